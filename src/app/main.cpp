@@ -1,0 +1,70 @@
+// The HRX client: reads its options, sets up the platform, loads the first scene and runs the frame loop until it is
+// stopped (Ctrl-C, or the frame count of --frames).
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/kernel_host.h"
+#include "platform/core/console.h"
+#include "platform/core/run_local.h"
+#include "platform/io/files.h"
+#include "platform/scene/frame_loop.h"
+#include "platform/scene/scene.h"
+
+namespace {
+
+struct Options {
+  std::int64_t frames = 0;
+  int fps = 60;
+  std::string dataFolder;
+  std::string persistentFolder;
+};
+
+void OnSignal(int) { platform::FrameLoop::Stop(); }
+
+void RegisterScenes() {
+  platform::Scene::Register("Main", [] {
+    auto& boot = platform::SceneObject::Create("KernelHost");
+    platform::SceneObject::MarkPersistent(boot);
+    boot.AddComponent<hrx::app::KernelHost>();
+  });
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  CLI::App cli{"HRX client: boots the engine kernel and runs the frame loop."};
+  cli.add_option("--frames", options.frames, "Stop after this many frames (0: run until Ctrl-C)")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--fps", options.fps, "Frame-rate cap (0: no cap)")->check(CLI::Range(0, 1000));
+  cli.add_option("--data", options.dataFolder, "Read-only data folder");
+  cli.add_option("--persistent", options.persistentFolder, "Persistent data folder (preferences, caches, logs)");
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return cli.exit(e);
+  }
+
+  if (!options.dataFolder.empty()) platform::Paths::SetReadOnlyData(options.dataFolder);
+  if (!options.persistentFolder.empty()) platform::Paths::SetPersistentData(options.persistentFolder);
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+
+  RegisterScenes();
+  platform::FrameLoop::SetTargetFrameRate(options.fps);
+  int status = 0;
+  try {
+    platform::Scene::Load("Main");
+    platform::FrameLoop::Run(options.frames);
+    platform::Scene::DestroyAll();
+  } catch (const std::exception& e) {
+    platform::Console::Exception(std::string("client stopped: ") + e.what());
+    status = 1;
+  }
+  platform::EndRun();
+  return status;
+}

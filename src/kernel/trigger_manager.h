@@ -1,0 +1,20 @@
+// Triggers and their manager. The trigger kinds and their factories come with the kernel rules; the platform
+// adapter needs only a trigger's tag.
+#pragma once
+
+#include "kernel/allocated_object.h"
+#include "kernel/singleton.h"
+
+namespace GameEngine {
+
+class Trigger : public AllocatedObject {
+ public:
+  ~Trigger() override = default;
+};
+
+class TriggerManager : public Singleton<TriggerManager> {
+ public:
+  void destroy() override { Singleton<TriggerManager>::destroy(); }
+};
+
+}  // namespace GameEngine

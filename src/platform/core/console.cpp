@@ -1,0 +1,100 @@
+#include "platform/core/console.h"
+
+#include <array>
+#include <atomic>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+#include "platform/core/stack_trace.h"
+
+namespace platform {
+namespace {
+
+struct ConsoleState {
+  std::recursive_mutex mutex;
+  std::vector<std::pair<std::uint64_t, Console::Listener>> listeners;
+  std::uint64_t nextId = 1;
+  bool writing = false;
+};
+
+ConsoleState& State() {
+  // Lives for the process, not the run: the console is written to from threads that may outlive a run.
+  static ConsoleState state;
+  return state;
+}
+
+std::atomic<bool> g_echo{true};
+std::array<std::atomic<std::uint64_t>, 5> g_counts{};
+
+}  // namespace
+
+std::string_view LogTypeName(LogType type) {
+  switch (type) {
+    case LogType::kError:
+      return "Error";
+    case LogType::kAssert:
+      return "Assert";
+    case LogType::kWarning:
+      return "Warning";
+    case LogType::kInfo:
+      return "Log";
+    case LogType::kException:
+      return "Exception";
+  }
+  return "Log";
+}
+
+void Console::Info(std::string_view message) { Write(LogType::kInfo, message); }
+void Console::Warning(std::string_view message) { Write(LogType::kWarning, message); }
+void Console::Error(std::string_view message) { Write(LogType::kError, message); }
+void Console::Exception(std::string_view message, std::string stackTrace) {
+  if (stackTrace.empty()) stackTrace = CaptureStackTrace(1);
+  Write(LogType::kException, message, std::move(stackTrace));
+}
+
+void Console::Write(LogType type, std::string_view message, std::string stackTrace) {
+  ConsoleEntry entry{type, std::string(message), std::move(stackTrace)};
+  g_counts[static_cast<std::size_t>(type)].fetch_add(1, std::memory_order_relaxed);
+  if (g_echo.load(std::memory_order_relaxed)) {
+    const bool error = type == LogType::kError || type == LogType::kException || type == LogType::kAssert;
+    std::string line = error ? "[" + std::string(LogTypeName(type)) + "] " + entry.message : entry.message;
+    line += '\n';
+    if (!entry.stackTrace.empty() && type != LogType::kInfo && type != LogType::kWarning) line += entry.stackTrace;
+    std::fwrite(line.data(), 1, line.size(), error ? stderr : stdout);
+    if (!error) std::fflush(stdout);
+  }
+  ConsoleState& state = State();
+  std::lock_guard lock(state.mutex);
+  if (state.writing) return;  // a listener that writes would recurse for ever
+  state.writing = true;
+  const auto view = state.listeners;
+  for (const auto& [id, listener] : view) {
+    try {
+      listener(entry);
+    } catch (...) {
+      // A broken listener must not take the console with it.
+    }
+  }
+  state.writing = false;
+}
+
+std::uint64_t Console::Subscribe(Listener listener) {
+  ConsoleState& state = State();
+  std::lock_guard lock(state.mutex);
+  const std::uint64_t id = state.nextId++;
+  state.listeners.emplace_back(id, std::move(listener));
+  return id;
+}
+
+void Console::Unsubscribe(std::uint64_t id) {
+  ConsoleState& state = State();
+  std::lock_guard lock(state.mutex);
+  std::erase_if(state.listeners, [id](const auto& entry) { return entry.first == id; });
+}
+
+void Console::SetEcho(bool echo) { g_echo.store(echo); }
+bool Console::Echo() { return g_echo.load(); }
+std::uint64_t Console::Count(LogType type) { return g_counts[static_cast<std::size_t>(type)].load(); }
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+// The engine's console log: information, warning, error and exception lines with their stack traces. Any thread may
+// write to it; listeners are called on the writing thread, under the console's lock, in the order they subscribed.
+// The log file and the log port subscribe here.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+enum class LogType { kError, kAssert, kWarning, kInfo, kException };
+
+std::string_view LogTypeName(LogType type);  // "Error", "Assert", "Warning", "Log", "Exception"
+
+struct ConsoleEntry {
+  LogType type = LogType::kInfo;
+  std::string message;
+  std::string stackTrace;
+};
+
+class Console {
+ public:
+  using Listener = std::function<void(const ConsoleEntry&)>;
+
+  static void Info(std::string_view message);
+  static void Warning(std::string_view message);
+  static void Error(std::string_view message);
+  // An exception with the stack where it was caught (captured here when empty).
+  static void Exception(std::string_view message, std::string stackTrace = {});
+  static void Write(LogType type, std::string_view message, std::string stackTrace = {});
+
+  // Returns an id for Unsubscribe. A listener must not write to the console itself.
+  static std::uint64_t Subscribe(Listener listener);
+  static void Unsubscribe(std::uint64_t id);
+
+  // Whether lines are also printed to standard error (on by default; tests turn it off unless asked).
+  static void SetEcho(bool echo);
+  static bool Echo();
+  // How many lines of each kind were written in this run.
+  static std::uint64_t Count(LogType type);
+};
+
+}  // namespace platform

@@ -1,0 +1,168 @@
+// Callbacks and events.
+//
+// Delegate<R(Args...)> is a callable with an identity: one made by Bind(object, &Class::Method) compares equal to
+// any other Bind of the same object and method, so it can be removed by value; one made from a lambda compares equal
+// only to its own copies. A delegate bound to an object that derives from Lifetime is skipped once the object is gone.
+//
+// Event<Args...> fires over a stable view of its handlers: a handler may add or remove handlers (itself included)
+// while the event fires; removed handlers are not called again, added ones wait for the next firing.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "platform/core/lifetime.h"
+
+namespace platform {
+
+namespace detail {
+std::uint64_t NextDelegateSerial();
+
+struct DelegateIdentity {
+  const void* object = nullptr;
+  unsigned char method[2 * sizeof(void*)] = {};  // a member-function pointer, copied as bytes
+  std::uint64_t serial = 0;                      // for lambdas: one per construction, shared by copies
+
+  bool operator==(const DelegateIdentity& other) const {
+    return object == other.object && serial == other.serial && std::memcmp(method, other.method, sizeof method) == 0;
+  }
+};
+}  // namespace detail
+
+template <typename Signature>
+class Delegate;
+
+template <typename R, typename... Args>
+class Delegate<R(Args...)> {
+ public:
+  Delegate() = default;
+  Delegate(std::nullptr_t) {}
+
+  template <typename F>
+    requires(!std::is_same_v<std::decay_t<F>, Delegate> && std::is_invocable_r_v<R, F&, Args...>)
+  Delegate(F&& f) : call_(std::forward<F>(f)) {
+    identity_.serial = detail::NextDelegateSerial();
+  }
+
+  // Bound to a method of an object; see Bind.
+  template <typename T, typename M>
+  static Delegate Bound(T* object, M method) {
+    Delegate d;
+    d.identity_.object = object;
+    static_assert(sizeof(M) <= sizeof d.identity_.method);
+    std::memcpy(d.identity_.method, &method, sizeof(M));
+    if constexpr (std::is_base_of_v<Lifetime, T>) d.life_ = object->LifeToken();
+    d.call_ = [object, method](Args... args) -> R { return (object->*method)(std::forward<Args>(args)...); };
+    return d;
+  }
+
+  explicit operator bool() const { return static_cast<bool>(call_); }
+  // False once the object the delegate is bound to has gone.
+  bool IsLive() const {
+    if (!call_) return false;
+    return !tracksLife() || !life_.expired();
+  }
+  const void* Target() const { return identity_.object; }
+
+  // Calls the delegate; a delegate whose object has gone does nothing and returns R's default.
+  R operator()(Args... args) const {
+    if (!IsLive()) {
+      if constexpr (std::is_void_v<R>) return;
+      else return R{};
+    }
+    return call_(std::forward<Args>(args)...);
+  }
+
+  friend bool operator==(const Delegate& a, const Delegate& b) { return a.identity_ == b.identity_; }
+
+ private:
+  bool tracksLife() const {
+    using Weak = std::weak_ptr<const void>;
+    return life_.owner_before(Weak{}) || Weak{}.owner_before(life_);
+  }
+
+  std::function<R(Args...)> call_;
+  detail::DelegateIdentity identity_;
+  std::weak_ptr<const void> life_;
+};
+
+// Binds a method to an object: Bind(this, &Cloud::OnZoom). The result converts to any Delegate whose signature the
+// method accepts.
+template <typename T, typename C, typename R, typename... Args>
+  requires std::is_base_of_v<C, T>
+auto Bind(T* object, R (C::*method)(Args...)) {
+  return Delegate<R(Args...)>::Bound(static_cast<C*>(object), method);
+}
+template <typename T, typename C, typename R, typename... Args>
+  requires std::is_base_of_v<C, T>
+auto Bind(const T* object, R (C::*method)(Args...) const) {
+  return Delegate<R(Args...)>::Bound(static_cast<const C*>(object), method);
+}
+
+template <typename... Args>
+class Event {
+ public:
+  using Handler = Delegate<void(Args...)>;
+
+  void Add(Handler handler) {
+    if (!handler) return;
+    handlers_.push_back(std::make_shared<Entry>(Entry{std::move(handler), false}));
+  }
+  Event& operator+=(Handler handler) {
+    Add(std::move(handler));
+    return *this;
+  }
+  // Removes the last handler equal to `handler`; nothing when there is none.
+  bool Remove(const Handler& handler) {
+    for (auto it = handlers_.rbegin(); it != handlers_.rend(); ++it) {
+      if ((*it)->handler == handler) {
+        (*it)->removed = true;
+        handlers_.erase(std::next(it).base());
+        return true;
+      }
+    }
+    return false;
+  }
+  Event& operator-=(const Handler& handler) {
+    Remove(handler);
+    return *this;
+  }
+  bool Contains(const Handler& handler) const {
+    for (const auto& entry : handlers_) {
+      if (entry->handler == handler) return true;
+    }
+    return false;
+  }
+  void Clear() {
+    for (auto& entry : handlers_) entry->removed = true;
+    handlers_.clear();
+  }
+  std::size_t Count() const { return handlers_.size(); }
+  bool Empty() const { return handlers_.empty(); }
+
+  // Calls every handler in the order added. An error raised by a handler ends the firing and reaches the caller.
+  void Invoke(Args... args) const {
+    if (handlers_.empty()) return;
+    const auto view = handlers_;
+    for (const auto& entry : view) {
+      if (entry->removed) continue;
+      entry->handler(args...);
+    }
+  }
+  void operator()(Args... args) const { Invoke(args...); }
+
+ private:
+  struct Entry {
+    Handler handler;
+    bool removed;
+  };
+  std::vector<std::shared_ptr<Entry>> handlers_;
+};
+
+}  // namespace platform

@@ -1,0 +1,64 @@
+// State of a static manager for one run of the client. It is made on first use and dropped, with every other
+// run-local state, in the reverse order of making when the run ends (EndRun). Each test therefore starts from a
+// fresh client and nothing depends on the order in which static state is initialised.
+#pragma once
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+namespace platform {
+
+namespace detail {
+// Records a reset to run at EndRun; called once for each state when it is made.
+void RegisterRunReset(std::function<void()> reset);
+std::recursive_mutex& RunLocalMutex();
+}  // namespace detail
+
+// Drops every run-local state, newest first. States made while ending are dropped too.
+void EndRun();
+
+template <typename State>
+class RunLocal {
+ public:
+  RunLocal() : make_([] { return std::make_unique<State>(); }) {}
+  template <typename Make>
+  explicit RunLocal(Make make) : make_([make] { return std::make_unique<State>(make()); }) {}
+  RunLocal(const RunLocal&) = delete;
+  RunLocal& operator=(const RunLocal&) = delete;
+  // A run-local outlives its users: it is always a static, and EndRun has dropped its state before exit.
+  ~RunLocal() = default;
+
+  State& Get() {
+    State* state = current_.load(std::memory_order_acquire);
+    if (state) return *state;
+    return Make();
+  }
+  State& operator*() { return Get(); }
+  State* operator->() { return &Get(); }
+  bool Exists() const { return current_.load(std::memory_order_acquire) != nullptr; }
+
+ private:
+  State& Make() {
+    std::lock_guard lock(detail::RunLocalMutex());
+    if (State* state = current_.load(std::memory_order_acquire)) return *state;
+    owned_ = make_();
+    current_.store(owned_.get(), std::memory_order_release);
+    detail::RegisterRunReset([this] { Reset(); });
+    return *owned_;
+  }
+
+  void Reset() {
+    // The state may reach other run-locals while it is dropped, so it stays reachable until its destructor ends.
+    std::unique_ptr<State> dying = std::move(owned_);
+    dying.reset();
+    current_.store(nullptr, std::memory_order_release);
+  }
+
+  std::function<std::unique_ptr<State>()> make_;
+  std::unique_ptr<State> owned_;
+  std::atomic<State*> current_{nullptr};
+};
+
+}  // namespace platform

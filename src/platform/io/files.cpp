@@ -1,0 +1,120 @@
+#include "platform/io/files.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <mutex>
+
+#include "platform/core/run_local.h"
+
+namespace platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct PathState {
+  std::mutex mutex;
+  fs::path readOnly;
+  fs::path persistent;
+  fs::path cache;
+};
+
+RunLocal<PathState> g_paths;
+
+fs::path DefaultPersistent() {
+  if (const char* home = std::getenv("XDG_DATA_HOME"); home && *home) return fs::path(home) / "hrx";
+  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".local/share/hrx";
+  return fs::current_path() / "hrx-data";
+}
+
+fs::path Ensure(const fs::path& path) {
+  std::error_code ec;
+  fs::create_directories(path, ec);
+  return path;
+}
+
+}  // namespace
+
+fs::path Paths::ReadOnlyData() {
+  std::lock_guard lock(g_paths->mutex);
+  if (g_paths->readOnly.empty()) g_paths->readOnly = fs::current_path() / "data";
+  return g_paths->readOnly;
+}
+
+void Paths::SetReadOnlyData(fs::path path) {
+  std::lock_guard lock(g_paths->mutex);
+  g_paths->readOnly = std::move(path);
+}
+
+fs::path Paths::PersistentData() {
+  std::lock_guard lock(g_paths->mutex);
+  if (g_paths->persistent.empty()) g_paths->persistent = DefaultPersistent();
+  return Ensure(g_paths->persistent);
+}
+
+void Paths::SetPersistentData(fs::path path) {
+  std::lock_guard lock(g_paths->mutex);
+  g_paths->persistent = std::move(path);
+}
+
+fs::path Paths::TemporaryCache() {
+  std::lock_guard lock(g_paths->mutex);
+  if (g_paths->cache.empty()) g_paths->cache = fs::temp_directory_path() / "hrx-cache";
+  return Ensure(g_paths->cache);
+}
+
+void Paths::SetTemporaryCache(fs::path path) {
+  std::lock_guard lock(g_paths->mutex);
+  g_paths->cache = std::move(path);
+}
+
+std::optional<Bytes> ReadFileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return data;
+}
+
+std::optional<std::string> ReadFileText(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (in.bad()) return std::nullopt;
+  return text;
+}
+
+bool WriteFileAtomic(const fs::path& path, std::span<const std::uint8_t> contents) {
+  std::error_code ec;
+  if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
+  const fs::path temp = path.string() + ".tmp";
+  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  std::size_t written = 0;
+  while (written < contents.size()) {
+    const ssize_t n = ::write(fd, contents.data() + written, contents.size() - written);
+    if (n <= 0) {
+      ::close(fd);
+      fs::remove(temp, ec);
+      return false;
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  const bool synced = ::fsync(fd) == 0;
+  ::close(fd);
+  if (!synced || std::rename(temp.c_str(), path.c_str()) != 0) {
+    fs::remove(temp, ec);
+    return false;
+  }
+  return true;
+}
+
+bool WriteFileAtomic(const fs::path& path, std::string_view contents) {
+  return WriteFileAtomic(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(contents.data()),
+                                                              contents.size()));
+}
+
+}  // namespace platform

@@ -1,0 +1,35 @@
+// The application's folders and whole-file reading and writing. Files that must survive a crash are written beside
+// their target and renamed over it.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/core/binary_io.h"
+
+namespace platform {
+
+class Paths {
+ public:
+  // The read-only data that ships with the app. Set by the app from its options; defaults to "data" beside the
+  // working folder.
+  static std::filesystem::path ReadOnlyData();
+  static void SetReadOnlyData(std::filesystem::path path);
+  // The folder the app may write and that survives restarts. Made when first asked for.
+  static std::filesystem::path PersistentData();
+  static void SetPersistentData(std::filesystem::path path);
+  // Scratch space that may be cleared between runs.
+  static std::filesystem::path TemporaryCache();
+  static void SetTemporaryCache(std::filesystem::path path);
+};
+
+std::optional<Bytes> ReadFileBytes(const std::filesystem::path& path);
+std::optional<std::string> ReadFileText(const std::filesystem::path& path);
+// Writes to "<path>.tmp", flushes it to the disk and renames it over `path`; makes missing folders. False when the
+// file cannot be written (the old file is then left as it was).
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view contents);
+bool WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> contents);
+
+}  // namespace platform

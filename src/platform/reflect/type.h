@@ -1,0 +1,270 @@
+// Descriptions of types by name. A type declares its fields and methods once, next to its definition:
+//
+//   static void Describe(platform::Type<Cloud>& type) { type.Field("speed", &Cloud::speed); }
+//
+// and the one description serves template loading, copying with references remapped, look-up by name and script
+// bindings. Object types carry HRX_OBJECT(Class, Base, "namespace::Name") in their class body and HRX_REGISTER(Class)
+// in their source file, so that the name is known before the first object is made. Descriptions are made once for
+// the process, not per run.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "platform/reflect/value.h"
+#include "platform/scene/object.h"
+
+namespace platform {
+
+enum class FieldKind { kBool, kInt, kFloat, kString, kVector2, kVector3, kVector4, kQuaternion, kColor, kObject, kList, kOther };
+
+// Maps an object id of a template to the id of its copy; ids it does not know stay as they are.
+using RefRemap = std::function<ObjectId(ObjectId)>;
+
+struct FieldInfo {
+  std::string name;
+  FieldKind kind = FieldKind::kOther;
+  std::function<Value(const void*)> get;          // null for kOther
+  std::function<void(void*, const Value&)> set;   // raises FormatError for a value of the wrong kind
+  std::function<void(const void*, void*, const RefRemap&)> copy;
+};
+
+struct MethodInfo {
+  std::string name;
+  std::function<Value(void*, std::span<const Value>)> invoke;
+};
+
+struct TypeInfo {
+  std::string name;
+  const TypeInfo* base = nullptr;
+  std::vector<FieldInfo> fields;
+  std::vector<MethodInfo> methods;
+  std::function<std::unique_ptr<Object>()> create;  // null for abstract types and types that are not objects
+
+  bool IsA(const TypeInfo& other) const;
+  // Own fields first, then the base's.
+  const FieldInfo* FindField(std::string_view field) const;
+  const MethodInfo* FindMethod(std::string_view method) const;
+  // Every field, base's first.
+  std::vector<const FieldInfo*> AllFields() const;
+};
+
+class TypeRegistry {
+ public:
+  static void Add(const TypeInfo& type);
+  static const TypeInfo* Find(std::string_view name);
+  static std::vector<const TypeInfo*> All();
+};
+
+// How a C++ field type travels as a Value.
+template <typename M, typename = void>
+struct ValueTraits {
+  static constexpr FieldKind kKind = FieldKind::kOther;
+};
+
+template <>
+struct ValueTraits<bool> {
+  static constexpr FieldKind kKind = FieldKind::kBool;
+  static Value To(bool v) { return v; }
+  static bool From(const Value& v) { return v.Is<bool>() ? v.As<bool>() : v.As<std::int64_t>() != 0; }
+};
+template <typename M>
+struct ValueTraits<M, std::enable_if_t<std::is_integral_v<M> && !std::is_same_v<M, bool>>> {
+  static constexpr FieldKind kKind = FieldKind::kInt;
+  static Value To(M v) { return static_cast<std::int64_t>(v); }
+  static M From(const Value& v) { return static_cast<M>(v.As<std::int64_t>()); }
+};
+template <typename M>
+struct ValueTraits<M, std::enable_if_t<std::is_enum_v<M>>> {
+  static constexpr FieldKind kKind = FieldKind::kInt;
+  static Value To(M v) { return static_cast<std::int64_t>(v); }
+  static M From(const Value& v) { return static_cast<M>(v.As<std::int64_t>()); }
+};
+template <typename M>
+struct ValueTraits<M, std::enable_if_t<std::is_floating_point_v<M>>> {
+  static constexpr FieldKind kKind = FieldKind::kFloat;
+  static Value To(M v) { return static_cast<double>(v); }
+  static M From(const Value& v) { return static_cast<M>(v.As<double>()); }
+};
+template <typename M>
+struct PlainValueTraits {
+  static Value To(const M& v) { return v; }
+  static M From(const Value& v) { return v.As<M>(); }
+};
+template <>
+struct ValueTraits<std::string> : PlainValueTraits<std::string> {
+  static constexpr FieldKind kKind = FieldKind::kString;
+};
+template <>
+struct ValueTraits<Vector2> : PlainValueTraits<Vector2> {
+  static constexpr FieldKind kKind = FieldKind::kVector2;
+};
+template <>
+struct ValueTraits<Vector3> : PlainValueTraits<Vector3> {
+  static constexpr FieldKind kKind = FieldKind::kVector3;
+};
+template <>
+struct ValueTraits<Vector4> : PlainValueTraits<Vector4> {
+  static constexpr FieldKind kKind = FieldKind::kVector4;
+};
+template <>
+struct ValueTraits<Quaternion> : PlainValueTraits<Quaternion> {
+  static constexpr FieldKind kKind = FieldKind::kQuaternion;
+};
+template <>
+struct ValueTraits<Color> : PlainValueTraits<Color> {
+  static constexpr FieldKind kKind = FieldKind::kColor;
+};
+template <typename T>
+struct ValueTraits<Handle<T>> {
+  static constexpr FieldKind kKind = FieldKind::kObject;
+  static Value To(const Handle<T>& h) { return h.Id(); }
+  static Handle<T> From(const Value& v) {
+    if (v.IsEmpty()) return {};
+    const ObjectId id = v.As<ObjectId>();
+    Object* object = Object::Resolve(id);
+    if (id && object && !dynamic_cast<T*>(object)) throw FormatError("object of the wrong type for a field");
+    return Handle<T>::FromId(id);
+  }
+  static void Remap(Handle<T>& h, const RefRemap& remap) { h = Handle<T>::FromId(remap(h.Id())); }
+};
+template <typename E>
+struct ValueTraits<std::vector<E>, std::enable_if_t<ValueTraits<E>::kKind != FieldKind::kOther>> {
+  static constexpr FieldKind kKind = FieldKind::kList;
+  static Value To(const std::vector<E>& list) {
+    ValueList out;
+    out.reserve(list.size());
+    for (const auto& e : list) out.push_back(ValueTraits<E>::To(e));
+    return out;
+  }
+  static std::vector<E> From(const Value& v) {
+    std::vector<E> out;
+    for (const auto& e : v.As<ValueList>()) out.push_back(ValueTraits<E>::From(e));
+    return out;
+  }
+  static void Remap(std::vector<E>& list, const RefRemap& remap) {
+    if constexpr (requires(E& e) { ValueTraits<E>::Remap(e, remap); }) {
+      for (auto& e : list) ValueTraits<E>::Remap(e, remap);
+    }
+  }
+};
+
+template <typename T>
+class Type {
+ public:
+  explicit Type(TypeInfo& info) : info_(info) {}
+
+  template <typename M>
+  Type& Field(std::string name, M T::*member) {
+    FieldInfo field;
+    field.name = std::move(name);
+    using Traits = ValueTraits<M>;
+    field.kind = Traits::kKind;
+    if constexpr (Traits::kKind != FieldKind::kOther) {
+      field.get = [member](const void* self) { return Traits::To(static_cast<const T*>(self)->*member); };
+      field.set = [member](void* self, const Value& v) { static_cast<T*>(self)->*member = Traits::From(v); };
+    }
+    field.copy = [member](const void* from, void* to, const RefRemap& remap) {
+      M& target = static_cast<T*>(to)->*member;
+      target = static_cast<const T*>(from)->*member;
+      if constexpr (requires { Traits::Remap(target, remap); }) {
+        if (remap) Traits::Remap(target, remap);
+      }
+    };
+    info_.fields.push_back(std::move(field));
+    return *this;
+  }
+
+  // A read-write property through a getter and a setter.
+  template <typename M>
+  Type& Property(std::string name, M (T::*getter)() const, void (T::*setter)(M)) {
+    using Plain = std::decay_t<M>;
+    using Traits = ValueTraits<Plain>;
+    static_assert(Traits::kKind != FieldKind::kOther, "a property needs a value kind");
+    FieldInfo field;
+    field.name = std::move(name);
+    field.kind = Traits::kKind;
+    field.get = [getter](const void* self) { return Traits::To((static_cast<const T*>(self)->*getter)()); };
+    field.set = [setter](void* self, const Value& v) { (static_cast<T*>(self)->*setter)(Traits::From(v)); };
+    field.copy = [getter, setter](const void* from, void* to, const RefRemap&) {
+      (static_cast<T*>(to)->*setter)((static_cast<const T*>(from)->*getter)());
+    };
+    info_.fields.push_back(std::move(field));
+    return *this;
+  }
+
+  Type& Method(std::string name, std::function<Value(T&, std::span<const Value>)> fn) {
+    info_.methods.push_back(
+        {std::move(name), [fn](void* self, std::span<const Value> args) { return fn(*static_cast<T*>(self), args); }});
+    return *this;
+  }
+
+  TypeInfo& Info() { return info_; }
+
+ private:
+  TypeInfo& info_;
+};
+
+namespace detail {
+template <typename T>
+TypeInfo MakeTypeInfo();
+}
+
+// The description of T, made on first use.
+template <typename T>
+const TypeInfo& TypeOf() {
+  static const TypeInfo& info = []() -> const TypeInfo& {
+    static TypeInfo made = detail::MakeTypeInfo<T>();
+    TypeRegistry::Add(made);
+    return made;
+  }();
+  return info;
+}
+
+template <>
+const TypeInfo& TypeOf<Object>();
+
+namespace detail {
+template <typename T>
+TypeInfo MakeTypeInfo() {
+  TypeInfo info;
+  info.name = std::string(T::kTypeName);
+  if constexpr (!std::is_same_v<typename T::TypeBase, T>) info.base = &TypeOf<typename T::TypeBase>();
+  if constexpr (std::is_base_of_v<Object, T> && std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
+    info.create = [] { return std::unique_ptr<Object>(std::make_unique<T>()); };
+  }
+  if constexpr (requires(Type<T>& t) { T::Describe(t); }) {
+    Type<T> type(info);
+    T::Describe(type);
+  }
+  return info;
+}
+}  // namespace detail
+
+}  // namespace platform
+
+// In the class body of an object type: its base and registered name.
+#define HRX_OBJECT(Class, Base, NameText)                                                       \
+ public:                                                                                        \
+  using TypeBase = Base;                                                                        \
+  static constexpr std::string_view kTypeName = NameText;                                       \
+  const ::platform::TypeInfo& GetType() const override { return ::platform::TypeOf<Class>(); } \
+                                                                                                \
+ private:
+
+// In the source file of a described type: registers its name when the library loads.
+#define HRX_REGISTER(Class) \
+  [[maybe_unused]] static const ::platform::TypeInfo& hrx_registered_##Class = ::platform::TypeOf<Class>()
+
+// A plain (non-object) described type: HRX_DESCRIBED(Class, "namespace::Name") in its body.
+#define HRX_DESCRIBED(Class, NameText)                    \
+ public:                                                  \
+  using TypeBase = Class;                                 \
+  static constexpr std::string_view kTypeName = NameText; \
+                                                          \
+ private:

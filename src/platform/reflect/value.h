@@ -1,0 +1,69 @@
+// The any-value: one value of the kinds that fields of described types, template files and script bindings carry.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/math/math.h"
+#include "platform/scene/object.h"
+
+namespace platform {
+
+class Value;
+using ValueList = std::vector<Value>;
+
+class Value {
+ public:
+  using Variant = std::variant<std::monostate, bool, std::int64_t, double, std::string, Vector2, Vector3, Vector4,
+                               Quaternion, Color, ObjectId, ValueList>;
+
+  Value() = default;
+  Value(bool v) : v_(v) {}
+  Value(int v) : v_(static_cast<std::int64_t>(v)) {}
+  Value(std::int64_t v) : v_(v) {}
+  Value(double v) : v_(v) {}
+  Value(float v) : v_(static_cast<double>(v)) {}
+  Value(const char* v) : v_(std::string(v)) {}
+  Value(std::string v) : v_(std::move(v)) {}
+  Value(Vector2 v) : v_(v) {}
+  Value(Vector3 v) : v_(v) {}
+  Value(Vector4 v) : v_(v) {}
+  Value(Quaternion v) : v_(v) {}
+  Value(Color v) : v_(v) {}
+  Value(ObjectId v) : v_(v) {}
+  Value(ValueList v) : v_(std::move(v)) {}
+
+  bool IsEmpty() const { return std::holds_alternative<std::monostate>(v_); }
+  template <typename T>
+  bool Is() const {
+    return std::holds_alternative<T>(v_);
+  }
+  // The value as a T; a value of another kind raises FormatError (numbers convert between int and double).
+  template <typename T>
+  T As() const;
+  const Variant& Raw() const { return v_; }
+  // A short readable form, for messages.
+  std::string Describe() const;
+
+  friend bool operator==(const Value& a, const Value& b) { return a.v_ == b.v_; }
+
+ private:
+  Variant v_;
+};
+
+template <typename T>
+T Value::As() const {
+  if constexpr (std::is_same_v<T, double> || std::is_same_v<T, std::int64_t>) {
+    if (auto* d = std::get_if<double>(&v_)) return static_cast<T>(*d);
+    if (auto* i = std::get_if<std::int64_t>(&v_)) return static_cast<T>(*i);
+    if (auto* b = std::get_if<bool>(&v_)) return static_cast<T>(*b ? 1 : 0);
+    throw FormatError("expected a number, found " + Describe());
+  } else {
+    if (auto* v = std::get_if<T>(&v_)) return *v;
+    throw FormatError("value of the wrong kind: " + Describe());
+  }
+}
+
+}  // namespace platform

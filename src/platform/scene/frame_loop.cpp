@@ -1,0 +1,172 @@
+#include "platform/scene/frame_loop.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <exception>
+#include <string>
+
+#include "platform/async/task.h"
+#include "platform/core/clock.h"
+#include "platform/core/console.h"
+#include "platform/core/run_local.h"
+#include "platform/scene/scene_state.h"
+
+namespace platform {
+namespace {
+
+constexpr float kDefaultFixedDelta = 0.02f;
+constexpr float kDefaultMaximumDelta = 1.0f / 3.0f;
+
+struct FrameLoopState {
+  std::int64_t startNanos = GetClock().MonotonicNanos();
+  std::int64_t frameStartNanos = startNanos;
+  std::int64_t frameCount = 0;
+  float delta = 0;
+  float unscaledDelta = 0;
+  double scaledTime = 0;
+  double unscaledTime = 0;
+  double fixedTime = 0;
+  float scale = 1;
+  float fixedDelta = kDefaultFixedDelta;
+  float maximumDelta = kDefaultMaximumDelta;
+  bool inFixedStep = false;
+  int targetFrameRate = 0;
+  std::uint64_t errors = 0;
+  std::array<Event<>, 6> hooks;
+};
+
+RunLocal<FrameLoopState> g_loop;
+std::atomic<bool> g_stop{false};
+
+FrameLoopState& L() { return *g_loop; }
+
+void RunHook(FramePhase phase) {
+  try {
+    L().hooks[static_cast<std::size_t>(phase)].Invoke();
+  } catch (...) {
+    FrameLoop::ReportCallbackError("frame hook");
+  }
+}
+
+// Calls `call` on every behaviour that was running when the walk began; ones that leave meanwhile are skipped.
+template <typename Call>
+void ForEachRunning(Call call, const char* where) {
+  SceneState& s = GetSceneState();
+  const std::size_t count = s.running.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    Behaviour* b = s.running[i];
+    if (!b) continue;
+    try {
+      if (!SceneAccess::Started(*b)) [[unlikely]] {
+        SceneAccess::Start(*b);
+        if (s.running[i] != b) continue;
+      }
+      call(*b);
+    } catch (...) {
+      FrameLoop::ReportCallbackError(where);
+    }
+  }
+}
+
+void FixedSteps() {
+  FrameLoopState& l = L();
+  const double fixed = l.fixedDelta;
+  while (l.fixedTime + fixed <= l.scaledTime + 1e-9 && fixed > 0) {
+    l.fixedTime += fixed;
+    l.inFixedStep = true;
+    ForEachRunning(SceneAccess::CallFixedStep, "OnFixedStep");
+    RunHook(FramePhase::kFixedStep);
+    Routines::ResumeFixedStep();
+    l.inFixedStep = false;
+  }
+}
+
+}  // namespace
+
+float Time::Delta() { return L().inFixedStep ? L().fixedDelta : L().delta; }
+float Time::UnscaledDelta() { return L().inFixedStep ? L().fixedDelta : L().unscaledDelta; }
+double Time::SinceStart() { return L().inFixedStep ? L().fixedTime : L().scaledTime; }
+double Time::UnscaledSinceStart() { return L().unscaledTime; }
+double Time::RealSinceStartup() {
+  return static_cast<double>(GetClock().MonotonicNanos() - L().startNanos) * 1e-9;
+}
+float Time::Scale() { return L().scale; }
+void Time::SetScale(float scale) { L().scale = std::isfinite(scale) && scale > 0 ? scale : 0; }
+float Time::FixedDelta() { return L().fixedDelta; }
+void Time::SetFixedDelta(float seconds) {
+  if (std::isfinite(seconds) && seconds > 0) L().fixedDelta = seconds;
+}
+float Time::MaximumDelta() { return L().maximumDelta; }
+void Time::SetMaximumDelta(float seconds) {
+  if (std::isfinite(seconds) && seconds > 0) L().maximumDelta = seconds;
+}
+std::int64_t Time::FrameCount() { return L().frameCount; }
+bool Time::InFixedStep() { return L().inFixedStep; }
+
+void FrameLoop::RunFrame() {
+  FrameLoopState& l = L();
+  const std::int64_t now = GetClock().MonotonicNanos();
+  const double elapsed = static_cast<double>(now - l.frameStartNanos) * 1e-9;
+  l.frameStartNanos = now;
+  ++l.frameCount;
+  l.unscaledDelta = static_cast<float>(std::min<double>(std::max(elapsed, 0.0), l.maximumDelta));
+  l.delta = l.unscaledDelta * l.scale;
+  l.unscaledTime += l.unscaledDelta;
+  l.scaledTime += l.delta;
+
+  SceneAccess::RunPendingLoads();
+  SceneAccess::RunPendingStarts();
+  FixedSteps();
+
+  RunHook(FramePhase::kBeforeFrame);
+  ForEachRunning(SceneAccess::CallFrame, "OnFrame");
+  RunHook(FramePhase::kFrame);
+  Routines::ResumeFrame();
+
+  ForEachRunning(SceneAccess::CallLateFrame, "OnLateFrame");
+  RunHook(FramePhase::kLateFrame);
+  RunHook(FramePhase::kRender);
+
+  Routines::ResumeEndOfFrame();
+  RunHook(FramePhase::kEndOfFrame);
+  Scene::EndOfFrame();
+
+  if (l.targetFrameRate > 0) {
+    const std::int64_t frameNanos = 1000000000LL / l.targetFrameRate;
+    GetClock().PaceUntil(l.frameStartNanos + frameNanos);
+  }
+}
+
+void FrameLoop::Run(std::int64_t maxFrames) {
+  g_stop.store(false);
+  for (std::int64_t frame = 0; maxFrames <= 0 || frame < maxFrames; ++frame) {
+    if (g_stop.load()) break;
+    RunFrame();
+  }
+}
+
+void FrameLoop::Stop() { g_stop.store(true); }
+bool FrameLoop::StopRequested() { return g_stop.load(); }
+
+int FrameLoop::TargetFrameRate() { return L().targetFrameRate; }
+void FrameLoop::SetTargetFrameRate(int fps) { L().targetFrameRate = std::max(fps, 0); }
+
+Event<>& FrameLoop::Hook(FramePhase phase) { return L().hooks[static_cast<std::size_t>(phase)]; }
+
+std::uint64_t FrameLoop::ErrorCount() { return g_loop.Exists() ? L().errors : 0; }
+
+void FrameLoop::ReportCallbackError(const char* where) {
+  ++L().errors;
+  if (!where) return;  // already logged by the caller
+  std::string what = "unknown error";
+  try {
+    throw;
+  } catch (const std::exception& e) {
+    what = e.what();
+  } catch (...) {
+  }
+  Console::Exception(std::string(where) + ": " + what);
+}
+
+}  // namespace platform

@@ -1,0 +1,132 @@
+// The base of everything the scene and the asset store own, and the handles through which everyone else names it.
+//
+// An object takes a slot in the object table when it is made. Destroying it marks it at once: its generation moves
+// on, so every Handle to it turns false, while its memory stays valid until the end of the frame for the callback
+// that may still be running on it. Objects are made, followed and destroyed on the main thread only.
+#pragma once
+
+#include <compare>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <type_traits>
+
+#include "platform/core/error.h"
+#include "platform/core/lifetime.h"
+
+namespace platform {
+
+struct TypeInfo;
+
+// Slot and generation of an object; slot 0 names nothing.
+struct ObjectId {
+  std::uint32_t slot = 0;
+  std::uint32_t generation = 0;
+  explicit operator bool() const { return slot != 0; }
+  friend auto operator<=>(const ObjectId&, const ObjectId&) = default;
+};
+
+class Object : public Lifetime {
+ public:
+  Object();
+  Object(const Object&) = delete;
+  Object& operator=(const Object&) = delete;
+  ~Object() override;
+
+  ObjectId Id() const { return id_; }
+  const std::string& Name() const { return name_; }
+  void SetName(std::string name) { name_ = std::move(name); }
+  // True from the moment the object is destroyed, even while its memory is still there.
+  bool IsDestroyed() const { return destroyed_; }
+  virtual const TypeInfo& GetType() const;
+
+  // The live object of an id, or null.
+  static Object* Resolve(ObjectId id);
+  // Number of objects in the table, live or waiting to be freed.
+  static std::size_t LiveCount();
+
+ protected:
+  // Turns every handle false; the owner frees the memory later.
+  void MarkDestroyed();
+
+ private:
+  friend struct SceneAccess;
+  ObjectId id_;
+  std::string name_;
+  bool destroyed_ = false;
+};
+
+namespace detail {
+struct ObjectSlot {
+  Object* object;
+  std::uint32_t generation;
+  std::uint32_t nextFree;
+};
+struct ObjectTableView {
+  ObjectSlot* slots = nullptr;
+  std::uint32_t size = 0;
+};
+extern ObjectTableView g_objectTable;
+
+inline Object* ResolveFast(ObjectId id) {
+  if (id.slot >= g_objectTable.size) return nullptr;
+  const ObjectSlot& slot = g_objectTable.slots[id.slot];
+  return slot.generation == id.generation ? slot.object : nullptr;
+}
+[[noreturn]] void ThrowMissing(ObjectId id, const char* type);
+}  // namespace detail
+
+inline Object* Object::Resolve(ObjectId id) { return detail::ResolveFast(id); }
+
+// Names an object by slot and generation. False once the object is destroyed; following a false handle raises
+// MissingObject.
+template <typename T>
+class Handle {
+ public:
+  Handle() = default;
+  Handle(std::nullptr_t) {}
+  Handle(T* object) : id_(object && !object->IsDestroyed() ? object->Id() : ObjectId{}) {}
+  Handle(T& object) : Handle(&object) {}
+  template <typename U>
+    requires std::is_base_of_v<T, U>
+  Handle(const Handle<U>& other) : id_(other.Id()) {}
+
+  // From an id whose object is known to be a T (or nothing).
+  static Handle FromId(ObjectId id) {
+    Handle h;
+    h.id_ = id;
+    return h;
+  }
+  // A handle of another type to the same object when it is one; otherwise an empty handle.
+  template <typename U>
+  Handle<U> As() const {
+    if (auto* object = dynamic_cast<U*>(Get())) return Handle<U>(object);
+    return {};
+  }
+
+  ObjectId Id() const { return id_; }
+  // The object, or null once it is gone.
+  T* Get() const { return static_cast<T*>(detail::ResolveFast(id_)); }
+  explicit operator bool() const { return Get() != nullptr; }
+  bool IsAlive() const { return Get() != nullptr; }
+  T& operator*() const { return *Follow(); }
+  T* operator->() const { return Follow(); }
+  void Reset() { id_ = {}; }
+
+  friend bool operator==(const Handle& a, const Handle& b) { return a.id_ == b.id_; }
+  friend bool operator==(const Handle& a, std::nullptr_t) { return !a; }
+
+ private:
+  T* Follow() const {
+    Object* object = detail::ResolveFast(id_);
+    if (!object) [[unlikely]] detail::ThrowMissing(id_, typeid(T).name());
+    return static_cast<T*>(object);
+  }
+
+  ObjectId id_;
+};
+
+// True when the pointer names a live object: the engine's test for "absent" (null or already destroyed).
+inline bool IsAlive(const Object* object) { return object && !object->IsDestroyed(); }
+
+}  // namespace platform

@@ -1,0 +1,497 @@
+#include "platform/scene/scene.h"
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+
+#include "platform/async/task.h"
+#include "platform/core/console.h"
+#include "platform/core/run_local.h"
+#include "platform/scene/frame_loop.h"
+#include "platform/scene/scene_state.h"
+
+namespace platform {
+namespace {
+
+RunLocal<SceneState> g_scene;
+
+struct SceneRegistry {
+  std::mutex mutex;
+  std::map<std::string, Scene::Builder, std::less<>> builders;
+  std::vector<std::function<void()>> afterFirstLoad;
+};
+
+SceneRegistry& Registry() {
+  static SceneRegistry registry;
+  return registry;
+}
+
+// Calls a behaviour callback; an error is logged and counted, and the caller goes on.
+template <typename F>
+void Guarded(const char* where, F&& f) {
+  try {
+    f();
+  } catch (...) {
+    FrameLoop::ReportCallbackError(where);
+  }
+}
+
+void RemoveRunning(SceneState& s, Behaviour& b, std::size_t index) {
+  if (index < s.running.size() && s.running[index] == &b) {
+    s.running[index] = nullptr;
+    s.runningHasHoles = true;
+  }
+}
+
+void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
+  out.push_back(&root);
+  for (Transform* child : root.Transform().Children()) CollectSubtree(child->Owner(), out);
+}
+
+}  // namespace
+
+SceneState& GetSceneState() { return *g_scene; }
+
+SceneState::~SceneState() {
+  // End of the run without DestroyAll: free silently, children before the list goes.
+  running.clear();
+  pendingFree.clear();
+  auto dying = std::move(objects);
+  dying.clear();
+}
+
+// ---- behaviours ----
+
+void Behaviour::SetEnabled(bool enabled) {
+  if (enabled_ == enabled) return;
+  enabled_ = enabled;
+  SceneAccess::Refresh(*this);
+}
+
+bool Behaviour::IsActiveAndEnabled() const {
+  return enabled_ && !IsDestroyed() && owner_ && !Owner().IsDestroyed() && Owner().ActiveInHierarchy();
+}
+
+void SceneAccess::Refresh(Behaviour& b) {
+  if (b.IsDestroyed() || !b.owner_) return;
+  SceneObject& owner = b.Owner();
+  const bool active = !owner.IsDestroyed() && owner.ActiveInHierarchy();
+  if (active && !b.created_) {
+    b.created_ = true;
+    Guarded("OnCreate", [&] { b.OnCreate(); });
+    if (b.IsDestroyed()) return;
+  }
+  const bool shouldRun = active && b.enabled_;
+  if (shouldRun == b.running_) return;
+  SceneState& s = GetSceneState();
+  b.running_ = shouldRun;
+  if (shouldRun) {
+    b.runIndex_ = s.running.size();
+    s.running.push_back(&b);
+    if (!b.started_) s.pendingStart.emplace_back(&b);
+    Guarded("OnEnable", [&] { b.OnEnable(); });
+  } else {
+    RemoveRunning(s, b, b.runIndex_);
+    Guarded("OnDisable", [&] { b.OnDisable(); });
+  }
+}
+
+void SceneAccess::Start(Behaviour& b) {
+  if (b.started_ || !b.running_) return;
+  b.started_ = true;
+  Guarded("OnFirstFrame", [&] { b.OnFirstFrame(); });
+}
+
+void SceneAccess::RunPendingStarts() {
+  SceneState& s = GetSceneState();
+  auto pending = std::move(s.pendingStart);
+  s.pendingStart.clear();
+  for (auto& handle : pending) {
+    if (Behaviour* b = handle.Get()) Start(*b);
+  }
+}
+
+// ---- scene objects ----
+
+Handle<SceneObject> Component::OwnerHandle() const { return Handle<SceneObject>(owner_); }
+platform::Transform& Component::Transform() const { return owner_->Transform(); }
+
+SceneObject::~SceneObject() = default;
+
+SceneObject& SceneObject::Create(std::string name, platform::Transform* parent, TransformKind kind) {
+  SceneState& s = GetSceneState();
+  auto made = std::make_unique<SceneObject>();
+  SceneObject& object = *made;
+  object.SetName(std::move(name));
+  s.objects.push_back(std::move(made));
+  object.sceneEntry_ = std::prev(s.objects.end());
+  std::unique_ptr<platform::Transform> transform;
+  if (kind == TransformKind::kUi) transform = std::make_unique<UiRect>();
+  else transform = std::make_unique<platform::Transform>();
+  transform->owner_ = &object;
+  object.transform_ = transform.get();
+  object.components_.push_back(std::move(transform));
+  if (parent) object.transform_->SetParent(parent, false);
+  return object;
+}
+
+void SceneObject::Attach(std::unique_ptr<Component> component) {
+  if (IsDestroyed()) throw MissingObject("component added to a destroyed scene object " + Name());
+  if (dynamic_cast<platform::Transform*>(component.get())) throw Error("a scene object has one transform");
+  component->owner_ = this;
+  Component& ref = *component;
+  components_.push_back(std::move(component));
+  if (auto* b = dynamic_cast<Behaviour*>(&ref)) SceneAccess::Refresh(*b);
+}
+
+Component& SceneObject::AddComponent(const TypeInfo& type) {
+  if (!type.create) throw NotImplemented("type " + type.name + " cannot be made by name");
+  std::unique_ptr<Object> made = type.create();
+  auto* component = dynamic_cast<Component*>(made.get());
+  if (!component) throw FormatError("type " + type.name + " is not a component");
+  made.release();
+  Attach(std::unique_ptr<Component>(component));
+  return *component;
+}
+
+bool SceneObject::ActiveInHierarchy() const {
+  for (const platform::Transform* t = transform_; t; t = t->Parent()) {
+    if (!t->Owner().activeSelf_) return false;
+  }
+  return true;
+}
+
+void SceneObject::SetActive(bool active) {
+  if (activeSelf_ == active || IsDestroyed()) return;
+  activeSelf_ = active;
+  RefreshHierarchy();
+}
+
+void SceneObject::RefreshHierarchy() {
+  std::vector<SceneObject*> subtree;
+  CollectSubtree(*this, subtree);
+  // Handles, since a callback may destroy what comes later.
+  std::vector<Handle<Behaviour>> behaviours;
+  for (SceneObject* o : subtree) {
+    for (auto& c : o->components_) {
+      if (auto* b = dynamic_cast<Behaviour*>(c.get())) behaviours.emplace_back(b);
+    }
+  }
+  for (auto& h : behaviours) {
+    if (Behaviour* b = h.Get()) SceneAccess::Refresh(*b);
+  }
+}
+
+bool SceneObject::IsPersistent() const {
+  const platform::Transform* t = transform_;
+  while (t->Parent()) t = t->Parent();
+  return t->Owner().persistent_;
+}
+
+void SceneObject::MarkPersistent(SceneObject& object) {
+  platform::Transform& root = object.Transform().Root();
+  root.Owner().persistent_ = true;
+}
+
+SceneObject* SceneObject::Find(std::string_view nameOrPath) {
+  if (nameOrPath.empty()) return nullptr;
+  SceneState& s = GetSceneState();
+  const auto slash = nameOrPath.find('/');
+  if (slash == std::string_view::npos) {
+    for (auto& o : s.objects) {
+      if (!o->IsDestroyed() && o->Name() == nameOrPath && o->ActiveInHierarchy()) return o.get();
+    }
+    return nullptr;
+  }
+  std::string_view first = nameOrPath.substr(0, slash);
+  std::string_view rest = nameOrPath.substr(slash + 1);
+  const bool fromRoot = first.empty();
+  if (fromRoot) {
+    const auto next = rest.find('/');
+    first = rest.substr(0, next);
+    rest = next == std::string_view::npos ? std::string_view{} : rest.substr(next + 1);
+  }
+  for (auto& o : s.objects) {
+    if (o->IsDestroyed() || o->Name() != first) continue;
+    if (fromRoot && o->Transform().Parent()) continue;
+    platform::Transform* found = rest.empty() ? &o->Transform() : o->Transform().Find(rest);
+    if (found && found->Owner().ActiveInHierarchy()) return &found->Owner();
+  }
+  return nullptr;
+}
+
+void SceneObject::Destroy(Object* object, float delay) {
+  if (!object || object->IsDestroyed()) return;
+  SceneState& s = GetSceneState();
+  if (delay > 0) {
+    s.delayed.push_back({object->Id(), Time::SinceStart() + delay});
+    return;
+  }
+  if (auto* component = dynamic_cast<Component*>(object)) {
+    if (dynamic_cast<platform::Transform*>(component)) {
+      Console::Error("Destroying the transform of " + component->Owner().Name() + " is not possible");
+      return;
+    }
+    if (auto* b = dynamic_cast<Behaviour*>(component)) {
+      if (b->running_) {
+        b->running_ = false;
+        RemoveRunning(s, *b, b->runIndex_);
+        Guarded("OnDisable", [&] { b->OnDisable(); });
+      }
+      if (b->created_) Guarded("OnDestroy", [&] { b->OnDestroy(); });
+    }
+    if (component->IsDestroyed()) return;
+    SceneAccess::Mark(*component);
+    Routines::StopAll(component);
+    s.pendingFree.push_back(component);
+    return;
+  }
+  auto* root = dynamic_cast<SceneObject*>(object);
+  if (!root) return;
+  std::vector<SceneObject*> subtree;
+  CollectSubtree(*root, subtree);
+  std::vector<Behaviour*> behaviours;
+  for (SceneObject* o : subtree) {
+    for (auto& c : o->components_) {
+      if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && !b->IsDestroyed()) behaviours.push_back(b);
+    }
+  }
+  // Marked first, so that nothing the callbacks do can reach into the dying subtree through a handle.
+  for (SceneObject* o : subtree) SceneAccess::Mark(*o);
+  for (Behaviour* b : behaviours) {
+    if (!b->running_) continue;
+    b->running_ = false;
+    RemoveRunning(s, *b, b->runIndex_);
+    Guarded("OnDisable", [&] { b->OnDisable(); });
+  }
+  for (Behaviour* b : behaviours) {
+    if (b->created_) Guarded("OnDestroy", [&] { b->OnDestroy(); });
+  }
+  for (SceneObject* o : subtree) {
+    for (auto& c : o->components_) {
+      SceneAccess::Mark(*c);
+      Routines::StopAll(c.get());
+    }
+    Routines::StopAll(o);
+  }
+  s.pendingFree.push_back(root);
+}
+
+namespace {
+
+void FreeObject(SceneState& s, Object* object) {
+  if (auto* component = dynamic_cast<Component*>(object)) {
+    SceneObject& owner = component->Owner();
+    if (owner.IsDestroyed()) return;  // freed with its owner
+    auto& list = SceneAccess::Components(owner);
+    std::erase_if(list, [&](const std::unique_ptr<Component>& c) { return c.get() == component; });
+    return;
+  }
+  auto* root = static_cast<SceneObject*>(object);
+  // Detached from a parent that lives on; a dying parent frees it as part of its own subtree.
+  Transform* parent = root->Transform().Parent();
+  if (parent && parent->Owner().IsDestroyed()) return;
+  if (parent) root->Transform().SetParent(nullptr, false);
+  std::vector<SceneObject*> subtree;
+  CollectSubtree(*root, subtree);
+  for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
+    s.objects.erase(SceneAccess::Entry(**it));
+  }
+}
+
+}  // namespace
+
+void SceneObject::DestroyImmediate(Object* object) {
+  if (!object) return;
+  Destroy(object);
+  SceneState& s = GetSceneState();
+  auto it = std::find(s.pendingFree.begin(), s.pendingFree.end(), object);
+  if (it == s.pendingFree.end()) return;
+  s.pendingFree.erase(it);
+  FreeObject(s, object);
+}
+
+// ---- cloning ----
+
+namespace {
+
+void CloneInto(const SceneObject& source, SceneObject& copy, std::map<ObjectId, ObjectId>& ids,
+               std::vector<std::pair<const SceneObject*, SceneObject*>>& pairs) {
+  ids[source.Id()] = copy.Id();
+  ids[source.Transform().Id()] = copy.Transform().Id();
+  pairs.emplace_back(&source, &copy);
+  copy.SetLayer(source.Layer());
+  copy.SetTag(source.Tag());
+  for (Transform* child : source.Transform().Children()) {
+    if (child->Owner().IsDestroyed()) continue;
+    const SceneObject& childSource = child->Owner();
+    SceneObject& childCopy = SceneObject::Create(
+        childSource.Name(), &copy.Transform(), child->IsUiRect() ? TransformKind::kUi : TransformKind::kPlain);
+    CloneInto(childSource, childCopy, ids, pairs);
+  }
+}
+
+}  // namespace
+
+SceneObject& SceneObject::Clone(const SceneObject& source, platform::Transform* parent, std::string_view name) {
+  if (source.IsDestroyed()) throw MissingObject("clone of a destroyed scene object " + source.Name());
+  const std::string copyName = name.empty() ? source.Name() + "(Clone)" : std::string(name);
+  SceneObject& copy =
+      Create(copyName, nullptr, source.Transform().IsUiRect() ? TransformKind::kUi : TransformKind::kPlain);
+  // Built inactive, so that no behaviour wakes before every field is in place.
+  copy.activeSelf_ = false;
+  std::map<ObjectId, ObjectId> ids;
+  std::vector<std::pair<const SceneObject*, SceneObject*>> pairs;
+  CloneInto(source, copy, ids, pairs);
+  // Components are made first and filled afterwards, so that fields can name components of any copied object.
+  std::vector<std::pair<const Component*, Component*>> components;
+  for (auto& [from, to] : pairs) {
+    components.emplace_back(&from->Transform(), &to->Transform());
+    for (auto& c : from->components_) {
+      if (c.get() == from->transform_ || c->IsDestroyed()) continue;
+      const TypeInfo& type = c->GetType();
+      if (!type.create) throw NotImplemented("component " + type.name + " cannot be cloned");
+      std::unique_ptr<Object> made = type.create();
+      auto* component = static_cast<Component*>(made.release());
+      component->owner_ = to;
+      to->components_.emplace_back(component);
+      ids[c->Id()] = component->Id();
+      components.emplace_back(c.get(), component);
+    }
+  }
+  const RefRemap remap = [&ids](ObjectId id) {
+    auto it = ids.find(id);
+    return it == ids.end() ? id : it->second;
+  };
+  for (auto& [from, to] : components) {
+    for (const FieldInfo* field : from->GetType().AllFields()) field->copy(from, to, remap);
+    to->CopyFrom(*from);
+    if (auto* b = dynamic_cast<Behaviour*>(to)) b->enabled_ = static_cast<const Behaviour*>(from)->enabled_;
+  }
+  for (auto& [from, to] : pairs) to->activeSelf_ = from->activeSelf_;
+  copy.activeSelf_ = false;
+  if (parent) copy.Transform().SetParent(parent, false);
+  const bool wantActive = source.activeSelf_;
+  if (wantActive) copy.SetActive(true);
+  else copy.RefreshHierarchy();
+  return copy;
+}
+
+// ---- scenes ----
+
+void Scene::Register(std::string name, Builder builder) {
+  auto& r = Registry();
+  std::lock_guard lock(r.mutex);
+  r.builders[std::move(name)] = std::move(builder);
+}
+
+bool Scene::IsRegistered(std::string_view name) {
+  auto& r = Registry();
+  std::lock_guard lock(r.mutex);
+  return r.builders.find(name) != r.builders.end();
+}
+
+void Scene::Load(std::string_view name) {
+  Builder builder;
+  {
+    auto& r = Registry();
+    std::lock_guard lock(r.mutex);
+    auto it = r.builders.find(name);
+    if (it == r.builders.end()) throw MissingKey("no scene named " + std::string(name));
+    builder = it->second;
+  }
+  SceneState& s = GetSceneState();
+  for (SceneObject* root : Roots()) {
+    if (!root->persistent_) SceneObject::Destroy(root);
+  }
+  s.activeName = std::string(name);
+  ++s.loadCount;
+  if (builder) builder();
+  s.loaded.Invoke(s.activeName);
+  if (!s.firstLoadHooksRun) {
+    s.firstLoadHooksRun = true;
+    std::vector<std::function<void()>> hooks;
+    {
+      auto& r = Registry();
+      std::lock_guard lock(r.mutex);
+      hooks = r.afterFirstLoad;
+    }
+    for (auto& hook : hooks) Guarded("after first scene load", hook);
+  }
+}
+
+std::shared_ptr<SceneLoad> Scene::LoadAsync(std::string_view name) {
+  if (!IsRegistered(name)) throw MissingKey("no scene named " + std::string(name));
+  auto load = std::make_shared<SceneLoad>();
+  load->name_ = std::string(name);
+  GetSceneState().pendingLoads.push_back(load);
+  return load;
+}
+
+void SceneAccess::RunPendingLoads() {
+  SceneState& s = GetSceneState();
+  if (s.pendingLoads.empty()) return;
+  auto loads = std::move(s.pendingLoads);
+  s.pendingLoads.clear();
+  for (auto& load : loads) {
+    Guarded("scene load", [&] { Scene::Load(load->name_); });
+    load->done_ = true;
+    Guarded("scene load completion", [&] { load->completed_.Invoke(*load); });
+  }
+}
+
+const std::string& Scene::ActiveName() { return GetSceneState().activeName; }
+int Scene::LoadCount() { return GetSceneState().loadCount; }
+Event<const std::string&>& Scene::Loaded() { return GetSceneState().loaded; }
+
+void Scene::AddAfterFirstLoadHook(std::function<void()> hook) {
+  auto& r = Registry();
+  std::lock_guard lock(r.mutex);
+  r.afterFirstLoad.push_back(std::move(hook));
+}
+
+std::vector<SceneObject*> Scene::Roots() {
+  std::vector<SceneObject*> roots;
+  for (auto& o : GetSceneState().objects) {
+    if (!o->IsDestroyed() && !o->Transform().Parent()) roots.push_back(o.get());
+  }
+  return roots;
+}
+
+std::size_t Scene::ObjectCount() { return GetSceneState().objects.size(); }
+
+void Scene::EndOfFrame() {
+  SceneState& s = GetSceneState();
+  if (!s.delayed.empty()) {
+    const double now = Time::SinceStart();
+    std::vector<ObjectId> due;
+    std::erase_if(s.delayed, [&](const SceneState::DelayedDestroy& d) {
+      if (d.at > now) return false;
+      due.push_back(d.id);
+      return true;
+    });
+    for (ObjectId id : due) SceneObject::Destroy(Object::Resolve(id));
+  }
+  while (!s.pendingFree.empty()) {
+    auto pending = std::move(s.pendingFree);
+    s.pendingFree.clear();
+    // Components before scene objects: a component's owner may be in the same list.
+    std::stable_partition(pending.begin(), pending.end(),
+                          [](Object* o) { return dynamic_cast<Component*>(o) != nullptr; });
+    for (Object* o : pending) FreeObject(s, o);
+  }
+  if (s.runningHasHoles) {
+    std::erase(s.running, nullptr);
+    for (std::size_t i = 0; i < s.running.size(); ++i) {
+      SceneAccess::Index(*s.running[i]) = i;
+    }
+    s.runningHasHoles = false;
+  }
+}
+
+void Scene::DestroyAll() {
+  for (SceneObject* root : Roots()) SceneObject::Destroy(root);
+  EndOfFrame();
+}
+
+}  // namespace platform

@@ -1,0 +1,312 @@
+// Scene objects, their transforms and the components and behaviours they carry.
+//
+// The scene owns every scene object; a scene object owns its components. A scene object always has a Transform (a
+// UiRect for UI objects) as its first component. Destroy() marks at once and frees at the end of the frame;
+// behaviours hear OnDisable and OnDestroy when they are destroyed. Main thread only.
+#pragma once
+
+#include <list>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/math.h"
+#include "platform/reflect/type.h"
+#include "platform/scene/object.h"
+
+namespace platform {
+
+class SceneObject;
+class Transform;
+class Behaviour;
+
+// Anything a scene object carries.
+class Component : public Object {
+  HRX_OBJECT(Component, Object, "platform::Component")
+
+ public:
+  SceneObject& Owner() const { return *owner_; }
+  Handle<SceneObject> OwnerHandle() const;
+  platform::Transform& Transform() const;
+  // Shorthands for the owner's.
+  template <typename T>
+  T* GetComponent() const;
+  template <typename T>
+  T* AddComponent() const;
+
+  // Called on a clone after its fields were copied and before it is attached; components with state that the
+  // described fields do not cover copy it here.
+  virtual void CopyFrom(const Component& source) {}
+
+ protected:
+  Component() = default;
+  SceneObject* owner_ = nullptr;
+
+ private:
+  friend class SceneObject;
+  friend class Scene;
+};
+
+// A component with a life cycle driven by the frame loop. Callbacks run while the behaviour is enabled and its scene
+// object is active in the hierarchy; OnFirstFrame once, before the first OnFrame or OnFixedStep.
+class Behaviour : public Component {
+  HRX_OBJECT(Behaviour, Component, "platform::Behaviour")
+
+ public:
+  bool Enabled() const { return enabled_; }
+  void SetEnabled(bool enabled);
+  bool IsActiveAndEnabled() const;
+
+ protected:
+  Behaviour() = default;
+
+  virtual void OnCreate() {}
+  virtual void OnEnable() {}
+  virtual void OnFirstFrame() {}
+  virtual void OnFrame() {}
+  virtual void OnLateFrame() {}
+  virtual void OnFixedStep() {}
+  virtual void OnDisable() {}
+  virtual void OnDestroy() {}
+
+ private:
+  friend class SceneObject;
+  friend class Scene;
+  friend class FrameLoop;
+  friend struct SceneAccess;
+
+  bool enabled_ = true;
+  bool created_ = false;
+  bool running_ = false;  // enabled and in the frame lists
+  bool started_ = false;
+  std::size_t runIndex_ = 0;
+};
+
+class Transform : public Component {
+  HRX_OBJECT(Transform, Component, "platform::Transform")
+
+ public:
+  Transform() = default;
+
+  Vector3 LocalPosition() const { return localPosition_; }
+  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  Quaternion LocalRotation() const { return localRotation_; }
+  void SetLocalRotation(Quaternion q) { localRotation_ = q; }
+  Vector3 LocalScale() const { return localScale_; }
+  void SetLocalScale(Vector3 s) { localScale_ = s; }
+  Vector3 LocalEulerAngles() const { return EulerAngles(localRotation_); }
+  void SetLocalEulerAngles(Vector3 degrees) { localRotation_ = Euler(degrees); }
+
+  Vector3 Position() const;
+  void SetPosition(Vector3 p);
+  Quaternion Rotation() const;
+  void SetRotation(Quaternion q);
+  Vector3 EulerAnglesWorld() const { return EulerAngles(Rotation()); }
+  Vector3 LossyScale() const;
+  Vector3 Forward() const { return platform::Rotate(Rotation(), vec::kForward); }
+  Vector3 Right() const { return platform::Rotate(Rotation(), vec::kRight); }
+  Vector3 Up() const { return platform::Rotate(Rotation(), vec::kUp); }
+
+  Matrix4 LocalMatrix() const { return TRS(localPosition_, localRotation_, localScale_); }
+  Matrix4 LocalToWorld() const;
+  Matrix4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+  Vector3 TransformPoint(Vector3 p) const { return MultiplyPoint(LocalToWorld(), p); }
+  Vector3 InverseTransformPoint(Vector3 p) const { return MultiplyPoint(WorldToLocal(), p); }
+  Vector3 TransformDirection(Vector3 d) const { return platform::Rotate(Rotation(), d); }
+
+  // In the transform's own axes unless `world` is set.
+  void Translate(Vector3 delta, bool world = false);
+  void Rotate(Vector3 eulerDegrees, bool world = false);
+  void LookAt(Vector3 target, Vector3 up = vec::kUp);
+
+  Transform* Parent() const { return parent_; }
+  // Keeps the world position, rotation and scale unless `worldPositionStays` is false. A parent that is this
+  // transform or one of its descendants is refused (returns false).
+  bool SetParent(Transform* parent, bool worldPositionStays = true);
+  Transform& Root();
+  std::size_t ChildCount() const { return children_.size(); }
+  // Raises IndexError for an index out of range.
+  Transform& GetChild(std::size_t index) const;
+  const std::vector<Transform*>& Children() const { return children_; }
+  // A child by name or by a path of names separated by "/"; null when nothing matches.
+  Transform* Find(std::string_view path) const;
+  std::size_t SiblingIndex() const;
+  void SetSiblingIndex(std::size_t index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  bool IsChildOf(const Transform& ancestor) const;
+  // "root/child/grandchild".
+  std::string Path() const;
+
+  virtual bool IsUiRect() const { return false; }
+  void CopyFrom(const Component& source) override;
+
+ private:
+  friend class SceneObject;
+  friend class Scene;
+
+  Vector3 localPosition_{0, 0, 0};
+  Quaternion localRotation_{1, 0, 0, 0};
+  Vector3 localScale_{1, 1, 1};
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+};
+
+// The transform of a UI element: placed by anchors within its parent's rectangle.
+class UiRect : public Transform {
+  HRX_OBJECT(UiRect, Transform, "platform::UiRect")
+
+ public:
+  UiRect() = default;
+
+  Vector2 AnchorMin() const { return anchorMin_; }
+  void SetAnchorMin(Vector2 v) { anchorMin_ = v; }
+  Vector2 AnchorMax() const { return anchorMax_; }
+  void SetAnchorMax(Vector2 v) { anchorMax_ = v; }
+  Vector2 AnchoredPosition() const { return anchoredPosition_; }
+  void SetAnchoredPosition(Vector2 v) { anchoredPosition_ = v; }
+  Vector2 SizeDelta() const { return sizeDelta_; }
+  void SetSizeDelta(Vector2 v) { sizeDelta_ = v; }
+  Vector2 Pivot() const { return pivot_; }
+  void SetPivot(Vector2 v) { pivot_ = v; }
+
+  bool IsUiRect() const override { return true; }
+  void CopyFrom(const Component& source) override;
+
+ private:
+  Vector2 anchorMin_{0.5f, 0.5f};
+  Vector2 anchorMax_{0.5f, 0.5f};
+  Vector2 anchoredPosition_{0, 0};
+  Vector2 sizeDelta_{100, 100};
+  Vector2 pivot_{0.5f, 0.5f};
+};
+
+enum class TransformKind { kPlain, kUi };
+
+class SceneObject : public Object {
+  HRX_OBJECT(SceneObject, Object, "platform::SceneObject")
+
+ public:
+  // Makes an active scene object in the current scene, under `parent` when given.
+  static SceneObject& Create(std::string name, Transform* parent = nullptr, TransformKind kind = TransformKind::kPlain);
+  static SceneObject& CreateUi(std::string name, Transform* parent = nullptr) {
+    return Create(std::move(name), parent, TransformKind::kUi);
+  }
+  // A deep copy of `source` and its children with their components, under `parent`. Object fields that named
+  // anything inside the source name the matching copy. The copy's name is the source's plus "(Clone)" unless
+  // `name` is given.
+  static SceneObject& Clone(const SceneObject& source, Transform* parent = nullptr, std::string_view name = {});
+
+  // The active scene object with this name, or at this "a/b/c" path from a root; null when there is none.
+  static SceneObject* Find(std::string_view nameOrPath);
+  // Marks the object and its children destroyed now and frees them at the end of the frame, or after `delay`
+  // seconds of scaled time. Nothing for null or an object already destroyed.
+  static void Destroy(Object* object, float delay = 0);
+  // Destroys and frees at once. Never from a callback of the object itself.
+  static void DestroyImmediate(Object* object);
+  // The object survives scene changes (applies to its root).
+  static void MarkPersistent(SceneObject& object);
+
+  platform::Transform& Transform() const { return *transform_; }
+  bool ActiveSelf() const { return activeSelf_; }
+  bool ActiveInHierarchy() const;
+  void SetActive(bool active);
+  bool IsPersistent() const;
+  int Layer() const { return layer_; }
+  void SetLayer(int layer) { layer_ = layer; }
+  const std::string& Tag() const { return tag_; }
+  void SetTag(std::string tag) { tag_ = std::move(tag); }
+
+  // Adds a component of type T; raises Error when a second Transform is asked for.
+  template <typename T>
+  T& AddComponent() {
+    static_assert(std::is_base_of_v<Component, T>);
+    auto component = std::make_unique<T>();
+    T& ref = *component;
+    Attach(std::move(component));
+    return ref;
+  }
+  // Adds a component made from its registered type.
+  Component& AddComponent(const TypeInfo& type);
+  template <typename T>
+  T* GetComponent() const {
+    for (const auto& c : components_) {
+      if (c->IsDestroyed()) continue;
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+  }
+  template <typename T>
+  std::vector<T*> GetComponents() const {
+    std::vector<T*> out;
+    for (const auto& c : components_) {
+      if (c->IsDestroyed()) continue;
+      if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    }
+    return out;
+  }
+  // Depth first, this object first; inactive objects only when `includeInactive`.
+  template <typename T>
+  T* GetComponentInChildren(bool includeInactive = false) const {
+    if (!includeInactive && !ActiveInHierarchy()) return nullptr;
+    if (T* own = GetComponent<T>()) return own;
+    for (auto* child : transform_->Children()) {
+      if (auto* found = child->Owner().GetComponentInChildren<T>(includeInactive)) return found;
+    }
+    return nullptr;
+  }
+  template <typename T>
+  std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    std::vector<T*> out;
+    CollectInChildren(out, includeInactive);
+    return out;
+  }
+  template <typename T>
+  T* GetComponentInParent() const {
+    for (auto* t = transform_; t; t = t->Parent()) {
+      if (auto* found = t->Owner().GetComponent<T>()) return found;
+    }
+    return nullptr;
+  }
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+ public:
+  SceneObject() = default;
+  ~SceneObject() override;
+
+ private:
+  friend class Scene;
+  friend class Transform;
+  friend class Behaviour;
+  friend struct SceneAccess;
+
+  template <typename T>
+  void CollectInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !ActiveInHierarchy()) return;
+    for (auto* c : GetComponents<T>()) out.push_back(c);
+    for (auto* child : transform_->Children()) child->Owner().CollectInChildren(out, includeInactive);
+  }
+  void Attach(std::unique_ptr<Component> component);
+  // Runs OnCreate/OnEnable or OnDisable on behaviours whose running state no longer matches the hierarchy.
+  void RefreshHierarchy();
+
+  platform::Transform* transform_ = nullptr;
+  std::vector<std::unique_ptr<Component>> components_;
+  bool activeSelf_ = true;
+  bool persistent_ = false;
+  int layer_ = 0;
+  std::string tag_ = "Untagged";
+  std::list<std::unique_ptr<SceneObject>>::iterator sceneEntry_;
+};
+
+template <typename T>
+T* Component::GetComponent() const {
+  return owner_->GetComponent<T>();
+}
+template <typename T>
+T* Component::AddComponent() const {
+  return &owner_->AddComponent<T>();
+}
+
+}  // namespace platform

@@ -1,0 +1,54 @@
+// Internal to the scene and the frame loop: the run's scene objects and behaviour lists.
+#pragma once
+
+#include <list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/event.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_object.h"
+
+namespace platform {
+
+struct SceneState {
+  std::list<std::unique_ptr<SceneObject>> objects;  // every scene object, in the order made
+  std::vector<Behaviour*> running;                  // enabled behaviours; null where one left during a frame
+  bool runningHasHoles = false;
+  std::vector<Handle<Behaviour>> pendingStart;
+  std::vector<Object*> pendingFree;
+  struct DelayedDestroy {
+    ObjectId id;
+    double at;
+  };
+  std::vector<DelayedDestroy> delayed;
+  std::string activeName;
+  int loadCount = 0;
+  std::vector<std::shared_ptr<SceneLoad>> pendingLoads;
+  Event<const std::string&> loaded;
+  bool firstLoadHooksRun = false;
+
+  ~SceneState();
+};
+
+SceneState& GetSceneState();
+
+// Behaviour bookkeeping shared by the scene objects and the frame loop.
+struct SceneAccess {
+  // Brings a behaviour's running state in line with its enabled flag and its object's hierarchy.
+  static void Refresh(Behaviour& behaviour);
+  static void Start(Behaviour& behaviour);
+  static void CallFrame(Behaviour& b) { b.OnFrame(); }
+  static void CallLateFrame(Behaviour& b) { b.OnLateFrame(); }
+  static void CallFixedStep(Behaviour& b) { b.OnFixedStep(); }
+  static bool Started(const Behaviour& b) { return b.started_; }
+  static void RunPendingLoads();
+  static void Mark(Object& o) { o.MarkDestroyed(); }
+  static auto& Entry(SceneObject& o) { return o.sceneEntry_; }
+  static std::size_t& Index(Behaviour& b) { return b.runIndex_; }
+  static std::vector<std::unique_ptr<Component>>& Components(SceneObject& o) { return o.components_; }
+  static void RunPendingStarts();
+};
+
+}  // namespace platform

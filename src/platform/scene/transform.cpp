@@ -1,0 +1,163 @@
+#include <algorithm>
+
+#include "platform/scene/scene_object.h"
+
+namespace platform {
+
+HRX_REGISTER(Component);
+HRX_REGISTER(Behaviour);
+HRX_REGISTER(Transform);
+HRX_REGISTER(UiRect);
+HRX_REGISTER(SceneObject);
+
+Matrix4 Transform::LocalToWorld() const {
+  Matrix4 m = LocalMatrix();
+  for (const Transform* t = parent_; t; t = t->parent_) m = t->LocalMatrix() * m;
+  return m;
+}
+
+Vector3 Transform::Position() const {
+  if (!parent_) return localPosition_;
+  return parent_->TransformPoint(localPosition_);
+}
+
+void Transform::SetPosition(Vector3 p) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+}
+
+Quaternion Transform::Rotation() const {
+  Quaternion q = localRotation_;
+  for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
+  return q;
+}
+
+void Transform::SetRotation(Quaternion q) {
+  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * q) : q;
+}
+
+Vector3 Transform::LossyScale() const {
+  Vector3 s = localScale_;
+  for (const Transform* t = parent_; t; t = t->parent_) s *= t->localScale_;
+  return s;
+}
+
+void Transform::Translate(Vector3 delta, bool world) {
+  if (world) SetPosition(Position() + delta);
+  else SetPosition(Position() + TransformDirection(delta));
+}
+
+void Transform::Rotate(Vector3 eulerDegrees, bool world) {
+  const Quaternion r = Euler(eulerDegrees);
+  if (world) SetRotation(glm::normalize(r * Rotation()));
+  else localRotation_ = glm::normalize(localRotation_ * r);
+}
+
+void Transform::LookAt(Vector3 target, Vector3 up) {
+  const Vector3 forward = target - Position();
+  if (glm::dot(forward, forward) < 1e-12f) return;
+  SetRotation(LookRotation(forward, up));
+}
+
+bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return true;
+  if (parent && (parent == this || parent->IsChildOf(*this))) return false;
+  const Vector3 worldPos = Position();
+  const Quaternion worldRot = Rotation();
+  const Vector3 worldScale = LossyScale();
+  if (parent_) std::erase(parent_->children_, this);
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (worldPositionStays) {
+    SetPosition(worldPos);
+    SetRotation(worldRot);
+    const Vector3 parentScale = parent_ ? parent_->LossyScale() : Vector3(1);
+    auto divide = [](float a, float b) { return b == 0 ? a : a / b; };
+    localScale_ = {divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
+                   divide(worldScale.z, parentScale.z)};
+  }
+  // A move under an inactive parent (or out from under one) changes what runs.
+  Owner().RefreshHierarchy();
+  return true;
+}
+
+Transform& Transform::Root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return *t;
+}
+
+Transform& Transform::GetChild(std::size_t index) const {
+  if (index >= children_.size()) throw IndexError("child index " + std::to_string(index) + " out of range");
+  return *children_[index];
+}
+
+Transform* Transform::Find(std::string_view path) const {
+  const Transform* at = this;
+  while (!path.empty()) {
+    const auto slash = path.find('/');
+    const std::string_view name = path.substr(0, slash);
+    path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+    if (name.empty()) continue;
+    const Transform* next = nullptr;
+    for (const Transform* child : at->children_) {
+      if (!child->Owner().IsDestroyed() && child->Owner().Name() == name) {
+        next = child;
+        break;
+      }
+    }
+    if (!next) return nullptr;
+    at = next;
+  }
+  return const_cast<Transform*>(at);
+}
+
+std::size_t Transform::SiblingIndex() const {
+  if (!parent_) return 0;
+  auto it = std::find(parent_->children_.begin(), parent_->children_.end(), this);
+  return static_cast<std::size_t>(it - parent_->children_.begin());
+}
+
+void Transform::SetSiblingIndex(std::size_t index) {
+  if (!parent_) return;
+  auto& list = parent_->children_;
+  std::erase(list, this);
+  index = std::min(index, list.size());
+  list.insert(list.begin() + static_cast<std::ptrdiff_t>(index), this);
+}
+
+void Transform::SetAsLastSibling() {
+  if (parent_) SetSiblingIndex(parent_->children_.size());
+}
+
+bool Transform::IsChildOf(const Transform& ancestor) const {
+  for (const Transform* t = this; t; t = t->parent_) {
+    if (t == &ancestor) return true;
+  }
+  return false;
+}
+
+std::string Transform::Path() const {
+  std::string path = Owner().Name();
+  for (const Transform* t = parent_; t; t = t->parent_) path = t->Owner().Name() + "/" + path;
+  return path;
+}
+
+void Transform::CopyFrom(const Component& source) {
+  const auto& from = static_cast<const Transform&>(source);
+  localPosition_ = from.localPosition_;
+  localRotation_ = from.localRotation_;
+  localScale_ = from.localScale_;
+}
+
+void UiRect::CopyFrom(const Component& source) {
+  Transform::CopyFrom(source);
+  if (const auto* from = dynamic_cast<const UiRect*>(&source)) {
+    anchorMin_ = from->anchorMin_;
+    anchorMax_ = from->anchorMax_;
+    anchoredPosition_ = from->anchoredPosition_;
+    sizeDelta_ = from->sizeDelta_;
+    pivot_ = from->pivot_;
+  }
+}
+
+}  // namespace platform
