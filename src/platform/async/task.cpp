@@ -16,6 +16,7 @@ struct RoutineState {
   const Lifetime* owner = nullptr;
   std::string name;
   bool stopped = false;
+  bool paused = false;
 };
 
 namespace {
@@ -98,6 +99,10 @@ void ResumeList(std::vector<Wait>& list, Ready ready) {
   for (std::size_t i = 0; i < pending.size(); ++i) {
     Wait& wait = pending[i];
     if (!Live(wait)) continue;
+    if (auto routine = RoutineOf(wait.life); routine && routine->paused) {
+      keep.push_back(std::move(wait));
+      continue;
+    }
     bool isReady = false;
     try {
       isReady = ready(wait);
@@ -170,6 +175,15 @@ void RoutineHandle::Stop() {
   if (s.resuming == state.get()) return;  // ends at its next wait
   std::erase(s.routines, state);
   state->task = Task<void>();
+}
+
+void RoutineHandle::SetPaused(bool paused) {
+  if (auto state = state_.lock()) state->paused = paused;
+}
+
+bool RoutineHandle::IsPaused() const {
+  auto state = state_.lock();
+  return state && state->paused;
 }
 
 RoutineHandle Routines::Start(const Lifetime* owner, Task<void> task, std::string name) {

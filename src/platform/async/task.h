@@ -247,13 +247,19 @@ class Completion {
   std::shared_ptr<State> state_;
 };
 
-// A started routine; Stop ends it where it waits.
+// A started routine; Stop ends it where it waits, SetPaused holds it there.
 class RoutineHandle {
  public:
   RoutineHandle() = default;
   explicit RoutineHandle(std::weak_ptr<detail::RoutineState> state) : state_(std::move(state)) {}
   bool IsRunning() const;
+  // Done once the routine has ended; another task can co_await the handle.
+  bool IsDone() const { return !IsRunning(); }
   void Stop();
+  // A paused routine stays where it waits: none of its waits is tested until it is unpaused, and it goes on at the
+  // first resume after that whose wait is ready.
+  void SetPaused(bool paused);
+  bool IsPaused() const;
   friend bool operator==(const RoutineHandle& a, const RoutineHandle& b) {
     return !a.state_.owner_before(b.state_) && !b.state_.owner_before(a.state_);
   }
