@@ -1,0 +1,142 @@
+// The engine's asset archives: zip files holding typed assets under their paths, with an index entry that lists the
+// assets, their types and the archives they depend on. An archive is opened from a file or from bytes, its assets are
+// loaded synchronously or over frames, and unloading it can release every asset loaded from it. Only one archive of
+// a name is open at a time. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "platform/assets/asset.h"
+#include "platform/core/binary_io.h"
+
+namespace platform {
+
+// The file name ending of archives that hold a scene.
+inline constexpr std::string_view kSceneFileExtension = ".scene";
+// The zip entry that holds an archive's index.
+inline constexpr std::string_view kArchiveIndexEntry = "archive.index";
+
+struct ArchiveIndex {
+  struct Entry {
+    std::string path;
+    std::string type;  // registered asset type name
+  };
+  std::string name;
+  std::vector<std::string> dependencies;
+  std::vector<Entry> assets;
+
+  Bytes Serialize() const;
+  // Raises FormatError for damaged bytes, an unknown asset type or a path given twice.
+  static ArchiveIndex Deserialize(std::span<const std::uint8_t> bytes);
+};
+
+class AssetArchive;
+
+// An asset load that completes at the first poll in a later frame (or at once when its asset is asked for).
+class ArchiveAssetRequest {
+ public:
+  bool IsDone() const;
+  float Progress() const { return IsDone() ? 1.0f : 0.0f; }
+  // Completes the load now; null when the archive holds no such asset or was unloaded.
+  Asset* GetAsset();
+
+ private:
+  friend class AssetArchive;
+  std::weak_ptr<AssetArchive> archive_;
+  std::string name_;
+  const TypeInfo* type_ = nullptr;
+  std::int64_t frame_ = 0;
+  bool loaded_ = false;
+  Handle<Asset> asset_;
+};
+
+// An archive open that completes at the first poll in a later frame (or at once when its archive is asked for).
+class ArchiveOpenRequest {
+ public:
+  bool IsDone() const;
+  float Progress() const { return IsDone() ? 1.0f : 0.0f; }
+  // Opens now; null when the file is missing or damaged (the reason is logged).
+  std::shared_ptr<AssetArchive> GetArchive();
+
+ private:
+  friend class AssetArchive;
+  std::filesystem::path path_;
+  std::int64_t frame_ = 0;
+  bool opened_ = false;
+  std::shared_ptr<AssetArchive> archive_;
+};
+
+class AssetArchive : public std::enable_shared_from_this<AssetArchive> {
+ public:
+  // Null, with an error line on the console, for a missing or damaged file or an archive of a name already open.
+  static std::shared_ptr<AssetArchive> OpenFile(const std::filesystem::path& path);
+  static std::shared_ptr<AssetArchive> OpenMemory(Bytes bytes, std::string_view origin = "memory");
+  static std::shared_ptr<ArchiveOpenRequest> OpenFileAsync(std::filesystem::path path);
+  // The open archive of that name, or null.
+  static std::shared_ptr<AssetArchive> FindOpen(std::string_view name);
+  static std::vector<std::string> OpenNames();
+
+  ~AssetArchive();
+
+  const std::string& Name() const { return index_.name; }
+  const std::vector<std::string>& Dependencies() const { return index_.dependencies; }
+  std::vector<std::string> AllAssetNames() const;
+  bool Contains(std::string_view path) const;
+  bool IsSceneArchive() const;
+  bool IsOpen() const { return open_; }
+
+  // The asset at `path` (letter case ignored) when it is a `type`; loaded once and kept until Unload(true). Null
+  // when there is none, the archive is unloaded, or the entry is damaged (logged).
+  Asset* LoadAsset(std::string_view path, const TypeInfo& type = TypeOf<Asset>());
+  template <typename T>
+  T* LoadAsset(std::string_view path) {
+    return dynamic_cast<T*>(LoadAsset(path, TypeOf<T>()));
+  }
+  std::shared_ptr<ArchiveAssetRequest> LoadAssetAsync(std::string_view path, const TypeInfo& type = TypeOf<Asset>());
+  // Closes the archive; with `unloadAllLoadedObjects` every asset loaded from it is released too.
+  void Unload(bool unloadAllLoadedObjects);
+
+  // Raw bytes of an entry, for tools and tests.
+  std::optional<Bytes> ReadEntry(std::string_view path) const;
+
+ private:
+  struct Zip;
+  AssetArchive() = default;
+  Handle<Asset> Resolve(const std::string& path);
+
+  std::unique_ptr<Zip> zip_;
+  ArchiveIndex index_;
+  std::unordered_map<std::string, std::size_t> byLowerPath_;  // index of the entry in index_.assets
+  std::unordered_map<std::string, Handle<Asset>> loaded_;     // by lower-case path
+  std::unordered_set<std::string> loading_;
+  bool open_ = false;
+};
+
+// Builds an archive in memory.
+class ArchiveWriter {
+ public:
+  explicit ArchiveWriter(std::string name) { index_.name = std::move(name); }
+  void AddDependency(std::string archiveName) { index_.dependencies.push_back(std::move(archiveName)); }
+  // Raises DuplicateKey for a path added twice (letter case ignored).
+  void Add(const Asset& asset);
+  void AddRaw(std::string path, std::string type, Bytes payload);
+  // The zip file's bytes; the same input gives the same bytes.
+  Bytes Finish() const;
+
+ private:
+  ArchiveIndex index_;
+  std::vector<Bytes> payloads_;
+};
+
+std::string LowerAscii(std::string_view text);
+
+}  // namespace platform

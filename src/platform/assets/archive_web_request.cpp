@@ -1,0 +1,108 @@
+#include "platform/assets/archive_web_request.h"
+
+#include "platform/assets/download_cache.h"
+#include "platform/io/files.h"
+
+namespace platform {
+
+namespace {
+std::string NameOf(const std::string& url) {
+  std::string path = url.substr(0, url.find_first_of("?#"));
+  const auto slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+}  // namespace
+
+std::shared_ptr<ArchiveWebRequest> ArchiveWebRequest::Get(std::string url, const Hash128& hash, std::uint32_t,
+                                                          double timeoutSeconds) {
+  auto request = std::make_shared<ArchiveWebRequest>();
+  request->url_ = std::move(url);
+  request->name_ = NameOf(request->url_);
+  request->hash_ = hash;
+  if (hash.IsValid() && DownloadCache::IsCached(request->name_, hash)) {
+    request->fromCache_ = true;
+    request->settled_ = true;
+    request->ok_ = true;
+    return request;
+  }
+  request->web_ = WebRequest::Get(request->url_, timeoutSeconds);
+  return request;
+}
+
+void ArchiveWebRequest::Settle() const {
+  if (settled_ || !web_ || !web_->IsDone()) return;
+  settled_ = true;
+  if (!web_->Succeeded()) {
+    error_ = web_->ErrorText();
+    return;
+  }
+  Bytes body = web_->Body();
+  if (hash_.IsValid()) {
+    if (Hash128::Of(body) != hash_) {
+      error_ = "The downloaded archive " + name_ + " does not match its hash " + hash_.ToString();
+      return;
+    }
+    if (!DownloadCache::Store(name_, hash_, body)) {
+      error_ = "The archive " + name_ + " cannot be stored in the download cache";
+      return;
+    }
+  }
+  bytes_ = std::move(body);
+  ok_ = true;
+}
+
+bool ArchiveWebRequest::IsDone() const {
+  Settle();
+  return settled_;
+}
+
+void ArchiveWebRequest::Wait() const {
+  if (web_) web_->Wait();
+  Settle();
+}
+
+bool ArchiveWebRequest::Succeeded() const { return IsDone() && ok_; }
+
+std::string ArchiveWebRequest::ErrorText() const {
+  if (!IsDone()) return {};
+  if (!settled_) return "Request disposed";
+  return error_;
+}
+
+float ArchiveWebRequest::DownloadProgress() const {
+  if (IsDone()) return 1.0f;
+  return web_ ? web_->DownloadProgress() : 0.0f;
+}
+
+Bytes ArchiveWebRequest::ArchiveBytes() const {
+  if (!Succeeded()) return {};
+  if (fromCache_) {
+    auto path = DownloadCache::PathOf(name_, hash_);
+    auto bytes = path ? ReadFileBytes(*path) : std::nullopt;
+    return bytes ? std::move(*bytes) : Bytes{};
+  }
+  return bytes_;
+}
+
+std::shared_ptr<AssetArchive> ArchiveWebRequest::GetArchive() {
+  if (archive_) return archive_;
+  Wait();
+  if (!ok_) return nullptr;
+  if (fromCache_) {
+    auto path = DownloadCache::PathOf(name_, hash_);
+    archive_ = path ? AssetArchive::OpenFile(*path) : nullptr;
+  } else {
+    archive_ = AssetArchive::OpenMemory(bytes_, url_);
+  }
+  if (!archive_) throw Error("The archive " + name_ + " cannot be opened from " + url_);
+  return archive_;
+}
+
+void ArchiveWebRequest::Dispose() {
+  if (web_ && !web_->IsDone()) web_->Abort();
+  web_.reset();
+  bytes_.clear();
+  bytes_.shrink_to_fit();
+}
+
+}  // namespace platform

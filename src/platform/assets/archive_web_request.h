@@ -1,0 +1,51 @@
+// Fetches an archive by address and content hash through the download cache: a name and hash that the cache holds
+// are served from it at once; otherwise the archive is downloaded, checked against the hash and stored under its
+// name (the last part of the address) and hash. Without a hash nothing is cached or checked. Main thread only.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/assets/archive.h"
+#include "platform/assets/hash128.h"
+#include "platform/http/web_request.h"
+
+namespace platform {
+
+class ArchiveWebRequest {
+ public:
+  static std::shared_ptr<ArchiveWebRequest> Get(std::string url, const Hash128& hash, std::uint32_t crc = 0,
+                                                double timeoutSeconds = 0);
+
+  const std::string& Url() const { return url_; }
+  const std::string& ArchiveName() const { return name_; }
+  bool IsDone() const;
+  // Blocks until the download has ended.
+  void Wait() const;
+  bool Succeeded() const;
+  std::string ErrorText() const;
+  float DownloadProgress() const;
+  // The archive's bytes as downloaded or read from the cache; empty after a failure.
+  Bytes ArchiveBytes() const;
+  // Opens the archive (once; later calls return the same one). Null after a failed request; raises Error when the
+  // bytes arrived but cannot be opened.
+  std::shared_ptr<AssetArchive> GetArchive();
+  // Drops the transfer and the bytes; an archive already taken stays open.
+  void Dispose();
+
+ private:
+  void Settle() const;
+
+  std::string url_;
+  std::string name_;
+  Hash128 hash_;
+  std::shared_ptr<WebRequest> web_;
+  mutable bool settled_ = false;
+  mutable bool ok_ = false;
+  mutable std::string error_;
+  mutable Bytes bytes_;
+  mutable bool fromCache_ = false;
+  std::shared_ptr<AssetArchive> archive_;
+};
+
+}  // namespace platform

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include "platform/assets/archive_web_request.h"
+#include "platform/assets/download_cache.h"
+#include "platform/assets/hash128.h"
+#include "platform/assets/lz4_block.h"
+#include "platform/io/files.h"
+#include "support/client_test.h"
+
+namespace {
+
+using namespace platform;
+
+TEST(Lz4Block, ReadsHandWrittenBlockAndRefusesDamage) {
+  // Length 5, big-endian; one sequence: token 0x50 (five literals, no match), "hello".
+  const Bytes packed = {0, 0, 0, 5, 0x50, 'h', 'e', 'l', 'l', 'o'};
+  auto raw = Lz4Unpack(packed);
+  ASSERT_TRUE(raw);
+  EXPECT_EQ(std::string(raw->begin(), raw->end()), "hello");
+
+  const Bytes cases[] = {
+      {0, 0, 0},                                      // no length
+      {0, 0, 0, 6, 0x50, 'h', 'e', 'l', 'l', 'o'},    // length that the block does not produce
+      {0x7f, 0xff, 0xff, 0xff, 0x50, 'h', 'e'},       // a length no block this small can reach
+      {0, 0, 0, 5, 0xf0, 'h', 'e', 'l', 'l', 'o'},    // literal run past the end
+  };
+  for (const auto& bad : cases) EXPECT_FALSE(Lz4Unpack(bad)) << bad.size() << " bytes";
+
+  Bytes big(100000);
+  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i % 7);
+  auto round = Lz4Unpack(Lz4Pack(big));
+  ASSERT_TRUE(round);
+  EXPECT_EQ(*round, big);
+  EXPECT_EQ(Lz4Unpack(Lz4Pack({})), Bytes{});
+}
+
+TEST(Hash128, IsTheFirstHalfOfSha256) {
+  const std::string abc = "abc";
+  const auto hash = Hash128::Of({reinterpret_cast<const std::uint8_t*>(abc.data()), abc.size()});
+  EXPECT_EQ(hash.ToString(), "ba7816bf8f01cfea414140de5dae2223");
+  EXPECT_EQ(Hash128::Parse("BA7816BF8F01CFEA414140DE5DAE2223"), hash);
+  for (const char* bad : {"", "ba7816bf", "zz7816bf8f01cfea414140de5dae2223", "ba7816bf8f01cfea414140de5dae22230"}) {
+    EXPECT_FALSE(Hash128::Parse(bad).IsValid()) << bad;
+  }
+}
+
+using DownloadCacheTest = hrx::test::ClientTest;
+
+TEST_F(DownloadCacheTest, KeepsOneVersionPerNameAndRefusesPathsOutOfItsFolder) {
+  const Bytes one = {1}, two = {2};
+  const auto h1 = Hash128::Of(one), h2 = Hash128::Of(two);
+  ASSERT_TRUE(DownloadCache::Store("ui.ab", h1, one));
+  EXPECT_TRUE(DownloadCache::IsCached("ui.ab", h1));
+  ASSERT_TRUE(DownloadCache::Store("ui.ab", h2, two));
+  EXPECT_FALSE(DownloadCache::IsCached("ui.ab", h1));
+  EXPECT_TRUE(DownloadCache::IsCached("ui.ab", h2));
+  for (const char* name : {"", ".", "..", "../ui.ab", "a/b", "a\\b", "/etc/passwd"}) {
+    EXPECT_FALSE(DownloadCache::Store(name, h1, one)) << name;
+    EXPECT_FALSE(DownloadCache::IsCached(name, h1)) << name;
+  }
+  EXPECT_FALSE(std::filesystem::exists(DownloadCache::Folder().parent_path() / "ui.ab"));
+  EXPECT_TRUE(DownloadCache::ClearAll());
+  EXPECT_FALSE(DownloadCache::IsCached("ui.ab", h2));
+}
+
+TEST_F(DownloadCacheTest, ArchiveRequestChecksTheHashAndServesTheCacheAfterwards) {
+  ArchiveWriter writer("maps.ab");
+  auto& text = AssetStore::Make<TextAsset>("m.txt");
+  text.bytes = {'m'};
+  writer.Add(text);
+  const Bytes bytes = writer.Finish();
+  const auto file = DataFolder() / "remote" / "maps.ab";
+  ASSERT_TRUE(WriteFileAtomic(file, bytes));
+  const auto hash = Hash128::Of(bytes);
+
+  auto wrong = ArchiveWebRequest::Get(file.string(), Hash128::Of(Bytes{9}));
+  wrong->Wait();
+  EXPECT_FALSE(wrong->Succeeded());
+  EXPECT_NE(wrong->ErrorText().find("does not match"), std::string::npos);
+  EXPECT_EQ(wrong->GetArchive(), nullptr);
+
+  auto first = ArchiveWebRequest::Get("file://" + file.string(), hash);
+  first->Wait();
+  ASSERT_TRUE(first->Succeeded());
+  EXPECT_TRUE(DownloadCache::IsCached("maps.ab", hash));
+  auto archive = first->GetArchive();
+  ASSERT_TRUE(archive);
+  archive->Unload(true);
+
+  std::filesystem::remove(file);
+  auto cached = ArchiveWebRequest::Get("http://127.0.0.1:1/maps.ab", hash);
+  EXPECT_TRUE(cached->IsDone());
+  ASSERT_TRUE(cached->Succeeded());
+  EXPECT_EQ(cached->ArchiveBytes(), bytes);
+  ASSERT_TRUE(cached->GetArchive());
+  EXPECT_TRUE(cached->GetArchive()->Contains("m.txt"));
+}
+
+}  // namespace
