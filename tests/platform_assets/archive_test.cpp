@@ -18,13 +18,13 @@ class Probe : public Behaviour {
     type.Field("speed", &Probe::speed)
         .Field("label", &Probe::label)
         .Field("target", &Probe::target)
-        .Field("material", &Probe::material)
+        .Field("note", &Probe::note)
         .Field("points", &Probe::points);
   }
   float speed = 0;
   std::string label;
   Handle<platform::Transform> target;
-  Handle<Material> material;
+  Handle<TextAsset> note;
   std::vector<int> points;
   float speedAtCreate = -1;
 
@@ -60,7 +60,7 @@ std::vector<TemplateNode> ProbeTree(std::string materialPath) {
   probe.fields.push_back({"speed", Plain(2.5)});
   probe.fields.push_back({"label", Plain("north")});
   probe.fields.push_back({"target", NodeRef(1, 0)});
-  probe.fields.push_back({"material", AssetRef(std::move(materialPath))});
+  probe.fields.push_back({"note", AssetRef(std::move(materialPath))});
   TemplateValue list;
   list.kind = TemplateValue::Kind::kList;
   list.list = {Plain(std::int64_t{3}), Plain(std::int64_t{5})};
@@ -75,30 +75,25 @@ std::vector<TemplateNode> ProbeTree(std::string materialPath) {
 
 class ArchiveTest : public hrx::test::ClientTest {
  protected:
-  // "common" holds a texture and a material over it; "towers" a template that names the material.
+  // "common" holds a text; "towers" a template that names it.
   void BuildArchives() {
     ArchiveWriter common("common.ab");
-    auto& texture = AssetStore::Make<Texture2D>("Art/stone.png");
-    texture.SetPixels(2, 1, {255, 0, 0, 255, 0, 0, 255, 128});
-    common.Add(texture);
-    auto& material = AssetStore::Make<Material>("Art/stone.mat");
-    material.color = Color(0.5f, 0.5f, 0.5f, 1);
-    material.mainTexture = &texture;
-    common.Add(material);
+    auto& stone = AssetStore::Make<TextAsset>("Art/stone.txt");
+    stone.bytes = {'g', 'r', 'e', 'y'};
+    common.Add(stone);
     commonBytes = common.Finish();
 
     ArchiveWriter towers("towers.ab");
     towers.AddDependency("common.ab");
     auto& tower = AssetStore::Make<Template>("Prefabs/Tower.prefab");
-    tower.SetNodes(ProbeTree("Art/stone.mat"));
+    tower.SetNodes(ProbeTree("Art/stone.txt"));
     towers.Add(tower);
     auto& text = AssetStore::Make<TextAsset>("Config/items.tsv.txt");
     text.bytes = {'a', '\t', 'b'};
     towers.Add(text);
     towersBytes = towers.Finish();
     // The sources go; what is loaded later comes from the bytes.
-    AssetStore::Release(&texture);
-    AssetStore::Release(&material);
+    AssetStore::Release(&stone);
     AssetStore::Release(&tower);
     AssetStore::Release(&text);
     StepFrame();
@@ -127,12 +122,10 @@ TEST_F(ArchiveTest, TemplateInstantiatesWithReferencesAcrossArchives) {
   ASSERT_TRUE(probe->target);
   EXPECT_EQ(&probe->target->Owner(), &made.Transform().GetChild(0).Owner());
   EXPECT_FLOAT_EQ(probe->target->LocalPosition().y, 4);
-  ASSERT_TRUE(probe->material);
-  EXPECT_FLOAT_EQ(probe->material->color.r, 0.5f);
-  ASSERT_TRUE(probe->material->mainTexture);
-  EXPECT_EQ(probe->material->mainTexture->GetPixel(1, 0).a, 128 / 255.0f);
-  // One asset per path: the material the template names is the one the archive hands out.
-  EXPECT_EQ(probe->material.Get(), common->LoadAsset<Material>("Art/stone.mat"));
+  ASSERT_TRUE(probe->note);
+  EXPECT_EQ(probe->note->Text(), "grey");
+  // One asset per path: the text the template names is the one the archive hands out.
+  EXPECT_EQ(probe->note.Get(), common->LoadAsset<TextAsset>("Art/stone.txt"));
 
   // A second copy is independent and names its own child.
   SceneObject& second = tower->Instantiate();
@@ -146,21 +139,21 @@ TEST_F(ArchiveTest, MissingDependencyLeavesTheReferenceEmpty) {
   auto* tower = towers->LoadAsset<Template>("Prefabs/Tower.prefab");
   ASSERT_NE(tower, nullptr);
   EXPECT_GT(Console::Count(LogType::kWarning), warnings);
-  EXPECT_FALSE(tower->Instantiate().GetComponent<Probe>()->material);
+  EXPECT_FALSE(tower->Instantiate().GetComponent<Probe>()->note);
 }
 
 TEST_F(ArchiveTest, UnloadReleasesLoadedAssetsOnlyWhenAsked) {
   BuildArchives();
   auto towers = AssetArchive::OpenMemory(towersBytes);
-  Handle<Asset> text(towers->LoadAsset("Config/items.tsv.txt", TypeOf<TextAsset>()));
+  Handle<Object> text(towers->LoadAsset("Config/items.tsv.txt", TypeOf<TextAsset>()));
   ASSERT_TRUE(text);
-  EXPECT_EQ(towers->LoadAsset("Config/items.tsv.txt", TypeOf<Texture2D>()), nullptr);  // wrong type
+  EXPECT_EQ(towers->LoadAsset("Config/items.tsv.txt", TypeOf<Template>()), nullptr);  // wrong type
   towers->Unload(false);
   EXPECT_TRUE(text);
   EXPECT_EQ(AssetArchive::FindOpen("towers.ab"), nullptr);
 
   auto again = AssetArchive::OpenMemory(towersBytes);
-  Handle<Asset> second(again->LoadAsset("Config/items.tsv.txt"));
+  Handle<Object> second(again->LoadAsset("Config/items.tsv.txt"));
   again->Unload(true);
   EXPECT_FALSE(second);
   EXPECT_EQ(again->LoadAsset("Config/items.tsv.txt"), nullptr);
@@ -207,7 +200,7 @@ TEST_F(ArchiveTest, DamagedArchivesAreRefused) {
   ArchiveWriter unknownType("odd.ab");
   unknownType.AddRaw("a.bin", "test::NoSuchKind", {1, 2, 3});
   ArchiveWriter badPayload("bad.ab");
-  badPayload.AddRaw("t.png", "platform::Texture2D", {255, 255, 255, 127, 1, 0, 0, 0});  // claims 2^31 pixels
+  badPayload.AddRaw("t.prefab", "platform::Template", {255, 255, 255, 127, 1, 0, 0, 0});  // claims 2^31 nodes
   const Case cases[] = {
       {"empty", {}},
       {"not a zip", {'P', 'K', 3, 4, 0, 0}},
@@ -225,7 +218,7 @@ TEST_F(ArchiveTest, DamagedArchivesAreRefused) {
   }
   auto bad = AssetArchive::OpenMemory(badPayload.Finish());
   ASSERT_TRUE(bad);
-  EXPECT_EQ(bad->LoadAsset("t.png"), nullptr);
+  EXPECT_EQ(bad->LoadAsset("t.prefab"), nullptr);
 }
 
 TEST(TemplateValidation, NamesTheNodeAndTheFault) {

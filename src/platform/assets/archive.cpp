@@ -132,11 +132,11 @@ struct AssetArchive::Zip {
 
 bool ArchiveAssetRequest::IsDone() const { return loaded_ || Time::FrameCount() > frame_; }
 
-Asset* ArchiveAssetRequest::GetAsset() {
+Object* ArchiveAssetRequest::GetAsset() {
   if (!loaded_) {
     loaded_ = true;
     if (auto archive = archive_.lock()) {
-      if (Asset* asset = archive->LoadAsset(name_, *type_)) asset_ = Handle<Asset>(asset);
+      if (Object* asset = archive->LoadAsset(name_, *type_)) asset_ = Handle<Object>(asset);
     }
   }
   return asset_.Get();
@@ -254,24 +254,24 @@ bool AssetArchive::Contains(std::string_view path) const { return open_ && byLow
 
 bool AssetArchive::IsSceneArchive() const { return index_.name.ends_with(kSceneFileExtension); }
 
-Handle<Asset> AssetArchive::Resolve(const std::string& path) {
-  if (Contains(path)) return Handle<Asset>(LoadAsset(path));
+Handle<Object> AssetArchive::Resolve(const std::string& path) {
+  if (Contains(path)) return Handle<Object>(LoadAsset(path));
   for (const auto& dependency : index_.dependencies) {
     auto other = FindOpen(dependency);
-    if (other && other->Contains(path)) return Handle<Asset>(other->LoadAsset(path));
+    if (other && other->Contains(path)) return Handle<Object>(other->LoadAsset(path));
   }
   Console::Warning("Archive " + Name() + ": the asset " + path + " is in none of its open archives");
   return {};
 }
 
-Asset* AssetArchive::LoadAsset(std::string_view path, const TypeInfo& type) {
+Object* AssetArchive::LoadAsset(std::string_view path, const TypeInfo& type) {
   if (!open_) return nullptr;
   const std::string key = LowerAscii(path);
   auto entry = byLowerPath_.find(key);
   if (entry == byLowerPath_.end()) return nullptr;
   const auto& info = index_.assets[entry->second];
   if (auto it = loaded_.find(key); it != loaded_.end()) {
-    if (Asset* asset = it->second.Get()) return asset->GetType().IsA(type) ? asset : nullptr;
+    if (Object* asset = it->second.Get()) return asset->GetType().IsA(type) ? asset : nullptr;
     loaded_.erase(it);
   }
   const TypeInfo* stored = TypeRegistry::Find(info.type);
@@ -284,18 +284,17 @@ Asset* AssetArchive::LoadAsset(std::string_view path, const TypeInfo& type) {
   }
   // A reference cycle between assets ends in an empty reference instead of a second load.
   if (!loading_.insert(key).second) return nullptr;
-  std::unique_ptr<Asset> decoded;
+  Object* decoded = nullptr;
   try {
-    decoded = DecodeAsset(info.type, *bytes, [this](const std::string& p) { return Resolve(p); });
+    decoded = &DecodeAsset(info.type, *bytes, info.path, [this](const std::string& p) { return Resolve(p); });
     loading_.erase(key);
   } catch (const Error& e) {
     loading_.erase(key);
     Console::Error("Archive " + Name() + ": the asset " + info.path + " is damaged: " + e.what());
     return nullptr;
   }
-  Asset& asset = AssetStore::Adopt(std::move(decoded), info.path);
-  loaded_[key] = Handle<Asset>(&asset);
-  return &asset;
+  loaded_[key] = Handle<Object>(decoded);
+  return decoded;
 }
 
 std::shared_ptr<ArchiveAssetRequest> AssetArchive::LoadAssetAsync(std::string_view path, const TypeInfo& type) {
@@ -310,7 +309,9 @@ std::shared_ptr<ArchiveAssetRequest> AssetArchive::LoadAssetAsync(std::string_vi
 void AssetArchive::Unload(bool unloadAllLoadedObjects) {
   if (!open_) return;
   if (unloadAllLoadedObjects) {
-    for (auto& [path, asset] : loaded_) AssetStore::Release(asset.Get());
+    for (auto& [path, asset] : loaded_) {
+      if (Object* object = asset.Get()) ReleaseAsset(*object);
+    }
   }
   loaded_.clear();
   zip_.reset();
@@ -329,10 +330,10 @@ std::optional<Bytes> AssetArchive::ReadEntry(std::string_view path) const {
 
 // ---- writer ----
 
-void ArchiveWriter::Add(const Asset& asset) {
+void ArchiveWriter::Add(const Object& asset, std::string path) {
   BinaryWriter w;
   EncodeAsset(asset, w);
-  AddRaw(asset.Path(), asset.GetType().name, w.Take());
+  AddRaw(std::move(path), asset.GetType().name, w.Take());
 }
 
 void ArchiveWriter::AddRaw(std::string path, std::string type, Bytes payload) {

@@ -47,7 +47,7 @@ class ArchiveAssetRequest {
   bool IsDone() const;
   float Progress() const { return IsDone() ? 1.0f : 0.0f; }
   // Completes the load now; null when the archive holds no such asset or was unloaded.
-  Asset* GetAsset();
+  Object* GetAsset();
 
  private:
   friend class AssetArchive;
@@ -56,7 +56,7 @@ class ArchiveAssetRequest {
   const TypeInfo* type_ = nullptr;
   std::int64_t frame_ = 0;
   bool loaded_ = false;
-  Handle<Asset> asset_;
+  Handle<Object> asset_;
 };
 
 // An archive open that completes at the first poll in a later frame (or at once when its archive is asked for).
@@ -96,12 +96,12 @@ class AssetArchive : public std::enable_shared_from_this<AssetArchive> {
 
   // The asset at `path` (letter case ignored) when it is a `type`; loaded once and kept until Unload(true). Null
   // when there is none, the archive is unloaded, or the entry is damaged (logged).
-  Asset* LoadAsset(std::string_view path, const TypeInfo& type = TypeOf<Asset>());
+  Object* LoadAsset(std::string_view path, const TypeInfo& type = TypeOf<Object>());
   template <typename T>
   T* LoadAsset(std::string_view path) {
     return dynamic_cast<T*>(LoadAsset(path, TypeOf<T>()));
   }
-  std::shared_ptr<ArchiveAssetRequest> LoadAssetAsync(std::string_view path, const TypeInfo& type = TypeOf<Asset>());
+  std::shared_ptr<ArchiveAssetRequest> LoadAssetAsync(std::string_view path, const TypeInfo& type = TypeOf<Object>());
   // Closes the archive; with `unloadAllLoadedObjects` every asset loaded from it is released too.
   void Unload(bool unloadAllLoadedObjects);
 
@@ -111,12 +111,12 @@ class AssetArchive : public std::enable_shared_from_this<AssetArchive> {
  private:
   struct Zip;
   AssetArchive() = default;
-  Handle<Asset> Resolve(const std::string& path);
+  Handle<Object> Resolve(const std::string& path);
 
   std::unique_ptr<Zip> zip_;
   ArchiveIndex index_;
   std::unordered_map<std::string, std::size_t> byLowerPath_;  // index of the entry in index_.assets
-  std::unordered_map<std::string, Handle<Asset>> loaded_;     // by lower-case path
+  std::unordered_map<std::string, Handle<Object>> loaded_;    // by lower-case path
   std::unordered_set<std::string> loading_;
   bool open_ = false;
 };
@@ -126,8 +126,9 @@ class ArchiveWriter {
  public:
   explicit ArchiveWriter(std::string name) { index_.name = std::move(name); }
   void AddDependency(std::string archiveName) { index_.dependencies.push_back(std::move(archiveName)); }
-  // Raises DuplicateKey for a path added twice (letter case ignored).
-  void Add(const Asset& asset);
+  // Raises DuplicateKey for a path added twice (letter case ignored) and FormatError for a kind without a codec.
+  void Add(const Asset& asset) { Add(asset, asset.Path()); }
+  void Add(const Object& asset, std::string path);
   void AddRaw(std::string path, std::string type, Bytes payload);
   // The zip file's bytes; the same input gives the same bytes.
   Bytes Finish() const;

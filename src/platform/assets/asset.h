@@ -1,17 +1,17 @@
-// The engine's assets: textures, sprites and atlases, materials, meshes, fonts, text, audio clips and scene-object
-// templates. The asset store owns every loaded asset; archives, caches and callers name them by Handle. Releasing an
-// asset turns its handles false at once and frees it at the end of the frame. Main thread only.
+// Assets of the archives that belong to no other library: text assets and (in template.h) templates of scene
+// objects. Textures, sprites, materials, meshes, fonts and clips are the drawing, text and audio libraries' own
+// objects, which the archives read through codecs those kinds register (asset_codec.h). The asset store owns every
+// Asset; archives, caches and callers name them by Handle. Releasing an asset turns its handles false at once and
+// frees it at the end of the frame. Main thread only.
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/core/binary_io.h"
-#include "platform/math/math.h"
 #include "platform/reflect/type.h"
 #include "platform/scene/object.h"
 
@@ -40,100 +40,6 @@ class TextAsset : public Asset {
   TextAsset() = default;
   Bytes bytes;
   std::string Text() const { return std::string(bytes.begin(), bytes.end()); }
-};
-
-// RGBA pixels, 8 bits a channel, rows bottom to top.
-class Texture2D : public Asset {
-  HRX_OBJECT(Texture2D, Asset, "platform::Texture2D")
-
- public:
-  Texture2D() = default;
-  Texture2D(int width, int height);
-
-  int Width() const { return width_; }
-  int Height() const { return height_; }
-  // Replaces size and pixels; raises FormatError when `rgba` does not hold width × height × 4 bytes.
-  void SetPixels(int width, int height, Bytes rgba);
-  const Bytes& Pixels() const { return pixels_; }
-  // Raises IndexError outside the texture, Error when the pixels were given up.
-  Color GetPixel(int x, int y) const;
-  // Drops the CPU copy of the pixels (the texture keeps its size).
-  void MakeNoLongerReadable();
-  bool IsReadable() const { return readable_; }
-  // Decodes a PNG, JPEG or BMP image into this texture, which takes the image's size; false for bytes that are not
-  // an image (the texture is left as it was).
-  bool LoadImage(std::span<const std::uint8_t> encoded);
-
- private:
-  int width_ = 0;
-  int height_ = 0;
-  Bytes pixels_;
-  bool readable_ = true;
-};
-
-class Sprite : public Asset {
-  HRX_OBJECT(Sprite, Asset, "platform::Sprite")
-
- public:
-  Sprite() = default;
-  Handle<Texture2D> texture;
-  Vector4 rect{0, 0, 0, 0};  // x, y, width, height in texture pixels
-  Vector2 pivot{0.5f, 0.5f};
-  float pixelsPerUnit = 100;
-};
-
-class SpriteAtlas : public Asset {
-  HRX_OBJECT(SpriteAtlas, Asset, "platform::SpriteAtlas")
-
- public:
-  SpriteAtlas() = default;
-  std::vector<Handle<Sprite>> sprites;
-  // The sprite of this name, or null.
-  Sprite* GetSprite(std::string_view name) const;
-};
-
-class Material : public Asset {
-  HRX_OBJECT(Material, Asset, "platform::Material")
-
- public:
-  Material() = default;
-  std::string shader = "Standard";
-  Color color{1, 1, 1, 1};
-  Handle<Texture2D> mainTexture;
-  std::map<std::string, float, std::less<>> floats;
-};
-
-class Mesh : public Asset {
-  HRX_OBJECT(Mesh, Asset, "platform::Mesh")
-
- public:
-  Mesh() = default;
-  std::vector<Vector3> vertices;
-  std::vector<Vector3> normals;
-  std::vector<Vector2> uvs;
-  std::vector<Color> colors;
-  std::vector<std::uint32_t> indices;  // triangles, three a face
-};
-
-// A font by family; the text system finds the face.
-class Font : public Asset {
-  HRX_OBJECT(Font, Asset, "platform::Font")
-
- public:
-  Font() = default;
-  std::string family;
-  int size = 16;
-};
-
-class AudioClip : public Asset {
-  HRX_OBJECT(AudioClip, Asset, "platform::AudioClip")
-
- public:
-  AudioClip() = default;
-  int frequency = 44100;
-  int channels = 1;
-  std::vector<float> samples;  // interleaved
-  float Length() const;
 };
 
 // Owner of every loaded asset of the run.

@@ -1,6 +1,7 @@
 #include "platform/assets/asset_codec.h"
 
-#include <array>
+#include <map>
+#include <mutex>
 
 #include "platform/core/text_format.h"
 
@@ -34,19 +35,11 @@ Color ReadC(BinaryReader& r) {
   return Color(cr, g, b, r.ReadF32());
 }
 
-std::string RefPath(const Handle<Texture2D>& h) { return h ? h->Path() : std::string(); }
-
 std::uint32_t ReadCount(BinaryReader& r, std::size_t elementSize) {
   const std::int32_t count = r.ReadI32();
   if (count < 0) throw FormatError("negative count");
   r.Require(static_cast<std::uint64_t>(count), elementSize);
   return static_cast<std::uint32_t>(count);
-}
-
-template <typename T>
-Handle<T> ResolveAs(const AssetResolver& resolve, const std::string& path) {
-  if (path.empty() || !resolve) return {};
-  return resolve(path).template As<T>();
 }
 
 void EncodeTemplate(const Template& t, BinaryWriter& w) {
@@ -86,7 +79,7 @@ void CollectPaths(const TemplateValue& v, std::vector<std::string>& out) {
   for (const auto& e : v.list) CollectPaths(e, out);
 }
 
-std::unique_ptr<Template> DecodeTemplate(BinaryReader& r, const AssetResolver& resolve) {
+Template& DecodeTemplate(BinaryReader& r, const std::string& path, const AssetResolver& resolve) {
   std::vector<TemplateNode> nodes(ReadCount(r, 8));
   std::vector<std::string> paths;
   for (auto& n : nodes) {
@@ -117,14 +110,15 @@ std::unique_ptr<Template> DecodeTemplate(BinaryReader& r, const AssetResolver& r
       }
     }
   }
-  auto t = std::make_unique<Template>();
-  t->SetNodes(std::move(nodes));
-  std::vector<std::pair<std::string, Handle<Asset>>> refs;
-  for (auto& path : paths) {
-    Handle<Asset> asset = resolve ? resolve(path) : Handle<Asset>();
-    refs.emplace_back(std::move(path), asset);
+  ValidateTemplate(nodes);
+  std::vector<std::pair<std::string, Handle<Object>>> refs;
+  for (auto& ref : paths) {
+    Handle<Object> asset = resolve ? resolve(ref) : Handle<Object>();
+    refs.emplace_back(std::move(ref), asset);
   }
-  t->SetAssetRefs(std::move(refs));
+  auto& t = AssetStore::Make<Template>(path);
+  t.SetNodes(std::move(nodes));
+  t.SetAssetRefs(std::move(refs));
   return t;
 }
 
@@ -204,144 +198,83 @@ TemplateValue DecodeTemplateValue(BinaryReader& r, int depth) {
   return v;
 }
 
-bool IsAssetKind(std::string_view typeName) {
-  static constexpr std::array<std::string_view, 9> kKinds = {
-      "platform::TextAsset", "platform::Texture2D", "platform::Sprite",    "platform::SpriteAtlas", "platform::Material",
-      "platform::Mesh",      "platform::Font",      "platform::AudioClip", "platform::Template"};
-  for (auto kind : kKinds) {
-    if (kind == typeName) return true;
-  }
-  return false;
+namespace {
+
+struct CodecRegistry {
+  std::mutex mutex;
+  std::map<std::string, AssetCodec, std::less<>> codecs;
+};
+
+CodecRegistry& Codecs() {
+  static CodecRegistry registry;
+  return registry;
 }
 
-void EncodeAsset(const Asset& asset, BinaryWriter& w) {
-  if (auto* text = dynamic_cast<const TextAsset*>(&asset)) {
-    w.WriteBytes(text->bytes);
-  } else if (auto* texture = dynamic_cast<const Texture2D*>(&asset)) {
-    w.WriteI32(texture->Width());
-    w.WriteI32(texture->Height());
-    w.WriteBytes(texture->Pixels());
-  } else if (auto* sprite = dynamic_cast<const Sprite*>(&asset)) {
-    w.WriteString7(RefPath(sprite->texture));
-    WriteV4(w, sprite->rect);
-    WriteV2(w, sprite->pivot);
-    w.WriteF32(sprite->pixelsPerUnit);
-  } else if (auto* atlas = dynamic_cast<const SpriteAtlas*>(&asset)) {
-    w.WriteI32(static_cast<std::int32_t>(atlas->sprites.size()));
-    for (const auto& s : atlas->sprites) w.WriteString7(s ? s->Path() : std::string());
-  } else if (auto* material = dynamic_cast<const Material*>(&asset)) {
-    w.WriteString7(material->shader);
-    WriteC(w, material->color);
-    w.WriteString7(RefPath(material->mainTexture));
-    w.WriteI32(static_cast<std::int32_t>(material->floats.size()));
-    for (const auto& [name, value] : material->floats) {
-      w.WriteString7(name);
-      w.WriteF32(value);
-    }
-  } else if (auto* mesh = dynamic_cast<const Mesh*>(&asset)) {
-    w.WriteI32(static_cast<std::int32_t>(mesh->vertices.size()));
-    for (auto v : mesh->vertices) WriteV3(w, v);
-    w.WriteI32(static_cast<std::int32_t>(mesh->normals.size()));
-    for (auto v : mesh->normals) WriteV3(w, v);
-    w.WriteI32(static_cast<std::int32_t>(mesh->uvs.size()));
-    for (auto v : mesh->uvs) WriteV2(w, v);
-    w.WriteI32(static_cast<std::int32_t>(mesh->colors.size()));
-    for (auto c : mesh->colors) WriteC(w, c);
-    w.WriteI32(static_cast<std::int32_t>(mesh->indices.size()));
-    for (auto i : mesh->indices) w.WriteU32(i);
-  } else if (auto* font = dynamic_cast<const Font*>(&asset)) {
-    w.WriteString7(font->family);
-    w.WriteI32(font->size);
-  } else if (auto* clip = dynamic_cast<const AudioClip*>(&asset)) {
-    w.WriteI32(clip->frequency);
-    w.WriteI32(clip->channels);
-    w.WriteI32(static_cast<std::int32_t>(clip->samples.size()));
-    for (float s : clip->samples) w.WriteF32(s);
-  } else if (auto* t = dynamic_cast<const Template*>(&asset)) {
-    EncodeTemplate(*t, w);
-  } else {
-    throw FormatError("no archive form for asset type " + asset.GetType().name);
-  }
+void ReleaseOwnAsset(Object& asset) { AssetStore::Release(dynamic_cast<Asset*>(&asset)); }
+
+[[maybe_unused]] const bool g_ownCodecs = [] {
+  AssetCodecs::Register({"platform::TextAsset",
+                         [](const Object& asset, BinaryWriter& w) { w.WriteBytes(dynamic_cast<const TextAsset&>(asset).bytes); },
+                         [](BinaryReader& r, const std::string& path, const AssetResolver&) -> Object& {
+                           auto& text = AssetStore::Make<TextAsset>(path);
+                           text.bytes = r.ReadBytes(r.Remaining());
+                           return text;
+                         },
+                         ReleaseOwnAsset});
+  AssetCodecs::Register({"platform::Template",
+                         [](const Object& asset, BinaryWriter& w) { EncodeTemplate(dynamic_cast<const Template&>(asset), w); },
+                         [](BinaryReader& r, const std::string& path, const AssetResolver& resolve) -> Object& {
+                           return DecodeTemplate(r, path, resolve);
+                         },
+                         ReleaseOwnAsset});
+  return true;
+}();
+
+}  // namespace
+
+void AssetCodecs::Register(AssetCodec codec) {
+  auto& registry = Codecs();
+  std::lock_guard lock(registry.mutex);
+  const std::string name = codec.typeName;
+  if (!registry.codecs.emplace(name, std::move(codec)).second) throw DuplicateKey("asset codec registered twice: " + name);
 }
 
-std::unique_ptr<Asset> DecodeAsset(std::string_view typeName, std::span<const std::uint8_t> bytes,
-                                   const AssetResolver& resolve) {
+const AssetCodec* AssetCodecs::Find(std::string_view typeName) {
+  auto& registry = Codecs();
+  std::lock_guard lock(registry.mutex);
+  auto it = registry.codecs.find(typeName);
+  return it == registry.codecs.end() ? nullptr : &it->second;
+}
+
+bool IsAssetKind(std::string_view typeName) { return AssetCodecs::Find(typeName) != nullptr; }
+
+void EncodeAsset(const Object& asset, BinaryWriter& writer) {
+  const AssetCodec* codec = AssetCodecs::Find(asset.GetType().name);
+  if (!codec) throw FormatError("no archive form for asset type " + asset.GetType().name);
+  codec->encode(asset, writer);
+}
+
+Object& DecodeAsset(std::string_view typeName, std::span<const std::uint8_t> bytes, const std::string& path,
+                    const AssetResolver& resolve) {
+  const AssetCodec* codec = AssetCodecs::Find(typeName);
+  if (!codec) throw FormatError("unknown asset type " + std::string(typeName));
   BinaryReader r(bytes);
-  std::unique_ptr<Asset> out;
-  if (typeName == "platform::TextAsset") {
-    auto text = std::make_unique<TextAsset>();
-    text->bytes.assign(bytes.begin(), bytes.end());
-    r.Skip(bytes.size());
-    out = std::move(text);
-  } else if (typeName == "platform::Texture2D") {
-    auto texture = std::make_unique<Texture2D>();
-    const std::int32_t width = r.ReadI32();
-    const std::int32_t height = r.ReadI32();
-    if (width < 0 || height < 0) throw FormatError("negative texture size");
-    const std::uint64_t size = static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 4;
-    r.Require(size);
-    texture->SetPixels(width, height, r.ReadBytes(static_cast<std::size_t>(size)));
-    out = std::move(texture);
-  } else if (typeName == "platform::Sprite") {
-    auto sprite = std::make_unique<Sprite>();
-    sprite->texture = ResolveAs<Texture2D>(resolve, r.ReadString7());
-    sprite->rect = ReadV4(r);
-    sprite->pivot = ReadV2(r);
-    sprite->pixelsPerUnit = r.ReadF32();
-    out = std::move(sprite);
-  } else if (typeName == "platform::SpriteAtlas") {
-    auto atlas = std::make_unique<SpriteAtlas>();
-    const std::uint32_t count = ReadCount(r, 1);
-    for (std::uint32_t i = 0; i < count; ++i) {
-      if (auto sprite = ResolveAs<Sprite>(resolve, r.ReadString7())) atlas->sprites.push_back(sprite);
-    }
-    out = std::move(atlas);
-  } else if (typeName == "platform::Material") {
-    auto material = std::make_unique<Material>();
-    material->shader = r.ReadString7();
-    material->color = ReadC(r);
-    material->mainTexture = ResolveAs<Texture2D>(resolve, r.ReadString7());
-    const std::uint32_t count = ReadCount(r, 5);
-    for (std::uint32_t i = 0; i < count; ++i) {
-      std::string name = r.ReadString7();
-      material->floats[name] = r.ReadF32();
-    }
-    out = std::move(material);
-  } else if (typeName == "platform::Mesh") {
-    auto mesh = std::make_unique<Mesh>();
-    mesh->vertices.resize(ReadCount(r, 12));
-    for (auto& v : mesh->vertices) v = ReadV3(r);
-    mesh->normals.resize(ReadCount(r, 12));
-    for (auto& v : mesh->normals) v = ReadV3(r);
-    mesh->uvs.resize(ReadCount(r, 8));
-    for (auto& v : mesh->uvs) v = ReadV2(r);
-    mesh->colors.resize(ReadCount(r, 16));
-    for (auto& c : mesh->colors) c = ReadC(r);
-    mesh->indices.resize(ReadCount(r, 4));
-    for (auto& i : mesh->indices) {
-      i = r.ReadU32();
-      if (i >= mesh->vertices.size()) throw FormatError("mesh index past its vertices");
-    }
-    out = std::move(mesh);
-  } else if (typeName == "platform::Font") {
-    auto font = std::make_unique<Font>();
-    font->family = r.ReadString7();
-    font->size = r.ReadI32();
-    out = std::move(font);
-  } else if (typeName == "platform::AudioClip") {
-    auto clip = std::make_unique<AudioClip>();
-    clip->frequency = r.ReadI32();
-    clip->channels = r.ReadI32();
-    clip->samples.resize(ReadCount(r, 4));
-    for (auto& s : clip->samples) s = r.ReadF32();
-    out = std::move(clip);
-  } else if (typeName == "platform::Template") {
-    out = DecodeTemplate(r, resolve);
-  } else {
-    throw FormatError("unknown asset type " + std::string(typeName));
+  Object& asset = codec->decode(r, path, resolve);
+  if (!r.AtEnd()) {
+    codec->release(asset);
+    throw FormatError("trailing bytes after a " + std::string(typeName));
   }
-  if (!r.AtEnd()) throw FormatError("trailing bytes after a " + std::string(typeName));
-  return out;
+  return asset;
+}
+
+void ReleaseAsset(Object& asset) {
+  if (const AssetCodec* codec = AssetCodecs::Find(asset.GetType().name)) codec->release(asset);
+}
+
+std::string AssetRefPath(const Object* asset) {
+  if (!asset) return {};
+  if (auto* own = dynamic_cast<const Asset*>(asset)) return own->Path();
+  return asset->Name();
 }
 
 }  // namespace platform

@@ -91,7 +91,7 @@ std::vector<std::string> Template::AssetPaths() const {
   return out;
 }
 
-Handle<Asset> Template::FindAsset(const std::string& path) const {
+Handle<Object> Template::FindAsset(const std::string& path) const {
   for (const auto& [p, asset] : assetRefs_) {
     if (p == path) return asset;
   }
@@ -105,7 +105,7 @@ Value Template::Resolve(const TemplateValue& value, const std::vector<std::vecto
     case TemplateValue::Kind::kNode:
       return ids[static_cast<std::size_t>(value.node)][static_cast<std::size_t>(value.component + 1)];
     case TemplateValue::Kind::kAsset: {
-      Handle<Asset> asset = FindAsset(value.assetPath);
+      Handle<Object> asset = FindAsset(value.assetPath);
       return asset ? Value(asset.Id()) : Value();
     }
     case TemplateValue::Kind::kList: {

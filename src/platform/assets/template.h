@@ -64,18 +64,18 @@ class Template : public Asset {
   // and what is wrong.
   void SetNodes(std::vector<TemplateNode> nodes);
   // The assets the template names, resolved when it was loaded; a path that was not found stays empty.
-  void SetAssetRefs(std::vector<std::pair<std::string, Handle<Asset>>> refs) { assetRefs_ = std::move(refs); }
+  void SetAssetRefs(std::vector<std::pair<std::string, Handle<Object>>> refs) { assetRefs_ = std::move(refs); }
   std::vector<std::string> AssetPaths() const;
 
   // Makes the scene objects under `parent`. The root is named after the template unless its node has a name.
   SceneObject& Instantiate(Transform* parent = nullptr) const;
 
  private:
-  Handle<Asset> FindAsset(const std::string& path) const;
+  Handle<Object> FindAsset(const std::string& path) const;
   Value Resolve(const TemplateValue& value, const std::vector<std::vector<ObjectId>>& ids) const;
 
   std::vector<TemplateNode> nodes_;
-  std::vector<std::pair<std::string, Handle<Asset>>> assetRefs_;
+  std::vector<std::pair<std::string, Handle<Object>>> assetRefs_;
 };
 
 // Checks one node tree against the registered types; the first fault raises FormatError. Used by the loader and by

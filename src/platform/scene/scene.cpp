@@ -19,6 +19,7 @@ struct SceneRegistry {
   std::mutex mutex;
   std::map<std::string, Scene::Builder, std::less<>> builders;
   std::vector<std::function<void()>> afterFirstLoad;
+  std::vector<std::function<void()>> beforeFirstLoad;
 };
 
 SceneRegistry& Registry() {
@@ -401,6 +402,16 @@ void Scene::Load(std::string_view name) {
     builder = it->second;
   }
   SceneState& s = GetSceneState();
+  if (!s.firstLoadHooksRun && !s.beforeFirstLoadHooksRun) {
+    s.beforeFirstLoadHooksRun = true;
+    std::vector<std::function<void()>> hooks;
+    {
+      auto& r = Registry();
+      std::lock_guard lock(r.mutex);
+      hooks = r.beforeFirstLoad;
+    }
+    for (auto& hook : hooks) Guarded("before first scene load", hook);
+  }
   for (SceneObject* root : Roots()) {
     if (!root->persistent_) SceneObject::Destroy(root);
   }
@@ -443,6 +454,12 @@ void SceneAccess::RunPendingLoads() {
 const std::string& Scene::ActiveName() { return GetSceneState().activeName; }
 int Scene::LoadCount() { return GetSceneState().loadCount; }
 Event<const std::string&>& Scene::Loaded() { return GetSceneState().loaded; }
+
+void Scene::AddBeforeFirstLoadHook(std::function<void()> hook) {
+  auto& r = Registry();
+  std::lock_guard lock(r.mutex);
+  r.beforeFirstLoad.push_back(std::move(hook));
+}
 
 void Scene::AddAfterFirstLoadHook(std::function<void()> hook) {
   auto& r = Registry();

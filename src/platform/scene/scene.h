@@ -50,6 +50,8 @@ class Scene {
   // Called once per run, after the first scene has loaded (for managers that make themselves then). Registered for
   // the process, usually from a static initialiser of a library.
   static void AddAfterFirstLoadHook(std::function<void()> hook);
+  // Called once per run, before the first scene is built (for state that every scene relies on).
+  static void AddBeforeFirstLoadHook(std::function<void()> hook);
 
   // Every root scene object that is not destroyed, in the order made.
   static std::vector<SceneObject*> Roots();

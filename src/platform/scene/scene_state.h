@@ -28,6 +28,7 @@ struct SceneState {
   std::vector<std::shared_ptr<SceneLoad>> pendingLoads;
   Event<const std::string&> loaded;
   bool firstLoadHooksRun = false;
+  bool beforeFirstLoadHooksRun = false;
 
   ~SceneState();
 };
