@@ -1,0 +1,161 @@
+#include "net/tcp/tcp_connection.h"
+
+#include <bit>
+#include <cstring>
+#include <string>
+
+#include "net/tcp/net_helper.h"
+#include "platform/core/console.h"
+
+namespace HRX {
+
+std::shared_ptr<TCPConnection> TCPConnection::Create(SocketPtr sock, std::shared_ptr<IHandlerMessage> handler,
+                                                     std::shared_ptr<IPack> pack, ConnectionCloseAction close,
+                                                     std::span<const std::uint8_t> kiv, std::uint8_t cccflag) {
+  return std::make_shared<TCPConnection>(std::move(sock), std::move(handler), std::move(pack), std::move(close), kiv,
+                                         cccflag);
+}
+
+TCPConnection::TCPConnection(SocketPtr sock, std::shared_ptr<IHandlerMessage> handler, std::shared_ptr<IPack> pack,
+                             ConnectionCloseAction close, std::span<const std::uint8_t> kiv, std::uint8_t cccflag)
+    : close_(std::move(close)),
+      handler_(std::move(handler)),
+      socket_(std::move(sock)),
+      pack_(std::move(pack)),
+      decryptor_(kiv, kiv),
+      encryptor_(kiv, kiv),
+      cccFlag_(cccflag) {
+  if (socket_) {
+    if (auto remote = socket_->RemoteEndPoint()) endPoint_ = *remote;
+  }
+}
+
+std::shared_ptr<IHandlerMessage> TCPConnection::Handler() const {
+  std::lock_guard guard(stateLock_);
+  return handler_;
+}
+
+SocketPtr TCPConnection::Socket() {
+  std::lock_guard guard(stateLock_);
+  return socket_;
+}
+
+int TCPConnection::SendIdx() const {
+  std::lock_guard guard(sendLock_);
+  return sendIdx_;
+}
+
+void TCPConnection::Initialize() {
+  platform::Console::Info("TCPConnection::Initialize");
+  if (initialized_.exchange(true)) return;
+  running_ = true;
+  if (auto handler = Handler()) {
+    handler->HandleInitialize(shared_from_this());
+    handler->HandleConnected(true);
+  }
+  IOCPConn::Start(shared_from_this());
+}
+
+void TCPConnection::Send(std::span<const std::uint8_t> buffer) {
+  bool failed = false;
+  {
+    std::lock_guard guard(sendLock_);
+    try {
+      SocketPtr socket = Socket();
+      if (!socket || !running_.load()) throw SocketException(kSocketNotConnected, "send on a closed connection");
+      const platform::Bytes frame = pack_->Encode(buffer, encryptor_, sendIdx_, cccFlag_);
+      sendIdx_ = (sendIdx_ + 1) % kSequenceCount;
+      socket->SendAll(frame);
+    } catch (const std::exception& e) {
+      platform::Console::Exception(e.what());
+      failed = true;
+    }
+  }
+  // Closed outside the send lock: the handler's close callbacks may send.
+  if (failed) Close();
+}
+
+void TCPConnection::Close() {
+  platform::Console::Info("TCPConnection::Close");
+  if (!running_.exchange(false)) {
+    // Closed before it ran: the socket goes now, and a later Initialize finds it closed and ends like a peer close.
+    if (!initialized_.load()) {
+      if (SocketPtr socket = Socket()) socket->Close();
+    }
+    return;
+  }
+  SocketPtr socket;
+  ConnectionCloseAction close;
+  {
+    std::lock_guard guard(stateLock_);
+    socket = std::move(socket_);
+    close = std::move(close_);
+    socket_.reset();
+    close_ = nullptr;
+  }
+  if (socket) {
+    socket->Shutdown();
+    try {
+      socket->Close();
+    } catch (const std::exception& e) {
+      platform::Console::Exception(e.what());
+    }
+  }
+  if (close) close(shared_from_this());
+  std::shared_ptr<IHandlerMessage> handler = Handler();
+  if (handler) handler->HandleDisconnected();
+  {
+    std::lock_guard guard(stateLock_);
+    handler = std::move(handler_);
+    handler_.reset();
+  }
+  if (handler) handler->HandleClose();
+}
+
+void TCPConnection::IOCPInitialize(ReceiveRecord& args) {
+  // Keeps the pooled window as it is: the whole buffer.
+}
+
+bool TCPConnection::IOCPReceived(int len, ReceiveRecord& args) {
+  if (args.owner != this) return false;
+  SplitPack(len, args);
+  return true;
+}
+
+void TCPConnection::SplitPack(int len, ReceiveRecord& args) {
+  const int total = args.offset + len;
+  const int minimum = pack_->MinFrameLength();
+  int position = 0;
+  while (total - position > 4) {
+    const std::int32_t a = NetHelper::ToInt32(args.buffer, position);
+    if (a < minimum || a > kMaxFrameSize) {
+      throw platform::FormatError("Recv error frame length " + std::to_string(a));
+    }
+    if (total - position - 4 < a) {
+      const auto needed = static_cast<std::size_t>(a) + 4;
+      if (needed > args.buffer.size()) {
+        // The smallest power of two above the frame: a total of exactly 8192 bytes gives 16384.
+        platform::Bytes grown(std::bit_floor(needed) * 2);
+        std::memcpy(grown.data(), args.buffer.data() + position, static_cast<std::size_t>(total - position));
+        args.buffer = std::move(grown);
+        args.SetBuffer(total - position, static_cast<int>(args.buffer.size()) - (total - position));
+        return;
+      }
+      break;
+    }
+    PushPack(args.buffer, position + 4, a);
+    position += a + 4;
+  }
+  const int remaining = total - position;
+  if (remaining > 0 && position > 0) std::memmove(args.buffer.data(), args.buffer.data() + position, remaining);
+  args.SetBuffer(remaining, static_cast<int>(args.buffer.size()) - remaining);
+}
+
+void TCPConnection::PushPack(std::span<const std::uint8_t> buffer, int offset, int size) {
+  if (!running_.load()) return;
+  platform::Bytes body = pack_->Decode(buffer, offset, size, decryptor_, recvIdx_);
+  recvIdx_ = (recvIdx_ + 1) % kSequenceCount;
+  if (auto handler = Handler()) handler->Handle(std::move(body));
+}
+
+}  // namespace HRX
