@@ -5,12 +5,20 @@
 
 namespace GameEngine {
 
-// The pool contract: `alloc` when an object is taken from a pool, `free` when it goes back.
+class Pool;
+
+// The pool contract: `free` resets an object for reuse and returns what it owns to the pools; `alloc` is the hook
+// for taking one, which the pools do not call.
 class IPoolObject {
  public:
   virtual ~IPoolObject() = default;
   virtual void alloc() = 0;
   virtual void free() = 0;
+
+ private:
+  friend class Pool;
+  // The typed pool that made this object and owns its memory; none for objects made elsewhere, which no pool takes.
+  const Pool* mPool = nullptr;
 };
 
 class AllocatedObject : public IPoolObject {
@@ -18,16 +26,19 @@ class AllocatedObject : public IPoolObject {
   AllocatedObject() = default;
   ~AllocatedObject() override = default;
 
-  // Marks the object destroyed and frees it.
+  // Drops the tag and marks the object destroyed; frees it unless it was freed already. Derived classes release
+  // their own parts first and end with this.
   virtual void destroy() {
+    mTag.reset();
     mIsDestroy = true;
-    free();
+    if (!mIsFree) {
+      free();
+      mIsFree = true;
+    }
   }
   virtual void setTag(std::any tag) { mTag = std::move(tag); }
-  void alloc() override {
-    mIsDestroy = false;
-    mIsFree = false;
-  }
+  void alloc() override {}
+  // Derived classes reset their fields and end with this.
   void free() override { mIsFree = true; }
 
   const std::any& getTag() const { return mTag; }

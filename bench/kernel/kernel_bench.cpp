@@ -1,0 +1,106 @@
+// The kernel's speed promises, each as a ratio of two measurements taken in the same run:
+//   pool: Spwan then UnSpwan of a pooled kernel object against making and destroying it (below 1);
+//   timer: one update of a timer with 10,000 live events against one pass over 10,000 plain records (at most 2).
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "kernel/data_manager.h"
+#include "kernel/pool_util.h"
+#include "kernel/timer.h"
+
+namespace {
+
+constexpr int kEvents = 10000;
+
+void BM_PoolSpwanUnSpwan(benchmark::State& state) {
+  GameEngine::PoolUtil pools;
+  pools.NewObj<GameEngine::Data>(1);
+  for (auto _ : state) {
+    GameEngine::Data* obj = pools.Spwan<GameEngine::Data>();
+    benchmark::DoNotOptimize(obj);
+    pools.UnSpwan(obj);
+  }
+}
+BENCHMARK(BM_PoolSpwanUnSpwan);
+
+void BM_MakeDestroy(benchmark::State& state) {
+  for (auto _ : state) {
+    auto obj = std::make_unique<GameEngine::Data>();
+    benchmark::DoNotOptimize(obj.get());
+    obj.reset();
+  }
+}
+BENCHMARK(BM_MakeDestroy);
+
+// Waiting events of the periodic and delayed kinds, none due during the run.
+void BM_TimerUpdate(benchmark::State& state) {
+  GameEngine::Timer timer;
+  std::int64_t fired = 0;
+  const GameEngine::TimerEvent::onEventFunc count = [&fired](float, const std::any&, bool) { ++fired; };
+  constexpr GameEngine::TimerEventType kinds[] = {GameEngine::TEVE_ONCE, GameEngine::TEVE_DELAY,
+                                                  GameEngine::TEVE_UNTIL};
+  for (int i = 0; i < kEvents; ++i) timer.addTimerEvent(kinds[i % 3], 1e6f, 1e5f, count);
+  timer.update();  // the until events make their first call here
+  for (auto _ : state) {
+    timer.update();
+  }
+  benchmark::DoNotOptimize(fired);
+  state.counters["events"] = static_cast<double>(timer.getEventCount());
+}
+BENCHMARK(BM_TimerUpdate);
+
+struct PlainRecord {
+  float source;
+  float dest;
+  float invalidTime;
+  int type;
+};
+
+// The least a timer must do: read each record's times and decide whether it is due.
+void BM_PlainRecordPass(benchmark::State& state) {
+  std::vector<PlainRecord> records(kEvents);
+  for (int i = 0; i < kEvents; ++i) records[i] = {static_cast<float>(i) * 1e-3f, 1e6f, 0, 2 + i % 3};
+  float t = 1;
+  for (auto _ : state) {
+    int due = 0;
+    for (const PlainRecord& r : records) {
+      const float e = t - r.invalidTime - r.source;
+      due += (r.type != 0 && e >= r.dest) ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(due);
+    t += 1e-3f;
+    benchmark::DoNotOptimize(t);
+  }
+}
+BENCHMARK(BM_PlainRecordPass);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintRatio(const char* what, const std::string& measured, const std::string& base, const char* promise) {
+    if (!times.contains(measured) || !times.contains(base)) return;
+    std::printf("%s: %s / %s = %.3f (promise: %s)\n", what, measured.c_str(), base.c_str(),
+                times[measured] / times[base], promise);
+  }
+  std::map<std::string, double> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio("pool", "BM_PoolSpwanUnSpwan", "BM_MakeDestroy", "< 1");
+  reporter.PrintRatio("timer", "BM_TimerUpdate", "BM_PlainRecordPass", "<= 2");
+  benchmark::Shutdown();
+  return 0;
+}
