@@ -44,6 +44,28 @@ struct Color {
   Color operator+(const Color& o) const { return {r + o.r, g + o.g, b + o.b, a + o.a}; }
 };
 
+// An axis-aligned rectangle: x and y are its minimum corner.
+struct Rect {
+  float x = 0, y = 0, width = 0, height = 0;
+
+  float xMax() const { return x + width; }
+  float yMax() const { return y + height; }
+  Vector2 Min() const { return {x, y}; }
+  Vector2 Max() const { return {x + width, y + height}; }
+  Vector2 Size() const { return {width, height}; }
+  Vector2 Center() const { return {x + width / 2, y + height / 2}; }
+  // Edges included.
+  bool Contains(Vector2 p) const { return p.x >= x && p.y >= y && p.x <= x + width && p.y <= y + height; }
+  friend bool operator==(const Rect&, const Rect&) = default;
+};
+
+// A half-line from `origin` along the unit vector `direction`.
+struct Ray {
+  Vector3 origin{0, 0, 0};
+  Vector3 direction{0, 0, 1};
+  Vector3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 // A colour as four bytes.
 struct Color32 {
   std::uint8_t r = 0, g = 0, b = 0, a = 255;

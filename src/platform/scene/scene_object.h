@@ -171,6 +171,16 @@ class UiRect : public Transform {
   Vector2 Pivot() const { return pivot_; }
   void SetPivot(Vector2 v) { pivot_ = v; }
 
+  // The rectangle in the element's own space, around its pivot, from its parent's rectangle and its anchors. An
+  // element without a UI parent is sized by its size delta alone.
+  Rect LocalRect() const;
+  Vector2 Size() const { return LocalRect().Size(); }
+  // Changes the size delta so that the element gets `size` along one axis (0 x, 1 y) with its anchors as they are.
+  void SetSizeWithCurrentAnchors(int axis, float size);
+  // Moves the local position to where the anchors and the anchored position put the pivot (z stays). UI layout runs
+  // this over each canvas every frame; call it after a change when the position is needed at once.
+  void ApplyAnchors();
+
   bool IsUiRect() const override { return true; }
   void CopyFrom(const Component& source) override;
 

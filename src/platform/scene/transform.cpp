@@ -149,6 +149,36 @@ void Transform::CopyFrom(const Component& source) {
   localScale_ = from.localScale_;
 }
 
+namespace {
+const UiRect* UiParent(const Transform* parent) {
+  return parent && parent->IsUiRect() ? static_cast<const UiRect*>(parent) : nullptr;
+}
+}  // namespace
+
+Rect UiRect::LocalRect() const {
+  Vector2 size = sizeDelta_;
+  if (const UiRect* parent = UiParent(Parent())) size += (anchorMax_ - anchorMin_) * parent->LocalRect().Size();
+  return {-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
+}
+
+void UiRect::SetSizeWithCurrentAnchors(int axis, float size) {
+  const int a = axis == 0 ? 0 : 1;
+  float parentSize = 0;
+  if (const UiRect* parent = UiParent(Parent())) parentSize = parent->LocalRect().Size()[a];
+  sizeDelta_[a] = size - (anchorMax_[a] - anchorMin_[a]) * parentSize;
+}
+
+void UiRect::ApplyAnchors() {
+  const UiRect* parent = UiParent(Parent());
+  if (!parent) return;
+  const Rect area = parent->LocalRect();
+  const Vector2 low = area.Min() + area.Size() * anchorMin_;
+  const Vector2 high = area.Min() + area.Size() * anchorMax_;
+  const Vector2 at = low + (high - low) * pivot_ + anchoredPosition_;
+  Vector3 p = LocalPosition();
+  SetLocalPosition({at.x, at.y, p.z});
+}
+
 void UiRect::CopyFrom(const Component& source) {
   Transform::CopyFrom(source);
   if (const auto* from = dynamic_cast<const UiRect*>(&source)) {

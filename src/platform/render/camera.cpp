@@ -1,0 +1,151 @@
+#include "platform/render/camera.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/core/run_local.h"
+#include "platform/render/display.h"
+#include "platform/render/render_pipeline.h"
+#include "platform/scene/scene.h"
+
+namespace platform {
+
+HRX_REGISTER(Camera);
+HRX_REGISTER(Light);
+
+namespace {
+
+struct LightingState {
+  Color ambient{0.35f, 0.37f, 0.42f, 1};
+};
+RunLocal<LightingState> g_lighting;
+
+void Collect(Transform& t, std::vector<Camera*>& out) {
+  SceneObject& o = t.Owner();
+  if (!o.ActiveSelf()) return;
+  for (auto* c : o.GetComponents<Camera>()) {
+    if (c->Enabled()) out.push_back(c);
+  }
+  for (auto* child : t.Children()) Collect(*child, out);
+}
+
+}  // namespace
+
+void Camera::Describe(Type<Camera>& type) {
+  type.Field("fieldOfView", &Camera::fieldOfView)
+      .Field("orthographic", &Camera::orthographic)
+      .Field("orthographicSize", &Camera::orthographicSize)
+      .Field("nearClipPlane", &Camera::nearClipPlane)
+      .Field("farClipPlane", &Camera::farClipPlane)
+      .Field("clearFlags", &Camera::clearFlags)
+      .Field("backgroundColor", &Camera::backgroundColor)
+      .Field("cullingMask", &Camera::cullingMask)
+      .Field("depth", &Camera::depth)
+      .Field("targetTexture", &Camera::targetTexture);
+}
+
+void Light::Describe(Type<Light>& type) {
+  type.Field("kind", &Light::kind).Field("color", &Light::color).Field("intensity", &Light::intensity);
+}
+
+Color RenderSettings::AmbientLight() { return g_lighting->ambient; }
+void RenderSettings::SetAmbientLight(Color c) { g_lighting->ambient = c; }
+
+std::vector<Camera*> Camera::AllCameras() {
+  std::vector<Camera*> out;
+  for (SceneObject* root : Scene::Roots()) Collect(root->Transform(), out);
+  std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
+  return out;
+}
+
+Camera* Camera::Main() {
+  for (Camera* c : AllCameras()) {
+    if (c->Owner().Tag() == "MainCamera") return c;
+  }
+  return nullptr;
+}
+
+Vector2 Camera::TargetSize() const {
+  if (const RenderTexture* t = targetTexture.Get()) return {float(t->Width()), float(t->Height())};
+  return {float(Screen::Width()), float(Screen::Height())};
+}
+
+Rect Camera::PixelRect() const {
+  const Vector2 size = TargetSize();
+  const float x0 = std::clamp(rect.x, 0.0f, 1.0f);
+  const float y0 = std::clamp(rect.y, 0.0f, 1.0f);
+  const float x1 = std::clamp(rect.xMax(), 0.0f, 1.0f);
+  const float y1 = std::clamp(rect.yMax(), 0.0f, 1.0f);
+  return {x0 * size.x, y0 * size.y, (x1 - x0) * size.x, (y1 - y0) * size.y};
+}
+
+float Camera::Aspect() const {
+  const Rect r = PixelRect();
+  return r.height > 0 ? r.width / r.height : 1.0f;
+}
+
+Matrix4 Camera::ProjectionMatrix() const {
+  if (orthographic) {
+    const float h = orthographicSize;
+    const float w = h * Aspect();
+    return glm::orthoLH_NO(-w, w, -h, h, nearClipPlane, farClipPlane);
+  }
+  return glm::perspectiveLH_NO(fieldOfView * kDeg2Rad, Aspect(), nearClipPlane, farClipPlane);
+}
+
+Matrix4 Camera::WorldToCameraMatrix() const {
+  const platform::Transform& t = Transform();
+  return glm::inverse(TRS(t.Position(), t.Rotation(), vec::kOne));
+}
+
+Vector3 Camera::WorldToViewportPoint(Vector3 world) const {
+  const Vector3 view = MultiplyPoint(WorldToCameraMatrix(), world);
+  const Vector4 clip = ProjectionMatrix() * Vector4(view, 1);
+  if (clip.w == 0) return {0.5f, 0.5f, view.z};
+  return {(clip.x / clip.w) * 0.5f + 0.5f, (clip.y / clip.w) * 0.5f + 0.5f, view.z};
+}
+
+Vector3 Camera::ViewportToWorldPoint(Vector3 viewport) const {
+  const float nx = viewport.x * 2 - 1;
+  const float ny = viewport.y * 2 - 1;
+  const float z = viewport.z;
+  Vector3 view;
+  if (orthographic) {
+    view = {nx * orthographicSize * Aspect(), ny * orthographicSize, z};
+  } else {
+    const float tanHalf = std::tan(fieldOfView * kDeg2Rad / 2);
+    view = {nx * tanHalf * Aspect() * z, ny * tanHalf * z, z};
+  }
+  return MultiplyPoint(TRS(Transform().Position(), Transform().Rotation(), vec::kOne), view);
+}
+
+Vector3 Camera::ScreenToViewportPoint(Vector3 screen) const {
+  const Rect r = PixelRect();
+  return {r.width > 0 ? (screen.x - r.x) / r.width : 0, r.height > 0 ? (screen.y - r.y) / r.height : 0, screen.z};
+}
+
+Vector3 Camera::ViewportToScreenPoint(Vector3 viewport) const {
+  const Rect r = PixelRect();
+  return {r.x + viewport.x * r.width, r.y + viewport.y * r.height, viewport.z};
+}
+
+Vector3 Camera::WorldToScreenPoint(Vector3 world) const { return ViewportToScreenPoint(WorldToViewportPoint(world)); }
+Vector3 Camera::ScreenToWorldPoint(Vector3 screen) const { return ViewportToWorldPoint(ScreenToViewportPoint(screen)); }
+
+Ray Camera::ViewportPointToRay(Vector3 viewport) const {
+  const Vector3 nearPoint = ViewportToWorldPoint({viewport.x, viewport.y, nearClipPlane});
+  if (orthographic) return {nearPoint, Transform().Forward()};
+  const Vector3 farPoint = ViewportToWorldPoint({viewport.x, viewport.y, nearClipPlane + 1});
+  return {nearPoint, Normalized(farPoint - nearPoint)};
+}
+
+Ray Camera::ScreenPointToRay(Vector3 screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
+
+void Camera::OnEnable() { RenderPipeline::Enable(); }
+
+void Camera::Render() {
+  RenderPipeline::RenderCamera(*this);
+  BindRenderTarget(RenderTexture::Active());
+}
+
+}  // namespace platform

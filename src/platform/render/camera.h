@@ -1,0 +1,84 @@
+// A camera draws the renderers of the layers in its culling mask into its target (the screen when it has none),
+// within its viewport, in the order of its depth. The conversions between world, viewport (0 to 1 across the view)
+// and screen points (pixels from the bottom-left corner; z is the distance in front of the camera) live here too.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/math/math.h"
+#include "platform/render/texture.h"
+#include "platform/scene/scene_object.h"
+
+namespace platform {
+
+enum class CameraClear { kSolidColor, kDepth, kNothing };
+
+class Camera : public Behaviour {
+  HRX_OBJECT(Camera, Behaviour, "platform::Camera")
+
+ public:
+  static void Describe(Type<Camera>& type);
+
+  float fieldOfView = 60;  // vertical, degrees
+  bool orthographic = false;
+  float orthographicSize = 5;  // half the view's height in world units
+  float nearClipPlane = 0.3f;
+  float farClipPlane = 1000;
+  Rect rect{0, 0, 1, 1};  // the viewport as fractions of the target
+  CameraClear clearFlags = CameraClear::kSolidColor;
+  Color backgroundColor{0.19f, 0.30f, 0.47f, 1};
+  std::uint32_t cullingMask = 0xffffffffu;
+  float depth = 0;  // cameras draw from low to high depth
+  Handle<RenderTexture> targetTexture;
+
+  // The first enabled camera tagged "MainCamera", or null.
+  static Camera* Main();
+  // Enabled cameras in drawing order.
+  static std::vector<Camera*> AllCameras();
+
+  // The viewport in pixels of the target.
+  Rect PixelRect() const;
+  float Aspect() const;
+  Matrix4 ProjectionMatrix() const;
+  Matrix4 WorldToCameraMatrix() const;
+
+  Vector3 WorldToScreenPoint(Vector3 world) const;
+  Vector3 ScreenToWorldPoint(Vector3 screen) const;
+  Vector3 WorldToViewportPoint(Vector3 world) const;
+  Vector3 ViewportToWorldPoint(Vector3 viewport) const;
+  Vector3 ScreenToViewportPoint(Vector3 screen) const;
+  Vector3 ViewportToScreenPoint(Vector3 viewport) const;
+  // From the near plane through the point.
+  Ray ViewportPointToRay(Vector3 viewport) const;
+  Ray ScreenPointToRay(Vector3 screen) const;
+
+  // Draws the camera now into its target (the way a capture does).
+  void Render();
+
+ private:
+  void OnEnable() override;
+  Vector2 TargetSize() const;
+};
+
+// One directional light with the scene's ambient colour; the first enabled light counts.
+enum class LightKind { kDirectional };
+
+class Light : public Behaviour {
+  HRX_OBJECT(Light, Behaviour, "platform::Light")
+
+ public:
+  static void Describe(Type<Light>& type);
+
+  LightKind kind = LightKind::kDirectional;
+  Color color = Color::White();
+  float intensity = 1;
+};
+
+class RenderSettings {
+ public:
+  static Color AmbientLight();
+  static void SetAmbientLight(Color c);
+};
+
+}  // namespace platform

@@ -1,0 +1,65 @@
+#include "platform/render/material.h"
+
+namespace platform {
+
+HRX_REGISTER(Material);
+
+Material& Material::Create(Shader& shader, std::string name) {
+  Material& m = Resource::Make<Material>(name.empty() ? shader.Name() : std::move(name));
+  m.shader_ = &shader;
+  return m;
+}
+
+Material& Material::Copy(const Material& source) {
+  Material& m = Resource::Make<Material>(source.Name());
+  m.shader_ = source.shader_;
+  m.colors_ = source.colors_;
+  m.floats_ = source.floats_;
+  m.vectors_ = source.vectors_;
+  m.textures_ = source.textures_;
+  m.keywords_ = source.keywords_;
+  m.queue_ = source.queue_;
+  return m;
+}
+
+Color Material::GetColor(std::string_view property) const {
+  auto it = colors_.find(property);
+  return it == colors_.end() ? Color::White() : it->second;
+}
+
+float Material::GetFloat(std::string_view property) const {
+  auto it = floats_.find(property);
+  return it == floats_.end() ? 0.0f : it->second;
+}
+
+Vector4 Material::GetVector(std::string_view property) const {
+  auto it = vectors_.find(property);
+  return it == vectors_.end() ? Vector4(0) : it->second;
+}
+
+Texture* Material::GetTexture(std::string_view property) const {
+  auto it = textures_.find(property);
+  return it == textures_.end() ? nullptr : it->second.Get();
+}
+
+bool Material::HasProperty(std::string_view property) const {
+  return colors_.contains(property) || floats_.contains(property) || vectors_.contains(property) ||
+         textures_.contains(property);
+}
+
+std::string Material::KeywordKey() const {
+  std::string key;
+  for (const auto& k : keywords_) {
+    if (!key.empty()) key += ' ';
+    key += k;
+  }
+  return key;
+}
+
+int Material::RenderQueue() const {
+  if (queue_ >= 0) return queue_;
+  const Shader* s = shader_.Get();
+  return s ? s->State().queue : kOpaqueQueue;
+}
+
+}  // namespace platform

@@ -1,0 +1,170 @@
+#include "platform/render/mesh.h"
+
+#include <algorithm>
+#include <cstddef>
+
+#include "platform/core/error.h"
+#include "platform/render/display.h"
+#include "platform/render/gl.h"
+
+namespace platform {
+
+HRX_REGISTER(Mesh);
+
+namespace {
+
+struct PackedVertex {
+  Vector3 position;
+  Vector3 normal;
+  Vector2 uv;
+  Color32 color;
+};
+
+}  // namespace
+
+Mesh::~Mesh() {
+  if (!Display::IsOpen()) return;
+  if (vao_) glDeleteVertexArrays(1, &vao_);
+  if (vbo_) glDeleteBuffers(1, &vbo_);
+  if (ibo_) glDeleteBuffers(1, &ibo_);
+}
+
+Mesh& Mesh::Create(std::string name) { return Resource::Make<Mesh>(std::move(name)); }
+
+Mesh& Mesh::Quad(Vector2 size) {
+  Mesh& m = Create("Quad");
+  const float x = size.x / 2;
+  const float y = size.y / 2;
+  m.SetVertices({{-x, -y, 0}, {x, -y, 0}, {x, y, 0}, {-x, y, 0}});
+  m.SetNormals({vec::kBack, vec::kBack, vec::kBack, vec::kBack});
+  m.SetUvs({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+  m.SetTriangles({0, 2, 1, 0, 3, 2});
+  return m;
+}
+
+Mesh& Mesh::Cube() {
+  Mesh& m = Create("Cube");
+  std::vector<Vector3> v;
+  std::vector<Vector3> n;
+  std::vector<Vector2> uv;
+  std::vector<std::uint32_t> t;
+  const Vector3 normals[6] = {vec::kRight, vec::kLeft, vec::kUp, vec::kDown, vec::kForward, vec::kBack};
+  for (const Vector3& normal : normals) {
+    // Two axes across the face, chosen so that the corners run clockwise seen from outside (left-handed).
+    const Vector3 up = std::abs(normal.y) > 0.5f ? vec::kForward : vec::kUp;
+    const Vector3 right = Cross(up, normal);
+    const auto base = static_cast<std::uint32_t>(v.size());
+    const Vector3 c = normal * 0.5f;
+    v.push_back(c - right * 0.5f - up * 0.5f);
+    v.push_back(c + right * 0.5f - up * 0.5f);
+    v.push_back(c + right * 0.5f + up * 0.5f);
+    v.push_back(c - right * 0.5f + up * 0.5f);
+    for (int i = 0; i < 4; ++i) n.push_back(normal);
+    uv.insert(uv.end(), {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    t.insert(t.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
+  }
+  m.SetVertices(std::move(v));
+  m.SetNormals(std::move(n));
+  m.SetUvs(std::move(uv));
+  m.SetTriangles(std::move(t));
+  return m;
+}
+
+void Mesh::Touch() { dirty_ = true; }
+
+void Mesh::SetVertices(std::vector<Vector3> v) {
+  vertices_ = std::move(v);
+  Vector3 low(0);
+  Vector3 high(0);
+  if (!vertices_.empty()) low = high = vertices_[0];
+  for (const auto& p : vertices_) {
+    low = glm::min(low, p);
+    high = glm::max(high, p);
+  }
+  bounds_ = {(low + high) * 0.5f, (high - low) * 0.5f};
+  Touch();
+}
+
+void Mesh::SetNormals(std::vector<Vector3> n) {
+  normals_ = std::move(n);
+  Touch();
+}
+
+void Mesh::SetUvs(std::vector<Vector2> uv) {
+  uvs_ = std::move(uv);
+  Touch();
+}
+
+void Mesh::SetColors(std::vector<Color32> c) {
+  colors_ = std::move(c);
+  Touch();
+}
+
+void Mesh::SetTriangles(std::vector<std::uint32_t> t) {
+  for (std::uint32_t i : t) {
+    if (i >= vertices_.size()) throw IndexError("triangle index past the vertices");
+  }
+  triangles_ = std::move(t);
+  Touch();
+}
+
+void Mesh::Clear() {
+  vertices_.clear();
+  normals_.clear();
+  uvs_.clear();
+  colors_.clear();
+  triangles_.clear();
+  bounds_ = {};
+  Touch();
+}
+
+void Mesh::RecalculateNormals() {
+  std::vector<Vector3> n(vertices_.size(), Vector3(0));
+  for (std::size_t i = 0; i + 2 < triangles_.size(); i += 3) {
+    const Vector3& a = vertices_[triangles_[i]];
+    const Vector3& b = vertices_[triangles_[i + 1]];
+    const Vector3& c = vertices_[triangles_[i + 2]];
+    // Clockwise triangles face the viewer in left-handed space.
+    const Vector3 face = Cross(b - a, c - a);
+    for (int k = 0; k < 3; ++k) n[triangles_[i + k]] += face;
+  }
+  for (auto& v : n) v = Normalized(v);
+  SetNormals(std::move(n));
+}
+
+std::uint32_t Mesh::Bind() {
+  if (!vao_) {
+    Display::Open();
+    glGenVertexArrays(1, &vao_);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+  }
+  glBindVertexArray(vao_);
+  if (dirty_) {
+    std::vector<PackedVertex> packed(vertices_.size());
+    for (std::size_t i = 0; i < vertices_.size(); ++i) {
+      packed[i].position = vertices_[i];
+      packed[i].normal = i < normals_.size() ? normals_[i] : vec::kBack;
+      packed[i].uv = i < uvs_.size() ? uvs_[i] : Vector2(0);
+      packed[i].color = i < colors_.size() ? colors_[i] : Color32{255, 255, 255, 255};
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(packed.size() * sizeof(PackedVertex)), packed.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(triangles_.size() * 4), triangles_.data(), GL_STATIC_DRAW);
+    const auto stride = GLsizei(sizeof(PackedVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          reinterpret_cast<void*>(offsetof(PackedVertex, color)));
+    dirty_ = false;
+  }
+  return static_cast<std::uint32_t>(triangles_.size());
+}
+
+}  // namespace platform

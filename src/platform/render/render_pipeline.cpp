@@ -1,0 +1,327 @@
+#include "platform/render/render_pipeline.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/core/run_local.h"
+#include "platform/render/camera.h"
+#include "platform/render/display.h"
+#include "platform/render/gl.h"
+#include "platform/render/gpu.h"
+#include "platform/render/renderers.h"
+#include "platform/scene/frame_loop.h"
+#include "platform/scene/scene.h"
+
+namespace platform {
+
+namespace {
+
+struct PipelineState {
+  bool hooked = false;
+  Delegate<void()> renderHook;
+  Event<Camera&> afterCamera;
+  Event<> overlay;
+  Event<> frameDrawn;
+  int drawCalls = 0;
+  int drawCallsLastFrame = 0;
+  std::int64_t frames = 0;
+  QuadBatch sprites;
+
+  PipelineState() { Display::Open(); }
+};
+
+RunLocal<PipelineState> g_pipeline;
+
+struct Work {
+  Renderer* renderer;
+  Material* material;
+  int queue;
+  float distance;
+};
+
+void CollectRenderers(Transform& t, std::uint32_t mask, std::vector<Renderer*>& out) {
+  SceneObject& o = t.Owner();
+  if (!o.ActiveSelf()) return;
+  if (mask & (1u << (o.Layer() & 31))) {
+    for (auto* r : o.GetComponents<Renderer>()) {
+      if (r->enabled) out.push_back(r);
+    }
+  }
+  for (auto* child : t.Children()) CollectRenderers(*child, mask, out);
+}
+
+Light* FindLight(Transform& t) {
+  SceneObject& o = t.Owner();
+  if (!o.ActiveSelf()) return nullptr;
+  if (auto* light = o.GetComponent<Light>(); light && light->Enabled()) return light;
+  for (auto* child : t.Children()) {
+    if (Light* found = FindLight(*child)) return found;
+  }
+  return nullptr;
+}
+
+struct LightValues {
+  Vector4 direction{0, -1, 0, 0};
+  Color color = Color::Black();
+};
+
+LightValues SceneLight() {
+  for (SceneObject* root : Scene::Roots()) {
+    if (Light* light = FindLight(root->Transform())) {
+      const Vector3 d = light->Transform().Forward();
+      return {{d.x, d.y, d.z, 0}, light->color * light->intensity};
+    }
+  }
+  return {};
+}
+
+void ClearTarget(const Camera& camera, Rect pixels) {
+  glEnable(GL_SCISSOR_TEST);
+  glScissor(GLint(pixels.x), GLint(pixels.y), GLsizei(pixels.width), GLsizei(pixels.height));
+  glDepthMask(GL_TRUE);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glStencilMask(0xff);
+  GLbitfield bits = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
+  if (camera.clearFlags == CameraClear::kSolidColor) {
+    const Color c = camera.backgroundColor;
+    glClearColor(c.r, c.g, c.b, c.a);
+    bits |= GL_COLOR_BUFFER_BIT;
+  }
+  if (camera.clearFlags != CameraClear::kNothing) glClear(bits);
+  glDisable(GL_SCISSOR_TEST);
+}
+
+void DrawSprite(SpriteRenderer& r, Material& material, QuadBatch& batch) {
+  Sprite* sprite = r.sprite.Get();
+  if (!sprite) return;
+  const Rect area = sprite->Area();
+  const float ppu = sprite->PixelsPerUnit();
+  const Vector2 size = area.Size() / ppu;
+  const Vector2 low = -sprite->Pivot() * size;
+  const Rect uv = sprite->UvRect();
+  float u0 = uv.x, u1 = uv.xMax(), v0 = uv.y, v1 = uv.yMax();
+  if (r.flipX) std::swap(u0, u1);
+  if (r.flipY) std::swap(v0, v1);
+  const Matrix4 m = r.Transform().LocalToWorld();
+  const Color32 c = ToColor32(r.color);
+  const UiVertex corners[4] = {
+      {MultiplyPoint(m, {low.x, low.y, 0}), {u0, v0}, c},
+      {MultiplyPoint(m, {low.x + size.x, low.y, 0}), {u1, v0}, c},
+      {MultiplyPoint(m, {low.x + size.x, low.y + size.y, 0}), {u1, v1}, c},
+      {MultiplyPoint(m, {low.x, low.y + size.y, 0}), {u0, v1}, c},
+  };
+  batch.AddQuad(material, sprite->GetTexture(), {}, corners);
+}
+
+}  // namespace
+
+void RenderPipeline::Enable() {
+  auto& p = *g_pipeline;
+  if (p.hooked) return;
+  p.hooked = true;
+  p.renderHook = [] { RenderFrame(); };
+  FrameLoop::Hook(FramePhase::kRender).Add(p.renderHook);
+}
+
+Event<Camera&>& RenderPipeline::AfterCamera() { return g_pipeline->afterCamera; }
+Event<>& RenderPipeline::Overlay() { return g_pipeline->overlay; }
+Event<>& RenderPipeline::FrameDrawn() { return g_pipeline->frameDrawn; }
+int RenderPipeline::DrawCalls() { return g_pipeline->drawCallsLastFrame; }
+std::int64_t RenderPipeline::FramesDrawn() { return g_pipeline->frames; }
+
+void gpu::CountDrawCall() { ++g_pipeline->drawCalls; }
+
+void RenderPipeline::RenderCamera(Camera& camera) {
+  auto& p = *g_pipeline;
+  RenderTexture* target = camera.targetTexture.Get();
+  BindRenderTarget(target);
+  const Rect pixels = camera.PixelRect();
+  ClearTarget(camera, pixels);
+  glViewport(GLint(pixels.x), GLint(pixels.y), GLsizei(pixels.width), GLsizei(pixels.height));
+
+  std::vector<Renderer*> renderers;
+  for (SceneObject* root : Scene::Roots()) CollectRenderers(root->Transform(), camera.cullingMask, renderers);
+  const Vector3 eye = camera.Transform().Position();
+  const Vector3 forward = camera.Transform().Forward();
+  std::vector<Work> opaque;
+  std::vector<Work> transparent;
+  for (Renderer* r : renderers) {
+    Material* m = r->DrawMaterial();
+    if (!m || !m->GetShader()) continue;
+    const float distance = Dot(r->Transform().Position() - eye, forward);
+    Work w{r, m, m->RenderQueue(), distance};
+    (w.queue >= (kOpaqueQueue + kTransparentQueue) / 2 ? transparent : opaque).push_back(w);
+  }
+  std::stable_sort(opaque.begin(), opaque.end(), [](const Work& a, const Work& b) {
+    if (a.queue != b.queue) return a.queue < b.queue;
+    if (a.material != b.material) return a.material->Id() < b.material->Id();
+    return a.distance < b.distance;
+  });
+  std::stable_sort(transparent.begin(), transparent.end(), [](const Work& a, const Work& b) {
+    if (a.queue != b.queue) return a.queue < b.queue;
+    if (a.renderer->sortingOrder != b.renderer->sortingOrder) return a.renderer->sortingOrder < b.renderer->sortingOrder;
+    return a.distance > b.distance;
+  });
+
+  const Matrix4 viewProj = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
+  const LightValues light = SceneLight();
+  const Color ambient = RenderSettings::AmbientLight();
+  auto drawList = [&](std::vector<Work>& list) {
+    QuadBatch& batch = p.sprites;
+    batch.Clear();
+    for (const Work& w : list) {
+      if (auto* sprite = dynamic_cast<SpriteRenderer*>(w.renderer)) {
+        DrawSprite(*sprite, *w.material, batch);
+        continue;
+      }
+      batch.Draw(viewProj);
+      batch.Clear();
+      auto* meshRenderer = dynamic_cast<MeshRenderer*>(w.renderer);
+      Mesh* mesh = meshRenderer ? meshRenderer->mesh.Get() : nullptr;
+      if (!mesh) continue;
+      w.material->SetVector("_LightDir", light.direction);
+      w.material->SetColor("_LightColor", light.color);
+      w.material->SetColor("_Ambient", ambient);
+      if (!gpu::UseMaterial(*w.material, nullptr, w.renderer->Transform().LocalToWorld(), viewProj)) continue;
+      gpu::UseStencil({});
+      const std::uint32_t count = mesh->Bind();
+      glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, nullptr);
+      gpu::CountDrawCall();
+    }
+    batch.Draw(viewProj);
+    batch.Clear();
+  };
+  drawList(opaque);
+  drawList(transparent);
+  glBindVertexArray(0);
+  p.afterCamera.Invoke(camera);
+}
+
+void RenderPipeline::RenderFrame() {
+  auto& p = *g_pipeline;
+  p.drawCalls = 0;
+  RenderTexture& screen = Display::ScreenTarget();
+  BindRenderTarget(&screen);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xff);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  for (Camera* camera : Camera::AllCameras()) RenderCamera(*camera);
+  BindRenderTarget(&screen);
+  // Overlays start from a clean stencil and depth so that masks of one canvas never see another's.
+  glDepthMask(GL_TRUE);
+  glStencilMask(0xff);
+  glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  p.overlay.Invoke();
+  p.frameDrawn.Invoke();
+  Display::Present();
+  BindRenderTarget(RenderTexture::Active());
+  p.drawCallsLastFrame = p.drawCalls;
+  ++p.frames;
+}
+
+// GL state.
+
+bool gpu::UseMaterial(Material& material, Texture* mainTexture, const Matrix4& model, const Matrix4& viewProj) {
+  Shader* shader = material.GetShader();
+  if (!shader) return false;
+  const GLuint program = shader->Program(material.KeywordKey());
+  glUseProgram(program);
+  const ShaderState& s = shader->State();
+  switch (s.blend) {
+    case BlendMode::kOpaque: glDisable(GL_BLEND); break;
+    case BlendMode::kAlpha:
+      glEnable(GL_BLEND);
+      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+    case BlendMode::kAdditive:
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+      break;
+    case BlendMode::kPremultiplied:
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+      break;
+  }
+  if (s.cull == CullMode::kOff) {
+    glDisable(GL_CULL_FACE);
+  } else {
+    glEnable(GL_CULL_FACE);
+    // Left-handed space: triangles wound clockwise face the viewer.
+    glFrontFace(GL_CW);
+    glCullFace(s.cull == CullMode::kBack ? GL_BACK : GL_FRONT);
+  }
+  if (s.depthTest) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+  } else {
+    glDisable(GL_DEPTH_TEST);
+  }
+  glDepthMask(s.depthWrite ? GL_TRUE : GL_FALSE);
+
+  glUniformMatrix4fv(glGetUniformLocation(program, "uModel"), 1, GL_FALSE, &model[0][0]);
+  glUniformMatrix4fv(glGetUniformLocation(program, "uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+  GLint color = glGetUniformLocation(program, "_Color");
+  if (color >= 0) {
+    const Color c = material.GetColor("_Color");
+    glUniform4f(color, c.r, c.g, c.b, c.a);
+  }
+  for (const auto& [name, c] : material.Colors()) {
+    GLint at = glGetUniformLocation(program, name.c_str());
+    if (at >= 0) glUniform4f(at, c.r, c.g, c.b, c.a);
+  }
+  for (const auto& [name, v] : material.Vectors()) {
+    GLint at = glGetUniformLocation(program, name.c_str());
+    if (at >= 0) glUniform4f(at, v.x, v.y, v.z, v.w);
+  }
+  for (const auto& [name, f] : material.Floats()) {
+    GLint at = glGetUniformLocation(program, name.c_str());
+    if (at >= 0) glUniform1f(at, f);
+  }
+  Texture* main = mainTexture ? mainTexture : material.GetTexture("_MainTex");
+  if (!main) main = &DefaultMaterials::White();
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, main->GlTexture());
+  glUniform1i(glGetUniformLocation(program, "_MainTex"), 0);
+  int unit = 1;
+  for (const auto& [name, handle] : material.Textures()) {
+    if (name == "_MainTex") continue;
+    GLint at = glGetUniformLocation(program, name.c_str());
+    if (at < 0) continue;
+    Texture* t = handle.Get();
+    if (!t) t = &DefaultMaterials::White();
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, t->GlTexture());
+    glUniform1i(at, unit);
+    ++unit;
+  }
+  // A sampler the material does not fill reads white rather than whatever was bound last.
+  GLint mask = glGetUniformLocation(program, "_Mask");
+  if (mask >= 0 && !material.GetTexture("_Mask")) {
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, DefaultMaterials::White().GlTexture());
+    glUniform1i(mask, unit);
+  }
+  GLint maskColor = glGetUniformLocation(program, "_MaskColor");
+  if (maskColor >= 0 && !material.Colors().contains("_MaskColor")) glUniform4f(maskColor, 1, 1, 1, 1);
+  glActiveTexture(GL_TEXTURE0);
+  return true;
+}
+
+void gpu::UseStencil(const StencilState& stencil) {
+  glColorMask(stencil.colorWrite, stencil.colorWrite, stencil.colorWrite, stencil.colorWrite);
+  if (stencil.depth == 0 && stencil.write == StencilWrite::kNone) {
+    glDisable(GL_STENCIL_TEST);
+    return;
+  }
+  glEnable(GL_STENCIL_TEST);
+  glStencilFunc(GL_EQUAL, stencil.depth, 0xff);
+  glStencilMask(0xff);
+  const GLenum pass = stencil.write == StencilWrite::kIncrement   ? GL_INCR
+                      : stencil.write == StencilWrite::kDecrement ? GL_DECR
+                                                                  : GL_KEEP;
+  glStencilOp(GL_KEEP, GL_KEEP, pass);
+}
+
+}  // namespace platform

@@ -1,0 +1,37 @@
+// The frame's drawing, run in the render phase of the frame loop: every enabled camera in depth order (clear, opaque
+// work front to back, transparent work back to front, then the passes added for that camera), then the overlay
+// passes over the screen, then the frame-drawn listeners (captures), and finally the screen is shown. Main thread
+// only.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/core/event.h"
+
+namespace platform {
+
+class Camera;
+
+class RenderPipeline {
+ public:
+  // Hooks the pipeline into this run's frame loop; called by cameras, canvases and the app. Idempotent.
+  static void Enable();
+  // Draws and shows one frame now.
+  static void RenderFrame();
+  // Draws one camera into its target.
+  static void RenderCamera(Camera& camera);
+
+  // Passes drawn into a camera's target after its scene work (UI canvases on that camera).
+  static Event<Camera&>& AfterCamera();
+  // Passes over the whole screen after every camera (overlay canvases).
+  static Event<>& Overlay();
+  // After everything is drawn, before the frame is shown.
+  static Event<>& FrameDrawn();
+
+  // Draw calls issued while the last frame was drawn.
+  static int DrawCalls();
+  // Frames drawn in this run.
+  static std::int64_t FramesDrawn();
+};
+
+}  // namespace platform

@@ -1,0 +1,70 @@
+#include "platform/render/renderers.h"
+
+#include "platform/core/run_local.h"
+#include "platform/render/render_pipeline.h"
+
+namespace platform {
+
+HRX_REGISTER(Renderer);
+HRX_REGISTER(MeshRenderer);
+HRX_REGISTER(SpriteRenderer);
+
+namespace {
+
+struct Defaults {
+  Handle<Material> lit;
+  Handle<Material> ui;
+  Handle<Material> sprite;
+  Handle<Texture> white;
+};
+RunLocal<Defaults> g_defaults;
+
+Material& Shared(Handle<Material>& slot, const char* shader, const char* name) {
+  if (Material* m = slot.Get()) return *m;
+  Material& m = Material::Create(*Shader::Find(shader), name);
+  slot = &m;
+  return m;
+}
+
+}  // namespace
+
+void Renderer::Describe(Type<Renderer>& type) {
+  type.Field("enabled", &Renderer::enabled)
+      .Field("material", &Renderer::material)
+      .Field("sortingOrder", &Renderer::sortingOrder);
+}
+
+void MeshRenderer::Describe(Type<MeshRenderer>& type) { type.Field("mesh", &MeshRenderer::mesh); }
+
+void SpriteRenderer::Describe(Type<SpriteRenderer>& type) {
+  type.Field("sprite", &SpriteRenderer::sprite)
+      .Field("color", &SpriteRenderer::color)
+      .Field("flipX", &SpriteRenderer::flipX)
+      .Field("flipY", &SpriteRenderer::flipY);
+}
+
+Material* Renderer::DrawMaterial() const {
+  if (Material* m = material.Get()) return m;
+  return DefaultMaterial();
+}
+
+bool Renderer::IsVisible() const { return enabled && Owner().ActiveInHierarchy(); }
+
+Material* Renderer::DefaultMaterial() const { return &DefaultMaterials::Lit(); }
+Material* SpriteRenderer::DefaultMaterial() const { return &DefaultMaterials::Sprite(); }
+
+Material& DefaultMaterials::Lit() { return Shared(g_defaults->lit, "Lit/Diffuse", "Default-Lit"); }
+Material& DefaultMaterials::Ui() { return Shared(g_defaults->ui, "UI/Default", "Default-UI"); }
+Material& DefaultMaterials::Sprite() { return Shared(g_defaults->sprite, "UI/Default", "Default-Sprite"); }
+
+Texture& DefaultMaterials::White() {
+  if (Texture* t = g_defaults->white.Get()) return *t;
+  Texture& t = Texture::Create(4, 4, TextureFormat::kRGBA32, "White");
+  std::vector<Color32> white(16, Color32{255, 255, 255, 255});
+  t.SetPixels(white);
+  t.Apply();
+  g_defaults->white = &t;
+  return t;
+}
+
+}  // namespace platform

@@ -1,0 +1,68 @@
+// What a camera draws: meshes with a material, and sprites (quads of a sprite's texture, batched by texture).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/math/math.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/sprite.h"
+#include "platform/scene/scene_object.h"
+
+namespace platform {
+
+class Renderer : public Component {
+  HRX_OBJECT(Renderer, Component, "platform::Renderer")
+
+ public:
+  static void Describe(Type<Renderer>& type);
+
+  bool enabled = true;
+  Handle<Material> material;
+  int sortingOrder = 0;  // among transparent work of one queue, higher draws later
+
+  // The material to draw with: the one set, else the kind's default.
+  Material* DrawMaterial() const;
+  // True when it draws this frame: enabled, with an active object.
+  bool IsVisible() const;
+
+ protected:
+  Renderer() = default;
+  virtual Material* DefaultMaterial() const;
+};
+
+class MeshRenderer : public Renderer {
+  HRX_OBJECT(MeshRenderer, Renderer, "platform::MeshRenderer")
+
+ public:
+  static void Describe(Type<MeshRenderer>& type);
+
+  Handle<Mesh> mesh;
+};
+
+class SpriteRenderer : public Renderer {
+  HRX_OBJECT(SpriteRenderer, Renderer, "platform::SpriteRenderer")
+
+ public:
+  static void Describe(Type<SpriteRenderer>& type);
+
+  Handle<Sprite> sprite;
+  Color color = Color::White();
+  bool flipX = false;
+  bool flipY = false;
+
+ protected:
+  Material* DefaultMaterial() const override;
+};
+
+// The shared default materials of the run.
+class DefaultMaterials {
+ public:
+  static Material& Lit();
+  static Material& Ui();
+  static Material& Sprite();
+  // A white texture for materials without one.
+  static Texture& White();
+};
+
+}  // namespace platform

@@ -1,0 +1,223 @@
+#include "platform/render/shader.h"
+
+#include <map>
+#include <sstream>
+#include <vector>
+
+#include "platform/core/console.h"
+#include "platform/core/error.h"
+#include "platform/core/run_local.h"
+#include "platform/render/display.h"
+#include "platform/render/gl.h"
+
+namespace platform {
+
+HRX_REGISTER(Shader);
+
+namespace {
+
+constexpr const char* kHeader = "#version 300 es\nprecision highp float;\n";
+
+constexpr const char* kCommonVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vNormal;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  vNormal = mat3(uModel) * aNormal;
+  gl_Position = uViewProj * uModel * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kUnlitFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vNormal;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() { fragColor = texture(_MainTex, vUv) * _Color * vColor; }
+)";
+
+constexpr const char* kLitFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vNormal;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec4 _LightDir;    // direction the light travels, world space
+uniform vec4 _LightColor;
+uniform vec4 _Ambient;
+out vec4 fragColor;
+void main() {
+  vec4 albedo = texture(_MainTex, vUv) * _Color * vColor;
+  float lambert = max(dot(normalize(vNormal), -normalize(_LightDir.xyz)), 0.0);
+  fragColor = vec4(albedo.rgb * (_Ambient.rgb + _LightColor.rgb * lambert), albedo.a);
+}
+)";
+
+constexpr const char* kUiFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vNormal;
+uniform sampler2D _MainTex;
+uniform sampler2D _Mask;
+uniform vec4 _Color;
+uniform vec4 _MaskColor;
+out vec4 fragColor;
+void main() {
+  vec4 c = texture(_MainTex, vUv) * vColor * _Color;
+#ifdef GREY
+  c.rgb = vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114)));
+#endif
+#if defined(MULTIPLY) || defined(OVERLAY)
+  vec4 m = texture(_Mask, vUv) * _MaskColor;
+#endif
+#ifdef MULTIPLY
+  c.rgb = mix(c.rgb, c.rgb * m.rgb, m.a);
+#endif
+#ifdef OVERLAY
+  vec3 low = 2.0 * c.rgb * m.rgb;
+  vec3 high = 1.0 - 2.0 * (1.0 - c.rgb) * (1.0 - m.rgb);
+  c.rgb = mix(c.rgb, mix(low, high, step(0.5, c.rgb)), m.a);
+#endif
+  fragColor = c;
+}
+)";
+
+constexpr const char* kErrorFragment = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0, 0.0, 1.0, 1.0); }
+)";
+
+struct ShaderRegistry {
+  std::map<std::string, Handle<Shader>, std::less<>> byName;
+  bool builtIn = false;
+  std::uint32_t errorProgram = 0;
+
+  ShaderRegistry() { Display::Open(); }
+  ~ShaderRegistry() {
+    if (errorProgram && Display::IsOpen()) glDeleteProgram(errorProgram);
+  }
+};
+
+RunLocal<ShaderRegistry> g_shaders;
+
+std::uint32_t Compile(GLenum kind, const std::string& source, std::string& log) {
+  GLuint shader = glCreateShader(kind);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char buffer[2048] = {};
+    glGetShaderInfoLog(shader, sizeof buffer, nullptr, buffer);
+    log = buffer;
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+std::uint32_t Link(const std::string& vertex, const std::string& fragment, std::string& log) {
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertex, log);
+  if (!vs) return 0;
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragment, log);
+  if (!fs) {
+    glDeleteShader(vs);
+    return 0;
+  }
+  GLuint program = glCreateProgram();
+  glAttachShader(program, vs);
+  glAttachShader(program, fs);
+  glLinkProgram(program);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint ok = 0;
+  glGetProgramiv(program, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char buffer[2048] = {};
+    glGetProgramInfoLog(program, sizeof buffer, nullptr, buffer);
+    log = buffer;
+    glDeleteProgram(program);
+    return 0;
+  }
+  return program;
+}
+
+std::string Defines(const std::string& keywords) {
+  std::istringstream in(keywords);
+  std::string word;
+  std::string out;
+  while (in >> word) out += "#define " + word + "\n";
+  return out;
+}
+
+std::uint32_t ErrorProgram() {
+  auto& r = *g_shaders;
+  if (!r.errorProgram) {
+    std::string log;
+    r.errorProgram = Link(std::string(kHeader) + kCommonVertex, std::string(kHeader) + kErrorFragment, log);
+  }
+  return r.errorProgram;
+}
+
+void RegisterBuiltIns() {
+  auto& r = *g_shaders;
+  if (r.builtIn) return;
+  r.builtIn = true;
+  Shader::Register("Unlit/Texture", kCommonVertex, kUnlitFragment, {});
+  Shader::Register("Lit/Diffuse", kCommonVertex, kLitFragment, {});
+  Shader::Register("UI/Default", kCommonVertex, kUiFragment,
+                   {BlendMode::kAlpha, CullMode::kOff, false, false, kTransparentQueue});
+}
+
+}  // namespace
+
+Shader::~Shader() {
+  if (!Display::IsOpen()) return;
+  for (auto& [key, program] : programs_) {
+    if (program && program != (g_shaders.Exists() ? g_shaders->errorProgram : 0)) glDeleteProgram(program);
+  }
+}
+
+Shader& Shader::Register(std::string name, std::string vertexSource, std::string fragmentSource, ShaderState state) {
+  auto& r = *g_shaders;
+  Shader& shader = Resource::Make<Shader>(name);
+  shader.vertex_ = std::move(vertexSource);
+  shader.fragment_ = std::move(fragmentSource);
+  shader.state_ = state;
+  if (auto it = r.byName.find(name); it != r.byName.end()) Resource::Destroy(it->second.Get());
+  r.byName[name] = &shader;
+  return shader;
+}
+
+Shader* Shader::Find(std::string_view name) {
+  RegisterBuiltIns();
+  auto& r = *g_shaders;
+  auto it = r.byName.find(name);
+  return it == r.byName.end() ? nullptr : it->second.Get();
+}
+
+std::uint32_t Shader::Program(const std::string& keywords) {
+  if (auto it = programs_.find(keywords); it != programs_.end()) return it->second;
+  const std::string defines = Defines(keywords);
+  std::string log;
+  std::uint32_t program = Link(kHeader + defines + vertex_, kHeader + defines + fragment_, log);
+  if (!program) {
+    Console::Error("shader " + Name() + " [" + keywords + "] does not compile: " + log);
+    program = ErrorProgram();
+  }
+  programs_[keywords] = program;
+  return program;
+}
+
+}  // namespace platform

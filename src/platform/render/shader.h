@@ -1,0 +1,57 @@
+// Shaders by name. A shader is a GLSL ES 3.00 vertex and fragment pair with its render state; keywords switch
+// variants, compiled on first use as "#define KEYWORD" lines. Vertex inputs are fixed: 0 position (vec3), 1 normal
+// (vec3), 2 texture coordinate (vec2), 3 colour (vec4). Uniforms the renderer sets: uModel, uViewProj (mat4),
+// _MainTex (sampler), _Color, _LightDir, _LightColor, _Ambient (vec4); materials add their own by name.
+// Built in: "Unlit/Texture", "Lit/Diffuse" (one directional light and the ambient colour), "UI/Default" (keywords
+// GREY, MULTIPLY and OVERLAY with _Mask and _MaskColor).
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+#include <string_view>
+
+#include "platform/render/resource.h"
+
+namespace platform {
+
+enum class BlendMode { kOpaque, kAlpha, kAdditive, kPremultiplied };
+enum class CullMode { kOff, kBack, kFront };
+
+// Draw order of the built-in queues; at or above kTransparentQueue a queue sorts back to front.
+inline constexpr int kOpaqueQueue = 2000;
+inline constexpr int kTransparentQueue = 3000;
+
+struct ShaderState {
+  BlendMode blend = BlendMode::kOpaque;
+  CullMode cull = CullMode::kBack;
+  bool depthWrite = true;
+  bool depthTest = true;
+  int queue = kOpaqueQueue;
+};
+
+class Shader : public Resource {
+  HRX_OBJECT(Shader, Resource, "platform::Shader")
+
+ public:
+  Shader() = default;
+  ~Shader() override;
+
+  // Registers a shader for the run; a name given again replaces the earlier one.
+  static Shader& Register(std::string name, std::string vertexSource, std::string fragmentSource, ShaderState state);
+  // Null for an unknown name.
+  static Shader* Find(std::string_view name);
+
+  const ShaderState& State() const { return state_; }
+  // The GL program of a variant: keywords sorted and joined by spaces. A source that does not compile logs an error
+  // and gives the built-in error shader's program.
+  std::uint32_t Program(const std::string& keywords);
+
+ private:
+  std::string vertex_;
+  std::string fragment_;
+  ShaderState state_;
+  std::map<std::string, std::uint32_t> programs_;
+};
+
+}  // namespace platform

@@ -1,0 +1,285 @@
+#include "platform/render/texture.h"
+
+#include <algorithm>
+
+#include "platform/core/console.h"
+#include "platform/core/error.h"
+#include "platform/core/run_local.h"
+#include "platform/io/files.h"
+#include "platform/render/display.h"
+#include "platform/render/gl.h"
+#include "platform/render/image_codec.h"
+
+namespace platform {
+
+HRX_REGISTER(Texture);
+HRX_REGISTER(RenderTexture);
+
+namespace {
+
+constexpr int kPlaceholderSide = 8;
+constexpr int kMaxSide = 16384;
+
+struct TargetState {
+  RenderTexture* active = nullptr;
+};
+RunLocal<TargetState> g_target;
+
+void CheckSize(int width, int height) {
+  if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide) throw Error("texture size out of range");
+}
+
+}  // namespace
+
+Texture::Texture(int width, int height, TextureFormat format) : width_(width), height_(height), format_(format) {
+  CheckSize(width, height);
+  pixels_.assign(static_cast<std::size_t>(width) * height, Color32{0, 0, 0, 0});
+}
+
+Texture::~Texture() {
+  if (glTexture_ && Display::IsOpen()) glDeleteTextures(1, &glTexture_);
+}
+
+Texture& Texture::Create(int width, int height, TextureFormat format, std::string name) {
+  return Resource::Make<Texture>(std::move(name), width, height, format);
+}
+
+Texture& Texture::FromImage(std::span<const std::uint8_t> bytes, std::string name) {
+  Texture& texture = Resource::Make<Texture>(name);
+  if (!texture.LoadImage(bytes)) Console::Error("picture " + name + " could not be read; showing a placeholder");
+  return texture;
+}
+
+Texture& Texture::FromFile(const std::filesystem::path& path) {
+  auto bytes = ReadFileBytes(path);
+  if (!bytes) {
+    Texture& texture = Resource::Make<Texture>(path.filename().string());
+    texture.MakePlaceholder();
+    Console::Error("picture " + path.string() + " is missing; showing a placeholder");
+    return texture;
+  }
+  return FromImage(*bytes, path.filename().string());
+}
+
+void Texture::MakePlaceholder() {
+  // A magenta and white checker board that no real picture looks like.
+  Resize(kPlaceholderSide, kPlaceholderSide);
+  for (int y = 0; y < kPlaceholderSide; ++y) {
+    for (int x = 0; x < kPlaceholderSide; ++x) {
+      SetPixel(x, y, ((x / 2 + y / 2) % 2) ? Color32{255, 0, 255, 255} : Color32{255, 255, 255, 255});
+    }
+  }
+}
+
+bool Texture::LoadImage(std::span<const std::uint8_t> bytes) {
+  std::string error;
+  auto picture = image::Decode(bytes, error);
+  if (!picture) {
+    MakePlaceholder();
+    return false;
+  }
+  width_ = picture->width;
+  height_ = picture->height;
+  pixels_ = std::move(picture->pixels);
+  dirty_ = true;
+  return true;
+}
+
+void Texture::SetFilter(FilterMode mode) {
+  filter_ = mode;
+  if (glTexture_) ApplySampling();
+}
+
+void Texture::SetWrap(WrapMode mode) {
+  wrap_ = mode;
+  if (glTexture_) ApplySampling();
+}
+
+Color32 Texture::GetPixel(int x, int y) const {
+  if (width_ == 0 || height_ == 0) return {};
+  x = std::clamp(x, 0, width_ - 1);
+  y = std::clamp(y, 0, height_ - 1);
+  return pixels_[static_cast<std::size_t>(y) * width_ + x];
+}
+
+void Texture::SetPixel(int x, int y, Color32 c) {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  pixels_[static_cast<std::size_t>(y) * width_ + x] = c;
+  dirty_ = true;
+}
+
+void Texture::SetPixels(std::span<const Color32> pixels) {
+  if (pixels.size() != pixels_.size()) throw IndexError("pixel count does not match the texture size");
+  std::copy(pixels.begin(), pixels.end(), pixels_.begin());
+  dirty_ = true;
+}
+
+void Texture::SetPixelBlock(int x, int y, int width, int height, std::span<const Color32> pixels) {
+  if (width < 0 || height < 0 || pixels.size() < static_cast<std::size_t>(width) * height) {
+    throw IndexError("pixel block larger than its pixels");
+  }
+  for (int row = 0; row < height; ++row) {
+    const int ty = y + row;
+    if (ty < 0 || ty >= height_) continue;
+    for (int col = 0; col < width; ++col) {
+      const int tx = x + col;
+      if (tx < 0 || tx >= width_) continue;
+      pixels_[static_cast<std::size_t>(ty) * width_ + tx] = pixels[static_cast<std::size_t>(row) * width + col];
+    }
+  }
+  dirty_ = true;
+}
+
+void Texture::Resize(int width, int height) {
+  CheckSize(width, height);
+  width_ = width;
+  height_ = height;
+  pixels_.assign(static_cast<std::size_t>(width) * height, Color32{0, 0, 0, 0});
+  dirty_ = true;
+}
+
+void Texture::ApplySampling() {
+  glBindTexture(GL_TEXTURE_2D, glTexture_);
+  const GLint filter = filter_ == FilterMode::kPoint ? GL_NEAREST : GL_LINEAR;
+  const GLint wrap = wrap_ == WrapMode::kRepeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+}
+
+void Texture::Apply() {
+  Display::Open();
+  if (!glTexture_) {
+    glGenTextures(1, &glTexture_);
+    ApplySampling();
+  }
+  glBindTexture(GL_TEXTURE_2D, glTexture_);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+               pixels_.empty() ? nullptr : pixels_.data());
+  dirty_ = false;
+}
+
+std::uint32_t Texture::GlTexture() {
+  if (dirty_ || !glTexture_) Apply();
+  return glTexture_;
+}
+
+void Texture::ReadPixels(Rect area, int destX, int destY) {
+  RenderTexture* source = RenderTexture::Active();
+  RenderTexture& target = source ? *source : Display::ScreenTarget();
+  int x0 = static_cast<int>(area.x);
+  int y0 = static_cast<int>(area.y);
+  int w = static_cast<int>(area.width);
+  int h = static_cast<int>(area.height);
+  // Keep to what both the target and this texture hold.
+  if (x0 < 0) { destX -= x0; w += x0; x0 = 0; }
+  if (y0 < 0) { destY -= y0; h += y0; y0 = 0; }
+  w = std::min({w, target.Width() - x0, width_ - destX});
+  h = std::min({h, target.Height() - y0, height_ - destY});
+  if (w <= 0 || h <= 0 || destX < 0 || destY < 0) return;
+  std::vector<Color32> block(static_cast<std::size_t>(w) * h);
+  glBindFramebuffer(GL_FRAMEBUFFER, target.GlFramebuffer());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(x0, y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, block.data());
+  BindRenderTarget(source);
+  SetPixelBlock(destX, destY, w, h, block);
+}
+
+Bytes Texture::EncodeToPng() const { return image::EncodePng({width_, height_, pixels_}); }
+Bytes Texture::EncodeToJpg(int quality) const { return image::EncodeJpg({width_, height_, pixels_}, quality); }
+
+// Render textures.
+
+RenderTexture::RenderTexture(int width, int height) : Texture(width, height) {}
+
+RenderTexture::~RenderTexture() {
+  if (!Display::IsOpen()) return;
+  if (g_target.Exists() && g_target->active == this) g_target->active = nullptr;
+  if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
+  if (depthStencil_) glDeleteRenderbuffers(1, &depthStencil_);
+}
+
+RenderTexture& RenderTexture::Create(int width, int height, std::string name) {
+  return Resource::Make<RenderTexture>(std::move(name), width, height);
+}
+
+RenderTexture* RenderTexture::Active() {
+  RenderTexture* active = g_target->active;
+  return platform::IsAlive(active) ? active : nullptr;
+}
+
+void RenderTexture::SetActive(RenderTexture* target) {
+  g_target->active = target;
+  BindRenderTarget(target);
+}
+
+void RenderTexture::MakeTarget() {
+  Display::Open();
+  if (!glTexture_) {
+    glGenTextures(1, &glTexture_);
+    glBindTexture(GL_TEXTURE_2D, glTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+  glBindTexture(GL_TEXTURE_2D, glTexture_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  if (!depthStencil_) glGenRenderbuffers(1, &depthStencil_);
+  glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width_, height_);
+  if (!framebuffer_) glGenFramebuffers(1, &framebuffer_);
+  glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, glTexture_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) throw Error("render target incomplete");
+  glClearColor(0, 0, 0, 0);
+  glClearDepthf(1);
+  glClearStencil(0);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  MarkClean();
+}
+
+std::uint32_t RenderTexture::GlTexture() {
+  if (!framebuffer_) MakeTarget();
+  return glTexture_;
+}
+
+std::uint32_t RenderTexture::GlFramebuffer() {
+  if (!framebuffer_) MakeTarget();
+  return framebuffer_;
+}
+
+void RenderTexture::SetSize(int width, int height) {
+  if (width == width_ && height == height_) return;
+  Resize(width, height);
+  if (framebuffer_) MakeTarget();
+}
+
+void RenderTexture::ReadBack() {
+  const int w = width_;
+  const int h = height_;
+  std::vector<Color32> all(static_cast<std::size_t>(w) * h);
+  glBindFramebuffer(GL_FRAMEBUFFER, GlFramebuffer());
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, all.data());
+  BindRenderTarget(Active());
+  SetPixels(all);
+  MarkClean();
+}
+
+ScopedRenderTarget::ScopedRenderTarget(RenderTexture* target) : previous_(RenderTexture::Active()) {
+  RenderTexture::SetActive(target);
+}
+
+ScopedRenderTarget::~ScopedRenderTarget() { RenderTexture::SetActive(platform::IsAlive(previous_) ? previous_ : nullptr); }
+
+void BindRenderTarget(RenderTexture* target) {
+  RenderTexture& t = target ? *target : Display::ScreenTarget();
+  glBindFramebuffer(GL_FRAMEBUFFER, t.GlFramebuffer());
+  glViewport(0, 0, t.Width(), t.Height());
+}
+
+}  // namespace platform

@@ -1,0 +1,127 @@
+// Pictures on the GPU. A Texture keeps its pixels in memory (rows bottom-up, RGBA bytes) until Apply() sends them
+// to the GPU; a RenderTexture is a target that cameras and captures draw into. Images come from PNG or JPEG bytes;
+// damaged bytes give a logged error and a placeholder picture, never a crash.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/core/binary_io.h"
+#include "platform/math/math.h"
+#include "platform/render/resource.h"
+
+namespace platform {
+
+enum class TextureFormat { kRGBA32, kRGB24 };
+enum class FilterMode { kPoint, kBilinear };
+enum class WrapMode { kClamp, kRepeat };
+
+class Texture : public Resource {
+  HRX_OBJECT(Texture, Resource, "platform::Texture")
+
+ public:
+  Texture() = default;
+  Texture(int width, int height, TextureFormat format = TextureFormat::kRGBA32);
+  ~Texture() override;
+
+  // A texture of the run, cleared to transparent black.
+  static Texture& Create(int width, int height, TextureFormat format = TextureFormat::kRGBA32, std::string name = {});
+  // Decodes PNG or JPEG bytes; damaged bytes log an error and give the placeholder picture.
+  static Texture& FromImage(std::span<const std::uint8_t> bytes, std::string name = {});
+  static Texture& FromFile(const std::filesystem::path& path);
+
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+  TextureFormat Format() const { return format_; }
+  FilterMode Filter() const { return filter_; }
+  void SetFilter(FilterMode mode);
+  WrapMode Wrap() const { return wrap_; }
+  void SetWrap(WrapMode mode);
+
+  // Replaces size and pixels from PNG or JPEG bytes. False (and the placeholder) for bytes that do not decode.
+  bool LoadImage(std::span<const std::uint8_t> bytes);
+  // Pixels count from the bottom-left corner.
+  Color32 GetPixel(int x, int y) const;
+  void SetPixel(int x, int y, Color32 c);
+  std::span<const Color32> Pixels() const { return pixels_; }
+  void SetPixels(std::span<const Color32> pixels);
+  // Copies a block of RGBA pixels (rows bottom-up) to (x, y); parts outside the texture are cut off.
+  void SetPixelBlock(int x, int y, int width, int height, std::span<const Color32> pixels);
+  void Resize(int width, int height);
+  // Sends the pixels to the GPU.
+  void Apply();
+  // Reads the rectangle `area` of the current render target into the pixels at (destX, destY); parts outside the
+  // target or this texture are left as they were. Call Apply() to show the result.
+  void ReadPixels(Rect area, int destX, int destY);
+
+  Bytes EncodeToPng() const;
+  Bytes EncodeToJpg(int quality = 75) const;
+
+  // The GL name, made and filled on first use.
+  virtual std::uint32_t GlTexture();
+
+ protected:
+  void MarkDirty() { dirty_ = true; }
+  void MarkClean() { dirty_ = false; }
+  std::uint32_t glTexture_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+
+ private:
+  void ApplySampling();
+  void MakePlaceholder();
+
+  TextureFormat format_ = TextureFormat::kRGBA32;
+  FilterMode filter_ = FilterMode::kBilinear;
+  WrapMode wrap_ = WrapMode::kClamp;
+  std::vector<Color32> pixels_;
+  bool dirty_ = true;
+};
+
+// A texture that is drawn into, with a depth and stencil buffer.
+class RenderTexture : public Texture {
+  HRX_OBJECT(RenderTexture, Texture, "platform::RenderTexture")
+
+ public:
+  RenderTexture() = default;
+  RenderTexture(int width, int height);
+  ~RenderTexture() override;
+
+  static RenderTexture& Create(int width, int height, std::string name = {});
+  // The target that drawing and ReadPixels use now; null means the screen.
+  static RenderTexture* Active();
+  static void SetActive(RenderTexture* target);
+
+  std::uint32_t GlTexture() override;
+  std::uint32_t GlFramebuffer();
+  // Changes the size, dropping the contents.
+  void SetSize(int width, int height);
+  // Reads the whole target back into this texture's pixels.
+  void ReadBack();
+
+ private:
+  void MakeTarget();
+  std::uint32_t framebuffer_ = 0;
+  std::uint32_t depthStencil_ = 0;
+};
+
+// Binds a target for drawing and restores the one before.
+class ScopedRenderTarget {
+ public:
+  explicit ScopedRenderTarget(RenderTexture* target);
+  ~ScopedRenderTarget();
+  ScopedRenderTarget(const ScopedRenderTarget&) = delete;
+  ScopedRenderTarget& operator=(const ScopedRenderTarget&) = delete;
+
+ private:
+  RenderTexture* previous_;
+};
+
+// Binds the framebuffer of a target (the screen target for null) and sets the viewport to all of it.
+void BindRenderTarget(RenderTexture* target);
+
+}  // namespace platform
