@@ -1,0 +1,78 @@
+// Touch input. Once a frame, before behaviours run, the input system reads the window's touches and mouse and the
+// scripted touch source, and turns them into touch records: a touch begins in one frame, moves or stays in the
+// following ones and ends (or is cancelled) in a last one, after which it is gone. The left mouse button acts as
+// the touch with finger id 0. Positions are logical screen pixels from the bottom-left corner. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "platform/core/event.h"
+#include "platform/math/math.h"
+
+namespace platform {
+
+enum class TouchPhase { kBegan = 0, kMoved = 1, kStationary = 2, kEnded = 3, kCanceled = 4 };
+enum class TouchType { kDirect = 0, kIndirect = 1, kStylus = 2 };
+
+struct Touch {
+  int fingerId = 0;
+  Vector2 position{0, 0};
+  Vector2 rawPosition{0, 0};  // where the touch began
+  Vector2 deltaPosition{0, 0};
+  float deltaTime = 0;  // seconds since the touch last changed
+  int tapCount = 1;
+  TouchPhase phase = TouchPhase::kBegan;
+  TouchType type = TouchType::kDirect;
+  float pressure = 1;
+  float maximumPossiblePressure = 1;
+  float radius = 0;
+  float radiusVariance = 0;
+  float altitudeAngle = kPi / 2;
+  float azimuthAngle = 0;
+};
+
+class Input {
+ public:
+  // Hooks input into this run's frame loop; any other call does it too.
+  static void Enable();
+
+  static int TouchCount();
+  // Raises IndexError for an index out of range.
+  static const Touch& GetTouch(int index);
+  static std::span<const Touch> Touches();
+
+  static Vector2 MousePosition();
+  // Button 0 left, 1 right, 2 middle: held, went down this frame, went up this frame.
+  static bool GetMouseButton(int button);
+  static bool GetMouseButtonDown(int button);
+  static bool GetMouseButtonUp(int button);
+  // Wheel or scripted scroll of this frame: x across, y up.
+  static Vector2 MouseScrollDelta();
+  // The device's back key (Escape on a desktop) went down this frame.
+  static bool BackPressed();
+
+  // Taps that follow each other within this time and distance count up the tap count.
+  static constexpr float kMultiTapSeconds = 0.5f;
+  static constexpr float kMultiTapPixels = 40;
+
+  // Fired each frame after the touches are read (the UI's pointer events listen here).
+  static Event<>& Updated();
+  // Reads the input now; the frame loop does this in its before-frame phase.
+  static void Update();
+};
+
+// Touches that tests and replays play in: each call takes effect at the next input update. A finger that goes down
+// and up before an update still begins in one frame and ends in the next.
+class TouchScript {
+ public:
+  static void Down(int fingerId, Vector2 position);
+  static void Move(int fingerId, Vector2 position);
+  static void Up(int fingerId);
+  static void Cancel(int fingerId);
+  // A wheel turn with the mouse at `at`.
+  static void Scroll(Vector2 delta, Vector2 at);
+  static void Back();
+};
+
+}  // namespace platform
