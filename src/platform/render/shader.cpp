@@ -88,6 +88,8 @@ void main() {
   vec3 high = 1.0 - 2.0 * (1.0 - c.rgb) * (1.0 - m.rgb);
   c.rgb = mix(c.rgb, mix(low, high, step(0.5, c.rgb)), m.a);
 #endif
+  // Fully clear pixels write nothing, not even a mask's stencil, so masks follow their picture's shape.
+  if (c.a < 0.001) discard;
   fragColor = c;
 }
 )";

@@ -1,0 +1,69 @@
+// Lays text out in a box: shaping with HarfBuzz, line breaks where ICU allows them, right-to-left runs in their
+// display order (ICU's bidirectional algorithm), glyphs from the font and its fallbacks, then alignment and
+// truncation of lines that do not fit. Character counts and indices are UTF-16 code units of the text, which is
+// what callers that cut text by visible length see.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/math/math.h"
+#include "platform/text/font.h"
+
+namespace platform {
+
+enum class TextAnchor {
+  kUpperLeft,
+  kUpperCenter,
+  kUpperRight,
+  kMiddleLeft,
+  kMiddleCenter,
+  kMiddleRight,
+  kLowerLeft,
+  kLowerCenter,
+  kLowerRight
+};
+enum class HorizontalWrap { kWrap, kOverflow };
+enum class VerticalWrap { kTruncate, kOverflow };
+
+struct TextSettings {
+  Font* font = nullptr;  // the default font when null or not valid
+  int fontSize = 14;     // pixels
+  float lineSpacing = 1;
+  TextAnchor alignment = TextAnchor::kUpperLeft;
+  HorizontalWrap horizontalOverflow = HorizontalWrap::kWrap;
+  VerticalWrap verticalOverflow = VerticalWrap::kTruncate;
+  // Puts right-to-left runs in display order. Off, each line is drawn left to right as given (for text that was
+  // put in display order beforehand).
+  bool bidirectional = true;
+  Vector2 boxSize{0, 0};
+};
+
+struct PlacedGlyph {
+  Rect rect;  // in the box, from its bottom-left corner
+  Rect uv;    // in the glyph atlas
+  int index;  // the character it draws
+};
+
+struct TextLine {
+  int start;   // first character
+  int length;  // characters, the line feed included
+  float width;
+  float baseline;  // from the box's bottom edge
+};
+
+struct TextLayout {
+  std::vector<PlacedGlyph> glyphs;
+  std::vector<TextLine> lines;  // the visible ones
+  int characterCount = 0;
+  int visibleCharacterCount = 0;
+  int lineCount = 0;  // visible or not
+  float lineHeight = 0;
+  Vector2 preferredSize{0, 0};  // widest line without wrapping; height of every line with wrapping
+  std::uint64_t atlasGeneration = 0;
+};
+
+TextLayout LayoutText(std::string_view utf8, const TextSettings& settings);
+
+}  // namespace platform

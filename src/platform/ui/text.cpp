@@ -1,0 +1,66 @@
+#include "platform/ui/text.h"
+
+#include "platform/text/glyph_atlas.h"
+
+namespace platform {
+
+HRX_REGISTER(Text);
+
+namespace {
+
+bool Same(const TextSettings& a, const TextSettings& b) {
+  return a.font == b.font && a.fontSize == b.fontSize && a.lineSpacing == b.lineSpacing && a.alignment == b.alignment &&
+         a.horizontalOverflow == b.horizontalOverflow && a.verticalOverflow == b.verticalOverflow &&
+         a.bidirectional == b.bidirectional && a.boxSize == b.boxSize;
+}
+
+}  // namespace
+
+void Text::Describe(Type<Text>& type) {
+  type.Field("text", &Text::text)
+      .Field("font", &Text::font)
+      .Field("fontSize", &Text::fontSize)
+      .Field("lineSpacing", &Text::lineSpacing)
+      .Field("alignment", &Text::alignment)
+      .Field("horizontalOverflow", &Text::horizontalOverflow)
+      .Field("verticalOverflow", &Text::verticalOverflow)
+      .Field("bidirectional", &Text::bidirectional);
+}
+
+TextSettings Text::Settings() const {
+  TextSettings s;
+  s.font = font.Get();
+  s.fontSize = fontSize;
+  s.lineSpacing = lineSpacing;
+  s.alignment = alignment;
+  s.horizontalOverflow = horizontalOverflow;
+  s.verticalOverflow = verticalOverflow;
+  s.bidirectional = bidirectional;
+  if (const UiRect* rect = RectTransform()) s.boxSize = rect->LocalRect().Size();
+  return s;
+}
+
+const TextLayout& Text::Layout() const {
+  const TextSettings s = Settings();
+  if (!laidOut_ || laidText_ != text || !Same(s, laidSettings_) || layout_.atlasGeneration != GlyphAtlas::Generation()) {
+    layout_ = LayoutText(text, s);
+    laidText_ = text;
+    laidSettings_ = s;
+    laidOut_ = true;
+  }
+  return layout_;
+}
+
+Texture* Text::MainTexture() const { return &GlyphAtlas::GetTexture(); }
+
+void Text::PopulateMesh(VertexHelper& vh) const {
+  const UiRect* rect = RectTransform();
+  if (!rect) return;
+  const platform::Rect area = rect->LocalRect();
+  const Color32 c = VertexColor();
+  for (const PlacedGlyph& g : Layout().glyphs) {
+    vh.AddQuad({area.x + g.rect.x, area.y + g.rect.y, g.rect.width, g.rect.height}, g.uv, c);
+  }
+}
+
+}  // namespace platform

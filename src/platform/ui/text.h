@@ -1,0 +1,42 @@
+// Text on a canvas, laid out in its rect (see text_layout.h) and drawn from the glyph atlas.
+#pragma once
+
+#include <string>
+
+#include "platform/text/text_layout.h"
+#include "platform/ui/graphic.h"
+
+namespace platform {
+
+class Text : public Graphic {
+  HRX_OBJECT(Text, Graphic, "platform::Text")
+
+ public:
+  static void Describe(Type<Text>& type);
+
+  std::string text;
+  Handle<Font> font;  // the default font when empty
+  int fontSize = 14;
+  float lineSpacing = 1;
+  TextAnchor alignment = TextAnchor::kUpperLeft;
+  HorizontalWrap horizontalOverflow = HorizontalWrap::kWrap;
+  VerticalWrap verticalOverflow = VerticalWrap::kTruncate;
+  bool bidirectional = true;
+
+  Texture* MainTexture() const override;
+  void PopulateMesh(VertexHelper& vh) const override;
+
+  // The layout of the current text in the current rect (kept until something it depends on changes).
+  const TextLayout& Layout() const;
+  TextSettings Settings() const;
+  float PreferredWidth() const { return Layout().preferredSize.x; }
+  float PreferredHeight() const { return Layout().preferredSize.y; }
+
+ private:
+  mutable TextLayout layout_;
+  mutable std::string laidText_;
+  mutable TextSettings laidSettings_{};
+  mutable bool laidOut_ = false;
+};
+
+}  // namespace platform
