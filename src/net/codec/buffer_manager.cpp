@@ -1,6 +1,7 @@
 #include "net/codec/buffer_manager.h"
 
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include "net/tcp/receive_record.h"
@@ -14,9 +15,10 @@ struct Pool {
 };
 
 Pool& ThePool() {
-  // Process-wide: receive threads may outlive a run of the client.
-  static Pool pool;
-  return pool;
+  // Process-wide and never destroyed: a receive thread may still hand back its buffer while the process exits.
+  alignas(Pool) static unsigned char storage[sizeof(Pool)];
+  static Pool* pool = ::new (storage) Pool();
+  return *pool;
 }
 
 }  // namespace
