@@ -1,10 +1,10 @@
 #include "net/codec/buffer_manager.h"
 
 #include <mutex>
-#include <new>
 #include <vector>
 
 #include "net/tcp/receive_record.h"
+#include "platform/core/no_destroy.h"
 
 namespace HRX {
 namespace {
@@ -16,9 +16,8 @@ struct Pool {
 
 Pool& ThePool() {
   // Process-wide and never destroyed: a receive thread may still hand back its buffer while the process exits.
-  alignas(Pool) static unsigned char storage[sizeof(Pool)];
-  static Pool* pool = ::new (storage) Pool();
-  return *pool;
+  static platform::NoDestroy<Pool> pool;
+  return pool.Get();
 }
 
 }  // namespace

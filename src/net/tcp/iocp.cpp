@@ -1,3 +1,4 @@
+#include "platform/core/no_destroy.h"
 #include "net/tcp/iocp.h"
 
 #include <atomic>
@@ -19,9 +20,10 @@ struct RecordPool {
 };
 
 RecordPool& Pool() {
-  // Process-wide, like the buffer pool: receive threads may outlive a run.
-  static RecordPool pool;
-  return pool;
+  // Process-wide and never destroyed, like the buffer pool: a receive thread may still return its record while the
+  // process exits.
+  static platform::NoDestroy<RecordPool> pool;
+  return pool.Get();
 }
 
 struct Activity {
@@ -31,8 +33,8 @@ struct Activity {
 };
 
 Activity& Threads() {
-  static Activity activity;
-  return activity;
+  static platform::NoDestroy<Activity> activity;
+  return activity.Get();
 }
 
 std::unique_ptr<ReceiveRecord> TakeRecord() {
