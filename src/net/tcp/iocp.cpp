@@ -1,4 +1,3 @@
-#include "platform/core/no_destroy.h"
 #include "net/tcp/iocp.h"
 
 #include <atomic>
@@ -10,6 +9,7 @@
 
 #include "net/codec/buffer_manager.h"
 #include "platform/core/console.h"
+#include "platform/core/no_destroy.h"
 
 namespace HRX {
 namespace {
