@@ -11,6 +11,7 @@
 #include "platform/core/console.h"
 #include "platform/core/run_local.h"
 #include "platform/io/files.h"
+#include "platform/scene/application.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene.h"
 
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
   try {
     platform::Scene::Load("Main");
     platform::FrameLoop::Run(options.frames);
+    platform::Application::Quit();
     platform::Scene::DestroyAll();
   } catch (const std::exception& e) {
     platform::Console::Exception(std::string("client stopped: ") + e.what());
