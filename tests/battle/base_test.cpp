@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "battle/actors/actor.h"
+#include "battle/base/game_object_utils.h"
+#include "battle/base/mixed_value.h"
+#include "support/client_test.h"
+
+namespace HRX::Act {
+
+// Gives the tests an actor with a node, which loading makes.
+struct ActorAccess {
+  static void SetNode(Actor& actor, platform::SceneObject& node) { actor.m_ActorNode = &node; }
+};
+
+namespace {
+
+using BattleBaseTest = hrx::test::ClientTest;
+
+TEST_F(BattleBaseTest, SetParentKeepsTheWorldPlacementOrResetsTheLocalOne) {
+  auto& parent = platform::SceneObject::Create("parent");
+  parent.Transform().SetPosition({10, 0, 0});
+  parent.Transform().SetLocalScale({2, 2, 2});
+  auto& kept = platform::SceneObject::Create("kept");
+  kept.Transform().SetPosition({12, 4, 0});
+  GameObjectUtils::SetParent(&kept.Transform(), &parent.Transform(), false);
+  EXPECT_EQ(kept.Transform().Parent(), &parent.Transform());
+  EXPECT_TRUE(platform::ApproximatelyEqual(kept.Transform().Position(), platform::Vector3(12, 4, 0)));
+
+  auto& reset = platform::SceneObject::Create("reset");
+  reset.Transform().SetPosition({5, 5, 5});
+  reset.Transform().SetLocalEulerAngles({0, 90, 0});
+  GameObjectUtils::SetParent(&reset.Transform(), &parent.Transform(), true);
+  EXPECT_EQ(reset.Transform().LocalPosition(), platform::Vector3(0, 0, 0));
+  EXPECT_EQ(reset.Transform().LocalScale(), platform::Vector3(1, 1, 1));
+  EXPECT_EQ(reset.Transform().LocalRotation(), platform::Quaternion(1, 0, 0, 0));
+  EXPECT_TRUE(platform::ApproximatelyEqual(reset.Transform().Position(), platform::Vector3(10, 0, 0)));
+}
+
+TEST_F(BattleBaseTest, SetParentIgnoresAbsentOrSameTransforms) {
+  auto& a = platform::SceneObject::Create("a");
+  a.Transform().SetLocalPosition({1, 2, 3});
+  GameObjectUtils::SetParent(&a.Transform(), nullptr, true);
+  GameObjectUtils::SetParent(nullptr, &a.Transform(), true);
+  GameObjectUtils::SetParent(&a.Transform(), &a.Transform(), true);
+  EXPECT_EQ(a.Transform().Parent(), nullptr);
+  EXPECT_EQ(a.Transform().LocalPosition(), platform::Vector3(1, 2, 3));
+}
+
+TEST(MixedValueTest, ReadsAreExactlyTypedAndWritesReplaceTheType) {
+  MixedValue value;
+  EXPECT_TRUE(value.IsEmpty());
+  EXPECT_EQ(value.GetValue<int>(), 0);
+  EXPECT_EQ(value.GetValue<std::string>(), "");
+  value.SetValue<int>(42);
+  EXPECT_EQ(value.GetValue<int>(), 42);
+  EXPECT_EQ(value.GetValue<float>(), 0.0f);  // an int is not a float
+  value.SetValue<int>(7);
+  EXPECT_EQ(value.GetValue<int>(), 7);
+  value.SetValue<float>(2.5f);
+  EXPECT_EQ(value.GetValue<float>(), 2.5f);
+  EXPECT_EQ(value.GetValue<int>(), 0);
+  value.SetValue<std::string>("text");
+  EXPECT_EQ(value.GetValue<std::string>(), "text");
+}
+
+class Marker : public platform::Component {
+  HRX_OBJECT(Marker, platform::Component, "test::Marker")
+};
+
+TEST_F(BattleBaseTest, ActorAddsAComponentToItsNodeOnce) {
+  Actor actor("101-archer");
+  EXPECT_EQ(actor.AddComponent<Marker>(), nullptr);  // no node yet
+  auto& node = platform::SceneObject::Create("101-archer");
+  ActorAccess::SetNode(actor, node);
+  Marker* first = actor.AddComponent<Marker>();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(actor.AddComponent<Marker>(), first);
+  EXPECT_EQ(node.GetComponents<Marker>().size(), 1u);
+  platform::SceneObject::Destroy(&node);
+  EXPECT_EQ(actor.AddComponent<Marker>(), nullptr);
+}
+
+}  // namespace
+}  // namespace HRX::Act
