@@ -5,6 +5,7 @@
 #include "kernel/engine.h"
 #include "kernel/platform.h"
 #include "kernel/schedule.h"
+#include "platform/core/error.h"
 #include "platform/core/date_time.h"
 
 namespace GameEngine {
@@ -14,7 +15,9 @@ Log::Log(std::string name, bool debugOutput, bool suppressFileOutput)
 
 void Log::removeListener(LogListener* listener) {
   auto it = std::find(mListeners.begin(), mListeners.end(), listener);
-  if (it != mListeners.end()) mListeners.erase(it);
+  if (it == mListeners.end()) return;
+  mListeners.erase(it);
+  ++mListenerVersion;
 }
 
 std::string Log::formatLine(const std::string& message, const std::string& type, const std::string& src) {
@@ -33,12 +36,11 @@ void Log::logMessage(const std::string& message, LogMessageLevel lml, const std:
                      bool maskDebug, const std::string& color) {
   if (static_cast<std::int32_t>(lml) + static_cast<std::int32_t>(mLogLevel) < LOG_THRESHOLD) return;
   // A listener that adds or removes listeners ends the call: the walk is over a list that must not change.
-  const std::size_t count = mListeners.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    if (mListeners.size() != count) throw platform::ChangedWhileWalked("log listeners changed while logging");
+  const std::uint64_t version = mListenerVersion;
+  for (std::size_t i = 0; i < mListeners.size(); ++i) {
     mListeners[i]->messageLogged(message, lml, maskDebug, mLogName, false);
+    if (mListenerVersion != version) throw platform::ChangedWhileWalked("log listeners changed while logging");
   }
-  if (mListeners.size() != count) throw platform::ChangedWhileWalked("log listeners changed while logging");
   const std::string line = formatLine(message, type, src);
   // Lines that pass before the boot attaches the adapter are dropped.
   Engine* engine = Engine::getSingletonPtr();

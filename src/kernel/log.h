@@ -43,7 +43,10 @@ class Log : public AllocatedObject {
   void setTimeStampEnabled(bool enabled) { mTimeStamp = enabled; }
   bool isTimeStampEnabled() const { return mTimeStamp; }
 
-  void addListener(LogListener* listener) { mListeners.push_back(listener); }
+  void addListener(LogListener* listener) {
+    mListeners.push_back(listener);
+    ++mListenerVersion;
+  }
   // Removes the first occurrence; an absent listener is ignored.
   void removeListener(LogListener* listener);
 
@@ -58,6 +61,7 @@ class Log : public AllocatedObject {
   bool mTimeStamp = true;
   std::string mLogName;
   std::vector<LogListener*> mListeners;
+  std::uint64_t mListenerVersion = 0;  // moves on with every change, so a walk can see one
 };
 
 }  // namespace GameEngine

@@ -70,8 +70,10 @@ struct PromiseBase {
     std::coroutine_handle<> await_suspend(std::coroutine_handle<P> h) const noexcept {
       PromiseBase& p = h.promise();
       p.life->done = true;
-      // The awaiting task goes on in this step.
-      if (p.continuation) return p.continuation;
+      // The awaiting task goes on in this step, unless it has gone meanwhile (a task held elsewhere can outlive
+      // the routine that awaited it).
+      const auto parent = p.life->parent.lock();
+      if (p.continuation && parent && parent->alive) return p.continuation;
       return std::noop_coroutine();
     }
     void await_resume() const noexcept {}
@@ -127,7 +129,7 @@ class [[nodiscard]] Task {
   std::exception_ptr Error() const { return handle_ ? handle_.promise().error : nullptr; }
   // The result of a finished task; raises its error, or Error when it has not finished.
   decltype(auto) Result() const {
-    if (!handle_ || !handle_.done()) throw Error("task has not finished");
+    if (!handle_ || !handle_.done()) throw platform::Error("task has not finished");
     if (handle_.promise().error) std::rethrow_exception(handle_.promise().error);
     if constexpr (!std::is_void_v<T>) return (*handle_.promise().value);
   }
@@ -136,10 +138,14 @@ class [[nodiscard]] Task {
   struct Awaiter {
     Handle handle;
     bool await_ready() const noexcept { return !handle || handle.done(); }
+    // A task has one awaiter at a time; a second one raises Error in the second awaiting task.
     template <typename P>
     void await_suspend(std::coroutine_handle<P> awaiting) const {
-      handle.promise().continuation = awaiting;
-      handle.promise().life->parent = awaiting.promise().life;
+      auto& promise = handle.promise();
+      const auto earlier = promise.life->parent.lock();
+      if (promise.continuation && earlier && earlier->alive) throw platform::Error("task awaited twice");
+      promise.continuation = awaiting;
+      promise.life->parent = awaiting.promise().life;
     }
     decltype(auto) await_resume() const {
       if (!handle) throw Cancelled("awaited an empty task");

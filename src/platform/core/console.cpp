@@ -47,7 +47,7 @@ std::string_view LogTypeName(LogType type) {
 
 void Console::Info(std::string_view message) { Write(LogType::kInfo, message); }
 void Console::Warning(std::string_view message) { Write(LogType::kWarning, message); }
-void Console::Error(std::string_view message) { Write(LogType::kError, message); }
+void Console::Error(std::string_view message) { Write(LogType::kError, message, CaptureStackTrace(1)); }
 void Console::Exception(std::string_view message, std::string stackTrace) {
   if (stackTrace.empty()) stackTrace = CaptureStackTrace(1);
   Write(LogType::kException, message, std::move(stackTrace));

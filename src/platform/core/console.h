@@ -26,6 +26,7 @@ class Console {
 
   static void Info(std::string_view message);
   static void Warning(std::string_view message);
+  // An error with the stack of the caller.
   static void Error(std::string_view message);
   // An exception with the stack where it was caught (captured here when empty).
   static void Exception(std::string_view message, std::string stackTrace = {});

@@ -56,7 +56,12 @@ DateTime DateTime::Now() {
   return DateTime(utc + clock.LocalOffsetTicks(utc), DateKind::kLocal);
 }
 
+void DateTime::ThrowOutOfRange() { throw FormatError("date out of range"); }
+
 DateTime DateTime::FromUnixMilliseconds(std::int64_t ms) {
+  constexpr std::int64_t kMinMs = -kUnixEpochTicks / kTicksPerMillisecond;
+  constexpr std::int64_t kMaxMs = (kMaxTicks - kUnixEpochTicks) / kTicksPerMillisecond;
+  if (ms < kMinMs || ms > kMaxMs) ThrowOutOfRange();
   return DateTime(kUnixEpochTicks + ms * kTicksPerMillisecond, DateKind::kUtc);
 }
 
@@ -109,13 +114,16 @@ int DateTime::DayOfYear() const {
 }
 
 DateTime DateTime::AddTicks(std::int64_t ticks) const {
-  const std::int64_t result = ticks_ + ticks;
-  if (result < 0 || result > kMaxTicks) throw FormatError("date out of range");
+  std::int64_t result = 0;
+  if (__builtin_add_overflow(ticks_, ticks, &result)) ThrowOutOfRange();
   return DateTime(result, kind_);
 }
 
 DateTime DateTime::AddMilliseconds(double ms) const {
-  return AddTicks(static_cast<std::int64_t>(std::llround(ms * static_cast<double>(kTicksPerMillisecond))));
+  const double ticks = std::round(ms * static_cast<double>(kTicksPerMillisecond));
+  // Beyond the whole calendar either way; also keeps the conversion below defined.
+  if (!(std::abs(ticks) <= static_cast<double>(kMaxTicks))) ThrowOutOfRange();
+  return AddTicks(static_cast<std::int64_t>(ticks));
 }
 DateTime DateTime::AddSeconds(double seconds) const { return AddMilliseconds(seconds * 1000.0); }
 DateTime DateTime::AddDays(double days) const { return AddMilliseconds(days * 86400000.0); }
@@ -123,6 +131,7 @@ DateTime DateTime::AddDays(double days) const { return AddMilliseconds(days * 86
 DateTime DateTime::AddMonths(int months) const {
   int y, m, d;
   Civil(y, m, d);
+  if (months > 120000 || months < -120000) ThrowOutOfRange();
   int index = m - 1 + months;
   if (index >= 0) {
     y += index / 12;
@@ -253,11 +262,28 @@ std::optional<DateTime> DateTime::Parse(std::string_view text, std::string_view 
         ok = readDigits(n, 2, second);
         break;
       case 'f': {
+        if (n > 7) return std::nullopt;
         ok = readDigits(n, n, value);
         fractionTicks = value;
         for (int k = n; k < 7; ++k) fractionTicks *= 10;
         break;
       }
+      case '\'': {
+        const std::size_t close = pattern.find('\'', i + 1);
+        const std::size_t end = close == std::string_view::npos ? pattern.size() : close;
+        const std::string_view literal = pattern.substr(i + 1, end - i - 1);
+        if (text.substr(at, literal.size()) != literal) return std::nullopt;
+        at += literal.size();
+        i = close == std::string_view::npos ? pattern.size() : close + 1;
+        continue;
+      }
+      case '\\':
+        if (i + 1 < pattern.size()) {
+          if (at >= text.size() || text[at] != pattern[i + 1]) return std::nullopt;
+          ++at;
+        }
+        i += 2;
+        continue;
       default:
         for (int k = 0; k < n; ++k) {
           if (at >= text.size() || text[at] != c) return std::nullopt;

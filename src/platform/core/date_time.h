@@ -25,7 +25,10 @@ class DateTime {
   static constexpr std::int64_t kMaxTicks = 3155378975999999999LL;  // 9999-12-31 23:59:59.9999999
 
   constexpr DateTime() = default;
-  constexpr explicit DateTime(std::int64_t ticks, DateKind kind = DateKind::kUnspecified) : ticks_(ticks), kind_(kind) {}
+  // Raises FormatError for ticks outside 0 to kMaxTicks.
+  constexpr explicit DateTime(std::int64_t ticks, DateKind kind = DateKind::kUnspecified) : ticks_(ticks), kind_(kind) {
+    if (ticks < 0 || ticks > kMaxTicks) ThrowOutOfRange();
+  }
   // Raises FormatError for a field out of its range.
   DateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int millisecond = 0,
            DateKind kind = DateKind::kUnspecified);
@@ -33,7 +36,8 @@ class DateTime {
   // Now on the run's clock.
   static DateTime Now();
   static DateTime UtcNow();
-  static DateTime FromUnixMilliseconds(std::int64_t ms);  // UTC
+  // UTC; raises FormatError for an instant outside the calendar's range.
+  static DateTime FromUnixMilliseconds(std::int64_t ms);
   static DateTime FromUnixSeconds(std::int64_t s) { return FromUnixMilliseconds(s * 1000); }
   static bool IsLeapYear(int year);
   static int DaysInMonth(int year, int month);
@@ -52,6 +56,7 @@ class DateTime {
   DateTime Date() const { return DateTime(ticks_ - ticks_ % kTicksPerDay, kind_); }
   std::int64_t TimeOfDayTicks() const { return ticks_ % kTicksPerDay; }
 
+  // Each raises FormatError when the result leaves the calendar's range (or the amount is not a finite number).
   DateTime AddTicks(std::int64_t ticks) const;
   DateTime AddSeconds(double seconds) const;
   DateTime AddMilliseconds(double ms) const;
@@ -66,13 +71,14 @@ class DateTime {
   // Patterns: yyyy yy MM M dd d HH H hh h mm m ss s fff ff f tt, quoted 'text' and \x literal; other characters
   // stand as they are.
   std::string Format(std::string_view pattern) const;
-  // Reads the exact pattern forms above (digits only for number fields).
+  // Reads the pattern forms above except h, hh and tt (digits only for number fields, at most seven f).
   static std::optional<DateTime> Parse(std::string_view text, std::string_view pattern);
 
   friend bool operator==(const DateTime& a, const DateTime& b) { return a.ticks_ == b.ticks_; }
   friend auto operator<=>(const DateTime& a, const DateTime& b) { return a.ticks_ <=> b.ticks_; }
 
  private:
+  [[noreturn]] static void ThrowOutOfRange();
   void Civil(int& year, int& month, int& day) const;
 
   std::int64_t ticks_ = 0;

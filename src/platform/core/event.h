@@ -38,6 +38,11 @@ struct DelegateIdentity {
 template <typename Signature>
 class Delegate;
 
+template <typename T>
+struct IsDelegate : std::false_type {};
+template <typename Signature>
+struct IsDelegate<Delegate<Signature>> : std::true_type {};
+
 template <typename R, typename... Args>
 class Delegate<R(Args...)> {
  public:
@@ -45,9 +50,19 @@ class Delegate<R(Args...)> {
   Delegate(std::nullptr_t) {}
 
   template <typename F>
-    requires(!std::is_same_v<std::decay_t<F>, Delegate> && std::is_invocable_r_v<R, F&, Args...>)
+    requires(!IsDelegate<std::decay_t<F>>::value && std::is_invocable_r_v<R, F&, Args...>)
   Delegate(F&& f) : call_(std::forward<F>(f)) {
     identity_.serial = detail::NextDelegateSerial();
+  }
+
+  // A delegate of another signature that this one's arguments can call; it keeps its identity and its object, so
+  // Bind(this, &C::OnName) made for a method taking `const std::string&` still removes a handler of an
+  // Event<std::string>.
+  template <typename R2, typename... Args2>
+    requires(!std::is_same_v<Delegate<R2(Args2...)>, Delegate> && std::is_invocable_r_v<R, Delegate<R2(Args2...)>&, Args...>)
+  Delegate(const Delegate<R2(Args2...)>& other)
+      : identity_(other.identity_), life_(other.life_), tracked_(other.tracked_) {
+    if (other.call_) call_ = [inner = other.call_](Args... args) -> R { return inner(std::forward<Args>(args)...); };
   }
 
   // Bound to a method of an object; see Bind.
@@ -57,7 +72,11 @@ class Delegate<R(Args...)> {
     d.identity_.object = object;
     static_assert(sizeof(M) <= sizeof d.identity_.method);
     std::memcpy(d.identity_.method, &method, sizeof(M));
-    if constexpr (std::is_base_of_v<Lifetime, T>) d.life_ = object->LifeToken();
+    if constexpr (std::is_base_of_v<Lifetime, T>) {
+      // An object that has gone already gives a delegate that is never live.
+      d.life_ = object ? object->LifeToken() : std::weak_ptr<const void>();
+      d.tracked_ = true;
+    }
     d.call_ = [object, method](Args... args) -> R { return (object->*method)(std::forward<Args>(args)...); };
     return d;
   }
@@ -66,7 +85,7 @@ class Delegate<R(Args...)> {
   // False once the object the delegate is bound to has gone.
   bool IsLive() const {
     if (!call_) return false;
-    return !tracksLife() || !life_.expired();
+    return !tracked_ || !life_.expired();
   }
   const void* Target() const { return identity_.object; }
 
@@ -82,14 +101,13 @@ class Delegate<R(Args...)> {
   friend bool operator==(const Delegate& a, const Delegate& b) { return a.identity_ == b.identity_; }
 
  private:
-  bool tracksLife() const {
-    using Weak = std::weak_ptr<const void>;
-    return life_.owner_before(Weak{}) || Weak{}.owner_before(life_);
-  }
+  template <typename>
+  friend class Delegate;
 
   std::function<R(Args...)> call_;
   detail::DelegateIdentity identity_;
   std::weak_ptr<const void> life_;
+  bool tracked_ = false;  // bound to an object with a Lifetime
 };
 
 // Binds a method to an object: Bind(this, &Cloud::OnZoom). The result converts to any Delegate whose signature the

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cctype>
 #include <cmath>
 
 namespace platform {
@@ -38,11 +39,19 @@ std::string ShortestFloat(T value) {
   return text;
 }
 
+// Strips blanks and one leading '+'; a sign after the '+' ("+-5") is not a number.
+bool StripSign(std::string_view& text) {
+  text = Trim(text);
+  if (!text.empty() && text.front() == '+') {
+    text.remove_prefix(1);
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) return false;
+  }
+  return !text.empty();
+}
+
 template <typename T>
 std::optional<T> ParseIntegral(std::string_view text) {
-  text = Trim(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
+  if (!StripSign(text)) return std::nullopt;
   T value{};
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (ec != std::errc() || ptr != text.data() + text.size()) return std::nullopt;
@@ -74,12 +83,15 @@ std::optional<std::int32_t> ParseInt32(std::string_view text) { return ParseInte
 std::optional<std::uint64_t> ParseUInt64(std::string_view text) { return ParseIntegral<std::uint64_t>(text); }
 
 std::optional<double> ParseDouble(std::string_view text) {
-  text = Trim(text);
-  if (!text.empty() && text.front() == '+') text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
+  if (!StripSign(text)) return std::nullopt;
   if (text == "NaN") return std::nan("");
   if (text == "Infinity") return HUGE_VAL;
   if (text == "-Infinity") return -HUGE_VAL;
+  // Only digits make a number here: the library's own "inf" and "nan" spellings are not the engine's.
+  const std::size_t first = text.front() == '-' ? 1 : 0;
+  if (first >= text.size() || !(std::isdigit(static_cast<unsigned char>(text[first])) || text[first] == '.')) {
+    return std::nullopt;
+  }
   double value = 0;
   auto [ptr, ec] = std::from_chars(text.data(), text.data() + text.size(), value, std::chars_format::general);
   if (ec == std::errc::result_out_of_range) return std::nullopt;

@@ -1,10 +1,13 @@
 #include "platform/io/preferences.h"
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <variant>
 
 #include "platform/core/console.h"
+#include "platform/core/numbers.h"
 #include "platform/core/run_local.h"
 #include "platform/io/files.h"
 #include "platform/scene/frame_loop.h"
@@ -26,7 +29,21 @@ struct PrefState {
   std::map<std::string, Entry, std::less<>> entries;
 
   ~PrefState() {
-    if (dirty) Write();
+    if (!dirty) return;
+    try {
+      Write();
+    } catch (...) {
+      // The end of a run must not fail on a store that cannot be written.
+    }
+  }
+
+  static bool IsUtf8(const std::string& text) {
+    try {
+      (void)Json(text).dump();
+      return true;
+    } catch (const Json::type_error&) {
+      return false;
+    }
   }
 
   void Load() {
@@ -55,11 +72,65 @@ struct PrefState {
     for (const auto& [key, item] : doc["entries"].items()) {
       const std::string type = item.at("t").get<std::string>();
       const Json& value = item.at("v");
-      if (type == "i") entries[key] = value.get<std::int32_t>();
-      else if (type == "f") entries[key] = value.get<float>();
+      if (type == "i") entries[key] = ReadInt(value);
+      else if (type == "f") entries[key] = ReadFloat(value);
       else if (type == "s") entries[key] = value.get<std::string>();
+      else if (type == "b") entries[key] = FromHex(value.get<std::string>());
       else throw std::runtime_error("unknown entry type " + type);
     }
+  }
+
+  static std::int32_t ReadInt(const Json& value) {
+    constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    if (value.is_number_unsigned()) {
+      const auto whole = value.get<std::uint64_t>();
+      if (whole > static_cast<std::uint64_t>(kMax)) throw std::runtime_error("an int entry out of range");
+      return static_cast<std::int32_t>(whole);
+    }
+    if (!value.is_number_integer()) throw std::runtime_error("an int entry holds no whole number");
+    const auto whole = value.get<std::int64_t>();
+    if (whole < kMin || whole > kMax) throw std::runtime_error("an int entry out of range");
+    return static_cast<std::int32_t>(whole);
+  }
+
+  // JSON has no NaN or infinities, so those are written as their names.
+  static float ReadFloat(const Json& value) {
+    if (value.is_number()) return value.get<float>();
+    if (value.is_string()) {
+      if (auto parsed = ParseFloat(value.get<std::string>()); parsed && !std::isfinite(*parsed)) return *parsed;
+    }
+    throw std::runtime_error("a float entry holds no number");
+  }
+
+  static Json WriteFloat(float value) {
+    if (std::isfinite(value)) return value;
+    return FormatFloat(value);
+  }
+
+  // Text that is not UTF-8 cannot be a JSON string; it is kept as hexadecimal bytes.
+  static std::string ToHex(const std::string& bytes) {
+    static const char* kDigits = "0123456789abcdef";
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (unsigned char c : bytes) {
+      out += kDigits[c >> 4];
+      out += kDigits[c & 15];
+    }
+    return out;
+  }
+
+  static std::string FromHex(const std::string& hex) {
+    auto digit = [](char c) -> int {
+      if (c >= '0' && c <= '9') return c - '0';
+      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+      throw std::runtime_error("bad hexadecimal text");
+    };
+    if (hex.size() % 2 != 0) throw std::runtime_error("bad hexadecimal text");
+    std::string out;
+    out.reserve(hex.size() / 2);
+    for (std::size_t i = 0; i < hex.size(); i += 2) out += static_cast<char>(digit(hex[i]) * 16 + digit(hex[i + 1]));
+    return out;
   }
 
   bool Write() {
@@ -68,14 +139,21 @@ struct PrefState {
     Json list = Json::object();
     for (const auto& [key, entry] : entries) {
       Json item;
-      if (auto* i = std::get_if<std::int32_t>(&entry)) item = {{"t", "i"}, {"v", *i}};
-      else if (auto* f = std::get_if<float>(&entry)) item = {{"t", "f"}, {"v", *f}};
-      else item = {{"t", "s"}, {"v", std::get<std::string>(entry)}};
+      if (auto* i = std::get_if<std::int32_t>(&entry)) {
+        item = {{"t", "i"}, {"v", *i}};
+      } else if (auto* f = std::get_if<float>(&entry)) {
+        item = {{"t", "f"}, {"v", WriteFloat(*f)}};
+      } else {
+        const std::string& text = std::get<std::string>(entry);
+        if (IsUtf8(text)) item = {{"t", "s"}, {"v", text}};
+        else item = {{"t", "b"}, {"v", ToHex(text)}};
+      }
       list[key] = std::move(item);
     }
     doc["entries"] = std::move(list);
     if (file.empty()) file = Paths::PersistentData() / "preferences.json";
-    if (!WriteFileAtomic(file, doc.dump(1))) return false;
+    // Keys are UTF-8 text; a key that is not is written with replacement characters rather than failing the write.
+    if (!WriteFileAtomic(file, doc.dump(1, ' ', false, Json::error_handler_t::replace))) return false;
     dirty = false;
     return true;
   }

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "platform/core/numbers.h"
 #include "platform/math/math.h"
 #include "platform/scene/object.h"
 
@@ -56,7 +57,11 @@ class Value {
 template <typename T>
 T Value::As() const {
   if constexpr (std::is_same_v<T, double> || std::is_same_v<T, std::int64_t>) {
-    if (auto* d = std::get_if<double>(&v_)) return static_cast<T>(*d);
+    if (auto* d = std::get_if<double>(&v_)) {
+      // NaN and values beyond the range come from outside data; they saturate instead of being undefined.
+      if constexpr (std::is_same_v<T, std::int64_t>) return SaturatingCast<std::int64_t>(*d);
+      else return *d;
+    }
     if (auto* i = std::get_if<std::int64_t>(&v_)) return static_cast<T>(*i);
     if (auto* b = std::get_if<bool>(&v_)) return static_cast<T>(*b ? 1 : 0);
     throw FormatError("expected a number, found " + Describe());

@@ -56,6 +56,8 @@ Object::Object() {
 Object::~Object() {
   if (!detail::g_table.Exists()) return;
   auto& table = *detail::g_table;
+  // An object of an earlier run may name a slot this run's table does not have.
+  if (id_.slot >= table.slots.size()) return;
   auto& slot = table.slots[id_.slot];
   if (slot.object != this) return;
   slot.object = nullptr;
@@ -69,7 +71,7 @@ void Object::MarkDestroyed() {
   if (destroyed_) return;
   destroyed_ = true;
   Expire();
-  if (!detail::g_table.Exists()) return;
+  if (!detail::g_table.Exists() || id_.slot >= detail::g_table->slots.size()) return;
   auto& slot = detail::g_table->slots[id_.slot];
   if (slot.object == this && slot.generation == id_.generation) ++slot.generation;
 }

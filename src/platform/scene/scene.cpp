@@ -234,6 +234,9 @@ void SceneObject::Destroy(Object* object, float delay) {
       return;
     }
     if (auto* b = dynamic_cast<Behaviour*>(component)) {
+      // Destroyed again from its own OnDisable or OnDestroy: the first call finishes the job.
+      if (b->ending_) return;
+      b->ending_ = true;
       if (b->running_) {
         b->running_ = false;
         RemoveRunning(s, *b, b->runIndex_);
@@ -266,7 +269,10 @@ void SceneObject::Destroy(Object* object, float delay) {
     Guarded("OnDisable", [&] { b->OnDisable(); });
   }
   for (Behaviour* b : behaviours) {
-    if (b->created_) Guarded("OnDestroy", [&] { b->OnDestroy(); });
+    // A behaviour that a callback above destroyed on its own has heard OnDestroy already.
+    if (!b->created_ || b->ending_) continue;
+    b->ending_ = true;
+    Guarded("OnDestroy", [&] { b->OnDestroy(); });
   }
   for (SceneObject* o : subtree) {
     for (auto& c : o->components_) {
@@ -345,29 +351,38 @@ SceneObject& SceneObject::Clone(const SceneObject& source, platform::Transform* 
   std::vector<std::pair<const SceneObject*, SceneObject*>> pairs;
   CloneInto(source, copy, ids, pairs);
   // Components are made first and filled afterwards, so that fields can name components of any copied object.
-  std::vector<std::pair<const Component*, Component*>> components;
-  for (auto& [from, to] : pairs) {
-    components.emplace_back(&from->Transform(), &to->Transform());
-    for (auto& c : from->components_) {
-      if (c.get() == from->transform_ || c->IsDestroyed()) continue;
-      const TypeInfo& type = c->GetType();
-      if (!type.create) throw NotImplemented("component " + type.name + " cannot be cloned");
-      std::unique_ptr<Object> made = type.create();
-      auto* component = static_cast<Component*>(made.release());
-      component->owner_ = to;
-      to->components_.emplace_back(component);
-      ids[c->Id()] = component->Id();
-      components.emplace_back(c.get(), component);
+  auto copyComponents = [&] {
+    std::vector<std::pair<const Component*, Component*>> components;
+    for (auto& [from, to] : pairs) {
+      components.emplace_back(&from->Transform(), &to->Transform());
+      for (auto& c : from->components_) {
+        if (c.get() == from->transform_ || c->IsDestroyed()) continue;
+        const TypeInfo& type = c->GetType();
+        if (!type.create) throw NotImplemented("component " + type.name + " cannot be cloned");
+        std::unique_ptr<Object> made = type.create();
+        auto* component = static_cast<Component*>(made.release());
+        component->owner_ = to;
+        to->components_.emplace_back(component);
+        ids[c->Id()] = component->Id();
+        components.emplace_back(c.get(), component);
+      }
     }
-  }
-  const RefRemap remap = [&ids](ObjectId id) {
-    auto it = ids.find(id);
-    return it == ids.end() ? id : it->second;
+    const RefRemap remap = [&ids](ObjectId id) {
+      auto it = ids.find(id);
+      return it == ids.end() ? id : it->second;
+    };
+    for (auto& [from, to] : components) {
+      for (const FieldInfo* field : from->GetType().AllFields()) field->copy(from, to, remap);
+      to->CopyFrom(*from);
+      if (auto* b = dynamic_cast<Behaviour*>(to)) b->enabled_ = static_cast<const Behaviour*>(from)->enabled_;
+    }
   };
-  for (auto& [from, to] : components) {
-    for (const FieldInfo* field : from->GetType().AllFields()) field->copy(from, to, remap);
-    to->CopyFrom(*from);
-    if (auto* b = dynamic_cast<Behaviour*>(to)) b->enabled_ = static_cast<const Behaviour*>(from)->enabled_;
+  try {
+    copyComponents();
+  } catch (...) {
+    // A half-made copy must not stay in the scene.
+    DestroyImmediate(&copy);
+    throw;
   }
   for (auto& [from, to] : pairs) to->activeSelf_ = from->activeSelf_;
   copy.activeSelf_ = false;

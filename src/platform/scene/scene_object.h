@@ -80,6 +80,7 @@ class Behaviour : public Component {
   bool created_ = false;
   bool running_ = false;  // enabled and in the frame lists
   bool started_ = false;
+  bool ending_ = false;  // OnDestroy has been called or is running
   std::size_t runIndex_ = 0;
 };
 
