@@ -28,7 +28,7 @@ std::uint32_t BinaryReader::Read7BitEncodedU32() {
   for (int shift = 0; shift < 35; shift += 7) {
     if (AtEnd()) {
       pos_ = start;
-      Require(1);
+      throw IndexError("7-bit encoded integer cut short at " + std::to_string(start));
     }
     const std::uint8_t byte = data_[pos_++];
     if (shift == 28 && (byte & 0xF0) != 0) {

@@ -1,0 +1,134 @@
+// Delegates with an identity and events that fire over a stable view.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/core/event.h"
+#include "platform/scene/scene_object.h"
+#include "support/client_test.h"
+
+namespace platform {
+namespace {
+
+struct Listener : Lifetime {
+  std::vector<std::string> heard;
+  void OnText(const std::string& text) { heard.push_back(text); }
+  void OnOther(const std::string& text) { heard.push_back("other " + text); }
+  int Twice(int v) const { return 2 * v; }
+  void Gone() { Expire(); }
+};
+
+TEST(DelegateTest, BindComparesByObjectAndMethod) {
+  Listener a, b;
+  using D = Delegate<void(const std::string&)>;
+  EXPECT_TRUE(D(Bind(&a, &Listener::OnText)) == D(Bind(&a, &Listener::OnText)));
+  EXPECT_FALSE(D(Bind(&a, &Listener::OnText)) == D(Bind(&b, &Listener::OnText)));
+  EXPECT_FALSE(D(Bind(&a, &Listener::OnText)) == D(Bind(&a, &Listener::OnOther)));
+
+  D lambda = [](const std::string&) {};
+  D copy = lambda;
+  D other = [](const std::string&) {};
+  EXPECT_TRUE(lambda == copy);
+  EXPECT_FALSE(lambda == other);
+
+  Delegate<int(int)> twice = Bind(&a, &Listener::Twice);
+  EXPECT_EQ(twice(4), 8);
+  EXPECT_EQ(twice.Target(), &a);
+}
+
+TEST(DelegateTest, SkipsAnObjectThatHasGone) {
+  Listener a;
+  Delegate<int(int)> twice = Bind(&a, &Listener::Twice);
+  EXPECT_TRUE(twice.IsLive());
+  a.Gone();
+  EXPECT_FALSE(twice.IsLive());
+  EXPECT_EQ(twice(4), 0);
+  // Bound after the object went: never called.
+  Delegate<void(const std::string&)> late = Bind(&a, &Listener::OnText);
+  EXPECT_FALSE(late.IsLive());
+  late("x");
+  EXPECT_TRUE(a.heard.empty());
+}
+
+TEST(EventTest, RemovesByValueEvenAcrossSignatures) {
+  Listener a;
+  // The method takes a reference, the event passes a value: the handler keeps the identity of its Bind.
+  Event<std::string> event;
+  event.Add(Bind(&a, &Listener::OnText));
+  event.Add(Bind(&a, &Listener::OnOther));
+  EXPECT_TRUE(event.Contains(Bind(&a, &Listener::OnText)));
+  EXPECT_TRUE(event.Remove(Bind(&a, &Listener::OnText)));
+  EXPECT_FALSE(event.Remove(Bind(&a, &Listener::OnText)));
+  event.Invoke("x");
+  EXPECT_EQ(a.heard, (std::vector<std::string>{"other x"}));
+}
+
+TEST(EventTest, HandlersChangeTheListWhileItFires) {
+  Event<> event;
+  std::vector<std::string> calls;
+  Delegate<void()> second = [&] { calls.push_back("second"); };
+  Delegate<void()> added = [&] { calls.push_back("added"); };
+  Delegate<void()> self;
+  self = [&] {
+    calls.push_back("self");
+    event.Remove(self);
+  };
+  event.Add([&] {
+    calls.push_back("first");
+    event.Remove(second);
+    event.Add(added);
+  });
+  event.Add(second);
+  event.Add(self);
+  event.Invoke();
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "self"}));
+  calls.clear();
+  event.Invoke();
+  // "added" was added once more by the first handler during this firing, but runs only from the next one.
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "added"}));
+  EXPECT_EQ(event.Count(), 3u);
+}
+
+TEST(EventTest, RemoveTakesTheLastEqualHandlerAndErrorsReachTheCaller) {
+  Event<int> event;
+  std::vector<int> calls;
+  Delegate<void(int)> record = [&](int v) { calls.push_back(v); };
+  event.Add(record);
+  event.Add([](int v) {
+    if (v < 0) throw std::runtime_error("negative");
+  });
+  event.Add(record);
+  event.Remove(record);
+  event.Invoke(1);
+  EXPECT_EQ(calls, (std::vector<int>{1}));
+  EXPECT_THROW(event.Invoke(-1), std::runtime_error);
+  EXPECT_EQ(calls, (std::vector<int>{1, -1}));
+}
+
+class Echo : public Behaviour {
+  HRX_OBJECT(Echo, Behaviour, "test::EventEcho")
+
+ public:
+  int calls = 0;
+  void OnPing() { ++calls; }
+};
+
+using EventSceneTest = hrx::test::ClientTest;
+
+TEST_F(EventSceneTest, HandlerOfADestroyedComponentIsSkippedAtOnce) {
+  auto& object = SceneObject::Create("echo");
+  Echo& echo = object.AddComponent<Echo>();
+  Event<> ping;
+  ping.Add(Bind(&echo, &Echo::OnPing));
+  ping.Invoke();
+  SceneObject::Destroy(&echo);
+  ping.Invoke();  // the memory is still there until the end of the frame, but the handler is skipped
+  EXPECT_EQ(echo.calls, 1);
+  EXPECT_TRUE(ping.Remove(Bind(&echo, &Echo::OnPing)));
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,139 @@
+// The phases of a frame, fixed steps catching up with scaled time, the time scale, and errors at callbacks.
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "platform/async/task.h"
+#include "platform/scene/frame_loop.h"
+#include "scene_probe.h"
+
+namespace platform {
+namespace {
+
+using hrx::test::AddProbe;
+using hrx::test::Journal;
+using hrx::test::Probe;
+using Strings = std::vector<std::string>;
+
+using FrameLoopTest = hrx::test::SceneTest;
+
+Task<void> MarkPhases() {
+  for (;;) {
+    co_await NextFrame();
+    Journal().push_back("routine.NextFrame");
+    co_await EndOfFrame();
+    Journal().push_back("routine.EndOfFrame");
+  }
+}
+
+TEST_F(FrameLoopTest, PhasesRunInOrder) {
+  const FramePhase phases[] = {FramePhase::kFixedStep, FramePhase::kBeforeFrame, FramePhase::kFrame,
+                               FramePhase::kLateFrame, FramePhase::kRender,      FramePhase::kEndOfFrame};
+  const char* names[] = {"FixedStep", "BeforeFrame", "Frame", "LateFrame", "Render", "EndOfFrame"};
+  for (int i = 0; i < 6; ++i) {
+    FrameLoop::Hook(phases[i]).Add([name = std::string(names[i])] { Journal().push_back("hook." + name); });
+  }
+  SceneObject& object = SceneObject::Create("object");
+  AddProbe(object, "p");
+  Routines::Start(&object, MarkPhases());
+  StepFrame();  // the probe's first frame
+  Journal().clear();
+  StepFrame();
+  EXPECT_EQ(Journal(), (Strings{"p.OnFixedStep", "hook.FixedStep", "hook.BeforeFrame", "p.OnFrame", "hook.Frame",
+                                "routine.NextFrame", "p.OnLateFrame", "hook.LateFrame", "hook.Render",
+                                "routine.EndOfFrame", "hook.EndOfFrame"}));
+}
+
+TEST_F(FrameLoopTest, FirstFrameComesBeforeTheFirstStepOrFrame) {
+  SceneObject& object = SceneObject::Create("object");
+  Probe& maker = AddProbe(object, "maker");
+  maker.actIn = "OnFrame";
+  maker.act = [](Probe& self) { AddProbe(self.Owner(), "late"); };
+  StepFrame();
+  // Made during OnFrame: woken at once; its first frame comes before the first of its per-frame callbacks, which is
+  // the late one of this frame.
+  EXPECT_EQ(hrx::test::JournalOf("late"), (Strings{"OnCreate", "OnEnable", "OnFirstFrame", "OnLateFrame"}));
+  StepFrame();
+  EXPECT_EQ(hrx::test::JournalOf("late"), (Strings{"OnCreate", "OnEnable", "OnFirstFrame", "OnLateFrame",
+                                                   "OnFixedStep", "OnFrame", "OnLateFrame"}));
+}
+
+TEST_F(FrameLoopTest, FixedStepsCatchUpWithScaledTime) {
+  std::vector<float> deltas;
+  int steps = 0;
+  FrameLoop::Hook(FramePhase::kFixedStep).Add([&] {
+    ++steps;
+    deltas.push_back(Time::Delta());
+    EXPECT_TRUE(Time::InFixedStep());
+  });
+  StepFrame(0.05);
+  EXPECT_EQ(steps, 2);
+  StepFrame(0.05);
+  EXPECT_EQ(steps, 5);  // 0.10 s in all
+  StepFrame(0.01);
+  EXPECT_EQ(steps, 5);
+  StepFrame(0.01);
+  EXPECT_EQ(steps, 6);
+  for (float d : deltas) EXPECT_FLOAT_EQ(d, 0.02f);
+  EXPECT_FALSE(Time::InFixedStep());
+  EXPECT_FLOAT_EQ(Time::Delta(), 0.01f);
+
+  // A long stall is cut to the maximum delta: no spiral of catching up.
+  steps = 0;
+  StepFrame(5.0);
+  EXPECT_FLOAT_EQ(Time::Delta(), Time::MaximumDelta());
+  EXPECT_EQ(steps, 16);  // a third of a second
+  EXPECT_EQ(Time::FrameCount(), 5);
+}
+
+TEST_F(FrameLoopTest, TimeScaleSlowsScaledTimeOnly) {
+  int steps = 0;
+  FrameLoop::Hook(FramePhase::kFixedStep).Add([&] { ++steps; });
+  Time::SetScale(0.5f);
+  StepFrames(4);
+  EXPECT_FLOAT_EQ(Time::Delta(), 0.01f);
+  EXPECT_FLOAT_EQ(Time::UnscaledDelta(), 0.02f);
+  EXPECT_EQ(steps, 2);
+  EXPECT_NEAR(Time::SinceStart(), 0.04, 1e-6);
+  EXPECT_NEAR(Time::UnscaledSinceStart(), 0.08, 1e-6);
+  Time::SetScale(0);
+  StepFrames(3);
+  EXPECT_EQ(steps, 2);
+  EXPECT_EQ(Time::Delta(), 0.0f);
+  EXPECT_NEAR(Time::RealSinceStartup(), 0.14, 1e-6);
+  Time::SetScale(-1);  // counts as 0
+  EXPECT_EQ(Time::Scale(), 0.0f);
+}
+
+TEST_F(FrameLoopTest, AFailingCallbackIsCountedAndTheFrameGoesOn) {
+  SceneObject& object = SceneObject::Create("object");
+  Probe& broken = AddProbe(object, "broken");
+  AddProbe(object, "after");
+  broken.actIn = "OnFrame";
+  broken.act = [](Probe&) { throw std::runtime_error("broken probe"); };
+  FrameLoop::Hook(FramePhase::kLateFrame).Add([] { throw MissingObject("gone"); });
+  const std::uint64_t errors = FrameLoop::ErrorCount();
+  StepFrame();
+  EXPECT_EQ(FrameLoop::ErrorCount(), errors + 2);
+  EXPECT_EQ(hrx::test::JournalOf("after").back(), "OnLateFrame");
+  EXPECT_EQ(hrx::test::JournalOf("broken").back(), "OnLateFrame");
+}
+
+TEST_F(FrameLoopTest, RunStopsAfterTheFramesOrOnStop) {
+  FrameLoop::SetTargetFrameRate(50);
+  const double before = Time::RealSinceStartup();
+  FrameLoop::Run(10);
+  EXPECT_EQ(Time::FrameCount(), 10);
+  EXPECT_NEAR(Time::RealSinceStartup() - before, 0.2, 1e-6);  // paced on the manual clock, in simulated time
+  FrameLoop::Hook(FramePhase::kFrame).Add([] {
+    if (Time::FrameCount() == 13) FrameLoop::Stop();
+  });
+  FrameLoop::Run();
+  EXPECT_EQ(Time::FrameCount(), 13);
+  EXPECT_TRUE(FrameLoop::StopRequested());
+}
+
+}  // namespace
+}  // namespace platform

@@ -1,0 +1,285 @@
+// Scene objects and handles: lifetimes, destruction from inside callbacks, finding, active flags, parents and
+// transforms, and persistent objects across scene loads.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/core/console.h"
+#include "platform/scene/frame_loop.h"
+#include "platform/scene/scene.h"
+#include "scene_probe.h"
+
+namespace platform {
+namespace {
+
+using hrx::test::AddProbe;
+using hrx::test::Journal;
+using hrx::test::JournalOf;
+using hrx::test::Probe;
+using Strings = std::vector<std::string>;
+
+using HandleTest = hrx::test::SceneTest;
+
+TEST_F(HandleTest, DestroyMarksAtOnceAndFreesAtTheEndOfTheFrame) {
+  SceneObject& object = SceneObject::Create("doomed");
+  Probe& probe = AddProbe(object, "p");
+  const Handle<SceneObject> handle(object);
+  const Handle<Component> asComponent = Handle<Probe>(probe);
+  const std::size_t live = Object::LiveCount();
+  const ObjectId oldId = object.Id();
+
+  SceneObject::Destroy(&object);
+  EXPECT_FALSE(handle);
+  EXPECT_FALSE(asComponent);
+  EXPECT_THROW((void)handle->Name(), MissingObject);
+  EXPECT_THROW((void)*asComponent, MissingObject);
+  // The memory stays for whoever is still running on it.
+  EXPECT_TRUE(object.IsDestroyed());
+  EXPECT_EQ(object.Name(), "doomed");
+  EXPECT_EQ(Object::LiveCount(), live);
+  EXPECT_EQ(SceneObject::Find("doomed"), nullptr);
+
+  StepFrame();
+  EXPECT_EQ(Object::LiveCount(), live - 3);  // the object, its transform and the probe
+
+  // The freed slot is taken again with a new generation: the old handle does not name the newcomer.
+  SceneObject& next = SceneObject::Create("next");
+  const bool reused = next.Id().slot == oldId.slot || next.Transform().Id().slot == oldId.slot;
+  EXPECT_TRUE(reused);
+  EXPECT_FALSE(handle);
+  EXPECT_EQ(Object::Resolve(oldId), nullptr);
+  EXPECT_EQ(Handle<SceneObject>(next).As<Probe>(), Handle<Probe>());
+  EXPECT_EQ(Handle<Component>(&next.Transform()).As<Transform>().Get(), &next.Transform());
+}
+
+TEST_F(HandleTest, DestroyFromInsideACallback) {
+  SceneObject& first = SceneObject::Create("first");
+  Probe& killer = AddProbe(first, "killer");
+  const Handle<Probe> sibling(AddProbe(first, "sibling"));
+  SceneObject& other = SceneObject::Create("other");
+  AddProbe(other, "other");
+  killer.actIn = "OnFrame";
+  killer.act = [](Probe& self) {
+    SceneObject::Destroy(&self.Owner());
+    self.label = "killer";  // `this` is still valid for the rest of the callback
+  };
+  StepFrame();
+  StepFrame();
+  EXPECT_EQ(JournalOf("killer"), (Strings{"OnCreate", "OnEnable", "OnFirstFrame", "OnFixedStep", "OnFrame",
+                                          "OnDisable", "OnDestroy"}));
+  // The sibling comes after the killer: it is gone before its turn in that frame.
+  EXPECT_EQ(JournalOf("sibling"),
+            (Strings{"OnCreate", "OnEnable", "OnFirstFrame", "OnFixedStep", "OnDisable", "OnDestroy"}));
+  EXPECT_EQ(JournalOf("other").back(), "OnLateFrame");
+  EXPECT_EQ(std::count(Journal().begin(), Journal().end(), "other.OnFrame"), 2);
+  EXPECT_FALSE(sibling);
+}
+
+TEST_F(HandleTest, OnDestroyRunsOnceWhateverTheCallbacksDestroy) {
+  SceneObject& object = SceneObject::Create("object");
+  Probe& a = AddProbe(object, "a");
+  Probe& b = AddProbe(object, "b");
+  // a destroys itself again from OnDestroy, and destroys b from OnDisable while the whole object is going.
+  a.actIn = "OnDisable";
+  a.act = [&b](Probe& self) {
+    SceneObject::Destroy(&b);
+    self.actIn = "OnDestroy";
+    self.act = [](Probe& me) { SceneObject::Destroy(&me); };
+  };
+  SceneObject::Destroy(&object);
+  EXPECT_EQ(JournalOf("a"), (Strings{"OnCreate", "OnEnable", "OnDisable", "OnDestroy"}));
+  EXPECT_EQ(JournalOf("b"), (Strings{"OnCreate", "OnEnable", "OnDisable", "OnDestroy"}));
+  StepFrame();
+
+  // A component destroyed on its own, then its object.
+  SceneObject& second = SceneObject::Create("second");
+  Probe& c = AddProbe(second, "c");
+  c.actIn = "OnDestroy";
+  c.act = [](Probe& self) { SceneObject::Destroy(&self.Owner()); };
+  SceneObject::Destroy(&c);
+  EXPECT_EQ(JournalOf("c"), (Strings{"OnCreate", "OnEnable", "OnDisable", "OnDestroy"}));
+  EXPECT_TRUE(second.IsDestroyed());
+  StepFrame();
+}
+
+TEST_F(HandleTest, DelayedAndImmediateDestruction) {
+  SceneObject& later = SceneObject::Create("later");
+  SceneObject::Destroy(&later, 0.1f);
+  StepFrames(4);  // 0.08 s
+  EXPECT_FALSE(later.IsDestroyed());
+  StepFrame(0.05);
+  EXPECT_EQ(SceneObject::Find("later"), nullptr);
+
+  SceneObject& frozen = SceneObject::Create("frozen");
+  const Handle<SceneObject> frozenHandle(frozen);
+  Time::SetScale(0);
+  SceneObject::Destroy(&frozen, 0.01f);
+  StepFrames(5);
+  EXPECT_TRUE(frozenHandle);  // a delay counts scaled time
+  Time::SetScale(1);
+  StepFrame();
+  EXPECT_FALSE(frozenHandle);
+
+  SceneObject& now = SceneObject::Create("now");
+  AddProbe(now, "now");
+  const std::size_t live = Object::LiveCount();
+  SceneObject::DestroyImmediate(&now);
+  EXPECT_EQ(Object::LiveCount(), live - 3);
+  EXPECT_EQ(JournalOf("now").back(), "OnDestroy");
+
+  // A transform goes only with its object.
+  SceneObject& kept = SceneObject::Create("kept");
+  const std::uint64_t errors = Console::Count(LogType::kError);
+  SceneObject::Destroy(&kept.Transform());
+  EXPECT_EQ(Console::Count(LogType::kError), errors + 1);
+  StepFrame();
+  EXPECT_EQ(SceneObject::Find("kept"), &kept);
+}
+
+using FindTest = hrx::test::SceneTest;
+
+TEST_F(FindTest, ByNameAndPathAmongActiveObjects) {
+  SceneObject& root = SceneObject::Create("root");
+  SceneObject& child = SceneObject::Create("child", &root.Transform());
+  SceneObject& leaf = SceneObject::Create("leaf", &child.Transform());
+  SceneObject& other = SceneObject::Create("other");
+  SceneObject::Create("child", &other.Transform());
+
+  EXPECT_EQ(SceneObject::Find("leaf"), &leaf);
+  EXPECT_EQ(SceneObject::Find("root/child/leaf"), &leaf);
+  EXPECT_EQ(SceneObject::Find("/root/child"), &child);
+  EXPECT_EQ(SceneObject::Find("/child/leaf"), nullptr);  // a leading "/" starts at a root
+  EXPECT_EQ(SceneObject::Find("child/leaf"), &leaf);
+  EXPECT_EQ(SceneObject::Find("root/missing"), nullptr);
+  EXPECT_EQ(SceneObject::Find(""), nullptr);
+  EXPECT_EQ(root.Transform().Find("child/leaf"), &leaf.Transform());
+  EXPECT_EQ(leaf.Transform().Path(), "root/child/leaf");
+
+  child.SetActive(false);
+  EXPECT_EQ(SceneObject::Find("leaf"), nullptr);  // the global search sees active objects only
+  EXPECT_EQ(SceneObject::Find("root/child/leaf"), nullptr);
+  EXPECT_EQ(root.Transform().Find("child/leaf"), &leaf.Transform());  // a relative one sees them all
+  SceneObject::Destroy(&leaf);
+  EXPECT_EQ(root.Transform().Find("child/leaf"), nullptr);
+}
+
+using HierarchyTest = hrx::test::SceneTest;
+
+TEST_F(HierarchyTest, ActiveFlagsDriveTheCallbacks) {
+  SceneObject& parent = SceneObject::Create("parent");
+  parent.SetActive(false);
+  SceneObject& child = SceneObject::Create("child", &parent.Transform());
+  Probe& probe = AddProbe(child, "p");
+  EXPECT_TRUE(JournalOf("p").empty());  // nothing wakes inside an inactive hierarchy
+  EXPECT_FALSE(probe.IsActiveAndEnabled());
+  StepFrame();
+  EXPECT_TRUE(JournalOf("p").empty());
+
+  parent.SetActive(true);
+  EXPECT_EQ(JournalOf("p"), (Strings{"OnCreate", "OnEnable"}));
+  StepFrame();
+  probe.SetEnabled(false);
+  parent.SetActive(false);
+  parent.SetActive(true);
+  StepFrame();
+  probe.SetEnabled(true);
+  child.SetActive(false);
+  child.SetActive(true);
+  EXPECT_EQ(JournalOf("p"), (Strings{"OnCreate", "OnEnable", "OnFirstFrame", "OnFixedStep", "OnFrame", "OnLateFrame",
+                                     "OnDisable", "OnEnable", "OnDisable", "OnEnable"}));
+  EXPECT_TRUE(child.ActiveSelf());
+  EXPECT_TRUE(child.ActiveInHierarchy());
+
+  // Moving under an inactive parent stops the behaviours; moving out starts them again.
+  SceneObject& sleeping = SceneObject::Create("sleeping");
+  sleeping.SetActive(false);
+  Journal().clear();
+  child.Transform().SetParent(&sleeping.Transform());
+  EXPECT_EQ(JournalOf("p"), (Strings{"OnDisable"}));
+  child.Transform().SetParent(nullptr);
+  EXPECT_EQ(JournalOf("p"), (Strings{"OnDisable", "OnEnable"}));
+}
+
+TEST_F(HierarchyTest, ParentsAndTransforms) {
+  SceneObject& parent = SceneObject::Create("parent");
+  parent.Transform().SetLocalPosition({10, 0, 0});
+  parent.Transform().SetLocalRotation(Euler(0, 90, 0));
+  parent.Transform().SetLocalScale({2, 2, 2});
+  SceneObject& child = SceneObject::Create("child");
+  child.Transform().SetLocalPosition({0, 0, 1});
+
+  ASSERT_TRUE(child.Transform().SetParent(&parent.Transform()));  // keeps its place in the world
+  EXPECT_LT(glm::length(child.Transform().Position() - Vector3(0, 0, 1)), 1e-5f);
+  EXPECT_LT(glm::length(child.Transform().LossyScale() - Vector3(1, 1, 1)), 1e-5f);
+
+  ASSERT_TRUE(child.Transform().SetParent(nullptr));
+  ASSERT_TRUE(child.Transform().SetParent(&parent.Transform(), false));  // keeps its local values
+  EXPECT_LT(glm::length(child.Transform().Position() - Vector3(12, 0, 0)), 1e-5f);
+  EXPECT_LT(glm::length(child.Transform().Forward() - vec::kRight), 1e-5f);
+  child.Transform().SetPosition({0, 5, 0});
+  EXPECT_LT(glm::length(child.Transform().Position() - Vector3(0, 5, 0)), 1e-4f);
+  child.Transform().Translate({0, 0, 1});  // along its own forward, which points to world +x, unscaled
+  EXPECT_LT(glm::length(child.Transform().Position() - Vector3(1, 5, 0)), 1e-4f);
+
+  EXPECT_FALSE(parent.Transform().SetParent(&child.Transform()));  // no cycles
+  EXPECT_FALSE(parent.Transform().SetParent(&parent.Transform()));
+  EXPECT_EQ(parent.Transform().Parent(), nullptr);
+
+  SceneObject& second = SceneObject::Create("second", &parent.Transform());
+  EXPECT_EQ(parent.Transform().ChildCount(), 2u);
+  second.Transform().SetAsFirstSibling();
+  EXPECT_EQ(&parent.Transform().GetChild(0), &second.Transform());
+  EXPECT_EQ(child.Transform().SiblingIndex(), 1u);
+  EXPECT_THROW(parent.Transform().GetChild(2), IndexError);
+  EXPECT_EQ(&child.Transform().Root(), &parent.Transform());
+  EXPECT_EQ(child.GetComponentInParent<Transform>(), &child.Transform());
+
+  // Destroying a child detaches it from a parent that lives on.
+  SceneObject::Destroy(&second);
+  StepFrame();
+  EXPECT_EQ(parent.Transform().ChildCount(), 1u);
+  EXPECT_THROW(child.AddComponent<Transform>(), Error);
+}
+
+using SceneLoadTest = hrx::test::SceneTest;
+
+TEST_F(SceneLoadTest, PersistentObjectsSurviveALoad) {
+  Scene::Register("test.first", [] {
+    SceneObject& keeper = SceneObject::Create("keeper");
+    SceneObject::MarkPersistent(keeper);
+    AddProbe(SceneObject::Create("keeper child", &keeper.Transform()), "keeper");
+    AddProbe(SceneObject::Create("scenery"), "scenery");
+  });
+  Scene::Register("test.second", [] { SceneObject::Create("second scenery"); });
+  std::vector<std::string> loaded;
+  Scene::Loaded().Add([&](const std::string& name) { loaded.push_back(name); });
+
+  Scene::Load("test.first");
+  StepFrame();
+  const Handle<SceneObject> scenery(SceneObject::Find("scenery"));
+  Scene::Load("test.second");
+  EXPECT_FALSE(scenery);
+  EXPECT_EQ(JournalOf("scenery").back(), "OnDestroy");
+  StepFrame();
+  EXPECT_NE(SceneObject::Find("keeper/keeper child"), nullptr);
+  EXPECT_TRUE(SceneObject::Find("keeper child")->IsPersistent());
+  EXPECT_NE(SceneObject::Find("second scenery"), nullptr);
+  EXPECT_EQ(JournalOf("keeper").back(), "OnLateFrame");
+  EXPECT_EQ(Scene::ActiveName(), "test.second");
+  EXPECT_EQ(Scene::LoadCount(), 2);
+
+  auto load = Scene::LoadAsync("test.first");
+  EXPECT_FALSE(load->IsDone());
+  EXPECT_EQ(Scene::ActiveName(), "test.second");
+  StepFrame();
+  EXPECT_TRUE(load->IsDone());
+  EXPECT_EQ(loaded, (Strings{"test.first", "test.second", "test.first"}));
+  EXPECT_EQ(SceneObject::Find("second scenery"), nullptr);
+  EXPECT_THROW(Scene::Load("test.none"), MissingKey);
+  EXPECT_THROW(Scene::LoadAsync("test.none"), MissingKey);
+}
+
+}  // namespace
+}  // namespace platform
