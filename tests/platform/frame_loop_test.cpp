@@ -137,3 +137,47 @@ TEST_F(FrameLoopTest, RunStopsAfterTheFramesOrOnStop) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+class FrameOnly : public Behaviour {
+  HRX_OBJECT(FrameOnly, Behaviour, "test::FrameOnly")
+
+ public:
+  int frames = 0;
+  void OnFrame() override { ++frames; }
+};
+
+// Overrides through its base only, and has no description of its own.
+class FromBase : public FrameOnly {
+ public:
+  int late = 0;
+
+ private:
+  void OnLateFrame() override { ++late; }
+};
+
+TEST_F(FrameLoopTest, EachCallbackRunsOnTheBehavioursThatOverrideIt) {
+  EXPECT_EQ(Behaviour::PerFrameCallbacksOf<Behaviour>(), 0);
+  EXPECT_EQ(Behaviour::PerFrameCallbacksOf<FrameOnly>(), kOnFrame);
+  EXPECT_EQ(Behaviour::PerFrameCallbacksOf<FromBase>(), kOnFrame | kOnLateFrame);  // a private override counts
+  EXPECT_EQ(Behaviour::PerFrameCallbacksOf<Probe>(), kOnFixedStep | kOnFrame | kOnLateFrame);
+
+  SceneObject& object = SceneObject::Create("object");
+  FrameOnly& frameOnly = object.AddComponent<FrameOnly>();
+  // Its description is its base's, so it joins every list and still hears its own callbacks.
+  FromBase& fromBase = object.AddComponent<FromBase>();
+  StepFrames(3);
+  EXPECT_EQ(frameOnly.frames, 3);
+  EXPECT_EQ(fromBase.frames, 3);
+  EXPECT_EQ(fromBase.late, 3);
+  frameOnly.SetEnabled(false);
+  StepFrame();
+  frameOnly.SetEnabled(true);
+  StepFrame();
+  EXPECT_EQ(frameOnly.frames, 4);
+}
+
+}  // namespace
+}  // namespace platform

@@ -8,7 +8,9 @@
 // the process, not per run.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <typeinfo>
 #include <memory>
 #include <span>
 #include <string>
@@ -45,6 +47,9 @@ struct TypeInfo {
   std::vector<FieldInfo> fields;
   std::vector<MethodInfo> methods;
   std::function<std::unique_ptr<Object>()> create;  // null for abstract types and types that are not objects
+  // The C++ type described, and for behaviours the per-frame callbacks it overrides (a mask of PerFrameCallback).
+  const std::type_info* cppType = nullptr;
+  std::uint8_t perFrameCallbacks = 0xFF;
 
   bool IsA(const TypeInfo& other) const;
   // Own fields first, then the base's.
@@ -210,6 +215,12 @@ class Type {
   TypeInfo& info_;
 };
 
+// Facts about a described type that only a higher layer can work out; that layer specialises this.
+template <typename T, typename = void>
+struct TypeFacts {
+  static constexpr std::uint8_t kPerFrameCallbacks = 0xFF;
+};
+
 namespace detail {
 template <typename T>
 TypeInfo MakeTypeInfo();
@@ -234,6 +245,8 @@ template <typename T>
 TypeInfo MakeTypeInfo() {
   TypeInfo info;
   info.name = std::string(T::kTypeName);
+  info.cppType = &typeid(T);
+  info.perFrameCallbacks = TypeFacts<T>::kPerFrameCallbacks;
   if constexpr (!std::is_same_v<typename T::TypeBase, T>) info.base = &TypeOf<typename T::TypeBase>();
   if constexpr (std::is_base_of_v<Object, T> && std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
     info.create = [] { return std::unique_ptr<Object>(std::make_unique<T>()); };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <exception>
 #include <string>
@@ -51,16 +52,17 @@ void RunHook(FramePhase phase) {
 
 // Calls `call` on every behaviour that was running when the walk began; ones that leave meanwhile are skipped.
 template <typename Call>
-void ForEachRunning(Call call, const char* where) {
+void ForEachRunning(PerFrameCallback callback, Call call, const char* where) {
   SceneState& s = GetSceneState();
-  const std::size_t count = s.running.size();
+  auto& running = s.running[static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(callback)))];
+  const std::size_t count = running.size();
   for (std::size_t i = 0; i < count; ++i) {
-    Behaviour* b = s.running[i];
+    Behaviour* b = running[i];
     if (!b) continue;
     try {
       if (!SceneAccess::Started(*b)) [[unlikely]] {
         SceneAccess::Start(*b);
-        if (s.running[i] != b) continue;
+        if (running[i] != b) continue;
       }
       call(*b);
     } catch (...) {
@@ -75,7 +77,7 @@ void FixedSteps() {
   while (l.fixedTime + fixed <= l.scaledTime + 1e-9 && fixed > 0) {
     l.fixedTime += fixed;
     l.inFixedStep = true;
-    ForEachRunning(SceneAccess::CallFixedStep, "OnFixedStep");
+    ForEachRunning(kOnFixedStep, SceneAccess::CallFixedStep, "OnFixedStep");
     RunHook(FramePhase::kFixedStep);
     Routines::ResumeFixedStep();
     l.inFixedStep = false;
@@ -120,11 +122,11 @@ void FrameLoop::RunFrame() {
   FixedSteps();
 
   RunHook(FramePhase::kBeforeFrame);
-  ForEachRunning(SceneAccess::CallFrame, "OnFrame");
+  ForEachRunning(kOnFrame, SceneAccess::CallFrame, "OnFrame");
   RunHook(FramePhase::kFrame);
   Routines::ResumeFrame();
 
-  ForEachRunning(SceneAccess::CallLateFrame, "OnLateFrame");
+  ForEachRunning(kOnLateFrame, SceneAccess::CallLateFrame, "OnLateFrame");
   RunHook(FramePhase::kLateFrame);
   RunHook(FramePhase::kRender);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <mutex>
+#include <typeinfo>
 
 #include "platform/async/task.h"
 #include "platform/core/console.h"
@@ -37,11 +38,21 @@ void Guarded(const char* where, F&& f) {
   }
 }
 
-void RemoveRunning(SceneState& s, Behaviour& b, std::size_t index) {
-  if (index < s.running.size() && s.running[index] == &b) {
-    s.running[index] = nullptr;
-    s.runningHasHoles = true;
+void RemoveRunning(SceneState& s, Behaviour& b) {
+  for (std::size_t list = 0; list < kPerFrameLists; ++list) {
+    auto& running = s.running[list];
+    const std::size_t index = SceneAccess::Index(b, list);
+    if (index < running.size() && running[index] == &b) {
+      running[index] = nullptr;
+      s.runningHasHoles = true;
+    }
   }
+}
+
+// Which per-frame lists a behaviour joins: those of its described type when that is its own type, else all of them.
+std::uint8_t PerFrameCallbacks(const Behaviour& b) {
+  const TypeInfo& type = b.GetType();
+  return type.cppType && *type.cppType == typeid(b) ? type.perFrameCallbacks : 0xFF;
 }
 
 void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
@@ -55,7 +66,7 @@ SceneState& GetSceneState() { return *g_scene; }
 
 SceneState::~SceneState() {
   // End of the run without DestroyAll: free silently, children before the list goes.
-  running.clear();
+  for (auto& list : running) list.clear();
   pendingFree.clear();
   auto dying = std::move(objects);
   dying.clear();
@@ -87,12 +98,19 @@ void SceneAccess::Refresh(Behaviour& b) {
   SceneState& s = GetSceneState();
   b.running_ = shouldRun;
   if (shouldRun) {
-    b.runIndex_ = s.running.size();
-    s.running.push_back(&b);
+    if (!b.callbacksKnown_) {
+      b.callbacks_ = PerFrameCallbacks(b);
+      b.callbacksKnown_ = true;
+    }
+    for (std::size_t list = 0; list < kPerFrameLists; ++list) {
+      if ((b.callbacks_ & (1u << list)) == 0) continue;
+      b.runIndex_[list] = s.running[list].size();
+      s.running[list].push_back(&b);
+    }
     if (!b.started_) s.pendingStart.emplace_back(&b);
     Guarded("OnEnable", [&] { b.OnEnable(); });
   } else {
-    RemoveRunning(s, b, b.runIndex_);
+    RemoveRunning(s, b);
     Guarded("OnDisable", [&] { b.OnDisable(); });
   }
 }
@@ -239,7 +257,7 @@ void SceneObject::Destroy(Object* object, float delay) {
       b->ending_ = true;
       if (b->running_) {
         b->running_ = false;
-        RemoveRunning(s, *b, b->runIndex_);
+        RemoveRunning(s, *b);
         Guarded("OnDisable", [&] { b->OnDisable(); });
       }
       if (b->created_) Guarded("OnDestroy", [&] { b->OnDestroy(); });
@@ -265,7 +283,7 @@ void SceneObject::Destroy(Object* object, float delay) {
   for (Behaviour* b : behaviours) {
     if (!b->running_) continue;
     b->running_ = false;
-    RemoveRunning(s, *b, b->runIndex_);
+    RemoveRunning(s, *b);
     Guarded("OnDisable", [&] { b->OnDisable(); });
   }
   for (Behaviour* b : behaviours) {
@@ -513,9 +531,10 @@ void Scene::EndOfFrame() {
     for (Object* o : pending) FreeObject(s, o);
   }
   if (s.runningHasHoles) {
-    std::erase(s.running, nullptr);
-    for (std::size_t i = 0; i < s.running.size(); ++i) {
-      SceneAccess::Index(*s.running[i]) = i;
+    for (std::size_t list = 0; list < kPerFrameLists; ++list) {
+      auto& running = s.running[list];
+      std::erase(running, nullptr);
+      for (std::size_t i = 0; i < running.size(); ++i) SceneAccess::Index(*running[i], list) = i;
     }
     s.runningHasHoles = false;
   }

@@ -5,6 +5,7 @@
 // behaviours hear OnDisable and OnDestroy when they are destroyed. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <list>
 #include <memory>
 #include <string>
@@ -20,6 +21,23 @@ namespace platform {
 class SceneObject;
 class Transform;
 class Behaviour;
+
+// The per-frame callbacks, as bits of a mask; the frame loop walks each only over behaviours that override it.
+enum PerFrameCallback : std::uint8_t { kOnFixedStep = 1, kOnFrame = 2, kOnLateFrame = 4 };
+inline constexpr std::size_t kPerFrameLists = 3;
+
+namespace detail {
+// Behaviour is complete only where this is used; B keeps the name dependent until then.
+template <typename T, typename B = Behaviour>
+constexpr std::uint8_t PerFrameCallbacksOf() {
+  return B::template PerFrameCallbacksOf<T>();
+}
+}  // namespace detail
+
+template <typename T>
+struct TypeFacts<T, std::enable_if_t<std::is_base_of_v<Behaviour, T>>> {
+  static constexpr std::uint8_t kPerFrameCallbacks = detail::PerFrameCallbacksOf<T>();
+};
 
 // Anything a scene object carries.
 class Component : public Object {
@@ -58,6 +76,29 @@ class Behaviour : public Component {
   void SetEnabled(bool enabled);
   bool IsActiveAndEnabled() const;
 
+  // The per-frame callbacks that T overrides, worked out here where the base's own callbacks are visible: a
+  // callback named through T that is still the base's is not overridden; one that T hides is.
+  template <typename T>
+  static constexpr std::uint8_t PerFrameCallbacksOf() {
+    std::uint8_t mask = 0;
+    if constexpr (requires { &T::OnFixedStep; }) {
+      if constexpr (!std::is_same_v<decltype(&T::OnFixedStep), void (Behaviour::*)()>) mask |= kOnFixedStep;
+    } else {
+      mask |= kOnFixedStep;
+    }
+    if constexpr (requires { &T::OnFrame; }) {
+      if constexpr (!std::is_same_v<decltype(&T::OnFrame), void (Behaviour::*)()>) mask |= kOnFrame;
+    } else {
+      mask |= kOnFrame;
+    }
+    if constexpr (requires { &T::OnLateFrame; }) {
+      if constexpr (!std::is_same_v<decltype(&T::OnLateFrame), void (Behaviour::*)()>) mask |= kOnLateFrame;
+    } else {
+      mask |= kOnLateFrame;
+    }
+    return mask;
+  }
+
  protected:
   Behaviour() = default;
 
@@ -81,7 +122,9 @@ class Behaviour : public Component {
   bool running_ = false;  // enabled and in the frame lists
   bool started_ = false;
   bool ending_ = false;  // OnDestroy has been called or is running
-  std::size_t runIndex_ = 0;
+  bool callbacksKnown_ = false;
+  std::uint8_t callbacks_ = 0xFF;              // the per-frame lists it joins while running
+  std::size_t runIndex_[kPerFrameLists] = {};  // its place in each of them
 };
 
 class Transform : public Component {

@@ -1,6 +1,7 @@
 // Internal to the scene and the frame loop: the run's scene objects and behaviour lists.
 #pragma once
 
+#include <array>
 #include <list>
 #include <memory>
 #include <string>
@@ -14,7 +15,9 @@ namespace platform {
 
 struct SceneState {
   std::list<std::unique_ptr<SceneObject>> objects;  // every scene object, in the order made
-  std::vector<Behaviour*> running;                  // enabled behaviours; null where one left during a frame
+  // Per callback (PerFrameCallback's bit order): the running behaviours that override it, null where one left
+  // during a frame.
+  std::array<std::vector<Behaviour*>, kPerFrameLists> running;
   bool runningHasHoles = false;
   std::vector<Handle<Behaviour>> pendingStart;
   std::vector<Object*> pendingFree;
@@ -47,7 +50,7 @@ struct SceneAccess {
   static void RunPendingLoads();
   static void Mark(Object& o) { o.MarkDestroyed(); }
   static auto& Entry(SceneObject& o) { return o.sceneEntry_; }
-  static std::size_t& Index(Behaviour& b) { return b.runIndex_; }
+  static std::size_t& Index(Behaviour& b, std::size_t list) { return b.runIndex_[list]; }
   static std::vector<std::unique_ptr<Component>>& Components(SceneObject& o) { return o.components_; }
   static void RunPendingStarts();
 };
