@@ -35,8 +35,11 @@ platform::Bytes CPack::Encode(std::span<const std::uint8_t> arr, AesEncryptor& e
   frame[4] = flag;
   PutInt32(frame.data() + 5, 0);
   std::span<std::uint8_t> payload(frame.data() + 4 + kHeaderSize, arr.size());
-  if (!arr.empty()) std::memcpy(payload.data(), arr.data(), arr.size());
-  if (encrypt) encryptor.EncryptInPlace(payload);
+  if (encrypt) {
+    encryptor.EncryptInto(arr, payload);
+  } else if (!arr.empty()) {
+    std::memcpy(payload.data(), arr.data(), arr.size());
+  }
   return frame;
 }
 
@@ -67,9 +70,7 @@ platform::Bytes HRXPack::Encode(std::span<const std::uint8_t> arr, AesEncryptor&
                                 std::uint8_t cccflag) {
   platform::Bytes frame(4 + arr.size());
   PutInt32(frame.data(), static_cast<std::int32_t>(arr.size()));
-  std::span<std::uint8_t> body(frame.data() + 4, arr.size());
-  if (!arr.empty()) std::memcpy(body.data(), arr.data(), arr.size());
-  encryptor.EncryptInPlace(body);
+  encryptor.EncryptInto(arr, std::span<std::uint8_t>(frame.data() + 4, arr.size()));
   return frame;
 }
 

@@ -12,25 +12,16 @@
 namespace HRX {
 namespace {
 
-// Key stream is made up to this many blocks at a time, so that the block cipher runs over long runs of counters.
-constexpr std::size_t kMaxBatchBlocks = 512;
-
-const EVP_CIPHER* EcbFor(std::size_t keySize) {
+const EVP_CIPHER* CtrFor(std::size_t keySize) {
   switch (keySize) {
     case 16:
-      return EVP_aes_128_ecb();
+      return EVP_aes_128_ctr();
     case 24:
-      return EVP_aes_192_ecb();
+      return EVP_aes_192_ctr();
     case 32:
-      return EVP_aes_256_ecb();
+      return EVP_aes_256_ctr();
     default:
       return nullptr;
-  }
-}
-
-void Increment(std::uint8_t (&counter)[CounterModeCryptoTransform::kBlockSize]) {
-  for (int i = CounterModeCryptoTransform::kBlockSize - 1; i >= 0; --i) {
-    if (++counter[i] != 0) return;
   }
 }
 
@@ -49,50 +40,32 @@ CounterModeCryptoTransform::CounterModeCryptoTransform(std::span<const std::uint
     throw std::invalid_argument(platform::Format("Counter size must be same as block size (actual: {0}, expected: {1})",
                                                  counter.size(), kBlockSize));
   }
-  const EVP_CIPHER* ecb = EcbFor(key.size());
-  if (!ecb) throw std::invalid_argument("key");
+  const EVP_CIPHER* ctr = CtrFor(key.size());
+  if (!ctr) throw std::invalid_argument("key");
   cipher_ = std::make_unique<Cipher>();
-  // ECB without padding and a zero initial vector: the block cipher alone, applied to the counter blocks.
-  if (!cipher_->ctx || EVP_EncryptInit_ex(cipher_->ctx, ecb, nullptr, key.data(), nullptr) != 1 ||
-      EVP_CIPHER_CTX_set_padding(cipher_->ctx, 0) != 1) {
+  // The initial counter block goes in as the initial vector; the cipher keeps its place in the key stream, partial
+  // blocks included, from call to call.
+  if (!cipher_->ctx || EVP_EncryptInit_ex(cipher_->ctx, ctr, nullptr, key.data(), counter.data()) != 1) {
     throw std::runtime_error("AES set-up failed");
   }
-  std::memcpy(counter_, counter.data(), kBlockSize);
-  mask_ = std::make_unique<std::uint8_t[]>(kMaxBatchBlocks * kBlockSize);
 }
 
 CounterModeCryptoTransform::~CounterModeCryptoTransform() = default;
 
-void CounterModeCryptoTransform::Refill(std::size_t wanted) {
-  const std::size_t blocks = std::clamp<std::size_t>((wanted + kBlockSize - 1) / kBlockSize, 1, kMaxBatchBlocks);
-  std::uint8_t* out = mask_.get();
-  for (std::size_t b = 0; b < blocks; ++b) {
-    std::memcpy(out + b * kBlockSize, counter_, kBlockSize);
-    Increment(counter_);
-  }
-  int written = 0;
-  const int size = static_cast<int>(blocks * kBlockSize);
-  if (EVP_EncryptUpdate(cipher_->ctx, out, &written, out, size) != 1 || written != size) {
-    throw std::runtime_error("AES block encryption failed");
-  }
-  maskPos_ = 0;
-  maskLen_ = static_cast<std::size_t>(size);
-}
-
 void CounterModeCryptoTransform::Transform(std::span<const std::uint8_t> input, std::span<std::uint8_t> output) {
   if (output.size() < input.size()) throw platform::IndexError("output shorter than input");
-  const std::uint8_t* in = input.data();
-  std::uint8_t* out = output.data();
-  std::size_t left = input.size();
-  while (left > 0) {
-    if (maskPos_ == maskLen_) Refill(left);
-    const std::size_t n = std::min(left, maskLen_ - maskPos_);
-    const std::uint8_t* mask = mask_.get() + maskPos_;
-    for (std::size_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(in[i] ^ mask[i]);
-    in += n;
-    out += n;
-    left -= n;
-    maskPos_ += n;
+  std::size_t done = 0;
+  // The cipher takes int lengths; very long inputs go in slices.
+  constexpr std::size_t kSlice = 1u << 30;
+  while (done < input.size()) {
+    const std::size_t n = std::min(kSlice, input.size() - done);
+    int written = 0;
+    if (EVP_EncryptUpdate(cipher_->ctx, output.data() + done, &written, input.data() + done, static_cast<int>(n)) !=
+            1 ||
+        written != static_cast<int>(n)) {
+      throw std::runtime_error("AES counter-mode transform failed");
+    }
+    done += n;
   }
 }
 

@@ -1,7 +1,8 @@
 // AES in counter mode as one key stream for the life of a connection direction: every byte transformed advances the
 // stream, so a message split over several calls comes out as if transformed at once. The counter is the whole
-// 16-byte block, incremented as one big-endian integer (it wraps to zero after all 0xFF bytes). Encrypting and
-// decrypting are the same operation. Not thread-safe: one object per direction, used by one thread at a time.
+// 16-byte block, incremented as one big-endian integer (it wraps to zero after all 0xFF bytes), which is the counter
+// mode of NIST SP 800-38A; the library's own counter-mode cipher makes the key stream. Encrypting and decrypting are
+// the same operation. Not thread-safe: one object per direction, used by one thread at a time.
 #pragma once
 
 #include <cstddef>
@@ -30,7 +31,7 @@ class CounterModeCryptoTransform {
                      std::span<std::uint8_t> outputBuffer, int outputOffset);
   // A new array of `inputCount` transformed bytes; the stream stays where it stands, so later calls continue it.
   platform::Bytes TransformFinalBlock(std::span<const std::uint8_t> inputBuffer, int inputOffset, int inputCount);
-  // In place, or from one span to another of the same size.
+  // In place, or from one span into another at least as long.
   void Transform(std::span<const std::uint8_t> input, std::span<std::uint8_t> output);
 
   int InputBlockSize() const { return kBlockSize; }
@@ -39,15 +40,8 @@ class CounterModeCryptoTransform {
   bool CanReuseTransform() const { return false; }
 
  private:
-  void Refill(std::size_t wanted);
-
   struct Cipher;
   std::unique_ptr<Cipher> cipher_;
-  std::uint8_t counter_[kBlockSize];
-  // Key stream bytes made but not used yet, from maskPos_ to maskLen_.
-  std::unique_ptr<std::uint8_t[]> mask_;
-  std::size_t maskPos_ = 0;
-  std::size_t maskLen_ = 0;
 };
 
 // The send stream of a connection.
@@ -58,6 +52,7 @@ class AesEncryptor {
     return transform_.TransformFinalBlock(data, 0, static_cast<int>(data.size()));
   }
   void EncryptInPlace(std::span<std::uint8_t> data) { transform_.Transform(data, data); }
+  void EncryptInto(std::span<const std::uint8_t> data, std::span<std::uint8_t> out) { transform_.Transform(data, out); }
 
  private:
   CounterModeCryptoTransform transform_;
