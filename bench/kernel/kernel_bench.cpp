@@ -1,6 +1,7 @@
 // The kernel's speed promises, each as a ratio of two measurements taken in the same run:
 //   pool: Spwan then UnSpwan of a pooled kernel object against making and destroying it (below 1);
-//   timer: one update of a timer with 10,000 live events against one pass over 10,000 plain records (at most 2).
+//   timer: one update of a timer with 10,000 live events against one pass over 10,000 plain records (at most 2);
+//   property: reading and writing a property by id through an attribute against a plain array access (at most 3).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -12,6 +13,7 @@
 #include "kernel/data_manager.h"
 #include "kernel/pool_util.h"
 #include "kernel/timer.h"
+#include "kernel/world/attribute.h"
 
 namespace {
 
@@ -79,6 +81,32 @@ void BM_PlainRecordPass(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainRecordPass);
 
+constexpr std::int32_t kPropertyId = 40;
+
+// A value that changes at every write, so the change reaches the attribute each time.
+void BM_AttributePropertyReadWrite(benchmark::State& state) {
+  GameEngine::Attribute attr;
+  for (std::int32_t id = 0; id < 60; ++id) attr.addProperty<float>(id, "p", 0);
+  for (auto _ : state) {
+    const float v = attr.getProperty<float>(kPropertyId)->get(false);
+    attr.setProperty<float>(kPropertyId, v + 1.0f);
+  }
+  benchmark::DoNotOptimize(attr.getProperty<float>(kPropertyId)->get(false));
+}
+BENCHMARK(BM_AttributePropertyReadWrite);
+
+void BM_PlainArrayReadWrite(benchmark::State& state) {
+  std::vector<float> values(60, 0.0f);
+  float* data = values.data();
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(data);
+    const float v = data[kPropertyId];
+    data[kPropertyId] = v + 1.0f;
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_PlainArrayReadWrite);
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -101,6 +129,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("pool", "BM_PoolSpwanUnSpwan", "BM_MakeDestroy", "< 1");
   reporter.PrintRatio("timer", "BM_TimerUpdate", "BM_PlainRecordPass", "<= 2");
+  reporter.PrintRatio("property", "BM_AttributePropertyReadWrite", "BM_PlainArrayReadWrite", "<= 3");
   benchmark::Shutdown();
   return 0;
 }

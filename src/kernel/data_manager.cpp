@@ -84,11 +84,11 @@ std::shared_ptr<DataManager::Table> DataManager::loadTable(std::uint32_t index, 
 
 void DataManager::unload(std::uint32_t index) { mDataMap.erase(index); }
 
-Data* DataManager::getData(std::uint32_t index, std::uint32_t id) const {
+std::shared_ptr<Data> DataManager::getData(std::uint32_t index, std::uint32_t id) const {
   auto table = mDataMap.find(index);
   if (table == mDataMap.end()) return nullptr;
   auto record = table->second->find(id);
-  return record == table->second->end() ? nullptr : record->second.get();
+  return record == table->second->end() ? nullptr : record->second;
 }
 
 std::shared_ptr<DataManager::Table> DataManager::getDataList(std::uint32_t index) const {

@@ -28,8 +28,10 @@ class Data : public AllocatedObject {
 
   // Resets the id to 0; the payload stays.
   void free() override;
-  virtual std::any create(std::uint32_t dataId) { return {}; }
-  virtual void apply(const std::any& obj) {}
+  // Makes what the record describes, such as an object's attribute; none in the base.
+  virtual std::shared_ptr<AllocatedObject> create(std::uint32_t dataId) { return nullptr; }
+  // Fills an object made from the record; nothing in the base.
+  virtual void apply(AllocatedObject* obj) {}
 
   // id × 1000 + lv, wrapping.
   static std::uint32_t calculateID(std::uint32_t id, std::uint32_t lv) { return id * 1000u + lv; }
@@ -154,7 +156,7 @@ class DataManager : public Singleton<DataManager> {
   // Forgets the table; its records are not destroyed.
   void unload(std::uint32_t index);
   // The record of a registered table, or none.
-  Data* getData(std::uint32_t index, std::uint32_t id) const;
+  std::shared_ptr<Data> getData(std::uint32_t index, std::uint32_t id) const;
   // The registered table, or none.
   std::shared_ptr<Table> getDataList(std::uint32_t index) const;
   // The name of a table id, or none.

@@ -84,7 +84,7 @@ TEST_F(DataManagerTest, LookUpsAnswerFromRegisteredTablesUntilUnloadOrClear) {
   auto items = data->load(DataManager::ID_ITEM, "item.xml");
   auto record = std::make_shared<Data>(5);
   (*items)[5] = record;
-  EXPECT_EQ(data->getData(DataManager::ID_ITEM, 5), record.get());
+  EXPECT_EQ(data->getData(DataManager::ID_ITEM, 5), record);
   EXPECT_EQ(data->getData(DataManager::ID_ITEM, 6), nullptr);
   EXPECT_EQ(data->getDataList(DataManager::ID_ITEM), items);
 
