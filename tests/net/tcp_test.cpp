@@ -224,6 +224,38 @@ TEST_F(TcpTest, SendAfterCloseSendsNothingAndLogs) {
   EXPECT_EQ(clientHandler->Count("close"), 1);
 }
 
+TEST_F(TcpTest, BadFramesCloseTheConnectionWithALoggedError) {
+  StartServer();
+  struct Case {
+    const char* what;
+    Bytes bytes;  // written straight onto the client's socket, past its encoder
+    const char* logged;
+  };
+  const Case cases[] = {
+      {"a CRC that does not match", {0x08, 0, 0, 0, 0x20, 1, 2, 3, 4, 'a', 'b', 'c'}, "Recv error crc32 67305985"},
+      {"a negative length", {0xF6, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0}, "Recv error frame length -10"},
+      {"a length beyond the limit", {0x00, 0x00, 0x00, 0x40, 0}, "Recv error frame length 1073741824"},
+      {"a sequence number out of step", {0x05, 0, 0, 0, 0x07, 0, 0, 0, 0}, "Recv error idx 7   lidx0"},
+      {"a body cut short by the peer", {0x40, 0, 0, 0, 0x00, 0, 0, 0, 0, 'x'}, nullptr},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    ConsoleCapture console;
+    ConnectClient();
+    ASSERT_TRUE(clientHandler->WaitFor("connected")) << c.what;
+    ASSERT_TRUE(hrx::test::WaitUntil([&] { return Accepted(i) && Accepted(i)->Count("connected") == 1; }));
+    auto socket = client->Connection()->Socket();
+    socket->SendAll(c.bytes);
+    if (!c.logged) socket->Close();
+    ASSERT_TRUE(Accepted(i)->WaitFor("close")) << c.what;
+    EXPECT_EQ(Accepted(i)->Count("disconnected"), 1) << c.what;
+    EXPECT_TRUE(Accepted(i)->Messages().empty()) << c.what;
+    if (c.logged) EXPECT_TRUE(console.Contains(c.logged)) << c.what;
+    ASSERT_TRUE(clientHandler->WaitFor("close")) << c.what;
+  }
+  EXPECT_TRUE(hrx::test::WaitUntil([&] { return registryRef->Count() == 0; }));
+}
+
 TEST_F(TcpTest, ConnectWhileConnectedEndsTheOldConnectionFirst) {
   StartServer();
   ConnectClient();

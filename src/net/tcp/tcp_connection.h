@@ -28,7 +28,8 @@ class TCPConnection final : public IConnection, public IIOCP, public std::enable
   void Close() override;
   // The first call tells the handler (HandleInitialize, HandleConnected true) and starts the receive thread.
   void Initialize() override;
-  // Failures are logged as exceptions and close the connection.
+  // Encodes and writes one frame under the send lock. While the socket's send buffer is full the sender waits for
+  // the peer to read. Failures are logged as exceptions and close the connection.
   void Send(std::span<const std::uint8_t> buffer) override;
   std::shared_ptr<IHandlerMessage> Handler() const override;
   IPEndPoint EndPoint() const override { return endPoint_; }
