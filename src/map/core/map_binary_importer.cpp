@@ -1,0 +1,865 @@
+#include "map/core/map_binary_importer.h"
+
+#include <functional>
+#include <limits>
+#include <utility>
+
+#include "map/core/map_module.h"
+#include "map/core/map_resource_mgr.h"
+#include "map/core/utils.h"
+#include "platform/core/console.h"
+#include "platform/core/run_local.h"
+#include "platform/core/text_format.h"
+
+namespace HRX::Map {
+
+using config::MapDataSectionType;
+using platform::BinaryReader;
+using platform::FormatError;
+
+namespace {
+
+constexpr std::int32_t kSectionTypeCount = static_cast<std::int32_t>(MapDataSectionType::Total);
+
+// What a layer kind stores of each LOD item, and where.
+enum class LodKind { kObject, kGridModel2, kBlendTerrain, kSimpleBlendTerrain, kTileBlockTerrain, kSplitFog, kTerritory };
+
+// Fewest bytes one LOD item of a kind takes, for checking the item count.
+std::size_t LodItemBytes(LodKind kind) {
+  switch (kind) {
+    case LodKind::kTerritory: return 9;
+    case LodKind::kGridModel2: return 14;
+    case LodKind::kSimpleBlendTerrain:
+    case LodKind::kSplitFog: return 17;
+    case LodKind::kTileBlockTerrain: return 21;
+    default: return 13;
+  }
+}
+
+struct ImporterRegistry {
+  ImporterRegistry() { importers.emplace(2, std::make_unique<MapBinaryImporterV2>(2)); }
+  std::map<std::int32_t, std::unique_ptr<MapBinaryImporter>> importers;
+};
+
+platform::RunLocal<ImporterRegistry> gImporters;
+
+config::MapWideValues ImporterStartValues() {
+  config::MapWideValues values;
+  values.groundTileSize = MapModule::defaultGroundTileSize();
+  values.frontTileSize = MapModule::defaultFrontTileSize();
+  return values;
+}
+
+}  // namespace
+
+std::string config::SectionTypeName(std::int32_t type) {
+  static constexpr std::string_view kNames[] = {
+      "BlendTerrainLayer", "CameraCollider", "Camera",       "CircleBorderLayer",       "GridModelLayer2",
+      "GlobalObstacles",   "GridModelLayer", "GridRegionSetting", "LocalObstacles",     "LODLayer",
+      "ModelLayer",        "ModelTemplate",  "PolygonRiverLayer", "RailwayLayer",       "Setting",
+      "TerrainPrefabManager", "SplitFogLayer", "SimpleBlendTerrainLayer", "CityTerritoryLayer",
+      "TileBlockTerrainLayer", "PluginLayerList", "RegionLayer", "RegionColorLayer"};
+  if (type >= 0 && type < kSectionTypeCount) return std::string(kNames[type]);
+  return platform::Format("Section {0}", type);
+}
+
+config::VellornData::VellornData(const MapWideValues& values, BackgroundSetting background, Version fileVersion)
+    : version(std::move(fileVersion)) {
+  map.width = values.width;
+  map.height = values.height;
+  map.borderHeight = values.borderHeight;
+  map.isCircle = values.isCircle;
+  map.backExtendedSize = values.backExtendedSize;
+  map.farClipOffset = values.farClipOffset;
+  map.navMeshRegionVisible = values.navMeshRegionVisible;
+  map.groundTileSize = values.groundTileSize;
+  map.frontTileSize = values.frontTileSize;
+  map.mapDataGenerationRange = values.generationRange;
+  localObstacleManager.regionWidth = MapModule::defaultFrontTileSize();
+  localObstacleManager.regionHeight = MapModule::defaultFrontTileSize();
+  globalObstacleManager.gridSize = MapModule::obstacleGridSize();
+  backgroundSetting = std::move(background);
+}
+
+void config::VellornData::OnDestroy() { BaseObject::Clear(); }
+
+// Reads the sections of one version-2 file into the root record.
+class MapBinaryImporterV2::Reader {
+ public:
+  Reader(BinaryReader& reader, config::VellornData& data) : r_(reader), d_(data) {}
+
+  void ReadAll() {
+    ReadSectionTable();
+    InSection(MapDataSectionType::Setting, [&] { LoadSetting(); });
+    InSection(MapDataSectionType::ModelTemplate, [&] { LoadModelTemplates(); });
+    InSection(MapDataSectionType::TerrainPrefabManager, [&] { LoadTerrainPrefabManager(); });
+    InSection(MapDataSectionType::Camera, [&] { LoadCamera(); });
+    LoadLayers();
+    InSection(MapDataSectionType::LocalObstacles, [&] { LoadLocalObstacles(); });
+    InSection(MapDataSectionType::GlobalObstacles, [&] { LoadGlobalObstacles(); });
+    if (Present(MapDataSectionType::CameraCollider)) {
+      InSection(MapDataSectionType::CameraCollider, [&] { LoadCameraCollider(); });
+    }
+    InSection(MapDataSectionType::GridRegionSetting, [&] { LoadGridRegionSetting(); });
+  }
+
+  std::int64_t Offset(MapDataSectionType type) const {
+    const auto index = static_cast<std::size_t>(type);
+    return index < d_.sectionDataOffset.size() ? d_.sectionDataOffset[index] : -1;
+  }
+
+ private:
+  using Layer = std::unique_ptr<config::MapLayerData>;
+
+  // ---- Frame ----
+
+  void ReadSectionTable() {
+    const std::int32_t count = Utils::ReadCount(r_, 8);
+    d_.sectionDataOffset.resize(static_cast<std::size_t>(count));
+    for (auto& offset : d_.sectionDataOffset) offset = r_.ReadI64();
+  }
+
+  bool Present(MapDataSectionType type) const { return Offset(type) >= 0; }
+
+  // Seeks to the section and runs `body`; failures inside name the section.
+  template <typename Body>
+  auto InSection(MapDataSectionType type, Body&& body) -> decltype(body()) {
+    const auto number = static_cast<std::int32_t>(type);
+    try {
+      const std::int64_t offset = Offset(type);
+      if (offset < 0) throw FormatError("the section is absent");
+      if (static_cast<std::uint64_t>(offset) >= r_.Size()) {
+        throw FormatError(platform::Format("offset {0} lies past the end of the file ({1} bytes)", offset, r_.Size()));
+      }
+      r_.Seek(static_cast<std::size_t>(offset));
+      return body();
+    } catch (const platform::Error& e) {
+      throw FormatError(
+          platform::Format("section {0} ({1}): {2}", config::SectionTypeName(number), number, e.what()));
+    }
+  }
+
+  std::int32_t Count(std::size_t minElementBytes) { return Utils::ReadCount(r_, minElementBytes); }
+
+  // rows x columns entries of at least `minCellBytes` each; both counts must be non-negative.
+  std::size_t GridCells(std::int32_t rows, std::int32_t cols, std::size_t minCellBytes) {
+    if (rows < 0 || cols < 0) throw FormatError(platform::Format("negative grid size {0} x {1}", rows, cols));
+    const std::uint64_t cells = static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(cols);
+    if (cells * minCellBytes > r_.Remaining()) {
+      throw FormatError(platform::Format("grid of {0} x {1} cells is more than the {2} bytes left can hold", rows, cols,
+                                         r_.Remaining()));
+    }
+    return static_cast<std::size_t>(cells);
+  }
+
+  template <typename T>
+  std::vector<T> ReadGrid(std::int32_t rows, std::int32_t cols, T (BinaryReader::*read)()) {
+    const std::size_t cells = GridCells(rows, cols, sizeof(T));
+    std::vector<T> values(cells);
+    for (auto& v : values) v = (r_.*read)();
+    return values;
+  }
+
+  // ---- Settings, templates, ground groups, camera ----
+
+  void LoadSetting() {
+    const std::int32_t version = r_.ReadI32();
+    d_.setting.cameraMoveRange = Utils::ReadVector2(r_);
+    d_.setting.dataFolder = Utils::ReadString(r_);
+    auto& map = d_.map;
+    map.width = r_.ReadF32();
+    map.height = r_.ReadF32();
+    map.borderHeight = r_.ReadF32();
+    map.isCircle = r_.ReadBool();
+    LoadMapLODConfigV1();
+    if (version >= 2) map.backExtendedSize = r_.ReadF32();
+    if (version >= 3) map.farClipOffset = r_.ReadF32();
+    if (version >= 4) map.useTerrainHeight = r_.ReadBool();
+    if (version >= 5) {
+      map.groundTileSize = r_.ReadF32();
+      map.frontTileSize = r_.ReadF32();
+    }
+  }
+
+  void LoadMapLODConfigV1() {
+    const std::int32_t count = Count(4);
+    auto& lods = d_.map.lodConfig.lods;
+    lods.assign(static_cast<std::size_t>(count), config::MapLOD{});
+    for (auto& lod : lods) lod.cameraHeight = r_.ReadF32();
+  }
+
+  void LoadModelTemplates() {
+    const std::int32_t version = r_.ReadI32();
+    auto& templates = d_.modelTemplates;
+    templates.stringTables = Utils::ReadStringArray(r_);
+    const std::int32_t count = Count(42);
+    templates.modelTemplates.clear();
+    templates.modelTemplates.reserve(static_cast<std::size_t>(count));
+    for (std::int32_t i = 0; i < count; ++i) templates.modelTemplates.push_back(LoadModelTemplateV1());
+    if (version < 2) return;
+    templates.transformTable = LoadTransformTableData();
+    for (auto& modelTemplate : templates.modelTemplates) LoadModelTemplateV2(*modelTemplate);
+  }
+
+  std::unique_ptr<config::ModelTemplate> LoadModelTemplateV1() {
+    auto modelTemplate = std::make_unique<config::ModelTemplate>();
+    modelTemplate->SetID(r_.ReadI32());
+    modelTemplate->bounds = Utils::ReadBounds(r_);
+    modelTemplate->prefabPath = Utils::ReadString(r_);
+    modelTemplate->isTileModelTemplate = r_.ReadBool();
+    if (modelTemplate->isTileModelTemplate) {
+      constexpr std::size_t kChildBytes = 4 + 16 + 4 + 12 + 12 + 16;
+      const std::int32_t groupCount = Count(4);
+      auto& groups = modelTemplate->childrenPrefabs.emplace();
+      groups.resize(static_cast<std::size_t>(groupCount));
+      for (auto& group : groups) {
+        const auto children = static_cast<std::size_t>(Count(kChildBytes));
+        group.childrenPrefabPathIndices.resize(children);
+        group.childrenPrefabBounds.resize(children);
+        group.childrenPrefabTileObjectType.resize(children);
+        group.childrenPrefabPosition.resize(children);
+        group.childrenPrefabScalingIndex.assign(children, 0);
+        group.childrenPrefabRotationIndex.assign(children, 0);
+        for (std::size_t j = 0; j < children; ++j) {
+          group.childrenPrefabPathIndices[j] = static_cast<std::int16_t>(r_.ReadI32());
+          group.childrenPrefabBounds[j] = Utils::ReadRect(r_);
+          group.childrenPrefabTileObjectType[j] = static_cast<TileObjectType>(static_cast<std::uint8_t>(r_.ReadI32()));
+          group.childrenPrefabPosition[j] = Utils::ReadVector3(r_);
+          Utils::ReadVector3(r_);     // scale, not kept
+          Utils::ReadQuaternion(r_);  // rotation, not kept
+        }
+      }
+    }
+    modelTemplate->lodInfo.lodPrefabPathIndices = Utils::ReadIntList(r_);
+    modelTemplate->lodInfo.existedLODs = Utils::ReadIntList(r_);
+    modelTemplate->preload = r_.ReadBool();
+    return modelTemplate;
+  }
+
+  config::TransformTable LoadTransformTableData() {
+    config::TransformTable table;
+    table.scalings = Utils::ReadVector3Array(r_);
+    table.rotations = Utils::ReadQuaternionArray(r_);
+    return table;
+  }
+
+  void LoadModelTemplateV2(config::ModelTemplate& modelTemplate) {
+    if (!modelTemplate.isTileModelTemplate || !modelTemplate.childrenPrefabs) return;
+    for (auto& group : *modelTemplate.childrenPrefabs) {
+      for (std::size_t j = 0; j < group.childrenPrefabPosition.size(); ++j) {
+        group.childrenPrefabScalingIndex[j] = r_.ReadI16();
+        group.childrenPrefabRotationIndex[j] = r_.ReadI16();
+      }
+    }
+  }
+
+  void LoadTerrainPrefabManager() {
+    const std::int32_t version = r_.ReadI32();
+    auto& groups = d_.terrainPrefabManager.groups;
+    groups.assign(static_cast<std::size_t>(Count(4)), config::PrefabGroup{});
+    for (auto& group : groups) {
+      for (auto& path : Utils::ReadStringArray(r_)) group.prefabPaths.push_back({.prefabPath = std::move(path)});
+    }
+    if (version >= 2) {
+      for (auto& group : groups) {
+        const std::int32_t count = Count(4);
+        if (static_cast<std::size_t>(count) > group.prefabPaths.size()) {
+          throw platform::IndexError(platform::Format("{0} variant lists for a group of {1} sub-groups", count,
+                                                      group.prefabPaths.size()));
+        }
+        for (std::int32_t k = 0; k < count; ++k) {
+          group.prefabPaths[static_cast<std::size_t>(k)].subGroupPrefabPaths = Utils::ReadStringArray(r_);
+        }
+      }
+    }
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+      groups[i].id = version >= 3 ? r_.ReadI32() : static_cast<std::int32_t>(i);
+    }
+  }
+
+  void LoadCamera() {
+    r_.ReadI32();  // section version
+    config::Camera camera;
+    camera.position = Utils::ReadVector3(r_);
+    camera.rotation = Utils::ReadQuaternion(r_);
+    camera.orthographic = r_.ReadBool();
+    camera.orthongonalSize = r_.ReadF32();
+    camera.verticalFov = r_.ReadF32();
+    d_.map.camera = camera;
+  }
+
+  // ---- Layers ----
+
+  void LoadLayers() {
+    auto& layers = d_.map.mapLayers;
+    auto take = [&](Layer layer) {
+      if (!layer) return false;
+      layers.push_back(std::move(layer));
+      return true;
+    };
+    take(LayerSection(MapDataSectionType::GridModelLayer, &Reader::LoadGridModelLayerData));
+    take(LayerSection(MapDataSectionType::ModelLayer, &Reader::LoadModelLayerData));
+    take(LayerSection(MapDataSectionType::CircleBorderLayer, &Reader::LoadCircleBorderLayerData));
+    if (!take(LayerSection(MapDataSectionType::BlendTerrainLayer, &Reader::LoadBlendTerrainLayerData)) &&
+        !take(LayerSection(MapDataSectionType::SimpleBlendTerrainLayer, &Reader::LoadSimpleBlendTerrainLayerData))) {
+      take(LayerSection(MapDataSectionType::TileBlockTerrainLayer, &Reader::LoadTileBlockTerrainLayerData));
+    }
+    take(LayerSection(MapDataSectionType::RailwayLayer, &Reader::LoadRailwayLayerData));
+    take(LayerSection(MapDataSectionType::LODLayer, &Reader::LoadLODLayerData));
+    take(LayerSection(MapDataSectionType::PolygonRiverLayer, &Reader::LoadRiverLayerData));
+    take(LayerSection(MapDataSectionType::GridModelLayer2, &Reader::LoadComplexGridModelLayerData));
+    take(LayerSection(MapDataSectionType::SplitFogLayer, &Reader::LoadSplitFogLayerData));
+    take(LayerSection(MapDataSectionType::CityTerritoryLayer, &Reader::LoadCityTerritoryLayer));
+    take(LayerSection(MapDataSectionType::RegionLayer, &Reader::LoadRegionLayer));
+    take(LayerSection(MapDataSectionType::RegionColorLayer, &Reader::LoadRegionColorLayer));
+    if (Present(MapDataSectionType::PluginLayerList)) {
+      InSection(MapDataSectionType::PluginLayerList, [&] { LoadPluginLayerList(); });
+    }
+  }
+
+  struct Header {
+    std::int32_t version = 0;
+    std::int32_t id = 0;
+    std::string name;
+    Vector3 origin{0, 0, 0};
+  };
+
+  // An optional layer section: none when absent or when its present flag is false.
+  Layer LayerSection(MapDataSectionType type, Layer (Reader::*load)(const Header&)) {
+    if (!Present(type)) return nullptr;
+    return InSection(type, [&]() -> Layer {
+      Header header;
+      header.version = r_.ReadI32();
+      if (!r_.ReadBool()) return nullptr;
+      header.id = r_.ReadI32();
+      header.name = Utils::ReadString(r_);
+      header.origin = Utils::ReadVector3(r_);
+      return (this->*load)(header);
+    });
+  }
+
+  // Fills the header values into the layer record; its id registers last, behind its objects.
+  template <typename T>
+  std::unique_ptr<config::MapLayerData> Finish(std::unique_ptr<T> layer, const Header& header) {
+    layer->name = header.name;
+    layer->origin = header.origin;
+    layer->SetID(header.id);
+    return layer;
+  }
+
+  config::MapLayerLODConfig LoadLODConfig(LodKind kind) {
+    config::MapLayerLODConfig lodConfig;
+    lodConfig.lodConfigs.assign(static_cast<std::size_t>(Count(LodItemBytes(kind))), config::MapLayerLODConfigItem{});
+    for (auto& item : lodConfig.lodConfigs) {
+      item.changeZoom = r_.ReadF32();
+      item.changeZoomThreshold = r_.ReadF32();
+      item.hideObject = r_.ReadBool();
+      if (kind == LodKind::kTerritory) continue;
+      item.shaderLOD = r_.ReadI32();
+      if (kind == LodKind::kGridModel2) item.useRenderTexture = r_.ReadBool();
+      if (kind == LodKind::kSimpleBlendTerrain || kind == LodKind::kTileBlockTerrain || kind == LodKind::kSplitFog) {
+        item.flag = static_cast<config::MapLayerLODConfigFlag>(r_.ReadI32());
+      }
+      if (kind == LodKind::kTileBlockTerrain) item.terrainLODTileCount = r_.ReadI32();
+    }
+    return lodConfig;
+  }
+
+  void LoadRenderTextureFlags(config::MapLayerLODConfig& lodConfig) {
+    for (auto& item : lodConfig.lodConfigs) item.useRenderTexture = r_.ReadBool();
+  }
+
+  void LoadTileCounts(config::MapLayerLODConfig& lodConfig) {
+    for (auto& item : lodConfig.lodConfigs) item.terrainLODTileCount = r_.ReadI32();
+  }
+
+  // Object layers read their LOD items, then from version 2 one render-texture flag per item.
+  void LoadObjectLayerLOD(config::MapLayerData& layer, const Header& header) {
+    layer.config = LoadLODConfig(LodKind::kObject);
+  }
+  void LoadObjectLayerLODV2(config::MapLayerData& layer, const Header& header) {
+    if (header.version >= 2) LoadRenderTextureFlags(*layer.config);
+  }
+
+  void ReadTransformFlags(config::MapObjectData& object) {
+    if (!r_.ReadBool()) object.rotation = Utils::ReadQuaternion(r_);
+    if (!r_.ReadBool()) object.scale = Utils::ReadVector3(r_);
+  }
+
+  template <typename T>
+  std::unique_ptr<T> LoadModelDataV1() {
+    auto model = std::make_unique<T>();
+    model->SetID(r_.ReadI32());
+    model->position = Utils::ReadVector3(r_);
+    ReadTransformFlags(*model);
+    model->modelTemplateID = r_.ReadI32();
+    return model;
+  }
+
+  Layer LoadGridModelLayerData(const Header& header) {
+    auto layer = std::make_unique<config::GridModelLayerData>();
+    layer->zTileCount = r_.ReadI32();
+    layer->xTileCount = r_.ReadI32();
+    layer->tileWidth = r_.ReadF32();
+    layer->tileHeight = r_.ReadF32();
+    layer->gridType = static_cast<config::GridType>(r_.ReadI32());
+    const std::size_t cells = GridCells(layer->zTileCount, layer->xTileCount, 1);
+    layer->objects.resize(cells);
+    for (auto& cell : layer->objects) cell = LoadGridModelDataV1();
+    LoadObjectLayerLOD(*layer, header);
+    LoadObjectLayerLODV2(*layer, header);
+    return Finish(std::move(layer), header);
+  }
+
+  std::unique_ptr<config::GridMapObjectData> LoadGridModelDataV1() {
+    if (!r_.ReadBool()) return nullptr;
+    auto model = std::make_unique<config::GridModelData>();
+    model->SetID(r_.ReadI32());
+    model->position = Utils::ReadVector3(r_);
+    ReadTransformFlags(*model);
+    model->isDefaultPosition = r_.ReadBool();
+    model->modelTemplateID = r_.ReadI32();
+    return model;
+  }
+
+  Layer LoadComplexGridModelLayerData(const Header& header) {
+    auto layer = std::make_unique<config::GridModelLayerData2>();
+    layer->zTileCount = r_.ReadI32();
+    layer->xTileCount = r_.ReadI32();
+    layer->tileWidth = r_.ReadF32();
+    layer->tileHeight = r_.ReadF32();
+    const std::size_t cells = GridCells(layer->zTileCount, layer->xTileCount, 1);
+    layer->tileIsNotEmpty.resize(cells);
+    for (std::size_t i = 0; i < cells; ++i) layer->tileIsNotEmpty[i] = r_.ReadBool();
+    layer->config = LoadLODConfig(LodKind::kGridModel2);
+    return Finish(std::move(layer), header);
+  }
+
+  template <typename T>
+  void LoadObjectLayerSize(T& layer) {
+    layer.width = r_.ReadF32();
+    layer.height = r_.ReadF32();
+  }
+
+  Layer LoadModelLayerData(const Header& header) {
+    auto layer = std::make_unique<config::ModelLayerData>();
+    LoadObjectLayerSize(*layer);
+    constexpr std::size_t kModelBytes = 4 + 12 + 1 + 1 + 4;
+    layer->objects.resize(static_cast<std::size_t>(Count(kModelBytes)));
+    for (auto& object : layer->objects) object = LoadModelDataV1<config::ModelData>();
+    LoadObjectLayerLOD(*layer, header);
+    LoadObjectLayerLODV2(*layer, header);
+    return Finish(std::move(layer), header);
+  }
+
+  Layer LoadCircleBorderLayerData(const Header& header) {
+    auto layer = std::make_unique<config::CircleBorderLayerData>();
+    LoadObjectLayerSize(*layer);
+    constexpr std::size_t kBorderBytes = 4 + 12 + 1 + 1 + 4 + 1;
+    layer->objects.resize(static_cast<std::size_t>(Count(kBorderBytes)));
+    for (auto& object : layer->objects) {
+      auto border = LoadModelDataV1<config::CircleBorderData>();
+      border->isAlwaysVisibleAtHigherLODs = r_.ReadBool();
+      object = std::move(border);
+    }
+    LoadObjectLayerLOD(*layer, header);
+    layer->combineBorderLOD = r_.ReadI32();
+    LoadObjectLayerLODV2(*layer, header);
+    return Finish(std::move(layer), header);
+  }
+
+  Layer LoadRailwayLayerData(const Header& header) {
+    auto layer = std::make_unique<config::RailwayLayerData>();
+    LoadObjectLayerSize(*layer);
+    constexpr std::size_t kRailBytes = 4 + 12 + 1 + 1 + 4 + 4 + 1 + 4 + 4 + 4;
+    layer->objects.resize(static_cast<std::size_t>(Count(kRailBytes)));
+    for (auto& object : layer->objects) {
+      auto rail = LoadModelDataV1<config::RailObjectData>();
+      rail->type = static_cast<RailObjectType>(r_.ReadI32());
+      rail->isGroupLeader = r_.ReadBool();
+      rail->groupID = r_.ReadI32();
+      rail->railIndex = r_.ReadI32();
+      rail->segmentIndex = r_.ReadI32();
+      object = std::move(rail);
+    }
+    LoadObjectLayerLOD(*layer, header);
+    layer->lodGroupManager = LoadModelLODGroupManagerV1();
+    layer->count = r_.ReadI32();
+    layer->railWidth = r_.ReadF32();
+    layer->railTotalLength = r_.ReadF32();
+    layer->center = Utils::ReadVector3(r_);
+    layer->railPrefabLength = r_.ReadF32();
+    LoadObjectLayerLODV2(*layer, header);
+    return Finish(std::move(layer), header);
+  }
+
+  std::unique_ptr<config::ModelLODGroupManager> LoadModelLODGroupManagerV1() {
+    auto manager = std::make_unique<config::ModelLODGroupManager>();
+    manager->groups.resize(static_cast<std::size_t>(Count(13)));
+    for (auto& group : manager->groups) {
+      group = std::make_unique<config::ModelLODGroup>();
+      const std::int32_t id = r_.ReadI32();
+      group->combineModels = r_.ReadBool();
+      group->leaderObjectID = r_.ReadI32();
+      group->lod = r_.ReadI32();
+      group->SetID(id);
+    }
+    return manager;
+  }
+
+  Layer LoadLODLayerData(const Header& header) {
+    auto layer = std::make_unique<config::LODLayerData>();
+    layer->mapWidth = r_.ReadF32();
+    layer->mapHeight = r_.ReadF32();
+    LoadObjectLayerLOD(*layer, header);
+    LoadObjectLayerLODV2(*layer, header);
+    return Finish(std::move(layer), header);
+  }
+
+  Layer LoadRiverLayerData(const Header& header) {
+    auto layer = std::make_unique<config::RiverLayerData>();
+    LoadObjectLayerSize(*layer);
+    layer->objects.resize(static_cast<std::size_t>(Count(4 + 12 + 4 + 4)));
+    for (auto& object : layer->objects) {
+      auto river = std::make_unique<config::RiverData>();
+      river->SetID(r_.ReadI32());
+      river->position = Utils::ReadVector3(r_);
+      river->modelTemplateID = r_.ReadI32();
+      river->hideLOD = r_.ReadI32();
+      object = std::move(river);
+    }
+    LoadObjectLayerLOD(*layer, header);
+    LoadObjectLayerLODV2(*layer, header);
+    return Finish(std::move(layer), header);
+  }
+
+  Layer LoadBlendTerrainLayerData(const Header& header) {
+    const std::int32_t version = header.version;
+    auto layer = std::make_unique<config::BlendTerrainLayerData>();
+    layer->rows = r_.ReadI32();
+    layer->cols = r_.ReadI32();
+    layer->tileWidth = r_.ReadF32();
+    layer->tileHeight = r_.ReadF32();
+    const std::size_t cells = GridCells(layer->rows, layer->cols, 1);
+    layer->tiles.resize(cells);
+    for (auto& tile : layer->tiles) tile = LoadBlendTerrainTileDataV1(header.id);
+    auto& lodConfig = layer->config.emplace(LoadLODConfig(LodKind::kBlendTerrain));
+    if (version < 2) return Finish(std::move(layer), header);
+    LoadRenderTextureFlags(lodConfig);
+    if (version < 3) return Finish(std::move(layer), header);
+    layer->useGeneratedLOD = r_.ReadBool();
+    if (version < 4) return Finish(std::move(layer), header);
+    GridCells(layer->rows, layer->cols, 4);
+    for (auto& tile : layer->tiles) {
+      const std::int32_t subType = r_.ReadI32();
+      if (tile) tile->subTypeIndex = subType;
+    }
+    if (version < 5) return Finish(std::move(layer), header);
+    for (auto& item : lodConfig.lodConfigs) item.flag = static_cast<config::MapLayerLODConfigFlag>(r_.ReadI32());
+    if (version < 6) return Finish(std::move(layer), header);
+    LoadTerrainHeightsV6(*layer);
+    if (version < 7) return Finish(std::move(layer), header);
+    r_.ReadBool();  // not used
+    if (version < 8) return Finish(std::move(layer), header);
+    LoadTileCounts(lodConfig);
+    if (version < 9) return Finish(std::move(layer), header);
+    layer->useTileHeight = r_.ReadBool();
+    layer->usedTilePrefabPaths = Utils::ReadStringArray(r_);
+    if (version < 10) return Finish(std::move(layer), header);
+    layer->getGroundHeightInGame = r_.ReadBool();
+    if (version < 11) return Finish(std::move(layer), header);
+    layer->layerPosition = Utils::ReadVector3(r_);
+    return Finish(std::move(layer), header);
+  }
+
+  std::unique_ptr<config::BlendTerrainTileData> LoadBlendTerrainTileDataV1(std::int32_t layerID) {
+    if (!r_.ReadBool()) return nullptr;
+    auto tile = std::make_unique<config::BlendTerrainTileData>();
+    tile->SetID(r_.ReadI32());
+    tile->templateID = r_.ReadI32();
+    tile->type = r_.ReadI32();
+    tile->index = r_.ReadI32();
+    tile->layerID = layerID;
+    return tile;
+  }
+
+  void LoadTerrainHeightsV6(config::BlendTerrainLayerData& layer) {
+    GridCells(layer.rows, layer.cols, 1);
+    for (std::size_t i = 0; i < layer.tiles.size(); ++i) {
+      if (!r_.ReadBool()) continue;
+      auto& tile = layer.tiles[i];
+      if (!tile) throw FormatError(platform::Format("heights stored for the empty ground cell {0}", i));
+      tile->heights = Utils::ReadFloatArray(r_);
+    }
+  }
+
+  Layer LoadSimpleBlendTerrainLayerData(const Header& header) {
+    auto layer = std::make_unique<config::SimpleBlendTerrainLayerData>();
+    layer->useGeneratedLOD = r_.ReadBool();
+    layer->rows = r_.ReadI32();
+    layer->cols = r_.ReadI32();
+    layer->tileWidth = r_.ReadF32();
+    layer->tileHeight = r_.ReadF32();
+    layer->tiles = ReadGrid<std::uint16_t>(layer->rows, layer->cols, &BinaryReader::ReadU16);
+    layer->tilePrefabPaths = Utils::ReadStringArray(r_);
+    auto& lodConfig = layer->config.emplace(LoadLODConfig(LodKind::kSimpleBlendTerrain));
+    if (header.version >= 2) LoadTileCounts(lodConfig);
+    if (header.version >= 3) layer->layerPosition = Utils::ReadVector3(r_);
+    return Finish(std::move(layer), header);
+  }
+
+  Layer LoadTileBlockTerrainLayerData(const Header& header) {
+    auto layer = std::make_unique<config::TileBlockTerrainLayerData>();
+    layer->useGeneratedLOD = r_.ReadBool();
+    layer->rows = r_.ReadI32();
+    layer->cols = r_.ReadI32();
+    layer->tileWidth = r_.ReadF32();
+    layer->tileHeight = r_.ReadF32();
+    layer->tileBlocks.resize(static_cast<std::size_t>(Count(10)));
+    for (auto& block : layer->tileBlocks) {
+      const std::int32_t minX = r_.ReadU16();
+      const std::int32_t minY = r_.ReadU16();
+      const std::int32_t width = r_.ReadU16();
+      const std::int32_t height = r_.ReadU16();
+      const std::int32_t type = r_.ReadU16();
+      block = Map::TileBlockTerrainLayerData::TileBlock(minX, minY, minX + width - 1, minY + height - 1, type);
+    }
+    const std::int32_t uvCount = Count(8);
+    for (std::int32_t i = 0; i < uvCount; ++i) {
+      const std::int32_t type = r_.ReadI32();
+      if (!layer->singleTileTypeAtlasUVMappings.emplace(type, Utils::ReadVector2Array(r_)).second) {
+        throw platform::DuplicateKey(platform::Format("tile type {0} has two UV mappings", type));
+      }
+    }
+    const std::int32_t materialCount = Count(8);
+    for (std::int32_t i = 0; i < materialCount; ++i) {
+      const std::int32_t type = r_.ReadI32();
+      if (!layer->singleTileTypeAtlasMaterialMappings.emplace(type, Utils::ReadString(r_)).second) {
+        throw platform::DuplicateKey(platform::Format("tile type {0} has two material mappings", type));
+      }
+    }
+    layer->tiles = ReadGrid<std::uint16_t>(layer->rows, layer->cols, &BinaryReader::ReadU16);
+    layer->tilePrefabPaths = Utils::ReadStringArray(r_);
+    layer->config = LoadLODConfig(LodKind::kTileBlockTerrain);
+    return Finish(std::move(layer), header);
+  }
+
+  Layer LoadSplitFogLayerData(const Header& header) {
+    auto layer = std::make_unique<config::SplitFogLayerData>();
+    layer->rows = r_.ReadI32();
+    layer->cols = r_.ReadI32();
+    layer->tileWidth = r_.ReadF32();
+    layer->tileHeight = r_.ReadF32();
+    layer->fogHeight = r_.ReadF32();
+    layer->tiles = Utils::ReadIntArray(r_);
+    layer->config = LoadLODConfig(LodKind::kSplitFog);
+    layer->fogLOD1PrefabPath = Utils::ReadString(r_);
+    layer->selectionMaterialPath = Utils::ReadString(r_);
+    layer->fogMaskTexPropertyName = Utils::ReadString(r_);
+    layer->fogTilePrefabPaths = Utils::ReadStringArray(r_);
+    return Finish(std::move(layer), header);
+  }
+
+  Layer LoadCityTerritoryLayer(const Header& header) {
+    auto layer = std::make_unique<config::CityTerritoryLayerData>();
+    layer->zTileCount = r_.ReadI32();
+    layer->xTileCount = r_.ReadI32();
+    layer->tileWidth = r_.ReadF32();
+    layer->tileHeight = r_.ReadF32();
+    constexpr std::size_t kTerritoryBytes = 4 + 4 + 4 + 12 + 16;
+    layer->territories.resize(static_cast<std::size_t>(Count(kTerritoryBytes)));
+    for (auto& territory : layer->territories) {
+      territory.territoryID = r_.ReadI32();
+      const std::int32_t positions = Count(12);
+      for (std::int32_t p = 0; p < positions; ++p) {
+        const Vector3 position = Utils::ReadVector3(r_);
+        if (p == 0) territory.buildingPosition = position;
+      }
+      territory.assetPath = Utils::ReadString(r_);
+      territory.position = Utils::ReadVector3(r_);
+      territory.worldBounds = Utils::ReadRect(r_);
+    }
+    layer->grids = ReadGrid<std::int16_t>(layer->zTileCount, layer->xTileCount, &BinaryReader::ReadI16);
+    layer->config = LoadLODConfig(LodKind::kTerritory);
+    if (header.version >= 2) {
+      for (auto& territory : layer->territories) territory.color = Utils::ReadColor(r_);
+    }
+    return Finish(std::move(layer), header);
+  }
+
+  Layer LoadRegionLayer(const Header& header) {
+    auto layer = std::make_unique<config::RuntimeRegionLayerData>();
+    layer->layerWidth = r_.ReadF32();
+    layer->layerHeight = r_.ReadF32();
+    layer->regions.resize(static_cast<std::size_t>(Count(4 + 16 + 4 + 1)));
+    for (auto& region : layer->regions) {
+      region.assetPath = Utils::ReadString(r_);
+      region.worldBounds = Utils::ReadRect(r_);
+      region.number = r_.ReadI32();
+      if (r_.ReadBool()) region.borderLinePrefabPath = Utils::ReadString(r_);
+    }
+    if (r_.ReadBool()) layer->borderPrefabPath = Utils::ReadString(r_);
+    return Finish(std::move(layer), header);
+  }
+
+  Layer LoadRegionColorLayer(const Header& header) {
+    auto layer = std::make_unique<config::RuntimeRegionColorLayerData>();
+    layer->layers.resize(static_cast<std::size_t>(Count(4 * 7)));
+    for (auto& sub : layer->layers) {
+      sub.name = Utils::ReadString(r_);
+      sub.horizontalTileCount = r_.ReadI32();
+      sub.verticalTileCount = r_.ReadI32();
+      sub.tileWidth = r_.ReadF32();
+      sub.tileHeight = r_.ReadF32();
+      sub.regionIDs.resize(static_cast<std::size_t>(Count(2)));
+      for (auto& id : sub.regionIDs) id = r_.ReadI16();
+      sub.regions.resize(static_cast<std::size_t>(Count(8)));
+      for (auto& region : sub.regions) {
+        region.color = platform::ToColor(Utils::ReadColor32(r_));
+        region.id = r_.ReadI32();
+      }
+    }
+    return Finish(std::move(layer), header);
+  }
+
+  void LoadPluginLayerList() {
+    r_.ReadI32();  // section version
+    config::MapPluginLayerList list;
+    list.pluginLayerNames = Utils::ReadStringArray(r_);
+    d_.pluginList = std::move(list);
+  }
+
+  // ---- Obstacles, camera collider, grid regions ----
+
+  void LoadLocalObstacles() {
+    r_.ReadI32();  // section version
+    config::MapLocalObstacleManager manager;
+    manager.regionWidth = r_.ReadF32();
+    manager.regionHeight = r_.ReadF32();
+    manager.tiles = Utils::ReadIntArray(r_);
+    manager.obstacles.resize(static_cast<std::size_t>(Count(12)));
+    for (auto& obstacle : manager.obstacles) {
+      obstacle.id = r_.ReadI32();
+      obstacle.vertices = Utils::ReadVector3Array(r_);
+      obstacle.triangleIndices = Utils::ReadIntArray(r_);
+    }
+    manager.obstacleMaterialPath = Utils::ReadString(r_);
+    d_.localObstacleManager = std::move(manager);
+  }
+
+  void LoadGlobalObstacles() {
+    const std::int32_t version = r_.ReadI32();
+    config::MapGlobalObstacleManager manager;
+    manager.gridSize = MapModule::obstacleGridSize();
+    manager.obstacleMaterialPath = Utils::ReadString(r_);
+    manager.obstacleVertices = Utils::ReadVector3Array(r_);
+    manager.obstacleIndices = Utils::ReadIntArray(r_);
+    if (version >= 2) {
+      const std::int32_t byteCount = r_.ReadI32();
+      if (byteCount > 0) {
+        r_.Require(static_cast<std::uint64_t>(byteCount));
+        manager.gridObstacles = r_.ReadBytes(static_cast<std::size_t>(byteCount));
+      }
+      manager.gridSize = r_.ReadF32();
+    }
+    d_.globalObstacleManager = std::move(manager);
+  }
+
+  void LoadCameraCollider() {
+    r_.ReadI32();  // section version
+    if (!r_.ReadBool()) return;
+    d_.cameraCollider.vertices = Utils::ReadVector3Array(r_);
+    d_.cameraCollider.indices = Utils::ReadIntArray(r_);
+  }
+
+  void LoadGridRegionSetting() {
+    r_.ReadI32();  // section version
+    if (!r_.ReadBool()) return;
+    config::GridRegionSetting setting;
+    setting.gridWidth = r_.ReadF32();
+    setting.gridHeight = r_.ReadF32();
+    setting.horizontalGridCount = r_.ReadI32();
+    setting.verticalGridCount = r_.ReadI32();
+    // Little-endian int16 values kept low byte first are the file's bytes as they lie.
+    const std::int32_t values = Count(2);
+    setting.gridData = r_.ReadBytes(static_cast<std::size_t>(values) * 2);
+    setting.templates.resize(static_cast<std::size_t>(Count(5)));
+    for (auto& entry : setting.templates) {
+      entry.color = Utils::ReadColor32(r_);
+      entry.type = r_.ReadU8();
+    }
+    d_.gridRegionSetting = std::move(setting);
+  }
+
+  BinaryReader& r_;
+  config::VellornData& d_;
+};
+
+std::unique_ptr<config::VellornData> MapBinaryImporterV2::Load(std::int32_t minorVersion, std::string_view mapName,
+                                                               BinaryReader& reader) {
+  auto data = std::make_unique<config::VellornData>(ImporterStartValues(), config::BackgroundSetting{},
+                                                    Version(version(), minorVersion));
+  mEditorData = data.get();
+  try {
+    Reader(reader, *data).ReadAll();
+  } catch (...) {
+    mEditorData = nullptr;
+    throw;
+  }
+  return data;
+}
+
+std::int64_t MapBinaryImporterV2::GetSectionDataStartPosition(config::MapDataSectionType type) const {
+  if (!mEditorData) return -1;
+  const auto index = static_cast<std::size_t>(type);
+  return index < mEditorData->sectionDataOffset.size() ? mEditorData->sectionDataOffset[index] : -1;
+}
+
+namespace {
+
+std::unique_ptr<config::VellornData> FailedLoad(std::string_view path) {
+  platform::Console::Error(std::string("Load Map Failed: ") + std::string(path));
+  return std::make_unique<config::VellornData>(config::MapWideValues{}, config::BackgroundSetting{}, Version(0, 0));
+}
+
+}  // namespace
+
+std::unique_ptr<config::VellornData> MapBinaryImporterManager::LoadFromBytes(std::span<const std::uint8_t> bytes,
+                                                                             std::string_view path) {
+  BinaryReader reader(bytes);
+  try {
+    Utils::ReadString(reader);  // the tag, "comp", not examined
+    const std::int32_t major = reader.ReadI32();
+    const std::int32_t minor = reader.ReadI32();
+    auto& importers = gImporters->importers;
+    auto it = importers.find(major);
+    if (it == importers.end()) return FailedLoad(path);
+    return it->second->Load(minor, Utils::GetPathName(path, false), reader);
+  } catch (const platform::Error& e) {
+    platform::Console::Error(platform::Format("Load Map Failed: {0}: {1}", path, e.what()));
+    throw;
+  }
+}
+
+std::unique_ptr<config::VellornData> MapBinaryImporterManager::Load(std::string_view path) {
+  const std::string key(path);
+  auto stream = MapModuleResourceMgr::LoadTextStream(key);
+  if (!stream) {
+    MapModuleResourceMgr::UnloadText(key);
+    return FailedLoad(path);
+  }
+  // The text is released whatever the outcome.
+  struct Release {
+    const std::string& key;
+    ~Release() { MapModuleResourceMgr::UnloadText(key); }
+  } release{key};
+  return LoadFromBytes(*stream, path);
+}
+
+void MapBinaryImporterManager::RegisterImporter(std::unique_ptr<MapBinaryImporter> importer) {
+  if (!importer) return;
+  const std::int32_t version = importer->version();
+  gImporters->importers.emplace(version, std::move(importer));
+}
+
+}  // namespace HRX::Map

@@ -1,0 +1,485 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "fake_resources.h"
+#include "map/core/map_binary_importer.h"
+#include "map/core/map_module.h"
+#include "map_writer.h"
+#include "platform/core/console.h"
+#include "sample_map.h"
+#include "support/client_test.h"
+
+namespace {
+
+using namespace HRX::Map;
+using config::MapDataSectionType;
+using platform::Bytes;
+using tools::MapWriter;
+using tools::MapWriterOptions;
+using T = MapDataSectionType;
+
+using MapFileTest = hrx::test::ClientTest;
+
+std::unique_ptr<config::VellornData> Read(const Bytes& bytes) {
+  return MapBinaryImporterManager::LoadFromBytes(bytes, "maps/test/mapData1.bytes");
+}
+
+template <typename Record>
+const Record* Layer(const config::VellornData& data) {
+  for (const auto& layer : data.map.mapLayers) {
+    if (auto* record = dynamic_cast<const Record*>(layer.get())) return record;
+  }
+  return nullptr;
+}
+
+std::unique_ptr<config::VellornData> EmptyRoot() {
+  return std::make_unique<config::VellornData>(config::MapWideValues{}, config::BackgroundSetting{}, Version(2, 0));
+}
+
+config::MapLayerLODConfig Lods(int count) {
+  config::MapLayerLODConfig lod;
+  lod.lodConfigs.clear();
+  for (int i = 0; i < count; ++i) {
+    lod.lodConfigs.push_back({.changeZoom = static_cast<float>(i), .changeZoomThreshold = 0.25f, .hideObject = i == 1,
+                              .shaderLOD = 300 + i, .useRenderTexture = i == 0,
+                              .flag = config::MapLayerLODConfigFlag::UseMeterThreshold, .terrainLODTileCount = 4 + i});
+  }
+  return lod;
+}
+
+// A map with every kind of record the sample map does not have.
+std::unique_ptr<config::VellornData> KitchenSink() {
+  auto data = EmptyRoot();
+  data->setting.dataFolder = "maps/sink";
+  data->map.width = 400;
+  data->map.height = 300;
+  data->map.backExtendedSize = 7;
+  data->map.farClipOffset = 8;
+  data->map.useTerrainHeight = true;
+  data->map.groundTileSize = 90;
+  data->map.frontTileSize = 45;
+  data->map.lodConfig.lods = {{.cameraHeight = 10}, {.cameraHeight = 40}};
+  data->map.camera.orthographic = true;
+  data->map.camera.orthongonalSize = 12;
+  data->map.camera.verticalFov = 33;
+
+  auto& templates = data->modelTemplates;
+  templates.stringTables = {"tile/a_lod0", "tile/b_lod0", "tree_lod0"};
+  templates.transformTable = config::TransformTable{{{1, 1, 1}, {2, 2, 2}}, {platform::IdentityQuaternion()}};
+  auto tile = std::make_unique<config::ModelTemplate>();
+  tile->SetID(30);
+  tile->prefabPath = "tiles/t";
+  tile->isTileModelTemplate = true;
+  config::ModelTemplateChildrenPrefabInfo group;
+  group.childrenPrefabPathIndices = {0, 1};
+  group.childrenPrefabTileObjectType = {TileObjectType::BigObject, TileObjectType::AlwaysVisible};
+  group.childrenPrefabBounds = {{0, 0, 1, 1}, {2, 2, 3, 3}};
+  group.childrenPrefabPosition = {{1, 0, 1}, {5, 0, 5}};
+  group.childrenPrefabScalingIndex = {1, 0};
+  group.childrenPrefabRotationIndex = {0, 0};
+  tile->childrenPrefabs = std::vector{group, group};
+  tile->lodInfo.lodPrefabPathIndices = {2};
+  tile->lodInfo.existedLODs = {0};
+  tile->preload = true;
+  templates.modelTemplates.push_back(std::move(tile));
+
+  config::PrefabGroup prefabs;
+  prefabs.id = 12;
+  prefabs.prefabPaths = {{.prefabPath = "g/a"}, {.prefabPath = "g/b", .subGroupPrefabPaths = {"", "g/b1", "g/b2"}}};
+  data->terrainPrefabManager.groups = {prefabs};
+
+  auto borders = std::make_unique<config::CircleBorderLayerData>();
+  borders->name = "LayerCircleBorder";
+  borders->config = Lods(2);
+  borders->combineBorderLOD = 3;
+  auto border = std::make_unique<config::CircleBorderData>();
+  border->SetID(41);
+  border->rotation = platform::Euler(0, 90, 0);
+  border->isAlwaysVisibleAtHigherLODs = true;
+  borders->objects.push_back(std::move(border));
+  borders->SetID(40);
+  data->map.mapLayers.push_back(std::move(borders));
+
+  auto lodLayer = std::make_unique<config::LODLayerData>();
+  lodLayer->name = "LayerLOD";
+  lodLayer->mapWidth = 400;
+  lodLayer->mapHeight = 300;
+  lodLayer->config = Lods(3);
+  lodLayer->SetID(50);
+  data->map.mapLayers.push_back(std::move(lodLayer));
+
+  auto grid2 = std::make_unique<config::GridModelLayerData2>();
+  grid2->zTileCount = 2;
+  grid2->xTileCount = 2;
+  grid2->tileIsNotEmpty = {true, false, false, true};
+  grid2->config = Lods(1);
+  grid2->SetID(60);
+  data->map.mapLayers.push_back(std::move(grid2));
+
+  auto simple = std::make_unique<config::SimpleBlendTerrainLayerData>();
+  simple->rows = 2;
+  simple->cols = 3;
+  simple->tiles = {0, 1, 0, 1, 1, 0};
+  simple->tilePrefabPaths = {"s/a", "s/b"};
+  simple->useGeneratedLOD = true;
+  simple->layerPosition = {1, 2, 3};
+  simple->config = Lods(2);
+  simple->SetID(70);
+  data->map.mapLayers.push_back(std::move(simple));
+
+  data->cameraCollider.vertices = std::vector<platform::Vector3>{{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+  data->cameraCollider.indices = std::vector<std::int32_t>{0, 1, 2};
+  data->globalObstacleManager.gridObstacles = Bytes{1, 2, 3};
+  data->globalObstacleManager.gridSize = 45;
+  data->pluginList.pluginLayerNames = {"Clouds", "Marches"};
+  return data;
+}
+
+std::string SampleDescription() {
+  std::ifstream in(std::string(HRX_SAMPLE_MAPS) + "/sample_world/map.json");
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// ---- A file written out by hand, byte by byte ----
+
+TEST_F(MapFileTest, ReadsAFileWrittenByHand) {
+  const Bytes file = {
+      // tag "comp", major 2, minor 5, 23 sections
+      0x04, 0, 0, 0, 'c', 'o', 'm', 'p', 0x02, 0, 0, 0, 0x05, 0, 0, 0, 0x17, 0, 0, 0,
+      // offsets of section types 0 to 22
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  // 0 blend terrain
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  // 1 camera collider
+      0x16, 0x01, 0, 0, 0, 0, 0, 0,                    // 2 camera at 278
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  // 3
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  // 4
+      0xB4, 0x01, 0, 0, 0, 0, 0, 0,                    // 5 global obstacles at 436
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  // 6
+      0xC4, 0x01, 0, 0, 0, 0, 0, 0,                    // 7 grid regions at 452
+      0x98, 0x01, 0, 0, 0, 0, 0, 0,                    // 8 local obstacles at 408
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  // 9
+      0x3F, 0x01, 0, 0, 0, 0, 0, 0,                    // 10 model layer at 319
+      0xF6, 0, 0, 0, 0, 0, 0, 0,                       // 11 model templates at 246
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  // 12
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  // 13
+      0xCC, 0, 0, 0, 0, 0, 0, 0,                       // 14 setting at 204
+      0x02, 0x01, 0, 0, 0, 0, 0, 0,                    // 15 ground groups at 258
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  // 16
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  // 17
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  // 18
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  // 19
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  // 20
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  // 21
+      0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,  // 22
+      // 204 setting, version 1: move range (1, 500), folder "d", 100 x 50, border 0, circle, 2 LODs at 10 and 40
+      0x01, 0, 0, 0, 0, 0, 0x80, 0x3F, 0, 0, 0xFA, 0x43, 0x01, 0, 0, 0, 'd', 0, 0, 0xC8, 0x42, 0, 0, 0x48, 0x42,
+      0, 0, 0, 0, 0x01, 0x02, 0, 0, 0, 0, 0, 0x20, 0x41, 0, 0, 0x20, 0x42,
+      // 246 model templates, version 1: no strings, no templates
+      0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      // 258 ground groups, version 1: three groups without sub-groups
+      0x01, 0, 0, 0, 0x03, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      // 278 camera: position (0, 10, -5), identity rotation, perspective, size 3, field of view 60
+      0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x20, 0x41, 0, 0, 0xA0, 0xC0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      0x80, 0x3F, 0x00, 0, 0, 0x40, 0x40, 0, 0, 0x70, 0x42,
+      // 319 model layer, version 1: present, id 7, name "L", origin 0, 100 x 50, one model
+      0x01, 0, 0, 0, 0x01, 0x07, 0, 0, 0, 0x01, 0, 0, 0, 'L', 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      0, 0, 0xC8, 0x42, 0, 0, 0x48, 0x42, 0x01, 0, 0, 0,
+      // the model: id 8 at (1, 2, 3), default rotation, scale (2, 2, 2), template 5
+      0x08, 0, 0, 0, 0, 0, 0x80, 0x3F, 0, 0, 0, 0x40, 0, 0, 0x40, 0x40, 0x01, 0x00, 0, 0, 0, 0x40, 0, 0, 0, 0x40,
+      0, 0, 0, 0x40, 0x05, 0, 0, 0,
+      // one LOD item: zoom 0, threshold 0.5, shown, shader LOD 200
+      0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x3F, 0x00, 0xC8, 0, 0, 0,
+      // 408 local obstacles: regions 10 x 10, one region naming obstacle 1, no obstacles, no material
+      0x01, 0, 0, 0, 0, 0, 0x20, 0x41, 0, 0, 0x20, 0x41, 0x01, 0, 0, 0, 0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      // 436 global obstacles, version 1: no material, no vertices, no indices
+      0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+      // 452 grid regions: not present
+      0x01, 0, 0, 0, 0x00};
+  ASSERT_EQ(file.size(), 457u);
+
+  const auto data = Read(file);
+  EXPECT_EQ(data->version.ToString(), "2.5");
+  EXPECT_EQ(data->setting.cameraMoveRange, platform::Vector2(1, 500));
+  EXPECT_EQ(data->setting.dataFolder, "d");
+  EXPECT_EQ(data->map.width, 100);
+  EXPECT_EQ(data->map.height, 50);
+  EXPECT_TRUE(data->map.isCircle);
+  ASSERT_EQ(data->map.lodConfig.lods.size(), 2u);
+  EXPECT_EQ(data->map.lodConfig.lods[1].cameraHeight, 40);
+  EXPECT_EQ(data->map.lodConfig.lods[1].name, "lod height 0");
+  EXPECT_EQ(data->map.backExtendedSize, 0);
+  EXPECT_FALSE(data->map.useTerrainHeight);
+  EXPECT_EQ(data->map.groundTileSize, MapModule::defaultGroundTileSize());
+  ASSERT_EQ(data->terrainPrefabManager.groups.size(), 3u);
+  EXPECT_EQ(data->terrainPrefabManager.groups[2].id, 2);
+  EXPECT_EQ(data->map.camera.position, platform::Vector3(0, 10, -5));
+  EXPECT_EQ(data->map.camera.orthongonalSize, 3);
+  EXPECT_EQ(data->map.camera.verticalFov, 60);
+  EXPECT_FALSE(data->modelTemplates.transformTable.has_value());
+
+  ASSERT_EQ(data->map.mapLayers.size(), 1u);
+  const auto* models = Layer<config::ModelLayerData>(*data);
+  ASSERT_NE(models, nullptr);
+  EXPECT_EQ(models->id(), 7);
+  EXPECT_EQ(models->name, "L");
+  ASSERT_EQ(models->objects.size(), 1u);
+  const auto& model = dynamic_cast<const config::ModelData&>(*models->objects[0]);
+  EXPECT_EQ(model.id(), 8);
+  EXPECT_EQ(model.position, platform::Vector3(1, 2, 3));
+  EXPECT_EQ(model.rotation, platform::IdentityQuaternion());
+  EXPECT_EQ(model.scale, platform::Vector3(2, 2, 2));
+  EXPECT_EQ(model.modelTemplateID, 5);
+  ASSERT_EQ(models->config->lodConfigs.size(), 1u);
+  EXPECT_EQ(models->config->lodConfigs[0].changeZoomThreshold, 0.5f);
+  EXPECT_EQ(models->config->lodConfigs[0].shaderLOD, 200);
+  EXPECT_EQ(models->config->lodConfigs[0].name, "");
+  EXPECT_FALSE(models->config->lodConfigs[0].useRenderTexture);
+
+  EXPECT_EQ(data->localObstacleManager.regionWidth, 10);
+  EXPECT_EQ(data->localObstacleManager.tiles, std::vector<std::int32_t>{1});
+  EXPECT_FALSE(data->globalObstacleManager.gridObstacles.has_value());
+  EXPECT_EQ(data->globalObstacleManager.gridSize, MapModule::obstacleGridSize());
+  EXPECT_FALSE(data->gridRegionSetting.has_value());
+  EXPECT_FALSE(data->cameraCollider.vertices.has_value());
+  EXPECT_EQ(config::BaseObject::Registered(8), &model);
+}
+
+// ---- What the writer writes, the reader reads ----
+
+// Writing what was read gives the same bytes: nothing is lost or changed on the way.
+void ExpectStableRoundTrip(const config::VellornData& data, const MapWriterOptions& options = {}) {
+  const Bytes first = MapWriter::Write(data, options);
+  const auto back = Read(first);
+  EXPECT_EQ(back->map.mapLayers.size(), data.map.mapLayers.size());
+  EXPECT_EQ(MapWriter::Write(*back, options), first);
+}
+
+TEST_F(MapFileTest, TheSampleMapRoundTrips) {
+  const auto sample = tools::BuildSampleMap(SampleDescription());
+  ExpectStableRoundTrip(*sample);
+  const auto back = Read(MapWriter::Write(*sample));
+  // Layers come in the reader's fixed order.
+  std::vector<std::string> names;
+  for (const auto& layer : back->map.mapLayers) names.push_back(layer->name);
+  EXPECT_EQ(names, (std::vector<std::string>{"LayerFront", "LayerDecoration", "LayerGround", "LayerRailway",
+                                             "LayerPolygonRiver", "LayerSplitFog", "LayerCityTerritory", "LayerRegion",
+                                             "LayerRegionColor"}));
+  const auto* railway = Layer<config::RailwayLayerData>(*back);
+  ASSERT_NE(railway, nullptr);
+  ASSERT_FALSE(railway->objects.empty());
+  EXPECT_EQ(railway->lodGroupManager->groups.size(), (railway->objects.size() + 9) / 10);
+  const auto& rail = dynamic_cast<const config::RailObjectData&>(*railway->objects[11]);
+  EXPECT_EQ(rail.segmentIndex, 1);
+  EXPECT_FALSE(rail.isGroupLeader);
+  EXPECT_FALSE(platform::ApproximatelyEqual(rail.rotation, platform::IdentityQuaternion()));
+  const auto* colours = Layer<config::RuntimeRegionColorLayerData>(*back);
+  EXPECT_TRUE(platform::ApproximatelyEqual(colours->layers[0].regions[0].color,
+                                           platform::Color::FromBytes(244, 162, 97)));
+}
+
+TEST_F(MapFileTest, EveryRecordKindRoundTrips) {
+  const auto sink = KitchenSink();
+  ExpectStableRoundTrip(*sink);
+  const auto back = Read(MapWriter::Write(*sink));
+  EXPECT_EQ(back->map.farClipOffset, 8);
+  EXPECT_EQ(back->map.frontTileSize, 45);
+  EXPECT_TRUE(back->map.camera.orthographic);
+  const auto& tile = *back->modelTemplates.modelTemplates.at(0);
+  ASSERT_TRUE(tile.childrenPrefabs.has_value());
+  EXPECT_EQ(tile.childrenPrefabs->at(1).childrenPrefabTileObjectType[0], TileObjectType::BigObject);
+  EXPECT_EQ(tile.childrenPrefabs->at(1).childrenPrefabScalingIndex[0], 1);
+  EXPECT_EQ(back->terrainPrefabManager.groups[0].id, 12);
+  EXPECT_EQ(back->terrainPrefabManager.groups[0].prefabPaths[1].subGroupPrefabPaths[2], "g/b2");
+  const auto* simple = Layer<config::SimpleBlendTerrainLayerData>(*back);
+  ASSERT_NE(simple, nullptr);
+  EXPECT_EQ(simple->layerPosition, platform::Vector3(1, 2, 3));
+  EXPECT_EQ(simple->config->lodConfigs[1].terrainLODTileCount, 5);
+  EXPECT_FALSE(simple->config->lodConfigs[0].useRenderTexture);  // not stored for this kind
+  const auto* borders = Layer<config::CircleBorderLayerData>(*back);
+  EXPECT_EQ(borders->combineBorderLOD, 3);
+  EXPECT_TRUE(borders->config->lodConfigs[0].useRenderTexture);
+  EXPECT_EQ(borders->config->lodConfigs[0].flag, config::MapLayerLODConfigFlag::None);
+  EXPECT_EQ(back->cameraCollider.indices, (std::vector<std::int32_t>{0, 1, 2}));
+  EXPECT_EQ(back->globalObstacleManager.gridObstacles, (Bytes{1, 2, 3}));
+  EXPECT_EQ(back->pluginList.pluginLayerNames, (std::vector<std::string>{"Clouds", "Marches"}));
+}
+
+TEST_F(MapFileTest, TileBlockGroundRoundTrips) {
+  auto data = EmptyRoot();
+  auto ground = std::make_unique<config::TileBlockTerrainLayerData>();
+  ground->rows = 1;
+  ground->cols = 2;
+  ground->tiles = {3, 9};
+  ground->tileBlocks = {TileBlockTerrainLayerData::TileBlock(3, 4, 4, 8, 9)};
+  ground->singleTileTypeAtlasUVMappings = {{9, {{0, 0}, {0.5f, 0.5f}}}};
+  ground->singleTileTypeAtlasMaterialMappings = {{9, "atlas.mat"}};
+  ground->config = Lods(2);
+  ground->SetID(5);
+  data->map.mapLayers.push_back(std::move(ground));
+  ExpectStableRoundTrip(*data);
+  const auto back = Read(MapWriter::Write(*data));
+  const auto& block = Layer<config::TileBlockTerrainLayerData>(*back)->tileBlocks.at(0);
+  EXPECT_EQ(block, (TileBlockTerrainLayerData::TileBlock{3, 4, 4, 8, 9}));
+  EXPECT_EQ(block.width, 2);
+  EXPECT_EQ(block.height, 5);
+}
+
+// Every section at every version it has: the version's gates agree between writer and reader.
+TEST_F(MapFileTest, EverySectionVersionRoundTrips) {
+  const auto sample = tools::BuildSampleMap(SampleDescription());
+  const auto sink = KitchenSink();
+  for (int type = 0; type < static_cast<int>(T::Total); ++type) {
+    const auto section = static_cast<T>(type);
+    for (int version = 1; version <= MapWriter::LatestVersion(section); ++version) {
+      SCOPED_TRACE(config::SectionTypeName(type) + " version " + std::to_string(version));
+      MapWriterOptions options;
+      options.sectionVersions[section] = version;
+      ExpectStableRoundTrip(*sample, options);
+      ExpectStableRoundTrip(*sink, options);
+    }
+  }
+}
+
+TEST_F(MapFileTest, OlderSectionVersionsKeepTheirDefaults) {
+  const auto sample = tools::BuildSampleMap(SampleDescription());
+  MapWriterOptions options;
+  options.sectionVersions = {{T::BlendTerrainLayer, 2}, {T::GlobalObstacles, 1}, {T::ModelTemplate, 1},
+                             {T::CityTerritoryLayer, 1}, {T::ModelLayer, 1}, {T::Setting, 1}};
+  const auto back = Read(MapWriter::Write(*sample, options));
+  const auto* ground = Layer<config::BlendTerrainLayerData>(*back);
+  ASSERT_NE(ground, nullptr);
+  EXPECT_TRUE(ground->useGeneratedLOD);
+  EXPECT_FALSE(ground->usedTilePrefabPaths.has_value());
+  EXPECT_EQ(ground->layerPosition, platform::Vector3(0, 0, 0));
+  for (const auto& tile : ground->tiles) {
+    EXPECT_EQ(tile->subTypeIndex, 0);
+    EXPECT_FALSE(tile->heights.has_value());
+  }
+  EXPECT_EQ(ground->config->lodConfigs[1].flag, config::MapLayerLODConfigFlag::None);
+  EXPECT_FALSE(back->globalObstacleManager.gridObstacles.has_value());
+  EXPECT_EQ(back->globalObstacleManager.gridSize, MapModule::obstacleGridSize());
+  EXPECT_FALSE(back->modelTemplates.transformTable.has_value());
+  for (const auto& territory : Layer<config::CityTerritoryLayerData>(*back)->territories) {
+    EXPECT_EQ(territory.color, platform::Color::White());
+  }
+  for (const auto& item : Layer<config::ModelLayerData>(*back)->config->lodConfigs) EXPECT_FALSE(item.useRenderTexture);
+  EXPECT_EQ(back->map.groundTileSize, MapModule::defaultGroundTileSize());
+}
+
+TEST_F(MapFileTest, HeightsAndGridRegionsKeepTheirBytes) {
+  auto data = tools::BuildSampleMap(SampleDescription());
+  auto* ground = const_cast<config::BlendTerrainLayerData*>(Layer<config::BlendTerrainLayerData>(*data));
+  ground->tiles[0]->heights = std::vector<float>{1, 2, 3, 4};
+  ground->tiles[2].reset();
+  data->gridRegionSetting->gridData = {0x02, 0x01, 0xFF, 0xFF};
+  const auto back = Read(MapWriter::Write(*data));
+  const auto* groundBack = Layer<config::BlendTerrainLayerData>(*back);
+  EXPECT_EQ(groundBack->tiles[0]->heights, (std::vector<float>{1, 2, 3, 4}));
+  EXPECT_EQ(groundBack->tiles[2], nullptr);
+  EXPECT_EQ(groundBack->tiles[1]->layerID, groundBack->id());
+  EXPECT_EQ(back->gridRegionSetting->gridData, (Bytes{0x02, 0x01, 0xFF, 0xFF}));
+}
+
+TEST_F(MapFileTest, SectionOrderInTheFileDoesNotMatter) {
+  const auto sink = KitchenSink();
+  MapWriterOptions reversed;
+  reversed.reverseSectionOrder = true;
+  const auto back = Read(MapWriter::Write(*sink, reversed));
+  EXPECT_EQ(MapWriter::Write(*back), MapWriter::Write(*sink));
+}
+
+// ---- The frame of the file ----
+
+TEST_F(MapFileTest, AnyTagIsAccepted) {
+  MapWriterOptions options;
+  options.tag = "abcd";
+  options.minorVersion = 9;
+  const auto data = Read(MapWriter::Write(*EmptyRoot(), options));
+  EXPECT_EQ(data->version.ToString(), "2.9");
+  EXPECT_TRUE(data->map.mapLayers.empty());
+}
+
+TEST_F(MapFileTest, OnlyTheFirstGroundLayerIsRead) {
+  auto data = EmptyRoot();
+  auto blend = std::make_unique<config::BlendTerrainLayerData>();
+  blend->config = Lods(1);
+  blend->SetID(1);
+  auto simple = std::make_unique<config::SimpleBlendTerrainLayerData>();
+  simple->config = Lods(1);
+  simple->SetID(2);
+  data->map.mapLayers.push_back(std::move(blend));
+  data->map.mapLayers.push_back(std::move(simple));
+  Bytes file = MapWriter::Write(*data);
+  const auto offset = [&](T type) {
+    std::int64_t value;
+    std::memcpy(&value, file.data() + 20 + 8 * static_cast<int>(type), 8);
+    return static_cast<std::size_t>(value);
+  };
+  // Section 17 points past the end, but the blend ground layer comes first and 17 is never read.
+  Bytes damaged = file;
+  const std::int64_t pastTheEnd = 1 << 30;
+  std::memcpy(damaged.data() + 20 + 8 * static_cast<int>(T::SimpleBlendTerrainLayer), &pastTheEnd, 8);
+  const auto blendOnly = Read(damaged);
+  ASSERT_EQ(blendOnly->map.mapLayers.size(), 1u);
+  EXPECT_NE(Layer<config::BlendTerrainLayerData>(*blendOnly), nullptr);
+  // With the blend layer's present flag off, the simple one is taken.
+  file[offset(T::BlendTerrainLayer) + 4] = 0;
+  const auto simpleOnly = Read(file);
+  ASSERT_EQ(simpleOnly->map.mapLayers.size(), 1u);
+  EXPECT_NE(Layer<config::SimpleBlendTerrainLayerData>(*simpleOnly), nullptr);
+}
+
+TEST_F(MapFileTest, RecordIdsRegisterFirstComeAndClearOnDestroy) {
+  auto data = EmptyRoot();
+  auto models = std::make_unique<config::ModelLayerData>();
+  models->config = Lods(1);
+  for (int i = 0; i < 2; ++i) {
+    auto model = std::make_unique<config::ModelData>();
+    model->SetID(77);
+    model->modelTemplateID = i;
+    models->objects.push_back(std::move(model));
+  }
+  models->SetID(3);
+  data->map.mapLayers.push_back(std::move(models));
+  const Bytes file = MapWriter::Write(*data);
+  config::BaseObject::Clear();
+  const auto back = Read(file);
+  const auto& objects = Layer<config::ModelLayerData>(*back)->objects;
+  EXPECT_EQ(objects[0]->id(), 77);
+  EXPECT_EQ(objects[1]->id(), 77);
+  EXPECT_EQ(config::BaseObject::Registered(77), objects[0].get());
+  back->OnDestroy();
+  EXPECT_EQ(config::BaseObject::RegisteredCount(), 0u);
+  EXPECT_EQ(MapWriter::Write(*Read(file)), file);
+}
+
+TEST_F(MapFileTest, LoadThroughTheFacadeReleasesTheText) {
+  hrx::test::FakeMapResources resources;
+  MapModuleResourceMgr::SetResourceManagerImpl(&resources);
+  std::vector<std::string> errors;
+  const auto id = platform::Console::Subscribe([&](const platform::ConsoleEntry& e) {
+    if (e.type == platform::LogType::kError) errors.push_back(e.message);
+  });
+
+  resources.files["m/mapData1.bytes"] = MapWriter::Write(*KitchenSink());
+  const auto loaded = MapBinaryImporterManager::Load("m/mapData1.bytes");
+  EXPECT_EQ(loaded->map.mapLayers.size(), 4u);
+  EXPECT_EQ(resources.unloads, std::vector<std::string>{"m/mapData1.bytes"});
+
+  const auto missing = MapBinaryImporterManager::Load("m/none.bytes");
+  EXPECT_EQ(missing->version.ToString(), "0.0");
+  EXPECT_EQ(missing->map.groundTileSize, 0);
+
+  Bytes major3 = resources.files["m/mapData1.bytes"];
+  major3[8] = 3;
+  resources.files["m/v3.bytes"] = major3;
+  const auto v3 = MapBinaryImporterManager::Load("m/v3.bytes");
+  EXPECT_EQ(v3->version.ToString(), "0.0");
+  EXPECT_TRUE(v3->map.mapLayers.empty());
+  EXPECT_EQ(resources.unloads.back(), "m/v3.bytes");
+  EXPECT_EQ(errors, (std::vector<std::string>{"Load Map Failed: m/none.bytes", "Load Map Failed: m/v3.bytes"}));
+  platform::Console::Unsubscribe(id);
+  MapModuleResourceMgr::SetResourceManagerImpl(nullptr);
+}
+
+}  // namespace
