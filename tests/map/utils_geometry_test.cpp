@@ -81,13 +81,13 @@ TEST(UtilsGeometryTest, Segments) {
 TEST(UtilsGeometryTest, BoxesFromVertices) {
   const Vector3 one[] = {{5, 5, 5}};
   const auto fromArray = Utils::CreateBounds(std::span<const Vector3>(one));
-  EXPECT_EQ(fromArray.min(), Vector3(0, 0, 0));
-  EXPECT_EQ(fromArray.max(), Vector3(5, 5, 5));
+  EXPECT_EQ(fromArray.Min(), Vector3(0, 0, 0));
+  EXPECT_EQ(fromArray.Max(), Vector3(5, 5, 5));
   const auto fromList = Utils::CreateBoundsOfPolygon({{5, 5, 5}});
   EXPECT_EQ(fromList.center, Vector3(5, 5, 5));
   EXPECT_EQ(fromList.extents, Vector3(0, 0, 0));
   EXPECT_EQ(Utils::CreateBoundsOfPolygon({}).extents.x, -10000000);
-  const auto moved = Utils::TransformBounds(platform::Bounds({0, 0, 0}, {2, 2, 2}), {10, 0, 0}, {2, 1, 1},
+  const auto moved = Utils::TransformBounds(platform::Bounds{{0, 0, 0}, {1, 1, 1}}, {10, 0, 0}, {2, 1, 1},
                                             platform::AngleAxis(90, {0, 1, 0}));
   EXPECT_NEAR(moved.center.x, 10, 1e-5);
   EXPECT_NEAR(moved.extents.x, 1, 1e-5);

@@ -112,7 +112,7 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
     auto t = std::make_unique<config::ModelTemplate>();
     t->SetID(entry.at("id").get<int>());
     const auto extent = entry.at("size").get<std::vector<float>>();
-    t->bounds = platform::Bounds({0, extent.at(1) / 2, 0}, {extent.at(0), extent.at(1), extent.at(2)});
+    t->bounds = platform::Bounds{{0, extent.at(1) / 2, 0}, {extent.at(0) / 2, extent.at(1) / 2, extent.at(2) / 2}};
     t->prefabPath = entry.at("path").get<std::string>();
     const int lods = entry.value("lods", 1);
     for (int lod = 0; lod < lods; ++lod) {
@@ -313,7 +313,7 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
   for (const auto& region : regions->regions) {
     config::CityTerritoryData territory;
     territory.territoryID = region.number;
-    const Vector2 centre = region.worldBounds.center();
+    const Vector2 centre = region.worldBounds.Center();
     territory.buildingPosition = {centre.x, 0, centre.y};
     territory.position = territory.buildingPosition;
     territory.assetPath = platform::Format("territories/territory_{0}.asset", region.number);

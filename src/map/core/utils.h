@@ -43,6 +43,9 @@ using platform::Vector2Int;
 using platform::Vector3;
 using platform::Vector4;
 
+// The ground rectangle between two corners.
+inline Rect MinMaxRect(float xMin, float yMin, float xMax, float yMax) { return {xMin, yMin, xMax - xMin, yMax - yMin}; }
+
 class Utils {
  public:
   // ---- Read primitives ----

@@ -60,8 +60,8 @@ float Utils::EaseOutQuart(float s, float e, float t) {
 float Utils::EaseOutExpo(float s, float e, float t) { return (e - s) * (1 - std::pow(2.0f, -10 * t)) + s; }
 
 Bounds Utils::TransformBounds(const Bounds& box, const platform::Matrix4& mat) {
-  const Vector3 inMin = box.min();
-  const Vector3 inMax = box.max();
+  const Vector3 inMin = box.Min();
+  const Vector3 inMax = box.Max();
   Vector3 outMin;
   Vector3 outMax;
   for (int i = 0; i < 3; ++i) {
@@ -89,12 +89,12 @@ Bounds Utils::TransformBounds(const Bounds& box, const Vector3& position, const 
 
 namespace {
 Bounds FlatBox(const Rect& rect) {
-  return Bounds::FromMinMax({rect.xMin(), 0, rect.yMin()}, {rect.xMax(), 0, rect.yMax()});
+  return Bounds::FromMinMax({rect.x, 0, rect.y}, {rect.xMax(), 0, rect.yMax()});
 }
 Rect GroundExtent(const Bounds& b) {
-  const Vector3 min = b.min();
-  const Vector3 max = b.max();
-  return Rect::MinMax(min.x, min.z, max.x, max.z);
+  const Vector3 min = b.Min();
+  const Vector3 max = b.Max();
+  return MinMaxRect(min.x, min.z, max.x, max.z);
 }
 }  // namespace
 
@@ -107,7 +107,7 @@ Rect Utils::TransformRect(const Rect& rect, const platform::Transform& transform
 }
 
 bool Utils::FullContains(const Rect& a, const Rect& b) {
-  return a.xMin() <= b.xMin() && a.yMin() <= b.yMin() && b.xMax() <= a.xMax() && b.yMax() <= a.yMax();
+  return a.x <= b.x && a.y <= b.y && b.xMax() <= a.xMax() && b.yMax() <= a.yMax();
 }
 
 Bounds Utils::CreateBounds(std::span<const Vector3> vertices) {
@@ -141,7 +141,7 @@ Rect Utils::BoundsToRect(const Bounds& b) {
 }
 
 bool Utils::RectOverlap(const Rect& a, const Rect& b) {
-  return RectOverlap(a.xMin(), a.yMin(), a.xMax(), a.yMax(), b.xMin(), b.yMin(), b.xMax(), b.yMax());
+  return RectOverlap(a.x, a.y, a.xMax(), a.yMax(), b.x, b.y, b.xMax(), b.yMax());
 }
 
 bool Utils::RectOverlap(float minXA, float minYA, float maxXA, float maxYA, float minXB, float minYB, float maxXB,
@@ -154,8 +154,8 @@ bool Utils::RectIntOverlap(const RectInt& a, const RectInt& b) {
 }
 
 bool Utils::GetRectIntersection(const Rect& a, const Rect& b, Rect& intersection) {
-  if (a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax()) {
-    intersection = Rect::MinMax(std::max(a.xMin(), b.xMin()), std::max(a.yMin(), b.yMin()),
+  if (a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax()) {
+    intersection = MinMaxRect(std::max(a.x, b.x), std::max(a.y, b.y),
                                 std::min(a.xMax(), b.xMax()), std::min(a.yMax(), b.yMax()));
     return true;
   }
@@ -180,7 +180,7 @@ Rect Utils::CalculateRect(std::span<const Vector3> points) {
     maxX = std::max(maxX, p.x);
     maxZ = std::max(maxZ, p.z);
   }
-  return Rect::MinMax(minX, minZ, maxX, maxZ);
+  return MinMaxRect(minX, minZ, maxX, maxZ);
 }
 
 bool Utils::PointInRect2D(const Vector2& p, const Vector2& rectMin, const Vector2& rectMax) {

@@ -7,14 +7,10 @@
 #include <vector>
 
 #include "platform/math/math.h"
+#include "platform/math/shapes.h"
 #include "platform/render/resource.h"
 
 namespace platform {
-
-struct Bounds {
-  Vector3 center{0, 0, 0};
-  Vector3 extents{0, 0, 0};
-};
 
 class Mesh : public Resource {
   HRX_OBJECT(Mesh, Resource, "platform::Mesh")
