@@ -485,6 +485,28 @@ TEST_F(TcpTest, StopClosesEveryConnectionAndStartsOnlyOnce) {
   EXPECT_THROW(server->Start(), platform::Error);
 }
 
+TEST_F(TcpTest, AServerThatCannotBindIsNotRunning) {
+  StartServer();
+  auto registry = std::make_shared<HRX::TCPServerHandler>([] { return std::make_shared<RecordingHandler>(); });
+  auto second = std::make_shared<HRX::TCPServer>(registry, HRX::IPAddress::Loopback(), server->EndPoint().port,
+                                                 hrx::test::ServerPrivateKey());
+  EXPECT_THROW(second->Start(), HRX::SocketException);
+  EXPECT_FALSE(second->Running());
+}
+
+TEST_F(TcpTest, AWaitingConnectRunsOnTheCallersThread) {
+  StartServer();
+  clientHandler = std::make_shared<RecordingHandler>();
+  client = HRX::TCPClient::Create(clientHandler);
+  auto semaphore = client->Connect("127.0.0.1", server->EndPoint().port, hrx::test::ServerPublicKey(), false, 224, 0);
+  // Released once the TCP connect completed, before the exchange.
+  EXPECT_TRUE(semaphore->try_acquire());
+  ASSERT_TRUE(clientHandler->WaitFor("connected"));
+  client->Close();
+  // And once more when the established connection closes.
+  EXPECT_TRUE(semaphore->try_acquire());
+}
+
 TEST_F(TcpTest, CodecsAreSetBeforeUse) {
   ConsoleCapture console;
   StartServer();
