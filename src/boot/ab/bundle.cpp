@@ -1,0 +1,287 @@
+#include "boot/ab/bundle.h"
+
+#include "boot/ab/assets.h"
+#include "boot/ab/bundles.h"
+#include "boot/ab/helper.h"
+#include "platform/core/text_format.h"
+
+namespace AB {
+
+namespace {
+
+std::string InternalAddress(const std::string& name) { return Helper::GetInternalPath(name); }
+
+std::string DynamicAddress(const std::string& name) {
+  switch (Bundles::GetBundleLocation(name)) {
+    case BundleLocationEnum::REMOTE_RANDOM_MAP_DYNAMIC: return Helper::GetRandomMapABDataPath(name);
+    case BundleLocationEnum::REMOTE_CONFIG_CODE_DYNAMIC: return Helper::GetConfigCodeDynamicABDataPath(name);
+    default: return Helper::GetDynamicABDataPath(name);
+  }
+}
+
+// Opens a package file; one retry when opening fails, then the load-failure action.
+std::shared_ptr<platform::AssetArchive> OpenPackageFile(const std::string& path) {
+  auto archive = platform::AssetArchive::OpenFile(path);
+  if (!archive) archive = platform::AssetArchive::OpenFile(path);
+  if (!archive) Helper::CallLoadResFailAction();
+  return archive;
+}
+
+}  // namespace
+
+// ---- base ----
+
+void Bundle::Initialize() {
+  auto request = platform::ArchiveWebRequest::Get(Helper::GetDataPath(name, false), Bundles::GetHash128(name));
+  request->Wait();
+  _assetBundle = TakeArchive(*request);
+  if (_assetBundle) request->Dispose();
+  if (!_assetBundle) error_ = name + " LoadFromFile failed.";
+  LoadDependencies(false);
+}
+
+void Bundle::Unload() {
+  const std::int32_t before = references--;
+  if (before == 1) Bundles::Update();
+}
+
+void Bundle::Dispose() {
+  OnDispose();
+  std::vector<std::shared_ptr<Bundle>> former = std::move(dependencies);
+  dependencies.clear();
+  for (auto& dependency : former) dependency->Unload();
+}
+
+platform::Object* Bundle::LoadAsset(const std::string& assetName, const platform::TypeInfo& assetType) {
+  if (error_) return nullptr;
+  auto archive = assetBundle();
+  if (!archive || name.ends_with(platform::kSceneFileExtension)) return nullptr;
+  return archive->LoadAsset(assetName, assetType);
+}
+
+std::shared_ptr<platform::ArchiveAssetRequest> Bundle::LoadAssetAsync(const std::string& assetName,
+                                                                      const platform::TypeInfo& assetType) {
+  if (error_) return nullptr;
+  auto archive = assetBundle();
+  if (!archive || assetName.ends_with(platform::kSceneFileExtension)) return nullptr;
+  return archive->LoadAssetAsync(assetName, assetType);
+}
+
+void Bundle::DisposeSelf() {
+  if (!_assetBundle) return;
+  _assetBundle->Unload(true);
+  Assets::RemoveBundleAssets(name);
+  _assetBundle.reset();
+}
+
+void Bundle::LoadDependencies(bool async) {
+  const auto* names = Bundles::GetBundleDependencies(name);
+  if (!names) return;
+  const std::vector<std::string> copy = *names;
+  for (const auto& dependency : copy) {
+    if (Bundles::IsCyclicDependsLoaded(dependency)) continue;
+    auto loader = async ? Bundles::LoadAsync(dependency, false) : Bundles::Load(dependency, false);
+    if (loader) dependencies.push_back(std::move(loader));
+  }
+}
+
+std::shared_ptr<platform::AssetArchive> Bundle::TakeArchive(platform::ArchiveWebRequest& request) {
+  if (!request.Succeeded()) return nullptr;
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      return request.GetArchive();
+    } catch (const platform::Error&) {
+    }
+  }
+  Helper::CallLoadResFailAction();
+  return nullptr;
+}
+
+// ---- main content, asynchronous ----
+
+void BundleAsync::Initialize() {
+  const std::string address = Bundles::IsInternal(name) ? platform::Format("file:///{0}", InternalAddress(name))
+                                                         : Helper::GetDataPath(name, false);
+  _request = platform::ArchiveWebRequest::Get(address, Bundles::GetHash128(name));
+  if (!_request) error_ = name + " LoadFromFileAsync failed";
+  LoadDependencies(true);
+}
+
+bool BundleAsync::isDone() {
+  if (error_ || !_request) return true;
+  for (const auto& dependency : dependencies) {
+    // Asking first lets a dependency find out that it failed.
+    const bool dependencyDone = dependency->isDone();
+    if (dependency->error()) {
+      error_ = "Failed to load dependency: " + dependency->name + ", " + *dependency->error();
+      return true;
+    }
+    if (!dependencyDone) return false;
+  }
+  return _request->IsDone();
+}
+
+float BundleAsync::progress() {
+  if (error_ || !_request) return 1;
+  float sum = _request->DownloadProgress();
+  for (const auto& dependency : dependencies) sum += dependency->progress();
+  return sum / static_cast<float>(dependencies.size() + 1);
+}
+
+std::shared_ptr<platform::AssetArchive> BundleAsync::assetBundle() {
+  if (error_) return nullptr;
+  if (_assetBundle) return _assetBundle;
+  if (!isDone() || !_request || !_request->Succeeded()) return nullptr;
+  for (const auto& dependency : dependencies) {
+    if (!dependency->assetBundle()) return nullptr;
+  }
+  _assetBundle = TakeArchive(*_request);
+  return _assetBundle;
+}
+
+void BundleAsync::OnDispose() {
+  if (_request) _request->Dispose();
+  _request.reset();
+  DisposeSelf();
+}
+
+// ---- package ----
+
+void BundleInternal::Initialize() {
+  _assetBundle = OpenPackageFile(InternalAddress(name));
+  if (!_assetBundle) error_ = name + " LoadFromFile failed.";
+  LoadDependencies(false);
+}
+
+void BundleInternalAsync::Initialize() {
+  _request = platform::AssetArchive::OpenFileAsync(InternalAddress(name));
+  if (!_request) error_ = name + " LoadFromFileAsync falied.";
+  LoadDependencies(true);
+}
+
+bool BundleInternalAsync::isDone() {
+  if (error_ || !_request) return true;
+  for (const auto& dependency : dependencies) {
+    // Asking first lets a dependency find out that it failed.
+    const bool dependencyDone = dependency->isDone();
+    if (dependency->error()) {
+      error_ = platform::Format("Falied to load Dependencies {0} : {1}", dependency->name, *dependency->error());
+      return true;
+    }
+    if (!dependencyDone) return false;
+  }
+  if (!_request->IsDone()) return false;
+  // A file that cannot be opened is known once the open has run.
+  if (!_request->GetArchive()) error_ = name + " LoadFromFileAsync falied.";
+  return true;
+}
+
+float BundleInternalAsync::progress() {
+  if (error_ || !_request) return 1;
+  float sum = _request->Progress();
+  for (const auto& dependency : dependencies) sum += dependency->progress();
+  return sum / static_cast<float>(dependencies.size() + 1);
+}
+
+std::shared_ptr<platform::AssetArchive> BundleInternalAsync::assetBundle() {
+  if (error_) return nullptr;
+  if (_assetBundle) return _assetBundle;
+  if (!_request || !isDone()) return nullptr;
+  for (const auto& dependency : dependencies) {
+    if (!dependency->assetBundle()) return nullptr;
+  }
+  _assetBundle = _request->GetArchive();
+  if (!_assetBundle) error_ = name + " LoadFromFileAsync falied.";
+  return _assetBundle;
+}
+
+void BundleInternalAsync::CompleteLoadImmediately() {
+  if (error_ || _assetBundle) return;
+  for (const auto& dependency : dependencies) {
+    dependency->CompleteLoadImmediately();
+    if (dependency->error()) {
+      error_ = platform::Format("Falied to load Dependencies {0} : {1}", dependency->name, *dependency->error());
+      return;
+    }
+  }
+  _assetBundle = _request ? _request->GetArchive() : OpenPackageFile(InternalAddress(name));
+  if (!_assetBundle) error_ = name + " LoadFromFileAsync falied.";
+}
+
+void BundleInternalAsync::OnDispose() {
+  _request.reset();
+  DisposeSelf();
+}
+
+// ---- dynamic content ----
+
+std::string BundleDynamic::SourceAddress() const { return DynamicAddress(name); }
+
+void BundleDynamic::Initialize() {
+  auto request = platform::ArchiveWebRequest::Get(SourceAddress(), Bundles::GetHash128(name));
+  request->Wait();
+  _assetBundle = TakeArchive(*request);
+  request->Dispose();
+  if (!_assetBundle) error_ = name + " Load BundleRemote failed";
+  LoadDependencies(false);
+}
+
+void BundleDynamicAsync::Initialize() {
+  _request = platform::ArchiveWebRequest::Get(SourceAddress(), Bundles::GetHash128(name));
+  if (!_request) error_ = name + " LoadFromFileAsync failed";
+  LoadDependencies(true);
+}
+
+bool BundleDynamicAsync::isDone() {
+  if (error_ || _assetBundle || !_request) return true;
+  for (const auto& dependency : dependencies) {
+    // Asking first lets a dependency find out that it failed.
+    const bool dependencyDone = dependency->isDone();
+    if (dependency->error()) {
+      error_ = "Failed to load dependency: " + dependency->name + ", " + *dependency->error();
+      return true;
+    }
+    if (!dependencyDone) return false;
+  }
+  return _request->IsDone();
+}
+
+float BundleDynamicAsync::progress() {
+  if (error_ || !_request) return 1;
+  float sum = _request->DownloadProgress();
+  for (const auto& dependency : dependencies) sum += dependency->progress();
+  return sum / static_cast<float>(dependencies.size() + 1);
+}
+
+std::shared_ptr<platform::AssetArchive> BundleDynamicAsync::assetBundle() {
+  if (error_) return nullptr;
+  if (_assetBundle) return _assetBundle;
+  if (!isDone() || !_request || !_request->Succeeded()) return nullptr;
+  for (const auto& dependency : dependencies) {
+    if (!dependency->assetBundle()) return nullptr;
+  }
+  _assetBundle = TakeArchive(*_request);
+  return _assetBundle;
+}
+
+void BundleDynamicAsync::CompleteLoadImmediately() {
+  if (isDone() || error_ || _assetBundle || !_request) return;
+  for (const auto& dependency : dependencies) {
+    dependency->CompleteLoadImmediately();
+    if (dependency->error()) {
+      error_ = "Failed to load dependency: " + dependency->name + ", " + *dependency->error();
+      return;
+    }
+  }
+  _request->Wait();
+  _assetBundle = TakeArchive(*_request);
+  _request->Dispose();
+}
+
+void BundleDynamicAsync::OnDispose() {
+  if (_request) _request->Dispose();
+  _request.reset();
+  DisposeSelf();
+}
+
+}  // namespace AB

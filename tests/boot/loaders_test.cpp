@@ -1,0 +1,204 @@
+#include <gtest/gtest.h>
+
+#include "boot/ab/assets.h"
+#include "boot/ab/bundles.h"
+#include "boot_fixture.h"
+#include "platform/assets/download_cache.h"
+
+namespace {
+
+using namespace AB;
+using hrx::test::MakeArchive;
+using hrx::test::ManifestBuilder;
+
+class BundleLoaderTest : public hrx::test::BootTest {
+ protected:
+  // a depends on b and c, b on c; all in the package. d depends on a bundle whose file is missing.
+  void SetUp() override {
+    BootTest::SetUp();
+    const auto a = MakeArchive("a.ab", {"b.ab", "c.ab"}, {{"A/one.txt", "one"}, {"A/items.tsv.txt", "k\tv"}});
+    const auto b = MakeArchive("b.ab", {"c.ab"}, {{"B/two.txt", "two"}});
+    const auto c = MakeArchive("c.ab", {}, {{"C/three.txt", "three"}});
+    const auto d = MakeArchive("d.ab", {"gone.ab"}, {{"D/four.txt", "four"}});
+    Write(PackFolder() / "a.ab", a);
+    Write(PackFolder() / "b.ab", b);
+    Write(PackFolder() / "c.ab", c);
+    Write(PackFolder() / "d.ab", d);
+    ManifestBuilder builder;
+    builder.Bundle("a.ab", a, {"b.ab", "c.ab"}).Bundle("b.ab", b, {"c.ab"}).Bundle("c.ab", c);
+    builder.Bundle("d.ab", d, {"gone.ab"}).Bundle("gone.ab", {9});
+    builder.Name("A/one.txt", "a.ab").Name("A/items.tsv.txt", "a.ab").Name("B/two.txt", "b.ab").Name("C/three.txt", "c.ab");
+    builder.Name("D/four.txt", "d.ab");
+    ASSERT_TRUE(Bundles::ParseBundleManifest(builder.File()));
+    for (const auto& [name, data] : Bundles::msData()->Datas) data->bundleLocation = BundleLocationEnum::IN_PACK;
+  }
+};
+
+TEST_F(BundleLoaderTest, SharedDependencyIsOpenedOnceAndHeldByItsNearestUser) {
+  auto a = Bundles::Load("a.ab");
+  ASSERT_TRUE(a && !a->error());
+  auto b = Bundles::Find("b.ab");
+  auto c = Bundles::Find("c.ab");
+  ASSERT_TRUE(b && c);
+  ASSERT_EQ(a->dependencies.size(), 1u);  // c was visited through b in this root load
+  EXPECT_EQ(a->dependencies[0], b);
+  ASSERT_EQ(b->dependencies.size(), 1u);
+  EXPECT_EQ(b->dependencies[0], c);
+  EXPECT_EQ(c->references, 1);
+
+  auto again = Bundles::Load("a.ab");
+  EXPECT_EQ(again, a);
+  EXPECT_EQ(a->references, 2);
+  EXPECT_EQ(Bundles::LoaderCount(), 3u);
+
+  auto* text = a->LoadAsset<platform::TextAsset>("A/one.txt");
+  ASSERT_NE(text, nullptr);
+  platform::Handle<platform::TextAsset> held(text);
+  a->Unload();
+  EXPECT_EQ(Bundles::LoaderCount(), 3u);
+  a->Unload();  // the last reference sweeps a, then b and c through their references
+  EXPECT_EQ(Bundles::LoaderCount(), 0u);
+  EXPECT_FALSE(held);  // closing the archive released what came from it
+}
+
+TEST_F(BundleLoaderTest, AsynchronousLoadersFinishOverFramesAndAreSweptOnlyWhenDone) {
+  auto a = Bundles::LoadAsync("a.ab");
+  ASSERT_TRUE(a);
+  EXPECT_FALSE(a->isDone());
+  EXPECT_LT(a->progress(), 1.0f);
+  a->Unload();  // still opening: it stays until a sweep finds it done
+  EXPECT_EQ(Bundles::LoaderCount(), 3u);
+  StepFrame();
+  EXPECT_TRUE(a->isDone());
+  ASSERT_TRUE(a->assetBundle());
+  Bundles::Update();
+  EXPECT_EQ(Bundles::Find("a.ab"), nullptr);
+}
+
+TEST_F(BundleLoaderTest, FailedDependencyFailsItsUser) {
+  auto sync = Bundles::Load("d.ab");
+  ASSERT_TRUE(sync);
+  EXPECT_EQ(Bundles::Find("gone.ab")->error(), std::optional<std::string>("gone.ab LoadFromFile failed."));
+  sync->Unload();
+  Bundles::Update();
+
+  auto async = Bundles::LoadAsync("d.ab");
+  StepFrame();
+  EXPECT_TRUE(async->isDone());
+  ASSERT_TRUE(async->error());
+  EXPECT_NE(async->error()->find("gone.ab"), std::string::npos);
+  EXPECT_EQ(async->LoadAsset("D/four.txt", platform::TypeOf<platform::Object>()), nullptr);
+  EXPECT_FLOAT_EQ(async->progress(), 1.0f);
+}
+
+TEST_F(BundleLoaderTest, DynamicBundleIsFetchedIntoTheCacheByHash) {
+  const auto e = MakeArchive("e.ab", {}, {{"E/five.txt", "five"}});
+  const auto root = DataFolder() / "dyn";
+  Write(root / "DynamicLoadAssetBundles" / "e.ab", e);
+  Assets::SetDynamicAssetRootPath(root.string());
+  ManifestBuilder builder;
+  builder.Bundle("e.ab", e).Name("E/five.txt", "e.ab");
+  auto accumulated = Bundles::msData();
+  ASSERT_TRUE(Bundles::ParseBundleManifest(builder.File()));
+  Bundles::MergeBundleManifest(accumulated, BundleLocationEnum::REMOTE_DYNAMIC);
+
+  auto loader = Bundles::LoadDynamicBundle("e.ab", false);
+  ASSERT_TRUE(loader && !loader->error());
+  EXPECT_TRUE(platform::DownloadCache::IsCached("e.ab", platform::Hash128::Of(e)));
+  EXPECT_EQ(loader->LoadAsset<platform::TextAsset>("E/five.txt")->Text(), "five");
+}
+
+using AssetFacadeTest = BundleLoaderTest;
+
+TEST_F(AssetFacadeTest, TextExtensionFixAndExistence) {
+  auto record = Assets::LoadAssetT<platform::TextAsset>("A/items.tsv", nullptr, false);
+  ASSERT_TRUE(record->asset);
+  EXPECT_EQ(record->assetPath, "A/items.tsv.txt");
+  EXPECT_TRUE(Assets::Exists("A/items.tsv"));
+  EXPECT_FALSE(Assets::ExistsPrefab("A/items.tsv"));
+  EXPECT_FALSE(Assets::Exists("A/items.TSV"));
+  Assets::Unload("A/items.tsv");  // without the fix the record is not found
+  EXPECT_EQ(record->references, 1);
+  Assets::Unload("A/items.tsv", true);
+  EXPECT_TRUE(record->disposed);
+  EXPECT_EQ(Assets::AssetCount(), 0u);
+}
+
+TEST_F(AssetFacadeTest, AsyncLoadsShareOneRecordAndCompleteInALaterFrame) {
+  int calls = 0;
+  HRX::LoadAssetReq first, second;
+  first.action = [&calls](HRX::LoadAssetReq& r) { calls += r.asset ? 1 : 100; };
+  second.action = first.action;
+  auto record = Assets::LoadAsset("A/one.txt", &first);
+  EXPECT_EQ(Assets::LoadAsset("a/ONE.txt", &second), record);  // paths ignore letter case
+  EXPECT_EQ(record->references, 2);
+  EXPECT_EQ(Assets::LoadAssetOpCount(), 1u);
+  EXPECT_EQ(calls, 0);
+  for (int i = 0; i < 5 && calls < 2; ++i) StepFrame();
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(TextAssetHelper::GetText(*first.asset), "one");
+
+  // Joined after it is done: with returnOnCacheHit at once, without it never inside the call.
+  HRX::LoadAssetReq hit;
+  bool hitRan = false;
+  hit.action = [&hitRan](HRX::LoadAssetReq&) { hitRan = true; };
+  Assets::LoadAsset("A/one.txt", &hit, true, true);
+  EXPECT_TRUE(hitRan);
+  hitRan = false;
+  Assets::LoadAsset("A/one.txt", &hit, true, false);
+  EXPECT_FALSE(hitRan);
+  for (int i = 0; i < 5 && !hitRan; ++i) StepFrame();
+  EXPECT_TRUE(hitRan);
+
+  // The pending record lingers until 5000 ms after the last request joined it.
+  EXPECT_EQ(Assets::LoadAssetOpCount(), 1u);
+  StepFrame(4.0);
+  EXPECT_EQ(Assets::LoadAssetOpCount(), 1u);
+  StepFrame(1.5);
+  EXPECT_EQ(Assets::LoadAssetOpCount(), 0u);
+}
+
+TEST_F(AssetFacadeTest, SynchronousLoadCompletesALoadUnderWay) {
+  HRX::LoadAssetReq request;
+  auto record = Assets::LoadAsset("B/two.txt", &request);
+  EXPECT_FALSE(record->isDone());
+  auto same = Assets::LoadAsset("B/two.txt", nullptr, false);
+  EXPECT_EQ(same, record);
+  EXPECT_TRUE(record->isDone());
+  ASSERT_TRUE(record->asset);
+}
+
+TEST_F(AssetFacadeTest, PathOutsideTheManifestCompletesWithoutAnObject) {
+  HRX::LoadAssetReq request;
+  bool ran = false;
+  request.action = [&ran](HRX::LoadAssetReq& r) { ran = !r.asset; };
+  auto record = Assets::LoadAsset("Nowhere/none.txt", &request, false);
+  EXPECT_TRUE(record->bundlePath.empty());
+  EXPECT_TRUE(ran);
+}
+
+TEST_F(AssetFacadeTest, ClosingABundleDisposesItsRecordsWhateverTheirCounts) {
+  auto one = Assets::LoadAsset("A/one.txt", nullptr, false);
+  Assets::LoadAsset("A/one.txt", nullptr, false);
+  auto two = Assets::LoadAsset("B/two.txt", nullptr, false);
+  EXPECT_EQ(one->references, 2);
+  auto a = Bundles::Find("a.ab");
+  ASSERT_TRUE(a);
+  a->Dispose();
+  EXPECT_TRUE(one->disposed);
+  EXPECT_FALSE(two->disposed);
+  EXPECT_EQ(Assets::FindAsset("A/one.txt"), nullptr);
+}
+
+TEST_F(AssetFacadeTest, WaitingRequestsOfADisposedAssetCompleteEmpty) {
+  HRX::LoadAssetReq request;
+  int empty = 0;
+  request.action = [&empty](HRX::LoadAssetReq& r) { empty += r.asset ? 0 : 1; };
+  auto record = Assets::LoadAsset("C/three.txt", &request);
+  record->Unload();
+  EXPECT_EQ(empty, 1);
+  StepFrames(2);
+  EXPECT_EQ(Assets::LoadAssetOpCount(), 0u);
+}
+
+}  // namespace
