@@ -1,5 +1,5 @@
 // The HRX client: reads its options, sets up the platform, loads the first scene and runs the frame loop until it is
-// stopped (Ctrl-C, or the frame count of --frames).
+// stopped (Ctrl-C, the window's close button, or the frame count of --frames); --screenshot keeps the last frame.
 #include <CLI/CLI.hpp>
 
 #include <csignal>
@@ -10,7 +10,10 @@
 #include "app/kernel_host.h"
 #include "platform/core/console.h"
 #include "platform/core/run_local.h"
+#include "platform/input/input.h"
 #include "platform/io/files.h"
+#include "platform/render/render_pipeline.h"
+#include "platform/render/screen_capture.h"
 #include "platform/scene/application.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene.h"
@@ -22,6 +25,7 @@ struct Options {
   int fps = 60;
   std::string dataFolder;
   std::string persistentFolder;
+  std::string screenshot;
 };
 
 void OnSignal(int) { platform::FrameLoop::Stop(); }
@@ -44,6 +48,7 @@ int main(int argc, char** argv) {
   cli.add_option("--fps", options.fps, "Frame-rate cap (0: no cap)")->check(CLI::Range(0, 1000));
   cli.add_option("--data", options.dataFolder, "Read-only data folder");
   cli.add_option("--persistent", options.persistentFolder, "Persistent data folder (preferences, caches, logs)");
+  cli.add_option("--screenshot", options.screenshot, "Save the last frame drawn as a PNG file");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -59,8 +64,14 @@ int main(int argc, char** argv) {
   platform::FrameLoop::SetTargetFrameRate(options.fps);
   int status = 0;
   try {
+    platform::RenderPipeline::Enable();
+    platform::Input::Enable();
     platform::Scene::Load("Main");
     platform::FrameLoop::Run(options.frames);
+    if (!options.screenshot.empty() && !platform::ScreenCapture::SavePng(options.screenshot)) {
+      platform::Console::Error("the screenshot " + options.screenshot + " could not be written");
+      status = 1;
+    }
     platform::Application::Quit();
     platform::Scene::DestroyAll();
   } catch (const std::exception& e) {

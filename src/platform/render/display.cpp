@@ -140,6 +140,10 @@ void Display::Present() {
   SDL_GL_SwapWindow(g_window.window);
 }
 
+void Display::Finish() {
+  if (g_window.open) glFinish();
+}
+
 bool Display::CloseRequested() { return g_display.Exists() && g_display->closeRequested; }
 void Display::RequestClose() { g_display->closeRequested = true; }
 

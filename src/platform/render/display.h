@@ -35,6 +35,8 @@ class Display {
   static RenderTexture& ScreenTarget();
   // Copies the screen target into the window and swaps.
   static void Present();
+  // Waits until the GPU has done all drawing asked of it (for measurements).
+  static void Finish();
   // Set when the window was asked to close; the input system checks it.
   static bool CloseRequested();
   static void RequestClose();
