@@ -23,7 +23,7 @@ void GfxTest::TearDown() {
 
 void GfxTest::Draw() {
   StepFrame();
-  if (frame_) platform::Resource::Destroy(frame_);
+  if (frame_) platform::AssetStore::Release(frame_);
   frame_ = &platform::ScreenCapture::CaptureAsTexture();
 }
 

@@ -5,13 +5,13 @@ namespace platform {
 HRX_REGISTER(Material);
 
 Material& Material::Create(Shader& shader, std::string name) {
-  Material& m = Resource::Make<Material>(name.empty() ? shader.Name() : std::move(name));
+  Material& m = MakeAsset<Material>(name.empty() ? shader.Name() : std::move(name));
   m.shader_ = &shader;
   return m;
 }
 
 Material& Material::Copy(const Material& source) {
-  Material& m = Resource::Make<Material>(source.Name());
+  Material& m = MakeAsset<Material>(source.Name());
   m.shader_ = source.shader_;
   m.colors_ = source.colors_;
   m.floats_ = source.floats_;

@@ -8,14 +8,14 @@
 #include <string_view>
 
 #include "platform/math/math.h"
-#include "platform/render/resource.h"
+#include "platform/render/make_asset.h"
 #include "platform/render/shader.h"
 #include "platform/render/texture.h"
 
 namespace platform {
 
-class Material : public Resource {
-  HRX_OBJECT(Material, Resource, "platform::Material")
+class Material : public Asset {
+  HRX_OBJECT(Material, Asset, "platform::Material")
 
  public:
   Material() = default;

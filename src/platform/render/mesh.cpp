@@ -29,7 +29,7 @@ Mesh::~Mesh() {
   if (ibo_) glDeleteBuffers(1, &ibo_);
 }
 
-Mesh& Mesh::Create(std::string name) { return Resource::Make<Mesh>(std::move(name)); }
+Mesh& Mesh::Create(std::string name) { return MakeAsset<Mesh>(std::move(name)); }
 
 Mesh& Mesh::Quad(Vector2 size) {
   Mesh& m = Create("Quad");

@@ -8,12 +8,12 @@
 
 #include "platform/math/math.h"
 #include "platform/math/shapes.h"
-#include "platform/render/resource.h"
+#include "platform/render/make_asset.h"
 
 namespace platform {
 
-class Mesh : public Resource {
-  HRX_OBJECT(Mesh, Resource, "platform::Mesh")
+class Mesh : public Asset {
+  HRX_OBJECT(Mesh, Asset, "platform::Mesh")
 
  public:
   Mesh() = default;

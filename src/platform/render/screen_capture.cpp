@@ -17,7 +17,7 @@ Texture& ScreenCapture::CaptureAsTexture() {
 bool ScreenCapture::SavePng(const std::filesystem::path& path) {
   Texture& texture = CaptureAsTexture();
   const Bytes png = texture.EncodeToPng();
-  Resource::Destroy(&texture);
+  AssetStore::Release(&texture);
   if (png.empty()) return false;
   return WriteFileAtomic(path, png);
 }

@@ -193,11 +193,12 @@ Shader::~Shader() {
 
 Shader& Shader::Register(std::string name, std::string vertexSource, std::string fragmentSource, ShaderState state) {
   auto& r = *g_shaders;
-  Shader& shader = Resource::Make<Shader>(name);
+  Shader& shader = MakeAsset<Shader>(name);
+  shader.SetName(name);  // the whole name, slashes and all
   shader.vertex_ = std::move(vertexSource);
   shader.fragment_ = std::move(fragmentSource);
   shader.state_ = state;
-  if (auto it = r.byName.find(name); it != r.byName.end()) Resource::Destroy(it->second.Get());
+  if (auto it = r.byName.find(name); it != r.byName.end()) AssetStore::Release(it->second.Get());
   r.byName[name] = &shader;
   return shader;
 }

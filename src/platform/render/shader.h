@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/render/resource.h"
+#include "platform/render/make_asset.h"
 
 namespace platform {
 
@@ -30,8 +30,8 @@ struct ShaderState {
   int queue = kOpaqueQueue;
 };
 
-class Shader : public Resource {
-  HRX_OBJECT(Shader, Resource, "platform::Shader")
+class Shader : public Asset {
+  HRX_OBJECT(Shader, Asset, "platform::Shader")
 
  public:
   Shader() = default;

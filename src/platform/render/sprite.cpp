@@ -6,7 +6,7 @@ HRX_REGISTER(Sprite);
 
 Sprite& Sprite::Create(Texture& texture, Rect area, Vector2 pivot, float pixelsPerUnit, Vector4 border,
                        std::string name) {
-  Sprite& sprite = Resource::Make<Sprite>(name.empty() ? texture.Name() : std::move(name));
+  Sprite& sprite = MakeAsset<Sprite>(name.empty() ? texture.Name() : std::move(name));
   sprite.texture_ = &texture;
   sprite.area_ = area;
   sprite.pivot_ = pivot;

@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "platform/math/math.h"
-#include "platform/render/resource.h"
+#include "platform/render/make_asset.h"
 #include "platform/render/texture.h"
 
 namespace platform {
 
-class Sprite : public Resource {
-  HRX_OBJECT(Sprite, Resource, "platform::Sprite")
+class Sprite : public Asset {
+  HRX_OBJECT(Sprite, Asset, "platform::Sprite")
 
  public:
   Sprite() = default;
@@ -45,8 +45,8 @@ class Sprite : public Resource {
 };
 
 // Sprites packed into one texture so that they draw together.
-class SpriteAtlas : public Resource {
-  HRX_OBJECT(SpriteAtlas, Resource, "platform::SpriteAtlas")
+class SpriteAtlas : public Asset {
+  HRX_OBJECT(SpriteAtlas, Asset, "platform::SpriteAtlas")
 
  public:
   struct Entry {
@@ -60,6 +60,8 @@ class SpriteAtlas : public Resource {
   // Packs the pictures in rows, tallest first, with `padding` pixels between them; the texture grows in powers of two
   // up to 4096 pixels a side. Raises Error when they do not fit.
   static SpriteAtlas& Pack(std::string name, const std::vector<Entry>& entries, int padding = 2);
+  // An atlas over sprites that already share a texture.
+  static SpriteAtlas& FromSprites(std::string path, Texture& texture, std::vector<Handle<Sprite>> sprites);
 
   Texture* GetTexture() const { return texture_.Get(); }
   // Null for a name the atlas does not hold.

@@ -56,7 +56,7 @@ SpriteAtlas& SpriteAtlas::Pack(std::string name, const std::vector<Entry>& entri
     side *= 2;
     if (side > kMaxAtlasSide) throw Error("pictures do not fit into atlas " + name);
   }
-  SpriteAtlas& atlas = Resource::Make<SpriteAtlas>(name);
+  SpriteAtlas& atlas = MakeAsset<SpriteAtlas>(name);
   Texture& texture = Texture::Create(side, side, TextureFormat::kRGBA32, name);
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const Texture& picture = *entries[i].picture;
@@ -69,6 +69,13 @@ SpriteAtlas& SpriteAtlas::Pack(std::string name, const std::vector<Entry>& entri
     Rect area{float(placed[i].x), float(placed[i].y), float(picture.Width()), float(picture.Height())};
     atlas.sprites_.push_back(&Sprite::Create(texture, area, {0.5f, 0.5f}, 100, entries[i].border, entries[i].name));
   }
+  return atlas;
+}
+
+SpriteAtlas& SpriteAtlas::FromSprites(std::string path, Texture& texture, std::vector<Handle<Sprite>> sprites) {
+  SpriteAtlas& atlas = MakeAsset<SpriteAtlas>(std::move(path));
+  atlas.texture_ = &texture;
+  atlas.sprites_ = std::move(sprites);
   return atlas;
 }
 

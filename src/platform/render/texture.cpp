@@ -41,11 +41,11 @@ Texture::~Texture() {
 }
 
 Texture& Texture::Create(int width, int height, TextureFormat format, std::string name) {
-  return Resource::Make<Texture>(std::move(name), width, height, format);
+  return MakeAsset<Texture>(std::move(name), width, height, format);
 }
 
 Texture& Texture::FromImage(std::span<const std::uint8_t> bytes, std::string name) {
-  Texture& texture = Resource::Make<Texture>(name);
+  Texture& texture = MakeAsset<Texture>(name);
   if (!texture.LoadImage(bytes)) Console::Error("picture " + name + " could not be read; showing a placeholder");
   return texture;
 }
@@ -53,7 +53,7 @@ Texture& Texture::FromImage(std::span<const std::uint8_t> bytes, std::string nam
 Texture& Texture::FromFile(const std::filesystem::path& path) {
   auto bytes = ReadFileBytes(path);
   if (!bytes) {
-    Texture& texture = Resource::Make<Texture>(path.filename().string());
+    Texture& texture = MakeAsset<Texture>(path.filename().string());
     texture.MakePlaceholder();
     Console::Error("picture " + path.string() + " is missing; showing a placeholder");
     return texture;
@@ -202,7 +202,7 @@ RenderTexture::~RenderTexture() {
 }
 
 RenderTexture& RenderTexture::Create(int width, int height, std::string name) {
-  return Resource::Make<RenderTexture>(std::move(name), width, height);
+  return MakeAsset<RenderTexture>(std::move(name), width, height);
 }
 
 RenderTexture* RenderTexture::Active() {

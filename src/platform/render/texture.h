@@ -12,7 +12,7 @@
 
 #include "platform/core/binary_io.h"
 #include "platform/math/math.h"
-#include "platform/render/resource.h"
+#include "platform/render/make_asset.h"
 
 namespace platform {
 
@@ -20,8 +20,8 @@ enum class TextureFormat { kRGBA32, kRGB24 };
 enum class FilterMode { kPoint, kBilinear };
 enum class WrapMode { kClamp, kRepeat };
 
-class Texture : public Resource {
-  HRX_OBJECT(Texture, Resource, "platform::Texture")
+class Texture : public Asset {
+  HRX_OBJECT(Texture, Asset, "platform::Texture")
 
  public:
   Texture() = default;

@@ -102,9 +102,10 @@ Font::Font() = default;
 Font::~Font() = default;
 
 Font& Font::FromBytes(std::span<const std::uint8_t> bytes, std::string name, int faceIndex) {
-  Font& font = Resource::Make<Font>(name);
+  Font& font = MakeAsset<Font>(name);
   std::string error;
   font.face_ = LoadFace({bytes.begin(), bytes.end()}, faceIndex, error);
+  font.faceIndex_ = faceIndex;
   if (!font.face_) Console::Error("font " + name + " could not be read (" + error + "); drawing with the default font");
   return font;
 }
@@ -112,7 +113,7 @@ Font& Font::FromBytes(std::span<const std::uint8_t> bytes, std::string name, int
 Font& Font::FromFile(const std::filesystem::path& path, int faceIndex) {
   auto bytes = ReadFileBytes(path);
   if (!bytes) {
-    Font& font = Resource::Make<Font>(path.filename().string());
+    Font& font = MakeAsset<Font>(path.filename().string());
     Console::Error("font " + path.string() + " is missing; drawing with the default font");
     return font;
   }
@@ -153,9 +154,14 @@ Font& Font::Default() {
       primary->AddFallback(*f);
     }
   }
-  if (!primary) primary = &Resource::Make<Font>("Default");
+  if (!primary) primary = &MakeAsset<Font>("Default");
   s.defaultFont = primary;
   return *primary;
+}
+
+std::span<const std::uint8_t> Font::FileBytes() const {
+  if (!face_) return {};
+  return face_->bytes;
 }
 
 bool Font::HasGlyph(char32_t codePoint) const {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/render/resource.h"
+#include "platform/render/make_asset.h"
 
 namespace platform {
 
@@ -18,8 +18,8 @@ namespace text_detail {
 struct Face;
 }
 
-class Font : public Resource {
-  HRX_OBJECT(Font, Resource, "platform::Font")
+class Font : public Asset {
+  HRX_OBJECT(Font, Asset, "platform::Font")
 
  public:
   Font();
@@ -41,9 +41,13 @@ class Font : public Resource {
   bool HasGlyph(char32_t codePoint) const;
 
   text_detail::Face* FaceData() const { return face_.get(); }
+  int FaceIndex() const { return faceIndex_; }
+  // The bytes of the font file (empty for a font that did not load).
+  std::span<const std::uint8_t> FileBytes() const;
 
  private:
   std::unique_ptr<text_detail::Face> face_;
+  int faceIndex_ = 0;
   std::vector<Handle<Font>> fallbacks_;
 };
 
