@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "map/core/curve_config.h"
+#include "map/core/debug_shapes.h"
 #include "map/core/layer_helper.h"
 #include "platform/scene/scene_object.h"
 #include "support/client_test.h"
@@ -49,3 +50,20 @@ TEST_F(LayerHelperTest, LayersComeBackAndUnknownObjectsGoToZero) {
 }
 
 }  // namespace
+
+namespace debug_shapes {
+
+using DrawPolygonTest = hrx::test::ClientTest;
+
+TEST_F(DrawPolygonTest, PolygonsAreStoredClosed) {
+  auto& polygon = platform::SceneObject::Create("outline").AddComponent<HRX::Map::DrawPolygon>();
+  const platform::Vector2 ground[] = {{1, 2}, {3, 4}, {5, 6}};
+  polygon.SetVertices(ground);
+  ASSERT_EQ(polygon.polygon.size(), 4u);
+  EXPECT_EQ(polygon.polygon[1], platform::Vector3(3, 0, 4));
+  EXPECT_EQ(polygon.polygon[3], polygon.polygon[0]);
+  polygon.SetVertices(std::span<const platform::Vector3>{});
+  EXPECT_EQ(polygon.polygon, std::vector<platform::Vector3>{platform::Vector3(0, 0, 0)});
+}
+
+}  // namespace debug_shapes

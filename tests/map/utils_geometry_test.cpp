@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "map/core/utils.h"
+#include "platform/render/camera.h"
+#include "platform/render/display.h"
 #include "platform/scene/scene_object.h"
 #include "support/client_test.h"
 
@@ -191,3 +193,49 @@ TEST_F(UtilsSceneTest, HierarchyQueries) {
 }
 
 }  // namespace
+
+namespace camera_projection {
+
+using UtilsCameraTest = hrx::test::ClientTest;
+
+// A camera 10 above the ground looking straight down, on a square screen.
+platform::Camera& DownwardCamera() {
+  platform::Screen::SetSize(200, 200);
+  auto& eye = platform::SceneObject::Create("eye");
+  eye.Transform().SetPosition({5, 10, 5});
+  eye.Transform().SetRotation(platform::Euler(90, 0, 0));
+  auto& camera = eye.AddComponent<platform::Camera>();
+  camera.fieldOfView = 90;
+  return camera;
+}
+
+TEST_F(UtilsCameraTest, ScreenPointsLandOnTheGround) {
+  auto& camera = DownwardCamera();
+  const Vector3 centre = Utils::FromScreenToWorldPosition({100, 100, 0}, &camera);
+  EXPECT_NEAR(centre.x, 5, 1e-4);
+  EXPECT_NEAR(centre.y, 0, 1e-4);
+  EXPECT_NEAR(centre.z, 5, 1e-4);
+  EXPECT_NEAR(Utils::FromScreenToWorldPosition({100, 100, 0}, &camera, 4).y, 4, 1e-4);
+  EXPECT_EQ(Utils::FromScreenToWorldPosition({100, 100, 0}, nullptr), Vector3(0, 0, 0));
+  // A 90 degree view from 10 up covers 20 x 20 of the ground.
+  const Vector2 size = Utils::GetViewportSizeFromScreen(camera);
+  EXPECT_NEAR(size.x, 20, 1e-3);
+  const Rect ground = Utils::GetXZPlaneRect({0, 0, 200, 200}, camera);
+  EXPECT_NEAR(ground.x, -5, 1e-3);
+  EXPECT_NEAR(ground.width, 20, 1e-3);
+  const Vector3 down = Utils::GetDirectionVectorFromScreenPoint(camera, 90, {100, 100});
+  EXPECT_NEAR(down.y, -1, 1e-5);
+}
+
+TEST_F(UtilsCameraTest, AFlatViewHasNoGroundRectangle) {
+  auto& camera = DownwardCamera();
+  camera.Transform().SetRotation(platform::IdentityQuaternion());
+  camera.fieldOfView = 10;
+  EXPECT_EQ(Utils::GetXZPlaneRect({0, 150, 200, 50}, camera), Rect{});
+  camera.orthographic = true;
+  const float size = camera.orthographicSize;
+  Utils::FromScreenToWorldPosition2D({0, 0, 0}, &camera, 50);
+  EXPECT_EQ(camera.orthographicSize, size);
+}
+
+}  // namespace camera_projection

@@ -24,6 +24,7 @@
 #include "platform/math/shapes.h"
 
 namespace platform {
+class Camera;
 class SceneObject;
 class Transform;
 }  // namespace platform
@@ -228,6 +229,20 @@ class Utils {
                                            float pz);
   static bool IsPolygonCW(std::span<const Vector3> closedPolygon);
   static float HeightToViewDistance(float xRot, float height);
+
+  // ---- Projection from the screen and the camera onto the ground ----
+  // Where the camera's ray through the screen point meets the plane y = planeHeight (also behind the camera); zero
+  // without a camera or for a ray parallel to the plane.
+  static Vector3 FromScreenToWorldPosition(const Vector3& screenPos, const platform::Camera* camera,
+                                           float planeHeight = 0);
+  static Vector3 FromViewportToWorldPosition(const Vector3& viewportPos, const platform::Camera& camera);
+  // The screen point in the world as an orthographic camera of that size sees it; the camera's size is restored.
+  static Vector3 FromScreenToWorldPosition2D(const Vector3& screenPos, platform::Camera* camera, float orthographicSize);
+  // The larger ground extent of the screen's corners, as a square.
+  static Vector2 GetViewportSizeFromScreen(const platform::Camera& camera);
+  static Vector3 GetDirectionVectorFromScreenPoint(const platform::Camera& camera, float fov, const Vector2& screenPoint);
+  // The ground rectangle under a screen rectangle; all zero unless all four corner rays hit the ground ahead.
+  static Rect GetXZPlaneRect(const Rect& screenRect, const platform::Camera& camera);
 
   // ---- Angles ----
   // Degrees between two 2D directions; a zero direction acts as the zero vector (90 degrees).

@@ -233,7 +233,7 @@ struct ModelLODGroupManager {
 class MapLayerData : public NamedObject {
  public:
   Vector3 origin{0, 0, 0};
-  std::optional<MapLayerLODConfig> config;  // none for the region layers
+  std::optional<MapLayerLODConfig> config = MapLayerLODConfig{};  // none for the region layers
   std::unique_ptr<ModelLODGroupManager> lodGroupManager;  // the railway layer only
   bool active = true;
 };
@@ -452,6 +452,8 @@ struct RuntimeRegionData {
 
 class RuntimeRegionLayerData : public MapLayerData {
  public:
+  RuntimeRegionLayerData() { config.reset(); }
+
   float layerWidth = 0;
   float layerHeight = 0;
   std::vector<RuntimeRegionData> regions;
@@ -475,6 +477,8 @@ struct RuntimeRegionColorSubLayerData {
 
 class RuntimeRegionColorLayerData : public MapLayerData {
  public:
+  RuntimeRegionColorLayerData() { config.reset(); }
+
   std::vector<RuntimeRegionColorSubLayerData> layers;
 };
 

@@ -1,0 +1,89 @@
+// Projections of the map toolbox from the screen and the camera onto the ground plane.
+#include <cmath>
+#include <limits>
+#include <optional>
+
+#include "map/core/utils.h"
+#include "platform/render/camera.h"
+
+namespace HRX::Map {
+
+namespace {
+
+bool EngineApproximately(float a, float b) {
+  return std::fabs(b - a) < std::max(0.000001f * std::max(std::fabs(a), std::fabs(b)),
+                                     std::numeric_limits<float>::denorm_min() * 8);
+}
+
+std::optional<Vector3> HitPlane(const platform::Ray& ray, float planeHeight) {
+  if (EngineApproximately(ray.direction.y, 0)) return std::nullopt;
+  return ray.origin + ray.direction * ((planeHeight - ray.origin.y) / ray.direction.y);
+}
+
+}  // namespace
+
+Vector3 Utils::FromScreenToWorldPosition(const Vector3& screenPos, const platform::Camera* camera, float planeHeight) {
+  if (!camera) return {0, 0, 0};
+  return HitPlane(camera->ScreenPointToRay(screenPos), planeHeight).value_or(Vector3(0, 0, 0));
+}
+
+Vector3 Utils::FromViewportToWorldPosition(const Vector3& viewportPos, const platform::Camera& camera) {
+  if (camera.orthographic) return camera.ViewportToWorldPoint(viewportPos);
+  return HitPlane(camera.ViewportPointToRay(viewportPos), 0).value_or(Vector3(0, 0, 0));
+}
+
+Vector3 Utils::FromScreenToWorldPosition2D(const Vector3& screenPos, platform::Camera* camera, float orthographicSize) {
+  if (!camera) return {0, 0, 0};
+  const float previous = camera->orthographicSize;
+  camera->orthographicSize = orthographicSize;
+  const Vector3 world = camera->ScreenToWorldPoint(screenPos);
+  camera->orthographicSize = previous;
+  return world;
+}
+
+Vector2 Utils::GetViewportSizeFromScreen(const platform::Camera& camera) {
+  const Rect pixels = camera.PixelRect();
+  const float w = pixels.width;
+  const float h = pixels.height;
+  const Vector3 corners[] = {{0, 0, 0}, {w, h, 0}, {w, 0, 0}, {0, h, 0}};
+  Bounds box{FromScreenToWorldPosition(corners[0], &camera), {0, 0, 0}};
+  for (int i = 1; i < 4; ++i) box.Encapsulate(FromScreenToWorldPosition(corners[i], &camera));
+  const Vector3 size = box.Size();
+  const float s = std::max(size.x, size.z);
+  return {s, s};
+}
+
+Vector3 Utils::GetDirectionVectorFromScreenPoint(const platform::Camera& camera, float fov, const Vector2& screenPoint) {
+  const float n = camera.nearClipPlane;
+  const float k = n * std::tan(fov * 0.5f * 0.017453292f);
+  const Rect pixels = camera.PixelRect();
+  const float halfW = pixels.width / 2;
+  const float halfH = pixels.height / 2;
+  const Vector3 local((screenPoint.x - halfW) / halfW * camera.Aspect() * k, (screenPoint.y - halfH) / halfH * k, n);
+  return platform::Rotate(camera.Transform().Rotation(), platform::Normalized(local));
+}
+
+Rect Utils::GetXZPlaneRect(const Rect& screenRect, const platform::Camera& camera) {
+  const Vector3 points[] = {{screenRect.x, screenRect.y, 0},
+                            {screenRect.x, screenRect.y + screenRect.height, 0},
+                            {screenRect.x + screenRect.width, screenRect.y + screenRect.height, 0},
+                            {screenRect.x + screenRect.width, screenRect.y, 0}};
+  float minX = std::numeric_limits<float>::max();
+  float minZ = minX;
+  float maxX = -minX;
+  float maxZ = -minX;
+  for (const Vector3& p : points) {
+    const platform::Ray ray = camera.ScreenPointToRay(p);
+    if (EngineApproximately(ray.direction.y, 0)) return {};
+    const float distance = -ray.origin.y / ray.direction.y;
+    if (!(distance > 0)) return {};
+    const Vector3 hit = ray.GetPoint(distance);
+    minX = std::min(minX, hit.x);
+    minZ = std::min(minZ, hit.z);
+    maxX = std::max(maxX, hit.x);
+    maxZ = std::max(maxZ, hit.z);
+  }
+  return MinMaxRect(minX, minZ, maxX, maxZ);
+}
+
+}  // namespace HRX::Map
