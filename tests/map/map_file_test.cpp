@@ -388,6 +388,34 @@ TEST_F(MapFileTest, SectionOrderInTheFileDoesNotMatter) {
   EXPECT_EQ(MapWriter::Write(*back), MapWriter::Write(*sink));
 }
 
+TEST_F(MapFileTest, LayerDetails) {
+  auto data = EmptyRoot();
+  auto models = std::make_unique<config::ModelLayerData>();
+  models->config->lodConfigs.clear();
+  data->map.mapLayers.push_back(std::move(models));
+  auto regions = std::make_unique<config::RuntimeRegionLayerData>();
+  regions->regions.push_back({.assetPath = "r1", .worldBounds = {0, 0, 5, 5}, .number = 4});
+  data->map.mapLayers.push_back(std::move(regions));
+  auto colours = std::make_unique<config::RuntimeRegionColorLayerData>();
+  colours->layers.push_back({.name = "c", .regions = {{9, platform::Color::FromBytes(255, 0, 51, 255)}}});
+  data->map.mapLayers.push_back(std::move(colours));
+  auto grid2 = std::make_unique<config::GridModelLayerData2>();
+  data->map.mapLayers.push_back(std::move(grid2));
+
+  MapWriterOptions options;
+  options.sectionVersions[T::GridModelLayer2] = 5;  // read like version 1
+  const auto back = Read(MapWriter::Write(*data, options));
+  EXPECT_TRUE(Layer<config::ModelLayerData>(*back)->config->lodConfigs.empty());
+  const auto* regionsBack = Layer<config::RuntimeRegionLayerData>(*back);
+  EXPECT_FALSE(regionsBack->config.has_value());
+  EXPECT_EQ(regionsBack->regions[0].borderLinePrefabPath, "");
+  EXPECT_EQ(regionsBack->regions[0].number, 4);
+  EXPECT_EQ(regionsBack->borderPrefabPath, "");
+  const platform::Color colour = Layer<config::RuntimeRegionColorLayerData>(*back)->layers[0].regions[0].color;
+  EXPECT_EQ(colour, (platform::Color{1, 0, 0.2f, 1}));
+  EXPECT_NE(Layer<config::GridModelLayerData2>(*back), nullptr);
+}
+
 // ---- The frame of the file ----
 
 TEST_F(MapFileTest, AnyTagIsAccepted) {
