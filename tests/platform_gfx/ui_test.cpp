@@ -10,6 +10,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/mask.h"
+#include "platform/ui/slider.h"
+#include "platform/ui/ui_geometry.h"
 #include "ui_fixture.h"
 
 namespace hrx::test {
@@ -361,6 +363,69 @@ TEST_F(PointerTest, CameraCanvasMatchesTheOverlayPlacement) {
   platform::TouchScript::Down(0, {60, 70});
   StepFrame();
   EXPECT_TRUE(platform::EventSystem::IsPointerOverUI(0));
+}
+
+}  // namespace
+}  // namespace hrx::test
+
+namespace hrx::test {
+namespace {
+
+TEST_F(PointerTest, SliderFillFollowsTheValueAndThePointerSetsIt) {
+  auto& back = Box("Slider", {{0, 0}, {0, 0}, {60, 100}, {200, 20}, {0, 0}}, platform::Color::Gray());
+  auto& fill = Box("Fill", {{0, 0}, {0, 1}, {0, 0}, {0, 0}, {0, 0}}, platform::Color::Green(), &back.Transform());
+  auto& slider = back.Owner().AddComponent<platform::Slider>();
+  slider.maxValue = 100;
+  slider.wholeNumbers = true;
+  slider.fillRect = static_cast<platform::UiRect*>(&fill.Transform());
+  std::vector<float> changes;
+  slider.onValueChanged.Add([&](float v) { changes.push_back(v); });
+
+  slider.SetValue(37.9f);
+  EXPECT_EQ(slider.Value(), 38);
+  slider.SetValue(38);
+  slider.SetValue(250);
+  EXPECT_EQ(slider.Value(), 100);
+  slider.SetValueWithoutNotify(25);
+  EXPECT_EQ(changes, (std::vector<float>{38, 100}));
+  Draw();
+  EXPECT_TRUE(Near(Pixel(60 + 45, 110), kGreen));
+  EXPECT_TRUE(Near(Pixel(60 + 55, 110), {127, 127, 127, 255}));
+
+  // A press at three quarters of the way, then a drag to the far left.
+  platform::TouchScript::Down(0, {60 + 150, 110});
+  StepFrame();
+  EXPECT_EQ(slider.Value(), 75);
+  platform::TouchScript::Move(0, {20, 110});
+  StepFrame();
+  EXPECT_EQ(slider.Value(), 0);
+}
+
+TEST_F(PointerTest, ScreenPointsMeetRectsThroughTheirCanvasCamera) {
+  auto& overlay = static_cast<platform::UiRect&>(Element("Overlay", {{0, 0}, {0, 0}, {50, 50}, {100, 40}, {0, 0}})
+                                                     .Transform());
+  overlay.ApplyAnchors();
+  auto local = platform::ScreenPointToLocalPointInRectangle(overlay, {60, 70}, nullptr);
+  ASSERT_TRUE(local);
+  EXPECT_TRUE(platform::ApproximatelyEqual(*local, platform::Vector2(10, 20)));
+  EXPECT_TRUE(platform::RectangleContainsScreenPoint(overlay, {149, 89}, nullptr));
+  EXPECT_FALSE(platform::RectangleContainsScreenPoint(overlay, {151, 89}, nullptr));
+
+  auto& eye = platform::SceneObject::Create("Camera");
+  eye.Transform().SetPosition({0, 5, -10});
+  eye.Transform().SetLocalEulerAngles({20, 0, 0});
+  auto& camera = eye.AddComponent<platform::Camera>();
+  auto& world = platform::CreateCanvas("World", platform::RenderMode::kWorldSpace);
+  world.Transform().SetPosition({1, 2, 3});
+  world.Transform().SetLocalEulerAngles({0, 30, 0});
+  world.Transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+  auto& rect = static_cast<platform::UiRect&>(world.Transform());
+  const platform::Vector3 at = rect.TransformPoint({12, -7, 0});
+  const platform::Vector2 screen = platform::WorldToScreenPoint(&camera, at);
+  local = platform::ScreenPointToLocalPointInRectangle(rect, screen, &camera);
+  ASSERT_TRUE(local);
+  EXPECT_NEAR(local->x, 12, 0.05f);
+  EXPECT_NEAR(local->y, -7, 0.05f);
 }
 
 }  // namespace
