@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "boot/app_info/app_info.h"
+#include "boot/entrance/entrance.h"
+#include "platform/core/error.h"
+#include "platform/io/files.h"
+#include "platform/io/preferences.h"
+#include "service_process.h"
+#include "support/client_test.h"
+
+namespace {
+
+using HRX::Entrance;
+using HRX::EntranceInfo;
+
+TEST(EntranceAnswer, FlattensOneLevelIntoText) {
+  EntranceInfo info;
+  HRX::ReadEntranceAnswer(R"({"error_code":5004,"gate":{"addr":"x","port":1},"cdn_url":"u/","on":true})", info);
+  std::vector<std::pair<std::string, std::string>> entries(info.begin(), info.end());
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"error_code", "5004"}, {"gate_addr", "x"}, {"gate_port", "1"}, {"cdn_url", "u/"}, {"on", "True"}};
+  EXPECT_EQ(entries, expected);
+
+  HRX::ReadEntranceAnswer(R"({"a":null,"b":{"c":null,"d":"e"}})", info);
+  EXPECT_EQ(info.size(), 1u);
+  EXPECT_EQ(*info.Find("b_d"), "e");
+
+  for (const char* bad : {"[1,2]", "not json", "", "\"text\""}) {
+    EXPECT_THROW(HRX::ReadEntranceAnswer(bad, info), platform::Cancelled) << bad;
+    EXPECT_TRUE(info.empty()) << bad;
+  }
+  EXPECT_THROW(HRX::ReadEntranceAnswer(R"({"gate_addr":"1","gate":{"addr":"2"}})", info), platform::DuplicateKey);
+  EXPECT_EQ(*info.Find("gate_addr"), "1");  // entries before the repeat stay
+}
+
+class EntranceRequestTest : public hrx::test::ClientTest {
+ protected:
+  void SetUp() override {
+    ClientTest::SetUp();
+    ASSERT_TRUE(platform::WriteFileAtomic(platform::Paths::ReadOnlyData() / "Resources" / "build_code.txt",
+                                          std::string_view("417")));
+    ASSERT_TRUE(platform::WriteFileAtomic(platform::Paths::ReadOnlyData() / "Resources" / "partner_pid.txt",
+                                          std::string_view("2060002")));
+    ASSERT_TRUE(platform::WriteFileAtomic(DataFolder() / "answer.json",
+                                          std::string_view(R"({"res_version":"3","clientMemoryFree":"1",)"
+                                                           R"("server":{"sign":"<RSAKeyValue/>"}})")));
+  }
+
+  // A fresh client state in the same folders (cached values such as the partner pid go).
+  void Restart() {
+    const auto readOnly = platform::Paths::ReadOnlyData();
+    const auto persistent = platform::Paths::PersistentData();
+    hrx::test::EndTestRun();
+    platform::Paths::SetReadOnlyData(readOnly);
+    platform::Paths::SetPersistentData(persistent);
+  }
+
+  void UseEntrance(const std::string& url) {
+    HRX::AppSettings settings;
+    settings.goldEntranceUrl = url;
+    HRX::AppInfos::Configure(settings);
+    HRX::AppInfos::CheckInstance();
+  }
+
+  // Steps frames until the request ends; the clock moves `secondsPerFrame` a frame.
+  void Drive(const platform::Task<>& task, double secondsPerFrame = 0.02) {
+    for (int i = 0; i < 3000 && !task.IsDone(); ++i) {
+      StepFrame(secondsPerFrame);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(task.IsDone());
+  }
+};
+
+TEST_F(EntranceRequestTest, RefusedStalledGarbledThenAnswered) {
+  int closedPort = 0;
+  {
+    hrx::test::ServiceProcess gone("hrx_entrance_service", {"--port", "0"});
+    closedPort = gone.Port();
+  }
+  UseEntrance("http://127.0.0.1:" + std::to_string(closedPort) + "/entrance");
+  auto refused = Entrance::EntranceReq();
+  Drive(refused);
+  refused.Result();
+  EXPECT_TRUE(Entrance::NeedDoEntranceReq());
+  EXPECT_EQ(Entrance::Info(), nullptr);
+
+  hrx::test::ServiceProcess service("hrx_entrance_service",
+                                    {"--port", "0", "--answer", (DataFolder() / "answer.json").string(), "--cdn",
+                                     "http://127.0.0.1:1/", "--script", "stall,drop,error,garbage,ok"});
+  ASSERT_GT(service.Port(), 0);
+  Restart();
+  UseEntrance(service.Url("/entrance"));
+
+  // The stall ends at the five-second time-out on the run's clock, then the one-second pause.
+  auto stalled = Entrance::EntranceReq();
+  Drive(stalled, 0.25);
+  stalled.Result();
+  EXPECT_TRUE(Entrance::NeedDoEntranceReq());
+
+  for (const char* step : {"drop", "error"}) {
+    auto failed = Entrance::EntranceReq();
+    Drive(failed, 0.25);
+    failed.Result();
+    EXPECT_TRUE(Entrance::NeedDoEntranceReq()) << step;
+  }
+
+  auto garbled = Entrance::EntranceReq();
+  Drive(garbled);
+  EXPECT_THROW(garbled.Result(), platform::Cancelled);
+  EXPECT_FALSE(Entrance::NeedDoEntranceReq());  // a bad answer is not retried
+
+  int raised = 0;
+  Entrance::OnEntrance().Add([&raised](const EntranceInfo& info) { raised += static_cast<int>(info.size()); });
+  auto answered = Entrance::EntranceReq();
+  Drive(answered);
+  answered.Result();
+  EXPECT_FALSE(Entrance::NeedDoEntranceReq());
+  EXPECT_EQ(raised, 5);
+  EXPECT_EQ(Entrance::GetEntranceInfo("server_sign"), "<RSAKeyValue/>");
+  EXPECT_EQ(Entrance::GetEntranceInfo("cdn_url"), "http://127.0.0.1:1/");
+  EXPECT_TRUE(Entrance::IsReleaseRes());
+  const std::string& url = Entrance::EntranceURL();
+  for (const char* part : {"?client_id=qel:1.0.0.0&", "&bundle_id=com.korvex.moorfell.gplay&", "&account_channel=mq_eu&",
+                           "&review_version=417&", "&Platform=android&", "&pkgid=2060002&", "&api=2&", "&ts="}) {
+    EXPECT_NE(url.find(part), std::string::npos) << part << " in " << url;
+  }
+}
+
+TEST_F(EntranceRequestTest, InformationLifecycleAndDerivedValues) {
+  EXPECT_EQ(Entrance::GetEntranceInfo("x"), std::nullopt);
+  Entrance::SetEntranceInfo("cdn_url", "here/");
+  EXPECT_EQ(Entrance::GetEntranceInfo("cdn_url"), "here/");
+  EntranceInfo& info = const_cast<EntranceInfo&>(*Entrance::Info());
+  HRX::ReadEntranceAnswer(R"({"clientMemoryFree":"1"})", info);
+  EXPECT_EQ(Entrance::GetEntranceInfo("cdn_url"), std::nullopt);  // an answer replaces every entry
+  EXPECT_TRUE(Entrance::IsReleaseRes());
+  HRX::ReadEntranceAnswer(R"({"clientMemoryFree":"0"})", info);
+  EXPECT_TRUE(Entrance::IsReleaseRes());  // once true, true for the run
+  EXPECT_FALSE(Entrance::ClientIP().empty());
+  EXPECT_EQ(Entrance::GetResBuildCode(), "0");
+  ASSERT_TRUE(platform::WriteFileAtomic(platform::Paths::PersistentData() / "_res_version.txt", std::string_view("12")));
+  EXPECT_EQ(Entrance::GetResBuildCode(), "12");
+  EXPECT_EQ(Entrance::GetChannel(), "mq_eu");
+}
+
+TEST_F(EntranceRequestTest, PartnerPidZeroAndOtherChannels) {
+  struct Case {
+    const char* pid;
+    const char* channel;
+  };
+  const Case cases[] = {{"0", ""}, {"2060003", "mq_sea"}, {"2060005", "android_thirdpay"}, {"2060006", "tiru7"},
+                        {"2060007", "2060007"}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(platform::WriteFileAtomic(platform::Paths::ReadOnlyData() / "Resources" / "partner_pid.txt",
+                                          std::string_view(c.pid)));
+    Restart();
+    EXPECT_EQ(Entrance::GetChannel(), c.channel) << c.pid;
+  }
+  EXPECT_EQ(Entrance::GetPid(), "2060007");
+}
+
+TEST_F(EntranceRequestTest, PackageWithoutBuildCodeCannotAsk) {
+  std::filesystem::remove(platform::Paths::ReadOnlyData() / "Resources" / "build_code.txt");
+  UseEntrance("http://127.0.0.1:1/entrance");
+  auto request = Entrance::EntranceReq();
+  Drive(request);
+  EXPECT_THROW(request.Result(), platform::MissingObject);
+}
+
+}  // namespace

@@ -1,0 +1,94 @@
+// The local entrance service. GET /entrance answers the JSON of --answer (with "cdn_url" set from --cdn when given)
+// after checking that the request carries every query key the client sends. --script lists how the next requests
+// are answered, one word each, the last repeating: "ok", "garbage" (a body that is not JSON), "error" (status 500),
+// "empty" (status 200, no body), "stall" (no answer until the client gives up), "drop" (the connection closes
+// without an answer). Each request is logged on standard error.
+#include <CLI/CLI.hpp>
+#include <nlohmann/json.hpp>
+
+#include <fstream>
+#include <mutex>
+#include <sstream>
+#include <thread>
+
+#include "service_common.h"
+
+namespace {
+
+constexpr const char* kQueryKeys[] = {"client_id", "bundle_id", "account_channel", "review_version",
+                                      "Platform",  "pkgid",     "api",             "ts"};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int port = 0;
+  std::string answerFile;
+  std::string cdn;
+  std::string script = "ok";
+  CLI::App cli{"Local entrance service"};
+  cli.add_option("--port", port, "Loopback port (0: a free one)");
+  cli.add_option("--answer", answerFile, "JSON object to answer with")->check(CLI::ExistingFile);
+  cli.add_option("--cdn", cdn, "Content-server address for \"cdn_url\"");
+  cli.add_option("--script", script, "Comma-separated answers for the next requests; the last repeats");
+  CLI11_PARSE(cli, argc, argv);
+
+  nlohmann::ordered_json answer = nlohmann::ordered_json::object();
+  if (!answerFile.empty()) {
+    std::ifstream in(answerFile);
+    answer = nlohmann::ordered_json::parse(in, nullptr, false);
+    if (!answer.is_object()) {
+      std::fprintf(stderr, "%s is not a JSON object\n", answerFile.c_str());
+      return 1;
+    }
+  }
+  if (!cdn.empty()) answer["cdn_url"] = cdn;
+  answer.emplace("error_code", 0);
+
+  std::vector<std::string> steps;
+  std::stringstream words(script);
+  for (std::string word; std::getline(words, word, ',');) steps.push_back(word);
+  if (steps.empty()) steps.push_back("ok");
+  std::mutex mutex;
+  std::size_t next = 0;
+
+  httplib::Server server;
+  server.Get("/entrance", [&](const httplib::Request& request, httplib::Response& response) {
+    std::string step;
+    {
+      std::lock_guard lock(mutex);
+      step = steps[std::min(next, steps.size() - 1)];
+      ++next;
+    }
+    std::fprintf(stderr, "entrance: %s -> %s\n", request.target.c_str(), step.c_str());
+    for (const char* key : kQueryKeys) {
+      if (!request.has_param(key)) {
+        response.status = 400;
+        response.set_content(std::string("missing query key ") + key, "text/plain");
+        return;
+      }
+    }
+    if (step == "stall") {
+      while (!hrx::services::g_stopping) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      response.status = 503;
+      return;
+    }
+    if (step == "drop") {
+      // Headers promise a body that never comes; the connection closes mid-answer.
+      response.set_content_provider(
+          64, "application/json", [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+      return;
+    }
+    if (step == "error") {
+      response.status = 500;
+      response.set_content("internal error", "text/plain");
+      return;
+    }
+    if (step == "empty") return;
+    if (step == "garbage") {
+      response.set_content("<html>not json", "text/html");
+      return;
+    }
+    response.set_content(answer.dump(), "application/json");
+  });
+  return hrx::services::Serve(server, port);
+}
