@@ -3,6 +3,8 @@
 #include "map/core/utils.h"
 #include "platform/render/camera.h"
 #include "platform/render/display.h"
+#include "platform/render/material.h"
+#include "platform/render/shader.h"
 #include "platform/scene/scene_object.h"
 #include "support/client_test.h"
 
@@ -239,3 +241,28 @@ TEST_F(UtilsCameraTest, AFlatViewHasNoGroundRectangle) {
 }
 
 }  // namespace camera_projection
+
+namespace materials {
+
+using UtilsMaterialTest = hrx::test::ClientTest;
+
+TEST_F(UtilsMaterialTest, RiverMaterialCopiesKeepTheMask) {
+  auto* shader = platform::Shader::Find("UI/Default");
+  ASSERT_NE(shader, nullptr);
+  auto& mask = platform::Texture::Create(2, 2);
+  auto& other = platform::Texture::Create(2, 2);
+  auto& src = platform::Material::Create(*shader);
+  src.SetColor("_Color", platform::Color::Red());
+  src.SetTexture("_MainTex", &other);
+  src.SetTexture("_RiverMask", &other);
+  auto& target = platform::Material::Create(*shader);
+  target.SetTexture("_RiverMask", &mask);
+  Utils::CopyRiverMaterial(&src, &target);
+  EXPECT_EQ(target.GetColor("_Color"), platform::Color::Red());
+  EXPECT_EQ(target.GetTexture("_MainTex"), &other);
+  EXPECT_EQ(target.GetTexture("_RiverMask"), &mask);
+  EXPECT_EQ(Utils::GetTexturePropertyNames(&target), (std::vector<std::string>{"_MainTex", "_RiverMask"}));
+  EXPECT_TRUE(Utils::GetTexturePropertyNames(nullptr).empty());
+}
+
+}  // namespace materials

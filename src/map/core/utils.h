@@ -25,6 +25,8 @@
 
 namespace platform {
 class Camera;
+class Material;
+class Object;
 class SceneObject;
 class Transform;
 }  // namespace platform
@@ -310,6 +312,18 @@ class Utils {
   static std::vector<Color> Color32ToColorArray(std::span<const Color32> input);
   static std::vector<Color32> ColorToColor32Array(std::span<const Color> input);
   static bool IsAlphaFormat(int format) { return false; }
+
+  // ---- Materials and assets ----
+  // The texture properties the material holds.
+  static std::vector<std::string> GetTexturePropertyNames(const platform::Material* material);
+  // Copies every value of `src` into `target` but keeps the target's own river mask texture.
+  static void CopyRiverMaterial(const platform::Material* src, platform::Material* target);
+  // Assets are not found by id in the client.
+  static platform::Object* GetAssetFromGuid(std::string_view guid) { return nullptr; }
+  static std::string GetAssetGuid(const platform::Object* assetObject) { return {}; }
+  // True when the folder, which must exist, holds no files and no folders.
+  static bool IsFolderEmpty(const std::string& folder);
+  static void ClearFolderContent(const std::string& dir) {}
 
   // ---- Scene hierarchy ----
   static void SetLayerRecursively(platform::SceneObject* go, int layerNumber);
