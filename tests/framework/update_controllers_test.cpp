@@ -94,6 +94,25 @@ TEST_F(UpdateControllersTest, CallbacksMayChangeTheListWhileItRuns) {
   EXPECT_EQ(oldest, (std::vector<std::string>{"D", "C", "B2", "extra"}));
 }
 
+TEST_F(UpdateControllersTest, ListenerRevivedDuringAPassRunsItsNewCallbackWhenReached) {
+  DeltaTimeUpdateController list;
+  list.AddAction(&l.a, Record("A"));
+  list.AddAction(&l.b, platform::Delegate<void(float)>([&](float) {
+    calls.push_back("B");
+    list.RemoveAction(&l.a);
+    EXPECT_EQ(list.AddAction(&l.a, Record("A2")), 0);
+    list.RemoveAction(&l.c);  // already run this pass, revived and removed again: stays removed
+    list.AddAction(&l.c, Record("C2"));
+    list.RemoveAction(&l.c);
+  }));
+  list.AddAction(&l.c, Record("C"));
+  list.Perform();
+  EXPECT_EQ(calls, (std::vector<std::string>{"C", "B", "A2"}));
+  calls.clear();
+  list.Perform();
+  EXPECT_EQ(calls, (std::vector<std::string>{"B", "A2"}));
+}
+
 TEST_F(UpdateControllersTest, FailingCallbackIsDroppedAndThePassGoesOn) {
   DeltaTimeUpdateController list;
   list.AddAction(&l.a, Record("A"));

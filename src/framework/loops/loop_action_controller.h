@@ -4,14 +4,14 @@
 // start of the next pass, by moving the last record into the gap. A pass runs from the newest slot to the oldest and
 // tolerates its callbacks adding and removing listeners, their own included: a listener added during a pass first
 // runs in the next one, a listener removed during a pass is skipped when its slot has not been reached yet. An error
-// raised by a callback is dropped and the pass goes on. Each callback sits on the heap, so a callback that grows the
-// array or replaces itself never moves or frees the code that is running. Main thread only.
+// raised by a callback is dropped and the pass goes on. The code that is running is never moved or freed under it:
+// an array that grows during a pass is copied and the old one kept until the pass ends, and a registration revived
+// during a pass takes its new callback just before its slot is reached, or when the pass ends. Main thread only.
 #pragma once
 
 #include <algorithm>
 #include <concepts>
 #include <cstddef>
-#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -22,20 +22,23 @@ namespace HRX {
 template <typename TNode, typename TAction>
 concept ILoopNode = requires(TNode& node, const void* listener, TAction action, bool isUsing) {
   { node.IsUsing } -> std::convertible_to<bool>;
+  { node.Pending } -> std::convertible_to<bool>;
   { node.Listener } -> std::convertible_to<const void*>;
-  { *node.Action } -> std::convertible_to<const TAction&>;
+  { node.Action } -> std::convertible_to<const TAction&>;
   node.SetValue(listener, std::move(action), isUsing);
 };
 
 template <typename TAction>
 struct LoopNode {
-  std::unique_ptr<TAction> Action;
+  TAction Action{};
   bool IsUsing = false;  // live; false for an empty record and for one waiting for compaction
+  bool Pending = false;  // revived during a pass; its new callback waits in the controller
   const void* Listener = nullptr;
 
   void SetValue(const void* newListener, TAction newAction, bool isUsing) {
-    Action = std::make_unique<TAction>(std::move(newAction));
+    Action = std::move(newAction);
     IsUsing = isUsing;
+    Pending = false;
     Listener = newListener;
   }
 };
@@ -57,11 +60,18 @@ class LoopActionController {
   virtual int AddAction(const void* listener, TAction action) {
     if (!listener || !action) return -1;
     if (auto it = m_ListenerToIndex.find(listener); it != m_ListenerToIndex.end()) {
-      TNode& node = m_Queue[it->second];
+      const int index = it->second;
+      TNode& node = m_Queue[index];
       if (node.IsUsing) return -1;
-      Retire(node);
+      if (m_PassDepth > 0) {
+        // Its old callback may be the one running now, so the new one waits until that is safe.
+        node.IsUsing = true;
+        node.Pending = true;
+        m_Pending.emplace_back(index, std::move(action));
+        return index;
+      }
       node.SetValue(listener, std::move(action), true);
-      return it->second;
+      return index;
     }
     if (m_UpperBound == static_cast<int>(m_Queue.size())) EnsureCapacity(m_UpperBound + 1);
     const int index = m_UpperBound++;
@@ -76,24 +86,21 @@ class LoopActionController {
     auto it = m_ListenerToIndex.find(listener);
     if (it == m_ListenerToIndex.end()) return;
     if (it->second < 0 || it->second >= m_UpperBound) return;
-    m_Queue[it->second].IsUsing = false;
+    TNode& node = m_Queue[it->second];
+    node.IsUsing = false;
+    if (node.Pending) DropPending(it->second);
     m_NeedResync = true;
   }
 
   // One pass over the live registrations, newest first.
-  virtual void Perform() {
-    if (m_NeedResync) Resync();
-    PassScope pass(*this);
-    const int ub = m_UpperBound;
-    for (int i = ub - 1; i >= 0; --i) DoPerform(m_Queue[i]);
-  }
+  virtual void Perform() { PerformAs(*this); }
 
   // Occupied slots: live ones and those waiting for compaction.
   int UpperBound() const { return m_UpperBound; }
   int Capacity() const { return static_cast<int>(m_Queue.size()); }
 
  protected:
-  // Runs one live record's callback.
+  // Runs one live record's callback. The record may be moved by the callback; InvokeAction must not touch it after.
   virtual void InvokeAction(TNode& node) = 0;
 
   virtual void RemoveNode(int nodeIndex, int lastNodeIndex) {
@@ -111,12 +118,22 @@ class LoopActionController {
     if (length >= min) return false;
     int grown = length == 0 ? 4 : static_cast<int>(std::min<long long>(2LL * length, kMaxLength));
     grown = std::max(grown, min);
-    m_Queue.resize(static_cast<std::size_t>(grown));
+    if (m_PassDepth == 0) {
+      m_Queue.resize(static_cast<std::size_t>(grown));
+      return true;
+    }
+    // A callback of this pass may be running inside the old array: copy, and keep the old one until the pass ends.
+    std::vector<TNode> larger(static_cast<std::size_t>(grown));
+    std::copy(m_Queue.begin(), m_Queue.end(), larger.begin());
+    m_RetiredArrays.push_back(std::move(m_Queue));
+    m_Queue = std::move(larger);
     return true;
   }
 
   // Compacts the occupied slots. Walking downwards, the record moved into a gap is one already examined and live.
+  // Never within a pass: a nested pass leaves it to the next one.
   void Resync() {
+    if (m_PassDepth > 0) return;
     int ub = m_UpperBound;
     for (int i = ub - 1; i >= 0; --i) {
       if (!m_Queue[i].IsUsing) {
@@ -128,24 +145,48 @@ class LoopActionController {
     m_NeedResync = false;
   }
 
-  void DoPerform(TNode& node) {
-    if (!node.IsUsing) return;
+  // Runs slot `index` when it is live, dropping any error of its callback. `self` is the concrete controller, so
+  // that its InvokeAction is called directly.
+  template <typename Self>
+  [[gnu::always_inline]] void DoPerform(Self& self, int index) {
+    if (!m_Queue[index].IsUsing) return;
+    if (m_Queue[index].Pending) [[unlikely]] ApplyPending(index);
     try {
-      InvokeAction(node);
+      self.InvokeAction(m_Queue[index]);
     } catch (...) {
       // A failing listener must not stop the others; the list reports nothing.
     }
   }
 
-  // Keeps the callbacks replaced during a pass alive until it ends: one of them may be running.
-  void Retire(TNode& node) {
-    if (m_PassDepth > 0 && node.Action) m_Retired.push_back(std::move(node.Action));
+  // Gives slot `index` (or every slot, for -1) the callback it was revived with.
+  [[gnu::noinline]] void ApplyPending(int index) {
+    std::erase_if(m_Pending, [&](std::pair<int, TAction>& pending) {
+      if (index >= 0 && pending.first != index) return false;
+      TNode& node = m_Queue[pending.first];
+      node.SetValue(node.Listener, std::move(pending.second), true);
+      return true;
+    });
+  }
+
+  void DropPending(int index) {
+    std::erase_if(m_Pending, [index](const std::pair<int, TAction>& pending) { return pending.first == index; });
+    m_Queue[index].Pending = false;
+  }
+
+  template <typename Self>
+  void PerformAs(Self& self) {
+    if (m_NeedResync) Resync();
+    PassScope pass(*this);
+    const int ub = m_UpperBound;
+    for (int i = ub - 1; i >= 0; --i) DoPerform(self, i);
   }
 
   struct PassScope {
     explicit PassScope(LoopActionController& c) : controller(c) { ++controller.m_PassDepth; }
     ~PassScope() {
-      if (--controller.m_PassDepth == 0) controller.m_Retired.clear();
+      if (--controller.m_PassDepth > 0) return;
+      if (!controller.m_Pending.empty()) controller.ApplyPending(-1);
+      controller.m_RetiredArrays.clear();
     }
     LoopActionController& controller;
   };
@@ -157,7 +198,8 @@ class LoopActionController {
 
  private:
   int m_PassDepth = 0;
-  std::vector<std::unique_ptr<TAction>> m_Retired;
+  std::vector<std::pair<int, TAction>> m_Pending;  // slots revived during a pass, with their new callbacks
+  std::vector<std::vector<TNode>> m_RetiredArrays;
 };
 
 }  // namespace HRX

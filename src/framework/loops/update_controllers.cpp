@@ -26,8 +26,9 @@ void MapLodHandlerRef::Call(int lod, float height) const {
 }
 
 void LoopNodeInterval::SetValue(const void* newListener, platform::Delegate<void(float)> newAction, bool isUsing) {
-  Action = std::make_unique<platform::Delegate<void(float)>>(std::move(newAction));
+  Action = std::move(newAction);
   IsUsing = isUsing;
+  Pending = false;
   Listener = newListener;
   LastUpdateTime = GameClockNow();
 }
@@ -36,12 +37,12 @@ void IntervalUpdateController::InvokeAction(LoopNodeInterval& node) {
   // The callback may grow the array, so the record is found again by its slot afterwards.
   const auto slot = static_cast<std::size_t>(&node - m_Queue.data());
   const float now = GameClockNow();
-  (*node.Action)(now - node.LastUpdateTime);
+  node.Action(now - node.LastUpdateTime);
   m_Queue[slot].LastUpdateTime = now;
 }
 
 void IntervalUpdateController::PerformSlot() {
-  DoPerform(m_Queue[m_SplitPerformIndex]);
+  DoPerform(*this, m_SplitPerformIndex);
   ++m_SplitPerformIndex;
 }
 

@@ -3,6 +3,7 @@
 // public fields before each Perform. Main thread only.
 #pragma once
 
+
 #include <memory>
 
 #include "framework/loops/loop_action_controller.h"
@@ -15,8 +16,8 @@ class DeltaTimeUpdateController final : public LoopActionController<platform::De
  public:
   float DeltaTime = 0;
 
- protected:
-  void InvokeAction(LoopNode<platform::Delegate<void(float)>>& node) override { (*node.Action)(DeltaTime); }
+  void Perform() override { PerformAs(*this); }
+  void InvokeAction(LoopNode<platform::Delegate<void(float)>>& node) override { node.Action(DeltaTime); }
 };
 
 class LabelUpdateController final : public LoopActionController<platform::Delegate<void(float, int)>> {
@@ -24,9 +25,9 @@ class LabelUpdateController final : public LoopActionController<platform::Delega
   float DeltaTime = 0;  // carries the label weight
   int CurrentLabel = 0;
 
- protected:
+  void Perform() override { PerformAs(*this); }
   void InvokeAction(LoopNode<platform::Delegate<void(float, int)>>& node) override {
-    (*node.Action)(DeltaTime, CurrentLabel);
+    node.Action(DeltaTime, CurrentLabel);
   }
 };
 
@@ -50,13 +51,14 @@ class MapLodChangeUpdateController final : public LoopActionController<MapLodHan
   int CurrentLod = 0;
   float CurrentCameraHeight = 0;
 
- protected:
-  void InvokeAction(LoopNode<MapLodHandlerRef>& node) override { node.Action->Call(CurrentLod, CurrentCameraHeight); }
+  void Perform() override { PerformAs(*this); }
+  void InvokeAction(LoopNode<MapLodHandlerRef>& node) override { node.Action.Call(CurrentLod, CurrentCameraHeight); }
 };
 
 struct LoopNodeInterval {
-  std::unique_ptr<platform::Delegate<void(float)>> Action;
+  platform::Delegate<void(float)> Action;
   bool IsUsing = false;
+  bool Pending = false;
   const void* Listener = nullptr;
   float LastUpdateTime = 0;  // game-clock seconds of the last call
 
@@ -77,8 +79,6 @@ class IntervalUpdateController final : public LoopActionController<platform::Del
   float DeltaTime = 0;     // this frame's time, set by the owner
 
   void Perform() override;
-
- protected:
   void InvokeAction(LoopNodeInterval& node) override;
 
  private:

@@ -1,0 +1,150 @@
+// The framework's speed promises, each measured in one run:
+//   budget: 10,000 queued automatic delayed calls, frame after frame on the real clock; the work of each frame, from
+//           its start to the end of the delayed calls, against the frame budget plus 1 ms (at most 1);
+//   registry: one pass of the per-frame registry with 10,000 callbacks against a plain loop over 10,000 function
+//             objects (at most 1.5).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "framework/root/frame_update_registry.h"
+#include "framework/routines/coroutine_mgr.h"
+#include "framework/timing/performance_mgr.h"
+#include "platform/core/clock.h"
+#include "platform/core/run_local.h"
+#include "platform/scene/frame_loop.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_object.h"
+
+namespace {
+
+constexpr int kCalls = 10000;
+constexpr int kCallbacks = 10000;
+
+// Reads how long the frame has worked, once the delayed calls of the frame are done.
+class FrameEnd : public platform::Behaviour {
+  HRX_OBJECT(FrameEnd, platform::Behaviour, "bench::FrameEnd")
+
+ public:
+  static inline platform::Stopwatch sinceStart;
+  static inline std::int64_t startedFrame = -1;
+  std::vector<double> workMs;
+
+ private:
+  void OnFrame() override {
+    if (startedFrame == platform::Time::FrameCount()) workMs.push_back(sinceStart.ElapsedMilliseconds());
+  }
+};
+
+void Spin(std::int64_t nanos) {
+  const platform::Stopwatch watch;
+  while (watch.ElapsedNanos() < nanos) {
+  }
+}
+
+// Every call spins for `state.range(0)` microseconds.
+void BM_AutomaticCallsKeepToTheBudget(benchmark::State& state) {
+  const std::int64_t costNanos = state.range(0) * 1000;
+  double worst = 0;
+  double budget = 0;
+  std::size_t frames = 0;
+  for (auto _ : state) {
+    platform::Time::SetFixedDelta(0.001f);  // every frame has a fixed step, which takes the frame start
+    platform::FrameLoop::Hook(platform::FramePhase::kFixedStep).Add([] {
+      if (FrameEnd::startedFrame == platform::Time::FrameCount()) return;
+      FrameEnd::startedFrame = platform::Time::FrameCount();
+      FrameEnd::sinceStart.Restart();
+    });
+    auto& managers = platform::SceneObject::Create("Managers");
+    managers.AddComponent<HRX::PerformanceMgr>();
+    managers.AddComponent<HRX::CoroutineMgr>();
+    auto& end = managers.AddComponent<FrameEnd>();
+    platform::FrameLoop::RunFrame();
+    int done = 0;
+    for (int i = 0; i < kCalls; ++i) {
+      HRX::CoroutineMgr::DelayCall([costNanos, &done] {
+        Spin(costNanos);
+        ++done;
+      });
+    }
+    while (done < kCalls) platform::FrameLoop::RunFrame();
+    worst = *std::max_element(end.workMs.begin(), end.workMs.end());
+    budget = HRX::PerformanceMgr::frameTimeBudget();
+    frames = end.workMs.size();
+    platform::Scene::DestroyAll();
+    platform::EndRun();
+  }
+  state.counters["worst_ms"] = worst;
+  state.counters["budget_ms"] = budget;
+  state.counters["frames"] = static_cast<double>(frames);
+  state.counters["ratio"] = worst / (budget + 1);
+}
+BENCHMARK(BM_AutomaticCallsKeepToTheBudget)->Arg(100)->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_RegistryUpdate(benchmark::State& state) {
+  std::vector<int> listeners(kCallbacks);
+  long sum = 0;
+  for (int& listener : listeners) {
+    HRX::FrameUpdateRegistry::RegisterUpdate(&listener, [&sum](float dt) { sum += static_cast<long>(dt); });
+  }
+  for (auto _ : state) {
+    HRX::FrameUpdateRegistry::Update(1.0f);
+    benchmark::ClobberMemory();
+  }
+  benchmark::DoNotOptimize(sum);
+  platform::EndRun();
+}
+BENCHMARK(BM_RegistryUpdate)->Repetitions(9)->ReportAggregatesOnly(true);
+
+void BM_PlainFunctionLoop(benchmark::State& state) {
+  long sum = 0;
+  std::vector<std::function<void(float)>> callbacks(kCallbacks, [&sum](float dt) { sum += static_cast<long>(dt); });
+  for (auto _ : state) {
+    for (auto& callback : callbacks) callback(1.0f);
+    benchmark::ClobberMemory();
+  }
+  benchmark::DoNotOptimize(sum);
+}
+BENCHMARK(BM_PlainFunctionLoop)->Repetitions(9)->ReportAggregatesOnly(true);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      // Repeated runs compare by their medians: the machine may be busy with other work.
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
+      times[run.run_name.function_name] = run.GetAdjustedRealTime();
+      if (auto it = run.counters.find("ratio"); it != run.counters.end()) budgets[run.benchmark_name()] = it->second;
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  void PrintRatio(const char* what, const std::string& measured, const std::string& base, const char* promise) {
+    if (!times.contains(measured) || !times.contains(base)) return;
+    std::printf("%s: %s / %s = %.3f (promise: %s)\n", what, measured.c_str(), base.c_str(),
+                times[measured] / times[base], promise);
+  }
+  void PrintBudgets() {
+    for (const auto& [name, ratio] : budgets) {
+      std::printf("budget: %s worst frame / (budget + 1 ms) = %.3f (promise: <= 1)\n", name.c_str(), ratio);
+    }
+  }
+  std::map<std::string, double> times;
+  std::map<std::string, double> budgets;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintBudgets();
+  reporter.PrintRatio("registry", "BM_RegistryUpdate", "BM_PlainFunctionLoop", "<= 1.5");
+  benchmark::Shutdown();
+  return 0;
+}
