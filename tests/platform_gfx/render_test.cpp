@@ -173,6 +173,27 @@ TEST_F(RenderTest, RenderTextureTakesACameraPicture) {
   EXPECT_TRUE(Near(target.GetPixel(32, 16), {200, 100, 50, 255}));
 }
 
+TEST_F(RenderTest, SkyboxDrawsSkyAboveAndGroundBelowTheHorizon) {
+  auto& camera = MakeCamera({0, 1, -10});
+  camera.clearFlags = platform::CameraClear::kSkybox;
+  auto& sky = platform::Material::Create(*platform::Shader::Find("Skybox/Gradient"));
+  sky.SetColor("_SkyColor", platform::Color::FromBytes(40, 90, 200));
+  sky.SetColor("_HorizonColor", platform::Color::FromBytes(200, 220, 240));
+  sky.SetColor("_GroundColor", platform::Color::FromBytes(60, 50, 40));
+  camera.AddComponent<platform::Skybox>()->material = &sky;
+  MakeBox({0, 1, 0}, platform::Color::Red());
+  Draw();
+  Keep("render_skybox");
+  EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight - 2), {40, 90, 200, 255}, 12));
+  EXPECT_TRUE(Near(Pixel(kWidth / 2, 2), {60, 50, 40, 255}, 12));
+  // The scene draws over the sky.
+  EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight / 2), {255, 0, 0, 255}));
+  // Without a sky material the camera clears to its colour.
+  camera.GetComponent<platform::Skybox>()->material = nullptr;
+  Draw();
+  EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight - 2), {20, 30, 60, 255}));
+}
+
 TEST_F(RenderTest, DamagedPictureGivesPlaceholderAndError) {
   const std::vector<std::uint8_t> junk = {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5};
   const auto errors = platform::Console::Count(platform::LogType::kError);

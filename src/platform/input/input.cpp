@@ -81,11 +81,19 @@ Finger* FindFinger(InputState& s, std::int64_t key) {
   return nullptr;
 }
 
-// SDL window coordinates (top-left origin) to logical screen pixels (bottom-left origin).
-Vector2 FromWindow(float x, float y, bool normalised) {
+// SDL window coordinates (top-left origin; fractions of the window for fingers) to logical screen pixels
+// (bottom-left origin). The window may be shown at another size than the logical screen.
+Vector2 FromWindow(float x, float y, bool normalised, Uint32 windowId = 0) {
   const float w = float(Screen::Width());
   const float h = float(Screen::Height());
   if (normalised) return {x * w, (1 - y) * h};
+  int ww = 0;
+  int wh = 0;
+  if (SDL_Window* window = SDL_GetWindowFromID(windowId)) SDL_GetWindowSize(window, &ww, &wh);
+  if (ww > 0 && wh > 0) {
+    x *= w / float(ww);
+    y *= h / float(wh);
+  }
   return {x, h - y};
 }
 
@@ -114,13 +122,13 @@ void ReadSdl(InputState& s) {
         const bool pressed = e.type == SDL_MOUSEBUTTONDOWN;
         s.buttons[button] = pressed;
         (pressed ? s.down : s.up)[button] = true;
-        s.mouse = FromWindow(float(e.button.x), float(e.button.y), false);
+        s.mouse = FromWindow(float(e.button.x), float(e.button.y), false, e.button.windowID);
         if (button == 0) s.incoming.push_back({pressed ? Kind::kDown : Kind::kUp, kMouseKey, s.mouse});
         break;
       }
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-        s.mouse = FromWindow(float(e.motion.x), float(e.motion.y), false);
+        s.mouse = FromWindow(float(e.motion.x), float(e.motion.y), false, e.motion.windowID);
         if (s.buttons[0]) s.incoming.push_back({Kind::kMove, kMouseKey, s.mouse});
         break;
       case SDL_MOUSEWHEEL:

@@ -12,6 +12,7 @@ namespace platform {
 
 HRX_REGISTER(Camera);
 HRX_REGISTER(Light);
+HRX_REGISTER(Skybox);
 
 namespace {
 

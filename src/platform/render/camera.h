@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "platform/math/math.h"
+#include "platform/render/material.h"
 #include "platform/render/texture.h"
 #include "platform/scene/scene_object.h"
 
 namespace platform {
 
-enum class CameraClear { kSolidColor, kDepth, kNothing };
+// kSkybox draws the material of the camera's Skybox behind everything (the background colour without one).
+enum class CameraClear { kSolidColor, kDepth, kNothing, kSkybox };
 
 class Camera : public Behaviour {
   HRX_OBJECT(Camera, Behaviour, "platform::Camera")
@@ -59,6 +61,17 @@ class Camera : public Behaviour {
  private:
   void OnEnable() override;
   Vector2 TargetSize() const;
+};
+
+// The sky a camera draws behind its scene when it clears with kSkybox. The built-in "Skybox/Gradient" shader blends
+// _SkyColor above, _HorizonColor at and _GroundColor below the horizon by the view direction.
+class Skybox : public Behaviour {
+  HRX_OBJECT(Skybox, Behaviour, "platform::Skybox")
+
+ public:
+  static void Describe(Type<Skybox>& type) { type.Field("material", &Skybox::material); }
+
+  Handle<Material> material;
 };
 
 // One directional light with the scene's ambient colour; the first enabled light counts.

@@ -82,13 +82,33 @@ void ClearTarget(const Camera& camera, Rect pixels) {
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glStencilMask(0xff);
   GLbitfield bits = GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT;
-  if (camera.clearFlags == CameraClear::kSolidColor) {
+  if (camera.clearFlags == CameraClear::kSolidColor || camera.clearFlags == CameraClear::kSkybox) {
     const Color c = camera.backgroundColor;
     glClearColor(c.r, c.g, c.b, c.a);
     bits |= GL_COLOR_BUFFER_BIT;
   }
   if (camera.clearFlags != CameraClear::kNothing) glClear(bits);
   glDisable(GL_SCISSOR_TEST);
+}
+
+void DrawSky(Camera& camera, QuadBatch& batch, const Matrix4& viewProj) {
+  if (camera.clearFlags != CameraClear::kSkybox) return;
+  auto* sky = camera.GetComponent<Skybox>();
+  Material* material = sky && sky->IsActiveAndEnabled() ? sky->material.Get() : nullptr;
+  if (!material) return;
+  // A quad just inside the far plane that covers the view.
+  const float depth = camera.farClipPlane * 0.99f;
+  UiVertex corners[4];
+  const Vector2 at[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  for (int i = 0; i < 4; ++i) {
+    corners[i] = {camera.ViewportToWorldPoint({at[i].x, at[i].y, depth}), at[i], {255, 255, 255, 255}};
+  }
+  const Vector3 eye = camera.Transform().Position();
+  material->SetVector("_Eye", {eye.x, eye.y, eye.z, 1});
+  batch.Clear();
+  batch.AddQuad(*material, nullptr, {}, corners);
+  batch.Draw(viewProj);
+  batch.Clear();
 }
 
 void DrawSprite(SpriteRenderer& r, Material& material, QuadBatch& batch) {
@@ -164,6 +184,7 @@ void RenderPipeline::RenderCamera(Camera& camera) {
   });
 
   const Matrix4 viewProj = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
+  DrawSky(camera, p.sprites, viewProj);
   const LightValues light = SceneLight();
   const Color ambient = RenderSettings::AmbientLight();
   auto drawList = [&](std::vector<Work>& list) {

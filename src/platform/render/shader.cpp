@@ -94,6 +94,32 @@ void main() {
 }
 )";
 
+constexpr const char* kSkyVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+void main() {
+  vWorld = aPosition;
+  gl_Position = uViewProj * uModel * vec4(aPosition, 1.0);
+}
+)";
+
+constexpr const char* kSkyFragment = R"(
+in vec3 vWorld;
+uniform vec4 _Eye;
+uniform vec4 _SkyColor;
+uniform vec4 _HorizonColor;
+uniform vec4 _GroundColor;
+out vec4 fragColor;
+void main() {
+  float up = normalize(vWorld - _Eye.xyz).y;
+  vec4 above = mix(_HorizonColor, _SkyColor, smoothstep(0.0, 0.6, up));
+  vec4 below = mix(_HorizonColor, _GroundColor, smoothstep(0.0, 0.15, -up));
+  fragColor = vec4(up >= 0.0 ? above.rgb : below.rgb, 1.0);
+}
+)";
+
 constexpr const char* kErrorFragment = R"(
 out vec4 fragColor;
 void main() { fragColor = vec4(1.0, 0.0, 1.0, 1.0); }
@@ -178,6 +204,8 @@ void RegisterBuiltIns() {
   r.builtIn = true;
   Shader::Register("Unlit/Texture", kCommonVertex, kUnlitFragment, {});
   Shader::Register("Lit/Diffuse", kCommonVertex, kLitFragment, {});
+  Shader::Register("Skybox/Gradient", kSkyVertex, kSkyFragment,
+                   {BlendMode::kOpaque, CullMode::kOff, false, false, kOpaqueQueue / 2});
   Shader::Register("UI/Default", kCommonVertex, kUiFragment,
                    {BlendMode::kAlpha, CullMode::kOff, false, false, kTransparentQueue});
 }
