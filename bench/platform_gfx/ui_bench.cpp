@@ -31,8 +31,8 @@ platform::SpriteAtlas& MakeAtlas() {
   std::vector<platform::SpriteAtlas::Entry> entries;
   for (int i = 0; i < kSprites; ++i) {
     auto& t = platform::Texture::Create(32, 32);
-    std::vector<platform::Color32> fill(32 * 32, platform::Color32{std::uint8_t(12 * i), 180, std::uint8_t(255 - 12 * i),
-                                                                   255});
+    std::vector<platform::Color32> fill(32 * 32,
+                                        platform::Color32{std::uint8_t(12 * i), 180, std::uint8_t(255 - 12 * i), 255});
     t.SetPixels(fill);
     entries.push_back({"sprite" + std::to_string(i), &t});
   }
@@ -93,8 +93,8 @@ void BM_PrebuiltMesh(benchmark::State& state) {
     const platform::Vector2 c = Cell(i);
     const float h = kSide / 2;
     const auto base = std::uint32_t(vertices.size());
-    vertices.insert(vertices.end(), {{c.x - h, c.y - h, 0}, {c.x + h, c.y - h, 0}, {c.x + h, c.y + h, 0},
-                                     {c.x - h, c.y + h, 0}});
+    vertices.insert(vertices.end(),
+                    {{c.x - h, c.y - h, 0}, {c.x + h, c.y - h, 0}, {c.x + h, c.y + h, 0}, {c.x - h, c.y + h, 0}});
     uvs.insert(uvs.end(), {{uv.x, uv.y}, {uv.xMax(), uv.y}, {uv.xMax(), uv.yMax()}, {uv.x, uv.yMax()}});
     triangles.insert(triangles.end(), {base, base + 2, base + 1, base, base + 3, base + 2});
   }

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <map>
 #include "platform/assets/asset_codec.h"
 #include "platform/core/console.h"
 #include "platform/core/error.h"
-#include <map>
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/sprite.h"
@@ -42,8 +42,8 @@ TEST_F(DrawingCodecTest, SpriteReadsFromBytesWrittenByHand) {
     const auto u = std::bit_cast<std::uint32_t>(f);
     for (int i = 0; i < 4; ++i) bytes.push_back(std::uint8_t(u >> (8 * i)));
   }
-  auto& sprite = dynamic_cast<platform::Sprite&>(
-      platform::DecodeAsset("platform::Sprite", bytes, "ui/star.sprite", Resolver()));
+  auto& sprite =
+      dynamic_cast<platform::Sprite&>(platform::DecodeAsset("platform::Sprite", bytes, "ui/star.sprite", Resolver()));
   EXPECT_EQ(sprite.GetTexture(), &texture);
   EXPECT_EQ(sprite.Area(), (platform::Rect{8, 4, 16, 16}));
   EXPECT_EQ(sprite.Pivot(), platform::Vector2(0.5f, 0));
@@ -68,8 +68,8 @@ TEST_F(DrawingCodecTest, DrawingKindsSurviveARoundTrip) {
   material.SetTexture("_Mask", &t2);
   material.EnableKeyword("OVERLAY");
   material.SetRenderQueue(3100);
-  auto& m2 = dynamic_cast<platform::Material&>(
-      platform::DecodeAsset("platform::Material", Encode(material), "m", Resolver()));
+  auto& m2 =
+      dynamic_cast<platform::Material&>(platform::DecodeAsset("platform::Material", Encode(material), "m", Resolver()));
   EXPECT_EQ(m2.GetShader(), material.GetShader());
   EXPECT_EQ(m2.GetColor("_MaskColor"), (platform::Color{1, 0.5f, 0, 1}));
   EXPECT_EQ(m2.GetFloat("_Cutoff"), 0.25f);

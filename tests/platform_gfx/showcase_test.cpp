@@ -82,17 +82,16 @@ TEST_F(ShowcaseTest, GameScreenWithTextButtonAndMaskedList) {
                     i % 2 ? Color::FromBytes(62, 80, 112) : Color::FromBytes(70, 90, 126), &content.Transform());
     row.sprite = &round;
     row.type = platform::ImageType::kSliced;
-    Label("Name", {{0, 0}, {1, 1}, {0, 0}, {-24, 0}},
-          std::string(names[i]) + "  Lv." + std::to_string(3 + i), 18, platform::TextAnchor::kMiddleLeft,
-          &row.Transform());
+    Label("Name", {{0, 0}, {1, 1}, {0, 0}, {-24, 0}}, std::string(names[i]) + "  Lv." + std::to_string(3 + i), 18,
+          platform::TextAnchor::kMiddleLeft, &row.Transform());
   }
 
   auto& button = Box("Button", {{0.5f, 0}, {0.5f, 0}, {0, 24}, {200, 56}, {0.5f, 0}}, accent);
   button.sprite = &round;
   button.type = platform::ImageType::kSliced;
   button.Owner().AddComponent<platform::Button>();
-  auto& caption = Label("Caption", {{0, 0}, {1, 1}, {0, 0}, {0, 0}}, "Upgrade", 22,
-                        platform::TextAnchor::kMiddleCenter, &button.Transform());
+  auto& caption = Label("Caption", {{0, 0}, {1, 1}, {0, 0}, {0, 0}}, "Upgrade", 22, platform::TextAnchor::kMiddleCenter,
+                        &button.Transform());
   caption.color = Color::FromBytes(40, 28, 12);
 
   Draw();

@@ -36,7 +36,8 @@ class UiTest : public GfxTest {
     return o;
   }
 
-  platform::Image& Box(const char* name, const Place& place, platform::Color color, platform::Transform* parent = nullptr) {
+  platform::Image& Box(const char* name, const Place& place, platform::Color color,
+                       platform::Transform* parent = nullptr) {
     auto& image = Element(name, place, parent).AddComponent<platform::Image>();
     image.color = color;
     return image;

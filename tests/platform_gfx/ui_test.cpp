@@ -105,7 +105,8 @@ TEST_F(UiTest, SlicedBordersShrinkTogetherInARectSmallerThanThem) {
 TEST_F(UiTest, MaskClipsItsChildrenAndTheirClicks) {
   auto& window = Box("Window", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}}, platform::Color::Blue());
   window.Owner().AddComponent<platform::Mask>();
-  auto& row = Box("Row", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 40}}, platform::Color::Green(), &window.Transform());
+  auto& row =
+      Box("Row", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {300, 40}}, platform::Color::Green(), &window.Transform());
   int clicks = 0;
   auto& button = row.Owner().AddComponent<platform::Button>();
   button.onClick.Add([&] { ++clicks; });
@@ -135,8 +136,8 @@ TEST_F(UiTest, MaskClipsItsChildrenAndTheirClicks) {
 TEST_F(UiTest, NestedMasksClipToBoth) {
   auto& outer = Box("Outer", {{0, 0}, {0, 0}, {0, 0}, {200, 200}, {0, 0}}, platform::Color::Blue());
   outer.Owner().AddComponent<platform::Mask>();
-  auto& inner = Box("Inner", {{0, 0}, {0, 0}, {100, 100}, {200, 200}, {0, 0}}, platform::Color::Red(),
-                    &outer.Transform());
+  auto& inner =
+      Box("Inner", {{0, 0}, {0, 0}, {100, 100}, {200, 200}, {0, 0}}, platform::Color::Red(), &outer.Transform());
   inner.Owner().AddComponent<platform::Mask>();
   Box("Leaf", {{0, 0}, {1, 1}, {0, 0}, {400, 400}}, platform::Color::Green(), &inner.Transform());
   Draw();
@@ -261,7 +262,7 @@ TEST_F(PointerTest, DragBeginsPastTheThresholdAndEndsWithADrop) {
   platform::TouchScript::Up(0);
   StepFrame();
   EXPECT_EQ(log, (std::vector<std::string>{"Source down", "Source select", "Source begin-drag", "Source drag 95",
-                                            "Source drag 100", "Source up", "Goal drop", "Source end-drag"}));
+                                           "Source drag 100", "Source up", "Goal drop", "Source end-drag"}));
 }
 
 TEST_F(PointerTest, QuickClicksCountUpAndScrollGoesToTheObjectUnderTheMouse) {
@@ -337,7 +338,8 @@ TEST_F(UiTest, ImagesOfOneAtlasDrawInOneCall) {
   }
   auto& atlas = platform::SpriteAtlas::Pack("atlas", entries);
   for (int i = 0; i < 40; ++i) {
-    auto& image = Box("Cell", {{0, 0}, {0, 0}, {float(8 * i), float(4 * i)}, {16, 16}, {0, 0}}, platform::Color::White());
+    auto& image =
+        Box("Cell", {{0, 0}, {0, 0}, {float(8 * i), float(4 * i)}, {16, 16}, {0, 0}}, platform::Color::White());
     image.sprite = atlas.GetSprite("s" + std::to_string(i % 4));
   }
   Draw();
@@ -402,8 +404,8 @@ TEST_F(PointerTest, SliderFillFollowsTheValueAndThePointerSetsIt) {
 }
 
 TEST_F(PointerTest, ScreenPointsMeetRectsThroughTheirCanvasCamera) {
-  auto& overlay = static_cast<platform::UiRect&>(Element("Overlay", {{0, 0}, {0, 0}, {50, 50}, {100, 40}, {0, 0}})
-                                                     .Transform());
+  auto& overlay =
+      static_cast<platform::UiRect&>(Element("Overlay", {{0, 0}, {0, 0}, {50, 50}, {100, 40}, {0, 0}}).Transform());
   overlay.ApplyAnchors();
   auto local = platform::ScreenPointToLocalPointInRectangle(overlay, {60, 70}, nullptr);
   ASSERT_TRUE(local);

@@ -69,7 +69,8 @@ int FreeFingerId(const InputState& s, std::int64_t key) {
   if (key == kMouseKey) return 0;
   if (key <= kScriptBase) return static_cast<int>(kScriptBase - key);
   for (int id = 1;; ++id) {
-    bool used = std::any_of(s.fingers.begin(), s.fingers.end(), [&](const Finger& f) { return f.touch.fingerId == id; });
+    bool used =
+        std::any_of(s.fingers.begin(), s.fingers.end(), [&](const Finger& f) { return f.touch.fingerId == id; });
     if (!used) return id;
   }
 }

@@ -179,7 +179,8 @@ void RenderPipeline::RenderCamera(Camera& camera) {
   });
   std::stable_sort(transparent.begin(), transparent.end(), [](const Work& a, const Work& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
-    if (a.renderer->sortingOrder != b.renderer->sortingOrder) return a.renderer->sortingOrder < b.renderer->sortingOrder;
+    if (a.renderer->sortingOrder != b.renderer->sortingOrder)
+      return a.renderer->sortingOrder < b.renderer->sortingOrder;
     return a.distance > b.distance;
   });
 
@@ -251,7 +252,9 @@ bool gpu::UseMaterial(Material& material, Texture* mainTexture, const Matrix4& m
   glUseProgram(program);
   const ShaderState& s = shader->State();
   switch (s.blend) {
-    case BlendMode::kOpaque: glDisable(GL_BLEND); break;
+    case BlendMode::kOpaque:
+      glDisable(GL_BLEND);
+      break;
     case BlendMode::kAlpha:
       glEnable(GL_BLEND);
       glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

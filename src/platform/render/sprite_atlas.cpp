@@ -18,8 +18,8 @@ struct Placement {
 };
 
 // Shelf packing into a square of `side`; false when the pictures do not fit.
-bool Place(const std::vector<SpriteAtlas::Entry>& entries, const std::vector<std::size_t>& order, int side,
-           int padding, std::vector<Placement>& out) {
+bool Place(const std::vector<SpriteAtlas::Entry>& entries, const std::vector<std::size_t>& order, int side, int padding,
+           std::vector<Placement>& out) {
   int x = padding;
   int y = padding;
   int shelf = 0;

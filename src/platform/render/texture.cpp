@@ -174,8 +174,16 @@ void Texture::ReadPixels(Rect area, int destX, int destY) {
   int w = static_cast<int>(area.width);
   int h = static_cast<int>(area.height);
   // Keep to what both the target and this texture hold.
-  if (x0 < 0) { destX -= x0; w += x0; x0 = 0; }
-  if (y0 < 0) { destY -= y0; h += y0; y0 = 0; }
+  if (x0 < 0) {
+    destX -= x0;
+    w += x0;
+    x0 = 0;
+  }
+  if (y0 < 0) {
+    destY -= y0;
+    h += y0;
+    y0 = 0;
+  }
   w = std::min({w, target.Width() - x0, width_ - destX});
   h = std::min({h, target.Height() - y0, height_ - destY});
   if (w <= 0 || h <= 0 || destX < 0 || destY < 0) return;
@@ -274,7 +282,9 @@ ScopedRenderTarget::ScopedRenderTarget(RenderTexture* target) : previous_(Render
   RenderTexture::SetActive(target);
 }
 
-ScopedRenderTarget::~ScopedRenderTarget() { RenderTexture::SetActive(platform::IsAlive(previous_) ? previous_ : nullptr); }
+ScopedRenderTarget::~ScopedRenderTarget() {
+  RenderTexture::SetActive(platform::IsAlive(previous_) ? previous_ : nullptr);
+}
 
 void BindRenderTarget(RenderTexture* target) {
   RenderTexture& t = target ? *target : Display::ScreenTarget();

@@ -105,8 +105,8 @@ GlyphImage GlyphAtlas::Get(text_detail::Face& face, int pixelSize, std::uint32_t
   for (int row = 0; row < h; ++row) {
     const unsigned char* src = bitmap.buffer + std::ptrdiff_t(row) * bitmap.pitch;
     for (int col = 0; col < w; ++col) {
-      std::uint8_t coverage = bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? ((src[col / 8] >> (7 - col % 8)) & 1) * 255
-                                                                      : src[col];
+      std::uint8_t coverage =
+          bitmap.pixel_mode == FT_PIXEL_MODE_MONO ? ((src[col / 8] >> (7 - col % 8)) & 1) * 255 : src[col];
       block[std::size_t(h - 1 - row) * w + col] = {255, 255, 255, coverage};
     }
   }

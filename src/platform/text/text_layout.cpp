@@ -103,8 +103,7 @@ class Shaper {
     face.UseSize(size_);
     hb_buffer_t* buffer = buffer_.get();
     hb_buffer_clear_contents(buffer);
-    hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(p.text), p.length, unsigned(start),
-                        length);
+    hb_buffer_add_utf16(buffer, reinterpret_cast<const std::uint16_t*>(p.text), p.length, unsigned(start), length);
     hb_buffer_set_direction(buffer, rtl ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
     hb_buffer_guess_segment_properties(buffer);
     hb_shape(face.hb, buffer, nullptr, 0);
@@ -114,8 +113,8 @@ class Shaper {
     for (unsigned i = 0; i < count; ++i) {
       const float advance = float(pos[i].x_advance) / 64.0f;
       if (out) {
-        out->push_back({&face, info[i].codepoint, pen + float(pos[i].x_offset) / 64.0f,
-                        float(pos[i].y_offset) / 64.0f, int(info[i].cluster)});
+        out->push_back({&face, info[i].codepoint, pen + float(pos[i].x_offset) / 64.0f, float(pos[i].y_offset) / 64.0f,
+                        int(info[i].cluster)});
       }
       if (advances) (*advances)[info[i].cluster] += advance;
       pen += advance;

@@ -69,9 +69,8 @@ void Canvas::LayOut() {
     } else {
       // Fills the camera's view at the plane distance, one canvas unit being 1 / scale pixels.
       const platform::Rect pixels = camera->PixelRect();
-      const float worldHeight = camera->orthographic
-                                    ? 2 * camera->orthographicSize
-                                    : 2 * planeDistance * std::tan(camera->fieldOfView * kDeg2Rad / 2);
+      const float worldHeight = camera->orthographic ? 2 * camera->orthographicSize
+                                                     : 2 * planeDistance * std::tan(camera->fieldOfView * kDeg2Rad / 2);
       const float perPixel = pixels.height > 0 ? worldHeight / pixels.height : 1;
       const platform::Transform& eye = camera->Transform();
       rect.SetPivot({0.5f, 0.5f});

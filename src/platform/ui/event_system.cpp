@@ -176,9 +176,13 @@ void EventSystem::Process() {
     d.pointerId = t.fingerId;
     d.used = false;
     switch (t.phase) {
-      case TouchPhase::kBegan: Press(d, t.position); break;
+      case TouchPhase::kBegan:
+        Press(d, t.position);
+        break;
       case TouchPhase::kMoved:
-      case TouchPhase::kStationary: Move(d, t.position); break;
+      case TouchPhase::kStationary:
+        Move(d, t.position);
+        break;
       case TouchPhase::kEnded:
       case TouchPhase::kCanceled:
         Release(s, d, t.position, t.phase == TouchPhase::kCanceled);

@@ -13,7 +13,9 @@ void VertexHelper::Clear() {
   indices_.clear();
 }
 
-void VertexHelper::AddVertex(Vector3 position, Vector2 uv, Color32 color) { vertices_.push_back({position, uv, color}); }
+void VertexHelper::AddVertex(Vector3 position, Vector2 uv, Color32 color) {
+  vertices_.push_back({position, uv, color});
+}
 
 void VertexHelper::AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
   indices_.insert(indices_.end(), {a, b, c});
@@ -30,8 +32,9 @@ void VertexHelper::AddQuad(Rect p, Rect uv, Color32 color) {
 }
 
 void Graphic::Describe(Type<Graphic>& type) {
-  type.Field("color", &Graphic::color).Field("raycastTarget", &Graphic::raycastTarget).Field("material",
-                                                                                              &Graphic::material);
+  type.Field("color", &Graphic::color)
+      .Field("raycastTarget", &Graphic::raycastTarget)
+      .Field("material", &Graphic::material);
 }
 
 UiRect* Graphic::RectTransform() const {

@@ -96,9 +96,7 @@ void Image::SetNativeSize() {
   rect->SetSizeDelta(s->Area().Size());
 }
 
-void RawImage::Describe(Type<RawImage>& type) {
-  type.Field("texture", &RawImage::texture);
-}
+void RawImage::Describe(Type<RawImage>& type) { type.Field("texture", &RawImage::texture); }
 
 void RawImage::PopulateMesh(VertexHelper& vh) const {
   const UiRect* rect = RectTransform();

@@ -42,7 +42,8 @@ TextSettings Text::Settings() const {
 
 const TextLayout& Text::Layout() const {
   const TextSettings s = Settings();
-  if (!laidOut_ || laidText_ != text || !Same(s, laidSettings_) || layout_.atlasGeneration != GlyphAtlas::Generation()) {
+  if (!laidOut_ || laidText_ != text || !Same(s, laidSettings_) ||
+      layout_.atlasGeneration != GlyphAtlas::Generation()) {
     layout_ = LayoutText(text, s);
     laidText_ = text;
     laidSettings_ = s;

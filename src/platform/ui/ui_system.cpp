@@ -144,7 +144,8 @@ std::vector<Canvas*> CanvasesTopFirst() {
   };
   // Of two equal canvases the later one draws on top, so it comes first.
   std::reverse(canvases.begin(), canvases.end());
-  std::stable_sort(canvases.begin(), canvases.end(), [&](const Canvas* a, const Canvas* b) { return rank(a) > rank(b); });
+  std::stable_sort(canvases.begin(), canvases.end(),
+                   [&](const Canvas* a, const Canvas* b) { return rank(a) > rank(b); });
   return canvases;
 }
 

@@ -14,11 +14,11 @@ enum class EntryKind { kPlain, kMaskWrite, kMaskUndo };
 struct Entry {
   Graphic* graphic;
   EntryKind kind;
-  float alpha;        // of the canvas groups above
-  bool blocks;        // no group above stops raycasts
-  int maskDepth;      // masks around the graphic
-  int parentMask;     // index of the enclosing mask's write entry, or -1
-  bool showGraphic;   // for mask entries
+  float alpha;       // of the canvas groups above
+  bool blocks;       // no group above stops raycasts
+  int maskDepth;     // masks around the graphic
+  int parentMask;    // index of the enclosing mask's write entry, or -1
+  bool showGraphic;  // for mask entries
 };
 
 // Hooks the canvases into the render pipeline of this run.
