@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <thread>
+
+#include "boot/ab/assets.h"
+#include "boot/ab/bundles.h"
+#include "boot/ab/helper.h"
+#include "boot_fixture.h"
+#include "platform/assets/template.h"
+#include "platform/io/files.h"
+#include "platform/ui/image.h"
+#include "service_process.h"
+
+namespace {
+
+// Runs the packer over one source file; returns its status and what it wrote on standard error.
+std::pair<int, std::string> RunPacker(const std::filesystem::path& folder, const std::string& source) {
+  std::filesystem::create_directories(folder / "src");
+  EXPECT_TRUE(platform::WriteFileAtomic(folder / "src" / "content.lua", std::string_view(source)));
+  const std::string command = std::string(HRX_SERVICE_DIR) + "/hrx_packer --source " + (folder / "src").string() +
+                              " --out " + (folder / "out").string() + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string output;
+  char buffer[256];
+  while (pipe && std::fgets(buffer, sizeof buffer, pipe)) output += buffer;
+  const int status = pipe ? pclose(pipe) : -1;
+  return {status, output};
+}
+
+using PackerTest = hrx::test::ClientTest;
+
+TEST_F(PackerTest, FaultsNameTheFileAndLine) {
+  const std::string head = "archive { name = 'a.ab', location = 'pack' }\narchive { name = 'b.ab', location = 'pack' }\n"
+                           "text { archive = 'b.ab', path = 'b.txt', text = 'b' }\n";
+  struct Case {
+    const char* what;
+    std::string body;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"unknown type", "template { archive = 'a.ab', path = 't', root = { name = 'r', components = { component('x::Nope') } } }",
+       "src/content.lua:4: node \"r\": unknown type x::Nope"},
+      {"unknown field", "template { archive = 'a.ab', path = 't', root = { name = 'r', components = { component('platform::Image', { sprit = 1 }) } } }",
+       "src/content.lua:4: node \"r\": unknown field sprit"},
+      {"dangling asset", "template { archive = 'a.ab', path = 't', root = { name = 'r', components = { component('platform::Image', { sprite = asset('none.sprite') }) } } }",
+       "src/content.lua:4: dangling reference to asset \"none.sprite\""},
+      {"dangling node", "template { archive = 'a.ab', path = 't', root = { name = 'r', components = { component('platform::Image', { material = ref('Nowhere') }) } } }",
+       "src/content.lua:4: dangling reference to node \"Nowhere\""},
+      {"not a dependency", "template { archive = 'a.ab', path = 't', root = { name = 'r', components = { component('platform::Text', { font = asset('b.txt') }) } } }",
+       "which a.ab does not depend on"},
+      {"unknown archive", "text { archive = 'c.ab', path = 'c', text = '' }", "src/content.lua:4: unknown archive c.ab"},
+      {"unsafe archive name", "archive { name = '../x.ab', location = 'pack' }", "src/content.lua:4: the archive name"},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const auto [status, output] = RunPacker(DataFolder() / std::to_string(n++), head + c.body + "\n");
+    EXPECT_NE(status, 0) << c.what;
+    EXPECT_NE(output.find(c.message), std::string::npos) << c.what << ": " << output;
+  }
+  const auto [status, output] = RunPacker(DataFolder() / "good", head);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_TRUE(std::filesystem::exists(DataFolder() / "good" / "out" / "data" / "AssetBundles" / "b.ab"));
+}
+
+using SampleContentTest = hrx::test::BootTest;
+
+TEST_F(SampleContentTest, LoadingScreenLoadsFromTheLocalContentServer) {
+  const std::filesystem::path content = HRX_SAMPLE_CONTENT;
+  std::filesystem::copy(content / "data", platform::Paths::ReadOnlyData(), std::filesystem::copy_options::recursive);
+  hrx::test::ServiceProcess server("hrx_content_server", {"--port", "0", "--root", (content / "cdn").string()});
+  ASSERT_GT(server.Port(), 0);
+  AB::Assets::SetAssetRootPath(server.Url("/dlc/android/1"));
+  AB::Assets::SetDynamicAssetRootPath(server.Url("/dynamic/android/1/"));
+  auto init = AB::Assets::Initialize(true, true, false, false);
+  for (int i = 0; i < 3000 && !(init.IsDone() && AB::Bundles::IsDynamicBundleInitialized()); ++i) {
+    StepFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  init.Result();
+  ASSERT_TRUE(AB::Bundles::IsDynamicBundleInitialized());
+  EXPECT_EQ(AB::Bundles::GetBundleLocation("common.ab"), AB::BundleLocationEnum::IN_PACK);
+  EXPECT_EQ(AB::Bundles::GetBundleLocation("LogoLoading.prefab.ab"), AB::BundleLocationEnum::REMOTE_CDN);
+  EXPECT_EQ(AB::Bundles::GetBundleLocation("world_pieces.ab"), AB::BundleLocationEnum::REMOTE_DYNAMIC);
+
+  // The main set opens from the download cache only, so it is fetched first, as the update step does.
+  auto fetch = platform::ArchiveWebRequest::Get(AB::Helper::GetDynamicABDataPath("LogoLoading.prefab.ab"),
+                                                AB::Bundles::GetHash128("LogoLoading.prefab.ab"));
+  fetch->Wait();
+  ASSERT_TRUE(fetch->Succeeded()) << fetch->ErrorText();
+  EXPECT_FALSE(AB::Bundles::GetChangedList().Contains("LogoLoading.prefab.ab"));
+
+  auto record = AB::Assets::LoadAssetT<platform::Template>("UI/LogoLoading.prefab", nullptr, false);
+  auto* loading = dynamic_cast<platform::Template*>(record->asset.Get());
+  ASSERT_NE(loading, nullptr);
+  platform::SceneObject& screen = loading->Instantiate();
+  auto* sky = screen.Transform().Find("Sky");
+  ASSERT_NE(sky, nullptr);
+  auto* image = sky->Owner().GetComponent<platform::Image>();
+  ASSERT_NE(image, nullptr);
+  EXPECT_TRUE(image->sprite);  // the sprite came from this bundle, its texture from the built-in one
+
+  auto items = AB::Assets::LoadAsset("Config/items.tsv", nullptr, false);
+  ASSERT_TRUE(items->asset);
+  EXPECT_NE(AB::TextAssetHelper::GetText(*items->asset).find("grass block"), std::string::npos);
+
+  auto house = AB::Assets::LoadDynamicAssetT<platform::Template>("Models/house2.prefab", nullptr, false);
+  EXPECT_TRUE(house->asset);
+}
+
+}  // namespace

@@ -1,0 +1,24 @@
+// hrx_packer --source <content folder> --out <build folder>
+#include <CLI/CLI.hpp>
+
+#include <cstdio>
+
+#include "packer.h"
+#include "platform/core/run_local.h"
+
+int main(int argc, char** argv) {
+  hrx::packer::Options options;
+  CLI::App cli{"Packs the content sources into the client's archives and manifests"};
+  cli.add_option("--source", options.source, "Folder of Lua content sources")->required()->check(CLI::ExistingDirectory);
+  cli.add_option("--out", options.out, "Output folder")->required();
+  CLI11_PARSE(cli, argc, argv);
+  int status = 0;
+  try {
+    hrx::packer::Pack(options);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "%s\n", e.what());
+    status = 1;
+  }
+  platform::EndRun();
+  return status;
+}
