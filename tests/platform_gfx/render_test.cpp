@@ -194,6 +194,25 @@ TEST_F(RenderTest, SkyboxDrawsSkyAboveAndGroundBelowTheHorizon) {
   EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight - 2), {20, 30, 60, 255}));
 }
 
+TEST_F(RenderTest, CameraRendersOnDemandIntoATargetThatIsThenRead) {
+  // The way a capture of the world without the UI works: the camera draws once into a target of its own.
+  auto& camera = MakeCamera();
+  camera.orthographic = true;
+  MakeBox({0, 0, 0}, platform::Color::Green());
+  auto& target = platform::RenderTexture::Create(kWidth, kHeight);
+  camera.targetTexture = &target;
+  camera.Render();
+  camera.targetTexture = nullptr;
+  auto& picture = platform::Texture::Create(64, 64, platform::TextureFormat::kRGB24);
+  {
+    platform::ScopedRenderTarget active(&target);
+    picture.ReadPixels({kWidth / 2.0f - 32, kHeight / 2.0f - 32, 64, 64}, 0, 0);
+  }
+  EXPECT_TRUE(Near(picture.GetPixel(32, 32), {0, 255, 0, 255}));
+  EXPECT_TRUE(Near(picture.GetPixel(0, 0), {20, 30, 60, 255}));
+  EXPECT_EQ(platform::RenderTexture::Active(), nullptr);
+}
+
 TEST_F(RenderTest, DamagedPictureGivesPlaceholderAndError) {
   const std::vector<std::uint8_t> junk = {0x89, 'P', 'N', 'G', 1, 2, 3, 4, 5};
   const auto errors = platform::Console::Count(platform::LogType::kError);

@@ -46,6 +46,17 @@ TEST_F(TextTest, WrapsAtWordsWithinTheBoxWidth) {
   EXPECT_NEAR(wide.lines[0].width, layout.preferredSize.x, 0.5f);
 }
 
+TEST_F(TextTest, ChineseBreaksBetweenAnyTwoCharacters) {
+  // Six characters of 20 pixels in a box of 50: two a line, never a line that starts with the full-width comma.
+  const std::string text = "\xE4\xBD\xA0\xE5\xA5\xBD\xEF\xBC\x8C\xE4\xB8\x96\xE7\x95\x8C\xE4\xBA\xBA";
+  const auto layout = LayoutText(text, Box(50, 400));
+  ASSERT_GE(layout.lineCount, 3);
+  for (const auto& line : layout.lines) {
+    EXPECT_LE(line.width, 50.5f);
+    EXPECT_NE(line.start, 2);
+  }
+}
+
 TEST_F(TextTest, LongWordIsCutBetweenCharactersAndLineFeedsBreak) {
   const auto layout = LayoutText("abcdefghijklmnopqrstuvwxyz\nend", Box(60, 400));
   ASSERT_GE(layout.lineCount, 3);

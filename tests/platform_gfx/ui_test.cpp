@@ -403,6 +403,23 @@ TEST_F(PointerTest, SliderFillFollowsTheValueAndThePointerSetsIt) {
   EXPECT_EQ(slider.Value(), 0);
 }
 
+TEST_F(UiTest, WorldCanvasDrawsInTheSceneOfEachCameraThatSeesIt) {
+  auto& eye = platform::SceneObject::Create("Camera");
+  eye.Transform().SetPosition({0, 0, -10});
+  auto& camera = eye.AddComponent<platform::Camera>();
+  camera.backgroundColor = platform::Color::Black();
+  auto& world = platform::CreateCanvas("World", platform::RenderMode::kWorldSpace);
+  static_cast<platform::UiRect&>(world.Transform()).SetSizeDelta({200, 200});
+  world.Transform().SetLocalScale({0.01f, 0.01f, 0.01f});  // 2 by 2 world units at the origin
+  Box("Sign", {{0, 0}, {1, 1}, {0, 0}, {0, 0}}, platform::Color::Red(), &world.Transform());
+  Draw();
+  EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight / 2), kRed));
+  EXPECT_TRUE(Near(Pixel(5, 5), kBlack));
+  camera.cullingMask = ~1u;  // the canvas is on layer 0
+  Draw();
+  EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight / 2), kBlack));
+}
+
 TEST_F(PointerTest, ScreenPointsMeetRectsThroughTheirCanvasCamera) {
   auto& overlay =
       static_cast<platform::UiRect&>(Element("Overlay", {{0, 0}, {0, 0}, {50, 50}, {100, 40}, {0, 0}}).Transform());
