@@ -18,16 +18,19 @@ class PoolManagerTest : public hrx::test::ClientTest {
  protected:
   void SetUp() override {
     ClientTest::SetUp();
-    AssetLayer::Install([this](const std::string& path, bool fixExt) {
+    installed = AssetLayer::Install([this](const std::string& path, bool fixExt) {
       EXPECT_FALSE(fixExt);
       ++released[path];
     });
+    StartClient();
+  }
+  void StartClient() {
     EntranceMgr::CreateRoot();
     pool = EntranceMgr::poolManager();
     StepFrame();
   }
   void TearDown() override {
-    AssetLayer::Install({});
+    AssetLayer::Install(std::move(installed));
     ClientTest::TearDown();
   }
 
@@ -40,6 +43,7 @@ class PoolManagerTest : public hrx::test::ClientTest {
 
   PoolManager* pool = nullptr;
   std::map<std::string, int> released;
+  AssetLayer::UnloadFunction installed;
 };
 
 TEST_F(PoolManagerTest, NewestPooledObjectComesOutFirst) {
@@ -76,7 +80,7 @@ TEST_F(PoolManagerTest, ItemsExpireAtTheFirstSweepAfterTheirLife) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     hrx::test::EndTestRun();
-    SetUp();
+    StartClient();
     int discarded = 0;
     platform::Handle<platform::SceneObject> object = &Make(c.path);
     pool->RecycleItem(c.path, object.Get(), c.lifeTime, [&discarded] { ++discarded; });

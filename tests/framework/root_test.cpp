@@ -159,14 +159,16 @@ class MapLodChangeRegistryTest : public hrx::test::ClientTest {
  protected:
   void SetUp() override {
     ClientTest::SetUp();
-    MapLodChangeRegistry::InstallEventSource({[this](MapLodChangeRegistry::ChangeHandler h) { event.Add(h); },
-                                              [this](const MapLodChangeRegistry::ChangeHandler& h) { event.Remove(h); }});
+    installed = MapLodChangeRegistry::InstallEventSource(
+        {[this](MapLodChangeRegistry::ChangeHandler h) { event.Add(h); },
+         [this](const MapLodChangeRegistry::ChangeHandler& h) { event.Remove(h); }});
   }
   void TearDown() override {
-    MapLodChangeRegistry::InstallEventSource({});
+    MapLodChangeRegistry::InstallEventSource(std::move(installed));
     ClientTest::TearDown();
   }
   platform::Event<int, float> event;
+  MapLodChangeRegistry::EventSource installed;
 };
 
 TEST_F(MapLodChangeRegistryTest, ChangesReachTheHandlersRegisteredBeforeOrAfterInit) {

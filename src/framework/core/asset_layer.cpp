@@ -1,6 +1,7 @@
 #include "framework/core/asset_layer.h"
 
 #include <mutex>
+#include <utility>
 
 namespace HRX {
 namespace {
@@ -17,9 +18,9 @@ Installed& Layer() {
 
 }  // namespace
 
-void AssetLayer::Install(UnloadFunction unload) {
+AssetLayer::UnloadFunction AssetLayer::Install(UnloadFunction unload) {
   std::lock_guard lock(Layer().mutex);
-  Layer().unload = std::move(unload);
+  return std::exchange(Layer().unload, std::move(unload));
 }
 
 void AssetLayer::Unload(const std::string& path, bool fixExt) {

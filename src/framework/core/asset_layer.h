@@ -12,8 +12,8 @@ class AssetLayer {
   // Releases one reference on the asset of `path` (after the text-asset extension fix-up when `fixExt`).
   using UnloadFunction = std::function<void(const std::string& path, bool fixExt)>;
 
-  // Process-wide; an empty function uninstalls.
-  static void Install(UnloadFunction unload);
+  // Process-wide; an empty function uninstalls. Returns the function installed before.
+  static UnloadFunction Install(UnloadFunction unload);
   static void Unload(const std::string& path, bool fixExt = false);
 };
 

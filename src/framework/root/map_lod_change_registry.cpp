@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <utility>
 
 #include "framework/loops/update_controllers.h"
 #include "platform/core/run_local.h"
@@ -41,9 +42,9 @@ MapLodChangeUpdateController& Dispatcher() {
 
 }  // namespace
 
-void MapLodChangeRegistry::InstallEventSource(EventSource source) {
+MapLodChangeRegistry::EventSource MapLodChangeRegistry::InstallEventSource(EventSource source) {
   std::lock_guard lock(InstalledSources().mutex);
-  InstalledSources().source = std::move(source);
+  return std::exchange(InstalledSources().source, std::move(source));
 }
 
 void MapLodChangeRegistry::Init() {

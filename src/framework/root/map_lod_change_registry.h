@@ -18,8 +18,8 @@ class MapLodChangeRegistry {
     std::function<void(ChangeHandler)> add;
     std::function<void(const ChangeHandler&)> remove;
   };
-  // Process-wide; called by the map library when it loads.
-  static void InstallEventSource(EventSource source);
+  // Process-wide; called by the map library when it loads. Returns the source installed before.
+  static EventSource InstallEventSource(EventSource source);
 
   // Subscribes to the map facade's change event once. The facade subscribes only while a map with a
   // level-of-detail layer is loaded, but Init counts as done either way: a second Init does not retry, DeInit first.
