@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 #include "fake_resources.h"
 #include "map/core/map_binary_importer.h"
 #include "map/core/map_module.h"
+#include "map/core/utils.h"
 #include "map_writer.h"
 #include "platform/core/console.h"
 #include "sample_map.h"
@@ -416,7 +418,62 @@ TEST_F(MapFileTest, LayerDetails) {
   EXPECT_NE(Layer<config::GridModelLayerData2>(*back), nullptr);
 }
 
+// Values the writer cannot make, patched into its output: wide stored values keep their low bits, and a ground
+// group with more variant lists than sub-groups is damage.
+TEST_F(MapFileTest, NarrowedValuesAndTooManyVariants) {
+  auto data = EmptyRoot();
+  auto tile = std::make_unique<config::ModelTemplate>();
+  tile->isTileModelTemplate = true;
+  config::ModelTemplateChildrenPrefabInfo group;
+  group.childrenPrefabPathIndices = {0};
+  group.childrenPrefabTileObjectType = {TileObjectType::StaticObject};
+  group.childrenPrefabBounds = {{}};
+  group.childrenPrefabPosition = {{}};
+  group.childrenPrefabScalingIndex = {0};
+  group.childrenPrefabRotationIndex = {0};
+  tile->childrenPrefabs = std::vector{group};
+  data->modelTemplates.modelTemplates.push_back(std::move(tile));
+  data->terrainPrefabManager.groups.push_back({.id = 1, .prefabPaths = {{.prefabPath = "g"}}});
+  Bytes file = MapWriter::Write(*data);
+  auto sectionAt = [&](T type) {
+    std::int64_t value;
+    std::memcpy(&value, file.data() + 20 + 8 * static_cast<int>(type), 8);
+    return static_cast<std::size_t>(value);
+  };
+  // Section version, string count, template count, then id, bounds, path, tile flag, group count, child count.
+  const std::size_t child = sectionAt(T::ModelTemplate) + 4 + 4 + 4 + 4 + 24 + 4 + 1 + 4 + 4;
+  const std::int32_t pathIndex = 70000;
+  const std::int32_t objectType = 259;
+  std::memcpy(file.data() + child, &pathIndex, 4);
+  std::memcpy(file.data() + child + 4 + 16, &objectType, 4);
+  const auto back = Read(file);
+  const auto& info = back->modelTemplates.modelTemplates.at(0)->childrenPrefabs->at(0);
+  EXPECT_EQ(info.childrenPrefabPathIndices[0], 4464);
+  EXPECT_EQ(info.childrenPrefabTileObjectType[0], TileObjectType::BigObject);
+
+  // Section version, group count, the group's sub-group count and its one path "g", then its variant list count.
+  const std::size_t variants = sectionAt(T::TerrainPrefabManager) + 4 + 4 + 4 + 5;
+  file[variants] = 2;
+  EXPECT_THROW(Read(file), platform::FormatError);
+}
+
 // ---- The frame of the file ----
+
+TEST_F(MapFileTest, TheImporterKeepsTheSectionTableOfItsLastFile) {
+  const Bytes file = MapWriter::Write(*KitchenSink());
+  platform::BinaryReader reader(file);
+  Utils::ReadString(reader);
+  EXPECT_EQ(reader.ReadI32(), 2);
+  const std::int32_t minor = reader.ReadI32();
+  MapBinaryImporterV2 importer;
+  EXPECT_EQ(importer.GetSectionDataStartPosition(T::Setting), -1);
+  const auto data = importer.Load(minor, "sink", reader);
+  std::int64_t setting;
+  std::memcpy(&setting, file.data() + 20 + 8 * static_cast<int>(T::Setting), 8);
+  EXPECT_EQ(importer.GetSectionDataStartPosition(T::Setting), setting);
+  EXPECT_EQ(importer.GetSectionDataStartPosition(T::BlendTerrainLayer), -1);
+  EXPECT_EQ(importer.GetSectionDataStartPosition(T::Total), -1);
+}
 
 TEST_F(MapFileTest, AnyTagIsAccepted) {
   MapWriterOptions options;

@@ -800,19 +800,22 @@ std::unique_ptr<config::VellornData> MapBinaryImporterV2::Load(std::int32_t mino
   auto data = std::make_unique<config::VellornData>(ImporterStartValues(), config::BackgroundSetting{},
                                                     Version(version(), minorVersion));
   mEditorData = data.get();
+  mSectionOffsets.clear();
   try {
     Reader(reader, *data).ReadAll();
   } catch (...) {
+    mSectionOffsets = data->sectionDataOffset;
     mEditorData = nullptr;
     throw;
   }
+  mSectionOffsets = data->sectionDataOffset;
+  mEditorData = nullptr;
   return data;
 }
 
 std::int64_t MapBinaryImporterV2::GetSectionDataStartPosition(config::MapDataSectionType type) const {
-  if (!mEditorData) return -1;
   const auto index = static_cast<std::size_t>(type);
-  return index < mEditorData->sectionDataOffset.size() ? mEditorData->sectionDataOffset[index] : -1;
+  return index < mSectionOffsets.size() ? mSectionOffsets[index] : -1;
 }
 
 namespace {

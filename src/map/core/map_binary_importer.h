@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "map/core/config/vellorn_data.h"
 #include "platform/core/binary_io.h"
@@ -40,13 +41,14 @@ class MapBinaryImporterV2 : public MapBinaryImporter {
 
   std::unique_ptr<config::VellornData> Load(std::int32_t minorVersion, std::string_view mapName,
                                             platform::BinaryReader& reader) override;
-  // The section's offset from the table, or -1 when its type is not below the section count.
+  // The section's offset from the table of the file read last, or -1 when its type is not below the section count.
   std::int64_t GetSectionDataStartPosition(config::MapDataSectionType type) const;
 
  private:
   class Reader;
 
-  config::VellornData* mEditorData = nullptr;  // the record under construction, during Load
+  config::VellornData* mEditorData = nullptr;  // the record under construction, during Load only
+  std::vector<std::int64_t> mSectionOffsets;   // of the file read last; the record itself belongs to the caller
 };
 
 class MapBinaryImporterManager {

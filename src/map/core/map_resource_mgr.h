@@ -9,11 +9,10 @@
 #include <string_view>
 
 #include "platform/core/binary_io.h"
+#include "platform/reflect/type.h"
 
 namespace platform {
-class Object;
 class SceneObject;
-struct TypeInfo;
 }  // namespace platform
 
 namespace HRX::Map {
@@ -70,8 +69,6 @@ class MapModuleResourceMgr {
 };
 
 }  // namespace HRX::Map
-
-#include "platform/reflect/type.h"
 
 template <typename T>
 T* HRX::Map::MapModuleResourceMgr::LoadResource(const std::string& path) {
