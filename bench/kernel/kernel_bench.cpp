@@ -1,19 +1,23 @@
 // The kernel's speed promises, each as a ratio of two measurements taken in the same run:
 //   pool: Spwan then UnSpwan of a pooled kernel object against making and destroying it (below 1);
 //   timer: one update of a timer with 10,000 live events against one pass over 10,000 plain records (at most 2);
-//   property: reading and writing a property by id through an attribute against a plain array access (at most 3).
+//   property: reading and writing a property by id through an attribute against a plain array access (at most 3);
+//   objects: the object manager's look-up by id among 100,000 objects against a hash-map look-up (at most 2).
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "kernel/data_manager.h"
 #include "kernel/pool_util.h"
 #include "kernel/timer.h"
 #include "kernel/world/attribute.h"
+#include "kernel/world/object_manager.h"
+#include "platform/core/random.h"
 
 namespace {
 
@@ -107,6 +111,45 @@ void BM_PlainArrayReadWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainArrayReadWrite);
 
+constexpr int kObjects = 100000;
+
+// The same ids, in the same scattered order, for both look-ups.
+std::vector<std::uint64_t> LookUpOrder() {
+  platform::Random random(42);
+  std::vector<std::uint64_t> ids(4096);
+  for (auto& id : ids) id = 100 + static_cast<std::uint64_t>(random.Range(0, kObjects));
+  return ids;
+}
+
+void BM_ObjectManagerGetObject(benchmark::State& state) {
+  GameEngine::ObjectManager objects;
+  for (int i = 0; i < kObjects; ++i) objects.createObject("SceneObject");
+  const std::vector<std::uint64_t> ids = LookUpOrder();
+  const std::string type = "SceneObject";
+  std::size_t next = 0;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(objects.getObject(ids[next], type));
+    next = (next + 1) % ids.size();
+  }
+  objects.destroy();
+}
+BENCHMARK(BM_ObjectManagerGetObject);
+
+void BM_HashMapFind(benchmark::State& state) {
+  std::unordered_map<std::uint64_t, std::shared_ptr<GameEngine::BaseObject>> objects;
+  for (int i = 0; i < kObjects; ++i) {
+    objects.emplace(100 + i, std::make_shared<GameEngine::SceneObject>(100 + i));
+  }
+  const std::vector<std::uint64_t> ids = LookUpOrder();
+  std::size_t next = 0;
+  for (auto _ : state) {
+    auto it = objects.find(ids[next]);
+    benchmark::DoNotOptimize(it == objects.end() ? nullptr : it->second.get());
+    next = (next + 1) % ids.size();
+  }
+}
+BENCHMARK(BM_HashMapFind);
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -130,6 +173,7 @@ int main(int argc, char** argv) {
   reporter.PrintRatio("pool", "BM_PoolSpwanUnSpwan", "BM_MakeDestroy", "< 1");
   reporter.PrintRatio("timer", "BM_TimerUpdate", "BM_PlainRecordPass", "<= 2");
   reporter.PrintRatio("property", "BM_AttributePropertyReadWrite", "BM_PlainArrayReadWrite", "<= 3");
+  reporter.PrintRatio("objects", "BM_ObjectManagerGetObject", "BM_HashMapFind", "<= 2");
   benchmark::Shutdown();
   return 0;
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "kernel/character.h"
+#include "kernel/world/character.h"
 #include "kernel/data_manager.h"
 #include "kernel/exception.h"
 #include "kernel/log_manager.h"

@@ -12,6 +12,9 @@ class Trigger : public AllocatedObject {
   ~Trigger() override = default;
 };
 
+// What a character keeps to hear of its triggers; the game derives the concrete one.
+class TriggerListener : public AllocatedObject {};
+
 class TriggerManager : public Singleton<TriggerManager> {
  public:
   void destroy() override { Singleton<TriggerManager>::destroy(); }

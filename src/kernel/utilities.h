@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <atomic>
 #include <mutex>
+#include <thread>
 #include <string>
 
 #include "platform/core/date_time.h"
@@ -30,18 +32,35 @@ class Id {
 };
 
 // A re-entrant lock that guards one object: the thread holding it may take it again and releases it as often as it
-// took it. Waits without a time-out.
+// took it. Waits without a time-out; a taker that finds it held by another thread yields until it is free.
 class Mutex {
  public:
   explicit Mutex(const void* obj) : mObject(obj) {}
+  Mutex(const Mutex&) = delete;
+  Mutex& operator=(const Mutex&) = delete;
 
-  void lockIt() { mLock.lock(); }
-  void unlock() { mLock.unlock(); }
+  void lockIt() {
+    const std::thread::id me = std::this_thread::get_id();
+    if (mOwner.load(std::memory_order_relaxed) == me) {
+      ++mDepth;
+      return;
+    }
+    std::thread::id none;
+    while (!mOwner.compare_exchange_weak(none, me, std::memory_order_acquire, std::memory_order_relaxed)) {
+      none = std::thread::id();
+      std::this_thread::yield();
+    }
+    mDepth = 1;
+  }
+  void unlock() {
+    if (--mDepth == 0) mOwner.store(std::thread::id(), std::memory_order_release);
+  }
   const void* getObject() const { return mObject; }
 
  private:
   const void* mObject;  // what the lock guards
-  std::recursive_mutex mLock;
+  std::atomic<std::thread::id> mOwner{};
+  int mDepth = 0;  // touched only by the owner
 };
 
 class ThreadDefines {
