@@ -23,7 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 
 void ReadRecords(platform::BinaryReader& reader) {
-  while (!reader.AtEnd()) {
+  // Seek may go back, so the records are counted rather than read to the end.
+  for (int record = 0; record < 256 && !reader.AtEnd(); ++record) {
     switch (reader.ReadU8() % 16) {
       case 0: (void)reader.ReadU16(); break;
       case 1: (void)reader.ReadI32Be(); break;
