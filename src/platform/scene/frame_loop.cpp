@@ -18,6 +18,7 @@ namespace {
 
 constexpr float kDefaultFixedDelta = 0.02f;
 constexpr float kDefaultMaximumDelta = 1.0f / 3.0f;
+constexpr std::size_t kPrefetchAhead = 4;
 
 struct FrameLoopState {
   std::int64_t startNanos = GetClock().MonotonicNanos();
@@ -57,6 +58,13 @@ void ForEachRunning(PerFrameCallback callback, Call call, const char* where) {
   auto& running = s.running[static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(callback)))];
   const std::size_t count = running.size();
   for (std::size_t i = 0; i < count; ++i) {
+    // Behaviours live apart in memory; asking for one a few places ahead hides most of the wait for it.
+    if (i + kPrefetchAhead < count) {
+      if (const Behaviour* ahead = running[i + kPrefetchAhead]) {
+        __builtin_prefetch(ahead);
+        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
+      }
+    }
     Behaviour* b = running[i];
     if (!b) continue;
     try {
