@@ -53,9 +53,8 @@ void BM_PlainVirtualCalls(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainVirtualCalls)->Unit(benchmark::kMicrosecond);
 
-[[maybe_unused]] const bool kRatio =
-    AddRatio({"frame over 10,000 behaviours / 10,000 virtual calls", "BM_FrameOverBehaviours", "BM_PlainVirtualCalls",
-              1.5});
+[[maybe_unused]] const bool kRatio = AddRatio(
+    {"frame over 10,000 behaviours / 10,000 virtual calls", "BM_FrameOverBehaviours", "BM_PlainVirtualCalls", 1.5});
 
 }  // namespace
 }  // namespace hrx::bench

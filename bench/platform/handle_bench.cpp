@@ -58,10 +58,11 @@ void BM_FollowPointers(benchmark::State& state) {
 }
 BENCHMARK(BM_FollowPointers)->ArgName("scattered")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
-[[maybe_unused]] const bool kScattered = AddRatio({"following a Handle<T> / a raw pointer, scattered",
-                                                  "BM_FollowHandles/scattered:1", "BM_FollowPointers/scattered:1", 2.0});
+[[maybe_unused]] const bool kScattered =
+    AddRatio({"following a Handle<T> / a raw pointer, scattered", "BM_FollowHandles/scattered:1",
+              "BM_FollowPointers/scattered:1", 2.0});
 [[maybe_unused]] const bool kInOrder = AddRatio({"following a Handle<T> / a raw pointer, in order",
-                                                "BM_FollowHandles/scattered:0", "BM_FollowPointers/scattered:0", 2.0});
+                                                 "BM_FollowHandles/scattered:0", "BM_FollowPointers/scattered:0", 2.0});
 
 }  // namespace
 }  // namespace hrx::bench

@@ -8,9 +8,9 @@ namespace hrx::bench {
 
 struct Ratio {
   std::string what;
-  std::string measured;   // benchmark name
-  std::string baseline;   // benchmark name
-  double target;          // at most this many times the baseline
+  std::string measured;  // benchmark name
+  std::string baseline;  // benchmark name
+  double target;         // at most this many times the baseline
 };
 
 // Registered from static initialisers of the benchmark files.

@@ -81,7 +81,8 @@ TEST_F(EnginePlatformTest, CreatesClonesPlacedByKind) {
   const platform::Vector3 at(3, 4, 5);
   const platform::Quaternion turn = platform::Euler(0, 90, 0);
 
-  Handle<SceneObject> ui = adapter_.createObject(Handle<SceneObject>(uiTemplate), at, turn, Handle<SceneObject>(parent));
+  Handle<SceneObject> ui =
+      adapter_.createObject(Handle<SceneObject>(uiTemplate), at, turn, Handle<SceneObject>(parent));
   ASSERT_TRUE(ui);
   EXPECT_EQ(ui->Name(), "uiBadge(Clone)");
   EXPECT_EQ(ui->Transform().Parent(), &parent.Transform());

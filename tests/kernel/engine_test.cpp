@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine_fixture.h"
 #include "kernel/data_manager.h"
 #include "kernel/exception.h"
 #include "kernel/message_manager.h"
@@ -16,7 +17,6 @@
 #include "kernel/timer.h"
 #include "kernel/trigger_manager.h"
 #include "kernel/world.h"
-#include "engine_fixture.h"
 #include "platform/core/error.h"
 
 namespace GameEngine {
@@ -99,8 +99,8 @@ TEST_F(EngineTest, OneUpdateWalksThePhasesInListenerOrder) {
   Engine().removeListener(&fourth);
   journal.clear();
   ASSERT_TRUE(Update());
-  EXPECT_EQ(journal, (Strings{"third.started", "third.started", "third.queued", "third.queued", "third.ended",
-                              "third.ended"}));
+  EXPECT_EQ(journal,
+            (Strings{"third.started", "third.started", "third.queued", "third.queued", "third.ended", "third.ended"}));
   Engine().removeListener(&third);
   journal.clear();
   ASSERT_TRUE(Update());

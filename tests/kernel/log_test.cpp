@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "engine_fixture.h"
 #include "kernel/log.h"
 #include "kernel/log_manager.h"
 #include "kernel/schedule.h"
 #include "kernel/timer.h"
-#include "engine_fixture.h"
 #include "platform/core/error.h"
 
 namespace GameEngine {
@@ -46,10 +46,8 @@ TEST_F(LogTest, LevelPlusDetailMustReachFour) {
   const LoggingLevel details[] = {LL_Nothing, LL_LOW, LL_NORMAL, LL_BOREME};
   const LogMessageLevel levels[] = {LML_TRIVIAL, LML_NORMAL, LML_IMPORTANT, LML_CRITICAL};
   // Rows: detail; columns: message level.
-  const bool passes[4][4] = {{false, false, false, false},
-                             {false, false, true, true},
-                             {false, true, true, true},
-                             {true, true, true, true}};
+  const bool passes[4][4] = {
+      {false, false, false, false}, {false, false, true, true}, {false, true, true, true}, {true, true, true, true}};
   for (int d = 0; d < 4; ++d) {
     log->setLogDetail(details[d]);
     for (int l = 0; l < 4; ++l) {

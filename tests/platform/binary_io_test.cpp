@@ -22,9 +22,9 @@ TEST(BinaryWriterTest, WritesLittleEndianAndBigEndianFields) {
   w.WriteI64(-3);
   w.WriteBool(true);
   w.WriteF64(-2.0);
-  const Bytes expected = {0xAB, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0x01, 0x02, 0x03, 0x04, 0x00, 0x00, 0x80, 0x3F,
-                          0xFD, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,
-                          0x00, 0xC0};
+  const Bytes expected = {0xAB, 0x34, 0x12, 0xFE, 0xFF, 0xFF, 0xFF, 0x01, 0x02, 0x03, 0x04,
+                          0x00, 0x00, 0x80, 0x3F, 0xFD, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF,
+                          0xFF, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0xC0};
   EXPECT_EQ(w.Data(), expected);
 
   BinaryReader r(expected);
@@ -84,12 +84,15 @@ TEST(BinaryReaderTest, BadInputRaisesAndLeavesThePositionAlone) {
   const Case cases[] = {
       {"u32 from three bytes", {1, 2, 3}, [](BinaryReader& r) { r.ReadU32(); }, false},
       {"7-bit cut short", {0x80, 0x80}, [](BinaryReader& r) { r.Read7BitEncodedU32(); }, false},
-      {"7-bit fifth byte too big", {0xFF, 0xFF, 0xFF, 0xFF, 0x10}, [](BinaryReader& r) { r.Read7BitEncodedU32(); },
+      {"7-bit fifth byte too big",
+       {0xFF, 0xFF, 0xFF, 0xFF, 0x10},
+       [](BinaryReader& r) { r.Read7BitEncodedU32(); },
        true},
-      {"7-bit six bytes", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}, [](BinaryReader& r) { r.Read7BitEncodedU32(); },
-       true},
+      {"7-bit six bytes", {0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x01}, [](BinaryReader& r) { r.Read7BitEncodedU32(); }, true},
       {"string7 longer than the data", {0x05, 'a', 'b'}, [](BinaryReader& r) { (void)r.ReadString7(); }, false},
-      {"string7 with a huge length", {0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 'a'}, [](BinaryReader& r) { (void)r.ReadString7(); },
+      {"string7 with a huge length",
+       {0xFF, 0xFF, 0xFF, 0xFF, 0x0F, 'a'},
+       [](BinaryReader& r) { (void)r.ReadString7(); },
        false},
       {"string32 negative", {0xFF, 0xFF, 0xFF, 0xFF, 'a'}, [](BinaryReader& r) { (void)r.ReadString32(); }, true},
       {"string32 too long", {0x10, 0x00, 0x00, 0x00, 'a'}, [](BinaryReader& r) { (void)r.ReadString32(); }, false},
@@ -99,8 +102,10 @@ TEST(BinaryReaderTest, BadInputRaisesAndLeavesThePositionAlone) {
   };
   for (const Case& c : cases) {
     BinaryReader r(c.bytes);
-    if (c.formatError) EXPECT_THROW(c.read(r), FormatError) << c.what;
-    else EXPECT_THROW(c.read(r), IndexError) << c.what;
+    if (c.formatError)
+      EXPECT_THROW(c.read(r), FormatError) << c.what;
+    else
+      EXPECT_THROW(c.read(r), IndexError) << c.what;
     EXPECT_EQ(r.Position(), 0u) << c.what;
   }
 }

@@ -94,8 +94,14 @@ TEST(DateTimeTest, ParsesExactlyThePattern) {
   EXPECT_EQ(DateTime::Parse("2024-03-02 09:05:07,123", "yyyy-MM-dd HH:mm:ss,fff"), DateTime(2024, 3, 2, 9, 5, 7, 123));
   EXPECT_EQ(DateTime::Parse("2/3/24", "d/M/yy"), DateTime(2024, 3, 2));
   EXPECT_EQ(DateTime::Parse("at 09h", "'at' HH\\h"), DateTime(1, 1, 1, 9, 0, 0));
-  const char* bad[] = {"2024/13/02 09:05:07", "2024/02/30 09:05:07", "2024/03/02 09:05", "2024/03/02 09:05:07 ",
-                       "2024-03-02 09:05:07", "2024/03/02 9:05:07", "", "24/03/02 09:05:07"};
+  const char* bad[] = {"2024/13/02 09:05:07",
+                       "2024/02/30 09:05:07",
+                       "2024/03/02 09:05",
+                       "2024/03/02 09:05:07 ",
+                       "2024-03-02 09:05:07",
+                       "2024/03/02 9:05:07",
+                       "",
+                       "24/03/02 09:05:07"};
   for (const char* text : bad) EXPECT_FALSE(DateTime::Parse(text, "yyyy/MM/dd HH:mm:ss")) << text;
   EXPECT_FALSE(DateTime::Parse("1234567890", "ffffffffff"));
 }

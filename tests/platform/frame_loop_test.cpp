@@ -56,8 +56,8 @@ TEST_F(FrameLoopTest, FirstFrameComesBeforeTheFirstStepOrFrame) {
   // the late one of this frame.
   EXPECT_EQ(hrx::test::JournalOf("late"), (Strings{"OnCreate", "OnEnable", "OnFirstFrame", "OnLateFrame"}));
   StepFrame();
-  EXPECT_EQ(hrx::test::JournalOf("late"), (Strings{"OnCreate", "OnEnable", "OnFirstFrame", "OnLateFrame",
-                                                   "OnFixedStep", "OnFrame", "OnLateFrame"}));
+  EXPECT_EQ(hrx::test::JournalOf("late"),
+            (Strings{"OnCreate", "OnEnable", "OnFirstFrame", "OnLateFrame", "OnFixedStep", "OnFrame", "OnLateFrame"}));
 }
 
 TEST_F(FrameLoopTest, FixedStepsCatchUpWithScaledTime) {

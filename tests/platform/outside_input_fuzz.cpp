@@ -26,17 +26,39 @@ void ReadRecords(platform::BinaryReader& reader) {
   // Seek may go back, so the records are counted rather than read to the end.
   for (int record = 0; record < 256 && !reader.AtEnd(); ++record) {
     switch (reader.ReadU8() % 16) {
-      case 0: (void)reader.ReadU16(); break;
-      case 1: (void)reader.ReadI32Be(); break;
-      case 2: (void)reader.ReadU64(); break;
-      case 3: (void)reader.ReadF32(); break;
-      case 4: (void)reader.Read7BitEncodedI32(); break;
-      case 5: (void)reader.ReadString7(); break;
-      case 6: (void)reader.ReadString32(); break;
-      case 7: (void)reader.ReadBytes(reader.ReadU8()); break;
-      case 8: reader.Skip(reader.ReadU16()); break;
-      case 9: reader.Seek(reader.ReadU16()); break;
-      case 10: reader.Require(reader.ReadU64(), reader.ReadU8()); break;
+      case 0:
+        (void)reader.ReadU16();
+        break;
+      case 1:
+        (void)reader.ReadI32Be();
+        break;
+      case 2:
+        (void)reader.ReadU64();
+        break;
+      case 3:
+        (void)reader.ReadF32();
+        break;
+      case 4:
+        (void)reader.Read7BitEncodedI32();
+        break;
+      case 5:
+        (void)reader.ReadString7();
+        break;
+      case 6:
+        (void)reader.ReadString32();
+        break;
+      case 7:
+        (void)reader.ReadBytes(reader.ReadU8());
+        break;
+      case 8:
+        reader.Skip(reader.ReadU16());
+        break;
+      case 9:
+        reader.Seek(reader.ReadU16());
+        break;
+      case 10:
+        reader.Require(reader.ReadU64(), reader.ReadU8());
+        break;
       case 11: {
         const std::string text = reader.ReadString7();
         (void)platform::ParseDouble(text);
@@ -60,7 +82,9 @@ void ReadRecords(platform::BinaryReader& reader) {
         (void)platform::Format(pattern, reader.ReadI32(), reader.ReadF64(), "text");
         break;
       }
-      default: (void)platform::FormatDouble(reader.ReadF64()); break;
+      default:
+        (void)platform::FormatDouble(reader.ReadF64());
+        break;
     }
   }
 }

@@ -67,8 +67,8 @@ TEST_F(HandleTest, DestroyFromInsideACallback) {
   };
   StepFrame();
   StepFrame();
-  EXPECT_EQ(JournalOf("killer"), (Strings{"OnCreate", "OnEnable", "OnFirstFrame", "OnFixedStep", "OnFrame",
-                                          "OnDisable", "OnDestroy"}));
+  EXPECT_EQ(JournalOf("killer"),
+            (Strings{"OnCreate", "OnEnable", "OnFirstFrame", "OnFixedStep", "OnFrame", "OnDisable", "OnDestroy"}));
   // The sibling comes after the killer: it is gone before its turn in that frame.
   EXPECT_EQ(JournalOf("sibling"),
             (Strings{"OnCreate", "OnEnable", "OnFirstFrame", "OnFixedStep", "OnDisable", "OnDestroy"}));
