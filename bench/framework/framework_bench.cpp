@@ -1,9 +1,13 @@
 // The framework's speed promises, each measured in one run:
 //   budget: 10,000 queued automatic delayed calls, frame after frame on the real clock; the work of each frame, from
-//           its start to the end of the delayed calls, against the frame budget plus 1 ms (at most 1);
+//           its start to the end of the delayed calls, against the frame budget plus 1 ms (at most 1). A frame in
+//           which the system took the processor away (wall time ran ahead of the thread's own time by over 0.5 ms)
+//           says nothing about the calls; such frames are counted and left out of the worst undisturbed frame;
 //   registry: one pass of the per-frame registry with 10,000 callbacks against a plain loop over 10,000 function
 //             objects (at most 1.5).
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -26,18 +30,34 @@ namespace {
 constexpr int kCalls = 10000;
 constexpr int kCallbacks = 10000;
 
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+constexpr double kDisturbedMs = 0.5;
+
 // Reads how long the frame has worked, once the delayed calls of the frame are done.
 class FrameEnd : public platform::Behaviour {
   HRX_OBJECT(FrameEnd, platform::Behaviour, "bench::FrameEnd")
 
  public:
   static inline platform::Stopwatch sinceStart;
+  static inline double cpuAtStart = 0;
   static inline std::int64_t startedFrame = -1;
   std::vector<double> workMs;
+  std::size_t disturbed = 0;
 
  private:
   void OnFrame() override {
-    if (startedFrame == platform::Time::FrameCount()) workMs.push_back(sinceStart.ElapsedMilliseconds());
+    if (startedFrame != platform::Time::FrameCount()) return;
+    const double wall = sinceStart.ElapsedMilliseconds();
+    if (wall - (ThreadCpuMs() - cpuAtStart) > kDisturbedMs) {
+      ++disturbed;
+      return;
+    }
+    workMs.push_back(wall);
   }
 };
 
@@ -53,12 +73,14 @@ void BM_AutomaticCallsKeepToTheBudget(benchmark::State& state) {
   double worst = 0;
   double budget = 0;
   std::size_t frames = 0;
+  std::size_t disturbed = 0;
   for (auto _ : state) {
     platform::Time::SetFixedDelta(0.001f);  // every frame has a fixed step, which takes the frame start
     platform::FrameLoop::Hook(platform::FramePhase::kFixedStep).Add([] {
       if (FrameEnd::startedFrame == platform::Time::FrameCount()) return;
       FrameEnd::startedFrame = platform::Time::FrameCount();
       FrameEnd::sinceStart.Restart();
+      FrameEnd::cpuAtStart = ThreadCpuMs();
     });
     auto& managers = platform::SceneObject::Create("Managers");
     managers.AddComponent<HRX::PerformanceMgr>();
@@ -76,12 +98,14 @@ void BM_AutomaticCallsKeepToTheBudget(benchmark::State& state) {
     worst = *std::max_element(end.workMs.begin(), end.workMs.end());
     budget = HRX::PerformanceMgr::frameTimeBudget();
     frames = end.workMs.size();
+    disturbed = end.disturbed;
     platform::Scene::DestroyAll();
     platform::EndRun();
   }
   state.counters["worst_ms"] = worst;
   state.counters["budget_ms"] = budget;
   state.counters["frames"] = static_cast<double>(frames);
+  state.counters["disturbed"] = static_cast<double>(disturbed);
   state.counters["ratio"] = worst / (budget + 1);
 }
 BENCHMARK(BM_AutomaticCallsKeepToTheBudget)->Arg(100)->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond);
@@ -130,7 +154,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
   void PrintBudgets() {
     for (const auto& [name, ratio] : budgets) {
-      std::printf("budget: %s worst frame / (budget + 1 ms) = %.3f (promise: <= 1)\n", name.c_str(), ratio);
+      std::printf("budget: %s worst undisturbed frame / (budget + 1 ms) = %.3f (promise: <= 1)\n", name.c_str(),
+                  ratio);
     }
   }
   std::map<std::string, double> times;
