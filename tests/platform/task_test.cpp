@@ -8,6 +8,7 @@
 
 #include "platform/async/task.h"
 #include "platform/core/console.h"
+#include "platform/core/run_local.h"
 #include "platform/scene/frame_loop.h"
 #include "scene_probe.h"
 
@@ -230,6 +231,25 @@ TEST_F(TaskTest, ATaskHeldElsewhereOutlivesTheRoutineThatAwaitedIt) {
   EXPECT_EQ(second, "task awaited twice");
   StepFrames(3);
   EXPECT_TRUE(first.IsDone());
+}
+
+Task<void> WaitLong(bool* gone) {
+  Guard guard{gone};
+  co_await WaitSeconds(1000);
+}
+
+TEST_F(TaskTest, RoutinesStillWaitingWhenTheRunEndsAreFreed) {
+  // An owner that is no scene object is not stopped by the scene; the end of the run must still free the routine.
+  bool ownedGone = false;
+  bool freeGone = false;
+  Lifetime owner;
+  Routines::Start(&owner, WaitLong(&ownedGone));
+  Routines::Start(nullptr, WaitLong(&freeGone));
+  StepFrame();
+  EXPECT_FALSE(ownedGone || freeGone);
+  EndRun();
+  EXPECT_TRUE(ownedGone);
+  EXPECT_TRUE(freeGone);
 }
 
 }  // namespace

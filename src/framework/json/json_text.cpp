@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "framework/core/white_space.h"
 #include "platform/core/numbers.h"
 
 namespace HRX {
@@ -63,21 +64,6 @@ std::uint32_t DecodeAt(std::string_view text, std::size_t pos, std::size_t& leng
   if (cp < kLeast[n] || cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) return 0xFFFD;
   length = n;
   return cp;
-}
-
-bool IsUnicodeSpace(std::uint32_t cp) {
-  return cp == 0x85 || cp == 0xA0 || cp == 0x1680 || (cp >= 0x2000 && cp <= 0x200A) || cp == 0x2028 ||
-         cp == 0x2029 || cp == 0x202F || cp == 0x205F || cp == 0x3000;
-}
-
-// Bytes of the white-space character at `pos`, 0 when there is none.
-std::size_t WhiteSpaceAt(std::string_view text, std::size_t pos) {
-  auto c = static_cast<unsigned char>(text[pos]);
-  if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
-  if (c < 0x80) return 0;
-  std::size_t length = 0;
-  std::uint32_t cp = DecodeAt(text, pos, length);
-  return IsUnicodeSpace(cp) ? length : 0;
 }
 
 bool EndsWord(std::string_view text, std::size_t pos) {

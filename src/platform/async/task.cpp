@@ -35,6 +35,8 @@ struct Scheduler {
     endWaits.clear();
     fixedWaits.clear();
     auto dying = std::move(routines);
+    // The outermost task of a routine names the routine's state, so the two keep each other alive: end the tasks.
+    for (auto& routine : dying) routine->task = Task<void>();
     dying.clear();
   }
 };
