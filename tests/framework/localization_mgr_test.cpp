@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 #include <string>
 
 #include "boot/entrance/entrance.h"
@@ -159,8 +161,14 @@ class LocalizationDownloadTest : public LocalizationMgrTest {
     Entrance::SetEntranceInfo("textswitch", "1");
     Entrance::SetEntranceInfo("texturl", "file://" + DataFolder().string() + "/");
   }
+  // The requests run on the web thread in real time: frames stay short on the run's clock (well inside the
+  // 30-second time-out) and give the thread a moment each.
   void RunDownloads() {
-    for (int i = 0; i < 200 && LocalizationMgr::PendingDownloads() > 0; ++i) StepFrame(0.1);
+    for (int i = 0; i < 2500 && LocalizationMgr::PendingDownloads() > 0; ++i) {
+      StepFrame(0.01);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(LocalizationMgr::PendingDownloads(), 0u);
   }
 };
 

@@ -91,6 +91,18 @@ std::vector<std::string> Template::AssetPaths() const {
   return out;
 }
 
+Handle<Object> Template::RootAssetField(std::string_view componentType, std::string_view field) const {
+  if (nodes_.empty()) return {};
+  for (const TemplateComponent& component : nodes_.front().components) {
+    if (component.type != componentType) continue;
+    for (const TemplateField& f : component.fields) {
+      if (f.name == field && f.value.kind == TemplateValue::Kind::kAsset) return FindAsset(f.value.assetPath);
+    }
+    return {};
+  }
+  return {};
+}
+
 Handle<Object> Template::FindAsset(const std::string& path) const {
   for (const auto& [p, asset] : assetRefs_) {
     if (p == path) return asset;

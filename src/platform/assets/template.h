@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/assets/asset.h"
@@ -66,6 +67,9 @@ class Template : public Asset {
   // The assets the template names, resolved when it was loaded; a path that was not found stays empty.
   void SetAssetRefs(std::vector<std::pair<std::string, Handle<Object>>> refs) { assetRefs_ = std::move(refs); }
   std::vector<std::string> AssetPaths() const;
+  // The asset that a field of the root's first component of `componentType` names; empty when the root has no such
+  // component, the field names no asset or the asset was not found.
+  Handle<Object> RootAssetField(std::string_view componentType, std::string_view field) const;
 
   // Makes the scene objects under `parent`. The root is named after the template unless its node has a name.
   SceneObject& Instantiate(Transform* parent = nullptr) const;

@@ -1,0 +1,120 @@
+#include "ui/touch/event_trigger_listener.h"
+
+#include <exception>
+
+#include "platform/input/input.h"
+#include "platform/ui/button.h"
+
+namespace HRX {
+namespace {
+
+constexpr std::pair<std::string_view, EventTriggerType> kEventNames[] = {
+    {"onUp", EventTriggerType::Up},         {"onDown", EventTriggerType::Down},
+    {"onClick", EventTriggerType::Click},   {"onBeginDrag", EventTriggerType::BeginDrag},
+    {"onDrag", EventTriggerType::Drag},     {"onEndDrag", EventTriggerType::EndDrag},
+    {"onDrop", EventTriggerType::Drop},
+};
+
+bool IsDragEvent(EventTriggerType type) {
+  return type == EventTriggerType::BeginDrag || type == EventTriggerType::Drag || type == EventTriggerType::EndDrag;
+}
+
+}  // namespace
+
+EventTriggerListener& EventTriggerListener::Get(platform::SceneObject& object) {
+  if (auto* listener = object.GetComponent<EventTriggerListener>()) return *listener;
+  return object.AddComponent<EventTriggerListener>();
+}
+
+UIEvent& EventTriggerListener::EventOf(EventTriggerType type) {
+  auto& slot = m_Events[static_cast<int>(type)];
+  if (!slot) slot = std::make_unique<UIEvent>();
+  return *slot;
+}
+
+UIEvent& EventTriggerListener::onUp() { return EventOf(EventTriggerType::Up); }
+UIEvent& EventTriggerListener::onDown() { return EventOf(EventTriggerType::Down); }
+UIEvent& EventTriggerListener::onClick() { return EventOf(EventTriggerType::Click); }
+UIEvent& EventTriggerListener::onDrop() { return EventOf(EventTriggerType::Drop); }
+UIEvent* EventTriggerListener::onBeginDrag() { return GetUIEventByType(EventTriggerType::BeginDrag); }
+UIEvent* EventTriggerListener::onDrag() { return GetUIEventByType(EventTriggerType::Drag); }
+UIEvent* EventTriggerListener::onEndDrag() { return GetUIEventByType(EventTriggerType::EndDrag); }
+
+UIEvent* EventTriggerListener::GetUIEventByType(EventTriggerType type) {
+  if (static_cast<int>(type) < 0 || static_cast<int>(type) >= kEventCount) return nullptr;
+  if (IsDragEvent(type) && !IsResponseDrag) return nullptr;
+  return &EventOf(type);
+}
+
+UIEvent* EventTriggerListener::GetUIEventByType(std::string_view eventType) {
+  for (const auto& [name, type] : kEventNames) {
+    if (name == eventType) return GetUIEventByType(type);
+  }
+  return nullptr;
+}
+
+void EventTriggerListener::AddListener(std::string_view eventType, UIEventHandler handler) {
+  if (!handler) return;
+  if (UIEvent* event = GetUIEventByType(eventType)) event->Add(std::move(handler));
+}
+
+void EventTriggerListener::RemoveListener(std::string_view eventType, const UIEventHandler& action) {
+  UIEvent* event = GetUIEventByType(eventType);
+  if (!event) return;
+  if (action) {
+    event->Remove(action);
+  } else {
+    event->Clear();
+  }
+}
+
+bool EventTriggerListener::Enable() const {
+  auto* button = Owner().GetComponent<platform::Button>();
+  if (!button) return true;
+  return button->interactable && button->IsActiveAndEnabled();
+}
+
+void EventTriggerListener::TriggerEvent(UIEvent* event, platform::PointerEventData& data) {
+  if (!event || !Enable()) return;
+  event->Invoke(&Owner(), data);
+}
+
+void EventTriggerListener::OnPointerDown(platform::PointerEventData& data) {
+  TriggerEvent(&onDown(), data);
+  m_isPointDown = true;
+}
+
+void EventTriggerListener::OnPointerUp(platform::PointerEventData& data) {
+  TriggerEvent(&onUp(), data);
+  m_isPointDown = false;
+}
+
+void EventTriggerListener::OnPointerClick(platform::PointerEventData& data) {
+  if (data.dragging || platform::Input::TouchCount() > 1 || !Enable() || !Owner().ActiveInHierarchy()) return;
+  platform::Routines::Start(this, DelayClick(data));
+}
+
+platform::Task<void> EventTriggerListener::DelayClick(platform::PointerEventData data) {
+  co_await platform::EndOfFrame();
+  try {
+    onClick().Invoke(&Owner(), data);
+  } catch (const std::exception&) {
+    // A failing click handler ends the click here; the rest of the frame goes on.
+  }
+}
+
+void EventTriggerListener::OnBeginDrag(platform::PointerEventData& data) {
+  if (IsResponseDrag) TriggerEvent(onBeginDrag(), data);
+}
+
+void EventTriggerListener::OnDrag(platform::PointerEventData& data) {
+  if (IsResponseDrag) TriggerEvent(onDrag(), data);
+}
+
+void EventTriggerListener::OnEndDrag(platform::PointerEventData& data) {
+  if (IsResponseDrag) TriggerEvent(onEndDrag(), data);
+}
+
+void EventTriggerListener::OnDrop(platform::PointerEventData& data) { TriggerEvent(&onDrop(), data); }
+
+}  // namespace HRX
