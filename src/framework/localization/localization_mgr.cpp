@@ -83,9 +83,9 @@ void LocalizationMgr::Init(std::string_view assetPath, bool updateLanguage) {
 }
 
 const LocalizationTable* LocalizationMgr::Load(std::string_view languageArg, bool updateLanguage) {
-  const std::string language(LanguageOrCurrent(languageArg));
-  auto* slot = FindSlot(language);
+  auto* slot = FindSlot(LanguageOrCurrent(languageArg));
   if (slot && !updateLanguage) return slot->get();
+  const std::string language(LanguageOrCurrent(languageArg));
 
   // The table is read aside and put in place only once complete, so a missing or unreadable file never costs the
   // language the table it had (perhaps a downloaded one).
