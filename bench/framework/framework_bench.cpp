@@ -4,7 +4,7 @@
 //           which the system took the processor away (wall time ran ahead of the thread's own time by over 0.5 ms)
 //           says nothing about the calls; such frames are counted and left out of the worst undisturbed frame;
 //   registry: one pass of the per-frame registry with 10,000 callbacks against a plain loop over 10,000 function
-//             objects (at most 1.5).
+//             objects, the two passes alternating (at most 1.5).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -110,56 +110,57 @@ void BM_AutomaticCallsKeepToTheBudget(benchmark::State& state) {
 }
 BENCHMARK(BM_AutomaticCallsKeepToTheBudget)->Arg(100)->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-void BM_RegistryUpdate(benchmark::State& state) {
+// The two passes alternate within each iteration, so that both meet the same state of a busy machine; the
+// benchmark's time is the pair, and the counter is the ratio of their sums.
+void BM_RegistryAgainstPlainLoop(benchmark::State& state) {
   std::vector<int> listeners(kCallbacks);
   long sum = 0;
   for (int& listener : listeners) {
     HRX::FrameUpdateRegistry::RegisterUpdate(&listener, [&sum](float dt) { sum += static_cast<long>(dt); });
   }
+  std::vector<std::function<void(float)>> plain(kCallbacks, [&sum](float dt) { sum += static_cast<long>(dt); });
+  std::vector<platform::Delegate<void(float)>> delegates;
+  for (int i = 0; i < kCallbacks; ++i) delegates.emplace_back([&sum](float dt) { sum += static_cast<long>(dt); });
+  std::int64_t registryNanos = 0;
+  std::int64_t plainNanos = 0;
+  std::int64_t delegateNanos = 0;
   for (auto _ : state) {
+    platform::Stopwatch watch;
     HRX::FrameUpdateRegistry::Update(1.0f);
     benchmark::ClobberMemory();
+    registryNanos += watch.ElapsedNanos();
+    watch.Restart();
+    for (auto& callback : plain) callback(1.0f);
+    benchmark::ClobberMemory();
+    plainNanos += watch.ElapsedNanos();
+    watch.Restart();
+    for (auto& callback : delegates) callback(1.0f);
+    benchmark::ClobberMemory();
+    delegateNanos += watch.ElapsedNanos();
   }
   benchmark::DoNotOptimize(sum);
+  state.counters["registry_us"] = static_cast<double>(registryNanos) * 1e-3 / static_cast<double>(state.iterations());
+  state.counters["plain_us"] = static_cast<double>(plainNanos) * 1e-3 / static_cast<double>(state.iterations());
+  state.counters["delegates_us"] = static_cast<double>(delegateNanos) * 1e-3 / static_cast<double>(state.iterations());
+  state.counters["ratio"] = static_cast<double>(registryNanos) / static_cast<double>(plainNanos);
   platform::EndRun();
 }
-BENCHMARK(BM_RegistryUpdate)->Repetitions(9)->ReportAggregatesOnly(true);
-
-void BM_PlainFunctionLoop(benchmark::State& state) {
-  long sum = 0;
-  std::vector<std::function<void(float)>> callbacks(kCallbacks, [&sum](float dt) { sum += static_cast<long>(dt); });
-  for (auto _ : state) {
-    for (auto& callback : callbacks) callback(1.0f);
-    benchmark::ClobberMemory();
-  }
-  benchmark::DoNotOptimize(sum);
-}
-BENCHMARK(BM_PlainFunctionLoop)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_RegistryAgainstPlainLoop)->Unit(benchmark::kMicrosecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      // Repeated runs compare by their medians: the machine may be busy with other work.
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median") continue;
-      times[run.run_name.function_name] = run.GetAdjustedRealTime();
-      if (auto it = run.counters.find("ratio"); it != run.counters.end()) budgets[run.benchmark_name()] = it->second;
+      if (auto it = run.counters.find("ratio"); it != run.counters.end()) ratios[run.benchmark_name()] = it->second;
     }
     ConsoleReporter::ReportRuns(runs);
   }
-  void PrintRatio(const char* what, const std::string& measured, const std::string& base, const char* promise) {
-    if (!times.contains(measured) || !times.contains(base)) return;
-    std::printf("%s: %s / %s = %.3f (promise: %s)\n", what, measured.c_str(), base.c_str(),
-                times[measured] / times[base], promise);
-  }
-  void PrintBudgets() {
-    for (const auto& [name, ratio] : budgets) {
-      std::printf("budget: %s worst undisturbed frame / (budget + 1 ms) = %.3f (promise: <= 1)\n", name.c_str(),
-                  ratio);
+  void PrintRatio(const std::string& name, const char* what, const char* promise) {
+    for (const auto& [run, ratio] : ratios) {
+      if (run.rfind(name, 0) == 0) std::printf("%s: %s = %.3f (promise: %s)\n", run.c_str(), what, ratio, promise);
     }
   }
-  std::map<std::string, double> times;
-  std::map<std::string, double> budgets;
+  std::map<std::string, double> ratios;
 };
 
 }  // namespace
@@ -168,8 +169,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintBudgets();
-  reporter.PrintRatio("registry", "BM_RegistryUpdate", "BM_PlainFunctionLoop", "<= 1.5");
+  reporter.PrintRatio("BM_AutomaticCallsKeepToTheBudget", "worst undisturbed frame / (budget + 1 ms)", "<= 1");
+  reporter.PrintRatio("BM_RegistryAgainstPlainLoop", "per-frame registry / plain loop", "<= 1.5");
   benchmark::Shutdown();
   return 0;
 }
