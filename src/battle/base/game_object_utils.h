@@ -1,4 +1,4 @@
-// Scene-object helpers shared by the battle presentation and the framework.
+// Scene-object utilities shared by the battle presentation and the framework.
 #pragma once
 
 #include "platform/scene/scene_object.h"

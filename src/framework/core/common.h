@@ -1,4 +1,4 @@
-// Small helpers of the framework's platform layer.
+// Small utilities of the framework's platform layer.
 #pragma once
 
 #include <string>
