@@ -92,6 +92,7 @@ TEST_F(ResourceMgrTest, PooledInstancesComeBackWithoutALoad) {
   // A pooled object of another type than the one asked for is an error.
   ResourceMgr::UnloadToPool("UI/Panel.prefab", instance);
   EXPECT_THROW(ResourceMgr::LoadTexture("UI/Panel.prefab"), platform::Error);
+  EXPECT_EQ(EntranceMgr::poolManager()->Count("UI/Panel.prefab"), 1u);  // still pooled
 }
 
 TEST_F(ResourceMgrTest, UnloadToPoolWithoutAPathDestroysTheObject) {
@@ -140,6 +141,13 @@ TEST_F(ResourceMgrTest, DynamicLoadsSkipTheFixUpAndMayCompleteAtOnce) {
   auto& texture = platform::Texture::Create(4, 4);
   layer->Add("assets/dyn.tsv", texture);
   EXPECT_EQ(ResourceMgr::LoadDynamicResource<platform::Texture>("assets/dyn.tsv", true), &texture);
+
+  // A pooled object of another type stays pooled, and the asset is loaded instead.
+  auto& instance = platform::SceneObject::Create("Instance");
+  ResourceMgr::UnloadToPool("assets/dyn.tsv", &instance);
+  EXPECT_EQ(ResourceMgr::LoadDynamicResource<platform::Texture>("assets/dyn.tsv"), &texture);
+  EXPECT_EQ(EntranceMgr::poolManager()->Count("assets/dyn.tsv"), 1u);
+  EXPECT_EQ(ResourceMgr::LoadDynamicResource<platform::SceneObject>("assets/dyn.tsv"), &instance);
 
   Calls calls;
   ResourceMgr::LoadDynamicResourceAsync(platform::TypeOf<platform::Texture>(), "assets/dyn.tsv", nullptr,

@@ -53,6 +53,8 @@ platform::Object* CloneTemplate(platform::Object* obj) {
 platform::Object* CheckPooledType(platform::Object* pooled, const platform::TypeInfo& type, const std::string& path) {
   const platform::TypeInfo& expected = IsSceneObjectType(type) ? platform::TypeOf<platform::SceneObject>() : type;
   if (!pooled->GetType().IsA(expected)) {
+    // Back where it waited, so the pool still discards it and releases its reference.
+    InstancePool()->RecycleItem(path, pooled);
     throw platform::Error("pooled object of \"" + path + "\" is a " + pooled->GetType().name + ", not a " +
                           expected.name);
   }

@@ -53,14 +53,15 @@ class ResourceMgr {
 
   // A pooled instance of the path when there is one (handed back as it waited, still under the pool container),
   // else the loaded asset or a new instance of a loaded template. Null for an empty path or a missing asset. A
-  // pooled object that is not of the type asked for raises platform::Error.
+  // pooled object that is not of the type asked for raises platform::Error and stays pooled.
   static platform::Object* LoadResource(const platform::TypeInfo& type, const std::string& path, bool fixExt = false,
                                         bool isClone = true);
   template <typename T>
   static T* LoadResource(const std::string& path, bool fixExt = false, bool isClone = true) {
     return dynamic_cast<T*>(LoadResource(platform::TypeOf<T>(), path, fixExt, isClone));
   }
-  // Dynamic assets, never with the extension fix-up; a pooled object of another type is passed over.
+  // Dynamic assets, never with the extension fix-up; a pooled object of another type stays pooled and the asset is
+  // loaded instead.
   static platform::Object* LoadDynamicResource(const platform::TypeInfo& type, const std::string& assetUrl,
                                                bool fixExt = false);
   template <typename T>
