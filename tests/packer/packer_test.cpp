@@ -6,6 +6,7 @@
 #include "boot/ab/assets.h"
 #include "boot/ab/bundles.h"
 #include "boot/ab/helper.h"
+#include "boot/ab/hook_sprite_textures.h"
 #include "boot_fixture.h"
 #include "platform/assets/template.h"
 #include "platform/io/files.h"
@@ -99,6 +100,9 @@ TEST_F(SampleContentTest, LoadingScreenLoadsFromTheLocalContentServer) {
   auto* image = sky->Owner().GetComponent<platform::Image>();
   ASSERT_NE(image, nullptr);
   EXPECT_TRUE(image->sprite);  // the sprite came from this bundle, its texture from the built-in one
+  screen.Transform().Find("Panel")->Owner().SetActive(false);
+  auto& hook = screen.AddComponent<AB::HookSpriteTextures>();
+  EXPECT_EQ(hook.textures.size(), 3u);  // sky, panel and bar, the inactive panel's too
 
   auto items = AB::Assets::LoadAsset("Config/items.tsv", nullptr, false);
   ASSERT_TRUE(items->asset);

@@ -2,6 +2,8 @@
 
 #include "boot/ab/bundles.h"
 #include "boot/ab/helper.h"
+#include "framework/core/asset_layer.h"
+#include "framework/pools/object_pools.h"
 #include "framework/routines/coroutine_mgr.h"
 #include "platform/assets/asset.h"
 #include "platform/assets/asset_codec.h"
@@ -26,28 +28,24 @@ struct AssetsState {
   IgnoreCaseMap<std::shared_ptr<Asset>> assets;
   platform::OrderedMap<std::string, LoadAssetAsyncOp*> loadAssetOps;
   // Pending-load records are reused; each goes back cleared.
-  std::vector<std::unique_ptr<LoadAssetAsyncOp>> opsMade;
-  std::vector<LoadAssetAsyncOp*> opsIdle;
+  HRX::HRXObjectPool<LoadAssetAsyncOp> opPool{{}, [](LoadAssetAsyncOp& op) {
+                                                op.id.clear();
+                                                op.asset.reset();
+                                                op.onOverActions.clear();
+                                                op.scheduleRemoveTime = 0;
+                                              }};
 
-  LoadAssetAsyncOp* TakeOp() {
-    if (opsIdle.empty()) {
-      opsMade.push_back(std::make_unique<LoadAssetAsyncOp>());
-      return opsMade.back().get();
-    }
-    LoadAssetAsyncOp* op = opsIdle.back();
-    opsIdle.pop_back();
-    return op;
-  }
-  void ReleaseOp(LoadAssetAsyncOp* op) {
-    op->id.clear();
-    op->asset.reset();
-    op->onOverActions.clear();
-    op->scheduleRemoveTime = 0;
-    opsIdle.push_back(op);
-  }
+  LoadAssetAsyncOp* TakeOp() { return opPool.Get(); }
+  void ReleaseOp(LoadAssetAsyncOp* op) { opPool.Release(op); }
 };
 
 platform::RunLocal<AssetsState> g_assets;
+
+// The framework's resource manager unloads through the layer it cannot link to.
+[[maybe_unused]] const bool g_installed = [] {
+  HRX::AssetLayer::Install([](const std::string& path, bool fixExt) { Assets::Unload(path, fixExt); });
+  return true;
+}();
 
 std::int32_t TickCount() {
   return static_cast<std::int32_t>(static_cast<std::uint64_t>(platform::GetClock().MonotonicNanos() / 1000000));
@@ -343,18 +341,19 @@ bool Assets::IsCurHasLoadCount() { return !g_assets->loadAssetOps.empty(); }
 void Assets::RemoveBundleAssets(const std::string& bundleName) {
   if (!g_assets.Exists()) return;
   auto& state = *g_assets;
-  std::vector<std::string> paths;
+  auto* list = HRX::HRXListPool<std::string>::Get();
   for (const auto& [path, record] : state.assets) {
     auto entry = Bundles::GetBundleName(path, true);
-    if (entry && entry->bundleName == bundleName) paths.push_back(path);
+    if (entry && entry->bundleName == bundleName) list->push_back(path);
   }
-  for (const auto& path : paths) {
+  for (const auto& path : *list) {
     auto* held = state.assets.Find(path);
     if (!held) continue;
     auto record = *held;
     if (!record->disposed) record->Dispose();
     state.assets.Erase(path);
   }
+  HRX::HRXListPool<std::string>::Release(list);
 }
 
 void Assets::NotifyAssetDisposed(const std::string& path) {
@@ -408,7 +407,8 @@ void Assets::ClearLoadAssetOps() {
 void Assets::UpdateLoadAssetOps() {
   auto& state = *g_assets;
   if (state.loadAssetOps.empty()) return;
-  std::vector<LoadAssetAsyncOp*> done;
+  auto* list = HRX::HRXListPool<LoadAssetAsyncOp*>::Get();
+  auto& done = *list;
   for (auto it = state.loadAssetOps.begin(); it != state.loadAssetOps.end(); ++it) {
     LoadAssetAsyncOp* op = it->second;
     if (!op->asset) {
@@ -427,6 +427,7 @@ void Assets::UpdateLoadAssetOps() {
       state.ReleaseOp(op);
     }
   }
+  HRX::HRXListPool<LoadAssetAsyncOp*>::Release(list);
 }
 
 std::size_t Assets::LoadAssetOpCount() { return g_assets->loadAssetOps.size(); }

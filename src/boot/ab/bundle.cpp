@@ -3,6 +3,7 @@
 #include "boot/ab/assets.h"
 #include "boot/ab/bundles.h"
 #include "boot/ab/helper.h"
+#include "framework/pools/object_pools.h"
 #include "platform/core/text_format.h"
 
 namespace AB {
@@ -47,9 +48,10 @@ void Bundle::Unload() {
 
 void Bundle::Dispose() {
   OnDispose();
-  std::vector<std::shared_ptr<Bundle>> former = std::move(dependencies);
-  dependencies.clear();
-  for (auto& dependency : former) dependency->Unload();
+  auto* former = HRX::HRXListPool<std::shared_ptr<Bundle>>::Get();
+  former->swap(dependencies);
+  for (auto& dependency : *former) dependency->Unload();
+  HRX::HRXListPool<std::shared_ptr<Bundle>>::Release(former);
 }
 
 platform::Object* Bundle::LoadAsset(const std::string& assetName, const platform::TypeInfo& assetType) {

@@ -6,6 +6,7 @@
 #include "boot/ab/helper.h"
 #include "boot/app_info/app_info.h"
 #include "boot/entrance/entrance.h"
+#include "framework/pools/object_pools.h"
 #include "framework/routines/coroutine_mgr.h"
 #include "platform/assets/download_cache.h"
 #include "platform/assets/lz4_block.h"
@@ -117,8 +118,8 @@ void Bundles::MergeBundleManifest(std::shared_ptr<BundleDatas> data, BundleLocat
   if (data.get() != &fresh) {
     for (auto& [name, record] : fresh.Datas) {
       std::shared_ptr<BundleData>* held = data->Datas.Find(name);
-      if (held && (*held)->bundleLocation == BundleLocationEnum::IN_PACK &&
-          (*held)->bundleHash128() == record->bundleHash128()) {
+      // Hash texts are canonical (read and written through the hash value), so equal texts are equal hashes.
+      if (held && (*held)->bundleLocation == BundleLocationEnum::IN_PACK && (*held)->bundleHash == record->bundleHash) {
         continue;
       }
       record->bundleLocation = defaultBundleLocation;
@@ -207,7 +208,7 @@ platform::OrderedMap<std::string, std::shared_ptr<BundleData>> Bundles::GetChang
   std::int64_t total = 0;
   for (const auto& [name, data] : g_bundles->msData->Datas) {
     if (data->bundleLocation == BundleLocationEnum::IN_PACK) continue;
-    if (platform::DownloadCache::IsCached(data->bundleName, data->bundleHash128())) continue;
+    if (platform::DownloadCache::IsCached(data->bundleName, data->bundleHash)) continue;
     changed.Set(data->bundleName, data);
     total += data->bundleSize;
   }
@@ -282,17 +283,19 @@ bool Bundles::IsCyclicDependsLoaded(const std::string& bundleName) { return g_bu
 
 void Bundles::Update() {
   auto& state = *g_bundles;
-  std::vector<std::string> unused;
+  auto* unused = HRX::HRXListPool<std::string>::Get();
   for (const auto& [name, bundle] : state.bundles) {
-    if (bundle->isDone() && bundle->references < 1) unused.push_back(name);
+    if (bundle->isDone() && bundle->references < 1) unused->push_back(name);
   }
-  for (const auto& name : unused) {
+  // The nested sweeps of the disposals below take lists of their own from the pool.
+  for (const auto& name : *unused) {
     auto* held = state.bundles.Find(name);
     if (!held) continue;
     auto bundle = *held;
     state.bundles.Erase(name);
     bundle->Dispose();
   }
+  HRX::HRXListPool<std::string>::Release(unused);
 }
 
 std::shared_ptr<Bundle> Bundles::Find(const std::string& bundleName) {

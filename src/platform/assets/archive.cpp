@@ -101,9 +101,13 @@ struct AssetArchive::Zip {
       error = "no entry " + std::string(name);
       return std::nullopt;
     }
+    return ReadAt(it->second, name, error);
+  }
+
+  std::optional<Bytes> ReadAt(zip_uint64_t at, std::string_view name, std::string& error) const {
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(archive, it->second, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
+    if (zip_stat_index(archive, at, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
         !(st.valid & ZIP_STAT_COMP_SIZE)) {
       error = "cannot read the entry " + std::string(name);
       return std::nullopt;
@@ -112,7 +116,7 @@ struct AssetArchive::Zip {
       error = "entry " + std::string(name) + " claims an impossible size";
       return std::nullopt;
     }
-    zip_file_t* file = zip_fopen_index(archive, it->second, 0);
+    zip_file_t* file = zip_fopen_index(archive, at, 0);
     if (!file) {
       error = "cannot open the entry " + std::string(name);
       return std::nullopt;
@@ -170,7 +174,7 @@ std::shared_ptr<AssetArchive> AssetArchive::OpenMemory(Bytes bytes, std::string_
   zip_error_init(&error);
   zip_source_t* source = zip_source_buffer_create(zip->bytes.data(), zip->bytes.size(), 0, &error);
   if (source) {
-    zip->archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    zip->archive = zip_open_from_source(source, ZIP_RDONLY, &error);
     if (!zip->archive) zip_source_free(source);
   }
   if (!zip->archive) {
@@ -197,11 +201,15 @@ std::shared_ptr<AssetArchive> AssetArchive::OpenMemory(Bytes bytes, std::string_
   }
   for (std::size_t i = 0; i < archive->index_.assets.size(); ++i) {
     const auto& path = archive->index_.assets[i].path;
-    if (!zip->entries.contains(path)) {
+    auto entry = zip->entries.find(path);
+    if (entry == zip->entries.end()) {
       Console::Error("Archive " + std::string(origin) + " lists " + path + " without its entry");
       return nullptr;
     }
     archive->byLowerPath_.emplace(LowerAscii(path), i);
+    archive->zipIndex_.push_back(entry->second);
+    archive->codecs_.push_back(AssetCodecs::Find(archive->index_.assets[i].type));
+    archive->types_.push_back(TypeRegistry::Find(archive->index_.assets[i].type));
   }
   auto& registry = *g_registry;
   const std::string& name = archive->index_.name;
@@ -274,22 +282,23 @@ Object* AssetArchive::LoadAsset(std::string_view path, const TypeInfo& type) {
     if (Object* asset = it->second.Get()) return asset->GetType().IsA(type) ? asset : nullptr;
     loaded_.erase(it);
   }
-  const TypeInfo* stored = TypeRegistry::Find(info.type);
+  const TypeInfo* stored = types_[entry->second];
   if (!stored || !stored->IsA(type)) return nullptr;
   std::string error;
-  auto bytes = zip_->Read(info.path, error);
+  auto bytes = zip_->ReadAt(zipIndex_[entry->second], info.path, error);
   if (!bytes) {
     Console::Error("Archive " + Name() + ": " + error);
     return nullptr;
   }
   // A reference cycle between assets ends in an empty reference instead of a second load.
-  if (!loading_.insert(key).second) return nullptr;
+  const std::size_t at = entry->second;
+  if (!loading_.insert(at).second) return nullptr;
   Object* decoded = nullptr;
   try {
-    decoded = &DecodeAsset(info.type, *bytes, info.path, [this](const std::string& p) { return Resolve(p); });
-    loading_.erase(key);
+    decoded = &DecodeAsset(*codecs_[at], *bytes, info.path, [this](const std::string& p) { return Resolve(p); });
+    loading_.erase(at);
   } catch (const Error& e) {
-    loading_.erase(key);
+    loading_.erase(at);
     Console::Error("Archive " + Name() + ": the asset " + info.path + " is damaged: " + e.what());
     return nullptr;
   }

@@ -117,7 +117,10 @@ class AssetArchive : public std::enable_shared_from_this<AssetArchive> {
   ArchiveIndex index_;
   std::unordered_map<std::string, std::size_t> byLowerPath_;  // index of the entry in index_.assets
   std::unordered_map<std::string, Handle<Object>> loaded_;    // by lower-case path
-  std::unordered_set<std::string> loading_;
+  std::unordered_set<std::size_t> loading_;          // entries being read, against reference cycles
+  std::vector<std::uint64_t> zipIndex_;              // per index entry: its zip entry
+  std::vector<const struct AssetCodec*> codecs_;     // per index entry
+  std::vector<const TypeInfo*> types_;               // per index entry
   bool open_ = false;
 };
 

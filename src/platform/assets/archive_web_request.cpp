@@ -19,7 +19,7 @@ std::shared_ptr<ArchiveWebRequest> ArchiveWebRequest::Get(std::string url, const
   request->url_ = std::move(url);
   request->name_ = NameOf(request->url_);
   request->hash_ = hash;
-  if (hash.IsValid() && DownloadCache::IsCached(request->name_, hash)) {
+  if (hash.IsValid() && DownloadCache::PathOf(request->name_, hash)) {
     request->fromCache_ = true;
     request->settled_ = true;
     request->ok_ = true;

@@ -258,11 +258,16 @@ Object& DecodeAsset(std::string_view typeName, std::span<const std::uint8_t> byt
                     const AssetResolver& resolve) {
   const AssetCodec* codec = AssetCodecs::Find(typeName);
   if (!codec) throw FormatError("unknown asset type " + std::string(typeName));
+  return DecodeAsset(*codec, bytes, path, resolve);
+}
+
+Object& DecodeAsset(const AssetCodec& codec, std::span<const std::uint8_t> bytes, const std::string& path,
+                    const AssetResolver& resolve) {
   BinaryReader r(bytes);
-  Object& asset = codec->decode(r, path, resolve);
+  Object& asset = codec.decode(r, path, resolve);
   if (!r.AtEnd()) {
-    codec->release(asset);
-    throw FormatError("trailing bytes after a " + std::string(typeName));
+    codec.release(asset);
+    throw FormatError("trailing bytes after a " + codec.typeName);
   }
   return asset;
 }

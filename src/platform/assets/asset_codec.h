@@ -41,6 +41,8 @@ void EncodeAsset(const Object& asset, BinaryWriter& writer);
 // The whole span must hold the asset: trailing bytes raise FormatError.
 Object& DecodeAsset(std::string_view typeName, std::span<const std::uint8_t> bytes, const std::string& path,
                     const AssetResolver& resolve);
+Object& DecodeAsset(const AssetCodec& codec, std::span<const std::uint8_t> bytes, const std::string& path,
+                    const AssetResolver& resolve);
 void ReleaseAsset(Object& asset);
 
 // The path of a referenced asset for encoding (the asset's path when it is an Asset, else its name).

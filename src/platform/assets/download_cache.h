@@ -18,6 +18,8 @@ class DownloadCache {
   // "ArchiveCache" in the persistent data folder.
   static std::filesystem::path Folder();
   static bool IsCached(std::string_view name, const Hash128& hash);
+  // The same for a hash in its text form (either case).
+  static bool IsCached(std::string_view name, std::string_view hashText);
   // The cached file, or nullopt when it is not cached or the name is refused.
   static std::optional<std::filesystem::path> PathOf(std::string_view name, const Hash128& hash);
   // Written beside its place and renamed; false when the name is refused or the write failed.
