@@ -8,20 +8,20 @@ namespace platform {
 
 HRX_REGISTER(Graphic);
 
-void VertexHelper::Clear() {
+void UiMeshBuilder::Clear() {
   vertices_.clear();
   indices_.clear();
 }
 
-void VertexHelper::AddVertex(Vector3 position, Vector2 uv, Color32 color) {
+void UiMeshBuilder::AddVertex(Vector3 position, Vector2 uv, Color32 color) {
   vertices_.push_back({position, uv, color});
 }
 
-void VertexHelper::AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+void UiMeshBuilder::AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
   indices_.insert(indices_.end(), {a, b, c});
 }
 
-void VertexHelper::AddQuad(Rect p, Rect uv, Color32 color) {
+void UiMeshBuilder::AddQuad(Rect p, Rect uv, Color32 color) {
   const auto base = static_cast<std::uint32_t>(vertices_.size());
   AddVertex({p.x, p.y, 0}, {uv.x, uv.y}, color);
   AddVertex({p.xMax(), p.y, 0}, {uv.xMax(), uv.y}, color);
@@ -49,10 +49,10 @@ Material& Graphic::DrawMaterial() const {
 
 Color32 Graphic::VertexColor() const { return ToColor32(color * tint); }
 
-void Graphic::PopulateMesh(VertexHelper& vh) const {
+void Graphic::PopulateMesh(UiMeshBuilder& mesh) const {
   const UiRect* rect = RectTransform();
   if (!rect) return;
-  vh.AddQuad(rect->LocalRect(), {0, 0, 1, 1}, VertexColor());
+  mesh.AddQuad(rect->LocalRect(), {0, 0, 1, 1}, VertexColor());
 }
 
 Canvas* Graphic::GetCanvas() const {

@@ -40,20 +40,20 @@ Texture* Image::MainTexture() const {
   return s ? s->GetTexture() : nullptr;
 }
 
-void Image::PopulateMesh(VertexHelper& vh) const {
+void Image::PopulateMesh(UiMeshBuilder& mesh) const {
   const UiRect* rect = RectTransform();
   if (!rect) return;
   Rect area = rect->LocalRect();
   const Color32 c = VertexColor();
   const Sprite* s = sprite.Get();
   if (!s) {
-    vh.AddQuad(area, {0, 0, 1, 1}, c);
+    mesh.AddQuad(area, {0, 0, 1, 1}, c);
     return;
   }
   const Rect uv = s->UvRect();
   if (type == ImageType::kSimple || !s->HasBorder()) {
     if (preserveAspect) area = KeepAspect(area, s->Area().Size(), rect->Pivot());
-    vh.AddQuad(area, uv, c);
+    mesh.AddQuad(area, uv, c);
     return;
   }
   // Nine pieces: the borders keep their pixel size (shrunk together when the rect is smaller than both borders).
@@ -82,8 +82,8 @@ void Image::PopulateMesh(VertexHelper& vh) const {
     for (int col = 0; col < 3; ++col) {
       if (row == 1 && col == 1 && !fillCenter) continue;
       if (xs[col + 1] <= xs[col] || ys[row + 1] <= ys[row]) continue;
-      vh.AddQuad({xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]},
-                 {us[col], vs[row], us[col + 1] - us[col], vs[row + 1] - vs[row]}, c);
+      mesh.AddQuad({xs[col], ys[row], xs[col + 1] - xs[col], ys[row + 1] - ys[row]},
+                   {us[col], vs[row], us[col + 1] - us[col], vs[row + 1] - vs[row]}, c);
     }
   }
 }
@@ -98,10 +98,10 @@ void Image::SetNativeSize() {
 
 void RawImage::Describe(Type<RawImage>& type) { type.Field("texture", &RawImage::texture); }
 
-void RawImage::PopulateMesh(VertexHelper& vh) const {
+void RawImage::PopulateMesh(UiMeshBuilder& mesh) const {
   const UiRect* rect = RectTransform();
   if (!rect) return;
-  vh.AddQuad(rect->LocalRect(), uvRect, VertexColor());
+  mesh.AddQuad(rect->LocalRect(), uvRect, VertexColor());
 }
 
 void RawImage::SetNativeSize() {

@@ -54,13 +54,13 @@ const TextLayout& Text::Layout() const {
 
 Texture* Text::MainTexture() const { return &GlyphAtlas::GetTexture(); }
 
-void Text::PopulateMesh(VertexHelper& vh) const {
+void Text::PopulateMesh(UiMeshBuilder& mesh) const {
   const UiRect* rect = RectTransform();
   if (!rect) return;
   const platform::Rect area = rect->LocalRect();
   const Color32 c = VertexColor();
   for (const PlacedGlyph& g : Layout().glyphs) {
-    vh.AddQuad({area.x + g.rect.x, area.y + g.rect.y, g.rect.width, g.rect.height}, g.uv, c);
+    mesh.AddQuad({area.x + g.rect.x, area.y + g.rect.y, g.rect.width, g.rect.height}, g.uv, c);
   }
 }
 

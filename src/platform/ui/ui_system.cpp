@@ -20,7 +20,7 @@ struct UiState {
   Delegate<void()> overlay;
   Delegate<void(Camera&)> afterCamera;
   QuadBatch batch;
-  VertexHelper vertices;
+  UiMeshBuilder vertices;
   std::vector<UiVertex> world;
 };
 RunLocal<UiState> g_ui;
