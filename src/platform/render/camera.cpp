@@ -18,16 +18,19 @@ namespace {
 
 struct LightingState {
   Color ambient{0.35f, 0.37f, 0.42f, 1};
+  std::vector<Handle<Light>> lights;  // enabled ones, in the order enabled
 };
 RunLocal<LightingState> g_lighting;
 
-void Collect(Transform& t, std::vector<Camera*>& out) {
-  SceneObject& o = t.Owner();
-  if (!o.ActiveSelf()) return;
-  for (auto* c : o.GetComponents<Camera>()) {
-    if (c->Enabled()) out.push_back(c);
-  }
-  for (auto* child : t.Children()) Collect(*child, out);
+// Cameras enlist while they are enabled, in the order enabled.
+struct CameraList {
+  std::vector<Handle<Camera>> enabled;
+};
+RunLocal<CameraList> g_cameras;
+
+template <typename T>
+void Leave(std::vector<Handle<T>>& list, T* item) {
+  std::erase_if(list, [&](const Handle<T>& h) { return !h || h.Get() == item; });
 }
 
 }  // namespace
@@ -54,7 +57,9 @@ void RenderSettings::SetAmbientLight(Color c) { g_lighting->ambient = c; }
 
 std::vector<Camera*> Camera::AllCameras() {
   std::vector<Camera*> out;
-  for (SceneObject* root : Scene::Roots()) Collect(root->Transform(), out);
+  for (const auto& h : g_cameras->enabled) {
+    if (Camera* c = h.Get(); c && c->IsActiveAndEnabled()) out.push_back(c);
+  }
   std::stable_sort(out.begin(), out.end(), [](const Camera* a, const Camera* b) { return a->depth < b->depth; });
   return out;
 }
@@ -142,7 +147,22 @@ Ray Camera::ViewportPointToRay(Vector3 viewport) const {
 
 Ray Camera::ScreenPointToRay(Vector3 screen) const { return ViewportPointToRay(ScreenToViewportPoint(screen)); }
 
-void Camera::OnEnable() { RenderPipeline::Enable(); }
+void Camera::OnEnable() {
+  RenderPipeline::Enable();
+  g_cameras->enabled.emplace_back(this);
+}
+
+void Camera::OnDisable() { Leave(g_cameras->enabled, this); }
+
+void Light::OnEnable() { g_lighting->lights.emplace_back(this); }
+void Light::OnDisable() { Leave(g_lighting->lights, this); }
+
+Light* Light::Active() {
+  for (const auto& h : g_lighting->lights) {
+    if (Light* l = h.Get(); l && l->IsActiveAndEnabled()) return l;
+  }
+  return nullptr;
+}
 
 void Camera::Render() {
   RenderPipeline::RenderCamera(*this);

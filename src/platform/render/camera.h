@@ -60,6 +60,7 @@ class Camera : public Behaviour {
 
  private:
   void OnEnable() override;
+  void OnDisable() override;
   Vector2 TargetSize() const;
 };
 
@@ -86,6 +87,13 @@ class Light : public Behaviour {
   LightKind kind = LightKind::kDirectional;
   Color color = Color::White();
   float intensity = 1;
+
+  // The first light enabled in this run that is still enabled, or null.
+  static Light* Active();
+
+ private:
+  void OnEnable() override;
+  void OnDisable() override;
 };
 
 class RenderSettings {

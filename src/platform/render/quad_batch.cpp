@@ -1,6 +1,7 @@
 #include "platform/render/quad_batch.h"
 
 #include <cstddef>
+#include <cstring>
 
 #include "platform/render/display.h"
 #include "platform/render/gl.h"
@@ -64,10 +65,18 @@ void QuadBatch::Draw(const Matrix4& viewProj) {
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, reinterpret_cast<void*>(offsetof(UiVertex, color)));
   }
   glBindVertexArray(vao_);
-  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(UiVertex)), vertices_.data(), GL_STREAM_DRAW);
-  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
-  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * 4), indices_.data(), GL_STREAM_DRAW);
+  const bool same = !vertices_.empty() && !indices_.empty() && vertices_.size() == sentVertices_.size() &&
+                    indices_.size() == sentIndices_.size() &&
+                    std::memcmp(vertices_.data(), sentVertices_.data(), vertices_.size() * sizeof(UiVertex)) == 0 &&
+                    std::memcmp(indices_.data(), sentIndices_.data(), indices_.size() * 4) == 0;
+  if (!same) {
+    glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(UiVertex)), vertices_.data(), GL_DYNAMIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices_.size() * 4), indices_.data(), GL_DYNAMIC_DRAW);
+    sentVertices_ = vertices_;
+    sentIndices_ = indices_;
+  }
   const Matrix4 identity(1);
   for (const Run& run : runs_) {
     if (run.indexCount == 0) continue;

@@ -62,6 +62,9 @@ class QuadBatch {
   std::vector<UiVertex> vertices_;
   std::vector<std::uint32_t> indices_;
   std::vector<Run> runs_;
+  // What the GPU buffers hold: a batch drawn again unchanged (a still UI) is not sent again.
+  std::vector<UiVertex> sentVertices_;
+  std::vector<std::uint32_t> sentIndices_;
   std::uint32_t vao_ = 0;
   std::uint32_t vbo_ = 0;
   std::uint32_t ibo_ = 0;

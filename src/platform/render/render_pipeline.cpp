@@ -39,38 +39,15 @@ struct Work {
   float distance;
 };
 
-void CollectRenderers(Transform& t, std::uint32_t mask, std::vector<Renderer*>& out) {
-  SceneObject& o = t.Owner();
-  if (!o.ActiveSelf()) return;
-  if (mask & (1u << (o.Layer() & 31))) {
-    for (auto* r : o.GetComponents<Renderer>()) {
-      if (r->enabled) out.push_back(r);
-    }
-  }
-  for (auto* child : t.Children()) CollectRenderers(*child, mask, out);
-}
-
-Light* FindLight(Transform& t) {
-  SceneObject& o = t.Owner();
-  if (!o.ActiveSelf()) return nullptr;
-  if (auto* light = o.GetComponent<Light>(); light && light->Enabled()) return light;
-  for (auto* child : t.Children()) {
-    if (Light* found = FindLight(*child)) return found;
-  }
-  return nullptr;
-}
-
 struct LightValues {
   Vector4 direction{0, -1, 0, 0};
   Color color = Color::Black();
 };
 
 LightValues SceneLight() {
-  for (SceneObject* root : Scene::Roots()) {
-    if (Light* light = FindLight(root->Transform())) {
-      const Vector3 d = light->Transform().Forward();
-      return {{d.x, d.y, d.z, 0}, light->color * light->intensity};
-    }
+  if (Light* light = Light::Active()) {
+    const Vector3 d = light->Transform().Forward();
+    return {{d.x, d.y, d.z, 0}, light->color * light->intensity};
   }
   return {};
 }
@@ -159,8 +136,10 @@ void RenderPipeline::RenderCamera(Camera& camera) {
   ClearTarget(camera, pixels);
   glViewport(GLint(pixels.x), GLint(pixels.y), GLsizei(pixels.width), GLsizei(pixels.height));
 
-  std::vector<Renderer*> renderers;
-  for (SceneObject* root : Scene::Roots()) CollectRenderers(root->Transform(), camera.cullingMask, renderers);
+  std::vector<Renderer*> renderers = Renderer::All();
+  std::erase_if(renderers, [&](Renderer* r) {
+    return !r->enabled || !(camera.cullingMask & (1u << (r->Owner().Layer() & 31))) || !r->Owner().ActiveInHierarchy();
+  });
   const Vector3 eye = camera.Transform().Position();
   const Vector3 forward = camera.Transform().Forward();
   std::vector<Work> opaque;

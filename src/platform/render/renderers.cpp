@@ -19,6 +19,12 @@ struct Defaults {
 };
 RunLocal<Defaults> g_defaults;
 
+// Renderers enlist when made, so that drawing never walks the whole scene to find them.
+struct RendererList {
+  std::vector<Handle<Renderer>> all;
+};
+RunLocal<RendererList> g_renderers;
+
 Material& Shared(Handle<Material>& slot, const char* shader, const char* name) {
   if (Material* m = slot.Get()) return *m;
   Material& m = Material::Create(*Shader::Find(shader), name);
@@ -41,6 +47,17 @@ void SpriteRenderer::Describe(Type<SpriteRenderer>& type) {
       .Field("color", &SpriteRenderer::color)
       .Field("flipX", &SpriteRenderer::flipX)
       .Field("flipY", &SpriteRenderer::flipY);
+}
+
+Renderer::Renderer() { g_renderers->all.emplace_back(this); }
+
+std::vector<Renderer*> Renderer::All() {
+  auto& list = g_renderers->all;
+  std::erase_if(list, [](const Handle<Renderer>& h) { return !h; });
+  std::vector<Renderer*> out;
+  out.reserve(list.size());
+  for (const auto& h : list) out.push_back(h.Get());
+  return out;
 }
 
 Material* Renderer::DrawMaterial() const {

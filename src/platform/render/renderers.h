@@ -25,9 +25,11 @@ class Renderer : public Component {
   Material* DrawMaterial() const;
   // True when it draws this frame: enabled, with an active object.
   bool IsVisible() const;
+  // Every renderer of the run that still exists, in the order made.
+  static std::vector<Renderer*> All();
 
  protected:
-  Renderer() = default;
+  Renderer();
   virtual Material* DefaultMaterial() const;
 };
 

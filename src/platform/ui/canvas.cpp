@@ -54,6 +54,11 @@ Camera* Canvas::EventCamera() const {
 }
 
 void Canvas::LayOut() {
+  Place();
+  ApplyAll(Transform());
+}
+
+void Canvas::Place() {
   platform::Transform& t = Transform();
   const float scale = scaleFactor > 0 ? scaleFactor : 1;
   Camera* camera = EventCamera();
@@ -81,7 +86,6 @@ void Canvas::LayOut() {
       t.SetLocalScale({s, s, s});
     }
   }
-  ApplyAll(t);
 }
 
 SceneObject& CreateUiObject(std::string name, Transform* parent) {

@@ -32,6 +32,8 @@ class Canvas : public Behaviour {
   Camera* EventCamera() const;
   // Places the canvas for the current screen (overlay and screen camera) and its elements by their anchors.
   void LayOut();
+  // Places the canvas alone; drawing and raycasts place the elements as they walk them.
+  void Place();
 
  private:
   void OnEnable() override;

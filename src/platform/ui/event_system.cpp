@@ -128,7 +128,7 @@ void EventSystem::SetEnabled(bool enabled) { g_events->enabled = enabled; }
 std::vector<RaycastHit> EventSystem::RaycastAll(Vector2 point) {
   std::vector<RaycastHit> hits;
   for (Canvas* canvas : ui_detail::CanvasesTopFirst()) {
-    canvas->LayOut();
+    canvas->Place();
     const Camera* camera = canvas->EventCamera();
     const std::vector<ui_detail::Entry> entries = ui_detail::Walk(*canvas);
     for (auto it = entries.rbegin(); it != entries.rend(); ++it) {

@@ -44,33 +44,56 @@ std::vector<Canvas*> RootCanvases() {
 
 bool IsOverlay(const Canvas& c) { return c.EventCamera() == nullptr && c.renderMode != RenderMode::kWorldSpace; }
 
-void Visit(Transform& t, float alpha, bool blocks, int depth, int parentMask, std::vector<Entry>& out) {
+void Visit(Transform& t, const Matrix4& parentWorld, float alpha, bool blocks, int depth, int parentMask,
+           std::vector<Entry>& out) {
   SceneObject& o = t.Owner();
   if (!o.ActiveSelf()) return;
-  if (auto* group = o.GetComponent<CanvasGroup>()) {
+  if (t.IsUiRect() && t.Parent()) static_cast<UiRect&>(t).ApplyAnchors();
+  const Matrix4 world = parentWorld * t.LocalMatrix();
+  // One pass over the components (the transform is always the first).
+  Graphic* graphic = nullptr;
+  const Mask* mask = nullptr;
+  const CanvasGroup* group = nullptr;
+  const auto& components = o.Components();
+  for (std::size_t i = 1; i < components.size(); ++i) {
+    Component* c = components[i].get();
+    if (c->IsDestroyed()) continue;
+    if (!graphic) {
+      if (auto* g = dynamic_cast<Graphic*>(c)) {
+        graphic = g;
+        continue;
+      }
+    }
+    if (!mask) {
+      if (auto* m = dynamic_cast<const Mask*>(c)) {
+        mask = m;
+        continue;
+      }
+    }
+    if (!group) group = dynamic_cast<const CanvasGroup*>(c);
+  }
+  if (group) {
     alpha *= group->alpha;
     blocks = blocks && group->blocksRaycasts;
   }
-  Graphic* graphic = o.GetComponent<Graphic>();
   if (graphic && !graphic->Enabled()) graphic = nullptr;
-  const Mask* mask = o.GetComponent<Mask>();
   const bool masking = graphic && mask && mask->Enabled() && depth < kMaxMaskDepth;
   int childDepth = depth;
   int childMask = parentMask;
   if (masking) {
     childMask = int(out.size());
-    out.push_back({graphic, EntryKind::kMaskWrite, alpha, blocks, depth, parentMask, mask->showMaskGraphic});
+    out.push_back({world, graphic, EntryKind::kMaskWrite, alpha, blocks, depth, parentMask, mask->showMaskGraphic});
     childDepth = depth + 1;
   } else if (graphic) {
-    out.push_back({graphic, EntryKind::kPlain, alpha, blocks, depth, parentMask, true});
+    out.push_back({world, graphic, EntryKind::kPlain, alpha, blocks, depth, parentMask, true});
   }
-  for (auto* child : t.Children()) Visit(*child, alpha, blocks, childDepth, childMask, out);
-  if (masking) out.push_back({graphic, EntryKind::kMaskUndo, alpha, blocks, depth, parentMask, false});
+  for (auto* child : t.Children()) Visit(*child, world, alpha, blocks, childDepth, childMask, out);
+  if (masking) out.push_back({world, graphic, EntryKind::kMaskUndo, alpha, blocks, depth, parentMask, false});
 }
 
 void DrawCanvas(Canvas& canvas, const Matrix4& viewProj) {
   auto& s = *g_ui;
-  canvas.LayOut();
+  canvas.Place();
   const std::vector<Entry> entries = Walk(canvas);
   QuadBatch& batch = s.batch;
   batch.Clear();
@@ -79,7 +102,7 @@ void DrawCanvas(Canvas& canvas, const Matrix4& viewProj) {
     s.vertices.Clear();
     e.graphic->PopulateMesh(s.vertices);
     if (s.vertices.VertexCount() == 0) continue;
-    const Matrix4 m = e.graphic->Transform().LocalToWorld();
+    const Matrix4& m = e.world;
     s.world.assign(s.vertices.Vertices().begin(), s.vertices.Vertices().end());
     for (UiVertex& v : s.world) {
       v.position = MultiplyPoint(m, v.position);
@@ -151,7 +174,8 @@ std::vector<Canvas*> CanvasesTopFirst() {
 
 std::vector<Entry> Walk(Canvas& canvas) {
   std::vector<Entry> out;
-  Visit(canvas.Transform(), 1, true, 0, -1, out);
+  const platform::Transform* parent = canvas.Transform().Parent();
+  Visit(canvas.Transform(), parent ? parent->LocalToWorld() : Matrix4(1), 1, true, 0, -1, out);
   return out;
 }
 

@@ -12,6 +12,7 @@ namespace platform::ui_detail {
 enum class EntryKind { kPlain, kMaskWrite, kMaskUndo };
 
 struct Entry {
+  Matrix4 world;  // the graphic's local-to-world matrix
   Graphic* graphic;
   EntryKind kind;
   float alpha;       // of the canvas groups above
@@ -25,7 +26,7 @@ struct Entry {
 void EnableDrawing();
 // The root canvases that are active and enabled, topmost first (overlays above camera canvases).
 std::vector<Canvas*> CanvasesTopFirst();
-// The elements of a canvas in drawing order.
+// The elements of a canvas in drawing order, placed by their anchors on the way.
 std::vector<Entry> Walk(Canvas& canvas);
 
 }  // namespace platform::ui_detail
