@@ -8,20 +8,20 @@ namespace platform {
 
 HRX_REGISTER(Graphic);
 
-void UiMeshBuilder::Clear() {
+void VertexHelper::Clear() {
   vertices_.clear();
   indices_.clear();
 }
 
-void UiMeshBuilder::AddVertex(Vector3 position, Vector2 uv, Color32 color) {
+void VertexHelper::AddVertex(Vector3 position, Vector2 uv, Color32 color) {
   vertices_.push_back({position, uv, color});
 }
 
-void UiMeshBuilder::AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+void VertexHelper::AddTriangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
   indices_.insert(indices_.end(), {a, b, c});
 }
 
-void UiMeshBuilder::AddQuad(Rect p, Rect uv, Color32 color) {
+void VertexHelper::AddQuad(Rect p, Rect uv, Color32 color) {
   const auto base = static_cast<std::uint32_t>(vertices_.size());
   AddVertex({p.x, p.y, 0}, {uv.x, uv.y}, color);
   AddVertex({p.xMax(), p.y, 0}, {uv.xMax(), uv.y}, color);
@@ -49,7 +49,7 @@ Material& Graphic::DrawMaterial() const {
 
 Color32 Graphic::VertexColor() const { return ToColor32(color * tint); }
 
-void Graphic::PopulateMesh(UiMeshBuilder& mesh) const {
+void Graphic::PopulateMesh(VertexHelper& mesh) const {
   const UiRect* rect = RectTransform();
   if (!rect) return;
   mesh.AddQuad(rect->LocalRect(), {0, 0, 1, 1}, VertexColor());

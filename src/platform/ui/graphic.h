@@ -16,7 +16,7 @@ class Canvas;
 class Camera;
 
 // Vertices of one graphic in its rect's local space.
-class UiMeshBuilder {
+class VertexHelper {
  public:
   void Clear();
   void AddQuad(Rect position, Rect uv, Color32 color);
@@ -48,7 +48,7 @@ class Graphic : public Behaviour {
   Material& DrawMaterial() const;
   // The texture drawn, or null for plain white.
   virtual Texture* MainTexture() const { return nullptr; }
-  virtual void PopulateMesh(UiMeshBuilder& mesh) const;
+  virtual void PopulateMesh(VertexHelper& mesh) const;
   // The canvas the graphic draws on, or null.
   Canvas* GetCanvas() const;
   // Whether a screen point hits the graphic, seen through `camera` (null: screen pixels are world units).

@@ -40,7 +40,7 @@ Texture* Image::MainTexture() const {
   return s ? s->GetTexture() : nullptr;
 }
 
-void Image::PopulateMesh(UiMeshBuilder& mesh) const {
+void Image::PopulateMesh(VertexHelper& mesh) const {
   const UiRect* rect = RectTransform();
   if (!rect) return;
   Rect area = rect->LocalRect();
@@ -98,7 +98,7 @@ void Image::SetNativeSize() {
 
 void RawImage::Describe(Type<RawImage>& type) { type.Field("texture", &RawImage::texture); }
 
-void RawImage::PopulateMesh(UiMeshBuilder& mesh) const {
+void RawImage::PopulateMesh(VertexHelper& mesh) const {
   const UiRect* rect = RectTransform();
   if (!rect) return;
   mesh.AddQuad(rect->LocalRect(), uvRect, VertexColor());

@@ -21,7 +21,7 @@ class Image : public Graphic {
   bool fillCenter = true;
 
   Texture* MainTexture() const override;
-  void PopulateMesh(UiMeshBuilder& mesh) const override;
+  void PopulateMesh(VertexHelper& mesh) const override;
   // Sizes the rect to the sprite's pixels.
   void SetNativeSize();
 };
@@ -36,7 +36,7 @@ class RawImage : public Graphic {
   platform::Rect uvRect{0, 0, 1, 1};
 
   Texture* MainTexture() const override { return texture.Get(); }
-  void PopulateMesh(UiMeshBuilder& mesh) const override;
+  void PopulateMesh(VertexHelper& mesh) const override;
   // Sizes the rect to the texture's pixels times the uv rectangle.
   void SetNativeSize();
 };

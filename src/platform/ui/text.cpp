@@ -54,7 +54,7 @@ const TextLayout& Text::Layout() const {
 
 Texture* Text::MainTexture() const { return &GlyphAtlas::GetTexture(); }
 
-void Text::PopulateMesh(UiMeshBuilder& mesh) const {
+void Text::PopulateMesh(VertexHelper& mesh) const {
   const UiRect* rect = RectTransform();
   if (!rect) return;
   const platform::Rect area = rect->LocalRect();

@@ -24,7 +24,7 @@ class Text : public Graphic {
   bool bidirectional = true;
 
   Texture* MainTexture() const override;
-  void PopulateMesh(UiMeshBuilder& mesh) const override;
+  void PopulateMesh(VertexHelper& mesh) const override;
 
   // The layout of the current text in the current rect (kept until something it depends on changes).
   const TextLayout& Layout() const;

@@ -20,7 +20,7 @@ struct UiState {
   Delegate<void()> overlay;
   Delegate<void(Camera&)> afterCamera;
   QuadBatch batch;
-  UiMeshBuilder vertices;
+  VertexHelper vertices;
   std::vector<UiVertex> world;
 };
 RunLocal<UiState> g_ui;
