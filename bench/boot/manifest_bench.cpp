@@ -1,5 +1,5 @@
 // Merging a built-in and a downloaded manifest of 20,000 bundles each and listing the changed ones, against one
-// hash-map insert per entry.
+// hash-map insert per entry of the two manifests (40,000 inserts).
 #include <benchmark/benchmark.h>
 
 #include <unordered_map>
@@ -69,16 +69,18 @@ BENCHMARK(BM_MergeAndChangeList)->Unit(benchmark::kMillisecond);
 void BM_HashMapInsertPerEntry(benchmark::State& state) {
   Fixture f;
   for (auto _ : state) {
-    std::unordered_map<std::string, std::shared_ptr<AB::BundleData>> map;
-    for (const auto& [name, data] : f.downloaded->Datas) map.emplace(name, data);
-    benchmark::DoNotOptimize(map.size());
+    std::unordered_map<std::string, std::shared_ptr<AB::BundleData>> builtIn;
+    std::unordered_map<std::string, std::shared_ptr<AB::BundleData>> downloaded;
+    for (const auto& [name, data] : f.builtIn->Datas) builtIn.emplace(name, data);
+    for (const auto& [name, data] : f.downloaded->Datas) downloaded.emplace(name, data);
+    benchmark::DoNotOptimize(builtIn.size() + downloaded.size());
   }
   platform::EndRun();
 }
 BENCHMARK(BM_HashMapInsertPerEntry)->Unit(benchmark::kMillisecond);
 
 [[maybe_unused]] const bool g_ratio = hrx::bench::AddRatio(
-    {"merge 2 x 20,000 bundles and list changes / one map insert each", "BM_MergeAndChangeList",
+    {"merge 2 x 20,000 bundles and list changes / 40,000 map inserts", "BM_MergeAndChangeList",
      "BM_HashMapInsertPerEntry", 3.0});
 
 }  // namespace
