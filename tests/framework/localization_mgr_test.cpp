@@ -8,6 +8,7 @@
 #include <string>
 
 #include "boot/entrance/entrance.h"
+#include "framework/localization/localization_asset.h"
 #include "fake_asset_layer.h"
 #include "platform/http/web_request.h"
 #include "platform/io/preferences.h"
@@ -216,6 +217,33 @@ TEST_F(LocalizationDownloadTest, NoRequestUnlessTheSwitchIsExactlyOne) {
     EXPECT_EQ(LocalizationMgr::Get("Hello"), "Packaged") << value;
   }
   EXPECT_TRUE(errors.empty());
+}
+
+}  // namespace
+}  // namespace HRX::Localization
+
+namespace HRX::Localization {
+namespace {
+
+TEST(SerializableDictionaryTest, StoresAsTwoListsAndRestoresThePairsTheyShare) {
+  LocalizationDictionary dictionary;
+  dictionary.Set("LC_b", "B");
+  dictionary.Set("LC_a", "A");
+  dictionary.OnBeforeSerialize();
+  EXPECT_EQ(dictionary.keys, (std::vector<std::string>{"LC_b", "LC_a"}));
+  EXPECT_EQ(dictionary.values, (std::vector<std::string>{"B", "A"}));
+
+  LocalizationDictionary restored;
+  restored.Set("stale", "gone");
+  restored.keys = {"x", "y", "z"};
+  restored.values = {"1", "2"};
+  restored.OnAfterDeserialize();
+  EXPECT_EQ(restored.size(), 2u);
+  EXPECT_FALSE(restored.Contains("stale"));
+  EXPECT_EQ(restored.At("y"), "2");
+
+  restored.keys = {"x", "x"};
+  EXPECT_THROW(restored.OnAfterDeserialize(), platform::DuplicateKey);
 }
 
 }  // namespace
