@@ -68,5 +68,32 @@ TEST_F(ConsoleTest, BrokenOrEchoingListenersDoNotStopTheConsole) {
   EXPECT_EQ(entries[1].message, "two");
 }
 
+TEST_F(ConsoleTest, FilterAndSwitchDropLinesBeforeTheListeners) {
+  struct Case {
+    LogType filter;
+    std::vector<LogType> passing;
+  };
+  const Case cases[] = {
+      {LogType::kError, {LogType::kError, LogType::kException}},
+      {LogType::kWarning, {LogType::kError, LogType::kAssert, LogType::kWarning, LogType::kException}},
+      {LogType::kInfo,
+       {LogType::kError, LogType::kAssert, LogType::kWarning, LogType::kInfo, LogType::kException}},
+  };
+  const LogType all[] = {LogType::kError, LogType::kAssert, LogType::kWarning, LogType::kInfo, LogType::kException};
+  std::size_t seen = 0;
+  for (const auto& c : cases) {
+    Console::SetFilter(c.filter);
+    for (LogType type : all) Console::Write(type, "line");
+    const auto entries = Entries();
+    ASSERT_EQ(entries.size() - seen, c.passing.size()) << LogTypeName(c.filter);
+    for (std::size_t i = 0; i < c.passing.size(); ++i) EXPECT_EQ(entries[seen + i].type, c.passing[i]);
+    seen = entries.size();
+  }
+  Console::SetEnabled(false);
+  Console::Exception("dropped");
+  Console::SetEnabled(true);
+  EXPECT_EQ(Entries().size(), seen);
+}
+
 }  // namespace
 }  // namespace platform

@@ -25,6 +25,31 @@ ConsoleState& State() {
 }
 
 std::atomic<bool> g_echo{true};
+std::atomic<bool> g_enabled{true};
+std::atomic<LogType> g_filter{LogType::kInfo};
+
+// Position of a kind in the filter's order, most severe first.
+int Severity(LogType type) {
+  switch (type) {
+    case LogType::kError:
+      return 0;
+    case LogType::kAssert:
+      return 1;
+    case LogType::kWarning:
+      return 2;
+    case LogType::kInfo:
+      return 3;
+    case LogType::kException:
+      return 0;
+  }
+  return 3;
+}
+
+bool Passes(LogType type) {
+  if (!g_enabled.load(std::memory_order_relaxed)) return false;
+  if (type == LogType::kException) return true;
+  return Severity(type) <= Severity(g_filter.load(std::memory_order_relaxed));
+}
 std::array<std::atomic<std::uint64_t>, 5> g_counts{};
 
 }  // namespace
@@ -54,6 +79,7 @@ void Console::Exception(std::string_view message, std::string stackTrace) {
 }
 
 void Console::Write(LogType type, std::string_view message, std::string stackTrace) {
+  if (!Passes(type)) return;
   ConsoleEntry entry{type, std::string(message), std::move(stackTrace)};
   g_counts[static_cast<std::size_t>(type)].fetch_add(1, std::memory_order_relaxed);
   if (g_echo.load(std::memory_order_relaxed)) {
@@ -92,6 +118,11 @@ void Console::Unsubscribe(std::uint64_t id) {
   std::lock_guard lock(state.mutex);
   std::erase_if(state.listeners, [id](const auto& entry) { return entry.first == id; });
 }
+
+void Console::SetFilter(LogType mostVerbose) { g_filter.store(mostVerbose); }
+LogType Console::Filter() { return g_filter.load(); }
+void Console::SetEnabled(bool enabled) { g_enabled.store(enabled); }
+bool Console::Enabled() { return g_enabled.load(); }
 
 void Console::SetEcho(bool echo) { g_echo.store(echo); }
 bool Console::Echo() { return g_echo.load(); }

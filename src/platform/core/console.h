@@ -36,6 +36,14 @@ class Console {
   static std::uint64_t Subscribe(Listener listener);
   static void Unsubscribe(std::uint64_t id);
 
+  // The most verbose kind that is still written, in the order Error, Assert, Warning, Log (kInfo, the default, lets
+  // every kind through); exceptions always pass. A line that does not pass is dropped: not printed, not counted and
+  // not given to the listeners. A disabled console drops every line. Both are for the process, like the listeners.
+  static void SetFilter(LogType mostVerbose);
+  static LogType Filter();
+  static void SetEnabled(bool enabled);
+  static bool Enabled();
+
   // Whether lines are also printed to standard error (on by default; tests turn it off unless asked).
   static void SetEcho(bool echo);
   static bool Echo();
