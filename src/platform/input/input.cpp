@@ -10,6 +10,7 @@
 #include "platform/core/error.h"
 #include "platform/core/run_local.h"
 #include "platform/render/display.h"
+#include "platform/scene/application.h"
 #include "platform/scene/frame_loop.h"
 
 namespace platform {
@@ -131,6 +132,12 @@ void ReadSdl(InputState& s) {
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
         s.mouse = FromWindow(float(e.motion.x), float(e.motion.y), false, e.motion.windowID);
         if (s.buttons[0]) s.incoming.push_back({Kind::kMove, kMouseKey, s.mouse});
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Application::SetFocused(true);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Application::SetFocused(false);
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) Application::SetPaused(true);
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED) Application::SetPaused(false);
         break;
       case SDL_MOUSEWHEEL:
         s.scroll += Vector2(float(e.wheel.x), float(e.wheel.y));

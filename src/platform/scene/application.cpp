@@ -12,6 +12,10 @@ namespace {
 struct ApplicationState {
   Event<> quitting;
   bool quit = false;
+  Event<bool> focusChanged;
+  Event<bool> pauseChanged;
+  bool focused = true;
+  bool paused = false;
 };
 
 RunLocal<ApplicationState> g_application;
@@ -31,6 +35,25 @@ void Application::Quit() {
   } catch (const std::exception& e) {
     Console::Exception(std::string("quitting: ") + e.what());
   }
+}
+
+Event<bool>& Application::FocusChanged() { return g_application->focusChanged; }
+Event<bool>& Application::PauseChanged() { return g_application->pauseChanged; }
+bool Application::IsFocused() { return g_application->focused; }
+bool Application::IsPaused() { return g_application->paused; }
+
+void Application::SetFocused(bool focused) {
+  ApplicationState& state = *g_application;
+  if (state.focused == focused) return;
+  state.focused = focused;
+  state.focusChanged.Invoke(focused);
+}
+
+void Application::SetPaused(bool paused) {
+  ApplicationState& state = *g_application;
+  if (state.paused == paused) return;
+  state.paused = paused;
+  state.pauseChanged.Invoke(paused);
 }
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 // The application's own life beyond the frame loop: the event raised once when it quits, after the last frame and
-// before the scenes are torn down. Main thread.
+// before the scenes are torn down, and the events of gaining or losing the focus and of being paused or resumed
+// (the window's events, on a phone the activity's). Main thread.
 #pragma once
 
 #include "platform/core/event.h"
@@ -13,6 +14,14 @@ class Application {
   // handler is logged as an exception and ends the firing.
   static void Quit();
   static bool IsQuitting();
+
+  // Raised with the new state when it changes; an app starts focused and running.
+  static Event<bool>& FocusChanged();
+  static Event<bool>& PauseChanged();
+  static void SetFocused(bool focused);
+  static void SetPaused(bool paused);
+  static bool IsFocused();
+  static bool IsPaused();
 };
 
 }  // namespace platform

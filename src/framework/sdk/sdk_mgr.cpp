@@ -1,0 +1,124 @@
+#include "framework/sdk/sdk_mgr.h"
+
+#include <algorithm>
+#include <deque>
+#include <mutex>
+#include <vector>
+
+#include "platform/core/console.h"
+#include "platform/core/run_local.h"
+#include "platform/scene/application.h"
+#include "platform/scene/object.h"
+
+namespace HRX {
+namespace {
+
+struct SDKState {
+  platform::Handle<platform::SceneObject> root;
+  bool hasList = false;
+  std::vector<std::shared_ptr<SDKBase>> modules;
+  std::recursive_mutex queueLock;
+  std::deque<SDKAction> queue;
+};
+
+platform::RunLocal<SDKState> g_sdk;
+
+}  // namespace
+
+bool SDKMgr::RegisterSDK(std::shared_ptr<SDKBase> baseSDK) {
+  if (!baseSDK) return false;
+  SDKState& s = *g_sdk;
+  platform::Console::Info("RegisterSDK... [" + baseSDK->IdentifyID() + "]");
+  s.hasList = true;
+  if (std::find(s.modules.begin(), s.modules.end(), baseSDK) != s.modules.end()) {
+    platform::Console::Warning("RegisterSDK BaseSDK [" + baseSDK->IdentifyID() + "] Aready Registered!");
+    return false;
+  }
+  s.modules.push_back(std::move(baseSDK));
+  return true;
+}
+
+bool SDKMgr::UnRegisterSDK(const std::shared_ptr<SDKBase>& baseSDK) {
+  SDKState& s = *g_sdk;
+  auto it = std::find(s.modules.begin(), s.modules.end(), baseSDK);
+  if (it == s.modules.end()) return false;
+  s.modules.erase(it);
+  return true;
+}
+
+void SDKMgr::Init() {
+  SDKState& s = *g_sdk;
+  if (!s.root) {
+    platform::SceneObject& root = platform::SceneObject::Create("SDKRoot");
+    root.AddComponent<SDKBehaviour>();
+    platform::SceneObject::MarkPersistent(root);
+    s.root = platform::Handle<platform::SceneObject>(&root);
+  }
+  // This host has no Android bridge, so there is no player class or activity to set up.
+  if (!s.hasList) return;
+  std::stable_sort(s.modules.begin(), s.modules.end(),
+                   [](const auto& a, const auto& b) { return a->Order() < b->Order(); });
+  // By index: a module registered during the walk is reached by it.
+  for (std::size_t i = 0; i < s.modules.size(); ++i) {
+    if (auto module = s.modules[i]) module->SDKInit();
+  }
+}
+
+void SDKMgr::Update() {
+  SDKState& s = *g_sdk;
+  for (std::size_t i = 0; i < s.modules.size(); ++i) {
+    if (auto module = s.modules[i]) module->SDKUpdate();
+  }
+  std::lock_guard lock(s.queueLock);
+  while (!s.queue.empty()) {
+    // An action that raises has left the queue; its error ends the drain and the rest wait for the next frame.
+    SDKAction action = std::move(s.queue.front());
+    s.queue.pop_front();
+    action.Run();
+  }
+}
+
+void SDKMgr::Release() {
+  SDKState& s = *g_sdk;
+  const auto copy = s.modules;
+  for (auto it = copy.rbegin(); it != copy.rend(); ++it) {
+    if (*it) (*it)->SDKRelease();
+  }
+}
+
+void SDKMgr::AppFocusChange(bool isFocus) {
+  SDKState& s = *g_sdk;
+  for (std::size_t i = 0; i < s.modules.size(); ++i) {
+    if (auto module = s.modules[i]) module->SDKAppFocusChange(isFocus);
+  }
+}
+
+void SDKMgr::AppPauseChange(bool isPause) {
+  SDKState& s = *g_sdk;
+  for (std::size_t i = 0; i < s.modules.size(); ++i) {
+    if (auto module = s.modules[i]) module->SDKAppPauseChange(isPause);
+  }
+}
+
+void SDKMgr::RunOnMainThread(SDKAction action) {
+  SDKState& s = *g_sdk;
+  std::lock_guard lock(s.queueLock);
+  s.queue.push_back(std::move(action));
+}
+
+platform::SceneObject* SDKMgr::SDKGameObject() { return g_sdk->root.Get(); }
+std::size_t SDKMgr::Count() { return g_sdk->modules.size(); }
+
+void SDKBehaviour::OnEnable() {
+  platform::Application::FocusChanged().Add(platform::Bind(this, &SDKBehaviour::OnFocus));
+  platform::Application::PauseChanged().Add(platform::Bind(this, &SDKBehaviour::OnPause));
+}
+
+void SDKBehaviour::OnDisable() {
+  platform::Application::FocusChanged().Remove(platform::Bind(this, &SDKBehaviour::OnFocus));
+  platform::Application::PauseChanged().Remove(platform::Bind(this, &SDKBehaviour::OnPause));
+}
+
+HRX_REGISTER(SDKBehaviour);
+
+}  // namespace HRX

@@ -1,0 +1,70 @@
+// SDKMgr is the registry of the client's SDK modules. Modules register themselves; Init makes the persistent
+// "SDKRoot" object whose SDKBehaviour drives the per-frame work, then initialises the modules in ascending Order.
+// Each frame every module ticks in that order, then the actions queued for the main thread run. An error raised by
+// a module stops the walk and reaches the caller; one raised by a queued action ends the drain there and leaves the
+// rest queued, in order, for the next frame. Main thread, except RunOnMainThread.
+#pragma once
+
+#include <memory>
+
+#include "framework/sdk/sdk_base.h"
+#include "platform/reflect/type.h"
+#include "platform/scene/scene_object.h"
+
+namespace HRX {
+
+class SDKMgr {
+ public:
+  // Logs "RegisterSDK... [id]"; false, with a warning, when the module is registered already. No SDKInit is made.
+  static bool RegisterSDK(std::shared_ptr<SDKBase> baseSDK);
+  // False when there is no list or the module is not in it; no SDKRelease is made.
+  static bool UnRegisterSDK(const std::shared_ptr<SDKBase>& baseSDK);
+
+  static void Init();
+  static void Update();
+  // SDKRelease on every module, last to first; the registry keeps them.
+  static void Release();
+  static void AppFocusChange(bool isFocus);
+  static void AppPauseChange(bool isPause);
+  // Any thread. An action queued by a running action from the main thread runs in the same drain.
+  static void RunOnMainThread(SDKAction action);
+
+  // The "SDKRoot" object, or null before Init or once the engine has destroyed it.
+  static platform::SceneObject* SDKGameObject();
+  static std::size_t Count();
+};
+
+// Drives SDKMgr from the "SDKRoot" object: the frame tick and the app's focus and pause changes.
+class SDKBehaviour : public platform::Behaviour {
+  HRX_OBJECT(SDKBehaviour, platform::Behaviour, "HRX::SDKBehaviour")
+
+ public:
+  static void Describe(platform::Type<SDKBehaviour>&) {}
+
+ private:
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnFrame() override { SDKMgr::Update(); }
+  void OnFocus(bool focused) { SDKMgr::AppFocusChange(focused); }
+  void OnPause(bool paused) { SDKMgr::AppPauseChange(paused); }
+};
+
+}  // namespace HRX
+
+// A lazily made single instance for one thread at a time: Instance makes a T the first time and after each
+// CleanInstance. Making a T directly does not make it the instance.
+template <typename T>
+class Singleton {
+ public:
+  static T& Instance() {
+    if (!mInstance) mInstance = std::make_unique<T>();
+    return *mInstance;
+  }
+  static void CleanInstance() { mInstance.reset(); }
+
+ protected:
+  Singleton() = default;
+
+ private:
+  static inline std::unique_ptr<T> mInstance;
+};
