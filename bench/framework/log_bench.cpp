@@ -22,8 +22,8 @@ std::vector<std::string> Entries(int thread) {
   std::vector<std::string> entries;
   entries.reserve(kEntries / kThreads);
   for (int i = 0; i < kEntries / kThreads; ++i) {
-    entries.push_back("2026-12-28 19:05:52,123 [Log]: worker " + std::to_string(thread) + " line " +
-                      std::to_string(i) + " of the benchmark with some text after it\n");
+    entries.push_back("2026-12-28 19:05:52,123 [Log]: worker " + std::to_string(thread) + " line " + std::to_string(i) +
+                      " of the benchmark with some text after it\n");
   }
   return entries;
 }

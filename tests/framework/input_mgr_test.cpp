@@ -94,9 +94,8 @@ TEST_F(InputMgrTest, ARegisteredIdIsReplacedInPlaceAndRemovalForgetsIt) {
 
 TEST_F(InputMgrTest, AHandlerErrorEndsTheUpdateAndTheBackKeyRaisesReturnClick) {
   Multi("a", false);
-  InputMgr::RegisterMultiPointTouch("broken", [](const std::vector<platform::Touch>&) -> bool {
-    throw std::runtime_error("broken handler");
-  });
+  InputMgr::RegisterMultiPointTouch(
+      "broken", [](const std::vector<platform::Touch>&) -> bool { throw std::runtime_error("broken handler"); });
   Multi("after", false);
   StepFrame();
   EXPECT_THROW(InputMgr::Update(), std::runtime_error);

@@ -56,8 +56,8 @@ TEST_F(SDKMgrTest, ModulesInitialiseAndTickByOrderAndReleaseInReverse) {
   platform::Application::SetFocused(false);
   platform::Application::SetPaused(true);
   SDKMgr::Release();
-  EXPECT_EQ(log, (Log{"tick m1", "tick m2", "tick m3", "focus m1-", "focus m2-", "focus m3-", "pause m1+",
-                      "pause m2+", "pause m3+", "release m3", "release m2", "release m1"}));
+  EXPECT_EQ(log, (Log{"tick m1", "tick m2", "tick m3", "focus m1-", "focus m2-", "focus m3-", "pause m1+", "pause m2+",
+                      "pause m3+", "release m3", "release m2", "release m1"}));
   EXPECT_TRUE(SDKMgr::UnRegisterSDK(third));
   EXPECT_FALSE(SDKMgr::UnRegisterSDK(third));
 }
@@ -68,14 +68,15 @@ TEST_F(SDKMgrTest, QueuedActionsRunAfterTheTicksAndAnErrorLeavesTheRestQueued) {
   SDKMgr::Init();
   log.clear();
   std::thread([&log] {
-    SDKMgr::RunOnMainThread({[&log](std::any& data) { log.push_back(std::any_cast<std::string>(data)); },
-                             std::string("from a worker")});
+    SDKMgr::RunOnMainThread(
+        {[&log](std::any& data) { log.push_back(std::any_cast<std::string>(data)); }, std::string("from a worker")});
   }).join();
   SDKMgr::RunOnMainThread({});  // no action: skipped
   SDKMgr::RunOnMainThread({[&log](std::any&) {
-    log.push_back("first");
-    SDKMgr::RunOnMainThread({[&log](std::any&) { log.push_back("queued by an action"); }, {}});
-  }, {}});
+                             log.push_back("first");
+                             SDKMgr::RunOnMainThread({[&log](std::any&) { log.push_back("queued by an action"); }, {}});
+                           },
+                           {}});
   SDKMgr::Update();
   EXPECT_EQ(log, (Log{"tick m1", "from a worker", "first", "queued by an action"}));
 

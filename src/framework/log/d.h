@@ -57,11 +57,9 @@ class D {
 
   // The two console callbacks: each handles only the lines of its threads, so every line is handled once.
   static void LogCallback(const std::string& message, const std::string& stackTrace, platform::LogType type);
-  static void LogMultiThreadCallback(const std::string& message, const std::string& stackTrace,
-                                     platform::LogType type);
+  static void LogMultiThreadCallback(const std::string& message, const std::string& stackTrace, platform::LogType type);
   // Builds the entry "yyyy-MM-dd HH:mm:ss,fff [Type]: message\nstack" and hands it to the file and the port.
-  static void ProcessExceptionReport(const std::string& message, const std::string& stackTrace,
-                                     platform::LogType type);
+  static void ProcessExceptionReport(const std::string& message, const std::string& stackTrace, platform::LogType type);
 
   static bool ForceOpenLog();
   static void SetForceOpenLog(bool force);

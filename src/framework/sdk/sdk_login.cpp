@@ -21,7 +21,8 @@ void Report(const LoginCallBack& cb, Login::ResultCode code, const std::string& 
 
 // The steps every request shares; true when the request is still to be passed to its proxy.
 bool Screen(std::string_view what, Login::Platform platform, const LoginCallBack& cb, const char* editorMessage) {
-  platform::Console::Info("SDKLogin " + std::string(what) + " with platform: " + std::string(Login::PlatformName(platform)));
+  platform::Console::Info("SDKLogin " + std::string(what) +
+                          " with platform: " + std::string(Login::PlatformName(platform)));
   if (!SDKLogin::CheckInst()) {
     // The request ends here: without the module nothing else may answer it.
     Report(cb, Login::ResultCode::Error, "SDKLogin Not Support!");
@@ -82,8 +83,8 @@ bool SDKLogin::CheckInst() {
 
 void SDKLogin::ResetInstance() { g_login->inst.reset(); }
 
-void SDKLogin::Init(Login::Platform platform, const LoginCallBack& cb, const std::string& arg0,
-                    const std::string& arg1, bool debugMode) {
+void SDKLogin::Init(Login::Platform platform, const LoginCallBack& cb, const std::string& arg0, const std::string& arg1,
+                    bool debugMode) {
   if (!Screen("Init", platform, cb, "Init Arrays Ok in Editor!")) return;
   if (platform == Login::Platform::Anonymous) {
     Ok(cb, "Init Anonymous Ok!");

@@ -20,7 +20,15 @@ namespace HRX {
 
 namespace Login {
 
-enum class Platform : std::int32_t { Facebook = 1, GooglePlay = 2, GooglePlus = 3, WeiXin = 4, QQ = 5, WeiBo = 6, Anonymous = 7 };
+enum class Platform : std::int32_t {
+  Facebook = 1,
+  GooglePlay = 2,
+  GooglePlus = 3,
+  WeiXin = 4,
+  QQ = 5,
+  WeiBo = 6,
+  Anonymous = 7
+};
 enum class ResultCode : std::int32_t { OK = 1, Error = 2 };
 
 std::string_view PlatformName(Platform platform);
@@ -92,8 +100,8 @@ class SDKLogin : public SDKBase {
   // Forgets the module (a new run of the host logic bootstraps again).
   static void ResetInstance();
 
-  static void Init(Login::Platform platform, const LoginCallBack& cb, const std::string& arg0,
-                   const std::string& arg1, bool debugMode);
+  static void Init(Login::Platform platform, const LoginCallBack& cb, const std::string& arg0, const std::string& arg1,
+                   bool debugMode);
   static void Login(Login::Platform platform, const LoginCallBack& cb, bool force, const std::string& pers);
   static void Logout(Login::Platform platform, const LoginCallBack& cb);
   static void RefreshAccessToken(Login::Platform platform, const LoginCallBack& cb, bool force);

@@ -425,7 +425,7 @@ bool Scene::IsRegistered(std::string_view name) {
   return r.builders.find(name) != r.builders.end();
 }
 
-void Scene::Load(std::string_view name) {
+void Scene::Load(std::string_view name, LoadSceneMode mode) {
   Builder builder;
   {
     auto& r = Registry();
@@ -445,13 +445,17 @@ void Scene::Load(std::string_view name) {
     }
     for (auto& hook : hooks) Guarded("before first scene load", hook);
   }
-  for (SceneObject* root : Roots()) {
-    if (!root->persistent_) SceneObject::Destroy(root);
+  if (mode == LoadSceneMode::kSingle || s.activeName.empty()) {
+    if (mode == LoadSceneMode::kSingle) {
+      for (SceneObject* root : Roots()) {
+        if (!root->persistent_) SceneObject::Destroy(root);
+      }
+    }
+    s.activeName = std::string(name);
   }
-  s.activeName = std::string(name);
   ++s.loadCount;
   if (builder) builder();
-  s.loaded.Invoke(s.activeName);
+  s.loaded.Invoke(std::string(name));
   if (!s.firstLoadHooksRun) {
     s.firstLoadHooksRun = true;
     std::vector<std::function<void()>> hooks;
@@ -464,10 +468,11 @@ void Scene::Load(std::string_view name) {
   }
 }
 
-std::shared_ptr<SceneLoad> Scene::LoadAsync(std::string_view name) {
+std::shared_ptr<SceneLoad> Scene::LoadAsync(std::string_view name, LoadSceneMode mode) {
   if (!IsRegistered(name)) throw MissingKey("no scene named " + std::string(name));
   auto load = std::make_shared<SceneLoad>();
   load->name_ = std::string(name);
+  load->mode_ = mode;
   GetSceneState().pendingLoads.push_back(load);
   return load;
 }
@@ -478,7 +483,7 @@ void SceneAccess::RunPendingLoads() {
   auto loads = std::move(s.pendingLoads);
   s.pendingLoads.clear();
   for (auto& load : loads) {
-    Guarded("scene load", [&] { Scene::Load(load->name_); });
+    Guarded("scene load", [&] { Scene::Load(load->name_, load->mode_); });
     load->done_ = true;
     Guarded("scene load completion", [&] { load->completed_.Invoke(*load); });
   }

@@ -14,6 +14,10 @@
 
 namespace platform {
 
+// kSingle replaces every scene object that is not persistent; kAdditive builds the scene beside what is there (the
+// active scene's name stays).
+enum class LoadSceneMode { kSingle = 0, kAdditive = 1 };
+
 // A scene load that completes over frames.
 class SceneLoad {
  public:
@@ -27,6 +31,7 @@ class SceneLoad {
   friend class Scene;
   friend struct SceneAccess;
   std::string name_;
+  LoadSceneMode mode_ = LoadSceneMode::kSingle;
   bool done_ = false;
   Event<const SceneLoad&> completed_;
 };
@@ -39,9 +44,9 @@ class Scene {
   static void Register(std::string name, Builder builder);
   static bool IsRegistered(std::string_view name);
   // Raises MissingKey for an unknown scene. Objects made by the builder belong to the new scene.
-  static void Load(std::string_view name);
+  static void Load(std::string_view name, LoadSceneMode mode = LoadSceneMode::kSingle);
   // Starts a load that happens at the start of the next frame.
-  static std::shared_ptr<SceneLoad> LoadAsync(std::string_view name);
+  static std::shared_ptr<SceneLoad> LoadAsync(std::string_view name, LoadSceneMode mode = LoadSceneMode::kSingle);
   static const std::string& ActiveName();
   static int LoadCount();
 

@@ -1,0 +1,450 @@
+#include "framework/utils/common.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "platform/core/error.h"
+#include "platform/core/numbers.h"
+#include "platform/core/process.h"
+#include "platform/core/run_local.h"
+#include "platform/io/files.h"
+#include "platform/render/camera.h"
+#include "platform/scene/application.h"
+#include "platform/scene/object.h"
+
+namespace HRX {
+namespace {
+
+struct CommonState {
+  std::int64_t sSeqNum = 100000;
+};
+
+platform::RunLocal<CommonState> g_common;
+
+std::string_view Trim(std::string_view s) {
+  const auto first = s.find_first_not_of(" \t\r\n\f\v");
+  if (first == std::string_view::npos) return {};
+  const auto last = s.find_last_not_of(" \t\r\n\f\v");
+  return s.substr(first, last - first + 1);
+}
+
+std::vector<std::string_view> Split(std::string_view text, char sep) {
+  std::vector<std::string_view> parts;
+  std::size_t start = 0;
+  for (;;) {
+    const auto at = text.find(sep, start);
+    if (at == std::string_view::npos) {
+      parts.push_back(text.substr(start));
+      return parts;
+    }
+    parts.push_back(text.substr(start, at - start));
+    start = at + 1;
+  }
+}
+
+// Pieces of a text map as (key, value) pairs, both trimmed when asked.
+template <typename F>
+void ForEachPair(std::string_view ssm, char sep, char kvSep, bool isTrim, F&& add) {
+  for (std::string_view piece : Split(ssm, sep)) {
+    const auto parts = Split(piece, kvSep);
+    if (parts.size() < 2) continue;
+    add(isTrim ? Trim(parts[0]) : parts[0], isTrim ? Trim(parts[1]) : parts[1]);
+  }
+}
+
+std::int64_t NowTicks(bool local) { return (local ? platform::DateTime::Now() : platform::DateTime::UtcNow()).Ticks(); }
+
+std::optional<std::vector<std::uint8_t>> DecodeBase64(std::string_view text) {
+  std::string clean;
+  for (char c : text) {
+    if (c != ' ' && c != '\t' && c != '\r' && c != '\n') clean += c;
+  }
+  if (clean.size() % 4 != 0) return std::nullopt;
+  auto value = [](char c) -> int {
+    if (c >= 'A' && c <= 'Z') return c - 'A';
+    if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+    if (c >= '0' && c <= '9') return c - '0' + 52;
+    if (c == '+') return 62;
+    if (c == '/') return 63;
+    return -1;
+  };
+  std::vector<std::uint8_t> out;
+  for (std::size_t i = 0; i < clean.size(); i += 4) {
+    const bool last = i + 4 == clean.size();
+    int v[4];
+    int pad = 0;
+    for (int k = 0; k < 4; ++k) {
+      const char c = clean[i + k];
+      if (c == '=' && last && k >= 2) {
+        ++pad;
+        v[k] = 0;
+        continue;
+      }
+      if (pad > 0) return std::nullopt;  // data after padding
+      v[k] = value(c);
+      if (v[k] < 0) return std::nullopt;
+    }
+    const std::uint32_t bits = (v[0] << 18) | (v[1] << 12) | (v[2] << 6) | v[3];
+    out.push_back(static_cast<std::uint8_t>(bits >> 16));
+    if (pad < 2) out.push_back(static_cast<std::uint8_t>(bits >> 8));
+    if (pad < 1) out.push_back(static_cast<std::uint8_t>(bits));
+  }
+  return out;
+}
+
+}  // namespace
+
+// ---- names and texts ----
+
+std::string Common::GetUniqueName(std::string_view prefix) {
+  return std::string(prefix) + "_" + std::to_string(g_common->sSeqNum++);
+}
+
+std::string Common::Concat(const std::vector<std::string>& parts, std::string_view seperator) {
+  std::string out;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    if (i > 0) out += seperator;
+    out += parts[i];
+  }
+  return out;
+}
+
+platform::OrderedMap<std::string, std::string> Common::SplitStringStringMap(std::string_view ssm, char sep, char kvSep,
+                                                                            bool isTrim) {
+  platform::OrderedMap<std::string, std::string> map;
+  ForEachPair(ssm, sep, kvSep, isTrim,
+              [&](std::string_view key, std::string_view value) { map.Add(std::string(key), std::string(value)); });
+  return map;
+}
+
+platform::OrderedMap<std::int32_t, std::string> Common::SplitIntStringMap(std::string_view ssm, char sep, char kvSep,
+                                                                          bool isTrim) {
+  platform::OrderedMap<std::int32_t, std::string> map;
+  ForEachPair(ssm, sep, kvSep, isTrim, [&](std::string_view key, std::string_view value) {
+    const auto number = platform::ParseInt32(Trim(key));
+    if (!number || Trim(key).starts_with('+')) throw platform::FormatError("no integer key: " + std::string(key));
+    map.Add(*number, std::string(value));
+  });
+  return map;
+}
+
+std::string Common::ConcatStringStringMap(const platform::OrderedMap<std::string, std::string>& desc, char sep,
+                                          char kvSep) {
+  std::string out;
+  for (const auto& [key, value] : desc) {
+    out += key;
+    out += kvSep;
+    out += value;
+    out += sep;
+  }
+  if (!out.empty()) out.pop_back();
+  return out;
+}
+
+bool Common::IsStringIllegal(std::string_view str) {
+  // A four-byte UTF-8 sequence is a character beyond the Basic Multilingual Plane; in UTF-16 it is a surrogate pair.
+  for (std::size_t i = 0; i < str.size(); ++i) {
+    const auto lead = static_cast<std::uint8_t>(str[i]);
+    if (lead < 0xF0 || lead > 0xF4 || i + 3 >= str.size()) continue;
+    bool continued = true;
+    for (int k = 1; k <= 3; ++k) continued = continued && (static_cast<std::uint8_t>(str[i + k]) & 0xC0) == 0x80;
+    if (continued) return true;
+  }
+  return false;
+}
+
+std::vector<std::string> Common::GetSubDirectoryNames(const std::string& path) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(path)) {
+    if (entry.is_directory()) names.push_back(entry.path().filename().string());
+  }
+  return names;
+}
+
+std::string Common::GetIndentByLeven(int indentLevel, std::string_view indentBase) {
+  std::string out;
+  for (int i = 0; i < indentLevel; ++i) out += indentBase;
+  return out;
+}
+
+std::string Common::LogCollectionString(const std::vector<std::optional<std::string>>& obList, int indentLevel) {
+  const std::string indent = GetIndentByLeven(indentLevel, "    ");
+  std::string out;
+  for (const auto& item : obList) out += indent + item.value_or("") + ",\n";
+  return out;
+}
+
+std::string Common::LogDictionaryString(const std::vector<std::pair<std::string, std::string>>& map, int indentLevel,
+                                        const std::function<std::string(const std::string&)>& valueStringFun) {
+  const std::string indent = GetIndentByLeven(indentLevel, "    ");
+  std::string out;
+  for (const auto& [key, value] : map) {
+    out += indent + key + " = " + (valueStringFun ? valueStringFun(value) : value) + ",\n";
+  }
+  return out;
+}
+
+// ---- numbers and angles ----
+
+bool Common::IsClamp(int value, int minValue, int maxValue) {
+  return value >= std::min(minValue, maxValue) && value <= std::max(minValue, maxValue);
+}
+
+float Common::SimplifyDegree_360(float degreeValue) {
+  const float r = std::fmod(degreeValue, 360.0f);
+  return r < 0 ? r + 360 : r;
+}
+
+float Common::SimplifyDegree_90(float degreeValue) {
+  const float r = SimplifyDegree_360(degreeValue);
+  if (r > 270) return r - 360;
+  if (r > 90) return 180 - r;
+  return r;
+}
+
+float Common::DegreeTowards(float from, float to, float maxDelta) {
+  const float f = SimplifyDegree_360(from);
+  const float t = SimplifyDegree_360(to);
+  const float a = std::abs(t - f);
+  const float s = t - f >= 0 ? 1.0f : -1.0f;
+  if (a <= 180) return a < maxDelta ? t : f + s * maxDelta;
+  return 360 - a < maxDelta ? t : SimplifyDegree_360(f - s * maxDelta);
+}
+
+// ---- bits and colour ----
+
+std::uint8_t Common::RecyclingShiftLeft(std::uint8_t value, int bits) {
+  return static_cast<std::uint8_t>((std::uint32_t{value} << bits) | (std::uint32_t{value} >> (8 - bits)));
+}
+std::uint8_t Common::RecyclingShiftRight(std::uint8_t value, int bits) {
+  return static_cast<std::uint8_t>((std::uint32_t{value} >> bits) | (std::uint32_t{value} << (8 - bits)));
+}
+std::uint32_t Common::RecyclingShiftLeft(std::uint32_t value, int bits) { return std::rotl(value, bits & 31); }
+std::uint32_t Common::RecyclingShiftRight(std::uint32_t value, int bits) { return std::rotr(value, bits & 31); }
+
+void Common::UInt4Bit(std::uint32_t value, std::uint32_t& b3, std::uint32_t& b2, std::uint32_t& b1, std::uint32_t& b0) {
+  b3 = value >> 24;
+  b2 = (value >> 16) & 0xFF;
+  b1 = (value >> 8) & 0xFF;
+  b0 = value & 0xFF;
+}
+
+void Common::Bit4UInt(std::uint32_t b3, std::uint32_t b2, std::uint32_t b1, std::uint32_t b0, std::uint32_t& value) {
+  value = (b3 << 24) | ((b2 & 0xFF) << 16) | ((b1 & 0xFF) << 8) | (b0 & 0xFF);
+}
+
+platform::Color Common::ConverHex2RGBA(std::uint32_t hex) {
+  return {float(hex >> 24) / 255.0f, float((hex >> 16) & 0xFF) / 255.0f, float((hex >> 8) & 0xFF) / 255.0f,
+          float(hex & 0xFF) / 255.0f};
+}
+
+// ---- files ----
+
+bool Common::Write(const std::string& path, std::string_view content) {
+  std::string bytes = "\xEF\xBB\xBF";
+  bytes += content;
+  return platform::WriteFileAtomic(path, bytes);
+}
+
+std::string Common::ReadText(const std::string& path) {
+  std::string text = platform::ReadFileText(path).value_or("");
+  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+  return text;
+}
+
+platform::Vector3 Common::DecodeVec3Base64(std::string_view arg) {
+  const auto bytes = DecodeBase64(arg);
+  if (!bytes) return {0, 0, 0};
+  if (bytes->size() > 12) throw platform::Error("more than three floats in a Base64 vector");
+  std::array<std::uint8_t, 12> raw{};
+  std::copy(bytes->begin(), bytes->end(), raw.begin());
+  float xyz[3];
+  for (int i = 0; i < 3; ++i) {
+    const std::uint32_t bits =
+        raw[i * 4] | (raw[i * 4 + 1] << 8) | (raw[i * 4 + 2] << 16) | (std::uint32_t{raw[i * 4 + 3]} << 24);
+    std::memcpy(&xyz[i], &bits, 4);
+  }
+  return {xyz[0], xyz[1], xyz[2]};
+}
+
+// ---- time ----
+
+std::int64_t Common::GetUtcTime() { return (NowTicks(false) - UTC_1970_TICK) / 10000; }
+std::int64_t Common::GetUtcTimestamp() { return (NowTicks(false) - UTC_1970_TICK) / 10000; }
+std::int64_t Common::GetLocalTimestamp() { return (NowTicks(true) - UTC_1970_TICK) / 10000; }
+
+std::string Common::GetTimeStamp() {
+  const double seconds = double(NowTicks(false) - UTC_1970_TICK) / platform::DateTime::kTicksPerSecond;
+  return std::to_string(static_cast<std::int64_t>(platform::RoundHalfEven(seconds)));
+}
+
+std::int64_t Common::GetTimeStamp(const platform::DateTime& date) {
+  const double ms = double(date.Ticks() - UTC_1970_TICK) / platform::DateTime::kTicksPerMillisecond;
+  return static_cast<std::int64_t>(platform::RoundHalfEven(ms));
+}
+
+platform::DateTime Common::GetTimeByServerSecondsTime(std::int64_t time) {
+  return platform::DateTime(UTC_1970_TICK, platform::DateKind::kUtc)
+      .AddTicks(time * platform::DateTime::kTicksPerSecond)
+      .ToLocalTime();
+}
+
+platform::DateTime Common::GetTimeByServerMillisecondsTime(std::int64_t time) {
+  return platform::DateTime(UTC_1970_TICK, platform::DateKind::kUtc)
+      .AddTicks(time * platform::DateTime::kTicksPerMillisecond)
+      .ToLocalTime();
+}
+
+platform::DateTime Common::ConvertUnixTimeStampToDateTime(std::int64_t timestamp) {
+  // The offset of the epoch's own date, not of the target date.
+  const platform::DateTime localEpoch = platform::DateTime(UTC_1970_TICK, platform::DateKind::kUtc).ToLocalTime();
+  return localEpoch.AddTicks(timestamp * platform::DateTime::kTicksPerMillisecond);
+}
+
+platform::DateTime Common::ConvertUnixTimeStampToDateTime(std::string_view strTimestamp) {
+  const auto timestamp = platform::ParseInt64(strTimestamp);
+  return timestamp ? ConvertUnixTimeStampToDateTime(*timestamp) : platform::DateTime::UtcNow();
+}
+
+std::string Common::ConvertUnixTimeStampToDateTimeString(std::string_view strTimestamp) {
+  const auto timestamp = platform::ParseInt64(strTimestamp);
+  if (!timestamp) throw platform::FormatError("no timestamp: " + std::string(strTimestamp));
+  return ConvertUnixTimeStampToDateTime(*timestamp).Format("HH:mm:ss");
+}
+
+std::string Common::GetFormatUTCTime() {
+  const platform::DateTime now = platform::DateTime::UtcNow();
+  char micro[8];
+  std::snprintf(micro, sizeof micro, "%06d", static_cast<int>((now.Ticks() / 10) % 1000000));
+  return now.Format("yyyy-MM-dd HH:mm:ss.") + micro;
+}
+
+// ---- screen and world ----
+
+bool Common::IsInView(platform::Vector3 worldPos, const platform::Camera* c) {
+  if (!c) return false;
+  const platform::Vector3 viewport = c->WorldToViewportPoint(worldPos);
+  const platform::Transform& t = c->Transform();
+  const bool inFront = glm::dot(worldPos - t.Position(), t.Forward()) > 0;
+  return viewport.x >= 0 && viewport.x <= 1 && viewport.y >= 0 && viewport.y <= 1 && inFront;
+}
+
+platform::Vector2 Common::ConvertPixelOffsetToWorldOffset(platform::Vector2 pixelVec, const platform::Camera& cam) {
+  const float k = 2 * cam.orthographicSize / cam.PixelRect().height;
+  return {-pixelVec.x * k, -pixelVec.y * k};
+}
+
+platform::Vector3 Common::ScreenPointToWorldXZPlane(const platform::Camera& camera, platform::Vector3 screenPosition,
+                                                    float y) {
+  const platform::Ray ray = camera.ScreenPointToRay(screenPosition);
+  const float t = (y - ray.origin.y) / ray.direction.y;
+  return {ray.origin.x + ray.direction.x * t, y, ray.origin.z + ray.direction.z * t};
+}
+
+void Common::RectTransformSetWorldPositionWithScale(platform::UiRect& trans, const platform::Camera& cm,
+                                                    platform::Vector2 scaler, platform::Vector3 pos, float scale) {
+  const platform::Vector3 s = cm.WorldToScreenPoint(pos);
+  trans.SetAnchoredPosition({scaler.x * s.x, scaler.y * s.y});
+  trans.SetLocalScale({scale, scale, scale});
+}
+
+int Common::LineInterCircle(platform::Vector3 ptStart, platform::Vector3 ptEnd, platform::Vector3 ptCenter,
+                            double Radius2, platform::Vector3& ptInter1, platform::Vector3& ptInter2) {
+  ptInter1 = {0, 0, 0};
+  ptInter2 = {0, 0, 0};
+  const platform::Vector2 start{ptStart.x, ptStart.z};
+  const platform::Vector2 d{ptEnd.x - ptStart.x, ptEnd.z - ptStart.z};
+  const float length = glm::length(d);
+  if (length == 0) return 0;
+  const platform::Vector2 u = d / length;
+  const platform::Vector2 c{ptCenter.x - ptStart.x, ptCenter.z - ptStart.z};
+  const float p = glm::dot(c, u);
+  const double disc = Radius2 * Radius2 - double(glm::dot(c, c)) + double(p) * double(p);
+  if (disc < 0) return 0;
+  const float s = static_cast<float>(std::sqrt(disc));
+  const float t1 = p - s;
+  const float t2 = p + s;
+  auto onSegment = [length](float t) { return t > -0.0001f && t - length < 0.0001f; };
+  auto at = [&](float t) {
+    const platform::Vector2 q = start + u * t;
+    return platform::Vector3{q.x, 0, q.y};
+  };
+  if (onSegment(t1)) {
+    ptInter1 = at(t1);
+    if (!onSegment(t2)) return 1;
+    ptInter2 = at(t2);
+    return 2;
+  }
+  if (!onSegment(t2)) return 0;
+  ptInter1 = at(t2);
+  return 1;
+}
+
+// ---- scene hierarchy ----
+
+platform::Transform* Common::FindTransformInChild(platform::Transform* root, std::string_view name) {
+  if (!root) return nullptr;
+  if (platform::Transform* direct = root->Find(name)) return direct;
+  for (platform::Transform* child : root->Children()) {
+    if (platform::Transform* found = FindTransformInChild(child, name)) return found;
+  }
+  return nullptr;
+}
+
+platform::Transform* Common::FindChildByPath(platform::Transform* root, std::string_view path, bool fuzzy) {
+  if (!root) return nullptr;
+  if (platform::Transform* direct = root->Find(path)) return direct;
+  platform::Transform* at = root;
+  for (std::string_view segment : Split(path, '/')) {
+    at = fuzzy ? FindTransformInChild(at, segment) : at->Find(segment);
+    if (!at) return nullptr;
+  }
+  return at;
+}
+
+platform::SceneObject* Common::FindObjInChild(platform::SceneObject* root, std::string_view name) {
+  if (!root) return nullptr;
+  platform::Transform* found = FindTransformInChild(&root->Transform(), name);
+  return found ? &found->Owner() : nullptr;
+}
+
+std::string Common::GetHierarchyPath(platform::SceneObject& obj, const platform::Transform* top) {
+  std::vector<std::string_view> names;
+  for (const platform::Transform* t = &obj.Transform(); t && t != top; t = t->Parent()) {
+    names.push_back(t->Owner().Name());
+  }
+  std::string path;
+  for (auto it = names.rbegin(); it != names.rend(); ++it) {
+    if (!path.empty()) path += '/';
+    path += *it;
+  }
+  return path;
+}
+
+std::string Common::GetGameObjectHierarchyPath(platform::SceneObject& go) { return GetHierarchyPath(go, nullptr); }
+
+void Common::TraverseSetLayer(platform::SceneObject* obj, int layer) {
+  if (!obj) return;
+  obj->SetLayer(layer);
+  for (platform::Transform* child : obj->Transform().Children()) TraverseSetLayer(&child->Owner(), layer);
+}
+
+void Common::DestroyChildren(platform::SceneObject& obj) {
+  const std::vector<platform::Transform*> children = obj.Transform().Children();
+  for (platform::Transform* child : children) platform::SceneObject::Destroy(&child->Owner());
+}
+
+// ---- the app ----
+
+void Common::RestartApp() {
+  const std::int64_t nowMs = (platform::DateTime::UtcNow().Ticks() - UTC_1970_TICK) / 10000;
+  platform::Process::ScheduleLaunch(nowMs + 1000);
+  // Finishing the activity: the app's quit handlers run (the log file is closed), then the process ends at once.
+  platform::Application::Quit();
+  platform::Process::KillProcess(platform::Process::MyPid());
+}
+
+}  // namespace HRX

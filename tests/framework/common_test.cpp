@@ -1,0 +1,199 @@
+// The shared utilities: names, text maps, angles, bits, Base64 vectors, times, ground points, the segment-circle
+// crossing, hierarchy look-ups and the app restart.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "framework/utils/common.h"
+#include "platform/core/error.h"
+#include "platform/core/process.h"
+#include "platform/render/camera.h"
+#include "support/client_test.h"
+
+namespace HRX {
+namespace {
+
+using platform::Vector3;
+
+using CommonTest = hrx::test::ClientTest;
+
+TEST_F(CommonTest, UniqueNamesCountFromTheStartOfEachRun) {
+  EXPECT_EQ(Common::GetUniqueName("Item"), "Item_100000");
+  EXPECT_EQ(Common::GetUniqueName("Item"), "Item_100001");
+}
+
+TEST_F(CommonTest, TextMapsSplitAndJoin) {
+  const auto map = Common::SplitStringStringMap("a=1;b;c=3=x; d = 4 ", ';', '=', true);
+  ASSERT_EQ(map.size(), 3u);
+  EXPECT_EQ(map.At("a"), "1");
+  EXPECT_EQ(map.At("c"), "3");
+  EXPECT_EQ(map.At("d"), "4");
+  EXPECT_THROW(Common::SplitStringStringMap("a=1;a=2", ';', '=', false), platform::DuplicateKey);
+
+  const auto ints = Common::SplitIntStringMap(" 7 =seven;8=eight", ';', '=', false);
+  EXPECT_EQ(ints.At(7), "seven");
+  EXPECT_THROW(Common::SplitIntStringMap("x=1", ';', '=', false), platform::FormatError);
+
+  platform::OrderedMap<std::string, std::string> entries{{"a", "1"}, {"b", "2"}};
+  EXPECT_EQ(Common::ConcatStringStringMap(entries, ';', '='), "a=1;b=2");
+  EXPECT_EQ(Common::ConcatStringStringMap({}, ';', '='), "");
+  EXPECT_EQ(Common::Concat({}, ","), "");
+  EXPECT_EQ(Common::Concat({"one"}, ","), "one");
+  EXPECT_EQ(Common::Concat({"a", "b", "c"}, ", "), "a, b, c");
+  EXPECT_EQ(Common::LogCollectionString({"x", std::nullopt}, 1), "    x,\n    ,\n");
+  EXPECT_EQ(Common::LogDictionaryString({{"k", "v"}}, 0, [](const std::string& v) { return "<" + v + ">"; }),
+            "k = <v>,\n");
+}
+
+TEST_F(CommonTest, OnlyCharactersBeyondTheBasicPlaneAreIllegal) {
+  EXPECT_TRUE(Common::IsStringIllegal("hi \xF0\x9F\x98\x80"));  // an emoji
+  EXPECT_FALSE(Common::IsStringIllegal("plain Latin"));
+  EXPECT_FALSE(Common::IsStringIllegal("\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82"));  // Cyrillic
+  EXPECT_FALSE(Common::IsStringIllegal("\xE4\xBD\xA0\xE5\xA5\xBD"));                          // Chinese
+}
+
+TEST_F(CommonTest, AnglesStepAlongTheShorterArc) {
+  struct Case {
+    float value, expected;
+  };
+  for (const Case c : {Case{-30, 330}, Case{720, 0}, Case{359.5f, 359.5f}}) {
+    EXPECT_EQ(Common::SimplifyDegree_360(c.value), c.expected) << c.value;
+  }
+  for (const Case c : {Case{100, 80}, Case{200, -20}, Case{300, -60}, Case{90, 90}, Case{270, -90}}) {
+    EXPECT_EQ(Common::SimplifyDegree_90(c.value), c.expected) << c.value;
+  }
+  EXPECT_EQ(Common::DegreeTowards(350, 10, 5), 355);
+  EXPECT_EQ(Common::DegreeTowards(350, 10, 30), 10);
+  EXPECT_EQ(Common::DegreeTowards(10, 20, 5), 15);
+  EXPECT_EQ(Common::DegreeTowards(10, 350, 5), 5);
+  EXPECT_TRUE(Common::IsClamp(5, 10, 0));
+  EXPECT_TRUE(Common::IsClamp(10, 0, 10));
+  EXPECT_FALSE(Common::IsClamp(11, 0, 10));
+}
+
+TEST_F(CommonTest, BitsRotateAndPackIntoColours) {
+  EXPECT_EQ(Common::RecyclingShiftLeft(std::uint8_t{0x81}, 1), 0x03);
+  EXPECT_EQ(Common::RecyclingShiftRight(std::uint8_t{0x81}, 1), 0xC0);
+  EXPECT_EQ(Common::RecyclingShiftLeft(0x80000001u, 33), 0x00000003u);
+  EXPECT_EQ(Common::RecyclingShiftRight(0x80000001u, 1), 0xC0000000u);
+  std::uint32_t b3, b2, b1, b0, packed;
+  Common::UInt4Bit(0x12345678u, b3, b2, b1, b0);
+  EXPECT_EQ((std::vector<std::uint32_t>{b3, b2, b1, b0}), (std::vector<std::uint32_t>{0x12, 0x34, 0x56, 0x78}));
+  Common::Bit4UInt(0x12, 0x1234, 0x56, 0x78, packed);  // only the low byte of the last three counts
+  EXPECT_EQ(packed, 0x12345678u);
+  const platform::Color red = Common::ConverHex2RGBA(0xFF000080u);
+  EXPECT_EQ(red.r, 1.0f);
+  EXPECT_EQ(red.g, 0.0f);
+  EXPECT_EQ(red.a, 128.0f / 255.0f);
+}
+
+TEST_F(CommonTest, Base64VectorsReadLittleEndianFloats) {
+  // 1.0f, 2.0f, -0.5f as little-endian bytes, written out by hand: 00 00 80 3F  00 00 00 40  00 00 00 BF.
+  EXPECT_EQ(Common::DecodeVec3Base64("AACAPwAAAEAAAAC/"), Vector3(1, 2, -0.5f));
+  EXPECT_EQ(Common::DecodeVec3Base64("AACAPw=="), Vector3(1, 0, 0));  // missing bytes count 0
+  EXPECT_EQ(Common::DecodeVec3Base64("not base64!"), Vector3(0, 0, 0));
+  EXPECT_THROW(Common::DecodeVec3Base64("AACAPwAAAEAAAAC/AAAAAA=="), platform::Error);
+}
+
+TEST_F(CommonTest, TimesCountFromTheUnixEpoch) {
+  Clock().SetUtcTicks(platform::DateTime(2024, 3, 2, 9, 5, 7, 500).Ticks());
+  const std::int64_t ms = 1709370307500;
+  EXPECT_EQ(Common::GetUtcTimestamp(), ms);
+  EXPECT_EQ(Common::GetUtcTime(), ms);
+  EXPECT_EQ(Common::GetTimeStamp(), "1709370308");  // 7.5 s rounds to the even 8
+  EXPECT_EQ(Common::GetTimeStamp(platform::DateTime(2024, 3, 2, 9, 5, 7, 500)), ms);
+  EXPECT_EQ(Common::GetFormatUTCTime(), "2024-03-02 09:05:07.500000");
+  EXPECT_EQ(Common::GetTimeByServerMillisecondsTime(ms).ToUniversalTime().Ticks(),
+            platform::DateTime(2024, 3, 2, 9, 5, 7, 500).Ticks());
+  EXPECT_EQ(Common::GetTimeByServerSecondsTime(0).ToUniversalTime().Ticks(), Common::UTC_1970_TICK);
+  EXPECT_THROW(Common::ConvertUnixTimeStampToDateTimeString("soon"), platform::FormatError);
+  EXPECT_EQ(Common::ConvertUnixTimeStampToDateTime("soon").Ticks(), platform::DateTime::UtcNow().Ticks());
+}
+
+TEST_F(CommonTest, SegmentsCrossCirclesInTheGroundPlane) {
+  struct Case {
+    Vector3 from, to;
+    int count;
+    Vector3 first, second;
+  };
+  const Case cases[] = {
+      {{-10, 0, 0}, {10, 0, 0}, 2, {-5, 0, 0}, {5, 0, 0}},
+      {{2, 0, 0}, {10, 0, 0}, 1, {5, 0, 0}, {0, 0, 0}},
+      {{6, 0, 0}, {10, 0, 0}, 0, {0, 0, 0}, {0, 0, 0}},
+      {{-10, 3, 5}, {10, 7, 5}, 2, {0, 0, 5}, {0, 0, 5}},  // a tangent: two equal points, y ignored
+      {{1, 0, 1}, {1, 0, 1}, 0, {0, 0, 0}, {0, 0, 0}},     // no length
+  };
+  for (const auto& c : cases) {
+    Vector3 a{9, 9, 9}, b{9, 9, 9};
+    EXPECT_EQ(Common::LineInterCircle(c.from, c.to, {0, 0, 0}, 5, a, b), c.count);
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(a, c.first, 1e-4f))) << a.x << "," << a.z;
+    EXPECT_TRUE(glm::all(glm::epsilonEqual(b, c.second, 1e-4f))) << b.x << "," << b.z;
+  }
+}
+
+TEST_F(CommonTest, ScreenPointsMeetTheGroundAndTheView) {
+  auto& object = platform::SceneObject::Create("Camera");
+  auto& camera = object.AddComponent<platform::Camera>();
+  object.Transform().SetPosition({0, 10, -10});
+  object.Transform().SetRotation(platform::Euler({45, 0, 0}));
+  const platform::Rect pixels = camera.PixelRect();
+  const Vector3 centre{pixels.width / 2, pixels.height / 2, 0};
+  const Vector3 ground = Common::ScreenPointToWorldXZPlane(camera, centre, 0);
+  EXPECT_NEAR(ground.x, 0, 1e-3);
+  EXPECT_EQ(ground.y, 0);
+  EXPECT_NEAR(ground.z, 0, 1e-3);
+  EXPECT_TRUE(Common::IsInView({0, 0, 0}, &camera));
+  EXPECT_FALSE(Common::IsInView({0, 20, -20}, &camera));  // behind
+  EXPECT_FALSE(Common::IsInView({0, 0, 0}, nullptr));
+  camera.orthographic = true;
+  camera.orthographicSize = 5;
+  const platform::Vector2 offset = Common::ConvertPixelOffsetToWorldOffset({pixels.height, 0}, camera);
+  EXPECT_NEAR(offset.x, -10, 1e-4);
+}
+
+TEST_F(CommonTest, HierarchyLookUpsFindByNameAndPath) {
+  auto& root = platform::SceneObject::Create("Root");
+  auto& panel = platform::SceneObject::Create("Panel", &root.Transform());
+  auto& list = platform::SceneObject::Create("List", &panel.Transform());
+  auto& item = platform::SceneObject::Create("Item", &list.Transform());
+  item.SetActive(false);
+
+  EXPECT_EQ(Common::FindTransformInChild(&root.Transform(), "Item"), &item.Transform());
+  EXPECT_EQ(Common::FindObjInChild(&root, "List"), &list);
+  EXPECT_EQ(Common::FindChildByPath(&root.Transform(), "Panel/List/Item", false), &item.Transform());
+  EXPECT_EQ(Common::FindChildByPath(&root.Transform(), "Panel/Item", false), nullptr);
+  EXPECT_EQ(Common::FindChildByPath(&root.Transform(), "Panel/Item", true), &item.Transform());
+  EXPECT_EQ(Common::FindChildByPath(nullptr, "Panel", true), nullptr);
+  EXPECT_EQ(Common::GetHierarchyPath(item, &panel.Transform()), "List/Item");
+  EXPECT_EQ(Common::GetHierarchyPath(item, &item.Transform()), "");
+  EXPECT_EQ(Common::GetGameObjectHierarchyPath(item), "Root/Panel/List/Item");
+
+  Common::TraverseSetLayer(&panel, 5);
+  EXPECT_EQ(item.Layer(), 5);
+  EXPECT_EQ(root.Layer(), 0);
+  EXPECT_EQ(Common::FindComponentInObjChild<platform::Camera>(&root, "List"), nullptr);
+  Common::DestroyChildren(panel);
+  EXPECT_TRUE(list.IsDestroyed());
+  EXPECT_FALSE(panel.IsDestroyed());
+}
+
+TEST_F(CommonTest, RestartLaunchesTheAppAgainAndEndsThisProcess) {
+  const auto marker = DataFolder() / "relaunched.txt";
+  platform::Process::SetLaunchCommand({"/bin/sh", "-c", "echo again > '" + marker.string() + "'"});
+  EXPECT_EXIT(Common::RestartApp(), testing::KilledBySignal(SIGKILL), "");
+  // The launch comes about a second later, from outside the ended process.
+  EXPECT_FALSE(std::filesystem::exists(marker));
+  for (int i = 0; i < 50 && !std::filesystem::exists(marker); ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  EXPECT_TRUE(std::filesystem::exists(marker));
+  platform::Process::SetLaunchCommand({});
+}
+
+}  // namespace
+}  // namespace HRX
