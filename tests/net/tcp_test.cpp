@@ -224,6 +224,64 @@ TEST_F(TcpTest, SendAfterCloseSendsNothingAndLogs) {
   EXPECT_EQ(clientHandler->Count("close"), 1);
 }
 
+// Reads exactly `size` bytes from a raw socket; fewer when the peer closes or 5 s pass.
+Bytes ReadExactly(HRX::Socket& socket, std::size_t size) {
+  Bytes out(size);
+  std::size_t got = 0;
+  int error = 0;
+  for (int idle = 0; got < size && idle < 100;) {
+    if (!socket.PollRead(50000)) {
+      ++idle;
+      continue;
+    }
+    const int n = socket.Receive(std::span(out).subspan(got), error);
+    if (n <= 0 && error != HRX::kSocketWouldBlock) break;
+    if (n > 0) got += static_cast<std::size_t>(n);
+  }
+  out.resize(got);
+  return out;
+}
+
+TEST_F(TcpTest, SendsDoNotWaitForAPeerThatIsNotReading) {
+  StartServer();
+  // A client that makes the key exchange by hand and then reads nothing for a while.
+  auto raw = HRX::Socket::Create(HRX::AddressFamily::kInterNetwork);
+  raw->Connect(server->EndPoint());
+  const Bytes clientKey = HRX::AesKeyIV::GenKeyIV();
+  HRX::AesKeyIV::SendAesKeyIVRsa(raw, hrx::test::ServerPublicKey(), clientKey);
+  const Bytes answer = ReadExactly(*raw, 4 + 16);
+  ASSERT_EQ(answer.size(), 20u);
+  const Bytes serverKey = HRX::AesDecryptor(clientKey, clientKey).Decrypt(answer, 4, 16);
+  ASSERT_TRUE(hrx::test::WaitUntil([&] { return Accepted(0) && Accepted(0)->Count("connected") == 1; }));
+  auto connection = Accepted(0)->Connection();
+
+  // Far more than the socket buffers of both ends hold.
+  constexpr int kFrames = 64;
+  auto body = [](int i) { return Bytes(256 * 1024, static_cast<std::uint8_t>(i)); };
+  std::atomic<bool> sent{false};
+  std::thread sender([&] {
+    for (int i = 0; i < kFrames; ++i) connection->Send(body(i));
+    sent = true;
+  });
+  const bool returned = hrx::test::WaitUntil([&] { return sent.load(); });
+  EXPECT_TRUE(returned) << "Send waited for the peer to read";
+
+  // As the peer reads, every frame arrives whole and in order.
+  HRX::CPack pack;
+  HRX::AesDecryptor decryptor(serverKey, serverKey);
+  for (int i = 0; i < kFrames; ++i) {
+    const Bytes head = ReadExactly(*raw, 4);
+    ASSERT_EQ(head.size(), 4u) << "frame " << i;
+    const int length = HRX::NetHelper::ToInt32(head, 0);
+    const Bytes frame = ReadExactly(*raw, static_cast<std::size_t>(length));
+    ASSERT_EQ(frame.size(), static_cast<std::size_t>(length)) << "frame " << i;
+    EXPECT_EQ(pack.Decode(frame, 0, length, decryptor, i % 31), body(i)) << "frame " << i;
+  }
+  sender.join();
+  EXPECT_EQ(Accepted(0)->Count("close"), 0);
+  raw->Close();
+}
+
 TEST_F(TcpTest, BadFramesCloseTheConnectionWithALoggedError) {
   StartServer();
   struct Case {

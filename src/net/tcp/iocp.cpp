@@ -129,15 +129,21 @@ void IOCPConn::Start(std::shared_ptr<IIOCP> served) {
   auto record = TakeRecord();
   record->owner = served.get();
   served->IOCPInitialize(*record);
+  // std::function needs a copyable callable: the record travels in a shared holder.
+  auto held = std::make_shared<std::unique_ptr<ReceiveRecord>>(std::move(record));
+  Run([served = std::move(served), held]() mutable { ReceiveLoop(std::move(served), std::move(*held)); });
+}
+
+void IOCPConn::Run(std::function<void()> work) {
   Activity& activity = Threads();
   {
     std::lock_guard guard(activity.lock);
     ++activity.running;
   }
   try {
-    std::thread([served = std::move(served), record = std::move(record)]() mutable {
-      ReceiveLoop(std::move(served), std::move(record));
-      served.reset();
+    std::thread([work = std::move(work)]() mutable {
+      work();
+      work = nullptr;  // what the work held goes before the thread counts as ended
       Activity& a = Threads();
       std::lock_guard guard(a.lock);
       if (--a.running == 0) a.idle.notify_all();

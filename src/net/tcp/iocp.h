@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 
 #include "net/tcp/receive_record.h"
@@ -34,6 +35,8 @@ class IOCPConn {
 
   // Starts a background receive thread for `served`, with a pooled record whose owner it becomes.
   static void Start(std::shared_ptr<IIOCP> served);
+  // Runs `work` on a background thread of the transport, counted by ActiveThreads like the receive threads.
+  static void Run(std::function<void()> work);
   // Shuts a socket down and closes it; nothing for a null socket.
   static void Close(const SocketPtr& socket);
 

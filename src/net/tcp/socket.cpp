@@ -312,6 +312,27 @@ void Socket::SendAll(std::span<const std::uint8_t> bytes) {
   }
 }
 
+std::size_t Socket::TrySend(std::span<const std::uint8_t> bytes) {
+  ThrowIfClosed();
+  std::size_t sent = 0;
+  while (sent < bytes.size()) {
+    const ssize_t n = ::send(fd_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (n > 0) {
+      sent += static_cast<std::size_t>(n);
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) break;
+    throw SocketException(SocketErrorFromErrno(errno), std::string("send: ") + std::strerror(errno));
+  }
+  return sent;
+}
+
+bool Socket::PollWrite(int timeoutMs) {
+  ThrowIfClosed();
+  return PollFd(fd_, POLLOUT, timeoutMs) > 0;
+}
+
 void Socket::Shutdown() { ::shutdown(fd_, SHUT_RDWR); }
 
 void Socket::Close() {

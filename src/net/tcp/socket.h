@@ -115,6 +115,11 @@ class Socket {
   int Receive(std::span<std::uint8_t> buffer, int& error);
   // Sends every byte, waiting while the socket's send buffer is full; raises SocketException or SocketClosed.
   void SendAll(std::span<const std::uint8_t> bytes);
+  // Sends what the socket's send buffer takes now, without waiting: the count, 0 when the buffer is full. Raises
+  // SocketException or SocketClosed.
+  std::size_t TrySend(std::span<const std::uint8_t> bytes);
+  // True when a send would not wait. Raises SocketClosed when closed.
+  bool PollWrite(int timeoutMs);
 
   // Shuts both directions down; errors are ignored.
   void Shutdown();

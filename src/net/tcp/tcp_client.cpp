@@ -100,6 +100,11 @@ std::string TCPClient::RsaPub() const {
   return rsaPub_;
 }
 
+std::uint8_t TCPClient::CCCFlag() const {
+  std::lock_guard guard(lock_);
+  return cccFlag_;
+}
+
 std::shared_ptr<TCPConnection> TCPClient::Connection() const {
   std::lock_guard guard(lock_);
   if (!m_SocketArgs) return nullptr;

@@ -68,6 +68,8 @@ class TCPClient : public std::enable_shared_from_this<TCPClient> {
   // The connection of the current attempt once the exchange completed.
   std::shared_ptr<TCPConnection> Connection() const;
   std::string RsaPub() const;
+  // The frame option byte of the current attempt, handed to its connection.
+  std::uint8_t CCCFlag() const;
 
  private:
   bool IsCurrent(const std::shared_ptr<SocketArgs>& args) const;

@@ -63,9 +63,18 @@ void TCPConnection::Send(std::span<const std::uint8_t> buffer) {
     try {
       SocketPtr socket = Socket();
       if (!socket || !running_.load()) throw SocketException(kSocketNotConnected, "send on a closed connection");
-      const platform::Bytes frame = pack_->Encode(buffer, encryptor_, sendIdx_, cccFlag_);
+      platform::Bytes frame = pack_->Encode(buffer, encryptor_, sendIdx_, cccFlag_);
       sendIdx_ = (sendIdx_ + 1) % kSequenceCount;
-      socket->SendAll(frame);
+      // Frames leave in the order they were encoded: behind the queue when there is one.
+      const std::size_t written = pending_.empty() ? socket->TrySend(frame) : 0;
+      if (written < frame.size()) {
+        if (pending_.empty()) pendingWritten_ = written;
+        pending_.push_back(std::move(frame));
+        if (!flushing_) {
+          flushing_ = true;
+          IOCPConn::Run([self = shared_from_this()] { self->FlushPending(); });
+        }
+      }
     } catch (const std::exception& e) {
       platform::Console::Exception(e.what());
       failed = true;
@@ -73,6 +82,51 @@ void TCPConnection::Send(std::span<const std::uint8_t> buffer) {
   }
   // Closed outside the send lock: the handler's close callbacks may send.
   if (failed) Close();
+}
+
+void TCPConnection::FlushPending() {
+  for (;;) {
+    SocketPtr socket = Socket();
+    bool failed = false;
+    {
+      std::lock_guard guard(sendLock_);
+      try {
+        if (!socket || !running_.load()) throw SocketClosed();
+        while (!pending_.empty()) {
+          const platform::Bytes& front = pending_.front();
+          pendingWritten_ += socket->TrySend(std::span(front).subspan(pendingWritten_));
+          if (pendingWritten_ < front.size()) break;
+          pending_.pop_front();
+          pendingWritten_ = 0;
+        }
+        if (pending_.empty()) {
+          flushing_ = false;
+          return;
+        }
+      } catch (const SocketClosed&) {
+        // The connection closed meanwhile; what it had not sent is dropped with it.
+        pending_.clear();
+        pendingWritten_ = 0;
+        flushing_ = false;
+        return;
+      } catch (const std::exception& e) {
+        platform::Console::Exception(e.what());
+        pending_.clear();
+        pendingWritten_ = 0;
+        flushing_ = false;
+        failed = true;
+      }
+    }
+    if (failed) {
+      Close();
+      return;
+    }
+    try {
+      socket->PollWrite(IOCPConn::kPollMicros / 1000);
+    } catch (const SocketClosed&) {
+      // Seen under the send lock on the next round.
+    }
+  }
 }
 
 void TCPConnection::Close() {

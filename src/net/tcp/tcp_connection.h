@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <deque>
 #include <memory>
 #include <mutex>
 
@@ -28,8 +29,9 @@ class TCPConnection final : public IConnection, public IIOCP, public std::enable
   void Close() override;
   // The first call tells the handler (HandleInitialize, HandleConnected true) and starts the receive thread.
   void Initialize() override;
-  // Encodes and writes one frame under the send lock. While the socket's send buffer is full the sender waits for
-  // the peer to read. Failures are logged as exceptions and close the connection.
+  // Encodes one frame under the send lock and hands it to the socket without waiting: what the socket's send buffer
+  // cannot take now is queued, in order, and written by a sender thread as the peer reads. Failures are logged as
+  // exceptions and close the connection.
   void Send(std::span<const std::uint8_t> buffer) override;
   std::shared_ptr<IHandlerMessage> Handler() const override;
   IPEndPoint EndPoint() const override { return endPoint_; }
@@ -54,6 +56,8 @@ class TCPConnection final : public IConnection, public IIOCP, public std::enable
 
  private:
   void PushPack(std::span<const std::uint8_t> buffer, int offset, int size);
+  // Writes queued frames until none is left, the connection closes or a write fails.
+  void FlushPending();
 
   mutable std::mutex stateLock_;  // socket_, handler_ and close_, which Close changes from any thread
   ConnectionCloseAction close_;
@@ -66,6 +70,9 @@ class TCPConnection final : public IConnection, public IIOCP, public std::enable
   mutable std::mutex sendLock_;
   AesEncryptor encryptor_;
   int sendIdx_ = 0;
+  std::deque<platform::Bytes> pending_;  // frames the socket has not taken yet, under the send lock
+  std::size_t pendingWritten_ = 0;       // bytes of the first pending frame already written
+  bool flushing_ = false;                // a sender thread owns the queue
   int recvIdx_ = 0;  // receive thread only
   std::uint8_t cccFlag_;
   IPEndPoint endPoint_;

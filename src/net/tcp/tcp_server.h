@@ -62,6 +62,8 @@ class TCPServer final : public IServer, public std::enable_shared_from_this<TCPS
   SocketPtr Socket() const { return socket_; }
   std::shared_ptr<IHandlerServer> Handler() const { return handler_; }
   bool Running() const { return running_.load(); }
+  // The frame option byte of the connections accepted from now on.
+  std::uint8_t CCCFlag() const { return cccFlag_.load(); }
   // The bound address and port (the port the system chose when 0 was asked for).
   IPEndPoint EndPoint() const;
 
@@ -70,7 +72,7 @@ class TCPServer final : public IServer, public std::enable_shared_from_this<TCPS
 
   SocketPtr socket_;
   std::shared_ptr<IHandlerServer> handler_;
-  std::uint8_t cccFlag_ = kDefaultCCCFlag;
+  std::atomic<std::uint8_t> cccFlag_{kDefaultCCCFlag};
   std::atomic<bool> running_{false};
   mutable std::mutex endPointLock_;  // also guards pack_
   IPEndPoint endPoint_;
