@@ -13,6 +13,8 @@
 #include "platform/core/error.h"
 #include "platform/core/process.h"
 #include "platform/render/camera.h"
+#include "platform/text/text_layout.h"
+#include "platform/ui/text.h"
 #include "support/client_test.h"
 
 namespace HRX {
@@ -180,6 +182,24 @@ TEST_F(CommonTest, HierarchyLookUpsFindByNameAndPath) {
   Common::DestroyChildren(panel);
   EXPECT_TRUE(list.IsDestroyed());
   EXPECT_FALSE(panel.IsDestroyed());
+}
+
+TEST_F(CommonTest, BattleLogLinesCloseAndReopenTheirColourTag) {
+  auto& object = platform::SceneObject::Create("Battle log", nullptr, platform::TransformKind::kUi);
+  auto& text = object.AddComponent<platform::Text>();
+  platform::TextSettings settings;
+  settings.fontSize = text.fontSize;
+  settings.horizontalOverflow = platform::HorizontalWrap::kOverflow;
+  const float advance = platform::LayoutText("a", settings).preferredSize.x;
+  ASSERT_GT(advance, 1);
+  auto* rect = dynamic_cast<platform::UiRect*>(&object.Transform());
+  rect->SetSizeDelta({advance * 5.5f, 20});
+  EXPECT_EQ(Common::SplitBattleLogText(text, "<color=#f00>aaaaaaaaaa</color>"),
+            (std::vector<std::string>{"<color=#f00>aaaaa</color>", "<color=#f00>aaaaa</color>"}));
+  EXPECT_EQ(Common::SplitBattleLogText(text, "aaa"), std::vector<std::string>{"aaa"});
+
+  rect->SetSizeDelta({advance / 2, 20});  // narrower than one character
+  EXPECT_EQ(Common::SplitBattleLogText(text, "aaa"), (std::vector<std::string>{"", "a", "a", "a"}));
 }
 
 TEST_F(CommonTest, RestartLaunchesTheAppAgainAndEndsThisProcess) {

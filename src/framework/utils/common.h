@@ -19,7 +19,8 @@
 
 namespace platform {
 class Camera;
-}
+class Text;
+}  // namespace platform
 
 namespace HRX {
 
@@ -114,6 +115,11 @@ class Common {
   static std::string GetGameObjectHierarchyPath(platform::SceneObject& go);
   static void TraverseSetLayer(platform::SceneObject* obj, int layer);
   static void DestroyChildren(platform::SceneObject& obj);
+
+  // ---- battle-log text ----
+  // Splits one line of rich text (at most one tag open at a time) into lines that fit the width of the text's
+  // rectangle, closing the open tag at the end of a line and opening it again at the start of the next.
+  static std::vector<std::string> SplitBattleLogText(const platform::Text& text, std::string_view value);
 
   // ---- the app ----
   // Asks the system to start the app again in a second and ends this process.
