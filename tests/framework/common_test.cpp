@@ -52,6 +52,16 @@ TEST_F(CommonTest, TextMapsSplitAndJoin) {
             "k = <v>,\n");
 }
 
+TEST_F(CommonTest, PatternsReplaceEveryMatchAndScanTheFirst) {
+  EXPECT_EQ(Common::StringReplace("a1b22c333", "[0-9]+", "#"), "a#b#c#");
+  EXPECT_EQ(Common::StringReplace("key=value", "(\\w+)=(\\w+)", "$2=$1"), "value=key");
+  EXPECT_EQ(Common::Scanf("hp 120/300 mp 5/9", "(\\d+)/(\\d+)"), (std::vector<std::string>{"120", "300"}));
+  EXPECT_TRUE(Common::Scanf("no numbers", "(\\d+)").empty());
+  EXPECT_EQ(Common::Scanf("\xE4\xBD\xA0\xE5\xA5\xBD 42", "(\\S+) (\\d+)"),
+            (std::vector<std::string>{"\xE4\xBD\xA0\xE5\xA5\xBD", "42"}));
+  EXPECT_THROW(Common::Scanf("x", "(unclosed"), platform::FormatError);
+}
+
 TEST_F(CommonTest, OnlyCharactersBeyondTheBasicPlaneAreIllegal) {
   EXPECT_TRUE(Common::IsStringIllegal("hi \xF0\x9F\x98\x80"));  // an emoji
   EXPECT_FALSE(Common::IsStringIllegal("plain Latin"));

@@ -14,6 +14,7 @@
 #include "platform/render/camera.h"
 #include "platform/scene/application.h"
 #include "platform/scene/object.h"
+#include "platform/text/pattern.h"
 #include "platform/text/text_layout.h"
 #include "platform/ui/text.h"
 
@@ -103,6 +104,14 @@ std::optional<std::vector<std::uint8_t>> DecodeBase64(std::string_view text) {
 
 std::string Common::GetUniqueName(std::string_view prefix) {
   return std::string(prefix) + "_" + std::to_string(g_common->sSeqNum++);
+}
+
+std::string Common::StringReplace(std::string_view source, std::string_view pattern, std::string_view rep) {
+  return platform::Pattern::Replace(source, pattern, rep);
+}
+
+std::vector<std::string> Common::Scanf(std::string_view inputStr, std::string_view pattern) {
+  return platform::Pattern::Groups(inputStr, pattern);
 }
 
 std::string Common::Concat(const std::vector<std::string>& parts, std::string_view seperator) {

@@ -34,6 +34,9 @@ class Common {
   static std::string GetUniqueName(std::string_view prefix);
   static bool IsEmpty(const std::optional<std::string>& str) { return !str || str->empty(); }
   static bool IsEmpty(std::string_view str) { return str.empty(); }
+  // Regular expressions in the platform's pattern syntax; a bad pattern raises platform::FormatError.
+  static std::string StringReplace(std::string_view source, std::string_view pattern, std::string_view rep);
+  static std::vector<std::string> Scanf(std::string_view inputStr, std::string_view pattern);
   static std::string Concat(const std::vector<std::string>& parts, std::string_view seperator);
   // Pieces with fewer than two parts are skipped and parts past the second ignored; a repeated key raises
   // platform::DuplicateKey.
