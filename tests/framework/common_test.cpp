@@ -11,9 +11,13 @@
 
 #include "framework/utils/common.h"
 #include "platform/core/error.h"
+#include "platform/core/memory_stream.h"
 #include "platform/core/process.h"
 #include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/renderers.h"
 #include "platform/text/text_layout.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
 #include "support/client_test.h"
 
@@ -168,6 +172,18 @@ TEST_F(CommonTest, ScreenPointsMeetTheGroundAndTheView) {
   EXPECT_NEAR(offset.x, -10, 1e-4);
 }
 
+TEST_F(CommonTest, WorldPointsLandOnACanvasThroughTheCamera) {
+  auto& eye = platform::SceneObject::Create("Camera");
+  auto& camera = eye.AddComponent<platform::Camera>();
+  auto& ui = platform::SceneObject::Create("Canvas", nullptr, platform::TransformKind::kUi);
+  auto& canvas = ui.AddComponent<platform::Canvas>();
+  const platform::Rect pixels = camera.PixelRect();
+  // An overlay canvas at the origin: its local points are screen pixels.
+  const platform::Vector2 point = Common::WorldToCanvasPoint(canvas, {0, 0, 10}, camera);
+  EXPECT_NEAR(point.x, pixels.width / 2, 1e-2);
+  EXPECT_NEAR(point.y, pixels.height / 2, 1e-2);
+}
+
 TEST_F(CommonTest, HierarchyLookUpsFindByNameAndPath) {
   auto& root = platform::SceneObject::Create("Root");
   auto& panel = platform::SceneObject::Create("Panel", &root.Transform());
@@ -192,6 +208,40 @@ TEST_F(CommonTest, HierarchyLookUpsFindByNameAndPath) {
   Common::DestroyChildren(panel);
   EXPECT_TRUE(list.IsDestroyed());
   EXPECT_FALSE(panel.IsDestroyed());
+}
+
+TEST_F(CommonTest, StreamsCopyThroughASmallBuffer) {
+  auto source = Common::String2Stream("\xE4\xBD\xA0 copied text");
+  EXPECT_EQ(source->Position(), 0);
+  platform::MemoryStream destination;
+  Common::CopyTo(*source, &destination, 3);
+  const auto bytes = destination.ToArray();
+  EXPECT_EQ(std::string(bytes.begin(), bytes.end()), "\xE4\xBD\xA0 copied text");
+  EXPECT_THROW(Common::CopyTo(*source, nullptr, 3), std::invalid_argument);
+  destination.Close();
+  EXPECT_THROW(Common::CopyTo(*source, &destination, 3), platform::Error);
+}
+
+TEST_F(CommonTest, MaterialsAreReplacedBelowTheRootOnly) {
+  auto& root = platform::SceneObject::Create("Root");
+  auto& child = platform::SceneObject::Create("Child", &root.Transform());
+  auto& grandchild = platform::SceneObject::Create("Grandchild", &child.Transform());
+  auto& org = platform::AssetStore::Make<platform::Material>("org");
+  auto& other = platform::AssetStore::Make<platform::Material>("other");
+  auto& fresh = platform::AssetStore::Make<platform::Material>("fresh");
+  auto& own = root.AddComponent<platform::MeshRenderer>();
+  auto& a = child.AddComponent<platform::MeshRenderer>();
+  auto& b = grandchild.AddComponent<platform::MeshRenderer>();
+  own.material = platform::Handle<platform::Material>(&org);
+  a.material = platform::Handle<platform::Material>(&org);
+  b.material = platform::Handle<platform::Material>(&other);
+  Common::ReplaceMaterial(root.Transform(), &org, &fresh);
+  EXPECT_EQ(own.material.Get(), &org);
+  EXPECT_EQ(a.material.Get(), &fresh);
+  EXPECT_EQ(b.material.Get(), &other);
+  Common::ReplaceMaterial(root.Transform(), &org);
+  EXPECT_EQ(a.material.Get(), &org);
+  EXPECT_EQ(b.material.Get(), &org);
 }
 
 TEST_F(CommonTest, BattleLogLinesCloseAndReopenTheirColourTag) {

@@ -7,16 +7,20 @@
 #include <filesystem>
 
 #include "platform/core/error.h"
+#include "platform/core/memory_stream.h"
 #include "platform/core/numbers.h"
 #include "platform/core/process.h"
 #include "platform/core/run_local.h"
 #include "platform/io/files.h"
 #include "platform/render/camera.h"
+#include "platform/render/renderers.h"
 #include "platform/scene/application.h"
 #include "platform/scene/object.h"
 #include "platform/text/pattern.h"
 #include "platform/text/text_layout.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_geometry.h"
 
 namespace HRX {
 namespace {
@@ -281,6 +285,26 @@ platform::Vector3 Common::DecodeVec3Base64(std::string_view arg) {
   return {xyz[0], xyz[1], xyz[2]};
 }
 
+void Common::CopyTo(platform::MemoryStream& source, platform::MemoryStream* destination, int bufferSize) {
+  if (!destination) throw std::invalid_argument("destination");
+  if (source.IsClosed()) throw platform::Error("CopyTo() : ObjectDisposed_StreamClosed");
+  if (destination->IsClosed()) throw platform::Error("CopyTo() : ObjectDisposed_StreamClosed (destination)");
+  if (bufferSize <= 0) throw std::invalid_argument("bufferSize");
+  std::vector<std::uint8_t> buffer(static_cast<std::size_t>(bufferSize));
+  for (;;) {
+    const std::size_t read = source.Read(buffer);
+    if (read == 0) return;
+    destination->Write(std::span<const std::uint8_t>(buffer.data(), read));
+  }
+}
+
+std::unique_ptr<platform::MemoryStream> Common::String2Stream(std::string_view content) {
+  auto stream = std::make_unique<platform::MemoryStream>();
+  stream->Write(std::span(reinterpret_cast<const std::uint8_t*>(content.data()), content.size()));
+  stream->SetPosition(0);
+  return stream;
+}
+
 // ---- time ----
 
 std::int64_t Common::GetUtcTime() { return (NowTicks(false) - UTC_1970_TICK) / 10000; }
@@ -360,6 +384,16 @@ void Common::RectTransformSetWorldPositionWithScale(platform::UiRect& trans, con
   const platform::Vector3 s = cm.WorldToScreenPoint(pos);
   trans.SetAnchoredPosition({scaler.x * s.x, scaler.y * s.y});
   trans.SetLocalScale({scale, scale, scale});
+}
+
+platform::Vector2 Common::WorldToCanvasPoint(const platform::Canvas& canvas, platform::Vector3 worldPosition,
+                                             const platform::Camera& camera) {
+  const platform::Vector3 screen = camera.WorldToScreenPoint(worldPosition);
+  const auto* rect = dynamic_cast<const platform::UiRect*>(&canvas.Transform());
+  if (!rect) return {0, 0};
+  const auto local =
+      platform::ScreenPointToLocalPointInRectangle(*rect, {screen.x, screen.y}, canvas.worldCamera.Get());
+  return local.value_or(platform::Vector2{0, 0});
 }
 
 int Common::LineInterCircle(platform::Vector3 ptStart, platform::Vector3 ptEnd, platform::Vector3 ptCenter,
@@ -446,6 +480,30 @@ void Common::TraverseSetLayer(platform::SceneObject* obj, int layer) {
 void Common::DestroyChildren(platform::SceneObject& obj) {
   const std::vector<platform::Transform*> children = obj.Transform().Children();
   for (platform::Transform* child : children) platform::SceneObject::Destroy(&child->Owner());
+}
+
+namespace {
+
+// Depth first over the descendants of trans: every renderer whose material passes `replace` gets newMat.
+template <typename F>
+void ReplaceMaterials(platform::Transform& trans, platform::Material* newMat, const F& replace) {
+  for (platform::Transform* child : trans.Children()) {
+    for (auto* renderer : child->Owner().GetComponents<platform::Renderer>()) {
+      platform::Material* shared = renderer->material.Get();
+      if (shared && replace(shared)) renderer->material = platform::Handle<platform::Material>(newMat);
+    }
+    ReplaceMaterials(*child, newMat, replace);
+  }
+}
+
+}  // namespace
+
+void Common::ReplaceMaterial(platform::Transform& trans, const platform::Material* org, platform::Material* newMat) {
+  ReplaceMaterials(trans, newMat, [org](const platform::Material* shared) { return shared == org; });
+}
+
+void Common::ReplaceMaterial(platform::Transform& trans, platform::Material* newMat) {
+  ReplaceMaterials(trans, newMat, [](const platform::Material*) { return true; });
 }
 
 // ---- battle-log text ----

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@
 
 namespace platform {
 class Camera;
+class Canvas;
+class Material;
+class MemoryStream;
 class Text;
 }  // namespace platform
 
@@ -75,7 +79,12 @@ class Common {
   // Bytes red, green, blue, alpha from the highest down.
   static platform::Color ConverHex2RGBA(std::uint32_t hex);
 
-  // ---- files ----
+  // ---- streams and files ----
+  // Copies until a read gives nothing, through a buffer of bufferSize bytes. Raises std::invalid_argument naming
+  // "destination" without one, and platform::Error "CopyTo() : ObjectDisposed_StreamClosed" for a closed stream.
+  static void CopyTo(platform::MemoryStream& source, platform::MemoryStream* destination, int bufferSize);
+  // A stream over the UTF-8 bytes of the text (no byte-order mark), at position 0.
+  static std::unique_ptr<platform::MemoryStream> String2Stream(std::string_view content);
   // UTF-8 with a byte-order mark, written beside the target and renamed over it; false when it cannot be written.
   static bool Write(const std::string& path, std::string_view content);
   // The whole file; a UTF-8 byte-order mark is dropped. Empty when the file cannot be read.
@@ -106,6 +115,10 @@ class Common {
                                                      float y);
   static void RectTransformSetWorldPositionWithScale(platform::UiRect& trans, const platform::Camera& cm,
                                                      platform::Vector2 scaler, platform::Vector3 pos, float scale);
+  // The screen point of worldPosition in the camera as a local point of the canvas's own rect, seen through the
+  // canvas's world camera; (0, 0) when that fails.
+  static platform::Vector2 WorldToCanvasPoint(const platform::Canvas& canvas, platform::Vector3 worldPosition,
+                                              const platform::Camera& camera);
   // Crossings of the segment with the circle in the x-z plane (y ignored, results at y 0): 0, 1 or 2.
   static int LineInterCircle(platform::Vector3 ptStart, platform::Vector3 ptEnd, platform::Vector3 ptCenter,
                              double Radius2, platform::Vector3& ptInter1, platform::Vector3& ptInter2);
@@ -118,6 +131,10 @@ class Common {
   static std::string GetGameObjectHierarchyPath(platform::SceneObject& go);
   static void TraverseSetLayer(platform::SceneObject* obj, int layer);
   static void DestroyChildren(platform::SceneObject& obj);
+  // Depth first over the descendants of trans (not trans): a renderer drawing with `org` gets newMat.
+  static void ReplaceMaterial(platform::Transform& trans, const platform::Material* org, platform::Material* newMat);
+  // The same for every renderer that has a material.
+  static void ReplaceMaterial(platform::Transform& trans, platform::Material* newMat);
 
   // ---- battle-log text ----
   // Splits one line of rich text (at most one tag open at a time) into lines that fit the width of the text's
