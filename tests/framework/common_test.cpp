@@ -201,9 +201,17 @@ TEST_F(CommonTest, HierarchyLookUpsFindByNameAndPath) {
   EXPECT_EQ(Common::GetHierarchyPath(item, &item.Transform()), "");
   EXPECT_EQ(Common::GetGameObjectHierarchyPath(item), "Root/Panel/List/Item");
 
-  Common::TraverseSetLayer(&panel, 5);
-  EXPECT_EQ(item.Layer(), 5);
-  EXPECT_EQ(root.Layer(), 0);
+  Common::SetLayer(&root, "UI", true);  // the inactive item keeps its layer
+  EXPECT_EQ(list.Layer(), 5);
+  EXPECT_EQ(item.Layer(), 0);
+  Common::SetLayer(&root, "Water", false);
+  EXPECT_EQ(root.Layer(), 4);
+  EXPECT_EQ(panel.Layer(), 5);
+  EXPECT_THROW(Common::SetLayer(&root, "No such layer", false), platform::MissingKey);
+  EXPECT_EQ(root.Layer(), 4);
+  Common::TraverseSetLayer(&panel, 7);
+  EXPECT_EQ(item.Layer(), 7);
+  EXPECT_EQ(root.Layer(), 4);
   EXPECT_EQ(Common::FindComponentInObjChild<platform::Camera>(&root, "List"), nullptr);
   Common::DestroyChildren(panel);
   EXPECT_TRUE(list.IsDestroyed());

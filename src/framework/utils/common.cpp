@@ -15,6 +15,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
 #include "platform/scene/application.h"
+#include "platform/scene/layers.h"
 #include "platform/scene/object.h"
 #include "platform/text/pattern.h"
 #include "platform/text/text_layout.h"
@@ -470,6 +471,17 @@ std::string Common::GetHierarchyPath(platform::SceneObject& obj, const platform:
 }
 
 std::string Common::GetGameObjectHierarchyPath(platform::SceneObject& go) { return GetHierarchyPath(go, nullptr); }
+
+void Common::SetLayer(platform::SceneObject* obj, std::string_view layer, bool recursive) {
+  if (!obj) return;
+  const int number = platform::Layers::NameToLayer(layer);
+  if (number < 0) throw platform::MissingKey("no layer named " + std::string(layer));
+  obj->SetLayer(number);
+  if (!recursive) return;
+  for (platform::Transform* child : obj->Transform().Children()) {
+    if (child->Owner().ActiveInHierarchy()) SetLayer(&child->Owner(), layer, true);
+  }
+}
 
 void Common::TraverseSetLayer(platform::SceneObject* obj, int layer) {
   if (!obj) return;

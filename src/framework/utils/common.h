@@ -129,6 +129,9 @@ class Common {
   static platform::SceneObject* FindObjInChild(platform::SceneObject* root, std::string_view name);
   static std::string GetHierarchyPath(platform::SceneObject& obj, const platform::Transform* top = nullptr);
   static std::string GetGameObjectHierarchyPath(platform::SceneObject& go);
+  // obj's layer = the layer named `layer`; when recursive, also every object of its active subtree. An unknown name
+  // raises platform::MissingKey and changes nothing.
+  static void SetLayer(platform::SceneObject* obj, std::string_view layer, bool recursive);
   static void TraverseSetLayer(platform::SceneObject* obj, int layer);
   static void DestroyChildren(platform::SceneObject& obj);
   // Depth first over the descendants of trans (not trans): a renderer drawing with `org` gets newMat.
