@@ -1,6 +1,6 @@
 // Common holds the small utilities that the framework and the game share: unique names, texts and text maps, angle
 // arithmetic, bits and packed colours, time conversions, screen and ground points, a segment-circle crossing,
-// scene-hierarchy look-ups and generic collection helpers. Operations on scene objects, cameras or the UI and
+// scene-hierarchy look-ups and generic collection operations. Operations on scene objects, cameras or the UI and
 // GetUniqueName belong to the main thread; the text, number, time and bit operations may run on any thread.
 #pragma once
 

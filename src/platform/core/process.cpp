@@ -63,7 +63,7 @@ void Process::ScheduleLaunch(std::int64_t atUnixMs) {
   const pid_t child = ::fork();
   if (child < 0) throw Error(std::string("cannot arrange the launch: ") + std::strerror(errno));
   if (child > 0) return;
-  // The launcher outlives the app: a session of its own, so ending the app's process group spares it.
+  // The launcher outlives the app: it leaves the app's process group, so ending that group spares it.
   ::setsid();
   // Nothing of the old app (its sockets, its files) passes to the new one.
   ::close_range(3, ~0U, 0);
