@@ -281,15 +281,26 @@ platform::Task<void> Fails(int& steps) {
   throw std::runtime_error("routine fails");
 }
 
-// A routine that ends by an error is logged by the routine runner and no longer counts as registered.
-TEST_F(CoroutineMgrTest, FailedRoutineLeavesTheRegistry) {
+// A routine that ends by an error is logged by the routine runner; its name stays registered until it is stopped
+// or taken by a new routine.
+TEST_F(CoroutineMgrTest, FailedRoutineKeepsItsNameUntilStoppedOrReused) {
   const auto exceptions = platform::Console::Count(platform::LogType::kException);
   int steps = 0;
   CoroutineMgr::StartCoroutine(Fails(steps), "fails");
   StepFrames(2);
   EXPECT_EQ(steps, 1);
-  EXPECT_FALSE(CoroutineMgr::HasCoroutine("fails"));
   EXPECT_EQ(platform::Console::Count(platform::LogType::kException), exceptions + 1);
+  EXPECT_TRUE(CoroutineMgr::HasCoroutine("fails"));
+  CoroutineMgr::StopCoroutine("fails");
+  EXPECT_FALSE(CoroutineMgr::HasCoroutine("fails"));
+
+  CoroutineMgr::StartCoroutine(Fails(steps), "fails again");
+  StepFrames(2);
+  const auto warnings = platform::Console::Count(platform::LogType::kWarning);
+  CoroutineMgr::StartCoroutine(Forever(steps), "fails again");
+  EXPECT_EQ(platform::Console::Count(platform::LogType::kWarning), warnings + 1);  // "fails again, 失败!"
+  StepFrames(2);
+  EXPECT_TRUE(CoroutineMgr::HasCoroutine("fails again"));  // the new routine holds the name
 }
 
 platform::Task<void> WaitFor(platform::RoutineHandle handle, std::vector<std::string>& log) {

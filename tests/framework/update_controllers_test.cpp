@@ -248,6 +248,14 @@ TEST_F(IntervalTest, RemovalWaitsForTheWrapAndAdditionsJoinTheLap) {
   // when the lap comes to the end of the list in frame 4, which then wraps to listener 0.
   const std::vector<std::pair<int, int>> expected = {{0, 0}, {2, 2}, {3, 3}, {4, 99}, {4, 0}};
   EXPECT_EQ(seen, expected);
+
+  // The wrap compacted the list: the late listener moved into the removed one's slot and the lap counts four.
+  EXPECT_EQ(list.UpperBound(), 4);
+  calls_.clear();
+  for (frame_ = 5; frame_ < 8; ++frame_) Frame(list, 0.25);
+  seen.clear();
+  for (const Call& c : calls_) seen.emplace_back(c.frame, c.listener);
+  EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{5, 99}, {6, 2}, {7, 3}}));
 }
 
 TEST_F(IntervalTest, FailedCallKeepsItsLastUpdateTime) {

@@ -48,7 +48,6 @@ void IntervalUpdateController::PerformSlot() {
 
 void IntervalUpdateController::Perform() {
   if (IntervalTime <= 0 || m_UpperBound == 0) return;
-  PassScope pass(*this);
   const int n = m_UpperBound;
   if (m_SplitPerformIndex >= n) m_SplitPerformIndex = 0;
   const float acc = std::min(IntervalTime, m_PerformDeltaTime + DeltaTime);
@@ -58,17 +57,23 @@ void IntervalUpdateController::Perform() {
   m_PerformDeltaTime = acc - IntervalTime * static_cast<float>(k) / static_cast<float>(n);
   const int end = m_SplitPerformIndex + k;
   if (end < n) {
+    PassScope pass(*this);
     while (m_SplitPerformIndex < end) PerformSlot();
     return;
   }
   // The lap completes; listeners registered during it are reached in it.
-  while (m_SplitPerformIndex < m_UpperBound) PerformSlot();
+  {
+    PassScope pass(*this);
+    while (m_SplitPerformIndex < m_UpperBound) PerformSlot();
+  }
   int rest = end % m_UpperBound;
   m_SplitPerformIndex = 0;
+  // Between the two halves no callback is running, so the list may be compacted here.
   if (m_NeedResync) {
     Resync();
     rest = m_UpperBound > 0 ? rest % m_UpperBound : 0;
   }
+  PassScope pass(*this);
   while (m_SplitPerformIndex < rest) PerformSlot();
 }
 

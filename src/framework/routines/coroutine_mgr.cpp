@@ -82,17 +82,25 @@ void RunAutomatic(std::deque<Record>& list, std::int32_t minCount, std::int32_t 
   }
 }
 
-// Ends with the wrapper routine, however it ends: its proxy is finished and leaves the registry.
+// Ends with the wrapper routine: a routine that ended, was stopped or lost its owner is finished and leaves the
+// registry. One that failed is ended by the routine runner, which logs the error, and keeps its name registered
+// until that name is stopped or reused.
 struct ProxyEnd {
   std::shared_ptr<CoroutineProxy> proxy;
+  bool failed = false;
   ~ProxyEnd() {
-    if (g_routines.Exists()) proxy->Finish();
+    if (!failed && g_routines.Exists()) proxy->Finish();
   }
 };
 
 platform::Task<void> RunProxy(std::shared_ptr<CoroutineProxy> proxy, platform::Task<void>* routine) {
   ProxyEnd end{std::move(proxy)};
-  co_await *routine;
+  try {
+    co_await *routine;
+  } catch (...) {
+    end.failed = true;
+    throw;
+  }
 }
 
 }  // namespace
