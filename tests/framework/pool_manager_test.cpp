@@ -152,6 +152,25 @@ TEST_F(PoolManagerTest, TakeSkipsObjectsDestroyedMeanwhile) {
   EXPECT_EQ(released["p"], 1);
 }
 
+// A discard callback may use the pool itself, here taking the other object of its own path, whether its item was
+// discarded for a destroyed object or for its expired life.
+TEST_F(PoolManagerTest, DiscardCallbackMayTakeFromTheListBeingSwept) {
+  for (const bool destroyed : {true, false}) {
+    SCOPED_TRACE(destroyed ? "destroyed" : "expired");
+    released.clear();
+    auto& a = Make("a");
+    auto& b = Make("b");
+    platform::Object* taken = nullptr;
+    pool->RecycleItem("p", &a, -1);
+    pool->RecycleItem("p", &b, destroyed ? -1.0f : 5.0f, [this, &taken] { taken = pool->GetFreePoolItem("p"); });
+    if (destroyed) platform::SceneObject::Destroy(&b);
+    Seconds(10);  // at least one sweep after b's life
+    EXPECT_EQ(taken, &a);
+    EXPECT_EQ(pool->Count("p"), 0u);
+    EXPECT_EQ(released["p"], 1);
+  }
+}
+
 TEST_F(PoolManagerTest, PathEmptiedByATakeLeavesAtTheFollowingSweep) {
   auto& a = Make("a");
   pool->RecycleItem("p", &a);

@@ -1,5 +1,7 @@
 #include "framework/pools/pool_manager.h"
 
+#include <algorithm>
+
 #include <string_view>
 
 #include "framework/core/asset_layer.h"
@@ -77,15 +79,17 @@ platform::Object* PoolManager::GetFreePoolItem(const std::string& path) {
   if (!found) return nullptr;
   ItemList& list = **found;
   for (std::size_t i = list.size(); i-- > 0;) {
-    if (!list[i]) continue;
+    if (i >= list.size() || !list[i]) continue;  // a discard callback may have taken items meanwhile
     if (platform::Object* obj = list[i]->Obj()) {
       list[i]->IsFree_ = false;
       list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
       return obj;
     }
-    // Destroyed while it waited: its reference on the asset goes with it.
-    list[i]->Unload(true);
+    // Destroyed while it waited: its reference on the asset goes with it. It leaves the list before its discard
+    // callback runs, so the callback may use the pool.
+    std::unique_ptr<PoolItemBase> item = std::move(list[i]);
     list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+    item->Unload(true);
   }
   return nullptr;
 }
@@ -122,13 +126,15 @@ void PoolManager::Update() {
     }
     for (std::size_t i = list->size(); i-- > 0;) {
       ItemList& items = *list;
+      if (i >= items.size()) continue;  // a discard callback took items from this list
       if (!items[i]) {
         items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
       } else if (!items[i]->Obj()) {
-        items[i]->Unload(true);
+        std::unique_ptr<PoolItemBase> item = std::move(items[i]);
         items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
-      } else if (items[i]->IsFree() && items[i]->Update(now, items.size() == 1)) {
-        items.erase(items.begin() + static_cast<std::ptrdiff_t>(i));
+        item->Unload(true);
+      } else if (items[i]->IsFree()) {
+        SweepFreeItem(items, i, now);
       }
     }
   }
@@ -137,6 +143,18 @@ void PoolManager::Update() {
     _poolItemDic.Erase(path);
   }
   HRXListPool<std::string>::Release(emptied);
+}
+
+// The item waits outside its slot, which stays empty, while it decides: an expiring item runs its discard callback,
+// and that may use the pool, this very list included.
+void PoolManager::SweepFreeItem(ItemList& items, std::size_t index, float now) {
+  const bool onlyItem = items.size() == 1;
+  std::unique_ptr<PoolItemBase> item = std::move(items[index]);
+  if (!item->Update(now, onlyItem)) {
+    items[index] = std::move(item);  // nothing ran, so the list is as it was
+    return;
+  }
+  if (auto slot = std::find(items.begin(), items.end(), nullptr); slot != items.end()) items.erase(slot);
 }
 
 std::size_t PoolManager::Count(const std::string& path) const {

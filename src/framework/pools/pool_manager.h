@@ -119,6 +119,7 @@ class PoolManager {
   PoolItemBase* IsHaveSameGameObject(const std::string& path, const platform::Object* obj) const;
   std::unique_ptr<PoolItemBase> CreatePoolItem(const std::string& path, platform::Object* obj, Action action);
   void HidePoolItem(PoolItemBase& item);
+  void SweepFreeItem(ItemList& items, std::size_t index, float now);
 
   platform::OrderedMap<std::string, ItemList*> _poolItemDic;
   float _lastsUpdateTime = 0;
