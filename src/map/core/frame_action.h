@@ -1,0 +1,207 @@
+// Map work cut into small steps. A frame action waits in a named queue of the map's FrameActionManager and runs one
+// step at a time, late in the frame, until the frame's time budget is used up, so that loading and showing map content
+// spreads over frames instead of stalling one of them.
+//
+// Ownership: a queue never owns its actions. Each derived action belongs to its own pool (or whoever made it) and
+// returns there in OnDestroyImpl, which the queue calls when the action finishes or is removed. Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <list>
+#include <optional>
+#include <span>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/clock.h"
+#include "platform/core/event.h"
+#include "platform/scene/scene_object.h"
+
+namespace HRX::Map {
+
+enum class FrameActionType : std::int32_t {
+  AddTileObject,
+  AddTileObject2,
+  RemoveTileObject,
+  RemoveTileObject2,
+  UpdateTileObject,
+  UpdateTileObject2,
+  UpdateTileObjects,
+  UpdateTileObjects2,
+  UpdateTileObjectCull,
+  UpdateTileObjectCull2,
+  CheckDecorationObjectOverlap,
+  CheckDecorationObjectOverlap2,
+  SetGridObjectVisibility,
+  ShowFrontTile,
+  ShowFrontTile2,
+  HideFrontTile,
+  HideFrontTile2,
+  UpdateFrontLayerViewport,
+  UpdateFrontLayerViewport2,
+  SetObjectActive,
+};
+
+class FrameAction {
+ public:
+  FrameAction() = default;
+  FrameAction(const FrameAction&) = delete;
+  FrameAction& operator=(const FrameAction&) = delete;
+  virtual ~FrameAction() = default;
+
+  // One step; true once the action has finished. An action with children runs its own work first, then one child
+  // step a call.
+  bool Do();
+  // True while a started action with children has children left.
+  bool IsRunning() const;
+  // Destroys the children in order, forgets them, then runs the action's own clean-up.
+  void OnDestroy();
+  void AddChildAction(FrameAction* action) { childActions.push_back(action); }
+  void AddChildActions(std::span<FrameAction* const> actions);
+  void InitAction() { executeTimeStamp = -1; }
+
+  virtual bool isEnabled() const { return true; }
+  virtual bool keepAlive() const { return false; }
+  virtual std::int64_t key() const = 0;
+  virtual FrameActionType type() const = 0;
+
+  std::int64_t executeTimeStamp = 0;  // manager frame at which a kept-alive action last finished
+  std::vector<FrameAction*> childActions;
+  std::int32_t nextExecutingChildActionIndex = -1;
+
+ protected:
+  virtual void OnDestroyImpl() = 0;
+  virtual void DoImpl() = 0;
+  // Called when a kept-alive action with children starts over.
+  virtual void OnFinish() {}
+
+  // The id in the high half, the type (sign-extended) in the low half.
+  static std::int64_t MakeKeyHelper(std::int32_t id, FrameActionType type);
+};
+
+// One named queue: a list run from the head and a map from key to the list position of the action with that key.
+// List nodes come from one pool shared by every queue of every map, so steady-state queueing does not allocate.
+class FrameActionQueue {
+ public:
+  using Node = std::list<FrameAction*>::iterator;
+
+  explicit FrameActionQueue(std::string debugName) : debugName(std::move(debugName)) {}
+  FrameActionQueue(const FrameActionQueue&) = delete;
+  FrameActionQueue& operator=(const FrameActionQueue&) = delete;
+
+  bool HasAction(std::int64_t key) const { return mActionMap.contains(key); }
+  FrameAction* FindAction(std::int64_t key) const;
+  std::optional<Node> FindActionPos(std::int64_t key) const;
+  // A key already mapped is mapped to the new action; the earlier action stays queued.
+  void AddAction(FrameAction* action, bool addFirst);
+  // With addFirst each goes to the head, so the last of the list ends up first.
+  void AddActions(std::span<FrameAction* const> actions, bool addFirst);
+  void InsertAction(Node pos, FrameAction* action);
+  void PromoteAction(Node node);
+  // Destroys and unqueues the action mapped to the key, running or not.
+  bool RemoveAction(std::int64_t key);
+  // Removes every action of the type that is not running, from the tail to the head.
+  bool RemoveActionsOfType(FrameActionType type);
+
+  bool Empty() const { return mActions.empty(); }
+  std::size_t Count() const { return mActions.size(); }
+  Node Head() { return mActions.begin(); }
+  // Moves the node to the tail without touching the key map (a kept-alive action that finished).
+  void MoveToTail(Node node) { mActions.splice(mActions.end(), mActions, node); }
+  // Unqueues a node, drops its key entry while that still refers to it, destroys its action and pools the node.
+  void ReleaseAction(Node node);
+
+  // Brackets one step of the head action. EndStep is false when the step removed its own action from the queue.
+  void BeginStep(Node node) {
+    mStepping = &*node;
+    mSteppingRemoved = false;
+  }
+  bool EndStep() {
+    mStepping = nullptr;
+    return !mSteppingRemoved;
+  }
+
+  const std::string debugName;
+
+ private:
+  Node TakeNode(FrameAction* action, std::list<FrameAction*>::iterator before);
+  void Unqueue(Node node);
+
+  std::list<FrameAction*> mActions;
+  std::unordered_map<std::int64_t, Node> mActionMap;
+  FrameAction* const* mStepping = nullptr;  // the node whose action is taking a step
+  bool mSteppingRemoved = false;
+};
+
+// Inspector companion of a manager: tells its display that the queues changed.
+class FrameActionDebugger : public platform::Component {
+  HRX_OBJECT(FrameActionDebugger, platform::Component, "HRX::Map::FrameActionDebugger")
+
+ public:
+  platform::Event<>& RefreshEvent() { return refreshEvent_; }
+  void Refresh() {
+    if (!refreshEvent_.Empty()) refreshEvent_.Invoke();
+  }
+
+  std::vector<bool> queueFoldState;
+
+ private:
+  platform::Event<> refreshEvent_;
+};
+
+// The map's queues of frame actions and their per-frame run within a budget of milliseconds.
+class FrameActionManager {
+ public:
+  explicit FrameActionManager(bool isEditorMode = false);
+
+  // The index of the queue with that name, appended when there is none. Indexes never change.
+  int AddQueue(const std::string& debugName);
+
+  bool HasAction(int layerKey, std::int64_t key) const { return mActionQueue.at(Index(layerKey))->HasAction(key); }
+  FrameAction* FindAction(int layerKey, std::int64_t key) const {
+    return mActionQueue.at(Index(layerKey))->FindAction(key);
+  }
+  std::optional<FrameActionQueue::Node> FindActionPos(int layerKey, std::int64_t key) const {
+    return mActionQueue.at(Index(layerKey))->FindActionPos(key);
+  }
+  void PromoteAction(int layerKey, FrameActionQueue::Node node) {
+    mActionQueue.at(Index(layerKey))->PromoteAction(node);
+  }
+  void AddAction(int layerKey, FrameAction* action, bool addFirst);
+  void AddActions(int layerKey, std::span<FrameAction* const> actions, bool addFirst);
+  void InsertFrameAction(int queueIndex, FrameActionQueue::Node pos, FrameAction* action);
+  bool RemoveActionsOfType(int index, FrameActionType type);
+  bool RemoveAction(int layerKey, std::int64_t key);
+
+  // Runs the queues in index order until the frame's budget is used up; at least one step runs.
+  void Update();
+  // Destroys the attached debugger's scene object. Queued actions stay as they are.
+  void OnDestroy();
+
+  // Attaches an inspector to be told of every change to the queues.
+  void SetDebugger(platform::Handle<FrameActionDebugger> debugger) { mDebugger = debugger; }
+  std::int64_t currentTimeStamp() const { return mCurrentTimeStamp; }
+  int QueueCount() const { return static_cast<int>(mActionQueue.size()); }
+  const FrameActionQueue& Queue(int index) const { return *mActionQueue.at(Index(index)); }
+
+ private:
+  static std::size_t Index(int index) { return static_cast<std::size_t>(index); }
+  // False once the budget is used up.
+  bool Execute(FrameActionQueue& queue);
+  void NotifyDebugger();
+
+  std::vector<std::unique_ptr<FrameActionQueue>> mActionQueue;
+  platform::Stopwatch mStopWatch;
+  std::int64_t mOneFrameMaxExecuteTime;  // milliseconds
+  std::int64_t mCurrentTimeStamp = 0;
+  platform::Handle<FrameActionDebugger> mDebugger;
+};
+
+// Holds one stopwatch for the map's statistics.
+class StopWatchWrapper {
+ public:
+  platform::Stopwatch mWatch;
+};
+
+}  // namespace HRX::Map
