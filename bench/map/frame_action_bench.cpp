@@ -1,0 +1,125 @@
+// The map's frame actions against the budget and against a plain queue of calls, each a figure of one run:
+// - BM_FramesKeepTheBudget: 10,000 queued actions of 20 us each on the real clock; "ratio" is the worst frame's
+//   time over (budget + 1 ms), which must stay at most 1.
+// - BM_SchedulerAgainstPlainQueue: 10,000 trivial actions queued and run by the scheduler against the same work as
+//   calls pushed to and popped from a deque; "ratio" is scheduler / plain, promised at most 2.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "map/core/frame_action.h"
+#include "map/core/map_module.h"
+#include "platform/core/clock.h"
+#include "platform/core/run_local.h"
+
+namespace {
+
+using HRX::Map::FrameAction;
+using HRX::Map::FrameActionManager;
+using HRX::Map::FrameActionType;
+
+constexpr int kActions = 10000;
+
+void Spin(std::int64_t nanos) {
+  platform::Stopwatch watch;
+  while (watch.ElapsedNanos() < nanos) {
+  }
+}
+
+class WorkAction final : public FrameAction {
+ public:
+  std::int64_t id = 0;
+  std::int64_t costNanos = 0;
+  long* sum = nullptr;
+
+  std::int64_t key() const override { return id; }
+  FrameActionType type() const override { return FrameActionType::AddTileObject; }
+
+ protected:
+  void DoImpl() override {
+    if (costNanos > 0) Spin(costNanos);
+    ++*sum;
+  }
+  void OnDestroyImpl() override {}
+};
+
+void SetBudget(std::int32_t milliseconds) {
+  HRX::Map::MapSettings settings;
+  settings.frameActionMaxExecuteTime = milliseconds;
+  HRX::Map::MapModule::Init(std::make_shared<const HRX::Map::MapConfig>(settings, nullptr, nullptr));
+}
+
+std::vector<WorkAction> MakeActions(std::int64_t costNanos, long& sum) {
+  std::vector<WorkAction> actions(kActions);
+  for (int i = 0; i < kActions; ++i) {
+    actions[static_cast<std::size_t>(i)].id = i;
+    actions[static_cast<std::size_t>(i)].costNanos = costNanos;
+    actions[static_cast<std::size_t>(i)].sum = &sum;
+    actions[static_cast<std::size_t>(i)].InitAction();
+  }
+  return actions;
+}
+
+void BM_FramesKeepTheBudget(benchmark::State& state) {
+  double worst = 0;
+  std::size_t frames = 0;
+  for (auto _ : state) {
+    SetBudget(3);
+    long sum = 0;
+    auto actions = MakeActions(20'000, sum);
+    FrameActionManager manager;
+    const int queue = manager.AddQueue("work");
+    for (auto& action : actions) manager.AddAction(queue, &action, false);
+    frames = 0;
+    while (sum < kActions) {
+      platform::Stopwatch frame;
+      manager.Update();
+      worst = std::max(worst, frame.ElapsedMilliseconds());
+      ++frames;
+    }
+    platform::EndRun();
+  }
+  state.counters["worst_ms"] = worst;
+  state.counters["frames"] = static_cast<double>(frames);
+  state.counters["ratio"] = worst / (3 + 1);
+}
+BENCHMARK(BM_FramesKeepTheBudget)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The two passes alternate within each iteration so that both meet the same state of the machine.
+void BM_SchedulerAgainstPlainQueue(benchmark::State& state) {
+  SetBudget(1'000'000);
+  long sum = 0;
+  auto actions = MakeActions(0, sum);
+  FrameActionManager manager;
+  const int queue = manager.AddQueue("work");
+  std::deque<std::function<void()>> plain;
+  std::int64_t schedulerNanos = 0;
+  std::int64_t plainNanos = 0;
+  for (auto _ : state) {
+    platform::Stopwatch watch;
+    for (auto& action : actions) manager.AddAction(queue, &action, false);
+    manager.Update();
+    benchmark::ClobberMemory();
+    schedulerNanos += watch.ElapsedNanos();
+    watch.Restart();
+    for (int i = 0; i < kActions; ++i) plain.emplace_back([&sum] { ++sum; });
+    while (!plain.empty()) {
+      plain.front()();
+      plain.pop_front();
+    }
+    benchmark::ClobberMemory();
+    plainNanos += watch.ElapsedNanos();
+  }
+  benchmark::DoNotOptimize(sum);
+  state.counters["ns_per_action"] =
+      static_cast<double>(schedulerNanos) / static_cast<double>(state.iterations() * kActions);
+  state.counters["ratio"] = static_cast<double>(schedulerNanos) / static_cast<double>(plainNanos);
+  platform::EndRun();
+}
+BENCHMARK(BM_SchedulerAgainstPlainQueue)->Unit(benchmark::kMillisecond);
+
+}  // namespace
