@@ -54,8 +54,8 @@ PoolUtil::PoolUtil() = default;
 PoolUtil::~PoolUtil() = default;
 
 Pool* PoolUtil::findPool(const std::type_info& type) const {
-  auto it = pools.find(std::type_index(type));
-  return it == pools.end() ? nullptr : it->second.get();
+  const auto* pool = pools.Find(std::type_index(type));
+  return pool ? pool->get() : nullptr;
 }
 
 std::size_t PoolUtil::NextTypeSlot() {
@@ -69,7 +69,7 @@ void PoolUtil::cachePool(std::size_t slot, Pool* pool) {
 }
 
 Pool& PoolUtil::addPool(const std::type_info& type, std::unique_ptr<Pool> pool) {
-  return *pools.emplace(std::type_index(type), std::move(pool)).first->second;
+  return *pools.Add(std::type_index(type), std::move(pool));
 }
 
 void PoolUtil::Log() const {

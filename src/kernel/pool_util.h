@@ -15,7 +15,6 @@
 #include <thread>
 #include <typeindex>
 #include <typeinfo>
-#include <unordered_map>
 #include <vector>
 
 #include "kernel/allocated_object.h"
@@ -160,7 +159,7 @@ class PoolUtil : public Singleton<PoolUtil> {
   }
   Pool& addPool(const std::type_info& type, std::unique_ptr<Pool> pool);
 
-  std::unordered_map<std::type_index, std::unique_ptr<Pool>> pools;
+  platform::OrderedMap<std::type_index, std::unique_ptr<Pool>> pools;  // in the order the pools were made
   std::vector<Pool*> mBySlot;
 };
 

@@ -92,13 +92,21 @@ void Schedule::checkReminds() {
       schedule.mRemovedInCheck.clear();
     }
   } check(*this);
-  // Newest first; removals during the walk leave the entries below the current one where they were.
-  for (std::size_t i = mReminds.size(); i-- > 0;) {
-    if (i >= mReminds.size()) continue;
-    Remind* remind = mReminds[i].get();
+  // Newest first, over the reminders present when the check began. A callback may remove any reminder, older ones
+  // included: walking the live list by index would then meet the current reminder a second time.
+  std::vector<Remind*> walk;
+  walk.reserve(mReminds.size());
+  for (auto it = mReminds.rbegin(); it != mReminds.rend(); ++it) walk.push_back(it->get());
+  for (Remind* remind : walk) {
+    if (removedInCheck(remind)) continue;
     remind->update();
     if (remind->isDestroy()) destroyRemind(remind);
   }
+}
+
+bool Schedule::removedInCheck(const Remind* remind) const {
+  return std::any_of(mRemovedInCheck.begin(), mRemovedInCheck.end(),
+                     [&](const auto& removed) { return removed.get() == remind; });
 }
 
 void Schedule::destroy() {

@@ -80,6 +80,7 @@ class Schedule : public Singleton<Schedule>, public IFrame {
 
  private:
   void checkReminds();
+  bool removedInCheck(const Remind* remind) const;
 
   bool mIsChecking = false;
   std::vector<std::unique_ptr<Remind>> mRemovedInCheck;

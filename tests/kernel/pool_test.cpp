@@ -57,8 +57,15 @@ TEST_F(PoolTest, FirstTakeMakesThePoolAndLeavesNothingIdle) {
   Pooled* obj = pools->Spwan<Pooled>();
   ASSERT_NE(obj, nullptr);
   EXPECT_EQ(Pooled::made, 1);
+  pools->NewObj<Record>(2);
+  pools->NewObj<DerivedPooled>(1);
+  const std::size_t before = log.lines.size();
   pools->Log();
-  EXPECT_EQ(log.Count("Type:hrx_pool_test::Pooled unactiveCount:0"), 1);
+  // One line a pool, in the order the pools were made.
+  ASSERT_EQ(log.lines.size(), before + 3);
+  EXPECT_EQ(log.lines[before].message, "Type:hrx_pool_test::Pooled unactiveCount:0");
+  EXPECT_EQ(log.lines[before + 1].message, "Type:hrx_pool_test::Record unactiveCount:2");
+  EXPECT_EQ(log.lines[before + 2].message, "Type:hrx_pool_test::DerivedPooled unactiveCount:1");
   EXPECT_EQ(log.lines.back().level, GameEngine::LML_NORMAL);
 }
 

@@ -131,22 +131,26 @@ TEST_F(ScheduleTest, CallbacksMayRemoveRemindersDuringTheCheck) {
   StartAt(noon.AddSeconds(-60));
   const std::vector<DateTime> due{noon};
   auto& oldest = Add(std::make_unique<TestRemind>(GameEngine::TC_Day, due));
+  auto& olderVictim = Add(std::make_unique<TestRemind>(GameEngine::TC_Day, due));
   auto& selfRemoving = Add(std::make_unique<TestRemind>(GameEngine::TC_Day, due));
-  auto& removingOther = Add(std::make_unique<TestRemind>(GameEngine::TC_Day, due));
+  auto& remover = Add(std::make_unique<TestRemind>(GameEngine::TC_Day, due));
   auto& newest = Add(std::make_unique<TestRemind>(GameEngine::TC_Day, due));
   std::vector<std::string> order;
   newest.setCallback([&](Remind&) { order.push_back("newest"); });
-  removingOther.setCallback([&](Remind&) {
-    order.push_back("removingOther");
+  // Removes one reminder already checked and one not checked yet.
+  remover.setCallback([&](Remind&) {
+    order.push_back("remover");
     schedule->destroyRemind(&newest);
+    schedule->destroyRemind(&olderVictim);
   });
   selfRemoving.setCallback([&](Remind& self) {
     order.push_back("selfRemoving");
     schedule->destroyRemind(&self);
   });
+  olderVictim.setCallback([&](Remind&) { order.push_back("olderVictim"); });
   oldest.setCallback([&](Remind&) { order.push_back("oldest"); });
   Frame(60);
-  EXPECT_EQ(order, (std::vector<std::string>{"newest", "removingOther", "selfRemoving", "oldest"}));
+  EXPECT_EQ(order, (std::vector<std::string>{"newest", "remover", "selfRemoving", "oldest"}));
   EXPECT_EQ(schedule->getRemindCount(), 2u);
 }
 
