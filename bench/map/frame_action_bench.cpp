@@ -123,3 +123,4 @@ void BM_SchedulerAgainstPlainQueue(benchmark::State& state) {
 BENCHMARK(BM_SchedulerAgainstPlainQueue)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+BENCHMARK_MAIN();
