@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "support/ratio_reporter.h"
 #include "framework/json/json_text.h"
 #include "framework/localization/localization_mgr.h"
 #include "framework/localization/localization_table.h"
@@ -145,26 +146,13 @@ void BM_HashMapLookUp(benchmark::State& state) {
 }
 BENCHMARK(BM_HashMapLookUp);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio(const char* what, const std::string& measured, const std::string& base, const char* promise) {
-    if (!times.contains(measured) || !times.contains(base)) return;
-    std::printf("%s: %s / %s = %.3f (promise: %s)\n", what, measured.c_str(), base.c_str(),
-                times[measured] / times[base], promise);
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::Console::SetEcho(false);
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  hrx::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("json", "BM_JsonTextDeserialize", "BM_NlohmannParse", "<= 2");
   reporter.PrintRatio("localization", "BM_LocalizationMgrGet", "BM_HashMapLookUp", "<= 2");

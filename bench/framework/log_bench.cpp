@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/ratio_reporter.h"
 #include "framework/log/log_writer.h"
 #include "platform/io/files.h"
 
@@ -75,27 +76,14 @@ void BM_OneBufferedStream(benchmark::State& state) {
 }
 BENCHMARK(BM_OneBufferedStream)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  hrx::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  const std::string measured = "BM_LogWriterFourThreads/real_time";
-  const std::string base = "BM_OneBufferedStream/real_time";
-  if (reporter.times.contains(measured) && reporter.times.contains(base)) {
-    std::printf("log file: %s / %s = %.3f (promise: <= 2)\n", measured.c_str(), base.c_str(),
-                reporter.times[measured] / reporter.times[base]);
-  }
+  reporter.PrintRatio("log file", "BM_LogWriterFourThreads/real_time", "BM_OneBufferedStream/real_time", "<= 2");
   std::filesystem::remove_all(Folder());
   benchmark::Shutdown();
   return 0;

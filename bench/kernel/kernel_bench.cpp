@@ -12,6 +12,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "support/ratio_reporter.h"
 #include "kernel/data_manager.h"
 #include "kernel/pool_util.h"
 #include "kernel/timer.h"
@@ -150,25 +151,12 @@ void BM_HashMapFind(benchmark::State& state) {
 }
 BENCHMARK(BM_HashMapFind);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio(const char* what, const std::string& measured, const std::string& base, const char* promise) {
-    if (!times.contains(measured) || !times.contains(base)) return;
-    std::printf("%s: %s / %s = %.3f (promise: %s)\n", what, measured.c_str(), base.c_str(),
-                times[measured] / times[base], promise);
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  hrx::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatio("pool", "BM_PoolSpwanUnSpwan", "BM_MakeDestroy", "< 1");
   reporter.PrintRatio("timer", "BM_TimerUpdate", "BM_PlainRecordPass", "<= 2");

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/ratio_reporter.h"
 #include "game_peer.h"
 #include "net/codec/pack.h"
 #include "net/codec/zlib.h"
@@ -250,37 +251,16 @@ void BM_PlainBlockingEcho(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainBlockingEcho)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) times[run.benchmark_name()] = run.GetAdjustedRealTime();
-    ConsoleReporter::ReportRuns(runs);
-  }
-  // Throughput of `measured` against `base`: the base's time over the measured one.
-  void PrintRatio(const char* what, const std::string& measured, const std::string& base, const char* promise) {
-    const auto m = Find(measured);
-    const auto b = Find(base);
-    if (!m || !b) return;
-    std::printf("%s: %s / %s = %.3f (promise: %s)\n", what, measured.c_str(), base.c_str(), *b / *m, promise);
-  }
-  std::optional<double> Find(const std::string& prefix) {
-    for (const auto& [name, time] : times) {
-      if (name.rfind(prefix, 0) == 0) return time;
-    }
-    return std::nullopt;
-  }
-  std::map<std::string, double> times;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
   platform::Console::SetEcho(false);
   benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
+  hrx::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("cipher", "BM_GameFrameCodec64K", "BM_EvpAesCtr64K", ">= 0.8");
-  reporter.PrintRatio("lz4", "BM_ZippedFrameCodec64K", "BM_Lz4Block64K", ">= 0.9");
+  reporter.PrintThroughputRatio("cipher", "BM_GameFrameCodec64K", "BM_EvpAesCtr64K", ">= 0.8");
+  reporter.PrintThroughputRatio("lz4", "BM_ZippedFrameCodec64K", "BM_Lz4Block64K", ">= 0.9");
   const auto ours = reporter.Find("BM_GameMessagesToPeerAndBack");
   const auto plain = reporter.Find("BM_PlainBlockingEcho");
   if (ours && plain) {

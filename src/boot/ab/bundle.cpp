@@ -109,34 +109,71 @@ void BundleAsync::Initialize() {
   LoadDependencies(true);
 }
 
-bool BundleAsync::isDone() {
-  if (error_ || !_request) return true;
+namespace {
+
+std::string DependencyError(Bundle::DependencyWording wording, const Bundle& dependency) {
+  if (wording == Bundle::DependencyWording::kPackage) {
+    return platform::Format("Falied to load Dependencies {0} : {1}", dependency.name, *dependency.error());
+  }
+  return "Failed to load dependency: " + dependency.name + ", " + *dependency.error();
+}
+
+}  // namespace
+
+Bundle::DependencyState Bundle::CheckDependencies(DependencyWording wording) {
   for (const auto& dependency : dependencies) {
-    // Asking first lets a dependency find out that it failed.
     const bool dependencyDone = dependency->isDone();
     if (dependency->error()) {
-      error_ = "Failed to load dependency: " + dependency->name + ", " + *dependency->error();
-      return true;
+      error_ = DependencyError(wording, *dependency);
+      return DependencyState::kFailed;
     }
-    if (!dependencyDone) return false;
+    if (!dependencyDone) return DependencyState::kLoading;
   }
+  return DependencyState::kDone;
+}
+
+bool Bundle::CompleteDependencies(DependencyWording wording) {
+  for (const auto& dependency : dependencies) {
+    dependency->CompleteLoadImmediately();
+    if (dependency->error()) {
+      error_ = DependencyError(wording, *dependency);
+      return false;
+    }
+  }
+  return true;
+}
+
+float Bundle::AverageProgress(float own) {
+  float sum = own;
+  for (const auto& dependency : dependencies) sum += dependency->progress();
+  return sum / static_cast<float>(dependencies.size() + 1);
+}
+
+bool Bundle::DependenciesOpen() {
+  for (const auto& dependency : dependencies) {
+    if (!dependency->assetBundle()) return false;
+  }
+  return true;
+}
+
+bool BundleAsync::isDone() {
+  if (error_ || !_request) return true;
+  // A failed dependency ends the load; one still loading keeps it waiting.
+  const DependencyState state = CheckDependencies(DependencyWording::kDownload);
+  if (state != DependencyState::kDone) return state == DependencyState::kFailed;
   return _request->IsDone();
 }
 
 float BundleAsync::progress() {
   if (error_ || !_request) return 1;
-  float sum = _request->DownloadProgress();
-  for (const auto& dependency : dependencies) sum += dependency->progress();
-  return sum / static_cast<float>(dependencies.size() + 1);
+  return AverageProgress(_request->DownloadProgress());
 }
 
 std::shared_ptr<platform::AssetArchive> BundleAsync::assetBundle() {
   if (error_) return nullptr;
   if (_assetBundle) return _assetBundle;
   if (!isDone() || !_request || !_request->Succeeded()) return nullptr;
-  for (const auto& dependency : dependencies) {
-    if (!dependency->assetBundle()) return nullptr;
-  }
+  if (!DependenciesOpen()) return nullptr;
   _assetBundle = TakeArchive(*_request);
   return _assetBundle;
 }
@@ -163,15 +200,9 @@ void BundleInternalAsync::Initialize() {
 
 bool BundleInternalAsync::isDone() {
   if (error_ || !_request) return true;
-  for (const auto& dependency : dependencies) {
-    // Asking first lets a dependency find out that it failed.
-    const bool dependencyDone = dependency->isDone();
-    if (dependency->error()) {
-      error_ = platform::Format("Falied to load Dependencies {0} : {1}", dependency->name, *dependency->error());
-      return true;
-    }
-    if (!dependencyDone) return false;
-  }
+  // A failed dependency ends the load; one still loading keeps it waiting.
+  const DependencyState state = CheckDependencies(DependencyWording::kPackage);
+  if (state != DependencyState::kDone) return state == DependencyState::kFailed;
   if (!_request->IsDone()) return false;
   // A file that cannot be opened is known once the open has run.
   if (!_request->GetArchive()) error_ = name + " LoadFromFileAsync falied.";
@@ -180,18 +211,14 @@ bool BundleInternalAsync::isDone() {
 
 float BundleInternalAsync::progress() {
   if (error_ || !_request) return 1;
-  float sum = _request->Progress();
-  for (const auto& dependency : dependencies) sum += dependency->progress();
-  return sum / static_cast<float>(dependencies.size() + 1);
+  return AverageProgress(_request->Progress());
 }
 
 std::shared_ptr<platform::AssetArchive> BundleInternalAsync::assetBundle() {
   if (error_) return nullptr;
   if (_assetBundle) return _assetBundle;
   if (!_request || !isDone()) return nullptr;
-  for (const auto& dependency : dependencies) {
-    if (!dependency->assetBundle()) return nullptr;
-  }
+  if (!DependenciesOpen()) return nullptr;
   _assetBundle = _request->GetArchive();
   if (!_assetBundle) error_ = name + " LoadFromFileAsync falied.";
   return _assetBundle;
@@ -199,13 +226,7 @@ std::shared_ptr<platform::AssetArchive> BundleInternalAsync::assetBundle() {
 
 void BundleInternalAsync::CompleteLoadImmediately() {
   if (error_ || _assetBundle) return;
-  for (const auto& dependency : dependencies) {
-    dependency->CompleteLoadImmediately();
-    if (dependency->error()) {
-      error_ = platform::Format("Falied to load Dependencies {0} : {1}", dependency->name, *dependency->error());
-      return;
-    }
-  }
+  if (!CompleteDependencies(DependencyWording::kPackage)) return;
   _assetBundle = _request ? _request->GetArchive() : OpenPackageFile(InternalAddress(name));
   if (!_assetBundle) error_ = name + " LoadFromFileAsync falied.";
 }
@@ -236,45 +257,29 @@ void BundleDynamicAsync::Initialize() {
 
 bool BundleDynamicAsync::isDone() {
   if (error_ || _assetBundle || !_request) return true;
-  for (const auto& dependency : dependencies) {
-    // Asking first lets a dependency find out that it failed.
-    const bool dependencyDone = dependency->isDone();
-    if (dependency->error()) {
-      error_ = "Failed to load dependency: " + dependency->name + ", " + *dependency->error();
-      return true;
-    }
-    if (!dependencyDone) return false;
-  }
+  // A failed dependency ends the load; one still loading keeps it waiting.
+  const DependencyState state = CheckDependencies(DependencyWording::kDownload);
+  if (state != DependencyState::kDone) return state == DependencyState::kFailed;
   return _request->IsDone();
 }
 
 float BundleDynamicAsync::progress() {
   if (error_ || !_request) return 1;
-  float sum = _request->DownloadProgress();
-  for (const auto& dependency : dependencies) sum += dependency->progress();
-  return sum / static_cast<float>(dependencies.size() + 1);
+  return AverageProgress(_request->DownloadProgress());
 }
 
 std::shared_ptr<platform::AssetArchive> BundleDynamicAsync::assetBundle() {
   if (error_) return nullptr;
   if (_assetBundle) return _assetBundle;
   if (!isDone() || !_request || !_request->Succeeded()) return nullptr;
-  for (const auto& dependency : dependencies) {
-    if (!dependency->assetBundle()) return nullptr;
-  }
+  if (!DependenciesOpen()) return nullptr;
   _assetBundle = TakeArchive(*_request);
   return _assetBundle;
 }
 
 void BundleDynamicAsync::CompleteLoadImmediately() {
   if (isDone() || error_ || _assetBundle || !_request) return;
-  for (const auto& dependency : dependencies) {
-    dependency->CompleteLoadImmediately();
-    if (dependency->error()) {
-      error_ = "Failed to load dependency: " + dependency->name + ", " + *dependency->error();
-      return;
-    }
-  }
+  if (!CompleteDependencies(DependencyWording::kDownload)) return;
   _request->Wait();
   _assetBundle = TakeArchive(*_request);
   _request->Dispose();

@@ -37,6 +37,9 @@ class Bundle {
   virtual void Initialize();
   virtual void OnDispose() { DisposeSelf(); }
 
+  enum class DependencyState { kLoading, kDone, kFailed };
+  enum class DependencyWording { kDownload, kPackage };
+
   // For routines that wait on a loader.
   bool IsDone() const { return const_cast<Bundle*>(this)->isDone(); }
 
@@ -62,6 +65,16 @@ class Bundle {
   void LoadDependencies(bool async);
   // Takes the archive from a finished request; one retry, then the load-failure action.
   std::shared_ptr<platform::AssetArchive> TakeArchive(platform::ArchiveWebRequest& request);
+
+  // How the dependencies of an asynchronous loader stand. Each is asked whether it is done first, which lets it find
+  // out that it failed; the first failure becomes this loader's error, in the loader's own wording.
+  DependencyState CheckDependencies(DependencyWording wording);
+  // Finishes every dependency now; false (with this loader's error set) when one failed.
+  bool CompleteDependencies(DependencyWording wording);
+  // The mean of this loader's own progress and its dependencies'.
+  float AverageProgress(float own);
+  // Whether every dependency has its archive open.
+  bool DependenciesOpen();
 
   std::optional<std::string> error_;
   std::shared_ptr<platform::AssetArchive> _assetBundle;

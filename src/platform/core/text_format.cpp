@@ -7,13 +7,13 @@
 namespace platform {
 namespace {
 
-std::string ApplySpec(const FormatArg& arg, std::string_view spec) {
-  if (spec.empty()) return ToText(arg);
-  const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(spec[0])));
+std::string ApplySpecifier(const FormatArg& arg, std::string_view specifier) {
+  if (specifier.empty()) return ToText(arg);
+  const char kind = static_cast<char>(std::toupper(static_cast<unsigned char>(specifier[0])));
   int digits = -1;
-  if (spec.size() > 1) {
-    auto parsed = ParseInt32(spec.substr(1));
-    if (!parsed || *parsed < 0) throw FormatError("bad format specifier '" + std::string(spec) + "'");
+  if (specifier.size() > 1) {
+    auto parsed = ParseInt32(specifier.substr(1));
+    if (!parsed || *parsed < 0) throw FormatError("bad format specifier '" + std::string(specifier) + "'");
     digits = *parsed;
   }
   const bool integral = arg.kind == FormatArg::Kind::kInt || arg.kind == FormatArg::Kind::kUInt;
@@ -47,7 +47,7 @@ std::string ApplySpec(const FormatArg& arg, std::string_view spec) {
       const std::uint64_t value = arg.kind == FormatArg::Kind::kInt ? static_cast<std::uint64_t>(arg.i) : arg.u;
       static const char* upper = "0123456789ABCDEF";
       static const char* lower = "0123456789abcdef";
-      const char* table = spec[0] == 'x' ? lower : upper;
+      const char* table = specifier[0] == 'x' ? lower : upper;
       std::string text;
       std::uint64_t v = value;
       do {
@@ -58,7 +58,7 @@ std::string ApplySpec(const FormatArg& arg, std::string_view spec) {
       return text;
     }
     default:
-      throw FormatError("unknown format specifier '" + std::string(spec) + "'");
+      throw FormatError("unknown format specifier '" + std::string(specifier) + "'");
   }
 }
 
@@ -103,9 +103,9 @@ std::string FormatArgs(std::string_view pattern, std::span<const FormatArg> args
     const std::size_t close = pattern.find('}', i);
     if (close == std::string_view::npos) throw FormatError("unclosed '{' in format text");
     std::string_view item = pattern.substr(i + 1, close - i - 1);
-    std::string_view spec;
+    std::string_view specifier;
     if (auto colon = item.find(':'); colon != std::string_view::npos) {
-      spec = item.substr(colon + 1);
+      specifier = item.substr(colon + 1);
       item = item.substr(0, colon);
     }
     int width = 0;
@@ -120,7 +120,7 @@ std::string FormatArgs(std::string_view pattern, std::span<const FormatArg> args
     if (static_cast<std::size_t>(*index) >= args.size()) {
       throw FormatError("placeholder {" + std::to_string(*index) + "} without an argument");
     }
-    std::string text = ApplySpec(args[*index], spec);
+    std::string text = ApplySpecifier(args[*index], specifier);
     const std::size_t pad = static_cast<std::size_t>(width < 0 ? -width : width);
     if (text.size() < pad) {
       if (width > 0) text.insert(0, pad - text.size(), ' ');
