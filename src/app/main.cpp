@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/kernel_host.h"
+#include "platform/android/android.h"
 #include "platform/core/console.h"
 #include "platform/core/run_local.h"
 #include "platform/input/input.h"
@@ -26,6 +27,7 @@ struct Options {
   std::string dataFolder;
   std::string persistentFolder;
   std::string screenshot;
+  std::string package = "com.korvex.moorfell.gplay";
 };
 
 void OnSignal(int) { platform::FrameLoop::Stop(); }
@@ -48,6 +50,7 @@ int main(int argc, char** argv) {
   cli.add_option("--fps", options.fps, "Frame-rate cap (0: no cap)")->check(CLI::Range(0, 1000));
   cli.add_option("--data", options.dataFolder, "Read-only data folder");
   cli.add_option("--persistent", options.persistentFolder, "Persistent data folder (preferences, caches, logs)");
+  cli.add_option("--package", options.package, "The installed package the app's activity runs as");
   cli.add_option("--screenshot", options.screenshot, "Save the last frame drawn as a PNG file");
   try {
     cli.parse(argc, argv);
@@ -60,6 +63,7 @@ int main(int argc, char** argv) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
+  platform::android::PlayerClass::StartActivity(options.package);
   RegisterScenes();
   platform::FrameLoop::SetTargetFrameRate(options.fps);
   int status = 0;

@@ -10,12 +10,16 @@
 #include <thread>
 
 #include "framework/utils/common.h"
+#include "platform/android/android.h"
+#include "platform/anim/animator.h"
+#include "platform/assets/asset.h"
 #include "platform/core/error.h"
 #include "platform/core/memory_stream.h"
 #include "platform/core/process.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/renderers.h"
+#include "platform/scene/application.h"
 #include "platform/text/text_layout.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
@@ -270,7 +274,32 @@ TEST_F(CommonTest, BattleLogLinesCloseAndReopenTheirColourTag) {
   EXPECT_EQ(Common::SplitBattleLogText(text, "aaa"), (std::vector<std::string>{"", "a", "a", "a"}));
 }
 
+TEST_F(CommonTest, TheFirstActiveAnimatorPlaysTheState) {
+  auto& root = platform::SceneObject::Create("Unit");
+  auto& hidden = platform::SceneObject::Create("Hidden", &root.Transform());
+  auto& shown = platform::SceneObject::Create("Shown", &root.Transform());
+  auto& clip = platform::AssetStore::Make<platform::AnimationClip>("attack.anim");
+  EXPECT_FALSE(Common::TryPlayGameObjectAni(&root, "Attack"));
+  EXPECT_FALSE(Common::TryPlayGameObjectAni(nullptr, "Attack"));
+  auto& skipped = hidden.AddComponent<platform::Animator>();
+  hidden.SetActive(false);
+  auto& animator = shown.AddComponent<platform::Animator>();
+  for (auto* a : {&skipped, &animator}) a->AddState("Attack", clip);
+  EXPECT_TRUE(Common::TryPlayGameObjectAni(&root, "Attack"));
+  EXPECT_TRUE(animator.IsPlayingAnimation("Attack"));
+  EXPECT_FALSE(skipped.IsPlayingAnimation("Attack"));
+  EXPECT_TRUE(Common::TryPlayGameObjectAni(&root, "Missing"));  // an animator is there, whatever its states
+}
+
+TEST_F(CommonTest, RestartNeedsTheActivity) {
+  bool quit = false;
+  platform::Application::Quitting().Add([&quit] { quit = true; });
+  EXPECT_THROW(Common::RestartApp(), platform::Error);  // no activity has started
+  EXPECT_FALSE(quit);
+}
+
 TEST_F(CommonTest, RestartLaunchesTheAppAgainAndEndsThisProcess) {
+  platform::android::PlayerClass::StartActivity("com.example.game");
   const auto marker = DataFolder() / "relaunched.txt";
   platform::Process::SetLaunchCommand({"/bin/sh", "-c", "echo again > '" + marker.string() + "'"});
   EXPECT_EXIT(Common::RestartApp(), testing::KilledBySignal(SIGKILL), "");

@@ -103,7 +103,7 @@ TEST_F(InputMgrTest, AHandlerErrorEndsTheUpdateAndTheBackKeyRaisesReturnClick) {
 
   InputMgr::Init();
   int returns = 0;
-  InputMgr::AddReturnClick([&returns] { ++returns; });
+  InputMgr::OnReturnClick().Add([&returns] { ++returns; });
   Frame();
   EXPECT_EQ(returns, 0);
   platform::TouchScript::Back();

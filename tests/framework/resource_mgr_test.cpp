@@ -7,7 +7,11 @@
 
 #include "fake_asset_layer.h"
 #include "framework/root/entrance_mgr.h"
+#include "platform/assets/archive.h"
+#include "platform/assets/asset_codec.h"
+#include "platform/assets/resources.h"
 #include "platform/assets/template.h"
+#include "platform/io/files.h"
 #include "platform/render/renderers.h"
 #include "platform/render/sprite.h"
 #include "platform/render/texture.h"
@@ -207,6 +211,28 @@ TEST_F(ResourceMgrTest, SpritesFromAtlasesAssetsOrTheDefault) {
   EXPECT_EQ(&ResourceMgr::LoadSprite("UI/Icons/gone.png"), &fallback);
 }
 
+TEST_F(ResourceMgrTest, BuiltInAtlasesByTag) {
+  auto& dot = platform::Texture::Create(4, 4);
+  auto& packed = platform::SpriteAtlas::Pack("Loading", {{"dot", &dot}});
+  platform::ArchiveWriter writer("builtin");
+  writer.Add(*packed.GetTexture(), platform::AssetRefPath(packed.GetTexture()));
+  for (const auto& sprite : packed.Sprites()) writer.Add(*sprite, platform::AssetRefPath(sprite.Get()));
+  writer.Add(packed, "UI/Atlas/LoadingAtlas");
+  writer.Add(packed, "UI/Atlas/Other");
+  ASSERT_TRUE(platform::WriteFileAtomic(
+      platform::Paths::ReadOnlyData() / "Resources" / std::string(platform::Resources::kBuiltInArchive),
+      writer.Finish()));
+  platform::SpriteAtlas* atlas = ResourceMgr::LoadBuiltRes("LoadingAtlas");
+  ASSERT_NE(atlas, nullptr);
+  EXPECT_NE(atlas, &packed);
+  EXPECT_NE(atlas->GetSprite("dot"), nullptr);
+  EXPECT_EQ(ResourceMgr::LoadBuiltRes("LoadingAtlas"), atlas);
+  EXPECT_EQ(ResourceMgr::LoadBuiltRes("SplashAtlas"), nullptr);  // in the table, not in the package
+  for (const char* tag : {"", "Other", "loadingatlas", "UI/Atlas/LoadingAtlas"}) {
+    EXPECT_EQ(ResourceMgr::LoadBuiltRes(tag), nullptr) << tag;
+  }
+}
+
 TEST_F(ResourceMgrTest, WebAssetsHandTheirContentsToTheCallback) {
   auto record = std::make_shared<test::FakeAssetLayer::WebRecord>();
   record->url = "https://cdn/notice.txt";
@@ -227,6 +253,7 @@ TEST_F(ResourceMgrTest, WithoutALayerEverythingIsMissing) {
   test::FakeAssetLayer::Uninstall();
   Calls calls;
   EXPECT_EQ(ResourceMgr::LoadTexture("Tex/a.png"), nullptr);
+  EXPECT_EQ(ResourceMgr::LoadBuiltRes("LoadingAtlas"), nullptr);  // nor does the package carry built-in atlases
   EXPECT_FALSE(ResourceMgr::Exists("Tex/a.png"));
   ResourceMgr::LoadTextureAsync("Tex/a.png", calls.Callback());
   EXPECT_TRUE(calls.objects.empty());

@@ -7,6 +7,8 @@
 
 #include "framework/sdk/sdk_login.h"
 #include "framework/sdk/sdk_mgr.h"
+#include "platform/android/android.h"
+#include "platform/core/console.h"
 #include "platform/scene/application.h"
 #include "support/client_test.h"
 
@@ -60,6 +62,26 @@ TEST_F(SDKMgrTest, ModulesInitialiseAndTickByOrderAndReleaseInReverse) {
                       "pause m3+", "release m3", "release m2", "release m1"}));
   EXPECT_TRUE(SDKMgr::UnRegisterSDK(third));
   EXPECT_FALSE(SDKMgr::UnRegisterSDK(third));
+}
+
+TEST_F(SDKMgrTest, PlatformSetUpFindsTheActivityOrSaysItHasNone) {
+  Log lines;
+  const auto subscription = platform::Console::Subscribe(
+      [&lines](const platform::ConsoleEntry& entry) { lines.push_back(entry.message); });
+  Log log;
+  SDKMgr::RegisterSDK(std::make_shared<Module>(1, log));
+  SDKMgr::Init();  // no activity has started yet
+  EXPECT_EQ(SDKMgr::EnginePlayer(), nullptr);
+  EXPECT_EQ(SDKMgr::EngineContext(), nullptr);
+  EXPECT_EQ(log, Log{"init m1"});  // modules are initialised all the same
+
+  platform::android::Activity& activity = platform::android::PlayerClass::StartActivity("com.example.game");
+  SDKMgr::Init();
+  platform::Console::Unsubscribe(subscription);
+  EXPECT_EQ(SDKMgr::EngineContext(), &activity);
+  EXPECT_EQ(SDKMgr::EnginePlayer(), platform::android::PlayerClass::Find(platform::android::PlayerClass::kName));
+  EXPECT_EQ(lines, (Log{"RegisterSDK... [m1]", "SDKMgr InitAndroid...", "SDKMgr InitContext Faild! context == null!",
+                        "SDKMgr InitAndroid...", "SDKMgr InitAndroid...Success!"}));
 }
 
 TEST_F(SDKMgrTest, QueuedActionsRunAfterTheTicksAndAnErrorLeavesTheRestQueued) {

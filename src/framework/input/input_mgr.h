@@ -18,6 +18,18 @@
 
 namespace HRX {
 
+// An event without arguments whose subscribers any thread may add and remove; it fires over a copy of them.
+class ReturnClickEvent {
+ public:
+  void Add(platform::Delegate<void()> handler);
+  bool Remove(const platform::Delegate<void()>& handler);
+  void Invoke();
+
+ private:
+  std::mutex lock_;
+  platform::Event<> handlers_;
+};
+
 class InputMgr {
  public:
   using MultiPointTouch = std::function<bool(const std::vector<platform::Touch>&)>;
@@ -43,9 +55,8 @@ class InputMgr {
   static int TouchCount();
   static void SetTouchCount(int count);
 
-  // Any thread.
-  static void AddReturnClick(platform::Delegate<void()> handler);
-  static bool RemoveReturnClick(const platform::Delegate<void()>& handler);
+  // Raised when the device's back key goes down; subscriptions from any thread.
+  static ReturnClickEvent& OnReturnClick();
 
   static void CheckButtonClick() {}
   static void CheckReturnBtn();

@@ -5,6 +5,7 @@
 #include "framework/root/entrance_mgr.h"
 #include "framework/routines/coroutine_mgr.h"
 #include "platform/assets/asset.h"
+#include "platform/assets/resources.h"
 #include "platform/assets/template.h"
 #include "platform/core/date_time.h"
 #include "platform/core/run_local.h"
@@ -22,6 +23,12 @@ struct State {
 };
 
 platform::RunLocal<State> gState;
+
+// Built-in atlases by tag, as the app's built-in resources hold them.
+constexpr std::pair<std::string_view, std::string_view> builtResDic[] = {
+    {"LoadingAtlas", "UI/Atlas/LoadingAtlas"},
+    {"SplashAtlas", "UI/Atlas/SplashAtlas"},
+};
 
 IAssetBundleLayer& Layer() { return *AssetBundleLayer::Get(); }
 
@@ -170,6 +177,13 @@ platform::Sprite& ResourceMgr::LoadSprite(const std::string& assetPath) {
   if (sprite) return *sprite;
   if (!gState->defaultSprite) gState->defaultSprite = &platform::Sprite::Create(platform::DefaultMaterials::White());
   return *gState->defaultSprite;
+}
+
+platform::SpriteAtlas* ResourceMgr::LoadBuiltRes(const std::string& tag) {
+  for (const auto& [key, path] : builtResDic) {
+    if (key == tag) return platform::Resources::Load<platform::SpriteAtlas>(path);
+  }
+  return nullptr;
 }
 
 void ResourceMgr::Unload(platform::SceneObject* obj) {

@@ -82,6 +82,9 @@ class ResourceMgr {
   // The sprite of the path, from its atlas when the bundle-name table says so; never null: a missing sprite gives
   // the default sprite, one white sprite made on first need.
   static platform::Sprite& LoadSprite(const std::string& assetPath);
+  // The sprite atlas that the app carries in its built-in resources under `tag` (builtResDic); null for a tag that
+  // is not in the table or an atlas that the package lacks.
+  static platform::SpriteAtlas* LoadBuiltRes(const std::string& tag);
 
   // Deactivates and destroys the object; nothing when it is absent.
   static void Unload(platform::SceneObject* obj);

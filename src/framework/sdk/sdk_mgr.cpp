@@ -5,6 +5,7 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/android/android.h"
 #include "platform/core/console.h"
 #include "platform/core/run_local.h"
 #include "platform/scene/application.h"
@@ -15,6 +16,8 @@ namespace {
 
 struct SDKState {
   platform::Handle<platform::SceneObject> root;
+  platform::android::PlayerClass* enginePlayer = nullptr;
+  platform::android::Activity* engineContext = nullptr;
   bool hasList = false;
   std::vector<std::shared_ptr<SDKBase>> modules;
   std::recursive_mutex queueLock;
@@ -22,6 +25,21 @@ struct SDKState {
 };
 
 platform::RunLocal<SDKState> g_sdk;
+
+// Whether it finds the activity or not, the modules are initialised after it.
+bool InitAndroid(SDKState& s) {
+  platform::Console::Info("SDKMgr InitAndroid...");
+  auto* player = platform::android::PlayerClass::Find(platform::android::PlayerClass::kName);
+  platform::android::Activity* activity = player ? player->currentActivity() : nullptr;
+  if (!activity) {
+    platform::Console::Error("SDKMgr InitContext Faild! context == null!");
+    return false;
+  }
+  platform::Console::Info("SDKMgr InitAndroid...Success!");
+  s.enginePlayer = player;
+  s.engineContext = activity;
+  return true;
+}
 
 }  // namespace
 
@@ -54,7 +72,7 @@ void SDKMgr::Init() {
     platform::SceneObject::MarkPersistent(root);
     s.root = platform::Handle<platform::SceneObject>(&root);
   }
-  // This host has no Android bridge, so there is no player class or activity to set up.
+  InitAndroid(s);
   if (!s.hasList) return;
   std::stable_sort(s.modules.begin(), s.modules.end(),
                    [](const auto& a, const auto& b) { return a->Order() < b->Order(); });
@@ -107,6 +125,8 @@ void SDKMgr::RunOnMainThread(SDKAction action) {
 }
 
 platform::SceneObject* SDKMgr::SDKGameObject() { return g_sdk->root.Get(); }
+platform::android::PlayerClass* SDKMgr::EnginePlayer() { return g_sdk->enginePlayer; }
+platform::android::Activity* SDKMgr::EngineContext() { return g_sdk->engineContext; }
 std::size_t SDKMgr::Count() { return g_sdk->modules.size(); }
 
 void SDKBehaviour::OnEnable() {

@@ -11,6 +11,11 @@
 #include "platform/reflect/type.h"
 #include "platform/scene/scene_object.h"
 
+namespace platform::android {
+class Activity;
+class PlayerClass;
+}  // namespace platform::android
+
 namespace HRX {
 
 class SDKMgr {
@@ -31,6 +36,10 @@ class SDKMgr {
 
   // The "SDKRoot" object, or null before Init or once the engine has destroyed it.
   static platform::SceneObject* SDKGameObject();
+  // The engine's Android player class and the activity read from it, set by Init when it finds an activity; null
+  // before that or when there was none.
+  static platform::android::PlayerClass* EnginePlayer();
+  static platform::android::Activity* EngineContext();
   static std::size_t Count();
 };
 

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <filesystem>
 
+#include "platform/android/android.h"
+#include "platform/anim/animator.h"
 #include "platform/core/error.h"
 #include "platform/core/memory_stream.h"
 #include "platform/core/numbers.h"
@@ -494,6 +496,14 @@ void Common::DestroyChildren(platform::SceneObject& obj) {
   for (platform::Transform* child : children) platform::SceneObject::Destroy(&child->Owner());
 }
 
+bool Common::TryPlayGameObjectAni(platform::SceneObject* ob, const std::string& aniName) {
+  if (!platform::IsAlive(ob)) return false;
+  auto* animator = ob->GetComponentInChildren<platform::Animator>();
+  if (!animator) return false;
+  animator->Play(aniName);
+  return true;
+}
+
 namespace {
 
 // Depth first over the descendants of trans: every renderer whose material passes `replace` gets newMat.
@@ -591,10 +601,20 @@ std::vector<std::string> Common::SplitBattleLogText(const platform::Text& text, 
 // ---- the app ----
 
 void Common::RestartApp() {
+  using namespace platform::android;
+  PlayerClass* player = PlayerClass::Find(PlayerClass::kName);
+  Activity* activity = player ? player->currentActivity() : nullptr;
+  if (!activity) throw platform::Error("RestartApp: no current activity");
+  std::optional<Intent> intent = activity->GetPackageManager().GetLaunchIntentForPackage(activity->GetPackageName());
+  if (!intent) throw platform::Error("RestartApp: no launch intent for " + activity->GetPackageName());
+  intent->SetFlags(Intent::FLAG_ACTIVITY_SINGLE_TOP);
+  const PendingIntent restart = PendingIntent::GetActivity(*activity, 0, *intent, PendingIntent::FLAG_UPDATE_CURRENT);
+  AlarmManager* alarm = activity->GetSystemService(Activity::ALARM_SERVICE);
+  if (!alarm) throw platform::Error("RestartApp: no alarm service");
   const std::int64_t nowMs = (platform::DateTime::UtcNow().Ticks() - UTC_1970_TICK) / 10000;
-  platform::Process::ScheduleLaunch(nowMs + 1000);
-  // Finishing the activity: the app's quit handlers run (the log file is closed), then the process ends at once.
-  platform::Application::Quit();
+  alarm->Set(AlarmManager::RTC, nowMs + 1000, restart);
+  // Finishing runs the app's quit handlers (the log file is closed); then the process ends at once.
+  activity->Finish();
   platform::Process::KillProcess(platform::Process::MyPid());
 }
 

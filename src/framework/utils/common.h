@@ -134,6 +134,8 @@ class Common {
   static void SetLayer(platform::SceneObject* obj, std::string_view layer, bool recursive);
   static void TraverseSetLayer(platform::SceneObject* obj, int layer);
   static void DestroyChildren(platform::SceneObject& obj);
+  // The first animator on ob or its active descendants plays the state aniName; false when there is none.
+  static bool TryPlayGameObjectAni(platform::SceneObject* ob, const std::string& aniName);
   // Depth first over the descendants of trans (not trans): a renderer drawing with `org` gets newMat.
   static void ReplaceMaterial(platform::Transform& trans, const platform::Material* org, platform::Material* newMat);
   // The same for every renderer that has a material.

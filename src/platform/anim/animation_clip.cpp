@@ -1,0 +1,55 @@
+#include "platform/anim/animation_clip.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/scene/scene_object.h"
+
+namespace platform {
+
+Vector3 AnimationCurve::Evaluate(float time) const {
+  if (keys.empty()) return {0, 0, 0};
+  if (time <= keys.front().time) return keys.front().value;
+  if (time >= keys.back().time) return keys.back().value;
+  auto next = std::upper_bound(keys.begin(), keys.end(), time,
+                               [](float t, const AnimationKey& key) { return t < key.time; });
+  auto previous = next - 1;
+  const float span = next->time - previous->time;
+  if (span <= 0) return next->value;
+  const float f = (time - previous->time) / span;
+  return previous->value + (next->value - previous->value) * f;
+}
+
+void AnimationClip::AddCurve(AnimationCurve curve) {
+  std::stable_sort(curve.keys.begin(), curve.keys.end(),
+                   [](const AnimationKey& a, const AnimationKey& b) { return a.time < b.time; });
+  if (!curve.keys.empty()) length = std::max(length, curve.keys.back().time);
+  curves.push_back(std::move(curve));
+}
+
+float AnimationClip::ClipTime(double time) const {
+  if (length <= 0 || time <= 0) return 0;
+  if (!loop) return static_cast<float>(std::min<double>(time, length));
+  return static_cast<float>(std::fmod(time, static_cast<double>(length)));
+}
+
+void AnimationClip::SampleAt(Transform& root, float time) const {
+  for (const AnimationCurve& curve : curves) {
+    Transform* target = curve.path.empty() ? &root : root.Find(curve.path);
+    if (!target) continue;
+    const Vector3 value = curve.Evaluate(time);
+    switch (curve.property) {
+      case AnimatedProperty::kLocalPosition:
+        target->SetLocalPosition(value);
+        break;
+      case AnimatedProperty::kLocalEulerAngles:
+        target->SetLocalEulerAngles(value);
+        break;
+      case AnimatedProperty::kLocalScale:
+        target->SetLocalScale(value);
+        break;
+    }
+  }
+}
+
+}  // namespace platform
