@@ -19,21 +19,21 @@ struct DState {
   bool msIsResource = true;
   bool msIsUI = true;
   bool forceOpenLog = false;
-  std::thread::id mainThread = std::this_thread::get_id();
+  std::thread::id s_MainThreadID = std::this_thread::get_id();
   std::int32_t port = 0;
   std::int32_t listenPort = D::DefaultLogPort;
-  bool initialized = false;
+  bool s_Initialized = false;
   std::uint64_t consoleId = 0;
   // Read by logging threads; set and dropped only while the capture is off.
-  std::unique_ptr<LogWriter> writer;
-  std::shared_ptr<IServer> server;
+  std::unique_ptr<LogWriter> s_LogWriter;
+  std::shared_ptr<IServer> s_Server;
   bool quitSubscribed = false;
 
   ~DState() {
     // The run ends: nothing may reach this state from the console any more.
     if (consoleId) platform::Console::Unsubscribe(consoleId);
-    if (writer) writer->Release();
-    if (server) server->Stop();
+    if (s_LogWriter) s_LogWriter->Release();
+    if (s_Server) s_Server->Stop();
     LogActor::ClearActors();
   }
 };
@@ -64,10 +64,10 @@ std::string_view LoggingLevelName(GameEngine::LoggingLevel level) {
 
 void D::Initialize() {
   DState& s = *g_d;
-  if (s.initialized) return;
+  if (s.s_Initialized) return;
   // Marked only once the writer exists, so a failed start leaves nothing half made for Release.
-  s.writer = std::make_unique<LogWriter>();
-  s.initialized = true;
+  s.s_LogWriter = std::make_unique<LogWriter>();
+  s.s_Initialized = true;
   s.consoleId = platform::Console::Subscribe([](const platform::ConsoleEntry& entry) {
     LogCallback(entry.message, entry.stackTrace, entry.type);
     LogMultiThreadCallback(entry.message, entry.stackTrace, entry.type);
@@ -81,32 +81,32 @@ void D::Initialize() {
 
 void D::Release() {
   DState& s = *g_d;
-  if (!s.initialized) return;
-  s.initialized = false;
+  if (!s.s_Initialized) return;
+  s.s_Initialized = false;
   platform::Console::Unsubscribe(s.consoleId);
   s.consoleId = 0;
-  if (s.writer) {
-    s.writer->Release();
-    s.writer.reset();
+  if (s.s_LogWriter) {
+    s.s_LogWriter->Release();
+    s.s_LogWriter.reset();
   }
-  if (s.server) {
-    s.server->Stop();
-    s.server.reset();
+  if (s.s_Server) {
+    s.s_Server->Stop();
+    s.s_Server.reset();
   }
 }
 
-bool D::IsInitialized() { return g_d->initialized; }
+bool D::IsInitialized() { return g_d->s_Initialized; }
 
 void D::OpenLoggerPort() {
   DState& s = *g_d;
   s.port = s.listenPort;
   try {
-    if (s.server) s.server->Stop();
-    s.server.reset();
+    if (s.s_Server) s.s_Server->Stop();
+    s.s_Server.reset();
     auto server = TCPServer::Create<LogActor>(s.listenPort, "");
     server->Start();
     if (auto* tcp = dynamic_cast<TCPServer*>(server.get())) s.port = tcp->EndPoint().port;
-    s.server = std::move(server);
+    s.s_Server = std::move(server);
   } catch (const std::exception& e) {
     platform::Console::Exception(e.what());
   }
@@ -166,12 +166,12 @@ void D::Error(std::string_view msg, Args para) { Error(Formatted(msg, para)); }
 void D::ReadCommands(std::vector<std::string>& cmds) { LogActor::LoadMessages(cmds); }
 
 void D::LogCallback(const std::string& message, const std::string& stackTrace, platform::LogType type) {
-  if (std::this_thread::get_id() != g_d->mainThread) return;
+  if (std::this_thread::get_id() != g_d->s_MainThreadID) return;
   ProcessExceptionReport(message, stackTrace, type);
 }
 
 void D::LogMultiThreadCallback(const std::string& message, const std::string& stackTrace, platform::LogType type) {
-  if (std::this_thread::get_id() == g_d->mainThread) return;
+  if (std::this_thread::get_id() == g_d->s_MainThreadID) return;
   ProcessExceptionReport(message, stackTrace, type);
 }
 
@@ -196,7 +196,7 @@ void D::ProcessExceptionReport(const std::string& message, const std::string& st
       LogActor::Log(entry);
       break;
   }
-  if (LogWriter* writer = g_d->writer.get()) writer->WriteLog(std::move(entry));
+  if (LogWriter* writer = g_d->s_LogWriter.get()) writer->WriteLog(std::move(entry));
 }
 
 bool D::ForceOpenLog() { return g_d->forceOpenLog; }
@@ -210,7 +210,7 @@ void D::SetPort(std::int32_t port) { g_d->port = port; }
 void D::SetListenPort(std::int32_t port) { g_d->listenPort = port; }
 
 std::string D::LogFilePath() {
-  LogWriter* writer = g_d->writer.get();
+  LogWriter* writer = g_d->s_LogWriter.get();
   return writer ? writer->FilePath().string() : std::string();
 }
 
