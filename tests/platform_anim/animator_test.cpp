@@ -26,8 +26,8 @@ TEST(AnimationCurve, InterpolatesBetweenKeysAndHoldsTheEnds) {
     float time;
     Vector3 value;
   };
-  for (const Case& c : {Case{0, {1, 1, 1}}, Case{1, {1, 1, 1}}, Case{2, {2, 3, 1}}, Case{3, {3, 5, 1}},
-                        Case{9, {3, 5, 1}}}) {
+  for (const Case& c :
+       {Case{0, {1, 1, 1}}, Case{1, {1, 1, 1}}, Case{2, {2, 3, 1}}, Case{3, {3, 5, 1}}, Case{9, {3, 5, 1}}}) {
     EXPECT_EQ(curve.Evaluate(c.time), c.value) << c.time;
   }
   EXPECT_EQ(AnimationCurve{}.Evaluate(1), Vector3(0, 0, 0));

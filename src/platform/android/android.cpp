@@ -19,8 +19,7 @@ RunLocal<Bridge> g_bridge;
 
 }  // namespace
 
-PendingIntent PendingIntent::GetActivity(const Activity&, std::int32_t requestCode, Intent intent,
-                                         std::int32_t flags) {
+PendingIntent PendingIntent::GetActivity(const Activity&, std::int32_t requestCode, Intent intent, std::int32_t flags) {
   PendingIntent pending;
   pending.intent_ = std::move(intent);
   pending.requestCode_ = requestCode;
@@ -55,9 +54,7 @@ void Activity::Finish() {
   Application::Quit();
 }
 
-PlayerClass* PlayerClass::Find(std::string_view className) {
-  return className == kName ? &g_bridge->player : nullptr;
-}
+PlayerClass* PlayerClass::Find(std::string_view className) { return className == kName ? &g_bridge->player : nullptr; }
 
 Activity* PlayerClass::currentActivity() const { return g_bridge->activity.get(); }
 

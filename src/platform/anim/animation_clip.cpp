@@ -11,8 +11,8 @@ Vector3 AnimationCurve::Evaluate(float time) const {
   if (keys.empty()) return {0, 0, 0};
   if (time <= keys.front().time) return keys.front().value;
   if (time >= keys.back().time) return keys.back().value;
-  auto next = std::upper_bound(keys.begin(), keys.end(), time,
-                               [](float t, const AnimationKey& key) { return t < key.time; });
+  auto next =
+      std::upper_bound(keys.begin(), keys.end(), time, [](float t, const AnimationKey& key) { return t < key.time; });
   auto previous = next - 1;
   const float span = next->time - previous->time;
   if (span <= 0) return next->value;
