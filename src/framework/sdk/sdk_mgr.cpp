@@ -15,13 +15,13 @@ namespace HRX {
 namespace {
 
 struct SDKState {
-  platform::Handle<platform::SceneObject> root;
-  platform::android::PlayerClass* enginePlayer = nullptr;
-  platform::android::Activity* engineContext = nullptr;
+  platform::android::PlayerClass* EnginePlayer = nullptr;
+  platform::android::Activity* EngineContext = nullptr;
+  platform::Handle<platform::SceneObject> sSDKGameObject;
   bool hasList = false;
-  std::vector<std::shared_ptr<SDKBase>> modules;
-  std::recursive_mutex queueLock;
-  std::deque<SDKAction> queue;
+  std::vector<std::shared_ptr<SDKBase>> sSDKBase;
+  std::recursive_mutex queueLock;  // guards _SDKActionQueue; re-entrant, so a running action may queue another
+  std::deque<SDKAction> _SDKActionQueue;
 };
 
 platform::RunLocal<SDKState> g_sdk;
@@ -36,8 +36,8 @@ bool InitAndroid(SDKState& s) {
     return false;
   }
   platform::Console::Info("SDKMgr InitAndroid...Success!");
-  s.enginePlayer = player;
-  s.engineContext = activity;
+  s.EnginePlayer = player;
+  s.EngineContext = activity;
   return true;
 }
 
@@ -48,57 +48,57 @@ bool SDKMgr::RegisterSDK(std::shared_ptr<SDKBase> baseSDK) {
   SDKState& s = *g_sdk;
   platform::Console::Info("RegisterSDK... [" + baseSDK->IdentifyID() + "]");
   s.hasList = true;
-  if (std::find(s.modules.begin(), s.modules.end(), baseSDK) != s.modules.end()) {
+  if (std::find(s.sSDKBase.begin(), s.sSDKBase.end(), baseSDK) != s.sSDKBase.end()) {
     platform::Console::Warning("RegisterSDK BaseSDK [" + baseSDK->IdentifyID() + "] Aready Registered!");
     return false;
   }
-  s.modules.push_back(std::move(baseSDK));
+  s.sSDKBase.push_back(std::move(baseSDK));
   return true;
 }
 
 bool SDKMgr::UnRegisterSDK(const std::shared_ptr<SDKBase>& baseSDK) {
   SDKState& s = *g_sdk;
-  auto it = std::find(s.modules.begin(), s.modules.end(), baseSDK);
-  if (it == s.modules.end()) return false;
-  s.modules.erase(it);
+  auto it = std::find(s.sSDKBase.begin(), s.sSDKBase.end(), baseSDK);
+  if (it == s.sSDKBase.end()) return false;
+  s.sSDKBase.erase(it);
   return true;
 }
 
 void SDKMgr::Init() {
   SDKState& s = *g_sdk;
-  if (!s.root) {
+  if (!s.sSDKGameObject) {
     platform::SceneObject& root = platform::SceneObject::Create("SDKRoot");
     root.AddComponent<SDKBehaviour>();
     platform::SceneObject::MarkPersistent(root);
-    s.root = platform::Handle<platform::SceneObject>(&root);
+    s.sSDKGameObject = platform::Handle<platform::SceneObject>(&root);
   }
   InitAndroid(s);
   if (!s.hasList) return;
-  std::stable_sort(s.modules.begin(), s.modules.end(),
+  std::stable_sort(s.sSDKBase.begin(), s.sSDKBase.end(),
                    [](const auto& a, const auto& b) { return a->Order() < b->Order(); });
   // By index: a module registered during the walk is reached by it.
-  for (std::size_t i = 0; i < s.modules.size(); ++i) {
-    if (auto module = s.modules[i]) module->SDKInit();
+  for (std::size_t i = 0; i < s.sSDKBase.size(); ++i) {
+    if (auto module = s.sSDKBase[i]) module->SDKInit();
   }
 }
 
 void SDKMgr::Update() {
   SDKState& s = *g_sdk;
-  for (std::size_t i = 0; i < s.modules.size(); ++i) {
-    if (auto module = s.modules[i]) module->SDKUpdate();
+  for (std::size_t i = 0; i < s.sSDKBase.size(); ++i) {
+    if (auto module = s.sSDKBase[i]) module->SDKUpdate();
   }
   std::lock_guard lock(s.queueLock);
-  while (!s.queue.empty()) {
+  while (!s._SDKActionQueue.empty()) {
     // An action that raises has left the queue; its error ends the drain and the rest wait for the next frame.
-    SDKAction action = std::move(s.queue.front());
-    s.queue.pop_front();
+    SDKAction action = std::move(s._SDKActionQueue.front());
+    s._SDKActionQueue.pop_front();
     action.Run();
   }
 }
 
 void SDKMgr::Release() {
   SDKState& s = *g_sdk;
-  const auto copy = s.modules;
+  const auto copy = s.sSDKBase;
   for (auto it = copy.rbegin(); it != copy.rend(); ++it) {
     if (*it) (*it)->SDKRelease();
   }
@@ -106,28 +106,28 @@ void SDKMgr::Release() {
 
 void SDKMgr::AppFocusChange(bool isFocus) {
   SDKState& s = *g_sdk;
-  for (std::size_t i = 0; i < s.modules.size(); ++i) {
-    if (auto module = s.modules[i]) module->SDKAppFocusChange(isFocus);
+  for (std::size_t i = 0; i < s.sSDKBase.size(); ++i) {
+    if (auto module = s.sSDKBase[i]) module->SDKAppFocusChange(isFocus);
   }
 }
 
 void SDKMgr::AppPauseChange(bool isPause) {
   SDKState& s = *g_sdk;
-  for (std::size_t i = 0; i < s.modules.size(); ++i) {
-    if (auto module = s.modules[i]) module->SDKAppPauseChange(isPause);
+  for (std::size_t i = 0; i < s.sSDKBase.size(); ++i) {
+    if (auto module = s.sSDKBase[i]) module->SDKAppPauseChange(isPause);
   }
 }
 
 void SDKMgr::RunOnMainThread(SDKAction action) {
   SDKState& s = *g_sdk;
   std::lock_guard lock(s.queueLock);
-  s.queue.push_back(std::move(action));
+  s._SDKActionQueue.push_back(std::move(action));
 }
 
-platform::SceneObject* SDKMgr::SDKGameObject() { return g_sdk->root.Get(); }
-platform::android::PlayerClass* SDKMgr::EnginePlayer() { return g_sdk->enginePlayer; }
-platform::android::Activity* SDKMgr::EngineContext() { return g_sdk->engineContext; }
-std::size_t SDKMgr::Count() { return g_sdk->modules.size(); }
+platform::SceneObject* SDKMgr::SDKGameObject() { return g_sdk->sSDKGameObject.Get(); }
+platform::android::PlayerClass* SDKMgr::EnginePlayer() { return g_sdk->EnginePlayer; }
+platform::android::Activity* SDKMgr::EngineContext() { return g_sdk->EngineContext; }
+std::size_t SDKMgr::Count() { return g_sdk->sSDKBase.size(); }
 
 void SDKBehaviour::OnEnable() {
   platform::Application::FocusChanged().Add(platform::Bind(this, &SDKBehaviour::OnFocus));
