@@ -1,6 +1,7 @@
 #include "platform/android/android.h"
 
 #include <memory>
+#include <vector>
 
 #include "platform/core/error.h"
 #include "platform/core/process.h"
@@ -12,7 +13,8 @@ namespace {
 
 struct Bridge {
   PlayerClass player;
-  std::unique_ptr<Activity> activity;
+  // Every activity of the run, the current one last: an earlier one stays readable for those who kept it.
+  std::vector<std::unique_ptr<Activity>> activities;
 };
 
 RunLocal<Bridge> g_bridge;
@@ -56,12 +58,15 @@ void Activity::Finish() {
 
 PlayerClass* PlayerClass::Find(std::string_view className) { return className == kName ? &g_bridge->player : nullptr; }
 
-Activity* PlayerClass::currentActivity() const { return g_bridge->activity.get(); }
+Activity* PlayerClass::currentActivity() const {
+  const auto& activities = g_bridge->activities;
+  return activities.empty() ? nullptr : activities.back().get();
+}
 
 Activity& PlayerClass::StartActivity(std::string packageName) {
   Bridge& bridge = *g_bridge;
-  bridge.activity = std::make_unique<Activity>(std::move(packageName));
-  return *bridge.activity;
+  bridge.activities.push_back(std::make_unique<Activity>(std::move(packageName)));
+  return *bridge.activities.back();
 }
 
 }  // namespace platform::android

@@ -98,8 +98,8 @@ class PlayerClass {
   static PlayerClass* Find(std::string_view className);
   // Its static field "currentActivity": null until the app's activity has started.
   Activity* currentActivity() const;
-  // Starts the app's activity for the installed package, replacing an earlier one; the app's entry does this at
-  // launch, before any scene loads.
+  // Starts the app's activity for the installed package; it becomes the current one, and an earlier one stays
+  // readable for the rest of the run. The app's entry does this at launch, before any scene loads.
   static Activity& StartActivity(std::string packageName);
 };
 
