@@ -99,6 +99,10 @@ TEST_F(CommonTest, AnglesStepAlongTheShorterArc) {
 TEST_F(CommonTest, BitsRotateAndPackIntoColours) {
   EXPECT_EQ(Common::RecyclingShiftLeft(std::uint8_t{0x81}, 1), 0x03);
   EXPECT_EQ(Common::RecyclingShiftRight(std::uint8_t{0x81}, 1), 0xC0);
+  // Counts outside 0 to 8 behave as shifts of 32-bit integers do (modulo 32), without undefined shifts.
+  EXPECT_EQ(Common::RecyclingShiftLeft(std::uint8_t{0x81}, 8), 0x81);
+  EXPECT_EQ(Common::RecyclingShiftLeft(std::uint8_t{0x81}, 9), 0x00);
+  EXPECT_EQ(Common::RecyclingShiftRight(std::uint8_t{0x81}, -1), 0x00);
   EXPECT_EQ(Common::RecyclingShiftLeft(0x80000001u, 33), 0x00000003u);
   EXPECT_EQ(Common::RecyclingShiftRight(0x80000001u, 1), 0xC0000000u);
   std::uint32_t b3, b2, b1, b0, packed;

@@ -234,11 +234,14 @@ float Common::DegreeTowards(float from, float to, float maxDelta) {
 
 // ---- bits and colour ----
 
+// Shift counts are taken modulo 32, as on 32-bit integers, so a count outside 0 to 8 gives a defined result.
 std::uint8_t Common::RecyclingShiftLeft(std::uint8_t value, int bits) {
-  return static_cast<std::uint8_t>((std::uint32_t{value} << bits) | (std::uint32_t{value} >> (8 - bits)));
+  const std::uint32_t v = value;
+  return static_cast<std::uint8_t>((v << (bits & 31)) | (v >> ((8 - bits) & 31)));
 }
 std::uint8_t Common::RecyclingShiftRight(std::uint8_t value, int bits) {
-  return static_cast<std::uint8_t>((std::uint32_t{value} >> bits) | (std::uint32_t{value} << (8 - bits)));
+  const std::uint32_t v = value;
+  return static_cast<std::uint8_t>((v >> (bits & 31)) | (v << ((8 - bits) & 31)));
 }
 std::uint32_t Common::RecyclingShiftLeft(std::uint32_t value, int bits) { return std::rotl(value, bits & 31); }
 std::uint32_t Common::RecyclingShiftRight(std::uint32_t value, int bits) { return std::rotr(value, bits & 31); }
