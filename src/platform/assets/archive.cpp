@@ -398,4 +398,44 @@ Bytes ArchiveWriter::Finish() const {
   return out;
 }
 
+std::optional<Bytes> ReadArchiveEntry(std::span<const std::uint8_t> archiveBytes, std::string_view path,
+                                      std::string& error) {
+  auto zip = std::make_unique<AssetArchive::Zip>();
+  zip->bytes.assign(archiveBytes.begin(), archiveBytes.end());
+  zip_error_t zipError;
+  zip_error_init(&zipError);
+  zip_source_t* source = zip_source_buffer_create(zip->bytes.data(), zip->bytes.size(), 0, &zipError);
+  if (source) {
+    zip->archive = zip_open_from_source(source, ZIP_RDONLY, &zipError);
+    if (!zip->archive) zip_source_free(source);
+  }
+  if (!zip->archive) {
+    error = std::string("not a valid archive: ") + zip_error_strerror(&zipError);
+    zip_error_fini(&zipError);
+    return std::nullopt;
+  }
+  zip_error_fini(&zipError);
+  const zip_int64_t count = zip_get_num_entries(zip->archive, 0);
+  for (zip_int64_t i = 0; i < count; ++i) {
+    if (const char* name = zip_get_name(zip->archive, static_cast<zip_uint64_t>(i), ZIP_FL_ENC_RAW)) {
+      zip->entries.emplace(name, static_cast<zip_uint64_t>(i));
+    }
+  }
+  auto indexBytes = zip->Read(kArchiveIndexEntry, error);
+  if (!indexBytes) return std::nullopt;
+  ArchiveIndex index;
+  try {
+    index = ArchiveIndex::Deserialize(*indexBytes);
+  } catch (const Error& e) {
+    error = std::string("damaged index: ") + e.what();
+    return std::nullopt;
+  }
+  const std::string wanted = LowerAscii(path);
+  for (const auto& asset : index.assets) {
+    if (LowerAscii(asset.path) == wanted) return zip->Read(asset.path, error);
+  }
+  error = "no asset " + std::string(path);
+  return std::nullopt;
+}
+
 }  // namespace platform

@@ -110,6 +110,7 @@ class AssetArchive : public std::enable_shared_from_this<AssetArchive> {
 
  private:
   struct Zip;
+  friend std::optional<Bytes> ReadArchiveEntry(std::span<const std::uint8_t>, std::string_view, std::string&);
   AssetArchive() = default;
   Handle<Object> Resolve(const std::string& path);
 
@@ -142,5 +143,11 @@ class ArchiveWriter {
 };
 
 std::string LowerAscii(std::string_view text);
+
+// Reads the bytes of one asset (path letter case ignored) from an archive's file bytes, without opening it as an
+// archive of the run, so an archive of the same name may be open meanwhile. Nullopt with the reason in `error` for
+// bytes that are not an archive or an asset it does not hold.
+std::optional<Bytes> ReadArchiveEntry(std::span<const std::uint8_t> archiveBytes, std::string_view path,
+                                      std::string& error);
 
 }  // namespace platform
