@@ -16,6 +16,8 @@ struct ApplicationState {
   Event<bool> pauseChanged;
   bool focused = true;
   bool paused = false;
+  std::string absoluteURL;
+  Event<const std::string&> deepLinkActivated;
 };
 
 RunLocal<ApplicationState> g_application;
@@ -54,6 +56,15 @@ void Application::SetPaused(bool paused) {
   if (state.paused == paused) return;
   state.paused = paused;
   state.pauseChanged.Invoke(paused);
+}
+
+const std::string& Application::AbsoluteURL() { return g_application->absoluteURL; }
+Event<const std::string&>& Application::DeepLinkActivated() { return g_application->deepLinkActivated; }
+
+void Application::ActivateDeepLink(std::string url) {
+  ApplicationState& state = *g_application;
+  state.absoluteURL = std::move(url);
+  state.deepLinkActivated.Invoke(state.absoluteURL);
 }
 
 }  // namespace platform

@@ -1,7 +1,9 @@
 // The application's own life beyond the frame loop: the event raised once when it quits, after the last frame and
 // before the scenes are torn down, and the events of gaining or losing the focus and of being paused or resumed
-// (the window's events, on a phone the activity's). Main thread.
+// (the window's events, on a phone the activity's), and the link the app was opened with. Main thread.
 #pragma once
+
+#include <string>
 
 #include "platform/core/event.h"
 
@@ -22,6 +24,12 @@ class Application {
   static void SetPaused(bool paused);
   static bool IsFocused();
   static bool IsPaused();
+
+  // The link (URL) the app was opened with; empty when it was opened without one.
+  static const std::string& AbsoluteURL();
+  // A later opening through a link: AbsoluteURL becomes `url` and DeepLinkActivated is raised with it.
+  static void ActivateDeepLink(std::string url);
+  static Event<const std::string&>& DeepLinkActivated();
 };
 
 }  // namespace platform

@@ -1,0 +1,66 @@
+#include "framework/sdk/mq_sdk.h"
+
+#include "platform/android/java_class.h"
+#include "platform/core/clock.h"
+#include "platform/core/date_time.h"
+#include "platform/core/numbers.h"
+#include "platform/core/run_local.h"
+
+namespace HRX {
+
+namespace {
+
+struct BridgeState {
+  std::string className{MQSDK::kDefaultBridgeClass};
+};
+platform::RunLocal<BridgeState> g_bridge;
+
+// The texts of a report are digits and plain words, but any text is escaped as JSON wants it.
+std::string Quoted(std::string_view text) {
+  std::string out = "\"";
+  for (char c : text) {
+    const auto u = static_cast<unsigned char>(c);
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (u < 0x20) {
+      static constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[u >> 4];
+      out += kHex[u & 15];
+    } else {
+      out += c;
+    }
+  }
+  return out + "\"";
+}
+
+void CallBridge(std::string_view method, const platform::ValueList& args = {}) {
+  platform::JavaClass::CallStatic(MQSDK::BridgeClass(), method, args);
+}
+
+}  // namespace
+
+std::string MQCountReportInfo::ToJson() const {
+  return "{\"start_name\":" + Quoted(start_name) + ",\"error_info\":" + Quoted(error_info) +
+         ",\"time_stamps\":" + platform::FormatInt(time_stamps) + "}";
+}
+
+const std::string& MQSDK::BridgeClass() { return g_bridge->className; }
+void MQSDK::SetBridgeClass(std::string_view className) { g_bridge->className = std::string(className); }
+
+void MQSDK::GameStep(EGameStep step) {
+  if (step == EGameStep::AssetUpdateFinish) CallBridge("TrackUpdateEnd");
+  if (step == EGameStep::AssetUpdate) CallBridge("TrackUpdateBegin");
+  MQCountReportInfo info;
+  info.start_name = platform::FormatInt(static_cast<std::int32_t>(step));
+  info.time_stamps = (platform::GetClock().UtcTicks() - platform::DateTime::kUnixEpochTicks) /
+                     platform::DateTime::kTicksPerMillisecond;
+  CountReportEvent("start_flow", info.ToJson());
+}
+
+void MQSDK::CountReportEvent(const std::string& name, const std::string& json_str) {
+  CallBridge("CountReportEvent", {platform::Value(name), platform::Value(json_str)});
+}
+
+}  // namespace HRX
