@@ -16,6 +16,7 @@
 #include "platform/core/error.h"
 #include "platform/core/memory_stream.h"
 #include "platform/core/process.h"
+#include "platform/io/files.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/renderers.h"
@@ -236,6 +237,31 @@ TEST_F(CommonTest, StreamsCopyThroughASmallBuffer) {
   EXPECT_THROW(Common::CopyTo(*source, nullptr, 3), std::invalid_argument);
   destination.Close();
   EXPECT_THROW(Common::CopyTo(*source, &destination, 3), platform::Error);
+}
+
+TEST_F(CommonTest, TextFilesAreWrittenWithAMarkAndReadByTheirMark) {
+  const std::string path = (DataFolder() / "note.txt").string();
+  ASSERT_TRUE(Common::Write(path, "h\xC3\xA9"));
+  EXPECT_EQ(platform::ReadFileText(path), "\xEF\xBB\xBFh\xC3\xA9");
+  EXPECT_EQ(Common::ReadText(path), "h\xC3\xA9");
+
+  struct Case {
+    std::string bytes;
+    std::string text;
+  };
+  using namespace std::string_literals;
+  const Case cases[] = {
+      {"plain \xC3\xA9", "plain \xC3\xA9"},
+      {"\xFF\xFEh\0\xE9\0=\xD8\x00\xDE"s, "h\xC3\xA9\xF0\x9F\x98\x80"},  // UTF-16, low byte first
+      {"\xFE\xFF\0h\0\xE9\xD8=\xDE\x00"s, "h\xC3\xA9\xF0\x9F\x98\x80"},  // UTF-16, high byte first
+      {"\xFF\xFE\0\0h\0\0\0\x00\xF6\x01\0"s, "h\xF0\x9F\x98\x80"},    // UTF-32, low byte first
+      {"\xFF\xFE=\xD8h\0x"s, "\xEF\xBF\xBDh\xEF\xBF\xBD"},             // a lone surrogate, an odd byte
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(platform::WriteFileAtomic(path, std::string_view(c.bytes)));
+    EXPECT_EQ(Common::ReadText(path), c.text) << c.text;
+  }
+  EXPECT_EQ(Common::ReadText((DataFolder() / "none.txt").string()), "");
 }
 
 TEST_F(CommonTest, MaterialsAreReplacedBelowTheRootOnly) {

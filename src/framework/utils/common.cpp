@@ -105,6 +105,62 @@ std::optional<std::vector<std::uint8_t>> DecodeBase64(std::string_view text) {
   return out;
 }
 
+void AppendUtf8(std::string& out, std::uint32_t cp) {
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp < 0xE000)) cp = 0xFFFD;
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+// UTF-16 text (after its byte-order mark) as UTF-8; a lone surrogate or a trailing odd byte reads as U+FFFD.
+std::string FromUtf16(std::string_view bytes, bool bigEndian) {
+  auto unit = [&](std::size_t at) -> std::uint32_t {
+    const auto a = static_cast<std::uint8_t>(bytes[at]);
+    const auto b = static_cast<std::uint8_t>(bytes[at + 1]);
+    return bigEndian ? (a << 8) | b : (b << 8) | a;
+  };
+  std::string out;
+  std::size_t at = 0;
+  for (; at + 1 < bytes.size(); at += 2) {
+    const std::uint32_t u = unit(at);
+    if (u >= 0xD800 && u < 0xDC00 && at + 3 < bytes.size()) {
+      const std::uint32_t low = unit(at + 2);
+      if (low >= 0xDC00 && low < 0xE000) {
+        AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+        at += 2;
+        continue;
+      }
+    }
+    AppendUtf8(out, u);
+  }
+  if (at < bytes.size()) AppendUtf8(out, 0xFFFD);
+  return out;
+}
+
+std::string FromUtf32Le(std::string_view bytes) {
+  std::string out;
+  std::size_t at = 0;
+  for (; at + 3 < bytes.size(); at += 4) {
+    std::uint32_t cp = 0;
+    for (int k = 3; k >= 0; --k) cp = (cp << 8) | static_cast<std::uint8_t>(bytes[at + k]);
+    AppendUtf8(out, cp);
+  }
+  if (at < bytes.size()) AppendUtf8(out, 0xFFFD);
+  return out;
+}
+
 }  // namespace
 
 // ---- names and texts ----
@@ -272,7 +328,11 @@ bool Common::Write(const std::string& path, std::string_view content) {
 
 std::string Common::ReadText(const std::string& path) {
   std::string text = platform::ReadFileText(path).value_or("");
-  if (text.starts_with("\xEF\xBB\xBF")) text.erase(0, 3);
+  const std::string_view bytes = text;
+  if (bytes.starts_with("\xEF\xBB\xBF")) return text.substr(3);
+  if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4))) return FromUtf32Le(bytes.substr(4));
+  if (bytes.starts_with("\xFF\xFE")) return FromUtf16(bytes.substr(2), false);
+  if (bytes.starts_with("\xFE\xFF")) return FromUtf16(bytes.substr(2), true);
   return text;
 }
 
