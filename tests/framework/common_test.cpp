@@ -255,6 +255,7 @@ TEST_F(CommonTest, TextFilesAreWrittenWithAMarkAndReadByTheirMark) {
       {"\xFF\xFEh\0\xE9\0=\xD8\x00\xDE"s, "h\xC3\xA9\xF0\x9F\x98\x80"},  // UTF-16, low byte first
       {"\xFE\xFF\0h\0\xE9\xD8=\xDE\x00"s, "h\xC3\xA9\xF0\x9F\x98\x80"},  // UTF-16, high byte first
       {"\xFF\xFE\0\0h\0\0\0\x00\xF6\x01\0"s, "h\xF0\x9F\x98\x80"},    // UTF-32, low byte first
+      {"\0\0\xFE\xFF\0\0\0h\0\x01\xF6\x00"s, "h\xF0\x9F\x98\x80"},    // UTF-32, high byte first
       {"\xFF\xFE=\xD8h\0x"s, "\xEF\xBF\xBDh\xEF\xBF\xBD"},             // a lone surrogate, an odd byte
   };
   for (const Case& c : cases) {

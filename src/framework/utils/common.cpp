@@ -149,12 +149,12 @@ std::string FromUtf16(std::string_view bytes, bool bigEndian) {
   return out;
 }
 
-std::string FromUtf32Le(std::string_view bytes) {
+std::string FromUtf32(std::string_view bytes, bool bigEndian) {
   std::string out;
   std::size_t at = 0;
   for (; at + 3 < bytes.size(); at += 4) {
     std::uint32_t cp = 0;
-    for (int k = 3; k >= 0; --k) cp = (cp << 8) | static_cast<std::uint8_t>(bytes[at + k]);
+    for (int k = 0; k < 4; ++k) cp = (cp << 8) | static_cast<std::uint8_t>(bytes[at + (bigEndian ? k : 3 - k)]);
     AppendUtf8(out, cp);
   }
   if (at < bytes.size()) AppendUtf8(out, 0xFFFD);
@@ -330,7 +330,8 @@ std::string Common::ReadText(const std::string& path) {
   std::string text = platform::ReadFileText(path).value_or("");
   const std::string_view bytes = text;
   if (bytes.starts_with("\xEF\xBB\xBF")) return text.substr(3);
-  if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4))) return FromUtf32Le(bytes.substr(4));
+  if (bytes.starts_with(std::string_view("\xFF\xFE\0\0", 4))) return FromUtf32(bytes.substr(4), false);
+  if (bytes.starts_with(std::string_view("\0\0\xFE\xFF", 4))) return FromUtf32(bytes.substr(4), true);
   if (bytes.starts_with("\xFF\xFE")) return FromUtf16(bytes.substr(2), false);
   if (bytes.starts_with("\xFE\xFF")) return FromUtf16(bytes.substr(2), true);
   return text;

@@ -87,7 +87,7 @@ class Common {
   static std::unique_ptr<platform::MemoryStream> String2Stream(std::string_view content);
   // UTF-8 with a byte-order mark, written beside the target and renamed over it; false when it cannot be written.
   static bool Write(const std::string& path, std::string_view content);
-  // The whole file as UTF-8: UTF-8 unless a byte-order mark says UTF-16 (either order) or UTF-32 (little-endian);
+  // The whole file as UTF-8: UTF-8 unless a byte-order mark says UTF-16 or UTF-32 (either byte order);
   // the mark is dropped. Empty when the file cannot be read.
   static std::string ReadText(const std::string& path);
   // Three little-endian floats from Base64 text (missing bytes count 0); (0, 0, 0) for text that is no Base64;
