@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <map>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -59,6 +60,34 @@ TEST_F(CommonTest, TextMapsSplitAndJoin) {
   EXPECT_EQ(Common::LogCollectionString({"x", std::nullopt}, 1), "    x,\n    ,\n");
   EXPECT_EQ(Common::LogDictionaryString({{"k", "v"}}, 0, [](const std::string& v) { return "<" + v + ">"; }),
             "k = <v>,\n");
+}
+
+TEST_F(CommonTest, GenericCollectionOperations) {
+  const std::vector<int> numbers{5, 2, 8, 1, 4};
+  const auto groups = Common::GroupList<std::string>(numbers, [](int n) { return n % 2 ? "odd" : "even"; });
+  ASSERT_EQ(groups.size(), 2u);
+  EXPECT_EQ(groups.begin()->first, "odd");  // keys in the order of their first element
+  EXPECT_EQ(groups.begin()->second, (std::vector<int>{5, 1}));
+  EXPECT_EQ(std::next(groups.begin())->second, (std::vector<int>{2, 8, 4}));
+
+  std::map<std::string, int> dict;
+  EXPECT_TRUE(Common::DictionarySet(dict, std::string("a"), 1));
+  EXPECT_FALSE(Common::DictionarySet(dict, std::string("a"), 2));
+  EXPECT_EQ(Common::TryGetDictionaryValue(dict, std::string("a"), 0), 2);
+  EXPECT_EQ(Common::TryGetDictionaryValue(dict, std::string("b"), 7), 7);
+  std::map<int, std::vector<int>> lists;
+  EXPECT_TRUE(Common::DictionaryListAdd(lists, 1, 10));
+  EXPECT_FALSE(Common::DictionaryListAdd(lists, 1, 11));
+  EXPECT_EQ(lists[1], (std::vector<int>{10, 11}));
+  EXPECT_TRUE(Common::ListTrueForEach(numbers, [](int n) { return n > 7; }));
+  EXPECT_FALSE(Common::ListTrueForEach(std::vector<int>{}, [](int) { return true; }));
+
+  enum class Colour { None = 0, Red = 1 };
+  Colour colour = Colour::Red;
+  EXPECT_FALSE(Common::EnumTryParse("1", colour, {{"None", Colour::None}, {"Red", Colour::Red}}));
+  EXPECT_EQ(colour, Colour::None);
+  EXPECT_TRUE(Common::EnumTryParse("Red", colour, {{"None", Colour::None}, {"Red", Colour::Red}}));
+  EXPECT_EQ(colour, Colour::Red);
 }
 
 TEST_F(CommonTest, PatternsReplaceEveryMatchAndScanTheFirst) {

@@ -181,9 +181,10 @@ class Common {
     it->second.push_back(std::move(value));
     return made;
   }
+  // Keys in the order of their first element.
   template <typename K, typename V, typename F>
-  static std::map<K, std::vector<V>> GroupList(const std::vector<V>& list, F&& valueFunc) {
-    std::map<K, std::vector<V>> groups;
+  static platform::OrderedMap<K, std::vector<V>> GroupList(const std::vector<V>& list, F&& valueFunc) {
+    platform::OrderedMap<K, std::vector<V>> groups;
     for (const auto& item : list) groups[valueFunc(item)].push_back(item);
     return groups;
   }
