@@ -5,9 +5,9 @@
 #include <sys/wait.h>
 
 #include <chrono>
-#include <map>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <thread>
 
 #include "framework/utils/common.h"
