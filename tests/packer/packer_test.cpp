@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <thread>
 
@@ -7,6 +8,8 @@
 #include "boot/ab/bundles.h"
 #include "boot/ab/helper.h"
 #include "boot/ab/hook_sprite_textures.h"
+#include "boot/hot_update/assembly_list.h"
+#include "platform/modules/metadata_image.h"
 #include "boot_fixture.h"
 #include "platform/assets/template.h"
 #include "platform/io/files.h"
@@ -16,11 +19,12 @@
 namespace {
 
 // Runs the packer over one source file; returns its status and what it wrote on standard error.
-std::pair<int, std::string> RunPacker(const std::filesystem::path& folder, const std::string& source) {
+std::pair<int, std::string> RunPacker(const std::filesystem::path& folder, const std::string& source,
+                                      const std::string& options = {}) {
   std::filesystem::create_directories(folder / "src");
   EXPECT_TRUE(platform::WriteFileAtomic(folder / "src" / "content.lua", std::string_view(source)));
   const std::string command = std::string(HRX_SERVICE_DIR) + "/hrx_packer --source " + (folder / "src").string() +
-                              " --out " + (folder / "out").string() + " 2>&1";
+                              " --out " + (folder / "out").string() + " " + options + " 2>&1";
   FILE* pipe = popen(command.c_str(), "r");
   std::string output;
   char buffer[256];
@@ -62,6 +66,43 @@ TEST_F(PackerTest, FaultsNameTheFileAndLine) {
   const auto [status, output] = RunPacker(DataFolder() / "good", head);
   EXPECT_EQ(status, 0) << output;
   EXPECT_TRUE(std::filesystem::exists(DataFolder() / "good" / "out" / "data" / "AssetBundles" / "b.ab"));
+}
+
+TEST_F(PackerTest, LogicModulesWithTheirListAndMetadataImages) {
+  const std::string modules = std::string("--modules ") + HRX_TEST_MODULE_DIR + " --libraries " + HRX_LIBRARY_DIR;
+  const std::string head = "archive { name = 'logic.ab', location = 'main' }\n"
+                           "module { archive = 'logic.ab', path = 'Logic/a.bytes', file = 'fixture_alpha.so' }\n"
+                           "image { name = 'host', library = 'libhrx_platform.so', modules = { 'fixture_alpha.so' } }\n";
+  const std::pair<std::string, const char*> faults[] = {
+      {"assemblies { modules = { 'Logic/b.bytes' } }", "src/content.lua:4: the module list names Logic/b.bytes, no module"},
+      {"assemblies { modules = { 'Logic/a.bytes' }, images = { 'guest' } }",
+       "src/content.lua:4: the module list names the unknown image guest"},
+      {"module { archive = 'logic.ab', path = 'Logic/c.bytes', file = '../fixture_alpha.so' }",
+       "src/content.lua:4: \"../fixture_alpha.so\" is not a plain file name"},
+  };
+  int n = 0;
+  for (const auto& [body, message] : faults) {
+    const auto [status, output] = RunPacker(DataFolder() / std::to_string(n++), head + body + "\n", modules);
+    EXPECT_NE(status, 0) << body;
+    EXPECT_NE(output.find(message), std::string::npos) << output;
+  }
+  EXPECT_NE(RunPacker(DataFolder() / "bare", head).second.find("modules need the packer's --modules folder"),
+            std::string::npos);
+
+  const auto out = DataFolder() / "good" / "out";
+  const auto [status, output] =
+      RunPacker(DataFolder() / "good", head + "assemblies { modules = { 'Logic/a.bytes' }, images = { 'host' } }\n", modules);
+  ASSERT_EQ(status, 0) << output;
+  const auto list = Launch::AssemblyList::Parse(*platform::ReadFileBytes(out / "data" / Launch::kAssemblyListFile));
+  EXPECT_EQ(list.assemblies, std::vector<std::string>{"Logic/a.bytes"});
+  EXPECT_EQ(list.images, std::vector<std::string>{"host"});
+  const auto image = platform::MetadataImage::Deserialize(*platform::ReadFileBytes(out / "data" / "host.bytes"));
+  EXPECT_EQ(image.library, "libhrx_platform.so");
+  // What the module takes from that library, and nothing it takes from elsewhere.
+  EXPECT_NE(std::ranges::find(image.symbols, "_ZN8platform7Console4InfoESt17basic_string_viewIcSt11char_traitsIcEE"),
+            image.symbols.end());
+  for (const auto& symbol : image.symbols) EXPECT_FALSE(symbol.starts_with("__asan") || symbol == "memcpy") << symbol;
+  EXPECT_EQ(platform::LoadMetadataImage(platform::MetadataImage{image}.Serialize()), platform::MetadataImageResult::Ok);
 }
 
 using SampleContentTest = hrx::test::BootTest;

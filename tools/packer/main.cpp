@@ -11,6 +11,8 @@ int main(int argc, char** argv) {
   CLI::App cli{"Packs the content sources into the client's archives and manifests"};
   cli.add_option("--source", options.source, "Folder of Lua content sources")->required()->check(CLI::ExistingDirectory);
   cli.add_option("--out", options.out, "Output folder")->required();
+  cli.add_option("--modules", options.modules, "Folder of the built logic modules")->check(CLI::ExistingDirectory);
+  cli.add_option("--libraries", options.libraries, "Folder of the package's libraries")->check(CLI::ExistingDirectory);
   CLI11_PARSE(cli, argc, argv);
   int status = 0;
   try {

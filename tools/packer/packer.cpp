@@ -5,18 +5,23 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <vector>
 
 #include "boot/ab/bundle_data.h"
 #include "boot/ab/helper.h"
+#include "boot/hot_update/assembly_list.h"
+#include "elf_symbols.h"
 #include "platform/assets/archive.h"
 #include "platform/assets/asset.h"
+#include "platform/assets/download_cache.h"
 #include "platform/assets/hash128.h"
 #include "platform/assets/lz4_block.h"
 #include "platform/assets/template.h"
 #include "platform/core/text_format.h"
 #include "platform/io/files.h"
+#include "platform/modules/metadata_image.h"
 #include "platform/render/make_asset.h"
 #include "platform/render/mesh.h"
 #include "platform/render/sprite.h"
@@ -79,10 +84,23 @@ struct ArchiveDecl {
   std::vector<std::string> depends;
 };
 
+// A metadata image: the symbols of a package library that the named logic modules use.
+struct ImageDecl {
+  std::string where;
+  std::string library;
+  std::vector<std::string> modules;  // module file names
+};
+
 struct Content {
   std::map<std::string, ArchiveDecl> archives;
   std::vector<Decl> assets;
   std::map<std::string, std::string> versions{{"res", "1"}, {"dynamic", "1"}, {"configcode", "1"}, {"randommap", "1"}};
+  const Options* options = nullptr;
+  std::set<std::string> modulePaths;  // asset paths of the logic modules
+  std::map<std::string, platform::Bytes> moduleFiles;  // module file name -> bytes
+  std::string listWhere;
+  std::optional<Launch::AssemblyList> list;
+  std::map<std::string, ImageDecl> images;  // by image name
 };
 
 [[noreturn]] void Fail(const std::string& where, const std::string& what) { throw PackError(where + ": " + what); }
@@ -362,6 +380,70 @@ int TextFn(lua_State* L) {
   return 0;
 }
 
+std::vector<std::string> StringList(lua_State* L, int table, const char* key, const std::string& where) {
+  std::vector<std::string> out;
+  lua_getfield(L, table, key);
+  if (lua_istable(L, -1)) {
+    const auto n = lua_rawlen(L, -1);
+    for (lua_Integer i = 1; i <= static_cast<lua_Integer>(n); ++i) {
+      lua_rawgeti(L, -1, i);
+      if (lua_type(L, -1) != LUA_TSTRING) Fail(where, std::string("\"") + key + "\" must be a list of texts");
+      out.emplace_back(lua_tostring(L, -1));
+      lua_pop(L, 1);
+    }
+  } else if (!lua_isnil(L, -1)) {
+    Fail(where, std::string("\"") + key + "\" must be a list of texts");
+  }
+  lua_pop(L, 1);
+  return out;
+}
+
+// The bytes of a built logic module, from the folder given with --modules.
+const platform::Bytes& ModuleFile(Content& content, const std::string& file, const std::string& where) {
+  if (auto it = content.moduleFiles.find(file); it != content.moduleFiles.end()) return it->second;
+  if (content.options->modules.empty()) Fail(where, "modules need the packer's --modules folder");
+  if (!platform::IsPlainFileName(file)) Fail(where, "\"" + file + "\" is not a plain file name");
+  auto bytes = platform::ReadFileBytes(content.options->modules / file);
+  if (!bytes) Fail(where, "the module " + (content.options->modules / file).string() + " cannot be read");
+  return content.moduleFiles[file] = std::move(*bytes);
+}
+
+// module{archive=, path=, file=}: a logic module, stored as a text asset of its bytes.
+int ModuleFn(lua_State* L) {
+  Decl& d = NewAsset(L, Decl::Kind::kText);
+  Content& content = ContentOf(L);
+  const auto& bytes = ModuleFile(content, StringField(L, 1, "file", d.where), d.where);
+  d.text.assign(bytes.begin(), bytes.end());
+  content.modulePaths.insert(d.path);
+  return 0;
+}
+
+// assemblies{modules={paths...}, images={names...}}: the module list of the package.
+int AssembliesFn(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TTABLE);
+  Content& content = ContentOf(L);
+  const std::string where = Where(L);
+  if (content.list) Fail(where, "the module list is declared twice");
+  content.listWhere = where;
+  content.list = Launch::AssemblyList{StringList(L, 1, "modules", where), StringList(L, 1, "images", where)};
+  return 0;
+}
+
+// image{name=, library=, modules={files...}}: a metadata image of a package library for the named modules.
+int ImageFn(lua_State* L) {
+  luaL_checktype(L, 1, LUA_TTABLE);
+  Content& content = ContentOf(L);
+  ImageDecl image{Where(L), StringField(L, 1, "library", Where(L)), StringList(L, 1, "modules", Where(L))};
+  const std::string name = StringField(L, 1, "name", image.where);
+  if (!platform::IsPlainFileName(name) || !platform::IsPlainFileName(image.library)) {
+    Fail(image.where, "image and library names must be plain file names");
+  }
+  if (content.images.contains(name)) Fail(image.where, "the image " + name + " is declared twice");
+  for (const auto& module : image.modules) ModuleFile(content, module, image.where);
+  content.images[name] = std::move(image);
+  return 0;
+}
+
 int TextureFn(lua_State* L) {
   Decl& d = NewAsset(L, Decl::Kind::kTexture);
   d.width = static_cast<int>(NumberField(L, 1, "width", 16));
@@ -409,7 +491,8 @@ void RunSources(const Options& options, Content& content) {
   const std::pair<const char*, lua_CFunction> helpers[] = {
       {"archive", &Guarded<ArchiveFn>}, {"versions", &Guarded<VersionsFn>}, {"text", &Guarded<TextFn>},
       {"texture", &Guarded<TextureFn>}, {"sprite", &Guarded<SpriteFn>},     {"mesh", &Guarded<MeshFn>},
-      {"template", &Guarded<TemplateFn>}};
+      {"template", &Guarded<TemplateFn>}, {"module", &Guarded<ModuleFn>},   {"assemblies", &Guarded<AssembliesFn>},
+      {"image", &Guarded<ImageFn>}};
   for (const auto& [name, fn] : helpers) {
     lua_pushlightuserdata(L, &content);
     lua_pushcclosure(L, fn, 1);
@@ -577,11 +660,42 @@ void WriteBytes(const fs::path& file, std::span<const std::uint8_t> bytes) {
   if (!platform::WriteFileAtomic(file, bytes)) throw PackError(file.string() + ": cannot be written");
 }
 
+// The module list and the metadata images, in the read-only data folder.
+void WriteLogicFiles(const Options& options, const Content& content) {
+  if (!content.list) {
+    if (!content.images.empty()) Fail(content.images.begin()->second.where, "an image without a module list");
+    return;
+  }
+  for (const auto& path : content.list->assemblies) {
+    if (!content.modulePaths.contains(path)) Fail(content.listWhere, "the module list names " + path + ", no module");
+  }
+  for (const auto& name : content.list->images) {
+    if (!content.images.contains(name)) Fail(content.listWhere, "the module list names the unknown image " + name);
+  }
+  WriteBytes(options.out / "data" / Launch::kAssemblyListFile, content.list->Serialize());
+  for (const auto& [name, image] : content.images) {
+    if (options.libraries.empty()) Fail(image.where, "images need the packer's --libraries folder");
+    auto library = platform::ReadFileBytes(options.libraries / image.library);
+    if (!library) Fail(image.where, "the library " + (options.libraries / image.library).string() + " cannot be read");
+    const auto offered = ReadElfSymbols(*library, image.library).defined;
+    std::set<std::string> used;
+    for (const auto& module : image.modules) {
+      for (const auto& symbol : ReadElfSymbols(content.moduleFiles.at(module), module).undefined) {
+        if (offered.contains(symbol)) used.insert(symbol);
+      }
+    }
+    const platform::MetadataImage out{image.library, {used.begin(), used.end()}};
+    WriteBytes(options.out / "data" / (name + std::string(Launch::kMetadataImageExtension)), out.Serialize());
+  }
+}
+
 }  // namespace
 
 void Pack(const Options& options) {
   Content content;
+  content.options = &options;
   RunSources(options, content);
+  WriteLogicFiles(options, content);
 
   for (const auto& [name, archive] : content.archives) {
     for (const auto& d : archive.depends) {

@@ -5,11 +5,13 @@
 //   cdn/dynamic/android/<dyn>/DynamicLoadAssetBundles/   main and dynamic archives, the dynamic manifest
 //   cdn/ConfigCodeDynamic/android/<cc>/..., cdn/dynamicMap/android/<map>/...   the other dynamic sets
 //   cdn/version.txt                            the main version
+//   data/HotUpdateAssemblies.bytes, data/<image>.bytes   the logic module list and the metadata images
 // Any fault (unknown type or field, a reference to nothing, an archive that is not a dependency) names the source
 // file and line and fails the whole run.
 #pragma once
 
 #include <filesystem>
+#include <stdexcept>
 #include <string>
 
 namespace hrx::packer {
@@ -17,6 +19,8 @@ namespace hrx::packer {
 struct Options {
   std::filesystem::path source;
   std::filesystem::path out;
+  std::filesystem::path modules;    // built logic modules that the sources pack (module{...})
+  std::filesystem::path libraries;  // the package's libraries, for the metadata images (image{...})
 };
 
 // Raises PackError with "file:line: what" on the first fault.

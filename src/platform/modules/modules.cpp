@@ -25,9 +25,15 @@ struct ModulesState {
 };
 RunLocal<ModulesState> g_modules;
 
-// Libraries mapped in this process, by private copy. Never unmapped: see the header.
-std::unordered_map<std::string, void*>& MappedLibraries() {
-  static std::unordered_map<std::string, void*> mapped;
+struct MappedLibrary {
+  void* library = nullptr;
+  std::filesystem::path file;
+};
+
+// Libraries mapped in this process, by content hash. Never unmapped: see the header. A run that loads bytes mapped
+// by an earlier run gets that mapping, so a module's types are registered once for the process.
+std::unordered_map<std::string, MappedLibrary>& MappedLibraries() {
+  static std::unordered_map<std::string, MappedLibrary> mapped;
   return mapped;
 }
 
@@ -84,9 +90,11 @@ void WritePrivateCopy(std::string_view source, const std::filesystem::path& file
   }
 }
 
-void* MapLibrary(std::string_view source, const std::filesystem::path& file, std::span<const std::uint8_t> bytes) {
+const MappedLibrary& MapLibrary(std::string_view source, const std::string& hash, std::span<const std::uint8_t> bytes) {
   auto& mapped = MappedLibraries();
-  if (auto it = mapped.find(file.string()); it != mapped.end()) return it->second;
+  if (auto it = mapped.find(hash); it != mapped.end()) return it->second;
+  const auto folder = PreparePrivateFolder(source);
+  const auto file = folder / (FileStem(source) + "-" + hash + ".so");
   WritePrivateCopy(source, file, bytes);
   if (auto reason = UntrustedFileReason(file); !reason.empty()) Refuse(source, reason);
   ::dlerror();
@@ -95,8 +103,7 @@ void* MapLibrary(std::string_view source, const std::filesystem::path& file, std
     const char* why = ::dlerror();
     Refuse(source, std::string("it is not a library that can be mapped here: ") + (why ? why : "unknown reason"));
   }
-  mapped.emplace(file.string(), library);
-  return library;
+  return mapped[hash] = MappedLibrary{library, file};
 }
 
 const ModuleDescription& DescriptionOf(std::string_view source, void* library) {
@@ -158,12 +165,10 @@ const Module& Modules::Load(std::string_view source, std::span<const std::uint8_
   for (const auto& module : state.loaded) {
     if (module->Hash() == hash) return *module;
   }
-  const auto folder = PreparePrivateFolder(source);
-  const auto file = folder / (FileStem(source) + "-" + hash + ".so");
-  void* library = MapLibrary(source, file, bytes);
-  const auto& description = DescriptionOf(source, library);
+  const auto& mapped = MapLibrary(source, hash, bytes);
+  const auto& description = DescriptionOf(source, mapped.library);
   if (Find(description.name)) Refuse(source, std::string("another module named ") + description.name + " is loaded");
-  state.loaded.push_back(std::make_unique<Module>(std::string(source), hash, file, description));
+  state.loaded.push_back(std::make_unique<Module>(std::string(source), hash, mapped.file, description));
   return *state.loaded.back();
 }
 

@@ -7,7 +7,7 @@
 //
 // A mapped module stays mapped for the process: its description, its types and whatever it registered must stay
 // valid. The list of loaded modules belongs to the run; a later run that loads the same bytes gets the same mapping
-// back, with the static data the module kept. Main thread only.
+// back (from the private copy made then), with the static data the module kept. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -40,7 +40,7 @@ class Module {
   const std::string& Source() const { return source_; }
   // The content hash of the module's bytes (32 hexadecimal digits).
   const std::string& Hash() const { return hash_; }
-  // The private copy the library was mapped from.
+  // The private copy the library was mapped from (in the run that first mapped it).
   const std::filesystem::path& File() const { return file_; }
   const ModuleDescription& Description() const { return *description_; }
 

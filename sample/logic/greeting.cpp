@@ -1,0 +1,91 @@
+#include "sample/logic/greeting.h"
+
+#include "boot/entrance/entrance.h"
+#include "framework/threads/thread_mgr.h"
+#include "net/channel/net_connector.h"
+#include "net/channel/net_mgr.h"
+#include "net/channel/net_msg_mgr.h"
+#include "platform/core/console.h"
+#include "platform/core/numbers.h"
+#include "platform/ui/canvas.h"
+
+namespace Game {
+
+namespace {
+
+constexpr std::string_view kListenerName = "Game.Greeting";
+constexpr std::string_view kConnectorName = "Game";
+constexpr std::string_view kHello = "hello from the sample logic";
+
+platform::Text& MakeLabel(platform::Transform& parent) {
+  auto& canvas = platform::SceneObject::CreateUi("GreetingCanvas", &parent);
+  canvas.AddComponent<platform::Canvas>().sortingOrder = 10;
+  auto& object = platform::SceneObject::CreateUi("Message", &canvas.Transform());
+  auto& rect = static_cast<platform::UiRect&>(object.Transform());
+  rect.SetAnchorMin({0, 0});
+  rect.SetAnchorMax({1, 1});
+  rect.SetSizeDelta({0, 0});
+  auto& text = object.AddComponent<platform::Text>();
+  text.fontSize = 36;
+  text.alignment = platform::TextAnchor::kMiddleCenter;
+  text.color = platform::Color(0.95f, 0.95f, 0.9f, 1);
+  return text;
+}
+
+}  // namespace
+
+void Greeting::OnCreate() {
+  label = &MakeLabel(Transform());
+  HRX::NetMgr::Init();
+  platform::Handle<Greeting> self(this);
+  HRX::NetMsgMgr::AddListener(std::string(kListenerName),
+                              [self](const HRX::NetMsgData& message) { return self && self->OnMessage(message); });
+  Connect();
+}
+
+void Greeting::Connect() {
+  const auto host = HRX::Entrance::GetEntranceInfo(kHostKey).value_or("127.0.0.1");
+  const auto port = platform::ParseInt32(HRX::Entrance::GetEntranceInfo(kPortKey).value_or(""));
+  if (!port || *port <= 0 || *port > 65535) {
+    Show("No game server in the entrance information");
+    return;
+  }
+  Show("Connecting to " + host + "...");
+  connector_ = HRX::NetMgr::CreateConnector(std::string(kConnectorName));
+  connector_->RegisterConnectResult(platform::Bind(this, &Greeting::OnConnectResult));
+  connector_->ConnectToServer(host, *port);
+}
+
+void Greeting::OnConnectResult(int code) {
+  if (code != HRX::NetConnector::kSuccess) {
+    Show("The game server cannot be reached (" + std::to_string(code) + ")");
+    return;
+  }
+  Show("Connected");
+  connector_->SendToServerRaw(kHelloMsgId, {reinterpret_cast<const std::uint8_t*>(kHello.data()), kHello.size()});
+}
+
+bool Greeting::OnMessage(const HRX::NetMsgData& message) {
+  if (message.MsgID != kWelcomeMsgId) return false;
+  const auto payload = message.Buff->Remaining();
+  Show(std::string(payload.begin(), payload.end()));
+  return true;
+}
+
+void Greeting::Show(std::string text) {
+  platform::Console::Info("Greeting: " + text);
+  if (label) label->text = std::move(text);
+}
+
+void Greeting::OnFixedStep() {
+  HRX::NetMgr::FixedUpdate();
+  HRX::ThreadMgr::FixedUpdate();
+}
+
+void Greeting::OnDestroy() {
+  HRX::NetMsgMgr::RemoveListener(kListenerName);
+  if (connector_) connector_->UnregisterConnectResult(platform::Bind(this, &Greeting::OnConnectResult));
+  HRX::NetMgr::DestroyConnectorAll();
+}
+
+}  // namespace Game

@@ -1,0 +1,45 @@
+// The sample logic's first screen: connects to the game server named by the entrance information, says hello and
+// shows the server's answer in the middle of the screen. Lives on the logic's persistent root object; pumps the
+// network messages and the main-thread queue in its fixed step.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "net/channel/net_msg_data.h"
+#include "platform/scene/scene_object.h"
+#include "platform/ui/text.h"
+
+namespace HRX {
+class NetConnector;
+}
+
+namespace Game {
+
+class Greeting : public platform::Behaviour {
+  HRX_OBJECT(Greeting, platform::Behaviour, "Game::Greeting")
+
+ public:
+  // Entrance keys of the game server's address.
+  static constexpr std::string_view kHostKey = "game_host";
+  static constexpr std::string_view kPortKey = "game_port";
+  static constexpr std::uint32_t kHelloMsgId = 1;    // to the server; payload: the client's greeting text
+  static constexpr std::uint32_t kWelcomeMsgId = 2;  // from the server; payload: UTF-8 text to show
+
+  platform::Handle<platform::Text> label;
+
+ private:
+  void OnCreate() override;
+  void OnFixedStep() override;
+  void OnDestroy() override;
+
+  void Connect();
+  void OnConnectResult(int code);
+  bool OnMessage(const HRX::NetMsgData& message);
+  void Show(std::string text);
+
+  std::shared_ptr<HRX::NetConnector> connector_;
+};
+
+}  // namespace Game
