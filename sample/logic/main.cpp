@@ -1,5 +1,6 @@
 // The sample logic module: its description and its entry. The entry takes the client over from the boot: it hides
 // the loading screen and puts the logic's root object, with its first screen, into the scene.
+#include "boot/launch/logo_loading.h"
 #include "platform/modules/module_description.h"
 #include "platform/scene/scene_object.h"
 #include "sample/logic/greeting.h"
@@ -8,6 +9,7 @@ namespace Game {
 
 struct Main {
   static void Start() {
+    Launch::LogoLoading::HideLoading(true);
     auto& root = platform::SceneObject::Create("Game");
     platform::SceneObject::MarkPersistent(root);
     root.AddComponent<Greeting>();
