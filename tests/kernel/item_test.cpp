@@ -69,6 +69,14 @@ TEST_F(ItemTest, StacksMergeOrSplitAtTheLargestStack) {
   EXPECT_TRUE(two->isNeedUnload());
   EXPECT_EQ(box->getItemByPos(2), nullptr);
   EXPECT_EQ(box->getItemListByDataId(6), 14);
+
+  // A merge through the inventory tells the owner that the item was added.
+  messages.clear();
+  auto one = MakeItem(6, 1, 10);
+  ASSERT_TRUE(inventory->addItem(one, 9));
+  EXPECT_EQ(Stack(four), 5);
+  EXPECT_TRUE(one->isNeedUnload());
+  EXPECT_EQ(messages, (std::vector<std::int32_t>{MessageManager::MSG_ItemAdd}));
 }
 
 TEST_F(ItemTest, RepeatLimitCountsWhatIsHeld) {

@@ -235,6 +235,15 @@ TEST_F(PropertyTest, FloatListsConvertEveryValueType) {
   auto vec3 = attr.addProperty<platform::Vector3>(6, "v", {});
   attr.addProperty<platform::Color>(7, "c", {});
   attr.addProperty<double>(8, "d", 0);
+  attr.addProperty<std::int16_t>(9, "i16", 0);
+  auto u16 = attr.addProperty<std::uint16_t>(10, "u16", 0);
+  attr.addProperty<std::int64_t>(11, "i64", 0);
+  auto u64 = attr.addProperty<std::uint64_t>(12, "u64", 0);
+  auto unit = attr.addProperty<char16_t>(13, "c16", 0);
+  attr.addProperty<float>(14, "f", 0);
+  attr.addProperty<platform::Vector2>(15, "v2", {});
+  attr.addProperty<platform::Vector4>(16, "v4", {});
+  auto rotation = attr.addProperty<platform::Quaternion>(17, "q", platform::IdentityQuaternion());
 
   struct Case {
     std::int32_t id;
@@ -247,6 +256,10 @@ TEST_F(PropertyTest, FloatListsConvertEveryValueType) {
       {4, {300}, {255}},          {4, {-1}, {255}},            {5, {1.5f}, {0}},
       {6, {1, 2, 3}, {1, 2, 3}},  {7, {0.1f, 0.2f, 0.3f, 0.4f}, {0.1f, 0.2f, 0.3f, 0.4f}},
       {8, {0.25f}, {0.25f}},
+      {9, {-2.9f}, {-2}},         {10, {-1}, {65535}},         {11, {-3.7f}, {-3}},
+      {12, {-1}, {18446744073709551616.0f}},                   {13, {65.9f}, {65}},
+      {13, {-1}, {65535}},        {14, {0.1f}, {0.1f}},        {15, {1, 2}, {1, 2}},
+      {16, {1, 2, 3, 4}, {1, 2, 3, 4}},                        {17, {0.1f, 0.2f, 0.3f, 0.9f}, {0.1f, 0.2f, 0.3f, 0.9f}},
   };
   for (const Case& c : cases) {
     attr.setProperty(c.id, c.written);
@@ -256,6 +269,11 @@ TEST_F(PropertyTest, FloatListsConvertEveryValueType) {
     EXPECT_EQ(vals, c.read) << "property " << c.id << " written " << c.written[0];
   }
   EXPECT_EQ(u32->get(false), 4294967295u);  // saturated
+  EXPECT_EQ(u16->get(false), 65535u);       // the bit pattern of -1
+  EXPECT_EQ(u64->get(false), ~std::uint64_t{0});
+  EXPECT_EQ(unit->get(false), u'\xFFFF');
+  EXPECT_EQ(rotation->get(false).x, 0.1f);  // component order x, y, z, w
+  EXPECT_EQ(rotation->get(false).w, 0.9f);
   EXPECT_EQ(text->get(false), "1.5");
   EXPECT_FALSE(boolean->get(false));
 

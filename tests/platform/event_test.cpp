@@ -39,6 +39,30 @@ TEST(DelegateTest, BindComparesByObjectAndMethod) {
   EXPECT_EQ(twice.Target(), &a);
 }
 
+// Objects without a lifetime are called straight through the bound method, virtual ones included, also after the
+// delegate was converted to another signature.
+struct Shape {
+  virtual ~Shape() = default;
+  virtual int Corners(int scale) { return 0; }
+};
+struct Square : Shape {
+  int Corners(int scale) override { return 4 * scale; }
+};
+
+TEST(DelegateTest, BoundMethodsDispatchLikeACallOnTheObject) {
+  Square square;
+  Shape* shape = &square;
+  Delegate<int(int)> corners = Bind(shape, &Shape::Corners);
+  EXPECT_TRUE(corners.IsLive());
+  EXPECT_EQ(corners(2), 8);
+  Delegate<long(short)> widened = corners;
+  EXPECT_EQ(widened(3), 12);
+  EXPECT_TRUE(widened == Delegate<long(short)>(Bind(shape, &Shape::Corners)));
+  Delegate<int(int)> none;
+  EXPECT_FALSE(none);
+  EXPECT_EQ(none(1), 0);
+}
+
 TEST(DelegateTest, SkipsAnObjectThatHasGone) {
   Listener a;
   Delegate<int(int)> twice = Bind(&a, &Listener::Twice);

@@ -68,13 +68,13 @@ class Attribute : public AllocatedObject {
   }
   // The typed set: the property's set hook may take the change over, then the property's own set.
   template <typename T>
-  void setProperty(PropertyBase* p, T val, bool isInit = false, const std::any& data = {}) {
+  [[gnu::always_inline]] void setProperty(PropertyBase* p, T val, bool isInit = false, const std::any& data = {}) {
     if (!p->holds<T>()) {
       reportWrongType(*p);
       return;
     }
     auto& property = static_cast<Property<T>&>(*p);
-    if (const auto& hook = property.getSetFunc(); hook && hook(val, isInit, data)) val = property.get(isInit);
+    if (property.getSetFunc() && askSetHook(property, val, isInit, data)) val = property.get(isInit);
     property.set(std::move(val), isInit);
   }
   // Writes the float list into the property; nothing for an absent id.
@@ -116,6 +116,12 @@ class Attribute : public AllocatedObject {
   void _setPropertyArrayValue(PropertyBase& p, const Floats& vals, bool isInit, const std::any& data);
   bool _isCanCalc(const PropertyBase* p1, const PropertyBase* p2, Floats& vals);
   static void reportWrongType(const PropertyBase& p);
+  // Kept out of line: most properties have no hook, and the plain path stays small enough to inline.
+  template <typename T>
+  [[gnu::noinline]] static bool askSetHook(const Property<T>& property, const T& val, bool isInit,
+                                           const std::any& data) {
+    return property.getSetFunc()(val, isInit, data);
+  }
 };
 
 }  // namespace GameEngine

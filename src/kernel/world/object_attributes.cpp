@@ -16,11 +16,12 @@ CharacterAttribute::CharacterAttribute(std::shared_ptr<Data> data) : Attribute(s
   mLevel = add<std::uint32_t>(ID_Level, "Level", 0, false);
   mName = add<std::string>(ID_Name, "Name", "", false);
   mMaxHP = add<std::uint32_t>(ID_MaxHP, "MaxHP", kMax, true);
+  const CharacterAttribute* self = this;
   mHP = add<std::uint32_t>(ID_HP, "HP", 1, true, platform::Bind(this, &CharacterAttribute::setHP),
-                           [this](bool isInit) { return getHP(isInit); }, false);
+                           platform::Bind(self, &CharacterAttribute::getHP), false);
   mMaxMP = add<std::uint32_t>(ID_MaxMP, "MaxMP", kMax, true);
   mMP = add<std::uint32_t>(ID_MP, "MP", 0, true, platform::Bind(this, &CharacterAttribute::setMP),
-                           [this](bool isInit) { return getMP(isInit); }, false);
+                           platform::Bind(self, &CharacterAttribute::getMP), false);
   mMaxAP = add<std::uint32_t>(ID_MaxAP, "MaxAP", kMax, true);
   mAP = add<std::uint32_t>(ID_AP, "AP", 0, true);
   mMaxEP = add<float>(ID_MaxEP, "MaxEP", 4294967296.0f, true);

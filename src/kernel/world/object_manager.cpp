@@ -64,23 +64,22 @@ void ObjectManager::destroyObject(std::uint64_t id, const std::string& type) {
   if (!factory) return;
   Locked lock(mMutex);
   Collection& objects = collectionOf(type);
-  auto* entry = objects.Find(id);
+  const auto* entry = objects.Find(id);
   if (!entry) return;
-  std::shared_ptr<BaseObject> object = std::move(*entry);
+  std::shared_ptr<BaseObject> object = *entry;
   objects.Erase(id);
   factory->destroyInstance(object);
 }
 
 BaseObject* ObjectManager::getObject(std::uint64_t id, const std::string& type) {
   Locked lock(mMutex);
-  const auto* entry = collectionOf(type).Find(id);
-  return entry ? entry->get() : nullptr;
+  return collectionOf(type).Get(id);
 }
 
 BaseObject* ObjectManager::getObject(std::uint64_t id) {
   Locked lock(mMutex);
   for (const auto& [type, objects] : mObjectMap) {
-    if (const auto* entry = objects.Find(id)) return entry->get();
+    if (BaseObject* object = objects.Get(id)) return object;
   }
   return nullptr;
 }

@@ -13,6 +13,7 @@
 #include "kernel/singleton.h"
 #include "kernel/utilities.h"
 #include "kernel/world/base_object.h"
+#include "kernel/world/object_collection.h"
 #include "platform/core/ordered_map.h"
 
 namespace GameEngine {
@@ -20,7 +21,7 @@ namespace GameEngine {
 class ObjectManager : public Singleton<ObjectManager> {
  public:
   // Walked in the order the objects were registered.
-  using Collection = platform::OrderedMap<std::uint64_t, std::shared_ptr<BaseObject>>;
+  using Collection = ObjectCollection;
   using ObjectMap = platform::OrderedMap<std::string, Collection>;
 
   ObjectManager();

@@ -23,6 +23,8 @@ PropertyBase::PropertyBase(PropertyGroup* parent, std::int32_t id, std::string n
                            bool isDB)
     : mParent(parent), mId(id), mName(std::move(name)), mIsNet(isNet), mIsDB(isDB), mIsRecover(isRecover) {}
 
+bool PropertyBase::sameType(const PropertyType& other) const { return mType && *mType == other; }
+
 ObjectType PropertyBase::convertToType(const PropertyType* t) { return t && !t->isArray ? t->code : OT_Null; }
 
 const PropertyType* PropertyBase::convertToSystemType(ObjectType t) {

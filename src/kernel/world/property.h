@@ -114,6 +114,10 @@ struct PropertyTraits<PropertyArray<E>> {
   using Element = E;
 };
 
+// One address per value type, known without initialising anything.
+template <typename T>
+inline constexpr char kTypeKey = 0;
+
 // The printable name of a value type.
 std::string PropertyTypeName(ObjectType code, const std::type_info& type);
 }  // namespace detail
@@ -178,9 +182,11 @@ class PropertyBase : public AllocatedObject {
   const std::any& getData() const { return mData; }
   void setData(std::any data) { mData = std::move(data); }
 
+  // A constant key per type answers at once; a key or descriptor made in another library compares by type.
   template <typename T>
   bool holds() const {
-    return mType == &TypeOf<T>() || *mType == TypeOf<T>();
+    if (mTypeKey == &detail::kTypeKey<T>) [[likely]] return true;
+    return holdsSlow<T>();
   }
 
   // Type codes and conversions.
@@ -206,10 +212,17 @@ class PropertyBase : public AllocatedObject {
     mOnChangeFunc = nullptr;
   }
 
+  bool sameType(const PropertyType& other) const;
+  template <typename T>
+  [[gnu::noinline]] bool holdsSlow() const {
+    return sameType(TypeOf<T>());
+  }
+
   PropertyGroup* mParent;  // the group that holds this property; not owned
   std::int32_t mId;
   std::string mName;  // for messages only
   const PropertyType* mType = nullptr;
+  const void* mTypeKey = nullptr;  // &detail::kTypeKey<T>
   bool mIsNet;
   bool mIsDB;
   bool mIsRecover;
@@ -234,6 +247,7 @@ class Property : public PropertyBase {
         mOnSetFunc(std::move(setF)),
         mOnGetFunc(std::move(getF)) {
     mType = &TypeOf<T>();
+    mTypeKey = &detail::kTypeKey<T>;
     mOnChangeFunc = std::move(changeF);
   }
 
@@ -248,8 +262,8 @@ class Property : public PropertyBase {
     mValue = std::move(val);
     if (isInit) {
       mValueInit = mValue;
-    } else if (mOnChangeFunc) {
-      mOnChangeFunc(*this);
+    } else {
+      mOnChangeFunc(*this);  // an empty callback does nothing
     }
     return true;
   }

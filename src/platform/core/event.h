@@ -62,7 +62,7 @@ class Delegate<R(Args...)> {
     requires(!std::is_same_v<Delegate<R2(Args2...)>, Delegate> && std::is_invocable_r_v<R, Delegate<R2(Args2...)>&, Args...>)
   Delegate(const Delegate<R2(Args2...)>& other)
       : identity_(other.identity_), life_(other.life_), tracked_(other.tracked_) {
-    if (other.call_) call_ = [inner = other.call_](Args... args) -> R { return inner(std::forward<Args>(args)...); };
+    if (other) call_ = [inner = other](Args... args) -> R { return inner(std::forward<Args>(args)...); };
   }
 
   // Bound to a method of an object; see Bind.
@@ -77,24 +77,33 @@ class Delegate<R(Args...)> {
       d.life_ = object ? object->LifeToken() : std::weak_ptr<const void>();
       d.tracked_ = true;
     }
-    d.call_ = [object, method](Args... args) -> R { return (object->*method)(std::forward<Args>(args)...); };
+    // The object and the method are already in the identity; a plain function calls through them, so a call
+    // costs one indirect jump and no allocation.
+    d.bound_ = [](const detail::DelegateIdentity& who, Args... args) -> R {
+      M callee;
+      std::memcpy(&callee, who.method, sizeof(M));
+      T* target = static_cast<T*>(const_cast<void*>(who.object));
+      return (target->*callee)(std::forward<Args>(args)...);
+    };
     return d;
   }
 
-  explicit operator bool() const { return static_cast<bool>(call_); }
+  explicit operator bool() const { return bound_ || call_; }
   // False once the object the delegate is bound to has gone.
   bool IsLive() const {
-    if (!call_) return false;
+    if (!bound_ && !call_) return false;
     return !tracked_ || !life_.expired();
   }
   const void* Target() const { return identity_.object; }
 
   // Calls the delegate; a delegate whose object has gone does nothing and returns R's default.
   R operator()(Args... args) const {
+    if (bound_ && !tracked_) return bound_(identity_, std::forward<Args>(args)...);
     if (!IsLive()) {
       if constexpr (std::is_void_v<R>) return;
       else return R{};
     }
+    if (bound_) return bound_(identity_, std::forward<Args>(args)...);
     return call_(std::forward<Args>(args)...);
   }
 
@@ -104,7 +113,8 @@ class Delegate<R(Args...)> {
   template <typename>
   friend class Delegate;
 
-  std::function<R(Args...)> call_;
+  std::function<R(Args...)> call_;                                  // lambdas and converted delegates
+  R (*bound_)(const detail::DelegateIdentity&, Args...) = nullptr;  // Bind
   detail::DelegateIdentity identity_;
   std::weak_ptr<const void> life_;
   bool tracked_ = false;  // bound to an object with a Lifetime
