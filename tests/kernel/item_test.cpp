@@ -301,7 +301,7 @@ TEST_F(ItemTest, AdditivePropertiesByIdAndIndex) {
   EXPECT_EQ(list[1].id, 7u);
   EXPECT_TRUE(item->removeAdditiveProperty(std::uint32_t{5}));
   EXPECT_FALSE(item->removeAdditiveProperty(std::uint32_t{5}));
-  item->removeAdditivePropertyAt(0);
+  item->removeAdditiveProperty(std::int32_t{0});
   EXPECT_TRUE(list.empty());
 }
 

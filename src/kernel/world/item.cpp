@@ -150,7 +150,7 @@ bool Item::removeAdditiveProperty(std::uint32_t id) {
   return true;
 }
 
-void Item::removeAdditivePropertyAt(std::int32_t index) {
+void Item::removeAdditiveProperty(std::int32_t index) {
   if (index < 0 || static_cast<std::size_t>(index) >= mAdditiveList.size()) return;
   mAdditiveList.erase(mAdditiveList.begin() + index);
 }

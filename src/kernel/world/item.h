@@ -53,8 +53,9 @@ class Item : public SceneObject {
   // Leaves the slot of the present box; the caller sets the new index.
   virtual void setItemBox(ItemBox* box);
   virtual void addAdditiveProperty(std::uint32_t id, std::uint8_t lv, std::int32_t index = -1);
+  // By id (unsigned) or by position (signed): removeAdditiveProperty(5u) and removeAdditiveProperty(0) differ.
   virtual bool removeAdditiveProperty(std::uint32_t id);
-  virtual void removeAdditivePropertyAt(std::int32_t index);
+  virtual void removeAdditiveProperty(std::int32_t index);
 
   ItemAttribute* getAttribute() const { return dynamic_cast<ItemAttribute*>(mAttribute.get()); }
   // Ties the attribute to this item, makes its slots and arms its group's protection.

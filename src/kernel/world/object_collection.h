@@ -67,7 +67,7 @@ class ObjectCollection {
       if (slot.id == id) return slot.object;
     }
   }
-  // The shared object under `id`, or none.
+  // The shared object under `id`, or none; the pointer holds until the next Add, or until that id is erased.
   const std::shared_ptr<BaseObject>* Find(std::uint64_t id) const;
   bool Contains(std::uint64_t id) const { return Get(id) != nullptr; }
   // Registers a present object under a new id; an id already present raises DuplicateKey, an empty object
