@@ -175,6 +175,8 @@ TEST_F(CharacterTest, LevelGroupsAndCharacterLists) {
   auto own = std::make_shared<TestLevel>();
   player->setLevelInstance(own);
   EXPECT_EQ(player->getLevelInstance(), nullptr);
+  engine->setServer(true);
+  EXPECT_EQ(player->getLevelInstance(), own);
 }
 
 }  // namespace

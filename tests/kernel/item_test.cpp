@@ -79,6 +79,34 @@ TEST_F(ItemTest, StacksMergeOrSplitAtTheLargestStack) {
   EXPECT_EQ(messages, (std::vector<std::int32_t>{MessageManager::MSG_ItemAdd}));
 }
 
+// On a server an item marked for automatic use is used as it arrives; loading a held item, or a client, places it.
+TEST_F(ItemTest, AutomaticItemsAreUsedOnArrivalOnAServer) {
+  ItemBox* box = Box(3);
+  auto automatic = [this](std::uint32_t dataId) {
+    auto item = MakeItem(dataId, 1, 1);
+    item->getAttribute()->mIsAutoUse = true;
+    item->getAttribute()->mIsDestroyUsed = true;
+    return item;
+  };
+  engine->setServer(true);
+  auto potion = automatic(30);
+  ASSERT_TRUE(inventory->addItem(potion, 9));
+  EXPECT_TRUE(potion->isNeedUnload());
+  EXPECT_EQ(box->getItemByPos(0), nullptr);
+  EXPECT_EQ(messages, (std::vector<std::int32_t>{MessageManager::MSG_ItemUse}));
+
+  auto held = automatic(31);
+  ASSERT_TRUE(inventory->addItem(held, 9, -1, false, true));
+  EXPECT_EQ(box->getItemByPos(0), held.get());
+  EXPECT_EQ(held->getAttribute()->getState(), IS_Normal);
+
+  engine->setServer(false);
+  auto arrived = automatic(32);
+  ASSERT_TRUE(inventory->addItem(arrived, 9));
+  EXPECT_EQ(box->getItemByPos(1), arrived.get());
+  EXPECT_FALSE(arrived->isNeedUnload());
+}
+
 TEST_F(ItemTest, RepeatLimitCountsWhatIsHeld) {
   ItemBox* box = Box(8);
   auto limited = [&](std::uint16_t stack, std::uint16_t max) {
