@@ -44,9 +44,14 @@ void Greeting::OnCreate() {
 }
 
 void Greeting::Connect() {
-  const auto host = HRX::Entrance::GetEntranceInfo(kHostKey).value_or("127.0.0.1");
-  const auto port = platform::ParseInt32(HRX::Entrance::GetEntranceInfo(kPortKey).value_or(""));
-  if (!port || *port <= 0 || *port > 65535) {
+  std::string host = HRX::Entrance::GatewayAddress().value_or("");
+  std::string portText = HRX::Entrance::GetEntranceInfo(kPortKey).value_or("");
+  if (const auto colon = host.rfind(':'); portText.empty() && colon != std::string::npos) {
+    portText = host.substr(colon + 1);
+    host.resize(colon);
+  }
+  const auto port = platform::ParseInt32(portText);
+  if (host.empty() || !port || *port <= 0 || *port > 65535) {
     Show("No game server in the entrance information");
     return;
   }

@@ -1,4 +1,4 @@
-// The sample logic's first screen: connects to the game server named by the entrance information, says hello and
+// The sample logic's first screen: connects to the game server (the entrance's gateway), says hello and
 // shows the server's answer in the middle of the screen. Lives on the logic's persistent root object; pumps the
 // network messages and the main-thread queue in its fixed step.
 #pragma once
@@ -21,9 +21,9 @@ class Greeting : public platform::Behaviour {
   HRX_OBJECT(Greeting, platform::Behaviour, "Game::Greeting")
 
  public:
-  // Entrance keys of the game server's address.
-  static constexpr std::string_view kHostKey = "game_host";
-  static constexpr std::string_view kPortKey = "game_port";
+  // The entrance key of the game server's port; its host is the gateway address ("gate_addr"), which may also
+  // carry the port as "host:port".
+  static constexpr std::string_view kPortKey = "gate_port";
   static constexpr std::uint32_t kHelloMsgId = 1;    // to the server; payload: the client's greeting text
   static constexpr std::uint32_t kWelcomeMsgId = 2;  // from the server; payload: UTF-8 text to show
 

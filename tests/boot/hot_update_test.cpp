@@ -56,9 +56,9 @@ TEST(AssemblyListTest, BytesWrittenByHand) {
 }
 
 TEST(AssemblyListTest, CountsBeyondTheDataFailWhileReading) {
-  EXPECT_THROW(AssemblyList::Parse(Bytes{0xFF, 0xFF, 0xFF, 0x7F}), platform::IndexError);  // 2^31-1 names, no bytes
-  EXPECT_THROW(AssemblyList::Parse(Bytes{1, 0, 0, 0, 5, 'a'}), platform::IndexError);     // name runs past the end
-  EXPECT_THROW(AssemblyList::Parse(Bytes{0, 0, 0, 0}), platform::IndexError);             // no image count
+  EXPECT_THROW(AssemblyList::Parse(Bytes{0xFF, 0xFF, 0xFF, 0x7F}), platform::IndexError);   // 2^31-1 names, no bytes
+  EXPECT_THROW(AssemblyList::Parse(Bytes{1, 0, 0, 0, 5, 'a'}), platform::IndexError);       // name runs past the end
+  EXPECT_THROW(AssemblyList::Parse(Bytes{0, 0, 0, 0}), platform::IndexError);               // no image count
   EXPECT_THROW(AssemblyList::Parse(Bytes{0xFF, 0xFF, 0xFF, 0xFF}), platform::FormatError);  // -1
 }
 
@@ -120,7 +120,8 @@ class HotUpdateTest : public hrx::test::BootTest {
 };
 
 TEST_F(HotUpdateTest, LoadsInListOrderAndCallsTheFirstEntryThatResolves) {
-  Publish({{"Logic/lost.bytes", "fixture_lost"}, {"Logic/beta.bytes", "fixture_beta"},
+  Publish({{"Logic/lost.bytes", "fixture_lost"},
+           {"Logic/beta.bytes", "fixture_beta"},
            {"Logic/alpha.bytes", "fixture_alpha"}});
   platform::MetadataImage image{"libhrx_platform.so", {}};
   Write(platform::Paths::ReadOnlyData() / "host.bytes", image.Serialize());
@@ -162,7 +163,12 @@ TEST_F(HotUpdateTest, RefusesModulesTheBundleManifestDoesNotVouchFor) {
          ASSERT_TRUE(platform::WriteFileAtomic(file, changed));
        },
        "The module Logic/alpha.bytes is refused: its bundle logic.ab has the hash " +
-           platform::Hash128::Of([&] { Bytes b = bundle_; b.push_back(0); return b; }()).ToString() +
+           platform::Hash128::Of([&] {
+             Bytes b = bundle_;
+             b.push_back(0);
+             return b;
+           }())
+               .ToString() +
            ", the bundle manifest gives " + hash},
   };
   for (const auto& c : cases) {

@@ -92,8 +92,7 @@ TEST_F(ModulesTest, RefusesWhatIsNotAModuleOfThisVersion) {
   };
   for (const auto& c : cases) {
     const auto message = RefusalOf([&] { Modules::Load(c.fixture, c.bytes); });
-    EXPECT_NE(message.find("The module " + c.fixture + " cannot be loaded: " + c.reason), std::string::npos)
-        << message;
+    EXPECT_NE(message.find("The module " + c.fixture + " cannot be loaded: " + c.reason), std::string::npos) << message;
   }
   EXPECT_TRUE(Modules::Loaded().empty());
 }
@@ -141,8 +140,9 @@ TEST_F(ModulesTest, MetadataImageAnswersByLibraryAndSymbols) {
   for (const auto& c : cases) {
     EXPECT_EQ(platform::LoadMetadataImage(c.image.Serialize()), c.result) << c.image.library;
   }
-  EXPECT_TRUE(Logged("metadata image: libhrx_platform.so lacks 1 symbols the logic was built against: "
-                     "_ZN8platform9NoSuchOneEv"));
+  EXPECT_TRUE(
+      Logged("metadata image: libhrx_platform.so lacks 1 symbols the logic was built against: "
+             "_ZN8platform9NoSuchOneEv"));
 }
 
 TEST_F(ModulesTest, MetadataImageBytesWrittenByHand) {

@@ -68,11 +68,13 @@ class SampleLogicTest : public hrx::test::BootTest {
   }
 
   platform::Task<> RunLoader() {
-    Launch::HotUpdateLoader::SetLoadAsync([](std::string name, Launch::HotUpdateLoader::Receive receive) -> platform::Task<> {
-      co_await platform::NextFrame();
-      auto record = AB::Assets::LoadAssetT<platform::TextAsset>(name, nullptr, false);
-      if (auto* text = record ? dynamic_cast<platform::TextAsset*>(record->asset.Get()) : nullptr) receive(text->bytes);
-    });
+    Launch::HotUpdateLoader::SetLoadAsync(
+        [](std::string name, Launch::HotUpdateLoader::Receive receive) -> platform::Task<> {
+          co_await platform::NextFrame();
+          auto record = AB::Assets::LoadAssetT<platform::TextAsset>(name, nullptr, false);
+          if (auto* text = record ? dynamic_cast<platform::TextAsset*>(record->asset.Get()) : nullptr)
+            receive(text->bytes);
+        });
     return Launch::HotUpdateLoader::Initialize();
   }
 
@@ -91,8 +93,7 @@ TEST_F(SampleLogicTest, TakesOverFromTheBootAndShowsTheServersWelcome) {
   peer_ = std::make_unique<hrx::tools::GamePeer>(std::move(script), hrx::test::ServerPrivateKey());
   peer_->Start();
   HRX::Entrance::SetEntranceInfo(HRX::EntranceKey::rsaPK, hrx::test::ServerPublicKey());
-  HRX::Entrance::SetEntranceInfo("game_host", "127.0.0.1");
-  HRX::Entrance::SetEntranceInfo("game_port", std::to_string(peer_->Port()));
+  HRX::Entrance::SetEntranceInfo("gate_addr", "127.0.0.1:" + std::to_string(peer_->Port()));
   auto& screen = platform::SceneObject::CreateUi("LogoLoading");
   screen.AddComponent<Launch::LogoLoading>();
   UpdateContent();

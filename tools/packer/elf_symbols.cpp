@@ -31,7 +31,8 @@ ElfSymbols ReadElfSymbols(std::span<const std::uint8_t> bytes, const std::string
     const auto section = At<Elf64_Shdr>(bytes, header.e_shoff + std::uint64_t{i} * sizeof(Elf64_Shdr), name);
     if (section.sh_type != SHT_DYNSYM) continue;
     if (section.sh_link >= header.e_shnum) throw PackError(name + ": damaged symbol table");
-    const auto strings = At<Elf64_Shdr>(bytes, header.e_shoff + std::uint64_t{section.sh_link} * sizeof(Elf64_Shdr), name);
+    const auto strings =
+        At<Elf64_Shdr>(bytes, header.e_shoff + std::uint64_t{section.sh_link} * sizeof(Elf64_Shdr), name);
     if (strings.sh_offset > bytes.size() || bytes.size() - strings.sh_offset < strings.sh_size) {
       throw PackError(name + ": damaged string table");
     }

@@ -28,8 +28,8 @@ platform::RunLocal<LoaderState> g_loader;
 void LogPaths() {
   platform::Console::Info("Application path -st");
   platform::Console::Info(platform::Paths::ReadOnlyData().string());
-  std::error_code ec;
-  platform::Console::Info(std::filesystem::current_path(ec).string());
+  std::error_code ec;  // the app's own folder: where the client's program lies
+  platform::Console::Info(std::filesystem::read_symlink("/proc/self/exe", ec).parent_path().string());
   platform::Console::Info(platform::Paths::PersistentData().string());
   platform::Console::Info("Application path -ed");
 }

@@ -23,7 +23,8 @@ namespace {
 // Where the bundle layer reads the bundle from: the download cache first, then the package for bundles it carries.
 std::optional<std::filesystem::path> BundleFile(const std::string& bundle, const platform::Hash128& hash) {
   if (auto cached = platform::DownloadCache::PathOf(bundle, hash)) return cached;
-  if (AB::Bundles::GetBundleLocation(bundle) == AB::BundleLocationEnum::IN_PACK && AB::Helper::IsSafeBundleName(bundle)) {
+  if (AB::Bundles::GetBundleLocation(bundle) == AB::BundleLocationEnum::IN_PACK &&
+      AB::Helper::IsSafeBundleName(bundle)) {
     std::filesystem::path internal = AB::Helper::GetInternalPath(bundle);
     if (std::filesystem::is_regular_file(internal)) return internal;
   }
@@ -51,8 +52,8 @@ void CheckModuleAgainstManifest(std::string_view name, std::span<const std::uint
   const auto held = platform::ReadArchiveEntry(*archive, name, error);
   if (!held) Refuse(name, "its bundle " + bundle + " does not hold it (" + error + ")");
   if (!std::ranges::equal(*held, bytes)) {
-    Refuse(name, "its bytes do not match the hash " + expected.ToString() + " that the bundle manifest gives its bundle " +
-                     bundle);
+    Refuse(name, "its bytes do not match the hash " + expected.ToString() +
+                     " that the bundle manifest gives its bundle " + bundle);
   }
 }
 

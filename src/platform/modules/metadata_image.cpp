@@ -20,11 +20,16 @@ class UnsupportedImageVersion : public FormatError {
 
 std::string_view NameOf(MetadataImageResult result) {
   switch (result) {
-    case MetadataImageResult::Ok: return "Ok";
-    case MetadataImageResult::BadImageFormat: return "BadImageFormat";
-    case MetadataImageResult::UnsupportedVersion: return "UnsupportedVersion";
-    case MetadataImageResult::LibraryNotFound: return "LibraryNotFound";
-    case MetadataImageResult::MissingSymbols: return "MissingSymbols";
+    case MetadataImageResult::Ok:
+      return "Ok";
+    case MetadataImageResult::BadImageFormat:
+      return "BadImageFormat";
+    case MetadataImageResult::UnsupportedVersion:
+      return "UnsupportedVersion";
+    case MetadataImageResult::LibraryNotFound:
+      return "LibraryNotFound";
+    case MetadataImageResult::MissingSymbols:
+      return "MissingSymbols";
   }
   return "Unknown";
 }
