@@ -224,6 +224,34 @@ TEST_F(TcpTest, SendAfterCloseSendsNothingAndLogs) {
   EXPECT_EQ(clientHandler->Count("close"), 1);
 }
 
+TEST_F(TcpTest, AFailedSendIsLoggedOutsideTheSendLock) {
+  StartServer();
+  ConnectClient();
+  ASSERT_TRUE(clientHandler->WaitFor("connected"));
+  auto connection = client->Connection();
+  connection->Close();
+  // As the log port does: a console listener that sends every exception line on the connection.
+  std::atomic<int> relayed{0};
+  const auto listener = platform::Console::Subscribe([&](const platform::ConsoleEntry& entry) {
+    if (entry.type != platform::LogType::kException) return;
+    ++relayed;
+    connection->Send(Text("relayed"));
+  });
+  std::atomic<bool> returned{false};
+  std::thread sender([&] {
+    connection->Send(Text("late"));
+    returned = true;
+  });
+  const bool done = hrx::test::WaitUntil([&] { return returned.load(); });
+  platform::Console::Unsubscribe(listener);
+  if (!done) {
+    sender.detach();  // stuck on its own send lock
+    FAIL() << "the failed send waited for itself";
+  }
+  sender.join();
+  EXPECT_EQ(relayed.load(), 1);  // the relayed send failed too, and its line was not fed back again
+}
+
 // Reads exactly `size` bytes from a raw socket; fewer when the peer closes or 5 s pass.
 Bytes ReadExactly(HRX::Socket& socket, std::size_t size) {
   Bytes out(size);

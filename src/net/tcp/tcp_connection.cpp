@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstring>
+#include <optional>
 #include <string>
 
 #include "net/tcp/net_helper.h"
@@ -57,7 +58,7 @@ void TCPConnection::Initialize() {
 }
 
 void TCPConnection::Send(std::span<const std::uint8_t> buffer) {
-  bool failed = false;
+  std::optional<std::string> failure;
   {
     std::lock_guard guard(sendLock_);
     try {
@@ -76,18 +77,20 @@ void TCPConnection::Send(std::span<const std::uint8_t> buffer) {
         }
       }
     } catch (const std::exception& e) {
-      platform::Console::Exception(e.what());
-      failed = true;
+      failure = e.what();
     }
   }
-  // Closed outside the send lock: the handler's close callbacks may send.
-  if (failed) Close();
+  // Logged and closed outside the send lock: a console listener (the log port) and the handler's close callbacks
+  // may send on this very connection.
+  if (!failure) return;
+  platform::Console::Exception(*failure);
+  Close();
 }
 
 void TCPConnection::FlushPending() {
   for (;;) {
     SocketPtr socket = Socket();
-    bool failed = false;
+    std::optional<std::string> failure;
     {
       std::lock_guard guard(sendLock_);
       try {
@@ -110,14 +113,14 @@ void TCPConnection::FlushPending() {
         flushing_ = false;
         return;
       } catch (const std::exception& e) {
-        platform::Console::Exception(e.what());
+        failure = e.what();
         pending_.clear();
         pendingWritten_ = 0;
         flushing_ = false;
-        failed = true;
       }
     }
-    if (failed) {
+    if (failure) {
+      platform::Console::Exception(*failure);
       Close();
       return;
     }
