@@ -7,8 +7,8 @@ namespace GameEngine {
 
 class Pool;
 
-// The pool contract: `free` resets an object for reuse and returns what it owns to the pools; `alloc` is the hook
-// for taking one, which the pools do not call.
+// The pool contract: `free` resets an object for reuse and returns what it owns to the pools; `alloc` marks one
+// taken for use again, which the pools leave to the taker.
 class IPoolObject {
  public:
   virtual ~IPoolObject() = default;
@@ -37,7 +37,7 @@ class AllocatedObject : public IPoolObject {
     }
   }
   virtual void setTag(std::any tag) { mTag = std::move(tag); }
-  void alloc() override {}
+  void alloc() override { mIsFree = false; }
   // Derived classes reset their fields and end with this.
   void free() override { mIsFree = true; }
 

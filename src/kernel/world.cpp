@@ -3,6 +3,8 @@
 #include "kernel/data_manager.h"
 #include "kernel/exception.h"
 #include "kernel/platform.h"
+#include "kernel/rules/condition.h"
+#include "kernel/rules/damage.h"
 #include "kernel/world/character.h"
 #include "kernel/world/item.h"
 #include "kernel/world/object_manager.h"
@@ -17,7 +19,12 @@ std::shared_ptr<T> Shared(BaseObject* object) {
 }
 }  // namespace
 
-World::World() : mObjectMgr(std::make_unique<ObjectManager>()), mNode(std::make_shared<SceneNode>()) {}
+World::World()
+    : mObjectMgr(std::make_unique<ObjectManager>()),
+      mConditionMgr(std::make_unique<ConditionManager>()),
+      mDamageMgr(std::make_unique<DamageManager>()),
+      mDamageRuleMgr(std::make_unique<DamageRuleManager>()),
+      mNode(std::make_shared<SceneNode>()) {}
 
 World::~World() = default;
 
@@ -25,6 +32,9 @@ void World::destroy() {
   mLoadFunList.clear();
   mLoadedObjects.clear();
   if (mNode) mNode->destroy();
+  if (mConditionMgr) mConditionMgr->destroy();
+  if (mDamageMgr) mDamageMgr->destroy();
+  if (mDamageRuleMgr) mDamageRuleMgr->destroy();
   if (mObjectMgr) mObjectMgr->destroy();
   AllocatedObject::destroy();
 }

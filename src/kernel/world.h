@@ -1,4 +1,5 @@
-// The world model's root: the engine root's second frame listener. It owns the object manager and the root scene
+// The world model's root: the engine root's second frame listener. It owns the object manager, the condition and
+// damage managers and the root scene
 // node, creates, finds and destroys players, NPCs, items and scene objects (from data records or by type name), and
 // runs the object manager's pass at each frame start. Main thread.
 #pragma once
@@ -17,6 +18,9 @@
 
 namespace GameEngine {
 
+class ConditionManager;
+class DamageManager;
+class DamageRuleManager;
 class Item;
 class LevelInstance;
 class Npc;
@@ -130,6 +134,10 @@ class World : public AllocatedObject, public IWorld, public IFrame {
  protected:
   Id mIdGenerator{100};
   std::unique_ptr<ObjectManager> mObjectMgr;
+  std::unique_ptr<ConditionManager> mConditionMgr;
+  std::unique_ptr<DamageManager> mDamageMgr;
+  // The damage rules' factory goes with the damage manager: both the damages and the rule texts make rules.
+  std::unique_ptr<DamageRuleManager> mDamageRuleMgr;
   std::string mSceneName;
   std::shared_ptr<LevelInstance> mLevelInstance;
   std::shared_ptr<LevelInstance> mLevelLast;

@@ -94,7 +94,15 @@ void Character::onMessage(std::int32_t id, const std::any& data) {
 }
 
 void Character::_notifyPropertyChange(std::int32_t proId, const std::any& val, Character* c) {
-  // Character triggers watch these changes; they come with the trigger kinds, which read mTriggers.
+  // A copy: a touch may change the list.
+  const std::vector<std::shared_ptr<TriggerCharacter>> triggers = mTriggers;
+  for (const std::shared_ptr<TriggerCharacter>& trigger : triggers) {
+    if (!trigger || trigger->getPropertyId() != proId) continue;
+    if (!trigger->isAllowOther() && static_cast<BaseObject*>(trigger->getObject().get()) != c) continue;
+    trigger->setCharacter(c);
+    if (trigger->getRelation() != CR_Null && trigger->getRelation() != getRelation(c)) continue;
+    trigger->touch();
+  }
 }
 
 void Character::beHit(const std::any& data, EventHit* hit) {
@@ -159,7 +167,13 @@ std::vector<std::shared_ptr<Actor>> LevelInstance::getCharacterList() const {
 }
 
 void LevelInstance::_notifyPropertyChange(PropertyBase& pro) {
-  // Level triggers watch these changes; they come with the trigger kinds, which read mTriggerList.
+  std::vector<std::shared_ptr<TriggerLevel>> watching;
+  for (const auto& [id, trigger] : mTriggerList) {
+    if (!trigger || trigger->getType() != TriggerLevelFactory::FACTORY_TYPE_NAME) continue;
+    auto level = std::dynamic_pointer_cast<TriggerLevel>(trigger);
+    if (level && level->getPropertyId() == pro.getId()) watching.push_back(std::move(level));
+  }
+  for (const std::shared_ptr<TriggerLevel>& trigger : watching) trigger->touch();
 }
 
 std::vector<std::shared_ptr<Actor>> CharacterManager::getCharacterList() const {

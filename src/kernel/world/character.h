@@ -188,7 +188,7 @@ class LevelInstance : public AllocatedObject {
   std::shared_ptr<Character> getCharacter(std::uint64_t id) const;
   std::vector<std::shared_ptr<Actor>> getCharacterList() const;
   virtual void exit(Character* c) {}
-  // A change of the level attribute: touches the level's triggers once they come with the trigger kinds.
+  // A change of the level attribute: touches the level triggers that watch that property.
   virtual void _notifyPropertyChange(PropertyBase& pro);
 
  protected:

@@ -1,0 +1,212 @@
+#include "kernel/rules/timed_event.h"
+
+#include "kernel/engine.h"
+#include "kernel/log_manager.h"
+#include "kernel/rules/damage.h"
+#include "kernel/world/character.h"
+#include "platform/core/error.h"
+
+namespace GameEngine {
+
+namespace {
+
+Timer* EngineTimer() {
+  Engine* engine = Engine::getSingletonPtr();
+  return engine ? engine->getTimer() : nullptr;
+}
+
+bool TakesHits(const BaseObject& obj) {
+  return !obj.isDestroy() && (obj.getType() == PlayerFactory::FACTORY_TYPE_NAME ||
+                              obj.getType() == NpcFactory::FACTORY_TYPE_NAME);
+}
+
+}  // namespace
+
+Event::Event(std::int32_t id, EventType type, float delayTime) : mId(id), mDelayTime(delayTime), mType(type) {}
+
+Event::~Event() = default;
+
+void Event::addStartEvent(const std::shared_ptr<Event>& child) {
+  if (!child) return;
+  child->mParent = this;
+  mStartEvents.push_back(child);
+}
+
+void Event::addEndEvent(const std::shared_ptr<Event>& child) {
+  if (!child) return;
+  child->mParent = this;
+  mEndEvents.push_back(child);
+}
+
+void Event::execute(const std::any& data) {
+  // The event may end, and leave the manager, before its own action returns.
+  const std::shared_ptr<Event> keep = weak_from_this().lock();
+  mTimerEvents.clear();
+  mData = data;
+  mIsAbort = false;
+  if (mIsInTurn) mTurnIndex = mParent ? mParent->mTurnIndex + 1 : 0;
+  _applyStart();
+  if (mOnStartFunc) mOnStartFunc(*this, mData);
+  executeImpl();
+}
+
+void Event::onEvent(float, const std::any& data, bool) {
+  const auto* child = std::any_cast<std::shared_ptr<Event>>(&data);
+  if (!child || !*child) throw platform::Error("Event::onEvent: the timer's data is not an event");
+  const std::shared_ptr<Event> started = *child;
+  started->execute(mData);
+}
+
+namespace {
+// An end child that waits on the timer after its parent has gone: it carries the parent's data itself.
+struct OrphanStart {
+  std::shared_ptr<Event> child;
+  std::any data;
+};
+
+void StartOrphan(float, const std::any& data, bool) {
+  if (const auto* start = std::any_cast<OrphanStart>(&data); start && start->child) {
+    const std::shared_ptr<Event> child = start->child;
+    child->execute(start->data);
+  }
+}
+}  // namespace
+
+void Event::launch(Event& child, bool outlivesParent) {
+  child.mTurnIndex = mTurnIndex;
+  child.setObject(mObject);
+  child.setTargets(mTargets);
+  const std::shared_ptr<Event> shared = child.shared_from_this();
+  if (child.mDelayTime == 0) {
+    onEvent(0, std::any(shared), false);
+    return;
+  }
+  Timer* timer = EngineTimer();
+  if (!timer) return;
+  if (outlivesParent) {
+    // The parent leaves the manager as soon as it has launched its end children, and its going cancels the timers
+    // it holds; an end child that waits must not depend on it.
+    timer->addTimerEvent(TEVE_ONCE, child.mDelayTime, 0, &StartOrphan, std::any(OrphanStart{shared, mData}));
+    return;
+  }
+  if (auto event = timer->addTimerEvent(TEVE_ONCE, child.mDelayTime, 0, platform::Bind(this, &Event::onEvent),
+                                        std::any(shared))) {
+    mTimerEvents.push_back(std::move(event));
+  }
+}
+
+void Event::_applyStart() {
+  startImpl();
+  // A copy: a child may change this event's lists.
+  const Children children = mStartEvents;
+  for (const std::shared_ptr<Event>& child : children) launch(*child, false);
+}
+
+void Event::_applyEnd() {
+  const std::shared_ptr<Event> keep = weak_from_this().lock();
+  endImpl();
+  const Children starts = mStartEvents;
+  for (const std::shared_ptr<Event>& child : starts) {
+    if (child->mIsEndWithParent) child->onPlayEnd();
+  }
+  EventManager* events = EventManager::getSingletonPtr();
+  const bool leaving = events && events->getEvent(mId).get() == this;
+  const Children ends = mEndEvents;
+  for (const std::shared_ptr<Event>& child : ends) {
+    if (child->mIsEndWithParent) {
+      child->onPlayEnd();
+    } else {
+      launch(*child, leaving);
+    }
+  }
+  if (EventManager* manager = EventManager::getSingletonPtr()) manager->destroyEvent(mId);
+}
+
+void Event::onPlayEnd(float, const std::any&) {
+  if (mObject && mObject->isDestroy()) {
+    mObject = nullptr;
+    return;
+  }
+  if (mOnEndFunc) mOnEndFunc(*this);
+  _applyEnd();
+}
+
+void Event::abort() {
+  mIsAbort = true;
+  if (Timer* timer = EngineTimer()) {
+    for (const std::shared_ptr<TimerEvent>& event : mTimerEvents) timer->removeTimerEvent(event);
+  }
+  const Children starts = mStartEvents;
+  for (const std::shared_ptr<Event>& child : starts) child->abort();
+  abortImpl();
+  const Children ends = mEndEvents;
+  for (const std::shared_ptr<Event>& child : ends) child->abort();
+}
+
+void Event::destroy() {
+  mTargets.clear();
+  mStartEvents.clear();
+  mEndEvents.clear();
+  if (Timer* timer = EngineTimer()) {
+    for (const std::shared_ptr<TimerEvent>& event : mTimerEvents) timer->removeTimerEvent(event);
+  }
+  mTimerEvents.clear();
+  abort();
+  AllocatedObject::destroy();
+}
+
+void EventHit::executeImpl() {
+  if (!mObject && mTargets.empty()) {
+    if (LogManager* logs = LogManager::getSingletonPtr()) {
+      logs->logMessage(LML_CRITICAL, "This Event is error.", "EventHit::executeImpl");
+    }
+    return;
+  }
+  if (mDamage) mDamage->excute();
+  if (mIsMyself) {
+    if (mObject && TakesHits(*mObject)) {
+      if (auto* character = dynamic_cast<Character*>(mObject.get())) character->beHit(mData, this);
+    }
+  } else {
+    const Targets targets = mTargets;
+    const auto hit = [this](const std::shared_ptr<Character>& target) {
+      if (target && TakesHits(*target)) target->beHit(mData, this);
+    };
+    if (mTurnIndex == -1) {
+      for (const std::shared_ptr<Character>& target : targets) hit(target);
+    } else if (mTurnIndex >= 0 && static_cast<std::size_t>(mTurnIndex) < targets.size()) {
+      hit(targets[static_cast<std::size_t>(mTurnIndex)]);
+    }
+  }
+  onPlayEnd();
+}
+
+void EventManager::registerEvent(const std::shared_ptr<Event>& event) {
+  if (!event) return;
+  if (mEvents.Contains(event->getId())) {
+    throw platform::DuplicateKey("an event of id " + std::to_string(event->getId()) + " is registered");
+  }
+  mEvents.Add(event->getId(), event);
+}
+
+std::shared_ptr<Event> EventManager::getEvent(std::int32_t id) const {
+  const std::shared_ptr<Event>* event = mEvents.Find(id);
+  return event ? *event : nullptr;
+}
+
+void EventManager::destroyEvent(std::int32_t id) {
+  std::shared_ptr<Event>* found = mEvents.Find(id);
+  if (!found) return;
+  const std::shared_ptr<Event> event = *found;
+  mEvents.Erase(id);
+  event->destroy();
+}
+
+void EventManager::destroy() {
+  auto events = std::move(mEvents);
+  mEvents.Clear();
+  for (auto& [id, event] : events) event->destroy();
+  Singleton<EventManager>::destroy();
+}
+
+}  // namespace GameEngine
