@@ -140,9 +140,13 @@ void RedPoint::createObject(Trigger* t) {
     return;
   }
   if (!manager->hasResource(record->getStyle())) {
-    // Without a template there is nothing to show; the badge waits for one like for a missing anchor.
-    GE_EXCEPT(ERR_ITEM_NOT_FOUND, "There is no red point template of style " + std::to_string(record->getStyle()) + ".",
-              "RedPoint::createObject");
+    // Without a template there is nothing to show; the badge waits for one like for a missing anchor, and says so
+    // once while it waits.
+    if (!mIsCreated) {
+      GE_EXCEPT(ERR_ITEM_NOT_FOUND,
+                "There is no red point template of style " + std::to_string(record->getStyle()) + ".",
+                "RedPoint::createObject");
+    }
     mIsCreated = true;
     return;
   }

@@ -11,15 +11,16 @@ void RulesTest::SetUp() {
   damages = DamageManager::getSingletonPtr();
   // The vocabulary is installed by the first grouped parse.
   std::vector<std::shared_ptr<ConditionInfo>> groups;
-  RuleSerializer::parsePassiveConditions(CR_Myself, "", "", groups,
-                                         [this](std::string_view name, bool isItem, DamageRuleType& type) {
-                                           return Convert(name, isItem, type);
-                                         });
+  RuleSerializer::parsePassiveConditions(CR_Myself, "", "", groups, Vocabulary());
   for (auto& group : groups) group->free();
   converted.clear();
 }
 
 void RulesTest::TearDown() { WorldTest::TearDown(); }
+
+RuleSerializer::OnConvertFun RulesTest::Vocabulary() {
+  return [this](std::string_view name, bool isItem, DamageRuleType& type) { return Convert(name, isItem, type); };
+}
 
 std::int32_t RulesTest::Convert(std::string_view name, bool isItem, DamageRuleType& type) {
   converted.emplace_back(name);

@@ -49,6 +49,8 @@ class RulesTest : public WorldTest {
   void SetHp(GameEngine::Character& c, std::uint32_t hp) { c.getAttribute()->setHP(hp); }
   std::uint32_t Hp(const GameEngine::Character& c) const { return c.getAttribute()->getHP(); }
   float Value(GameEngine::BaseObject& obj, std::int32_t id);
+  // The game's conversion callback, for grouped parses.
+  GameEngine::RuleSerializer::OnConvertFun Vocabulary();
 
   GameEngine::ConditionManager* conditions = nullptr;
   GameEngine::DamageManager* damages = nullptr;
