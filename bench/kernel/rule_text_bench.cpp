@@ -103,10 +103,20 @@ void BM_ParseRuleTexts(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseRuleTexts)->Unit(benchmark::kMillisecond);
 
-// Splits text at every separator of the list into out; views only.
+// Splits text at every separator of the list into out; views only. Only the separators' first characters are
+// looked for, as the reader does.
 void SplitInto(std::string_view text, std::initializer_list<std::string_view> seps, std::vector<std::string_view>& out) {
+  char firsts[8];
+  std::size_t firstCount = 0;
+  for (std::string_view sep : seps) {
+    if (firstCount < sizeof firsts && std::string_view(firsts, firstCount).find(sep.front()) == std::string_view::npos) {
+      firsts[firstCount++] = sep.front();
+    }
+  }
+  const std::string_view starts(firsts, firstCount);
   std::size_t start = 0;
-  for (std::size_t i = 0; i < text.size();) {
+  std::size_t i = text.find_first_of(starts);
+  while (i != std::string_view::npos) {
     std::size_t matched = 0;
     for (std::string_view sep : seps) {
       if (text.compare(i, sep.size(), sep) == 0) {
@@ -115,12 +125,12 @@ void SplitInto(std::string_view text, std::initializer_list<std::string_view> se
       }
     }
     if (matched == 0) {
-      ++i;
+      i = text.find_first_of(starts, i + 1);
       continue;
     }
     out.push_back(text.substr(start, i - start));
-    i += matched;
-    start = i;
+    start = i + matched;
+    i = text.find_first_of(starts, start);
   }
   out.push_back(text.substr(start));
 }

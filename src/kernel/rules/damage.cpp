@@ -385,6 +385,12 @@ void DamageRuleCharacter::stop() {
   }
 }
 
+void DamageRuleCharacter::free() {
+  DamageRule::free();
+  mCharacter.reset();
+  mFromKind = 0;
+}
+
 void DamageRuleCharacter::destroy() {
   mCharacter.reset();
   mFromKind = 0;

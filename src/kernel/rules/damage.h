@@ -139,6 +139,7 @@ class DamageRuleCharacter : public DamageRule {
   void calcImpl(Actor* c) override;
   // Stops, then gives the last character its recoverable changes back.
   void stop() override;
+  void free() override;
   void destroy() override;
 
   void setFromParent(bool val) { mIsFromParent = val; }

@@ -30,9 +30,18 @@ constexpr Separators kOperators = {"==", "!=", ">=", "<=", ">", "<"};
 // matches is taken.
 template <typename Fn>
 void ForEachPart(std::string_view text, Separators seps, bool keepEmpty, Fn&& fn) {
+  // Only the first characters of the separators can start one.
+  char firsts[8];
+  std::size_t firstCount = 0;
+  for (std::string_view sep : seps) {
+    if (firstCount < sizeof firsts && std::string_view(firsts, firstCount).find(sep.front()) == std::string_view::npos) {
+      firsts[firstCount++] = sep.front();
+    }
+  }
+  const std::string_view starts(firsts, firstCount);
   std::size_t start = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
+  std::size_t i = text.find_first_of(starts);
+  while (i != std::string_view::npos) {
     std::size_t matched = 0;
     for (std::string_view sep : seps) {
       if (text.compare(i, sep.size(), sep) == 0) {
@@ -41,12 +50,12 @@ void ForEachPart(std::string_view text, Separators seps, bool keepEmpty, Fn&& fn
       }
     }
     if (matched == 0) {
-      ++i;
+      i = text.find_first_of(starts, i + 1);
       continue;
     }
     if (keepEmpty || i > start) fn(text.substr(start, i - start));
-    i += matched;
-    start = i;
+    start = i + matched;
+    i = text.find_first_of(starts, start);
   }
   if (keepEmpty || text.size() > start) fn(text.substr(start));
 }
