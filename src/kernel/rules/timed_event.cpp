@@ -4,6 +4,7 @@
 #include "kernel/log_manager.h"
 #include "kernel/rules/damage.h"
 #include "kernel/world/character.h"
+#include "kernel/exception.h"
 #include "platform/core/error.h"
 
 namespace GameEngine {
@@ -52,7 +53,10 @@ void Event::execute(const std::any& data) {
 
 void Event::onEvent(float, const std::any& data, bool) {
   const auto* child = std::any_cast<std::shared_ptr<Event>>(&data);
-  if (!child || !*child) throw platform::Error("Event::onEvent: the timer's data is not an event");
+  if (!child || !*child) {
+    GE_EXCEPT(ERR_INVALIDPARAMS, "The data of an event's timer is not an event.", "Event::onEvent");
+    return;
+  }
   const std::shared_ptr<Event> started = *child;
   started->execute(mData);
 }
