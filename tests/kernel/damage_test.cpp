@@ -282,6 +282,24 @@ TEST_F(DamageTest, StoppingGivesRecoverableChangesBackOnce) {
   EXPECT_EQ(Value(*foe, hrx::test::kAttack), 20);
 }
 
+TEST_F(DamageTest, AChangeWhoseCallbackStopsTheRuleGivesItBackOnce) {
+  auto hero = MakeFighter();
+  auto foe = MakeFighter();
+  foe->getAttribute()->setProperty<float>(hrx::test::kAttack, 20);
+  Damage& d = NewDamage(*hero);
+  DamageRule& rule = NewRule(d);
+  Add(rule, hrx::test::kAttack, {5});
+  int stops = 0;
+  foe->addMessageFunc([&rule, &stops](Character&, std::int32_t, const std::any&) {
+    ++stops;
+    rule.stop();
+  });
+  rule.calcImpl(foe.get());
+  EXPECT_EQ(stops, 2);  // the change, then its giving back
+  EXPECT_EQ(Value(*foe, hrx::test::kAttack), 20);
+  EXPECT_TRUE(rule.getProperty(hrx::test::kAttack)->total.empty());
+}
+
 TEST_F(DamageTest, RulesActOnTheirTimerUntilStopped) {
   auto hero = MakeFighter();
   auto foe = MakeFighter(100);

@@ -306,7 +306,7 @@ void DamageRuleCharacter::calcImpl(Actor* c) {
         const float h = record.val.front();
         attr->setHPHurt(h < 0 ? -h : 0, hitter, false, self);
         if (isFree() || isDestroy()) return;
-        if (record.info->total.front() < 0) _calcLink(*character, record);
+        if (!info.total.empty() && info.total.front() < 0) _calcLink(*character, record);
         if (isFree() || isDestroy()) return;
         _calcHP(*character, record);
       }
@@ -314,10 +314,12 @@ void DamageRuleCharacter::calcImpl(Actor* c) {
       c->setProperty(id, record.val, this, str, extend);
       const bool speed = id == CharacterAttribute::ID_FlySpeed || id == CharacterAttribute::ID_JumpSpeed ||
                          id == CharacterAttribute::ID_SkywalkSpeed;
-      if (!isFree() && !isDestroy() && (!speed || info.total.front() < 0)) {
+      // A change callback may have stopped the rule, which empties the totals.
+      if (!isFree() && !isDestroy() && !info.total.empty() && (!speed || info.total.front() < 0)) {
         const PropertyType* t = nullptr;
         bool hasVal = false;
         if (c->getProperty(id, mPropertyValues, t, hasVal, false, std::any{}) && !mPropertyValues.empty() &&
+            !info.total.empty() && !record.last.empty() &&
             (speed || !(t && t->code == OT_Bool))) {
           info.total.front() = mPropertyValues.front() - record.last.front();
         }
@@ -331,6 +333,7 @@ void DamageRuleCharacter::_calcHP(Character& character, PropertyCalcData& record
   CharacterAttribute* attr = character.getAttribute();
   if (!attr) return;
   const std::shared_ptr<Actor> owner = creator();
+  if (record.info->total.empty()) return;
   const float total = record.info->total.front();
   const float sum = total + static_cast<float>(attr->getHP(false));
   attr->setHP(sum > 0 ? platform::SaturatingCast<std::uint32_t>(sum) : 0u, false,
@@ -348,6 +351,7 @@ void DamageRuleCharacter::_calcLink(Character& character, PropertyCalcData& reco
     if (std::shared_ptr<Character> member = level->getCharacter(id)) members.push_back(std::move(member));
   }
   if (members.empty()) return;
+  if (record.info->total.empty() || record.val.empty()) return;
   float& total = record.info->total.front();
   total = total / static_cast<float>(members.size());
   const CharacterAttribute* attr = character.getAttribute();
@@ -363,8 +367,14 @@ void DamageRuleCharacter::stop() {
   const std::shared_ptr<Character> character = mCharacter.lock();
   if (!character) return;
   Attribute* attr = character->getAttributeBase();
-  for (const auto& [id, info] : mPropertyList) {
+  // The entries as they are now: giving a change back calls the property's callbacks, which may stop or free this
+  // rule again.
+  std::vector<PropertyInfo*> entries;
+  for (const auto& [id, info] : mPropertyList) entries.push_back(info);
+  for (PropertyInfo* info : entries) {
+    if (isFree() || isDestroy()) return;
     if (info->total.empty()) continue;
+    const std::int32_t id = info->id;
     const PropertyValue* v = info->valList.empty() ? nullptr : info->valList.front();
     PropertyBase* p = attr ? attr->getProperty(id) : nullptr;
     const bool nothing = info->total.size() == 1 && info->total.front() == 0;
@@ -373,15 +383,18 @@ void DamageRuleCharacter::stop() {
       if (!v || v->str.empty()) continue;
       if (!p) continue;
     }
+    // Given back once, before the callbacks run: a stop from inside them, or a free after this stop, must not undo
+    // the change again.
+    const Floats total = std::move(info->total);
+    info->total.clear();
     if (p->holds<std::string>()) {
       static_cast<Property<std::string>*>(p)->recover();
     } else {
-      attr->getPropertyValue(mPropertyValues, p, false);
-      for (std::size_t i = 0; i < mPropertyValues.size(); ++i) mPropertyValues[i] -= At(info->total, i);
-      character->setProperty(id, mPropertyValues, nullptr, std::string(), std::string());
+      Floats values;
+      attr->getPropertyValue(values, p, false);
+      for (std::size_t i = 0; i < values.size(); ++i) values[i] -= At(total, i);
+      character->setProperty(id, values, nullptr, std::string(), std::string());
     }
-    // Given back once: a second stop (free after stop) must not undo the change again.
-    info->total.clear();
   }
 }
 
