@@ -1,0 +1,253 @@
+#include "map/core/nav/path_search.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace HRX::Map {
+
+namespace {
+
+std::uint32_t ToWeight(double distance) {
+  if (!(distance >= 0)) return 0;
+  if (distance >= static_cast<double>(std::numeric_limits<std::uint32_t>::max())) {
+    return std::numeric_limits<std::uint32_t>::max();
+  }
+  return static_cast<std::uint32_t>(distance);
+}
+
+std::uint32_t SaturatingAdd(std::uint32_t a, std::uint32_t b) {
+  const std::uint64_t sum = static_cast<std::uint64_t>(a) + b;
+  return sum > std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
+                                                          : static_cast<std::uint32_t>(sum);
+}
+
+std::uint32_t MidDistance(const Edge& a, const Edge& b) {
+  return ToWeight(GeoUtils::CalDstCoordToCoord(a.CalMidCoord(), b.CalMidCoord()));
+}
+
+void RemoveIds(std::vector<EdgeGraph::Node>& list, std::int32_t a, std::int32_t b) {
+  std::erase_if(list, [a, b](const EdgeGraph::Node& n) { return n.id == a || n.id == b; });
+}
+
+}  // namespace
+
+// ---- EdgeGraph ----
+
+EdgeGraph EdgeGraph::CreateEdgeGraph(const Mesh& mesh) {
+  EdgeGraph graph;
+  const auto& edges = mesh.edges();
+  graph.mNodes.resize(edges.size());
+  for (const Triangle& t : mesh.triangles()) {
+    for (std::int32_t j = 0; j < 3; ++j) {
+      const std::int32_t idJ = t.GetEdgeID(j);
+      if (!mesh.IsAdjacencyEdge(idJ)) continue;
+      for (const std::int32_t k : {(j + 1) % 3, (j + 2) % 3}) {
+        const std::int32_t idK = t.GetEdgeID(k);
+        if (!mesh.IsAdjacencyEdge(idK)) continue;
+        graph.mNodes[static_cast<std::size_t>(idJ)].push_back(
+            {idK, MidDistance(edges[static_cast<std::size_t>(idJ)], edges[static_cast<std::size_t>(idK)])});
+      }
+    }
+  }
+  return graph;
+}
+
+void EdgeGraph::AdjustEdgeGraph(const Mesh& mesh, std::int32_t polygonID, std::int32_t newEdgeID,
+                                const Coord& newEdgeWtCoord) {
+  const Triangle& t = mesh.triangles()[static_cast<std::size_t>(polygonID)];
+  const auto& edges = mesh.edges();
+  auto& own = mNodes[static_cast<std::size_t>(newEdgeID)];
+  for (std::int32_t i = 0; i < 3; ++i) {
+    const std::int32_t id = t.GetEdgeID(i);
+    if (!mesh.IsAdjacencyEdge(id)) continue;
+    own.push_back({id, ToWeight(GeoUtils::CalDstCoordToCoord(newEdgeWtCoord,
+                                                             edges[static_cast<std::size_t>(id)].CalMidCoord()))});
+  }
+  for (std::int32_t i = 0; i < 3; ++i) {
+    const std::int32_t id = t.GetEdgeID(i);
+    if (!mesh.IsAdjacencyEdge(id)) continue;
+    auto& list = mNodes[static_cast<std::size_t>(id)];
+    RemoveIds(list, t.GetEdgeID((i + 1) % 3), t.GetEdgeID((i + 2) % 3));
+    list.push_back({newEdgeID, ToWeight(GeoUtils::CalDstCoordToCoord(edges[static_cast<std::size_t>(id)].CalMidCoord(),
+                                                                     newEdgeWtCoord))});
+  }
+}
+
+void EdgeGraph::RevertEdgeGraph(const Mesh& mesh, std::int32_t polygonID) {
+  const Triangle& t = mesh.triangles()[static_cast<std::size_t>(polygonID)];
+  const auto& edges = mesh.edges();
+  for (std::int32_t i = 0; i < 3; ++i) {
+    const std::int32_t id = t.GetEdgeID(i);
+    if (!mesh.IsAdjacencyEdge(id)) continue;
+    auto& list = mNodes[static_cast<std::size_t>(id)];
+    RemoveIds(list, Const::StartEdgeID, Const::EndEdgeID);
+    // Adjusting removed the links to the triangle's other edges; put back those that are gone.
+    for (const std::int32_t k : {(i + 1) % 3, (i + 2) % 3}) {
+      const std::int32_t idK = t.GetEdgeID(k);
+      if (!mesh.IsAdjacencyEdge(idK)) continue;
+      list.push_back(
+          {idK, MidDistance(edges[static_cast<std::size_t>(id)], edges[static_cast<std::size_t>(idK)])});
+    }
+  }
+  mNodes[Const::StartEdgeID].clear();
+  mNodes[Const::EndEdgeID].clear();
+}
+
+// ---- NodeHeap ----
+
+void NodeHeap::Swap(std::int32_t i, std::int32_t j) {
+  auto& a = nodes[static_cast<std::size_t>(i)];
+  auto& b = nodes[static_cast<std::size_t>(j)];
+  std::swap(a, b);
+  a.idx = i;
+  b.idx = j;
+  positions[static_cast<std::size_t>(a.ID)] = i;
+  positions[static_cast<std::size_t>(b.ID)] = j;
+}
+
+void NodeHeap::Push(const WeightedNode& node) {
+  WeightedNode n = node;
+  n.idx = Len();
+  positions[static_cast<std::size_t>(n.ID)] = n.idx;
+  nodes.push_back(n);
+}
+
+WeightedNode NodeHeap::Pop() {
+  const WeightedNode n = nodes.back();
+  nodes.pop_back();
+  positions[static_cast<std::size_t>(n.ID)] = -1;
+  return n;
+}
+
+void NodeHeap::Reset() {
+  for (const auto& n : nodes) positions[static_cast<std::size_t>(n.ID)] = -1;
+  nodes.clear();
+}
+
+void NodeHeap::DecreaseKey(std::int32_t id, std::uint32_t weight, std::int32_t) {
+  const std::int32_t at = positions[static_cast<std::size_t>(id)];
+  if (at >= 0) {
+    nodes[static_cast<std::size_t>(at)].weight = weight;
+    HeapUtils::Fix(*this, at);
+    return;
+  }
+  HeapUtils::Push(*this, WeightedNode{0, id, weight});
+}
+
+// ---- Searches ----
+
+std::uint32_t PathFunc::EdgeHeuristicFunc(const Mesh& mesh, const EdgeGraph&, std::int32_t curID,
+                                          std::int32_t dstID) {
+  const auto& edges = mesh.edges();
+  return ToWeight(GeoUtils::CalDstCoordToCoord(edges[static_cast<std::size_t>(curID)].WtCoord,
+                                               edges[static_cast<std::size_t>(dstID)].WtCoord));
+}
+
+AStar::AStar(std::size_t placeCount)
+    : dist(placeCount, kUntouched),
+      prev(placeCount, -1),
+      visited(placeCount, false),
+      touched(placeCount, false),
+      nodeheap(placeCount) {
+  cleanIndexs.reserve(placeCount);
+}
+
+void AStar::Touch(std::int32_t id) {
+  const auto i = static_cast<std::size_t>(id);
+  if (touched[i]) return;
+  touched[i] = true;
+  cleanIndexs.push_back(id);
+}
+
+void AStar::Clean() {
+  for (const std::int32_t id : cleanIndexs) {
+    const auto i = static_cast<std::size_t>(id);
+    dist[i] = kUntouched;
+    prev[i] = -1;
+    visited[i] = false;
+    touched[i] = false;
+  }
+  cleanIndexs.clear();
+  nodeheap.Reset();
+}
+
+const std::vector<std::int32_t>* AStar::FindPath(Mesh& mesh, const EdgeGraph& mat, std::int32_t srcID,
+                                                 std::int32_t dstID, const TriangleTypeSettings*) {
+  Clean();
+  const auto& lists = mat.nodes();
+  Touch(srcID);
+  dist[static_cast<std::size_t>(srcID)] = 0;
+  HeapUtils::Push(nodeheap, WeightedNode{0, srcID, 0});
+  bool reached = false;
+  while (nodeheap.Len() > 0) {
+    const WeightedNode e = HeapUtils::Pop(nodeheap);
+    if (e.ID == dstID) {
+      reached = true;
+      break;
+    }
+    const auto ei = static_cast<std::size_t>(e.ID);
+    if (visited[ei]) continue;
+    visited[ei] = true;
+    for (const EdgeGraph::Node& node : lists[ei]) {
+      const auto ni = static_cast<std::size_t>(node.id);
+      if (ni >= placeCount() || visited[ni]) continue;
+      const std::uint32_t d = SaturatingAdd(dist[ei], node.weight);
+      if (d >= dist[ni]) continue;
+      Touch(node.id);
+      dist[ni] = d;
+      prev[ni] = e.ID;
+      nodeheap.DecreaseKey(node.id, SaturatingAdd(d, hFunc(mesh, mat, node.id, dstID)));
+    }
+  }
+  nodeheap.Reset();
+  return reached ? &prev : nullptr;
+}
+
+const std::vector<std::int32_t>* VisibleAStar::FindPath(Mesh& mesh, const EdgeGraph& mat, std::int32_t srcID,
+                                                        std::int32_t dstID, const TriangleTypeSettings* typeSetting) {
+  Clean();
+  auto& edges = mesh.edges();
+  const auto& lists = mat.nodes();
+  const auto& triangles = mesh.triangles();
+  const Coord target = edges[static_cast<std::size_t>(dstID)].WtCoord;
+  Touch(srcID);
+  dist[static_cast<std::size_t>(srcID)] = 0;
+  HeapUtils::Push(nodeheap, WeightedNode{0, srcID, 0});
+  while (nodeheap.Len() > 0) {
+    const WeightedNode e = HeapUtils::Pop(nodeheap);
+    const auto ei = static_cast<std::size_t>(e.ID);
+    if (typeSetting && !edges[ei].IsWalkable(*typeSetting, triangles)) continue;
+    if (e.ID == dstID) {
+      nodeheap.Reset();
+      return &prev;
+    }
+    if (visited[ei]) continue;
+    visited[ei] = true;
+    const Coord p = edges[ei].WtCoord;
+    for (const EdgeGraph::Node& node : lists[ei]) {
+      const auto ni = static_cast<std::size_t>(node.id);
+      if (ni >= placeCount() || visited[ni]) continue;
+      Edge& n = edges[ni];
+      bool crosses = false;
+      const Coord crossing = GeoUtils::GetCrossCoord(p, target, n.Vertice0.coord, n.Vertice1.coord, crosses);
+      if (crosses) {
+        n.WtCoord = crossing;
+      } else {
+        const double d0 = GeoUtils::CalDstCoordToCoord(n.Vertice0.coord, target);
+        const double d1 = GeoUtils::CalDstCoordToCoord(n.Vertice1.coord, target);
+        n.WtCoord = GeoUtils::Smaller(d0, d1) ? n.Vertice0.coord : n.Vertice1.coord;
+      }
+      const std::uint32_t d = SaturatingAdd(dist[ei], ToWeight(GeoUtils::CalDstCoordToCoord(p, n.WtCoord)));
+      if (d >= dist[ni]) continue;
+      Touch(node.id);
+      dist[ni] = d;
+      prev[ni] = e.ID;
+      nodeheap.DecreaseKey(node.id, SaturatingAdd(d, hFunc(mesh, mat, node.id, dstID)));
+    }
+  }
+  nodeheap.Reset();
+  return nullptr;
+}
+
+}  // namespace HRX::Map
