@@ -33,6 +33,9 @@ class Transform;
 
 namespace HRX::Map {
 
+class IObstacle;
+enum class PrefabOutlineType : std::int32_t;
+
 using platform::BinaryReader;
 using platform::BinaryWriter;
 using platform::Bounds;
@@ -350,6 +353,13 @@ class Utils {
   static std::string ConvertToEngineAssetsPath(std::string_view path);
   static std::string TryToGetValidConfigFilePath() { return {}; }
   static std::string ConvertToServerTypeName(PropertyType propType);
+
+  // ---- Obstacles (map/core/obstacles/obstacle.h) ----
+  class ObstacleProxy;
+  // One list of outline points per obstacle, in order; the shrink radius takes no part.
+  static std::vector<std::vector<Vector3>> CreatePolygonsFromObstacles(std::span<IObstacle* const> obstacles,
+                                                                       PrefabOutlineType type,
+                                                                       float borderLineShrinkRadius);
 };
 
 }  // namespace HRX::Map

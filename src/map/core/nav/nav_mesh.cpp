@@ -137,6 +137,14 @@ MeshCfg MeshCfg::ParseBinary(std::span<const std::uint8_t> bytes, const Vector2&
 }
 
 MeshCfg MeshCfg::ParseJson(std::string_view text) {
+  try {
+    return ParseJsonDocument(text);
+  } catch (const nlohmann::json::exception& e) {
+    throw FormatError(e.what());
+  }
+}
+
+MeshCfg MeshCfg::ParseJsonDocument(std::string_view text) {
   nlohmann::json doc = nlohmann::json::parse(text, nullptr, false);
   if (doc.is_discarded()) throw FormatError("the document is not JSON");
   if (!doc.is_array() || doc.empty()) throw FormatError("the document is not a non-empty list");

@@ -85,6 +85,7 @@ class MeshCfg {
   void Validate() const;
 
  private:
+  static MeshCfg ParseJsonDocument(std::string_view text);
   static std::vector<std::optional<NavMeshRegion>> MakeRegionList() {
     std::vector<std::optional<NavMeshRegion>> list;
     list.emplace_back();

@@ -147,8 +147,8 @@ std::uint32_t PathFunc::EdgeHeuristicFunc(const Mesh& mesh, const EdgeGraph&, st
 AStar::AStar(std::size_t placeCount)
     : dist(placeCount, kUntouched),
       prev(placeCount, -1),
-      visited(placeCount, false),
-      touched(placeCount, false),
+      visited(placeCount, 0),
+      touched(placeCount, 0),
       nodeheap(placeCount) {
   cleanIndexs.reserve(placeCount);
 }
@@ -156,7 +156,7 @@ AStar::AStar(std::size_t placeCount)
 void AStar::Touch(std::int32_t id) {
   const auto i = static_cast<std::size_t>(id);
   if (touched[i]) return;
-  touched[i] = true;
+  touched[i] = 1;
   cleanIndexs.push_back(id);
 }
 
@@ -165,8 +165,8 @@ void AStar::Clean() {
     const auto i = static_cast<std::size_t>(id);
     dist[i] = kUntouched;
     prev[i] = -1;
-    visited[i] = false;
-    touched[i] = false;
+    visited[i] = 0;
+    touched[i] = 0;
   }
   cleanIndexs.clear();
   nodeheap.Reset();
@@ -188,7 +188,7 @@ const std::vector<std::int32_t>* AStar::FindPath(Mesh& mesh, const EdgeGraph& ma
     }
     const auto ei = static_cast<std::size_t>(e.ID);
     if (visited[ei]) continue;
-    visited[ei] = true;
+    visited[ei] = 1;
     for (const EdgeGraph::Node& node : lists[ei]) {
       const auto ni = static_cast<std::size_t>(node.id);
       if (ni >= placeCount() || visited[ni]) continue;
@@ -223,7 +223,7 @@ const std::vector<std::int32_t>* VisibleAStar::FindPath(Mesh& mesh, const EdgeGr
       return &prev;
     }
     if (visited[ei]) continue;
-    visited[ei] = true;
+    visited[ei] = 1;
     const Coord p = edges[ei].WtCoord;
     for (const EdgeGraph::Node& node : lists[ei]) {
       const auto ni = static_cast<std::size_t>(node.id);

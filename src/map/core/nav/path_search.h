@@ -162,9 +162,9 @@ class AStar : public PathAlgorithm {
   Heuristic hFunc = &PathFunc::EdgeHeuristicFunc;
   std::vector<std::uint32_t> dist;
   std::vector<std::int32_t> prev;
-  std::vector<bool> visited;
+  std::vector<std::uint8_t> visited;
   std::vector<std::int32_t> cleanIndexs;
-  std::vector<bool> touched;
+  std::vector<std::uint8_t> touched;
   NodeHeap nodeheap;
 };
 

@@ -1,0 +1,45 @@
+// Blocked ground as the map's placement test sees it: the obstacle interface of outline polygons and its proxy.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "map/core/utils.h"
+
+namespace HRX::Map {
+
+// The kind of outline polygon an obstacle offers.
+enum class PrefabOutlineType : std::int32_t {
+  NavMeshObstacle = 0,
+  ObjectPlacementObstacle = 1,
+};
+
+class IObstacle {
+ public:
+  virtual ~IObstacle() = default;
+  // The outline polygon of that kind in world space.
+  virtual std::vector<Vector3> GetWorldSpaceOutlineVertices(PrefabOutlineType type) = 0;
+  virtual platform::SceneObject* gameObject() = 0;
+};
+
+// Wraps an obstacle with an offset for its user; the outline is the wrapped one, unchanged.
+class Utils::ObstacleProxy : public IObstacle {
+ public:
+  ObstacleProxy(IObstacle* obstacle, const Vector3& offset) : mObstacle(obstacle), mOffset(offset) {}
+
+  std::vector<Vector3> GetWorldSpaceOutlineVertices(PrefabOutlineType type) override {
+    return mObstacle ? mObstacle->GetWorldSpaceOutlineVertices(type) : std::vector<Vector3>{};
+  }
+  platform::SceneObject* gameObject() override { return mObstacle ? mObstacle->gameObject() : nullptr; }
+  virtual void SetOffset(const Vector3& offset) { mOffset = offset; }
+
+  IObstacle* obstacle() const { return mObstacle; }
+  void SetObstacle(IObstacle* obstacle) { mObstacle = obstacle; }
+  const Vector3& offset() const { return mOffset; }
+
+ private:
+  IObstacle* mObstacle = nullptr;  // not owned
+  Vector3 mOffset{0, 0, 0};
+};
+
+}  // namespace HRX::Map
