@@ -351,6 +351,9 @@ TEST(NavRoute, EndsOutsideTheMeshGiveNoRoute) {
   EXPECT_TRUE(navi->Route(W(-1, 5), W(15, 5)).empty());
   EXPECT_TRUE(navi->Route(W(5, 5), W(15, 11)).empty());
   EXPECT_TRUE(navi->Route(W(5, 5), W(2000, 5)).empty());  // beyond the search grid
+  // A point as far out as a coordinate goes, on a map whose grid reaches that far.
+  const auto wide = NaviMgr::Create(2147483647, 2147483647, MakeCellMesh({{0, 0}}));
+  EXPECT_TRUE(wide->Route(W(5, 5), {2147483647, 2147483647}).empty());
 }
 
 TEST(NavRoute, SearchLeavesTheGraphAsBuilt) {

@@ -157,7 +157,9 @@ TEST(GridRegions, LookUpByPositionAndCircle) {
 
 // ---- Obstacles ----
 
-TEST(GlobalObstacles, BoundsTrianglesAndGrid) {
+class GlobalObstacles : public hrx::test::ClientTest {};
+
+TEST_F(GlobalObstacles, BoundsTrianglesAndGrid) {
   // One obstacle triangle (10, 10), (10, 20), (20, 10), clockwise from above, on a 100 by 50 map.
   std::vector<std::uint8_t> grid(4, 0);
   grid[0] = 0b1000'0001;  // cells 0 and 7
@@ -177,7 +179,20 @@ TEST(GlobalObstacles, BoundsTrianglesAndGrid) {
   EXPECT_FALSE(manager.IsCollidedWithObstacle(8, 3));   // past the grid's bytes
   EXPECT_FALSE(manager.IsCollidedWithObstacle(10, 0));  // past the columns
 
+  // The debug view: built hidden, shown and hidden on request, gone with the manager.
+  platform::SceneObject* view = manager.obstacleView();
+  ASSERT_TRUE(view);
+  EXPECT_FALSE(view->ActiveInHierarchy());
+  EXPECT_EQ(view->GetComponent<platform::MeshRenderer>()->mesh->Uvs(),
+            (std::vector<platform::Vector2>{{0, 0}, {0, 10}, {10, 0}}));
+  manager.SetIsGlobalObstaclesVisible(true);
+  EXPECT_TRUE(view->ActiveInHierarchy());
+  manager.OnDestroy();
+  EXPECT_FALSE(platform::Handle<platform::SceneObject>(view));
+  EXPECT_FALSE(manager.IsIntersectedWithObstacles(12, 12, 0.5f));
+
   MapGlobalObstacleManager circle(100, 100, true, "", {}, {}, std::nullopt, 10);
+  EXPECT_EQ(circle.obstacleView(), nullptr);
   EXPECT_FALSE(circle.IsIntersectedWithObstacles(95, 50, 5));  // touching the rim from inside
   EXPECT_TRUE(circle.IsIntersectedWithObstacles(95.01f, 50, 5));
   EXPECT_FALSE(circle.HasGrid());

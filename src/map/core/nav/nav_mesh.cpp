@@ -325,7 +325,7 @@ std::vector<std::int32_t> SearchGrid::RetrieveByCoord(const Coord& coord, std::s
 
 // ---- Mesh ----
 
-Mesh::Mesh(std::int32_t width, std::int32_t height) : mPolygonGrid(width, height) {}
+Mesh::Mesh(std::int32_t width, std::int32_t height) : mWidth(width), mHeight(height) {}
 
 std::array<IDBuilder::Key, 3> Mesh::GenEdgeKeys(const Triangle& t) const {
   return {IDBuilder::GenEdgeKey(t.v0(), t.v1()), IDBuilder::GenEdgeKey(t.v1(), t.v2()),
@@ -334,6 +334,14 @@ std::array<IDBuilder::Key, 3> Mesh::GenEdgeKeys(const Triangle& t) const {
 
 void Mesh::Init(MeshCfg conf) {
   conf.GenTriangles(mTriangles, mAllVertices);
+  // Cells past the last vertex stay empty: a map size from a damaged file must not size the grid.
+  std::int32_t maxX = 0;
+  std::int32_t maxZ = 0;
+  for (const Vertice& v : mAllVertices) {
+    maxX = std::max(maxX, v.coord.X);
+    maxZ = std::max(maxZ, v.coord.Z);
+  }
+  mPolygonGrid = SearchGrid(std::min(mWidth, maxX + 1), std::min(mHeight, maxZ + 1));
   if (conf.DefaultTypeSettings && !conf.DefaultTypeSettings->empty()) {
     triangleSettings = std::move(conf.DefaultTypeSettings);
   } else {
@@ -398,6 +406,11 @@ void Mesh::OnDestroy() {
 
 std::int32_t Mesh::GetPolygonIndexByCoord(const Coord& p, const SearchGrid& sg,
                                           const TriangleTypeSettings* typeSetting) const {
+  // No vertex lies beyond the limit, and within it every difference of coordinates fits 32 bits.
+  if (std::abs(static_cast<std::int64_t>(p.X)) > MeshCfg::kMaxCoordinate ||
+      std::abs(static_cast<std::int64_t>(p.Z)) > MeshCfg::kMaxCoordinate) {
+    return Const::StubIndex;
+  }
   const auto* cell = sg.CellAt(p);
   if (!cell) return Const::StubIndex;
   for (const std::int32_t index : *cell) {

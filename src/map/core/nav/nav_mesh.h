@@ -46,8 +46,9 @@ struct NavMeshRegion {
 
 class MeshCfg {
  public:
-  // Coordinates beyond this (a million world units) are refused, which keeps every difference within 32 bits.
-  static constexpr std::int32_t kMaxCoordinate = 1'000'000'000;
+  // Coordinates beyond this (100,000 world units) are refused: every difference of coordinates fits 32 bits and the
+  // search grid stays within a few million cells.
+  static constexpr std::int32_t kMaxCoordinate = 100'000'000;
 
   std::int32_t ID = 0;
   std::vector<Coord> Vertices;
@@ -142,7 +143,7 @@ class SearchGrid {
 
 class Mesh {
  public:
-  // Width and height of the map in coordinate units.
+  // Width and height of the map in coordinate units. The search grid reaches no further than the mesh's vertices.
   Mesh(std::int32_t width, std::int32_t height);
   Mesh(const Mesh&) = delete;
   Mesh& operator=(const Mesh&) = delete;
@@ -174,6 +175,8 @@ class Mesh {
   std::vector<std::optional<NavMeshRegion>> navMeshRegions;
 
  private:
+  std::int32_t mWidth = 0;
+  std::int32_t mHeight = 0;
   SearchGrid mPolygonGrid;
   IDBuilder mIDBuilder;
   std::vector<Edge> mAdjacentEdges;

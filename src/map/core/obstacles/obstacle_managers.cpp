@@ -9,6 +9,7 @@
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/renderers.h"
+#include "platform/render/shader.h"
 
 namespace HRX::Map {
 
@@ -57,7 +58,7 @@ MapGlobalObstacleManager::MapGlobalObstacleManager(float mapWidth, float mapHeig
                                                    std::vector<Vector3> obstacleVertices,
                                                    std::vector<std::int32_t> obstacleIndices,
                                                    std::optional<std::vector<std::uint8_t>> gridObstacles,
-                                                   float gridSize)
+                                                   float gridSize, platform::Transform* viewParent)
     : mMapWidth(mapWidth),
       mMapHeight(mapHeight),
       mIsCircleMap(isCircleMap),
@@ -65,11 +66,52 @@ MapGlobalObstacleManager::MapGlobalObstacleManager(float mapWidth, float mapHeig
   InitGridObstacles(std::move(gridObstacles), gridSize);
   if (obstacleVertices.empty()) return;
   const auto indexCount = static_cast<std::int32_t>(obstacleIndices.size());
+  auto vertices = std::make_shared<const std::vector<Vector3>>(std::move(obstacleVertices));
+  auto indices = std::make_shared<const std::vector<std::int32_t>>(std::move(obstacleIndices));
   mQuadTree = std::make_unique<TriangleQuadTree>();
-  mQuadTree->Create({0, 0}, {mapWidth, mapHeight},
-                    std::make_shared<const std::vector<Vector3>>(std::move(obstacleVertices)),
-                    std::make_shared<const std::vector<std::int32_t>>(std::move(obstacleIndices)), 0, indexCount - 1,
-                    kObstacleTreeDepth, false);
+  mQuadTree->Create({0, 0}, {mapWidth, mapHeight}, vertices, indices, 0, indexCount - 1, kObstacleTreeDepth, false);
+  CreateObstacleView(*vertices, *indices, viewParent);
+}
+
+void MapGlobalObstacleManager::CreateObstacleView(const std::vector<Vector3>& vertices,
+                                                  const std::vector<std::int32_t>& indices,
+                                                  platform::Transform* parent) {
+  platform::SceneObject* obj = mObstacleObject.Get();
+  if (!obj) {
+    obj = &platform::SceneObject::Create("Global Obstacle View", parent);
+    obj->SetActive(false);
+    obj->AddComponent<platform::MeshRenderer>();
+    mObstacleObject = obj;
+  }
+  auto* renderer = obj->GetComponent<platform::MeshRenderer>();
+  if (renderer->mesh) platform::SceneObject::Destroy(renderer->mesh.Get());
+  // The platform's meshes take 32-bit indices in one list, so the whole mesh is one draw.
+  platform::Mesh& mesh = platform::Mesh::Create("Global Obstacle View");
+  mesh.SetVertices(vertices);
+  std::vector<std::uint32_t> triangles;
+  triangles.reserve(indices.size());
+  for (const std::int32_t i : indices) triangles.push_back(static_cast<std::uint32_t>(i));
+  mesh.SetTriangles(std::move(triangles));
+  mesh.SetUvs(GroundUVs(vertices));
+  renderer->mesh = &mesh;
+
+  const std::string path =
+      mObstacleViewMaterialPath.empty() ? MapModule::defaultObstacleMaterial().value_or("") : mObstacleViewMaterialPath;
+  platform::Material* material =
+      path.empty() ? nullptr : dynamic_cast<platform::Material*>(MapModuleResourceMgr::LoadMaterial(path));
+  if (!material) {
+    if (!mObstacleMaterial) {
+      if (platform::Shader* shader = platform::Shader::Find("Unlit/Transparent")) {
+        mObstacleMaterial = &platform::Material::Create(*shader, "Global Obstacle View");
+      }
+    }
+    material = mObstacleMaterial.Get();
+  }
+  if (material) renderer->material = material;
+}
+
+void MapGlobalObstacleManager::SetIsGlobalObstaclesVisible(bool visible) {
+  if (platform::SceneObject* obj = mObstacleObject.Get()) obj->SetActive(visible);
 }
 
 void MapGlobalObstacleManager::InitGridObstacles(std::optional<std::vector<std::uint8_t>> gridObstacles,
@@ -101,7 +143,18 @@ bool MapGlobalObstacleManager::IsCollidedWithObstacle(std::int32_t gx, std::int3
   return ((*mObstacleGrids)[static_cast<std::size_t>(byte)] >> (i % 8) & 1) != 0;
 }
 
-void MapGlobalObstacleManager::OnDestroy() { mQuadTree.reset(); }
+void MapGlobalObstacleManager::OnDestroy() {
+  if (platform::Material* material = mObstacleMaterial.Get()) platform::SceneObject::Destroy(material);
+  mObstacleMaterial = nullptr;
+  mQuadTree.reset();
+  if (platform::SceneObject* obj = mObstacleObject.Get()) {
+    if (auto* renderer = obj->GetComponent<platform::MeshRenderer>(); renderer && renderer->mesh) {
+      platform::SceneObject::Destroy(renderer->mesh.Get());
+    }
+    platform::SceneObject::Destroy(obj);
+  }
+  mObstacleObject = nullptr;
+}
 
 // ---- MapLocalObstacleTileData ----
 

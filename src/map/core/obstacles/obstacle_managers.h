@@ -28,10 +28,12 @@ namespace HRX::Map {
 
 class MapGlobalObstacleManager {
  public:
-  // Without vertices there is no obstacle mesh; indices outside the vertices raise FormatError.
+  // Without vertices there is no obstacle mesh; indices outside the vertices raise FormatError. With vertices the
+  // debug view is built, inactive, under `viewParent` (the map's root).
   MapGlobalObstacleManager(float mapWidth, float mapHeight, bool isCircleMap, std::string obstacleMaterialPath,
                            std::vector<Vector3> obstacleVertices, std::vector<std::int32_t> obstacleIndices,
-                           std::optional<std::vector<std::uint8_t>> gridObstacles, float gridSize);
+                           std::optional<std::vector<std::uint8_t>> gridObstacles, float gridSize,
+                           platform::Transform* viewParent = nullptr);
 
   void InitGridObstacles(std::optional<std::vector<std::uint8_t>> gridObstacles, float gridSize);
   // Blocked when the circle leaves the map or touches an obstacle triangle.
@@ -40,11 +42,19 @@ class MapGlobalObstacleManager {
   bool IsCollidedWithObstacle(std::int32_t gx, std::int32_t gy) const;
   float gridSize() const { return mGridSize; }
   bool HasGrid() const { return mObstacleGrids.has_value(); }
+  // Shows or hides the debug view, when there is one.
+  void SetIsGlobalObstaclesVisible(bool visible);
+  platform::SceneObject* obstacleView() const { return mObstacleObject.Get(); }
 
   void OnDestroy();
 
  private:
+  void CreateObstacleView(const std::vector<Vector3>& vertices, const std::vector<std::int32_t>& indices,
+                          platform::Transform* parent);
+
   std::unique_ptr<TriangleQuadTree> mQuadTree;
+  platform::Handle<platform::SceneObject> mObstacleObject;
+  platform::Handle<platform::Material> mObstacleMaterial;  // the fallback, made here
   float mMapWidth = 0;
   float mMapHeight = 0;
   bool mIsCircleMap = false;
