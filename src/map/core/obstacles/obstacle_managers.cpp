@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "map/core/config/map_records.h"
 #include "map/core/map_module.h"
 #include "map/core/map_resource_mgr.h"
 #include "platform/render/material.h"
@@ -112,6 +113,14 @@ void MapGlobalObstacleManager::CreateObstacleView(const std::vector<Vector3>& ve
 
 void MapGlobalObstacleManager::SetIsGlobalObstaclesVisible(bool visible) {
   if (platform::SceneObject* obj = mObstacleObject.Get()) obj->SetActive(visible);
+}
+
+std::unique_ptr<MapGlobalObstacleManager> MapGlobalObstacleManager::FromRecord(
+    const config::MapGlobalObstacleManager& record, float mapWidth, float mapHeight, bool isCircleMap,
+    platform::Transform* viewParent) {
+  return std::make_unique<MapGlobalObstacleManager>(mapWidth, mapHeight, isCircleMap, record.obstacleMaterialPath,
+                                                    record.obstacleVertices, record.obstacleIndices,
+                                                    record.gridObstacles, record.gridSize, viewParent);
 }
 
 void MapGlobalObstacleManager::InitGridObstacles(std::optional<std::vector<std::uint8_t>> gridObstacles,
@@ -251,6 +260,14 @@ MapLocalObstacleManager::MapLocalObstacleManager(float mapWidth, float mapHeight
                                                           PrefabOutlineType::ObjectPlacementObstacle, regionWidth));
   }
   CreateQuadTrees();
+}
+
+std::unique_ptr<MapLocalObstacleManager> MapLocalObstacleManager::FromRecord(
+    const config::MapLocalObstacleManager& record, float mapWidth, float mapHeight, bool circleMap) {
+  Shapes shapes;
+  for (const auto& obstacle : record.obstacles) shapes[obstacle.id] = {obstacle.vertices, obstacle.triangleIndices};
+  return std::make_unique<MapLocalObstacleManager>(mapWidth, mapHeight, record.regionWidth, record.regionHeight,
+                                                   record.tiles, shapes, record.obstacleMaterialPath, circleMap);
 }
 
 void MapLocalObstacleManager::CreateQuadTrees() {

@@ -26,6 +26,11 @@ class Mesh;
 
 namespace HRX::Map {
 
+namespace config {
+struct MapGlobalObstacleManager;
+struct MapLocalObstacleManager;
+}  // namespace config
+
 class MapGlobalObstacleManager {
  public:
   // Without vertices there is no obstacle mesh; indices outside the vertices raise FormatError. With vertices the
@@ -34,6 +39,11 @@ class MapGlobalObstacleManager {
                            std::vector<Vector3> obstacleVertices, std::vector<std::int32_t> obstacleIndices,
                            std::optional<std::vector<std::uint8_t>> gridObstacles, float gridSize,
                            platform::Transform* viewParent = nullptr);
+
+  // From the map file's record, as the map builds it while loading.
+  static std::unique_ptr<MapGlobalObstacleManager> FromRecord(const config::MapGlobalObstacleManager& record,
+                                                              float mapWidth, float mapHeight, bool isCircleMap,
+                                                              platform::Transform* viewParent);
 
   void InitGridObstacles(std::optional<std::vector<std::uint8_t>> gridObstacles, float gridSize);
   // Blocked when the circle leaves the map or touches an obstacle triangle.
@@ -121,6 +131,10 @@ class MapLocalObstacleManager {
   MapLocalObstacleManager(float mapWidth, float mapHeight, float regionWidth, float regionHeight,
                           std::vector<std::int32_t> tiles, const Shapes& prefabObstacles,
                           const std::string& obstacleMaterialPath, bool circleMap);
+
+  // From the map file's record: its shapes by id.
+  static std::unique_ptr<MapLocalObstacleManager> FromRecord(const config::MapLocalObstacleManager& record,
+                                                             float mapWidth, float mapHeight, bool circleMap);
 
   // `multithread` false uses the manager's scratch list: main thread only.
   bool IsIntersectedWithObstacles(float centerX, float centerZ, float radius, bool multithread);
