@@ -1,14 +1,24 @@
-// The HRX client: reads its options, sets up the platform, loads the first scene and runs the frame loop until it is
-// stopped (Ctrl-C, the window's close button, or the frame count of --frames); --screenshot keeps the last frame.
+// The HRX client: reads its options, sets up the platform, starts the local services unless told of other ones,
+// loads the first scene (the boot object and its loading screen) and runs the frame loop until it is stopped
+// (Ctrl-C, the window's close button, or the frame count of --frames); --screenshot keeps the last frame.
 #include <CLI/CLI.hpp>
+
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 
-#include "app/kernel_host.h"
+#include "app/local_services.h"
+#include "app/phone_classes.h"
+#include "boot/app_info/app_info.h"
+#include "boot/launch/logo.h"
+#include "framework/routines/coroutine_mgr.h"
 #include "platform/android/android.h"
+#include "platform/assets/archive.h"
+#include "platform/assets/template.h"
 #include "platform/core/console.h"
 #include "platform/core/run_local.h"
 #include "platform/input/input.h"
@@ -21,6 +31,8 @@
 
 namespace {
 
+namespace fs = std::filesystem;
+
 struct Options {
   std::int64_t frames = 0;
   int fps = 60;
@@ -28,15 +40,53 @@ struct Options {
   std::string persistentFolder;
   std::string screenshot;
   std::string package = "com.korvex.moorfell.gplay";
+  std::string entrance;
+  std::string cdn;
+  std::string content;
+  bool largeContent = false;
+  std::string versionCode = "1";
 };
+
+// The package's own archives that the first scene's loading screen is made from, in the order they open.
+constexpr const char* kLaunchArchives[] = {"common.ab", "launch.ab"};
+constexpr const char* kLoadingScreen = "UI/LogoLoading.prefab";
+
+std::unique_ptr<hrx::app::LocalServices> g_services;
 
 void OnSignal(int) { platform::FrameLoop::Stop(); }
 
+fs::path ProgramFolder() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? fs::current_path() : self.parent_path();
+}
+
+// The first scene: the boot object, and the package's loading screen beside it.
 void RegisterScenes() {
   platform::Scene::Register("Main", [] {
-    auto& boot = platform::SceneObject::Create("KernelHost");
+    std::vector<std::shared_ptr<platform::AssetArchive>> archives;
+    for (const char* name : kLaunchArchives) {
+      auto archive = platform::AssetArchive::OpenFile(platform::Paths::ReadOnlyData() / "AssetBundles" / name);
+      if (!archive) {
+        platform::Console::Error(std::string("the package lacks its archive ") + name);
+        break;
+      }
+      archives.push_back(std::move(archive));
+    }
+    if (archives.size() == std::size(kLaunchArchives)) {
+      if (auto* screen = archives.back()->LoadAsset<platform::Template>(kLoadingScreen)) {
+        platform::SceneObject& made = screen->Instantiate();
+        made.SetName("LogoLoading");
+      }
+    }
+    for (auto it = archives.rbegin(); it != archives.rend(); ++it) (*it)->Unload(false);
+    // The delayed-call manager hosts the routines that the boot starts and does not wait for.
+    auto& routines = platform::SceneObject::Create("CoroutineMgr");
+    platform::SceneObject::MarkPersistent(routines);
+    routines.AddComponent<HRX::CoroutineMgr>();
+    auto& boot = platform::SceneObject::Create("Logo");
     platform::SceneObject::MarkPersistent(boot);
-    boot.AddComponent<hrx::app::KernelHost>();
+    boot.AddComponent<Launch::Logo>();
   });
 }
 
@@ -44,30 +94,56 @@ void RegisterScenes() {
 
 int main(int argc, char** argv) {
   Options options;
-  CLI::App cli{"HRX client: boots the engine kernel and runs the frame loop."};
+  CLI::App cli{"HRX client: boots against the entrance and content services and hands over to the game logic."};
   cli.add_option("--frames", options.frames, "Stop after this many frames (0: run until Ctrl-C)")
       ->check(CLI::NonNegativeNumber);
   cli.add_option("--fps", options.fps, "Frame-rate cap (0: no cap)")->check(CLI::Range(0, 1000));
-  cli.add_option("--data", options.dataFolder, "Read-only data folder");
+  cli.add_option("--data", options.dataFolder, "Read-only data folder (default: the packed sample content's)");
   cli.add_option("--persistent", options.persistentFolder, "Persistent data folder (preferences, caches, logs)");
   cli.add_option("--package", options.package, "The installed package the app's activity runs as");
   cli.add_option("--screenshot", options.screenshot, "Save the last frame drawn as a PNG file");
+  cli.add_option("--entrance", options.entrance, "Entrance service to ask (default: start the local services)");
+  cli.add_option("--cdn", options.cdn, "Content server that the local entrance names (default: the local one)");
+  cli.add_option("--content", options.content, "Packed sample content the local services serve");
+  cli.add_flag("--large-content", options.largeContent, "Serve the large sample content (asks before downloading)");
+  cli.add_option("--version-code", options.versionCode, "The app's Android version code");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return cli.exit(e);
   }
 
-  if (!options.dataFolder.empty()) platform::Paths::SetReadOnlyData(options.dataFolder);
+  const fs::path programs = ProgramFolder();
+  fs::path content = options.content;
+  if (content.empty()) content = programs.parent_path() / (options.largeContent ? "sample_content_large" : "sample_content");
+  platform::Paths::SetReadOnlyData(options.dataFolder.empty() ? content / "data" : fs::path(options.dataFolder));
   if (!options.persistentFolder.empty()) platform::Paths::SetPersistentData(options.persistentFolder);
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
 
-  platform::android::PlayerClass::StartActivity(options.package);
-  RegisterScenes();
-  platform::FrameLoop::SetTargetFrameRate(options.fps);
   int status = 0;
   try {
+    const bool firstRun = !fs::exists(platform::Paths::PersistentData() / "_build_version.txt");
+    std::string entrance = options.entrance;
+    if (entrance.empty()) {
+      hrx::app::LocalServiceOptions local;
+      local.programFolder = programs;
+      local.content = content;
+      local.keyFolder = programs.parent_path() / "keys";
+      local.scratch = platform::Paths::TemporaryCache() / ("services-" + std::to_string(getpid()));
+      local.cdn = options.cdn;
+      g_services = std::make_unique<hrx::app::LocalServices>(local);
+      entrance = g_services->EntranceUrl();
+    }
+    HRX::AppSettings settings = HRX::AppSettings::ReadFile((platform::Paths::ReadOnlyData() / "app_settings.json").string())
+                                    .value_or(HRX::AppSettings{});
+    settings.goldEntranceUrl = entrance;
+    HRX::AppInfos::Configure(settings);
+    hrx::app::InstallPhoneClasses({options.versionCode, firstRun, [] { g_services.reset(); }});
+
+    platform::android::PlayerClass::StartActivity(options.package);
+    RegisterScenes();
+    platform::FrameLoop::SetTargetFrameRate(options.fps);
     platform::RenderPipeline::Enable();
     platform::Input::Enable();
     platform::Scene::Load("Main");
@@ -83,5 +159,6 @@ int main(int argc, char** argv) {
     status = 1;
   }
   platform::EndRun();
+  g_services.reset();
   return status;
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -13,6 +14,7 @@
 
 #include "boot/ab/bundle.h"
 #include "boot/ab/bundle_data.h"
+#include "platform/assets/archive_web_request.h"
 #include "platform/async/task.h"
 #include "platform/core/ordered_map.h"
 
@@ -51,6 +53,29 @@ class Bundles {
   static std::optional<std::string> GetAtlasPath(const std::string& atlasName);
   static platform::OrderedMap<std::string, std::shared_ptr<BundleData>> GetChangedList();
   static std::int64_t GetChangedBundleSize();
+
+  // ---- update ----
+  using BundleList = platform::OrderedMap<std::string, std::shared_ptr<BundleData>>;
+  // Bytes done and bytes total of one pass, after every finished bundle.
+  using DealCallback = std::function<void(float done, float total)>;
+  using OverCallback = std::function<void()>;
+  // Bundle name, progress (1 once ended) and whether it ended; called once per download.
+  using UpgradeHandler = std::function<void(const std::string& bundleName, float progress, bool finished)>;
+
+  static constexpr std::int32_t kFullDownloadSlots = 6;
+  static constexpr std::int32_t kSmallPackageDownloadSlots = 4;
+
+  // Downloads every changed bundle into the download cache: one pass over the change list, a frame, then a second
+  // pass over what is still missing. `overcb` runs once at the end whether or not everything arrived.
+  static platform::Task<> UpgradeChangedBundles(DealCallback dealcb, OverCallback overcb);
+  // Downloads the bundles with at most `Mx` downloads at once; ends when all of them have ended.
+  static platform::Task<> UpgradeBundles(BundleList bundlesToUpgrade, DealCallback dealcb, std::int32_t Mx);
+  // One download, retried once at once after a failure; `handle` hears of the end in every case.
+  static platform::Task<> UpgradeBundle(std::string bundleName, platform::Hash128 bundleHash, UpgradeHandler handle);
+  // The loading screen's bundle is also copied to the persistent folder, where the screen reloads itself from.
+  static void PreprocessSpecialBundle(const std::string& bundleName, const platform::ArchiveWebRequest& request);
+  // Where a bundle is downloaded from, by its location in the merged manifest.
+  static std::string GetDownloadPath(const std::string& bundleName);
 
   // ---- loaders ----
   static std::shared_ptr<Bundle> Load(const std::string& bundleName, bool isRoot = true);

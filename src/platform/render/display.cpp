@@ -41,6 +41,7 @@ struct DisplayState {
   int width = kDefaultWidth;
   int height = kDefaultHeight;
   bool closeRequested = false;
+  bool keepAwake = false;
   std::unique_ptr<RenderTexture> screen;
 };
 
@@ -64,6 +65,18 @@ void Screen::SetSize(int width, int height) {
   if (g_window.open) SDL_SetWindowSize(g_window.window, width, height);
   if (d.screen) d.screen->SetSize(width, height);
 }
+
+void Screen::SetKeepAwake(bool keepAwake) {
+  g_display->keepAwake = keepAwake;
+  if (!g_window.open) return;
+  if (keepAwake) {
+    SDL_DisableScreenSaver();
+  } else {
+    SDL_EnableScreenSaver();
+  }
+}
+
+bool Screen::KeepAwake() { return g_display->keepAwake; }
 
 namespace {
 
@@ -101,6 +114,7 @@ void OpenWindow(int width, int height) {
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   w.offscreen = !desktop;
   w.open = true;
+  if (g_display->keepAwake) SDL_DisableScreenSaver();
   Console::Info(std::string("display open: ") + (desktop ? "window" : "offscreen") + ", " +
                 reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
 }

@@ -22,6 +22,9 @@ class Screen {
   static Rect Area() { return {0, 0, float(Width()), float(Height())}; }
   // Pixels per inch as the phone would report it.
   static float Dpi() { return 320; }
+  // Whether the screen stays on while the app runs (the desktop's screen saver held off with it).
+  static void SetKeepAwake(bool keepAwake);
+  static bool KeepAwake();
 };
 
 class Display {

@@ -6,6 +6,9 @@
 #include "platform/ui/button.h"
 
 namespace HRX {
+
+HRX_REGISTER(EventTriggerListener);
+
 namespace {
 
 constexpr std::pair<std::string_view, EventTriggerType> kEventNames[] = {

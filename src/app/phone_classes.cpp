@@ -1,0 +1,51 @@
+#include "app/phone_classes.h"
+
+#include "boot/launch/logo.h"
+#include "framework/sdk/mq_sdk.h"
+#include "framework/utils/common.h"
+#include "platform/android/java_class.h"
+#include "platform/core/console.h"
+#include "platform/core/process.h"
+
+namespace hrx::app {
+
+void InstallPhoneClasses(PhoneClassSettings settings) {
+  using platform::JavaClass;
+  using platform::Value;
+  using platform::ValueList;
+  const std::string bridge = HRX::MQSDK::BridgeClass();
+  JavaClass::Install(bridge, "CountReportEvent", [](const ValueList& args) {
+    const std::string name = args.size() > 0 ? args[0].As<std::string>() : std::string();
+    const std::string body = args.size() > 1 ? args[1].As<std::string>() : std::string();
+    platform::Console::Info("partner report " + name + " " + body);
+    return Value();
+  });
+  JavaClass::Install(bridge, "TrackUpdateBegin", [](const ValueList&) {
+    platform::Console::Info("partner update tracking begins");
+    return Value();
+  });
+  JavaClass::Install(bridge, "TrackUpdateEnd", [](const ValueList&) {
+    platform::Console::Info("partner update tracking ends");
+    return Value();
+  });
+  JavaClass::Install(Launch::Logo::kPartnerSdkClass, "isFirstRun",
+                     [firstRun = settings.firstRun](const ValueList&) { return Value(firstRun); });
+  JavaClass::Install(Launch::Logo::kAndroidUtilsClass, "getVersionCode",
+                     [code = settings.versionCode](const ValueList&) { return Value(code); });
+  JavaClass::Install(Launch::Logo::kAndroidUtilsClass, "RestartApplicationSelf",
+                     [beforeKill = settings.beforeKill](const ValueList&) {
+    if (beforeKill) beforeKill();
+    HRX::Common::RestartApp();
+    return Value();
+  });
+  JavaClass::Install(Launch::Logo::kAndroidProcessClass, "myPid",
+                     [](const ValueList&) { return Value(platform::Process::MyPid()); });
+  JavaClass::Install(Launch::Logo::kAndroidProcessClass, "killProcess",
+                     [beforeKill = settings.beforeKill](const ValueList& args) {
+                       if (beforeKill) beforeKill();
+                       platform::Process::KillProcess(static_cast<int>(args.at(0).As<std::int64_t>()));
+                       return Value();
+                     });
+}
+
+}  // namespace hrx::app
