@@ -99,3 +99,19 @@ end
 screen("launch.ab", "UI/LogoLoading.prefab", "LogoLoading")
 -- The copy on the content server: the screen opens it by the bundle's own name.
 screen("LogoLoading.prefab.ab", "LogoLoading.prefab.ab", "LogoLoading")
+
+-- The notice panel that the game logic shows for maintenance or a required update, downloaded with the screen.
+sprite { archive = "LogoLoading.prefab.ab", path = "UI/notice_sky.sprite", texture = "Palette/sky.png" }
+sprite { archive = "LogoLoading.prefab.ab", path = "UI/notice_panel.sprite", texture = "Palette/paper.png" }
+sprite { archive = "LogoLoading.prefab.ab", path = "UI/notice_seal.sprite", texture = "Palette/roof.png" }
+template {
+  archive = "LogoLoading.prefab.ab", path = "UI/NoticePanel.prefab",
+  root = stretch("NoticePanel", { component("platform::Canvas") }, {
+    stretch("Sky", { component("platform::Image", { sprite = asset("UI/notice_sky.sprite") }) }),
+    rect("Panel", {620, 360}, {0, 0}, { component("platform::Image", { sprite = asset("UI/notice_panel.sprite") }) }, {
+      rect("Seal", {64, 64}, {0, 130}, { component("platform::Image", { sprite = asset("UI/notice_seal.sprite") }) }),
+      rect("Title", {560, 60}, {0, 60}, { label("Maintenance", 34) }),
+      rect("Text", {560, 160}, {0, -60}, { label("", 26, ink, upper) }),
+    }),
+  }),
+}

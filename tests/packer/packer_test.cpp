@@ -132,7 +132,7 @@ TEST_F(SampleContentTest, LoadingScreenLoadsFromTheLocalContentServer) {
   ASSERT_TRUE(fetch->Succeeded()) << fetch->ErrorText();
   EXPECT_FALSE(AB::Bundles::GetChangedList().Contains("LogoLoading.prefab.ab"));
 
-  auto record = AB::Assets::LoadAssetT<platform::Template>("UI/LogoLoading.prefab", nullptr, false);
+  auto record = AB::Assets::LoadAssetT<platform::Template>("UI/NoticePanel.prefab", nullptr, false);
   auto* loading = dynamic_cast<platform::Template*>(record->asset.Get());
   ASSERT_NE(loading, nullptr);
   platform::SceneObject& screen = loading->Instantiate();
@@ -143,7 +143,7 @@ TEST_F(SampleContentTest, LoadingScreenLoadsFromTheLocalContentServer) {
   EXPECT_TRUE(image->sprite);  // the sprite came from this bundle, its texture from the built-in one
   screen.Transform().Find("Panel")->Owner().SetActive(false);
   auto& hook = screen.AddComponent<AB::HookSpriteTextures>();
-  EXPECT_EQ(hook.textures.size(), 3u);  // sky, panel and bar, the inactive panel's too
+  EXPECT_EQ(hook.textures.size(), 3u);  // sky, panel and seal, the inactive panel's too
 
   auto items = AB::Assets::LoadAsset("Config/items.tsv", nullptr, false);
   ASSERT_TRUE(items->asset);

@@ -63,20 +63,20 @@ TEST_F(ResourceContentTest, TextsTexturesAndSpritesByPath) {
 }
 
 TEST_F(ResourceContentTest, ScreensAreClonedAndComeBackFromThePool) {
-  platform::SceneObject* first = HRX::ResourceMgr::LoadGameObject("UI/LogoLoading.prefab");
-  platform::SceneObject* second = HRX::ResourceMgr::LoadGameObject("UI/LogoLoading.prefab");
+  platform::SceneObject* first = HRX::ResourceMgr::LoadGameObject("UI/NoticePanel.prefab");
+  platform::SceneObject* second = HRX::ResourceMgr::LoadGameObject("UI/NoticePanel.prefab");
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   EXPECT_NE(first, second);
   EXPECT_NE(first->Transform().Find("Panel/Title"), nullptr);
 
-  HRX::ResourceMgr::UnloadToPool("UI/LogoLoading.prefab", first);
-  EXPECT_EQ(HRX::ResourceMgr::LoadGameObject("UI/LogoLoading.prefab"), first);
+  HRX::ResourceMgr::UnloadToPool("UI/NoticePanel.prefab", first);
+  EXPECT_EQ(HRX::ResourceMgr::LoadGameObject("UI/NoticePanel.prefab"), first);
 
   platform::Object* later = nullptr;
   bool called = false;
   HRX::ResourceMgr::LoadGameObjectAsync(
-      "UI/LogoLoading.prefab", [&](const std::string&, platform::Object* obj, platform::Component*, const std::any&) {
+      "UI/NoticePanel.prefab", [&](const std::string&, platform::Object* obj, platform::Component*, const std::any&) {
         called = true;
         later = obj;
       });
