@@ -105,7 +105,13 @@ void Mesh::SetTriangles(std::vector<std::uint32_t> t) {
     if (i >= vertices_.size()) throw IndexError("triangle index past the vertices");
   }
   triangles_ = std::move(t);
+  topology_ = MeshTopology::kTriangles;
   Touch();
+}
+
+void Mesh::SetLines(std::vector<std::uint32_t> indices) {
+  SetTriangles(std::move(indices));
+  topology_ = MeshTopology::kLines;
 }
 
 void Mesh::Clear() {
@@ -114,13 +120,14 @@ void Mesh::Clear() {
   uvs_.clear();
   colors_.clear();
   triangles_.clear();
+  topology_ = MeshTopology::kTriangles;
   bounds_ = {};
   Touch();
 }
 
 void Mesh::RecalculateNormals() {
   std::vector<Vector3> n(vertices_.size(), Vector3(0));
-  for (std::size_t i = 0; i + 2 < triangles_.size(); i += 3) {
+  for (std::size_t i = 0; topology_ == MeshTopology::kTriangles && i + 2 < triangles_.size(); i += 3) {
     const Vector3& a = vertices_[triangles_[i]];
     const Vector3& b = vertices_[triangles_[i + 1]];
     const Vector3& c = vertices_[triangles_[i + 2]];

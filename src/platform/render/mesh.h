@@ -1,4 +1,4 @@
-// Triangles with positions, normals, texture coordinates and colours, sent to the GPU when first drawn after a
+// Triangles (or lines) with positions, normals, texture coordinates and colours, sent to the GPU when first drawn after a
 // change.
 #pragma once
 
@@ -11,6 +11,9 @@
 #include "platform/render/make_asset.h"
 
 namespace platform {
+
+// How the index list joins the vertices: three a triangle, or two a line.
+enum class MeshTopology { kTriangles, kLines };
 
 class Mesh : public Asset {
   HRX_OBJECT(Mesh, Asset, "platform::Mesh")
@@ -36,6 +39,9 @@ class Mesh : public Asset {
   const std::vector<std::uint32_t>& Triangles() const { return triangles_; }
   // Raises IndexError for an index past the vertices.
   void SetTriangles(std::vector<std::uint32_t> t);
+  // Pairs of indices, each drawn as a line; raises IndexError like SetTriangles.
+  void SetLines(std::vector<std::uint32_t> indices);
+  MeshTopology Topology() const { return topology_; }
   void Clear();
   Bounds GetBounds() const { return bounds_; }
   // Normals from the triangles, averaged at shared vertices.
@@ -51,7 +57,8 @@ class Mesh : public Asset {
   std::vector<Vector3> normals_;
   std::vector<Vector2> uvs_;
   std::vector<Color32> colors_;
-  std::vector<std::uint32_t> triangles_;
+  std::vector<std::uint32_t> triangles_;  // the indices, of either topology
+  MeshTopology topology_ = MeshTopology::kTriangles;
   Bounds bounds_;
   bool dirty_ = true;
   std::uint32_t vao_ = 0;

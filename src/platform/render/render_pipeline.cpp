@@ -186,7 +186,8 @@ void RenderPipeline::RenderCamera(Camera& camera) {
       if (!gpu::UseMaterial(*w.material, nullptr, w.renderer->Transform().LocalToWorld(), viewProj)) continue;
       gpu::UseStencil({});
       const std::uint32_t count = mesh->Bind();
-      glDrawElements(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT, nullptr);
+      const GLenum mode = mesh->Topology() == MeshTopology::kLines ? GL_LINES : GL_TRIANGLES;
+      glDrawElements(mode, GLsizei(count), GL_UNSIGNED_INT, nullptr);
       gpu::CountDrawCall();
     }
     batch.Draw(viewProj);

@@ -1,0 +1,258 @@
+#include "map/layers/map_layers.h"
+
+#include <cmath>
+
+#include "map/core/layer/coordinate_converter.h"
+#include "map/core/runtime/map.h"
+#include "map/core/runtime/map_manager.h"
+#include "map/core/utils.h"
+#include "platform/core/error.h"
+
+namespace HRX::Map {
+namespace {
+
+using platform::Vector2;
+using platform::Vector3;
+
+// Object layers keep their objects shown within this margin of the camera's viewport.
+const platform::Rect kStartViewport{-10000, -10000, 1000, 1000};
+constexpr float kViewportOffset = 20;
+constexpr float kEditorViewportOffset = 200;
+constexpr float kMaxViewportSize = 10000;
+
+float ViewportOffset() {
+  Map* map = Map::currentMap();
+  return map && map->isEditorMode() ? kEditorViewportOffset : kViewportOffset;
+}
+
+Vector3 OriginOf(const config::MapLayerData& record, const MapSetting* setting) {
+  return record.origin + (setting ? setting->origin : Vector3(0, 0, 0));
+}
+
+// The grid a record describes: the tile grid of grid and ground records, one cell over the extent of the others.
+struct Grid {
+  std::int32_t rows = 1;
+  std::int32_t cols = 1;
+  float tileWidth = 0;
+  float tileHeight = 0;
+  GridType type = GridType::Rectangle;
+};
+
+Grid GridOf(const config::MapLayerData& record) {
+  if (auto* grid = dynamic_cast<const config::GridObjectLayerData*>(&record)) {
+    return {grid->zTileCount, grid->xTileCount, grid->tileWidth, grid->tileHeight, grid->gridType};
+  }
+  if (auto* ground = dynamic_cast<const config::BlendTerrainLayerData*>(&record)) {
+    return {ground->rows, ground->cols, ground->tileWidth, ground->tileHeight};
+  }
+  if (auto* ground = dynamic_cast<const config::SimpleBlendTerrainLayerData*>(&record)) {
+    return {ground->rows, ground->cols, ground->tileWidth, ground->tileHeight};
+  }
+  if (auto* ground = dynamic_cast<const config::TileBlockTerrainLayerData*>(&record)) {
+    return {ground->rows, ground->cols, ground->tileWidth, ground->tileHeight};
+  }
+  if (auto* fog = dynamic_cast<const config::SplitFogLayerData*>(&record)) {
+    return {fog->rows, fog->cols, fog->tileWidth, fog->tileHeight};
+  }
+  if (auto* territory = dynamic_cast<const config::CityTerritoryLayerData*>(&record)) {
+    return {territory->zTileCount, territory->xTileCount, territory->tileWidth, territory->tileHeight};
+  }
+  if (auto* objects = dynamic_cast<const config::MapObjectLayerData*>(&record)) {
+    return {1, 1, objects->width, objects->height};
+  }
+  if (auto* lod = dynamic_cast<const config::LODLayerData*>(&record)) return {1, 1, lod->mapWidth, lod->mapHeight};
+  if (auto* region = dynamic_cast<const config::RuntimeRegionLayerData*>(&record)) {
+    return {1, 1, region->layerWidth, region->layerHeight};
+  }
+  if (auto* colors = dynamic_cast<const config::RuntimeRegionColorLayerData*>(&record)) {
+    if (!colors->layers.empty()) {
+      const auto& first = colors->layers.front();
+      return {first.verticalTileCount, first.horizontalTileCount, first.tileWidth, first.tileHeight};
+    }
+  }
+  return {};
+}
+
+// The ids of the objects a record holds.
+std::vector<std::int32_t> ObjectIDsOf(const config::MapLayerData& record) {
+  std::vector<std::int32_t> ids;
+  if (auto* grid = dynamic_cast<const config::GridObjectLayerData*>(&record)) {
+    for (const auto& object : grid->objects) {
+      if (object) ids.push_back(object->id());
+    }
+  } else if (auto* objects = dynamic_cast<const config::MapObjectLayerData*>(&record)) {
+    for (const auto& object : objects->objects) {
+      if (object) ids.push_back(object->id());
+    }
+  }
+  return ids;
+}
+
+}  // namespace
+
+RecordLayerData::RecordLayerData(const MapLayerDataHeader& header, std::unique_ptr<MapLayerLODConfig> lodConfig)
+    : MapLayerData(header, std::move(lodConfig)),
+      mViewport(kStartViewport, Vector2(ViewportOffset(), ViewportOffset()), Vector2(0, 0),
+                Vector2(kMaxViewportSize, kMaxViewportSize)) {}
+
+void RecordLayerData::OnDestroy() { mViewport.OnDestroy(); }
+
+bool RecordLayerData::UpdateViewport(const platform::Rect& newViewport, float newZoom) {
+  bool lodChanged = false;
+  Map* map = Map::currentMap();
+  const bool followZoom = !map || map->enableLOD;
+  if (followZoom && newZoom != mCurrentZoom) lodChanged = SetZoom(newZoom);
+  bool passOutline = false;
+  if (mViewport.Update(newViewport, passOutline)) RefreshObjectsInViewport();
+  return lodChanged;
+}
+
+bool RecordLayerData::Contains(std::int32_t objectID) const {
+  return std::find(mObjectIDs.begin(), mObjectIDs.end(), objectID) != mObjectIDs.end();
+}
+
+void RecordLayer::Build(const MapLayerDataHeader& header, const config::MapLayerData& record) {
+  mLayerData = std::make_shared<RecordLayerData>(header, MakeLayerLODConfig(record));
+  for (std::int32_t objectID : ObjectIDsOf(record)) mLayerData->AddObjectID(objectID);
+  mLayerView = std::make_unique<RecordLayerView>(mLayerData.get(), true);
+  mLayerView->set_active(record.active);
+  if (Map* map = Map::currentMap()) map->AddMapLayer(shared_from_this());
+}
+
+void RecordLayer::Load(const config::MapLayerData& record, const MapSetting* setting) {
+  if (!Accepts(record)) return;
+  const Grid grid = GridOf(record);
+  const MapLayerDataHeader header(record.id(), record.name, grid.rows, grid.cols, grid.tileWidth, grid.tileHeight,
+                                  grid.type, OriginOf(record, setting));
+  Build(header, record);
+}
+
+void RecordLayer::OnDestroy() {
+  if (mLayerView) mLayerView->OnDestroy();
+  if (mLayerData) {
+    if (Map* map = Map::currentMap()) map->DestroyObject(mLayerData.get());
+  }
+}
+
+void RecordLayer::Unload() {
+  if (Map* map = Map::currentMap()) map->RemoveMapLayerByID(id());
+}
+
+std::int32_t RecordLayer::id() const { return mLayerData ? mLayerData->id() : 0; }
+bool RecordLayer::active() const { return mLayerView && mLayerView->active(); }
+void RecordLayer::set_active(bool active) {
+  if (mLayerView) mLayerView->set_active(active);
+}
+platform::SceneObject* RecordLayer::gameObject() const { return mLayerView ? mLayerView->root() : nullptr; }
+bool RecordLayer::Contains(std::int32_t objectID) const { return mLayerData && mLayerData->Contains(objectID); }
+int RecordLayer::GetCurrentLOD() const { return mLayerData ? mLayerData->currentLOD() : 0; }
+void RecordLayer::RefreshObjectsInViewport() {
+  if (mLayerData) mLayerData->RefreshObjectsInViewport();
+}
+bool RecordLayer::UpdateViewport(const platform::Rect& newViewport, float newCameraZoom) {
+  if (!mLayerData) return false;
+  const bool lodChanged = mLayerData->UpdateViewport(newViewport, newCameraZoom);
+  if (mLayerView) mLayerView->SetZoom(newCameraZoom, lodChanged);
+  return lodChanged;
+}
+float RecordLayer::GetTotalWidth() const { return mLayerData ? mLayerData->GetLayerWidthInMeter(0) : 0; }
+float RecordLayer::GetTotalHeight() const { return mLayerData ? mLayerData->GetLayerHeightInMeter(0) : 0; }
+bool RecordLayer::Resize(float, float, bool) { throw platform::NotImplemented("this layer keeps its extent"); }
+const std::string& RecordLayer::name() const {
+  static const std::string kNone;
+  return mLayerData ? mLayerData->name() : kNone;
+}
+GridType RecordLayer::gridType() const { return mLayerData ? mLayerData->gridType() : GridType::Rectangle; }
+std::int32_t RecordLayer::horizontalTileCount() const { return mLayerData ? mLayerData->horizontalTileCount() : 0; }
+std::int32_t RecordLayer::verticalTileCount() const { return mLayerData ? mLayerData->verticalTileCount() : 0; }
+float RecordLayer::tileWidth() const { return mLayerData ? mLayerData->tileWidth() : 0; }
+float RecordLayer::tileHeight() const { return mLayerData ? mLayerData->tileHeight() : 0; }
+Vector3 RecordLayer::layerOffset() const { return mLayerData ? mLayerData->layerOffset() : Vector3(0, 0, 0); }
+int RecordLayer::lodCount() const { return mLayerData ? mLayerData->lodCount() : 0; }
+
+void SplineLayer::Load(const config::MapLayerData&, const MapSetting* setting) {
+  Map* map = Map::currentMap();
+  if (!map) return;
+  const MapLayerDataHeader header(map->nextCustomObjectID(), "LayerSpline", 1, 1, map->mapWidth(), map->mapHeight(),
+                                  GridType::Rectangle, setting ? setting->origin : Vector3(0, 0, 0));
+  const config::MapLayerData noRecord;
+  Build(header, noRecord);
+}
+
+bool BlendTerrainLayer::Accepts(const config::MapLayerData& record) const {
+  return dynamic_cast<const config::BlendTerrainLayerData*>(&record) != nullptr;
+}
+
+void BlendTerrainLayer::Load(const config::MapLayerData& record, const MapSetting* setting) {
+  if (auto* ground = dynamic_cast<const config::BlendTerrainLayerData*>(&record)) KeepHeights(*ground);
+  RecordLayer::Load(record, setting);
+}
+
+void BlendTerrainLayer::KeepHeights(const config::BlendTerrainLayerData& record) {
+  mTileHeights.clear();
+  for (std::size_t cell = 0; cell < record.tiles.size(); ++cell) {
+    const auto& tile = record.tiles[cell];
+    if (tile && tile->heights && !tile->heights->empty()) {
+      mTileHeights.emplace(static_cast<std::int32_t>(cell), *tile->heights);
+    }
+  }
+}
+
+float BlendTerrainLayer::GetHeightAtPos(float x, float z) const {
+  if (!mLayerData) return 0;
+  const platform::Vector2Int cell = mLayerData->FromWorldPositionToCoordinate({x, 0, z});
+  const std::int32_t cols = mLayerData->horizontalTileCount();
+  if (cell.x < 0 || cell.y < 0 || cell.x >= cols || cell.y >= mLayerData->verticalTileCount()) return 0;
+  auto it = mTileHeights.find(cell.y * cols + cell.x);
+  if (it == mTileHeights.end()) return 0;
+  const std::vector<float>& samples = it->second;
+  const auto side = static_cast<std::int32_t>(std::lround(std::sqrt(static_cast<double>(samples.size()))));
+  const std::int32_t resolution = side - 1;
+  if (resolution < 1 || side * side != static_cast<std::int32_t>(samples.size())) return 0;
+
+  const Vector3& origin = mLayerData->layerOffset();
+  const float tileWidth = mLayerData->tileWidth();
+  const float px = x - (tileWidth * static_cast<float>(cell.x) + origin.x);
+  const float pz = z - (origin.z + mLayerData->tileHeight() * static_cast<float>(cell.y));
+  const float g = tileWidth / static_cast<float>(resolution);  // the tile width serves both axes
+  const auto i = std::clamp(static_cast<std::int32_t>(px / g), 0, resolution - 1);
+  const auto j = std::clamp(static_cast<std::int32_t>(pz / g), 0, resolution - 1);
+  auto sample = [&](std::int32_t a, std::int32_t b) { return samples[static_cast<std::size_t>(b * side + a)]; };
+  const float dx = px - static_cast<float>(i) * g;
+  const float dz = pz - static_cast<float>(j) * g;
+  const float h00 = sample(i, j);
+  const float h11 = sample(i + 1, j + 1);
+  Vector3 weights;
+  float hb;
+  if (dx > dz) {
+    weights = Utils::CalculateBaryCentricCoord(0, 0, g, 0, g, g, dx, dz);
+    hb = sample(i + 1, j);
+  } else {
+    weights = Utils::CalculateBaryCentricCoord(0, 0, 0, g, g, g, dx, dz);
+    hb = sample(i, j + 1);
+  }
+  return weights.x * h00 + weights.y * hb + weights.z * h11;
+}
+
+bool SimpleBlendTerrainLayer::Accepts(const config::MapLayerData& record) const {
+  return dynamic_cast<const config::SimpleBlendTerrainLayerData*>(&record) != nullptr;
+}
+
+bool TileBlockTerrainLayer::Accepts(const config::MapLayerData& record) const {
+  return dynamic_cast<const config::TileBlockTerrainLayerData*>(&record) != nullptr;
+}
+
+void TerrainPrefabManager::SetGroupPrefabByID(std::int32_t groupID, std::int32_t tileIndex, std::int32_t subTypeIndex,
+                                              const std::string& prefabPath) {
+  mGroups[groupID][{tileIndex, subTypeIndex}] = prefabPath;
+}
+
+std::string TerrainPrefabManager::GetGroupPrefabByID(std::int32_t groupID, std::int32_t tileIndex,
+                                                     std::int32_t subTypeIndex) const {
+  auto group = mGroups.find(groupID);
+  if (group == mGroups.end()) return {};
+  auto entry = group->second.find({tileIndex, subTypeIndex});
+  return entry == group->second.end() ? std::string() : entry->second;
+}
+
+}  // namespace HRX::Map

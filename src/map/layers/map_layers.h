@@ -1,0 +1,163 @@
+// The concrete layers of the world map as the map core creates and keeps them: one class per kind, each built from its
+// layer record with a data object that holds the record's grid and levels of detail and a view with the layer's root
+// object. What each kind shows inside its root grows with that kind; here each is the frame every kind shares: it
+// follows the zoom with its level of detail, refreshes its viewport, and adds and removes itself with the map.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "map/core/layer/map_layer.h"
+#include "map/core/layer/map_layer_viewport.h"
+
+namespace HRX::Map {
+
+// The data of a record layer: the grid of its header, its levels, and its object ids by record.
+class RecordLayerData : public MapLayerData {
+ public:
+  RecordLayerData(const MapLayerDataHeader& header, std::unique_ptr<MapLayerLODConfig> lodConfig);
+
+  void OnDestroy() override;
+  void RefreshObjectsInViewport() override {}
+  // Applies the zoom when it moved and recentres the layer's viewport; true when the level changed.
+  bool UpdateViewport(const platform::Rect& newViewport, float newZoom) override;
+  bool Contains(std::int32_t objectID) const override;
+
+  void AddObjectID(std::int32_t objectID) { mObjectIDs.push_back(objectID); }
+  const MapLayerViewport& layerViewport() const { return mViewport; }
+
+ private:
+  std::vector<std::int32_t> mObjectIDs;
+  MapLayerViewport mViewport;
+};
+
+class RecordLayerView : public MapLayerView {
+ public:
+  using MapLayerView::MapLayerView;
+
+  void SetZoom(float, bool) override {}
+  void ReloadVisibleViews() override {}
+};
+
+// The shared frame of every layer kind below.
+class RecordLayer : public MapLayerBase {
+ public:
+  void OnDestroy() override;
+  void Load(const config::MapLayerData& layerData, const MapSetting* setting) override;
+  void Unload() override;
+  std::int32_t id() const override;
+  bool active() const override;
+  void set_active(bool active) override;
+  platform::SceneObject* gameObject() const override;
+  bool Contains(std::int32_t objectID) const override;
+  int GetCurrentLOD() const override;
+  MapLayerData* GetLayerData() const override { return mLayerData.get(); }
+  MapLayerView* GetLayerView() const override { return mLayerView.get(); }
+  void RefreshObjectsInViewport() override;
+  bool UpdateViewport(const platform::Rect& newViewport, float newCameraZoom) override;
+  float GetTotalWidth() const override;
+  float GetTotalHeight() const override;
+  // Layers of the map file keep their extent.
+  bool Resize(float newWidth, float newHeight, bool useLayerOffset) override;
+  const std::string& name() const override;
+  GridType gridType() const override;
+  std::int32_t horizontalTileCount() const override;
+  std::int32_t verticalTileCount() const override;
+  float tileWidth() const override;
+  float tileHeight() const override;
+  platform::Vector3 layerOffset() const override;
+  int lodCount() const override;
+
+ protected:
+  // False for a record this kind does not load; the layer then stays out of the map.
+  virtual bool Accepts(const config::MapLayerData& layerData) const { return true; }
+  // Builds data and view from a header and the record's levels, and joins the current map.
+  void Build(const MapLayerDataHeader& header, const config::MapLayerData& layerData);
+
+  std::shared_ptr<RecordLayerData> mLayerData;
+  std::unique_ptr<RecordLayerView> mLayerView;
+};
+
+class GridModelLayer : public RecordLayer {};
+class GridModelLayer2 : public RecordLayer {};
+class ComplexGridModelLayer : public RecordLayer {};
+class ModelLayer : public RecordLayer {};
+class CircleBorderLayer : public ModelLayer {};
+class RailwayLayer : public ModelLayer {};
+class DynamicObjectLayer : public RecordLayer {};
+class LODLayer : public RecordLayer {};
+class RiverLayer : public RecordLayer {};
+class SplitFogLayer : public RecordLayer {};
+class CityTerritoryLayer : public RecordLayer {};
+class RuntimeRegionLayer : public RecordLayer {};
+class RuntimeRegionColorLayer : public RecordLayer {};
+
+// Every map's spline layer, "LayerSpline", over the whole map with a new run-time id; the record is not read.
+class SplineLayer : public RecordLayer {
+ public:
+  void Load(const config::MapLayerData& layerData, const MapSetting* setting) override;
+};
+
+// The ground layers share this face; the map's active ground layer is one of them.
+class IBlendTerrainLayer {
+ public:
+  virtual ~IBlendTerrainLayer() = default;
+  virtual MapLayerBase& layer() = 0;
+};
+
+// Loads only a "LayerGround" record of its own record class.
+class BlendTerrainLayer : public RecordLayer, public IBlendTerrainLayer {
+ public:
+  MapLayerBase& layer() override { return *this; }
+  void Load(const config::MapLayerData& layerData, const MapSetting* setting) override;
+  // The height of the ground tile under (x, z); 0 where there is no tile or it has no heights.
+  float GetHeightAtPos(float x, float z) const;
+
+ protected:
+  bool Accepts(const config::MapLayerData& layerData) const override;
+
+ private:
+  void KeepHeights(const config::BlendTerrainLayerData& record);
+
+  // Per cell (row * cols + column): the tile's height samples, a square of side resolution + 1.
+  std::map<std::int32_t, std::vector<float>> mTileHeights;
+};
+
+class SimpleBlendTerrainLayer : public RecordLayer, public IBlendTerrainLayer {
+ public:
+  MapLayerBase& layer() override { return *this; }
+
+ protected:
+  bool Accepts(const config::MapLayerData& layerData) const override;
+};
+
+class TileBlockTerrainLayer : public RecordLayer, public IBlendTerrainLayer {
+ public:
+  MapLayerBase& layer() override { return *this; }
+
+ protected:
+  bool Accepts(const config::MapLayerData& layerData) const override;
+};
+
+// Template paths of the ground (or fog) tiles by group id, tile index and variant.
+class TerrainPrefabManager {
+ public:
+  explicit TerrainPrefabManager(bool useOnly15Prefab) : mUseOnly15Prefab(useOnly15Prefab) {}
+
+  void SetGroupPrefabByID(std::int32_t groupID, std::int32_t tileIndex, std::int32_t subTypeIndex,
+                          const std::string& prefabPath);
+  // The path stored for the place; empty when none is.
+  std::string GetGroupPrefabByID(std::int32_t groupID, std::int32_t tileIndex, std::int32_t subTypeIndex) const;
+  bool useOnly15Prefab() const { return mUseOnly15Prefab; }
+  std::size_t groupCount() const { return mGroups.size(); }
+
+ private:
+  bool mUseOnly15Prefab;
+  // group id -> (tile index, variant) -> path
+  std::map<std::int32_t, std::map<std::pair<std::int32_t, std::int32_t>, std::string>> mGroups;
+};
+
+}  // namespace HRX::Map
