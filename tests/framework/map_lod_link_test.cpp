@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "framework/root/map_lod_change_registry.h"
+#include "map/core/runtime/map.h"
 #include "map/game/map_mgr.h"
 #include "map/game/map_mgr_state.h"
+#include "map/view/map_camera_mgr.h"
 #include "platform/render/camera.h"
 #include "support/client_test.h"
 
@@ -29,11 +31,13 @@ class MapLodLinkTest : public hrx::test::ClientTest {
  protected:
   // What loading a map with a level-of-detail layer leaves behind.
   MapLayerLOD& LoadMap() {
+    map = std::make_unique<Map>("m", platform::Vector3(0, 0, 0), false, nullptr);
     MapMgrState& s = GetMapMgrState();
-    s.hasCurrentMap = true;
     s.mLODLayer = std::make_unique<MapLayerLOD>("LayerLOD");
     return *s.mLODLayer;
   }
+
+  std::unique_ptr<Map> map;
 };
 
 TEST_F(MapLodLinkTest, NoMapMeansNoLevelAndNoSubscription) {
@@ -63,11 +67,12 @@ TEST_F(MapLodLinkTest, RegistryHearsTheMapsLevelChangesThroughTheFacade) {
 }
 
 TEST_F(MapLodLinkTest, MapCameraIsTheFirstCameraOfTheGroup) {
-  auto& group = platform::SceneObject::Create("MapCamera");
+  auto& root = platform::SceneObject::Create("MapCamera");
+  auto& group = platform::SceneObject::Create("MapCameraContainer", &root.Transform());
   auto& first = platform::SceneObject::Create("near", &group.Transform());
   first.AddComponent<platform::Camera>();
   platform::SceneObject::Create("far", &group.Transform()).AddComponent<platform::Camera>();
-  GetMapMgrState().mapCameraGroup = &group;
+  MapCameraMgr::Init(root);
   EXPECT_EQ(MapMgr::MapCamera(), first.GetComponent<platform::Camera>());
 }
 

@@ -1,7 +1,10 @@
 #include "map/game/map_mgr.h"
 
 #include "framework/root/map_lod_change_registry.h"
+#include "map/core/runtime/map.h"
 #include "map/game/map_mgr_state.h"
+#include "map/view/map_camera_mgr.h"
+#include "map/view/map_cameras.h"
 #include "platform/core/run_local.h"
 
 namespace HRX::Map {
@@ -9,10 +12,7 @@ namespace {
 
 platform::RunLocal<MapMgrState> g_map;
 
-MapLayerLOD* LODLayerOfCurrentMap() {
-  MapMgrState& s = *g_map;
-  return s.hasCurrentMap ? s.mLODLayer.get() : nullptr;
-}
+MapLayerLOD* LODLayerOfCurrentMap() { return Map::currentMap() ? g_map->mLODLayer.get() : nullptr; }
 
 // The framework's level-of-detail registry hears the map through this facade.
 [[maybe_unused]] const bool g_installed = [] {
@@ -34,7 +34,7 @@ void MapMgr::LODChangeEvent::Remove(const MapLayerLOD::LODChangedHandler& handle
   if (MapLayerLOD* layer = LODLayerOfCurrentMap()) layer->RemoveOnLODChanged(handler);
 }
 
-bool MapMgr::IsLoaded() { return g_map->hasCurrentMap; }
+bool MapMgr::IsLoaded() { return Map::currentMap() != nullptr; }
 
 int MapMgr::CurrentLod() {
   const MapLayerLOD* layer = g_map->mLODLayer.get();
@@ -42,10 +42,9 @@ int MapMgr::CurrentLod() {
 }
 
 platform::Camera* MapMgr::MapCamera() {
-  platform::SceneObject* group = g_map->mapCameraGroup.Get();
-  if (!group) return nullptr;
-  const auto cameras = group->GetComponentsInChildren<platform::Camera>(true);
-  return cameras.empty() ? nullptr : cameras.front();
+  const Map* map = Map::currentMap();
+  MapCameras* group = map && map->camera() ? map->camera() : MapCameraMgr::MapCamera();
+  return group ? group->firstCamera() : nullptr;
 }
 
 }  // namespace HRX::Map

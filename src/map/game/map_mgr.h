@@ -18,11 +18,12 @@ class MapMgr {
   };
   static LODChangeEvent MapLODChangeEvent() { return {}; }
 
-  // True while a current map exists.
+  // True while the map engine has a current map.
   static bool IsLoaded();
   // The level of detail of the map's level-of-detail wrapper; 0 when there is none.
   static int CurrentLod();
-  // The first camera of the map's camera group; null before the map cameras are set up.
+  // The first camera of the current map's camera group (of the camera manager's while no map has one); null before
+  // the map cameras are set up.
   static platform::Camera* MapCamera();
 };
 

@@ -4,14 +4,11 @@
 #include <memory>
 
 #include "map/game/map_layer.h"
-#include "platform/scene/scene_object.h"
 
 namespace HRX::Map {
 
 struct MapMgrState {
-  bool hasCurrentMap = false;                               // set while a map is loaded
-  std::unique_ptr<MapLayerLOD> mLODLayer;                   // made with the layer wrappers of a load
-  platform::Handle<platform::SceneObject> mapCameraGroup;  // the object carrying the map cameras
+  std::unique_ptr<MapLayerLOD> mLODLayer;  // made with the layer wrappers of a load
 };
 
 MapMgrState& GetMapMgrState();

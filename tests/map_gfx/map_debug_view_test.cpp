@@ -1,0 +1,99 @@
+// The sample world seen from above: every layer's bounds and the ground viewport of the map camera, outlined with the
+// map view's debug bounds, drawn by the renderer and kept as a screenshot.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "gfx_test.h"
+#include "map/core/layer/map_layer.h"
+#include "map/core/runtime/map.h"
+#include "map/core/runtime/map_manager.h"
+#include "map/core/runtime/map_view.h"
+#include "map/view/map_cameras.h"
+#include "map_runtime_fixture.h"
+#include "platform/render/camera.h"
+
+namespace {
+
+using namespace HRX::Map;
+using platform::Color;
+using platform::Color32;
+using platform::Rect;
+using platform::Vector3;
+
+class MapDebugViewTest : public hrx::test::MapRuntimeFixture<hrx::test::GfxTest> {
+ protected:
+  // An outline of a ground rectangle, slightly above the ground so that nothing hides it.
+  static void Outline(const Rect& rect, const Color& color, float lift) {
+    platform::SceneObject& bounds = MapView::CreateBounds(rect.width, rect.height, color, false);
+    bounds.Transform().SetPosition({rect.x, lift, rect.y});
+  }
+
+  // A camera straight above the map's centre that shows the whole map and a margin.
+  static platform::Camera& Overview(const Map& map) {
+    platform::SceneObject& object = platform::SceneObject::Create("Overview");
+    object.Transform().SetPosition({map.mapWidth() / 2, 5000, map.mapHeight() / 2});
+    object.Transform().SetRotation(platform::Euler(90, 0, 0));
+    auto& camera = object.AddComponent<platform::Camera>();
+    camera.orthographic = true;
+    // Half the view's height: the map and a tenth of it around, whichever side is the tighter.
+    camera.orthographicSize = std::max(map.mapHeight(), map.mapWidth() / camera.Aspect()) * 0.6f;
+    camera.farClipPlane = 10000;
+    camera.depth = 10;
+    camera.backgroundColor = {0.08f, 0.1f, 0.12f, 1};
+    return camera;
+  }
+
+  // Whether a pixel at most one away from where the ground point lands on the screen has the colour: a line may
+  // fall on either side of its exact position.
+  bool DrawnNear(const platform::Camera& camera, const Vector3& p, Color32 colour) const {
+    const Vector3 s = camera.WorldToScreenPoint(p);
+    for (int dy = -1; dy <= 1; ++dy) {
+      for (int dx = -1; dx <= 1; ++dx) {
+        if (hrx::test::Near(Pixel(int(s.x) + dx, int(s.y) + dy), colour, 40)) return true;
+      }
+    }
+    return false;
+  }
+};
+
+TEST_F(MapDebugViewTest, LayerBoundsAndTheViewportOfTheSampleWorld) {
+  InitCameras(300);
+  PutSampleWorld();
+  Map& map = *MapManager::LoadMap("sample_world");
+  // The map camera looks down at 50 degrees from above the south-west quarter.
+  MapCameraMgr::MapCameraRoot()->Transform().SetPosition({1200, 600, 700});
+  map.Update();
+  ASSERT_GT(map.originalViewport.width, 0);
+  map.camera()->firstCamera()->Owner().SetActive(false);
+
+  const Color layerColors[] = {{0.3f, 0.8f, 0.4f, 1}, {0.3f, 0.6f, 1, 1}, {0.9f, 0.4f, 0.9f, 1},
+                               {0.4f, 0.9f, 0.9f, 1}};
+  for (int i = 0; i < map.GetMapLayerCount(); ++i) {
+    const MapLayerBase& layer = *map.GetMapLayer(i);
+    const Vector3 offset = layer.layerOffset();
+    const Rect bounds{offset.x, offset.z, layer.GetTotalWidth(), layer.GetTotalHeight()};
+    if (bounds.width <= 0 || bounds.height <= 0) continue;
+    // Layers of one extent would draw over each other; each is drawn a little inside the one before.
+    const float inset = 40.0f * static_cast<float>(i);
+    Outline({bounds.x + inset, bounds.y + inset, bounds.width - 2 * inset, bounds.height - 2 * inset},
+            layerColors[i % 4], 1);
+  }
+  Outline(map.viewport, {1, 0.6f, 0.1f, 1}, 2);
+  Outline(map.originalViewport, {1, 1, 0.2f, 1}, 3);
+  platform::Camera& overview = Overview(map);
+  Draw();
+  Keep("map_debug_view");
+
+  // The plain viewport's corners are yellow on the screen, the map's own corner the first layer's green.
+  const Rect& v = map.originalViewport;
+  EXPECT_TRUE(DrawnNear(overview, {v.x, 0, v.y}, Color32{255, 255, 51, 255}));
+  EXPECT_TRUE(DrawnNear(overview, {v.xMax(), 0, v.yMax()}, Color32{255, 255, 51, 255}));
+  EXPECT_TRUE(DrawnNear(overview, {0, 0, 0}, Color32{77, 204, 102, 255}));
+  EXPECT_TRUE(DrawnNear(overview, {map.mapWidth(), 0, map.mapHeight()}, Color32{77, 204, 102, 255}));
+  // Inside the viewport and away from every line: the background.
+  const Vector3 inside = overview.WorldToScreenPoint({v.x + v.width / 2, 0, v.y + v.height / 2});
+  EXPECT_TRUE(hrx::test::Near(Pixel(int(inside.x), int(inside.y)), Color32{20, 26, 31, 255}, 12));
+}
+
+}  // namespace
