@@ -71,7 +71,6 @@ void Greeting::OnConnectResult(int code) {
 }
 
 bool Greeting::OnMessage(const HRX::NetMsgData& message) {
-  if (message.MsgID != kWelcomeMsgId) return false;
   const auto payload = message.Buff->Remaining();
   Show(std::string(payload.begin(), payload.end()));
   return true;

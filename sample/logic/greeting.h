@@ -1,5 +1,5 @@
 // The sample logic's first screen: connects to the game server (the entrance's gateway), says hello and
-// shows the server's answer in the middle of the screen. Lives on the logic's persistent root object; pumps the
+// shows the text of each message the server sends in the middle of the screen. Lives on the logic's persistent root object; pumps the
 // network messages and the main-thread queue in its fixed step.
 #pragma once
 
@@ -24,8 +24,7 @@ class Greeting : public platform::Behaviour {
   // The entrance key of the game server's port; its host is the gateway address ("gate_addr"), which may also
   // carry the port as "host:port".
   static constexpr std::string_view kPortKey = "gate_port";
-  static constexpr std::uint32_t kHelloMsgId = 1;    // to the server; payload: the client's greeting text
-  static constexpr std::uint32_t kWelcomeMsgId = 2;  // from the server; payload: UTF-8 text to show
+  static constexpr std::uint32_t kHelloMsgId = 1;  // to the server; payload: the client's greeting text
 
   platform::Handle<platform::Text> label;
 
