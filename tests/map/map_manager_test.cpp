@@ -113,6 +113,32 @@ TEST_F(MapManagerTest, UnloadRaisesItsEventOnceAndUnloadAllNone) {
   EXPECT_EQ(MapManager::FindMap("b"), nullptr);
 }
 
+TEST_F(MapManagerTest, SwitchingMapsMovesTheCameraInTheNextPass) {
+  InitCameras(100);
+  resources.Put("maps/maplist.bytes", R"({"maps": [{"name": "a", "file_folder": "maps/a",
+                                                    "default_camera_setting": "default_camera"},
+                                                   {"name": "b", "file_folder": "maps/b"}]})");
+  PutMap("a", *SmallMap(100, 100));
+  PutMap("b", *SmallMap(100, 100));
+  Map* a = MapManager::LoadMap("a");
+  MapManager::LoadMap("b");  // its entry names no camera setting: logged, the active one stays
+  std::vector<std::pair<platform::Vector3, float>> moves;
+  MapCameraMgr::SetCameraPositionChangingListener(
+      [&](const platform::Vector3& center, float height, float) { moves.emplace_back(center, height); });
+
+  MapManager::SetCurrentMap("a", {10, 200, 20});
+  EXPECT_EQ(Map::currentMap(), a);
+  EXPECT_TRUE(moves.empty());
+  MapCameraMgr::Update();
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_FLOAT_EQ(moves[0].second, 200);
+  EXPECT_NEAR(moves[0].first.y, 0, 1e-3f);  // the look-at point lies on the ground
+  EXPECT_EQ(MapCameraMgr::currentCameraHeight(), 200);
+  EXPECT_EQ(MapCameraMgr::lastCameraHeight(), 100);
+  MapCameraMgr::Update();
+  EXPECT_EQ(moves.size(), 1u);  // the jump is over
+}
+
 TEST_F(MapManagerTest, TheGroundRecordsClassPicksTheGroundLayer) {
   auto data = SmallMap(200, 200);
   auto ground = std::make_unique<config::TileBlockTerrainLayerData>();

@@ -136,6 +136,27 @@ TEST_F(MapObjectsTest, LayersAndTheirHandles) {
   EXPECT_FALSE(map.RemoveMapLayerByIndex(map.GetMapLayerCount()));
 }
 
+TEST_F(MapObjectsTest, RunTimeLayersAreCentredAndCoverTheirExtent) {
+  Map& map = LoadSmall();  // 1000 by 600
+  const std::int32_t next = map.nextCustomObjectID() - 1;
+  GridModelLayer* grid = map.CreateGridModelLayer("grid", 250, 130, 100, 50, GridType::Rectangle, 0);
+  ASSERT_NE(grid, nullptr);
+  EXPECT_EQ(grid->id(), next);
+  EXPECT_EQ(grid->layerOffset(), platform::Vector3(375, 0, 235));
+  EXPECT_EQ(grid->horizontalTileCount(), 3);  // ceil(250 / 100)
+  EXPECT_EQ(grid->verticalTileCount(), 3);    // ceil(130 / 50)
+  EXPECT_EQ(map.frontLayer(), grid);
+
+  RailwayLayer* rails = map.CreateRailwayLayer("rails", 1000, 600, 2, 900, 40, 6, {500, 0, 300}, 77);
+  ASSERT_NE(rails, nullptr);
+  EXPECT_EQ(rails->id(), 77);
+  EXPECT_EQ(rails->layerOffset(), platform::Vector3(0, 0, 0));
+  EXPECT_EQ(map.GetMapLayerByID(77), rails);
+  EXPECT_NE(map.CreateCircleBorderLayer("border", 200, 200, 0), nullptr);
+  EXPECT_NE(map.circleBorderLayer(), nullptr);
+  EXPECT_FALSE(map.HasCachedObject("models/none"));
+}
+
 TEST_F(MapObjectsTest, UnloadingAMapThatIsNotCurrentKeepsTheCurrentOne) {
   Map& small = LoadSmall("small");
   Map& other = *MapManager::LoadMap("other");

@@ -16,14 +16,25 @@ namespace HRX::Map {
 class MapCameras;
 class MapCameraSetting;
 class KeepScaleConfig;
+class CameraAction;
+enum class CameraActionType : std::int32_t;
 
 class MapCameraMgr {
  public:
   // Builds the camera group on the root, takes the module's switches, loads every camera setting of the module and
   // activates the first; nothing when the manager is initialised already.
   static void Init(platform::SceneObject& cameraRoot);
-  // Drops the camera group and the root; the settings stay.
+  // Drops the camera group and the root, then every action after its OnDestroy; the settings stay.
   static void Uninit();
+  // The camera pass: local actions move the camera container inside the root, then the global actions in update
+  // order propose a root position, which is moved to when an enabled action changed it.
+  static void Update();
+  // Nothing when an action of the same class is registered already; kept sorted by update order.
+  static void AddGlobalAction(std::unique_ptr<CameraAction> action);
+  static void AddLocalAction(std::unique_ptr<CameraAction> action);
+  static CameraAction* GetGlobalAction(CameraActionType type);
+  // Marks the action finished, and tells it so when it was running.
+  static void StopAction(CameraActionType type);
   static bool initialized();
 
   // Logs "Invalid camera setting <name>" and keeps the active setting when there is none of that name.
@@ -34,7 +45,7 @@ class MapCameraMgr {
   static MapCameraSetting* cameraSetting();
   static KeepScaleConfig* buildingScaleConfig();
 
-  // Moves the camera at once through the instant-move camera action; nothing while that action is missing.
+  // Moves the camera at once, in the next camera pass, through the instant-move camera action.
   static void MoveCameraToTargetInstantly(const platform::Vector3& targetPos, std::function<void()> onReachTarget = {});
 
   static MapCameras* MapCamera();

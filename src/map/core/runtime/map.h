@@ -32,7 +32,10 @@ namespace HRX::Map {
 
 namespace config {
 class VellornData;
+enum class GridType : std::int32_t;
 }  // namespace config
+
+using GridType = config::GridType;
 
 class MapData;
 class MapView;
@@ -56,6 +59,10 @@ class RuntimeRegionLayer;
 class RuntimeRegionColorLayer;
 class CircleBorderLayer;
 class LODLayer;
+class ComplexGridModelLayer;
+class ModelLayer;
+class RailwayLayer;
+struct DecorationObjectPlacementSetting;
 class CullManager;
 class ModelLoadingTaskManager;
 class FakePrefabManager;
@@ -175,6 +182,27 @@ class Map : public platform::Lifetime {
   RuntimeRegionColorLayer* regionColorLayer() const { return mRegionColorLayer; }
   CircleBorderLayer* circleBorderLayer() const { return mCircleBorderLayer; }
   LODLayer* lodLayer() const { return mLODLayer; }
+  // Layers made at run time, centred on the map, loaded and added; a layer id of 0 takes a new run-time id.
+  GridModelLayer* CreateGridModelLayer(const std::string& name, float layerWidth, float layerHeight, float tileWidth,
+                                       float tileHeight, GridType gridType, std::int32_t layerID);
+  ComplexGridModelLayer* CreateComplexGridModelLayer(const std::string& name, float layerWidth, float layerHeight,
+                                                     float tileWidth, float tileHeight, GridType gridType,
+                                                     std::int32_t layerID,
+                                                     const DecorationObjectPlacementSetting& placementSetting);
+  BlendTerrainLayer* CreateBlendTerrainLayer(const std::string& name, float layerWidth, float layerHeight,
+                                             float tileWidth, float tileHeight, std::int32_t layerID);
+  SplitFogLayer* CreateSplitFogLayer(const std::string& name, float layerWidth, float layerHeight, float tileWidth,
+                                     float tileHeight, std::int32_t layerID);
+  // The layer's own load adds it to the map, whatever addToMap says.
+  ModelLayer* CreateModelLayer(const std::string& name, float width, float height, bool addToMap,
+                               std::int32_t layerID);
+  ModelLayer* CreateCircleBorderLayer(const std::string& name, float width, float height, std::int32_t layerID);
+  RailwayLayer* CreateRailwayLayer(const std::string& name, float width, float height, std::int32_t railCount,
+                                   float railTotalLength, float railPrefabLength, float railWidth,
+                                   const platform::Vector3& center, std::int32_t layerID);
+  // True when the view's reusable pool holds an instance of the template.
+  bool HasCachedObject(const std::string& prefabPath) const;
+
   // The tile-block ground layer, else the simple blended one, else the blended one.
   IBlendTerrainLayer* activeBlendTerrainLayer() const;
   // The blended ground layer's height when the map uses terrain height; else 0.
