@@ -1,6 +1,7 @@
 // The HRX client: reads its options, sets up the platform, starts the local services unless told of other ones,
 // loads the first scene (the boot object and its loading screen) and runs the frame loop until it is stopped
 // (Ctrl-C, the window's close button, or the frame count of --frames); --screenshot keeps the last frame.
+// --url stands in for the phone's launch link and --deep-link for the links that re-activate a running client.
 #include <CLI/CLI.hpp>
 
 #include <unistd.h>
@@ -11,10 +12,13 @@
 #include <memory>
 #include <string>
 
+#include "app/developer_host.h"
 #include "app/local_services.h"
 #include "app/phone_classes.h"
+#include "app/showcase_scene.h"
 #include "boot/app_info/app_info.h"
 #include "boot/launch/logo.h"
+#include "framework/boot_report/process_deep_link_mgr.h"
 #include "framework/routines/coroutine_mgr.h"
 #include "platform/android/android.h"
 #include "platform/assets/archive.h"
@@ -45,6 +49,8 @@ struct Options {
   std::string content;
   bool largeContent = false;
   std::string versionCode = "1";
+  std::string scene = "Main";
+  hrx::app::DeveloperOptions developer;
 };
 
 // The package's own archives that the first scene's loading screen is made from, in the order they open.
@@ -61,9 +67,25 @@ fs::path ProgramFolder() {
   return ec ? fs::current_path() : self.parent_path();
 }
 
-// The first scene: the boot object, and the package's loading screen beside it.
-void RegisterScenes() {
-  platform::Scene::Register("Main", [] {
+// The developer switches' key and the links that arrive while the client runs.
+void CreateDeveloperHost(const hrx::app::DeveloperOptions& developer) {
+  auto& object = platform::SceneObject::Create("DeveloperHost");
+  platform::SceneObject::MarkPersistent(object);
+  auto& host = object.AddComponent<hrx::app::DeveloperHost>();
+  host.pendingLinks = developer.deepLinks;
+  host.showOverlay = developer.showOverlay;
+}
+
+// The first scene: the boot object, and the package's loading screen beside it; or the showcase without a boot.
+void RegisterScenes(const hrx::app::DeveloperOptions& developer) {
+  platform::Scene::Register("Showcase", [developer] {
+    CreateDeveloperHost(developer);
+    // No boot object here to start the deep links.
+    HRX::ProcessDeepLinkMgr::Init();
+    hrx::app::BuildShowcaseScene();
+  });
+  platform::Scene::Register("Main", [developer] {
+    CreateDeveloperHost(developer);
     std::vector<std::shared_ptr<platform::AssetArchive>> archives;
     for (const char* name : kLaunchArchives) {
       auto archive = platform::AssetArchive::OpenFile(platform::Paths::ReadOnlyData() / "AssetBundles" / name);
@@ -107,6 +129,14 @@ int main(int argc, char** argv) {
   cli.add_option("--content", options.content, "Packed sample content the local services serve");
   cli.add_flag("--large-content", options.largeContent, "Serve the large sample content (asks before downloading)");
   cli.add_option("--version-code", options.versionCode, "The app's Android version code");
+  cli.add_option("--scene", options.scene, "First scene: Main, or Showcase (a small lit scene, no boot)")
+      ->check(CLI::IsMember({"Main", "Showcase"}));
+  cli.add_option("--url", options.developer.launchUrl,
+                 "Launch link, as a phone passes it (switches: env=dev, env=beta, env=gold, log=none)");
+  cli.add_option("--deep-link", options.developer.deepLinks,
+                 "A link that activates the running client, one a frame after start (repeatable)");
+  cli.add_flag("--dev-overlay", options.developer.showOverlay,
+               "Show the developer overlay from the start (F1 or ` shows and hides it)");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -142,11 +172,12 @@ int main(int argc, char** argv) {
     hrx::app::InstallPhoneClasses({options.versionCode, firstRun, [] { g_services.reset(); }});
 
     platform::android::PlayerClass::StartActivity(options.package);
-    RegisterScenes();
+    RegisterScenes(options.developer);
     platform::FrameLoop::SetTargetFrameRate(options.fps);
     platform::RenderPipeline::Enable();
     platform::Input::Enable();
-    platform::Scene::Load("Main");
+    hrx::app::SetUpDeveloperTools(options.developer);
+    platform::Scene::Load(options.scene);
     platform::FrameLoop::Run(options.frames);
     if (!options.screenshot.empty() && !platform::ScreenCapture::SavePng(options.screenshot)) {
       platform::Console::Error("the screenshot " + options.screenshot + " could not be written");

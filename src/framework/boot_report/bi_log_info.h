@@ -1,6 +1,8 @@
-// The time-stamped trail of boot stages that the game logic attaches to its analytics reports and clears once sent.
-// Each entry is the UTC time as "yyyy/MM/dd HH:mm:ss", a colon, the reported text and one blank; entries follow one
-// another without a further separator. Kept in memory for the run. Main thread.
+// The time-stamped trails of boot stages and of free messages that the game logic attaches to its analytics reports
+// and clears once sent. An entry is the UTC time as "yyyy/MM/dd HH:mm:ss", a colon and the reported text; stage and
+// entrance entries end with one blank, message entries without. Entries follow one another without a further
+// separator, so the stage trail reads as blank-separated entries and the message trail runs together. Kept in memory
+// for the run. Main thread.
 #pragma once
 
 #include <string>
@@ -10,14 +12,28 @@ namespace HRX {
 
 class BILogInfo {
  public:
-  // The last stage entry; empty at start.
+  // The last entry of each kind; empty at start.
   static std::string FTEStageParameter();
-  // Makes a stage entry of `parameter`, keeps it as FTEStageParameter and appends it to the trail.
+  static std::string FTEEntranceReq();
+  static std::string FTEEntranceAck();
+  static std::string FTEMsgInfo();
+
+  // Makes a stage entry of `parameter`, keeps it as FTEStageParameter and appends it to the stage trail.
   static void UpdateFTEStageParameter(std::string_view parameter);
   // Appends `str` to the stage trail unless it is empty.
   static void AddFTEInfo(std::string_view str);
+  // Keep their entry without adding it to a trail.
+  static void UpdateFTEEntranceReq(std::string_view parameter);
+  static void UpdateFTEEntranceAck(std::string_view parameter);
+  // Makes a message entry of `parameter`, keeps it as FTEMsgInfo and appends it to the message trail.
+  static void UpdateMsgInfo(std::string_view parameter);
+  // Appends `str` to the message trail unless it is empty.
+  static void AddMsgInfo(std::string_view str);
+
   static std::string GetBIFTEInfo();
   static void ClearBIFTEInfo();
+  static std::string GetBIMsgInfo();
+  static void ClearBIMsgInfo();
 };
 
 }  // namespace HRX

@@ -1,37 +1,66 @@
 #include "framework/boot_report/process_deep_link_mgr.h"
 
+#include <memory>
+#include <mutex>
+#include <vector>
+
 #include "platform/core/run_local.h"
 #include "platform/scene/application.h"
 
 namespace HRX {
-
 namespace {
+
+using Listeners = std::vector<ProcessDeepLinkMgr::Listener>;
+
+// The list is replaced as a whole on each change, so a broadcast walks a snapshot that no other thread touches.
 struct DeepLinkState {
-  platform::Event<const std::string&> broadcast;
-  bool listening = false;
+  std::mutex mutex;
+  std::shared_ptr<const Listeners> listeners = std::make_shared<const Listeners>();
+  platform::Delegate<void(const std::string&)> activation;
 };
-platform::RunLocal<DeepLinkState> g_deepLinks;
+platform::RunLocal<DeepLinkState> g_links;
 
-void OnPlatformLink(const std::string& url) { ProcessDeepLinkMgr::OnDeepLinkActivated(url); }
-}  // namespace
-
-platform::Event<const std::string&>& ProcessDeepLinkMgr::OnDeepLinkActivatedBroadcast() {
-  return g_deepLinks->broadcast;
+std::shared_ptr<const Listeners> Snapshot() {
+  DeepLinkState& s = *g_links;
+  std::lock_guard lock(s.mutex);
+  return s.listeners;
 }
 
+}  // namespace
+
 void ProcessDeepLinkMgr::Init() {
-  auto& state = *g_deepLinks;
-  if (!state.listening) {
-    platform::Application::DeepLinkActivated().Add(&OnPlatformLink);
-    state.listening = true;
-  }
+  DeepLinkState& s = *g_links;
+  s.activation = [](const std::string& url) { OnDeepLinkActivated(url); };
+  platform::Application::DeepLinkActivated().Add(s.activation);
   OnDeepLinkActivated(platform::Application::AbsoluteURL());
 }
 
 void ProcessDeepLinkMgr::OnDeepLinkActivated(const std::optional<std::string>& url) {
-  auto& broadcast = g_deepLinks->broadcast;
-  if (broadcast.Empty()) return;
-  broadcast.Invoke(url.value_or(std::string()));
+  const auto listeners = Snapshot();
+  const std::string link = url.value_or(std::string());
+  for (const Listener& listener : *listeners) listener(link);
+}
+
+void ProcessDeepLinkMgr::Broadcast::Add(Listener listener) const {
+  if (!listener) return;
+  DeepLinkState& s = *g_links;
+  std::lock_guard lock(s.mutex);
+  auto next = std::make_shared<Listeners>(*s.listeners);
+  next->push_back(std::move(listener));
+  s.listeners = std::move(next);
+}
+
+void ProcessDeepLinkMgr::Broadcast::Remove(const Listener& listener) const {
+  DeepLinkState& s = *g_links;
+  std::lock_guard lock(s.mutex);
+  auto next = std::make_shared<Listeners>(*s.listeners);
+  for (auto it = next->rbegin(); it != next->rend(); ++it) {
+    if (*it == listener) {
+      next->erase(std::next(it).base());
+      break;
+    }
+  }
+  s.listeners = std::move(next);
 }
 
 }  // namespace HRX

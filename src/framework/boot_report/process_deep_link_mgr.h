@@ -1,6 +1,7 @@
-// Passes the link with which the system opened or re-activated the app to every listener as one text. The boot
-// starts it right after the engine root; the launch link goes to the listeners present at that moment, later links
-// to those present when they arrive. Main thread.
+// Hands the link that the operating system opened or re-activated the app with to every listener. Init runs once at
+// boot: it subscribes to the platform's activation event and passes the launch link on at once, so only listeners
+// registered by then hear it. Listeners may be added and removed from any thread; broadcasts run on the main
+// thread, in the order the listeners were added.
 #pragma once
 
 #include <optional>
@@ -12,11 +13,18 @@ namespace HRX {
 
 class ProcessDeepLinkMgr {
  public:
-  static platform::Event<const std::string&>& OnDeepLinkActivatedBroadcast();
-  // Listens to the platform's later links, then broadcasts the launch link at once (empty without one).
+  using Listener = platform::Delegate<void(const std::string&)>;
+
   static void Init();
-  // Every listener gets `url`, or the empty text when there is none.
+  // Calls every listener with `url`, or the empty string when there is none.
   static void OnDeepLinkActivated(const std::optional<std::string>& url);
+
+  class Broadcast {
+   public:
+    void Add(Listener listener) const;
+    void Remove(const Listener& listener) const;
+  };
+  static Broadcast OnDeepLinkActivatedBroadcast() { return {}; }
 };
 
 }  // namespace HRX

@@ -199,6 +199,18 @@ inline detail::WaitAwaiter WaitSeconds(double seconds) { return detail::MakeWait
 inline detail::WaitAwaiter WaitRealSeconds(double seconds) {
   return detail::MakeWait(detail::WaitKind::kRealTime, seconds);
 }
+// A wait of a fixed number of seconds of scaled time, as a value: one instance can be awaited by any number of
+// routines, each waiting the whole time from its own co_await.
+class WaitForSeconds {
+ public:
+  explicit WaitForSeconds(double seconds) : seconds_(seconds) {}
+  double Seconds() const { return seconds_; }
+
+ private:
+  double seconds_;
+};
+inline detail::WaitAwaiter operator co_await(const WaitForSeconds& wait) { return WaitSeconds(wait.Seconds()); }
+
 // Ready at once when the condition already holds.
 detail::WaitAwaiter WaitUntil(std::function<bool()> condition);
 inline detail::WaitAwaiter WaitWhile(std::function<bool()> condition) {

@@ -51,6 +51,8 @@ struct InputState {
   bool up[kButtons] = {};
   bool back = false;
   bool pendingBack = false;
+  bool keys[kKeyCount] = {};
+  bool pendingKeys[kKeyCount] = {};
   // The last tap, for counting taps that follow each other.
   double lastTapAt = -1;
   Vector2 lastTapPosition{0, 0};
@@ -146,6 +148,8 @@ void ReadSdl(InputState& s) {
         if (e.key.keysym.scancode == SDL_SCANCODE_AC_BACK || e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
           s.back = true;
         }
+        if (!e.key.repeat && e.key.keysym.sym == SDLK_F1) s.keys[int(Key::kF1)] = true;
+        if (!e.key.repeat && e.key.keysym.sym == SDLK_BACKQUOTE) s.keys[int(Key::kBackquote)] = true;
         break;
       default:
         break;
@@ -221,6 +225,8 @@ void Input::Update() {
   s.pendingScroll = {0, 0};
   s.back = s.pendingBack;
   s.pendingBack = false;
+  std::copy(std::begin(s.pendingKeys), std::end(s.pendingKeys), std::begin(s.keys));
+  std::fill(std::begin(s.pendingKeys), std::end(s.pendingKeys), false);
   ReadSdl(s);
 
   // Changes that waited come first, in order; a finger that has to wait holds back its later changes too.
@@ -259,6 +265,7 @@ bool Input::GetMouseButtonDown(int button) { return button >= 0 && button < kBut
 bool Input::GetMouseButtonUp(int button) { return button >= 0 && button < kButtons && g_input->up[button]; }
 Vector2 Input::MouseScrollDelta() { return g_input->scroll; }
 bool Input::BackPressed() { return g_input->back; }
+bool Input::GetKeyDown(Key key) { return g_input->keys[int(key)]; }
 Event<>& Input::Updated() { return g_input->updated; }
 
 void TouchScript::Down(int fingerId, Vector2 position) {
@@ -276,5 +283,6 @@ void TouchScript::Scroll(Vector2 delta, Vector2 at) {
 }
 
 void TouchScript::Back() { g_input->pendingBack = true; }
+void TouchScript::PressKey(Key key) { g_input->pendingKeys[int(key)] = true; }
 
 }  // namespace platform

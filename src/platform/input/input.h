@@ -14,6 +14,9 @@ namespace platform {
 
 enum class TouchPhase { kBegan = 0, kMoved = 1, kStationary = 2, kEnded = 3, kCanceled = 4 };
 enum class TouchType { kDirect = 0, kIndirect = 1, kStylus = 2 };
+// The few keyboard keys the client reacts to (developer switches on a desktop).
+enum class Key : std::uint8_t { kF1, kBackquote };
+inline constexpr int kKeyCount = 2;
 
 struct Touch {
   int fingerId = 0;
@@ -51,6 +54,8 @@ class Input {
   static Vector2 MouseScrollDelta();
   // The device's back key (Escape on a desktop) went down this frame.
   static bool BackPressed();
+  // The key went down this frame.
+  static bool GetKeyDown(Key key);
 
   // Taps that follow each other within this time and distance count up the tap count.
   static constexpr float kMultiTapSeconds = 0.5f;
@@ -73,6 +78,7 @@ class TouchScript {
   // A wheel turn with the mouse at `at`.
   static void Scroll(Vector2 delta, Vector2 at);
   static void Back();
+  static void PressKey(Key key);
 };
 
 }  // namespace platform

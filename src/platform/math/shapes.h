@@ -1,4 +1,4 @@
-// Axis-aligned shapes beside Rect (math.h): the integer rectangle and the 3D box kept as centre and extents.
+// Shapes beside Rect and Ray (math.h): the integer rectangle, the 3D box kept as centre and extents, and the plane.
 #pragma once
 
 #include <algorithm>
@@ -42,6 +42,18 @@ struct Bounds {
     Encapsulate(other.Max());
   }
   friend bool operator==(const Bounds&, const Bounds&) = default;
+};
+
+// A plane as a unit normal and its signed distance from the origin: points p on it have Dot(normal, p) + distance
+// equal to 0.
+struct Plane {
+  Vector3 normal{0, 1, 0};
+  float distance = 0;
+
+  Plane() = default;
+  Plane(Vector3 inNormal, float d) : normal(Normalized(inNormal)), distance(d) {}
+  // Through `point`; a normal shorter than 1e-5 gives the zero normal.
+  Plane(Vector3 inNormal, Vector3 point) : normal(Normalized(inNormal)), distance(-Dot(normal, point)) {}
 };
 
 }  // namespace platform

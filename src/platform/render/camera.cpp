@@ -49,7 +49,10 @@ void Camera::Describe(Type<Camera>& type) {
 }
 
 void Light::Describe(Type<Light>& type) {
-  type.Field("kind", &Light::kind).Field("color", &Light::color).Field("intensity", &Light::intensity);
+  type.Field("kind", &Light::kind)
+      .Field("color", &Light::color)
+      .Field("intensity", &Light::intensity)
+      .Field("shadows", &Light::shadows);
 }
 
 Color RenderSettings::AmbientLight() { return g_lighting->ambient; }

@@ -77,6 +77,9 @@ class Skybox : public Behaviour {
 
 // One directional light with the scene's ambient colour; the first enabled light counts.
 enum class LightKind { kDirectional };
+// The shadow mode a light asks for. The renderer draws no shadow maps; the mode is the light's setting that content
+// and the developer overlay read and change.
+enum class LightShadows { kNone = 0, kHard = 1, kSoft = 2 };
 
 class Light : public Behaviour {
   HRX_OBJECT(Light, Behaviour, "platform::Light")
@@ -87,6 +90,7 @@ class Light : public Behaviour {
   LightKind kind = LightKind::kDirectional;
   Color color = Color::White();
   float intensity = 1;
+  LightShadows shadows = LightShadows::kNone;
 
   // The first light enabled in this run that is still enabled, or null.
   static Light* Active();

@@ -21,6 +21,7 @@ struct PipelineState {
   Delegate<void()> renderHook;
   Event<Camera&> afterCamera;
   Event<> overlay;
+  Event<> debugOverlay;
   Event<> frameDrawn;
   int drawCalls = 0;
   int drawCallsLastFrame = 0;
@@ -122,6 +123,7 @@ void RenderPipeline::Enable() {
 
 Event<Camera&>& RenderPipeline::AfterCamera() { return g_pipeline->afterCamera; }
 Event<>& RenderPipeline::Overlay() { return g_pipeline->overlay; }
+Event<>& RenderPipeline::DebugOverlay() { return g_pipeline->debugOverlay; }
 Event<>& RenderPipeline::FrameDrawn() { return g_pipeline->frameDrawn; }
 int RenderPipeline::DrawCalls() { return g_pipeline->drawCallsLastFrame; }
 std::int64_t RenderPipeline::FramesDrawn() { return g_pipeline->frames; }
@@ -216,6 +218,7 @@ void RenderPipeline::RenderFrame() {
   glStencilMask(0xff);
   glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
   p.overlay.Invoke();
+  p.debugOverlay.Invoke();
   p.frameDrawn.Invoke();
   Display::Present();
   BindRenderTarget(RenderTexture::Active());
@@ -227,7 +230,7 @@ void RenderPipeline::RenderFrame() {
 
 bool gpu::UseMaterial(Material& material, Texture* mainTexture, const Matrix4& model, const Matrix4& viewProj) {
   Shader* shader = material.GetShader();
-  if (!shader) return false;
+  if (!shader || !shader->IsWithinLOD()) return false;
   const GLuint program = shader->Program(material.KeywordKey());
   glUseProgram(program);
   const ShaderState& s = shader->State();
@@ -270,6 +273,11 @@ bool gpu::UseMaterial(Material& material, Texture* mainTexture, const Matrix4& m
   if (color >= 0) {
     const Color c = material.GetColor("_Color");
     glUniform4f(color, c.r, c.g, c.b, c.a);
+  }
+  for (const auto& [name, f] : Shader::GlobalFloats()) {
+    if (material.Floats().contains(name)) continue;
+    GLint at = glGetUniformLocation(program, name.c_str());
+    if (at >= 0) glUniform1f(at, f);
   }
   for (const auto& [name, c] : material.Colors()) {
     GLint at = glGetUniformLocation(program, name.c_str());

@@ -1,6 +1,6 @@
 // The frame's drawing, run in the render phase of the frame loop: every enabled camera in depth order (clear, opaque
 // work front to back, transparent work back to front, then the passes added for that camera), then the overlay
-// passes over the screen, then the frame-drawn listeners (captures), and finally the screen is shown. Main thread
+// passes over the screen, then the developer overlay, then the frame-drawn listeners (captures), and finally the screen is shown. Main thread
 // only.
 #pragma once
 
@@ -25,6 +25,8 @@ class RenderPipeline {
   static Event<Camera&>& AfterCamera();
   // Passes over the whole screen after every camera (overlay canvases).
   static Event<>& Overlay();
+  // Immediate-mode developer drawing, above the overlays.
+  static Event<>& DebugOverlay();
   // After everything is drawn, before the frame is shown.
   static Event<>& FrameDrawn();
 

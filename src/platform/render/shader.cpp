@@ -1,5 +1,6 @@
 #include "platform/render/shader.h"
 
+#include <limits>
 #include <map>
 #include <sstream>
 #include <vector>
@@ -210,7 +211,26 @@ void RegisterBuiltIns() {
                    {BlendMode::kAlpha, CullMode::kOff, false, false, kTransparentQueue});
 }
 
+struct ShaderGlobals {
+  std::map<std::string, float, std::less<>> floats;
+  int maximumLod = std::numeric_limits<int>::max();
+};
+RunLocal<ShaderGlobals> g_globals;
+
 }  // namespace
+
+void Shader::SetGlobalFloat(std::string_view name, float value) { g_globals->floats[std::string(name)] = value; }
+
+float Shader::GlobalFloat(std::string_view name) {
+  const auto& floats = g_globals->floats;
+  const auto it = floats.find(name);
+  return it == floats.end() ? 0.0f : it->second;
+}
+
+const std::map<std::string, float, std::less<>>& Shader::GlobalFloats() { return g_globals->floats; }
+void Shader::SetGlobalMaximumLOD(int lod) { g_globals->maximumLod = lod; }
+int Shader::GlobalMaximumLOD() { return g_globals->maximumLod; }
+bool Shader::IsWithinLOD() const { return state_.lod <= g_globals->maximumLod; }
 
 Shader::~Shader() {
   if (!Display::IsOpen()) return;

@@ -28,6 +28,8 @@ struct ShaderState {
   bool depthWrite = true;
   bool depthTest = true;
   int queue = kOpaqueQueue;
+  // Level of detail: a shader above the global maximum (Shader::GlobalMaximumLOD) draws nothing.
+  int lod = 100;
 };
 
 class Shader : public Asset {
@@ -42,7 +44,18 @@ class Shader : public Asset {
   // Null for an unknown name.
   static Shader* Find(std::string_view name);
 
+  // Values every shader sees as uniforms of the same name unless its material sets its own (the quality tier's
+  // "_Quality", for one).
+  static void SetGlobalFloat(std::string_view name, float value);
+  static float GlobalFloat(std::string_view name);
+  static const std::map<std::string, float, std::less<>>& GlobalFloats();
+  // The highest shader level of detail that still draws; no limit until set.
+  static void SetGlobalMaximumLOD(int lod);
+  static int GlobalMaximumLOD();
+
   const ShaderState& State() const { return state_; }
+  // False when the shader's level of detail is above the global maximum.
+  bool IsWithinLOD() const;
   // The GL program of a variant: keywords sorted and joined by spaces. A source that does not compile logs an error
   // and gives the built-in error shader's program.
   std::uint32_t Program(const std::string& keywords);

@@ -59,12 +59,14 @@ void Application::SetPaused(bool paused) {
 }
 
 const std::string& Application::AbsoluteURL() { return g_application->absoluteURL; }
+void Application::SetAbsoluteURL(std::string url) { g_application->absoluteURL = std::move(url); }
 Event<const std::string&>& Application::DeepLinkActivated() { return g_application->deepLinkActivated; }
 
 void Application::ActivateDeepLink(std::string url) {
   ApplicationState& state = *g_application;
   state.absoluteURL = std::move(url);
-  state.deepLinkActivated.Invoke(state.absoluteURL);
+  const std::string link = state.absoluteURL;  // a handler may activate another link meanwhile
+  state.deepLinkActivated.Invoke(link);
 }
 
 }  // namespace platform

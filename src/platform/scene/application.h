@@ -27,6 +27,8 @@ class Application {
 
   // The link (URL) the app was opened with; empty when it was opened without one.
   static const std::string& AbsoluteURL();
+  // The launch link, set by the app's entry before the first scene (a phone's launcher passes it).
+  static void SetAbsoluteURL(std::string url);
   // A later opening through a link: AbsoluteURL becomes `url` and DeepLinkActivated is raised with it.
   static void ActivateDeepLink(std::string url);
   static Event<const std::string&>& DeepLinkActivated();

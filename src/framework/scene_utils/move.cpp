@@ -1,0 +1,49 @@
+#include "framework/scene_utils/move.h"
+
+#include "platform/scene/frame_loop.h"
+
+namespace HRX {
+
+HRX_REGISTER(Move);
+
+void Move::Describe(platform::Type<Move>& type) {
+  type.Field("start", &Move::start)
+      .Field("end", &Move::end)
+      .Field("time", &Move::time)
+      .Field("isLoop", &Move::isLoop)
+      .Field("start_cam", &Move::start_cam)
+      .Field("end_cam", &Move::end_cam);
+}
+
+void Move::SetInfo(platform::Transform* a, platform::Transform* b, float passTime, platform::Camera* camStart,
+                   platform::Camera* camEnd) {
+  start = a;
+  end = b;
+  time = passTime;
+  start_cam = camStart;
+  end_cam = camEnd;
+}
+
+void Move::OnFrame() {
+  if (!start || !end) return;
+  if (arrived) return;
+  timeLapsed += platform::Time::Delta();
+  if (timeLapsed > time) {
+    if (!isLoop) {
+      // The frame that passes the end of a single pass puts the object on the end point, not one frame short.
+      Place(1);
+      arrived = true;
+      return;
+    }
+    timeLapsed -= time;
+  }
+  Place(timeLapsed / time);
+}
+
+void Move::Place(float ratio) {
+  const platform::Vector3 from = start->Position();
+  const platform::Vector3 to = end->Position();
+  Transform().SetPosition(from + (to - from) * platform::Clamp01(ratio));
+}
+
+}  // namespace HRX

@@ -1,0 +1,70 @@
+#include "platform/render/system_info.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <string_view>
+#include <thread>
+
+#include "platform/core/numbers.h"
+#include "platform/render/display.h"
+#include "platform/render/gl.h"
+
+namespace platform {
+namespace {
+
+// The value of the first "key : value" line of /proc/cpuinfo whose key is `key`.
+std::string CpuInfoValue(std::string_view key) {
+  std::ifstream in("/proc/cpuinfo");
+  std::string line;
+  while (std::getline(in, line)) {
+    const auto colon = line.find(':');
+    if (colon == std::string::npos) continue;
+    std::string_view name(line.data(), colon);
+    while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.remove_suffix(1);
+    if (name != key) continue;
+    std::string_view value(line);
+    value.remove_prefix(colon + 1);
+    while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+    return std::string(value);
+  }
+  return {};
+}
+
+std::string GlText(GLenum name) {
+  if (!Display::IsOpen()) return {};
+  const auto* text = reinterpret_cast<const char*>(glGetString(name));
+  return text ? std::string(text) : std::string();
+}
+
+}  // namespace
+
+int SystemInfo::ProcessorCount() { return int(std::max(1u, std::thread::hardware_concurrency())); }
+
+int SystemInfo::ProcessorFrequency() {
+  std::ifstream in("/sys/devices/system/cpu/cpu0/cpufreq/cpuinfo_max_freq");
+  long long kiloHertz = 0;
+  if (in >> kiloHertz && kiloHertz > 0) return int(kiloHertz / 1000);
+  const std::string mhz = CpuInfoValue("cpu MHz");
+  const auto value = ParseDouble(mhz);
+  return value && *value > 0 ? int(*value) : 0;
+}
+
+std::string SystemInfo::ProcessorType() {
+  std::string model = CpuInfoValue("model name");
+  if (model.empty()) model = CpuInfoValue("Hardware");
+  return model;
+}
+
+std::string SystemInfo::GraphicsDeviceVendor() { return GlText(GL_VENDOR); }
+std::string SystemInfo::GraphicsDeviceName() { return GlText(GL_RENDERER); }
+
+int SystemInfo::SystemMemorySize() {
+  const long pages = sysconf(_SC_PHYS_PAGES);
+  const long pageSize = sysconf(_SC_PAGE_SIZE);
+  if (pages <= 0 || pageSize <= 0) return 0;
+  return int((static_cast<long long>(pages) * pageSize) / (1024 * 1024));
+}
+
+}  // namespace platform

@@ -1,0 +1,22 @@
+// Facts about the device the client runs on: processor, graphics and memory. The graphics texts are empty until the
+// display is open. Main thread (the graphics texts read the GL context).
+#pragma once
+
+#include <string>
+
+namespace platform {
+
+class SystemInfo {
+ public:
+  static int ProcessorCount();
+  // The highest clock of the first processor in MHz; 0 when the system does not tell.
+  static int ProcessorFrequency();
+  // The processor's model text, as the system names it.
+  static std::string ProcessorType();
+  static std::string GraphicsDeviceVendor();
+  static std::string GraphicsDeviceName();
+  // Physical memory in MB.
+  static int SystemMemorySize();
+};
+
+}  // namespace platform
