@@ -4,7 +4,9 @@
 
 #include "boot/app_info/app_info.h"
 #include "framework/develop/develop_tools.h"
+#include "map/core/runtime/map.h"
 #include "map/game/map_mgr.h"
+#include "map/view/map_camera_mgr.h"
 #include "platform/input/input.h"
 #include "platform/scene/application.h"
 
@@ -15,6 +17,8 @@ HRX_REGISTER(DeveloperHost);
 void SetUpDeveloperTools(const DeveloperOptions& options) {
   HRX::AppInfos::CheckInstance();
   HRX::DevelopTools::MapReadouts readouts;
+  readouts.hasCurrentMap = [] { return HRX::Map::Map::currentMap() != nullptr; };
+  readouts.lastCameraHeight = [] { return HRX::Map::MapCameraMgr::lastCameraHeight(); };
   readouts.isLoaded = [] { return HRX::Map::MapMgr::IsLoaded(); };
   readouts.currentLod = [] { return HRX::Map::MapMgr::CurrentLod(); };
   readouts.mapCamera = [] { return HRX::Map::MapMgr::MapCamera(); };
