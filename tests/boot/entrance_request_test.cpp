@@ -6,8 +6,10 @@
 #include "boot/entrance/entrance.h"
 #include "platform/core/error.h"
 #include "platform/io/files.h"
+#include "platform/http/web_request.h"
 #include "platform/io/preferences.h"
 #include "service_process.h"
+#include "test_certificate.h"
 #include "support/client_test.h"
 
 namespace {
@@ -168,6 +170,109 @@ TEST_F(EntranceRequestTest, PackageWithoutBuildCodeCannotAsk) {
   auto request = Entrance::EntranceReq();
   Drive(request);
   EXPECT_THROW(request.Result(), platform::MissingObject);
+}
+
+// The build's identity with the configuration service at a test address (the real one has a fixed port).
+class RoadAppInfo final : public HRX::AppInfo {
+ public:
+  RoadAppInfo(HRX::AppSettings settings, std::string ulm) : inner_(std::move(settings)), ulm_(std::move(ulm)) {}
+  static void Install(HRX::AppSettings settings, std::string ulm) {
+    setAppInfo(std::make_unique<RoadAppInfo>(std::move(settings), std::move(ulm)));
+  }
+
+  std::string gameID() const override { return inner_.gameID(); }
+  std::string version() const override { return inner_.version(); }
+  std::string bundleID() const override { return inner_.bundleID(); }
+  std::string ulmUrl() const override { return ulm_; }
+  std::string payUlmUrl() const override { return inner_.payUlmUrl(); }
+  std::string entranceUrl() const override { return inner_.entranceUrl(); }
+  std::string env() const override { return inner_.env(); }
+  std::string clientKey() const override { return inner_.clientKey(); }
+  std::string clientId() const override { return inner_.clientId(); }
+  std::int32_t otaEnvType() const override { return inner_.otaEnvType(); }
+  void setOtaEnvType(std::int32_t value) override { inner_.setOtaEnvType(value); }
+
+ private:
+  HRX::AppInfos inner_;
+  std::string ulm_;
+};
+
+class ConfigurationRoadTest : public EntranceRequestTest {
+ protected:
+  void SetUp() override {
+    EntranceRequestTest::SetUp();
+    files_ = hrx::test::MakeLoopbackCertificate(DataFolder() / "tls", "road");
+    ASSERT_FALSE(files_.certificate.empty());
+  }
+
+  std::unique_ptr<hrx::test::ServiceProcess> StartRoad(std::vector<std::string> extra = {}) {
+    std::vector<std::string> args = {"--port", "0", "--answer", (DataFolder() / "answer.json").string(), "--tls-cert",
+                                     files_.certificate.string(), "--tls-key", files_.key.string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    auto service = std::make_unique<hrx::test::ServiceProcess>("hrx_entrance_service", args);
+    EXPECT_GT(service->Port(), 0);
+    return service;
+  }
+
+  // The stored configuration address starts unusable, so the road asks the configuration service.
+  void UseRoad(int port) {
+    const std::string base = "https://127.0.0.1:" + std::to_string(port);
+    HRX::AppSettings settings;
+    settings.goldEntranceUrl = base + "/no-such-entrance";
+    RoadAppInfo::Install(settings, base + "/config");
+  }
+
+  // Small clock steps: a TLS handshake under the sanitizers takes real time, and the five-second time-out runs on
+  // the stepped clock.
+  void DriveRoad(const platform::Task<>& task) {
+    for (int i = 0; i < 30000 && !task.IsDone(); ++i) {
+      StepFrame(0.005);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_TRUE(task.IsDone());
+  }
+
+  hrx::test::CertificateFiles files_;
+};
+
+TEST_F(ConfigurationRoadTest, LocatesTheGatewayAndReadsItsAnswerOverVerifiedTls) {
+  auto service = StartRoad({"--locate-path", "edge"});
+  platform::WebRequest::SetCaFile(files_.certificate);
+  UseRoad(service->Port());
+  auto road = Entrance::UlmEntranceReq();
+  DriveRoad(road);
+  road.Result();
+  EXPECT_EQ(Entrance::EntranceUlmUrl(), "https://127.0.0.1:" + std::to_string(service->Port()) + "/edge/client/config");
+  EXPECT_EQ(Entrance::GetEntranceInfo("server_sign"), "<RSAKeyValue/>");
+  EXPECT_EQ(Entrance::GetEntranceInfo("res_version"), "3");
+}
+
+TEST_F(ConfigurationRoadTest, AnUntrustedCertificateGetsNoAnswer) {
+  auto service = StartRoad();
+  UseRoad(service->Port());  // the certificate is not among the trusted ones
+  auto road = Entrance::UlmEntranceReq();
+  DriveRoad(road);
+  road.Result();
+  EXPECT_TRUE(Entrance::NeedDoEntranceReq());
+  EXPECT_EQ(Entrance::Info(), nullptr);
+  EXPECT_EQ(platform::Preferences::GetString("Entrance_EntranceUlmURL", ""), "");
+}
+
+TEST_F(ConfigurationRoadTest, AGatewayThatKeepsFailingEndsTheRoad) {
+  int closedPort = 0;
+  {
+    hrx::test::ServiceProcess gone("hrx_entrance_service", {"--port", "0"});
+    closedPort = gone.Port();
+  }
+  auto service = StartRoad({"--locate-port", std::to_string(closedPort)});
+  platform::WebRequest::SetCaFile(files_.certificate);
+  UseRoad(service->Port());
+  auto road = Entrance::UlmEntranceReq();
+  DriveRoad(road);
+  road.Result();
+  EXPECT_TRUE(Entrance::NeedDoEntranceReq());
+  EXPECT_EQ(Entrance::Info(), nullptr);
+  EXPECT_EQ(Entrance::EntranceUlmUrl(), "https://127.0.0.1:" + std::to_string(closedPort) + "/client/config");
 }
 
 }  // namespace

@@ -201,4 +201,41 @@ TEST_F(AssetFacadeTest, WaitingRequestsOfADisposedAssetCompleteEmpty) {
   EXPECT_EQ(Assets::LoadAssetOpCount(), 0u);
 }
 
+TEST_F(AssetFacadeTest, DelayedUnloadsRunOutOnTheFramesOfTheAssetsObject) {
+  auto record = Assets::LoadAsset("A/one.txt", nullptr, false);
+  Assets::LoadAsset("A/one.txt", nullptr, false);
+  record->DelayUnload(0.5f);
+  record->DelayUnload(1.2f);
+  StepFrame(0.3);
+  EXPECT_EQ(record->references, 2);
+  StepFrame(0.3);
+  EXPECT_EQ(record->references, 1);
+  EXPECT_EQ(record->delayUnloadTime.size(), 1u);
+  StepFrames(3, 0.3);
+  EXPECT_TRUE(record->disposed);
+  EXPECT_EQ(Assets::FindAsset("A/one.txt"), nullptr);
+}
+
+TEST_F(AssetFacadeTest, LayerTextAssetGivesItsOwnBytesAndText) {
+  platform::ArchiveWriter writer("t.ab");
+  auto& own = platform::AssetStore::Make<ABTextAsset>("T/raw.txt");
+  own.ABBytes = {'r', 'a', 'w', 0, 'x'};
+  writer.Add(own);
+  platform::AssetStore::Release(&own);
+  const auto bytes = writer.Finish();
+  Write(PackFolder() / "t.ab", bytes);
+  ManifestBuilder builder;
+  builder.Bundle("t.ab", bytes).Name("T/raw.txt", "t.ab");
+  ASSERT_TRUE(Bundles::ParseBundleManifest(builder.File()));
+  Bundles::msData()->Datas.Find("t.ab")->get()->bundleLocation = BundleLocationEnum::IN_PACK;
+
+  // A load that asks for a text asset finds it; the helper reads the layer's own fields, not the empty base bytes.
+  auto record = Assets::LoadAssetT<platform::TextAsset>("T/raw.txt", nullptr, false);
+  ASSERT_TRUE(record->asset);
+  EXPECT_NE(dynamic_cast<ABTextAsset*>(record->asset.Get()), nullptr);
+  EXPECT_EQ(TextAssetHelper::GetBytes(*record->asset), (platform::Bytes{'r', 'a', 'w', 0, 'x'}));
+  EXPECT_EQ(TextAssetHelper::GetText(*record->asset), std::string("raw\0x", 5));
+  EXPECT_TRUE(Asset::IsUnloadableType(record->asset->GetType()));
+}
+
 }  // namespace

@@ -3,10 +3,17 @@
 // are answered, one word each, the last repeating: "ok", "garbage" (a body that is not JSON), "error" (status 500),
 // "empty" (status 200, no body), "stall" (no answer until the client gives up), "drop" (the connection closes
 // without an answer). Each request is logged on standard error.
+//
+// The same process stands in for the configuration road: GET /config lists this service as the one "gold" name
+// server, GET /locate answers where the gateway's configuration lies ("https" on 127.0.0.1 at --locate-port, this
+// service's own port by default, under --locate-path), and GET [/path]/client/config answers the JSON of --answer.
+// With --tls-cert and --tls-key it serves HTTPS with that certificate.
 #include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <cstdlib>
 #include <fstream>
+#include <memory>
 #include <mutex>
 #include <sstream>
 #include <thread>
@@ -25,12 +32,24 @@ int main(int argc, char** argv) {
   std::string answerFile;
   std::string cdn;
   std::string script = "ok";
+  std::string tlsCert;
+  std::string tlsKey;
+  int locatePort = 0;
+  std::string locatePath;
   CLI::App cli{"Local entrance service"};
   cli.add_option("--port", port, "Loopback port (0: a free one)");
   cli.add_option("--answer", answerFile, "JSON object to answer with")->check(CLI::ExistingFile);
   cli.add_option("--cdn", cdn, "Content-server address for \"cdn_url\"");
   cli.add_option("--script", script, "Comma-separated answers for the next requests; the last repeats");
+  cli.add_option("--tls-cert", tlsCert, "PEM certificate: serve HTTPS")->check(CLI::ExistingFile);
+  cli.add_option("--tls-key", tlsKey, "PEM private key of --tls-cert")->check(CLI::ExistingFile);
+  cli.add_option("--locate-port", locatePort, "Port that /locate names (0: this service's own)");
+  cli.add_option("--locate-path", locatePath, "Path that /locate names, without slashes");
   CLI11_PARSE(cli, argc, argv);
+  if (tlsCert.empty() != tlsKey.empty()) {
+    std::fprintf(stderr, "--tls-cert and --tls-key go together\n");
+    return 1;
+  }
 
   nlohmann::ordered_json answer = nlohmann::ordered_json::object();
   if (!answerFile.empty()) {
@@ -51,7 +70,50 @@ int main(int argc, char** argv) {
   std::mutex mutex;
   std::size_t next = 0;
 
-  httplib::Server server;
+  std::unique_ptr<httplib::Server> made;
+  if (tlsCert.empty()) {
+    made = std::make_unique<httplib::Server>();
+  } else {
+    auto secure = std::make_unique<httplib::SSLServer>(tlsCert.c_str(), tlsKey.c_str());
+    if (!secure->is_valid()) {
+      std::fprintf(stderr, "cannot use the certificate %s\n", tlsCert.c_str());
+      return 1;
+    }
+    made = std::move(secure);
+  }
+  httplib::Server& server = *made;
+  const std::string scheme = tlsCert.empty() ? "http" : "https";
+
+  server.Get("/config", [&](const httplib::Request& request, httplib::Response& response) {
+    std::fprintf(stderr, "config: %s\n", request.target.c_str());
+    nlohmann::ordered_json servers = nlohmann::ordered_json::object();
+    servers["beta"] = {{"env", "beta"}, {"servers", {{"name", "unused.invalid"}}}};
+    servers["gold"] = {{"env", "gold"},
+                       {"servers", {{"name", scheme + "://" + request.get_header_value("Host")}}}};
+    response.set_content(servers.dump(), "application/json");
+  });
+  server.Get("/locate", [&](const httplib::Request& request, httplib::Response& response) {
+    std::fprintf(stderr, "locate: %s\n", request.target.c_str());
+    if (!request.has_param("client_id") || request.get_param_value("service") != "gateway") {
+      response.status = 400;
+      return;
+    }
+    const std::string host = request.get_header_value("Host");
+    const auto colon = host.rfind(':');
+    const int port = locatePort != 0 ? locatePort : std::atoi(host.substr(colon + 1).c_str());
+    nlohmann::ordered_json where = {{"schema", "https"}, {"host", "127.0.0.1"}, {"https_port", port}, {"path", locatePath}};
+    response.set_content(where.dump(), "application/json");
+  });
+  server.Get(R"((/[^?]*)?/client/config)", [&](const httplib::Request& request, httplib::Response& response) {
+    std::fprintf(stderr, "client config: %s\n", request.target.c_str());
+    const std::string prefix = request.matches[1];
+    if (prefix != (locatePath.empty() ? "" : "/" + locatePath) || !request.has_param("client_id") ||
+        !request.has_param("bundle_id")) {
+      response.status = 404;
+      return;
+    }
+    response.set_content(answer.dump(), "application/json");
+  });
   server.Get("/entrance", [&](const httplib::Request& request, httplib::Response& response) {
     std::string step;
     {

@@ -16,6 +16,7 @@
 namespace AB {
 
 HRX_REGISTER(Assets);
+HRX_REGISTER(ABTextAsset);
 
 namespace {
 
@@ -44,6 +45,20 @@ platform::RunLocal<AssetsState> g_assets;
 // The framework's resource manager unloads through the layer it cannot link to.
 [[maybe_unused]] const bool g_installed = [] {
   HRX::AssetLayer::Install([](const std::string& path, bool fixExt) { Assets::Unload(path, fixExt); });
+  return true;
+}();
+
+[[maybe_unused]] const bool g_textCodec = [] {
+  platform::AssetCodecs::Register(
+      {"AB::ABTextAsset",
+       [](const platform::Object& asset, platform::BinaryWriter& w) { w.WriteBytes(dynamic_cast<const ABTextAsset&>(asset).ABBytes); },
+       [](platform::BinaryReader& r, const std::string& path, const platform::AssetResolver&) -> platform::Object& {
+         auto& text = platform::AssetStore::Make<ABTextAsset>(path);
+         text.ABBytes = r.ReadBytes(r.Remaining());
+         text.ABText.assign(text.ABBytes.begin(), text.ABBytes.end());
+         return text;
+       },
+       [](platform::Object& asset) { platform::AssetStore::Release(dynamic_cast<platform::Asset*>(&asset)); }});
   return true;
 }();
 
@@ -430,14 +445,27 @@ void Assets::UpdateLoadAssetOps() {
   HRX::HRXListPool<LoadAssetAsyncOp*>::Release(list);
 }
 
+void Assets::UpdateAssets() {
+  auto& state = *g_assets;
+  // A delay that runs out may dispose its record, which leaves the table: walk a copy.
+  auto* list = HRX::HRXListPool<std::shared_ptr<Asset>>::Get();
+  for (const auto& [path, record] : state.assets) {
+    if (!record->delayUnloadTime.empty()) list->push_back(record);
+  }
+  for (const auto& record : *list) record->Update();
+  HRX::HRXListPool<std::shared_ptr<Asset>>::Release(list);
+}
+
 std::size_t Assets::LoadAssetOpCount() { return g_assets->loadAssetOps.size(); }
 
 platform::Bytes TextAssetHelper::GetBytes(const platform::Object& textAsset) {
+  if (auto* own = dynamic_cast<const ABTextAsset*>(&textAsset)) return own->ABBytes;
   if (auto* text = dynamic_cast<const platform::TextAsset*>(&textAsset)) return text->bytes;
   throw platform::FormatError(textAsset.Name() + " is not a text asset");
 }
 
 std::string TextAssetHelper::GetText(const platform::Object& textAsset) {
+  if (auto* own = dynamic_cast<const ABTextAsset*>(&textAsset)) return own->ABText;
   if (auto* text = dynamic_cast<const platform::TextAsset*>(&textAsset)) return text->Text();
   throw platform::FormatError(textAsset.Name() + " is not a text asset");
 }

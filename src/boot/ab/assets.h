@@ -15,6 +15,7 @@
 #include "kernel/allocated_object.h"
 #include "platform/async/task.h"
 #include "platform/assets/archive.h"
+#include "platform/assets/asset.h"
 #include "platform/scene/scene_object.h"
 
 namespace AB {
@@ -178,14 +179,28 @@ class Assets : public platform::Behaviour {
   static void ClearLoadAssetOps();
   static void UpdateLoadAssetOps();
   static std::size_t LoadAssetOpCount();
+  // Counts down the delayed unloads of every record by the frame's time; the "Assets" object runs it each frame.
+  static void UpdateAssets();
 
  private:
   void OnCreate() override;
+  void OnFrame() override { UpdateAssets(); }
   void OnLateFrame() override { UpdateLoadAssetOps(); }
   void OnDestroy() override;
 };
 
-// Bytes and text of a text asset.
+// The layer's own text asset: the raw bytes of a bundle entry and their text, exactly as packed. It is a text asset
+// to every load that asks for one; its content lives in ABBytes and ABText, which TextAssetHelper reads.
+class ABTextAsset : public platform::TextAsset {
+  HRX_OBJECT(ABTextAsset, platform::TextAsset, "AB::ABTextAsset")
+
+ public:
+  ABTextAsset() = default;
+  platform::Bytes ABBytes;
+  std::string ABText;
+};
+
+// Bytes and text of a text asset: an ABTextAsset's own, otherwise the engine text asset's.
 class TextAssetHelper {
  public:
   static platform::Bytes GetBytes(const platform::Object& textAsset);

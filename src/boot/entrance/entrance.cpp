@@ -154,7 +154,8 @@ platform::Task<> Entrance::EntranceReq() {
 
 platform::Task<> Entrance::UlmEntranceReq() {
   while (true) {
-    if (auto answer = co_await Fetch(EntranceUlmUrl() + "?" + ClientPart() + "&" + BundlePart())) {
+    const std::string tried = EntranceUlmUrl();
+    if (auto answer = co_await Fetch(tried + "?" + ClientPart() + "&" + BundlePart())) {
       ReadInto(*answer);
       co_return;
     }
@@ -199,7 +200,12 @@ platform::Task<> Entrance::UlmEntranceReq() {
       const std::string path = TextOf(where["path"]);
       const std::string url = platform::Format("https://{1}:{2}{3}/client/config", "", TextOf(where["host"]),
                                                TextOf(where["https_port"]), path.empty() ? "" : "/" + path);
-      if (!url.empty()) platform::Preferences::SetString(kUlmUrlPref, url);
+      platform::Preferences::SetString(kUlmUrlPref, url);
+      // The name service pointing again at the address that has just failed would send the road round for ever.
+      if (url == tried) {
+        g_entrance->needDoEntranceReq = true;
+        co_return;
+      }
       located = true;
     }
   }

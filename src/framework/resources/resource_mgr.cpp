@@ -149,7 +149,6 @@ std::optional<std::string> ResourceMgr::LoadText(const std::string& assetPath, b
 std::optional<platform::Bytes> ResourceMgr::LoadTextBytes(const std::string& assetPath) {
   platform::Object* asset = LoadResource(platform::TypeOf<platform::TextAsset>(), assetPath, false);
   if (!asset) return std::nullopt;
-  if (auto* text = dynamic_cast<platform::TextAsset*>(asset)) return text->bytes;
   return Layer().GetBytes(*asset);
 }
 
