@@ -93,5 +93,15 @@ TEST_F(InputTest, TwoFingersAndScrollAndBack) {
   EXPECT_FALSE(Input::BackPressed());
 }
 
+TEST_F(InputTest, KeyIsDownForOneFrame) {
+  TouchScript::PressKey(platform::Key::kF1);
+  EXPECT_FALSE(Input::GetKeyDown(platform::Key::kF1)) << "it waits for the next input update";
+  StepFrame();
+  EXPECT_TRUE(Input::GetKeyDown(platform::Key::kF1));
+  EXPECT_FALSE(Input::GetKeyDown(platform::Key::kBackquote));
+  StepFrame();
+  EXPECT_FALSE(Input::GetKeyDown(platform::Key::kF1));
+}
+
 }  // namespace
 }  // namespace hrx::test
