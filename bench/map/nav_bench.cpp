@@ -29,7 +29,7 @@ constexpr int kCellSize = 10;  // world units
 constexpr int kQueries = 1000;
 
 struct Scene {
-  std::vector<Coord> vertices;       // coordinate units
+  std::vector<Coord> vertices;  // coordinate units
   std::vector<std::int32_t> triangles;
   std::vector<std::pair<Coord, Coord>> queries;
   std::unique_ptr<NaviMgr> navi;
@@ -165,7 +165,8 @@ Totals RunNavigation(Scene& s) {
     benchmark::DoNotOptimize(route.data());
     if (route.empty()) continue;
     ++totals.found;
-    for (std::size_t i = 1; i < route.size(); ++i) totals.length += GeoUtils::CalDstCoordToCoord(route[i - 1], route[i]);
+    for (std::size_t i = 1; i < route.size(); ++i)
+      totals.length += GeoUtils::CalDstCoordToCoord(route[i - 1], route[i]);
   }
   totals.length /= 1000;
   return totals;

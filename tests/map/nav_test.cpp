@@ -35,16 +35,20 @@ TEST(NavGeometry, CrossingPointLiesOnBothSegments) {
     Coord at;
   };
   const Case cases[] = {
-      {{0, 0}, {10, 10}, {0, 10}, {10, 0}, true, {5, 5}},          // u0 apart from p0: the sign of t matters
+      {{0, 0}, {10, 10}, {0, 10}, {10, 0}, true, {5, 5}},             // u0 apart from p0: the sign of t matters
       {{0, 0}, {4000, 0}, {4000, -10}, {4000, 10}, true, {4000, 0}},  // touching at an end point
-      {{0, 0}, {10, 0}, {5, 0}, {20, 0}, false, {0, 0}},            // collinear and overlapping: parallel
-      {{0, 0}, {10, 0}, {0, 5}, {10, 5}, false, {0, 0}},            // parallel
-      {{0, 0}, {10, 10}, {20, 0}, {30, -10}, false, {0, 0}},        // boxes apart
+      {{0, 0}, {10, 0}, {5, 0}, {20, 0}, false, {0, 0}},              // collinear and overlapping: parallel
+      {{0, 0}, {10, 0}, {0, 5}, {10, 5}, false, {0, 0}},              // parallel
+      {{0, 0}, {10, 10}, {20, 0}, {30, -10}, false, {0, 0}},          // boxes apart
       // p0 lies on the line through u but beyond its end: the lines meet off the segment u.
       {{12000, 0}, {5000, 5000}, {0, 0}, {10000, 0}, false, {0, 0}},
       // Products of these differences do not fit 32 bits.
-      {{-1'000'000'000, -1'000'000'000}, {1'000'000'000, 1'000'000'000}, {-1'000'000'000, 1'000'000'000},
-       {1'000'000'000, -1'000'000'000}, true, {0, 0}},
+      {{-1'000'000'000, -1'000'000'000},
+       {1'000'000'000, 1'000'000'000},
+       {-1'000'000'000, 1'000'000'000},
+       {1'000'000'000, -1'000'000'000},
+       true,
+       {0, 0}},
   };
   for (const Case& c : cases) {
     bool exist = !c.exist;
@@ -65,10 +69,10 @@ TEST(NavGeometry, TurningPointsAndMidpoints) {
 TEST(NavGeometry, CoordInsideTriangleIncludesEdgesAndVertices) {
   const std::vector<Vertice> table{{0, {0, 0}}, {1, {0, 1000}}, {2, {1000, 0}}};
   const Triangle t(0, 0, 1, 2, 0, table.data());
-  EXPECT_TRUE(t.IsCoordInside({0, 1000}));    // vertex
-  EXPECT_TRUE(t.IsCoordInside({500, 500}));   // middle of an edge
+  EXPECT_TRUE(t.IsCoordInside({0, 1000}));   // vertex
+  EXPECT_TRUE(t.IsCoordInside({500, 500}));  // middle of an edge
   EXPECT_TRUE(t.IsCoordInside({100, 100}));
-  EXPECT_FALSE(t.IsCoordInside({0, 1500}));   // on the extension of an edge beyond a vertex
+  EXPECT_FALSE(t.IsCoordInside({0, 1500}));  // on the extension of an edge beyond a vertex
   EXPECT_FALSE(t.IsCoordInside({600, 600}));
 }
 
@@ -140,16 +144,16 @@ class NavMeshFileTest : public hrx::test::ClientTest {
 
 TEST_F(NavMeshFileTest, ReadsTheBinaryFormWrittenOutByHand) {
   const platform::Bytes bytes{
-      0, 0, 0, 0,                                       // ignored
-      3, 0, 0, 0,                                       // version
-      3, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 2, 0, 0, 0,   // three indices
-      3, 0, 0, 0,                                       // three vertices
-      0, 0, 0, 0, 0, 0, 0, 0,                           // (0, 0)
-      0, 0, 0, 0, 0xE8, 3, 0, 0,                        // (0, 1000)
-      0xE8, 3, 0, 0, 0, 0, 0, 0,                        // (1000, 0)
-      7, 0,                                             // type of triangle 0
-      2, 0, 0, 0, 0, 1, 7, 0, 0,                        // settings: absent, (7, not walkable)
-      1, 0, 0, 0, 0, 0, 0, 0, 42, 0, 0, 0,              // one region: last triangle 0, id 42
+      0,    0, 0, 0,                                          // ignored
+      3,    0, 0, 0,                                          // version
+      3,    0, 0, 0, 0,    0, 0, 0, 1,  0, 0, 0, 2, 0, 0, 0,  // three indices
+      3,    0, 0, 0,                                          // three vertices
+      0,    0, 0, 0, 0,    0, 0, 0,                           // (0, 0)
+      0,    0, 0, 0, 0xE8, 3, 0, 0,                           // (0, 1000)
+      0xE8, 3, 0, 0, 0,    0, 0, 0,                           // (1000, 0)
+      7,    0,                                                // type of triangle 0
+      2,    0, 0, 0, 0,    1, 7, 0, 0,                        // settings: absent, (7, not walkable)
+      1,    0, 0, 0, 0,    0, 0, 0, 42, 0, 0, 0,              // one region: last triangle 0, id 42
   };
   resources.files["m/NavMesh1.bytes"] = bytes;
   const auto cfg = MeshCfg::CreateMeshCfg("m/NavMesh1.bytes", {10, 10});
@@ -202,8 +206,9 @@ TEST_F(NavMeshFileTest, RefusesDamagedFilesWithTheReason) {
         .types = {0, 0, 0}},
        "more than two triangles"},
       {"triangle repeated", {.indices = {0, 1, 2, 2, 1, 0}, .vertices = square, .types = {0, 0}}, "repeats"},
-      {"coordinate out of range", {.indices = {0, 1, 2}, .vertices = {{0, 0}, {0, 1000}, {2'000'000'000, 0}},
-                                   .types = {0}}, "out of range"},
+      {"coordinate out of range",
+       {.indices = {0, 1, 2}, .vertices = {{0, 0}, {0, 1000}, {2'000'000'000, 0}}, .types = {0}},
+       "out of range"},
       {"region beyond the triangles",
        {.indices = {0, 1, 2}, .vertices = square, .types = {0}, .regions = {{1, 5}}},
        "region 0 ends at triangle 1"},
@@ -264,7 +269,8 @@ TEST_F(NavMeshFileTest, ReadsTheJsonFormFromAFile) {
       {R"([{"id": 1, "vertices": [{"x": 0, "z": 0}], "triangles": [[0, 0]]}])", "not a list of three"},
       {R"([{"id": 1, "vertices": [{"x": 0, "z": 0}], "triangles": [[0, 1, 2]]}])", "names vertex 1"},
       {R"([{"id": 1, "vertices": [{"x": 0, "z": 0}, {"x": 0, "z": 1}, {"x": 1, "z": 0}], "triangles": [[0, 1, 2]],
-           "triangletypes": [1, 2]}])", "2 triangle types for 1 triangles"},
+           "triangletypes": [1, 2]}])",
+       "2 triangle types for 1 triangles"},
       {R"([{"id": 1, "vertices": [{"x": 0.5, "z": 0}], "triangles": []}])", "not an integer"},
   };
   for (const Case& c : bad) {

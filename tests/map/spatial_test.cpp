@@ -69,11 +69,13 @@ TEST(Rectangles, Rect2DGrowsAndSplits) {
 
 TEST(ConvexHull, GroundHullOfPoints) {
   using V = platform::Vector3;
-  EXPECT_EQ(ConvexHullBuilder::Create2DConvexHullInXZPlane({{1, 0, 1}, {0, 0, 0}, {0.5f, 0, 0.5f}, {1, 0, 0}, {0, 0, 1}}),
-            (std::vector<V>{{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}));
+  EXPECT_EQ(
+      ConvexHullBuilder::Create2DConvexHullInXZPlane({{1, 0, 1}, {0, 0, 0}, {0.5f, 0, 0.5f}, {1, 0, 0}, {0, 0, 1}}),
+      (std::vector<V>{{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}}));
   EXPECT_EQ(ConvexHullBuilder::Create2DConvexHullInXZPlane({{2, 0, 0}, {0, 0, 0}, {1, 0, 0}, {1.05f, 0, 0}}),
             (std::vector<V>{{0, 0, 0}, {2, 0, 0}}));
-  EXPECT_EQ(ConvexHullBuilder::Create2DConvexHullInXZPlane({{3, 0, 1}, {1, 0, 5}}), (std::vector<V>{{1, 0, 5}, {3, 0, 1}}));
+  EXPECT_EQ(ConvexHullBuilder::Create2DConvexHullInXZPlane({{3, 0, 1}, {1, 0, 5}}),
+            (std::vector<V>{{1, 0, 5}, {3, 0, 1}}));
 }
 
 class ConvexHullScene : public hrx::test::ClientTest {};
@@ -84,8 +86,8 @@ TEST_F(ConvexHullScene, HullOfAMeshInWorldSpace) {
   renderer.mesh = &platform::Mesh::Cube();
   obj.Transform().SetPosition({10, 3, 20});
   const auto hull = ConvexHullBuilder::CreateGameObject2DConvexHullInXZPlane(obj, true);
-  EXPECT_EQ(hull, (std::vector<platform::Vector3>{{9.5f, 0, 19.5f}, {10.5f, 0, 19.5f}, {10.5f, 0, 20.5f},
-                                                  {9.5f, 0, 20.5f}}));
+  EXPECT_EQ(hull,
+            (std::vector<platform::Vector3>{{9.5f, 0, 19.5f}, {10.5f, 0, 19.5f}, {10.5f, 0, 20.5f}, {9.5f, 0, 20.5f}}));
   obj.SetActive(false);
   EXPECT_TRUE(ConvexHullBuilder::CalculateVertices(obj, true).empty());
 }
@@ -165,11 +167,11 @@ TEST_F(GlobalObstacles, BoundsTrianglesAndGrid) {
   grid[0] = 0b1000'0001;  // cells 0 and 7
   grid[1] = 0b0000'0001;  // cell 8
   MapGlobalObstacleManager manager(100, 50, false, "", {{10, 0, 10}, {10, 0, 20}, {20, 0, 10}}, {0, 1, 2}, grid, 10);
-  EXPECT_FALSE(manager.IsIntersectedWithObstacles(2, 30, 2));   // touching the border
+  EXPECT_FALSE(manager.IsIntersectedWithObstacles(2, 30, 2));  // touching the border
   EXPECT_TRUE(manager.IsIntersectedWithObstacles(1.99f, 30, 2));
   EXPECT_TRUE(manager.IsIntersectedWithObstacles(50, 49, 2));
   EXPECT_TRUE(manager.IsIntersectedWithObstacles(12, 12, 0.5f));
-  EXPECT_TRUE(manager.IsIntersectedWithObstacles(8, 15, 2));     // touching the edge x = 10
+  EXPECT_TRUE(manager.IsIntersectedWithObstacles(8, 15, 2));  // touching the edge x = 10
   EXPECT_FALSE(manager.IsIntersectedWithObstacles(7, 15, 2));
   // 10 columns: cell (gx, gy) is bit gy * 10 + gx.
   EXPECT_TRUE(manager.IsCollidedWithObstacle(0, 0));

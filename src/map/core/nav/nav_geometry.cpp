@@ -35,19 +35,27 @@ std::int32_t Edge::GetAdjacentTriangleCount() const {
 
 std::int32_t Triangle::GetVertexIndex(std::int32_t i) const {
   switch (i) {
-    case 0: return mV0;
-    case 1: return mV1;
-    case 2: return mV2;
-    default: return -1;
+    case 0:
+      return mV0;
+    case 1:
+      return mV1;
+    case 2:
+      return mV2;
+    default:
+      return -1;
   }
 }
 
 std::int32_t Triangle::GetEdgeID(std::int32_t idx) const {
   switch (idx) {
-    case 0: return mEdgeID0;
-    case 1: return mEdgeID1;
-    case 2: return mEdgeID2;
-    default: return -1;
+    case 0:
+      return mEdgeID0;
+    case 1:
+      return mEdgeID1;
+    case 2:
+      return mEdgeID2;
+    default:
+      return -1;
   }
 }
 
@@ -89,20 +97,9 @@ Vector1::Vector1(const Coord& start, const Edge& e, std::int32_t edgeIdx, std::i
   Vec = Vector(start, GetVertice().coord);
 }
 
-std::int64_t GeoUtils::Cross(const Coord& p1, const Coord& p2, const Coord& p3) {
-  return (static_cast<std::int64_t>(p1.X) - p3.X) * (static_cast<std::int64_t>(p2.Z) - p3.Z) -
-         (static_cast<std::int64_t>(p2.X) - p3.X) * (static_cast<std::int64_t>(p1.Z) - p3.Z);
-}
-
 Coord GeoUtils::CalMidCoord(const Coord& p1, const Coord& p2) {
   return {static_cast<std::int32_t>((static_cast<std::int64_t>(p1.X) + p2.X) / 2),
           static_cast<std::int32_t>((static_cast<std::int64_t>(p1.Z) + p2.Z) / 2)};
-}
-
-double GeoUtils::CalDstCoordToCoord(const Coord& c1, const Coord& c2) {
-  const double dx = static_cast<double>(c1.X) - c2.X;
-  const double dz = static_cast<double>(c1.Z) - c2.Z;
-  return std::sqrt(dx * dx + dz * dz);
 }
 
 Coord GeoUtils::TruncEdge(const Coord& start, const Coord& end) {
@@ -110,40 +107,6 @@ Coord GeoUtils::TruncEdge(const Coord& start, const Coord& end) {
   const double length = v.Length();
   if (length == 0) return start;
   return v.Trunc(1000.0 / length).ToCoord(start);
-}
-
-bool GeoUtils::Smaller(double a, double b) { return b - a >= std::numeric_limits<float>::denorm_min(); }
-
-bool GeoUtils::IsRectCross(const Coord& p0, const Coord& p1, const Coord& u0, const Coord& u1) {
-  return std::max(p0.X, p1.X) >= std::min(u0.X, u1.X) && std::max(u0.X, u1.X) >= std::min(p0.X, p1.X) &&
-         std::max(p0.Z, p1.Z) >= std::min(u0.Z, u1.Z) && std::max(u0.Z, u1.Z) >= std::min(p0.Z, p1.Z);
-}
-
-bool GeoUtils::IsLineSegmentCross(const Coord& p0, const Coord& p1, const Coord& u0, const Coord& u1) {
-  const std::int64_t p0Side = Cross(p0, u1, u0);
-  const std::int64_t p1Side = Cross(p1, u1, u0);
-  const std::int64_t u0Side = Cross(u0, p1, p0);
-  const std::int64_t u1Side = Cross(u1, p1, p0);
-  if (p0Side == 0 || p1Side == 0 || u0Side == 0 || u1Side == 0) return true;
-  return ((p0Side > 0) != (p1Side > 0)) && ((u0Side > 0) != (u1Side > 0));
-}
-
-Coord GeoUtils::GetCrossCoord(const Coord& p0, const Coord& p1, const Coord& u0, const Coord& u1, bool& exist) {
-  exist = false;
-  const Vector r(p0, p1);
-  const Vector s(u0, u1);
-  const std::int64_t rxs = r.Cross(s);
-  if (rxs == 0 || !IsRectCross(p0, p1, u0, u1) || !IsLineSegmentCross(p0, p1, u0, u1)) return {};
-  // Differences of int32 coordinates need 33 bits, their products 66: form them in doubles.
-  const double qpX = static_cast<double>(u0.X) - p0.X;
-  const double qpZ = static_cast<double>(u0.Z) - p0.Z;
-  const double denominator = static_cast<double>(rxs);
-  const double t = (qpX * s.Z - qpZ * s.X) / denominator;
-  const double u = (qpX * r.Z - qpZ * r.X) / denominator;
-  // A point on the line through one segment but beyond the other's end touches neither.
-  if (t < 0 || t > 1 || u < 0 || u > 1) return {};
-  exist = true;
-  return {p0.X + TruncToInt(t * r.X), p0.Z + TruncToInt(t * r.Z)};
 }
 
 void GeoUtils::Copy(std::span<Edge> dst, std::span<const Edge> src) {

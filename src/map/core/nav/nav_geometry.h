@@ -4,7 +4,10 @@
 // table, so meshes built on other threads never change what an existing mesh reads.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -141,6 +144,53 @@ class GeoUtils {
   static Coord Vector3ToCoord(const platform::Vector3& v);
   static platform::Vector3 CoordToVector3(const Coord& c);
 };
+
+// The predicates the search calls for every edge it relaxes are defined here, so that they inline.
+
+inline std::int64_t GeoUtils::Cross(const Coord& p1, const Coord& p2, const Coord& p3) {
+  return (static_cast<std::int64_t>(p1.X) - p3.X) * (static_cast<std::int64_t>(p2.Z) - p3.Z) -
+         (static_cast<std::int64_t>(p2.X) - p3.X) * (static_cast<std::int64_t>(p1.Z) - p3.Z);
+}
+
+inline double GeoUtils::CalDstCoordToCoord(const Coord& c1, const Coord& c2) {
+  const double dx = static_cast<double>(c1.X) - c2.X;
+  const double dz = static_cast<double>(c1.Z) - c2.Z;
+  return std::sqrt(dx * dx + dz * dz);
+}
+
+inline bool GeoUtils::Smaller(double a, double b) { return b - a >= std::numeric_limits<float>::denorm_min(); }
+
+inline bool GeoUtils::IsRectCross(const Coord& p0, const Coord& p1, const Coord& u0, const Coord& u1) {
+  return std::max(p0.X, p1.X) >= std::min(u0.X, u1.X) && std::max(u0.X, u1.X) >= std::min(p0.X, p1.X) &&
+         std::max(p0.Z, p1.Z) >= std::min(u0.Z, u1.Z) && std::max(u0.Z, u1.Z) >= std::min(p0.Z, p1.Z);
+}
+
+inline bool GeoUtils::IsLineSegmentCross(const Coord& p0, const Coord& p1, const Coord& u0, const Coord& u1) {
+  const std::int64_t p0Side = Cross(p0, u1, u0);
+  const std::int64_t p1Side = Cross(p1, u1, u0);
+  const std::int64_t u0Side = Cross(u0, p1, p0);
+  const std::int64_t u1Side = Cross(u1, p1, p0);
+  if (p0Side == 0 || p1Side == 0 || u0Side == 0 || u1Side == 0) return true;
+  return ((p0Side > 0) != (p1Side > 0)) && ((u0Side > 0) != (u1Side > 0));
+}
+
+inline Coord GeoUtils::GetCrossCoord(const Coord& p0, const Coord& p1, const Coord& u0, const Coord& u1, bool& exist) {
+  exist = false;
+  const Vector r(p0, p1);
+  const Vector s(u0, u1);
+  const std::int64_t rxs = r.Cross(s);
+  if (rxs == 0 || !IsRectCross(p0, p1, u0, u1) || !IsLineSegmentCross(p0, p1, u0, u1)) return {};
+  // Differences of int32 coordinates need 33 bits, their products 66: form them in doubles.
+  const double qpX = static_cast<double>(u0.X) - p0.X;
+  const double qpZ = static_cast<double>(u0.Z) - p0.Z;
+  const double denominator = static_cast<double>(rxs);
+  const double t = (qpX * s.Z - qpZ * s.X) / denominator;
+  const double u = (qpX * r.Z - qpZ * r.X) / denominator;
+  // A point on the line through one segment but beyond the other's end touches neither.
+  if (t < 0 || t > 1 || u < 0 || u > 1) return {};
+  exist = true;
+  return {p0.X + static_cast<std::int32_t>(std::trunc(t * r.X)), p0.Z + static_cast<std::int32_t>(std::trunc(t * r.Z))};
+}
 
 template <typename Settings, typename Triangles>
 bool Edge::IsWalkable(const Settings& setting, const Triangles& triangles) const {

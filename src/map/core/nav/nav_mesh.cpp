@@ -233,8 +233,8 @@ void MeshCfg::GenTriangles(std::vector<Triangle>& triangles, std::vector<Vertice
   triangles.reserve(count);
   for (std::size_t t = 0; t < count; ++t) {
     const std::uint16_t type = TriangleTypes ? (*TriangleTypes)[t] : 0;
-    triangles.emplace_back(static_cast<std::int32_t>(t), Triangles[t * 3], Triangles[t * 3 + 1],
-                           Triangles[t * 3 + 2], type, allVertices.data());
+    triangles.emplace_back(static_cast<std::int32_t>(t), Triangles[t * 3], Triangles[t * 3 + 1], Triangles[t * 3 + 2],
+                           type, allVertices.data());
   }
 }
 
@@ -251,8 +251,8 @@ void MeshCfg::CreateNavMeshRegions(std::span<const std::int32_t> regionEndTriang
   for (std::size_t i = 0; i < regionEndTriangleIndex.size(); ++i) {
     const std::int64_t last = regionEndTriangleIndex[i];
     if (last < previousEnd || last >= triangleCount) {
-      throw FormatError(Format("region {0} ends at triangle {1}, after {2} of {3}", i, last, previousEnd,
-                               triangleCount));
+      throw FormatError(
+          Format("region {0} ends at triangle {1}, after {2} of {3}", i, last, previousEnd, triangleCount));
     }
     NavMeshRegion region;
     region.regionID = regionIDs[i];
@@ -278,9 +278,8 @@ SearchGrid::SearchGrid(std::int32_t width, std::int32_t height) : width(width), 
   Grids.resize(static_cast<std::size_t>(maxGridX) * static_cast<std::size_t>(maxGridZ));
 }
 
-void SearchGrid::Rect2Grid(std::int32_t minX, std::int32_t minZ, std::int32_t maxX, std::int32_t maxZ,
-                           bool allowExceed, std::int32_t& startX, std::int32_t& startZ, std::int32_t& endX,
-                           std::int32_t& endZ) const {
+void SearchGrid::Rect2Grid(std::int32_t minX, std::int32_t minZ, std::int32_t maxX, std::int32_t maxZ, bool allowExceed,
+                           std::int32_t& startX, std::int32_t& startZ, std::int32_t& endX, std::int32_t& endZ) const {
   startX = minX / gridSize;
   startZ = minZ / gridSize;
   endX = (maxX - 1) / gridSize + 1;
@@ -438,4 +437,3 @@ void Mesh::GenVirtualEdges(std::int32_t edgeKey, const Coord& point) {
 }
 
 }  // namespace HRX::Map
-

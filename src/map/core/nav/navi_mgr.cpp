@@ -54,7 +54,8 @@ const std::vector<Edge>& NaviMgr::GetPathEdges(const std::vector<std::int32_t>& 
   std::size_t steps = 0;
   for (std::int32_t id = path[Const::EndEdgeID]; id != -1 && id != Const::StartEdgeID && steps <= path.size();
        id = path[static_cast<std::size_t>(id)], ++steps) {
-    if (id >= 0 && static_cast<std::size_t>(id) < edges.size()) pathEdges.push_back(edges[static_cast<std::size_t>(id)]);
+    if (id >= 0 && static_cast<std::size_t>(id) < edges.size())
+      pathEdges.push_back(edges[static_cast<std::size_t>(id)]);
   }
   std::reverse(pathEdges.begin(), pathEdges.end());
   Edge end;

@@ -53,8 +53,7 @@ struct NavigationState {
 platform::RunLocal<NavigationState> gNavigation;
 
 void RunBuild(const std::shared_ptr<Build>& build, const std::shared_ptr<Build>& previous,
-              const std::shared_ptr<MeshCfg>& cfg, float mapWidth, float mapHeight,
-              const std::function<void()>& hook) {
+              const std::shared_ptr<MeshCfg>& cfg, float mapWidth, float mapHeight, const std::function<void()>& hook) {
   build->threadNumber = CurrentThreadNumber();
   // Builds never overlap: the one before ends first.
   if (previous) previous->Wait();
@@ -106,8 +105,9 @@ void NavigationManager::StartInitNavigation(const std::string& navDataPath, floa
   auto shared = std::make_shared<MeshCfg>(std::move(*cfg));
   const std::shared_ptr<Build> previous = s.mNavInitTask;
   const std::function<void()> hook = s.hook;
-  const std::int32_t thread = ThreadMgr::OpenThread(
-      [build, previous, shared, mapWidth, mapHeight, hook] { RunBuild(build, previous, shared, mapWidth, mapHeight, hook); });
+  const std::int32_t thread = ThreadMgr::OpenThread([build, previous, shared, mapWidth, mapHeight, hook] {
+    RunBuild(build, previous, shared, mapWidth, mapHeight, hook);
+  });
   if (thread == 0) {
     platform::Console::Error(platform::Format("Navigation build of {0} could not start", navDataPath));
     return;

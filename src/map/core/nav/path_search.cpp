@@ -19,25 +19,64 @@ std::uint32_t ToWeight(double distance) {
 std::uint32_t SaturatingAdd(std::uint32_t a, std::uint32_t b) {
   const std::uint64_t sum = static_cast<std::uint64_t>(a) + b;
   return sum > std::numeric_limits<std::uint32_t>::max() ? std::numeric_limits<std::uint32_t>::max()
-                                                          : static_cast<std::uint32_t>(sum);
+                                                         : static_cast<std::uint32_t>(sum);
 }
 
 std::uint32_t MidDistance(const Edge& a, const Edge& b) {
   return ToWeight(GeoUtils::CalDstCoordToCoord(a.CalMidCoord(), b.CalMidCoord()));
 }
 
-void RemoveIds(std::vector<EdgeGraph::Node>& list, std::int32_t a, std::int32_t b) {
-  std::erase_if(list, [a, b](const EdgeGraph::Node& n) { return n.id == a || n.id == b; });
+std::int64_t SquaredDistance(const Coord& a, const Coord& b) {
+  const std::int64_t dx = static_cast<std::int64_t>(a.X) - b.X;
+  const std::int64_t dz = static_cast<std::int64_t>(a.Z) - b.Z;
+  return dx * dx + dz * dz;
+}
+
+// Whether the second end is farther from the target, its distance larger by at least the smallest positive float.
+// Below 2^50 the squares are exact and the square roots of distinct squares stay distinct, so comparing the squares
+// gives the same answer without the roots.
+bool NearerEndIsFirst(const Coord& first, const Coord& second, const Coord& target) {
+  const std::int64_t s0 = SquaredDistance(first, target);
+  const std::int64_t s1 = SquaredDistance(second, target);
+  constexpr std::int64_t kExact = std::int64_t{1} << 50;
+  if (s0 < kExact && s1 < kExact) return s1 > s0;
+  return GeoUtils::Smaller(GeoUtils::CalDstCoordToCoord(first, target), GeoUtils::CalDstCoordToCoord(second, target));
 }
 
 }  // namespace
 
 // ---- EdgeGraph ----
 
+void EdgeGraph::Append(std::int32_t id, const Node& node) {
+  const auto place = static_cast<std::size_t>(id);
+  std::uint8_t& count = mCounts[place];
+  // A checked mesh never fills a slot; a full one drops the link rather than spill into its neighbour.
+  if (count >= kSlot) return;
+  mNodes[place * kSlot + count] = node;
+  ++count;
+}
+
+void EdgeGraph::Remove(std::int32_t id, std::int32_t a, std::int32_t b) {
+  const auto place = static_cast<std::size_t>(id);
+  Node* first = mNodes.data() + place * kSlot;
+  Node* last = std::remove_if(first, first + mCounts[place], [a, b](const Node& n) { return n.id == a || n.id == b; });
+  mCounts[place] = static_cast<std::uint8_t>(last - first);
+}
+
+std::vector<std::vector<EdgeGraph::Node>> EdgeGraph::nodes() const {
+  std::vector<std::vector<Node>> lists;
+  for (std::size_t i = 0; i < mCounts.size(); ++i) {
+    const auto links = Links(static_cast<std::int32_t>(i));
+    lists.emplace_back(links.begin(), links.end());
+  }
+  return lists;
+}
+
 EdgeGraph EdgeGraph::CreateEdgeGraph(const Mesh& mesh) {
   EdgeGraph graph;
   const auto& edges = mesh.edges();
-  graph.mNodes.resize(edges.size());
+  graph.mNodes.resize(edges.size() * kSlot);
+  graph.mCounts.assign(edges.size(), 0);
   for (const Triangle& t : mesh.triangles()) {
     for (std::int32_t j = 0; j < 3; ++j) {
       const std::int32_t idJ = t.GetEdgeID(j);
@@ -45,8 +84,8 @@ EdgeGraph EdgeGraph::CreateEdgeGraph(const Mesh& mesh) {
       for (const std::int32_t k : {(j + 1) % 3, (j + 2) % 3}) {
         const std::int32_t idK = t.GetEdgeID(k);
         if (!mesh.IsAdjacencyEdge(idK)) continue;
-        graph.mNodes[static_cast<std::size_t>(idJ)].push_back(
-            {idK, MidDistance(edges[static_cast<std::size_t>(idJ)], edges[static_cast<std::size_t>(idK)])});
+        graph.Append(idJ,
+                     {idK, MidDistance(edges[static_cast<std::size_t>(idJ)], edges[static_cast<std::size_t>(idK)])});
       }
     }
   }
@@ -57,20 +96,18 @@ void EdgeGraph::AdjustEdgeGraph(const Mesh& mesh, std::int32_t polygonID, std::i
                                 const Coord& newEdgeWtCoord) {
   const Triangle& t = mesh.triangles()[static_cast<std::size_t>(polygonID)];
   const auto& edges = mesh.edges();
-  auto& own = mNodes[static_cast<std::size_t>(newEdgeID)];
   for (std::int32_t i = 0; i < 3; ++i) {
     const std::int32_t id = t.GetEdgeID(i);
     if (!mesh.IsAdjacencyEdge(id)) continue;
-    own.push_back({id, ToWeight(GeoUtils::CalDstCoordToCoord(newEdgeWtCoord,
-                                                             edges[static_cast<std::size_t>(id)].CalMidCoord()))});
+    Append(newEdgeID, {id, ToWeight(GeoUtils::CalDstCoordToCoord(newEdgeWtCoord,
+                                                                 edges[static_cast<std::size_t>(id)].CalMidCoord()))});
   }
   for (std::int32_t i = 0; i < 3; ++i) {
     const std::int32_t id = t.GetEdgeID(i);
     if (!mesh.IsAdjacencyEdge(id)) continue;
-    auto& list = mNodes[static_cast<std::size_t>(id)];
-    RemoveIds(list, t.GetEdgeID((i + 1) % 3), t.GetEdgeID((i + 2) % 3));
-    list.push_back({newEdgeID, ToWeight(GeoUtils::CalDstCoordToCoord(edges[static_cast<std::size_t>(id)].CalMidCoord(),
-                                                                     newEdgeWtCoord))});
+    Remove(id, t.GetEdgeID((i + 1) % 3), t.GetEdgeID((i + 2) % 3));
+    Append(id, {newEdgeID, ToWeight(GeoUtils::CalDstCoordToCoord(edges[static_cast<std::size_t>(id)].CalMidCoord(),
+                                                                 newEdgeWtCoord))});
   }
 }
 
@@ -80,18 +117,16 @@ void EdgeGraph::RevertEdgeGraph(const Mesh& mesh, std::int32_t polygonID) {
   for (std::int32_t i = 0; i < 3; ++i) {
     const std::int32_t id = t.GetEdgeID(i);
     if (!mesh.IsAdjacencyEdge(id)) continue;
-    auto& list = mNodes[static_cast<std::size_t>(id)];
-    RemoveIds(list, Const::StartEdgeID, Const::EndEdgeID);
+    Remove(id, Const::StartEdgeID, Const::EndEdgeID);
     // Adjusting removed the links to the triangle's other edges; put back those that are gone.
     for (const std::int32_t k : {(i + 1) % 3, (i + 2) % 3}) {
       const std::int32_t idK = t.GetEdgeID(k);
       if (!mesh.IsAdjacencyEdge(idK)) continue;
-      list.push_back(
-          {idK, MidDistance(edges[static_cast<std::size_t>(id)], edges[static_cast<std::size_t>(idK)])});
+      Append(id, {idK, MidDistance(edges[static_cast<std::size_t>(id)], edges[static_cast<std::size_t>(idK)])});
     }
   }
-  mNodes[Const::StartEdgeID].clear();
-  mNodes[Const::EndEdgeID].clear();
+  mCounts[Const::StartEdgeID] = 0;
+  mCounts[Const::EndEdgeID] = 0;
 }
 
 // ---- NodeHeap ----
@@ -137,8 +172,7 @@ void NodeHeap::DecreaseKey(std::int32_t id, std::uint32_t weight, std::int32_t) 
 
 // ---- Searches ----
 
-std::uint32_t PathFunc::EdgeHeuristicFunc(const Mesh& mesh, const EdgeGraph&, std::int32_t curID,
-                                          std::int32_t dstID) {
+std::uint32_t PathFunc::EdgeHeuristicFunc(const Mesh& mesh, const EdgeGraph&, std::int32_t curID, std::int32_t dstID) {
   const auto& edges = mesh.edges();
   return ToWeight(GeoUtils::CalDstCoordToCoord(edges[static_cast<std::size_t>(curID)].WtCoord,
                                                edges[static_cast<std::size_t>(dstID)].WtCoord));
@@ -175,7 +209,6 @@ void AStar::Clean() {
 const std::vector<std::int32_t>* AStar::FindPath(Mesh& mesh, const EdgeGraph& mat, std::int32_t srcID,
                                                  std::int32_t dstID, const TriangleTypeSettings*) {
   Clean();
-  const auto& lists = mat.nodes();
   Touch(srcID);
   dist[static_cast<std::size_t>(srcID)] = 0;
   HeapUtils::Push(nodeheap, WeightedNode{0, srcID, 0});
@@ -189,7 +222,7 @@ const std::vector<std::int32_t>* AStar::FindPath(Mesh& mesh, const EdgeGraph& ma
     const auto ei = static_cast<std::size_t>(e.ID);
     if (visited[ei]) continue;
     visited[ei] = 1;
-    for (const EdgeGraph::Node& node : lists[ei]) {
+    for (const EdgeGraph::Node& node : mat.Links(e.ID)) {
       const auto ni = static_cast<std::size_t>(node.id);
       if (ni >= placeCount() || visited[ni]) continue;
       const std::uint32_t d = SaturatingAdd(dist[ei], node.weight);
@@ -208,7 +241,6 @@ const std::vector<std::int32_t>* VisibleAStar::FindPath(Mesh& mesh, const EdgeGr
                                                         std::int32_t dstID, const TriangleTypeSettings* typeSetting) {
   Clean();
   auto& edges = mesh.edges();
-  const auto& lists = mat.nodes();
   const auto& triangles = mesh.triangles();
   const Coord target = edges[static_cast<std::size_t>(dstID)].WtCoord;
   Touch(srcID);
@@ -225,7 +257,7 @@ const std::vector<std::int32_t>* VisibleAStar::FindPath(Mesh& mesh, const EdgeGr
     if (visited[ei]) continue;
     visited[ei] = 1;
     const Coord p = edges[ei].WtCoord;
-    for (const EdgeGraph::Node& node : lists[ei]) {
+    for (const EdgeGraph::Node& node : mat.Links(e.ID)) {
       const auto ni = static_cast<std::size_t>(node.id);
       if (ni >= placeCount() || visited[ni]) continue;
       Edge& n = edges[ni];
@@ -234,9 +266,7 @@ const std::vector<std::int32_t>* VisibleAStar::FindPath(Mesh& mesh, const EdgeGr
       if (crosses) {
         n.WtCoord = crossing;
       } else {
-        const double d0 = GeoUtils::CalDstCoordToCoord(n.Vertice0.coord, target);
-        const double d1 = GeoUtils::CalDstCoordToCoord(n.Vertice1.coord, target);
-        n.WtCoord = GeoUtils::Smaller(d0, d1) ? n.Vertice0.coord : n.Vertice1.coord;
+        n.WtCoord = NearerEndIsFirst(n.Vertice0.coord, n.Vertice1.coord, target) ? n.Vertice0.coord : n.Vertice1.coord;
       }
       const std::uint32_t d = SaturatingAdd(dist[ei], ToWeight(GeoUtils::CalDstCoordToCoord(p, n.WtCoord)));
       if (d >= dist[ni]) continue;

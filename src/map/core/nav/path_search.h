@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "map/core/nav/nav_mesh.h"
@@ -26,15 +27,29 @@ class EdgeGraph {
   static EdgeGraph CreateGraph(const Mesh& mesh) { return CreateEdgeGraph(mesh); }
   static EdgeGraph CreateEdgeGraph(const Mesh& mesh);
   // Links virtual edge `newEdgeID` into the triangle in place of the links between its own edges.
-  void AdjustEdgeGraph(const Mesh& mesh, std::int32_t polygonID, std::int32_t newEdgeID,
-                       const Coord& newEdgeWtCoord);
+  void AdjustEdgeGraph(const Mesh& mesh, std::int32_t polygonID, std::int32_t newEdgeID, const Coord& newEdgeWtCoord);
   // Undoes AdjustEdgeGraph for the triangle and empties the lists of both virtual places.
   void RevertEdgeGraph(const Mesh& mesh, std::int32_t polygonID);
 
-  const std::vector<std::vector<Node>>& nodes() const { return mNodes; }
+  // The links of one place.
+  std::span<const Node> Links(std::int32_t id) const {
+    const auto place = static_cast<std::size_t>(id);
+    return {mNodes.data() + place * kSlot, mCounts[place]};
+  }
+  std::size_t PlaceCount() const { return mCounts.size(); }
+  // Every place's links, copied.
+  std::vector<std::vector<Node>> nodes() const;
 
  private:
-  std::vector<std::vector<Node>> mNodes;
+  // A shared edge bounds two triangles: at most four links of its own and the virtual edges of one search.
+  static constexpr std::size_t kSlot = 6;
+
+  void Append(std::int32_t id, const Node& node);
+  void Remove(std::int32_t id, std::int32_t a, std::int32_t b);
+
+  // The lists lie side by side, kSlot places each, so that a search reads them from one block.
+  std::vector<Node> mNodes;
+  std::vector<std::uint8_t> mCounts;
 };
 
 struct WeightedNode {
@@ -125,8 +140,7 @@ class NodeHeap final : public heap::Interface {
   std::vector<std::int32_t> positions;  // edge id to its place in `nodes`, -1 when not queued
 };
 
-using Heuristic = std::uint32_t (*)(const Mesh& mesh, const EdgeGraph& graph, std::int32_t curID,
-                                    std::int32_t dstID);
+using Heuristic = std::uint32_t (*)(const Mesh& mesh, const EdgeGraph& graph, std::int32_t curID, std::int32_t dstID);
 
 class PathFunc {
  public:

@@ -236,10 +236,9 @@ platform::SceneObject* MapLocalObstacleViewer::CreateObstacleView(const MapLocal
 
 // ---- MapLocalObstacleManager ----
 
-MapLocalObstacleManager::MapLocalObstacleManager(float mapWidth, float mapHeight, float regionWidth,
-                                                 float regionHeight, std::vector<std::int32_t> tiles,
-                                                 const Shapes& prefabObstacles, const std::string&,
-                                                 bool circleMap)
+MapLocalObstacleManager::MapLocalObstacleManager(float mapWidth, float mapHeight, float regionWidth, float regionHeight,
+                                                 std::vector<std::int32_t> tiles, const Shapes& prefabObstacles,
+                                                 const std::string&, bool circleMap)
     : mObstacleViewer(MapModule::defaultObstacleMaterial().value_or("")),
       mRegionWidth(regionWidth),
       mRegionHeight(regionHeight),
@@ -324,8 +323,7 @@ bool MapLocalObstacleManager::IsIntersectedWithRegionObstacles(float centerX, fl
   return false;
 }
 
-bool MapLocalObstacleManager::IsIntersectedWithObstacles(float centerX, float centerZ, float radius,
-                                                         bool multithread) {
+bool MapLocalObstacleManager::IsIntersectedWithObstacles(float centerX, float centerZ, float radius, bool multithread) {
   if (!mTiles) return false;
   if (LeavesMapF(centerX, centerZ, radius, mMapWidth, mMapHeight, mIsCircleMap)) return true;
   if (!(mRegionWidth > 0) || !(mRegionHeight > 0)) return false;

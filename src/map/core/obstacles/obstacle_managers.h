@@ -125,9 +125,9 @@ class MapLocalObstacleManager {
  public:
   using Shapes = std::map<std::int32_t, std::pair<std::vector<Vector3>, std::vector<std::int32_t>>>;
 
-  // `tiles` holds one shape id per region, row-major; 0 or less for none. A region naming a shape that `prefabObstacles`
-  // lacks has no obstacle. The viewer takes the module's default obstacle material; obstacleMaterialPath takes no
-  // part.
+  // `tiles` holds one shape id per region, row-major; 0 or less for none. A region naming a shape that
+  // `prefabObstacles` lacks has no obstacle. The viewer takes the module's default obstacle material;
+  // obstacleMaterialPath takes no part.
   MapLocalObstacleManager(float mapWidth, float mapHeight, float regionWidth, float regionHeight,
                           std::vector<std::int32_t> tiles, const Shapes& prefabObstacles,
                           const std::string& obstacleMaterialPath, bool circleMap);

@@ -23,8 +23,8 @@ class GridRegionTemplate {
 
 class GridRegionSetting {
  public:
-  GridRegionSetting(std::int32_t horizontalGridCount, std::int32_t verticalGridCount, float gridWidth,
-                    float gridHeight, std::vector<std::uint8_t> gridData, std::vector<GridRegionTemplate> templates);
+  GridRegionSetting(std::int32_t horizontalGridCount, std::int32_t verticalGridCount, float gridWidth, float gridHeight,
+                    std::vector<std::uint8_t> gridData, std::vector<GridRegionTemplate> templates);
   // From the map file's record, its templates in order.
   explicit GridRegionSetting(const config::GridRegionSetting& record);
 

@@ -147,7 +147,8 @@ bool ConvexHullBuilder::IsConvexTurn(const Vector3& start, const Vector3& end, c
 std::vector<Vector3> ConvexHullBuilder::Create2DConvexHullInXZPlane(const std::vector<Vector3>& vertices) {
   std::vector<Vector3> points;
   for (const Vector3& v : vertices) {
-    const bool near = std::any_of(points.begin(), points.end(), [&](const Vector3& k) { return glm::distance(k, v) < 0.1f; });
+    const bool near =
+        std::any_of(points.begin(), points.end(), [&](const Vector3& k) { return glm::distance(k, v) < 0.1f; });
     if (!near) points.push_back(v);
   }
   // Points closer than 0.1 are gone, so the comparison orders what is left.

@@ -27,8 +27,8 @@ void TriangleQuadTree::Create(const Vector2& startOffset, const Vector2& mapSize
   const std::int64_t n = static_cast<std::int64_t>(endIndex) - startIndex + 1;
   if (n > 2) {
     if (startIndex < 0 || static_cast<std::size_t>(endIndex) >= mIndices->size()) {
-      throw platform::FormatError(platform::Format("triangle range {0} to {1} outside {2} indices", startIndex,
-                                                   endIndex, mIndices->size()));
+      throw platform::FormatError(
+          platform::Format("triangle range {0} to {1} outside {2} indices", startIndex, endIndex, mIndices->size()));
     }
     const auto vertexCount = static_cast<std::int64_t>(mVertices->size());
     for (std::int64_t t = 0; t < n / 3; ++t) {
