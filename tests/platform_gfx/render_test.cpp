@@ -2,6 +2,7 @@
 
 #include "gfx_test.h"
 #include "platform/core/console.h"
+#include "platform/core/error.h"
 #include "platform/render/camera.h"
 #include "platform/render/display.h"
 #include "platform/render/render_pipeline.h"
@@ -50,6 +51,31 @@ TEST_F(RenderTest, CameraClearsItsViewportAndDrawsAMeshWhereItProjects) {
   // The cube is 1 unit of 6 across the view's height: 80 pixels tall around the middle.
   EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight / 2 + 38), {255, 0, 0, 255}));
   EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight / 2 + 42), {20, 30, 60, 255}));
+}
+
+TEST_F(RenderTest, LineMeshesDrawTheirEdgesOnly) {
+  auto& camera = MakeCamera();
+  camera.orthographic = true;
+  camera.orthographicSize = 3;
+  auto& o = platform::SceneObject::Create("Outline");
+  auto& r = o.AddComponent<platform::MeshRenderer>();
+  auto& mesh = platform::Mesh::Create("square");
+  mesh.SetVertices({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}});
+  EXPECT_THROW(mesh.SetLines({0, 4}), platform::IndexError);
+  mesh.SetLines({0, 1, 1, 2, 2, 3, 3, 0});
+  EXPECT_EQ(mesh.Topology(), platform::MeshTopology::kLines);
+  r.mesh = &mesh;
+  auto& m = platform::Material::Create(*platform::Shader::Find("Unlit/Texture"));
+  m.SetColor(platform::Color::Green());
+  r.material = &m;
+  Draw();
+  // One unit is 80 pixels: the right edge runs 80 pixels right of the middle, the inside stays clear.
+  bool edge = false;
+  for (int dx = -1; dx <= 1; ++dx) edge = edge || Near(Pixel(kWidth / 2 + 80 + dx, kHeight / 2), {0, 255, 0, 255});
+  EXPECT_TRUE(edge);
+  EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight / 2), {20, 30, 60, 255}));
+  mesh.SetTriangles({0, 1, 2});
+  EXPECT_EQ(mesh.Topology(), platform::MeshTopology::kTriangles);
 }
 
 TEST_F(RenderTest, WorldAndScreenPointsRoundTrip) {

@@ -52,8 +52,8 @@ bool MapLayerViewport::Update(const Rect& newViewport, bool& passOutline) {
 
 void MapLayerViewport::Recenter(Rect& rect, Rect& last, const Vector2& center, const Vector2& size, int debugChild) {
   last = rect;
-  const float width = std::clamp(size.x, mMinSize.x, mMaxSize.x);
-  const float height = std::clamp(size.y, mMinSize.y, mMaxSize.y);
+  const float width = std::min(std::max(size.x, mMinSize.x), mMaxSize.x);
+  const float height = std::min(std::max(size.y, mMinSize.y), mMaxSize.y);
   rect = {center.x - width / 2, center.y - height / 2, width, height};
   platform::SceneObject* debug = mDebugObject.Get();
   if (!debug || debug->Transform().ChildCount() <= static_cast<std::size_t>(debugChild)) return;

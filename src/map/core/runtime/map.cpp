@@ -16,6 +16,9 @@
 #include "platform/core/text_format.h"
 
 namespace HRX::Map {
+
+HRX_REGISTER(MapStatsProxy);
+
 namespace {
 
 struct CurrentMapState {
@@ -24,7 +27,19 @@ struct CurrentMapState {
 
 platform::RunLocal<CurrentMapState> gCurrentMap;
 
+struct StatsState {
+  platform::Stopwatch loading;
+  platform::Stopwatch update;
+  platform::Stopwatch frontLayer;
+};
+
+platform::RunLocal<StatsState> gStats;
+
 }  // namespace
+
+platform::Stopwatch& MapStats::mLoadingTimer() { return gStats->loading; }
+platform::Stopwatch& MapStats::mUpdateTimer() { return gStats->update; }
+platform::Stopwatch& MapStats::mFrontLayerTimer() { return gStats->frontLayer; }
 
 Map* Map::currentMap() { return gCurrentMap.Exists() ? gCurrentMap->current : nullptr; }
 

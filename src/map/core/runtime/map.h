@@ -18,6 +18,7 @@
 #include "map/core/game_message_queue.h"
 #include "map/core/map_module.h"
 #include "map/core/runtime/base_object.h"
+#include "map/core/runtime/map_stats.h"
 #include "platform/core/event.h"
 #include "platform/core/lifetime.h"
 #include "platform/math/math.h"
@@ -332,16 +333,5 @@ template <typename T>
 T* Map::GetMapLayerOfType() const {
   return static_cast<T*>(GetMapLayerOfType(typeid(T)));
 }
-
-// Statistics hooks of loading and of the map frame; they measure nothing in this client.
-class MapStats {
- public:
-  static void BeginLoading() {}
-  static void EndLoading() {}
-  static void BeginMapUpdate() {}
-  static void EndMapUpdate() {}
-  static void ResetUpdateTime() {}
-  static void ResetLoadingTime() {}
-};
 
 }  // namespace HRX::Map
