@@ -1,14 +1,15 @@
 #include "app/local_services.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <string>
 
 #include "platform/core/console.h"
 #include "platform/core/error.h"
@@ -21,6 +22,9 @@ namespace hrx::app {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr int kStartTimeoutMillis = 10000;
+constexpr int kPollMillis = 10;
 
 std::string ReadText(const fs::path& file) {
   auto text = platform::ReadFileText(file);
@@ -36,35 +40,40 @@ LocalServices::Child LocalServices::Start(const fs::path& program, std::vector<s
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  int out[2];
-  if (pipe(out) != 0) throw platform::Error("no pipe for " + program.string());
+  // What a service prints (its port first, then its requests) goes to a file beside the entrance answer, which is
+  // read until the port shows; a pipe would break the service's later writes once nobody reads it.
+  const fs::path log = scratch_ / (program.filename().string() + ".log");
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  // Each service logs its requests; they go to a file beside the entrance answer.
-  const std::string log = (scratch_ / (program.filename().string() + ".log")).string();
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
   Child child;
   const int failed = posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  if (failed != 0) {
-    close(out[0]);
-    throw platform::Error("cannot start " + program.string());
-  }
+  if (failed != 0) throw platform::Error("cannot start " + program.string());
   children_.push_back(child);
-  FILE* stream = fdopen(out[0], "r");
-  char line[256] = {};
-  int port = 0;
   const std::string pattern = banner + "%d";
-  while (stream && std::fgets(line, sizeof line, stream)) {
-    if (std::sscanf(line, pattern.c_str(), &port) == 1) break;
+  for (int waited = 0; waited < kStartTimeoutMillis; waited += kPollMillis) {
+    const std::string text = platform::ReadFileText(log).value_or("");
+    for (std::size_t at = 0; at < text.size();) {
+      const auto end = text.find('\n', at);
+      const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+      int port = 0;
+      if (std::sscanf(line.c_str(), pattern.c_str(), &port) == 1 && port > 0) {
+        children_.back().port = port;
+        return children_.back();
+      }
+      if (end == std::string::npos) break;
+      at = end + 1;
+    }
+    int status = 0;
+    if (waitpid(child.pid, &status, WNOHANG) == child.pid) {
+      children_.back().pid = -1;
+      break;
+    }
+    usleep(kPollMillis * 1000);
   }
-  if (stream) std::fclose(stream);
-  if (port <= 0) throw platform::Error(program.filename().string() + " did not start");
-  children_.back().port = port;
-  return children_.back();
+  throw platform::Error(program.filename().string() + " did not start; see " + log.string());
 }
 
 LocalServices::LocalServices(const LocalServiceOptions& options) : scratch_(options.scratch) {
@@ -77,9 +86,14 @@ LocalServices::LocalServices(const LocalServiceOptions& options) : scratch_(opti
                                 {"--port", "0", "--root", cdnFolder.string()}, "listening on ");
     cdn = "http://127.0.0.1:" + std::to_string(content.port) + "/";
   }
+  // The game server greets the client back: message 1 (its hello) is answered with message 2 and a text.
+  const fs::path script = scratch_ / "game_peer_script.json";
+  if (!platform::WriteFileAtomic(script, std::string_view(R"({"replies":{"1":[{"id":2,"text":"Welcome to Moorfell"}]}})"))) {
+    throw platform::Error("cannot write " + script.string());
+  }
   const Child game = Start(options.programFolder / "hrx_game_peer",
                            {"--port", "0", "--key-file", (options.keyFolder / "game_server_private.xml").string(),
-                            "--echo-unknown"},
+                            "--script", script.string()},
                            "game peer listening on 127.0.0.1:");
 
   // The answer names the content versions the sample content was packed with, the game server and its key.
@@ -104,6 +118,8 @@ LocalServices::~LocalServices() {
     int status = 0;
     waitpid(it->pid, &status, 0);
   }
+  std::error_code ec;
+  fs::remove_all(scratch_, ec);
 }
 
 }  // namespace hrx::app
