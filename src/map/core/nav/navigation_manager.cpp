@@ -7,6 +7,7 @@
 
 #include "framework/threads/thread_mgr.h"
 #include "map/core/nav/navi_mgr.h"
+#include "map/core/runtime/map.h"
 #include "map/core/utils.h"
 #include "platform/core/console.h"
 #include "platform/core/run_local.h"
@@ -118,11 +119,14 @@ void NavigationManager::StartInitNavigation(const std::string& navDataPath, floa
 }
 
 void NavigationManager::WaitInitNavigation() {
+  MapStats::BeginLoading();
   NavigationState& s = *gNavigation;
-  if (!s.mWaitInit) return;
-  if (s.mNavInitTask) s.mNavInitTask->Wait();
-  Publish(s);
-  s.mWaitInit = false;
+  if (s.mWaitInit) {
+    if (s.mNavInitTask) s.mNavInitTask->Wait();
+    Publish(s);
+    s.mWaitInit = false;
+  }
+  MapStats::EndLoading();
 }
 
 void NavigationManager::UninitNavigation() {

@@ -29,7 +29,10 @@ namespace HRX::Map {
 namespace config {
 struct MapGlobalObstacleManager;
 struct MapLocalObstacleManager;
+class VellornData;
 }  // namespace config
+
+class GridRegionSetting;
 
 class MapGlobalObstacleManager {
  public:
@@ -39,6 +42,10 @@ class MapGlobalObstacleManager {
                            std::vector<Vector3> obstacleVertices, std::vector<std::int32_t> obstacleIndices,
                            std::optional<std::vector<std::uint8_t>> gridObstacles, float gridSize,
                            platform::Transform* viewParent = nullptr);
+  MapGlobalObstacleManager(const MapGlobalObstacleManager&) = delete;
+  MapGlobalObstacleManager& operator=(const MapGlobalObstacleManager&) = delete;
+  // Destroys the view with the manager.
+  ~MapGlobalObstacleManager() { OnDestroy(); }
 
   // From the map file's record, as the map builds it while loading.
   static std::unique_ptr<MapGlobalObstacleManager> FromRecord(const config::MapGlobalObstacleManager& record,
@@ -131,6 +138,10 @@ class MapLocalObstacleManager {
   MapLocalObstacleManager(float mapWidth, float mapHeight, float regionWidth, float regionHeight,
                           std::vector<std::int32_t> tiles, const Shapes& prefabObstacles,
                           const std::string& obstacleMaterialPath, bool circleMap);
+  MapLocalObstacleManager(const MapLocalObstacleManager&) = delete;
+  MapLocalObstacleManager& operator=(const MapLocalObstacleManager&) = delete;
+  // Destroys the pooled views with the manager.
+  ~MapLocalObstacleManager() { OnDestroy(); }
 
   // From the map file's record: its shapes by id.
   static std::unique_ptr<MapLocalObstacleManager> FromRecord(const config::MapLocalObstacleManager& record,
@@ -167,5 +178,14 @@ class MapLocalObstacleManager {
   bool mIsCircleMap = false;
   std::vector<Vector2Int> mIntersectedRegions;
 };
+
+// The obstacle and region parts of a map, built from its data file while it loads.
+struct MapObstacleParts {
+  std::shared_ptr<MapLocalObstacleManager> local;
+  std::shared_ptr<MapGlobalObstacleManager> global;
+  std::shared_ptr<GridRegionSetting> gridRegions;  // none when the file has no grid regions
+};
+// The global obstacle view goes under `viewParent`.
+MapObstacleParts CreateObstacleParts(const config::VellornData& data, platform::Transform* viewParent);
 
 }  // namespace HRX::Map

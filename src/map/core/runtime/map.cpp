@@ -1,5 +1,7 @@
 #include "map/core/runtime/map.h"
 
+#include "map/core/obstacles/obstacle_managers.h"
+
 #include <algorithm>
 
 #include "map/core/config/vellorn_data.h"
@@ -98,9 +100,11 @@ void Map::LoadMapData(const config::VellornData& data, MapCameras*, const platfo
   }
 
   const config::MapData& record = data.map;
+  MapObstacleParts obstacles = CreateObstacleParts(data, root());
   mData = std::make_unique<MapData>(viewCenter, record.width, record.height, record.borderHeight,
-                                    std::make_unique<MapLODManager>(std::move(lods)), nullptr, nullptr, nullptr,
-                                    nullptr, record.isCircle, data.version, record.backExtendedSize,
+                                    std::make_unique<MapLODManager>(std::move(lods)), std::move(obstacles.local),
+                                    std::move(obstacles.global), nullptr, std::move(obstacles.gridRegions),
+                                    record.isCircle, data.version, record.backExtendedSize,
                                     record.farClipOffset, record.useTerrainHeight, record.groundTileSize,
                                     record.frontTileSize, record.mapDataGenerationRange,
                                     data.pluginList.pluginLayerNames);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -111,6 +112,29 @@ class Map : public platform::Lifetime {
   // Every layer's active state, then the view's root.
   void SetActive(bool active);
   void SetSize(float width, float height);
+
+  // ---- Navigation, regions and obstacles (map/core/nav/map_navigation.cpp) ----
+  // The build of the navigation mesh at the path, with this map's size; the waits and the unload forward.
+  void StartInitNavigation(const std::string& navDataPath);
+  void WaitInitNavigation();
+  void UninitNavigation();
+  // Clears the list, then fills it with the route between start and end, in world positions; empty without a
+  // navigation.
+  void FindPath(const platform::Vector3& start, const platform::Vector3& end, std::vector<platform::Vector3>& path);
+  void SetRegionState(std::int32_t regionID, bool enable);
+  bool GetRegionState(std::int32_t regionID);
+  // The position is passed unchanged, without taking off the origin.
+  std::int32_t GetNavMeshRegionID(const platform::Vector3& pos);
+  std::optional<std::vector<std::int32_t>> GetNavMeshRegionIDs(const platform::Vector3& center, float radius);
+  void ShowNavMeshRegions(bool show);
+  // The grid region at the position; 0 without a grid region setting.
+  std::int32_t GetRegionID(const platform::Vector3& pos) const;
+  // Leaves the list untouched without a grid region setting.
+  void GetIntersectedRegions(const platform::Vector3& center, float radius,
+                             std::vector<std::int32_t>& intersectedRegions) const;
+  // A local obstacle first, then a global one; `multithread` lets worker threads ask.
+  bool IsIntersectedWithObstacles(float centerX, float centerZ, float radius, bool multithread = false) const;
+  bool IsObstacleGrid(std::int32_t x, std::int32_t y) const;
 
   const std::string& name() const { return mName; }
   const platform::Vector3& origin() const { return mOrigin; }
