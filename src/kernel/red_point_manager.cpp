@@ -45,6 +45,15 @@ void RedPoint::destroy() {
   if (TriggerManager* manager = TriggerManager::getSingletonPtr()) {
     for (const std::shared_ptr<Trigger>& t : triggers) manager->destroyTrigger(t->getId());
   }
+  // A badge that goes takes its mark off the screen and its child badges (with their triggers) along.
+  if (IPlatform* platform = EnginePlatformOf(); platform && mObject.Id()) platform->destroyObject(mObject, 0);
+  mObject.Reset();
+  mIsCreated = false;
+  std::vector<std::shared_ptr<RedPoint>> children;
+  for (const auto& [name, child] : mChildren) {
+    if (auto badge = std::dynamic_pointer_cast<RedPoint>(child)) children.push_back(std::move(badge));
+  }
+  for (const std::shared_ptr<RedPoint>& child : children) child->destroy();
   Node::destroy();
 }
 

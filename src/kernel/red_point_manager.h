@@ -29,7 +29,7 @@ class RedPoint : public Node, public platform::Lifetime {
 
   std::shared_ptr<Node> createChildImpl() override { return std::make_shared<RedPoint>(); }
   std::shared_ptr<Node> createChildImpl(const std::string& name) override;
-  // Destroys the badge's triggers and leaves the tree; the children and the display object stay.
+  // Destroys the badge's triggers, its display object and its child badges, and leaves the tree.
   void destroy() override;
 
   // Makes one UI trigger for each condition group of the record.

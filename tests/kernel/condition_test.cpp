@@ -165,6 +165,48 @@ TEST_F(ConditionTest, PropertyConditionsReadTheObjectTheLinkAndTheCreator) {
   Release(linked);
 }
 
+TEST_F(ConditionTest, PropertiesOfSeveralNumbersCompareTheirFirst) {
+  // Size holds two numbers, (-1, -1) to start; a factor or link of one number serves both.
+  auto hero = MakeFighter(100, 100);
+  struct Case {
+    const char* text;
+    bool passes;
+  };
+  const Case cases[] = {
+      {"size==-1", true},
+      {"size>-1", false},
+      {"size<=-0.01%hp", true},  // the threshold is -0.01 × 100
+      {"size<-0.01%hp", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    ConditionManager::List list = Parse(c.text);
+    ASSERT_EQ(list.size(), 1u);
+    EXPECT_EQ(conditions->isPass(list, hero.get(), nullptr, {}), c.passes);
+    Release(list);
+  }
+}
+
+TEST_F(ConditionTest, AConditionFromThePoolStartsBlank) {
+  // The first condition of a text is never given a logic; one recycled from an "or" must not keep it, or the list
+  // would pass without a look at the property.
+  auto hero = MakeFighter(100, 100);
+  ConditionManager::List used = Parse("hp>1||hp<5");
+  ASSERT_EQ(used.size(), 2u);
+  ASSERT_EQ(used[1]->getLogic(), LT_Or);
+  Release(used);
+  Condition* again = conditions->createCondition(CT_Character);
+  ASSERT_NE(again, nullptr);
+  EXPECT_EQ(again->getLogic(), LT_None);
+  EXPECT_EQ(again->getOperator(), CO_Equal);
+  EXPECT_EQ(again->getValue(), 0);
+  conditions->destroyCondition(again);
+  ConditionManager::List fresh = Parse("hp>1000");
+  ASSERT_EQ(fresh.size(), 1u);
+  EXPECT_FALSE(conditions->isPass(fresh, hero.get(), nullptr, {}));
+  Release(fresh);
+}
+
 TEST_F(ConditionTest, LinkedItemPropertiesComeFromTheInventory) {
   auto hero = MakeFighter(4, 100);
   auto potion = MakeItem(77, 5, 10);

@@ -224,19 +224,27 @@ TEST_F(DamageTest, LinkGroupsShareHitPointLosses) {
   auto a = MakeFighter(100);
   auto b = MakeFighter(100);
   auto c = MakeFighter(100);
-  for (const auto& p : {hero, a, b, c}) {
+  auto outsider = MakeFighter(100);  // linked to the group without being one of its members
+  for (const auto& p : {hero, a, b, c, outsider}) {
     level->add(p);
     p->setLevelInstance(level);
   }
   auto group = level->createGroup(77);
   for (const auto& p : {a, b, c}) group->add(p->getId());
   a->setLinkGroup(group);
+  outsider->setLinkGroup(group);
   Damage& d = *hooked.createDamage(hero.get());
   hooked.mFunc = [](DamageRule&, BaseObject*, PropertyInfo&, std::uint8_t&) { return -30.0f; };
   d.getRules()[0]->calcImpl(a.get());
-  EXPECT_EQ(Hp(*a), 80u);  // a share as a member, then once more as the target
+  // The member target takes its share once, like the others.
+  EXPECT_EQ(Hp(*a), 90u);
   EXPECT_EQ(Hp(*b), 90u);
   EXPECT_EQ(Hp(*c), 90u);
+  d.getRules()[0]->calcImpl(outsider.get());
+  // A target outside the group takes the divided loss itself, besides every member's share.
+  EXPECT_EQ(Hp(*outsider), 90u);
+  EXPECT_EQ(Hp(*a), 80u);
+  EXPECT_EQ(Hp(*b), 80u);
   hooked.destroy();
 }
 

@@ -127,6 +127,35 @@ TEST_F(RedPointTest, AChildShowsItsAncestors) {
   EXPECT_FALSE(Shown(2));
 }
 
+TEST_F(RedPointTest, ABadgeThatGoesTakesItsMarksAndItsChildrenAlong) {
+  Record(1, 0, {"hp>50"});
+  Record(2, 1, {"hp>50"});
+  Record(3, 0, {"hp>50"});
+  engine->start();
+  badges->touch();
+  const std::shared_ptr<RedPoint> child = badges->findRedPoint(2);
+  ASSERT_NE(child, nullptr);
+  const Handle<platform::SceneObject> rootMark = badges->findRedPoint(1)->getObject();
+  const Handle<platform::SceneObject> childMark = child->getObject();
+  const std::uint64_t childTrigger = child->getTriggerList()[0]->getId();
+  ASSERT_TRUE(rootMark.IsAlive());
+  ASSERT_TRUE(childMark.IsAlive());
+
+  badges->removeRedPoint(1);
+  StepFrame();
+  EXPECT_FALSE(rootMark.IsAlive());
+  EXPECT_FALSE(childMark.IsAlive());
+  EXPECT_EQ(TriggerManager::getSingletonPtr()->getTrigger(childTrigger), nullptr);
+  EXPECT_TRUE(child->isDestroy());
+
+  // Building the tree again leaves no mark of the old one behind.
+  const Handle<platform::SceneObject> otherMark = badges->findRedPoint(3)->getObject();
+  badges->init();
+  StepFrame();
+  EXPECT_FALSE(otherMark.IsAlive());
+  EXPECT_EQ(anchor->Transform().ChildCount(), 0u);
+}
+
 TEST_F(RedPointTest, AParentWithoutTriggersStillPassesTheChildUpwards) {
   Record(1, 0, {"hp>0"});
   Record(2, 1, {});

@@ -60,6 +60,26 @@ TEST_F(TimedEventTest, AbortCancelsChildrenThatWait) {
   EXPECT_EQ(trace, "1!2!1");  // the child is aborted too but never runs
 }
 
+TEST_F(TimedEventTest, RunningAgainCancelsTheChildrenStillWaitingFromTheLastRun) {
+  auto parent = Make(1);
+  auto later = Make(2, 0.5f);
+  parent->addStartEvent(later);
+  parent->execute({});
+  Tick(0.3);
+  parent->execute({});
+  EXPECT_EQ(parent->getTimerEvents().size(), 1u);
+  Tick(0.3);  // the first run's child would be due now
+  EXPECT_EQ(trace, "11");
+  Tick(0.3);
+  EXPECT_EQ(trace, "112");
+  // Every child that waits stays in reach of abort, however often the parent ran.
+  parent->execute({});
+  parent->execute({});
+  parent->abort();
+  Tick(1);
+  EXPECT_EQ(trace, "11211!2!1");
+}
+
 TEST_F(TimedEventTest, TurnModeCountsDownTheChain) {
   auto root = Make(1);
   root->setInTurn(true);

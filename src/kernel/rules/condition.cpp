@@ -176,6 +176,11 @@ void ConditionProperty::reset() {
 }
 
 void ConditionProperty::free() {
+  // A condition taken from the pool again must not keep its last logic: the first condition of a list is never given
+  // one, and a left-over "or" there would pass the whole list unseen.
+  mLogic = LT_None;
+  mOperator = CO_Equal;
+  mValue = 0;
   mRelation = CR_Null;
   mPropertyId = 0;
   mPropertyValue.free();
@@ -213,12 +218,7 @@ void ConditionPropertyCharacter::setCharacter(Actor* c) {
 
 Condition* ConditionManager::createCondition(ConditionType type) {
   Condition* cond = type == CT_Character ? TakeFromPool<ConditionPropertyCharacter>() : nullptr;
-  if (!cond) {
-    GE_EXCEPT(ERR_INVALIDPARAMS, "This condition type is invalid.", "ConditionManager::createCondition");
-    return nullptr;
-  }
-  // A condition used before would keep its old logic, and an "or" at the head of a list passes it unseen.
-  cond->setLogic(LT_None);
+  if (!cond) GE_EXCEPT(ERR_INVALIDPARAMS, "This condition type is invalid.", "ConditionManager::createCondition");
   return cond;
 }
 

@@ -127,7 +127,7 @@ class ConditionProperty : public Condition {
   bool isPass(const std::any& parent, BaseObject* creator) override;
   // Forgets the object and the working lists.
   void reset() override;
-  // Back to a blank property condition; the operator, logic and value stay.
+  // Back to a blank property condition, logic, operator and value included.
   void free() override;
 
  protected:

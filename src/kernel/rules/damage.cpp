@@ -306,9 +306,11 @@ void DamageRuleCharacter::calcImpl(Actor* c) {
         const float h = record.val.front();
         attr->setHPHurt(h < 0 ? -h : 0, hitter, false, self);
         if (isFree() || isDestroy()) return;
-        if (!info.total.empty() && info.total.front() < 0) _calcLink(*character, record);
+        // A member of its link group has had its share already; changing it again would take the share twice.
+        bool changed = false;
+        if (!info.total.empty() && info.total.front() < 0) changed = _calcLink(*character, record);
         if (isFree() || isDestroy()) return;
-        _calcHP(*character, record);
+        if (!changed) _calcHP(*character, record);
       }
     } else {
       c->setProperty(id, record.val, this, str, extend);
@@ -341,25 +343,28 @@ void DamageRuleCharacter::_calcHP(Character& character, PropertyCalcData& record
   attr->setHPDelta(total, dynamic_cast<Character*>(owner.get()), false);
 }
 
-void DamageRuleCharacter::_calcLink(Character& character, PropertyCalcData& record) {
+bool DamageRuleCharacter::_calcLink(Character& character, PropertyCalcData& record) {
   const std::shared_ptr<CharacterGroup> group = character.getLinkGroup();
-  if (!group || group->isDestroy()) return;
+  if (!group || group->isDestroy()) return false;
   const std::shared_ptr<LevelInstance> level = character.getLevelInstance();
-  if (!level) return;
+  if (!level) return false;
   std::vector<std::shared_ptr<Character>> members;
   for (const auto& [id, flag] : group->getCharacterList()) {
     if (std::shared_ptr<Character> member = level->getCharacter(id)) members.push_back(std::move(member));
   }
-  if (members.empty()) return;
-  if (record.info->total.empty() || record.val.empty()) return;
+  if (members.empty()) return false;
+  if (record.info->total.empty() || record.val.empty()) return false;
+  const bool isMember = std::any_of(members.begin(), members.end(),
+                                    [&character](const std::shared_ptr<Character>& m) { return m.get() == &character; });
   float& total = record.info->total.front();
   total = total / static_cast<float>(members.size());
   const CharacterAttribute* attr = character.getAttribute();
   record.val.front() = total + static_cast<float>(attr ? attr->getHP(false) : 0u);
   for (const std::shared_ptr<Character>& member : members) {
     _calcHP(*member, record);
-    if (isFree() || isDestroy()) return;
+    if (isFree() || isDestroy()) break;
   }
+  return isMember;
 }
 
 void DamageRuleCharacter::stop() {

@@ -150,7 +150,8 @@ class DamageRuleCharacter : public DamageRule {
  protected:
   bool _doPropertyCalc(BaseObject* obj, std::int32_t id, PropertyInfo& info) override;
   void _calcHP(Character& character, PropertyCalcData& record);
-  void _calcLink(Character& character, PropertyCalcData& record);
+  // Shares the loss out among the link group; true when the character itself was one of those changed.
+  bool _calcLink(Character& character, PropertyCalcData& record);
 
   std::weak_ptr<Character> mCharacter;
   std::uint8_t mFromKind = 0;

@@ -42,6 +42,9 @@ void Event::addEndEvent(const std::shared_ptr<Event>& child) {
 void Event::execute(const std::any& data) {
   // The event may end, and leave the manager, before its own action returns.
   const std::shared_ptr<Event> keep = weak_from_this().lock();
+  // Children still waiting from an earlier run are cancelled: once the list forgets them, neither abort nor destroy
+  // could reach them.
+  cancelTimers();
   mTimerEvents.clear();
   mData = data;
   mIsAbort = false;
@@ -135,11 +138,15 @@ void Event::onPlayEnd(float, const std::any&) {
   _applyEnd();
 }
 
+void Event::cancelTimers() {
+  Timer* timer = EngineTimer();
+  if (!timer) return;
+  for (const std::shared_ptr<TimerEvent>& event : mTimerEvents) timer->removeTimerEvent(event);
+}
+
 void Event::abort() {
   mIsAbort = true;
-  if (Timer* timer = EngineTimer()) {
-    for (const std::shared_ptr<TimerEvent>& event : mTimerEvents) timer->removeTimerEvent(event);
-  }
+  cancelTimers();
   const Children starts = mStartEvents;
   for (const std::shared_ptr<Event>& child : starts) child->abort();
   abortImpl();
@@ -151,9 +158,7 @@ void Event::destroy() {
   mTargets.clear();
   mStartEvents.clear();
   mEndEvents.clear();
-  if (Timer* timer = EngineTimer()) {
-    for (const std::shared_ptr<TimerEvent>& event : mTimerEvents) timer->removeTimerEvent(event);
-  }
+  cancelTimers();
   mTimerEvents.clear();
   abort();
   AllocatedObject::destroy();

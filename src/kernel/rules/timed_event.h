@@ -120,6 +120,8 @@ class Event : public AllocatedObject, public platform::Lifetime, public std::ena
   void _applyEnd();
   // outlivesParent: an end child, which may still wait when this event has gone.
   void launch(Event& child, bool outlivesParent);
+  // Takes the waiting child timers off the engine timer; the list stays.
+  void cancelTimers();
 
   Event* mParent = nullptr;  // the event whose list holds this one
   std::int32_t mId;
