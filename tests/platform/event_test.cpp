@@ -61,6 +61,16 @@ TEST(DelegateTest, BoundMethodsDispatchLikeACallOnTheObject) {
   Delegate<int(int)> none;
   EXPECT_FALSE(none);
   EXPECT_EQ(none(1), 0);
+
+  // Named when compiling: the same identity, the same dispatch.
+  Delegate<int(int)> known = Bind<&Shape::Corners>(shape);
+  EXPECT_TRUE(known == corners);
+  EXPECT_EQ(known(5), 20);
+  Listener a;
+  Delegate<int(int)> twice = Bind<&Listener::Twice>(static_cast<const Listener*>(&a));
+  EXPECT_EQ(twice(4), 8);
+  a.Gone();
+  EXPECT_EQ(twice(4), 0);
 }
 
 TEST(DelegateTest, SkipsAnObjectThatHasGone) {

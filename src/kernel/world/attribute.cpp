@@ -74,7 +74,7 @@ T FromFloat(float v) {
 }  // namespace
 
 Attribute::Attribute(std::shared_ptr<Data> data) : mData(std::move(data)) {
-  mFunc = platform::Bind(this, &Attribute::onChanageFun);
+  mFunc = platform::Bind<&Attribute::onChanageFun>(this);
   mPropertyGroup = std::make_shared<PropertyGroup>(this);
   mId = mPropertyGroup->addProperty<std::uint64_t>(ID_Id, "Id", 0, nullptr, nullptr, nullptr, false, false, true);
   mDataId = mPropertyGroup->addProperty<std::uint32_t>(ID_DataId, "DataId", mData ? mData->getId() : 0, nullptr,

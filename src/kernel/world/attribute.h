@@ -47,10 +47,11 @@ class Attribute : public AllocatedObject {
   virtual PropertyBase* getProperty(std::int32_t id) const {
     return mPropertyGroup ? mPropertyGroup->getProperty(id) : nullptr;
   }
-  // The property as a Property<T>; none when it is absent or holds another value type.
+  // The property as a Property<T>; none when it is absent or holds another value type. Looked up in the group
+  // itself, as the typed setters do.
   template <typename T>
   Property<T>* getProperty(std::int32_t id) const {
-    PropertyBase* p = getProperty(id);
+    PropertyBase* p = mPropertyGroup ? mPropertyGroup->getProperty(id) : nullptr;
     return p && p->holds<T>() ? static_cast<Property<T>*>(p) : nullptr;
   }
   // `p` receives the property; false, with `vals` as it was, when there is none.

@@ -65,8 +65,8 @@ class Delegate<R(Args...)> {
     if (other) call_ = [inner = other](Args... args) -> R { return inner(std::forward<Args>(args)...); };
   }
 
-  // Bound to a method of an object; see Bind.
-  template <typename T, typename M>
+  // Bound to a method of an object; see Bind. `Known` is the method again when it is known when compiling.
+  template <auto Known = nullptr, typename T, typename M>
   static Delegate Bound(T* object, M method) {
     Delegate d;
     d.identity_.object = object;
@@ -79,12 +79,19 @@ class Delegate<R(Args...)> {
     }
     // The object and the method are already in the identity; a plain function calls through them, so a call
     // costs one indirect jump and no allocation.
-    d.bound_ = [](const detail::DelegateIdentity& who, Args... args) -> R {
-      M callee;
-      std::memcpy(&callee, who.method, sizeof(M));
-      T* target = static_cast<T*>(const_cast<void*>(who.object));
-      return (target->*callee)(std::forward<Args>(args)...);
-    };
+    if constexpr (std::is_null_pointer_v<decltype(Known)>) {
+      d.bound_ = [](const detail::DelegateIdentity& who, Args... args) -> R {
+        M callee;
+        std::memcpy(&callee, who.method, sizeof(M));
+        T* target = static_cast<T*>(const_cast<void*>(who.object));
+        return (target->*callee)(std::forward<Args>(args)...);
+      };
+    } else {
+      d.bound_ = [](const detail::DelegateIdentity& who, Args... args) -> R {
+        T* target = static_cast<T*>(const_cast<void*>(who.object));
+        return (target->*Known)(std::forward<Args>(args)...);
+      };
+    }
     return d;
   }
 
@@ -131,6 +138,24 @@ template <typename T, typename C, typename R, typename... Args>
   requires std::is_base_of_v<C, T>
 auto Bind(const T* object, R (C::*method)(Args...) const) {
   return Delegate<R(Args...)>::Bound(static_cast<const C*>(object), method);
+}
+
+namespace detail {
+template <auto Method, typename T, typename C, typename R, typename... Args>
+auto BindKnown(T* object, R (C::*)(Args...)) {
+  return Delegate<R(Args...)>::template Bound<Method>(static_cast<C*>(object), Method);
+}
+template <auto Method, typename T, typename C, typename R, typename... Args>
+auto BindKnown(const T* object, R (C::*)(Args...) const) {
+  return Delegate<R(Args...)>::template Bound<Method>(static_cast<const C*>(object), Method);
+}
+}  // namespace detail
+
+// Binds a method named when compiling: Bind<&Cloud::OnZoom>(this). It equals Bind(this, &Cloud::OnZoom) and calls
+// the method as the object would, without reading a method pointer at each call.
+template <auto Method, typename T>
+auto Bind(T* object) {
+  return detail::BindKnown<Method>(object, Method);
 }
 
 template <typename... Args>
