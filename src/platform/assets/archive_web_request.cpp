@@ -29,26 +29,43 @@ std::shared_ptr<ArchiveWebRequest> ArchiveWebRequest::Get(std::string url, const
   return request;
 }
 
+ArchiveWebRequest::~ArchiveWebRequest() {
+  if (checker_.joinable()) checker_.join();
+}
+
+void ArchiveWebRequest::Check() {
+  const Bytes& body = web_->Body();
+  if (hash_.IsValid()) {
+    if (Hash128::Of(body) != hash_) {
+      checkError_ = "The downloaded archive " + name_ + " does not match its hash " + hash_.ToString();
+    } else if (!DownloadCache::Store(name_, hash_, body)) {
+      checkError_ = "The archive " + name_ + " cannot be stored in the download cache";
+    } else {
+      checkOk_ = true;
+    }
+  } else {
+    checkOk_ = true;
+  }
+  checked_.store(true, std::memory_order_release);
+}
+
 void ArchiveWebRequest::Settle() const {
   if (settled_ || !web_ || !web_->IsDone()) return;
-  settled_ = true;
   if (!web_->Succeeded()) {
+    settled_ = true;
     error_ = web_->ErrorText();
     return;
   }
-  Bytes body = web_->Body();
-  if (hash_.IsValid()) {
-    if (Hash128::Of(body) != hash_) {
-      error_ = "The downloaded archive " + name_ + " does not match its hash " + hash_.ToString();
-      return;
-    }
-    if (!DownloadCache::Store(name_, hash_, body)) {
-      error_ = "The archive " + name_ + " cannot be stored in the download cache";
-      return;
-    }
+  // The web thread is done with the body; the checking thread reads it, nobody writes it any more.
+  if (!checker_.joinable() && !checked_.load(std::memory_order_acquire)) {
+    checker_ = std::thread([self = const_cast<ArchiveWebRequest*>(this)] { self->Check(); });
   }
-  bytes_ = std::move(body);
-  ok_ = true;
+  if (!checked_.load(std::memory_order_acquire)) return;
+  if (checker_.joinable()) checker_.join();
+  settled_ = true;
+  ok_ = checkOk_;
+  error_ = checkError_;
+  if (ok_) bytes_ = web_->Body();
 }
 
 bool ArchiveWebRequest::IsDone() const {
@@ -59,6 +76,10 @@ bool ArchiveWebRequest::IsDone() const {
 void ArchiveWebRequest::Wait() const {
   if (web_) web_->Wait();
   Settle();
+  if (checker_.joinable()) {
+    checker_.join();
+    Settle();
+  }
 }
 
 bool ArchiveWebRequest::Succeeded() const { return IsDone() && ok_; }
@@ -100,6 +121,7 @@ std::shared_ptr<AssetArchive> ArchiveWebRequest::GetArchive() {
 
 void ArchiveWebRequest::Dispose() {
   if (web_ && !web_->IsDone()) web_->Abort();
+  if (checker_.joinable()) checker_.join();
   web_.reset();
   bytes_.clear();
   bytes_.shrink_to_fit();

@@ -1,10 +1,14 @@
 // Fetches an archive by address and content hash through the download cache: a name and hash that the cache holds
 // are served from it at once; otherwise the archive is downloaded, checked against the hash and stored under its
-// name (the last part of the address) and hash. Without a hash nothing is cached or checked. Main thread only.
+// name (the last part of the address) and hash. Without a hash nothing is cached or checked. The check and the store
+// run on a thread of the request's own once the bytes have arrived, so several downloads are checked and written at
+// once and the frame loop does not wait for them. Main thread only.
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "platform/assets/archive.h"
 #include "platform/assets/hash128.h"
@@ -16,6 +20,11 @@ class ArchiveWebRequest {
  public:
   static std::shared_ptr<ArchiveWebRequest> Get(std::string url, const Hash128& hash, std::uint32_t crc = 0,
                                                 double timeoutSeconds = 0);
+  ArchiveWebRequest() = default;
+  ArchiveWebRequest(const ArchiveWebRequest&) = delete;
+  ArchiveWebRequest& operator=(const ArchiveWebRequest&) = delete;
+  // Waits for a check that is still running.
+  ~ArchiveWebRequest();
 
   const std::string& Url() const { return url_; }
   const std::string& ArchiveName() const { return name_; }
@@ -35,6 +44,8 @@ class ArchiveWebRequest {
 
  private:
   void Settle() const;
+  // The check of the arrived bytes against the hash and their store, on the checking thread.
+  void Check();
 
   std::string url_;
   std::string name_;
@@ -45,6 +56,10 @@ class ArchiveWebRequest {
   mutable std::string error_;
   mutable Bytes bytes_;
   mutable bool fromCache_ = false;
+  mutable std::thread checker_;
+  mutable std::atomic<bool> checked_{false};
+  bool checkOk_ = false;
+  std::string checkError_;
   std::shared_ptr<AssetArchive> archive_;
 };
 
