@@ -6,7 +6,11 @@
 
 #include "map/core/config/vellorn_data.h"
 #include "map/core/layer/map_layer.h"
+#include "map/core/cull_manager.h"
 #include "map/core/map_resource_mgr.h"
+#include "map/core/model/model.h"
+#include "map/core/model/model_loading.h"
+#include "map/core/model/model_template.h"
 #include "map/core/runtime/map_data.h"
 #include "map/core/runtime/map_view.h"
 #include "map/core/utils.h"
@@ -22,6 +26,8 @@ namespace HRX::Map {
 HRX_REGISTER(MapStatsProxy);
 
 namespace {
+
+constexpr int kMapCullGridSize = 80;
 
 struct CurrentMapState {
   Map* current = nullptr;
@@ -53,7 +59,10 @@ Map::Map(std::string name, const platform::Vector3& origin, bool isEditorMap, Ma
       mIsEditorMap(isEditorMap),
       mMapEventListener(listener),
       mMsgQueue(std::make_unique<GameMessageQueue>()),
-      mObjectManager(std::make_unique<MapObjectManager>()) {
+      mObjectManager(std::make_unique<MapObjectManager>()),
+      mCullManager(std::make_shared<CullManager>()),
+      mLoadingTaskManager(std::make_shared<ModelLoadingTaskManager>()),
+      mFakePrefabManager(std::make_shared<FakePrefabManager>()) {
   set_currentMap(this);
   mFrameActionManager = std::make_unique<FrameActionManager>(isEditorMap);
 }
@@ -86,6 +95,10 @@ void Map::Load(const config::VellornData& data, MapCameras* camera, const platfo
   mView = std::make_unique<MapView>(viewCenter, camera, data.backgroundSetting);
   LoadMapData(data, camera, viewCenter);
   mView->PostInitialize();
+  if (mCullManager) {
+    mCullManager->Init(mOrigin, "map cull manager", kMapCullGridSize, data.map.width, data.map.height, 0, false,
+                       false);
+  }
 }
 
 void Map::LoadMapData(const config::VellornData& data, MapCameras*, const platform::Vector3& viewCenter) {
@@ -109,6 +122,9 @@ void Map::LoadMapData(const config::VellornData& data, MapCameras*, const platfo
                                     record.frontTileSize, record.mapDataGenerationRange,
                                     data.pluginList.pluginLayerNames);
 
+  mData->set_modelTemplateManager(std::make_shared<ModelTemplateManager>());
+  LoadModelTemplates(*this, data.modelTemplates);
+
   for (const config::PrefabGroup& group : data.terrainPrefabManager.groups) {
     for (std::size_t index = 0; index < group.prefabPaths.size(); ++index) {
       const config::PrefabSubGroup& entry = group.prefabPaths[index];
@@ -121,6 +137,7 @@ void Map::LoadMapData(const config::VellornData& data, MapCameras*, const platfo
       }
     }
   }
+  PreloadUsedPrefabs(false);
 }
 
 void Map::Unload() {
@@ -142,9 +159,12 @@ void Map::Unload() {
   if (mFrameActionManager) mFrameActionManager->OnDestroy();
   mFrameActionManager.reset();
   if (mObjectManager) mObjectManager->OnDestroy();
+  if (mCullManager) mCullManager->OnDestroy();
   mCullManager.reset();
   mLoadingTaskManager.reset();
   mMapLayers.clear();
+  CrossfadeModel::Clear();
+  if (mFakePrefabManager) mFakePrefabManager->OnDestroy();
   mFakePrefabManager.reset();
 
   set_currentMap(previous == this ? nullptr : previous);
@@ -153,7 +173,10 @@ void Map::Unload() {
 
 void Map::Update() {
   UpdateViewport();
+  if (mLoadingTaskManager) mLoadingTaskManager->Update();
   if (mObjectManager) mObjectManager->Update();
+  CrossfadeModel::UpdateAll(MapCameraMgr::currentCameraHeight());
+  if (mCullManager) mCullManager->UpdateViewport(originalViewport);
 }
 
 void Map::LateUpdate() {

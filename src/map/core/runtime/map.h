@@ -8,7 +8,9 @@
 // shared pointers that stay null until their code creates them.
 #pragma once
 
+#include <any>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +72,9 @@ class ModelLoadingTaskManager;
 class FakePrefabManager;
 class TransformTable;
 class DetailSprites;
+class ModelTemplate;
+struct ModelTemplateLODInfo;
+struct ChildPrefabTransform;
 
 // A plane of the points p with dot(normal, p) + distance = 0.
 struct Plane {
@@ -232,6 +237,29 @@ class Map : public platform::Lifetime {
   IBlendTerrainLayer* activeBlendTerrainLayer() const;
   // The blended ground layer's height when the map uses terrain height; else 0.
   float GetTerrainHeightAtPos(float x, float z) const;
+
+  // ---- Model templates ----
+  // Null when the path is not empty and a template of that path exists; an id of 0 takes a new run-time id.
+  ModelTemplate* AddModelTemplate(const std::string& prefabPath, const platform::Rect& bounds,
+                                  bool isTileModelTemplate, std::vector<std::vector<ModelTemplate*>> children,
+                                  std::vector<std::vector<ChildPrefabTransform>> childTransforms,
+                                  const ModelTemplateLODInfo* lodInfo, std::int32_t id, bool preload);
+  ModelTemplate* FindModelTemplate(const std::string& prefabPath) const;
+  ModelTemplate* GetOrCreateModelTemplate(std::int32_t objectDataID, const std::string& prefabPath,
+                                          bool tileModelTemplate, bool preload);
+  ModelTemplate* GetEntityModelTemplate(std::int32_t objectDataID) const;
+  // Loads the assets of the templates marked preload, each level and each tile child once; with instantiate, one
+  // instance of each goes into the view's reusable pool.
+  void PreloadUsedPrefabs(bool instantiate);
+
+  // ---- Cull objects of the map's own grid ----
+  // (id, customParam, visible).
+  std::int64_t RegisterCullObject(float radius, float centerX, float centerZ,
+                                  std::function<void(std::int64_t, const std::any&, bool)> callback,
+                                  std::any customParam, bool& isVisible);
+  bool UnregisterCullObject(std::int64_t id);
+  // Whether the circle meets originalViewport.
+  bool IsCullObjectVisible(float radius, float centerX, float centerZ) const;
 
   // ---- Objects, ids and messages ----
   // Pre-decrements the map's counter: run-time ids are -1, -2, -3 and on.

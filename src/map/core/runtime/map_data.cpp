@@ -2,6 +2,7 @@
 
 #include "map/core/layer/map_layer_lod.h"
 #include "map/core/map_module.h"
+#include "map/core/model/model_template.h"
 #include "map/layers/map_layers.h"
 #include "map/view/camera_clamp_in_region.h"
 #include "platform/assets/asset.h"
@@ -49,6 +50,7 @@ MapData::MapData(const platform::Vector3& viewCenter, float mapWidth, float mapH
 MapData::~MapData() = default;
 
 void MapData::OnDestroy() {
+  if (mModelTemplateManager) mModelTemplateManager->OnDestroy();
   mModelTemplateManager.reset();
   mGlobalObstacleManager.reset();
   mLocalObstacleManager.reset();

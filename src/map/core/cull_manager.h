@@ -1,0 +1,123 @@
+// Tells registered objects when they enter or leave the camera's viewport. Each object has a fixed circle or
+// axis-aligned rectangle on the ground plane (x, z) and is filed in the square cell that holds its centre. A viewport
+// move visits only the cells around the old and the new viewport: cells that lie wholly inside switch their objects at
+// once, and only the objects of the cells on the viewport's border are tested one by one.
+//
+// The map owns one with 80-unit cells that it updates every frame; tile-object layers own their own. Callbacks run
+// synchronously inside UpdateViewport and are never called for an object's initial state. Main thread only.
+#pragma once
+
+#include <any>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "map/core/object_pools.h"
+#include "map/core/spatial/rectangles.h"
+#include "platform/math/math.h"
+#include "platform/math/shapes.h"
+
+namespace HRX::Map {
+
+class CullManager {
+ public:
+  // (id, customParam, visible).
+  using VisibilityChangeCallback = std::function<void(std::int64_t, const std::any&, bool)>;
+
+  class CullObject {
+   public:
+    std::int64_t id = 0;
+    std::any customParam;
+    float halfWidth = 0;
+    float halfHeight = 0;
+    float centerX = 0;
+    float centerZ = 0;
+    VisibilityChangeCallback visibilityChangeCallback;
+    bool visible = false;
+    bool isCircle = false;
+  };
+
+  class CullGrid {
+   public:
+    // True while the cell lies strictly inside the viewport's cell range and its objects were all reported visible.
+    bool isFullyVisible() const { return mIsFullyVisible; }
+    void set_isFullyVisible(bool value) { mIsFullyVisible = value; }
+
+    std::vector<CullObject*> mObjects;  // in registration order
+
+   private:
+    bool mIsFullyVisible = false;
+  };
+
+  CullManager();
+  CullManager(const CullManager&) = delete;
+  CullManager& operator=(const CullManager&) = delete;
+  ~CullManager();
+
+  // `name` and `gridVisible` are accepted for the callers' sake and change nothing. With useRectDifference the
+  // manager switches whole cells by the difference of the old and new cell rectangles, without widening or threshold.
+  void Init(const platform::Vector3& mapOrigin, const std::string& name, int gridSize, float mapWidth, float mapHeight,
+            float updateDeltaDistanceThreshold, bool useRectDifference, bool gridVisible);
+
+  // 0 and isVisible false when the centre lies outside the grid; the callback must not be empty.
+  std::int64_t RegisterCircle(float radius, float centerX, float centerZ, VisibilityChangeCallback callback,
+                              std::any customParam, bool& isVisible);
+  std::int64_t RegisterRectangle(float halfWidth, float halfHeight, float centerX, float centerZ,
+                                 VisibilityChangeCallback callback, std::any customParam, bool& isVisible);
+  // False for 0 and for an id not registered here.
+  bool UnregisterCullObject(std::int64_t id);
+
+  // Against the current map's unwidened viewport; touching edges count as overlap.
+  static bool IsCircleVisible(float radius, float centerX, float centerZ);
+  static bool IsRectVisible(float halfWidth, float halfHeight, float centerX, float centerZ);
+
+  void UpdateViewport(const platform::Rect& newViewport);
+  // Drops everything without calling any callback.
+  void OnDestroy();
+
+  std::size_t objectCount() const { return mObjects.size(); }
+  const platform::Rect& lastUpdateViewport() const { return mLastUpdateViewport; }
+  int horizontalGridCount() const { return mHorizontalGridCount; }
+  int verticalGridCount() const { return mVerticalGridCount; }
+
+ private:
+  struct CellRange {
+    int minX, minY, maxX, maxY;
+  };
+
+  std::int64_t Register(float halfWidth, float halfHeight, float centerX, float centerZ, bool isCircle,
+                        VisibilityChangeCallback callback, std::any customParam, bool& isVisible);
+  int Column(float x) const;
+  int Row(float z) const;
+  CellRange RangeOf(const platform::Rect& rect) const;
+  CullGrid* GridAt(int column, int row);
+  static bool IsVisible(const CullObject& object, const platform::Rect& viewport);
+  void SetAll(CullGrid& grid, bool visible);
+  const std::vector<CullObject*>& Snapshot(const CullGrid& grid);
+  void UpdateByGrid(const platform::Rect& newViewport);
+  void UpdateByRectDifference(const platform::Rect& newViewport);
+
+  float mGridSize = 0;
+  float mMapWidth = 0;
+  float mMapHeight = 0;
+  int mHorizontalGridCount = 0;
+  int mVerticalGridCount = 0;
+  platform::Vector3 mMapOrigin{0, 0, 0};
+  std::vector<CullGrid> mGrids;
+  platform::Rect mLastUpdateViewport;
+  float mUpdateDeltaDistanceThresholdSqr = 0;
+  std::unordered_map<std::int64_t, std::unique_ptr<CullObject>> mObjects;
+  ObjectPool<CullObject> mObjectPool;
+
+  std::unique_ptr<RectDifference> mRectDiffCalculator;
+  RectI mOldRect;
+  RectI mNewRect;
+  std::vector<platform::RectInt> mVisibleRects;
+  std::vector<platform::RectInt> mInvisibleRects;
+  std::vector<CullObject*> mWalk;
+};
+
+}  // namespace HRX::Map

@@ -1,0 +1,313 @@
+#include "map/core/model/model.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "map/core/model/model_loading.h"
+#include "map/core/model/model_template.h"
+#include "map/core/runtime/map.h"
+#include "map/core/runtime/map_view.h"
+#include "platform/core/error.h"
+#include "platform/core/run_local.h"
+#include "platform/core/text_format.h"
+#include "platform/render/renderers.h"
+
+namespace HRX::Map {
+namespace {
+
+constexpr std::size_t kHandlePoolCapacity = 1000;
+constexpr float kCameraHeightEpsilon = 1e-4f;
+constexpr const char* kCarrierPath = "_Dummy";
+constexpr const char* kAlphaProperty = "_Alpha";
+
+template <typename T>
+ObjectPool<T> MakeHandlePool() {
+  return ObjectPool<T>(kHandlePoolCapacity, [] { return std::make_unique<T>(); });
+}
+
+struct ModelState {
+  ObjectPool<ModelPlaceholder> placeholders = MakeHandlePool<ModelPlaceholder>();
+  ObjectPool<ReusableModel> reusables = MakeHandlePool<ReusableModel>();
+  ObjectPool<GroupLODModel> groupModels = MakeHandlePool<GroupLODModel>();
+  ObjectPool<CrossfadeModel> crossfades = MakeHandlePool<CrossfadeModel>();
+  std::vector<CrossfadeModel*> activeModels;  // fading, in the order they started
+  float lastUpdateCameraHeight = 0;
+};
+
+platform::RunLocal<ModelState> gModels;
+
+// Handles taken from a pool are owned by their taker until they come back through ReleaseToPool.
+template <typename T>
+T* Take(ObjectPool<T>& pool) {
+  return pool.Require().release();
+}
+
+template <typename T>
+void Give(ObjectPool<T>& pool, T* model) {
+  pool.Release(std::unique_ptr<T>(model));
+}
+
+const ModelTemplate& FindTemplate(std::int32_t modelTemplateID) {
+  Map* map = Map::currentMap();
+  auto* found = map ? dynamic_cast<ModelTemplate*>(map->FindObject(modelTemplateID)) : nullptr;
+  if (!found) throw platform::MissingObject(platform::Format("no model template {0}", modelTemplateID));
+  return *found;
+}
+
+GameObjectPool& ReusablePool() {
+  Map* map = Map::currentMap();
+  GameObjectPool* pool = map && map->view() ? map->view()->reusableGameObjectPool() : nullptr;
+  if (!pool) throw platform::MissingObject("the current map has no reusable object pool");
+  return *pool;
+}
+
+void ReturnToReusablePool(const std::string& path, platform::Handle<platform::SceneObject>& object) {
+  if (platform::SceneObject* instance = object.Get()) {
+    Map* map = Map::currentMap();
+    if (GameObjectPool* pool = map && map->view() ? map->view()->reusableGameObjectPool() : nullptr) {
+      pool->Release(path, instance);
+    } else {
+      platform::SceneObject::Destroy(instance);
+    }
+  }
+  object = {};
+}
+
+void CollectRenderers(platform::SceneObject& object, std::vector<platform::Handle<platform::Renderer>>& renderers) {
+  renderers.clear();
+  for (platform::Renderer* renderer : object.GetComponentsInChildren<platform::Renderer>(true)) {
+    renderers.emplace_back(renderer);
+  }
+}
+
+void SetAlpha(const std::vector<platform::Handle<platform::Renderer>>& renderers, float alpha) {
+  for (const auto& handle : renderers) {
+    platform::Renderer* renderer = handle.Get();
+    if (!renderer) continue;
+    if (platform::Material* material = renderer->material.Get()) material->SetFloat(kAlphaProperty, alpha);
+  }
+}
+
+}  // namespace
+
+// ---- ModelBase ----
+
+void ModelBase::OnDestroy() {
+  if (platform::SceneObject* object = mGameObject.Get()) platform::SceneObject::Destroy(object);
+  mGameObject = {};
+}
+
+platform::Vector3 ModelBase::scaling() const {
+  platform::SceneObject* object = mGameObject.Get();
+  return object ? object->Transform().LocalScale() : platform::Vector3{1, 1, 1};
+}
+
+void ModelBase::set_active(bool active) {
+  if (platform::SceneObject* object = mGameObject.Get()) object->SetActive(active);
+}
+
+platform::Transform* ModelBase::transform() const {
+  platform::SceneObject* object = mGameObject.Get();
+  return object ? &object->Transform() : nullptr;
+}
+
+// ---- ModelPlaceholder ----
+
+ModelPlaceholder* ModelPlaceholder::Require(const platform::Vector3& position, const platform::Vector3& scale,
+                                            const platform::Quaternion& rotation) {
+  ModelPlaceholder* model = Take(gModels->placeholders);
+  model->Init(position, scale, rotation);
+  return model;
+}
+
+void ModelPlaceholder::Init(const platform::Vector3& position, const platform::Vector3& scale,
+                            const platform::Quaternion& rotation) {
+  mPosition = position;
+  mScaling = scale;
+  mRotation = rotation;
+}
+
+void ModelPlaceholder::ReleaseToPool(ModelPlaceholder* model) {
+  model->OnDestroy();
+  Give(gModels->placeholders, model);
+}
+
+// ---- ReusableModel ----
+
+ReusableModel* ReusableModel::Require(std::int32_t modelTemplateID, int lod, const platform::Vector3& position,
+                                      const platform::Vector3& scale, const platform::Quaternion& rotation) {
+  const std::string path = FindTemplate(modelTemplateID).GetLODPrefabPath(lod);
+  ReusableModel* model = Take(gModels->reusables);
+  model->Init(path, lod, position, scale, rotation);
+  return model;
+}
+
+void ReusableModel::Init(const std::string& prefabPath, int, const platform::Vector3& position,
+                         const platform::Vector3& scale, const platform::Quaternion& rotation) {
+  mPrefabPath = prefabPath;
+  mGameObject = platform::Handle<platform::SceneObject>(ReusablePool().Require(prefabPath, position, scale, rotation));
+}
+
+void ReusableModel::OnDestroy() { ReturnToReusablePool(mPrefabPath, mGameObject); }
+
+void ReusableModel::ReleaseToPool(ReusableModel* model) {
+  model->OnDestroy();
+  Give(gModels->reusables, model);
+}
+
+// ---- GroupLODModel ----
+
+GroupLODModel* GroupLODModel::Require(std::int32_t modelTemplateID, int lod, ModelLODGroup* group,
+                                      bool isGroupLeader, const platform::Vector3& position,
+                                      const platform::Vector3& scale, const platform::Quaternion& rotation) {
+  const std::string path = FindTemplate(modelTemplateID).GetLODPrefabPath(lod);
+  GroupLODModel* model = Take(gModels->groupModels);
+  model->Init(path, lod, group, isGroupLeader, position, scale, rotation);
+  return model;
+}
+
+void GroupLODModel::Init(const std::string& prefabPath, int lod, ModelLODGroup* group, bool isGroupLeader,
+                         const platform::Vector3& position, const platform::Vector3& scale,
+                         const platform::Quaternion& rotation) {
+  mPrefabPath = prefabPath;
+  mIsGroupLeader = isGroupLeader;
+  mPosition = position;
+  mScaling = scale;
+  mRotation = rotation;
+  const bool combined = group && group->combineModels() && lod == group->lod() && !isGroupLeader;
+  if (combined) return;
+  mGameObject = platform::Handle<platform::SceneObject>(ReusablePool().Require(prefabPath, position, scale, rotation));
+}
+
+platform::Vector3 GroupLODModel::scaling() const {
+  platform::SceneObject* object = mGameObject.Get();
+  return object ? object->Transform().LocalScale() : mScaling;
+}
+
+void GroupLODModel::OnDestroy() { ReturnToReusablePool(mPrefabPath, mGameObject); }
+
+void GroupLODModel::ReleaseToPool(GroupLODModel* model) {
+  model->OnDestroy();
+  Give(gModels->groupModels, model);
+}
+
+// ---- CrossfadeModel ----
+
+CrossfadeModel* CrossfadeModel::Require(std::int32_t modelTemplateID, int currentLOD, int newLOD, float lowerHeight,
+                                        float upperHeight, bool keepOldLOD, const platform::Vector3& position,
+                                        const platform::Vector3& scale, const platform::Quaternion& rotation) {
+  currentLOD = std::max(currentLOD, 0);
+  const ModelTemplate& modelTemplate = FindTemplate(modelTemplateID);
+  const std::string currentPath = modelTemplate.GetLODPrefabPath(currentLOD);
+  const std::string newPath = modelTemplate.GetLODPrefabPath(newLOD);
+  CrossfadeModel* model = Take(gModels->crossfades);
+  model->Init(currentPath, newPath, currentLOD, newLOD, lowerHeight, upperHeight, keepOldLOD, position, scale,
+              rotation);
+  return model;
+}
+
+void CrossfadeModel::Init(const std::string& currentLODPrefabPath, const std::string& newLODPrefabPath,
+                          int currentLOD, int newLOD, float lowerHeight, float upperHeight, bool keepOldLOD,
+                          const platform::Vector3& position, const platform::Vector3& scale,
+                          const platform::Quaternion& rotation) {
+  mKeepOldLOD = keepOldLOD;
+  mOldHidden = false;
+  GameObjectPool& pool = ReusablePool();
+  platform::SceneObject* carrier = pool.Require(kCarrierPath, position, scale, rotation);
+  mGameObject = platform::Handle<platform::SceneObject>(carrier);
+
+  const platform::Vector3 zero{0, 0, 0};
+  const platform::Vector3 one{1, 1, 1};
+  const platform::Quaternion none{1, 0, 0, 0};
+  mHideLastLOD = {};
+  mNewLODRenderers.clear();
+  mCurrentLODRenderers.clear();
+  if (newLOD == currentLOD) {
+    mNewLODPrefabPath.clear();
+    mNewLOD = currentLOD;
+  } else {
+    mNewLOD = newLOD;
+    mNewLODPrefabPath = newLODPrefabPath;
+    platform::SceneObject* instance = pool.Require(newLODPrefabPath, zero, one, none);
+    mNewLODGameObject = platform::Handle<platform::SceneObject>(instance);
+    if (instance) {
+      CollectRenderers(*instance, mNewLODRenderers);
+      instance->Transform().SetParent(&carrier->Transform(), false);
+      mHideLastLOD = platform::Handle<HideLastLOD>(instance->GetComponentInChildren<HideLastLOD>(true));
+    }
+    gModels->activeModels.push_back(this);
+  }
+
+  mCurrentLOD = currentLOD;
+  mLowerHeight = lowerHeight;
+  mUpperHeight = upperHeight;
+
+  if (keepOldLOD) {
+    mCurrentLODPrefabPath = currentLODPrefabPath;
+    platform::SceneObject* instance = pool.Require(currentLODPrefabPath, zero, one, none);
+    mCurrentLODGameObject = platform::Handle<platform::SceneObject>(instance);
+    if (instance) {
+      CollectRenderers(*instance, mCurrentLODRenderers);
+      instance->Transform().SetParent(&carrier->Transform(), false);
+    }
+  }
+}
+
+void CrossfadeModel::Update(float cameraHeight) {
+  if (mNewLOD == mCurrentLOD) return;
+  float t = (cameraHeight - mLowerHeight) / (mUpperHeight - mLowerHeight);
+  HideLastLOD* marker = mHideLastLOD.Get();
+  if (t >= 1 && !mOldHidden) {
+    mOldHidden = true;
+    if (marker) marker->Owner().SetActive(false);
+  } else if (t < 1 && mOldHidden) {
+    mOldHidden = false;
+    if (marker) marker->Owner().SetActive(true);
+  }
+  // Equal heights give no fraction; the fade is then complete at once.
+  if (std::isnan(t)) t = 1;
+  t = std::clamp(t, 0.0f, 1.0f);
+  SetAlpha(mCurrentLODRenderers, 1 - t);
+  SetAlpha(mNewLODRenderers, t);
+}
+
+void CrossfadeModel::UpdateAll(float cameraHeight) {
+  Map* map = Map::currentMap();
+  if (map && map->isEditorMode()) return;
+  ModelState& state = *gModels;
+  if (std::abs(cameraHeight - state.lastUpdateCameraHeight) <= kCameraHeightEpsilon) return;
+  state.lastUpdateCameraHeight = cameraHeight;
+  // A model's fade may release models; walk a copy and skip those no longer fading.
+  const std::vector<CrossfadeModel*> models = state.activeModels;
+  for (CrossfadeModel* model : models) {
+    if (std::find(state.activeModels.begin(), state.activeModels.end(), model) == state.activeModels.end()) continue;
+    model->Update(cameraHeight);
+  }
+}
+
+void CrossfadeModel::Clear() { gModels->activeModels.clear(); }
+
+const std::vector<CrossfadeModel*>& CrossfadeModel::activeModels() { return gModels->activeModels; }
+
+void CrossfadeModel::OnDestroy() {
+  ReturnToReusablePool(mCurrentLODPrefabPath, mCurrentLODGameObject);
+  ReturnToReusablePool(mNewLODPrefabPath, mNewLODGameObject);
+  mCurrentLODRenderers.clear();
+  mNewLODRenderers.clear();
+  mHideLastLOD = {};
+  ReturnToReusablePool(kCarrierPath, mGameObject);
+}
+
+void CrossfadeModel::Release() { ReleaseToPool(this); }
+
+// A pooled handle must not stay in the fading list, whichever way it was released.
+void CrossfadeModel::ReleaseToPool(CrossfadeModel* model) {
+  auto& active = gModels->activeModels;
+  active.erase(std::remove(active.begin(), active.end(), model), active.end());
+  model->OnDestroy();
+  Give(gModels->crossfades, model);
+}
+
+HRX_REGISTER(HideLastLOD);
+
+}  // namespace HRX::Map

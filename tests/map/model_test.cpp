@@ -1,0 +1,429 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "map/core/model/model.h"
+#include "map/core/model/model_loading.h"
+#include "map/core/model/model_template.h"
+#include "map/core/runtime/map.h"
+#include "map/core/runtime/map_data.h"
+#include "map/core/runtime/map_manager.h"
+#include "map/core/runtime/map_object_data.h"
+#include "map/core/runtime/map_view.h"
+#include "map_runtime_fixture.h"
+#include "platform/render/renderers.h"
+#include "platform/render/shader.h"
+
+namespace {
+
+using namespace HRX::Map;
+using hrx::test::MapRuntimeTest;
+using hrx::test::SmallMap;
+
+// Serves the text files of the map fixture and makes template instances: each path gives an object with one mesh
+// renderer whose material is shared by all instances of that path; paths ending in "_lod1.mdl" carry a HideLastLOD
+// child. Paths in `missing` cannot be loaded.
+class ModelResources : public IMapResourceMgr {
+ public:
+  explicit ModelResources(hrx::test::FakeMapResources& files) : mFiles(files) {}
+
+  bool Exists(const std::string& path) override { return mFiles.Exists(path); }
+  platform::Object* LoadResource(const std::string&, const platform::TypeInfo&) override { return nullptr; }
+  platform::SceneObject* LoadGameObject(const std::string& path) override {
+    if (missing.contains(path)) return nullptr;
+    ++instances[path];
+    platform::SceneObject& object = platform::SceneObject::Create(path);
+    auto& renderer = object.AddComponent<platform::MeshRenderer>();
+    renderer.mesh = platform::Mesh::Cube();
+    renderer.material = &Material(path);
+    if (path.ends_with("_lod1.mdl")) {
+      platform::SceneObject& marker = platform::SceneObject::Create("marker", &object.Transform());
+      marker.AddComponent<HideLastLOD>();
+    }
+    return &object;
+  }
+  platform::SceneObject* LoadPrefab(const std::string& path) override {
+    if (missing.contains(path)) return nullptr;
+    ++prefabLoads[path];
+    if (!prefabs.contains(path)) {
+      platform::SceneObject& object = *LoadGameObject(path);
+      object.Transform().SetLocalPosition({100, 0, 100});
+      object.Transform().SetLocalScale({4, 1, 2});
+      object.SetActive(false);
+      prefabs[path] = &object;
+    }
+    return prefabs[path].Get();
+  }
+  platform::Object* LoadMaterial(const std::string&) override { return nullptr; }
+  platform::Object* LoadTexture(const std::string&) override { return nullptr; }
+  std::optional<platform::Bytes> LoadTextBytes(const std::string& path) override { return mFiles.LoadTextBytes(path); }
+  std::shared_ptr<const platform::Bytes> LoadTextStream(const std::string& path) override {
+    return mFiles.LoadTextStream(path);
+  }
+  void UnloadText(const std::string& path) override { mFiles.UnloadText(path); }
+  void UnloadAll(const std::string& name) override { mFiles.UnloadAll(name); }
+
+  platform::Material& Material(const std::string& path) {
+    auto& material = materials[path];
+    if (!material) material = &platform::Material::Create(*platform::Shader::Find("UI/Default"), path);
+    return *material.Get();
+  }
+
+  std::set<std::string> missing;
+  std::map<std::string, int> instances;
+  std::map<std::string, int> prefabLoads;
+  std::map<std::string, platform::Handle<platform::SceneObject>> prefabs;
+  std::map<std::string, platform::Handle<platform::Material>> materials;
+
+ private:
+  hrx::test::FakeMapResources& mFiles;
+};
+
+class ModelTest : public MapRuntimeTest {
+ protected:
+  void SetUp() override {
+    MapRuntimeTest::SetUp();
+    models = std::make_unique<ModelResources>(resources);
+    MapModuleResourceMgr::SetResourceManagerImpl(models.get());
+  }
+  void TearDown() override {
+    MapModuleResourceMgr::SetResourceManagerImpl(nullptr);
+    MapRuntimeTest::TearDown();
+  }
+
+  Map& LoadSmall() {
+    resources.Put("maps/maplist.bytes", R"({"maps": [{"name": "small", "file_folder": "maps/small"}]})");
+    PutMap("small", *SmallMap(1000, 600));
+    MapModuleResourceMgr::SetResourceManagerImpl(models.get());
+    return *MapManager::LoadMap("small");
+  }
+
+  // Variants of a path stem that exist as files.
+  void PutVariants(const std::string& stem, std::initializer_list<int> levels) {
+    for (int level : levels) resources.Put(stem + std::to_string(level) + ".mdl", "");
+  }
+
+  ModelTemplate& MakeTemplate(Map& map, const std::string& path) {
+    ModelTemplate* made = map.AddModelTemplate(path, {0, 0, 1, 1}, false, {}, {}, nullptr, 0, false);
+    EXPECT_NE(made, nullptr);
+    return *made;
+  }
+
+  std::unique_ptr<ModelResources> models;
+};
+
+// ---- Templates ----
+
+TEST_F(ModelTest, LevelsAreDiscoveredFromThePath) {
+  Map& map = LoadSmall();
+  PutVariants("Map/tree_lod", {0, 1});
+  PutVariants("Map/rock_lod", {0, 2, 3});
+  PutVariants("Map/bush_lod", {1});
+  resources.Put("Map/tree_lod0_v2.mdl", "");
+  resources.Put("Map/TREE_LOD0.mdl", "");
+  struct Case {
+    std::string path;
+    std::string stem;
+    std::vector<std::string> paths;  // for the level indices 0 .. count - 1
+  };
+  const std::vector<Case> cases = {
+      {"Map/tree_lod0.mdl", "Map/tree_lod", {"Map/tree_lod0.mdl", "Map/tree_lod1.mdl"}},
+      {"Map/rock_lod0.mdl", "Map/rock_lod", {"Map/rock_lod0.mdl", "Map/rock_lod0.mdl", "Map/rock_lod2.mdl"}},
+      // A level index below the first existing level takes that first level.
+      {"Map/bush_lod1.mdl", "Map/bush_lod", {"Map/bush_lod1.mdl"}},
+      {"Map/tree_lod0_v2.mdl", "Map/tree_lod0_v2.mdl", {}},
+      {"Map/TREE_LOD0.mdl", "Map/TREE_LOD0.mdl", {}},
+      {"Map/gone_lod0.mdl", "Map/gone_lod0.mdl", {}},
+  };
+  for (const Case& c : cases) {
+    ModelTemplate& t = MakeTemplate(map, c.path);
+    EXPECT_EQ(t.prefabPath(), c.stem) << c.path;
+    ASSERT_EQ(t.lodCount(), static_cast<int>(c.paths.size())) << c.path;
+    for (std::size_t k = 0; k < c.paths.size(); ++k) EXPECT_EQ(t.GetLODPrefabPath(static_cast<int>(k)), c.paths[k]);
+    EXPECT_EQ(t.GetLODPrefabPath(-1), c.stem);
+    EXPECT_EQ(t.GetLODPrefabPath(5), c.paths.empty() ? c.stem : c.paths.back()) << "past the list: the last entry";
+  }
+  ModelTemplate* rock = map.FindModelTemplate("Map/rock_lod0.mdl");
+  ASSERT_NE(rock, nullptr);
+  EXPECT_TRUE(rock->ExistLOD(3));
+  EXPECT_FALSE(rock->ExistLOD(1));
+  EXPECT_EQ(rock->GetNearestLODSmallerThan(2), 0);
+  EXPECT_EQ(rock->GetNearestLODSmallerThan(0), -1);
+
+  rock->ReplacePrefab("Map/stone.mdl");
+  EXPECT_EQ(rock->lodCount(), 0);
+  EXPECT_EQ(rock->GetLODPrefabPath(1), "Map/stone.mdl");
+}
+
+TEST_F(ModelTest, TemplatesMadeOnDemandAreSharedByPathAndRecordedPerObject) {
+  Map& map = LoadSmall();
+  ModelTemplate* first = map.GetOrCreateModelTemplate(7, "Map/hut.mdl", false, false);
+  ASSERT_NE(first, nullptr);
+  EXPECT_LT(first->id(), 0) << "run-time ids";
+  EXPECT_EQ(map.FindObject(first->id()), first);
+  // The mesh is a unit cube at the template's origin, measured with the prefab's own placement reset.
+  EXPECT_EQ(first->bounds(), (platform::Rect{-0.5f, -0.5f, 1, 1}));
+  EXPECT_EQ(map.GetOrCreateModelTemplate(0, "Map/hut.mdl", false, false), first);
+  EXPECT_EQ(models->prefabLoads["Map/hut.mdl"], 1);
+  EXPECT_EQ(map.GetEntityModelTemplate(7), first);
+  EXPECT_EQ(map.GetEntityModelTemplate(0), nullptr) << "object id 0 records nothing";
+
+  models->missing.insert("Map/none.mdl");
+  EXPECT_EQ(map.GetOrCreateModelTemplate(8, "Map/none.mdl", false, false), nullptr);
+  EXPECT_EQ(map.GetEntityModelTemplate(8), nullptr);
+  EXPECT_EQ(map.GetOrCreateModelTemplate(8, "", false, false), nullptr);
+
+  ModelTemplateManager& manager = *map.data()->modelTemplateManager();
+  EXPECT_EQ(manager.GetUsedModelTemplates(), std::vector<ModelTemplate*>{first});
+  manager.SetObjectUsedModelTemplate(7, nullptr);
+  EXPECT_TRUE(manager.GetUsedModelTemplates().empty());
+
+  EXPECT_EQ(map.AddModelTemplate("Map/hut.mdl", {}, false, {}, {}, nullptr, 0, false), nullptr);
+  const std::size_t count = manager.modelTemplates().size();
+  manager.AddModelTemplate(std::make_shared<ModelTemplate>(first->id(), "Map/other.mdl", platform::Rect{}, false,
+                                                           ModelTemplate::Children{}, ModelTemplate::ChildTransforms{},
+                                                           nullptr, false));
+  EXPECT_EQ(manager.modelTemplates().size(), count) << "a second template of an id changes nothing";
+  EXPECT_EQ(manager.FindModelTemplate("Map/other.mdl"), nullptr);
+}
+
+TEST_F(ModelTest, TheMapDestroysItsTemplatesWhenItUnloads) {
+  Map& map = LoadSmall();
+  const std::int32_t id = MakeTemplate(map, "Map/hut.mdl").id();
+  ASSERT_NE(map.FindObject(id), nullptr);
+  MapManager::UnloadMap("small");
+  EXPECT_EQ(Map::currentMap(), nullptr);
+}
+
+// ---- The loading queue ----
+
+// A task that advances the clock as if its load took `cost` seconds, and records the order of loading.
+class TimedTask : public ModelLoadingTask {
+ public:
+  TimedTask(std::int32_t id, float priority, double cost, platform::ManualClock& clock, std::vector<int>& order,
+            int& destroyed)
+      : mCost(cost), mClock(clock), mOrder(order), mDestroyed(destroyed) {
+    mTaskID = id;
+    mPriority = priority;
+    mLoadFinishedCallback = [this](ModelBase* model, bool ok) {
+      EXPECT_EQ(model, nullptr);
+      EXPECT_FALSE(ok);
+      mOrder.push_back(mTaskID);
+    };
+  }
+  void OnDestroy() override { ++mDestroyed; }
+
+ protected:
+  ModelBase* LoadImpl() override {
+    mClock.AdvanceSeconds(mCost);
+    return nullptr;
+  }
+
+ private:
+  double mCost;
+  platform::ManualClock& mClock;
+  std::vector<int>& mOrder;
+  int& mDestroyed;
+};
+
+// A map object the tasks are for.
+class Target : public BaseObject {
+ public:
+  explicit Target(std::int32_t id) : BaseObject(id, kAddToObjectList) {}
+  void OnDestroy() override {}
+};
+
+TEST_F(ModelTest, TasksLoadInPriorityOrderNewestFirstAmongEquals) {
+  LoadSmall();
+  std::vector<std::unique_ptr<Target>> targets;
+  for (int id = 1; id <= 3; ++id) targets.push_back(std::make_unique<Target>(id));
+  std::vector<int> order;
+  int destroyed = 0;
+  TimedTask a(1, 1, 0, Clock(), order, destroyed);
+  TimedTask b(2, 1, 0, Clock(), order, destroyed);
+  TimedTask c(3, 0, 0, Clock(), order, destroyed);
+  TimedTask again(1, -5, 0, Clock(), order, destroyed);
+  ModelLoadingTaskManager queue;
+  EXPECT_TRUE(queue.AddTask(&a));
+  EXPECT_TRUE(queue.AddTask(&b));
+  EXPECT_TRUE(queue.AddTask(&c));
+  EXPECT_FALSE(queue.AddTask(&again));
+  EXPECT_EQ(destroyed, 1) << "the refused task is destroyed";
+  queue.CancelTask(99);
+  EXPECT_EQ(queue.taskCount(), 3u);
+  queue.Update();
+  EXPECT_EQ(order, (std::vector<int>{3, 2, 1}));
+  EXPECT_EQ(destroyed, 1) << "loaded tasks are not destroyed";
+}
+
+TEST_F(ModelTest, TheQueueKeepsToItsFrameBudget) {
+  Map& map = LoadSmall();
+  std::vector<std::unique_ptr<Target>> targets;
+  for (int id = 1; id <= 10; ++id) targets.push_back(std::make_unique<Target>(id));
+  std::vector<int> order;
+  int destroyed = 0;
+  std::vector<std::unique_ptr<TimedTask>> tasks;
+  for (int id = 1; id <= 10; ++id) {
+    tasks.push_back(std::make_unique<TimedTask>(id, static_cast<float>(id), 0.001, Clock(), order, destroyed));
+    map.loadingTaskManager()->AddTask(tasks.back().get());
+  }
+  // The map drains its queue in its own update, once a frame.
+  StepFrame();
+  map.Update();
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+  map.loadingTaskManager()->CancelTask(3);
+  EXPECT_EQ(destroyed, 1);
+  StepFrame();
+  map.Update();
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 4, 5}));
+
+  // A task whose object is gone is dropped at its turn, without a callback; instant loads all go in one frame.
+  targets[5].reset();
+  ModelLoadingTaskManager instant;
+  std::vector<std::unique_ptr<TimedTask>> quick;
+  for (int id = 1; id <= 10; ++id) {
+    quick.push_back(std::make_unique<TimedTask>(id, 0, 0, Clock(), order, destroyed));
+    instant.AddTask(quick.back().get());
+  }
+  order.clear();
+  instant.Update();
+  EXPECT_EQ(order, (std::vector<int>{10, 9, 8, 7, 5, 4, 3, 2, 1}));
+}
+
+// ---- Models ----
+
+class PlacedObject : public BaseObject, public IMapObjectData {
+ public:
+  PlacedObject(std::int32_t id, std::int32_t modelTemplateID) : BaseObject(id, kAddToObjectList), mTemplate(modelTemplateID) {}
+  void OnDestroy() override {}
+  std::int32_t GetModelTemplateID() const override { return mTemplate; }
+  platform::Vector3 GetPosition() const override { return {10, 0, 20}; }
+  platform::Vector3 GetScale() const override { return {2, 2, 2}; }
+  platform::Quaternion GetRotation() const override { return {1, 0, 0, 0}; }
+
+ private:
+  std::int32_t mTemplate;
+};
+
+TEST_F(ModelTest, GroupMembersAtTheGroupLevelShareTheLeadersModel) {
+  Map& map = LoadSmall();
+  PutVariants("Map/house_lod", {0, 1});
+  const std::int32_t templateID = MakeTemplate(map, "Map/house_lod0.mdl").id();
+  ModelLODGroup group(500);
+  group.set_lod(1);
+  group.set_combineModels(true);
+  PlacedObject member(11, templateID);
+  PlacedObject leader(12, templateID);
+
+  std::vector<ModelBase*> loaded;
+  const auto keep = [&](ModelBase* model, bool ok) {
+    EXPECT_TRUE(ok);
+    loaded.push_back(model);
+  };
+  ModelLoadingTaskManager& queue = *map.loadingTaskManager();
+  queue.AddTask(GroupLODModelLoadingTask::Require(11, keep, 0, 1, &group, false));
+  queue.AddTask(GroupLODModelLoadingTask::Require(12, keep, 1, 1, &group, true));
+  queue.AddTask(GroupLODModelLoadingTask::Require(11, keep, 2, 0, &group, false));  // refused: 11 is queued
+  auto* other = GroupLODModelLoadingTask::Require(11, keep, 2, 0, &group, false);
+  while (queue.taskCount() > 0) queue.Update();
+  ASSERT_EQ(loaded.size(), 2u);
+  EXPECT_EQ(loaded[0]->gameObject(), nullptr);
+  EXPECT_EQ(loaded[0]->scaling(), (platform::Vector3{2, 2, 2}));
+  ASSERT_NE(loaded[1]->gameObject(), nullptr);
+  EXPECT_EQ(loaded[1]->gameObject()->Name(), "Map/house_lod1.mdl");
+
+  // The same member at another level has its own instance.
+  ASSERT_TRUE(queue.AddTask(other));
+  queue.Update();
+  ASSERT_EQ(loaded.size(), 3u);
+  ASSERT_NE(loaded[2]->gameObject(), nullptr);
+  EXPECT_EQ(loaded[2]->gameObject()->Name(), "Map/house_lod0.mdl");
+
+  // Released instances go back to the view's pool and come out again for the next model of the path.
+  platform::SceneObject* instance = loaded[2]->gameObject();
+  for (ModelBase* model : loaded) model->Release();
+  EXPECT_FALSE(instance->ActiveSelf());
+  ModelBase* reused = ReusableModel::Require(templateID, 0, {}, {1, 1, 1}, {1, 0, 0, 0});
+  EXPECT_EQ(reused->gameObject(), instance);
+  EXPECT_TRUE(instance->ActiveSelf());
+  reused->Release();
+  EXPECT_THROW(ReusableModel::Require(12345, 0, {}, {1, 1, 1}, {1, 0, 0, 0}), platform::MissingObject);
+}
+
+// The level switch of a crossfade model follows the camera height as the camera rises frame by frame.
+TEST_F(ModelTest, CrossfadeRunsBetweenItsHeightsAndHidesTheMarkerAtTheTop) {
+  Map& map = LoadSmall();
+  PutVariants("Map/tower_lod", {0, 1});
+  const std::int32_t templateID = MakeTemplate(map, "Map/tower_lod0.mdl").id();
+  CrossfadeModel* fade = CrossfadeModel::Require(templateID, -3, 1, 100, 200, true, {5, 0, 5}, {1, 1, 1},
+                                                 {1, 0, 0, 0});
+  ASSERT_EQ(CrossfadeModel::activeModels(), std::vector<CrossfadeModel*>{fade});
+  EXPECT_EQ(fade->mCurrentLOD, 0) << "a negative current level starts at 0";
+  platform::Material& oldMaterial = models->Material("Map/tower_lod0.mdl");
+  platform::Material& newMaterial = models->Material("Map/tower_lod1.mdl");
+  HideLastLOD* marker = fade->mHideLastLOD.Get();
+  ASSERT_NE(marker, nullptr);
+
+  struct Step {
+    float height;
+    float newAlpha;
+    bool markerActive;
+  };
+  for (const Step& step : {Step{50, 0, true}, Step{125, 0.25f, true}, Step{199.9f, 0.999f, true},
+                           Step{200, 1, false}, Step{199.99f, 0.9999f, true}, Step{400, 1, false}}) {
+    StepFrame();
+    CrossfadeModel::UpdateAll(step.height);
+    EXPECT_NEAR(newMaterial.GetFloat("_Alpha"), step.newAlpha, 1e-4) << step.height;
+    EXPECT_NEAR(oldMaterial.GetFloat("_Alpha"), 1 - step.newAlpha, 1e-4) << step.height;
+    EXPECT_EQ(marker->Owner().ActiveSelf(), step.markerActive) << step.height;
+  }
+  // Within 1e-4 of the last height nothing runs.
+  newMaterial.SetFloat("_Alpha", 0.5f);
+  CrossfadeModel::UpdateAll(400.00005f);
+  EXPECT_EQ(newMaterial.GetFloat("_Alpha"), 0.5f);
+
+  platform::SceneObject* carrier = fade->gameObject();
+  fade->Release();
+  EXPECT_TRUE(CrossfadeModel::activeModels().empty());
+  EXPECT_FALSE(carrier->ActiveSelf());
+
+  // Equal levels do not fade; without the old level only the new level's instance is made.
+  CrossfadeModel* still = CrossfadeModel::Require(templateID, 1, 1, 100, 200, false, {}, {1, 1, 1}, {1, 0, 0, 0});
+  EXPECT_TRUE(CrossfadeModel::activeModels().empty());
+  EXPECT_EQ(still->mNewLODGameObject.Get(), nullptr);
+  EXPECT_EQ(still->mCurrentLODGameObject.Get(), nullptr);
+  still->Release();
+  CrossfadeModel* single = CrossfadeModel::Require(templateID, 0, 1, 100, 200, false, {}, {1, 1, 1}, {1, 0, 0, 0});
+  EXPECT_EQ(single->mCurrentLODGameObject.Get(), nullptr);
+  EXPECT_NE(single->mNewLODGameObject.Get(), nullptr);
+  single->Release();
+}
+
+TEST_F(ModelTest, OptimizedPoolKeepsHeightFlagsApartAndMakesOneMasterPerPair) {
+  LoadSmall();
+  std::vector<std::pair<std::int32_t, int>> created;
+  OptimizedGameObjectPool pool(
+      [&](std::int32_t id, int lod) {
+        created.emplace_back(id, lod);
+        return &platform::SceneObject::Create("master");
+      },
+      false, false, true);
+  platform::SceneObject* low = pool.Require(1, 2, false);
+  platform::SceneObject* high = pool.Require(1, 2, true);
+  pool.Require(1, 3, false);
+  EXPECT_EQ(created, (std::vector<std::pair<std::int32_t, int>>{{1, 0}, {1, 0}})) << "level 0 once per pair";
+  EXPECT_TRUE(low->ActiveSelf());
+  pool.Release(1, 2, high, true);
+  EXPECT_FALSE(high->ActiveSelf());
+  platform::SceneObject* withoutHeight = pool.Require(1, 2, false);
+  EXPECT_NE(withoutHeight, high);
+  EXPECT_EQ(pool.Require(1, 2, true), high);
+  pool.Release(1, 2, nullptr, true);
+  pool.Clear();
+  EXPECT_TRUE(low->ActiveSelf()) << "instances handed out are left alone";
+}
+
+}  // namespace
