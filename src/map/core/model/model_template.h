@@ -208,11 +208,5 @@ class Ticker {
   float mDuration = 0;
 };
 
-// A vertex with its index in a vertex list.
-struct VertexInfo {
-  VertexInfo(const platform::Vector3& p, std::int32_t i) : position(p), index(i) {}
-  platform::Vector3 position;
-  std::int32_t index;
-};
 
 }  // namespace HRX::Map
