@@ -69,6 +69,20 @@ TEST_F(SceneUtilsTest, LoopingPassStartsOverAndFollowsItsPoints) {
   EXPECT_EQ(idle.TimeLapsed(), 0) << "nothing moves without both points";
 }
 
+TEST_F(SceneUtilsTest, PassOfNoTimeStandsAtItsEnd) {
+  auto& start = Point("a", {0, 0, 0});
+  auto& end = Point("b", {4, 0, 0});
+  for (const bool loop : {true, false}) {
+    auto& mover = platform::SceneObject::Create("mover").AddComponent<Move>();
+    mover.SetInfo(&start, &end, 0, nullptr, nullptr);
+    mover.isLoop = loop;
+    StepFrame(0);  // a frame of no time divides nothing by nothing
+    EXPECT_FLOAT_EQ(mover.Transform().Position().x, 4) << "loop " << loop;
+    StepFrame(0.3);
+    EXPECT_FLOAT_EQ(mover.Transform().Position().x, 4) << "loop " << loop;
+  }
+}
+
 TEST_F(SceneUtilsTest, WaitsAreSharedByHundredthsOfASecond) {
   const auto half = WaitForSecondsCache::Wait(0.5f);
   EXPECT_EQ(WaitForSecondsCache::Wait(0.5f), half);

@@ -37,7 +37,8 @@ void Move::OnFrame() {
     }
     timeLapsed -= time;
   }
-  Place(timeLapsed / time);
+  // A pass of no time (or less) is over at once: dividing by it would place the object at no number.
+  Place(time > 0 ? timeLapsed / time : 1);
 }
 
 void Move::Place(float ratio) {
