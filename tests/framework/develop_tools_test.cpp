@@ -261,5 +261,21 @@ TEST_F(DevelopOverlayTest, RegisteredButtonsShowTheirValueAndCallBack) {
   EXPECT_EQ(presses, 1);
 }
 
+TEST_F(DevelopOverlayTest, ButtonCallbackMayRegisterMoreButtons) {
+  tools_->SetShowDetail(true);
+  std::string caller;
+  DevelopTools::AddButtonItem(DTButtonItem{"More", std::string("buttons"), {}, [&](DTButtonItem& item) {
+                                             for (int i = 0; i < 40; ++i) {
+                                               DevelopTools::AddButtonItem(DTButtonItem{"Extra", i, {}, {}});
+                                             }
+                                             caller = item.Description;  // the pressed item is still there
+                                           }});
+  StepFrame();
+  Tap("More: buttons");
+  EXPECT_EQ(caller, "More");
+  ASSERT_EQ(DevelopTools::ButtonItems().size(), 41u);
+  EXPECT_NE(Find("Extra: 39"), nullptr);
+}
+
 }  // namespace
 }  // namespace HRX

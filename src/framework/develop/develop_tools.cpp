@@ -40,7 +40,7 @@ constexpr float kYellowFps = 25;
 
 struct DevelopState {
   GuiStyle m_NormalFont{kFontSize, platform::Color::White(), false, kLeftMargin};
-  std::vector<DTButtonItem> m_ButtonItem;
+  std::deque<DTButtonItem> m_ButtonItem;  // references stay valid while callbacks add items
   std::string Server;
   ProcessDeepLinkMgr::Listener urlListener;
 };
@@ -130,7 +130,7 @@ void DevelopTools::AddButtonItem(std::optional<DTButtonItem> item) {
   g_develop->m_ButtonItem.push_back(std::move(*item));
 }
 
-const std::vector<DTButtonItem>& DevelopTools::ButtonItems() { return g_develop->m_ButtonItem; }
+const std::deque<DTButtonItem>& DevelopTools::ButtonItems() { return g_develop->m_ButtonItem; }
 const std::string& DevelopTools::Server() { return g_develop->Server; }
 void DevelopTools::SetServer(std::string server) { g_develop->Server = std::move(server); }
 
@@ -228,7 +228,11 @@ void DevelopTools::OnGUI() {
   DrawShadows();
   DrawEnvironment();
   DrawLocalization();
-  for (DTButtonItem& item : g_develop->m_ButtonItem) {
+  // A callback may register further buttons; they are drawn from the next pass on.
+  std::deque<DTButtonItem>& items = g_develop->m_ButtonItem;
+  const std::size_t count = items.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    DTButtonItem& item = items[i];
     const std::string value =
         item.valueFunc ? platform::ToText(item.valueFunc()) : (item.Value ? platform::ToText(*item.Value) : "");
     Gap();

@@ -5,6 +5,7 @@
 // framework, so the map library (or the app) installs the map readouts here. Main thread only.
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -56,7 +57,8 @@ class DevelopTools : public platform::Behaviour {
   static void ProcessURLScheme(const std::string& urlData);
   // Appends the item; no item is ignored. There is no removal.
   static void AddButtonItem(std::optional<DTButtonItem> item);
-  static const std::vector<DTButtonItem>& ButtonItems();
+  // In registration order. An item stays where it is while others are added, so a callback may register more.
+  static const std::deque<DTButtonItem>& ButtonItems();
   static const std::string& Server();
   static void SetServer(std::string server);
 
