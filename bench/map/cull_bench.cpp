@@ -82,7 +82,7 @@ void BM_ChangedCellsOnly(benchmark::State& state) {
     std::int64_t id;
     bool visible;
   };
-  const int columns = static_cast<int>(kMapSize) / kCell;
+  constexpr int columns = static_cast<int>(kMapSize) / kCell;
   std::vector<std::vector<Object>> cells(static_cast<std::size_t>(columns * columns));
   for (std::size_t i = 0; i < objects.size(); ++i) {
     const int c = static_cast<int>(objects[i].x) / kCell;
@@ -95,8 +95,8 @@ void BM_ChangedCellsOnly(benchmark::State& state) {
     int c0, r0, c1, r1;
     bool Has(int c, int r) const { return c >= c0 && c <= c1 && r >= r0 && r <= r1; }
   };
-  const auto rangeOf = [columns](const platform::Rect& v) {
-    const auto cell = [columns](float at) { return std::clamp(static_cast<int>(at) / kCell, 0, columns - 1); };
+  const auto rangeOf = [](const platform::Rect& v) {
+    const auto cell = [](float at) { return std::clamp(static_cast<int>(at) / kCell, 0, columns - 1); };
     return Range{cell(v.x), cell(v.y), cell(v.xMax()), cell(v.yMax())};
   };
   const auto switchCells = [&](const Range& from, const Range& without, bool visible) {
