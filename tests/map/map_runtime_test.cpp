@@ -9,6 +9,7 @@
 #include "map/view/map_camera_setting.h"
 #include "map_runtime_fixture.h"
 #include "platform/core/console.h"
+#include "platform/core/error.h"
 
 namespace {
 
@@ -206,6 +207,17 @@ TEST_F(MapObjectsTest, MapDataFromTheRootRecord) {
   EXPECT_EQ(mapData.lodManager()->GetLOD(1)->cameraHeight, 60);
   EXPECT_EQ(map.dataFolder(), "maps/small");
   EXPECT_EQ(map.GetZoom(), -1);
+}
+
+TEST_F(MapObjectsTest, AMapThatFailsWhileLoadingLeavesNothingBehind) {
+  Map& small = LoadSmall("small");
+  auto broken = SmallMap(200, 200);
+  broken->globalObstacleManager.obstacleVertices = {{0, 0, 0}, {10, 0, 0}, {0, 0, 10}};
+  broken->globalObstacleManager.obstacleIndices = {0, 1, 9};  // past the vertices
+  PutMap("other", *broken);
+  EXPECT_THROW(MapManager::LoadMap("other"), platform::FormatError);
+  EXPECT_EQ(MapManager::FindMap("other"), nullptr);
+  EXPECT_EQ(Map::currentMap(), &small);
 }
 
 TEST_F(MapObjectsTest, ViewMakesPlaceholdersAndDummies) {

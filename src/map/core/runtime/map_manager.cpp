@@ -130,32 +130,31 @@ Map* MapManager::LoadMap(const std::string& requestedName) {
   Map* map = made.get();
   s.maps[name] = std::move(made);
 
-  std::unique_ptr<config::VellornData> data;
+  // Whatever fails from here on, no half-built map stays registered or current.
   try {
-    data = MapBinaryImporterManager::Load(Join(setting->dataFileFolder, kMapDataFile));
+    std::unique_ptr<config::VellornData> data =
+        MapBinaryImporterManager::Load(Join(setting->dataFileFolder, kMapDataFile));
+    if (data->version.majorVersion() == 0) {
+      // The reader has logged the missing file.
+      Discard(s, name, previous);
+      return nullptr;
+    }
+    map->Load(*data, MapCameraMgr::MapCamera(), {0, 0, 0}, {});
+    std::vector<const config::MapLayerData*> records;
+    for (const auto& record : data->map.mapLayers) {
+      if (!record) continue;
+      records.push_back(record.get());
+      LoadMapLayer(*record, setting);
+    }
+    LoadSimpleBlendTerrainLayer(records, setting);
+    LoadTileBlockTerrainLayer(records, setting);
+    LoadSplineLayer(setting);
+    LoadCameraLookAtArea();
+    data->OnDestroy();
   } catch (...) {
     Discard(s, name, previous);
     throw;
   }
-  if (data->version.majorVersion() == 0) {
-    // The reader has logged the missing file; no half-built map stays behind.
-    Discard(s, name, previous);
-    return nullptr;
-  }
-
-  map->Load(*data, MapCameraMgr::MapCamera(), {0, 0, 0}, {});
-  std::vector<const config::MapLayerData*> records;
-  for (const auto& record : data->map.mapLayers) {
-    if (!record) continue;
-    records.push_back(record.get());
-    LoadMapLayer(*record, setting);
-  }
-  LoadSimpleBlendTerrainLayer(records, setting);
-  LoadTileBlockTerrainLayer(records, setting);
-  LoadSplineLayer(setting);
-  LoadCameraLookAtArea();
-  data->OnDestroy();
-  data.reset();
   MapStats::EndLoading();
   LoadPluginLayers();
   s.loadMapEvent.Invoke();
