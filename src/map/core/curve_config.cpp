@@ -1,6 +1,11 @@
 #include "map/core/curve_config.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "map/core/runtime/map.h"
+#include "map/view/map_cameras.h"
 
 namespace HRX::Map {
 
@@ -44,5 +49,29 @@ void CurveConfig::SetNodeCount(int count) {
 }
 
 float FOVConfig::GetFOV(float cameraHeight) const { return std::clamp(GetValue(cameraHeight), 2.0f, 170.0f); }
+
+HRX_REGISTER(FOVControl);
+
+namespace {
+
+bool EngineApproximately(float a, float b) {
+  return std::fabs(b - a) <
+         std::max(0.000001f * std::max(std::fabs(a), std::fabs(b)), std::numeric_limits<float>::denorm_min() * 8);
+}
+
+}  // namespace
+
+void FOVControl::UpdateFOV() {
+  Map* map = Map::currentMap();
+  MapCameras* group = map ? map->camera() : nullptr;
+  const platform::Transform* container = group ? group->transform() : nullptr;
+  if (!config || !container) return;
+  const float h = container->Position().y;
+  if (EngineApproximately(h, mLastCameraHeight)) return;
+  mLastCameraHeight = h;
+  group->set_fieldOfView(config->GetFOV(h));
+}
+
+float FOVControl::GetFOV(float cameraHeight) const { return config ? config->GetFOV(cameraHeight) : kDefaultFOV; }
 
 }  // namespace HRX::Map

@@ -1,8 +1,12 @@
 // Settings that follow the camera height: a curve of values over height (CurveConfig) with its field-of-view kind,
-// and the fade-by-height settings. Times are camera heights.
+// the component that applies that field of view to the map cameras, and the fade-by-height settings. Times are camera
+// heights.
 #pragma once
 
+#include <memory>
 #include <vector>
+
+#include "platform/scene/scene_object.h"
 
 namespace HRX::Map {
 
@@ -44,6 +48,22 @@ class FOVConfig : public CurveConfig {
   FOVConfig() : CurveConfig(0, 15, 50, 5) {}
 
   // Clamped into [2, 170].
+  float GetFOV(float cameraHeight) const;
+};
+
+// Sets the field of view of every map camera from its curve when the camera height has changed. Whoever places it calls
+// UpdateFOV; the map does not.
+class FOVControl : public platform::Component {
+  HRX_OBJECT(FOVControl, platform::Component, "HRX::Map::FOVControl")
+
+ public:
+  static constexpr float kDefaultFOV = 15;
+
+  std::shared_ptr<const FOVConfig> config;  // an editor asset several objects may share
+  float mLastCameraHeight = 0;
+
+  void UpdateFOV();
+  // The curve's field of view, or kDefaultFOV without a curve.
   float GetFOV(float cameraHeight) const;
 };
 

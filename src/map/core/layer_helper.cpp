@@ -1,8 +1,11 @@
 #include "map/core/layer_helper.h"
 
 #include <map>
+#include <optional>
 
+#include "map/core/utils.h"
 #include "platform/core/run_local.h"
+#include "platform/render/renderers.h"
 #include "platform/scene/scene_object.h"
 
 namespace HRX::Map {
@@ -19,6 +22,25 @@ template <typename Visit>
 void Walk(platform::SceneObject& object, Visit&& visit) {
   visit(object);
   for (auto* child : object.Transform().Children()) Walk(child->Owner(), visit);
+}
+
+// What a renderer covers in the world: its mesh's box, or its sprite's quad in the x-y plane, transformed by its
+// object's placement. A renderer with nothing to draw covers only the point where it stands.
+platform::Bounds RendererWorldBounds(const platform::Renderer& renderer) {
+  const platform::Transform& transform = renderer.Owner().Transform();
+  std::optional<platform::Bounds> local;
+  if (const auto* meshRenderer = dynamic_cast<const platform::MeshRenderer*>(&renderer)) {
+    if (const platform::Mesh* mesh = meshRenderer->mesh.Get()) local = mesh->GetBounds();
+  } else if (const auto* spriteRenderer = dynamic_cast<const platform::SpriteRenderer*>(&renderer)) {
+    if (const platform::Sprite* sprite = spriteRenderer->sprite.Get()) {
+      const platform::Rect area = sprite->Area();
+      const Vector3 size(area.width / sprite->PixelsPerUnit(), area.height / sprite->PixelsPerUnit(), 0);
+      const Vector3 min(-sprite->Pivot().x * size.x, -sprite->Pivot().y * size.y, 0);
+      local = platform::Bounds::FromMinMax(min, min + size);
+    }
+  }
+  if (!local) return {transform.Position(), {0, 0, 0}};
+  return Utils::TransformBounds(*local, transform);
 }
 
 }  // namespace
@@ -38,6 +60,38 @@ void LayerHelper::RestoreLayerRecursively(platform::SceneObject& gameObject) {
     o.SetLayer(it == cache.end() ? 0 : it->second);
   });
   cache.clear();
+}
+
+platform::Bounds GameObjectBoundsCalculator::CalculateBounds(platform::SceneObject* obj, bool resetTransform) {
+  if (!obj) return {};
+  platform::Transform& transform = obj->Transform();
+  const Vector3 position = transform.Position();
+  const Quaternion rotation = transform.Rotation();
+  const Vector3 localScale = transform.LocalScale();
+  if (resetTransform) {
+    transform.SetPosition({0, 0, 0});
+    transform.SetRotation(platform::IdentityQuaternion());
+    transform.SetLocalScale({1, 1, 1});
+  }
+  std::optional<platform::Bounds> bounds;
+  for (const platform::Renderer* renderer : obj->GetComponentsInChildren<platform::Renderer>()) {
+    const platform::Bounds box = RendererWorldBounds(*renderer);
+    if (bounds) {
+      bounds->Encapsulate(box);
+    } else {
+      bounds = box;
+    }
+  }
+  if (resetTransform) {
+    transform.SetPosition(position);
+    transform.SetRotation(rotation);
+    transform.SetLocalScale(localScale);
+  }
+  return bounds.value_or(platform::Bounds{});
+}
+
+platform::Rect GameObjectBoundsCalculator::CalculateRect(platform::SceneObject* obj, bool resetTransform) {
+  return Utils::BoundsToRect(CalculateBounds(obj, resetTransform));
 }
 
 }  // namespace HRX::Map

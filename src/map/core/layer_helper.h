@@ -1,6 +1,9 @@
-// Puts a scene object and all its parts on one layer for a while and back again, e.g. to render it alone. One
-// begin-restore pair at a time. Main thread.
+// Static helpers over a scene object and all its parts: putting them on one layer for a while and back again (e.g. to
+// render the object alone; one begin-restore pair at a time), and measuring the box they draw in. Main thread.
 #pragma once
+
+#include "platform/math/math.h"
+#include "platform/math/shapes.h"
 
 namespace platform {
 class SceneObject;
@@ -14,6 +17,16 @@ class LayerHelper {
   static void BeginSetLayerRecursively(platform::SceneObject& gameObject, int layer);
   // Puts back the remembered layers (layer 0 where none was remembered), then forgets every remembered layer.
   static void RestoreLayerRecursively(platform::SceneObject& gameObject);
+};
+
+class GameObjectBoundsCalculator {
+ public:
+  // The world box around the renderers of the object and its active descendants; all zero for null or for an object
+  // that draws nothing. With resetTransform the object is measured at the origin, unrotated and unscaled, and put
+  // back afterwards.
+  static platform::Bounds CalculateBounds(platform::SceneObject* obj, bool resetTransform = true);
+  // The ground rectangle of that box.
+  static platform::Rect CalculateRect(platform::SceneObject* obj, bool resetTransform = true);
 };
 
 }  // namespace HRX::Map

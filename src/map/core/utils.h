@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,7 +34,13 @@ class Transform;
 
 namespace HRX::Map {
 
+namespace config {
+enum class GridType : std::int32_t;
+}  // namespace config
+
 class IObstacle;
+class MapLayerCoordinateConverter;
+struct TriangleTypeSetting;
 enum class PrefabOutlineType : std::int32_t;
 
 using platform::BinaryReader;
@@ -50,7 +57,9 @@ using platform::Vector3;
 using platform::Vector4;
 
 // The ground rectangle between two corners.
-inline Rect MinMaxRect(float xMin, float yMin, float xMax, float yMax) { return {xMin, yMin, xMax - xMin, yMax - yMin}; }
+inline Rect MinMaxRect(float xMin, float yMin, float xMax, float yMax) {
+  return {xMin, yMin, xMax - xMin, yMax - yMin};
+}
 
 class Utils {
  public:
@@ -118,7 +127,9 @@ class Utils {
   static void WriteQuaternionArray(BinaryWriter& writer, std::span<const Quaternion> values);
   static void WriteColorArray(BinaryWriter& writer, std::span<const Color> values);
   static void WriteColor32Array(BinaryWriter& writer, std::span<const Color32> values);
-  static void WriteIntList(BinaryWriter& writer, std::span<const std::int32_t> values) { WriteIntArray(writer, values); }
+  static void WriteIntList(BinaryWriter& writer, std::span<const std::int32_t> values) {
+    WriteIntArray(writer, values);
+  }
   static void WriteVector3List(BinaryWriter& writer, std::span<const Vector3> values) {
     WriteVector3Array(writer, values);
   }
@@ -141,6 +152,19 @@ class Utils {
       const std::int32_t j = random.Range(i, count);
       std::swap(list[static_cast<std::size_t>(i)], list[static_cast<std::size_t>(j)]);
     }
+  }
+
+  // The elements as obstacles, in order.
+  template <typename T>
+  static std::vector<IObstacle*> ToObstacleList(std::span<T* const> list) {
+    std::vector<IObstacle*> obstacles;
+    obstacles.reserve(list.size());
+    for (T* element : list) obstacles.push_back(element);
+    return obstacles;
+  }
+  template <typename T>
+  static std::vector<IObstacle*> ToObstacleList(const std::vector<T*>& list) {
+    return ToObstacleList(std::span<T* const>(list));
   }
 
   // ---- Tolerant comparisons ----
@@ -171,7 +195,8 @@ class Utils {
   static Bounds TransformBounds(const Bounds& box, const platform::Transform& transform);
   static Bounds TransformBounds(const Bounds& box, const Vector3& position, const Vector3& scale,
                                 const Quaternion& rotation);
-  static Rect TransformRect(const Rect& rect, const Vector3& position, const Vector3& scale, const Quaternion& rotation);
+  static Rect TransformRect(const Rect& rect, const Vector3& position, const Vector3& scale,
+                            const Quaternion& rotation);
   static Rect TransformRect(const Rect& rect, const platform::Transform& transform);
   // Edges included.
   static bool FullContains(const Rect& a, const Rect& b);
@@ -201,7 +226,8 @@ class Utils {
   // Points on the edges a-c and b-c are inside, points on a-b are not; a degenerate triangle holds nothing.
   static bool PointInTriangle(const Vector2& p, const Vector2& a, const Vector2& b, const Vector2& c);
   // Touching counts; the vertices must be counter-clockwise.
-  static bool TriangleCircleIntersection2D(float centerX, float centerY, float radius, std::span<const Vector2> vertices);
+  static bool TriangleCircleIntersection2D(float centerX, float centerY, float radius,
+                                           std::span<const Vector2> vertices);
   static bool TriangleRectangleIntersection2D(float rectMinX, float rectMinY, float rectMaxX, float rectMaxY, float v0X,
                                               float v0Y, float v1X, float v1Y, float v2X, float v2Y);
   // A segment wholly inside the rectangle does not cross it.
@@ -242,12 +268,17 @@ class Utils {
                                            float planeHeight = 0);
   static Vector3 FromViewportToWorldPosition(const Vector3& viewportPos, const platform::Camera& camera);
   // The screen point in the world as an orthographic camera of that size sees it; the camera's size is restored.
-  static Vector3 FromScreenToWorldPosition2D(const Vector3& screenPos, platform::Camera* camera, float orthographicSize);
+  static Vector3 FromScreenToWorldPosition2D(const Vector3& screenPos, platform::Camera* camera,
+                                             float orthographicSize);
   // The larger ground extent of the screen's corners, as a square.
   static Vector2 GetViewportSizeFromScreen(const platform::Camera& camera);
-  static Vector3 GetDirectionVectorFromScreenPoint(const platform::Camera& camera, float fov, const Vector2& screenPoint);
+  static Vector3 GetDirectionVectorFromScreenPoint(const platform::Camera& camera, float fov,
+                                                   const Vector2& screenPoint);
   // The ground rectangle under a screen rectangle; all zero unless all four corner rays hit the ground ahead.
   static Rect GetXZPlaneRect(const Rect& screenRect, const platform::Camera& camera);
+  // The width of the current map's first camera's near plane at that field of view (degrees); 1 without a current map
+  // or camera.
+  static float CalculateViewportWidth(float fov);
 
   // ---- Angles ----
   // Degrees between two 2D directions; a zero direction acts as the zero vector (90 degrees).
@@ -289,6 +320,18 @@ class Utils {
   static Vector3 Abs(const Vector3& v);
   static Vector2 ToVector2(const Vector3& v) { return {v.x, v.z}; }
   static Vector3 ToVector3(const Vector2& v) { return {v.x, 0, v.y}; }
+  static std::vector<Vector3> ToVector3List(std::span<const Vector3> values) { return {values.begin(), values.end()}; }
+  static std::vector<std::int32_t> ToIntList(std::span<const std::int32_t> values) {
+    return {values.begin(), values.end()};
+  }
+  // A copy whose capacity is its count.
+  template <typename T>
+  static std::vector<T> CalculateCopy(const std::vector<T>& list) {
+    std::vector<T> copy;
+    copy.reserve(list.size());
+    copy.insert(copy.end(), list.begin(), list.end());
+    return copy;
+  }
   static std::vector<Vector3> ConvertToVector3List(std::span<const Vector2> list);
   static std::vector<Vector2> ConvertToVector2List(std::span<const Vector3> list);
   template <typename T>
@@ -353,6 +396,15 @@ class Utils {
   static std::string ConvertToEngineAssetsPath(std::string_view path);
   static std::string TryToGetValidConfigFilePath() { return {}; }
   static std::string ConvertToServerTypeName(PropertyType propType);
+
+  // ---- Map-specific builders ----
+  // A new converter for the grid type; null for a type the map does not know.
+  static std::unique_ptr<MapLayerCoordinateConverter> GetMapLayerCoordinateConverter(config::GridType shape);
+  static constexpr std::uint16_t kMaxTriangleTypeID = 2000;
+  // The walkable state of each triangle type, indexed by type id, from the first triangle of each type; nothing for
+  // no triangles. Types above kMaxTriangleTypeID get no entry, and neither do triangles beyond the list of states.
+  static std::optional<std::vector<std::optional<TriangleTypeSetting>>> CreateTriangleTypeSettings(
+      std::span<const std::uint16_t> triangleTypes, const std::vector<bool>& triangleStates);
 
   // ---- Obstacles (map/core/obstacles/obstacle.h) ----
   class ObstacleProxy;

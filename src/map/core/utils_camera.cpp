@@ -3,7 +3,9 @@
 #include <limits>
 #include <optional>
 
+#include "map/core/runtime/map.h"
 #include "map/core/utils.h"
+#include "map/view/map_cameras.h"
 #include "platform/render/camera.h"
 
 namespace HRX::Map {
@@ -11,8 +13,8 @@ namespace HRX::Map {
 namespace {
 
 bool EngineApproximately(float a, float b) {
-  return std::fabs(b - a) < std::max(0.000001f * std::max(std::fabs(a), std::fabs(b)),
-                                     std::numeric_limits<float>::denorm_min() * 8);
+  return std::fabs(b - a) <
+         std::max(0.000001f * std::max(std::fabs(a), std::fabs(b)), std::numeric_limits<float>::denorm_min() * 8);
 }
 
 std::optional<Vector3> HitPlane(const platform::Ray& ray, float planeHeight) {
@@ -53,7 +55,8 @@ Vector2 Utils::GetViewportSizeFromScreen(const platform::Camera& camera) {
   return {s, s};
 }
 
-Vector3 Utils::GetDirectionVectorFromScreenPoint(const platform::Camera& camera, float fov, const Vector2& screenPoint) {
+Vector3 Utils::GetDirectionVectorFromScreenPoint(const platform::Camera& camera, float fov,
+                                                 const Vector2& screenPoint) {
   const float n = camera.nearClipPlane;
   const float k = n * std::tan(fov * 0.5f * 0.017453292f);
   const Rect pixels = camera.PixelRect();
@@ -84,6 +87,14 @@ Rect Utils::GetXZPlaneRect(const Rect& screenRect, const platform::Camera& camer
     maxZ = std::max(maxZ, hit.z);
   }
   return MinMaxRect(minX, minZ, maxX, maxZ);
+}
+
+float Utils::CalculateViewportWidth(float fov) {
+  const Map* map = Map::currentMap();
+  const MapCameras* group = map ? map->camera() : nullptr;
+  const platform::Camera* first = group ? group->firstCamera() : nullptr;
+  if (!first) return 1;
+  return first->Aspect() * 2 * first->nearClipPlane * std::tan(fov * 0.5f * 0.017453292f);
 }
 
 }  // namespace HRX::Map

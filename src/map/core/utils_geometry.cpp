@@ -2,6 +2,7 @@
 #include <cmath>
 #include <limits>
 
+#include "map/core/nav/nav_mesh.h"
 #include "map/core/utils.h"
 #include "platform/core/numbers.h"
 #include "platform/core/text_format.h"
@@ -15,8 +16,8 @@ constexpr float kLargest = std::numeric_limits<float>::max();
 
 // |b - a| < max(1e-6 * max(|a|, |b|), 8 * the smallest positive float).
 bool EngineApproximately(float a, float b) {
-  return std::fabs(b - a) < std::max(0.000001f * std::max(std::fabs(a), std::fabs(b)),
-                                     std::numeric_limits<float>::denorm_min() * 8);
+  return std::fabs(b - a) <
+         std::max(0.000001f * std::max(std::fabs(a), std::fabs(b)), std::numeric_limits<float>::denorm_min() * 8);
 }
 
 Vector3 NormalizeOrZero(const Vector3& v) {
@@ -88,9 +89,7 @@ Bounds Utils::TransformBounds(const Bounds& box, const Vector3& position, const 
 }
 
 namespace {
-Bounds FlatBox(const Rect& rect) {
-  return Bounds::FromMinMax({rect.x, 0, rect.y}, {rect.xMax(), 0, rect.yMax()});
-}
+Bounds FlatBox(const Rect& rect) { return Bounds::FromMinMax({rect.x, 0, rect.y}, {rect.xMax(), 0, rect.yMax()}); }
 Rect GroundExtent(const Bounds& b) {
   const Vector3 min = b.Min();
   const Vector3 max = b.Max();
@@ -155,8 +154,8 @@ bool Utils::RectIntOverlap(const RectInt& a, const RectInt& b) {
 
 bool Utils::GetRectIntersection(const Rect& a, const Rect& b, Rect& intersection) {
   if (a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax()) {
-    intersection = MinMaxRect(std::max(a.x, b.x), std::max(a.y, b.y),
-                                std::min(a.xMax(), b.xMax()), std::min(a.yMax(), b.yMax()));
+    intersection =
+        MinMaxRect(std::max(a.x, b.x), std::max(a.y, b.y), std::min(a.xMax(), b.xMax()), std::min(a.yMax(), b.yMax()));
     return true;
   }
   intersection = {};
@@ -233,7 +232,8 @@ bool Utils::PointInTriangle(const Vector2& p, const Vector2& a, const Vector2& b
   return u + r < 1;
 }
 
-bool Utils::TriangleCircleIntersection2D(float centerX, float centerY, float radius, std::span<const Vector2> vertices) {
+bool Utils::TriangleCircleIntersection2D(float centerX, float centerY, float radius,
+                                         std::span<const Vector2> vertices) {
   if (vertices.empty()) return false;
   const Vector2 centre(centerX, centerY);
   int insideEdges = 0;
@@ -266,7 +266,8 @@ bool Utils::TriangleRectangleIntersection2D(float rectMinX, float rectMinY, floa
   const Vector2 rectMin(rectMinX, rectMinY);
   const Vector2 rectMax(rectMaxX, rectMaxY);
   if (PointInTriangle(rectMin, v0, v1, v2) || PointInTriangle(rectMax, v0, v1, v2)) return true;
-  if (PointInRect2D(v0, rectMin, rectMax) && PointInRect2D(v1, rectMin, rectMax) && PointInRect2D(v2, rectMin, rectMax)) {
+  if (PointInRect2D(v0, rectMin, rectMax) && PointInRect2D(v1, rectMin, rectMax) &&
+      PointInRect2D(v2, rectMin, rectMax)) {
     return true;
   }
   return LineRectIntersectionTest(v0, v1, rectMin, rectMax) || LineRectIntersectionTest(v1, v2, rectMin, rectMax) ||
@@ -334,11 +335,15 @@ bool Utils::IsRectCircleIntersected(float rectMinX, float rectMinY, float rectMa
                                     float circleY, float circleRadius) {
   if (circleX >= rectMinX && circleX <= rectMaxX && circleY >= rectMinY && circleY <= rectMaxY) return true;
   float gx = 0;
-  if (circleX < rectMinX) gx = rectMinX - circleX;
-  else if (circleX > rectMaxX) gx = circleX - rectMaxX;
+  if (circleX < rectMinX)
+    gx = rectMinX - circleX;
+  else if (circleX > rectMaxX)
+    gx = circleX - rectMaxX;
   float gy = 0;
-  if (circleY < rectMinY) gy = rectMinY - circleY;
-  else if (circleY > rectMaxY) gy = circleY - rectMaxY;
+  if (circleY < rectMinY)
+    gy = rectMinY - circleY;
+  else if (circleY > rectMaxY)
+    gy = circleY - rectMaxY;
   return gx * gx + gy * gy <= circleRadius * circleRadius;
 }
 
@@ -365,7 +370,8 @@ int Utils::FindNearestEdgeDistance(const Vector3& localPos, const std::vector<Ve
   std::size_t nearest = 0;
   for (std::size_t i = 0; i < count; ++i) {
     bool inBetween = false;
-    const float d = GetPointToSegmentDistance(localPos, polygonVertices[i], polygonVertices[(i + 1) % count], inBetween);
+    const float d =
+        GetPointToSegmentDistance(localPos, polygonVertices[i], polygonVertices[(i + 1) % count], inBetween);
     if (d < best) {
       best = d;
       nearest = i;
@@ -467,10 +473,14 @@ float Utils::MapTo(float a, float oldMin, float oldMax, float newMin, float newM
 
 Vector2Int Utils::ClampCoordinate(const Vector2Int& coord, int rows, int cols) {
   Vector2Int out = coord;
-  if (out.x < 0) out.x = 0;
-  else if (out.x > cols - 1) out.x = cols - 1;
-  if (out.y < 0) out.y = 0;
-  else if (out.y > rows - 1) out.y = rows - 1;
+  if (out.x < 0)
+    out.x = 0;
+  else if (out.x > cols - 1)
+    out.x = cols - 1;
+  if (out.y < 0)
+    out.y = 0;
+  else if (out.y > rows - 1)
+    out.y = rows - 1;
   return out;
 }
 
@@ -649,17 +659,35 @@ std::vector<Color32> Utils::ColorToColor32Array(std::span<const Color> input) {
 
 std::string Utils::ConvertToServerTypeName(PropertyType propType) {
   switch (propType) {
-    case PropertyType::kPropertyFloat: return "FLT";
+    case PropertyType::kPropertyFloat:
+      return "FLT";
     case PropertyType::kPropertyInt:
-    case PropertyType::kPropertyBool: return "INT";
-    case PropertyType::kPropertyString: return "STR";
+    case PropertyType::kPropertyBool:
+      return "INT";
+    case PropertyType::kPropertyString:
+      return "STR";
     case PropertyType::kPropertyVector2:
     case PropertyType::kPropertyVector3:
     case PropertyType::kPropertyVector4:
-    case PropertyType::kPropertyColor: return "MAP";
-    case PropertyType::kPropertyIntArray: return "ARR_INT";
+    case PropertyType::kPropertyColor:
+      return "MAP";
+    case PropertyType::kPropertyIntArray:
+      return "ARR_INT";
   }
   return "";
+}
+
+std::optional<TriangleTypeSettings> Utils::CreateTriangleTypeSettings(std::span<const std::uint16_t> triangleTypes,
+                                                                      const std::vector<bool>& triangleStates) {
+  if (triangleTypes.empty()) return std::nullopt;
+  TriangleTypeSettings settings(kMaxTriangleTypeID + 1);
+  const std::size_t count = std::min(triangleTypes.size(), triangleStates.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint16_t type = triangleTypes[i];
+    if (type > kMaxTriangleTypeID || settings[type]) continue;
+    settings[type] = TriangleTypeSetting{type, triangleStates[i]};
+  }
+  return settings;
 }
 
 }  // namespace HRX::Map

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "map/core/layer/map_layer.h"
+#include "map/core/utils.h"
 
 namespace HRX::Map {
 namespace {
@@ -54,7 +55,7 @@ void MapLayerHexagonalCoordinateConverter::OnSetLayer() {
 }
 
 platform::Vector3 MapLayerHexagonalCoordinateConverter::FromCoordinateToWorldPositionCenter(std::int32_t x,
-                                                                                           std::int32_t y) const {
+                                                                                            std::int32_t y) const {
   return FromCoordinateToWorldPosition(x, y);
 }
 
@@ -69,13 +70,13 @@ float MapLayerHexagonalCoordinateConverter::GetLayerHeightInMeter(std::int32_t r
 }
 
 platform::Vector3 MapLayerXZHexagonalCoordinateConverter::FromCoordinateToLocalPosition(std::int32_t x,
-                                                                                       std::int32_t y) const {
+                                                                                        std::int32_t y) const {
   const float shift = 0.5f * static_cast<float>(y & 1);
   return {(static_cast<float>(x) + shift) * mSize * kSqrt3, 0, 1.5f * mSize * static_cast<float>(y)};
 }
 
 platform::Vector3 MapLayerXZHexagonalCoordinateConverter::FromCoordinateToWorldPosition(std::int32_t x,
-                                                                                       std::int32_t y) const {
+                                                                                        std::int32_t y) const {
   const platform::Vector3 local = FromCoordinateToLocalPosition(x, y);
   return {mTileOffsetX + local.x, 0, mTileOffsetY + local.z};
 }
@@ -92,8 +93,8 @@ platform::Vector2Int MapLayerXZHexagonalCoordinateConverter::FromWorldPositionTo
   return {col, row};
 }
 
-std::unique_ptr<MapLayerCoordinateConverter> GetMapLayerCoordinateConverter(GridType type) {
-  switch (type) {
+std::unique_ptr<MapLayerCoordinateConverter> Utils::GetMapLayerCoordinateConverter(GridType shape) {
+  switch (shape) {
     case GridType::Rectangle:
       return std::make_unique<MapLayerXZRectangleCoordinateConverter>();
     case GridType::Hexagonal:

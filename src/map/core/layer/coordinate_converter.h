@@ -66,9 +66,6 @@ class MapLayerXZHexagonalCoordinateConverter : public MapLayerHexagonalCoordinat
   platform::Vector3 FromCoordinateToLocalPosition(std::int32_t x, std::int32_t y) const;
 };
 
-// A new converter for the grid type; null for a type the map does not know.
-std::unique_ptr<MapLayerCoordinateConverter> GetMapLayerCoordinateConverter(config::GridType type);
-
 class HexagonalUtils {
  public:
   // Corner i (any integer; they repeat after 5) of a flat- or pointy-topped hexagon in the x-y or x-z plane.
@@ -78,8 +75,8 @@ class HexagonalUtils {
   static platform::Vector3 pointy_hex_corner_xz(const platform::Vector3& center, float size, std::int32_t i);
   static platform::Vector2Int cube_to_oddr(std::int32_t x, std::int32_t y, std::int32_t z);
   static platform::Vector3 oddr_to_cube(std::int32_t col, std::int32_t row);
-  static std::int32_t cube_distance(std::int32_t ax, std::int32_t ay, std::int32_t az, std::int32_t bx,
-                                    std::int32_t by, std::int32_t bz);
+  static std::int32_t cube_distance(std::int32_t ax, std::int32_t ay, std::int32_t az, std::int32_t bx, std::int32_t by,
+                                    std::int32_t bz);
   // Halves go to the even neighbour; the component that rounded furthest is rebuilt from the other two.
   static platform::Vector3 cube_round(float x, float y, float z);
 };

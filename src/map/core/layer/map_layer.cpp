@@ -3,6 +3,7 @@
 #include "map/core/layer/coordinate_converter.h"
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_view.h"
+#include "map/core/utils.h"
 
 namespace HRX::Map {
 
@@ -14,7 +15,7 @@ MapLayerData::MapLayerData(const MapLayerDataHeader& header, std::unique_ptr<Map
       mTileWidth(header.tileWidth),
       mTileHeight(header.tileHeight),
       mGridType(header.gridType),
-      mConverter(GetMapLayerCoordinateConverter(header.gridType)),
+      mConverter(Utils::GetMapLayerCoordinateConverter(header.gridType)),
       mLayerOrigin(header.origin),
       mLODConfig(std::move(lodConfig)) {
   if (mConverter) mConverter->SetLayerData(this);

@@ -61,11 +61,6 @@ void KeepScaleConfig::Describe(platform::Type<KeepScaleConfig>& type) {
       .Field("maximumCameraHeightWhenCityIsInCenter", &KeepScaleConfig::maximumCameraHeightWhenCityIsInCenter);
 }
 
-float CalculateViewportWidth(float fov) {
-  platform::Camera* camera = FirstMapCamera();
-  return camera ? NearPlaneWidth(*camera, fov) : 1;
-}
-
 // ---- KeepScale ----
 
 void KeepScale::Describe(platform::Type<KeepScale>& type) {
@@ -77,8 +72,8 @@ float KeepScale::CameraHeight() { return MapCameraHeight(); }
 float KeepScale::GetScaleFactor(float cameraHeight) const {
   const KeepScaleConfig* scaleConfig = GetScaleConfig();
   if (!scaleConfig) return 1;
-  return CalculateViewportWidth(FOVAtHeight(cameraHeight)) /
-         CalculateViewportWidth(scaleConfig->cameraFovWhenScaleIsOne) * cameraHeight /
+  return Utils::CalculateViewportWidth(FOVAtHeight(cameraHeight)) /
+         Utils::CalculateViewportWidth(scaleConfig->cameraFovWhenScaleIsOne) * cameraHeight /
          scaleConfig->cameraHeightWhenScaleIsBaseScale;
 }
 
@@ -170,7 +165,8 @@ float KeepScaleByGrid::GetScaleAtHeight(float h) const {
   if (!scaleConfig || scaleConfig->maximumCameraHeight - scaleConfig->minimumCameraHeight == 0) {
     return Transform().LocalScale().x;
   }
-  const float t = platform::Clamp01(RangeFraction(h, scaleConfig->minimumCameraHeight, scaleConfig->maximumCameraHeight));
+  const float t =
+      platform::Clamp01(RangeFraction(h, scaleConfig->minimumCameraHeight, scaleConfig->maximumCameraHeight));
   const float lower = mObjectMinScale;
   const float upper = objectMaxSizeInGameRadius == 0
                           ? mObjectMaxScale
@@ -208,13 +204,14 @@ void KeepScaleBySize::SetInitScale() {
 void KeepScaleBySize::SetScaleAtHeight(float h) {
   const KeepScaleConfig* scaleConfig = GetScaleConfig();
   if (!scaleConfig) return;
-  const float t = platform::Clamp01(RangeFraction(h, scaleConfig->minimumCameraHeight, scaleConfig->maximumCameraHeight));
+  const float t =
+      platform::Clamp01(RangeFraction(h, scaleConfig->minimumCameraHeight, scaleConfig->maximumCameraHeight));
   const float delta = mUseDeltaScale ? 1 + t * maxDeltaScale : 1;
   const float base = mPrefabInitScale / scaleConfig->cameraHeightWhenScaleIsBaseScale * h;
   float scale;
   if (keepSize) {
-    scale = base * CalculateViewportWidth(FOVAtHeight(h)) / CalculateViewportWidth(scaleConfig->cameraFovWhenScaleIsOne) *
-            delta;
+    scale = base * Utils::CalculateViewportWidth(FOVAtHeight(h)) /
+            Utils::CalculateViewportWidth(scaleConfig->cameraFovWhenScaleIsOne) * delta;
   } else {
     scale = base * delta * (minExtraScale + (maxExtraScale - minExtraScale) * platform::Clamp01(t * t));
   }
@@ -259,12 +256,14 @@ float KeepScaleUpdater::UpdateObjectScaleAtHeight() {
 }
 
 float KeepScaleUpdater::GetScaleAtHeight(int index, float h) const {
-  if (index < 0 || static_cast<std::size_t>(index) >= mScaleInfos.size() || !mScaleInfos[static_cast<std::size_t>(index)]) {
+  if (index < 0 || static_cast<std::size_t>(index) >= mScaleInfos.size() ||
+      !mScaleInfos[static_cast<std::size_t>(index)]) {
     return 0;
   }
   const ScaleInfo& info = *mScaleInfos[static_cast<std::size_t>(index)];
   const float u = RangeFraction(h, info.minimumCameraHeight, info.maximumCameraHeight);
-  return CalculateViewportWidth(FOVAtHeight(h)) / CalculateViewportWidth(info.cameraFOVWhenScaleIsBaseScale) *
+  return Utils::CalculateViewportWidth(FOVAtHeight(h)) /
+         Utils::CalculateViewportWidth(info.cameraFOVWhenScaleIsBaseScale) *
          (info.cameraBaseScale / info.cameraHeightWhenScaleIsBaseScale * h) *
          (1 + platform::Clamp01(std::pow(u, 5.0f)) * info.increasedScale);
 }

@@ -33,9 +33,6 @@ class KeepScaleConfig : public platform::Asset {
   float maximumCameraHeightWhenCityIsInCenter = 16.6f;
 };
 
-// The width of the first map camera's near plane at a field of view; 1 without a current map or camera.
-float CalculateViewportWidth(float fov);
-
 class KeepScale : public platform::Behaviour {
   HRX_OBJECT(KeepScale, platform::Behaviour, "HRX::Map::KeepScale")
 
