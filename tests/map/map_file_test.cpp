@@ -246,6 +246,78 @@ TEST_F(MapFileTest, ReadsAFileWrittenByHand) {
   EXPECT_EQ(config::BaseObject::Registered(8), &model);
 }
 
+// A writer-made frame without layers, with one layer section written out by hand appended at its end.
+Bytes WithHandWrittenSection(T type, const Bytes& section) {
+  Bytes file = MapWriter::Write(*EmptyRoot());
+  const auto offset = static_cast<std::int64_t>(file.size());
+  std::memcpy(file.data() + 20 + 8 * static_cast<int>(type), &offset, 8);
+  file.insert(file.end(), section.begin(), section.end());
+  return file;
+}
+
+// The per-item values that later section versions add lie apart from their items, behind other fields.
+TEST_F(MapFileTest, LODValuesStoredApartFromTheirItemsWrittenByHand) {
+  // Circle border layer, version 2: the combine-border LOD comes between the items and their render-texture flags.
+  const Bytes borders = {
+      0x02, 0, 0, 0, 0x01, 0x09, 0, 0, 0, 0, 0, 0, 0,   // version 2, present, id 9, name ""
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,               // origin
+      0, 0, 0xC8, 0x42, 0, 0, 0x48, 0x42, 0x01, 0, 0, 0,  // 100 x 50, one border
+      0x0A, 0, 0, 0, 0, 0, 0x80, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0x40,  // id 10 at (1, 0, 2)
+      0x01, 0x01, 0x03, 0, 0, 0, 0x01,                  // default rotation and scale, template 3, always visible
+      0x02, 0, 0, 0,                                    // two LOD items
+      0, 0, 0, 0, 0, 0, 0, 0x3F, 0x00, 0xC8, 0, 0, 0,   // zoom 0, threshold 0.5, shown, shader LOD 200
+      0, 0, 0x80, 0x3F, 0, 0, 0x80, 0x3E, 0x01, 0x2C, 0x01, 0, 0,  // zoom 1, threshold 0.25, hidden, 300
+      0x07, 0, 0, 0,                                    // combine-border LOD 7
+      0x00, 0x01};                                      // render-texture flags
+  const auto borderData = Read(WithHandWrittenSection(T::CircleBorderLayer, borders));
+  const auto* borderLayer = Layer<config::CircleBorderLayerData>(*borderData);
+  ASSERT_NE(borderLayer, nullptr);
+  EXPECT_EQ(borderLayer->id(), 9);
+  EXPECT_EQ(borderLayer->combineBorderLOD, 7);
+  ASSERT_EQ(borderLayer->objects.size(), 1u);
+  const auto& border = dynamic_cast<const config::CircleBorderData&>(*borderLayer->objects[0]);
+  EXPECT_EQ(border.position, platform::Vector3(1, 0, 2));
+  EXPECT_EQ(border.modelTemplateID, 3);
+  EXPECT_TRUE(border.isAlwaysVisibleAtHigherLODs);
+  const auto& borderLods = borderLayer->config->lodConfigs;
+  ASSERT_EQ(borderLods.size(), 2u);
+  EXPECT_FALSE(borderLods[0].useRenderTexture);
+  EXPECT_TRUE(borderLods[1].useRenderTexture);
+  EXPECT_TRUE(borderLods[1].hideObject);
+  EXPECT_EQ(borderLods[1].shaderLOD, 300);
+  EXPECT_EQ(borderLods[1].changeZoomThreshold, 0.25f);
+  EXPECT_EQ(borderLods[1].flag, config::MapLayerLODConfigFlag::None);
+  EXPECT_EQ(borderLods[1].terrainLODTileCount, 0);
+
+  // Blend ground layer, version 8: render-texture flags, flags and tile counts each at their own version's place.
+  const Bytes ground = {
+      0x08, 0, 0, 0, 0x01, 0x14, 0, 0, 0, 0, 0, 0, 0,   // version 8, present, id 20, name ""
+      0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,               // origin
+      0x01, 0, 0, 0, 0x01, 0, 0, 0, 0, 0, 0x20, 0x41, 0, 0, 0x20, 0x41,  // 1 x 1 tiles of 10 x 10
+      0x01, 0x15, 0, 0, 0, 0x05, 0, 0, 0, 0x01, 0, 0, 0, 0, 0, 0, 0,      // tile id 21, template 5, type 1, index 0
+      0x01, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x3F, 0x00, 0x64, 0, 0, 0,      // one LOD item, shader LOD 100
+      0x01,                                             // version 2: render texture
+      0x01,                                             // version 3: generated LOD
+      0x02, 0, 0, 0,                                    // version 4: the tile's sub-type
+      0x02, 0, 0, 0,                                    // version 5: the item's flag
+      0x00,                                             // version 6: no heights for the tile
+      0x00,                                             // version 7: not used
+      0x04, 0, 0, 0};                                   // version 8: the item's tile count
+  const auto groundData = Read(WithHandWrittenSection(T::BlendTerrainLayer, ground));
+  const auto* groundLayer = Layer<config::BlendTerrainLayerData>(*groundData);
+  ASSERT_NE(groundLayer, nullptr);
+  EXPECT_TRUE(groundLayer->useGeneratedLOD);
+  ASSERT_EQ(groundLayer->tiles.size(), 1u);
+  EXPECT_EQ(groundLayer->tiles[0]->subTypeIndex, 2);
+  EXPECT_FALSE(groundLayer->tiles[0]->heights.has_value());
+  ASSERT_EQ(groundLayer->config->lodConfigs.size(), 1u);
+  const auto& groundLod = groundLayer->config->lodConfigs[0];
+  EXPECT_EQ(groundLod.shaderLOD, 100);
+  EXPECT_TRUE(groundLod.useRenderTexture);
+  EXPECT_EQ(groundLod.flag, config::MapLayerLODConfigFlag::UseMeterThreshold);
+  EXPECT_EQ(groundLod.terrainLODTileCount, 4);
+}
+
 // ---- What the writer writes, the reader reads ----
 
 // Writing what was read gives the same bytes: nothing is lost or changed on the way.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <limits>
+
+#include "map/core/runtime/map.h"
 #include "map/core/utils.h"
 #include "platform/render/camera.h"
 #include "platform/render/display.h"
@@ -10,6 +13,7 @@
 
 namespace {
 
+using HRX::Map::Map;
 using HRX::Map::Utils;
 using platform::Rect;
 using platform::Vector2;
@@ -23,6 +27,21 @@ TEST(UtilsGeometryTest, TolerantComparisons) {
   EXPECT_TRUE(Utils::LE(2, 2.00005f));
   EXPECT_FALSE(Utils::LT(2, 2.00005f));
   EXPECT_TRUE(Utils::Approximately(Vector3(1, 2, 3), Vector3(1.00005f, 2, 3)));
+}
+
+// The engine's equality scales with the values, and near zero its floor is a few denormals, not the float epsilon.
+TEST(UtilsGeometryTest, EngineEqualityFloor) {
+  EXPECT_FALSE(Utils::EngineApproximately(5e-7f, 0));
+  EXPECT_FALSE(Utils::EngineApproximately(1e-40f, 0));
+  EXPECT_TRUE(Utils::EngineApproximately(std::numeric_limits<float>::denorm_min() * 7, 0));
+  EXPECT_FALSE(Utils::EngineApproximately(std::numeric_limits<float>::denorm_min() * 8, 0));
+  EXPECT_TRUE(Utils::EngineApproximately(1e6f, 1e6f + 0.5f));
+  EXPECT_FALSE(Utils::EngineApproximately(1e6f, 1e6f + 2));
+  // A ray that falls only 5e-7 per unit still meets the ground, far away.
+  Vector3 hit;
+  ASSERT_TRUE(Map::GetRayPlaneIntersection({{0, 1, 0}, 0}, {{0, 1, 0}, glm::normalize(Vector3(1, -5e-7f, 0))}, hit));
+  EXPECT_NEAR(hit.x, 2e6f, 1e3f);
+  EXPECT_FALSE(Utils::RectEmpty({0, 0, 5e-7f, 1}));
 }
 
 TEST(UtilsGeometryTest, Easing) {

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "map/core/runtime/map.h"
+#include "map/core/utils.h"
 #include "map/view/map_cameras.h"
 
 namespace HRX::Map {
@@ -52,22 +53,13 @@ float FOVConfig::GetFOV(float cameraHeight) const { return std::clamp(GetValue(c
 
 HRX_REGISTER(FOVControl);
 
-namespace {
-
-bool EngineApproximately(float a, float b) {
-  return std::fabs(b - a) <
-         std::max(0.000001f * std::max(std::fabs(a), std::fabs(b)), std::numeric_limits<float>::denorm_min() * 8);
-}
-
-}  // namespace
-
 void FOVControl::UpdateFOV() {
   Map* map = Map::currentMap();
   MapCameras* group = map ? map->camera() : nullptr;
   const platform::Transform* container = group ? group->transform() : nullptr;
   if (!config || !container) return;
   const float h = container->Position().y;
-  if (EngineApproximately(h, mLastCameraHeight)) return;
+  if (Utils::EngineApproximately(h, mLastCameraHeight)) return;
   mLastCameraHeight = h;
   group->set_fieldOfView(config->GetFOV(h));
 }

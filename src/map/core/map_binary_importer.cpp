@@ -21,24 +21,31 @@ namespace {
 
 constexpr std::int32_t kSectionTypeCount = static_cast<std::int32_t>(MapDataSectionType::Total);
 
-// What a layer kind stores of each LOD item, and where.
-enum class LodKind { kObject, kGridModel2, kBlendTerrain, kSimpleBlendTerrain, kTileBlockTerrain, kSplitFog, kTerritory };
+// What one LOD item of a layer kind stores behind its change zoom, threshold and hide flag, in this order. Fields a
+// kind does not store keep the item's defaults; some kinds store them later in the section, one value per item.
+struct LodItemLayout {
+  bool shaderLOD = true;
+  bool useRenderTexture = false;
+  bool flag = false;
+  bool terrainLODTileCount = false;
 
-// Fewest bytes one LOD item of a kind takes, for checking the item count.
-std::size_t LodItemBytes(LodKind kind) {
-  switch (kind) {
-    case LodKind::kTerritory: return 9;
-    case LodKind::kGridModel2: return 14;
-    case LodKind::kSimpleBlendTerrain:
-    case LodKind::kSplitFog: return 17;
-    case LodKind::kTileBlockTerrain: return 21;
-    default: return 13;
+  // Bytes one item takes, for checking the item count against the data left.
+  std::size_t Bytes() const {
+    return 4 + 4 + 1 + (shaderLOD ? 4 : 0) + (useRenderTexture ? 1 : 0) + (flag ? 4 : 0) + (terrainLODTileCount ? 4 : 0);
   }
-}
+};
+
+// Object layers (grid model, model, circle border, railway, LOD-only, river) and the blend ground layer.
+constexpr LodItemLayout kObjectLodItems{};
+constexpr LodItemLayout kGridModel2LodItems{.useRenderTexture = true};
+constexpr LodItemLayout kSimpleBlendTerrainLodItems{.flag = true};
+constexpr LodItemLayout kTileBlockTerrainLodItems{.flag = true, .terrainLODTileCount = true};
+constexpr LodItemLayout kSplitFogLodItems{.flag = true};
+constexpr LodItemLayout kCityTerritoryLodItems{.shaderLOD = false};
 
 struct ImporterRegistry {
-  ImporterRegistry() { importers.emplace(2, std::make_unique<MapBinaryImporterV2>(2)); }
-  std::map<std::int32_t, std::unique_ptr<MapBinaryImporter>> importers;
+  ImporterRegistry() { mImporters.emplace(2, std::make_unique<MapBinaryImporterV2>(2)); }
+  std::map<std::int32_t, std::unique_ptr<MapBinaryImporter>> mImporters;
 };
 
 platform::RunLocal<ImporterRegistry> gImporters;
@@ -347,47 +354,76 @@ class MapBinaryImporterV2::Reader {
     return layer;
   }
 
-  config::MapLayerLODConfig LoadLODConfig(LodKind kind) {
+  // ---- Per-layer LOD configurations ----
+  // A first reader per kind builds the configuration from its items (names stay empty); the later ones add one value
+  // per item, in item order, at the place in the section its version puts them.
+
+  config::MapLayerLODConfig LoadLODConfigItems(const LodItemLayout& layout) {
     config::MapLayerLODConfig lodConfig;
-    lodConfig.lodConfigs.assign(static_cast<std::size_t>(Count(LodItemBytes(kind))), config::MapLayerLODConfigItem{});
+    lodConfig.lodConfigs.assign(static_cast<std::size_t>(Count(layout.Bytes())), config::MapLayerLODConfigItem{});
     for (auto& item : lodConfig.lodConfigs) {
       item.changeZoom = r_.ReadF32();
       item.changeZoomThreshold = r_.ReadF32();
       item.hideObject = r_.ReadBool();
-      if (kind == LodKind::kTerritory) continue;
-      item.shaderLOD = r_.ReadI32();
-      if (kind == LodKind::kGridModel2) item.useRenderTexture = r_.ReadBool();
-      if (kind == LodKind::kSimpleBlendTerrain || kind == LodKind::kTileBlockTerrain || kind == LodKind::kSplitFog) {
-        item.flag = static_cast<config::MapLayerLODConfigFlag>(r_.ReadI32());
-      }
-      if (kind == LodKind::kTileBlockTerrain) item.terrainLODTileCount = r_.ReadI32();
+      if (layout.shaderLOD) item.shaderLOD = r_.ReadI32();
+      if (layout.useRenderTexture) item.useRenderTexture = r_.ReadBool();
+      if (layout.flag) item.flag = ReadLODFlag();
+      if (layout.terrainLODTileCount) item.terrainLODTileCount = r_.ReadI32();
     }
     return lodConfig;
   }
 
+  config::MapLayerLODConfigFlag ReadLODFlag() { return static_cast<config::MapLayerLODConfigFlag>(r_.ReadI32()); }
   void LoadRenderTextureFlags(config::MapLayerLODConfig& lodConfig) {
     for (auto& item : lodConfig.lodConfigs) item.useRenderTexture = r_.ReadBool();
   }
-
+  void LoadLODFlags(config::MapLayerLODConfig& lodConfig) {
+    for (auto& item : lodConfig.lodConfigs) item.flag = ReadLODFlag();
+  }
   void LoadTileCounts(config::MapLayerLODConfig& lodConfig) {
     for (auto& item : lodConfig.lodConfigs) item.terrainLODTileCount = r_.ReadI32();
   }
 
-  // Object layers read their LOD items, then from version 2 one render-texture flag per item.
-  void LoadObjectLayerLOD(config::MapLayerData& layer, const Header& header) {
-    layer.config = LoadLODConfig(LodKind::kObject);
+  config::MapLayerLODConfig LoadGridModelLayerLODConfigV1() { return LoadLODConfigItems(kObjectLodItems); }
+  config::MapLayerLODConfig LoadModelLayerLODConfigV1() { return LoadLODConfigItems(kObjectLodItems); }
+  config::MapLayerLODConfig LoadCircleBorderLayerLODConfigV1() { return LoadLODConfigItems(kObjectLodItems); }
+  config::MapLayerLODConfig LoadRailwayLayerLODConfigV1() { return LoadLODConfigItems(kObjectLodItems); }
+  config::MapLayerLODConfig LoadLODLayerLODConfigV1() { return LoadLODConfigItems(kObjectLodItems); }
+  config::MapLayerLODConfig LoadRiverLayerLODConfigV1() { return LoadLODConfigItems(kObjectLodItems); }
+  config::MapLayerLODConfig LoadComplexGridModelLayerLODConfigV1() { return LoadLODConfigItems(kGridModel2LodItems); }
+  config::MapLayerLODConfig LoadBlendTerrainLayerLODConfigV1() { return LoadLODConfigItems(kObjectLodItems); }
+  config::MapLayerLODConfig LoadSimpleBlendTerrainLayerLODConfig() {
+    return LoadLODConfigItems(kSimpleBlendTerrainLodItems);
   }
-  void LoadObjectLayerLODV2(config::MapLayerData& layer, const Header& header) {
-    if (header.version >= 2) LoadRenderTextureFlags(*layer.config);
+  config::MapLayerLODConfig LoadTileBlockTerrainLayerLODConfig() {
+    return LoadLODConfigItems(kTileBlockTerrainLodItems);
   }
+  config::MapLayerLODConfig LoadSplitFogLayerLODConfigV1() { return LoadLODConfigItems(kSplitFogLodItems); }
+  config::MapLayerLODConfig LoadCityTerritoryLayerLODConfig() { return LoadLODConfigItems(kCityTerritoryLodItems); }
+
+  // The render-texture flags that section version 2 adds.
+  void LoadGridModelLayerLODConfigV2(config::MapLayerLODConfig& lodConfig) { LoadRenderTextureFlags(lodConfig); }
+  void LoadModelLayerLODConfigV2(config::MapLayerLODConfig& lodConfig) { LoadRenderTextureFlags(lodConfig); }
+  void LoadCircleBorderLayerLODConfigV2(config::MapLayerLODConfig& lodConfig) { LoadRenderTextureFlags(lodConfig); }
+  void LoadRailwayLayerLODConfigV2(config::MapLayerLODConfig& lodConfig) { LoadRenderTextureFlags(lodConfig); }
+  void LoadLODLayerLODConfigV2(config::MapLayerLODConfig& lodConfig) { LoadRenderTextureFlags(lodConfig); }
+  void LoadRiverLayerLODConfigV2(config::MapLayerLODConfig& lodConfig) { LoadRenderTextureFlags(lodConfig); }
+  void LoadBlendTerrainLayerLODConfigV2(config::MapLayerLODConfig& lodConfig) { LoadRenderTextureFlags(lodConfig); }
+  // The flags of blend ground version 5, and the tile counts of blend ground version 8 and simple ground version 2.
+  void LoadBlendTerrainLayerLODConfigV5(config::MapLayerLODConfig& lodConfig) { LoadLODFlags(lodConfig); }
+  void LoadBlendTerrainLayerLODConfigV8(config::MapLayerLODConfig& lodConfig) { LoadTileCounts(lodConfig); }
+  void LoadSimpleBlendTerrainLayerLODConfigV2(config::MapLayerLODConfig& lodConfig) { LoadTileCounts(lodConfig); }
+
+  // ---- Object and model layers ----
 
   void ReadTransformFlags(config::MapObjectData& object) {
     if (!r_.ReadBool()) object.rotation = Utils::ReadQuaternion(r_);
     if (!r_.ReadBool()) object.scale = Utils::ReadVector3(r_);
   }
 
+  // The model fields that circle borders and rail pieces begin with.
   template <typename T>
-  std::unique_ptr<T> LoadModelDataV1() {
+  std::unique_ptr<T> ReadModelFields() {
     auto model = std::make_unique<T>();
     model->SetID(r_.ReadI32());
     model->position = Utils::ReadVector3(r_);
@@ -396,19 +432,38 @@ class MapBinaryImporterV2::Reader {
     return model;
   }
 
-  Layer LoadGridModelLayerData(const Header& header) {
-    auto layer = std::make_unique<config::GridModelLayerData>();
-    layer->zTileCount = r_.ReadI32();
-    layer->xTileCount = r_.ReadI32();
-    layer->tileWidth = r_.ReadF32();
-    layer->tileHeight = r_.ReadF32();
-    layer->gridType = static_cast<config::GridType>(r_.ReadI32());
-    const std::size_t cells = GridCells(layer->zTileCount, layer->xTileCount, 1);
-    layer->objects.resize(cells);
-    for (auto& cell : layer->objects) cell = LoadGridModelDataV1();
-    LoadObjectLayerLOD(*layer, header);
-    LoadObjectLayerLODV2(*layer, header);
-    return Finish(std::move(layer), header);
+  static constexpr std::size_t kModelBytes = 4 + 12 + 1 + 1 + 4;
+  static constexpr std::size_t kCircleBorderBytes = kModelBytes + 1;
+  static constexpr std::size_t kRailObjectBytes = kModelBytes + 4 + 1 + 4 + 4 + 4;
+  static constexpr std::size_t kRiverBytes = 4 + 12 + 4 + 4;
+  static constexpr std::size_t kLODGroupBytes = 4 + 1 + 4 + 4;
+
+  std::unique_ptr<config::ModelData> LoadModelDataV1() { return ReadModelFields<config::ModelData>(); }
+
+  std::unique_ptr<config::CircleBorderData> LoadCircleBorderDataV1() {
+    auto border = ReadModelFields<config::CircleBorderData>();
+    border->isAlwaysVisibleAtHigherLODs = r_.ReadBool();
+    return border;
+  }
+
+  std::unique_ptr<config::RailObjectData> LoadRailObjectDataV1() {
+    auto rail = ReadModelFields<config::RailObjectData>();
+    rail->type = static_cast<RailObjectType>(r_.ReadI32());
+    rail->isGroupLeader = r_.ReadBool();
+    rail->groupID = r_.ReadI32();
+    rail->railIndex = r_.ReadI32();
+    rail->segmentIndex = r_.ReadI32();
+    return rail;
+  }
+
+  // Rotation and scale are not stored: a river piece keeps identity and (1, 1, 1).
+  std::unique_ptr<config::RiverData> LoadRiverDataV1() {
+    auto river = std::make_unique<config::RiverData>();
+    river->SetID(r_.ReadI32());
+    river->position = Utils::ReadVector3(r_);
+    river->modelTemplateID = r_.ReadI32();
+    river->hideLOD = r_.ReadI32();
+    return river;
   }
 
   std::unique_ptr<config::GridMapObjectData> LoadGridModelDataV1() {
@@ -422,6 +477,35 @@ class MapBinaryImporterV2::Reader {
     return model;
   }
 
+  // `count` objects, each read by `load`; the count is checked against the bytes one object takes at least.
+  template <typename Object, typename Load>
+  void ReadObjects(std::vector<std::unique_ptr<Object>>& objects, std::size_t minObjectBytes, Load load) {
+    objects.resize(static_cast<std::size_t>(Count(minObjectBytes)));
+    for (auto& object : objects) object = (this->*load)();
+  }
+
+  template <typename T>
+  void LoadObjectLayerSize(T& layer) {
+    layer.width = r_.ReadF32();
+    layer.height = r_.ReadF32();
+  }
+
+  Layer LoadGridModelLayerData(const Header& header) {
+    auto layer = std::make_unique<config::GridModelLayerData>();
+    layer->zTileCount = r_.ReadI32();
+    layer->xTileCount = r_.ReadI32();
+    layer->tileWidth = r_.ReadF32();
+    layer->tileHeight = r_.ReadF32();
+    layer->gridType = static_cast<config::GridType>(r_.ReadI32());
+    const std::size_t cells = GridCells(layer->zTileCount, layer->xTileCount, 1);
+    layer->objects.resize(cells);
+    for (auto& cell : layer->objects) cell = LoadGridModelDataV1();
+    auto& lodConfig = layer->config.emplace(LoadGridModelLayerLODConfigV1());
+    if (header.version >= 2) LoadGridModelLayerLODConfigV2(lodConfig);
+    return Finish(std::move(layer), header);
+  }
+
+  // Section 4 is read alike at every version.
   Layer LoadComplexGridModelLayerData(const Header& header) {
     auto layer = std::make_unique<config::GridModelLayerData2>();
     layer->zTileCount = r_.ReadI32();
@@ -431,71 +515,47 @@ class MapBinaryImporterV2::Reader {
     const std::size_t cells = GridCells(layer->zTileCount, layer->xTileCount, 1);
     layer->tileIsNotEmpty.resize(cells);
     for (std::size_t i = 0; i < cells; ++i) layer->tileIsNotEmpty[i] = r_.ReadBool();
-    layer->config = LoadLODConfig(LodKind::kGridModel2);
+    layer->config = LoadComplexGridModelLayerLODConfigV1();
     return Finish(std::move(layer), header);
-  }
-
-  template <typename T>
-  void LoadObjectLayerSize(T& layer) {
-    layer.width = r_.ReadF32();
-    layer.height = r_.ReadF32();
   }
 
   Layer LoadModelLayerData(const Header& header) {
     auto layer = std::make_unique<config::ModelLayerData>();
     LoadObjectLayerSize(*layer);
-    constexpr std::size_t kModelBytes = 4 + 12 + 1 + 1 + 4;
-    layer->objects.resize(static_cast<std::size_t>(Count(kModelBytes)));
-    for (auto& object : layer->objects) object = LoadModelDataV1<config::ModelData>();
-    LoadObjectLayerLOD(*layer, header);
-    LoadObjectLayerLODV2(*layer, header);
+    ReadObjects(layer->objects, kModelBytes, &Reader::LoadModelDataV1);
+    auto& lodConfig = layer->config.emplace(LoadModelLayerLODConfigV1());
+    if (header.version >= 2) LoadModelLayerLODConfigV2(lodConfig);
     return Finish(std::move(layer), header);
   }
 
   Layer LoadCircleBorderLayerData(const Header& header) {
     auto layer = std::make_unique<config::CircleBorderLayerData>();
     LoadObjectLayerSize(*layer);
-    constexpr std::size_t kBorderBytes = 4 + 12 + 1 + 1 + 4 + 1;
-    layer->objects.resize(static_cast<std::size_t>(Count(kBorderBytes)));
-    for (auto& object : layer->objects) {
-      auto border = LoadModelDataV1<config::CircleBorderData>();
-      border->isAlwaysVisibleAtHigherLODs = r_.ReadBool();
-      object = std::move(border);
-    }
-    LoadObjectLayerLOD(*layer, header);
+    ReadObjects(layer->objects, kCircleBorderBytes, &Reader::LoadCircleBorderDataV1);
+    auto& lodConfig = layer->config.emplace(LoadCircleBorderLayerLODConfigV1());
     layer->combineBorderLOD = r_.ReadI32();
-    LoadObjectLayerLODV2(*layer, header);
+    if (header.version >= 2) LoadCircleBorderLayerLODConfigV2(lodConfig);
     return Finish(std::move(layer), header);
   }
 
   Layer LoadRailwayLayerData(const Header& header) {
     auto layer = std::make_unique<config::RailwayLayerData>();
     LoadObjectLayerSize(*layer);
-    constexpr std::size_t kRailBytes = 4 + 12 + 1 + 1 + 4 + 4 + 1 + 4 + 4 + 4;
-    layer->objects.resize(static_cast<std::size_t>(Count(kRailBytes)));
-    for (auto& object : layer->objects) {
-      auto rail = LoadModelDataV1<config::RailObjectData>();
-      rail->type = static_cast<RailObjectType>(r_.ReadI32());
-      rail->isGroupLeader = r_.ReadBool();
-      rail->groupID = r_.ReadI32();
-      rail->railIndex = r_.ReadI32();
-      rail->segmentIndex = r_.ReadI32();
-      object = std::move(rail);
-    }
-    LoadObjectLayerLOD(*layer, header);
+    ReadObjects(layer->objects, kRailObjectBytes, &Reader::LoadRailObjectDataV1);
+    auto& lodConfig = layer->config.emplace(LoadRailwayLayerLODConfigV1());
     layer->lodGroupManager = LoadModelLODGroupManagerV1();
     layer->count = r_.ReadI32();
     layer->railWidth = r_.ReadF32();
     layer->railTotalLength = r_.ReadF32();
     layer->center = Utils::ReadVector3(r_);
     layer->railPrefabLength = r_.ReadF32();
-    LoadObjectLayerLODV2(*layer, header);
+    if (header.version >= 2) LoadRailwayLayerLODConfigV2(lodConfig);
     return Finish(std::move(layer), header);
   }
 
   std::unique_ptr<config::ModelLODGroupManager> LoadModelLODGroupManagerV1() {
     auto manager = std::make_unique<config::ModelLODGroupManager>();
-    manager->groups.resize(static_cast<std::size_t>(Count(13)));
+    manager->groups.resize(static_cast<std::size_t>(Count(kLODGroupBytes)));
     for (auto& group : manager->groups) {
       group = std::make_unique<config::ModelLODGroup>();
       const std::int32_t id = r_.ReadI32();
@@ -511,27 +571,21 @@ class MapBinaryImporterV2::Reader {
     auto layer = std::make_unique<config::LODLayerData>();
     layer->mapWidth = r_.ReadF32();
     layer->mapHeight = r_.ReadF32();
-    LoadObjectLayerLOD(*layer, header);
-    LoadObjectLayerLODV2(*layer, header);
+    auto& lodConfig = layer->config.emplace(LoadLODLayerLODConfigV1());
+    if (header.version >= 2) LoadLODLayerLODConfigV2(lodConfig);
     return Finish(std::move(layer), header);
   }
 
   Layer LoadRiverLayerData(const Header& header) {
     auto layer = std::make_unique<config::RiverLayerData>();
     LoadObjectLayerSize(*layer);
-    layer->objects.resize(static_cast<std::size_t>(Count(4 + 12 + 4 + 4)));
-    for (auto& object : layer->objects) {
-      auto river = std::make_unique<config::RiverData>();
-      river->SetID(r_.ReadI32());
-      river->position = Utils::ReadVector3(r_);
-      river->modelTemplateID = r_.ReadI32();
-      river->hideLOD = r_.ReadI32();
-      object = std::move(river);
-    }
-    LoadObjectLayerLOD(*layer, header);
-    LoadObjectLayerLODV2(*layer, header);
+    ReadObjects(layer->objects, kRiverBytes, &Reader::LoadRiverDataV1);
+    auto& lodConfig = layer->config.emplace(LoadRiverLayerLODConfigV1());
+    if (header.version >= 2) LoadRiverLayerLODConfigV2(lodConfig);
     return Finish(std::move(layer), header);
   }
+
+  // ---- Ground, fog, territory and region layers ----
 
   Layer LoadBlendTerrainLayerData(const Header& header) {
     const std::int32_t version = header.version;
@@ -543,9 +597,9 @@ class MapBinaryImporterV2::Reader {
     const std::size_t cells = GridCells(layer->rows, layer->cols, 1);
     layer->tiles.resize(cells);
     for (auto& tile : layer->tiles) tile = LoadBlendTerrainTileDataV1(header.id);
-    auto& lodConfig = layer->config.emplace(LoadLODConfig(LodKind::kBlendTerrain));
+    auto& lodConfig = layer->config.emplace(LoadBlendTerrainLayerLODConfigV1());
     if (version < 2) return Finish(std::move(layer), header);
-    LoadRenderTextureFlags(lodConfig);
+    LoadBlendTerrainLayerLODConfigV2(lodConfig);
     if (version < 3) return Finish(std::move(layer), header);
     layer->useGeneratedLOD = r_.ReadBool();
     if (version < 4) return Finish(std::move(layer), header);
@@ -555,13 +609,13 @@ class MapBinaryImporterV2::Reader {
       if (tile) tile->subTypeIndex = subType;
     }
     if (version < 5) return Finish(std::move(layer), header);
-    for (auto& item : lodConfig.lodConfigs) item.flag = static_cast<config::MapLayerLODConfigFlag>(r_.ReadI32());
+    LoadBlendTerrainLayerLODConfigV5(lodConfig);
     if (version < 6) return Finish(std::move(layer), header);
     LoadTerrainHeightsV6(*layer);
     if (version < 7) return Finish(std::move(layer), header);
     r_.ReadBool();  // not used
     if (version < 8) return Finish(std::move(layer), header);
-    LoadTileCounts(lodConfig);
+    LoadBlendTerrainLayerLODConfigV8(lodConfig);
     if (version < 9) return Finish(std::move(layer), header);
     layer->useTileHeight = r_.ReadBool();
     layer->usedTilePrefabPaths = Utils::ReadStringArray(r_);
@@ -602,8 +656,8 @@ class MapBinaryImporterV2::Reader {
     layer->tileHeight = r_.ReadF32();
     layer->tiles = ReadGrid<std::uint16_t>(layer->rows, layer->cols, &BinaryReader::ReadU16);
     layer->tilePrefabPaths = Utils::ReadStringArray(r_);
-    auto& lodConfig = layer->config.emplace(LoadLODConfig(LodKind::kSimpleBlendTerrain));
-    if (header.version >= 2) LoadTileCounts(lodConfig);
+    auto& lodConfig = layer->config.emplace(LoadSimpleBlendTerrainLayerLODConfig());
+    if (header.version >= 2) LoadSimpleBlendTerrainLayerLODConfigV2(lodConfig);
     if (header.version >= 3) layer->layerPosition = Utils::ReadVector3(r_);
     return Finish(std::move(layer), header);
   }
@@ -640,7 +694,7 @@ class MapBinaryImporterV2::Reader {
     }
     layer->tiles = ReadGrid<std::uint16_t>(layer->rows, layer->cols, &BinaryReader::ReadU16);
     layer->tilePrefabPaths = Utils::ReadStringArray(r_);
-    layer->config = LoadLODConfig(LodKind::kTileBlockTerrain);
+    layer->config = LoadTileBlockTerrainLayerLODConfig();
     return Finish(std::move(layer), header);
   }
 
@@ -652,7 +706,7 @@ class MapBinaryImporterV2::Reader {
     layer->tileHeight = r_.ReadF32();
     layer->fogHeight = r_.ReadF32();
     layer->tiles = Utils::ReadIntArray(r_);
-    layer->config = LoadLODConfig(LodKind::kSplitFog);
+    layer->config = LoadSplitFogLayerLODConfigV1();
     layer->fogLOD1PrefabPath = Utils::ReadString(r_);
     layer->selectionMaterialPath = Utils::ReadString(r_);
     layer->fogMaskTexPropertyName = Utils::ReadString(r_);
@@ -680,7 +734,7 @@ class MapBinaryImporterV2::Reader {
       territory.worldBounds = Utils::ReadRect(r_);
     }
     layer->grids = ReadGrid<std::int16_t>(layer->zTileCount, layer->xTileCount, &BinaryReader::ReadI16);
-    layer->config = LoadLODConfig(LodKind::kTerritory);
+    layer->config = LoadCityTerritoryLayerLODConfig();
     if (header.version >= 2) {
       for (auto& territory : layer->territories) territory.color = Utils::ReadColor(r_);
     }
@@ -834,7 +888,7 @@ std::unique_ptr<config::VellornData> MapBinaryImporterManager::LoadFromBytes(std
     Utils::ReadString(reader);  // the tag, "comp", not examined
     const std::int32_t major = reader.ReadI32();
     const std::int32_t minor = reader.ReadI32();
-    auto& importers = gImporters->importers;
+    auto& importers = gImporters->mImporters;
     auto it = importers.find(major);
     if (it == importers.end()) return FailedLoad(path);
     return it->second->Load(minor, Utils::GetPathName(path, false), reader);
@@ -862,7 +916,7 @@ std::unique_ptr<config::VellornData> MapBinaryImporterManager::Load(std::string_
 void MapBinaryImporterManager::RegisterImporter(std::unique_ptr<MapBinaryImporter> importer) {
   if (!importer) return;
   const std::int32_t version = importer->version();
-  gImporters->importers.emplace(version, std::move(importer));
+  gImporters->mImporters.emplace(version, std::move(importer));
 }
 
 }  // namespace HRX::Map

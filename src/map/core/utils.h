@@ -178,6 +178,9 @@ class Utils {
   static bool GTE(float a, float b, float esp);
   static bool LTE(float a, float b, float esp);
   static bool Approximately(const Vector3& a, const Vector3& b, float esp = kDefaultEsp);
+  // The engine's own float equality: |b - a| < max(1e-6 * max(|a|, |b|), 8 * the smallest positive float), so near
+  // zero only a difference of a few denormals counts as none.
+  static bool EngineApproximately(float a, float b);
 
   // ---- Easing from s to e; t is not clamped ----
   static float EaseInQuad(float s, float e, float t);

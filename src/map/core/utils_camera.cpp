@@ -12,13 +12,8 @@ namespace HRX::Map {
 
 namespace {
 
-bool EngineApproximately(float a, float b) {
-  return std::fabs(b - a) <
-         std::max(0.000001f * std::max(std::fabs(a), std::fabs(b)), std::numeric_limits<float>::denorm_min() * 8);
-}
-
 std::optional<Vector3> HitPlane(const platform::Ray& ray, float planeHeight) {
-  if (EngineApproximately(ray.direction.y, 0)) return std::nullopt;
+  if (Utils::EngineApproximately(ray.direction.y, 0)) return std::nullopt;
   return ray.origin + ray.direction * ((planeHeight - ray.origin.y) / ray.direction.y);
 }
 
@@ -77,7 +72,7 @@ Rect Utils::GetXZPlaneRect(const Rect& screenRect, const platform::Camera& camer
   float maxZ = -minX;
   for (const Vector3& p : points) {
     const platform::Ray ray = camera.ScreenPointToRay(p);
-    if (EngineApproximately(ray.direction.y, 0)) return {};
+    if (Utils::EngineApproximately(ray.direction.y, 0)) return {};
     const float distance = -ray.origin.y / ray.direction.y;
     if (!(distance > 0)) return {};
     const Vector3 hit = ray.GetPoint(distance);

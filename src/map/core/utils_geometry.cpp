@@ -14,11 +14,15 @@ namespace {
 
 constexpr float kLargest = std::numeric_limits<float>::max();
 
-// |b - a| < max(1e-6 * max(|a|, |b|), 8 * the smallest positive float).
-bool EngineApproximately(float a, float b) {
+
+}  // namespace
+
+bool Utils::EngineApproximately(float a, float b) {
   return std::fabs(b - a) <
          std::max(0.000001f * std::max(std::fabs(a), std::fabs(b)), std::numeric_limits<float>::denorm_min() * 8);
 }
+
+namespace {
 
 Vector3 NormalizeOrZero(const Vector3& v) {
   const float length = glm::length(v);

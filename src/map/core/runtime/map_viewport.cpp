@@ -25,7 +25,7 @@ using platform::Vector3;
 // The ground plane y = 0.
 const Plane kGround{{0, 1, 0}, 0};
 
-bool NearlyZero(float value) { return platform::Approximately(value, 0.0f); }
+bool NearlyZero(float value) { return Utils::EngineApproximately(value, 0.0f); }
 
 }  // namespace
 

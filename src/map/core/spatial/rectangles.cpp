@@ -153,7 +153,7 @@ std::vector<Vector3> ConvexHullBuilder::Create2DConvexHullInXZPlane(const std::v
   }
   // Points closer than 0.1 are gone, so the comparison orders what is left.
   std::stable_sort(points.begin(), points.end(), [](const Vector3& a, const Vector3& b) {
-    if (platform::Approximately(a.x, b.x)) return a.z < b.z;
+    if (Utils::EngineApproximately(a.x, b.x)) return a.z < b.z;
     return a.x < b.x;
   });
   if (points.size() < 3) return points;
