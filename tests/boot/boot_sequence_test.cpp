@@ -115,9 +115,10 @@ class BootSequenceTest : public hrx::test::ClientTest {
     content_ = std::make_unique<hrx::test::ServiceProcess>("hrx_content_server", args);
     ASSERT_GT(content_->Port(), 0);
     WriteText(DataFolder() / "answer.json", answer_ + extraAnswer + "}");
-    entrance_ = std::make_unique<hrx::test::ServiceProcess>(
-        "hrx_entrance_service", std::vector<std::string>{"--port", "0", "--answer", (DataFolder() / "answer.json").string(),
-                                                          "--cdn", content_->Url("/"), "--script", script});
+    std::vector<std::string> entranceArgs = {"--port", "0", "--answer", (DataFolder() / "answer.json").string(),
+                                             "--script", script};
+    if (nameCdn_) entranceArgs.insert(entranceArgs.end(), {"--cdn", content_->Url("/")});
+    entrance_ = std::make_unique<hrx::test::ServiceProcess>("hrx_entrance_service", entranceArgs);
     ASSERT_GT(entrance_->Port(), 0);
     UseEntrance(entrance_->Url("/entrance"));
   }
@@ -187,6 +188,7 @@ class BootSequenceTest : public hrx::test::ClientTest {
   }
 
   std::string answer_;
+  bool nameCdn_ = true;  // the entrance answer carries "cdn_url"
   std::vector<int> steps_;
   bool firstRun_ = false;
   int killed_ = 0;
@@ -415,6 +417,64 @@ TEST_F(BootSequenceTest, LocalContentServerIsReadAndNeverDownloadedFrom) {
   DriveUntil([&] { return logo_->BootRoutine().IsDone() && log.Has("Application path -st"); });
   EXPECT_EQ(steps_, (std::vector<int>{1, 2, 3, 4}));
   EXPECT_EQ(MarkCode(), "");
+}
+
+TEST_F(BootSequenceTest, EntranceRulesLeaveTheirStateForTheGameLogicAndTheBootGoesOn) {
+  struct Case {
+    const char* what;
+    std::string answer;  // the entrance's JSON object
+    bool cdn;
+    std::function<void(const Logo&)> check;
+  };
+  const std::string versions = R"({"res_version":"1","remote_dyn_res_version":"1","flag_debug":"1.0.0.7","sdk_config":"")";
+  const Case cases[] = {
+      {"no entrance", versions + R"(,"error_code":-1,"error_msg":"closed for today")", true,
+       [](const Logo& logo) {
+         EXPECT_TRUE(logo.IsNoEntrance());
+         EXPECT_FALSE(Logo::IsNeedVerUpdate());
+         EXPECT_EQ(Logo::errorMsg(), "closed for today");
+       }},
+      {"update asked", versions + R"(,"error_code":5004,"error_msg":"get the new app")", true,
+       [](const Logo& logo) {
+         EXPECT_FALSE(logo.IsNoEntrance());
+         EXPECT_TRUE(Logo::IsNeedVerUpdate());
+         EXPECT_EQ(Logo::errorMsg(), "get the new app");
+         EXPECT_FALSE(logo.IsNeedVerForceUpdate);
+       }},
+      {"maintenance due", versions + R"(,"mt_start_at_ts":1000,"mt_end_at_ts":3000,"server_now_ts_millisecond":2000,)"
+                                     R"("announce":"back at three")", true,
+       [](const Logo&) {
+         EXPECT_TRUE(Logo::IsNeedShowNotice());
+         EXPECT_EQ(Logo::NoticeContent(), "back at three");
+         EXPECT_EQ(Logo::NoticeEndTime(), 3000);
+       }},
+      {"maintenance over", versions + R"(,"mt_start_at_ts":1000,"mt_end_at_ts":3000,"server_now_ts_millisecond":3000)",
+       true, [](const Logo&) { EXPECT_FALSE(Logo::IsNeedShowNotice()); }},
+      {"no content server", R"({"res_version":"1")", false,
+       [](const Logo& logo) {
+         EXPECT_EQ(AB::Assets::AssetRootPath(), "/");
+         EXPECT_EQ(AB::Assets::DynamicAssetRootPath(), "dynamic/android//");
+         EXPECT_FALSE(logo.IsNoEntrance());
+         EXPECT_FALSE(Logo::IsNeedVerUpdate());
+         EXPECT_FALSE(Logo::IsNeedShowNotice());
+       }},
+  };
+  PublishMain({{"alpha.ab", 100}});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    answer_ = c.answer;
+    nameCdn_ = c.cdn;
+    StartServices();
+    hrx::test::LogCapture log;
+    StartBoot();
+    DriveUntil([&] { return logo_->BootRoutine().IsDone() && log.Has("Application path -st"); });
+    EXPECT_EQ(MarkCode(), "");
+    EXPECT_EQ(steps_, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(Cached("alpha.ab"), c.cdn);
+    c.check(*logo_);
+    Restart(false);
+    platform::DownloadCache::ClearAll();
+  }
 }
 
 // ---- the rules on the entrance answer, without services ----

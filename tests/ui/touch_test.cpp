@@ -60,6 +60,27 @@ TEST_F(TouchTest, NamedEventsTakeAndDropHandlers) {
   EXPECT_EQ(calls, std::vector<std::string>{"onUp:Widget"});
 }
 
+TEST_F(TouchTest, TypedEventsTakeAndDropHandlers) {
+  auto& widget = Object();
+  EventTriggerListener& listener = EventTriggerListener::Get(widget);
+  listener.AddListener(EventTriggerType::Down, Record("down"), false);
+  listener.AddListener(EventTriggerType::Down, Record("again"), true);
+  listener.AddListener(EventTriggerType::Up, nullptr, false);
+  listener.AddListener(static_cast<EventTriggerType>(40), Record("never"), false);
+  listener.IsResponseDrag = false;
+  listener.AddListener(EventTriggerType::Drag, Record("never"), false);  // no drag event while drags are off
+  listener.IsResponseDrag = true;
+  listener.OnPointerDown(data);
+  listener.OnDrag(data);
+  EXPECT_EQ(calls, (std::vector<std::string>{"down:Widget", "again:Widget"}));
+
+  listener.RemoveListener(EventTriggerType::Down);
+  listener.RemoveListener(static_cast<EventTriggerType>(40));
+  calls.clear();
+  listener.OnPointerDown(data);
+  EXPECT_TRUE(calls.empty());
+}
+
 TEST_F(TouchTest, DragsNeedIsResponseDragAndButtonsMustBeInteractable) {
   auto& widget = Object();
   auto& listener = widget.AddComponent<EventTriggerListener>();

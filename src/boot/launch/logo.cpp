@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include <nlohmann/json.hpp>
+
 #include "boot/ab/assets.h"
 #include "boot/ab/bundles.h"
 #include "boot/ab/helper.h"
@@ -15,7 +17,9 @@
 #include "framework/localization/localization_mgr.h"
 #include "framework/resources/load_asset_req.h"
 #include "framework/resources/resource_mgr.h"
+#include "framework/sdk/foundation.h"
 #include "framework/sdk/mq_sdk.h"
+#include "framework/sdk/sdk_analytics.h"
 #include "kernel/log_manager.h"
 #include "kernel/pool_util.h"
 #include "platform/android/java_class.h"
@@ -28,6 +32,7 @@
 #include "platform/core/text_format.h"
 #include "platform/http/web_request.h"
 #include "platform/io/files.h"
+#include "platform/io/preferences.h"
 #include "platform/render/display.h"
 #include "platform/scene/frame_loop.h"
 #include "ui/actions/ui_action_mgr.h"
@@ -51,6 +56,7 @@ constexpr std::string_view kLocalizationFolder = "Res/i18n/";
 
 struct LogoState {
   platform::Handle<platform::SceneObject> logoRoot;
+  std::optional<AttributionSettings> attribution;
   bool isShowLoadResFail = false;
   bool isNeedVerUpdate = false;
   std::string errorMsg;
@@ -79,6 +85,41 @@ std::string ContentRoot(const std::string& base, std::string_view folder, const 
 bool ChecksContent() { return !platform::Resources::Exists("small") || Exists(Persistent(kSizePacketFile)); }
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
+
+// The values are secrets: a file that cannot be read is named, its content never.
+AttributionSettings ReadAttributionSettings() {
+  AttributionSettings settings;
+  const fs::path file = platform::Paths::ReadOnlyData() / "app_settings.json";
+  const auto text = platform::ReadFileText(file);
+  if (!text) return settings;
+  const auto json = nlohmann::json::parse(*text, nullptr, false);
+  if (!json.is_object()) {
+    platform::Console::Error("The app settings file " + file.string() + " is not a JSON object");
+    return settings;
+  }
+  if (auto it = json.find("attribution_app_token"); it != json.end() && it->is_string()) {
+    settings.appToken = it->get<std::string>();
+  }
+  if (auto it = json.find("attribution_init_args"); it != json.end() && it->is_array()) {
+    for (const auto& arg : *it) {
+      if (arg.is_string()) settings.initArgs.push_back(arg.get<std::string>());
+    }
+  }
+  return settings;
+}
+
+const AttributionSettings& Attribution() {
+  auto& state = *g_logo;
+  if (!state.attribution) state.attribution = ReadAttributionSettings();
+  return *state.attribution;
+}
+
+// Switches collection on for the mode once its service has answered OK.
+HRX::SDKAnalytics::InitCallBack EnableOnOk(HRX::SDKAnalytics::Mode mode) {
+  return [mode](HRX::SDKAnalytics::ResultCode code, const std::string&, const std::any&) {
+    if (code == HRX::SDKAnalytics::ResultCode::OK) HRX::SDKAnalytics::SetAnalyticsCollectionEnabled(mode, true);
+  };
+}
 
 }  // namespace
 
@@ -177,6 +218,34 @@ platform::Task<> Logo::LoaFileFromDataFolder(std::string filePath, std::function
 void Logo::RestartBoot() {
   boot_.Stop();
   boot_ = platform::Routines::Start(this, FirstFrameRoutine(), "Boot");
+}
+
+void Logo::ConfigureAttribution(AttributionSettings settings) { g_logo->attribution = std::move(settings); }
+
+void Logo::InitSDK() {
+  if (_isInitSDK) return;
+  _isInitSDK = true;
+  platform::Routines::Start(this, InitAnalytics(), "InitSDK");
+}
+
+platform::Task<> Logo::InitAnalytics() {
+  using HRX::SDKAnalytics;
+  co_await platform::EndOfFrame();
+  const AttributionSettings& attribution = Attribution();
+  SDKAnalytics::Init(SDKAnalytics::Mode::Adjust, EnableOnOk(SDKAnalytics::Mode::Adjust), attribution.appToken, {}, {},
+                     false, attribution.initArgs);
+  SDKAnalytics::Init(SDKAnalytics::Mode::Facebook, EnableOnOk(SDKAnalytics::Mode::Facebook), {}, {}, {}, false);
+  SDKAnalytics::Init(SDKAnalytics::Mode::Firebase, EnableOnOk(SDKAnalytics::Mode::Firebase), {}, {}, {}, false);
+}
+
+platform::Task<> Logo::WaitForUDIDInit() {
+  // This platform stands in for Android, where the id comes from Google Play services when they are there.
+  if (!HRX::Foundation::IsPlayServicesAvailable()) co_return;
+  const double start = platform::Time::RealSinceStartup();
+  while (platform::Preferences::GetString(kAdvertisingIdKey).empty()) {
+    if (platform::Time::RealSinceStartup() - start >= kAdvertisingIdWaitSeconds) co_return;
+    co_await platform::NextFrame();
+  }
 }
 
 // ---- engine callbacks ----

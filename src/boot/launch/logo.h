@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "boot/entrance/entrance.h"
 #include "kernel/engine.h"
@@ -29,6 +30,14 @@ namespace Launch {
 class LoginTimeOutException : public std::runtime_error {
  public:
   LoginTimeOutException() : std::runtime_error("The entrance request timed out") {}
+};
+
+// The attribution service's app token and the texts of its extra initialisation list: secrets of each build, never
+// logged. Read from the build's "app_settings.json" ("attribution_app_token", "attribution_init_args") unless the
+// host configures them.
+struct AttributionSettings {
+  std::string appToken;
+  std::vector<std::string> initArgs;
 };
 
 class Logo : public platform::Behaviour {
@@ -47,6 +56,8 @@ class Logo : public platform::Behaviour {
   static constexpr std::string_view kAndroidUtilsClass = "com.common.android.AndroidUtils";
   static constexpr std::string_view kAndroidProcessClass = "android.os.Process";
   static constexpr std::string_view kLocalizationBundle = "localization.ab";
+  static constexpr double kAdvertisingIdWaitSeconds = 3;
+  static constexpr std::string_view kAdvertisingIdKey = "player_adid";
 
   // Keys and codes of the entrance answer.
   static constexpr std::string_view error_code_key = "error_code";
@@ -93,6 +104,14 @@ class Logo : public platform::Behaviour {
   platform::Task<> LoaFileFromDataFolder(std::string filePath, std::function<void(const std::string&)> action);
   // Runs the boot again from the loading screen.
   void RestartBoot();
+  // Initialises the analytics services once per boot object, at the end of the frame; each that answers OK has its
+  // collection switched on.
+  void InitSDK();
+  bool IsInitSDK() const { return _isInitSDK; }
+  // Ends once the advertising id is stored ("player_adid"), or after 3 s of real time, or at once where Google Play
+  // services are not available.
+  static platform::Task<> WaitForUDIDInit();
+  static void ConfigureAttribution(AttributionSettings settings);
 
   // ---- the version, notice and content-root rules ----
   void InitVerUpdate();
@@ -142,11 +161,13 @@ class Logo : public platform::Behaviour {
   platform::Task<> GetLocalVersion();
   void OnDownloadProgress(float done, float total);
   void StartDownloadOver();
+  platform::Task<> InitAnalytics();
 
   std::unique_ptr<GameEngine::Engine> mEngine;
   std::unique_ptr<GameEngine::EnginePlatform> platform_;
   platform::RoutineHandle boot_;
   bool m_IsNoEntrance = false;
+  bool _isInitSDK = false;
 };
 
 }  // namespace Launch

@@ -249,7 +249,10 @@ void LogoLoading::AddClick(platform::SceneObject* button, bool addListener,
                            void (LogoLoading::*handler)(platform::SceneObject*, platform::PointerEventData&)) {
   if (!button) return;
   auto* listener = addListener ? &HRX::EventTriggerListener::Get(*button) : button->GetComponent<HRX::EventTriggerListener>();
-  if (listener) listener->AddListener("onClick", platform::Bind(this, handler));
+  if (!listener) return;
+  // The button answers this screen alone.
+  listener->RemoveListener(HRX::EventTriggerType::Click);
+  listener->AddListener(HRX::EventTriggerType::Click, platform::Bind(this, handler), false);
 }
 
 void LogoLoading::OnTipsClick(platform::SceneObject*, platform::PointerEventData&) { SetActive(tips_window, true); }

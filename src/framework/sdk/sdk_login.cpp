@@ -10,7 +10,6 @@ namespace {
 struct LoginState {
   Login::Proxy::Account account;
   std::shared_ptr<SDKLogin> inst;
-  bool inEditor = false;
 };
 
 platform::RunLocal<LoginState> g_login;
@@ -111,7 +110,7 @@ void SDKLogin::RefreshAccessToken(Login::Platform platform, const LoginCallBack&
 void SDKLogin::Ok(const LoginCallBack& cb, const std::string& msg) { Report(cb, Login::ResultCode::OK, msg); }
 void SDKLogin::Error(const LoginCallBack& cb, const std::string& msg) { Report(cb, Login::ResultCode::Error, msg); }
 
-bool SDKLogin::InEditor() { return g_login->inEditor; }
-void SDKLogin::SetInEditor(bool inEditor) { g_login->inEditor = inEditor; }
+bool SDKLogin::InEditor() { return SDKMgr::InEditor(); }
+void SDKLogin::SetInEditor(bool inEditor) { SDKMgr::SetInEditor(inEditor); }
 
 }  // namespace HRX

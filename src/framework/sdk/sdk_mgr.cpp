@@ -22,6 +22,7 @@ struct SDKState {
   std::vector<std::shared_ptr<SDKBase>> sSDKBase;
   std::recursive_mutex queueLock;  // guards _SDKActionQueue; re-entrant, so a running action may queue another
   std::deque<SDKAction> _SDKActionQueue;
+  bool inEditor = false;
 };
 
 platform::RunLocal<SDKState> g_sdk;
@@ -128,6 +129,8 @@ platform::SceneObject* SDKMgr::SDKGameObject() { return g_sdk->sSDKGameObject.Ge
 platform::android::PlayerClass* SDKMgr::EnginePlayer() { return g_sdk->EnginePlayer; }
 platform::android::Activity* SDKMgr::EngineContext() { return g_sdk->EngineContext; }
 std::size_t SDKMgr::Count() { return g_sdk->sSDKBase.size(); }
+bool SDKMgr::InEditor() { return g_sdk->inEditor; }
+void SDKMgr::SetInEditor(bool inEditor) { g_sdk->inEditor = inEditor; }
 
 void SDKBehaviour::OnEnable() {
   platform::Application::FocusChanged().Add(platform::Bind(this, &SDKBehaviour::OnFocus));

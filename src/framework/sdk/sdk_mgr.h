@@ -41,6 +41,10 @@ class SDKMgr {
   static platform::android::PlayerClass* EnginePlayer();
   static platform::android::Activity* EngineContext();
   static std::size_t Count();
+  // Whether the client runs inside the development editor, where the modules answer requests by themselves instead
+  // of passing them to their services. Off on devices.
+  static bool InEditor();
+  static void SetInEditor(bool inEditor);
 };
 
 // Drives SDKMgr from the "SDKRoot" object: the frame tick and the app's focus and pause changes.

@@ -61,8 +61,20 @@ void EventTriggerListener::AddListener(std::string_view eventType, UIEventHandle
   if (UIEvent* event = GetUIEventByType(eventType)) event->Add(std::move(handler));
 }
 
+void EventTriggerListener::AddListener(EventTriggerType eventTriggerType, UIEventHandler handler, bool) {
+  if (!handler) return;
+  if (UIEvent* event = GetUIEventByType(eventTriggerType)) event->Add(std::move(handler));
+}
+
 void EventTriggerListener::RemoveListener(std::string_view eventType, const UIEventHandler& action) {
-  UIEvent* event = GetUIEventByType(eventType);
+  RemoveFrom(GetUIEventByType(eventType), action);
+}
+
+void EventTriggerListener::RemoveListener(EventTriggerType eventTriggerType, const UIEventHandler& action) {
+  RemoveFrom(GetUIEventByType(eventTriggerType), action);
+}
+
+void EventTriggerListener::RemoveFrom(UIEvent* event, const UIEventHandler& action) {
   if (!event) return;
   if (action) {
     event->Remove(action);

@@ -59,6 +59,9 @@ class EventTriggerListener : public platform::Behaviour,
   void AddListener(std::string_view eventType, UIEventHandler handler);
   // Removes the handler from the named event, or every handler of it when `action` is empty.
   void RemoveListener(std::string_view eventType, const UIEventHandler& action = {});
+  // The same by type; nothing for a type without an event. isRect is not looked at.
+  void AddListener(EventTriggerType eventTriggerType, UIEventHandler handler, bool isRect);
+  void RemoveListener(EventTriggerType eventTriggerType, const UIEventHandler& action = {});
 
   // Raises the event with (own scene object, data) while Enable() holds.
   void TriggerEvent(UIEvent* event, platform::PointerEventData& data);
@@ -78,6 +81,7 @@ class EventTriggerListener : public platform::Behaviour,
   static constexpr int kEventCount = 7;
 
   UIEvent& EventOf(EventTriggerType type);
+  static void RemoveFrom(UIEvent* event, const UIEventHandler& action);
   platform::Task<void> DelayClick(platform::PointerEventData data);
 
   std::unique_ptr<UIEvent> m_Events[kEventCount];
