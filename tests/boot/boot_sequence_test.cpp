@@ -235,6 +235,16 @@ TEST_F(BootSequenceTest, ByteProgressWhileABundleIsStillComing) {
   EXPECT_FALSE(logo_->BootRoutine().IsDone());
 }
 
+TEST_F(BootSequenceTest, BundlesThatClaimNoBytesStillFillTheBar) {
+  PublishMain({{"alpha.ab", 0}});
+  StartServices();
+  StartBoot();
+  DriveBoot();
+  EXPECT_TRUE(Cached("alpha.ab"));
+  EXPECT_EQ(Label(), "0.00m/0.00m");
+  EXPECT_FLOAT_EQ(LogoLoading::Progress(), 100);
+}
+
 TEST_F(BootSequenceTest, EntranceTimesOutAfterThreeAttemptsWithTheMarkBetween) {
   PublishMain({});
   StartServices({}, "stall");

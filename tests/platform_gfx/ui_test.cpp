@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -401,6 +402,10 @@ TEST_F(PointerTest, SliderFillFollowsTheValueAndThePointerSetsIt) {
   platform::TouchScript::Move(0, {20, 110});
   StepFrame();
   EXPECT_EQ(slider.Value(), 0);
+
+  slider.SetValue(50);
+  slider.SetValue(std::numeric_limits<float>::quiet_NaN());
+  EXPECT_EQ(slider.Value(), 0);  // not a number: the start of the range
 }
 
 TEST_F(UiTest, WorldCanvasDrawsInTheSceneOfEachCameraThatSeesIt) {

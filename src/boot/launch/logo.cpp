@@ -556,7 +556,9 @@ void Logo::OnDownloadProgress(float done, float total) {
   const auto mib = [](float bytes) { return static_cast<double>(bytes) * 100 / 1024 / 1024 / 100; };
   const std::string label = platform::Format("{0}m/{1}m", platform::Format("{0:F2}", mib(done)),
                                              platform::Format("{0:F2}", mib(total)));
-  LogoLoading::UpdateLoading(done / (total * 0.9f) * 100, label);
+  // The bar is full once 90 % of the bytes are in; bundles that claim no bytes at all count as done.
+  const float progress = total > 0 ? done / (total * 0.9f) * 100 : 100;
+  LogoLoading::UpdateLoading(progress, label);
 }
 
 void Logo::StartDownloadOver() { platform::Routines::Start(this, OnDownloadOver(), "OnDownloadOver"); }

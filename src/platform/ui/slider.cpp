@@ -24,7 +24,8 @@ void Slider::Describe(Type<Slider>& type) {
 float Slider::Clamped(float value) const {
   const float low = std::min(minValue, maxValue);
   const float high = std::max(minValue, maxValue);
-  float v = std::clamp(value, low, high);
+  // A value that is not a number (a ratio of nothing, say) stands at the start rather than poisoning the rects.
+  float v = std::isnan(value) ? low : std::clamp(value, low, high);
   if (wholeNumbers) v = std::round(v);
   return v;
 }
