@@ -12,16 +12,11 @@ namespace {
 constexpr std::size_t kNodePoolCapacity = 1000;
 constexpr std::int64_t kNanosPerMillisecond = 1'000'000;
 
-// Idle list nodes shared by every queue. Nodes move between this list and the queues by splicing, so a node keeps
-// its memory for the run.
-struct NodePool {
-  NodePool() : idle(kNodePoolCapacity, nullptr) {}
-  std::list<FrameAction*> idle;
-};
-
-platform::RunLocal<NodePool> gNodePool;
-
 }  // namespace
+
+FrameActionQueue::NodePool::NodePool() : idle(kNodePoolCapacity, nullptr) {}
+
+platform::RunLocal<FrameActionQueue::NodePool> FrameActionQueue::mNodePool;
 
 bool FrameAction::Do() {
   auto& index = nextExecutingChildActionIndex;
@@ -83,7 +78,7 @@ std::optional<FrameActionQueue::Node> FrameActionQueue::FindActionPos(std::int64
 }
 
 FrameActionQueue::Node FrameActionQueue::TakeNode(FrameAction* action, std::list<FrameAction*>::iterator before) {
-  auto& idle = gNodePool->idle;
+  auto& idle = mNodePool->idle;
   if (idle.empty()) idle.emplace_back(nullptr);
   Node node = idle.begin();
   mActions.splice(before, idle, node);
@@ -138,7 +133,7 @@ void FrameActionQueue::ReleaseAction(Node node) {
 void FrameActionQueue::Unqueue(Node node) {
   if (&*node == mStepping) mSteppingRemoved = true;
   *node = nullptr;
-  gNodePool->idle.splice(gNodePool->idle.end(), mActions, node);
+  mNodePool->idle.splice(mNodePool->idle.end(), mActions, node);
 }
 
 FrameActionManager::FrameActionManager(bool /*isEditorMode*/)

@@ -16,6 +16,7 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/event.h"
+#include "platform/core/run_local.h"
 #include "platform/scene/scene_object.h"
 
 namespace HRX::Map {
@@ -125,6 +126,14 @@ class FrameActionQueue {
   const std::string debugName;
 
  private:
+  // Idle list nodes shared by every queue of every map. Nodes move between it and the queues by splicing, so a node
+  // keeps its memory for the run.
+  struct NodePool {
+    NodePool();
+    std::list<FrameAction*> idle;
+  };
+  static platform::RunLocal<NodePool> mNodePool;
+
   Node TakeNode(FrameAction* action, std::list<FrameAction*>::iterator before);
   void Unqueue(Node node);
 

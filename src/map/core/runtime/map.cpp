@@ -7,12 +7,14 @@
 #include "map/core/config/vellorn_data.h"
 #include "map/core/layer/map_layer.h"
 #include "map/core/cull_manager.h"
+#include "map/core/detail/detail_sprites.h"
 #include "map/core/map_resource_mgr.h"
 #include "map/core/model/model.h"
 #include "map/core/model/model_loading.h"
 #include "map/core/model/model_template.h"
 #include "map/core/runtime/map_data.h"
 #include "map/core/runtime/map_view.h"
+#include "map/core/scale/keep_scale.h"
 #include "map/core/utils.h"
 #include "map/layers/map_layers.h"
 #include "map/view/map_camera_mgr.h"
@@ -145,6 +147,7 @@ void Map::Unload() {
   // Layers and objects reach their map through currentMap while they unload.
   set_currentMap(this);
 
+  if (mDetailSprites) mDetailSprites->OnDestroy();
   mDetailSprites.reset();
   for (int i = GetMapLayerCount() - 1; i >= 0; --i) {
     if (i >= GetMapLayerCount()) continue;
@@ -181,6 +184,14 @@ void Map::Update() {
 
 void Map::LateUpdate() {
   if (mFrameActionManager) mFrameActionManager->Update();
+  if (mDetailSprites) mDetailSprites->Update();
+}
+
+void Map::LoadDetailSprites(const std::string& spritePath, const std::string& spawnPointPath,
+                            const std::string& scaleConfigPath) {
+  if (mDetailSprites) mDetailSprites->OnDestroy();
+  mDetailSprites = std::make_shared<DetailSprites>();
+  mDetailSprites->Init(spritePath, spawnPointPath, MapModuleResourceMgr::LoadResource<KeepScaleConfig>(scaleConfigPath));
 }
 
 void Map::SetActive(bool active) {

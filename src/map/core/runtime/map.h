@@ -112,8 +112,11 @@ class Map : public platform::Lifetime {
   virtual void OnUnload() {}
   // Viewport, deferred object destruction, then the managers that follow the viewport.
   void Update();
-  // The frame actions within their budget.
+  // The frame actions within their budget, then the ground detail sprites.
   void LateUpdate();
+  // Replaces the ground detail sprites with those of the two files, scaled by the configuration at the third path.
+  void LoadDetailSprites(const std::string& spritePath, const std::string& spawnPointPath,
+                         const std::string& scaleConfigPath);
   // Every layer's active state, then the view's root.
   void SetActive(bool active);
   void SetSize(float width, float height);

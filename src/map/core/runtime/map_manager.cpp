@@ -6,6 +6,7 @@
 #include "map/core/json_helper.h"
 #include "map/core/layer/map_layer.h"
 #include "map/core/map_binary_importer.h"
+#include "map/core/map_core_def.h"
 #include "map/core/map_module.h"
 #include "map/core/map_resource_mgr.h"
 #include "map/core/runtime/map.h"
@@ -25,6 +26,7 @@ using Json = nlohmann::ordered_json;
 constexpr const char* kMapListFile = "maplist.bytes";
 constexpr const char* kMapDataFile = "mapData1.bytes";
 constexpr const char* kLookAtAreaFile = "CameraLookAtArea.bytes";
+constexpr const char* kDecorationScaleConfig = "keep_decoration_size.asset";
 constexpr const char* kGroundLayerName = "LayerGround";
 
 template <typename T>
@@ -151,6 +153,9 @@ Map* MapManager::LoadMap(const std::string& requestedName) {
     LoadSplineLayer(setting);
     LoadCameraLookAtArea();
     data->OnDestroy();
+    map->LoadDetailSprites(MapCoreDef::GetDetailSpriteObjectPath(setting->dataFileFolder.value_or(std::string())),
+                           MapCoreDef::GetDetailSpriteSpawnPointFilePath(setting->dataFileFolder.value_or(std::string())),
+                           MapModule::configResDirectory().value_or(std::string()) + kDecorationScaleConfig);
   } catch (...) {
     Discard(s, name, previous);
     throw;
