@@ -1,9 +1,11 @@
 // The sample logic module: its description and its entry. The entry takes the client over from the boot: it hides
 // the loading screen and puts the logic's root object, with its first screen, into the scene.
 #include "boot/launch/logo_loading.h"
+#include "map/core/plugin/map_plugin.h"
 #include "platform/modules/module_description.h"
 #include "platform/scene/scene_object.h"
 #include "sample/logic/greeting.h"
+#include "sample/logic/marker_layer.h"
 
 namespace Game {
 
@@ -23,8 +25,17 @@ namespace {
 const platform::ModuleMethodDescription kMainMethods[] = {{"Start", &Game::Main::Start}};
 const platform::ModuleTypeDescription kTypes[] = {{"Game.Main", kMainMethods, 1}};
 const platform::ModuleEntryDescription kEntry = {"Game.Main", "Start"};
-const platform::ModuleDescription kDescription = {
-    platform::kModuleAbiVersion, sizeof(platform::ModuleDescription), "HRX.Logic", kTypes, 1, &kEntry};
+// The map's plug-in layers, made by name when a map that names them loads.
+const platform::ModuleClassDescription kClasses[] = {
+    {"Game.MarkerLayer", HRX::Map::MapPluginLayerBase::kClassKind, &HRX::Map::CreateMapPluginLayer<Game::MarkerLayer>}};
+const platform::ModuleDescription kDescription = {platform::kModuleAbiVersion,
+                                                  sizeof(platform::ModuleDescription),
+                                                  platform::kMainModuleName,
+                                                  kTypes,
+                                                  1,
+                                                  &kEntry,
+                                                  kClasses,
+                                                  1};
 
 }  // namespace
 

@@ -8,6 +8,9 @@
 #ifndef FIXTURE_ABI
 #define FIXTURE_ABI platform::kModuleAbiVersion
 #endif
+#ifndef FIXTURE_SIZE
+#define FIXTURE_SIZE sizeof(platform::ModuleDescription)
+#endif
 
 namespace {
 
@@ -16,17 +19,19 @@ void Ping() { platform::Console::Info(std::string("ping of ") + FIXTURE_NAME); }
 
 const platform::ModuleMethodDescription kMethods[] = {{"Start", &Start}, {"Ping", &Ping}};
 const platform::ModuleTypeDescription kTypes[] = {{"Fixture.Main", kMethods, 2}};
+const platform::ModuleClassDescription kClasses[] = {{"Fixture.Thing", "Fixture.Kind", nullptr}};
 #ifdef FIXTURE_ENTRY_METHOD
 const platform::ModuleEntryDescription kEntry = {"Fixture.Main", FIXTURE_ENTRY_METHOD};
 #endif
 
 const platform::ModuleDescription kDescription = {
-    FIXTURE_ABI, sizeof(platform::ModuleDescription), FIXTURE_NAME, kTypes, 1,
+    FIXTURE_ABI, static_cast<std::uint32_t>(FIXTURE_SIZE), FIXTURE_NAME, kTypes, 1,
 #ifdef FIXTURE_ENTRY_METHOD
     &kEntry,
 #else
     nullptr,
 #endif
+    kClasses, 1,
 };
 
 }  // namespace

@@ -87,6 +87,7 @@ TEST_F(ModulesTest, RefusesWhatIsNotAModuleOfThisVersion) {
   const Case cases[] = {
       {"nodesc", FixtureBytes("fixture_nodesc"), "it exports no HrxModuleDescription"},
       {"future", FixtureBytes("fixture_future"), "its description has version 99, this client reads 1"},
+      {"short", FixtureBytes("fixture_short"), "its description is shorter (8 bytes) than version 1 requires"},
       {"garbage", Bytes{'n', 'o', 't', ' ', 'E', 'L', 'F'}, "it is not a library that can be mapped here"},
       {"empty", Bytes{}, "it has no bytes"},
   };
@@ -95,6 +96,25 @@ TEST_F(ModulesTest, RefusesWhatIsNotAModuleOfThisVersion) {
     EXPECT_NE(message.find("The module " + c.fixture + " cannot be loaded: " + c.reason), std::string::npos) << message;
   }
   EXPECT_TRUE(Modules::Loaded().empty());
+}
+
+TEST_F(ModulesTest, ClassesAreFoundByQualifiedNameAndAbsentFromFirstSizeDescriptions) {
+  const auto& alpha = Modules::Load("alpha", FixtureBytes("fixture_alpha"));
+  const auto& first = Modules::Load("first", FixtureBytes("fixture_first"));
+
+  ASSERT_EQ(alpha.Classes().size(), 1u);
+  const platform::ModuleClassDescription* thing = Modules::FindClass("Fixture.Thing, fixture_alpha");
+  ASSERT_NE(thing, nullptr);
+  EXPECT_EQ(thing, &alpha.Classes()[0]);
+  EXPECT_STREQ(thing->kind, "Fixture.Kind");
+  EXPECT_EQ(Modules::FindClass("  Fixture.Thing ,fixture_alpha "), thing);
+  for (const char* unresolved : {"Fixture.Thing", "Fixture.Thing, nobody", "Other.Thing, fixture_alpha",
+                                 ", fixture_alpha", "Fixture.Thing, fixture_first"}) {
+    EXPECT_EQ(Modules::FindClass(unresolved), nullptr) << unresolved;
+  }
+  // Built with the description's first size: the class list past it is not read.
+  EXPECT_TRUE(first.Classes().empty());
+  EXPECT_NE(first.FindMethod("Fixture.Main", "Ping"), nullptr);
 }
 
 TEST_F(ModulesTest, NeverLoadsFromAFolderOrFileOthersCanWrite) {

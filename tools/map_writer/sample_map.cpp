@@ -391,6 +391,10 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
   map.mapLayers.push_back(std::move(territories));
   map.mapLayers.push_back(std::move(regions));
   map.mapLayers.push_back(std::move(regionColours));
+  // The plug-in layers of the game logic that the map uses, by class name.
+  if (auto plugins = json.find("plugin_layers"); plugins != json.end()) {
+    data->pluginList.pluginLayerNames = plugins->get<std::vector<std::string>>();
+  }
   return data;
 }
 

@@ -4,6 +4,7 @@
 
 #include "map/core/json_helper.h"
 #include "map/core/map_resource_mgr.h"
+#include "map/core/plugin/map_plugin.h"
 #include "map/view/baked_animation_data_manager.h"
 #include "map/view/map_touch_manager.h"
 #include "platform/core/error.h"
@@ -107,7 +108,10 @@ std::shared_ptr<const MapConfig> MapConfig::CreateFromFile(const std::string& co
   return std::make_shared<const MapConfig>(ParseSettings(text), resMgr, touchManager);
 }
 
-void MapModule::Init(std::shared_ptr<const MapConfig> config) { InitEditor(std::move(config)); }
+void MapModule::Init(std::shared_ptr<const MapConfig> config) {
+  InitEditor(config);
+  MapPlugin::LoadPluginList(config->pluginList);
+}
 
 void MapModule::InitEditor(std::shared_ptr<const MapConfig> config) {
   if (!config) throw platform::MissingObject("the map module needs a configuration");

@@ -95,7 +95,7 @@ struct MapConfig : MapSettings {
 
 class MapModule {
  public:
-  // InitEditor. The plug-in layer list named by the configuration is loaded by the map plug-in registry.
+  // InitEditor, then loads the plug-in layer list that the configuration names (map_plugin.h).
   static void Init(std::shared_ptr<const MapConfig> config);
   // Keeps the configuration, installs its adapters, copies its settings and initialises the baked-animation data.
   static void InitEditor(std::shared_ptr<const MapConfig> config);

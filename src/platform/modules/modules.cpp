@@ -117,7 +117,7 @@ const ModuleDescription& DescriptionOf(std::string_view source, void* library) {
     Refuse(source, "its description has version " + std::to_string(description->abiVersion) + ", this client reads " +
                        std::to_string(kModuleAbiVersion));
   }
-  if (description->size < sizeof(ModuleDescription)) {
+  if (description->size < kModuleDescriptionMinSize) {
     Refuse(source, "its description is shorter (" + std::to_string(description->size) + " bytes) than version " +
                        std::to_string(kModuleAbiVersion) + " requires");
   }
@@ -134,6 +134,13 @@ const ModuleDescription& DescriptionOf(std::string_view source, void* library) {
   }
   if (description->entry && (!description->entry->typeName || !description->entry->methodName)) {
     Refuse(source, "its entry is damaged");
+  }
+  if (ModuleDescriptionHas(*description, kModuleClassesEnd)) {
+    if (description->classCount > 0 && !description->classes) Refuse(source, "its description lists classes it lacks");
+    for (std::uint32_t i = 0; i < description->classCount; ++i) {
+      const auto& c = description->classes[i];
+      if (!c.name || !c.kind) Refuse(source, "a class of its description is damaged");
+    }
   }
   return *description;
 }
@@ -152,6 +159,18 @@ void (*Module::FindMethod(std::string_view typeName, std::string_view methodName
   if (!type) return nullptr;
   for (std::uint32_t m = 0; m < type->methodCount; ++m) {
     if (methodName == type->methods[m].name) return type->methods[m].call;
+  }
+  return nullptr;
+}
+
+std::span<const ModuleClassDescription> Module::Classes() const {
+  if (!ModuleDescriptionHas(*description_, kModuleClassesEnd) || !description_->classes) return {};
+  return {description_->classes, description_->classCount};
+}
+
+const ModuleClassDescription* Module::FindClass(std::string_view className) const {
+  for (const auto& c : Classes()) {
+    if (className == c.name) return &c;
   }
   return nullptr;
 }
@@ -192,6 +211,24 @@ const Module* Modules::Find(std::string_view name) {
     if (module->Name() == name) return module.get();
   }
   return nullptr;
+}
+
+}  // namespace platform
+
+namespace platform {
+
+const ModuleClassDescription* Modules::FindClass(std::string_view qualifiedName) {
+  const auto comma = qualifiedName.find(',');
+  if (comma == std::string_view::npos) return nullptr;
+  auto trim = [](std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return text;
+  };
+  const auto className = trim(qualifiedName.substr(0, comma));
+  const auto moduleName = trim(qualifiedName.substr(comma + 1));
+  const Module* module = Find(moduleName);
+  return module && !className.empty() ? module->FindClass(className) : nullptr;
 }
 
 }  // namespace platform

@@ -50,6 +50,10 @@ class Module {
   void (*FindMethod(std::string_view typeName, std::string_view methodName) const)();
   // The module's entry, or null.
   const ModuleEntryDescription* Entry() const { return description_->entry; }
+  // The classes the client may make; none for a description from before classes were described.
+  std::span<const ModuleClassDescription> Classes() const;
+  // Null when the module describes no such class.
+  const ModuleClassDescription* FindClass(std::string_view className) const;
 
  private:
   std::string source_;
@@ -71,6 +75,9 @@ class Modules {
   static std::vector<const Module*> Loaded();
   // The loaded module whose description has this name, or null.
   static const Module* Find(std::string_view name);
+  // A class by its qualified name, "Namespace.Class, ModuleName": the class of that name in the loaded module of
+  // that name. Null when the name has no module part or resolves to nothing.
+  static const ModuleClassDescription* FindClass(std::string_view qualifiedName);
   // Where the private copies are kept.
   static std::filesystem::path PrivateFolder();
 };

@@ -9,6 +9,7 @@
 #include "map/core/map_core_def.h"
 #include "map/core/map_module.h"
 #include "map/core/map_resource_mgr.h"
+#include "map/core/plugin/map_plugin.h"
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_data.h"
 #include "map/layers/map_layers.h"
@@ -161,7 +162,12 @@ Map* MapManager::LoadMap(const std::string& requestedName) {
     throw;
   }
   MapStats::EndLoading();
-  LoadPluginLayers();
+  try {
+    LoadPluginLayers();
+  } catch (...) {
+    Discard(s, name, previous);
+    throw;
+  }
   s.loadMapEvent.Invoke();
   ApplyMapSetting(*setting);
   return map;
@@ -277,8 +283,13 @@ void MapManager::LoadCameraLookAtArea() {
 }
 
 void MapManager::LoadPluginLayers() {
-  // Plug-in layers come from the game's plug-in registry, which has none registered here; names are kept in the
-  // map data for it.
+  Map* map = Map::currentMap();
+  if (!map || !map->data()) return;
+  // A copy: a plug-in's load may reach the map data.
+  const std::vector<std::string> names = map->data()->pluginLayerNames();
+  for (const std::string& name : names) {
+    if (std::shared_ptr<MapPluginLayerBase> layer = MapPlugin::CreatePluginLayer(name)) layer->LoadGameData();
+  }
 }
 
 platform::Event<>& MapManager::loadMapEvent() { return gManager->loadMapEvent; }

@@ -75,6 +75,8 @@ class MapManager {
   static void LoadSplineLayer(const MapSetting* setting);
   // The current map's look-at clamp from "CameraLookAtArea.bytes" of its data folder.
   static void LoadCameraLookAtArea();
+  // Makes each plug-in layer the current map names (map_plugin.h) and has it load its game data; a name that
+  // resolves to no class is skipped.
   static void LoadPluginLayers();
 
   static platform::Event<>& loadMapEvent();
