@@ -3,13 +3,20 @@
 #include <cmath>
 #include <memory>
 
+#include "map/core/config/map_records.h"
 #include "map/core/curve_config.h"
+#include "map/core/debug_shapes.h"
 #include "map/core/layer/coordinate_converter.h"
 #include "map/core/layer_helper.h"
+#include "map/core/map_resource_mgr.h"
+#include "map/core/model/model_loading.h"
+#include "map/core/model/model_template.h"
 #include "map/core/nav/nav_mesh.h"
 #include "map/core/obstacles/obstacle.h"
 #include "map/core/runtime/map.h"
+#include "map/core/runtime/map_data.h"
 #include "map/core/runtime/map_manager.h"
+#include "map/core/runtime/map_view.h"
 #include "map/view/map_cameras.h"
 #include "map_runtime_fixture.h"
 #include "platform/render/mesh.h"
@@ -120,6 +127,125 @@ TEST_F(MapCameraHelpersTest, FOVControlFollowsTheHeightOnce) {
   control.UpdateFOV();
   EXPECT_FLOAT_EQ(group.fieldOfView(), 50);
   for (platform::Camera* camera : group.cameras()) EXPECT_FLOAT_EQ(camera->fieldOfView, 50);
+}
+
+// A template whose level-0 variant lies among generated templates while its own path does not, and a plain one.
+TEST_F(MapCameraHelpersTest, TemplatePathsComeFromLevelZero) {
+  EXPECT_EQ(Utils::GetModelTemplatePath(5), std::nullopt);  // no map
+  auto data = hrx::test::SmallMap(2000, 2000);
+  data->modelTemplates.stringTables = {"m/GeneratedPrefabs/rock_lod0.prefab", "m/GeneratedPrefabs/rock_lod1.prefab"};
+  auto rock = std::make_unique<config::ModelTemplate>();
+  rock->SetID(5);
+  rock->prefabPath = "m/rock.prefab";
+  rock->lodInfo.lodPrefabPathIndices = {0, 1};
+  rock->lodInfo.existedLODs = {0, 1};
+  data->modelTemplates.modelTemplates.push_back(std::move(rock));
+  auto tree = std::make_unique<config::ModelTemplate>();
+  tree->SetID(6);
+  tree->prefabPath = "m/tree.prefab";
+  data->modelTemplates.modelTemplates.push_back(std::move(tree));
+  PutMap("small", *data);
+  Load(100);
+
+  EXPECT_EQ(Utils::GetModelTemplatePath(5), "m/GeneratedPrefabs/rock_lod0.prefab");
+  EXPECT_EQ(Utils::GetModelTemplatePath(6), "m/tree.prefab");
+  EXPECT_EQ(Utils::GetModelTemplatePath(7), std::nullopt);
+  const ModelTemplateManager& templates = *map->data()->modelTemplateManager();
+  EXPECT_TRUE(MapCoreDef::IsModelTemplateGenerated(*templates.FindModelTemplate(5)));
+  EXPECT_FALSE(MapCoreDef::IsModelTemplateGenerated(*templates.FindModelTemplate(6)));
+}
+
+TEST_F(MapCameraHelpersTest, LODGroupsComeFromTheLayerRecordInOrder) {
+  Load(100);
+  config::RailwayLayerData record;
+  EXPECT_TRUE(Utils::CreateLODGroupManager(record)->mGroups.empty());
+  record.lodGroupManager = std::make_unique<config::ModelLODGroupManager>();
+  for (auto [id, lod, combine, leader] : {std::tuple{9, 2, true, 40}, std::tuple{4, 1, false, 41}}) {
+    auto group = std::make_unique<config::ModelLODGroup>();
+    group->SetID(id);
+    group->lod = lod;
+    group->combineModels = combine;
+    group->leaderObjectID = leader;
+    record.lodGroupManager->groups.push_back(std::move(group));
+  }
+  const auto manager = Utils::CreateLODGroupManager(record);
+  ASSERT_EQ(manager->mGroups.size(), 2u);
+  EXPECT_EQ(manager->mGroups[0]->id(), 9);
+  EXPECT_EQ(manager->mGroups[0]->lod(), 2);
+  EXPECT_TRUE(manager->mGroups[0]->combineModels());
+  EXPECT_EQ(manager->mGroups[0]->leaderObjectID(), 40);
+  EXPECT_EQ(manager->mGroups[1]->id(), 4);
+  EXPECT_FALSE(manager->mGroups[1]->combineModels());
+  EXPECT_EQ(manager->mGroups[1]->leaderObjectID(), 41);
+  EXPECT_EQ(map->FindObject(9), manager->mGroups[0].get());
+  record.lodGroupManager->groups.clear();
+}
+
+// The view-centre marker is an inactive sphere under the map's root with a black world-space box drawer.
+TEST_F(MapCameraHelpersTest, TheViewCentreMarker) {
+  Load(100);
+  platform::SceneObject* marker = map->view()->viewCenter();
+  ASSERT_NE(marker, nullptr);
+  EXPECT_EQ(marker->Name(), "View Center");
+  EXPECT_FALSE(marker->ActiveSelf());
+  EXPECT_EQ(marker->Transform().Parent(), &map->view()->root()->Transform());
+  const auto* sphere = marker->GetComponent<platform::MeshRenderer>();
+  ASSERT_TRUE(sphere && sphere->mesh);
+  EXPECT_TRUE(Utils::Approximately(sphere->mesh->GetBounds().extents, {0.5f, 0.5f, 0.5f}));
+  const auto* drawer = marker->GetComponent<DrawBounds>();
+  ASSERT_NE(drawer, nullptr);
+  EXPECT_TRUE(drawer->worldSpace);
+  EXPECT_EQ(drawer->color, platform::Color(0, 0, 0, 1));
+}
+
+class DebugShapesTest : public hrx::test::ClientTest {};
+
+TEST_F(DebugShapesTest, BoxesInWorldOrObjectSpace) {
+  auto& object = platform::SceneObject::Create("box");
+  object.Transform().SetPosition({10, 0, 0});
+  object.Transform().SetLocalScale({2, 2, 2});
+  auto& drawer = object.AddComponent<DrawBounds>();
+  drawer.bounds = {{1, 0, 0}, {1, 1, 1}};
+  EXPECT_EQ(drawer.WorldBounds(), drawer.bounds);
+  drawer.worldSpace = false;
+  EXPECT_TRUE(Utils::Approximately(drawer.WorldBounds().center, {12, 0, 0}));
+  EXPECT_TRUE(Utils::Approximately(drawer.WorldBounds().extents, {2, 2, 2}));
+}
+
+TEST_F(DebugShapesTest, RendererBoundsAndTheWholeObject) {
+  auto& object = platform::SceneObject::Create("house");
+  auto& drawer = object.AddComponent<DrawRendererBounds>();
+  EXPECT_EQ(drawer.RendererBounds(), std::nullopt);
+  object.AddComponent<platform::MeshRenderer>().mesh = &platform::Mesh::Cube();
+  auto& chimney = platform::SceneObject::Create("chimney", &object.Transform());
+  chimney.Transform().SetLocalPosition({3, 0, 0});
+  chimney.AddComponent<platform::MeshRenderer>().mesh = &platform::Mesh::Cube();
+  object.Transform().SetPosition({0, 0, 5});
+
+  ASSERT_TRUE(drawer.RendererBounds());
+  EXPECT_TRUE(Utils::Approximately(drawer.RendererBounds()->center, {0, 0, 5}));
+  drawer.CalculateBounds();  // not asked to
+  EXPECT_EQ(drawer.wholeBounds, platform::Bounds{});
+  drawer.calculateBounds = true;
+  drawer.CalculateBounds();  // where the object stands
+  EXPECT_TRUE(Utils::Approximately(drawer.wholeBounds.Min(), {-0.5f, -0.5f, 4.5f}));
+  EXPECT_TRUE(Utils::Approximately(drawer.wholeBounds.Max(), {3.5f, 0.5f, 5.5f}));
+}
+
+TEST_F(DebugShapesTest, TheErrorPlaceholderIsOneSphere) {
+  EXPECT_EQ(MapModuleResourceMgr::errorPlaceholderPrefab(), nullptr);
+  MapModuleResourceMgr::CreateErrorPrefab();
+  platform::SceneObject* placeholder = MapModuleResourceMgr::errorPlaceholderPrefab();
+  ASSERT_NE(placeholder, nullptr);
+  EXPECT_EQ(placeholder->Name(), "_Sphere");
+  const auto* renderer = placeholder->GetComponent<platform::MeshRenderer>();
+  ASSERT_TRUE(renderer && renderer->mesh);
+  const platform::Mesh& mesh = *renderer->mesh;
+  EXPECT_TRUE(Utils::Approximately(mesh.GetBounds().extents, {0.5f, 0.5f, 0.5f}));
+  for (const Vector3& v : mesh.Vertices()) EXPECT_NEAR(glm::length(v), 0.5f, 1e-5f);
+  EXPECT_EQ(mesh.Normals().size(), mesh.Vertices().size());
+  MapModuleResourceMgr::CreateErrorPrefab();
+  EXPECT_EQ(MapModuleResourceMgr::errorPlaceholderPrefab(), placeholder);
 }
 
 class BoundsCalculatorTest : public hrx::test::ClientTest {};

@@ -1,9 +1,37 @@
 #include "map/core/debug_shapes.h"
 
+#include "map/core/layer_helper.h"
+#include "map/core/utils.h"
+#include "platform/render/renderers.h"
+
 namespace HRX::Map {
 
+HRX_REGISTER(DrawBounds);
+HRX_REGISTER(DrawRendererBounds);
 HRX_REGISTER(DrawPolygon);
 HRX_REGISTER(ScreenPoint);
+
+void DrawBounds::Describe(platform::Type<DrawBounds>& type) {
+  type.Field("color", &DrawBounds::color).Field("worldSpace", &DrawBounds::worldSpace);
+}
+
+platform::Bounds DrawBounds::WorldBounds() const {
+  return worldSpace ? bounds : Utils::TransformBounds(bounds, Transform());
+}
+
+void DrawRendererBounds::Describe(platform::Type<DrawRendererBounds>& type) {
+  type.Field("calculateBounds", &DrawRendererBounds::calculateBounds);
+}
+
+void DrawRendererBounds::CalculateBounds() {
+  if (calculateBounds) wholeBounds = GameObjectBoundsCalculator::CalculateBounds(&Owner(), false);
+}
+
+std::optional<platform::Bounds> DrawRendererBounds::RendererBounds() const {
+  const auto* renderer = Owner().GetComponent<platform::Renderer>();
+  if (!renderer) return std::nullopt;
+  return GameObjectBoundsCalculator::RendererWorldBounds(*renderer);
+}
 
 void DrawPolygon::Describe(platform::Type<DrawPolygon>& type) {
   type.Field("radius", &DrawPolygon::radius).Field("center", &DrawPolygon::center).Field("color", &DrawPolygon::color);

@@ -13,7 +13,7 @@ namespace HRX::Map {
 namespace {
 
 struct LayerCache {
-  std::map<platform::ObjectId, int> layers;
+  std::map<platform::ObjectId, int> mLayerCache;  // instance id -> remembered layer
 };
 
 platform::RunLocal<LayerCache> gLayerCache;
@@ -24,9 +24,26 @@ void Walk(platform::SceneObject& object, Visit&& visit) {
   for (auto* child : object.Transform().Children()) Walk(child->Owner(), visit);
 }
 
-// What a renderer covers in the world: its mesh's box, or its sprite's quad in the x-y plane, transformed by its
-// object's placement. A renderer with nothing to draw covers only the point where it stands.
-platform::Bounds RendererWorldBounds(const platform::Renderer& renderer) {
+}  // namespace
+
+void LayerHelper::BeginSetLayerRecursively(platform::SceneObject& gameObject, int layer) {
+  auto& cache = gLayerCache->mLayerCache;
+  Walk(gameObject, [&](platform::SceneObject& o) {
+    cache[o.Id()] = o.Layer();
+    o.SetLayer(layer);
+  });
+}
+
+void LayerHelper::RestoreLayerRecursively(platform::SceneObject& gameObject) {
+  auto& cache = gLayerCache->mLayerCache;
+  Walk(gameObject, [&](platform::SceneObject& o) {
+    auto it = cache.find(o.Id());
+    o.SetLayer(it == cache.end() ? 0 : it->second);
+  });
+  cache.clear();
+}
+
+platform::Bounds GameObjectBoundsCalculator::RendererWorldBounds(const platform::Renderer& renderer) {
   const platform::Transform& transform = renderer.Owner().Transform();
   std::optional<platform::Bounds> local;
   if (const auto* meshRenderer = dynamic_cast<const platform::MeshRenderer*>(&renderer)) {
@@ -41,25 +58,6 @@ platform::Bounds RendererWorldBounds(const platform::Renderer& renderer) {
   }
   if (!local) return {transform.Position(), {0, 0, 0}};
   return Utils::TransformBounds(*local, transform);
-}
-
-}  // namespace
-
-void LayerHelper::BeginSetLayerRecursively(platform::SceneObject& gameObject, int layer) {
-  auto& cache = gLayerCache->layers;
-  Walk(gameObject, [&](platform::SceneObject& o) {
-    cache[o.Id()] = o.Layer();
-    o.SetLayer(layer);
-  });
-}
-
-void LayerHelper::RestoreLayerRecursively(platform::SceneObject& gameObject) {
-  auto& cache = gLayerCache->layers;
-  Walk(gameObject, [&](platform::SceneObject& o) {
-    auto it = cache.find(o.Id());
-    o.SetLayer(it == cache.end() ? 0 : it->second);
-  });
-  cache.clear();
 }
 
 platform::Bounds GameObjectBoundsCalculator::CalculateBounds(platform::SceneObject* obj, bool resetTransform) {

@@ -6,6 +6,7 @@
 #include "platform/math/shapes.h"
 
 namespace platform {
+class Renderer;
 class SceneObject;
 }
 
@@ -27,6 +28,9 @@ class GameObjectBoundsCalculator {
   static platform::Bounds CalculateBounds(platform::SceneObject* obj, bool resetTransform = true);
   // The ground rectangle of that box.
   static platform::Rect CalculateRect(platform::SceneObject* obj, bool resetTransform = true);
+  // What one renderer covers in the world: its mesh's box, or its sprite's quad in the x-y plane, placed by its
+  // object's transform; a renderer with nothing to draw covers only the point where it stands.
+  static platform::Bounds RendererWorldBounds(const platform::Renderer& renderer);
 };
 
 }  // namespace HRX::Map

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "map/core/model/model_template.h"
 #include "platform/core/numbers.h"
 #include "platform/core/text_format.h"
 
@@ -140,6 +141,10 @@ NavigationCreateMode MapCoreDef::GetObstacleMode(std::optional<std::string_view>
 bool MapCoreDef::IsModelTemplateGenerated(std::string_view path) {
   return path.find(MAP_GENERATED_180M_PREFABS_SUBFOLDER) != std::string_view::npos ||
          path.find(MAP_GENERATED_180M_TERRAIN_PREFABS_SUBFOLDER) != std::string_view::npos;
+}
+
+bool MapCoreDef::IsModelTemplateGenerated(const ModelTemplate& modelTemplate) {
+  return IsModelTemplateGenerated(modelTemplate.GetLODPrefabPath(0));
 }
 
 int MapCoreDef::GetNumberFromPath(std::string_view name) {

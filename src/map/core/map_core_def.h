@@ -11,6 +11,8 @@
 
 namespace HRX::Map {
 
+class ModelTemplate;
+
 // The kind of one child of a tile model template; stored as one byte.
 enum class TileObjectType : std::uint8_t {
   NoneScaleDecorationObject = 0,
@@ -298,6 +300,8 @@ class MapCoreDef {
 
   // Names of generated templates.
   static bool IsModelTemplateGenerated(std::string_view path);
+  // The same test on the template's level-0 path.
+  static bool IsModelTemplateGenerated(const ModelTemplate& modelTemplate);
   // The number in front of "_lod" in "<word>_<number>_lod"; 0 when there is none or it does not fit 32 bits.
   static int GetNumberFromPath(std::string_view name);
   // The original name inside "new_<name>_<x>_<y>_lod" or "new_<name>_<x>_lod"; nullopt when neither matches.

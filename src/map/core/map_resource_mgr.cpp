@@ -1,6 +1,7 @@
 #include "map/core/map_resource_mgr.h"
 
 #include "map/core/map_core_def.h"
+#include "map/core/primitive_objects.h"
 #include "platform/core/run_local.h"
 #include "platform/scene/scene_object.h"
 
@@ -9,17 +10,17 @@ namespace HRX::Map {
 namespace {
 
 struct FacadeState {
-  IMapResourceMgr* impl = nullptr;
-  platform::Handle<platform::SceneObject> errorPlaceholder;
+  IMapResourceMgr* mResMgrImpl = nullptr;
+  platform::Handle<platform::SceneObject> mErrorPlaceholderPrefab;  // nothing in the map reads it
 };
 
 platform::RunLocal<FacadeState> gFacade;
 
-IMapResourceMgr* Impl() { return gFacade->impl; }
+IMapResourceMgr* Impl() { return gFacade->mResMgrImpl; }
 
 }  // namespace
 
-void MapModuleResourceMgr::SetResourceManagerImpl(IMapResourceMgr* impl) { gFacade->impl = impl; }
+void MapModuleResourceMgr::SetResourceManagerImpl(IMapResourceMgr* impl) { gFacade->mResMgrImpl = impl; }
 IMapResourceMgr* MapModuleResourceMgr::resourceManagerImpl() { return Impl(); }
 
 bool MapModuleResourceMgr::Exists(const std::string& path) { return Impl() && Impl()->Exists(path); }
@@ -62,13 +63,12 @@ void MapModuleResourceMgr::UnloadAll(const std::string& mapName) {
 
 void MapModuleResourceMgr::CreateErrorPrefab() {
   auto& state = *gFacade;
-  if (state.errorPlaceholder) return;
-  auto& sphere = platform::SceneObject::Create(std::string(MapCoreDef::SPHERE_OBJECT_NAME));
-  state.errorPlaceholder = platform::Handle<platform::SceneObject>(&sphere);
+  if (state.mErrorPlaceholderPrefab) return;
+  state.mErrorPlaceholderPrefab = CreateSpherePrimitive(std::string(MapCoreDef::SPHERE_OBJECT_NAME));
 }
 
 platform::SceneObject* MapModuleResourceMgr::errorPlaceholderPrefab() {
-  auto& handle = gFacade->errorPlaceholder;
+  auto& handle = gFacade->mErrorPlaceholderPrefab;
   return handle ? handle.Get() : nullptr;
 }
 

@@ -36,10 +36,12 @@ namespace HRX::Map {
 
 namespace config {
 enum class GridType : std::int32_t;
+class MapLayerData;
 }  // namespace config
 
 class IObstacle;
 class MapLayerCoordinateConverter;
+class ModelLODGroupManager;
 struct TriangleTypeSetting;
 enum class PrefabOutlineType : std::int32_t;
 
@@ -396,6 +398,8 @@ class Utils {
   static std::string GetNameWithLOD(std::string_view path, bool includeExtension);
   // The number of a path ending in "_lod" and digits; -1 for any other path.
   static int GetPrefabNameLOD(std::string_view prefabPath);
+  // The level-0 asset path of the current map's model template with that id; nothing without a map or a template.
+  static std::optional<std::string> GetModelTemplatePath(std::int32_t modelTemplateID);
   static std::string ConvertToEngineAssetsPath(std::string_view path);
   static std::string TryToGetValidConfigFilePath() { return {}; }
   static std::string ConvertToServerTypeName(PropertyType propType);
@@ -403,6 +407,9 @@ class Utils {
   // ---- Map-specific builders ----
   // A new converter for the grid type; null for a type the map does not know.
   static std::unique_ptr<MapLayerCoordinateConverter> GetMapLayerCoordinateConverter(config::GridType shape);
+  // One model LOD group per group of the layer record, in record order, with the record's id, level, combine flag and
+  // leader; an empty manager for a record without groups.
+  static std::unique_ptr<ModelLODGroupManager> CreateLODGroupManager(const config::MapLayerData& layerData);
   static constexpr std::uint16_t kMaxTriangleTypeID = 2000;
   // The walkable state of each triangle type, indexed by type id, from the first triangle of each type; nothing for
   // no triangles. Types above kMaxTriangleTypeID get no entry, and neither do triangles beyond the list of states.

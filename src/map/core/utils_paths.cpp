@@ -2,6 +2,10 @@
 #include <cctype>
 
 #include "map/core/utils.h"
+#include "map/core/model/model_loading.h"
+#include "map/core/model/model_template.h"
+#include "map/core/runtime/map.h"
+#include "map/core/runtime/map_data.h"
 #include "platform/scene/scene_object.h"
 
 namespace HRX::Map {
@@ -123,6 +127,19 @@ bool Utils::IsTransformIdentity(const platform::SceneObject& gameObject) {
 
 bool Utils::IsNotDefaultRotationOrScale(const Quaternion& rotation, const Vector3& scale) {
   return !SameRotation(rotation, platform::IdentityQuaternion()) || !SameVector(scale, {1, 1, 1});
+}
+
+std::optional<std::string> Utils::GetModelTemplatePath(std::int32_t modelTemplateID) {
+  const Map* map = Map::currentMap();
+  const MapData* data = map ? map->data() : nullptr;
+  const ModelTemplateManager* templates = data ? data->modelTemplateManager().get() : nullptr;
+  const ModelTemplate* modelTemplate = templates ? templates->FindModelTemplate(modelTemplateID) : nullptr;
+  if (!modelTemplate) return std::nullopt;
+  return modelTemplate->GetLODPrefabPath(0);
+}
+
+std::unique_ptr<ModelLODGroupManager> Utils::CreateLODGroupManager(const config::MapLayerData& layerData) {
+  return ModelLODGroupManager::Create(layerData);
 }
 
 }  // namespace HRX::Map

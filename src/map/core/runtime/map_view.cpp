@@ -1,7 +1,9 @@
 #include "map/core/runtime/map_view.h"
 
 #include "map/core/config/map_records.h"
+#include "map/core/debug_shapes.h"
 #include "map/core/map_resource_mgr.h"
+#include "map/core/primitive_objects.h"
 #include "map/core/runtime/map.h"
 #include "map/core/utils.h"
 #include "map/view/map_cameras.h"
@@ -26,8 +28,11 @@ MapView::MapView(const platform::Vector3& viewCenter, MapCameras* camera, const 
   mRoot = rootObject;
   mPoolObjectRoot = platform::SceneObject::Create("Pool Objects");
 
-  platform::SceneObject& marker = platform::SceneObject::Create("View Center", &rootObject.Transform());
+  platform::SceneObject& marker = CreateSpherePrimitive("View Center", &rootObject.Transform());
   marker.Transform().SetPosition(viewCenter);
+  auto& drawer = marker.AddComponent<DrawBounds>();
+  drawer.worldSpace = true;
+  drawer.color = platform::Color::Black();
   marker.SetActive(false);
   mViewCenter = marker;
 
