@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "fake_resources.h"
 #include "map/core/map_resource_mgr.h"
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_manager.h"
@@ -17,10 +16,12 @@
 #include "platform/render/renderers.h"
 #include "platform/render/shader.h"
 #include "support/client_test.h"
+#include "template_resources.h"
 
 namespace {
 
 using namespace HRX::Map;
+using hrx::test::TemplateResources;
 using platform::Rect;
 using platform::SceneObject;
 using platform::Vector3;
@@ -86,29 +87,6 @@ struct SpawnFile {
   }
 };
 
-// Templates held in memory; instances are clones of them.
-class SpriteResources : public hrx::test::FakeMapResources {
- public:
-  std::map<std::string, SceneObject*> prefabs;
-  std::map<std::string, platform::Object*> assets;
-  int instancesMade = 0;
-
-  SceneObject* LoadPrefab(const std::string& path) override {
-    auto it = prefabs.find(path);
-    return it == prefabs.end() ? nullptr : it->second;
-  }
-  SceneObject* LoadGameObject(const std::string& path) override {
-    SceneObject* prefab = LoadPrefab(path);
-    if (!prefab) return nullptr;
-    ++instancesMade;
-    return &SceneObject::Clone(*prefab);
-  }
-  platform::Object* LoadResource(const std::string& path, const platform::TypeInfo&) override {
-    auto it = assets.find(path);
-    return it == assets.end() ? nullptr : it->second;
-  }
-};
-
 class DetailSpritesTest : public hrx::test::ClientTest {
  protected:
   void SetUp() override {
@@ -167,7 +145,7 @@ class DetailSpritesTest : public hrx::test::ClientTest {
     return paths;
   }
 
-  SpriteResources resources;
+  TemplateResources resources;
   SpriteFile sprite;
   SpawnFile spawn;
   KeepScaleConfig scaleConfig;  // 15 to 18 m
@@ -393,40 +371,40 @@ TEST_F(DetailSpritesTest, DestroyingReleasesEverything) {
 TEST_F(DetailSpritesTest, FilesBeyondTheTablesLeaveTheSpritesInert) {
   struct Case {
     const char* name;
-    void (*damage)(SpriteFile&, SpawnFile&, SpriteResources&);
+    void (*damage)(SpriteFile&, SpawnFile&, TemplateResources&);
   };
   const Case cases[] = {
-      {"missing sprite file", [](SpriteFile&, SpawnFile&, SpriteResources& r) { r.files.erase(kSpritePath); }},
+      {"missing sprite file", [](SpriteFile&, SpawnFile&, TemplateResources& r) { r.files.erase(kSpritePath); }},
       {"41 rows",
-       [](SpriteFile& f, SpawnFile&, SpriteResources&) {
+       [](SpriteFile& f, SpawnFile&, TemplateResources&) {
          f.rows = 41;
          f.groupIndices.assign(4 * 41, 0);
        }},
       {"41 columns",
-       [](SpriteFile& f, SpawnFile&, SpriteResources&) {
+       [](SpriteFile& f, SpawnFile&, TemplateResources&) {
          f.cols = 41;
          f.groupIndices.assign(4 * 41, 0);
        }},
-      {"negative rows", [](SpriteFile& f, SpawnFile&, SpriteResources&) { f.rows = -1; }},
+      {"negative rows", [](SpriteFile& f, SpawnFile&, TemplateResources&) { f.rows = -1; }},
       {"19 sub-cells a side",
-       [](SpriteFile& f, SpawnFile&, SpriteResources&) {
+       [](SpriteFile& f, SpawnFile&, TemplateResources&) {
          f.tileSize = 19;
          f.gridSize = 1;
          f.groupIndices.assign(19 * 19, 0);
        }},
-      {"grid larger than the tile", [](SpriteFile& f, SpawnFile&, SpriteResources&) { f.gridSize = 30; }},
-      {"grid size 0", [](SpriteFile& f, SpawnFile&, SpriteResources&) { f.gridSize = 0; }},
+      {"grid larger than the tile", [](SpriteFile& f, SpawnFile&, TemplateResources&) { f.gridSize = 30; }},
+      {"grid size 0", [](SpriteFile& f, SpawnFile&, TemplateResources&) { f.gridSize = 0; }},
       {"group indices short of the grid",
-       [](SpriteFile& f, SpawnFile&, SpriteResources&) { f.groupIndices.pop_back(); }},
-      {"spawn offsets short of the grid", [](SpriteFile&, SpawnFile& s, SpriteResources&) { s.offsets.pop_back(); }},
+       [](SpriteFile& f, SpawnFile&, TemplateResources&) { f.groupIndices.pop_back(); }},
+      {"spawn offsets short of the grid", [](SpriteFile&, SpawnFile& s, TemplateResources&) { s.offsets.pop_back(); }},
       {"group count past the end",
-       [](SpriteFile& f, SpawnFile&, SpriteResources&) { f.groups.assign(1, std::vector<std::string>(1, "x")); }},
+       [](SpriteFile& f, SpawnFile&, TemplateResources&) { f.groups.assign(1, std::vector<std::string>(1, "x")); }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SpriteFile file;
     SpawnFile points;
-    SpriteResources& r = resources;
+    TemplateResources& r = resources;
     c.damage(file, points, r);
     if (std::string(c.name) != "missing sprite file") r.files[kSpritePath] = file.Write();
     r.files[kSpawnPath] = points.Write();
