@@ -7,6 +7,7 @@
 
 #include "boot/ab/assets.h"
 #include "boot/ab/bundles.h"
+#include "boot/ab/helper.h"
 #include "boot/app_info/app_info.h"
 #include "boot/entrance/entrance.h"
 #include "boot/launch/logo_loading.h"
@@ -485,6 +486,47 @@ TEST_F(BootSequenceTest, EntranceRulesLeaveTheirStateForTheGameLogicAndTheBootGo
     Restart(false);
     platform::DownloadCache::ClearAll();
   }
+}
+
+TEST_F(BootSequenceTest, AStoppedBootStartsOverAndALoadFailureAsksOnce) {
+  PublishMain({{"alpha.ab", 100}});
+  WriteText(Cdn() / "version.txt", "1");
+  StartServices({}, "error,error,error,ok");
+  int restarts = 0;
+  platform::JavaClass::Install(Logo::kAndroidUtilsClass, "RestartApplicationSelf", [&restarts](const platform::ValueList&) {
+    ++restarts;
+    return platform::Value();
+  });
+  StartBoot();
+  DriveBoot();
+  EXPECT_EQ(MarkCode(), "w");
+  logo_->RestartBoot();
+  DriveBoot();
+  EXPECT_EQ(steps_, (std::vector<int>{1, 2, 2, 3, 4, 5, 6, 7}));
+  EXPECT_TRUE(Cached("alpha.ab"));
+
+  // A bundle that cannot be opened: the box once, whose confirm button restarts the app.
+  auto& m = screen_.screen->message;
+  AB::Helper::CallLoadResFailAction();
+  EXPECT_TRUE(Logo::IsShowLoadResFail());
+  EXPECT_TRUE(m._showMessageObj->ActiveSelf());
+  EXPECT_EQ(m._messageTitle->text, "PLAYER_settings_tips");
+  EXPECT_EQ(m._messageText->text, "Loading_cantload_tips");
+  EXPECT_EQ(m._confirmText->text, "MENU_ok_cap");
+  hrx::test::Click(*m._confirmBtn);
+  EXPECT_EQ(restarts, 1);
+  AB::Helper::CallLoadResFailAction();
+  EXPECT_FALSE(m._showMessageObj->ActiveSelf());
+  Logo::ShowLoadResFail();
+  hrx::test::Click(*m._cancelBtn);
+  EXPECT_EQ(killed_, 7);
+
+  // A file over HTTP reaches the action; one that cannot be fetched does nothing.
+  std::vector<std::string> bodies;
+  auto fetched = logo_->LoaFileFromDataFolder(content_->Url("/version.txt"), [&](const std::string& b) { bodies.push_back(b); });
+  auto missing = logo_->LoaFileFromDataFolder("http://127.0.0.1:1/version.txt", [&](const std::string& b) { bodies.push_back(b); });
+  DriveUntil([&] { return fetched.IsDone() && missing.IsDone(); });
+  EXPECT_EQ(bodies, std::vector<std::string>{"1"});
 }
 
 // ---- the rules on the entrance answer, without services ----

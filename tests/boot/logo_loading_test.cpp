@@ -164,10 +164,26 @@ TEST_F(LogoLoadingTest, LaunchImageFromThePartnerOrTheTemplatesBackground) {
   EXPECT_EQ(shown.screen->Background()->texture->Width(), 4);
 
   hrx::test::LogCapture log;
-  answer = "not a picture";
-  auto kept = hrx::test::MakeLoadingScreen("Damaged");
-  EXPECT_EQ(kept.screen->Background()->texture.Get(), nullptr);
-  EXPECT_EQ(log.Count("load logo fail!!!!!", platform::LogType::kError), 1);
+  for (const char* damaged : {"not a picture", ""}) {
+    answer = damaged;
+    auto kept = hrx::test::MakeLoadingScreen("Damaged");
+    EXPECT_EQ(kept.screen->Background()->texture.Get(), nullptr);
+  }
+  EXPECT_EQ(log.Count("load logo fail!!!!!", platform::LogType::kError), 2);
+
+  // No partner class at all: the template's background, and nothing logged.
+  platform::JavaClass::Uninstall(LogoLoading::kPartnerSdkClass);
+  auto plain = hrx::test::MakeLoadingScreen("Plain");
+  EXPECT_EQ(plain.screen->Background()->texture.Get(), nullptr);
+  EXPECT_EQ(log.Count("load logo fail!!!!!", platform::LogType::kError), 2);
+}
+
+TEST_F(LogoLoadingTest, VersionInfoFallsBackToTheStoredResourceCode) {
+  ASSERT_TRUE(platform::WriteFileAtomic(platform::Paths::PersistentData() / "_res_version.txt", std::string_view("45")));
+  LogoLoading::ShowVerInfo("");
+  EXPECT_EQ(parts_.screen->CurrResBuildInfo(), "45");
+  LogoLoading::ShowVerInfo("9");
+  EXPECT_EQ(parts_.screen->CurrResBuildInfo(), "9");
 }
 
 TEST_F(LogoLoadingTest, ReloadTakesTheDownloadedScreenOrKeepsTheCurrentOne) {

@@ -234,7 +234,6 @@ void LogoLoading::ShowLaunchImage() {
   } catch (const platform::JavaException&) {
     return;  // the template's own background stays
   }
-  if (bytes.empty()) return;
   platform::Texture& texture = platform::Texture::Create(kLaunchImageWidth, kLaunchImageHeight);
   if (!texture.LoadImage({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})) {
     platform::Console::Error("load logo fail!!!!!");
