@@ -17,10 +17,13 @@
 #include "map/core/runtime/map_data.h"
 #include "map/core/runtime/map_manager.h"
 #include "map/core/runtime/map_view.h"
+#include "map/core/world_text.h"
 #include "map/view/map_cameras.h"
 #include "map_runtime_fixture.h"
 #include "platform/render/mesh.h"
+#include "platform/render/material.h"
 #include "platform/render/renderers.h"
+#include "platform/text/glyph_atlas.h"
 
 namespace {
 
@@ -246,6 +249,50 @@ TEST_F(DebugShapesTest, TheErrorPlaceholderIsOneSphere) {
   EXPECT_EQ(mesh.Normals().size(), mesh.Vertices().size());
   MapModuleResourceMgr::CreateErrorPrefab();
   EXPECT_EQ(MapModuleResourceMgr::errorPlaceholderPrefab(), placeholder);
+}
+
+// A label on the map: a tilted object whose renderer draws the text's glyphs with the font material.
+TEST_F(DebugShapesTest, TextObjectsShowTheirTextInTheWorld) {
+  platform::SceneObject& label = Utils::CreateTextGameObject("label", "Moorfell", platform::Color::Red());
+  EXPECT_EQ(label.Name(), "label");
+  EXPECT_TRUE(platform::ApproximatelyEqual(label.Transform().Rotation(), platform::Euler(70, 0, 0)));
+  const auto* renderer = label.GetComponent<platform::MeshRenderer>();
+  ASSERT_NE(renderer, nullptr);
+  EXPECT_EQ(renderer->material.Get(), &WorldText::DefaultFontMaterial());
+  EXPECT_EQ(renderer->material->RenderQueue(), 3100);
+  EXPECT_EQ(renderer->material->GetTexture(), &platform::GlyphAtlas::GetTexture());
+  auto* text = label.GetComponent<WorldText>();
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->text, "Moorfell");
+  EXPECT_EQ(text->fontSize, 32);
+
+  // One quad per visible glyph, centred on the object, in the text's colour.
+  ASSERT_TRUE(renderer->mesh);
+  const platform::Mesh& mesh = *renderer->mesh;
+  EXPECT_EQ(mesh.Vertices().size(), 8u * 4);
+  EXPECT_EQ(mesh.Triangles().size(), 8u * 6);
+  for (const auto& c : mesh.Colors()) EXPECT_EQ(c, platform::Color32(255, 0, 0, 255));
+  const platform::Bounds box = mesh.GetBounds();
+  EXPECT_NEAR(box.center.x, 0, 0.3f);
+  EXPECT_NEAR(box.center.y, 0, 0.6f);
+  const float width = box.extents.x * 2;
+  EXPECT_GT(width, 8 * 32 * WorldText::kUnitsPerPixel * 0.3f);
+  EXPECT_LT(width, 8 * 32 * WorldText::kUnitsPerPixel);
+
+  // A larger size and a longer text widen it; spaces draw nothing. An unchanged text keeps its mesh.
+  text->text = "Moor fell";
+  text->fontSize = 64;
+  text->UpdateMesh();
+  EXPECT_EQ(mesh.Vertices().size(), 8u * 4);
+  EXPECT_GT(mesh.GetBounds().extents.x * 2, width * 1.9f);
+  text->color = platform::Color::White();
+  text->UpdateMesh();
+  EXPECT_EQ(mesh.Colors().front(), platform::Color32(255, 255, 255, 255));
+
+  platform::SceneObject& other = Utils::CreateTextGameObject("other", "x", platform::Color::White(), 20, 90, 2000);
+  EXPECT_EQ(other.GetComponent<platform::MeshRenderer>()->material.Get(), &WorldText::DefaultFontMaterial());
+  EXPECT_EQ(WorldText::DefaultFontMaterial().RenderQueue(), 2000);  // one shared material, as the font has
+  EXPECT_TRUE(platform::ApproximatelyEqual(other.Transform().Rotation(), platform::Euler(90, 0, 0)));
 }
 
 class BoundsCalculatorTest : public hrx::test::ClientTest {};

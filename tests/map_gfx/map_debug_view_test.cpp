@@ -9,6 +9,7 @@
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_manager.h"
 #include "map/core/runtime/map_view.h"
+#include "map/core/utils.h"
 #include "map/view/map_cameras.h"
 #include "map_runtime_fixture.h"
 #include "platform/render/camera.h"
@@ -94,6 +95,43 @@ TEST_F(MapDebugViewTest, LayerBoundsAndTheViewportOfTheSampleWorld) {
   // Inside the viewport and away from every line: the background.
   const Vector3 inside = overview.WorldToScreenPoint({v.x + v.width / 2, 0, v.y + v.height / 2});
   EXPECT_TRUE(hrx::test::Near(Pixel(int(inside.x), int(inside.y)), Color32{20, 26, 31, 255}, 12));
+}
+
+class MapTextTest : public hrx::test::GfxTest {};
+
+// A label laid flat on the ground, seen from straight above: its glyphs are drawn in its colour round the middle of
+// the screen, and nothing of it strays to the edges.
+TEST_F(MapTextTest, ALabelOnTheGroundIsDrawn) {
+  Utils::CreateTextGameObject("label", "HRX", Color{1, 0, 0, 1}, 32, 90);
+  platform::SceneObject& object = platform::SceneObject::Create("Above");
+  object.Transform().SetPosition({0, 50, 0});
+  object.Transform().SetRotation(platform::Euler(90, 0, 0));
+  auto& camera = object.AddComponent<platform::Camera>();
+  camera.orthographic = true;
+  camera.orthographicSize = 8;
+  camera.backgroundColor = {0, 0, 0, 1};
+  Draw();
+  Keep("map_text_label");
+
+  int red = 0;
+  int minX = kWidth, maxX = -1, minY = kHeight, maxY = -1;
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const Color32 c = Pixel(x, y);
+      if (c.r < 128 || c.g > 60 || c.b > 60) continue;
+      ++red;
+      minX = std::min(minX, x);
+      maxX = std::max(maxX, x);
+      minY = std::min(minY, y);
+      maxY = std::max(maxY, y);
+    }
+  }
+  ASSERT_GT(red, 200);
+  // About 3.2 units high on a screen 16 units high, and as wide as three capitals.
+  EXPECT_NEAR((minX + maxX) / 2.0, kWidth / 2.0, 12);
+  EXPECT_NEAR((minY + maxY) / 2.0, kHeight / 2.0, 20);
+  EXPECT_GT(maxX - minX, 60);
+  EXPECT_LT(maxY - minY, kHeight / 4);
 }
 
 }  // namespace

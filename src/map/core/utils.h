@@ -369,6 +369,11 @@ class Utils {
   static std::vector<std::string> GetTexturePropertyNames(const platform::Material* material);
   // Copies every value of `src` into `target` but keeps the target's own river mask texture.
   static void CopyRiverMaterial(const platform::Material* src, platform::Material* target);
+  // A new scene object showing `text` in the world (WorldText over a mesh renderer with the default font's
+  // material, whose render queue becomes `renderQueue`), tilted xRot degrees about x; the caller owns it.
+  static platform::SceneObject& CreateTextGameObject(const std::string& name, const std::string& text,
+                                                     const Color& color, int fontSize = 32, float xRot = 70,
+                                                     int renderQueue = 3100);
   // Assets are not found by id in the client.
   static platform::Object* GetAssetFromGuid(std::string_view guid) { return nullptr; }
   static std::string GetAssetGuid(const platform::Object* assetObject) { return {}; }

@@ -2,7 +2,9 @@
 #include <filesystem>
 
 #include "map/core/utils.h"
+#include "map/core/world_text.h"
 #include "platform/render/material.h"
+#include "platform/render/renderers.h"
 
 namespace HRX::Map {
 
@@ -24,6 +26,21 @@ void Utils::CopyRiverMaterial(const platform::Material* src, platform::Material*
   for (const auto& [name, value] : src->Vectors()) target->SetVector(name, value);
   for (const auto& [name, texture] : src->Textures()) target->SetTexture(name, texture.Get());
   target->SetTexture(mask, keptMask);
+}
+
+platform::SceneObject& Utils::CreateTextGameObject(const std::string& name, const std::string& text,
+                                                  const Color& color, int fontSize, float xRot, int renderQueue) {
+  platform::SceneObject& object = platform::SceneObject::Create(name);
+  platform::Material& material = WorldText::DefaultFontMaterial();
+  material.SetRenderQueue(renderQueue);
+  object.AddComponent<platform::MeshRenderer>().material = material;
+  auto& label = object.AddComponent<WorldText>();
+  label.text = text;
+  label.fontSize = fontSize;
+  label.color = color;
+  label.UpdateMesh();
+  object.Transform().SetRotation(platform::Euler(xRot, 0, 0));
+  return object;
 }
 
 bool Utils::IsFolderEmpty(const std::string& folder) {
