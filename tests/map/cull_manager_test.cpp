@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -70,10 +73,9 @@ TEST_F(CullManagerTest, VisibilityFollowsTheViewportAcrossCellBorders) {
     const float z = static_cast<float>((i * 53) % 200) + (i % 5 == 0 ? 0.0f : 0.25f);
     const Shape shape{i % 2 == 0, 0.5f + static_cast<float>(i % 4), 0.5f + static_cast<float>(i % 3), x, z};
     bool visible = false;
-    const std::int64_t id = shape.circle
-                                ? cull.RegisterCircle(shape.halfWidth, x, z, Recorder(), i, visible)
-                                : cull.RegisterRectangle(shape.halfWidth, shape.halfHeight, x, z, Recorder(), i,
-                                                         visible);
+    const std::int64_t id =
+        shape.circle ? cull.RegisterCircle(shape.halfWidth, x, z, Recorder(), i, visible)
+                     : cull.RegisterRectangle(shape.halfWidth, shape.halfHeight, x, z, Recorder(), i, visible);
     ASSERT_NE(id, 0);
     EXPECT_EQ(visible, Touches(shape, map->originalViewport));
     shapes[id] = shape;
@@ -81,9 +83,9 @@ TEST_F(CullManagerTest, VisibilityFollowsTheViewportAcrossCellBorders) {
   }
   EXPECT_TRUE(calls.empty()) << "registration reports through isVisible, not the callback";
 
-  const std::vector<Rect> moves = {{50, 50, 30, 20},  {55, 50, 30, 20},  {61, 49.5f, 30, 20}, {79.9f, 70, 30, 20},
-                                   {80, 70, 30, 20},  {10, 10, 60, 60},  {0, 0, 15, 15},     {170, 170, 40, 40},
-                                   {120, 30, 5, 5},   {119, 29, 12, 12}, {-20, -20, 10, 10}, {95, 95, 10, 10}};
+  const std::vector<Rect> moves = {{50, 50, 30, 20}, {55, 50, 30, 20},  {61, 49.5f, 30, 20}, {79.9f, 70, 30, 20},
+                                   {80, 70, 30, 20}, {10, 10, 60, 60},  {0, 0, 15, 15},      {170, 170, 40, 40},
+                                   {120, 30, 5, 5},  {119, 29, 12, 12}, {-20, -20, 10, 10},  {95, 95, 10, 10}};
   for (const Rect& move : moves) {
     MoveTo(cull, move);
     for (const auto& [id, shape] : shapes) {
@@ -180,23 +182,168 @@ TEST_F(CullManagerTest, IdsAreUniqueAcrossManagersAndUnregisteringIsExact) {
   EXPECT_EQ(a.objectCount(), 1u);
 }
 
-// A callback that unregisters a neighbour in its own cell must not make the walk touch the freed object.
+// A callback that unregisters a neighbour in its own cell must not make the walk touch the freed object, nor call
+// a new object that took the freed one's place in the pool, as moving an object (unregister, register) does.
 TEST_F(CullManagerTest, ACallbackMayUnregisterObjectsOfTheCellBeingWalked) {
   CullManager cull;
   cull.Init({0, 0, 0}, "test", 10, 100, 100, 0, false, false);
   map->originalViewport = {200, 200, 1, 1};
   std::int64_t victim = 0;
+  std::int64_t moved = 0;
   std::vector<std::int64_t> heard;
   bool visible = false;
-  const auto callback = [&](std::int64_t id, const std::any&, bool) {
+  std::function<void(std::int64_t, const std::any&, bool)> callback = [&](std::int64_t id, const std::any&, bool) {
     heard.push_back(id);
-    if (victim != 0) cull.UnregisterCullObject(std::exchange(victim, 0));
+    if (victim == 0) return;
+    cull.UnregisterCullObject(std::exchange(victim, 0));
+    bool movedVisible = false;
+    moved = cull.RegisterCircle(1, 57, 57, callback, {}, movedVisible);
   };
   const std::int64_t first = cull.RegisterCircle(1, 55, 55, callback, {}, visible);
   victim = cull.RegisterCircle(1, 56, 56, callback, {}, visible);
+  const std::int64_t third = cull.RegisterCircle(1, 54, 54, callback, {}, visible);
   MoveTo(cull, {0, 0, 100, 100});
-  EXPECT_EQ(heard, std::vector<std::int64_t>{first});
-  EXPECT_EQ(cull.objectCount(), 1u);
+  EXPECT_EQ(heard, (std::vector<std::int64_t>{first, third}));
+  EXPECT_EQ(cull.objectCount(), 3u);
+  ASSERT_NE(moved, 0);
+  // The moved object is in the cell's list and hears the next change of its cell.
+  heard.clear();
+  MoveTo(cull, {80, 80, 10, 10});
+  EXPECT_EQ(heard, (std::vector<std::int64_t>{first, third, moved}));
+}
+
+// The plain cell walk, object by object, as a reference for what the manager must report: the same callbacks in
+// the same order, whatever it skips.
+class ReferenceGrid {
+ public:
+  ReferenceGrid(float cell, int columns, int rows) : mCell(cell), mColumns(columns), mRows(rows) {
+    mCells.resize(static_cast<std::size_t>(columns * rows));
+  }
+
+  void Add(int key, const Shape& shape, bool visible) {
+    const int c = static_cast<int>(std::floor(shape.x / mCell));
+    const int r = static_cast<int>(std::floor(shape.z / mCell));
+    mCells[static_cast<std::size_t>(c + r * mColumns)].objects.push_back({key, shape, visible});
+  }
+
+  void Update(const Rect& viewport, std::vector<std::pair<int, bool>>& calls) {
+    const Rect e{viewport.x - mCell, viewport.y - mCell, viewport.width + 2 * mCell, viewport.height + 2 * mCell};
+    const auto range = [this](const Rect& r) {
+      return std::array<int, 4>{static_cast<int>(std::floor(r.x / mCell)), static_cast<int>(std::floor(r.y / mCell)),
+                                static_cast<int>(std::floor((r.x + r.width) / mCell)),
+                                static_cast<int>(std::floor((r.y + r.height) / mCell))};
+    };
+    const auto er = range(e);
+    const auto vr = range(viewport);
+    const auto lr = range(mLast);
+    const auto in = [](const std::array<int, 4>& r, int c, int row) {
+      return c >= r[0] && c <= r[2] && row >= r[1] && row <= r[3];
+    };
+    const auto cell = [this](int c, int row) -> Cell* {
+      if (c < 0 || c >= mColumns || row < 0 || row >= mRows) return nullptr;
+      return &mCells[static_cast<std::size_t>(c + row * mColumns)];
+    };
+    for (int row = lr[1]; row <= lr[3]; ++row) {
+      for (int c = lr[0]; c <= lr[2]; ++c) {
+        Cell* at = cell(c, row);
+        if (!at || in(er, c, row)) continue;
+        at->full = false;
+        for (Object& o : at->objects) calls.push_back({o.key, o.visible = false});
+      }
+    }
+    for (int row = er[1]; row <= er[3]; ++row) {
+      for (int c = er[0]; c <= er[2]; ++c) {
+        Cell* at = cell(c, row);
+        if (!at) continue;
+        if (c > vr[0] && c < vr[2] && row > vr[1] && row < vr[3]) {
+          if (at->full) continue;
+          at->full = true;
+          for (Object& o : at->objects) calls.push_back({o.key, o.visible = true});
+          continue;
+        }
+        at->full = false;
+        for (Object& o : at->objects) {
+          const bool now = Touches(o.shape, viewport);
+          if (now != o.visible) calls.push_back({o.key, o.visible = now});
+        }
+      }
+    }
+    mLast = e;
+  }
+
+ private:
+  struct Object {
+    int key;
+    Shape shape;
+    bool visible;
+  };
+  struct Cell {
+    std::vector<Object> objects;
+    bool full = false;
+  };
+  float mCell;
+  int mColumns;
+  int mRows;
+  std::vector<Cell> mCells;
+  Rect mLast{0, 0, 0, 0};
+};
+
+// Circles and rectangles of every size, some far larger than a cell, on a 300 x 200 map of 10-unit cells; the
+// viewport walks in small and large steps, jumps, grows, shrinks to less than a cell and leaves the map. Every
+// update must report exactly what the plain walk reports.
+TEST_F(CullManagerTest, ReportsWhatThePlainCellWalkReports) {
+  constexpr float kCell = 10;
+  CullManager cull;
+  cull.Init({0, 0, 0}, "test", static_cast<int>(kCell), 300, 200, 0, false, false);
+  ReferenceGrid reference(kCell, 30, 20);
+  map->originalViewport = {40, 40, 60, 40};
+
+  std::uint32_t seed = 7;
+  const auto next = [&seed](float scale) {
+    seed = seed * 1664525u + 1013904223u;
+    return static_cast<float>(seed >> 8) / static_cast<float>(1u << 24) * scale;
+  };
+  std::vector<std::pair<int, bool>> calls;
+  const auto record = [&calls](std::int64_t, const std::any& param, bool visible) {
+    calls.push_back({std::any_cast<int>(param), visible});
+  };
+  for (int key = 0; key < 1500; ++key) {
+    // Centres on cell borders and corners now and then, where rounding decides.
+    const float x = key % 7 == 0 ? std::floor(next(30)) * kCell : next(300);
+    const float z = key % 11 == 0 ? std::floor(next(20)) * kCell : next(200);
+    const float size = key % 50 == 0 ? 5 + next(40) : next(3);
+    const Shape shape{key % 2 == 0, size, key % 3 == 0 ? size * 0.5f : size, x, z};
+    bool visible = false;
+    const std::int64_t id = shape.circle
+                                ? cull.RegisterCircle(shape.halfWidth, x, z, record, key, visible)
+                                : cull.RegisterRectangle(shape.halfWidth, shape.halfHeight, x, z, record, key, visible);
+    ASSERT_NE(id, 0);
+    reference.Add(key, shape, visible);
+  }
+
+  Rect viewport = map->originalViewport;
+  for (int step = 0; step < 400; ++step) {
+    const int kind = step % 40;
+    if (kind == 13) {
+      viewport = {next(320) - 10, next(220) - 10, 1 + next(80), 1 + next(60)};  // a jump
+    } else if (kind == 27) {
+      viewport = {viewport.x, viewport.y, next(12), next(12)};  // smaller than two cells: no interior
+    } else if (kind == 33) {
+      viewport = {-30 - next(20), 220 + next(20), 10, 10};  // off the map
+    } else {
+      const float stride = step % 3 == 0 ? 12 : 1.5f;
+      viewport.x += next(2 * stride) - stride;
+      viewport.y += next(2 * stride) - stride;
+      viewport.width = std::max(0.0f, viewport.width + next(4) - 2);
+      viewport.height = std::max(0.0f, viewport.height + next(4) - 2);
+    }
+    std::vector<std::pair<int, bool>> expected;
+    reference.Update(viewport, expected);
+    calls.clear();
+    MoveTo(cull, viewport);
+    ASSERT_EQ(calls, expected) << "step " << step << " viewport " << viewport.x << "," << viewport.y << " "
+                               << viewport.width << "x" << viewport.height;
+  }
 }
 
 TEST_F(CullManagerTest, RectangleDifferenceModeSwitchesWholeCells) {

@@ -190,6 +190,89 @@ TEST_F(ModelTest, TemplatesMadeOnDemandAreSharedByPathAndRecordedPerObject) {
   EXPECT_EQ(manager.FindModelTemplate("Map/other.mdl"), nullptr);
 }
 
+// Making a template a tile template takes its level-0 path as its path and drops the child placements; a manager-side
+// path change moves the path entry whatever kind the template is.
+TEST_F(ModelTest, TileFlagAndPathReplacementRediscoverLevels) {
+  Map& map = LoadSmall();
+  PutVariants("Map/wall_lod", {0, 1});
+  PutVariants("Map/gate_lod", {0});
+  ModelTemplate::ChildTransforms placements(2);
+  placements[0].push_back(ChildPrefabTransform{});
+  ModelTemplate* wall =
+      map.AddModelTemplate("Map/wall_lod0.mdl", {0, 0, 1, 1}, false, {}, placements, nullptr, 0, false);
+  ASSERT_NE(wall, nullptr);
+  EXPECT_EQ(wall->prefabPath(), "Map/wall_lod");
+  EXPECT_TRUE(wall->GetChildrenModelTemplates(0).empty());
+  EXPECT_TRUE(wall->GetChildrenModelTemplates(-1).empty());
+  EXPECT_TRUE(wall->GetChildrenModelTemplates(7).empty());
+
+  // Asking for a tile template of a known path converts the template in place.
+  EXPECT_EQ(map.GetOrCreateModelTemplate(3, "Map/wall_lod0.mdl", true, false), wall);
+  EXPECT_TRUE(wall->isTileModelTemplate());
+  EXPECT_TRUE(wall->childrenPrefabInfo().empty());
+  EXPECT_EQ(wall->prefabPath(), "Map/wall_lod");
+  EXPECT_EQ(wall->lodCount(), 2);
+  EXPECT_EQ(models->prefabLoads["Map/wall_lod0.mdl"], 0) << "a known template loads nothing";
+
+  ModelTemplateManager& manager = *map.data()->modelTemplateManager();
+  // A tile template keeps its own path and levels; only the path entry moves.
+  manager.ReplaceModelTemplatePrefab("Map/wall_lod0.mdl", "Map/gate_lod0.mdl");
+  EXPECT_EQ(wall->prefabPath(), "Map/wall_lod");
+  EXPECT_EQ(manager.FindModelTemplate("Map/gate_lod0.mdl"), wall);
+  EXPECT_EQ(manager.FindModelTemplate("Map/wall_lod0.mdl"), nullptr);
+
+  ModelTemplate& hut = MakeTemplate(map, "Map/hut.mdl");
+  manager.ReplaceModelTemplatePrefab("Map/hut.mdl", "Map/gate_lod0.mdl");
+  EXPECT_EQ(hut.prefabPath(), "Map/gate_lod");
+  EXPECT_EQ(hut.GetLODPrefabPath(3), "Map/gate_lod0.mdl");
+  EXPECT_EQ(manager.FindModelTemplate("Map/gate_lod0.mdl"), &hut);
+  manager.ReplaceModelTemplatePrefab("Map/none.mdl", "Map/hut.mdl");
+  EXPECT_EQ(manager.FindModelTemplate("Map/hut.mdl"), nullptr);
+}
+
+TEST(TickerTest, RunsUpToItsDuration) {
+  Ticker ticker;
+  EXPECT_EQ(ticker.percentage(), 0) << "no duration";
+  ticker.Start(1);
+  EXPECT_FALSE(ticker.Update(0.4f));
+  EXPECT_FLOAT_EQ(ticker.percentage(), 0.4f);
+  EXPECT_FALSE(ticker.Update(0.4f));
+  EXPECT_TRUE(ticker.Update(0.4f));
+  EXPECT_EQ(ticker.mTimer, 1) << "the timer stops at the duration";
+  EXPECT_EQ(ticker.percentage(), 1);
+  EXPECT_TRUE(ticker.Update(0));
+  ticker.Start(2);
+  EXPECT_EQ(ticker.percentage(), 0) << "a restart begins again";
+  EXPECT_TRUE(ticker.Update(2));
+}
+
+// What moves the object locally after its first frame is put back at the next frame; changes below the thresholds
+// stay, and so does a move of the parent.
+TEST_F(ModelTest, StaticLocalObjectPutsItsLocalPlacementBack) {
+  platform::SceneObject& parent = platform::SceneObject::Create("parent");
+  platform::SceneObject& child = platform::SceneObject::Create("child", &parent.Transform());
+  platform::Transform& t = child.Transform();
+  t.SetLocalPosition({1, 2, 3});
+  t.SetLocalScale({2, 2, 2});
+  child.AddComponent<StaticLocalObject>();
+  StepFrame();
+
+  const platform::Quaternion turned = glm::angleAxis(glm::radians(30.0f), platform::Vector3{0, 1, 0});
+  t.SetLocalPosition({5, 5, 5});
+  t.SetLocalScale({1, 1, 1});
+  t.SetLocalRotation(turned);
+  parent.Transform().SetPosition({100, 0, 0});
+  StepFrame();
+  EXPECT_EQ(t.LocalPosition(), (platform::Vector3{1, 2, 3}));
+  EXPECT_EQ(t.LocalScale(), (platform::Vector3{2, 2, 2}));
+  EXPECT_GT(glm::dot(t.LocalRotation(), platform::Quaternion(1, 0, 0, 0)), 0.999999f);
+  EXPECT_EQ(t.Position(), (platform::Vector3{101, 2, 3}));
+
+  t.SetLocalPosition({1, 2, 3.000001f});
+  StepFrame();
+  EXPECT_EQ(t.LocalPosition(), (platform::Vector3{1, 2, 3.000001f})) << "below the threshold";
+}
+
 TEST_F(ModelTest, TheMapDestroysItsTemplatesWhenItUnloads) {
   Map& map = LoadSmall();
   const std::int32_t id = MakeTemplate(map, "Map/hut.mdl").id();
@@ -297,7 +380,8 @@ TEST_F(ModelTest, TheQueueKeepsToItsFrameBudget) {
 
 class PlacedObject : public BaseObject, public IMapObjectData {
  public:
-  PlacedObject(std::int32_t id, std::int32_t modelTemplateID) : BaseObject(id, kAddToObjectList), mTemplate(modelTemplateID) {}
+  PlacedObject(std::int32_t id, std::int32_t modelTemplateID)
+      : BaseObject(id, kAddToObjectList), mTemplate(modelTemplateID) {}
   void OnDestroy() override {}
   std::int32_t GetModelTemplateID() const override { return mTemplate; }
   platform::Vector3 GetPosition() const override { return {10, 0, 20}; }
@@ -358,8 +442,7 @@ TEST_F(ModelTest, CrossfadeRunsBetweenItsHeightsAndHidesTheMarkerAtTheTop) {
   Map& map = LoadSmall();
   PutVariants("Map/tower_lod", {0, 1});
   const std::int32_t templateID = MakeTemplate(map, "Map/tower_lod0.mdl").id();
-  CrossfadeModel* fade = CrossfadeModel::Require(templateID, -3, 1, 100, 200, true, {5, 0, 5}, {1, 1, 1},
-                                                 {1, 0, 0, 0});
+  CrossfadeModel* fade = CrossfadeModel::Require(templateID, -3, 1, 100, 200, true, {5, 0, 5}, {1, 1, 1}, {1, 0, 0, 0});
   ASSERT_EQ(CrossfadeModel::activeModels(), std::vector<CrossfadeModel*>{fade});
   EXPECT_EQ(fade->mCurrentLOD, 0) << "a negative current level starts at 0";
   platform::Material& oldMaterial = models->Material("Map/tower_lod0.mdl");
@@ -372,8 +455,8 @@ TEST_F(ModelTest, CrossfadeRunsBetweenItsHeightsAndHidesTheMarkerAtTheTop) {
     float newAlpha;
     bool markerActive;
   };
-  for (const Step& step : {Step{50, 0, true}, Step{125, 0.25f, true}, Step{199.9f, 0.999f, true},
-                           Step{200, 1, false}, Step{199.99f, 0.9999f, true}, Step{400, 1, false}}) {
+  for (const Step& step : {Step{50, 0, true}, Step{125, 0.25f, true}, Step{199.9f, 0.999f, true}, Step{200, 1, false},
+                           Step{199.99f, 0.9999f, true}, Step{400, 1, false}}) {
     StepFrame();
     CrossfadeModel::UpdateAll(step.height);
     EXPECT_NEAR(newMaterial.GetFloat("_Alpha"), step.newAlpha, 1e-4) << step.height;
@@ -422,6 +505,8 @@ TEST_F(ModelTest, OptimizedPoolKeepsHeightFlagsApartAndMakesOneMasterPerPair) {
   EXPECT_NE(withoutHeight, high);
   EXPECT_EQ(pool.Require(1, 2, true), high);
   pool.Release(1, 2, nullptr, true);
+  platform::SceneObject& stranger = platform::SceneObject::Create("stranger");
+  EXPECT_THROW(pool.Release(9, 0, &stranger, false), platform::MissingKey);
   pool.Clear();
   EXPECT_TRUE(low->ActiveSelf()) << "instances handed out are left alone";
 }

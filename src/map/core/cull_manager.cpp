@@ -14,13 +14,6 @@ namespace {
 
 constexpr std::size_t kInitialPoolCapacity = 10000;
 
-// Ids are unique across every cull manager of the run.
-struct CullIdState {
-  std::int64_t nextCullObjectID = 0;
-};
-
-platform::RunLocal<CullIdState> gCullIds;
-
 platform::Rect CurrentViewport() {
   Map* map = Map::currentMap();
   return map ? map->originalViewport : platform::Rect{};
@@ -34,10 +27,17 @@ bool CircleTouches(float radius, float x, float z, const platform::Rect& viewpor
   return Utils::IsRectCircleIntersected(viewport.x, viewport.y, viewport.xMax(), viewport.yMax(), x, z, radius);
 }
 
+// A circle's reach box is widened by this much beyond its radius, so that a viewport that misses the box misses the
+// circle under the exact test whatever its rounding.
+float ReachMargin(float centerX, float centerZ, float radius) {
+  return 1e-3f + 1e-5f * (std::abs(centerX) + std::abs(centerZ) + std::abs(radius));
+}
+
 }  // namespace
 
-CullManager::CullManager()
-    : mObjectPool(kInitialPoolCapacity, [] { return std::make_unique<CullObject>(); }) {}
+platform::RunLocal<std::int64_t> CullManager::mNextCullObjectID;
+
+CullManager::CullManager() : mObjectPool(kInitialPoolCapacity, [] { return std::make_unique<CullObject>(); }) {}
 
 CullManager::~CullManager() = default;
 
@@ -54,6 +54,7 @@ void CullManager::Init(const platform::Vector3& mapOrigin, const std::string&, i
   mVerticalGridCount = std::max(mVerticalGridCount, 0);
   mGrids.assign(static_cast<std::size_t>(mHorizontalGridCount) * static_cast<std::size_t>(mVerticalGridCount),
                 CullGrid());
+  mLastInterior = {0, 0, -1, -1};
   if (useRectDifference) mRectDiffCalculator = std::make_unique<RectDifference>();
 }
 
@@ -69,14 +70,13 @@ CullManager::CullGrid* CullManager::GridAt(int column, int row) {
   return &mGrids[static_cast<std::size_t>(column + row * mHorizontalGridCount)];
 }
 
-std::int64_t CullManager::RegisterCircle(float radius, float centerX, float centerZ,
-                                         VisibilityChangeCallback callback, std::any customParam, bool& isVisible) {
+std::int64_t CullManager::RegisterCircle(float radius, float centerX, float centerZ, VisibilityChangeCallback callback,
+                                         std::any customParam, bool& isVisible) {
   return Register(radius, radius, centerX, centerZ, true, std::move(callback), std::move(customParam), isVisible);
 }
 
 std::int64_t CullManager::RegisterRectangle(float halfWidth, float halfHeight, float centerX, float centerZ,
-                                            VisibilityChangeCallback callback, std::any customParam,
-                                            bool& isVisible) {
+                                            VisibilityChangeCallback callback, std::any customParam, bool& isVisible) {
   return Register(halfWidth, halfHeight, centerX, centerZ, false, std::move(callback), std::move(customParam),
                   isVisible);
 }
@@ -94,8 +94,8 @@ std::int64_t CullManager::Register(float halfWidth, float halfHeight, float cent
   }
   CullGrid* grid = GridAt(static_cast<int>(column), static_cast<int>(row));
 
-  isVisible = isCircle ? IsCircleVisible(halfWidth, centerX, centerZ)
-                       : IsRectVisible(halfWidth, halfHeight, centerX, centerZ);
+  isVisible =
+      isCircle ? IsCircleVisible(halfWidth, centerX, centerZ) : IsRectVisible(halfWidth, halfHeight, centerX, centerZ);
 
   std::unique_ptr<CullObject> object = mObjectPool.Require();
   object->customParam = std::move(customParam);
@@ -106,10 +106,15 @@ std::int64_t CullManager::Register(float halfWidth, float halfHeight, float cent
   object->visibilityChangeCallback = std::move(callback);
   object->visible = isVisible;
   object->isCircle = isCircle;
-  object->id = ++gCullIds->nextCullObjectID;
+  object->id = ++*mNextCullObjectID;
 
   const std::int64_t id = object->id;
   grid->mObjects.push_back(object.get());
+  const CullGrid::Shape shape{centerX, centerZ, halfWidth, halfHeight, isCircle};
+  grid->mShapes.push_back(shape);
+  grid->mVisible.push_back(isVisible ? 1 : 0);
+  if (isVisible) ++grid->mVisibleCount;
+  AddToBounds(*grid, shape);
   mObjects.emplace(id, std::move(object));
   return id;
 }
@@ -122,7 +127,15 @@ bool CullManager::UnregisterCullObject(std::int64_t id) {
   mObjects.erase(found);
   if (CullGrid* grid = GridAt(Column(object->centerX), Row(object->centerZ))) {
     auto& list = grid->mObjects;
-    list.erase(std::find(list.begin(), list.end(), object.get()));
+    const auto at = std::find(list.begin(), list.end(), object.get());
+    if (at != list.end()) {
+      const auto index = at - list.begin();
+      if (grid->mVisible[static_cast<std::size_t>(index)] != 0) --grid->mVisibleCount;
+      list.erase(at);
+      grid->mShapes.erase(grid->mShapes.begin() + index);
+      grid->mVisible.erase(grid->mVisible.begin() + index);
+      RefreshBounds(*grid);
+    }
   }
   object->id = 0;
   object->customParam.reset();
@@ -141,27 +154,120 @@ bool CullManager::IsRectVisible(float halfWidth, float halfHeight, float centerX
                      CurrentViewport());
 }
 
-bool CullManager::IsVisible(const CullObject& object, const platform::Rect& viewport) {
-  if (object.isCircle) return CircleTouches(object.halfWidth, object.centerX, object.centerZ, viewport);
-  return RectTouches(object.centerX - object.halfWidth, object.centerZ - object.halfHeight,
-                     object.centerX + object.halfWidth, object.centerZ + object.halfHeight, viewport);
+bool CullManager::IsVisible(const CullGrid::Shape& shape, const platform::Rect& viewport) {
+  if (shape.isCircle) return CircleTouches(shape.halfWidth, shape.centerX, shape.centerZ, viewport);
+  return RectTouches(shape.centerX - shape.halfWidth, shape.centerZ - shape.halfHeight, shape.centerX + shape.halfWidth,
+                     shape.centerZ + shape.halfHeight, viewport);
 }
 
-// A callback may unregister objects of the cell being walked, so the walk goes over a copy; an unregistered object
-// stays alive in the pool with id 0 and is skipped.
-const std::vector<CullManager::CullObject*>& CullManager::Snapshot(const CullGrid& grid) {
-  mWalk.assign(grid.mObjects.begin(), grid.mObjects.end());
-  return mWalk;
+// A rectangle's sure-visible box and reach box are the rectangle itself, as the exact test reads it. A circle surely
+// meets a viewport that holds its centre, and can reach no further than its radius.
+void CullManager::AddToBounds(CullGrid& grid, const CullGrid::Shape& shape) {
+  CullGrid::Bounds sure{};
+  CullGrid::Bounds reach{};
+  if (shape.isCircle) {
+    sure = {shape.centerX, shape.centerZ, shape.centerX, shape.centerZ};
+    const float radius = std::abs(shape.halfWidth) + ReachMargin(shape.centerX, shape.centerZ, shape.halfWidth);
+    reach = {shape.centerX - radius, shape.centerZ - radius, shape.centerX + radius, shape.centerZ + radius};
+  } else {
+    sure = {shape.centerX - shape.halfWidth, shape.centerZ - shape.halfHeight, shape.centerX + shape.halfWidth,
+            shape.centerZ + shape.halfHeight};
+    reach = sure;
+  }
+  for (const float value :
+       {sure.minX, sure.minZ, sure.maxX, sure.maxZ, reach.minX, reach.minZ, reach.maxX, reach.maxZ}) {
+    if (!std::isfinite(value)) grid.mBoundsTrusted = false;
+  }
+  if (grid.mShapes.size() == 1) {
+    grid.mSureVisible = sure;
+    grid.mReach = reach;
+    return;
+  }
+  grid.mSureVisible = {std::max(grid.mSureVisible.minX, sure.minX), std::max(grid.mSureVisible.minZ, sure.minZ),
+                       std::min(grid.mSureVisible.maxX, sure.maxX), std::min(grid.mSureVisible.maxZ, sure.maxZ)};
+  grid.mReach = {std::min(grid.mReach.minX, reach.minX), std::min(grid.mReach.minZ, reach.minZ),
+                 std::max(grid.mReach.maxX, reach.maxX), std::max(grid.mReach.maxZ, reach.maxZ)};
+}
+
+// Called once the shape list has shrunk; AddToBounds starts afresh at the first shape.
+void CullManager::RefreshBounds(CullGrid& grid) {
+  grid.mBoundsTrusted = true;
+  const std::vector<CullGrid::Shape> shapes = std::move(grid.mShapes);
+  grid.mShapes.clear();
+  grid.mShapes.reserve(shapes.size());
+  for (const CullGrid::Shape& shape : shapes) {
+    grid.mShapes.push_back(shape);
+    AddToBounds(grid, shape);
+  }
+}
+
+bool CullManager::IsSettled(const CullGrid& grid, const platform::Rect& viewport) {
+  if (!grid.mBoundsTrusted) return false;
+  const float x0 = viewport.x;
+  const float x1 = viewport.xMax();
+  const float z0 = viewport.y;
+  const float z1 = viewport.yMax();
+  const int count = static_cast<int>(grid.mShapes.size());
+  if (grid.mVisibleCount == count) {
+    const CullGrid::Bounds& sure = grid.mSureVisible;
+    return sure.minX <= x1 && sure.maxX >= x0 && sure.minZ <= z1 && sure.maxZ >= z0;
+  }
+  if (grid.mVisibleCount == 0) {
+    const CullGrid::Bounds& reach = grid.mReach;
+    return reach.minX > x1 || reach.maxX < x0 || reach.minZ > z1 || reach.maxZ < z0;
+  }
+  return false;
+}
+
+// Callbacks may unregister or register objects of the cell being reported, so each pending change finds its object
+// again by position and id; one that is gone is skipped. The list is taken out of the manager while it is reported,
+// so a callback that updates the manager again works on a list of its own.
+void CullManager::Report(CullGrid& grid) {
+  std::vector<Pending> pending = std::move(mPending);
+  mPending.clear();
+  for (const Pending& change : pending) {
+    std::vector<CullObject*>& list = grid.mObjects;
+    std::size_t index = change.index;
+    if (index >= list.size() || list[index] != change.object) {
+      const auto at = std::find(list.begin(), list.end(), change.object);
+      if (at == list.end()) continue;
+      index = static_cast<std::size_t>(at - list.begin());
+    }
+    CullObject* object = change.object;
+    if (object->id != change.id) continue;
+    object->visible = change.visible;
+    const std::uint8_t flag = change.visible ? 1 : 0;
+    if (grid.mVisible[index] != flag) {
+      grid.mVisible[index] = flag;
+      grid.mVisibleCount += change.visible ? 1 : -1;
+    }
+    object->visibilityChangeCallback(object->id, object->customParam, change.visible);
+  }
+  pending.clear();
+  if (mPending.empty()) mPending = std::move(pending);
 }
 
 // Every object of the cell, whatever its previous state.
 void CullManager::SetAll(CullGrid& grid, bool visible) {
   if (grid.mObjects.empty()) return;
-  for (CullObject* object : Snapshot(grid)) {
-    if (object->id == 0) continue;
-    object->visible = visible;
-    object->visibilityChangeCallback(object->id, object->customParam, visible);
+  mPending.clear();
+  for (std::size_t i = 0; i < grid.mObjects.size(); ++i) {
+    CullObject* object = grid.mObjects[i];
+    mPending.push_back({object, object->id, i, visible});
   }
+  Report(grid);
+}
+
+// Only the objects whose result differs from what they last reported.
+void CullManager::TestObjects(CullGrid& grid, const platform::Rect& viewport) {
+  mPending.clear();
+  for (std::size_t i = 0; i < grid.mShapes.size(); ++i) {
+    const bool visible = IsVisible(grid.mShapes[i], viewport);
+    if (visible == (grid.mVisible[i] != 0)) continue;
+    CullObject* object = grid.mObjects[i];
+    mPending.push_back({object, object->id, i, visible});
+  }
+  if (!mPending.empty()) Report(grid);
 }
 
 void CullManager::UpdateViewport(const platform::Rect& newViewport) {
@@ -174,8 +280,8 @@ void CullManager::UpdateViewport(const platform::Rect& newViewport) {
 }
 
 void CullManager::UpdateByGrid(const platform::Rect& newViewport) {
-  const platform::Rect extended{newViewport.x - mGridSize, newViewport.y - mGridSize,
-                                newViewport.width + 2 * mGridSize, newViewport.height + 2 * mGridSize};
+  const platform::Rect extended{newViewport.x - mGridSize, newViewport.y - mGridSize, newViewport.width + 2 * mGridSize,
+                                newViewport.height + 2 * mGridSize};
   const platform::Vector2 move = extended.Center() - mLastUpdateViewport.Center();
   const platform::Vector2 resize = extended.Size() - mLastUpdateViewport.Size();
   if (glm::dot(move, move) < mUpdateDeltaDistanceThresholdSqr &&
@@ -186,53 +292,66 @@ void CullManager::UpdateByGrid(const platform::Rect& newViewport) {
   const CellRange e = RangeOf(extended);
   const CellRange v = RangeOf(newViewport);
   const CellRange l = RangeOf(mLastUpdateViewport);
-  const auto inside = [](const CellRange& r, int c, int row) {
-    return c >= r.minX && c <= r.maxX && row >= r.minY && row <= r.maxY;
-  };
-
   // Only cells on the grid are walked: a range far off the map costs nothing.
-  const auto clampedRows = [this](const CellRange& r) {
-    return std::pair{std::max(r.minY, 0), std::min(r.maxY, mVerticalGridCount - 1)};
-  };
-  const auto clampedColumns = [this](const CellRange& r) {
-    return std::pair{std::max(r.minX, 0), std::min(r.maxX, mHorizontalGridCount - 1)};
-  };
+  const int lastColumn = mHorizontalGridCount - 1;
+  const int lastRow = mVerticalGridCount - 1;
 
-  const auto [lRow0, lRow1] = clampedRows(l);
-  const auto [lCol0, lCol1] = clampedColumns(l);
-  for (int row = lRow0; row <= lRow1; ++row) {
-    for (int c = lCol0; c <= lCol1; ++c) {
-      if (inside(e, c, row)) continue;
-      CullGrid& grid = *GridAt(c, row);
-      grid.set_isFullyVisible(false);
-      SetAll(grid, false);
+  // Cells of the last range outside the new one, row by row, columns ascending.
+  for (int row = std::max(l.minY, 0); row <= std::min(l.maxY, lastRow); ++row) {
+    const bool rowInRange = row >= e.minY && row <= e.maxY;
+    const auto leave = [&](int from, int to) {
+      for (int c = std::max(from, 0); c <= std::min(to, lastColumn); ++c) {
+        CullGrid& grid = *GridAt(c, row);
+        grid.set_isFullyVisible(false);
+        SetAll(grid, false);
+      }
+    };
+    if (!rowInRange) {
+      leave(l.minX, l.maxX);
+    } else {
+      leave(l.minX, std::min(l.maxX, e.minX - 1));
+      leave(std::max(l.minX, e.maxX + 1), l.maxX);
     }
   }
 
-  const auto [eRow0, eRow1] = clampedRows(e);
-  const auto [eCol0, eCol1] = clampedColumns(e);
-  for (int row = eRow0; row <= eRow1; ++row) {
-    for (int c = eCol0; c <= eCol1; ++c) {
+  // The interior: strictly inside the viewport's cell range, within the widened range. The cells fully visible are
+  // exactly those of the last interior, which are left alone.
+  const CellRange interior{std::max(v.minX + 1, e.minX), std::max(v.minY + 1, e.minY), std::min(v.maxX - 1, e.maxX),
+                           std::min(v.maxY - 1, e.maxY)};
+  const bool hasInterior = interior.minX <= interior.maxX && interior.minY <= interior.maxY;
+  const CellRange& last = mLastInterior;
+  const auto border = [&](int row, int from, int to) {
+    for (int c = std::max(from, 0); c <= std::min(to, lastColumn); ++c) {
       CullGrid& grid = *GridAt(c, row);
-      const bool interior = c > v.minX && c < v.maxX && row > v.minY && row < v.maxY;
-      if (interior) {
-        if (grid.isFullyVisible()) continue;
-        grid.set_isFullyVisible(true);
-        SetAll(grid, true);
-        continue;
-      }
       grid.set_isFullyVisible(false);
-      if (grid.mObjects.empty()) continue;
-      for (CullObject* object : Snapshot(grid)) {
-        if (object->id == 0) continue;
-        const bool visible = IsVisible(*object, newViewport);
-        if (visible == object->visible) continue;
-        object->visible = visible;
-        object->visibilityChangeCallback(object->id, object->customParam, visible);
-      }
+      if (grid.mObjects.empty() || IsSettled(grid, newViewport)) continue;
+      TestObjects(grid, newViewport);
     }
+  };
+  const auto enter = [&](int row, int from, int to) {
+    for (int c = std::max(from, 0); c <= std::min(to, lastColumn); ++c) {
+      CullGrid& grid = *GridAt(c, row);
+      if (grid.isFullyVisible()) continue;
+      grid.set_isFullyVisible(true);
+      SetAll(grid, true);
+    }
+  };
+  for (int row = std::max(e.minY, 0); row <= std::min(e.maxY, lastRow); ++row) {
+    if (!hasInterior || row < interior.minY || row > interior.maxY) {
+      border(row, e.minX, e.maxX);
+      continue;
+    }
+    border(row, e.minX, interior.minX - 1);
+    if (row < last.minY || row > last.maxY || last.minX > last.maxX) {
+      enter(row, interior.minX, interior.maxX);
+    } else {
+      enter(row, interior.minX, std::min(interior.maxX, last.minX - 1));
+      enter(row, std::max(interior.minX, last.maxX + 1), interior.maxX);
+    }
+    border(row, interior.maxX + 1, e.maxX);
   }
 
+  mLastInterior = hasInterior ? interior : CellRange{0, 0, -1, -1};
   mLastUpdateViewport = extended;
 }
 
@@ -265,6 +384,7 @@ void CullManager::OnDestroy() {
   mObjectPool.Clear();
   mGrids.clear();
   mObjects.clear();
+  mLastInterior = {0, 0, -1, -1};
 }
 
 }  // namespace HRX::Map

@@ -1,7 +1,9 @@
 // Tells registered objects when they enter or leave the camera's viewport. Each object has a fixed circle or
 // axis-aligned rectangle on the ground plane (x, z) and is filed in the square cell that holds its centre. A viewport
 // move visits only the cells around the old and the new viewport: cells that lie wholly inside switch their objects at
-// once, and only the objects of the cells on the viewport's border are tested one by one.
+// once, and only the objects of the cells on the viewport's border are tested one by one. An update visits the cells
+// that left the range, the interior cells that are new and the border cells; a border cell whose objects cannot change
+// is passed over without testing them.
 //
 // The map owns one with 80-unit cells that it updates every frame; tile-object layers own their own. Callbacks run
 // synchronously inside UpdateViewport and are never called for an object's initial state. Main thread only.
@@ -17,6 +19,7 @@
 
 #include "map/core/object_pools.h"
 #include "map/core/spatial/rectangles.h"
+#include "platform/core/run_local.h"
 #include "platform/math/math.h"
 #include "platform/math/shapes.h"
 
@@ -49,6 +52,24 @@ class CullManager {
     std::vector<CullObject*> mObjects;  // in registration order
 
    private:
+    friend class CullManager;
+
+    // The objects' shapes and visibility, parallel to mObjects, kept beside the cell so that testing a cell reads
+    // no object. The bounds say when a whole cell cannot change: every shape surely meets a viewport that meets each
+    // of the sure-visible boxes, and surely misses one that misses the union of the reach boxes.
+    struct Shape {
+      float centerX, centerZ, halfWidth, halfHeight;
+      bool isCircle;
+    };
+    struct Bounds {
+      float minX, minZ, maxX, maxZ;
+    };
+    std::vector<Shape> mShapes;
+    std::vector<std::uint8_t> mVisible;
+    int mVisibleCount = 0;
+    Bounds mSureVisible{};       // the largest minimum and smallest maximum of the objects' sure-visible boxes
+    Bounds mReach{};             // the union of the boxes the objects can reach
+    bool mBoundsTrusted = true;  // false while a shape holds a value that is not finite
     bool mIsFullyVisible = false;
   };
 
@@ -94,9 +115,15 @@ class CullManager {
   int Row(float z) const;
   CellRange RangeOf(const platform::Rect& rect) const;
   CullGrid* GridAt(int column, int row);
-  static bool IsVisible(const CullObject& object, const platform::Rect& viewport);
+  static bool IsVisible(const CullGrid::Shape& shape, const platform::Rect& viewport);
+  static void RefreshBounds(CullGrid& grid);
+  static void AddToBounds(CullGrid& grid, const CullGrid::Shape& shape);
+  // Whether no object of the cell can report a change for this viewport.
+  static bool IsSettled(const CullGrid& grid, const platform::Rect& viewport);
   void SetAll(CullGrid& grid, bool visible);
-  const std::vector<CullObject*>& Snapshot(const CullGrid& grid);
+  void TestObjects(CullGrid& grid, const platform::Rect& viewport);
+  // Calls back the pending changes of one cell, skipping objects that earlier callbacks unregistered.
+  void Report(CullGrid& grid);
   void UpdateByGrid(const platform::Rect& newViewport);
   void UpdateByRectDifference(const platform::Rect& newViewport);
 
@@ -117,7 +144,20 @@ class CullManager {
   RectI mNewRect;
   std::vector<platform::RectInt> mVisibleRects;
   std::vector<platform::RectInt> mInvisibleRects;
-  std::vector<CullObject*> mWalk;
+
+  // The interior cells of the last grid update: exactly the cells that are fully visible, so an update visits only
+  // the interior cells that are new. Empty (minimum above maximum) before the first update.
+  CellRange mLastInterior{0, 0, -1, -1};
+  struct Pending {
+    CullObject* object;
+    std::int64_t id;
+    std::size_t index;
+    bool visible;
+  };
+  std::vector<Pending> mPending;
+
+  // The last id handed out, shared by every cull manager of the run.
+  static platform::RunLocal<std::int64_t> mNextCullObjectID;
 };
 
 }  // namespace HRX::Map

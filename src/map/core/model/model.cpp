@@ -30,8 +30,8 @@ struct ModelState {
   ObjectPool<ReusableModel> reusables = MakeHandlePool<ReusableModel>();
   ObjectPool<GroupLODModel> groupModels = MakeHandlePool<GroupLODModel>();
   ObjectPool<CrossfadeModel> crossfades = MakeHandlePool<CrossfadeModel>();
-  std::vector<CrossfadeModel*> activeModels;  // fading, in the order they started
-  float lastUpdateCameraHeight = 0;
+  std::vector<CrossfadeModel*> mActiveModels;  // fading, in the order they started
+  float mLastUpdateCameraHeight = 0;
 };
 
 platform::RunLocal<ModelState> gModels;
@@ -157,9 +157,9 @@ void ReusableModel::ReleaseToPool(ReusableModel* model) {
 
 // ---- GroupLODModel ----
 
-GroupLODModel* GroupLODModel::Require(std::int32_t modelTemplateID, int lod, ModelLODGroup* group,
-                                      bool isGroupLeader, const platform::Vector3& position,
-                                      const platform::Vector3& scale, const platform::Quaternion& rotation) {
+GroupLODModel* GroupLODModel::Require(std::int32_t modelTemplateID, int lod, ModelLODGroup* group, bool isGroupLeader,
+                                      const platform::Vector3& position, const platform::Vector3& scale,
+                                      const platform::Quaternion& rotation) {
   const std::string path = FindTemplate(modelTemplateID).GetLODPrefabPath(lod);
   GroupLODModel* model = Take(gModels->groupModels);
   model->Init(path, lod, group, isGroupLeader, position, scale, rotation);
@@ -206,8 +206,8 @@ CrossfadeModel* CrossfadeModel::Require(std::int32_t modelTemplateID, int curren
   return model;
 }
 
-void CrossfadeModel::Init(const std::string& currentLODPrefabPath, const std::string& newLODPrefabPath,
-                          int currentLOD, int newLOD, float lowerHeight, float upperHeight, bool keepOldLOD,
+void CrossfadeModel::Init(const std::string& currentLODPrefabPath, const std::string& newLODPrefabPath, int currentLOD,
+                          int newLOD, float lowerHeight, float upperHeight, bool keepOldLOD,
                           const platform::Vector3& position, const platform::Vector3& scale,
                           const platform::Quaternion& rotation) {
   mKeepOldLOD = keepOldLOD;
@@ -235,7 +235,7 @@ void CrossfadeModel::Init(const std::string& currentLODPrefabPath, const std::st
       instance->Transform().SetParent(&carrier->Transform(), false);
       mHideLastLOD = platform::Handle<HideLastLOD>(instance->GetComponentInChildren<HideLastLOD>(true));
     }
-    gModels->activeModels.push_back(this);
+    gModels->mActiveModels.push_back(this);
   }
 
   mCurrentLOD = currentLOD;
@@ -275,19 +275,21 @@ void CrossfadeModel::UpdateAll(float cameraHeight) {
   Map* map = Map::currentMap();
   if (map && map->isEditorMode()) return;
   ModelState& state = *gModels;
-  if (std::abs(cameraHeight - state.lastUpdateCameraHeight) <= kCameraHeightEpsilon) return;
-  state.lastUpdateCameraHeight = cameraHeight;
+  if (std::abs(cameraHeight - state.mLastUpdateCameraHeight) <= kCameraHeightEpsilon) return;
+  state.mLastUpdateCameraHeight = cameraHeight;
   // A model's fade may release models; walk a copy and skip those no longer fading.
-  const std::vector<CrossfadeModel*> models = state.activeModels;
+  const std::vector<CrossfadeModel*> models = state.mActiveModels;
   for (CrossfadeModel* model : models) {
-    if (std::find(state.activeModels.begin(), state.activeModels.end(), model) == state.activeModels.end()) continue;
+    if (std::find(state.mActiveModels.begin(), state.mActiveModels.end(), model) == state.mActiveModels.end()) continue;
     model->Update(cameraHeight);
   }
 }
 
-void CrossfadeModel::Clear() { gModels->activeModels.clear(); }
+void CrossfadeModel::Clear() { gModels->mActiveModels.clear(); }
 
-const std::vector<CrossfadeModel*>& CrossfadeModel::activeModels() { return gModels->activeModels; }
+const std::vector<CrossfadeModel*>& CrossfadeModel::activeModels() { return gModels->mActiveModels; }
+
+float CrossfadeModel::lastUpdateCameraHeight() { return gModels->mLastUpdateCameraHeight; }
 
 void CrossfadeModel::OnDestroy() {
   ReturnToReusablePool(mCurrentLODPrefabPath, mCurrentLODGameObject);
@@ -302,7 +304,7 @@ void CrossfadeModel::Release() { ReleaseToPool(this); }
 
 // A pooled handle must not stay in the fading list, whichever way it was released.
 void CrossfadeModel::ReleaseToPool(CrossfadeModel* model) {
-  auto& active = gModels->activeModels;
+  auto& active = gModels->mActiveModels;
   active.erase(std::remove(active.begin(), active.end(), model), active.end());
   model->OnDestroy();
   Give(gModels->crossfades, model);

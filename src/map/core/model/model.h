@@ -120,6 +120,8 @@ class CrossfadeModel : public ModelBase {
   static void UpdateAll(float cameraHeight);
   static void Clear();
   static const std::vector<CrossfadeModel*>& activeModels();
+  // The camera height of the last fade step; 0 before the first.
+  static float lastUpdateCameraHeight();
 
   int mCurrentLOD = 0;
   int mNewLOD = 0;

@@ -7,12 +7,15 @@
 #include "map/core/object_pools.h"
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_object_data.h"
+#include "platform/core/error.h"
 #include "platform/core/run_local.h"
+#include "platform/core/text_format.h"
 
 namespace HRX::Map {
 namespace {
 
 constexpr std::size_t kTaskPoolCapacity = 1000;
+constexpr std::size_t kNodePoolCapacity = 1000;
 
 struct TaskState {
   ObjectPool<GroupLODModelLoadingTask> groupTasks{kTaskPoolCapacity,
@@ -20,6 +23,14 @@ struct TaskState {
 };
 
 platform::RunLocal<TaskState> gTasks;
+
+// Idle queue nodes shared by every queue: a node moves between this list and a queue by splicing, so queueing and
+// loading allocate nothing once the pool has grown to the busiest moment.
+struct NodePool {
+  std::list<ModelLoadingTask*> idle = std::list<ModelLoadingTask*>(kNodePoolCapacity, nullptr);
+};
+
+platform::RunLocal<NodePool> gNodes;
 
 }  // namespace
 
@@ -97,15 +108,26 @@ bool ModelLoadingTaskManager::AddTask(ModelLoadingTask* task) {
   }
   auto at = std::find_if(mTasks.begin(), mTasks.end(),
                          [task](const ModelLoadingTask* queued) { return queued->priority() >= task->priority(); });
-  mContainedTasks.emplace(task->id(), mTasks.insert(at, task));
+  std::list<ModelLoadingTask*>& idle = gNodes->idle;
+  if (idle.empty()) idle.push_back(nullptr);
+  const auto node = idle.begin();
+  *node = task;
+  mTasks.splice(at, idle, node);
+  mContainedTasks.emplace(task->id(), node);
   return true;
+}
+
+void ModelLoadingTaskManager::ReturnNode(std::list<ModelLoadingTask*>::iterator node) {
+  *node = nullptr;
+  std::list<ModelLoadingTask*>& idle = gNodes->idle;
+  idle.splice(idle.end(), mTasks, node);
 }
 
 void ModelLoadingTaskManager::CancelTask(std::int32_t taskID) {
   const auto found = mContainedTasks.find(taskID);
   if (found == mContainedTasks.end()) return;
   ModelLoadingTask* task = *found->second;
-  mTasks.erase(found->second);
+  ReturnNode(found->second);
   mContainedTasks.erase(found);
   task->OnDestroy();
 }
@@ -117,7 +139,7 @@ void ModelLoadingTaskManager::Update() {
     platform::Stopwatch stopwatch;
     // Taken off the queue before it loads: its callback may add or cancel tasks.
     ModelLoadingTask* task = mTasks.front();
-    mTasks.pop_front();
+    ReturnNode(mTasks.begin());
     mContainedTasks.erase(task->id());
     task->Load();
     task->OnLoaded();
@@ -167,7 +189,11 @@ platform::SceneObject* OptimizedGameObjectPool::Require(std::int32_t modelTempla
 void OptimizedGameObjectPool::Release(std::int32_t modelTemplateID, int lod, platform::SceneObject* object,
                                       bool hasHeight) {
   if (!object) return;
-  Pool& pool = mObjects.at({modelTemplateID, lod});
+  const auto found = mObjects.find({modelTemplateID, lod});
+  if (found == mObjects.end()) {
+    throw platform::MissingKey(platform::Format("no pool for model template {0} at level {1}", modelTemplateID, lod));
+  }
+  Pool& pool = found->second;
   (hasHeight ? pool.unusedObjectsWithHeight : pool.unusedObjects).emplace_back(object);
   object->SetActive(false);
 }

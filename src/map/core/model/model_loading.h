@@ -82,8 +82,7 @@ class GroupLODModelLoadingTask : public ModelLoadingTask {
   static GroupLODModelLoadingTask* Require(std::int32_t taskID, Callback callback, float priority, int lod,
                                            ModelLODGroup* group, bool isGroupLeader);
   static void Release(GroupLODModelLoadingTask* task);
-  void Init(std::int32_t taskID, Callback callback, float priority, int lod, ModelLODGroup* group,
-            bool isGroupLeader);
+  void Init(std::int32_t taskID, Callback callback, float priority, int lod, ModelLODGroup* group, bool isGroupLeader);
   void OnDestroy() override { Release(this); }
   // A loaded group task goes back to its pool as well, or every load would take a task from it for good.
   void OnLoaded() override { Release(this); }
@@ -116,7 +115,10 @@ class ModelLoadingTaskManager {
   std::int32_t mMinimumLoadObjectCountOneFrame = 1;
 
  private:
-  std::list<ModelLoadingTask*> mTasks;
+  // Gives a node of mTasks back to the shared node pool.
+  void ReturnNode(std::list<ModelLoadingTask*>::iterator node);
+
+  std::list<ModelLoadingTask*> mTasks;  // ascending priority
   std::unordered_map<std::int32_t, std::list<ModelLoadingTask*>::iterator> mContainedTasks;
 };
 
@@ -133,7 +135,8 @@ class OptimizedGameObjectPool {
 
   // Activated; null when the create function gives nothing.
   platform::SceneObject* Require(std::int32_t modelTemplateID, int lod, bool hasHeight);
-  // Deactivates the instance and keeps it for a request of the same height flag. The pair must have a pool.
+  // Deactivates the instance and keeps it for a request of the same height flag. A pair without a pool (an instance
+  // that did not come from here) throws MissingKey.
   void Release(std::int32_t modelTemplateID, int lod, platform::SceneObject* object, bool hasHeight);
   // Destroys idle instances and masters; instances handed out are not touched.
   void Clear();

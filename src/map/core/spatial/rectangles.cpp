@@ -104,20 +104,17 @@ std::vector<Vector3> ConvexHullBuilder::CreateGameObject2DConvexHullInXZPlane(pl
   return Create2DConvexHullInXZPlane(CalculateVertices(obj, worldSpace));
 }
 
+platform::RunLocal<std::vector<Vector3>> ConvexHullBuilder::mUpperHull;
+platform::RunLocal<std::vector<Vector3>> ConvexHullBuilder::mLowerHull;
+platform::RunLocal<std::vector<Vector3>> ConvexHullBuilder::mMeshVertices;
+
 std::vector<Vector3> ConvexHullBuilder::CalculateVertices(platform::SceneObject& obj, bool worldSpace) {
   std::vector<Vector3> points;
   for (platform::MeshRenderer* renderer : obj.GetComponentsInChildren<platform::MeshRenderer>()) {
     const platform::Mesh* mesh = renderer->mesh.Get();
     if (!mesh) continue;
-    const platform::Matrix4 toWorld = renderer->Owner().Transform().LocalToWorld();
-    for (const Vector3& v : mesh->Vertices()) {
-      if (!worldSpace) {
-        points.push_back(v);
-        continue;
-      }
-      const Vector3 w = platform::MultiplyPoint(toWorld, v);
-      points.emplace_back(w.x, 0, w.z);
-    }
+    mMeshVertices->assign(mesh->Vertices().begin(), mesh->Vertices().end());
+    ConvertToWorldSpacePosition(renderer->Owner().Transform(), worldSpace, points);
   }
   for (platform::SpriteRenderer* renderer : obj.GetComponentsInChildren<platform::SpriteRenderer>()) {
     const platform::Sprite* sprite = renderer->sprite.Get();
@@ -126,11 +123,28 @@ std::vector<Vector3> ConvexHullBuilder::CalculateVertices(platform::SceneObject&
     const platform::Vector2 low = -sprite->Pivot() * size;
     platform::Bounds box = platform::Bounds::FromMinMax({low.x, low.y, 0}, {low.x + size.x, low.y + size.y, 0});
     if (worldSpace) box = Utils::TransformBounds(box, renderer->Owner().Transform().LocalToWorld());
-    const Vector3 lo = box.Min();
-    const Vector3 hi = box.Max();
-    points.insert(points.end(), {{lo.x, 0, lo.z}, {hi.x, 0, lo.z}, {hi.x, 0, hi.z}, {lo.x, 0, hi.z}});
+    GetBoundsVertices(box, points);
   }
   return points;
+}
+
+void ConvexHullBuilder::ConvertToWorldSpacePosition(const platform::Transform& transform, bool worldSpace,
+                                                    std::vector<Vector3>& points) {
+  if (!worldSpace) {
+    points.insert(points.end(), mMeshVertices->begin(), mMeshVertices->end());
+    return;
+  }
+  const platform::Matrix4 toWorld = transform.LocalToWorld();
+  for (const Vector3& v : *mMeshVertices) {
+    const Vector3 w = platform::MultiplyPoint(toWorld, v);
+    points.emplace_back(w.x, 0, w.z);
+  }
+}
+
+void ConvexHullBuilder::GetBoundsVertices(const platform::Bounds& bounds, std::vector<Vector3>& points) {
+  const Vector3 lo = bounds.Min();
+  const Vector3 hi = bounds.Max();
+  points.insert(points.end(), {{lo.x, 0, lo.z}, {hi.x, 0, lo.z}, {hi.x, 0, hi.z}, {lo.x, 0, hi.z}});
 }
 
 bool ConvexHullBuilder::IsConvexTurn(const Vector3& start, const Vector3& end, const Vector3& pos) {
@@ -144,23 +158,30 @@ bool ConvexHullBuilder::IsConvexTurn(const Vector3& start, const Vector3& end, c
   return !Utils::Approximately(-c, 0, 0.01f) && Utils::LT(-c, 0, 0.0001f);
 }
 
-std::vector<Vector3> ConvexHullBuilder::Create2DConvexHullInXZPlane(const std::vector<Vector3>& vertices) {
+std::vector<Vector3> ConvexHullBuilder::RemoveDuplicatedVertices(const std::vector<Vector3>& vertices) {
   std::vector<Vector3> points;
   for (const Vector3& v : vertices) {
     const bool near =
         std::any_of(points.begin(), points.end(), [&](const Vector3& k) { return glm::distance(k, v) < 0.1f; });
     if (!near) points.push_back(v);
   }
-  // Points closer than 0.1 are gone, so the comparison orders what is left.
+  return points;
+}
+
+// Points closer than 0.1 are gone, so the comparison orders what is left.
+void ConvexHullBuilder::SortPoints(std::vector<Vector3>& points) {
   std::stable_sort(points.begin(), points.end(), [](const Vector3& a, const Vector3& b) {
     if (Utils::EngineApproximately(a.x, b.x)) return a.z < b.z;
     return a.x < b.x;
   });
-  if (points.size() < 3) return points;
+}
 
-  std::vector<Vector3> upper{points[0], points[1]};
-  for (std::size_t i = 2; i < points.size(); ++i) {
-    const Vector3& p = points[i];
+std::vector<Vector3> ConvexHullBuilder::CreateConvexHullPolygon(const std::vector<Vector3>& sorted) {
+  std::vector<Vector3>& upper = *mUpperHull;
+  std::vector<Vector3>& lower = *mLowerHull;
+  upper.assign({sorted[0], sorted[1]});
+  for (std::size_t i = 2; i < sorted.size(); ++i) {
+    const Vector3& p = sorted[i];
     while (upper.size() >= 2) {
       if (IsConvexTurn(upper[upper.size() - 2], upper.back(), p)) {
         upper.push_back(p);
@@ -170,9 +191,9 @@ std::vector<Vector3> ConvexHullBuilder::Create2DConvexHullInXZPlane(const std::v
     }
     if (upper.size() == 1) upper.push_back(p);
   }
-  std::vector<Vector3> lower{upper.back(), upper[upper.size() - 2]};
-  for (std::size_t i = points.size() - 1; i-- > 0;) {
-    const Vector3& p = points[i];
+  lower.assign({upper.back(), upper[upper.size() - 2]});
+  for (std::size_t i = sorted.size() - 1; i-- > 0;) {
+    const Vector3& p = sorted[i];
     std::size_t k = lower.size();
     while (k > 1) {
       const Vector3 diff = p - lower[k - 1];
@@ -193,14 +214,18 @@ std::vector<Vector3> ConvexHullBuilder::Create2DConvexHullInXZPlane(const std::v
   return hull;
 }
 
+std::vector<Vector3> ConvexHullBuilder::Create2DConvexHullInXZPlane(const std::vector<Vector3>& vertices) {
+  std::vector<Vector3> points = RemoveDuplicatedVertices(vertices);
+  mUpperHull->clear();
+  mLowerHull->clear();
+  SortPoints(points);
+  if (points.size() < 3) return points;
+  return CreateConvexHullPolygon(points);
+}
+
 // ---- RectangleMoveDebugger ----
 
-namespace {
-struct DebuggerState {
-  platform::Handle<platform::SceneObject> object;
-};
-platform::RunLocal<DebuggerState> gTestObject;
-}  // namespace
+platform::RunLocal<platform::Handle<platform::SceneObject>> RectangleMoveDebugger::mTestGameObject;
 
 void RectangleMoveDebugger::CreateTestCase(const Vector3& pos) {
   if (RectangleMoveDebugger* existing = testCase()) {
@@ -211,11 +236,11 @@ void RectangleMoveDebugger::CreateTestCase(const Vector3& pos) {
   auto& debugger = obj.AddComponent<RectangleMoveDebugger>();
   debugger.mAnchorPos = pos;
   obj.Transform().SetPosition(pos);
-  gTestObject->object = platform::Handle<platform::SceneObject>(obj);
+  *mTestGameObject = platform::Handle<platform::SceneObject>(obj);
 }
 
 RectangleMoveDebugger* RectangleMoveDebugger::testCase() {
-  platform::SceneObject* obj = gTestObject->object.Get();
+  platform::SceneObject* obj = mTestGameObject->Get();
   return obj ? obj->GetComponent<RectangleMoveDebugger>() : nullptr;
 }
 

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/run_local.h"
 #include "platform/math/math.h"
 #include "platform/math/shapes.h"
 #include "platform/scene/scene_object.h"
@@ -102,6 +103,24 @@ class ConvexHullBuilder {
   // Points closer than 0.1 to a kept one are dropped; collinear points leave the hull.
   static std::vector<platform::Vector3> Create2DConvexHullInXZPlane(const std::vector<platform::Vector3>& vertices);
   static bool IsConvexTurn(const platform::Vector3& start, const platform::Vector3& end, const platform::Vector3& pos);
+
+  // Scratch lists of the last hull and the last mesh read; they make the builder main-thread only.
+  static platform::RunLocal<std::vector<platform::Vector3>> mUpperHull;
+  static platform::RunLocal<std::vector<platform::Vector3>> mLowerHull;
+  static platform::RunLocal<std::vector<platform::Vector3>> mMeshVertices;
+
+ private:
+  // Appends mMeshVertices, moved to world space by the transform and flattened to y 0, or as they are.
+  static void ConvertToWorldSpacePosition(const platform::Transform& transform, bool worldSpace,
+                                          std::vector<platform::Vector3>& points);
+  // Appends the four ground corners of the box, at y 0.
+  static void GetBoundsVertices(const platform::Bounds& bounds, std::vector<platform::Vector3>& points);
+  // Keeps the first of every group of points closer than 0.1 to each other.
+  static std::vector<platform::Vector3> RemoveDuplicatedVertices(const std::vector<platform::Vector3>& vertices);
+  // By x, and by z where the x values are approximately equal.
+  static void SortPoints(std::vector<platform::Vector3>& points);
+  // The monotone chain over sorted points, at least three of them.
+  static std::vector<platform::Vector3> CreateConvexHullPolygon(const std::vector<platform::Vector3>& sorted);
 };
 
 // Shows the rectangle difference for a float rectangle: moving the anchor splits the change into the strips that
@@ -117,6 +136,7 @@ class RectangleMoveDebugger : public platform::Component {
   // The first call makes the test object at pos; later calls move its rectangle there.
   static void CreateTestCase(const platform::Vector3& pos);
   static RectangleMoveDebugger* testCase();
+  static platform::RunLocal<platform::Handle<platform::SceneObject>> mTestGameObject;
 
   void MoveRectangle(const platform::Vector3& newAnchorPos);
 
