@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <optional>
 
+#include "map/core/layer_helper.h"
 #include "map/core/map_resource_mgr.h"
 #include "map/core/runtime/map.h"
 #include "map/core/scale/keep_scale.h"
@@ -25,30 +24,6 @@ constexpr std::size_t kListPoolCapacity = 40;
 constexpr float kPlacementDivisor = 4194303.0f;  // the largest 22-bit value: placement values run 0 to 1
 constexpr const char* kSpriteAlphaProperty = "_SpriteAlpha";
 const platform::Rect kNoViewport{-10000, -10000, 0, 0};
-
-// The heights are compared the way the engine's approximate float equality does.
-bool Approximately(float a, float b) {
-  const float tolerance =
-      std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), 8 * std::numeric_limits<float>::denorm_min());
-  return std::fabs(b - a) < tolerance;
-}
-
-// What a renderer covers in the world: its mesh's box, or its sprite's quad in the x-y plane, placed by its object.
-std::optional<platform::Bounds> RendererBounds(const platform::Renderer& renderer) {
-  std::optional<platform::Bounds> local;
-  if (const auto* meshRenderer = dynamic_cast<const platform::MeshRenderer*>(&renderer)) {
-    if (const platform::Mesh* mesh = meshRenderer->mesh.Get()) local = mesh->GetBounds();
-  } else if (const auto* spriteRenderer = dynamic_cast<const platform::SpriteRenderer*>(&renderer)) {
-    if (const platform::Sprite* sprite = spriteRenderer->sprite.Get()) {
-      const platform::Rect area = sprite->Area();
-      const Vector3 size(area.width / sprite->PixelsPerUnit(), area.height / sprite->PixelsPerUnit(), 0);
-      const Vector3 min(-sprite->Pivot().x * size.x, -sprite->Pivot().y * size.y, 0);
-      local = platform::Bounds::FromMinMax(min, min + size);
-    }
-  }
-  if (!local) return std::nullopt;
-  return Utils::TransformBounds(*local, renderer.Owner().Transform());
-}
 
 }  // namespace
 
@@ -203,10 +178,8 @@ void DetailSprites::ComputeGroupSizes() {
       if (!prefab) continue;
       group.spriteBaseScale[i] = prefab->Transform().LocalScale().x;
       if (const auto* renderer = prefab->GetComponentInChildren<platform::Renderer>(true)) {
-        if (const auto bounds = RendererBounds(*renderer)) {
-          const Vector3 size = bounds->Size();
-          group.spriteRadius[i] = std::max({size.x, size.y, size.z}) * 0.5f;
-        }
+        const Vector3 size = GameObjectBoundsCalculator::RendererWorldBounds(*renderer).Size();
+        group.spriteRadius[i] = std::max({size.x, size.y, size.z}) * 0.5f;
       }
       // The first template of the file lends its material; every sprite draws with one copy, so a fade is one
       // material change.
@@ -236,7 +209,7 @@ void DetailSprites::Update() {
   if (mInert) return;
   if (Map* map = Map::currentMap()) UpdateViewport(map->originalViewport);
   const float height = MapCameraMgr::currentCameraHeight();
-  if (Approximately(height, mLastUpdateCameraHeight)) return;
+  if (Utils::EngineApproximately(height, mLastUpdateCameraHeight)) return;
   UpdateFading(height);
   UpdateScale();
   mLastUpdateCameraHeight = height;
