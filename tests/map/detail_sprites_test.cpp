@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -202,6 +203,16 @@ TEST_F(DetailSpritesTest, KeysPlaceSpritesInTheirSubcells) {
   EXPECT_FLOAT_EQ(sprites.spriteGroups()[0].spriteBaseScale[2], 2);
 }
 
+// The choice scales a value below 1 by one less than the group's size, so the last sprite of a group needs a value of
+// exactly 1: stored maps rely on that choice staying as it is.
+TEST_F(DetailSpritesTest, TheLastSpriteOfAGroupIsAlmostNeverChosen) {
+  sprite.groups = {{"detail/grass", "detail/stone"}};
+  Init();
+  Frame(10);
+  ASSERT_EQ(sprites.sprites().size(), 4u);
+  for (const auto& s : sprites.sprites()) EXPECT_EQ(s->type, 0);
+}
+
 TEST_F(DetailSpritesTest, PlacementValuesStayBetweenZeroAndOne) {
   float lowest = 1;
   float highest = 0;
@@ -369,51 +380,14 @@ TEST_F(DetailSpritesTest, DestroyingReleasesEverything) {
 
 // Files that the grid or the placement tables cannot cover leave the sprites out instead of reading past an array.
 TEST_F(DetailSpritesTest, FilesBeyondTheTablesLeaveTheSpritesInert) {
-  struct Case {
-    const char* name;
-    void (*damage)(SpriteFile&, SpawnFile&, TemplateResources&);
-  };
-  const Case cases[] = {
-      {"missing sprite file", [](SpriteFile&, SpawnFile&, TemplateResources& r) { r.files.erase(kSpritePath); }},
-      {"41 rows",
-       [](SpriteFile& f, SpawnFile&, TemplateResources&) {
-         f.rows = 41;
-         f.groupIndices.assign(4 * 41, 0);
-       }},
-      {"41 columns",
-       [](SpriteFile& f, SpawnFile&, TemplateResources&) {
-         f.cols = 41;
-         f.groupIndices.assign(4 * 41, 0);
-       }},
-      {"negative rows", [](SpriteFile& f, SpawnFile&, TemplateResources&) { f.rows = -1; }},
-      {"19 sub-cells a side",
-       [](SpriteFile& f, SpawnFile&, TemplateResources&) {
-         f.tileSize = 19;
-         f.gridSize = 1;
-         f.groupIndices.assign(19 * 19, 0);
-       }},
-      {"grid larger than the tile", [](SpriteFile& f, SpawnFile&, TemplateResources&) { f.gridSize = 30; }},
-      {"grid size 0", [](SpriteFile& f, SpawnFile&, TemplateResources&) { f.gridSize = 0; }},
-      {"group indices short of the grid",
-       [](SpriteFile& f, SpawnFile&, TemplateResources&) { f.groupIndices.pop_back(); }},
-      {"spawn offsets short of the grid", [](SpriteFile&, SpawnFile& s, TemplateResources&) { s.offsets.pop_back(); }},
-      {"group count past the end",
-       [](SpriteFile& f, SpawnFile&, TemplateResources&) { f.groups.assign(1, std::vector<std::string>(1, "x")); }},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    SpriteFile file;
-    SpawnFile points;
-    TemplateResources& r = resources;
-    c.damage(file, points, r);
-    if (std::string(c.name) != "missing sprite file") r.files[kSpritePath] = file.Write();
-    r.files[kSpawnPath] = points.Write();
-    if (std::string(c.name) == "group count past the end") {
-      // A sprite count that claims more strings than the file holds.
-      auto& bytes = r.files[kSpritePath];
-      bytes[12] = 0xff;
-      bytes[13] = 0xff;
+  // Whatever the files say, an inert instance makes nothing and hears no unit.
+  const auto expectInert = [&](const std::optional<platform::Bytes>& spriteBytes, const platform::Bytes& spawnBytes) {
+    if (spriteBytes) {
+      resources.files[kSpritePath] = *spriteBytes;
+    } else {
+      resources.files.erase(kSpritePath);
     }
+    resources.files[kSpawnPath] = spawnBytes;
     DetailSprites inert;
     inert.Init(kSpritePath, kSpawnPath, nullptr);
     EXPECT_TRUE(inert.inert());
@@ -424,7 +398,56 @@ TEST_F(DetailSpritesTest, FilesBeyondTheTablesLeaveTheSpritesInert) {
     EXPECT_TRUE(inert.sprites().empty());
     EXPECT_TRUE(inert.dynamicObjects().empty());
     inert.OnDestroy();
-    resources.files[kSpritePath] = sprite.Write();
+  };
+  struct Case {
+    const char* name;
+    void (*damage)(SpriteFile&, SpawnFile&);
+  };
+  const Case cases[] = {
+      {"41 rows",
+       [](SpriteFile& f, SpawnFile&) {
+         f.rows = 41;
+         f.groupIndices.assign(4 * 41, 0);
+       }},
+      {"41 columns",
+       [](SpriteFile& f, SpawnFile&) {
+         f.cols = 41;
+         f.groupIndices.assign(4 * 41, 0);
+       }},
+      {"negative rows", [](SpriteFile& f, SpawnFile&) { f.rows = -1; }},
+      {"19 sub-cells a side",
+       [](SpriteFile& f, SpawnFile&) {
+         f.tileSize = 19;
+         f.gridSize = 1;
+         f.groupIndices.assign(19 * 19, 0);
+       }},
+      {"grid larger than the tile", [](SpriteFile& f, SpawnFile&) { f.gridSize = 30; }},
+      {"grid size 0", [](SpriteFile& f, SpawnFile&) { f.gridSize = 0; }},
+      {"group indices short of the grid", [](SpriteFile& f, SpawnFile&) { f.groupIndices.pop_back(); }},
+      {"spawn offsets short of the grid", [](SpriteFile&, SpawnFile& s) { s.offsets.pop_back(); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SpriteFile file;
+    SpawnFile points;
+    c.damage(file, points);
+    expectInert(file.Write(), points.Write());
+  }
+  {
+    SCOPED_TRACE("missing sprite file");
+    expectInert(std::nullopt, spawn.Write());
+  }
+  {
+    SCOPED_TRACE("sprite count past the end");
+    platform::Bytes bytes = sprite.Write();
+    bytes[13] = 0x7f;  // the first group's sprite count, bytes 12 to 15
+    expectInert(bytes, spawn.Write());
+  }
+  {
+    SCOPED_TRACE("spawn file cut short");
+    platform::Bytes bytes = spawn.Write();
+    bytes.resize(bytes.size() - 3);
+    expectInert(sprite.Write(), bytes);
   }
 }
 
