@@ -1,11 +1,12 @@
 // The sample logic module: its description and its entry. The entry takes the client over from the boot: it hides
-// the loading screen and puts the logic's root object, with its first screen, into the scene.
+// the loading screen and puts the logic's root object, with its first screen and the world map, into the scene.
 #include "boot/launch/logo_loading.h"
 #include "map/core/plugin/map_plugin.h"
 #include "platform/modules/module_description.h"
 #include "platform/scene/scene_object.h"
 #include "sample/logic/greeting.h"
 #include "sample/logic/marker_layer.h"
+#include "sample/logic/world_map.h"
 
 namespace Game {
 
@@ -15,6 +16,7 @@ struct Main {
     auto& root = platform::SceneObject::Create("Game");
     platform::SceneObject::MarkPersistent(root);
     root.AddComponent<Greeting>();
+    root.AddComponent<WorldMap>();
   }
 };
 

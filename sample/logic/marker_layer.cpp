@@ -84,7 +84,7 @@ void MarkerLayer::LoadGameData() {
 
 void MarkerLayer::Build() {
   CreateGameObject(mPluginLayerInfo && mPluginLayerInfo->layerClassName ? *mPluginLayerInfo->layerClassName
-                                                                          : std::string("MarkerLayer"));
+                                                                        : std::string("MarkerLayer"));
   platform::Transform& root = mGameObject.Get()->Transform();
   for (const Marker& marker : mMarkers) {
     platform::SceneObject& object = platform::SceneObject::Create(marker.label, &root);

@@ -80,8 +80,8 @@ TEST_F(PrefabOutlineTest, OutlinesComeFromTheHullAndAreKeptClockwise) {
   auto& outline = OutlineOn(house);
 
   outline.ResetOutline(house, kNav, true);
-  EXPECT_EQ(outline.GetOutlineVertices(kNav), (Points{{9.5f, 0, 19.5f}, {10.5f, 0, 19.5f}, {10.5f, 0, 20.5f},
-                                                       {9.5f, 0, 20.5f}}));
+  EXPECT_EQ(outline.GetOutlineVertices(kNav),
+            (Points{{9.5f, 0, 19.5f}, {10.5f, 0, 19.5f}, {10.5f, 0, 20.5f}, {9.5f, 0, 20.5f}}));
   EXPECT_EQ(outline.GetOutlineBounds(kNav), (platform::Rect{9.5f, 19.5f, 1, 1}));
   outline.ResetOutline(house, kPlacement, false);
   EXPECT_EQ(outline.GetOutlineBounds(kPlacement), (platform::Rect{-0.5f, -0.5f, 1, 1}));
@@ -117,11 +117,8 @@ TEST_F(PrefabOutlineTest, WorldAndLocalPlacesUseOnlyPositionYawAndScale) {
     Vector3 world;
   };
   const Case cases[] = {
-      {{0, 90, 0}, {1, 0, 0}, {5, 0, -5}},
-      {{30, 90, 20}, {1, 4, 0}, {5, 0, -5}},
-      {{0, 0, 0}, {1, 0, 2}, {7, 0, 1}},
-      {{0, -90, 0}, {0, 0, 1}, {3, 0, -3}},
-      {{0, 180, 45}, {1, 0, 1}, {3, 0, -5}},
+      {{0, 90, 0}, {1, 0, 0}, {5, 0, -5}},  {{30, 90, 20}, {1, 4, 0}, {5, 0, -5}}, {{0, 0, 0}, {1, 0, 2}, {7, 0, 1}},
+      {{0, -90, 0}, {0, 0, 1}, {3, 0, -3}}, {{0, 180, 45}, {1, 0, 1}, {3, 0, -5}},
   };
   for (const Case& c : cases) {
     object.Transform().SetRotation(platform::Euler(c.euler));

@@ -11,6 +11,8 @@
 #include "boot_fixture.h"
 #include "framework/threads/thread_mgr.h"
 #include "game_peer.h"
+#include "map/core/layer/map_layer.h"
+#include "map/core/runtime/map.h"
 #include "net/channel/net_mgr.h"
 #include "net/tcp/iocp.h"
 #include "net_test_support.h"
@@ -61,10 +63,12 @@ class SampleLogicTest : public hrx::test::BootTest {
     auto init = AB::Assets::Initialize(true, true, false, false);
     ASSERT_TRUE(StepUntil([&] { return init.IsDone() && AB::Bundles::IsDynamicBundleInitialized(); }));
     init.Result();
-    auto fetch = platform::ArchiveWebRequest::Get(AB::Helper::GetDynamicABDataPath("logic.ab"),
-                                                  AB::Bundles::GetHash128("logic.ab"));
-    fetch->Wait();
-    ASSERT_TRUE(fetch->Succeeded()) << fetch->ErrorText();
+    for (const char* bundle : {"logic.ab", "maps.ab"}) {
+      auto fetch = platform::ArchiveWebRequest::Get(AB::Helper::GetDynamicABDataPath(bundle),
+                                                    AB::Bundles::GetHash128(bundle));
+      fetch->Wait();
+      ASSERT_TRUE(fetch->Succeeded()) << bundle << ": " << fetch->ErrorText();
+    }
   }
 
   platform::Task<> RunLoader() {
@@ -107,6 +111,15 @@ TEST_F(SampleLogicTest, TakesOverFromTheBootAndShowsTheServersWelcome) {
   ASSERT_NE(Message(), nullptr);
   EXPECT_TRUE(StepUntil([&] { return Message()->text == "Welcome"; })) << Message()->text;
   EXPECT_EQ(peer_->MessagesReceived(), 1u);
+
+  // The world map came with the content and loaded its plug-in layer from the logic module.
+  HRX::Map::Map* map = HRX::Map::Map::currentMap();
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->name(), "sample_world");
+  HRX::Map::MapLayerBase* markers = map->GetMapLayer("MarkerLayer");
+  ASSERT_NE(markers, nullptr);
+  ASSERT_NE(markers->gameObject(), nullptr);
+  EXPECT_EQ(markers->gameObject()->Transform().ChildCount(), 4u);
 }
 
 TEST_F(SampleLogicTest, SaysSoWhenTheEntranceNamesNoGameServer) {

@@ -135,7 +135,10 @@ std::string StringField(lua_State* L, int table, const char* key, const std::str
   lua_getfield(L, table, key);
   std::string out;
   if (lua_type(L, -1) == LUA_TSTRING) {
-    out = lua_tostring(L, -1);
+    // With its length: a text may hold any bytes, zeros included.
+    std::size_t length = 0;
+    const char* text = lua_tolstring(L, -1, &length);
+    out.assign(text, length);
   } else if (required || !lua_isnil(L, -1)) {
     lua_pop(L, 1);
     Fail(where, std::string("\"") + key + "\" must be a text");

@@ -69,7 +69,6 @@ struct ModuleDescription {
 inline constexpr std::uint32_t kModuleDescriptionMinSize =
     static_cast<std::uint32_t>(offsetof(ModuleDescription, entry) + sizeof(ModuleDescription::entry));
 
-
 using ModuleDescriptionFunction = const ModuleDescription* (*)();
 
 }  // extern "C"

@@ -15,8 +15,7 @@ HRX_REGISTER(PrefabOutline);
 
 namespace {
 
-constexpr PrefabOutlineType kKinds[] = {PrefabOutlineType::NavMeshObstacle,
-                                        PrefabOutlineType::ObjectPlacementObstacle};
+constexpr PrefabOutlineType kKinds[] = {PrefabOutlineType::NavMeshObstacle, PrefabOutlineType::ObjectPlacementObstacle};
 constexpr float kZeroSizeSqr = 1e-10f;
 
 // The rectangle's corners in the order (min x, min z), (max x, min z), (max x, max z), (min x, max z).
@@ -85,8 +84,8 @@ void PrefabOutline::Init() {
 
 void PrefabOutline::ResetOutline(platform::SceneObject& gameObject, PrefabOutlineType type, bool worldSpace) {
   auto data = std::make_unique<OutlineData>();
-  data->outline = OutlineOf(ConvexHullBuilder::CreateGameObject2DConvexHullInXZPlane(gameObject, worldSpace),
-                            &gameObject);
+  data->outline =
+      OutlineOf(ConvexHullBuilder::CreateGameObject2DConvexHullInXZPlane(gameObject, worldSpace), &gameObject);
   data->CalculateBounds();
   mOutlineData[Index(type)] = std::move(data);
   Reverse(type);

@@ -72,8 +72,8 @@ class PrefabOutline : public platform::Component, public IObstacle {
 
   // Whether every world-space point of each existing outline lies within the range (by kRangeTolerance); a kind
   // without an outline counts as valid.
-  void IsInValidRange(float rangeMinX, float rangeMaxX, float rangeMinZ, float rangeMaxZ,
-                      bool& validNavMeshObstacle, bool& validObjectplacementObstacle);
+  void IsInValidRange(float rangeMinX, float rangeMaxX, float rangeMinZ, float rangeMaxZ, bool& validNavMeshObstacle,
+                      bool& validObjectplacementObstacle);
   // With hasRange, moves every outline point into the range and recomputes the bounds; nothing otherwise.
   void ClampToBorder();
   // The point clamped into the range of the topmost ancestor's space (with hasRange), back in the object's own
