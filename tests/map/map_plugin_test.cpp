@@ -235,6 +235,12 @@ TEST_F(MapPluginTest, NamedLayersLoadWithTheMapAndGoWithIt) {
   EXPECT_EQ(layer->lodCount(), 2);
   EXPECT_NE(std::ranges::find(resources.unloads, "maps/small/markers.bytes"), resources.unloads.end());
 
+  // A layer that was never built (id 0) takes no other layer with it when it unloads.
+  const int count = map->GetMapLayerCount();
+  const auto unbuilt = MapPlugin::CreatePluginLayer("MarkerLayer");
+  unbuilt->Unload();
+  EXPECT_EQ(map->GetMapLayerCount(), count);
+
   const platform::Handle<platform::SceneObject> rootHandle(root);
   MapManager::UnloadMap("small");
   EXPECT_FALSE(rootHandle);
@@ -322,6 +328,12 @@ TEST_F(MapPluginTest, GameAndEditorDataAreSavedAndLoadedFromTheirFiles) {
   ASSERT_TRUE(fresh->LoadEditorData(editor.string()));
   fresh->SaveGameData(editor.string());
   EXPECT_EQ(platform::ReadFileText(editor / "markers.bytes"), platform::ReadFileText(runtime / "markers.bytes"));
+
+  // Unloaded by the game through its map: the map held the last reference.
+  const platform::Handle<platform::SceneObject> root(layer->gameObject());
+  layer->Unload();
+  EXPECT_EQ(map->GetMapLayer("MarkerLayer"), nullptr);
+  EXPECT_FALSE(root);
 
   ASSERT_TRUE(platform::WriteFileAtomic(editor / "markers.txt", std::string_view("1 2 ok\n3\n")));
   try {

@@ -95,6 +95,19 @@ TEST_F(PrefabOutlineTest, OutlinesComeFromTheHullAndAreKeptClockwise) {
   outline.ResetOutline(wall, kPlacement, true);
   EXPECT_EQ(outline.GetOutlineVertices(kPlacement), (Points{{3, 0, 1}, {1, 0, 5}}));
 
+  // Renderers with nothing to draw give no hull points: the bounds, measured with the object at the origin, give a
+  // rectangle in its own space.
+  auto& gate = SceneObject::Create("gate");
+  gate.Transform().SetPosition({50, 0, 50});
+  gate.Transform().SetRotation(platform::Euler(0, 30, 0));
+  gate.AddComponent<platform::MeshRenderer>();
+  auto& post = SceneObject::Create("post", &gate.Transform());
+  post.Transform().SetLocalPosition({3, 1, 2});
+  post.AddComponent<platform::MeshRenderer>();
+  outline.ResetOutline(gate, kNav, true);
+  EXPECT_EQ(outline.GetOutlineVertices(kNav), (Points{{0, 0, 0}, {3, 0, 0}, {3, 0, 2}, {0, 0, 2}}));
+  EXPECT_EQ(gate.Transform().Position(), Vector3(50, 0, 50));  // put back
+
   // Several objects together give one hull for both kinds.
   wall.Transform().SetPosition({20, 0, 0});
   outline.CreateFrom({&house, &wall});

@@ -11,10 +11,7 @@ MapPluginLayerBase::MapPluginLayerBase() : mLODConfig(std::make_unique<MapLayerL
 void MapPluginLayerBase::Unload() {
   // The map may hold the last reference: keep the layer alive until its root is gone too.
   const std::shared_ptr<MapLayerBase> keep = weak_from_this().lock();
-  if (Map* map = Map::currentMap()) {
-    // By this layer's own place, so that another layer that happens to carry the same id stays.
-    if (const int index = map->GetMapLayerIndex(this); index >= 0) map->RemoveMapLayerByIndex(index);
-  }
+  if (Map* map = Map::currentMap()) map->RemoveMapLayerByID(mLayerID);
   if (platform::SceneObject* root = mGameObject.Get()) platform::SceneObject::Destroy(root);
   mGameObject = {};
 }
