@@ -9,6 +9,7 @@
 #include "map/core/layer/coordinate_converter.h"
 #include "map/core/layer_helper.h"
 #include "map/core/map_resource_mgr.h"
+#include "map/core/model/model.h"
 #include "map/core/model/model_loading.h"
 #include "map/core/model/model_template.h"
 #include "map/core/nav/nav_mesh.h"
@@ -18,6 +19,7 @@
 #include "map/core/runtime/map_manager.h"
 #include "map/core/runtime/map_view.h"
 #include "map/core/world_text.h"
+#include "map/layers/map_object_view.h"
 #include "map/view/map_cameras.h"
 #include "map_runtime_fixture.h"
 #include "platform/render/mesh.h"
@@ -182,6 +184,32 @@ TEST_F(MapCameraHelpersTest, LODGroupsComeFromTheLayerRecordInOrder) {
   EXPECT_EQ(manager->mGroups[1]->leaderObjectID(), 41);
   EXPECT_EQ(map->FindObject(9), manager->mGroups[0].get());
   record.lodGroupManager->groups.clear();
+}
+
+// A model that shows an object of the test's own.
+class ShownModel : public ModelBase {
+ public:
+  explicit ShownModel(platform::SceneObject& object) { mGameObject = object; }
+  void Release() override {}
+};
+
+TEST_F(MapCameraHelpersTest, ObjectViewsRegisterWhileTheyLive) {
+  Load(100);
+  auto first = std::make_unique<MapObjectView>(12);
+  EXPECT_EQ(map->GetMapObjectView(12), first.get());
+  EXPECT_EQ(map->GetMapObjectGameObject(12), nullptr);  // no model yet
+  auto& house = platform::SceneObject::Create("house");
+  ShownModel model(house);
+  first->mModel = &model;
+  EXPECT_EQ(map->GetMapObjectGameObject(12), &house);
+  EXPECT_EQ(map->GetMapObjectGameObject(13), nullptr);
+
+  // A newer view of the same id stays when the older one goes.
+  auto second = std::make_unique<MapObjectView>(12);
+  first.reset();
+  EXPECT_EQ(map->GetMapObjectView(12), second.get());
+  second.reset();
+  EXPECT_EQ(map->GetMapObjectView(12), nullptr);
 }
 
 // The view-centre marker is an inactive sphere under the map's root with a black world-space box drawer.

@@ -115,6 +115,10 @@ TEST_F(MapModuleTest, CreateFromFileReadsReleasesAndInstalls) {
   MapModule::Init(config);
   EXPECT_EQ(MapModule::mapConfig(), config);
   EXPECT_EQ(MapModule::defaultGroundTileSize(), 90);
+  EXPECT_EQ(MapModule::defaultNavMeshCreateMode(), HRX::Map::NavigationCreateMode::CreateIslandNavigationMesh);
+  EXPECT_EQ(MapModule::defaultGlobalObstacleCreateMode(), HRX::Map::NavigationCreateMode::CreateIslandAndOceanObstacles);
+  EXPECT_EQ(MapModule::brushFolder(), "b");
+  EXPECT_EQ(MapModule::pluginListFilePath(), "");
   EXPECT_EQ(HRX::Map::MapTouchManager::touchCount(), 2);
   EXPECT_EQ(HRX::Map::MapModuleResourceMgr::resourceManagerImpl(), &resources);
   EXPECT_EQ(HRX::Map::BakedAnimationDataManager::bakedPrefabDirectory(), "Baked/");

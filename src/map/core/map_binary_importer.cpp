@@ -102,11 +102,7 @@ class MapBinaryImporterV2::Reader {
     InSection(MapDataSectionType::TerrainPrefabManager, [&] { LoadTerrainPrefabManager(); });
     InSection(MapDataSectionType::Camera, [&] { LoadCamera(); });
     LoadLayers();
-    InSection(MapDataSectionType::LocalObstacles, [&] { LoadLocalObstacles(); });
-    InSection(MapDataSectionType::GlobalObstacles, [&] { LoadGlobalObstacles(); });
-    if (Present(MapDataSectionType::CameraCollider)) {
-      InSection(MapDataSectionType::CameraCollider, [&] { LoadCameraCollider(); });
-    }
+    LoadMapObstacles();
     InSection(MapDataSectionType::GridRegionSetting, [&] { LoadGridRegionSetting(); });
   }
 
@@ -785,6 +781,14 @@ class MapBinaryImporterV2::Reader {
 
   // ---- Obstacles, camera collider, grid regions ----
 
+  void LoadMapObstacles() {
+    InSection(MapDataSectionType::LocalObstacles, [&] { LoadLocalObstacles(); });
+    InSection(MapDataSectionType::GlobalObstacles, [&] { LoadGlobalObstacles(); });
+    if (Present(MapDataSectionType::CameraCollider)) {
+      InSection(MapDataSectionType::CameraCollider, [&] { LoadCameraCollider(); });
+    }
+  }
+
   void LoadLocalObstacles() {
     r_.ReadI32();  // section version
     config::MapLocalObstacleManager manager;
@@ -834,15 +838,34 @@ class MapBinaryImporterV2::Reader {
     setting.gridHeight = r_.ReadF32();
     setting.horizontalGridCount = r_.ReadI32();
     setting.verticalGridCount = r_.ReadI32();
-    // Little-endian int16 values kept low byte first are the file's bytes as they lie.
-    const std::int32_t values = Count(2);
-    setting.gridData = r_.ReadBytes(static_cast<std::size_t>(values) * 2);
+    // The values come in one block and are taken apart in a tight loop: the grid can run to megabytes.
+    const platform::Bytes stored = r_.ReadBytes(static_cast<std::size_t>(Count(2)) * 2);
+    std::vector<std::int16_t> values(stored.size() / 2);
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      values[k] = static_cast<std::int16_t>(stored[2 * k] | (stored[2 * k + 1] << 8));
+    }
+    setting.gridData = ConvertToByteArray(values);
     setting.templates.resize(static_cast<std::size_t>(Count(5)));
     for (auto& entry : setting.templates) {
       entry.color = Utils::ReadColor32(r_);
       entry.type = r_.ReadU8();
     }
     d_.gridRegionSetting = std::move(setting);
+  }
+
+  // Byte `index` (0 low, 1 high) of a 16-bit value.
+  static std::uint8_t GetByte(std::int16_t value, int index) {
+    return static_cast<std::uint8_t>(static_cast<std::uint16_t>(value) >> (8 * index));
+  }
+
+  // Two bytes per value, low byte first.
+  static platform::Bytes ConvertToByteArray(std::span<const std::int16_t> values) {
+    platform::Bytes bytes(values.size() * 2);
+    for (std::size_t k = 0; k < values.size(); ++k) {
+      bytes[2 * k] = GetByte(values[k], 0);
+      bytes[2 * k + 1] = GetByte(values[k], 1);
+    }
+    return bytes;
   }
 
   BinaryReader& r_;

@@ -108,6 +108,12 @@ class MapModule {
   static const std::optional<std::string>& runtimeMapResDirectory() { return settings().runtimeMapResDirectory; }
   static const std::optional<std::string>& configResDirectory() { return settings().configResDir; }
   static bool useOnly15Prefab() { return settings().useOnly15Prefab; }
+  static NavigationCreateMode defaultNavMeshCreateMode() { return settings().defaultNavmeshCreationMode; }
+  static NavigationCreateMode defaultGlobalObstacleCreateMode() {
+    return settings().defaultGlobalObstacleCreationMode;
+  }
+  static const std::optional<std::string>& brushFolder() { return settings().brushFolderPath; }
+  static const std::optional<std::string>& pluginListFilePath() { return settings().pluginList; }
   static float defaultGroundTileSize() { return settings().defaultGroundTileSize; }
   static float defaultFrontTileSize() { return settings().defaultFrontTileSize; }
   static bool cameraClampBorder() { return settings().cameraClampBorder; }

@@ -34,73 +34,73 @@ MapObjectManager::MapObjectManager() : mState(std::make_shared<State>()) {}
 
 MapObjectManager::~MapObjectManager() {
   // Objects that outlive the manager must not reach back into it.
-  for (auto& [id, object] : mState->allObjects) object->mManagerState.reset();
-  for (auto& waiting : mState->destroyedObjects) {
+  for (auto& [id, object] : mState->mAllObjects) object->mManagerState.reset();
+  for (auto& waiting : mState->mDestroyedObjects) {
     if (waiting.object) waiting.object->mManagerState.reset();
   }
 }
 
 void MapObjectManager::Forget(State& state, BaseObject* object) {
-  auto it = state.allObjects.find(object->mID);
-  if (it != state.allObjects.end() && it->second == object) state.allObjects.erase(it);
+  auto it = state.mAllObjects.find(object->mID);
+  if (it != state.mAllObjects.end() && it->second == object) state.mAllObjects.erase(it);
   // Cleared in place: Update may be walking the list.
-  for (auto& waiting : state.destroyedObjects) {
+  for (auto& waiting : state.mDestroyedObjects) {
     if (waiting.object == object) waiting.object = nullptr;
   }
 }
 
 void MapObjectManager::AddObject(BaseObject* object) {
   if (!object) return;
-  mState->allObjects[object->mID] = object;
+  mState->mAllObjects[object->mID] = object;
   object->mManagerState = mState;
 }
 
 void MapObjectManager::RemoveObject(BaseObject* object) {
   if (!object) return;
-  auto it = mState->allObjects.find(object->mID);
-  if (it != mState->allObjects.end() && it->second == object) mState->allObjects.erase(it);
+  auto it = mState->mAllObjects.find(object->mID);
+  if (it != mState->mAllObjects.end() && it->second == object) mState->mAllObjects.erase(it);
 }
 
-void MapObjectManager::RemoveObject(std::int32_t id) { mState->allObjects.erase(id); }
+void MapObjectManager::RemoveObject(std::int32_t id) { mState->mAllObjects.erase(id); }
 
 BaseObject* MapObjectManager::FindObject(std::int32_t id) const {
   if (id == 0) return nullptr;
-  auto it = mState->allObjects.find(id);
-  if (it == mState->allObjects.end() || it->second->HasObjectFlag(kObjectDestroyed)) return nullptr;
+  auto it = mState->mAllObjects.find(id);
+  if (it == mState->mAllObjects.end() || it->second->HasObjectFlag(kObjectDestroyed)) return nullptr;
   return it->second;
 }
 
 void MapObjectManager::DestroyObject(std::int32_t id) {
   if (id == 0) return;
-  auto it = mState->allObjects.find(id);
-  if (it == mState->allObjects.end()) return;
+  auto it = mState->mAllObjects.find(id);
+  if (it == mState->mAllObjects.end()) return;
   DestroyObject(it->second);
 }
 
 void MapObjectManager::DestroyObject(BaseObject* object) {
   if (!object || object->HasObjectFlag(kObjectDestroyed)) return;
   object->AddObjectFlag(kObjectDestroyed);
-  mState->destroyedObjects.push_back({object, object->weak_from_this().lock()});
+  mState->mDestroyedObjects.push_back({object, object->weak_from_this().lock()});
   if (object->mManagerState.expired()) object->mManagerState = mState;
 }
 
 void MapObjectManager::Update() {
   // OnDestroy may destroy further objects; they join the list and run in this pass.
   State& state = *mState;
-  for (std::size_t i = 0; i < state.destroyedObjects.size(); ++i) {
-    Waiting waiting = state.destroyedObjects[i];
+  for (std::size_t i = 0; i < state.mDestroyedObjects.size(); ++i) {
+    Waiting waiting = state.mDestroyedObjects[i];
     if (!waiting.object) continue;
     waiting.object->OnDestroy();
-    waiting.object = state.destroyedObjects[i].object;  // null when the owner freed it meanwhile
+    waiting.object = state.mDestroyedObjects[i].object;  // null when the owner freed it meanwhile
     if (!waiting.object) continue;
     // A newer object filed under the same id meanwhile keeps its entry.
-    auto it = state.allObjects.find(waiting.object->mID);
-    if (it != state.allObjects.end() && it->second == waiting.object) state.allObjects.erase(it);
+    auto it = state.mAllObjects.find(waiting.object->mID);
+    if (it != state.mAllObjects.end() && it->second == waiting.object) state.mAllObjects.erase(it);
   }
-  state.destroyedObjects.clear();
+  state.mDestroyedObjects.clear();
 }
 
-std::size_t MapObjectManager::ObjectCount() const { return mState->allObjects.size(); }
-std::size_t MapObjectManager::WaitingCount() const { return mState->destroyedObjects.size(); }
+std::size_t MapObjectManager::ObjectCount() const { return mState->mAllObjects.size(); }
+std::size_t MapObjectManager::WaitingCount() const { return mState->mDestroyedObjects.size(); }
 
 }  // namespace HRX::Map

@@ -89,8 +89,8 @@ class MapObjectManager {
     std::shared_ptr<BaseObject> keepAlive;  // null for an object not made shared
   };
   struct State {
-    std::unordered_map<std::int32_t, BaseObject*> allObjects;
-    std::vector<Waiting> destroyedObjects;
+    std::unordered_map<std::int32_t, BaseObject*> mAllObjects;
+    std::vector<Waiting> mDestroyedObjects;  // in the order of the requests
   };
   friend class BaseObject;
 

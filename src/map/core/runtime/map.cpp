@@ -17,6 +17,7 @@
 #include "map/core/scale/keep_scale.h"
 #include "map/core/utils.h"
 #include "map/layers/map_layers.h"
+#include "map/layers/map_object_view.h"
 #include "map/view/map_camera_mgr.h"
 #include "map/view/map_camera_setting.h"
 #include "platform/core/console.h"
@@ -354,6 +355,11 @@ void Map::set_nextCustomObjectID(std::int32_t id) {
 
 MapObjectView* Map::GetMapObjectView(std::int32_t objectID) const {
   return mView ? mView->GetMapObjectView(objectID) : nullptr;
+}
+
+platform::SceneObject* Map::GetMapObjectGameObject(std::int32_t objectID) const {
+  const MapObjectView* view = GetMapObjectView(objectID);
+  return view && view->mModel ? view->mModel->gameObject() : nullptr;
 }
 
 void Map::OnMapLayerLODChanged(const std::string& layerName, int lod) { MapLayerLODChangeEvent.Invoke(layerName, lod); }

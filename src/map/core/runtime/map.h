@@ -275,6 +275,8 @@ class Map : public platform::Lifetime {
   void DestroyObject(std::int32_t id) { mObjectManager->DestroyObject(id); }
   void DestroyObject(BaseObject* object) { mObjectManager->DestroyObject(object); }
   MapObjectView* GetMapObjectView(std::int32_t objectID) const;
+  // The scene object of the model of that object's view; null without a view or a model.
+  platform::SceneObject* GetMapObjectGameObject(std::int32_t objectID) const;
   void BroadcastMessage(GameMessage& message) { mMsgQueue->BroadcastGameMessage(message); }
   void OnMapLayerLODChanged(const std::string& layerName, int lod);
   void OnMapGameObjectLoaded(MapLayerData* layerData, std::int32_t objectID, platform::SceneObject* gameObject);

@@ -54,8 +54,8 @@ std::map<std::string, MapManager::LayerEntry> MakeLayerTable() {
 }
 
 struct ManagerState {
-  std::map<std::string, std::unique_ptr<Map>> maps;
-  MapManager::MapSettings settings;
+  std::map<std::string, std::unique_ptr<Map>> mMaps;  // the loaded maps by name
+  MapManager::MapSettings mMapSettings;              // the map list, empty until the first load
   platform::Event<> loadMapEvent;
   platform::Event<> unloadMapEvent;
   std::string curLoadMapName;
@@ -83,10 +83,10 @@ MapSetting ReadEntry(const Json& entry) {
 
 // Unloads a map that failed half-way and forgets it.
 void Discard(ManagerState& s, const std::string& name, Map* previous) {
-  auto it = s.maps.find(name);
-  if (it == s.maps.end()) return;
+  auto it = s.mMaps.find(name);
+  if (it == s.mMaps.end()) return;
   it->second->Unload();
-  s.maps.erase(it);
+  s.mMaps.erase(it);
   Map::set_currentMap(previous);
 }
 
@@ -106,13 +106,13 @@ void MapManager::LoadSetting(const std::string& filePath) {
     settings.maps.push_back(ReadEntry(entry));
   }
   settings.activeMapName = JsonHelper::ReadString(root, "active_map", "");
-  gManager->settings = std::move(settings);
+  gManager->mMapSettings = std::move(settings);
 }
 
 Map* MapManager::LoadMap(const std::string& requestedName) {
   ManagerState& s = *gManager;
-  if (s.settings.maps.empty()) LoadSetting(Join(MapModule::mapListDir(), kMapListFile));
-  std::string name = requestedName.empty() ? s.settings.activeMapName.value_or(std::string()) : requestedName;
+  if (s.mMapSettings.maps.empty()) LoadSetting(Join(MapModule::mapListDir(), kMapListFile));
+  std::string name = requestedName.empty() ? s.mMapSettings.activeMapName.value_or(std::string()) : requestedName;
   if (name.empty()) {
     platform::Console::Error("LoadMap failed! Invalid map name");
     return nullptr;
@@ -131,7 +131,7 @@ Map* MapManager::LoadMap(const std::string& requestedName) {
   Map* previous = Map::currentMap();
   auto made = std::make_unique<Map>(name, setting->origin, false, nullptr);
   Map* map = made.get();
-  s.maps[name] = std::move(made);
+  s.mMaps[name] = std::move(made);
 
   // Whatever fails from here on, no half-built map stays registered or current.
   try {
@@ -174,7 +174,7 @@ Map* MapManager::LoadMap(const std::string& requestedName) {
 }
 
 const MapSetting* MapManager::GetSetting(const std::string& mapName) {
-  for (const MapSetting& setting : gManager->settings.maps) {
+  for (const MapSetting& setting : gManager->mMapSettings.maps) {
     if (setting.mapName && *setting.mapName == mapName) return &setting;
   }
   return nullptr;
@@ -186,7 +186,7 @@ platform::Vector3 MapManager::GetMapOrigin(const std::string& mapName) {
 }
 
 Map* MapManager::FindMap(const std::string& mapName) {
-  auto& maps = gManager->maps;
+  auto& maps = gManager->mMaps;
   auto it = maps.find(mapName);
   return it == maps.end() ? nullptr : it->second.get();
 }
@@ -218,21 +218,21 @@ void MapManager::ApplyMapSetting(const MapSetting& setting) {
 
 void MapManager::UnloadMap(const std::string& mapName) {
   ManagerState& s = *gManager;
-  auto it = s.maps.find(mapName);
-  if (it == s.maps.end()) return;
+  auto it = s.mMaps.find(mapName);
+  if (it == s.mMaps.end()) return;
   s.unloadMapEvent.Invoke();
   // The event's handlers may have unloaded it meanwhile.
-  it = s.maps.find(mapName);
-  if (it == s.maps.end()) return;
+  it = s.mMaps.find(mapName);
+  if (it == s.mMaps.end()) return;
   std::unique_ptr<Map> map = std::move(it->second);
-  s.maps.erase(it);
+  s.mMaps.erase(it);
   map->Unload();
 }
 
 void MapManager::UnloadAllMaps() {
   ManagerState& s = *gManager;
-  auto maps = std::move(s.maps);
-  s.maps.clear();
+  auto maps = std::move(s.mMaps);
+  s.mMaps.clear();
   for (auto& [name, map] : maps) map->Unload();
   Map::set_currentMap(nullptr);
 }
@@ -295,7 +295,7 @@ void MapManager::LoadPluginLayers() {
 platform::Event<>& MapManager::loadMapEvent() { return gManager->loadMapEvent; }
 platform::Event<>& MapManager::unloadMapEvent() { return gManager->unloadMapEvent; }
 const std::string& MapManager::curLoadMapName() { return gManager->curLoadMapName; }
-const MapManager::MapSettings& MapManager::mapSettings() { return gManager->settings; }
+const MapManager::MapSettings& MapManager::mapSettings() { return gManager->mMapSettings; }
 std::map<std::string, MapManager::LayerEntry>& MapManager::layerList() { return gManager->layerList; }
 
 }  // namespace HRX::Map
