@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <functional>
+#include <limits>
 #include <map>
 #include <vector>
 
@@ -288,9 +289,9 @@ class ReferenceGrid {
   Rect mLast{0, 0, 0, 0};
 };
 
-// Circles and rectangles of every size, some far larger than a cell, on a 300 x 200 map of 10-unit cells; the
-// viewport walks in small and large steps, jumps, grows, shrinks to less than a cell and leaves the map. Every
-// update must report exactly what the plain walk reports.
+// Circles and rectangles of every size, some far larger than a cell, a few without a size, on a 300 x 200 map of
+// 10-unit cells; the viewport walks in small and large steps, jumps, grows, shrinks to less than a cell and leaves the
+// map. Every update must report exactly what the plain walk reports.
 TEST_F(CullManagerTest, ReportsWhatThePlainCellWalkReports) {
   constexpr float kCell = 10;
   CullManager cull;
@@ -311,7 +312,10 @@ TEST_F(CullManagerTest, ReportsWhatThePlainCellWalkReports) {
     // Centres on cell borders and corners now and then, where rounding decides.
     const float x = key % 7 == 0 ? std::floor(next(30)) * kCell : next(300);
     const float z = key % 11 == 0 ? std::floor(next(20)) * kCell : next(200);
-    const float size = key % 50 == 0 ? 5 + next(40) : next(3);
+    float size = key % 50 == 0 ? 5 + next(40) : next(3);
+    // A few sizes that are no number at all, or endless, must not mislead what a cell may skip.
+    if (key % 29 == 0) size = std::numeric_limits<float>::quiet_NaN();
+    if (key % 89 == 0) size = std::numeric_limits<float>::infinity();
     const Shape shape{key % 2 == 0, size, key % 3 == 0 ? size * 0.5f : size, x, z};
     bool visible = false;
     const std::int64_t id = shape.circle

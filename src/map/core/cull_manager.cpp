@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "map/core/runtime/map.h"
-#include "map/core/utils.h"
 #include "platform/core/console.h"
 #include "platform/core/run_local.h"
 #include "platform/core/text_format.h"
@@ -23,8 +22,26 @@ bool RectTouches(float minX, float minZ, float maxX, float maxZ, const platform:
   return minX <= viewport.xMax() && maxX >= viewport.x && minZ <= viewport.yMax() && maxZ >= viewport.y;
 }
 
+// The test of Utils::IsRectCircleIntersected, kept here so that the loop over a cell's shapes inlines it.
 bool CircleTouches(float radius, float x, float z, const platform::Rect& viewport) {
-  return Utils::IsRectCircleIntersected(viewport.x, viewport.y, viewport.xMax(), viewport.yMax(), x, z, radius);
+  const float minX = viewport.x;
+  const float minZ = viewport.y;
+  const float maxX = viewport.xMax();
+  const float maxZ = viewport.yMax();
+  if (x >= minX && x <= maxX && z >= minZ && z <= maxZ) return true;
+  float gx = 0;
+  if (x < minX) {
+    gx = minX - x;
+  } else if (x > maxX) {
+    gx = x - maxX;
+  }
+  float gz = 0;
+  if (z < minZ) {
+    gz = minZ - z;
+  } else if (z > maxZ) {
+    gz = z - maxZ;
+  }
+  return gx * gx + gz * gz <= radius * radius;
 }
 
 // A circle's reach box is widened by this much beyond its radius, so that a viewport that misses the box misses the
@@ -110,9 +127,8 @@ std::int64_t CullManager::Register(float halfWidth, float halfHeight, float cent
 
   const std::int64_t id = object->id;
   grid->mObjects.push_back(object.get());
-  const CullGrid::Shape shape{centerX, centerZ, halfWidth, halfHeight, isCircle};
+  const CullGrid::Shape shape{centerX, centerZ, halfWidth, halfHeight, isCircle, isVisible, id};
   grid->mShapes.push_back(shape);
-  grid->mVisible.push_back(isVisible ? 1 : 0);
   if (isVisible) ++grid->mVisibleCount;
   AddToBounds(*grid, shape);
   mObjects.emplace(id, std::move(object));
@@ -130,10 +146,9 @@ bool CullManager::UnregisterCullObject(std::int64_t id) {
     const auto at = std::find(list.begin(), list.end(), object.get());
     if (at != list.end()) {
       const auto index = at - list.begin();
-      if (grid->mVisible[static_cast<std::size_t>(index)] != 0) --grid->mVisibleCount;
+      if (grid->mShapes[static_cast<std::size_t>(index)].visible) --grid->mVisibleCount;
       list.erase(at);
       grid->mShapes.erase(grid->mShapes.begin() + index);
-      grid->mVisible.erase(grid->mVisible.begin() + index);
       RefreshBounds(*grid);
     }
   }
@@ -154,10 +169,22 @@ bool CullManager::IsRectVisible(float halfWidth, float halfHeight, float centerX
                      CurrentViewport());
 }
 
+// The same results as CircleTouches and RectTouches, worked out without branches: the results of neighbouring
+// objects follow no pattern, so a branch on each would mostly be guessed wrong.
 bool CullManager::IsVisible(const CullGrid::Shape& shape, const platform::Rect& viewport) {
-  if (shape.isCircle) return CircleTouches(shape.halfWidth, shape.centerX, shape.centerZ, viewport);
-  return RectTouches(shape.centerX - shape.halfWidth, shape.centerZ - shape.halfHeight, shape.centerX + shape.halfWidth,
-                     shape.centerZ + shape.halfHeight, viewport);
+  const float minX = viewport.x;
+  const float minZ = viewport.y;
+  const float maxX = viewport.xMax();
+  const float maxZ = viewport.yMax();
+  const float x = shape.centerX;
+  const float z = shape.centerZ;
+  const float gx = x < minX ? minX - x : (x > maxX ? x - maxX : 0.0f);
+  const float gz = z < minZ ? minZ - z : (z > maxZ ? z - maxZ : 0.0f);
+  const bool inside = (x >= minX) & (x <= maxX) & (z >= minZ) & (z <= maxZ);
+  const bool circle = inside | (gx * gx + gz * gz <= shape.halfWidth * shape.halfWidth);
+  const bool rect = (x - shape.halfWidth <= maxX) & (x + shape.halfWidth >= minX) & (z - shape.halfHeight <= maxZ) &
+                    (z + shape.halfHeight >= minZ);
+  return shape.isCircle ? circle : rect;
 }
 
 // A rectangle's sure-visible box and reach box are the rectangle itself, as the exact test reads it. A circle surely
@@ -225,6 +252,11 @@ bool CullManager::IsSettled(const CullGrid& grid, const platform::Rect& viewport
 void CullManager::Report(CullGrid& grid) {
   std::vector<Pending> pending = std::move(mPending);
   mPending.clear();
+  // The objects lie apart in memory; asking for all of them at once lets their loads overlap.
+  for (const Pending& change : pending) {
+    __builtin_prefetch(change.object);
+    __builtin_prefetch(reinterpret_cast<const char*>(change.object) + 64);
+  }
   for (const Pending& change : pending) {
     std::vector<CullObject*>& list = grid.mObjects;
     std::size_t index = change.index;
@@ -236,9 +268,9 @@ void CullManager::Report(CullGrid& grid) {
     CullObject* object = change.object;
     if (object->id != change.id) continue;
     object->visible = change.visible;
-    const std::uint8_t flag = change.visible ? 1 : 0;
-    if (grid.mVisible[index] != flag) {
-      grid.mVisible[index] = flag;
+    CullGrid::Shape& shape = grid.mShapes[index];
+    if (shape.visible != change.visible) {
+      shape.visible = change.visible;
       grid.mVisibleCount += change.visible ? 1 : -1;
     }
     object->visibilityChangeCallback(object->id, object->customParam, change.visible);
@@ -251,10 +283,8 @@ void CullManager::Report(CullGrid& grid) {
 void CullManager::SetAll(CullGrid& grid, bool visible) {
   if (grid.mObjects.empty()) return;
   mPending.clear();
-  for (std::size_t i = 0; i < grid.mObjects.size(); ++i) {
-    CullObject* object = grid.mObjects[i];
-    mPending.push_back({object, object->id, i, visible});
-  }
+  for (std::size_t i = 0; i < grid.mObjects.size(); ++i)
+    mPending.push_back({grid.mObjects[i], grid.mShapes[i].id, i, visible});
   Report(grid);
 }
 
@@ -262,10 +292,9 @@ void CullManager::SetAll(CullGrid& grid, bool visible) {
 void CullManager::TestObjects(CullGrid& grid, const platform::Rect& viewport) {
   mPending.clear();
   for (std::size_t i = 0; i < grid.mShapes.size(); ++i) {
-    const bool visible = IsVisible(grid.mShapes[i], viewport);
-    if (visible == (grid.mVisible[i] != 0)) continue;
-    CullObject* object = grid.mObjects[i];
-    mPending.push_back({object, object->id, i, visible});
+    const CullGrid::Shape& shape = grid.mShapes[i];
+    const bool visible = IsVisible(shape, viewport);
+    if (visible != shape.visible) mPending.push_back({grid.mObjects[i], shape.id, i, visible});
   }
   if (!mPending.empty()) Report(grid);
 }

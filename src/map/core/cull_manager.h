@@ -54,18 +54,20 @@ class CullManager {
    private:
     friend class CullManager;
 
-    // The objects' shapes and visibility, parallel to mObjects, kept beside the cell so that testing a cell reads
-    // no object. The bounds say when a whole cell cannot change: every shape surely meets a viewport that meets each
-    // of the sure-visible boxes, and surely misses one that misses the union of the reach boxes.
+    // The objects' shapes, visibility and ids, parallel to mObjects, kept together beside the cell so that testing a
+    // cell reads one short array and no object. The bounds say when a whole cell cannot change: every shape surely
+    // meets a viewport that meets each of the sure-visible boxes, and surely misses one that misses the union of the
+    // reach boxes.
     struct Shape {
       float centerX, centerZ, halfWidth, halfHeight;
       bool isCircle;
+      bool visible;  // as the object's own field
+      std::int64_t id;
     };
     struct Bounds {
       float minX, minZ, maxX, maxZ;
     };
     std::vector<Shape> mShapes;
-    std::vector<std::uint8_t> mVisible;
     int mVisibleCount = 0;
     Bounds mSureVisible{};       // the largest minimum and smallest maximum of the objects' sure-visible boxes
     Bounds mReach{};             // the union of the boxes the objects can reach
