@@ -12,7 +12,9 @@
 #include "map/core/utils.h"
 #include "map/view/map_cameras.h"
 #include "map_runtime_fixture.h"
+#include "platform/core/error.h"
 #include "platform/render/camera.h"
+#include "platform/render/texture.h"
 
 namespace {
 
@@ -97,11 +99,11 @@ TEST_F(MapDebugViewTest, LayerBoundsAndTheViewportOfTheSampleWorld) {
   EXPECT_TRUE(hrx::test::Near(Pixel(int(inside.x), int(inside.y)), Color32{20, 26, 31, 255}, 12));
 }
 
-class MapTextTest : public hrx::test::GfxTest {};
+class MapDrawingTest : public hrx::test::GfxTest {};
 
 // A label laid flat on the ground, seen from straight above: its glyphs are drawn in its colour round the middle of
 // the screen, and nothing of it strays to the edges.
-TEST_F(MapTextTest, ALabelOnTheGroundIsDrawn) {
+TEST_F(MapDrawingTest, ALabelOnTheGroundIsDrawn) {
   Utils::CreateTextGameObject("label", "HRX", Color{1, 0, 0, 1}, 32, 90);
   platform::SceneObject& object = platform::SceneObject::Create("Above");
   object.Transform().SetPosition({0, 50, 0});
@@ -132,6 +134,33 @@ TEST_F(MapTextTest, ALabelOnTheGroundIsDrawn) {
   EXPECT_NEAR((minY + maxY) / 2.0, kHeight / 2.0, 20);
   EXPECT_GT(maxX - minX, 60);
   EXPECT_LT(maxY - minY, kHeight / 4);
+}
+
+// A picture of four coloured quarters drawn at another size keeps its quarters where they were, and the screen the
+// drawing went through stays as the frame left it.
+TEST_F(MapDrawingTest, ResizedTexturesKeepTheirPicture) {
+  auto& source = platform::Texture::Create(2, 2);
+  source.SetFilter(platform::FilterMode::kPoint);
+  const Color32 quarters[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
+  source.SetPixels(quarters);  // bottom row red, green; top row blue, white
+  source.Apply();
+  platform::Texture& resized = Utils::ResizeTexture(source, 16, 8);
+  EXPECT_EQ(resized.Width(), 16);
+  EXPECT_EQ(resized.Height(), 8);
+  EXPECT_TRUE(hrx::test::Near(resized.GetPixel(1, 1), quarters[0]));
+  EXPECT_TRUE(hrx::test::Near(resized.GetPixel(14, 1), quarters[1]));
+  EXPECT_TRUE(hrx::test::Near(resized.GetPixel(1, 6), quarters[2]));
+  EXPECT_TRUE(hrx::test::Near(resized.GetPixel(14, 6), quarters[3]));
+  EXPECT_EQ(platform::RenderTexture::Active(), nullptr);
+  EXPECT_THROW(Utils::ResizeTexture(source, 0, 8), platform::IndexError);
+
+  // Nothing of the drawing is left for the cameras of the frame.
+  platform::SceneObject& object = platform::SceneObject::Create("Viewer");
+  object.Transform().SetPosition({0, 0, -5});
+  auto& camera = object.AddComponent<platform::Camera>();
+  camera.backgroundColor = {0, 0, 0, 1};
+  Draw();
+  EXPECT_TRUE(hrx::test::Near(Pixel(kWidth / 2, kHeight / 2), Color32{0, 0, 0, 255}));
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ class Camera;
 class Material;
 class Object;
 class SceneObject;
+class Texture;
 class Transform;
 }  // namespace platform
 
@@ -369,6 +370,9 @@ class Utils {
   static std::vector<std::string> GetTexturePropertyNames(const platform::Material* material);
   // Copies every value of `src` into `target` but keeps the target's own river mask texture.
   static void CopyRiverMaterial(const platform::Material* src, platform::Material* target);
+  // A new texture of targetX by targetY holding the picture drawn scaled into a render target of that size; the
+  // caller owns it. Needs the display to draw with (raises MissingObject without one).
+  static platform::Texture& ResizeTexture(platform::Texture& texture2D, int targetX, int targetY);
   // A new scene object showing `text` in the world (WorldText over a mesh renderer with the default font's
   // material, whose render queue becomes `renderQueue`), tilted xRot degrees about x; the caller owns it.
   static platform::SceneObject& CreateTextGameObject(const std::string& name, const std::string& text,
