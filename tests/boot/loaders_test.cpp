@@ -1,4 +1,11 @@
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include "boot/ab/assets.h"
 #include "boot/ab/bundles.h"
@@ -61,18 +68,75 @@ TEST_F(BundleLoaderTest, SharedDependencyIsOpenedOnceAndHeldByItsNearestUser) {
   EXPECT_FALSE(held);  // closing the archive released what came from it
 }
 
-TEST_F(BundleLoaderTest, AsynchronousLoadersFinishOverFramesAndAreSweptOnlyWhenDone) {
+TEST_F(BundleLoaderTest, PackageBundleOpenedAsynchronouslyIsDoneOnceItsArchiveCanBeAskedFor) {
   auto a = Bundles::LoadAsync("a.ab");
   ASSERT_TRUE(a);
-  EXPECT_FALSE(a->isDone());
-  EXPECT_LT(a->progress(), 1.0f);
-  a->Unload();  // still opening: it stays until a sweep finds it done
-  EXPECT_EQ(Bundles::LoaderCount(), 3u);
-  StepFrame();
   EXPECT_TRUE(a->isDone());
   ASSERT_TRUE(a->assetBundle());
+  EXPECT_FALSE(a->error());
+  EXPECT_FLOAT_EQ(a->progress(), 1.0f);
+  EXPECT_EQ(a->LoadAsset<platform::TextAsset>("A/one.txt")->Text(), "one");
+  EXPECT_TRUE(Bundles::Find("b.ab")->assetBundle() && Bundles::Find("c.ab")->assetBundle());
+}
+
+// x and y name each other, y in another letter case: the root load visits each bundle once.
+TEST_F(BundleLoaderTest, ACycleOfDependenciesEndsAtTheBundlesVisitedInThisRootLoad) {
+  const auto x = MakeArchive("x.ab", {"y.ab"}, {{"X/x.txt", "x"}});
+  const auto y = MakeArchive("y.ab", {"x.ab"}, {{"Y/y.txt", "y"}});
+  Write(PackFolder() / "x.ab", x);
+  Write(PackFolder() / "y.ab", y);
+  ManifestBuilder builder;
+  builder.Bundle("x.ab", x, {"y.ab"}).Bundle("y.ab", y, {"X.AB"});
+  ASSERT_TRUE(Bundles::ParseBundleManifest(builder.File()));
+  for (const auto& [name, data] : Bundles::msData()->Datas) data->bundleLocation = BundleLocationEnum::IN_PACK;
+
+  // Twice: a root load starts its visit afresh, so the second finds y again.
+  for (const bool async : {false, true}) {
+    SCOPED_TRACE(async);
+    auto root = async ? Bundles::LoadAsync("x.ab") : Bundles::Load("x.ab");
+    ASSERT_TRUE(root && root->isDone() && !root->error());
+    EXPECT_EQ(Bundles::LoaderCount(), 2u);
+    ASSERT_EQ(root->dependencies.size(), 1u);
+    EXPECT_TRUE(root->dependencies[0]->dependencies.empty());
+    EXPECT_TRUE(Bundles::IsCyclicDependsLoaded("Y.AB"));
+    EXPECT_EQ(Bundles::s_CyclicDependsLoadedBundleName().size(), 2u);
+    root->Unload();
+    EXPECT_EQ(Bundles::LoaderCount(), 0u);
+  }
+}
+
+// A loader whose last reference goes while it still opens stays until a sweep finds it done. Its download waits on a
+// listening socket that never answers; closing that socket ends the download.
+TEST_F(BundleLoaderTest, ALoaderStillOpeningIsSweptOnlyOnceDone) {
+  const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t length = sizeof(address);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), length), 0);
+  ASSERT_EQ(::listen(listener, 4), 0);
+  ASSERT_EQ(::getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+  Assets::SetDynamicAssetRootPath("http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/");
+  ManifestBuilder builder;
+  builder.Bundle("slow.ab", {1, 2, 3});
+  auto accumulated = Bundles::msData();
+  ASSERT_TRUE(Bundles::ParseBundleManifest(builder.File()));
+  Bundles::MergeBundleManifest(accumulated, BundleLocationEnum::REMOTE_DYNAMIC);
+
+  auto slow = Bundles::LoadAsync("slow.ab");
+  ASSERT_TRUE(slow);
+  StepFrames(3);
+  EXPECT_FALSE(slow->isDone());
+  slow->Unload();
   Bundles::Update();
-  EXPECT_EQ(Bundles::Find("a.ab"), nullptr);
+  EXPECT_EQ(Bundles::Find("slow.ab"), slow);
+
+  ::close(listener);
+  for (int i = 0; i < 500 && !slow->isDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  ASSERT_TRUE(slow->isDone());
+  Bundles::Update();
+  EXPECT_EQ(Bundles::Find("slow.ab"), nullptr);
 }
 
 TEST_F(BundleLoaderTest, FailedDependencyFailsItsUser) {

@@ -177,6 +177,23 @@ TEST(SplitPack, RefusesLengthsNoFrameCanHave) {
   }
 }
 
+// A server that stops between registering a connection and starting it closes it then and there: the handler hears
+// the close at once and the late start does not bring the connection back.
+TEST(TcpConnectionLifecycle, ClosedBeforeItRanItClosesOnceAndNeverStarts) {
+  auto handler = std::make_shared<RecordingHandler>();
+  int notices = 0;
+  auto connection = HRX::TCPConnection::Create(nullptr, handler, std::make_shared<HRX::CPack>(),
+                                               [&notices](const auto&) { ++notices; }, kKey, 224);
+  connection->Close();
+  EXPECT_EQ(handler->Events(), (std::vector<std::string>{"disconnected", "close"}));
+  EXPECT_EQ(notices, 1);
+  connection->Initialize();
+  connection->Close();
+  EXPECT_FALSE(connection->Running());
+  EXPECT_EQ(handler->Events(), (std::vector<std::string>{"disconnected", "close"}));
+  EXPECT_EQ(notices, 1);
+}
+
 TEST_F(TcpTest, ClientAndServerExchangeKeysAndFramesBothWays) {
   StartServer();
   ConnectClient();

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <thread>
+#include <vector>
+
 #include "platform/assets/archive_web_request.h"
 #include "platform/assets/download_cache.h"
 #include "platform/assets/hash128.h"
@@ -46,6 +50,16 @@ TEST(Hash128, IsTheFirstHalfOfSha256) {
 
 using DownloadCacheTest = hrx::test::ClientTest;
 
+std::vector<std::string> FilesUnder(const std::filesystem::path& folder) {
+  std::vector<std::string> files;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(folder, ec)) {
+    if (entry.is_regular_file()) files.push_back(std::filesystem::relative(entry.path(), folder).string());
+  }
+  std::ranges::sort(files);
+  return files;
+}
+
 TEST_F(DownloadCacheTest, KeepsOneVersionPerNameAndRefusesPathsOutOfItsFolder) {
   const Bytes one = {1}, two = {2};
   const auto h1 = Hash128::Of(one), h2 = Hash128::Of(two);
@@ -63,6 +77,39 @@ TEST_F(DownloadCacheTest, KeepsOneVersionPerNameAndRefusesPathsOutOfItsFolder) {
   EXPECT_FALSE(DownloadCache::IsCached("ui.ab", h2));
 }
 
+// Stores run side by side on the checking threads; stores of one name must not share a file, and only bytes that
+// are their hash land.
+TEST_F(DownloadCacheTest, StoresAtOnceLandWholeAndOnlyCheckedBytesLand) {
+  const Bytes big(3 << 20, 0x5A), other(1 << 20, 0x33);
+  const auto hash = Hash128::Of(big), otherHash = Hash128::Of(other);
+  std::vector<DownloadCache::StoreResult> results(8);
+  std::vector<std::thread> threads;
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    threads.emplace_back([&, i] {
+      results[i] = i % 4 == 3 ? DownloadCache::StoreChecked("big.ab", hash, other)
+                              : DownloadCache::StoreChecked(i % 2 ? "big.ab" : "other.ab", i % 2 ? hash : otherHash,
+                                                            i % 2 ? big : other);
+    });
+  }
+  for (auto& t : threads) t.join();
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    EXPECT_EQ(results[i], i % 4 == 3 ? DownloadCache::StoreResult::kHashMismatch : DownloadCache::StoreResult::kStored)
+        << i;
+  }
+  EXPECT_EQ(FilesUnder(DownloadCache::Folder()),
+            (std::vector<std::string>{"big.ab/" + hash.ToString(), "other.ab/" + otherHash.ToString()}));
+  EXPECT_EQ(ReadFileBytes(*DownloadCache::PathOf("big.ab", hash)), big);
+}
+
+// A store that an earlier run left unfinished never counts and is swept when the cache is first asked.
+TEST_F(DownloadCacheTest, PartFilesOfAnEarlierRunAreSwept) {
+  const Bytes bytes = {7, 7};
+  const auto hash = Hash128::Of(bytes);
+  ASSERT_TRUE(WriteFileAtomic(DownloadCache::Folder() / "ui.ab" / (hash.ToString() + ".3.tmp"), Bytes{7}));
+  EXPECT_FALSE(DownloadCache::IsCached("ui.ab", hash));
+  EXPECT_TRUE(FilesUnder(DownloadCache::Folder()).empty());
+}
+
 TEST_F(DownloadCacheTest, ArchiveRequestChecksTheHashAndServesTheCacheAfterwards) {
   ArchiveWriter writer("maps.ab");
   auto& text = AssetStore::Make<TextAsset>("m.txt");
@@ -78,6 +125,8 @@ TEST_F(DownloadCacheTest, ArchiveRequestChecksTheHashAndServesTheCacheAfterwards
   EXPECT_FALSE(wrong->Succeeded());
   EXPECT_NE(wrong->ErrorText().find("does not match"), std::string::npos);
   EXPECT_EQ(wrong->GetArchive(), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(DownloadCache::Folder() / "maps.ab" / Hash128::Of(Bytes{9}).ToString()));
+  EXPECT_TRUE(FilesUnder(DownloadCache::Folder()).empty());  // the refused bytes left nothing behind
 
   auto first = ArchiveWebRequest::Get("file://" + file.string(), hash);
   first->Wait();

@@ -203,8 +203,8 @@ bool BundleInternalAsync::isDone() {
   // A failed dependency ends the load; one still loading keeps it waiting.
   const DependencyState state = CheckDependencies(DependencyWording::kPackage);
   if (state != DependencyState::kDone) return state == DependencyState::kFailed;
-  if (!_request->IsDone()) return false;
-  // A file that cannot be opened is known once the open has run.
+  // Asking the request for its archive completes the open at once, so the load is done as soon as its dependencies
+  // are, without waiting for a later frame. A file that cannot be opened is known then too.
   if (!_request->GetArchive()) error_ = name + " LoadFromFileAsync falied.";
   return true;
 }

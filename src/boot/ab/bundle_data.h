@@ -10,6 +10,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/assets/hash128.h"
@@ -55,6 +56,7 @@ struct IgnoreCaseEqual {
 
 template <typename V>
 using IgnoreCaseMap = platform::OrderedMap<std::string, V, IgnoreCaseHash, IgnoreCaseEqual>;
+using IgnoreCaseSet = std::unordered_set<std::string, IgnoreCaseHash, IgnoreCaseEqual>;
 
 class BundleDatas {
  public:

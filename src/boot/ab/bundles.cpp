@@ -26,7 +26,7 @@ struct BundlesState {
   std::shared_ptr<BundleDatas> msData = std::make_shared<BundleDatas>();
   bool isDynamicBundleInitialized = false;
   platform::OrderedMap<std::string, std::shared_ptr<Bundle>> bundles;
-  IgnoreCaseMap<bool> visited;  // s_CyclicDependsLoadedBundleName
+  IgnoreCaseSet s_CyclicDependsLoadedBundleName;
 };
 
 platform::RunLocal<BundlesState> g_bundles;
@@ -246,8 +246,8 @@ std::shared_ptr<Bundle> Bundles::LoadDynamicBundle(const std::string& bundleName
 
 std::shared_ptr<Bundle> Bundles::LoadInternal(const std::string& bundleName, bool async, bool isRoot) {
   auto& state = *g_bundles;
-  if (isRoot) state.visited.Clear();
-  state.visited.Set(bundleName, true);
+  if (isRoot) state.s_CyclicDependsLoadedBundleName.clear();
+  state.s_CyclicDependsLoadedBundleName.insert(bundleName);
   auto bundle = CreateBundleLoader(bundleName, async);
   if (bundle) bundle->Load();
   return bundle;
@@ -279,7 +279,11 @@ std::shared_ptr<Bundle> Bundles::CreateBundleLoader(const std::string& bundleNam
   return bundle;
 }
 
-bool Bundles::IsCyclicDependsLoaded(const std::string& bundleName) { return g_bundles->visited.Contains(bundleName); }
+bool Bundles::IsCyclicDependsLoaded(const std::string& bundleName) {
+  return g_bundles->s_CyclicDependsLoadedBundleName.contains(bundleName);
+}
+
+const IgnoreCaseSet& Bundles::s_CyclicDependsLoadedBundleName() { return g_bundles->s_CyclicDependsLoadedBundleName; }
 
 void Bundles::Update() {
   auto& state = *g_bundles;

@@ -83,6 +83,9 @@ class Bundles {
   static std::shared_ptr<Bundle> LoadDynamicBundle(const std::string& bundleName, bool async, bool isRoot = true);
   static std::shared_ptr<Bundle> CreateBundleLoader(const std::string& bundleName, bool async);
   static bool IsCyclicDependsLoaded(const std::string& bundleName);
+  // The bundle names visited in the current root load, letter case ignored: a dependency among them is neither
+  // loaded again nor held by the loader that names it. A root load starts it afresh.
+  static const IgnoreCaseSet& s_CyclicDependsLoadedBundleName();
   static void Unload(Bundle& bundle) { bundle.Unload(); }
   // Disposes every loader that is done and unused.
   static void Update();

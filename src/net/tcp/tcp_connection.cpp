@@ -48,9 +48,16 @@ int TCPConnection::SendIdx() const {
 
 void TCPConnection::Initialize() {
   platform::Console::Info("TCPConnection::Initialize");
-  if (initialized_.exchange(true)) return;
-  running_ = true;
-  if (auto handler = Handler()) {
+  std::shared_ptr<IHandlerMessage> handler;
+  {
+    // Decided together with Close, so a connection closed before it ran never starts afterwards.
+    std::lock_guard guard(stateLock_);
+    if (initialized_ || closed_) return;
+    initialized_ = true;
+    running_ = true;
+    handler = handler_;
+  }
+  if (handler) {
     handler->HandleInitialize(shared_from_this());
     handler->HandleConnected(true);
   }
@@ -134,17 +141,15 @@ void TCPConnection::FlushPending() {
 
 void TCPConnection::Close() {
   platform::Console::Info("TCPConnection::Close");
-  if (!running_.exchange(false)) {
-    // Closed before it ran: the socket goes now, and a later Initialize finds it closed and ends like a peer close.
-    if (!initialized_.load()) {
-      if (SocketPtr socket = Socket()) socket->Close();
-    }
-    return;
-  }
   SocketPtr socket;
   ConnectionCloseAction close;
   {
+    // One step with the test of Initialize: a connection closed before it ran closes here, with its close notice
+    // and its handler's callbacks, and a later Initialize leaves it closed.
     std::lock_guard guard(stateLock_);
+    if (closed_) return;
+    closed_ = true;
+    running_ = false;
     socket = std::move(socket_);
     close = std::move(close_);
     socket_.reset();

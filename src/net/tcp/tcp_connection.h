@@ -59,12 +59,13 @@ class TCPConnection final : public IConnection, public IIOCP, public std::enable
   // Writes queued frames until none is left, the connection closes or a write fails.
   void FlushPending();
 
-  mutable std::mutex stateLock_;  // socket_, handler_ and close_, which Close changes from any thread
+  mutable std::mutex stateLock_;  // socket_, handler_, close_ and the lifecycle flags; Close runs on any thread
   ConnectionCloseAction close_;
   std::shared_ptr<IHandlerMessage> handler_;
   SocketPtr socket_;
   std::shared_ptr<IPack> pack_;
-  std::atomic<bool> initialized_{false};
+  bool initialized_ = false;  // under stateLock_
+  bool closed_ = false;       // under stateLock_
   std::atomic<bool> running_{false};
   AesDecryptor decryptor_;
   mutable std::mutex sendLock_;

@@ -34,18 +34,25 @@ ArchiveWebRequest::~ArchiveWebRequest() {
 }
 
 void ArchiveWebRequest::Check() {
-  const Bytes& body = web_->Body();
+  // The web thread is done with the body: it moves here, so the frame loop never copies an archive's bytes.
+  Bytes body = web_->TakeBody();
   if (hash_.IsValid()) {
-    if (Hash128::Of(body) != hash_) {
-      checkError_ = "The downloaded archive " + name_ + " does not match its hash " + hash_.ToString();
-    } else if (!DownloadCache::Store(name_, hash_, body)) {
-      checkError_ = "The archive " + name_ + " cannot be stored in the download cache";
-    } else {
-      checkOk_ = true;
+    switch (DownloadCache::StoreChecked(name_, hash_, body)) {
+      case DownloadCache::StoreResult::kStored:
+        checkOk_ = true;
+        break;
+      case DownloadCache::StoreResult::kHashMismatch:
+        checkError_ = "The downloaded archive " + name_ + " does not match its hash " + hash_.ToString();
+        break;
+      case DownloadCache::StoreResult::kRefused:
+      case DownloadCache::StoreResult::kWriteFailed:
+        checkError_ = "The archive " + name_ + " cannot be stored in the download cache";
+        break;
     }
   } else {
     checkOk_ = true;
   }
+  if (checkOk_) checkedBytes_ = std::move(body);
   checked_.store(true, std::memory_order_release);
 }
 
@@ -56,7 +63,7 @@ void ArchiveWebRequest::Settle() const {
     error_ = web_->ErrorText();
     return;
   }
-  // The web thread is done with the body; the checking thread reads it, nobody writes it any more.
+  // The web thread is done with the body; the checking thread takes it over.
   if (!checker_.joinable() && !checked_.load(std::memory_order_acquire)) {
     checker_ = std::thread([self = const_cast<ArchiveWebRequest*>(this)] { self->Check(); });
   }
@@ -65,7 +72,7 @@ void ArchiveWebRequest::Settle() const {
   settled_ = true;
   ok_ = checkOk_;
   error_ = checkError_;
-  if (ok_) bytes_ = web_->Body();
+  if (ok_) bytes_ = std::move(checkedBytes_);
 }
 
 bool ArchiveWebRequest::IsDone() const {

@@ -58,8 +58,10 @@ class ArchiveWebRequest {
   mutable bool fromCache_ = false;
   mutable std::thread checker_;
   mutable std::atomic<bool> checked_{false};
+  // Written by the checking thread before it sets checked_, read by the owner after.
   bool checkOk_ = false;
   std::string checkError_;
+  Bytes checkedBytes_;
   std::shared_ptr<AssetArchive> archive_;
 };
 

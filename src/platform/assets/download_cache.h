@@ -24,6 +24,10 @@ class DownloadCache {
   static std::optional<std::filesystem::path> PathOf(std::string_view name, const Hash128& hash);
   // Written beside its place and renamed; false when the name is refused or the write failed.
   static bool Store(std::string_view name, const Hash128& hash, std::span<const std::uint8_t> bytes);
+  enum class StoreResult { kStored, kRefused, kHashMismatch, kWriteFailed };
+  // Store for bytes that must first prove to be `hash`: they are hashed while they are written, and only bytes that
+  // match are renamed into place (the others leave no file behind).
+  static StoreResult StoreChecked(std::string_view name, const Hash128& hash, std::span<const std::uint8_t> bytes);
   static void Remove(std::string_view name);
   // Empties the cache; false when something could not be deleted.
   static bool ClearAll();

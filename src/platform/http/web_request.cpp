@@ -286,6 +286,11 @@ std::string WebRequest::ErrorText() const {
 
 const Bytes& WebRequest::Body() const { return body_; }
 
+Bytes WebRequest::TakeBody() {
+  if (!IsDone()) return {};
+  return std::move(body_);
+}
+
 std::string WebRequest::Text() const {
   if (!IsDone()) return {};
   return std::string(body_.begin(), body_.end());

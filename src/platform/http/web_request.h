@@ -57,6 +57,8 @@ class WebRequest {
   int Status() const;
   std::string ErrorText() const;
   const Bytes& Body() const;
+  // Moves the body out, leaving it empty; only once done. For a caller that keeps the bytes itself.
+  Bytes TakeBody();
   std::string Text() const;
   // Fraction of the body received; 1 once done.
   float DownloadProgress() const;
