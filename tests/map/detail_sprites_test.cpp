@@ -14,6 +14,7 @@
 #include "map/view/map_camera_mgr.h"
 #include "map_runtime_fixture.h"
 #include "platform/core/binary_io.h"
+#include "platform/core/console.h"
 #include "platform/render/renderers.h"
 #include "platform/render/shader.h"
 #include "support/client_test.h"
@@ -268,6 +269,52 @@ TEST_F(DetailSpritesTest, WithoutCrossfadingTheMaterialIsLeftAlone) {
   EXPECT_FALSE(sprites.spriteMaterial()->HasProperty("_SpriteAlpha"));
 }
 
+TEST_F(DetailSpritesTest, EqualFadeHeightsSwitchAtOnce) {
+  sprite.alpha0 = 17;
+  sprite.alpha1 = 17;
+  Init();
+  struct Case {
+    float height;
+    float alpha;
+    std::size_t sprites;
+  };
+  const Case cases[] = {{16, 1, 4}, {17, 1, 4}, {17.001f, 0, 0}, {16.5f, 1, 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.height);
+    Frame(c.height);
+    EXPECT_EQ(sprites.sprites().size(), c.sprites);
+    EXPECT_FLOAT_EQ(Alpha(), c.alpha);
+  }
+}
+
+// Only the first template the file lists lends the shared material. When it cannot be loaded the sprites draw with
+// their own materials and nothing fades, even though later templates load.
+TEST_F(DetailSpritesTest, AMissingFirstTemplateLendsNoMaterial) {
+  sprite.groups = {{"detail/missing"}, {"detail/grass", "detail/flower", "detail/stone"}};
+  sprite.groupIndices = {1, 1, 1, 1};
+  Init();
+  Frame(17.5f);
+  ASSERT_EQ(sprites.sprites().size(), 4u);
+  EXPECT_EQ(sprites.spriteMaterial(), nullptr);
+  for (const auto& s : sprites.sprites()) {
+    EXPECT_EQ(s->obj->GetComponentInChildren<platform::Renderer>(true)->material.Get(), material);
+  }
+  EXPECT_FALSE(material->HasProperty("_SpriteAlpha"));
+  // The missing template still has its entries, with the neutral scale and no radius.
+  EXPECT_FLOAT_EQ(sprites.spriteGroups()[0].spriteBaseScale[0], 1);
+  EXPECT_FLOAT_EQ(sprites.spriteGroups()[0].spriteRadius[0], 0);
+}
+
+// A viewport far larger than the map, or far off it, only visits the sub-cells that lie on the map.
+TEST_F(DetailSpritesTest, AViewportFarBeyondTheMapVisitsOnlyTheMap) {
+  Init();
+  Frame(10, {-1e7f, -1e7f, 2e7f, 2e7f});
+  EXPECT_EQ(sprites.sprites().size(), 4u);
+  Frame(10, {1e7f, 1e7f, 10, 10});
+  EXPECT_TRUE(sprites.sprites().empty());
+  EXPECT_EQ(sprites.IdleLists(), 4u);
+}
+
 TEST_F(DetailSpritesTest, SpritesScaleWithTheCameraHeight) {
   Init(true);
   Frame(16);
@@ -381,6 +428,7 @@ TEST_F(DetailSpritesTest, DestroyingReleasesEverything) {
 // Files that the grid or the placement tables cannot cover leave the sprites out instead of reading past an array.
 TEST_F(DetailSpritesTest, FilesBeyondTheTablesLeaveTheSpritesInert) {
   // Whatever the files say, an inert instance makes nothing and hears no unit.
+  // A missing sprite file is an ordinary map without detail sprites and says nothing; a damaged one says why.
   const auto expectInert = [&](const std::optional<platform::Bytes>& spriteBytes, const platform::Bytes& spawnBytes) {
     if (spriteBytes) {
       resources.files[kSpritePath] = *spriteBytes;
@@ -388,9 +436,11 @@ TEST_F(DetailSpritesTest, FilesBeyondTheTablesLeaveTheSpritesInert) {
       resources.files.erase(kSpritePath);
     }
     resources.files[kSpawnPath] = spawnBytes;
+    const std::uint64_t errorsBefore = platform::Console::Count(platform::LogType::kError);
     DetailSprites inert;
     inert.Init(kSpritePath, kSpawnPath, nullptr);
     EXPECT_TRUE(inert.inert());
+    EXPECT_EQ(platform::Console::Count(platform::LogType::kError) - errorsBefore, spriteBytes ? 1u : 0u);
     SetHeight(10);
     map->originalViewport = {0, 0, 20, 20};
     inert.Update();
@@ -525,6 +575,10 @@ TEST_F(MapDetailSpritesTest, TheMapLoadsUpdatesAndUnloadsItsDetailSprites) {
   DetailSprites& sprites = *map->detailSprites();
   EXPECT_FALSE(sprites.inert());
   EXPECT_NE(std::find(resources.loads.begin(), resources.loads.end(), kSpritePath), resources.loads.end());
+  EXPECT_NE(std::find(resources.loads.begin(), resources.loads.end(), kSpawnPath), resources.loads.end());
+  // The scale configuration of the tile-object layers, from the module's configuration folder.
+  EXPECT_NE(std::find(resources.resourceLoads.begin(), resources.resourceLoads.end(), kScalePath),
+            resources.resourceLoads.end());
 
   // Templates are missing here, so the sub-cells get their lists and no sprites.
   MapCameraMgr::MoveCamera({10, 10, 10}, true);

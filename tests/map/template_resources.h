@@ -27,6 +27,7 @@ class TemplateResources : public FakeMapResources {
     return &platform::SceneObject::Clone(*prefab);
   }
   platform::Object* LoadResource(const std::string& path, const platform::TypeInfo&) override {
+    resourceLoads.push_back(path);
     auto it = assets.find(path);
     return it == assets.end() ? nullptr : it->second;
   }

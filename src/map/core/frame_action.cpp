@@ -80,7 +80,8 @@ std::optional<FrameActionQueue::Node> FrameActionQueue::FindActionPos(std::int64
 FrameActionQueue::Node FrameActionQueue::TakeNode(FrameAction* action, std::list<FrameAction*>::iterator before) {
   auto& idle = mNodePool->idle;
   if (idle.empty()) idle.emplace_back(nullptr);
-  Node node = idle.begin();
+  // Nodes come back at the end, so the last one back is the first out again.
+  Node node = std::prev(idle.end());
   mActions.splice(before, idle, node);
   *node = action;
   mActionMap.insert_or_assign(action->key(), node);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "map/core/layer_helper.h"
 #include "map/core/map_resource_mgr.h"
@@ -169,26 +170,25 @@ bool DetailSprites::ReadSpawnPointFile(const std::string& path) {
 }
 
 void DetailSprites::ComputeGroupSizes() {
-  bool materialTaken = false;
+  bool firstTemplate = true;
   for (SpriteGroup& group : mSpriteGroups) {
     group.spriteBaseScale.assign(group.sprites.size(), 1);
     group.spriteRadius.assign(group.sprites.size(), 0);
     for (std::size_t i = 0; i < group.sprites.size(); ++i) {
       platform::SceneObject* prefab = MapModuleResourceMgr::LoadPrefab(group.sprites[i]);
+      // The first template of the file lends its material; every sprite draws with one copy, so a fade is one
+      // material change. When that template is missing or draws no sprite, the sprites keep their own materials
+      // and nothing fades.
+      const bool lendsMaterial = std::exchange(firstTemplate, false);
       if (!prefab) continue;
       group.spriteBaseScale[i] = prefab->Transform().LocalScale().x;
       if (const auto* renderer = prefab->GetComponentInChildren<platform::Renderer>(true)) {
         const Vector3 size = GameObjectBoundsCalculator::RendererWorldBounds(*renderer).Size();
         group.spriteRadius[i] = std::max({size.x, size.y, size.z}) * 0.5f;
       }
-      // The first template of the file lends its material; every sprite draws with one copy, so a fade is one
-      // material change.
-      if (!materialTaken) {
-        materialTaken = true;
-        if (const auto* sprite = prefab->GetComponentInChildren<platform::SpriteRenderer>(true)) {
-          if (platform::Material* material = sprite->DrawMaterial())
-            mSpriteMaterial = &platform::Material::Copy(*material);
-        }
+      if (!lendsMaterial) continue;
+      if (const auto* sprite = prefab->GetComponentInChildren<platform::SpriteRenderer>(true)) {
+        if (platform::Material* material = sprite->DrawMaterial()) mSpriteMaterial = &platform::Material::Copy(*material);
       }
     }
   }
