@@ -392,6 +392,28 @@ class PlacedObject : public BaseObject, public IMapObjectData {
   std::int32_t mTemplate;
 };
 
+// A load that throws leaves the queue, goes back to its pool and lets the next frame go on with the rest.
+TEST_F(ModelTest, ALoadThatThrowsLeavesTheQueue) {
+  Map& map = LoadSmall();
+  PutVariants("Map/mill_lod", {0});
+  const std::int32_t templateID = MakeTemplate(map, "Map/mill_lod0.mdl").id();
+  ModelLODGroup group(600);
+  PlacedObject broken(21, 98765);  // names no template
+  PlacedObject fine(22, templateID);
+  std::vector<ModelBase*> loaded;
+  const auto keep = [&](ModelBase* model, bool) { loaded.push_back(model); };
+  ModelLoadingTaskManager& queue = *map.loadingTaskManager();
+  queue.AddTask(GroupLODModelLoadingTask::Require(21, keep, 0, 0, &group, false));
+  queue.AddTask(GroupLODModelLoadingTask::Require(22, keep, 1, 0, &group, false));
+  EXPECT_THROW(queue.Update(), platform::MissingObject);
+  EXPECT_FALSE(queue.ContainsTask(21));
+  EXPECT_TRUE(queue.ContainsTask(22));
+  queue.Update();
+  ASSERT_EQ(loaded.size(), 1u);
+  ASSERT_NE(loaded[0]->gameObject(), nullptr);
+  loaded[0]->Release();
+}
+
 TEST_F(ModelTest, GroupMembersAtTheGroupLevelShareTheLeadersModel) {
   Map& map = LoadSmall();
   PutVariants("Map/house_lod", {0, 1});

@@ -141,8 +141,13 @@ void ModelLoadingTaskManager::Update() {
     ModelLoadingTask* task = mTasks.front();
     ReturnNode(mTasks.begin());
     mContainedTasks.erase(task->id());
+    // A load that throws has still left the queue: the task is given back all the same, and the rest of the queue
+    // waits for the next frame.
+    struct Loaded {
+      ModelLoadingTask* task;
+      ~Loaded() { task->OnLoaded(); }
+    } loaded{task};
     task->Load();
-    task->OnLoaded();
     total += stopwatch.ElapsedSeconds();
     ++count;
     if (total >= mLoadTimeMSThresholdForOneFrame && count >= mMinimumLoadObjectCountOneFrame) break;
