@@ -12,6 +12,7 @@
 #include "map/core/runtime/map_manager.h"
 #include "map/core/scale/keep_scale.h"
 #include "map/view/map_camera_mgr.h"
+#include "detail_sprites_writer.h"
 #include "map_runtime_fixture.h"
 #include "platform/core/binary_io.h"
 #include "platform/core/console.h"
@@ -212,6 +213,26 @@ TEST_F(DetailSpritesTest, TheLastSpriteOfAGroupIsAlmostNeverChosen) {
   Frame(10);
   ASSERT_EQ(sprites.sprites().size(), 4u);
   for (const auto& s : sprites.sprites()) EXPECT_EQ(s->type, 0);
+}
+
+// Key 30 in sub-cell (6, 5) of tile (6, 3) has the placement value 1, the one value that picks a group's last sprite.
+TEST_F(DetailSpritesTest, AValueOfExactlyOneChoosesTheLastSprite) {
+  EXPECT_EQ(DetailSprites::PlacementValue(6, 3, 6, 5, 30), 1.0f);
+  sprite.rows = 4;
+  sprite.cols = 7;
+  sprite.tileSize = 18;
+  sprite.gridSize = 1;
+  sprite.groupIndices.assign(18 * 18 * 4 * 7, 0);
+  spawn.offsets.assign(sprite.groupIndices.size(), -1);
+  const int gx = 6 * 18 + 6;
+  const int gy = 3 * 18 + 5;
+  spawn.offsets[static_cast<std::size_t>(gx + gy * 7 * 18)] = 0;
+  spawn.keys = {1, 30};
+  Init();
+  Frame(10, {static_cast<float>(gx) + 0.25f, static_cast<float>(gy) + 0.25f, 0.5f, 0.5f});
+  ASSERT_EQ(sprites.sprites().size(), 1u);
+  EXPECT_EQ(sprites.sprites()[0]->type, 2);
+  EXPECT_EQ(SpritePaths()[0], "detail/stone");
 }
 
 TEST_F(DetailSpritesTest, PlacementValuesStayBetweenZeroAndOne) {
@@ -558,6 +579,59 @@ TEST_F(DetailSpritesTest, WithoutSpawnPointsNoSpriteIsMade) {
   // Both files were given back after reading, the missing one too.
   EXPECT_EQ(std::count(resources.unloads.begin(), resources.unloads.end(), kSpawnPath), 1);
   EXPECT_EQ(std::count(resources.unloads.begin(), resources.unloads.end(), kSpritePath), 1);
+}
+
+// The map writer lays both files out as the hand-written ones above.
+TEST(DetailSpritesWriterTest, WritesTheFilesFieldByField) {
+  const SpriteFile sprite;
+  const SpawnFile spawn;
+  HRX::Map::tools::DetailSpritesFiles files;
+  files.groups = sprite.groups;
+  files.rows = sprite.rows;
+  files.cols = sprite.cols;
+  files.tileSize = sprite.tileSize;
+  files.gridSize = sprite.gridSize;
+  files.groupIndices = sprite.groupIndices;
+  files.keyOffsets = spawn.offsets;
+  files.keys = spawn.keys;
+  EXPECT_EQ(files.WriteSprites(), sprite.Write());
+  EXPECT_EQ(files.WriteSpawnPoints(), spawn.Write());
+}
+
+// The sample's description becomes one group byte and one key offset per sub-cell, each offset at a key count whose
+// keys lie inside the key bytes; a grid the placement tables cannot cover is refused.
+TEST(DetailSpritesWriterTest, BuildsOneEntryPerSubcellWithinTheTables) {
+  const auto files = HRX::Map::tools::BuildSampleDetailSprites(
+      R"({"size": [50, 30], "seed": 7, "detail_sprites": {"groups": [["a"], ["b", "c"]], "alpha_heights": [18, 17],
+          "tile": 20, "grid": 5, "keys_per_cell": [1, 3], "bare_share": 0.25}})");
+  ASSERT_TRUE(files);
+  EXPECT_EQ(files->cols, 3);
+  EXPECT_EQ(files->rows, 2);
+  const std::size_t subcells = 3u * 2u * 4u * 4u;
+  ASSERT_EQ(files->groupIndices.size(), subcells);
+  ASSERT_EQ(files->keyOffsets.size(), subcells);
+  int bare = 0;
+  for (std::size_t i = 0; i < subcells; ++i) {
+    EXPECT_LT(files->groupIndices[i], 2);
+    const std::int32_t offset = files->keyOffsets[i];
+    if (offset < 0) {
+      ++bare;
+      continue;
+    }
+    ASSERT_LT(static_cast<std::size_t>(offset), files->keys.size());
+    const int count = files->keys[static_cast<std::size_t>(offset)];
+    EXPECT_GE(count, 1);
+    EXPECT_LE(count, 3);
+    EXPECT_LE(static_cast<std::size_t>(offset) + 1 + static_cast<std::size_t>(count), files->keys.size());
+  }
+  EXPECT_GT(bare, 0);
+  EXPECT_LT(bare, static_cast<int>(subcells));
+
+  EXPECT_FALSE(HRX::Map::tools::BuildSampleDetailSprites(R"({"size": [50, 30], "seed": 7})"));
+  EXPECT_THROW(HRX::Map::tools::BuildSampleDetailSprites(
+                   R"({"size": [50, 30], "seed": 7, "detail_sprites": {"groups": [["a"]], "alpha_heights": [18, 17],
+                       "tile": 20, "grid": 1, "keys_per_cell": [1, 3]}})"),
+               platform::FormatError);
 }
 
 // The map loads its detail sprites from its data folder, updates them late in the frame and drops them on unload.
