@@ -321,6 +321,12 @@ TEST_F(DebugShapesTest, TextObjectsShowTheirTextInTheWorld) {
   EXPECT_EQ(other.GetComponent<platform::MeshRenderer>()->material.Get(), &WorldText::DefaultFontMaterial());
   EXPECT_EQ(WorldText::DefaultFontMaterial().RenderQueue(), 2000);  // one shared material, as the font has
   EXPECT_TRUE(platform::ApproximatelyEqual(other.Transform().Rotation(), platform::Euler(90, 0, 0)));
+
+  // The text's mesh goes with its object.
+  const platform::Handle<platform::Mesh> otherMesh(other.GetComponent<WorldText>()->mesh());
+  platform::SceneObject::Destroy(&other);
+  EXPECT_FALSE(otherMesh);
+  EXPECT_TRUE(renderer->mesh);
 }
 
 class BoundsCalculatorTest : public hrx::test::ClientTest {};

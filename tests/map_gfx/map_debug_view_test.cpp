@@ -12,8 +12,10 @@
 #include "map/core/utils.h"
 #include "map/view/map_cameras.h"
 #include "map_runtime_fixture.h"
+#include "platform/assets/asset.h"
 #include "platform/core/error.h"
 #include "platform/render/camera.h"
+#include "platform/render/shader.h"
 #include "platform/render/texture.h"
 
 namespace {
@@ -144,7 +146,10 @@ TEST_F(MapDrawingTest, ResizedTexturesKeepTheirPicture) {
   const Color32 quarters[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
   source.SetPixels(quarters);  // bottom row red, green; top row blue, white
   source.Apply();
+  platform::Shader::Find("Unlit/Texture");  // the built-in shaders are assets made on first use
+  const std::size_t assets = platform::AssetStore::Count();
   platform::Texture& resized = Utils::ResizeTexture(source, 16, 8);
+  EXPECT_EQ(platform::AssetStore::Count(), assets + 1);  // the resized texture alone stays
   EXPECT_EQ(resized.Width(), 16);
   EXPECT_EQ(resized.Height(), 8);
   EXPECT_TRUE(hrx::test::Near(resized.GetPixel(1, 1), quarters[0]));

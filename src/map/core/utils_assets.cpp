@@ -5,6 +5,7 @@
 #include "map/core/world_text.h"
 #include "platform/render/material.h"
 #include "platform/core/error.h"
+#include "platform/assets/asset.h"
 #include "platform/core/text_format.h"
 #include "platform/render/camera.h"
 #include "platform/render/display.h"
@@ -100,9 +101,9 @@ platform::Texture& Utils::ResizeTexture(platform::Texture& texture2D, int target
   // Hidden at once: other cameras of this frame would draw the picture until the object is freed.
   stage.SetActive(false);
   platform::SceneObject::Destroy(&stage);
-  platform::SceneObject::DestroyImmediate(&quad);
-  platform::SceneObject::DestroyImmediate(&material);
-  platform::SceneObject::DestroyImmediate(&target);
+  platform::AssetStore::Release(&quad);
+  platform::AssetStore::Release(&material);
+  platform::AssetStore::Release(&target);
   return resized;
 }
 

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/assets/asset.h"
 #include "platform/core/run_local.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
@@ -38,6 +39,11 @@ platform::Material& WorldText::DefaultFontMaterial() {
   material.SetMainTexture(&platform::GlyphAtlas::GetTexture());
   handle = material;
   return material;
+}
+
+void WorldText::OnDestroy() {
+  platform::AssetStore::Release(mMesh.Get());
+  mMesh.Reset();
 }
 
 void WorldText::UpdateMesh() {

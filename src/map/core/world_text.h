@@ -42,6 +42,8 @@ class WorldText : public platform::Behaviour {
 
  private:
   void OnLateFrame() override { UpdateMesh(); }
+  // The mesh belongs to the text and goes with it.
+  void OnDestroy() override;
 
   platform::Handle<platform::Mesh> mMesh;
   std::string mBuiltText;
