@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "detail_sprites_writer.h"
 #include "map/core/map_resource_mgr.h"
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_manager.h"
 #include "map/core/scale/keep_scale.h"
 #include "map/view/map_camera_mgr.h"
-#include "detail_sprites_writer.h"
 #include "map_runtime_fixture.h"
 #include "platform/core/binary_io.h"
 #include "platform/core/console.h"

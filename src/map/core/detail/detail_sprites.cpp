@@ -188,7 +188,8 @@ void DetailSprites::ComputeGroupSizes() {
       }
       if (!lendsMaterial) continue;
       if (const auto* sprite = prefab->GetComponentInChildren<platform::SpriteRenderer>(true)) {
-        if (platform::Material* material = sprite->DrawMaterial()) mSpriteMaterial = &platform::Material::Copy(*material);
+        if (platform::Material* material = sprite->DrawMaterial())
+          mSpriteMaterial = &platform::Material::Copy(*material);
       }
     }
   }
