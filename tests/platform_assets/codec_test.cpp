@@ -134,6 +134,7 @@ TEST_F(DownloadCacheTest, ArchiveRequestChecksTheHashAndServesTheCacheAfterwards
   EXPECT_TRUE(DownloadCache::IsCached("maps.ab", hash));
   auto archive = first->GetArchive();
   ASSERT_TRUE(archive);
+  EXPECT_EQ(first->ArchiveBytes(), bytes);  // still there once the archive has taken the downloaded bytes over
   archive->Unload(true);
 
   std::filesystem::remove(file);

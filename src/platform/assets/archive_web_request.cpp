@@ -104,7 +104,8 @@ float ArchiveWebRequest::DownloadProgress() const {
 
 Bytes ArchiveWebRequest::ArchiveBytes() const {
   if (!Succeeded()) return {};
-  if (fromCache_) {
+  // Served from the cache, or downloaded with a hash and its bytes handed to the archive since: the cache has them.
+  if (fromCache_ || (hash_.IsValid() && bytesTaken_)) {
     auto path = DownloadCache::PathOf(name_, hash_);
     auto bytes = path ? ReadFileBytes(*path) : std::nullopt;
     return bytes ? std::move(*bytes) : Bytes{};
@@ -116,9 +117,14 @@ std::shared_ptr<AssetArchive> ArchiveWebRequest::GetArchive() {
   if (archive_) return archive_;
   Wait();
   if (!ok_) return nullptr;
-  if (fromCache_) {
+  if (fromCache_ || bytesTaken_) {
     auto path = DownloadCache::PathOf(name_, hash_);
     archive_ = path ? AssetArchive::OpenFile(*path) : nullptr;
+  } else if (hash_.IsValid()) {
+    // The bytes are stored in the cache as well, so the archive takes them over instead of a copy; another attempt
+    // opens the cached file.
+    bytesTaken_ = true;
+    archive_ = AssetArchive::OpenMemory(std::move(bytes_), url_);
   } else {
     archive_ = AssetArchive::OpenMemory(bytes_, url_);
   }

@@ -56,6 +56,7 @@ class ArchiveWebRequest {
   mutable std::string error_;
   mutable Bytes bytes_;
   mutable bool fromCache_ = false;
+  bool bytesTaken_ = false;  // bytes_ went to the archive (hashed downloads only; the cache holds them)
   mutable std::thread checker_;
   mutable std::atomic<bool> checked_{false};
   // Written by the checking thread before it sets checked_, read by the owner after.
