@@ -161,7 +161,7 @@ struct Totals {
 Totals RunNavigation(Scene& s) {
   Totals totals;
   for (const auto& [a, b] : s.queries) {
-    const auto route = s.navi->Route(a, b);
+    const auto& route = s.navi->Route(a, b);
     benchmark::DoNotOptimize(route.data());
     if (route.empty()) continue;
     ++totals.found;

@@ -42,6 +42,9 @@ TEST(NavGeometry, CrossingPointLiesOnBothSegments) {
       {{0, 0}, {10, 10}, {20, 0}, {30, -10}, false, {0, 0}},          // boxes apart
       // p0 lies on the line through u but beyond its end: the lines meet off the segment u.
       {{12000, 0}, {5000, 5000}, {0, 0}, {10000, 0}, false, {0, 0}},
+      // p1 ends on u; in doubles t comes out a little above 1 and the touch would be lost.
+      {{33376232, 95140312}, {11322233, -34751469}, {22891204, -24265059}, {-58091593, -97669929}, true,
+       {11322233, -34751469}},
       // Products of these differences do not fit 32 bits.
       {{-1'000'000'000, -1'000'000'000},
        {1'000'000'000, 1'000'000'000},
@@ -105,6 +108,17 @@ TEST(NavMesh, SingleTriangleKeepsTheVirtualPlaces) {
   const auto navi = Build(std::move(cfg));
   EXPECT_EQ(navi->mesh().edges().size(), 2u);
   for (int i = 0; i < 3; ++i) EXPECT_GE(navi->mesh().triangles()[0].GetEdgeID(i), 2);
+}
+
+TEST(NavMesh, EachMeshReadsItsOwnVerticesWhileTheLatestIsPublishedProcessWide) {
+  const auto first = Build(MakeCellMesh({{0, 0}, {1, 0}, {1, 1}}));
+  EXPECT_EQ(Mesh::currentMeshVertices().get(), &first->mesh().vertices());
+  // A later mesh with other vertices at the same indices.
+  const auto second = Build(MakeCellMesh({{5, 5}, {6, 5}}));
+  ASSERT_EQ(Mesh::currentMeshVertices().get(), &second->mesh().vertices());
+  EXPECT_EQ(first->Route(W(2, 5), W(15, 18)), (std::vector<Coord>{W(2, 5), W(10, 9), W(11, 10), W(15, 18)}));
+  EXPECT_EQ(first->GetPolygonIndex(W(55, 55), nullptr), Const::StubIndex);
+  EXPECT_NE(second->GetPolygonIndex(W(55, 55), nullptr), Const::StubIndex);
 }
 
 TEST(NavMesh, PointLocationTakesTheFirstInsertedTriangle) {
@@ -360,6 +374,22 @@ TEST(NavRoute, EndsOutsideTheMeshGiveNoRoute) {
   // A point as far out as a coordinate goes, on a map whose grid reaches that far.
   const auto wide = NaviMgr::Create(2147483647, 2147483647, MakeCellMesh({{0, 0}}));
   EXPECT_TRUE(wide->Route(W(5, 5), {2147483647, 2147483647}).empty());
+  // A mesh reaching below zero: its part there is kept out of the grid, so a negative point is in no triangle.
+  const auto below = Build(MakeCellMesh({{-1, 0}, {0, 0}}));
+  EXPECT_EQ(below->GetPolygonIndex(W(-1, 5), nullptr), Const::StubIndex);
+  EXPECT_NE(below->GetPolygonIndex(W(1, 5), nullptr), Const::StubIndex);
+}
+
+TEST(NavRoute, PathEdgesEndOnAPredecessorChainThatLoops) {
+  const auto navi = Build(MakeCellMesh({{0, 0}, {1, 0}, {2, 0}}));
+  const auto places = navi->mesh().edges().size() + 2;
+  std::vector<std::int32_t> prev(places, -1);
+  prev[Const::EndEdgeID] = 2;
+  prev[2] = 3;
+  prev[3] = 2;  // damaged: 2 and 3 name each other
+  const auto& edges = navi->GetPathEdges(prev, W(2, 5), W(28, 5));
+  EXPECT_LE(edges.size(), places + 2);
+  EXPECT_EQ(edges.back().WtCoord, W(28, 5));
 }
 
 TEST(NavRoute, SearchLeavesTheGraphAsBuilt) {

@@ -4,6 +4,7 @@
 #include <future>
 
 #include "fake_resources.h"
+#include "framework/threads/thread_mgr.h"
 #include "map/core/map_resource_mgr.h"
 #include "map/core/nav/navi_mgr.h"
 #include "map/core/nav/navigation_manager.h"
@@ -110,6 +111,10 @@ TEST_F(NavigationManagerTest, OnlyTheLatestBuildIsPublishedAndTheOldOneServesMea
   Release();
   NavigationManager::WaitInitNavigation();
   EXPECT_EQ(TriangleCount(), 2u);
+  // The process-wide table names the mesh built last; the build ran on a worker of its own.
+  EXPECT_EQ(Mesh::currentMeshVertices().get(), &NavigationManager::navigation()->mesh().vertices());
+  EXPECT_NE(NavigationManager::navInitThread(), 0);
+  EXPECT_NE(NavigationManager::navInitThread(), HRX::CurrentThreadNumber());
 }
 
 TEST_F(NavigationManagerTest, MissingMeshChangesNothing) {

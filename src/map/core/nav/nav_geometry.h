@@ -180,15 +180,23 @@ inline Coord GeoUtils::GetCrossCoord(const Coord& p0, const Coord& p1, const Coo
   const Vector s(u0, u1);
   const std::int64_t rxs = r.Cross(s);
   if (rxs == 0 || !IsRectCross(p0, p1, u0, u1) || !IsLineSegmentCross(p0, p1, u0, u1)) return {};
-  // Differences of int32 coordinates need 33 bits, their products 66: form them in doubles.
-  const double qpX = static_cast<double>(u0.X) - p0.X;
-  const double qpZ = static_cast<double>(u0.Z) - p0.Z;
-  const double denominator = static_cast<double>(rxs);
-  const double t = (qpX * s.Z - qpZ * s.X) / denominator;
-  const double u = (qpX * r.Z - qpZ * r.X) / denominator;
+  // Differences of int32 coordinates need 33 bits and their products 66: the tests on where the lines meet are made
+  // exactly in 128 bits, so a segment that ends on the other is never lost to rounding.
+  using Wide = __int128;
+  const std::int64_t qpX = static_cast<std::int64_t>(u0.X) - p0.X;
+  const std::int64_t qpZ = static_cast<std::int64_t>(u0.Z) - p0.Z;
+  Wide denominator = rxs;
+  Wide tNumerator = static_cast<Wide>(qpX) * s.Z - static_cast<Wide>(qpZ) * s.X;
+  Wide uNumerator = static_cast<Wide>(qpX) * r.Z - static_cast<Wide>(qpZ) * r.X;
+  if (denominator < 0) {
+    denominator = -denominator;
+    tNumerator = -tNumerator;
+    uNumerator = -uNumerator;
+  }
   // A point on the line through one segment but beyond the other's end touches neither.
-  if (t < 0 || t > 1 || u < 0 || u > 1) return {};
+  if (tNumerator < 0 || tNumerator > denominator || uNumerator < 0 || uNumerator > denominator) return {};
   exist = true;
+  const double t = static_cast<double>(tNumerator) / static_cast<double>(denominator);
   return {p0.X + static_cast<std::int32_t>(std::trunc(t * r.X)), p0.Z + static_cast<std::int32_t>(std::trunc(t * r.Z))};
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 #include "map/core/map_resource_mgr.h"
@@ -9,6 +10,7 @@
 #include "platform/core/console.h"
 #include "platform/core/error.h"
 #include "platform/core/numbers.h"
+#include "platform/core/run_local.h"
 #include "platform/core/text_format.h"
 #include "platform/io/files.h"
 
@@ -306,9 +308,11 @@ void SearchGrid::Insert(const Triangle& polygon) {
 }
 
 const std::vector<std::int32_t>* SearchGrid::CellAt(const Coord& coord) const {
+  // Division toward zero would put -1 in cell 0.
+  if (coord.X < 0 || coord.Z < 0) return nullptr;
   const std::int32_t x = coord.X / gridSize;
   const std::int32_t z = coord.Z / gridSize;
-  if (x < 0 || z < 0 || x >= maxGridX || z >= maxGridZ) return nullptr;
+  if ( x >= maxGridX || z >= maxGridZ) return nullptr;
   return &Grids[static_cast<std::size_t>(z) * static_cast<std::size_t>(maxGridX) + static_cast<std::size_t>(x)];
 }
 
@@ -324,6 +328,29 @@ std::vector<std::int32_t> SearchGrid::RetrieveByCoord(const Coord& coord, std::s
 
 // ---- Mesh ----
 
+namespace {
+
+struct CurrentVertices {
+  std::mutex lock;
+  std::shared_ptr<const std::vector<Vertice>> table;
+};
+
+platform::RunLocal<CurrentVertices> gCurrentVertices;
+
+}  // namespace
+
+std::shared_ptr<const std::vector<Vertice>> Mesh::currentMeshVertices() {
+  CurrentVertices& current = *gCurrentVertices;
+  std::lock_guard guard(current.lock);
+  return current.table;
+}
+
+void Mesh::SetCurrentMeshVertices(std::shared_ptr<const std::vector<Vertice>> vertices) {
+  CurrentVertices& current = *gCurrentVertices;
+  std::lock_guard guard(current.lock);
+  current.table = std::move(vertices);
+}
+
 Mesh::Mesh(std::int32_t width, std::int32_t height) : mWidth(width), mHeight(height) {}
 
 std::array<IDBuilder::Key, 3> Mesh::GenEdgeKeys(const Triangle& t) const {
@@ -332,11 +359,14 @@ std::array<IDBuilder::Key, 3> Mesh::GenEdgeKeys(const Triangle& t) const {
 }
 
 void Mesh::Init(MeshCfg conf) {
-  conf.GenTriangles(mTriangles, mAllVertices);
+  // A fresh table: one handed out through currentMeshVertices stays as it was.
+  mAllVertices = std::make_shared<std::vector<Vertice>>();
+  conf.GenTriangles(mTriangles, *mAllVertices);
+  SetCurrentMeshVertices(mAllVertices);
   // Cells past the last vertex stay empty: a map size from a damaged file must not size the grid.
   std::int32_t maxX = 0;
   std::int32_t maxZ = 0;
-  for (const Vertice& v : mAllVertices) {
+  for (const Vertice& v : *mAllVertices) {
     maxX = std::max(maxX, v.coord.X);
     maxZ = std::max(maxZ, v.coord.Z);
   }
@@ -370,8 +400,8 @@ void Mesh::Init(MeshCfg conf) {
       const auto slot = static_cast<std::size_t>(allKeys.GetIndexByKey(keys[static_cast<std::size_t>(j)]));
       if (!seen) {
         Edge e;
-        e.Vertice0 = mAllVertices[static_cast<std::size_t>(t.GetVertexIndex(j))];
-        e.Vertice1 = mAllVertices[static_cast<std::size_t>(t.GetVertexIndex((j + 1) % 3))];
+        e.Vertice0 = (*mAllVertices)[static_cast<std::size_t>(t.GetVertexIndex(j))];
+        e.Vertice1 = (*mAllVertices)[static_cast<std::size_t>(t.GetVertexIndex((j + 1) % 3))];
         e.WtCoord = e.CalMidCoord();
         e.AddAdjacentTriangle(t.GetIndex());
         allEdges.push_back(e);

@@ -5,11 +5,14 @@
 // corner, and a grid of 60-unit cells that finds the triangle under a point.
 //
 // A file is read and checked on the caller's thread; a Mesh may be built on any thread and is then only read by the
-// thread that queries it. Every Mesh owns its vertex table.
+// thread that queries it. Every Mesh resolves its triangles through its own vertex table; the process-wide
+// currentMeshVertices only names the table of the mesh built last, so a build on a worker never changes what a mesh
+// already in use reads.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -127,7 +130,7 @@ class SearchGrid {
   void Insert(const Triangle& polygon);
   // The triangles of the point's cell that contain it, in insertion order; `triangles` is the mesh's list.
   std::vector<std::int32_t> RetrieveByCoord(const Coord& coord, std::span<const Triangle> triangles) const;
-  // The cells of the triangle list holding the point, or null outside the grid.
+  // The cell's triangle list holding the point, or null outside the grid (a negative coordinate included).
   const std::vector<std::int32_t>* CellAt(const Coord& coord) const;
   // The cell range of a box, the ends one past the last cell; clamped to the grid with allowExceed.
   void Rect2Grid(std::int32_t minX, std::int32_t minZ, std::int32_t maxX, std::int32_t maxZ, bool allowExceed,
@@ -169,7 +172,12 @@ class Mesh {
   std::vector<Edge>& edges() { return mAdjacentEdges; }
   const std::vector<Edge>& edges() const { return mAdjacentEdges; }
   const std::vector<Triangle>& triangles() const { return mTriangles; }
-  const std::vector<Vertice>& vertices() const { return mAllVertices; }
+  const std::vector<Vertice>& vertices() const { return *mAllVertices; }
+
+  // The vertex table of the mesh built last in this process, or null before the first build; any thread.
+  static std::shared_ptr<const std::vector<Vertice>> currentMeshVertices();
+  static void SetCurrentMeshVertices(std::shared_ptr<const std::vector<Vertice>> vertices);
+  std::shared_ptr<const std::vector<Vertice>> sharedVertices() const { return mAllVertices; }
 
   std::optional<TriangleTypeSettings> triangleSettings;
   std::vector<std::optional<NavMeshRegion>> navMeshRegions;
@@ -181,7 +189,7 @@ class Mesh {
   IDBuilder mIDBuilder;
   std::vector<Edge> mAdjacentEdges;
   std::vector<Triangle> mTriangles;
-  std::vector<Vertice> mAllVertices;
+  std::shared_ptr<std::vector<Vertice>> mAllVertices = std::make_shared<std::vector<Vertice>>();
 };
 
 }  // namespace HRX::Map

@@ -15,21 +15,26 @@ std::unique_ptr<NaviMgr> NaviMgr::Create(std::int32_t width, std::int32_t height
   EdgeGraph graph = EdgeGraph::CreateGraph(*mesh);
   const std::size_t places = mesh->edges().size() + 2;
   mesh->Clear();
+  Mesh::SetCurrentMeshVertices(mesh->sharedVertices());
   return std::unique_ptr<NaviMgr>(new NaviMgr(std::move(mesh), std::move(graph), places));
 }
 
-std::vector<Coord> NaviMgr::Route(const Coord& srcCoord, const Coord& dstCoord) {
+const std::vector<Coord>& NaviMgr::Route(const Coord& srcCoord, const Coord& dstCoord) {
   const TriangleTypeSettings* settings = Settings();
   const std::int32_t src = GetPolygonIndex(srcCoord, settings);
   const std::int32_t dst = GetPolygonIndex(dstCoord, settings);
-  if (src == Const::StubIndex || dst == Const::StubIndex) return {};
-  if (src == dst) return {srcCoord, dstCoord};
+  if (src == Const::StubIndex || dst == Const::StubIndex) return mDummy;
+  mWays.clear();
+  if (src == dst) {
+    mWays.assign({srcCoord, dstCoord});
+    return mWays;
+  }
   const auto* path = FindPath(srcCoord, dstCoord, src, dst, settings);
-  if (!path) return {};
+  if (!path) return mDummy;
   const auto& edges = GetPathEdges(*path, srcCoord, dstCoord);
-  std::vector<Coord> ways{srcCoord};
-  FindWay(edges, ways, 0, srcCoord, dstCoord);
-  return ways;
+  mWays.push_back(srcCoord);
+  FindWay(edges, mWays, 0, srcCoord, dstCoord);
+  return mWays;
 }
 
 const std::vector<std::int32_t>* NaviMgr::FindPath(const Coord& srcCoord, const Coord& dstCoord,

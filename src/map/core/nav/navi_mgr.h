@@ -25,7 +25,8 @@ class NaviMgr {
   }
 
   // The start, the turning points and the end; empty when either point is off the walkable mesh or no way exists.
-  std::vector<Coord> Route(const Coord& srcCoord, const Coord& dstCoord);
+  // The list is the manager's own and holds until the next route.
+  const std::vector<Coord>& Route(const Coord& srcCoord, const Coord& dstCoord);
 
   // The ids of the regions, in region order, with a triangle meeting the circle; nothing when none does.
   std::optional<std::vector<std::int32_t>> GetIntersectedRegionIDs(float centerX, float centerZ, float radius) const;
@@ -63,6 +64,8 @@ class NaviMgr {
   EdgeGraph Graph;
   VisibleAStar Algo;
   std::vector<Edge> pathEdges;
+  std::vector<Coord> mWays;         // the last route found
+  const std::vector<Coord> mDummy;  // the empty answer when there is no route
 };
 
 }  // namespace HRX::Map

@@ -24,7 +24,6 @@ struct Build {
   bool done = false;
   std::atomic<bool> cancelled{false};
   std::unique_ptr<NaviMgr> result;  // set by the worker unless cancelled
-  std::int32_t threadNumber = 0;
 
   void Wait() {
     std::unique_lock guard(lock);
@@ -41,6 +40,7 @@ struct NavigationState {
   std::shared_ptr<Build> mNavCts;       // the build that may still publish; null once cancelled
   std::unique_ptr<NaviMgr> mNavMgr;
   bool mWaitInit = false;
+  std::int32_t mNavInitThread = 0;  // thread number of the last build's worker
   std::function<void()> hook;
 
   ~NavigationState() {
@@ -55,7 +55,6 @@ platform::RunLocal<NavigationState> gNavigation;
 
 void RunBuild(const std::shared_ptr<Build>& build, const std::shared_ptr<Build>& previous,
               const std::shared_ptr<MeshCfg>& cfg, float mapWidth, float mapHeight, const std::function<void()>& hook) {
-  build->threadNumber = CurrentThreadNumber();
   // Builds never overlap: the one before ends first.
   if (previous) previous->Wait();
   std::unique_ptr<NaviMgr> navi;
@@ -113,6 +112,7 @@ void NavigationManager::StartInitNavigation(const std::string& navDataPath, floa
     platform::Console::Error(platform::Format("Navigation build of {0} could not start", navDataPath));
     return;
   }
+  s.mNavInitThread = thread;
   s.mNavCts = build;
   s.mNavInitTask = build;
   s.mWaitInit = true;
@@ -170,6 +170,8 @@ std::optional<std::vector<std::int32_t>> NavigationManager::GetNavMeshRegionIDs(
 }
 
 NaviMgr* NavigationManager::navigation() { return Current(); }
+
+std::int32_t NavigationManager::navInitThread() { return gNavigation->mNavInitThread; }
 
 void NavigationManager::SetBuildHook(std::function<void()> hook) { gNavigation->hook = std::move(hook); }
 

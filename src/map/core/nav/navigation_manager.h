@@ -42,6 +42,8 @@ class NavigationManager {
 
   // The published navigation, or null.
   static NaviMgr* navigation();
+  // The thread number (ThreadMgr) of the worker of the last build started; 0 before the first.
+  static std::int32_t navInitThread();
   // Runs on the worker before each build starts; tests use it to hold a build. Null for none.
   static void SetBuildHook(std::function<void()> hook);
 };
