@@ -2,10 +2,19 @@
 #include <gtest/gtest.h>
 
 #include "map/core/map_core_def.h"
+#include "map/core/obstacles/map_camera_collider.h"
+#include "map/core/runtime/map_data.h"
+#include "map/core/runtime/map_object_data.h"
+#include "map/core/obstacles/obstacle.h"
+#include "map/core/config/map_records.h"
+#include "map/core/runtime/base_object.h"
+#include "map/layers/map_layers.h"
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_manager.h"
 #include "map_runtime_fixture.h"
 #include "nav_fixtures.h"
+#include "platform/core/error.h"
+#include "platform/scene/layers.h"
 
 namespace {
 
@@ -14,7 +23,7 @@ using hrx::test::SmallMap;
 
 class MapNavigationTest : public hrx::test::MapRuntimeTest {
  protected:
-  Map* LoadObstacleMap() {
+  Map* LoadObstacleMap(std::vector<std::int32_t> colliderIndices = {0, 1, 2, 0, 2, 3}) {
     resources.Put("maps/maplist.bytes", R"({"maps": [{"name": "a", "file_folder": "maps/a"}]})");
     auto data = SmallMap(100, 100);
     data->setting.dataFolder = "maps/a";
@@ -34,6 +43,9 @@ class MapNavigationTest : public hrx::test::MapRuntimeTest {
     grid.gridHeight = 50;
     grid.gridData = {1, 2, 3, 4};
     data->gridRegionSetting = grid;
+    // The camera collider: a square roof at height 5 over the whole map.
+    data->cameraCollider.vertices = std::vector<platform::Vector3>{{0, 5, 0}, {0, 5, 100}, {100, 5, 100}, {100, 5, 0}};
+    data->cameraCollider.indices = std::move(colliderIndices);
     PutMap("a", *data);
     return MapManager::LoadMap("a");
   }
@@ -52,6 +64,92 @@ TEST_F(MapNavigationTest, ObstaclesAndRegionsOfTheMapFile) {
   std::vector<std::int32_t> ids;
   map->GetIntersectedRegions({50, 0, 25}, 1, ids);
   EXPECT_EQ(ids, (std::vector<std::int32_t>{1, 2}));
+  MapManager::UnloadMap("a");
+}
+
+TEST_F(MapNavigationTest, CameraColliderOfTheMapFile) {
+  Map* map = LoadObstacleMap();
+  ASSERT_TRUE(map);
+  MapCameraCollider* collider = map->data()->cameraCollider().get();
+  ASSERT_TRUE(collider);
+  platform::SceneObject* object = collider->gameObject();
+  ASSERT_TRUE(object);
+  EXPECT_EQ(object->Name(), "Map Camera Collider");
+  EXPECT_EQ(object->Transform().Parent(), nullptr);
+  EXPECT_EQ(object->Layer(), platform::Layers::NameToLayer("camera_collider"));
+  EXPECT_GE(object->Layer(), 0);
+  const auto* meshCollider = object->GetComponent<MeshCollider>();
+  ASSERT_TRUE(meshCollider);
+  EXPECT_EQ(meshCollider->sharedMesh.Get(), collider->mesh());
+  const auto hit = meshCollider->Raycast({{30, 50, 60}, {0, -1, 0}}, 100);
+  ASSERT_TRUE(hit);
+  EXPECT_FLOAT_EQ(hit->distance, 45);
+  EXPECT_FALSE(meshCollider->Raycast({{30, 50, 60}, {0, -1, 0}}, 40));  // beyond the distance
+  EXPECT_FALSE(meshCollider->Raycast({{130, 50, 60}, {0, -1, 0}}, 100));  // beside the roof
+  const platform::Handle<platform::SceneObject> handle(object);
+  MapManager::UnloadMap("a");
+  EXPECT_FALSE(handle);
+}
+
+TEST_F(MapNavigationTest, CameraColliderNamingAVertexItLacksFailsTheLoad) {
+  EXPECT_THROW(LoadObstacleMap({0, 1, 9}), platform::FormatError);
+  EXPECT_THROW(LoadObstacleMap({0, -1, 2}), platform::FormatError);
+  EXPECT_EQ(MapManager::FindMap("a"), nullptr);
+}
+
+class PlacedObject : public BaseObject, public IMapObjectData {
+ public:
+  explicit PlacedObject(std::int32_t id) : BaseObject(id, kAddToObjectList) {}
+  void OnDestroy() override {}
+  std::int32_t GetModelTemplateID() const override { return 0; }
+  platform::Vector3 GetPosition() const override { return {1, 0, 2}; }
+  platform::Vector3 GetScale() const override { return {1, 1, 1}; }
+  platform::Quaternion GetRotation() const override { return {1, 0, 0, 0}; }
+};
+
+template <typename Record>
+void AddObjects(Record& record, std::initializer_list<std::int32_t> ids) {
+  for (const std::int32_t id : ids) {
+    auto object = std::make_unique<config::MapObjectData>();
+    object->SetID(id);
+    record.objects.push_back(std::move(object));
+  }
+}
+
+TEST_F(MapNavigationTest, ModelLayerObjectsAndTheOutlineGatherers) {
+  Map* map = LoadObstacleMap();
+  ASSERT_TRUE(map);
+  config::ModelLayerData trees;
+  trees.name = "LayerTrees";
+  AddObjects(trees, {21, 22, 23});
+  std::make_shared<ModelLayer>()->Load(trees, nullptr);
+  auto* layer = dynamic_cast<ModelLayer*>(map->GetMapLayer("LayerTrees"));
+  ASSERT_TRUE(layer);
+  PlacedObject last(23);
+  PlacedObject first(21);  // 22 is no object of the map
+  std::vector<IMapObjectData*> objects{nullptr};
+  layer->GetAllObjects(objects);
+  EXPECT_EQ(objects, (std::vector<IMapObjectData*>{nullptr, &first, &last}));  // appended in table order
+
+  // Templates carry no outlines, and the rails no collider objects.
+  EXPECT_TRUE(Utils::GetModelLayerObstacles("LayerTrees").empty());
+  EXPECT_TRUE(Utils::GetModelLayerObstacles("LayerNone").empty());
+  EXPECT_TRUE(Utils::GetRailwayLayerObstacles().empty());
+  config::RailwayLayerData rails;
+  rails.name = "LayerRailway";
+  AddObjects(rails, {31});
+  std::make_shared<RailwayLayer>()->Load(rails, nullptr);
+  ASSERT_TRUE(dynamic_cast<RailwayLayer*>(map->GetMapLayer("LayerRailway")));
+  EXPECT_TRUE(Utils::GetRailwayLayerObstacles().empty());
+  EXPECT_TRUE(Utils::GetCollisionLayerObstacles(PrefabOutlineType::NavMeshObstacle,
+                                                CheckMapCollisionOperation::kGenerateNavMesh, true, false)
+                  .empty());
+  EXPECT_FALSE(Utils::CreateObstacles(kAllLayers, true, PrefabOutlineType::ObjectPlacementObstacle,
+                                      CheckMapCollisionOperation::kGenerateMapObstacles, false, false));
+  EXPECT_EQ(Utils::CreateNavMesh(static_cast<LayerTypeMask>(kModelLayer | kRailwayLayer), 4, 4,
+                                 PrefabOutlineType::NavMeshObstacle, true,
+                                 NavigationCreateMode::CreateLandNavigationMesh, false, false),
+            nullptr);
   MapManager::UnloadMap("a");
 }
 

@@ -6,6 +6,7 @@
 #include "map/core/spatial/grid_region_setting.h"
 #include "map/core/spatial/rectangles.h"
 #include "map/core/spatial/triangle_quad_tree.h"
+#include "platform/core/error.h"
 #include "platform/render/renderers.h"
 #include "support/client_test.h"
 
@@ -187,7 +188,7 @@ TEST_F(GlobalObstacles, BoundsTrianglesAndGrid) {
   EXPECT_FALSE(view->ActiveInHierarchy());
   EXPECT_EQ(view->GetComponent<platform::MeshRenderer>()->mesh->Uvs(),
             (std::vector<platform::Vector2>{{0, 0}, {0, 10}, {10, 0}}));
-  manager.SetIsGlobalObstaclesVisible(true);
+  manager.IsGlobalObstaclesVisible(true);
   EXPECT_TRUE(view->ActiveInHierarchy());
   manager.OnDestroy();
   EXPECT_FALSE(platform::Handle<platform::SceneObject>(view));
@@ -244,6 +245,10 @@ TEST_F(LocalObstacles, ViewsArePooledPerShape) {
   EXPECT_FALSE(view->ActiveInHierarchy());
   EXPECT_EQ(manager.RequireObstacleView(5), view);
   manager.ReleaseObstacleView(5, view);
+  // A view of a shape never required is refused and left as it is.
+  platform::SceneObject& stranger = platform::SceneObject::Create("stranger");
+  EXPECT_THROW(manager.ReleaseObstacleView(9, &stranger), platform::MissingKey);
+  EXPECT_TRUE(stranger.ActiveInHierarchy());
   manager.OnDestroy();
   EXPECT_FALSE(platform::Handle<platform::SceneObject>(view));
 }

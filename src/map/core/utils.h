@@ -42,9 +42,12 @@ class MapLayerData;
 
 class IObstacle;
 class MapLayerCoordinateConverter;
+class MeshCfg;
 class ModelLODGroupManager;
 struct TriangleTypeSetting;
 enum class PrefabOutlineType : std::int32_t;
+enum LayerTypeMask : std::int32_t;
+enum class CheckMapCollisionOperation : std::int32_t;
 
 using platform::BinaryReader;
 using platform::BinaryWriter;
@@ -431,6 +434,28 @@ class Utils {
   static std::vector<std::vector<Vector3>> CreatePolygonsFromObstacles(std::span<IObstacle* const> obstacles,
                                                                        PrefabOutlineType type,
                                                                        float borderLineShrinkRadius);
+  // The outline gatherers over the current map's layers. The obstacles of the model layer of that name: one proxy
+  // per outline of each object's model template, offset by the object's position; empty for an absent layer or
+  // one of another class.
+  static std::vector<ObstacleProxy> GetModelLayerObstacles(const std::string& name);
+  // The obstacles of the railway layer: one proxy per collider outline, offset zero.
+  static std::vector<ObstacleProxy> GetRailwayLayerObstacles();
+  // The collision layer gives no obstacles.
+  static std::vector<ObstacleProxy> GetCollisionLayerObstacles(PrefabOutlineType outlineType,
+                                                               CheckMapCollisionOperation operation,
+                                                               bool treatSpecialRegionAsObstacle,
+                                                               bool ignoreSpecialRegionOfAreaType0);
+  // Obstacles and navigation meshes are made by the map editing tool, not at run time: both answer none.
+  static std::optional<std::vector<ObstacleProxy>> CreateObstacles(LayerTypeMask typeMask, bool useLayerOffset,
+                                                                   PrefabOutlineType type,
+                                                                   CheckMapCollisionOperation operation,
+                                                                   bool treatSpecialRegionAsObstacle,
+                                                                   bool ignoreSpecialRegionsWithAreaType0);
+  static std::shared_ptr<MeshCfg> CreateNavMesh(LayerTypeMask typeMask, std::int32_t xTileCount,
+                                                std::int32_t yTileCount, PrefabOutlineType type, bool useDelaunay,
+                                                NavigationCreateMode createMode, bool treatSpecialRegionAsObstacle,
+                                                bool oceanAreaWalkable, float radius = 0, float minimumAngle = 100,
+                                                float maximumArea = 180000);
 };
 
 }  // namespace HRX::Map

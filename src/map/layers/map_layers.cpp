@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "map/core/layer/coordinate_converter.h"
+#include "map/core/obstacles/obstacle.h"
+#include "map/core/runtime/map_object_data.h"
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_manager.h"
 #include "map/core/utils.h"
@@ -253,6 +255,26 @@ std::string TerrainPrefabManager::GetGroupPrefabByID(std::int32_t groupID, std::
   if (group == mGroups.end()) return {};
   auto entry = group->second.find({tileIndex, subTypeIndex});
   return entry == group->second.end() ? std::string() : entry->second;
+}
+
+// ---- Model and railway layers ----
+
+void ModelLayer::GetAllObjects(std::vector<IMapObjectData*>& objects) const {
+  const Map* map = Map::currentMap();
+  if (!map || !mLayerData) return;
+  for (const std::int32_t id : mLayerData->objectIDs()) {
+    if (auto* data = dynamic_cast<IMapObjectData*>(map->FindObject(id))) objects.push_back(data);
+  }
+}
+
+std::vector<IObstacle*> RailwayLayer::GetColliderOutlines() const {
+  std::vector<IObstacle*> outlines;
+  outlines.reserve(mRailColliderObjects.size());
+  for (const auto& handle : mRailColliderObjects) {
+    const platform::SceneObject* obj = handle.Get();
+    outlines.push_back(obj ? obj->GetComponentInChildren<IObstacle>(true) : nullptr);
+  }
+  return outlines;
 }
 
 }  // namespace HRX::Map

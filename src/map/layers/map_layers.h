@@ -15,6 +15,9 @@
 
 namespace HRX::Map {
 
+class IMapObjectData;
+class IObstacle;
+
 // The data of a record layer: the grid of its header, its levels, and its object ids by record.
 class RecordLayerData : public MapLayerData {
  public:
@@ -27,6 +30,7 @@ class RecordLayerData : public MapLayerData {
   bool Contains(std::int32_t objectID) const override;
 
   void AddObjectID(std::int32_t objectID) { mObjectIDs.push_back(objectID); }
+  const std::vector<std::int32_t>& objectIDs() const { return mObjectIDs; }
   const MapLayerViewport& layerViewport() const { return mViewport; }
 
  private:
@@ -84,9 +88,23 @@ class RecordLayer : public MapLayerBase {
 class GridModelLayer : public RecordLayer {};
 class GridModelLayer2 : public RecordLayer {};
 class ComplexGridModelLayer : public RecordLayer {};
-class ModelLayer : public RecordLayer {};
+class ModelLayer : public RecordLayer {
+ public:
+  // Appends the layer's objects, in the order of its object table, to `objects` without clearing it first. An object
+  // is the current map's object of that id; ids the map does not know are passed over.
+  void GetAllObjects(std::vector<IMapObjectData*>& objects) const;
+};
 class CircleBorderLayer : public ModelLayer {};
-class RailwayLayer : public ModelLayer {};
+// The model layer of rails, "LayerRailway".
+class RailwayLayer : public ModelLayer {
+ public:
+  // For each rail collider object in order, the first outline found on it or below it (null for none), as the
+  // obstacle it is. The rails carry no collider objects, so the list is empty.
+  std::vector<IObstacle*> GetColliderOutlines() const;
+
+ private:
+  std::vector<platform::Handle<platform::SceneObject>> mRailColliderObjects;
+};
 class DynamicObjectLayer : public RecordLayer {};
 class LODLayer : public RecordLayer {};
 class RiverLayer : public RecordLayer {};

@@ -6,6 +6,7 @@
 #include "map/core/config/vellorn_data.h"
 #include "map/core/map_core_def.h"
 #include "map/core/nav/navigation_manager.h"
+#include "map/core/obstacles/map_camera_collider.h"
 #include "map/core/obstacles/obstacle_managers.h"
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_data.h"
@@ -21,6 +22,10 @@ MapObstacleParts CreateObstacleParts(const config::VellornData& data, platform::
   parts.global = MapGlobalObstacleManager::FromRecord(data.globalObstacleManager, record.width, record.height,
                                                       record.isCircle, viewParent);
   if (data.gridRegionSetting) parts.gridRegions = std::make_shared<GridRegionSetting>(*data.gridRegionSetting);
+  if (const auto& collider = data.cameraCollider; collider.vertices && !collider.vertices->empty()) {
+    parts.camera = std::make_shared<MapCameraCollider>(*collider.vertices,
+                                                       collider.indices.value_or(std::vector<std::int32_t>{}));
+  }
   return parts;
 }
 

@@ -14,6 +14,27 @@ enum class PrefabOutlineType : std::int32_t {
   ObjectPlacementObstacle = 1,
 };
 
+// The layers an obstacle or navigation mesh gathering takes its outlines from; flags.
+enum LayerTypeMask : std::int32_t {
+  kNoneLayer = 0,
+  kAllLayers = -1,
+  kModelLayer = 1,
+  kGridModelLayer = 2,
+  kRailwayLayer = 4,
+  kCollisionLayer = 8,
+  kComplexGridModelLayer = 16,
+};
+
+// What a gathering of the map's collision outlines serves.
+enum class CheckMapCollisionOperation : std::int32_t {
+  kCalculateValidArea = 0,
+  kCreateNPCSpawnPoints = 1,
+  kGenerateRuinPoints = 2,
+  kGenerateNavMesh = 3,
+  kGenerateMapObstacles = 4,
+  kGenerateWaterNavMesh = 5,
+};
+
 class IObstacle {
  public:
   virtual ~IObstacle() = default;

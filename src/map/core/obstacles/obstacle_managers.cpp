@@ -7,6 +7,7 @@
 #include "map/core/config/map_records.h"
 #include "map/core/map_module.h"
 #include "map/core/map_resource_mgr.h"
+#include "platform/core/error.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/renderers.h"
@@ -111,7 +112,7 @@ void MapGlobalObstacleManager::CreateObstacleView(const std::vector<Vector3>& ve
   if (material) renderer->material = material;
 }
 
-void MapGlobalObstacleManager::SetIsGlobalObstaclesVisible(bool visible) {
+void MapGlobalObstacleManager::IsGlobalObstaclesVisible(bool visible) {
   if (platform::SceneObject* obj = mObstacleObject.Get()) obj->SetActive(visible);
 }
 
@@ -195,7 +196,11 @@ platform::SceneObject* MapLocalObstacleViewer::Require(std::int32_t modelTemplat
 }
 
 void MapLocalObstacleViewer::Release(std::int32_t modelTemplateID, platform::SceneObject* gameObject) {
-  mPoolObjects.at(modelTemplateID).emplace_back(gameObject);
+  const auto pool = mPoolObjects.find(modelTemplateID);
+  if (pool == mPoolObjects.end()) {
+    throw platform::MissingKey("no obstacle view of shape " + std::to_string(modelTemplateID) + " was required");
+  }
+  pool->second.emplace_back(gameObject);
 }
 
 std::size_t MapLocalObstacleViewer::IdleCount(std::int32_t modelTemplateID) const {
@@ -345,6 +350,10 @@ platform::SceneObject* MapLocalObstacleManager::RequireObstacleView(std::int32_t
 
 void MapLocalObstacleManager::ReleaseObstacleView(std::int32_t modelTemplateID, platform::SceneObject* gameObject) {
   if (!gameObject) return;
+  // Refused before the object is touched: a view of a shape never required stays with its caller.
+  if (!mObstacleViewer.HasPool(modelTemplateID)) {
+    throw platform::MissingKey("no obstacle view of shape " + std::to_string(modelTemplateID) + " was required");
+  }
   gameObject->SetActive(false);
   gameObject->Transform().SetParent(nullptr, false);
   mObstacleViewer.Release(modelTemplateID, gameObject);

@@ -33,6 +33,7 @@ class VellornData;
 }  // namespace config
 
 class GridRegionSetting;
+class MapCameraCollider;
 
 class MapGlobalObstacleManager {
  public:
@@ -60,7 +61,7 @@ class MapGlobalObstacleManager {
   float gridSize() const { return mGridSize; }
   bool HasGrid() const { return mObstacleGrids.has_value(); }
   // Shows or hides the debug view, when there is one.
-  void SetIsGlobalObstaclesVisible(bool visible);
+  void IsGlobalObstaclesVisible(bool visible);
   platform::SceneObject* obstacleView() const { return mObstacleObject.Get(); }
 
   void OnDestroy();
@@ -114,8 +115,9 @@ class MapLocalObstacleViewer {
 
   // An idle view of that shape, or a new one built from the tile data (active and unparented).
   platform::SceneObject* Require(std::int32_t modelTemplateID, const MapLocalObstacleTileData& tileData);
-  // The id must have been required before.
+  // The id must have been required before; MissingKey otherwise.
   void Release(std::int32_t modelTemplateID, platform::SceneObject* gameObject);
+  bool HasPool(std::int32_t modelTemplateID) const { return mPoolObjects.contains(modelTemplateID); }
   void OnDestroy();
 
   const std::string& materialPath() const { return mObstacleMaterialPath; }
@@ -184,6 +186,7 @@ struct MapObstacleParts {
   std::shared_ptr<MapLocalObstacleManager> local;
   std::shared_ptr<MapGlobalObstacleManager> global;
   std::shared_ptr<GridRegionSetting> gridRegions;  // none when the file has no grid regions
+  std::shared_ptr<MapCameraCollider> camera;       // none when the camera-collider record has no vertices
 };
 // The global obstacle view goes under `viewParent`.
 MapObstacleParts CreateObstacleParts(const config::VellornData& data, platform::Transform* viewParent);

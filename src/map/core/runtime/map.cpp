@@ -119,7 +119,7 @@ void Map::LoadMapData(const config::VellornData& data, MapCameras*, const platfo
   MapObstacleParts obstacles = CreateObstacleParts(data, root());
   mData = std::make_unique<MapData>(viewCenter, record.width, record.height, record.borderHeight,
                                     std::make_unique<MapLODManager>(std::move(lods)), std::move(obstacles.local),
-                                    std::move(obstacles.global), nullptr, std::move(obstacles.gridRegions),
+                                    std::move(obstacles.global), std::move(obstacles.camera), std::move(obstacles.gridRegions),
                                     record.isCircle, data.version, record.backExtendedSize,
                                     record.farClipOffset, record.useTerrainHeight, record.groundTileSize,
                                     record.frontTileSize, record.mapDataGenerationRange,
