@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "map/core/layer/coordinate_converter.h"
-#include "map/core/obstacles/obstacle.h"
+#include "map/core/outline/prefab_outline.h"
 #include "map/core/runtime/map_object_data.h"
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_manager.h"
@@ -267,12 +267,12 @@ void ModelLayer::GetAllObjects(std::vector<IMapObjectData*>& objects) const {
   }
 }
 
-std::vector<IObstacle*> RailwayLayer::GetColliderOutlines() const {
-  std::vector<IObstacle*> outlines;
+std::vector<PrefabOutline*> RailwayLayer::GetColliderOutlines() const {
+  std::vector<PrefabOutline*> outlines;
   outlines.reserve(mRailColliderObjects.size());
   for (const auto& handle : mRailColliderObjects) {
     const platform::SceneObject* obj = handle.Get();
-    outlines.push_back(obj ? obj->GetComponentInChildren<IObstacle>(true) : nullptr);
+    outlines.push_back(obj ? obj->GetComponentInChildren<PrefabOutline>(true) : nullptr);
   }
   return outlines;
 }

@@ -16,7 +16,7 @@
 namespace HRX::Map {
 
 class IMapObjectData;
-class IObstacle;
+class PrefabOutline;
 
 // The data of a record layer: the grid of its header, its levels, and its object ids by record.
 class RecordLayerData : public MapLayerData {
@@ -98,9 +98,9 @@ class CircleBorderLayer : public ModelLayer {};
 // The model layer of rails, "LayerRailway".
 class RailwayLayer : public ModelLayer {
  public:
-  // For each rail collider object in order, the first outline found on it or below it (null for none), as the
-  // obstacle it is. The rails carry no collider objects, so the list is empty.
-  std::vector<IObstacle*> GetColliderOutlines() const;
+  // For each rail collider object in order, the first outline found on it or below it (null for none). The rails
+  // carry no collider objects, so the list is empty.
+  std::vector<PrefabOutline*> GetColliderOutlines() const;
 
  private:
   std::vector<platform::Handle<platform::SceneObject>> mRailColliderObjects;

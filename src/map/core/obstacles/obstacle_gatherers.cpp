@@ -7,6 +7,7 @@
 #include "map/core/model/model_template.h"
 #include "map/core/nav/nav_mesh.h"
 #include "map/core/obstacles/obstacle.h"
+#include "map/core/outline/prefab_outline.h"
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_data.h"
 #include "map/core/runtime/map_object_data.h"
@@ -30,9 +31,12 @@ std::vector<Utils::ObstacleProxy> Utils::GetModelLayerObstacles(const std::strin
   layer->GetAllObjects(objects);
   for (IMapObjectData* object : objects) {
     const ModelTemplate* modelTemplate = templates ? templates->FindModelTemplate(object->GetModelTemplateID()) : nullptr;
-    // Templates carry no outline lists, so every object is passed over here; outlines reach the obstacles through
-    // the components the railway gatherer finds.
-    if (!modelTemplate || !modelTemplate->GetPrefabOutlines()) continue;
+    const std::vector<PrefabOutline>* outlines = modelTemplate ? modelTemplate->GetPrefabOutlines() : nullptr;
+    if (!outlines) continue;
+    // The proxies name the template's outlines; reading an outline does not change it.
+    for (const PrefabOutline& outline : *outlines) {
+      obstacles.emplace_back(const_cast<PrefabOutline*>(&outline), object->GetPosition());
+    }
   }
   return obstacles;
 }
@@ -42,7 +46,7 @@ std::vector<Utils::ObstacleProxy> Utils::GetRailwayLayerObstacles() {
   Map* map = Map::currentMap();
   const auto* layer = map ? dynamic_cast<const RailwayLayer*>(map->GetMapLayer(kRailwayLayerName)) : nullptr;
   if (!layer) return obstacles;
-  for (IObstacle* outline : layer->GetColliderOutlines()) obstacles.emplace_back(outline, Vector3(0, 0, 0));
+  for (PrefabOutline* outline : layer->GetColliderOutlines()) obstacles.emplace_back(outline, Vector3(0, 0, 0));
   return obstacles;
 }
 
