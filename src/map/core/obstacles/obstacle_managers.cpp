@@ -7,6 +7,7 @@
 #include "map/core/config/map_records.h"
 #include "map/core/map_module.h"
 #include "map/core/map_resource_mgr.h"
+#include "map/core/runtime/map.h"
 #include "platform/core/error.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
@@ -154,7 +155,15 @@ bool MapGlobalObstacleManager::IsCollidedWithObstacle(std::int32_t gx, std::int3
 }
 
 void MapGlobalObstacleManager::OnDestroy() {
-  if (platform::Material* material = mObstacleMaterial.Get()) platform::SceneObject::Destroy(material);
+  if (platform::Material* material = mObstacleMaterial.Get()) {
+    // An editor map goes on editing after it drops the manager: its material goes at once, not at the frame's end.
+    const Map* map = Map::currentMap();
+    if (map && map->isEditorMode()) {
+      platform::SceneObject::DestroyImmediate(material);
+    } else {
+      platform::SceneObject::Destroy(material);
+    }
+  }
   mObstacleMaterial = nullptr;
   mQuadTree.reset();
   if (platform::SceneObject* obj = mObstacleObject.Get()) {
