@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include "map/core/map_resource_mgr.h"
+#include "map/core/model/model_template.h"
 #include "map/core/model/object_components.h"
 #include "map/core/outline/prefab_outline.h"
 #include "map/core/utils.h"
 #include "platform/render/mesh.h"
 #include "platform/render/renderers.h"
 #include "support/client_test.h"
+#include "template_resources.h"
 
 namespace {
 
@@ -227,6 +230,48 @@ TEST_F(PrefabOutlineTest, BoundsAndCopiesOfTheComponent) {
   EXPECT_EQ(outline.GetOutlineVertices(kNav).size(), 4u);
   EXPECT_EQ(copy.GetComponent<HRX::Map::ObjectTag>()->objectTag, "harbour");
   EXPECT_EQ(HRX::Map::ObjectLoadingControl().maxVisibleQuality, 32767);
+}
+
+// Model templates hand the obstacle gatherers the outlines of their object: every outline on it or below it, made
+// where the template lacks one, from the level-0 variant of a template with levels.
+TEST_F(PrefabOutlineTest, ModelTemplatesGiveTheOutlinesOfTheirObject) {
+  hrx::test::TemplateResources resources;
+  HRX::Map::MapModuleResourceMgr::SetResourceManagerImpl(&resources);
+  auto Template = [](const std::string& path) {
+    return std::make_shared<HRX::Map::ModelTemplate>(0, path, platform::Rect{}, false,
+                                                     HRX::Map::ModelTemplate::Children{},
+                                                     HRX::Map::ModelTemplate::ChildTransforms{}, nullptr, false);
+  };
+
+  auto& fort = SceneObject::Create("fort");
+  auto& keep = SceneObject::Create("keep", &fort.Transform());
+  keep.AddComponent<platform::MeshRenderer>().mesh = &platform::Mesh::Cube();
+  keep.Transform().SetLocalPosition({2, 0, 0});
+  PrefabOutline& keepOutline = OutlineOn(fort);  // made from the geometry below it
+  auto& gate = SceneObject::Create("gate", &fort.Transform());
+  PrefabOutline& gateOutline = OutlineOn(gate);
+  const Points given{{0, 0, 0}, {0, 0, 1}, {1, 0, 0}};
+  gateOutline.SetOutlineData(Outline(given), kNav);
+  gateOutline.SetOutlineData(Outline(given), kPlacement);
+  resources.prefabs["Map/fort_lod0.mdl"] = &fort;
+  resources.Put("Map/fort_lod0.mdl", "");
+  resources.Put("Map/fort_lod1.mdl", "");
+
+  const auto fortTemplate = Template("Map/fort_lod0.mdl");
+  ASSERT_EQ(fortTemplate->prefabPath(), "Map/fort_lod");  // the stem is no object
+  const std::vector<PrefabOutline*> outlines = fortTemplate->GetPrefabOutlines();
+  ASSERT_EQ(outlines, (std::vector<PrefabOutline*>{&keepOutline, &gateOutline}));
+  EXPECT_EQ(keepOutline.GetWorldSpaceOutlineVertices(kNav),
+            (Points{{1.5f, 0, -0.5f}, {2.5f, 0, -0.5f}, {2.5f, 0, 0.5f}, {1.5f, 0, 0.5f}}));
+  EXPECT_EQ(keepOutline.GetOutlineVertices(kPlacement).size(), 4u);
+  EXPECT_EQ(gateOutline.GetOutlineVertices(kNav), given);  // given outlines are kept
+  EXPECT_EQ(fortTemplate->GetPrefabOutlines(), outlines);
+
+  // An object without outlines, or none at all, gives none.
+  resources.prefabs["Map/hut.mdl"] = &SceneObject::Create("hut");
+  EXPECT_TRUE(Template("Map/hut.mdl")->GetPrefabOutlines().empty());
+  EXPECT_TRUE(Template("Map/missing.mdl")->GetPrefabOutlines().empty());
+  HRX::Map::MapModuleResourceMgr::SetResourceManagerImpl(nullptr);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "map/core/map_module.h"
 #include "map/core/map_resource_mgr.h"
+#include "map/core/outline/prefab_outline.h"
 #include "map/core/runtime/map.h"
 #include "map/core/utils.h"
 #include "platform/assets/template.h"
@@ -143,6 +144,20 @@ void ModelTemplate::set_isTileModelTemplate(bool value) {
   mChildrenPrefabInfo.clear();
   mTileModelTemplate = value;
   DiscoverLODs();
+}
+
+std::vector<PrefabOutline*> ModelTemplate::GetPrefabOutlines() const {
+  const std::string& path = GetLODPrefabPath(0);
+  if (path.empty()) return {};
+  platform::SceneObject* prefab = MapModuleResourceMgr::LoadPrefab(path);
+  if (!prefab) return {};
+  std::vector<PrefabOutline*> outlines = prefab->GetComponentsInChildren<PrefabOutline>(true);
+  for (PrefabOutline* outline : outlines) {
+    const bool complete = outline->outlineData(PrefabOutlineType::NavMeshObstacle) &&
+                          outline->outlineData(PrefabOutlineType::ObjectPlacementObstacle);
+    if (!complete) outline->Init();
+  }
+  return outlines;
 }
 
 const std::vector<ModelTemplate*>& ModelTemplate::GetChildrenModelTemplates(int lod) const {

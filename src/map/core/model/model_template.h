@@ -80,8 +80,10 @@ class ModelTemplate : public BaseObject {
   bool preload() const { return mPreload; }
   const std::string& prefabPath() const { return mPrefabPath; }
   const std::optional<std::vector<std::int32_t>>& existedLODs() const { return mExistedLODs; }
-  // Templates carry no outlines.
-  const std::vector<PrefabOutline>* GetPrefabOutlines() const { return nullptr; }
+  // The outlines of the template's object (its level-0 variant): every PrefabOutline on it or below it, in
+  // hierarchy order, each with both outlines made (from the object's geometry where it lacks one). Empty when the
+  // object cannot be loaded or carries no outline.
+  std::vector<PrefabOutline*> GetPrefabOutlines() const;
   void CalculateChildObjectInfo() {}
   void OnDestroy() override {}
 
