@@ -11,10 +11,13 @@
 #include "map/layers/map_layers.h"
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_manager.h"
+#include "map/core/model/model_template.h"
+#include "map/core/outline/prefab_outline.h"
 #include "map_runtime_fixture.h"
 #include "nav_fixtures.h"
 #include "platform/core/error.h"
 #include "platform/scene/layers.h"
+#include "template_resources.h"
 
 namespace {
 
@@ -99,12 +102,16 @@ TEST_F(MapNavigationTest, CameraColliderNamingAVertexItLacksFailsTheLoad) {
 
 class PlacedObject : public BaseObject, public IMapObjectData {
  public:
-  explicit PlacedObject(std::int32_t id) : BaseObject(id, kAddToObjectList) {}
+  explicit PlacedObject(std::int32_t id, std::int32_t templateID = 0)
+      : BaseObject(id, kAddToObjectList), mTemplateID(templateID) {}
   void OnDestroy() override {}
-  std::int32_t GetModelTemplateID() const override { return 0; }
+  std::int32_t GetModelTemplateID() const override { return mTemplateID; }
   platform::Vector3 GetPosition() const override { return {1, 0, 2}; }
   platform::Vector3 GetScale() const override { return {1, 1, 1}; }
   platform::Quaternion GetRotation() const override { return {1, 0, 0, 0}; }
+
+ private:
+  std::int32_t mTemplateID;
 };
 
 template <typename Record>
@@ -131,7 +138,7 @@ TEST_F(MapNavigationTest, ModelLayerObjectsAndTheOutlineGatherers) {
   layer->GetAllObjects(objects);
   EXPECT_EQ(objects, (std::vector<IMapObjectData*>{nullptr, &first, &last}));  // appended in table order
 
-  // Templates carry no outlines, and the rails no collider objects.
+  // Objects without a template give no outlines, and the rails carry no collider objects.
   EXPECT_TRUE(Utils::GetModelLayerObstacles("LayerTrees").empty());
   EXPECT_TRUE(Utils::GetModelLayerObstacles("LayerNone").empty());
   EXPECT_TRUE(Utils::GetRailwayLayerObstacles().empty());
@@ -150,6 +157,28 @@ TEST_F(MapNavigationTest, ModelLayerObjectsAndTheOutlineGatherers) {
                                  PrefabOutlineType::NavMeshObstacle, true,
                                  NavigationCreateMode::CreateLandNavigationMesh, false, false),
             nullptr);
+
+  // A template whose object carries an outline gives one proxy per object, offset by the object's position.
+  hrx::test::TemplateResources templates;
+  auto& fort = platform::SceneObject::Create("fort");
+  PrefabOutline& outline = fort.AddComponent<PrefabOutline>();
+  MapModuleResourceMgr::SetResourceManagerImpl(&templates);
+  templates.prefabs["Map/fort.mdl"] = &fort;
+  ModelTemplate* fortTemplate = map->AddModelTemplate("Map/fort.mdl", {}, false, {}, {}, nullptr, 0, false);
+  ASSERT_TRUE(fortTemplate);
+  config::ModelLayerData forts;
+  forts.name = "LayerForts";
+  AddObjects(forts, {24});
+  std::make_shared<ModelLayer>()->Load(forts, nullptr);
+  PlacedObject placedFort(24, fortTemplate->id());
+  std::vector<Utils::ObstacleProxy> proxies = Utils::GetModelLayerObstacles("LayerForts");
+  ASSERT_EQ(proxies.size(), 1u);
+  EXPECT_EQ(proxies[0].obstacle(), &outline);
+  EXPECT_EQ(proxies[0].offset(), platform::Vector3(1, 0, 2));
+  EXPECT_EQ(proxies[0].gameObject(), &fort);
+  // Made from the object, which has no geometry: the 5-metre square, as the template lies.
+  EXPECT_EQ(proxies[0].GetWorldSpaceOutlineVertices(PrefabOutlineType::NavMeshObstacle),
+            (std::vector<platform::Vector3>{{-2.5f, 0, -2.5f}, {2.5f, 0, -2.5f}, {2.5f, 0, 2.5f}, {-2.5f, 0, 2.5f}}));
   MapManager::UnloadMap("a");
 }
 

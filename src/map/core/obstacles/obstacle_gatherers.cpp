@@ -31,12 +31,8 @@ std::vector<Utils::ObstacleProxy> Utils::GetModelLayerObstacles(const std::strin
   layer->GetAllObjects(objects);
   for (IMapObjectData* object : objects) {
     const ModelTemplate* modelTemplate = templates ? templates->FindModelTemplate(object->GetModelTemplateID()) : nullptr;
-    const std::vector<PrefabOutline>* outlines = modelTemplate ? modelTemplate->GetPrefabOutlines() : nullptr;
-    if (!outlines) continue;
-    // The proxies name the template's outlines; reading an outline does not change it.
-    for (const PrefabOutline& outline : *outlines) {
-      obstacles.emplace_back(const_cast<PrefabOutline*>(&outline), object->GetPosition());
-    }
+    if (!modelTemplate) continue;
+    for (PrefabOutline* outline : modelTemplate->GetPrefabOutlines()) obstacles.emplace_back(outline, object->GetPosition());
   }
   return obstacles;
 }
