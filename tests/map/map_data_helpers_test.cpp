@@ -13,6 +13,7 @@
 #include "map/core/model/model_loading.h"
 #include "map/core/model/model_template.h"
 #include "map/core/nav/nav_mesh.h"
+#include "map/core/obstacles/map_camera_collider.h"
 #include "map/core/obstacles/obstacle.h"
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_data.h"
@@ -330,6 +331,33 @@ TEST_F(DebugShapesTest, TextObjectsShowTheirTextInTheWorld) {
 }
 
 class BoundsCalculatorTest : public hrx::test::ClientTest {};
+
+// A mesh collider stands for the object's shape: the first one's box replaces the renderers', later ones widen it,
+// and one without a mesh counts for nothing.
+TEST_F(BoundsCalculatorTest, MeshCollidersReplaceTheRenderersBox) {
+  auto& root = platform::SceneObject::Create("wall");
+  root.AddComponent<platform::MeshRenderer>().mesh = &platform::Mesh::Cube();
+  auto& shape = platform::Mesh::Create("shape");
+  shape.SetVertices({{0, 0, 0}, {4, 2, 1}});
+  auto& body = platform::SceneObject::Create("body", &root.Transform());
+  body.Transform().SetLocalPosition({10, 0, 0});
+  auto& collider = body.AddComponent<MeshCollider>();
+  auto& emptyCollider = platform::SceneObject::Create("empty", &root.Transform()).AddComponent<MeshCollider>();
+  root.Transform().SetPosition({100, 0, 0});  // measured at the origin
+
+  // Without a mesh on any collider, the renderers decide.
+  EXPECT_TRUE(Utils::Approximately(GameObjectBoundsCalculator::CalculateBounds(&root).Max(), {0.5f, 0.5f, 0.5f}));
+  collider.sharedMesh = &shape;
+  const platform::Bounds alone = GameObjectBoundsCalculator::CalculateBounds(&root);
+  EXPECT_TRUE(Utils::Approximately(alone.Min(), {10, 0, 0}));
+  EXPECT_TRUE(Utils::Approximately(alone.Max(), {14, 2, 1}));
+
+  emptyCollider.sharedMesh = &shape;
+  emptyCollider.Transform().SetLocalPosition({0, -5, 0});
+  const platform::Bounds both = GameObjectBoundsCalculator::CalculateBounds(&root, false);
+  EXPECT_TRUE(Utils::Approximately(both.Min(), {100, -5, 0}));
+  EXPECT_TRUE(Utils::Approximately(both.Max(), {114, 2, 1}));
+}
 
 TEST_F(BoundsCalculatorTest, MeasuresRenderersOfActivePartsWithOrWithoutPlacement) {
   EXPECT_EQ(GameObjectBoundsCalculator::CalculateBounds(nullptr), platform::Bounds{});

@@ -3,6 +3,7 @@
 #include <map>
 #include <optional>
 
+#include "map/core/obstacles/map_camera_collider.h"
 #include "map/core/utils.h"
 #include "platform/core/run_local.h"
 #include "platform/render/renderers.h"
@@ -78,6 +79,19 @@ platform::Bounds GameObjectBoundsCalculator::CalculateBounds(platform::SceneObje
       bounds->Encapsulate(box);
     } else {
       bounds = box;
+    }
+  }
+  // A mesh collider knows the object's shape better than its renderers: the first collider's box replaces theirs
+  // (when it has a mesh), later colliders with a mesh widen the result.
+  const std::vector<MeshCollider*> colliders = obj->GetComponentsInChildren<MeshCollider>();
+  for (std::size_t i = 0; i < colliders.size(); ++i) {
+    const platform::Mesh* mesh = colliders[i]->sharedMesh.Get();
+    if (!mesh) continue;
+    const platform::Bounds box = Utils::TransformBounds(mesh->GetBounds(), colliders[i]->Transform());
+    if (i == 0 || !bounds) {
+      bounds = box;
+    } else {
+      bounds->Encapsulate(box);
     }
   }
   if (resetTransform) {

@@ -22,8 +22,9 @@ class LayerHelper {
 
 class GameObjectBoundsCalculator {
  public:
-  // The world box around the renderers of the object and its active descendants; all zero for null or for an object
-  // that draws nothing. With resetTransform the object is measured at the origin, unrotated and unscaled, and put
+  // The world box around the renderers of the object and its active descendants, or, when any of them carries a mesh
+  // collider with a mesh, around those colliders' meshes alone; all zero for null or for an object with neither.
+  // With resetTransform the object is measured at the origin, unrotated and unscaled, and put
   // back afterwards.
   static platform::Bounds CalculateBounds(platform::SceneObject* obj, bool resetTransform = true);
   // The ground rectangle of that box.
