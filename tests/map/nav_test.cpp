@@ -366,6 +366,27 @@ TEST(NavRoute, UnreachableTargetsGiveNoRoute) {
   EXPECT_TRUE(gated->GetRegionState(9));
 }
 
+TEST(NavRoute, SwitchedOffCellIsWalkedAround) {
+  // Two rows of three cells; the middle cell of the lower row has a type that is not walkable.
+  MeshCfg cfg = MakeCellMesh({{0, 0}, {1, 0, 1}, {2, 0}, {0, 1}, {1, 1}, {2, 1}});
+  cfg.DefaultTypeSettings = TriangleTypeSettings{TriangleTypeSetting{0, true}, TriangleTypeSetting{1, false}};
+  const auto navi = Build(std::move(cfg));
+  const auto route = navi->Route(W(5, 5), W(25, 5));
+  ASSERT_GE(route.size(), 4u);
+  EXPECT_EQ(route.front(), W(5, 5));
+  EXPECT_EQ(route.back(), W(25, 5));
+  // No stretch of the route passes through the cell (10..20, 0..10).
+  for (std::size_t i = 1; i < route.size(); ++i) {
+    for (int k = 0; k <= 100; ++k) {
+      const double x = route[i - 1].X + (route[i].X - route[i - 1].X) * (k / 100.0);
+      const double z = route[i - 1].Z + (route[i].Z - route[i - 1].Z) * (k / 100.0);
+      EXPECT_FALSE(x > 10000 && x < 20000 && z > 0 && z < 10000) << "segment " << i << " at " << x << "," << z;
+    }
+  }
+  navi->SetRegionState(1, true);
+  EXPECT_EQ(navi->Route(W(5, 5), W(25, 5)), (std::vector<Coord>{W(5, 5), W(25, 5)}));
+}
+
 TEST(NavRoute, EndsOutsideTheMeshGiveNoRoute) {
   const auto navi = Build(MakeCellMesh({{0, 0}, {1, 0}}));
   EXPECT_TRUE(navi->Route(W(-1, 5), W(15, 5)).empty());
