@@ -350,6 +350,33 @@ TEST_F(CullManagerTest, ReportsWhatThePlainCellWalkReports) {
   }
 }
 
+// A viewport with no number in it, or far beyond any cell index, is a bad frame and nothing more: the next sound
+// viewport leaves every object as a direct test says.
+TEST_F(CullManagerTest, ViewportsBeyondAnyCellAreHarmless) {
+  for (const bool rectDifference : {false, true}) {
+    CullManager cull;
+    cull.Init({0, 0, 0}, "test", 10, 100, 100, 0, rectDifference, false);
+    map->originalViewport = {0, 0, 30, 30};
+    std::map<std::int64_t, Shape> shapes;
+    for (int i = 0; i < 50; ++i) {
+      const Shape shape{true, 1, 1, static_cast<float>(i * 2), static_cast<float>((i * 7) % 100)};
+      bool visible = false;
+      const std::int64_t id = cull.RegisterCircle(1, shape.x, shape.z, Recorder(), {}, visible);
+      state[id] = visible;
+      shapes[id] = shape;
+    }
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Rect& bad : {Rect{nan, 0, 30, 30}, Rect{1e12f, -1e12f, 10, 10}, Rect{-3e9f, 5, 1e10f, nan},
+                            Rect{0, 0, std::numeric_limits<float>::infinity(), 30}}) {
+      MoveTo(cull, bad);
+    }
+    const Rect sound{20, 20, 35, 25};
+    MoveTo(cull, sound);
+    if (rectDifference) continue;  // whole cells only: checked by the test of that mode
+    for (const auto& [id, shape] : shapes) EXPECT_EQ(state[id], Touches(shape, sound)) << id;
+  }
+}
+
 TEST_F(CullManagerTest, RectangleDifferenceModeSwitchesWholeCells) {
   CullManager cull;
   cull.Init({0, 0, 0}, "test", 10, 100, 100, 0, true, false);

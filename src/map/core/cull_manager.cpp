@@ -5,6 +5,7 @@
 
 #include "map/core/runtime/map.h"
 #include "platform/core/console.h"
+#include "platform/core/numbers.h"
 #include "platform/core/run_local.h"
 #include "platform/core/text_format.h"
 
@@ -50,6 +51,10 @@ float ReachMargin(float centerX, float centerZ, float radius) {
   return 1e-3f + 1e-5f * (std::abs(centerX) + std::abs(centerZ) + std::abs(radius));
 }
 
+constexpr int kFarCell = 1 << 30;
+
+int CellIndex(float cells) { return std::clamp(platform::FloorToInt(cells), -kFarCell, kFarCell); }
+
 }  // namespace
 
 platform::RunLocal<std::int64_t> CullManager::mNextCullObjectID;
@@ -75,8 +80,11 @@ void CullManager::Init(const platform::Vector3& mapOrigin, const std::string&, i
   if (useRectDifference) mRectDiffCalculator = std::make_unique<RectDifference>();
 }
 
-int CullManager::Column(float x) const { return static_cast<int>(std::floor((x - mMapOrigin.x) / mGridSize)); }
-int CullManager::Row(float z) const { return static_cast<int>(std::floor((z - mMapOrigin.z) / mGridSize)); }
+// A position far off the map, or no number at all, gives a cell far off the grid, with room to step one cell further
+// without overflowing; NaN counts as the cell at the origin, which the threshold and range tests then treat as any
+// other viewport.
+int CullManager::Column(float x) const { return CellIndex((x - mMapOrigin.x) / mGridSize); }
+int CullManager::Row(float z) const { return CellIndex((z - mMapOrigin.z) / mGridSize); }
 
 CullManager::CellRange CullManager::RangeOf(const platform::Rect& rect) const {
   return {Column(rect.x), Row(rect.y), Column(rect.x + rect.width), Row(rect.y + rect.height)};
