@@ -34,6 +34,7 @@ class ModelResources : public IMapResourceMgr {
   platform::Object* LoadResource(const std::string&, const platform::TypeInfo&) override { return nullptr; }
   platform::SceneObject* LoadGameObject(const std::string& path) override {
     if (missing.contains(path)) return nullptr;
+    if (throwing.contains(path)) throw platform::MissingObject("cannot make " + path);
     ++instances[path];
     platform::SceneObject& object = platform::SceneObject::Create(path);
     auto& renderer = object.AddComponent<platform::MeshRenderer>();
@@ -73,6 +74,7 @@ class ModelResources : public IMapResourceMgr {
   }
 
   std::set<std::string> missing;
+  std::set<std::string> throwing;  // the host fails on these with an exception
   std::map<std::string, int> instances;
   std::map<std::string, int> prefabLoads;
   std::map<std::string, platform::Handle<platform::SceneObject>> prefabs;
@@ -505,6 +507,28 @@ TEST_F(ModelTest, CrossfadeRunsBetweenItsHeightsAndHidesTheMarkerAtTheTop) {
   EXPECT_EQ(single->mCurrentLODGameObject.Get(), nullptr);
   EXPECT_NE(single->mNewLODGameObject.Get(), nullptr);
   single->Release();
+}
+
+// When the host fails to make an instance, the model being made gives back what it took: no fading entry is left
+// naming a handle that went back to its pool.
+TEST_F(ModelTest, AModelWhoseInstanceCannotBeMadeLeavesNothingBehind) {
+  Map& map = LoadSmall();
+  PutVariants("Map/barn_lod", {0, 1});
+  const std::int32_t templateID = MakeTemplate(map, "Map/barn_lod0.mdl").id();
+  models->throwing.insert("Map/barn_lod0.mdl");
+  EXPECT_THROW(CrossfadeModel::Require(templateID, 1, 0, 100, 200, true, {}, {1, 1, 1}, {1, 0, 0, 0}),
+               platform::MissingObject);
+  EXPECT_THROW(CrossfadeModel::Require(templateID, 0, 1, 100, 200, true, {}, {1, 1, 1}, {1, 0, 0, 0}),
+               platform::MissingObject);
+  EXPECT_TRUE(CrossfadeModel::activeModels().empty());
+  StepFrame();
+  CrossfadeModel::UpdateAll(150);  // would reach a handle given back, were it still listed
+  EXPECT_THROW(ReusableModel::Require(templateID, 0, {}, {1, 1, 1}, {1, 0, 0, 0}), platform::MissingObject);
+
+  models->throwing.clear();
+  CrossfadeModel* fade = CrossfadeModel::Require(templateID, 0, 1, 100, 200, true, {}, {1, 1, 1}, {1, 0, 0, 0});
+  EXPECT_EQ(CrossfadeModel::activeModels(), std::vector<CrossfadeModel*>{fade});
+  fade->Release();
 }
 
 TEST_F(ModelTest, OptimizedPoolKeepsHeightFlagsApartAndMakesOneMasterPerPair) {

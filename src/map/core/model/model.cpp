@@ -47,6 +47,20 @@ void Give(ObjectPool<T>& pool, T* model) {
   pool.Release(std::unique_ptr<T>(model));
 }
 
+// A handle whose initialisation throws (a template asset the host cannot make, say) gives back what it took and
+// returns to its pool, so no fading list or pool is left naming it.
+template <typename T, typename Init>
+T* TakeAndInit(ObjectPool<T>& pool, Init&& init) {
+  T* model = Take(pool);
+  try {
+    init(*model);
+  } catch (...) {
+    T::ReleaseToPool(model);
+    throw;
+  }
+  return model;
+}
+
 const ModelTemplate& FindTemplate(std::int32_t modelTemplateID) {
   Map* map = Map::currentMap();
   auto* found = map ? dynamic_cast<ModelTemplate*>(map->FindObject(modelTemplateID)) : nullptr;
@@ -137,9 +151,8 @@ void ModelPlaceholder::ReleaseToPool(ModelPlaceholder* model) {
 ReusableModel* ReusableModel::Require(std::int32_t modelTemplateID, int lod, const platform::Vector3& position,
                                       const platform::Vector3& scale, const platform::Quaternion& rotation) {
   const std::string path = FindTemplate(modelTemplateID).GetLODPrefabPath(lod);
-  ReusableModel* model = Take(gModels->reusables);
-  model->Init(path, lod, position, scale, rotation);
-  return model;
+  return TakeAndInit(gModels->reusables,
+                     [&](ReusableModel& model) { model.Init(path, lod, position, scale, rotation); });
 }
 
 void ReusableModel::Init(const std::string& prefabPath, int, const platform::Vector3& position,
@@ -161,9 +174,9 @@ GroupLODModel* GroupLODModel::Require(std::int32_t modelTemplateID, int lod, Mod
                                       const platform::Vector3& position, const platform::Vector3& scale,
                                       const platform::Quaternion& rotation) {
   const std::string path = FindTemplate(modelTemplateID).GetLODPrefabPath(lod);
-  GroupLODModel* model = Take(gModels->groupModels);
-  model->Init(path, lod, group, isGroupLeader, position, scale, rotation);
-  return model;
+  return TakeAndInit(gModels->groupModels, [&](GroupLODModel& model) {
+    model.Init(path, lod, group, isGroupLeader, position, scale, rotation);
+  });
 }
 
 void GroupLODModel::Init(const std::string& prefabPath, int lod, ModelLODGroup* group, bool isGroupLeader,
@@ -200,10 +213,10 @@ CrossfadeModel* CrossfadeModel::Require(std::int32_t modelTemplateID, int curren
   const ModelTemplate& modelTemplate = FindTemplate(modelTemplateID);
   const std::string currentPath = modelTemplate.GetLODPrefabPath(currentLOD);
   const std::string newPath = modelTemplate.GetLODPrefabPath(newLOD);
-  CrossfadeModel* model = Take(gModels->crossfades);
-  model->Init(currentPath, newPath, currentLOD, newLOD, lowerHeight, upperHeight, keepOldLOD, position, scale,
-              rotation);
-  return model;
+  return TakeAndInit(gModels->crossfades, [&](CrossfadeModel& model) {
+    model.Init(currentPath, newPath, currentLOD, newLOD, lowerHeight, upperHeight, keepOldLOD, position, scale,
+               rotation);
+  });
 }
 
 void CrossfadeModel::Init(const std::string& currentLODPrefabPath, const std::string& newLODPrefabPath, int currentLOD,
