@@ -7,6 +7,7 @@
 #include "map/core/runtime/map_data.h"
 #include "map/core/runtime/map_manager.h"
 #include "map/view/map_camera_mgr.h"
+#include "platform/assets/template.h"
 #include "platform/core/console.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
@@ -44,7 +45,26 @@ platform::SceneObject* ContentMapResources::LoadGameObject(const std::string& pa
 }
 
 platform::SceneObject* ContentMapResources::LoadPrefab(const std::string& path) {
-  return HRX::ResourceMgr::LoadResource<platform::SceneObject>(path, false, false);
+  if (const auto found = standIns_.find(path); found != standIns_.end() && found->second) return found->second.Get();
+  auto* source = HRX::ResourceMgr::LoadResource<platform::Template>(path, false, false);
+  if (!source) return nullptr;
+  if (!holder_) {
+    platform::SceneObject& holder = platform::SceneObject::Create("MapTemplates", parent_ ? parent_.Get() : nullptr);
+    holder.SetActive(false);
+    holder_ = &holder;
+  }
+  platform::SceneObject& standIn = source->Instantiate(&holder_->Transform());
+  if (!standIns_.try_emplace(path, &standIn).second) {
+    // A stand-in of this path was destroyed by someone else: this one replaces it, under the same asset reference.
+    HRX::ResourceMgr::Unload(path);
+    standIns_[path] = &standIn;
+  }
+  return &standIn;
+}
+
+ContentMapResources::~ContentMapResources() {
+  for (const auto& [path, standIn] : standIns_) HRX::ResourceMgr::Unload(path);
+  if (holder_) platform::SceneObject::Destroy(holder_.Get());
 }
 
 platform::Object* ContentMapResources::LoadMaterial(const std::string& path) {
@@ -67,7 +87,7 @@ std::shared_ptr<const platform::Bytes> ContentMapResources::LoadTextStream(const
 void ContentMapResources::UnloadText(const std::string& path) { HRX::ResourceMgr::UnloadText(path); }
 
 void WorldMap::OnCreate() {
-  resources_ = std::make_unique<ContentMapResources>();
+  resources_ = std::make_unique<ContentMapResources>(Transform());
   try {
     auto config = HRX::Map::MapConfig::CreateFromFile(std::string(kConfigPath), resources_.get(), nullptr);
     if (!config) {
@@ -96,6 +116,7 @@ void WorldMap::OnDestroy() {
   if (HRX::Map::MapModuleResourceMgr::resourceManagerImpl() == resources_.get()) {
     HRX::Map::MapModuleResourceMgr::SetResourceManagerImpl(nullptr);
   }
+  resources_.reset();
 }
 
 }  // namespace Game

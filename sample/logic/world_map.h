@@ -4,6 +4,8 @@
 // persistent root object; unloads the maps when it goes. Main thread only.
 #pragma once
 
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -12,9 +14,16 @@
 
 namespace Game {
 
-// The map's resource adapter over the client's resource manager.
+// The map's resource adapter over the client's resource manager. The content keeps templates as node trees, so the
+// map reads a template through a stand-in: one instance per path, made on first need under an inactive holder (it
+// neither draws nor runs) below `parent`, and kept with the template's asset until the adapter goes.
 class ContentMapResources : public HRX::Map::IMapResourceMgr {
  public:
+  explicit ContentMapResources(platform::Transform& parent) : parent_(&parent) {}
+  ContentMapResources(const ContentMapResources&) = delete;
+  ContentMapResources& operator=(const ContentMapResources&) = delete;
+  ~ContentMapResources() override;
+
   bool Exists(const std::string& path) override;
   platform::Object* LoadResource(const std::string& path, const platform::TypeInfo& type) override;
   platform::SceneObject* LoadGameObject(const std::string& path) override;
@@ -25,6 +34,11 @@ class ContentMapResources : public HRX::Map::IMapResourceMgr {
   std::shared_ptr<const platform::Bytes> LoadTextStream(const std::string& path) override;
   void UnloadText(const std::string& path) override;
   void UnloadAll(const std::string& mapName) override {}
+
+ private:
+  platform::Handle<platform::Transform> parent_;
+  platform::Handle<platform::SceneObject> holder_;
+  std::map<std::string, platform::Handle<platform::SceneObject>, std::less<>> standIns_;
 };
 
 class WorldMap : public platform::Behaviour {

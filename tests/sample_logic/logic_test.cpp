@@ -12,11 +12,13 @@
 #include "framework/threads/thread_mgr.h"
 #include "game_peer.h"
 #include "map/core/layer/map_layer.h"
+#include "map/core/map_resource_mgr.h"
 #include "map/core/runtime/map.h"
 #include "net/channel/net_mgr.h"
 #include "net/tcp/iocp.h"
 #include "net_test_support.h"
 #include "platform/assets/archive_web_request.h"
+#include "platform/render/renderers.h"
 #include "platform/ui/text.h"
 #include "service_process.h"
 
@@ -63,7 +65,7 @@ class SampleLogicTest : public hrx::test::BootTest {
     auto init = AB::Assets::Initialize(true, true, false, false);
     ASSERT_TRUE(StepUntil([&] { return init.IsDone() && AB::Bundles::IsDynamicBundleInitialized(); }));
     init.Result();
-    for (const char* bundle : {"logic.ab", "maps.ab"}) {
+    for (const char* bundle : {"logic.ab", "maps.ab", "world_pieces.ab"}) {
       auto fetch = platform::ArchiveWebRequest::Get(AB::Helper::GetDynamicABDataPath(bundle),
                                                     AB::Bundles::GetHash128(bundle));
       fetch->Wait();
@@ -120,6 +122,15 @@ TEST_F(SampleLogicTest, TakesOverFromTheBootAndShowsTheServersWelcome) {
   ASSERT_NE(markers, nullptr);
   ASSERT_NE(markers->gameObject(), nullptr);
   EXPECT_EQ(markers->gameObject()->Transform().ChildCount(), 4u);
+
+  // The map reads templates through stand-ins that neither draw nor run: one per path, with the template's parts.
+  platform::SceneObject* house = HRX::Map::MapModuleResourceMgr::LoadPrefab("Models/house2.prefab");
+  ASSERT_NE(house, nullptr);
+  EXPECT_FALSE(house->ActiveInHierarchy());
+  EXPECT_EQ(house->Name(), "House2");
+  EXPECT_EQ(house->GetComponentsInChildren<platform::MeshRenderer>(true).size(), 2u);
+  EXPECT_EQ(HRX::Map::MapModuleResourceMgr::LoadPrefab("Models/house2.prefab"), house);
+  EXPECT_EQ(HRX::Map::MapModuleResourceMgr::LoadPrefab("Models/no_such_house.prefab"), nullptr);
 }
 
 TEST_F(SampleLogicTest, SaysSoWhenTheEntranceNamesNoGameServer) {
