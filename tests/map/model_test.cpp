@@ -13,6 +13,7 @@
 #include "map/core/runtime/map_manager.h"
 #include "map/core/runtime/map_object_data.h"
 #include "map/core/runtime/map_view.h"
+#include "map/view/map_camera_mgr.h"
 #include "map_runtime_fixture.h"
 #include "platform/render/renderers.h"
 #include "platform/render/shader.h"
@@ -528,6 +529,34 @@ TEST_F(ModelTest, AModelWhoseInstanceCannotBeMadeLeavesNothingBehind) {
   models->throwing.clear();
   CrossfadeModel* fade = CrossfadeModel::Require(templateID, 0, 1, 100, 200, true, {}, {1, 1, 1}, {1, 0, 0, 0});
   EXPECT_EQ(CrossfadeModel::activeModels(), std::vector<CrossfadeModel*>{fade});
+  fade->Release();
+}
+
+// The map's own frame update fades its models at the camera height: the camera climbs 40 m a frame through the
+// fade between 100 m and 200 m, then stops.
+TEST_F(ModelTest, TheMapFadesModelsAsTheCameraClimbsFrameByFrame) {
+  InitCameras(20);
+  Map& map = LoadSmall();
+  PutVariants("Map/silo_lod", {0, 1});
+  const std::int32_t templateID = MakeTemplate(map, "Map/silo_lod0.mdl").id();
+  CrossfadeModel* fade = CrossfadeModel::Require(templateID, 0, 1, 100, 200, false, {}, {1, 1, 1}, {1, 0, 0, 0});
+  platform::Material& material = models->Material("Map/silo_lod1.mdl");
+  HideLastLOD* marker = fade->mHideLastLOD.Get();
+  ASSERT_NE(marker, nullptr);
+  struct Frame {
+    float height;
+    float alpha;
+    bool markerActive;
+  };
+  for (const Frame& frame : {Frame{60, 0, true}, Frame{100, 0, true}, Frame{140, 0.4f, true}, Frame{180, 0.8f, true},
+                             Frame{220, 1, false}, Frame{220, 1, false}, Frame{180, 0.8f, true}}) {
+    MapCameraMgr::MoveCamera({0, frame.height, 0}, true);
+    StepFrame();
+    map.Update();
+    EXPECT_NEAR(material.GetFloat("_Alpha"), frame.alpha, 1e-5) << frame.height;
+    EXPECT_EQ(marker->Owner().ActiveSelf(), frame.markerActive) << frame.height;
+    EXPECT_EQ(CrossfadeModel::lastUpdateCameraHeight(), frame.height);
+  }
   fade->Release();
 }
 
