@@ -230,6 +230,11 @@ TEST_F(LocalObstacles, PlacementTestVisitsOnlyTheRegionsUnderTheCircle) {
   EXPECT_TRUE(manager.IsIntersectedWithObstacles(29.5f, 5, 1, false));
   // A circle touching the right edge at a region corner must not read the next row's first region (shape 5).
   EXPECT_FALSE(manager.IsIntersectedWithObstacles(29, 9, 1, false));
+
+  // An empty region list holds no obstacle but still keeps circles on the map.
+  MapLocalObstacleManager empty(30, 20, 10, 10, {}, {}, "", false);
+  EXPECT_FALSE(empty.IsIntersectedWithObstacles(1, 1, 0.5f, false));
+  EXPECT_TRUE(empty.IsIntersectedWithObstacles(0.2f, 1, 0.5f, true));
 }
 
 TEST_F(LocalObstacles, ViewsArePooledPerShape) {

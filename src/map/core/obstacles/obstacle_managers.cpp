@@ -263,7 +263,7 @@ MapLocalObstacleManager::MapLocalObstacleManager(float mapWidth, float mapHeight
     mHorizontalRegionCount = static_cast<std::int32_t>(std::ceil(mapWidth / regionWidth));
     mVerticalRegionCount = static_cast<std::int32_t>(std::ceil(mapHeight / regionHeight));
   }
-  if (!tiles.empty()) mTiles = std::move(tiles);
+  mTiles = std::move(tiles);  // the file always holds the list, if empty
   if (!mTiles || prefabObstacles.empty()) return;
   for (const std::int32_t id : *mTiles) {
     if (id <= 0 || mPrefabTileDatas.contains(id)) continue;
