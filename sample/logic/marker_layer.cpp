@@ -60,7 +60,12 @@ std::string MarkerLayer::Serialize(const std::vector<Marker>& markers) {
 
 std::string MarkerLayer::FileName(bool editor) const {
   if (!mPluginLayerInfo) return {};
-  return (editor ? mPluginLayerInfo->editorSaveFileName : mPluginLayerInfo->runtimeSaveFileName).value_or("");
+  std::string name = (editor ? mPluginLayerInfo->editorSaveFileName : mPluginLayerInfo->runtimeSaveFileName).value_or("");
+  // The name comes with the content: it may only name a file in the folder it is joined to.
+  if (name == "." || name == ".." || name.find_first_of("/\\") != std::string::npos) {
+    throw platform::FormatError("the marker layer's save file name \"" + name + "\" is not a plain file name");
+  }
+  return name;
 }
 
 void MarkerLayer::LoadGameData() {

@@ -2,7 +2,8 @@
 // markers come from the layer's runtime save file in the map's data folder, one a line as "x z label" (world metres
 // on the ground; lines starting with '#' and empty lines are skipped). Each marker is a scene object named after its
 // label at its place under the layer's root, carrying an instance of the marker template when the host has one. The
-// markers hide once the camera is high enough for the map's second level of detail.
+// markers hide once the camera is high enough for the layer's second level of detail. A save file name that is not
+// a plain file name (a path, "." or "..") raises FormatError instead of being read or written.
 #pragma once
 
 #include <string>

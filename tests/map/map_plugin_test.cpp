@@ -342,6 +342,16 @@ TEST_F(MapPluginTest, GameAndEditorDataAreSavedAndLoadedFromTheirFiles) {
   } catch (const platform::FormatError& e) {
     EXPECT_STREQ(e.what(), "marker line 2 is not \"x z label\"");
   }
+
+  // Save file names from the list never lead out of the folder they are joined to.
+  LoadList(R"({"layers": [{"namespace": "Game", "name": "MarkerLayer", "runtime save file name": "../escape.bytes",
+                           "editor save file name": ".."}]})");
+  const auto escaping = MapPlugin::CreatePluginLayer("MarkerLayer");
+  ASSERT_NE(escaping, nullptr);
+  EXPECT_THROW(escaping->SaveGameData(runtime.string()), platform::FormatError);
+  EXPECT_FALSE(fs::exists(DataFolder() / "escape.bytes"));
+  EXPECT_THROW(escaping->SaveEditorData(editor.string()), platform::FormatError);
+  EXPECT_THROW(escaping->LoadEditorData(editor.string()), platform::FormatError);
 }
 
 }  // namespace
