@@ -5,6 +5,7 @@
 #include "platform/core/error.h"
 #include "platform/render/camera.h"
 #include "platform/render/display.h"
+#include "platform/render/graphics.h"
 #include "platform/render/render_pipeline.h"
 #include "platform/render/renderers.h"
 #include "platform/render/screen_capture.h"
@@ -237,6 +238,134 @@ TEST_F(RenderTest, CameraRendersOnDemandIntoATargetThatIsThenRead) {
   EXPECT_TRUE(Near(picture.GetPixel(32, 32), {0, 255, 0, 255}));
   EXPECT_TRUE(Near(picture.GetPixel(0, 0), {20, 30, 60, 255}));
   EXPECT_EQ(platform::RenderTexture::Active(), nullptr);
+}
+
+TEST_F(RenderTest, RenderTargetsDrawWithTheDepthBufferTheyAreMadeWith) {
+  EXPECT_THROW(platform::RenderTexture::Create(8, 8, 8), platform::Error);
+  auto& camera = MakeCamera();
+  camera.orthographic = true;
+  camera.Owner().SetActive(false);
+  // Opaque work sorts by material before distance, and the far box's material is made later: it draws after the
+  // near one, and only a working depth buffer keeps the near one in front.
+  MakeBox({0, 0, 0}, platform::Color::Red());
+  MakeBox({0, 0, 3}, platform::Color::Blue());
+  for (int depth : {16, 24}) {
+    auto& target = platform::RenderTexture::Create(32, 32, depth);
+    EXPECT_EQ(target.DepthBits(), depth);
+    camera.targetTexture = &target;
+    camera.Render();
+    target.ReadBack();
+    EXPECT_TRUE(Near(target.GetPixel(16, 16), {255, 0, 0, 255})) << depth;
+  }
+}
+
+TEST_F(RenderTest, LightsReachTheLayersOfTheirMaskAndAddUp) {
+  auto& camera = MakeCamera();
+  camera.orthographic = true;
+  camera.orthographicSize = 2;
+  platform::RenderSettings::SetAmbientLight(platform::Color::Black());
+  // Both lights shine straight along +z, onto the faces the camera sees.
+  auto light = [](const char* name, platform::Color color, std::uint32_t mask) -> platform::Light& {
+    auto& o = platform::SceneObject::Create(name);
+    auto& l = o.AddComponent<platform::Light>();
+    l.color = color;
+    l.cullingMask = mask;
+    return l;
+  };
+  auto& red = light("Red", platform::Color::Red(), 1u << 8);
+  light("Green", platform::Color::Green(), 1u << 0);
+  auto& onEight = MakeBox({-1, 0, 0}, platform::Color::White(), "Lit/Diffuse");
+  onEight.Owner().SetLayer(8);
+  MakeBox({1, 0, 0}, platform::Color::White(), "Lit/Diffuse");
+  const int left = kWidth / 2 - 80;
+  const int right = kWidth / 2 + 80;
+  Draw();
+  EXPECT_TRUE(Near(Pixel(left, kHeight / 2), {255, 0, 0, 255}));
+  EXPECT_TRUE(Near(Pixel(right, kHeight / 2), {0, 255, 0, 255}));
+  red.cullingMask = 0xffffffffu;
+  Draw();
+  EXPECT_TRUE(Near(Pixel(right, kHeight / 2), {255, 255, 0, 255})) << "both lights reach layer 0 now";
+  EXPECT_EQ(platform::Light::Reaching(8).size(), 1u);
+  EXPECT_EQ(platform::Light::Reaching(0).size(), 2u);
+}
+
+TEST_F(RenderTest, ReplacementPassRedrawsOnlyWorkWithTheMatchingTag) {
+  auto& replacement = platform::Shader::Register("Test/Replacement", R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * uModel * vec4(aPosition, 1.0); }
+)",
+                                                 R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(0.0, 0.0, 1.0, 1.0); }
+)",
+                                                 {});
+  replacement.SetTag("RenderType", "Opaque");
+  EXPECT_EQ(replacement.Tag("RenderType"), "Opaque");
+  EXPECT_EQ(replacement.Tag("Queue"), "");
+  auto& camera = MakeCamera();
+  camera.orthographic = true;
+  camera.orthographicSize = 2;
+  camera.Owner().SetActive(false);
+  MakeBox({-1, 0, 0}, platform::Color::Red());                 // "Unlit/Texture", tagged Opaque
+  MakeBox({1, 0, 0}, platform::Color::Green(), "UI/Default");  // no tag
+  auto& target = platform::RenderTexture::Create(kWidth, kHeight);
+  camera.targetTexture = &target;
+  const int left = kWidth / 2 - 80;
+  const int right = kWidth / 2 + 80;
+  struct Case {
+    const char* tag;
+    Color32 left;
+    Color32 right;
+  };
+  for (const Case& c :
+       {Case{"RenderType", {0, 0, 255, 255}, {0, 255, 0, 255}}, Case{"", {0, 0, 255, 255}, {0, 0, 255, 255}},
+        Case{"Other", {255, 0, 0, 255}, {0, 255, 0, 255}}}) {
+    camera.clearFlags = platform::CameraClear::kSolidColor;
+    camera.Render();
+    camera.clearFlags = platform::CameraClear::kNothing;
+    camera.RenderWithShader(replacement, c.tag);
+    target.ReadBack();
+    EXPECT_TRUE(Near(target.GetPixel(left, kHeight / 2), c.left)) << c.tag;
+    EXPECT_TRUE(Near(target.GetPixel(right, kHeight / 2), c.right)) << c.tag;
+    EXPECT_TRUE(Near(target.GetPixel(2, 2), {20, 30, 60, 255})) << "a pass that clears nothing keeps the background";
+  }
+}
+
+TEST_F(RenderTest, CameraSettingsCopyAndASetAspectHolds) {
+  auto& camera = MakeCamera({1, 2, 3});
+  camera.orthographic = true;
+  camera.orthographicSize = 7;
+  camera.cullingMask = 1u << 9;
+  camera.SetAspect(2.5f);
+  EXPECT_FLOAT_EQ(camera.Aspect(), 2.5f);
+  auto& copy = platform::SceneObject::Create("Copy").AddComponent<platform::Camera>();
+  copy.CopySettingsFrom(camera);
+  EXPECT_TRUE(copy.orthographic);
+  EXPECT_FLOAT_EQ(copy.orthographicSize, 7);
+  EXPECT_EQ(copy.cullingMask, 1u << 9);
+  EXPECT_FLOAT_EQ(copy.Aspect(), 2.5f);
+  EXPECT_EQ(copy.Transform().Position(), (platform::Vector3{1, 2, 3}));
+  camera.ResetAspect();
+  EXPECT_FLOAT_EQ(camera.Aspect(), float(kWidth) / kHeight);
+}
+
+TEST_F(RenderTest, BlitCopiesATextureOverAWholeTargetAlphaIncluded) {
+  auto& source = platform::Texture::Create(2, 2);
+  source.SetFilter(platform::FilterMode::kPoint);
+  const Color32 colours[4] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {10, 20, 30, 0}};
+  source.SetPixels(colours);
+  auto& target = platform::RenderTexture::Create(8, 8);
+  auto& screenSide = platform::RenderTexture::Create(4, 4);
+  platform::ScopedRenderTarget active(&screenSide);
+  platform::Graphics::Blit(source, &target);
+  EXPECT_EQ(platform::RenderTexture::Active(), &screenSide);
+  target.ReadBack();
+  EXPECT_TRUE(Near(target.GetPixel(1, 1), colours[0]));
+  EXPECT_TRUE(Near(target.GetPixel(6, 1), colours[1]));
+  EXPECT_TRUE(Near(target.GetPixel(1, 6), colours[2]));
+  EXPECT_TRUE(Near(target.GetPixel(6, 6), colours[3], 1)) << "no blending: a clear pixel stays clear";
 }
 
 TEST_F(RenderTest, DamagedPictureGivesPlaceholderAndError) {

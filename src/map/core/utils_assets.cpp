@@ -1,4 +1,4 @@
-// Material and folder helpers of the map toolbox.
+// Material, texture and folder helpers of the map toolbox.
 #include <filesystem>
 
 #include "map/core/utils.h"
@@ -101,9 +101,10 @@ platform::Texture& Utils::ResizeTexture(platform::Texture& texture2D, int target
   // Hidden at once: other cameras of this frame would draw the picture until the object is freed.
   stage.SetActive(false);
   platform::SceneObject::Destroy(&stage);
-  platform::AssetStore::Release(&quad);
-  platform::AssetStore::Release(&material);
-  platform::AssetStore::Release(&target);
+  // Assets belong to the asset store: released there, and freed at once.
+  platform::AssetStore::ReleaseImmediate(&quad);
+  platform::AssetStore::ReleaseImmediate(&material);
+  platform::AssetStore::ReleaseImmediate(&target);
   return resized;
 }
 

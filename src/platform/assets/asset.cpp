@@ -51,6 +51,16 @@ void AssetStore::Release(Asset* asset) {
   state.live.erase(it);
 }
 
+void AssetStore::ReleaseImmediate(Asset* asset) {
+  if (!asset || asset->IsDestroyed()) return;
+  auto& state = *g_store;
+  auto it = state.live.find(asset);
+  if (it == state.live.end()) return;
+  std::unique_ptr<Asset> dying = std::move(it->second);
+  state.live.erase(it);
+  asset->MarkDestroyed();
+}
+
 std::size_t AssetStore::Count() { return g_store.Exists() ? g_store->live.size() : 0; }
 
 void AssetStore::FreeReleased() {

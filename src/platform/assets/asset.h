@@ -55,6 +55,8 @@ class AssetStore {
   static Asset& Adopt(std::unique_ptr<Asset> asset, std::string path);
   // Turns the asset's handles false now and frees it at the end of the frame. Nothing for null or a released asset.
   static void Release(Asset* asset);
+  // Releases and frees at once (what editing tools do); only when nothing is using the asset in this frame.
+  static void ReleaseImmediate(Asset* asset);
   static std::size_t Count();
   // Frees what was released; the frame loop calls it at the end of each frame.
   static void FreeReleased();

@@ -52,7 +52,8 @@ void Light::Describe(Type<Light>& type) {
   type.Field("kind", &Light::kind)
       .Field("color", &Light::color)
       .Field("intensity", &Light::intensity)
-      .Field("shadows", &Light::shadows);
+      .Field("shadows", &Light::shadows)
+      .Field("cullingMask", &Light::cullingMask);
 }
 
 Color RenderSettings::AmbientLight() { return g_lighting->ambient; }
@@ -89,6 +90,7 @@ Rect Camera::PixelRect() const {
 }
 
 float Camera::Aspect() const {
+  if (aspect_ > 0) return aspect_;
   const Rect r = PixelRect();
   return r.height > 0 ? r.width / r.height : 1.0f;
 }
@@ -167,9 +169,44 @@ Light* Light::Active() {
   return nullptr;
 }
 
+std::vector<Light*> Light::Reaching(int layer) {
+  std::vector<Light*> out;
+  const std::uint32_t bit = 1u << (layer & 31);
+  for (const auto& h : g_lighting->lights) {
+    if (Light* l = h.Get(); l && l->IsActiveAndEnabled() && (l->cullingMask & bit)) out.push_back(l);
+  }
+  return out;
+}
+
 void Camera::Render() {
   RenderPipeline::RenderCamera(*this);
   BindRenderTarget(RenderTexture::Active());
+}
+
+void Camera::RenderWithShader(Shader& shader, std::string_view replacementTag) {
+  RenderPipeline::RenderCamera(*this, &shader, replacementTag);
+  BindRenderTarget(RenderTexture::Active());
+}
+
+void Camera::CopyFrom(const Component& source) {
+  if (const auto* camera = dynamic_cast<const Camera*>(&source)) aspect_ = camera->aspect_;
+}
+
+void Camera::CopySettingsFrom(const Camera& other) {
+  fieldOfView = other.fieldOfView;
+  orthographic = other.orthographic;
+  orthographicSize = other.orthographicSize;
+  nearClipPlane = other.nearClipPlane;
+  farClipPlane = other.farClipPlane;
+  rect = other.rect;
+  clearFlags = other.clearFlags;
+  backgroundColor = other.backgroundColor;
+  cullingMask = other.cullingMask;
+  depth = other.depth;
+  targetTexture = other.targetTexture;
+  aspect_ = other.aspect_;
+  Transform().SetPosition(other.Transform().Position());
+  Transform().SetRotation(other.Transform().Rotation());
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 #include <vector>
 
 #include "platform/math/math.h"
@@ -41,7 +42,10 @@ class Camera : public Behaviour {
 
   // The viewport in pixels of the target.
   Rect PixelRect() const;
+  // Width over height: the viewport's, unless one was set.
   float Aspect() const;
+  void SetAspect(float aspect) { aspect_ = aspect; }
+  void ResetAspect() { aspect_ = 0; }
   Matrix4 ProjectionMatrix() const;
   Matrix4 WorldToCameraMatrix() const;
 
@@ -57,11 +61,20 @@ class Camera : public Behaviour {
 
   // Draws the camera now into its target (the way a capture does).
   void Render();
+  // Draws the camera now with `shader` in place of the shaders whose value of the tag `replacementTag` matches the
+  // shader's own (every mesh renderer's for an empty tag); the rest is not drawn.
+  void RenderWithShader(Shader& shader, std::string_view replacementTag);
+  // Takes the other camera's settings and its place in the world: projection, clip planes, viewport, clearing,
+  // mask, depth and target.
+  void CopySettingsFrom(const Camera& other);
 
  private:
   void OnEnable() override;
   void OnDisable() override;
+  void CopyFrom(const Component& source) override;
   Vector2 TargetSize() const;
+
+  float aspect_ = 0;  // 0: the viewport's
 };
 
 // The sky a camera draws behind its scene when it clears with kSkybox. The built-in "Skybox/Gradient" shader blends
@@ -75,7 +88,8 @@ class Skybox : public Behaviour {
   Handle<Material> material;
 };
 
-// One directional light with the scene's ambient colour; the first enabled light counts.
+// Directional lights with the scene's ambient colour. A light reaches the renderers on the layers of its culling mask;
+// the lit shaders add up to kMaxLights of the lights that reach a renderer, in the order they were enabled.
 enum class LightKind { kDirectional };
 // The shadow mode a light asks for. The renderer draws no shadow maps; the mode is the light's setting that content
 // and the developer overlay read and change.
@@ -91,9 +105,14 @@ class Light : public Behaviour {
   Color color = Color::White();
   float intensity = 1;
   LightShadows shadows = LightShadows::kNone;
+  std::uint32_t cullingMask = 0xffffffffu;  // layers it lights
+
+  static constexpr int kMaxLights = 4;
 
   // The first light enabled in this run that is still enabled, or null.
   static Light* Active();
+  // The enabled lights whose culling mask holds the layer, in the order enabled.
+  static std::vector<Light*> Reaching(int layer);
 
  private:
   void OnEnable() override;

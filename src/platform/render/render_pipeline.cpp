@@ -9,6 +9,7 @@
 #include "platform/render/gl.h"
 #include "platform/render/gpu.h"
 #include "platform/render/renderers.h"
+#include "platform/render/shader.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene.h"
 
@@ -40,17 +41,46 @@ struct Work {
   float distance;
 };
 
+// The lights that reach one layer, as the lit shaders take them.
 struct LightValues {
-  Vector4 direction{0, -1, 0, 0};
-  Color color = Color::Black();
+  Vector4 directions[Light::kMaxLights] = {};
+  Vector4 colors[Light::kMaxLights] = {};
+  int count = 0;
 };
 
-LightValues SceneLight() {
-  if (Light* light = Light::Active()) {
+LightValues LightsOfLayer(int layer) {
+  LightValues values;
+  for (Light* light : Light::Reaching(layer)) {
+    if (values.count == Light::kMaxLights) break;
     const Vector3 d = light->Transform().Forward();
-    return {{d.x, d.y, d.z, 0}, light->color * light->intensity};
+    const Color c = light->color * light->intensity;
+    values.directions[values.count] = {d.x, d.y, d.z, 0};
+    values.colors[values.count] = {c.r, c.g, c.b, c.a};
+    ++values.count;
   }
-  return {};
+  return values;
+}
+
+void SetLights(const LightValues& lights) {
+  GLint program = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  const GLuint p = GLuint(program);
+  if (GLint at = glGetUniformLocation(p, "_LightDir"); at >= 0) {
+    glUniform4fv(at, Light::kMaxLights, &lights.directions[0].x);
+  }
+  if (GLint at = glGetUniformLocation(p, "_LightColor"); at >= 0) {
+    glUniform4fv(at, Light::kMaxLights, &lights.colors[0].x);
+  }
+  if (GLint at = glGetUniformLocation(p, "_LightCount"); at >= 0) glUniform1i(at, lights.count);
+}
+
+// Whether a replacement pass redraws work of this shader: every shader without a tag to match, else the shaders
+// whose value of the tag is the replacement's.
+bool Replaces(const Shader& replacement, std::string_view tag, const Shader* own) {
+  if (tag.empty()) return true;
+  if (!own) return false;
+  const std::string value = own->Tag(tag);
+  return !value.empty() && value == replacement.Tag(tag);
 }
 
 void ClearTarget(const Camera& camera, Rect pixels) {
@@ -130,7 +160,7 @@ std::int64_t RenderPipeline::FramesDrawn() { return g_pipeline->frames; }
 
 void gpu::CountDrawCall() { ++g_pipeline->drawCalls; }
 
-void RenderPipeline::RenderCamera(Camera& camera) {
+void RenderPipeline::RenderCamera(Camera& camera, Shader* replacement, std::string_view replacementTag) {
   auto& p = *g_pipeline;
   RenderTexture* target = camera.targetTexture.Get();
   BindRenderTarget(target);
@@ -149,6 +179,9 @@ void RenderPipeline::RenderCamera(Camera& camera) {
   for (Renderer* r : renderers) {
     Material* m = r->DrawMaterial();
     if (!m || !m->GetShader()) continue;
+    if (replacement && (!dynamic_cast<MeshRenderer*>(r) || !Replaces(*replacement, replacementTag, m->GetShader()))) {
+      continue;
+    }
     const float distance = Dot(r->Transform().Position() - eye, forward);
     Work w{r, m, m->RenderQueue(), distance};
     (w.queue >= (kOpaqueQueue + kTransparentQueue) / 2 ? transparent : opaque).push_back(w);
@@ -167,7 +200,6 @@ void RenderPipeline::RenderCamera(Camera& camera) {
 
   const Matrix4 viewProj = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
   DrawSky(camera, p.sprites, viewProj);
-  const LightValues light = SceneLight();
   const Color ambient = RenderSettings::AmbientLight();
   auto drawList = [&](std::vector<Work>& list) {
     QuadBatch& batch = p.sprites;
@@ -182,10 +214,11 @@ void RenderPipeline::RenderCamera(Camera& camera) {
       auto* meshRenderer = dynamic_cast<MeshRenderer*>(w.renderer);
       Mesh* mesh = meshRenderer ? meshRenderer->mesh.Get() : nullptr;
       if (!mesh) continue;
-      w.material->SetVector("_LightDir", light.direction);
-      w.material->SetColor("_LightColor", light.color);
       w.material->SetColor("_Ambient", ambient);
-      if (!gpu::UseMaterial(*w.material, nullptr, w.renderer->Transform().LocalToWorld(), viewProj)) continue;
+      if (!gpu::UseMaterial(*w.material, nullptr, w.renderer->Transform().LocalToWorld(), viewProj, replacement)) {
+        continue;
+      }
+      SetLights(LightsOfLayer(w.renderer->Owner().Layer()));
       gpu::UseStencil({});
       const std::uint32_t count = mesh->Bind();
       const GLenum mode = mesh->Topology() == MeshTopology::kLines ? GL_LINES : GL_TRIANGLES;
@@ -228,8 +261,9 @@ void RenderPipeline::RenderFrame() {
 
 // GL state.
 
-bool gpu::UseMaterial(Material& material, Texture* mainTexture, const Matrix4& model, const Matrix4& viewProj) {
-  Shader* shader = material.GetShader();
+bool gpu::UseMaterial(Material& material, Texture* mainTexture, const Matrix4& model, const Matrix4& viewProj,
+                      Shader* shaderOverride) {
+  Shader* shader = shaderOverride ? shaderOverride : material.GetShader();
   if (!shader || !shader->IsWithinLOD()) return false;
   const GLuint program = shader->Program(material.KeywordKey());
   glUseProgram(program);

@@ -5,12 +5,14 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "platform/core/event.h"
 
 namespace platform {
 
 class Camera;
+class Shader;
 
 class RenderPipeline {
  public:
@@ -18,8 +20,10 @@ class RenderPipeline {
   static void Enable();
   // Draws and shows one frame now.
   static void RenderFrame();
-  // Draws one camera into its target.
-  static void RenderCamera(Camera& camera);
+  // Draws one camera into its target. With a replacement shader only mesh renderers whose shader has the
+  // replacement's value of `replacementTag` draw (all of them for an empty tag), each with the replacement shader
+  // over its own material's values.
+  static void RenderCamera(Camera& camera, Shader* replacement = nullptr, std::string_view replacementTag = {});
 
   // Passes drawn into a camera's target after its scene work (UI canvases on that camera).
   static Event<Camera&>& AfterCamera();

@@ -53,15 +53,30 @@ in vec4 vColor;
 in vec3 vNormal;
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
-uniform vec4 _LightDir;    // direction the light travels, world space
-uniform vec4 _LightColor;
+uniform vec4 _LightDir[4];    // directions the lights travel, world space
+uniform vec4 _LightColor[4];
+uniform int _LightCount;
 uniform vec4 _Ambient;
 out vec4 fragColor;
 void main() {
   vec4 albedo = texture(_MainTex, vUv) * _Color * vColor;
-  float lambert = max(dot(normalize(vNormal), -normalize(_LightDir.xyz)), 0.0);
-  fragColor = vec4(albedo.rgb * (_Ambient.rgb + _LightColor.rgb * lambert), albedo.a);
+  vec3 n = normalize(vNormal);
+  vec3 light = _Ambient.rgb;
+  for (int i = 0; i < 4; ++i) {
+    if (i >= _LightCount) break;
+    light += _LightColor[i].rgb * max(dot(n, -normalize(_LightDir[i].xyz)), 0.0);
+  }
+  fragColor = vec4(albedo.rgb * light, albedo.a);
 }
+)";
+
+constexpr const char* kBlitFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vNormal;
+uniform sampler2D _MainTex;
+out vec4 fragColor;
+void main() { fragColor = texture(_MainTex, vUv); }
 )";
 
 constexpr const char* kUiFragment = R"(
@@ -203,10 +218,12 @@ void RegisterBuiltIns() {
   auto& r = *g_shaders;
   if (r.builtIn) return;
   r.builtIn = true;
-  Shader::Register("Unlit/Texture", kCommonVertex, kUnlitFragment, {});
-  Shader::Register("Lit/Diffuse", kCommonVertex, kLitFragment, {});
+  Shader::Register("Unlit/Texture", kCommonVertex, kUnlitFragment, {}).SetTag("RenderType", "Opaque");
+  Shader::Register("Lit/Diffuse", kCommonVertex, kLitFragment, {}).SetTag("RenderType", "Opaque");
   Shader::Register("Skybox/Gradient", kSkyVertex, kSkyFragment,
                    {BlendMode::kOpaque, CullMode::kOff, false, false, kOpaqueQueue / 2});
+  // Copies a texture as it is: no blending, no depth, both faces.
+  Shader::Register("Hidden/Blit", kCommonVertex, kBlitFragment, {BlendMode::kOpaque, CullMode::kOff, false, false});
   Shader::Register("UI/Default", kCommonVertex, kUiFragment,
                    {BlendMode::kAlpha, CullMode::kOff, false, false, kTransparentQueue});
 }
@@ -230,6 +247,11 @@ float Shader::GlobalFloat(std::string_view name) {
 const std::map<std::string, float, std::less<>>& Shader::GlobalFloats() { return g_globals->floats; }
 void Shader::SetGlobalMaximumLOD(int lod) { g_globals->maximumLod = lod; }
 int Shader::GlobalMaximumLOD() { return g_globals->maximumLod; }
+std::string Shader::Tag(std::string_view name) const {
+  const auto it = tags_.find(name);
+  return it == tags_.end() ? std::string() : it->second;
+}
+
 bool Shader::IsWithinLOD() const { return state_.lod <= g_globals->maximumLod; }
 
 Shader::~Shader() {

@@ -1,9 +1,11 @@
 // Shaders by name. A shader is a GLSL ES 3.00 vertex and fragment pair with its render state; keywords switch
 // variants, compiled on first use as "#define KEYWORD" lines. Vertex inputs are fixed: 0 position (vec3), 1 normal
 // (vec3), 2 texture coordinate (vec2), 3 colour (vec4). Uniforms the renderer sets: uModel, uViewProj (mat4),
-// _MainTex (sampler), _Color, _LightDir, _LightColor, _Ambient (vec4); materials add their own by name.
-// Built in: "Unlit/Texture", "Lit/Diffuse" (one directional light and the ambient colour), "UI/Default" (keywords
-// GREY, MULTIPLY and OVERLAY with _Mask and _MaskColor).
+// _MainTex (sampler), _Color, _Ambient (vec4), the lights that reach the renderer as _LightDir[4], _LightColor[4]
+// (vec4) and _LightCount (int); materials add their own by name. Tags name what kind of work a shader draws
+// ("RenderType" = "Opaque"), so that a replacement pass can pick the renderers it redraws.
+// Built in: "Unlit/Texture", "Lit/Diffuse" (directional lights and the ambient colour), "UI/Default" (keywords
+// GREY, MULTIPLY and OVERLAY with _Mask and _MaskColor), "Hidden/Blit" (copies a texture unchanged).
 #pragma once
 
 #include <cstdint>
@@ -54,6 +56,9 @@ class Shader : public Asset {
   static int GlobalMaximumLOD();
 
   const ShaderState& State() const { return state_; }
+  // The value of a tag; "" when the shader has none of that name.
+  std::string Tag(std::string_view name) const;
+  void SetTag(std::string name, std::string value) { tags_[std::move(name)] = std::move(value); }
   // False when the shader's level of detail is above the global maximum.
   bool IsWithinLOD() const;
   // The GL program of a variant: keywords sorted and joined by spaces. A source that does not compile logs an error
@@ -64,6 +69,7 @@ class Shader : public Asset {
   std::string vertex_;
   std::string fragment_;
   ShaderState state_;
+  std::map<std::string, std::string, std::less<>> tags_;
   std::map<std::string, std::uint32_t> programs_;
 };
 

@@ -200,7 +200,9 @@ Bytes Texture::EncodeToJpg(int quality) const { return image::EncodeJpg({width_,
 
 // Render textures.
 
-RenderTexture::RenderTexture(int width, int height) : Texture(width, height) {}
+RenderTexture::RenderTexture(int width, int height, int depthBits) : Texture(width, height), depthBits_(depthBits) {
+  if (depthBits != 0 && depthBits != 16 && depthBits != 24) throw Error("a render target's depth is 0, 16 or 24 bits");
+}
 
 RenderTexture::~RenderTexture() {
   if (!Display::IsOpen()) return;
@@ -211,6 +213,10 @@ RenderTexture::~RenderTexture() {
 
 RenderTexture& RenderTexture::Create(int width, int height, std::string name) {
   return MakeAsset<RenderTexture>(std::move(name), width, height);
+}
+
+RenderTexture& RenderTexture::Create(int width, int height, int depthBits, std::string name) {
+  return MakeAsset<RenderTexture>(std::move(name), width, height, depthBits);
 }
 
 RenderTexture* RenderTexture::Active() {
@@ -228,20 +234,26 @@ void RenderTexture::MakeTarget() {
   if (!glTexture_) {
     glGenTextures(1, &glTexture_);
     glBindTexture(GL_TEXTURE_2D, glTexture_);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const GLint filter = Filter() == FilterMode::kPoint ? GL_NEAREST : GL_LINEAR;
+    const GLint wrap = Wrap() == WrapMode::kRepeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   }
   glBindTexture(GL_TEXTURE_2D, glTexture_);
   glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-  if (!depthStencil_) glGenRenderbuffers(1, &depthStencil_);
-  glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
-  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width_, height_);
   if (!framebuffer_) glGenFramebuffers(1, &framebuffer_);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, glTexture_, 0);
-  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depthStencil_);
+  if (depthBits_ > 0) {
+    if (!depthStencil_) glGenRenderbuffers(1, &depthStencil_);
+    glBindRenderbuffer(GL_RENDERBUFFER, depthStencil_);
+    const bool withStencil = depthBits_ == 24;
+    glRenderbufferStorage(GL_RENDERBUFFER, withStencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16, width_, height_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, withStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                              GL_RENDERBUFFER, depthStencil_);
+  }
   if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) throw Error("render target incomplete");
   glClearColor(0, 0, 0, 0);
   glClearDepthf(1);

@@ -82,16 +82,18 @@ class Texture : public Asset {
   bool dirty_ = true;
 };
 
-// A texture that is drawn into, with a depth and stencil buffer.
+// A texture that is drawn into, with a depth buffer of 0 (none), 16 or 24 bits; the 24-bit one has a stencil buffer.
 class RenderTexture : public Texture {
   HRX_OBJECT(RenderTexture, Texture, "platform::RenderTexture")
 
  public:
   RenderTexture() = default;
-  RenderTexture(int width, int height);
+  RenderTexture(int width, int height, int depthBits = 24);
   ~RenderTexture() override;
 
   static RenderTexture& Create(int width, int height, std::string name = {});
+  // Raises Error for a depth other than 0, 16 or 24.
+  static RenderTexture& Create(int width, int height, int depthBits, std::string name = {});
   // The target that drawing and ReadPixels use now; null means the screen.
   static RenderTexture* Active();
   static void SetActive(RenderTexture* target);
@@ -102,11 +104,13 @@ class RenderTexture : public Texture {
   void SetSize(int width, int height);
   // Reads the whole target back into this texture's pixels.
   void ReadBack();
+  int DepthBits() const { return depthBits_; }
 
  private:
   void MakeTarget();
   std::uint32_t framebuffer_ = 0;
   std::uint32_t depthStencil_ = 0;
+  int depthBits_ = 24;
 };
 
 // Binds a target for drawing and restores the one before.

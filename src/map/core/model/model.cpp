@@ -5,6 +5,7 @@
 
 #include "map/core/model/model_loading.h"
 #include "map/core/model/model_template.h"
+#include "map/core/model/model_template_render_to_texture.h"
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_view.h"
 #include "platform/core/error.h"
@@ -28,6 +29,7 @@ ObjectPool<T> MakeHandlePool() {
 struct ModelState {
   ObjectPool<ModelPlaceholder> placeholders = MakeHandlePool<ModelPlaceholder>();
   ObjectPool<ReusableModel> reusables = MakeHandlePool<ReusableModel>();
+  ObjectPool<RenderTextureModel> renderTextureModels = MakeHandlePool<RenderTextureModel>();
   ObjectPool<GroupLODModel> groupModels = MakeHandlePool<GroupLODModel>();
   ObjectPool<CrossfadeModel> crossfades = MakeHandlePool<CrossfadeModel>();
   std::vector<CrossfadeModel*> mActiveModels;  // fading, in the order they started
@@ -125,6 +127,14 @@ platform::Transform* ModelBase::transform() const {
   return object ? &object->Transform() : nullptr;
 }
 
+static ModelTemplateRenderToTextureGameObjectManager& ImpostorManager() {
+  Map* map = Map::currentMap();
+  ModelTemplateRenderToTextureGameObjectManager* manager =
+      map && map->view() ? map->view()->modelTemplateRenderToTextureGameObjectManager().get() : nullptr;
+  if (!manager) throw platform::MissingObject("the current map has no impostor manager");
+  return *manager;
+}
+
 // ---- ModelPlaceholder ----
 
 ModelPlaceholder* ModelPlaceholder::Require(const platform::Vector3& position, const platform::Vector3& scale,
@@ -144,6 +154,45 @@ void ModelPlaceholder::Init(const platform::Vector3& position, const platform::V
 void ModelPlaceholder::ReleaseToPool(ModelPlaceholder* model) {
   model->OnDestroy();
   Give(gModels->placeholders, model);
+}
+
+// ---- RenderTextureModel ----
+
+RenderTextureModel* RenderTextureModel::Require(std::int32_t modelTemplateID, const platform::Vector3& position,
+                                                const platform::Vector3& scale, const platform::Quaternion& rotation) {
+  RenderTextureModel* model = Take(gModels->renderTextureModels);
+  try {
+    model->Init(modelTemplateID, position, scale, rotation);
+  } catch (...) {
+    Give(gModels->renderTextureModels, model);
+    throw;
+  }
+  return model;
+}
+
+void RenderTextureModel::Init(std::int32_t modelTemplateID, const platform::Vector3& position,
+                              const platform::Vector3& scale, const platform::Quaternion& rotation) {
+  mModelTemplateID = modelTemplateID;
+  mGameObject =
+      platform::Handle<platform::SceneObject>(ImpostorManager().Require(modelTemplateID, position, scale, rotation));
+}
+
+void RenderTextureModel::OnDestroy() {
+  if (platform::SceneObject* object = mGameObject.Get()) {
+    Map* map = Map::currentMap();
+    auto* manager = map && map->view() ? map->view()->modelTemplateRenderToTextureGameObjectManager().get() : nullptr;
+    if (manager) {
+      manager->Release(mModelTemplateID, object);
+    } else {
+      platform::SceneObject::Destroy(object);
+    }
+  }
+  mGameObject = {};
+}
+
+void RenderTextureModel::ReleaseToPool(RenderTextureModel* model) {
+  model->OnDestroy();
+  Give(gModels->renderTextureModels, model);
 }
 
 // ---- ReusableModel ----

@@ -82,6 +82,21 @@ class ReusableModel : public ModelBase {
   std::string mPrefabPath;
 };
 
+// An impostor of the template from the map view's render-to-texture manager: a quad with the template's picture.
+class RenderTextureModel : public ModelBase {
+ public:
+  static RenderTextureModel* Require(std::int32_t modelTemplateID, const platform::Vector3& position,
+                                     const platform::Vector3& scale, const platform::Quaternion& rotation);
+  static void ReleaseToPool(RenderTextureModel* model);
+  void Init(std::int32_t modelTemplateID, const platform::Vector3& position, const platform::Vector3& scale,
+            const platform::Quaternion& rotation);
+  void Release() override { ReleaseToPool(this); }
+  // Hands the impostor back to the manager.
+  void OnDestroy() override;
+
+  std::int32_t mModelTemplateID = 0;
+};
+
 // One model of a LOD group: a combined member at the group's level has no object and keeps its placement.
 class GroupLODModel : public ModelBase {
  public:

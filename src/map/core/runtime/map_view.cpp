@@ -3,6 +3,7 @@
 #include "map/core/config/map_records.h"
 #include "map/core/debug_shapes.h"
 #include "map/core/map_resource_mgr.h"
+#include "map/core/model/model_template_render_to_texture.h"
 #include "map/core/primitive_objects.h"
 #include "map/core/runtime/map.h"
 #include "map/core/utils.h"
@@ -38,6 +39,8 @@ MapView::MapView(const platform::Vector3& viewCenter, MapCameras* camera, const 
 
   mReusableGameObjectPool =
       std::make_unique<GameObjectPool>([this](const std::string& path) { return LoadGameObject(path); });
+  mModelTemplateRenderToTextureGameObjectManager =
+      std::make_shared<ModelTemplateRenderToTextureGameObjectManager>(&rootObject);
 }
 
 MapView::~MapView() = default;
@@ -49,6 +52,7 @@ void MapView::OnDestroy() {
   mViewCenter.Reset();
   platform::SceneObject::Destroy(mRoot.Get());
   mRoot.Reset();
+  if (mModelTemplateRenderToTextureGameObjectManager) mModelTemplateRenderToTextureGameObjectManager->OnDestroy();
   mModelTemplateRenderToTextureGameObjectManager.reset();
   platform::SceneObject::Destroy(mPoolObjectRoot.Get());
   mPoolObjectRoot.Reset();

@@ -1,0 +1,45 @@
+#include "platform/render/graphics.h"
+
+#include "platform/core/run_local.h"
+#include "platform/render/gl.h"
+#include "platform/render/gpu.h"
+#include "platform/render/material.h"
+#include "platform/render/quad_batch.h"
+#include "platform/render/shader.h"
+
+namespace platform {
+namespace {
+
+struct BlitState {
+  Handle<Material> material;
+  QuadBatch quad;
+};
+RunLocal<BlitState> g_blit;
+
+Material& BlitMaterial() {
+  auto& state = *g_blit;
+  if (!state.material) state.material = &Material::Create(*Shader::Find("Hidden/Blit"), "Blit");
+  return *state.material.Get();
+}
+
+}  // namespace
+
+void Graphics::Blit(Texture& source, RenderTexture* target) {
+  auto& state = *g_blit;
+  Material& material = BlitMaterial();
+  BindRenderTarget(target);
+  glDisable(GL_SCISSOR_TEST);
+  // The quad covers clip space from corner to corner, so no camera is needed.
+  const Color32 white{255, 255, 255, 255};
+  const UiVertex corners[4] = {{{-1, -1, 0}, {0, 0}, white},
+                               {{1, -1, 0}, {1, 0}, white},
+                               {{1, 1, 0}, {1, 1}, white},
+                               {{-1, 1, 0}, {0, 1}, white}};
+  state.quad.Clear();
+  state.quad.AddQuad(material, &source, {}, corners);
+  state.quad.Draw(Matrix4(1));
+  state.quad.Clear();
+  BindRenderTarget(RenderTexture::Active());
+}
+
+}  // namespace platform

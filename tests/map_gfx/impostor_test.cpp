@@ -1,0 +1,440 @@
+// Template impostors: pictures of a template taken off screen, the flat quads that carry them, their recycling per
+// template, and the renderer's cameras, light and textures; read back as pixels, and kept as a screenshot of an
+// impostor beside its template.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <set>
+
+#include "gfx_test.h"
+#include "map/core/layer_helper.h"
+#include "map/core/model/model.h"
+#include "map/core/model/model_template.h"
+#include "map/core/model/model_template_render_to_texture.h"
+#include "map/core/model/render_object_to_texture.h"
+#include "map/core/runtime/map.h"
+#include "map/core/runtime/map_manager.h"
+#include "map/core/runtime/map_view.h"
+#include "map/core/utils.h"
+#include "map_runtime_fixture.h"
+#include "platform/core/console.h"
+#include "platform/core/error.h"
+#include "platform/render/camera.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderers.h"
+#include "platform/render/shader.h"
+#include "platform/scene/layers.h"
+
+namespace {
+
+using namespace HRX::Map;
+using hrx::test::Near;
+using platform::Color;
+using platform::Color32;
+using platform::Vector3;
+
+constexpr Color32 kRed{255, 0, 0, 255};
+constexpr Color32 kBlue{0, 0, 255, 255};
+constexpr Color32 kClear{0, 0, 0, 0};
+const Color kTerracotta = Color::FromBytes(196, 150, 108);
+const Color kSlate = Color::FromBytes(110, 130, 200);
+constexpr const char* kHouse = "Map/house.mdl";
+constexpr const char* kLitHouse = "Map/lit_house.mdl";
+constexpr const char* kNothing = "Map/nothing.mdl";
+
+// Template instances: the house is a red unit cube standing on the origin and a blue one standing on (2, 0, 2), so
+// from above its picture is red at the bottom left, blue at the top right and clear elsewhere. The lit house is the
+// same in terracotta and slate under the lit shader; "nothing" draws nothing.
+class HouseResources : public hrx::test::FakeMapResources {
+ public:
+  platform::SceneObject* LoadGameObject(const std::string& path) override {
+    ++instances[path];
+    platform::SceneObject& root = platform::SceneObject::Create(path);
+    if (path == kNothing) return &root;
+    const bool lit = path == kLitHouse;
+    Cube(root, {0, 0.5f, 0}, lit ? kTerracotta : Color::Red(), lit);
+    Cube(root, {2, 0.5f, 2}, lit ? kSlate : Color::Blue(), lit);
+    return &root;
+  }
+
+  std::map<std::string, int> instances;
+
+ private:
+  static void Cube(platform::SceneObject& parent, Vector3 at, Color colour, bool lit) {
+    platform::SceneObject& cube = platform::SceneObject::Create("Cube", &parent.Transform());
+    cube.Transform().SetLocalPosition(at);
+    auto& renderer = cube.AddComponent<platform::MeshRenderer>();
+    renderer.mesh = platform::Mesh::Cube();
+    auto& material = platform::Material::Create(*platform::Shader::Find(lit ? "Lit/Diffuse" : "Unlit/Texture"));
+    material.SetColor(colour);
+    renderer.material = material;
+  }
+};
+
+class ImpostorTest : public hrx::test::MapRuntimeFixture<hrx::test::GfxTest> {
+ protected:
+  void SetUp() override {
+    MapRuntimeFixture::SetUp();
+    MapModuleResourceMgr::SetResourceManagerImpl(&houses);
+  }
+  void TearDown() override {
+    if (map) map->Unload();
+    map.reset();
+    MapRuntimeFixture::TearDown();
+  }
+
+  // A map of the editing tool, the only kind that takes pictures.
+  Map& EditorMap() {
+    map = std::make_unique<Map>("impostors", Vector3(0, 0, 0), true, nullptr);
+    auto data = hrx::test::SmallMap(100, 100);
+    map->Load(*data, nullptr, {0, 0, 0}, {});
+    data->OnDestroy();
+    return *map;
+  }
+
+  std::int32_t Template(Map& on, const char* path) {
+    ModelTemplate* made = on.AddModelTemplate(path, {-0.5f, -0.5f, 3, 3}, false, {}, {}, nullptr, 0, false);
+    EXPECT_NE(made, nullptr);
+    return made ? made->id() : 0;
+  }
+
+  ModelTemplateRenderToTextureGameObjectManager& Manager() {
+    return *map->view()->modelTemplateRenderToTextureGameObjectManager();
+  }
+
+  static Color32 At(platform::RenderTexture& picture, float u, float v) {
+    picture.ReadBack();
+    return picture.GetPixel(int(u * picture.Width()), int(v * picture.Height()));
+  }
+
+  HouseResources houses;
+  std::unique_ptr<Map> map;
+};
+
+// The house spans x and z from -0.5 to 2.5: the red cube's middle lies at a sixth of the picture, the blue one's at
+// five sixths.
+constexpr float kNear = 1 / 6.0f;
+constexpr float kFar = 5 / 6.0f;
+
+TEST_F(ImpostorTest, APictureOfTheTemplateFromAboveOnAQuadOverItsGroundBox) {
+  Map& m = EditorMap();
+  const std::int32_t id = Template(m, kHouse);
+  const platform::Quaternion turned = platform::Euler({0, 30, 0});
+  platform::SceneObject* impostor = Manager().Require(id, {10, 0, 20}, {2, 2, 2}, turned);
+  ASSERT_NE(impostor, nullptr);
+
+  platform::RenderTexture* picture = Manager().GetRenderTexture(id);
+  ASSERT_NE(picture, nullptr);
+  EXPECT_EQ(picture->Width(), 512);
+  EXPECT_EQ(picture->Height(), 512);
+  EXPECT_EQ(picture->DepthBits(), 16);
+  EXPECT_EQ(picture->Wrap(), platform::WrapMode::kClamp);
+  // +x runs right and +z up the picture; where the house is not, the picture is clear.
+  EXPECT_TRUE(Near(At(*picture, kNear, kNear), kRed));
+  EXPECT_TRUE(Near(At(*picture, kFar, kFar), kBlue));
+  EXPECT_TRUE(Near(At(*picture, kNear, kFar), kClear));
+  EXPECT_TRUE(Near(At(*picture, kFar, kNear), kClear));
+
+  EXPECT_EQ(impostor->Name(), "RenderTextureGameObject");
+  EXPECT_TRUE(impostor->ActiveSelf());
+  EXPECT_EQ(impostor->Transform().Parent(), m.root());
+  EXPECT_TRUE(Utils::Approximately(impostor->Transform().Position(), {10, 0.05f, 20}));
+  EXPECT_EQ(impostor->Transform().LocalScale(), (Vector3{2, 2, 2}));
+  EXPECT_GT(glm::dot(impostor->Transform().Rotation(), turned), 0.99999f);
+
+  auto* renderer = impostor->GetComponent<platform::MeshRenderer>();
+  ASSERT_NE(renderer, nullptr);
+  const platform::Mesh& quad = *renderer->mesh;
+  EXPECT_EQ(quad.Vertices(),
+            (std::vector<Vector3>{{-0.5f, 0, -0.5f}, {-0.5f, 0, 2.5f}, {2.5f, 0, 2.5f}, {2.5f, 0, -0.5f}}));
+  EXPECT_EQ(quad.Triangles(), (std::vector<std::uint32_t>{0, 1, 2, 0, 2, 3}));
+  EXPECT_EQ(quad.Uvs(), (std::vector<platform::Vector2>{{0, 0}, {0, 1}, {1, 1}, {1, 0}}));
+  EXPECT_TRUE(Utils::Approximately(quad.Normals().at(0), {0, 1, 0}));
+  const platform::Material& material = *renderer->material;
+  EXPECT_EQ(material.GetShader()->Name(), "Vellorn/Transparent");
+  EXPECT_EQ(material.GetTexture(), picture);
+  EXPECT_EQ(material.RenderQueue(), 3202);
+
+  // The instance the picture was taken of went back to the pool, on its own layer again.
+  EXPECT_EQ(houses.instances[kHouse], 1);
+  platform::SceneObject* instance = m.view()->reusableGameObjectPool()->Require(kHouse);
+  EXPECT_EQ(houses.instances[kHouse], 1);
+  for (platform::Transform* cube : instance->Transform().Children()) EXPECT_EQ(cube->Owner().Layer(), 0);
+}
+
+TEST_F(ImpostorTest, OnePicturePerTemplateAndImpostorsRecycledPerTemplate) {
+  Map& m = EditorMap();
+  const std::int32_t id = Template(m, kHouse);
+  platform::SceneObject* first = Manager().Require(id, {}, {1, 1, 1}, platform::IdentityQuaternion());
+  platform::RenderTexture* picture = Manager().GetRenderTexture(id);
+  platform::SceneObject* second = Manager().Require(id, {}, {1, 1, 1}, platform::IdentityQuaternion());
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(first, second);
+  EXPECT_EQ(Manager().GetRenderTexture(id), picture) << "the picture is taken once";
+  EXPECT_EQ(second->GetComponent<platform::MeshRenderer>()->material->GetTexture(), picture);
+
+  Manager().Release(id, first);
+  Manager().Release(id, second);
+  EXPECT_EQ(Manager().idleCount(id), 2u);
+  for (platform::SceneObject* idle : {first, second}) {
+    EXPECT_FALSE(idle->ActiveSelf());
+    EXPECT_EQ(idle->Transform().Parent(), nullptr) << "idle impostors wait at the top of the scene";
+  }
+  const std::set<platform::SceneObject*> again = {Manager().Require(id, {1, 0, 1}, {1, 1, 1}, {}),
+                                                  Manager().Require(id, {2, 0, 2}, {1, 1, 1}, {})};
+  EXPECT_EQ(again, (std::set<platform::SceneObject*>{first, second})) << "no new impostors";
+  EXPECT_EQ(Manager().idleCount(id), 0u);
+  EXPECT_TRUE(first->ActiveSelf());
+
+  // Each template has its own picture and its own idle list.
+  const std::int32_t lit = Template(m, kLitHouse);
+  platform::SceneObject* other = Manager().Require(lit, {}, {1, 1, 1}, {});
+  EXPECT_NE(Manager().GetRenderTexture(lit), picture);
+  Manager().Release(lit, other);
+  EXPECT_EQ(Manager().idleCount(lit), 1u);
+  EXPECT_EQ(Manager().idleCount(id), 0u);
+}
+
+TEST_F(ImpostorTest, CallerErrorsAndMapsThatCannotTakePictures) {
+  Map& m = EditorMap();
+  EXPECT_THROW(Manager().Require(12345, {}, {1, 1, 1}, {}), platform::MissingObject) << "no such template";
+  Manager().Release(12345, nullptr);  // ignored
+
+  // An object released for a template that never had an impostor is destroyed, not kept.
+  auto errors = platform::Console::Count(platform::LogType::kError);
+  platform::SceneObject& stray = platform::SceneObject::Create("stray");
+  Manager().Release(Template(m, kHouse), &stray);
+  EXPECT_EQ(platform::Console::Count(platform::LogType::kError), errors + 1);
+  EXPECT_TRUE(stray.IsDestroyed());
+  m.Unload();
+  map.reset();
+
+  // A map the game opens has no renderer, so no template there gets a picture or an impostor.
+  resources.Put("maps/maplist.bytes", R"({"maps": [{"name": "small", "file_folder": "maps/small"}]})");
+  PutMap("small", *hrx::test::SmallMap(100, 100));
+  houses.files = resources.files;
+  InitCameras();
+  Map* loaded = MapManager::LoadMap("small");
+  ASSERT_NE(loaded, nullptr);
+  Map& game = *loaded;
+  const std::int32_t id = Template(game, kHouse);
+  auto& manager = *game.view()->modelTemplateRenderToTextureGameObjectManager();
+  EXPECT_EQ(manager.renderObjectToTexture(), nullptr);
+  errors = platform::Console::Count(platform::LogType::kError);
+  EXPECT_EQ(manager.Require(id, {}, {1, 1, 1}, {}), nullptr);
+  EXPECT_EQ(manager.GetRenderTexture(id), nullptr);
+  EXPECT_EQ(platform::Console::Count(platform::LogType::kError), errors + 1);
+  RenderTextureModel* model = RenderTextureModel::Require(id, {}, {1, 1, 1}, {});
+  EXPECT_EQ(model->gameObject(), nullptr);
+  model->Release();
+  MapManager::UnloadMap("small");
+}
+
+TEST_F(ImpostorTest, RenderTextureModelsTakeAndGiveBackImpostors) {
+  Map& m = EditorMap();
+  const std::int32_t id = Template(m, kHouse);
+  RenderTextureModel* model = RenderTextureModel::Require(id, {5, 1, 5}, {3, 3, 3}, platform::IdentityQuaternion());
+  EXPECT_EQ(model->mModelTemplateID, id);
+  platform::SceneObject* impostor = model->gameObject();
+  ASSERT_NE(impostor, nullptr);
+  EXPECT_EQ(impostor->Name(), "RenderTextureGameObject");
+  EXPECT_TRUE(Utils::Approximately(impostor->Transform().Position(), {5, 1.05f, 5}));
+  EXPECT_EQ(model->scaling(), (Vector3{3, 3, 3}));
+  model->Release();
+  EXPECT_EQ(Manager().idleCount(id), 1u);
+  EXPECT_FALSE(impostor->ActiveSelf());
+
+  RenderTextureModel* next = RenderTextureModel::Require(id, {}, {1, 1, 1}, {});
+  EXPECT_EQ(next->gameObject(), impostor);
+  next->Release();
+  EXPECT_THROW(RenderTextureModel::Require(999, {}, {1, 1, 1}, {}), platform::MissingObject);
+}
+
+TEST_F(ImpostorTest, TheManagerGoesWithTheViewAndTakesItsObjectsAndTexturesAlong) {
+  Map& m = EditorMap();
+  const std::int32_t id = Template(m, kHouse);
+  auto& manager = Manager();
+  RenderObjectToTexture& renderer = *manager.renderObjectToTexture();
+  EXPECT_TRUE(renderer.destroyCamera());
+  platform::Handle<platform::SceneObject> root = renderer.root();
+  EXPECT_EQ(root->Name(), "RenderObjectToTexture");
+  EXPECT_EQ(root->Transform().Parent(), m.root()) << "under the map view's root";
+  platform::Handle<platform::Camera> camera = renderer.camera();
+  EXPECT_EQ(camera->Owner().Name(), "Camera");
+  EXPECT_EQ(renderer.replacementCamera()->Owner().Name(), "Replacement Camera");
+
+  platform::Handle<platform::SceneObject> idle = manager.Require(id, {}, {1, 1, 1}, {});
+  platform::Handle<platform::SceneObject> shown = manager.Require(id, {}, {1, 1, 1}, {});
+  platform::Handle<platform::Material> idleMaterial = idle->GetComponent<platform::MeshRenderer>()->material;
+  platform::Handle<platform::Mesh> shownMesh = shown->GetComponent<platform::MeshRenderer>()->mesh;
+  platform::Handle<platform::RenderTexture> picture = manager.GetRenderTexture(id);
+  platform::Handle<platform::Light> light = renderer.light();
+  manager.Release(id, idle.Get());
+  const std::size_t assets = platform::AssetStore::Count();
+
+  m.Unload();
+  map.reset();
+  // An editor map frees its pictures, quads and materials at once, shown impostors' too.
+  EXPECT_LE(platform::AssetStore::Count(), assets - 5);
+  for (bool gone : {!idle, !shown, !root, !camera, !light, !picture, !idleMaterial, !shownMesh}) EXPECT_TRUE(gone);
+}
+
+TEST_F(ImpostorTest, RenderFramesFromAboveOrFrontAndLeavesCameraAndLightOff) {
+  Map& m = EditorMap();
+  RenderObjectToTexture renderer(nullptr, nullptr);
+  EXPECT_EQ(renderer.textureSize(), 1024);
+  platform::Camera& camera = *renderer.camera();
+  EXPECT_TRUE(camera.orthographic);
+  EXPECT_EQ(camera.cullingMask, 1u << platform::Layers::NameToLayer("RenderToTexture"));
+  EXPECT_FLOAT_EQ(camera.nearClipPlane, 0.1f);
+  EXPECT_FLOAT_EQ(camera.farClipPlane, 100000);
+  EXPECT_FLOAT_EQ(camera.depth, 1);
+  EXPECT_FALSE(camera.Enabled());
+  EXPECT_EQ(camera.backgroundColor, (Color{0, 0, 0, 0}));
+
+  platform::SceneObject* house = m.view()->reusableGameObjectPool()->Require(kHouse);
+  house->Transform().SetPosition({10, 0, 0});
+  // From the front with zero override bounds: the house's own box, seen from +z looking back.
+  platform::RenderTexture* own = renderer.Render(house, true, 25, nullptr, false, false, {});
+  ASSERT_NE(own, nullptr);
+  EXPECT_EQ(own->Width(), 1024);
+  EXPECT_EQ(own->DepthBits(), 24);
+  const platform::Bounds box = GameObjectBoundsCalculator::CalculateBounds(house, false);
+  EXPECT_TRUE(Utils::Approximately(camera.Transform().Position(), box.center + Vector3{0, 0, 25}));
+  EXPECT_TRUE(Utils::Approximately(camera.Transform().Forward(), {0, 0, -1}));
+  EXPECT_FLOAT_EQ(camera.orthographicSize, box.extents.y);
+  EXPECT_FLOAT_EQ(camera.Aspect(), box.extents.x / box.extents.y);
+  EXPECT_EQ(camera.targetTexture.Get(), own);
+  EXPECT_FALSE(camera.Enabled());
+  EXPECT_FALSE(camera.Owner().ActiveSelf());
+  EXPECT_EQ(renderer.light(), nullptr) << "made only when asked for";
+  // Seen from +z looking back, +x runs to the left: the blue cube (x = 2) on the left, the red one on the right.
+  EXPECT_TRUE(Near(At(*own, kNear, 0.5f), kBlue));
+  EXPECT_TRUE(Near(At(*own, kFar, 0.5f), kRed));
+  EXPECT_EQ(renderer.Render(house, true, 25, nullptr, false, false, {}), own) << "the same size keeps the texture";
+
+  // From above, framed by the override bounds and lit by its own light.
+  auto& custom = platform::RenderTexture::Create(64, 32);
+  const platform::Bounds framed{{0, 0, 0}, {4, 1, 2}};
+  EXPECT_EQ(renderer.Render(house, false, 40, &custom, true, false, framed), &custom);
+  EXPECT_TRUE(Utils::Approximately(camera.Transform().Position(), {0, 40, 0}));
+  EXPECT_TRUE(Utils::Approximately(camera.Transform().Forward(), {0, -1, 0}));
+  EXPECT_TRUE(Utils::Approximately(camera.Transform().Up(), {0, 0, 1}));
+  EXPECT_FLOAT_EQ(camera.orthographicSize, 2);
+  EXPECT_FLOAT_EQ(camera.Aspect(), 2);
+  platform::Light* light = renderer.light();
+  ASSERT_NE(light, nullptr);
+  EXPECT_EQ(light->Owner().Name(), "Light");
+  EXPECT_EQ(light->cullingMask, camera.cullingMask);
+  EXPECT_FALSE(light->Enabled());
+  EXPECT_TRUE(Utils::Approximately(light->Owner().Transform().Position(), {424.6f, 10.6f, 63.9f}));
+  EXPECT_TRUE(Utils::Approximately(light->Owner().Transform().EulerAnglesWorld(), {66.70f, 303.68f, 16.69f}, 0.01f));
+
+  // Something that draws nothing leaves a clear picture and no broken camera.
+  platform::SceneObject* nothing = m.view()->reusableGameObjectPool()->Require(kNothing);
+  renderer.Render(nothing, false, 40, &custom, false, false, {});
+  EXPECT_TRUE(Near(At(custom, 0.5f, 0.5f), kClear));
+  renderer.OnDestroy(true);
+  EXPECT_EQ(renderer.camera(), nullptr);
+}
+
+TEST_F(ImpostorTest, ThePicturesOwnLightAndTheReplacementPass) {
+  Map& m = EditorMap();
+  RenderObjectToTexture renderer(nullptr, nullptr);
+  platform::RenderSettings::SetAmbientLight(Color::FromBytes(40, 40, 40));
+  // A scene light that keeps off the picture layer changes nothing in the picture.
+  auto& sun = platform::SceneObject::Create("Sun").AddComponent<platform::Light>();
+  sun.cullingMask = ~(1u << RenderObjectToTexture::RenderLayer());
+  platform::SceneObject* house = m.view()->reusableGameObjectPool()->Require(kLitHouse);
+  auto& picture = platform::RenderTexture::Create(96, 96);
+  renderer.Render(house, false, 40, &picture, false, false, {});
+  const Color32 unlit = At(picture, kNear, kNear);
+  EXPECT_TRUE(Near(unlit, {31, 24, 17, 255}, 2)) << "ambient only";
+  renderer.Render(house, false, 40, &picture, true, false, {});
+  const Color32 lit = At(picture, kNear, kNear);
+  EXPECT_GT(lit.r, unlit.r + 60);
+  EXPECT_GT(lit.r, lit.b) << "a warm light";
+
+  // The replacement pass redraws the opaque work flat and unshaded over the lit picture.
+  ModelTemplateRenderToTextureGameObjectManager::RegisterShaders();
+  renderer.Render(house, false, 40, &picture, true, true, {});
+  EXPECT_TRUE(Near(At(picture, kNear, kNear), {196, 150, 108, 255}));
+  EXPECT_TRUE(Near(At(picture, kNear, kFar), kClear));
+  renderer.OnDestroy(false);
+}
+
+// Resizing leaves nothing of its drawing in the asset store: the render target, quad and material go at once.
+TEST_F(ImpostorTest, ResizingATextureKeepsOnlyTheResizedTexture) {
+  auto& source = platform::Texture::Create(2, 2);
+  source.SetFilter(platform::FilterMode::kPoint);
+  const Color32 colours[4] = {kRed, {0, 255, 0, 255}, kBlue, {255, 255, 255, 255}};
+  source.SetPixels(colours);
+  platform::AssetStore::Release(&Utils::ResizeTexture(source, 1, 1));  // registers the shaders it draws with
+  const std::size_t assets = platform::AssetStore::Count();
+  platform::Texture& resized = Utils::ResizeTexture(source, 6, 4);
+  EXPECT_EQ(platform::AssetStore::Count(), assets + 1);
+  EXPECT_TRUE(Near(resized.GetPixel(0, 0), colours[0]));
+  EXPECT_TRUE(Near(resized.GetPixel(5, 3), colours[3]));
+}
+
+// The screenshot: the template (left) and its impostor (right) side by side under the same sun, seen from above at
+// an angle: the template stands up in three dimensions, the impostor lies flat on the ground with its picture.
+TEST_F(ImpostorTest, AnImpostorBesideItsTemplate) {
+  Map& m = EditorMap();
+  const std::int32_t id = Template(m, kLitHouse);
+  platform::RenderSettings::SetAmbientLight(Color::FromBytes(50, 52, 60));
+  // The scene's sun, as warm as the pictures' own light, keeps off the picture layer: a picture is lit once.
+  auto& sunObject = platform::SceneObject::Create("Sun");
+  sunObject.Transform().SetLocalEulerAngles({66.7f, -56.3f, 16.7f});
+  auto& sun = sunObject.AddComponent<platform::Light>();
+  sun.color = Color::FromBytes(233, 212, 166);
+  sun.cullingMask = ~(1u << RenderObjectToTexture::RenderLayer());
+
+  platform::SceneObject* house = m.view()->reusableGameObjectPool()->Require(kLitHouse);
+  house->Transform().SetPosition({-3, 0, -1});
+  platform::SceneObject* impostor = Manager().Require(id, {0.5f, 0, -1}, {1, 1, 1}, platform::IdentityQuaternion());
+  ASSERT_NE(impostor, nullptr);
+
+  // A ground the colour of grass under both.
+  platform::SceneObject& ground = platform::SceneObject::Create("Ground");
+  ground.Transform().SetPosition({-0.25f, -0.05f, 0});
+  ground.Transform().SetLocalScale({30, 0.1f, 30});
+  auto& groundRenderer = ground.AddComponent<platform::MeshRenderer>();
+  groundRenderer.mesh = platform::Mesh::Cube();
+  auto& grass = platform::Material::Create(*platform::Shader::Find("Unlit/Texture"));
+  grass.SetColor(Color::FromBytes(112, 160, 96));
+  groundRenderer.material = grass;
+
+  platform::SceneObject& eye = platform::SceneObject::Create("Eye");
+  eye.Transform().SetPosition({-0.25f, 9, -7});
+  eye.Transform().LookAt({-0.25f, 0, 0.5f});
+  auto& camera = eye.AddComponent<platform::Camera>();
+  camera.backgroundColor = {0.1f, 0.12f, 0.15f, 1};
+  Draw();
+  Keep("impostor_beside_template");
+
+  auto lookAt = [&](Vector3 p) {
+    const Vector3 s = camera.WorldToScreenPoint(p);
+    return Pixel(int(s.x), int(s.y));
+  };
+  const Color32 groundColour{112, 160, 96, 255};
+  // The template's top faces stand a unit above the ground, the impostor's picture lies on it; both show the
+  // terracotta cube in front and the slate one behind, and the ground where the house is not.
+  const struct {
+    float x;
+    float top;
+  } shown[] = {{-3, 1}, {0.5f, 0.05f}};
+  for (const auto& at : shown) {
+    const Color32 terracotta = lookAt({at.x, at.top, -1});
+    const Color32 slate = lookAt({at.x + 2, at.top, 1});
+    EXPECT_TRUE(terracotta.r > terracotta.g && terracotta.g > terracotta.b) << at.x;
+    EXPECT_GT(terracotta.r, 150) << at.x;
+    EXPECT_TRUE(slate.b > slate.g && slate.g > slate.r) << at.x;
+    EXPECT_TRUE(Near(lookAt({at.x + 2, 0, -1}), groundColour, 3)) << at.x;
+    EXPECT_TRUE(Near(lookAt({at.x, 0, 1}), groundColour, 3)) << at.x;
+  }
+}
+
+}  // namespace
