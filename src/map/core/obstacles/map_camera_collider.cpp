@@ -4,6 +4,7 @@
 #include <string>
 
 #include "map/core/map_core_def.h"
+#include "platform/assets/asset.h"
 #include "platform/core/console.h"
 #include "platform/core/error.h"
 #include "platform/scene/layers.h"
@@ -94,7 +95,7 @@ MapCameraCollider::MapCameraCollider(std::vector<platform::Vector3> vertices, co
 }
 
 void MapCameraCollider::OnDestroy() {
-  if (platform::Mesh* mesh = mMesh.Get()) platform::SceneObject::Destroy(mesh);
+  if (platform::Mesh* mesh = mMesh.Get()) platform::AssetStore::Release(mesh);
   if (platform::SceneObject* object = obj.Get()) platform::SceneObject::Destroy(object);
   if (platform::SceneObject* object = mGameObject.Get()) platform::SceneObject::Destroy(object);
   mMesh = nullptr;

@@ -8,6 +8,7 @@
 #include "map/core/map_module.h"
 #include "map/core/map_resource_mgr.h"
 #include "map/core/runtime/map.h"
+#include "platform/assets/asset.h"
 #include "platform/core/error.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
@@ -87,7 +88,7 @@ void MapGlobalObstacleManager::CreateObstacleView(const std::vector<Vector3>& ve
     mObstacleObject = obj;
   }
   auto* renderer = obj->GetComponent<platform::MeshRenderer>();
-  if (renderer->mesh) platform::SceneObject::Destroy(renderer->mesh.Get());
+  if (renderer->mesh) platform::AssetStore::Release(renderer->mesh.Get());
   // The platform's meshes take 32-bit indices in one list, so the whole mesh is one draw.
   platform::Mesh& mesh = platform::Mesh::Create("Global Obstacle View");
   mesh.SetVertices(vertices);
@@ -156,19 +157,15 @@ bool MapGlobalObstacleManager::IsCollidedWithObstacle(std::int32_t gx, std::int3
 
 void MapGlobalObstacleManager::OnDestroy() {
   if (platform::Material* material = mObstacleMaterial.Get()) {
-    // An editor map goes on editing after it drops the manager: its material goes at once, not at the frame's end.
-    const Map* map = Map::currentMap();
-    if (map && map->isEditorMode()) {
-      platform::SceneObject::DestroyImmediate(material);
-    } else {
-      platform::SceneObject::Destroy(material);
-    }
+    // Released assets are gone for every handle at once, which an editor map that goes on editing relies on; their
+    // memory goes at the frame's end.
+    platform::AssetStore::Release(material);
   }
   mObstacleMaterial = nullptr;
   mQuadTree.reset();
   if (platform::SceneObject* obj = mObstacleObject.Get()) {
     if (auto* renderer = obj->GetComponent<platform::MeshRenderer>(); renderer && renderer->mesh) {
-      platform::SceneObject::Destroy(renderer->mesh.Get());
+      platform::AssetStore::Release(renderer->mesh.Get());
     }
     platform::SceneObject::Destroy(obj);
   }
@@ -223,7 +220,7 @@ void MapLocalObstacleViewer::OnDestroy() {
       platform::SceneObject* obj = handle.Get();
       if (!obj) continue;
       if (auto* renderer = obj->GetComponent<platform::MeshRenderer>(); renderer && renderer->mesh) {
-        platform::SceneObject::Destroy(renderer->mesh.Get());
+        platform::AssetStore::Release(renderer->mesh.Get());
       }
       platform::SceneObject::Destroy(obj);
     }
