@@ -6,6 +6,7 @@
 #include "map/core/spatial/grid_region_setting.h"
 #include "map/core/spatial/rectangles.h"
 #include "map/core/spatial/triangle_quad_tree.h"
+#include "platform/assets/asset.h"
 #include "platform/core/error.h"
 #include "platform/render/renderers.h"
 #include "support/client_test.h"
@@ -190,8 +191,12 @@ TEST_F(GlobalObstacles, BoundsTrianglesAndGrid) {
             (std::vector<platform::Vector2>{{0, 0}, {0, 10}, {10, 0}}));
   manager.IsGlobalObstaclesVisible(true);
   EXPECT_TRUE(view->ActiveInHierarchy());
+  const platform::Handle<platform::Mesh> mesh(view->GetComponent<platform::MeshRenderer>()->mesh.Get());
+  const std::size_t assets = platform::AssetStore::Count();
   manager.OnDestroy();
   EXPECT_FALSE(platform::Handle<platform::SceneObject>(view));
+  EXPECT_FALSE(mesh);  // the mesh it made goes with it
+  EXPECT_EQ(platform::AssetStore::Count(), assets - 1);
   EXPECT_FALSE(manager.IsIntersectedWithObstacles(12, 12, 0.5f));
 
   MapGlobalObstacleManager circle(100, 100, true, "", {}, {}, std::nullopt, 10);
