@@ -338,6 +338,17 @@ TEST_F(ImpostorTest, RenderFramesFromAboveOrFrontAndLeavesCameraAndLightOff) {
   EXPECT_TRUE(Near(At(custom, 0.5f, 0.5f), kClear));
   renderer.OnDestroy(true);
   EXPECT_EQ(renderer.camera(), nullptr);
+
+  // A camera given to the renderer takes its settings and outlives it.
+  auto& given = platform::SceneObject::Create("Given").AddComponent<platform::Camera>();
+  RenderObjectToTexture borrowing(&given, nullptr);
+  EXPECT_FALSE(borrowing.destroyCamera());
+  EXPECT_TRUE(given.orthographic);
+  EXPECT_FALSE(given.Enabled());
+  borrowing.Render(house, false, 40, &custom, false, false, {});
+  borrowing.OnDestroy(false);
+  EXPECT_FALSE(given.Owner().IsDestroyed());
+  EXPECT_FALSE(given.Owner().ActiveSelf()) << "left as a render leaves it";
 }
 
 TEST_F(ImpostorTest, ThePicturesOwnLightAndTheReplacementPass) {
