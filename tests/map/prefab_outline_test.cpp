@@ -5,6 +5,8 @@
 #include "map/core/model/object_components.h"
 #include "map/core/outline/prefab_outline.h"
 #include "map/core/utils.h"
+#include "platform/assets/asset.h"
+#include "platform/assets/template.h"
 #include "platform/render/mesh.h"
 #include "platform/render/renderers.h"
 #include "support/client_test.h"
@@ -230,6 +232,47 @@ TEST_F(PrefabOutlineTest, BoundsAndCopiesOfTheComponent) {
   EXPECT_EQ(outline.GetOutlineVertices(kNav).size(), 4u);
   EXPECT_EQ(copy.GetComponent<HRX::Map::ObjectTag>()->objectTag, "harbour");
   EXPECT_EQ(HRX::Map::ObjectLoadingControl().maxVisibleQuality, 32767);
+}
+
+// Templates carry their outlines as data: one point list per kind, in kind order, an empty list for none.
+TEST_F(PrefabOutlineTest, TemplatesCarryTheirOutlines) {
+  auto Points3 = [](const Points& points) {
+    platform::ValueList list;
+    for (const Vector3& p : points) list.emplace_back(p);
+    return platform::Value(std::move(list));
+  };
+  const Points gate{{0, 0, 0}, {0, 0, 4}, {2, 0, 4}, {2, 0, 0}};
+  platform::TemplateComponent component{"HRX::Map::PrefabOutline", {}};
+  // As the packer writes it: a list of lists of points.
+  auto PointList = [](const Points& points) {
+    platform::TemplateValue list{.kind = platform::TemplateValue::Kind::kList};
+    for (const Vector3& p : points) list.list.push_back({.plain = p});
+    return list;
+  };
+  platform::TemplateValue outlines{.kind = platform::TemplateValue::Kind::kList};
+  outlines.list = {PointList({}), PointList(gate)};
+  component.fields.push_back({"mOutlineData", outlines});
+  component.fields.push_back({"hasRange", {.plain = true}});
+  platform::TemplateNode root;
+  root.name = "Gate";
+  root.components.push_back(component);
+  auto& source = platform::AssetStore::Make<platform::Template>("Map/gate.prefab");
+  source.SetNodes({root});
+
+  auto& outline = *source.Instantiate().GetComponent<PrefabOutline>();
+  EXPECT_EQ(outline.outlineData(kNav), nullptr);
+  EXPECT_EQ(outline.GetOutlineVertices(kPlacement), gate);  // as given: not turned round
+  EXPECT_EQ(outline.GetOutlineBounds(kPlacement), (platform::Rect{0, 0, 2, 4}));
+  EXPECT_TRUE(outline.hasRange);
+  EXPECT_EQ(outline.OutlinePoints(), (std::vector<Points>{{}, gate}));
+
+  const platform::FieldInfo* field = platform::TypeOf<PrefabOutline>().FindField("mOutlineData");
+  ASSERT_NE(field, nullptr);
+  EXPECT_THROW(field->set(&outline, platform::Value(platform::ValueList{Points3(gate), Points3(gate), Points3(gate)})),
+               platform::FormatError);
+  field->set(&outline, platform::Value(platform::ValueList{Points3(gate)}));
+  EXPECT_EQ(outline.GetOutlineVertices(kNav), gate);
+  EXPECT_EQ(outline.outlineData(kPlacement), nullptr);
 }
 
 // Model templates hand the obstacle gatherers the outlines of their object: every outline on it or below it, made

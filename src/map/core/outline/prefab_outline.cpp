@@ -49,7 +49,8 @@ void OutlineData::CalculateBounds() {
 }
 
 void PrefabOutline::Describe(platform::Type<PrefabOutline>& type) {
-  type.Field("offset", &PrefabOutline::mOffset)
+  type.Property("mOutlineData", &PrefabOutline::OutlinePoints, &PrefabOutline::SetOutlinePoints)
+      .Field("offset", &PrefabOutline::mOffset)
       .Field("currentOutlineType", &PrefabOutline::currentOutlineType)
       .Field("saveMe", &PrefabOutline::saveMe)
       .Field("radius", &PrefabOutline::radius)
@@ -128,6 +129,30 @@ void PrefabOutline::SetOutlineData(std::unique_ptr<OutlineData> data, PrefabOutl
 }
 
 const OutlineData* PrefabOutline::outlineData(PrefabOutlineType type) const { return mOutlineData[Index(type)].get(); }
+
+std::vector<std::vector<Vector3>> PrefabOutline::OutlinePoints() const {
+  std::vector<std::vector<Vector3>> points;
+  for (const auto& data : mOutlineData) points.push_back(data ? data->outline : std::vector<Vector3>{});
+  return points;
+}
+
+void PrefabOutline::SetOutlinePoints(std::vector<std::vector<Vector3>> points) {
+  if (points.size() > mOutlineData.size()) {
+    throw platform::FormatError("an outline component holds " + std::to_string(mOutlineData.size()) +
+                                " outlines, not " + std::to_string(points.size()));
+  }
+  points.resize(mOutlineData.size());
+  for (std::size_t i = 0; i < mOutlineData.size(); ++i) {
+    if (points[i].empty()) {
+      mOutlineData[i].reset();
+      continue;
+    }
+    auto data = std::make_unique<OutlineData>();
+    data->outline = std::move(points[i]);
+    data->CalculateBounds();
+    mOutlineData[i] = std::move(data);
+  }
+}
 
 float PrefabOutline::WorldYaw() const {
   const float yaw = std::fmod(platform::EulerAngles(Transform().Rotation()).y, 360.0f);

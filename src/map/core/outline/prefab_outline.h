@@ -63,6 +63,11 @@ class PrefabOutline : public platform::Component, public IObstacle {
   void SetOutlineData(std::unique_ptr<OutlineData> data, PrefabOutlineType type);
   // Null when the kind has no outline.
   const OutlineData* outlineData(PrefabOutlineType type) const;
+  // The points of each kind's outline, in kind order; an empty list for a kind without one. This is how templates
+  // carry their outlines ("mOutlineData"). Setting takes at most two lists (FormatError otherwise) and gives each
+  // non-empty one an outline with its bounds, as given; the flags keep their defaults.
+  std::vector<std::vector<Vector3>> OutlinePoints() const;
+  void SetOutlinePoints(std::vector<std::vector<Vector3>> points);
 
   // A point of the local ground plane in world space: scaled by the world scale, turned by the world yaw, moved by
   // the world position; y is 0.
