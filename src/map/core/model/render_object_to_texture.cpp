@@ -3,7 +3,6 @@
 #include "map/core/layer_helper.h"
 #include "platform/core/error.h"
 #include "platform/render/camera.h"
-#include "platform/render/gl.h"
 #include "platform/render/shader.h"
 #include "platform/render/texture.h"
 #include "platform/scene/layers.h"
@@ -36,12 +35,24 @@ bool IsEmpty(const platform::Bounds& bounds) {
   return e.x * e.x + e.y * e.y + e.z * e.z < kEmptyExtentsSqr;
 }
 
-void ClearTexture(platform::RenderTexture& texture) {
-  platform::ScopedRenderTarget target(&texture);
-  glDisable(GL_SCISSOR_TEST);
-  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-  glClearColor(0, 0, 0, 0);
-  glClear(GL_COLOR_BUFFER_BIT);
+// Clears the whole picture to transparent black: the camera draws nothing into it and keeps its own settings.
+void ClearTexture(platform::Camera& camera, platform::RenderTexture& texture) {
+  const std::uint32_t mask = camera.cullingMask;
+  const platform::CameraClear flags = camera.clearFlags;
+  const platform::Color background = camera.backgroundColor;
+  const platform::Rect rect = camera.rect;
+  const platform::Handle<platform::RenderTexture> target = camera.targetTexture;
+  camera.cullingMask = 0;
+  camera.clearFlags = platform::CameraClear::kSolidColor;
+  camera.backgroundColor = {0, 0, 0, 0};
+  camera.rect = {0, 0, 1, 1};
+  camera.targetTexture = &texture;
+  camera.Render();
+  camera.cullingMask = mask;
+  camera.clearFlags = flags;
+  camera.backgroundColor = background;
+  camera.rect = rect;
+  camera.targetTexture = target;
 }
 
 }  // namespace
@@ -144,7 +155,7 @@ platform::RenderTexture* RenderObjectToTexture::Render(platform::SceneObject* ob
     }
     LayerHelper::RestoreLayerRecursively(*obj);
   } else {
-    ClearTexture(texture);
+    ClearTexture(*camera, texture);
   }
 
   camera->SetEnabled(false);
