@@ -368,12 +368,43 @@ TEST_F(ImpostorTest, ThePicturesOwnLightAndTheReplacementPass) {
   EXPECT_GT(lit.r, unlit.r + 60);
   EXPECT_GT(lit.r, lit.b) << "a warm light";
 
-  // The replacement pass redraws the opaque work flat and unshaded over the lit picture.
-  ModelTemplateRenderToTextureGameObjectManager::RegisterShaders();
+  // The replacement pass redraws the opaque work flat and unshaded over the lit picture, with the built-in
+  // replacement shader when the content has none.
+  ASSERT_EQ(platform::Shader::Find(RenderObjectToTexture::kReplacementShaderName), nullptr);
   renderer.Render(house, false, 40, &picture, true, true, {});
   EXPECT_TRUE(Near(At(picture, kNear, kNear), {196, 150, 108, 255}));
   EXPECT_TRUE(Near(At(picture, kNear, kFar), kClear));
   renderer.OnDestroy(false);
+}
+
+// Seen up close, the edge of a picture fades from the template's colour straight into what lies beneath: the
+// filtered texels at the edge carry their own coverage and do not darken it.
+TEST_F(ImpostorTest, AnImpostorsEdgeBlendsIntoTheGroundWithoutADarkSeam) {
+  Map& m = EditorMap();
+  const std::int32_t id = Template(m, kHouse);
+  ASSERT_NE(Manager().Require(id, {}, {1, 1, 1}, platform::IdentityQuaternion()), nullptr);
+
+  // Straight down at the red cube's right edge (x = 0.5), so close that one texel of the picture spans about half
+  // the screen; behind the impostor only the white background.
+  platform::SceneObject& eye = platform::SceneObject::Create("Eye");
+  eye.Transform().SetPosition({0.5f, 5, 0});
+  eye.Transform().LookAt({0.5f, 0, 0}, platform::vec::kForward);
+  auto& camera = eye.AddComponent<platform::Camera>();
+  camera.orthographic = true;
+  camera.orthographicSize = 0.01f;
+  camera.backgroundColor = Color::White();
+  Draw();
+
+  const int row = kHeight / 2;
+  EXPECT_TRUE(Near(Pixel(0, row), kRed));
+  EXPECT_TRUE(Near(Pixel(kWidth - 1, row), {255, 255, 255, 255}));
+  int lastGreen = 0;
+  for (int x = 0; x < kWidth; ++x) {
+    const Color32 c = Pixel(x, row);
+    ASSERT_GE(c.r, 250) << "red over white never darkens, at " << x;
+    ASSERT_GE(c.g + 2, lastGreen) << "the edge fades one way, at " << x;
+    lastGreen = c.g;
+  }
 }
 
 // Resizing leaves nothing of its drawing in the asset store: the render target, quad and material go at once.

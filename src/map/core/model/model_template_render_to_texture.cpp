@@ -33,13 +33,17 @@ void main() {
 }
 )";
 
-// The picture as it was taken, clear where the template is not.
+// The picture as it was taken, clear where the template is not. A picture is cleared to transparent black, so its
+// colours already carry their coverage: it blends premultiplied, or every filtered edge would darken towards black.
 constexpr const char* kTransparentFragment = R"(
 in vec2 vUv;
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
 out vec4 fragColor;
-void main() { fragColor = texture(_MainTex, vUv) * _Color; }
+void main() {
+  vec4 picture = texture(_MainTex, vUv);
+  fragColor = vec4(picture.rgb * _Color.rgb, picture.a) * _Color.a;
+}
 )";
 
 // The second pass of a picture: opaque work redrawn in its flat colours, unshaded and solid.
@@ -89,7 +93,7 @@ void ModelTemplateRenderToTextureGameObjectManager::RegisterShaders() {
   if (!platform::Shader::Find(kShaderName)) {
     platform::Shader::Register(
         kShaderName, kVertex, kTransparentFragment,
-        {platform::BlendMode::kAlpha, platform::CullMode::kOff, false, true, platform::kTransparentQueue})
+        {platform::BlendMode::kPremultiplied, platform::CullMode::kOff, false, true, platform::kTransparentQueue})
         .SetTag("RenderType", "Transparent");
   }
   if (!platform::Shader::Find(RenderObjectToTexture::kReplacementShaderName)) {

@@ -1,6 +1,7 @@
 #include "map/core/model/render_object_to_texture.h"
 
 #include "map/core/layer_helper.h"
+#include "map/core/model/model_template_render_to_texture.h"
 #include "platform/core/error.h"
 #include "platform/render/camera.h"
 #include "platform/render/shader.h"
@@ -146,12 +147,12 @@ platform::RenderTexture* RenderObjectToTexture::Render(platform::SceneObject* ob
     camera->targetTexture = &texture;
     camera->Render();
     if (useReplacementCamera) {
-      if (platform::Shader* shader = platform::Shader::Find(kReplacementShaderName)) {
-        platform::Camera& replacement = *mReplacementCamera;
-        replacement.CopySettingsFrom(*camera);
-        replacement.clearFlags = platform::CameraClear::kNothing;
-        replacement.RenderWithShader(*shader, kReplacementTag);
-      }
+      // The content may bring its own replacement shader; the built-in one stands in when it does not.
+      ModelTemplateRenderToTextureGameObjectManager::RegisterShaders();
+      platform::Camera& replacement = *mReplacementCamera;
+      replacement.CopySettingsFrom(*camera);
+      replacement.clearFlags = platform::CameraClear::kNothing;
+      replacement.RenderWithShader(*platform::Shader::Find(kReplacementShaderName), kReplacementTag);
     }
     LayerHelper::RestoreLayerRecursively(*obj);
   } else {
