@@ -12,6 +12,7 @@
 #include "map/core/model/model_template.h"
 #include "map/core/model/model_template_render_to_texture.h"
 #include "map/core/model/render_object_to_texture.h"
+#include "map/core/primitive_objects.h"
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_manager.h"
 #include "map/core/runtime/map_view.h"
@@ -42,30 +43,47 @@ const Color kSlate = Color::FromBytes(110, 130, 200);
 constexpr const char* kHouse = "Map/house.mdl";
 constexpr const char* kLitHouse = "Map/lit_house.mdl";
 constexpr const char* kNothing = "Map/nothing.mdl";
+constexpr const char* kCottage = "Map/cottage.mdl";
+const Color kCream = Color::FromBytes(232, 220, 190);
+const Color kRoof = Color::FromBytes(186, 82, 58);
+const Color kBark = Color::FromBytes(112, 80, 52);
+const Color kLeaves = Color::FromBytes(58, 112, 64);
 
 // Template instances: the house is a red unit cube standing on the origin and a blue one standing on (2, 0, 2), so
 // from above its picture is red at the bottom left, blue at the top right and clear elsewhere. The lit house is the
-// same in terracotta and slate under the lit shader; "nothing" draws nothing.
+// same in terracotta and slate under the lit shader; "nothing" draws nothing. The cottage, lit, has cream walls under
+// a gabled roof whose ridge runs along z, and a round tree behind it.
 class HouseResources : public hrx::test::FakeMapResources {
  public:
   platform::SceneObject* LoadGameObject(const std::string& path) override {
     ++instances[path];
     platform::SceneObject& root = platform::SceneObject::Create(path);
     if (path == kNothing) return &root;
+    if (path == kCottage) {
+      Part(root, platform::Mesh::Cube(), {0, 0.4f, 0}, {1.2f, 0.8f, 1.6f}, {}, kCream);
+      Part(root, platform::Mesh::Cube(), {0, 0.8f, 0}, {0.85f, 0.85f, 1.56f}, platform::Euler({0, 0, 45}), kRoof);
+      Part(root, platform::Mesh::Cube(), {0, 0.3f, 1.5f}, {0.16f, 0.6f, 0.16f}, {}, kBark);
+      Part(root, CreateSphereMesh(), {0, 0.9f, 1.5f}, {0.9f, 0.9f, 0.9f}, {}, kLeaves);
+      return &root;
+    }
     const bool lit = path == kLitHouse;
-    Cube(root, {0, 0.5f, 0}, lit ? kTerracotta : Color::Red(), lit);
-    Cube(root, {2, 0.5f, 2}, lit ? kSlate : Color::Blue(), lit);
+    const platform::Quaternion upright = platform::IdentityQuaternion();
+    Part(root, platform::Mesh::Cube(), {0, 0.5f, 0}, {1, 1, 1}, upright, lit ? kTerracotta : Color::Red(), lit);
+    Part(root, platform::Mesh::Cube(), {2, 0.5f, 2}, {1, 1, 1}, upright, lit ? kSlate : Color::Blue(), lit);
     return &root;
   }
 
   std::map<std::string, int> instances;
 
  private:
-  static void Cube(platform::SceneObject& parent, Vector3 at, Color colour, bool lit) {
-    platform::SceneObject& cube = platform::SceneObject::Create("Cube", &parent.Transform());
-    cube.Transform().SetLocalPosition(at);
-    auto& renderer = cube.AddComponent<platform::MeshRenderer>();
-    renderer.mesh = platform::Mesh::Cube();
+  static void Part(platform::SceneObject& parent, platform::Mesh& mesh, Vector3 at, Vector3 size,
+                   platform::Quaternion turn, Color colour, bool lit = true) {
+    platform::SceneObject& part = platform::SceneObject::Create("Part", &parent.Transform());
+    part.Transform().SetLocalPosition(at);
+    part.Transform().SetLocalRotation(turn);
+    part.Transform().SetLocalScale(size);
+    auto& renderer = part.AddComponent<platform::MeshRenderer>();
+    renderer.mesh = mesh;
     auto& material = platform::Material::Create(*platform::Shader::Find(lit ? "Lit/Diffuse" : "Unlit/Texture"));
     material.SetColor(colour);
     renderer.material = material;
@@ -411,38 +429,49 @@ TEST_F(ImpostorTest, AnImpostorsEdgeBlendsIntoTheGroundWithoutADarkSeam) {
 TEST_F(ImpostorTest, ResizingATextureKeepsOnlyTheResizedTexture) {
   auto& source = platform::Texture::Create(2, 2);
   source.SetFilter(platform::FilterMode::kPoint);
-  const Color32 colours[4] = {kRed, {0, 255, 0, 255}, kBlue, {255, 255, 255, 255}};
+  const Color32 colours[4] = {kRed, {0, 255, 0, 255}, kBlue, {255, 255, 255, 128}};
   source.SetPixels(colours);
   platform::AssetStore::Release(&Utils::ResizeTexture(source, 1, 1));  // registers the shaders it draws with
   const std::size_t assets = platform::AssetStore::Count();
   platform::Texture& resized = Utils::ResizeTexture(source, 6, 4);
   EXPECT_EQ(platform::AssetStore::Count(), assets + 1);
-  EXPECT_TRUE(Near(resized.GetPixel(0, 0), colours[0]));
-  EXPECT_TRUE(Near(resized.GetPixel(5, 3), colours[3]));
+  ASSERT_EQ(resized.Width(), 6);
+  ASSERT_EQ(resized.Height(), 4);
+  // Each source pixel fills its block of three by two, the right way up and with its alpha.
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 6; ++x) {
+      EXPECT_TRUE(Near(resized.GetPixel(x, y), colours[(y / 2) * 2 + x / 3], 2)) << x << ", " << y;
+    }
+  }
 }
 
-// The screenshot: the template (left) and its impostor (right) side by side under the same sun, seen from above at
-// an angle: the template stands up in three dimensions, the impostor lies flat on the ground with its picture.
+// The screenshot: a cottage (left) and its impostor (right) side by side under the same sun, seen from above at an
+// angle. The template stands up in three dimensions; the impostor lies flat on the ground, and its picture keeps the
+// light and shade of the roof's two slopes and the round tree as the picture's own light gave them.
 TEST_F(ImpostorTest, AnImpostorBesideItsTemplate) {
   Map& m = EditorMap();
-  const std::int32_t id = Template(m, kLitHouse);
+  const std::int32_t id = Template(m, kCottage);
   platform::RenderSettings::SetAmbientLight(Color::FromBytes(50, 52, 60));
-  // The scene's sun, as warm as the pictures' own light, keeps off the picture layer: a picture is lit once.
+  // The scene's sun, as warm as the pictures' own light and from the same side, keeps off the picture layer: a
+  // picture is lit once.
   auto& sunObject = platform::SceneObject::Create("Sun");
   sunObject.Transform().SetLocalEulerAngles({66.7f, -56.3f, 16.7f});
   auto& sun = sunObject.AddComponent<platform::Light>();
   sun.color = Color::FromBytes(233, 212, 166);
   sun.cullingMask = ~(1u << RenderObjectToTexture::RenderLayer());
 
-  platform::SceneObject* house = m.view()->reusableGameObjectPool()->Require(kLitHouse);
-  house->Transform().SetPosition({-3, 0, -1});
-  platform::SceneObject* impostor = Manager().Require(id, {0.5f, 0, -1}, {1, 1, 1}, platform::IdentityQuaternion());
+  constexpr float kTemplateX = -1;
+  constexpr float kImpostorX = 1;
+  platform::SceneObject* cottage = m.view()->reusableGameObjectPool()->Require(kCottage);
+  cottage->Transform().SetPosition({kTemplateX, 0, 0});
+  platform::SceneObject* impostor =
+      Manager().Require(id, {kImpostorX, 0, 0}, {1, 1, 1}, platform::IdentityQuaternion());
   ASSERT_NE(impostor, nullptr);
 
-  // A ground the colour of grass under both.
+  // A ground the colour of grass under both, reaching past the horizon of the view.
   platform::SceneObject& ground = platform::SceneObject::Create("Ground");
-  ground.Transform().SetPosition({-0.25f, -0.05f, 0});
-  ground.Transform().SetLocalScale({30, 0.1f, 30});
+  ground.Transform().SetPosition({0, -0.05f, 0});
+  ground.Transform().SetLocalScale({200, 0.1f, 200});
   auto& groundRenderer = ground.AddComponent<platform::MeshRenderer>();
   groundRenderer.mesh = platform::Mesh::Cube();
   auto& grass = platform::Material::Create(*platform::Shader::Find("Unlit/Texture"));
@@ -450,8 +479,8 @@ TEST_F(ImpostorTest, AnImpostorBesideItsTemplate) {
   groundRenderer.material = grass;
 
   platform::SceneObject& eye = platform::SceneObject::Create("Eye");
-  eye.Transform().SetPosition({-0.25f, 9, -7});
-  eye.Transform().LookAt({-0.25f, 0, 0.5f});
+  eye.Transform().SetPosition({0, 5.6f, -4.6f});
+  eye.Transform().LookAt({0, 0.3f, 0.5f});
   auto& camera = eye.AddComponent<platform::Camera>();
   camera.backgroundColor = {0.1f, 0.12f, 0.15f, 1};
   Draw();
@@ -462,21 +491,33 @@ TEST_F(ImpostorTest, AnImpostorBesideItsTemplate) {
     return Pixel(int(s.x), int(s.y));
   };
   const Color32 groundColour{112, 160, 96, 255};
-  // The template's top faces stand a unit above the ground, the impostor's picture lies on it; both show the
-  // terracotta cube in front and the slate one behind, and the ground where the house is not.
-  const struct {
-    float x;
-    float top;
-  } shown[] = {{-3, 1}, {0.5f, 0.05f}};
-  for (const auto& at : shown) {
-    const Color32 terracotta = lookAt({at.x, at.top, -1});
-    const Color32 slate = lookAt({at.x + 2, at.top, 1});
-    EXPECT_TRUE(terracotta.r > terracotta.g && terracotta.g > terracotta.b) << at.x;
-    EXPECT_GT(terracotta.r, 150) << at.x;
-    EXPECT_TRUE(slate.b > slate.g && slate.g > slate.r) << at.x;
-    EXPECT_TRUE(Near(lookAt({at.x + 2, 0, -1}), groundColour, 3)) << at.x;
-    EXPECT_TRUE(Near(lookAt({at.x, 0, 1}), groundColour, 3)) << at.x;
+  EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight - 1), groundColour, 3)) << "the ground fills the view";
+  EXPECT_TRUE(Near(lookAt({0, 0, 0}), groundColour, 3)) << "between the two";
+
+  // Points on the template's roof slopes and tree top, and where the impostor's picture shows them.
+  const Vector3 eastSlope{0.3f, 1.1f, 0};
+  const Vector3 westSlope{-0.3f, 1.1f, 0};
+  const Vector3 treeTop{0, 1.35f, 1.5f};
+  struct Seen {
+    Color32 east, west, tree;
+  };
+  auto seen = [&](float x, float lift) {
+    auto at = [&](Vector3 p) { return lookAt({x + p.x, lift < 0 ? p.y : lift, p.z}); };
+    return Seen{at(eastSlope), at(westSlope), at(treeTop)};
+  };
+  const Seen model = seen(kTemplateX, -1);
+  const Seen picture = seen(kImpostorX, 0.05f);
+  for (const Seen& s : {model, picture}) {
+    // The light comes from the east (+x): that slope is the brighter one; both are the roof's red.
+    EXPECT_GT(s.east.r, s.west.r + 30);
+    EXPECT_TRUE(s.east.r > s.east.g && s.east.g > s.east.b);
+    EXPECT_TRUE(s.west.r > s.west.g && s.west.g >= s.west.b);
+    EXPECT_TRUE(s.tree.g > s.tree.r && s.tree.g > s.tree.b && s.tree.g < 150) << "the tree, darker than the grass";
   }
+  // The picture was lit as the scene lights the template, so they match.
+  EXPECT_TRUE(Near(picture.east, model.east, 16));
+  EXPECT_TRUE(Near(picture.west, model.west, 16));
+  EXPECT_TRUE(Near(picture.tree, model.tree, 16));
 }
 
 }  // namespace
