@@ -44,21 +44,35 @@ constexpr const char* kHouse = "Map/house.mdl";
 constexpr const char* kLitHouse = "Map/lit_house.mdl";
 constexpr const char* kNothing = "Map/nothing.mdl";
 constexpr const char* kCottage = "Map/cottage.mdl";
+constexpr const char* kBroken = "Map/broken.mdl";
 const Color kCream = Color::FromBytes(232, 220, 190);
 const Color kRoof = Color::FromBytes(186, 82, 58);
 const Color kBark = Color::FromBytes(112, 80, 52);
 const Color kLeaves = Color::FromBytes(58, 112, 64);
 
+// A part whose material cannot be had: drawing it raises.
+class FailingRenderer : public platform::MeshRenderer {
+  HRX_OBJECT(FailingRenderer, platform::MeshRenderer, "test::FailingRenderer")
+
+ protected:
+  platform::Material* DefaultMaterial() const override { throw platform::Error("no material to draw with"); }
+};
+
 // Template instances: the house is a red unit cube standing on the origin and a blue one standing on (2, 0, 2), so
 // from above its picture is red at the bottom left, blue at the top right and clear elsewhere. The lit house is the
 // same in terracotta and slate under the lit shader; "nothing" draws nothing. The cottage, lit, has cream walls under
-// a gabled roof whose ridge runs along z, and a round tree behind it.
+// a gabled roof whose ridge runs along z, and a round tree behind it. "broken" has a part that fails to draw.
 class HouseResources : public hrx::test::FakeMapResources {
  public:
   platform::SceneObject* LoadGameObject(const std::string& path) override {
     ++instances[path];
     platform::SceneObject& root = platform::SceneObject::Create(path);
     if (path == kNothing) return &root;
+    if (path == kBroken) {
+      platform::SceneObject& part = platform::SceneObject::Create("Broken", &root.Transform());
+      part.AddComponent<FailingRenderer>().mesh = platform::Mesh::Cube();
+      return &root;
+    }
     if (path == kCottage) {
       Part(root, platform::Mesh::Cube(), {0, 0.4f, 0}, {1.2f, 0.8f, 1.6f}, {}, kCream);
       Part(root, platform::Mesh::Cube(), {0, 0.8f, 0}, {0.85f, 0.85f, 1.56f}, platform::Euler({0, 0, 45}), kRoof);
@@ -220,6 +234,12 @@ TEST_F(ImpostorTest, CallerErrorsAndMapsThatCannotTakePictures) {
   EXPECT_THROW(Manager().Require(12345, {}, {1, 1, 1}, {}), platform::MissingObject) << "no such template";
   Manager().Release(12345, nullptr);  // ignored
 
+  // A template whose picture fails raises, and its instance goes back to the pool instead of standing in the map.
+  const std::int32_t broken = Template(m, kBroken);
+  EXPECT_THROW(Manager().Require(broken, {}, {1, 1, 1}, {}), platform::Error);
+  EXPECT_EQ(Manager().GetRenderTexture(broken), nullptr);
+  EXPECT_TRUE(m.view()->reusableGameObjectPool()->HasCache(kBroken));
+
   // An object released for a template that never had an impostor is destroyed, not kept.
   auto errors = platform::Console::Count(platform::LogType::kError);
   platform::SceneObject& stray = platform::SceneObject::Create("stray");
@@ -354,6 +374,18 @@ TEST_F(ImpostorTest, RenderFramesFromAboveOrFrontAndLeavesCameraAndLightOff) {
   platform::SceneObject* nothing = m.view()->reusableGameObjectPool()->Require(kNothing);
   renderer.Render(nothing, false, 40, &custom, false, false, {});
   EXPECT_TRUE(Near(At(custom, 0.5f, 0.5f), kClear));
+
+  // A part that fails to draw fails the picture; the house comes back to its own layer all the same, and the
+  // camera and light are off again.
+  platform::SceneObject& broken = platform::SceneObject::Create("Broken", &house->Transform());
+  broken.AddComponent<FailingRenderer>().mesh = platform::Mesh::Cube();
+  EXPECT_THROW(renderer.Render(house, false, 40, &custom, true, false, {}), platform::Error);
+  for (platform::Transform* part : house->Transform().Children()) EXPECT_EQ(part->Owner().Layer(), 0);
+  EXPECT_EQ(house->Layer(), 0);
+  platform::SceneObject::DestroyImmediate(&broken);
+  EXPECT_FALSE(camera.Enabled());
+  EXPECT_FALSE(camera.Owner().ActiveSelf());
+  EXPECT_FALSE(light->Enabled());
   renderer.OnDestroy(true);
   EXPECT_EQ(renderer.camera(), nullptr);
 

@@ -172,7 +172,13 @@ platform::SceneObject* ModelTemplateRenderToTextureGameObjectManager::CreateGame
   const std::string path = FindTemplate(modelTemplateID).GetLODPrefabPath(0);
   GameObjectPool& pool = ReusablePool();
   platform::SceneObject* instance = pool.Require(path, {0, 0, 0}, {1, 1, 1}, platform::IdentityQuaternion());
-  platform::RenderTexture* picture = TakePicture(modelTemplateID, *instance);
+  platform::RenderTexture* picture = nullptr;
+  try {
+    picture = TakePicture(modelTemplateID, *instance);
+  } catch (...) {
+    pool.Release(path, instance);  // a failed picture leaves no stray template standing at the origin
+    throw;
+  }
   if (!picture) {
     pool.Release(path, instance);
     platform::Console::Error(

@@ -144,25 +144,35 @@ platform::RenderTexture* RenderObjectToTexture::Render(platform::SceneObject* ob
     camera->Transform().LookAt(bounds.center, renderFront ? platform::vec::kUp : platform::vec::kForward);
 
     LayerHelper::BeginSetLayerRecursively(*obj, RenderLayer());
-    camera->targetTexture = &texture;
-    camera->Render();
-    if (useReplacementCamera) {
-      // The content may bring its own replacement shader; the built-in one stands in when it does not.
-      ModelTemplateRenderToTextureGameObjectManager::RegisterShaders();
-      platform::Camera& replacement = *mReplacementCamera;
-      replacement.CopySettingsFrom(*camera);
-      replacement.clearFlags = platform::CameraClear::kNothing;
-      replacement.RenderWithShader(*platform::Shader::Find(kReplacementShaderName), kReplacementTag);
+    try {
+      camera->targetTexture = &texture;
+      camera->Render();
+      if (useReplacementCamera) {
+        // The content may bring its own replacement shader; the built-in one stands in when it does not.
+        ModelTemplateRenderToTextureGameObjectManager::RegisterShaders();
+        platform::Camera& replacement = *mReplacementCamera;
+        replacement.CopySettingsFrom(*camera);
+        replacement.clearFlags = platform::CameraClear::kNothing;
+        replacement.RenderWithShader(*platform::Shader::Find(kReplacementShaderName), kReplacementTag);
+      }
+    } catch (...) {
+      // A failed drawing must not leave the object on the picture layer, out of every other camera's sight.
+      LayerHelper::RestoreLayerRecursively(*obj);
+      EndRender(*camera, hasLight);
+      throw;
     }
     LayerHelper::RestoreLayerRecursively(*obj);
   } else {
     ClearTexture(*camera, texture);
   }
-
-  camera->SetEnabled(false);
-  camera->Owner().SetActive(false);
-  if (hasLight && mLight) mLight->SetEnabled(false);
+  EndRender(*camera, hasLight);
   return &texture;
+}
+
+void RenderObjectToTexture::EndRender(platform::Camera& camera, bool hasLight) {
+  camera.SetEnabled(false);
+  camera.Owner().SetActive(false);
+  if (hasLight && mLight) mLight->SetEnabled(false);
 }
 
 void RenderObjectToTexture::OnDestroy(bool isEditor) {

@@ -46,6 +46,7 @@ class RenderObjectToTexture {
 
  private:
   void MakeLight();
+  void EndRender(platform::Camera& camera, bool hasLight);
   platform::RenderTexture& OwnTexture(int size);
 
   platform::Handle<platform::SceneObject> mRoot;
