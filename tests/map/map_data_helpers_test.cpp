@@ -211,6 +211,19 @@ TEST_F(MapCameraHelpersTest, ObjectViewsRegisterWhileTheyLive) {
   EXPECT_EQ(map->GetMapObjectView(12), second.get());
   second.reset();
   EXPECT_EQ(map->GetMapObjectView(12), nullptr);
+
+  // A view that goes while no map or another map is current still leaves the registry it joined.
+  auto third = std::make_unique<MapObjectView>(14);
+  Map::set_currentMap(nullptr);
+  third.reset();
+  Map::set_currentMap(map);
+  EXPECT_EQ(map->GetMapObjectView(14), nullptr);
+
+  // One that outlives its map's view touches nothing.
+  auto last = std::make_unique<MapObjectView>(15);
+  MapManager::UnloadMap("small");
+  last.reset();
+  map = nullptr;
 }
 
 // The view-centre marker is an inactive sphere under the map's root with a black world-space box drawer.

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "map/core/map_binary_importer.h"
+#include "platform/core/console.h"
 #include "map_writer.h"
 #include "sample_map.h"
 #include "support/client_test.h"
@@ -102,6 +103,22 @@ TEST_F(MapFileDamageTest, CountsBeyondTheFileRaise) {
       EXPECT_NE(message.find(config::SectionTypeName(static_cast<int>(type))), std::string::npos) << message;
     }
   }
+}
+
+// What the caller is told is also logged, with the file and the section.
+TEST_F(MapFileDamageTest, TheFailureIsLoggedNamingTheSection) {
+  std::vector<std::string> errors;
+  const auto id = platform::Console::Subscribe([&](const platform::ConsoleEntry& e) {
+    if (e.type == platform::LogType::kError) errors.push_back(e.message);
+  });
+  Bytes bad = file_;
+  const std::int32_t count = -1;
+  std::memcpy(bad.data() + Offset(T::LocalObstacles) + 12, &count, 4);
+  const std::string message = FailureOf(bad);
+  platform::Console::Unsubscribe(id);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_EQ(errors[0], "Load Map Failed: damaged.bytes: " + message);
+  EXPECT_NE(message.find("section LocalObstacles (8)"), std::string::npos) << message;
 }
 
 }  // namespace

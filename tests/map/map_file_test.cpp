@@ -318,6 +318,176 @@ TEST_F(MapFileTest, LODValuesStoredApartFromTheirItemsWrittenByHand) {
   EXPECT_EQ(groundLod.terrainLODTileCount, 4);
 }
 
+// Little-endian values appended one by one, for sections spelled out field by field below.
+class Bytes8 {
+ public:
+  Bytes8& I32(std::int32_t v) { return Raw(&v, 4); }
+  Bytes8& I16(std::int16_t v) { return Raw(&v, 2); }
+  Bytes8& F32(float v) { return Raw(&v, 4); }
+  Bytes8& Bool(bool v) { return U8(v ? 1 : 0); }
+  Bytes8& U8(std::uint8_t v) { return Raw(&v, 1); }
+  Bytes8& Vec3(float x, float y, float z) { return F32(x).F32(y).F32(z); }
+  Bytes8& Str(std::string_view text) {
+    I32(static_cast<std::int32_t>(text.size()));
+    return Raw(text.data(), text.size());
+  }
+  // Section version, present flag, id, empty name, origin at zero.
+  Bytes8& LayerHeader(std::int32_t version, std::int32_t id) {
+    return I32(version).Bool(true).I32(id).Str("").Vec3(0, 0, 0);
+  }
+  // One LOD item of the object layers: change zoom, threshold, hide flag, shader LOD.
+  Bytes8& ObjectLod(float zoom, float threshold, bool hide, std::int32_t shaderLOD) {
+    return F32(zoom).F32(threshold).Bool(hide).I32(shaderLOD);
+  }
+  const Bytes& bytes() const { return bytes_; }
+
+ private:
+  Bytes8& Raw(const void* data, std::size_t size) {
+    const auto* p = static_cast<const std::uint8_t*>(data);
+    bytes_.insert(bytes_.end(), p, p + size);
+    return *this;
+  }
+  Bytes bytes_;
+};
+
+// A writer-made frame with several sections replaced by hand-written ones appended at its end.
+Bytes WithHandWrittenSections(std::initializer_list<std::pair<T, Bytes>> sections) {
+  Bytes file = MapWriter::Write(*EmptyRoot());
+  for (const auto& [type, section] : sections) {
+    const auto offset = static_cast<std::int64_t>(file.size());
+    std::memcpy(file.data() + 20 + 8 * static_cast<int>(type), &offset, 8);
+    file.insert(file.end(), section.begin(), section.end());
+  }
+  return file;
+}
+
+// The layouts of the object layers, the grid regions and the global obstacles, field by field.
+TEST_F(MapFileTest, ObjectLayersAndRegionsWrittenFieldByField) {
+  Bytes8 grid;  // 2 rows, 3 columns, hexagonal; cell 1 empty, cells 3 to 5 empty
+  grid.LayerHeader(2, 30).I32(2).I32(3).F32(10).F32(10).I32(1);
+  grid.Bool(true).I32(31).Vec3(1, 0, 1).Bool(true).Bool(true).Bool(true).I32(4);  // all defaults: 24 bytes
+  grid.Bool(false);
+  grid.Bool(true).I32(32).Vec3(2, 0, 2).Bool(false).F32(0).F32(1).F32(0).F32(0);  // rotation x, y, z, w
+  grid.Bool(false).Vec3(2, 3, 4).Bool(false).I32(5);
+  grid.Bool(false).Bool(false).Bool(false);
+  grid.I32(2).ObjectLod(0, 0.5f, false, 200).ObjectLod(1, 0.25f, true, 300).Bool(true).Bool(false);
+
+  Bytes8 grid2;  // version 5 reads like version 1: the render-texture flag sits in each item
+  grid2.LayerHeader(5, 60).I32(1).I32(2).F32(5).F32(5).Bool(false).Bool(true);
+  grid2.I32(1).ObjectLod(0, 0.5f, false, 150).Bool(true);
+
+  Bytes8 railway;  // version 2: the render-texture flags come last, behind the rail template length
+  railway.LayerHeader(2, 40).F32(100).F32(50).I32(1);
+  railway.I32(41).Vec3(5, 0, 6).Bool(true).Bool(true).I32(7);  // the model part of the piece
+  railway.I32(1).Bool(true).I32(3).I32(2).I32(9);              // tunnel, group leader, group 3, rail 2, segment 9
+  railway.I32(1).ObjectLod(0, 0.5f, false, 100);
+  railway.I32(1).I32(42).Bool(true).I32(41).I32(2);  // one LOD group: id, combine, leader, LOD
+  railway.I32(12).F32(2.5f).F32(300).Vec3(1, 2, 3).F32(25).Bool(true);
+
+  Bytes8 river;  // version 1 without flags; a LOD count of 0
+  river.LayerHeader(1, 50).F32(100).F32(50).I32(1).I32(51).Vec3(7, 0, 8).I32(9).I32(2).I32(0);
+
+  Bytes8 global;  // version 2 with no grid bytes still reads the grid size
+  global.I32(2).Str("obstacle.mat").I32(0).I32(0).I32(0).F32(7.5f);
+
+  Bytes8 regions;
+  regions.I32(1).Bool(true).F32(4).F32(6).I32(2).I32(1).I32(2).I16(0x0102).I16(-1);
+  regions.I32(1).U8(10).U8(20).U8(30).U8(255).U8(3);
+
+  const auto data = Read(WithHandWrittenSections({{T::GridModelLayer, grid.bytes()},
+                                                  {T::GridModelLayer2, grid2.bytes()},
+                                                  {T::RailwayLayer, railway.bytes()},
+                                                  {T::PolygonRiverLayer, river.bytes()},
+                                                  {T::GlobalObstacles, global.bytes()},
+                                                  {T::GridRegionSetting, regions.bytes()}}));
+
+  const auto* gridLayer = Layer<config::GridModelLayerData>(*data);
+  ASSERT_NE(gridLayer, nullptr);
+  EXPECT_EQ(gridLayer->id(), 30);
+  EXPECT_EQ(gridLayer->xTileCount, 3);
+  EXPECT_EQ(gridLayer->zTileCount, 2);
+  EXPECT_EQ(gridLayer->gridType, config::GridType::Hexagonal);
+  ASSERT_EQ(gridLayer->objects.size(), 6u);
+  EXPECT_EQ(gridLayer->objects[1], nullptr);
+  const auto& plain = dynamic_cast<const config::GridModelData&>(*gridLayer->objects[0]);
+  EXPECT_EQ(plain.id(), 31);
+  EXPECT_EQ(plain.rotation, platform::IdentityQuaternion());
+  EXPECT_EQ(plain.scale, platform::Vector3(1, 1, 1));
+  EXPECT_TRUE(plain.isDefaultPosition);
+  EXPECT_EQ(plain.modelTemplateID, 4);
+  const auto& turned = dynamic_cast<const config::GridModelData&>(*gridLayer->objects[2]);
+  EXPECT_EQ(turned.id(), 32);
+  EXPECT_EQ(turned.rotation.y, 1);
+  EXPECT_EQ(turned.rotation.w, 0);
+  EXPECT_EQ(turned.scale, platform::Vector3(2, 3, 4));
+  EXPECT_FALSE(turned.isDefaultPosition);
+  EXPECT_EQ(turned.modelTemplateID, 5);
+  for (int empty : {3, 4, 5}) EXPECT_EQ(gridLayer->objects[empty], nullptr);
+  const auto& gridLods = gridLayer->config->lodConfigs;
+  ASSERT_EQ(gridLods.size(), 2u);
+  EXPECT_TRUE(gridLods[0].useRenderTexture);
+  EXPECT_FALSE(gridLods[1].useRenderTexture);
+  EXPECT_EQ(gridLods[1].shaderLOD, 300);
+
+  const auto* grid2Layer = Layer<config::GridModelLayerData2>(*data);
+  ASSERT_NE(grid2Layer, nullptr);
+  EXPECT_EQ(grid2Layer->tileIsNotEmpty, (std::vector<bool>{false, true}));
+  EXPECT_TRUE(grid2Layer->objects.empty());
+  EXPECT_EQ(grid2Layer->gridType, config::GridType::Rectangle);
+  ASSERT_EQ(grid2Layer->config->lodConfigs.size(), 1u);
+  EXPECT_EQ(grid2Layer->config->lodConfigs[0].shaderLOD, 150);
+  EXPECT_TRUE(grid2Layer->config->lodConfigs[0].useRenderTexture);
+
+  const auto* railLayer = Layer<config::RailwayLayerData>(*data);
+  ASSERT_NE(railLayer, nullptr);
+  ASSERT_EQ(railLayer->objects.size(), 1u);
+  const auto& rail = dynamic_cast<const config::RailObjectData&>(*railLayer->objects[0]);
+  EXPECT_EQ(rail.modelTemplateID, 7);
+  EXPECT_EQ(rail.type, RailObjectType::Tunnel);
+  EXPECT_TRUE(rail.isGroupLeader);
+  EXPECT_EQ(rail.groupID, 3);
+  EXPECT_EQ(rail.railIndex, 2);
+  EXPECT_EQ(rail.segmentIndex, 9);
+  ASSERT_EQ(railLayer->lodGroupManager->groups.size(), 1u);
+  const auto& group = *railLayer->lodGroupManager->groups[0];
+  EXPECT_EQ(group.id(), 42);
+  EXPECT_TRUE(group.combineModels);
+  EXPECT_EQ(group.leaderObjectID, 41);
+  EXPECT_EQ(group.lod, 2);
+  EXPECT_EQ(railLayer->count, 12);
+  EXPECT_EQ(railLayer->railWidth, 2.5f);
+  EXPECT_EQ(railLayer->railTotalLength, 300);
+  EXPECT_EQ(railLayer->center, platform::Vector3(1, 2, 3));
+  EXPECT_EQ(railLayer->railPrefabLength, 25);
+  EXPECT_TRUE(railLayer->config->lodConfigs[0].useRenderTexture);
+
+  const auto* riverLayer = Layer<config::RiverLayerData>(*data);
+  ASSERT_NE(riverLayer, nullptr);
+  const auto& piece = dynamic_cast<const config::RiverData&>(*riverLayer->objects.at(0));
+  EXPECT_EQ(piece.position, platform::Vector3(7, 0, 8));
+  EXPECT_EQ(piece.modelTemplateID, 9);
+  EXPECT_EQ(piece.hideLOD, 2);
+  EXPECT_EQ(piece.rotation, platform::IdentityQuaternion());
+  EXPECT_EQ(piece.scale, platform::Vector3(1, 1, 1));
+  EXPECT_EQ(config::RiverData{}.hideLOD, -1);
+  EXPECT_TRUE(riverLayer->config->lodConfigs.empty());  // not the one-item default
+
+  EXPECT_EQ(data->globalObstacleManager.obstacleMaterialPath, "obstacle.mat");
+  EXPECT_FALSE(data->globalObstacleManager.gridObstacles.has_value());
+  EXPECT_EQ(data->globalObstacleManager.gridSize, 7.5f);
+
+  ASSERT_TRUE(data->gridRegionSetting.has_value());
+  const auto& setting = *data->gridRegionSetting;
+  EXPECT_EQ(setting.gridWidth, 4);
+  EXPECT_EQ(setting.gridHeight, 6);
+  EXPECT_EQ(setting.horizontalGridCount, 2);
+  EXPECT_EQ(setting.verticalGridCount, 1);
+  EXPECT_EQ(setting.gridData, (std::vector<std::uint8_t>{0x02, 0x01, 0xFF, 0xFF}));
+  ASSERT_EQ(setting.templates.size(), 1u);
+  EXPECT_EQ(setting.templates[0].color.g, 20);
+  EXPECT_EQ(setting.templates[0].type, 3);
+}
+
 // ---- What the writer writes, the reader reads ----
 
 // Writing what was read gives the same bytes: nothing is lost or changed on the way.

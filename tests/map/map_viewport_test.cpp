@@ -4,6 +4,7 @@
 #include "map/core/runtime/map_data.h"
 #include "map/core/runtime/map_manager.h"
 #include "map/core/runtime/map_view.h"
+#include "map/core/utils.h"
 #include "map/view/map_cameras.h"
 #include "map_runtime_fixture.h"
 
@@ -145,6 +146,10 @@ TEST(MapRayPlaneTest, ParallelAndBehindMiss) {
   EXPECT_EQ(hit, Vector3(0, 0, 0));
   EXPECT_TRUE(Map::GetRayPlaneIntersection({{0, 1, 0}, 0}, {{3, 10, 0}, {0, -1, 0}}, hit));
   EXPECT_EQ(hit, Vector3(3, 0, 0));
+  // A direction that is not of unit length meets the plane at the same point.
+  EXPECT_TRUE(Map::GetRayPlaneIntersection({{0, 1, 0}, 0}, {{3, 10, 0}, {0, -4, 4}}, hit));
+  EXPECT_TRUE(Utils::Approximately(hit, Vector3(3, 0, 10)));
+  EXPECT_FALSE(Map::GetRayPlaneIntersection({{0, 1, 0}, 0}, {{3, 10, 0}, {0, 0, 0}}, hit));
   EXPECT_FALSE(Map::GetRayPlaneIntersection({{0, 1, 0}, 0}, {{3, 10, 0}, {1, 0, 0}}, hit));
   EXPECT_FALSE(Map::GetRayPlaneIntersection({{0, 1, 0}, 0}, {{3, 10, 0}, {0, 1, 0}}, hit));
   EXPECT_EQ(hit, Vector3(0, 0, 0));

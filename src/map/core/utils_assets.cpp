@@ -65,7 +65,7 @@ platform::Texture& Utils::ResizeTexture(platform::Texture& texture2D, int target
   }
   platform::Shader* shader = platform::Shader::Find("Unlit/Texture");
   if (!shader) throw platform::MissingObject("the unlit shader is not registered");
-  platform::RenderTexture& target = platform::RenderTexture::Create(targetX, targetY, "Resize Target");
+  platform::RenderTexture& target = platform::RenderTexture::Create(targetX, targetY, 24, "Resize Target");
 
   // An orthographic camera two units high looking along +z at a quad that fills its view exactly.
   platform::SceneObject& stage = platform::SceneObject::Create("Resize Texture");

@@ -15,13 +15,19 @@ MapView* CurrentView() {
 }  // namespace
 
 MapObjectView::MapObjectView(std::int32_t objectID) : mObjectID(objectID) {
-  if (MapView* view = CurrentView()) view->AddMapObjectView(mObjectID, this);
+  MapView* view = CurrentView();
+  if (!view) return;
+  view->AddMapObjectView(mObjectID, this);
+  mView = view->lifetime();
 }
 
+// The entry goes from the view it was added to, which need not be the current map's by now, and only while it is
+// still this view's: a newer view of the same object may have taken the id since.
 MapObjectView::~MapObjectView() {
-  MapView* view = CurrentView();
-  // Another view may have taken the id since; only this view's own entry goes.
-  if (view && view->GetMapObjectView(mObjectID) == this) view->RemoveMapObjectView(mObjectID, this);
+  const std::shared_ptr<MapView*> alive = mView.lock();
+  if (!alive) return;
+  MapView* view = *alive;
+  if (view->GetMapObjectView(mObjectID) == this) view->RemoveMapObjectView(mObjectID, this);
 }
 
 }  // namespace HRX::Map

@@ -1,11 +1,13 @@
 // The view of one map object on a layer: while it lives it is registered under the object's id with the view of the
-// current map, so that the map finds the scene object that shows the object. Main thread.
+// map that was current when it was made, so that the map finds the scene object that shows the object. Main thread.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 namespace HRX::Map {
 
+class MapView;
 class ModelBase;
 
 class MapObjectView {
@@ -23,6 +25,7 @@ class MapObjectView {
 
  private:
   std::int32_t mObjectID;
+  std::weak_ptr<MapView*> mView;  // the view it registered with; empty once that view is gone
 };
 
 }  // namespace HRX::Map

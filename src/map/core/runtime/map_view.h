@@ -48,6 +48,9 @@ class MapView {
   void AddMapObjectView(std::int32_t id, MapObjectView* view);
   void RemoveMapObjectView(std::int32_t id, MapObjectView* view);
   MapObjectView* GetMapObjectView(std::int32_t id) const;
+  // Empty once this view is gone: an object view that outlives it, or that goes while another map is current,
+  // finds through this the view it registered with.
+  std::weak_ptr<MapView*> lifetime() const { return mLifetime; }
 
   // Moves the marker by the offset's x and z, and the camera container by the whole offset when asked.
   void MoveViewport(const platform::Vector3& offset, bool moveCamera);
@@ -82,6 +85,7 @@ class MapView {
   std::unique_ptr<GameObjectPool> mReusableGameObjectPool;
   platform::Handle<platform::SceneObject> mPoolObjectRoot;
   std::shared_ptr<ModelTemplateRenderToTextureGameObjectManager> mModelTemplateRenderToTextureGameObjectManager;
+  std::shared_ptr<MapView*> mLifetime = std::make_shared<MapView*>(this);
 };
 
 }  // namespace HRX::Map

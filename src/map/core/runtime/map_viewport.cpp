@@ -37,11 +37,15 @@ bool Map::GetRayPlaneIntersection(const Plane& plane, const platform::Ray& ray, 
   const float length = glm::length(plane.normal);
   const Vector3 normal = length < 1e-5f ? Vector3(0, 0, 0) : plane.normal / length;
   intersection = Vector3(0, 0, 0);
-  const float d = glm::dot(ray.direction, normal);
+  // The distance is measured along the unit direction, so a ray given with a longer direction meets the same point.
+  const float directionLength = glm::length(ray.direction);
+  if (!(directionLength > 0)) return false;
+  const Vector3 direction = ray.direction / directionLength;
+  const float d = glm::dot(direction, normal);
   if (NearlyZero(d)) return false;
   const float t = (-glm::dot(ray.origin, normal) - plane.distance) / d;
   if (t <= 0) return false;
-  intersection = ray.origin + glm::normalize(ray.direction) * t;
+  intersection = ray.origin + direction * t;
   return true;
 }
 
