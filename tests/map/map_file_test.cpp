@@ -390,6 +390,9 @@ TEST_F(MapFileTest, ObjectLayersAndRegionsWrittenFieldByField) {
   Bytes8 global;  // version 2 with no grid bytes still reads the grid size
   global.I32(2).Str("obstacle.mat").I32(0).I32(0).I32(0).F32(7.5f);
 
+  Bytes8 collider;  // present flag false: no geometry, and nothing more is read
+  collider.I32(1).Bool(false);
+
   Bytes8 regions;
   regions.I32(1).Bool(true).F32(4).F32(6).I32(2).I32(1).I32(2).I16(0x0102).I16(-1);
   regions.I32(1).U8(10).U8(20).U8(30).U8(255).U8(3);
@@ -399,6 +402,7 @@ TEST_F(MapFileTest, ObjectLayersAndRegionsWrittenFieldByField) {
                                                   {T::RailwayLayer, railway.bytes()},
                                                   {T::PolygonRiverLayer, river.bytes()},
                                                   {T::GlobalObstacles, global.bytes()},
+                                                  {T::CameraCollider, collider.bytes()},
                                                   {T::GridRegionSetting, regions.bytes()}}));
 
   const auto* gridLayer = Layer<config::GridModelLayerData>(*data);
@@ -475,6 +479,8 @@ TEST_F(MapFileTest, ObjectLayersAndRegionsWrittenFieldByField) {
   EXPECT_EQ(data->globalObstacleManager.obstacleMaterialPath, "obstacle.mat");
   EXPECT_FALSE(data->globalObstacleManager.gridObstacles.has_value());
   EXPECT_EQ(data->globalObstacleManager.gridSize, 7.5f);
+  EXPECT_FALSE(data->cameraCollider.vertices.has_value());
+  EXPECT_FALSE(data->cameraCollider.indices.has_value());
 
   ASSERT_TRUE(data->gridRegionSetting.has_value());
   const auto& setting = *data->gridRegionSetting;

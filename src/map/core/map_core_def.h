@@ -304,7 +304,7 @@ class MapCoreDef {
   static bool IsModelTemplateGenerated(const ModelTemplate& modelTemplate);
   // The number in front of "_lod" in "<word>_<number>_lod"; 0 when there is none or it does not fit 32 bits.
   static int GetNumberFromPath(std::string_view name);
-  // The original name inside "new_<name>_<x>_<y>_lod" or "new_<name>_<x>_lod"; nullopt when neither matches.
+  // The source template's name inside "new_<name>_<x>_<y>_lod" or "new_<name>_<x>_lod"; nullopt when neither matches.
   static std::optional<std::string> GetOriginalPrefabNameFromGeneratedPrefabName(std::string_view generatedName);
   // The word right in front of the first "_lod" ("tile_desert_lod2" gives "desert"); empty when it is a number or
   // there is none.
