@@ -3,8 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "boot/ab/assets.h"
 #include "boot/ab/bundles.h"
 #include "boot/ab/helper.h"
@@ -13,6 +11,7 @@
 #include "boot/launch/logo_loading.h"
 #include "boot/launch/ver_force_update_utils.h"
 #include "boot_fixture.h"
+#include "drive_frames.h"
 #include "framework/sdk/mq_sdk.h"
 #include "log_capture.h"
 #include "loading_screen_fixture.h"
@@ -139,17 +138,9 @@ class BootSequenceTest : public hrx::test::ClientTest {
     return *logo_;
   }
 
-  // Steps frames (the clock moving `seconds` each) until `done` holds. Before each step the web thread gets up to
-  // 20 ms of real time to finish what is in flight, so that time-outs on the run's clock only end requests that
-  // really get no answer.
-  void DriveUntil(const std::function<bool()>& done, double seconds = 0.05, int maxFrames = 4000) {
-    for (int i = 0; i < maxFrames && !done(); ++i) {
-      for (int k = 0; k < 20 && platform::WebRequest::PendingCount() > 0; ++k) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-      StepFrame(seconds);
-    }
-    ASSERT_TRUE(done());
+  // Steps frames (the clock moving `seconds` each) until `done` holds.
+  void DriveUntil(const std::function<bool()>& done, double seconds = 0.05) {
+    ASSERT_TRUE(hrx::test::DriveFrames(done, [this, seconds] { StepFrame(seconds); }));
   }
   void DriveBoot(double seconds = 0.05) {
     DriveUntil([this] { return logo_ && logo_->BootRoutine().IsDone(); }, seconds);

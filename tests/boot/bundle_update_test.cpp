@@ -8,6 +8,7 @@
 #include "boot/ab/bundles.h"
 #include "boot/ab/helper.h"
 #include "boot_fixture.h"
+#include "drive_frames.h"
 #include "platform/assets/download_cache.h"
 #include "platform/http/web_request.h"
 #include "platform/io/files.h"
@@ -51,13 +52,7 @@ class BundleUpdateTest : public hrx::test::BootTest {
     bool over = false;
     auto update = AB::Bundles::UpgradeChangedBundles(
         [this](float done, float total) { reports_.emplace_back(done, total); }, [&over] { over = true; });
-    for (int i = 0; i < 4000 && !over; ++i) {
-      for (int k = 0; k < 20 && platform::WebRequest::PendingCount() > 0; ++k) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-      StepFrame();
-    }
-    ASSERT_TRUE(over);
+    ASSERT_TRUE(hrx::test::DriveFrames([&over] { return over; }, [this] { StepFrame(); }));
     update.Result();
   }
 
