@@ -146,7 +146,8 @@ TEST_F(MapDrawingTest, ResizedTexturesKeepTheirPicture) {
   const Color32 quarters[] = {{255, 0, 0, 255}, {0, 255, 0, 255}, {0, 0, 255, 255}, {255, 255, 255, 255}};
   source.SetPixels(quarters);  // bottom row red, green; top row blue, white
   source.Apply();
-  platform::Shader::Find("Unlit/Texture");  // the built-in shaders are assets made on first use
+  // The built-in shaders and the copying material are assets made on first use and kept for the run.
+  platform::AssetStore::Release(&Utils::ResizeTexture(source, 1, 1));
   const std::size_t assets = platform::AssetStore::Count();
   platform::Texture& resized = Utils::ResizeTexture(source, 16, 8);
   EXPECT_EQ(platform::AssetStore::Count(), assets + 1);  // the resized texture alone stays

@@ -7,19 +7,16 @@
 #include "platform/core/error.h"
 #include "platform/assets/asset.h"
 #include "platform/core/text_format.h"
-#include "platform/render/camera.h"
 #include "platform/render/display.h"
-#include "platform/render/mesh.h"
+#include "platform/render/graphics.h"
 #include "platform/render/renderers.h"
-#include "platform/render/shader.h"
 #include "platform/render/texture.h"
 
 namespace HRX::Map {
 
 namespace {
 
-// The scene layer of the resize drawing: only its own camera draws it.
-constexpr int kResizeLayer = 31;
+constexpr int kResizeDepth = 24;  // bits of the resize target's depth buffer
 
 }  // namespace
 
@@ -63,47 +60,14 @@ platform::Texture& Utils::ResizeTexture(platform::Texture& texture2D, int target
   if (targetX <= 0 || targetY <= 0) {
     throw platform::IndexError(platform::Format("cannot resize a texture to {0} x {1}", targetX, targetY));
   }
-  platform::Shader* shader = platform::Shader::Find("Unlit/Texture");
-  if (!shader) throw platform::MissingObject("the unlit shader is not registered");
-  platform::RenderTexture& target = platform::RenderTexture::Create(targetX, targetY, 24, "Resize Target");
-
-  // An orthographic camera two units high looking along +z at a quad that fills its view exactly.
-  platform::SceneObject& stage = platform::SceneObject::Create("Resize Texture");
-  stage.SetLayer(kResizeLayer);
-  auto& camera = stage.AddComponent<platform::Camera>();
-  camera.orthographic = true;
-  camera.orthographicSize = 1;
-  camera.nearClipPlane = 0.1f;
-  camera.farClipPlane = 10;
-  camera.clearFlags = platform::CameraClear::kSolidColor;
-  camera.backgroundColor = platform::Color::Clear();
-  camera.cullingMask = 1u << kResizeLayer;
-  camera.targetTexture = target;
-  camera.SetEnabled(false);  // drawn once below, not by the frame
-  platform::SceneObject& picture = platform::SceneObject::Create("Picture", &stage.Transform());
-  picture.SetLayer(kResizeLayer);
-  picture.Transform().SetLocalPosition({0, 0, 1});
-  const float aspect = static_cast<float>(targetX) / static_cast<float>(targetY);
-  auto& renderer = picture.AddComponent<platform::MeshRenderer>();
-  platform::Mesh& quad = platform::Mesh::Quad({2 * aspect, 2});
-  renderer.mesh = quad;
-  platform::Material& material = platform::Material::Create(*shader, "Resize Picture");
-  material.SetMainTexture(&texture2D);
-  renderer.material = material;
-
-  camera.Render();
+  platform::RenderTexture& target = platform::RenderTexture::Create(targetX, targetY, kResizeDepth, "Resize Target");
+  platform::Graphics::Blit(texture2D, &target);
   platform::Texture& resized = platform::Texture::Create(targetX, targetY, platform::TextureFormat::kRGBA32);
   platform::RenderTexture::SetActive(&target);
   resized.ReadPixels({0, 0, static_cast<float>(targetX), static_cast<float>(targetY)}, 0, 0);
   resized.Apply();
   platform::RenderTexture::SetActive(nullptr);
-
-  // Hidden at once: other cameras of this frame would draw the picture until the object is freed.
-  stage.SetActive(false);
-  platform::SceneObject::Destroy(&stage);
-  // Assets belong to the asset store: released there, and freed at once.
-  platform::AssetStore::ReleaseImmediate(&quad);
-  platform::AssetStore::ReleaseImmediate(&material);
+  // The target belongs to the asset store: released there, and freed at once.
   platform::AssetStore::ReleaseImmediate(&target);
   return resized;
 }
