@@ -293,6 +293,26 @@ TEST_F(DebugShapesTest, TheErrorPlaceholderIsOneSphere) {
   EXPECT_EQ(MapModuleResourceMgr::errorPlaceholderPrefab(), placeholder);
 }
 
+// A ground outline: four corners joined as lines, scaled to its size, in one flat colour.
+TEST_F(DebugShapesTest, GroundOutlines) {
+  platform::SceneObject& outline = MapView::CreateBounds(4, 6, platform::Color::Red(), true);
+  EXPECT_EQ(outline.Name(), "XZSquareBounds");
+  EXPECT_TRUE(outline.ActiveSelf());
+  EXPECT_EQ(outline.Transform().LocalScale(), Vector3(4, 1, 6));
+  const auto* renderer = outline.GetComponent<platform::MeshRenderer>();
+  ASSERT_TRUE(renderer && renderer->mesh && renderer->material);
+  EXPECT_EQ(renderer->mesh->Vertices(),
+            (std::vector<Vector3>{{-0.5f, 0, -0.5f}, {0.5f, 0, -0.5f}, {0.5f, 0, 0.5f}, {-0.5f, 0, 0.5f}}));
+  EXPECT_EQ(renderer->mesh->Topology(), platform::MeshTopology::kLines);
+  EXPECT_EQ(renderer->mesh->Triangles(), (std::vector<std::uint32_t>{0, 1, 1, 2, 2, 3, 3, 0}));
+  ASSERT_NE(renderer->material->GetShader(), nullptr);
+  EXPECT_EQ(renderer->material->GetShader()->Name(), "Vellorn/Color");
+  EXPECT_EQ(renderer->material->GetColor(), platform::Color::Red());
+
+  const platform::Mesh& corner = MapView::CreateBoundsMesh(2, 3, false);
+  EXPECT_EQ(corner.Vertices(), (std::vector<Vector3>{{0, 0, 0}, {2, 0, 0}, {2, 0, 3}, {0, 0, 3}}));
+}
+
 // A label on the map: a tilted object whose renderer draws the text's glyphs with the font material.
 TEST_F(DebugShapesTest, TextObjectsShowTheirTextInTheWorld) {
   platform::SceneObject& label = Utils::CreateTextGameObject("label", "Moorfell", platform::Color::Red());

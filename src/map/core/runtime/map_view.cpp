@@ -20,6 +20,25 @@ namespace {
 constexpr const char* kDummyPath = "_Dummy";
 constexpr float kErrorCubeSize = 10;
 
+// Debug outlines are drawn in one flat colour, unlit.
+constexpr const char* kColorShaderName = "Vellorn/Color";
+constexpr const char* kColorVertex = R"(
+layout(location = 0) in vec3 aPosition;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+void main() { gl_Position = uViewProj * uModel * vec4(aPosition, 1.0); }
+)";
+constexpr const char* kColorFragment = R"(
+uniform vec4 _Color;
+out vec4 fragColor;
+void main() { fragColor = _Color; }
+)";
+
+platform::Shader& ColorShader() {
+  if (platform::Shader* shader = platform::Shader::Find(kColorShaderName)) return *shader;
+  return platform::Shader::Register(kColorShaderName, kColorVertex, kColorFragment, {});
+}
+
 }  // namespace
 
 MapView::MapView(const platform::Vector3& viewCenter, MapCameras* camera, const config::BackgroundSetting&)
@@ -123,12 +142,9 @@ platform::SceneObject& MapView::CreateBounds(float width, float height, const pl
   platform::SceneObject& bounds = platform::SceneObject::Create("XZSquareBounds");
   auto& renderer = bounds.AddComponent<platform::MeshRenderer>();
   renderer.mesh = CreateBoundsMesh(1, 1, offset);
-  platform::Shader* shader = platform::Shader::Find("Unlit/Texture");
-  if (shader) {
-    platform::Material& material = platform::Material::Create(*shader, "XZSquareBounds");
-    material.SetColor("_Color", color);
-    renderer.material = material;
-  }
+  platform::Material& material = platform::Material::Create(ColorShader(), "XZSquareBounds");
+  material.SetColor("_Color", color);
+  renderer.material = material;
   bounds.Transform().SetLocalScale({width, 1, height});
   return bounds;
 }
