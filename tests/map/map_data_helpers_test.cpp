@@ -23,6 +23,7 @@
 #include "map/layers/map_object_view.h"
 #include "map/view/map_cameras.h"
 #include "map_runtime_fixture.h"
+#include "platform/assets/asset.h"
 #include "platform/render/mesh.h"
 #include "platform/render/material.h"
 #include "platform/render/renderers.h"
@@ -350,6 +351,17 @@ TEST_F(DebugShapesTest, TextObjectsShowTheirTextInTheWorld) {
   text->color = platform::Color::White();
   text->UpdateMesh();
   EXPECT_EQ(mesh.Colors().front(), platform::Color32(255, 255, 255, 255));
+
+  // Another font lays the text out anew, and the default font takes over again once that font is gone.
+  const std::vector<Vector3> withDefaultFont = mesh.Vertices();
+  platform::Font* otherFont = platform::Font::FindFile("wqy-microhei.ttc");
+  ASSERT_NE(otherFont, nullptr);
+  text->font = *otherFont;
+  text->UpdateMesh();
+  EXPECT_NE(mesh.Vertices(), withDefaultFont);
+  platform::AssetStore::ReleaseImmediate(otherFont);
+  text->UpdateMesh();
+  EXPECT_EQ(mesh.Vertices(), withDefaultFont);
 
   platform::SceneObject& other = Utils::CreateTextGameObject("other", "x", platform::Color::White(), 20, 90, 2000);
   EXPECT_EQ(other.GetComponent<platform::MeshRenderer>()->material.Get(), &WorldText::DefaultFontMaterial());

@@ -49,7 +49,8 @@ void WorldText::OnDestroy() {
 void WorldText::UpdateMesh() {
   platform::Font* shownFont = font.Get();
   const bool same = mBuilt && mBuiltText == text && mBuiltFontSize == fontSize && mBuiltColor == color &&
-                    mBuiltFont == shownFont && mBuiltAtlasGeneration == platform::GlyphAtlas::Generation();
+                    mBuiltFont == font && mBuiltWithOwnFont == (shownFont != nullptr) &&
+                    mBuiltAtlasGeneration == platform::GlyphAtlas::Generation();
   if (same) return;
 
   platform::TextSettings settings;
@@ -99,7 +100,8 @@ void WorldText::UpdateMesh() {
   mBuiltText = text;
   mBuiltFontSize = fontSize;
   mBuiltColor = color;
-  mBuiltFont = shownFont;
+  mBuiltFont = font;
+  mBuiltWithOwnFont = shownFont != nullptr;
   mBuiltAtlasGeneration = layout.atlasGeneration;
   mBuilt = true;
 }

@@ -49,7 +49,10 @@ class WorldText : public platform::Behaviour {
   std::string mBuiltText;
   int mBuiltFontSize = 0;
   platform::Color mBuiltColor{0, 0, 0, 0};
-  platform::Font* mBuiltFont = nullptr;
+  // By handle, since a new font may come to lie where a freed one was; and whether it was still there, since the
+  // default font takes over from a font that goes.
+  platform::Handle<platform::Font> mBuiltFont;
+  bool mBuiltWithOwnFont = false;
   std::uint64_t mBuiltAtlasGeneration = 0;
   bool mBuilt = false;
 };
