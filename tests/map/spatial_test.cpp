@@ -191,12 +191,17 @@ TEST_F(GlobalObstacles, BoundsTrianglesAndGrid) {
             (std::vector<platform::Vector2>{{0, 0}, {0, 10}, {10, 0}}));
   manager.IsGlobalObstaclesVisible(true);
   EXPECT_TRUE(view->ActiveInHierarchy());
+  // Without a material path or a module default the view draws with a material of its own.
+  const platform::Handle<platform::Material> fallback(view->GetComponent<platform::MeshRenderer>()->material.Get());
+  ASSERT_TRUE(fallback);
+  EXPECT_EQ(fallback->GetShader()->Name(), "Unlit/Transparent");
   const platform::Handle<platform::Mesh> mesh(view->GetComponent<platform::MeshRenderer>()->mesh.Get());
   const std::size_t assets = platform::AssetStore::Count();
   manager.OnDestroy();
   EXPECT_FALSE(platform::Handle<platform::SceneObject>(view));
-  EXPECT_FALSE(mesh);  // the mesh it made goes with it
-  EXPECT_EQ(platform::AssetStore::Count(), assets - 1);
+  EXPECT_FALSE(mesh);  // the mesh and the material it made go with it
+  EXPECT_FALSE(fallback);
+  EXPECT_EQ(platform::AssetStore::Count(), assets - 2);
   EXPECT_FALSE(manager.IsIntersectedWithObstacles(12, 12, 0.5f));
 
   MapGlobalObstacleManager circle(100, 100, true, "", {}, {}, std::nullopt, 10);
@@ -205,6 +210,38 @@ TEST_F(GlobalObstacles, BoundsTrianglesAndGrid) {
   EXPECT_TRUE(circle.IsIntersectedWithObstacles(95.01f, 50, 5));
   EXPECT_FALSE(circle.HasGrid());
   EXPECT_FALSE(circle.IsCollidedWithObstacle(0, 0));
+}
+
+// The view's indices are cut into submeshes of at most 30000, in order; no index is left out or repeated.
+TEST_F(GlobalObstacles, ViewIndicesAreCutIntoChunks) {
+  struct Case {
+    std::size_t indices;
+    std::vector<std::uint32_t> chunks;
+  };
+  const Case cases[] = {{0, {0}}, {3, {3}}, {30000, {30000}}, {30003, {30000, 3}}, {60001, {30000, 30000, 1}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.indices);
+    std::vector<std::int32_t> indices(c.indices);
+    for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::int32_t>(i % 4);
+    MapGlobalObstacleManager manager(100, 100, false, "", {{10, 0, 10}, {10, 0, 20}, {20, 0, 10}, {20, 0, 20}}, indices,
+                                     std::nullopt, 10);
+    ASSERT_TRUE(manager.obstacleView());
+    const platform::Mesh& mesh = *manager.obstacleView()->GetComponent<platform::MeshRenderer>()->mesh;
+    ASSERT_EQ(mesh.SubMeshCount(), static_cast<int>(c.chunks.size()));
+    std::uint32_t first = 0;
+    for (int i = 0; i < mesh.SubMeshCount(); ++i) {
+      EXPECT_EQ(mesh.GetSubMesh(i), (platform::Mesh::SubMesh{first, c.chunks[static_cast<std::size_t>(i)]}));
+      const auto chunk = mesh.GetTriangles(i);
+      for (std::size_t k = 0; k < chunk.size(); ++k) {
+        if (chunk[k] != static_cast<std::uint32_t>(indices[first + k])) {
+          ADD_FAILURE() << "index " << first + k << " of submesh " << i;
+          break;
+        }
+      }
+      first += c.chunks[static_cast<std::size_t>(i)];
+    }
+    EXPECT_EQ(mesh.Triangles().size(), c.indices);
+  }
 }
 
 class LocalObstacles : public hrx::test::ClientTest {
@@ -250,7 +287,13 @@ TEST_F(LocalObstacles, ViewsArePooledPerShape) {
   EXPECT_EQ(view->Name(), "Obstacle View");
   const auto* renderer = view->GetComponent<platform::MeshRenderer>();
   ASSERT_TRUE(renderer && renderer->mesh);
-  EXPECT_EQ(renderer->mesh->Uvs(), (std::vector<platform::Vector2>{{0, 0}, {0, 4}, {4, 0}}));
+  // Uploaded without a memory copy: the shape's data stays with the manager alone.
+  platform::Mesh& mesh = *renderer->mesh;
+  EXPECT_FALSE(mesh.IsReadable());
+  EXPECT_TRUE(mesh.Vertices().empty());
+  EXPECT_TRUE(mesh.Uvs().empty());
+  EXPECT_EQ(mesh.GetSubMesh(0).indexCount, 3u);
+  EXPECT_EQ(mesh.GetBounds().Size(), (platform::Vector3{4, 0, 4}));
   manager.ReleaseObstacleView(5, view);
   EXPECT_FALSE(view->ActiveInHierarchy());
   EXPECT_EQ(manager.RequireObstacleView(5), view);

@@ -31,48 +31,10 @@ using platform::Vector3;
 
 constexpr Color32 kRed{230, 50, 60, 255};
 
-// The sprite shader of the sample's detail sprites: the texture and tint, times the shared fade.
-constexpr const char* kVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-out vec2 vUv;
-out vec4 vColor;
-void main() {
-  vUv = aUv;
-  vColor = aColor;
-  gl_Position = uViewProj * uModel * vec4(aPosition, 1.0);
-}
-)";
-constexpr const char* kFragment = R"(
-in vec2 vUv;
-in vec4 vColor;
-uniform sampler2D _MainTex;
-uniform vec4 _Color;
-uniform float _SpriteAlpha;
-out vec4 fragColor;
-void main() {
-  vec4 c = texture(_MainTex, vUv) * vColor * _Color;
-  c.a *= _SpriteAlpha;
-  if (c.a < 0.004) discard;
-  fragColor = c;
-}
-)";
-
 class DetailSpritesViewTest : public hrx::test::MapRuntimeFixture<hrx::test::GfxTest> {
  protected:
   void SetUp() override {
     MapRuntimeFixture::SetUp();
-    platform::ShaderState state;
-    state.blend = platform::BlendMode::kAlpha;
-    state.cull = platform::CullMode::kOff;
-    state.depthWrite = false;
-    state.queue = platform::kTransparentQueue;
-    auto& shader = platform::Shader::Register("Map/DetailSprite", kVertex, kFragment, state);
-    material = &platform::Material::Create(shader, "detail_sprite");
-    material->SetFloat("_SpriteAlpha", 1);
     MakeTemplate("sprites/grass_tuft", Picture::kGrass, 1.4f);
     MakeTemplate("sprites/flower_red", Picture::kRedFlower, 1.3f);
     MakeTemplate("sprites/flower_yellow", Picture::kYellowFlower, 1.3f);
@@ -81,7 +43,8 @@ class DetailSpritesViewTest : public hrx::test::MapRuntimeFixture<hrx::test::Gfx
 
   enum class Picture { kGrass, kRedFlower, kYellowFlower, kPebble };
 
-  // A small picture on a clear background, standing on its bottom edge.
+  // A small picture on a clear background, standing on its bottom edge, drawn with the renderer's default sprite
+  // material.
   void MakeTemplate(const std::string& path, Picture picture, float metres) {
     constexpr int kSize = 32;
     std::vector<Color32> pixels(kSize * kSize, Color32{0, 0, 0, 0});
@@ -129,7 +92,6 @@ class DetailSpritesViewTest : public hrx::test::MapRuntimeFixture<hrx::test::Gfx
     auto& renderer = quad.AddComponent<platform::SpriteRenderer>();
     renderer.sprite =
         &platform::Sprite::Create(texture, {0, 0, float(kSize), float(kSize)}, {0.5f, 0}, float(kSize) / metres);
-    renderer.material = material;
     root.SetActive(false);
     host.prefabs[path] = &root;
   }
@@ -214,7 +176,6 @@ class DetailSpritesViewTest : public hrx::test::MapRuntimeFixture<hrx::test::Gfx
   hrx::test::TemplateResources host;
   Vector3 meadow{0, 0, 0};
   KeepScaleConfig scaleConfig;
-  platform::Material* material = nullptr;
 };
 
 TEST_F(DetailSpritesViewTest, SpritesDressTheGroundAndFadeAsTheCameraClimbs) {
@@ -224,6 +185,9 @@ TEST_F(DetailSpritesViewTest, SpritesDressTheGroundAndFadeAsTheCameraClimbs) {
   DetailSprites& sprites = *map.detailSprites();
   ASSERT_FALSE(sprites.inert());
 
+  // The sprites share a copy of the templates' default sprite material, on the built-in shader that fades.
+  ASSERT_NE(sprites.spriteMaterial(), nullptr);
+  EXPECT_EQ(sprites.spriteMaterial()->GetShader(), platform::Shader::Find("UI/Default"));
   Frame(map, 15);
   ASSERT_GT(sprites.sprites().size(), 20u);
   EXPECT_FLOAT_EQ(sprites.spriteMaterial()->GetFloat("_SpriteAlpha"), 1);

@@ -408,5 +408,143 @@ TEST_F(RenderTest, ReadPixelsCopiesARegionOfTheScreen) {
   EXPECT_EQ(texture.GetPixel(35, 5), (Color32{0, 0, 0, 255}));
 }
 
+// Two quads as two submeshes of one mesh: one draw call each, both with the renderer's one material.
+TEST_F(RenderTest, SubmeshesDrawOneCallEachWithTheRenderersMaterial) {
+  auto& camera = MakeCamera();
+  camera.orthographic = true;
+  camera.orthographicSize = 3;  // 80 pixels a unit
+  auto& box = MakeBox({0, 0, 0}, platform::Color::Red());
+  auto& mesh = platform::Mesh::Create("two quads");
+  // Left quad x -1.8..-0.8, right quad x 0.8..1.8, each wound like Mesh::Quad.
+  mesh.SetVertices({{-1.8f, -0.5f, 0},
+                    {-0.8f, -0.5f, 0},
+                    {-0.8f, 0.5f, 0},
+                    {-1.8f, 0.5f, 0},
+                    {0.8f, -0.5f, 0},
+                    {1.8f, -0.5f, 0},
+                    {1.8f, 0.5f, 0},
+                    {0.8f, 0.5f, 0}});
+  const std::vector<std::uint32_t> left{0, 2, 1, 0, 3, 2};
+  const std::vector<std::uint32_t> right{4, 6, 5, 4, 7, 6};
+  mesh.SetSubMeshCount(2);
+  mesh.SetTriangles(right, 1);
+  mesh.SetTriangles(left, 0);
+  EXPECT_EQ(mesh.GetSubMesh(0), (platform::Mesh::SubMesh{0, 6}));
+  EXPECT_EQ(mesh.GetSubMesh(1), (platform::Mesh::SubMesh{6, 6}));
+  EXPECT_EQ(std::vector<std::uint32_t>(mesh.GetTriangles(1).begin(), mesh.GetTriangles(1).end()), right);
+  box.mesh = &mesh;
+  const Color32 red{255, 0, 0, 255};
+  const Color32 clear{20, 30, 60, 255};
+  const int leftX = kWidth / 2 - 104;
+  const int rightX = kWidth / 2 + 104;
+  Draw();
+  EXPECT_EQ(platform::RenderPipeline::DrawCalls(), 2);
+  EXPECT_TRUE(Near(Pixel(leftX, kHeight / 2), red));
+  EXPECT_TRUE(Near(Pixel(rightX, kHeight / 2), red));
+  EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight / 2), clear));
+
+  // Emptying the first submesh moves the second to the front of the index list; an empty one costs no call.
+  mesh.SetTriangles({}, 0);
+  EXPECT_EQ(mesh.GetSubMesh(1), (platform::Mesh::SubMesh{0, 6}));
+  EXPECT_EQ(mesh.Triangles(), right);
+  Draw();
+  EXPECT_EQ(platform::RenderPipeline::DrawCalls(), 1);
+  EXPECT_TRUE(Near(Pixel(leftX, kHeight / 2), clear));
+  EXPECT_TRUE(Near(Pixel(rightX, kHeight / 2), red));
+
+  // Dropping a submesh drops its indices.
+  mesh.SetTriangles(left, 0);
+  mesh.SetSubMeshCount(1);
+  EXPECT_EQ(mesh.Triangles(), left);
+  Draw();
+  EXPECT_EQ(platform::RenderPipeline::DrawCalls(), 1);
+  EXPECT_TRUE(Near(Pixel(leftX, kHeight / 2), red));
+  EXPECT_TRUE(Near(Pixel(rightX, kHeight / 2), clear));
+
+  EXPECT_THROW(mesh.GetSubMesh(1), platform::IndexError);
+  EXPECT_THROW(mesh.SetTriangles(left, 1), platform::IndexError);
+  EXPECT_THROW(mesh.SetTriangles({0, 1, 8}, 0), platform::IndexError);
+  EXPECT_THROW(mesh.SetSubMeshCount(0), platform::IndexError);
+  EXPECT_EQ(mesh.Triangles(), left);
+}
+
+TEST_F(RenderTest, AMeshUploadedAsNoLongerReadableStillDraws) {
+  auto& camera = MakeCamera();
+  camera.orthographic = true;
+  camera.orthographicSize = 3;
+  auto& box = MakeBox({0, 0, 0}, platform::Color::Red());
+  platform::Mesh& mesh = *box.mesh;
+  const platform::Bounds bounds = mesh.GetBounds();
+  mesh.UploadMeshData(true);
+  EXPECT_FALSE(mesh.IsReadable());
+  EXPECT_TRUE(mesh.Vertices().empty());
+  EXPECT_TRUE(mesh.Normals().empty());
+  EXPECT_TRUE(mesh.Triangles().empty());
+  EXPECT_TRUE(mesh.GetTriangles(0).empty());
+  EXPECT_EQ(mesh.GetBounds().Size(), bounds.Size());
+  EXPECT_EQ(mesh.GetSubMesh(0).indexCount, 36u);
+  EXPECT_THROW(mesh.SetVertices({}), platform::Error);
+  EXPECT_THROW(mesh.SetTriangles({}), platform::Error);
+  EXPECT_THROW(mesh.Clear(), platform::Error);
+  Draw();
+  EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight / 2), {255, 0, 0, 255}));
+  EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight / 2 + 38), {255, 0, 0, 255}));
+
+  // Kept readable, an upload changes nothing that can be read.
+  auto& kept = platform::Mesh::Cube();
+  kept.UploadMeshData(false);
+  EXPECT_TRUE(kept.IsReadable());
+  EXPECT_EQ(kept.Vertices().size(), 24u);
+  EXPECT_EQ(kept.Triangles().size(), 36u);
+}
+
+TEST_F(RenderTest, UnlitTransparentBlendsOverOpaqueWorkButNotOverWhatIsInFront) {
+  auto& camera = MakeCamera();
+  camera.orthographic = true;
+  MakeBox({0, 0, 5}, platform::Color::Blue());
+  // Made first and nearer, yet drawn after the opaque box.
+  auto& glass = MakeBox({0, 0, 0}, {1, 0, 0, 0.5f}, "Unlit/Transparent");
+  EXPECT_EQ(glass.material->RenderQueue(), platform::kTransparentQueue);
+  EXPECT_EQ(glass.material->GetShader()->Tag("RenderType"), "Transparent");
+  Draw();
+  EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight / 2), {128, 0, 128, 255}, 3));
+
+  // An opaque box in front hides it: the glass tests depth.
+  MakeBox({0, 0, -2}, platform::Color::Green());
+  Draw();
+  EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight / 2), {0, 255, 0, 255}, 3));
+}
+
+// Sprites on the default sprite material fade by _SpriteAlpha, 1 unless a material sets it; one material's value
+// never leaks into another that shares the shader.
+TEST_F(RenderTest, SpriteAlphaFadesTheDefaultSpriteShader) {
+  auto& camera = MakeCamera();
+  camera.orthographic = true;
+  camera.orthographicSize = 3;
+  auto& texture = platform::Texture::Create(16, 16);
+  std::vector<Color32> yellow(256, Color32{255, 255, 0, 255});
+  texture.SetPixels(yellow);
+  auto& sprite = platform::Sprite::Create(texture, {0, 0, 16, 16}, {0.5f, 0.5f}, 16);
+  platform::Material& shared = platform::DefaultMaterials::Sprite();
+  EXPECT_FLOAT_EQ(shared.GetFloat("_SpriteAlpha"), 1);
+  EXPECT_FALSE(shared.HasProperty("_SpriteAlpha"));
+  platform::Material& faded = platform::Material::Copy(shared);
+  faded.SetFloat("_SpriteAlpha", 0.5f);
+  // The faded one draws first, so the plain one must set its own value again.
+  for (const float x : {-1.0f, 1.0f}) {
+    auto& o = platform::SceneObject::Create("Sprite");
+    o.Transform().SetPosition({x, 0, 0});
+    auto& r = o.AddComponent<platform::SpriteRenderer>();
+    r.sprite = &sprite;
+    if (x < 0) r.material = &faded;
+  }
+  Draw();
+  EXPECT_TRUE(Near(Pixel(kWidth / 2 - 80, kHeight / 2), {138, 143, 30, 255}, 3));
+  EXPECT_TRUE(Near(Pixel(kWidth / 2 + 80, kHeight / 2), {255, 255, 0, 255}));
+  faded.SetFloat("_SpriteAlpha", 0);
+  Draw();
+  EXPECT_TRUE(Near(Pixel(kWidth / 2 - 80, kHeight / 2), {20, 30, 60, 255}));
+}
+
 }  // namespace
 }  // namespace hrx::test

@@ -176,6 +176,9 @@ Object& DecodeMaterial(BinaryReader& r, const std::string& path, const AssetReso
 
 void EncodeMesh(const Object& o, BinaryWriter& w) {
   const auto& m = dynamic_cast<const Mesh&>(o);
+  // Written as it stands, a mesh without its data or with several submeshes would come back changed.
+  if (!m.IsReadable()) throw Error("mesh " + m.Name() + " is no longer readable and cannot be written");
+  if (m.SubMeshCount() != 1) throw Error("mesh " + m.Name() + " has several submeshes; a mesh file holds one");
   WriteCount(w, m.Vertices().size());
   for (const auto& v : m.Vertices()) {
     for (float f : {v.x, v.y, v.z}) w.WriteF32(f);

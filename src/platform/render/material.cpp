@@ -28,8 +28,9 @@ Color Material::GetColor(std::string_view property) const {
 }
 
 float Material::GetFloat(std::string_view property) const {
-  auto it = floats_.find(property);
-  return it == floats_.end() ? 0.0f : it->second;
+  if (auto it = floats_.find(property); it != floats_.end()) return it->second;
+  const Shader* shader = shader_.Get();
+  return shader ? shader->DefaultFloat(property).value_or(0.0f) : 0.0f;
 }
 
 Vector4 Material::GetVector(std::string_view property) const {

@@ -30,6 +30,7 @@ class Material : public Asset {
   Color GetColor(std::string_view property = "_Color") const;
   void SetColor(std::string_view property, Color c) { colors_[std::string(property)] = c; }
   void SetColor(Color c) { SetColor("_Color", c); }
+  // The material's own value, else the shader's default, else 0.
   float GetFloat(std::string_view property) const;
   void SetFloat(std::string_view property, float v) { floats_[std::string(property)] = v; }
   Vector4 GetVector(std::string_view property) const;
@@ -37,6 +38,7 @@ class Material : public Asset {
   Texture* GetTexture(std::string_view property = "_MainTex") const;
   void SetTexture(std::string_view property, Texture* texture) { textures_[std::string(property)] = texture; }
   void SetMainTexture(Texture* texture) { SetTexture("_MainTex", texture); }
+  // True for values the material sets itself, not for shader defaults.
   bool HasProperty(std::string_view property) const;
 
   void EnableKeyword(std::string_view keyword) { keywords_.insert(std::string(keyword)); }

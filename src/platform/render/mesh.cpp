@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <string>
 
 #include "platform/core/error.h"
 #include "platform/render/display.h"
@@ -72,7 +73,12 @@ Mesh& Mesh::Cube() {
 
 void Mesh::Touch() { dirty_ = true; }
 
+void Mesh::CheckReadable() const {
+  if (!readable_) throw Error("mesh " + Name() + " was uploaded as no longer readable and cannot change");
+}
+
 void Mesh::SetVertices(std::vector<Vector3> v) {
+  CheckReadable();
   vertices_ = std::move(v);
   Vector3 low(0);
   Vector3 high(0);
@@ -86,35 +92,87 @@ void Mesh::SetVertices(std::vector<Vector3> v) {
 }
 
 void Mesh::SetNormals(std::vector<Vector3> n) {
+  CheckReadable();
   normals_ = std::move(n);
   Touch();
 }
 
 void Mesh::SetUvs(std::vector<Vector2> uv) {
+  CheckReadable();
   uvs_ = std::move(uv);
   Touch();
 }
 
 void Mesh::SetColors(std::vector<Color32> c) {
+  CheckReadable();
   colors_ = std::move(c);
   Touch();
 }
 
-void Mesh::SetTriangles(std::vector<std::uint32_t> t) {
-  for (std::uint32_t i : t) {
-    if (i >= vertices_.size()) throw IndexError("triangle index past the vertices");
+namespace {
+
+void CheckIndices(std::span<const std::uint32_t> indices, std::size_t vertexCount) {
+  for (std::uint32_t i : indices) {
+    if (i >= vertexCount) throw IndexError("triangle index past the vertices");
   }
-  triangles_ = std::move(t);
+}
+
+}  // namespace
+
+std::span<const std::uint32_t> Mesh::GetTriangles(int submesh) const {
+  const SubMesh range = GetSubMesh(submesh);
+  if (!readable_) return {};
+  return std::span<const std::uint32_t>(triangles_).subspan(range.firstIndex, range.indexCount);
+}
+
+void Mesh::SetTriangles(std::vector<std::uint32_t> t, int submesh) {
+  CheckReadable();
+  const SubMesh range = GetSubMesh(submesh);
+  CheckIndices(t, vertices_.size());
+  const auto count = static_cast<std::uint32_t>(t.size());
+  const auto first = triangles_.begin() + range.firstIndex;
+  if (subMeshes_.size() == 1) {
+    triangles_ = std::move(t);
+  } else {
+    triangles_.erase(first, first + range.indexCount);
+    triangles_.insert(triangles_.begin() + range.firstIndex, t.begin(), t.end());
+  }
+  subMeshes_[static_cast<std::size_t>(submesh)].indexCount = count;
+  for (auto i = static_cast<std::size_t>(submesh) + 1; i < subMeshes_.size(); ++i) {
+    subMeshes_[i].firstIndex = subMeshes_[i - 1].firstIndex + subMeshes_[i - 1].indexCount;
+  }
   topology_ = MeshTopology::kTriangles;
   Touch();
 }
 
 void Mesh::SetLines(std::vector<std::uint32_t> indices) {
-  SetTriangles(std::move(indices));
+  CheckReadable();
+  CheckIndices(indices, vertices_.size());
+  subMeshes_ = {SubMesh{0, static_cast<std::uint32_t>(indices.size())}};
+  triangles_ = std::move(indices);
   topology_ = MeshTopology::kLines;
+  Touch();
+}
+
+Mesh::SubMesh Mesh::GetSubMesh(int submesh) const {
+  if (submesh < 0 || submesh >= SubMeshCount()) {
+    throw IndexError("mesh " + Name() + " has no submesh " + std::to_string(submesh));
+  }
+  return subMeshes_[static_cast<std::size_t>(submesh)];
+}
+
+void Mesh::SetSubMeshCount(int count) {
+  CheckReadable();
+  if (count < 1) throw IndexError("a mesh has at least one submesh");
+  const auto n = static_cast<std::size_t>(count);
+  if (n < subMeshes_.size()) triangles_.resize(subMeshes_[n].firstIndex);
+  subMeshes_.resize(n, SubMesh{static_cast<std::uint32_t>(triangles_.size()), 0});
+  Touch();
 }
 
 void Mesh::Clear() {
+  CheckReadable();
+  subMeshes_ = {SubMesh{}};
   vertices_.clear();
   normals_.clear();
   uvs_.clear();
@@ -126,6 +184,7 @@ void Mesh::Clear() {
 }
 
 void Mesh::RecalculateNormals() {
+  CheckReadable();
   std::vector<Vector3> n(vertices_.size(), Vector3(0));
   for (std::size_t i = 0; topology_ == MeshTopology::kTriangles && i + 2 < triangles_.size(); i += 3) {
     const Vector3& a = vertices_[triangles_[i]];
@@ -139,7 +198,19 @@ void Mesh::RecalculateNormals() {
   SetNormals(std::move(n));
 }
 
-std::uint32_t Mesh::Bind() {
+void Mesh::UploadMeshData(bool markNoLongerReadable) {
+  Bind();
+  glBindVertexArray(0);
+  if (!markNoLongerReadable || !readable_) return;
+  readable_ = false;
+  vertices_ = {};
+  normals_ = {};
+  uvs_ = {};
+  colors_ = {};
+  triangles_ = {};
+}
+
+void Mesh::Bind() {
   if (!vao_) {
     Display::Open();
     glGenVertexArrays(1, &vao_);
@@ -171,7 +242,6 @@ std::uint32_t Mesh::Bind() {
                           reinterpret_cast<void*>(offsetof(PackedVertex, color)));
     dirty_ = false;
   }
-  return static_cast<std::uint32_t>(triangles_.size());
 }
 
 }  // namespace platform

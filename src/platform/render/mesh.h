@@ -1,5 +1,7 @@
-// Triangles (or lines) with positions, normals, texture coordinates and colours, sent to the GPU when first drawn after a
-// change.
+// Triangles (or lines) with positions, normals, texture coordinates and colours, sent to the GPU when first drawn
+// after a change. The indices are cut into submeshes, consecutive ranges of the one index list that draw one call
+// each (a mesh has at least one). A mesh uploaded as no longer readable drops its memory copy and keeps only what
+// drawing needs (bounds, submesh ranges); its data then reads empty and cannot change.
 #pragma once
 
 #include <cstdint>
@@ -36,31 +38,54 @@ class Mesh : public Asset {
   void SetUvs(std::vector<Vector2> uv);
   const std::vector<Color32>& Colors() const { return colors_; }
   void SetColors(std::vector<Color32> c);
+  // The indices of every submesh, in submesh order.
   const std::vector<std::uint32_t>& Triangles() const { return triangles_; }
-  // Raises IndexError for an index past the vertices.
-  void SetTriangles(std::vector<std::uint32_t> t);
-  // Pairs of indices, each drawn as a line; raises IndexError like SetTriangles.
+  // The indices of one submesh; raises IndexError for a submesh the mesh lacks.
+  std::span<const std::uint32_t> GetTriangles(int submesh) const;
+  // Replaces the indices of one submesh. Raises IndexError for an index past the vertices or a submesh the mesh
+  // lacks.
+  void SetTriangles(std::vector<std::uint32_t> t, int submesh = 0);
+  // Pairs of indices, each drawn as a line, as the one submesh; raises IndexError like SetTriangles.
   void SetLines(std::vector<std::uint32_t> indices);
   MeshTopology Topology() const { return topology_; }
+
+  struct SubMesh {
+    std::uint32_t firstIndex = 0;
+    std::uint32_t indexCount = 0;
+    friend bool operator==(const SubMesh&, const SubMesh&) = default;
+  };
+  int SubMeshCount() const { return static_cast<int>(subMeshes_.size()); }
+  // Added submeshes start empty; dropped ones take their indices with them. Raises IndexError below 1.
+  void SetSubMeshCount(int count);
+  SubMesh GetSubMesh(int submesh) const;
+
   void Clear();
   Bounds GetBounds() const { return bounds_; }
   // Normals from the triangles, averaged at shared vertices.
   void RecalculateNormals();
 
-  // Binds the vertex array, uploading first when the mesh changed; returns the index count.
-  std::uint32_t Bind();
+  // Sends the data to the GPU now. With markNoLongerReadable the memory copy is released: the data reads empty
+  // afterwards and any change raises Error.
+  void UploadMeshData(bool markNoLongerReadable);
+  bool IsReadable() const { return readable_; }
+
+  // Binds the vertex array, uploading first when the mesh changed.
+  void Bind();
 
  private:
   void Touch();
+  void CheckReadable() const;
 
   std::vector<Vector3> vertices_;
   std::vector<Vector3> normals_;
   std::vector<Vector2> uvs_;
   std::vector<Color32> colors_;
   std::vector<std::uint32_t> triangles_;  // the indices, of either topology
+  std::vector<SubMesh> subMeshes_{SubMesh{}};
   MeshTopology topology_ = MeshTopology::kTriangles;
   Bounds bounds_;
   bool dirty_ = true;
+  bool readable_ = true;
   std::uint32_t vao_ = 0;
   std::uint32_t vbo_ = 0;
   std::uint32_t ibo_ = 0;

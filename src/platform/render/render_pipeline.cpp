@@ -220,10 +220,16 @@ void RenderPipeline::RenderCamera(Camera& camera, Shader* replacement, std::stri
       }
       SetLights(LightsOfLayer(w.renderer->Owner().Layer()));
       gpu::UseStencil({});
-      const std::uint32_t count = mesh->Bind();
+      mesh->Bind();
       const GLenum mode = mesh->Topology() == MeshTopology::kLines ? GL_LINES : GL_TRIANGLES;
-      glDrawElements(mode, GLsizei(count), GL_UNSIGNED_INT, nullptr);
-      gpu::CountDrawCall();
+      // One call per submesh, each with the renderer's material.
+      for (int i = 0; i < mesh->SubMeshCount(); ++i) {
+        const Mesh::SubMesh range = mesh->GetSubMesh(i);
+        if (range.indexCount == 0) continue;
+        glDrawElements(mode, GLsizei(range.indexCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(std::uintptr_t(range.firstIndex) * 4));
+        gpu::CountDrawCall();
+      }
     }
     batch.Draw(viewProj);
     batch.Clear();
@@ -307,6 +313,12 @@ bool gpu::UseMaterial(Material& material, Texture* mainTexture, const Matrix4& m
   if (color >= 0) {
     const Color c = material.GetColor("_Color");
     glUniform4f(color, c.r, c.g, c.b, c.a);
+  }
+  // Shader defaults, then global values, then the material's own: each later one wins.
+  for (const auto& [name, f] : shader->DefaultFloats()) {
+    if (material.Floats().contains(name)) continue;
+    GLint at = glGetUniformLocation(program, name.c_str());
+    if (at >= 0) glUniform1f(at, f);
   }
   for (const auto& [name, f] : Shader::GlobalFloats()) {
     if (material.Floats().contains(name)) continue;

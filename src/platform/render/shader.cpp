@@ -87,9 +87,11 @@ uniform sampler2D _MainTex;
 uniform sampler2D _Mask;
 uniform vec4 _Color;
 uniform vec4 _MaskColor;
+uniform float _SpriteAlpha;
 out vec4 fragColor;
 void main() {
   vec4 c = texture(_MainTex, vUv) * vColor * _Color;
+  c.a *= _SpriteAlpha;
 #ifdef GREY
   c.rgb = vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114)));
 #endif
@@ -219,13 +221,18 @@ void RegisterBuiltIns() {
   if (r.builtIn) return;
   r.builtIn = true;
   Shader::Register("Unlit/Texture", kCommonVertex, kUnlitFragment, {}).SetTag("RenderType", "Opaque");
+  // Depth-tested but not written, so that what lies behind still draws through it.
+  Shader::Register("Unlit/Transparent", kCommonVertex, kUnlitFragment,
+                   {BlendMode::kAlpha, CullMode::kBack, false, true, kTransparentQueue})
+      .SetTag("RenderType", "Transparent");
   Shader::Register("Lit/Diffuse", kCommonVertex, kLitFragment, {}).SetTag("RenderType", "Opaque");
   Shader::Register("Skybox/Gradient", kSkyVertex, kSkyFragment,
                    {BlendMode::kOpaque, CullMode::kOff, false, false, kOpaqueQueue / 2});
   // Copies a texture as it is: no blending, no depth, both faces.
   Shader::Register("Hidden/Blit", kCommonVertex, kBlitFragment, {BlendMode::kOpaque, CullMode::kOff, false, false});
   Shader::Register("UI/Default", kCommonVertex, kUiFragment,
-                   {BlendMode::kAlpha, CullMode::kOff, false, false, kTransparentQueue});
+                   {BlendMode::kAlpha, CullMode::kOff, false, false, kTransparentQueue})
+      .SetDefaultFloat("_SpriteAlpha", 1);
 }
 
 struct ShaderGlobals {
@@ -250,6 +257,12 @@ int Shader::GlobalMaximumLOD() { return g_globals->maximumLod; }
 std::string Shader::Tag(std::string_view name) const {
   const auto it = tags_.find(name);
   return it == tags_.end() ? std::string() : it->second;
+}
+
+std::optional<float> Shader::DefaultFloat(std::string_view name) const {
+  const auto it = defaultFloats_.find(name);
+  if (it == defaultFloats_.end()) return std::nullopt;
+  return it->second;
 }
 
 bool Shader::IsWithinLOD() const { return state_.lod <= g_globals->maximumLod; }

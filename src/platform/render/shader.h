@@ -4,12 +4,16 @@
 // _MainTex (sampler), _Color, _Ambient (vec4), the lights that reach the renderer as _LightDir[4], _LightColor[4]
 // (vec4) and _LightCount (int); materials add their own by name. Tags name what kind of work a shader draws
 // ("RenderType" = "Opaque"), so that a replacement pass can pick the renderers it redraws.
-// Built in: "Unlit/Texture", "Lit/Diffuse" (directional lights and the ambient colour), "UI/Default" (keywords
-// GREY, MULTIPLY and OVERLAY with _Mask and _MaskColor), "Hidden/Blit" (copies a texture unchanged).
+// A shader may give a float property a default that every material without its own value draws with.
+// Built in: "Unlit/Texture", "Unlit/Transparent" (the same, alpha-blended behind opaque work), "Lit/Diffuse"
+// (directional lights and the ambient colour), "UI/Default" (keywords GREY, MULTIPLY and OVERLAY with _Mask and
+// _MaskColor; _SpriteAlpha, default 1, scales its alpha, so that sprites sharing one material fade together),
+// "Hidden/Blit" (copies a texture unchanged).
 #pragma once
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -59,6 +63,10 @@ class Shader : public Asset {
   // The value of a tag; "" when the shader has none of that name.
   std::string Tag(std::string_view name) const;
   void SetTag(std::string name, std::string value) { tags_[std::move(name)] = std::move(value); }
+  // The value of a float property for materials that set none; nothing when the shader gives no default.
+  std::optional<float> DefaultFloat(std::string_view name) const;
+  void SetDefaultFloat(std::string name, float value) { defaultFloats_[std::move(name)] = value; }
+  const std::map<std::string, float, std::less<>>& DefaultFloats() const { return defaultFloats_; }
   // False when the shader's level of detail is above the global maximum.
   bool IsWithinLOD() const;
   // The GL program of a variant: keywords sorted and joined by spaces. A source that does not compile logs an error
@@ -70,6 +78,7 @@ class Shader : public Asset {
   std::string fragment_;
   ShaderState state_;
   std::map<std::string, std::string, std::less<>> tags_;
+  std::map<std::string, float, std::less<>> defaultFloats_;
   std::map<std::string, std::uint32_t> programs_;
 };
 

@@ -20,6 +20,9 @@ namespace HRX::Map {
 namespace {
 
 constexpr std::int32_t kObstacleTreeDepth = 4;
+// Indices per submesh of the global view.
+constexpr std::size_t kViewChunkIndices = 30000;
+constexpr const char* kFallbackShader = "Unlit/Transparent";
 
 // Touching the rim or the border is allowed.
 bool LeavesMapF(float cx, float cz, float r, float width, float height, bool circle) {
@@ -89,13 +92,19 @@ void MapGlobalObstacleManager::CreateObstacleView(const std::vector<Vector3>& ve
   }
   auto* renderer = obj->GetComponent<platform::MeshRenderer>();
   if (renderer->mesh) platform::AssetStore::Release(renderer->mesh.Get());
-  // The platform's meshes take 32-bit indices in one list, so the whole mesh is one draw.
   platform::Mesh& mesh = platform::Mesh::Create("Global Obstacle View");
   mesh.SetVertices(vertices);
-  std::vector<std::uint32_t> triangles;
-  triangles.reserve(indices.size());
-  for (const std::int32_t i : indices) triangles.push_back(static_cast<std::uint32_t>(i));
-  mesh.SetTriangles(std::move(triangles));
+  // An empty index list still makes one, empty, submesh.
+  const std::size_t chunks = std::max<std::size_t>(1, (indices.size() + kViewChunkIndices - 1) / kViewChunkIndices);
+  mesh.SetSubMeshCount(static_cast<int>(chunks));
+  for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+    const std::size_t first = chunk * kViewChunkIndices;
+    const std::size_t last = std::min(indices.size(), first + kViewChunkIndices);
+    std::vector<std::uint32_t> triangles;
+    triangles.reserve(last - first);
+    for (std::size_t i = first; i < last; ++i) triangles.push_back(static_cast<std::uint32_t>(indices[i]));
+    mesh.SetTriangles(std::move(triangles), static_cast<int>(chunk));
+  }
   mesh.SetUvs(GroundUVs(vertices));
   renderer->mesh = &mesh;
 
@@ -105,12 +114,13 @@ void MapGlobalObstacleManager::CreateObstacleView(const std::vector<Vector3>& ve
       path.empty() ? nullptr : dynamic_cast<platform::Material*>(MapModuleResourceMgr::LoadMaterial(path));
   if (!material) {
     if (!mObstacleMaterial) {
-      if (platform::Shader* shader = platform::Shader::Find("Unlit/Transparent")) {
+      if (platform::Shader* shader = platform::Shader::Find(kFallbackShader)) {
         mObstacleMaterial = &platform::Material::Create(*shader, "Global Obstacle View");
       }
     }
     material = mObstacleMaterial.Get();
   }
+  // The renderer's one material draws every submesh.
   if (material) renderer->material = material;
 }
 
@@ -241,6 +251,8 @@ platform::SceneObject* MapLocalObstacleViewer::CreateObstacleView(const MapLocal
   triangles.reserve(tileData.triangles().size());
   for (const std::int32_t i : tileData.triangles()) triangles.push_back(static_cast<std::uint32_t>(i));
   mesh.SetTriangles(std::move(triangles));
+  // The shape's data stays with its tile data; the view needs only the GPU copy.
+  mesh.UploadMeshData(true);
   renderer.mesh = &mesh;
   return &obj;
 }
