@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "map/core/model/current_map_lookup.h"
 #include "map/core/model/model_loading.h"
 #include "map/core/model/model_template.h"
 #include "map/core/model/model_template_render_to_texture.h"
@@ -63,20 +64,6 @@ T* TakeAndInit(ObjectPool<T>& pool, Init&& init) {
   return model;
 }
 
-const ModelTemplate& FindTemplate(std::int32_t modelTemplateID) {
-  Map* map = Map::currentMap();
-  auto* found = map ? dynamic_cast<ModelTemplate*>(map->FindObject(modelTemplateID)) : nullptr;
-  if (!found) throw platform::MissingObject(platform::Format("no model template {0}", modelTemplateID));
-  return *found;
-}
-
-GameObjectPool& ReusablePool() {
-  Map* map = Map::currentMap();
-  GameObjectPool* pool = map && map->view() ? map->view()->reusableGameObjectPool() : nullptr;
-  if (!pool) throw platform::MissingObject("the current map has no reusable object pool");
-  return *pool;
-}
-
 void ReturnToReusablePool(const std::string& path, platform::Handle<platform::SceneObject>& object) {
   if (platform::SceneObject* instance = object.Get()) {
     Map* map = Map::currentMap();
@@ -105,6 +92,20 @@ void SetAlpha(const std::vector<platform::Handle<platform::Renderer>>& renderers
 }
 
 }  // namespace
+
+const ModelTemplate& CurrentMapModelTemplate(std::int32_t modelTemplateID) {
+  Map* map = Map::currentMap();
+  auto* found = map ? dynamic_cast<ModelTemplate*>(map->FindObject(modelTemplateID)) : nullptr;
+  if (!found) throw platform::MissingObject(platform::Format("no model template {0}", modelTemplateID));
+  return *found;
+}
+
+GameObjectPool& CurrentMapReusablePool() {
+  Map* map = Map::currentMap();
+  GameObjectPool* pool = map && map->view() ? map->view()->reusableGameObjectPool() : nullptr;
+  if (!pool) throw platform::MissingObject("the current map has no reusable object pool");
+  return *pool;
+}
 
 // ---- ModelBase ----
 
@@ -199,7 +200,7 @@ void RenderTextureModel::ReleaseToPool(RenderTextureModel* model) {
 
 ReusableModel* ReusableModel::Require(std::int32_t modelTemplateID, int lod, const platform::Vector3& position,
                                       const platform::Vector3& scale, const platform::Quaternion& rotation) {
-  const std::string path = FindTemplate(modelTemplateID).GetLODPrefabPath(lod);
+  const std::string path = CurrentMapModelTemplate(modelTemplateID).GetLODPrefabPath(lod);
   return TakeAndInit(gModels->reusables,
                      [&](ReusableModel& model) { model.Init(path, lod, position, scale, rotation); });
 }
@@ -207,7 +208,8 @@ ReusableModel* ReusableModel::Require(std::int32_t modelTemplateID, int lod, con
 void ReusableModel::Init(const std::string& prefabPath, int, const platform::Vector3& position,
                          const platform::Vector3& scale, const platform::Quaternion& rotation) {
   mPrefabPath = prefabPath;
-  mGameObject = platform::Handle<platform::SceneObject>(ReusablePool().Require(prefabPath, position, scale, rotation));
+  mGameObject =
+      platform::Handle<platform::SceneObject>(CurrentMapReusablePool().Require(prefabPath, position, scale, rotation));
 }
 
 void ReusableModel::OnDestroy() { ReturnToReusablePool(mPrefabPath, mGameObject); }
@@ -222,7 +224,7 @@ void ReusableModel::ReleaseToPool(ReusableModel* model) {
 GroupLODModel* GroupLODModel::Require(std::int32_t modelTemplateID, int lod, ModelLODGroup* group, bool isGroupLeader,
                                       const platform::Vector3& position, const platform::Vector3& scale,
                                       const platform::Quaternion& rotation) {
-  const std::string path = FindTemplate(modelTemplateID).GetLODPrefabPath(lod);
+  const std::string path = CurrentMapModelTemplate(modelTemplateID).GetLODPrefabPath(lod);
   return TakeAndInit(gModels->groupModels, [&](GroupLODModel& model) {
     model.Init(path, lod, group, isGroupLeader, position, scale, rotation);
   });
@@ -238,7 +240,8 @@ void GroupLODModel::Init(const std::string& prefabPath, int lod, ModelLODGroup* 
   mRotation = rotation;
   const bool combined = group && group->combineModels() && lod == group->lod() && !isGroupLeader;
   if (combined) return;
-  mGameObject = platform::Handle<platform::SceneObject>(ReusablePool().Require(prefabPath, position, scale, rotation));
+  mGameObject =
+      platform::Handle<platform::SceneObject>(CurrentMapReusablePool().Require(prefabPath, position, scale, rotation));
 }
 
 platform::Vector3 GroupLODModel::scaling() const {
@@ -259,7 +262,7 @@ CrossfadeModel* CrossfadeModel::Require(std::int32_t modelTemplateID, int curren
                                         float upperHeight, bool keepOldLOD, const platform::Vector3& position,
                                         const platform::Vector3& scale, const platform::Quaternion& rotation) {
   currentLOD = std::max(currentLOD, 0);
-  const ModelTemplate& modelTemplate = FindTemplate(modelTemplateID);
+  const ModelTemplate& modelTemplate = CurrentMapModelTemplate(modelTemplateID);
   const std::string currentPath = modelTemplate.GetLODPrefabPath(currentLOD);
   const std::string newPath = modelTemplate.GetLODPrefabPath(newLOD);
   return TakeAndInit(gModels->crossfades, [&](CrossfadeModel& model) {
@@ -274,7 +277,7 @@ void CrossfadeModel::Init(const std::string& currentLODPrefabPath, const std::st
                           const platform::Quaternion& rotation) {
   mKeepOldLOD = keepOldLOD;
   mOldHidden = false;
-  GameObjectPool& pool = ReusablePool();
+  GameObjectPool& pool = CurrentMapReusablePool();
   platform::SceneObject* carrier = pool.Require(kCarrierPath, position, scale, rotation);
   mGameObject = platform::Handle<platform::SceneObject>(carrier);
 

@@ -1,6 +1,7 @@
 #include "map/core/model/model_template_render_to_texture.h"
 
 #include "map/core/layer_helper.h"
+#include "map/core/model/current_map_lookup.h"
 #include "map/core/model/model_template.h"
 #include "map/core/model/render_object_to_texture.h"
 #include "map/core/object_pools.h"
@@ -54,20 +55,6 @@ uniform vec4 _Color;
 out vec4 fragColor;
 void main() { fragColor = vec4((texture(_MainTex, vUv) * _Color).rgb, 1.0); }
 )";
-
-const ModelTemplate& FindTemplate(std::int32_t modelTemplateID) {
-  Map* map = Map::currentMap();
-  auto* found = map ? dynamic_cast<ModelTemplate*>(map->FindObject(modelTemplateID)) : nullptr;
-  if (!found) throw platform::MissingObject(platform::Format("no model template {0}", modelTemplateID));
-  return *found;
-}
-
-GameObjectPool& ReusablePool() {
-  Map* map = Map::currentMap();
-  GameObjectPool* pool = map && map->view() ? map->view()->reusableGameObjectPool() : nullptr;
-  if (!pool) throw platform::MissingObject("the current map has no reusable object pool");
-  return *pool;
-}
 
 void ReleaseAsset(platform::Asset* asset, bool immediate) {
   if (immediate) {
@@ -169,8 +156,8 @@ platform::RenderTexture* ModelTemplateRenderToTextureGameObjectManager::TakePict
 }
 
 platform::SceneObject* ModelTemplateRenderToTextureGameObjectManager::CreateGameObject(std::int32_t modelTemplateID) {
-  const std::string path = FindTemplate(modelTemplateID).GetLODPrefabPath(0);
-  GameObjectPool& pool = ReusablePool();
+  const std::string path = CurrentMapModelTemplate(modelTemplateID).GetLODPrefabPath(0);
+  GameObjectPool& pool = CurrentMapReusablePool();
   platform::SceneObject* instance = pool.Require(path, {0, 0, 0}, {1, 1, 1}, platform::IdentityQuaternion());
   platform::RenderTexture* picture = nullptr;
   try {
