@@ -108,6 +108,15 @@ TEST(BundleHelper, AtlasNamesAndTextExtensions) {
   EXPECT_EQ(Helper::FixTextAssetExt("dir.tsv/file"), "dir.tsv/file");
 }
 
+TEST(BundleHelper, PlatformWordsOfTheContentServer) {
+  using P = Helper::Platform;
+  EXPECT_EQ(Helper::GetPlatformForAssetBundles(P::Android), "android");
+  EXPECT_EQ(Helper::GetPlatformForAssetBundles(P::IPhone), "ios");
+  EXPECT_EQ(Helper::GetPlatformForAssetBundles(P::WindowsPlayer), "win32");
+  EXPECT_EQ(Helper::GetPlatformForAssetBundles(P::Other), std::nullopt);
+  EXPECT_EQ(Helper::GetPlatformName(), "android");
+}
+
 class BundleManifestTest : public hrx::test::BootTest {
  protected:
   // Roots are folders on disk; the layer reads them through the same web requests as remote ones.

@@ -103,6 +103,29 @@ TEST_F(WebAssetsTest, DownloadsThenServesTheCachedVersion) {
   Pump([&] { return WebAssetsCaching::IsVersionCached(Url("pic/a.txt"), "2"); });
 }
 
+TEST_F(WebAssetsTest, PicturesBecomeTexturesFromTheDownloadAndFromTheCache) {
+  const platform::Bytes png = platform::Texture::Create(3, 5).EncodeToPng();
+  ASSERT_TRUE(platform::WriteFileAtomic(root / "pic/p.png", std::string(png.begin(), png.end())));
+  auto sizeOf = [](WebAsset& a) {
+    const auto& texture = static_cast<WebAssetTexture&>(a).texture;
+    return texture ? std::to_string(texture->Width()) + "x" + std::to_string(texture->Height()) : std::string("none");
+  };
+  std::string size;
+  auto downloaded =
+      WebAssets::LoadAsset<WebAssetTexture>(Url("pic/p.png"), "1", [&](WebAsset& a) { size = sizeOf(a); });
+  Pump([&] { return !size.empty(); });
+  EXPECT_EQ(size, "3x5");
+  EXPECT_EQ(downloaded->data, png);
+  Pump([&] { return WebAssetsCaching::IsVersionCached(Url("pic/p.png"), "1"); });
+
+  Restart();
+  size.clear();
+  auto cached = WebAssets::LoadAsset<WebAssetTexture>(Url("pic/p.png"), "1", [&](WebAsset& a) { size = sizeOf(a); });
+  EXPECT_EQ(cached->state, WebAssetState::Loading);
+  Pump([&] { return !size.empty(); });
+  EXPECT_EQ(size, "3x5");
+}
+
 TEST_F(WebAssetsTest, FailedDownloadIsTriedAgainByTheNextLoad) {
   int calls = 0;
   WebAssetState last = WebAssetState::Loading;

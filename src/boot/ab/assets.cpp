@@ -27,17 +27,17 @@ struct AssetsState {
   std::string configCodeDynamicAssetRootPath;
   std::string dyanmicRandomMapRootPath;
   IgnoreCaseMap<std::shared_ptr<Asset>> assets;
-  platform::OrderedMap<std::string, LoadAssetAsyncOp*> loadAssetOps;
+  platform::OrderedMap<std::string, LoadAssetAsyncOp*> s_LoadAssetOps;
   // Pending-load records are reused; each goes back cleared.
-  HRX::HRXObjectPool<LoadAssetAsyncOp> opPool{{}, [](LoadAssetAsyncOp& op) {
-                                                op.id.clear();
-                                                op.asset.reset();
-                                                op.onOverActions.clear();
-                                                op.scheduleRemoveTime = 0;
-                                              }};
+  HRX::HRXObjectPool<LoadAssetAsyncOp> s_LoadAssetOpPool{{}, [](LoadAssetAsyncOp& op) {
+                                                           op.id.clear();
+                                                           op.asset.reset();
+                                                           op.onOverActions.clear();
+                                                           op.scheduleRemoveTime = 0;
+                                                         }};
 
-  LoadAssetAsyncOp* TakeOp() { return opPool.Get(); }
-  void ReleaseOp(LoadAssetAsyncOp* op) { opPool.Release(op); }
+  LoadAssetAsyncOp* TakeOp() { return s_LoadAssetOpPool.Get(); }
+  void ReleaseOp(LoadAssetAsyncOp* op) { s_LoadAssetOpPool.Release(op); }
 };
 
 platform::RunLocal<AssetsState> g_assets;
@@ -145,27 +145,30 @@ void DropLoader(std::shared_ptr<Bundle>& request) {
   held->Unload();
 }
 
-std::shared_ptr<Asset> LoadRecord(const std::string& path, const platform::TypeInfo& type, HRX::LoadAssetReq* request,
-                                  bool asyncMode, bool returnOnCacheHit, bool dynamic) {
+// The record filed under path, or a new one of the kind asked for, initialised and filed; one reference more.
+// `fixExt` says whether the manifest is asked with the text-extension fix.
+template <typename Sync, typename Async>
+std::shared_ptr<Asset> FiledRecord(const std::string& path, bool fixExt, const platform::TypeInfo& type,
+                                   bool asyncMode) {
   auto& state = *g_assets;
   std::shared_ptr<Asset> record;
   if (auto* held = state.assets.Find(path)) {
     record = *held;
   } else {
-    auto entry = dynamic ? Bundles::GetBundleName(path, false) : Bundles::GetBundleName(path, true);
+    auto entry = Bundles::GetBundleName(path, fixExt);
     const std::string bundle = entry ? entry->bundleName : std::string();
-    if (dynamic) {
-      record = asyncMode ? std::shared_ptr<Asset>(std::make_shared<DynamicAssetAsync>(path, bundle, type))
-                         : std::shared_ptr<Asset>(std::make_shared<DynamicAsset>(path, bundle, type));
-    } else {
-      record = asyncMode ? std::shared_ptr<Asset>(std::make_shared<PackageAssetAsync>(path, bundle, type))
-                         : std::shared_ptr<Asset>(std::make_shared<PackageAsset>(path, bundle, type));
-    }
+    record = asyncMode ? std::shared_ptr<Asset>(std::make_shared<Async>(path, bundle, type))
+                       : std::shared_ptr<Asset>(std::make_shared<Sync>(path, bundle, type));
     record->Initialize();
     state.assets.Set(path, record);
   }
   record->Load();
-  if (!asyncMode && !dynamic && !record->isDone()) record->CompleteLoadImmediately();
+  return record;
+}
+
+// Completes a request once its record has been got: now, or through a pending-load record.
+std::shared_ptr<Asset> FinishLoad(std::shared_ptr<Asset> record, HRX::LoadAssetReq* request, bool asyncMode,
+                                  bool returnOnCacheHit) {
   if (request) request->asset = record->asset;
   if (asyncMode && (!returnOnCacheHit || !record->isDone())) {
     Assets::AddOnOverAction(record, request);
@@ -176,6 +179,19 @@ std::shared_ptr<Asset> LoadRecord(const std::string& path, const platform::TypeI
 }
 
 }  // namespace
+
+std::shared_ptr<Asset> Assets::LoadAssetInternal(const std::string& path, const platform::TypeInfo& type,
+                                                 bool asyncMode) {
+  auto record = FiledRecord<PackageAsset, PackageAssetAsync>(path, true, type, asyncMode);
+  if (!asyncMode && !record->isDone()) record->CompleteLoadImmediately();
+  return record;
+}
+
+std::shared_ptr<Asset> Assets::LoadDynamicAssetInternal(const std::string& path, const platform::TypeInfo& type,
+                                                        bool asyncMode) {
+  // A synchronous dynamic record loads whole in Initialize.
+  return FiledRecord<DynamicAsset, DynamicAssetAsync>(path, false, type, asyncMode);
+}
 
 // ---- records ----
 
@@ -304,7 +320,8 @@ std::shared_ptr<Asset> Assets::LoadAsset(const std::string& path, HRX::LoadAsset
 std::shared_ptr<Asset> Assets::LoadAssetT(const std::string& path, const platform::TypeInfo& type,
                                           HRX::LoadAssetReq* request, bool asyncMode, bool fixExt,
                                           bool returnOnCacheHit) {
-  return LoadRecord(fixExt ? Helper::FixTextAssetExt(path) : path, type, request, asyncMode, returnOnCacheHit, false);
+  auto record = LoadAssetInternal(fixExt ? Helper::FixTextAssetExt(path) : path, type, asyncMode);
+  return FinishLoad(std::move(record), request, asyncMode, returnOnCacheHit);
 }
 
 std::shared_ptr<Asset> Assets::LoadDynamicAsset(const std::string& path, HRX::LoadAssetReq* request, bool asyncMode,
@@ -315,7 +332,8 @@ std::shared_ptr<Asset> Assets::LoadDynamicAsset(const std::string& path, HRX::Lo
 std::shared_ptr<Asset> Assets::LoadDynamicAssetT(const std::string& path, const platform::TypeInfo& type,
                                                  HRX::LoadAssetReq* request, bool asyncMode, bool fixExt,
                                                  bool returnOnCacheHit) {
-  return LoadRecord(fixExt ? Helper::FixTextAssetExt(path) : path, type, request, asyncMode, returnOnCacheHit, true);
+  auto record = LoadDynamicAssetInternal(fixExt ? Helper::FixTextAssetExt(path) : path, type, asyncMode);
+  return FinishLoad(std::move(record), request, asyncMode, returnOnCacheHit);
 }
 
 bool Assets::Unload(const std::shared_ptr<Asset>& asset) { return asset && asset->Unload(); }
@@ -351,7 +369,7 @@ std::size_t Assets::UnusedAssetCount() {
   return count;
 }
 
-bool Assets::IsCurHasLoadCount() { return !g_assets->loadAssetOps.empty(); }
+bool Assets::IsCurHasLoadCount() { return !g_assets->s_LoadAssetOps.empty(); }
 
 void Assets::RemoveBundleAssets(const std::string& bundleName) {
   if (!g_assets.Exists()) return;
@@ -378,7 +396,7 @@ void Assets::NotifyAssetDisposed(const std::string& path) {
 }
 
 void Assets::InvalidateLoadAssetOp(const std::string& path) {
-  auto* held = g_assets->loadAssetOps.Find(path);
+  auto* held = g_assets->s_LoadAssetOps.Find(path);
   if (!held) return;
   LoadAssetAsyncOp& op = **held;
   op.asset.reset();
@@ -392,13 +410,13 @@ void Assets::InvalidateLoadAssetOp(const std::string& path) {
 void Assets::AddOnOverAction(const std::shared_ptr<Asset>& asset, HRX::LoadAssetReq* request) {
   auto& state = *g_assets;
   LoadAssetAsyncOp* op = nullptr;
-  if (auto* held = state.loadAssetOps.Find(asset->assetPath)) {
+  if (auto* held = state.s_LoadAssetOps.Find(asset->assetPath)) {
     op = *held;
   } else {
     op = state.TakeOp();
     op->id = asset->assetPath;
     op->asset = asset;
-    state.loadAssetOps.Set(asset->assetPath, op);
+    state.s_LoadAssetOps.Set(asset->assetPath, op);
   }
   if (request) op->onOverActions.push_back(request);
   op->scheduleRemoveTime = platform::WrappingAdd(TickCount(), k_AsyncOpReleaseDelayMillis);
@@ -415,19 +433,19 @@ void Assets::InvokeLoadAssetOpCallbacks(LoadAssetAsyncOp& op) {
 void Assets::ClearLoadAssetOps() {
   if (!g_assets.Exists()) return;
   auto& state = *g_assets;
-  for (auto& [path, op] : state.loadAssetOps) state.ReleaseOp(op);
-  state.loadAssetOps.Clear();
+  for (auto& [path, op] : state.s_LoadAssetOps) state.ReleaseOp(op);
+  state.s_LoadAssetOps.Clear();
 }
 
 void Assets::UpdateLoadAssetOps() {
   auto& state = *g_assets;
-  if (state.loadAssetOps.empty()) return;
+  if (state.s_LoadAssetOps.empty()) return;
   auto* list = HRX::HRXListPool<LoadAssetAsyncOp*>::Get();
   auto& done = *list;
-  for (auto it = state.loadAssetOps.begin(); it != state.loadAssetOps.end(); ++it) {
+  for (auto it = state.s_LoadAssetOps.begin(); it != state.s_LoadAssetOps.end(); ++it) {
     LoadAssetAsyncOp* op = it->second;
     if (!op->asset) {
-      state.loadAssetOps.Erase(it);
+      state.s_LoadAssetOps.Erase(it);
       state.ReleaseOp(op);
       break;
     }
@@ -438,7 +456,7 @@ void Assets::UpdateLoadAssetOps() {
   for (LoadAssetAsyncOp* op : done) {
     InvokeLoadAssetOpCallbacks(*op);
     if (platform::WrappingSub(now, op->scheduleRemoveTime) > 0) {
-      state.loadAssetOps.Erase(op->id);
+      state.s_LoadAssetOps.Erase(op->id);
       state.ReleaseOp(op);
     }
   }
@@ -456,7 +474,7 @@ void Assets::UpdateAssets() {
   HRX::HRXListPool<std::shared_ptr<Asset>>::Release(list);
 }
 
-std::size_t Assets::LoadAssetOpCount() { return g_assets->loadAssetOps.size(); }
+std::size_t Assets::LoadAssetOpCount() { return g_assets->s_LoadAssetOps.size(); }
 
 platform::Bytes TextAssetHelper::GetBytes(const platform::Object& textAsset) {
   if (auto* own = dynamic_cast<const ABTextAsset*>(&textAsset)) return own->ABBytes;

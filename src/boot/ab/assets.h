@@ -183,6 +183,13 @@ class Assets : public platform::Behaviour {
   static void UpdateAssets();
 
  private:
+  // The record of a path, made, initialised and filed on first use, with one reference more. A synchronous package
+  // record is completed here.
+  static std::shared_ptr<Asset> LoadAssetInternal(const std::string& path, const platform::TypeInfo& type,
+                                                  bool asyncMode);
+  static std::shared_ptr<Asset> LoadDynamicAssetInternal(const std::string& path, const platform::TypeInfo& type,
+                                                         bool asyncMode);
+
   void OnCreate() override;
   void OnFrame() override { UpdateAssets(); }
   void OnLateFrame() override { UpdateLoadAssetOps(); }

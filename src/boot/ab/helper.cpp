@@ -55,7 +55,19 @@ std::string Helper::GetDynamicRandomMapManifestPath() {
   return ManifestPath(Assets::DyanmicRandomMapRootPath(), kRandomMapFolder);
 }
 
-std::optional<std::string> Helper::GetPlatformName() { return std::string("android"); }
+std::optional<std::string> Helper::GetPlatformForAssetBundles(Platform platform) {
+  switch (platform) {
+    case Platform::Android:
+      return "android";
+    case Platform::IPhone:
+      return "ios";
+    case Platform::WindowsPlayer:
+      return "win32";
+    case Platform::Other:
+      break;
+  }
+  return std::nullopt;
+}
 
 bool Helper::ConvertToAtlasName(std::string_view atlasPath, std::string& atlasName) {
   constexpr std::string_view kExtension = ".spriteatlas";

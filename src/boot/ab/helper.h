@@ -29,8 +29,15 @@ class Helper {
   static std::string GetDynamicBundleManifestPath();
   static std::string GetConfigCodeDynamicBundleManifestPath();
   static std::string GetDynamicRandomMapManifestPath();
-  // The platform word of the content-server folders.
-  static std::optional<std::string> GetPlatformName();
+  // Players that the content server keeps bundles for.
+  enum class Platform { Android, IPhone, WindowsPlayer, Other };
+  // The player this client is built as.
+  static constexpr Platform kPlatform = Platform::Android;
+
+  // The platform word of the content-server folders, for this player.
+  static std::optional<std::string> GetPlatformName() { return GetPlatformForAssetBundles(kPlatform); }
+  // "android", "ios" or "win32"; nullopt for a player the content server has no folder for.
+  static std::optional<std::string> GetPlatformForAssetBundles(Platform platform);
 
   // True and the atlas name ("Items" for "Ui/Atlas/Items.spriteatlas") for an atlas path; false and "" otherwise.
   static bool ConvertToAtlasName(std::string_view atlasPath, std::string& atlasName);

@@ -36,9 +36,9 @@ struct EntranceState {
   platform::Event<const EntranceInfo&> onEntrance;
   bool needDoEntranceReq = true;
   std::string entranceURL;
-  std::string pid;
-  bool releaseRes = false;
-  std::optional<EntranceInfo> info;
+  std::string _pid;
+  bool mIsReleaseRes = false;
+  std::optional<EntranceInfo> mEntranceInfo;
   platform::Handle<Entrance> entrance;
 };
 
@@ -90,9 +90,9 @@ std::string LocalIPv4() {
 
 void ReadInto(std::string_view text) {
   auto& state = *g_entrance;
-  if (!state.info) state.info.emplace();
-  ReadEntranceAnswer(text, *state.info);
-  state.onEntrance.Invoke(*state.info);
+  if (!state.mEntranceInfo) state.mEntranceInfo.emplace();
+  ReadEntranceAnswer(text, *state.mEntranceInfo);
+  state.onEntrance.Invoke(*state.mEntranceInfo);
 }
 
 }  // namespace
@@ -212,19 +212,19 @@ platform::Task<> Entrance::UlmEntranceReq() {
 }
 
 std::optional<std::string> Entrance::GetEntranceInfo(std::string_view key) {
-  const auto& info = g_entrance->info;
+  const auto& info = g_entrance->mEntranceInfo;
   if (!info) return std::nullopt;
   const std::string* value = info->Find(std::string(key));
   return value ? std::optional<std::string>(*value) : std::nullopt;
 }
 
 void Entrance::SetEntranceInfo(std::string_view key, std::string_view value) {
-  auto& info = g_entrance->info;
+  auto& info = g_entrance->mEntranceInfo;
   if (!info) info.emplace();
   info->Set(std::string(key), std::string(value));
 }
 
-const EntranceInfo* Entrance::Info() { return g_entrance->info ? &*g_entrance->info : nullptr; }
+const EntranceInfo* Entrance::Info() { return g_entrance->mEntranceInfo ? &*g_entrance->mEntranceInfo : nullptr; }
 
 std::string Entrance::GetResBuildCode() {
   auto text = platform::ReadFileText(platform::Paths::PersistentData() / "_res_version.txt");
@@ -239,14 +239,14 @@ std::string Entrance::GetOriginalResBuildCode() {
 
 std::string Entrance::GetPid() {
   auto& state = *g_entrance;
-  if (!state.pid.empty()) return state.pid;
+  if (!state._pid.empty()) return state._pid;
   // The partner SDK publishes the package id in the package's meta data.
   auto bytes = platform::Resources::LoadText("partner_pid");
-  if (!bytes) return state.pid;
+  if (!bytes) return state._pid;
   auto pid = platform::ParseInt32(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()));
-  if (!pid) return state.pid;
-  state.pid = *pid == 0 ? "2060001" : platform::FormatInt(*pid);
-  return state.pid;
+  if (!pid) return state._pid;
+  state._pid = *pid == 0 ? "2060001" : platform::FormatInt(*pid);
+  return state._pid;
 }
 
 std::string Entrance::GetChannel() {
@@ -268,8 +268,10 @@ std::optional<std::string> Entrance::GatewayAddress() { return GetEntranceInfo("
 
 bool Entrance::IsReleaseRes() {
   auto& state = *g_entrance;
-  if (!state.releaseRes) state.releaseRes = GetEntranceInfo("clientMemoryFree") == std::optional<std::string>("1");
-  return state.releaseRes;
+  if (!state.mIsReleaseRes) {
+    state.mIsReleaseRes = GetEntranceInfo("clientMemoryFree") == std::optional<std::string>("1");
+  }
+  return state.mIsReleaseRes;
 }
 
 std::string Entrance::EntranceUlmUrl() {

@@ -20,15 +20,15 @@ namespace {
 constexpr std::string_view kManifestName = "WebAssetsManifest";
 
 struct CachingState {
-  std::mutex mutex;  // guards manifest, shared with the writer threads
-  std::optional<WebAssetsCachingManifest> manifest;
+  std::mutex mutex;  // guards m_Manifest, shared with the writer threads
+  std::optional<WebAssetsCachingManifest> m_Manifest;
 };
 
 // Shared with worker threads, which may outlive the run's state: they hold it by shared_ptr.
 struct WebAssetsState {
   std::shared_ptr<CachingState> caching = std::make_shared<CachingState>();
-  std::map<std::string, std::shared_ptr<WebAsset>> assets;
-  platform::Handle<WebAssets> instance;
+  std::map<std::string, std::shared_ptr<WebAsset>> m_Assets;
+  platform::Handle<WebAssets> m_Instance;
 };
 
 platform::RunLocal<WebAssetsState> g_web;
@@ -75,6 +75,7 @@ platform::Task<> WebAsset::UpdateAsset(std::string newVersion, Handler onFinishe
 platform::Task<> WebAsset::DownloadAsset(Handler handler) {
   auto keep = shared_from_this();
   RegisterAssetLoadedHandle(std::move(handler));
+  auto download = GetDownloadHandler();
   auto request = platform::WebRequest::Get(url);
   state = WebAssetState::Downloading;
   co_await request;
@@ -83,8 +84,9 @@ platform::Task<> WebAsset::DownloadAsset(Handler handler) {
     NotifyAssetLoaded();
     co_return;
   }
-  data = request->Body();
-  OnAssetDownloaded(data);
+  download->ReceiveData(request->TakeBody());
+  data = download->data;
+  OnAssetDownloaded(*download);
   state = WebAssetState::Loaded;
   NotifyAssetLoaded();
 }
@@ -98,7 +100,7 @@ void WebAsset::LoadFromCaching(Handler onLoaded) {
     if (!self) return;
     if (!bytes) {
       // The cached copy is gone or unreadable: fetch it instead, so that the waiting callers hear once.
-      if (WebAssets* owner = g_web->instance.Get()) {
+      if (WebAssets* owner = g_web->m_Instance.Get()) {
         platform::Routines::Start(owner, self->DownloadAsset([](WebAsset& a) { a.WriteToCaching(); }), "WebAsset");
       } else {
         self->state = WebAssetState::Null;
@@ -123,6 +125,13 @@ void WebAsset::NotifyAssetLoaded() {
 
 void WebAsset::WriteToCaching() {
   if (state == WebAssetState::Loaded) WebAssetsCaching::WriteCache(url, version, data);
+}
+
+void DownloadHandlerTexture::ReceiveData(platform::Bytes body) {
+  DownloadHandler::ReceiveData(std::move(body));
+  auto& made = platform::Texture::Create(2, 2);
+  made.LoadImage(data);
+  texture = &made;
 }
 
 void WebAssetTexture::Decode(const platform::Bytes& bytes) {
@@ -214,14 +223,14 @@ bool WebAssetsCaching::WriteManifest(const WebAssetsCachingManifest& manifest) {
 void WebAssetsCaching::SaveManifest() {
   auto caching = g_web->caching;
   std::lock_guard lock(caching->mutex);
-  if (caching->manifest) WriteManifest(*caching->manifest);
+  if (caching->m_Manifest) WriteManifest(*caching->m_Manifest);
 }
 
 platform::Task<> WebAssetsCaching::Initialize() {
   auto caching = g_web->caching;
   {
     std::lock_guard lock(caching->mutex);
-    caching->manifest = ReadManifest().value_or(WebAssetsCachingManifest{});
+    caching->m_Manifest = ReadManifest().value_or(WebAssetsCachingManifest{});
   }
   co_await platform::NextFrame();
 }
@@ -229,7 +238,7 @@ platform::Task<> WebAssetsCaching::Initialize() {
 bool WebAssetsCaching::IsVersionCached(const std::string& url, const std::string& version) {
   auto caching = g_web->caching;
   std::lock_guard lock(caching->mutex);
-  return caching->manifest && caching->manifest->IsVersionCached(url, version);
+  return caching->m_Manifest && caching->m_Manifest->IsVersionCached(url, version);
 }
 
 void WebAssetsCaching::WriteCache(const std::string& url, const std::string& version, const platform::Bytes& bytes) {
@@ -240,7 +249,7 @@ void WebAssetsCaching::WriteCache(const std::string& url, const std::string& ver
   ThreadMgr::OpenThread([caching, url, version, bytes, file = *path] {
     if (!platform::WriteFileAtomic(file, bytes)) return;
     std::lock_guard lock(caching->mutex);
-    if (caching->manifest) caching->manifest->WriteCache(url, version);
+    if (caching->m_Manifest) caching->m_Manifest->WriteCache(url, version);
   });
 }
 
@@ -274,14 +283,14 @@ std::optional<platform::Bytes> WebAssetsCaching::LoadFromCache(const std::string
 // ---- component ----
 
 WebAssets& WebAssets::Instance() {
-  if (WebAssets* existing = g_web->instance.Get()) return *existing;
+  if (WebAssets* existing = g_web->m_Instance.Get()) return *existing;
   auto& object = platform::SceneObject::Create("WebAssets");
   platform::SceneObject::MarkPersistent(object);
   return object.AddComponent<WebAssets>();
 }
 
 void WebAssets::OnCreate() {
-  g_web->instance = this;
+  g_web->m_Instance = this;
   platform::Application::Quitting().Add(platform::Bind(this, &WebAssets::SaveOnQuit));
 }
 
@@ -290,26 +299,26 @@ void WebAssets::SaveOnQuit() { WebAssetsCaching::SaveManifest(); }
 void WebAssets::OnDestroy() {
   if (!g_web.Exists()) return;
   platform::Application::Quitting().Remove(platform::Bind(this, &WebAssets::SaveOnQuit));
-  if (g_web->instance.Get() == this) g_web->instance.Reset();
-  g_web->assets.clear();
+  if (g_web->m_Instance.Get() == this) g_web->m_Instance.Reset();
+  g_web->m_Assets.clear();
 }
 
 platform::Task<> WebAssets::Initialize() {
   Instance();
-  g_web->assets.clear();
+  g_web->m_Assets.clear();
   co_await WebAssetsCaching::Initialize();
 }
 
 std::shared_ptr<WebAsset> WebAssets::Find(const std::string& url) {
-  auto it = g_web->assets.find(url);
-  return it == g_web->assets.end() ? nullptr : it->second;
+  auto it = g_web->m_Assets.find(url);
+  return it == g_web->m_Assets.end() ? nullptr : it->second;
 }
 
 std::shared_ptr<WebAsset> WebAssets::LoadRecord(const std::string& url, const std::string& version,
                                                 WebAsset::Handler onLoaded, std::shared_ptr<WebAsset> (*make)(),
                                                 bool (*isKind)(WebAsset&)) {
   WebAssets& owner = Instance();
-  auto& assets = g_web->assets;
+  auto& assets = g_web->m_Assets;
   if (auto it = assets.find(url); it != assets.end()) {
     if (!isKind(*it->second)) throw platform::FormatError("The web asset " + url + " is filed as another kind");
     auto record = it->second;

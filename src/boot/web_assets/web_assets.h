@@ -26,6 +26,24 @@ namespace HRX {
 
 enum class WebAssetState : std::int32_t { Null = 0, Downloading = 1, Loading = 2, Loaded = 3 };
 
+// Takes a downloaded body. The base keeps the bytes; a kind may also turn them into what it shows.
+class DownloadHandler {
+ public:
+  virtual ~DownloadHandler() = default;
+  virtual void ReceiveData(platform::Bytes body) { data = std::move(body); }
+  std::string Text() const { return std::string(data.begin(), data.end()); }
+
+  platform::Bytes data;
+};
+
+// Decodes the downloaded picture into a texture (on the main thread, where the download ends).
+class DownloadHandlerTexture : public DownloadHandler {
+ public:
+  void ReceiveData(platform::Bytes body) override;
+
+  platform::Handle<platform::Texture> texture;
+};
+
 class WebAsset : public std::enable_shared_from_this<WebAsset> {
  public:
   using Handler = std::function<void(WebAsset&)>;
@@ -37,7 +55,9 @@ class WebAsset : public std::enable_shared_from_this<WebAsset> {
   WebAssetState state = WebAssetState::Null;
   platform::Bytes data;
 
-  virtual void OnAssetDownloaded(const platform::Bytes& bytes) {}
+  // The handler that takes this kind's downloads.
+  virtual std::unique_ptr<DownloadHandler> GetDownloadHandler() { return std::make_unique<DownloadHandler>(); }
+  virtual void OnAssetDownloaded(DownloadHandler& handler) {}
   virtual void OnAssetLoadedFromCaching(const platform::Bytes& bytes) {}
 
   platform::Task<> Load(Handler onLoaded);
@@ -55,14 +75,17 @@ class WebAsset : public std::enable_shared_from_this<WebAsset> {
 class WebAssetText : public WebAsset {
  public:
   std::string text;
-  void OnAssetDownloaded(const platform::Bytes& bytes) override { text.assign(bytes.begin(), bytes.end()); }
+  void OnAssetDownloaded(DownloadHandler& handler) override { text = handler.Text(); }
   void OnAssetLoadedFromCaching(const platform::Bytes& bytes) override { text.assign(bytes.begin(), bytes.end()); }
 };
 
 class WebAssetTexture : public WebAsset {
  public:
   platform::Handle<platform::Texture> texture;
-  void OnAssetDownloaded(const platform::Bytes& bytes) override { Decode(bytes); }
+  std::unique_ptr<DownloadHandler> GetDownloadHandler() override { return std::make_unique<DownloadHandlerTexture>(); }
+  void OnAssetDownloaded(DownloadHandler& handler) override {
+    texture = static_cast<DownloadHandlerTexture&>(handler).texture;
+  }
   void OnAssetLoadedFromCaching(const platform::Bytes& bytes) override { Decode(bytes); }
 
  private:
