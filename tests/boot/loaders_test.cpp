@@ -174,6 +174,39 @@ TEST_F(BundleLoaderTest, DynamicBundleIsFetchedIntoTheCacheByHash) {
 
 using AssetFacadeTest = BundleLoaderTest;
 
+// The dynamic facade looks a path up as given; the package facade always applies the text-extension fix to its
+// lookup. A synchronous dynamic record holds its object straight from its first load.
+TEST_F(AssetFacadeTest, DynamicLoadLooksThePathUpAsGivenAndHoldsItsObjectAtOnce) {
+  const auto e = MakeArchive("e.ab", {}, {{"E/rules.def", "rules"}, {"E/other.def", "other"}});
+  const auto root = DataFolder() / "dyn";
+  Write(root / "DynamicLoadAssetBundles" / "e.ab", e);
+  Assets::SetDynamicAssetRootPath(root.string());
+  ManifestBuilder builder;
+  builder.Bundle("e.ab", e).Name("E/rules.def", "e.ab").Name("E/other.def", "e.ab");
+  auto accumulated = Bundles::msData();
+  ASSERT_TRUE(Bundles::ParseBundleManifest(builder.File()));
+  Bundles::MergeBundleManifest(accumulated, BundleLocationEnum::REMOTE_DYNAMIC);
+
+  auto dynamic = Assets::LoadDynamicAssetT<platform::TextAsset>("E/rules.def", nullptr, false, false);
+  EXPECT_EQ(dynamic->bundlePath, "e.ab");
+  EXPECT_TRUE(dynamic->isDone());
+  ASSERT_TRUE(dynamic->asset);
+  EXPECT_EQ(TextAssetHelper::GetText(*dynamic->asset), "rules");
+
+  auto package = Assets::LoadAssetT<platform::TextAsset>("E/other.def", nullptr, false, false);
+  EXPECT_TRUE(package->bundlePath.empty());  // looked up as "E/other.def.txt"
+  EXPECT_FALSE(package->asset);
+
+  HRX::LoadAssetReq request;
+  bool ran = false;
+  request.action = [&ran](HRX::LoadAssetReq& r) { ran = r.asset != nullptr; };
+  Assets::Unload(dynamic);
+  auto async = Assets::LoadDynamicAssetT<platform::TextAsset>("E/rules.def", &request, true, false);
+  EXPECT_FALSE(ran);
+  for (int i = 0; i < 5 && !ran; ++i) StepFrame();
+  EXPECT_TRUE(ran);
+}
+
 TEST_F(AssetFacadeTest, TextExtensionFixAndExistence) {
   auto record = Assets::LoadAssetT<platform::TextAsset>("A/items.tsv", nullptr, false);
   ASSERT_TRUE(record->asset);

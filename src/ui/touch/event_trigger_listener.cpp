@@ -11,15 +11,25 @@ HRX_REGISTER(EventTriggerListener);
 
 namespace {
 
-constexpr std::pair<std::string_view, EventTriggerType> kEventNames[] = {
-    {"onUp", EventTriggerType::Up},         {"onDown", EventTriggerType::Down},
-    {"onClick", EventTriggerType::Click},   {"onBeginDrag", EventTriggerType::BeginDrag},
-    {"onDrag", EventTriggerType::Drag},     {"onEndDrag", EventTriggerType::EndDrag},
-    {"onDrop", EventTriggerType::Drop},
+constexpr int SlotOf(EventTriggerType type) { return static_cast<int>(type); }
+
+// Drop has no kind of its own; its slot follows the kinds that have events.
+constexpr int kDropSlot = SlotOf(EventTriggerType::EndDrag) + 1;
+
+// Event names and their slots.
+constexpr std::pair<std::string_view, int> kEventNames[] = {
+    {"onUp", SlotOf(EventTriggerType::Up)},
+    {"onDown", SlotOf(EventTriggerType::Down)},
+    {"onClick", SlotOf(EventTriggerType::Click)},
+    {"onBeginDrag", SlotOf(EventTriggerType::BeginDrag)},
+    {"onDrag", SlotOf(EventTriggerType::Drag)},
+    {"onEndDrag", SlotOf(EventTriggerType::EndDrag)},
+    {"onDrop", kDropSlot},
 };
 
-bool IsDragEvent(EventTriggerType type) {
-  return type == EventTriggerType::BeginDrag || type == EventTriggerType::Drag || type == EventTriggerType::EndDrag;
+bool IsDragSlot(int slot) {
+  return slot == SlotOf(EventTriggerType::BeginDrag) || slot == SlotOf(EventTriggerType::Drag) ||
+         slot == SlotOf(EventTriggerType::EndDrag);
 }
 
 }  // namespace
@@ -29,29 +39,34 @@ EventTriggerListener& EventTriggerListener::Get(platform::SceneObject& object) {
   return object.AddComponent<EventTriggerListener>();
 }
 
-UIEvent& EventTriggerListener::EventOf(EventTriggerType type) {
-  auto& slot = m_Events[static_cast<int>(type)];
-  if (!slot) slot = std::make_unique<UIEvent>();
-  return *slot;
+UIEvent& EventTriggerListener::EventOf(int slot) {
+  auto& event = m_Events[slot];
+  if (!event) event = std::make_unique<UIEvent>();
+  return *event;
 }
 
-UIEvent& EventTriggerListener::onUp() { return EventOf(EventTriggerType::Up); }
-UIEvent& EventTriggerListener::onDown() { return EventOf(EventTriggerType::Down); }
-UIEvent& EventTriggerListener::onClick() { return EventOf(EventTriggerType::Click); }
-UIEvent& EventTriggerListener::onDrop() { return EventOf(EventTriggerType::Drop); }
+UIEvent* EventTriggerListener::EventOfSlot(int slot) {
+  if (IsDragSlot(slot) && !IsResponseDrag) return nullptr;
+  return &EventOf(slot);
+}
+
+UIEvent& EventTriggerListener::onUp() { return EventOf(SlotOf(EventTriggerType::Up)); }
+UIEvent& EventTriggerListener::onDown() { return EventOf(SlotOf(EventTriggerType::Down)); }
+UIEvent& EventTriggerListener::onClick() { return EventOf(SlotOf(EventTriggerType::Click)); }
+UIEvent& EventTriggerListener::onDrop() { return EventOf(kDropSlot); }
 UIEvent* EventTriggerListener::onBeginDrag() { return GetUIEventByType(EventTriggerType::BeginDrag); }
 UIEvent* EventTriggerListener::onDrag() { return GetUIEventByType(EventTriggerType::Drag); }
 UIEvent* EventTriggerListener::onEndDrag() { return GetUIEventByType(EventTriggerType::EndDrag); }
 
 UIEvent* EventTriggerListener::GetUIEventByType(EventTriggerType type) {
-  if (static_cast<int>(type) < 0 || static_cast<int>(type) >= kEventCount) return nullptr;
-  if (IsDragEvent(type) && !IsResponseDrag) return nullptr;
-  return &EventOf(type);
+  const int slot = SlotOf(type);
+  if (slot < SlotOf(EventTriggerType::Up) || slot > SlotOf(EventTriggerType::EndDrag)) return nullptr;
+  return EventOfSlot(slot);
 }
 
 UIEvent* EventTriggerListener::GetUIEventByType(std::string_view eventType) {
-  for (const auto& [name, type] : kEventNames) {
-    if (name == eventType) return GetUIEventByType(type);
+  for (const auto& [name, slot] : kEventNames) {
+    if (name == eventType) return EventOfSlot(slot);
   }
   return nullptr;
 }

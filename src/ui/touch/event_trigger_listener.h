@@ -21,7 +21,21 @@ namespace HRX {
 using UIEvent = platform::Event<platform::SceneObject*, platform::PointerEventData&>;
 using UIEventHandler = UIEvent::Handler;
 
-enum class EventTriggerType : std::int32_t { Up = 0, Down, Click, BeginDrag, Drag, EndDrag, Drop };
+// Kinds of pointer event, numbered as the game data stores them. Drop has no kind: it is reached by its name only.
+enum class EventTriggerType : std::int32_t {
+  Up = 0,
+  Down = 1,
+  Click = 2,
+  BeginDrag = 3,
+  Drag = 4,
+  EndDrag = 5,
+  Select = 6,
+  Deselect = 7,
+  LongPressBegin = 8,
+  LongPressInProgress = 9,
+  LongPressInterupt = 10,
+  LongPressEnd = 11,
+};
 
 class EventTriggerListener : public platform::Behaviour,
                              public platform::PointerDownHandler,
@@ -59,7 +73,8 @@ class EventTriggerListener : public platform::Behaviour,
   void AddListener(std::string_view eventType, UIEventHandler handler);
   // Removes the handler from the named event, or every handler of it when `action` is empty.
   void RemoveListener(std::string_view eventType, const UIEventHandler& action = {});
-  // The same by type; nothing for a type without an event. isRect is not looked at.
+  // The same by type; nothing for a type without an event (Select, Deselect and the long-press kinds have none on
+  // this listener). isRect is not looked at.
   void AddListener(EventTriggerType eventTriggerType, UIEventHandler handler, bool isRect);
   void RemoveListener(EventTriggerType eventTriggerType, const UIEventHandler& action = {});
 
@@ -78,9 +93,11 @@ class EventTriggerListener : public platform::Behaviour,
   void OnDrop(platform::PointerEventData& data) override;
 
  private:
+  // Event slots: the kinds Up to EndDrag by their number, then drop.
   static constexpr int kEventCount = 7;
 
-  UIEvent& EventOf(EventTriggerType type);
+  UIEvent& EventOf(int slot);
+  UIEvent* EventOfSlot(int slot);
   static void RemoveFrom(UIEvent* event, const UIEventHandler& action);
   platform::Task<void> DelayClick(platform::PointerEventData data);
 
