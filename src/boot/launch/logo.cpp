@@ -220,8 +220,6 @@ void Logo::RestartBoot() {
   boot_ = platform::Routines::Start(this, FirstFrameRoutine(), "Boot");
 }
 
-void Logo::ConfigureAttribution(AttributionSettings settings) { g_logo->attribution = std::move(settings); }
-
 void Logo::InitSDK() {
   if (_isInitSDK) return;
   _isInitSDK = true;

@@ -33,8 +33,7 @@ class LoginTimeOutException : public std::runtime_error {
 };
 
 // The attribution service's app token and the texts of its extra initialisation list: secrets of each build, never
-// logged. Read from the build's "app_settings.json" ("attribution_app_token", "attribution_init_args") unless the
-// host configures them.
+// logged. Read from the build's "app_settings.json" ("attribution_app_token", "attribution_init_args").
 struct AttributionSettings {
   std::string appToken;
   std::vector<std::string> initArgs;
@@ -111,7 +110,6 @@ class Logo : public platform::Behaviour {
   // Ends once the advertising id is stored ("player_adid"), or after 3 s of real time, or at once where Google Play
   // services are not available.
   static platform::Task<> WaitForUDIDInit();
-  static void ConfigureAttribution(AttributionSettings settings);
 
   // ---- the version, notice and content-root rules ----
   void InitVerUpdate();
