@@ -274,6 +274,8 @@ Shader::~Shader() {
   }
 }
 
+const char* Shader::CommonVertexSource() { return kCommonVertex; }
+
 Shader& Shader::Register(std::string name, std::string vertexSource, std::string fragmentSource, ShaderState state) {
   auto& r = *g_shaders;
   Shader& shader = MakeAsset<Shader>(name);

@@ -47,6 +47,9 @@ class Shader : public Asset {
 
   // Registers a shader for the run; a name given again replaces the earlier one.
   static Shader& Register(std::string name, std::string vertexSource, std::string fragmentSource, ShaderState state);
+  // The vertex stage of the built-in shaders, for shaders that only bring their own fragment stage: it places the
+  // mesh with uModel and uViewProj and passes on vUv, vColor and vNormal (the normal in world space).
+  static const char* CommonVertexSource();
   // Null for an unknown name.
   static Shader* Find(std::string_view name);
 

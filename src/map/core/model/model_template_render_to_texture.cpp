@@ -20,20 +20,6 @@
 namespace HRX::Map {
 namespace {
 
-constexpr const char* kVertex = R"(
-layout(location = 0) in vec3 aPosition;
-layout(location = 1) in vec3 aNormal;
-layout(location = 2) in vec2 aUv;
-layout(location = 3) in vec4 aColor;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-out vec2 vUv;
-void main() {
-  vUv = aUv;
-  gl_Position = uViewProj * uModel * vec4(aPosition, 1.0);
-}
-)";
-
 // The picture as it was taken, clear where the template is not. A picture is cleared to transparent black, so its
 // colours already carry their coverage: it blends premultiplied, or every filtered edge would darken towards black.
 constexpr const char* kTransparentFragment = R"(
@@ -79,12 +65,13 @@ platform::Mesh& MakeQuad(const platform::Vector3& min, const platform::Vector3& 
 void ModelTemplateRenderToTextureGameObjectManager::RegisterShaders() {
   if (!platform::Shader::Find(kShaderName)) {
     platform::Shader::Register(
-        kShaderName, kVertex, kTransparentFragment,
+        kShaderName, platform::Shader::CommonVertexSource(), kTransparentFragment,
         {platform::BlendMode::kPremultiplied, platform::CullMode::kOff, false, true, platform::kTransparentQueue})
         .SetTag("RenderType", "Transparent");
   }
   if (!platform::Shader::Find(RenderObjectToTexture::kReplacementShaderName)) {
-    platform::Shader::Register(RenderObjectToTexture::kReplacementShaderName, kVertex, kReplacementFragment, {})
+    platform::Shader::Register(RenderObjectToTexture::kReplacementShaderName, platform::Shader::CommonVertexSource(),
+                               kReplacementFragment, {})
         .SetTag("RenderType", "Opaque");
   }
 }

@@ -22,12 +22,6 @@ constexpr float kErrorCubeSize = 10;
 
 // Debug outlines are drawn in one flat colour, unlit.
 constexpr const char* kColorShaderName = "Vellorn/Color";
-constexpr const char* kColorVertex = R"(
-layout(location = 0) in vec3 aPosition;
-uniform mat4 uModel;
-uniform mat4 uViewProj;
-void main() { gl_Position = uViewProj * uModel * vec4(aPosition, 1.0); }
-)";
 constexpr const char* kColorFragment = R"(
 uniform vec4 _Color;
 out vec4 fragColor;
@@ -36,7 +30,7 @@ void main() { fragColor = _Color; }
 
 platform::Shader& ColorShader() {
   if (platform::Shader* shader = platform::Shader::Find(kColorShaderName)) return *shader;
-  return platform::Shader::Register(kColorShaderName, kColorVertex, kColorFragment, {});
+  return platform::Shader::Register(kColorShaderName, platform::Shader::CommonVertexSource(), kColorFragment, {});
 }
 
 }  // namespace
