@@ -19,7 +19,7 @@
 #include "platform/http/web_request.h"
 #include "platform/assets/download_cache.h"
 #include "platform/io/files.h"
-#include "service_process.h"
+#include "support/service_process.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "platform/assets/download_cache.h"
 #include "platform/http/web_request.h"
 #include "platform/io/files.h"
-#include "service_process.h"
+#include "support/service_process.h"
 
 namespace {
 

@@ -8,7 +8,8 @@
 #include "platform/io/files.h"
 #include "platform/http/web_request.h"
 #include "platform/io/preferences.h"
-#include "service_process.h"
+#include "drive_frames.h"
+#include "support/service_process.h"
 #include "test_certificate.h"
 #include "support/client_test.h"
 
@@ -66,13 +67,12 @@ class EntranceRequestTest : public hrx::test::ClientTest {
     HRX::AppInfos::CheckInstance();
   }
 
-  // Steps frames until the request ends; the clock moves `secondsPerFrame` a frame.
+  // Steps frames until the request ends; the clock moves `secondsPerFrame` a frame, and while a request is in
+  // flight each frame waits for the service a little, so a slow service still answers before its time-out.
   void Drive(const platform::Task<>& task, double secondsPerFrame = 0.02) {
-    for (int i = 0; i < 3000 && !task.IsDone(); ++i) {
-      StepFrame(secondsPerFrame);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(task.IsDone());
+    ASSERT_TRUE(hrx::test::DriveFrames([&task] { return task.IsDone(); },
+                                       [this, secondsPerFrame] { StepFrame(secondsPerFrame); },
+                                       std::chrono::seconds(120)));
   }
 };
 
@@ -104,7 +104,7 @@ TEST_F(EntranceRequestTest, RefusedStalledGarbledThenAnswered) {
 
   for (const char* step : {"drop", "error"}) {
     auto failed = Entrance::EntranceReq();
-    Drive(failed, 0.25);
+    Drive(failed);
     failed.Result();
     EXPECT_TRUE(Entrance::NeedDoEntranceReq()) << step;
   }

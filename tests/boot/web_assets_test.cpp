@@ -5,7 +5,7 @@
 #include "boot/web_assets/web_assets.h"
 #include "framework/threads/thread_mgr.h"
 #include "platform/io/files.h"
-#include "service_process.h"
+#include "support/service_process.h"
 #include "support/client_test.h"
 
 namespace {

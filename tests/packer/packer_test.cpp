@@ -14,7 +14,7 @@
 #include "platform/assets/template.h"
 #include "platform/io/files.h"
 #include "platform/ui/image.h"
-#include "service_process.h"
+#include "support/service_process.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "platform/io/files.h"
 #include "platform/render/sprite.h"
 #include "platform/render/texture.h"
-#include "service_process.h"
+#include "support/service_process.h"
 
 namespace {
 

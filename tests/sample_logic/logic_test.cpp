@@ -20,7 +20,7 @@
 #include "platform/assets/archive_web_request.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/text.h"
-#include "service_process.h"
+#include "support/service_process.h"
 
 namespace {
 

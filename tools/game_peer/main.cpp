@@ -51,13 +51,13 @@ int main(int argc, char** argv) {
     if (!scriptFile.empty()) script = hrx::tools::GamePeerScript::FromJson(ReadFile(scriptFile));
     if (dropAfter >= 0) script.dropAfter = dropAfter;
     if (echoUnknown) script.echoUnknown = true;
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
     hrx::tools::GamePeer peer(std::move(script), ReadFile(keyFile), *local, port);
     peer.Start();
     std::printf("game peer listening on %s:%d\n", address.c_str(), peer.Port());
     std::fflush(stdout);
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
-    while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    while (!g_stop) std::this_thread::sleep_for(std::chrono::milliseconds(20));
     peer.Stop();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "game peer: %s\n", e.what());

@@ -9,12 +9,23 @@ namespace hrx::services {
 std::atomic<bool> g_stopping{false};
 
 namespace {
-httplib::Server* g_server = nullptr;
 void OnSignal(int) { g_stopping = true; }
+
+// A stop asked for before the server's listen loop runs is ignored by the server, so the watcher waits for the loop to
+// run before asking, and gives up only once the listen has returned by itself.
+void StopWhenRunning(httplib::Server& server, const std::atomic<bool>& listenReturned) {
+  while (!g_stopping && !listenReturned) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  while (!listenReturned) {
+    if (server.is_running()) {
+      server.stop();
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+}
 }  // namespace
 
 int Serve(httplib::Server& server, int port) {
-  g_server = &server;
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   std::signal(SIGPIPE, SIG_IGN);
@@ -25,11 +36,10 @@ int Serve(httplib::Server& server, int port) {
   }
   std::printf("listening on %d\n", bound);
   std::fflush(stdout);
-  std::thread watcher([&server] {
-    while (!g_stopping) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    server.stop();
-  });
-  server.listen_after_bind();
+  std::atomic<bool> listenReturned{false};
+  std::thread watcher([&server, &listenReturned] { StopWhenRunning(server, listenReturned); });
+  if (!g_stopping) server.listen_after_bind();
+  listenReturned = true;
   g_stopping = true;
   watcher.join();
   return 0;
