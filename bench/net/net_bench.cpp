@@ -18,15 +18,15 @@
 #include <thread>
 #include <vector>
 
-#include "support/ratio_reporter.h"
 #include "game_peer.h"
-#include "net/codec/pack.h"
-#include "net/codec/zlib.h"
-#include "net/crypto/counter_mode.h"
-#include "net/tcp/iocp.h"
-#include "net/tcp/net_helper.h"
-#include "net/tcp/tcp_client.h"
 #include "platform/core/console.h"
+#include "support/ratio_reporter.h"
+#include "transport/codec/pack.h"
+#include "transport/codec/zlib.h"
+#include "transport/crypto/counter_mode.h"
+#include "transport/tcp/iocp.h"
+#include "transport/tcp/net_helper.h"
+#include "transport/tcp/tcp_client.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "battle/actors/actor.h"
-#include "battle/base/game_object_utils.h"
-#include "battle/base/mixed_value.h"
 #include "support/client_test.h"
+#include "toolkit/battle_base/game_object_utils.h"
+#include "toolkit/battle_base/mixed_value.h"
 
 namespace HRX::Act {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "boot/app_info/app_info.h"
-#include "boot/app_info/convert_utils.h"
-#include "boot/app_info/version_code.h"
+#include "identity/app_info/app_info.h"
+#include "identity/app_info/convert_utils.h"
+#include "identity/app_info/version_code.h"
 #include "platform/core/error.h"
 #include "support/client_test.h"
 

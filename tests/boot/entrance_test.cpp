@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "boot/entrance/entrance.h"
+#include "identity/entrance/entrance.h"
 #include "support/client_test.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
 #include "support/client_test.h"
-#include "ui/touch/hrx_ui_mask_layer.h"
+#include "toolkit/touch/hrx_ui_mask_layer.h"
 
 namespace HRX {
 namespace {

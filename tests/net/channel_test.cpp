@@ -4,20 +4,20 @@
 #include <stdexcept>
 #include <thread>
 
-#include "boot/entrance/entrance.h"
 #include "framework/boot_report/bi_log_info.h"
 #include "framework/threads/thread_mgr.h"
 #include "game_peer.h"
+#include "identity/entrance/entrance.h"
 #include "net/channel/net_mgr.h"
 #include "net/channel/net_msg_mgr.h"
-#include "net/crypto/counter_mode.h"
-#include "net/crypto/rsa.h"
-#include "net/tcp/iocp.h"
-#include "net/tcp/key_exchange.h"
-#include "net/tcp/net_helper.h"
 #include "net_test_support.h"
 #include "platform/scene/application.h"
 #include "support/client_test.h"
+#include "transport/crypto/counter_mode.h"
+#include "transport/crypto/rsa.h"
+#include "transport/tcp/iocp.h"
+#include "transport/tcp/key_exchange.h"
+#include "transport/tcp/net_helper.h"
 
 namespace {
 

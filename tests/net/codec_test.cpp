@@ -4,12 +4,12 @@
 
 #include <string>
 
-#include "net/codec/buffer_manager.h"
-#include "net/codec/crc.h"
-#include "net/codec/pack.h"
-#include "net/codec/zlib.h"
-#include "net/crypto/counter_mode.h"
-#include "net/tcp/net_helper.h"
+#include "transport/codec/buffer_manager.h"
+#include "transport/codec/crc.h"
+#include "transport/codec/pack.h"
+#include "transport/codec/zlib.h"
+#include "transport/crypto/counter_mode.h"
+#include "transport/tcp/net_helper.h"
 
 namespace {
 

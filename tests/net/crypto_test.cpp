@@ -8,10 +8,10 @@
 #include <stdexcept>
 #include <string>
 
-#include "net/crypto/counter_mode.h"
-#include "net/crypto/rsa.h"
 #include "net_test_support.h"
 #include "platform/core/console.h"
+#include "transport/crypto/counter_mode.h"
+#include "transport/crypto/rsa.h"
 
 namespace {
 

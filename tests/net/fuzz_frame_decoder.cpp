@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <cstring>
 
-#include "net/codec/pack.h"
-#include "net/tcp/tcp_connection.h"
-#include "net/tcp/iocp.h"
-#include "net/codec/buffer_manager.h"
 #include "platform/core/console.h"
+#include "transport/codec/buffer_manager.h"
+#include "transport/codec/pack.h"
+#include "transport/tcp/iocp.h"
+#include "transport/tcp/tcp_connection.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "net/tcp/key_exchange.h"
-#include "net/tcp/server_handler.h"
-#include "net/codec/buffer_manager.h"
 #include "platform/core/console.h"
+#include "transport/codec/buffer_manager.h"
+#include "transport/tcp/key_exchange.h"
+#include "transport/tcp/server_handler.h"
 
 namespace {
 

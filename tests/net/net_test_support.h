@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "net/tcp/connection.h"
+#include "transport/tcp/connection.h"
 
 namespace hrx::test {
 

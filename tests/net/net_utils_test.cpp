@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "net/tcp/net_utils.h"
+#include "transport/tcp/net_utils.h"
 
 namespace {
 

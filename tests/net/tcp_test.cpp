@@ -5,18 +5,18 @@
 #include <thread>
 
 #include "game_peer.h"
-#include "net/codec/pack.h"
-#include "net/crypto/counter_mode.h"
-#include "net/crypto/rsa.h"
-#include "net/tcp/iocp.h"
-#include "net/tcp/key_exchange.h"
-#include "net/tcp/net_helper.h"
-#include "net/tcp/tcp_client.h"
-#include "net/tcp/tcp_connection.h"
-#include "net/tcp/tcp_server.h"
 #include "net_test_support.h"
 #include "platform/core/console.h"
 #include "support/client_test.h"
+#include "transport/codec/pack.h"
+#include "transport/crypto/counter_mode.h"
+#include "transport/crypto/rsa.h"
+#include "transport/tcp/iocp.h"
+#include "transport/tcp/key_exchange.h"
+#include "transport/tcp/net_helper.h"
+#include "transport/tcp/tcp_client.h"
+#include "transport/tcp/tcp_connection.h"
+#include "transport/tcp/tcp_server.h"
 
 namespace {
 

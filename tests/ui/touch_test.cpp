@@ -7,8 +7,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "support/client_test.h"
-#include "ui/touch/event_trigger_listener.h"
-#include "ui/touch/hrx_ui_mask_layer.h"
+#include "toolkit/touch/event_trigger_listener.h"
+#include "toolkit/touch/hrx_ui_mask_layer.h"
 
 namespace HRX {
 namespace {

@@ -4,10 +4,10 @@
 
 #include "boot/ab/assets.h"
 #include "boot/ab/helper.h"
-#include "boot/app_info/app_info.h"
-#include "boot/entrance/entrance.h"
 #include "framework/pools/object_pools.h"
 #include "framework/routines/coroutine_mgr.h"
+#include "identity/app_info/app_info.h"
+#include "identity/entrance/entrance.h"
 #include "platform/assets/download_cache.h"
 #include "platform/assets/lz4_block.h"
 #include "platform/core/console.h"

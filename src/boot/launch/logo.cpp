@@ -7,7 +7,6 @@
 #include "boot/ab/assets.h"
 #include "boot/ab/bundles.h"
 #include "boot/ab/helper.h"
-#include "boot/app_info/app_info.h"
 #include "boot/hot_update/hot_update_loader.h"
 #include "boot/launch/logo_loading.h"
 #include "boot/launch/ver_force_update_utils.h"
@@ -20,6 +19,7 @@
 #include "framework/sdk/foundation.h"
 #include "framework/sdk/mq_sdk.h"
 #include "framework/sdk/sdk_analytics.h"
+#include "identity/app_info/app_info.h"
 #include "kernel/log_manager.h"
 #include "kernel/pool_util.h"
 #include "platform/android/java_class.h"
@@ -35,7 +35,7 @@
 #include "platform/io/preferences.h"
 #include "platform/render/display.h"
 #include "platform/scene/frame_loop.h"
-#include "ui/actions/ui_action_mgr.h"
+#include "toolkit/actions/ui_action_mgr.h"
 
 namespace Launch {
 

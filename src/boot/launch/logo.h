@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "boot/entrance/entrance.h"
+#include "identity/entrance/entrance.h"
 #include "kernel/engine.h"
 #include "kernel/engine_platform.h"
 #include "platform/async/task.h"

@@ -10,7 +10,7 @@
 #include "platform/core/text_format.h"
 #include "platform/io/files.h"
 #include "platform/scene/frame_loop.h"
-#include "ui/touch/event_trigger_listener.h"
+#include "toolkit/touch/event_trigger_listener.h"
 
 namespace Launch {
 

@@ -7,7 +7,7 @@
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
-#include "ui/touch/hrx_ui_mask_layer.h"
+#include "toolkit/touch/hrx_ui_mask_layer.h"
 
 namespace HRX {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "platform/math/math.h"
 #include "platform/scene/scene_object.h"
-#include "ui/touch/event_trigger_listener.h"
+#include "toolkit/touch/event_trigger_listener.h"
 
 namespace platform {
 class Camera;
