@@ -6,7 +6,7 @@
 #include "platform/assets/asset.h"
 #include "platform/core/run_local.h"
 #include "platform/core/text_format.h"
-#include "ratio_report.h"
+#include "support/ratio_report.h"
 
 namespace {
 

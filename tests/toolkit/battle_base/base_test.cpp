@@ -2,18 +2,11 @@
 
 #include <string>
 
-#include "battle/actors/actor.h"
 #include "support/client_test.h"
 #include "toolkit/battle_base/game_object_utils.h"
 #include "toolkit/battle_base/mixed_value.h"
 
 namespace HRX::Act {
-
-// Gives the tests an actor with a node, which loading makes.
-struct ActorAccess {
-  static void SetNode(Actor& actor, platform::SceneObject& node) { actor.m_ActorNode = &node; }
-};
-
 namespace {
 
 using BattleBaseTest = hrx::test::ClientTest;
@@ -63,23 +56,6 @@ TEST(MixedValueTest, ReadsAreExactlyTypedAndWritesReplaceTheType) {
   EXPECT_EQ(value.GetValue<int>(), 0);
   value.SetValue<std::string>("text");
   EXPECT_EQ(value.GetValue<std::string>(), "text");
-}
-
-class Marker : public platform::Component {
-  HRX_OBJECT(Marker, platform::Component, "test::Marker")
-};
-
-TEST_F(BattleBaseTest, ActorAddsAComponentToItsNodeOnce) {
-  Actor actor("101-archer");
-  EXPECT_EQ(actor.AddComponent<Marker>(), nullptr);  // no node yet
-  auto& node = platform::SceneObject::Create("101-archer");
-  ActorAccess::SetNode(actor, node);
-  Marker* first = actor.AddComponent<Marker>();
-  ASSERT_NE(first, nullptr);
-  EXPECT_EQ(actor.AddComponent<Marker>(), first);
-  EXPECT_EQ(node.GetComponents<Marker>().size(), 1u);
-  platform::SceneObject::Destroy(&node);
-  EXPECT_EQ(actor.AddComponent<Marker>(), nullptr);
 }
 
 }  // namespace

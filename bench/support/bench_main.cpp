@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "ratio_report.h"
+#include "support/ratio_report.h"
 
 namespace hrx::bench {
 

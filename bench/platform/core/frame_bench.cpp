@@ -9,7 +9,7 @@
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
-#include "ratio_report.h"
+#include "support/ratio_report.h"
 
 namespace hrx::bench {
 namespace {

@@ -9,7 +9,7 @@
 
 #include "platform/core/run_local.h"
 #include "platform/scene/object.h"
-#include "ratio_report.h"
+#include "support/ratio_report.h"
 
 namespace hrx::bench {
 namespace {
