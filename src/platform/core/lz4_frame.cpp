@@ -50,9 +50,9 @@ Bytes Lz4UnpackOrThrow(std::span<const std::uint8_t> packed, std::size_t maxRawL
                       std::to_string(block.size()) + " bytes");
   }
   Bytes out(rawLength);
-  const int decoded = LZ4_decompress_safe(reinterpret_cast<const char*>(block.data()),
-                                          reinterpret_cast<char*>(out.data()), static_cast<int>(block.size()),
-                                          static_cast<int>(rawLength));
+  const int decoded =
+      LZ4_decompress_safe(reinterpret_cast<const char*>(block.data()), reinterpret_cast<char*>(out.data()),
+                          static_cast<int>(block.size()), static_cast<int>(rawLength));
   if (decoded < 0 || static_cast<std::uint32_t>(decoded) != rawLength) {
     throw FormatError("LZ4 block corrupt or of another length (" + std::to_string(decoded) + " of " +
                       std::to_string(rawLength) + ")");
