@@ -66,6 +66,8 @@ TEST(ZLib, ReadsALiteralBlockWrittenByHand) {
   EXPECT_EQ(HRX::ZLib::UnZip(wrapped), Text("abc"));
   const Bytes framed = Concat({{0xEE, 0xEE}, wrapped});
   EXPECT_EQ(HRX::ZLib::UnZip(framed, 2, 8), Text("abc"));
+  // A zero raw length needs no block, as in the bundle manifests.
+  EXPECT_EQ(HRX::ZLib::UnZip(Bytes{0x00, 0x00, 0x00, 0x00}), Bytes{});
 }
 
 TEST(ZLib, RefusesRawLengthsNoBlockCanHave) {

@@ -169,6 +169,49 @@ TEST_F(RsaTest, ReadsKeysWithWhiteSpaceInsideTheElements) {
   EXPECT_TRUE(HRX::RsaExtention::fromXmlString(privateKey).IsPrivate());
 }
 
+// Key elements are Base64 whose padding may be left out; a partial padding or a stray last symbol is no Base64.
+TEST_F(RsaTest, KeyElementsMayLeaveTheirPaddingOut) {
+  const auto modulusAt = publicKey.find("<Modulus>") + 9;
+  const std::string modulus = publicKey.substr(modulusAt, publicKey.find("</Modulus>") - modulusAt);
+  ASSERT_EQ(modulus.back(), '=');  // 128 bytes end in a padded group
+  std::string unpadded = modulus;
+  while (unpadded.back() == '=') unpadded.pop_back();
+  const Bytes secret(16, 9);
+  std::optional<Bytes> cipher;
+  ASSERT_TRUE(HRX::Rsa::Encrypt(
+      "<RSAKeyValue><Modulus>" + unpadded + "</Modulus><Exponent>AQAB</Exponent></RSAKeyValue>", secret, cipher));
+  std::optional<Bytes> decrypted;
+  ASSERT_TRUE(HRX::Rsa::Decrypt(privateKey, *cipher, decrypted));
+  EXPECT_EQ(decrypted, secret);
+
+  struct Case {
+    const char* exponent;
+    const char* message;  // empty: the key is read
+  };
+  const Case cases[] = {
+      {"AQAB", ""},
+      {" AQ\nAB ", ""},
+      {"AQ", ""},
+      {"AQ==", ""},
+      {"AQ=", "RSA key element Exponent is not Base64"},
+      {"AQABA", "RSA key element Exponent is not Base64"},
+      {"AQAB=", "RSA key element Exponent is not Base64"},
+      {"A@AB", "RSA key element Exponent is not Base64"},
+      {"", "RSA key element Exponent is empty"},
+      {" \n ", "RSA key element Exponent is empty"},
+  };
+  for (const auto& c : cases) {
+    const std::string key =
+        "<RSAKeyValue><Modulus>" + modulus + "</Modulus><Exponent>" + c.exponent + "</Exponent></RSAKeyValue>";
+    try {
+      (void)HRX::RsaExtention::fromXmlString(key);
+      EXPECT_STREQ(c.message, "") << c.exponent;
+    } catch (const platform::FormatError& e) {
+      EXPECT_STREQ(e.what(), c.message) << c.exponent;
+    }
+  }
+}
+
 TEST_F(RsaTest, FailuresAnswerFalseWithoutQuotingTheKey) {
   hrx::test::ConsoleCapture console;
   const Bytes secret(16, 7);

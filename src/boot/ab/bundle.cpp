@@ -99,6 +99,15 @@ std::shared_ptr<platform::AssetArchive> Bundle::TakeArchive(platform::ArchiveWeb
   return nullptr;
 }
 
+std::shared_ptr<platform::AssetArchive> Bundle::ArchiveOnceDone(platform::ArchiveWebRequest* request) {
+  if (error_) return nullptr;
+  if (_assetBundle) return _assetBundle;
+  if (!isDone() || !request || !request->Succeeded()) return nullptr;
+  if (!DependenciesOpen()) return nullptr;
+  _assetBundle = TakeArchive(*request);
+  return _assetBundle;
+}
+
 // ---- main content, asynchronous ----
 
 void BundleAsync::Initialize() {
@@ -169,14 +178,7 @@ float BundleAsync::progress() {
   return AverageProgress(_request->DownloadProgress());
 }
 
-std::shared_ptr<platform::AssetArchive> BundleAsync::assetBundle() {
-  if (error_) return nullptr;
-  if (_assetBundle) return _assetBundle;
-  if (!isDone() || !_request || !_request->Succeeded()) return nullptr;
-  if (!DependenciesOpen()) return nullptr;
-  _assetBundle = TakeArchive(*_request);
-  return _assetBundle;
-}
+std::shared_ptr<platform::AssetArchive> BundleAsync::assetBundle() { return ArchiveOnceDone(_request.get()); }
 
 void BundleAsync::OnDispose() {
   if (_request) _request->Dispose();
@@ -268,14 +270,7 @@ float BundleDynamicAsync::progress() {
   return AverageProgress(_request->DownloadProgress());
 }
 
-std::shared_ptr<platform::AssetArchive> BundleDynamicAsync::assetBundle() {
-  if (error_) return nullptr;
-  if (_assetBundle) return _assetBundle;
-  if (!isDone() || !_request || !_request->Succeeded()) return nullptr;
-  if (!DependenciesOpen()) return nullptr;
-  _assetBundle = TakeArchive(*_request);
-  return _assetBundle;
-}
+std::shared_ptr<platform::AssetArchive> BundleDynamicAsync::assetBundle() { return ArchiveOnceDone(_request.get()); }
 
 void BundleDynamicAsync::CompleteLoadImmediately() {
   if (isDone() || error_ || _assetBundle || !_request) return;

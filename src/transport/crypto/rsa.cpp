@@ -10,11 +10,11 @@
 #include <pugixml.hpp>
 
 #include <array>
-#include <cctype>
 #include <string>
 #include <vector>
 
 #include "platform/core/console.h"
+#include "platform/core/encoding.h"
 #include "platform/core/error.h"
 
 namespace HRX {
@@ -38,45 +38,19 @@ struct BigNum {
   ~BigNum() { BN_clear_free(n); }
 };
 
-int Base64Value(char c) {
-  if (c >= 'A' && c <= 'Z') return c - 'A';
-  if (c >= 'a' && c <= 'z') return c - 'a' + 26;
-  if (c >= '0' && c <= '9') return c - '0' + 52;
-  if (c == '+') return 62;
-  if (c == '/') return 63;
-  return -1;
-}
-
-// Base64 with padding; white space between the characters is allowed, as in hand-formatted key files.
-std::vector<std::uint8_t> DecodeBase64(std::string_view text, const char* element) {
-  std::vector<std::uint8_t> out;
-  std::uint32_t bits = 0;
-  int bitCount = 0;
-  int padding = 0;
-  for (char c : text) {
-    if (std::isspace(static_cast<unsigned char>(c))) continue;
-    if (c == '=') {
-      ++padding;
-      continue;
-    }
-    const int v = Base64Value(c);
-    if (v < 0 || padding > 0) throw platform::FormatError(std::string("RSA key element ") + element + " is not Base64");
-    bits = (bits << 6) | static_cast<std::uint32_t>(v);
-    bitCount += 6;
-    if (bitCount >= 8) {
-      bitCount -= 8;
-      out.push_back(static_cast<std::uint8_t>(bits >> bitCount));
-      bits &= (1u << bitCount) - 1;
-    }
-  }
-  if (padding > 2 || out.empty()) throw platform::FormatError(std::string("RSA key element ") + element + " is empty");
-  return out;
+// Base64 whose padding may be left out; white space between the characters is allowed, as in hand-formatted key
+// files.
+std::vector<std::uint8_t> DecodeElement(std::string_view text, const char* element) {
+  auto bytes = platform::DecodeBase64(text, platform::Base64Padding::Optional);
+  if (!bytes) throw platform::FormatError(std::string("RSA key element ") + element + " is not Base64");
+  if (bytes->empty()) throw platform::FormatError(std::string("RSA key element ") + element + " is empty");
+  return std::move(*bytes);
 }
 
 void ReadElement(const pugi::xml_node& root, const char* name, BigNum& into) {
   const pugi::xml_node node = root.child(name);
   if (!node) throw platform::FormatError(std::string("RSA key lacks ") + name);
-  const auto bytes = DecodeBase64(node.text().get(), name);
+  const auto bytes = DecodeElement(node.text().get(), name);
   into.n = BN_bin2bn(bytes.data(), static_cast<int>(bytes.size()), nullptr);
   if (!into.n) throw platform::FormatError(std::string("RSA key element ") + name + " does not import");
 }

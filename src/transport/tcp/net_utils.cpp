@@ -6,9 +6,12 @@
 #include <openssl/evp.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <span>
 
+#include "platform/core/encoding.h"
 #include "platform/core/error.h"
 #include "platform/core/text_format.h"
 #include "transport/tcp/net_helper.h"
@@ -16,7 +19,6 @@
 namespace HRX {
 namespace {
 
-constexpr char kHex[] = "0123456789ABCDEF";
 constexpr int kConnectedPollMicros = 1000;
 
 std::string Trim(std::string_view s) {
@@ -51,13 +53,9 @@ std::string NetUtils::GetMacAddress() {
   for (ifaddrs* ifa = list; ifa; ifa = ifa->ifa_next) {
     if (!ifa->ifa_addr || ifa->ifa_addr->sa_family != AF_PACKET) continue;
     const auto* ll = reinterpret_cast<const sockaddr_ll*>(ifa->ifa_addr);
-    std::string text;
-    bool nonZero = false;
-    for (int i = 0; i < ll->sll_halen; ++i) {
-      text += kHex[ll->sll_addr[i] >> 4];
-      text += kHex[ll->sll_addr[i] & 0xF];
-      nonZero = nonZero || ll->sll_addr[i] != 0;
-    }
+    const std::span<const std::uint8_t> address(ll->sll_addr, static_cast<std::size_t>(ll->sll_halen));
+    const std::string text = platform::EncodeHex(address, platform::HexCase::Upper);
+    const bool nonZero = std::ranges::any_of(address, [](std::uint8_t b) { return b != 0; });
     if (std::strcmp(ifa->ifa_name, "en0") == 0 || nonZero) {
       result = nonZero ? text : std::string();
       break;
@@ -71,12 +69,7 @@ std::string NetUtils::GetMd5(std::string_view str) {
   unsigned char digest[EVP_MAX_MD_SIZE];
   unsigned int size = 0;
   EVP_Digest(str.data(), str.size(), digest, &size, EVP_md5(), nullptr);
-  std::string out;
-  for (unsigned int i = 0; i < size; ++i) {
-    out += kHex[digest[i] >> 4];
-    out += kHex[digest[i] & 0xF];
-  }
-  return out;
+  return platform::EncodeHex({digest, size}, platform::HexCase::Upper);
 }
 
 std::optional<IPAddress> NetUtils::ParseIpAddressV6(std::string_view address) {
@@ -96,8 +89,7 @@ std::string NetUtils::ByteArray2String(std::span<const std::uint8_t> data, int t
     if (i > 0) out += ", ";
     const std::uint8_t b = data[i];
     if (toBase == 16) {
-      out += kHex[b >> 4];
-      out += kHex[b & 0xF];
+      out += platform::EncodeHex({&b, 1}, platform::HexCase::Upper);
     } else if (toBase == 10) {
       out += std::to_string(b);
     } else {

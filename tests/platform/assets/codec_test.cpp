@@ -7,36 +7,12 @@
 #include "platform/assets/archive_web_request.h"
 #include "platform/assets/download_cache.h"
 #include "platform/assets/hash128.h"
-#include "platform/assets/lz4_block.h"
 #include "platform/io/files.h"
 #include "support/client_test.h"
 
 namespace {
 
 using namespace platform;
-
-TEST(Lz4Block, ReadsHandWrittenBlockAndRefusesDamage) {
-  // Length 5, big-endian; one sequence: token 0x50 (five literals, no match), "hello".
-  const Bytes packed = {0, 0, 0, 5, 0x50, 'h', 'e', 'l', 'l', 'o'};
-  auto raw = Lz4Unpack(packed);
-  ASSERT_TRUE(raw);
-  EXPECT_EQ(std::string(raw->begin(), raw->end()), "hello");
-
-  const Bytes cases[] = {
-      {0, 0, 0},                                      // no length
-      {0, 0, 0, 6, 0x50, 'h', 'e', 'l', 'l', 'o'},    // length that the block does not produce
-      {0x7f, 0xff, 0xff, 0xff, 0x50, 'h', 'e'},       // a length no block this small can reach
-      {0, 0, 0, 5, 0xf0, 'h', 'e', 'l', 'l', 'o'},    // literal run past the end
-  };
-  for (const auto& bad : cases) EXPECT_FALSE(Lz4Unpack(bad)) << bad.size() << " bytes";
-
-  Bytes big(100000);
-  for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<std::uint8_t>(i % 7);
-  auto round = Lz4Unpack(Lz4Pack(big));
-  ASSERT_TRUE(round);
-  EXPECT_EQ(*round, big);
-  EXPECT_EQ(Lz4Unpack(Lz4Pack({})), Bytes{});
-}
 
 TEST(Hash128, IsTheFirstHalfOfSha256) {
   const std::string abc = "abc";

@@ -15,6 +15,7 @@ std::vector<std::uint8_t> Bytes(std::string_view text) { return {text.begin(), t
 TEST(Encoding, HexBothWays) {
   const std::vector<std::uint8_t> bytes = {0x00, 0x7f, 0x80, 0xab, 0xff};
   EXPECT_EQ(platform::EncodeHex(bytes), "007f80abff");
+  EXPECT_EQ(platform::EncodeHex(bytes, platform::HexCase::Upper), "007F80ABFF");
   EXPECT_EQ(platform::DecodeHex("007F80abFF"), bytes);
   EXPECT_EQ(platform::DecodeHex(""), std::vector<std::uint8_t>{});
   for (const char* bad : {"0", "0g", "+1", " 00"}) EXPECT_EQ(platform::DecodeHex(bad), std::nullopt) << bad;

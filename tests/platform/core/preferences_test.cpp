@@ -103,13 +103,15 @@ TEST_F(PreferencesTest, ChangesAreWrittenAtTheEndOfTheFrame) {
 TEST_F(PreferencesTest, ReadsTheFileAsWrittenByHand) {
   WriteRaw(R"({"version": 1, "entries": {
       "a": {"t": "i", "v": 5}, "b": {"t": "f", "v": 2.5}, "c": {"t": "s", "v": "text"},
-      "d": {"t": "f", "v": "-Infinity"}, "e": {"t": "b", "v": "ff00"}, "f": {"t": "i", "v": -2147483648}}})");
+      "d": {"t": "f", "v": "-Infinity"}, "e": {"t": "b", "v": "ff00"}, "f": {"t": "i", "v": -2147483648},
+      "g": {"t": "b", "v": "C0Af"}}})");
   EXPECT_EQ(Preferences::GetInt("a"), 5);
   EXPECT_EQ(Preferences::GetFloat("b"), 2.5f);
   EXPECT_EQ(Preferences::GetString("c"), "text");
   EXPECT_EQ(Preferences::GetFloat("d"), -std::numeric_limits<float>::infinity());
   EXPECT_EQ(Preferences::GetString("e"), std::string("\xFF\x00", 2));
   EXPECT_EQ(Preferences::GetInt("f"), std::numeric_limits<std::int32_t>::min());
+  EXPECT_EQ(Preferences::GetString("g"), "\xC0\xAF");  // hexadecimal digits of either case
   EXPECT_TRUE(Errors().empty());
 }
 
