@@ -144,7 +144,8 @@ void Logo::QuitGame() {
 void Logo::RestartApp(std::string_view) {
   try {
     platform::JavaClass::CallStatic(kAndroidUtilsClass, "RestartApplicationSelf", {platform::Value()});
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    platform::Console::Error(std::string("The app cannot restart itself: ") + e.what());
   }
 }
 
@@ -264,7 +265,9 @@ void Logo::OnCreate() {
   HRX::ProcessDeepLinkMgr::Init();
   try {
     CheckCache();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // The boot goes on with the cache as it is.
+    platform::Console::Error(std::string("The cache check against the build failed: ") + e.what());
   }
 }
 
