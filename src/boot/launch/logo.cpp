@@ -205,7 +205,8 @@ std::string Logo::GetVersionCode() {
     const platform::Value code = platform::JavaClass::CallStatic(kAndroidUtilsClass, "getVersionCode", {platform::Value()});
     if (code.Is<std::string>()) return code.As<std::string>();
     return platform::FormatInt(code.As<std::int64_t>());
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    platform::Console::Warning(std::string("The app's version code is unknown: ") + e.what());
     return "0";
   }
 }
