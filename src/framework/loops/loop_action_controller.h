@@ -4,9 +4,10 @@
 // start of the next pass, by moving the last record into the gap. A pass runs from the newest slot to the oldest and
 // tolerates its callbacks adding and removing listeners, their own included: a listener added during a pass first
 // runs in the next one, a listener removed during a pass is skipped when its slot has not been reached yet. An error
-// raised by a callback is logged and counted as a callback error of the frame loop, and the pass goes on. The code that is running is never moved or freed under it:
-// an array that grows during a pass is copied and the old one kept until the pass ends, and a registration revived
-// during a pass takes its new callback just before its slot is reached, or when the pass ends. Main thread only.
+// raised by a callback is logged and counted as a callback error of the frame loop, and the pass goes on. The code that
+// is running is never moved or freed under it: an array that grows during a pass is copied and the old one kept until
+// the pass ends, and a registration revived during a pass takes its new callback just before its slot is reached, or
+// when the pass ends. Main thread only.
 #pragma once
 
 #include <algorithm>
