@@ -4,6 +4,7 @@
 #include "boot/ab/bundles.h"
 #include "boot/ab/helper.h"
 #include "framework/pools/object_pools.h"
+#include "platform/core/console.h"
 #include "platform/core/text_format.h"
 
 namespace AB {
@@ -92,7 +93,9 @@ std::shared_ptr<platform::AssetArchive> Bundle::TakeArchive(platform::ArchiveWeb
   for (int attempt = 0; attempt < 2; ++attempt) {
     try {
       return request.GetArchive();
-    } catch (const platform::Error&) {
+    } catch (const platform::Error& e) {
+      platform::Console::Error(platform::Format("Bundle archive from {0} cannot be opened (attempt {1}): {2}",
+                                                request.Url(), attempt + 1, e.what()));
     }
   }
   Helper::CallLoadResFailAction();

@@ -144,7 +144,8 @@ void Logo::QuitGame() {
 void Logo::RestartApp(std::string_view) {
   try {
     platform::JavaClass::CallStatic(kAndroidUtilsClass, "RestartApplicationSelf", {platform::Value()});
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    platform::Console::Error(std::string("The app cannot restart itself: ") + e.what());
   }
 }
 
@@ -204,7 +205,8 @@ std::string Logo::GetVersionCode() {
     const platform::Value code = platform::JavaClass::CallStatic(kAndroidUtilsClass, "getVersionCode", {platform::Value()});
     if (code.Is<std::string>()) return code.As<std::string>();
     return platform::FormatInt(code.As<std::int64_t>());
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    platform::Console::Warning(std::string("The app's version code is unknown: ") + e.what());
     return "0";
   }
 }
@@ -264,7 +266,9 @@ void Logo::OnCreate() {
   HRX::ProcessDeepLinkMgr::Init();
   try {
     CheckCache();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // The boot goes on with the cache as it is.
+    platform::Console::Error(std::string("The cache check against the build failed: ") + e.what());
   }
 }
 

@@ -231,8 +231,9 @@ void LogoLoading::ShowLaunchImage() {
   std::string bytes;
   try {
     bytes = platform::JavaClass::CallStatic<std::string>(kPartnerSdkClass, "launchImage");
-  } catch (const platform::JavaException&) {
-    return;  // the template's own background stays
+  } catch (const platform::JavaException& e) {
+    platform::Console::Info(std::string("No launch image; the loading screen keeps its own background: ") + e.what());
+    return;
   }
   platform::Texture& texture = platform::Texture::Create(kLaunchImageWidth, kLaunchImageHeight);
   if (!texture.LoadImage({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})) {

@@ -29,13 +29,18 @@ struct PrefState {
   bool dirty = false;
   std::map<std::string, Entry, std::less<>> entries;
 
+  // The end of a run must not fail on a store that cannot be written, but the changes it loses are reported.
   ~PrefState() {
     if (!dirty) return;
+    std::string reason = "the file cannot be written";
     try {
-      Write();
+      if (Write()) return;
+    } catch (const std::exception& e) {
+      reason = e.what();
     } catch (...) {
-      // The end of a run must not fail on a store that cannot be written.
     }
+    Console::Error("Preferences file " + file.string() + " was not written at the end of the run (" + reason +
+                   "); the changes since the last save are lost");
   }
 
   static bool IsUtf8(const std::string& text) {

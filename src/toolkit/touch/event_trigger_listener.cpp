@@ -1,8 +1,7 @@
 #include "toolkit/touch/event_trigger_listener.h"
 
-#include <exception>
-
 #include "platform/input/input.h"
+#include "platform/scene/frame_loop.h"
 #include "platform/ui/button.h"
 
 namespace HRX {
@@ -128,8 +127,9 @@ platform::Task<void> EventTriggerListener::DelayClick(platform::PointerEventData
   co_await platform::EndOfFrame();
   try {
     onClick().Invoke(&Owner(), data);
-  } catch (const std::exception&) {
+  } catch (...) {
     // A failing click handler ends the click here; the rest of the frame goes on.
+    platform::FrameLoop::ReportCallbackError("click handler");
   }
 }
 

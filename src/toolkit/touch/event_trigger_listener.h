@@ -4,8 +4,9 @@
 //
 // Down, up, drag and drop are raised while the listener is enabled (no button on the object, or an interactable,
 // active and enabled one). A click is raised at the end of its frame, after the rest of the frame's work, unless the
-// pointer was dragging, several fingers are down or the object is inactive; an error raised by a click handler is
-// dropped there. Drags are handled only while IsResponseDrag is set. Main thread only.
+// pointer was dragging, several fingers are down or the object is inactive; an error raised by a click handler ends
+// that click and is logged and counted as a callback error of the frame loop. Drags are handled only while
+// IsResponseDrag is set. Main thread only.
 #pragma once
 
 #include <string_view>

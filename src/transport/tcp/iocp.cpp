@@ -68,8 +68,11 @@ void CloseRecord(std::unique_ptr<ReceiveRecord> record, IIOCP& owner) {
   ReturnRecord(std::move(record));
   try {
     owner.IOCPClose();
+  } catch (const std::exception& e) {
+    // The owner is closing anyway; nothing is left to tell but the log.
+    platform::Console::Exception(std::string("closing a connection failed: ") + e.what());
   } catch (...) {
-    // The owner is closing anyway; nothing is left to tell.
+    platform::Console::Exception("closing a connection failed");
   }
 }
 

@@ -163,8 +163,9 @@ std::shared_ptr<TCPClient::Semaphore> TCPClient::Connect(std::string_view addr, 
   bool done = false;
   try {
     done = args->m_Socket->BeginConnect(remote);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
     // Refused at once: the completion below finds the socket closed and reports a failed connect.
+    platform::Console::Exception(e.what());
     args->m_Socket->Close();
   }
   StartWaiters(args, done ? 0 : timeout);

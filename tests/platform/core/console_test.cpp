@@ -58,7 +58,9 @@ TEST_F(ConsoleTest, DeliversEveryKindWithStacksForErrors) {
 TEST_F(ConsoleTest, BrokenOrEchoingListenersDoNotStopTheConsole) {
   const auto thrower = Console::Subscribe([](const ConsoleEntry&) { throw std::runtime_error("broken"); });
   const auto echoer = Console::Subscribe([](const ConsoleEntry& e) { Console::Info("echo of " + e.message); });
+  ::testing::internal::CaptureStderr();
   Console::Info("one");
+  EXPECT_NE(::testing::internal::GetCapturedStderr().find("a console listener failed: broken"), std::string::npos);
   Console::Unsubscribe(thrower);
   Console::Unsubscribe(echoer);
   Console::Info("two");

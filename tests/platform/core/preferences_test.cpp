@@ -181,5 +181,22 @@ TEST_F(PreferencesTest, AWriteThatFailsHalfWayNeverLosesTheOldFile) {
   EXPECT_EQ(Preferences::GetInt("kept"), 2);
 }
 
+TEST_F(PreferencesTest, AStoreThatCannotBeWrittenAtTheEndOfTheRunIsReported) {
+  Preferences::SetInt("kept", 1);
+  ASSERT_TRUE(Preferences::Save());
+  fs::create_directories(file_.string() + ".tmp");
+  Preferences::SetInt("kept", 2);
+  Restart();
+  const auto errors = Errors();
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_NE(errors[0].find("was not written at the end of the run"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find(file_.string()), std::string::npos) << errors[0];
+  EXPECT_EQ(Preferences::GetInt("kept"), 1);
+
+  // Nothing changed: nothing to write, nothing to report.
+  Restart();
+  EXPECT_EQ(Errors().size(), 1u);
+}
+
 }  // namespace
 }  // namespace platform

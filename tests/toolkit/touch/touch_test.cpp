@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/render/display.h"
+#include "platform/scene/frame_loop.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "support/client_test.h"
@@ -117,10 +118,12 @@ TEST_F(TouchTest, ClicksComeAtTheEndOfTheFrameAndHandlerErrorsStopThere) {
   });
   listener.AddListener("onClick", Record("after"));
   StepFrame();
+  const std::uint64_t errorsBefore = platform::FrameLoop::ErrorCount();
   listener.OnPointerClick(data);
   EXPECT_TRUE(calls.empty());
   StepFrame();
   EXPECT_EQ(calls, std::vector<std::string>{"click:Widget"});
+  EXPECT_EQ(platform::FrameLoop::ErrorCount(), errorsBefore + 1);  // logged and counted, not dropped
 
   calls.clear();
   data.dragging = true;
