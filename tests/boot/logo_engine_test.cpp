@@ -109,15 +109,13 @@ TEST_F(LogoEngineTest, TheBootObjectMayBeDestroyedFromInsideTheEnginesFrame) {
     std::unique_ptr<EveryTick> tick;
     if (where == "frame listener") first.onStart = [this] { DestroyTheBootObject(); };
     if (where == "timer event") {
-      event = engine.getTimer()->addTimerEvent(GameEngine::TEVE_ALWAYS, 0, 0, [this](float, const std::any&, bool) {
-        DestroyTheBootObject();
-      });
+      event = engine.getTimer()->addTimerEvent(GameEngine::TEVE_ALWAYS, 0, 0,
+                                               [this](float, const std::any&, bool) { DestroyTheBootObject(); });
     }
     if (where == "reminder") {
       GameEngine::Schedule& schedule = *engine.getSchedule();
-      schedule.addRemind(std::make_unique<MinuteRemind>(schedule, [this](GameEngine::Remind&) {
-        DestroyTheBootObject();
-      }));
+      schedule.addRemind(
+          std::make_unique<MinuteRemind>(schedule, [this](GameEngine::Remind&) { DestroyTheBootObject(); }));
     }
     if (where == "badge tick") {
       tick = std::make_unique<EveryTick>([this] { DestroyTheBootObject(); });

@@ -6,8 +6,8 @@
 //
 // A call may destroy the delegate that makes it: the callback may reset or replace it, or free the list it sits in.
 // What a lambda captured stays alive until its call returns: the copies of a delegate share one counted function
-// object, and a running call holds the one it runs, so a function object whose last delegate goes while it runs is
-// freed when its outermost call returns. That costs a call no allocation, no lock and no atomic operation: the calls
+// object (a mutable lambda's state is shared by them), and a running call holds the one it runs, so a function
+// object whose last delegate goes while it runs is freed when its outermost call returns. That costs a call no allocation, no lock and no atomic operation: the calls
 // that run on a thread are kept in a list on that thread's stack. A bound delegate keeps nothing: its object must
 // keep itself alive, as a scene object does until the end of the frame.
 //
@@ -87,6 +87,7 @@ struct RunningCall {
 template <typename R, typename... Args>
 class Callable : public CallableBase {
  public:
+  // Runs the function object as a RunningCall, so that it outlives its last delegate until it returns.
   virtual R Call(Args&&... args) = 0;
 };
 
@@ -96,6 +97,8 @@ class CallableOf final : public Callable<R, Args...> {
   template <typename G>
   explicit CallableOf(G&& f) : f_(std::forward<G>(f)) {}
   R Call(Args&&... args) override {
+    // Should the last delegate go during the call, this object is handed to `running` and goes with it.
+    const RunningCall running(this);
     if constexpr (std::is_void_v<R>) {
       std::invoke(f_, std::forward<Args>(args)...);
     } else {
@@ -229,9 +232,7 @@ class Delegate<R(Args...)> {
       else return R{};
     }
     if (bound_) return bound_(identity_, std::forward<Args>(args)...);
-    detail::Callable<R, Args...>* const callable = callable_.Get();
-    const detail::RunningCall running(callable);
-    return callable->Call(std::forward<Args>(args)...);
+    return callable_.Get()->Call(std::forward<Args>(args)...);
   }
 
   friend bool operator==(const Delegate& a, const Delegate& b) { return a.identity_ == b.identity_; }
