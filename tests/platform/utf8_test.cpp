@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -9,6 +10,8 @@
 namespace {
 
 constexpr std::string_view kFffd = "\xEF\xBF\xBD";
+
+std::string Bytes(std::initializer_list<unsigned char> bytes) { return {bytes.begin(), bytes.end()}; }
 
 std::string Repeat(std::string_view text, int times) {
   std::string out;
@@ -29,10 +32,10 @@ TEST(Utf8, EachInvalidSequenceBecomesOneReplacement) {
     std::string expected;
   };
   const Case cases[] = {
-      {"stray continuation byte", "a\x80" "b", "a" + std::string(kFffd) + "b"},
+      {"stray continuation byte", "a\x80!", "a" + std::string(kFffd) + "!"},
       {"byte that starts nothing", "\xC0\xF5", Repeat(kFffd, 2)},
-      {"broken off by a plain byte", "\xE2\x82" "A", std::string(kFffd) + "A"},
-      {"overlong form", "\xE0\x80\x80" "z", std::string(kFffd) + "z"},
+      {"broken off by a plain byte", "\xE2\x82!", std::string(kFffd) + "!"},
+      {"overlong form", "\xE0\x80\x80z", std::string(kFffd) + "z"},
       {"surrogate", "\xED\xA0\x80", std::string(kFffd)},
       {"beyond U+10FFFF", "\xF4\x90\x80\x80", std::string(kFffd)},
       {"cut short by the end", "x\xE2\x82", "x" + Repeat(kFffd, 2)},
@@ -56,8 +59,7 @@ TEST(Utf8, FromUtf16OfBothOrders) {
   EXPECT_EQ(platform::Utf16ToUtf8(std::string_view("\x00\xE9\xD8\x3D\xDE\x00", 6), std::endian::big),
             "\xC3\xA9\xF0\x9F\x98\x80");
   // A high surrogate before a plain unit, a lone low surrogate, a high surrogate at the end, an odd last byte.
-  EXPECT_EQ(platform::Utf16ToUtf8(std::string_view("\x3D\xD8" "A\x00" "\x00\xDE" "\x3D\xD8" "B", 9),
-                                  std::endian::little),
+  EXPECT_EQ(platform::Utf16ToUtf8(Bytes({0x3D, 0xD8, 'A', 0, 0x00, 0xDE, 0x3D, 0xD8, 'B'}), std::endian::little),
             std::string(kFffd) + "A" + Repeat(kFffd, 3));
 }
 
@@ -65,8 +67,7 @@ TEST(Utf8, FromUtf32OfBothOrders) {
   EXPECT_EQ(platform::Utf32ToUtf8(std::string_view("\x00\xF6\x01\x00", 4), std::endian::little), "\xF0\x9F\x98\x80");
   EXPECT_EQ(platform::Utf32ToUtf8(std::string_view("\x00\x01\xF6\x00", 4), std::endian::big), "\xF0\x9F\x98\x80");
   // Beyond U+10FFFF, then two bytes that make no unit.
-  EXPECT_EQ(platform::Utf32ToUtf8(std::string_view("\x00\x00\x11\x00" "A\x00", 6), std::endian::little),
-            Repeat(kFffd, 2));
+  EXPECT_EQ(platform::Utf32ToUtf8(Bytes({0x00, 0x00, 0x11, 0x00, 'A', 0}), std::endian::little), Repeat(kFffd, 2));
 }
 
 }  // namespace

@@ -106,7 +106,7 @@ class PrefabOutline : public platform::Component, public IObstacle {
  private:
   static std::size_t Index(PrefabOutlineType type);
   OutlineData& Need(PrefabOutlineType type) const;
-  // Clockwise by Utils::IsPolygonCW.
+  // Clockwise by PlaneGeometry::IsPolygonCW.
   void Reverse(PrefabOutlineType type);
   float WorldYaw() const;
 
