@@ -8,7 +8,7 @@
 #include "platform/core/run_local.h"
 #include "platform/core/text_format.h"
 #include "platform/io/files.h"
-#include "ratio_report.h"
+#include "support/ratio_report.h"
 
 namespace {
 

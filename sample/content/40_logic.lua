@@ -3,7 +3,7 @@
 archive { name = "logic.ab", location = "main" }
 module { archive = "logic.ab", path = "Logic/hrx_logic.bytes", file = "hrx_logic.so" }
 
-local libraries = { "hrx_platform", "hrx_platform_ui", "hrx_framework", "hrx_boot_entrance", "hrx_boot", "hrx_net",
+local libraries = { "hrx_platform", "hrx_platform_ui", "hrx_framework", "hrx_entrance", "hrx_boot", "hrx_net",
                     "hrx_map" }
 for _, library in ipairs(libraries) do
   image { name = library, library = "lib" .. library .. ".so", modules = { "hrx_logic.so" } }

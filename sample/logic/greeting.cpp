@@ -1,7 +1,7 @@
 #include "sample/logic/greeting.h"
 
-#include "boot/entrance/entrance.h"
 #include "framework/threads/thread_mgr.h"
+#include "identity/entrance/entrance.h"
 #include "net/channel/net_connector.h"
 #include "net/channel/net_mgr.h"
 #include "net/channel/net_msg_mgr.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "boot/app_info/app_info.h"
 #include "framework/develop/develop_tools.h"
+#include "identity/app_info/app_info.h"
 #include "map/core/runtime/map.h"
 #include "map/game/map_mgr.h"
 #include "map/view/map_camera_mgr.h"

@@ -12,7 +12,7 @@
 #include "framework/routines/coroutine_mgr.h"
 #include "platform/assets/archive.h"
 #include "platform/assets/asset.h"
-#include "platform/assets/lz4_block.h"
+#include "platform/core/lz4_frame.h"
 #include "platform/io/files.h"
 #include "platform/scene/scene_object.h"
 #include "support/client_test.h"

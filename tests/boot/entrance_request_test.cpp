@@ -2,16 +2,16 @@
 
 #include <thread>
 
-#include "boot/app_info/app_info.h"
-#include "boot/entrance/entrance.h"
-#include "platform/core/error.h"
-#include "platform/io/files.h"
-#include "platform/http/web_request.h"
-#include "platform/io/preferences.h"
 #include "drive_frames.h"
+#include "identity/app_info/app_info.h"
+#include "identity/entrance/entrance.h"
+#include "platform/core/error.h"
+#include "platform/http/web_request.h"
+#include "platform/io/files.h"
+#include "platform/io/preferences.h"
+#include "support/client_test.h"
 #include "support/service_process.h"
 #include "test_certificate.h"
-#include "support/client_test.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "boot/ab/bundle_data.h"
-#include "platform/assets/lz4_block.h"
+#include "platform/core/lz4_frame.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::span<const std::uint8_t> bytes(data, size);

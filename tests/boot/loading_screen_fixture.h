@@ -4,7 +4,7 @@
 
 #include "boot/launch/logo_loading.h"
 #include "platform/scene/scene_object.h"
-#include "ui/touch/event_trigger_listener.h"
+#include "toolkit/touch/event_trigger_listener.h"
 
 namespace hrx::test {
 

@@ -171,11 +171,12 @@ TEST_F(LogoLoadingTest, LaunchImageFromThePartnerOrTheTemplatesBackground) {
   }
   EXPECT_EQ(log.Count("load logo fail!!!!!", platform::LogType::kError), 2);
 
-  // No partner class at all: the template's background, and nothing logged.
+  // No partner class at all: the template's background, and a note of it rather than an error.
   platform::JavaClass::Uninstall(LogoLoading::kPartnerSdkClass);
   auto plain = hrx::test::MakeLoadingScreen("Plain");
   EXPECT_EQ(plain.screen->Background()->texture.Get(), nullptr);
   EXPECT_EQ(log.Count("load logo fail!!!!!", platform::LogType::kError), 2);
+  EXPECT_EQ(log.Count("No launch image", platform::LogType::kInfo), 1);
 }
 
 TEST_F(LogoLoadingTest, VersionInfoFallsBackToTheStoredResourceCode) {

@@ -5,8 +5,8 @@
 #include "boot/ab/assets.h"
 #include "boot/ab/bundles.h"
 #include "boot/ab/helper.h"
-#include "boot/entrance/entrance.h"
 #include "boot_fixture.h"
+#include "identity/entrance/entrance.h"
 #include "platform/assets/download_cache.h"
 
 namespace {

@@ -70,6 +70,20 @@ TEST_F(CacheControllerTest, MissingLogFolderIsNoError) {
   EXPECT_NO_THROW(CacheController::DoClearCache());
 }
 
+TEST_F(CacheControllerTest, AFolderThatCannotBeWalkedStopsTheClearingWithAnError) {
+  const fs::path notAFolder = DataFolder() / "plain_file";
+  ASSERT_TRUE(platform::WriteFileAtomic(notAFolder, std::string_view("x")));
+  platform::Paths::SetPersistentData(notAFolder);
+  std::vector<std::string> errors;
+  const auto id = platform::Console::Subscribe([&](const platform::ConsoleEntry& e) {
+    if (e.type == platform::LogType::kError) errors.push_back(e.message);
+  });
+  EXPECT_NO_THROW(CacheController::DoClearCache());
+  platform::Console::Unsubscribe(id);
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors[0].starts_with("Clearing the cache stopped: ")) << errors[0];
+}
+
 TEST_F(CacheControllerTest, TypedPreferencesTravelThroughTheHolder) {
   platform::Preferences::SetString("name", "moor");
   platform::Preferences::SetInt("count", 7);

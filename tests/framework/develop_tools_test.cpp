@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "boot/app_info/app_info.h"
 #include "framework/boot_report/process_deep_link_mgr.h"
 #include "framework/develop/develop_tools.h"
 #include "framework/localization/localization_mgr.h"
 #include "framework/log/d.h"
 #include "framework/quality/game_quality.h"
 #include "framework/resources/resource_mgr.h"
+#include "identity/app_info/app_info.h"
 #include "platform/core/console.h"
 #include "platform/input/input.h"
 #include "platform/io/files.h"

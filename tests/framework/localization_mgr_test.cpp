@@ -7,9 +7,9 @@
 #include <thread>
 #include <string>
 
-#include "boot/entrance/entrance.h"
-#include "framework/localization/localization_asset.h"
 #include "fake_asset_layer.h"
+#include "framework/localization/localization_asset.h"
+#include "identity/entrance/entrance.h"
 #include "platform/http/web_request.h"
 #include "platform/io/preferences.h"
 #include "platform/ui/text.h"

@@ -10,12 +10,12 @@
 #include "framework/log/d.h"
 #include "framework/log/log_actor.h"
 #include "kernel/engine_fixture.h"
-#include "net/tcp/iocp.h"
-#include "net/tcp/tcp_client.h"
-#include "net/tcp/tcp_server.h"
 #include "net_test_support.h"
 #include "platform/core/console.h"
 #include "platform/io/files.h"
+#include "transport/tcp/iocp.h"
+#include "transport/tcp/tcp_client.h"
+#include "transport/tcp/tcp_server.h"
 
 namespace HRX {
 namespace {

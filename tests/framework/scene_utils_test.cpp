@@ -4,7 +4,6 @@
 #include <cstring>
 #include <vector>
 
-#include "boot/entrance/entrance.h"
 #include "fake_asset_layer.h"
 #include "framework/root/entrance_mgr.h"
 #include "framework/scene_utils/audio_recorder.h"
@@ -13,6 +12,7 @@
 #include "framework/scene_utils/move.h"
 #include "framework/scene_utils/set_sky_box.h"
 #include "framework/scene_utils/wait_for_seconds_cache.h"
+#include "identity/entrance/entrance.h"
 #include "platform/assets/template.h"
 #include "platform/render/material.h"
 #include "platform/render/shader.h"

@@ -2,11 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "battle/actors/actor.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
 #include "support/client_test.h"
-#include "ui/touch/hrx_ui_mask_layer.h"
 
 namespace HRX {
 namespace {
@@ -112,9 +110,7 @@ TEST_F(UIMgrTest, ListenersAndMaskLayerGoThroughTheToolkit) {
   listener.OnPointerDown(data);
   EXPECT_EQ(clicks, 1);
 
-  Act::Actor nobody("Nobody");
-  UIMgr::AddHRXUIMasK(&nobody, true, true);  // no scene object: nothing
-  UIMgr::AddHRXUIMasK(nullptr, true, true);
+  UIMgr::AddHRXUIMasK(nullptr, true, true);  // no actor: nothing
 }
 
 TEST_F(UIMgrTest, RectInCanvasIsCentredOnTheElement) {

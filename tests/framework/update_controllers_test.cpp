@@ -113,13 +113,15 @@ TEST_F(UpdateControllersTest, ListenerRevivedDuringAPassRunsItsNewCallbackWhenRe
   EXPECT_EQ(calls, (std::vector<std::string>{"B", "A2"}));
 }
 
-TEST_F(UpdateControllersTest, FailingCallbackIsDroppedAndThePassGoesOn) {
+TEST_F(UpdateControllersTest, FailingCallbackIsReportedAndThePassGoesOn) {
   DeltaTimeUpdateController list;
   list.AddAction(&l.a, Record("A"));
   list.AddAction(&l.b, platform::Delegate<void(float)>([](float) { throw std::runtime_error("fails"); }));
   list.AddAction(&l.c, Record("C"));
+  const std::uint64_t errorsBefore = platform::FrameLoop::ErrorCount();
   list.Perform();
   EXPECT_EQ(calls, (std::vector<std::string>{"C", "A"}));
+  EXPECT_EQ(platform::FrameLoop::ErrorCount(), errorsBefore + 1);
 }
 
 TEST_F(UpdateControllersTest, TheRegistrationPastTheInitialArrayDoublesIt) {

@@ -4,20 +4,21 @@
 #include <stdexcept>
 #include <thread>
 
-#include "boot/entrance/entrance.h"
 #include "framework/boot_report/bi_log_info.h"
 #include "framework/threads/thread_mgr.h"
 #include "game_peer.h"
+#include "identity/entrance/entrance.h"
 #include "net/channel/net_mgr.h"
 #include "net/channel/net_msg_mgr.h"
-#include "net/crypto/counter_mode.h"
-#include "net/crypto/rsa.h"
-#include "net/tcp/iocp.h"
-#include "net/tcp/key_exchange.h"
-#include "net/tcp/net_helper.h"
 #include "net_test_support.h"
 #include "platform/scene/application.h"
+#include "platform/scene/frame_loop.h"
 #include "support/client_test.h"
+#include "transport/crypto/counter_mode.h"
+#include "transport/crypto/rsa.h"
+#include "transport/tcp/iocp.h"
+#include "transport/tcp/key_exchange.h"
+#include "transport/tcp/net_helper.h"
 
 namespace {
 
@@ -109,6 +110,31 @@ TEST_F(NetMsgTest, ListenersRunInRegistrationOrderUntilOneTakesTheMessage) {
   NetMsgMgr::AddListener("z", listener("z", false));
   NetMsgMgr::InvokeRecvHook(NetMsgData::FromByte(NetMsgData::MakeByte(2)));
   EXPECT_EQ(calls, (std::vector<std::string>{"a2", "x", "c", "y", "e", "z"}));
+}
+
+TEST_F(NetMsgTest, AFailingListenerIsLoggedWithTheMessageAndThePumpGoesOn) {
+  hrx::test::ConsoleCapture console;
+  const std::uint64_t errorsBefore = platform::FrameLoop::ErrorCount();
+  std::vector<std::string> calls;
+  NetMsgMgr::AddListener("first", [&](const NetMsgData& m) -> bool {
+    calls.push_back("first " + std::to_string(m.MsgID));
+    if (m.MsgID == 7) throw platform::FormatError("bad payload");
+    if (m.MsgID == 8) throw 42;  // not an exception class at all
+    return false;
+  });
+  NetMsgMgr::AddListener("second", [&](const NetMsgData& m) {
+    calls.push_back("second " + std::to_string(m.MsgID));
+    return true;
+  });
+  for (std::uint32_t id : {7u, 8u, 9u}) NetMsgMgr::AddMsg(NetMsgData::FromByte(NetMsgData::MakeByte(id)));
+  NetMsgMgr::FixedUpdate();
+
+  EXPECT_EQ(calls, (std::vector<std::string>{"first 7", "second 7", "first 8", "second 8", "first 9", "second 9"}));
+  EXPECT_EQ(NetMsgMgr::GetMsgQueueSize(), 0u);
+  EXPECT_EQ(platform::FrameLoop::ErrorCount(), errorsBefore + 2);
+  EXPECT_TRUE(console.Contains("net message 7, listener first: bad payload"));
+  EXPECT_TRUE(console.Contains("net message 8, listener first: unknown error"));
+  EXPECT_FALSE(console.Contains("net message 9"));
 }
 
 TEST_F(NetMsgTest, TheStreamIsDisposedAfterDispatch) {

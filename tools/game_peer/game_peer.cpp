@@ -4,9 +4,9 @@
 
 #include <cstring>
 
-#include "net/tcp/connection.h"
 #include "platform/core/console.h"
 #include "platform/core/error.h"
+#include "transport/tcp/connection.h"
 
 namespace hrx::tools {
 namespace {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "net/tcp/tcp_server.h"
+#include "transport/tcp/tcp_server.h"
 
 namespace hrx::tools {
 

@@ -12,10 +12,13 @@ class Actor {
  public:
   explicit Actor(std::string name);
 
+  // The node; null while the actor has none.
+  platform::SceneObject* Node() const { return m_ActorNode.Get(); }
+
   // The node's component of type T, added when it has none; null while the actor has no node.
   template <typename T>
   T* AddComponent() {
-    platform::SceneObject* node = m_ActorNode.Get();
+    platform::SceneObject* node = Node();
     if (!node) return nullptr;
     if (T* existing = node->GetComponent<T>()) return existing;
     return &node->AddComponent<T>();

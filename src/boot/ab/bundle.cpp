@@ -4,6 +4,7 @@
 #include "boot/ab/bundles.h"
 #include "boot/ab/helper.h"
 #include "framework/pools/object_pools.h"
+#include "platform/core/console.h"
 #include "platform/core/text_format.h"
 
 namespace AB {
@@ -92,11 +93,22 @@ std::shared_ptr<platform::AssetArchive> Bundle::TakeArchive(platform::ArchiveWeb
   for (int attempt = 0; attempt < 2; ++attempt) {
     try {
       return request.GetArchive();
-    } catch (const platform::Error&) {
+    } catch (const platform::Error& e) {
+      platform::Console::Error(platform::Format("Bundle archive from {0} cannot be opened (attempt {1}): {2}",
+                                                request.Url(), attempt + 1, e.what()));
     }
   }
   Helper::CallLoadResFailAction();
   return nullptr;
+}
+
+std::shared_ptr<platform::AssetArchive> Bundle::ArchiveOnceDone(platform::ArchiveWebRequest* request) {
+  if (error_) return nullptr;
+  if (_assetBundle) return _assetBundle;
+  if (!isDone() || !request || !request->Succeeded()) return nullptr;
+  if (!DependenciesOpen()) return nullptr;
+  _assetBundle = TakeArchive(*request);
+  return _assetBundle;
 }
 
 // ---- main content, asynchronous ----
@@ -169,14 +181,7 @@ float BundleAsync::progress() {
   return AverageProgress(_request->DownloadProgress());
 }
 
-std::shared_ptr<platform::AssetArchive> BundleAsync::assetBundle() {
-  if (error_) return nullptr;
-  if (_assetBundle) return _assetBundle;
-  if (!isDone() || !_request || !_request->Succeeded()) return nullptr;
-  if (!DependenciesOpen()) return nullptr;
-  _assetBundle = TakeArchive(*_request);
-  return _assetBundle;
-}
+std::shared_ptr<platform::AssetArchive> BundleAsync::assetBundle() { return ArchiveOnceDone(_request.get()); }
 
 void BundleAsync::OnDispose() {
   if (_request) _request->Dispose();
@@ -268,14 +273,7 @@ float BundleDynamicAsync::progress() {
   return AverageProgress(_request->DownloadProgress());
 }
 
-std::shared_ptr<platform::AssetArchive> BundleDynamicAsync::assetBundle() {
-  if (error_) return nullptr;
-  if (_assetBundle) return _assetBundle;
-  if (!isDone() || !_request || !_request->Succeeded()) return nullptr;
-  if (!DependenciesOpen()) return nullptr;
-  _assetBundle = TakeArchive(*_request);
-  return _assetBundle;
-}
+std::shared_ptr<platform::AssetArchive> BundleDynamicAsync::assetBundle() { return ArchiveOnceDone(_request.get()); }
 
 void BundleDynamicAsync::CompleteLoadImmediately() {
   if (isDone() || error_ || _assetBundle || !_request) return;

@@ -65,6 +65,9 @@ class Bundle {
   void LoadDependencies(bool async);
   // Takes the archive from a finished request; one retry, then the load-failure action.
   std::shared_ptr<platform::AssetArchive> TakeArchive(platform::ArchiveWebRequest& request);
+  // The archive of an asynchronous loader's download: taken once the loader is done, its request succeeded and every
+  // dependency has its archive open, then kept; null before that and after an error.
+  std::shared_ptr<platform::AssetArchive> ArchiveOnceDone(platform::ArchiveWebRequest* request);
 
   // How the dependencies of an asynchronous loader stand. Each is asked whether it is done first, which lets it find
   // out that it failed; the first failure becomes this loader's error, in the loader's own wording.

@@ -7,7 +7,6 @@
 #include "boot/ab/assets.h"
 #include "boot/ab/bundles.h"
 #include "boot/ab/helper.h"
-#include "boot/app_info/app_info.h"
 #include "boot/hot_update/hot_update_loader.h"
 #include "boot/launch/logo_loading.h"
 #include "boot/launch/ver_force_update_utils.h"
@@ -20,6 +19,7 @@
 #include "framework/sdk/foundation.h"
 #include "framework/sdk/mq_sdk.h"
 #include "framework/sdk/sdk_analytics.h"
+#include "identity/app_info/app_info.h"
 #include "kernel/log_manager.h"
 #include "kernel/pool_util.h"
 #include "platform/android/java_class.h"
@@ -35,7 +35,7 @@
 #include "platform/io/preferences.h"
 #include "platform/render/display.h"
 #include "platform/scene/frame_loop.h"
-#include "ui/actions/ui_action_mgr.h"
+#include "toolkit/actions/ui_action_mgr.h"
 
 namespace Launch {
 
@@ -144,7 +144,8 @@ void Logo::QuitGame() {
 void Logo::RestartApp(std::string_view) {
   try {
     platform::JavaClass::CallStatic(kAndroidUtilsClass, "RestartApplicationSelf", {platform::Value()});
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    platform::Console::Error(std::string("The app cannot restart itself: ") + e.what());
   }
 }
 
@@ -204,7 +205,8 @@ std::string Logo::GetVersionCode() {
     const platform::Value code = platform::JavaClass::CallStatic(kAndroidUtilsClass, "getVersionCode", {platform::Value()});
     if (code.Is<std::string>()) return code.As<std::string>();
     return platform::FormatInt(code.As<std::int64_t>());
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    platform::Console::Warning(std::string("The app's version code is unknown: ") + e.what());
     return "0";
   }
 }
@@ -264,7 +266,9 @@ void Logo::OnCreate() {
   HRX::ProcessDeepLinkMgr::Init();
   try {
     CheckCache();
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    // The boot goes on with the cache as it is.
+    platform::Console::Error(std::string("The cache check against the build failed: ") + e.what());
   }
 }
 

@@ -12,24 +12,24 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "boot/entrance/entrance.h"
+#include "identity/entrance/entrance.h"
 #include "kernel/engine.h"
 #include "kernel/engine_platform.h"
 #include "platform/async/task.h"
 #include "platform/core/binary_io.h"
+#include "platform/core/error.h"
 #include "platform/scene/scene_object.h"
 
 namespace Launch {
 
 // The entrance still had no answer after its last attempt.
-class LoginTimeOutException : public std::runtime_error {
+class LoginTimeOutException : public platform::Error {
  public:
-  LoginTimeOutException() : std::runtime_error("The entrance request timed out") {}
+  LoginTimeOutException() : platform::Error("The entrance request timed out") {}
 };
 
 // The attribution service's app token and the texts of its extra initialisation list: secrets of each build, never

@@ -10,7 +10,7 @@
 #include "platform/core/text_format.h"
 #include "platform/io/files.h"
 #include "platform/scene/frame_loop.h"
-#include "ui/touch/event_trigger_listener.h"
+#include "toolkit/touch/event_trigger_listener.h"
 
 namespace Launch {
 
@@ -231,8 +231,9 @@ void LogoLoading::ShowLaunchImage() {
   std::string bytes;
   try {
     bytes = platform::JavaClass::CallStatic<std::string>(kPartnerSdkClass, "launchImage");
-  } catch (const platform::JavaException&) {
-    return;  // the template's own background stays
+  } catch (const platform::JavaException& e) {
+    platform::Console::Info(std::string("No launch image; the loading screen keeps its own background: ") + e.what());
+    return;
   }
   platform::Texture& texture = platform::Texture::Create(kLaunchImageWidth, kLaunchImageHeight);
   if (!texture.LoadImage({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()})) {

@@ -14,7 +14,7 @@
 #include "platform/render/texture.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/slider.h"
-#include "ui/widgets/hrx_widgets.h"
+#include "toolkit/widgets/hrx_widgets.h"
 
 namespace Launch {
 

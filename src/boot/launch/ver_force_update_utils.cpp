@@ -1,9 +1,9 @@
 #include "boot/launch/ver_force_update_utils.h"
 
-#include "boot/app_info/app_info.h"
-#include "boot/app_info/version_code.h"
-#include "boot/entrance/entrance.h"
 #include "framework/localization/localization_mgr.h"
+#include "identity/app_info/app_info.h"
+#include "identity/app_info/version_code.h"
+#include "identity/entrance/entrance.h"
 
 namespace Launch {
 

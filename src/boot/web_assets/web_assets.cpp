@@ -267,7 +267,9 @@ void WebAssetsCaching::LoadFromCache(const std::string& url, std::function<void(
     std::optional<platform::Bytes> bytes;
     try {
       bytes = platform::ReadFileBytes(file);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
+      // Read as not cached: the caller fetches the asset again.
+      platform::Console::Warning("The web cache file " + file + " cannot be read: " + e.what());
       bytes.reset();
     }
     deliver(std::move(bytes));

@@ -40,8 +40,9 @@ void CacheController::DoClearCache() {
   try {
     ClearPersistentLog();
     ClearPersistentTxt();
-  } catch (...) {
+  } catch (const std::exception& e) {
     // A folder that cannot be walked ends the clearing; the preferences are still written back.
+    platform::Console::Error(std::string("Clearing the cache stopped: ") + e.what());
   }
   SavePreferences(&backup);
 }

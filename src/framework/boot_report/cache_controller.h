@@ -7,8 +7,8 @@
 #include <string_view>
 #include <utility>
 
-#include "battle/base/mixed_value.h"
 #include "platform/core/ordered_map.h"
+#include "toolkit/battle_base/mixed_value.h"
 
 namespace HRX {
 

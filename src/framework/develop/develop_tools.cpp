@@ -8,13 +8,13 @@
 #include <filesystem>
 #include <memory>
 
-#include "boot/app_info/app_info.h"
-#include "boot/entrance/entrance.h"
 #include "framework/boot_report/process_deep_link_mgr.h"
 #include "framework/localization/localization_mgr.h"
 #include "framework/log/d.h"
 #include "framework/quality/game_quality.h"
 #include "framework/resources/resource_mgr.h"
+#include "identity/app_info/app_info.h"
+#include "identity/entrance/entrance.h"
 #include "platform/core/error.h"
 #include "platform/core/run_local.h"
 #include "platform/io/files.h"

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "framework/core/white_space.h"
+#include "platform/core/encoding.h"
 #include "platform/core/numbers.h"
 
 namespace HRX {
@@ -79,13 +80,6 @@ bool EndsWord(std::string_view text, std::size_t pos) {
     default:
       return WhiteSpaceAt(text, pos) != 0;
   }
-}
-
-int HexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 // Reads one document. With kTextScalars every scalar is kept as the text it was written as.
@@ -305,7 +299,7 @@ class Parser {
   void ReadCodeUnitEscape() {
     std::uint32_t unit = 0;
     for (int i = 0; i < 4; ++i) {
-      int digit = AtEnd() ? -1 : HexDigit(json_[pos_]);
+      int digit = AtEnd() ? -1 : platform::HexDigit(json_[pos_]);
       if (digit < 0) {
         FlushSurrogate();
         return;
@@ -354,13 +348,10 @@ class Parser {
 };
 
 void WriteString(std::string& out, std::string_view text) {
-  static constexpr char kHex[] = "0123456789abcdef";
   auto writeUnit = [&out](std::uint32_t unit) {
+    const std::uint8_t bytes[] = {static_cast<std::uint8_t>(unit >> 8), static_cast<std::uint8_t>(unit)};
     out += "\\u";
-    out.push_back(kHex[(unit >> 12) & 0xF]);
-    out.push_back(kHex[(unit >> 8) & 0xF]);
-    out.push_back(kHex[(unit >> 4) & 0xF]);
-    out.push_back(kHex[unit & 0xF]);
+    out += platform::EncodeHex(bytes);
   };
   out.push_back('"');
   for (std::size_t pos = 0; pos < text.size();) {

@@ -4,8 +4,8 @@
 #include <memory>
 #include <utility>
 
-#include "boot/entrance/entrance.h"
 #include "framework/resources/resource_mgr.h"
+#include "identity/entrance/entrance.h"
 #include "platform/core/console.h"
 #include "platform/core/lifetime.h"
 #include "platform/core/run_local.h"

@@ -35,6 +35,8 @@ class LocalizationParse {
   static void SetParseLanguage(std::string_view language);
   // Sets the parse language and gives the parse entry point.
   static std::function<std::string(std::string_view)> InitParseLanguage(std::string_view language);
+  // The text of a JSON expression. Text that is no JSON object, or whose expression cannot be read, comes back as it
+  // is; an object that names no kind gives the empty text.
   static std::string Parse(std::string_view str);
   // A name registered twice raises DuplicateKey. The parser itself does not call these functions.
   static void RegisterFunction(std::string_view name, LuaFuncInvoke function);

@@ -7,10 +7,10 @@
 #include "framework/log/log_actor.h"
 #include "framework/log/log_writer.h"
 #include "kernel/log_manager.h"
-#include "net/tcp/tcp_server.h"
 #include "platform/core/date_time.h"
 #include "platform/core/run_local.h"
 #include "platform/scene/application.h"
+#include "transport/tcp/tcp_server.h"
 
 namespace HRX {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "net/tcp/connection.h"
+#include "transport/tcp/connection.h"
 
 namespace HRX {
 

@@ -4,9 +4,10 @@
 // start of the next pass, by moving the last record into the gap. A pass runs from the newest slot to the oldest and
 // tolerates its callbacks adding and removing listeners, their own included: a listener added during a pass first
 // runs in the next one, a listener removed during a pass is skipped when its slot has not been reached yet. An error
-// raised by a callback is dropped and the pass goes on. The code that is running is never moved or freed under it:
-// an array that grows during a pass is copied and the old one kept until the pass ends, and a registration revived
-// during a pass takes its new callback just before its slot is reached, or when the pass ends. Main thread only.
+// raised by a callback is logged and counted as a callback error of the frame loop, and the pass goes on. The code that
+// is running is never moved or freed under it: an array that grows during a pass is copied and the old one kept until
+// the pass ends, and a registration revived during a pass takes its new callback just before its slot is reached, or
+// when the pass ends. Main thread only.
 #pragma once
 
 #include <algorithm>
@@ -15,6 +16,8 @@
 #include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "platform/scene/frame_loop.h"
 
 namespace HRX {
 
@@ -145,7 +148,7 @@ class LoopActionController {
     m_NeedResync = false;
   }
 
-  // Runs slot `index` when it is live, dropping any error of its callback. `self` is the concrete controller, so
+  // Runs slot `index` when it is live, reporting any error of its callback. `self` is the concrete controller, so
   // that its InvokeAction is called directly.
   template <typename Self>
   [[gnu::always_inline]] void DoPerform(Self& self, int index) {
@@ -154,7 +157,8 @@ class LoopActionController {
     try {
       self.InvokeAction(m_Queue[index]);
     } catch (...) {
-      // A failing listener must not stop the others; the list reports nothing.
+      // A failing listener must not stop the others.
+      platform::FrameLoop::ReportCallbackError("loop action");
     }
   }
 

@@ -1,10 +1,10 @@
 #include "framework/root/entrance_mgr.h"
 
-#include "battle/base/game_object_utils.h"
 #include "framework/root/frame_update_registry.h"
 #include "platform/core/run_local.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene.h"
+#include "toolkit/battle_base/game_object_utils.h"
 
 namespace HRX {
 namespace {

@@ -3,8 +3,8 @@
 #include <map>
 #include <optional>
 
-#include "boot/entrance/entrance.h"
 #include "framework/resources/resource_mgr.h"
+#include "identity/entrance/entrance.h"
 #include "platform/core/run_local.h"
 
 namespace HRX {

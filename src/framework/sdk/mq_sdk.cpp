@@ -3,6 +3,7 @@
 #include "platform/android/java_class.h"
 #include "platform/core/clock.h"
 #include "platform/core/date_time.h"
+#include "platform/core/encoding.h"
 #include "platform/core/numbers.h"
 #include "platform/core/run_local.h"
 
@@ -24,10 +25,8 @@ std::string Quoted(std::string_view text) {
       out += '\\';
       out += c;
     } else if (u < 0x20) {
-      static constexpr char kHex[] = "0123456789abcdef";
       out += "\\u00";
-      out += kHex[u >> 4];
-      out += kHex[u & 15];
+      out += platform::EncodeHex({&u, 1});
     } else {
       out += c;
     }

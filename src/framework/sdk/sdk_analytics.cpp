@@ -1,6 +1,7 @@
 #include "framework/sdk/sdk_analytics.h"
 
 #include "framework/sdk/sdk_mgr.h"
+#include "platform/core/console.h"
 #include "platform/core/error.h"
 #include "platform/core/numbers.h"
 #include "platform/core/run_local.h"
@@ -29,7 +30,8 @@ void SDKAnalytics::Bootstrap() {
     auto inst = std::make_shared<SDKAnalytics>();
     g_analytics->inst = inst;
     SDKMgr::RegisterSDK(inst);
-  } catch (const std::exception&) {
+  } catch (const std::exception& e) {
+    platform::Console::Warning(std::string("SDKAnalytics Bootstrap failed: ") + e.what());
   }
 }
 

@@ -69,8 +69,8 @@ void SDKLogin::Bootstrap() {
     auto inst = std::make_shared<SDKLogin>();
     g_login->inst = inst;
     SDKMgr::RegisterSDK(inst);
-  } catch (const std::exception&) {
-    platform::Console::Warning("SDKLogin Bootstrap Faild!");
+  } catch (const std::exception& e) {
+    platform::Console::Warning(std::string("SDKLogin Bootstrap Faild! ") + e.what());
   }
 }
 

@@ -1,13 +1,13 @@
 #include "framework/ui_roots/ui_mgr.h"
 
+#include <atomic>
 #include <vector>
 
-#include "battle/actors/actor.h"
 #include "platform/core/run_local.h"
 #include "platform/render/camera.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
-#include "ui/touch/hrx_ui_mask_layer.h"
+#include "toolkit/touch/hrx_ui_mask_layer.h"
 
 namespace HRX {
 namespace {
@@ -20,6 +20,9 @@ struct State {
 };
 
 platform::RunLocal<State> gState;
+
+// Installed by the battle library when it loads, possibly before the run starts; so not run-local.
+constinit std::atomic<UIMgr::ActorNodeLookup> gActorNodeLookup{nullptr};
 
 platform::SceneObject& MakeRoot(const char* name) {
   auto& root = platform::SceneObject::Create(name);
@@ -187,10 +190,17 @@ void UIMgr::CloseListener(platform::SceneObject* go, std::string_view eventType)
   if (auto* listener = go->GetComponent<EventTriggerListener>()) listener->RemoveListener(eventType);
 }
 
+UIMgr::ActorNodeLookup UIMgr::InstallActorNodeLookup(ActorNodeLookup lookup) {
+  return gActorNodeLookup.exchange(lookup);
+}
+
 void UIMgr::AddHRXUIMasK(Act::Actor* actor, bool blockDrag, bool blockClick) {
-  if (!actor) return;
-  auto* layer = actor->AddComponent<UI::HRXUIMaskLayer>();
-  if (!layer) return;
+  const ActorNodeLookup lookup = gActorNodeLookup.load();
+  if (!actor || !lookup) return;
+  platform::SceneObject* node = lookup(*actor);
+  if (!platform::IsAlive(node)) return;
+  auto* layer = node->GetComponent<UI::HRXUIMaskLayer>();
+  if (!layer) layer = &node->AddComponent<UI::HRXUIMaskLayer>();
   layer->BlockDrag = blockDrag;
   layer->SetBlockClick(blockClick);
 }

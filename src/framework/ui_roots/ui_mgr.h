@@ -2,7 +2,7 @@
 // children by name or path, showing, hiding and clearing children, fading every screen under the first root out
 // and in at once, shortening a text with an ellipsis mark, measuring an element inside a canvas, pointer handlers
 // through the toolkit's listener, and the toolkit's blocking layer on an actor. Absent arguments give null results
-// or no effect. Main thread only.
+// or no effect. Main thread only, but for installing the actor look-up.
 #pragma once
 
 #include <string>
@@ -10,7 +10,7 @@
 
 #include "platform/math/math.h"
 #include "platform/scene/scene_object.h"
-#include "ui/touch/event_trigger_listener.h"
+#include "toolkit/touch/event_trigger_listener.h"
 
 namespace platform {
 class Camera;
@@ -57,7 +57,12 @@ class UIMgr {
   // Through the object's pointer listener; nothing when it has none (one is not added).
   static void AddListener(platform::SceneObject* go, std::string_view eventType, UIEventHandler handler);
   static void CloseListener(platform::SceneObject* go, std::string_view eventType);
-  // The actor's blocking layer, added when missing, with its drag and click flags.
+  // Actors belong to the battle presentation above the framework, so the battle library installs how to find an
+  // actor's scene object (null while it has none) when it loads. Process-wide; returns the look-up installed before.
+  using ActorNodeLookup = platform::SceneObject* (*)(Act::Actor& actor);
+  static ActorNodeLookup InstallActorNodeLookup(ActorNodeLookup lookup);
+  // The blocking layer on the actor's scene object, added when missing, with its drag and click flags. Nothing while
+  // the actor has no scene object or no look-up is installed.
   static void AddHRXUIMasK(Act::Actor* actor, bool blockDrag, bool blockClick);
   static void HideUIRoot();
   static void ShowUIRoot();

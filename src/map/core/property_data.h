@@ -9,8 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/core/error.h"
-#include "platform/core/text_format.h"
+#include "platform/core/serializable_dictionary.h"
 
 namespace HRX::Map {
 
@@ -80,36 +79,9 @@ class PropertyDatas {
   std::vector<std::shared_ptr<PropertyBase>> mProperties;
 };
 
-// A dictionary that saves itself as a list of keys and a list of values.
+// A dictionary that saves itself as a list of keys and a list of values; lists of unequal length are refused.
 template <typename K, typename V>
-class SerializableDictionary : public std::map<K, V> {
- public:
-  std::vector<K> keys;
-  std::vector<V> values;
-
-  void OnBeforeSerialize() {
-    keys.clear();
-    values.clear();
-    for (const auto& [k, v] : *this) {
-      keys.push_back(k);
-      values.push_back(v);
-    }
-  }
-
-  // Raises FormatError when the lists differ in length and DuplicateKey when a key repeats.
-  void OnAfterDeserialize() {
-    this->clear();
-    if (keys.size() != values.size()) {
-      throw platform::FormatError(platform::Format(
-          "there are {0} keys and {1} values after deserialization. Make sure that both key and value types are "
-          "serializable.",
-          keys.size(), values.size()));
-    }
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-      if (!this->emplace(keys[i], values[i]).second) throw platform::DuplicateKey("key repeats in dictionary");
-    }
-  }
-};
+using SerializableDictionary = platform::SerializableDictionary<std::map<K, V>, platform::UnevenLists::Refuse>;
 
 // Material shaders of a bake setting: material name to shader name.
 using MaterialSetting = SerializableDictionary<std::string, std::string>;

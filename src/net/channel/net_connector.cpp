@@ -1,13 +1,13 @@
 #include "net/channel/net_connector.h"
 
-#include "boot/entrance/entrance.h"
 #include "framework/boot_report/bi_log_info.h"
 #include "framework/threads/thread_mgr.h"
+#include "identity/entrance/entrance.h"
 #include "net/channel/net_msg_data.h"
 #include "net/channel/net_msg_mgr.h"
-#include "net/tcp/net_utils.h"
-#include "net/tcp/tcp_connection.h"
 #include "platform/core/text_format.h"
+#include "transport/tcp/net_utils.h"
+#include "transport/tcp/tcp_connection.h"
 
 namespace HRX {
 

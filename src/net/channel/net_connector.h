@@ -9,8 +9,8 @@
 #include <mutex>
 #include <string>
 
-#include "net/tcp/tcp_client.h"
 #include "platform/core/event.h"
+#include "transport/tcp/tcp_client.h"
 
 namespace HRX {
 

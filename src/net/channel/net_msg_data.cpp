@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "net/tcp/net_utils.h"
 #include "platform/core/error.h"
 #include "platform/core/text_format.h"
+#include "transport/tcp/net_utils.h"
 
 namespace HRX {
 

@@ -9,6 +9,8 @@
 
 #include "platform/core/clock.h"
 #include "platform/core/run_local.h"
+#include "platform/core/text_format.h"
+#include "platform/scene/frame_loop.h"
 
 namespace HRX {
 namespace {
@@ -44,10 +46,11 @@ class ListenerTable {
     index_.erase(it);
   }
 
-  std::vector<NetMsgMgr::Listener> InOrder() const {
-    std::vector<NetMsgMgr::Listener> out;
+  // Names and listeners in slot order.
+  std::vector<std::pair<std::string, NetMsgMgr::Listener>> InOrder() const {
+    std::vector<std::pair<std::string, NetMsgMgr::Listener>> out;
     for (const auto& slot : slots_) {
-      if (slot) out.push_back(slot->second);
+      if (slot) out.push_back(*slot);
     }
     return out;
   }
@@ -103,11 +106,13 @@ void NetMsgMgr::FixedUpdate() {
 void NetMsgMgr::InvokeRecvHook(const NetMsgData& data) {
   // A listener may add or remove listeners; the dispatch goes over the listeners as they stood when it began.
   const auto listeners = g_msg->mNetMsgListener.InOrder();
-  for (const auto& listener : listeners) {
+  for (const auto& [name, listener] : listeners) {
     try {
       if (listener && listener(data)) break;
     } catch (...) {
       // One failing listener must not keep the message from the others.
+      const std::string where = platform::Format("net message {0}, listener {1}", data.MsgID, name);
+      platform::FrameLoop::ReportCallbackError(where.c_str());
     }
   }
   if (data.Buff) data.Buff->Dispose();

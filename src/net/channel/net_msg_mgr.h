@@ -31,8 +31,9 @@ class NetMsgMgr {
   static void RemoveListener(std::string_view name);
   static std::size_t GetMsgQueueSize();
   static void ClearMsgQueue();
-  // Calls the listeners in order until one returns true; an error raised by a listener is swallowed and the next one
-  // is called. The message's stream is disposed afterwards.
+  // Calls the listeners in order until one returns true; an error raised by a listener is logged with the message id
+  // and the listener's name, counted as a callback error of the frame loop, and the next one is called. The message's
+  // stream is disposed afterwards.
   static void InvokeRecvHook(const NetMsgData& data);
 
   static void SetMsgLister(Listener hook);

@@ -3,6 +3,7 @@
 #include <array>
 #include <atomic>
 #include <cstdio>
+#include <exception>
 #include <mutex>
 #include <vector>
 
@@ -52,6 +53,12 @@ bool Passes(LogType type) {
 }
 std::array<std::atomic<std::uint64_t>, 5> g_counts{};
 
+// A broken listener must not take the console with it, and cannot be told through the console it broke: its error
+// goes to standard error whatever the echo says.
+void ReportBrokenListener(const char* what) {
+  std::fprintf(stderr, "[Exception] a console listener failed: %s\n", what);
+}
+
 }  // namespace
 
 std::string_view LogTypeName(LogType type) {
@@ -98,8 +105,10 @@ void Console::Write(LogType type, std::string_view message, std::string stackTra
   for (const auto& [id, listener] : view) {
     try {
       listener(entry);
+    } catch (const std::exception& e) {
+      ReportBrokenListener(e.what());
     } catch (...) {
-      // A broken listener must not take the console with it.
+      ReportBrokenListener("unknown error");
     }
   }
   state.writing = false;

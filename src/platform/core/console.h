@@ -32,7 +32,8 @@ class Console {
   static void Exception(std::string_view message, std::string stackTrace = {});
   static void Write(LogType type, std::string_view message, std::string stackTrace = {});
 
-  // Returns an id for Unsubscribe. A listener must not write to the console itself.
+  // Returns an id for Unsubscribe. A listener must not write to the console itself. An error a listener raises is
+  // printed to standard error, and the other listeners still get the line.
   static std::uint64_t Subscribe(Listener listener);
   static void Unsubscribe(std::uint64_t id);
 

@@ -5,6 +5,7 @@ namespace platform {
 namespace {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
+constexpr char kUpperHexDigits[] = "0123456789ABCDEF";
 constexpr char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
 int Base64Value(char c) {
@@ -27,12 +28,13 @@ int HexDigit(char c) {
   return -1;
 }
 
-std::string EncodeHex(std::span<const std::uint8_t> bytes) {
+std::string EncodeHex(std::span<const std::uint8_t> bytes, HexCase letters) {
+  const char* digits = letters == HexCase::Upper ? kUpperHexDigits : kHexDigits;
   std::string out;
   out.reserve(bytes.size() * 2);
   for (std::uint8_t b : bytes) {
-    out.push_back(kHexDigits[b >> 4]);
-    out.push_back(kHexDigits[b & 0xF]);
+    out.push_back(digits[b >> 4]);
+    out.push_back(digits[b & 0xF]);
   }
   return out;
 }

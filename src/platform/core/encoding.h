@@ -13,8 +13,10 @@ namespace platform {
 // The value of one hexadecimal digit (either case), or -1.
 int HexDigit(char c);
 
-// Two lower-case digits a byte.
-std::string EncodeHex(std::span<const std::uint8_t> bytes);
+enum class HexCase { Lower, Upper };
+
+// Two digits a byte, lower-case unless asked otherwise.
+std::string EncodeHex(std::span<const std::uint8_t> bytes, HexCase letters = HexCase::Lower);
 // Pairs of digits of either case; none when the length is odd or a character is not a digit.
 std::optional<std::vector<std::uint8_t>> DecodeHex(std::string_view text);
 

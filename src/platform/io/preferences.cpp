@@ -7,6 +7,7 @@
 #include <variant>
 
 #include "platform/core/console.h"
+#include "platform/core/encoding.h"
 #include "platform/core/numbers.h"
 #include "platform/core/run_local.h"
 #include "platform/io/files.h"
@@ -28,13 +29,18 @@ struct PrefState {
   bool dirty = false;
   std::map<std::string, Entry, std::less<>> entries;
 
+  // The end of a run must not fail on a store that cannot be written, but the changes it loses are reported.
   ~PrefState() {
     if (!dirty) return;
+    std::string reason = "the file cannot be written";
     try {
-      Write();
+      if (Write()) return;
+    } catch (const std::exception& e) {
+      reason = e.what();
     } catch (...) {
-      // The end of a run must not fail on a store that cannot be written.
     }
+    Console::Error("Preferences file " + file.string() + " was not written at the end of the run (" + reason +
+                   "); the changes since the last save are lost");
   }
 
   static bool IsUtf8(const std::string& text) {
@@ -108,29 +114,16 @@ struct PrefState {
     return FormatFloat(value);
   }
 
-  // Text that is not UTF-8 cannot be a JSON string; it is kept as hexadecimal bytes.
+  // Text that is not UTF-8 cannot be a JSON string; it is kept as hexadecimal bytes (written in lower case, read in
+  // either).
   static std::string ToHex(const std::string& bytes) {
-    static const char* kDigits = "0123456789abcdef";
-    std::string out;
-    out.reserve(bytes.size() * 2);
-    for (unsigned char c : bytes) {
-      out += kDigits[c >> 4];
-      out += kDigits[c & 15];
-    }
-    return out;
+    return EncodeHex({reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()});
   }
 
   static std::string FromHex(const std::string& hex) {
-    auto digit = [](char c) -> int {
-      if (c >= '0' && c <= '9') return c - '0';
-      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-      throw std::runtime_error("bad hexadecimal text");
-    };
-    if (hex.size() % 2 != 0) throw std::runtime_error("bad hexadecimal text");
-    std::string out;
-    out.reserve(hex.size() / 2);
-    for (std::size_t i = 0; i < hex.size(); i += 2) out += static_cast<char>(digit(hex[i]) * 16 + digit(hex[i + 1]));
-    return out;
+    const auto bytes = DecodeHex(hex);
+    if (!bytes) throw std::runtime_error("bad hexadecimal text");
+    return std::string(bytes->begin(), bytes->end());
   }
 
   bool Write() {

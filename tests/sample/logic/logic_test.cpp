@@ -1,0 +1,145 @@
+#include <chrono>
+#include <filesystem>
+#include <thread>
+
+#include "boot/ab/assets.h"
+#include "boot/ab/bundles.h"
+#include "boot/ab/helper.h"
+#include "boot/hot_update/hot_update_loader.h"
+#include "boot/launch/logo_loading.h"
+#include "boot_fixture.h"
+#include "framework/threads/thread_mgr.h"
+#include "game_peer.h"
+#include "identity/entrance/entrance.h"
+#include "map/core/layer/map_layer.h"
+#include "map/core/map_resource_mgr.h"
+#include "map/core/runtime/map.h"
+#include "net/channel/net_mgr.h"
+#include "net_test_support.h"
+#include "platform/assets/archive_web_request.h"
+#include "platform/render/renderers.h"
+#include "platform/ui/text.h"
+#include "support/service_process.h"
+#include "transport/tcp/iocp.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The boot's last steps over the packed sample content: the manifests from the local content server, the logic's
+// bundle downloaded, then the hot-update loader with a LoadAsync that reads the module's text asset a frame later.
+class SampleLogicTest : public hrx::test::BootTest {
+ protected:
+  void SetUp() override {
+    BootTest::SetUp();
+    HRX::ThreadMgr::IsMainThread();
+    const fs::path content = HRX_SAMPLE_CONTENT;
+    fs::copy(content / "data", platform::Paths::ReadOnlyData(), fs::copy_options::recursive);
+    server_ = std::make_unique<hrx::test::ServiceProcess>(
+        "hrx_content_server", std::vector<std::string>{"--port", "0", "--root", (content / "cdn").string()});
+    ASSERT_GT(server_->Port(), 0);
+  }
+  void TearDown() override {
+    HRX::NetMgr::DestroyConnectorAll();
+    if (peer_) peer_->Stop();
+    EXPECT_TRUE(HRX::IOCPConn::WaitForIdle(5000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    HRX::ThreadMgr::FixedUpdate();
+    BootTest::TearDown();
+  }
+
+  // Steps frames (with real time for the web and network threads) until `done` or ten seconds.
+  bool StepUntil(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > until) return false;
+      StepFrame();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+
+  void UpdateContent() {
+    AB::Assets::SetAssetRootPath(server_->Url("/dlc/android/1"));
+    AB::Assets::SetDynamicAssetRootPath(server_->Url("/dynamic/android/1/"));
+    auto init = AB::Assets::Initialize(true, true, false, false);
+    ASSERT_TRUE(StepUntil([&] { return init.IsDone() && AB::Bundles::IsDynamicBundleInitialized(); }));
+    init.Result();
+    for (const char* bundle : {"logic.ab", "maps.ab", "world_pieces.ab"}) {
+      auto fetch = platform::ArchiveWebRequest::Get(AB::Helper::GetDynamicABDataPath(bundle),
+                                                    AB::Bundles::GetHash128(bundle));
+      fetch->Wait();
+      ASSERT_TRUE(fetch->Succeeded()) << bundle << ": " << fetch->ErrorText();
+    }
+  }
+
+  platform::Task<> RunLoader() {
+    Launch::HotUpdateLoader::SetLoadAsync(
+        [](std::string name, Launch::HotUpdateLoader::Receive receive) -> platform::Task<> {
+          co_await platform::NextFrame();
+          auto record = AB::Assets::LoadAssetT<platform::TextAsset>(name, nullptr, false);
+          if (auto* text = record ? dynamic_cast<platform::TextAsset*>(record->asset.Get()) : nullptr)
+            receive(text->bytes);
+        });
+    return Launch::HotUpdateLoader::Initialize();
+  }
+
+  platform::Text* Message() {
+    auto* object = platform::SceneObject::Find("Game/GreetingCanvas/Message");
+    return object ? object->GetComponent<platform::Text>() : nullptr;
+  }
+
+  std::unique_ptr<hrx::test::ServiceProcess> server_;
+  std::unique_ptr<hrx::tools::GamePeer> peer_;
+};
+
+TEST_F(SampleLogicTest, TakesOverFromTheBootAndShowsTheServersWelcome) {
+  hrx::tools::GamePeerScript script;
+  script.replies[1] = {{2, {'W', 'e', 'l', 'c', 'o', 'm', 'e'}}};
+  peer_ = std::make_unique<hrx::tools::GamePeer>(std::move(script), hrx::test::ServerPrivateKey());
+  peer_->Start();
+  HRX::Entrance::SetEntranceInfo(HRX::EntranceKey::rsaPK, hrx::test::ServerPublicKey());
+  HRX::Entrance::SetEntranceInfo("gate_addr", "127.0.0.1:" + std::to_string(peer_->Port()));
+  auto& screen = platform::SceneObject::CreateUi("LogoLoading");
+  screen.AddComponent<Launch::LogoLoading>();
+  UpdateContent();
+
+  auto loader = RunLoader();
+  ASSERT_TRUE(StepUntil([&] { return loader.IsDone(); }));
+  loader.Result();
+
+  ASSERT_NE(platform::Modules::Find("HRX.Logic"), nullptr);
+  EXPECT_FALSE(screen.ActiveSelf());
+  ASSERT_NE(Message(), nullptr);
+  EXPECT_TRUE(StepUntil([&] { return Message()->text == "Welcome"; })) << Message()->text;
+  EXPECT_EQ(peer_->MessagesReceived(), 1u);
+
+  // The world map came with the content and loaded its plug-in layer from the logic module.
+  HRX::Map::Map* map = HRX::Map::Map::currentMap();
+  ASSERT_NE(map, nullptr);
+  EXPECT_EQ(map->name(), "sample_world");
+  HRX::Map::MapLayerBase* markers = map->GetMapLayer("MarkerLayer");
+  ASSERT_NE(markers, nullptr);
+  ASSERT_NE(markers->gameObject(), nullptr);
+  EXPECT_EQ(markers->gameObject()->Transform().ChildCount(), 4u);
+
+  // The map reads templates through stand-ins that neither draw nor run: one per path, with the template's parts.
+  platform::SceneObject* house = HRX::Map::MapModuleResourceMgr::LoadPrefab("Models/house2.prefab");
+  ASSERT_NE(house, nullptr);
+  EXPECT_FALSE(house->ActiveInHierarchy());
+  EXPECT_EQ(house->Name(), "House2");
+  EXPECT_EQ(house->GetComponentsInChildren<platform::MeshRenderer>(true).size(), 2u);
+  EXPECT_EQ(HRX::Map::MapModuleResourceMgr::LoadPrefab("Models/house2.prefab"), house);
+  EXPECT_EQ(HRX::Map::MapModuleResourceMgr::LoadPrefab("Models/no_such_house.prefab"), nullptr);
+}
+
+TEST_F(SampleLogicTest, SaysSoWhenTheEntranceNamesNoGameServer) {
+  UpdateContent();
+  auto loader = RunLoader();
+  ASSERT_TRUE(StepUntil([&] { return loader.IsDone(); }));
+  loader.Result();
+  ASSERT_NE(Message(), nullptr);
+  EXPECT_EQ(Message()->text, "No game server in the entrance information");
+}
+
+}  // namespace
