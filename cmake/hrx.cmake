@@ -85,4 +85,10 @@ function(hrx_fuzz name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
+  # `ctest --preset fuzz` runs each target for HRX_FUZZ_SECONDS (default 5); a crash's input lands in fuzz/findings.
+  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz/findings)
+  add_test(NAME Fuzz.${name}
+    COMMAND sh -c "exec \"$0\" -max_total_time=\${HRX_FUZZ_SECONDS:-5} -print_final_stats=0" $<TARGET_FILE:${name}>
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz/findings)
+  set_tests_properties(Fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 600)
 endfunction()
