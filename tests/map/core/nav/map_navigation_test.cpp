@@ -5,6 +5,7 @@
 #include "map/core/obstacles/map_camera_collider.h"
 #include "map/core/runtime/map_data.h"
 #include "map/core/runtime/map_object_data.h"
+#include "map/layers/object/map_object_data.h"
 #include "map/core/obstacles/obstacle.h"
 #include "map/core/config/map_records.h"
 #include "map/core/runtime/base_object.h"
@@ -100,15 +101,12 @@ TEST_F(MapNavigationTest, CameraColliderNamingAVertexItLacksFailsTheLoad) {
   EXPECT_EQ(MapManager::FindMap("a"), nullptr);
 }
 
-class PlacedObject : public BaseObject, public IMapObjectData {
+// A record naming a template by id only, placed at (1, 0, 2).
+class PlacedObject : public ModelData {
  public:
   explicit PlacedObject(std::int32_t id, std::int32_t templateID = 0)
-      : BaseObject(id, kAddToObjectList), mTemplateID(templateID) {}
-  void OnDestroy() override {}
+      : ModelData(id, kAddToObjectList, {1, 0, 2}, {1, 0, 0, 0}, {1, 1, 1}, nullptr, false), mTemplateID(templateID) {}
   std::int32_t GetModelTemplateID() const override { return mTemplateID; }
-  platform::Vector3 GetPosition() const override { return {1, 0, 2}; }
-  platform::Vector3 GetScale() const override { return {1, 1, 1}; }
-  platform::Quaternion GetRotation() const override { return {1, 0, 0, 0}; }
 
  private:
   std::int32_t mTemplateID;
