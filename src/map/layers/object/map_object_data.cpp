@@ -1,13 +1,13 @@
 #include "map/layers/object/map_object_data.h"
 
+#include "map/core/math/extents.h"
 #include "map/core/model/model_template.h"
-#include "map/core/utils.h"
 
 namespace HRX::Map {
 
 ModelData::ModelData(std::int32_t id, std::uint32_t flag, const platform::Vector3& position,
-                     const platform::Quaternion& rotation, const platform::Vector3& scale,
-                     ModelTemplate* modelTemplate, bool calculateBounds)
+                     const platform::Quaternion& rotation, const platform::Vector3& scale, ModelTemplate* modelTemplate,
+                     bool calculateBounds)
     : MapObjectData(id, flag),
       mModelTemplate(modelTemplate),
       mPosition(position),
@@ -31,7 +31,7 @@ bool ModelData::SetObjActive(bool active) {
 
 void ModelData::RecalculateBounds() {
   if (!mCalculateBounds || !mModelTemplate) return;
-  mBounds = Utils::TransformRect(mModelTemplate->bounds(), mPosition, mScale, mRotation);
+  mBounds = Extents::TransformRect(mModelTemplate->bounds(), mPosition, mScale, mRotation);
 }
 
 }  // namespace HRX::Map

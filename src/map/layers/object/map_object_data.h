@@ -30,8 +30,9 @@ class ModelData : public MapObjectData {
  public:
   // With calculateBounds and a template, the bounds are the template's bounds under the placement; otherwise they
   // stay the empty rectangle at the origin. The object starts inactive.
-  ModelData(std::int32_t id, std::uint32_t flag, const platform::Vector3& position, const platform::Quaternion& rotation,
-            const platform::Vector3& scale, ModelTemplate* modelTemplate, bool calculateBounds);
+  ModelData(std::int32_t id, std::uint32_t flag, const platform::Vector3& position,
+            const platform::Quaternion& rotation, const platform::Vector3& scale, ModelTemplate* modelTemplate,
+            bool calculateBounds);
 
   std::string GetAssetPath(int lod) const override;
   platform::Rect GetBounds() const override { return mBounds; }

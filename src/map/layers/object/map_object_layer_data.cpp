@@ -1,12 +1,12 @@
 #include "map/layers/object/map_object_layer_data.h"
 
 #include "map/core/game_message_queue.h"
+#include "map/core/math/tolerance.h"
 #include "map/core/model/model_loading.h"
 #include "map/core/model/model_template.h"
 #include "map/core/object_pools.h"
 #include "map/core/runtime/map.h"
 #include "map/core/scale/keep_scale.h"
-#include "map/core/utils.h"
 #include "platform/core/run_local.h"
 
 namespace HRX::Map {
@@ -246,7 +246,7 @@ void QuadTreeObjectLayerData::RefreshObjectsInViewport() {
 
 bool QuadTreeObjectLayerData::UpdateViewport(const platform::Rect& viewport, float zoom) {
   bool lodChanged = false;
-  if (!Utils::EngineApproximately(zoom, mLastZoom)) {
+  if (!Tolerance::EngineApproximately(zoom, mLastZoom)) {
     mLastZoom = zoom;
     lodChanged = SetZoom(zoom);
   }

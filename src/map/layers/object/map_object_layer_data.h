@@ -70,7 +70,9 @@ class MapObjectLayerData : public MapLayerData {
   bool SetObjectActiveFromAction(MapObjectData* object, bool active, int lod);
   // The record and the active set alone; true when the state changed.
   bool SetObjectActiveImpl(MapObjectData* object, bool active);
-  void SetObjectScaleChangeCallback(ScaleChangeCallback callback) { mOnObjectScaleChangeCallback = std::move(callback); }
+  void SetObjectScaleChangeCallback(ScaleChangeCallback callback) {
+    mOnObjectScaleChangeCallback = std::move(callback);
+  }
   void SetObjectActiveStateChangeCallback(ActiveStateChangeCallback callback) {
     mOnActiveStateChangeCallback = std::move(callback);
   }
@@ -96,7 +98,7 @@ class MapObjectLayerData : public MapLayerData {
   ActiveStateChangeCallback mOnActiveStateChangeCallback;
   ScaleChangeCallback mOnObjectScaleChangeCallback;
   VisibleObjects mVisibleObjects;  // the active objects, named
-  Objects mObjects;  // every object of the layer, owned
+  Objects mObjects;                // every object of the layer, owned
 };
 
 // Applies one object's active state from the layer's frame-action queue. Pooled; the queue hands it back when it is

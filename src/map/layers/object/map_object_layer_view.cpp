@@ -12,7 +12,8 @@ MapObjectLayerView::MapObjectLayerView(MapLayerData* layerData, bool asyncLoadin
     : MapLayerView(layerData, asyncLoading) {
   Map* map = Map::currentMap();
   if (!map || !map->messageQueue()) return;
-  const platform::Delegate<void(GameMessage&)> handler = platform::Bind(this, &MapObjectLayerView::OnObjectTransformChange);
+  const platform::Delegate<void(GameMessage&)> handler =
+      platform::Bind(this, &MapObjectLayerView::OnObjectTransformChange);
   map->messageQueue()->RegisterGameMessageHandler(GMMapObjectTransformChange::staticType(), this, handler);
   mListeningMap = map;
   mListeningMapLife = map->LifeToken();

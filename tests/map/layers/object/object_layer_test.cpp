@@ -119,13 +119,14 @@ class ObjectLayerTest : public MapRuntimeTest {
   template <typename Data = QuadTreeObjectLayerData>
   std::shared_ptr<Data> MakeLayer(std::int32_t layerID = 500, const KeepScaleConfig* scale = nullptr) {
     const MapLayerDataHeader header(layerID, "LayerTest", 1, 1, 1000, 1000, GridType::Rectangle, {0, 0, 0});
-    auto lods = std::make_unique<MapLayerLODConfig>(std::vector<MapLayerLODConfig::LOD>{
-        {"", 0, 0, false, 100, false, MapLayerLODConfigFlag::None, 0},
-        {"", 5, 0, false, 100, false, MapLayerLODConfigFlag::None, 0},
-        {"", 10, 0, false, 100, false, MapLayerLODConfigFlag::None, 0}});
+    auto lods = std::make_unique<MapLayerLODConfig>(
+        std::vector<MapLayerLODConfig::LOD>{{"", 0, 0, false, 100, false, MapLayerLODConfigFlag::None, 0},
+                                            {"", 5, 0, false, 100, false, MapLayerLODConfigFlag::None, 0},
+                                            {"", 10, 0, false, 100, false, MapLayerLODConfigFlag::None, 0}});
     auto data = std::make_shared<Data>(header, std::move(lods), nullptr, scale);
     auto& view = views.emplace_back(std::make_unique<TestLayerView>(data.get(), recorder));
-    data->SetObjectActiveStateChangeCallback(platform::Bind(view.get(), &MapObjectLayerView::OnObjectActiveStateChange));
+    data->SetObjectActiveStateChangeCallback(
+        platform::Bind(view.get(), &MapObjectLayerView::OnObjectActiveStateChange));
     data->SetObjectScaleChangeCallback(platform::Bind(view.get(), &MapObjectLayerView::OnObjectScaleChange));
     return data;
   }
@@ -139,8 +140,8 @@ class ObjectLayerTest : public MapRuntimeTest {
 
   // A box of the template at (x, z), scaled along x.
   std::shared_ptr<ModelData> Box(std::int32_t id, float x, float z, float scaleX = 1) {
-    return std::make_shared<ModelData>(id, 0, Vector3{x, 0, z}, platform::IdentityQuaternion(),
-                                       Vector3{scaleX, 1, 1}, box, true);
+    return std::make_shared<ModelData>(id, 0, Vector3{x, 0, z}, platform::IdentityQuaternion(), Vector3{scaleX, 1, 1},
+                                       box, true);
   }
 
   static std::vector<std::int32_t> Ids(const MapObjectLayerData::VisibleObjects& objects) {
@@ -283,7 +284,8 @@ TEST_F(ObjectLayerTest, RemovedObjectsGoLate) {
   auto layer = MakeLayer();
   layer->AddObjectData(Box(30, 50, 50));
   layer->UpdateViewport(map->viewport, 0);
-  std::weak_ptr<MapObjectData> record = std::static_pointer_cast<MapObjectData>(layer->GetObjectData(30)->shared_from_this());
+  std::weak_ptr<MapObjectData> record =
+      std::static_pointer_cast<MapObjectData>(layer->GetObjectData(30)->shared_from_this());
   EXPECT_FALSE(layer->RemoveObjectData(31));
   ASSERT_TRUE(layer->RemoveObjectData(30));
   EXPECT_FALSE(layer->Contains(30));
@@ -332,8 +334,8 @@ TEST_F(ObjectLayerTest, AMovedObjectFollowsItsNewPlace) {
   EXPECT_FALSE(moved->IsObjActive());
   EXPECT_EQ(recorder.events.back(), "off 40");
   std::vector<ModelData*> found;
-  layer->tree().GetIntersection({690, 690, 20, 20}, CheckQuadTreeObjectVisibility(&QuadTreeIntersectionTest::IntersectCondition),
-                                found, 0);
+  layer->tree().GetIntersection({690, 690, 20, 20},
+                                CheckQuadTreeObjectVisibility(&QuadTreeIntersectionTest::IntersectCondition), found, 0);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0]->GetEntityID(), 40);
 

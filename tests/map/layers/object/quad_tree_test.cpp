@@ -59,15 +59,15 @@ TEST(QuadTreeTest, ObjectsSitInTheDeepestQuadrantThatHoldsThem) {
     Place place;
   };
   std::vector<Case> cases = {
-      {{1, {390, 10, 20, 20}}, {0, 0, 0}},          // across the root's vertical centre line
-      {{2, {10, 390, 20, 20}}, {0, 0, 0}},          // across its horizontal one
-      {{3, {-50, 10, 20, 20}}, {0, 0, 0}},          // outside the region
-      {{4, {400, 0, 400, 400}}, {1, 400, 0}},       // exactly quadrant 1
-      {{5, {390, 10, 10, 10}}, {4, 350, 0}},        // touching the line x = 400 from the left
-      {{6, {10, 390, 10, 10}}, {4, 0, 350}},        // touching z = 400 from below
-      {{7, {401, 401, 1, 1}}, {4, 400, 400}},       // small: stops at the maximum depth
-      {{8, {0, 0, 50, 50}}, {4, 0, 0}},             // a leaf cell exactly
-      {{9, {790, 790, 20, 20}}, {0, 0, 0}},         // partly outside
+      {{1, {390, 10, 20, 20}}, {0, 0, 0}},     // across the root's vertical centre line
+      {{2, {10, 390, 20, 20}}, {0, 0, 0}},     // across its horizontal one
+      {{3, {-50, 10, 20, 20}}, {0, 0, 0}},     // outside the region
+      {{4, {400, 0, 400, 400}}, {1, 400, 0}},  // exactly quadrant 1
+      {{5, {390, 10, 10, 10}}, {4, 350, 0}},   // touching the line x = 400 from the left
+      {{6, {10, 390, 10, 10}}, {4, 0, 350}},   // touching z = 400 from below
+      {{7, {401, 401, 1, 1}}, {4, 400, 400}},  // small: stops at the maximum depth
+      {{8, {0, 0, 50, 50}}, {4, 0, 0}},        // a leaf cell exactly
+      {{9, {790, 790, 20, 20}}, {0, 0, 0}},    // partly outside
   };
   for (Case& c : cases) tree.AddObject(&c.item);
   for (const Case& c : cases) {
@@ -81,10 +81,10 @@ TEST(QuadTreeTest, ObjectsSitInTheDeepestQuadrantThatHoldsThem) {
 
 TEST(QuadTreeTest, QueriesFindOverlapsDepthFirstWithTouchingEdges) {
   Tree tree(0, 0, 800, 800, 4);
-  Item across{1, {390, 10, 20, 20}};  // root
-  Item lowLeft{2, {10, 10, 20, 20}};  // child 0 subtree
-  Item lowRight{3, {500, 10, 20, 20}};  // child 1 subtree
-  Item upLeft{4, {10, 500, 20, 20}};  // child 2 subtree
+  Item across{1, {390, 10, 20, 20}};      // root
+  Item lowLeft{2, {10, 10, 20, 20}};      // child 0 subtree
+  Item lowRight{3, {500, 10, 20, 20}};    // child 1 subtree
+  Item upLeft{4, {10, 500, 20, 20}};      // child 2 subtree
   Item outside{5, {-100, -100, 20, 20}};  // root, outside
   for (Item* item : {&across, &lowLeft, &lowRight, &upLeft, &outside}) tree.AddObject(item);
 
