@@ -71,6 +71,8 @@ Map::Map(std::string name, const platform::Vector3& origin, bool isEditorMap, Ma
 }
 
 Map::~Map() {
+  // Whatever goes with the members (layers, views) sees the map as gone already, not half torn down.
+  Expire();
   if (currentMap() == this) set_currentMap(nullptr);
 }
 
