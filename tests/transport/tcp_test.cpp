@@ -369,6 +369,19 @@ TEST_F(TcpTest, ConnectWhileConnectedEndsTheOldConnectionFirst) {
                                                                "initialize", "connected"}));
 }
 
+TEST_F(TcpTest, AServerWithoutAnyKeySaysSoOnceUntilTheSettingChanges) {
+  hrx::test::ConsoleCapture console;
+  HRX::TCPServer::SetDefaultRsaKey("");
+  auto none = std::make_shared<HRX::TCPServerHandler>([] { return std::make_shared<RecordingHandler>(); });
+  HRX::TCPServer first(none, HRX::IPAddress::Loopback(), 0, "");
+  HRX::TCPServer second(none, HRX::IPAddress::Loopback(), 0, "");
+  HRX::TCPServer keyed(none, HRX::IPAddress::Loopback(), 0, hrx::test::ServerPrivateKey());
+  EXPECT_EQ(console.CountOf("TCPServer has no private key"), 1);
+  HRX::TCPServer::SetDefaultRsaKey("");
+  HRX::TCPServer third(none, HRX::IPAddress::Loopback(), 0, "");
+  EXPECT_EQ(console.CountOf("TCPServer has no private key"), 2);
+}
+
 TEST_F(TcpTest, ServerWithAnEmptyKeyUsesTheConfiguredOne) {
   HRX::TCPServer::SetDefaultRsaKey(hrx::test::ServerPrivateKey());
   StartServer("");

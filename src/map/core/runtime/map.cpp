@@ -127,6 +127,13 @@ void Map::LoadMapData(const config::VellornData& data, MapCameras*, const platfo
                                     record.frontTileSize, record.mapDataGenerationRange,
                                     data.pluginList.pluginLayerNames);
 
+  mTransformTable = nullptr;
+  if (const std::optional<config::TransformTable>& table = data.modelTemplates.transformTable) {
+    mTransformTable = std::make_shared<TransformTable>();
+    mTransformTable->mScalings = table->scalings;
+    mTransformTable->mRotations = table->rotations;
+  }
+
   mData->set_modelTemplateManager(std::make_shared<ModelTemplateManager>());
   LoadModelTemplates(*this, data.modelTemplates);
 
