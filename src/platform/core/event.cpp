@@ -4,20 +4,18 @@ namespace platform::detail {
 
 constinit thread_local RunningCall* tRunningCalls = nullptr;
 
-void CallableBase::Retire(const CallableBase* callable) noexcept {
-  // A recursive call runs the same function object more than once; it goes when the outermost of them returns.
+bool CallableBase::KeptByRunningCall(const CallableBase* callable) noexcept {
+  // A recursive call runs the same function object more than once; the outermost of them keeps it.
   RunningCall* outermost = nullptr;
   for (RunningCall* call = tRunningCalls; call != nullptr; call = call->outer) {
     if (call->callable == callable) outermost = call;
   }
-  if (outermost) {
-    outermost->orphan = callable;
-    return;
-  }
-  RunningCall::Free(callable);
+  if (!outermost) return false;
+  ++outermost->kept;
+  return true;
 }
 
-void RunningCall::Free(const CallableBase* callable) noexcept { std::unique_ptr<const CallableBase> owned(callable); }
+void CallableBase::Free(const CallableBase* callable) noexcept { std::unique_ptr<const CallableBase> owned(callable); }
 
 std::uint64_t NextDelegateSerial() {
   static std::atomic<std::uint64_t> serial{1};

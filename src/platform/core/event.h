@@ -6,10 +6,12 @@
 //
 // A call may destroy the delegate that makes it: the callback may reset or replace it, or free the list it sits in.
 // What a lambda captured stays alive until its call returns: the copies of a delegate share one counted function
-// object (a mutable lambda's state is shared by them), and a running call holds the one it runs, so a function
-// object whose last delegate goes while it runs is freed when its outermost call returns. That costs a call no allocation, no lock and no atomic operation: the calls
-// that run on a thread are kept in a list on that thread's stack. A bound delegate keeps nothing: its object must
-// keep itself alive, as a scene object does until the end of the frame.
+// object (a mutable lambda's state is shared by them), and a running call holds the one it runs: a copy dropped on
+// the thread that runs it hands its reference to the outermost running call, which lets it go when it returns, so
+// the function object outlives the call even when its other copies go on other threads meanwhile. That costs a call
+// no allocation, no lock and no atomic operation: the calls that run on a thread are kept in a list on that thread's
+// stack. A bound delegate keeps nothing: its object must keep itself alive, as a scene object does until the end of
+// the frame.
 //
 // Event<Args...> fires over a stable view of its handlers: a handler may add or remove handlers (itself included)
 // while the event fires; removed handlers are not called again, added ones wait for the next firing.
@@ -51,13 +53,17 @@ class CallableBase {
   virtual ~CallableBase() = default;
 
   void Retain() const noexcept { refs_.fetch_add(1, std::memory_order_relaxed); }
-  // The last release frees the function object, or, while it runs on this thread, leaves it to its outermost call.
-  void Release() const noexcept {
-    if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) Retire(this);
+  // Drops one reference. While the function object runs on this thread, its outermost call takes the reference
+  // over and drops it when it returns; the last reference dropped frees the function object.
+  void Release() const noexcept;
+  void Release(std::uint32_t count) const noexcept {
+    if (refs_.fetch_sub(count, std::memory_order_acq_rel) == count) Free(this);
   }
 
  private:
-  static void Retire(const CallableBase* callable) noexcept;
+  // Whether the function object runs on this thread; its outermost call then holds one more reference.
+  static bool KeptByRunningCall(const CallableBase* callable) noexcept;
+  static void Free(const CallableBase* callable) noexcept;
 
   mutable std::atomic<std::uint32_t> refs_{1};
 };
@@ -75,14 +81,18 @@ struct RunningCall {
   RunningCall& operator=(const RunningCall&) = delete;
   ~RunningCall() {
     tRunningCalls = outer;
-    if (orphan) [[unlikely]] Free(orphan);
+    if (kept != 0) [[unlikely]] callable->Release(kept);
   }
-  static void Free(const CallableBase* callable) noexcept;
 
   const CallableBase* callable;
   RunningCall* outer;
-  const CallableBase* orphan = nullptr;  // the function object, once no delegate holds it any more
+  std::uint32_t kept = 0;  // references to the function object dropped during the call, let go when it returns
 };
+
+inline void CallableBase::Release() const noexcept {
+  if (tRunningCalls != nullptr && KeptByRunningCall(this)) return;
+  Release(1);
+}
 
 template <typename R, typename... Args>
 class Callable : public CallableBase {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/event.h"
@@ -119,6 +120,26 @@ TEST(DelegateTest, TheRunningCallableOutlivesItsDelegateUntilTheCallReturns) {
       EXPECT_EQ(slots[0](depth), expected) << c.what << " at depth " << depth;
     }
   }
+}
+
+// Copies of a delegate may live on other threads. A call that drops its own copy keeps the callable until it
+// returns, even when the last other copy goes on another thread meanwhile.
+TEST(DelegateTest, TheLastCopyGoingOnAnotherThreadLeavesTheRunningCallWhole) {
+  const std::string captured = "a text that lives in the closure of the delegate";
+  auto token = std::make_shared<int>(1);
+  const std::weak_ptr<int> watch = token;
+  std::optional<Delegate<std::string()>> slot;
+  Delegate<std::string()> elsewhere;
+  slot.emplace([&slot, &elsewhere, captured, token] {
+    slot.reset();
+    std::thread([&elsewhere] { elsewhere = nullptr; }).join();
+    return captured + std::to_string(*token);
+  });
+  token.reset();
+  elsewhere = *slot;
+  EXPECT_EQ((*slot)(), captured + "1");
+  // Once every copy and the call have gone, so has the callable.
+  EXPECT_TRUE(watch.expired());
 }
 
 // An error that leaves the call still lets the dropped callable go; the leak checker sees one that stays.
