@@ -110,7 +110,7 @@ void RedPoint::touch(const std::string& uiName) {
   }
   touchChildren(uiName);
   if (isDestroy()) return;
-  if (saved && saved->IsActive() && ownTrigger(saved)) mTrigger = saved;
+  if (saved && ownTrigger(saved) && saved->IsActive()) mTrigger = saved;
   if (mIsCreated) createObject(mTrigger);
 }
 
