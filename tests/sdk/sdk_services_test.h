@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/io/files.h"
 #include "platform/scene/frame_loop.h"
 #include "sdk/core/sdk_core.h"
 #include "sdk/core/sdk_settings.h"
@@ -26,12 +27,25 @@ class SdkServicesTest : public ClientTest {
     args.insert(args.end(), {"--key-file", (DataFolder() / "signing.key").string()});
     services_ = std::make_unique<ServiceProcess>("hrx_account_services", std::move(args));
     ASSERT_GT(services_->Port(), 0);
+    Configure();
+  }
+  void Configure() {
     VSP::SDKSettings settings;
     settings.goldLocatorUrl = services_->Url();
     settings.betaLocatorUrl = services_->Url();
     settings.devLocatorUrl = services_->Url();
     settings.defaultChatHost = "127.0.0.1";
     VSP::SDKSettings::Configure(settings);
+  }
+  // Ends this run of the client and starts the next on the same folders and clock, as a restart of the app does.
+  void RestartClient() {
+    auto clock = platform::GetClockShared();
+    EndTestRun();
+    platform::SetClock(clock);
+    platform::Paths::SetPersistentData(DataFolder() / "persistent");
+    platform::Paths::SetReadOnlyData(DataFolder() / "data");
+    platform::Paths::SetTemporaryCache(DataFolder() / "cache");
+    Configure();
   }
   void TearDown() override {
     EndTestRun();  // joins the SDK's timers before the services go
