@@ -272,3 +272,82 @@ TEST_F(SignInTest, AccountRecordAndBanState) {
 
 }  // namespace
 }  // namespace VSP
+
+namespace VSP {
+namespace {
+
+// A channel proxy for a platform this build has none for: it signs in as the user it is given.
+class FakeChannel final : public Login::Proxy {
+ public:
+  FakeChannel() : Login::Proxy(Login::Platform::Facebook) {}
+  int inits = 0;
+  std::string loginMessage;  // empty: the sign-in succeeds
+  void Init(const SDKLogin::LoginCallBack& cb, const std::any&, const std::any&, bool) override {
+    ++inits;
+    cb(Login::ResultCode::OK, "", std::any());
+  }
+  void Login(const SDKLogin::LoginCallBack& cb, bool, const std::string&) override {
+    if (!loginMessage.empty()) {
+      cb(Login::ResultCode::Error, loginMessage, std::any());
+      return;
+    }
+    Shared().mUserId = "fbuser";
+    Shared().mToken = "fb-channel-token";
+    cb(Login::ResultCode::OK, "", std::any());
+  }
+  void RefreshAccessToken(const SDKLogin::LoginCallBack& cb, bool) override {
+    cb(Login::ResultCode::Error, "nothing kept", std::any());
+  }
+};
+
+class ChannelSignInTest : public SignInTest {
+ protected:
+  std::shared_ptr<FakeChannel> channel = std::make_shared<FakeChannel>();
+};
+
+TEST_F(ChannelSignInTest, ChannelLoginEndsWithTheCharacterCheck) {
+  Located({"--account", "fbuser=fb-channel-token", "--character", "fbuser=c-5:Nick"});
+  Login::Proxy::Register(channel);
+  ASSERT_EQ(Run([](auto cb) { SDKAuth::InitV3(Login::Platform::Facebook, cb, "", "", {}, {}, {}, std::string("d")); })
+                .code,
+            Code::AUTH_SUCCESS);
+  EXPECT_EQ(Run([](auto cb) { SDKAuth::InitV3(Login::Platform::Facebook, cb, "", "", {}, {}, {}, std::string("d")); })
+                .message,
+            "success");
+  EXPECT_EQ(channel->inits, 1) << "an initialised channel is not initialised again";
+
+  // The silent refresh fails, so the login step runs; its answer is the only one.
+  const Result signedIn = Run([](auto cb) { SDKAuth::LoginV3(Login::Platform::Facebook, cb); });
+  EXPECT_EQ(signedIn.code, Code::AUTH_SUCCESS);
+  EXPECT_EQ(signedIn.message, "Has character!");
+
+  channel->loginMessage = "user canceled";
+  EXPECT_EQ(Run([](auto cb) { SDKAuth::LoginV3(Login::Platform::Facebook, cb); }).code, Code::AUTH_USER_CANCEL);
+  channel->loginMessage = "no network";
+  EXPECT_EQ(Run([](auto cb) { SDKAuth::LoginV3(Login::Platform::Facebook, cb); }).code,
+            Code::AUTH_THIRD_CHANNEL_LOGIN_ERROR);
+}
+
+TEST_F(ChannelSignInTest, TheHourlyRefreshKeepsItsScheduleWhenStartedAgain) {
+  SDKAuthRefreshManager::Stop();  // before any start: nothing happens
+  EXPECT_FALSE(SDKAuthRefreshManager::Manager().Running());
+  LogCapture log;
+  SDKAuthRefreshManager::Start();
+  Clock().AdvanceSeconds(1800);
+  SDKAuthRefreshManager::Start();  // running: unchanged
+  Clock().AdvanceSeconds(1800);
+  ASSERT_TRUE(PumpUntil([&] { return SDKAuthRefreshManager::Manager().TickCount() == 1; }));
+  PumpFor(std::chrono::milliseconds(20));
+  EXPECT_TRUE(log.Has("VSPERROR : AccountToken is empty"));
+  SDKAuthRefreshManager::Stop();
+  Clock().AdvanceSeconds(1800);
+  SDKAuthRefreshManager::Start();  // a stopped timer ticks one full hour after this start
+  Clock().AdvanceSeconds(3599);
+  PumpFor(std::chrono::milliseconds(50));
+  EXPECT_EQ(SDKAuthRefreshManager::Manager().TickCount(), 1u);
+  Clock().AdvanceSeconds(1);
+  ASSERT_TRUE(PumpUntil([&] { return SDKAuthRefreshManager::Manager().TickCount() == 2; }));
+}
+
+}  // namespace
+}  // namespace VSP
