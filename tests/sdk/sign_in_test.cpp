@@ -8,6 +8,7 @@
 
 #include "log_capture.h"
 #include "platform/io/credential_store.h"
+#include "platform/io/files.h"
 #include "platform/io/preferences.h"
 #include "sdk/auth/am_login_proxy.h"
 #include "sdk/auth/refresh_manager.h"
@@ -67,7 +68,8 @@ class SignInTest : public hrx::test::SdkServicesTest {
 
 TEST_F(SignInTest, AnonymousAccountIsKeptSoTheNextRunSignsInSilently) {
   // Two calls of the account service per sign-in at most; a third one would be refused.
-  Located({"--auth-script", "ok,ok,ok,refuse"});
+  const std::string accounts = (DataFolder() / "accounts.txt").string();
+  Located({"--auth-script", "ok,ok,ok,refuse", "--accounts-file", accounts});
   LogCapture log;
   const Result first = SignInAnonymous();
   EXPECT_EQ(first.code, Code::AUTH_SUCCESS);
@@ -80,15 +82,16 @@ TEST_F(SignInTest, AnonymousAccountIsKeptSoTheNextRunSignsInSilently) {
   ASSERT_EQ(::stat(platform::CredentialStore::File().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600);
 
-  // The next run meets services that know the account; a call of the anonymous endpoint would take the one good
-  // answer, and the authorisation after it would be refused.
+  // The next run meets services restarted over their accounts file; a call of the anonymous endpoint would take the
+  // one good answer, and the authorisation after it would be refused.
   RestartClient();
   services_.reset();
-  Located({"--auth-script", "ok,refuse", "--account", "player1=pw-1"});
+  Located({"--auth-script", "ok,refuse", "--accounts-file", accounts});
   const Result second = SignInAnonymous();
   EXPECT_EQ(second.code, Code::AUTH_SUCCESS) << second.message;
   EXPECT_FALSE(log.Has(accountToken));
   EXPECT_FALSE(log.Has("pw-1"));
+  EXPECT_EQ(platform::ReadFileText(accounts).value_or("").find("pw-1"), std::string::npos);
 }
 
 TEST_F(SignInTest, BansPassThroughAndOtherFailuresAreUnknown) {

@@ -6,8 +6,11 @@
 //   GET  /refresh/token                a new account token for a valid one
 //   POST /authorize/character          the gateway: a character token for a character of the account
 //   POST /characters                   the gateway: the account's characters
-// Accounts come from --account NAME=PASSWORD, characters from --character ACCOUNT=ID:NICKNAME. Every request must
-// carry a client id of --client-id; the token endpoints check the bearer token. Tokens are
+// Accounts come from --account NAME=PASSWORD, characters from --character ACCOUNT=ID:NICKNAME; an account without
+// characters of its own has the one of --default-character ID:NICKNAME. With --accounts-file the accounts made at the
+// anonymous endpoint are kept in that file (name, id and a keyed hash of the password), so a later run knows them.
+// Every request must carry a client id of --client-id, the anonymous endpoint also the --client-key when one is
+// given; the token endpoints check the bearer token. Tokens are
 // base64url(JSON claims) "." hex(HMAC-SHA256), signed with the key in --key-file (made there, readable by the user
 // only, when the file does not exist), and expire after --token-seconds.
 //
@@ -120,7 +123,41 @@ class Services {
   std::size_t locateNext = 0;
   std::size_t authNext = 0;
   std::int64_t nextId = 1000;
+  std::optional<Character> defaultCharacter;
+  std::string clientKey;
+  std::string accountsFile;
   std::mutex mutex;
+
+  // Passwords are held as keyed hashes only.
+  std::string Hash(const std::string& password) const { return Sign("password:" + password); }
+
+  std::vector<Character> CharactersOf(const Account& account) const {
+    if (!account.characters.empty() || !defaultCharacter) return account.characters;
+    return {*defaultCharacter};
+  }
+
+  void LoadAccounts() {
+    std::ifstream in(accountsFile);
+    for (std::string line; std::getline(in, line);) {
+      std::stringstream fields(line);
+      std::string name, id, hash;
+      if (!std::getline(fields, name, '\t') || !std::getline(fields, id, '\t') || !std::getline(fields, hash)) continue;
+      auto& account = accounts[name];
+      account.name = name;
+      account.id = std::atoll(id.c_str());
+      account.password = hash;
+      nextId = std::max(nextId, account.id + 1);
+    }
+  }
+
+  void KeepAccount(const Account& account) const {
+    if (accountsFile.empty()) return;
+    const int fd = ::open(accountsFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    if (fd < 0) return;
+    const std::string line = account.name + "\t" + std::to_string(account.id) + "\t" + account.password + "\n";
+    [[maybe_unused]] const auto written = ::write(fd, line.data(), line.size());
+    ::close(fd);
+  }
 
   std::string Step(std::vector<std::string>& steps, std::size_t& next) {
     std::lock_guard lock(mutex);
@@ -258,6 +295,10 @@ int main(int argc, char** argv) {
   cli.add_option("--client-id", services.clientIds, "Client ids accepted (game id:version)");
   cli.add_option("--account", accountArgs, "NAME=PASSWORD");
   cli.add_option("--character", characterArgs, "ACCOUNT=ID:NICKNAME");
+  std::string defaultCharacter;
+  cli.add_option("--default-character", defaultCharacter, "ID:NICKNAME of accounts without characters");
+  cli.add_option("--client-key", services.clientKey, "Client key the anonymous endpoint wants");
+  cli.add_option("--accounts-file", services.accountsFile, "Where anonymous accounts are kept between runs");
   cli.add_option("--token-seconds", services.tokenSeconds, "Lifetime of issued tokens");
   cli.add_option("--locate-script", locateScript, "Comma-separated answers of the locator; the last repeats");
   cli.add_option("--auth-script", authScript, "Comma-separated answers of the account service; the last repeats");
@@ -269,6 +310,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   services.key = *key;
+  if (!defaultCharacter.empty()) {
+    const auto colon = defaultCharacter.find(':');
+    if (colon == std::string::npos) {
+      std::fprintf(stderr, "--default-character wants ID:NICKNAME\n");
+      return 1;
+    }
+    services.defaultCharacter = Character{defaultCharacter.substr(0, colon), defaultCharacter.substr(colon + 1)};
+  }
+  if (!services.accountsFile.empty()) services.LoadAccounts();
   services.locateSteps = Words(locateScript);
   services.authSteps = Words(authScript);
   for (const auto& arg : accountArgs) {
@@ -277,7 +327,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "--account wants NAME=PASSWORD\n");
       return 1;
     }
-    Account account{arg.substr(0, eq), arg.substr(eq + 1), services.nextId++, {}};
+    Account account{arg.substr(0, eq), services.Hash(arg.substr(eq + 1)), services.nextId++, {}};
     services.accounts[account.name] = account;
   }
   for (const auto& arg : characterArgs) {
@@ -329,7 +379,7 @@ int main(int argc, char** argv) {
     std::lock_guard lock(services.mutex);
     auto found = services.accounts.find(colon == std::string::npos ? user : user.substr(colon + 1));
     if (found == services.accounts.end() || found->second.password.empty() ||
-        found->second.password != request.get_param_value("password")) {
+        found->second.password != services.Hash(request.get_param_value("password"))) {
       Answer(response, 200, {{"error_code", 1001}, {"error_msg", "wrong user or password"}});
       return;
     }
@@ -343,7 +393,9 @@ int main(int argc, char** argv) {
     const std::string step = services.Step(services.authSteps, services.authNext);
     const std::string user = request.get_param_value("user");
     std::fprintf(stderr, "authorize_anonymous: %s -> %s\n", user.c_str(), step.c_str());
-    if (!services.ClientOk(request) || request.get_param_value("client_key").empty() || user.empty()) {
+    const std::string clientKey = request.get_param_value("client_key");
+    if (!services.ClientOk(request) || clientKey.empty() || user.empty() ||
+        (!services.clientKey.empty() && clientKey != services.clientKey)) {
       Answer(response, 400, {{"error_code", 400}, {"error_msg", "bad client"}});
       return;
     }
@@ -353,9 +405,10 @@ int main(int argc, char** argv) {
     const std::string password = request.get_param_value("password");
     if (account.password.empty()) {
       account.name = user;
-      account.password = password;
+      account.password = services.Hash(password);
       if (account.id == 0) account.id = services.nextId++;
-    } else if (account.password != password) {
+      services.KeepAccount(account);
+    } else if (account.password != services.Hash(password)) {
       Answer(response, 200, {{"error_code", 1001}, {"error_msg", "wrong user or password"}});
       return;
     }
@@ -384,8 +437,9 @@ int main(int argc, char** argv) {
       Answer(response, 401, {{"error_code", 401}, {"error_msg", "unauthorised"}});
       return;
     }
-    const bool owned = std::any_of(account->characters.begin(), account->characters.end(),
-                                   [&](const Character& c) { return c.id == id; });
+    const auto characters = services.CharactersOf(*account);
+    const bool owned =
+        std::any_of(characters.begin(), characters.end(), [&](const Character& c) { return c.id == id; });
     if (!owned) {
       Answer(response, 200, {{"error_code", 2001}, {"error_msg", "no such character"}});
       return;
@@ -409,7 +463,7 @@ int main(int argc, char** argv) {
       return;
     }
     Json list = Json::array();
-    for (const auto& c : account->characters) list.push_back({{"character_id", c.id}, {"nickname", c.nickname}});
+    for (const auto& c : services.CharactersOf(*account)) list.push_back({{"character_id", c.id}, {"nickname", c.nickname}});
     Answer(response, 200, {{"error_code", 0}, {"characters", list}});
   });
   return hrx::services::Serve(server, port);
