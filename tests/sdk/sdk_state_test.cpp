@@ -3,9 +3,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <fstream>
+
 #include "log_capture.h"
 #include "platform/core/error.h"
 #include "sdk/core/json_read.h"
+#include "sdk/core/sdk_settings.h"
 #include "sdk/core/v3_sdk_manager.h"
 #include "support/client_test.h"
 
@@ -181,6 +184,32 @@ TEST_F(SdkStateTest, NotificationListenersAreKeptOnceAndRemovedByValue) {
   M().RemoveAllNotification();
   M().PushNotification(V3NotificationType::Level1, {});
   EXPECT_EQ(h.heard, 1);
+}
+
+}  // namespace
+}  // namespace VSP
+
+namespace VSP {
+namespace {
+
+TEST_F(SdkStateTest, SettingsComeFromTheSdkObjectOfTheSettingsFile) {
+  const auto file = DataFolder() / "app_settings.json";
+  std::ofstream(file) << R"({"version":"2.0","sdk":{"gold_locator_url":"http://g","beta_locator_url":"http://b",
+      "dev_locator_url":"http://d","default_chat_host":"chat","chat_server_key":"cs","anonymous_fallback_password":"123456",
+      "unknown":1}})";
+  const auto settings = SDKSettings::ReadFile(file.string());
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->goldLocatorUrl, "http://g");
+  EXPECT_EQ(settings->betaLocatorUrl, "http://b");
+  EXPECT_EQ(settings->devLocatorUrl, "http://d");
+  EXPECT_EQ(settings->defaultChatHost, "chat");
+  EXPECT_EQ(settings->chatServerKey, "cs");
+  EXPECT_EQ(settings->AnonymousFallbackPassword, "123456");
+  std::ofstream(file) << "[1]";
+  LogCapture log;
+  EXPECT_FALSE(SDKSettings::ReadFile(file.string()));
+  EXPECT_FALSE(log.Has("123456"));
+  EXPECT_FALSE(SDKSettings::ReadFile((DataFolder() / "missing.json").string()));
 }
 
 }  // namespace

@@ -9,7 +9,7 @@ namespace {
 struct State {
   std::map<Login::Platform, std::shared_ptr<Login::Proxy>> proxies;
   Login::Proxy::Channel channel;
-  std::shared_ptr<Login::Proxy> current;
+  std::shared_ptr<Login::Proxy> msProxy;  // the proxy chosen with SetProxy
 };
 platform::RunLocal<State> g_state;
 
@@ -107,11 +107,11 @@ void SDKLogin::GetUserInfoWithThirdChannel(Login::Platform platform, const Login
 }
 
 void SDKLogin::SetProxy(Login::Platform platform) {
-  g_state->current = Login::Proxy::P(platform);
+  g_state->msProxy = Login::Proxy::P(platform);
   platform::Console::Info("Proxy mode = " + Login::PlatformName(platform));
 }
 
-std::shared_ptr<Login::Proxy> SDKLogin::GetProxy() { return g_state->current; }
+std::shared_ptr<Login::Proxy> SDKLogin::GetProxy() { return g_state->msProxy; }
 
 const std::string& SDKLogin::UserId() { return Login::Proxy::Shared().mUserId; }
 const std::string& SDKLogin::Token() { return Login::Proxy::Shared().mToken; }

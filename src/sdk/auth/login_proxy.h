@@ -13,6 +13,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+
+#include "sdk/core/json_read.h"
 
 namespace VSP {
 
@@ -97,6 +100,7 @@ class Proxy : public std::enable_shared_from_this<Proxy> {
   // The registered proxy, or null after logging "Cann not find proxy with mode=" and the platform's name.
   static std::shared_ptr<Proxy> P(Platform platform);
   static std::map<Platform, std::shared_ptr<Proxy>> Proxies();
+  static std::string SafeGetString(const Json* map, std::string_view key) { return VSP::SafeGetString(map, key); }
 
   Platform mode;
   const std::string& AccountID() const { return mAccountID; }

@@ -383,7 +383,7 @@ std::string SDKAuthImplement::GetUser(Login::Platform platform) const {
 
 std::string SDKAuthImplement::GetPassword(Login::Platform platform) const {
   const std::string& token = SDKLogin::Token();
-  if (platform == Login::Platform::Anonymous && token.empty()) return SDKSettings::Current().anonymousFallbackPassword;
+  if (platform == Login::Platform::Anonymous && token.empty()) return SDKSettings::Current().AnonymousFallbackPassword;
   return token;
 }
 

@@ -179,6 +179,7 @@ class SDKAuthImplement {
   void CheckTheAccountHasCharacter(const std::string& AccountID, SDKAuth::AuthCallBack CallBack);
   // Fills the shared account result and the account record from the answer; true when an account token came.
   bool SetAuth2Info(const std::string& content);
+  static std::string SafeGetString(const Json* map, std::string_view key) { return VSP::SafeGetString(map, key); }
   void Init_V3(Login::Platform platform, SDKAuth::AuthLoginCallBack callBack, const std::any& extension);
   void PrivateInit(Login::Platform platform, SDKLogin::LoginCallBack callBack, const std::any& arg0);
 

@@ -46,7 +46,7 @@ std::optional<SDKSettings> SDKSettings::ReadFile(const std::string& path) {
   ReadText(*sdk, "dev_locator_url", settings.devLocatorUrl);
   ReadText(*sdk, "default_chat_host", settings.defaultChatHost);
   ReadText(*sdk, "chat_server_key", settings.chatServerKey);
-  ReadText(*sdk, "anonymous_fallback_password", settings.anonymousFallbackPassword);
+  ReadText(*sdk, "anonymous_fallback_password", settings.AnonymousFallbackPassword);
   return settings;
 }
 

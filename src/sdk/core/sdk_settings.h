@@ -15,7 +15,8 @@ struct SDKSettings {
   std::string devLocatorUrl;
   std::string defaultChatHost;
   std::string chatServerKey = "chatserver";
-  std::string anonymousFallbackPassword = "000000";  // six decimal digits
+  // Six decimal digits, sent for an anonymous sign-in that has no channel token; none is built in.
+  std::string AnonymousFallbackPassword;
 
   // The settings of this run: those given to Configure, else the settings file's, else the defaults.
   static const SDKSettings& Current();
