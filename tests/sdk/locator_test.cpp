@@ -131,6 +131,12 @@ TEST_F(LocatorTest, RequestsRefusedOrFailedReportOnceAndLogNoSecrets) {
   EXPECT_EQ(broken.calls, 1);
   EXPECT_FALSE(broken.ok);
   EXPECT_TRUE(log.Has("[Http2 Get1 Expection]: "));
+  // Only the web is asked: a locator address that is no URL is never read as a file.
+  Heard local;
+  Http2::Post("/etc/hostname", Http2::Fields{}, hear(local));
+  EXPECT_EQ(local.calls, 1);
+  EXPECT_FALSE(local.ok);
+  EXPECT_EQ(Http2::PendingCount(), 0u);
   Http2::GetWithDownloadData("ftp://host/file", [&](bool ok, const std::string& message, const auto& data) {
     ++ftp.calls, ftp.ok = ok, ftp.message = message;
     EXPECT_FALSE(data);

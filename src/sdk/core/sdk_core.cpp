@@ -59,12 +59,15 @@ void Pump::Poll() {
   }
 }
 
-// Refuses a URL that would change the request line or headers (control characters, blanks).
+// Refuses a URL that is not HTTP(S) (the web layer would read a bare path from the file system, as it does for
+// packaged files) or that would change the request line or headers (control characters, blanks).
 void CheckUrl(const std::string& url) {
+  if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+    throw platform::FormatError("the URL is not an http or https address: " + url.substr(0, url.find('?')));
+  }
   for (unsigned char c : url) {
     if (c <= 0x20 || c == 0x7f) throw platform::FormatError("the URL holds a control character or a blank");
   }
-  if (url.empty()) throw platform::FormatError("the URL is empty");
 }
 
 void CheckHeader(const std::string& name, const std::string& value) {
