@@ -56,7 +56,8 @@ void RefreshCharacter() {
 
 bool SDKAuthRefreshManager::enableLog = false;
 
-SDKAuthRefreshManager::SDKAuthRefreshManager() = default;
+// The queue the ticks post to is made first, so it ends after the manager has joined its timer.
+SDKAuthRefreshManager::SDKAuthRefreshManager() { ThreadManager::EnsureQueue(); }
 SDKAuthRefreshManager::~SDKAuthRefreshManager() = default;
 
 SDKAuthRefreshManager& SDKAuthRefreshManager::Manager() { return *g_manager; }

@@ -37,7 +37,8 @@ struct Names::Retry {
   std::unique_ptr<WorkerTimer> timer;
 };
 
-Names::Names() : retry_(std::make_unique<Retry>()) {}
+// The queue the repeats post to is made first, so it ends after the locator has joined its timer.
+Names::Names() : retry_(std::make_unique<Retry>()) { ThreadManager::EnsureQueue(); }
 Names::~Names() = default;
 
 Names& Names::SharedInstance() { return *g_names; }

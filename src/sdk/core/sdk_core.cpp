@@ -306,6 +306,8 @@ void ThreadManager::RunInMainThread(Action action) {
   queue.actions.push_back(std::move(action));
 }
 
+void ThreadManager::EnsureQueue() { g_main.Get(); }
+
 void ThreadManager::Update() {
   auto& queue = *g_main;
   std::lock_guard lock(queue.mutex);

@@ -72,6 +72,9 @@ class ThreadManager {
   using Action = std::function<void()>;
   // Any thread.
   static void RunInMainThread(Action action);
+  // Makes the queue of this run now. States of the run end newest first, so an owner of a thread that posts here
+  // calls this before it starts the thread: the thread is then joined before the queue goes.
+  static void EnsureQueue();
   // Main thread, once a frame: runs the queued actions, those they queue included. An action's error propagates
   // and the rest wait for the next Update.
   static void Update();

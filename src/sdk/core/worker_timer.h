@@ -1,7 +1,8 @@
 // A timer that waits on a worker thread of its own, on the run's clock, and calls its tick there: once, or every
 // period. The tick should only hand work to the main thread (ThreadManager::RunInMainThread). Stop and the
 // destructor wake and join the worker, so no tick runs after either returns. Start, Stop and the destructor belong to
-// one thread (the main thread).
+// one thread (the main thread). An owner whose ticks post to ThreadManager calls ThreadManager::EnsureQueue before
+// it is made, so the queue outlives it.
 #pragma once
 
 #include <atomic>
