@@ -354,3 +354,21 @@ TEST_F(ChannelSignInTest, TheHourlyRefreshKeepsItsScheduleWhenStartedAgain) {
 
 }  // namespace
 }  // namespace VSP
+
+namespace VSP {
+namespace {
+
+TEST_F(SignInTest, IssuedTokensExpireAndTheSigningKeyIsTheUsersAlone) {
+  Located({"--token-seconds", "1", "--character", "player1=c-1:Aldra"});
+  ASSERT_EQ(SignInAnonymous().code, Code::AUTH_SUCCESS);
+  struct stat info {};
+  ASSERT_EQ(::stat((DataFolder() / "signing.key").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600);
+  std::this_thread::sleep_for(std::chrono::milliseconds(2100));  // the services' own clock is the system's
+  const Result late = SetCharacter("c-1");
+  EXPECT_EQ(late.code, Code::AUTH_SET_CHARACTER_ERROR);
+  EXPECT_EQ(V3SDKManager::Manager().CharacterToken(), "");
+}
+
+}  // namespace
+}  // namespace VSP
