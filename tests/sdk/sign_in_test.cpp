@@ -372,3 +372,26 @@ TEST_F(SignInTest, IssuedTokensExpireAndTheSigningKeyIsTheUsersAlone) {
 
 }  // namespace
 }  // namespace VSP
+
+namespace VSP {
+namespace {
+
+TEST_F(SignInTest, AOneCharacterTokenIsNoTokenAndARefreshWithoutExpiryKeepsTheOldOne) {
+  Located({"--character", "player1=c-1:Aldra", "--gateway-script", "short,ok", "--refresh-script", "noexpire"});
+  ASSERT_EQ(SignInAnonymous().code, Code::AUTH_SUCCESS);
+  EXPECT_EQ(SetCharacter("c-1").code, Code::AUTH_SET_CHARACTER_ERROR);
+  EXPECT_FALSE(SDKAuthRefreshManager::Manager().Running());
+  ASSERT_EQ(SetCharacter("c-1").code, Code::AUTH_SET_CHARACTER_SUCCESS);
+  auto& account = V3SDKManager::Manager().AuthResultInfo();
+  const std::int64_t expireAt = account.expire_at;
+  const std::string jwt = account.jwt;
+  const std::string character = V3SDKManager::Manager().CharacterToken();
+  Clock().AdvanceSeconds(3600);
+  ASSERT_TRUE(PumpUntil([&] {
+    return V3SDKManager::Manager().AccountToken() != jwt && V3SDKManager::Manager().CharacterToken() != character;
+  }));
+  EXPECT_EQ(V3SDKManager::Manager().AuthResultInfo().expire_at, expireAt);
+}
+
+}  // namespace
+}  // namespace VSP

@@ -16,8 +16,9 @@
 //
 // --locate-script and --auth-script list how the next locator or account requests are answered, one word each, the
 // last repeating: "ok", "refuse" (status 503), "stall" (no answer until the client gives up), "garbage" (no JSON),
-// "noservers" (JSON without "servers"), "ban9006" and "ban9011" (the account service's ban answers). Each request is
-// logged on standard error without its secrets.
+// "noservers" (JSON without "servers"), "ban9006" and "ban9011" (the account service's ban answers).
+// --gateway-script does the same for character tokens ("short": a one-character token) and --refresh-script for
+// token refreshes ("noexpire": no "expire_at"). Each request is logged on standard error without its secrets.
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -120,8 +121,12 @@ class Services {
   std::map<std::string, Account> accounts;
   std::vector<std::string> locateSteps{"ok"};
   std::vector<std::string> authSteps{"ok"};
+  std::vector<std::string> gatewaySteps{"ok"};
+  std::vector<std::string> refreshSteps{"ok"};
   std::size_t locateNext = 0;
   std::size_t authNext = 0;
+  std::size_t gatewayNext = 0;
+  std::size_t refreshNext = 0;
   std::int64_t nextId = 1000;
   std::optional<Character> defaultCharacter;
   std::string clientKey;
@@ -287,6 +292,8 @@ int main(int argc, char** argv) {
   std::vector<std::string> characterArgs;
   std::string locateScript = "ok";
   std::string authScript = "ok";
+  std::string gatewayScript = "ok";
+  std::string refreshScript = "ok";
   Services services;
   services.clientIds = {"qel:1.0.0"};
   CLI::App cli{"Local account services"};
@@ -302,6 +309,8 @@ int main(int argc, char** argv) {
   cli.add_option("--token-seconds", services.tokenSeconds, "Lifetime of issued tokens");
   cli.add_option("--locate-script", locateScript, "Comma-separated answers of the locator; the last repeats");
   cli.add_option("--auth-script", authScript, "Comma-separated answers of the account service; the last repeats");
+  cli.add_option("--gateway-script", gatewayScript, "Comma-separated answers for character tokens; the last repeats");
+  cli.add_option("--refresh-script", refreshScript, "Comma-separated answers for token refreshes; the last repeats");
   CLI11_PARSE(cli, argc, argv);
 
   const auto key = LoadKey(keyFile);
@@ -321,6 +330,8 @@ int main(int argc, char** argv) {
   if (!services.accountsFile.empty()) services.LoadAccounts();
   services.locateSteps = Words(locateScript);
   services.authSteps = Words(authScript);
+  services.gatewaySteps = Words(gatewayScript);
+  services.refreshSteps = Words(refreshScript);
   for (const auto& arg : accountArgs) {
     const auto eq = arg.find('=');
     if (eq == std::string::npos) {
@@ -416,7 +427,9 @@ int main(int argc, char** argv) {
   });
 
   server.Get("/refresh/token", [&](const httplib::Request& request, httplib::Response& response) {
-    std::fprintf(stderr, "refresh/token\n");
+    const std::string step = services.Step(services.refreshSteps, services.refreshNext);
+    std::fprintf(stderr, "refresh/token -> %s\n", step.c_str());
+    if (Fault(step, response)) return;
     std::lock_guard lock(services.mutex);
     Account* account = services.Bearer(request);
     if (!services.ClientOk(request) || account == nullptr ||
@@ -425,12 +438,16 @@ int main(int argc, char** argv) {
       return;
     }
     const auto [jwt, expires] = services.Issue("account", account->name);
-    Answer(response, 200, {{"jwt", jwt}, {"expire_at", std::to_string(expires)}});
+    Json answer = {{"jwt", jwt}};
+    if (step != "noexpire") answer["expire_at"] = std::to_string(expires);
+    Answer(response, 200, answer);
   });
 
   server.Post("/authorize/character", [&](const httplib::Request& request, httplib::Response& response) {
     const std::string id = request.get_param_value("current_character_id");
-    std::fprintf(stderr, "authorize/character: %s\n", id.c_str());
+    const std::string step = services.Step(services.gatewaySteps, services.gatewayNext);
+    std::fprintf(stderr, "authorize/character: %s -> %s\n", id.c_str(), step.c_str());
+    if (Fault(step, response)) return;
     std::lock_guard lock(services.mutex);
     Account* account = services.Bearer(request);
     if (!services.ClientOk(request) || account == nullptr) {
@@ -444,7 +461,8 @@ int main(int argc, char** argv) {
       Answer(response, 200, {{"error_code", 2001}, {"error_msg", "no such character"}});
       return;
     }
-    const auto [token, expires] = services.Issue("character", account->name, id);
+    auto [token, expires] = services.Issue("character", account->name, id);
+    if (step == "short") token = "x";
     Answer(response, 200, {{"access_token", token}, {"account_id", std::to_string(account->id)}, {"expire_at", expires}});
   });
 
