@@ -229,8 +229,11 @@ TEST_F(SignInTest, SetCharacterInfoFetchesTheTokenAndRunsTheHourlyRefresh) {
   for (const auto& token : {firstCharacter, firstAccount, secondCharacter, V3SDKManager::Manager().AccountToken(),
                             V3SDKManager::Manager().CharacterToken(),
                             V3SDKManager::Manager().AuthResultInfo().access_token}) {
-    EXPECT_FALSE(log.Has(token.substr(0, 24))) << "a token reached the log";
-    EXPECT_EQ(set.message.find(token), std::string::npos);
+    ASSERT_GT(token.size(), 20u);
+    const std::string signature = token.substr(token.find('.') + 1);
+    EXPECT_FALSE(log.Has(token)) << "a token reached the log";
+    EXPECT_FALSE(log.Has(signature)) << "a token's signature reached the log";
+    EXPECT_EQ(set.message.find(signature), std::string::npos);  // the data is the gateway's answer, token and all
   }
 }
 
