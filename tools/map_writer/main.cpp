@@ -11,7 +11,7 @@
 
 #include <filesystem>
 #include "detail_sprites_writer.h"
-#include "map/core/map_binary_importer.h"
+#include "map/core/file/map_binary_importer.h"
 #include "map/core/map_core_def.h"
 #include "map/layers/spline/spline_file.h"
 #include "map_writer.h"

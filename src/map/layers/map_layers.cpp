@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "map/core/layer/coordinate_converter.h"
+#include "map/core/math/plane_geometry.h"
 #include "map/core/outline/prefab_outline.h"
 #include "map/core/runtime/map_object_data.h"
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_manager.h"
-#include "map/core/utils.h"
 #include "platform/core/error.h"
 
 namespace HRX::Map {
@@ -227,10 +227,10 @@ float BlendTerrainLayer::GetHeightAtPos(float x, float z) const {
   Vector3 weights;
   float hb;
   if (dx > dz) {
-    weights = Utils::CalculateBaryCentricCoord(0, 0, g, 0, g, g, dx, dz);
+    weights = PlaneGeometry::CalculateBaryCentricCoord(0, 0, g, 0, g, g, dx, dz);
     hb = sample(i + 1, j);
   } else {
-    weights = Utils::CalculateBaryCentricCoord(0, 0, 0, g, g, g, dx, dz);
+    weights = PlaneGeometry::CalculateBaryCentricCoord(0, 0, 0, g, g, g, dx, dz);
     hb = sample(i, j + 1);
   }
   return weights.x * h00 + weights.y * hb + weights.z * h11;

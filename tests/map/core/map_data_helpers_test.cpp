@@ -19,6 +19,7 @@
 #include "map/core/runtime/map_data.h"
 #include "map/core/runtime/map_manager.h"
 #include "map/core/runtime/map_view.h"
+#include "map/core/utils.h"
 #include "map/core/world_text.h"
 #include "map/layers/map_object_view.h"
 #include "map/view/map_cameras.h"

@@ -8,6 +8,7 @@
 #include "map/core/layer/map_layer.h"
 #include "map/core/cull_manager.h"
 #include "map/core/detail/detail_sprites.h"
+#include "map/core/file/map_paths.h"
 #include "map/core/map_resource_mgr.h"
 #include "map/core/model/model.h"
 #include "map/core/model/model_loading.h"
@@ -15,7 +16,6 @@
 #include "map/core/runtime/map_data.h"
 #include "map/core/runtime/map_view.h"
 #include "map/core/scale/keep_scale.h"
-#include "map/core/utils.h"
 #include "map/layers/map_layers.h"
 #include "map/layers/map_object_view.h"
 #include "map/view/map_camera_mgr.h"
@@ -79,7 +79,7 @@ float Map::mapHeight() const { return mData ? mData->mapHeight() : 0; }
 float Map::groundTileSize() const { return mData ? mData->groundTileSize() : 0; }
 float Map::frontTileSize() const { return mData ? mData->frontTileSize() : 0; }
 
-void Map::set_dataFolder(const std::string& folder) { mDataFolder = Utils::ConvertToEngineAssetsPath(folder); }
+void Map::set_dataFolder(const std::string& folder) { mDataFolder = MapPaths::ConvertToEngineAssetsPath(folder); }
 
 void Map::set_data(std::unique_ptr<MapData> data) { mData = std::move(data); }
 void Map::set_view(std::unique_ptr<MapView> view) { mView = std::move(view); }

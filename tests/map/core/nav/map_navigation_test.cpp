@@ -13,6 +13,7 @@
 #include "map/core/runtime/map_manager.h"
 #include "map/core/model/model_template.h"
 #include "map/core/outline/prefab_outline.h"
+#include "map/core/utils.h"
 #include "map_runtime_fixture.h"
 #include "nav_fixtures.h"
 #include "platform/core/error.h"

@@ -1,14 +1,13 @@
-// Material, texture and folder helpers of the map toolbox.
-#include <filesystem>
+#include "map/core/map_assets.h"
 
-#include "map/core/utils.h"
+#include "map/core/map_core_def.h"
 #include "map/core/world_text.h"
-#include "platform/render/material.h"
-#include "platform/core/error.h"
 #include "platform/assets/asset.h"
+#include "platform/core/error.h"
 #include "platform/core/text_format.h"
 #include "platform/render/display.h"
 #include "platform/render/graphics.h"
+#include "platform/render/material.h"
 #include "platform/render/renderers.h"
 #include "platform/render/texture.h"
 
@@ -20,7 +19,7 @@ constexpr int kResizeDepth = 24;  // bits of the resize target's depth buffer
 
 }  // namespace
 
-std::vector<std::string> Utils::GetTexturePropertyNames(const platform::Material* material) {
+std::vector<std::string> MapAssets::GetTexturePropertyNames(const platform::Material* material) {
   std::vector<std::string> names;
   if (!material) return names;
   for (const auto& [name, texture] : material->Textures()) {
@@ -29,7 +28,7 @@ std::vector<std::string> Utils::GetTexturePropertyNames(const platform::Material
   return names;
 }
 
-void Utils::CopyRiverMaterial(const platform::Material* src, platform::Material* target) {
+void MapAssets::CopyRiverMaterial(const platform::Material* src, platform::Material* target) {
   if (!src || !target) return;
   const std::string_view mask = MapCoreDef::RIVER_TEXTURE_ALPHA_PROPERTY_NAME;
   platform::Texture* keptMask = target->GetTexture(mask);
@@ -40,8 +39,8 @@ void Utils::CopyRiverMaterial(const platform::Material* src, platform::Material*
   target->SetTexture(mask, keptMask);
 }
 
-platform::SceneObject& Utils::CreateTextGameObject(const std::string& name, const std::string& text,
-                                                  const Color& color, int fontSize, float xRot, int renderQueue) {
+platform::SceneObject& MapAssets::CreateTextGameObject(const std::string& name, const std::string& text,
+                                                       const Color& color, int fontSize, float xRot, int renderQueue) {
   platform::SceneObject& object = platform::SceneObject::Create(name);
   platform::Material& material = WorldText::DefaultFontMaterial();
   material.SetRenderQueue(renderQueue);
@@ -55,7 +54,7 @@ platform::SceneObject& Utils::CreateTextGameObject(const std::string& name, cons
   return object;
 }
 
-platform::Texture& Utils::ResizeTexture(platform::Texture& texture2D, int targetX, int targetY) {
+platform::Texture& MapAssets::ResizeTexture(platform::Texture& texture2D, int targetX, int targetY) {
   if (!platform::Display::IsOpen()) throw platform::MissingObject("resizing a texture needs the display to draw with");
   if (targetX <= 0 || targetY <= 0) {
     throw platform::IndexError(platform::Format("cannot resize a texture to {0} x {1}", targetX, targetY));
@@ -70,10 +69,6 @@ platform::Texture& Utils::ResizeTexture(platform::Texture& texture2D, int target
   // The target belongs to the asset store: released there, and freed at once.
   platform::AssetStore::ReleaseImmediate(&target);
   return resized;
-}
-
-bool Utils::IsFolderEmpty(const std::string& folder) {
-  return std::filesystem::directory_iterator(folder) == std::filesystem::directory_iterator();
 }
 
 }  // namespace HRX::Map

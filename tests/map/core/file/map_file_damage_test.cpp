@@ -5,7 +5,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "map/core/map_binary_importer.h"
+#include "map/core/file/map_binary_importer.h"
 #include "platform/core/console.h"
 #include "map_writer.h"
 #include "sample_map.h"

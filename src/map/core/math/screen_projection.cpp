@@ -1,10 +1,13 @@
-// Projections of the map toolbox from the screen and the camera onto the ground plane.
+#include "map/core/math/screen_projection.h"
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
 
+#include "map/core/math/extents.h"
+#include "map/core/math/tolerance.h"
 #include "map/core/runtime/map.h"
-#include "map/core/utils.h"
 #include "map/view/map_cameras.h"
 #include "platform/render/camera.h"
 
@@ -13,23 +16,25 @@ namespace HRX::Map {
 namespace {
 
 std::optional<Vector3> HitPlane(const platform::Ray& ray, float planeHeight) {
-  if (Utils::EngineApproximately(ray.direction.y, 0)) return std::nullopt;
+  if (Tolerance::EngineApproximately(ray.direction.y, 0)) return std::nullopt;
   return ray.origin + ray.direction * ((planeHeight - ray.origin.y) / ray.direction.y);
 }
 
 }  // namespace
 
-Vector3 Utils::FromScreenToWorldPosition(const Vector3& screenPos, const platform::Camera* camera, float planeHeight) {
+Vector3 ScreenProjection::FromScreenToWorldPosition(const Vector3& screenPos, const platform::Camera* camera,
+                                                    float planeHeight) {
   if (!camera) return {0, 0, 0};
   return HitPlane(camera->ScreenPointToRay(screenPos), planeHeight).value_or(Vector3(0, 0, 0));
 }
 
-Vector3 Utils::FromViewportToWorldPosition(const Vector3& viewportPos, const platform::Camera& camera) {
+Vector3 ScreenProjection::FromViewportToWorldPosition(const Vector3& viewportPos, const platform::Camera& camera) {
   if (camera.orthographic) return camera.ViewportToWorldPoint(viewportPos);
   return HitPlane(camera.ViewportPointToRay(viewportPos), 0).value_or(Vector3(0, 0, 0));
 }
 
-Vector3 Utils::FromScreenToWorldPosition2D(const Vector3& screenPos, platform::Camera* camera, float orthographicSize) {
+Vector3 ScreenProjection::FromScreenToWorldPosition2D(const Vector3& screenPos, platform::Camera* camera,
+                                                      float orthographicSize) {
   if (!camera) return {0, 0, 0};
   const float previous = camera->orthographicSize;
   camera->orthographicSize = orthographicSize;
@@ -38,7 +43,7 @@ Vector3 Utils::FromScreenToWorldPosition2D(const Vector3& screenPos, platform::C
   return world;
 }
 
-Vector2 Utils::GetViewportSizeFromScreen(const platform::Camera& camera) {
+Vector2 ScreenProjection::GetViewportSizeFromScreen(const platform::Camera& camera) {
   const Rect pixels = camera.PixelRect();
   const float w = pixels.width;
   const float h = pixels.height;
@@ -50,8 +55,8 @@ Vector2 Utils::GetViewportSizeFromScreen(const platform::Camera& camera) {
   return {s, s};
 }
 
-Vector3 Utils::GetDirectionVectorFromScreenPoint(const platform::Camera& camera, float fov,
-                                                 const Vector2& screenPoint) {
+Vector3 ScreenProjection::GetDirectionVectorFromScreenPoint(const platform::Camera& camera, float fov,
+                                                            const Vector2& screenPoint) {
   const float n = camera.nearClipPlane;
   const float k = n * std::tan(fov * 0.5f * 0.017453292f);
   const Rect pixels = camera.PixelRect();
@@ -61,7 +66,7 @@ Vector3 Utils::GetDirectionVectorFromScreenPoint(const platform::Camera& camera,
   return platform::Rotate(camera.Transform().Rotation(), platform::Normalized(local));
 }
 
-Rect Utils::GetXZPlaneRect(const Rect& screenRect, const platform::Camera& camera) {
+Rect ScreenProjection::GetXZPlaneRect(const Rect& screenRect, const platform::Camera& camera) {
   const Vector3 points[] = {{screenRect.x, screenRect.y, 0},
                             {screenRect.x, screenRect.y + screenRect.height, 0},
                             {screenRect.x + screenRect.width, screenRect.y + screenRect.height, 0},
@@ -72,7 +77,7 @@ Rect Utils::GetXZPlaneRect(const Rect& screenRect, const platform::Camera& camer
   float maxZ = -minX;
   for (const Vector3& p : points) {
     const platform::Ray ray = camera.ScreenPointToRay(p);
-    if (Utils::EngineApproximately(ray.direction.y, 0)) return {};
+    if (Tolerance::EngineApproximately(ray.direction.y, 0)) return {};
     const float distance = -ray.origin.y / ray.direction.y;
     if (!(distance > 0)) return {};
     const Vector3 hit = ray.GetPoint(distance);
@@ -84,12 +89,16 @@ Rect Utils::GetXZPlaneRect(const Rect& screenRect, const platform::Camera& camer
   return MinMaxRect(minX, minZ, maxX, maxZ);
 }
 
-float Utils::CalculateViewportWidth(float fov) {
+float ScreenProjection::CalculateViewportWidth(float fov) {
   const Map* map = Map::currentMap();
   const MapCameras* group = map ? map->camera() : nullptr;
   const platform::Camera* first = group ? group->firstCamera() : nullptr;
   if (!first) return 1;
   return first->Aspect() * 2 * first->nearClipPlane * std::tan(fov * 0.5f * 0.017453292f);
+}
+
+float ScreenProjection::HeightToViewDistance(float xRot, float height) {
+  return static_cast<float>(static_cast<double>(height) / std::sin(static_cast<double>(xRot) * 0.017453292));
 }
 
 }  // namespace HRX::Map

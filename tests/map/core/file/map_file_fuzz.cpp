@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "map/core/map_binary_importer.h"
+#include "map/core/file/map_binary_importer.h"
 #include "map_writer.h"
 #include "platform/core/console.h"
 

@@ -4,7 +4,7 @@
 #include <fstream>
 
 #include "fake_resources.h"
-#include "map/core/map_binary_importer.h"
+#include "map/core/file/map_binary_importer.h"
 #include "map/core/map_module.h"
 #include "map/core/utils.h"
 #include "map_writer.h"

@@ -1,12 +1,13 @@
-#include "map/core/map_binary_importer.h"
+#include "map/core/file/map_binary_importer.h"
 
 #include <functional>
 #include <limits>
 #include <utility>
 
+#include "map/core/file/map_file_io.h"
+#include "map/core/file/map_paths.h"
 #include "map/core/map_module.h"
 #include "map/core/map_resource_mgr.h"
-#include "map/core/utils.h"
 #include "platform/core/console.h"
 #include "platform/core/run_local.h"
 #include "platform/core/text_format.h"
@@ -117,7 +118,7 @@ class MapBinaryImporterV2::Reader {
   // ---- Frame ----
 
   void ReadSectionTable() {
-    const std::int32_t count = Utils::ReadCount(r_, 8);
+    const std::int32_t count = MapFileIO::ReadCount(r_, 8);
     d_.sectionDataOffset.resize(static_cast<std::size_t>(count));
     for (auto& offset : d_.sectionDataOffset) offset = r_.ReadI64();
   }
@@ -142,7 +143,7 @@ class MapBinaryImporterV2::Reader {
     }
   }
 
-  std::int32_t Count(std::size_t minElementBytes) { return Utils::ReadCount(r_, minElementBytes); }
+  std::int32_t Count(std::size_t minElementBytes) { return MapFileIO::ReadCount(r_, minElementBytes); }
 
   // rows x columns entries of at least `minCellBytes` each; both counts must be non-negative.
   std::size_t GridCells(std::int32_t rows, std::int32_t cols, std::size_t minCellBytes) {
@@ -167,8 +168,8 @@ class MapBinaryImporterV2::Reader {
 
   void LoadSetting() {
     const std::int32_t version = r_.ReadI32();
-    d_.setting.cameraMoveRange = Utils::ReadVector2(r_);
-    d_.setting.dataFolder = Utils::ReadString(r_);
+    d_.setting.cameraMoveRange = MapFileIO::ReadVector2(r_);
+    d_.setting.dataFolder = MapFileIO::ReadString(r_);
     auto& map = d_.map;
     map.width = r_.ReadF32();
     map.height = r_.ReadF32();
@@ -194,7 +195,7 @@ class MapBinaryImporterV2::Reader {
   void LoadModelTemplates() {
     const std::int32_t version = r_.ReadI32();
     auto& templates = d_.modelTemplates;
-    templates.stringTables = Utils::ReadStringArray(r_);
+    templates.stringTables = MapFileIO::ReadStringArray(r_);
     const std::int32_t count = Count(42);
     templates.modelTemplates.clear();
     templates.modelTemplates.reserve(static_cast<std::size_t>(count));
@@ -207,8 +208,8 @@ class MapBinaryImporterV2::Reader {
   std::unique_ptr<config::ModelTemplate> LoadModelTemplateV1() {
     auto modelTemplate = std::make_unique<config::ModelTemplate>();
     modelTemplate->SetID(r_.ReadI32());
-    modelTemplate->bounds = Utils::ReadBounds(r_);
-    modelTemplate->prefabPath = Utils::ReadString(r_);
+    modelTemplate->bounds = MapFileIO::ReadBounds(r_);
+    modelTemplate->prefabPath = MapFileIO::ReadString(r_);
     modelTemplate->isTileModelTemplate = r_.ReadBool();
     if (modelTemplate->isTileModelTemplate) {
       constexpr std::size_t kChildBytes = 4 + 16 + 4 + 12 + 12 + 16;
@@ -225,24 +226,24 @@ class MapBinaryImporterV2::Reader {
         group.childrenPrefabRotationIndex.assign(children, 0);
         for (std::size_t j = 0; j < children; ++j) {
           group.childrenPrefabPathIndices[j] = static_cast<std::int16_t>(r_.ReadI32());
-          group.childrenPrefabBounds[j] = Utils::ReadRect(r_);
+          group.childrenPrefabBounds[j] = MapFileIO::ReadRect(r_);
           group.childrenPrefabTileObjectType[j] = static_cast<TileObjectType>(static_cast<std::uint8_t>(r_.ReadI32()));
-          group.childrenPrefabPosition[j] = Utils::ReadVector3(r_);
-          Utils::ReadVector3(r_);     // scale, not kept
-          Utils::ReadQuaternion(r_);  // rotation, not kept
+          group.childrenPrefabPosition[j] = MapFileIO::ReadVector3(r_);
+          MapFileIO::ReadVector3(r_);     // scale, not kept
+          MapFileIO::ReadQuaternion(r_);  // rotation, not kept
         }
       }
     }
-    modelTemplate->lodInfo.lodPrefabPathIndices = Utils::ReadIntList(r_);
-    modelTemplate->lodInfo.existedLODs = Utils::ReadIntList(r_);
+    modelTemplate->lodInfo.lodPrefabPathIndices = MapFileIO::ReadIntList(r_);
+    modelTemplate->lodInfo.existedLODs = MapFileIO::ReadIntList(r_);
     modelTemplate->preload = r_.ReadBool();
     return modelTemplate;
   }
 
   config::TransformTable LoadTransformTableData() {
     config::TransformTable table;
-    table.scalings = Utils::ReadVector3Array(r_);
-    table.rotations = Utils::ReadQuaternionArray(r_);
+    table.scalings = MapFileIO::ReadVector3Array(r_);
+    table.rotations = MapFileIO::ReadQuaternionArray(r_);
     return table;
   }
 
@@ -261,7 +262,7 @@ class MapBinaryImporterV2::Reader {
     auto& groups = d_.terrainPrefabManager.groups;
     groups.assign(static_cast<std::size_t>(Count(4)), config::PrefabGroup{});
     for (auto& group : groups) {
-      for (auto& path : Utils::ReadStringArray(r_)) group.prefabPaths.push_back({.prefabPath = std::move(path)});
+      for (auto& path : MapFileIO::ReadStringArray(r_)) group.prefabPaths.push_back({.prefabPath = std::move(path)});
     }
     if (version >= 2) {
       for (auto& group : groups) {
@@ -271,7 +272,7 @@ class MapBinaryImporterV2::Reader {
                                                       group.prefabPaths.size()));
         }
         for (std::int32_t k = 0; k < count; ++k) {
-          group.prefabPaths[static_cast<std::size_t>(k)].subGroupPrefabPaths = Utils::ReadStringArray(r_);
+          group.prefabPaths[static_cast<std::size_t>(k)].subGroupPrefabPaths = MapFileIO::ReadStringArray(r_);
         }
       }
     }
@@ -283,8 +284,8 @@ class MapBinaryImporterV2::Reader {
   void LoadCamera() {
     r_.ReadI32();  // section version
     config::Camera camera;
-    camera.position = Utils::ReadVector3(r_);
-    camera.rotation = Utils::ReadQuaternion(r_);
+    camera.position = MapFileIO::ReadVector3(r_);
+    camera.rotation = MapFileIO::ReadQuaternion(r_);
     camera.orthographic = r_.ReadBool();
     camera.orthongonalSize = r_.ReadF32();
     camera.verticalFov = r_.ReadF32();
@@ -335,8 +336,8 @@ class MapBinaryImporterV2::Reader {
       header.version = r_.ReadI32();
       if (!r_.ReadBool()) return nullptr;
       header.id = r_.ReadI32();
-      header.name = Utils::ReadString(r_);
-      header.origin = Utils::ReadVector3(r_);
+      header.name = MapFileIO::ReadString(r_);
+      header.origin = MapFileIO::ReadVector3(r_);
       return (this->*load)(header);
     });
   }
@@ -413,8 +414,8 @@ class MapBinaryImporterV2::Reader {
   // ---- Object and model layers ----
 
   void ReadTransformFlags(config::MapObjectData& object) {
-    if (!r_.ReadBool()) object.rotation = Utils::ReadQuaternion(r_);
-    if (!r_.ReadBool()) object.scale = Utils::ReadVector3(r_);
+    if (!r_.ReadBool()) object.rotation = MapFileIO::ReadQuaternion(r_);
+    if (!r_.ReadBool()) object.scale = MapFileIO::ReadVector3(r_);
   }
 
   // The model fields that circle borders and rail pieces begin with.
@@ -422,7 +423,7 @@ class MapBinaryImporterV2::Reader {
   std::unique_ptr<T> ReadModelFields() {
     auto model = std::make_unique<T>();
     model->SetID(r_.ReadI32());
-    model->position = Utils::ReadVector3(r_);
+    model->position = MapFileIO::ReadVector3(r_);
     ReadTransformFlags(*model);
     model->modelTemplateID = r_.ReadI32();
     return model;
@@ -456,7 +457,7 @@ class MapBinaryImporterV2::Reader {
   std::unique_ptr<config::RiverData> LoadRiverDataV1() {
     auto river = std::make_unique<config::RiverData>();
     river->SetID(r_.ReadI32());
-    river->position = Utils::ReadVector3(r_);
+    river->position = MapFileIO::ReadVector3(r_);
     river->modelTemplateID = r_.ReadI32();
     river->hideLOD = r_.ReadI32();
     return river;
@@ -466,7 +467,7 @@ class MapBinaryImporterV2::Reader {
     if (!r_.ReadBool()) return nullptr;
     auto model = std::make_unique<config::GridModelData>();
     model->SetID(r_.ReadI32());
-    model->position = Utils::ReadVector3(r_);
+    model->position = MapFileIO::ReadVector3(r_);
     ReadTransformFlags(*model);
     model->isDefaultPosition = r_.ReadBool();
     model->modelTemplateID = r_.ReadI32();
@@ -543,7 +544,7 @@ class MapBinaryImporterV2::Reader {
     layer->count = r_.ReadI32();
     layer->railWidth = r_.ReadF32();
     layer->railTotalLength = r_.ReadF32();
-    layer->center = Utils::ReadVector3(r_);
+    layer->center = MapFileIO::ReadVector3(r_);
     layer->railPrefabLength = r_.ReadF32();
     if (header.version >= 2) LoadRailwayLayerLODConfigV2(lodConfig);
     return Finish(std::move(layer), header);
@@ -614,11 +615,11 @@ class MapBinaryImporterV2::Reader {
     LoadBlendTerrainLayerLODConfigV8(lodConfig);
     if (version < 9) return Finish(std::move(layer), header);
     layer->useTileHeight = r_.ReadBool();
-    layer->usedTilePrefabPaths = Utils::ReadStringArray(r_);
+    layer->usedTilePrefabPaths = MapFileIO::ReadStringArray(r_);
     if (version < 10) return Finish(std::move(layer), header);
     layer->getGroundHeightInGame = r_.ReadBool();
     if (version < 11) return Finish(std::move(layer), header);
-    layer->layerPosition = Utils::ReadVector3(r_);
+    layer->layerPosition = MapFileIO::ReadVector3(r_);
     return Finish(std::move(layer), header);
   }
 
@@ -639,7 +640,7 @@ class MapBinaryImporterV2::Reader {
       if (!r_.ReadBool()) continue;
       auto& tile = layer.tiles[i];
       if (!tile) throw FormatError(platform::Format("heights stored for the empty ground cell {0}", i));
-      tile->heights = Utils::ReadFloatArray(r_);
+      tile->heights = MapFileIO::ReadFloatArray(r_);
     }
   }
 
@@ -651,10 +652,10 @@ class MapBinaryImporterV2::Reader {
     layer->tileWidth = r_.ReadF32();
     layer->tileHeight = r_.ReadF32();
     layer->tiles = ReadGrid<std::uint16_t>(layer->rows, layer->cols, &BinaryReader::ReadU16);
-    layer->tilePrefabPaths = Utils::ReadStringArray(r_);
+    layer->tilePrefabPaths = MapFileIO::ReadStringArray(r_);
     auto& lodConfig = layer->config.emplace(LoadSimpleBlendTerrainLayerLODConfig());
     if (header.version >= 2) LoadSimpleBlendTerrainLayerLODConfigV2(lodConfig);
-    if (header.version >= 3) layer->layerPosition = Utils::ReadVector3(r_);
+    if (header.version >= 3) layer->layerPosition = MapFileIO::ReadVector3(r_);
     return Finish(std::move(layer), header);
   }
 
@@ -677,19 +678,19 @@ class MapBinaryImporterV2::Reader {
     const std::int32_t uvCount = Count(8);
     for (std::int32_t i = 0; i < uvCount; ++i) {
       const std::int32_t type = r_.ReadI32();
-      if (!layer->singleTileTypeAtlasUVMappings.emplace(type, Utils::ReadVector2Array(r_)).second) {
+      if (!layer->singleTileTypeAtlasUVMappings.emplace(type, MapFileIO::ReadVector2Array(r_)).second) {
         throw platform::DuplicateKey(platform::Format("tile type {0} has two UV mappings", type));
       }
     }
     const std::int32_t materialCount = Count(8);
     for (std::int32_t i = 0; i < materialCount; ++i) {
       const std::int32_t type = r_.ReadI32();
-      if (!layer->singleTileTypeAtlasMaterialMappings.emplace(type, Utils::ReadString(r_)).second) {
+      if (!layer->singleTileTypeAtlasMaterialMappings.emplace(type, MapFileIO::ReadString(r_)).second) {
         throw platform::DuplicateKey(platform::Format("tile type {0} has two material mappings", type));
       }
     }
     layer->tiles = ReadGrid<std::uint16_t>(layer->rows, layer->cols, &BinaryReader::ReadU16);
-    layer->tilePrefabPaths = Utils::ReadStringArray(r_);
+    layer->tilePrefabPaths = MapFileIO::ReadStringArray(r_);
     layer->config = LoadTileBlockTerrainLayerLODConfig();
     return Finish(std::move(layer), header);
   }
@@ -701,12 +702,12 @@ class MapBinaryImporterV2::Reader {
     layer->tileWidth = r_.ReadF32();
     layer->tileHeight = r_.ReadF32();
     layer->fogHeight = r_.ReadF32();
-    layer->tiles = Utils::ReadIntArray(r_);
+    layer->tiles = MapFileIO::ReadIntArray(r_);
     layer->config = LoadSplitFogLayerLODConfigV1();
-    layer->fogLOD1PrefabPath = Utils::ReadString(r_);
-    layer->selectionMaterialPath = Utils::ReadString(r_);
-    layer->fogMaskTexPropertyName = Utils::ReadString(r_);
-    layer->fogTilePrefabPaths = Utils::ReadStringArray(r_);
+    layer->fogLOD1PrefabPath = MapFileIO::ReadString(r_);
+    layer->selectionMaterialPath = MapFileIO::ReadString(r_);
+    layer->fogMaskTexPropertyName = MapFileIO::ReadString(r_);
+    layer->fogTilePrefabPaths = MapFileIO::ReadStringArray(r_);
     return Finish(std::move(layer), header);
   }
 
@@ -722,17 +723,17 @@ class MapBinaryImporterV2::Reader {
       territory.territoryID = r_.ReadI32();
       const std::int32_t positions = Count(12);
       for (std::int32_t p = 0; p < positions; ++p) {
-        const Vector3 position = Utils::ReadVector3(r_);
+        const Vector3 position = MapFileIO::ReadVector3(r_);
         if (p == 0) territory.buildingPosition = position;
       }
-      territory.assetPath = Utils::ReadString(r_);
-      territory.position = Utils::ReadVector3(r_);
-      territory.worldBounds = Utils::ReadRect(r_);
+      territory.assetPath = MapFileIO::ReadString(r_);
+      territory.position = MapFileIO::ReadVector3(r_);
+      territory.worldBounds = MapFileIO::ReadRect(r_);
     }
     layer->grids = ReadGrid<std::int16_t>(layer->zTileCount, layer->xTileCount, &BinaryReader::ReadI16);
     layer->config = LoadCityTerritoryLayerLODConfig();
     if (header.version >= 2) {
-      for (auto& territory : layer->territories) territory.color = Utils::ReadColor(r_);
+      for (auto& territory : layer->territories) territory.color = MapFileIO::ReadColor(r_);
     }
     return Finish(std::move(layer), header);
   }
@@ -743,12 +744,12 @@ class MapBinaryImporterV2::Reader {
     layer->layerHeight = r_.ReadF32();
     layer->regions.resize(static_cast<std::size_t>(Count(4 + 16 + 4 + 1)));
     for (auto& region : layer->regions) {
-      region.assetPath = Utils::ReadString(r_);
-      region.worldBounds = Utils::ReadRect(r_);
+      region.assetPath = MapFileIO::ReadString(r_);
+      region.worldBounds = MapFileIO::ReadRect(r_);
       region.number = r_.ReadI32();
-      if (r_.ReadBool()) region.borderLinePrefabPath = Utils::ReadString(r_);
+      if (r_.ReadBool()) region.borderLinePrefabPath = MapFileIO::ReadString(r_);
     }
-    if (r_.ReadBool()) layer->borderPrefabPath = Utils::ReadString(r_);
+    if (r_.ReadBool()) layer->borderPrefabPath = MapFileIO::ReadString(r_);
     return Finish(std::move(layer), header);
   }
 
@@ -756,7 +757,7 @@ class MapBinaryImporterV2::Reader {
     auto layer = std::make_unique<config::RuntimeRegionColorLayerData>();
     layer->layers.resize(static_cast<std::size_t>(Count(4 * 7)));
     for (auto& sub : layer->layers) {
-      sub.name = Utils::ReadString(r_);
+      sub.name = MapFileIO::ReadString(r_);
       sub.horizontalTileCount = r_.ReadI32();
       sub.verticalTileCount = r_.ReadI32();
       sub.tileWidth = r_.ReadF32();
@@ -765,7 +766,7 @@ class MapBinaryImporterV2::Reader {
       for (auto& id : sub.regionIDs) id = r_.ReadI16();
       sub.regions.resize(static_cast<std::size_t>(Count(8)));
       for (auto& region : sub.regions) {
-        region.color = platform::ToColor(Utils::ReadColor32(r_));
+        region.color = platform::ToColor(MapFileIO::ReadColor32(r_));
         region.id = r_.ReadI32();
       }
     }
@@ -775,7 +776,7 @@ class MapBinaryImporterV2::Reader {
   void LoadPluginLayerList() {
     r_.ReadI32();  // section version
     config::MapPluginLayerList list;
-    list.pluginLayerNames = Utils::ReadStringArray(r_);
+    list.pluginLayerNames = MapFileIO::ReadStringArray(r_);
     d_.pluginList = std::move(list);
   }
 
@@ -794,14 +795,14 @@ class MapBinaryImporterV2::Reader {
     config::MapLocalObstacleManager manager;
     manager.regionWidth = r_.ReadF32();
     manager.regionHeight = r_.ReadF32();
-    manager.tiles = Utils::ReadIntArray(r_);
+    manager.tiles = MapFileIO::ReadIntArray(r_);
     manager.obstacles.resize(static_cast<std::size_t>(Count(12)));
     for (auto& obstacle : manager.obstacles) {
       obstacle.id = r_.ReadI32();
-      obstacle.vertices = Utils::ReadVector3Array(r_);
-      obstacle.triangleIndices = Utils::ReadIntArray(r_);
+      obstacle.vertices = MapFileIO::ReadVector3Array(r_);
+      obstacle.triangleIndices = MapFileIO::ReadIntArray(r_);
     }
-    manager.obstacleMaterialPath = Utils::ReadString(r_);
+    manager.obstacleMaterialPath = MapFileIO::ReadString(r_);
     d_.localObstacleManager = std::move(manager);
   }
 
@@ -809,9 +810,9 @@ class MapBinaryImporterV2::Reader {
     const std::int32_t version = r_.ReadI32();
     config::MapGlobalObstacleManager manager;
     manager.gridSize = MapModule::obstacleGridSize();
-    manager.obstacleMaterialPath = Utils::ReadString(r_);
-    manager.obstacleVertices = Utils::ReadVector3Array(r_);
-    manager.obstacleIndices = Utils::ReadIntArray(r_);
+    manager.obstacleMaterialPath = MapFileIO::ReadString(r_);
+    manager.obstacleVertices = MapFileIO::ReadVector3Array(r_);
+    manager.obstacleIndices = MapFileIO::ReadIntArray(r_);
     if (version >= 2) {
       const std::int32_t byteCount = r_.ReadI32();
       if (byteCount > 0) {
@@ -826,8 +827,8 @@ class MapBinaryImporterV2::Reader {
   void LoadCameraCollider() {
     r_.ReadI32();  // section version
     if (!r_.ReadBool()) return;
-    d_.cameraCollider.vertices = Utils::ReadVector3Array(r_);
-    d_.cameraCollider.indices = Utils::ReadIntArray(r_);
+    d_.cameraCollider.vertices = MapFileIO::ReadVector3Array(r_);
+    d_.cameraCollider.indices = MapFileIO::ReadIntArray(r_);
   }
 
   void LoadGridRegionSetting() {
@@ -847,7 +848,7 @@ class MapBinaryImporterV2::Reader {
     setting.gridData = ConvertToByteArray(values);
     setting.templates.resize(static_cast<std::size_t>(Count(5)));
     for (auto& entry : setting.templates) {
-      entry.color = Utils::ReadColor32(r_);
+      entry.color = MapFileIO::ReadColor32(r_);
       entry.type = r_.ReadU8();
     }
     d_.gridRegionSetting = std::move(setting);
@@ -908,13 +909,13 @@ std::unique_ptr<config::VellornData> MapBinaryImporterManager::LoadFromBytes(std
                                                                              std::string_view path) {
   BinaryReader reader(bytes);
   try {
-    Utils::ReadString(reader);  // the tag, "comp", not examined
+    MapFileIO::ReadString(reader);  // the tag, "comp", not examined
     const std::int32_t major = reader.ReadI32();
     const std::int32_t minor = reader.ReadI32();
     auto& importers = gImporters->mImporters;
     auto it = importers.find(major);
     if (it == importers.end()) return FailedLoad(path);
-    return it->second->Load(minor, Utils::GetPathName(path, false), reader);
+    return it->second->Load(minor, MapPaths::GetPathName(path, false), reader);
   } catch (const platform::Error& e) {
     platform::Console::Error(platform::Format("Load Map Failed: {0}: {1}", path, e.what()));
     throw;

@@ -1,71 +1,24 @@
-// The read and write primitives of the map's binary files.
+#include "map/core/file/map_file_io.h"
+
 #include <bit>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <type_traits>
 
-#include "map/core/utils.h"
+#include "map/core/math/extents.h"
 #include "platform/core/text_format.h"
+#include "platform/core/utf8.h"
 
 namespace HRX::Map {
 
 namespace {
 
-constexpr std::string_view kReplacement = "\xEF\xBF\xBD";
-
-// Copies UTF-8 text, putting U+FFFD in place of each invalid sequence.
-std::string DecodeUtf8(std::span<const std::uint8_t> bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  std::size_t i = 0;
-  while (i < bytes.size()) {
-    const std::uint8_t lead = bytes[i];
-    std::size_t length = 0;
-    std::uint32_t minimum = 0;
-    if (lead < 0x80) {
-      out.push_back(static_cast<char>(lead));
-      ++i;
-      continue;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      minimum = 0x80;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      minimum = 0x800;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      minimum = 0x10000;
-    }
-    bool valid = length != 0 && i + length <= bytes.size();
-    std::uint32_t code = valid ? (lead & (0x7F >> length)) : 0;
-    std::size_t taken = 1;
-    for (std::size_t k = 1; valid && k < length; ++k) {
-      const std::uint8_t next = bytes[i + k];
-      if ((next & 0xC0) != 0x80) {
-        valid = false;
-        break;
-      }
-      code = (code << 6) | (next & 0x3F);
-      taken = k + 1;
-    }
-    if (valid && (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))) valid = false;
-    if (valid) {
-      out.append(reinterpret_cast<const char*>(bytes.data() + i), length);
-      i += length;
-    } else {
-      out.append(kReplacement);
-      i += taken;
-    }
-  }
-  return out;
-}
-
 // Plain little-endian values whose memory layout is the file's: read in one copy.
 template <typename T>
 std::vector<T> ReadPlainArray(BinaryReader& reader) {
   static_assert(std::is_standard_layout_v<T>);
-  const std::int32_t count = Utils::ReadCount(reader, sizeof(T));
+  const std::int32_t count = MapFileIO::ReadCount(reader, sizeof(T));
   std::vector<T> values(static_cast<std::size_t>(count));
   const auto bytes = reader.ReadSpan(values.size() * sizeof(T));
   if (!bytes.empty()) std::memcpy(static_cast<void*>(values.data()), bytes.data(), bytes.size());
@@ -82,7 +35,7 @@ std::vector<T> ReadArray(BinaryReader& reader, std::size_t elementBytes, ReadOne
                                  std::is_same_v<T, Vector3>)) {
     return ReadPlainArray<T>(reader);
   }
-  const std::int32_t count = Utils::ReadCount(reader, elementBytes);
+  const std::int32_t count = MapFileIO::ReadCount(reader, elementBytes);
   std::vector<T> values;
   values.reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) values.push_back(readOne(reader));
@@ -104,7 +57,7 @@ void WriteArray(BinaryWriter& writer, std::span<const T> values, WriteOne writeO
 
 }  // namespace
 
-std::int32_t Utils::ReadCount(BinaryReader& reader, std::size_t minElementBytes) {
+std::int32_t MapFileIO::ReadCount(BinaryReader& reader, std::size_t minElementBytes) {
   const std::int32_t count = reader.ReadI32();
   if (count < 0) throw platform::FormatError(platform::Format("negative element count {0}", count));
   if (minElementBytes > 0 && static_cast<std::uint64_t>(count) * minElementBytes > reader.Remaining()) {
@@ -114,36 +67,37 @@ std::int32_t Utils::ReadCount(BinaryReader& reader, std::size_t minElementBytes)
   return count;
 }
 
-std::string Utils::ReadString(BinaryReader& reader) {
+std::string MapFileIO::ReadString(BinaryReader& reader) {
   const std::int32_t count = reader.ReadI32();
   if (count < 1) return {};
   if (static_cast<std::uint64_t>(count) > reader.Remaining()) {
     throw platform::FormatError(
         platform::Format("string of {0} bytes is longer than the {1} bytes left", count, reader.Remaining()));
   }
-  return DecodeUtf8(reader.ReadSpan(static_cast<std::size_t>(count)));
+  const auto bytes = reader.ReadSpan(static_cast<std::size_t>(count));
+  return platform::ToValidUtf8({reinterpret_cast<const char*>(bytes.data()), bytes.size()});
 }
 
-Version Utils::ReadVersion(BinaryReader& reader) {
+Version MapFileIO::ReadVersion(BinaryReader& reader) {
   const std::int32_t major = reader.ReadI32();
   const std::int32_t minor = reader.ReadI32();
   return Version(major, minor);
 }
 
-Vector2 Utils::ReadVector2(BinaryReader& reader) {
+Vector2 MapFileIO::ReadVector2(BinaryReader& reader) {
   const float x = reader.ReadF32();
   const float y = reader.ReadF32();
   return {x, y};
 }
 
-Vector3 Utils::ReadVector3(BinaryReader& reader) {
+Vector3 MapFileIO::ReadVector3(BinaryReader& reader) {
   const float x = reader.ReadF32();
   const float y = reader.ReadF32();
   const float z = reader.ReadF32();
   return {x, y, z};
 }
 
-Vector4 Utils::ReadVector4(BinaryReader& reader) {
+Vector4 MapFileIO::ReadVector4(BinaryReader& reader) {
   const float x = reader.ReadF32();
   const float y = reader.ReadF32();
   const float z = reader.ReadF32();
@@ -151,70 +105,61 @@ Vector4 Utils::ReadVector4(BinaryReader& reader) {
   return {x, y, z, w};
 }
 
-Quaternion Utils::ReadQuaternion(BinaryReader& reader) {
+Quaternion MapFileIO::ReadQuaternion(BinaryReader& reader) {
   const Vector4 v = ReadVector4(reader);
   return platform::MakeQuaternion(v.x, v.y, v.z, v.w);
 }
 
-Color Utils::ReadColor(BinaryReader& reader) {
+Color MapFileIO::ReadColor(BinaryReader& reader) {
   const Vector4 v = ReadVector4(reader);
   return {v.x, v.y, v.z, v.w};
 }
 
-Color32 Utils::ReadColor32(BinaryReader& reader) {
+Color32 MapFileIO::ReadColor32(BinaryReader& reader) {
   const auto bytes = reader.ReadSpan(4);
   return {bytes[0], bytes[1], bytes[2], bytes[3]};
 }
 
-Vector2Int Utils::ReadVector2Int(BinaryReader& reader) {
+Vector2Int MapFileIO::ReadVector2Int(BinaryReader& reader) {
   const std::int32_t x = reader.ReadI32();
   const std::int32_t y = reader.ReadI32();
   return {x, y};
 }
 
-Rect Utils::ReadRect(BinaryReader& reader) {
+Rect MapFileIO::ReadRect(BinaryReader& reader) {
   const Vector2 min = ReadVector2(reader);
   const Vector2 max = ReadVector2(reader);
   return {min.x, min.y, max.x - min.x, max.y - min.y};
 }
 
-RectInt Utils::ReadRectInt(BinaryReader& reader) {
+RectInt MapFileIO::ReadRectInt(BinaryReader& reader) {
   const Vector2Int min = ReadVector2Int(reader);
   const Vector2Int max = ReadVector2Int(reader);
   const Vector2Int size = max - min;
   return {min.x, min.y, size.x, size.y};
 }
 
-Bounds Utils::ReadBounds(BinaryReader& reader) {
+Bounds MapFileIO::ReadBounds(BinaryReader& reader) {
   const Vector3 a = ReadVector3(reader);
   const Vector3 b = ReadVector3(reader);
-  return CreateBounds(a, b);
+  return Extents::CreateBounds(a, b);
 }
 
-Bounds Utils::CreateBounds(const Vector3& a, const Vector3& b) {
-  const Vector3 lo = glm::min(a, b);
-  const Vector3 hi = glm::max(a, b);
-  Bounds box;
-  box.extents = (hi - lo) * 0.5f;
-  box.center = lo + box.extents;
-  return box;
-}
-
-std::vector<std::int32_t> Utils::ReadIntArray(BinaryReader& reader) {
+std::vector<std::int32_t> MapFileIO::ReadIntArray(BinaryReader& reader) {
   return ReadArray<std::int32_t>(reader, 4, [](BinaryReader& r) { return r.ReadI32(); });
 }
 
-std::optional<std::vector<float>> Utils::ReadFloatArray(BinaryReader& reader) {
+std::optional<std::vector<float>> MapFileIO::ReadFloatArray(BinaryReader& reader) {
   auto values = ReadArray<float>(reader, 4, [](BinaryReader& r) { return r.ReadF32(); });
   if (values.empty()) return std::nullopt;
   return values;
 }
 
-std::vector<std::uint16_t> Utils::ReadUInt16Array(BinaryReader& reader) {
+std::vector<std::uint16_t> MapFileIO::ReadUInt16Array(BinaryReader& reader) {
   return ReadArray<std::uint16_t>(reader, 2, [](BinaryReader& r) { return r.ReadU16(); });
 }
 
-std::vector<bool> Utils::ReadBoolArray(BinaryReader& reader) {
+std::vector<bool> MapFileIO::ReadBoolArray(BinaryReader& reader) {
   const std::int32_t count = ReadCount(reader, 1);
   std::vector<bool> values;
   values.reserve(static_cast<std::size_t>(count));
@@ -222,31 +167,31 @@ std::vector<bool> Utils::ReadBoolArray(BinaryReader& reader) {
   return values;
 }
 
-std::vector<std::string> Utils::ReadStringArray(BinaryReader& reader) {
+std::vector<std::string> MapFileIO::ReadStringArray(BinaryReader& reader) {
   return ReadArray<std::string>(reader, 4, [](BinaryReader& r) { return ReadString(r); });
 }
 
-std::vector<Vector2> Utils::ReadVector2Array(BinaryReader& reader) {
+std::vector<Vector2> MapFileIO::ReadVector2Array(BinaryReader& reader) {
   return ReadArray<Vector2>(reader, 8, [](BinaryReader& r) { return ReadVector2(r); });
 }
 
-std::vector<Vector3> Utils::ReadVector3Array(BinaryReader& reader) {
+std::vector<Vector3> MapFileIO::ReadVector3Array(BinaryReader& reader) {
   return ReadArray<Vector3>(reader, 12, [](BinaryReader& r) { return ReadVector3(r); });
 }
 
-std::vector<Quaternion> Utils::ReadQuaternionArray(BinaryReader& reader) {
+std::vector<Quaternion> MapFileIO::ReadQuaternionArray(BinaryReader& reader) {
   return ReadArray<Quaternion>(reader, 16, [](BinaryReader& r) { return ReadQuaternion(r); });
 }
 
-std::vector<Color> Utils::ReadColorArray(BinaryReader& reader) {
+std::vector<Color> MapFileIO::ReadColorArray(BinaryReader& reader) {
   return ReadArray<Color>(reader, 16, [](BinaryReader& r) { return ReadColor(r); });
 }
 
-std::vector<Color32> Utils::ReadColor32Array(BinaryReader& reader) {
+std::vector<Color32> MapFileIO::ReadColor32Array(BinaryReader& reader) {
   return ReadArray<Color32>(reader, 4, [](BinaryReader& r) { return ReadColor32(r); });
 }
 
-PropertyDatas Utils::ReadProperties(BinaryReader& reader) {
+PropertyDatas MapFileIO::ReadProperties(BinaryReader& reader) {
   PropertyDatas properties;
   const std::int32_t count = ReadCount(reader, 8);  // a type and a name count at least
   for (std::int32_t i = 0; i < count; ++i) {
@@ -279,7 +224,8 @@ PropertyDatas Utils::ReadProperties(BinaryReader& reader) {
         property = std::make_shared<PropertyData<Color>>(std::move(name), type, ReadColor(reader));
         break;
       case PropertyType::kPropertyIntArray:
-        property = std::make_shared<PropertyData<std::vector<std::int32_t>>>(std::move(name), type, ReadIntArray(reader));
+        property =
+            std::make_shared<PropertyData<std::vector<std::int32_t>>>(std::move(name), type, ReadIntArray(reader));
         break;
       default:
         break;  // a type and a name alone
@@ -289,77 +235,79 @@ PropertyDatas Utils::ReadProperties(BinaryReader& reader) {
   return properties;
 }
 
-std::int32_t Utils::PeekID(BinaryReader& reader) {
+std::int32_t MapFileIO::PeekID(BinaryReader& reader) {
   const std::size_t position = reader.Position();
   const std::int32_t id = reader.ReadI32();
   reader.Seek(position);
   return id;
 }
 
-void Utils::WriteString(BinaryWriter& writer, std::string_view text) {
+void MapFileIO::WriteString(BinaryWriter& writer, std::string_view text) {
   writer.WriteI32(CountOf(text.size()));
   writer.WriteChars(text);
 }
 
-void Utils::WriteVersion(BinaryWriter& writer, const Version& version) {
+void MapFileIO::WriteVersion(BinaryWriter& writer, const Version& version) {
   writer.WriteI32(version.majorVersion());
   writer.WriteI32(version.minorVersion());
 }
 
-void Utils::WriteVector2(BinaryWriter& writer, const Vector2& v) {
+void MapFileIO::WriteVector2(BinaryWriter& writer, const Vector2& v) {
   writer.WriteF32(v.x);
   writer.WriteF32(v.y);
 }
 
-void Utils::WriteVector3(BinaryWriter& writer, const Vector3& v) {
+void MapFileIO::WriteVector3(BinaryWriter& writer, const Vector3& v) {
   writer.WriteF32(v.x);
   writer.WriteF32(v.y);
   writer.WriteF32(v.z);
 }
 
-void Utils::WriteVector4(BinaryWriter& writer, const Vector4& v) {
+void MapFileIO::WriteVector4(BinaryWriter& writer, const Vector4& v) {
   writer.WriteF32(v.x);
   writer.WriteF32(v.y);
   writer.WriteF32(v.z);
   writer.WriteF32(v.w);
 }
 
-void Utils::WriteQuaternion(BinaryWriter& writer, const Quaternion& q) { WriteVector4(writer, {q.x, q.y, q.z, q.w}); }
+void MapFileIO::WriteQuaternion(BinaryWriter& writer, const Quaternion& q) {
+  WriteVector4(writer, {q.x, q.y, q.z, q.w});
+}
 
-void Utils::WriteColor(BinaryWriter& writer, const Color& c) { WriteVector4(writer, {c.r, c.g, c.b, c.a}); }
+void MapFileIO::WriteColor(BinaryWriter& writer, const Color& c) { WriteVector4(writer, {c.r, c.g, c.b, c.a}); }
 
-void Utils::WriteColor32(BinaryWriter& writer, const Color32& c) {
+void MapFileIO::WriteColor32(BinaryWriter& writer, const Color32& c) {
   writer.WriteU8(c.r);
   writer.WriteU8(c.g);
   writer.WriteU8(c.b);
   writer.WriteU8(c.a);
 }
 
-void Utils::WriteVector2Int(BinaryWriter& writer, const Vector2Int& v) {
+void MapFileIO::WriteVector2Int(BinaryWriter& writer, const Vector2Int& v) {
   writer.WriteI32(v.x);
   writer.WriteI32(v.y);
 }
 
-void Utils::WriteRect(BinaryWriter& writer, const Rect& r) {
+void MapFileIO::WriteRect(BinaryWriter& writer, const Rect& r) {
   WriteVector2(writer, {r.x, r.y});
   WriteVector2(writer, {r.x + r.width, r.y + r.height});
 }
 
-void Utils::WriteRectInt(BinaryWriter& writer, const RectInt& r) {
+void MapFileIO::WriteRectInt(BinaryWriter& writer, const RectInt& r) {
   WriteVector2Int(writer, {r.xMin(), r.yMin()});
   WriteVector2Int(writer, {r.xMax(), r.yMax()});
 }
 
-void Utils::WriteBounds(BinaryWriter& writer, const Bounds& b) {
+void MapFileIO::WriteBounds(BinaryWriter& writer, const Bounds& b) {
   WriteVector3(writer, b.center - b.extents);
   WriteVector3(writer, b.center + b.extents);
 }
 
-void Utils::WriteIntArray(BinaryWriter& writer, std::span<const std::int32_t> values) {
+void MapFileIO::WriteIntArray(BinaryWriter& writer, std::span<const std::int32_t> values) {
   WriteArray(writer, values, [](BinaryWriter& w, std::int32_t v) { w.WriteI32(v); });
 }
 
-void Utils::WriteFloatArray(BinaryWriter& writer, const std::optional<std::vector<float>>& values) {
+void MapFileIO::WriteFloatArray(BinaryWriter& writer, const std::optional<std::vector<float>>& values) {
   if (!values) {
     writer.WriteI32(0);
     return;
@@ -367,44 +315,44 @@ void Utils::WriteFloatArray(BinaryWriter& writer, const std::optional<std::vecto
   WriteFloatArray(writer, std::span<const float>(*values));
 }
 
-void Utils::WriteFloatArray(BinaryWriter& writer, std::span<const float> values) {
+void MapFileIO::WriteFloatArray(BinaryWriter& writer, std::span<const float> values) {
   WriteArray(writer, values, [](BinaryWriter& w, float v) { w.WriteF32(v); });
 }
 
-void Utils::WriteUInt16Array(BinaryWriter& writer, std::span<const std::uint16_t> values) {
+void MapFileIO::WriteUInt16Array(BinaryWriter& writer, std::span<const std::uint16_t> values) {
   WriteArray(writer, values, [](BinaryWriter& w, std::uint16_t v) { w.WriteU16(v); });
 }
 
-void Utils::WriteBoolArray(BinaryWriter& writer, const std::vector<bool>& values) {
+void MapFileIO::WriteBoolArray(BinaryWriter& writer, const std::vector<bool>& values) {
   writer.WriteI32(CountOf(values.size()));
   for (bool v : values) writer.WriteBool(v);
 }
 
-void Utils::WriteStringArray(BinaryWriter& writer, std::span<const std::string> values) {
+void MapFileIO::WriteStringArray(BinaryWriter& writer, std::span<const std::string> values) {
   WriteArray(writer, values, [](BinaryWriter& w, const std::string& v) { WriteString(w, v); });
 }
 
-void Utils::WriteVector2Array(BinaryWriter& writer, std::span<const Vector2> values) {
+void MapFileIO::WriteVector2Array(BinaryWriter& writer, std::span<const Vector2> values) {
   WriteArray(writer, values, [](BinaryWriter& w, const Vector2& v) { WriteVector2(w, v); });
 }
 
-void Utils::WriteVector3Array(BinaryWriter& writer, std::span<const Vector3> values) {
+void MapFileIO::WriteVector3Array(BinaryWriter& writer, std::span<const Vector3> values) {
   WriteArray(writer, values, [](BinaryWriter& w, const Vector3& v) { WriteVector3(w, v); });
 }
 
-void Utils::WriteQuaternionArray(BinaryWriter& writer, std::span<const Quaternion> values) {
+void MapFileIO::WriteQuaternionArray(BinaryWriter& writer, std::span<const Quaternion> values) {
   WriteArray(writer, values, [](BinaryWriter& w, const Quaternion& v) { WriteQuaternion(w, v); });
 }
 
-void Utils::WriteColorArray(BinaryWriter& writer, std::span<const Color> values) {
+void MapFileIO::WriteColorArray(BinaryWriter& writer, std::span<const Color> values) {
   WriteArray(writer, values, [](BinaryWriter& w, const Color& v) { WriteColor(w, v); });
 }
 
-void Utils::WriteColor32Array(BinaryWriter& writer, std::span<const Color32> values) {
+void MapFileIO::WriteColor32Array(BinaryWriter& writer, std::span<const Color32> values) {
   WriteArray(writer, values, [](BinaryWriter& w, const Color32& v) { WriteColor32(w, v); });
 }
 
-void Utils::WriteProperties(BinaryWriter& writer, const PropertyDatas& properties) {
+void MapFileIO::WriteProperties(BinaryWriter& writer, const PropertyDatas& properties) {
   writer.WriteI32(properties.GetPropertyCount());
   for (int i = 0; i < properties.GetPropertyCount(); ++i) {
     const PropertyBase* property = properties.GetProperty(i);
@@ -427,12 +375,32 @@ void Utils::WriteProperties(BinaryWriter& writer, const PropertyDatas& propertie
   }
 }
 
-void Utils::WriteAndJump(BinaryWriter& writer, std::int64_t position, std::int32_t data) {
+void MapFileIO::WriteAndJump(BinaryWriter& writer, std::int64_t position, std::int32_t data) {
   writer.PatchU32(static_cast<std::size_t>(position), static_cast<std::uint32_t>(data));
 }
 
-void Utils::WriteAndJump(BinaryWriter& writer, std::int64_t position, std::int64_t data) {
+void MapFileIO::WriteAndJump(BinaryWriter& writer, std::int64_t position, std::int64_t data) {
   writer.PatchI64(static_cast<std::size_t>(position), data);
+}
+
+std::string MapFileIO::ConvertToServerTypeName(PropertyType propType) {
+  switch (propType) {
+    case PropertyType::kPropertyFloat:
+      return "FLT";
+    case PropertyType::kPropertyInt:
+    case PropertyType::kPropertyBool:
+      return "INT";
+    case PropertyType::kPropertyString:
+      return "STR";
+    case PropertyType::kPropertyVector2:
+    case PropertyType::kPropertyVector3:
+    case PropertyType::kPropertyVector4:
+    case PropertyType::kPropertyColor:
+      return "MAP";
+    case PropertyType::kPropertyIntArray:
+      return "ARR_INT";
+  }
+  return "";
 }
 
 }  // namespace HRX::Map
