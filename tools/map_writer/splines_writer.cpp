@@ -1,17 +1,17 @@
 #include "splines_writer.h"
 
-#include "map/core/utils.h"
+#include "map/core/file/map_file_io.h"
 
 namespace HRX::Map::tools {
 
 platform::Bytes WriteSplines(const SplineFileData& data) {
   platform::BinaryWriter w;
-  Utils::WriteVersion(w, data.version);
+  MapFileIO::WriteVersion(w, data.version);
   w.WriteI32(static_cast<std::int32_t>(data.pieces.size()));
   for (const auto& piece : data.pieces) {
-    Utils::WriteRect(w, piece.bounds);
-    Utils::WriteString(w, piece.prefabPath);
-    Utils::WriteVector3(w, piece.position);
+    MapFileIO::WriteRect(w, piece.bounds);
+    MapFileIO::WriteString(w, piece.prefabPath);
+    MapFileIO::WriteVector3(w, piece.position);
   }
   w.WriteI32(static_cast<std::int32_t>(data.lods.size()));
   for (const auto& lod : data.lods) {

@@ -1,6 +1,6 @@
 #include "map/layers/spline/spline_file.h"
 
-#include "map/core/utils.h"
+#include "map/core/file/map_file_io.h"
 #include "platform/core/binary_io.h"
 
 namespace HRX::Map {
@@ -15,17 +15,17 @@ constexpr std::size_t kLODBytes = 4 + 4 + 1 + 4 + 1;
 SplineFileData SplineFileData::Read(std::span<const std::uint8_t> bytes) {
   platform::BinaryReader reader(bytes);
   SplineFileData data;
-  data.version = Utils::ReadVersion(reader);
-  const std::int32_t pieceCount = Utils::ReadCount(reader, kMinPieceBytes);
+  data.version = MapFileIO::ReadVersion(reader);
+  const std::int32_t pieceCount = MapFileIO::ReadCount(reader, kMinPieceBytes);
   data.pieces.reserve(static_cast<std::size_t>(pieceCount));
   for (std::int32_t i = 0; i < pieceCount; ++i) {
     Piece piece;
-    piece.bounds = Utils::ReadRect(reader);
-    piece.prefabPath = Utils::ReadString(reader);
-    piece.position = Utils::ReadVector3(reader);
+    piece.bounds = MapFileIO::ReadRect(reader);
+    piece.prefabPath = MapFileIO::ReadString(reader);
+    piece.position = MapFileIO::ReadVector3(reader);
     data.pieces.push_back(std::move(piece));
   }
-  const std::int32_t lodCount = Utils::ReadCount(reader, kLODBytes);
+  const std::int32_t lodCount = MapFileIO::ReadCount(reader, kLODBytes);
   data.lods.reserve(static_cast<std::size_t>(lodCount));
   for (std::int32_t i = 0; i < lodCount; ++i) {
     LOD lod;
