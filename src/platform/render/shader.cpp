@@ -297,7 +297,7 @@ std::optional<float> Shader::DefaultFloat(std::string_view name) const {
   return it->second;
 }
 
-bool Shader::IsWithinLOD() const { return state_.lod <= g_globals->maximumLod; }
+bool Shader::IsWithinLOD() const { return state_.lod <= g_globals->maximumLod && state_.lod <= maximumLod_; }
 
 Shader::~Shader() {
   if (!Display::IsOpen()) return;

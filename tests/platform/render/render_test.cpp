@@ -626,5 +626,25 @@ TEST_F(RenderTest, LitFadeBlendsByItsAlpha) {
   EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight / 2), {0, 0, 255, 255}, 2));
 }
 
+// A shader's own maximum level of detail stops every material of it from drawing once the shader's level is above it,
+// like the global maximum, and leaves other shaders alone.
+TEST_F(RenderTest, AShadersOwnMaximumLevelOfDetailStopsItsMaterials) {
+  auto& camera = MakeCamera();
+  camera.orthographic = true;
+  MakeBox({0, 0, 0}, platform::Color::Red(), "Lit/Fade");
+  MakeBox({2, 0, 0}, platform::Color::Green());
+  platform::Shader& fade = *platform::Shader::Find("Lit/Fade");
+  EXPECT_TRUE(fade.IsWithinLOD());
+  fade.SetMaximumLOD(fade.State().lod - 1);
+  Draw();
+  EXPECT_FALSE(fade.IsWithinLOD());
+  EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight / 2), {20, 30, 60, 255}));
+  const platform::Vector3 green = camera.WorldToScreenPoint({2, 0, 0});
+  EXPECT_TRUE(Near(Pixel(int(green.x), int(green.y)), {0, 255, 0, 255}));
+  fade.SetMaximumLOD(fade.State().lod);
+  Draw();
+  EXPECT_FALSE(Near(Pixel(kWidth / 2, kHeight / 2), {20, 30, 60, 255}));
+}
+
 }  // namespace
 }  // namespace hrx::test
