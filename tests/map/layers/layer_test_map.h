@@ -2,6 +2,7 @@
 // level paths in the string table, and object records placed on a layer record.
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,22 +13,32 @@
 
 namespace hrx::test {
 
-// A template of ground size width x depth centred on its origin, with `levels` level paths "<path>_lod<k>.prefab"
-// (none for 0: the template is its path alone).
+// A template of ground size width x depth centred on its origin that exists at the given levels, ascending, each
+// with the path "<path>_lod<k>.prefab"; a level index between them takes the path of the nearest level below. No
+// levels: the template is its path alone.
 inline void AddBoxTemplate(HRX::Map::config::VellornData& data, std::int32_t id, const std::string& path, float width,
-                           float depth, int levels = 0) {
+                           float depth, const std::vector<std::int32_t>& levels = {}) {
   namespace config = HRX::Map::config;
   auto& templates = data.modelTemplates;
   auto record = std::make_unique<config::ModelTemplate>();
   record->SetID(id);
   record->prefabPath = path;
   record->bounds = platform::Bounds{{0, 0.5f, 0}, {width / 2, 0.5f, depth / 2}};
-  for (int lod = 0; lod < levels; ++lod) {
-    record->lodInfo.existedLODs.push_back(lod);
-    record->lodInfo.lodPrefabPathIndices.push_back(static_cast<std::int32_t>(templates.stringTables.size()));
-    templates.stringTables.push_back(platform::Format("{0}_lod{1}.prefab", path, lod));
+  record->lodInfo.existedLODs = levels;
+  if (!levels.empty()) {
+    std::int32_t level = levels.front();
+    for (std::int32_t index = 0; index <= levels.back(); ++index) {
+      if (std::find(levels.begin(), levels.end(), index) != levels.end()) level = index;
+      record->lodInfo.lodPrefabPathIndices.push_back(static_cast<std::int32_t>(templates.stringTables.size()));
+      templates.stringTables.push_back(platform::Format("{0}_lod{1}.prefab", path, level));
+    }
   }
   templates.modelTemplates.push_back(std::move(record));
+}
+
+// The path a template of AddBoxTemplate gives for a level it has.
+inline std::string LevelPath(const std::string& path, int level) {
+  return platform::Format("{0}_lod{1}.prefab", path, level);
 }
 
 // A model record of that template at (x, 0, z).

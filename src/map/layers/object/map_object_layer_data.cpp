@@ -25,7 +25,7 @@ constexpr float kMaxViewportSize = 10000;
 // One message serves every move; a move made by a handler of that message takes a message of its own, so the
 // handlers still being called see the move they were called for.
 struct TransformMessages {
-  GMMapObjectTransformChange shared;
+  GMMapObjectTransformChange mTransformChangeEvent;
   bool sending = false;
 };
 
@@ -136,15 +136,15 @@ void MapObjectLayerData::SetObjectPosition(std::int32_t objectID, const platform
     return;
   }
   messages.sending = true;
-  messages.shared.Set(object, id());
+  messages.mTransformChangeEvent.Set(object, id());
   struct Done {
     TransformMessages& messages;
     ~Done() {
-      messages.shared.Set(nullptr, 0);
+      messages.mTransformChangeEvent.Set(nullptr, 0);
       messages.sending = false;
     }
   } done{messages};
-  map->BroadcastMessage(messages.shared);
+  map->BroadcastMessage(messages.mTransformChangeEvent);
 }
 
 void MapObjectLayerData::SetObjectActive(MapObjectData* object, bool active, int lod) {
