@@ -288,8 +288,19 @@ void CrossfadeModel::Init(const std::string& currentLODPrefabPath, const std::st
   mNewLODRenderers.clear();
   mCurrentLODRenderers.clear();
   if (newLOD == currentLOD) {
-    mNewLODPrefabPath.clear();
     mNewLOD = currentLOD;
+    mNewLODPrefabPath.clear();
+    // Nothing fades; without the old level's instance the model still shows its level, whole.
+    if (!keepOldLOD) {
+      mNewLODPrefabPath = newLODPrefabPath;
+      platform::SceneObject* instance = pool.Require(newLODPrefabPath, zero, one, none);
+      mNewLODGameObject = platform::Handle<platform::SceneObject>(instance);
+      if (instance) {
+        CollectRenderers(*instance, mNewLODRenderers);
+        instance->Transform().SetParent(&carrier->Transform(), false);
+        SetAlpha(mNewLODRenderers, 1);
+      }
+    }
   } else {
     mNewLOD = newLOD;
     mNewLODPrefabPath = newLODPrefabPath;

@@ -497,12 +497,20 @@ TEST_F(ModelTest, CrossfadeRunsBetweenItsHeightsAndHidesTheMarkerAtTheTop) {
   EXPECT_TRUE(CrossfadeModel::activeModels().empty());
   EXPECT_FALSE(carrier->ActiveSelf());
 
-  // Equal levels do not fade; without the old level only the new level's instance is made.
+  // Equal levels do not fade; without the old level only the new level's instance is made, whole.
+  newMaterial.SetFloat("_Alpha", 0.5f);
   CrossfadeModel* still = CrossfadeModel::Require(templateID, 1, 1, 100, 200, false, {}, {1, 1, 1}, {1, 0, 0, 0});
   EXPECT_TRUE(CrossfadeModel::activeModels().empty());
-  EXPECT_EQ(still->mNewLODGameObject.Get(), nullptr);
+  ASSERT_NE(still->mNewLODGameObject.Get(), nullptr);
+  EXPECT_EQ(still->mNewLODGameObject->Transform().Parent(), &still->gameObject()->Transform());
   EXPECT_EQ(still->mCurrentLODGameObject.Get(), nullptr);
+  EXPECT_EQ(newMaterial.GetFloat("_Alpha"), 1);
   still->Release();
+  // With it, the one instance is the old level's.
+  CrossfadeModel* kept = CrossfadeModel::Require(templateID, 1, 1, 100, 200, true, {}, {1, 1, 1}, {1, 0, 0, 0});
+  EXPECT_EQ(kept->mNewLODGameObject.Get(), nullptr);
+  EXPECT_NE(kept->mCurrentLODGameObject.Get(), nullptr);
+  kept->Release();
   CrossfadeModel* single = CrossfadeModel::Require(templateID, 0, 1, 100, 200, false, {}, {1, 1, 1}, {1, 0, 0, 0});
   EXPECT_EQ(single->mCurrentLODGameObject.Get(), nullptr);
   EXPECT_NE(single->mNewLODGameObject.Get(), nullptr);
