@@ -327,6 +327,10 @@ void CrossfadeModel::Init(const std::string& currentLODPrefabPath, const std::st
       instance->Transform().SetParent(&carrier->Transform(), false);
     }
   }
+  // The fade starts where the camera is: the next step runs only once the camera moves, and until then the shared
+  // materials would show whatever an earlier fade left in them.
+  const Map* map = Map::currentMap();
+  if (mNewLOD != mCurrentLOD && !(map && map->isEditorMode())) Update(gModels->mLastUpdateCameraHeight);
 }
 
 void CrossfadeModel::Update(float cameraHeight) {

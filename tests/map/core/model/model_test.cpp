@@ -497,6 +497,14 @@ TEST_F(ModelTest, CrossfadeRunsBetweenItsHeightsAndHidesTheMarkerAtTheTop) {
   EXPECT_TRUE(CrossfadeModel::activeModels().empty());
   EXPECT_FALSE(carrier->ActiveSelf());
 
+  // A fade made while the camera stands still starts where the camera is, not where an earlier fade left the
+  // shared materials.
+  newMaterial.SetFloat("_Alpha", 0.2f);
+  CrossfadeModel* late = CrossfadeModel::Require(templateID, 0, 1, 300, 500, true, {}, {1, 1, 1}, {1, 0, 0, 0});
+  EXPECT_NEAR(newMaterial.GetFloat("_Alpha"), 0.5f, 1e-4) << "the camera last stood at 400";
+  EXPECT_NEAR(oldMaterial.GetFloat("_Alpha"), 0.5f, 1e-4);
+  late->Release();
+
   // Equal levels do not fade; without the old level only the new level's instance is made, whole.
   newMaterial.SetFloat("_Alpha", 0.5f);
   CrossfadeModel* still = CrossfadeModel::Require(templateID, 1, 1, 100, 200, false, {}, {1, 1, 1}, {1, 0, 0, 0});
