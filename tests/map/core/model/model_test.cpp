@@ -378,6 +378,13 @@ TEST_F(ModelTest, TheQueueKeepsToItsFrameBudget) {
   order.clear();
   instant.Update();
   EXPECT_EQ(order, (std::vector<int>{10, 9, 8, 7, 5, 4, 3, 2, 1}));
+
+  // What the map still has queued when it goes is given back, unloaded.
+  order.clear();
+  const int before = destroyed;
+  MapManager::UnloadMap("small");
+  EXPECT_EQ(destroyed - before, 5);
+  EXPECT_TRUE(order.empty());
 }
 
 // ---- Models ----
