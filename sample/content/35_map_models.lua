@@ -96,22 +96,23 @@ local function rails(length, height)
          part("RailRight", "cube", "steel", {length / 2, height, 0.75}, {length, 0.25, 0.25})
 end
 
-local detailed = { part("Ballast", "cube", "ballast", {pieceLength / 2, 0.2, 0}, {pieceLength, 0.4, 5}) }
+-- The rails run on a low bed, above the water where they cross a river.
+local detailed = { part("Ballast", "cube", "ballast", {pieceLength / 2, 0.4, 0}, {pieceLength, 0.8, 5}) }
 for i = 0, 9 do
-  detailed[#detailed + 1] = part("Sleeper" .. i, "cube", "sleeper", {2 + 4 * i, 0.45, 0}, {0.8, 0.2, 3.4})
+  detailed[#detailed + 1] = part("Sleeper" .. i, "cube", "sleeper", {2 + 4 * i, 0.88, 0}, {0.8, 0.2, 3.4})
 end
-local left, right = rails(pieceLength, 0.62)
+local left, right = rails(pieceLength, 1.05)
 detailed[#detailed + 1] = left
 detailed[#detailed + 1] = right
 model("models/rail_piece_lod0.prefab", detailed)
 model("models/rail_piece_lod1.prefab", {
-  part("Ballast", "cube", "ballast", {pieceLength / 2, 0.2, 0}, {pieceLength, 0.4, 5}),
-  part("Track", "cube", "steel", {pieceLength / 2, 0.5, 0}, {pieceLength, 0.2, 2}),
+  part("Ballast", "cube", "ballast", {pieceLength / 2, 0.4, 0}, {pieceLength, 0.8, 5}),
+  part("Track", "cube", "steel", {pieceLength / 2, 0.9, 0}, {pieceLength, 0.2, 2}),
 })
 -- What a group's leader shows for all eight: one strip, wider than the real bed so that it reads from high up.
 model("models/rail_piece_lod2.prefab", {
-  part("Bed", "cube", "ballast", {4 * pieceLength, 0.2, 0}, {8 * pieceLength, 0.4, 9}),
-  part("Track", "cube", "steel", {4 * pieceLength, 0.5, 0}, {8 * pieceLength, 0.2, 4}),
+  part("Bed", "cube", "ballast", {4 * pieceLength, 0.4, 0}, {8 * pieceLength, 0.8, 9}),
+  part("Track", "cube", "steel", {4 * pieceLength, 0.9, 0}, {8 * pieceLength, 0.2, 4}),
 })
 
 -- A hill the rails run into, with a stone portal round a dark mouth at x = 0.
@@ -119,30 +120,49 @@ model("models/tunnel_lod0.prefab", {
   part("Hill", "sphere", "hill", {30, 0, 0}, {44, 26, 44}, {0, 20, 0}),
   part("Portal", "cylinder", "stone", {8.5, 3, 0}, {10, 3, 10}, {0, 0, 90}),
   part("Mouth", "cylinder", "ink", {7, 2.6, 0}, {7, 0.4, 7}, {0, 0, 90}),
-  part("Ballast", "cube", "ballast", {4, 0.2, 0}, {8, 0.4, 5}),
+  part("Ballast", "cube", "ballast", {4, 0.4, 0}, {8, 0.8, 5}),
 })
 model("models/tunnel_lod1.prefab", {
   part("Hill", "sphere_low", "hill", {30, 0, 0}, {44, 26, 44}),
   part("Portal", "cube", "stone", {8.5, 3, 0}, {3, 6, 9}),
 })
 
--- ---- The border wall of a circular map: a 40 m stretch along x with a tower at its +x end ----
+-- ---- The border of a circular map: 40 m stretches of wall along x with a tower at the +x end ----
 
-local wall = { part("Wall", "cube", "stone", {0, 4, 0}, {40, 8, 3}) }
-for i = -2, 2 do
-  wall[#wall + 1] = part("Merlon" .. (i + 2), "cube", "stone", {i * 8 - 2, 8.8, 0}, {3, 1.6, 3})
+local function wallParts()
+  local parts = { part("Wall", "cube", "stone", {0, 4, 0}, {40, 8, 3}) }
+  for i = -2, 2 do
+    parts[#parts + 1] = part("Merlon" .. (i + 2), "cube", "stone", {i * 8 - 2, 8.8, 0}, {3, 1.6, 3})
+  end
+  parts[#parts + 1] = part("Tower", "cylinder", "stone", {20, 6, 0}, {6, 12, 6})
+  parts[#parts + 1] = part("TowerRoof", "cone", "roof", {20, 14, 0}, {7, 4, 7})
+  return parts
 end
-wall[#wall + 1] = part("Tower", "cylinder", "stone", {20, 6, 0}, {6, 12, 6})
-wall[#wall + 1] = part("TowerRoof", "cone", "roof", {20, 14, 0}, {7, 4, 7})
-model("models/border_wall_lod0.prefab", wall)
-model("models/border_wall_lod1.prefab", {
-  part("Wall", "cube", "stone", {0, 4.4, 0}, {40, 8.8, 3}),
-  part("Tower", "cylinder_low", "stone", {20, 6, 0}, {6, 12, 6}),
-})
--- Seen from high above, a broad band that stands out of the ground.
-model("models/border_wall_lod2.prefab", {
-  part("Band", "cube", "border_far", {0, 6, 0}, {42, 12, 8}),
-})
+local function plainWallParts()
+  return { part("Wall", "cube", "stone", {0, 4.4, 0}, {40, 8.8, 3}),
+           part("Tower", "cylinder_low", "stone", {20, 6, 0}, {6, 12, 6}) }
+end
+model("models/border_wall_lod0.prefab", wallParts())
+model("models/border_wall_lod1.prefab", plainWallParts())
+-- From the combine level on an ordinary stretch shows nothing; this level is there so that the stretches follow the
+-- layer to it, and for the map editing tool, which shows every level as it is.
+model("models/border_wall_lod2.prefab", { part("Band", "cube", "stone", {0, 6, 0}, {41, 12, 8}) })
+
+-- The stretch that stays visible from the combine level on: near, a wall like the others; far, the whole ring of
+-- 24 stretches (radius 152.8 m, its centre on the stretch's -z side) as one band that stands out of the ground.
+model("models/border_ring_lod0.prefab", wallParts())
+model("models/border_ring_lod1.prefab", plainWallParts())
+local ringStretches = 24
+local ringRadius = 40 * ringStretches / (2 * math.pi)
+local band = {}
+for k = 0, ringStretches - 1 do
+  local angle = 360 / ringStretches * k
+  local radians = math.rad(angle)
+  band[#band + 1] = part("Band" .. k, "cube", "border_far",
+                         {ringRadius * math.sin(radians), 6, ringRadius * math.cos(radians) - ringRadius},
+                         {41, 12, 8}, {0, angle, 0})
+end
+model("models/border_ring_lod2.prefab", band)
 
 -- ---- Pieces generated along the sample world's river and road ----
 
@@ -158,11 +178,12 @@ if define.maps then
     local middle = function(y) return {math.sin(radians) * length / 2, y, math.cos(radians) * length / 2} end
     local turn = {0, heading, 0}
     if kind == "river" then
+      -- The water stands well above its banks, so that the two never fight over a pixel from high up.
       model(path, {
-        part("Bank", "cube", "bank", middle(0.05), {width + 10, 0.1, length}, turn),
-        part("BankBend", "cylinder", "bank", {0, 0.05, 0}, {width + 10, 0.1, width + 10}),
-        part("Water", "cube", "water", middle(0.15), {width, 0.1, length}, turn),
-        part("WaterBend", "cylinder", "water", {0, 0.15, 0}, {width, 0.1, width}),
+        part("Bank", "cube", "bank", middle(0.06), {width + 10, 0.12, length}, turn),
+        part("BankBend", "cylinder", "bank", {0, 0.06, 0}, {width + 10, 0.12, width + 10}),
+        part("Water", "cube", "water", middle(0.3), {width, 0.2, length}, turn),
+        part("WaterBend", "cylinder", "water", {0, 0.3, 0}, {width, 0.2, width}),
       })
     elseif kind == "road" then
       model(path, {

@@ -75,7 +75,8 @@ TEST_F(SampleModelsTest, EveryPathTheSampleWorldNamesHasATemplate) {
     EXPECT_GT(Renderers(*prefab), 0) << path;
   }
   for (const char* path : {"models/border_wall_lod0.prefab", "models/border_wall_lod1.prefab",
-                           "models/border_wall_lod2.prefab"}) {
+                           "models/border_wall_lod2.prefab", "models/border_ring_lod0.prefab", "models/border_ring_lod1.prefab",
+                           "models/border_ring_lod2.prefab"}) {
     EXPECT_NE(content.LoadPrefab(path), nullptr) << path;
   }
 }
@@ -106,7 +107,7 @@ TEST_F(SampleModelsTest, SceneryLevelsOfDetail) {
   EXPECT_GT(drawn, 600);
 }
 
-// Rail pieces of the two near levels running into a tunnel, and the border wall's three levels beside them.
+// Rail pieces of the two near levels running into a tunnel, and the border wall's two levels beside them.
 TEST_F(SampleModelsTest, RailwayAndBorderPieces) {
   Light();
   // Turned by -90 degrees, a piece's x axis runs along +z.
@@ -115,7 +116,6 @@ TEST_F(SampleModelsTest, RailwayAndBorderPieces) {
   Place("models/rail_piece_lod1.prefab", {-4, 0, 0}, -90);
   Place("models/border_wall_lod0.prefab", {10, 0, 20}, -90);
   Place("models/border_wall_lod1.prefab", {22, 0, 20}, -90);
-  Place("models/border_wall_lod2.prefab", {34, 0, 20}, -90);
   platform::Camera& camera = Camera({6, 52, -38}, {8, 0, 26});
   Draw();
   Keep("sample_models_railway_border");
