@@ -71,6 +71,8 @@ Map::Map(std::string name, const platform::Vector3& origin, bool isEditorMap, Ma
 }
 
 Map::~Map() {
+  // Whatever goes with the members (layers, views) sees the map as gone already, not half torn down.
+  Expire();
   if (currentMap() == this) set_currentMap(nullptr);
 }
 
@@ -124,6 +126,13 @@ void Map::LoadMapData(const config::VellornData& data, MapCameras*, const platfo
                                     record.farClipOffset, record.useTerrainHeight, record.groundTileSize,
                                     record.frontTileSize, record.mapDataGenerationRange,
                                     data.pluginList.pluginLayerNames);
+
+  mTransformTable = nullptr;
+  if (const std::optional<config::TransformTable>& table = data.modelTemplates.transformTable) {
+    mTransformTable = std::make_shared<TransformTable>();
+    mTransformTable->mScalings = table->scalings;
+    mTransformTable->mRotations = table->rotations;
+  }
 
   mData->set_modelTemplateManager(std::make_shared<ModelTemplateManager>());
   LoadModelTemplates(*this, data.modelTemplates);

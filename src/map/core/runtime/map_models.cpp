@@ -4,6 +4,7 @@
 
 #include "map/core/config/map_records.h"
 #include "map/core/cull_manager.h"
+#include "map/core/layer/map_layer.h"
 #include "map/core/map_resource_mgr.h"
 #include "map/core/math/extents.h"
 #include "map/core/math/plane_geometry.h"
@@ -88,6 +89,20 @@ ModelTemplate* Map::AddModelTemplate(const std::string& prefabPath, const platfo
     }
   }
   return result;
+}
+
+void Map::ReplaceModelTemplatePrefab(const std::string& oldPath, const std::string& newPath) {
+  if (oldPath == newPath) return;
+  if (ModelTemplateManager* manager = mData ? mData->modelTemplateManager().get() : nullptr) {
+    manager->ReplaceModelTemplatePrefab(oldPath, newPath);
+  }
+  // A copy: a view that reloads may add or remove layers.
+  const std::vector<std::shared_ptr<MapLayerBase>> layers = mMapLayers;
+  for (const std::shared_ptr<MapLayerBase>& layer : layers) {
+    if (MapLayerView* view = layer ? layer->GetLayerView() : nullptr) view->ReloadVisibleViews();
+  }
+  // The reloads took their objects from the new path; the idle ones of the old path are of no further use.
+  if (mView) mView->ClearCachedGameObjects(oldPath);
 }
 
 ModelTemplate* Map::FindModelTemplate(const std::string& prefabPath) const {

@@ -253,16 +253,36 @@ bool QuadTreeObjectLayerData::UpdateViewport(const platform::Rect& viewport, flo
   bool passOutline = false;
   const bool moved = mViewport.Update(viewport, passOutline);
   if (!moved && !mFirstUpdate) return lodChanged;
-  const platform::Rect oldRect = mFirstUpdate ? platform::Rect{0, 0, 0, 0} : mViewport.lastOuterViewport();
-  mFirstUpdate = false;
-  UpdateObjectActiveState(oldRect, mViewport.outerViewport());
+  if (mFirstUpdate) {
+    mFirstUpdate = false;
+    ShowFirstViewport(mViewport.outerViewport());
+    return lodChanged;
+  }
+  UpdateObjectActiveState(mViewport.lastOuterViewport(), mViewport.outerViewport());
   return lodChanged;
+}
+
+// Before the first update the objects shown are those added after loading in the map's viewport; they count as
+// found by the first query, so that those the new rectangle leaves out are hidden.
+void QuadTreeObjectLayerData::ShowFirstViewport(const platform::Rect& newRect) {
+  mIntersectedObjectsInTwoStep.clear();
+  for (const auto& [objectID, object] : mVisibleObjects) {
+    auto* model = static_cast<ModelData*>(object);
+    model->visibilityValue += 1;
+    mIntersectedObjectsInTwoStep.push_back(model);
+  }
+  mTree.GetIntersection(newRect, mMiddleCheck, mIntersectedObjectsInTwoStep, 2);
+  ApplyTwoStep();
 }
 
 void QuadTreeObjectLayerData::UpdateObjectActiveState(const platform::Rect& oldRect, const platform::Rect& newRect) {
   mIntersectedObjectsInTwoStep.clear();
   if (oldRect.width != 0) mTree.GetIntersection(oldRect, mMiddleCheck, mIntersectedObjectsInTwoStep, 1);
   mTree.GetIntersection(newRect, mMiddleCheck, mIntersectedObjectsInTwoStep, 2);
+  ApplyTwoStep();
+}
+
+void QuadTreeObjectLayerData::ApplyTwoStep() {
   // Showing an object calls out to the view; an object the callee removes from the layer meanwhile is passed over
   // (its record lives on until the map's next update). Whatever a callee raises, every counter goes back to 0.
   struct ResetCounters {

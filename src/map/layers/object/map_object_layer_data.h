@@ -157,6 +157,11 @@ class QuadTreeObjectLayerData : public MapObjectLayerData {
   const MapLayerViewport& layerViewport() const { return mViewport; }
 
  protected:
+  // The first update: shows what the rectangle holds and hides the objects shown before it that it leaves out.
+  void ShowFirstViewport(const platform::Rect& newRect);
+  // Applies the counters of the listed objects: 2 shows, 1 hides, 3 keeps; every counter goes back to 0.
+  void ApplyTwoStep();
+
   QuadTree<ModelData> mTree;
   CheckQuadTreeObjectVisibility mMiddleCheck;
   std::vector<ModelData*> mIntersectedObjectsInTwoStep;

@@ -50,7 +50,7 @@ void MapObjectView::CreateModel(const IMapObjectData& object, int newLOD) {
   if (mModel && mModel != model) mModel->Release();
   mModel = model;
   if (platform::Transform* placed = transform()) {
-    placed->SetLocalPosition(object.GetPosition());
+    placed->SetLocalPosition(object.GetPosition() + mModel->placementOffset());
     SetScale(object.GetScale());
     placed->SetRotation(object.GetRotation());
   }
@@ -58,7 +58,7 @@ void MapObjectView::CreateModel(const IMapObjectData& object, int newLOD) {
 }
 
 void MapObjectView::SetPosition(const platform::Vector3& localPosition) {
-  if (platform::Transform* placed = transform()) placed->SetLocalPosition(localPosition);
+  if (platform::Transform* placed = transform()) placed->SetLocalPosition(localPosition + mModel->placementOffset());
 }
 
 void MapObjectView::SetRotation(const platform::Quaternion& rotation) {

@@ -44,8 +44,8 @@ class MapObjectView : public MapObjectViewBase, public platform::Lifetime {
   void OnDestroy() override;
   // Gives the model back to its pool; the view has none afterwards.
   virtual void DestroyModelImpl() = 0;
-  // Makes the model for the level and places its scene object by the record: local position, local scale, world
-  // rotation. A model the view still holds is given back first.
+  // Makes the model for the level and places its scene object by the record: local position (with the model's own
+  // offset), local scale, world rotation. A model the view still holds is given back first.
   virtual void CreateModel(const IMapObjectData& object, int newLOD);
   virtual void SetScale(const platform::Vector3& scale);
   // The model's scene object, when it has one, is switched on or off.

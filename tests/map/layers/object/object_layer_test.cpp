@@ -267,6 +267,17 @@ TEST_F(ObjectLayerTest, ObjectsAddedAfterLoadingShowWhereTheMapLooks) {
   EXPECT_EQ(recorder.events, (std::vector<std::string>{"view 20", "off 20", "view 21"}));
 }
 
+// Shown when it was added, before the layer's first update: the first update hides it when it lies elsewhere.
+TEST_F(ObjectLayerTest, TheFirstUpdateHidesWhatItLeavesOut) {
+  auto layer = MakeLayer();
+  layer->AddObjectData(Box(20, 30, 30));
+  layer->AddObjectData(Box(21, 60, 60));
+  ASSERT_EQ(Ids(layer->visibleObjects()), (std::vector<std::int32_t>{20, 21}));
+  layer->UpdateViewport({55, 55, 100, 100}, 0);  // outer 45 to 165: 21 only
+  EXPECT_EQ(Ids(layer->visibleObjects()), (std::vector<std::int32_t>{21}));
+  EXPECT_EQ(recorder.events, (std::vector<std::string>{"view 20", "view 21", "off 20"}));
+}
+
 TEST_F(ObjectLayerTest, ADuplicateIdIsRefusedAndTheFirstObjectKept) {
   auto layer = MakeLayer();
   auto first = Box(30, 10, 10);
