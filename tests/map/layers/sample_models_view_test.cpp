@@ -74,9 +74,9 @@ TEST_F(SampleModelsTest, EveryPathTheSampleWorldNamesHasATemplate) {
     ASSERT_NE(prefab, nullptr) << path;
     EXPECT_GT(Renderers(*prefab), 0) << path;
   }
-  for (const char* path : {"models/border_wall_lod0.prefab", "models/border_wall_lod1.prefab",
-                           "models/border_wall_lod2.prefab", "models/border_ring_lod0.prefab", "models/border_ring_lod1.prefab",
-                           "models/border_ring_lod2.prefab"}) {
+  for (const char* path :
+       {"models/border_wall_lod0.prefab", "models/border_wall_lod1.prefab", "models/border_wall_lod2.prefab",
+        "models/border_ring_lod0.prefab", "models/border_ring_lod1.prefab", "models/border_ring_lod2.prefab"}) {
     EXPECT_NE(content.LoadPrefab(path), nullptr) << path;
   }
 }

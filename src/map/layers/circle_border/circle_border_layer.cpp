@@ -87,10 +87,10 @@ ModelBase* CircleBorderView::CreateCrossfadeModel(const IMapObjectData& object, 
   const ModelTemplate* modelTemplate = map ? map->GetEntityModelTemplate(mObjectDataID) : nullptr;
   if (!object.IsObjActive() || !modelTemplate) return Placeholder(object);
   const auto* layerView = static_cast<const CircleBorderLayerView*>(mLayerView);
-  ModelBase* model = CrossfadeModel::Require(modelTemplate->id(), std::min(lod, previous), lod,
-                                             layerView->crossFadeLowerHeight(), layerView->crossFadeUpperHeight(),
-                                             lod < mSingleModelLOD, object.GetPosition(), object.GetScale(),
-                                             object.GetRotation());
+  ModelBase* model =
+      CrossfadeModel::Require(modelTemplate->id(), std::min(lod, previous), lod, layerView->crossFadeLowerHeight(),
+                              layerView->crossFadeUpperHeight(), lod < mSingleModelLOD, object.GetPosition(),
+                              object.GetScale(), object.GetRotation());
   AttachToLayer(*model);
   OnModelReady(model);
   return model;

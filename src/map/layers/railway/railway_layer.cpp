@@ -110,10 +110,9 @@ void RailwayLayer::Load(const config::MapLayerData& record, const MapSetting* se
       }
       auto* modelTemplate = dynamic_cast<ModelTemplate*>(map->FindObject(piece->modelTemplateID));
       if (!modelTemplate) continue;
-      mLayerData->AddObjectData(std::make_shared<RailObjectData>(piece->id(), 0, piece->position, piece->rotation,
-                                                                 piece->scale, modelTemplate, piece->type,
-                                                                 piece->isGroupLeader, piece->groupID,
-                                                                 piece->railIndex, segment));
+      mLayerData->AddObjectData(std::make_shared<RailObjectData>(
+          piece->id(), 0, piece->position, piece->rotation, piece->scale, modelTemplate, piece->type,
+          piece->isGroupLeader, piece->groupID, piece->railIndex, segment));
     }
   }
   mLayerData->isLoading = false;

@@ -194,7 +194,8 @@ bool RailwayLayerData::UpdateViewport(const platform::Rect& viewport, float zoom
   if (viewport == mLastViewport) return lodChanged;
 
   const platform::Vector2 centre = viewport.Center();
-  const float radius = std::sqrt(viewport.width / 2 * (viewport.width / 2) + viewport.height / 2 * (viewport.height / 2));
+  const float radius =
+      std::sqrt(viewport.width / 2 * (viewport.width / 2) + viewport.height / 2 * (viewport.height / 2));
   for (std::size_t rail = 0; rail < mRailSegments.size(); ++rail) {
     auto& slots = mRailwayObjects[rail];
     if (slots.empty()) continue;

@@ -36,7 +36,7 @@ class RailObjectData : public ModelData {
 
   RailObjectType type() const { return mType; }
   bool isGroupLeader() const { return mIsGroupLeader; }
-  std::int32_t railIndex() const { return mRailIndex; }    // which rail
+  std::int32_t railIndex() const { return mRailIndex; }        // which rail
   std::int32_t segmentIndex() const { return mSegmentIndex; }  // which piece along it, from the centre
 
  private:

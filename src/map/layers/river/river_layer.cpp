@@ -31,7 +31,8 @@ void RiverView::OnModelReady(ModelBase* model) {
   if (level && level->shaderLOD != 0 && object) {
     if (auto* renderer = object->GetComponent<platform::MeshRenderer>()) {
       platform::Material* material = renderer->material.Get();
-      if (platform::Shader* shader = material ? material->GetShader() : nullptr) shader->SetMaximumLOD(level->shaderLOD);
+      if (platform::Shader* shader = material ? material->GetShader() : nullptr)
+        shader->SetMaximumLOD(level->shaderLOD);
     }
   }
   CheckRiverVisibility(model);
@@ -73,9 +74,8 @@ void RiverLayer::Load(const config::MapLayerData& record, const MapSetting* sett
       if (!piece) continue;
       auto* modelTemplate = dynamic_cast<ModelTemplate*>(map->FindObject(piece->modelTemplateID));
       if (!modelTemplate) continue;
-      mLayerData->AddObjectData(std::make_shared<RiverData>(piece->id(), 0, piece->position + origin,
-                                                            piece->rotation, piece->scale, modelTemplate, true,
-                                                            piece->hideLOD));
+      mLayerData->AddObjectData(std::make_shared<RiverData>(piece->id(), 0, piece->position + origin, piece->rotation,
+                                                            piece->scale, modelTemplate, true, piece->hideLOD));
     }
   }
   mLayerData->isLoading = false;

@@ -86,8 +86,8 @@ void SplineLayer::AddPieces(const SplineFileData& file) {
     const std::int32_t objectID = map->nextCustomObjectID();
     ModelTemplate* modelTemplate = map->GetOrCreateModelTemplate(objectID, piece.prefabPath, false, false);
     mLayerData->AddObjectData(std::make_shared<ModelData>(objectID, 0, piece.position + origin,
-                                                          platform::IdentityQuaternion(),
-                                                          platform::Vector3(1, 1, 1), modelTemplate, true));
+                                                          platform::IdentityQuaternion(), platform::Vector3(1, 1, 1),
+                                                          modelTemplate, true));
   }
   std::vector<MapLayerLODConfig::LOD> levels;
   for (const SplineFileData::LOD& level : file.lods) {

@@ -51,8 +51,8 @@ class CircleBorderLayerTest : public hrx::test::LayerMapTest {
   static std::string Shown(CircleBorderLayer& layer, std::int32_t id) {
     auto* fade = dynamic_cast<CrossfadeModel*>(ViewOf(layer, id).model());
     if (!fade) return "";
-    platform::SceneObject* instance = fade->mNewLODGameObject ? fade->mNewLODGameObject.Get()
-                                                              : fade->mCurrentLODGameObject.Get();
+    platform::SceneObject* instance =
+        fade->mNewLODGameObject ? fade->mNewLODGameObject.Get() : fade->mCurrentLODGameObject.Get();
     return instance ? instance->Name() : "?";
   }
 
@@ -92,7 +92,8 @@ TEST_F(CircleBorderLayerTest, LoadsItsPiecesWithTheFadeBandOfTheCombineLevel) {
 
 TEST_F(CircleBorderLayerTest, ACombineLevelOutsideTheTableFadesFromZoomZero) {
   Map& map = LoadBorder(7);
-  auto& view = dynamic_cast<CircleBorderLayerView&>(*LayerNamed<CircleBorderLayer>(map, "LayerCircleBorder").layerView());
+  auto& view =
+      dynamic_cast<CircleBorderLayerView&>(*LayerNamed<CircleBorderLayer>(map, "LayerCircleBorder").layerView());
   EXPECT_FLOAT_EQ(view.crossFadeLowerHeight(), map.CalculateCameraHeightFromZoom(0));
   EXPECT_FLOAT_EQ(view.crossFadeUpperHeight(), map.CalculateCameraHeightFromZoom(0) + 400);
 }

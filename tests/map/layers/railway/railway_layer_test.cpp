@@ -206,8 +206,7 @@ TEST_F(RailwayLayerTest, ViewportsShowTheSlotsInsideTheirCircle) {
       // Centre (700, 500), radius 14.1: rail 2 from 185.9 to 214.1 m.
       {"over rail 2", {690, 490, 20, 20}, join({firsts, slots(2, 4, 6)})},
       // Centre (700, 500), radius 320.2: all of rail 2, rails 1 and 3 to 250 m, rail 0 to 120.2 m.
-      {"round rail 2", {450, 300, 500, 400},
-       join({slots(0, 0, 4), slots(1, 0, 7), slots(2, 0, 9), slots(3, 0, 7)})},
+      {"round rail 2", {450, 300, 500, 400}, join({slots(0, 0, 4), slots(1, 0, 7), slots(2, 0, 9), slots(3, 0, 7)})},
       {"far again", kFar, firsts},
   };
   for (const Step& step : steps) {

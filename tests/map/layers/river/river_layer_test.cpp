@@ -40,7 +40,6 @@ class RiverLayerTest : public hrx::test::LayerMapTest {
       data.map.mapLayers.push_back(std::move(layer));
     });
   }
-
 };
 
 TEST_F(RiverLayerTest, PiecesArePlacedRelativeToTheLayer) {
@@ -83,11 +82,11 @@ TEST_F(RiverLayerTest, PiecesHideAtTheirLevelAndAtLevelsThatHideAll) {
     bool secondOn;
   };
   const Step steps[] = {
-      {40, 0, 0, true, 0, true},      //
-      {70, 1, 1, true, 1, true},      //
-      {160, 2, 1, false, 2, true},    // piece 1 is hidden at level 2
-      {250, 3, 1, false, 2, false},   // level 3 hides every piece
-      {70, 1, 1, true, 1, true},      //
+      {40, 0, 0, true, 0, true},     //
+      {70, 1, 1, true, 1, true},     //
+      {160, 2, 1, false, 2, true},   // piece 1 is hidden at level 2
+      {250, 3, 1, false, 2, false},  // level 3 hides every piece
+      {70, 1, 1, true, 1, true},     //
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.height);

@@ -97,8 +97,8 @@ TEST(SplineFileTest, DamagedFilesAreRefused) {
   const Case cases[] = {
       {"negative piece count", Bytes{}.I32(1).I32(0).I32(-1).I32(0).out},
       {"huge piece count", Bytes{}.I32(1).I32(0).I32(kMax).I32(0).I32(0).out},
-      {"path longer than the file", Bytes{}.I32(1).I32(0).I32(1).F32(0).F32(0).F32(0).F32(0).I32(kMax)
-                                        .F32(0).F32(0).F32(0).I32(0).out},
+      {"path longer than the file",
+       Bytes{}.I32(1).I32(0).I32(1).F32(0).F32(0).F32(0).F32(0).I32(kMax).F32(0).F32(0).F32(0).I32(0).out},
       {"huge level count", Bytes{}.I32(1).I32(0).I32(0).I32(kMax).F32(0).F32(0).U8(0).I32(0).U8(0).out},
   };
   for (const Case& c : cases) {
