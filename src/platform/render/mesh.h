@@ -29,6 +29,13 @@ class Mesh : public Asset {
   static Mesh& Quad(Vector2 size = {1, 1});
   // A unit cube centred on the origin with one normal per face.
   static Mesh& Cube();
+  // Faceted solids of unit size centred on the origin, with one normal per face (the flat look of low-poly models):
+  // a cylinder of radius 0.5 from y -0.5 to 0.5 with `segments` sides; a cone on a base of radius 0.5 at y -0.5 with
+  // its apex at y 0.5; a sphere of radius 0.5 with `segments` faces around and half as many from pole to pole.
+  // Raises IndexError for fewer than 3 segments or more than 256.
+  static Mesh& Cylinder(int segments = 12);
+  static Mesh& Cone(int segments = 12);
+  static Mesh& Sphere(int segments = 12);
 
   const std::vector<Vector3>& Vertices() const { return vertices_; }
   void SetVertices(std::vector<Vector3> v);

@@ -378,6 +378,13 @@ TEST_F(ModelTest, TheQueueKeepsToItsFrameBudget) {
   order.clear();
   instant.Update();
   EXPECT_EQ(order, (std::vector<int>{10, 9, 8, 7, 5, 4, 3, 2, 1}));
+
+  // What the map still has queued when it goes is given back, unloaded.
+  order.clear();
+  const int before = destroyed;
+  MapManager::UnloadMap("small");
+  EXPECT_EQ(destroyed - before, 5);
+  EXPECT_TRUE(order.empty());
 }
 
 // ---- Models ----
@@ -497,12 +504,28 @@ TEST_F(ModelTest, CrossfadeRunsBetweenItsHeightsAndHidesTheMarkerAtTheTop) {
   EXPECT_TRUE(CrossfadeModel::activeModels().empty());
   EXPECT_FALSE(carrier->ActiveSelf());
 
-  // Equal levels do not fade; without the old level only the new level's instance is made.
+  // A fade made while the camera stands still starts where the camera is, not where an earlier fade left the
+  // shared materials.
+  newMaterial.SetFloat("_Alpha", 0.2f);
+  CrossfadeModel* late = CrossfadeModel::Require(templateID, 0, 1, 300, 500, true, {}, {1, 1, 1}, {1, 0, 0, 0});
+  EXPECT_NEAR(newMaterial.GetFloat("_Alpha"), 0.5f, 1e-4) << "the camera last stood at 400";
+  EXPECT_NEAR(oldMaterial.GetFloat("_Alpha"), 0.5f, 1e-4);
+  late->Release();
+
+  // Equal levels do not fade; without the old level only the new level's instance is made, whole.
+  newMaterial.SetFloat("_Alpha", 0.5f);
   CrossfadeModel* still = CrossfadeModel::Require(templateID, 1, 1, 100, 200, false, {}, {1, 1, 1}, {1, 0, 0, 0});
   EXPECT_TRUE(CrossfadeModel::activeModels().empty());
-  EXPECT_EQ(still->mNewLODGameObject.Get(), nullptr);
+  ASSERT_NE(still->mNewLODGameObject.Get(), nullptr);
+  EXPECT_EQ(still->mNewLODGameObject->Transform().Parent(), &still->gameObject()->Transform());
   EXPECT_EQ(still->mCurrentLODGameObject.Get(), nullptr);
+  EXPECT_EQ(newMaterial.GetFloat("_Alpha"), 1);
   still->Release();
+  // With it, the one instance is the old level's.
+  CrossfadeModel* kept = CrossfadeModel::Require(templateID, 1, 1, 100, 200, true, {}, {1, 1, 1}, {1, 0, 0, 0});
+  EXPECT_EQ(kept->mNewLODGameObject.Get(), nullptr);
+  EXPECT_NE(kept->mCurrentLODGameObject.Get(), nullptr);
+  kept->Release();
   CrossfadeModel* single = CrossfadeModel::Require(templateID, 0, 1, 100, 200, false, {}, {1, 1, 1}, {1, 0, 0, 0});
   EXPECT_EQ(single->mCurrentLODGameObject.Get(), nullptr);
   EXPECT_NE(single->mNewLODGameObject.Get(), nullptr);
