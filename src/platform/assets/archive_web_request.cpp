@@ -14,7 +14,7 @@ std::string NameOf(const std::string& url) {
 }  // namespace
 
 std::shared_ptr<ArchiveWebRequest> ArchiveWebRequest::Get(std::string url, const Hash128& hash, std::uint32_t,
-                                                          double timeoutSeconds) {
+                                                          double timeoutSeconds, double stallSeconds) {
   auto request = std::make_shared<ArchiveWebRequest>();
   request->url_ = std::move(url);
   request->name_ = NameOf(request->url_);
@@ -25,7 +25,7 @@ std::shared_ptr<ArchiveWebRequest> ArchiveWebRequest::Get(std::string url, const
     request->ok_ = true;
     return request;
   }
-  request->web_ = WebRequest::Get(request->url_, timeoutSeconds);
+  request->web_ = WebRequest::Get(request->url_, timeoutSeconds, stallSeconds);
   return request;
 }
 

@@ -18,8 +18,10 @@ namespace platform {
 
 class ArchiveWebRequest {
  public:
+  // A download that receives nothing for `stallSeconds` fails as timed out, like any failed request.
   static std::shared_ptr<ArchiveWebRequest> Get(std::string url, const Hash128& hash, std::uint32_t crc = 0,
-                                                double timeoutSeconds = 0);
+                                                double timeoutSeconds = 0,
+                                                double stallSeconds = kStalledDownloadSeconds);
   ArchiveWebRequest() = default;
   ArchiveWebRequest(const ArchiveWebRequest&) = delete;
   ArchiveWebRequest& operator=(const ArchiveWebRequest&) = delete;

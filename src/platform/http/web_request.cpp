@@ -50,6 +50,9 @@ struct WebThread {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::int64_t deadline = 0;  // 0: none
+    std::int64_t stallNanos = 0;  // 0: no limit
+    std::int64_t lastActivity = 0;
+    std::int64_t lastReceived = 0;
   };
 
   std::mutex mutex;
@@ -155,10 +158,10 @@ struct WebThread {
       transfer.headers = curl_slist_append(transfer.headers, (name + ": " + value).c_str());
     }
     if (transfer.headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
-    if (r.options_.timeoutSeconds > 0) {
-      transfer.deadline =
-          GetClock().MonotonicNanos() + static_cast<std::int64_t>(r.options_.timeoutSeconds * 1e9);
-    }
+    const std::int64_t now = GetClock().MonotonicNanos();
+    if (r.options_.timeoutSeconds > 0) transfer.deadline = now + static_cast<std::int64_t>(r.options_.timeoutSeconds * 1e9);
+    if (r.options_.stallSeconds > 0) transfer.stallNanos = static_cast<std::int64_t>(r.options_.stallSeconds * 1e9);
+    transfer.lastActivity = now;
     curl_multi_add_handle(multi, easy);
     active.push_back(std::move(transfer));
   }
@@ -219,6 +222,15 @@ struct WebThread {
           Finish(t, WebRequest::Result::kTimeout, 0, "Request timeout");
           return true;
         }
+        const std::int64_t received = t.request->received_.load(std::memory_order_relaxed);
+        if (received != t.lastReceived) {
+          t.lastReceived = received;
+          t.lastActivity = now;
+        } else if (t.stallNanos != 0 && now - t.lastActivity >= t.stallNanos) {
+          Finish(t, WebRequest::Result::kTimeout, 0,
+                 Format("Request timeout: nothing received for {0} s", t.stallNanos / 1000000000));
+          return true;
+        }
         return false;
       });
       curl_multi_poll(multi, nullptr, 0, kPollMillis, nullptr);
@@ -234,9 +246,10 @@ WebRequest::WebRequest(std::string url, WebRequestOptions options) : url_(std::m
 
 WebRequest::~WebRequest() = default;
 
-std::shared_ptr<WebRequest> WebRequest::Get(std::string url, double timeoutSeconds) {
+std::shared_ptr<WebRequest> WebRequest::Get(std::string url, double timeoutSeconds, double stallSeconds) {
   WebRequestOptions options;
   options.timeoutSeconds = timeoutSeconds;
+  options.stallSeconds = stallSeconds;
   return Send(std::move(url), std::move(options));
 }
 
