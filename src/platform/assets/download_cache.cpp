@@ -1,6 +1,6 @@
 #include "platform/assets/download_cache.h"
 
-#include <xxhash.h>
+#include <xxh_x86dispatch.h>  // the fastest code the processor runs
 
 #include <atomic>
 #include <fstream>
@@ -30,7 +30,7 @@ constexpr std::string_view kPartSuffix = ".tmp";
 // The record beside a stored file: the file's name and this.
 constexpr std::string_view kRecordSuffix = ".check";
 // Files are read and hashed a piece at a time, so that each piece is hashed while it is still in the processor's cache.
-constexpr std::size_t kReadChunk = std::size_t{1} << 20;
+constexpr std::size_t kReadChunk = std::size_t{256} << 10;
 
 std::mutex& CacheMutex() {
   static std::mutex mutex;
