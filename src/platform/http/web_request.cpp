@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <thread>
 
@@ -49,6 +50,7 @@ struct WebThread {
     std::shared_ptr<WebRequest> request;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
+    std::unique_ptr<char[]> errorText;  // curl's own account of a failure: the address and the system's reason
     std::int64_t deadline = 0;  // 0: none
     std::int64_t stallNanos = 0;  // 0: no limit
     std::int64_t lastActivity = 0;
@@ -149,6 +151,9 @@ struct WebThread {
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &WebThread::OnProgress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &r);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &r);
+    transfer.errorText = std::make_unique<char[]>(CURL_ERROR_SIZE);
+    transfer.errorText[0] = '\0';
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText.get());
     if (r.options_.method != "GET") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, r.options_.method.c_str());
     if (!r.options_.body.empty() || r.options_.method == "POST") {
       curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.options_.body.data());
@@ -202,7 +207,12 @@ struct WebThread {
         if (code == CURLE_ABORTED_BY_CALLBACK) {
           Finish(*it, WebRequest::Result::kCancelled, 0, "Request aborted");
         } else if (code != CURLE_OK) {
-          Finish(*it, WebRequest::Result::kConnectionError, 0, curl_easy_strerror(code));
+          // The address and the system's reason ("Connection refused") say more than the code's name.
+          std::string reason = it->errorText && it->errorText[0] ? it->errorText.get() : curl_easy_strerror(code);
+          long systemError = 0;
+          curl_easy_getinfo(it->easy, CURLINFO_OS_ERRNO, &systemError);
+          if (systemError != 0) reason += " (" + std::string(std::strerror(static_cast<int>(systemError))) + ")";
+          Finish(*it, WebRequest::Result::kConnectionError, 0, reason);
         } else if (status >= 400) {
           Finish(*it, WebRequest::Result::kProtocolError, static_cast<int>(status),
                  Format("HTTP/1.1 {0}", static_cast<int>(status)));
@@ -219,7 +229,8 @@ struct WebThread {
           return true;
         }
         if (t.deadline != 0 && now >= t.deadline) {
-          Finish(t, WebRequest::Result::kTimeout, 0, "Request timeout");
+          Finish(t, WebRequest::Result::kTimeout, 0,
+                 Format("Request timeout: no answer within {0} s", t.request->options_.timeoutSeconds));
           return true;
         }
         const std::int64_t received = t.request->received_.load(std::memory_order_relaxed);
