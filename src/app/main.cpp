@@ -64,7 +64,12 @@ constexpr const char* kLoadingScreen = "UI/LogoLoading.prefab";
 
 std::unique_ptr<hrx::app::LocalServices> g_services;
 
-void OnSignal(int) { platform::FrameLoop::Stop(); }
+volatile std::sig_atomic_t g_signalled = 0;
+
+void OnSignal(int) {
+  g_signalled = 1;
+  platform::FrameLoop::Stop();
+}
 
 // --frames: a count of frames, said in plain words when it is not one.
 CLI::Validator FrameCount() {
@@ -227,6 +232,11 @@ int main(int argc, char** argv) {
     platform::Input::Enable();
     hrx::app::SetUpDeveloperTools(options.developer);
     platform::Scene::Load(options.scene);
+    // The frame loop starts by clearing any stop asked for before it: a signal that came while the client was
+    // starting (the services, the scene) is taken up by the first frame.
+    platform::FrameLoop::Hook(platform::FramePhase::kBeforeFrame).Add([] {
+      if (g_signalled) platform::FrameLoop::Stop();
+    });
     platform::FrameLoop::Run(options.frames);
     const bool endedByFrames = options.frames > 0 && !platform::FrameLoop::StopRequested();
     verdict = BootVerdict(endedByFrames, options.frames);
