@@ -260,6 +260,9 @@ TEST_F(ClientProcessTest, TheExitStatusSaysHowTheBootWent) {
   EXPECT_EQ(good.find("  at "), std::string::npos) << good;
   EXPECT_EQ(good.find("Erase Unknown Layer"), std::string::npos);
   EXPECT_NE(good.find("Content downloaded: "), std::string::npos);
+  // The game logic keeps the log file from its start on.
+  const std::string file = platform::ReadFileText(Persistent() / "log" / "log_game.txt").value_or("");
+  EXPECT_NE(file.find(" [Log]: Greeting: Welcome to Moorfell"), std::string::npos) << file;
 }
 
 TEST_F(ClientProcessTest, OptionsThatCannotWorkAreRefusedInPlainWords) {
