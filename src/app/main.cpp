@@ -83,7 +83,7 @@ CLI::Validator FrameCount() {
         if (frames < 0) return "cannot be negative (" + text + "); 0 runs until the client is stopped";
         return {};
       },
-      "INT:NONNEGATIVE");
+      "NONNEGATIVE");
 }
 
 // --screenshot: a file in a folder that exists; the client makes no folder for it.
@@ -96,7 +96,7 @@ CLI::Validator ScreenshotFile() {
         if (!fs::is_directory(folder, ec)) return "the folder " + folder.string() + " does not exist";
         return {};
       },
-      "FILE");
+      "");
 }
 
 // What the boot came to when the run ended; empty for a run that needs no last word.
