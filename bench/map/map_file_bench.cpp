@@ -6,7 +6,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "map/core/map_binary_importer.h"
+#include "map/core/file/map_binary_importer.h"
 #include "map_writer.h"
 #include "platform/core/console.h"
 

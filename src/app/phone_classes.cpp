@@ -2,7 +2,7 @@
 
 #include "boot/launch/logo.h"
 #include "framework/sdk/mq_sdk.h"
-#include "framework/utils/common.h"
+#include "framework/utils/app_control.h"
 #include "platform/android/java_class.h"
 #include "platform/core/console.h"
 #include "platform/core/process.h"
@@ -36,7 +36,7 @@ void InstallPhoneClasses(PhoneClassSettings settings) {
   JavaClass::Install(Launch::Logo::kAndroidUtilsClass, "RestartApplicationSelf",
                      [beforeKill = settings.beforeKill](const ValueList&) {
     if (beforeKill) beforeKill();
-    HRX::Common::RestartApp();
+    HRX::AppControl::RestartApp();
     return Value();
   });
   JavaClass::Install(Launch::Logo::kAndroidProcessClass, "myPid",

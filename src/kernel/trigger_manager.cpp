@@ -75,13 +75,18 @@ void Trigger::doActionList(const Actions& list) {
   mBeHitIndex = -1;
   mIsActive = isTrue;
   Timer* timer = EngineTimer();
+  // Those that have fired or gone are of no further use.
+  std::erase_if(mActionTimers, [](const std::shared_ptr<TimerEvent>& waiting) {
+    return waiting->isDestroy() || waiting->isNeedUnload();
+  });
   for (const std::shared_ptr<Event>& event : actions) {
     if (!event || !event->IsMyself()) continue;
     event->setOnEndFunc(platform::Bind(this, &Trigger::onActionEnd));
     event->setObject(mObject);
-    if (timer) {
-      timer->addTimerEvent(TEVE_ONCE, event->getDelayTime(), 0, platform::Bind(this, &Trigger::onActionTimer),
-                           std::any(event));
+    if (!timer) continue;
+    if (auto waiting = timer->addTimerEvent(TEVE_ONCE, event->getDelayTime(), 0,
+                                            platform::Bind(this, &Trigger::onActionTimer), std::any(event))) {
+      mActionTimers.push_back(std::move(waiting));
     }
   }
 }
@@ -172,6 +177,11 @@ void Trigger::free() {
   mObject = nullptr;
   mFunc = nullptr;
   mConditions.clear();
+  // An action that has not started by now never does: its trigger has gone.
+  if (Timer* timer = EngineTimer()) {
+    for (const std::shared_ptr<TimerEvent>& waiting : mActionTimers) timer->removeTimerEvent(waiting);
+  }
+  mActionTimers.clear();
   const Actions actions = [this] {
     Actions all = std::move(mTrueActions);
     all.insert(all.end(), mFalseActions.begin(), mFalseActions.end());

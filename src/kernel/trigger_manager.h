@@ -30,6 +30,7 @@ class Condition;
 class Damage;
 class Event;
 class SceneObject;
+class TimerEvent;
 enum CharacterRelation : std::int32_t;
 
 // The description a trigger is saved to and loaded from.
@@ -114,7 +115,8 @@ class Trigger : public AllocatedObject, public platform::Lifetime {
   virtual void toInfo(TriggerInfo& info) const;
   // Empties the condition and action lists; nothing is destroyed.
   virtual void clear();
-  // Destroys the actions through the event manager and the damages through the damage manager.
+  // Cancels the actions still waiting to start, destroys the actions through the event manager (which cancels what
+  // they left waiting) and the damages through the damage manager.
   void free() override;
   void destroy() override;
 
@@ -157,6 +159,7 @@ class Trigger : public AllocatedObject, public platform::Lifetime {
   Actions mTrueActions;
   Actions mFalseActions;
   std::vector<Damage*> mDamages;  // started by the hit actions
+  std::vector<std::shared_ptr<TimerEvent>> mActionTimers;  // the timers that start the scheduled actions
   std::uint8_t mActiveCount = 0;
   std::uint8_t mActiveCountMax = 0;
   std::int32_t mMask = 0;

@@ -151,6 +151,7 @@ TEST_F(CommonTest, Base64VectorsReadLittleEndianFloats) {
   EXPECT_EQ(Common::DecodeVec3Base64("AACAPwAAAEAAAAC/"), Vector3(1, 2, -0.5f));
   EXPECT_EQ(Common::DecodeVec3Base64("AACAPw=="), Vector3(1, 0, 0));  // missing bytes count 0
   EXPECT_EQ(Common::DecodeVec3Base64("not base64!"), Vector3(0, 0, 0));
+  EXPECT_EQ(Common::DecodeVec3Base64("AACAPw"), Vector3(0, 0, 0));  // whole groups of four only
   EXPECT_THROW(Common::DecodeVec3Base64("AACAPwAAAEAAAAC/AAAAAA=="), platform::Error);
 }
 

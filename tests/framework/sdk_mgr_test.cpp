@@ -119,15 +119,40 @@ struct Counted : Singleton<Counted> {
 TEST_F(SDKMgrTest, SingletonMakesItsInstanceLazilyAndAgainAfterCleaning) {
   Counted::CleanInstance();
   Counted::made = 0;
-  Counted& first = Counted::Instance();
-  EXPECT_EQ(&Counted::Instance(), &first);
+  Counted* first = Counted::Instance().get();
+  EXPECT_EQ(Counted::Instance().get(), first);
   EXPECT_EQ(Counted::made, 1);
   Counted direct;
-  EXPECT_EQ(&Counted::Instance(), &first);
+  EXPECT_EQ(Counted::Instance().get(), first);
   Counted::CleanInstance();
   Counted::Instance();
   EXPECT_EQ(Counted::made, 3);
   Counted::CleanInstance();
+}
+
+struct Held : Singleton<Held> {
+  static inline int alive = 0;
+  Held() { ++alive; }
+  ~Held() { --alive; }
+  int value = 0;
+};
+
+TEST_F(SDKMgrTest, CleaningTheSingletonLeavesTheInstanceToThoseWhoHoldIt) {
+  std::shared_ptr<Held> kept = Held::Instance();
+  kept->value = 7;
+  Held::CleanInstance();
+  EXPECT_EQ(Held::alive, 1);
+  EXPECT_EQ(kept->value, 7);  // still the same, whole object
+  std::shared_ptr<Held> fresh = Held::Instance();
+  EXPECT_NE(fresh, kept);
+  EXPECT_EQ(fresh->value, 0);
+  EXPECT_EQ(Held::alive, 2);
+  kept.reset();
+  EXPECT_EQ(Held::alive, 1);
+  fresh.reset();
+  EXPECT_EQ(Held::alive, 1);  // the registry keeps its own
+  Held::CleanInstance();
+  EXPECT_EQ(Held::alive, 0);
 }
 
 struct Answer {

@@ -308,6 +308,33 @@ TEST_F(DamageTest, AChangeWhoseCallbackStopsTheRuleGivesItBackOnce) {
   EXPECT_TRUE(rule.getProperty(hrx::test::kAttack)->total.empty());
 }
 
+TEST_F(DamageTest, ANewSourceListGivesTheOwnedConditionsBack) {
+  auto hero = MakeFighter();
+  DamageRule& rule = NewRule(NewDamage(*hero));
+  rule.setSource(true);
+  rule.getConditionList() = Parse("hp>1||hp<5");
+  const ConditionManager::List owned = rule.getConditionList();
+  rule.setSource(true);
+  EXPECT_TRUE(rule.getConditionList().empty());
+  for (Condition* cond : owned) EXPECT_TRUE(cond->isFree());
+  // The pool hands them out again, and one of them only once.
+  Condition* again = conditions->createCondition(CT_Character);
+  Condition* other = conditions->createCondition(CT_Character);
+  EXPECT_NE(again, other);
+  for (Condition* cond : {again, other}) EXPECT_NE(std::find(owned.begin(), owned.end(), cond), owned.end());
+  conditions->destroyCondition(again);
+  conditions->destroyCondition(other);
+
+  // Borrowed conditions stay with their owner.
+  ConditionManager::List borrowed = Parse("hp>1");
+  rule.setSource(false);
+  rule.getConditionList() = borrowed;
+  rule.setSource(true);
+  EXPECT_TRUE(rule.getConditionList().empty());
+  EXPECT_FALSE(borrowed[0]->isFree());
+  Release(borrowed);
+}
+
 TEST_F(DamageTest, RulesActOnTheirTimerUntilStopped) {
   auto hero = MakeFighter();
   auto foe = MakeFighter(100);

@@ -125,6 +125,58 @@ TEST_F(TimedEventTest, EndingRunsTheEndChildrenAndLeavesTheManager) {
   events.destroy();
 }
 
+TEST_F(TimedEventTest, AnEndChildThatStartsAfterItsParentLeftHasNoParent) {
+  // Whether or not someone still holds the parent, it dropped its children when it left the manager.
+  for (const bool released : {true, false}) {
+    trace.clear();
+    EventManager events;
+    auto parent = Make(1, 0, true);
+    parent->setTurnIndex(4);
+    auto child = Make(2, 0.5f);
+    child->setInTurn(true);
+    parent->addEndEvent(child);
+    EXPECT_EQ(child->getParent(), parent.get());
+    events.registerEvent(parent);
+    parent->execute({});
+    if (released) parent.reset();
+    EXPECT_EQ(child->getParent(), nullptr) << released;
+    Tick(0.6);
+    EXPECT_EQ(trace, "1!12") << released;
+    EXPECT_EQ(child->getTurnIndex(), 0) << released;  // as for a root event
+    EXPECT_EQ(events.getLeftBehindCount(1), 0u) << released;
+    events.destroy();
+  }
+}
+
+TEST_F(TimedEventTest, DestroyingAnIdCancelsTheEndChildrenItLeftWaiting) {
+  EventManager events;
+  auto parent = Make(1, 0, true);
+  auto later = Make(2, 0.5f);
+  auto latest = Make(3, 1);
+  parent->addEndEvent(later);
+  parent->addEndEvent(latest);
+  events.registerEvent(parent);
+  parent->execute({});
+  EXPECT_EQ(events.getEvent(1), nullptr);
+  EXPECT_EQ(events.getLeftBehindCount(1), 2u);
+  Tick(0.6);
+  EXPECT_EQ(trace, "1!12");
+  EXPECT_EQ(events.getLeftBehindCount(1), 1u);
+  events.destroyEvent(1);  // no event of that id is registered now; what it left behind still goes
+  EXPECT_EQ(events.getLeftBehindCount(1), 0u);
+  Tick(1);
+  EXPECT_EQ(trace, "1!12");
+
+  // The manager's own end cancels every child still waiting.
+  auto again = Make(4, 0, true);
+  again->addEndEvent(Make(5, 0.5f));
+  events.registerEvent(again);
+  again->execute({});
+  events.destroy();
+  Tick(1);
+  EXPECT_EQ(trace, "1!124!4");
+}
+
 TEST_F(TimedEventTest, AnEventWhoseObjectIsGoneDoesNotEnd) {
   auto parent = Make(1);
   auto next = Make(2);

@@ -222,6 +222,46 @@ TEST_F(TriggerTest, HitActionsHandTheirDamagesToTheTrigger) {
   EXPECT_EQ(Hp(*foe), hp - 1);
 }
 
+TEST_F(TriggerTest, FreeingATriggerCancelsTheHitsItsActionsLeftWaiting) {
+  // An action that ends at once, registered with the event manager, whose end child hits its object later.
+  class Quick : public Event {
+   public:
+    explicit Quick(std::int32_t id) : Event(id, EVE_ACTION) { mIsMyself = true; }
+
+   protected:
+    void abortImpl() override {}
+    void executeImpl() override { onPlayEnd(); }
+  };
+  // The hit waits either as the end child of an action that has ended, or as the action itself, on its own delay.
+  // Someone still holds the trigger when it is destroyed.
+  for (const bool endChild : {true, false}) {
+    for (const bool freed : {false, true}) {
+      EventManager events;
+      auto foe = MakeFighter();
+      int hits = 0;
+      foe->setBeHitFunc([&hits](const std::any&, EventHit*) { ++hits; });
+      auto hit = std::make_shared<EventHit>(21, 0.5f);
+      hit->setMyself(true);
+      std::shared_ptr<Event> action = hit;
+      if (endChild) {
+        action = std::make_shared<Quick>(20);
+        action->addEndEvent(hit);
+      }
+      events.registerEvent(action);
+      auto t = Controlled();
+      t->addAction(action, true);
+      t->setObject(foe);
+
+      t->touch();
+      if (endChild) EXPECT_EQ(events.getEvent(20), nullptr) << freed;  // the action has ended; its hit waits
+      if (freed) triggers->destroyTrigger(t->getId());
+      Tick(0.6);
+      EXPECT_EQ(hits, freed ? 0 : 1) << endChild << freed;
+      events.destroy();
+    }
+  }
+}
+
 TEST_F(TriggerTest, CharacterTriggersCountThePassingCharacters) {
   auto t = std::make_shared<WatchTrigger>(1);
   t->set(CR_Null, 2, true);

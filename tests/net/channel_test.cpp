@@ -7,11 +7,13 @@
 #include "framework/boot_report/bi_log_info.h"
 #include "framework/threads/thread_mgr.h"
 #include "game_peer.h"
+#include "identity/app_info/app_info.h"
 #include "identity/entrance/entrance.h"
 #include "net/channel/net_mgr.h"
 #include "net/channel/net_msg_mgr.h"
 #include "net_test_support.h"
 #include "platform/scene/application.h"
+#include "platform/io/files.h"
 #include "platform/scene/frame_loop.h"
 #include "support/client_test.h"
 #include "transport/crypto/counter_mode.h"
@@ -207,7 +209,6 @@ class ChannelTest : public hrx::test::ClientTest {
     });
     connector->RegisterDisconnected([&disconnects](int code) { disconnects.push_back(code); });
     EXPECT_TRUE(connector->ConnectToServer("127.0.0.1", peer->Port()));
-    EXPECT_TRUE(connector->IsConnecting());
     return connector;
   }
 
@@ -288,6 +289,33 @@ TEST_F(ChannelTest, FailedConnectsReport10057) {
   EXPECT_EQ(results[1], 10057);
 }
 
+TEST_F(ChannelTest, WithoutTheEntrancesKeyTheBuildsKeyIsUsed) {
+  StartPeer({});
+  HRX::Entrance::SetEntranceInfo(HRX::EntranceKey::rsaPK, "");
+  hrx::test::ConsoleCapture console;
+  auto connector = HRX::NetMgr::CreateConnector("game");
+  connector->RegisterConnectResult([&](int code) { results.push_back(code); });
+
+  // A build that names no key: every attempt fails in the exchange, and the reason is told once.
+  HRX::TCPClient::SetDefaultRsaPub("");
+  for (std::size_t attempt = 1; attempt <= 2; ++attempt) {
+    EXPECT_TRUE(connector->ConnectToServer("127.0.0.1", peer->Port()));
+    ASSERT_TRUE(PumpUntil([&] { return results.size() == attempt; }));
+    EXPECT_EQ(results.back(), 10057) << attempt;
+  }
+  EXPECT_EQ(console.CountOf("TCPClient has no server public key"), 1);
+
+  // The build's settings file names the game server's key.
+  ASSERT_TRUE(platform::WriteFileAtomic(platform::Paths::ReadOnlyData() / "app_settings.json",
+                                        "{\"server_rsa_pub\": \"" + hrx::test::ServerPublicKey() + "\"}"));
+  HRX::AppInfos::CheckInstance();  // as before the first scene of a run
+  EXPECT_TRUE(connector->ConnectToServer("127.0.0.1", peer->Port()));
+  ASSERT_TRUE(PumpUntil([&] { return results.size() == 3; }));
+  EXPECT_EQ(results.back(), 0);
+  EXPECT_TRUE(connector->IsConnected());
+  HRX::TCPClient::SetDefaultRsaPub("");
+}
+
 TEST_F(ChannelTest, ANewConnectorEndsTheOldConnectionWhichStillReports) {
   StartPeer({});
   auto first = Connect("first", results, disconnects);
@@ -360,7 +388,9 @@ TEST_F(ChannelTest, DisconnectStopsAConnectStillInProgress) {
   connector->RegisterConnectResult([&](int code) { results.push_back(code); });
   ASSERT_TRUE(connector->ConnectToServer("127.0.0.1", late.Port()));
   ASSERT_TRUE(hrx::test::WaitUntil([&] { return late.keyRead.load(); }));
+  EXPECT_TRUE(connector->IsConnecting());
   HRX::NetMgr::DestroyConnector("game");
+  EXPECT_FALSE(connector->IsConnecting());
   late.answer = true;
   // The server's answer finds no one: the dropped connector neither connects nor reports.
   ASSERT_TRUE(hrx::test::WaitUntil([&] { return late.clientGone.load(); }));
@@ -369,6 +399,25 @@ TEST_F(ChannelTest, DisconnectStopsAConnectStillInProgress) {
   EXPECT_TRUE(results.empty());
   EXPECT_FALSE(connector->IsConnected());
   EXPECT_FALSE(connector->NC()->Running());
+}
+
+TEST_F(ChannelTest, ConnectingAgainWhileConnectedIsConnectingUntilTheNewAttemptEnds) {
+  StartPeer({});
+  auto connector = Connect("game", results, disconnects);
+  ASSERT_TRUE(PumpUntil([&] { return !results.empty(); }));
+  EXPECT_FALSE(connector->IsConnecting());
+  LateServer late;
+  // The open connection closes inside the call, with its reports; the new attempt waits for the late answer.
+  ASSERT_TRUE(connector->ConnectToServer("127.0.0.1", late.Port()));
+  EXPECT_FALSE(connector->IsConnected());
+  ASSERT_TRUE(hrx::test::WaitUntil([&] { return late.keyRead.load(); }));
+  EXPECT_TRUE(connector->IsConnecting());
+  late.answer = true;
+  ASSERT_TRUE(PumpUntil([&] { return results.size() == 2 && !disconnects.empty(); }));
+  EXPECT_EQ(results, (std::vector<int>{0, 0}));
+  EXPECT_EQ(disconnects.front(), 10101);
+  EXPECT_FALSE(connector->IsConnecting());
+  EXPECT_TRUE(connector->IsConnected());
 }
 
 TEST_F(ChannelTest, QuittingDestroysTheConnector) {

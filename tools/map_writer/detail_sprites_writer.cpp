@@ -6,9 +6,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "map/core/utils.h"
+#include "map/core/file/map_file_io.h"
 #include "platform/core/error.h"
 #include "platform/core/text_format.h"
+
 
 namespace HRX::Map::tools {
 
@@ -24,12 +25,12 @@ platform::Bytes DetailSpritesFiles::WriteSprites() const {
   w.WriteI32(1);
   w.WriteI32(0);
   w.WriteI32(static_cast<std::int32_t>(groups.size()));
-  for (const auto& group : groups) Utils::WriteStringArray(w, group);
+  for (const auto& group : groups) MapFileIO::WriteStringArray(w, group);
   w.WriteF32(alpha0Height);
   w.WriteF32(alpha1Height);
   w.WriteBool(crossfading);
   w.WriteBool(updateScale);
-  Utils::WriteString(w, "");
+  MapFileIO::WriteString(w, "");
   w.WriteI32(rows);
   w.WriteI32(cols);
   w.WriteF32(tileSize);
@@ -43,7 +44,7 @@ platform::Bytes DetailSpritesFiles::WriteSpawnPoints() const {
   platform::BinaryWriter w;
   w.WriteI32(1);
   w.WriteI32(0);
-  Utils::WriteIntArray(w, keyOffsets);
+  MapFileIO::WriteIntArray(w, keyOffsets);
   w.WriteI32(static_cast<std::int32_t>(keys.size()));
   w.WriteBytes(keys);
   return w.Take();

@@ -10,7 +10,7 @@
 
 #include <filesystem>
 #include "detail_sprites_writer.h"
-#include "map/core/map_binary_importer.h"
+#include "map/core/file/map_binary_importer.h"
 #include "map/core/map_core_def.h"
 #include "map_writer.h"
 #include "platform/core/error.h"

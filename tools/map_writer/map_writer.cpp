@@ -3,9 +3,10 @@
 #include <functional>
 #include <vector>
 
-#include "map/core/utils.h"
+#include "map/core/file/map_file_io.h"
 #include "platform/core/error.h"
 #include "platform/core/text_format.h"
+
 
 namespace HRX::Map::tools {
 
@@ -39,7 +40,7 @@ class Writer {
     add(T::GlobalObstacles, [&](std::int32_t v) { GlobalObstacles(v); });
     add(T::CameraCollider, [&](std::int32_t) { CameraCollider(); });
     add(T::GridRegionSetting, [&](std::int32_t) { GridRegions(); });
-    add(T::PluginLayerList, [&](std::int32_t) { Utils::WriteStringArray(w_, d_.pluginList.pluginLayerNames); });
+    add(T::PluginLayerList, [&](std::int32_t) { MapFileIO::WriteStringArray(w_, d_.pluginList.pluginLayerNames); });
     for (const auto& [type, layer] : layers_) {
       const config::MapLayerData* record = layer;
       add(type, [this, type, record](std::int32_t v) { Layer(type, *record, v); });
@@ -48,14 +49,14 @@ class Writer {
       return o_.reverseSectionOrder ? a.first > b.first : a.first < b.first;
     });
 
-    Utils::WriteString(w_, o_.tag);
+    MapFileIO::WriteString(w_, o_.tag);
     w_.WriteI32(2);
     w_.WriteI32(o_.minorVersion);
     w_.WriteI32(kSectionCount);
     const std::size_t table = w_.Size();
     for (int i = 0; i < kSectionCount; ++i) w_.WriteI64(-1);
     for (const auto& [type, body] : sections) {
-      Utils::WriteAndJump(w_, static_cast<std::int64_t>(table + 8 * static_cast<std::size_t>(type)),
+      MapFileIO::WriteAndJump(w_, static_cast<std::int64_t>(table + 8 * static_cast<std::size_t>(type)),
                           static_cast<std::int64_t>(w_.Size()));
       const std::int32_t version = VersionOf(type);
       w_.WriteI32(version);
@@ -102,8 +103,8 @@ class Writer {
   // ---- Map-wide sections ----
 
   void Setting(std::int32_t v) {
-    Utils::WriteVector2(w_, d_.setting.cameraMoveRange);
-    Utils::WriteString(w_, d_.setting.dataFolder.value_or(""));
+    MapFileIO::WriteVector2(w_, d_.setting.cameraMoveRange);
+    MapFileIO::WriteString(w_, d_.setting.dataFolder.value_or(""));
     const auto& map = d_.map;
     w_.WriteF32(map.width);
     w_.WriteF32(map.height);
@@ -122,12 +123,12 @@ class Writer {
 
   void ModelTemplates(std::int32_t v) {
     const auto& templates = d_.modelTemplates;
-    Utils::WriteStringArray(w_, templates.stringTables);
+    MapFileIO::WriteStringArray(w_, templates.stringTables);
     w_.WriteI32(static_cast<std::int32_t>(templates.modelTemplates.size()));
     for (const auto& t : templates.modelTemplates) {
       w_.WriteI32(t->id());
-      Utils::WriteBounds(w_, t->bounds);
-      Utils::WriteString(w_, t->prefabPath);
+      MapFileIO::WriteBounds(w_, t->bounds);
+      MapFileIO::WriteString(w_, t->prefabPath);
       w_.WriteBool(t->isTileModelTemplate);
       if (t->isTileModelTemplate) {
         const auto& groups = t->childrenPrefabs ? *t->childrenPrefabs : std::vector<config::ModelTemplateChildrenPrefabInfo>{};
@@ -136,22 +137,22 @@ class Writer {
           w_.WriteI32(static_cast<std::int32_t>(group.childrenPrefabPosition.size()));
           for (std::size_t j = 0; j < group.childrenPrefabPosition.size(); ++j) {
             w_.WriteI32(group.childrenPrefabPathIndices[j]);
-            Utils::WriteRect(w_, group.childrenPrefabBounds[j]);
+            MapFileIO::WriteRect(w_, group.childrenPrefabBounds[j]);
             w_.WriteI32(static_cast<std::int32_t>(group.childrenPrefabTileObjectType[j]));
-            Utils::WriteVector3(w_, group.childrenPrefabPosition[j]);
-            Utils::WriteVector3(w_, {1, 1, 1});
-            Utils::WriteQuaternion(w_, platform::IdentityQuaternion());
+            MapFileIO::WriteVector3(w_, group.childrenPrefabPosition[j]);
+            MapFileIO::WriteVector3(w_, {1, 1, 1});
+            MapFileIO::WriteQuaternion(w_, platform::IdentityQuaternion());
           }
         }
       }
-      Utils::WriteIntList(w_, t->lodInfo.lodPrefabPathIndices);
-      Utils::WriteIntList(w_, t->lodInfo.existedLODs);
+      MapFileIO::WriteIntList(w_, t->lodInfo.lodPrefabPathIndices);
+      MapFileIO::WriteIntList(w_, t->lodInfo.existedLODs);
       w_.WriteBool(t->preload);
     }
     if (v < 2) return;
     const config::TransformTable table = templates.transformTable.value_or(config::TransformTable{});
-    Utils::WriteVector3Array(w_, table.scalings);
-    Utils::WriteQuaternionArray(w_, table.rotations);
+    MapFileIO::WriteVector3Array(w_, table.scalings);
+    MapFileIO::WriteQuaternionArray(w_, table.rotations);
     for (const auto& t : templates.modelTemplates) {
       if (!t->isTileModelTemplate || !t->childrenPrefabs) continue;
       for (const auto& group : *t->childrenPrefabs) {
@@ -168,12 +169,12 @@ class Writer {
     w_.WriteI32(static_cast<std::int32_t>(groups.size()));
     for (const auto& group : groups) {
       w_.WriteI32(static_cast<std::int32_t>(group.prefabPaths.size()));
-      for (const auto& sub : group.prefabPaths) Utils::WriteString(w_, sub.prefabPath);
+      for (const auto& sub : group.prefabPaths) MapFileIO::WriteString(w_, sub.prefabPath);
     }
     if (v >= 2) {
       for (const auto& group : groups) {
         w_.WriteI32(static_cast<std::int32_t>(group.prefabPaths.size()));
-        for (const auto& sub : group.prefabPaths) Utils::WriteStringArray(w_, sub.subGroupPrefabPaths);
+        for (const auto& sub : group.prefabPaths) MapFileIO::WriteStringArray(w_, sub.subGroupPrefabPaths);
       }
     }
     if (v >= 3) {
@@ -183,8 +184,8 @@ class Writer {
 
   void Camera() {
     const auto& camera = d_.map.camera;
-    Utils::WriteVector3(w_, camera.position);
-    Utils::WriteQuaternion(w_, camera.rotation);
+    MapFileIO::WriteVector3(w_, camera.position);
+    MapFileIO::WriteQuaternion(w_, camera.rotation);
     w_.WriteBool(camera.orthographic);
     w_.WriteF32(camera.orthongonalSize);
     w_.WriteF32(camera.verticalFov);
@@ -194,21 +195,21 @@ class Writer {
     const auto& local = d_.localObstacleManager;
     w_.WriteF32(local.regionWidth);
     w_.WriteF32(local.regionHeight);
-    Utils::WriteIntArray(w_, local.tiles);
+    MapFileIO::WriteIntArray(w_, local.tiles);
     w_.WriteI32(static_cast<std::int32_t>(local.obstacles.size()));
     for (const auto& obstacle : local.obstacles) {
       w_.WriteI32(obstacle.id);
-      Utils::WriteVector3Array(w_, obstacle.vertices);
-      Utils::WriteIntArray(w_, obstacle.triangleIndices);
+      MapFileIO::WriteVector3Array(w_, obstacle.vertices);
+      MapFileIO::WriteIntArray(w_, obstacle.triangleIndices);
     }
-    Utils::WriteString(w_, local.obstacleMaterialPath);
+    MapFileIO::WriteString(w_, local.obstacleMaterialPath);
   }
 
   void GlobalObstacles(std::int32_t v) {
     const auto& global = d_.globalObstacleManager;
-    Utils::WriteString(w_, global.obstacleMaterialPath);
-    Utils::WriteVector3Array(w_, global.obstacleVertices);
-    Utils::WriteIntArray(w_, global.obstacleIndices);
+    MapFileIO::WriteString(w_, global.obstacleMaterialPath);
+    MapFileIO::WriteVector3Array(w_, global.obstacleVertices);
+    MapFileIO::WriteIntArray(w_, global.obstacleIndices);
     if (v < 2) return;
     const std::size_t bytes = global.gridObstacles ? global.gridObstacles->size() : 0;
     w_.WriteI32(static_cast<std::int32_t>(bytes));
@@ -220,8 +221,8 @@ class Writer {
     const auto& collider = d_.cameraCollider;
     w_.WriteBool(collider.vertices.has_value());
     if (!collider.vertices) return;
-    Utils::WriteVector3Array(w_, *collider.vertices);
-    Utils::WriteIntArray(w_, collider.indices.value_or(std::vector<std::int32_t>{}));
+    MapFileIO::WriteVector3Array(w_, *collider.vertices);
+    MapFileIO::WriteIntArray(w_, collider.indices.value_or(std::vector<std::int32_t>{}));
   }
 
   void GridRegions() {
@@ -237,7 +238,7 @@ class Writer {
     w_.WriteBytes(grid.gridData);
     w_.WriteI32(static_cast<std::int32_t>(grid.templates.size()));
     for (const auto& entry : grid.templates) {
-      Utils::WriteColor32(w_, entry.color);
+      MapFileIO::WriteColor32(w_, entry.color);
       w_.WriteU8(entry.type);
     }
   }
@@ -247,8 +248,8 @@ class Writer {
   void Layer(T type, const config::MapLayerData& layer, std::int32_t v) {
     w_.WriteBool(true);
     w_.WriteI32(layer.id());
-    Utils::WriteString(w_, layer.name);
-    Utils::WriteVector3(w_, layer.origin);
+    MapFileIO::WriteString(w_, layer.name);
+    MapFileIO::WriteVector3(w_, layer.origin);
     switch (type) {
       case T::GridModelLayer: GridModelLayer(*As<config::GridModelLayerData>(layer), v); break;
       case T::GridModelLayer2: GridModelLayer2(*As<config::GridModelLayerData2>(layer)); break;
@@ -300,15 +301,15 @@ class Writer {
   void TransformFlags(const config::MapObjectData& object) {
     const bool defaultRotation = object.rotation == platform::IdentityQuaternion();
     w_.WriteBool(defaultRotation);
-    if (!defaultRotation) Utils::WriteQuaternion(w_, object.rotation);
+    if (!defaultRotation) MapFileIO::WriteQuaternion(w_, object.rotation);
     const bool defaultScale = object.scale == platform::Vector3(1, 1, 1);
     w_.WriteBool(defaultScale);
-    if (!defaultScale) Utils::WriteVector3(w_, object.scale);
+    if (!defaultScale) MapFileIO::WriteVector3(w_, object.scale);
   }
 
   void Model(const config::ModelData& model) {
     w_.WriteI32(model.id());
-    Utils::WriteVector3(w_, model.position);
+    MapFileIO::WriteVector3(w_, model.position);
     TransformFlags(model);
     w_.WriteI32(model.modelTemplateID);
   }
@@ -331,7 +332,7 @@ class Writer {
       w_.WriteBool(model != nullptr);
       if (!model) continue;
       w_.WriteI32(model->id());
-      Utils::WriteVector3(w_, model->position);
+      MapFileIO::WriteVector3(w_, model->position);
       TransformFlags(*model);
       w_.WriteBool(model->isDefaultPosition);
       w_.WriteI32(model->modelTemplateID);
@@ -398,7 +399,7 @@ class Writer {
     w_.WriteI32(layer.count);
     w_.WriteF32(layer.railWidth);
     w_.WriteF32(layer.railTotalLength);
-    Utils::WriteVector3(w_, layer.center);
+    MapFileIO::WriteVector3(w_, layer.center);
     w_.WriteF32(layer.railPrefabLength);
     RenderTextureFlags(layer, v);
   }
@@ -415,7 +416,7 @@ class Writer {
     for (const auto& object : layer.objects) {
       const auto& river = Object<config::RiverData>(object);
       w_.WriteI32(river.id());
-      Utils::WriteVector3(w_, river.position);
+      MapFileIO::WriteVector3(w_, river.position);
       w_.WriteI32(river.modelTemplateID);
       w_.WriteI32(river.hideLOD);
     }
@@ -449,7 +450,7 @@ class Writer {
     for (const auto& tile : layer.tiles) {
       const bool hasHeights = tile && tile->heights;
       w_.WriteBool(hasHeights);
-      if (hasHeights) Utils::WriteFloatArray(w_, tile->heights);
+      if (hasHeights) MapFileIO::WriteFloatArray(w_, tile->heights);
     }
     if (v < 7) return;
     w_.WriteBool(false);
@@ -457,11 +458,11 @@ class Writer {
     for (const auto& item : Items(layer)) w_.WriteI32(item.terrainLODTileCount);
     if (v < 9) return;
     w_.WriteBool(layer.useTileHeight);
-    Utils::WriteStringArray(w_, layer.usedTilePrefabPaths.value_or(std::vector<std::string>{}));
+    MapFileIO::WriteStringArray(w_, layer.usedTilePrefabPaths.value_or(std::vector<std::string>{}));
     if (v < 10) return;
     w_.WriteBool(layer.getGroundHeightInGame);
     if (v < 11) return;
-    Utils::WriteVector3(w_, layer.layerPosition);
+    MapFileIO::WriteVector3(w_, layer.layerPosition);
   }
 
   void SimpleBlendTerrain(const config::SimpleBlendTerrainLayerData& layer, std::int32_t v) {
@@ -471,12 +472,12 @@ class Writer {
     w_.WriteF32(layer.tileWidth);
     w_.WriteF32(layer.tileHeight);
     for (std::uint16_t tile : layer.tiles) w_.WriteU16(tile);
-    Utils::WriteStringArray(w_, layer.tilePrefabPaths);
+    MapFileIO::WriteStringArray(w_, layer.tilePrefabPaths);
     LodItems(layer, Lod::kSimple);
     if (v >= 2) {
       for (const auto& item : Items(layer)) w_.WriteI32(item.terrainLODTileCount);
     }
-    if (v >= 3) Utils::WriteVector3(w_, layer.layerPosition);
+    if (v >= 3) MapFileIO::WriteVector3(w_, layer.layerPosition);
   }
 
   void TileBlockTerrain(const config::TileBlockTerrainLayerData& layer) {
@@ -496,15 +497,15 @@ class Writer {
     w_.WriteI32(static_cast<std::int32_t>(layer.singleTileTypeAtlasUVMappings.size()));
     for (const auto& [type, uvs] : layer.singleTileTypeAtlasUVMappings) {
       w_.WriteI32(type);
-      Utils::WriteVector2Array(w_, uvs);
+      MapFileIO::WriteVector2Array(w_, uvs);
     }
     w_.WriteI32(static_cast<std::int32_t>(layer.singleTileTypeAtlasMaterialMappings.size()));
     for (const auto& [type, path] : layer.singleTileTypeAtlasMaterialMappings) {
       w_.WriteI32(type);
-      Utils::WriteString(w_, path);
+      MapFileIO::WriteString(w_, path);
     }
     for (std::uint16_t tile : layer.tiles) w_.WriteU16(tile);
-    Utils::WriteStringArray(w_, layer.tilePrefabPaths);
+    MapFileIO::WriteStringArray(w_, layer.tilePrefabPaths);
     LodItems(layer, Lod::kTileBlock);
   }
 
@@ -514,12 +515,12 @@ class Writer {
     w_.WriteF32(layer.tileWidth);
     w_.WriteF32(layer.tileHeight);
     w_.WriteF32(layer.fogHeight);
-    Utils::WriteIntArray(w_, layer.tiles);
+    MapFileIO::WriteIntArray(w_, layer.tiles);
     LodItems(layer, Lod::kFog);
-    Utils::WriteString(w_, layer.fogLOD1PrefabPath);
-    Utils::WriteString(w_, layer.selectionMaterialPath);
-    Utils::WriteString(w_, layer.fogMaskTexPropertyName);
-    Utils::WriteStringArray(w_, layer.fogTilePrefabPaths);
+    MapFileIO::WriteString(w_, layer.fogLOD1PrefabPath);
+    MapFileIO::WriteString(w_, layer.selectionMaterialPath);
+    MapFileIO::WriteString(w_, layer.fogMaskTexPropertyName);
+    MapFileIO::WriteStringArray(w_, layer.fogTilePrefabPaths);
   }
 
   void CityTerritory(const config::CityTerritoryLayerData& layer, std::int32_t v) {
@@ -531,15 +532,15 @@ class Writer {
     for (const auto& territory : layer.territories) {
       w_.WriteI32(territory.territoryID);
       w_.WriteI32(1);
-      Utils::WriteVector3(w_, territory.buildingPosition);
-      Utils::WriteString(w_, territory.assetPath);
-      Utils::WriteVector3(w_, territory.position);
-      Utils::WriteRect(w_, territory.worldBounds);
+      MapFileIO::WriteVector3(w_, territory.buildingPosition);
+      MapFileIO::WriteString(w_, territory.assetPath);
+      MapFileIO::WriteVector3(w_, territory.position);
+      MapFileIO::WriteRect(w_, territory.worldBounds);
     }
     for (std::int16_t cell : layer.grids) w_.WriteI16(cell);
     LodItems(layer, Lod::kTerritory);
     if (v >= 2) {
-      for (const auto& territory : layer.territories) Utils::WriteColor(w_, territory.color);
+      for (const auto& territory : layer.territories) MapFileIO::WriteColor(w_, territory.color);
     }
   }
 
@@ -548,20 +549,20 @@ class Writer {
     w_.WriteF32(layer.layerHeight);
     w_.WriteI32(static_cast<std::int32_t>(layer.regions.size()));
     for (const auto& region : layer.regions) {
-      Utils::WriteString(w_, region.assetPath);
-      Utils::WriteRect(w_, region.worldBounds);
+      MapFileIO::WriteString(w_, region.assetPath);
+      MapFileIO::WriteRect(w_, region.worldBounds);
       w_.WriteI32(region.number);
       w_.WriteBool(!region.borderLinePrefabPath.empty());
-      if (!region.borderLinePrefabPath.empty()) Utils::WriteString(w_, region.borderLinePrefabPath);
+      if (!region.borderLinePrefabPath.empty()) MapFileIO::WriteString(w_, region.borderLinePrefabPath);
     }
     w_.WriteBool(!layer.borderPrefabPath.empty());
-    if (!layer.borderPrefabPath.empty()) Utils::WriteString(w_, layer.borderPrefabPath);
+    if (!layer.borderPrefabPath.empty()) MapFileIO::WriteString(w_, layer.borderPrefabPath);
   }
 
   void RegionColors(const config::RuntimeRegionColorLayerData& layer) {
     w_.WriteI32(static_cast<std::int32_t>(layer.layers.size()));
     for (const auto& sub : layer.layers) {
-      Utils::WriteString(w_, sub.name);
+      MapFileIO::WriteString(w_, sub.name);
       w_.WriteI32(sub.horizontalTileCount);
       w_.WriteI32(sub.verticalTileCount);
       w_.WriteF32(sub.tileWidth);
@@ -570,7 +571,7 @@ class Writer {
       for (std::int16_t id : sub.regionIDs) w_.WriteI16(id);
       w_.WriteI32(static_cast<std::int32_t>(sub.regions.size()));
       for (const auto& region : sub.regions) {
-        Utils::WriteColor32(w_, platform::ToColor32(region.color));
+        MapFileIO::WriteColor32(w_, platform::ToColor32(region.color));
         w_.WriteI32(region.id);
       }
     }

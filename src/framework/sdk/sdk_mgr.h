@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "framework/sdk/sdk_base.h"
+#include "platform/core/run_local.h"
 #include "platform/reflect/type.h"
 #include "platform/scene/scene_object.h"
 
@@ -65,19 +66,24 @@ class SDKBehaviour : public platform::Behaviour {
 }  // namespace HRX
 
 // A lazily made single instance for one thread at a time: Instance makes a T the first time and after each
-// CleanInstance. Making a T directly does not make it the instance.
+// CleanInstance. Making a T directly does not make it the instance. The instance lives as long as someone holds it:
+// CleanInstance only drops the registry's share, so a caller that kept the instance goes on using it while the next
+// Instance makes a new one. The registry's share is dropped at the end of the run too.
 template <typename T>
 class Singleton {
  public:
-  static T& Instance() {
-    if (!mInstance) mInstance = std::make_unique<T>();
-    return *mInstance;
+  static std::shared_ptr<T> Instance() {
+    std::shared_ptr<T>& instance = *mInstance;
+    if (!instance) instance = std::make_shared<T>();
+    return instance;
   }
-  static void CleanInstance() { mInstance.reset(); }
+  static void CleanInstance() {
+    if (mInstance.Exists()) mInstance->reset();
+  }
 
  protected:
   Singleton() = default;
 
  private:
-  static inline std::unique_ptr<T> mInstance;
+  static inline platform::RunLocal<std::shared_ptr<T>> mInstance;
 };

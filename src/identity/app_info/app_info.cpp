@@ -8,6 +8,8 @@
 #include "platform/core/text_format.h"
 #include "platform/io/files.h"
 #include "platform/scene/scene.h"
+#include "transport/tcp/tcp_client.h"
+#include "transport/tcp/tcp_server.h"
 
 namespace HRX {
 
@@ -81,6 +83,8 @@ std::optional<AppSettings> AppSettings::ReadFile(const std::string& path) {
   take("beta_client_key", s.betaClientKey);
   take("dev_client_key", s.devClientKey);
   take("gold_client_key", s.goldClientKey);
+  take("server_rsa_pub", s.serverRsaPub);
+  take("log_server_rsa_key", s.logServerRsaKey);
   return s;
 }
 
@@ -92,6 +96,8 @@ void AppInfos::CheckInstance() {
   } else if (auto read = AppSettings::ReadFile((platform::Paths::ReadOnlyData() / "app_settings.json").string())) {
     settings = std::move(*read);
   }
+  TCPClient::SetDefaultRsaPub(settings.serverRsaPub);
+  TCPServer::SetDefaultRsaKey(settings.logServerRsaKey);
   setAppInfo(std::make_unique<AppInfos>(std::move(settings)));
 }
 

@@ -2,8 +2,9 @@
 // id and client key. AppInfo is the abstract holder with static accessors over one instance; AppInfos is the one
 // implementation, made before the first scene. The environment follows one integer, the over-the-air entrance type.
 //
-// The endpoints, host names and client keys are settings of the build ("app_settings.json" in the read-only data
-// folder, or Configure). The client keys are secrets: nothing here logs them. Main thread.
+// The endpoints, host names, client keys and the transport's default keys are settings of the build
+// ("app_settings.json" in the read-only data folder, or Configure). The keys are secrets: nothing here logs them.
+// Main thread.
 #pragma once
 
 #include <cstdint>
@@ -63,6 +64,10 @@ struct AppSettings {
   std::string betaClientKey;
   std::string devClientKey;
   std::string goldClientKey;
+  // The key texts the transport uses when its caller gives none: the game server's public key ("server_rsa_pub",
+  // for a connection whose entrance gave no "sign") and the private key of the log port ("log_server_rsa_key").
+  std::string serverRsaPub;
+  std::string logServerRsaKey;
 
   // Reads the JSON object of the settings file; members it lacks keep their defaults. nullopt when the file is
   // missing or not such an object (the reason is logged, the values never).
@@ -74,7 +79,7 @@ class AppInfos final : public AppInfo {
   explicit AppInfos(AppSettings settings) : settings_(std::move(settings)) {}
 
   // Makes the instance when there is none, with the settings given to Configure, else those of the settings file,
-  // else the defaults.
+  // else the defaults; installs the settings' default keys in the transport.
   static void CheckInstance();
   // Settings for the instance that CheckInstance makes next (for the app's options and for tests).
   static void Configure(AppSettings settings);

@@ -108,8 +108,19 @@ void DamageRule::stop() {
 }
 
 void DamageRule::setSource(bool val) {
+  if (val) releaseConditions();
   mIsSource = val;
-  if (val) mConditions.clear();
+}
+
+void DamageRule::releaseConditions() {
+  if (mIsSource) {
+    for (Condition*& cond : mConditions) GiveToPool(cond);
+  } else {
+    for (Condition* cond : mConditions) {
+      if (cond) cond->reset();
+    }
+  }
+  mConditions.clear();
 }
 
 void DamageRule::addProperty(std::int32_t id, const std::string& str, const Floats& vals, ValueType type,
@@ -227,14 +238,7 @@ void DamageRule::getPropertyCalcDataList(BaseObject* obj) {
 void DamageRule::free() {
   stop();
   clearCalcDatas();
-  if (mIsSource) {
-    for (Condition*& cond : mConditions) GiveToPool(cond);
-  } else {
-    for (Condition* cond : mConditions) {
-      if (cond) cond->reset();
-    }
-  }
-  mConditions.clear();
+  releaseConditions();
   mValues.clear();
   mPropertyValues.clear();
   mLinkValues.clear();

@@ -60,7 +60,8 @@ class DamageRule : public AllocatedObject, public platform::Lifetime {
   // Joins the link group, then starts the timer event.
   void calc();
   void pause(bool val);
-  // A source rule owns its conditions and gives them back to the pool when freed.
+  // A source rule owns its conditions and gives them back to the pool when freed. True starts a new list: the
+  // conditions the rule owned go back to the pool, borrowed ones are reset and forgotten.
   void setSource(bool val);
   bool isSource() const { return mIsSource; }
   ConditionManager::List& getConditionList() { return mConditions; }
@@ -105,6 +106,8 @@ class DamageRule : public AllocatedObject, public platform::Lifetime {
   void onTimer(float timeElapsed, const std::any& data, bool isPass);
   std::shared_ptr<Actor> creator() const;
   void clearCalcDatas();
+  // Owned conditions go back to the pool, borrowed ones are reset; the list is emptied.
+  void releaseConditions();
 
   Damage* mParent = nullptr;
   DamageRuleType mType = DR_None;

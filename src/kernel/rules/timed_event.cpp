@@ -27,15 +27,20 @@ Event::Event(std::int32_t id, EventType type, float delayTime) : mId(id), mDelay
 
 Event::~Event() = default;
 
+void Event::adopt(Event& child) {
+  child.mParent = this;
+  child.mParentLife = LifeToken();
+}
+
 void Event::addStartEvent(const std::shared_ptr<Event>& child) {
   if (!child) return;
-  child->mParent = this;
+  adopt(*child);
   mStartEvents.push_back(child);
 }
 
 void Event::addEndEvent(const std::shared_ptr<Event>& child) {
   if (!child) return;
-  child->mParent = this;
+  adopt(*child);
   mEndEvents.push_back(child);
 }
 
@@ -48,7 +53,10 @@ void Event::execute(const std::any& data) {
   mTimerEvents.clear();
   mData = data;
   mIsAbort = false;
-  if (mIsInTurn) mTurnIndex = mParent ? mParent->mTurnIndex + 1 : 0;
+  if (mIsInTurn) {
+    const Event* parent = getParent();
+    mTurnIndex = parent ? parent->mTurnIndex + 1 : 0;
+  }
   _applyStart();
   if (mOnStartFunc) mOnStartFunc(*this, mData);
   executeImpl();
@@ -65,41 +73,46 @@ void Event::onEvent(float, const std::any& data, bool) {
 }
 
 namespace {
-// An end child that waits on the timer after its parent has gone: it carries the parent's data itself.
+// An end child that waits on the timer after its parent has left the manager: it carries the parent's data itself,
+// and the manager keeps its timer under the parent's id.
 struct OrphanStart {
   std::shared_ptr<Event> child;
   std::any data;
+  std::int32_t parentId;
 };
 
 void StartOrphan(float, const std::any& data, bool) {
-  if (const auto* start = std::any_cast<OrphanStart>(&data); start && start->child) {
-    const std::shared_ptr<Event> child = start->child;
-    child->execute(start->data);
-  }
+  const auto* start = std::any_cast<OrphanStart>(&data);
+  if (!start || !start->child) return;
+  const std::shared_ptr<Event> child = start->child;
+  const std::any parentData = start->data;
+  if (EventManager* manager = EventManager::getSingletonPtr()) manager->forgetLeftBehind(start->parentId, *child);
+  child->execute(parentData);
 }
 }  // namespace
 
-void Event::launch(Event& child, bool outlivesParent) {
+std::shared_ptr<TimerEvent> Event::launch(Event& child, bool outlivesParent) {
   child.mTurnIndex = mTurnIndex;
   child.setObject(mObject);
   child.setTargets(mTargets);
   const std::shared_ptr<Event> shared = child.shared_from_this();
   if (child.mDelayTime == 0) {
     onEvent(0, std::any(shared), false);
-    return;
+    return nullptr;
   }
   Timer* timer = EngineTimer();
-  if (!timer) return;
+  if (!timer) return nullptr;
   if (outlivesParent) {
     // The parent leaves the manager as soon as it has launched its end children, and its going cancels the timers
     // it holds; an end child that waits must not depend on it.
-    timer->addTimerEvent(TEVE_ONCE, child.mDelayTime, 0, &StartOrphan, std::any(OrphanStart{shared, mData}));
-    return;
+    return timer->addTimerEvent(TEVE_ONCE, child.mDelayTime, 0, &StartOrphan,
+                                std::any(OrphanStart{shared, mData, mId}));
   }
   if (auto event = timer->addTimerEvent(TEVE_ONCE, child.mDelayTime, 0, platform::Bind(this, &Event::onEvent),
                                         std::any(shared))) {
     mTimerEvents.push_back(std::move(event));
   }
+  return nullptr;
 }
 
 void Event::_applyStart() {
@@ -119,14 +132,19 @@ void Event::_applyEnd() {
   EventManager* events = EventManager::getSingletonPtr();
   const bool leaving = events && events->getEvent(mId).get() == this;
   const Children ends = mEndEvents;
+  std::vector<std::pair<std::shared_ptr<TimerEvent>, std::shared_ptr<Event>>> waiting;
   for (const std::shared_ptr<Event>& child : ends) {
     if (child->mIsEndWithParent) {
       child->onPlayEnd();
-    } else {
-      launch(*child, leaving);
+    } else if (auto timer = launch(*child, leaving)) {
+      waiting.emplace_back(std::move(timer), child);
     }
   }
-  if (EventManager* manager = EventManager::getSingletonPtr()) manager->destroyEvent(mId);
+  // Looked up again: an end child may have ended the manager.
+  EventManager* manager = EventManager::getSingletonPtr();
+  if (!manager) return;
+  manager->destroyRegistered(mId);
+  for (auto& [timer, child] : waiting) manager->keepLeftBehind(mId, std::move(timer), child);
 }
 
 void Event::onPlayEnd(float, const std::any&) {
@@ -156,6 +174,12 @@ void Event::abort() {
 
 void Event::destroy() {
   mTargets.clear();
+  // The children dropped here no longer have a parent.
+  for (const Children* list : {&mStartEvents, &mEndEvents}) {
+    for (const std::shared_ptr<Event>& child : *list) {
+      if (child && child->getParent() == this) child->mParentLife.reset();
+    }
+  }
   mStartEvents.clear();
   mEndEvents.clear();
   cancelTimers();
@@ -204,6 +228,11 @@ std::shared_ptr<Event> EventManager::getEvent(std::int32_t id) const {
 }
 
 void EventManager::destroyEvent(std::int32_t id) {
+  cancelLeftBehind(id);
+  destroyRegistered(id);
+}
+
+void EventManager::destroyRegistered(std::int32_t id) {
   std::shared_ptr<Event>* found = mEvents.Find(id);
   if (!found) return;
   const std::shared_ptr<Event> event = *found;
@@ -212,10 +241,42 @@ void EventManager::destroyEvent(std::int32_t id) {
 }
 
 void EventManager::destroy() {
+  while (!mLeftBehind.empty()) cancelLeftBehind(mLeftBehind.front().first);
   auto events = std::move(mEvents);
   mEvents.Clear();
   for (auto& [id, event] : events) event->destroy();
   Singleton<EventManager>::destroy();
+}
+
+void EventManager::keepLeftBehind(std::int32_t parentId, std::shared_ptr<TimerEvent> timer,
+                                  const std::shared_ptr<Event>& child) {
+  if (!timer) return;
+  mLeftBehind[parentId].push_back({std::move(timer), child});
+}
+
+void EventManager::forgetLeftBehind(std::int32_t parentId, const Event& child) {
+  std::vector<LeftBehind>* waiting = mLeftBehind.Find(parentId);
+  if (!waiting) return;
+  std::erase_if(*waiting, [&child](const LeftBehind& entry) {
+    const std::shared_ptr<Event> held = entry.child.lock();
+    return !held || held.get() == &child;
+  });
+  if (waiting->empty()) mLeftBehind.Erase(parentId);
+}
+
+std::size_t EventManager::getLeftBehindCount(std::int32_t parentId) const {
+  const std::vector<LeftBehind>* waiting = mLeftBehind.Find(parentId);
+  return waiting ? waiting->size() : 0;
+}
+
+void EventManager::cancelLeftBehind(std::int32_t parentId) {
+  std::vector<LeftBehind>* found = mLeftBehind.Find(parentId);
+  if (!found) return;
+  const std::vector<LeftBehind> waiting = std::move(*found);
+  mLeftBehind.Erase(parentId);
+  Timer* timer = EngineTimer();
+  if (!timer) return;
+  for (const LeftBehind& entry : waiting) timer->removeTimerEvent(entry.timer);
 }
 
 }  // namespace GameEngine

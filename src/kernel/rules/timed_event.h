@@ -2,7 +2,8 @@
 // its own delay on the engine timer), runs the kind's own action, and at its end ends or launches its end children
 // and leaves the event manager. Events act on their own scene object or on a list of target characters, one target
 // per step of a chain in turn mode. EventHit applies a damage and makes its targets take a hit. The event manager
-// holds events by id; parents hold their children and the timers that wait to start them. Main thread.
+// holds events by id; parents hold their children and the timers that wait to start them. A child names its parent
+// only while the parent lives: an end child that starts after its parent has gone has no parent. Main thread.
 #pragma once
 
 #include <any>
@@ -99,6 +100,8 @@ class Event : public AllocatedObject, public platform::Lifetime, public std::ena
   std::int32_t getTurnIndex() const { return mTurnIndex; }
   void setTurnIndex(std::int32_t index) { mTurnIndex = index; }
   bool isAbort() const { return mIsAbort; }
+  // The event whose start or end list holds this one; none once that event has dropped its children or is gone.
+  Event* getParent() const { return mParentLife.expired() ? nullptr : mParent; }
   const std::any& getData() const { return mData; }
   const std::vector<std::shared_ptr<TimerEvent>>& getTimerEvents() const { return mTimerEvents; }
 
@@ -118,12 +121,15 @@ class Event : public AllocatedObject, public platform::Lifetime, public std::ena
 
   void _applyStart();
   void _applyEnd();
-  // outlivesParent: an end child, which may still wait when this event has gone.
-  void launch(Event& child, bool outlivesParent);
+  // outlivesParent: an end child, which may still wait when this event has gone; the timer that starts it then is
+  // the result, for the event manager to keep.
+  std::shared_ptr<TimerEvent> launch(Event& child, bool outlivesParent);
   // Takes the waiting child timers off the engine timer; the list stays.
   void cancelTimers();
+  void adopt(Event& child);
 
-  Event* mParent = nullptr;  // the event whose list holds this one
+  Event* mParent = nullptr;  // read through getParent: valid only while mParentLife is
+  std::weak_ptr<const void> mParentLife;
   std::int32_t mId;
   float mDelayTime;
   EventType mType;
@@ -157,18 +163,42 @@ class EventHit : public Event {
   Damage* mDamage = nullptr;  // the damage manager's
 };
 
+// Keeps events by id. An event that ends here leaves the manager at once, but its delayed end children still wait on
+// the timer: the manager keeps those timers under the event's id until they fire, so destroying the id (as a trigger
+// does with its actions when it is freed) cancels the ones that have not started, as destroying a parent cancels the
+// children it holds. An end child that has started goes on by itself.
 class EventManager : public Singleton<EventManager> {
  public:
   // A second event under one id raises DuplicateKey.
   void registerEvent(const std::shared_ptr<Event>& event);
   std::shared_ptr<Event> getEvent(std::int32_t id) const;
+  // Destroys the event registered under id, and cancels the end children that an event of that id left waiting.
   void destroyEvent(std::int32_t id);
   void destroyEvent(const Event& event) { destroyEvent(event.getId()); }
-  // Destroys every registered event.
+  // Destroys every registered event and cancels every end child left waiting.
   void destroy() override;
 
+  // The timer that starts `child`, an end child of the event of id `parentId` that has left the manager.
+  void keepLeftBehind(std::int32_t parentId, std::shared_ptr<TimerEvent> timer, const std::shared_ptr<Event>& child);
+  // Called when that timer has fired.
+  void forgetLeftBehind(std::int32_t parentId, const Event& child);
+  // How many end children of that id still wait.
+  std::size_t getLeftBehindCount(std::int32_t parentId) const;
+
  private:
+  struct LeftBehind {
+    std::shared_ptr<TimerEvent> timer;
+    std::weak_ptr<Event> child;
+  };
+
+  friend class Event;
+
+  void cancelLeftBehind(std::int32_t parentId);
+  // Destroys the event registered under id, leaving what an event of that id left waiting alone.
+  void destroyRegistered(std::int32_t id);
+
   platform::OrderedMap<std::int32_t, std::shared_ptr<Event>> mEvents;
+  platform::OrderedMap<std::int32_t, std::vector<LeftBehind>> mLeftBehind;
 };
 
 }  // namespace GameEngine

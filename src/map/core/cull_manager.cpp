@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "map/core/math/plane_geometry.h"
 #include "map/core/runtime/map.h"
 #include "platform/core/console.h"
 #include "platform/core/numbers.h"
@@ -23,7 +24,7 @@ bool RectTouches(float minX, float minZ, float maxX, float maxZ, const platform:
   return minX <= viewport.xMax() && maxX >= viewport.x && minZ <= viewport.yMax() && maxZ >= viewport.y;
 }
 
-// The test of Utils::IsRectCircleIntersected, kept here so that the loop over a cell's shapes inlines it.
+// The test of PlaneGeometry::IsRectCircleIntersected, kept here so that the loop over a cell's shapes inlines it.
 bool CircleTouches(float radius, float x, float z, const platform::Rect& viewport) {
   const float minX = viewport.x;
   const float minZ = viewport.y;

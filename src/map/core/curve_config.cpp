@@ -4,8 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "map/core/math/tolerance.h"
 #include "map/core/runtime/map.h"
-#include "map/core/utils.h"
 #include "map/view/map_cameras.h"
 
 namespace HRX::Map {
@@ -59,7 +59,7 @@ void FOVControl::UpdateFOV() {
   const platform::Transform* container = group ? group->transform() : nullptr;
   if (!config || !container) return;
   const float h = container->Position().y;
-  if (Utils::EngineApproximately(h, mLastCameraHeight)) return;
+  if (Tolerance::EngineApproximately(h, mLastCameraHeight)) return;
   mLastCameraHeight = h;
   group->set_fieldOfView(config->GetFOV(h));
 }

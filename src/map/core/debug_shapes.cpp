@@ -1,7 +1,7 @@
 #include "map/core/debug_shapes.h"
 
 #include "map/core/layer_helper.h"
-#include "map/core/utils.h"
+#include "map/core/math/extents.h"
 #include "platform/render/renderers.h"
 
 namespace HRX::Map {
@@ -16,7 +16,7 @@ void DrawBounds::Describe(platform::Type<DrawBounds>& type) {
 }
 
 platform::Bounds DrawBounds::WorldBounds() const {
-  return worldSpace ? bounds : Utils::TransformBounds(bounds, Transform());
+  return worldSpace ? bounds : Extents::TransformBounds(bounds, Transform());
 }
 
 void DrawRendererBounds::Describe(platform::Type<DrawRendererBounds>& type) {

@@ -3,8 +3,8 @@
 #include <map>
 #include <optional>
 
+#include "map/core/math/extents.h"
 #include "map/core/obstacles/map_camera_collider.h"
-#include "map/core/utils.h"
 #include "platform/core/run_local.h"
 #include "platform/render/renderers.h"
 #include "platform/scene/scene_object.h"
@@ -58,7 +58,7 @@ platform::Bounds GameObjectBoundsCalculator::RendererWorldBounds(const platform:
     }
   }
   if (!local) return {transform.Position(), {0, 0, 0}};
-  return Utils::TransformBounds(*local, transform);
+  return Extents::TransformBounds(*local, transform);
 }
 
 platform::Bounds GameObjectBoundsCalculator::CalculateBounds(platform::SceneObject* obj, bool resetTransform) {
@@ -87,7 +87,7 @@ platform::Bounds GameObjectBoundsCalculator::CalculateBounds(platform::SceneObje
   for (std::size_t i = 0; i < colliders.size(); ++i) {
     const platform::Mesh* mesh = colliders[i]->sharedMesh.Get();
     if (!mesh) continue;
-    const platform::Bounds box = Utils::TransformBounds(mesh->GetBounds(), colliders[i]->Transform());
+    const platform::Bounds box = Extents::TransformBounds(mesh->GetBounds(), colliders[i]->Transform());
     if (i == 0 || !bounds) {
       bounds = box;
     } else {
@@ -103,7 +103,7 @@ platform::Bounds GameObjectBoundsCalculator::CalculateBounds(platform::SceneObje
 }
 
 platform::Rect GameObjectBoundsCalculator::CalculateRect(platform::SceneObject* obj, bool resetTransform) {
-  return Utils::BoundsToRect(CalculateBounds(obj, resetTransform));
+  return Extents::BoundsToRect(CalculateBounds(obj, resetTransform));
 }
 
 }  // namespace HRX::Map

@@ -3,11 +3,11 @@
 #include <cmath>
 
 #include "map/core/layer/coordinate_converter.h"
+#include "map/core/math/plane_geometry.h"
 #include "map/core/outline/prefab_outline.h"
 #include "map/core/runtime/map_object_data.h"
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_manager.h"
-#include "map/core/utils.h"
 #include "platform/core/error.h"
 
 namespace HRX::Map {
@@ -227,10 +227,10 @@ float BlendTerrainLayer::GetHeightAtPos(float x, float z) const {
   Vector3 weights;
   float hb;
   if (dx > dz) {
-    weights = Utils::CalculateBaryCentricCoord(0, 0, g, 0, g, g, dx, dz);
+    weights = PlaneGeometry::CalculateBaryCentricCoord(0, 0, g, 0, g, g, dx, dz);
     hb = sample(i + 1, j);
   } else {
-    weights = Utils::CalculateBaryCentricCoord(0, 0, 0, g, g, g, dx, dz);
+    weights = PlaneGeometry::CalculateBaryCentricCoord(0, 0, 0, g, g, g, dx, dz);
     hb = sample(i, j + 1);
   }
   return weights.x * h00 + weights.y * hb + weights.z * h11;
@@ -257,15 +257,7 @@ std::string TerrainPrefabManager::GetGroupPrefabByID(std::int32_t groupID, std::
   return entry == group->second.end() ? std::string() : entry->second;
 }
 
-// ---- Model and railway layers ----
-
-void ModelLayer::GetAllObjects(std::vector<IMapObjectData*>& objects) const {
-  const Map* map = Map::currentMap();
-  if (!map || !mLayerData) return;
-  for (const std::int32_t id : mLayerData->objectIDs()) {
-    if (auto* data = dynamic_cast<IMapObjectData*>(map->FindObject(id))) objects.push_back(data);
-  }
-}
+// ---- Railway layer ----
 
 std::vector<PrefabOutline*> RailwayLayer::GetColliderOutlines() const {
   std::vector<PrefabOutline*> outlines;

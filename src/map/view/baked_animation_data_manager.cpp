@@ -1,7 +1,7 @@
 #include "map/view/baked_animation_data_manager.h"
 
+#include "map/core/file/map_file_io.h"
 #include "map/core/map_resource_mgr.h"
-#include "map/core/utils.h"
 #include "platform/core/run_local.h"
 
 namespace HRX::Map {
@@ -32,9 +32,9 @@ void BakedAnimationDataManager::Init(const std::string& configPath) {
   reader.ReadI32();  // first word, not interpreted
   const std::int32_t version = reader.ReadI32();
   if (!reader.ReadBool()) return;
-  Utils::ReadStringArray(reader);  // not interpreted
-  std::string directory = Utils::ReadString(reader);
-  const auto names = Utils::ReadStringArray(reader);
+  MapFileIO::ReadStringArray(reader);  // not interpreted
+  std::string directory = MapFileIO::ReadString(reader);
+  const auto names = MapFileIO::ReadStringArray(reader);
   if (version >= 2) reader.ReadBool();  // not interpreted
   DoInit(std::move(directory), names);
 }

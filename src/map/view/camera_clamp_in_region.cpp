@@ -1,7 +1,7 @@
 #include "map/view/camera_clamp_in_region.h"
 
+#include "map/core/file/map_file_io.h"
 #include "map/core/map_resource_mgr.h"
-#include "map/core/utils.h"
 
 namespace HRX::Map {
 
@@ -14,10 +14,10 @@ std::shared_ptr<CameraClampInRegion> CameraClampInRegion::Load(const std::string
   if (!bytes) return nullptr;
   platform::BinaryReader reader(*bytes);
   reader.ReadI32();
-  const std::int32_t count = Utils::ReadCount(reader, 12);
+  const std::int32_t count = MapFileIO::ReadCount(reader, 12);
   auto region = std::make_shared<CameraClampInRegion>();
   region->polygon.reserve(static_cast<std::size_t>(count));
-  for (std::int32_t i = 0; i < count; ++i) region->polygon.push_back(Utils::ReadVector3(reader));
+  for (std::int32_t i = 0; i < count; ++i) region->polygon.push_back(MapFileIO::ReadVector3(reader));
   return region;
 }
 

@@ -18,11 +18,23 @@ constexpr int kConnectPollMs = 50;
 struct Settings {
   std::mutex lock;
   std::string defaultRsaPub;
+  bool absenceReported = false;  // since the default was last set
 };
 
 Settings& TheSettings() {
   static Settings settings;
   return settings;
+}
+
+// A connect without any key text fails in the key exchange; the reason is told once, not at every attempt.
+void ReportMissingKey() {
+  Settings& s = TheSettings();
+  {
+    std::lock_guard guard(s.lock);
+    if (s.absenceReported) return;
+    s.absenceReported = true;
+  }
+  platform::Console::Error("TCPClient has no server public key: the caller gave none and none is configured");
 }
 
 }  // namespace
@@ -52,6 +64,7 @@ void TCPClient::SetDefaultRsaPub(std::string key) {
   Settings& s = TheSettings();
   std::lock_guard guard(s.lock);
   s.defaultRsaPub = std::move(key);
+  s.absenceReported = false;
 }
 
 std::string TCPClient::DefaultRsaPub() {
@@ -138,9 +151,11 @@ std::shared_ptr<TCPClient::Semaphore> TCPClient::Connect(std::string_view addr, 
   args->m_NetClient = weak_from_this();
   std::shared_ptr<Semaphore> semaphore = args->m_Semaphore;
   const IPEndPoint remote{*address, port};
+  std::string key = pub.empty() ? DefaultRsaPub() : std::string(pub);
+  if (key.empty()) ReportMissingKey();
   {
     std::lock_guard guard(lock_);
-    rsaPub_ = pub.empty() ? DefaultRsaPub() : std::string(pub);
+    rsaPub_ = std::move(key);
     cccFlag_ = cccflag;
     remoteEndPoint_ = remote;
     m_SocketArgs = args;
@@ -155,7 +170,7 @@ std::shared_ptr<TCPClient::Semaphore> TCPClient::Connect(std::string_view addr, 
       OnConnected(args);
     } catch (const std::exception& e) {
       platform::Console::Exception(e.what());
-      FailAttempt();
+      FailAttempt(args);
     }
     return semaphore;
   }
@@ -217,12 +232,21 @@ void TCPClient::ConnectCallback(const std::shared_ptr<SocketArgs>& args) {
     OnConnected(args);
   } catch (const std::exception& e) {
     platform::Console::Exception(e.what());
-    FailAttempt();
+    FailAttempt(args);
   }
 }
 
-void TCPClient::FailAttempt() {
-  Close();
+void TCPClient::FailAttempt(const std::shared_ptr<SocketArgs>& args) {
+  {
+    // Decided under the lock: a new Connect may have replaced the attempt since its caller looked.
+    std::lock_guard guard(lock_);
+    if (args != m_SocketArgs) {
+      IOCPConn::Close(args->m_Socket);
+      return;
+    }
+    m_SocketArgs.reset();
+  }
+  args->Close();
   if (auto handler = Handler()) {
     handler->HandleConnected(false);
     handler->HandleClose();
@@ -276,7 +300,7 @@ void TCPClient::KIVHandleClose(const std::shared_ptr<SocketArgs>& args) {
   IOCPConn::Close(args->m_Socket);
   if (!IsCurrent(args)) return;
   platform::Console::Info("TCPClient::KIVHandleClose");
-  FailAttempt();
+  FailAttempt(args);
 }
 
 void TCPClient::ConnectionClose(const std::shared_ptr<IConnection>& connection) {

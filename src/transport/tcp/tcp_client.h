@@ -38,7 +38,8 @@ class TCPClient : public std::enable_shared_from_this<TCPClient> {
     void Close();
   };
 
-  // The server's public key text used when a caller passes none. Empty until the deployment sets it.
+  // The server's public key text used when a caller passes none: a setting of the deployment, installed from the
+  // app's settings, never logged. Empty until set; the first connect that finds no key at all says so once.
   static void SetDefaultRsaPub(std::string key);
   static std::string DefaultRsaPub();
 
@@ -78,7 +79,8 @@ class TCPClient : public std::enable_shared_from_this<TCPClient> {
   void KIVHandleConnected(const std::shared_ptr<SocketArgs>& args, platform::Bytes serverKey);
   void KIVHandleClose(const std::shared_ptr<SocketArgs>& args);
   void ConnectionClose(const std::shared_ptr<IConnection>& connection);
-  void FailAttempt();
+  // Ends the attempt and tells the handler, unless a newer attempt has replaced it.
+  void FailAttempt(const std::shared_ptr<SocketArgs>& args);
   void StartWaiters(const std::shared_ptr<SocketArgs>& args, int timeout);
 
   mutable std::mutex lock_;

@@ -12,11 +12,23 @@ namespace {
 struct Settings {
   std::mutex lock;
   std::string defaultRsaKey;
+  bool absenceReported = false;  // since the default was last set
 };
 
 Settings& TheSettings() {
   static Settings settings;
   return settings;
+}
+
+// A server without any key text fails every key exchange; the reason is told once, not for every server.
+void ReportMissingKey() {
+  Settings& s = TheSettings();
+  {
+    std::lock_guard guard(s.lock);
+    if (s.absenceReported) return;
+    s.absenceReported = true;
+  }
+  platform::Console::Error("TCPServer has no private key: the creator gave none and none is configured");
 }
 
 }  // namespace
@@ -25,6 +37,7 @@ void TCPServer::SetDefaultRsaKey(std::string key) {
   Settings& s = TheSettings();
   std::lock_guard guard(s.lock);
   s.defaultRsaKey = std::move(key);
+  s.absenceReported = false;
 }
 
 std::string TCPServer::DefaultRsaKey() {
@@ -38,7 +51,9 @@ TCPServer::TCPServer(std::shared_ptr<IHandlerServer> handler, const IPAddress& l
     : socket_(Socket::Create(localIPAddress.family)),
       handler_(std::move(handler)),
       endPoint_{localIPAddress, listenPort},
-      rsaKey_(rsaKey.empty() ? DefaultRsaKey() : std::string(rsaKey)) {}
+      rsaKey_(rsaKey.empty() ? DefaultRsaKey() : std::string(rsaKey)) {
+  if (rsaKey_.empty()) ReportMissingKey();
+}
 
 TCPServer::~TCPServer() { Stop(); }
 

@@ -30,7 +30,8 @@ class TCPServer final : public IServer, public std::enable_shared_from_this<TCPS
   // How long one wait of the accept loop lasts before it looks at Running again.
   static constexpr int kAcceptPollMs = 50;
 
-  // The private key text used when a server is made without one. Empty until the deployment sets it.
+  // The private key text used when a server is made without one: a setting of the deployment, installed from the
+  // app's settings. Empty until set; the first server made with no key at all says so once.
   static void SetDefaultRsaKey(std::string key);
   static std::string DefaultRsaKey();
 

@@ -3,8 +3,12 @@
 #include "identity/app_info/app_info.h"
 #include "identity/app_info/convert_utils.h"
 #include "identity/app_info/version_code.h"
+#include "platform/core/console.h"
 #include "platform/core/error.h"
+#include "platform/io/files.h"
 #include "support/client_test.h"
+#include "transport/tcp/tcp_client.h"
+#include "transport/tcp/tcp_server.h"
 
 namespace {
 
@@ -59,6 +63,34 @@ TEST_F(AppInfoTest, EnvironmentFollowsTheEntranceType) {
   EXPECT_EQ(AppInfo::ClientID(), "client_id=qel:2.3.1");
   EXPECT_EQ(AppInfo::UlmUrl(), "https://config.test:10443/config");
   EXPECT_EQ(AppInfo::BundleID(), "com.korvex.moorfell.gplay");
+}
+
+TEST_F(AppInfoTest, TheSettingsFileGivesTheTransportItsDefaultKeys) {
+  const std::string pub = "<RSAKeyValue><Modulus>cHVibGljS2V5</Modulus><Exponent>AQAB</Exponent></RSAKeyValue>";
+  const std::string priv = "<RSAKeyValue><Modulus>cHJpdmF0ZUtleQ==</Modulus><D>c2VjcmV0</D></RSAKeyValue>";
+  ASSERT_TRUE(platform::WriteFileAtomic(platform::Paths::ReadOnlyData() / "app_settings.json",
+                                        R"({"server_rsa_pub": ")" + pub + R"(", "log_server_rsa_key": ")" + priv +
+                                            R"("})"));
+  std::vector<std::string> lines;
+  const std::uint64_t id =
+      platform::Console::Subscribe([&lines](const platform::ConsoleEntry& e) { lines.push_back(e.message); });
+  AppInfos::CheckInstance();
+  platform::Console::Unsubscribe(id);
+  EXPECT_EQ(HRX::TCPClient::DefaultRsaPub(), pub);
+  EXPECT_EQ(HRX::TCPServer::DefaultRsaKey(), priv);
+  for (const std::string& line : lines) {
+    EXPECT_EQ(line.find("cHVibGljS2V5"), std::string::npos) << line;
+    EXPECT_EQ(line.find("c2VjcmV0"), std::string::npos) << line;
+  }
+
+  // Settings without them leave the transport with none.
+  AppSettings none = Settings();
+  EXPECT_TRUE(none.serverRsaPub.empty());
+  hrx::test::EndTestRun();
+  AppInfos::Configure(none);
+  AppInfos::CheckInstance();
+  EXPECT_EQ(HRX::TCPClient::DefaultRsaPub(), "");
+  EXPECT_EQ(HRX::TCPServer::DefaultRsaKey(), "");
 }
 
 TEST(VersionCode, ComparesNumbersOverTheCommonPrefix) {

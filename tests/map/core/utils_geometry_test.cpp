@@ -171,6 +171,7 @@ TEST(UtilsGeometryTest, AnglesAndPolygons) {
 TEST(UtilsGeometryTest, Colours) {
   EXPECT_EQ(Utils::FormatColorRGBStr({255, 10, 0, 255}), "ff0a00");
   EXPECT_EQ(Utils::ConvertToColor32("ff0aZZ"), (platform::Color32{255, 10, 0, 255}));
+  EXPECT_EQ(Utils::ConvertToColor32("A0b1Cf99"), (platform::Color32{160, 177, 207, 255}));  // either case; six digits
   EXPECT_THROW(Utils::ConvertToColor32("ff0a"), platform::FormatError);
   const platform::Color colours[] = {{0.5f, 0, 2, -1}};
   EXPECT_EQ(Utils::ColorToColor32Array(colours)[0], (platform::Color32{128, 0, 255, 0}));

@@ -4,11 +4,12 @@
 #include <cmath>
 #include <utility>
 
+#include "map/core/file/map_file_io.h"
 #include "map/core/layer_helper.h"
 #include "map/core/map_resource_mgr.h"
+#include "map/core/math/tolerance.h"
 #include "map/core/runtime/map.h"
 #include "map/core/scale/keep_scale.h"
-#include "map/core/utils.h"
 #include "map/view/map_camera_mgr.h"
 #include "platform/core/console.h"
 #include "platform/core/error.h"
@@ -103,18 +104,18 @@ bool DetailSprites::ReadSpriteFile(const std::string& path) {
     BinaryReader reader(*bytes);
     reader.ReadI32();
     reader.ReadI32();
-    const std::int32_t groupCount = Utils::ReadCount(reader, sizeof(std::int32_t));
+    const std::int32_t groupCount = MapFileIO::ReadCount(reader, sizeof(std::int32_t));
     mSpriteGroups.assign(static_cast<std::size_t>(groupCount), {});
     for (SpriteGroup& group : mSpriteGroups) {
-      const std::int32_t spriteCount = Utils::ReadCount(reader, sizeof(std::int32_t));
+      const std::int32_t spriteCount = MapFileIO::ReadCount(reader, sizeof(std::int32_t));
       group.sprites.reserve(static_cast<std::size_t>(spriteCount));
-      for (std::int32_t i = 0; i < spriteCount; ++i) group.sprites.push_back(Utils::ReadString(reader));
+      for (std::int32_t i = 0; i < spriteCount; ++i) group.sprites.push_back(MapFileIO::ReadString(reader));
     }
     mAlpha0Height = reader.ReadF32();
     mAlpha1Height = reader.ReadF32();
     mCrossfading = reader.ReadBool();
     mUpdateScale = reader.ReadBool();
-    Utils::ReadString(reader);
+    MapFileIO::ReadString(reader);
     mRows = reader.ReadI32();
     mCols = reader.ReadI32();
     mTileSize = reader.ReadF32();
@@ -154,8 +155,8 @@ bool DetailSprites::ReadSpawnPointFile(const std::string& path) {
     BinaryReader reader(*bytes);
     reader.ReadI32();
     reader.ReadI32();
-    mSubgridKeysStartOffset = Utils::ReadIntArray(reader);
-    const std::int32_t keyBytes = Utils::ReadCount(reader, 1);
+    mSubgridKeysStartOffset = MapFileIO::ReadIntArray(reader);
+    const std::int32_t keyBytes = MapFileIO::ReadCount(reader, 1);
     mAllKeys = reader.ReadBytes(static_cast<std::size_t>(keyBytes));
   } catch (const platform::Error& e) {
     platform::Console::Error("Detail sprites left out: spawn points " + path + ": " + e.what());
@@ -210,7 +211,7 @@ void DetailSprites::Update() {
   if (mInert) return;
   if (Map* map = Map::currentMap()) UpdateViewport(map->originalViewport);
   const float height = MapCameraMgr::currentCameraHeight();
-  if (Utils::EngineApproximately(height, mLastUpdateCameraHeight)) return;
+  if (Tolerance::EngineApproximately(height, mLastUpdateCameraHeight)) return;
   UpdateFading(height);
   UpdateScale();
   mLastUpdateCameraHeight = height;

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
+#include "map/core/layer/layer_builders.h"
 #include "map/core/layer/map_layer.h"
-#include "map/core/utils.h"
 
 namespace HRX::Map {
 namespace {
@@ -93,7 +93,7 @@ platform::Vector2Int MapLayerXZHexagonalCoordinateConverter::FromWorldPositionTo
   return {col, row};
 }
 
-std::unique_ptr<MapLayerCoordinateConverter> Utils::GetMapLayerCoordinateConverter(GridType shape) {
+std::unique_ptr<MapLayerCoordinateConverter> LayerBuilders::GetMapLayerCoordinateConverter(GridType shape) {
   switch (shape) {
     case GridType::Rectangle:
       return std::make_unique<MapLayerXZRectangleCoordinateConverter>();

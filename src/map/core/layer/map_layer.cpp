@@ -1,9 +1,9 @@
 #include "map/core/layer/map_layer.h"
 
 #include "map/core/layer/coordinate_converter.h"
+#include "map/core/layer/layer_builders.h"
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_view.h"
-#include "map/core/utils.h"
 
 namespace HRX::Map {
 
@@ -15,7 +15,7 @@ MapLayerData::MapLayerData(const MapLayerDataHeader& header, std::unique_ptr<Map
       mTileWidth(header.tileWidth),
       mTileHeight(header.tileHeight),
       mGridType(header.gridType),
-      mConverter(Utils::GetMapLayerCoordinateConverter(header.gridType)),
+      mConverter(LayerBuilders::GetMapLayerCoordinateConverter(header.gridType)),
       mLayerOrigin(header.origin),
       mLODConfig(std::move(lodConfig)) {
   if (mConverter) mConverter->SetLayerData(this);

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "map/core/math/tolerance.h"
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_data.h"
-#include "map/core/utils.h"
 #include "platform/core/text_format.h"
 
 namespace HRX::Map {
@@ -200,7 +200,7 @@ float MapLODManager::GetZoom(float cameraHeight) const {
   const float lower = mLODs[static_cast<std::size_t>(j)].cameraHeight;
   const float upper = next == j ? MaximumCameraHeight() : mLODs[static_cast<std::size_t>(next)].cameraHeight;
   const float range = upper - lower;
-  if (Utils::EngineApproximately(range, 0.0f)) return static_cast<float>(next);
+  if (Tolerance::EngineApproximately(range, 0.0f)) return static_cast<float>(next);
   return static_cast<float>(j) + (cameraHeight - lower) / range;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "map/core/config/map_records.h"
+#include "map/core/layer/layer_builders.h"
 #include "map/core/model/model.h"
 #include "map/core/object_pools.h"
 #include "map/core/runtime/map.h"
@@ -53,6 +54,10 @@ std::unique_ptr<ModelLODGroupManager> ModelLODGroupManager::Create(const config:
     manager->AddGroup(std::move(group));
   }
   return manager;
+}
+
+std::unique_ptr<ModelLODGroupManager> LayerBuilders::CreateLODGroupManager(const config::MapLayerData& layerData) {
+  return ModelLODGroupManager::Create(layerData);
 }
 
 // ---- Tasks ----

@@ -4,11 +4,12 @@
 #include <cctype>
 #include <set>
 
+#include "map/core/file/map_paths.h"
 #include "map/core/map_module.h"
 #include "map/core/map_resource_mgr.h"
+#include "map/core/math/extents.h"
 #include "map/core/outline/prefab_outline.h"
 #include "map/core/runtime/map.h"
-#include "map/core/utils.h"
 #include "platform/assets/template.h"
 #include "platform/core/text_format.h"
 #include "platform/render/renderers.h"
@@ -50,7 +51,7 @@ platform::Rect MeasureGroundRect(platform::SceneObject& object) {
     const platform::Mesh* mesh = renderer->mesh.Get();
     if (!mesh) continue;
     const platform::Bounds local =
-        Utils::TransformBounds(mesh->GetBounds(), toRoot * renderer->Transform().LocalToWorld());
+        Extents::TransformBounds(mesh->GetBounds(), toRoot * renderer->Transform().LocalToWorld());
     const platform::Vector3 min = local.center - local.extents;
     const platform::Vector3 max = local.center + local.extents;
     corners.push_back(min);
@@ -60,7 +61,7 @@ platform::Rect MeasureGroundRect(platform::SceneObject& object) {
   root.SetLocalRotation(rotation);
   root.SetLocalScale(scale);
   if (corners.empty()) return {};
-  return Utils::CalculateRect(corners);
+  return Extents::CalculateRect(corners);
 }
 
 }  // namespace
@@ -92,9 +93,9 @@ void ModelTemplate::DiscoverLODs() {
   mLODPrefabPaths.reset();
   const std::size_t at = mPrefabPath.find("_lod");
   if (at == std::string::npos) return;
-  if (!IsLODSuffix(Utils::GetPathName(std::string_view(mPrefabPath).substr(at), false))) return;
+  if (!IsLODSuffix(MapPaths::GetPathName(std::string_view(mPrefabPath).substr(at), false))) return;
 
-  const std::string ext = Utils::GetExtension(mPrefabPath);
+  const std::string ext = MapPaths::GetExtension(mPrefabPath);
   const std::string stem = mPrefabPath.substr(0, at + 4);
   std::vector<std::int32_t> existing;
   for (int n = 0; n <= kMaxProbedLOD; ++n) {

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "map/core/utils.h"
+#include "map/core/math/map_numbers.h"
 #include "platform/core/numbers.h"
 
 namespace HRX::Map {
@@ -120,8 +120,8 @@ void GeoUtils::GenLeftAndRightVector(const Coord& curCoord, const Edge& edge, st
   if (left.Vec.Cross(right.Vec) > 0) std::swap(left, right);
 }
 
-Coord GeoUtils::Vector3ToCoord(const platform::Vector3& v) { return {Utils::F2I(v.x), Utils::F2I(v.z)}; }
+Coord GeoUtils::Vector3ToCoord(const platform::Vector3& v) { return {MapNumbers::F2I(v.x), MapNumbers::F2I(v.z)}; }
 
-platform::Vector3 GeoUtils::CoordToVector3(const Coord& c) { return {Utils::I2F(c.X), 0, Utils::I2F(c.Z)}; }
+platform::Vector3 GeoUtils::CoordToVector3(const Coord& c) { return {MapNumbers::I2F(c.X), 0, MapNumbers::I2F(c.Z)}; }
 
 }  // namespace HRX::Map

@@ -5,8 +5,8 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
+#include "map/core/file/map_file_io.h"
 #include "map/core/map_resource_mgr.h"
-#include "map/core/utils.h"
 #include "platform/core/console.h"
 #include "platform/core/error.h"
 #include "platform/core/numbers.h"
@@ -95,11 +95,11 @@ MeshCfg MeshCfg::ParseBinary(std::span<const std::uint8_t> bytes, const Vector2&
   cfg.ID = 1;
   reader.ReadI32();
   const std::int32_t version = reader.ReadI32();
-  const std::int32_t indexCount = Utils::ReadCount(reader, 4);
+  const std::int32_t indexCount = MapFileIO::ReadCount(reader, 4);
   if (indexCount % 3 != 0) throw FormatError(Format("index count {0} is not three per triangle", indexCount));
   cfg.Triangles.resize(static_cast<std::size_t>(indexCount));
   for (auto& index : cfg.Triangles) index = reader.ReadI32();
-  const std::int32_t vertexCount = Utils::ReadCount(reader, 8);
+  const std::int32_t vertexCount = MapFileIO::ReadCount(reader, 8);
   cfg.Vertices.resize(static_cast<std::size_t>(vertexCount));
   for (auto& v : cfg.Vertices) {
     v.X = reader.ReadI32();
@@ -113,7 +113,7 @@ MeshCfg MeshCfg::ParseBinary(std::span<const std::uint8_t> bytes, const Vector2&
     std::vector<std::uint16_t> types(triangleCount);
     for (auto& type : types) type = reader.ReadU16();
     cfg.TriangleTypes = std::move(types);
-    const std::int32_t settingCount = Utils::ReadCount(reader, 1);
+    const std::int32_t settingCount = MapFileIO::ReadCount(reader, 1);
     TriangleTypeSettings settings(static_cast<std::size_t>(settingCount));
     for (auto& setting : settings) {
       if (!reader.ReadBool()) continue;
@@ -125,7 +125,7 @@ MeshCfg MeshCfg::ParseBinary(std::span<const std::uint8_t> bytes, const Vector2&
     cfg.DefaultTypeSettings = std::move(settings);
   }
   if (version >= 3) {
-    const std::int32_t regionCount = Utils::ReadCount(reader, 8);
+    const std::int32_t regionCount = MapFileIO::ReadCount(reader, 8);
     regionEnds.resize(static_cast<std::size_t>(regionCount));
     regionIDs.resize(static_cast<std::size_t>(regionCount));
     for (std::size_t i = 0; i < regionEnds.size(); ++i) {

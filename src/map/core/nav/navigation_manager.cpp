@@ -6,14 +6,16 @@
 #include <mutex>
 
 #include "framework/threads/thread_mgr.h"
+#include "map/core/math/map_numbers.h"
 #include "map/core/nav/navi_mgr.h"
 #include "map/core/runtime/map.h"
-#include "map/core/utils.h"
 #include "platform/core/console.h"
 #include "platform/core/run_local.h"
 #include "platform/core/text_format.h"
 
 namespace HRX::Map {
+
+using platform::Vector3;
 
 namespace {
 
@@ -61,7 +63,9 @@ void RunBuild(const std::shared_ptr<Build>& build, const std::shared_ptr<Build>&
   if (!build->cancelled) {
     if (hook) hook();
     try {
-      if (!build->cancelled) navi = NaviMgr::Create(Utils::F2I(mapWidth), Utils::F2I(mapHeight), std::move(*cfg));
+      if (!build->cancelled) {
+        navi = NaviMgr::Create(MapNumbers::F2I(mapWidth), MapNumbers::F2I(mapHeight), std::move(*cfg));
+      }
     } catch (const std::exception& e) {
       platform::Console::Error(platform::Format("Navigation build failed: {0}", e.what()));
     }

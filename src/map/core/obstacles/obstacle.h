@@ -4,7 +4,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "map/core/utils.h"
+#include "map/core/obstacles/obstacle_gatherers.h"
+#include "platform/math/math.h"
+
+namespace platform {
+class SceneObject;
+}  // namespace platform
 
 namespace HRX::Map {
 
@@ -44,7 +49,7 @@ class IObstacle {
 };
 
 // Wraps an obstacle with an offset for its user; the outline is the wrapped one, unchanged.
-class Utils::ObstacleProxy : public IObstacle {
+class ObstacleGatherers::ObstacleProxy : public IObstacle {
  public:
   ObstacleProxy(IObstacle* obstacle, const Vector3& offset) : mObstacle(obstacle), mOffset(offset) {}
 

@@ -1,4 +1,5 @@
-// The outline gatherers of the map toolbox: obstacles from the contents of the current map's layers.
+#include "map/core/obstacles/obstacle_gatherers.h"
+
 #include <memory>
 #include <optional>
 #include <string>
@@ -21,7 +22,16 @@ constexpr const char* kRailwayLayerName = "LayerRailway";
 
 }  // namespace
 
-std::vector<Utils::ObstacleProxy> Utils::GetModelLayerObstacles(const std::string& name) {
+std::vector<std::vector<Vector3>> ObstacleGatherers::CreatePolygonsFromObstacles(std::span<IObstacle* const> obstacles,
+                                                                                 PrefabOutlineType type, float) {
+  std::vector<std::vector<Vector3>> polygons;
+  for (IObstacle* obstacle : obstacles) {
+    polygons.push_back(obstacle ? obstacle->GetWorldSpaceOutlineVertices(type) : std::vector<Vector3>{});
+  }
+  return polygons;
+}
+
+std::vector<ObstacleGatherers::ObstacleProxy> ObstacleGatherers::GetModelLayerObstacles(const std::string& name) {
   std::vector<ObstacleProxy> obstacles;
   Map* map = Map::currentMap();
   const auto* layer = map ? dynamic_cast<const ModelLayer*>(map->GetMapLayer(name)) : nullptr;
@@ -37,7 +47,7 @@ std::vector<Utils::ObstacleProxy> Utils::GetModelLayerObstacles(const std::strin
   return obstacles;
 }
 
-std::vector<Utils::ObstacleProxy> Utils::GetRailwayLayerObstacles() {
+std::vector<ObstacleGatherers::ObstacleProxy> ObstacleGatherers::GetRailwayLayerObstacles() {
   std::vector<ObstacleProxy> obstacles;
   Map* map = Map::currentMap();
   const auto* layer = map ? dynamic_cast<const RailwayLayer*>(map->GetMapLayer(kRailwayLayerName)) : nullptr;
@@ -46,17 +56,17 @@ std::vector<Utils::ObstacleProxy> Utils::GetRailwayLayerObstacles() {
   return obstacles;
 }
 
-std::vector<Utils::ObstacleProxy> Utils::GetCollisionLayerObstacles(PrefabOutlineType, CheckMapCollisionOperation,
+std::vector<ObstacleGatherers::ObstacleProxy> ObstacleGatherers::GetCollisionLayerObstacles(PrefabOutlineType, CheckMapCollisionOperation,
                                                                     bool, bool) {
   return {};
 }
 
-std::optional<std::vector<Utils::ObstacleProxy>> Utils::CreateObstacles(LayerTypeMask, bool, PrefabOutlineType,
+std::optional<std::vector<ObstacleGatherers::ObstacleProxy>> ObstacleGatherers::CreateObstacles(LayerTypeMask, bool, PrefabOutlineType,
                                                                         CheckMapCollisionOperation, bool, bool) {
   return std::nullopt;
 }
 
-std::shared_ptr<MeshCfg> Utils::CreateNavMesh(LayerTypeMask, std::int32_t, std::int32_t, PrefabOutlineType, bool,
+std::shared_ptr<MeshCfg> ObstacleGatherers::CreateNavMesh(LayerTypeMask, std::int32_t, std::int32_t, PrefabOutlineType, bool,
                                               NavigationCreateMode, bool, bool, float, float, float) {
   return nullptr;
 }

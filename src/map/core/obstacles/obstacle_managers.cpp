@@ -49,15 +49,6 @@ std::vector<Vector2> GroundUVs(const std::vector<Vector3>& vertices) {
 
 }  // namespace
 
-std::vector<std::vector<Vector3>> Utils::CreatePolygonsFromObstacles(std::span<IObstacle* const> obstacles,
-                                                                     PrefabOutlineType type, float) {
-  std::vector<std::vector<Vector3>> polygons;
-  for (IObstacle* obstacle : obstacles) {
-    polygons.push_back(obstacle ? obstacle->GetWorldSpaceOutlineVertices(type) : std::vector<Vector3>{});
-  }
-  return polygons;
-}
-
 // ---- MapGlobalObstacleManager ----
 
 MapGlobalObstacleManager::MapGlobalObstacleManager(float mapWidth, float mapHeight, bool isCircleMap,

@@ -26,6 +26,9 @@ class Mesh;
 
 namespace HRX::Map {
 
+using platform::Vector2;
+using platform::Vector2Int;
+
 namespace config {
 struct MapGlobalObstacleManager;
 struct MapLocalObstacleManager;

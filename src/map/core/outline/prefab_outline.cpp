@@ -4,8 +4,9 @@
 #include <cmath>
 
 #include "map/core/layer_helper.h"
+#include "map/core/math/plane_geometry.h"
+#include "map/core/scene_hierarchy.h"
 #include "map/core/spatial/rectangles.h"
-#include "map/core/utils.h"
 #include "platform/core/error.h"
 #include "platform/math/shapes.h"
 
@@ -105,7 +106,7 @@ void PrefabOutline::CreateFrom(const std::vector<platform::SceneObject*>& gameOb
 
 void PrefabOutline::Reverse(PrefabOutlineType type) {
   auto& data = mOutlineData[Index(type)];
-  if (data && !Utils::IsPolygonCW(data->outline)) std::reverse(data->outline.begin(), data->outline.end());
+  if (data && !PlaneGeometry::IsPolygonCW(data->outline)) std::reverse(data->outline.begin(), data->outline.end());
 }
 
 std::vector<Vector3>& PrefabOutline::GetOutlineVertices(PrefabOutlineType type) { return Need(type).outline; }
@@ -208,7 +209,7 @@ void PrefabOutline::ClampToBorder() {
 
 Vector3 PrefabOutline::ClampPosition(const Vector3& localPosition) const {
   platform::Transform& self = Transform();
-  const platform::Transform& root = Utils::GetRootTransform(self);
+  const platform::Transform& root = SceneHierarchy::GetRootTransform(self);
   Vector3 world = self.TransformPoint(localPosition);
   if (hasRange) {
     Vector3 inRoot = root.InverseTransformPoint(world);

@@ -3,8 +3,9 @@
 // obstacle gatherers read them through IObstacle in world space.
 //
 // Outlines are computed from the object's geometry (the convex hull on the ground, else its bounds as a rectangle)
-// and kept clockwise (by Utils::IsPolygonCW) in the object's local ground plane. The world-space transform uses only
-// the object's position, yaw and scale: pitch and roll never tilt an outline, and its points always lie at height 0.
+// and kept clockwise (by PlaneGeometry::IsPolygonCW) in the object's local ground plane. The world-space transform
+// uses only the object's position, yaw and scale: pitch and roll never tilt an outline, and its points always lie at
+// height 0.
 // An outline can also be clamped into a square range of the object's topmost ancestor. Main thread only.
 #pragma once
 
@@ -106,7 +107,7 @@ class PrefabOutline : public platform::Component, public IObstacle {
  private:
   static std::size_t Index(PrefabOutlineType type);
   OutlineData& Need(PrefabOutlineType type) const;
-  // Clockwise by Utils::IsPolygonCW.
+  // Clockwise by PlaneGeometry::IsPolygonCW.
   void Reverse(PrefabOutlineType type);
   float WorldYaw() const;
 

@@ -8,6 +8,7 @@
 #include "map/core/layer/map_layer.h"
 #include "map/core/cull_manager.h"
 #include "map/core/detail/detail_sprites.h"
+#include "map/core/file/map_paths.h"
 #include "map/core/map_resource_mgr.h"
 #include "map/core/model/model.h"
 #include "map/core/model/model_loading.h"
@@ -15,9 +16,8 @@
 #include "map/core/runtime/map_data.h"
 #include "map/core/runtime/map_view.h"
 #include "map/core/scale/keep_scale.h"
-#include "map/core/utils.h"
 #include "map/layers/map_layers.h"
-#include "map/layers/map_object_view.h"
+#include "map/layers/object/map_object_view.h"
 #include "map/view/map_camera_mgr.h"
 #include "map/view/map_camera_setting.h"
 #include "platform/core/console.h"
@@ -71,6 +71,8 @@ Map::Map(std::string name, const platform::Vector3& origin, bool isEditorMap, Ma
 }
 
 Map::~Map() {
+  // Whatever goes with the members (layers, views) sees the map as gone already, not half torn down.
+  Expire();
   if (currentMap() == this) set_currentMap(nullptr);
 }
 
@@ -79,7 +81,7 @@ float Map::mapHeight() const { return mData ? mData->mapHeight() : 0; }
 float Map::groundTileSize() const { return mData ? mData->groundTileSize() : 0; }
 float Map::frontTileSize() const { return mData ? mData->frontTileSize() : 0; }
 
-void Map::set_dataFolder(const std::string& folder) { mDataFolder = Utils::ConvertToEngineAssetsPath(folder); }
+void Map::set_dataFolder(const std::string& folder) { mDataFolder = MapPaths::ConvertToEngineAssetsPath(folder); }
 
 void Map::set_data(std::unique_ptr<MapData> data) { mData = std::move(data); }
 void Map::set_view(std::unique_ptr<MapView> view) { mView = std::move(view); }
@@ -124,6 +126,13 @@ void Map::LoadMapData(const config::VellornData& data, MapCameras*, const platfo
                                     record.farClipOffset, record.useTerrainHeight, record.groundTileSize,
                                     record.frontTileSize, record.mapDataGenerationRange,
                                     data.pluginList.pluginLayerNames);
+
+  mTransformTable = nullptr;
+  if (const std::optional<config::TransformTable>& table = data.modelTemplates.transformTable) {
+    mTransformTable = std::make_shared<TransformTable>();
+    mTransformTable->mScalings = table->scalings;
+    mTransformTable->mRotations = table->rotations;
+  }
 
   mData->set_modelTemplateManager(std::make_shared<ModelTemplateManager>());
   LoadModelTemplates(*this, data.modelTemplates);
@@ -363,7 +372,7 @@ MapObjectView* Map::GetMapObjectView(std::int32_t objectID) const {
 
 platform::SceneObject* Map::GetMapObjectGameObject(std::int32_t objectID) const {
   const MapObjectView* view = GetMapObjectView(objectID);
-  return view && view->mModel ? view->mModel->gameObject() : nullptr;
+  return view && view->model() ? view->model()->gameObject() : nullptr;
 }
 
 void Map::OnMapLayerLODChanged(const std::string& layerName, int lod) { MapLayerLODChangeEvent.Invoke(layerName, lod); }

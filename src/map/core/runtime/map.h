@@ -165,6 +165,7 @@ class Map : public platform::Lifetime {
   const std::shared_ptr<CullManager>& cullManager() const { return mCullManager; }
   const std::shared_ptr<ModelLoadingTaskManager>& loadingTaskManager() const { return mLoadingTaskManager; }
   const std::shared_ptr<FakePrefabManager>& fakePrefabManager() const { return mFakePrefabManager; }
+  // The scalings and rotations that tile children refer to by index; null when the map file has none.
   const std::shared_ptr<TransformTable>& transformTable() const { return mTransformTable; }
   const std::shared_ptr<DetailSprites>& detailSprites() const { return mDetailSprites; }
   MapEventListener* eventListener() const { return mMapEventListener; }
@@ -251,6 +252,9 @@ class Map : public platform::Lifetime {
   ModelTemplate* GetOrCreateModelTemplate(std::int32_t objectDataID, const std::string& prefabPath,
                                           bool tileModelTemplate, bool preload);
   ModelTemplate* GetEntityModelTemplate(std::int32_t objectDataID) const;
+  // Nothing for equal paths. Otherwise the templates of the old path take the new one, every layer's view reloads
+  // what it shows (in layer order), and the view's pool drops its idle instances of the old path.
+  void ReplaceModelTemplatePrefab(const std::string& oldPath, const std::string& newPath);
   // Loads the assets of the templates marked preload, each level and each tile child once; with instantiate, one
   // instance of each goes into the view's reusable pool.
   void PreloadUsedPrefabs(bool instantiate);

@@ -3,9 +3,9 @@
 #include <nlohmann/json.hpp>
 
 #include "map/core/config/vellorn_data.h"
+#include "map/core/file/map_binary_importer.h"
 #include "map/core/json_helper.h"
 #include "map/core/layer/map_layer.h"
-#include "map/core/map_binary_importer.h"
 #include "map/core/map_core_def.h"
 #include "map/core/map_module.h"
 #include "map/core/map_resource_mgr.h"

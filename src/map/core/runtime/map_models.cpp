@@ -4,13 +4,15 @@
 
 #include "map/core/config/map_records.h"
 #include "map/core/cull_manager.h"
+#include "map/core/layer/map_layer.h"
 #include "map/core/map_resource_mgr.h"
+#include "map/core/math/extents.h"
+#include "map/core/math/plane_geometry.h"
 #include "map/core/model/model_template.h"
 #include "map/core/object_pools.h"
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_data.h"
 #include "map/core/runtime/map_view.h"
-#include "map/core/utils.h"
 
 namespace HRX::Map {
 namespace {
@@ -70,7 +72,7 @@ void LoadModelTemplates(Map& map, const config::ModelTemplates& records) {
     ModelTemplateLODInfo lodInfo;
     lodInfo.existedLODs = record->lodInfo.existedLODs;
     for (std::int32_t index : record->lodInfo.lodPrefabPathIndices) lodInfo.lODPrefabPaths.push_back(StringAt(strings, index));
-    map.AddModelTemplate(record->prefabPath, Utils::BoundsToRect(record->bounds), record->isTileModelTemplate,
+    map.AddModelTemplate(record->prefabPath, Extents::BoundsToRect(record->bounds), record->isTileModelTemplate,
                          std::move(children), std::move(transforms), &lodInfo, record->id(), record->preload);
   }
 }
@@ -93,6 +95,20 @@ ModelTemplate* Map::AddModelTemplate(const std::string& prefabPath, const platfo
     }
   }
   return result;
+}
+
+void Map::ReplaceModelTemplatePrefab(const std::string& oldPath, const std::string& newPath) {
+  if (oldPath == newPath) return;
+  if (ModelTemplateManager* manager = mData ? mData->modelTemplateManager().get() : nullptr) {
+    manager->ReplaceModelTemplatePrefab(oldPath, newPath);
+  }
+  // A copy: a view that reloads may add or remove layers.
+  const std::vector<std::shared_ptr<MapLayerBase>> layers = mMapLayers;
+  for (const std::shared_ptr<MapLayerBase>& layer : layers) {
+    if (MapLayerView* view = layer ? layer->GetLayerView() : nullptr) view->ReloadVisibleViews();
+  }
+  // The reloads took their objects from the new path; the idle ones of the old path are of no further use.
+  if (mView) mView->ClearCachedGameObjects(oldPath);
 }
 
 ModelTemplate* Map::FindModelTemplate(const std::string& prefabPath) const {
@@ -152,7 +168,7 @@ std::int64_t Map::RegisterCullObject(float radius, float centerX, float centerZ,
 bool Map::UnregisterCullObject(std::int64_t id) { return mCullManager && mCullManager->UnregisterCullObject(id); }
 
 bool Map::IsCullObjectVisible(float radius, float centerX, float centerZ) const {
-  return Utils::IsRectCircleIntersected(originalViewport.x, originalViewport.y, originalViewport.xMax(),
+  return PlaneGeometry::IsRectCircleIntersected(originalViewport.x, originalViewport.y, originalViewport.xMax(),
                                         originalViewport.yMax(), centerX, centerZ, radius);
 }
 

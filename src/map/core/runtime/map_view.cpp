@@ -3,10 +3,10 @@
 #include "map/core/config/map_records.h"
 #include "map/core/debug_shapes.h"
 #include "map/core/map_resource_mgr.h"
+#include "map/core/math/screen_projection.h"
 #include "map/core/model/model_template_render_to_texture.h"
 #include "map/core/primitive_objects.h"
 #include "map/core/runtime/map.h"
-#include "map/core/utils.h"
 #include "map/view/map_cameras.h"
 #include "platform/render/make_asset.h"
 #include "platform/render/material.h"
@@ -129,7 +129,7 @@ void MapView::ClearCachedGameObjects(const std::string& path) {
 
 platform::Vector2 MapView::GetViewportSizeFromScreen() const {
   platform::Camera* first = mCamera ? mCamera->firstCamera() : nullptr;
-  return first ? Utils::GetViewportSizeFromScreen(*first) : platform::Vector2(0, 0);
+  return first ? ScreenProjection::GetViewportSizeFromScreen(*first) : platform::Vector2(0, 0);
 }
 
 platform::SceneObject& MapView::CreateBounds(float width, float height, const platform::Color& color, bool offset) {

@@ -6,10 +6,11 @@
 
 #include "map/core/layer/map_layer.h"
 #include "map/core/layer/map_layer_lod.h"
+#include "map/core/math/screen_projection.h"
+#include "map/core/math/tolerance.h"
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_data.h"
 #include "map/core/runtime/map_view.h"
-#include "map/core/utils.h"
 #include "map/view/map_camera_mgr.h"
 #include "map/view/map_camera_setting.h"
 #include "map/view/map_cameras.h"
@@ -25,7 +26,7 @@ using platform::Vector3;
 // The ground plane y = 0.
 const Plane kGround{{0, 1, 0}, 0};
 
-bool NearlyZero(float value) { return Utils::EngineApproximately(value, 0.0f); }
+bool NearlyZero(float value) { return Tolerance::EngineApproximately(value, 0.0f); }
 
 }  // namespace
 
@@ -103,7 +104,7 @@ void Map::UpdateViewport() {
   if (!container) return;
 
   const Vector3 position = container->Position();
-  if (Utils::Approximately(position, mLastUpdateCameraPos)) return;
+  if (Tolerance::Approximately(position, mLastUpdateCameraPos)) return;
   mLastUpdateCameraPos = position;
 
   const float pitch = platform::EulerAngles(container->Rotation()).x;
@@ -164,7 +165,7 @@ Vector3 Map::CalculateCameraPositionFromLookAtPosition(float lookAtX, float look
 
 Vector3 Map::FromScreenToWorldPosition(const Vector2& screenPos, float planeHeight) const {
   MapCameras* group = camera();
-  return Utils::FromScreenToWorldPosition({screenPos.x, screenPos.y, 0}, group ? group->firstCamera() : nullptr,
+  return ScreenProjection::FromScreenToWorldPosition({screenPos.x, screenPos.y, 0}, group ? group->firstCamera() : nullptr,
                                           planeHeight);
 }
 

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "map/core/math/screen_projection.h"
+#include "map/core/math/tolerance.h"
 #include "map/core/runtime/map.h"
-#include "map/core/utils.h"
 #include "map/view/map_camera_mgr.h"
 #include "map/view/map_cameras.h"
 #include "platform/render/camera.h"
@@ -72,8 +73,8 @@ float KeepScale::CameraHeight() { return MapCameraHeight(); }
 float KeepScale::GetScaleFactor(float cameraHeight) const {
   const KeepScaleConfig* scaleConfig = GetScaleConfig();
   if (!scaleConfig) return 1;
-  return Utils::CalculateViewportWidth(FOVAtHeight(cameraHeight)) /
-         Utils::CalculateViewportWidth(scaleConfig->cameraFovWhenScaleIsOne) * cameraHeight /
+  return ScreenProjection::CalculateViewportWidth(FOVAtHeight(cameraHeight)) /
+         ScreenProjection::CalculateViewportWidth(scaleConfig->cameraFovWhenScaleIsOne) * cameraHeight /
          scaleConfig->cameraHeightWhenScaleIsBaseScale;
 }
 
@@ -97,25 +98,25 @@ bool KeepScale::UpdateScaleImpl() {
   if (!Map::currentMap() || !scaleConfig) return false;
   const float h = CameraHeight();
   const float upper = scaleConfig->maximumCameraHeight + mUpScaleThresholdDistance;
-  if (Utils::GT(h, upper) && Utils::GT(mLastCameraHeight, upper)) return false;
-  RaiseLimitEvents(h, upper, *scaleConfig);
+  if (Tolerance::GT(h, upper) && Tolerance::GT(mLastCameraHeight, upper)) return false;
+  TriggerScaleEvent(h, upper, *scaleConfig);
   mLastCameraHeight = h;
   SetScaleAtHeight(Clamp(h, scaleConfig->minimumCameraHeight, scaleConfig->maximumCameraHeight));
   return true;
 }
 
-void KeepScale::RaiseLimitEvents(float h, float upper, const KeepScaleConfig& scaleConfig) {
+void KeepScale::TriggerScaleEvent(float h, float upper, const KeepScaleConfig& scaleConfig) {
   const float p = mLastCameraHeight;
   if (!PassUpperHeightLimitEvent.Empty()) {
-    if (Utils::GE(h, upper) && Utils::LT(p, upper)) {
+    if (Tolerance::GE(h, upper) && Tolerance::LT(p, upper)) {
       PassUpperHeightLimitEvent.Invoke(h, true);
-    } else if (Utils::LE(h, upper) && Utils::GT(p, upper)) {
+    } else if (Tolerance::LE(h, upper) && Tolerance::GT(p, upper)) {
       PassUpperHeightLimitEvent.Invoke(h, false);
     }
   }
   if (PassLowerHeightLimitEvent.Empty()) return;
   const float m = scaleConfig.minimumCameraHeight;
-  if (Utils::LE(h, m)) {
+  if (Tolerance::LE(h, m)) {
     // The first update below the limit counts as coming down.
     if (p == 0 || p >= m) {
       PassLowerHeightLimitEvent.Invoke(h, false);
@@ -210,8 +211,8 @@ void KeepScaleBySize::SetScaleAtHeight(float h) {
   const float base = mPrefabInitScale / scaleConfig->cameraHeightWhenScaleIsBaseScale * h;
   float scale;
   if (keepSize) {
-    scale = base * Utils::CalculateViewportWidth(FOVAtHeight(h)) /
-            Utils::CalculateViewportWidth(scaleConfig->cameraFovWhenScaleIsOne) * delta;
+    scale = base * ScreenProjection::CalculateViewportWidth(FOVAtHeight(h)) /
+            ScreenProjection::CalculateViewportWidth(scaleConfig->cameraFovWhenScaleIsOne) * delta;
   } else {
     scale = base * delta * (minExtraScale + (maxExtraScale - minExtraScale) * platform::Clamp01(t * t));
   }
@@ -262,8 +263,8 @@ float KeepScaleUpdater::GetScaleAtHeight(int index, float h) const {
   }
   const ScaleInfo& info = *mScaleInfos[static_cast<std::size_t>(index)];
   const float u = RangeFraction(h, info.minimumCameraHeight, info.maximumCameraHeight);
-  return Utils::CalculateViewportWidth(FOVAtHeight(h)) /
-         Utils::CalculateViewportWidth(info.cameraFOVWhenScaleIsBaseScale) *
+  return ScreenProjection::CalculateViewportWidth(FOVAtHeight(h)) /
+         ScreenProjection::CalculateViewportWidth(info.cameraFOVWhenScaleIsBaseScale) *
          (info.cameraBaseScale / info.cameraHeightWhenScaleIsBaseScale * h) *
          (1 + platform::Clamp01(std::pow(u, 5.0f)) * info.increasedScale);
 }

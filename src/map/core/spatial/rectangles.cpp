@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "map/core/utils.h"
+#include "map/core/math/extents.h"
+#include "map/core/math/tolerance.h"
 #include "platform/core/run_local.h"
 #include "platform/core/text_format.h"
 #include "platform/render/renderers.h"
@@ -122,7 +123,7 @@ std::vector<Vector3> ConvexHullBuilder::CalculateVertices(platform::SceneObject&
     const platform::Vector2 size = sprite->Area().Size() / sprite->PixelsPerUnit();
     const platform::Vector2 low = -sprite->Pivot() * size;
     platform::Bounds box = platform::Bounds::FromMinMax({low.x, low.y, 0}, {low.x + size.x, low.y + size.y, 0});
-    if (worldSpace) box = Utils::TransformBounds(box, renderer->Owner().Transform().LocalToWorld());
+    if (worldSpace) box = Extents::TransformBounds(box, renderer->Owner().Transform().LocalToWorld());
     GetBoundsVertices(box, points);
   }
   return points;
@@ -155,7 +156,7 @@ bool ConvexHullBuilder::IsConvexTurn(const Vector3& start, const Vector3& end, c
   const Vector3 d1 = normalised(end - start);
   const Vector3 d2 = normalised(pos - end);
   const float c = d1.x * d2.z - d1.z * d2.x;
-  return !Utils::Approximately(-c, 0, 0.01f) && Utils::LT(-c, 0, 0.0001f);
+  return !Tolerance::Approximately(-c, 0, 0.01f) && Tolerance::LT(-c, 0, 0.0001f);
 }
 
 std::vector<Vector3> ConvexHullBuilder::RemoveDuplicatedVertices(const std::vector<Vector3>& vertices) {
@@ -171,7 +172,7 @@ std::vector<Vector3> ConvexHullBuilder::RemoveDuplicatedVertices(const std::vect
 // Points closer than 0.1 are gone, so the comparison orders what is left.
 void ConvexHullBuilder::SortPoints(std::vector<Vector3>& points) {
   std::stable_sort(points.begin(), points.end(), [](const Vector3& a, const Vector3& b) {
-    if (Utils::EngineApproximately(a.x, b.x)) return a.z < b.z;
+    if (Tolerance::EngineApproximately(a.x, b.x)) return a.z < b.z;
     return a.x < b.x;
   });
 }

@@ -2,11 +2,14 @@
 
 #include <array>
 
-#include "map/core/utils.h"
+#include "map/core/math/plane_geometry.h"
+#include "map/core/math/vertex_lists.h"
 #include "platform/core/error.h"
 #include "platform/core/text_format.h"
 
 namespace HRX::Map {
+
+using platform::Rect;
 
 bool TriangleQuadTreeNode::IsIntersected(float minX, float minZ, float maxX, float maxZ) const {
   return !(bounds.x > maxX || bounds.y > maxZ || bounds.xMax() < minX || bounds.yMax() < minZ);
@@ -136,10 +139,10 @@ bool TriangleQuadTree::CircleQuery(const TriangleQuadTreeNode& node, float cx, f
   const auto& v = *mVertices;
   std::array<Vector2, 3> corners;
   for (const auto& t : node.triangles) {
-    corners[0] = Utils::ToVector2(v[static_cast<std::size_t>(t.z)]);
-    corners[1] = Utils::ToVector2(v[static_cast<std::size_t>(t.y)]);
-    corners[2] = Utils::ToVector2(v[static_cast<std::size_t>(t.x)]);
-    if (Utils::TriangleCircleIntersection2D(cx, cz, r, corners)) return true;
+    corners[0] = VertexLists::ToVector2(v[static_cast<std::size_t>(t.z)]);
+    corners[1] = VertexLists::ToVector2(v[static_cast<std::size_t>(t.y)]);
+    corners[2] = VertexLists::ToVector2(v[static_cast<std::size_t>(t.x)]);
+    if (PlaneGeometry::TriangleCircleIntersection2D(cx, cz, r, corners)) return true;
   }
   for (const auto& child : node.children) {
     if (child && CircleQuery(*child, cx, cz, r)) return true;
@@ -153,9 +156,9 @@ bool TriangleQuadTree::PointQuery(const TriangleQuadTreeNode& node, float x, flo
   const auto& v = *mVertices;
   const Vector2 p(x, z);
   for (const auto& t : node.triangles) {
-    if (Utils::PointInTriangle(p, Utils::ToVector2(v[static_cast<std::size_t>(t.z)]),
-                               Utils::ToVector2(v[static_cast<std::size_t>(t.y)]),
-                               Utils::ToVector2(v[static_cast<std::size_t>(t.x)]))) {
+    if (PlaneGeometry::PointInTriangle(p, VertexLists::ToVector2(v[static_cast<std::size_t>(t.z)]),
+                               VertexLists::ToVector2(v[static_cast<std::size_t>(t.y)]),
+                               VertexLists::ToVector2(v[static_cast<std::size_t>(t.x)]))) {
       return true;
     }
   }

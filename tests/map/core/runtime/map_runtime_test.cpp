@@ -4,10 +4,13 @@
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_data.h"
 #include "map/core/runtime/map_manager.h"
+#include "map/core/model/model_template.h"
+#include "map/core/object_pools.h"
 #include "map/core/runtime/map_view.h"
 #include "map/layers/map_layers.h"
 #include "map/view/map_camera_setting.h"
 #include "map_runtime_fixture.h"
+#include "map_writer.h"
 #include "platform/core/console.h"
 #include "platform/core/error.h"
 
@@ -164,6 +167,80 @@ TEST_F(MapObjectsTest, RunTimeLayersAreCentredAndCoverTheirExtent) {
   EXPECT_NE(map.CreateCircleBorderLayer("border", 200, 200, 0), nullptr);
   EXPECT_NE(map.circleBorderLayer(), nullptr);
   EXPECT_FALSE(map.HasCachedObject("models/none"));
+}
+
+// A model layer whose view reports each reload of what it shows.
+class ReloadingLayer : public ModelLayer {
+ public:
+  class View : public MapLayerView {
+   public:
+    View(MapLayerData* data, std::function<void()> onReload) : MapLayerView(data, false), mOnReload(onReload) {}
+    void SetZoom(float, bool) override {}
+    void ReloadVisibleViews() override { mOnReload(); }
+
+   private:
+    std::function<void()> mOnReload;
+  };
+
+  MapLayerView* GetLayerView() const override { return view.get(); }
+  std::unique_ptr<View> view;
+};
+
+TEST_F(MapObjectsTest, ReplacingATemplatesObjectReloadsEveryLayerThenDropsTheOldInstances) {
+  Map& map = LoadSmall();
+  ModelTemplate* entry = map.AddModelTemplate("models/old", {0, 0, 10, 10}, false, {}, {}, nullptr, 0, false);
+  ASSERT_NE(entry, nullptr);
+  GameObjectPool& pool = *map.view()->reusableGameObjectPool();
+  pool.Release("models/old", &platform::SceneObject::Create("old"));
+  pool.Release("models/other", &platform::SceneObject::Create("other"));
+
+  std::vector<std::string> reloads;
+  std::vector<std::shared_ptr<ReloadingLayer>> layers;
+  for (const char* name : {"first", "second"}) {
+    config::MapLayerData record;
+    record.name = name;
+    auto layer = std::make_shared<ReloadingLayer>();
+    layer->Load(record, nullptr);
+    const std::string layerName = name;
+    layer->view = std::make_unique<ReloadingLayer::View>(layer->GetLayerData(), [&, layerName] {
+      // By then the template has its new path, and the old instances are still there.
+      reloads.push_back(layerName + (entry->prefabPath() == "models/new" ? " new" : " old") +
+                        (map.HasCachedObject("models/old") ? " cached" : ""));
+    });
+    layers.push_back(layer);
+  }
+
+  map.ReplaceModelTemplatePrefab("models/old", "models/old");
+  EXPECT_TRUE(reloads.empty());
+  EXPECT_EQ(map.FindModelTemplate("models/old"), entry);
+  EXPECT_TRUE(map.HasCachedObject("models/old"));
+
+  map.ReplaceModelTemplatePrefab("models/old", "models/new");
+  EXPECT_EQ(reloads, (std::vector<std::string>{"first new cached", "second new cached"}));
+  EXPECT_EQ(map.FindModelTemplate("models/new"), entry);
+  EXPECT_EQ(map.FindModelTemplate("models/old"), nullptr);
+  EXPECT_FALSE(map.HasCachedObject("models/old"));
+  EXPECT_TRUE(map.HasCachedObject("models/other"));
+  for (const auto& layer : layers) layer->view->OnDestroy();
+}
+
+TEST_F(MapObjectsTest, TheMapKeepsTheTransformTableOfItsFile) {
+  resources.Put("maps/maplist.bytes", R"({"maps": [{"name": "small", "file_folder": "maps/small"},
+                                                   {"name": "old", "file_folder": "maps/old"}]})");
+  auto data = SmallMap(100, 100);
+  const platform::Quaternion turn = platform::Euler(0, 90, 0);
+  data->modelTemplates.transformTable = config::TransformTable{{{1, 1, 1}, {2, 3, 4}}, {turn}};
+  PutMap("small", *data);
+  // A model template section of the first version has no table.
+  HRX::Map::tools::MapWriterOptions first;
+  first.sectionVersions[config::MapDataSectionType::ModelTemplate] = 1;
+  resources.files["maps/old/mapData1.bytes"] = HRX::Map::tools::MapWriter::Write(*SmallMap(100, 100), first);
+
+  const std::shared_ptr<TransformTable> table = MapManager::LoadMap("small")->transformTable();
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->mScalings, (std::vector<platform::Vector3>{{1, 1, 1}, {2, 3, 4}}));
+  EXPECT_EQ(table->mRotations, std::vector<platform::Quaternion>{turn});
+  EXPECT_EQ(MapManager::LoadMap("old")->transformTable(), nullptr);
 }
 
 TEST_F(MapObjectsTest, UnloadingAMapThatIsNotCurrentKeepsTheCurrentOne) {
