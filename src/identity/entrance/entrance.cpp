@@ -15,6 +15,7 @@
 #include "platform/core/numbers.h"
 #include "platform/core/run_local.h"
 #include "platform/core/text_format.h"
+#include "platform/core/utf8.h"
 #include "platform/http/web_request.h"
 #include "platform/io/files.h"
 #include "platform/io/preferences.h"
@@ -75,25 +76,11 @@ platform::Task<std::optional<std::string>> Fetch(std::string url) {
 
 // Whether the bytes read as text: UTF-8 without control characters but tabs and line ends.
 bool IsText(std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size();) {
-    const auto c = static_cast<unsigned char>(bytes[i]);
-    std::size_t length = 1;
-    if (c >= 0xF0 && c <= 0xF4) {
-      length = 4;
-    } else if (c >= 0xE0) {
-      length = 3;
-    } else if (c >= 0xC2 && c < 0xE0) {
-      length = 2;
-    } else if (c >= 0x80 || (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) {
-      return false;
-    }
-    if (i + length > bytes.size()) return false;
-    for (std::size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
-    }
-    i += length;
+  for (const char c : bytes) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && c != '\t' && c != '\n' && c != '\r') || u == 0x7F) return false;
   }
-  return true;
+  return platform::ToValidUtf8(bytes) == bytes;
 }
 
 // An answer as the log shows it: the text itself, or only its size when it is not text.
