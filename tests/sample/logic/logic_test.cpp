@@ -8,6 +8,8 @@
 #include "boot/hot_update/hot_update_loader.h"
 #include "boot/launch/logo_loading.h"
 #include "boot_fixture.h"
+#include "framework/develop/develop_tools.h"
+#include "framework/log/d.h"
 #include "framework/threads/thread_mgr.h"
 #include "game_peer.h"
 #include "identity/app_info/app_info.h"
@@ -118,6 +120,9 @@ TEST_F(SampleLogicTest, TakesOverFromTheBootAndShowsTheServersWelcome) {
   ASSERT_NE(Message(), nullptr);
   EXPECT_TRUE(StepUntil([&] { return Message()->text == "Welcome"; })) << Message()->text;
   EXPECT_EQ(peer_->MessagesReceived(), 1u);
+  // The developer overlay names the server, and the logic keeps the log file.
+  EXPECT_EQ(HRX::DevelopTools::Server(), "127.0.0.1:" + std::to_string(peer_->Port()));
+  EXPECT_TRUE(HRX::D::IsInitialized());
 
   // The world map came with the content and loaded its plug-in layer from the logic module.
   HRX::Map::Map* map = HRX::Map::Map::currentMap();

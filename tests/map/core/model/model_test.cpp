@@ -162,6 +162,54 @@ TEST_F(ModelTest, LevelsAreDiscoveredFromThePath) {
   EXPECT_EQ(rock->GetLODPrefabPath(1), "Map/stone.mdl");
 }
 
+// Tile children are map objects of their tile; the template manager finds them by path only through a tile that
+// has levels.
+TEST_F(ModelTest, TileChildrenAreFoundByPathOnlyThroughATileWithLevels) {
+  auto data = SmallMap(1000, 600);
+  auto& templates = data->modelTemplates;
+  templates.stringTables = {"Map/leaf.mdl", "Map/stone.mdl", "Map/tile_b.mdl"};
+  const auto tile = [](std::int32_t id, std::string path, std::vector<std::int16_t> children,
+                       std::vector<std::int32_t> levels) {
+    auto record = std::make_unique<config::ModelTemplate>();
+    record->SetID(id);
+    record->prefabPath = std::move(path);
+    record->isTileModelTemplate = true;
+    config::ModelTemplateChildrenPrefabInfo level;
+    level.childrenPrefabPathIndices = std::move(children);
+    const std::size_t n = level.childrenPrefabPathIndices.size();
+    level.childrenPrefabBounds.assign(n, {0, 0, 1, 1});
+    level.childrenPrefabTileObjectType.assign(n, TileObjectType::StaticObject);
+    level.childrenPrefabPosition.assign(n, {0, 0, 0});
+    level.childrenPrefabScalingIndex.assign(n, -1);
+    level.childrenPrefabRotationIndex.assign(n, -1);
+    record->childrenPrefabs = std::vector{level};
+    record->lodInfo.existedLODs = levels;
+    record->lodInfo.lodPrefabPathIndices.assign(levels.size(), 2);
+    return record;
+  };
+  templates.modelTemplates.push_back(tile(30, "Map/tile_a.mdl", {0, 1}, {}));  // no levels
+  templates.modelTemplates.push_back(tile(31, "Map/tile_b.mdl", {1}, {0}));     // level 0
+  resources.Put("maps/maplist.bytes", R"({"maps": [{"name": "small", "file_folder": "maps/small"}]})");
+  PutMap("small", *data);
+  Map& map = *MapManager::LoadMap("small");
+
+  ModelTemplate* a = map.FindModelTemplate("Map/tile_a.mdl");
+  ModelTemplate* b = map.FindModelTemplate("Map/tile_b.mdl");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(b->GetChildrenModelTemplates(0).size(), 1u);
+  ASSERT_EQ(a->GetChildrenModelTemplates(0).size(), 2u);
+  ModelTemplate* leaf = a->GetChildrenModelTemplates(0)[0];
+  ModelTemplate* stone = a->GetChildrenModelTemplates(0)[1];
+  EXPECT_EQ(b->GetChildrenModelTemplates(0), std::vector<ModelTemplate*>{stone});  // one template per child path
+  EXPECT_LT(leaf->id(), 0);
+  EXPECT_EQ(map.FindObject(leaf->id()), leaf);
+  EXPECT_EQ(map.FindModelTemplate("Map/leaf.mdl"), nullptr);  // only tile_a holds it, and it has no levels
+  EXPECT_EQ(map.FindModelTemplate("Map/stone.mdl"), stone);   // tile_b enters it for its level 0
+  MapManager::UnloadMap("small");  // the children go with their tiles
+  EXPECT_EQ(Map::currentMap(), nullptr);
+}
+
 TEST_F(ModelTest, TemplatesMadeOnDemandAreSharedByPathAndRecordedPerObject) {
   Map& map = LoadSmall();
   ModelTemplate* first = map.GetOrCreateModelTemplate(7, "Map/hut.mdl", false, false);

@@ -138,6 +138,14 @@ TEST_F(MapObjectsTest, LayersAndTheirHandles) {
   EXPECT_EQ(map.GetMapLayerIndex(railway.get()), -1);
   EXPECT_FALSE(map.RemoveMapLayerByID(123456));
   EXPECT_FALSE(map.RemoveMapLayerByIndex(map.GetMapLayerCount()));
+
+  // When the whole map goes, its layers without a handle go without the line.
+  record.name = "more rails";
+  std::make_shared<RailwayLayer>()->Load(record, nullptr);
+  ConsoleLines info(platform::LogType::kInfo);
+  MapManager::UnloadMap("small");
+  EXPECT_EQ(Map::currentMap(), nullptr);
+  EXPECT_FALSE(info.Has("Erase Unknown Layer"));
 }
 
 TEST_F(MapObjectsTest, RunTimeLayersAreCentredAndCoverTheirExtent) {
