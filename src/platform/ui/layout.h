@@ -29,7 +29,7 @@ class ContentSizeFitter : public Behaviour {
   // Width first, so that a wrapping text's preferred height is measured at its new width.
   void SetLayoutImmediate();
 
- private:
+ protected:
   void OnLateFrame() override { SetLayoutImmediate(); }
 };
 

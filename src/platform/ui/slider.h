@@ -29,7 +29,7 @@ class Slider : public Selectable, public PointerDownHandler, public BeginDragHan
   float NormalizedValue() const;
   void SetNormalizedValue(float t) { SetValue(minValue + (maxValue - minValue) * Clamp01(t)); }
 
- private:
+ protected:
   void OnEnable() override { UpdateVisuals(); }
   void OnFrame() override { UpdateVisuals(); }
   void OnPointerDown(PointerEventData& data) override { FollowPointer(data); }
