@@ -56,7 +56,7 @@ class Graphic : public Behaviour {
   Color tint = Color::White();
 
   UiRect* RectTransform() const;
-  Material& DrawMaterial() const;
+  virtual Material& DrawMaterial() const;
   // The texture drawn, or null for plain white.
   virtual Texture* MainTexture() const { return nullptr; }
   virtual void PopulateMesh(VertexHelper& mesh) const;

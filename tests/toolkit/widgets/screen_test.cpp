@@ -9,6 +9,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "toolkit/widgets/hrx_controls.h"
+#include "toolkit/widgets/hrx_image.h"
 #include "toolkit/widgets/hrx_widgets.h"
 
 namespace HRX::UI {
@@ -105,6 +106,16 @@ class WidgetScreenTest : public hrx::test::GfxTest {
     StepFrame();
     scroll.SetHorizontalNormalizedPosition(1 / 3.f);
 
+    // A grey image and an image of each blend type beside it.
+    auto& grey = Rect("Grey", {240, 20}, {30, 30}, root).AddComponent<HRXImage>();
+    grey.color = {0.9f, 0.3f, 0.2f, 1};
+    grey.SetGrey(true);
+    auto& multiply = Rect("Multiply", {240, 55}, {30, 30}, root).AddComponent<HRXImage>();
+    multiply.color = {0.9f, 0.3f, 0.2f, 1};
+    auto& overlay = Rect("Overlay", {275, 55}, {30, 30}, root).AddComponent<HRXImage>();
+    overlay.color = {0.9f, 0.3f, 0.2f, 1};
+    overlay.SetBlendType(HRXImage::BlendType::Overlay);
+
     // A skewed raw image: its top edge leans right.
     auto& texture = platform::Texture::Create(2, 2);
     texture.SetPixel(0, 0, {230, 120, 40, 255});
@@ -112,7 +123,7 @@ class WidgetScreenTest : public hrx::test::GfxTest {
     texture.SetPixel(0, 1, {200, 60, 80, 255});
     texture.SetPixel(1, 1, {250, 160, 90, 255});
     texture.Apply();
-    auto& skew = Rect("Skew", {60, 20}, {160, 70}, root).AddComponent<UISkewImage>();
+    auto& skew = Rect("Skew", {20, 20}, {160, 70}, root).AddComponent<UISkewImage>();
     skew.texture = &texture;
     skew.SetOffsetLeftTop({30, 0, 0});
     skew.SetOffsetRightTop({30, 0, 0});
@@ -139,6 +150,35 @@ class WidgetScreenTest : public hrx::test::GfxTest {
               {"Subtitle", "\xD8\xA7\xD9\x84\xD9\x85\xD8\xB3\xD8\xAA\xD9\x88\xD9\x89 12"}}},
   };
 };
+
+TEST_F(WidgetScreenTest, ImagesShareTheirBlendMaterialsAndGreyOnce) {
+  auto& canvas = platform::CreateCanvas("Canvas");
+  auto& a = Rect("A", {0, 0}, {10, 10}, &canvas.Transform()).AddComponent<HRXImage>();
+  auto& b = Rect("B", {20, 0}, {10, 10}, &canvas.Transform()).AddComponent<HRXImage>();
+  platform::Material& multiply = a.DrawMaterial();
+  EXPECT_TRUE(multiply.IsKeywordEnabled("MULTIPLY"));
+  EXPECT_FALSE(multiply.IsKeywordEnabled("OVERLAY"));
+  a.SetBlendType(HRXImage::BlendType::Overlay);
+  b.SetBlendType(HRXImage::BlendType::Overlay);
+  ASSERT_EQ(&a.DrawMaterial(), &b.DrawMaterial());
+  EXPECT_NE(&a.DrawMaterial(), &multiply);
+  EXPECT_TRUE(a.DrawMaterial().IsKeywordEnabled("OVERLAY"));
+  a.SetMaskColor(platform::Color::Red());
+  EXPECT_EQ(b.DrawMaterial().GetColor("_MaskColor"), platform::Color::Red());
+
+  a.SetGrey(true);
+  platform::Material* grey = a.material.Get();
+  ASSERT_NE(grey, nullptr);
+  EXPECT_TRUE(grey->IsKeywordEnabled("GREY"));
+  a.SetGrey(true);
+  EXPECT_EQ(a.material.Get(), grey);
+  b.SetGrey(true);
+  EXPECT_EQ(b.material.Get(), grey);  // one shared grey material
+  // Un-greyed, the image draws with the default UI material, no longer its blend material.
+  a.SetGrey(false);
+  EXPECT_NE(&a.DrawMaterial(), grey);
+  EXPECT_FALSE(a.DrawMaterial().IsKeywordEnabled("OVERLAY"));
+}
 
 TEST_F(WidgetScreenTest, DrawsInEnglish) { Shoot("en"); }
 TEST_F(WidgetScreenTest, DrawsInArabic) { Shoot("ar"); }
