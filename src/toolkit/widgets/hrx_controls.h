@@ -28,6 +28,10 @@ class HRXMask : public platform::Mask {
   HRX_OBJECT(HRXMask, platform::Mask, "HRX::UI::HRXMask")
 };
 
+class HRXRectMask2D : public platform::RectMask2D {
+  HRX_OBJECT(HRXRectMask2D, platform::RectMask2D, "HRX::UI::HRXRectMask2D")
+};
+
 class HRXScrollBar : public platform::Scrollbar {
   HRX_OBJECT(HRXScrollBar, platform::Scrollbar, "HRX::UI::HRXScrollBar")
 };

@@ -83,15 +83,17 @@ class WidgetScreenTest : public hrx::test::GfxTest {
     // A scroll view of coloured tiles with a bar under it, scrolled a third of the way.
     auto& view = Rect("View", {10, 130}, {300, 100}, root);
     view.AddComponent<platform::Image>().color = {0.08f, 0.08f, 0.1f, 1};
-    view.AddComponent<platform::Mask>().showMaskGraphic = true;
+    auto& clip = Rect("Clip", {0, 0}, {300, 100}, &view.Transform());
+    clip.AddComponent<HRXRectMask2D>();
     auto& scroll = view.AddComponent<HRXScrollRect>();
-    auto& content = Rect("Content", {0, 0}, {900, 100}, &view.Transform());
+    auto& content = Rect("Content", {0, 0}, {900, 100}, &clip.Transform());
     for (int i = 0; i < 9; ++i) {
       auto& tile = Rect("Tile", {float(i) * 100 + 5, 10}, {90, 80}, &content.Transform());
       tile.AddComponent<platform::Image>().color = {0.3f + 0.07f * float(i), 0.5f, 0.9f - 0.08f * float(i), 1};
     }
     scroll.content = static_cast<platform::UiRect*>(&content.Transform());
     scroll.vertical = false;
+    scroll.viewport = static_cast<platform::UiRect*>(&clip.Transform());
     auto& barObject = Rect("Bar", {10, 115}, {300, 10}, root);
     barObject.AddComponent<platform::Image>().color = {0.25f, 0.25f, 0.3f, 1};
     auto& bar = barObject.AddComponent<HRXScrollBar>();
@@ -141,6 +143,10 @@ class WidgetScreenTest : public hrx::test::GfxTest {
       for (int x = 20; x < 300 && !lit; x += 2) lit = Pixel(x, y).r > 200;
     }
     EXPECT_TRUE(lit) << lang;
+    // The tiles scrolled out of the view are clipped: the screen's right margin beside the view is backdrop.
+    EXPECT_TRUE(hrx::test::Near(Pixel(language == "ar" ? 4 : 315, 180), {31, 36, 51, 255}, 8)) << lang;
+    // ...while the tiles inside it draw.
+    EXPECT_GT(Pixel(60, 180).b, 100) << lang;
   }
 
   std::string language = "en";
