@@ -16,9 +16,15 @@ add_compile_options(
   # Symbols come from dependencies' headers we do not control.
   -Wno-deprecated-declarations)
 
+if(HRX_SANITIZE AND HRX_SANITIZE_THREAD)
+  message(FATAL_ERROR "HRX_SANITIZE and HRX_SANITIZE_THREAD exclude each other: ThreadSanitizer runs alone.")
+endif()
 if(HRX_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+elseif(HRX_SANITIZE_THREAD)
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
 else()
   # Every shared library resolves all of its symbols at link time, which keeps the library graph free of cycles.
   add_link_options(-Wl,--no-undefined)
@@ -48,14 +54,15 @@ function(hrx_library name)
 endfunction()
 
 # hrx_test(NAME SOURCES ... DEPS ...)
-# One GoogleTest program; every test gets a fresh client state from the shared test main.
+# One GoogleTest program; every test gets a fresh client state from the shared test main. Its tests carry the program's
+# name as a label, so that a run can pick whole programs (ctest -L).
 function(hrx_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE hrx_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "HRX_TEST=1;SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null")
+    PROPERTIES ENVIRONMENT "HRX_TEST=1;SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null" LABELS ${name})
 endfunction()
 
 # hrx_bench(NAME SOURCES ... DEPS ...)
@@ -78,4 +85,10 @@ function(hrx_fuzz name)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz)
+  # `ctest --preset fuzz` runs each target for HRX_FUZZ_SECONDS (default 5); a crash's input lands in fuzz/findings.
+  file(MAKE_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz/findings)
+  add_test(NAME Fuzz.${name}
+    COMMAND sh -c "exec \"$0\" -max_total_time=\${HRX_FUZZ_SECONDS:-5} -print_final_stats=0" $<TARGET_FILE:${name}>
+    WORKING_DIRECTORY ${PROJECT_BINARY_DIR}/fuzz/findings)
+  set_tests_properties(Fuzz.${name} PROPERTIES LABELS fuzz TIMEOUT 600)
 endfunction()

@@ -209,7 +209,6 @@ class ChannelTest : public hrx::test::ClientTest {
     });
     connector->RegisterDisconnected([&disconnects](int code) { disconnects.push_back(code); });
     EXPECT_TRUE(connector->ConnectToServer("127.0.0.1", peer->Port()));
-    EXPECT_TRUE(connector->IsConnecting());
     return connector;
   }
 
@@ -389,7 +388,9 @@ TEST_F(ChannelTest, DisconnectStopsAConnectStillInProgress) {
   connector->RegisterConnectResult([&](int code) { results.push_back(code); });
   ASSERT_TRUE(connector->ConnectToServer("127.0.0.1", late.Port()));
   ASSERT_TRUE(hrx::test::WaitUntil([&] { return late.keyRead.load(); }));
+  EXPECT_TRUE(connector->IsConnecting());
   HRX::NetMgr::DestroyConnector("game");
+  EXPECT_FALSE(connector->IsConnecting());
   late.answer = true;
   // The server's answer finds no one: the dropped connector neither connects nor reports.
   ASSERT_TRUE(hrx::test::WaitUntil([&] { return late.clientGone.load(); }));
@@ -398,6 +399,25 @@ TEST_F(ChannelTest, DisconnectStopsAConnectStillInProgress) {
   EXPECT_TRUE(results.empty());
   EXPECT_FALSE(connector->IsConnected());
   EXPECT_FALSE(connector->NC()->Running());
+}
+
+TEST_F(ChannelTest, ConnectingAgainWhileConnectedIsConnectingUntilTheNewAttemptEnds) {
+  StartPeer({});
+  auto connector = Connect("game", results, disconnects);
+  ASSERT_TRUE(PumpUntil([&] { return !results.empty(); }));
+  EXPECT_FALSE(connector->IsConnecting());
+  LateServer late;
+  // The open connection closes inside the call, with its reports; the new attempt waits for the late answer.
+  ASSERT_TRUE(connector->ConnectToServer("127.0.0.1", late.Port()));
+  EXPECT_FALSE(connector->IsConnected());
+  ASSERT_TRUE(hrx::test::WaitUntil([&] { return late.keyRead.load(); }));
+  EXPECT_TRUE(connector->IsConnecting());
+  late.answer = true;
+  ASSERT_TRUE(PumpUntil([&] { return results.size() == 2 && !disconnects.empty(); }));
+  EXPECT_EQ(results, (std::vector<int>{0, 0}));
+  EXPECT_EQ(disconnects.front(), 10101);
+  EXPECT_FALSE(connector->IsConnecting());
+  EXPECT_TRUE(connector->IsConnected());
 }
 
 TEST_F(ChannelTest, QuittingDestroysTheConnector) {

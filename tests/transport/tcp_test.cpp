@@ -369,6 +369,39 @@ TEST_F(TcpTest, ConnectWhileConnectedEndsTheOldConnectionFirst) {
                                                                "initialize", "connected"}));
 }
 
+TEST_F(TcpTest, AnAttemptThatFailsWhileANewOneStartsLeavesTheNewOneAlone) {
+  StartServer();
+  // Bound but not listening: a connect to it is refused. The socket holds the port until the test ends.
+  auto refusing = HRX::Socket::Create(HRX::AddressFamily::kInterNetwork);
+  refusing->Bind({HRX::IPAddress::Loopback(), 0});
+  // The failing attempt is held where it logs its failure, after it found itself current, until the new attempt
+  // has replaced it. Information lines are filtered out so that the new attempt never waits for the console's lock.
+  const platform::LogType filter = platform::Console::Filter();
+  platform::Console::SetFilter(platform::LogType::kError);
+  std::atomic<bool> failing{false};
+  std::atomic<bool> resume{false};
+  const std::uint64_t held = platform::Console::Subscribe([&](const platform::ConsoleEntry& entry) {
+    if (entry.message.find("connect failed") == std::string::npos || failing.exchange(true)) return;
+    while (!resume) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  });
+  clientHandler = std::make_shared<RecordingHandler>();
+  client = HRX::TCPClient::Create(clientHandler);
+  client->Connect("127.0.0.1", refusing->LocalEndPoint()->port, hrx::test::ServerPublicKey(), 10);
+  const bool caught = hrx::test::WaitUntil([&] { return failing.load(); });
+  client->Connect("127.0.0.1", server->EndPoint().port, hrx::test::ServerPublicKey(), 10);
+  resume = true;
+  EXPECT_TRUE(clientHandler->WaitFor("connected"));
+  platform::Console::Unsubscribe(held);
+  platform::Console::SetFilter(filter);
+  ASSERT_TRUE(caught);
+  EXPECT_EQ(clientHandler->Events(), (std::vector<std::string>{"initialize", "connected"}));
+  EXPECT_TRUE(client->Running());
+  ASSERT_TRUE(client->Connection());
+  client->Connection()->Send(Text("still here"));
+  ASSERT_TRUE(hrx::test::WaitUntil([&] { return Accepted(0) && !Accepted(0)->Messages().empty(); }));
+  refusing->Close();
+}
+
 TEST_F(TcpTest, AServerWithoutAnyKeySaysSoOnceUntilTheSettingChanges) {
   hrx::test::ConsoleCapture console;
   HRX::TCPServer::SetDefaultRsaKey("");

@@ -257,15 +257,7 @@ std::string TerrainPrefabManager::GetGroupPrefabByID(std::int32_t groupID, std::
   return entry == group->second.end() ? std::string() : entry->second;
 }
 
-// ---- Model and railway layers ----
-
-void ModelLayer::GetAllObjects(std::vector<IMapObjectData*>& objects) const {
-  const Map* map = Map::currentMap();
-  if (!map || !mLayerData) return;
-  for (const std::int32_t id : mLayerData->objectIDs()) {
-    if (auto* data = dynamic_cast<IMapObjectData*>(map->FindObject(id))) objects.push_back(data);
-  }
-}
+// ---- Railway layer ----
 
 std::vector<PrefabOutline*> RailwayLayer::GetColliderOutlines() const {
   std::vector<PrefabOutline*> outlines;

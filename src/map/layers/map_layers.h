@@ -12,10 +12,11 @@
 
 #include "map/core/layer/map_layer.h"
 #include "map/core/layer/map_layer_viewport.h"
+#include "map/layers/lod_only/lod_layer.h"
+#include "map/layers/model/model_layer.h"
 
 namespace HRX::Map {
 
-class IMapObjectData;
 class PrefabOutline;
 
 // The data of a record layer: the grid of its header, its levels, and its object ids by record.
@@ -88,12 +89,6 @@ class RecordLayer : public MapLayerBase {
 class GridModelLayer : public RecordLayer {};
 class GridModelLayer2 : public RecordLayer {};
 class ComplexGridModelLayer : public RecordLayer {};
-class ModelLayer : public RecordLayer {
- public:
-  // Appends the layer's objects, in the order of its object table, to `objects` without clearing it first. An object
-  // is the current map's object of that id; ids the map does not know are passed over.
-  void GetAllObjects(std::vector<IMapObjectData*>& objects) const;
-};
 class CircleBorderLayer : public ModelLayer {};
 // The model layer of rails, "LayerRailway".
 class RailwayLayer : public ModelLayer {
@@ -106,7 +101,6 @@ class RailwayLayer : public ModelLayer {
   std::vector<platform::Handle<platform::SceneObject>> mRailColliderObjects;
 };
 class DynamicObjectLayer : public RecordLayer {};
-class LODLayer : public RecordLayer {};
 class RiverLayer : public RecordLayer {};
 class SplitFogLayer : public RecordLayer {};
 class CityTerritoryLayer : public RecordLayer {};

@@ -27,6 +27,8 @@ NetConnector::NetConnector(std::string name) : name_(std::move(name)) {}
 
 bool NetConnector::ConnectToServer(std::string_view address, int port) {
   const std::string key = Entrance::GetEntranceInfo(EntranceKey::rsaPK).value_or("");
+  // Set before the attempt starts: the transport's threads may end it, and clear this, before Connect returns.
+  isConnecting_ = true;
   try {
     nc_->Connect(address, port, key, kConnectTimeoutSeconds);
   } catch (const std::exception& e) {
@@ -36,7 +38,6 @@ bool NetConnector::ConnectToServer(std::string_view address, int port) {
         platform::Format(" connect to server fail address:{0}, port:{1}, error{2}", address, port, e.what()));
     return false;
   }
-  isConnecting_ = true;
   return true;
 }
 
@@ -129,9 +130,10 @@ void NetConnector::HandleConnected(bool connected) {
 
 void NetConnector::Handle(platform::Bytes message) { NetMsgMgr::AddMsg(NetMsgData::FromByte(std::move(message))); }
 
+// A disconnect or close leaves isConnecting_ alone: every attempt ends with HandleConnected, and the old connection
+// closes inside a new ConnectToServer, whose attempt is connecting by then.
 void NetConnector::HandleDisconnected() {
   ForgetConnection();
-  isConnecting_ = false;
   if (ThreadMgr::IsMainThread() && s_HandleDisconnectedDirectly.load()) {
     Fire(&NetConnector::OnDisconnected, kDisconnecting);
   } else {
@@ -139,9 +141,6 @@ void NetConnector::HandleDisconnected() {
   }
 }
 
-void NetConnector::HandleClose() {
-  ForgetConnection();
-  isConnecting_ = false;
-}
+void NetConnector::HandleClose() { ForgetConnection(); }
 
 }  // namespace HRX

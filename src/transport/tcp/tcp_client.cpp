@@ -170,7 +170,7 @@ std::shared_ptr<TCPClient::Semaphore> TCPClient::Connect(std::string_view addr, 
       OnConnected(args);
     } catch (const std::exception& e) {
       platform::Console::Exception(e.what());
-      FailAttempt();
+      FailAttempt(args);
     }
     return semaphore;
   }
@@ -232,12 +232,21 @@ void TCPClient::ConnectCallback(const std::shared_ptr<SocketArgs>& args) {
     OnConnected(args);
   } catch (const std::exception& e) {
     platform::Console::Exception(e.what());
-    FailAttempt();
+    FailAttempt(args);
   }
 }
 
-void TCPClient::FailAttempt() {
-  Close();
+void TCPClient::FailAttempt(const std::shared_ptr<SocketArgs>& args) {
+  {
+    // Decided under the lock: a new Connect may have replaced the attempt since its caller looked.
+    std::lock_guard guard(lock_);
+    if (args != m_SocketArgs) {
+      IOCPConn::Close(args->m_Socket);
+      return;
+    }
+    m_SocketArgs.reset();
+  }
+  args->Close();
   if (auto handler = Handler()) {
     handler->HandleConnected(false);
     handler->HandleClose();
@@ -291,7 +300,7 @@ void TCPClient::KIVHandleClose(const std::shared_ptr<SocketArgs>& args) {
   IOCPConn::Close(args->m_Socket);
   if (!IsCurrent(args)) return;
   platform::Console::Info("TCPClient::KIVHandleClose");
-  FailAttempt();
+  FailAttempt(args);
 }
 
 void TCPClient::ConnectionClose(const std::shared_ptr<IConnection>& connection) {

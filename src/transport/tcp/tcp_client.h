@@ -79,7 +79,8 @@ class TCPClient : public std::enable_shared_from_this<TCPClient> {
   void KIVHandleConnected(const std::shared_ptr<SocketArgs>& args, platform::Bytes serverKey);
   void KIVHandleClose(const std::shared_ptr<SocketArgs>& args);
   void ConnectionClose(const std::shared_ptr<IConnection>& connection);
-  void FailAttempt();
+  // Ends the attempt and tells the handler, unless a newer attempt has replaced it.
+  void FailAttempt(const std::shared_ptr<SocketArgs>& args);
   void StartWaiters(const std::shared_ptr<SocketArgs>& args, int timeout);
 
   mutable std::mutex lock_;

@@ -21,7 +21,8 @@
 #include "map/core/runtime/map_view.h"
 #include "map/core/utils.h"
 #include "map/core/world_text.h"
-#include "map/layers/map_object_view.h"
+#include "map/layers/object/map_object_data.h"
+#include "map/layers/object/map_object_view.h"
 #include "map/view/map_cameras.h"
 #include "map_runtime_fixture.h"
 #include "platform/assets/asset.h"
@@ -196,33 +197,46 @@ class ShownModel : public ModelBase {
   void Release() override {}
 };
 
+// An object view that shows whatever model the test hands it.
+class RegisteredView : public MapObjectView {
+ public:
+  explicit RegisteredView(const IMapObjectData& object) : MapObjectView(object, nullptr) {}
+  void Show(ModelBase* model) { mModel = model; }
+  void DestroyModelImpl() override { mModel = nullptr; }
+  ModelBase* CreateModelInternal(const IMapObjectData&, int) override { return nullptr; }
+  void SetZoom(float, bool) override {}
+};
+
 TEST_F(MapCameraHelpersTest, ObjectViewsRegisterWhileTheyLive) {
   Load(100);
-  auto first = std::make_unique<MapObjectView>(12);
+  const ModelData house12(12, 0, {0, 0, 0}, platform::IdentityQuaternion(), {1, 1, 1}, nullptr, false);
+  auto first = std::make_unique<RegisteredView>(house12);
   EXPECT_EQ(map->GetMapObjectView(12), first.get());
   EXPECT_EQ(map->GetMapObjectGameObject(12), nullptr);  // no model yet
   auto& house = platform::SceneObject::Create("house");
   ShownModel model(house);
-  first->mModel = &model;
+  first->Show(&model);
   EXPECT_EQ(map->GetMapObjectGameObject(12), &house);
   EXPECT_EQ(map->GetMapObjectGameObject(13), nullptr);
 
   // A newer view of the same id stays when the older one goes.
-  auto second = std::make_unique<MapObjectView>(12);
+  auto second = std::make_unique<RegisteredView>(house12);
   first.reset();
   EXPECT_EQ(map->GetMapObjectView(12), second.get());
   second.reset();
   EXPECT_EQ(map->GetMapObjectView(12), nullptr);
 
   // A view that goes while no map or another map is current still leaves the registry it joined.
-  auto third = std::make_unique<MapObjectView>(14);
+  const ModelData house14(14, 0, {0, 0, 0}, platform::IdentityQuaternion(), {1, 1, 1}, nullptr, false);
+  auto third = std::make_unique<RegisteredView>(house14);
   Map::set_currentMap(nullptr);
   third.reset();
   Map::set_currentMap(map);
   EXPECT_EQ(map->GetMapObjectView(14), nullptr);
 
   // One that outlives its map's view touches nothing.
-  auto last = std::make_unique<MapObjectView>(15);
+  const ModelData house15(15, 0, {0, 0, 0}, platform::IdentityQuaternion(), {1, 1, 1}, nullptr, false);
+  auto last = std::make_unique<RegisteredView>(house15);
   MapManager::UnloadMap("small");
   last.reset();
   map = nullptr;

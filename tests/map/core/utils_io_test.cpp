@@ -62,6 +62,11 @@ TEST(UtilsIoTest, LengthsBeyondTheDataAreRefusedBeforeAnyAllocation) {
       {"huge vector array", I32({0x10000000, 0}), [](BinaryReader& r) { Utils::ReadVector3Array(r); }},
       {"string array count", I32({1000000, 0}), [](BinaryReader& r) { Utils::ReadStringArray(r); }},
       {"property count", I32({0x40000000}), [](BinaryReader& r) { Utils::ReadProperties(r); }},
+      {"negative string array count", I32({-3, 0, 0}), [](BinaryReader& r) { Utils::ReadStringArray(r); }},
+      {"negative property count", I32({-1, 0, 0}), [](BinaryReader& r) { Utils::ReadProperties(r); }},
+      {"property name longer than the rest", I32({1, 0, 50, 0}), [](BinaryReader& r) { Utils::ReadProperties(r); }},
+      {"string property longer than the rest", Concat({I32({1, 3, 1}), Bytes{'n'}, I32({40})}),
+       [](BinaryReader& r) { Utils::ReadProperties(r); }},
       {"bool array past the end", Concat({I32({3}), Bytes{1, 0}}), [](BinaryReader& r) { Utils::ReadBoolArray(r); }},
   };
   for (const auto& c : cases) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <thread>
 #include <vector>
 
 #include "platform/audio/audio_clip.h"
@@ -78,6 +81,61 @@ TEST_F(AudioTest, SourceEndsWhenItsClipHasPlayed) {
   EXPECT_NEAR(source.Time(), 0.5f, 0.01f);
   source.Stop();
   EXPECT_FALSE(source.IsPlaying());
+}
+
+// SDL's silent device: a real audio thread mixes the voices and delivers microphone samples, on the system's time.
+class AudioDeviceTest : public hrx::test::ClientTest {
+ protected:
+  void SetUp() override {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ClientTest::SetUp();
+  }
+
+  // Runs frames until `done` holds or five seconds of real time have passed; the audio thread keeps that time.
+  bool FramesUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() > deadline) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      StepFrame();
+    }
+    return true;
+  }
+};
+
+TEST_F(AudioDeviceTest, TheAudioThreadPlaysSourcesWhileTheFrameLoopChangesThem) {
+  ASSERT_EQ(platform::Microphone::Devices().size(), 1u);
+  auto& tone = platform::AudioClip::Create("tone", 48000, 2, 48000);
+  auto& speaker = platform::SceneObject::Create("speaker").AddComponent<platform::AudioSource>();
+  speaker.clip = &tone;
+  speaker.loop = true;
+  speaker.Play();
+  // The frame loop hands mute and volume to the voice the audio thread mixes.
+  ASSERT_TRUE(FramesUntil([&] {
+    speaker.mute = !speaker.mute;
+    speaker.volume = speaker.mute ? 0.5f : 1.0f;
+    return speaker.Time() > 0.05f;
+  }));
+  EXPECT_TRUE(speaker.IsPlaying());
+
+  auto& blip = platform::AudioClip::Create("blip", 480, 1, 48000);
+  auto& other = platform::SceneObject::Create("other").AddComponent<platform::AudioSource>();
+  other.clip = &blip;
+  other.Play();
+  EXPECT_TRUE(FramesUntil([&] { return !other.IsPlaying(); })) << "the audio thread ends a clip that has played";
+  EXPECT_TRUE(speaker.IsPlaying());
+  speaker.Stop();
+  EXPECT_FALSE(speaker.IsPlaying());
+}
+
+TEST_F(AudioDeviceTest, TheAudioThreadFillsTheRecordingUntilItEnds) {
+  auto& clip = platform::Microphone::Start("", true, 1, 8000);
+  EXPECT_EQ(clip.Samples(), 8000);
+  ASSERT_TRUE(FramesUntil([] { return platform::Microphone::GetPosition("") > 0; }));
+  EXPECT_TRUE(platform::Microphone::IsRecording(""));
+  platform::Microphone::End("");
+  EXPECT_FALSE(platform::Microphone::IsRecording(""));
+  EXPECT_EQ(platform::Microphone::GetPosition(""), 0);
 }
 
 }  // namespace

@@ -191,6 +191,10 @@ void RenderTextureModel::OnDestroy() {
   mGameObject = {};
 }
 
+platform::Vector3 RenderTextureModel::placementOffset() const {
+  return {0, ModelTemplateRenderToTextureGameObjectManager::kLift, 0};
+}
+
 void RenderTextureModel::ReleaseToPool(RenderTextureModel* model) {
   model->OnDestroy();
   Give(gModels->renderTextureModels, model);

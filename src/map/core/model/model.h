@@ -43,6 +43,8 @@ class ModelBase {
   virtual void OnDestroy();
   virtual platform::Vector3 scaling() const;
   virtual void set_active(bool active);
+  // Where the scene object stands relative to the object's place: a picture quad a little above the ground.
+  virtual platform::Vector3 placementOffset() const { return {0, 0, 0}; }
 
   platform::SceneObject* gameObject() const { return mGameObject.Get(); }
   // Null without an object.
@@ -93,6 +95,8 @@ class RenderTextureModel : public ModelBase {
   void Release() override { ReleaseToPool(this); }
   // Hands the impostor back to the manager.
   void OnDestroy() override;
+  // The impostor's lift over the ground.
+  platform::Vector3 placementOffset() const override;
 
   std::int32_t mModelTemplateID = 0;
 };

@@ -17,7 +17,7 @@
 #include "map/core/runtime/map_view.h"
 #include "map/core/scale/keep_scale.h"
 #include "map/layers/map_layers.h"
-#include "map/layers/map_object_view.h"
+#include "map/layers/object/map_object_view.h"
 #include "map/view/map_camera_mgr.h"
 #include "map/view/map_camera_setting.h"
 #include "platform/core/console.h"
@@ -71,6 +71,8 @@ Map::Map(std::string name, const platform::Vector3& origin, bool isEditorMap, Ma
 }
 
 Map::~Map() {
+  // Whatever goes with the members (layers, views) sees the map as gone already, not half torn down.
+  Expire();
   if (currentMap() == this) set_currentMap(nullptr);
 }
 
@@ -366,7 +368,7 @@ MapObjectView* Map::GetMapObjectView(std::int32_t objectID) const {
 
 platform::SceneObject* Map::GetMapObjectGameObject(std::int32_t objectID) const {
   const MapObjectView* view = GetMapObjectView(objectID);
-  return view && view->mModel ? view->mModel->gameObject() : nullptr;
+  return view && view->model() ? view->model()->gameObject() : nullptr;
 }
 
 void Map::OnMapLayerLODChanged(const std::string& layerName, int lod) { MapLayerLODChangeEvent.Invoke(layerName, lod); }

@@ -99,13 +99,13 @@ bool KeepScale::UpdateScaleImpl() {
   const float h = CameraHeight();
   const float upper = scaleConfig->maximumCameraHeight + mUpScaleThresholdDistance;
   if (Tolerance::GT(h, upper) && Tolerance::GT(mLastCameraHeight, upper)) return false;
-  RaiseLimitEvents(h, upper, *scaleConfig);
+  TriggerScaleEvent(h, upper, *scaleConfig);
   mLastCameraHeight = h;
   SetScaleAtHeight(Clamp(h, scaleConfig->minimumCameraHeight, scaleConfig->maximumCameraHeight));
   return true;
 }
 
-void KeepScale::RaiseLimitEvents(float h, float upper, const KeepScaleConfig& scaleConfig) {
+void KeepScale::TriggerScaleEvent(float h, float upper, const KeepScaleConfig& scaleConfig) {
   const float p = mLastCameraHeight;
   if (!PassUpperHeightLimitEvent.Empty()) {
     if (Tolerance::GE(h, upper) && Tolerance::LT(p, upper)) {

@@ -74,7 +74,8 @@ class KeepScale : public platform::Behaviour {
  protected:
   // The camera height, the y of the camera group's container; 0 without one.
   static float CameraHeight();
-  void RaiseLimitEvents(float height, float upper, const KeepScaleConfig& config);
+  // Raises the limit events for a camera now at `height` that was at mLastCameraHeight, the upper limit being `upper`.
+  void TriggerScaleEvent(float height, float upper, const KeepScaleConfig& config);
 
   float mLastCameraHeight = 0;
   float mPrefabInitScale = 0;  // the object's scale at the base height, taken on first use

@@ -12,6 +12,7 @@
 #include "map/core/runtime/map_data.h"
 #include "map/core/runtime/map_manager.h"
 #include "map/core/runtime/map_object_data.h"
+#include "map/layers/object/map_object_data.h"
 #include "map/core/runtime/map_view.h"
 #include "map/view/map_camera_mgr.h"
 #include "map_runtime_fixture.h"
@@ -381,15 +382,13 @@ TEST_F(ModelTest, TheQueueKeepsToItsFrameBudget) {
 
 // ---- Models ----
 
-class PlacedObject : public BaseObject, public IMapObjectData {
+// A record naming a template by id only, placed at (10, 0, 20) with scale 2.
+class PlacedObject : public ModelData {
  public:
   PlacedObject(std::int32_t id, std::int32_t modelTemplateID)
-      : BaseObject(id, kAddToObjectList), mTemplate(modelTemplateID) {}
-  void OnDestroy() override {}
+      : ModelData(id, kAddToObjectList, {10, 0, 20}, {1, 0, 0, 0}, {2, 2, 2}, nullptr, false),
+        mTemplate(modelTemplateID) {}
   std::int32_t GetModelTemplateID() const override { return mTemplate; }
-  platform::Vector3 GetPosition() const override { return {10, 0, 20}; }
-  platform::Vector3 GetScale() const override { return {2, 2, 2}; }
-  platform::Quaternion GetRotation() const override { return {1, 0, 0, 0}; }
 
  private:
   std::int32_t mTemplate;

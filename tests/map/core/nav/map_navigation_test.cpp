@@ -1,19 +1,19 @@
 // The map's obstacle, grid-region and navigation queries on a map loaded from its data file.
 #include <gtest/gtest.h>
 
-#include "map/core/map_core_def.h"
-#include "map/core/obstacles/map_camera_collider.h"
-#include "map/core/runtime/map_data.h"
-#include "map/core/runtime/map_object_data.h"
-#include "map/core/obstacles/obstacle.h"
 #include "map/core/config/map_records.h"
-#include "map/core/runtime/base_object.h"
-#include "map/layers/map_layers.h"
-#include "map/core/runtime/map.h"
-#include "map/core/runtime/map_manager.h"
+#include "map/core/map_core_def.h"
 #include "map/core/model/model_template.h"
+#include "map/core/obstacles/map_camera_collider.h"
+#include "map/core/obstacles/obstacle.h"
 #include "map/core/outline/prefab_outline.h"
+#include "map/core/runtime/base_object.h"
+#include "map/core/runtime/map.h"
+#include "map/core/runtime/map_data.h"
+#include "map/core/runtime/map_manager.h"
+#include "map/core/runtime/map_object_data.h"
 #include "map/core/utils.h"
+#include "map/layers/map_layers.h"
 #include "map_runtime_fixture.h"
 #include "nav_fixtures.h"
 #include "platform/core/error.h"
@@ -88,7 +88,7 @@ TEST_F(MapNavigationTest, CameraColliderOfTheMapFile) {
   const auto hit = meshCollider->Raycast({{30, 50, 60}, {0, -1, 0}}, 100);
   ASSERT_TRUE(hit);
   EXPECT_FLOAT_EQ(hit->distance, 45);
-  EXPECT_FALSE(meshCollider->Raycast({{30, 50, 60}, {0, -1, 0}}, 40));  // beyond the distance
+  EXPECT_FALSE(meshCollider->Raycast({{30, 50, 60}, {0, -1, 0}}, 40));    // beyond the distance
   EXPECT_FALSE(meshCollider->Raycast({{130, 50, 60}, {0, -1, 0}}, 100));  // beside the roof
   const platform::Handle<platform::SceneObject> handle(object);
   MapManager::UnloadMap("a");
@@ -101,20 +101,6 @@ TEST_F(MapNavigationTest, CameraColliderNamingAVertexItLacksFailsTheLoad) {
   EXPECT_EQ(MapManager::FindMap("a"), nullptr);
 }
 
-class PlacedObject : public BaseObject, public IMapObjectData {
- public:
-  explicit PlacedObject(std::int32_t id, std::int32_t templateID = 0)
-      : BaseObject(id, kAddToObjectList), mTemplateID(templateID) {}
-  void OnDestroy() override {}
-  std::int32_t GetModelTemplateID() const override { return mTemplateID; }
-  platform::Vector3 GetPosition() const override { return {1, 0, 2}; }
-  platform::Vector3 GetScale() const override { return {1, 1, 1}; }
-  platform::Quaternion GetRotation() const override { return {1, 0, 0, 0}; }
-
- private:
-  std::int32_t mTemplateID;
-};
-
 template <typename Record>
 void AddObjects(Record& record, std::initializer_list<std::int32_t> ids) {
   for (const std::int32_t id : ids) {
@@ -124,22 +110,41 @@ void AddObjects(Record& record, std::initializer_list<std::int32_t> ids) {
   }
 }
 
+// Model records of a template, placed at (1, 0, 2).
+void AddModels(config::MapObjectLayerData& record, std::int32_t templateID, std::initializer_list<std::int32_t> ids) {
+  for (const std::int32_t id : ids) {
+    auto object = std::make_unique<config::ModelData>();
+    object->SetID(id);
+    object->modelTemplateID = templateID;
+    object->position = {1, 0, 2};
+    record.objects.push_back(std::move(object));
+  }
+}
+
 TEST_F(MapNavigationTest, ModelLayerObjectsAndTheOutlineGatherers) {
   Map* map = LoadObstacleMap();
   ASSERT_TRUE(map);
+  hrx::test::TemplateResources templates;
+  MapModuleResourceMgr::SetResourceManagerImpl(&templates);
+  templates.prefabs["Map/tree.mdl"] = &platform::SceneObject::Create("tree");
+  ModelTemplate* treeTemplate = map->AddModelTemplate("Map/tree.mdl", {}, false, {}, {}, nullptr, 0, false);
+  ASSERT_TRUE(treeTemplate);
   config::ModelLayerData trees;
   trees.name = "LayerTrees";
-  AddObjects(trees, {21, 22, 23});
+  AddModels(trees, treeTemplate->id(), {21});
+  AddModels(trees, 98765, {22});  // names no template: not loaded
+  AddModels(trees, treeTemplate->id(), {23});
   std::make_shared<ModelLayer>()->Load(trees, nullptr);
   auto* layer = dynamic_cast<ModelLayer*>(map->GetMapLayer("LayerTrees"));
   ASSERT_TRUE(layer);
-  PlacedObject last(23);
-  PlacedObject first(21);  // 22 is no object of the map
   std::vector<IMapObjectData*> objects{nullptr};
   layer->GetAllObjects(objects);
-  EXPECT_EQ(objects, (std::vector<IMapObjectData*>{nullptr, &first, &last}));  // appended in table order
+  ASSERT_EQ(objects.size(), 3u);  // appended in table order
+  EXPECT_EQ(objects[0], nullptr);
+  EXPECT_EQ(objects[1]->GetEntityID(), 21);
+  EXPECT_EQ(objects[2]->GetEntityID(), 23);
 
-  // Objects without a template give no outlines, and the rails carry no collider objects.
+  // Templates without an outline give no outlines, and the rails carry no collider objects.
   EXPECT_TRUE(Utils::GetModelLayerObstacles("LayerTrees").empty());
   EXPECT_TRUE(Utils::GetModelLayerObstacles("LayerNone").empty());
   EXPECT_TRUE(Utils::GetRailwayLayerObstacles().empty());
@@ -160,18 +165,15 @@ TEST_F(MapNavigationTest, ModelLayerObjectsAndTheOutlineGatherers) {
             nullptr);
 
   // A template whose object carries an outline gives one proxy per object, offset by the object's position.
-  hrx::test::TemplateResources templates;
   auto& fort = platform::SceneObject::Create("fort");
   PrefabOutline& outline = fort.AddComponent<PrefabOutline>();
-  MapModuleResourceMgr::SetResourceManagerImpl(&templates);
   templates.prefabs["Map/fort.mdl"] = &fort;
   ModelTemplate* fortTemplate = map->AddModelTemplate("Map/fort.mdl", {}, false, {}, {}, nullptr, 0, false);
   ASSERT_TRUE(fortTemplate);
   config::ModelLayerData forts;
   forts.name = "LayerForts";
-  AddObjects(forts, {24});
+  AddModels(forts, fortTemplate->id(), {24});
   std::make_shared<ModelLayer>()->Load(forts, nullptr);
-  PlacedObject placedFort(24, fortTemplate->id());
   std::vector<Utils::ObstacleProxy> proxies = Utils::GetModelLayerObstacles("LayerForts");
   ASSERT_EQ(proxies.size(), 1u);
   EXPECT_EQ(proxies[0].obstacle(), &outline);
