@@ -6,6 +6,7 @@
 #include "platform/scene/scene_object.h"
 #include "sample/logic/greeting.h"
 #include "sample/logic/marker_layer.h"
+#include "sample/logic/sign_in.h"
 #include "sample/logic/world_map.h"
 
 namespace Game {
@@ -16,6 +17,7 @@ struct Main {
     auto& root = platform::SceneObject::Create("Game");
     platform::SceneObject::MarkPersistent(root);
     root.AddComponent<Greeting>();
+    root.AddComponent<SignIn>();
     root.AddComponent<WorldMap>();
   }
 };

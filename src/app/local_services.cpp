@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <random>
 #include <string>
 
 #include "platform/core/console.h"
@@ -25,6 +26,17 @@ namespace {
 
 constexpr int kStartTimeoutMillis = 10000;
 constexpr int kPollMillis = 10;
+
+std::string FreshKey() {
+  std::random_device device;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string key;
+  for (int i = 0; i < 8; ++i) {
+    const unsigned word = device();
+    for (int shift = 28; shift >= 0; shift -= 4) key += kHex[(word >> shift) & 15];
+  }
+  return key;
+}
 
 std::string ReadText(const fs::path& file) {
   auto text = platform::ReadFileText(file);
@@ -107,8 +119,18 @@ LocalServices::LocalServices(const LocalServiceOptions& options) : scratch_(opti
   const Child entrance = Start(options.programFolder / "hrx_entrance_service",
                                {"--port", "0", "--answer", answerFile.string(), "--cdn", cdn}, "listening on ");
   entranceUrl_ = "http://127.0.0.1:" + std::to_string(entrance.port) + "/entrance";
+
+  // The signing key and the anonymous accounts stay in the build's key folder, so a later run signs in silently.
+  clientKey_ = FreshKey();
+  const Child accounts = Start(options.programFolder / "hrx_account_services",
+                               {"--port", "0", "--key-file", (options.keyFolder / "account_signing.key").string(),
+                                "--accounts-file", (options.keyFolder / "local_accounts.txt").string(),
+                                "--client-id", options.clientId, "--client-key", clientKey_,
+                                "--default-character", "c-1:Captain Wren"},
+                               "listening on ");
+  accountsUrl_ = "http://127.0.0.1:" + std::to_string(accounts.port);
   platform::Console::Info("local services: entrance " + entranceUrl_ + ", content " + cdn + ", game server 127.0.0.1:" +
-                          std::to_string(game.port));
+                          std::to_string(game.port) + ", accounts " + accountsUrl_);
 }
 
 LocalServices::~LocalServices() {

@@ -1,6 +1,7 @@
 // The services a local run talks to, started as child processes from the client's own program folder: the entrance
-// service, the content server over the packed sample content and the game-server peer. The entrance answer names
-// the other two. Each child is stopped when this object goes.
+// service, the content server over the packed sample content, the game-server peer and the account services (the
+// locator, accounts and gateway). The entrance answer names the content server and the game server; the SDK's
+// locator settings name the account services. Each child is stopped when this object goes.
 #pragma once
 
 #include <sys/types.h>
@@ -17,6 +18,7 @@ struct LocalServiceOptions {
   std::filesystem::path keyFolder;      // the game server's key pair
   std::filesystem::path scratch;        // where the entrance answer is written
   std::string cdn;                      // a content server to name instead of the local one
+  std::string clientId;                 // game id ":" version, which the account services accept
 };
 
 class LocalServices {
@@ -28,6 +30,10 @@ class LocalServices {
   LocalServices& operator=(const LocalServices&) = delete;
 
   const std::string& EntranceUrl() const { return entranceUrl_; }
+  // The account services' base URL (the locator of every environment in a local run).
+  const std::string& AccountServicesUrl() const { return accountsUrl_; }
+  // The client key of this run, made fresh for it; the account services want it from the anonymous sign-in.
+  const std::string& ClientKey() const { return clientKey_; }
 
  private:
   struct Child {
@@ -39,6 +45,8 @@ class LocalServices {
   std::filesystem::path scratch_;
   std::vector<Child> children_;
   std::string entranceUrl_;
+  std::string accountsUrl_;
+  std::string clientKey_;
 };
 
 }  // namespace hrx::app

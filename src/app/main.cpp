@@ -25,6 +25,8 @@
 #include "platform/assets/template.h"
 #include "platform/core/console.h"
 #include "platform/core/run_local.h"
+#include "sdk/auth/am_login_proxy.h"
+#include "sdk/core/sdk_settings.h"
 #include "platform/input/input.h"
 #include "platform/io/files.h"
 #include "platform/render/render_pipeline.h"
@@ -155,6 +157,9 @@ int main(int argc, char** argv) {
   try {
     const bool firstRun = !fs::exists(platform::Paths::PersistentData() / "_build_version.txt");
     std::string entrance = options.entrance;
+    HRX::AppSettings settings = HRX::AppSettings::ReadFile((platform::Paths::ReadOnlyData() / "app_settings.json").string())
+                                    .value_or(HRX::AppSettings{});
+    VSP::SDKSettings sdk = VSP::SDKSettings::Current();
     if (entrance.empty()) {
       hrx::app::LocalServiceOptions local;
       local.programFolder = programs;
@@ -162,11 +167,14 @@ int main(int argc, char** argv) {
       local.keyFolder = programs.parent_path() / "keys";
       local.scratch = platform::Paths::TemporaryCache() / ("services-" + std::to_string(getpid()));
       local.cdn = options.cdn;
+      local.clientId = "qel:" + settings.version;
       g_services = std::make_unique<hrx::app::LocalServices>(local);
       entrance = g_services->EntranceUrl();
+      sdk.goldLocatorUrl = sdk.betaLocatorUrl = sdk.devLocatorUrl = g_services->AccountServicesUrl();
+      settings.goldClientKey = settings.betaClientKey = settings.devClientKey = g_services->ClientKey();
     }
-    HRX::AppSettings settings = HRX::AppSettings::ReadFile((platform::Paths::ReadOnlyData() / "app_settings.json").string())
-                                    .value_or(HRX::AppSettings{});
+    VSP::SDKSettings::Configure(sdk);
+    VSP::AMLoginProxy::BootstrapInit();
     settings.goldEntranceUrl = entrance;
     HRX::AppInfos::Configure(settings);
     hrx::app::InstallPhoneClasses({options.versionCode, firstRun, [] { g_services.reset(); }});

@@ -10,6 +10,7 @@
 #include "boot_fixture.h"
 #include "framework/threads/thread_mgr.h"
 #include "game_peer.h"
+#include "identity/app_info/app_info.h"
 #include "identity/entrance/entrance.h"
 #include "map/core/layer/map_layer.h"
 #include "map/core/map_resource_mgr.h"
@@ -17,8 +18,12 @@
 #include "net/channel/net_mgr.h"
 #include "net_test_support.h"
 #include "platform/assets/archive_web_request.h"
+#include "platform/io/credential_store.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/text.h"
+#include "sdk/auth/am_login_proxy.h"
+#include "sdk/core/sdk_settings.h"
+#include "sdk/core/v3_sdk_manager.h"
 #include "support/service_process.h"
 #include "transport/tcp/iocp.h"
 
@@ -143,3 +148,33 @@ TEST_F(SampleLogicTest, SaysSoWhenTheEntranceNamesNoGameServer) {
 }
 
 }  // namespace
+
+TEST_F(SampleLogicTest, SignsInWithAKeptAnonymousAccountAndShowsTheCharacter) {
+  // The account services of a local run, and the settings and identity that point the client at them.
+  hrx::test::ServiceProcess accounts(
+      "hrx_account_services",
+      {"--port", "0", "--key-file", (DataFolder() / "signing.key").string(), "--client-id", "qel:1.0.0",
+       "--client-key", "run-key", "--default-character", "c-1:Captain Wren"});
+  ASSERT_GT(accounts.Port(), 0);
+  VSP::SDKSettings sdk;
+  sdk.goldLocatorUrl = sdk.betaLocatorUrl = sdk.devLocatorUrl = accounts.Url();
+  VSP::SDKSettings::Configure(sdk);
+  VSP::AMLoginProxy::BootstrapInit();
+  HRX::AppSettings settings;
+  settings.goldClientKey = settings.betaClientKey = settings.devClientKey = "run-key";
+  HRX::AppInfos::Configure(settings);
+  HRX::AppInfos::CheckInstance();
+  UpdateContent();
+  auto loader = RunLoader();
+  ASSERT_TRUE(StepUntil([&] { return loader.IsDone(); }));
+  loader.Result();
+
+  auto shown = [] {
+    auto* object = platform::SceneObject::Find("Game/SignInCanvas/Account");
+    auto* text = object ? object->GetComponent<platform::Text>() : nullptr;
+    return text ? text->text : std::string();
+  };
+  EXPECT_TRUE(StepUntil([&] { return shown() == "Signed in as Captain Wren"; })) << shown();
+  EXPECT_EQ(VSP::V3SDKManager::Manager().CharacterInfo().CharacterId, "c-1");
+  EXPECT_FALSE(platform::CredentialStore::Get(VSP::AMLoginProxy::kUserKey).value_or("").empty());
+}
