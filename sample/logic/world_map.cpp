@@ -6,7 +6,7 @@
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_data.h"
 #include "map/core/runtime/map_manager.h"
-#include "map/view/map_camera_mgr.h"
+#include "map/view/camera/map_camera_mgr.h"
 #include "platform/assets/template.h"
 #include "platform/core/console.h"
 #include "platform/render/camera.h"

@@ -9,7 +9,7 @@
 #include "map/core/runtime/map.h"
 #include "map/game/map_mgr.h"
 #include "map/game/map_mgr_state.h"
-#include "map/view/map_camera_mgr.h"
+#include "map/view/camera/map_camera_mgr.h"
 #include "platform/render/camera.h"
 #include "support/client_test.h"
 

@@ -3,8 +3,8 @@
 #include "framework/root/map_lod_change_registry.h"
 #include "map/core/runtime/map.h"
 #include "map/game/map_mgr_state.h"
-#include "map/view/map_camera_mgr.h"
-#include "map/view/map_cameras.h"
+#include "map/view/camera/map_camera_mgr.h"
+#include "map/view/camera/map_cameras.h"
 #include "platform/core/run_local.h"
 
 namespace HRX::Map {

@@ -12,7 +12,7 @@
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_manager.h"
 #include "map/core/scale/keep_scale.h"
-#include "map/view/map_camera_mgr.h"
+#include "map/view/camera/map_camera_mgr.h"
 #include "map_runtime_fixture.h"
 #include "platform/core/binary_io.h"
 #include "platform/core/console.h"

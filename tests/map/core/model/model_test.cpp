@@ -14,7 +14,7 @@
 #include "map/core/runtime/map_object_data.h"
 #include "map/layers/object/map_object_data.h"
 #include "map/core/runtime/map_view.h"
-#include "map/view/map_camera_mgr.h"
+#include "map/view/camera/map_camera_mgr.h"
 #include "map_runtime_fixture.h"
 #include "platform/render/renderers.h"
 #include "platform/render/shader.h"

@@ -8,7 +8,7 @@
 #include "map/core/object_pools.h"
 #include "map/core/runtime/map_view.h"
 #include "map/layers/map_layers.h"
-#include "map/view/map_camera_setting.h"
+#include "map/view/camera/map_camera_setting.h"
 #include "map_runtime_fixture.h"
 #include "map_writer.h"
 #include "platform/core/console.h"

@@ -1,4 +1,4 @@
-#include "map/view/camera_action.h"
+#include "map/view/camera/camera_action.h"
 
 namespace HRX::Map {
 

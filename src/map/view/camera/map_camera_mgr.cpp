@@ -1,13 +1,13 @@
-#include "map/view/map_camera_mgr.h"
+#include "map/view/camera/map_camera_mgr.h"
 
 #include <algorithm>
 #include <typeinfo>
 
 #include "map/core/map_module.h"
 #include "map/core/runtime/map.h"
-#include "map/view/camera_action.h"
-#include "map/view/map_camera_setting.h"
-#include "map/view/map_cameras.h"
+#include "map/view/camera/camera_action.h"
+#include "map/view/camera/map_camera_setting.h"
+#include "map/view/camera/map_cameras.h"
 #include "platform/core/console.h"
 #include "platform/core/run_local.h"
 #include "platform/render/camera.h"

@@ -1,4 +1,4 @@
-#include "map/view/camera_clamp_in_region.h"
+#include "map/view/camera/camera_clamp_in_region.h"
 
 #include "map/core/file/map_file_io.h"
 #include "map/core/map_resource_mgr.h"

@@ -1,4 +1,4 @@
-#include "map/view/map_camera_setting.h"
+#include "map/view/camera/map_camera_setting.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,8 +9,8 @@
 #include "map/core/map_resource_mgr.h"
 #include "map/core/runtime/map.h"
 #include "map/core/scale/keep_scale.h"
-#include "map/view/map_camera_mgr.h"
-#include "map/view/map_cameras.h"
+#include "map/view/camera/map_camera_mgr.h"
+#include "map/view/camera/map_cameras.h"
 #include "platform/core/error.h"
 #include "platform/core/numbers.h"
 

@@ -1,4 +1,4 @@
-#include "map/view/map_cameras.h"
+#include "map/view/camera/map_cameras.h"
 
 #include "platform/render/camera.h"
 
