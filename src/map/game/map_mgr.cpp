@@ -95,7 +95,8 @@ void MapMgr::InitWorldMinMaxSize() {
   MapMgrState& s = *g_map;
   s.minSize = kWorldCentre - s.mapSize / 2;
   s.maxSize = kWorldCentre + s.mapSize / 2;
-  // PENDING-LOOKAT-RANGE
+  MapCameraMgr::SetCameraMoveLookAtRange(static_cast<float>(s.minSize), static_cast<float>(s.minSize),
+                                         static_cast<float>(s.maxSize), static_cast<float>(s.maxSize));
 }
 
 void MapMgr::InitMinMaxSize(std::int32_t nMin, std::int32_t nMax) {

@@ -11,6 +11,7 @@
 #include "map/core/scale/keep_scale.h"
 #include "map/view/camera/map_camera_mgr.h"
 #include "map/view/camera/map_cameras.h"
+#include "platform/core/console.h"
 #include "platform/core/error.h"
 #include "platform/core/numbers.h"
 
@@ -66,9 +67,44 @@ void MapCameraSetting::Load(const std::string& filePath) {
     ~Release() { MapModuleResourceMgr::UnloadText(path); }
   } release{filePath};
   if (!bytes || bytes->empty()) return;
+  try {
+    Read(*bytes);
+  } catch (const platform::Error& e) {
+    platform::Console::Error("Camera setting " + filePath + " is damaged and keeps its initial values: " + e.what());
+    ResetToInitialValues();
+  }
+}
 
-  const Json root = Json::parse(bytes->begin(), bytes->end(), nullptr, false);
-  if (!root.is_object()) throw platform::FormatError("camera setting " + filePath + " is not a JSON object");
+void MapCameraSetting::ResetToInitialValues() {
+  mCameraHeightSettings.clear();
+  mCameraMinHeightSetting.reset();
+  mCameraMaxHeightSetting.reset();
+  mCameraWorldMapMinHeightSetting.reset();
+  mCustomCameraMinHeightSetting.reset();
+  mCustomCameraMaxHeightSetting.reset();
+  mBuildingScaleConfig.reset();
+  mXBorderClampConfigPath.reset();
+  mZBorderClampConfigPath.reset();
+  mRotationXAngle = 45;
+  mRotationYAngle = 0;
+  mEnableCalculateEdgeSize = false;
+  mEdgeXOffset = 0;
+  mEdgeZOffset = 0;
+  mCameraRisingTransitionSize = 4;
+  mCamerOrginPos = {0, 0, 0};
+}
+
+void MapCameraSetting::Read(std::span<const std::uint8_t> bytes) {
+  try {
+    Apply(bytes);
+  } catch (const nlohmann::json::exception& e) {
+    throw platform::FormatError(std::string("camera setting has a value of the wrong kind: ") + e.what());
+  }
+}
+
+void MapCameraSetting::Apply(std::span<const std::uint8_t> bytes) {
+  const Json root = Json::parse(bytes.begin(), bytes.end(), nullptr, false);
+  if (!root.is_object()) throw platform::FormatError("camera setting is not a JSON object");
 
   if (auto heights = root.find("camera_heights"); heights != root.end() && heights->is_array()) {
     mCameraHeightSettings.clear();
@@ -229,6 +265,128 @@ void MapCameraSetting::ClearCustomCameraHeightRange() {
     if (setting.name == kMin && mCameraMinHeightSetting) setting = *mCameraMinHeightSetting;
     else if (setting.name == kMax && mCameraMaxHeightSetting) setting = *mCameraMaxHeightSetting;
   }
+}
+
+float MapCameraSetting::GetCameraDXF(const std::string& settingName) const {
+  const CameraHeightSetting* entry = GetCameraHeightSetting(settingName);
+  return entry ? entry->dxf : 0;
+}
+
+const CameraHeightSetting* MapCameraSetting::GetCameraSettingFromHeight(float height) const {
+  const float distance = ViewDistance(height, CurrentPitch());
+  for (const CameraHeightSetting& setting : mCameraHeightSettings) {
+    const float tolerance = 1e-6f * std::max(std::abs(setting.viewDistance), std::abs(distance));
+    if (std::abs(setting.viewDistance - distance) <= tolerance) return &setting;
+  }
+  return nullptr;
+}
+
+float MapCameraSetting::GetCameraDXFFromHeight(float height) const {
+  if (const CameraHeightSetting* entry = GetCameraSettingFromHeight(height)) return entry->dxf;
+  const MapCameraSetting* active = MapCameraMgr::cameraSetting();
+  const float fov = (active ? active : this)->GetFOVAtHeight(height);
+  return ViewDistance(height, CurrentPitch()) * fov;
+}
+
+bool MapCameraSetting::GetDistFovByVDF(float dxf, float& dist, float& fov) const {
+  dist = 0;
+  fov = 0;
+  const CameraHeightSetting* lo = minHeightSetting();
+  const CameraHeightSetting* hi = maxHeightSetting();
+  if (!lo || !hi) return false;
+  const float v = std::max(std::min(dxf, hi->dxf), lo->dxf);
+  if (v <= lo->dxf) {
+    dist = lo->viewDistance;
+    fov = lo->fov;
+    return true;
+  }
+  if (v >= hi->dxf) {
+    dist = hi->viewDistance;
+    fov = hi->fov;
+    return true;
+  }
+  for (std::size_t k = 0; k + 1 < mCameraHeightSettings.size(); ++k) {
+    const CameraHeightSetting& a = mCameraHeightSettings[k];
+    const CameraHeightSetting& b = mCameraHeightSettings[k + 1];
+    if (v == b.dxf) {
+      dist = b.viewDistance;
+      fov = b.fov;
+      return true;
+    }
+    if (v > a.dxf && v < b.dxf) {
+      double d = 0;
+      double f = 0;
+      if (GetDistFovWithTwoCameraInfo(a.viewDistance, a.fov, b.viewDistance, b.fov, v, d, f)) {
+        dist = static_cast<float>(d);
+        fov = static_cast<float>(f);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+bool MapCameraSetting::GetDistFovWithTwoCameraInfo(double minDist, double minFOV, double maxDist, double maxFOV,
+                                                   double dxf, double& dist, double& fov) {
+  dist = 0;
+  fov = 0;
+  const double high = maxDist * maxFOV;
+  const double low = minDist * minFOV;
+  if (high < dxf || low > high || low > dxf) return false;
+  if (low == dxf) {
+    dist = minDist;
+    fov = minFOV;
+    return true;
+  }
+  if (high == dxf) {
+    dist = maxDist;
+    fov = maxFOV;
+    return true;
+  }
+  if (maxDist == minDist) {
+    dist = minDist;
+    fov = dxf / minDist;
+    return true;
+  }
+  if (maxFOV == minFOV) {
+    dist = dxf / minFOV;
+    fov = minFOV;
+    return true;
+  }
+  auto product = [&](double t) { return (minDist + t * (maxDist - minDist)) * (minFOV + t * (maxFOV - minFOV)); };
+  constexpr int kHalvings = 20;
+  double lower = 0;
+  double upper = 1;
+  double lowerProduct = low;
+  double upperProduct = high;
+  std::optional<double> found;
+  for (int i = 0; i < kHalvings && !found; ++i) {
+    if (lowerProduct == dxf) {
+      found = lower;
+      break;
+    }
+    if (upperProduct == dxf) {
+      found = upper;
+      break;
+    }
+    const double m = (lower + upper) / 2;
+    const double pm = product(m);
+    if (pm == dxf) {
+      found = m;
+    } else if (pm < dxf) {
+      if (lower == m) found = m;
+      lower = m;
+      lowerProduct = pm;
+    } else {
+      if (upper == m) found = m;
+      upper = m;
+      upperProduct = pm;
+    }
+  }
+  const double t = found.value_or(lower);
+  dist = minDist + t * (maxDist - minDist);
+  fov = minFOV + t * (maxFOV - minFOV);
+  return true;
 }
 
 }  // namespace HRX::Map

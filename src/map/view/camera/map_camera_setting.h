@@ -4,7 +4,9 @@
 #pragma once
 
 #include <memory>
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,7 +32,10 @@ class MapCameraSetting {
   // Reads the file through the map's resource facade and releases it, also when it is missing. A file that is not a
   // JSON object, or a height entry without its keys or with a height or fov that is not a numeric string, raises
   // FormatError.
+  // A damaged file is logged with its path and leaves the setting at its initial values (the name is kept).
   void Load(const std::string& filePath);
+  // Applies the file's bytes; raises FormatError for a damaged file, leaving the setting part-way changed.
+  void Read(std::span<const std::uint8_t> bytes);
 
   const CameraHeightSetting* GetCameraHeightSetting(const std::string& name) const;
   // The custom range while one is set, else the "min" and "max" entries (0 without them).
@@ -42,6 +47,19 @@ class MapCameraSetting {
   float GetFOVAtHeight(float cameraHeight) const;
   // Sets every camera of the camera manager's group to the field of view at that height.
   void SetCameraFOV(float currentCameraHeight, float maxCameraHeight) const;
+  // dxf of the first entry of that name; 0 without one.
+  float GetCameraDXF(const std::string& name) const;
+  // The first entry whose view distance equals that of the height at the camera container's pitch, or null.
+  const CameraHeightSetting* GetCameraSettingFromHeight(float height) const;
+  // That entry's dxf; else the height's view distance times the active setting's field of view at the height.
+  float GetCameraDXFFromHeight(float height) const;
+  // Turns a dxf back into a view distance and a field of view between the "min" and "max" entries (custom ones while
+  // set); false, with both 0, when no pair of entries brackets it.
+  bool GetDistFovByVDF(float dxf, float& dist, float& fov) const;
+  // The point on the segment from (minDist, minFOV) to (maxDist, maxFOV) whose product is dxf, by bisection; false
+  // when dxf lies outside the two products or they are in the wrong order.
+  static bool GetDistFovWithTwoCameraInfo(double minDist, double minFOV, double maxDist, double maxFOV, double dxf,
+                                          double& dist, double& fov);
   void SetCustomCameraHeightRange(float minHeight, float maxHeight);
   void ClearCustomCameraHeightRange();
 
@@ -63,6 +81,8 @@ class MapCameraSetting {
   const CameraHeightSetting* minHeightSetting() const;
   const CameraHeightSetting* maxHeightSetting() const;
   void FindRoleEntries();
+  void Apply(std::span<const std::uint8_t> bytes);
+  void ResetToInitialValues();
 
   std::vector<CameraHeightSetting> mCameraHeightSettings;
   std::optional<CameraHeightSetting> mCameraMinHeightSetting;

@@ -72,6 +72,25 @@ float MapCameras::nearClipPlane() const {
   return first ? first->nearClipPlane : 0;
 }
 
+void MapCameras::set_nearClipPlane(float distance) {
+  for (platform::Camera* camera : cameras()) camera->nearClipPlane = distance;
+}
+
+bool MapCameras::orthographic() const {
+  const platform::Camera* first = firstCamera();
+  return first && first->orthographic;
+}
+
+void MapCameras::set_orthographic(bool orthographic) {
+  for (platform::Camera* camera : cameras()) camera->orthographic = orthographic;
+}
+
+void MapCameras::set_enabled(bool enabled) {
+  for (platform::Camera* camera : cameras()) camera->SetEnabled(enabled);
+}
+
+platform::SceneObject& MapCameras::CameraObject(platform::Camera& camera) { return camera.Owner(); }
+
 float MapCameras::farClipPlane() const {
   const platform::Camera* first = firstCamera();
   return first ? first->farClipPlane : 0;

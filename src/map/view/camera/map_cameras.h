@@ -25,7 +25,12 @@ class MapCameras {
   void set_fieldOfView(float fov);
   float orthographicSize() const;
   void set_orthographicSize(float size);
+  bool orthographic() const;
+  void set_orthographic(bool orthographic);
   float nearClipPlane() const;
+  void set_nearClipPlane(float distance);
+  // Switches every camera on or off.
+  void set_enabled(bool enabled);
   float farClipPlane() const;
   void set_farClipPlane(float distance);
 
@@ -40,10 +45,23 @@ class MapCameras {
   platform::SceneObject* sceneObject() const { return mCameraContainerObject.Get(); }
   platform::Camera* firstCamera() const;
   std::vector<platform::Camera*> cameras() const;
+  // The first component of that type on the cameras' objects, in list order, or null.
+  template <typename T>
+  T* GetComponent() const;
 
  private:
+  static platform::SceneObject& CameraObject(platform::Camera& camera);
+
   platform::Handle<platform::SceneObject> mCameraContainerObject;
   std::vector<platform::Handle<platform::Camera>> mCameras;
 };
+
+template <typename T>
+T* MapCameras::GetComponent() const {
+  for (platform::Camera* camera : cameras()) {
+    if (T* found = CameraObject(*camera).template GetComponent<T>()) return found;
+  }
+  return nullptr;
+}
 
 }  // namespace HRX::Map

@@ -121,6 +121,8 @@ class DetailSpritesViewTest : public hrx::test::MapRuntimeFixture<hrx::test::Gfx
     host.assets["maps/config/keep_decoration_size.asset"] = &scaleConfig;
     MapModuleResourceMgr::SetResourceManagerImpl(&host);
     InitCameras(15);
+    // The sprites show below the sample setting's lowest height: let the camera go there.
+    MapCameraMgr::set_currentMinimumHeight(0);
     return *MapManager::LoadMap("sample_world");
   }
 
