@@ -15,6 +15,7 @@
 #include "map/core/runtime/map_manager.h"
 #include "map/game/map_mgr_state.h"
 #include "map/view/camera/map_camera_mgr.h"
+#include "map/view/camera/map_camera_border_clamp.h"
 #include "map/view/camera/map_cameras.h"
 #include "map_runtime_fixture.h"
 #include "platform/assets/template.h"
@@ -82,7 +83,7 @@ class MapMgrTest : public hrx::test::MapRuntimeTest {
     auto& root = platform::AssetStore::Make<platform::Template>("MapRoot.prefab");
     std::vector<platform::TemplateNode> nodes{Node("Root", -1)};
     if (withCamera) {
-      nodes.push_back(Node("MapCamera", 0));
+      nodes.push_back(Node("MapCamera", 0, {{"HRX::Map::MapCameraBorderClampByCurve", {}}}));
       nodes.back().position = {0, 100, 0};
       nodes.push_back(Node("MapCameraContainer", 1));
       nodes.push_back(Node("Camera", 2, {{"platform::Camera", {}}}));
@@ -99,7 +100,10 @@ class MapMgrTest : public hrx::test::MapRuntimeTest {
     MapMgr::SetMapSize(3600);
     MapMgr::Init();
     EXPECT_TRUE(MapMgr::LoadMap("sample_world", 1800, 1800));
-    return *Map::currentMap();
+    Map& map = *Map::currentMap();
+    // The look-at range of MapSize is centred on 3600; the game logic sets the sample world's own.
+    MapCameraMgr::SetCameraMoveLookAtRange(0, 0, map.mapWidth(), map.mapHeight());
+    return map;
   }
 
   std::shared_ptr<HRX::test::FakeAssetLayer> layer;
@@ -120,6 +124,8 @@ TEST_F(MapMgrTest, InitMakesTheRootOnceAndStartsTheCamerasOnItsMapCamera) {
   ASSERT_TRUE(MapCameraMgr::MapCameraRoot());
   EXPECT_EQ(MapCameraMgr::MapCameraRoot()->Transform().Parent(), &root->Transform());
   EXPECT_EQ(MapCameraMgr::MapCameraRoot()->Name(), "MapCamera");
+  const platform::Rect range = MapCameraMgr::GetCameraMoveLookAtRange();
+  EXPECT_EQ(range, (platform::Rect{0, 0, 7200, 7200})) << "the camera's look-at range from the map size";
   MapMgr::Init();
   EXPECT_EQ(MapMgr::MapRoot(), root) << "a second Init keeps the root";
 
