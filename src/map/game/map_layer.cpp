@@ -3,6 +3,7 @@
 #include "map/core/layer/map_layer.h"
 #include "map/core/runtime/map.h"
 #include "map/layers/lod_only/lod_layer.h"
+#include "map/layers/map_layers.h"
 #include "map/view/camera/map_camera_mgr.h"
 
 namespace HRX::Map {
@@ -87,6 +88,63 @@ void MapLayerLOD::OnLODChanged(int lod, float cameraHeight) {
     handlers = mOnLODChanged;  // shares the entries, so a handler removed meanwhile is still skipped
   }
   handlers.Invoke(lod, cameraHeight);
+}
+
+MapLayerBase* CircleBorderLayerOf(const Map& map) { return map.circleBorderLayer(); }
+MapLayerBase* RiverLayerOf(const Map& map) { return map.riverLayer(); }
+MapLayerBase* SplineLayerOf(const Map& map) { return map.splineLayer(); }
+MapLayerBase* DecorationLayerOf(const Map& map) { return map.decorationLayer(); }
+MapLayerBase* DynamicObjectLayerOf(const Map& map) { return map.dynamicObjectLayer(); }
+MapLayerBase* FrontLayerOf(const Map& map) { return map.frontLayer(); }
+MapLayerBase* GroundLayerOf(const Map& map) { return map.blendTerrainLayer(); }
+
+template <MapLayerBase* (*Layer)(const Map&), bool MarksDirtyOnLoad, int MissingLOD>
+MapLayerBase* ViewportLayerWrapper<Layer, MarksDirtyOnLoad, MissingLOD>::EngineLayer() {
+  const Map* map = Map::currentMap();
+  return map ? Layer(*map) : nullptr;
+}
+
+template <MapLayerBase* (*Layer)(const Map&), bool MarksDirtyOnLoad, int MissingLOD>
+int ViewportLayerWrapper<Layer, MarksDirtyOnLoad, MissingLOD>::GetCurrentLOD() const {
+  const MapLayerBase* layer = EngineLayer();
+  return layer ? layer->GetCurrentLOD() : MissingLOD;
+}
+
+template <MapLayerBase* (*Layer)(const Map&), bool MarksDirtyOnLoad, int MissingLOD>
+void ViewportLayerWrapper<Layer, MarksDirtyOnLoad, MissingLOD>::Update() {
+  if (!DirtyFlag()) return;
+  MapLayerBase* layer = EngineLayer();
+  if (!layer) {
+    SetDirtyFlag(false);
+    return;
+  }
+  UpdateEngineLayer(layer);
+}
+
+template class ViewportLayerWrapper<&CircleBorderLayerOf, false, -1>;
+template class ViewportLayerWrapper<&RiverLayerOf, false, -1>;
+template class ViewportLayerWrapper<&SplineLayerOf, true, 0>;
+template class ViewportLayerWrapper<&DynamicObjectLayerOf, false, -1>;
+template class ViewportLayerWrapper<&DecorationLayerOf, false, -1>;
+template class ViewportLayerWrapper<&FrontLayerOf, true, 0>;
+template class ViewportLayerWrapper<&GroundLayerOf, true, 0>;
+
+void MapLayerFront::Update() {
+  if (!DirtyFlag()) return;
+  SetDirtyFlag(false);
+  MapLayerBase* layer = EngineLayer();
+  if (!layer) return;
+  if (MapCameraMgr::currentCameraHeight() > mMaxUpdateHeight && MapCameraMgr::lastCameraHeight() > mMaxUpdateHeight) {
+    return;
+  }
+  SetDirtyFlag(true);
+  UpdateEngineLayer(layer);
+}
+
+void MapLayerGround::Update() {
+  MapLayerBase* layer = EngineLayer();
+  if (!layer) return;
+  UpdateEngineLayer(layer);
 }
 
 }  // namespace HRX::Map

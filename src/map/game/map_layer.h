@@ -91,4 +91,73 @@ class MapLayerLOD final : public MapLayer {
   platform::Event<int, float> mOnLODChanged;
 };
 
+// A wrapper whose per-frame step is the common one alone: when dirty, the view goes to the engine layer that Layer
+// names on the current map. Load marks it dirty when MarksDirtyOnLoad; its level is the engine layer's, or
+// MissingLOD without one.
+template <MapLayerBase* (*Layer)(const Map&), bool MarksDirtyOnLoad, int MissingLOD>
+class ViewportLayerWrapper : public MapLayer {
+ public:
+  using MapLayer::MapLayer;
+  bool Load(const config::MapLayerData*) override {
+    if (MarksDirtyOnLoad) SetDirtyFlag(true);
+    return true;
+  }
+  void Unload() override {}
+  void SetLookAtPosition(const platform::Vector3&) override { SetDirtyFlag(true); }
+  void SetZoom(float) override { SetDirtyFlag(true); }
+  int GetCurrentLOD() const override;
+  void Update() override;
+
+ protected:
+  static MapLayerBase* EngineLayer();
+};
+
+MapLayerBase* CircleBorderLayerOf(const Map& map);
+MapLayerBase* RiverLayerOf(const Map& map);
+MapLayerBase* SplineLayerOf(const Map& map);
+MapLayerBase* DecorationLayerOf(const Map& map);
+MapLayerBase* DynamicObjectLayerOf(const Map& map);
+MapLayerBase* FrontLayerOf(const Map& map);
+MapLayerBase* GroundLayerOf(const Map& map);
+
+class MapLayerCircleBorder final : public ViewportLayerWrapper<&CircleBorderLayerOf, false, -1> {
+ public:
+  using ViewportLayerWrapper::ViewportLayerWrapper;
+};
+class MapLayerRiver final : public ViewportLayerWrapper<&RiverLayerOf, false, -1> {
+ public:
+  using ViewportLayerWrapper::ViewportLayerWrapper;
+};
+class MapLayerSpline final : public ViewportLayerWrapper<&SplineLayerOf, true, 0> {
+ public:
+  using ViewportLayerWrapper::ViewportLayerWrapper;
+};
+class MapLayerDynamicObject final : public ViewportLayerWrapper<&DynamicObjectLayerOf, false, -1> {
+ public:
+  using ViewportLayerWrapper::ViewportLayerWrapper;
+};
+// The decoration tile-object layer's wrapper: the viewport step; the rescaling of its objects with the zoom lands
+// with that layer's objects.
+class MapLayerDecoration final : public ViewportLayerWrapper<&DecorationLayerOf, false, -1> {
+ public:
+  using ViewportLayerWrapper::ViewportLayerWrapper;
+};
+
+// The front tile-object layer's wrapper: the viewport step only while the camera is (or was, before its last move)
+// at most mMaxUpdateHeight high; a view change seen higher up is dropped until the view changes again.
+class MapLayerFront final : public ViewportLayerWrapper<&FrontLayerOf, true, 0> {
+ public:
+  using ViewportLayerWrapper::ViewportLayerWrapper;
+  void Update() override;
+
+  float mMaxUpdateHeight = 3100;
+};
+
+// The blended ground layer's wrapper: nothing without that layer; the viewport step when dirty.
+class MapLayerGround final : public ViewportLayerWrapper<&GroundLayerOf, true, 0> {
+ public:
+  using ViewportLayerWrapper::ViewportLayerWrapper;
+  void Update() override;
+};
+
 }  // namespace HRX::Map

@@ -63,10 +63,16 @@ void ForEachLayer(Step step) {
 }  // namespace
 
 MapMgrState::MapMgrState()
-    : layerList{{"LayerGround", NotBuilt()},       {"LayerFront", NotBuilt()},     {"LayerCloud", NotBuilt()},
-                {"LayerDynamicObject", NotBuilt()}, {"LayerLOD", Entry<MapLayerLOD>()}, {"LayerCircleBorder", NotBuilt()},
-                {"LayerRiver", NotBuilt()},        {"LayerDecoration", NotBuilt()}, {"LayerTerritory", NotBuilt()},
-                {"LayerSpline", NotBuilt()}} {}
+    : layerList{{"LayerGround", Entry<MapLayerGround>()},
+                {"LayerFront", Entry<MapLayerFront>()},
+                {"LayerCloud", NotBuilt()},
+                {"LayerDynamicObject", Entry<MapLayerDynamicObject>()},
+                {"LayerLOD", Entry<MapLayerLOD>()},
+                {"LayerCircleBorder", Entry<MapLayerCircleBorder>()},
+                {"LayerRiver", Entry<MapLayerRiver>()},
+                {"LayerDecoration", Entry<MapLayerDecoration>()},
+                {"LayerTerritory", NotBuilt()},
+                {"LayerSpline", Entry<MapLayerSpline>()}} {}
 
 MapMgrState& GetMapMgrState() { return *g_map; }
 

@@ -168,7 +168,16 @@ TEST_F(MapMgrTest, TheLoadMakesTheWrappersAndLooksAtThePoint) {
   ASSERT_TRUE(lod);
   EXPECT_TRUE(lod->LayerEnable()) << "its node under MapLayer, activated by the load";
   EXPECT_TRUE(lod->DirtyFlag());
-  EXPECT_EQ(MapMgr::GetMapLayer<MapLayerLOD>("LayerRiver"), nullptr) << "no wrapper";
+  EXPECT_EQ(MapMgr::GetMapLayer<MapLayerLOD>("LayerRiver"), nullptr) << "a wrapper of another type";
+  EXPECT_FLOAT_EQ(MapMgr::GetZoom(), map.CalculateCameraZoom(100)) << "the zoom of the root's height";
+  ASSERT_TRUE(MapMgr::GetMapLayer<MapLayerRiver>("LayerRiver"));
+  ASSERT_EQ(map.riverLayer(), nullptr) << "the sample world has no river layer";
+  MapMgr::SetZoom(2.75f);
+  EXPECT_EQ(MapMgr::GetMapLayerCurrentLOD("LayerRiver"), 2) << "no engine layer: the truncated zoom";
+  EXPECT_EQ(MapMgr::GetMapLayerCurrentLOD("LayerCloud"), 0) << "no wrapper";
+  EXPECT_TRUE(MapMgr::GetMapLayer<MapLayerFront>("LayerFront")->DirtyFlag());
+  MapMgr::LateUpdate();
+  EXPECT_FALSE(MapMgr::GetMapLayer<MapLayerFront>("LayerFront")->DirtyFlag()) << "updated";
   MapMgr::SetLayerVisible("LayerLOD", false);
   EXPECT_FALSE(MapMgr::IsLayerVisible("LayerLOD"));
   EXPECT_FALSE(MapMgr::IsLayerVisible("LayerNone"));
@@ -176,7 +185,6 @@ TEST_F(MapMgrTest, TheLoadMakesTheWrappersAndLooksAtThePoint) {
   const platform::Vector3 lookAt = MapMgr::GetLookAtPosition();
   EXPECT_NEAR(lookAt.x, 1800, 1e-3f);
   EXPECT_NEAR(lookAt.z, 1800, 1e-3f);
-  EXPECT_FLOAT_EQ(MapMgr::GetZoom(), map.CalculateCameraZoom(100));
 
   MapMgr::UnloadMap();
   EXPECT_FALSE(MapMgr::IsLoaded());
