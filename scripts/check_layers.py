@@ -4,8 +4,9 @@
 Fails, naming file and line, for an include of a header of a layer the includer's layer may not use, of a library
 outside the includer's link closure, of an outside library the table does not allow the includer, or of a heavy
 outside header from a header. With the build's link list (written by CMake as layer_links.txt) it also checks that
-every library of src/ is in the table, that the table names no folder or library that is not there, and that no
-library links one of a layer it may not use.
+every library of src/ is in the table, that the table names no folder or library that is not there, that no
+library links one of a layer it may not use, and that every source a library compiles lies in a folder the table
+gives that library (so no library compiles files of another's folder).
 
 Usage: check_layers.py [--root DIR] [--links FILE]
 """
@@ -18,6 +19,7 @@ from dataclasses import dataclass, field
 
 SOURCE_SUFFIXES = (".h", ".hpp", ".cpp", ".cc", ".inl")
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+ANY_INCLUDE = re.compile(r'^\s*#\s*include\b')
 
 
 @dataclass
@@ -114,18 +116,21 @@ def outside_of(table, include):
 
 
 def read_links(path):
-    """layer_links.txt: one target a line, `name|source folder|link libraries|interface link libraries`."""
+    """layer_links.txt: one target a line, `name|source folder|link libraries|interface link libraries[|sources]`;
+    a source is relative to the target's source folder or absolute."""
     targets = {}
     with open(path, encoding="utf-8") as lines:
         for raw in lines:
             parts = raw.rstrip("\n").split("|")
-            if len(parts) != 4:
+            if len(parts) not in (4, 5):
                 continue
-            name, folder, link, interface = parts
+            name, folder, link, interface = parts[:4]
+            sources = parts[4] if len(parts) == 5 else ""
             targets[name] = {
                 "folder": folder,
                 "link": [d for d in link.split(";") if d],
                 "interface": [d for d in interface.split(";") if d],
+                "sources": [os.path.join(folder, s) for s in sources.split(";") if s],
             }
     return targets
 
@@ -162,11 +167,21 @@ def check_links(table, targets, root, problems):
             problems.add(f"{relative}/CMakeLists.txt", f"{name} is not in the layer table")
             continue
         library = table.libraries[name]
-        for dep in target["link"]:
+        linked = [d.removeprefix("$<LINK_ONLY:").removesuffix(">") for d in target["link"] + target["interface"]]
+        for dep in dict.fromkeys(linked):
             used = table.libraries.get(dep)
             if used and used.layer not in table.layers.get(library.layer, set()):
                 problems.add(f"{table.path}:{library.line}",
                              f"{name} links {dep}, but layer {library.layer} may not use layer {used.layer}")
+        for source in target["sources"]:
+            path = os.path.realpath(source)
+            if not path.startswith(src + os.sep):
+                continue  # made in the build folder
+            relative = os.path.relpath(path, src).replace(os.sep, "/")
+            owner = owner_of(table, relative)
+            if owner is not library:
+                whose = f"the folder of {owner.name}" if owner else "no library's folder"
+                problems.add(f"src/{relative}", f"compiled into {name}, but it lies in {whose}")
     for library in table.libraries.values():
         if library.name not in targets:
             problems.add(f"{table.path}:{library.line}", f"{library.name} is not a target of the build")
@@ -197,6 +212,8 @@ def check_includes(table, root, closures, problems):
                     if match:
                         check_include(table, src, closures, library, is_header, directory, shown, number,
                                       match.group(1), match.group(2), problems)
+                    elif ANY_INCLUDE.match(text):
+                        problems.add(f"{shown}:{number}", "an include through a macro, which this check cannot follow")
 
 
 def check_include(table, src, closures, library, is_header, directory, shown, number, kind, include, problems):
@@ -241,6 +258,7 @@ def check_document(table, document, problems):
     """The layer table of the architecture document names the same layers, in the same order, using the same."""
     shown = os.path.basename(os.path.dirname(document)) + "/" + os.path.basename(document)
     if not os.path.isfile(document):
+        problems.add(shown, "is missing; it shows the layer table of src/layers.txt")
         return
     rows = []
     with open(document, encoding="utf-8") as lines:

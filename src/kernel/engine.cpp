@@ -61,13 +61,14 @@ void Engine::walkListeners(Call call) {
   const std::uint64_t version = mListenerVersion;
   for (std::size_t i = 0; i < mListeners.size(); ++i) {
     call(*mListeners[i]);
+    if (mIsDestroyed) return;
     if (mListenerVersion != version) throw platform::ChangedWhileWalked("frame listeners changed during a frame");
   }
 }
 
 bool Engine::_fireFrameStarted(FrameEvent evt) {
   walkListeners([&](IFrame& l) { l.frameStarted(evt); });
-  if (mRedPointMgr) mRedPointMgr->update(evt.timeSinceLastFrame);
+  if (mRedPointMgr && !mIsDestroyed) mRedPointMgr->update(evt.timeSinceLastFrame);
   return true;
 }
 
@@ -82,14 +83,17 @@ bool Engine::_fireFrameEnded(FrameEvent evt) {
 }
 
 bool Engine::update() {
-  if (!mTimer->update()) return false;
+  if (mIsDestroyed) return false;
+  if (!mTimer->update() || mIsDestroyed) return false;
   FrameEvent evt;
   evt.timeSinceLastEvent = 0;
   evt.timeSinceLastFrame = mTimer->getTimeSinceLastFrame();
   _fireFrameStarted(evt);
+  if (mIsDestroyed) return false;
   _fireFrameRenderingQueued(evt);
+  if (mIsDestroyed) return false;
   _fireFrameEnded(evt);
-  return true;
+  return !mIsDestroyed;
 }
 
 void Engine::start() {
@@ -97,6 +101,7 @@ void Engine::start() {
 }
 
 void Engine::destroy() {
+  mIsDestroyed = true;
   if (mWorld) mWorld->destroy();
   mOwnerPlayer = nullptr;
   mIsInitialised = false;

@@ -38,7 +38,9 @@ class Engine : public Singleton<Engine> {
 
   // One frame: the timer, then frameStarted on every listener and the badge tick, frameRenderingQueued, frameEnded.
   // False while the timer is paused. A listener's error, or a listener added or removed during the walk, ends the
-  // frame and reaches the caller.
+  // frame and reaches the caller. A callback of the frame may destroy the engine: the frame ends after that
+  // callback, and update returns false, then and on every later call. Whoever owns the engine frees it only once
+  // update has returned.
   bool update();
   // Builds the badge tree.
   void start();
@@ -86,6 +88,7 @@ class Engine : public Singleton<Engine> {
   std::vector<IFrame*> mListeners;
   std::uint64_t mListenerVersion = 0;
   bool mIsInitialised = false;
+  bool mIsDestroyed = false;
   Character* mOwnerPlayer = nullptr;  // not owned
   bool mIsServer = false;
 };

@@ -87,6 +87,8 @@ std::shared_ptr<RedPoint> RedPoint::find(std::uint32_t id) const {
 }
 
 void RedPoint::touch(const std::string& uiName) {
+  // A callback may remove this badge; it stays alive for the touch, which ends once it is gone.
+  const std::shared_ptr<Node> self = weak_from_this().lock();
   Trigger* saved = mTrigger;
   mTrigger = nullptr;
   Engine* engine = Engine::getSingletonPtr();
@@ -104,10 +106,19 @@ void RedPoint::touch(const std::string& uiName) {
       if (auto* character = dynamic_cast<ConditionPropertyCharacter*>(cond)) character->setCharacter(player);
     }
     t->touch();
+    if (isDestroy()) return;
   }
   touchChildren(uiName);
-  if (saved && saved->IsActive()) mTrigger = saved;
+  if (isDestroy()) return;
+  if (saved && saved->IsActive() && ownTrigger(saved)) mTrigger = saved;
   if (mIsCreated) createObject(mTrigger);
+}
+
+std::shared_ptr<Trigger> RedPoint::ownTrigger(const Trigger* t) const {
+  for (const std::shared_ptr<Trigger>& own : mTriggerList) {
+    if (own.get() == t) return own;
+  }
+  return nullptr;
 }
 
 void RedPoint::touchChildren(const std::string& uiName) {
@@ -120,7 +131,11 @@ void RedPoint::touchChildren(const std::string& uiName) {
 
 void RedPoint::onTriggerActiveFunc(Trigger* t, bool val) {
   if (mTrigger) return;
+  // Showing an ancestor runs the build callback, which may remove the tree this badge is in: each badge on the way
+  // stays alive until its own call returns, and stops once it is gone.
+  const std::shared_ptr<Node> self = weak_from_this().lock();
   if (RedPoint* parent = parentBadge()) parent->onTriggerActiveFunc(nullptr, val);
+  if (isDestroy()) return;
   if (!t) {
     if (mTriggerList.empty()) return;
     t = mTriggerList.front().get();
@@ -138,7 +153,10 @@ void RedPoint::onTriggerActiveFunc(Trigger* t, bool val) {
 }
 
 void RedPoint::createObject(Trigger* t) {
-  if (!t) return;
+  if (!t || isDestroy()) return;
+  // The build callback may remove the badge with its triggers; both stay alive until it has returned.
+  const std::shared_ptr<Node> self = weak_from_this().lock();
+  const std::shared_ptr<Trigger> keep = ownTrigger(t);
   const std::shared_ptr<DataRedPoint> record = RecordOf(*t);
   RedPointManager* manager = RedPointManager::getSingletonPtr();
   if (!record || !manager) return;
@@ -210,9 +228,11 @@ void RedPointManager::addRedPoint(const std::shared_ptr<DataRedPoint>& data) {
 void RedPointManager::update(float timeElapsed) {
   mUpdateTime += timeElapsed;
   if (mUpdateTime < 1.0f) return;
+  // Over the listeners of the moment the tick began, each checked before its call: one that an earlier listener
+  // removed (and perhaps freed) is not called.
   const std::vector<RedPointListener*> listeners = mListeners;
   for (RedPointListener* l : listeners) {
-    if (l) l->updateBySecond();
+    if (l && std::find(mListeners.begin(), mListeners.end(), l) != mListeners.end()) l->updateBySecond();
   }
   mUpdateTime = 0;
 }

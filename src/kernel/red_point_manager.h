@@ -2,7 +2,8 @@
 // condition group of its record; when one of its triggers passes, the badge makes its display object under an anchor
 // of the user interface, and every ancestor badge is shown as well. The manager holds the root badges, builds the
 // tree from the table, evaluates it when the game asks (touch), keeps the display templates by style and ticks its
-// listeners once a second from the engine root. Main thread; every callback runs inside touch, init and update.
+// listeners once a second from the engine root. Main thread; every callback runs inside touch, init and update, and
+// may remove badges, the one it runs for included: a badge that goes during its own touch stops there.
 #pragma once
 
 #include <cstdint>
@@ -51,6 +52,8 @@ class RedPoint : public Node, public platform::Lifetime {
   void createObject(Trigger* t);
   void destroyObject(std::uint32_t id);
   RedPoint* parentBadge() const;
+  // The badge's own reference to one of its triggers; none once the badge no longer has it.
+  std::shared_ptr<Trigger> ownTrigger(const Trigger* t) const;
 
   Trigger* mTrigger = nullptr;  // the trigger that shows the badge, one of mTriggerList
   std::vector<std::shared_ptr<Trigger>> mTriggerList;

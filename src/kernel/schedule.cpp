@@ -110,8 +110,13 @@ bool Schedule::removedInCheck(const Remind* remind) const {
 }
 
 void Schedule::destroy() {
-  for (auto& remind : mReminds) remind->destroy();
+  std::vector<std::unique_ptr<Remind>> reminds = std::move(mReminds);
   mReminds.clear();
+  for (auto& remind : reminds) remind->destroy();
+  // A reminder's callback may be the caller: during a check the reminders live until it ends.
+  if (mIsChecking) {
+    for (auto& remind : reminds) mRemovedInCheck.push_back(std::move(remind));
+  }
   Singleton<Schedule>::destroy();
 }
 

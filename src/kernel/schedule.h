@@ -70,7 +70,8 @@ class Schedule : public Singleton<Schedule>, public IFrame {
   bool frameStarted(FrameEvent evt) override;
   bool frameRenderingQueued(FrameEvent) override { return true; }
   bool frameEnded(FrameEvent) override { return true; }
-  // Destroys every reminder, then clears the singleton slot.
+  // Destroys every reminder, then clears the singleton slot. During a check (from a reminder's callback) the
+  // reminders stay alive until the check ends, and those not checked yet are not called.
   void destroy() override;
 
  protected:

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -119,6 +120,39 @@ TEST_F(CoroutineMgrTest, CallQueuedByACallWaitsForTheNextFrame) {
   ASSERT_EQ(frames.size(), 3u);
   EXPECT_EQ(frames[1], frames[0] + 1);
   EXPECT_EQ(frames[2], frames[0] + 1);
+}
+
+// A call may run a whole frame of its own, which walks the lists again while the outer frame is in the middle of
+// them: every call still runs once, and none before its count of frames has passed.
+TEST_F(CoroutineMgrTest, ACallThatRunsANestedFrameLeavesTheListsWhole) {
+  std::map<std::string, std::vector<std::int64_t>> ran;
+  auto record = [&ran](std::string what) { return [&ran, what] { ran[what].push_back(Frame()); }; };
+  const std::int64_t n = Frame() + 1;
+  for (DelayCallType type : {DelayCallType::Frame, DelayCallType::Time}) {
+    const bool frames = type == DelayCallType::Frame;
+    auto queue = [frames](int count, Action action) {
+      if (frames) {
+        CoroutineMgr::DelayFrameCall(count, std::move(action));
+      } else {
+        CoroutineMgr::DelayTimeCall(static_cast<float>(count) * 0.02f - 0.001f, std::move(action));
+      }
+    };
+    const std::string kind = frames ? "frame " : "time ";
+    queue(1, [&ran, kind] {
+      ran[kind + "nests"].push_back(Frame());
+      platform::FrameLoop::RunFrame();
+    });
+    for (int count = 1; count <= 3; ++count) queue(count, record(kind + std::to_string(count)));
+  }
+  CoroutineMgr::DelayCall(record("automatic"));
+  StepFrames(6);
+  ASSERT_EQ(ran.size(), 9u);
+  for (const auto& [what, frames] : ran) {
+    ASSERT_EQ(frames.size(), 1u) << what;
+    if (what.starts_with("frame ") && what != "frame nests") {
+      EXPECT_GE(frames[0], n + std::stoi(what.substr(6))) << what;
+    }
+  }
 }
 
 TEST_F(CoroutineMgrTest, FailingCallIsLoggedAndTheRestStillRun) {
@@ -262,6 +296,57 @@ TEST_F(CoroutineMgrTest, SuspendedRoutineWaitsEvenWhenItsYieldObjectIsDone) {
   StepFrame();
   EXPECT_EQ(log, (std::vector<std::string>{"before", "after"}));
   EXPECT_FALSE(CoroutineMgr::HasCoroutine("gate"));
+}
+
+// A yield object that stops its own routine by name while it is asked; it lives in the routine's frame. The first
+// ask comes in the routine's first step, before the routine is registered.
+struct SelfStoppingGate : IYieldObject {
+  explicit SelfStoppingGate(std::string routine) : name(std::move(routine)) {}
+  bool IsDone() const override {
+    if (++asks < 2) return false;
+    CoroutineMgr::StopCoroutine(name);
+    return !name.empty();
+  }
+  std::string name;
+  mutable int asks = 0;
+};
+
+platform::Task<void> ThroughSelfStoppingGate(std::string name, std::vector<std::string>& log) {
+  const SelfStoppingGate gate(std::move(name));
+  log.push_back("before");
+  co_await gate;
+  log.push_back("after");
+}
+
+TEST_F(CoroutineMgrTest, AYieldObjectMayStopItsOwnRoutine) {
+  std::vector<std::string> log;
+  const std::string name = "a routine stopped by what it waits for";
+  CoroutineMgr::StartCoroutine(ThroughSelfStoppingGate(name, log), name);
+  StepFrames(3);
+  EXPECT_EQ(log, std::vector<std::string>{"before"});
+  EXPECT_FALSE(CoroutineMgr::HasCoroutine(name));
+}
+
+// The first step of a routine runs when its task is made, before StartCoroutine registers it: stopping its own name
+// there finds nothing to stop. The routine is then registered and runs until its name is stopped; it never runs on
+// unregistered.
+TEST_F(CoroutineMgrTest, ARoutineStoppingItsNameInItsFirstStepIsRegisteredAfterIt) {
+  int steps = 0;
+  auto early = [&steps]() -> platform::Task<void> {
+    CoroutineMgr::StopCoroutine("early");
+    for (;;) {
+      ++steps;
+      co_await platform::NextFrame();
+    }
+  };
+  CoroutineMgr::StartCoroutine(early(), "early");
+  EXPECT_TRUE(CoroutineMgr::HasCoroutine("early"));
+  StepFrames(2);
+  EXPECT_EQ(steps, 3);
+  CoroutineMgr::StopCoroutine("early");
+  EXPECT_FALSE(CoroutineMgr::HasCoroutine("early"));
+  StepFrames(2);
+  EXPECT_EQ(steps, 3);
 }
 
 TEST_F(CoroutineMgrTest, AnonymousRoutineGetsAUniqueName) {

@@ -113,6 +113,24 @@ TEST_F(UpdateControllersTest, ListenerRevivedDuringAPassRunsItsNewCallbackWhenRe
   EXPECT_EQ(calls, (std::vector<std::string>{"B", "A2"}));
 }
 
+// A callback may replace its own registration and run a nested pass: the nested pass runs the new callback, and the
+// one that is running finishes with what it captured.
+TEST_F(UpdateControllersTest, ACallbackMayReplaceItselfAndRunANestedPass) {
+  DeltaTimeUpdateController list;
+  const std::string name = "the callback that replaces itself while it runs";
+  list.AddAction(&l.a, platform::Delegate<void(float)>([this, &list, name](float) {
+    list.RemoveAction(&l.a);
+    EXPECT_EQ(list.AddAction(&l.a, Record("A2")), 0);
+    list.Perform();
+    calls.push_back(name);
+  }));
+  list.Perform();
+  EXPECT_EQ(calls, (std::vector<std::string>{"A2", name}));
+  calls.clear();
+  list.Perform();
+  EXPECT_EQ(calls, std::vector<std::string>{"A2"});
+}
+
 TEST_F(UpdateControllersTest, FailingCallbackIsReportedAndThePassGoesOn) {
   DeltaTimeUpdateController list;
   list.AddAction(&l.a, Record("A"));

@@ -178,6 +178,21 @@ TEST_F(EngineTest, DestroyClearsTheManagersButLeavesTheSchedule) {
   EXPECT_TRUE(defaultLog->isDestroy());
 }
 
+// A listener may destroy the engine (its owner going with it): the frame ends after that listener, and the engine
+// runs no frame after it.
+TEST_F(EngineTest, AListenerThatDestroysTheEngineEndsTheFrame) {
+  Strings journal;
+  RecordingListener first("first", journal);
+  RecordingListener later("later", journal);
+  first.onStarted = [this] { Engine().destroy(); };
+  Engine().addListener(&first);
+  Engine().addListener(&later);
+  EXPECT_FALSE(Update(1.5));
+  EXPECT_EQ(journal, Strings{"first.started"});
+  EXPECT_FALSE(Update(0.02));
+  EXPECT_EQ(journal, Strings{"first.started"});
+}
+
 TEST_F(EngineTest, FailureReportIsOneCriticalLineWithTheStack) {
   GE_EXCEPT(ERR_ITEM_NOT_FOUND, "no such factory", "Creator::addFactory");
   ASSERT_EQ(platform_.lines.size(), 1u);

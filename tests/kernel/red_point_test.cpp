@@ -219,6 +219,72 @@ TEST_F(RedPointTest, CallbacksReplaceTheLookUpAndHearOfEveryBadgeBuilt) {
   EXPECT_EQ(built, std::vector<std::string>{"1"});
 }
 
+// A badge's build callback may remove the badge's root while a touch of a grandchild climbs through the tree: the
+// badges on the way stop once they are gone, and nothing of them stays on the screen.
+TEST_F(RedPointTest, ABuildCallbackMayRemoveTheRootWhileAChildShowsIt) {
+  Record(1, 0, {"hp>0"});
+  Record(2, 1, {"hp>0"});
+  Record(3, 2, {"hp>0"});
+  engine->start();
+  std::vector<std::string> built;
+  badges->setBuildRedPointFun([this, &built](RedPoint& rp, Trigger&) {
+    built.push_back(rp.getName());
+    if (rp.getName() == "1") badges->removeRedPoint(1);
+  });
+  const std::shared_ptr<RedPoint> leaf = badges->findRedPoint(3);
+  leaf->touch("");
+  StepFrame();
+  EXPECT_EQ(built, std::vector<std::string>{"1"});
+  EXPECT_TRUE(leaf->isDestroy());
+  EXPECT_EQ(leaf->getTrigger(), nullptr);
+  EXPECT_EQ(badges->findRedPoint(1), nullptr);
+  EXPECT_EQ(anchor->Transform().ChildCount(), 0u);
+}
+
+// A touch whose callback removes the badge does not give the gone badge back its old trigger.
+TEST_F(RedPointTest, ABadgeRemovedDuringItsTouchKeepsNoTrigger) {
+  Record(1, 0, {"hp>0"});
+  engine->start();
+  int builds = 0;
+  badges->setBuildRedPointFun([this, &builds](RedPoint&, Trigger&) {
+    if (++builds == 2) badges->removeRedPoint(1);
+  });
+  const std::shared_ptr<RedPoint> root = badges->findRedPoint(1);
+  badges->touch();
+  ASSERT_NE(root->getTrigger(), nullptr);
+  badges->touch();
+  EXPECT_EQ(builds, 2);
+  EXPECT_TRUE(root->isDestroy());
+  EXPECT_EQ(root->getTrigger(), nullptr);
+  StepFrame();
+  EXPECT_EQ(anchor->Transform().ChildCount(), 0u);
+}
+
+// A listener may remove, and free, one that has not been called yet in this tick: that one is not called.
+TEST_F(RedPointTest, AListenerMayRemoveAndFreeALaterOne) {
+  struct Remover : RedPointListener {
+    void updateBySecond() override {
+      ++count;
+      RedPointManager::getSingletonPtr()->removeListener(victim->get());
+      victim->reset();
+    }
+    std::unique_ptr<Ticks>* victim = nullptr;
+    int count = 0;
+  };
+  auto victim = std::make_unique<Ticks>();
+  Ticks survivor;
+  Remover remover;
+  remover.victim = &victim;
+  badges->addListener(&remover);
+  badges->addListener(victim.get());
+  badges->addListener(&survivor);
+  Tick(1.0);
+  EXPECT_EQ(remover.count, 1);
+  EXPECT_EQ(victim, nullptr);
+  EXPECT_EQ(survivor.count, 1);
+  badges->removeListener(&remover);
+}
+
 TEST_F(RedPointTest, ListenersTickOnceASecondFromTheEngine) {
   Ticks ticks;
   badges->addListener(&ticks);

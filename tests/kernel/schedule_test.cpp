@@ -154,6 +154,48 @@ TEST_F(ScheduleTest, CallbacksMayRemoveRemindersDuringTheCheck) {
   EXPECT_EQ(schedule->getRemindCount(), 2u);
 }
 
+// A callback may tear the whole schedule down: the reminders still to be checked are not called, and the running
+// one finishes its own check.
+TEST_F(ScheduleTest, ACallbackMayDestroyTheSchedule) {
+  const DateTime noon(2024, 1, 1, 12, 0, 0);
+  StartAt(noon.AddSeconds(-60));
+  auto& older = Add(std::make_unique<TestRemind>(GameEngine::TC_Day, std::vector<DateTime>{noon}));
+  // Two time points: its check goes on after the first call.
+  auto& destroyer = Add(std::make_unique<TestRemind>(GameEngine::TC_Day, std::vector<DateTime>{noon, noon}));
+  auto& newer = Add(std::make_unique<TestRemind>(GameEngine::TC_Day, std::vector<DateTime>{noon}));
+  // The reminders are gone after the check; their counters are not.
+  int olderFired = 0;
+  int newerFired = 0;
+  older.counter = &olderFired;
+  newer.counter = &newerFired;
+  std::vector<std::string> heard;
+  destroyer.setCallback([this, &heard](Remind& self) {
+    heard.push_back(self.isDestroy() ? "after" : "before");
+    schedule->destroy();
+  });
+  Frame(60);
+  EXPECT_EQ(newerFired, 1);
+  EXPECT_EQ(heard, std::vector<std::string>{"before"});
+  EXPECT_EQ(olderFired, 0);
+  EXPECT_EQ(schedule->getRemindCount(), 0u);
+  EXPECT_EQ(Schedule::getSingletonPtr(), nullptr);
+}
+
+// A reminder may replace its own callback while it runs; the new one answers from the next time point on.
+TEST_F(ScheduleTest, AReminderMayReplaceItsOwnCallback) {
+  const DateTime noon(2024, 1, 1, 12, 0, 0);
+  StartAt(noon.AddSeconds(-60));
+  auto& remind = Add(std::make_unique<TestRemind>(GameEngine::TC_Day, std::vector<DateTime>{noon, noon}));
+  std::vector<std::string> heard;
+  const std::string first = "the first callback, replaced while it runs";
+  remind.setCallback([&remind, &heard, first](Remind&) {
+    remind.setCallback([&heard](Remind&) { heard.push_back("second"); });
+    heard.push_back(first);
+  });
+  Frame(60);
+  EXPECT_EQ(heard, (std::vector<std::string>{first, "second"}));
+}
+
 TEST_F(ScheduleTest, DestroyDestroysEveryReminder) {
   StartAt(DateTime(2024, 1, 1));
   Add(std::make_unique<TestRemind>(GameEngine::TC_Day, std::vector<DateTime>{}));

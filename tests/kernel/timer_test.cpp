@@ -195,6 +195,20 @@ TEST_F(TimerTest, EventRemovedByACallbackIsNotCalledAgain) {
   }
 }
 
+// Removing its own event drops the callback it runs; what the callback captured stays until it returns.
+TEST_F(TimerTest, ACallbackMayRemoveItsOwnEvent) {
+  std::shared_ptr<TimerEvent> self;
+  const std::string tag = "a delay event that removes itself while it runs";
+  self = timer.addTimerEvent(GameEngine::TEVE_DELAY, 0.05f, 0, [this, &self, tag](float, const std::any&, bool) {
+    timer.removeTimerEvent(self);
+    calls.push_back({0, tag, false, 0});
+  });
+  for (int frame = 0; frame < 5; ++frame) Step(20);
+  EXPECT_EQ(Tags(), std::vector<std::string>{tag});
+  EXPECT_TRUE(self->isDestroy());
+  EXPECT_EQ(timer.getEventCount(), 0u);
+}
+
 TEST_F(TimerTest, EventAddedByACallbackWaitsForTheNextFrame) {
   bool added = false;
   timer.addTimerEvent(GameEngine::TEVE_ALWAYS, 0, 0, [&](float, const std::any&, bool) {

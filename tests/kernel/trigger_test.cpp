@@ -111,6 +111,29 @@ TEST_F(TriggerTest, TouchRunsTheTruePathOnceUntilItFails) {
   EXPECT_EQ(calls, (std::vector<bool>{true, false, true, true}));
 }
 
+// An on-active callback may destroy its own trigger, on the true path and on the false one; the callback runs on
+// with what it captured.
+TEST_F(TriggerTest, AnActiveCallbackMayDestroyItsOwnTrigger) {
+  for (bool becomesActive : {true, false}) {
+    passing = true;
+    auto t = Controlled();
+    if (!becomesActive) {
+      t->touch();
+      passing = false;
+    }
+    const std::string note = "destroyed by its own on-active callback";
+    std::vector<std::string> heard;
+    t->setFunc([this, note, &heard](Trigger& self, bool) {
+      triggers->destroyTrigger(self);
+      heard.push_back(note);
+    });
+    t->touch();
+    EXPECT_EQ(heard, std::vector<std::string>{note}) << becomesActive;
+    EXPECT_TRUE(t->isDestroy());
+    EXPECT_EQ(triggers->getTrigger(t->getId()), nullptr);
+  }
+}
+
 TEST_F(TriggerTest, AMaximumEndsTheTruePath) {
   auto t = Controlled();
   t->setIgnoreActive(true);

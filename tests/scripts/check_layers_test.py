@@ -32,19 +32,34 @@ GOOD_FILES = {
     "platform/http/request.h": "#pragma once\n",
 }
 
-# name|folder|link libraries|interface link libraries, as CMake writes them; {src} is the tree's src folder.
+# name|folder|link libraries|interface link libraries|sources, as CMake writes them; {src} is the tree's src folder.
 GOOD_LINKS = """\
-hrx_platform|{src}/platform|glm::glm|glm::glm
-hrx_http|{src}/platform/http|hrx_platform;PkgConfig::CURL|hrx_platform
-hrx_framework|{src}/framework|hrx_platform;$<LINK_ONLY:nlohmann_json::nlohmann_json>|hrx_platform
-hrx_boot|{src}/boot|hrx_framework;hrx_http|hrx_framework;hrx_http
+hrx_platform|{src}/platform|glm::glm|glm::glm|
+hrx_http|{src}/platform/http|hrx_platform;PkgConfig::CURL|hrx_platform|request.cpp
+hrx_framework|{src}/framework|hrx_platform;$<LINK_ONLY:nlohmann_json::nlohmann_json>|hrx_platform|log/log.cpp
+hrx_boot|{src}/boot|hrx_framework;hrx_http|hrx_framework;hrx_http|boot.cpp;/generated/version.cpp
+"""
+
+
+# The architecture document's layer table for TABLE.
+DOCUMENT = """\
+## Layers
+
+| layer | may use | what it is |
+|---|---|---|
+| `platform` | | p |
+| `framework` | platform | f |
+| `boot` | platform framework | b |
 """
 
 
 def run(files, table=TABLE, links=None):
+    """Runs the check on a tree of `files` (below src/; a path from "/" lies beside src/, and None leaves it out)."""
     with tempfile.TemporaryDirectory() as root:
         src = os.path.join(root, "src")
-        for path, text in {"layers.txt": table, **files}.items():
+        for path, text in {"layers.txt": table, "/docs/architecture.md": DOCUMENT, **files}.items():
+            if text is None:
+                continue
             # A path from "/" lies at the top of the tree, beside src/.
             full = os.path.join(root, path[1:]) if path.startswith("/") else os.path.join(src, path)
             os.makedirs(os.path.dirname(full), exist_ok=True)
@@ -73,18 +88,25 @@ class CheckLayersTest(unittest.TestCase):
             #include <curl/curl.h>
             #include <mystery/thing.h>
             #include "no/such.h"
+            #  include HEADER_OF_THE_DAY
             """)
         files["framework/log/heavy.h"] = "#include <nlohmann/json.hpp>\n"
         files["boot/boot.h"] = "#pragma once\n"
         files["stray/lost.cpp"] = "int x;\n"
         table = TABLE + "library hrx_gone boot/gone\n"
-        links = GOOD_LINKS + "hrx_stray|{src}/platform/stray|hrx_platform|\n"
+        links = GOOD_LINKS + "hrx_stray|{src}/platform/stray|hrx_platform||\n"
         links = links.replace("hrx_framework|{src}/framework|hrx_platform;",
                               "hrx_framework|{src}/framework|hrx_platform;hrx_boot;")
+        # The http library compiles a file of the framework's folder, and hands the boot library on to its users.
+        links = links.replace("hrx_http|{src}/platform/http|hrx_platform;PkgConfig::CURL|hrx_platform|request.cpp",
+                              "hrx_http|{src}/platform/http|hrx_platform;PkgConfig::CURL|hrx_platform;hrx_boot|"
+                              "request.cpp;../../framework/log/log.cpp")
         code, lines = run(files, table, links)
         self.assertEqual(code, 1)
         self.assertEqual(lines, [
             "src/layers.txt:8: hrx_framework links hrx_boot, but layer framework may not use layer boot",
+            "src/layers.txt:7: hrx_http links hrx_boot, but layer platform may not use layer boot",
+            "src/framework/log/log.cpp: compiled into hrx_http, but it lies in the folder of hrx_framework",
             "src/platform/stray/CMakeLists.txt: hrx_stray is not in the layer table",
             "src/layers.txt:10: hrx_gone is not a target of the build",
             "src/layers.txt:10: the folder src/boot/gone of hrx_gone does not exist",
@@ -93,6 +115,7 @@ class CheckLayersTest(unittest.TestCase):
             "src/framework/log/log.cpp:3: hrx_framework may not include the outside library curl: <curl/curl.h>",
             "src/framework/log/log.cpp:4: <mystery/thing.h> is of an outside library that the layer table does not name",
             'src/framework/log/log.cpp:5: "no/such.h" is no header of src/',
+            "src/framework/log/log.cpp:6: an include through a macro, which this check cannot follow",
             "src/stray/lost.cpp: belongs to no library of the layer table",
         ])
 
@@ -128,6 +151,8 @@ class CheckLayersTest(unittest.TestCase):
                                           "['platform', 'framework', 'boot']"]))
         files["/docs/architecture.md"] = document + "| `framework` | platform | f |\n| `boot` | framework platform | b |\n"
         self.assertEqual(run(files), (0, []))
+        files["/docs/architecture.md"] = None
+        self.assertEqual(run(files), (1, ["docs/architecture.md: is missing; it shows the layer table of src/layers.txt"]))
 
 
 if __name__ == "__main__":

@@ -254,8 +254,8 @@ void Logo::OnCreate() {
   MQSDK::GameStep(EGameStep::Loading);
   platform::FrameLoop::SetTargetFrameRate(kTargetFrameRate);
   g_logo->logoRoot = &Owner();
-  mEngine = std::make_unique<GameEngine::Engine>();
-  platform_ = std::make_unique<GameEngine::EnginePlatform>();
+  mEngine = std::make_shared<GameEngine::Engine>();
+  platform_ = std::make_shared<GameEngine::EnginePlatform>();
   mEngine->setPlatform(platform_.get());
   GameEngine::LogManager::getSingletonPtr()->setLogDetail(GameEngine::LL_NORMAL);
   auto& pools = *GameEngine::PoolUtil::getSingletonPtr();
@@ -298,7 +298,12 @@ void Logo::CheckCache() {
 void Logo::OnFirstFrame() { boot_ = platform::Routines::Start(this, FirstFrameRoutine(), "Boot"); }
 
 void Logo::OnFrame() {
-  if (mEngine) mEngine->update();
+  if (!mEngine) return;
+  // The game logic may destroy this object from inside the engine's frame (a frame listener, a timer event, a
+  // reminder): the engine is torn down at once, and it and its adapter go once the frame has returned.
+  const std::shared_ptr<GameEngine::Engine> engine = mEngine;
+  const std::shared_ptr<GameEngine::EnginePlatform> adapter = platform_;
+  engine->update();
 }
 
 void Logo::OnDestroy() {

@@ -161,8 +161,9 @@ class Logo : public platform::Behaviour {
   void StartDownloadOver();
   platform::Task<> InitAnalytics();
 
-  std::unique_ptr<GameEngine::Engine> mEngine;
-  std::unique_ptr<GameEngine::EnginePlatform> platform_;
+  // Shared with a running engine frame, which a callback of the frame may end by destroying this object.
+  std::shared_ptr<GameEngine::Engine> mEngine;
+  std::shared_ptr<GameEngine::EnginePlatform> platform_;
   platform::RoutineHandle boot_;
   bool m_IsNoEntrance = false;
   bool _isInitSDK = false;

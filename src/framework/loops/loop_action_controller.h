@@ -3,11 +3,13 @@
 // Registrations are small records in one flat array. Removing one only marks it; the array is compacted at the
 // start of the next pass, by moving the last record into the gap. A pass runs from the newest slot to the oldest and
 // tolerates its callbacks adding and removing listeners, their own included: a listener added during a pass first
-// runs in the next one, a listener removed during a pass is skipped when its slot has not been reached yet. An error
-// raised by a callback is logged and counted as a callback error of the frame loop, and the pass goes on. The code that
-// is running is never moved or freed under it: an array that grows during a pass is copied and the old one kept until
-// the pass ends, and a registration revived during a pass takes its new callback just before its slot is reached, or
-// when the pass ends. Main thread only.
+// runs in the next one, a listener removed during a pass is skipped when its slot has not been reached yet, and one
+// removed and added again keeps its slot and takes its new callback at once (a nested pass runs the new one). An
+// error raised by a callback is logged and counted as a callback error of the frame loop, and the pass goes on.
+//
+// The callback that is running may be replaced or moved under it: an action type keeps what it runs alive for the
+// length of its call, as a Delegate does, and an array that grows during a pass is copied and the old one kept until
+// the pass ends, so a record handed to InvokeAction stays in place. Main thread only.
 #pragma once
 
 #include <algorithm>
@@ -25,7 +27,6 @@ namespace HRX {
 template <typename TNode, typename TAction>
 concept ILoopNode = requires(TNode& node, const void* listener, TAction action, bool isUsing) {
   { node.IsUsing } -> std::convertible_to<bool>;
-  { node.Pending } -> std::convertible_to<bool>;
   { node.Listener } -> std::convertible_to<const void*>;
   { node.Action } -> std::convertible_to<const TAction&>;
   node.SetValue(listener, std::move(action), isUsing);
@@ -35,13 +36,11 @@ template <typename TAction>
 struct LoopNode {
   TAction Action{};
   bool IsUsing = false;  // live; false for an empty record and for one waiting for compaction
-  bool Pending = false;  // revived during a pass; its new callback waits in the controller
   const void* Listener = nullptr;
 
   void SetValue(const void* newListener, TAction newAction, bool isUsing) {
     Action = std::move(newAction);
     IsUsing = isUsing;
-    Pending = false;
     Listener = newListener;
   }
 };
@@ -66,13 +65,6 @@ class LoopActionController {
       const int index = it->second;
       TNode& node = m_Queue[index];
       if (node.IsUsing) return -1;
-      if (m_PassDepth > 0) {
-        // Its old callback may be the one running now, so the new one waits until that is safe.
-        node.IsUsing = true;
-        node.Pending = true;
-        m_Pending.emplace_back(index, std::move(action));
-        return index;
-      }
       node.SetValue(listener, std::move(action), true);
       return index;
     }
@@ -89,9 +81,7 @@ class LoopActionController {
     auto it = m_ListenerToIndex.find(listener);
     if (it == m_ListenerToIndex.end()) return;
     if (it->second < 0 || it->second >= m_UpperBound) return;
-    TNode& node = m_Queue[it->second];
-    node.IsUsing = false;
-    if (node.Pending) DropPending(it->second);
+    m_Queue[it->second].IsUsing = false;
     m_NeedResync = true;
   }
 
@@ -153,28 +143,12 @@ class LoopActionController {
   template <typename Self>
   [[gnu::always_inline]] void DoPerform(Self& self, int index) {
     if (!m_Queue[index].IsUsing) return;
-    if (m_Queue[index].Pending) [[unlikely]] ApplyPending(index);
     try {
       self.InvokeAction(m_Queue[index]);
     } catch (...) {
       // A failing listener must not stop the others.
       platform::FrameLoop::ReportCallbackError("loop action");
     }
-  }
-
-  // Gives slot `index` (or every slot, for -1) the callback it was revived with.
-  [[gnu::noinline]] void ApplyPending(int index) {
-    std::erase_if(m_Pending, [&](std::pair<int, TAction>& pending) {
-      if (index >= 0 && pending.first != index) return false;
-      TNode& node = m_Queue[pending.first];
-      node.SetValue(node.Listener, std::move(pending.second), true);
-      return true;
-    });
-  }
-
-  void DropPending(int index) {
-    std::erase_if(m_Pending, [index](const std::pair<int, TAction>& pending) { return pending.first == index; });
-    m_Queue[index].Pending = false;
   }
 
   template <typename Self>
@@ -188,9 +162,7 @@ class LoopActionController {
   struct PassScope {
     explicit PassScope(LoopActionController& c) : controller(c) { ++controller.m_PassDepth; }
     ~PassScope() {
-      if (--controller.m_PassDepth > 0) return;
-      if (!controller.m_Pending.empty()) controller.ApplyPending(-1);
-      controller.m_RetiredArrays.clear();
+      if (--controller.m_PassDepth == 0) controller.m_RetiredArrays.clear();
     }
     LoopActionController& controller;
   };
@@ -202,7 +174,6 @@ class LoopActionController {
 
  private:
   int m_PassDepth = 0;
-  std::vector<std::pair<int, TAction>> m_Pending;  // slots revived during a pass, with their new callbacks
   std::vector<std::vector<TNode>> m_RetiredArrays;
 };
 

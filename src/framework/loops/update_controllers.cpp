@@ -28,7 +28,6 @@ void MapLodHandlerRef::Call(int lod, float height) const {
 void LoopNodeInterval::SetValue(const void* newListener, platform::Delegate<void(float)> newAction, bool isUsing) {
   Action = std::move(newAction);
   IsUsing = isUsing;
-  Pending = false;
   Listener = newListener;
   LastUpdateTime = GameClockNow();
 }

@@ -58,7 +58,6 @@ class MapLodChangeUpdateController final : public LoopActionController<MapLodHan
 struct LoopNodeInterval {
   platform::Delegate<void(float)> Action;
   bool IsUsing = false;
-  bool Pending = false;
   const void* Listener = nullptr;
   float LastUpdateTime = 0;  // game-clock seconds of the last call
 

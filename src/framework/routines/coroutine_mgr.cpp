@@ -28,6 +28,7 @@ struct CoroutineState {
   std::array<std::deque<Record>, kDelayCallTypeCount> mDelayCallInfos;
   std::vector<Record> mToAddDelayCallInfos;
   std::vector<Record> mDelayCallInfoPool;
+  std::vector<Record> mDueScratch;  // the calls of a counted list that are due this frame
 };
 
 platform::RunLocal<CoroutineState> g_routines;
@@ -54,21 +55,30 @@ void RunCall(DelayCallInfo& info) {
   }
 }
 
-// Walks a counted list in order: every record whose count runs out runs and leaves; the others keep their order.
+// Walks a counted list in order: every record whose count runs out leaves it, the others keep their order; then the
+// calls that left run, in that order. The list is whole while they run, so a call that runs a frame of its own walks
+// it again safely, and each count is spent once for each frame.
 template <typename CountDown>
 void RunCounted(std::deque<Record>& list, CountDown countDown) {
+  // The buffer is reused from frame to frame; a nested walk finds it taken and makes its own.
+  std::vector<Record> due = std::move(g_routines->mDueScratch);
+  due.clear();
   std::size_t kept = 0;
   for (std::size_t i = 0; i < list.size(); ++i) {
     if (countDown(*list[i])) {
-      Record record = std::move(list[i]);
-      RunCall(*record);
-      ReleaseRecord(std::move(record));
+      due.push_back(std::move(list[i]));
     } else {
       if (kept != i) list[kept] = std::move(list[i]);
       ++kept;
     }
   }
   list.resize(kept);
+  for (Record& record : due) {
+    RunCall(*record);
+    ReleaseRecord(std::move(record));
+  }
+  due.clear();
+  g_routines->mDueScratch = std::move(due);
 }
 
 void RunAutomatic(std::deque<Record>& list, std::int32_t minCount, std::int32_t maxCount) {

@@ -91,6 +91,19 @@ bool Live(const Wait& wait) {
   return !routine || (!routine->stopped && !OwnerGone(*routine));
 }
 
+// Marks the routine being resumed for the length of a scope; a nested frame marks its own and puts this one back.
+class Resuming {
+ public:
+  Resuming(Scheduler& s, RoutineState* routine) : s_(s), outer_(std::exchange(s.resuming, routine)) {}
+  Resuming(const Resuming&) = delete;
+  Resuming& operator=(const Resuming&) = delete;
+  ~Resuming() { s_.resuming = outer_; }
+
+ private:
+  Scheduler& s_;
+  RoutineState* outer_;
+};
+
 template <typename Ready>
 void ResumeList(std::vector<Wait>& list, Ready ready) {
   Scheduler& s = *g_scheduler;
@@ -101,10 +114,14 @@ void ResumeList(std::vector<Wait>& list, Ready ready) {
   for (std::size_t i = 0; i < pending.size(); ++i) {
     Wait& wait = pending[i];
     if (!Live(wait)) continue;
-    if (auto routine = RoutineOf(wait.life); routine && routine->paused) {
+    const std::shared_ptr<RoutineState> routine = RoutineOf(wait.life);
+    if (routine && routine->paused) {
       keep.push_back(std::move(wait));
       continue;
     }
+    // The routine counts as running while its condition is asked, too: a condition that stops it, or destroys
+    // its owner, leaves its frame in place until the condition has returned, and the routine is not resumed.
+    Resuming resuming(s, routine.get());
     bool isReady = false;
     try {
       isReady = ready(wait);
@@ -116,10 +133,8 @@ void ResumeList(std::vector<Wait>& list, Ready ready) {
       keep.push_back(std::move(wait));
       continue;
     }
-    auto routine = RoutineOf(wait.life);
-    s.resuming = routine.get();
+    if (!Live(wait)) continue;
     wait.handle.resume();
-    s.resuming = nullptr;
   }
   // Waits added while resuming are already in `list`; the ones not ready go before them.
   keep.insert(keep.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));

@@ -4,6 +4,13 @@
 // any other Bind of the same object and method, so it can be removed by value; one made from a lambda compares equal
 // only to its own copies. A delegate bound to an object that derives from Lifetime is skipped once the object is gone.
 //
+// A call may destroy the delegate that makes it: the callback may reset or replace it, or free the list it sits in.
+// What a lambda captured stays alive until its call returns: the copies of a delegate share one counted function
+// object (a mutable lambda's state is shared by them), and a running call holds the one it runs, so a function
+// object whose last delegate goes while it runs is freed when its outermost call returns. That costs a call no allocation, no lock and no atomic operation: the calls
+// that run on a thread are kept in a list on that thread's stack. A bound delegate keeps nothing: its object must
+// keep itself alive, as a scene object does until the end of the frame.
+//
 // Event<Args...> fires over a stable view of its handlers: a handler may add or remove handlers (itself included)
 // while the event fires; removed handlers are not called again, added ones wait for the next firing.
 #pragma once
@@ -33,6 +40,110 @@ struct DelegateIdentity {
     return object == other.object && serial == other.serial && std::memcmp(method, other.method, sizeof method) == 0;
   }
 };
+
+// The function object of a delegate made from a lambda (or any other callable), shared by the delegate's copies.
+// Copies may live on different threads, so the count is atomic; calls do not touch it.
+class CallableBase {
+ public:
+  CallableBase() = default;
+  CallableBase(const CallableBase&) = delete;
+  CallableBase& operator=(const CallableBase&) = delete;
+  virtual ~CallableBase() = default;
+
+  void Retain() const noexcept { refs_.fetch_add(1, std::memory_order_relaxed); }
+  // The last release frees the function object, or, while it runs on this thread, leaves it to its outermost call.
+  void Release() const noexcept {
+    if (refs_.fetch_sub(1, std::memory_order_acq_rel) == 1) Retire(this);
+  }
+
+ private:
+  static void Retire(const CallableBase* callable) noexcept;
+
+  mutable std::atomic<std::uint32_t> refs_{1};
+};
+
+// A call of a function object in progress. It lies on the calling thread's stack and links to the call it runs
+// inside, so the calls running on a thread form a list, innermost first.
+struct RunningCall;
+[[gnu::tls_model("initial-exec")]] extern constinit thread_local RunningCall* tRunningCalls;
+
+struct RunningCall {
+  explicit RunningCall(const CallableBase* running) noexcept : callable(running), outer(tRunningCalls) {
+    tRunningCalls = this;
+  }
+  RunningCall(const RunningCall&) = delete;
+  RunningCall& operator=(const RunningCall&) = delete;
+  ~RunningCall() {
+    tRunningCalls = outer;
+    if (orphan) [[unlikely]] Free(orphan);
+  }
+  static void Free(const CallableBase* callable) noexcept;
+
+  const CallableBase* callable;
+  RunningCall* outer;
+  const CallableBase* orphan = nullptr;  // the function object, once no delegate holds it any more
+};
+
+template <typename R, typename... Args>
+class Callable : public CallableBase {
+ public:
+  // Runs the function object as a RunningCall, so that it outlives its last delegate until it returns.
+  virtual R Call(Args&&... args) = 0;
+};
+
+template <typename F, typename R, typename... Args>
+class CallableOf final : public Callable<R, Args...> {
+ public:
+  template <typename G>
+  explicit CallableOf(G&& f) : f_(std::forward<G>(f)) {}
+  R Call(Args&&... args) override {
+    // Should the last delegate go during the call, this object is handed to `running` and goes with it.
+    const RunningCall running(this);
+    if constexpr (std::is_void_v<R>) {
+      std::invoke(f_, std::forward<Args>(args)...);
+    } else {
+      return std::invoke(f_, std::forward<Args>(args)...);
+    }
+  }
+
+ private:
+  F f_;
+};
+
+// One counted reference to a function object.
+template <typename R, typename... Args>
+class CallableRef {
+ public:
+  CallableRef() = default;
+  template <typename F>
+  static CallableRef Make(F&& f) {
+    CallableRef ref;
+    ref.callable_ = std::make_unique<CallableOf<std::decay_t<F>, R, Args...>>(std::forward<F>(f)).release();
+    return ref;
+  }
+  CallableRef(const CallableRef& other) noexcept : callable_(other.callable_) {
+    if (callable_) callable_->Retain();
+  }
+  CallableRef(CallableRef&& other) noexcept : callable_(std::exchange(other.callable_, nullptr)) {}
+  CallableRef& operator=(CallableRef other) noexcept {
+    std::swap(callable_, other.callable_);
+    return *this;
+  }
+  ~CallableRef() {
+    if (callable_) callable_->Release();
+  }
+
+  Callable<R, Args...>* Get() const noexcept { return callable_; }
+  explicit operator bool() const noexcept { return callable_ != nullptr; }
+
+ private:
+  Callable<R, Args...>* callable_ = nullptr;
+};
+
+template <typename T>
+struct IsStdFunction : std::false_type {};
+template <typename Signature>
+struct IsStdFunction<std::function<Signature>> : std::true_type {};
 }  // namespace detail
 
 template <typename Signature>
@@ -51,8 +162,14 @@ class Delegate<R(Args...)> {
 
   template <typename F>
     requires(!IsDelegate<std::decay_t<F>>::value && std::is_invocable_r_v<R, F&, Args...>)
-  Delegate(F&& f) : call_(std::forward<F>(f)) {
+  Delegate(F&& f) {
     identity_.serial = detail::NextDelegateSerial();
+    using Plain = std::decay_t<F>;
+    // A null function pointer or an empty std::function makes an empty delegate, as it makes an empty std::function.
+    if constexpr (std::is_pointer_v<Plain> || std::is_member_pointer_v<Plain> || detail::IsStdFunction<Plain>::value) {
+      if (!f) return;
+    }
+    callable_ = detail::CallableRef<R, Args...>::Make(std::forward<F>(f));
   }
 
   // A delegate of another signature that this one's arguments can call; it keeps its identity and its object, so
@@ -62,7 +179,10 @@ class Delegate<R(Args...)> {
     requires(!std::is_same_v<Delegate<R2(Args2...)>, Delegate> && std::is_invocable_r_v<R, Delegate<R2(Args2...)>&, Args...>)
   Delegate(const Delegate<R2(Args2...)>& other)
       : identity_(other.identity_), life_(other.life_), tracked_(other.tracked_) {
-    if (other) call_ = [inner = other](Args... args) -> R { return inner(std::forward<Args>(args)...); };
+    if (other) {
+      callable_ = detail::CallableRef<R, Args...>::Make(
+          [inner = other](Args... args) -> R { return inner(std::forward<Args>(args)...); });
+    }
   }
 
   // Bound to a method of an object; see Bind. `Known` is the method again when it is known when compiling.
@@ -95,15 +215,16 @@ class Delegate<R(Args...)> {
     return d;
   }
 
-  explicit operator bool() const { return bound_ || call_; }
+  explicit operator bool() const { return bound_ || callable_; }
   // False once the object the delegate is bound to has gone.
   bool IsLive() const {
-    if (!bound_ && !call_) return false;
+    if (!bound_ && !callable_) return false;
     return !tracked_ || !life_.expired();
   }
   const void* Target() const { return identity_.object; }
 
-  // Calls the delegate; a delegate whose object has gone does nothing and returns R's default.
+  // Calls the delegate; a delegate whose object has gone does nothing and returns R's default. Nothing of the
+  // delegate itself is read once the callee runs, so the callee may destroy it.
   R operator()(Args... args) const {
     if (bound_ && !tracked_) return bound_(identity_, std::forward<Args>(args)...);
     if (!IsLive()) {
@@ -111,7 +232,7 @@ class Delegate<R(Args...)> {
       else return R{};
     }
     if (bound_) return bound_(identity_, std::forward<Args>(args)...);
-    return call_(std::forward<Args>(args)...);
+    return callable_.Get()->Call(std::forward<Args>(args)...);
   }
 
   friend bool operator==(const Delegate& a, const Delegate& b) { return a.identity_ == b.identity_; }
@@ -120,8 +241,8 @@ class Delegate<R(Args...)> {
   template <typename>
   friend class Delegate;
 
-  std::function<R(Args...)> call_;                                  // lambdas and converted delegates
-  R (*bound_)(const detail::DelegateIdentity&, Args...) = nullptr;  // Bind
+  detail::CallableRef<R, Args...> callable_;                        // lambdas and converted delegates
+  R (*bound_)(const detail::DelegateIdentity&, Args...) = nullptr;  // Bind; reads the identity before the call
   detail::DelegateIdentity identity_;
   std::weak_ptr<const void> life_;
   bool tracked_ = false;  // bound to an object with a Lifetime

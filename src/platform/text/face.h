@@ -2,7 +2,7 @@
 #pragma once
 
 #include <ft2build.h>
-#include FT_FREETYPE_H
+#include <freetype/freetype.h>
 #include <hb-ft.h>
 #include <hb.h>
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -85,6 +86,53 @@ TEST(DelegateTest, SkipsAnObjectThatHasGone) {
   EXPECT_FALSE(late.IsLive());
   late("x");
   EXPECT_TRUE(a.heard.empty());
+}
+
+// A callback may drop the very delegate that runs it: reset it, replace it, or free the list that holds it. What the
+// callback captured lives until its call returns; a recursive call is kept as long as its outermost call runs.
+TEST(DelegateTest, TheRunningCallableOutlivesItsDelegateUntilTheCallReturns) {
+  using D = Delegate<std::string(int)>;
+  struct Case {
+    const char* what;
+    void (*drop)(std::vector<D>& slots);
+  };
+  const Case cases[] = {
+      {"reset", [](std::vector<D>& slots) { slots[0] = nullptr; }},
+      {"replaced", [](std::vector<D>& slots) { slots[0] = [](int) { return std::string("other"); }; }},
+      {"list freed", [](std::vector<D>& slots) { std::vector<D>().swap(slots); }},
+      {"list moved", [](std::vector<D>& slots) { slots.resize(100); }},
+  };
+  for (const Case& c : cases) {
+    for (int depth : {0, 2}) {
+      std::vector<D> slots(1);
+      // Longer than any small-string buffer, so reading it after its closure went is a read of freed memory.
+      const std::string captured = "a text that lives in the closure of the delegate";
+      slots[0] = [&slots, captured, drop = c.drop](int level) -> std::string {
+        if (level == 0) {
+          drop(slots);
+          return captured;
+        }
+        std::string inner = slots[0](level - 1);
+        return inner + captured.substr(0, 1);
+      };
+      const std::string expected = captured + std::string(static_cast<std::size_t>(depth), 'a');
+      EXPECT_EQ(slots[0](depth), expected) << c.what << " at depth " << depth;
+    }
+  }
+}
+
+// An error that leaves the call still lets the dropped callable go; the leak checker sees one that stays.
+TEST(DelegateTest, ADroppedCallableGoesWhenItsCallEndsByAnError) {
+  auto token = std::make_shared<int>(1);
+  std::optional<Delegate<void()>> slot;
+  slot.emplace([&slot, token] {
+    slot.reset();
+    throw std::runtime_error("after the reset");
+  });
+  const std::weak_ptr<int> watch = token;
+  token.reset();
+  EXPECT_THROW((*slot)(), std::runtime_error);
+  EXPECT_TRUE(watch.expired());
 }
 
 TEST(EventTest, RemovesByValueEvenAcrossSignatures) {

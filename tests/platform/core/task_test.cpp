@@ -177,6 +177,40 @@ TEST_F(TaskTest, RoutinesEndWithTheirOwnerOrWhenStopped) {
   EXPECT_EQ(Routines::RunningCount(), 0u);
 }
 
+// A routine's wait condition may stop the routine, or destroy its owner, while it is asked: the routine is not
+// resumed, and its frame goes only once the condition has returned.
+TEST_F(TaskTest, AConditionMayEndItsOwnRoutine) {
+  for (bool byOwner : {false, true}) {
+    SceneObject& object = SceneObject::Create("owner");
+    Behaviour& owner = hrx::test::AddProbe(object, "owner");
+    bool gone = false, resumed = false, goneWhileAsked = false;
+    int asks = 0;
+    RoutineHandle handle;
+    auto routine = [&]() -> Task<void> {
+      Guard guard{&gone};
+      co_await WaitUntil([&] {
+        if (++asks < 2) return false;  // the first ask comes before the routine is started
+        if (byOwner) {
+          SceneObject::Destroy(&object);
+        } else {
+          handle.Stop();
+        }
+        goneWhileAsked = gone;
+        return true;
+      });
+      resumed = true;
+    };
+    handle = Routines::Start(&owner, routine());
+    StepFrames(2);
+    EXPECT_EQ(asks, 2) << byOwner;
+    EXPECT_FALSE(goneWhileAsked) << byOwner;
+    EXPECT_FALSE(resumed) << byOwner;
+    EXPECT_TRUE(gone) << byOwner;
+    EXPECT_FALSE(handle.IsRunning()) << byOwner;
+  }
+  EXPECT_EQ(Routines::RunningCount(), 0u);
+}
+
 TEST_F(TaskTest, AnEndingRoutineLogsItsErrorAndADroppedTaskEnds) {
   const std::uint64_t errors = FrameLoop::ErrorCount();
   const std::uint64_t exceptions = Console::Count(LogType::kException);
