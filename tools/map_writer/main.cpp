@@ -1,5 +1,5 @@
 // Writes a map data file from a map description and reads it back to check it, and the ground detail sprite files
-// beside it when the description has detail sprites:
+// beside it when the description has detail sprites, and the camera's look-at region file when it has one:
 //   map_writer <description.json> <mapData1.bytes>
 #include <fstream>
 #include <iostream>
@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include "detail_sprites_writer.h"
+#include "look_at_area_writer.h"
 #include "map/core/file/map_binary_importer.h"
 #include "map/core/map_core_def.h"
 #include "map_writer.h"
@@ -54,6 +55,11 @@ int main(int argc, char** argv) {
       WriteFile(HRX::Map::MapCoreDef::GetDetailSpriteObjectPath(folder), sprites->WriteSprites());
       WriteFile(HRX::Map::MapCoreDef::GetDetailSpriteSpawnPointFilePath(folder), sprites->WriteSpawnPoints());
       std::cout << folder << ": detail sprites on " << sprites->keyOffsets.size() << " sub-cells\n";
+    }
+    if (const auto area = HRX::Map::tools::BuildSampleLookAtArea(text)) {
+      const std::string path = (std::filesystem::path(output).parent_path() / "CameraLookAtArea.bytes").string();
+      WriteFile(path, HRX::Map::tools::WriteLookAtArea(*area));
+      std::cout << path << ": look-at region of " << area->size() << " points\n";
     }
   } catch (const std::exception& e) {
     std::cerr << input << ": " << e.what() << "\n";

@@ -40,6 +40,9 @@ inline bool SharesAxis(CameraMoveAxis a, CameraMoveAxis b) {
   return (static_cast<std::int32_t>(a) & static_cast<std::int32_t>(b)) != 0;
 }
 
+// Where the camera stands against a city, passed through to the automatic height action.
+enum class CameraAutoUpdateState : std::int32_t { InCityRange = 0, InTransitionRange = 1, InWorld = 2 };
+
 class MapCameraSetting;
 
 class CameraAction {
@@ -87,6 +90,11 @@ class CameraAction {
   std::function<void(CameraActionType)> mInterruptedCallback;
   std::function<void()> mFinishedCallback;
 };
+
+// The registries' order: negative when a runs before b.
+inline std::int32_t ComapreCameraAction(const CameraAction& a, const CameraAction& b) {
+  return static_cast<std::int32_t>(a.updateOrder) - static_cast<std::int32_t>(b.updateOrder);
+}
 
 // Jumps to a camera position in one pass: its target is taken and the action finished in the same frame.
 class CameraMoveToTargetInstantly : public CameraAction {

@@ -25,25 +25,25 @@ constexpr float kMoveEpsilonSquared = 1e-10f;
 
 struct CameraState {
   platform::Handle<platform::SceneObject> root;
-  std::vector<std::unique_ptr<CameraAction>> globalActions;
-  std::vector<std::unique_ptr<CameraAction>> localActions;
-  CameraAction* lastEnabledAction = nullptr;
-  MapCameraMgr::CameraPositionChangingListener listener;
-  float lastCameraHeight = 0;
-  float currentCameraHeight = 0;
-  bool clampBorder = false;
-  float currentMinimumHeight = 0;
-  bool isMovingToTarget = false;
-  float cameraColliderRadius = 1.0f;
-  bool enableUpdateClipPlane = true;
-  std::map<std::string, std::unique_ptr<MapCameraSetting>> settings;
-  MapCameraSetting* activeSetting = nullptr;
-  std::unique_ptr<CameraStatistics> statistics;
-  platform::Vector3 updatedCameraPosition{0, 0, 0};
-  float updatedOrthographicSize = 0;
-  platform::Handle<MapCameraBorderClampByCurve> borderClamp;
-  std::unique_ptr<MapCameras> cameras;
-  MapCameraMgr::Camera2DSetting setting2D;
+  std::vector<std::unique_ptr<CameraAction>> mGlobalActions;
+  std::vector<std::unique_ptr<CameraAction>> mLocalActions;
+  CameraAction* mLastEnabledAction = nullptr;
+  MapCameraMgr::CameraPositionChangingListener mOnCameraPositionChanging;
+  float mLastCameraHeight = 0;
+  float mCurrentCameraHeight = 0;
+  bool mClampBorder = false;
+  float mCurrentMinimumHeight = 0;
+  bool mIsMovingToTarget = false;
+  float mCameraColliderRadius = 1.0f;
+  bool mEnableUpdateClipPlane = true;
+  std::map<std::string, std::unique_ptr<MapCameraSetting>> mCameraHeightSettings;
+  MapCameraSetting* mActiveCameraSetting = nullptr;
+  std::unique_ptr<CameraStatistics> mStatistics;
+  platform::Vector3 mUpdatedCameraPosition{0, 0, 0};
+  float mUpdatedOrthographicSize = 0;
+  platform::Handle<MapCameraBorderClampByCurve> mBorderClamp;
+  std::unique_ptr<MapCameras> mMapCameras;
+  MapCameraMgr::Camera2DSetting m2DSetting;
   platform::Event<> startMoveToTarget;
   platform::Event<> stopMoveToTarget;
   platform::Event<> startMoveToTargetRev;
@@ -61,9 +61,8 @@ void AddSorted(std::vector<std::unique_ptr<CameraAction>>& actions, std::unique_
     if (typeid(kind) == typeid(added)) return;
   }
   actions.push_back(std::move(action));
-  std::stable_sort(actions.begin(), actions.end(), [](const auto& a, const auto& b) {
-    return static_cast<std::int32_t>(a->updateOrder) < static_cast<std::int32_t>(b->updateOrder);
-  });
+  std::stable_sort(actions.begin(), actions.end(),
+                   [](const auto& a, const auto& b) { return ComapreCameraAction(*a, *b) < 0; });
 }
 
 CameraAction* FindByClass(const std::vector<std::unique_ptr<CameraAction>>& actions, const std::type_info& type) {
@@ -86,25 +85,34 @@ void DisableFrom(std::vector<std::unique_ptr<CameraAction>>& actions, std::size_
   }
 }
 
+void DisableGlobalActions(CameraState& s, std::size_t startIndex, CameraMoveAxis ownedAxis) {
+  DisableFrom(s.mGlobalActions, startIndex, ownedAxis, true);
+}
+
+// Local actions finished through ownership are not told.
+void DisableLocalActions(CameraState& s, std::size_t startIndex, CameraMoveAxis ownedAxis) {
+  DisableFrom(s.mLocalActions, startIndex, ownedAxis, false);
+}
+
 bool Differs(float a, float b) {
   const float tolerance = std::max(1e-6f * std::max(std::abs(a), std::abs(b)), 8 * std::numeric_limits<float>::denorm_min());
   return std::abs(a - b) >= tolerance;
 }
 
 void UpdateLocalActions(CameraState& s) {
-  platform::Transform* container = s.cameras ? s.cameras->transform() : nullptr;
+  platform::Transform* container = s.mMapCameras ? s.mMapCameras->transform() : nullptr;
   if (!container) return;
   platform::Vector3 q = container->LocalPosition();
   CameraMoveAxis owned = CameraMoveAxis::None;
   bool changed = false;
-  for (std::size_t i = 0; i < s.localActions.size(); ++i) {
-    CameraAction& action = *s.localActions[i];
+  for (std::size_t i = 0; i < s.mLocalActions.size(); ++i) {
+    CameraAction& action = *s.mLocalActions[i];
     const bool wasEnabled = action.enabled();
     action.Update(q);
     if (action.enabled()) {
       q = action.GetTargetPosition();
       owned = owned | action.ownAxis;
-      DisableFrom(s.localActions, i + 1, owned, false);
+      DisableLocalActions(s, i + 1, owned);
       changed = true;
     }
     if (wasEnabled && action.isFinished()) action.OnFinish();
@@ -134,80 +142,80 @@ platform::Handle<BorderClampConfig> LoadBorderClampConfig(const std::optional<st
 
 void MapCameraMgr::Init(platform::SceneObject& cameraRoot) {
   CameraState& s = *gCamera;
-  if (s.cameras) return;
+  if (s.mMapCameras) return;
   s.root = cameraRoot;
-  s.cameras = std::make_unique<MapCameras>(cameraRoot, false);
+  s.mMapCameras = std::make_unique<MapCameras>(cameraRoot, false);
   MapCameraBorderClampByCurve* clamp = cameraRoot.GetComponent<MapCameraBorderClampByCurve>();
   if (!clamp) {
     platform::Console::Error("The map camera root " + std::string(cameraRoot.Name()) +
                              " has no border clamp; one is added");
     clamp = &cameraRoot.AddComponent<MapCameraBorderClampByCurve>();
   }
-  s.borderClamp = platform::Handle<MapCameraBorderClampByCurve>(clamp);
-  s.clampBorder = MapModule::cameraClampBorder();
-  s.enableUpdateClipPlane = MapModule::enableUpdateClipPlane();
+  s.mBorderClamp = platform::Handle<MapCameraBorderClampByCurve>(clamp);
+  s.mClampBorder = MapModule::cameraClampBorder();
+  s.mEnableUpdateClipPlane = MapModule::enableUpdateClipPlane();
   if (MapModule::is2DGame()) {
-    if (platform::Camera* first = s.cameras->firstCamera()) first->orthographicSize = first->PixelRect().height / 2;
+    if (platform::Camera* first = s.mMapCameras->firstCamera()) first->orthographicSize = first->PixelRect().height / 2;
   }
-  s.settings.clear();
-  s.activeSetting = nullptr;
+  s.mCameraHeightSettings.clear();
+  s.mActiveCameraSetting = nullptr;
   const std::string folder = MapModule::configResDirectory().value_or(std::string());
   for (const std::string& name : MapModule::cameraSettings().value_or(std::vector<std::string>{})) {
-    if (s.settings.contains(name)) {
+    if (s.mCameraHeightSettings.contains(name)) {
       platform::Console::Error("Camera setting " + name + " is listed twice; the first is kept");
       continue;
     }
     auto setting = std::make_unique<MapCameraSetting>();
     setting->Load(folder + name + ".bytes");
     MapCameraSetting* loaded = setting.get();
-    s.settings[name] = std::move(setting);
-    if (!s.activeSetting) SetActiveCameraSetting(loaded);
+    s.mCameraHeightSettings[name] = std::move(setting);
+    if (!s.mActiveCameraSetting) SetActiveCameraSetting(loaded);
   }
   RegisterActions();
-  const CameraHeightSetting* min = s.activeSetting ? s.activeSetting->GetCameraHeightSetting("min") : nullptr;
-  if (s.activeSetting && !min) {
-    platform::Console::Error("Camera setting " + s.activeSetting->name() + " has no \"min\" height");
+  const CameraHeightSetting* min = s.mActiveCameraSetting ? s.mActiveCameraSetting->GetCameraHeightSetting("min") : nullptr;
+  if (s.mActiveCameraSetting && !min) {
+    platform::Console::Error("Camera setting " + s.mActiveCameraSetting->name() + " has no \"min\" height");
   }
-  s.currentMinimumHeight = min ? min->cameraHeight : 0;
+  s.mCurrentMinimumHeight = min ? min->cameraHeight : 0;
   const float height = cameraRoot.Transform().Position().y;
-  s.lastCameraHeight = height;
-  s.currentCameraHeight = height;
-  s.statistics = std::make_unique<CameraStatistics>(kStatisticsItems);
+  s.mLastCameraHeight = height;
+  s.mCurrentCameraHeight = height;
+  s.mStatistics = std::make_unique<CameraStatistics>(kStatisticsItems);
   clamp->SetBounceRange(0);
 }
 
 void MapCameraMgr::Uninit() {
   CameraState& s = *gCamera;
-  s.cameras.reset();
+  s.mMapCameras.reset();
   s.root.Reset();
-  s.lastEnabledAction = nullptr;
-  for (auto* actions : {&s.globalActions, &s.localActions}) {
+  s.mLastEnabledAction = nullptr;
+  for (auto* actions : {&s.mGlobalActions, &s.mLocalActions}) {
     for (auto& action : *actions) action->OnDestroy();
     actions->clear();
   }
 }
 
 void MapCameraMgr::AddGlobalAction(std::unique_ptr<CameraAction> action) {
-  AddSorted(gCamera->globalActions, std::move(action));
+  AddSorted(gCamera->mGlobalActions, std::move(action));
 }
 
 void MapCameraMgr::AddLocalAction(std::unique_ptr<CameraAction> action) {
-  AddSorted(gCamera->localActions, std::move(action));
+  AddSorted(gCamera->mLocalActions, std::move(action));
 }
 
 CameraAction* MapCameraMgr::GetGlobalAction(CameraActionType type) {
-  for (const auto& action : gCamera->globalActions) {
+  for (const auto& action : gCamera->mGlobalActions) {
     if (action->updateOrder == type) return action.get();
   }
   return nullptr;
 }
 
 CameraAction* MapCameraMgr::GetGlobalAction(const std::type_info& type) {
-  return FindByClass(gCamera->globalActions, type);
+  return FindByClass(gCamera->mGlobalActions, type);
 }
 
 CameraAction* MapCameraMgr::GetLocalAction(const std::type_info& type) {
-  return FindByClass(gCamera->localActions, type);
+  return FindByClass(gCamera->mLocalActions, type);
 }
 
 void MapCameraMgr::StopAction(CameraActionType type) {
@@ -218,32 +226,32 @@ void MapCameraMgr::StopAction(CameraActionType type) {
   if (wasEnabled) action->OnFinish();
 }
 
-bool MapCameraMgr::initialized() { return gCamera.Exists() && gCamera->cameras != nullptr; }
+bool MapCameraMgr::initialized() { return gCamera.Exists() && gCamera->mMapCameras != nullptr; }
 
 void MapCameraMgr::Update() {
   CameraState& s = *gCamera;
   UpdateLocalActions(s);
-  s.lastEnabledAction = nullptr;
+  s.mLastEnabledAction = nullptr;
   platform::SceneObject* root = s.root.Get();
   if (!root) return;
   const platform::Vector3 start = root->Transform().Position();
-  s.updatedCameraPosition = start;
-  const float startSize = s.cameras ? s.cameras->orthographicSize() : 0;
-  s.updatedOrthographicSize = startSize;
+  s.mUpdatedCameraPosition = start;
+  const float startSize = s.mMapCameras ? s.mMapCameras->orthographicSize() : 0;
+  s.mUpdatedOrthographicSize = startSize;
   CameraMoveAxis owned = CameraMoveAxis::None;
   bool changeViewCenter = false;
   bool anyEnabled = false;
   // Actions may be added while the pass runs: the length is read at every step.
-  for (std::size_t i = 0; i < s.globalActions.size(); ++i) {
-    CameraAction& action = *s.globalActions[i];
+  for (std::size_t i = 0; i < s.mGlobalActions.size(); ++i) {
+    CameraAction& action = *s.mGlobalActions[i];
     const bool wasEnabled = action.enabled();
-    action.Update(s.updatedCameraPosition);
+    action.Update(s.mUpdatedCameraPosition);
     if (action.enabled()) {
-      if (s.lastEnabledAction) s.lastEnabledAction->OnInterrupted(action.updateOrder);
-      s.lastEnabledAction = &action;
-      s.updatedCameraPosition = action.GetTargetPosition();
+      if (s.mLastEnabledAction) s.mLastEnabledAction->OnInterrupted(action.updateOrder);
+      s.mLastEnabledAction = &action;
+      s.mUpdatedCameraPosition = action.GetTargetPosition();
       owned = owned | action.ownAxis;
-      DisableFrom(s.globalActions, i + 1, owned, true);
+      DisableGlobalActions(s, i + 1, owned);
       changeViewCenter = changeViewCenter || action.affectViewCenter;
       anyEnabled = true;
     }
@@ -254,21 +262,21 @@ void MapCameraMgr::Update() {
       break;
     }
   }
-  const platform::Vector3 moved = s.updatedCameraPosition - start;
-  const bool sizeChanged = Differs(startSize, s.updatedOrthographicSize);
+  const platform::Vector3 moved = s.mUpdatedCameraPosition - start;
+  const bool sizeChanged = Differs(startSize, s.mUpdatedOrthographicSize);
   if (sizeChanged || (anyEnabled && glm::dot(moved, moved) >= kMoveEpsilonSquared)) {
-    MoveCamera(s.updatedCameraPosition, changeViewCenter);
-    if (s.cameras) s.cameras->set_orthographicSize(s.updatedOrthographicSize);
+    MoveCamera(s.mUpdatedCameraPosition, changeViewCenter);
+    if (s.mMapCameras) s.mMapCameras->set_orthographicSize(s.mUpdatedOrthographicSize);
   }
-  if (s.enableUpdateClipPlane) {
+  if (s.mEnableUpdateClipPlane) {
     Map* map = Map::currentMap();
     const float farOffset = map && map->data() ? map->data()->farClipOffset() : 0;
-    const float nearOffset = s.activeSetting ? s.activeSetting->cameraWorldMapMinHeight() : 0;
+    const float nearOffset = s.mActiveCameraSetting ? s.mActiveCameraSetting->cameraWorldMapMinHeight() : 0;
     MapCameraClipPlaneUpdate::UpdateClipPlane(nearOffset, farOffset);
   }
   // The listener may have moved the root, or destroyed it.
-  if (s.statistics) {
-    if (platform::SceneObject* after = s.root.Get()) s.statistics->Add(after->Transform().Position());
+  if (s.mStatistics) {
+    if (platform::SceneObject* after = s.root.Get()) s.mStatistics->Add(after->Transform().Position());
   }
 }
 
@@ -277,31 +285,31 @@ void MapCameraMgr::MoveCamera(const platform::Vector3& cameraTargetPos, bool cha
   Map* map = Map::currentMap();
   platform::SceneObject* root = s.root.Get();
   const platform::Vector3 r = root ? root->Transform().Position() : cameraTargetPos;
-  platform::Vector3 p = ClampPosition(cameraTargetPos, s.clampBorder);
+  platform::Vector3 p = ClampPosition(cameraTargetPos, s.mClampBorder);
   if (map && map->data() && map->data()->isCircleMap() && MapModule::cameraCheckCircleBorderCollision()) {
-    p = MapCameraBorderCollisionCheck::CheckCollision(r, p, s.cameraColliderRadius,
+    p = MapCameraBorderCollisionCheck::CheckCollision(r, p, s.mCameraColliderRadius,
                                                       MapModule::cameraBorderColliderRadius(),
                                                       map->data()->borderHeight());
   }
   if (!changeViewCenter) return;
-  if (!MapModule::is2DGame() && s.activeSetting) s.activeSetting->SetCameraFOV(p.y, 0);
-  platform::Transform* container = s.cameras ? s.cameras->transform() : nullptr;
+  if (!MapModule::is2DGame() && s.mActiveCameraSetting) s.mActiveCameraSetting->SetCameraFOV(p.y, 0);
+  platform::Transform* container = s.mMapCameras ? s.mMapCameras->transform() : nullptr;
   const platform::Vector3 forward = container ? container->Forward() : platform::Vector3(0, -1, 0);
   const platform::Vector3 centre = Map::GetViewCenterFromCamera(forward, p);
   const float zoom = map ? map->CalculateCameraZoom(p.y) : 0;
-  s.lastCameraHeight = r.y;
-  s.currentCameraHeight = p.y;
+  s.mLastCameraHeight = r.y;
+  s.mCurrentCameraHeight = p.y;
   // A copy: the listener may replace itself.
-  if (CameraPositionChangingListener listener = s.listener) listener(centre, p.y, zoom);
+  if (CameraPositionChangingListener listener = s.mOnCameraPositionChanging) listener(centre, p.y, zoom);
 }
 
 // ---- Listener and events ----
 
 void MapCameraMgr::SetCameraPositionChangingListener(CameraPositionChangingListener listener) {
-  gCamera->listener = std::move(listener);
+  gCamera->mOnCameraPositionChanging = std::move(listener);
 }
 
-void MapCameraMgr::UnsetCameraPositionChangingListener() { gCamera->listener = nullptr; }
+void MapCameraMgr::UnsetCameraPositionChangingListener() { gCamera->mOnCameraPositionChanging = nullptr; }
 
 platform::Event<>& MapCameraMgr::CameraStartMoveToTargetCallback() { return gCamera->startMoveToTarget; }
 platform::Event<>& MapCameraMgr::CameraStopMoveToTargetCallback() { return gCamera->stopMoveToTarget; }
@@ -338,14 +346,14 @@ void MapCameraMgr::SetActiveCameraSetting(const std::string& name) {
 
 void MapCameraMgr::SetActiveCameraSetting(MapCameraSetting* setting) {
   CameraState& s = *gCamera;
-  s.activeSetting = setting;
+  s.mActiveCameraSetting = setting;
   if (!setting) return;
   if (MapCameraBorderClampByCurve* clamp = borderClamp()) {
     clamp->xClampConfig = LoadBorderClampConfig(setting->xBorderClampConfigPath());
     clamp->zClampConfig = LoadBorderClampConfig(setting->zBorderClampConfigPath());
   }
   // Index walk: an action may register another while it is told.
-  for (std::size_t i = 0; i < s.globalActions.size(); ++i) s.globalActions[i]->OnCameraSettingChange(setting);
+  for (std::size_t i = 0; i < s.mGlobalActions.size(); ++i) s.mGlobalActions[i]->OnCameraSettingChange(setting);
   if (platform::SceneObject* root = s.root.Get()) {
     root->Transform().SetRotation(platform::Euler(setting->rotationXAngle(), setting->rotationYAngle(), 0));
   }
@@ -353,11 +361,11 @@ void MapCameraMgr::SetActiveCameraSetting(MapCameraSetting* setting) {
 
 MapCameraSetting* MapCameraMgr::GetCameraSetting(const std::string& name) {
   CameraState& s = *gCamera;
-  auto it = s.settings.find(name);
-  return it == s.settings.end() ? nullptr : it->second.get();
+  auto it = s.mCameraHeightSettings.find(name);
+  return it == s.mCameraHeightSettings.end() ? nullptr : it->second.get();
 }
 
-MapCameraSetting* MapCameraMgr::cameraSetting() { return gCamera.Exists() ? gCamera->activeSetting : nullptr; }
+MapCameraSetting* MapCameraMgr::cameraSetting() { return gCamera.Exists() ? gCamera->mActiveCameraSetting : nullptr; }
 
 float MapCameraMgr::GetCameraHeight(const std::string& cameraSettingName) {
   const MapCameraSetting* setting = cameraSetting();
@@ -393,12 +401,12 @@ void MapCameraMgr::EnableCameraCollisionCheck(bool) {
 
 MapCameraBorderClampByCurve* MapCameraMgr::borderClamp() {
   CameraState& s = *gCamera;
-  if (!s.borderClamp) {
+  if (!s.mBorderClamp) {
     if (platform::SceneObject* root = s.root.Get()) {
-      s.borderClamp = platform::Handle<MapCameraBorderClampByCurve>(root->GetComponent<MapCameraBorderClampByCurve>());
+      s.mBorderClamp = platform::Handle<MapCameraBorderClampByCurve>(root->GetComponent<MapCameraBorderClampByCurve>());
     }
   }
-  return s.borderClamp.Get();
+  return s.mBorderClamp.Get();
 }
 
 void MapCameraMgr::set_bounceRange(float bounceRange) {
@@ -432,8 +440,8 @@ void MapCameraMgr::SetBorderClampConfig(BorderClampConfig* xClampConfig, BorderC
   }
 }
 
-bool MapCameraMgr::clampBorder() { return gCamera->clampBorder; }
-void MapCameraMgr::set_clampBorder(bool clamp) { gCamera->clampBorder = clamp; }
+bool MapCameraMgr::clampBorder() { return gCamera->mClampBorder; }
+void MapCameraMgr::set_clampBorder(bool clamp) { gCamera->mClampBorder = clamp; }
 
 platform::Vector3 MapCameraMgr::ClampPosition(const platform::Vector3& cameraTargetPos, bool clampBorder) {
   MapCameraBorderClampByCurve* clamp = borderClamp();
@@ -447,24 +455,24 @@ void MapCameraMgr::MoveCameraToTargetInstantly(const platform::Vector3& targetPo
 
 // ---- State ----
 
-MapCameras* MapCameraMgr::MapCamera() { return gCamera.Exists() ? gCamera->cameras.get() : nullptr; }
+MapCameras* MapCameraMgr::MapCamera() { return gCamera.Exists() ? gCamera->mMapCameras.get() : nullptr; }
 platform::SceneObject* MapCameraMgr::MapCameraRoot() { return gCamera.Exists() ? gCamera->root.Get() : nullptr; }
 void MapCameraMgr::set_MapCameraRoot(platform::SceneObject* root) {
   gCamera->root = platform::Handle<platform::SceneObject>(root);
 }
-float MapCameraMgr::lastCameraHeight() { return gCamera.Exists() ? gCamera->lastCameraHeight : 0; }
-float MapCameraMgr::currentCameraHeight() { return gCamera.Exists() ? gCamera->currentCameraHeight : 0; }
-float MapCameraMgr::currentMinimumHeight() { return gCamera.Exists() ? gCamera->currentMinimumHeight : 0; }
-void MapCameraMgr::set_currentMinimumHeight(float height) { gCamera->currentMinimumHeight = height; }
-float MapCameraMgr::updatedOrthographicSize() { return gCamera->updatedOrthographicSize; }
-void MapCameraMgr::set_updatedOrthographicSize(float size) { gCamera->updatedOrthographicSize = size; }
-const platform::Vector3& MapCameraMgr::updatedCameraPosition() { return gCamera->updatedCameraPosition; }
-bool MapCameraMgr::enableUpdateClipPlane() { return gCamera->enableUpdateClipPlane; }
-void MapCameraMgr::set_enableUpdateClipPlane(bool enable) { gCamera->enableUpdateClipPlane = enable; }
-bool MapCameraMgr::isMovingToTarget() { return gCamera->isMovingToTarget; }
-void MapCameraMgr::set_isMovingToTarget(bool moving) { gCamera->isMovingToTarget = moving; }
-float MapCameraMgr::minOrthoSize() { return gCamera->setting2D.minOrthoSize; }
-float MapCameraMgr::maxOrthoSize() { return gCamera->setting2D.maxOrthoSize; }
-CameraStatistics* MapCameraMgr::statistics() { return gCamera.Exists() ? gCamera->statistics.get() : nullptr; }
+float MapCameraMgr::lastCameraHeight() { return gCamera.Exists() ? gCamera->mLastCameraHeight : 0; }
+float MapCameraMgr::currentCameraHeight() { return gCamera.Exists() ? gCamera->mCurrentCameraHeight : 0; }
+float MapCameraMgr::currentMinimumHeight() { return gCamera.Exists() ? gCamera->mCurrentMinimumHeight : 0; }
+void MapCameraMgr::set_currentMinimumHeight(float height) { gCamera->mCurrentMinimumHeight = height; }
+float MapCameraMgr::updatedOrthographicSize() { return gCamera->mUpdatedOrthographicSize; }
+void MapCameraMgr::set_updatedOrthographicSize(float size) { gCamera->mUpdatedOrthographicSize = size; }
+const platform::Vector3& MapCameraMgr::updatedCameraPosition() { return gCamera->mUpdatedCameraPosition; }
+bool MapCameraMgr::enableUpdateClipPlane() { return gCamera->mEnableUpdateClipPlane; }
+void MapCameraMgr::set_enableUpdateClipPlane(bool enable) { gCamera->mEnableUpdateClipPlane = enable; }
+bool MapCameraMgr::isMovingToTarget() { return gCamera->mIsMovingToTarget; }
+void MapCameraMgr::set_isMovingToTarget(bool moving) { gCamera->mIsMovingToTarget = moving; }
+float MapCameraMgr::minOrthoSize() { return gCamera->m2DSetting.minOrthoSize; }
+float MapCameraMgr::maxOrthoSize() { return gCamera->m2DSetting.maxOrthoSize; }
+CameraStatistics* MapCameraMgr::statistics() { return gCamera.Exists() ? gCamera->mStatistics.get() : nullptr; }
 
 }  // namespace HRX::Map

@@ -17,6 +17,7 @@
 #include "map/view/camera/map_camera_mgr.h"
 #include "map/view/camera/map_camera_setting.h"
 #include "map/view/camera/map_cameras.h"
+#include "look_at_area_writer.h"
 #include "map_runtime_fixture.h"
 #include "platform/core/console.h"
 #include "platform/core/error.h"
@@ -96,6 +97,25 @@ TEST(CameraClampInRegionTest, ReadsTheFileAndRefusesDamage) {
   platform::Bytes cut = RegionFile(1, {1, 2, 3});
   cut.resize(6);
   EXPECT_THROW(CameraClampInRegion::Read(cut), platform::Error);
+}
+
+TEST(LookAtAreaWriterTest, WritesTheBytesTheReaderTakesAndTheSampleRegionRunsClockwise) {
+  const std::vector<Vector3> polygon{{1, 2, 3}, {-4.5f, 0, 6}};
+  EXPECT_EQ(HRX::Map::tools::WriteLookAtArea(polygon), RegionFile(2, {1, 2, 3, -4.5f, 0, 6}));
+  const auto sample = HRX::Map::tools::BuildSampleLookAtArea(hrx::test::ReadSample("sample_world/map.json"));
+  ASSERT_TRUE(sample);
+  ASSERT_GE(sample->size(), 3u);
+  // Every edge normal (e.z, -e.x) points at the map's centre, so the view centre may not leave.
+  for (std::size_t i = 0; i < sample->size(); ++i) {
+    const Vector3 a = (*sample)[i];
+    const Vector3 e = (*sample)[(i + 1) % sample->size()] - a;
+    const Vector3 toCentre = Vector3(1800, 0, 1800) - a;
+    EXPECT_GT(e.z * toCentre.x - e.x * toCentre.z, 0) << "edge " << i;
+  }
+  EXPECT_FALSE(HRX::Map::tools::BuildSampleLookAtArea(R"({"size": [10, 10]})"));
+  EXPECT_THROW(HRX::Map::tools::BuildSampleLookAtArea(R"({"look_at_area": [[0, 0], [1, 1]]})"), platform::FormatError);
+  EXPECT_THROW(HRX::Map::tools::BuildSampleLookAtArea(R"({"look_at_area": [[0, 0], [1, 1], [2]]})"),
+               platform::FormatError);
 }
 
 // A map of 500 by 500 with the sample camera setting (pitch 50, heights 30 to 800) and the camera root at 100.
