@@ -1,6 +1,7 @@
 #include "platform/render/mesh.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <numbers>
@@ -209,6 +210,15 @@ Mesh& Mesh::Sphere(int segments) {
 }
 
 void Mesh::Touch() { dirty_ = true; }
+void Mesh::Touch() {
+  dirty_ = true;
+  version_ = NextVersion();
+}
+
+std::uint64_t Mesh::NextVersion() {
+  static std::atomic<std::uint64_t> next{0};
+  return ++next;
+}
 
 void Mesh::CheckReadable() const {
   if (!readable_) throw Error("mesh " + Name() + " was uploaded as no longer readable and cannot change");

@@ -75,6 +75,8 @@ class Mesh : public Asset {
   // afterwards and any change raises Error.
   void UploadMeshData(bool markNoLongerReadable);
   bool IsReadable() const { return readable_; }
+  // A stamp that changes with every change of the data and differs between meshes, for caches built from it.
+  std::uint64_t Version() const { return version_; }
 
   // Binds the vertex array, uploading first when the mesh changed.
   void Bind();
@@ -82,6 +84,7 @@ class Mesh : public Asset {
  private:
   void Touch();
   void CheckReadable() const;
+  static std::uint64_t NextVersion();
 
   std::vector<Vector3> vertices_;
   std::vector<Vector3> normals_;
@@ -93,6 +96,7 @@ class Mesh : public Asset {
   Bounds bounds_;
   bool dirty_ = true;
   bool readable_ = true;
+  std::uint64_t version_ = NextVersion();
   std::uint32_t vao_ = 0;
   std::uint32_t vbo_ = 0;
   std::uint32_t ibo_ = 0;

@@ -17,6 +17,8 @@
 #include "map/core/layer/map_layer.h"
 #include "map/core/map_resource_mgr.h"
 #include "map/core/runtime/map.h"
+#include "map/game/map_mgr.h"
+#include "map/view/camera/map_camera_mgr.h"
 #include "net/channel/net_mgr.h"
 #include "net_test_support.h"
 #include "platform/assets/archive_web_request.h"
@@ -72,7 +74,7 @@ class SampleLogicTest : public hrx::test::BootTest {
     auto init = AB::Assets::Initialize(true, true, false, false);
     ASSERT_TRUE(StepUntil([&] { return init.IsDone() && AB::Bundles::IsDynamicBundleInitialized(); }));
     init.Result();
-    for (const char* bundle : {"logic.ab", "maps.ab", "world_pieces.ab"}) {
+    for (const char* bundle : {"logic.ab", "maps.ab", "map_root.ab", "world_pieces.ab"}) {
       auto fetch = platform::ArchiveWebRequest::Get(AB::Helper::GetDynamicABDataPath(bundle),
                                                     AB::Bundles::GetHash128(bundle));
       fetch->Wait();
@@ -128,6 +130,15 @@ TEST_F(SampleLogicTest, TakesOverFromTheBootAndShowsTheServersWelcome) {
   HRX::Map::Map* map = HRX::Map::Map::currentMap();
   ASSERT_NE(map, nullptr);
   EXPECT_EQ(map->name(), "sample_world");
+  // Through the facade, on the content's map root, looking at the middle of the map; driven every frame.
+  ASSERT_NE(HRX::Map::MapMgr::MapRoot(), nullptr);
+  EXPECT_NEAR(HRX::Map::MapMgr::GetLookAtPosition().x, map->mapWidth() / 2, 1);
+  EXPECT_NEAR(HRX::Map::MapMgr::GetLookAtPosition().z, map->mapHeight() / 2, 1);
+  HRX::Map::MapCameraMgr::MoveCameraToTargetInstantly(
+      HRX::Map::MapMgr::CalculateCameraPositionFromLookAtPosition(1000, 2000, 200, 0));
+  StepFrame();
+  EXPECT_NEAR(HRX::Map::MapMgr::GetLookAtPosition().x, 1000, 1) << "the camera listener moved the look-at point";
+  EXPECT_NEAR(HRX::Map::MapMgr::GetLookAtPosition().z, 2000, 1);
   HRX::Map::MapLayerBase* markers = map->GetMapLayer("MarkerLayer");
   ASSERT_NE(markers, nullptr);
   ASSERT_NE(markers->gameObject(), nullptr);
