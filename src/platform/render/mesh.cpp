@@ -209,7 +209,6 @@ Mesh& Mesh::Sphere(int segments) {
   return b.Make("Sphere");
 }
 
-void Mesh::Touch() { dirty_ = true; }
 void Mesh::Touch() {
   dirty_ = true;
   version_ = NextVersion();

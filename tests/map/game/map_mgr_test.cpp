@@ -170,10 +170,10 @@ TEST_F(MapMgrTest, TheLoadMakesTheWrappersAndLooksAtThePoint) {
   EXPECT_TRUE(lod->DirtyFlag());
   EXPECT_EQ(MapMgr::GetMapLayer<MapLayerLOD>("LayerRiver"), nullptr) << "a wrapper of another type";
   EXPECT_FLOAT_EQ(MapMgr::GetZoom(), map.CalculateCameraZoom(100)) << "the zoom of the root's height";
-  ASSERT_TRUE(MapMgr::GetMapLayer<MapLayerRiver>("LayerRiver"));
-  ASSERT_EQ(map.riverLayer(), nullptr) << "the sample world has no river layer";
+  ASSERT_TRUE(MapMgr::GetMapLayer<MapLayerCircleBorder>("LayerCircleBorder"));
+  ASSERT_EQ(map.circleBorderLayer(), nullptr) << "the sample world has no circle border";
   MapMgr::SetZoom(2.75f);
-  EXPECT_EQ(MapMgr::GetMapLayerCurrentLOD("LayerRiver"), 2) << "no engine layer: the truncated zoom";
+  EXPECT_EQ(MapMgr::GetMapLayerCurrentLOD("LayerCircleBorder"), 2) << "no engine layer: the truncated zoom";
   EXPECT_EQ(MapMgr::GetMapLayerCurrentLOD("LayerCloud"), 0) << "no wrapper";
   EXPECT_TRUE(MapMgr::GetMapLayer<MapLayerFront>("LayerFront")->DirtyFlag());
   MapMgr::LateUpdate();
