@@ -17,6 +17,13 @@ texture { archive = "common.ab", path = "Palette/sky.png", width = 4, height = 3
           color = {150, 200, 240}, to = {40, 80, 150} }
 mesh { archive = "common.ab", path = "Meshes/cube.mesh", primitive = "cube" }
 mesh { archive = "common.ab", path = "Meshes/quad.mesh", primitive = "quad" }
+-- Round primitives, faceted; the "_low" ones for models seen from far away.
+mesh { archive = "common.ab", path = "Meshes/cylinder.mesh", primitive = "cylinder", segments = 10 }
+mesh { archive = "common.ab", path = "Meshes/cone.mesh", primitive = "cone", segments = 8 }
+mesh { archive = "common.ab", path = "Meshes/sphere.mesh", primitive = "sphere", segments = 8 }
+mesh { archive = "common.ab", path = "Meshes/cylinder_low.mesh", primitive = "cylinder", segments = 6 }
+mesh { archive = "common.ab", path = "Meshes/cone_low.mesh", primitive = "cone", segments = 5 }
+mesh { archive = "common.ab", path = "Meshes/sphere_low.mesh", primitive = "sphere", segments = 6 }
 
 -- The item table the UI reads as text; ".tsv" is stored with ".txt" appended.
 local rows = {"id\tname\tcolour"}

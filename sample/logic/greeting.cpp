@@ -1,5 +1,6 @@
 #include "sample/logic/greeting.h"
 
+#include "framework/develop/develop_tools.h"
 #include "framework/threads/thread_mgr.h"
 #include "identity/entrance/entrance.h"
 #include "net/channel/net_connector.h"
@@ -56,6 +57,7 @@ void Greeting::Connect() {
     return;
   }
   Show("Connecting to " + host + "...");
+  server_ = host + ":" + std::to_string(*port);
   connector_ = HRX::NetMgr::CreateConnector(std::string(kConnectorName));
   connector_->RegisterConnectResult(platform::Bind(this, &Greeting::OnConnectResult));
   connector_->ConnectToServer(host, *port);
@@ -67,6 +69,8 @@ void Greeting::OnConnectResult(int code) {
     return;
   }
   Show("Connected");
+  // What the developer overlay shows as the server.
+  HRX::DevelopTools::SetServer(server_);
   connector_->SendToServerRaw(kHelloMsgId, {reinterpret_cast<const std::uint8_t*>(kHello.data()), kHello.size()});
 }
 

@@ -1,5 +1,6 @@
 // The sample logic's first screen: connects to the game server (the entrance's gateway), says hello and
-// shows the text of each message the server sends in the middle of the screen. Lives on the logic's persistent root object; pumps the
+// shows the text of each message the server sends in the middle of the screen; the developer overlay names the
+// server once connected. Lives on the logic's persistent root object; pumps the
 // network messages and the main-thread queue in its fixed step.
 #pragma once
 
@@ -39,6 +40,7 @@ class Greeting : public platform::Behaviour {
   void Show(std::string text);
 
   std::shared_ptr<HRX::NetConnector> connector_;
+  std::string server_;  // host:port of the game server
 };
 
 }  // namespace Game

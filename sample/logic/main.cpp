@@ -1,21 +1,33 @@
-// The sample logic module: its description and its entry. The entry takes the client over from the boot: it hides
-// the loading screen and puts the logic's root object, with its first screen and the world map, into the scene.
+// The sample logic module: its description and its entry. The entry takes the client over from the boot: it starts
+// the log file (closed again when the app quits), hides the loading screen and puts the logic's root object, with
+// its first screen and the world map, into the scene.
 #include "boot/launch/logo_loading.h"
+#include "framework/log/d.h"
 #include "map/core/plugin/map_plugin.h"
+#include "platform/core/console.h"
 #include "platform/modules/module_description.h"
+#include "platform/scene/application.h"
 #include "platform/scene/scene_object.h"
 #include "sample/logic/greeting.h"
 #include "sample/logic/marker_layer.h"
+#include "sample/logic/sign_in.h"
 #include "sample/logic/world_map.h"
 
 namespace Game {
 
 struct Main {
   static void Start() {
+    try {
+      HRX::D::Initialize();
+    } catch (const std::exception& e) {
+      platform::Console::Error(std::string("The log file cannot be started: ") + e.what());
+    }
+    platform::Application::Quitting().Add([] { HRX::D::Release(); });
     Launch::LogoLoading::HideLoading(true);
     auto& root = platform::SceneObject::Create("Game");
     platform::SceneObject::MarkPersistent(root);
     root.AddComponent<Greeting>();
+    root.AddComponent<SignIn>();
     root.AddComponent<WorldMap>();
   }
 };

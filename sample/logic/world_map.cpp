@@ -6,7 +6,9 @@
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_data.h"
 #include "map/core/runtime/map_manager.h"
-#include "map/view/map_camera_mgr.h"
+#include "map/game/map_mgr.h"
+#include "map/layers/model/model_layer.h"
+#include "map/view/camera/map_camera_mgr.h"
 #include "platform/assets/template.h"
 #include "platform/core/console.h"
 #include "platform/render/camera.h"
@@ -17,21 +19,48 @@ namespace Game {
 
 HRX_REGISTER(WorldMap);
 
-namespace {
+// The map as the game drives it: the facade's start on the map root, the load of the list's active map, the camera
+// listener that moves the look-at point and the zoom, and the look at the middle of the map from the root's height.
+HRX::Map::Map* WorldMap::StartMap() {
+  HRX::Map::MapMgr::SetMapSize(kMapSize);
+  HRX::Map::MapMgr::Init();
+  const std::string name = HRX::Map::MapManager::mapSettings().activeMapName.value_or("");
+  const HRX::Map::MapSetting* setting = HRX::Map::MapManager::GetSetting(name);
+  const platform::Vector3 origin = setting ? setting->origin : platform::Vector3{0, 0, 0};
+  if (!HRX::Map::MapMgr::LoadMap(name, origin.x, origin.z)) return nullptr;
+  HRX::Map::Map* map = HRX::Map::Map::currentMap();
+  HRX::Map::MapCameraMgr::SetCameraPositionChangingListener(
+      [](const platform::Vector3& lookAt, float cameraHeight, float zoom) {
+        HRX::Map::MapMgr::SetLookAtPosition(lookAt.x, lookAt.z, cameraHeight);
+        HRX::Map::MapMgr::SetZoom(zoom);
+      });
+  HRX::Map::MapCameraMgr::SetCameraMoveLookAtRange(origin.x, origin.z, origin.x + map->mapWidth(),
+                                                   origin.z + map->mapHeight());
+  const float height = HRX::Map::MapCameraMgr::currentCameraHeight();
+  HRX::Map::MapMgr::SetLookAtPosition(origin.x + map->mapWidth() / 2, origin.z + map->mapHeight() / 2, height);
+  HRX::Map::MapMgr::SetZoom(map->CalculateCameraZoom(height));
+  return map;
+}
 
-constexpr float kCameraHeight = 120;  // metres
+void WorldMap::OnLateFrame() {
+  if (!HRX::Map::MapMgr::IsLoaded()) return;
+  HRX::Map::MapMgr::LateUpdate();
+  DriveModelLayers();
+}
 
-}  // namespace
-
-// The map cameras' root: "MapCameraContainer" with one camera, looking down at the map.
-platform::SceneObject& WorldMap::MakeCameraRoot() {
-  platform::SceneObject& root = platform::SceneObject::Create("MapCamera", &Transform());
-  root.Transform().SetPosition({1800, kCameraHeight, 1800});
-  auto& container = platform::SceneObject::Create("MapCameraContainer", &root.Transform());
-  auto& camera = platform::SceneObject::Create("Camera", &container.Transform());
-  camera.Transform().SetLocalEulerAngles({50, 0, 0});
-  camera.AddComponent<platform::Camera>();
-  return root;
+// The facade has no wrapper for model layers (the railway among them): the game logic passes them the view when it
+// changed.
+void WorldMap::DriveModelLayers() {
+  HRX::Map::Map* map = HRX::Map::Map::currentMap();
+  const platform::Rect viewport = map->viewport;
+  const float zoom = map->GetZoom();
+  if (drivenOnce_ && viewport == drivenViewport_ && zoom == drivenZoom_) return;
+  drivenOnce_ = true;
+  drivenViewport_ = viewport;
+  drivenZoom_ = zoom;
+  for (int i = 0; i < map->GetMapLayerCount(); ++i) {
+    if (auto* layer = dynamic_cast<HRX::Map::ModelLayer*>(map->GetMapLayer(i))) layer->UpdateViewport(viewport, zoom);
+  }
 }
 
 bool ContentMapResources::Exists(const std::string& path) { return HRX::ResourceMgr::Exists(path); }
@@ -95,8 +124,7 @@ void WorldMap::OnCreate() {
       return;
     }
     HRX::Map::MapModule::Init(config);
-    HRX::Map::MapCameraMgr::Init(MakeCameraRoot());
-    HRX::Map::Map* map = HRX::Map::MapManager::LoadMap();
+    HRX::Map::Map* map = StartMap();
     if (!map) return;  // the map manager has said why
     std::string plugins;
     for (const std::string& name : map->data()->pluginLayerNames()) {
@@ -111,8 +139,9 @@ void WorldMap::OnCreate() {
 }
 
 void WorldMap::OnDestroy() {
-  HRX::Map::MapManager::UnloadAllMaps();
-  HRX::Map::MapCameraMgr::Uninit();
+  HRX::Map::MapCameraMgr::UnsetCameraPositionChangingListener();
+  HRX::Map::MapMgr::UnloadAllMaps();
+  HRX::Map::MapMgr::DeInit();
   if (HRX::Map::MapModuleResourceMgr::resourceManagerImpl() == resources_.get()) {
     HRX::Map::MapModuleResourceMgr::SetResourceManagerImpl(nullptr);
   }

@@ -1,7 +1,8 @@
 // The sample logic's world map: installs the map module over the content's assets (the map files come in their
-// own archive with the main content) and loads the map list's active map, with the plug-in layers its data file
-// names. A failure to load is shown in the log and leaves the rest of the logic running. Lives on the logic's
-// persistent root object; unloads the maps when it goes. Main thread only.
+// own archive with the main content), starts the map facade and loads the map list's active map, with the plug-in
+// layers its data file names, and drives the facade late in every frame. A failure to load is shown in the log and
+// leaves the rest of the logic running. Lives on the logic's persistent root object; unloads the maps when it goes.
+// Main thread only.
 #pragma once
 
 #include <functional>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "map/core/map_resource_mgr.h"
+#include "map/core/runtime/map.h"
 #include "platform/scene/scene_object.h"
 
 namespace Game {
@@ -48,11 +50,19 @@ class WorldMap : public platform::Behaviour {
   static constexpr std::string_view kConfigPath = "maps/mapconfig.bytes";
 
  private:
+  // The look-at range of the facade's map size is centred on 3600; the map's own range replaces it after the load.
+  static constexpr std::int32_t kMapSize = 7200;
+
   void OnCreate() override;
+  void OnLateFrame() override;
   void OnDestroy() override;
-  platform::SceneObject& MakeCameraRoot();
+  HRX::Map::Map* StartMap();
+  void DriveModelLayers();
 
   std::unique_ptr<ContentMapResources> resources_;
+  bool drivenOnce_ = false;
+  platform::Rect drivenViewport_;
+  float drivenZoom_ = 0;
 };
 
 }  // namespace Game

@@ -6,7 +6,7 @@
 #include "identity/app_info/app_info.h"
 #include "map/core/runtime/map.h"
 #include "map/game/map_mgr.h"
-#include "map/view/map_camera_mgr.h"
+#include "map/view/camera/map_camera_mgr.h"
 #include "platform/input/input.h"
 #include "platform/scene/application.h"
 

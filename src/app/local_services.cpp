@@ -2,13 +2,14 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <random>
 #include <string>
 
 #include "platform/core/console.h"
@@ -24,12 +25,32 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr int kStartTimeoutMillis = 10000;
+constexpr int kStopTimeoutMillis = 5000;
 constexpr int kPollMillis = 10;
+
+std::string FreshKey() {
+  std::random_device device;
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string key;
+  for (int i = 0; i < 8; ++i) {
+    const unsigned word = device();
+    for (int shift = 28; shift >= 0; shift -= 4) key += kHex[(word >> shift) & 15];
+  }
+  return key;
+}
 
 std::string ReadText(const fs::path& file) {
   auto text = platform::ReadFileText(file);
   if (!text) throw platform::Error("cannot read " + file.string());
   return *text;
+}
+
+// The last lines of what a service printed, for the error that says it did not start.
+std::string Tail(const std::string& text) {
+  constexpr std::size_t kTail = 600;
+  std::string tail = text.size() > kTail ? "..." + text.substr(text.size() - kTail) : text;
+  while (!tail.empty() && (tail.back() == '\n' || tail.back() == '\r')) tail.pop_back();
+  return tail.empty() ? "it printed nothing" : tail;
 }
 
 }  // namespace
@@ -43,14 +64,23 @@ LocalServices::Child LocalServices::Start(const fs::path& program, std::vector<s
   // What a service prints (its port first, then its requests) goes to a file beside the entrance answer, which is
   // read until the port shows; a pipe would break the service's later writes once nobody reads it.
   const fs::path log = scratch_ / (program.filename().string() + ".log");
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
+  const int out = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (out < 0) throw platform::Error("cannot write " + log.string());
+  const pid_t parent = getpid();
   Child child;
-  const int failed = posix_spawn(&child.pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  if (failed != 0) throw platform::Error("cannot start " + program.string());
+  child.pid = fork();
+  if (child.pid == 0) {
+    // Only async-signal-safe calls until exec: the client has other threads. The service is told to stop when the
+    // client ends, however it ends; a client that ended before this line ran is seen through the parent's id.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
+    dup2(out, STDOUT_FILENO);
+    dup2(out, STDERR_FILENO);
+    execve(program.c_str(), argv.data(), environ);
+    _exit(127);
+  }
+  ::close(out);
+  if (child.pid < 0) throw platform::Error("cannot start " + program.string());
   children_.push_back(child);
   const std::string pattern = banner + "%d";
   for (int waited = 0; waited < kStartTimeoutMillis; waited += kPollMillis) {
@@ -73,10 +103,23 @@ LocalServices::Child LocalServices::Start(const fs::path& program, std::vector<s
     }
     usleep(kPollMillis * 1000);
   }
-  throw platform::Error(program.filename().string() + " did not start; see " + log.string());
+  throw platform::Error(program.filename().string() + " did not start: " +
+                        Tail(platform::ReadFileText(log).value_or("")));
 }
 
 LocalServices::LocalServices(const LocalServiceOptions& options) : scratch_(options.scratch) {
+  try {
+    StartAll(options);
+  } catch (...) {
+    StopAll();
+    throw;
+  }
+  // Each service has read what it needs from the scratch folder and keeps its output file open.
+  std::error_code ec;
+  fs::remove_all(scratch_, ec);
+}
+
+void LocalServices::StartAll(const LocalServiceOptions& options) {
   std::error_code ec;
   fs::create_directories(scratch_, ec);
   const fs::path cdnFolder = options.content / "cdn";
@@ -107,17 +150,44 @@ LocalServices::LocalServices(const LocalServiceOptions& options) : scratch_(opti
   const Child entrance = Start(options.programFolder / "hrx_entrance_service",
                                {"--port", "0", "--answer", answerFile.string(), "--cdn", cdn}, "listening on ");
   entranceUrl_ = "http://127.0.0.1:" + std::to_string(entrance.port) + "/entrance";
+
+  // The signing key and the anonymous accounts stay in the build's key folder, so a later run signs in silently.
+  clientKey_ = FreshKey();
+  const Child accounts = Start(options.programFolder / "hrx_account_services",
+                               {"--port", "0", "--key-file", (options.keyFolder / "account_signing.key").string(),
+                                "--accounts-file", (options.keyFolder / "local_accounts.txt").string(),
+                                "--client-id", options.clientId, "--client-key", clientKey_,
+                                "--default-character", "c-1:Captain Wren"},
+                               "listening on ");
+  accountsUrl_ = "http://127.0.0.1:" + std::to_string(accounts.port);
   platform::Console::Info("local services: entrance " + entranceUrl_ + ", content " + cdn + ", game server 127.0.0.1:" +
-                          std::to_string(game.port));
+                          std::to_string(game.port) + ", accounts " + accountsUrl_);
 }
 
-LocalServices::~LocalServices() {
+LocalServices::~LocalServices() { StopAll(); }
+
+void LocalServices::StopAll() {
+  for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
+    if (it->pid > 0) kill(it->pid, SIGTERM);
+  }
   for (auto it = children_.rbegin(); it != children_.rend(); ++it) {
     if (it->pid <= 0) continue;
-    kill(it->pid, SIGTERM);
     int status = 0;
-    waitpid(it->pid, &status, 0);
+    int waited = 0;
+    while (waitpid(it->pid, &status, WNOHANG) == 0) {
+      if (waited >= kStopTimeoutMillis) {
+        platform::Console::Warning("a local service (process " + std::to_string(it->pid) +
+                                   ") did not stop within 5 s and is killed");
+        kill(it->pid, SIGKILL);
+        waitpid(it->pid, &status, 0);
+        break;
+      }
+      usleep(kPollMillis * 1000);
+      waited += kPollMillis;
+    }
+    it->pid = -1;
   }
+  children_.clear();
   std::error_code ec;
   fs::remove_all(scratch_, ec);
 }

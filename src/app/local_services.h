@@ -1,6 +1,13 @@
 // The services a local run talks to, started as child processes from the client's own program folder: the entrance
-// service, the content server over the packed sample content and the game-server peer. The entrance answer names
-// the other two. Each child is stopped when this object goes.
+// service, the content server over the packed sample content, the game-server peer and the account services (the
+// locator, accounts and gateway). The entrance answer names the content server and the game server; the SDK's
+// locator settings name the account services. Each child is stopped when this object goes, and gets SIGTERM from the system when the client
+// ends without it (a kill, a crash): the services never outlive the client. Their scratch folder (the entrance
+// answer, the peer's script, what they print) is removed as soon as they have started, since they read it only
+// then; a start that fails stops the services started before it and removes the folder too.
+//
+// Construct on the thread that lives as long as the client (the main thread): the system's signal follows the end
+// of the thread that started the child.
 #pragma once
 
 #include <sys/types.h>
@@ -17,17 +24,22 @@ struct LocalServiceOptions {
   std::filesystem::path keyFolder;      // the game server's key pair
   std::filesystem::path scratch;        // where the entrance answer is written
   std::string cdn;                      // a content server to name instead of the local one
+  std::string clientId;                 // game id ":" version, which the account services accept
 };
 
 class LocalServices {
  public:
-  // Raises platform::Error when a service cannot be started.
+  // Raises platform::Error, with what the service printed, when a service cannot be started.
   explicit LocalServices(const LocalServiceOptions& options);
   ~LocalServices();
   LocalServices(const LocalServices&) = delete;
   LocalServices& operator=(const LocalServices&) = delete;
 
   const std::string& EntranceUrl() const { return entranceUrl_; }
+  // The account services' base URL (the locator of every environment in a local run).
+  const std::string& AccountServicesUrl() const { return accountsUrl_; }
+  // The client key of this run, made fresh for it; the account services want it from the anonymous sign-in.
+  const std::string& ClientKey() const { return clientKey_; }
 
  private:
   struct Child {
@@ -35,10 +47,15 @@ class LocalServices {
     int port = 0;
   };
   Child Start(const std::filesystem::path& program, std::vector<std::string> args, const std::string& banner);
+  void StartAll(const LocalServiceOptions& options);
+  // Stops every child (SIGTERM, then SIGKILL for one that does not end in time) and removes the scratch folder.
+  void StopAll();
 
   std::filesystem::path scratch_;
   std::vector<Child> children_;
   std::string entranceUrl_;
+  std::string accountsUrl_;
+  std::string clientKey_;
 };
 
 }  // namespace hrx::app

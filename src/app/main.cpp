@@ -2,10 +2,14 @@
 // loads the first scene (the boot object and its loading screen) and runs the frame loop until it is stopped
 // (Ctrl-C, the window's close button, or the frame count of --frames); --screenshot keeps the last frame.
 // --url stands in for the phone's launch link and --deep-link for the links that re-activate a running client.
+//
+// The exit status is 1 when the boot failed (its last line says how) or when --frames ended the run before the boot
+// had handed over to the game logic, and 1 for an error that ends the client; otherwise 0.
 #include <CLI/CLI.hpp>
 
 #include <unistd.h>
 
+#include <charconv>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -16,6 +20,7 @@
 #include "app/local_services.h"
 #include "app/phone_classes.h"
 #include "app/showcase_scene.h"
+#include "boot/hot_update/hot_update_loader.h"
 #include "boot/launch/logo.h"
 #include "framework/boot_report/process_deep_link_mgr.h"
 #include "framework/routines/coroutine_mgr.h"
@@ -25,6 +30,8 @@
 #include "platform/assets/template.h"
 #include "platform/core/console.h"
 #include "platform/core/run_local.h"
+#include "sdk/auth/am_login_proxy.h"
+#include "sdk/core/sdk_settings.h"
 #include "platform/input/input.h"
 #include "platform/io/files.h"
 #include "platform/render/render_pipeline.h"
@@ -59,7 +66,54 @@ constexpr const char* kLoadingScreen = "UI/LogoLoading.prefab";
 
 std::unique_ptr<hrx::app::LocalServices> g_services;
 
-void OnSignal(int) { platform::FrameLoop::Stop(); }
+volatile std::sig_atomic_t g_signalled = 0;
+
+void OnSignal(int) {
+  g_signalled = 1;
+  platform::FrameLoop::Stop();
+}
+
+// --frames: a count of frames, said in plain words when it is not one.
+CLI::Validator FrameCount() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        std::int64_t frames = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), frames);
+        if (error != std::errc() || end != text.data() + text.size()) {
+          return "a whole number of frames, not \"" + text + "\"";
+        }
+        if (frames < 0) return "cannot be negative (" + text + "); 0 runs until the client is stopped";
+        return {};
+      },
+      "NONNEGATIVE");
+}
+
+// --screenshot: a file in a folder that exists; the client makes no folder for it.
+CLI::Validator ScreenshotFile() {
+  return CLI::Validator(
+      [](std::string& text) -> std::string {
+        const fs::path folder = fs::absolute(fs::path(text)).parent_path();
+        std::error_code ec;
+        if (fs::path(text).filename().empty()) return "names a folder, not a file: " + text;
+        if (!fs::is_directory(folder, ec)) return "the folder " + folder.string() + " does not exist";
+        return {};
+      },
+      "");
+}
+
+// What the boot came to when the run ended; empty for a run that needs no last word.
+std::string BootVerdict(bool endedByFrames, std::int64_t frames) {
+  if (!platform::SceneObject::Find("Logo")) return {};
+  if (!Launch::Logo::FailureCode().empty()) {
+    return "the boot failed with code " + Launch::Logo::FailureCode() + ": " + Launch::Logo::FailureText();
+  }
+  if (Launch::Logo::IsShowLoadResFail()) return "the boot failed: a bundle it needs could not be loaded";
+  if (endedByFrames && !Launch::HotUpdateLoader::EntryCalled()) {
+    return "the boot had not handed over to the game logic when the run ended after " + std::to_string(frames) +
+           " frames";
+  }
+  return {};
+}
 
 fs::path ProgramFolder() {
   std::error_code ec;
@@ -117,13 +171,13 @@ void RegisterScenes(const hrx::app::DeveloperOptions& developer) {
 int main(int argc, char** argv) {
   Options options;
   CLI::App cli{"HRX client: boots against the entrance and content services and hands over to the game logic."};
-  cli.add_option("--frames", options.frames, "Stop after this many frames (0: run until Ctrl-C)")
-      ->check(CLI::NonNegativeNumber);
+  cli.add_option("--frames", options.frames, "Stop after this many frames (0: run until Ctrl-C)")->check(FrameCount());
   cli.add_option("--fps", options.fps, "Frame-rate cap (0: no cap)")->check(CLI::Range(0, 1000));
   cli.add_option("--data", options.dataFolder, "Read-only data folder (default: the packed sample content's)");
   cli.add_option("--persistent", options.persistentFolder, "Persistent data folder (preferences, caches, logs)");
   cli.add_option("--package", options.package, "The installed package the app's activity runs as");
-  cli.add_option("--screenshot", options.screenshot, "Save the last frame drawn as a PNG file");
+  cli.add_option("--screenshot", options.screenshot, "Save the last frame drawn as a PNG file (in a folder that exists)")
+      ->check(ScreenshotFile());
   cli.add_option("--entrance", options.entrance, "Entrance service to ask (default: start the local services)");
   cli.add_option("--cdn", options.cdn, "Content server that the local entrance names (default: the local one)");
   cli.add_option("--content", options.content, "Packed sample content the local services serve");
@@ -150,11 +204,16 @@ int main(int argc, char** argv) {
   if (!options.persistentFolder.empty()) platform::Paths::SetPersistentData(options.persistentFolder);
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+  std::signal(SIGHUP, OnSignal);  // the terminal went away: a clean stop all the same
 
   int status = 0;
+  std::string verdict;
   try {
     const bool firstRun = !fs::exists(platform::Paths::PersistentData() / "_build_version.txt");
     std::string entrance = options.entrance;
+    HRX::AppSettings settings = HRX::AppSettings::ReadFile((platform::Paths::ReadOnlyData() / "app_settings.json").string())
+                                    .value_or(HRX::AppSettings{});
+    VSP::SDKSettings sdk = VSP::SDKSettings::Current();
     if (entrance.empty()) {
       hrx::app::LocalServiceOptions local;
       local.programFolder = programs;
@@ -162,11 +221,14 @@ int main(int argc, char** argv) {
       local.keyFolder = programs.parent_path() / "keys";
       local.scratch = platform::Paths::TemporaryCache() / ("services-" + std::to_string(getpid()));
       local.cdn = options.cdn;
+      local.clientId = "qel:" + settings.version;
       g_services = std::make_unique<hrx::app::LocalServices>(local);
       entrance = g_services->EntranceUrl();
+      sdk.goldLocatorUrl = sdk.betaLocatorUrl = sdk.devLocatorUrl = g_services->AccountServicesUrl();
+      settings.goldClientKey = settings.betaClientKey = settings.devClientKey = g_services->ClientKey();
     }
-    HRX::AppSettings settings = HRX::AppSettings::ReadFile((platform::Paths::ReadOnlyData() / "app_settings.json").string())
-                                    .value_or(HRX::AppSettings{});
+    VSP::SDKSettings::Configure(sdk);
+    VSP::AMLoginProxy::BootstrapInit();
     settings.goldEntranceUrl = entrance;
     HRX::AppInfos::Configure(settings);
     hrx::app::InstallPhoneClasses({options.versionCode, firstRun, [] { g_services.reset(); }});
@@ -178,7 +240,15 @@ int main(int argc, char** argv) {
     platform::Input::Enable();
     hrx::app::SetUpDeveloperTools(options.developer);
     platform::Scene::Load(options.scene);
+    // The frame loop starts by clearing any stop asked for before it: a signal that came while the client was
+    // starting (the services, the scene) is taken up by the first frame.
+    platform::FrameLoop::Hook(platform::FramePhase::kBeforeFrame).Add([] {
+      if (g_signalled) platform::FrameLoop::Stop();
+    });
     platform::FrameLoop::Run(options.frames);
+    const bool endedByFrames = options.frames > 0 && !platform::FrameLoop::StopRequested();
+    verdict = BootVerdict(endedByFrames, options.frames);
+    if (!verdict.empty()) status = 1;
     if (!options.screenshot.empty() && !platform::ScreenCapture::SavePng(options.screenshot)) {
       platform::Console::Error("the screenshot " + options.screenshot + " could not be written");
       status = 1;
@@ -191,5 +261,7 @@ int main(int argc, char** argv) {
   }
   platform::EndRun();
   g_services.reset();
+  // Last, after everything that the end of the run prints.
+  if (!verdict.empty()) platform::Console::Error(verdict);
   return status;
 }

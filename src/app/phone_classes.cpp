@@ -6,6 +6,7 @@
 #include "platform/android/java_class.h"
 #include "platform/core/console.h"
 #include "platform/core/process.h"
+#include "platform/scene/frame_loop.h"
 
 namespace hrx::app {
 
@@ -40,12 +41,18 @@ void InstallPhoneClasses(PhoneClassSettings settings) {
   });
   JavaClass::Install(Launch::Logo::kAndroidProcessClass, "myPid",
                      [](const ValueList&) { return Value(platform::Process::MyPid()); });
-  JavaClass::Install(Launch::Logo::kAndroidProcessClass, "killProcess",
-                     [beforeKill = settings.beforeKill](const ValueList& args) {
-                       if (beforeKill) beforeKill();
-                       platform::Process::KillProcess(static_cast<int>(args.at(0).As<std::int64_t>()));
-                       return Value();
-                     });
+  // The app ending its own process (its quit buttons) is the client's clean stop here: the frame loop ends, the
+  // services stop, a screenshot asked for is written and the exit status tells how the boot went.
+  JavaClass::Install(Launch::Logo::kAndroidProcessClass, "killProcess", [](const ValueList& args) {
+    const int pid = static_cast<int>(args.at(0).As<std::int64_t>());
+    if (pid == platform::Process::MyPid()) {
+      platform::Console::Info("the app quits");
+      platform::FrameLoop::Stop();
+    } else {
+      platform::Process::KillProcess(pid);
+    }
+    return Value();
+  });
 }
 
 }  // namespace hrx::app

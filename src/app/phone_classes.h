@@ -11,7 +11,7 @@ namespace hrx::app {
 struct PhoneClassSettings {
   std::string versionCode = "1";
   bool firstRun = false;
-  // Runs before the process is killed (the child services are stopped there).
+  // Runs before the app restarts itself and its process is killed (the child services are stopped there).
   std::function<void()> beforeKill;
 };
 

@@ -208,6 +208,7 @@ TEST_F(BootSequenceTest, FirstStartDownloadsAndTheNextFindsEverythingCurrent) {
   EXPECT_EQ(platform::ReadFileText(platform::Paths::PersistentData() / "_build_version.txt"), kStamp);
   EXPECT_TRUE(log.Has("Application path -st"));  // handed over to the hot-update loader
   EXPECT_TRUE(AB::Assets::Exists("Texts/alpha.ab.txt"));
+  EXPECT_EQ(log.Count("Content downloaded: 2 of 2 bundles, 3.00 MiB (3145728 bytes)", platform::LogType::kInfo), 1);
 
   Restart();
   StartBoot();
@@ -215,6 +216,7 @@ TEST_F(BootSequenceTest, FirstStartDownloadsAndTheNextFindsEverythingCurrent) {
   EXPECT_EQ(steps_, (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
   EXPECT_EQ(Label(), "0%");  // nothing to download: the bar never heard of bytes
   EXPECT_TRUE(AB::Bundles::GetChangedList().empty());
+  EXPECT_EQ(log.Count("Content is current: nothing to download", platform::LogType::kInfo), 1);
 }
 
 TEST_F(BootSequenceTest, ByteProgressWhileABundleIsStillComing) {
@@ -297,6 +299,9 @@ TEST_F(BootSequenceTest, ABrokenDownloadIsRedoneAndABadOneNeverLands) {
   EXPECT_EQ(LeftoverFiles(), 0u);
   // Only the first attempt of each pass is logged: alpha once, beta and gamma once a pass.
   EXPECT_EQ(log.Count("BundlesDownload->", platform::LogType::kError), 5);
+  EXPECT_EQ(log.Count("Content downloaded: 2 of 3 bundles, 0.00 MiB (200 bytes); not downloaded: beta.ab",
+                      platform::LogType::kWarning),
+            1);
   // The bundle that never matched its hash is not opened from anything the download left behind.
   auto record = AB::Assets::LoadAsset("Texts/beta.ab.txt", nullptr, false);
   EXPECT_FALSE(record && record->asset);

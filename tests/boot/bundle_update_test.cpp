@@ -10,6 +10,7 @@
 #include "boot_fixture.h"
 #include "drive_frames.h"
 #include "platform/assets/download_cache.h"
+#include "platform/core/console.h"
 #include "platform/http/web_request.h"
 #include "platform/io/files.h"
 #include "support/service_process.h"
@@ -47,12 +48,12 @@ class BundleUpdateTest : public hrx::test::BootTest {
     AB::Assets::SetDynamicAssetRootPath(server_->Url("/dynamic/android/1/"));
   }
 
-  // Runs the update to its end; every progress report is kept.
-  void Update() {
+  // Runs the update to its end, each frame `frameSeconds` long on the run's clock; every progress report is kept.
+  void Update(double frameSeconds = 0.02) {
     bool over = false;
     auto update = AB::Bundles::UpgradeChangedBundles(
         [this](float done, float total) { reports_.emplace_back(done, total); }, [&over] { over = true; });
-    ASSERT_TRUE(hrx::test::DriveFrames([&over] { return over; }, [this] { StepFrame(); }));
+    ASSERT_TRUE(hrx::test::DriveFrames([&over] { return over; }, [this, frameSeconds] { StepFrame(frameSeconds); }));
     update.Result();
   }
 
@@ -107,6 +108,24 @@ TEST_F(BundleUpdateTest, ASecondPassCountsItsOwnBytesFromZero) {
   EXPECT_EQ(reports_[2].second, 3000);  // the first pass ends at its whole total
   EXPECT_EQ(reports_[2].first, 3000);   // (the failed bundle counts as ended)
   EXPECT_EQ(reports_[3], std::make_pair(1000.0f, 1000.0f));
+}
+
+TEST_F(BundleUpdateTest, ADownloadThatGoesSilentMidwayFailsAndThePassEnds) {
+  Publish({"a.ab", "b.ab"}, 1000);
+  Serve({"b.ab=stall-midway:2"});  // both attempts of the first pass get half of it, then silence
+  std::vector<std::string> errors;
+  const auto id = platform::Console::Subscribe([&errors](const platform::ConsoleEntry& entry) {
+    if (entry.type == platform::LogType::kError) errors.push_back(entry.message);
+  });
+  Update(1.0);
+  platform::Console::Unsubscribe(id);
+  ASSERT_EQ(errors.size(), 1u);  // the first attempt's failure; the retry's is not logged
+  EXPECT_NE(errors[0].find("BundlesDownload->"), std::string::npos) << errors[0];
+  EXPECT_NE(errors[0].find("nothing received for 30 s"), std::string::npos) << errors[0];
+  // The second pass fetched it whole.
+  EXPECT_TRUE(platform::DownloadCache::IsCached("b.ab", AB::Bundles::GetHash128("b.ab")));
+  ASSERT_EQ(reports_.size(), 3u);
+  EXPECT_EQ(reports_.back(), std::make_pair(1000.0f, 1000.0f));
 }
 
 TEST_F(BundleUpdateTest, TheLoadingScreensBundleIsCopiedForTheScreen) {

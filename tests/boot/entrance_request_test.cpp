@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "drive_frames.h"
+#include "log_capture.h"
 #include "identity/app_info/app_info.h"
 #include "identity/entrance/entrance.h"
 #include "platform/core/error.h"
@@ -77,6 +78,7 @@ class EntranceRequestTest : public hrx::test::ClientTest {
 };
 
 TEST_F(EntranceRequestTest, RefusedStalledGarbledThenAnswered) {
+  hrx::test::LogCapture log;
   int closedPort = 0;
   {
     hrx::test::ServiceProcess gone("hrx_entrance_service", {"--port", "0"});
@@ -88,6 +90,8 @@ TEST_F(EntranceRequestTest, RefusedStalledGarbledThenAnswered) {
   refused.Result();
   EXPECT_TRUE(Entrance::NeedDoEntranceReq());
   EXPECT_EQ(Entrance::Info(), nullptr);
+  // Each failure says its cause.
+  EXPECT_EQ(log.Count("Connection refused", platform::LogType::kWarning), 1) << ::testing::PrintToString(log.Messages());
 
   hrx::test::ServiceProcess service("hrx_entrance_service",
                                     {"--port", "0", "--answer", (DataFolder() / "answer.json").string(), "--cdn",
@@ -101,17 +105,28 @@ TEST_F(EntranceRequestTest, RefusedStalledGarbledThenAnswered) {
   Drive(stalled, 0.25);
   stalled.Result();
   EXPECT_TRUE(Entrance::NeedDoEntranceReq());
+  EXPECT_EQ(log.Count("no answer within 5 s", platform::LogType::kWarning), 1);
 
-  for (const char* step : {"drop", "error"}) {
+  struct Failure {
+    const char* step;
+    const char* cause;
+  };
+  for (const Failure f : {Failure{"drop", "transfer closed"}, Failure{"error", "HTTP/1.1 500"}}) {
     auto failed = Entrance::EntranceReq();
     Drive(failed);
     failed.Result();
-    EXPECT_TRUE(Entrance::NeedDoEntranceReq()) << step;
+    EXPECT_TRUE(Entrance::NeedDoEntranceReq()) << f.step;
+    EXPECT_EQ(log.Count(f.cause, platform::LogType::kWarning), 1) << f.step;
   }
 
   auto garbled = Entrance::EntranceReq();
   Drive(garbled);
-  EXPECT_THROW(garbled.Result(), platform::Cancelled);
+  try {
+    garbled.Result();
+    ADD_FAILURE() << "an answer that is not JSON was taken";
+  } catch (const platform::Cancelled& e) {
+    EXPECT_NE(std::string(e.what()).find("the entrance answer is not JSON"), std::string::npos) << e.what();
+  }
   EXPECT_FALSE(Entrance::NeedDoEntranceReq());  // a bad answer is not retried
 
   int raised = 0;
@@ -129,6 +144,19 @@ TEST_F(EntranceRequestTest, RefusedStalledGarbledThenAnswered) {
                            "&review_version=417&", "&Platform=android&", "&pkgid=2060002&", "&api=2&", "&ts="}) {
     EXPECT_NE(url.find(part), std::string::npos) << part << " in " << url;
   }
+}
+
+TEST_F(EntranceRequestTest, AnAnswerThatIsNotTextIsNeverPrinted) {
+  hrx::test::ServiceProcess service("hrx_entrance_service", {"--port", "0", "--script", "binary"});
+  ASSERT_GT(service.Port(), 0);
+  UseEntrance(service.Url("/entrance"));
+  hrx::test::LogCapture log;
+  auto request = Entrance::EntranceReq();
+  Drive(request);
+  EXPECT_THROW(request.Result(), platform::Cancelled);
+  EXPECT_EQ(log.Count("EntranceReq result=(18 bytes that are not text)", platform::LogType::kError), 1)
+      << ::testing::PrintToString(log.Messages());
+  EXPECT_FALSE(log.Has("PNG"));
 }
 
 TEST_F(EntranceRequestTest, InformationLifecycleAndDerivedValues) {

@@ -154,6 +154,7 @@ TEST_F(HotUpdateTest, RefusesModulesTheBundleManifestDoesNotVouchFor) {
            " that the bundle manifest gives its bundle logic.ab"},
       {"Logic/other.bytes", [this] { served_["Logic/other.bytes"] = FixtureText("fixture_beta"); },
        "The module Logic/other.bytes is refused: the bundle manifest does not list it"},
+      // A cached bundle changed on the device fails the cache's own check and is gone from it.
       {"Logic/alpha.bytes",
        [this] {
          served_["Logic/alpha.bytes"] = FixtureText("fixture_alpha");
@@ -161,6 +162,14 @@ TEST_F(HotUpdateTest, RefusesModulesTheBundleManifestDoesNotVouchFor) {
          Bytes changed = bundle_;
          changed.push_back(0);
          ASSERT_TRUE(platform::WriteFileAtomic(file, changed));
+       },
+       "The module Logic/alpha.bytes is refused: its bundle logic.ab with hash " + hash + " is not on this device"},
+      // Bytes stored under the bundle's hash that are not that hash.
+      {"Logic/alpha.bytes",
+       [this] {
+         Bytes changed = bundle_;
+         changed.push_back(0);
+         ASSERT_TRUE(platform::DownloadCache::Store("logic.ab", platform::Hash128::Of(bundle_), changed));
        },
        "The module Logic/alpha.bytes is refused: its bundle logic.ab has the hash " +
            platform::Hash128::Of([&] {

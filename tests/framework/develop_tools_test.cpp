@@ -89,6 +89,8 @@ TEST_F(DevelopSwitchesTest, IpAddressPrefersLocalNetworks) {
   EXPECT_EQ(DevelopTools::PickIpAddress({"10.0.0.2", "192.168.1.4", "172.16.0.1"}), "192.168.1.4");
   EXPECT_EQ(DevelopTools::PickIpAddress({"10.0.0.2", "127.0.0.1"}), " 10.0.0.2 127.0.0.1");
   EXPECT_EQ(DevelopTools::PickIpAddress({}), "");
+  // The device's own addresses: never the loopback address, which says nothing about the device.
+  EXPECT_EQ(DevelopTools::GetIpAddress().find("127."), std::string::npos) << DevelopTools::GetIpAddress();
 }
 
 TEST_F(DevelopSwitchesTest, NoItemIsIgnored) {

@@ -9,7 +9,7 @@
 #include "map/core/runtime/map.h"
 #include "map/game/map_mgr.h"
 #include "map/game/map_mgr_state.h"
-#include "map/view/map_camera_mgr.h"
+#include "map/view/camera/map_camera_mgr.h"
 #include "platform/render/camera.h"
 #include "support/client_test.h"
 
@@ -33,8 +33,9 @@ class MapLodLinkTest : public hrx::test::ClientTest {
   MapLayerLOD& LoadMap() {
     map = std::make_unique<Map>("m", platform::Vector3(0, 0, 0), false, nullptr);
     MapMgrState& s = GetMapMgrState();
-    s.mLODLayer = std::make_unique<MapLayerLOD>("LayerLOD");
-    return *s.mLODLayer;
+    s.layerMap.emplace_back("LayerLOD", std::make_unique<MapLayerLOD>("LayerLOD"));
+    s.lodLayer = static_cast<MapLayerLOD*>(s.layerMap.back().second.get());
+    return *s.lodLayer;
   }
 
   std::unique_ptr<Map> map;
@@ -59,7 +60,7 @@ TEST_F(MapLodLinkTest, RegistryHearsTheMapsLevelChangesThroughTheFacade) {
   ASSERT_TRUE(layer.HasOnLODChangedHandlers());
   MapLayerLODAccess::Change(layer, 3, 420.0f);
   EXPECT_EQ(handler.heard, (std::vector<std::pair<int, float>>{{3, 420.0f}}));
-  EXPECT_EQ(MapMgr::CurrentLod(), 3);
+  EXPECT_EQ(MapMgr::CurrentLod(), 0) << "the level is the engine layer's, and this map has none";
   MapLodChangeRegistry::DeInit();
   EXPECT_FALSE(layer.HasOnLODChangedHandlers());
   MapLayerLODAccess::Change(layer, 4, 500.0f);

@@ -10,7 +10,7 @@
 #include "map/core/config/vellorn_data.h"
 #include "map/core/map_module.h"
 #include "map/core/map_resource_mgr.h"
-#include "map/view/map_camera_mgr.h"
+#include "map/view/camera/map_camera_mgr.h"
 #include "map_writer.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene_object.h"

@@ -5,7 +5,8 @@
 // --fault NAME=KIND[:COUNT] (repeatable) spoils the answers for files whose name is NAME, the first COUNT requests
 // (every request without a count): "missing" (status 404), "error" (status 500), "truncate" (the headers promise the
 // whole file, half of it comes and the connection closes), "corrupt" (the whole length, with bytes changed), "stall"
-// (nothing until the client gives up).
+// (nothing until the client gives up), "stall-midway" (the headers promise the whole file, half of it comes, then
+// nothing more until the client gives up).
 #include <CLI/CLI.hpp>
 
 #include <filesystem>
@@ -85,6 +86,20 @@ int main(int argc, char** argv) {
     std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     if (fault == "corrupt") {
       for (std::size_t i = 0; i < bytes.size(); i += 97) bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
+    }
+    if (fault == "stall-midway") {
+      auto shared = std::make_shared<std::string>(std::move(bytes));
+      response.set_content_provider(shared->size(), "application/octet-stream",
+                                    [shared](std::size_t offset, std::size_t, httplib::DataSink& sink) {
+                                      const std::size_t half = shared->size() / 2;
+                                      if (offset < half) return sink.write(shared->data() + offset, half - offset);
+                                      // Silent, with the connection open, until the client hangs up or we stop.
+                                      while (!hrx::services::g_stopping && sink.is_writable()) {
+                                        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                                      }
+                                      return false;
+                                    });
+      return;
     }
     if (fault == "truncate") {
       auto shared = std::make_shared<std::string>(std::move(bytes));

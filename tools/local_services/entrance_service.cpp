@@ -1,8 +1,8 @@
 // The local entrance service. GET /entrance answers the JSON of --answer (with "cdn_url" set from --cdn when given)
 // after checking that the request carries every query key the client sends. --script lists how the next requests
 // are answered, one word each, the last repeating: "ok", "garbage" (a body that is not JSON), "error" (status 500),
-// "empty" (status 200, no body), "stall" (no answer until the client gives up), "drop" (the connection closes
-// without an answer). Each request is logged on standard error.
+// "empty" (status 200, no body), "binary" (status 200, bytes that are not text), "stall" (no answer until the client
+// gives up), "drop" (the connection closes without an answer). Each request is logged on standard error.
 //
 // The same process stands in for the configuration road: GET /config lists this service as the one "gold" name
 // server, GET /locate answers where the gateway's configuration lies ("https" on 127.0.0.1 at --locate-port, this
@@ -146,6 +146,11 @@ int main(int argc, char** argv) {
       return;
     }
     if (step == "empty") return;
+    if (step == "binary") {
+      static constexpr char kBytes[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe";
+      response.set_content(std::string(kBytes, sizeof kBytes - 1), "application/octet-stream");
+      return;
+    }
     if (step == "garbage") {
       response.set_content("<html>not json", "text/html");
       return;

@@ -1,5 +1,6 @@
-// Writes a map data file from a map description and reads it back to check it, and the ground detail sprite files
-// beside it when the description has detail sprites:
+// Writes a map data file from a map description and reads it back to check it, and beside it: the ground detail
+// sprite files when the description has detail sprites, the spline file when it has a road, and the list of pieces
+// generated along the river and the road, and the camera's look-at region file when it has one:
 //   map_writer <description.json> <mapData1.bytes>
 #include <fstream>
 #include <iostream>
@@ -10,11 +11,14 @@
 
 #include <filesystem>
 #include "detail_sprites_writer.h"
+#include "look_at_area_writer.h"
 #include "map/core/file/map_binary_importer.h"
 #include "map/core/map_core_def.h"
+#include "map/layers/spline/spline_file.h"
 #include "map_writer.h"
 #include "platform/core/error.h"
 #include "sample_map.h"
+#include "splines_writer.h"
 
 namespace {
 
@@ -49,11 +53,26 @@ int main(int argc, char** argv) {
       throw platform::Error("the written file reads back short");
     WriteFile(output, bytes);
     std::cout << output << ": " << bytes.size() << " bytes, " << back->map.mapLayers.size() << " layers\n";
+    const std::string folder = std::filesystem::path(output).parent_path().string();
+    if (const auto splines = HRX::Map::tools::BuildSampleSplines(text)) {
+      const platform::Bytes splineBytes = HRX::Map::tools::WriteSplines(*splines);
+      // Read back like the map file, so that a mistake of the writer fails the build.
+      if (HRX::Map::SplineFileData::Read(splineBytes).pieces.size() != splines->pieces.size())
+        throw platform::Error("the written spline file reads back short");
+      WriteFile(HRX::Map::MapCoreDef::GetFullExportedSplineDataFilePath(folder), splineBytes);
+      std::cout << folder << ": " << splines->pieces.size() << " spline pieces\n";
+    }
+    const std::string pieces = HRX::Map::tools::GeneratedPiecesText(HRX::Map::tools::SampleGeneratedPieces(text));
+    WriteFile(folder + "/" + HRX::Map::tools::kGeneratedPiecesFile, platform::Bytes(pieces.begin(), pieces.end()));
     if (const auto sprites = HRX::Map::tools::BuildSampleDetailSprites(text)) {
-      const std::string folder = std::filesystem::path(output).parent_path().string();
       WriteFile(HRX::Map::MapCoreDef::GetDetailSpriteObjectPath(folder), sprites->WriteSprites());
       WriteFile(HRX::Map::MapCoreDef::GetDetailSpriteSpawnPointFilePath(folder), sprites->WriteSpawnPoints());
       std::cout << folder << ": detail sprites on " << sprites->keyOffsets.size() << " sub-cells\n";
+    }
+    if (const auto area = HRX::Map::tools::BuildSampleLookAtArea(text)) {
+      const std::string path = (std::filesystem::path(output).parent_path() / "CameraLookAtArea.bytes").string();
+      WriteFile(path, HRX::Map::tools::WriteLookAtArea(*area));
+      std::cout << path << ": look-at region of " << area->size() << " points\n";
     }
   } catch (const std::exception& e) {
     std::cerr << input << ": " << e.what() << "\n";

@@ -1,10 +1,13 @@
 #include "sample_map.h"
 
 #include <cmath>
+#include <limits>
+#include <optional>
 #include <random>
 
 #include <nlohmann/json.hpp>
 
+#include "map/core/map_core_def.h"
 #include "platform/core/error.h"
 #include "platform/core/text_format.h"
 
@@ -28,21 +31,143 @@ std::vector<Vector2> Points(const ordered_json& list) {
   return points;
 }
 
-// Positions every `step` units along a polyline, with the heading there in degrees about y.
-std::vector<std::pair<Vector3, float>> Along(const std::vector<Vector2>& line, float step) {
-  std::vector<std::pair<Vector3, float>> out;
+// Object ids: model templates keep the description's small ids, generated pieces' templates follow from 1000, and
+// every record of the map from 100000, so that no two share an id in the map's object registry.
+constexpr int kFirstPieceTemplateID = 1000;
+constexpr int kFirstRecordID = 100000;
+
+// A strip of `width` from `start` along `heading` for `length`.
+struct Strip {
+  Vector2 start;
+  float heading;  // degrees about y; 0 runs along +z
+  float length;
+};
+
+// Strips of at most `step` along a polyline, each from where the one before ended.
+std::vector<Strip> Along(const std::vector<Vector2>& line, float step) {
+  std::vector<Strip> out;
   for (std::size_t i = 0; i + 1 < line.size(); ++i) {
     const Vector2 a = line[i];
     const Vector2 d = line[i + 1] - a;
     const float length = glm::length(d);
+    if (length <= 0) continue;
     const float heading = std::atan2(d.x, d.y) * platform::kRad2Deg;
     for (float t = 0; t < length; t += step) {
-      const Vector2 p = a + d * (t / length);
-      out.emplace_back(Vector3(p.x, 0, p.y), heading);
+      out.push_back({a + d * (t / length), heading, std::min(step, length - t)});
     }
   }
   return out;
 }
+
+// The ground rectangle a strip covers.
+platform::Rect StripBounds(const Strip& strip, float width) {
+  const float radians = strip.heading * platform::kDeg2Rad;
+  const Vector2 along(std::sin(radians), std::cos(radians));
+  const Vector2 across(along.y, -along.x);
+  Vector2 low(std::numeric_limits<float>::max());
+  Vector2 high(std::numeric_limits<float>::lowest());
+  for (const float a : {0.0f, strip.length}) {
+    for (const float b : {-width / 2, width / 2}) {
+      const Vector2 p = strip.start + along * a + across * b;
+      low = glm::min(low, p);
+      high = glm::max(high, p);
+    }
+  }
+  return {low.x, low.y, high.x - low.x, high.y - low.y};
+}
+
+float DistanceToSegment(Vector2 p, Vector2 a, Vector2 b) {
+  const Vector2 d = b - a;
+  const float t = glm::dot(d, d) > 0 ? std::clamp(glm::dot(p - a, d) / glm::dot(d, d), 0.0f, 1.0f) : 0.0f;
+  return glm::length(p - (a + d * t));
+}
+
+float DistanceToLine(Vector2 p, const std::vector<Vector2>& line) {
+  float best = std::numeric_limits<float>::max();
+  for (std::size_t i = 0; i + 1 < line.size(); ++i) best = std::min(best, DistanceToSegment(p, line[i], line[i + 1]));
+  return best;
+}
+
+// A course with the width of its strip and the length of each piece: the river's, the road's.
+struct Course {
+  std::vector<Vector2> points;
+  float width = 0;
+  float piece = 0;
+};
+
+std::optional<Course> CourseOf(const ordered_json& json, const char* key) {
+  auto it = json.find(key);
+  if (it == json.end()) return std::nullopt;
+  Course course;
+  course.points = Points(Need(*it, "course"));
+  course.width = Need(*it, "width").get<float>();
+  course.piece = Need(*it, "piece").get<float>();
+  if (course.width <= 0 || course.piece <= 0) {
+    throw platform::FormatError(platform::Format("the {0} needs a positive width and piece length", key));
+  }
+  return course;
+}
+
+// The radial railway: `count` rails from the map's centre, each `length` long in pieces of `piece`.
+struct Railway {
+  int count = 0;
+  float length = 0;
+  float piece = 0;
+  float width = 0;
+  int group = 1;        // pieces per LOD group
+  int combineLOD = 0;   // the level at which a group shows as its leader's one model
+  Vector2 centre;
+
+  // The direction of rail i: the x axis turned by 360 / count * i + 180 degrees about y.
+  float Angle(int rail) const { return 360.0f / static_cast<float>(count) * static_cast<float>(rail) + 180; }
+  Vector2 Direction(int rail) const {
+    const float radians = Angle(rail) * platform::kDeg2Rad;
+    return {std::cos(radians), -std::sin(radians)};
+  }
+  int Slots() const { return static_cast<int>(std::ceil(length / piece)); }
+};
+
+Railway RailwayOf(const ordered_json& json, float width, float height) {
+  const auto& r = Need(json, "railway");
+  Railway railway;
+  railway.count = Need(r, "count").get<int>();
+  railway.length = Need(r, "length").get<float>();
+  railway.piece = Need(r, "piece").get<float>();
+  railway.width = Need(r, "width").get<float>();
+  railway.group = r.value("group", 1);
+  railway.combineLOD = r.value("combine_lod", 0);
+  railway.centre = {width / 2, height / 2};
+  if (railway.count < 1 || railway.piece <= 0 || railway.length < railway.piece || railway.group < 1) {
+    throw platform::FormatError("the railway needs rails, a piece length and a length of at least one piece");
+  }
+  return railway;
+}
+
+float DistanceToRails(Vector2 p, const Railway& railway) {
+  float best = std::numeric_limits<float>::max();
+  for (int i = 0; i < railway.count; ++i) {
+    best = std::min(best, DistanceToSegment(p, railway.centre, railway.centre + railway.Direction(i) * railway.length));
+  }
+  return best;
+}
+
+std::vector<GeneratedPiece> PiecesOf(const Course& course, const std::string& kind, const std::string& folder) {
+  std::vector<GeneratedPiece> pieces;
+  for (const Strip& strip : Along(course.points, course.piece)) {
+    GeneratedPiece piece;
+    piece.prefabPath = platform::Format("{0}/{1}_{2}.prefab", folder, kind, pieces.size());
+    piece.kind = kind;
+    piece.start = {strip.start.x, 0, strip.start.y};
+    piece.heading = strip.heading;
+    piece.length = strip.length;
+    piece.width = course.width;
+    piece.bounds = StripBounds(strip, course.width);
+    pieces.push_back(std::move(piece));
+  }
+  return pieces;
+}
+
+std::string DataFolderOf(const ordered_json& json) { return Need(json, "data_folder").get<std::string>(); }
 
 config::MapLayerLODConfig LodConfig(const std::vector<float>& zooms) {
   config::MapLayerLODConfig lod;
@@ -73,9 +198,61 @@ struct Noise {
 
 }  // namespace
 
-std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view descriptionJson) {
-  const auto json = ordered_json::parse(descriptionJson, nullptr, false);
+namespace {
+
+ordered_json Parse(std::string_view descriptionJson) {
+  auto json = ordered_json::parse(descriptionJson, nullptr, false);
   if (json.is_discarded() || !json.is_object()) throw platform::FormatError("the map description is not a JSON object");
+  return json;
+}
+
+}  // namespace
+
+std::vector<GeneratedPiece> SampleGeneratedPieces(std::string_view descriptionJson) {
+  const auto json = Parse(descriptionJson);
+  const std::string folder = DataFolderOf(json);
+  std::vector<GeneratedPiece> pieces;
+  if (auto river = CourseOf(json, "river")) pieces = PiecesOf(*river, "river", folder + "/GeneratedRivers");
+  if (auto road = CourseOf(json, "road")) {
+    auto roads = PiecesOf(*road, "road", MapCoreDef::GetGeneratedSplineAssetFolderPath(folder));
+    pieces.insert(pieces.end(), roads.begin(), roads.end());
+  }
+  return pieces;
+}
+
+std::string GeneratedPiecesText(const std::vector<GeneratedPiece>& pieces) {
+  std::string text;
+  for (const auto& piece : pieces) {
+    text += platform::Format("{0} {1} {2} {3} {4}\n", piece.prefabPath, piece.kind, piece.heading, piece.length,
+                             piece.width);
+  }
+  return text;
+}
+
+std::optional<SplineFileData> BuildSampleSplines(std::string_view descriptionJson) {
+  const auto json = Parse(descriptionJson);
+  const auto road = json.find("road");
+  if (road == json.end()) return std::nullopt;
+  SplineFileData splines;
+  splines.version = Version(1, 0);
+  for (const auto& piece : SampleGeneratedPieces(descriptionJson)) {
+    if (piece.kind != "road") continue;
+    splines.pieces.push_back({piece.bounds, piece.prefabPath, piece.start});
+  }
+  // Roads thin out as the camera rises and are gone from the level given on.
+  const int hideFrom = road->value("hide_lod", -1);
+  const auto zooms = Need(json, "layer_zooms").get<std::vector<float>>();
+  for (std::size_t i = 0; i < zooms.size(); ++i) {
+    splines.lods.push_back({.changeZoom = zooms[i],
+                            .changeZoomThreshold = 0.1f,
+                            .hideObject = hideFrom >= 0 && static_cast<int>(i) >= hideFrom,
+                            .shaderLOD = 100 + 100 * static_cast<std::int32_t>(i)});
+  }
+  return splines;
+}
+
+std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view descriptionJson) {
+  const auto json = Parse(descriptionJson);
   const auto& size = Need(json, "size");
   const float width = size.at(0).get<float>();
   const float height = size.at(1).get<float>();
@@ -86,7 +263,7 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
   const auto layerZooms = Need(json, "layer_zooms").get<std::vector<float>>();
   std::mt19937 random(seed);
   const Noise noise(seed);
-  int nextId = 1;
+  int nextId = kFirstRecordID;
 
   config::MapWideValues values;
   values.width = width;
@@ -102,31 +279,64 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
   for (float h : lodHeights) map.lodConfig.lods.push_back({.cameraHeight = h});
   map.camera.position = {width / 2, lodHeights[1], height / 2 - lodHeights[1]};
 
-  // Model templates: one per entry, a box of the given size, with LOD paths in the string table.
+  // Model templates: one per entry, a box of the given size around its offset (the centre by default), with one
+  // path per level in the string table; the first level's path is the template's own.
   auto& templates = data->modelTemplates;
   templates.transformTable = config::TransformTable{{{1, 1, 1}}, {platform::IdentityQuaternion()}};
   std::vector<int> sceneryIds;
-  int riverTemplate = 0;
   int railTemplate = 0;
+  int tunnelTemplate = 0;
   for (const auto& entry : Need(json, "templates")) {
     auto t = std::make_unique<config::ModelTemplate>();
     t->SetID(entry.at("id").get<int>());
+    if (t->id() <= 0 || t->id() >= kFirstPieceTemplateID) {
+      throw platform::FormatError(platform::Format("template id {0} is outside 1 to {1}", t->id(),
+                                                   kFirstPieceTemplateID - 1));
+    }
     const auto extent = entry.at("size").get<std::vector<float>>();
-    t->bounds = platform::Bounds{{0, extent.at(1) / 2, 0}, {extent.at(0) / 2, extent.at(1) / 2, extent.at(2) / 2}};
-    t->prefabPath = entry.at("path").get<std::string>();
+    const auto offset = entry.value("offset", std::vector<float>{0, 0, 0});
+    t->bounds = platform::Bounds{{offset.at(0), offset.at(1) + extent.at(1) / 2, offset.at(2)},
+                                 {extent.at(0) / 2, extent.at(1) / 2, extent.at(2) / 2}};
+    const std::string base = entry.at("path").get<std::string>();
     const int lods = entry.value("lods", 1);
     for (int lod = 0; lod < lods; ++lod) {
       t->lodInfo.existedLODs.push_back(lod);
       t->lodInfo.lodPrefabPathIndices.push_back(static_cast<int>(templates.stringTables.size()));
-      templates.stringTables.push_back(platform::Format("{0}_lod{1}.prefab", t->prefabPath, lod));
+      templates.stringTables.push_back(platform::Format("{0}_lod{1}.prefab", base, lod));
     }
+    t->prefabPath = platform::Format("{0}_lod0.prefab", base);
     const std::string role = entry.value("role", "scenery");
-    if (role == "river") riverTemplate = t->id();
-    else if (role == "rail") railTemplate = t->id();
+    if (role == "rail") railTemplate = t->id();
+    else if (role == "tunnel") tunnelTemplate = t->id();
     else sceneryIds.push_back(t->id());
     templates.modelTemplates.push_back(std::move(t));
   }
   if (sceneryIds.empty()) throw platform::FormatError("the map description needs a scenery template");
+  if (railTemplate == 0) throw platform::FormatError("the map description needs a rail template");
+  // The generated pieces: one template each, of one level.
+  const auto generated = SampleGeneratedPieces(descriptionJson);
+  std::vector<int> riverTemplates;
+  for (std::size_t i = 0; i < generated.size(); ++i) {
+    const auto& piece = generated[i];
+    auto t = std::make_unique<config::ModelTemplate>();
+    t->SetID(kFirstPieceTemplateID + static_cast<int>(i));
+    const platform::Rect& r = piece.bounds;
+    t->bounds = platform::Bounds{{r.x + r.width / 2 - piece.start.x, 0.5f, r.y + r.height / 2 - piece.start.z},
+                                 {r.width / 2, 0.5f, r.height / 2}};
+    t->prefabPath = piece.prefabPath;
+    if (piece.kind == "river") riverTemplates.push_back(t->id());
+    templates.modelTemplates.push_back(std::move(t));
+  }
+  const auto river = CourseOf(json, "river");
+  const auto road = CourseOf(json, "road");
+  const Railway rails = RailwayOf(json, width, height);
+  // Scenery keeps off the water, the road and the rails.
+  const auto clear = [&](Vector2 p) {
+    constexpr float kMargin = 14;
+    if (river && DistanceToLine(p, river->points) < river->width / 2 + kMargin) return false;
+    if (road && DistanceToLine(p, road->points) < road->width / 2 + kMargin) return false;
+    return DistanceToRails(p, rails) >= rails.width / 2 + kMargin;
+  };
 
   // Ground: template groups by name, laid out by noise bands.
   const auto& groundGroups = Need(json, "ground_groups");
@@ -174,7 +384,7 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
   std::uniform_real_distribution<float> unit(0, 1);
   for (int r = 0; r < front->zTileCount; ++r) {
     for (int c = 0; c < front->xTileCount; ++c) {
-      if (unit(random) > 0.33f) {
+      if (unit(random) > 0.33f || !clear({(c + 0.5f) * frontTile, (r + 0.5f) * frontTile})) {
         front->objects.push_back(nullptr);
         continue;
       }
@@ -196,69 +406,100 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
   models->config = LodConfig(layerZooms);
   const int modelCount = Need(json, "model_count").get<int>();
   for (int i = 0; i < modelCount; ++i) {
+    const Vector3 position{unit(random) * width, 0, unit(random) * height};
+    const float turn = unit(random) * 360;
+    const float s = 0.75f + unit(random) * 0.5f;
+    if (!clear({position.x, position.z})) continue;
     auto model = std::make_unique<config::ModelData>();
     model->SetID(nextId++);
-    model->position = {unit(random) * width, 0, unit(random) * height};
-    model->rotation = platform::Euler(0, unit(random) * 360, 0);
-    const float s = 0.75f + unit(random) * 0.5f;
+    model->position = position;
+    model->rotation = platform::Euler(0, turn, 0);
     model->scale = {s, s, s};
     model->modelTemplateID = sceneryIds[static_cast<std::size_t>(i) % sceneryIds.size()];
     models->objects.push_back(std::move(model));
   }
   models->SetID(nextId++);
 
-  // River pieces along the river's course.
-  auto river = std::make_unique<config::RiverLayerData>();
-  river->name = "LayerPolygonRiver";
-  river->width = width;
-  river->height = height;
-  river->config = LodConfig(layerZooms);
-  for (const auto& [position, heading] : Along(Points(Need(json, "river")), 60)) {
+  // River pieces along the river's course, each its own generated template; the layer places them relative to its
+  // origin.
+  auto riverLayer = std::make_unique<config::RiverLayerData>();
+  riverLayer->name = "LayerRiver";
+  riverLayer->width = width;
+  riverLayer->height = height;
+  riverLayer->config = LodConfig(layerZooms);
+  for (std::size_t i = 0, r = 0; i < generated.size(); ++i) {
+    if (generated[i].kind != "river") continue;
     auto piece = std::make_unique<config::RiverData>();
     piece->SetID(nextId++);
-    piece->position = position;
-    piece->modelTemplateID = riverTemplate;
-    piece->hideLOD = static_cast<int>(lodHeights.size()) - 1;
-    river->objects.push_back(std::move(piece));
+    piece->position = generated[i].start - riverLayer->origin;
+    piece->modelTemplateID = riverTemplates[r++];
+    riverLayer->objects.push_back(std::move(piece));
   }
-  river->SetID(nextId++);
+  riverLayer->SetID(nextId++);
 
-  // Railway pieces along the line, one LOD group per 10 pieces.
+  // The radial railway: every rail from the centre to the edge in equal pieces laid along their own x axis, grouped
+  // for the far levels, and a tunnel where each rail leaves the map.
   auto railway = std::make_unique<config::RailwayLayerData>();
   railway->name = "LayerRailway";
   railway->width = width;
   railway->height = height;
-  railway->config = LodConfig(layerZooms);
+  const std::vector<float> railZooms(layerZooms.begin(),
+                                     layerZooms.begin() + std::min<std::ptrdiff_t>(rails.combineLOD + 1,
+                                                                                    std::ssize(layerZooms)));
+  railway->config = LodConfig(railZooms);  // no level above the one that combines the groups
   railway->lodGroupManager = std::make_unique<config::ModelLODGroupManager>();
-  railway->railWidth = 6;
-  railway->railPrefabLength = 40;
-  const auto railLine = Points(Need(json, "railway"));
-  int railIndex = 0;
-  for (const auto& [position, heading] : Along(railLine, railway->railPrefabLength)) {
-    auto rail = std::make_unique<config::RailObjectData>();
-    rail->SetID(nextId++);
-    rail->position = position;
-    rail->rotation = platform::Euler(0, heading, 0);
-    rail->modelTemplateID = railTemplate;
-    rail->railIndex = railIndex;
-    rail->segmentIndex = railIndex / 10;
-    rail->groupID = railIndex / 10;
-    rail->isGroupLeader = railIndex % 10 == 0;
-    if (rail->isGroupLeader) {
-      auto group = std::make_unique<config::ModelLODGroup>();
-      group->SetID(nextId++);
-      group->lod = 1;
-      group->combineModels = true;
-      group->leaderObjectID = rail->id();
-      railway->lodGroupManager->groups.push_back(std::move(group));
+  railway->railWidth = rails.width;
+  railway->railPrefabLength = rails.piece;
+  railway->railTotalLength = rails.length;
+  railway->count = rails.count;
+  railway->center = {rails.centre.x, 0, rails.centre.y};
+  const int tunnelSlots = tunnelTemplate ? 1 : 0;
+  for (int rail = 0; rail < rails.count; ++rail) {
+    const Vector2 direction = rails.Direction(rail);
+    const platform::Quaternion turn = platform::Euler(0, rails.Angle(rail), 0);
+    int groupID = 0;
+    for (int slot = 0; slot < rails.Slots() - tunnelSlots; ++slot) {
+      auto piece = std::make_unique<config::RailObjectData>();
+      piece->SetID(nextId++);
+      const Vector2 start = rails.centre + direction * (rails.piece * static_cast<float>(slot));
+      piece->position = {start.x, 0, start.y};
+      piece->rotation = turn;
+      piece->modelTemplateID = railTemplate;
+      piece->railIndex = rail;
+      piece->segmentIndex = slot;
+      piece->isGroupLeader = slot % rails.group == 0;
+      if (piece->isGroupLeader) {
+        auto group = std::make_unique<config::ModelLODGroup>();
+        group->SetID(nextId++);
+        group->lod = rails.combineLOD;
+        group->combineModels = true;
+        group->leaderObjectID = piece->id();
+        groupID = group->id();
+        railway->lodGroupManager->groups.push_back(std::move(group));
+      }
+      piece->groupID = groupID;
+      railway->objects.push_back(std::move(piece));
     }
-    ++railIndex;
-    railway->objects.push_back(std::move(rail));
+    if (!tunnelTemplate) continue;
+    auto tunnel = std::make_unique<config::RailObjectData>();
+    tunnel->SetID(nextId++);
+    const Vector2 mouth = rails.centre + direction * (rails.piece * static_cast<float>(rails.Slots() - 1));
+    tunnel->position = {mouth.x, 0, mouth.y};
+    tunnel->rotation = turn;
+    tunnel->modelTemplateID = tunnelTemplate;
+    tunnel->type = RailObjectType::Tunnel;
+    tunnel->railIndex = rail;
+    railway->objects.push_back(std::move(tunnel));
   }
-  railway->count = railIndex;
-  railway->railTotalLength = railway->railPrefabLength * static_cast<float>(railIndex);
-  railway->center = {width / 2, 0, height / 2};
   railway->SetID(nextId++);
+
+  // The level of detail of the whole map, by the layers' zooms.
+  auto lodLayer = std::make_unique<config::LODLayerData>();
+  lodLayer->name = "LayerLOD";
+  lodLayer->mapWidth = width;
+  lodLayer->mapHeight = height;
+  lodLayer->config = LodConfig(layerZooms);
+  lodLayer->SetID(nextId++);
 
   // Regions: a grid of rectangles, each with a colour in the region colour layer.
   const auto& regionGrid = Need(json, "regions");
@@ -386,7 +627,8 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
   map.mapLayers.push_back(std::move(models));
   map.mapLayers.push_back(std::move(ground));
   map.mapLayers.push_back(std::move(railway));
-  map.mapLayers.push_back(std::move(river));
+  map.mapLayers.push_back(std::move(riverLayer));
+  map.mapLayers.push_back(std::move(lodLayer));
   map.mapLayers.push_back(std::move(fog));
   map.mapLayers.push_back(std::move(territories));
   map.mapLayers.push_back(std::move(regions));

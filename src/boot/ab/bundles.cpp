@@ -85,7 +85,7 @@ platform::Task<> Bundles::InitializeLocalBundleManifest() {
 }
 
 platform::Task<> Bundles::PullAndMergeBundleManifest(std::string manifestPath, BundleLocationEnum defaultBundleLocation) {
-  auto request = platform::WebRequest::Get(manifestPath, kManifestTimeoutSeconds);
+  auto request = platform::WebRequest::Get(manifestPath, kManifestTimeoutSeconds, platform::kStalledDownloadSeconds);
   co_await request;
   if (!request->Succeeded()) {
     platform::Console::Error("Bundle manifest " + manifestPath + ": " + request->ErrorText());

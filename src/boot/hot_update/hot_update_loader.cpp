@@ -22,6 +22,7 @@ namespace {
 struct LoaderState {
   HotUpdateLoader::AsyncLoad loadAsync;
   HotUpdateLoader::SyncLoad loadSync;
+  bool entryCalled = false;
 };
 platform::RunLocal<LoaderState> g_loader;
 
@@ -87,6 +88,7 @@ void CallEntry() {
     const auto attribute = HotUpdateEntryAttribute::Of(*module);
     if (!attribute) continue;
     if (auto method = attribute->Method()) {
+      g_loader->entryCalled = true;
       method();
       return;
     }
@@ -113,6 +115,8 @@ const HotUpdateLoader::AsyncLoad& HotUpdateLoader::LoadAsync() { return g_loader
 void HotUpdateLoader::SetLoadAsync(AsyncLoad load) { g_loader->loadAsync = std::move(load); }
 const HotUpdateLoader::SyncLoad& HotUpdateLoader::LoadSync() { return g_loader->loadSync; }
 void HotUpdateLoader::SetLoadSync(SyncLoad load) { g_loader->loadSync = std::move(load); }
+
+bool HotUpdateLoader::EntryCalled() { return g_loader->entryCalled; }
 
 bool HotUpdateLoader::AllowsMainAssemblyOverride() { return HRX_MAIN_ASSEMBLY_OVERRIDE != 0; }
 

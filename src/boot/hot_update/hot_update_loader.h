@@ -59,6 +59,8 @@ class HotUpdateLoader {
   // The loading routine; the boot awaits it. A module that cannot be obtained or is refused, a damaged list and a
   // failure of the entry method end it with that failure; the modules loaded before stay loaded.
   static platform::Task<> Initialize();
+  // Whether an entry of the updatable logic has been called in this run: the client has been handed over.
+  static bool EntryCalled();
 
   // Loads one module from its bytes after checking them against the bundle manifest. Raises platform::ModuleError.
   static const platform::Module& Load(const std::string& name, std::span<const std::uint8_t> bytes);

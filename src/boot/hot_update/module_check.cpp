@@ -20,13 +20,14 @@ namespace {
   throw platform::ModuleError("The module " + std::string(name) + " is refused: " + why);
 }
 
-// Where the bundle layer reads the bundle from: the download cache first, then the package for bundles it carries.
-std::optional<std::filesystem::path> BundleFile(const std::string& bundle, const platform::Hash128& hash) {
-  if (auto cached = platform::DownloadCache::PathOf(bundle, hash)) return cached;
+// The bundle's bytes where the bundle layer reads them from: the download cache first, then the package for bundles
+// it carries.
+std::optional<platform::Bytes> BundleBytes(const std::string& bundle, const platform::Hash128& hash) {
+  if (auto cached = platform::DownloadCache::Read(bundle, hash)) return cached;
   if (AB::Bundles::GetBundleLocation(bundle) == AB::BundleLocationEnum::IN_PACK &&
       AB::Helper::IsSafeBundleName(bundle)) {
-    std::filesystem::path internal = AB::Helper::GetInternalPath(bundle);
-    if (std::filesystem::is_regular_file(internal)) return internal;
+    const std::filesystem::path internal = AB::Helper::GetInternalPath(bundle);
+    if (std::filesystem::is_regular_file(internal)) return platform::ReadFileBytes(internal);
   }
   return std::nullopt;
 }
@@ -39,10 +40,8 @@ void CheckModuleAgainstManifest(std::string_view name, std::span<const std::uint
   const std::string& bundle = entry->bundleName;
   const platform::Hash128 expected = AB::Bundles::GetHash128(bundle);
   if (!expected.IsValid()) Refuse(name, "the bundle manifest gives its bundle " + bundle + " no hash");
-  const auto file = BundleFile(bundle, expected);
-  if (!file) Refuse(name, "its bundle " + bundle + " with hash " + expected.ToString() + " is not on this device");
-  const auto archive = platform::ReadFileBytes(*file);
-  if (!archive) Refuse(name, "its bundle file " + file->string() + " cannot be read");
+  const auto archive = BundleBytes(bundle, expected);
+  if (!archive) Refuse(name, "its bundle " + bundle + " with hash " + expected.ToString() + " is not on this device");
   const platform::Hash128 actual = platform::Hash128::Of(*archive);
   if (actual != expected) {
     Refuse(name, "its bundle " + bundle + " has the hash " + actual.ToString() + ", the bundle manifest gives " +

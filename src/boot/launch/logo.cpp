@@ -58,6 +58,8 @@ struct LogoState {
   platform::Handle<platform::SceneObject> logoRoot;
   std::optional<AttributionSettings> attribution;
   bool isShowLoadResFail = false;
+  std::string failureCode;
+  std::string failureText;
   bool isNeedVerUpdate = false;
   std::string errorMsg;
   bool isNeedShowNotice = false;
@@ -129,6 +131,8 @@ Logo::~Logo() = default;
 
 platform::SceneObject* Logo::LogoRoot() { return g_logo->logoRoot.Get(); }
 bool Logo::IsShowLoadResFail() { return g_logo->isShowLoadResFail; }
+const std::string& Logo::FailureCode() { return g_logo->failureCode; }
+const std::string& Logo::FailureText() { return g_logo->failureText; }
 bool Logo::IsNeedVerUpdate() { return g_logo->isNeedVerUpdate; }
 std::string& Logo::errorMsg() { return g_logo->errorMsg; }
 bool Logo::IsNeedShowNotice() { return g_logo->isNeedShowNotice; }
@@ -316,23 +320,30 @@ void Logo::OnDestroy() {
 // ---- the boot ----
 
 platform::Task<> Logo::FirstFrameRoutine() {
+  g_logo->failureCode.clear();
+  g_logo->failureText.clear();
   std::string code;
+  std::string text;
   try {
     co_await GameBoot();
   } catch (const platform::Cancelled& e) {
-    platform::Console::Error(e.what());
+    text = e.what();
     code = "c";
   } catch (const platform::WebRequestError& e) {
-    platform::Console::Error(e.what());
+    text = e.what();
     code = "w";
   } catch (const LoginTimeOutException& e) {
-    platform::Console::Error(e.what());
+    text = e.what();
     code = "w";
   } catch (const std::exception& e) {
-    platform::Console::Error(e.what());
+    text = e.what();
     code = "i";
   }
-  if (!code.empty()) LogoLoading::ToggleNetworkErrorMark(true, code);
+  if (code.empty()) co_return;
+  platform::Console::Error(text);
+  g_logo->failureCode = code;
+  g_logo->failureText = text;
+  LogoLoading::ToggleNetworkErrorMark(true, code);
 }
 
 platform::Task<> Logo::GameBoot() {
@@ -554,9 +565,38 @@ platform::Task<> Logo::DownloadRes() {
     StartDownloadOver();
     co_return;
   }
+  const AB::Bundles::BundleList changed = AB::Bundles::GetChangedList();
   // Bound to the boot object: the callbacks are skipped once it has gone.
   co_await AB::Bundles::UpgradeChangedBundles(platform::Delegate<void(float, float)>(platform::Bind(this, &Logo::OnDownloadProgress)),
                                               platform::Delegate<void()>(platform::Bind(this, &Logo::StartDownloadOver)));
+  ReportDownload(changed);
+}
+
+void Logo::ReportDownload(const AB::Bundles::BundleList& changed) {
+  if (changed.empty()) {
+    platform::Console::Info("Content is current: nothing to download");
+    return;
+  }
+  const AB::Bundles::BundleList missing = AB::Bundles::GetChangedList();
+  std::int64_t count = 0;
+  std::int64_t bytes = 0;
+  std::string lacking;
+  for (const auto& [name, data] : changed) {
+    if (missing.Find(name)) {
+      lacking += (lacking.empty() ? "" : ", ") + name;
+      continue;
+    }
+    ++count;
+    bytes += data->bundleSize;
+  }
+  const std::string line = platform::Format("Content downloaded: {0} of {1} bundles, {2} MiB ({3} bytes)", count,
+                                            static_cast<std::int64_t>(changed.size()),
+                                            platform::Format("{0:F2}", static_cast<double>(bytes) / 1024 / 1024), bytes);
+  if (lacking.empty()) {
+    platform::Console::Info(line);
+  } else {
+    platform::Console::Warning(line + "; not downloaded: " + lacking);
+  }
 }
 
 void Logo::OnDownloadProgress(float done, float total) {

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "boot/ab/bundles.h"
 #include "identity/entrance/entrance.h"
 #include "kernel/engine.h"
 #include "kernel/engine_platform.h"
@@ -79,6 +80,10 @@ class Logo : public platform::Behaviour {
   static bool IsNeedShowNotice();
   static const std::string& NoticeContent();
   static std::int64_t NoticeEndTime();
+  // The code of a failed boot as its loading screen shows it ("c", "w", "i"), empty while the boot has not failed,
+  // and the error that stopped it.
+  static const std::string& FailureCode();
+  static const std::string& FailureText();
   // The read-only data folder's "/localcdn.txt": present only in packages made for a local content server.
   static std::string s_LocalCDNPath();
 
@@ -129,6 +134,9 @@ class Logo : public platform::Behaviour {
   platform::Task<> LoadRes(std::string rootPath, std::string dynamicRootPath, std::string configCodeDynamicRootPath,
                            std::string dynamicRandomMapRootPath);
   platform::Task<> DownloadRes();
+  // The one line on what the update brought: nothing to do, or how many of the changed bundles arrived (and which
+  // did not), with their bytes.
+  static void ReportDownload(const AB::Bundles::BundleList& changed);
   platform::Task<> OnDownloadOver();
   void OnLoadResFailAction();
 

@@ -76,7 +76,7 @@ platform::Task<> WebAsset::DownloadAsset(Handler handler) {
   auto keep = shared_from_this();
   RegisterAssetLoadedHandle(std::move(handler));
   auto download = GetDownloadHandler();
-  auto request = platform::WebRequest::Get(url);
+  auto request = platform::WebRequest::Get(url, 0, platform::kStalledDownloadSeconds);
   state = WebAssetState::Downloading;
   co_await request;
   if (!request->Succeeded()) {

@@ -1,9 +1,9 @@
 #include "framework/develop/develop_tools.h"
 
-#include <netdb.h>
-#include <sys/socket.h>
-#include <unistd.h>
 #include <arpa/inet.h>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <sys/socket.h>
 
 #include <filesystem>
 #include <memory>
@@ -144,20 +144,16 @@ std::string DevelopTools::PickIpAddress(const std::vector<std::string>& ipv4Addr
 }
 
 std::string DevelopTools::GetIpAddress() {
-  char host[256] = {};
-  if (gethostname(host, sizeof host - 1) != 0) throw platform::Error("the device's host name is unknown");
-  addrinfo hints{};
-  hints.ai_family = AF_INET;
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (const int rc = getaddrinfo(host, nullptr, &hints, &found); rc != 0) {
-    throw platform::Error(std::string("the device's host name could not be resolved: ") + gai_strerror(rc));
-  }
-  const std::unique_ptr<addrinfo, decltype(&freeaddrinfo)> list(found, &freeaddrinfo);
+  // The device's own addresses are those of its network interfaces; the host name alone often resolves only to the
+  // loopback address, which tells a developer nothing.
+  ifaddrs* found = nullptr;
+  if (getifaddrs(&found) != 0) throw platform::Error("the device's network addresses are unknown");
+  const std::unique_ptr<ifaddrs, decltype(&freeifaddrs)> list(found, &freeifaddrs);
   std::vector<std::string> addresses;
-  for (const addrinfo* a = found; a; a = a->ai_next) {
+  for (const ifaddrs* a = found; a; a = a->ifa_next) {
+    if (!a->ifa_addr || a->ifa_addr->sa_family != AF_INET || (a->ifa_flags & IFF_LOOPBACK)) continue;
     char text[INET_ADDRSTRLEN] = {};
-    const auto* ip = reinterpret_cast<const sockaddr_in*>(a->ai_addr);
+    const auto* ip = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
     if (inet_ntop(AF_INET, &ip->sin_addr, text, sizeof text)) addresses.emplace_back(text);
   }
   return PickIpAddress(addresses);

@@ -65,6 +65,8 @@ class DevelopTools : public platform::Behaviour {
   // The device's IPv4 addresses by the overlay's rule: the first one starting "172." or "192." alone, otherwise
   // all of them, each after one blank.
   static std::string PickIpAddress(const std::vector<std::string>& ipv4Addresses);
+  // The IPv4 addresses of the device's network interfaces but loopback, picked as above; raises platform::Error
+  // when the system does not list them.
   static std::string GetIpAddress();
 
   // Green from 45 frames a second, yellow above 25, red otherwise.

@@ -15,6 +15,7 @@
 #include "platform/core/numbers.h"
 #include "platform/core/run_local.h"
 #include "platform/core/text_format.h"
+#include "platform/core/utf8.h"
 #include "platform/http/web_request.h"
 #include "platform/io/files.h"
 #include "platform/io/preferences.h"
@@ -58,15 +59,34 @@ std::string TextOf(const json& v) {
   return v.dump();
 }
 
-// One GET with the entrance's time-out; nullopt after a one-second pause for no usable answer.
+// One GET with the entrance's time-out; nullopt after a one-second pause for no usable answer, whose cause (the
+// refused connection, the HTTP status, the time-out, an empty answer) is logged as a warning.
 platform::Task<std::optional<std::string>> Fetch(std::string url) {
-  auto request = platform::WebRequest::Get(std::move(url), kFetchTimeoutSeconds);
+  auto request = platform::WebRequest::Get(url, kFetchTimeoutSeconds);
   co_await request;
   if (!request->Succeeded() || request->Body().empty()) {
+    const std::string address = url.substr(0, url.find('?'));
+    platform::Console::Warning("No answer from " + address + ": " +
+                               (request->Succeeded() ? std::string("the answer is empty") : request->ErrorText()));
     co_await platform::WaitRealSeconds(kFailurePauseSeconds);
     co_return std::nullopt;
   }
   co_return request->Text();
+}
+
+// Whether the bytes read as text: UTF-8 without control characters but tabs and line ends.
+bool IsText(std::string_view bytes) {
+  for (const char c : bytes) {
+    const auto u = static_cast<unsigned char>(c);
+    if ((u < 0x20 && c != '\t' && c != '\n' && c != '\r') || u == 0x7F) return false;
+  }
+  return platform::ToValidUtf8(bytes) == bytes;
+}
+
+// An answer as the log shows it: the text itself, or only its size when it is not text.
+std::string Printable(const std::string& answer) {
+  if (IsText(answer)) return answer;
+  return "(" + std::to_string(answer.size()) + " bytes that are not text)";
 }
 
 std::string BundlePart() { return "bundle_id=" + AppInfo::BundleID().value_or(""); }
@@ -100,7 +120,10 @@ void ReadInto(std::string_view text) {
 void ReadEntranceAnswer(std::string_view text, EntranceInfo& info) {
   info.Clear();
   const json answer = json::parse(text.begin(), text.end(), nullptr, false);
-  if (!answer.is_object()) throw platform::Cancelled("The operation was canceled.");
+  if (!answer.is_object()) {
+    throw platform::Cancelled(answer.is_discarded() ? "The operation was canceled: the entrance answer is not JSON"
+                                                    : "The operation was canceled: the entrance answer is not a JSON object");
+  }
   for (const auto& [k, v] : answer.items()) {
     if (v.is_null()) continue;
     if (v.is_object()) {
@@ -144,7 +167,7 @@ platform::Task<> Entrance::EntranceReq() {
   g_entrance->entranceURL = url;
   platform::Console::Error("EntranceReq: EntranceUrl:" + url);
   const auto answer = co_await Fetch(url);
-  platform::Console::Error("EntranceReq result=" + answer.value_or(""));
+  platform::Console::Error("EntranceReq result=" + Printable(answer.value_or("")));
   if (!answer || answer->empty()) {
     g_entrance->needDoEntranceReq = true;
     co_return;

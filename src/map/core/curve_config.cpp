@@ -6,7 +6,7 @@
 
 #include "map/core/math/tolerance.h"
 #include "map/core/runtime/map.h"
-#include "map/view/map_cameras.h"
+#include "map/view/camera/map_cameras.h"
 
 namespace HRX::Map {
 

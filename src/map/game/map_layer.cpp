@@ -1,6 +1,48 @@
 #include "map/game/map_layer.h"
 
+#include "map/core/layer/map_layer.h"
+#include "map/core/runtime/map.h"
+#include "map/layers/lod_only/lod_layer.h"
+#include "map/layers/map_layers.h"
+#include "map/view/camera/map_camera_mgr.h"
+
 namespace HRX::Map {
+namespace {
+
+// Breadth of the direct children first, then depth first below each, as the scene's look-up by name does.
+platform::SceneObject* FindDescendant(platform::SceneObject& root, const std::string& name) {
+  for (platform::Transform* child : root.Transform().Children()) {
+    if (!child->Owner().IsDestroyed() && child->Owner().Name() == name) return &child->Owner();
+  }
+  for (platform::Transform* child : root.Transform().Children()) {
+    if (child->Owner().IsDestroyed()) continue;
+    if (platform::SceneObject* found = FindDescendant(child->Owner(), name)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+MapLayer::MapLayer(std::string name, platform::SceneObject* layerRootNode) : mLayerName(std::move(name)) {
+  if (layerRootNode) mLayerNode = FindDescendant(*layerRootNode, mLayerName);
+}
+
+bool MapLayer::LayerEnable() const {
+  const platform::SceneObject* node = mLayerNode.Get();
+  return node && node->ActiveInHierarchy();
+}
+
+void MapLayer::SetLayerEnable(bool enable) {
+  if (platform::SceneObject* node = mLayerNode.Get()) node->SetActive(enable);
+}
+
+bool MapLayer::UpdateEngineLayer(MapLayerBase* layer) {
+  if (!DirtyFlag()) return false;
+  SetDirtyFlag(false);
+  Map* map = Map::currentMap();
+  if (!map || !layer) return false;
+  return layer->UpdateViewport(map->viewport, map->GetZoom());
+}
 
 void MapLayerLOD::AddOnLODChanged(LODChangedHandler handler) {
   std::lock_guard lock(mHandlersLock);
@@ -17,14 +59,92 @@ bool MapLayerLOD::HasOnLODChangedHandlers() const {
   return !mOnLODChanged.Empty();
 }
 
+bool MapLayerLOD::Load(const config::MapLayerData*) {
+  SetDirtyFlag(true);
+  return true;
+}
+
+int MapLayerLOD::GetCurrentLOD() const {
+  const Map* map = Map::currentMap();
+  const LODLayer* layer = map ? map->lodLayer() : nullptr;
+  return layer ? layer->GetCurrentLOD() : 0;
+}
+
+void MapLayerLOD::Update() {
+  Map* map = Map::currentMap();
+  LODLayer* layer = map ? map->lodLayer() : nullptr;
+  if (!DirtyFlag() || !layer) {
+    SetDirtyFlag(false);
+    return;
+  }
+  const bool lodChanged = UpdateEngineLayer(layer);
+  if (lodChanged && HasOnLODChangedHandlers()) OnLODChanged(layer->GetCurrentLOD(), MapCameraMgr::currentCameraHeight());
+}
+
 void MapLayerLOD::OnLODChanged(int lod, float cameraHeight) {
-  mCurrentLOD = lod;
   platform::Event<int, float> handlers;
   {
     std::lock_guard lock(mHandlersLock);
     handlers = mOnLODChanged;  // shares the entries, so a handler removed meanwhile is still skipped
   }
   handlers.Invoke(lod, cameraHeight);
+}
+
+MapLayerBase* CircleBorderLayerOf(const Map& map) { return map.circleBorderLayer(); }
+MapLayerBase* RiverLayerOf(const Map& map) { return map.riverLayer(); }
+MapLayerBase* SplineLayerOf(const Map& map) { return map.splineLayer(); }
+MapLayerBase* DecorationLayerOf(const Map& map) { return map.decorationLayer(); }
+MapLayerBase* DynamicObjectLayerOf(const Map& map) { return map.dynamicObjectLayer(); }
+MapLayerBase* FrontLayerOf(const Map& map) { return map.frontLayer(); }
+MapLayerBase* GroundLayerOf(const Map& map) { return map.blendTerrainLayer(); }
+
+template <MapLayerBase* (*Layer)(const Map&), bool MarksDirtyOnLoad, int MissingLOD>
+MapLayerBase* ViewportLayerWrapper<Layer, MarksDirtyOnLoad, MissingLOD>::EngineLayer() {
+  const Map* map = Map::currentMap();
+  return map ? Layer(*map) : nullptr;
+}
+
+template <MapLayerBase* (*Layer)(const Map&), bool MarksDirtyOnLoad, int MissingLOD>
+int ViewportLayerWrapper<Layer, MarksDirtyOnLoad, MissingLOD>::GetCurrentLOD() const {
+  const MapLayerBase* layer = EngineLayer();
+  return layer ? layer->GetCurrentLOD() : MissingLOD;
+}
+
+template <MapLayerBase* (*Layer)(const Map&), bool MarksDirtyOnLoad, int MissingLOD>
+void ViewportLayerWrapper<Layer, MarksDirtyOnLoad, MissingLOD>::Update() {
+  if (!DirtyFlag()) return;
+  MapLayerBase* layer = EngineLayer();
+  if (!layer) {
+    SetDirtyFlag(false);
+    return;
+  }
+  UpdateEngineLayer(layer);
+}
+
+template class ViewportLayerWrapper<&CircleBorderLayerOf, false, -1>;
+template class ViewportLayerWrapper<&RiverLayerOf, false, -1>;
+template class ViewportLayerWrapper<&SplineLayerOf, true, 0>;
+template class ViewportLayerWrapper<&DynamicObjectLayerOf, false, -1>;
+template class ViewportLayerWrapper<&DecorationLayerOf, false, -1>;
+template class ViewportLayerWrapper<&FrontLayerOf, true, 0>;
+template class ViewportLayerWrapper<&GroundLayerOf, true, 0>;
+
+void MapLayerFront::Update() {
+  if (!DirtyFlag()) return;
+  SetDirtyFlag(false);
+  MapLayerBase* layer = EngineLayer();
+  if (!layer) return;
+  if (MapCameraMgr::currentCameraHeight() > mMaxUpdateHeight && MapCameraMgr::lastCameraHeight() > mMaxUpdateHeight) {
+    return;
+  }
+  SetDirtyFlag(true);
+  UpdateEngineLayer(layer);
+}
+
+void MapLayerGround::Update() {
+  MapLayerBase* layer = EngineLayer();
+  if (!layer) return;
+  UpdateEngineLayer(layer);
 }
 
 }  // namespace HRX::Map

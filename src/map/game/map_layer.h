@@ -1,5 +1,7 @@
 // The game's wrappers of the map engine's layers. The facade makes one wrapper per registered layer kind, under the
-// key of its registry entry; each passes the facade's view to the matching engine layer of the current map.
+// key of its registry entry and over the node of that name below the root's "MapLayer" node; each remembers that
+// the view changed and, in its per-frame update, passes the facade's viewport and zoom to the matching engine layer
+// of the current map. Wrappers skip their work while there is no current map or no such engine layer.
 // Main thread only, except where a member says otherwise.
 #pragma once
 
@@ -7,42 +9,79 @@
 #include <string>
 
 #include "platform/core/event.h"
+#include "platform/math/math.h"
+#include "platform/scene/scene_object.h"
 
 namespace HRX::Map {
 
+class Map;
+class MapLayerBase;
+namespace config {
+class MapLayerData;
+}  // namespace config
+
 class MapLayer {
  public:
-  explicit MapLayer(std::string layerName) : mLayerName(std::move(layerName)) {}
+  // Takes the first descendant of layerRootNode named name (direct children first, then depth first) as its node;
+  // none when there is no root or no such descendant.
+  MapLayer(std::string name, platform::SceneObject* layerRootNode);
   virtual ~MapLayer() = default;
   MapLayer(const MapLayer&) = delete;
   MapLayer& operator=(const MapLayer&) = delete;
 
   const std::string& LayerName() const { return mLayerName; }
-  // The engine layer's level of detail; -1 for a wrapper without an engine layer.
+  // Whether the node is active in the hierarchy; false without a node. Setting (de)activates the node.
+  virtual bool LayerEnable() const;
+  virtual void SetLayerEnable(bool enable);
+  virtual bool DirtyFlag() const { return mDirtyFlag; }
+  virtual void SetDirtyFlag(bool dirty) { mDirtyFlag = dirty; }
+
+  // The wrappers of this library ignore the record (the facade passes none) and return true.
+  virtual bool Load(const config::MapLayerData* layerData) = 0;
+  virtual void Unload() = 0;
+  virtual void SetLookAtPosition(const platform::Vector3& pos) = 0;
+  virtual void SetZoom(float zoom) = 0;
+  // The engine layer's level of detail; -1 tells the facade that there is no engine layer.
   virtual int GetCurrentLOD() const = 0;
+  virtual void Update() {}
+  virtual void OnCurrentMapChange() {}
+
+ protected:
+  // The common step: when dirty, clears the flag and passes the facade's viewport and zoom to the engine layer.
+  // Returns what the layer's viewport update returned; false when nothing was updated.
+  bool UpdateEngineLayer(MapLayerBase* layer);
+
+  std::string mLayerName;
+  platform::Handle<platform::SceneObject> mLayerNode;
 
  private:
-  std::string mLayerName;
+  bool mDirtyFlag = false;
 };
 
-// The wrapper of the map's level-of-detail layer. It raises OnLODChanged with the new level and the map camera's
-// height whenever the level changes.
+// The wrapper of the map's level-of-detail layer. It raises OnLODChanged with the layer's new level and the map
+// camera's height in the frames where the layer's viewport update reports a change of level.
 class MapLayerLOD final : public MapLayer {
  public:
   using LODChangedHandler = platform::Delegate<void(int lod, float cameraHeight)>;
 
-  explicit MapLayerLOD(std::string layerName) : MapLayer(std::move(layerName)) {}
+  explicit MapLayerLOD(std::string name, platform::SceneObject* layerRootNode = nullptr)
+      : MapLayer(std::move(name), layerRootNode) {}
 
   // Adding and removing handlers is safe from any thread.
   void AddOnLODChanged(LODChangedHandler handler);
   void RemoveOnLODChanged(const LODChangedHandler& handler);
   bool HasOnLODChangedHandlers() const;
 
-  // The engine layer's level of detail; 0 while there is no engine layer.
-  int GetCurrentLOD() const override { return mCurrentLOD; }
+  bool Load(const config::MapLayerData* layerData) override;
+  void Unload() override {}
+  void SetLookAtPosition(const platform::Vector3& pos) override { SetDirtyFlag(true); }
+  void SetZoom(float zoom) override { SetDirtyFlag(true); }
+  // The engine layer's level of detail; 0 without a map or an engine layer.
+  int GetCurrentLOD() const override;
+  void Update() override;
 
  protected:
-  // Takes the engine layer's new level of detail and tells the handlers. Main thread.
+  // Tells the handlers. Main thread.
   void OnLODChanged(int lod, float cameraHeight);
 
  private:
@@ -50,7 +89,75 @@ class MapLayerLOD final : public MapLayer {
 
   mutable std::mutex mHandlersLock;
   platform::Event<int, float> mOnLODChanged;
-  int mCurrentLOD = 0;
+};
+
+// A wrapper whose per-frame step is the common one alone: when dirty, the view goes to the engine layer that Layer
+// names on the current map. Load marks it dirty when MarksDirtyOnLoad; its level is the engine layer's, or
+// MissingLOD without one.
+template <MapLayerBase* (*Layer)(const Map&), bool MarksDirtyOnLoad, int MissingLOD>
+class ViewportLayerWrapper : public MapLayer {
+ public:
+  using MapLayer::MapLayer;
+  bool Load(const config::MapLayerData*) override {
+    if (MarksDirtyOnLoad) SetDirtyFlag(true);
+    return true;
+  }
+  void Unload() override {}
+  void SetLookAtPosition(const platform::Vector3&) override { SetDirtyFlag(true); }
+  void SetZoom(float) override { SetDirtyFlag(true); }
+  int GetCurrentLOD() const override;
+  void Update() override;
+
+ protected:
+  static MapLayerBase* EngineLayer();
+};
+
+MapLayerBase* CircleBorderLayerOf(const Map& map);
+MapLayerBase* RiverLayerOf(const Map& map);
+MapLayerBase* SplineLayerOf(const Map& map);
+MapLayerBase* DecorationLayerOf(const Map& map);
+MapLayerBase* DynamicObjectLayerOf(const Map& map);
+MapLayerBase* FrontLayerOf(const Map& map);
+MapLayerBase* GroundLayerOf(const Map& map);
+
+class MapLayerCircleBorder final : public ViewportLayerWrapper<&CircleBorderLayerOf, false, -1> {
+ public:
+  using ViewportLayerWrapper::ViewportLayerWrapper;
+};
+class MapLayerRiver final : public ViewportLayerWrapper<&RiverLayerOf, false, -1> {
+ public:
+  using ViewportLayerWrapper::ViewportLayerWrapper;
+};
+class MapLayerSpline final : public ViewportLayerWrapper<&SplineLayerOf, true, 0> {
+ public:
+  using ViewportLayerWrapper::ViewportLayerWrapper;
+};
+class MapLayerDynamicObject final : public ViewportLayerWrapper<&DynamicObjectLayerOf, false, -1> {
+ public:
+  using ViewportLayerWrapper::ViewportLayerWrapper;
+};
+// The decoration tile-object layer's wrapper: the viewport step; the rescaling of its objects with the zoom lands
+// with that layer's objects.
+class MapLayerDecoration final : public ViewportLayerWrapper<&DecorationLayerOf, false, -1> {
+ public:
+  using ViewportLayerWrapper::ViewportLayerWrapper;
+};
+
+// The front tile-object layer's wrapper: the viewport step only while the camera is (or was, before its last move)
+// at most mMaxUpdateHeight high; a view change seen higher up is dropped until the view changes again.
+class MapLayerFront final : public ViewportLayerWrapper<&FrontLayerOf, true, 0> {
+ public:
+  using ViewportLayerWrapper::ViewportLayerWrapper;
+  void Update() override;
+
+  float mMaxUpdateHeight = 3100;
+};
+
+// The blended ground layer's wrapper: nothing without that layer; the viewport step when dirty.
+class MapLayerGround final : public ViewportLayerWrapper<&GroundLayerOf, true, 0> {
+ public:
+  using ViewportLayerWrapper::ViewportLayerWrapper;
+  void Update() override;
 };
 
 }  // namespace HRX::Map

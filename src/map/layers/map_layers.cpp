@@ -172,15 +172,6 @@ float RecordLayer::tileHeight() const { return mLayerData ? mLayerData->tileHeig
 Vector3 RecordLayer::layerOffset() const { return mLayerData ? mLayerData->layerOffset() : Vector3(0, 0, 0); }
 int RecordLayer::lodCount() const { return mLayerData ? mLayerData->lodCount() : 0; }
 
-void SplineLayer::Load(const config::MapLayerData&, const MapSetting* setting) {
-  Map* map = Map::currentMap();
-  if (!map) return;
-  const MapLayerDataHeader header(map->nextCustomObjectID(), "LayerSpline", 1, 1, map->mapWidth(), map->mapHeight(),
-                                  GridType::Rectangle, setting ? setting->origin : Vector3(0, 0, 0));
-  const config::MapLayerData noRecord;
-  Build(header, noRecord);
-}
-
 bool BlendTerrainLayer::Accepts(const config::MapLayerData& record) const {
   return dynamic_cast<const config::BlendTerrainLayerData*>(&record) != nullptr;
 }
@@ -255,18 +246,6 @@ std::string TerrainPrefabManager::GetGroupPrefabByID(std::int32_t groupID, std::
   if (group == mGroups.end()) return {};
   auto entry = group->second.find({tileIndex, subTypeIndex});
   return entry == group->second.end() ? std::string() : entry->second;
-}
-
-// ---- Railway layer ----
-
-std::vector<PrefabOutline*> RailwayLayer::GetColliderOutlines() const {
-  std::vector<PrefabOutline*> outlines;
-  outlines.reserve(mRailColliderObjects.size());
-  for (const auto& handle : mRailColliderObjects) {
-    const platform::SceneObject* obj = handle.Get();
-    outlines.push_back(obj ? obj->GetComponentInChildren<PrefabOutline>(true) : nullptr);
-  }
-  return outlines;
 }
 
 }  // namespace HRX::Map

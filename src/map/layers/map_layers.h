@@ -12,8 +12,12 @@
 
 #include "map/core/layer/map_layer.h"
 #include "map/core/layer/map_layer_viewport.h"
+#include "map/layers/circle_border/circle_border_layer.h"
 #include "map/layers/lod_only/lod_layer.h"
 #include "map/layers/model/model_layer.h"
+#include "map/layers/railway/railway_layer.h"
+#include "map/layers/river/river_layer.h"
+#include "map/layers/spline/spline_layer.h"
 
 namespace HRX::Map {
 
@@ -89,29 +93,11 @@ class RecordLayer : public MapLayerBase {
 class GridModelLayer : public RecordLayer {};
 class GridModelLayer2 : public RecordLayer {};
 class ComplexGridModelLayer : public RecordLayer {};
-class CircleBorderLayer : public ModelLayer {};
-// The model layer of rails, "LayerRailway".
-class RailwayLayer : public ModelLayer {
- public:
-  // For each rail collider object in order, the first outline found on it or below it (null for none). The rails
-  // carry no collider objects, so the list is empty.
-  std::vector<PrefabOutline*> GetColliderOutlines() const;
-
- private:
-  std::vector<platform::Handle<platform::SceneObject>> mRailColliderObjects;
-};
 class DynamicObjectLayer : public RecordLayer {};
-class RiverLayer : public RecordLayer {};
 class SplitFogLayer : public RecordLayer {};
 class CityTerritoryLayer : public RecordLayer {};
 class RuntimeRegionLayer : public RecordLayer {};
 class RuntimeRegionColorLayer : public RecordLayer {};
-
-// Every map's spline layer, "LayerSpline", over the whole map with a new run-time id; the record is not read.
-class SplineLayer : public RecordLayer {
- public:
-  void Load(const config::MapLayerData& layerData, const MapSetting* setting) override;
-};
 
 // The ground layers share this face; the map's active ground layer is one of them.
 class IBlendTerrainLayer {

@@ -14,18 +14,21 @@ std::string NameOf(const std::string& url) {
 }  // namespace
 
 std::shared_ptr<ArchiveWebRequest> ArchiveWebRequest::Get(std::string url, const Hash128& hash, std::uint32_t,
-                                                          double timeoutSeconds) {
+                                                          double timeoutSeconds, double stallSeconds) {
   auto request = std::make_shared<ArchiveWebRequest>();
   request->url_ = std::move(url);
   request->name_ = NameOf(request->url_);
   request->hash_ = hash;
-  if (hash.IsValid() && DownloadCache::PathOf(request->name_, hash)) {
-    request->fromCache_ = true;
-    request->settled_ = true;
-    request->ok_ = true;
-    return request;
+  // A cached copy is read (and checked) now; one that fails its check is gone from the cache and downloaded anew.
+  if (hash.IsValid()) {
+    if (auto cached = DownloadCache::Read(request->name_, hash)) {
+      request->settled_ = true;
+      request->ok_ = true;
+      request->bytes_ = std::move(*cached);
+      return request;
+    }
   }
-  request->web_ = WebRequest::Get(request->url_, timeoutSeconds);
+  request->web_ = WebRequest::Get(request->url_, timeoutSeconds, stallSeconds);
   return request;
 }
 
@@ -104,12 +107,8 @@ float ArchiveWebRequest::DownloadProgress() const {
 
 Bytes ArchiveWebRequest::ArchiveBytes() const {
   if (!Succeeded()) return {};
-  // Served from the cache, or downloaded with a hash and its bytes handed to the archive since: the cache has them.
-  if (fromCache_ || (hash_.IsValid() && bytesTaken_)) {
-    auto path = DownloadCache::PathOf(name_, hash_);
-    auto bytes = path ? ReadFileBytes(*path) : std::nullopt;
-    return bytes ? std::move(*bytes) : Bytes{};
-  }
+  // Bytes with a hash that were handed to the archive since: the cache has them.
+  if (hash_.IsValid() && bytesTaken_) return DownloadCache::Read(name_, hash_).value_or(Bytes{});
   return bytes_;
 }
 
@@ -117,12 +116,12 @@ std::shared_ptr<AssetArchive> ArchiveWebRequest::GetArchive() {
   if (archive_) return archive_;
   Wait();
   if (!ok_) return nullptr;
-  if (fromCache_ || bytesTaken_) {
-    auto path = DownloadCache::PathOf(name_, hash_);
-    archive_ = path ? AssetArchive::OpenFile(*path) : nullptr;
+  if (bytesTaken_) {
+    auto bytes = DownloadCache::Read(name_, hash_);
+    archive_ = bytes ? AssetArchive::OpenMemory(std::move(*bytes), url_) : nullptr;
   } else if (hash_.IsValid()) {
-    // The bytes are stored in the cache as well, so the archive takes them over instead of a copy; another attempt
-    // opens the cached file.
+    // The bytes are in the cache as well, so the archive takes them over instead of a copy; another attempt reads
+    // the cached file.
     bytesTaken_ = true;
     archive_ = AssetArchive::OpenMemory(std::move(bytes_), url_);
   } else {

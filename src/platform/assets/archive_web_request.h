@@ -1,5 +1,5 @@
 // Fetches an archive by address and content hash through the download cache: a name and hash that the cache holds
-// are served from it at once; otherwise the archive is downloaded, checked against the hash and stored under its
+// are served from it at once, once the cached file has passed the cache's check; otherwise the archive is downloaded, checked against the hash and stored under its
 // name (the last part of the address) and hash. Without a hash nothing is cached or checked. The check and the store
 // run on a thread of the request's own once the bytes have arrived, so several downloads are checked and written at
 // once and the frame loop does not wait for them. Main thread only.
@@ -18,8 +18,10 @@ namespace platform {
 
 class ArchiveWebRequest {
  public:
+  // A download that receives nothing for `stallSeconds` fails as timed out, like any failed request.
   static std::shared_ptr<ArchiveWebRequest> Get(std::string url, const Hash128& hash, std::uint32_t crc = 0,
-                                                double timeoutSeconds = 0);
+                                                double timeoutSeconds = 0,
+                                                double stallSeconds = kStalledDownloadSeconds);
   ArchiveWebRequest() = default;
   ArchiveWebRequest(const ArchiveWebRequest&) = delete;
   ArchiveWebRequest& operator=(const ArchiveWebRequest&) = delete;
@@ -55,8 +57,7 @@ class ArchiveWebRequest {
   mutable bool ok_ = false;
   mutable std::string error_;
   mutable Bytes bytes_;
-  mutable bool fromCache_ = false;
-  bool bytesTaken_ = false;  // bytes_ went to the archive (hashed downloads only; the cache holds them)
+  bool bytesTaken_ = false;  // bytes_ went to the archive (hashed requests only; the cache holds them)
   mutable std::thread checker_;
   mutable std::atomic<bool> checked_{false};
   // Written by the checking thread before it sets checked_, read by the owner after.

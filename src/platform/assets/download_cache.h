@@ -1,6 +1,13 @@
 // The engine's download cache of archives, keyed by archive name and content hash, in the persistent data folder.
 // One version of each name is kept: storing a new hash drops the older files of that name. Names must be plain file
 // names; anything that could leave the cache folder is refused. Any thread.
+//
+// A stored file is not trusted by its name: beside it lies a record of its size, its modification time and a fast
+// hash of its content, written when it was stored. Asking whether a file is cached compares its size and time with
+// the record (once a run, when the cache is first asked) and reads the whole file only when the time differs; Read,
+// which hands the bytes out for use, checks the size and the content every time. A file that fails is removed with
+// one warning line naming it, so that it counts as not cached and is downloaded again. A file of an older cache
+// without a record is checked once against the hash it is stored under, and gets its record when it passes.
 #pragma once
 
 #include <filesystem>
@@ -20,8 +27,12 @@ class DownloadCache {
   static bool IsCached(std::string_view name, const Hash128& hash);
   // The same for a hash in its text form (either case).
   static bool IsCached(std::string_view name, std::string_view hashText);
-  // The cached file, or nullopt when it is not cached or the name is refused.
+  // The cached file, or nullopt when it is not cached or the name is refused. Reading the file itself skips the
+  // content check: use Read for bytes that are to be used.
   static std::optional<std::filesystem::path> PathOf(std::string_view name, const Hash128& hash);
+  // The cached file's bytes once they have proved to be what was stored; nullopt when the file is not cached or
+  // failed the check (it is then removed).
+  static std::optional<Bytes> Read(std::string_view name, const Hash128& hash);
   // Written beside its place and renamed; false when the name is refused or the write failed.
   static bool Store(std::string_view name, const Hash128& hash, std::span<const std::uint8_t> bytes);
   enum class StoreResult { kStored, kRefused, kHashMismatch, kWriteFailed };

@@ -93,7 +93,8 @@ void Console::Write(LogType type, std::string_view message, std::string stackTra
     const bool error = type == LogType::kError || type == LogType::kException || type == LogType::kAssert;
     std::string line = error ? "[" + std::string(LogTypeName(type)) + "] " + entry.message : entry.message;
     line += '\n';
-    if (!entry.stackTrace.empty() && type != LogType::kInfo && type != LogType::kWarning) line += entry.stackTrace;
+    // One line each; only an exception brings its stack along. The listeners (the log file) get every stack.
+    if (!entry.stackTrace.empty() && type == LogType::kException) line += entry.stackTrace;
     std::fwrite(line.data(), 1, line.size(), error ? stderr : stdout);
     if (!error) std::fflush(stdout);
   }

@@ -45,7 +45,9 @@ class Console {
   static void SetEnabled(bool enabled);
   static bool Enabled();
 
-  // Whether lines are also printed to standard error (on by default; tests turn it off unless asked).
+  // Whether lines are also printed (on by default; tests turn it off unless asked): information lines to standard
+  // output, the others to standard error with their kind in brackets, each on one line; an exception is followed by
+  // its stack trace.
   static void SetEcho(bool echo);
   static bool Echo();
   // How many lines of each kind were written in this run.

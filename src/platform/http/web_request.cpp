@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <deque>
 #include <thread>
 
@@ -49,7 +50,11 @@ struct WebThread {
     std::shared_ptr<WebRequest> request;
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
+    std::unique_ptr<char[]> errorText;  // curl's own account of a failure: the address and the system's reason
     std::int64_t deadline = 0;  // 0: none
+    std::int64_t stallNanos = 0;  // 0: no limit
+    std::int64_t lastActivity = 0;
+    std::int64_t lastReceived = 0;
   };
 
   std::mutex mutex;
@@ -146,6 +151,9 @@ struct WebThread {
     curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &WebThread::OnProgress);
     curl_easy_setopt(easy, CURLOPT_XFERINFODATA, &r);
     curl_easy_setopt(easy, CURLOPT_PRIVATE, &r);
+    transfer.errorText = std::make_unique<char[]>(CURL_ERROR_SIZE);
+    transfer.errorText[0] = '\0';
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, transfer.errorText.get());
     if (r.options_.method != "GET") curl_easy_setopt(easy, CURLOPT_CUSTOMREQUEST, r.options_.method.c_str());
     if (!r.options_.body.empty() || r.options_.method == "POST") {
       curl_easy_setopt(easy, CURLOPT_POSTFIELDS, r.options_.body.data());
@@ -155,10 +163,10 @@ struct WebThread {
       transfer.headers = curl_slist_append(transfer.headers, (name + ": " + value).c_str());
     }
     if (transfer.headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
-    if (r.options_.timeoutSeconds > 0) {
-      transfer.deadline =
-          GetClock().MonotonicNanos() + static_cast<std::int64_t>(r.options_.timeoutSeconds * 1e9);
-    }
+    const std::int64_t now = GetClock().MonotonicNanos();
+    if (r.options_.timeoutSeconds > 0) transfer.deadline = now + static_cast<std::int64_t>(r.options_.timeoutSeconds * 1e9);
+    if (r.options_.stallSeconds > 0) transfer.stallNanos = static_cast<std::int64_t>(r.options_.stallSeconds * 1e9);
+    transfer.lastActivity = now;
     curl_multi_add_handle(multi, easy);
     active.push_back(std::move(transfer));
   }
@@ -199,7 +207,12 @@ struct WebThread {
         if (code == CURLE_ABORTED_BY_CALLBACK) {
           Finish(*it, WebRequest::Result::kCancelled, 0, "Request aborted");
         } else if (code != CURLE_OK) {
-          Finish(*it, WebRequest::Result::kConnectionError, 0, curl_easy_strerror(code));
+          // The address and the system's reason ("Connection refused") say more than the code's name.
+          std::string reason = it->errorText && it->errorText[0] ? it->errorText.get() : curl_easy_strerror(code);
+          long systemError = 0;
+          curl_easy_getinfo(it->easy, CURLINFO_OS_ERRNO, &systemError);
+          if (systemError != 0) reason += " (" + std::string(std::strerror(static_cast<int>(systemError))) + ")";
+          Finish(*it, WebRequest::Result::kConnectionError, 0, reason);
         } else if (status >= 400) {
           Finish(*it, WebRequest::Result::kProtocolError, static_cast<int>(status),
                  Format("HTTP/1.1 {0}", static_cast<int>(status)));
@@ -216,7 +229,17 @@ struct WebThread {
           return true;
         }
         if (t.deadline != 0 && now >= t.deadline) {
-          Finish(t, WebRequest::Result::kTimeout, 0, "Request timeout");
+          Finish(t, WebRequest::Result::kTimeout, 0,
+                 Format("Request timeout: no answer within {0} s", t.request->options_.timeoutSeconds));
+          return true;
+        }
+        const std::int64_t received = t.request->received_.load(std::memory_order_relaxed);
+        if (received != t.lastReceived) {
+          t.lastReceived = received;
+          t.lastActivity = now;
+        } else if (t.stallNanos != 0 && now - t.lastActivity >= t.stallNanos) {
+          Finish(t, WebRequest::Result::kTimeout, 0,
+                 Format("Request timeout: nothing received for {0} s", t.stallNanos / 1000000000));
           return true;
         }
         return false;
@@ -234,9 +257,10 @@ WebRequest::WebRequest(std::string url, WebRequestOptions options) : url_(std::m
 
 WebRequest::~WebRequest() = default;
 
-std::shared_ptr<WebRequest> WebRequest::Get(std::string url, double timeoutSeconds) {
+std::shared_ptr<WebRequest> WebRequest::Get(std::string url, double timeoutSeconds, double stallSeconds) {
   WebRequestOptions options;
   options.timeoutSeconds = timeoutSeconds;
+  options.stallSeconds = stallSeconds;
   return Send(std::move(url), std::move(options));
 }
 

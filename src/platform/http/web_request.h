@@ -21,10 +21,16 @@
 
 namespace platform {
 
+// How long a download may receive nothing before it fails as timed out: the limit of the content downloads.
+inline constexpr double kStalledDownloadSeconds = 30;
+
 struct WebRequestOptions {
   std::string method = "GET";
   // Seconds on the run's clock from the start of the transfer; 0 waits for ever.
   double timeoutSeconds = 0;
+  // Seconds on the run's clock in which no byte arrives, from the start or from the last byte, after which the
+  // request fails with kTimeout however long it may take in all; 0 waits for ever.
+  double stallSeconds = 0;
   std::vector<std::pair<std::string, std::string>> headers;
   std::string body;
 };
@@ -33,7 +39,7 @@ class WebRequest {
  public:
   enum class Result { kInProgress, kSuccess, kConnectionError, kProtocolError, kTimeout, kCancelled };
 
-  static std::shared_ptr<WebRequest> Get(std::string url, double timeoutSeconds = 0);
+  static std::shared_ptr<WebRequest> Get(std::string url, double timeoutSeconds = 0, double stallSeconds = 0);
   static std::shared_ptr<WebRequest> Send(std::string url, WebRequestOptions options);
 
   WebRequest(const WebRequest&) = delete;

@@ -74,7 +74,19 @@ void Paths::SetTemporaryCache(fs::path path) {
 std::optional<Bytes> ReadFileBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  Bytes data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  // A regular file is read in one piece into a buffer of its size; anything else (or a file that grows meanwhile)
+  // byte by byte to its end.
+  std::error_code ec;
+  const std::uintmax_t size = fs::is_regular_file(path, ec) ? fs::file_size(path, ec) : 0;
+  Bytes data(ec ? 0 : static_cast<std::size_t>(size));
+  if (!data.empty()) {
+    in.read(reinterpret_cast<char*>(data.data()), static_cast<std::streamsize>(data.size()));
+    data.resize(static_cast<std::size_t>(in.gcount()));
+    if (in.bad()) return std::nullopt;
+    if (static_cast<std::size_t>(in.gcount()) < size) return data;  // cut short meanwhile
+    in.clear();
+  }
+  data.insert(data.end(), std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
   if (in.bad()) return std::nullopt;
   return data;
 }

@@ -1,7 +1,10 @@
 #include "platform/render/mesh.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstddef>
+#include <numbers>
 #include <string>
 
 #include "platform/core/error.h"
@@ -20,6 +23,59 @@ struct PackedVertex {
   Vector2 uv;
   Color32 color;
 };
+
+// Collects flat faces: each face gets vertices of its own with the face's normal, wound so that the engine sees its
+// front from the side the normal points to.
+struct FacetBuilder {
+  std::vector<Vector3> vertices;
+  std::vector<Vector3> normals;
+  std::vector<Vector2> uvs;
+  std::vector<std::uint32_t> triangles;
+
+  // A convex polygon, its corners in order around it (either way); `outward` tells which side is its front.
+  void AddFace(std::vector<Vector3> corners, std::vector<Vector2> cornerUvs, Vector3 outward) {
+    Vector3 normal{0};
+    for (std::size_t i = 1; i + 1 < corners.size(); ++i)
+      normal += Cross(corners[i] - corners[0], corners[i + 1] - corners[0]);
+    if (Dot(normal, outward) < 0) {
+      std::reverse(corners.begin(), corners.end());
+      std::reverse(cornerUvs.begin(), cornerUvs.end());
+      normal = -normal;
+    }
+    const float length = Magnitude(normal);
+    if (length <= 0) return;  // a face without area draws nothing
+    normal /= length;
+    const auto base = static_cast<std::uint32_t>(vertices.size());
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+      vertices.push_back(corners[i]);
+      normals.push_back(normal);
+      uvs.push_back(cornerUvs[i]);
+    }
+    for (std::uint32_t i = 1; i + 1 < corners.size(); ++i)
+      triangles.insert(triangles.end(), {base, base + i, base + i + 1});
+  }
+
+  Mesh& Make(std::string name) {
+    Mesh& m = Mesh::Create(std::move(name));
+    m.SetVertices(std::move(vertices));
+    m.SetNormals(std::move(normals));
+    m.SetUvs(std::move(uvs));
+    m.SetTriangles(std::move(triangles));
+    return m;
+  }
+};
+
+void CheckSegments(int segments) {
+  if (segments < 3 || segments > 256) throw IndexError("a round primitive needs 3 to 256 segments");
+}
+
+// The point of the circle of radius 0.5 at that height, `i` segments of `segments` round from +x.
+Vector3 Around(int i, int segments, float y, float radius = 0.5f) {
+  const float angle = 2 * std::numbers::pi_v<float> * static_cast<float>(i) / static_cast<float>(segments);
+  return {radius * std::cos(angle), y, radius * std::sin(angle)};
+}
+
+float U(int i, int segments) { return static_cast<float>(i) / static_cast<float>(segments); }
 
 }  // namespace
 
@@ -71,7 +127,97 @@ Mesh& Mesh::Cube() {
   return m;
 }
 
-void Mesh::Touch() { dirty_ = true; }
+Mesh& Mesh::Cylinder(int segments) {
+  CheckSegments(segments);
+  FacetBuilder b;
+  std::vector<Vector3> top;
+  std::vector<Vector3> bottom;
+  std::vector<Vector2> capUvs;
+  for (int i = 0; i < segments; ++i) {
+    const Vector3 b0 = Around(i, segments, -0.5f);
+    const Vector3 b1 = Around(i + 1, segments, -0.5f);
+    const Vector3 t0 = Around(i, segments, 0.5f);
+    const Vector3 t1 = Around(i + 1, segments, 0.5f);
+    const Vector3 middle = (b0 + b1) * 0.5f;
+    b.AddFace({b0, b1, t1, t0},
+              {{U(i, segments), 0}, {U(i + 1, segments), 0}, {U(i + 1, segments), 1}, {U(i, segments), 1}},
+              {middle.x, 0, middle.z});
+    top.push_back(t0);
+    bottom.push_back(b0);
+    capUvs.emplace_back(t0.x + 0.5f, t0.z + 0.5f);
+  }
+  b.AddFace(top, capUvs, vec::kUp);
+  b.AddFace(bottom, capUvs, vec::kDown);
+  return b.Make("Cylinder");
+}
+
+Mesh& Mesh::Cone(int segments) {
+  CheckSegments(segments);
+  FacetBuilder b;
+  const Vector3 apex{0, 0.5f, 0};
+  std::vector<Vector3> base;
+  std::vector<Vector2> baseUvs;
+  for (int i = 0; i < segments; ++i) {
+    const Vector3 b0 = Around(i, segments, -0.5f);
+    const Vector3 b1 = Around(i + 1, segments, -0.5f);
+    const Vector3 middle = (b0 + b1) * 0.5f;
+    b.AddFace({b0, b1, apex}, {{U(i, segments), 0}, {U(i + 1, segments), 0}, {U(i, segments) + 0.5f / segments, 1}},
+              {middle.x, 0.25f, middle.z});
+    base.push_back(b0);
+    baseUvs.emplace_back(b0.x + 0.5f, b0.z + 0.5f);
+  }
+  b.AddFace(base, baseUvs, vec::kDown);
+  return b.Make("Cone");
+}
+
+Mesh& Mesh::Sphere(int segments) {
+  CheckSegments(segments);
+  FacetBuilder b;
+  const int rings = std::max(2, segments / 2);
+  auto at = [&](int i, int ring) {
+    const float polar = std::numbers::pi_v<float> * static_cast<float>(ring) / static_cast<float>(rings);
+    return Around(i, segments, -0.5f * std::cos(polar), 0.5f * std::sin(polar));
+  };
+  for (int ring = 0; ring < rings; ++ring) {
+    const float v0 = static_cast<float>(ring) / static_cast<float>(rings);
+    const float v1 = static_cast<float>(ring + 1) / static_cast<float>(rings);
+    for (int i = 0; i < segments; ++i) {
+      const float u0 = U(i, segments);
+      const float u1 = U(i + 1, segments);
+      std::vector<Vector3> corners;
+      std::vector<Vector2> uvs;
+      // The rings at the poles shrink to a point: their faces are triangles.
+      if (ring > 0) {
+        corners.insert(corners.end(), {at(i, ring), at(i + 1, ring)});
+        uvs.insert(uvs.end(), {{u0, v0}, {u1, v0}});
+      } else {
+        corners.push_back(at(i, ring));
+        uvs.emplace_back((u0 + u1) / 2, v0);
+      }
+      if (ring + 1 < rings) {
+        corners.insert(corners.end(), {at(i + 1, ring + 1), at(i, ring + 1)});
+        uvs.insert(uvs.end(), {{u1, v1}, {u0, v1}});
+      } else {
+        corners.push_back(at(i, ring + 1));
+        uvs.emplace_back((u0 + u1) / 2, v1);
+      }
+      Vector3 centre{0};
+      for (const Vector3& c : corners) centre += c;
+      b.AddFace(std::move(corners), std::move(uvs), centre);
+    }
+  }
+  return b.Make("Sphere");
+}
+
+void Mesh::Touch() {
+  dirty_ = true;
+  version_ = NextVersion();
+}
+
+std::uint64_t Mesh::NextVersion() {
+  static std::atomic<std::uint64_t> next{0};
+  return ++next;
+}
 
 void Mesh::CheckReadable() const {
   if (!readable_) throw Error("mesh " + Name() + " was uploaded as no longer readable and cannot change");

@@ -29,6 +29,13 @@ class Mesh : public Asset {
   static Mesh& Quad(Vector2 size = {1, 1});
   // A unit cube centred on the origin with one normal per face.
   static Mesh& Cube();
+  // Faceted solids of unit size centred on the origin, with one normal per face (the flat look of low-poly models):
+  // a cylinder of radius 0.5 from y -0.5 to 0.5 with `segments` sides; a cone on a base of radius 0.5 at y -0.5 with
+  // its apex at y 0.5; a sphere of radius 0.5 with `segments` faces around and half as many from pole to pole.
+  // Raises IndexError for fewer than 3 segments or more than 256.
+  static Mesh& Cylinder(int segments = 12);
+  static Mesh& Cone(int segments = 12);
+  static Mesh& Sphere(int segments = 12);
 
   const std::vector<Vector3>& Vertices() const { return vertices_; }
   void SetVertices(std::vector<Vector3> v);
@@ -68,6 +75,8 @@ class Mesh : public Asset {
   // afterwards and any change raises Error.
   void UploadMeshData(bool markNoLongerReadable);
   bool IsReadable() const { return readable_; }
+  // A stamp that changes with every change of the data and differs between meshes, for caches built from it.
+  std::uint64_t Version() const { return version_; }
 
   // Binds the vertex array, uploading first when the mesh changed.
   void Bind();
@@ -75,6 +84,7 @@ class Mesh : public Asset {
  private:
   void Touch();
   void CheckReadable() const;
+  static std::uint64_t NextVersion();
 
   std::vector<Vector3> vertices_;
   std::vector<Vector3> normals_;
@@ -86,6 +96,7 @@ class Mesh : public Asset {
   Bounds bounds_;
   bool dirty_ = true;
   bool readable_ = true;
+  std::uint64_t version_ = NextVersion();
   std::uint32_t vao_ = 0;
   std::uint32_t vbo_ = 0;
   std::uint32_t ibo_ = 0;

@@ -70,6 +70,33 @@ void main() {
 }
 )";
 
+// The lit look, faded by `_Alpha` (1 unless set): what the map's cross-fades between levels of detail draw with.
+constexpr const char* kLitFadeFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vNormal;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform float _Alpha;
+uniform vec4 _LightDir[4];
+uniform vec4 _LightColor[4];
+uniform int _LightCount;
+uniform vec4 _Ambient;
+out vec4 fragColor;
+void main() {
+  vec4 albedo = texture(_MainTex, vUv) * _Color * vColor;
+  vec3 n = normalize(vNormal);
+  vec3 light = _Ambient.rgb;
+  for (int i = 0; i < 4; ++i) {
+    if (i >= _LightCount) break;
+    light += _LightColor[i].rgb * max(dot(n, -normalize(_LightDir[i].xyz)), 0.0);
+  }
+  float a = albedo.a * clamp(_Alpha, 0.0, 1.0);
+  if (a < 0.001) discard;
+  fragColor = vec4(albedo.rgb * light, a);
+}
+)";
+
 constexpr const char* kBlitFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -226,6 +253,11 @@ void RegisterBuiltIns() {
                    {BlendMode::kAlpha, CullMode::kBack, false, true, kTransparentQueue})
       .SetTag("RenderType", "Transparent");
   Shader::Register("Lit/Diffuse", kCommonVertex, kLitFragment, {}).SetTag("RenderType", "Opaque");
+  // Drawn after the opaque work and blended over it; it writes depth, so a faded solid hides its own far side.
+  Shader& fade = Shader::Register("Lit/Fade", kCommonVertex, kLitFadeFragment,
+                                  {BlendMode::kAlpha, CullMode::kBack, true, true, kTransparentQueue});
+  fade.SetTag("RenderType", "Transparent");
+  fade.SetDefaultFloat("_Alpha", 1);
   Shader::Register("Skybox/Gradient", kSkyVertex, kSkyFragment,
                    {BlendMode::kOpaque, CullMode::kOff, false, false, kOpaqueQueue / 2});
   // Copies a texture as it is: no blending, no depth, both faces.
@@ -265,7 +297,7 @@ std::optional<float> Shader::DefaultFloat(std::string_view name) const {
   return it->second;
 }
 
-bool Shader::IsWithinLOD() const { return state_.lod <= g_globals->maximumLod; }
+bool Shader::IsWithinLOD() const { return state_.lod <= g_globals->maximumLod && state_.lod <= maximumLod_; }
 
 Shader::~Shader() {
   if (!Display::IsOpen()) return;

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <map>
 #include <optional>
 #include <string>
@@ -70,7 +71,10 @@ class Shader : public Asset {
   std::optional<float> DefaultFloat(std::string_view name) const;
   void SetDefaultFloat(std::string name, float value) { defaultFloats_[std::move(name)] = value; }
   const std::map<std::string, float, std::less<>>& DefaultFloats() const { return defaultFloats_; }
-  // False when the shader's level of detail is above the global maximum.
+  // This shader's own highest level of detail that still draws, for every material of it; no limit until set.
+  int MaximumLOD() const { return maximumLod_; }
+  void SetMaximumLOD(int lod) { maximumLod_ = lod; }
+  // False when the shader's level of detail is above the global maximum or its own.
   bool IsWithinLOD() const;
   // The GL program of a variant: keywords sorted and joined by spaces. A source that does not compile logs an error
   // and gives the built-in error shader's program.
@@ -80,6 +84,7 @@ class Shader : public Asset {
   std::string vertex_;
   std::string fragment_;
   ShaderState state_;
+  int maximumLod_ = std::numeric_limits<int>::max();
   std::map<std::string, std::string, std::less<>> tags_;
   std::map<std::string, float, std::less<>> defaultFloats_;
   std::map<std::string, std::uint32_t> programs_;

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <string_view>
 #include <thread>
@@ -65,6 +66,39 @@ int SystemInfo::SystemMemorySize() {
   const long pageSize = sysconf(_SC_PAGE_SIZE);
   if (pages <= 0 || pageSize <= 0) return 0;
   return int((static_cast<long long>(pages) * pageSize) / (1024 * 1024));
+}
+
+namespace {
+// 64-bit FNV-1a with a seed; used only to derive a stable identifier, never for security.
+std::uint64_t Fnv(std::string_view text, std::uint64_t seed) {
+  std::uint64_t hash = 14695981039346656037ull ^ seed;
+  for (unsigned char c : text) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+
+std::string MachineId() {
+  for (const char* file : {"/etc/machine-id", "/var/lib/dbus/machine-id"}) {
+    std::ifstream in(file);
+    std::string id;
+    if (in && std::getline(in, id) && !id.empty()) return id;
+  }
+  char host[256] = {};
+  gethostname(host, sizeof host - 1);
+  return host;
+}
+}  // namespace
+
+std::string SystemInfo::DeviceUniqueIdentifier() {
+  const std::string source = MachineId() + "/" + std::to_string(getuid());
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string id;
+  for (std::uint64_t part : {Fnv(source, 0x9e3779b97f4a7c15ull), Fnv(source, 0xc2b2ae3d27d4eb4full)}) {
+    for (int shift = 60; shift >= 0; shift -= 4) id += kHex[(part >> shift) & 15];
+  }
+  return id;
 }
 
 }  // namespace platform

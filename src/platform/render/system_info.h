@@ -17,6 +17,9 @@ class SystemInfo {
   static std::string GraphicsDeviceName();
   // Physical memory in MB.
   static int SystemMemorySize();
+  // An identifier of this device for this user: 32 lower-case hexadecimal digits, the same on every run. It is
+  // derived from the machine's id and the user's id, neither of which can be read back from it.
+  static std::string DeviceUniqueIdentifier();
 };
 
 }  // namespace platform

@@ -7,19 +7,10 @@ namespace platform {
 HRX_REGISTER(Button);
 
 void Button::Describe(Type<Button>& type) {
-  type.Field("interactable", &Button::interactable)
-      .Field("targetGraphic", &Button::targetGraphic)
+  type.Field("targetGraphic", &Button::targetGraphic)
       .Field("normalColor", &Button::normalColor)
       .Field("pressedColor", &Button::pressedColor)
       .Field("disabledColor", &Button::disabledColor);
-}
-
-bool Button::IsInteractable() const {
-  if (!interactable) return false;
-  for (platform::Transform* t = &Transform(); t; t = t->Parent()) {
-    if (auto* group = t->Owner().GetComponent<CanvasGroup>(); group && !group->interactable) return false;
-  }
-  return true;
 }
 
 Graphic* Button::Target() const {
@@ -32,6 +23,7 @@ void Button::OnFrame() {
 }
 
 void Button::OnDisable() {
+  Selectable::OnDisable();
   pressed_ = false;
   if (Graphic* g = Target()) g->tint = Color::White();
 }

@@ -1,28 +1,25 @@
-// A button: a click on it (down and up on the same button) fires onClick while it is interactable; its target
+// A button (a selectable control): a click on it (down and up on the same button) fires onClick while it is interactable; its target
 // graphic shows the normal, pressed or disabled tint.
 #pragma once
 
 #include "platform/core/event.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/selectable.h"
 
 namespace platform {
 
-class Button : public Behaviour, public PointerDownHandler, public PointerUpHandler, public PointerClickHandler {
-  HRX_OBJECT(Button, Behaviour, "platform::Button")
+class Button : public Selectable, public PointerDownHandler, public PointerUpHandler, public PointerClickHandler {
+  HRX_OBJECT(Button, Selectable, "platform::Button")
 
  public:
   static void Describe(Type<Button>& type);
 
-  bool interactable = true;
   Handle<Graphic> targetGraphic;  // the object's own graphic when empty
   Color normalColor = Color::White();
   Color pressedColor{0.78f, 0.78f, 0.78f, 1};
   Color disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
   Event<> onClick;
-
-  // Interactable, and no canvas group above it switches interaction off.
-  bool IsInteractable() const;
 
  private:
   void OnFrame() override;

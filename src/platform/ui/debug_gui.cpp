@@ -17,6 +17,7 @@ namespace platform {
 namespace {
 
 constexpr float kMargin = 4;  // around each control
+constexpr float kTextRim = 12;  // the drawn box reaches this far left of a control's text at most
 constexpr float kReferenceWidth = 1080;
 const Color kLabelColor{0.05f, 0.06f, 0.08f, 0.45f};
 const Color kButtonColor{0.16f, 0.17f, 0.20f, 0.85f};
@@ -51,7 +52,8 @@ TextSettings SettingsOf(const GuiStyle& style, float scale) {
   return s;
 }
 
-// A control of the style's height below the last one, as wide as the screen.
+// A control of the style's height below the last one, as wide as its text and inner margins (no wider than the
+// screen), from the left edge.
 Rect Place(const GuiStyle& style, std::string_view text) {
   GuiState& s = *g_gui;
   const TextSettings settings = SettingsOf(style, s.scale);
@@ -59,9 +61,18 @@ Rect Place(const GuiStyle& style, std::string_view text) {
   const float lineHeight = std::max(layout.lineHeight, float(settings.fontSize));
   const float height = lineHeight + (style.paddingTop + style.paddingBottom) * s.scale;
   const float margin = kMargin * s.scale;
+  const float width = layout.preferredSize.x + (style.paddingLeft + style.paddingRight) * s.scale;
   const float top = s.cursor - margin;
   s.cursor = top - height - margin;
-  return {margin, top - height, float(Screen::Width()) - 2 * margin, height};
+  return {margin, top - height, std::min(width, float(Screen::Width()) - 2 * margin), height};
+}
+
+// What of a control is drawn: its text and a rim around it. The left inner margin stays clear, so that a wide
+// margin places the text (and its box) further right instead of opening an empty bar before it.
+Rect Face(const DebugGui::Item& item, float scale) {
+  const float rim = std::min(item.style.paddingLeft, kTextRim) * scale;
+  const float left = item.rect.x + item.style.paddingLeft * scale - rim;
+  return {left, item.rect.y, std::max(0.0f, item.rect.xMax() - left), item.rect.height};
 }
 
 bool PressedIn(const Rect& rect) {
@@ -121,13 +132,14 @@ void Draw(GuiState& s) {
   QuadBatch& batch = s.batch;
   batch.Clear();
   for (const DebugGui::Item& item : s.items) {
+    const Rect box = Face(item, s.scale);
     if (item.kind == DebugGui::ItemKind::kButton) {
-      AddBox(batch, item.rect, kButtonEdgeColor);
-      const Rect face{item.rect.x + 1, item.rect.y + 1, item.rect.width - 2, item.rect.height - 2};
+      AddBox(batch, box, kButtonEdgeColor);
+      const Rect face{box.x + 1, box.y + 1, box.width - 2, box.height - 2};
       AddBox(batch, face, HeldIn(item.rect) ? kButtonHeldColor : kButtonColor);
     } else {
       // A faint backing keeps light text legible over a light scene.
-      AddBox(batch, item.rect, kLabelColor);
+      AddBox(batch, box, kLabelColor);
     }
     AddText(batch, item, s.scale);
   }

@@ -1,6 +1,7 @@
 // Immediate-mode drawing for developer tools. In each draw pass the listeners of OnDraw describe their controls anew
-// with Label, Button and Space; the controls stack from the top of the screen downwards, each as wide as the screen,
-// and are drawn over everything else. Sizes and margins are pixels of a screen 1080 wide; a narrower screen shows
+// with Label, Button and Space; the controls stack from the top of the screen downwards along its left edge, each as
+// wide as its text and its style's inner margins, and are drawn over everything else: the text with a box around it
+// (the left inner margin is left clear, so it moves the text and its box to the right). Sizes and margins are pixels of a screen 1080 wide; a narrower screen shows
 // everything scaled down to fit. A button reports a press in the pass of the frame in which a touch (or the
 // mouse) that went down on it comes up on it. Main thread only.
 #pragma once

@@ -25,6 +25,21 @@ struct EventState {
 };
 RunLocal<EventState> g_events;
 
+// Whether a raycast filter on the graphic's object or above it lets the pointer through at the point.
+bool FilteredOut(const Graphic& graphic, Vector2 point, const Camera* camera) {
+  for (const Transform* t = &graphic.Transform(); t; t = t->Parent()) {
+    for (const auto& c : t->Owner().Components()) {
+      if (c->IsDestroyed()) continue;
+      auto* filter = dynamic_cast<const RaycastFilter*>(c.get());
+      if (!filter) continue;
+      auto* b = dynamic_cast<const Behaviour*>(c.get());
+      if (b && !b->IsActiveAndEnabled()) continue;
+      if (!filter->IsRaycastLocationValid(point, camera)) return true;
+    }
+  }
+  return false;
+}
+
 SceneObject* TopHit(Vector2 point) {
   const auto hits = EventSystem::RaycastAll(point);
   return hits.empty() ? nullptr : hits.front().object;
@@ -53,11 +68,22 @@ void Press(PointerEventData& d, Vector2 position) {
   EventSystem::SetSelected(EventSystem::FindHandler<SelectHandler>(hit));
 }
 
+// The pointer left the object it was over: its exit handler hears it, unless the new object has the same one.
+void Leave(PointerEventData& d, SceneObject* now) {
+  SceneObject* before = d.pointerEnter.Get();
+  if (!before || before == now) return;
+  SceneObject* exit = EventSystem::FindHandler<PointerExitHandler>(before);
+  if (exit && exit != EventSystem::FindHandler<PointerExitHandler>(now)) {
+    Send(exit, d, &PointerExitHandler::OnPointerExit);
+  }
+}
+
 void Move(PointerEventData& d, Vector2 position) {
   d.delta = position - d.position;
   d.position = position;
   SceneObject* hit = TopHit(position);
   d.pointerCurrentRaycast = hit;
+  Leave(d, hit);
   d.pointerEnter = hit;
   SceneObject* drag = d.pointerDrag.Get();
   if (!drag) return;
@@ -100,6 +126,8 @@ void Release(EventState& s, PointerEventData& d, Vector2 position, bool canceled
   d.dragging = false;
   d.pointerPress = nullptr;
   d.pointerDrag = nullptr;
+  // A lifted finger is over nothing any more.
+  Leave(d, nullptr);
   d.pointerEnter = nullptr;
   d.eligibleForClick = false;
 }
@@ -139,7 +167,7 @@ std::vector<RaycastHit> EventSystem::RaycastAll(Vector2 point) {
       for (int m = it->parentMask; m >= 0 && inside; m = entries[std::size_t(m)].parentMask) {
         inside = entries[std::size_t(m)].graphic->HitTest(point, camera);
       }
-      if (inside) hits.push_back({g, &g->Owner()});
+      if (inside && !FilteredOut(*g, point, camera)) hits.push_back({g, &g->Owner()});
     }
   }
   return hits;
@@ -158,8 +186,10 @@ void EventSystem::SetSelected(SceneObject* object) {
   SceneObject* old = s.selected.Get();
   if (old == object) return;
   s.selected = object;
-  if (old) Execute<DeselectHandler>(old, [](DeselectHandler& h) { h.OnDeselect(); });
-  if (object) Execute<SelectHandler>(object, [](SelectHandler& h) { h.OnSelect(); });
+  BaseEventData data;
+  data.selectedObject = object;
+  if (old) Execute<DeselectHandler>(old, [&](DeselectHandler& h) { h.OnDeselect(data); });
+  if (object) Execute<SelectHandler>(object, [&](SelectHandler& h) { h.OnSelect(data); });
 }
 
 const PointerEventData* EventSystem::Pointer(int pointerId) {

@@ -18,6 +18,12 @@ namespace platform {
 
 class Graphic;
 
+// What select and deselect carry: the object selected now.
+struct BaseEventData {
+  bool used = false;
+  Handle<SceneObject> selectedObject;
+};
+
 struct PointerEventData {
   int pointerId = 0;
   Vector2 position{0, 0};
@@ -69,13 +75,26 @@ struct ScrollHandler {
   virtual ~ScrollHandler() = default;
   virtual void OnScroll(PointerEventData& data) = 0;
 };
+struct PointerExitHandler {
+  virtual ~PointerExitHandler() = default;
+  virtual void OnPointerExit(PointerEventData& data) = 0;
+};
 struct SelectHandler {
   virtual ~SelectHandler() = default;
-  virtual void OnSelect() = 0;
+  virtual void OnSelect(BaseEventData& data) = 0;
 };
 struct DeselectHandler {
   virtual ~DeselectHandler() = default;
-  virtual void OnDeselect() = 0;
+  virtual void OnDeselect(BaseEventData& data) = 0;
+};
+
+class Camera;
+
+// Asked by the raycast for a graphic on its object or below it (while the filter's behaviour is active and
+// enabled): false makes the graphic let the pointer through at that point.
+struct RaycastFilter {
+  virtual ~RaycastFilter() = default;
+  virtual bool IsRaycastLocationValid(Vector2 screenPoint, const Camera* eventCamera) const = 0;
 };
 
 struct RaycastHit {

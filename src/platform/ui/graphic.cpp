@@ -31,6 +31,18 @@ void VertexHelper::AddQuad(Rect p, Rect uv, Color32 color) {
   AddTriangle(base, base + 3, base + 2);
 }
 
+void Graphic::BuildMesh(VertexHelper& mesh) const {
+  PopulateMesh(mesh);
+  for (const auto& c : Owner().Components()) {
+    if (c->IsDestroyed()) continue;
+    auto* effect = dynamic_cast<const MeshEffect*>(c.get());
+    if (!effect) continue;
+    auto* b = dynamic_cast<const Behaviour*>(c.get());
+    if (b && !b->IsActiveAndEnabled()) continue;
+    effect->ModifyMesh(mesh, *this);
+  }
+}
+
 void Graphic::Describe(Type<Graphic>& type) {
   type.Field("color", &Graphic::color)
       .Field("raycastTarget", &Graphic::raycastTarget)

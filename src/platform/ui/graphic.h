@@ -25,10 +25,21 @@ class VertexHelper {
   const std::vector<UiVertex>& Vertices() const { return vertices_; }
   const std::vector<std::uint32_t>& Indices() const { return indices_; }
   std::size_t VertexCount() const { return vertices_.size(); }
+  // For mesh effects, which move what the graphic made.
+  std::vector<UiVertex>& MutableVertices() { return vertices_; }
+  std::vector<std::uint32_t>& MutableIndices() { return indices_; }
 
  private:
   std::vector<UiVertex> vertices_;
   std::vector<std::uint32_t> indices_;
+};
+
+class Graphic;
+
+// A component beside a graphic that changes the graphic's vertices before they are drawn.
+struct MeshEffect {
+  virtual ~MeshEffect() = default;
+  virtual void ModifyMesh(VertexHelper& mesh, const Graphic& graphic) const = 0;
 };
 
 class Graphic : public Behaviour {
@@ -45,7 +56,7 @@ class Graphic : public Behaviour {
   Color tint = Color::White();
 
   UiRect* RectTransform() const;
-  Material& DrawMaterial() const;
+  virtual Material& DrawMaterial() const;
   // The texture drawn, or null for plain white.
   virtual Texture* MainTexture() const { return nullptr; }
   virtual void PopulateMesh(VertexHelper& mesh) const;
@@ -53,6 +64,8 @@ class Graphic : public Behaviour {
   Canvas* GetCanvas() const;
   // Whether a screen point hits the graphic, seen through `camera` (null: screen pixels are world units).
   virtual bool HitTest(Vector2 screenPoint, const Camera* camera) const;
+  // PopulateMesh, then every active mesh effect on the object in component order: what the canvas draws.
+  void BuildMesh(VertexHelper& mesh) const;
 
  protected:
   Graphic() = default;

@@ -18,4 +18,21 @@ class Mask : public Behaviour {
   bool IsMasking() const;
 };
 
+// Clips the children of its object to its rect, with or without a graphic of its own (a rect without one gets an
+// invisible clip shape that catches no pointers).
+class RectMask2D : public Mask {
+  HRX_OBJECT(RectMask2D, Mask, "platform::RectMask2D")
+
+ protected:
+  void OnCreate() override;
+};
+
+// The rect of a RectMask2D that has no graphic: only writes the clip (its mask hides it) and catches no pointers.
+class RectClipShape : public Graphic {
+  HRX_OBJECT(RectClipShape, Graphic, "platform::RectClipShape")
+
+ public:
+  RectClipShape() { raycastTarget = false; }
+};
+
 }  // namespace platform

@@ -15,7 +15,6 @@ void Slider::Describe(Type<Slider>& type) {
   type.Field("minValue", &Slider::minValue)
       .Field("maxValue", &Slider::maxValue)
       .Field("wholeNumbers", &Slider::wholeNumbers)
-      .Field("interactable", &Slider::interactable)
       .Field("fillRect", &Slider::fillRect)
       .Field("handleRect", &Slider::handleRect)
       .Property("value", &Slider::Value, &Slider::SetValue);

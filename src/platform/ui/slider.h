@@ -4,11 +4,12 @@
 
 #include "platform/core/event.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/selectable.h"
 
 namespace platform {
 
-class Slider : public Behaviour, public PointerDownHandler, public BeginDragHandler, public DragHandler {
-  HRX_OBJECT(Slider, Behaviour, "platform::Slider")
+class Slider : public Selectable, public PointerDownHandler, public BeginDragHandler, public DragHandler {
+  HRX_OBJECT(Slider, Selectable, "platform::Slider")
 
  public:
   static void Describe(Type<Slider>& type);
@@ -16,7 +17,6 @@ class Slider : public Behaviour, public PointerDownHandler, public BeginDragHand
   float minValue = 0;
   float maxValue = 1;
   bool wholeNumbers = false;
-  bool interactable = true;
   Handle<UiRect> fillRect;
   Handle<UiRect> handleRect;
   // Fired with the new value when it changes.
@@ -29,7 +29,7 @@ class Slider : public Behaviour, public PointerDownHandler, public BeginDragHand
   float NormalizedValue() const;
   void SetNormalizedValue(float t) { SetValue(minValue + (maxValue - minValue) * Clamp01(t)); }
 
- private:
+ protected:
   void OnEnable() override { UpdateVisuals(); }
   void OnFrame() override { UpdateVisuals(); }
   void OnPointerDown(PointerEventData& data) override { FollowPointer(data); }

@@ -5,10 +5,11 @@
 
 #include "platform/text/text_layout.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/layout.h"
 
 namespace platform {
 
-class Text : public Graphic {
+class Text : public Graphic, public LayoutElement {
   HRX_OBJECT(Text, Graphic, "platform::Text")
 
  public:
@@ -29,8 +30,8 @@ class Text : public Graphic {
   // The layout of the current text in the current rect (kept until something it depends on changes).
   const TextLayout& Layout() const;
   TextSettings Settings() const;
-  float PreferredWidth() const { return Layout().preferredSize.x; }
-  float PreferredHeight() const { return Layout().preferredSize.y; }
+  float PreferredWidth() const override { return Layout().preferredSize.x; }
+  float PreferredHeight() const override { return Layout().preferredSize.y; }
 
  private:
   mutable TextLayout layout_;

@@ -100,7 +100,7 @@ void DrawCanvas(Canvas& canvas, const Matrix4& viewProj) {
   for (const Entry& e : entries) {
     if (e.alpha <= 0 && e.kind == EntryKind::kPlain) continue;
     s.vertices.Clear();
-    e.graphic->PopulateMesh(s.vertices);
+    e.graphic->BuildMesh(s.vertices);
     if (s.vertices.VertexCount() == 0) continue;
     const Matrix4& m = e.world;
     s.world.assign(s.vertices.Vertices().begin(), s.vertices.Vertices().end());

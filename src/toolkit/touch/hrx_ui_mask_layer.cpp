@@ -48,3 +48,11 @@ void HRXUIMaskLayer::OnFirstFrame() {
 }
 
 }  // namespace HRX::UI
+
+namespace Framework::Script::UI {
+HRX_REGISTER(HRXMapBlock);
+}  // namespace Framework::Script::UI
+
+namespace HRX {
+HRX_REGISTER(TouchIgnore);
+}  // namespace HRX

@@ -1,13 +1,15 @@
 // The full-screen layer behind a screen's UI that catches touches and says whether a touch on it may still click or
 // drag the map below: by two flags, or per touch position by two tests. It catches touches through an invisible
 // graphic on the same object (HRXEmpty4Raycast); a layer that does not block clicks turns that graphic's raycasts
-// off, so touches fall through to whatever lies below. Main thread only.
+// off, so touches fall through to whatever lies below. Beside it: a marker for UI elements that block map clicks and
+// drags, and a raycast filter that makes an element transparent to touches. Main thread only.
 #pragma once
 
 #include <functional>
 
 #include "platform/math/math.h"
 #include "platform/reflect/type.h"
+#include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
 
 namespace HRX::UI {
@@ -56,3 +58,36 @@ class HRXUIMaskLayer : public platform::Behaviour {
 };
 
 }  // namespace HRX::UI
+
+namespace Framework::Script::UI {
+
+// Marks a UI element that blocks map clicks and drags; the map's touch handling reads the flags.
+class HRXMapBlock : public platform::Behaviour {
+  HRX_OBJECT(HRXMapBlock, platform::Behaviour, "Framework::Script::UI::HRXMapBlock")
+
+ public:
+  static void Describe(platform::Type<HRXMapBlock>& type) {
+    type.Field("BlockMapClick", &HRXMapBlock::BlockMapClick).Field("BlockMapDrag", &HRXMapBlock::BlockMapDrag);
+  }
+
+  bool BlockMapClick = true;
+  bool BlockMapDrag = true;
+};
+
+}  // namespace Framework::Script::UI
+
+namespace HRX {
+
+// While enabled, pointers pass through the element (and its children) as if it were not there.
+class TouchIgnore : public platform::Behaviour, public platform::RaycastFilter {
+  HRX_OBJECT(TouchIgnore, platform::Behaviour, "HRX::TouchIgnore")
+
+ public:
+  static void Describe(platform::Type<TouchIgnore>& type) { type.Field("isEnable", &TouchIgnore::isEnable); }
+
+  bool isEnable = true;
+
+  bool IsRaycastLocationValid(platform::Vector2, const platform::Camera*) const override { return !isEnable; }
+};
+
+}  // namespace HRX

@@ -23,7 +23,7 @@
 #include "map/core/world_text.h"
 #include "map/layers/object/map_object_data.h"
 #include "map/layers/object/map_object_view.h"
-#include "map/view/map_cameras.h"
+#include "map/view/camera/map_cameras.h"
 #include "map_runtime_fixture.h"
 #include "platform/assets/asset.h"
 #include "platform/render/mesh.h"

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <fstream>
 #include <thread>
 #include <vector>
 
 #include "platform/assets/archive_web_request.h"
 #include "platform/assets/download_cache.h"
 #include "platform/assets/hash128.h"
+#include "platform/core/console.h"
 #include "platform/io/files.h"
 #include "support/client_test.h"
 
@@ -73,7 +76,8 @@ TEST_F(DownloadCacheTest, StoresAtOnceLandWholeAndOnlyCheckedBytesLand) {
         << i;
   }
   EXPECT_EQ(FilesUnder(DownloadCache::Folder()),
-            (std::vector<std::string>{"big.ab/" + hash.ToString(), "other.ab/" + otherHash.ToString()}));
+            (std::vector<std::string>{"big.ab/" + hash.ToString(), "big.ab/" + hash.ToString() + ".check",
+                                      "other.ab/" + otherHash.ToString(), "other.ab/" + otherHash.ToString() + ".check"}));
   EXPECT_EQ(ReadFileBytes(*DownloadCache::PathOf("big.ab", hash)), big);
 }
 
@@ -120,6 +124,125 @@ TEST_F(DownloadCacheTest, ArchiveRequestChecksTheHashAndServesTheCacheAfterwards
   EXPECT_EQ(cached->ArchiveBytes(), bytes);
   ASSERT_TRUE(cached->GetArchive());
   EXPECT_TRUE(cached->GetArchive()->Contains("m.txt"));
+}
+
+// The damage a stored file may come to, and the check that finds it.
+class DownloadCacheCheckTest : public hrx::test::ClientTest {
+ protected:
+  void SetUp() override {
+    ClientTest::SetUp();
+    listen_ = Console::Subscribe([this](const ConsoleEntry& entry) {
+      if (entry.type == LogType::kWarning) warnings_.push_back(entry.message);
+    });
+  }
+  void TearDown() override {
+    Console::Unsubscribe(listen_);
+    ClientTest::TearDown();
+  }
+  // A new run over the same persistent folder: the cache reads its folder again.
+  void NewRun() {
+    const auto persistent = Paths::PersistentData();
+    hrx::test::EndTestRun();
+    Paths::SetPersistentData(persistent);
+  }
+  std::filesystem::path FileOf(const std::string& name, const Hash128& hash) {
+    return DownloadCache::Folder() / name / hash.ToString();
+  }
+  // Rewrites a stored file in place, as a later write would (its modification time moves on).
+  void Damage(const std::filesystem::path& file, const Bytes& bytes, bool keepTime = false) {
+    const auto before = std::filesystem::last_write_time(file);
+    {
+      std::ofstream out(file, std::ios::binary | std::ios::trunc);
+      out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    }
+    std::filesystem::last_write_time(file, keepTime ? before : before + std::chrono::seconds(1));
+  }
+
+  std::uint64_t listen_ = 0;
+  std::vector<std::string> warnings_;
+};
+
+TEST_F(DownloadCacheCheckTest, AFileChangedSinceItWasStoredIsRemovedAtTheNextRun) {
+  const Bytes stored(4096, 0x42);
+  const auto hash = Hash128::Of(stored);
+  struct Case {
+    const char* name;
+    Bytes damaged;
+    const char* reason;
+  };
+  Bytes flipped = stored;
+  flipped[2000] ^= 0x10;
+  const Case cases[] = {{"flipped.ab", flipped, "its content is not what was stored"},
+                        {"cut.ab", Bytes(stored.begin(), stored.begin() + 1000), "1000 bytes instead of 4096"},
+                        {"empty.ab", Bytes{}, "0 bytes instead of 4096"}};
+  for (const Case& c : cases) {
+    ASSERT_TRUE(DownloadCache::Store(c.name, hash, stored));
+    Damage(FileOf(c.name, hash), c.damaged);
+  }
+  NewRun();
+  for (const Case& c : cases) {
+    EXPECT_FALSE(DownloadCache::IsCached(c.name, hash)) << c.name;
+    EXPECT_FALSE(DownloadCache::Read(c.name, hash)) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(DownloadCache::Folder() / c.name)) << c.name;
+  }
+  // One line for each, naming the file and what is wrong with it.
+  ASSERT_EQ(warnings_.size(), std::size(cases));
+  for (const Case& c : cases) {
+    EXPECT_EQ(std::ranges::count_if(warnings_,
+                                    [&c](const std::string& line) {
+                                      return line.find(c.name) != std::string::npos &&
+                                             line.find(c.reason) != std::string::npos;
+                                    }),
+              1)
+        << c.name;
+  }
+  warnings_.clear();
+  // A whole file is trusted without being read again.
+  ASSERT_TRUE(DownloadCache::Store("whole.ab", hash, stored));
+  NewRun();
+  EXPECT_TRUE(DownloadCache::IsCached("whole.ab", hash));
+  EXPECT_EQ(DownloadCache::Read("whole.ab", hash), stored);
+  EXPECT_TRUE(warnings_.empty());
+}
+
+TEST_F(DownloadCacheCheckTest, ReadingForUseChecksTheContentEvenWhenSizeAndTimeLookRight) {
+  const Bytes stored(4096, 0x42);
+  const auto hash = Hash128::Of(stored);
+  ASSERT_TRUE(DownloadCache::Store("maps.ab", hash, stored));
+  Bytes flipped = stored;
+  flipped[7] ^= 0x01;
+  Damage(FileOf("maps.ab", hash), flipped, /*keepTime=*/true);
+  NewRun();
+  EXPECT_TRUE(DownloadCache::IsCached("maps.ab", hash));  // size and time as recorded
+  EXPECT_FALSE(DownloadCache::Read("maps.ab", hash));
+  EXPECT_FALSE(DownloadCache::IsCached("maps.ab", hash));
+  ASSERT_EQ(warnings_.size(), 1u);
+
+  // The archive request then downloads it again instead of serving the damaged copy.
+  const auto remote = DataFolder() / "remote" / "maps.ab";
+  ASSERT_TRUE(WriteFileAtomic(remote, stored));
+  ASSERT_TRUE(DownloadCache::Store("maps.ab", hash, stored));
+  Damage(FileOf("maps.ab", hash), flipped, /*keepTime=*/true);
+  auto request = ArchiveWebRequest::Get("file://" + remote.string(), hash);
+  request->Wait();
+  ASSERT_TRUE(request->Succeeded()) << request->ErrorText();
+  EXPECT_EQ(request->ArchiveBytes(), stored);
+  EXPECT_EQ(ReadFileBytes(FileOf("maps.ab", hash)), stored);
+}
+
+// A cache written before files had records: each file is checked once against the hash it is kept under.
+TEST_F(DownloadCacheCheckTest, FilesWithoutARecordAreCheckedAgainstTheirHashOnce) {
+  const Bytes good = {1, 2, 3}, bad = {4, 5, 6};
+  const auto goodHash = Hash128::Of(good);
+  ASSERT_TRUE(WriteFileAtomic(FileOf("good.ab", goodHash), good));
+  ASSERT_TRUE(WriteFileAtomic(FileOf("bad.ab", goodHash), bad));
+  EXPECT_TRUE(DownloadCache::IsCached("good.ab", goodHash));
+  EXPECT_TRUE(std::filesystem::exists(FileOf("good.ab", goodHash).string() + ".check"));
+  EXPECT_FALSE(DownloadCache::IsCached("bad.ab", goodHash));
+  EXPECT_FALSE(std::filesystem::exists(DownloadCache::Folder() / "bad.ab"));
+  EXPECT_EQ(warnings_.size(), 1u);
+  NewRun();
+  EXPECT_EQ(DownloadCache::Read("good.ab", goodHash), good);
 }
 
 }  // namespace

@@ -55,6 +55,25 @@ TEST_F(ConsoleTest, DeliversEveryKindWithStacksForErrors) {
   EXPECT_EQ(LogTypeName(LogType::kInfo), "Log");
 }
 
+// What a person reads: one line for each error, a stack only after an exception; the listeners get both stacks.
+TEST_F(ConsoleTest, PrintsAnErrorOnOneLineAndAnExceptionWithItsStack) {
+  const bool echo = Console::Echo();
+  Console::SetEcho(true);
+  ::testing::internal::CaptureStderr();
+  Console::Error("isFirstRun:True");
+  const std::string error = ::testing::internal::GetCapturedStderr();
+  ::testing::internal::CaptureStderr();
+  Console::Exception("client stopped: broken");
+  const std::string exception = ::testing::internal::GetCapturedStderr();
+  Console::SetEcho(echo);
+  EXPECT_EQ(error, "[Error] isFirstRun:True\n");
+  EXPECT_TRUE(exception.starts_with("[Exception] client stopped: broken\n  at ")) << exception;
+  const auto entries = Entries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_NE(entries[0].stackTrace.find("  at "), std::string::npos);
+  EXPECT_NE(entries[1].stackTrace.find("  at "), std::string::npos);
+}
+
 TEST_F(ConsoleTest, BrokenOrEchoingListenersDoNotStopTheConsole) {
   const auto thrower = Console::Subscribe([](const ConsoleEntry&) { throw std::runtime_error("broken"); });
   const auto echoer = Console::Subscribe([](const ConsoleEntry& e) { Console::Info("echo of " + e.message); });

@@ -546,5 +546,105 @@ TEST_F(RenderTest, SpriteAlphaFadesTheDefaultSpriteShader) {
   EXPECT_TRUE(Near(Pixel(kWidth / 2 - 80, kHeight / 2), {20, 30, 60, 255}));
 }
 
+// The round primitives are closed faceted solids of unit size: every triangle faces away from the centre (the winding
+// the renderer culls by), every vertex normal is its face's, and the bounds are the unit box. Drawn from the side, each
+// shows its silhouette: a cylinder as a square, a cone as a triangle, a sphere as a disc.
+TEST_F(RenderTest, RoundPrimitivesAreClosedFacetedSolidsOfUnitSize) {
+  using platform::Mesh;
+  using platform::Vector3;
+  struct Case {
+    const char* name;
+    Mesh& (*make)(int);
+    int segments;
+    std::size_t faces;  // triangles
+  };
+  const Case cases[] = {{"cylinder", &Mesh::Cylinder, 12, 12 * 2 + 2 * 10},
+                        {"cone", &Mesh::Cone, 8, 8 + 6},
+                        {"sphere", &Mesh::Sphere, 12, 12 * 2 + 12 * 2 * 4}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Mesh& mesh = c.make(c.segments);
+    EXPECT_EQ(mesh.Triangles().size(), c.faces * 3);
+    EXPECT_TRUE(platform::Approximately(mesh.GetBounds().extents.y, 0.5f));
+    EXPECT_NEAR(mesh.GetBounds().extents.x, 0.5f, 1e-5f);
+    const auto& v = mesh.Vertices();
+    const auto& t = mesh.Triangles();
+    for (std::size_t i = 0; i < t.size(); i += 3) {
+      const Vector3 a = v[t[i]], b = v[t[i + 1]], d = v[t[i + 2]];
+      const Vector3 facing = platform::Cross(b - a, d - a);
+      EXPECT_GT(platform::Dot(facing, (a + b + d) / 3.0f), 0) << "triangle " << i / 3 << " faces inwards";
+      EXPECT_GT(platform::Dot(platform::Normalized(facing), mesh.Normals()[t[i]]), 0.999f);
+    }
+  }
+  EXPECT_THROW(Mesh::Cone(2), platform::IndexError);
+  EXPECT_THROW(Mesh::Sphere(257), platform::IndexError);
+
+  auto& camera = MakeCamera();
+  camera.orthographic = true;
+  camera.orthographicSize = 1;
+  auto& solid = MakeBox({0, 0, 0}, platform::Color::White());
+  // Rows across the solid: a cylinder is as wide 0.4 units up as in the middle, a cone narrows, a sphere rounds off.
+  const auto widthAt = [&](int y) {
+    int width = 0;
+    for (int x = 0; x < kWidth; ++x) width += Pixel(x, y).r > 100 ? 1 : 0;
+    return width;
+  };
+  const int high = int(camera.WorldToScreenPoint({0, 0.4f, 0}).y);
+  const int middle = int(camera.WorldToScreenPoint({0, 0, 0}).y);
+  solid.mesh = &Mesh::Cylinder(24);
+  Draw();
+  EXPECT_NEAR(widthAt(high), widthAt(middle), 3);
+  solid.mesh = &Mesh::Cone(24);
+  Draw();
+  Keep("primitive_cone");
+  EXPECT_NEAR(widthAt(high), widthAt(middle) * 0.2, 6);
+  solid.mesh = &Mesh::Sphere(24);
+  Draw();
+  EXPECT_NEAR(widthAt(high), widthAt(middle) * 0.6, 8);
+}
+
+// "Lit/Fade" shades like "Lit/Diffuse" and fades by _Alpha over what lies behind; at 0 it draws nothing.
+TEST_F(RenderTest, LitFadeBlendsByItsAlpha) {
+  auto& camera = MakeCamera();
+  camera.orthographic = true;
+  MakeBox({0, 0, 5}, platform::Color::Blue());
+  auto& faded = MakeBox({0, 0, 0}, platform::Color::Red(), "Lit/Fade");
+  EXPECT_EQ(faded.material->RenderQueue(), platform::kTransparentQueue);
+  EXPECT_FLOAT_EQ(faded.material->GetFloat("_Alpha"), 1);
+  auto& lit = MakeBox({3, 0, 0}, platform::Color::Red(), "Lit/Diffuse");
+  Draw();
+  const Color32 full = Pixel(kWidth / 2, kHeight / 2);
+  const platform::Vector3 beside = camera.WorldToScreenPoint(lit.Transform().Position());
+  EXPECT_TRUE(Near(full, Pixel(int(beside.x), int(beside.y)), 2));
+  faded.material->SetFloat("_Alpha", 0.5f);
+  Draw();
+  const Color32 half = Pixel(kWidth / 2, kHeight / 2);
+  EXPECT_NEAR(half.r, full.r / 2, 3);
+  EXPECT_NEAR(half.b, 128, 3);
+  faded.material->SetFloat("_Alpha", 0);
+  Draw();
+  EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight / 2), {0, 0, 255, 255}, 2));
+}
+
+// A shader's own maximum level of detail stops every material of it from drawing once the shader's level is above it,
+// like the global maximum, and leaves other shaders alone.
+TEST_F(RenderTest, AShadersOwnMaximumLevelOfDetailStopsItsMaterials) {
+  auto& camera = MakeCamera();
+  camera.orthographic = true;
+  MakeBox({0, 0, 0}, platform::Color::Red(), "Lit/Fade");
+  MakeBox({2, 0, 0}, platform::Color::Green());
+  platform::Shader& fade = *platform::Shader::Find("Lit/Fade");
+  EXPECT_TRUE(fade.IsWithinLOD());
+  fade.SetMaximumLOD(fade.State().lod - 1);
+  Draw();
+  EXPECT_FALSE(fade.IsWithinLOD());
+  EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight / 2), {20, 30, 60, 255}));
+  const platform::Vector3 green = camera.WorldToScreenPoint({2, 0, 0});
+  EXPECT_TRUE(Near(Pixel(int(green.x), int(green.y)), {0, 255, 0, 255}));
+  fade.SetMaximumLOD(fade.State().lod);
+  Draw();
+  EXPECT_FALSE(Near(Pixel(kWidth / 2, kHeight / 2), {20, 30, 60, 255}));
+}
+
 }  // namespace
 }  // namespace hrx::test

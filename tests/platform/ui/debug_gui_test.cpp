@@ -23,16 +23,20 @@ TEST_F(GfxTest, DebugGuiDrawsOverTheUiAndReportsPresses) {
     style.fontSize = 40;
     if (DebugGui::Button("MMMMMMMM", style)) ++presses;
     DebugGui::Label("label", style);
+    style.paddingLeft = 500;
+    DebugGui::Label("far right", style);
   };
   DebugGui::OnDraw().Add(draw);
   Draw();
   Keep("debug_gui");
-  ASSERT_EQ(DebugGui::LastPass().size(), 2u);
+  ASSERT_EQ(DebugGui::LastPass().size(), 3u);
   const platform::Rect button = DebugGui::LastPass()[0].rect;
   EXPECT_NEAR(button.yMax(), kHeight - 4 * DebugGui::Scale(), 1);
-  EXPECT_EQ(button.width, kWidth - 8 * DebugGui::Scale());
-  // The face right of the text is the button's dark colour over the red UI; the text's strokes are white.
-  const platform::Color32 face = Pixel(int(button.xMax()) - 10, int(button.Center().y));
+  // As wide as its text and inner margins: past its end the UI shows.
+  EXPECT_LT(button.xMax(), kWidth / 2);
+  EXPECT_TRUE(Near(Pixel(int(button.xMax()) + 10, int(button.Center().y)), {255, 0, 0, 255}));
+  // The face round the text is the button's dark colour over the red UI; the text's strokes are white.
+  const platform::Color32 face = Pixel(int(button.x) + 1, int(button.y) + 1);
   EXPECT_LT(face.r, 90);
   int bright = 0;
   for (int x = int(button.x); x < int(button.x) + 160; ++x) {
@@ -41,6 +45,12 @@ TEST_F(GfxTest, DebugGuiDrawsOverTheUiAndReportsPresses) {
   }
   EXPECT_GT(bright, 5);
   EXPECT_TRUE(Near(Pixel(kWidth / 2, 20), {255, 0, 0, 255})) << "below the controls the UI shows";
+  // A wide left inner margin moves the text and its box right; no empty bar runs in front of it.
+  const platform::Rect far = DebugGui::LastPass()[2].rect;
+  const int textStart = int(far.x + 500 * DebugGui::Scale());
+  EXPECT_TRUE(Near(Pixel(textStart - 20, int(far.Center().y)), {255, 0, 0, 255}));
+  EXPECT_TRUE(Near(Pixel(int(far.x) + 10, int(far.Center().y)), {255, 0, 0, 255}));
+  EXPECT_FALSE(Near(Pixel(textStart - 3, int(far.Center().y)), {255, 0, 0, 255}));
 
   platform::TouchScript::Down(0, button.Center());
   Draw();

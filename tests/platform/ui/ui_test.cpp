@@ -177,8 +177,8 @@ class Recorder : public platform::Behaviour,
   void OnEndDrag(platform::PointerEventData&) override { Note("end-drag"); }
   void OnDrop(platform::PointerEventData&) override { Note("drop"); }
   void OnScroll(platform::PointerEventData& d) override { Note("scroll " + std::to_string(int(d.scrollDelta.y))); }
-  void OnSelect() override { Note("select"); }
-  void OnDeselect() override { Note("deselect"); }
+  void OnSelect(platform::BaseEventData&) override { Note("select"); }
+  void OnDeselect(platform::BaseEventData&) override { Note("deselect"); }
 };
 
 class PointerTest : public UiTest {

@@ -8,17 +8,26 @@
 #include "boot/hot_update/hot_update_loader.h"
 #include "boot/launch/logo_loading.h"
 #include "boot_fixture.h"
+#include "framework/develop/develop_tools.h"
+#include "framework/log/d.h"
 #include "framework/threads/thread_mgr.h"
 #include "game_peer.h"
+#include "identity/app_info/app_info.h"
 #include "identity/entrance/entrance.h"
 #include "map/core/layer/map_layer.h"
 #include "map/core/map_resource_mgr.h"
 #include "map/core/runtime/map.h"
+#include "map/game/map_mgr.h"
+#include "map/view/camera/map_camera_mgr.h"
 #include "net/channel/net_mgr.h"
 #include "net_test_support.h"
 #include "platform/assets/archive_web_request.h"
+#include "platform/io/credential_store.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/text.h"
+#include "sdk/auth/am_login_proxy.h"
+#include "sdk/core/sdk_settings.h"
+#include "sdk/core/v3_sdk_manager.h"
 #include "support/service_process.h"
 #include "transport/tcp/iocp.h"
 
@@ -65,7 +74,7 @@ class SampleLogicTest : public hrx::test::BootTest {
     auto init = AB::Assets::Initialize(true, true, false, false);
     ASSERT_TRUE(StepUntil([&] { return init.IsDone() && AB::Bundles::IsDynamicBundleInitialized(); }));
     init.Result();
-    for (const char* bundle : {"logic.ab", "maps.ab", "world_pieces.ab"}) {
+    for (const char* bundle : {"logic.ab", "maps.ab", "map_root.ab", "world_pieces.ab"}) {
       auto fetch = platform::ArchiveWebRequest::Get(AB::Helper::GetDynamicABDataPath(bundle),
                                                     AB::Bundles::GetHash128(bundle));
       fetch->Wait();
@@ -113,11 +122,23 @@ TEST_F(SampleLogicTest, TakesOverFromTheBootAndShowsTheServersWelcome) {
   ASSERT_NE(Message(), nullptr);
   EXPECT_TRUE(StepUntil([&] { return Message()->text == "Welcome"; })) << Message()->text;
   EXPECT_EQ(peer_->MessagesReceived(), 1u);
+  // The developer overlay names the server, and the logic keeps the log file.
+  EXPECT_EQ(HRX::DevelopTools::Server(), "127.0.0.1:" + std::to_string(peer_->Port()));
+  EXPECT_TRUE(HRX::D::IsInitialized());
 
   // The world map came with the content and loaded its plug-in layer from the logic module.
   HRX::Map::Map* map = HRX::Map::Map::currentMap();
   ASSERT_NE(map, nullptr);
   EXPECT_EQ(map->name(), "sample_world");
+  // Through the facade, on the content's map root, looking at the middle of the map; driven every frame.
+  ASSERT_NE(HRX::Map::MapMgr::MapRoot(), nullptr);
+  EXPECT_NEAR(HRX::Map::MapMgr::GetLookAtPosition().x, map->mapWidth() / 2, 1);
+  EXPECT_NEAR(HRX::Map::MapMgr::GetLookAtPosition().z, map->mapHeight() / 2, 1);
+  HRX::Map::MapCameraMgr::MoveCameraToTargetInstantly(
+      HRX::Map::MapMgr::CalculateCameraPositionFromLookAtPosition(1000, 2000, 200, 0));
+  StepFrame();
+  EXPECT_NEAR(HRX::Map::MapMgr::GetLookAtPosition().x, 1000, 1) << "the camera listener moved the look-at point";
+  EXPECT_NEAR(HRX::Map::MapMgr::GetLookAtPosition().z, 2000, 1);
   HRX::Map::MapLayerBase* markers = map->GetMapLayer("MarkerLayer");
   ASSERT_NE(markers, nullptr);
   ASSERT_NE(markers->gameObject(), nullptr);
@@ -143,3 +164,33 @@ TEST_F(SampleLogicTest, SaysSoWhenTheEntranceNamesNoGameServer) {
 }
 
 }  // namespace
+
+TEST_F(SampleLogicTest, SignsInWithAKeptAnonymousAccountAndShowsTheCharacter) {
+  // The account services of a local run, and the settings and identity that point the client at them.
+  hrx::test::ServiceProcess accounts(
+      "hrx_account_services",
+      {"--port", "0", "--key-file", (DataFolder() / "signing.key").string(), "--client-id", "qel:1.0.0",
+       "--client-key", "run-key", "--default-character", "c-1:Captain Wren"});
+  ASSERT_GT(accounts.Port(), 0);
+  VSP::SDKSettings sdk;
+  sdk.goldLocatorUrl = sdk.betaLocatorUrl = sdk.devLocatorUrl = accounts.Url();
+  VSP::SDKSettings::Configure(sdk);
+  VSP::AMLoginProxy::BootstrapInit();
+  HRX::AppSettings settings;
+  settings.goldClientKey = settings.betaClientKey = settings.devClientKey = "run-key";
+  HRX::AppInfos::Configure(settings);
+  HRX::AppInfos::CheckInstance();
+  UpdateContent();
+  auto loader = RunLoader();
+  ASSERT_TRUE(StepUntil([&] { return loader.IsDone(); }));
+  loader.Result();
+
+  auto shown = [] {
+    auto* object = platform::SceneObject::Find("Game/SignInCanvas/Account");
+    auto* text = object ? object->GetComponent<platform::Text>() : nullptr;
+    return text ? text->text : std::string();
+  };
+  EXPECT_TRUE(StepUntil([&] { return shown() == "Signed in as Captain Wren"; })) << shown();
+  EXPECT_EQ(VSP::V3SDKManager::Manager().CharacterInfo().CharacterId, "c-1");
+  EXPECT_FALSE(platform::CredentialStore::Get(VSP::AMLoginProxy::kUserKey).value_or("").empty());
+}

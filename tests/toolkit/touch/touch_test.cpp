@@ -68,8 +68,8 @@ TEST_F(TouchTest, TypedEventsTakeAndDropHandlers) {
   listener.AddListener(EventTriggerType::Down, Record("again"), true);
   listener.AddListener(EventTriggerType::Up, nullptr, false);
   listener.AddListener(static_cast<EventTriggerType>(40), Record("never"), false);
-  // Select (6) and the long-press kinds have no event here; none of them may land on another event.
-  for (auto kind : {EventTriggerType::Select, EventTriggerType::Deselect, EventTriggerType::LongPressEnd}) {
+  // Select and Deselect have no pointer event; neither may land on another event.
+  for (auto kind : {EventTriggerType::Select, EventTriggerType::Deselect}) {
     EXPECT_EQ(listener.GetUIEventByType(kind), nullptr);
     listener.AddListener(kind, Record("never"), false);
   }

@@ -11,8 +11,11 @@
 #include "boot/hot_update/assembly_list.h"
 #include "platform/modules/metadata_image.h"
 #include "boot_fixture.h"
+#include "platform/assets/archive.h"
 #include "platform/assets/template.h"
 #include "platform/io/files.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
 #include "platform/ui/image.h"
 #include "support/service_process.h"
 
@@ -56,6 +59,12 @@ TEST_F(PackerTest, FaultsNameTheFileAndLine) {
        "which a.ab does not depend on"},
       {"unknown archive", "text { archive = 'c.ab', path = 'c', text = '' }", "src/content.lua:4: unknown archive c.ab"},
       {"unsafe archive name", "archive { name = '../x.ab', location = 'pack' }", "src/content.lua:4: the archive name"},
+      {"unknown primitive", "mesh { archive = 'a.ab', path = 'm', primitive = 'torus' }",
+       "src/content.lua:4: unknown primitive torus"},
+      {"too few segments", "mesh { archive = 'a.ab', path = 'm', primitive = 'cone', segments = 2 }",
+       "src/content.lua:4: a round primitive needs 3 to 256 segments"},
+      {"unknown shader", "material { archive = 'a.ab', path = 'm', shader = 'Lit/Shiny' }",
+       "src/content.lua:4: unknown shader Lit/Shiny"},
   };
   int n = 0;
   for (const auto& c : cases) {
@@ -66,6 +75,34 @@ TEST_F(PackerTest, FaultsNameTheFileAndLine) {
   const auto [status, output] = RunPacker(DataFolder() / "good", head);
   EXPECT_EQ(status, 0) << output;
   EXPECT_TRUE(std::filesystem::exists(DataFolder() / "good" / "out" / "data" / "AssetBundles" / "b.ab"));
+}
+
+// Materials keep their shader by name and their colour; round meshes come out faceted with the segments asked for.
+TEST_F(PackerTest, MaterialsAndRoundMeshes) {
+  const std::string source = "archive { name = 'm.ab', location = 'pack' }\n"
+                             "material { archive = 'm.ab', path = 'Materials/leaf.mat', color = {58, 112, 64} }\n"
+                             "material { archive = 'm.ab', path = 'Materials/wall.mat', shader = 'Lit/Fade' }\n"
+                             "mesh { archive = 'm.ab', path = 'Meshes/cone.mesh', primitive = 'cone', segments = 6 }\n"
+                             "mesh { archive = 'm.ab', path = 'Meshes/post.mesh', primitive = 'cylinder' }\n";
+  const auto [status, output] = RunPacker(DataFolder(), source);
+  ASSERT_EQ(status, 0) << output;
+  auto archive = platform::AssetArchive::OpenFile(DataFolder() / "out" / "data" / "AssetBundles" / "m.ab");
+  ASSERT_NE(archive, nullptr);
+  auto* leaf = archive->LoadAsset<platform::Material>("Materials/leaf.mat");
+  ASSERT_NE(leaf, nullptr);
+  EXPECT_EQ(leaf->GetShader(), platform::Shader::Find("Lit/Diffuse"));
+  EXPECT_EQ(platform::ToColor32(leaf->GetColor()), (platform::Color32{58, 112, 64, 255}));
+  auto* wall = archive->LoadAsset<platform::Material>("Materials/wall.mat");
+  ASSERT_NE(wall, nullptr);
+  EXPECT_EQ(wall->GetShader(), platform::Shader::Find("Lit/Fade"));
+  EXPECT_EQ(wall->RenderQueue(), platform::kTransparentQueue);
+  auto* cone = archive->LoadAsset<platform::Mesh>("Meshes/cone.mesh");
+  ASSERT_NE(cone, nullptr);
+  EXPECT_EQ(cone->Triangles().size(), (6u + 4u) * 3u);  // six sides and the base's fan
+  auto* post = archive->LoadAsset<platform::Mesh>("Meshes/post.mesh");
+  ASSERT_NE(post, nullptr);
+  EXPECT_EQ(post->Triangles().size(), (12u * 2u + 2u * 10u) * 3u);
+  archive->Unload(true);
 }
 
 TEST_F(PackerTest, LogicModulesWithTheirListAndMetadataImages) {

@@ -10,7 +10,7 @@
 #include "map/core/math/tolerance.h"
 #include "map/core/runtime/map.h"
 #include "map/core/scale/keep_scale.h"
-#include "map/view/map_camera_mgr.h"
+#include "map/view/camera/map_camera_mgr.h"
 #include "platform/core/console.h"
 #include "platform/core/error.h"
 #include "platform/core/numbers.h"

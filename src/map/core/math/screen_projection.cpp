@@ -8,7 +8,7 @@
 #include "map/core/math/extents.h"
 #include "map/core/math/tolerance.h"
 #include "map/core/runtime/map.h"
-#include "map/view/map_cameras.h"
+#include "map/view/camera/map_cameras.h"
 #include "platform/render/camera.h"
 
 namespace HRX::Map {

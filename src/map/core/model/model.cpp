@@ -292,8 +292,19 @@ void CrossfadeModel::Init(const std::string& currentLODPrefabPath, const std::st
   mNewLODRenderers.clear();
   mCurrentLODRenderers.clear();
   if (newLOD == currentLOD) {
-    mNewLODPrefabPath.clear();
     mNewLOD = currentLOD;
+    mNewLODPrefabPath.clear();
+    // Nothing fades; without the old level's instance the model still shows its level, whole.
+    if (!keepOldLOD) {
+      mNewLODPrefabPath = newLODPrefabPath;
+      platform::SceneObject* instance = pool.Require(newLODPrefabPath, zero, one, none);
+      mNewLODGameObject = platform::Handle<platform::SceneObject>(instance);
+      if (instance) {
+        CollectRenderers(*instance, mNewLODRenderers);
+        instance->Transform().SetParent(&carrier->Transform(), false);
+        SetAlpha(mNewLODRenderers, 1);
+      }
+    }
   } else {
     mNewLOD = newLOD;
     mNewLODPrefabPath = newLODPrefabPath;
@@ -320,6 +331,10 @@ void CrossfadeModel::Init(const std::string& currentLODPrefabPath, const std::st
       instance->Transform().SetParent(&carrier->Transform(), false);
     }
   }
+  // The fade starts where the camera is: the next step runs only once the camera moves, and until then the shared
+  // materials would show whatever an earlier fade left in them.
+  const Map* map = Map::currentMap();
+  if (mNewLOD != mCurrentLOD && !(map && map->isEditorMode())) Update(gModels->mLastUpdateCameraHeight);
 }
 
 void CrossfadeModel::Update(float cameraHeight) {

@@ -104,7 +104,15 @@ ModelBase* GroupLODModelLoadingTask::LoadImpl() {
 
 // ---- Queue ----
 
-ModelLoadingTaskManager::~ModelLoadingTaskManager() = default;
+// Tasks still queued when the map goes are given back like cancelled ones; nothing else would.
+ModelLoadingTaskManager::~ModelLoadingTaskManager() {
+  while (!mTasks.empty()) {
+    ModelLoadingTask* task = mTasks.front();
+    ReturnNode(mTasks.begin());
+    mContainedTasks.erase(task->id());
+    task->OnDestroy();
+  }
+}
 
 bool ModelLoadingTaskManager::AddTask(ModelLoadingTask* task) {
   if (mContainedTasks.contains(task->id())) {

@@ -251,12 +251,20 @@ void ModelTemplateManager::ReplaceModelTemplatePrefab(const std::string& oldPath
   mModelTemplatesByPath[newPath] = entry;
 }
 
+void ModelTemplateManager::KeepChildTemplate(std::shared_ptr<ModelTemplate> child) {
+  if (child) mChildTemplates.push_back(std::move(child));
+}
+
 void ModelTemplateManager::OnDestroy() {
   // Kept alive by the registry's queue until their OnDestroy has run.
   if (Map* map = Map::currentMap()) {
     for (const auto& [id, entry] : mModelTemplates) map->DestroyObject(entry.get());
+    for (const auto& child : mChildTemplates) {
+      if (!mModelTemplates.contains(child->id())) map->DestroyObject(child.get());
+    }
   }
   mModelTemplates.clear();
+  mChildTemplates.clear();
   mModelTemplatesByPath.clear();
   mObjectUsedModelTemplates.clear();
 }

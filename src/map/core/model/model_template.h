@@ -124,11 +124,15 @@ class ModelTemplateManager {
   const std::unordered_map<std::int32_t, std::shared_ptr<ModelTemplate>>& modelTemplates() const {
     return mModelTemplates;
   }
+  // Keeps a tile's child template alive with the others without entering it by id or path (its tile does that for
+  // the levels it has).
+  void KeepChildTemplate(std::shared_ptr<ModelTemplate> child);
   // Destroys every template through the current map's registry.
   void OnDestroy();
 
  private:
   std::unordered_map<std::int32_t, std::shared_ptr<ModelTemplate>> mModelTemplates;
+  std::vector<std::shared_ptr<ModelTemplate>> mChildTemplates;
   std::unordered_map<std::string, ModelTemplate*> mModelTemplatesByPath;
   std::unordered_map<std::int32_t, ModelTemplate*> mObjectUsedModelTemplates;
 };

@@ -4,32 +4,17 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 #include "platform/math/math.h"
+#include "platform/physics/collider.h"
 #include "platform/render/mesh.h"
 #include "platform/scene/scene_object.h"
 
 namespace HRX::Map {
 
-// A collider of the triangles of a shared mesh, in the space of its object.
-class MeshCollider : public platform::Component {
-  HRX_OBJECT(MeshCollider, platform::Component, "HRX::Map::MeshCollider")
-
- public:
-  static void Describe(platform::Type<MeshCollider>& type);
-
-  struct Hit {
-    platform::Vector3 point;  // world space
-    float distance = 0;       // along the ray, world units
-  };
-
-  // The nearest triangle the ray meets within maxDistance; either face counts.
-  std::optional<Hit> Raycast(const platform::Ray& ray, float maxDistance) const;
-
-  platform::Handle<platform::Mesh> sharedMesh;
-};
+// The camera collider is a physics mesh collider, which the map's rays meet through the physics queries.
+using platform::MeshCollider;
 
 class MapCameraCollider {
  public:

@@ -18,8 +18,8 @@
 #include "map/core/scale/keep_scale.h"
 #include "map/layers/map_layers.h"
 #include "map/layers/object/map_object_view.h"
-#include "map/view/map_camera_mgr.h"
-#include "map/view/map_camera_setting.h"
+#include "map/view/camera/map_camera_mgr.h"
+#include "map/view/camera/map_camera_setting.h"
 #include "platform/core/console.h"
 #include "platform/core/run_local.h"
 #include "platform/core/text_format.h"
@@ -159,11 +159,15 @@ void Map::Unload() {
 
   if (mDetailSprites) mDetailSprites->OnDestroy();
   mDetailSprites.reset();
+  // Layers without a typed handle (the railway layer, plug-in layers) would each say "Erase Unknown Layer" as they
+  // remove themselves; that line is for a layer taken out of a map that stays, not for the end of the whole map.
+  mUnloading = true;
   for (int i = GetMapLayerCount() - 1; i >= 0; --i) {
     if (i >= GetMapLayerCount()) continue;
     std::shared_ptr<MapLayerBase> layer = mMapLayers[static_cast<std::size_t>(i)];
     layer->Unload();
   }
+  mUnloading = false;
   if (mData) mData->OnDestroy();
   mData.reset();
   if (mView) mView->OnDestroy();
@@ -330,7 +334,7 @@ void Map::SetLayerHandle(MapLayerBase* layer, MapLayerBase* value) {
     mDynamicObjectLayer = static_cast<DynamicObjectLayer*>(value);
   } else if (Is<CityTerritoryLayer>(layer)) {
     mCityTerritoryLayer = static_cast<CityTerritoryLayer*>(value);
-  } else if (!value) {
+  } else if (!value && !mUnloading) {
     platform::Console::Info("Erase Unknown Layer " + layer->name());
   }
 }

@@ -356,6 +356,7 @@ class Map : public platform::Lifetime {
   std::string mName;
   platform::Vector3 mOrigin;
   bool mIsEditorMap;
+  bool mUnloading = false;  // the whole map goes: its layers leave without a word each
   MapEventListener* mMapEventListener;
   std::string mDataFolder;
 

@@ -4,7 +4,7 @@
 #include "map/core/map_module.h"
 #include "map/core/model/model_template.h"
 #include "map/layers/map_layers.h"
-#include "map/view/camera_clamp_in_region.h"
+#include "map/view/camera/camera_clamp_in_region.h"
 #include "platform/assets/asset.h"
 #include "platform/render/material.h"
 

@@ -119,17 +119,6 @@ class MapData {
   platform::Bounds mMapDataGenerationRange;
 };
 
-// The curve that offsets the camera's border clamp with the camera height, with its four edge offsets.
-class BorderClampConfig : public CurveConfig {
- public:
-  BorderClampConfig() : CurveConfig(0, 15, 50, 5) {}
-
-  float bottomMinOffset = 0;
-  float bottomMaxOffset = 0;
-  float topMinOffset = 0;
-  float topMaxOffset = 0;
-};
-
 // The one big mesh of a railway layer and its material, filled by the layer that owns it.
 class BigMeshViewer {
  public:

@@ -49,9 +49,15 @@ void LoadModelTemplates(Map& map, const config::ModelTemplates& records) {
           const platform::Rect rect = At(level.childrenPrefabBounds, i, platform::Rect{});
           ModelTemplate*& child = sharedChildren[path];
           if (!child) {
-            child = map.AddModelTemplate(path, rect, false, {}, {}, nullptr, 0, false);
-            // A child whose path a top template took already shares that template.
-            if (!child) child = map.FindModelTemplate(path);
+            // Registered as a map object only: its tile enters it in the template manager, by id and path, for the
+            // levels the tile has (Map::AddModelTemplate); a tile without levels leaves it out.
+            auto made = std::make_shared<ModelTemplate>(map.nextCustomObjectID(), path, rect, false,
+                                                        ModelTemplate::Children{}, ModelTemplate::ChildTransforms{},
+                                                        nullptr, false);
+            child = made.get();
+            if (MapData* data = map.data(); data && data->modelTemplateManager()) {
+              data->modelTemplateManager()->KeepChildTemplate(std::move(made));
+            }
           }
           levelChildren.push_back(child);
           ChildPrefabTransform& placement = levelTransforms.emplace_back();

@@ -7,7 +7,7 @@
 #include "map/core/model/model_template_render_to_texture.h"
 #include "map/core/primitive_objects.h"
 #include "map/core/runtime/map.h"
-#include "map/view/map_cameras.h"
+#include "map/view/camera/map_cameras.h"
 #include "platform/render/make_asset.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"

@@ -11,9 +11,9 @@
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_data.h"
 #include "map/core/runtime/map_view.h"
-#include "map/view/map_camera_mgr.h"
-#include "map/view/map_camera_setting.h"
-#include "map/view/map_cameras.h"
+#include "map/view/camera/map_camera_mgr.h"
+#include "map/view/camera/map_camera_setting.h"
+#include "map/view/camera/map_cameras.h"
 #include "platform/render/camera.h"
 
 namespace HRX::Map {

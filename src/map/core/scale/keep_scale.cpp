@@ -6,8 +6,8 @@
 #include "map/core/math/screen_projection.h"
 #include "map/core/math/tolerance.h"
 #include "map/core/runtime/map.h"
-#include "map/view/map_camera_mgr.h"
-#include "map/view/map_cameras.h"
+#include "map/view/camera/map_camera_mgr.h"
+#include "map/view/camera/map_cameras.h"
 #include "platform/render/camera.h"
 
 namespace HRX::Map {

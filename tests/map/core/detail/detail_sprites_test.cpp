@@ -12,7 +12,7 @@
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_manager.h"
 #include "map/core/scale/keep_scale.h"
-#include "map/view/map_camera_mgr.h"
+#include "map/view/camera/map_camera_mgr.h"
 #include "map_runtime_fixture.h"
 #include "platform/core/binary_io.h"
 #include "platform/core/console.h"
@@ -654,7 +654,9 @@ TEST_F(MapDetailSpritesTest, TheMapLoadsUpdatesAndUnloadsItsDetailSprites) {
   EXPECT_NE(std::find(resources.resourceLoads.begin(), resources.resourceLoads.end(), kScalePath),
             resources.resourceLoads.end());
 
-  // Templates are missing here, so the sub-cells get their lists and no sprites.
+  // Templates are missing here, so the sub-cells get their lists and no sprites. The camera goes below the sample
+  // setting's lowest height, where the sprites show.
+  MapCameraMgr::set_currentMinimumHeight(0);
   MapCameraMgr::MoveCamera({10, 10, 10}, true);
   map->originalViewport = {0, 0, 20, 20};
   map->LateUpdate();

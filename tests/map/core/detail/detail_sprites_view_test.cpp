@@ -13,8 +13,8 @@
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_manager.h"
 #include "map/core/scale/keep_scale.h"
-#include "map/view/map_camera_mgr.h"
-#include "map/view/map_cameras.h"
+#include "map/view/camera/map_camera_mgr.h"
+#include "map/view/camera/map_cameras.h"
 #include "map_runtime_fixture.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh.h"
@@ -121,6 +121,8 @@ class DetailSpritesViewTest : public hrx::test::MapRuntimeFixture<hrx::test::Gfx
     host.assets["maps/config/keep_decoration_size.asset"] = &scaleConfig;
     MapModuleResourceMgr::SetResourceManagerImpl(&host);
     InitCameras(15);
+    // The sprites show below the sample setting's lowest height: let the camera go there.
+    MapCameraMgr::set_currentMinimumHeight(0);
     return *MapManager::LoadMap("sample_world");
   }
 

@@ -512,16 +512,24 @@ TEST_F(MapFileTest, TheSampleMapRoundTrips) {
   std::vector<std::string> names;
   for (const auto& layer : back->map.mapLayers) names.push_back(layer->name);
   EXPECT_EQ(names, (std::vector<std::string>{"LayerFront", "LayerDecoration", "LayerGround", "LayerRailway",
-                                             "LayerPolygonRiver", "LayerSplitFog", "LayerCityTerritory", "LayerRegion",
-                                             "LayerRegionColor"}));
+                                             "LayerLOD", "LayerRiver", "LayerSplitFog", "LayerCityTerritory",
+                                             "LayerRegion", "LayerRegionColor"}));
+  // Four rails of 40 slots from the centre: 39 pieces and a tunnel each, the pieces in groups of eight.
   const auto* railway = Layer<config::RailwayLayerData>(*back);
   ASSERT_NE(railway, nullptr);
-  ASSERT_FALSE(railway->objects.empty());
-  EXPECT_EQ(railway->lodGroupManager->groups.size(), (railway->objects.size() + 9) / 10);
-  const auto& rail = dynamic_cast<const config::RailObjectData&>(*railway->objects[11]);
-  EXPECT_EQ(rail.segmentIndex, 1);
+  EXPECT_EQ(railway->count, 4);
+  ASSERT_EQ(railway->objects.size(), 4u * 40u);
+  EXPECT_EQ(railway->lodGroupManager->groups.size(), 4u * 5u);
+  const auto& rail = dynamic_cast<const config::RailObjectData&>(*railway->objects[40 + 9]);
+  EXPECT_EQ(rail.railIndex, 1);
+  EXPECT_EQ(rail.segmentIndex, 9);
   EXPECT_FALSE(rail.isGroupLeader);
-  EXPECT_FALSE(platform::ApproximatelyEqual(rail.rotation, platform::IdentityQuaternion()));
+  EXPECT_EQ(rail.groupID, railway->lodGroupManager->groups[5 + 1]->id());
+  // Rail 1 points along +z: its ninth piece starts 360 m north of the centre.
+  EXPECT_TRUE(platform::ApproximatelyEqual(rail.position, {1800, 0, 1800 + 360}));
+  const auto& tunnel = dynamic_cast<const config::RailObjectData&>(*railway->objects[40 + 39]);
+  EXPECT_EQ(tunnel.type, RailObjectType::Tunnel);
+  EXPECT_EQ(tunnel.segmentIndex, -1);
   const auto* colours = Layer<config::RuntimeRegionColorLayerData>(*back);
   EXPECT_TRUE(platform::ApproximatelyEqual(colours->layers[0].regions[0].color,
                                            platform::Color::FromBytes(244, 162, 97)));

@@ -14,7 +14,7 @@
 #include "map/core/runtime/map_object_data.h"
 #include "map/layers/object/map_object_data.h"
 #include "map/core/runtime/map_view.h"
-#include "map/view/map_camera_mgr.h"
+#include "map/view/camera/map_camera_mgr.h"
 #include "map_runtime_fixture.h"
 #include "platform/render/renderers.h"
 #include "platform/render/shader.h"
@@ -160,6 +160,54 @@ TEST_F(ModelTest, LevelsAreDiscoveredFromThePath) {
   rock->ReplacePrefab("Map/stone.mdl");
   EXPECT_EQ(rock->lodCount(), 0);
   EXPECT_EQ(rock->GetLODPrefabPath(1), "Map/stone.mdl");
+}
+
+// Tile children are map objects of their tile; the template manager finds them by path only through a tile that
+// has levels.
+TEST_F(ModelTest, TileChildrenAreFoundByPathOnlyThroughATileWithLevels) {
+  auto data = SmallMap(1000, 600);
+  auto& templates = data->modelTemplates;
+  templates.stringTables = {"Map/leaf.mdl", "Map/stone.mdl", "Map/tile_b.mdl"};
+  const auto tile = [](std::int32_t id, std::string path, std::vector<std::int16_t> children,
+                       std::vector<std::int32_t> levels) {
+    auto record = std::make_unique<config::ModelTemplate>();
+    record->SetID(id);
+    record->prefabPath = std::move(path);
+    record->isTileModelTemplate = true;
+    config::ModelTemplateChildrenPrefabInfo level;
+    level.childrenPrefabPathIndices = std::move(children);
+    const std::size_t n = level.childrenPrefabPathIndices.size();
+    level.childrenPrefabBounds.assign(n, {0, 0, 1, 1});
+    level.childrenPrefabTileObjectType.assign(n, TileObjectType::StaticObject);
+    level.childrenPrefabPosition.assign(n, {0, 0, 0});
+    level.childrenPrefabScalingIndex.assign(n, -1);
+    level.childrenPrefabRotationIndex.assign(n, -1);
+    record->childrenPrefabs = std::vector{level};
+    record->lodInfo.existedLODs = levels;
+    record->lodInfo.lodPrefabPathIndices.assign(levels.size(), 2);
+    return record;
+  };
+  templates.modelTemplates.push_back(tile(30, "Map/tile_a.mdl", {0, 1}, {}));  // no levels
+  templates.modelTemplates.push_back(tile(31, "Map/tile_b.mdl", {1}, {0}));     // level 0
+  resources.Put("maps/maplist.bytes", R"({"maps": [{"name": "small", "file_folder": "maps/small"}]})");
+  PutMap("small", *data);
+  Map& map = *MapManager::LoadMap("small");
+
+  ModelTemplate* a = map.FindModelTemplate("Map/tile_a.mdl");
+  ModelTemplate* b = map.FindModelTemplate("Map/tile_b.mdl");
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
+  ASSERT_EQ(b->GetChildrenModelTemplates(0).size(), 1u);
+  ASSERT_EQ(a->GetChildrenModelTemplates(0).size(), 2u);
+  ModelTemplate* leaf = a->GetChildrenModelTemplates(0)[0];
+  ModelTemplate* stone = a->GetChildrenModelTemplates(0)[1];
+  EXPECT_EQ(b->GetChildrenModelTemplates(0), std::vector<ModelTemplate*>{stone});  // one template per child path
+  EXPECT_LT(leaf->id(), 0);
+  EXPECT_EQ(map.FindObject(leaf->id()), leaf);
+  EXPECT_EQ(map.FindModelTemplate("Map/leaf.mdl"), nullptr);  // only tile_a holds it, and it has no levels
+  EXPECT_EQ(map.FindModelTemplate("Map/stone.mdl"), stone);   // tile_b enters it for its level 0
+  MapManager::UnloadMap("small");  // the children go with their tiles
+  EXPECT_EQ(Map::currentMap(), nullptr);
 }
 
 TEST_F(ModelTest, TemplatesMadeOnDemandAreSharedByPathAndRecordedPerObject) {
@@ -378,6 +426,13 @@ TEST_F(ModelTest, TheQueueKeepsToItsFrameBudget) {
   order.clear();
   instant.Update();
   EXPECT_EQ(order, (std::vector<int>{10, 9, 8, 7, 5, 4, 3, 2, 1}));
+
+  // What the map still has queued when it goes is given back, unloaded.
+  order.clear();
+  const int before = destroyed;
+  MapManager::UnloadMap("small");
+  EXPECT_EQ(destroyed - before, 5);
+  EXPECT_TRUE(order.empty());
 }
 
 // ---- Models ----
@@ -497,12 +552,28 @@ TEST_F(ModelTest, CrossfadeRunsBetweenItsHeightsAndHidesTheMarkerAtTheTop) {
   EXPECT_TRUE(CrossfadeModel::activeModels().empty());
   EXPECT_FALSE(carrier->ActiveSelf());
 
-  // Equal levels do not fade; without the old level only the new level's instance is made.
+  // A fade made while the camera stands still starts where the camera is, not where an earlier fade left the
+  // shared materials.
+  newMaterial.SetFloat("_Alpha", 0.2f);
+  CrossfadeModel* late = CrossfadeModel::Require(templateID, 0, 1, 300, 500, true, {}, {1, 1, 1}, {1, 0, 0, 0});
+  EXPECT_NEAR(newMaterial.GetFloat("_Alpha"), 0.5f, 1e-4) << "the camera last stood at 400";
+  EXPECT_NEAR(oldMaterial.GetFloat("_Alpha"), 0.5f, 1e-4);
+  late->Release();
+
+  // Equal levels do not fade; without the old level only the new level's instance is made, whole.
+  newMaterial.SetFloat("_Alpha", 0.5f);
   CrossfadeModel* still = CrossfadeModel::Require(templateID, 1, 1, 100, 200, false, {}, {1, 1, 1}, {1, 0, 0, 0});
   EXPECT_TRUE(CrossfadeModel::activeModels().empty());
-  EXPECT_EQ(still->mNewLODGameObject.Get(), nullptr);
+  ASSERT_NE(still->mNewLODGameObject.Get(), nullptr);
+  EXPECT_EQ(still->mNewLODGameObject->Transform().Parent(), &still->gameObject()->Transform());
   EXPECT_EQ(still->mCurrentLODGameObject.Get(), nullptr);
+  EXPECT_EQ(newMaterial.GetFloat("_Alpha"), 1);
   still->Release();
+  // With it, the one instance is the old level's.
+  CrossfadeModel* kept = CrossfadeModel::Require(templateID, 1, 1, 100, 200, true, {}, {1, 1, 1}, {1, 0, 0, 0});
+  EXPECT_EQ(kept->mNewLODGameObject.Get(), nullptr);
+  EXPECT_NE(kept->mCurrentLODGameObject.Get(), nullptr);
+  kept->Release();
   CrossfadeModel* single = CrossfadeModel::Require(templateID, 0, 1, 100, 200, false, {}, {1, 1, 1}, {1, 0, 0, 0});
   EXPECT_EQ(single->mCurrentLODGameObject.Get(), nullptr);
   EXPECT_NE(single->mNewLODGameObject.Get(), nullptr);

@@ -5,6 +5,7 @@
 #include "map/core/map_core_def.h"
 #include "map/core/model/model_template.h"
 #include "map/core/obstacles/map_camera_collider.h"
+#include "platform/physics/physics.h"
 #include "map/core/obstacles/obstacle.h"
 #include "map/core/outline/prefab_outline.h"
 #include "map/core/runtime/base_object.h"
@@ -85,14 +86,18 @@ TEST_F(MapNavigationTest, CameraColliderOfTheMapFile) {
   const auto* meshCollider = object->GetComponent<MeshCollider>();
   ASSERT_TRUE(meshCollider);
   EXPECT_EQ(meshCollider->sharedMesh.Get(), collider->mesh());
-  const auto hit = meshCollider->Raycast({{30, 50, 60}, {0, -1, 0}}, 100);
+  // The physics ray casts meet it on its own layer.
+  const std::uint32_t mask = 1u << object->Layer();
+  const auto hit = platform::Physics::Raycast({{30, 50, 60}, {0, -1, 0}}, 100, mask);
   ASSERT_TRUE(hit);
-  EXPECT_FLOAT_EQ(hit->distance, 45);
-  EXPECT_FALSE(meshCollider->Raycast({{30, 50, 60}, {0, -1, 0}}, 40));    // beyond the distance
-  EXPECT_FALSE(meshCollider->Raycast({{130, 50, 60}, {0, -1, 0}}, 100));  // beside the roof
+  EXPECT_NEAR(hit->distance, 45, 1e-3f);
+  EXPECT_EQ(hit->collider.Get(), meshCollider);
+  EXPECT_FALSE(platform::Physics::Raycast({{30, 50, 60}, {0, -1, 0}}, 40, mask));    // beyond the distance
+  EXPECT_FALSE(platform::Physics::Raycast({{130, 50, 60}, {0, -1, 0}}, 100, mask));  // beside the roof
   const platform::Handle<platform::SceneObject> handle(object);
   MapManager::UnloadMap("a");
   EXPECT_FALSE(handle);
+  EXPECT_FALSE(platform::Physics::Raycast({{30, 50, 60}, {0, -1, 0}}, 100, mask)) << "gone with the map";
 }
 
 TEST_F(MapNavigationTest, CameraColliderNamingAVertexItLacksFailsTheLoad) {

@@ -4,7 +4,7 @@
 #include "map/core/runtime/map_data.h"
 #include "map/core/runtime/map_manager.h"
 #include "map/layers/map_layers.h"
-#include "map/view/map_camera_setting.h"
+#include "map/view/camera/map_camera_setting.h"
 #include "map_runtime_fixture.h"
 #include "platform/core/console.h"
 

@@ -8,7 +8,7 @@
 #include "map/core/object_pools.h"
 #include "map/core/runtime/map_view.h"
 #include "map/layers/map_layers.h"
-#include "map/view/map_camera_setting.h"
+#include "map/view/camera/map_camera_setting.h"
 #include "map_runtime_fixture.h"
 #include "map_writer.h"
 #include "platform/core/console.h"
@@ -138,6 +138,14 @@ TEST_F(MapObjectsTest, LayersAndTheirHandles) {
   EXPECT_EQ(map.GetMapLayerIndex(railway.get()), -1);
   EXPECT_FALSE(map.RemoveMapLayerByID(123456));
   EXPECT_FALSE(map.RemoveMapLayerByIndex(map.GetMapLayerCount()));
+
+  // When the whole map goes, its layers without a handle go without the line.
+  record.name = "more rails";
+  std::make_shared<RailwayLayer>()->Load(record, nullptr);
+  ConsoleLines info(platform::LogType::kInfo);
+  MapManager::UnloadMap("small");
+  EXPECT_EQ(Map::currentMap(), nullptr);
+  EXPECT_FALSE(info.Has("Erase Unknown Layer"));
 }
 
 TEST_F(MapObjectsTest, RunTimeLayersAreCentredAndCoverTheirExtent) {

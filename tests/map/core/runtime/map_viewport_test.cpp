@@ -5,7 +5,7 @@
 #include "map/core/runtime/map_manager.h"
 #include "map/core/runtime/map_view.h"
 #include "map/core/utils.h"
-#include "map/view/map_cameras.h"
+#include "map/view/camera/map_cameras.h"
 #include "map_runtime_fixture.h"
 
 namespace {

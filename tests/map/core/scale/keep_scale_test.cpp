@@ -5,7 +5,7 @@
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_manager.h"
 #include "map/core/scale/keep_scale.h"
-#include "map/view/map_cameras.h"
+#include "map/view/camera/map_cameras.h"
 #include "map_runtime_fixture.h"
 #include "platform/render/mesh.h"
 #include "platform/render/renderers.h"

@@ -14,8 +14,8 @@
 #include "map/core/runtime/map_view.h"
 #include "map/layers/model/model_layer.h"
 #include "map/layers/model/model_view.h"
-#include "map/view/map_camera_mgr.h"
-#include "map/view/map_camera_setting.h"
+#include "map/view/camera/map_camera_mgr.h"
+#include "map/view/camera/map_camera_setting.h"
 #include "map_runtime_fixture.h"
 #include "platform/core/error.h"
 

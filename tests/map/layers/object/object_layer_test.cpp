@@ -17,7 +17,7 @@
 #include "map/layers/object/map_object_layer_data.h"
 #include "map/layers/object/map_object_layer_view.h"
 #include "map/layers/object/map_object_view.h"
-#include "map/view/map_camera_mgr.h"
+#include "map/view/camera/map_camera_mgr.h"
 #include "map_runtime_fixture.h"
 
 namespace {

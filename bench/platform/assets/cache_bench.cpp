@@ -1,0 +1,148 @@
+// Opening 200 MB of bundles from the download cache: read through the cache's check (size and content hash against
+// the record made when each was stored) against opening the same cached files without any check, in real time, what
+// a frame waits for. Twice: with the files in the system's page cache (the check's worst case: reading is a copy in
+// memory, and the hash adds to it) and with their pages dropped before each pass (a first open after the files have
+// left memory; there the check's reading in pieces also lets the system read ahead, so that figure says more about
+// reading than about the check).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/assets/archive.h"
+#include "platform/assets/asset.h"
+#include "platform/assets/download_cache.h"
+#include "platform/core/run_local.h"
+#include "platform/io/files.h"
+#include "platform/core/console.h"
+#include "support/ratio_reporter.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kBundles = 20;
+constexpr std::size_t kBundleBytes = 10 * 1000 * 1000;  // 200 MB in all
+
+// The bundles in a download cache of their own, for the whole program.
+struct CachedBundles {
+  fs::path folder;
+  std::vector<std::pair<std::string, platform::Hash128>> bundles;
+
+  CachedBundles() {
+    folder = fs::temp_directory_path() / ("hrx-cache-bench-" + std::to_string(getpid()));
+    Use();
+    std::uint64_t x = 0x9E3779B97F4A7C15ull;
+    for (int i = 0; i < kBundles; ++i) {
+      const std::string name = "bulk_" + std::to_string(i) + ".ab";
+      platform::ArchiveWriter writer(name);
+      auto& text = platform::AssetStore::Make<platform::TextAsset>("Bulk/" + name + ".bytes");
+      text.bytes.resize(kBundleBytes);
+      for (std::size_t b = 0; b < kBundleBytes; ++b) {
+        x ^= x << 13;
+        x ^= x >> 7;
+        x ^= x << 17;
+        text.bytes[b] = static_cast<std::uint8_t>(x);
+      }
+      writer.Add(text);
+      const platform::Bytes bytes = writer.Finish();
+      platform::AssetStore::Release(&text);
+      const auto hash = platform::Hash128::Of(bytes);
+      platform::DownloadCache::Store(name, hash, bytes);
+      bundles.emplace_back(name, hash);
+    }
+    platform::AssetStore::FreeReleased();
+  }
+  ~CachedBundles() {
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+  }
+  void Use() const { platform::Paths::SetPersistentData(folder); }
+  std::vector<fs::path> Files() const {
+    std::vector<fs::path> files;
+    for (const auto& [name, hash] : bundles) files.push_back(platform::DownloadCache::Folder() / name / hash.ToString());
+    return files;
+  }
+  // Drops the files' pages from the system's page cache (they are clean, so nothing is lost).
+  void Evict() const {
+    for (const auto& file : Files()) {
+      const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0) continue;
+      ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+      ::close(fd);
+    }
+  }
+};
+
+CachedBundles& Bundles() {
+  static CachedBundles bundles;
+  return bundles;
+}
+
+// One pass over every bundle; false when one did not open.
+bool OpenChecked(const CachedBundles& cached) {
+  for (const auto& [name, hash] : cached.bundles) {
+    auto bytes = platform::DownloadCache::Read(name, hash);
+    auto archive = bytes ? platform::AssetArchive::OpenMemory(std::move(*bytes), name) : nullptr;
+    if (!archive) return false;
+    archive->Unload(true);
+  }
+  return true;
+}
+
+bool OpenUnchecked(const CachedBundles& cached) {
+  for (const auto& file : cached.Files()) {
+    auto archive = platform::AssetArchive::OpenFile(file);
+    if (!archive) return false;
+    archive->Unload(true);
+  }
+  return true;
+}
+
+// state.range(0): 1 when the files' pages are dropped before each pass. One pass before the timing warms the
+// allocator and (without dropping) the page cache.
+template <bool (*Open)(const CachedBundles&)>
+void BM_OpenCachedBundles(benchmark::State& state) {
+  const CachedBundles& cached = Bundles();
+  cached.Use();
+  if (!Open(cached)) {
+    state.SkipWithError("a cached bundle did not open");
+    return;
+  }
+  for (auto _ : state) {
+    if (state.range(0) != 0) {
+      state.PauseTiming();
+      cached.Evict();
+      state.ResumeTiming();
+    }
+    if (!Open(cached)) {
+      state.SkipWithError("a cached bundle did not open");
+      return;
+    }
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * kBundles * kBundleBytes);
+}
+void BM_OpenCachedBundlesChecked(benchmark::State& state) { BM_OpenCachedBundles<&OpenChecked>(state); }
+void BM_OpenCachedBundlesUnchecked(benchmark::State& state) { BM_OpenCachedBundles<&OpenUnchecked>(state); }
+BENCHMARK(BM_OpenCachedBundlesChecked)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_OpenCachedBundlesUnchecked)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_OpenCachedBundlesChecked)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_OpenCachedBundlesUnchecked)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  platform::Console::SetEcho(false);
+  benchmark::Initialize(&argc, argv);
+  hrx::bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio("200 MB of cached bundles in memory, opened with / without the check",
+                      "BM_OpenCachedBundlesChecked/0", "BM_OpenCachedBundlesUnchecked/0", "<= 1.2");
+  reporter.PrintRatio("200 MB of cached bundles read anew, opened with / without the check",
+                      "BM_OpenCachedBundlesChecked/1", "BM_OpenCachedBundlesUnchecked/1", "<= 1.2");
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,95 @@
+#include "platform/io/credential_store.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdio>
+#include <map>
+
+#include "platform/core/console.h"
+#include "platform/core/run_local.h"
+#include "platform/io/files.h"
+
+namespace platform {
+
+namespace {
+struct State {
+  bool loaded = false;
+  std::map<std::string, std::string, std::less<>> entries;
+};
+RunLocal<State> g_state;
+
+std::string Path() { return (Paths::PersistentData() / "credentials.json").string(); }
+
+State& Loaded() {
+  auto& state = *g_state;
+  if (state.loaded) return state;
+  state.loaded = true;
+  const auto text = ReadFileText(Path());
+  if (!text) return state;
+  const auto json = nlohmann::json::parse(*text, nullptr, false);
+  if (!json.is_object()) {
+    Console::Error("The credential store " + Path() + " is damaged; it starts empty");
+    return state;
+  }
+  for (const auto& [key, value] : json.items()) {
+    if (value.is_string()) state.entries[key] = value.get<std::string>();
+  }
+  return state;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+}  // namespace
+
+std::optional<std::string> CredentialStore::Get(std::string_view key) {
+  const auto& entries = Loaded().entries;
+  const auto found = entries.find(key);
+  if (found == entries.end()) return std::nullopt;
+  return found->second;
+}
+
+void CredentialStore::Set(std::string_view key, std::string_view value) {
+  Loaded().entries.insert_or_assign(std::string(key), std::string(value));
+}
+
+void CredentialStore::Delete(std::string_view key) {
+  auto& entries = Loaded().entries;
+  if (auto found = entries.find(key); found != entries.end()) entries.erase(found);
+}
+
+bool CredentialStore::Save() {
+  nlohmann::json json = nlohmann::json::object();
+  for (const auto& [key, value] : Loaded().entries) json[key] = value;
+  const std::string path = Path();
+  const std::string temporary = path + ".tmp";
+  // Made for the user alone before anything is written into it.
+  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+  if (fd < 0) {
+    Console::Error("The credential store " + path + " cannot be written");
+    return false;
+  }
+  ::fchmod(fd, 0600);
+  const bool written = WriteAll(fd, json.dump()) && ::fsync(fd) == 0;
+  ::close(fd);
+  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
+    std::remove(temporary.c_str());
+    Console::Error("The credential store " + path + " cannot be written");
+    return false;
+  }
+  return true;
+}
+
+std::string CredentialStore::File() { return Path(); }
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+#include "platform/physics/collider.h"
+
+#include "platform/physics/physics_world.h"
+
+namespace platform {
+
+HRX_REGISTER(Collider);
+HRX_REGISTER(BoxCollider);
+HRX_REGISTER(MeshCollider);
+
+Collider::Collider() { detail::PhysicsWorldAdd(*this); }
+
+Collider::~Collider() { detail::PhysicsWorldRemove(*this); }
+
+void Collider::Describe(Type<Collider>& type) { type.Field("enabled", &Collider::enabled); }
+
+void BoxCollider::Describe(Type<BoxCollider>& type) {
+  type.Field("center", &BoxCollider::center).Field("size", &BoxCollider::size);
+}
+
+void MeshCollider::Describe(Type<MeshCollider>& type) { type.Field("sharedMesh", &MeshCollider::sharedMesh); }
+
+}  // namespace platform
