@@ -1,4 +1,5 @@
 #include "framework/localization/localization_mgr.h"
+#include "toolkit/widgets/hrx_widgets.h"
 
 #include <gtest/gtest.h>
 
@@ -244,6 +245,21 @@ TEST(SerializableDictionaryTest, StoresAsTwoListsAndRestoresThePairsTheyShare) {
 
   restored.keys = {"x", "x"};
   EXPECT_THROW(restored.OnAfterDeserialize(), platform::DuplicateKey);
+}
+
+}  // namespace
+}  // namespace HRX::Localization
+
+namespace HRX::Localization {
+namespace {
+
+// The text widget below the framework reads the language through the look-ups the manager installs.
+TEST_F(LocalizationMgrTest, TheTextWidgetFollowsTheManagersLanguage) {
+  AddTable("en", "Hello\tHi there\n");
+  LocalizationMgr::SetCurrentLanguage("en");
+  EXPECT_EQ(HRX::UI::HRXText::CurrentLanguage(), "en");
+  LocalizationMgr::SetCurrentLanguage("ar");
+  EXPECT_EQ(HRX::UI::HRXText::CurrentLanguage(), "ar");
 }
 
 }  // namespace

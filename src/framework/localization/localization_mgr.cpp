@@ -12,6 +12,7 @@
 #include "platform/http/web_request.h"
 #include "platform/io/preferences.h"
 #include "platform/ui/text.h"
+#include "toolkit/widgets/hrx_widgets.h"
 
 namespace HRX::Localization {
 namespace {
@@ -25,6 +26,12 @@ struct State {
   bool showLCKey = false;
   std::size_t pendingDownloads = 0;
   platform::Lifetime downloads;  // owner of the download routines: they end with the run
+
+  // The text widget sits below the framework and reads keyed texts and the language through these two look-ups.
+  State() {
+    UI::HRXText::InstallLocalization({[] { return std::string(LocalizationMgr::CurrentLanguage()); },
+                                      [](std::string_view key) { return LocalizationMgr::GetUIString(key); }});
+  }
 };
 
 platform::RunLocal<State> gState;
