@@ -1,4 +1,5 @@
-// Text on a canvas, laid out in its rect (see text_layout.h) and drawn from the glyph atlas.
+// Text on a canvas, laid out in its rect (see text_layout.h, which says what rich text and best fit do) and drawn
+// from the glyph atlas. A colour tag's colour replaces the graphic's colour and keeps its opacity.
 #pragma once
 
 #include <string>
@@ -23,6 +24,10 @@ class Text : public Graphic, public LayoutElement {
   HorizontalWrap horizontalOverflow = HorizontalWrap::kWrap;
   VerticalWrap verticalOverflow = VerticalWrap::kTruncate;
   bool bidirectional = true;
+  bool supportRichText = true;
+  bool resizeTextForBestFit = false;
+  int resizeTextMinSize = 10;
+  int resizeTextMaxSize = 40;
 
   Texture* MainTexture() const override;
   void PopulateMesh(VertexHelper& mesh) const override;
