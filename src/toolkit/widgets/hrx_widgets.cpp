@@ -179,9 +179,9 @@ std::string HRXText::ConvertRightToLeft(std::string_view value) {
   const auto* fitter = GetComponent<platform::ContentSizeFitter>();
   const bool followsContent = fitter && fitter->IsActiveAndEnabled() &&
                               fitter->horizontalFit == platform::ContentSizeFitter::FitMode::kPreferredSize;
-  // There is no best fit in this text, so an overflowing widget never needs its lines measured.
+  // An overflowing widget keeps its own lines, unless best fit may shrink it into wrapped ones.
   if (followsContent || std::fabs(size.x) < std::numeric_limits<float>::min() ||
-      oriHorizontal == platform::HorizontalWrap::kOverflow) {
+      (oriHorizontal == platform::HorizontalWrap::kOverflow && !resizeTextForBestFit)) {
     return platform::Utf16ToUtf8(ArabicTextTool::ReverseOnly(std::u16string_view(s)));
   }
   horizontalOverflow = platform::HorizontalWrap::kWrap;
