@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/text/text_layout.h"
 #include "platform/ui/graphic.h"
@@ -28,6 +29,9 @@ class Text : public Graphic, public LayoutElement {
   bool resizeTextForBestFit = false;
   int resizeTextMinSize = 10;
   int resizeTextMaxSize = 40;
+
+  // Sets the text; widgets that prepare what they show (for a right-to-left layout, say) do it here.
+  virtual void SetText(std::string_view value) { text = std::string(value); }
 
   Texture* MainTexture() const override;
   void PopulateMesh(VertexHelper& mesh) const override;
