@@ -61,11 +61,11 @@ struct Style {
 // The text with its tags taken out, and for each code unit left its style and its index in the text.
 struct MarkedText {
   icu::UnicodeString visible;
-  std::vector<int> original;             // per visible unit
-  std::vector<int> lineStart;            // per visible unit: where a line that starts at it starts in the text
-  std::vector<std::uint32_t> styleOf;    // per visible unit, into styles
-  std::vector<Style> styles{Style{}};    // styles[0] is plain
-  int length = 0;                        // of the whole text
+  std::vector<int> original;           // per visible unit
+  std::vector<int> lineStart;          // per visible unit: where a line that starts at it starts in the text
+  std::vector<std::uint32_t> styleOf;  // per visible unit, into styles
+  std::vector<Style> styles{Style{}};  // styles[0] is plain
+  int length = 0;                      // of the whole text
 };
 
 // The text of one paragraph with what shaping needs.
@@ -287,13 +287,13 @@ struct NamedColor {
   Color32 color;
 };
 constexpr NamedColor kColorNames[] = {
-    {"aqua", {0, 255, 255, 255}},      {"black", {0, 0, 0, 255}},        {"blue", {0, 0, 255, 255}},
-    {"brown", {165, 42, 42, 255}},     {"cyan", {0, 255, 255, 255}},     {"darkblue", {0, 0, 160, 255}},
-    {"fuchsia", {255, 0, 255, 255}},   {"green", {0, 128, 0, 255}},      {"grey", {128, 128, 128, 255}},
+    {"aqua", {0, 255, 255, 255}},        {"black", {0, 0, 0, 255}},      {"blue", {0, 0, 255, 255}},
+    {"brown", {165, 42, 42, 255}},       {"cyan", {0, 255, 255, 255}},   {"darkblue", {0, 0, 160, 255}},
+    {"fuchsia", {255, 0, 255, 255}},     {"green", {0, 128, 0, 255}},    {"grey", {128, 128, 128, 255}},
     {"lightblue", {173, 216, 230, 255}}, {"lime", {0, 255, 0, 255}},     {"magenta", {255, 0, 255, 255}},
-    {"maroon", {128, 0, 0, 255}},      {"navy", {0, 0, 128, 255}},       {"olive", {128, 128, 0, 255}},
-    {"orange", {255, 165, 0, 255}},    {"purple", {128, 0, 128, 255}},   {"red", {255, 0, 0, 255}},
-    {"silver", {192, 192, 192, 255}},  {"teal", {0, 128, 128, 255}},     {"white", {255, 255, 255, 255}},
+    {"maroon", {128, 0, 0, 255}},        {"navy", {0, 0, 128, 255}},     {"olive", {128, 128, 0, 255}},
+    {"orange", {255, 165, 0, 255}},      {"purple", {128, 0, 128, 255}}, {"red", {255, 0, 0, 255}},
+    {"silver", {192, 192, 192, 255}},    {"teal", {0, 128, 128, 255}},   {"white", {255, 255, 255, 255}},
     {"yellow", {255, 255, 0, 255}},
 };
 

@@ -54,9 +54,9 @@ struct TextSettings {
 };
 
 struct PlacedGlyph {
-  Rect rect;  // in the box, from its bottom-left corner
-  Rect uv;    // in the glyph atlas
-  int index;  // the character it draws
+  Rect rect;             // in the box, from its bottom-left corner
+  Rect uv;               // in the glyph atlas
+  int index;             // the character it draws
   bool colored = false;  // a colour tag gives its colour
   Color32 color{255, 255, 255, 255};
 };
@@ -73,9 +73,9 @@ struct TextLayout {
   std::vector<TextLine> lines;  // the visible ones
   int characterCount = 0;
   int visibleCharacterCount = 0;
-  int lineCount = 0;  // visible or not
-  float lineHeight = 0;  // at fontSize
-  int fontSize = 0;       // the size laid out at (best fit's choice)
+  int lineCount = 0;            // visible or not
+  float lineHeight = 0;         // at fontSize
+  int fontSize = 0;             // the size laid out at (best fit's choice)
   Vector2 preferredSize{0, 0};  // widest line without wrapping; height of every line with wrapping
   float maxLineWidth = 0;       // of the lines as broken
   std::uint64_t atlasGeneration = 0;

@@ -168,7 +168,8 @@ TEST_F(TextTest, TagsStyleWhatTheyEncloseAndKeepTheirIndices) {
   EXPECT_GT(GlyphOf(big, 12)->rect.height, 1.6f * GlyphOf(plain, 3)->rect.height);
   EXPECT_FALSE(plain.glyphs[0].colored);
 
-  const auto colored = LayoutText("<color=#FF8000>a<color=blue>b</color>c</color>d<color=#0f08>e</color>", Rich(1000, 100));
+  const auto colored =
+      LayoutText("<color=#FF8000>a<color=blue>b</color>c</color>d<color=#0f08>e</color>", Rich(1000, 100));
   struct Expect {
     int index;
     bool colored;
@@ -193,16 +194,16 @@ TEST_F(TextTest, MalformedUnclosedAndCrossedTagsAreDrawnAsTyped) {
     std::size_t drawn;  // glyphs
   };
   const Case cases[] = {
-      {"<b>x", 4},                     // never closed
-      {"x</b>", 5},                    // never opened
-      {"<b><i>x</b></i>", 8},          // </b> crosses the open <i>: <b> and </b> stay, <i>x</i> styles
-      {"<color=#zz>x</color>", 20},    // a colour that is none
-      {"<color=>x</color>", 17},       //
-      {"<size=>x</size>", 15},         // a size that is none
-      {"<size=0>x</size>", 16},        //
-      {"<u>x</u>", 8},                 // a tag the layout does not know
-      {"<b x</b>", 7},                 // no ">" for the first "<": one tag at the end, never opened
-      {"<<b>x</b>>", 3},               // stray brackets around a good pair
+      {"<b>x", 4},                   // never closed
+      {"x</b>", 5},                  // never opened
+      {"<b><i>x</b></i>", 8},        // </b> crosses the open <i>: <b> and </b> stay, <i>x</i> styles
+      {"<color=#zz>x</color>", 20},  // a colour that is none
+      {"<color=>x</color>", 17},     //
+      {"<size=>x</size>", 15},       // a size that is none
+      {"<size=0>x</size>", 16},      //
+      {"<u>x</u>", 8},               // a tag the layout does not know
+      {"<b x</b>", 7},               // no ">" for the first "<": one tag at the end, never opened
+      {"<<b>x</b>>", 3},             // stray brackets around a good pair
   };
   for (const Case& c : cases) {
     const auto layout = LayoutText(c.text, Rich(2000, 100));

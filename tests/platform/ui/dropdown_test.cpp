@@ -21,16 +21,18 @@ class DropdownTest : public UiTest {
   platform::Dropdown& Build() {
     auto& root = Box("Dropdown", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {200, 40}}, {0.3f, 0.3f, 0.35f, 1});
     auto& dropdown = root.Owner().AddComponent<platform::Dropdown>();
-    auto& caption = Element("Caption", {{0, 0}, {1, 1}, {0, 0}, {-16, 0}}, &root.Transform()).AddComponent<platform::Text>();
+    auto& caption =
+        Element("Caption", {{0, 0}, {1, 1}, {0, 0}, {-16, 0}}, &root.Transform()).AddComponent<platform::Text>();
     caption.fontSize = 18;
     dropdown.captionText = &caption;
 
-    auto& list = Box("Template", {{0, 0}, {1, 0}, {0, 0}, {0, 100}, {0.5f, 1}}, {0.1f, 0.1f, 0.12f, 1},
-                     &root.Transform());
+    auto& list =
+        Box("Template", {{0, 0}, {1, 0}, {0, 0}, {0, 100}, {0.5f, 1}}, {0.1f, 0.1f, 0.12f, 1}, &root.Transform());
     auto& content = Element("Content", {{0, 1}, {1, 1}, {0, 0}, {0, kItemHeight}, {0.5f, 1}}, &list.Transform());
     auto& item = Box("Item", {{0, 1}, {1, 1}, {0, 0}, {0, kItemHeight}, {0.5f, 1}}, {0.2f, 0.45f, 0.8f, 1},
                      &content.Transform());
-    auto& label = Element("Label", {{0, 0}, {1, 1}, {10, 0}, {-20, 0}}, &item.Transform()).AddComponent<platform::Text>();
+    auto& label =
+        Element("Label", {{0, 0}, {1, 1}, {10, 0}, {-20, 0}}, &item.Transform()).AddComponent<platform::Text>();
     label.fontSize = 16;
     auto& check = Box("Check", {{1, 0.5f}, {1, 0.5f}, {-12, 0}, {10, 10}}, platform::Color::White(), &item.Transform());
     dropdown.templateRect = static_cast<platform::UiRect*>(&list.Transform());

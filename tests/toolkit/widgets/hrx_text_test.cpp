@@ -27,7 +27,7 @@ class HRXTextTest : public hrx::test::ClientTest {
                                   [this](std::string_view key) {
                                     auto it = tables[language].find(std::string(key));
                                     return it == tables[language].end() || it->second.empty() ? std::string(key)
-                                                                                               : it->second;
+                                                                                              : it->second;
                                   }});
   }
   void TearDown() override {

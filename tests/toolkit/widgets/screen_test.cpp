@@ -143,8 +143,7 @@ class WidgetScreenTest : public hrx::test::GfxTest {
     listObject.AddComponent<platform::Image>().color = {0.05f, 0.05f, 0.07f, 1};
     auto& item = Rect("Item", {2, 56}, {196, 26}, &listObject.Transform());
     item.AddComponent<platform::Image>().color = {0.22f, 0.42f, 0.7f, 1};
-    HRXText& itemLabel =
-        Label("Label", {10, 0}, {150, 26}, &item.Transform(), platform::TextAnchor::kMiddleLeft, 16);
+    HRXText& itemLabel = Label("Label", {10, 0}, {150, 26}, &item.Transform(), platform::TextAnchor::kMiddleLeft, 16);
     auto& check = Rect("Check", {176, 8}, {10, 10}, &item.Transform()).AddComponent<platform::Image>();
     check.color = {0.95f, 0.8f, 0.3f, 1};
     dropdown.templateRect = static_cast<platform::UiRect*>(&listObject.Transform());
@@ -181,8 +180,9 @@ class WidgetScreenTest : public hrx::test::GfxTest {
   std::string language = "en";
   std::map<std::string, std::map<std::string, std::string>> tables = {
       {"en", {{"Title", "<b>Castle Gate</b>"}, {"Subtitle", "Level 12 \xC2\xB7 <color=#F2C14E>Defence</color>"}}},
-      {"ar", {{"Title", "<b>\xD8\xA8\xD9\x88\xD8\xA7\xD8\xA8\xD8\xA9 \xD8\xA7\xD9\x84\xD9\x82\xD9\x84\xD8\xB9\xD8\xA9</b>"},
-              {"Subtitle", "\xD8\xA7\xD9\x84\xD9\x85\xD8\xB3\xD8\xAA\xD9\x88\xD9\x89 <color=#F2C14E>12</color>"}}},
+      {"ar",
+       {{"Title", "<b>\xD8\xA8\xD9\x88\xD8\xA7\xD8\xA8\xD8\xA9 \xD8\xA7\xD9\x84\xD9\x82\xD9\x84\xD8\xB9\xD8\xA9</b>"},
+        {"Subtitle", "\xD8\xA7\xD9\x84\xD9\x85\xD8\xB3\xD8\xAA\xD9\x88\xD9\x89 <color=#F2C14E>12</color>"}}},
   };
   std::map<std::string, std::vector<std::string>> materials = {
       {"en", {"Wood", "Stone", "Iron"}},
