@@ -153,6 +153,16 @@ void HRXText::InitRightToLeft() {
   }
 }
 
+void HRXText::CopyFrom(const platform::Component& source) {
+  platform::Text::CopyFrom(source);
+  const auto* from = dynamic_cast<const HRXText*>(&source);
+  if (!from) return;
+  isInit = from->isInit;
+  oriAnchor = from->oriAnchor;
+  oriHorizontal = from->oriHorizontal;
+  m_override_text = from->m_override_text;
+}
+
 void HRXText::InitLanuageArFlip() {
   if (auto* mirror = GetComponent<platform::MeshMirror>()) {
     mirror->horizontal = false;

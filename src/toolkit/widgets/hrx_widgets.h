@@ -77,6 +77,9 @@ class HRXText : public platform::Text {
   // The right-to-left initialisation (alignment, overflow and mirroring for the current language); runs once.
   void InitRightToLeft();
 
+  // A copy of a widget that has set itself up for its language is set up too (its alignment is mirrored already).
+  void CopyFrom(const platform::Component& source) override;
+
  protected:
   void OnCreate() override;
   void OnFirstFrame() override;

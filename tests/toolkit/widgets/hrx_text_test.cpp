@@ -109,6 +109,13 @@ TEST_F(HRXTextTest, InArabicTheWidgetIsMirroredReAlignedAndShowsDisplayOrder) {
     auto* mirror = o.GetComponent<platform::MeshMirror>();
     ASSERT_NE(mirror, nullptr);
     EXPECT_TRUE(mirror->horizontal);
+    // A copy (a list row made from a template row, say) is set up already: it is not mirrored a second time.
+    auto& copy = *platform::SceneObject::Clone(o, &canvas_->Transform()).GetComponent<HRXText>();
+    EXPECT_EQ(copy.alignment, c.to);
+    ASSERT_NE(copy.GetComponent<platform::MeshMirror>(), nullptr);
+    EXPECT_TRUE(copy.GetComponent<platform::MeshMirror>()->horizontal);
+    copy.InitLanuageArFlip();
+    EXPECT_EQ(copy.alignment, c.from);
     label.InitLanuageArFlip();
     EXPECT_FALSE(mirror->horizontal);
     EXPECT_EQ(label.alignment, c.from);
