@@ -61,6 +61,20 @@ const TextLayout& Text::Layout() const {
   return layout_;
 }
 
+float Text::PreferredWidth() const {
+  if (!resizeTextForBestFit) return Layout().preferredSize.x;
+  TextSettings s = Settings();
+  s.bestFit = false;
+  return LayoutText(text, s).preferredSize.x;
+}
+
+float Text::PreferredHeight() const {
+  if (!resizeTextForBestFit) return Layout().preferredSize.y;
+  TextSettings s = Settings();
+  s.bestFit = false;
+  return LayoutText(text, s).preferredSize.y;
+}
+
 Texture* Text::MainTexture() const { return &GlyphAtlas::GetTexture(); }
 
 void Text::PopulateMesh(VertexHelper& mesh) const {

@@ -39,8 +39,9 @@ class Text : public Graphic, public LayoutElement {
   // The layout of the current text in the current rect (kept until something it depends on changes).
   const TextLayout& Layout() const;
   TextSettings Settings() const;
-  float PreferredWidth() const override { return Layout().preferredSize.x; }
-  float PreferredHeight() const override { return Layout().preferredSize.y; }
+  // At fontSize: best fit follows the rect, so a size measured with it would chase itself through a fitter.
+  float PreferredWidth() const override;
+  float PreferredHeight() const override;
 
  private:
   mutable TextLayout layout_;

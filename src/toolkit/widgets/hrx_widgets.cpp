@@ -215,11 +215,13 @@ std::string HRXText::ConvertRightToLeft(std::string_view value) {
 float HRXText::PreferredWidth() const {
   platform::TextSettings settings = Settings();
   settings.boxSize = {0, 0};
+  settings.bestFit = false;
   return platform::LayoutText(Text(), settings).preferredSize.x;
 }
 
 float HRXText::PreferredHeight() const {
   platform::TextSettings settings = Settings();
+  settings.bestFit = false;
   const platform::UiRect* rect = RectTransform();
   settings.boxSize = {rect ? rect->LocalRect().width : 0, 0};
   return platform::LayoutText(Text(), settings).preferredSize.y;

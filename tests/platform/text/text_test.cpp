@@ -346,6 +346,13 @@ TEST_F(TextWidgetTest, LayoutFollowsTheRectAndTheText) {
   EXPECT_EQ(text.Layout().lineCount, 1);
   EXPECT_GT(text.PreferredWidth(), 10);
   EXPECT_LT(text.PreferredWidth(), 100);
+  // Best fit changes what is drawn, not the size the text asks for.
+  const platform::Vector2 preferred{text.PreferredWidth(), text.PreferredHeight()};
+  text.resizeTextForBestFit = true;
+  text.resizeTextMinSize = 8;
+  text.resizeTextMaxSize = 60;
+  EXPECT_GT(text.Layout().fontSize, 40);
+  EXPECT_EQ((platform::Vector2{text.PreferredWidth(), text.PreferredHeight()}), preferred);
 }
 
 }  // namespace
