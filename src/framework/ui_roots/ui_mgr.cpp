@@ -151,10 +151,11 @@ void UIMgr::ShowAllChilds(platform::SceneObject* go) {
 void UIMgr::SetTextWithEllipsis(platform::Text* text, std::string_view value, std::string_view mark) {
   if (!platform::IsAlive(text)) return;
   const int visible = platform::LayoutText(value, text->Settings()).visibleCharacterCount;
+  // Through the widget's setter, as any text is set.
   if (visible > 1 && visible < Utf16Length(value)) {
-    text->text = std::string(Utf16Prefix(value, visible - 1)) + std::string(mark);
+    text->SetText(std::string(Utf16Prefix(value, visible - 1)) + std::string(mark));
   } else {
-    text->text = std::string(value);
+    text->SetText(value);
   }
 }
 
