@@ -215,6 +215,17 @@ TEST_F(SignInTest, SetCharacterInfoFetchesTheTokenAndRunsTheHourlyRefresh) {
   PumpFor(std::chrono::milliseconds(50));
   EXPECT_EQ(V3SDKManager::Manager().AccountToken(), firstAccount);
   Clock().AdvanceSeconds(1);
+  // The tick only posts the refresh: nothing is read or sent off the main thread, so until the SDK queue is drained
+  // no request is under way and the tokens are as they were.
+  const auto tickLimit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (SDKAuthRefreshManager::Manager().TickCount() == 0 && std::chrono::steady_clock::now() < tickLimit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(SDKAuthRefreshManager::Manager().TickCount(), 1u);
+  EXPECT_EQ(Http2::PendingCount(), 0u);
+  EXPECT_EQ(V3SDKManager::Manager().AccountToken(), firstAccount);
+  ThreadManager::Update();
+  EXPECT_EQ(Http2::PendingCount(), 1u) << "the refresh request starts on the main thread";
   ASSERT_TRUE(PumpUntil([&] {
     return V3SDKManager::Manager().AccountToken() != firstAccount &&
            V3SDKManager::Manager().CharacterToken() != secondCharacter;
@@ -222,9 +233,11 @@ TEST_F(SignInTest, SetCharacterInfoFetchesTheTokenAndRunsTheHourlyRefresh) {
   EXPECT_EQ(SDKAuthRefreshManager::Manager().TickCount(), 1u);
 
   // The quit event stops the timer.
+  SDKAuthRefreshManager::enableLog = true;
   V3SDKManager::Manager().FireEvent("OnApplicationQuit", {});
+  SDKAuthRefreshManager::enableLog = false;
   EXPECT_FALSE(SDKAuthRefreshManager::Manager().Running());
-  EXPECT_TRUE(log.Has("OnDestroy") || !SDKAuthRefreshManager::enableLog);
+  EXPECT_TRUE(log.Has("[SDKAuthRefreshManager] : OnDestroy"));
 
   for (const auto& token : {firstCharacter, firstAccount, secondCharacter, V3SDKManager::Manager().AccountToken(),
                             V3SDKManager::Manager().CharacterToken(),
