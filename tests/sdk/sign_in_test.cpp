@@ -252,15 +252,23 @@ TEST_F(SignInTest, SetCharacterInfoFetchesTheTokenAndRunsTheHourlyRefresh) {
 
 TEST_F(SignInTest, LogoutClearsTokensAndTheNextTickOnlyLogs) {
   Located({"--character", "player1=c-1:Aldra"});
-  ASSERT_EQ(SignInAnonymous().code, Code::AUTH_SUCCESS);
-  ASSERT_EQ(SetCharacter("c-1").code, Code::AUTH_SET_CHARACTER_SUCCESS);
-  const Result out = Run([](auto cb) { SDKAuth::LogOutV3(cb); });
-  EXPECT_EQ(out.code, Code::AUTH_SUCCESS);
-  EXPECT_EQ(V3SDKManager::Manager().AccountToken(), "");
-  EXPECT_EQ(V3SDKManager::Manager().CharacterToken(), "");
-  EXPECT_FALSE(SDKAuth::AuthResultInfo());
-  EXPECT_EQ(platform::CredentialStore::Get(AMLoginProxy::kUserKey), "");
-  EXPECT_EQ(SDKAuth::UserId(), "");
+  // Both facade forms log out of everything, whatever platform the first one names.
+  const std::function<void(SDKAuth::AuthCallBack)> logouts[] = {
+      [](SDKAuth::AuthCallBack cb) { SDKAuth::LogOutV3(std::move(cb)); },
+      [](SDKAuth::AuthCallBack cb) { SDKAuth::LogOutV3(Login::Platform::Facebook, std::move(cb), {}); },
+  };
+  for (const auto& logout : logouts) {
+    ASSERT_EQ(SignInAnonymous().code, Code::AUTH_SUCCESS);
+    ASSERT_EQ(SetCharacter("c-1").code, Code::AUTH_SET_CHARACTER_SUCCESS);
+    const Result out = Run(logout);
+    EXPECT_EQ(out.code, Code::AUTH_SUCCESS);
+    EXPECT_EQ(out.message, "success");
+    EXPECT_EQ(V3SDKManager::Manager().AccountToken(), "");
+    EXPECT_EQ(V3SDKManager::Manager().CharacterToken(), "");
+    EXPECT_FALSE(SDKAuth::AuthResultInfo());
+    EXPECT_EQ(platform::CredentialStore::Get(AMLoginProxy::kUserKey), "");
+    EXPECT_EQ(SDKAuth::UserId(), "");
+  }
   EXPECT_FALSE(SDKAuth::LogOut(Login::Platform::Anonymous));
   LogCapture log;
   Clock().AdvanceSeconds(3600);
