@@ -1,6 +1,6 @@
 // The sample logic module: its description and its entry. The entry takes the client over from the boot: it starts
-// the log file (closed again when the app quits, after the service SDKs have heard of it), hides the loading screen and puts the logic's root object, with
-// its first screen and the world map, into the scene.
+// the log file (closed again when the app quits, after the service SDKs have heard of it), hides the loading screen
+// and puts the logic's root object, with its first screen and the world map, into the scene.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -19,6 +19,7 @@
 #include "sdk/core/v3_sdk_manager.h"
 
 namespace Game {
+namespace {
 
 // The account SDK's hourly token refresh listens for the app's end under this name, once it has been started.
 void TellTheServicesTheAppQuits() {
@@ -26,6 +27,8 @@ void TellTheServicesTheAppQuits() {
   const std::vector<std::string> names = sdk.GetEventNames();
   if (std::find(names.begin(), names.end(), "OnApplicationQuit") != names.end()) sdk.FireEvent("OnApplicationQuit", {});
 }
+
+}  // namespace
 
 struct Main {
   static void Start() {
