@@ -132,20 +132,35 @@ platform::SceneObject* UIMgr::GetChildByPath(platform::SceneObject* root, std::s
   return found ? &found->Owner() : nullptr;
 }
 
+namespace {
+// The children as handles taken before any of them is touched: activating, hiding or destroying one runs its
+// behaviours at once, and they may add, remove or destroy siblings; a child gone by its turn is skipped.
+std::vector<platform::Handle<platform::SceneObject>> ChildHandles(platform::SceneObject* go) {
+  std::vector<platform::Handle<platform::SceneObject>> handles;
+  for (platform::Transform* child : go->Transform().Children()) handles.emplace_back(&child->Owner());
+  return handles;
+}
+}  // namespace
+
 void UIMgr::RemoveAllChilds(platform::SceneObject* go) {
   if (!platform::IsAlive(go)) return;
-  const std::vector<platform::Transform*> children = go->Transform().Children();
-  for (platform::Transform* child : children) platform::SceneObject::Destroy(&child->Owner());
+  for (const auto& child : ChildHandles(go)) {
+    if (platform::SceneObject* object = child.Get()) platform::SceneObject::Destroy(object);
+  }
 }
 
 void UIMgr::HideAllChilds(platform::SceneObject* go) {
   if (!platform::IsAlive(go)) return;
-  for (platform::Transform* child : go->Transform().Children()) child->Owner().SetActive(false);
+  for (const auto& child : ChildHandles(go)) {
+    if (platform::SceneObject* object = child.Get()) object->SetActive(false);
+  }
 }
 
 void UIMgr::ShowAllChilds(platform::SceneObject* go) {
   if (!platform::IsAlive(go)) return;
-  for (platform::Transform* child : go->Transform().Children()) child->Owner().SetActive(true);
+  for (const auto& child : ChildHandles(go)) {
+    if (platform::SceneObject* object = child.Get()) object->SetActive(true);
+  }
 }
 
 void UIMgr::SetTextWithEllipsis(platform::Text* text, std::string_view value, std::string_view mark) {
