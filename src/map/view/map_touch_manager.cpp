@@ -13,6 +13,8 @@ platform::RunLocal<TouchState> gTouch;
 
 void MapTouchManager::SetTouchManagerImpl(IMapTouchManager* impl) { gTouch->impl = impl; }
 
+IMapTouchManager* MapTouchManager::touchManagerImpl() { return gTouch.Exists() ? gTouch->impl : nullptr; }
+
 std::int32_t MapTouchManager::touchCount() { return gTouch->impl ? gTouch->impl->touchCount() : 0; }
 
 IMapTouch* MapTouchManager::GetTouch(std::int32_t index) {
