@@ -13,6 +13,7 @@
 #include "map/core/runtime/map.h"
 #include "map/game/map_mgr.h"
 #include "map/view/camera/map_camera_mgr.h"
+#include "map/view/camera/map_camera_setting.h"
 #include "map/view/camera/map_cameras.h"
 #include "map_runtime_fixture.h"
 #include "platform/assets/template.h"
@@ -53,6 +54,8 @@ class SampleWorldFacadeFixture : public MapRuntimeFixture<Base> {
       HRX::Map::MapMgr::SetLookAtPosition(centre.x, centre.z, height);
       HRX::Map::MapMgr::SetZoom(zoom);
     });
+    // The content's camera has the field of view of its height, as the camera setting gives it.
+    HRX::Map::MapCameraMgr::cameraSetting()->SetCameraFOV(Root().y, 0);
     // The map's own rectangle bounds the view centre.
     HRX::Map::MapCameraMgr::ClearCameraMoveLookAtRange();
     platform::SceneObject::Create("Driver").AddComponent<FacadeDriver>();
@@ -100,6 +103,10 @@ class SampleWorldFacadeFixture : public MapRuntimeFixture<Base> {
   void Swipe(int finger, Vector2 from, Vector2 to, int steps, double frame = 0.02) {
     platform::TouchScript::Down(finger, from);
     this->StepFrame(frame);
+    Slide(finger, from, to, steps, frame);
+  }
+  // A finger that is down moves on from `from` to `to` in `steps` equal frames.
+  void Slide(int finger, Vector2 from, Vector2 to, int steps, double frame = 0.02) {
     for (int i = 1; i <= steps; ++i) {
       platform::TouchScript::Move(finger, from + (to - from) * (float(i) / float(steps)));
       this->StepFrame(frame);
