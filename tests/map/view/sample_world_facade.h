@@ -44,6 +44,7 @@ class SampleWorldFacadeFixture : public MapRuntimeFixture<Base> {
     MapRuntimeFixture<Base>::SetUp();
     assets = HRX::test::FakeAssetLayer::InstallNew();
     this->PutSampleWorld();
+    InstallMapResources();
     PutRootTemplate();
     HRX::InputMgr::Init();
     HRX::Map::MapMgr::SetMapSize(3600);
@@ -70,6 +71,9 @@ class SampleWorldFacadeFixture : public MapRuntimeFixture<Base> {
     HRX::test::FakeAssetLayer::Uninstall();
     MapRuntimeFixture<Base>::TearDown();
   }
+
+  // Where the map module reads from: the written map files by default.
+  virtual void InstallMapResources() {}
 
   // The map root: "MapCamera" with its clamp and its container with one camera, and "MapLayer".
   void PutRootTemplate() {
