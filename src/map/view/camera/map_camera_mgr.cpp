@@ -17,8 +17,8 @@
 #include "map/view/camera/map_cameras.h"
 #include "map/view/camera/zoom_actions.h"
 #include "platform/core/console.h"
-#include "platform/core/text_format.h"
 #include "platform/core/run_local.h"
+#include "platform/core/text_format.h"
 #include "platform/render/camera.h"
 
 namespace HRX::Map {
@@ -479,10 +479,12 @@ void MapCameraMgr::MoveCameraToTargetInstantly(const platform::Vector3& targetPo
 void MapCameraMgr::EnableCameraDrag(bool enable) {
   auto* drag = GetGlobalAction<CameraDrag>();
   if (!drag) {
-    platform::Console::Error(platform::Format("[MapCameraMgr.EnableCameraDrag] drag(CameraDrag) is null。enable = {0}", enable));
+    platform::Console::Error(
+        platform::Format("[MapCameraMgr.EnableCameraDrag] drag(CameraDrag) is null。enable = {0}", enable));
     return;
   }
-  platform::Console::Error(platform::Format("[MapCameraMgr.EnableCameraDrag] 相机拖拽功能状态变更 -> enable = {0}", enable));
+  platform::Console::Error(
+      platform::Format("[MapCameraMgr.EnableCameraDrag] 相机拖拽功能状态变更 -> enable = {0}", enable));
   drag->TurnOn(enable);
 }
 

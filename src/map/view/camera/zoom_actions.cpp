@@ -46,7 +46,9 @@ platform::Vector3 Forward(const platform::Camera* camera) {
   return container ? container->Forward() : platform::Vector3(0, -1, 0);
 }
 
-std::int64_t RealMilliseconds() { return platform::SaturatingCast<std::int64_t>(platform::Time::RealSinceStartup() * 1000); }
+std::int64_t RealMilliseconds() {
+  return platform::SaturatingCast<std::int64_t>(platform::Time::RealSinceStartup() * 1000);
+}
 
 platform::Vector2 Direction(const IMapTouch& touch) {
   const platform::Vector2 d = touch.position() - touch.lastPosition();

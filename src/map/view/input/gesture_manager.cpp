@@ -15,10 +15,9 @@ struct GestureMgrState {
   std::vector<GestureManager::GestureGroup> mGestureGroups{
       GestureManager::GestureGroup(GestureType::kOneFingerTap), GestureManager::GestureGroup(GestureType::LongTap),
       GestureManager::GestureGroup(GestureType::DoubleClick), GestureManager::GestureGroup(GestureType::Drag)};
-  std::array<std::unique_ptr<Gesture>, 4> mGestures{std::make_unique<OneFingerTapGesture>(),
-                                                     std::make_unique<LongTapGesture>(),
-                                                     std::make_unique<DoubleClickGesture>(),
-                                                     std::make_unique<DragGesture>()};
+  std::array<std::unique_ptr<Gesture>, 4> mGestures{
+      std::make_unique<OneFingerTapGesture>(), std::make_unique<LongTapGesture>(),
+      std::make_unique<DoubleClickGesture>(), std::make_unique<DragGesture>()};
 };
 
 platform::RunLocal<GestureMgrState> gGestures;

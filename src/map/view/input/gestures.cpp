@@ -147,8 +147,8 @@ bool DragGesture::Update(const std::vector<ITouch*>& touches) {
         if (mCurrentState != DragState::None) {
           mCurrentPosition = touch.position();
           mDraggingTime = now - mDragBeginTime;
-          mCurrentState = HasScroll(touch) && mCurrentState == DragState::Dragging ? DragState::DragCancel
-                                                                                   : DragState::DragEnd;
+          mCurrentState =
+              HasScroll(touch) && mCurrentState == DragState::Dragging ? DragState::DragCancel : DragState::DragEnd;
         }
         break;
     }

@@ -25,12 +25,12 @@ struct TouchState {
 
 platform::RunLocal<TouchState> gTouch;
 
-const int kUILayerMask = platform::Layers::NameToLayer("UI");
+const int mUILayerMask = platform::Layers::NameToLayer("UI");
 
 bool HasScroll(platform::Vector2 delta) { return glm::dot(delta, delta) >= kNoScrollSquared; }
 
 // The mask layer's answer for a touch at `position`; its judge functions, when set, also change the layer.
-void DebugTouchBlock(UI::HRXUIMaskLayer& layer, platform::Vector2 position, UIFlags& flags) {
+void debugTouchBlock(UI::HRXUIMaskLayer& layer, platform::Vector2 position, UIFlags& flags) {
   flags.blockClick = false;
   flags.blockDrag = false;
   UI::HRXUIMaskLayer::SetGlobalBlockClick(&layer);
@@ -130,7 +130,7 @@ void EngineInput::AddWheelRecord() {
 
 // ---- TouchManager ----
 
-int TouchManager::UILayer() { return kUILayerMask; }
+int TouchManager::UILayer() { return mUILayerMask; }
 
 void TouchManager::Init(std::unique_ptr<ITouchManagerImpl> impl) {
   gTouch->mImpl = impl ? std::move(impl) : std::make_unique<EngineInput>();
@@ -193,7 +193,7 @@ UIFlags TouchManager::_GetUIFlags(platform::Vector2 position) {
   flags.overUI = true;
   platform::SceneObject& object = *hits.front().object;
   UI::HRXUIMaskLayer* layer = nullptr;
-  const bool uiElement = object.Layer() == kUILayerMask || dynamic_cast<platform::UiRect*>(&object.Transform());
+  const bool uiElement = object.Layer() == mUILayerMask || dynamic_cast<platform::UiRect*>(&object.Transform());
   if (uiElement) {
     layer = object.GetComponent<UI::HRXUIMaskLayer>();
     if (!layer) {
@@ -203,7 +203,7 @@ UIFlags TouchManager::_GetUIFlags(platform::Vector2 position) {
   } else {
     layer = object.GetComponentInParent<UI::HRXUIMaskLayer>();
   }
-  if (layer) DebugTouchBlock(*layer, position, flags);
+  if (layer) debugTouchBlock(*layer, position, flags);
   return flags;
 }
 

@@ -309,7 +309,8 @@ TEST_F(CameraPassTest, InitTwiceKeepsTheActionsAndUninitDestroysThem) {
   Add<Unclaimed>("drag");
   MapCameraMgr::Init(*MapCameraMgr::MapCameraRoot());
   EXPECT_NE(MapCameraMgr::GetGlobalAction<Unclaimed>(), nullptr);
-  EXPECT_EQ(MapCameraMgr::GetGlobalAction(CameraActionType::CollisionCheck), MapCameraMgr::GetGlobalAction<Unclaimed>());
+  EXPECT_EQ(MapCameraMgr::GetGlobalAction(CameraActionType::CollisionCheck),
+            MapCameraMgr::GetGlobalAction<Unclaimed>());
   // A second action of the same class is not registered.
   MapCameraMgr::AddGlobalAction(std::make_unique<Unclaimed>("second"));
   EXPECT_EQ(static_cast<Unclaimed*>(MapCameraMgr::GetGlobalAction<Unclaimed>())->name, "drag");

@@ -26,21 +26,30 @@ using Strings = std::vector<std::string>;
 
 const char* Name(GestureType type) {
   switch (type) {
-    case GestureType::kOneFingerTap: return "tap";
-    case GestureType::LongTap: return "long";
-    case GestureType::DoubleClick: return "double";
-    case GestureType::Drag: return "drag";
+    case GestureType::kOneFingerTap:
+      return "tap";
+    case GestureType::LongTap:
+      return "long";
+    case GestureType::DoubleClick:
+      return "double";
+    case GestureType::Drag:
+      return "drag";
   }
   return "?";
 }
 
 const char* Name(GestureState state) {
   switch (state) {
-    case GestureState::Invalid: return "Invalid";
-    case GestureState::Starting: return "Starting";
-    case GestureState::Running: return "Running";
-    case GestureState::Ending: return "Ending";
-    case GestureState::Cancelled: return "Cancelled";
+    case GestureState::Invalid:
+      return "Invalid";
+    case GestureState::Starting:
+      return "Starting";
+    case GestureState::Running:
+      return "Running";
+    case GestureState::Ending:
+      return "Ending";
+    case GestureState::Cancelled:
+      return "Cancelled";
   }
   return "?";
 }

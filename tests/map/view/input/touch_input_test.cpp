@@ -53,9 +53,8 @@ class TouchInputTest : public hrx::test::SampleWorldFacadeTest {
 
   // Taps of the drag gesture listener: what reached the gestures.
   void ListenToDrags() {
-    GestureManager::RegisterGestureListener(GestureType::Drag, [this](Gesture& g) {
-      drags.push_back(static_cast<int>(g.state()));
-    });
+    GestureManager::RegisterGestureListener(GestureType::Drag,
+                                            [this](Gesture& g) { drags.push_back(static_cast<int>(g.state())); });
   }
 
   platform::Canvas* canvas = nullptr;
