@@ -25,8 +25,10 @@
 #include "platform/input/input.h"
 #include "platform/io/credential_store.h"
 #include "platform/render/renderers.h"
+#include "platform/scene/application.h"
 #include "platform/ui/text.h"
 #include "sdk/auth/am_login_proxy.h"
+#include "sdk/auth/refresh_manager.h"
 #include "sdk/core/sdk_settings.h"
 #include "sdk/core/v3_sdk_manager.h"
 #include "support/service_process.h"
@@ -221,4 +223,8 @@ TEST_F(SampleLogicTest, SignsInWithAKeptAnonymousAccountAndShowsTheCharacter) {
   EXPECT_TRUE(StepUntil([&] { return shown() == "Signed in as Captain Wren"; })) << shown();
   EXPECT_EQ(VSP::V3SDKManager::Manager().CharacterInfo().CharacterId, "c-1");
   EXPECT_FALSE(platform::CredentialStore::Get(VSP::AMLoginProxy::kUserKey).value_or("").empty());
+  // The character's tokens are refreshed hourly until the app quits.
+  EXPECT_TRUE(VSP::SDKAuthRefreshManager::Manager().Running());
+  platform::Application::Quit();
+  EXPECT_FALSE(VSP::SDKAuthRefreshManager::Manager().Running());
 }
