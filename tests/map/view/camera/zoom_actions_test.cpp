@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "map/view/camera/camera_curve_zoom.h"
+#include "map/view/camera/camera_drag.h"
 #include "map/view/camera/map_camera_setting.h"
 #include "map/view/camera/zoom_actions.h"
 #include "view/sample_world_facade.h"
@@ -146,9 +147,35 @@ TEST_F(ZoomActionsTest, TheWheelStepsByAShareOfTheVDFBetweenTheLowestAndHighestH
   EXPECT_LT(Root().y, hi - 10);
 }
 
-TEST_F(ZoomActionsTest, TheZoomSwitchStopsPinchAndWheel) {
+TEST_F(ZoomActionsTest, TheCameraManagerRegistersTheTouchActionsUnderTheirTypes) {
+  EXPECT_NE(dynamic_cast<CameraDrag*>(MapCameraMgr::GetGlobalAction(CameraActionType::Drag)), nullptr);
+  EXPECT_NE(dynamic_cast<CameraZoomAndPan*>(MapCameraMgr::GetGlobalAction(CameraActionType::Zoom)), nullptr);
+  EXPECT_NE(dynamic_cast<CameraScroll*>(MapCameraMgr::GetGlobalAction(CameraActionType::Scroll)), nullptr);
+  EXPECT_NE(dynamic_cast<CameraDollyZoom*>(MapCameraMgr::GetGlobalAction(CameraActionType::DollyZoom)), nullptr);
+  EXPECT_NE(dynamic_cast<CameraCurveZoom*>(MapCameraMgr::GetGlobalAction(CameraActionType::CurveZoom)), nullptr);
+  auto& dolly = *MapCameraMgr::GetGlobalAction<CameraDollyZoom>();
+  Wheel(1);
+  EXPECT_FALSE(dolly.enabled()) << "the dolly zoom never moves the camera";
   MapCameraMgr::EnableCameraZoom(false);
+  EXPECT_FALSE(dolly.on());
+  EXPECT_TRUE(dolly.isFinished());
+}
+
+TEST_F(ZoomActionsTest, TheZoomSwitchStopsAPinchAtOnceWithoutItsCallbackAndThenPinchAndWheel) {
+  auto& zoom = *MapCameraMgr::GetGlobalAction<CameraZoomAndPan>();
+  int finished = 0;
+  zoom.set_finishedCallback([&] { ++finished; });
+  TwoFingers({260, 640}, {460, 640}, {-10, 0}, {10, 0}, 4);
+  ASSERT_TRUE(zoom.enabled());
+  MapCameraMgr::EnableCameraZoom(false);
+  EXPECT_TRUE(zoom.isFinished());
   const float start = Root().y;
+  TouchScript::Move(1, {200, 640});
+  TouchScript::Move(2, {520, 640});
+  StepFrame();
+  LiftBoth();
+  EXPECT_EQ(finished, 0);
+  EXPECT_NEAR(Root().y, start, 1e-3);
   Wheel(1);
   TwoFingers({260, 640}, {460, 640}, {-10, 0}, {10, 0}, 6);
   LiftBoth();
