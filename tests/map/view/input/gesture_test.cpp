@@ -167,6 +167,11 @@ TEST_F(GestureTest, AMaskLayerThatBlocksClicksRefusesTheTapButNotTheMap) {
   StepFrames(3);
   EXPECT_TRUE(heard.empty());
   EXPECT_EQ(UI::HRXUIMaskLayer::m_GlobalBlockClick(), nullptr) << "the tap took the layer off";
+  // The layer lets drags through: the map moves under a finger on it.
+  const Vector3 before = Root();
+  Swipe(0, {300, 500}, {300, 700}, 8);
+  Lift(0);
+  EXPECT_GT(glm::distance(Root(), before), 10);
   // With clicks passing, the layer's raycast is off and the tap is the map's.
   layer.SetBlockClick(false);
   Tap({300, 500});
