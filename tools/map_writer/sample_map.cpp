@@ -524,7 +524,7 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
     for (int c = 0; c < regionCols; ++c) {
       const int number = r * regionCols + c + 1;
       regions->regions.push_back({.assetPath = platform::Format("regions/region_{0}.prefab", number),
-                                  .borderLinePrefabPath = "regions/border_line.prefab",
+                                  .borderLinePrefabPath = platform::Format("regions/border_line_{0}.prefab", number),
                                   .worldBounds = {c * regionW, r * regionH, regionW, regionH},
                                   .number = number});
       colours.regions.push_back({number, platform::ToColor(kPalette[static_cast<std::size_t>(number) % 5])});
@@ -555,10 +555,12 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
     config::CityTerritoryData territory;
     territory.territoryID = region.number;
     const Vector2 centre = region.worldBounds.Center();
-    territory.buildingPosition = {centre.x, 0, centre.y};
+    // The keep stands a little off the region's centre, clear of the railway's hub.
+    territory.buildingPosition = {centre.x + 55, 0, centre.y + 80};
     territory.position = territory.buildingPosition;
-    territory.assetPath = platform::Format("territories/territory_{0}.asset", region.number);
-    territory.worldBounds = {centre.x - 2 * groundTile, centre.y - 2 * groundTile, 4 * groundTile, 4 * groundTile};
+    territory.assetPath = platform::Format("territories/territory_{0}.prefab", region.number);
+    territory.worldBounds = {territory.position.x - 2 * groundTile, territory.position.z - 2 * groundTile,
+                             4 * groundTile, 4 * groundTile};
     territory.color = platform::ToColor(kPalette[static_cast<std::size_t>(region.number) % 5]);
     territories->territories.push_back(territory);
   }
@@ -575,21 +577,34 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
   }
   territories->SetID(nextId++);
 
-  // Fog over every ground tile, thinner where the noise is low.
+  // Fog of war over the whole map in tiles of its own size, near up to the fog's far zoom and one far plane above
+  // it. The stored values are what the map file keeps of an earlier game: a value of 7 or less opens the corner at
+  // the tile's lower left, so a few explored patches stand open from the start.
+  const float fogTile = json.value("fog_tile", groundTile);
+  const float fogFarZoom = json.value("fog_far_zoom", layerZooms.back());
   auto fog = std::make_unique<config::SplitFogLayerData>();
   fog->name = "LayerSplitFog";
-  fog->rows = ground->rows;
-  fog->cols = ground->cols;
-  fog->tileWidth = groundTile;
-  fog->tileHeight = groundTile;
+  fog->rows = static_cast<int>(std::ceil(height / fogTile));
+  fog->cols = static_cast<int>(std::ceil(width / fogTile));
+  fog->tileWidth = fogTile;
+  fog->tileHeight = fogTile;
   fog->fogHeight = 12;
-  fog->config = LodConfig(layerZooms);
+  fog->config = LodConfig({layerZooms.front(), fogFarZoom});
   fog->fogLOD1PrefabPath = "fog/fog_lod1.prefab";
   fog->selectionMaterialPath = "fog/selection.mat";
   fog->fogMaskTexPropertyName = "_FogMaskTex";
-  fog->fogTilePrefabPaths = {"fog/fog_thin.prefab", "fog/fog_thick.prefab"};
+  fog->fogTilePrefabPaths = {""};
+  for (int value = 1; value <= 15; ++value) fog->fogTilePrefabPaths.push_back(platform::Format("fog/fog_{0}.prefab", value));
+  std::vector<Vector2> explored;
+  if (auto patches = json.find("fog_explored"); patches != json.end()) explored = Points(*patches);
+  const float exploredRadius = json.value("fog_explored_radius", 0.0f);
   for (int r = 0; r < fog->rows; ++r) {
-    for (int c = 0; c < fog->cols; ++c) fog->tiles.push_back(noise(c * 97.0f, r * 89.0f) < 0.5f ? 0 : 1);
+    for (int c = 0; c < fog->cols; ++c) {
+      const Vector2 corner(c * fogTile, r * fogTile);
+      const bool open = std::any_of(explored.begin(), explored.end(),
+                                    [&](Vector2 p) { return glm::length(corner - p) <= exploredRadius; });
+      fog->tiles.push_back(open ? 0 : 15);
+    }
   }
   fog->SetID(nextId++);
 
