@@ -118,11 +118,12 @@ void main() {
 )";
 
 // Slow drifts of light and shade across the fog, from sines of the world position.
-#define HRX_FOG_SHADE                                                                              \
-  "float FogShade(vec2 p) {\n"                                                                     \
+#define HRX_FOG_SHADE                                                                                  \
+  "float FogShade(vec2 p) {\n"                                                                         \
   "  float v = sin(p.x * 0.0093 + sin(p.y * 0.0061) * 2.0) + sin(p.y * 0.0081 + sin(p.x * 0.0047) * 2.0);\n" \
-  "  v += 0.5 * sin((p.x + p.y) * 0.021) + 0.5 * sin((p.x - p.y) * 0.017);\n"                    \
-  "  return 0.9 + 0.035 * v;\n"                                                                     \
+  "  v += 0.5 * sin((p.x + p.y) * 0.021) + 0.5 * sin((p.x - p.y) * 0.017);\n"                        \
+  "  v += 0.4 * sin(p.x * 0.061 + sin(p.y * 0.043) * 1.5) + 0.4 * sin(p.y * 0.057 + sin(p.x * 0.039) * 1.5);\n" \
+  "  return min(0.93 + 0.025 * v, 1.0);\n"                                                             \
   "}\n"
 
 // The fog's body: _Color, shaded; its alpha is the fog's density.
