@@ -2,13 +2,16 @@
 -- the fifteen ways a tile's four quarters can still carry fog, and the far plane that draws the fog's quarter mask),
 -- the regions (a light tint over each, a border line each, and the one network of border walls between them), a
 -- territory round each region's keep, and the troop the game logic sends over the map. Sizes follow the sample
--- world's description: a map of 3600 m, fog tiles of 90 m, three by three regions of 1200 m.
+-- world's description: a map of 3600 m, fog tiles of 90 m, two by two regions that meet just north-east of the
+-- map's centre, and territories of 60 m round their keeps.
 archive { name = "map_overlays.ab", location = "main", depends = {"common.ab"} }
 
 local archiveName = "map_overlays.ab"
 local mapSize = 3600
 local fogTile = 90
-local regionCount, regionSize = 3, 1200
+local edgesX, edgesZ = {0, 1830, 3600}, {0, 1935, 3600}
+local regionCols, regionRows = #edgesX - 1, #edgesZ - 1
+local territoryRadius = 60
 
 local function part(name, mesh, materialPath, at, size, turn)
   return { name = name, position = at, scale = size, rotation = turn or {0, 0, 0},
@@ -55,7 +58,7 @@ model("fog/fog_lod1.prefab", { flat("Plane", "fog/fog_far.mat", {0, 0, 0}, mapSi
 
 local tints = { {231, 111, 81}, {244, 162, 97}, {233, 196, 106}, {42, 157, 143}, {38, 70, 83} }
 material { archive = archiveName, path = "regions/border.mat", color = {92, 78, 96} }
-for number = 1, regionCount * regionCount do
+for number = 1, regionCols * regionRows do
   local c = tints[number % 5 + 1]
   material { archive = archiveName, path = "regions/tint_" .. number .. ".mat", shader = "Unlit/Transparent",
              color = {c[1], c[2], c[3], 30} }
@@ -68,44 +71,43 @@ local function wall(name, from, alongX, length, width, height)
   return part(name, "cube", "regions/border.mat", centre, size)
 end
 
-for row = 0, regionCount - 1 do
-  for col = 0, regionCount - 1 do
-    local number = row * regionCount + col + 1
-    local x0, z0 = col * regionSize, row * regionSize
+for row = 1, regionRows do
+  for col = 1, regionCols do
+    local number = (row - 1) * regionCols + col
+    local x0, z0, x1, z1 = edgesX[col], edgesZ[row], edgesX[col + 1], edgesZ[row + 1]
     model("regions/region_" .. number .. ".prefab", {
-      flat("Tint", "regions/tint_" .. number .. ".mat", {x0 + regionSize / 2, 0.4, z0 + regionSize / 2},
-           regionSize, regionSize) })
+      flat("Tint", "regions/tint_" .. number .. ".mat", {(x0 + x1) / 2, 0.4, (z0 + z1) / 2}, x1 - x0, z1 - z0) })
     model("regions/border_line_" .. number .. ".prefab", {
-      wall("South", {x0, z0}, true, regionSize, 3, 0.8), wall("North", {x0, z0 + regionSize}, true, regionSize, 3, 0.8),
-      wall("West", {x0, z0}, false, regionSize, 3, 0.8), wall("East", {x0 + regionSize, z0}, false, regionSize, 3, 0.8),
+      wall("South", {x0, z0}, true, x1 - x0, 3, 0.8), wall("North", {x0, z1}, true, x1 - x0, 3, 0.8),
+      wall("West", {x0, z0}, false, z1 - z0, 3, 0.8), wall("East", {x1, z0}, false, z1 - z0, 3, 0.8),
     })
   end
 end
 -- Low walls along every edge between and around the regions.
 local walls = {}
-for k = 0, regionCount do
-  walls[#walls + 1] = wall("AlongX" .. k, {0, k * regionSize}, true, mapSize, 7, 2.4)
-  walls[#walls + 1] = wall("AlongZ" .. k, {k * regionSize, 0}, false, mapSize, 7, 2.4)
-end
+for k, z in ipairs(edgesZ) do walls[#walls + 1] = wall("AlongX" .. k, {0, z}, true, mapSize, 7, 2.4) end
+for k, x in ipairs(edgesX) do walls[#walls + 1] = wall("AlongZ" .. k, {x, 0}, false, mapSize, 7, 2.4) end
 model("regions/border.prefab", walls)
 
 -- ---- Territories: a coloured ground round a keep with a banner ----
 
 material { archive = archiveName, path = "territories/keep.mat", color = palette.stone }
 material { archive = archiveName, path = "territories/roof.mat", color = palette.roof }
-for number = 1, regionCount * regionCount do
+for number = 1, regionCols * regionRows do
   local c = tints[number % 5 + 1]
   material { archive = archiveName, path = "territories/ground_" .. number .. ".mat", shader = "Unlit/Transparent",
              color = {c[1], c[2], c[3], 34} }
   material { archive = archiveName, path = "territories/banner_" .. number .. ".mat", color = c }
   -- A light fill with a ring of low stones round it.
-  local parts = { part("Ground", "cylinder", "territories/ground_" .. number .. ".mat", {0, 0.7, 0}, {720, 0.4, 720}) }
-  local stones = 48
+  local parts = { part("Ground", "cylinder", "territories/ground_" .. number .. ".mat", {0, 0.7, 0},
+                       {2 * territoryRadius, 0.4, 2 * territoryRadius}) }
+  local stones = 16
   for k = 0, stones - 1 do
     local angle = 360 / stones * k
     local r = math.rad(angle)
     parts[#parts + 1] = part("Edge" .. k, "cube", "territories/banner_" .. number .. ".mat",
-                             {356 * math.sin(r), 0.9, 356 * math.cos(r)}, {47, 1.8, 5}, {0, angle, 0})
+                             {(territoryRadius - 2) * math.sin(r), 0.9, (territoryRadius - 2) * math.cos(r)},
+                             {2 * math.pi * territoryRadius / stones, 1.8, 3}, {0, angle, 0})
   end
   for _, p in ipairs({
     part("Keep", "cube", "territories/keep.mat", {0, 9, 0}, {26, 18, 26}),

@@ -507,6 +507,25 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
   const int regionRows = regionGrid.at(1).get<int>();
   const float regionW = width / static_cast<float>(regionCols);
   const float regionH = height / static_cast<float>(regionRows);
+  // The regions' edges: even by default, or as the description places them (from 0 to the map's size).
+  const auto edgesOf = [&](const char* key, int count, float step) {
+    std::vector<float> edges;
+    if (auto given = json.find(key); given != json.end()) edges = given->get<std::vector<float>>();
+    if (edges.empty()) {
+      for (int i = 0; i <= count; ++i) edges.push_back(step * static_cast<float>(i));
+    }
+    if (static_cast<int>(edges.size()) != count + 1 || !std::is_sorted(edges.begin(), edges.end())) {
+      throw platform::FormatError(platform::Format("\"{0}\" needs {1} rising edges", key, count + 1));
+    }
+    return edges;
+  };
+  const std::vector<float> edgesX = edgesOf("region_edges_x", regionCols, regionW);
+  const std::vector<float> edgesZ = edgesOf("region_edges_z", regionRows, regionH);
+  const auto regionAt = [&](float x, float z) {
+    const auto column = std::upper_bound(edgesX.begin() + 1, edgesX.end() - 1, x) - (edgesX.begin() + 1);
+    const auto row = std::upper_bound(edgesZ.begin() + 1, edgesZ.end() - 1, z) - (edgesZ.begin() + 1);
+    return static_cast<int>(row * regionCols + column + 1);
+  };
   auto regions = std::make_unique<config::RuntimeRegionLayerData>();
   regions->name = "LayerRegion";
   regions->layerWidth = width;
@@ -525,16 +544,15 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
       const int number = r * regionCols + c + 1;
       regions->regions.push_back({.assetPath = platform::Format("regions/region_{0}.prefab", number),
                                   .borderLinePrefabPath = platform::Format("regions/border_line_{0}.prefab", number),
-                                  .worldBounds = {c * regionW, r * regionH, regionW, regionH},
+                                  .worldBounds = {edgesX[c], edgesZ[r], edgesX[c + 1] - edgesX[c],
+                                                  edgesZ[r + 1] - edgesZ[r]},
                                   .number = number});
       colours.regions.push_back({number, platform::ToColor(kPalette[static_cast<std::size_t>(number) % 5])});
     }
   }
   for (int r = 0; r < colours.verticalTileCount; ++r) {
     for (int c = 0; c < colours.horizontalTileCount; ++c) {
-      const int rc = std::min(static_cast<int>((c + 0.5f) * groundTile / regionW), regionCols - 1);
-      const int rr = std::min(static_cast<int>((r + 0.5f) * groundTile / regionH), regionRows - 1);
-      colours.regionIDs.push_back(static_cast<std::int16_t>(rr * regionCols + rc + 1));
+      colours.regionIDs.push_back(static_cast<std::int16_t>(regionAt((c + 0.5f) * groundTile, (r + 0.5f) * groundTile)));
     }
   }
   regions->SetID(nextId++);
@@ -543,7 +561,11 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
   regionColours->layers.push_back(std::move(colours));
   regionColours->SetID(nextId++);
 
-  // City territories: one per region, around its centre.
+  // City territories: one per region, round a keep at the place the description gives (near the region's centre by
+  // default).
+  std::vector<Vector2> keeps;
+  if (auto given = json.find("territory_keeps"); given != json.end()) keeps = Points(*given);
+  const float territoryRadius = json.value("territory_radius", 2 * groundTile);
   auto territories = std::make_unique<config::CityTerritoryLayerData>();
   territories->name = "LayerCityTerritory";
   territories->zTileCount = ground->rows;
@@ -555,12 +577,13 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
     config::CityTerritoryData territory;
     territory.territoryID = region.number;
     const Vector2 centre = region.worldBounds.Center();
-    // The keep stands a little off the region's centre, clear of the railway's hub.
-    territory.buildingPosition = {centre.x + 55, 0, centre.y + 80};
+    const std::size_t index = static_cast<std::size_t>(region.number - 1);
+    const Vector2 keep = index < keeps.size() ? keeps[index] : centre;
+    territory.buildingPosition = {keep.x, 0, keep.y};
     territory.position = territory.buildingPosition;
     territory.assetPath = platform::Format("territories/territory_{0}.prefab", region.number);
-    territory.worldBounds = {territory.position.x - 2 * groundTile, territory.position.z - 2 * groundTile,
-                             4 * groundTile, 4 * groundTile};
+    territory.worldBounds = {keep.x - territoryRadius, keep.y - territoryRadius, 2 * territoryRadius,
+                             2 * territoryRadius};
     territory.color = platform::ToColor(kPalette[static_cast<std::size_t>(region.number) % 5]);
     territories->territories.push_back(territory);
   }
