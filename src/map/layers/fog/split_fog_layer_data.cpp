@@ -354,8 +354,17 @@ void SplitFogLayerData::SetRectVisible(const platform::RectInt& cells, bool visi
   const std::int32_t y0 = std::max(cells.y, 0);
   const std::int32_t x1 = std::min(cells.x + cells.width, mCols - 1);
   const std::int32_t y1 = std::min(cells.y + cells.height, mRows - 1);
+  // Neighbouring tiles mostly share their rectangle: one look-up does for a run of them.
+  std::int32_t lastRect = -1;
   for (std::int32_t y = y0; y <= y1; ++y) {
-    for (std::int32_t x = x0; x <= x1; ++x) SetObjectVisibility(x, y, visible);
+    for (std::int32_t x = x0; x <= x1; ++x) {
+      const std::int32_t value = mTileTypes[Index(x, y)];
+      if (value >= kFirstRectID) {
+        if (!visible || value == lastRect) continue;
+        lastRect = value;
+      }
+      SetObjectVisibility(x, y, visible);
+    }
   }
 }
 
@@ -367,8 +376,9 @@ void SplitFogLayerData::SetObjectVisibility(std::int32_t x, std::int32_t y, bool
     return;
   }
   if (!visible) return;  // rectangles leave the view through their own test
-  const std::shared_ptr<FogRect> rect = GetRectFog(value);
-  if (rect && !rect->isIntersectedWithViewport) AddVisibleFog(rect);
+  // Looked up in place: a copy of the shared pointer would cost two atomic counts on every tile of a move.
+  auto it = mRectFogs.find(value);
+  if (it != mRectFogs.end() && !it->second->isIntersectedWithViewport) AddVisibleFog(it->second);
 }
 
 void SplitFogLayerData::AddVisibleFog(const std::shared_ptr<FogRect>& f) {
