@@ -1,9 +1,8 @@
 // The sample logic's world map: installs the map module over the content's assets (the map files come in their
 // own archive with the main content), starts the map facade and loads the map list's active map, with the plug-in
 // layers its data file names, and drives the facade late in every frame, with the fog, regions, territories and
-// troops that no wrapper drives (MapOverlays). A failure to load is shown in the log and
-// leaves the rest of the logic running. Lives on the logic's persistent root object; unloads the maps when it goes.
-// Main thread only.
+// troops that no wrapper drives (MapOverlays). A failure to load is shown in the log and leaves the rest of the logic
+// running. Lives on the logic's persistent root object; unloads the maps when it goes. Main thread only.
 #pragma once
 
 #include <functional>
