@@ -39,8 +39,8 @@ std::unique_ptr<SplitFogLayerData> MakeFog(std::size_t& told) {
     return static_cast<int>(seed >> 8) % (kTiles - 2) + 1;
   };
   for (int i = 0; i < kClearings; ++i) fog->PopTiles({kTile * next(), 0, kTile * next()});
-  fog->SetCallbacks([&told](int, int, bool) { ++told; },
-                    [&told](const std::shared_ptr<FogRect>&, bool) { ++told; }, {}, {}, {}, {}, {}, {}, {}, {});
+  fog->SetCallbacks([&told](int, int, bool) { ++told; }, [&told](const std::shared_ptr<FogRect>&, bool) { ++told; }, {},
+                    {}, {}, {}, {}, {}, {}, {});
   return fog;
 }
 

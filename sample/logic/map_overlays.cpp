@@ -83,10 +83,9 @@ void MapOverlays::MoveTroops() {
     const platform::Vector3 at = TroopPosition(i, seconds_);
     const platform::Vector3 ahead = TroopPosition(i, seconds_ + 1);
     const float heading = std::atan2(ahead.x - at.x, ahead.z - at.z) * 57.29578f;
-    auto moved = std::make_shared<HRX::Map::DynamicEntity>(troops_[static_cast<std::size_t>(i)]->id(),
-                                                           HRX::Map::kAddToObjectList, at,
-                                                           platform::Euler(0, heading, 0), platform::Vector3(1, 1, 1),
-                                                           troops_[static_cast<std::size_t>(i)]->GetModelTemplateID());
+    auto moved = std::make_shared<HRX::Map::DynamicEntity>(
+        troops_[static_cast<std::size_t>(i)]->id(), HRX::Map::kAddToObjectList, at, platform::Euler(0, heading, 0),
+        platform::Vector3(1, 1, 1), troops_[static_cast<std::size_t>(i)]->GetModelTemplateID());
     HRX::Map::MapLayerDynamicObject::AddEntity(moved);
     troops_[static_cast<std::size_t>(i)] = std::move(moved);
   }

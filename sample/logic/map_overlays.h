@@ -20,7 +20,7 @@ namespace Game {
 class MapOverlays {
  public:
   static constexpr float kClearRadius = 100;  // metres of fog cleared round the start
-  static constexpr float kTroopSight = 70;  // metres of fog a troop clears round itself
+  static constexpr float kTroopSight = 70;    // metres of fog a troop clears round itself
   static constexpr int kTroopCount = 4;
   static constexpr float kTroopRingRadius = 45;
   static constexpr float kTroopSpeed = 8;  // metres a second along the ring

@@ -32,10 +32,10 @@ std::optional<RegionColorProperties> BuildSampleRegionProperties(std::string_vie
   auto& block = file.blocks.emplace_back();
   for (int number = 1; number <= cols * rows; ++number) {
     PropertyDatas properties;
-    properties.AddProperty(std::make_shared<PropertyData<std::string>>(
-        "name", PropertyType::kPropertyString, platform::Format("Region {0}", number)));
-    properties.AddProperty(std::make_shared<PropertyData<std::string>>("land", PropertyType::kPropertyString,
-                                                                      kLands[number % 5]));
+    properties.AddProperty(std::make_shared<PropertyData<std::string>>("name", PropertyType::kPropertyString,
+                                                                       platform::Format("Region {0}", number)));
+    properties.AddProperty(
+        std::make_shared<PropertyData<std::string>>("land", PropertyType::kPropertyString, kLands[number % 5]));
     properties.AddProperty(std::make_shared<PropertyData<std::int32_t>>("number", PropertyType::kPropertyInt, number));
     block.emplace_back(number, std::move(properties));
   }

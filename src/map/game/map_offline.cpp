@@ -18,9 +18,9 @@ std::shared_ptr<DynamicEntity> MapOffline::CreateEntity(const platform::Vector3&
   ModelTemplate* modelTemplate = map->GetOrCreateModelTemplate(0, path, false, false);
   if (!modelTemplate) return nullptr;
   const float turn = platform::Random::Shared().Range(0.0f, 360.0f);
-  auto entity = std::make_shared<DynamicEntity>(map->nextCustomObjectID(), kAddToObjectList, position,
-                                                platform::Euler(0, turn, 0), platform::Vector3(1, 1, 1),
-                                                modelTemplate->id());
+  auto entity =
+      std::make_shared<DynamicEntity>(map->nextCustomObjectID(), kAddToObjectList, position,
+                                      platform::Euler(0, turn, 0), platform::Vector3(1, 1, 1), modelTemplate->id());
   MapLayerDynamicObject::AddEntity(entity);
   return entity;
 }

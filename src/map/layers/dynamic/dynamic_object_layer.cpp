@@ -26,8 +26,7 @@ constexpr std::size_t kObjectCapacity = 1000;
 DynamicEntity::DynamicEntity(std::int32_t id, std::uint32_t flag, const platform::Vector3& position,
                              const platform::Quaternion& rotation, const platform::Vector3& scale,
                              std::int32_t modelTemplateID)
-    : BaseObject(id, flag), mModelTemplateID(modelTemplateID), mPosition(position), mScale(scale),
-      mRotation(rotation) {
+    : BaseObject(id, flag), mModelTemplateID(modelTemplateID), mPosition(position), mScale(scale), mRotation(rotation) {
   if (modelTemplateID == 0) return;
   const Map* map = Map::currentMap();
   auto* modelTemplate = map ? dynamic_cast<ModelTemplate*>(map->FindObject(modelTemplateID)) : nullptr;
@@ -282,8 +281,7 @@ void DynamicObjectLayer::Load(const config::MapLayerData& record, const MapSetti
   const float height = objects ? objects->height : 0;
   const auto cell = DynamicObjectLayerData::kCellSize;
   const MapLayerDataHeader header(record.id(), record.name, static_cast<std::int32_t>(std::ceil(height / cell)),
-                                  static_cast<std::int32_t>(std::ceil(width / cell)), cell, cell,
-                                  GridType::Rectangle,
+                                  static_cast<std::int32_t>(std::ceil(width / cell)), cell, cell, GridType::Rectangle,
                                   record.origin + (setting ? setting->origin : platform::Vector3(0, 0, 0)));
   mLayerData = std::make_shared<DynamicObjectLayerData>(header, MakeLayerLODConfig(record));
   mLayerView = std::make_unique<DynamicObjectLayerView>(mLayerData.get(), true);

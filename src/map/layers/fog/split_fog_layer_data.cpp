@@ -193,8 +193,7 @@ std::shared_ptr<FogRect> SplitFogLayerData::GetRectFog(std::int32_t id) const {
 Rect2D SplitFogLayerData::TileRange(const FogRect& r) const {
   const std::int32_t minCol = FloorDiv(r.minX - mLayerOrigin.x, mTileWidth);
   const std::int32_t minRow = FloorDiv(r.minY - mLayerOrigin.z, mTileHeight);
-  return {minCol, minRow, minCol + FloorDiv(r.width(), mTileWidth) - 1,
-          minRow + FloorDiv(r.height(), mTileHeight) - 1};
+  return {minCol, minRow, minCol + FloorDiv(r.width(), mTileWidth) - 1, minRow + FloorDiv(r.height(), mTileHeight) - 1};
 }
 
 std::shared_ptr<FogRect> SplitFogLayerData::TileRect(std::int32_t id, std::int32_t x, std::int32_t y) const {

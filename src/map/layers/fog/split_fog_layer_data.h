@@ -76,8 +76,7 @@ class SplitFogLayerData : public MapLayerData {
   // given.
   SplitFogLayerData(const MapLayerDataHeader& header, std::unique_ptr<MapLayerLODConfig> lodConfig,
                     const std::vector<std::int32_t>* tileTypes, std::vector<std::string> tilePrefabPaths, float height,
-                    std::string fogLOD1PrefabPath, std::string selectionMaterialPath,
-                    std::string maskTexPropertyName);
+                    std::string fogLOD1PrefabPath, std::string selectionMaterialPath, std::string maskTexPropertyName);
 
   void SetCallbacks(TileVisibilityChange tileVisibilityChangeCallback,
                     RectVisibilityChange rectFogVisibilityChangeCallback, TileDataChange tileDataChangeCallback,

@@ -204,8 +204,7 @@ void SplitFogLayerView::CreateLODPlane() {
   if (!plane) return;
   const std::int32_t cols = data().horizontalTileCount();
   const std::int32_t rows = data().verticalTileCount();
-  platform::Texture& mask =
-      platform::Texture::Create(2 * cols, 2 * rows, platform::TextureFormat::kAlpha8, "FogMask");
+  platform::Texture& mask = platform::Texture::Create(2 * cols, 2 * rows, platform::TextureFormat::kAlpha8, "FogMask");
   mask.SetPixels(data().maskPixels());
   mask.Apply();
   mMaskTexture = &mask;
@@ -267,7 +266,8 @@ void SplitFogLayerView::InitSelectionData(const std::string& path) {
     platform::Material* carrier = materials.size() > 1 ? materials[1].Get()
                                   : materials.empty()  ? nullptr
                                                        : materials[0].Get();
-    if (carrier) material->SetTexture(data().fogMaskTexPropertyName(), carrier->GetTexture(data().fogMaskTexPropertyName()));
+    if (carrier)
+      material->SetTexture(data().fogMaskTexPropertyName(), carrier->GetTexture(data().fogMaskTexPropertyName()));
   }
   platform::Mesh& mesh = platform::Mesh::Create("FogSelection");
   renderer.mesh = &mesh;
@@ -299,7 +299,8 @@ bool SplitFogLayerView::UpdateSelection(std::int32_t x, std::int32_t y, std::int
       const std::int32_t t = data().GetTileType(b, i);
       if (t <= 0) continue;
       if (!IfTileCanBeOpened(GetTileBorderDirection(b, i, x, y, maxX, maxY), t)) continue;
-      for (const auto& [cx, cy] : {std::pair{b, i}, std::pair{b, i + 1}, std::pair{b + 1, i + 1}, std::pair{b + 1, i}}) {
+      for (const auto& [cx, cy] :
+           {std::pair{b, i}, std::pair{b, i + 1}, std::pair{b + 1, i + 1}, std::pair{b + 1, i}}) {
         Vector3 corner = data().FromCoordinateToWorldPosition(cx, cy);
         corner.y = lift;
         mSelectionMeshVertices.push_back(corner);
@@ -341,15 +342,24 @@ SplitFogLayerView::TileBorderDirection SplitFogLayerView::GetTileBorderDirection
 bool SplitFogLayerView::IfTileCanBeOpened(TileBorderDirection dir, std::int32_t t) {
   if (t >= SplitFogLayerData::kFullTile) return true;
   switch (dir) {
-    case TileBorderDirection::kLeftBottomCorner: return (t & 1) != 0;
-    case TileBorderDirection::kLeftTopCorner: return (t & 4) != 0;
-    case TileBorderDirection::kRightBottomCorner: return (t & 2) != 0;
-    case TileBorderDirection::kRightTopCorner: return (t & 8) != 0;
-    case TileBorderDirection::kLeftEdge: return (t & (1 | 4)) != 0;
-    case TileBorderDirection::kRightEdge: return (t & (2 | 8)) != 0;
-    case TileBorderDirection::kBottomEdge: return (t & (1 | 2)) != 0;
-    case TileBorderDirection::kTopEdge: return (t & (4 | 8)) != 0;
-    case TileBorderDirection::kInner: return true;
+    case TileBorderDirection::kLeftBottomCorner:
+      return (t & 1) != 0;
+    case TileBorderDirection::kLeftTopCorner:
+      return (t & 4) != 0;
+    case TileBorderDirection::kRightBottomCorner:
+      return (t & 2) != 0;
+    case TileBorderDirection::kRightTopCorner:
+      return (t & 8) != 0;
+    case TileBorderDirection::kLeftEdge:
+      return (t & (1 | 4)) != 0;
+    case TileBorderDirection::kRightEdge:
+      return (t & (2 | 8)) != 0;
+    case TileBorderDirection::kBottomEdge:
+      return (t & (1 | 2)) != 0;
+    case TileBorderDirection::kTopEdge:
+      return (t & (4 | 8)) != 0;
+    case TileBorderDirection::kInner:
+      return true;
   }
   return true;
 }
@@ -389,22 +399,22 @@ void SplitFogLayer::Load(const config::MapLayerData& layerData, const MapSetting
   const Vector3 origin = record->origin + (setting ? setting->origin : Vector3(0, 0, 0));
   const MapLayerDataHeader header(record->id(), record->name, record->rows, record->cols, record->tileWidth,
                                   record->tileHeight, GridType::Rectangle, origin);
-  mLayerData = std::make_shared<SplitFogLayerData>(header, MakeLayerLODConfig(*record), &record->tiles,
-                                                   record->fogTilePrefabPaths, record->fogHeight,
-                                                   record->fogLOD1PrefabPath, record->selectionMaterialPath,
-                                                   record->fogMaskTexPropertyName);
+  mLayerData = std::make_shared<SplitFogLayerData>(
+      header, MakeLayerLODConfig(*record), &record->tiles, record->fogTilePrefabPaths, record->fogHeight,
+      record->fogLOD1PrefabPath, record->selectionMaterialPath, record->fogMaskTexPropertyName);
   mLayerView = std::make_unique<SplitFogLayerView>(mLayerData.get(), false);
   mLayerView->set_active(record->active);
   SplitFogLayerView* view = mLayerView.get();
-  mLayerData->SetCallbacks(
-      platform::Bind(view, &SplitFogLayerView::OnTileVisibilityChange),
-      platform::Bind(view, &SplitFogLayerView::OnRectFogVisibilityChange),
-      platform::Bind(view, &SplitFogLayerView::OnTileDataChange),
-      platform::Bind(view, &SplitFogLayerView::OnFogHeightChange),
-      platform::Bind(view, &SplitFogLayerView::OnCreateRectFog),
-      platform::Bind(view, &SplitFogLayerView::OnRemoveRectFog), platform::Bind(view, &SplitFogLayerView::OnLODChange),
-      platform::Bind(view, &SplitFogLayerView::OnMaskChange), platform::Bind(view, &SplitFogLayerView::OnSelectionChange),
-      platform::Bind(view, &SplitFogLayerView::OnHideSelection));
+  mLayerData->SetCallbacks(platform::Bind(view, &SplitFogLayerView::OnTileVisibilityChange),
+                           platform::Bind(view, &SplitFogLayerView::OnRectFogVisibilityChange),
+                           platform::Bind(view, &SplitFogLayerView::OnTileDataChange),
+                           platform::Bind(view, &SplitFogLayerView::OnFogHeightChange),
+                           platform::Bind(view, &SplitFogLayerView::OnCreateRectFog),
+                           platform::Bind(view, &SplitFogLayerView::OnRemoveRectFog),
+                           platform::Bind(view, &SplitFogLayerView::OnLODChange),
+                           platform::Bind(view, &SplitFogLayerView::OnMaskChange),
+                           platform::Bind(view, &SplitFogLayerView::OnSelectionChange),
+                           platform::Bind(view, &SplitFogLayerView::OnHideSelection));
   Map* map = Map::currentMap();
   if (map && map->isEditorMode()) {
     for (std::int32_t y = 0; y < record->rows; ++y) {

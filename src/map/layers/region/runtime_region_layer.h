@@ -12,11 +12,11 @@
 #include <memory>
 #include <string>
 
+#include "map/core/model/model.h"
 #include "map/layers/model/model_view.h"
 #include "map/layers/object/map_object_data.h"
 #include "map/layers/object/map_object_layer_view.h"
 #include "map/layers/piece/piece_layer.h"
-#include "map/core/model/model.h"
 
 namespace HRX::Map {
 

@@ -73,9 +73,11 @@ void RuntimeRegionColorLayer::Load(const config::MapLayerData& layerData, const 
   mLayerData = std::make_shared<RuntimeRegionColorLayerData>(header, std::move(layers));
   mLayerView = std::make_unique<RuntimeRegionColorLayerView>(mLayerData.get(), false);
   mLayerView->set_active(record->active);
-  mLayerData->SetOnPixelsChangeCallback(
-      [view = mLayerView.get()](std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
-                                const std::vector<platform::Color32>& pixels) { view->OnSetPixels(x, y, w, h, pixels); });
+  mLayerData->SetOnPixelsChangeCallback([view = mLayerView.get()](std::int32_t x, std::int32_t y, std::int32_t w,
+                                                                  std::int32_t h,
+                                                                  const std::vector<platform::Color32>& pixels) {
+    view->OnSetPixels(x, y, w, h, pixels);
+  });
   LoadProperties();
   if (Map* map = Map::currentMap()) map->AddMapLayer(shared_from_this());
 }
@@ -93,8 +95,8 @@ void RuntimeRegionColorLayer::LoadProperties() {
         for (const auto& [regionID, properties] : file.blocks[i]) layer->SetRegionProperties(regionID, properties);
       }
     } catch (const platform::Error& e) {
-      platform::Console::Error(platform::Format("The region properties {0} are damaged and left out: {1}", path,
-                                                e.what()));
+      platform::Console::Error(
+          platform::Format("The region properties {0} are damaged and left out: {1}", path, e.what()));
     }
   }
   MapModuleResourceMgr::UnloadText(path);

@@ -16,8 +16,8 @@ void CityTerritoryLayer::Load(const config::MapLayerData& layerData, const MapSe
   const auto* record = dynamic_cast<const config::CityTerritoryLayerData*>(&layerData);
   if (!record) return;
   const platform::Vector3 origin = record->origin + (setting ? setting->origin : platform::Vector3(0, 0, 0));
-  const MapLayerDataHeader header(record->id(), record->name, record->zTileCount, record->xTileCount,
-                                  record->tileWidth, record->tileHeight, GridType::Rectangle, origin);
+  const MapLayerDataHeader header(record->id(), record->name, record->zTileCount, record->xTileCount, record->tileWidth,
+                                  record->tileHeight, GridType::Rectangle, origin);
   Map* map = Map::currentMap();
   std::vector<std::shared_ptr<CityTerritoryData>> territories;
   if (map) {

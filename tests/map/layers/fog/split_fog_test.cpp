@@ -36,9 +36,9 @@ struct Calls {
 
 // A near level from zoom 0 and a far one from zoom 2.
 std::unique_ptr<MapLayerLODConfig> TwoLevels() {
-  return std::make_unique<MapLayerLODConfig>(std::vector<MapLayerLODConfig::LOD>{
-      {"near", 0, 0, false, 100, false, MapLayerLODConfigFlag::None, 0},
-      {"far", 2, 0, false, 200, false, MapLayerLODConfigFlag::None, 0}});
+  return std::make_unique<MapLayerLODConfig>(
+      std::vector<MapLayerLODConfig::LOD>{{"near", 0, 0, false, 100, false, MapLayerLODConfigFlag::None, 0},
+                                          {"far", 2, 0, false, 200, false, MapLayerLODConfigFlag::None, 0}});
 }
 
 class SplitFogDataTest : public hrx::test::LayerMapTest {
@@ -52,16 +52,16 @@ class SplitFogDataTest : public hrx::test::LayerMapTest {
   std::unique_ptr<SplitFogLayerData> MakeFog(int cols, int rows, const std::vector<std::int32_t>* stored = nullptr,
                                              const Vector3& origin = {0, 0, 0}) {
     const MapLayerDataHeader header(900, "Fog", rows, cols, kTile, kTile, GridType::Rectangle, origin);
-    auto fog = std::make_unique<SplitFogLayerData>(header, TwoLevels(), stored, std::vector<std::string>{}, 5, "",
-                                                   "", "_FogMaskTex");
-    fog->SetCallbacks([this](int x, int y, bool v) { calls.tileVisibility.emplace_back(x, y, v); },
-                      [this](const std::shared_ptr<FogRect>& f, bool v) { calls.rectVisibility.emplace_back(f->id, v); },
-                      [this](int x, int y, int old, bool v) { calls.tileData.emplace_back(x, y, old, v); }, [] {},
-                      [this](const std::shared_ptr<FogRect>& f) { calls.created.push_back(f->id); },
-                      [this](const std::shared_ptr<FogRect>& f) { calls.removed.push_back(f->id); },
-                      [this] { ++calls.lodChanges; },
-                      [this](const std::vector<platform::Color32>&) { ++calls.maskUploads; },
-                      [](int, int, int, int) { return false; }, [] {});
+    auto fog = std::make_unique<SplitFogLayerData>(header, TwoLevels(), stored, std::vector<std::string>{}, 5, "", "",
+                                                   "_FogMaskTex");
+    fog->SetCallbacks(
+        [this](int x, int y, bool v) { calls.tileVisibility.emplace_back(x, y, v); },
+        [this](const std::shared_ptr<FogRect>& f, bool v) { calls.rectVisibility.emplace_back(f->id, v); },
+        [this](int x, int y, int old, bool v) { calls.tileData.emplace_back(x, y, old, v); }, [] {},
+        [this](const std::shared_ptr<FogRect>& f) { calls.created.push_back(f->id); },
+        [this](const std::shared_ptr<FogRect>& f) { calls.removed.push_back(f->id); }, [this] { ++calls.lodChanges; },
+        [this](const std::vector<platform::Color32>&) { ++calls.maskUploads; },
+        [](int, int, int, int) { return false; }, [] {});
     return fog;
   }
 
@@ -121,10 +121,9 @@ TEST_F(SplitFogDataTest, PoppingACornerSplitsTheWholeLayerIntoFourPieces) {
   EXPECT_EQ(fog->GetTileType(2, 1), 13);
   EXPECT_EQ(fog->GetTileType(1, 2), 11);
   EXPECT_EQ(fog->GetTileType(2, 2), 7);
-  EXPECT_EQ(Rects(*fog), (std::map<int, std::vector<float>>{{17, {0, 0, 40, 10}},
-                                                             {18, {0, 30, 40, 40}},
-                                                             {19, {0, 10, 10, 30}},
-                                                             {20, {30, 10, 40, 30}}}));
+  EXPECT_EQ(Rects(*fog),
+            (std::map<int, std::vector<float>>{
+                {17, {0, 0, 40, 10}}, {18, {0, 30, 40, 40}}, {19, {0, 10, 10, 30}}, {20, {30, 10, 40, 30}}}));
   EXPECT_EQ(calls.removed, std::vector<int>{16});
   EXPECT_EQ(calls.created, (std::vector<int>{17, 19})) << "only the pieces that meet the last viewport";
   EXPECT_EQ(fog->GetTileType(0, 0), 17);
@@ -152,10 +151,9 @@ TEST_F(SplitFogDataTest, PiecesOfTheSameColumnsMergeVertically) {
   fog->PopTiles({20, 0, 20});
   fog->PopTiles({20, 0, 40});
   // The second pop splits the upper piece; its side pieces line up with those of the first pop and absorb them.
-  EXPECT_EQ(Rects(*fog), (std::map<int, std::vector<float>>{{17, {0, 0, 40, 10}},
-                                                             {21, {0, 50, 40, 60}},
-                                                             {22, {0, 10, 10, 50}},
-                                                             {23, {30, 10, 40, 50}}}));
+  EXPECT_EQ(Rects(*fog),
+            (std::map<int, std::vector<float>>{
+                {17, {0, 0, 40, 10}}, {21, {0, 50, 40, 60}}, {22, {0, 10, 10, 50}}, {23, {30, 10, 40, 50}}}));
   for (int y = 1; y <= 4; ++y) {
     EXPECT_EQ(fog->GetTileType(0, y), 22) << y;
     EXPECT_EQ(fog->GetTileType(3, y), 23) << y;
@@ -396,10 +394,11 @@ TEST_F(SplitFogLayerTest, TheSelectionOutlinesTilesWithFogFacingTheBlock) {
 
   using D = SplitFogLayerView::TileBorderDirection;
   const std::vector<std::tuple<int, int, int, int, int, int, D>> directions = {
-      {0, 0, 0, 0, 0, 2, D::kLeftBottomCorner}, {0, 1, 0, 0, 0, 2, D::kLeftEdge}, {0, 2, 0, 0, 0, 2, D::kLeftTopCorner},
-      {0, 0, 0, 0, 2, 0, D::kLeftBottomCorner}, {1, 0, 0, 0, 2, 0, D::kBottomEdge},
-      {2, 0, 0, 0, 2, 0, D::kRightTopCorner}, {3, 3, 3, 3, 3, 3, D::kLeftBottomCorner},
-      {1, 1, 0, 0, 2, 2, D::kInner}, {2, 1, 0, 0, 2, 2, D::kRightEdge}, {1, 2, 0, 0, 2, 2, D::kTopEdge},
+      {0, 0, 0, 0, 0, 2, D::kLeftBottomCorner}, {0, 1, 0, 0, 0, 2, D::kLeftEdge},
+      {0, 2, 0, 0, 0, 2, D::kLeftTopCorner},    {0, 0, 0, 0, 2, 0, D::kLeftBottomCorner},
+      {1, 0, 0, 0, 2, 0, D::kBottomEdge},       {2, 0, 0, 0, 2, 0, D::kRightTopCorner},
+      {3, 3, 3, 3, 3, 3, D::kLeftBottomCorner}, {1, 1, 0, 0, 2, 2, D::kInner},
+      {2, 1, 0, 0, 2, 2, D::kRightEdge},        {1, 2, 0, 0, 2, 2, D::kTopEdge},
   };
   for (const auto& [x, y, minX, minY, maxX, maxY, dir] : directions) {
     EXPECT_EQ(SplitFogLayerView::GetTileBorderDirection(x, y, minX, minY, maxX, maxY), dir) << x << ", " << y;

@@ -165,6 +165,7 @@ TEST_F(RegionLayersTest, TerritoriesTakeTheLayersOriginButKeepTheirWorldBounds) 
 
 // Version 1, two blocks: sub-layer 0 gives region 2 an int property "tax" of 7 and an id no region has (9) a float;
 // sub-layer 1 gives region 1 a string "land" of "hill".
+// clang-format off
 const std::vector<std::uint8_t> kHandWritten = {
     1, 0, 0, 0,  2, 0, 0, 0,                                       // version, blocks
     2, 0, 0, 0,                                                    // block 0: two regions
@@ -173,6 +174,7 @@ const std::vector<std::uint8_t> kHandWritten = {
     1, 0, 0, 0,                                                    // block 1: one region
     1, 0, 0, 0,  1, 0, 0, 0,  3, 0, 0, 0,  4, 0, 0, 0, 'l', 'a', 'n', 'd',           // id 1: string "land"
     4, 0, 0, 0, 'h', 'i', 'l', 'l'};
+// clang-format on
 
 TEST_F(RegionLayersTest, RegionPropertiesComeFromTheirFile) {
   host.files["maps/small/regionColorLayerData.bytes"] = kHandWritten;
