@@ -15,6 +15,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/texture.h"
+#include "platform/scene/frame_loop.h"
 
 namespace Game {
 
@@ -41,6 +42,8 @@ HRX::Map::Map* WorldMap::StartMap() {
   const float height = HRX::Map::MapCameraMgr::currentCameraHeight();
   HRX::Map::MapMgr::SetLookAtPosition(origin.x + map->mapWidth() / 2, origin.z + map->mapHeight() / 2, height);
   HRX::Map::MapMgr::SetZoom(map->CalculateCameraZoom(height));
+  overlays_ = std::make_unique<MapOverlays>(*map, platform::Vector3{origin.x + map->mapWidth() / 2, 0,
+                                                                    origin.z + map->mapHeight() / 2});
   return map;
 }
 
@@ -50,6 +53,7 @@ void WorldMap::OnLateFrame() {
   if (!HRX::Map::MapMgr::IsLoaded()) return;
   HRX::Map::MapMgr::LateUpdate();
   DriveModelLayers();
+  if (overlays_) overlays_->Drive(platform::Time::Delta());
 }
 
 // The facade has no wrapper for model layers (the railway among them): the game logic passes them the view when it
@@ -144,6 +148,7 @@ void WorldMap::OnCreate() {
 
 void WorldMap::OnDestroy() {
   HRX::Map::MapCameraMgr::UnsetCameraPositionChangingListener();
+  overlays_.reset();
   HRX::Map::MapMgr::UnloadAllMaps();
   HRX::Map::MapMgr::DeInit();
   if (HRX::Map::MapModuleResourceMgr::resourceManagerImpl() == resources_.get()) {
