@@ -45,7 +45,8 @@ void ChatTimer::Start() {
   running_ = true;
   restart_ = false;
   alive_ = true;
-  worker_ = std::thread([this] { Run(); });
+  const std::int64_t first = platform::GetClock().MonotonicNanos() + intervalNanos_;
+  worker_ = std::thread([this, first] { Run(first); });
 }
 
 void ChatTimer::Stop() {
@@ -56,9 +57,8 @@ void ChatTimer::Stop() {
   JoinWorker();
 }
 
-void ChatTimer::Run() {
+void ChatTimer::Run(std::int64_t deadline) {
   const std::shared_ptr<platform::Clock> clock = platform::GetClockShared();
-  std::int64_t deadline = clock->MonotonicNanos() + intervalNanos_;
   while (running_) {
     clock->SleepUntil(deadline);
     if (!running_) break;

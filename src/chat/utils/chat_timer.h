@@ -29,7 +29,7 @@ class ChatTimer {
   std::int64_t IntervalMillis() const { return intervalNanos_.load() / 1'000'000; }
 
  private:
-  void Run();
+  void Run(std::int64_t firstDeadline);
   void JoinWorker();
 
   std::atomic<std::int64_t> intervalNanos_;
