@@ -38,10 +38,13 @@ Json EmptyPayload(const char* type, int kind, const char* source) {
           {"source", source}};
 }
 
-// The text of a received text payload, or "" for anything else.
-std::string TextOf(const std::string& body) {
+constexpr const char* kPeerName = "Harbour Master";
+
+// The text of a received text payload, or "" for anything else; `speaker` gets its meta (the speaker's name).
+std::string TextOf(const std::string& body, std::string& speaker) {
   const Json payload = Json::parse(body, nullptr, false);
   if (!payload.is_object() || payload.value("payloadTypeInEnum", -1) != 0) return {};
+  if (const auto meta = payload.find("meta"); meta != payload.end() && meta->is_string()) speaker = meta->get<std::string>();
   const auto value = payload.find("textPayloadValue");
   if (value == payload.end() || !value->is_object()) return {};
   const auto content = value->find("content");
@@ -64,8 +67,9 @@ std::string Connect(XmppClient& client) {
 
 }  // namespace
 
-std::string TextPayloadJson(const std::string& content) {
+std::string TextPayloadJson(const std::string& content, const std::string& meta) {
   Json payload = EmptyPayload("text", 0, "player");
+  if (!meta.empty()) payload["meta"] = meta;
   Json value = ValueBase("text", 0);
   value["content"] = content;
   value["contentTranslated"] = nullptr;
@@ -119,10 +123,11 @@ struct ChatPeer::State {
     const std::string speaker = Resource(from);
     // Old lines the room replays carry a delay; only new lines of other players are answered.
     if (speaker.empty() || speaker == nick || stanza.Child("delay", "urn:xmpp:delay")) return;
-    const std::string line = TextOf(stanza.ChildText("body"));
+    std::string name = speaker.substr(speaker.rfind('|') + 1);
+    const std::string line = TextOf(stanza.ChildText("body"), name);
     if (line.empty()) return;
-    const std::string name = speaker.substr(speaker.rfind('|') + 1);
-    Say(options.room, "groupchat", TextPayloadJson("Welcome to the harbour, " + name + "! A letter is waiting for you."));
+    Say(options.room, "groupchat",
+        TextPayloadJson("Welcome to the harbour, " + name + "! A letter is waiting for you.", kPeerName));
     const std::string id = "mail-" + std::to_string(++mails);
     XmlElement mail("message");
     mail.SetAttribute("type", "chat").SetAttribute("to", speaker + "@localhost").SetAttribute("id", XmppClient::NextId());
@@ -170,7 +175,7 @@ ChatPeer::ChatPeer(const PeerOptions& options) : state_(std::make_shared<State>(
     throw std::runtime_error("the chat peer cannot enter " + options.room);
   }
   lock.unlock();
-  s.Say(options.room, "groupchat", TextPayloadJson("The harbour is open. Ships come and go with the tide."));
+  s.Say(options.room, "groupchat", TextPayloadJson("The harbour is open. Ships come and go with the tide.", kPeerName));
 }
 
 ChatPeer::~ChatPeer() {

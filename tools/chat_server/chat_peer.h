@@ -33,7 +33,8 @@ class ChatPeer {
 };
 
 // The JSON text of a chat payload: a text line, or a mail announcement from the system sender.
-std::string TextPayloadJson(const std::string& content);
+// `meta` carries the speaker's name, as the sample logic writes and shows it.
+std::string TextPayloadJson(const std::string& content, const std::string& meta = {});
 std::string MailPayloadJson(const std::string& game, const std::string& messageId);
 
 }  // namespace hrx::chat_server
