@@ -3,6 +3,7 @@
 
 #include "chat/client/chat_implement.h"
 #include "chat/client/room_stanzas.h"
+#include "chat/model/payload_helper.h"
 #include "chat_test_support.h"
 #include "platform/xmpp/xmpp_client.h"
 #include "sdk/core/v3_sdk_manager.h"
@@ -121,6 +122,33 @@ TEST_F(ChatRouting, MailAnnouncementsComeOnlyFromTheSystemSender) {
   EXPECT_FALSE(handler.Has("OnReceiveMessage"));
   EXPECT_FALSE(ChatImplement::GetSessionList().contains("platform@localhost"));
   V3SDKManager::Manager().UnregisterEvent(&marker);
+}
+
+TEST_F(ChatRouting, ChatNotificationsComeOnlyFromTheSystemSender) {
+  std::vector<std::string> bodies;
+  int marker = 0;
+  V3SDKManager::Manager().RegisterEvent(
+      "VSP.ChatUI.Notification",
+      [&](const V3SDKManager::EventArgs& args) { bodies.push_back(std::any_cast<std::string>(args.at(0))); }, &marker);
+  const std::string body = R"({"payloadTypeInString":"chat","payloadTypeInEnum":6,"meta":"attend_muc"})";
+  Receive(Message("b@localhost/x", "chat", body));
+  Receive(Message("platform@localhost", "chat", body));
+  EXPECT_EQ(bodies, std::vector<std::string>{body});
+  EXPECT_FALSE(handler.Has("OnReceiveMessage"));
+  V3SDKManager::Manager().UnregisterEvent(&marker);
+}
+
+TEST_F(ChatRouting, ASendThatCannotLeaveIsReported) {
+  // The session list has the message as its latest, so the game must hear that it did not leave.
+  const auto value = PayloadHelper::CreateTextPayloadValue("lost");
+  const std::string id = ChatImplement::SendMessage("b@localhost", MsgType::PeerToPeer, &value, std::nullopt);
+  EXPECT_TRUE(ChatImplement::GetSessionList().contains("b@localhost"));
+  ASSERT_TRUE(hrx::test::PumpUntil([&] { return handler.Has("OnSendMessageFailed " + id); }));
+  EXPECT_TRUE(handler.Has("OnSendMessageFailed " + id + " the chat connection is not open"));
+  handler.Clear();
+  EXPECT_EQ(ChatImplement::SendMessage("b@localhost", MsgType::PeerToPeer, nullptr, std::nullopt).size(), 22u);
+  ChatImplement::Update();
+  EXPECT_TRUE(handler.Lines().empty());
 }
 
 TEST_F(ChatRouting, ErrorMessagesReportTheFailedSend) {

@@ -32,7 +32,7 @@ bool IsResult(const std::optional<XmlElement>& answer, const char* id) {
 
 }  // namespace
 
-bool ChatImplement::IsActiveBlackList() { return State().isActiveBlackList; }
+bool ChatImplement::IsActiveBlackList() { return State()._isActiveBlackList; }
 
 XmlElement ChatImplement::CreatDefaultItem() {
   XmlElement item("item");
@@ -74,7 +74,7 @@ void ChatImplement::AddBlacklist(const std::string& clientID, const std::vector<
   {
     ChatState& s = State();
     std::lock_guard lock(s.blacklistMutex);
-    s.currentCharacterList = characterIDList;
+    s._currentCharacterList = characterIDList;
   }
   SetBlackListAsync(list);
 }
@@ -99,7 +99,7 @@ void ChatImplement::RespondsGetAllBlackListCallBack(const std::optional<XmlEleme
     ActiveBlackListAsync();
     return;
   }
-  State().isActiveBlackList = true;
+  State()._isActiveBlackList = true;
   handler.OnActiveBlackList(true, true, "激活黑名单成功");
 }
 
@@ -110,7 +110,7 @@ void ChatImplement::RespondsActiveBlackListCallBack(const std::optional<XmlEleme
     handler.OnActiveBlackList(false, false, "无黑名单");
     return;
   }
-  State().isActiveBlackList = true;
+  State()._isActiveBlackList = true;
   handler.OnActiveBlackList(true, true, "激活黑名单成功");
 }
 
@@ -137,7 +137,7 @@ void ChatImplement::RespondsGetBlackListItemCallBack(const std::optional<XmlElem
     }
   }
   const bool hasBlackList = !characters.empty();
-  if (hasBlackList) State().isActiveBlackList = true;
+  if (hasBlackList) State()._isActiveBlackList = true;
   GlobalValues::chatClientHandler().OnGetBlackListCallBack(hasBlackList, characters, "");
 }
 
@@ -152,10 +152,10 @@ void ChatImplement::RespondsSetBlackListCallBack(const std::optional<XmlElement>
   {
     ChatState& s = State();
     std::lock_guard lock(s.blacklistMutex);
-    list = s.currentCharacterList.value_or(std::vector<std::string>{});
+    list = s._currentCharacterList.value_or(std::vector<std::string>{});
   }
   handler.OnSetBlackListCallBack(true, &list, "设置黑名单成功");
-  if (!State().isActiveBlackList) ActiveBlackListAsync();
+  if (!State()._isActiveBlackList) ActiveBlackListAsync();
 }
 
 }  // namespace VSP::Chat

@@ -68,6 +68,8 @@ class ChatImplement {
 
   static void OnReceiveStanza(const XmlElement& element);
   static void OnReceivePresence(const XmlElement& presence);
+  // Announces this account again when it went unavailable, and re-enters a room that dropped this client.
+  static void CheckIfNeedResendPresence(const XmlElement& presence);
   static void OnReceiveMessage(const XmlElement& message);
   static void OnReceiveIq(const XmlElement& iq);
   static void InvokeStanzaCallbacks(const XmlElement& element);

@@ -18,9 +18,11 @@ std::string Lower(std::string text) {
   return text;
 }
 
+constexpr const char* queryIDPrefix = "queryID";
+
 std::string NextQueryId() {
   const int number = ++State().queryIDCounter;
-  return "queryID" + std::to_string(number);
+  return queryIDPrefix + std::to_string(number);
 }
 
 }  // namespace
@@ -117,7 +119,7 @@ void ChatImplement::GetHistoryMessage(const std::string& with, std::int64_t time
   RegisterStanzaCallback(id, CallbackName::OnGetHistoryMessage, [queryID, with](const CallbackArgs& args) {
     if (args.stanza) OnGetHistoryMessageOver(*args.stanza, queryID, with);
   });
-  Send(MamExtensions::CreateQueryArchiveIq(with, timeStamp, afterTimeStamp, count, queryID, id));
+  MamExtensions::QueryArchive(with, timeStamp, afterTimeStamp, count, queryID, id);
   Logger::LogLogic("GetHistoryMessage end");
 }
 
@@ -128,7 +130,7 @@ void ChatImplement::GetHistoryMessage(const std::string& with, const std::string
   RegisterStanzaCallback(id, CallbackName::OnGetHistoryMessage, [queryID, with](const CallbackArgs& args) {
     if (args.stanza) OnGetHistoryMessageOver(*args.stanza, queryID, with);
   });
-  Send(MamExtensions::CreateQueryArchiveIq(with, messageID, afterThisMessage, count, queryID, id));
+  MamExtensions::QueryArchive(with, messageID, afterThisMessage, count, queryID, id);
 }
 
 void ChatImplement::OnGetHistoryMessageOver(const XmlElement& iq, const std::string& queryID, const std::string& with) {

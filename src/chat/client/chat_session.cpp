@@ -1,4 +1,3 @@
-#include <strings.h>
 
 #include "chat/client/chat_state.h"
 #include "chat/client/connection_mgr.h"
@@ -213,10 +212,10 @@ bool InitXmppClient(const std::string& userID, const std::string& password, cons
     old = std::move(s.xmppClient);
     s.xmppClient = std::move(client);
     ++s.attempt;
-    s.username = userID.substr(0, at);
+    s.Username = userID.substr(0, at);
     s.domain = userID.substr(at + 1);
-    s.bareJid = userID;
-    s.serverAddress = serverUrl;
+    s.BareJID = userID;
+    s.ServerAddress = serverUrl;
     s.port = serverPort;
   }
   old.reset();
@@ -275,7 +274,7 @@ void ChatImplement::Connect(bool autoReconnect) {
     std::lock_guard lock(s.clientMutex);
     attempt = ++s.attempt;
     if (s.xmppClient) {
-      Logger::Log("Chat ConnectAsync:" + s.serverAddress + ":" + std::to_string(s.port));
+      Logger::Log("Chat ConnectAsync:" + s.ServerAddress + ":" + std::to_string(s.port));
       s.xmppClient->Connect([attempt, autoReconnect](const std::optional<std::string>& error) {
         if (error) {
           ReportLoginFail(attempt, autoReconnect, *error);
@@ -341,6 +340,10 @@ void ChatImplement::OnReceiveIq(const XmlElement& iq) {
 
 void ChatImplement::OnReceivePresence(const XmlElement& presence) {
   Utils::CommonUtil::SetReceiveStanzaUtcTime(Utils::CommonUtil::CurrentTimeMillis());
+  CheckIfNeedResendPresence(presence);
+}
+
+void ChatImplement::CheckIfNeedResendPresence(const XmlElement& presence) {
   ChatState& s = State();
   {
     std::lock_guard lock(s.callbackMutex);
@@ -427,13 +430,13 @@ void ChatImplement::clearEnv() {
 std::string ChatImplement::GetSelfNickNameInMucRoom() {
   ChatState& s = State();
   std::lock_guard lock(s.clientMutex);
-  return s.username;
+  return s.Username;
 }
 
 std::string ChatImplement::GetChatAccount() {
   ChatState& s = State();
   std::lock_guard lock(s.clientMutex);
-  return s.bareJid;
+  return s.BareJID;
 }
 
 std::string ChatImplement::XmppDomain() {

@@ -47,10 +47,10 @@ struct ChatState {
   std::mutex clientMutex;
   std::unique_ptr<platform::xmpp::XmppClient> xmppClient;
   std::uint64_t attempt = 0;  // raised by each login and connect; a late answer of an earlier one is dropped
-  std::string username;
+  std::string Username;
   std::string domain;
-  std::string bareJid;
-  std::string serverAddress;
+  std::string BareJID;
+  std::string ServerAddress;
   int port = 0;
   std::string savePath;
   std::string chatUserId;
@@ -71,9 +71,9 @@ struct ChatState {
   std::mutex logWriteLock;  // writers of the file
   FileWorker fileWorker;
 
-  std::atomic<bool> isActiveBlackList{false};
+  std::atomic<bool> _isActiveBlackList{false};
   std::mutex blacklistMutex;
-  std::optional<std::vector<std::string>> currentCharacterList;
+  std::optional<std::vector<std::string>> _currentCharacterList;
 };
 
 ChatState& State();

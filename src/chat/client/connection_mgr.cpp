@@ -14,25 +14,25 @@ ConnectionMgr::ConnectionMgr() = default;
 
 ConnectionMgr::~ConnectionMgr() {
   // The timers end before the rest of the state goes.
-  reconnectTimer_.reset();
-  netCheckTimer_.reset();
-  netDoubleCheckTimer_.reset();
+  reconnectTimer.reset();
+  netCheckTimer.reset();
+  netDoubleCheckTimer.reset();
 }
 
-void ConnectionMgr::Init(bool autoReconnect, int heartbeat, int) {
-  autoReconnect_ = autoReconnect;
-  isOnline_ = false;
-  if (!reconnectTimer_) reconnectTimer_ = std::make_unique<Utils::ChatTimer>(reconnectInterval, [this] { OnReconnectTick(); });
-  if (!netCheckTimer_) netCheckTimer_ = std::make_unique<Utils::ChatTimer>(netCheckInterval, [this] { OnNetCheckTick(); });
-  if (!netDoubleCheckTimer_) {
-    netDoubleCheckTimer_ = std::make_unique<Utils::ChatTimer>(netDoubleCheckInterval, [this] { OnDoubleCheckTick(); });
+void ConnectionMgr::Init(bool reconnectAfterFailure, int heartbeat, int) {
+  autoReconnect = reconnectAfterFailure;
+  isOnline = false;
+  if (!reconnectTimer) reconnectTimer = std::make_unique<Utils::ChatTimer>(reconnectInterval, [this] { OnReconnectTick(); });
+  if (!netCheckTimer) netCheckTimer = std::make_unique<Utils::ChatTimer>(netCheckInterval, [this] { OnNetCheckTick(); });
+  if (!netDoubleCheckTimer) {
+    netDoubleCheckTimer = std::make_unique<Utils::ChatTimer>(netDoubleCheckInterval, [this] { OnDoubleCheckTick(); });
   }
   HeartBeat::Instance().SetHeartBeatInterval(heartbeat);
 }
 
 void ConnectionMgr::OnLoginSuccess() {
-  isOnline_ = true;
-  isReconnecting_ = false;
+  isOnline = true;
+  isReconnecting = false;
   HeartBeat::Instance().StartHeartBeat();
   Utils::ThreadMgr::RunInMainThread([] {
     if (Utils::Singleton<ConnectionMgr>::Exists()) Instance().ReadNetworkState();
@@ -41,9 +41,9 @@ void ConnectionMgr::OnLoginSuccess() {
 }
 
 void ConnectionMgr::OnLoginFail() {
-  isOnline_ = false;
-  isReconnecting_ = false;
-  if (autoReconnect_) StartReconnect();
+  isOnline = false;
+  isReconnecting = false;
+  if (autoReconnect) StartReconnect();
 }
 
 void ConnectionMgr::HeartBeatFailed() { OnDisconnect(); }
@@ -57,11 +57,11 @@ void ConnectionMgr::OnDisconnect() {
 void ConnectionMgr::Reconnect() {
   Logger::Log("Reconnect");
   bool expected = false;
-  if (!isReconnecting_.compare_exchange_strong(expected, true)) {
+  if (!isReconnecting.compare_exchange_strong(expected, true)) {
     Logger::Log("Reconnect...return, do nothing");
     return;
   }
-  isOnline_ = false;
+  isOnline = false;
   ++reconnects_;
   StopNetCheck();
   StopNetDoubleCheck();
@@ -70,7 +70,7 @@ void ConnectionMgr::Reconnect() {
 }
 
 void ConnectionMgr::StopAll() {
-  isOnline_ = false;
+  isOnline = false;
   StopReconnect();
   StopNetCheck();
   StopNetDoubleCheck();
@@ -78,32 +78,32 @@ void ConnectionMgr::StopAll() {
 }
 
 void ConnectionMgr::StartReconnect() {
-  if (reconnectTimer_) reconnectTimer_->Start();
+  if (reconnectTimer) reconnectTimer->Start();
 }
 void ConnectionMgr::StopReconnect() {
-  if (reconnectTimer_) reconnectTimer_->Stop();
+  if (reconnectTimer) reconnectTimer->Stop();
 }
 void ConnectionMgr::StartNetCheck() {
-  if (netCheckTimer_) netCheckTimer_->Start();
+  if (netCheckTimer) netCheckTimer->Start();
 }
 void ConnectionMgr::StopNetCheck() {
-  if (netCheckTimer_) netCheckTimer_->Stop();
+  if (netCheckTimer) netCheckTimer->Stop();
 }
 void ConnectionMgr::StartNetDoubleCheck() {
-  if (netDoubleCheckTimer_) netDoubleCheckTimer_->Start();
+  if (netDoubleCheckTimer) netDoubleCheckTimer->Start();
 }
 void ConnectionMgr::StopNetDoubleCheck() {
-  netDoubleCheckCount_ = 0;
-  if (netDoubleCheckTimer_) netDoubleCheckTimer_->Stop();
+  netDoubleCheckCount = 0;
+  if (netDoubleCheckTimer) netDoubleCheckTimer->Stop();
 }
 
-bool ConnectionMgr::ReconnectTimerRunning() const { return reconnectTimer_ && reconnectTimer_->Running(); }
-bool ConnectionMgr::NetCheckRunning() const { return netCheckTimer_ && netCheckTimer_->Running(); }
-bool ConnectionMgr::NetDoubleCheckRunning() const { return netDoubleCheckTimer_ && netDoubleCheckTimer_->Running(); }
+bool ConnectionMgr::ReconnectTimerRunning() const { return reconnectTimer && reconnectTimer->Running(); }
+bool ConnectionMgr::NetCheckRunning() const { return netCheckTimer && netCheckTimer->Running(); }
+bool ConnectionMgr::NetDoubleCheckRunning() const { return netDoubleCheckTimer && netDoubleCheckTimer->Running(); }
 
 void ConnectionMgr::OnReconnectTick() {
   StopReconnect();
-  if (!isOnline_) Reconnect();
+  if (!isOnline) Reconnect();
 }
 
 void ConnectionMgr::OnNetCheckTick() {
@@ -117,8 +117,8 @@ void ConnectionMgr::ReadNetworkState() {
     const auto reachability = platform::NetworkState::Reachability();
     const std::string address = Utils::CommonUtil::GetIPAddress();
     std::lock_guard lock(stateMutex_);
-    networkReachability_ = reachability;
-    localIP_ = address;
+    networkReachability = reachability;
+    localIP = address;
   } catch (...) {
     // an unreadable network state is read again at the next login
   }
@@ -131,9 +131,9 @@ void ConnectionMgr::CheckNetwork() {
     bool lan = false;
     {
       std::lock_guard lock(stateMutex_);
-      changed = now != networkReachability_;
-      if (changed) networkReachability_ = now;
-      lan = networkReachability_ == platform::NetworkReachability::ReachableViaLocalAreaNetwork;
+      changed = now != networkReachability;
+      if (changed) networkReachability = now;
+      lan = networkReachability == platform::NetworkReachability::ReachableViaLocalAreaNetwork;
     }
     if (changed && now == platform::NetworkReachability::NotReachable) {
       DoubleCheckInternet();
@@ -144,8 +144,8 @@ void ConnectionMgr::CheckNetwork() {
       bool moved = false;
       {
         std::lock_guard lock(stateMutex_);
-        moved = address != localIP_;
-        if (moved) localIP_ = address;
+        moved = address != localIP;
+        if (moved) localIP = address;
       }
       if (moved) {
         Reconnect();
@@ -165,7 +165,7 @@ void ConnectionMgr::DoubleCheckInternet() {
 
 void ConnectionMgr::OnDoubleCheckTick() {
   try {
-    const int count = ++netDoubleCheckCount_;
+    const int count = ++netDoubleCheckCount;
     if (!Utils::CommonUtil::Instance().HeartBeatPending()) {
       StopNetDoubleCheck();
       return;
@@ -178,7 +178,7 @@ void ConnectionMgr::OnDoubleCheckTick() {
   }
 }
 
-HeartBeat::HeartBeat() : heartBeatTimer_(std::make_unique<Utils::ChatTimer>(15000, [this] { OnTick(); })) {
+HeartBeat::HeartBeat() : heartBeatTimer(std::make_unique<Utils::ChatTimer>(15000, [this] { OnTick(); })) {
   V3SDKManager::Manager().RegisterEvent(
       "OnApplicationQuit",
       [](const V3SDKManager::EventArgs&) {
@@ -187,26 +187,26 @@ HeartBeat::HeartBeat() : heartBeatTimer_(std::make_unique<Utils::ChatTimer>(1500
       this);
 }
 
-HeartBeat::~HeartBeat() { heartBeatTimer_.reset(); }
+HeartBeat::~HeartBeat() { heartBeatTimer.reset(); }
 
 void HeartBeat::SetHeartBeatInterval(int seconds) {
-  heartBeatInterval_ = seconds * 1000;
-  heartBeatTimer_->SetInterval(heartBeatInterval_);
+  heartBeatInterval = seconds * 1000;
+  heartBeatTimer->SetInterval(heartBeatInterval);
 }
 
-void HeartBeat::StartHeartBeat() { heartBeatTimer_->Start(); }
+void HeartBeat::StartHeartBeat() { heartBeatTimer->Start(); }
 
 void HeartBeat::StopHeartBeat() {
-  heartBeatTimer_->Stop();
+  heartBeatTimer->Stop();
   Utils::CommonUtil::Instance().ClearHeartBeatFiredList();
 }
 
-bool HeartBeat::Running() const { return heartBeatTimer_->Running(); }
+bool HeartBeat::Running() const { return heartBeatTimer->Running(); }
 
 void HeartBeat::OnTick() {
   if (Utils::CommonUtil::Instance().HeartBeatPending()) {
     const std::int64_t silence = Utils::CommonUtil::CurrentTimeMillis() - Utils::CommonUtil::ReceiveStanzaUtcTime();
-    if (silence <= heartBeatInterval_) {
+    if (silence <= heartBeatInterval) {
       Logger::Log("HeartBeatEventHandler...do nothing");
       return;
     }

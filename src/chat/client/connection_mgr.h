@@ -42,12 +42,12 @@ class ConnectionMgr {
   void StartNetDoubleCheck();
   void StopNetDoubleCheck();
 
-  bool IsOnline() const { return isOnline_.load(); }
-  bool IsReconnecting() const { return isReconnecting_.load(); }
+  bool IsOnline() const { return isOnline.load(); }
+  bool IsReconnecting() const { return isReconnecting.load(); }
   bool ReconnectTimerRunning() const;
   bool NetCheckRunning() const;
   bool NetDoubleCheckRunning() const;
-  int NetDoubleCheckCount() const { return netDoubleCheckCount_.load(); }
+  int NetDoubleCheckCount() const { return netDoubleCheckCount.load(); }
   // How many reconnections started (tests).
   int ReconnectCount() const { return reconnects_.load(); }
 
@@ -62,17 +62,17 @@ class ConnectionMgr {
   void OnDoubleCheckTick();
   void ReadNetworkState();
 
-  std::atomic<bool> isOnline_{false};
-  std::atomic<bool> autoReconnect_{true};
-  std::atomic<bool> isReconnecting_{false};
-  std::atomic<int> netDoubleCheckCount_{0};
+  std::atomic<bool> isOnline{false};
+  std::atomic<bool> autoReconnect{true};
+  std::atomic<bool> isReconnecting{false};
+  std::atomic<int> netDoubleCheckCount{0};
   std::atomic<int> reconnects_{0};
   std::mutex stateMutex_;  // the last seen network
-  platform::NetworkReachability networkReachability_ = platform::NetworkReachability::NotReachable;
-  std::string localIP_;
-  std::unique_ptr<Utils::ChatTimer> reconnectTimer_;
-  std::unique_ptr<Utils::ChatTimer> netCheckTimer_;
-  std::unique_ptr<Utils::ChatTimer> netDoubleCheckTimer_;
+  platform::NetworkReachability networkReachability = platform::NetworkReachability::NotReachable;
+  std::string localIP;
+  std::unique_ptr<Utils::ChatTimer> reconnectTimer;
+  std::unique_ptr<Utils::ChatTimer> netCheckTimer;
+  std::unique_ptr<Utils::ChatTimer> netDoubleCheckTimer;
 };
 
 class HeartBeat {
@@ -83,7 +83,7 @@ class HeartBeat {
   ~HeartBeat();
 
   // In milliseconds; set in seconds.
-  int HeartBeatInterval() const { return heartBeatInterval_.load(); }
+  int HeartBeatInterval() const { return heartBeatInterval.load(); }
   void SetHeartBeatInterval(int seconds);
   void StartHeartBeat();
   // Also forgets the pings not yet answered.
@@ -93,8 +93,8 @@ class HeartBeat {
 
  private:
   void OnTick();
-  std::atomic<int> heartBeatInterval_{15000};
-  std::unique_ptr<Utils::ChatTimer> heartBeatTimer_;
+  std::atomic<int> heartBeatInterval{15000};
+  std::unique_ptr<Utils::ChatTimer> heartBeatTimer;
 };
 
 }  // namespace VSP::Chat

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "chat/client/chat_implement.h"
 #include "platform/core/date_time.h"
 #include "platform/core/error.h"
 
@@ -112,6 +113,16 @@ XmlElement MamExtensions::CreateQueryArchiveIq(const std::string& with, const st
   set.AddText("max", std::to_string(count));
   set.AddText(afterThisMessage ? "after" : "before", messageID);
   return iq;
+}
+
+bool MamExtensions::QueryArchive(const std::string& with, const std::string& messageID, bool afterThisMessage,
+                                 int count, const std::string& queryID, const std::string& stanzaID) {
+  return ChatImplement::Send(CreateQueryArchiveIq(with, messageID, afterThisMessage, count, queryID, stanzaID));
+}
+
+bool MamExtensions::QueryArchive(const std::string& with, std::int64_t timeStamp, bool afterTimeStamp, int count,
+                                 const std::string& queryID, const std::string& stanzaID) {
+  return ChatImplement::Send(CreateQueryArchiveIq(with, timeStamp, afterTimeStamp, count, queryID, stanzaID));
 }
 
 XmlElement MamExtensions::RequestSupportedQueryField(const std::string& stanzaID) {

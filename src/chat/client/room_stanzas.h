@@ -38,6 +38,11 @@ class MamExtensions {
                                          int count, const std::string& queryID, const std::string& stanzaID);
   static XmlElement CreateQueryArchiveIq(const std::string& with, const std::string& messageID, bool afterThisMessage,
                                          int count, const std::string& queryID, const std::string& stanzaID);
+  // Build and send the query; the answer reaches the request registered under `stanzaID`. False when not sent.
+  static bool QueryArchive(const std::string& with, const std::string& messageID, bool afterThisMessage, int count,
+                           const std::string& queryID, const std::string& stanzaID);
+  static bool QueryArchive(const std::string& with, std::int64_t timeStamp, bool afterTimeStamp, int count,
+                           const std::string& queryID, const std::string& stanzaID);
   // An archive query without a form: the fields the archive supports.
   static XmlElement RequestSupportedQueryField(const std::string& stanzaID);
   static std::string TimeText(std::int64_t ticks);

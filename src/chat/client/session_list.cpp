@@ -21,7 +21,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kSessionFileName = "sessionList";
+constexpr const char* sessionFileName = "sessionList";
+constexpr std::string_view invalidFileNameChars = "|@/";  // replaced by '_' in the user part of the file name
 constexpr const char* kInitOk = "初始化成功";
 constexpr const char* kWriteBackFailed = "write back session list fail! exception:";
 
@@ -29,11 +30,11 @@ std::string SessionFilePathFor(const std::string& savePath, const std::string& u
   if (savePath.empty()) return {};
   std::string user = userName;
   for (char& c : user) {
-    if (c == '|' || c == '@' || c == '/') c = '_';
+    if (invalidFileNameChars.find(c) != std::string_view::npos) c = '_';
   }
   std::string path = savePath;
   if (path.back() != '/') path += '/';
-  return path + kSessionFileName + "_" + user;
+  return path + sessionFileName + "_" + user;
 }
 
 bool EqualsIgnoreCase(std::string_view a, std::string_view b) {
