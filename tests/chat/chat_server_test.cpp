@@ -86,9 +86,20 @@ TEST_F(ChatAgainstServer, LogsInWithACharacterTokenOnly) {
   EXPECT_TRUE(handler.Has("OnLogin false 连接至聊天服失败!!!"));
   EXPECT_FALSE(client->IsOnline());
   handler.Clear();
-  ASSERT_TRUE(LogIn(me));
+  // With the chat's own log on, the traffic is logged, but never the token or the authentication exchange.
+  hrx::test::LogCapture log;
+  client->SetInternalLogEnable(true);
+  const std::string token = ChatServer::Token(kGame, me);
+  client->Login(Jid(me), token, "127.0.0.1", ChatServer::Get().port, 10);
+  ASSERT_TRUE(PumpUntil([&] { return handler.Has("OnLogin"); }));
+  EXPECT_TRUE(handler.Has("OnLogin true"));
   EXPECT_TRUE(client->IsOnline());
   EXPECT_TRUE(InternalChatHandler::isLogin());
+  EXPECT_TRUE(log.Contains("[sdkchat][socket]: SEND: <iq"));
+  EXPECT_TRUE(log.Has("[sdkchat][socket]: SEND"));
+  EXPECT_FALSE(log.Contains(token));
+  EXPECT_FALSE(log.Contains("<auth"));
+  client->SetInternalLogEnable(false);
 }
 
 TEST_F(ChatAgainstServer, LogsInAsTheCurrentCharacterThroughTheLocatorRecord) {

@@ -227,7 +227,10 @@ bool InitXmppClient(const std::string& userID, const std::string& password, cons
 
 void ChatImplement::Init(IChatClientHandler* handler, const std::string& savePath, int heartbeat, int longterm,
                          bool enableChatInternalLog, bool autoReconnect) {
-  // The states the timers use are made before the timers' owners, so they are dropped after them when the run ends.
+  // The states the timers and the connection's thread use are made before their owners, so they are dropped after
+  // them when the run ends.
+  Utils::Logger::Enabled();
+  InternalChatHandler::isLogin();
   Utils::ThreadMgr::Init();
   Utils::ChatMsgMgr::QueuedCount();
   Utils::CommonUtil::Instance();
