@@ -40,6 +40,7 @@
 #include "platform/scene/application.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene.h"
+#include "platform/xmpp/xmpp_client.h"
 
 namespace {
 
@@ -226,6 +227,7 @@ int main(int argc, char** argv) {
       entrance = g_services->EntranceUrl();
       sdk.goldLocatorUrl = sdk.betaLocatorUrl = sdk.devLocatorUrl = g_services->AccountServicesUrl();
       settings.goldClientKey = settings.betaClientKey = settings.devClientKey = g_services->ClientKey();
+      platform::xmpp::XmppClient::SetDefaultCaFile(g_services->ChatCertificate());
     }
     VSP::SDKSettings::Configure(sdk);
     VSP::AMLoginProxy::BootstrapInit();

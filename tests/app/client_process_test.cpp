@@ -255,9 +255,14 @@ TEST_F(ClientProcessTest, AKilledClientTakesItsServicesAlongAndLeavesNothingBehi
     std::vector<pid_t> services = ProcessesNaming(folder_.string());
     std::erase(services, client.Pid());
     EXPECT_EQ(services.size(), 3u);
-    // The account services name only the build's key folder; they are found as the client's children instead.
-    const std::vector<pid_t> children = ChildrenOf(client.Pid());
-    EXPECT_EQ(children.size(), 4u);
+    // The account services and the chat server name only the build's key folder; they are found as the client's
+    // children instead, and the chat server's own server process as its child.
+    std::vector<pid_t> children = ChildrenOf(client.Pid());
+    EXPECT_EQ(children.size(), 5u);
+    for (const pid_t child : std::vector<pid_t>(children)) {
+      for (const pid_t grandchild : ChildrenOf(child)) children.push_back(grandchild);
+    }
+    EXPECT_GE(children.size(), 6u);
     EXPECT_EQ(client.Stop(signal), signal == SIGKILL ? 128 + SIGKILL : 0) << client.Output();
     EXPECT_TRUE(NoneLeft(folder_.string()));
     EXPECT_TRUE(AllEnded(children));

@@ -18,7 +18,8 @@
 // last repeating: "ok", "refuse" (status 503), "stall" (no answer until the client gives up), "garbage" (no JSON),
 // "noservers" (JSON without "servers"), "ban9006" and "ban9011" (the account service's ban answers).
 // --gateway-script does the same for character tokens ("short": a one-character token) and --refresh-script for
-// token refreshes ("noexpire": no "expire_at"). Each request is logged on standard error without its secrets.
+// token refreshes ("noexpire": no "expire_at"). With --chat-port the locator's "chatserver" record names the local
+// chat server. Each request is logged on standard error without its secrets.
 #include <fcntl.h>
 #include <openssl/evp.h>
 #include <openssl/hmac.h>
@@ -39,67 +40,12 @@
 #include <thread>
 
 #include "service_common.h"
+#include "tokens.h"
 
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-std::string Hex(const unsigned char* data, std::size_t size) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (std::size_t i = 0; i < size; ++i) {
-    out += kHex[data[i] >> 4];
-    out += kHex[data[i] & 15];
-  }
-  return out;
-}
-
-std::string Base64Url(const std::string& text) {
-  std::string out(4 * ((text.size() + 2) / 3) + 1, '\0');
-  const int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-  out.resize(static_cast<std::size_t>(n));
-  for (char& c : out) {
-    if (c == '+') c = '-';
-    if (c == '/') c = '_';
-  }
-  while (!out.empty() && out.back() == '=') out.pop_back();
-  return out;
-}
-
-std::optional<std::string> FromBase64Url(std::string text) {
-  for (char& c : text) {
-    if (c == '-') c = '+';
-    if (c == '_') c = '/';
-  }
-  while (text.size() % 4 != 0) text += '=';
-  std::string out(text.size(), '\0');
-  const int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                reinterpret_cast<const unsigned char*>(text.data()), static_cast<int>(text.size()));
-  if (n < 0) return std::nullopt;
-  std::size_t size = static_cast<std::size_t>(n);
-  for (std::size_t i = text.size(); i > 0 && text[i - 1] == '='; --i) --size;
-  out.resize(size);
-  return out;
-}
-
-// The signing key: read from its file, or made there with permissions for the user alone.
-std::optional<std::string> LoadKey(const std::string& path) {
-  std::ifstream in(path);
-  std::string key;
-  if (in && std::getline(in, key) && key.size() >= 32) return key;
-  unsigned char raw[32];
-  if (RAND_bytes(raw, sizeof raw) != 1) return std::nullopt;
-  key = Hex(raw, sizeof raw);
-  const std::string temporary = path + ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) return std::nullopt;
-  const std::string line = key + "\n";
-  const bool written = ::write(fd, line.data(), line.size()) == static_cast<ssize_t>(line.size()) && ::fsync(fd) == 0;
-  ::close(fd);
-  if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) return std::nullopt;
-  return key;
-}
+using hrx::services::Hex;
 
 struct Character {
   std::string id;
@@ -176,37 +122,24 @@ class Services {
         .count();
   }
 
-  std::string Sign(const std::string& payload) const {
-    unsigned char mac[EVP_MAX_MD_SIZE];
-    unsigned int size = 0;
-    HMAC(EVP_sha256(), key.data(), static_cast<int>(key.size()), reinterpret_cast<const unsigned char*>(payload.data()),
-         payload.size(), mac, &size);
-    return Hex(mac, size);
-  }
+  std::string Sign(const std::string& payload) const { return hrx::services::SignWithKey(key, payload); }
 
-  // A token for `subject` of `kind` ("account", "access" or "character"), valid for tokenSeconds.
+  // A token for `subject` of `kind` ("account", "access" or "character"), valid for tokenSeconds. A character token
+  // names its character and game, which the local chat server's sign-in check compares with the chat account.
   std::pair<std::string, std::int64_t> Issue(const std::string& kind, const std::string& subject,
-                                             const std::string& extra = {}) {
+                                             const std::string& extra = {}, const std::string& game = {}) {
     unsigned char nonce[8];
     RAND_bytes(nonce, sizeof nonce);
     const std::int64_t expires = Now() + tokenSeconds;
     Json claims = {{"kind", kind}, {"sub", subject}, {"exp", expires}, {"nonce", Hex(nonce, sizeof nonce)}};
     if (!extra.empty()) claims["character"] = extra;
-    const std::string payload = Base64Url(claims.dump());
-    return {payload + "." + Sign(payload), expires};
+    if (!game.empty()) claims["game"] = game;
+    return {hrx::services::IssueToken(key, claims.dump()), expires};
   }
 
   // The claims of a valid, unexpired token of `kind`.
   std::optional<Json> Check(const std::string& token, const std::string& kind) const {
-    const auto dot = token.find('.');
-    if (dot == std::string::npos) return std::nullopt;
-    const std::string payload = token.substr(0, dot);
-    const std::string expected = Sign(payload);
-    if (token.size() - dot - 1 != expected.size() ||
-        CRYPTO_memcmp(expected.data(), token.data() + dot + 1, expected.size()) != 0) {
-      return std::nullopt;
-    }
-    const auto text = FromBase64Url(payload);
+    const auto text = hrx::services::VerifiedClaims(key, token);
     if (!text) return std::nullopt;
     Json claims = Json::parse(*text, nullptr, false);
     if (!claims.is_object() || claims.value("kind", "") != kind || claims.value("exp", std::int64_t{0}) <= Now()) {
@@ -311,9 +244,11 @@ int main(int argc, char** argv) {
   cli.add_option("--auth-script", authScript, "Comma-separated answers of the account service; the last repeats");
   cli.add_option("--gateway-script", gatewayScript, "Comma-separated answers for character tokens; the last repeats");
   cli.add_option("--refresh-script", refreshScript, "Comma-separated answers for token refreshes; the last repeats");
+  int chatPort = 0;
+  cli.add_option("--chat-port", chatPort, "Loopback port of the chat server the locator names as \"chatserver\"");
   CLI11_PARSE(cli, argc, argv);
 
-  const auto key = LoadKey(keyFile);
+  const auto key = hrx::services::LoadKey(keyFile);
   if (!key) {
     std::fprintf(stderr, "cannot read or make the key file %s\n", keyFile.c_str());
     return 1;
@@ -373,6 +308,9 @@ int main(int argc, char** argv) {
     std::stringstream names(request.get_param_value("services"));
     for (std::string name; std::getline(names, name, ',');) {
       servers[name] = {{"schema", "http"}, {"host", "127.0.0.1"}, {"https_port", host.substr(colon + 1)}, {"path", ""}};
+      if (name == "chatserver" && chatPort > 0) {
+        servers[name] = {{"schema", "tcp"}, {"host", "127.0.0.1"}, {"https_port", std::to_string(chatPort)}, {"path", ""}};
+      }
     }
     Answer(response, 200, {{"servers", servers}});
   });
@@ -461,7 +399,8 @@ int main(int argc, char** argv) {
       Answer(response, 200, {{"error_code", 2001}, {"error_msg", "no such character"}});
       return;
     }
-    auto [token, expires] = services.Issue("character", account->name, id);
+    const std::string clientId = request.get_param_value("client_id");
+    auto [token, expires] = services.Issue("character", account->name, id, clientId.substr(0, clientId.find(':')));
     if (step == "short") token = "x";
     Answer(response, 200, {{"access_token", token}, {"account_id", std::to_string(account->id)}, {"expire_at", expires}});
   });
