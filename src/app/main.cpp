@@ -18,7 +18,7 @@
 
 #include "app/developer_host.h"
 #include "app/local_services.h"
-#include "app/phone_classes.h"
+#include "app/phone_classes/phone_classes.h"
 #include "app/showcase_scene.h"
 #include "boot/hot_update/hot_update_loader.h"
 #include "boot/launch/logo.h"

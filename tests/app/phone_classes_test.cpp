@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include "app/phone_classes.h"
+#include "app/phone_classes/phone_classes.h"
 #include "boot/launch/logo.h"
 #include "platform/android/java_class.h"
 #include "platform/core/process.h"
