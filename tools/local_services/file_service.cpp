@@ -112,6 +112,8 @@ bool AddFileService(httplib::Server& server, FileServiceOptions options) {
   fs::create_directories(options.folder, error);
   if (error) return false;
   auto shared = std::make_shared<FileServiceOptions>(std::move(options));
+  // No request of these services is larger than a file with its Base64 form around it.
+  server.set_payload_max_length(shared->maxFileBytes * 2);
 
   auto upload = [shared](bool permanent) {
     return [shared, permanent](const httplib::Request& request, httplib::Response& response) {
@@ -144,9 +146,23 @@ bool AddFileService(httplib::Server& server, FileServiceOptions options) {
   server.Post("/upload/new", upload(false));
   server.Post("/upload/permanent", upload(true));
 
-  server.Post("/upload", [shared](const httplib::Request& request, httplib::Response& response) {
-    std::fprintf(stderr, "upload: %zu bytes\n", request.body.size());
-    const Json body = Json::parse(request.body, nullptr, false);
+  // Image uploads come as JSON in a form-typed body, which the server library caps at 8 KiB when it reads the body
+  // itself as a form; read here, the body is taken whole up to the file limit.
+  server.Post("/upload", [shared](const httplib::Request& request, httplib::Response& response,
+                                  const httplib::ContentReader& reader) {
+    std::string text;
+    bool tooLarge = false;
+    reader([&](const char* data, std::size_t length) {
+      // Base64 is four thirds of the bytes, and a little JSON around it.
+      if (text.size() + length > shared->maxFileBytes / 3 * 4 + 1024) {
+        tooLarge = true;
+        return false;
+      }
+      text.append(data, length);
+      return true;
+    });
+    std::fprintf(stderr, "upload: %zu bytes\n", text.size());
+    const Json body = tooLarge ? Json() : Json::parse(text, nullptr, false);
     const auto image = body.is_object() && body.contains("content") && body["content"].is_string()
                            ? FromBase64(body["content"].get<std::string>())
                            : std::nullopt;
