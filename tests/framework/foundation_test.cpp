@@ -103,7 +103,8 @@ TEST_F(FoundationTest, AnIntentWithoutDataGivesNoLaunchLink) {
     return JavaObject{"android.content.Intent", {}}.ToValue();
   });
   JavaClass::Install("android.content.Intent", "getData", [&](const ValueList&) { return data; });
-  JavaClass::Install("android.net.Uri", "toString", [](const ValueList& args) { return JavaObject::From(args.at(0)).Field("text"); });
+  JavaClass::Install("android.net.Uri", "toString",
+                     [](const ValueList& args) { return JavaObject::From(args.at(0)).Field("text"); });
   EXPECT_EQ(Foundation::GetURLScheme(), "");
   data = JavaObject{"android.net.Uri", {{"text", Value("hrx://open?city=7")}}}.ToValue();
   EXPECT_EQ(Foundation::GetURLScheme(), "hrx://open?city=7");
@@ -122,7 +123,8 @@ TEST_F(FoundationTest, TheCountryComesFromTheLocaleListFromApiLevel24AndFromTheC
     EXPECT_EQ(args.at(1), Value(0));
     return german;
   });
-  JavaClass::Install("java.util.Locale", "getCountry", [](const ValueList& args) { return JavaObject::From(args.at(0)).Field("country"); });
+  JavaClass::Install("java.util.Locale", "getCountry",
+                     [](const ValueList& args) { return JavaObject::From(args.at(0)).Field("country"); });
   struct Case {
     std::int64_t level;
     const char* country;
@@ -138,9 +140,10 @@ TEST_F(FoundationTest, LanguageCodesAndNetworkStates) {
     SystemLanguage language;
     const char* code;
   };
-  for (const Language c : {Language{SystemLanguage::Afrikaans, "af"}, Language{SystemLanguage::German, "de"},
-                           Language{SystemLanguage::ChineseSimplified, "zh"},
-                           Language{SystemLanguage::ChineseTraditional, "zh"}, Language{SystemLanguage::Unknown, "en"}}) {
+  for (const Language c :
+       {Language{SystemLanguage::Afrikaans, "af"}, Language{SystemLanguage::German, "de"},
+        Language{SystemLanguage::ChineseSimplified, "zh"}, Language{SystemLanguage::ChineseTraditional, "zh"},
+        Language{SystemLanguage::Unknown, "en"}}) {
     Device::SetLanguage(c.language);
     EXPECT_EQ(Foundation::LocaleLanguageCode(), c.code);
   }
@@ -230,9 +233,9 @@ TEST_F(FoundationTest, DebugLogSwitchesTurnOnPerClassOrGlobally) {
   KVLogManager::SetRespondsToLog([&](const std::string& line) { lines.push_back(line); });
   FoundationLogger::Log("hidden");
   Foundation::SetDebugLogEnable("Foundation");
-  Foundation::SetDebugLogEnable("Foundation");  // already listed: stays on, no error
+  Foundation::SetDebugLogEnable("Foundation");          // already listed: stays on, no error
   Foundation::SetDebugLogEnable("KVLogManager", true);  // a JSON text is not read
-  FoundationLogger::Log("still hidden");  // the log manager's own switch is off
+  FoundationLogger::Log("still hidden");                // the log manager's own switch is off
   EXPECT_TRUE(Foundation::DebugLogEnable("Foundation"));
   EXPECT_FALSE(Foundation::DebugLogEnable("KVLogManager"));
   Foundation::ClassDebugLogEnableDict()["KVLogManager"] = false;
@@ -274,7 +277,9 @@ TEST(EmojiTagging, GroupsAreTaggedAsHexadecimalCodePoints) {
       {u"x\uFE0F", u"[78_FE0F]"},
       {u"plain text", u"plain text"},
       // A lone high surrogate stands alone; the later emoji and the text between are kept.
-      {u"\xD83D" u"ab\U0001F600c", u"[D83D]ab[1F600]c"},
+      {u"\xD83D"
+       u"ab\U0001F600c",
+       u"[D83D]ab[1F600]c"},
       {u"\xDE00z", u"[DE00]z"},
       // Text inside a group (a blank before a skin tone) follows the group's tag.
       {u"\U0001F44D \U0001F3FD!", u"[1F44D_1F3FD] !"},
@@ -282,7 +287,8 @@ TEST(EmojiTagging, GroupsAreTaggedAsHexadecimalCodePoints) {
   for (const auto& c : cases) {
     EXPECT_EQ(Foundation::ReplaceEmojiInStringWithTag(c.text, u"[", u"]"), c.tagged);
   }
-  EXPECT_EQ(Foundation::ReplaceEmojiInStringWithTag(std::u16string(u"a\U0001F600b\u2764\uFE0Fc")), u"a1F600b2764_FE0Fc");
+  EXPECT_EQ(Foundation::ReplaceEmojiInStringWithTag(std::u16string(u"a\U0001F600b\u2764\uFE0Fc")),
+            u"a1F600b2764_FE0Fc");
   EXPECT_EQ(Foundation::ReplaceEmojiInStringWithTag(std::string("ok \xF0\x9F\x98\x80"), "<", ">"), "ok <1F600>");
 }
 
@@ -306,7 +312,8 @@ class DeviceIdTest : public FoundationTest {
     InstallAndroidId("a1b2c3d4e5f60718");
   }
   static void InstallAndroidId(std::string id) {
-    JavaClass::Install("android.app.Activity", "getContentResolver", [](const ValueList&) { return Value("resolver"); });
+    JavaClass::Install("android.app.Activity", "getContentResolver",
+                       [](const ValueList&) { return Value("resolver"); });
     JavaClass::Install("android.provider.Settings$System", "getString", [id](const ValueList& args) {
       EXPECT_EQ(args.at(1), Value("android_id"));
       return Value(id);

@@ -14,7 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::u16string tagged = HRX::Foundation::ReplaceEmojiInStringWithTagEx(text, records, u"[", u"]");
   for (const auto& record : records) {
     if (record.FirstPointIndex < 0 || static_cast<std::size_t>(record.FirstPointIndex) >= text.size()) std::abort();
-    if (record.Length == 2 && static_cast<std::size_t>(record.LastPointIndex) != static_cast<std::size_t>(record.FirstPointIndex) + 1) std::abort();
+    if (record.Length == 2 &&
+        static_cast<std::size_t>(record.LastPointIndex) != static_cast<std::size_t>(record.FirstPointIndex) + 1)
+      std::abort();
   }
   if (records.empty() && tagged != text) std::abort();
   std::string utf8(reinterpret_cast<const char*>(data), size);

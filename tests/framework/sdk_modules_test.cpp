@@ -87,7 +87,9 @@ TEST_F(SdkModulesTest, AnalyticsForwardsToTheModesProxyOnceBootstrapped) {
 class DebugRecorder : public SDebug::Proxy {
  public:
   explicit DebugRecorder(Log& log) : log_(log) {}
-  void Init(const std::string& appid, bool debugMode) override { log_.push_back("init " + appid + (debugMode ? "+" : "")); }
+  void Init(const std::string& appid, bool debugMode) override {
+    log_.push_back("init " + appid + (debugMode ? "+" : ""));
+  }
   void ReportException(const std::string& name, const std::string& message, const std::string& stack) override {
     log_.push_back(name + "|" + message + "|" + stack);
   }
@@ -145,7 +147,7 @@ TEST_F(SdkModulesTest, SettingsLoadFromTheBuiltInAssetAndNotifyOncePerChange) {
   SDKSettings::RegisterChangeEventCallback(nested);
   SDKSettings::SetApplyMacroAfterChange(true);
   EXPECT_EQ(calls, 2);
-  EXPECT_TRUE(SDKSettings::ApplyMacroAfterChange());  // set true, then flipped once by each listener, unheard
+  EXPECT_TRUE(SDKSettings::ApplyMacroAfterChange());            // set true, then flipped once by each listener, unheard
   SDKSettings::SetMacroNodeList(SDKSettings::MacroNodeList());  // the same list: nobody hears
   EXPECT_EQ(calls, 2);
   SDKSettings::UnregisterChangeEventCallback(nested);
@@ -159,7 +161,8 @@ TEST_F(SdkModulesTest, WithoutTheAssetSettingsAreEmptyAndAFailingListenerStopsTh
   EXPECT_EQ(SDKSettings::NullableInstance(), nullptr);
   EXPECT_TRUE(SDKSettings::MacroNodeList().empty());
   int after = 0;
-  SDKSettings::RegisterChangeEventCallback(SDKSettings::OnSettingsChangeCallback([] { throw std::runtime_error("listener"); }));
+  SDKSettings::RegisterChangeEventCallback(
+      SDKSettings::OnSettingsChangeCallback([] { throw std::runtime_error("listener"); }));
   SDKSettings::RegisterChangeEventCallback(SDKSettings::OnSettingsChangeCallback([&] { ++after; }));
   EXPECT_THROW(SDKSettings::SetApplyMacroAfterChange(true), std::runtime_error);
   EXPECT_EQ(after, 0);
@@ -199,10 +202,10 @@ TEST_F(SdkModulesTest, ThePackageTypeFollowsTheChannel) {
     const char* pid;
     PackageType type;
   };
-  const Case cases[] = {{"2060001", PackageType::America}, {"2060002", PackageType::Europe}, {"2060003", PackageType::Asia},
-                        {"2060006", PackageType::America2}, {"2060007", PackageType::Europe2},
-                        {"2060008", PackageType::Asia2}, {"2060009", PackageType::Russia_HuaWei},
-                        {"2060010", PackageType::Russia}, {"2060099", PackageType::America}};
+  const Case cases[] = {
+      {"2060001", PackageType::America},       {"2060002", PackageType::Europe},  {"2060003", PackageType::Asia},
+      {"2060006", PackageType::America2},      {"2060007", PackageType::Europe2}, {"2060008", PackageType::Asia2},
+      {"2060009", PackageType::Russia_HuaWei}, {"2060010", PackageType::Russia},  {"2060099", PackageType::America}};
   for (const auto& c : cases) {
     const auto data = DataFolder() / c.pid;
     ASSERT_TRUE(platform::WriteFileAtomic(data / "Resources" / "partner_pid.txt", std::string_view(c.pid)));

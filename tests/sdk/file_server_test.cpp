@@ -186,16 +186,16 @@ class ProfileFlowTest : public FileServerTest {
       listener_ = platform::JavaObject::From(args.at(0)).className;
       return Value();
     });
-    JavaClass::Install(SDKFileServer::kProfileActivityClass, "FetchProfile",
-                       [this, code, message, bytes](const ValueList& args) {
-                         config_ = args.at(1).As<std::string>();
-                         answering_ = std::jthread([listener = listener_, code, message, bytes] {
-                           platform::JavaObject buffer{"bytes", {}};
-                           buffer.Set("Buffer", Value(bytes));
-                           JavaClass::CallStatic(listener, "LocalImageCallBack", {Value(code), Value(message), buffer.ToValue()});
-                         });
-                         return Value();
-                       });
+    JavaClass::Install(
+        SDKFileServer::kProfileActivityClass, "FetchProfile", [this, code, message, bytes](const ValueList& args) {
+          config_ = args.at(1).As<std::string>();
+          answering_ = std::jthread([listener = listener_, code, message, bytes] {
+            platform::JavaObject buffer{"bytes", {}};
+            buffer.Set("Buffer", Value(bytes));
+            JavaClass::CallStatic(listener, "LocalImageCallBack", {Value(code), Value(message), buffer.ToValue()});
+          });
+          return Value();
+        });
   }
   SDKFileServer::GetProfileUploadCallBack Into() {
     return [this](SDKFileProfileStatus status, const std::string& message, const std::string& data) {
@@ -250,10 +250,12 @@ TEST_F(ProfileFlowTest, CancelAndLocalOnlyFlowsReportOneStage) {
     const char* reported;
   };
   const Case cases[] = {
-      {2, "backed out", ProfileUpload::FileUploadType::Upload, SDKFileProfileStatus::CANCEL, R"({"cancel":"backed out"})"},
+      {2, "backed out", ProfileUpload::FileUploadType::Upload, SDKFileProfileStatus::CANCEL,
+       R"({"cancel":"backed out"})"},
       {2, R"({"why":"x"})", ProfileUpload::FileUploadType::Upload, SDKFileProfileStatus::CANCEL, R"({"why":"x"})"},
       {3, "no camera", ProfileUpload::FileUploadType::Upload, SDKFileProfileStatus::ERROR, R"({"err":"no camera"})"},
-      {1, "picked", ProfileUpload::FileUploadType::NoUpload, SDKFileProfileStatus::LOCAL_SUCCESS, R"({"success":"picked"})"},
+      {1, "picked", ProfileUpload::FileUploadType::NoUpload, SDKFileProfileStatus::LOCAL_SUCCESS,
+       R"({"success":"picked"})"},
   };
   for (const auto& c : cases) {
     if (answering_.joinable()) answering_.join();
@@ -274,17 +276,18 @@ TEST_F(ProfileFlowTest, ConfigurationFaultsAreReportedAsErrors) {
   server.GetUserProfile(std::nullopt, {});  // no callback: nothing starts, nothing is reported
   server.GetUserProfile(std::nullopt, Into());
   server.GetUserProfile(ProfileUpload::UserProfileConfig{FileCheckType::NoCheck, kMainActivity, std::nullopt}, Into());
-  server.GetUserProfile(ProfileUpload::UserProfileConfig{FileCheckType::NoCheck, "", ProfileUpload::ProfileFileConfig{}}, Into());
+  server.GetUserProfile(
+      ProfileUpload::UserProfileConfig{FileCheckType::NoCheck, "", ProfileUpload::ProfileFileConfig{}}, Into());
   server.GetUserProfile(Config(ProfileUpload::FileUploadType::Upload), Into());  // the activity class is missing
   std::vector<std::string> messages;
   for (const auto& report : reports_) {
     EXPECT_EQ(report.status, SDKFileProfileStatus::ERROR);
     messages.push_back(report.message);
   }
-  EXPECT_EQ(messages, (std::vector<std::string>{R"({"err":"userProfileConfig is null"})",
-                                                R"({"err":"userProfileConfig.FileConfig is null"})",
-                                                R"({"err":"android must has MainActivityFullName"})",
-                                                R"({"err":"Main Activity not found at com.korvex.moorfell.MainActivity"})"}));
+  EXPECT_EQ(messages, (std::vector<std::string>{
+                          R"({"err":"userProfileConfig is null"})", R"({"err":"userProfileConfig.FileConfig is null"})",
+                          R"({"err":"android must has MainActivityFullName"})",
+                          R"({"err":"Main Activity not found at com.korvex.moorfell.MainActivity"})"}));
 }
 
 TEST_F(ProfileFlowTest, UploadAnswersOtherThan200AreUploadErrors) {

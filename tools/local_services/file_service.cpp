@@ -23,7 +23,7 @@ struct Kind {
   const char* mime;
   const char* extension;
 };
-constexpr Kind kKinds[] = {{"image/png", ".png"}, {"image/jpeg", ".jpg"}, {"image/gif", ".gif"},
+constexpr Kind kKinds[] = {{"image/png", ".png"},         {"image/jpeg", ".jpg"}, {"image/gif", ".gif"},
                            {"application/json", ".json"}, {"text/plain", ".txt"}, {"application/octet-stream", ".bin"}};
 
 const Kind& KindOfMime(const std::string& mime) {

@@ -123,12 +123,13 @@ void InstallActivity() {
                      [](const ValueList&) { return Object("android.content.ContentResolver"); });
   JavaClass::Install("android.app.Activity", "getIntent", [](const ValueList&) {
     const std::string& url = platform::Application::AbsoluteURL();
-    return Object("android.content.Intent", {{"data", url.empty() ? Value() : Object("android.net.Uri", {{"text", Value(url)}})}});
+    return Object("android.content.Intent",
+                  {{"data", url.empty() ? Value() : Object("android.net.Uri", {{"text", Value(url)}})}});
   });
   JavaClass::Install("android.app.Activity", "getSystemService", [](const ValueList& args) {
-    static const std::map<std::string, std::string> kServices{
-        {"activity", "android.app.ActivityManager"}, {"phone", "android.telephony.TelephonyManager"},
-        {"window", "android.view.WindowManager"}};
+    static const std::map<std::string, std::string> kServices{{"activity", "android.app.ActivityManager"},
+                                                              {"phone", "android.telephony.TelephonyManager"},
+                                                              {"window", "android.view.WindowManager"}};
     auto found = kServices.find(Arg(args, 1));
     return found == kServices.end() ? Value() : Object(found->second);
   });
@@ -140,7 +141,8 @@ void InstallActivity() {
     for (const auto& [name, value] : BatteryExtras()) intent.Set("extra." + name, Value(value));
     return intent.ToValue();
   });
-  JavaClass::Install("android.content.Intent", "getData", [](const ValueList& args) { return ObjectArg(args, 0).Field("data"); });
+  JavaClass::Install("android.content.Intent", "getData",
+                     [](const ValueList& args) { return ObjectArg(args, 0).Field("data"); });
   JavaClass::Install("android.content.Intent", "getIntExtra", [](const ValueList& args) {
     const JavaObject intent = ObjectArg(args, 0);
     for (const auto& [name, value] : intent.fields) {
@@ -148,7 +150,8 @@ void InstallActivity() {
     }
     return args.size() > 2 ? args[2] : Value(0);
   });
-  JavaClass::Install("android.net.Uri", "toString", [](const ValueList& args) { return ObjectArg(args, 0).Field("text"); });
+  JavaClass::Install("android.net.Uri", "toString",
+                     [](const ValueList& args) { return ObjectArg(args, 0).Field("text"); });
 }
 
 void InstallLocale() {
@@ -168,7 +171,8 @@ void InstallLocale() {
   });
   // No status bar: the window is the whole screen.
   JavaClass::Install("android.content.res.Resources", "getIdentifier", [](const ValueList&) { return Value(0); });
-  JavaClass::Install("android.content.res.Resources", "getDimensionPixelSize", [](const ValueList&) { return Value(0); });
+  JavaClass::Install("android.content.res.Resources", "getDimensionPixelSize",
+                     [](const ValueList&) { return Value(0); });
 }
 
 void InstallServices() {
@@ -181,7 +185,8 @@ void InstallServices() {
   JavaClass::Install("android.app.ActivityManager", "getProcessMemoryInfo", [](const ValueList& args) {
     ValueList infos;
     for (const auto& pid : args.at(1).As<ValueList>()) {
-      infos.push_back(Object("android.os.Debug$MemoryInfo", {{"totalPrivateDirty", Value(PrivateDirtyKiB(pid.As<std::int64_t>()))}}));
+      infos.push_back(Object("android.os.Debug$MemoryInfo",
+                             {{"totalPrivateDirty", Value(PrivateDirtyKiB(pid.As<std::int64_t>()))}}));
     }
     return Value(std::move(infos));
   });

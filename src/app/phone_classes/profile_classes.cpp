@@ -48,7 +48,8 @@ std::optional<fs::path> FirstImage(const fs::path& folder) {
   std::error_code error;
   for (const auto& entry : fs::directory_iterator(folder, error)) {
     std::string extension = entry.path().extension().string();
-    std::transform(extension.begin(), extension.end(), extension.begin(), [](unsigned char c) { return std::tolower(c); });
+    std::transform(extension.begin(), extension.end(), extension.begin(),
+                   [](unsigned char c) { return std::tolower(c); });
     if (entry.is_regular_file(error) && (extension == ".png" || extension == ".jpg" || extension == ".jpeg")) {
       images.push_back(entry.path());
     }
@@ -127,10 +128,12 @@ void InstallProfileActivity(const fs::path& photos) {
   JavaClass::Install(activity, "FetchProfile", [photos](const ValueList& args) {
     VSP::ThreadManager::EnsureQueue();
     const auto config = nlohmann::json::parse(args.at(1).As<std::string>(), nullptr, false);
-    if (!config.is_object()) throw platform::JavaException("java.lang.IllegalArgumentException: the configuration is no JSON object");
+    if (!config.is_object())
+      throw platform::JavaException("java.lang.IllegalArgumentException: the configuration is no JSON object");
     auto& state = *g_profile;
     std::lock_guard lock(state.mutex);
-    if (state.listenerClass.empty()) throw platform::JavaException("java.lang.IllegalStateException: no profile interface");
+    if (state.listenerClass.empty())
+      throw platform::JavaException("java.lang.IllegalStateException: no profile interface");
     state.answers.emplace_back([listener = state.listenerClass, photos] { PickPhoto(listener, photos); });
     return Value();
   });

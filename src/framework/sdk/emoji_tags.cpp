@@ -23,9 +23,7 @@ bool IsHigh(char16_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLow(char16_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 bool IsSurrogate(char16_t unit) { return unit >= 0xD800 && unit <= 0xDFFF; }
 
-Record Single(char16_t unit, std::size_t index) {
-  return {unit, static_cast<std::int32_t>(index), -1, -1, unit, 1};
-}
+Record Single(char16_t unit, std::size_t index) { return {unit, static_cast<std::int32_t>(index), -1, -1, unit, 1}; }
 
 // Every surrogate: a high one followed directly by a low one makes a pair, any other a record of its own (so a lone
 // high surrogate never takes a later emoji's low half).

@@ -92,7 +92,8 @@ std::int64_t IntExtra(const Value& intent, std::string_view name) {
 
 JavaObject MemoryInfo() {
   const JavaObject empty{std::string(kMemoryInfo), {}};
-  return JavaObject::From(JavaClass::CallStatic(kActivityManager, "getMemoryInfo", {SystemService("activity"), empty.ToValue()}));
+  return JavaObject::From(
+      JavaClass::CallStatic(kActivityManager, "getMemoryInfo", {SystemService("activity"), empty.ToValue()}));
 }
 
 void LogFailure(std::string_view what, const std::exception& e) {
@@ -107,11 +108,16 @@ platform::android::RuntimePlatform Foundation::Platform() { return Device::Platf
 
 std::string Foundation::PlatformName() {
   switch (static_cast<std::int32_t>(Platform())) {
-    case 0: return "OSXEditor";
-    case 7: return "WindowsEditor";
-    case 8: return "IOS";
-    case 11: return "ANDROID";
-    default: return {};
+    case 0:
+      return "OSXEditor";
+    case 7:
+      return "WindowsEditor";
+    case 8:
+      return "IOS";
+    case 11:
+      return "ANDROID";
+    default:
+      return {};
   }
 }
 
@@ -132,7 +138,9 @@ std::string Foundation::GetOperatingSystem() { return Device::OperatingSystem();
 std::string Foundation::GetProcessorType() { return platform::SystemInfo::ProcessorType(); }
 std::string Foundation::GetGPUName() { return platform::SystemInfo::GraphicsDeviceName(); }
 std::string Foundation::GetProcessorCount() { return platform::FormatInt(platform::SystemInfo::ProcessorCount()); }
-std::string Foundation::GetProcessorFrequency() { return platform::FormatInt(platform::SystemInfo::ProcessorFrequency()); }
+std::string Foundation::GetProcessorFrequency() {
+  return platform::FormatInt(platform::SystemInfo::ProcessorFrequency());
+}
 std::string Foundation::GetGPUMemorySize() { return platform::FormatInt(Device::GraphicsMemorySize()); }
 std::string Foundation::GetGPUType() { return Device::GraphicsDeviceType(); }
 
@@ -166,9 +174,12 @@ NetworkReachability Foundation::CurrentNetworkReachability() { return Device::In
 
 std::string Foundation::CurrentNetworkName() {
   switch (CurrentNetworkReachability()) {
-    case NetworkReachability::ReachableViaCarrierDataNetwork: return "wwan";
-    case NetworkReachability::ReachableViaLocalAreaNetwork: return "wifi";
-    default: return {};
+    case NetworkReachability::ReachableViaCarrierDataNetwork:
+      return "wwan";
+    case NetworkReachability::ReachableViaLocalAreaNetwork:
+      return "wifi";
+    default:
+      return {};
   }
 }
 
@@ -177,7 +188,8 @@ std::string Foundation::GetNetworkState() {
   if (reachability == NetworkReachability::ReachableViaLocalAreaNetwork) return "WIFI";
   if (reachability != NetworkReachability::ReachableViaCarrierDataNetwork) return "NoNetwork";
   try {
-    return platform::FormatInt(JavaClass::CallStatic<std::int64_t>(kTelephony, "getNetworkType", {SystemService("phone")}));
+    return platform::FormatInt(
+        JavaClass::CallStatic<std::int64_t>(kTelephony, "getNetworkType", {SystemService("phone")}));
   } catch (const std::exception&) {
     return platform::FormatInt(-1);
   }
@@ -249,8 +261,8 @@ std::int64_t Foundation::GetUnusedMemory() {
 std::int32_t Foundation::GetCurrentAppUsedMemory() {
   try {
     const Value pid = JavaClass::CallStatic(kProcess, "myPid");
-    const Value infos =
-        JavaClass::CallStatic(kActivityManager, "getProcessMemoryInfo", {SystemService("activity"), Value(platform::ValueList{pid})});
+    const Value infos = JavaClass::CallStatic(kActivityManager, "getProcessMemoryInfo",
+                                              {SystemService("activity"), Value(platform::ValueList{pid})});
     const auto& list = infos.As<platform::ValueList>();
     if (list.empty()) throw platform::JavaException("java.lang.ArrayIndexOutOfBoundsException: 0");
     const auto kib = JavaClass::CallStatic<std::int64_t>(kDebugMemoryInfo, "getTotalPrivateDirty", {list.front()});
@@ -383,8 +395,8 @@ bool Foundation::IsPlayServicesAvailable() {
   try {
     // An instance method takes its object first.
     const Value availability = JavaClass::CallStatic(kGoogleApiAvailabilityClass, "getInstance");
-    const auto result = JavaClass::CallStatic<std::int64_t>(kGoogleApiAvailabilityClass, "isGooglePlayServicesAvailable",
-                                                            {availability, CurrentActivity()});
+    const auto result = JavaClass::CallStatic<std::int64_t>(
+        kGoogleApiAvailabilityClass, "isGooglePlayServicesAvailable", {availability, CurrentActivity()});
     return result == kPlayServicesSuccess;
   } catch (const std::exception&) {
     return false;

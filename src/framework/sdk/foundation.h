@@ -87,8 +87,8 @@ class Foundation {
   static void Init(bool judgetADID = false, bool useAndroidID = true);
 
   // ---- memory, battery, temperature and screen (-1 or the stated value on failure) ----
-  static std::int64_t GetMemorySize();     // MiB
-  static std::int64_t GetUnusedMemory();   // MiB
+  static std::int64_t GetMemorySize();            // MiB
+  static std::int64_t GetUnusedMemory();          // MiB
   static std::int32_t GetCurrentAppUsedMemory();  // MiB
   // The charge from 0 to 1; -1 on failure or when the phone reports no scale.
   static double GetBattery();

@@ -88,8 +88,8 @@ void KVDeviceId::VarifyAdvertisingID() {
   if (!Foundation::IsPlayServicesAvailable()) GameFileUtilAndroid::RequestExternal();
   const bool started = platform::android::Device::RequestAdvertisingIdentifierAsync(
       [](const std::string& id, bool tracking, const std::string& error) {
-        FoundationLogger::Log(
-            platform::Format("advertisingId = {0}, trackingEnabled = {1}, error = {2}", id, tracking ? "True" : "False", error));
+        FoundationLogger::Log(platform::Format("advertisingId = {0}, trackingEnabled = {1}, error = {2}", id,
+                                               tracking ? "True" : "False", error));
         if (error.empty()) {
           Preferences::SetString(KEY_ADID, id);
         } else {
@@ -109,7 +109,8 @@ std::string KVDeviceId::VarifyAndroidID() {
   if (!stored.empty()) return stored;
   const auto ids = Foundation::OpenUUIDs();
   if (ids.empty() || ids.front().empty()) {
-    platform::Console::Error("|anroidID is nil---error---|没有获取到，这种情况，平台提供的SDK做了处理，不会出现，出现则为bug");
+    platform::Console::Error(
+        "|anroidID is nil---error---|没有获取到，这种情况，平台提供的SDK做了处理，不会出现，出现则为bug");
     return {};
   }
   Preferences::SetString(KEY_ANDROID_ID, ids.front());

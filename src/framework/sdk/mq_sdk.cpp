@@ -2,8 +2,8 @@
 
 #include "identity/entrance/entrance.h"
 #include "platform/android/java_class.h"
-#include "platform/core/console.h"
 #include "platform/core/clock.h"
+#include "platform/core/console.h"
 #include "platform/core/date_time.h"
 #include "platform/core/encoding.h"
 #include "platform/core/numbers.h"
@@ -86,8 +86,8 @@ PackageType MQSDK::CurPackageType() {
     PackageType type;
   };
   static constexpr Entry kChannels[] = {
-      {"mq_eu", PackageType::Europe},         {"mq_sea", PackageType::Asia},   {"tiru7", PackageType::America2},
-      {"2060007", PackageType::Europe2},      {"2060008", PackageType::Asia2}, {"2060009", PackageType::Russia_HuaWei},
+      {"mq_eu", PackageType::Europe},    {"mq_sea", PackageType::Asia},   {"tiru7", PackageType::America2},
+      {"2060007", PackageType::Europe2}, {"2060008", PackageType::Asia2}, {"2060009", PackageType::Russia_HuaWei},
       {"2060010", PackageType::Russia},
   };
   const std::string channel = Entrance::GetChannel();

@@ -52,7 +52,14 @@ struct MQCountReportInfo {
 
 // The regional package a build was made for.
 enum class PackageType : std::int32_t {
-  America = 0, Europe = 1, Asia = 2, America2 = 3, Europe2 = 4, Asia2 = 5, Russia = 6, Russia_HuaWei = 7
+  America = 0,
+  Europe = 1,
+  Asia = 2,
+  America2 = 3,
+  Europe2 = 4,
+  Asia2 = 5,
+  Russia = 6,
+  Russia_HuaWei = 7
 };
 
 class MQSDK {

@@ -52,10 +52,12 @@ void SDKAnalytics::Init(Mode mode, InitCallBack cb, std::string arg1, std::strin
 void SDKAnalytics::TraceEvent(Mode mode, const std::string& name) {
   if (const auto proxy = Target(mode)) proxy->TraceEvent(name);
 }
-void SDKAnalytics::TraceEventI(Mode mode, const std::string& name, const std::string& parameterName, std::int32_t value) {
+void SDKAnalytics::TraceEventI(Mode mode, const std::string& name, const std::string& parameterName,
+                               std::int32_t value) {
   if (const auto proxy = Target(mode)) proxy->TraceEvent(name, parameterName, value);
 }
-void SDKAnalytics::TraceEventL(Mode mode, const std::string& name, const std::string& parameterName, std::int64_t value) {
+void SDKAnalytics::TraceEventL(Mode mode, const std::string& name, const std::string& parameterName,
+                               std::int64_t value) {
   if (const auto proxy = Target(mode)) proxy->TraceEvent(name, parameterName, value);
 }
 void SDKAnalytics::TraceEventD(Mode mode, const std::string& name, const std::string& parameterName, double value) {

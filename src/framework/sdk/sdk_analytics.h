@@ -23,7 +23,16 @@ struct SDKAnalyticsParameter {};
 
 class SDKAnalytics : public SDKBase {
  public:
-  enum class Mode : std::int32_t { Firebase = 1, Facebook = 2, AWS = 3, Kinesis = 4, Adjust = 5, AppsFlyer = 6, Bugly = 7, TD = 8 };
+  enum class Mode : std::int32_t {
+    Firebase = 1,
+    Facebook = 2,
+    AWS = 3,
+    Kinesis = 4,
+    Adjust = 5,
+    AppsFlyer = 6,
+    Bugly = 7,
+    TD = 8
+  };
   enum class ResultCode : std::int32_t { OK = 1, Error = 2 };
   using InitCallBack = std::function<void(ResultCode code, const std::string& msg, const std::any& data)>;
   using TimeSpan = std::chrono::milliseconds;
@@ -49,8 +58,10 @@ class SDKAnalytics : public SDKBase {
   static void TraceEventI(Mode mode, const std::string& name, const std::string& parameterName, std::int32_t value);
   static void TraceEventL(Mode mode, const std::string& name, const std::string& parameterName, std::int64_t value);
   static void TraceEventD(Mode mode, const std::string& name, const std::string& parameterName, double value);
-  static void TraceEventS(Mode mode, const std::string& name, const std::string& parameterName, const std::string& value);
-  static void TraceEventList(Mode mode, const std::string& name, const std::optional<ParameterList>& list = std::nullopt);
+  static void TraceEventS(Mode mode, const std::string& name, const std::string& parameterName,
+                          const std::string& value);
+  static void TraceEventList(Mode mode, const std::string& name,
+                             const std::optional<ParameterList>& list = std::nullopt);
   static void TraceEventDic(Mode mode, const std::string& name, const std::optional<ParameterMap>& map = std::nullopt);
   static void AddSessionPartnerParameter(Mode mode, const std::string& key, const std::string& value);
   static void AddSessionCallbackParameter(Mode mode, const std::string& key, const std::string& value);
@@ -84,7 +95,8 @@ class Proxy {
   SDKAnalytics::Mode mode() const { return mode_; }
 
   virtual void Init(const SDKAnalytics::InitCallBack& cb, const std::string& arg1, const std::string& arg2,
-                    const std::string& arg3, bool debugMode, const std::optional<std::vector<std::string>>& extraInitArgs) {}
+                    const std::string& arg3, bool debugMode,
+                    const std::optional<std::vector<std::string>>& extraInitArgs) {}
   virtual void TraceEvent(const std::string& name) {}
   virtual void TraceEvent(const std::string& name, const std::string& parameterName, std::int32_t parameterValue) {}
   virtual void TraceEvent(const std::string& name, const std::string& parameterName, std::int64_t value) {}

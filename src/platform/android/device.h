@@ -17,23 +17,71 @@ enum class RuntimePlatform : std::int32_t { OSXEditor = 0, WindowsEditor = 7, IP
 
 // The engine's system languages, numbered as it numbers them; Unknown for a language outside the list.
 enum class SystemLanguage : std::int32_t {
-  Afrikaans = 0, Arabic, Basque, Belarusian, Bulgarian, Catalan, Chinese, Czech, Danish, Dutch, English, Estonian,
-  Faroese, Finnish, French, German, Greek, Hebrew, Hungarian, Icelandic, Indonesian, Italian, Japanese, Korean,
-  Latvian, Lithuanian, Norwegian, Polish, Portuguese, Romanian, Russian, SerboCroatian, Slovak, Slovenian, Spanish,
-  Swedish, Thai, Turkish, Ukrainian, Vietnamese, ChineseSimplified, ChineseTraditional, Unknown
+  Afrikaans = 0,
+  Arabic,
+  Basque,
+  Belarusian,
+  Bulgarian,
+  Catalan,
+  Chinese,
+  Czech,
+  Danish,
+  Dutch,
+  English,
+  Estonian,
+  Faroese,
+  Finnish,
+  French,
+  German,
+  Greek,
+  Hebrew,
+  Hungarian,
+  Icelandic,
+  Indonesian,
+  Italian,
+  Japanese,
+  Korean,
+  Latvian,
+  Lithuanian,
+  Norwegian,
+  Polish,
+  Portuguese,
+  Romanian,
+  Russian,
+  SerboCroatian,
+  Slovak,
+  Slovenian,
+  Spanish,
+  Swedish,
+  Thai,
+  Turkish,
+  Ukrainian,
+  Vietnamese,
+  ChineseSimplified,
+  ChineseTraditional,
+  Unknown
 };
 
 // What the device can reach: nothing, the carrier's data network, or a local network (Wi-Fi or cable).
-enum class NetworkReachability : std::int32_t { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
+enum class NetworkReachability : std::int32_t {
+  NotReachable = 0,
+  ReachableViaCarrierDataNetwork = 1,
+  ReachableViaLocalAreaNetwork = 2
+};
 
 // The engine's screen orientations.
-enum class ScreenOrientation : std::int32_t { Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4 };
+enum class ScreenOrientation : std::int32_t {
+  Portrait = 1,
+  PortraitUpsideDown = 2,
+  LandscapeLeft = 3,
+  LandscapeRight = 4
+};
 
 class Device {
  public:
   // Answers of an advertising-id request: the id, whether tracking is allowed, an error text (empty on success).
-  using AdvertisingIdCallback = std::function<void(const std::string& advertisingId, bool trackingEnabled,
-                                                   const std::string& error)>;
+  using AdvertisingIdCallback =
+      std::function<void(const std::string& advertisingId, bool trackingEnabled, const std::string& error)>;
 
   static RuntimePlatform Platform();
   // The installed package's id and version, as the app's entry sets them; empty until then.

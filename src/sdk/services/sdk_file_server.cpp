@@ -44,15 +44,17 @@ struct UploadRoad {
   const char* startLine;
 };
 
-constexpr UploadRoad kUploadFile1{"/upload/new", "[SDKFileServer UploadFile1 Error] ", "[SDKFileServer UploadFile1 Expection]: "};
-constexpr UploadRoad kUploadFile2{"/upload/new", "[SDKFileServer UploadFile2 Error] ", "[SDKFileServer UploadFile2 Expection]: "};
-constexpr UploadRoad kUploadProfile{"/upload/permanent", "[SDKFileServer UploadProfile Error]: ",
-                                    "[SDKFileServer UploadProfile Expection]: "};
+constexpr UploadRoad kUploadFile1{"/upload/new", "[SDKFileServer UploadFile1 Error] ",
+                                  "[SDKFileServer UploadFile1 Expection]: "};
+constexpr UploadRoad kUploadFile2{"/upload/new", "[SDKFileServer UploadFile2 Error] ",
+                                  "[SDKFileServer UploadFile2 Expection]: "};
+constexpr UploadRoad kUploadProfile{
+    "/upload/permanent", "[SDKFileServer UploadProfile Error]: ", "[SDKFileServer UploadProfile Expection]: "};
 
 // The check type, the directory prefix and the file type travel in the query: the body is the file itself.
-void AuthorisedUpload(const UploadRoad& road, const platform::Bytes& file, const SDKFileServer::V3UploadCallBack& callBack,
-                      const std::string& mime, FileCheckType checkType, const std::optional<std::string>& dirPrefix,
-                      bool profile) {
+void AuthorisedUpload(const UploadRoad& road, const platform::Bytes& file,
+                      const SDKFileServer::V3UploadCallBack& callBack, const std::string& mime, FileCheckType checkType,
+                      const std::optional<std::string>& dirPrefix, bool profile) {
   auto& manager = V3SDKManager::Manager();
   std::string url = Names::SharedInstance().GetServerUrl(SDKFileServer::kServiceName) + road.path;
   if (manager.appInfo()) url = WithQuery(url, "client_id", manager.appInfo()->GameId + ":" + manager.appInfo()->GameId);
@@ -90,9 +92,12 @@ void AuthorisedUpload(const UploadRoad& road, const platform::Bytes& file, const
 
 std::string ToString(FileCheckType type) {
   switch (type) {
-    case FileCheckType::WeakCheck: return "WeakCheck";
-    case FileCheckType::StrongCheck: return "StrongCheck";
-    default: return "NoCheck";
+    case FileCheckType::WeakCheck:
+      return "WeakCheck";
+    case FileCheckType::StrongCheck:
+      return "StrongCheck";
+    default:
+      return "NoCheck";
   }
 }
 
@@ -118,10 +123,11 @@ void SDKFileServer::UploadImage(const std::string& imageBase64String, FileCheckT
       if (callBack) callBack(false, "图片大于1M,请上传小于1M 的图片", std::nullopt);
       return;
     }
-    const std::string url = Names::SharedInstance().GetServerUrl(kServiceName) + "/upload" +
-                            platform::Format("?access_token={0}&check_type={1}&env={2}&data_mime={3}&file_name={4}&dir_prefix={5}",
-                                             "", ToString(checkType), UrlEncode(env), UrlEncode(dataMime),
-                                             UrlEncode(mfileName), UrlEncode(dirPrefix));
+    const std::string url =
+        Names::SharedInstance().GetServerUrl(kServiceName) + "/upload" +
+        platform::Format("?access_token={0}&check_type={1}&env={2}&data_mime={3}&file_name={4}&dir_prefix={5}", "",
+                         ToString(checkType), UrlEncode(env), UrlEncode(dataMime), UrlEncode(mfileName),
+                         UrlEncode(dirPrefix));
     const std::string body = JsonText("content", imageBase64String);
     Http2::Post(url, body, callBack, Http2::Headers{{"Content-Type", "application/x-www-form-urlencoded"}});
   } catch (const std::exception& e) {
@@ -140,7 +146,8 @@ void SDKFileServer::UploadFile(const platform::Bytes& file, V3UploadCallBack cal
 void SDKFileServer::UploadFile(const platform::Bytes& file, V3UploadCallBack callBack, V3UploadProgress,
                                const std::string& dataMime, const std::string&, FileCheckType checkType,
                                const std::optional<std::string>& dirPrefix) {
-  AuthorisedUpload(kUploadFile2, file, callBack, dataMime.empty() ? "image/png" : dataMime, checkType, dirPrefix, false);
+  AuthorisedUpload(kUploadFile2, file, callBack, dataMime.empty() ? "image/png" : dataMime, checkType, dirPrefix,
+                   false);
 }
 
 void SDKFileServer::UploadProfile(const platform::Bytes& file, V3UploadCallBack callBack, V3UploadProgress,
@@ -184,7 +191,8 @@ void SDKFileServer::OriginAndroidAlbum(const std::string& objectName, const std:
 }
 
 void SDKFileServer::OriginAndroidAlbumWithoutCompress(const std::string& objectName, const std::string& methodName) {
-  JavaClass::CallStatic(kAlbumClass, "OpenAlbumWithoutCompress", {platform::Value(objectName), platform::Value(methodName)});
+  JavaClass::CallStatic(kAlbumClass, "OpenAlbumWithoutCompress",
+                        {platform::Value(objectName), platform::Value(methodName)});
 }
 
 void SDKFileServer::OriginImageSelectView(GetImageCallback callback) {
@@ -242,12 +250,16 @@ void SDKFileServer::SendImage2Server(const std::string& uri) {
     return;
   }
   const auto checkType = manager.userProfileConfig_ ? manager.userProfileConfig_->CheckType() : FileCheckType::NoCheck;
-  UploadProfile(*bytes, [](bool success, const std::string& message, const std::optional<std::string>& answer) {
-    SharedManager().OnProfileUploaded(success, message, answer);
-  }, {}, manager.config_.mime, checkType);
+  UploadProfile(
+      *bytes,
+      [](bool success, const std::string& message, const std::optional<std::string>& answer) {
+        SharedManager().OnProfileUploaded(success, message, answer);
+      },
+      {}, manager.config_.mime, checkType);
 }
 
-void SDKFileServer::OnProfileUploaded(bool success, const std::string& message, const std::optional<std::string>& answer) {
+void SDKFileServer::OnProfileUploaded(bool success, const std::string& message,
+                                      const std::optional<std::string>& answer) {
   if (!success) {
     CallBackUserProfileUploadError(message);
     return;
@@ -258,8 +270,9 @@ void SDKFileServer::OnProfileUploaded(bool success, const std::string& message, 
     const auto code = json.find("code");
     if (code != json.end() && code->is_number_integer() && code->get<std::int64_t>() == 200) {
       const auto result = json.find("result");
-      CallBackUserProfileUploadSuccess("Request success",
-                                       result == json.end() ? "null" : result->dump(-1, ' ', false, Json::error_handler_t::replace));
+      CallBackUserProfileUploadSuccess(
+          "Request success",
+          result == json.end() ? "null" : result->dump(-1, ' ', false, Json::error_handler_t::replace));
       return;
     }
     const auto text = json.find("message");
@@ -290,7 +303,8 @@ void SDKFileServer::CallBackUserProfileUploadError(const std::string& message) {
 
 void SDKFileServer::CallBackUserProfileUploadSuccess(const std::string& successInfo, const std::string& data) {
   if (profileUploadCallBack_) {
-    profileUploadCallBack_(SDKFileProfileStatus::UPLOAD_SUCCESS, JsonText("success", successInfo), Wrapped("upload", data));
+    profileUploadCallBack_(SDKFileProfileStatus::UPLOAD_SUCCESS, JsonText("success", successInfo),
+                           Wrapped("upload", data));
   }
 }
 
@@ -335,12 +349,14 @@ void VSPAndroidProfileListener::LocalImageCallBack(std::int32_t code, const std:
         const auto buffer = platform::JavaObject::From(bytesObj).Field("Buffer");
         const std::string bytes = buffer.Is<std::string>() ? buffer.As<std::string>() : std::string();
         if (bytes.empty()) return;
-        const auto checkType = manager.UserProfileConfig() ? manager.UserProfileConfig()->CheckType() : FileCheckType::NoCheck;
-        SDKFileServer::UploadProfile(platform::Bytes(bytes.begin(), bytes.end()),
-                                     [](bool success, const std::string& message, const std::optional<std::string>& answer) {
-                                       SDKFileServer::SharedManager().OnProfileUploaded(success, message, answer);
-                                     },
-                                     {}, manager.Config().mime, checkType);
+        const auto checkType =
+            manager.UserProfileConfig() ? manager.UserProfileConfig()->CheckType() : FileCheckType::NoCheck;
+        SDKFileServer::UploadProfile(
+            platform::Bytes(bytes.begin(), bytes.end()),
+            [](bool success, const std::string& message, const std::optional<std::string>& answer) {
+              SDKFileServer::SharedManager().OnProfileUploaded(success, message, answer);
+            },
+            {}, manager.Config().mime, checkType);
       } catch (const std::exception& e) {
         platform::Console::Error(platform::Format("SDKFS...LocalImageCallBack ex {0}", e.what()));
       }

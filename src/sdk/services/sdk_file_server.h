@@ -19,7 +19,12 @@ namespace VSP {
 
 enum class FileCheckType : std::int32_t { NoCheck = 0, WeakCheck = 1, StrongCheck = 2 };
 enum class SDKFileProfileStatus : std::int32_t {
-  LOCAL_SUCCESS = 1, CANCEL = 2, ERROR = 3, ERROR_COMPRESS = 4, UPLOAD_SUCCESS = 5, UPLOAD_ERROR = 6
+  LOCAL_SUCCESS = 1,
+  CANCEL = 2,
+  ERROR = 3,
+  ERROR_COMPRESS = 4,
+  UPLOAD_SUCCESS = 5,
+  UPLOAD_ERROR = 6
 };
 // The check type's member name, as the service takes it.
 std::string ToString(FileCheckType type);
@@ -42,7 +47,8 @@ class UserProfileConfig {
  public:
   UserProfileConfig(FileCheckType checkType, std::string androidMainActivityFullName,
                     std::optional<ProfileFileConfig> fileConfig)
-      : checkType_(checkType), androidMainActivityFullName_(std::move(androidMainActivityFullName)),
+      : checkType_(checkType),
+        androidMainActivityFullName_(std::move(androidMainActivityFullName)),
         fileConfig_(std::move(fileConfig)) {}
 
   FileCheckType CheckType() const { return checkType_; }
@@ -86,17 +92,17 @@ class SDKFileServer {
   static constexpr const char* kAlbumClass = "com.kvx.kvxalbum.KVXAlbum";
   static constexpr const char* kProfileActivityClass = "com.kvx.vsp.sdkfileserver.profile.KVXProfileActivity";
 
-  using UploadImageCallBack = std::function<void(bool success, const std::string& message,
-                                                 const std::optional<std::string>& content)>;
-  using DownloadCallBack = std::function<void(bool success, const std::string& message,
-                                              const std::optional<platform::Bytes>& data)>;
-  using V3UploadCallBack = std::function<void(bool success, const std::string& message,
-                                              const std::optional<std::string>& data)>;
+  using UploadImageCallBack =
+      std::function<void(bool success, const std::string& message, const std::optional<std::string>& content)>;
+  using DownloadCallBack =
+      std::function<void(bool success, const std::string& message, const std::optional<platform::Bytes>& data)>;
+  using V3UploadCallBack =
+      std::function<void(bool success, const std::string& message, const std::optional<std::string>& data)>;
   using V3UploadProgress = std::function<void(std::int64_t uploaded, std::int64_t length)>;
   using V3DownloadProgress = V3UploadProgress;
   using ProfileUploadProgress = V3UploadProgress;
-  using GetProfileUploadCallBack = std::function<void(SDKFileProfileStatus status, const std::string& message,
-                                                      const std::string& data)>;
+  using GetProfileUploadCallBack =
+      std::function<void(SDKFileProfileStatus status, const std::string& message, const std::string& data)>;
   using GetImageCallback = std::function<void(const std::string& image)>;
 
   static SDKFileServer& SharedManager();
