@@ -392,3 +392,37 @@ TEST_F(DeviceIdTest, InitAsksForTheAdvertisingIdsOnlyWhenTheyAreMissing) {
 
 }  // namespace
 }  // namespace HRX
+
+namespace HRX {
+namespace {
+
+TEST_F(FoundationTest, ExternalStorageFilesAreMadeReadAndFoundUnderTheRoot) {
+  const auto root = DataFolder() / "sdcard";
+  std::filesystem::create_directories(root);
+  JavaClass::Install("android.os.Environment", "getExternalStorageDirectory",
+                     [&](const ValueList&) { return JavaObject{"java.io.File", {{"path", Value(root.string())}}}.ToValue(); });
+  JavaClass::Install("java.io.File", "getAbsolutePath",
+                     [](const ValueList& args) { return JavaObject::From(args.at(0)).Field("path"); });
+  EXPECT_EQ(GameFileUtilAndroid::GetWritePath("/a/b.txt"), root.string() + "/a/b.txt");
+  EXPECT_FALSE(GameFileUtilAndroid::FileExist("/a/b.txt"));
+
+  GameFileUtilAndroid::WriteFile(GameFileUtilAndroid::GetWritePath("/a/b.txt"), "id-9");  // the folder is made
+  std::string full;
+  ASSERT_TRUE(GameFileUtilAndroid::FileExist("/a/b.txt", full));
+  EXPECT_EQ(full, root.string() + "/a/b.txt");
+  EXPECT_EQ(GameFileUtilAndroid::ReadFile(full), "id-9\n");
+  EXPECT_EQ(GameFileUtilAndroid::ReadFile(full + ".missing"), "");
+  EXPECT_FALSE(GameFileUtilAndroid::FileExist(""));
+  EXPECT_FALSE(GameFileUtilAndroid::CreateFolderByFile("no-slash"));
+  GameFileUtilAndroid::WriteFile("", "nothing");  // no name: nothing, no error
+
+  // Without a storage root nothing is found and no path is made.
+  JavaClass::Uninstall("android.os.Environment");
+  EXPECT_EQ(GameFileUtilAndroid::GetWritePath("/a/b.txt"), "");
+  EXPECT_FALSE(GameFileUtilAndroid::FileExist("/a/b.txt"));
+  // The file copy of the id stays off: nothing in this version turns storage writing on.
+  EXPECT_FALSE(GameFileUtilAndroid::CanWriteStorage());
+}
+
+}  // namespace
+}  // namespace HRX

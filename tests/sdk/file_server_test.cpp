@@ -9,6 +9,7 @@
 #include "log_capture.h"
 #include "platform/android/java_class.h"
 #include "platform/core/encoding.h"
+#include "platform/io/files.h"
 #include "platform/render/image_codec.h"
 #include "sdk/auth/am_login_proxy.h"
 #include "sdk/auth/sdk_auth.h"
@@ -238,6 +239,29 @@ TEST_F(ProfileFlowTest, APickedPhotoIsReportedLocallyThenUploaded) {
   SDKFileServer::DownloadFile(result["url"], Bytes(downloaded));
   Wait(downloaded);
   EXPECT_EQ(downloaded.bytes.value(), image);
+}
+
+TEST_F(ProfileFlowTest, APhotoPickedOnTheIPhoneIsUploadedFromItsLocalFile) {
+  SignedIn();
+  const platform::Bytes image = Png(3, 5, {1, 2, 3, 255});
+  const auto file = DataFolder() / "picked.png";
+  ASSERT_TRUE(platform::WriteFileAtomic(file, image));
+  ScriptActivity(2, "unused", "");
+  SDKFileServer::SharedManager().GetUserProfile(Config(ProfileUpload::FileUploadType::Upload), Into());
+  ASSERT_TRUE(PumpUntil([&] { return !reports_.empty(); }));  // the scripted activity's cancel
+  reports_.clear();
+  const std::string message = nlohmann::json{{"image_uri", file.string()}}.dump();
+  SDKFileServer::IOS_Native_Callback(1, message, "");
+  ASSERT_TRUE(PumpUntil([&] { return reports_.size() >= 2; }));
+  EXPECT_EQ(reports_[0].status, SDKFileProfileStatus::LOCAL_SUCCESS);
+  EXPECT_EQ(reports_[0].data, (nlohmann::json{{"local_uri", file.string()}}.dump()));
+  ASSERT_EQ(reports_[1].status, SDKFileProfileStatus::UPLOAD_SUCCESS) << reports_[1].message;
+  EXPECT_EQ(nlohmann::json::parse(reports_[1].data)["size"], image.size());
+
+  reports_.clear();
+  SDKFileServer::IOS_Native_Callback(1, R"({"image_uri":"/no/such/photo.png"})", "");
+  ASSERT_TRUE(PumpUntil([&] { return reports_.size() >= 2; }));
+  EXPECT_EQ(reports_[1].status, SDKFileProfileStatus::UPLOAD_ERROR);
 }
 
 TEST_F(ProfileFlowTest, CancelAndLocalOnlyFlowsReportOneStage) {

@@ -258,6 +258,24 @@ void SDKFileServer::SendImage2Server(const std::string& uri) {
       {}, manager.config_.mime, checkType);
 }
 
+void SDKFileServer::IOS_Native_Callback(std::int32_t code, const std::string& message, const std::string&) {
+  ThreadManager::RunInMainThread([code, message] {
+    auto& manager = SharedManager();
+    const Json json = Json::parse(message, nullptr, false);
+    const auto uri = json.is_object() && json.contains("image_uri") && json["image_uri"].is_string()
+                         ? json["image_uri"].get<std::string>()
+                         : std::string();
+    if (code == 1) {
+      manager.CallBackUserProfileLocalSuccess(message, uri);
+      SendImage2Server(uri);
+    } else if (code == 2) {
+      manager.CallBackUserProfileCancel(message);
+    } else {
+      manager.CallBackUserProfileError(message);
+    }
+  });
+}
+
 void SDKFileServer::OnProfileUploaded(bool success, const std::string& message,
                                       const std::optional<std::string>& answer) {
   if (!success) {

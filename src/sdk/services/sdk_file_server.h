@@ -104,6 +104,7 @@ class SDKFileServer {
   using GetProfileUploadCallBack =
       std::function<void(SDKFileProfileStatus status, const std::string& message, const std::string& data)>;
   using GetImageCallback = std::function<void(const std::string& image)>;
+  using IOSFileserverCallback = std::function<void(std::int32_t code, const std::string& message, const std::string& data)>;
 
   static SDKFileServer& SharedManager();
 
@@ -139,6 +140,11 @@ class SDKFileServer {
                       ProfileUploadProgress progress = {});
   // Uploads the file at a local path as the profile of the running flow.
   static void SendImage2Server(const std::string& uri);
+  // The answer of the iPhone's photo picker (any thread): `message` is a JSON object; code 1 is a picked photo at
+  // its "image_uri", which is then uploaded, 2 a cancel, anything else an error. Results reach the main thread.
+  static void IOS_Native_Callback(std::int32_t code, const std::string& message, const std::string& data);
+  // The iPhone's flow is started by the picker itself; nothing to do here.
+  void GetIOSProfile() {}
 
   void CallBackUserProfileError(const std::string& message);
   void CallBackUserProfileCancel(const std::string& message);
