@@ -399,8 +399,9 @@ namespace {
 TEST_F(FoundationTest, ExternalStorageFilesAreMadeReadAndFoundUnderTheRoot) {
   const auto root = DataFolder() / "sdcard";
   std::filesystem::create_directories(root);
-  JavaClass::Install("android.os.Environment", "getExternalStorageDirectory",
-                     [&](const ValueList&) { return JavaObject{"java.io.File", {{"path", Value(root.string())}}}.ToValue(); });
+  JavaClass::Install("android.os.Environment", "getExternalStorageDirectory", [&](const ValueList&) {
+    return JavaObject{"java.io.File", {{"path", Value(root.string())}}}.ToValue();
+  });
   JavaClass::Install("java.io.File", "getAbsolutePath",
                      [](const ValueList& args) { return JavaObject::From(args.at(0)).Field("path"); });
   EXPECT_EQ(GameFileUtilAndroid::GetWritePath("/a/b.txt"), root.string() + "/a/b.txt");

@@ -219,3 +219,26 @@ TEST_F(SdkModulesTest, ThePackageTypeFollowsTheChannel) {
 
 }  // namespace
 }  // namespace HRX
+
+namespace HRX {
+namespace {
+
+// The sample package's own settings asset, as the packer writes it from the sample content.
+TEST_F(SdkModulesTest, TheSamplePackageCarriesTheSettingsAsset) {
+  platform::Paths::SetReadOnlyData(std::filesystem::path(HRX_SAMPLE_CONTENT) / "data");
+  ASSERT_NE(SDKSettings::NullableInstance(), nullptr);
+  EXPECT_TRUE(SDKSettings::ApplyMacroAfterChange());
+  std::vector<std::string> on;
+  for (const auto& node : SDKSettings::MacroNodeList()) {
+    for (const auto& root : node.macroRoots) {
+      for (const auto& macro : root.macros) {
+        if (macro.value) on.push_back(node.identifier + ":" + macro.macro);
+      }
+    }
+  }
+  EXPECT_EQ(on, (std::vector<std::string>{"SDKAnalytics:HRX_SDK_FIREBASE", "SDKAnalytics:HRX_SDK_ADJUST",
+                                          "SDKDebug:HRX_SDK_BUGLY"}));
+}
+
+}  // namespace
+}  // namespace HRX

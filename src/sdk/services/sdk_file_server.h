@@ -104,7 +104,8 @@ class SDKFileServer {
   using GetProfileUploadCallBack =
       std::function<void(SDKFileProfileStatus status, const std::string& message, const std::string& data)>;
   using GetImageCallback = std::function<void(const std::string& image)>;
-  using IOSFileserverCallback = std::function<void(std::int32_t code, const std::string& message, const std::string& data)>;
+  using IOSFileserverCallback =
+      std::function<void(std::int32_t code, const std::string& message, const std::string& data)>;
 
   static SDKFileServer& SharedManager();
 
