@@ -19,7 +19,9 @@
 #include "app/developer_host.h"
 #include "app/frame_managers.h"
 #include "app/local_services.h"
-#include "app/phone_classes.h"
+#include "app/phone_classes/phone_classes.h"
+#include "framework/sdk/foundation.h"
+#include "platform/android/device.h"
 #include "app/showcase_scene.h"
 #include "boot/hot_update/hot_update_loader.h"
 #include "boot/launch/logo.h"
@@ -58,6 +60,7 @@ struct Options {
   std::string content;
   bool largeContent = false;
   std::string versionCode = "1";
+  std::string photos;
   std::string scene = "Main";
   hrx::app::DeveloperOptions developer;
 };
@@ -184,6 +187,7 @@ int main(int argc, char** argv) {
   cli.add_option("--content", options.content, "Packed sample content the local services serve");
   cli.add_flag("--large-content", options.largeContent, "Serve the large sample content (asks before downloading)");
   cli.add_option("--version-code", options.versionCode, "The app's Android version code");
+  cli.add_option("--photos", options.photos, "Folder of the phone's photos that the album and profile photo pick from");
   cli.add_option("--scene", options.scene, "First scene: Main, or Showcase (a small lit scene, no boot)")
       ->check(CLI::IsMember({"Main", "Showcase"}));
   cli.add_option("--url", options.developer.launchUrl,
@@ -233,7 +237,9 @@ int main(int argc, char** argv) {
     VSP::AMLoginProxy::BootstrapInit();
     settings.goldEntranceUrl = entrance;
     HRX::AppInfos::Configure(settings);
-    hrx::app::InstallPhoneClasses({options.versionCode, firstRun, [] { g_services.reset(); }});
+    hrx::app::InstallPhoneClasses({options.versionCode, firstRun, [] { g_services.reset(); }, options.photos, {}});
+    platform::android::Device::SetApplication(options.package, settings.version);
+    HRX::Foundation::GetLogConfigAtFile();
 
     platform::android::PlayerClass::StartActivity(options.package);
     RegisterScenes(options.developer);

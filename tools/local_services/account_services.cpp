@@ -39,6 +39,7 @@
 #include <sstream>
 #include <thread>
 
+#include "file_service.h"
 #include "service_common.h"
 #include "tokens.h"
 
@@ -240,6 +241,8 @@ int main(int argc, char** argv) {
   cli.add_option("--client-key", services.clientKey, "Client key the anonymous endpoint wants");
   cli.add_option("--accounts-file", services.accountsFile, "Where anonymous accounts are kept between runs");
   cli.add_option("--token-seconds", services.tokenSeconds, "Lifetime of issued tokens");
+  std::string filesFolder;
+  cli.add_option("--files-folder", filesFolder, "Folder of the file service's files (no file service without it)");
   cli.add_option("--locate-script", locateScript, "Comma-separated answers of the locator; the last repeats");
   cli.add_option("--auth-script", authScript, "Comma-separated answers of the account service; the last repeats");
   cli.add_option("--gateway-script", gatewayScript, "Comma-separated answers for character tokens; the last repeats");
@@ -423,5 +426,25 @@ int main(int argc, char** argv) {
     for (const auto& c : services.CharactersOf(*account)) list.push_back({{"character_id", c.id}, {"nickname", c.nickname}});
     Answer(response, 200, {{"error_code", 0}, {"characters", list}});
   });
+  if (!filesFolder.empty()) {
+    const bool added = hrx::services::AddFileService(
+        server, {filesFolder,
+                 [&](const httplib::Request& request) {
+                   std::lock_guard lock(services.mutex);
+                   return services.Bearer(request, "character") != nullptr;
+                 },
+                 [&](const httplib::Request& request) {
+                   const std::string id = request.get_param_value("client_id");
+                   for (const auto& known : services.clientIds) {
+                     const std::string game = known.substr(0, known.find(':'));
+                     if (id == game + ":" + game) return true;
+                   }
+                   return false;
+                 }});
+    if (!added) {
+      std::fprintf(stderr, "cannot make the files folder %s\n", filesFolder.c_str());
+      return 1;
+    }
+  }
   return hrx::services::Serve(server, port);
 }
