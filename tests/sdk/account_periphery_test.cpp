@@ -296,6 +296,33 @@ TEST(ChannelPlatformTest, TitleCaseNamesNumbersAndTheGoogleFallback) {
   for (const auto& [text, platform] : cases) EXPECT_EQ(ChannelPlatform(text), platform) << text;
 }
 
+// Answers written out by hand: what the link and the character check make of them.
+TEST(BindingAnswersTest, OnlyATrueLinksAndAnyErrorCodeOrUnreadableListRefuses) {
+  using namespace BindingAnswers;
+  const std::pair<const char*, bool> links[] = {
+      {R"({"success":true})", true},    {R"({"success":"TRUE"})", true}, {R"({"success":"True"})", true},
+      {R"({"success":false})", false},  {R"({"success":"false"})", false}, {R"({"success":"yes"})", false},
+      {R"({"success":1})", false},      {R"({"success":null})", false},  {R"({})", false},
+      {R"(["success"])", false},        {"success", false},
+  };
+  for (const auto& [text, linked] : links) EXPECT_EQ(ReadLinked(text), linked) << text;
+  const std::pair<const char*, Characters> lists[] = {
+      {R"({"characters":[{"character_id":"9"}]})", Characters::kSome},
+      {R"({"characters":[]})", Characters::kNone},
+      {R"({"characters":null})", Characters::kNone},
+      {R"({"characters":"none"})", Characters::kNone},
+      {R"({})", Characters::kNone},
+      {R"({"error_code":0,"characters":[]})", Characters::kRefused},
+      {R"({"error_code":null})", Characters::kRefused},
+      {R"(<html>)", Characters::kRefused},
+  };
+  for (const auto& [text, characters] : lists) EXPECT_EQ(ReadCharacters(text), characters) << text;
+  EXPECT_FALSE(ReadBoundAccount("{}").object);
+  EXPECT_TRUE(ReadBoundAccount(R"({"jwt":null,"account_id_str":"5"})").jwt.empty());
+  EXPECT_EQ(AccountId(R"({"account_id":12})"), "12");
+  EXPECT_EQ(AccountId(R"({"account_id":null})"), "");
+}
+
 TEST_F(PeripheryTest, CertificationStateLandsInTheAccountResult) {
   Located({"--cert-script", "ok,ok,nolatest,garbage"});
   SignInAnonymous();

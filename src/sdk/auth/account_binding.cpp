@@ -89,15 +89,7 @@ void Link(SDKAuth::AuthCallBack callBack) {
                  text);
           return;
         }
-        // Only a JSON true, or the text true in any letter case, is a link made.
-        bool linked = false;
-        if (const auto answer = ParseObject(text)) {
-          if (const Json* success = Find(*answer, "success")) {
-            if (success->is_boolean()) linked = success->get<bool>();
-            if (success->is_string()) linked = Lower(success->get<std::string>()) == "true";
-          }
-        }
-        if (linked) {
+        if (BindingAnswers::ReadLinked(text)) {
           Answer(callBack, Code::AUTH_SUCCESS, "BIND_SUCCESS!", text);
         } else {
           Answer(callBack, Code::AUTH_BIND_ACCOUNT_THIRD_CHANNEL_BIND_ERROR, "AUTH_BIND_ACCOUNT_THIRD_CHANNEL_BIND_ERROR",
@@ -122,22 +114,11 @@ void CheckCharacters(SDKAuth::AuthCallBack callBack) {
                  "AUTH_BIND_ACCOUNT_THIRD_CHANNEL_GET_CHARACTER_LIST_ERROR " + Self().BindProcess, text);
           return;
         }
-        // An answer that is no object cannot tell whether the account has characters, so it refuses too.
-        bool refused = true;
-        bool hasCharacters = false;
-        if (const auto answer = ParseObject(text)) {
-          try {
-            refused = !Text(*answer, "error_code").empty();
-            const Json* characters = Find(*answer, "characters");
-            hasCharacters = characters != nullptr && characters->is_array() && !characters->empty();
-          } catch (const std::exception&) {
-            refused = true;
-          }
-        }
-        if (refused) {
+        const auto characters = BindingAnswers::ReadCharacters(text);
+        if (characters == BindingAnswers::Characters::kRefused) {
           Answer(callBack, Code::AUTH_BIND_ACCOUNT_THIRD_CHANNEL_GET_CHARACTER_LIST_ERROR,
                  "AUTH_BIND_ACCOUNT_THIRD_CHANNEL_GET_CHARACTER_LIST_ERROR", text);
-        } else if (hasCharacters) {
+        } else if (characters == BindingAnswers::Characters::kSome) {
           Answer(callBack, Code::AUTH_BIND_ACCOUNT_THIRD_CHANNEL_HAS_CHARACTERS,
                  "AUTH_BIND_ACCOUNT_THIRD_CHANNEL_HAS_CHARACTERS", text);
         } else {
@@ -149,19 +130,14 @@ void CheckCharacters(SDKAuth::AuthCallBack callBack) {
 
 void ReadBoundAccount(const std::string& text, SDKAuth::AuthCallBack callBack) {
   auto& self = Self();
-  const auto answer = ParseObject(text);
-  if (!answer || answer->empty()) {
+  const auto bound = BindingAnswers::ReadBoundAccount(text);
+  if (!bound.object) {
     Answer(callBack, Code::AUTHBIND_ACCOUNT_THIRD_CHANNEL_AUTHORIZE_JSON_ERROR,
            "AUTHBIND_ACCOUNT_THIRD_CHANNEL_AUTHORIZE_JSON_ERROR " + self.BindProcess, text);
     return;
   }
-  std::string jwt, id;
-  try {
-    jwt = Text(*answer, "jwt");
-    id = Text(*answer, "account_id_str");
-  } catch (const std::exception&) {
-    jwt.clear();
-  }
+  const std::string& jwt = bound.jwt;
+  const std::string& id = bound.id;
   if (jwt.empty() || id.empty()) {
     Answer(callBack, Code::AUTHBIND_ACCOUNT_THIRD_CHANNEL_JWT_ERROR,
            "AUTHBIND_ACCOUNT_THIRD_CHANNEL_JWT_ERROR " + self.BindProcess, text);
@@ -240,9 +216,111 @@ void BindWithProxyInit(Login::Platform platform, SDKAuth::AuthCallBack callBack,
       extension);
 }
 
-std::string Describe(const std::exception& e) { return e.what(); }
-
 }  // namespace
+
+namespace BindingAnswers {
+
+std::string AccountId(const std::string& text) {
+  const auto answer = ParseObject(text);
+  if (!answer) return {};
+  try {
+    return Text(*answer, "account_id");
+  } catch (const std::exception&) {
+    return {};
+  }
+}
+
+BoundAccount ReadBoundAccount(const std::string& text) {
+  BoundAccount bound;
+  const auto answer = ParseObject(text);
+  if (!answer || answer->empty()) return bound;
+  bound.object = true;
+  try {
+    bound.jwt = Text(*answer, "jwt");
+    bound.id = Text(*answer, "account_id_str");
+  } catch (const std::exception&) {
+    bound.jwt.clear();
+  }
+  return bound;
+}
+
+Characters ReadCharacters(const std::string& text) {
+  const auto answer = ParseObject(text);
+  if (!answer) return Characters::kRefused;
+  try {
+    if (!Text(*answer, "error_code").empty()) return Characters::kRefused;
+  } catch (const std::exception&) {
+    return Characters::kRefused;
+  }
+  const Json* characters = Find(*answer, "characters");
+  return characters != nullptr && characters->is_array() && !characters->empty() ? Characters::kSome
+                                                                                 : Characters::kNone;
+}
+
+bool ReadLinked(const std::string& text) {
+  const auto answer = ParseObject(text);
+  const Json* success = answer ? Find(*answer, "success") : nullptr;
+  if (success == nullptr) return false;
+  if (success->is_boolean()) return success->get<bool>();
+  return success->is_string() && Lower(success->get<std::string>()) == "true";
+}
+
+Lookup ReadLookup(const std::string& text) {
+  Lookup lookup;
+  try {
+    const auto answer = ParseObject(text);
+    if (!answer) throw platform::FormatError("the answer is no JSON object");
+    if (Text(*answer, "error_code").size() >= 2) {
+      lookup.result = Lookup::Result::kRefused;
+      return lookup;
+    }
+    const Json& accounts = At(*answer, "accounts");
+    if (accounts.is_array()) {
+      for (const Json& entry : accounts) {
+        const Json object = entry.is_object() ? entry : Json::object();
+        ChannelAccount account;
+        account.UserTypeString = Text(object, "user_type");
+        account.UserType = ChannelPlatform(account.UserTypeString);
+        account.UserName = Text(object, "user_name");
+        account.LastLogin = Text(object, "last_login");
+        account.CreateTime = Text(object, "create_time");
+        lookup.accounts.push_back(std::move(account));
+      }
+    }
+    lookup.result = Lookup::Result::kListed;
+  } catch (const std::exception& e) {
+    lookup.accounts.clear();
+    lookup.error = e.what();
+    lookup.result = Lookup::Result::kFailed;
+  }
+  return lookup;
+}
+
+Certification ReadCertification(const std::string& text, SDKAuthResultInfo& into) {
+  Certification certification;
+  try {
+    const auto answer = ParseObject(text);
+    if (!answer) throw platform::FormatError("the answer is no JSON object");
+    if (!Text(*answer, "error_code").empty()) {
+      certification.result = Certification::Result::kRefused;
+      return certification;
+    }
+    into.anti_fail_count = ToInt32(At(*answer, "fail_count"), "fail_count");
+    into.anti_status = ToInt32(At(*answer, "status"), "status");
+    into.anti_is_adult = ToBool(At(*answer, "is_adult"), "is_adult");
+    into.anti_play_left_seconds = ToInt64(At(*answer, "play_left_seconds"), "play_left_seconds");
+    into.anti_play_end_at = ToInt64(At(*answer, "play_end_at"), "play_end_at");
+    into.anti_is_holiday = ToInt32(At(*answer, "is_holiday"), "is_holiday");
+    into.anti_status_latest = ToInt32(At(*answer, "status_latest"), "status_latest");
+    certification.result = Certification::Result::kStored;
+  } catch (const std::exception& e) {
+    certification.error = e.what();
+    certification.result = Certification::Result::kFailed;
+  }
+  return certification;
+}
+
+}  // namespace BindingAnswers
 
 Login::Platform ChannelPlatform(const std::string& userType) {
   const std::string title = TitleCase(userType);
@@ -289,15 +367,7 @@ void SDKAuthImplement::BindAuthorize(const std::string& clientId, const std::str
       return;
     }
     const std::string text = content.value_or("");
-    std::string accountId;
-    if (const auto answer = ParseObject(text)) {
-      try {
-        accountId = Text(*answer, "account_id");
-      } catch (const std::exception&) {
-        accountId.clear();
-      }
-    }
-    if (accountId.empty()) {
+    if (BindingAnswers::AccountId(text).empty()) {
       callBack(false, "auth error", text);
     } else {
       callBack(true, "success", text);
@@ -336,34 +406,23 @@ void SDKAuth::AccountFind(AuthCallBack CallBack) {
   SDKCore::VSPAccountRequest(
       "auth2", "/account/find", SDKCore::Method::Get, std::move(fields),
       [CallBack](bool ok, const std::string& message, const std::optional<std::string>& content) {
-        std::vector<ChannelAccount> list;
-        try {
-          if (!ok || !content) throw platform::Error(message);
-          const auto answer = ParseObject(*content);
-          if (!answer) throw platform::FormatError("the answer is no JSON object");
-          if (Text(*answer, "error_code").size() >= 2) {
-            Answer(CallBack, Code::AUTH_UNKNOWN_ERROR, *content, list);
-            return;
-          }
-          const Json& accounts = At(*answer, "accounts");
-          if (accounts.is_array()) {
-            for (const Json& entry : accounts) {
-              const Json object = entry.is_object() ? entry : Json::object();
-              ChannelAccount account;
-              account.UserTypeString = Text(object, "user_type");
-              account.UserType = ChannelPlatform(account.UserTypeString);
-              account.UserName = Text(object, "user_name");
-              account.LastLogin = Text(object, "last_login");
-              account.CreateTime = Text(object, "create_time");
-              list.push_back(std::move(account));
-            }
-          }
-        } catch (const std::exception& e) {
-          Answer(CallBack, Code::AUTH_UNKNOWN_ERROR, "Get Account Error!" + Describe(e),
-                 std::vector<ChannelAccount>());
+        if (!ok || !content) {
+          Answer(CallBack, Code::AUTH_UNKNOWN_ERROR, "Get Account Error!" + message, std::vector<ChannelAccount>());
           return;
         }
-        Answer(CallBack, Code::AUTH_SUCCESS, "Success!", list);
+        auto lookup = BindingAnswers::ReadLookup(*content);
+        switch (lookup.result) {
+          case BindingAnswers::Lookup::Result::kRefused:
+            Answer(CallBack, Code::AUTH_UNKNOWN_ERROR, *content, std::vector<ChannelAccount>());
+            break;
+          case BindingAnswers::Lookup::Result::kFailed:
+            Answer(CallBack, Code::AUTH_UNKNOWN_ERROR, "Get Account Error!" + lookup.error,
+                   std::vector<ChannelAccount>());
+            break;
+          case BindingAnswers::Lookup::Result::kListed:
+            Answer(CallBack, Code::AUTH_SUCCESS, "Success!", std::move(lookup.accounts));
+            break;
+        }
       });
 }
 
@@ -377,28 +436,23 @@ void SDKAuth::makeCertification(const std::string& name, const std::string& IDca
   SDKCore::VSPAccountRequest(
       "auth2", "/account/idcard/authentication", SDKCore::Method::Post, std::move(fields),
       [CallBack](bool ok, const std::string& message, const std::optional<std::string>& content) {
-        try {
-          if (!ok || !content) throw platform::Error(message);
-          const auto answer = ParseObject(*content);
-          if (!answer) throw platform::FormatError("the answer is no JSON object");
-          if (!Text(*answer, "error_code").empty()) {
-            Answer(CallBack, Code::AUTH_UNKNOWN_ERROR, *content, std::string());
-            return;
-          }
-          // Taken in this order; a value that fails leaves the ones before it stored.
-          auto& result = V3SDKManager::Manager().AuthResultInfo();
-          result.anti_fail_count = ToInt32(At(*answer, "fail_count"), "fail_count");
-          result.anti_status = ToInt32(At(*answer, "status"), "status");
-          result.anti_is_adult = ToBool(At(*answer, "is_adult"), "is_adult");
-          result.anti_play_left_seconds = ToInt64(At(*answer, "play_left_seconds"), "play_left_seconds");
-          result.anti_play_end_at = ToInt64(At(*answer, "play_end_at"), "play_end_at");
-          result.anti_is_holiday = ToInt32(At(*answer, "is_holiday"), "is_holiday");
-          result.anti_status_latest = ToInt32(At(*answer, "status_latest"), "status_latest");
-        } catch (const std::exception& e) {
-          Answer(CallBack, Code::AUTH_UNKNOWN_ERROR, "Make Certification Error!" + Describe(e), std::string());
+        if (!ok || !content) {
+          Answer(CallBack, Code::AUTH_UNKNOWN_ERROR, "Make Certification Error!" + message, std::string());
           return;
         }
-        Answer(CallBack, Code::AUTH_SUCCESS, "Success!", GetCertificationInfo());
+        const auto certification =
+            BindingAnswers::ReadCertification(*content, V3SDKManager::Manager().AuthResultInfo());
+        switch (certification.result) {
+          case BindingAnswers::Certification::Result::kRefused:
+            Answer(CallBack, Code::AUTH_UNKNOWN_ERROR, *content, std::string());
+            break;
+          case BindingAnswers::Certification::Result::kFailed:
+            Answer(CallBack, Code::AUTH_UNKNOWN_ERROR, "Make Certification Error!" + certification.error, std::string());
+            break;
+          case BindingAnswers::Certification::Result::kStored:
+            Answer(CallBack, Code::AUTH_SUCCESS, "Success!", GetCertificationInfo());
+            break;
+        }
       });
 }
 

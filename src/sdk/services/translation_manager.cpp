@@ -23,19 +23,6 @@ struct Gathering {
   std::size_t callBackCode = 0;
 };
 
-// "data" -> "translations" -> first element -> "translatedText"; nullopt when a step fails.
-std::optional<std::optional<std::string>> Translated(const std::optional<std::string>& content) {
-  if (!content) return std::nullopt;
-  const auto answer = ParseObject(*content);
-  if (!answer) return std::nullopt;
-  const Json* data = Find(*answer, "data");
-  const Json* translations = data ? Find(*data, "translations") : nullptr;
-  if (translations == nullptr || !translations->is_array() || translations->empty()) return std::nullopt;
-  const Json* text = Find(translations->front(), "translatedText");
-  if (text == nullptr) return std::nullopt;
-  return text->is_string() ? std::optional<std::string>(text->get<std::string>()) : std::nullopt;
-}
-
 std::optional<std::string> Refusal(const TranslationRequest& request) {
   if (!request.destinationLanguages || request.destinationLanguages->empty()) {
     return "translation: not specify destination languages";
@@ -49,6 +36,18 @@ std::optional<std::string> Refusal(const TranslationRequest& request) {
 }  // namespace
 
 TranslationManager& TranslationManager::sharedManager() { return *g_manager; }
+
+bool TranslationManager::ReadAnswer(const std::string& answer, std::optional<std::string>& translated) {
+  const auto parsed = ParseObject(answer);
+  if (!parsed) return false;
+  const Json* data = Find(*parsed, "data");
+  const Json* translations = data ? Find(*data, "translations") : nullptr;
+  if (translations == nullptr || !translations->is_array() || translations->empty()) return false;
+  const Json* text = Find(translations->front(), "translatedText");
+  if (text == nullptr) return false;
+  translated = text->is_string() ? std::optional<std::string>(text->get<std::string>()) : std::nullopt;
+  return true;
+}
 
 void TranslationManager::Request(const TranslationRequest& request, TranslationResponse response) {
   if (!response) {
@@ -76,8 +75,9 @@ void TranslationManager::Request(const TranslationRequest& request, TranslationR
         [gathering, item](bool, const std::string&, const std::optional<std::string>& content) mutable {
           ++gathering->callBackCode;
           item.suceeded = false;
-          if (const auto translated = Translated(content)) {
-            item.destinationText = *translated;
+          std::optional<std::string> translated;
+          if (content && ReadAnswer(*content, translated)) {
+            item.destinationText = translated;
             item.suceeded = true;
           } else {
             item.destinationText = kFailedText;

@@ -39,6 +39,10 @@ class TranslationManager {
 
   // A request whose sending fails in the request layer never answers.
   void Request(const TranslationRequest& request, TranslationResponse response);
+
+  // Reads one answer: true, with the translated text (absent when it is no text), when "data", its "translations",
+  // their first element and its "translatedText" are all there; false for anything else. Never raises.
+  static bool ReadAnswer(const std::string& answer, std::optional<std::string>& translated);
 };
 
 }  // namespace VSP
