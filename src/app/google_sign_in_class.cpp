@@ -157,6 +157,16 @@ GoogleSignInClass::~GoogleSignInClass() {
   library_->thread.join();
 }
 
+std::unique_ptr<GoogleSignInClass> InstallLocalGoogleSignIn(const std::string& accountId, const std::string& idToken) {
+  GoogleSignInScript script;
+  script.accountId = accountId;
+  script.idToken = idToken;
+  script.email = accountId + "@players.example";
+  script.displayName = "Captain Wren";
+  script.givenName = "Wren";
+  return std::make_unique<GoogleSignInClass>(std::move(script));
+}
+
 void GoogleSignInClass::SetScript(GoogleSignInScript script) {
   std::lock_guard lock(library_->mutex);
   library_->script = std::move(script);

@@ -42,4 +42,8 @@ class GoogleSignInClass {
   std::shared_ptr<Library> library_;
 };
 
+// The library of a local run: it yields the local Google account `accountId` with `idToken`, which the local account
+// services know.
+std::unique_ptr<GoogleSignInClass> InstallLocalGoogleSignIn(const std::string& accountId, const std::string& idToken);
+
 }  // namespace hrx::app

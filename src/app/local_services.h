@@ -40,6 +40,9 @@ class LocalServices {
   const std::string& AccountServicesUrl() const { return accountsUrl_; }
   // The client key of this run, made fresh for it; the account services want it from the anonymous sign-in.
   const std::string& ClientKey() const { return clientKey_; }
+  // The ID token of the local Google account (kLocalGoogleAccount), made fresh for this run.
+  const std::string& GoogleIdToken() const { return googleIdToken_; }
+  static constexpr const char* kLocalGoogleAccount = "local-player";
 
  private:
   struct Child {
@@ -56,6 +59,7 @@ class LocalServices {
   std::string entranceUrl_;
   std::string accountsUrl_;
   std::string clientKey_;
+  std::string googleIdToken_;
 };
 
 }  // namespace hrx::app

@@ -24,7 +24,7 @@ class GoogleSignInTest : public PeripheryTest {
 };
 
 TEST_F(GoogleSignInTest, TheScriptedAccountSignsInAtTheAccountServiceWithTheClientIdFromTheInitParameters) {
-  Located({"--account", ServiceAccount(), "--default-character", "7:Wren"});
+  Located({"--google-account", "g-1001=id-token-5f3a", "--default-character", "7:Wren"});
   InstallGoogle();
   LogCapture log;
   ASSERT_EQ(Init().code, Code::AUTH_SUCCESS);

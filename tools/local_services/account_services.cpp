@@ -322,6 +322,22 @@ struct Periphery {
   std::map<std::string, int> translateDelays;      // milliseconds by target language
   std::string requestsFile;
   std::mutex fileMutex;
+  std::map<std::string, std::string> googleAccounts;  // Google account id -> its ID token
+
+  // A Google channel user "googleplusv3:ID@CLIENT" of a known ID with its ID token gets its account "ID@CLIENT" on
+  // first use, whatever the client id the game signs in with. Under the services' lock.
+  void AdmitGoogleUser(Services& services, const std::string& user, const std::string& token) const {
+    constexpr std::string_view kPrefix = "googleplusv3:";
+    if (user.rfind(kPrefix, 0) != 0) return;
+    const std::string name = user.substr(kPrefix.size());
+    const auto known = googleAccounts.find(name.substr(0, name.find('@')));
+    if (known == googleAccounts.end() || services.Hash(known->second) != services.Hash(token)) return;
+    auto& account = services.accounts[name];
+    if (!account.password.empty()) return;
+    account.name = name;
+    account.password = services.Hash(token);
+    if (account.id == 0) account.id = services.nextId++;
+  }
 
   // One line per request of these endpoints: the path and what the test may check (never a token or password).
   void Record(const std::string& line) {
@@ -392,6 +408,7 @@ void AddBindingRoutes(httplib::Server& server, Services& services, Periphery& pe
       return;
     }
     std::lock_guard lock(services.mutex);
+    periphery.AdmitGoogleUser(services, user, request.get_param_value("password"));
     auto& account = services.accounts[user.substr(colon + 1)];
     const std::string password = services.Hash(request.get_param_value("password"));
     if (account.password.empty()) {
@@ -622,7 +639,7 @@ int main(int argc, char** argv) {
   cli.add_option("--refresh-script", refreshScript, "Comma-separated answers for token refreshes; the last repeats");
   Periphery periphery;
   std::string bindScript = "ok", linkScript = "ok", findScript = "ok", certScript = "ok", pushScript = "ok";
-  std::vector<std::string> linkArgs, delayArgs;
+  std::vector<std::string> linkArgs, delayArgs, googleArgs;
   std::string tlsCert, tlsKey;
   cli.add_option("--bind-script", bindScript, "Answers of the bind step (ok, refuse, noid, nojwt, wrongid, badjwt)");
   cli.add_option("--link-script", linkScript, "Answers of the account link (ok, false, text, refuse)");
@@ -631,6 +648,7 @@ int main(int argc, char** argv) {
   cli.add_option("--push-script", pushScript, "Answers of the push registration (ok, text, false, refuse, garbage)");
   cli.add_option("--link", linkArgs, "ACCOUNT=TYPE:NAME: a channel already linked to an account");
   cli.add_option("--translate-delay", delayArgs, "LANGUAGE=MILLISECONDS before a translation into it is answered");
+  cli.add_option("--google-account", googleArgs, "ID=ID_TOKEN: a Google account the host's sign-in yields");
   cli.add_option("--requests-file", periphery.requestsFile, "Where the periphery's requests are listed, one a line");
   cli.add_option("--tls-cert", tlsCert, "PEM certificate: serve HTTPS")->check(CLI::ExistingFile);
   cli.add_option("--tls-key", tlsKey, "PEM private key of --tls-cert")->check(CLI::ExistingFile);
@@ -653,6 +671,14 @@ int main(int argc, char** argv) {
     }
     periphery.links[arg.substr(0, eq)].push_back(
         {arg.substr(eq + 1, colon - eq - 1), arg.substr(colon + 1), Services::Now(), Services::Now()});
+  }
+  for (const auto& arg : googleArgs) {
+    const auto eq = arg.find('=');
+    if (eq == std::string::npos) {
+      std::fprintf(stderr, "--google-account wants ID=ID_TOKEN\n");
+      return 1;
+    }
+    periphery.googleAccounts[arg.substr(0, eq)] = arg.substr(eq + 1);
   }
   for (const auto& arg : delayArgs) {
     const auto eq = arg.find('=');
@@ -750,6 +776,7 @@ int main(int argc, char** argv) {
     if (Fault(step, response)) return;
     const auto colon = user.find(':');
     std::lock_guard lock(services.mutex);
+    periphery.AdmitGoogleUser(services, user, request.get_param_value("password"));
     auto found = services.accounts.find(colon == std::string::npos ? user : user.substr(colon + 1));
     if (found == services.accounts.end() || found->second.password.empty() ||
         found->second.password != services.Hash(request.get_param_value("password"))) {

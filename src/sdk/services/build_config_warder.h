@@ -25,6 +25,8 @@ struct BuildConfigBook {
 
   BuildConfigBook(std::string name, std::string versionName, std::int32_t versionCode, std::int64_t buildTime)
       : name(std::move(name)), versionName(std::move(versionName)), versionCode(versionCode), buildTime(buildTime) {}
+  const std::string& NameSpace() const { return nameSpace; }
+  void SetNameSpace(std::string value) { nameSpace = std::move(value); }
 };
 
 struct BuildConfigSDKInfo {
