@@ -109,6 +109,11 @@ TEST_F(GoogleSignInTest, LogoutBeforeInitAnswersAtOnceAndBridgeFailuresLeaveNoAn
   proxy->RefreshAccessToken([&](Login::ResultCode code, auto...) { answers += code == Login::ResultCode::Error; },
                             false);
   EXPECT_EQ(answers, 2);
+  // Once the library has reported its init, a logout the bridge refuses still answers, with Error.
+  platform::JavaClass::CallStatic(proxy->Listener().Name(), "onInitResult", {true, "success", ""});
+  EXPECT_TRUE(proxy->isInit);
+  proxy->Logout([&](Login::ResultCode code, auto...) { answers += code == Login::ResultCode::Error; });
+  EXPECT_EQ(answers, 3);
 }
 
 TEST_F(GoogleSignInTest, ALoginCallbackMayStartTheNextLogin) {
@@ -225,6 +230,17 @@ TEST_F(BindingTest, ChannelFailuresBeforeTheAccountServiceGiveCodes100To102) {
   EXPECT_EQ(bound.code, Code::AUTH_BIND_ACCOUNT_THIRD_CHANNEL_AUTHORIZE_PARAMETER_ERROR);
   EXPECT_EQ(bound.message, "AUTH_BIND_ACCOUNT_THIRD_CHANNEL_AUTHORIZE_PARAMETER_ERROR");
   EXPECT_EQ(Requests().find("/authorize_third"), std::string::npos);
+}
+
+TEST_F(BindingTest, APlatformWithoutAProxyEndsAtOnceAsAnInitFailure) {
+  int answers = 0;
+  Code code = Code::AUTH_SUCCESS;
+  SDKAuth::BindAccount(Login::Platform::HuaweiHms, [&](Code c, const std::string&, const std::any&) { ++answers, code = c; });
+  SDKAuthInitparameter param;
+  param.Platform = Login::Platform::OpenWeixin;
+  SDKAuth::BindAccountV3(param, [&](Code c, const std::string&, const std::any&) { answers += c == code; });
+  EXPECT_EQ(answers, 2);
+  EXPECT_EQ(code, Code::AUTH_BIND_ACCOUNT_THIRD_CHANNEL_INIT_ERROR);
 }
 
 TEST_F(BindingTest, AFacebookUserIsLinkedWithThePartBeforeItsFirstColon) {

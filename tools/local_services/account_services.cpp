@@ -29,7 +29,9 @@
 // token refreshes ("noexpire": no "expire_at"). --bind-script, --link-script, --find-script, --cert-script and
 // --push-script do the same for the periphery (their words are listed with the options); --translate-delay holds
 // back the answers into one language, and --requests-file lists the periphery's requests without their secrets.
-// With --tls-cert and --tls-key everything is served over HTTPS, and the locator names "https" services.
+// --google-account ID=ID_TOKEN stands for the account that the host's Google sign-in yields: the channel user
+// "googleplusv3:ID@CLIENT" with that ID token gets its account on first use, for any client id the game signs in
+// with. With --tls-cert and --tls-key everything is served over HTTPS, and the locator names "https" services.
 // Each request is logged on standard error without its secrets.
 #include <fcntl.h>
 #include <openssl/evp.h>

@@ -201,8 +201,17 @@ void SignInAgain(Login::Platform platform, SDKAuth::AuthCallBack callBack) {
   });
 }
 
+// Without a proxy the channel's init would never answer; the binding ends at once as an init failure.
+bool HasProxy(Login::Platform platform, const SDKAuth::AuthCallBack& callBack) {
+  if (Login::Proxy::P(platform)) return true;
+  Answer(callBack, Code::AUTH_BIND_ACCOUNT_THIRD_CHANNEL_INIT_ERROR, Login::PlatformName(platform) + " init error",
+         std::string());
+  return false;
+}
+
 void BindWithProxyInit(Login::Platform platform, SDKAuth::AuthCallBack callBack, const std::any& extension) {
   ClearBinding();
+  if (!HasProxy(platform, callBack)) return;
   Self().PrivateInit(
       platform,
       [platform, callBack](Login::ResultCode code, const std::string&, const std::any&) {
@@ -385,6 +394,7 @@ void SDKAuth::BindAccountV3(Login::Platform Platform, AuthCallBack Callback, con
 
 void SDKAuth::BindAccountV3(const SDKAuthInitparameter& Param, AuthCallBack CallBack) {
   const Login::Platform platform = Param.Platform;
+  if (!HasProxy(platform, CallBack)) return;
   Self().InitV3(Param, [platform, CallBack](Code code, const std::string& message, const std::any& data) {
     if (code != Code::AUTH_SUCCESS) {
       Answer(CallBack, code, message, data);

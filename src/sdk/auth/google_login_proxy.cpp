@@ -162,7 +162,10 @@ void SDKAuthGoogle::Logout(const SDKLogin::LoginCallBack& cb) {
   try {
     platform::JavaClass::CallStatic(kInterfaceClass, "Logout");
   } catch (const std::exception&) {
-    // The library keeps no session worth reporting; the account side has already forgotten it.
+    // The channel user is forgotten already; the library's answer will not come, so the caller hears it now.
+    SDKLogin::LoginCallBack callback = std::move(_logoutCallback);
+    _logoutCallback = nullptr;
+    if (callback) callback(Login::ResultCode::Error, "", std::string());
   }
 }
 

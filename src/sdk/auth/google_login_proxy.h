@@ -69,6 +69,8 @@ class SDKAuthGoogle final : public Login::Proxy {
   void Init(const SDKLogin::LoginCallBack& cb, const std::any& arg0, const std::any& arg1,
             bool debugMode = false) override;
   void Login(const SDKLogin::LoginCallBack& cb, bool force, const std::string& pers) override;
+  // Before the library reported its init: (OK, "success") at once. After it, the library's answer; a call that the
+  // bridge refuses answers Error at once.
   void Logout(const SDKLogin::LoginCallBack& cb) override;
   // Always an error: Google sign-in is interactive.
   void RefreshAccessToken(const SDKLogin::LoginCallBack& cb, bool force) override;

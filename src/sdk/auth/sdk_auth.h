@@ -144,7 +144,8 @@ class SDKAuth {
 
   // Binds a further channel to the signed-in account: the channel's proxy is initialised (with `Extension` as its
   // first argument, or with the init parameters), signs out and in again, the channel's own account is authorised
-  // and must have no characters, then the channel is linked. One answer: AUTH_SUCCESS or a code of 100 to 108.
+  // and must have no characters, then the channel is linked. One answer: AUTH_SUCCESS or a code of 100 to 108
+  // (100 at once for a platform without a proxy).
   static void BindAccount(Login::Platform platform, AuthCallBack Callback, const std::any& Extension = {});
   static void BindAccountV3(Login::Platform Platform, AuthCallBack Callback, const std::any& Extension = {});
   static void BindAccountV3(const SDKAuthInitparameter& Param, AuthCallBack CallBack);
