@@ -105,7 +105,7 @@ bool WriteFileAtomic(const fs::path& path, std::span<const std::uint8_t> content
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
   // Each write has a temporary name of its own, so writes of one file from several threads never share one.
   static std::atomic<std::uint64_t> writes{0};
-  const fs::path temp = path.string() + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(++writes);
+  const fs::path temp = path.string() + "." + std::to_string(::getpid()) + "-" + std::to_string(++writes) + ".tmp";
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   std::size_t written = 0;

@@ -22,6 +22,7 @@
 #include "net/channel/net_mgr.h"
 #include "net_test_support.h"
 #include "platform/assets/archive_web_request.h"
+#include "platform/input/input.h"
 #include "platform/io/credential_store.h"
 #include "platform/render/renderers.h"
 #include "platform/scene/application.h"
@@ -154,6 +155,33 @@ TEST_F(SampleLogicTest, TakesOverFromTheBootAndShowsTheServersWelcome) {
   EXPECT_EQ(house->GetComponentsInChildren<platform::MeshRenderer>(true).size(), 2u);
   EXPECT_EQ(HRX::Map::MapModuleResourceMgr::LoadPrefab("Models/house2.prefab"), house);
   EXPECT_EQ(HRX::Map::MapModuleResourceMgr::LoadPrefab("Models/no_such_house.prefab"), nullptr);
+}
+
+TEST_F(SampleLogicTest, TheWorldMapFollowsAScriptedDragAndTheWheelOverTheLogicsLabels) {
+  UpdateContent();
+  auto loader = RunLoader();
+  ASSERT_TRUE(StepUntil([&] { return loader.IsDone(); }));
+  loader.Result();
+  ASSERT_TRUE(HRX::Map::MapMgr::IsLoaded());
+  StepFrame();
+  // Across the greeting's full-screen label: it lets touches through to the map.
+  const platform::Vector3 start = HRX::Map::MapMgr::GetLookAtPosition();
+  platform::TouchScript::Down(0, {360, 500});
+  StepFrame();
+  for (int i = 1; i <= 10; ++i) {
+    platform::TouchScript::Move(0, {360, 500.0f + 20.0f * float(i)});
+    StepFrame();
+  }
+  platform::TouchScript::Up(0);
+  StepFrame();
+  const platform::Vector3 dragged = HRX::Map::MapMgr::GetLookAtPosition();
+  EXPECT_LT(dragged.z, start.z - 10) << "the finger went up the screen: the view centre comes towards the camera";
+  const float height = HRX::Map::MapCameraMgr::MapCameraRoot()->Transform().Position().y;
+  for (int i = 0; i < 60; ++i) StepFrame();  // the glide ends
+  platform::TouchScript::Scroll({0, 1}, {360, 640});
+  StepFrame();
+  StepFrame();
+  EXPECT_LT(HRX::Map::MapCameraMgr::MapCameraRoot()->Transform().Position().y, height - 5) << "the wheel zooms in";
 }
 
 TEST_F(SampleLogicTest, SaysSoWhenTheEntranceNamesNoGameServer) {
