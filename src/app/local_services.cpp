@@ -156,12 +156,14 @@ void LocalServices::StartAll(const LocalServiceOptions& options) {
   // The signing key and the anonymous accounts stay in the build's key folder, so a later run signs in silently;
   // the files uploaded stay there too.
   clientKey_ = FreshKey();
+  googleIdToken_ = FreshKey();
   const Child accounts = Start(options.programFolder / "hrx_account_services",
                                {"--port", "0", "--key-file", (options.keyFolder / "account_signing.key").string(),
                                 "--accounts-file", (options.keyFolder / "local_accounts.txt").string(),
                                 "--client-id", options.clientId, "--client-key", clientKey_,
                                 "--default-character", "c-1:Captain Wren", "--chat-port", std::to_string(chatPort),
-                                "--files-folder", (options.keyFolder / "uploaded_files").string()},
+                                "--files-folder", (options.keyFolder / "uploaded_files").string(), "--google-account",
+                                std::string(kLocalGoogleAccount) + "=" + googleIdToken_},
                                "listening on ");
   accountsUrl_ = "http://127.0.0.1:" + std::to_string(accounts.port);
   platform::Console::Info("local services: entrance " + entranceUrl_ + ", content " + cdn + ", game server 127.0.0.1:" +

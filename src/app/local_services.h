@@ -43,6 +43,9 @@ class LocalServices {
   const std::string& ClientKey() const { return clientKey_; }
   // The chat server's certificate, which the chat trusts; "" when the chat server did not start.
   const std::string& ChatCertificate() const { return chatCertificate_; }
+  // The ID token of the local Google account (kLocalGoogleAccount), made fresh for this run.
+  const std::string& GoogleIdToken() const { return googleIdToken_; }
+  static constexpr const char* kLocalGoogleAccount = "local-player";
 
  private:
   struct Child {
@@ -63,6 +66,7 @@ class LocalServices {
   std::string accountsUrl_;
   std::string clientKey_;
   std::string chatCertificate_;
+  std::string googleIdToken_;
 };
 
 }  // namespace hrx::app

@@ -18,6 +18,7 @@
 
 #include "app/developer_host.h"
 #include "app/frame_managers.h"
+#include "app/google_sign_in_class.h"
 #include "app/local_services.h"
 #include "app/phone_classes/phone_classes.h"
 #include "framework/sdk/foundation.h"
@@ -34,6 +35,7 @@
 #include "platform/core/console.h"
 #include "platform/core/run_local.h"
 #include "sdk/auth/am_login_proxy.h"
+#include "sdk/auth/google_login_proxy.h"
 #include "sdk/core/sdk_settings.h"
 #include "platform/input/input.h"
 #include "platform/io/files.h"
@@ -70,6 +72,7 @@ constexpr const char* kLaunchArchives[] = {"common.ab", "launch.ab"};
 constexpr const char* kLoadingScreen = "UI/LogoLoading.prefab";
 
 std::unique_ptr<hrx::app::LocalServices> g_services;
+std::unique_ptr<hrx::app::GoogleSignInClass> g_googleSignIn;  // a local run's Google sign-in library
 
 volatile std::sig_atomic_t g_signalled = 0;
 
@@ -235,6 +238,11 @@ int main(int argc, char** argv) {
     }
     VSP::SDKSettings::Configure(sdk);
     VSP::AMLoginProxy::BootstrapInit();
+    VSP::SDKAuthGoogle::BootstrapInit();
+    if (g_services) {
+      g_googleSignIn = hrx::app::InstallLocalGoogleSignIn(hrx::app::LocalServices::kLocalGoogleAccount,
+                                                          g_services->GoogleIdToken());
+    }
     settings.goldEntranceUrl = entrance;
     HRX::AppInfos::Configure(settings);
     hrx::app::InstallPhoneClasses({options.versionCode, firstRun, [] { g_services.reset(); }, options.photos, {}});
@@ -267,6 +275,7 @@ int main(int argc, char** argv) {
     platform::Console::Exception(std::string("client stopped: ") + e.what());
     status = 1;
   }
+  g_googleSignIn.reset();  // its thread answers into the SDKs' queue, which the end of the run drops
   platform::EndRun();
   g_services.reset();
   // Last, after everything that the end of the run prints.
