@@ -17,6 +17,7 @@
 #include "map/layers/spline/spline_file.h"
 #include "map_writer.h"
 #include "platform/core/error.h"
+#include "sample_ground.h"
 #include "sample_map.h"
 #include "splines_writer.h"
 
@@ -62,6 +63,20 @@ int main(int argc, char** argv) {
       WriteFile(HRX::Map::MapCoreDef::GetFullExportedSplineDataFilePath(folder), splineBytes);
       std::cout << folder << ": " << splines->pieces.size() << " spline pieces\n";
     }
+    int unusedIds = 0;
+    const auto ground = HRX::Map::tools::BuildSampleGround(text, unusedIds);
+    const platform::Bytes lodBytes = ground.lods.Write();
+    if (HRX::Map::TerrainLODFile::Read(lodBytes).grids.size() != ground.lods.grids.size())
+      throw platform::Error("the written far ground levels read back short");
+    std::filesystem::create_directories(folder + "/Res");
+    WriteFile(folder + "/Res/terrain_lod_data.bytes", lodBytes);
+    const auto writeText = [&](const char* name, const std::string& lines) {
+      WriteFile(folder + "/" + name, platform::Bytes(lines.begin(), lines.end()));
+    };
+    writeText(HRX::Map::tools::kGroundPiecesFile, ground.piecesText);
+    writeText(HRX::Map::tools::kGroundLODPiecesFile, ground.lodPiecesText);
+    writeText(HRX::Map::tools::kHeightTilesFile, ground.heightsText);
+    std::cout << folder << ": " << ground.lods.grids.size() << " far ground levels\n";
     const std::string pieces = HRX::Map::tools::GeneratedPiecesText(HRX::Map::tools::SampleGeneratedPieces(text));
     WriteFile(folder + "/" + HRX::Map::tools::kGeneratedPiecesFile, platform::Bytes(pieces.begin(), pieces.end()));
     if (const auto sprites = HRX::Map::tools::BuildSampleDetailSprites(text)) {

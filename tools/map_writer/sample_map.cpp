@@ -1,5 +1,7 @@
 #include "sample_map.h"
 
+#include "sample_ground.h"
+
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -338,40 +340,11 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
     return DistanceToRails(p, rails) >= rails.width / 2 + kMargin;
   };
 
-  // Ground: template groups by name, laid out by noise bands.
-  const auto& groundGroups = Need(json, "ground_groups");
-  for (std::size_t g = 0; g < groundGroups.size(); ++g) {
-    config::PrefabGroup group;
-    group.id = static_cast<int>(g);
-    const std::string name = groundGroups[g].get<std::string>();
-    config::PrefabSubGroup sub;
-    sub.prefabPath = platform::Format("ground/{0}_lod0.prefab", name);
-    sub.subGroupPrefabPaths = {"", platform::Format("ground/{0}_b_lod0.prefab", name)};
-    group.prefabPaths.push_back(sub);
-    data->terrainPrefabManager.groups.push_back(group);
-  }
-  auto ground = std::make_unique<config::BlendTerrainLayerData>();
-  ground->name = "LayerGround";
-  ground->rows = static_cast<int>(std::ceil(height / groundTile));
-  ground->cols = static_cast<int>(std::ceil(width / groundTile));
-  ground->tileWidth = groundTile;
-  ground->tileHeight = groundTile;
+  // Ground: pieces by type and corner bits, tiles from the noise on the grid corners, a hill with heights.
+  SampleGround sampleGround = BuildSampleGround(descriptionJson, nextId);
+  data->terrainPrefabManager = sampleGround.pieces;
+  std::unique_ptr<config::BlendTerrainLayerData> ground = std::move(sampleGround.layer);
   ground->config = LodConfig(layerZooms);
-  ground->usedTilePrefabPaths = std::vector<std::string>{};
-  for (int r = 0; r < ground->rows; ++r) {
-    for (int c = 0; c < ground->cols; ++c) {
-      auto tile = std::make_unique<config::BlendTerrainTileData>();
-      tile->SetID(nextId++);
-      const float n = noise((c + 0.5f) * groundTile, (r + 0.5f) * groundTile);
-      tile->type = static_cast<int>(n * static_cast<float>(groundGroups.size()));
-      tile->subTypeIndex = (r + c) % 2;
-      ground->tiles.push_back(std::move(tile));
-    }
-  }
-  for (const auto& group : data->terrainPrefabManager.groups) {
-    ground->usedTilePrefabPaths->push_back(group.prefabPaths[0].prefabPath);
-  }
-  ground->SetID(nextId++);
 
   // Front layer: one scenery model in about a third of the cells.
   auto front = std::make_unique<config::GridModelLayerData>();
