@@ -77,6 +77,18 @@ int main(int argc, char** argv) {
     writeText(HRX::Map::tools::kGroundLODPiecesFile, ground.lodPiecesText);
     writeText(HRX::Map::tools::kHeightTilesFile, ground.heightsText);
     std::cout << folder << ": " << ground.lods.grids.size() << " far ground levels\n";
+    const HRX::Map::OptimizedTileFile frontTiles = HRX::Map::tools::SampleFrontTiles(text);
+    const platform::Bytes frontBytes = frontTiles.Write();
+    const HRX::Map::config::GridObjectLayerData* frontRecord = nullptr;
+    for (const auto& layer : data->map.mapLayers) {
+      if (layer && layer->name == "LayerFront") frontRecord = dynamic_cast<const HRX::Map::config::GridObjectLayerData*>(layer.get());
+    }
+    if (!frontRecord || HRX::Map::OptimizedTileFile::Read(frontBytes, frontRecord->zTileCount, frontRecord->xTileCount)
+                                .tiles.size() != frontTiles.tiles.size())
+      throw platform::Error("the written front tile file reads back short");
+    std::filesystem::create_directories(folder + "/OptimizedTiles");
+    WriteFile(folder + "/OptimizedTiles/OptimizedTileData.bytes", frontBytes);
+    std::cout << folder << ": " << frontTiles.tiles.size() << " front tiles\n";
     const std::string pieces = HRX::Map::tools::GeneratedPiecesText(HRX::Map::tools::SampleGeneratedPieces(text));
     WriteFile(folder + "/" + HRX::Map::tools::kGeneratedPiecesFile, platform::Bytes(pieces.begin(), pieces.end()));
     if (const auto sprites = HRX::Map::tools::BuildSampleDetailSprites(text)) {

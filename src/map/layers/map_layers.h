@@ -21,6 +21,7 @@
 #include "map/layers/railway/railway_layer.h"
 #include "map/layers/river/river_layer.h"
 #include "map/layers/spline/spline_layer.h"
+#include "map/layers/tile/grid_model_layer.h"
 
 namespace HRX::Map {
 
@@ -93,7 +94,6 @@ class RecordLayer : public MapLayerBase {
   std::unique_ptr<RecordLayerView> mLayerView;
 };
 
-class GridModelLayer : public RecordLayer {};
 class GridModelLayer2 : public RecordLayer {};
 class ComplexGridModelLayer : public RecordLayer {};
 class DynamicObjectLayer : public RecordLayer {};
