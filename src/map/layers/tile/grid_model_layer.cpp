@@ -35,6 +35,7 @@ void GridModelLayer::Load(const config::MapLayerData& layerData, const MapSettin
 }
 
 void GridModelLayer::OnDestroy() {
+  if (mLayerData) mLayerData->RemoveQueuedActions();
   if (mLayerView) mLayerView->OnDestroy();
   if (mLayerData) {
     if (Map* map = Map::currentMap()) map->DestroyObject(mLayerData.get());

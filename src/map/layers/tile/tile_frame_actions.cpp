@@ -1,25 +1,40 @@
 #include "map/layers/tile/tile_frame_actions.h"
 
 #include "map/core/math/tolerance.h"
-#include "map/core/object_pools.h"
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_data.h"
 #include "platform/core/run_local.h"
 
+#include <vector>
+
 namespace HRX::Map {
 namespace {
 
-// One pool per class, made on first use and dropped with the run.
+// One pool per class, made on first use and dropped with the run. The pool owns every action it made, handed out
+// or not, so an action still queued when a map goes without unloading is freed with the run.
+template <typename T>
+struct ActionPool {
+  explicit ActionPool(std::size_t capacity) { free.reserve(capacity); }
+  std::vector<std::unique_ptr<T>> all;
+  std::vector<T*> free;
+};
+
 template <typename T, std::size_t Capacity>
-ObjectPool<T>& PoolOf() {
-  static platform::RunLocal<ObjectPool<T>> pool{
-      [] { return ObjectPool<T>(Capacity, [] { return std::make_unique<T>(); }); }};
+ActionPool<T>& PoolOf() {
+  static platform::RunLocal<ActionPool<T>> pool{[] { return ActionPool<T>(Capacity); }};
   return *pool;
 }
 
 template <typename T, std::size_t Capacity>
 T* Take() {
-  T* action = PoolOf<T, Capacity>().Require().release();
+  ActionPool<T>& pool = PoolOf<T, Capacity>();
+  T* action = nullptr;
+  if (!pool.free.empty()) {
+    action = pool.free.back();
+    pool.free.pop_back();
+  } else {
+    action = pool.all.emplace_back(std::make_unique<T>()).get();
+  }
   action->InitAction();
   action->childActions.clear();
   action->nextExecutingChildActionIndex = -1;
@@ -28,7 +43,7 @@ T* Take() {
 
 template <typename T, std::size_t Capacity>
 void GiveBack(T* action) {
-  PoolOf<T, Capacity>().Release(std::unique_ptr<T>(action));
+  PoolOf<T, Capacity>().free.push_back(action);
 }
 
 constexpr std::size_t kViewportPool = 1000;

@@ -117,14 +117,26 @@ void TileGridObjectLayerData::LoadTiles() {
   mDontUpdateTileBigObjectCulling = std::move(file.noObjectCulling);
 }
 
-void TileGridObjectLayerData::OnDestroy() {
+void TileGridObjectLayerData::RemoveQueuedActions() {
   Map* map = Map::currentMap();
-  if (map && map->frameActionManager()) {
-    map->RemoveFrameActionsOfType(mActionQueueIndex, FrameActionType::UpdateFrontLayerViewport);
-    for (std::int64_t key : mQueuedUpdateKeys) map->RemoveFrameAction(mUpdateActionQueueIndex, key);
-    if (mCullActionKey != 0) map->RemoveFrameAction(mUpdateActionQueueIndex, mCullActionKey);
-  }
-  mQueuedUpdateKeys.clear();
+  if (!map || !map->frameActionManager()) return;
+  const auto removeAll = [map](int queue, std::unordered_set<std::int64_t>& keys) {
+    const std::vector<std::int64_t> listed(keys.begin(), keys.end());
+    keys.clear();
+    for (std::int64_t key : listed) {
+      while (map->RemoveFrameAction(queue, key)) {
+      }
+    }
+  };
+  removeAll(mActionQueueIndex, mQueuedViewportKeys);
+  removeAll(mUpdateActionQueueIndex, mQueuedUpdateKeys);
+  removeAll(mOverlapActionQueueIndex, mQueuedOverlapKeys);
+  if (mCullActionKey != 0) map->RemoveFrameAction(mUpdateActionQueueIndex, mCullActionKey);
+  mCullActionKey = 0;
+}
+
+void TileGridObjectLayerData::OnDestroy() {
+  RemoveQueuedActions();
   mTileObjectCullManager.OnDestroy();
   std::vector<TileObjectData*> merged;
   for (auto& [tileIndex, list] : mTileChildren) merged.insert(merged.end(), list.begin(), list.end());
@@ -211,10 +223,10 @@ bool TileGridObjectLayerData::UpdateViewport(const platform::Rect& newViewport, 
   std::int32_t& stamp = *mActionTimeStamp;
   if (stamp < kMaxActionTimeStamp) ++stamp;
   if (SameRect(newViewport, mLastViewport) && Tolerance::EngineApproximately(newZoom, mLastCameraZoom)) return false;
-  map->AddFrameAction(mActionQueueIndex,
-                      FrameActionUpdateFrontLayerViewport::Require(this, mLastViewport, mLastCameraZoom, newViewport,
-                                                                   newZoom, stamp),
-                      false);
+  FrameActionUpdateFrontLayerViewport* action =
+      FrameActionUpdateFrontLayerViewport::Require(this, mLastViewport, mLastCameraZoom, newViewport, newZoom, stamp);
+  mQueuedViewportKeys.insert(action->key());
+  map->AddFrameAction(mActionQueueIndex, action, false);
   return false;
 }
 
@@ -461,6 +473,7 @@ void TileGridObjectLayerData::OnTileObjectVisibilityChange(std::int64_t, const s
 void TileGridObjectLayerData::OnShowNPC(std::int64_t npcID, const platform::Vector3& center, float radius) {
   Map* map = Map::currentMap();
   if (!map || !map->frameActionManager()) return;
+  mQueuedOverlapKeys.insert(npcID);
   map->AddFrameAction(mOverlapActionQueueIndex,
                       FrameActionCheckDecorationObjectOverlap::Require(this, npcID, center, radius), false);
 }

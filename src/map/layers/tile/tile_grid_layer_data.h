@@ -79,6 +79,9 @@ class TileGridObjectLayerData : public MapLayerData {
   // Queues the layer's keep-alive cull action once the data is owned by a shared pointer (its actions name it
   // weakly); the first viewport update does it too.
   void StartCulling();
+  // Takes every action the layer queued off the map's queues, running ones included; the layer calls it while the
+  // map's queues still exist, and the data's teardown does it again for what is left.
+  void RemoveQueuedActions();
   void RefreshObjectsInViewport() override {}
   // Queues one viewport action in place of any that has not started; always false.
   bool UpdateViewport(const platform::Rect& newViewport, float newZoom) override;
@@ -191,6 +194,8 @@ class TileGridObjectLayerData : public MapLayerData {
   ScaleChangeCallback mOnObjectScaleChangeCallback;
   // The keys this layer has queued and may still find there, so that its teardown leaves no action behind.
   std::unordered_set<std::int64_t> mQueuedUpdateKeys;
+  std::unordered_set<std::int64_t> mQueuedViewportKeys;
+  std::unordered_set<std::int64_t> mQueuedOverlapKeys;
   std::int64_t mCullActionKey = 0;
 
   static platform::RunLocal<std::int32_t> mActionTimeStamp;
