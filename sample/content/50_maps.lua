@@ -16,3 +16,9 @@ for _, file in ipairs(files) do
   input:close()
   text { archive = "maps.ab", path = "maps/" .. file, text = bytes }
 end
+
+-- The scalable decorations of the front layer (the sample world's rocks) keep a readable size from the lowest camera
+-- height up to the height of the cities.
+asset { archive = "maps.ab", path = "maps/config/keep_decoration_size.asset", type = "HRX::Map::KeepScaleConfig",
+        fields = { cameraFovWhenScaleIsOne = 30, cameraHeightWhenScaleIsBaseScale = 30, cameraBaseScale = 1,
+                   minimumCameraHeight = 30, maximumCameraHeight = 200, maximumCameraHeightWhenCityIsInCenter = 120 } }

@@ -7,6 +7,7 @@
 #include "map/core/map_resource_mgr.h"
 #include "map/core/math/plane_geometry.h"
 #include "map/core/math/tolerance.h"
+#include "map/core/model/model_template.h"
 #include "map/core/object_pools.h"
 #include "platform/core/random.h"
 #include "map/core/runtime/map.h"
@@ -28,6 +29,13 @@ bool SameRect(const platform::Rect& a, const platform::Rect& b) {
 TerrainPrefabManager* GroundPieces() {
   Map* map = Map::currentMap();
   return map && map->data() ? map->data()->terrainPrefabManager() : nullptr;
+}
+
+// The template path of the object at the level, without a copy where the object has a template.
+const std::string& PathOf(const MapObjectData& object, int lod, std::string& scratch) {
+  if (const ModelTemplate* modelTemplate = object.GetModelTemplate()) return modelTemplate->GetLODPrefabPath(lod);
+  scratch = object.GetAssetPath(lod);
+  return scratch;
 }
 
 // The mesh holder of a piece: the first mesh renderer in it or its children.
@@ -308,7 +316,8 @@ void RenderTextureBlendTerrainLayerData::OnDestroy() {
 void RenderTextureBlendTerrainLayerData::SetObjectActive(MapObjectData* object, std::int32_t x, std::int32_t y,
                                                          bool active, int lod) {
   if (!object) return;
-  if (!SetObjectActiveImpl(object, active) && object->IsObjActive() != active) return;
+  // The view hears also of an unchanged flag: a level switch hides and shows the same tile at two levels.
+  SetObjectActiveImpl(object, active);
   if (mOnSetActive) mOnSetActive(object, x, y, lod);
 }
 
@@ -417,6 +426,12 @@ platform::Handle<platform::SceneObject>* BlendTerrainLayerView::Slot(std::int32_
   return &tiles.objects[static_cast<std::size_t>(x + y * tiles.cols)];
 }
 
+BlendTerrainTileData* BlendTerrainLayerView::TileOf(MapObjectData* object, int lod) const {
+  // The objects of the tile levels are the layer's own tiles; the generated levels show plain cell records.
+  auto* data = static_cast<const RenderTextureBlendTerrainLayerData*>(mLayerData);
+  return lod < data->defaultLODCount() ? static_cast<BlendTerrainTileData*>(object) : nullptr;
+}
+
 platform::SceneObject* BlendTerrainLayerView::ShownObject(std::int32_t x, std::int32_t y, int lod) const {
   if (mTerrainTiles.empty()) return nullptr;
   lod = std::clamp(lod, 0, static_cast<int>(mTerrainTiles.size()) - 1);
@@ -444,7 +459,8 @@ void BlendTerrainLayerView::OnObjectActiveStateChange(MapObjectData* object, std
 void BlendTerrainLayerView::ShowObject(MapObjectData* object, std::int32_t x, std::int32_t y, int lod) {
   platform::Handle<platform::SceneObject>* slot = Slot(x, y, lod);
   if (!slot || !mObjectPool) return;
-  const std::string path = object->GetAssetPath(lod);
+  std::string scratch;
+  const std::string& path = PathOf(*object, lod, scratch);
   // A tile shown again without being hidden keeps the one instance.
   if (slot->Get()) HideObject(object, x, y, lod);
   platform::SceneObject* instance = mObjectPool->Require(path);
@@ -456,7 +472,7 @@ void BlendTerrainLayerView::ShowObject(MapObjectData* object, std::int32_t x, st
   transform.SetLocalRotation(object->GetRotation());
   if (root()) transform.SetParent(&root()->Transform(), false);
   *slot = instance;
-  auto* tile = dynamic_cast<BlendTerrainTileData*>(object);
+  BlendTerrainTileData* tile = TileOf(object, lod);
   Map* map = Map::currentMap();
   const bool editing = map && map->isEditorMode();
   if (tile && lod == 0 && tile->hasHeightData() && (!editing || !MapModule::supportGroundHeightChange())) {
@@ -472,8 +488,9 @@ void BlendTerrainLayerView::HideObject(MapObjectData* object, std::int32_t x, st
   platform::SceneObject* instance = slot->Get();
   slot->Reset();
   if (!instance) return;
-  const std::string path = object->GetAssetPath(lod);
-  auto* tile = dynamic_cast<BlendTerrainTileData*>(object);
+  std::string scratch;
+  const std::string& path = PathOf(*object, lod, scratch);
+  BlendTerrainTileData* tile = TileOf(object, lod);
   if (tile && tile->hasHeightData()) {
     if (platform::MeshRenderer* holder = MeshHolderOf(*instance)) {
       holder->mesh = mRuntimeHeightMeshManager.GetOriginalMesh(path);

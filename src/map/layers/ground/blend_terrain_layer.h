@@ -181,6 +181,7 @@ class BlendTerrainLayerView : public MapLayerView, public platform::Lifetime {
     std::vector<platform::Handle<platform::SceneObject>> objects;  // [y, x]
   };
   platform::Handle<platform::SceneObject>* Slot(std::int32_t x, std::int32_t y, int& lod);
+  BlendTerrainTileData* TileOf(MapObjectData* object, int lod) const;
 
   std::vector<LODTiles> mTerrainTiles;  // one per level
   GameObjectPool* mObjectPool;
