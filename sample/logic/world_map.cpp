@@ -57,16 +57,17 @@ void WorldMap::ReadViewRequest() {
   for (std::string_view part : platform::Split(value, ',')) {
     const std::optional<float> number = platform::ParseFloat(part);
     if (!number) {
-      platform::Console::Warning("map_view needs x,z,height[,pan] in metres: " + std::string(value));
+      platform::Console::Warning("map_view needs x,z,height[,pan[,frames]]: " + std::string(value));
       return;
     }
     numbers.push_back(*number);
   }
   if (numbers.size() < 3 || !(numbers[2] > 0)) {
-    platform::Console::Warning("map_view needs x,z,height[,pan] in metres: " + std::string(value));
+    platform::Console::Warning("map_view needs x,z,height[,pan[,frames]]: " + std::string(value));
     return;
   }
-  view_ = ViewRequest{numbers[0], numbers[1], numbers[2], numbers.size() > 3 ? numbers[3] : 0.0f};
+  view_ = ViewRequest{numbers[0], numbers[1], numbers[2], numbers.size() > 3 ? numbers[3] : 0.0f,
+                      numbers.size() > 4 ? static_cast<int>(numbers[4]) : -1};
 }
 
 void WorldMap::ApplyViewRequest() {
@@ -74,7 +75,9 @@ void WorldMap::ApplyViewRequest() {
   if (!view_ || !map) return;
   HRX::Map::MapMgr::SetLookAtPosition(view_->x, view_->z, view_->height);
   HRX::Map::MapMgr::SetZoom(map->CalculateCameraZoom(view_->height));
+  if (view_->panFrames == 0) return;
   view_->x += view_->pan;
+  if (view_->panFrames > 0) --view_->panFrames;
 }
 
 void WorldMap::OnLateFrame() {

@@ -59,8 +59,9 @@ class WorldMap : public platform::Behaviour {
   void OnDestroy() override;
   HRX::Map::Map* StartMap();
   void DriveModelLayers();
-  // A launch link's "map_view=x,z,height[,pan]" puts the camera over (x, z) at that height and, with pan, moves the
-  // look-at point that many metres along x every frame: a way to look at the map from the command line.
+  // A launch link's "map_view=x,z,height[,pan[,frames]]" puts the camera over (x, z) at that height and, with pan,
+  // moves the look-at point that many metres along x every frame (for that many frames, or for good): a way to look
+  // at the map from the command line.
   void ReadViewRequest();
   void ApplyViewRequest();
 
@@ -69,6 +70,7 @@ class WorldMap : public platform::Behaviour {
     float z = 0;
     float height = 0;
     float pan = 0;
+    int panFrames = -1;  // -1: for good
   };
   std::optional<ViewRequest> view_;
   std::unique_ptr<ContentMapResources> resources_;

@@ -3,6 +3,7 @@
 #include "layers/layer_map_test.h"
 #include "map/core/map_module.h"
 #include "map/core/runtime/map_data.h"
+#include "map/layers/ground/blend_terrain_debug.h"
 #include "map/layers/ground/blend_terrain_layer.h"
 #include "map/layers/ground/terrain_lod_file.h"
 
@@ -293,6 +294,80 @@ TEST_F(BlendTerrainLayerTest, GeneratedCellRectangles) {
   EXPECT_EQ(data->WorldPosToCoordFloor({-1, 0, 101}, 10), (platform::Vector2Int{-1, 1}));
   EXPECT_EQ(data->WorldPosToCoordCeil({-1, 0, 101}, 10), (platform::Vector2Int{0, 2}));
   Map::currentMap()->DestroyObject(data.get());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace HRX::Map;
+
+class BlendTerrainDebugTest : public hrx::test::LayerMapTest {};
+
+TEST_F(BlendTerrainDebugTest, TheLabelNamesTheLevelsWhileTheDataLives) {
+  Map& map = LoadSmall([](config::VellornData& data) {
+    auto layer = std::make_unique<config::BlendTerrainLayerData>();
+    layer->SetID(701);
+    layer->name = "LayerGround";
+    layer->rows = 2;
+    layer->cols = 2;
+    layer->tileWidth = 100;
+    layer->tileHeight = 100;
+    hrx::test::SetLevels(*layer, {0, 1, 2});
+    for (int cell = 0; cell < 4; ++cell) {
+      auto tile = std::make_unique<config::BlendTerrainTileData>();
+      tile->SetID(6000 + cell);
+      layer->tiles.push_back(std::move(tile));
+    }
+    data.map.mapLayers.push_back(std::move(layer));
+  });
+  auto& ground = *map.blendTerrainLayer();
+  platform::SceneObject& holder = platform::SceneObject::Create("debug");
+  auto& debug = holder.AddComponent<RenderTextureBlendTerrainLayerDataDebug>();
+  StepFrame();
+  EXPECT_EQ(debug.lastLabel(), "") << "no data set";
+  debug.set_layerData(ground.layerData());
+  ground.UpdateViewport({0, 0, 50, 50}, 1.5f);
+  StepFrame();
+  EXPECT_EQ(debug.lastLabel(), "current lod: 1, last lod: 0");
+  ground.Unload();
+  map.Update();
+  StepFrame();
+  EXPECT_EQ(debug.lastLabel(), "") << "the data is gone";
+}
+
+}  // namespace
+
+namespace {
+
+using namespace HRX::Map;
+
+class GroundRecordTest : public hrx::test::LayerMapTest {};
+
+// The writer fills the cells a record leaves out, so a short record still makes a file that reads back.
+TEST_F(GroundRecordTest, ARecordShortOfTilesReadsBackWithEmptyCells) {
+  Map& map = LoadSmall([](config::VellornData& data) {
+    auto layer = std::make_unique<config::BlendTerrainLayerData>();
+    layer->SetID(702);
+    layer->name = "LayerGround";
+    layer->rows = 2;
+    layer->cols = 2;
+    layer->tileWidth = 100;
+    layer->tileHeight = 100;
+    hrx::test::SetLevels(*layer, {0});
+    auto tile = std::make_unique<config::BlendTerrainTileData>();
+    tile->SetID(6100);
+    tile->index = 15;
+    tile->heights = std::vector<float>{1, 1, 1, 1};
+    layer->getGroundHeightInGame = true;
+    layer->tiles.push_back(std::move(tile));
+    data.map.mapLayers.push_back(std::move(layer));
+  });
+  BlendTerrainLayer* ground = map.blendTerrainLayer();
+  ASSERT_NE(ground, nullptr);
+  EXPECT_NE(ground->GetTile(0, 0), nullptr);
+  EXPECT_EQ(ground->GetTile(1, 1), nullptr);
+  EXPECT_FLOAT_EQ(ground->GetHeightAtPos(50, 50), 1);
 }
 
 }  // namespace

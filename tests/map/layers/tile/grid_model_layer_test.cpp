@@ -355,3 +355,40 @@ TEST_F(GridModelLayerTest, AMapUnloadedMidStreamLeavesNothingQueued) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace HRX::Map;
+
+class GridModelLayerPanTest : public GridModelLayerTest {};
+
+// A pan of 20 m a frame across several tile borders: once the queues are done, every created object whose footprint
+// meets the view is shown (once), and every created object lies in a tile of the view's cells.
+TEST_F(GridModelLayerPanTest, PanningLeavesNoGapsAndNoStrayObjects) {
+  Map& map = LoadFront();
+  Rect view{0, 300, 150, 150};
+  Show(map, view);
+  for (int frame = 0; frame < 30; ++frame) {
+    view.x += 20;
+    map.viewport = view;
+    front->UpdateViewport(view, 0.5f);
+    StepFrame();
+    map.LateUpdate();
+  }
+  Run(map, 200);
+  Run(map, 3);  // the cull grid's keep-alive pass
+  TileGridObjectLayerData& data = *front->layerData();
+  const TileCellRect cells = data.GetViewRect(view);
+  for (const auto& [id, object] : data.activeTileChildren()) {
+    const int x = object->tileIndex() % 10;
+    const int z = object->tileIndex() / 10;
+    EXPECT_TRUE(cells.Contains(x, z)) << "an object of tile " << x << ", " << z << " outlived its tile";
+    const Rect b = object->GetBounds();
+    const bool meets = !(b.xMax() < view.x || view.xMax() < b.x || b.yMax() < view.y || view.yMax() < b.y);
+    EXPECT_EQ(object->IsObjActive(), meets) << object->prefabPath() << " at " << b.x << ", " << b.y;
+    EXPECT_EQ(front->layerView()->ViewOf(id) != nullptr, object->IsObjActive());
+  }
+  EXPECT_EQ(front->layerView()->shownCount(), data.visibleTileChildren().size());
+}
+
+}  // namespace
