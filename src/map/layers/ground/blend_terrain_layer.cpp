@@ -378,6 +378,25 @@ void RenderTextureBlendTerrainLayerData::OnLODChanged(int oldLOD, int newLOD, co
   mLastViewport = newViewport;
 }
 
+void RenderTextureBlendTerrainLayerData::RefreshObjectsInViewport() {
+  Map* map = Map::currentMap();
+  if (!map || !mLOD.IsGenerated(mCurrentLOD)) {
+    BlendTerrainLayerData::RefreshObjectsInViewport();
+    return;
+  }
+  const GeneratedLODGrid* grid = mLOD.GridOf(mCurrentLOD);
+  const Rect2D rect = GetLODTileViewRect(map->viewport, mLOD.RealBlockSize(mCurrentLOD));
+  if (grid) {
+    for (std::int32_t y = std::max(rect.minY, 0); y <= std::min(rect.maxY, grid->rows - 1); ++y) {
+      for (std::int32_t x = std::max(rect.minX, 0); x <= std::min(rect.maxX, grid->cols - 1); ++x) {
+        ModelData* cell = grid->At(x, y);
+        if (cell && !cell->IsObjActive()) SetObjectActive(cell, x, y, true, mCurrentLOD);
+      }
+    }
+  }
+  mLastViewport = map->viewport;
+}
+
 void RenderTextureBlendTerrainLayerData::UpdateViewport(const platform::Rect& viewport) {
   if (SameRect(viewport, mLastViewport)) return;
   if (mLOD.IsGenerated(mCurrentLOD)) {

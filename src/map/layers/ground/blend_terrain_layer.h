@@ -85,6 +85,10 @@ class BlendTerrainLayerData : public MapObjectLayerData {
   bool UpdateViewRect(const Rect2D& oldRect, const Rect2D& newRect, int lod);
   using MapObjectLayerData::SetObjectActive;
   virtual void SetObjectActive(MapObjectData* object, std::int32_t x, std::int32_t y, bool active, int lod);
+  void SetObjectVisibility(std::int32_t x, std::int32_t y, bool visible, int lod) {
+    SetObjectActive(GetTile(x, y), x, y, visible, lod);
+  }
+  void ResetIsChangedFlags() {}
 
   // Null outside the grid or for an empty cell.
   BlendTerrainTileData* GetTile(std::int32_t x, std::int32_t y) const;
@@ -131,6 +135,9 @@ class RenderTextureBlendTerrainLayerData : public BlendTerrainLayerData {
 
   void OnDestroy() override;
   void UpdateViewport(const platform::Rect& viewport) override;
+  // Shows what the map's viewport holds at the current level and is not shown yet: the tiles at a tile level, the
+  // generated cells at a generated one.
+  void RefreshObjectsInViewport() override;
   bool IsOneTileLOD(int lod) const override { return mLOD.IsOneTileLOD(lod, mCols); }
   void SetObjectActive(MapObjectData* object, std::int32_t x, std::int32_t y, bool active, int lod) override;
   void SetTerrainObjectActiveCallback(ActiveCallback callback) { mOnSetActive = std::move(callback); }

@@ -371,3 +371,25 @@ TEST_F(GroundRecordTest, ARecordShortOfTilesReadsBackWithEmptyCells) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace HRX::Map;
+
+// A refresh shows what the map's viewport holds at the current level, once, at tile and at generated levels alike.
+TEST_F(BlendTerrainLayerTest, ARefreshShowsTheViewportOnceAtEitherKindOfLevel) {
+  Map& map = LoadGround(true, true, 2);
+  BlendTerrainLayer& ground = Ground(map);
+  map.viewport = {0, 0, 150, 150};
+  ground.UpdateViewport(map.viewport, 0.5f);
+  ground.RefreshObjectsInViewport();
+  EXPECT_EQ(ground.layerView()->ShownCount(), 4u);
+  ground.UpdateViewport(map.viewport, 1.5f);
+  map.viewport = {450, 0, 100, 100};
+  ground.RefreshObjectsInViewport();
+  EXPECT_NE(ground.layerView()->ShownObject(2, 0, 1), nullptr) << "the generated cells of the map's viewport";
+  EXPECT_NE(ground.layerView()->ShownObject(0, 0, 1), nullptr) << "those shown before stay";
+  EXPECT_EQ(ground.layerView()->ShownCount(), 8u);
+}
+
+}  // namespace
