@@ -3,7 +3,8 @@
 //   worst frame's front-tile work (the map's frame actions) on the real clock over (budget + 1 ms), promised at most 1.
 // - BM_GroundMoveAgainstPlainPool: the ground's viewport steps back and forth across a tile border; "ratio" is the
 //   layer's update over a plain loop that takes and gives back the same scene objects from the map view's pool for
-//   the cells that enter and leave, promised at most 2.
+//   the cells that enter and leave, promised at most 2. "ratio_to_placed" compares it with the same loop that also
+//   hangs each taken object under the layer's root, as every view of the map must.
 #include <benchmark/benchmark.h>
 
 #include <fstream>
@@ -176,6 +177,8 @@ void BM_GroundMoveAgainstPlainPool(benchmark::State& state) {
   std::vector<platform::SceneObject*> taken;
   std::int64_t layerNanos = 0;
   std::int64_t plainNanos = 0;
+  std::int64_t placedNanos = 0;
+  platform::Transform& root = ground->gameObject()->Transform();
   constexpr int kMoves = 200;
   for (auto _ : state) {
     platform::Stopwatch watch;
@@ -192,11 +195,27 @@ void BM_GroundMoveAgainstPlainPool(benchmark::State& state) {
       }
     }
     plainNanos += watch.ElapsedNanos();
+    watch.Restart();
+    for (int i = 0; i < kMoves; ++i) {
+      const auto& in = i % 2 == 0 ? entering : leaving;
+      for (const std::string& path : in) {
+        platform::SceneObject* object = pool.Require(path);
+        object->Transform().SetParent(&root, false);
+        taken.push_back(object);
+      }
+      const auto& out = i % 2 == 0 ? leaving : entering;
+      for (std::size_t k = 0; k < out.size() && !taken.empty(); ++k) {
+        pool.Release(out[k], taken.back());
+        taken.pop_back();
+      }
+    }
+    placedNanos += watch.ElapsedNanos();
     benchmark::ClobberMemory();
   }
   state.counters["cells_per_move"] = static_cast<double>(entering.size() + leaving.size()) / 2;
   state.counters["ns_per_move"] = static_cast<double>(layerNanos) / static_cast<double>(state.iterations() * kMoves);
   state.counters["ratio"] = static_cast<double>(layerNanos) / static_cast<double>(plainNanos);
+  state.counters["ratio_to_placed"] = static_cast<double>(layerNanos) / static_cast<double>(placedNanos);
   MapManager::UnloadAllMaps();
   MapModuleResourceMgr::SetResourceManagerImpl(nullptr);
   platform::EndRun();

@@ -1,6 +1,7 @@
 -- The sample world's ground, as the map writer listed it beside the map's data: every ground piece (a type over the
 -- type below it, shown in the corners of its corner bits through a corner-mask texture, with a lighter variation and
--- alternative full tiles), the far-level pieces that each cover a block of tiles in the colours of those tiles, and
+-- alternative full tiles), the far-level pieces that each cover a block of tiles in the colours of those tiles (one
+-- pixel per tile corner, so that neighbouring pieces meet in the same colours), and
 -- the height meshes of the hill's tiles. A piece's root is its tile's corner; its mesh holder is the one "Ground"
 -- child, a unit square scaled to the tile, so that a height mesh in the same square can replace its mesh.
 if not define.maps then return end
@@ -60,9 +61,17 @@ for _, line in ipairs(lines("ground_lod_pieces.txt")) do
   for word in line:gmatch("%S+") do words[#words + 1] = word end
   local path, size, n = words[1], tonumber(words[2]), tonumber(words[3])
   local name = path:match("([^/]+)%.prefab$")
+  -- One pixel per tile corner: the mean colour of the four tiles around it.
   local pixels = {}
-  for i = 4, #words do pixels[#pixels + 1] = groundColours[tonumber(words[i])] end
-  assert(#pixels == n * n, "a far ground piece needs one type per tile: " .. path)
+  for i = 4, #words, 4 do
+    local c = {0, 0, 0}
+    for k = 0, 3 do
+      local colour = groundColours[tonumber(words[i + k])]
+      for e = 1, 3 do c[e] = c[e] + colour[e] / 4 end
+    end
+    pixels[#pixels + 1] = c
+  end
+  assert(#pixels == n * n, "a far ground piece needs four types per corner: " .. path)
   local texturePath = "Ground/" .. name .. ".png"
   texture { archive = archiveName, path = texturePath, width = n, height = n, pattern = "pixels", pixels = pixels }
   material { archive = archiveName, path = "Materials/" .. name .. ".mat", color = {255, 255, 255},

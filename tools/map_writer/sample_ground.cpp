@@ -158,8 +158,9 @@ SampleGround BuildSampleGround(std::string_view descriptionJson, int& nextId) {
     }
   }
 
-  // Far levels: blocks of tiles, each one flat piece coloured by the tiles it covers; a half turn is applied to
-  // every piece when it is placed, so the colours are listed turned back.
+  // Far levels: blocks of tiles, each one flat piece coloured at its tile corners by the four tiles around each
+  // corner, so that neighbouring pieces meet in the same colours; a half turn is applied to every piece when it is
+  // placed, so the corners are listed turned back.
   for (std::size_t l = 0; l < lodBlocks.size(); ++l) {
     const int block = lodBlocks[l];
     if (block < 1) throw platform::FormatError("a far ground level needs a block of at least one tile");
@@ -169,12 +170,18 @@ SampleGround BuildSampleGround(std::string_view descriptionJson, int& nextId) {
     for (int y = 0; y < grid.rows; ++y) {
       for (int x = 0; x < grid.cols; ++x) {
         const std::string path = platform::Format("ground/far_{0}_{1}_{2}.prefab", block, x, y);
-        std::string line = platform::Format("{0} {1} {2}", path, tile * static_cast<float>(block), block);
-        for (int j = block - 1; j >= 0; --j) {
-          for (int i = block - 1; i >= 0; --i) {
-            const int r = std::min(y * block + j, layer->rows - 1);
-            const int c = std::min(x * block + i, layer->cols - 1);
-            line += platform::Format(" {0}", ground.tileGroups[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)]);
+        std::string line = platform::Format("{0} {1} {2}", path, tile * static_cast<float>(block), block + 1);
+        const auto groupAt = [&](int c, int r) {
+          r = std::clamp(r, 0, layer->rows - 1);
+          c = std::clamp(c, 0, layer->cols - 1);
+          return ground.tileGroups[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+        };
+        for (int j = block; j >= 0; --j) {
+          for (int i = block; i >= 0; --i) {
+            const int cz = y * block + j;
+            const int cx = x * block + i;
+            line += platform::Format(" {0} {1} {2} {3}", groupAt(cx - 1, cz - 1), groupAt(cx, cz - 1),
+                                     groupAt(cx - 1, cz), groupAt(cx, cz));
           }
         }
         ground.lodPiecesText += line + "\n";

@@ -2,7 +2,7 @@
 // highest type among its corners with the corner bits where that type is present, alternative full tiles and
 // variations picked at random, and a hill of tiles that carry heights. Beside the map file: the generated far levels
 // ("Res/terrain_lod_data.bytes") and two lists the content reads to make the pieces: every ground piece with its
-// two types and corner bits, and every far-level piece with the types of the tiles it covers.
+// two types and corner bits, and every far-level piece with the types around each of its tile corners.
 #pragma once
 
 #include <memory>
@@ -24,7 +24,8 @@ struct SampleGround {
   std::unique_ptr<config::BlendTerrainLayerData> layer;
   TerrainLODFile lods;
   std::string piecesText;     // "path group base mask" a line
-  std::string lodPiecesText;  // "path size n group..." a line, the groups of the n x n tiles turned a half turn
+  std::string lodPiecesText;  // "path size n" and, per corner of the n x n corners turned a half turn, the four
+                              // types around it
   std::string heightsText;    // "x y h..." a line: the (resolution + 1)^2 heights of a tile
   std::vector<std::vector<int>> tileGroups;  // [row][column]: the type shown in the tile's middle
 };
