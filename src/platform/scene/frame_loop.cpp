@@ -34,6 +34,7 @@ struct FrameLoopState {
   float maximumDelta = kDefaultMaximumDelta;
   bool inFixedStep = false;
   int targetFrameRate = 0;
+  int runFrameRateCap = -1;  // negative while there is none
   std::uint64_t errors = 0;
   std::array<Event<>, 6> hooks;
 };
@@ -142,8 +143,8 @@ void FrameLoop::RunFrame() {
   RunHook(FramePhase::kEndOfFrame);
   Scene::EndOfFrame();
 
-  if (l.targetFrameRate > 0) {
-    const std::int64_t frameNanos = 1000000000LL / l.targetFrameRate;
+  if (const int fps = FrameLoop::TargetFrameRate(); fps > 0) {
+    const std::int64_t frameNanos = 1000000000LL / fps;
     GetClock().PaceUntil(l.frameStartNanos + frameNanos);
   }
 }
@@ -159,8 +160,9 @@ void FrameLoop::Run(std::int64_t maxFrames) {
 void FrameLoop::Stop() { g_stop.store(true); }
 bool FrameLoop::StopRequested() { return g_stop.load(); }
 
-int FrameLoop::TargetFrameRate() { return L().targetFrameRate; }
+int FrameLoop::TargetFrameRate() { return L().runFrameRateCap >= 0 ? L().runFrameRateCap : L().targetFrameRate; }
 void FrameLoop::SetTargetFrameRate(int fps) { L().targetFrameRate = std::max(fps, 0); }
+void FrameLoop::SetRunFrameRateCap(int fps) { L().runFrameRateCap = std::max(fps, -1); }
 
 Event<>& FrameLoop::Hook(FramePhase phase) { return L().hooks[static_cast<std::size_t>(phase)]; }
 
