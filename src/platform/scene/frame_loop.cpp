@@ -18,7 +18,6 @@ namespace {
 
 constexpr float kDefaultFixedDelta = 0.02f;
 constexpr float kDefaultMaximumDelta = 1.0f / 3.0f;
-constexpr std::size_t kPrefetchAhead = 4;
 
 struct FrameLoopState {
   std::int64_t startNanos = GetClock().MonotonicNanos();
@@ -53,23 +52,18 @@ void RunHook(FramePhase phase) {
 }
 
 // Calls `call` on every behaviour that was running when the walk began; ones that leave meanwhile are skipped.
+// Behaviours lie side by side in the order they were made (see Behaviour's allocation), the order of the walk.
 template <typename Call>
 void ForEachRunning(PerFrameCallback callback, Call call, const char* where) {
   SceneState& s = GetSceneState();
   auto& running = s.running[static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(callback)))];
   const std::size_t count = running.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    // Behaviours live apart in memory; asking for one a few places ahead hides most of the wait for it.
-    if (i + kPrefetchAhead < count) {
-      if (const Behaviour* ahead = running[i + kPrefetchAhead]) {
-        __builtin_prefetch(ahead);
-        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
-      }
-    }
+  for (std::size_t i = 0; i < count && i < running.size(); ++i) {
     Behaviour* b = running[i];
     if (!b) continue;
     try {
-      if (!SceneAccess::Started(*b)) [[unlikely]] {
+      // Every behaviour in the lists runs; while none of them waits for its first frame, none is read for it.
+      if (s.runningNotStarted != 0 && !SceneAccess::Started(*b)) [[unlikely]] {
         SceneAccess::Start(*b);
         if (running[i] != b) continue;
       }
