@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/developer_host.h"
@@ -52,7 +53,7 @@ namespace fs = std::filesystem;
 
 struct Options {
   std::int64_t frames = 0;
-  int fps = 60;
+  std::optional<int> fps;  // the developer's cap over the game's own rates
   std::string dataFolder;
   std::string persistentFolder;
   std::string screenshot;
@@ -179,7 +180,10 @@ int main(int argc, char** argv) {
   Options options;
   CLI::App cli{"HRX client: boots against the entrance and content services and hands over to the game logic."};
   cli.add_option("--frames", options.frames, "Stop after this many frames (0: run until Ctrl-C)")->check(FrameCount());
-  cli.add_option("--fps", options.fps, "Frame-rate cap (0: no cap)")->check(CLI::Range(0, 1000));
+  cli.add_option("--fps", options.fps,
+                 "Frame-rate cap for the whole run, over the game's own 60 and a quality tier's 30 (0: no cap); a "
+                 "developer option")
+      ->check(CLI::Range(0, 1000));
   cli.add_option("--data", options.dataFolder, "Read-only data folder (default: the packed sample content's)");
   cli.add_option("--persistent", options.persistentFolder, "Persistent data folder (preferences, caches, logs)");
   cli.add_option("--package", options.package, "The installed package the app's activity runs as");
@@ -251,7 +255,7 @@ int main(int argc, char** argv) {
 
     platform::android::PlayerClass::StartActivity(options.package);
     RegisterScenes(options.developer);
-    platform::FrameLoop::SetTargetFrameRate(options.fps);
+    if (options.fps) platform::FrameLoop::SetRunFrameRateCap(*options.fps);
     platform::RenderPipeline::Enable();
     platform::Input::Enable();
     hrx::app::SetUpDeveloperTools(options.developer);

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -75,6 +76,12 @@ class Behaviour : public Component {
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   bool IsActiveAndEnabled() const;
+
+  // Behaviours made one after another lie side by side, so that the frame loop walks them as one stream.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory, std::size_t size) noexcept;
+  static void* operator new(std::size_t size, std::align_val_t alignment);
+  static void operator delete(void* memory, std::size_t size, std::align_val_t alignment) noexcept;
 
   // The per-frame callbacks that T overrides, worked out here where the base's own callbacks are visible: a
   // callback named through T that is still the base's is not overridden; one that T hides is.
