@@ -31,6 +31,7 @@ bool KindMatches(FieldKind kind, const TemplateValue& value) {
     case FieldKind::kColor: return v.Is<Color>();
     case FieldKind::kObject: return v.IsEmpty();
     case FieldKind::kList: return false;
+    case FieldKind::kMap: return false;
     case FieldKind::kOther: return false;
   }
   return false;
