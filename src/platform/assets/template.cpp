@@ -130,6 +130,18 @@ Value Template::Resolve(const TemplateValue& value, const std::vector<std::vecto
   return {};
 }
 
+void Template::Describe(Type<Template>& type) {
+  type.Method("Instantiate", [](Template& self, std::span<const Value> args) {
+    Transform* parent = nullptr;
+    if (!args.empty() && !args[0].IsEmpty()) {
+      Object* given = Object::Resolve(args[0].As<ObjectId>());
+      parent = dynamic_cast<Transform*>(given);
+      if (!parent) throw FormatError("a template's parent must be a live transform");
+    }
+    return Value(self.Instantiate(parent).Id());
+  });
+}
+
 SceneObject& Template::Instantiate(Transform* parent) const {
   if (nodes_.empty()) throw Error("template " + Path() + " has no nodes");
   // Objects are made inactive and filled before they wake, so behaviours see their fields in OnCreate.
