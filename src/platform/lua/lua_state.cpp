@@ -536,6 +536,24 @@ void LuaTable::Set(std::string_view key, const Value& value) const {
   lua_settop(L, base);
 }
 
+ValueList LuaTable::ToList() const {
+  ValueList out;
+  auto core = ref_ ? ref_->Core().lock() : nullptr;
+  if (!core) return out;
+  lua_State* L = core->L;
+  const int base = lua_gettop(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, ref_->Ref());
+  const lua_Unsigned n = lua_rawlen(L, -1);
+  out.reserve(static_cast<std::size_t>(n));
+  for (lua_Unsigned i = 1; i <= n; ++i) {
+    lua_rawgeti(L, -1, static_cast<lua_Integer>(i));
+    out.push_back(ToValue(L, -1));
+    lua_pop(L, 1);
+  }
+  lua_settop(L, base);
+  return out;
+}
+
 ValueList LuaFunction::Call(std::span<const Value> args) const {
   if (!ref_) throw MissingObject("an empty Lua function was called");
   return ref_->Call(args);

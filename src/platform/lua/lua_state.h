@@ -80,6 +80,8 @@ class LuaTable {
   LuaTable GetTable(std::string_view path) const;
   // Sets one key (no path), through metatables.
   void Set(std::string_view key, const Value& value) const;
+  // The array part, t[1] to t[#t] (raw, without metatables).
+  ValueList ToList() const;
   Value AsValue() const { return ref_ ? Value(ValueObjectRef(ref_)) : Value(); }
   const std::shared_ptr<const LuaRef>& Ref() const { return ref_; }
   friend bool operator==(const LuaTable& a, const LuaTable& b) { return a.ref_ == b.ref_; }

@@ -51,6 +51,9 @@ struct StaticPropertyInfo {
 struct StaticMethodInfo {
   std::string name;
   std::function<Value(std::span<const Value>)> invoke;
+  // The registered type names of the parameters, where the declaration gives them (callers that pick an overload
+  // by its parameters read them); empty when not given.
+  std::vector<std::string> parameters;
 };
 struct EnumValueInfo {
   std::string name;
@@ -281,8 +284,9 @@ class Type {
     info_.staticProperties.push_back({std::move(name), std::move(get)});
     return *this;
   }
-  Type& StaticMethod(std::string name, std::function<Value(std::span<const Value>)> fn) {
-    info_.staticMethods.push_back({std::move(name), std::move(fn)});
+  Type& StaticMethod(std::string name, std::function<Value(std::span<const Value>)> fn,
+                     std::vector<std::string> parameters = {}) {
+    info_.staticMethods.push_back({std::move(name), std::move(fn), std::move(parameters)});
     return *this;
   }
   // One name of an enumeration, in declaration order.
