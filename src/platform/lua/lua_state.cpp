@@ -619,7 +619,10 @@ LuaTable LuaState::NewTable() {
 }
 
 void LuaState::Tick() { lua_gc(core_->L, LUA_GCSTEP, 0); }
-void LuaState::FullCollect() { lua_gc(core_->L, LUA_GCCOLLECT); }
+void LuaState::FullCollect() {
+  lua_gc(core_->L, LUA_GCCOLLECT);
+  ++fullCollections_;
+}
 
 double LuaState::MemoryKilobytes() const {
   return lua_gc(core_->L, LUA_GCCOUNT) + lua_gc(core_->L, LUA_GCCOUNTB) / 1024.0;

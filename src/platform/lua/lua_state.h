@@ -137,6 +137,8 @@ class LuaState {
   // One incremental step of the garbage collector, and a full collection.
   void Tick();
   void FullCollect();
+  // Full collections run through FullCollect so far.
+  std::uint64_t FullCollections() const { return fullCollections_; }
   // Kilobytes in use, for tests and the overlay.
   double MemoryKilobytes() const;
   // For code that drives the machine directly (benchmarks).
@@ -144,6 +146,7 @@ class LuaState {
 
  private:
   std::shared_ptr<detail::LuaCore> core_;
+  std::uint64_t fullCollections_ = 0;
 };
 
 }  // namespace platform
