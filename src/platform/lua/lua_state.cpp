@@ -6,6 +6,7 @@
 
 #include "platform/reflect/type.h"
 #include "platform/scene/object.h"
+#include "platform/scene/scene_object.h"
 
 namespace platform {
 
@@ -288,8 +289,14 @@ int ObjectIndex(lua_State* L) {
       lua_pushcclosure(L, &CallMethod, 1);
       return 1;
     }
+    // Every object has its name; a component is named by its scene object, which it reads as gameObject.
+    auto* component = dynamic_cast<Component*>(self);
     if (std::string_view(key) == "name") {
-      Push(L, Value(self->Name()));
+      Push(L, Value(component ? component->Owner().Name() : self->Name()));
+      return 1;
+    }
+    if (component && std::string_view(key) == "gameObject") {
+      Push(L, Value(component->Owner().Id()));
       return 1;
     }
     lua_pushnil(L);

@@ -6,8 +6,9 @@
 // nil, booleans, integers, numbers, texts, vectors and colours (tables made by the globals Vector2, Vector3,
 // Vector4, Quaternion and Color), lists and maps (plain tables), Lua tables and functions (ValueObjectRef) and
 // scene and asset objects. Objects travel as handles: Lua indexes the fields and methods of the object's one type
-// description (platform/reflect), and an object destroyed meanwhile reads as absent (every member is nil, and the
-// global IsAlive(object) answers false). Main thread only.
+// description (platform/reflect) plus its `name` (a component's is its scene object's) and a component's
+// `gameObject`; an object destroyed meanwhile reads as absent (every member is nil, and the global
+// IsAlive(object) answers false). Main thread only.
 #pragma once
 
 #include <cstdint>
