@@ -85,7 +85,7 @@ template {
       node("Prompt", {560, 60}, {0, -220}, {
         label("Tap the star", 30, gold),
         component("mq::GameLuaBehaviour", {
-          isStaticType = true, isUpdate = true, AwakeStartLuaSrcName = "TapStarPrompt",
+          isStaticType = true, isUpdate = true, isLuaHaveLifeCycle = true, AwakeStartLuaSrcName = "TapStarPrompt",
           TextObj = { {"label", ref("Board/Prompt", "platform::Text")} },
           longObj = { {"period", 20} },
         }),
@@ -106,7 +106,7 @@ end
 template {
   archive = pkg, path = "Assets/RaruzaDevi/TestHost/LevelManager.prefab",
   root = fill("TestHost", {
-    component("platform::Canvas"),
+    component("platform::Canvas", { sortingOrder = 10 }),  -- the host's own buttons stay above the level
     component("mq::LevelManager", {
       levelNum = levels, levelItem = ref("List/Grid/Level1"), levelRoot = ref("List/Grid", "platform::UiRect"),
       CommonBtn = ref("Common"), backBtn = ref("Common/Back", "platform::Button"),

@@ -3,14 +3,16 @@
 -- first-generation behaviour in static mode, animated through the global table TapStarPrompt.
 TapStar = TapStar or {}
 
--- The prompt: its dots cycle every `period` frames.
-TapStarPrompt = TapStarPrompt or { frames = setmetatable({}, { __mode = "k" }) }
+-- The prompt: its dots cycle every `period` frames. A behaviour is the same value while it lives; its count goes
+-- with it.
+TapStarPrompt = TapStarPrompt or { frames = {} }
+function TapStarPrompt.OnDestroy(behaviour) TapStarPrompt.frames[behaviour] = nil end
 function TapStarPrompt.Update(behaviour)
   local frames = (TapStarPrompt.frames[behaviour] or 0) + 1
   TapStarPrompt.frames[behaviour] = frames
   local period = behaviour.longObjDic.period.value
-  local dots = (frames // period) % 4
-  behaviour.TextObjDic.label.text = "Tap the star" .. string.rep(".", dots)
+  local dots = string.rep(".", (frames // period) % 4)
+  behaviour.TextObjDic.label.text = (TapStar.ended and "Back to the list" or "Tap the star") .. dots
 end
 
 local Hint = {}
@@ -30,6 +32,7 @@ function Level:Awake(behaviour)
 end
 
 function Level:Init(ctrl, levelId)
+  TapStar.ended = false
   self.data.entry:Init(levelId, {
     Finish = function() ctrl:Finish(true) end,
     Fail = function() ctrl:Finish(false) end,
@@ -39,6 +42,7 @@ function Level:Init(ctrl, levelId)
 end
 
 function Level:ShowResult(won)
+  TapStar.ended = true
   self.data.title.text = won and self.data.won or self.data.lost
 end
 
