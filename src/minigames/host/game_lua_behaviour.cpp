@@ -64,6 +64,7 @@ void LuaBehaviourBase::Describe(platform::Type<LuaBehaviourBase>& type) {
 
 void LuaBehaviourBase::BindLuaTable(const platform::Value& table) {
   curLuaTable = platform::LuaTable::From(table);
+  ForgetPreparedCalls();  // the frame relays' functions stay; their calls take the new table
   if (isCarryEnableFunDone) return;
   isCarryEnableFunDone = true;
   if (Owner().ActiveSelf()) Relay("OnEnable");
@@ -79,6 +80,16 @@ bool LuaBehaviourBase::Invoke(const platform::LuaFunction& function, std::initia
     platform::Console::Error(std::string("A Lua relay found its state closed: ") + e.what());
   }
   return true;
+}
+
+void LuaBehaviourBase::Invoke(const platform::LuaPreparedCall& call) {
+  try {
+    call.Run();
+  } catch (const platform::LuaError& e) {
+    platform::Console::Error(e.Message() + "\n" + e.Traceback());
+  } catch (const platform::MissingObject& e) {
+    platform::Console::Error(std::string("A Lua relay found its state closed: ") + e.what());
+  }
 }
 
 platform::Value LuaBehaviourBase::ContactValue(const platform::Collision& collision) {
@@ -178,15 +189,30 @@ void GameLuaBehaviour::RelayContact(const std::string& moment, const platform::V
 
 // The function once found is kept; until then it is looked up on every frame.
 void GameLuaBehaviour::RelayFrame(const char* moment, platform::LuaFunction& staticCache,
-                                  platform::LuaFunction& tableCache) {
-  if (isStaticType) {
-    if (!staticCache) staticCache = luaTable.GetFunction(std::string(kStaticPrefix) + moment);
-    Invoke(staticCache, {Self()});
+                                  platform::LuaFunction& tableCache, platform::LuaPreparedCall& prepared) {
+  if (prepared.IsPrepared()) {
+    Invoke(prepared);
     return;
   }
-  if (!curLuaTable) return;
-  if (!tableCache) tableCache = curLuaTable.GetFunction(moment);
-  Invoke(tableCache, {TableValue(curLuaTable), Self()});
+  if (isStaticType) {
+    if (!staticCache) staticCache = luaTable.GetFunction(std::string(kStaticPrefix) + moment);
+    if (!staticCache) return;
+    const platform::Value args[] = {Self()};
+    prepared = platform::LuaPreparedCall(staticCache, args);
+  } else {
+    if (!curLuaTable) return;
+    if (!tableCache) tableCache = curLuaTable.GetFunction(moment);
+    if (!tableCache) return;
+    const platform::Value args[] = {TableValue(curLuaTable), Self()};
+    prepared = platform::LuaPreparedCall(tableCache, args);
+  }
+  Invoke(prepared);
+}
+
+void GameLuaBehaviour::ForgetPreparedCalls() {
+  updateCall_ = {};
+  fixedUpdateCall_ = {};
+  lateUpdateCall_ = {};
 }
 
 void GameLuaBehaviour::OnEnable() { Relay("OnEnable"); }
@@ -195,13 +221,13 @@ void GameLuaBehaviour::OnDisable() { Relay("OnDisable"); }
 void GameLuaBehaviour::OnDestroy() { Relay("OnDestroy"); }
 
 void GameLuaBehaviour::OnFrame() {
-  if (isUpdate) RelayFrame("Update", fun_update, fun_update_1);
+  if (isUpdate) RelayFrame("Update", fun_update, fun_update_1, updateCall_);
 }
 void GameLuaBehaviour::OnFixedStep() {
-  if (isFixedUpdate) RelayFrame("FixedUpdate", fun_fixedupdate, fun_fixedupdate_1);
+  if (isFixedUpdate) RelayFrame("FixedUpdate", fun_fixedupdate, fun_fixedupdate_1, fixedUpdateCall_);
 }
 void GameLuaBehaviour::OnLateFrame() {
-  if (isLateUpdate) RelayFrame("LateUpdate", fun_lateupdate, fun_lateupdate_1);
+  if (isLateUpdate) RelayFrame("LateUpdate", fun_lateupdate, fun_lateupdate_1, lateUpdateCall_);
 }
 
 void GameLuaBehaviour::CallLuaFunction(const std::string& name) {
@@ -405,15 +431,30 @@ void GameLuaBehaviour_3::RelayContact(const std::string& moment, const platform:
   Invoke(cache, {TableValue(curLuaTable), contact});
 }
 
-void GameLuaBehaviour_3::RelayFrame(const char* moment, bool flag, platform::LuaFunction& cache) {
-  if (!flag || !curLuaTable) return;
+void GameLuaBehaviour_3::RelayFrame(const char* moment, bool flag, platform::LuaFunction& cache,
+                                    platform::LuaPreparedCall& prepared) {
+  if (!flag) return;
+  if (prepared.IsPrepared()) {
+    Invoke(prepared);
+    return;
+  }
+  if (!curLuaTable) return;
   if (!cache) cache = curLuaTable.GetFunction(moment);
-  Invoke(cache, {TableValue(curLuaTable), Self()});
+  if (!cache) return;
+  const platform::Value args[] = {TableValue(curLuaTable), Self()};
+  prepared = platform::LuaPreparedCall(cache, args);
+  Invoke(prepared);
 }
 
-void GameLuaBehaviour_3::OnFrame() { RelayFrame("Update", isUpdate, updateFun); }
-void GameLuaBehaviour_3::OnFixedStep() { RelayFrame("FixedUpdate", isFixedUpdate, fixedupdateFun); }
-void GameLuaBehaviour_3::OnLateFrame() { RelayFrame("LateUpdate", isLateUpdate, lateupdateFun); }
+void GameLuaBehaviour_3::ForgetPreparedCalls() {
+  updateCall_ = {};
+  fixedUpdateCall_ = {};
+  lateUpdateCall_ = {};
+}
+
+void GameLuaBehaviour_3::OnFrame() { RelayFrame("Update", isUpdate, updateFun, updateCall_); }
+void GameLuaBehaviour_3::OnFixedStep() { RelayFrame("FixedUpdate", isFixedUpdate, fixedupdateFun, fixedUpdateCall_); }
+void GameLuaBehaviour_3::OnLateFrame() { RelayFrame("LateUpdate", isLateUpdate, lateupdateFun, lateUpdateCall_); }
 
 void GameLuaBehaviour_3::CallLuaFunction(const std::string& name) {
   if (!curLuaTable) return;

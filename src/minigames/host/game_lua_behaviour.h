@@ -64,11 +64,13 @@ class LuaBehaviourBase : public platform::Behaviour {
   LuaBehaviourBase() = default;
   // Calls the function with the arguments; a Lua error is logged. False when there is no function.
   static bool Invoke(const platform::LuaFunction& function, std::initializer_list<platform::Value> args);
+  static void Invoke(const platform::LuaPreparedCall& call);
   platform::Value Self() const { return platform::Value(Id()); }
   static platform::Value ContactValue(const platform::Collision& collision);
   // The moment's relay as the generation defines it.
   virtual void Relay(const std::string& moment) = 0;
   virtual void RelayContact(const std::string& moment, const platform::Value& contact) = 0;
+  virtual void ForgetPreparedCalls() {}
 
  private:
   void OnTriggerEnter(platform::Component& other) override { RelayContact("OnTriggerEnter", platform::Value(other.Id())); }
@@ -127,10 +129,14 @@ class GameLuaBehaviour : public LuaBehaviourBase {
   void OnDestroy() override;
   void Relay(const std::string& moment) override;
   void RelayContact(const std::string& moment, const platform::Value& contact) override;
-  void RelayFrame(const char* moment, platform::LuaFunction& staticCache, platform::LuaFunction& tableCache);
+  void RelayFrame(const char* moment, platform::LuaFunction& staticCache, platform::LuaFunction& tableCache,
+                  platform::LuaPreparedCall& prepared);
+  void ForgetPreparedCalls() override;
 
   platform::LuaFunction fun_update, fun_fixedupdate, fun_lateupdate;
   platform::LuaFunction fun_update_1, fun_fixedupdate_1, fun_lateupdate_1;
+  // The frame relays' calls, prepared when their function is first found.
+  platform::LuaPreparedCall updateCall_, fixedUpdateCall_, lateUpdateCall_;
 };
 
 struct GameLuaObjectData {
@@ -242,10 +248,12 @@ class GameLuaBehaviour_3 : public LuaBehaviourBase {
   void OnDestroy() override { Relay("OnDestroy"); }
   void Relay(const std::string& moment) override;
   void RelayContact(const std::string& moment, const platform::Value& contact) override;
-  void RelayFrame(const char* moment, bool flag, platform::LuaFunction& cache);
+  void RelayFrame(const char* moment, bool flag, platform::LuaFunction& cache, platform::LuaPreparedCall& prepared);
+  void ForgetPreparedCalls() override;
 
   std::map<std::string, platform::LuaFunction> lifeCycleFun, contactFun;
   platform::LuaFunction updateFun, fixedupdateFun, lateupdateFun;
+  platform::LuaPreparedCall updateCall_, fixedUpdateCall_, lateUpdateCall_;
 };
 
 }  // namespace mq

@@ -566,6 +566,49 @@ ValueList LuaFunction::Call(std::span<const Value> args) const {
   return ref_->Call(args);
 }
 
+LuaPreparedCall::State::~State() {
+  auto alive = core.lock();
+  if (!alive) return;
+  luaL_unref(L, LUA_REGISTRYINDEX, function);
+  for (int ref : args) luaL_unref(L, LUA_REGISTRYINDEX, ref);
+}
+
+LuaPreparedCall::LuaPreparedCall(const LuaFunction& function, std::span<const Value> args) {
+  const auto& ref = function.AsValue();
+  if (!function) return;
+  auto lua = std::dynamic_pointer_cast<const LuaRef>(ref.As<ValueObjectRef>());
+  auto core = lua->Core().lock();
+  auto state = std::make_shared<State>();
+  state->core = core;
+  state->L = core->L;
+  lua_State* L = core->L;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, lua->Ref());
+  state->function = luaL_ref(L, LUA_REGISTRYINDEX);
+  for (const auto& a : args) {
+    Push(L, a);
+    state->args.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
+  }
+  state_ = std::move(state);
+}
+
+void LuaPreparedCall::Run() const {
+  if (!state_) throw MissingObject("an empty prepared Lua call was run");
+  if (state_->core.expired()) throw MissingObject("a prepared Lua call was run after its state was closed");
+  lua_State* L = state_->L;
+  const int base = lua_gettop(L);
+  const int count = static_cast<int>(state_->args.size());
+  // C code may always use LUA_MINSTACK slots; only longer argument lists need a check.
+  if (count + 2 > LUA_MINSTACK) luaL_checkstack(L, count + 2, "a prepared Lua call");
+  lua_pushcfunction(L, &Traceback);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, state_->function);
+  for (int ref : state_->args) lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+  if (lua_pcall(L, count, 0, base + 1) != LUA_OK) {
+    lua_remove(L, base + 1);
+    RaiseFromStack(L);
+  }
+  lua_settop(L, base);
+}
+
 LuaState::LuaState() : core_(std::make_shared<detail::LuaCore>()) {
   lua_State* L = luaL_newstate();
   if (!L) throw Error("the Lua state cannot be made: out of memory");
@@ -625,7 +668,8 @@ LuaTable LuaState::NewTable() {
   return LuaTable(std::make_shared<LuaRef>(core_, ref, LUA_TTABLE));
 }
 
-void LuaState::Tick() { lua_gc(core_->L, LUA_GCSTEP, 0); }
+// One kilobyte's worth of collector work: nothing while the collector has no debt, a little when garbage waits.
+void LuaState::Tick() { lua_gc(core_->L, LUA_GCSTEP, 1); }
 void LuaState::FullCollect() {
   lua_gc(core_->L, LUA_GCCOLLECT);
   ++fullCollections_;

@@ -18,6 +18,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/binary_io.h"
 #include "platform/core/error.h"
@@ -115,6 +116,29 @@ class LuaFunction {
   friend class LuaTable;
   explicit LuaFunction(std::shared_ptr<const LuaRef> ref) : ref_(std::move(ref)) {}
   std::shared_ptr<const LuaRef> ref_;
+};
+
+// A call prepared once for a hot path (a relay that runs every frame): the function and its arguments are held by
+// the Lua state, so each Run only pushes them and calls, without converting a value. Errors raise LuaError, as Call
+// does; once the state is gone Run raises MissingObject. Results are dropped.
+class LuaPreparedCall {
+ public:
+  LuaPreparedCall() = default;
+  LuaPreparedCall(const LuaFunction& function, std::span<const Value> args);
+  explicit operator bool() const { return state_ && !state_->core.expired(); }
+  // Made with a function (its state may have gone since).
+  bool IsPrepared() const { return state_ != nullptr; }
+  void Run() const;
+
+ private:
+  struct State {
+    std::weak_ptr<detail::LuaCore> core;
+    lua_State* L = nullptr;
+    int function = 0;
+    std::vector<int> args;
+    ~State();
+  };
+  std::shared_ptr<const State> state_;
 };
 
 class LuaState {

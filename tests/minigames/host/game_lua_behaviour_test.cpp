@@ -113,6 +113,22 @@ TEST_F(LuaBehaviourTest, TheFirstBindReplaysEnableOnceAndOnlyForAnActiveObject) 
   EXPECT_FALSE(active.GetBindLuaTable()) << "what is no table binds nothing";
 }
 
+TEST_F(LuaBehaviourTest, AFrameRelayKeepsItsFunctionAndCallsItWithTheTableBoundNow) {
+  Run("A = { name = 'A', Update = function(t, b) note('A.Update with ' .. t.name) end } "
+      "B = { name = 'B', Update = function(t, b) note('B.Update with ' .. t.name) end }");
+  auto& b = Make<GameLuaBehaviour>([](GameLuaBehaviour& b) {
+    b.isStaticType = false;
+    b.isUpdate = true;
+  });
+  Expose("b", b);
+  StepFrame();
+  Run("b:BindLuaTable(A)");
+  StepFrame();
+  Run("b:BindLuaTable(B)");
+  StepFrame();
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"A.Update with A", "A.Update with B"}));
+}
+
 TEST_F(LuaBehaviourTest, ARepeatedNameLeavesTheLaterMapsAbsent) {
   auto& label = platform::SceneObject::CreateUi("Label").AddComponent<platform::Text>();
   hrx::test::LogCapture log;
