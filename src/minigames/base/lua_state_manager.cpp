@@ -21,7 +21,6 @@ namespace {
 constexpr std::string_view kBridgeFolder = "raruzadevi/qovederedodu/";
 constexpr std::string_view kBridgeFolderServed = "raruzadevi/qovederedodu3/";
 
-platform::RunLocal<std::optional<std::map<std::string, std::string>>> g_luaFileMap;
 
 void LogLuaError(const platform::LuaError& e) {
   platform::Console::Error(e.Message() + "\n" + e.Traceback());
@@ -33,11 +32,11 @@ bool DevelopmentOverride() {
 
 }  // namespace
 
-std::optional<std::map<std::string, std::string>>& LuaStateManager::FileMap() { return *g_luaFileMap; }
+std::optional<std::map<std::string, std::string>>& LuaStateManager::FileMap() { return *luaFileMap; }
 
 const std::map<std::string, std::string>* LuaStateManager::LuaFileMap() {
-  if (!g_luaFileMap.Exists() || !*g_luaFileMap) return nullptr;
-  return &**g_luaFileMap;
+  if (!luaFileMap.Exists() || !*luaFileMap) return nullptr;
+  return &**luaFileMap;
 }
 
 bool LuaStateManager::ReadLuaFileList(std::string_view text, std::map<std::string, std::string>& into) {

@@ -17,6 +17,7 @@
 #include "platform/assets/asset.h"
 #include "platform/async/task.h"
 #include "platform/core/binary_io.h"
+#include "platform/core/run_local.h"
 #include "platform/lua/lua_state.h"
 
 namespace mq::MiniGameBase {
@@ -81,6 +82,8 @@ class LuaStateManager : public SceneSingleton<LuaStateManager> {
   void OnFrame() override;
   platform::Task<void> WaitAndCreate(std::function<void()> cb);
   static std::optional<std::map<std::string, std::string>>& FileMap();
+  // Read once for the run and shared by every manager; empty (nullopt) until then.
+  static inline platform::RunLocal<std::optional<std::map<std::string, std::string>>> luaFileMap;
 };
 
 }  // namespace mq::MiniGameBase

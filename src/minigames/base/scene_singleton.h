@@ -6,7 +6,7 @@
 //   class Timer : public SceneSingleton<Timer> {
 //     HRX_OBJECT(Timer, SceneSingleton<Timer>, "mq::MiniGameBase::Timer")
 //    public:
-//     static constexpr std::string_view kSingletonPath = "MiniGame/Services";  // optional
+//     static constexpr SceneSingletonPathAttribute kSingletonPath{"MiniGame/Services"};  // optional
 //   };
 #pragma once
 
@@ -22,6 +22,12 @@
 #include "platform/scene/scene_object.h"
 
 namespace mq::MiniGameBase {
+
+// The hierarchy path ("A/B/C") under which a singleton's component is to live.
+struct SceneSingletonPathAttribute {
+  std::string_view mPathInHierarchy;
+  constexpr std::string_view PathInHierarchy() const { return mPathInHierarchy; }
+};
 
 class SceneSingletonCreator {
  public:
@@ -47,7 +53,7 @@ class SceneSingletonCreator {
   static T& CreateSceneSingleton() {
     if (auto* found = dynamic_cast<T*>(FindInScene(platform::TypeOf<T>()))) return *found;
     if constexpr (requires { T::kSingletonPath; }) {
-      return CreateComponentOnGameObject<T>(T::kSingletonPath, true);
+      return CreateComponentOnGameObject<T>(T::kSingletonPath.PathInHierarchy(), true);
     } else {
       auto& object = platform::SceneObject::Create(ShortName(T::kTypeName));
       platform::SceneObject::MarkPersistent(object);
@@ -66,23 +72,23 @@ class SceneSingleton : public platform::Behaviour {
   // The singleton, found or made; null once the application has quit.
   static T* Instance() {
     State& state = *state_;
-    if (!state.instance && !state.onApplicationQuit) {
-      state.instance = &SceneSingletonCreator::CreateSceneSingleton<T>();
-      static_cast<SceneSingleton*>(state.instance.Get())->OnSingletonInit();
+    if (!state.m_instance && !state.mOnApplicationQuit) {
+      state.m_instance = &SceneSingletonCreator::CreateSceneSingleton<T>();
+      static_cast<SceneSingleton*>(state.m_instance.Get())->OnSingletonInit();
     }
-    return state.instance.Get();
+    return state.m_instance.Get();
   }
   // Whether an instance lives now, without making one.
-  static bool HasInstance() { return state_.Exists() && state_->instance; }
+  static bool HasInstance() { return state_.Exists() && state_->m_instance; }
   void StartUp() {}
   // Destroys the current instance's scene object at the end of the frame; nothing when there is none.
   static void Dispose() {
-    T* instance = state_->instance.Get();
+    T* instance = state_->m_instance.Get();
     if (!instance) return;
     static_cast<SceneSingleton*>(instance)->OnDispose();
     platform::SceneObject::Destroy(&instance->Owner());
   }
-  static bool IsApplicationQuit() { return state_.Exists() && state_->onApplicationQuit; }
+  static bool IsApplicationQuit() { return state_.Exists() && state_->mOnApplicationQuit; }
 
  protected:
   SceneSingleton() = default;
@@ -91,9 +97,9 @@ class SceneSingleton : public platform::Behaviour {
   // Runs when the application quits while this component lives; overriders call the base.
   virtual void OnApplicationQuit() {
     State& state = *state_;
-    state.onApplicationQuit = true;
-    if (T* instance = state.instance.Get()) {
-      state.instance.Reset();
+    state.mOnApplicationQuit = true;
+    if (T* instance = state.m_instance.Get()) {
+      state.m_instance.Reset();
       static_cast<SceneSingleton*>(instance)->OnDispose();
       platform::SceneObject::Destroy(&instance->Owner());
     }
@@ -102,13 +108,13 @@ class SceneSingleton : public platform::Behaviour {
   // Clears the singleton whichever component of T goes; overriders call the base.
   void OnDestroy() override {
     platform::Application::Quitting().Remove(platform::Bind(this, &SceneSingleton::HearQuit));
-    state_->instance.Reset();
+    state_->m_instance.Reset();
   }
 
  private:
   struct State {
-    platform::Handle<T> instance;
-    bool onApplicationQuit = false;
+    platform::Handle<T> m_instance;
+    bool mOnApplicationQuit = false;  // set by the quit hook of a live instance, never cleared
   };
   void HearQuit() { OnApplicationQuit(); }
   static inline platform::RunLocal<State> state_;

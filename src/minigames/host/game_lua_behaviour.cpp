@@ -134,6 +134,8 @@ void GameLuaBehaviour::Describe(platform::Type<GameLuaBehaviour>& type) {
   DescribeKind(type, &GameLuaBehaviour::RawImageObj, "RawImageObj", "RawImageObjAry", "RawImageObjDic",
                "RawImageObjDicAry");
   DescribeKind(type, &GameLuaBehaviour::ButtonObj, "ButtonObj", "ButtonObjAry", "ButtonObjDic", "ButtonObjDicAry");
+  type.Field("TweenAnimationObj", &GameLuaBehaviour::TweenAnimationObj)
+      .Field("TweenAnimationObjAry", &GameLuaBehaviour::TweenAnimationObjAry);
 }
 
 void GameLuaBehaviour::BuildMaps() {

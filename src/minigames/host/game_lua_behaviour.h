@@ -35,6 +35,83 @@ class Texture;
 
 namespace mq {
 
+// The holder records by kind, as the editor names them.
+using Injection_object = NamedValue<platform::Handle<platform::Object>>;
+using InjectionArray = NamedValues<platform::Handle<platform::Object>>;
+using Injectionlong = NamedValue<std::int64_t>;
+using InjectionlongArray = NamedValues<std::int64_t>;
+using Injectionstring = NamedValue<std::string>;
+using InjectionstringArray = NamedValues<std::string>;
+using Injectiondouble = NamedValue<double>;
+using InjectiondoubleArray = NamedValues<double>;
+using InjectionAnimator = NamedValue<platform::Handle<platform::Animator>>;
+using InjectionAnimatorArray = NamedValues<platform::Handle<platform::Animator>>;
+using Injectionsprite = NamedValue<platform::Handle<platform::Sprite>>;
+using InjectionspriteArray = NamedValues<platform::Handle<platform::Sprite>>;
+using InjectionTexture2D = NamedValue<platform::Handle<platform::Texture>>;
+using InjectionTexture2DArray = NamedValues<platform::Handle<platform::Texture>>;
+using InjectionTexture = NamedValue<platform::Handle<platform::Texture>>;
+using InjectionTextureArray = NamedValues<platform::Handle<platform::Texture>>;
+using InjectionMaterial = NamedValue<platform::Handle<platform::Material>>;
+using InjectionMaterialArray = NamedValues<platform::Handle<platform::Material>>;
+using Injectionimage = NamedValue<platform::Handle<platform::Image>>;
+using InjectionimageArray = NamedValues<platform::Handle<platform::Image>>;
+using InjectionText = NamedValue<platform::Handle<platform::Text>>;
+using InjectionTextArray = NamedValues<platform::Handle<platform::Text>>;
+using InjectionTextAsset = NamedValue<platform::Handle<platform::TextAsset>>;
+using InjectionTextAssetArray = NamedValues<platform::Handle<platform::TextAsset>>;
+using InjectionSlider = NamedValue<platform::Handle<platform::Slider>>;
+using InjectionSliderArray = NamedValues<platform::Handle<platform::Slider>>;
+using InjectionGameObject = NamedValue<platform::Handle<platform::SceneObject>>;
+using InjectionGameObjectArray = NamedValues<platform::Handle<platform::SceneObject>>;
+using InjectionTransform = NamedValue<platform::Handle<platform::Transform>>;
+using InjectionTransformArray = NamedValues<platform::Handle<platform::Transform>>;
+using InjectionAudioClip = NamedValue<platform::Handle<platform::AudioClip>>;
+using InjectionAudioClipArray = NamedValues<platform::Handle<platform::AudioClip>>;
+using InjectionRawImage = NamedValue<platform::Handle<platform::RawImage>>;
+using InjectionRawImageArray = NamedValues<platform::Handle<platform::RawImage>>;
+using InjectionButton = NamedValue<platform::Handle<platform::Button>>;
+using InjectionButtonArray = NamedValues<platform::Handle<platform::Button>>;
+using Injectionlong_3 = NamedValue<std::int64_t>;
+using Injectionstring_3 = NamedValue<std::string>;
+using Injectiondouble_3 = NamedValue<double>;
+// Tween animations are named only; they get no map.
+struct InjectionTweenAnimation {
+  std::string name;
+};
+struct InjectionTweenAnimationArray {
+  std::string name;
+};
+
+}  // namespace mq
+
+// A name-only holder: in templates its name; scripts read {name = ...}.
+namespace platform {
+template <typename Holder>
+struct NameOnlyTraits {
+  static constexpr FieldKind kKind = FieldKind::kMap;
+  static Value To(const Holder& h) {
+    ValueMap map;
+    map.entries.emplace_back("name", Value(h.name));
+    return map;
+  }
+  static Holder From(const Value& v) {
+    if (v.Is<std::string>()) return {v.As<std::string>()};
+    if (v.Is<ValueMap>()) {
+      const Value* name = v.As<ValueMap>().Find("name");
+      return {name ? name->As<std::string>() : std::string()};
+    }
+    throw FormatError("a tween animation is named by a text");
+  }
+};
+template <>
+struct ValueTraits<mq::InjectionTweenAnimation> : NameOnlyTraits<mq::InjectionTweenAnimation> {};
+template <>
+struct ValueTraits<mq::InjectionTweenAnimationArray> : NameOnlyTraits<mq::InjectionTweenAnimationArray> {};
+}  // namespace platform
+
+namespace mq {
+
 // What every generation shares: the settings, the bound table and the relays.
 class LuaBehaviourBase : public platform::Behaviour {
   HRX_OBJECT(LuaBehaviourBase, platform::Behaviour, "mq::LuaBehaviourBase")
@@ -112,6 +189,8 @@ class GameLuaBehaviour : public LuaBehaviourBase {
   Kind<platform::AudioClip> AudioClipObj;
   Kind<platform::RawImage> RawImageObj;
   Kind<platform::Button> ButtonObj;
+  std::vector<InjectionTweenAnimation> TweenAnimationObj;
+  std::vector<InjectionTweenAnimationArray> TweenAnimationObjAry;
 
   void CallLuaFunction(const std::string& name) override;
   bool IsStaticMode() const override { return isStaticType; }
@@ -143,6 +222,7 @@ struct GameLuaObjectData {
   std::string key;
   platform::Handle<platform::Object> gameObject;
 };
+using GameLuaObjectData_3 = GameLuaObjectData;
 
 }  // namespace mq
 
@@ -226,12 +306,12 @@ class GameLuaBehaviour_3 : public LuaBehaviourBase {
   std::vector<GameLuaObjectData> data;
   std::map<std::string, platform::Handle<platform::Object>> dict;
   std::map<std::string, platform::Handle<platform::Object>> objDic;
-  std::vector<Injection<std::int64_t>> longObj;
-  std::vector<Injection<std::string>> stringObj;
-  std::vector<Injection<double>> doubleObj;
-  std::map<std::string, Injection<std::int64_t>> longObjDic;
-  std::map<std::string, Injection<std::string>> stringObjDic;
-  std::map<std::string, Injection<double>> doubleObjDic;
+  std::vector<NamedValue<std::int64_t>> longObj;
+  std::vector<NamedValue<std::string>> stringObj;
+  std::vector<NamedValue<double>> doubleObj;
+  std::map<std::string, NamedValue<std::int64_t>> longObjDic;
+  std::map<std::string, NamedValue<std::string>> stringObjDic;
+  std::map<std::string, NamedValue<double>> doubleObjDic;
   platform::LuaTable luaData;
 
   platform::Object* Get(const std::string& key) const;

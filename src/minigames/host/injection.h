@@ -13,14 +13,15 @@
 
 namespace mq {
 
+// One named value, and one named array of values.
 template <typename V>
-struct Injection {
+struct NamedValue {
   std::string name;
   V value{};
 };
 
 template <typename V>
-struct InjectionArray {
+struct NamedValues {
   std::string name;
   std::vector<V> value;
 };
@@ -61,10 +62,10 @@ struct HolderTraits {
 
 namespace platform {
 template <typename V>
-struct ValueTraits<mq::Injection<V>> : mq::detail::HolderTraits<mq::Injection<V>, ValueTraits<V>> {};
+struct ValueTraits<mq::NamedValue<V>> : mq::detail::HolderTraits<mq::NamedValue<V>, ValueTraits<V>> {};
 template <typename V>
-struct ValueTraits<mq::InjectionArray<V>>
-    : mq::detail::HolderTraits<mq::InjectionArray<V>, ValueTraits<std::vector<V>>> {};
+struct ValueTraits<mq::NamedValues<V>>
+    : mq::detail::HolderTraits<mq::NamedValues<V>, ValueTraits<std::vector<V>>> {};
 }  // namespace platform
 
 namespace mq {
@@ -73,9 +74,9 @@ namespace mq {
 // holder records themselves (int64, text and double), else their values.
 template <typename V, bool kRecords = false>
 struct InjectedKind {
-  using DicValue = std::conditional_t<kRecords, Injection<V>, V>;
-  std::vector<Injection<V>> single;
-  std::vector<InjectionArray<V>> arrays;
+  using DicValue = std::conditional_t<kRecords, NamedValue<V>, V>;
+  std::vector<NamedValue<V>> single;
+  std::vector<NamedValues<V>> arrays;
   std::optional<std::map<std::string, DicValue>> dic;
   std::optional<std::map<std::string, std::vector<V>>> dicAry;
 

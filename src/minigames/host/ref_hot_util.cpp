@@ -16,9 +16,10 @@ constexpr std::string_view kSetting = "Logic.LSetting";
 constexpr std::string_view kSettingType = "Logic.LSetting.NotifiSettingType";
 constexpr std::string_view kMiniGameMgr = "Logic.LMiniGameMgr";
 constexpr std::string_view kGameInstance = "Game.Config.GameInstance";
+constexpr std::string_view kTinyGameEnter = "TinyGame.TinyGameEnter";
 
 struct BridgeState {
-  std::optional<platform::Assembly> assembly;
+  std::optional<platform::Assembly> m_GameAssembly;
 };
 platform::RunLocal<BridgeState> g_bridge;
 
@@ -30,6 +31,12 @@ const platform::TypeInfo* HostType(std::string_view fullName) {
     if (platform::Assemblies::FullNameIs(*type, fullName)) return type;
   }
   return nullptr;
+}
+
+// The host's type of that name, or `fallback` when the host does not describe it.
+const platform::TypeInfo* HostTypeOr(std::string_view fullName, const platform::TypeInfo& fallback) {
+  const platform::TypeInfo* type = HostType(fullName);
+  return type ? type : &fallback;
 }
 
 platform::Object* StaticObject(const platform::TypeInfo* type, std::string_view property) {
@@ -96,11 +103,11 @@ const platform::StaticMethodInfo* EventMethod(std::string_view method, std::size
 
 const platform::Assembly* RefHotUtil::GameAssembly() {
   auto& state = *g_bridge;
-  if (state.assembly) return &*state.assembly;
+  if (state.m_GameAssembly) return &*state.m_GameAssembly;
   for (auto& assembly : platform::Assemblies::Loaded()) {
     if (assembly.module && assembly.name == platform::kMainModuleName) {
-      state.assembly = std::move(assembly);
-      return &*state.assembly;
+      state.m_GameAssembly = std::move(assembly);
+      return &*state.m_GameAssembly;
     }
   }
   return nullptr;
@@ -178,7 +185,8 @@ bool RefHotUtil::UISystemSetIsAct() {
 }
 
 void RefHotUtil::StartSaveDogGame() {
-  CallMethod(StaticObject(HostType(kGameInstance), "TinyGameEnterCom"), "StartSaveDogGame");
+  platform::Object* entry = StaticObject(HostType(kGameInstance), "TinyGameEnterCom");
+  if (entry && entry->GetType().IsA(*HostTypeOr(kTinyGameEnter, entry->GetType()))) CallMethod(entry, "StartSaveDogGame");
 }
 
 AudioMgr::AudioMgr() : listener_(platform::ValueCallback::Make([](std::span<const platform::Value>) { return platform::Value(); })) {

@@ -28,7 +28,7 @@ class Panel : public SceneSingleton<Panel> {
   HRX_OBJECT(Panel, SceneSingleton<Panel>, "test::Panel")
 
  public:
-  static constexpr std::string_view kSingletonPath = "A/B/C";
+  static constexpr mq::MiniGameBase::SceneSingletonPathAttribute kSingletonPath{"A/B/C"};
   Panel() = default;
 };
 HRX_REGISTER(Panel);
