@@ -30,6 +30,8 @@ platform::Text& MakeLabel(platform::Transform& parent) {
   text.fontSize = 36;
   text.alignment = platform::TextAnchor::kMiddleCenter;
   text.color = platform::Color(0.95f, 0.95f, 0.9f, 1);
+  // A label over the whole screen: touches pass through it to the map.
+  text.raycastTarget = false;
   return text;
 }
 

@@ -1,6 +1,10 @@
 // The sample logic module: its description and its entry. The entry takes the client over from the boot: it starts
-// the log file (closed again when the app quits), hides the loading screen and puts the logic's root object, with
-// its first screen and the world map, into the scene.
+// the log file (closed again when the app quits, after the service SDKs have heard of it), hides the loading screen
+// and puts the logic's root object, with its first screen and the world map, into the scene.
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "boot/launch/logo_loading.h"
 #include "framework/log/d.h"
 #include "map/core/plugin/map_plugin.h"
@@ -12,8 +16,19 @@
 #include "sample/logic/marker_layer.h"
 #include "sample/logic/sign_in.h"
 #include "sample/logic/world_map.h"
+#include "sdk/core/v3_sdk_manager.h"
 
 namespace Game {
+namespace {
+
+// The account SDK's hourly token refresh listens for the app's end under this name, once it has been started.
+void TellTheServicesTheAppQuits() {
+  auto& sdk = VSP::V3SDKManager::Manager();
+  const std::vector<std::string> names = sdk.GetEventNames();
+  if (std::find(names.begin(), names.end(), "OnApplicationQuit") != names.end()) sdk.FireEvent("OnApplicationQuit", {});
+}
+
+}  // namespace
 
 struct Main {
   static void Start() {
@@ -22,7 +37,10 @@ struct Main {
     } catch (const std::exception& e) {
       platform::Console::Error(std::string("The log file cannot be started: ") + e.what());
     }
-    platform::Application::Quitting().Add([] { HRX::D::Release(); });
+    platform::Application::Quitting().Add([] {
+      TellTheServicesTheAppQuits();
+      HRX::D::Release();
+    });
     Launch::LogoLoading::HideLoading(true);
     auto& root = platform::SceneObject::Create("Game");
     platform::SceneObject::MarkPersistent(root);

@@ -33,6 +33,8 @@ platform::Text& MakeLabel(platform::Transform& parent) {
   text.fontSize = 28;
   text.alignment = platform::TextAnchor::kMiddleCenter;
   text.color = platform::Color(0.85f, 0.92f, 1.0f, 1);
+  // Only a label: touches on it reach the map.
+  text.raycastTarget = false;
   return text;
 }
 

@@ -1,5 +1,6 @@
 #include "sample/logic/world_map.h"
 
+#include "framework/input/input_mgr.h"
 #include "framework/resources/resource_mgr.h"
 #include "map/core/layer/map_layer.h"
 #include "map/core/map_module.h"
@@ -34,8 +35,9 @@ HRX::Map::Map* WorldMap::StartMap() {
         HRX::Map::MapMgr::SetLookAtPosition(lookAt.x, lookAt.z, cameraHeight);
         HRX::Map::MapMgr::SetZoom(zoom);
       });
-  HRX::Map::MapCameraMgr::SetCameraMoveLookAtRange(origin.x, origin.z, origin.x + map->mapWidth(),
-                                                   origin.z + map->mapHeight());
+  // The map's own rectangle bounds the view centre; a drag may pull it a little past the edge, and it springs back.
+  HRX::Map::MapCameraMgr::ClearCameraMoveLookAtRange();
+  HRX::Map::MapCameraMgr::SetCameraDragBounceRange(kDragBounceRange);
   const float height = HRX::Map::MapCameraMgr::currentCameraHeight();
   HRX::Map::MapMgr::SetLookAtPosition(origin.x + map->mapWidth() / 2, origin.z + map->mapHeight() / 2, height);
   HRX::Map::MapMgr::SetZoom(map->CalculateCameraZoom(height));
@@ -43,6 +45,8 @@ HRX::Map::Map* WorldMap::StartMap() {
 }
 
 void WorldMap::OnLateFrame() {
+  // The touches of the frame reach the map's touch source before the facade's frame step reads them.
+  HRX::InputMgr::Update();
   if (!HRX::Map::MapMgr::IsLoaded()) return;
   HRX::Map::MapMgr::LateUpdate();
   DriveModelLayers();

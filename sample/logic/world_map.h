@@ -52,6 +52,8 @@ class WorldMap : public platform::Behaviour {
  private:
   // The look-at range of the facade's map size is centred on 3600; the map's own range replaces it after the load.
   static constexpr std::int32_t kMapSize = 7200;
+  // How far (world units) a drag may take the view centre past the map's edge.
+  static constexpr float kDragBounceRange = 150;
 
   void OnCreate() override;
   void OnLateFrame() override;

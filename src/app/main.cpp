@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/developer_host.h"
+#include "app/frame_managers.h"
 #include "app/local_services.h"
 #include "app/phone_classes.h"
 #include "app/showcase_scene.h"
@@ -161,10 +162,9 @@ void RegisterScenes(const hrx::app::DeveloperOptions& developer) {
       }
     }
     for (auto it = archives.rbegin(); it != archives.rend(); ++it) (*it)->Unload(false);
-    // The delayed-call manager hosts the routines that the boot starts and does not wait for.
-    auto& routines = platform::SceneObject::Create("CoroutineMgr");
-    platform::SceneObject::MarkPersistent(routines);
-    routines.AddComponent<HRX::CoroutineMgr>();
+    // The delayed-call manager hosts the routines that the boot starts and does not wait for, within the frame
+    // budget that the performance measure keeps.
+    hrx::app::PlaceFrameManagers();
     auto& boot = platform::SceneObject::Create("Logo");
     platform::SceneObject::MarkPersistent(boot);
     boot.AddComponent<Launch::Logo>();

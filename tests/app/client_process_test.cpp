@@ -121,6 +121,37 @@ std::vector<pid_t> ProcessesNaming(const std::string& text) {
   return found;
 }
 
+// The live processes whose parent is `parent`.
+std::vector<pid_t> ChildrenOf(pid_t parent) {
+  std::vector<pid_t> found;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    const std::string stat = platform::ReadFileText(entry.path() / "stat").value_or("");
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos || close + 4 >= stat.size() || stat[close + 2] == 'Z') continue;
+    if (std::atol(stat.c_str() + close + 4) == parent) found.push_back(static_cast<pid_t>(std::stol(name)));
+  }
+  return found;
+}
+
+// True once none of `pids` is alive (gone, or a zombie waiting for its reaper).
+bool AllEnded(const std::vector<pid_t>& pids, std::chrono::seconds limit = 15s) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  for (;;) {
+    bool alive = false;
+    for (pid_t pid : pids) {
+      const std::string stat = platform::ReadFileText("/proc/" + std::to_string(pid) + "/stat").value_or("");
+      const auto close = stat.rfind(')');
+      if (close != std::string::npos && close + 2 < stat.size() && stat[close + 2] != 'Z') alive = true;
+    }
+    if (!alive) return true;
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+}
+
 bool NoneLeft(const std::string& text, std::chrono::seconds limit = 15s) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (!ProcessesNaming(text).empty()) {
@@ -224,8 +255,12 @@ TEST_F(ClientProcessTest, AKilledClientTakesItsServicesAlongAndLeavesNothingBehi
     std::vector<pid_t> services = ProcessesNaming(folder_.string());
     std::erase(services, client.Pid());
     EXPECT_EQ(services.size(), 3u);
+    // The account services name only the build's key folder; they are found as the client's children instead.
+    const std::vector<pid_t> children = ChildrenOf(client.Pid());
+    EXPECT_EQ(children.size(), 4u);
     EXPECT_EQ(client.Stop(signal), signal == SIGKILL ? 128 + SIGKILL : 0) << client.Output();
     EXPECT_TRUE(NoneLeft(folder_.string()));
+    EXPECT_TRUE(AllEnded(children));
     EXPECT_FALSE(LeftInTemporaryFolder());
   }
 }

@@ -103,6 +103,22 @@ TEST_F(WebAssetsTest, DownloadsThenServesTheCachedVersion) {
   Pump([&] { return WebAssetsCaching::IsVersionCached(Url("pic/a.txt"), "2"); });
 }
 
+TEST_F(WebAssetsTest, WritesOfOneUrlAtOnceLeaveTheNewestBytesUnderTheNewestVersion) {
+  const std::string url = Url("pic/race.txt");
+  for (int i = 1; i <= 24; ++i) {
+    const std::string text = "version " + std::to_string(i) + std::string(std::size_t(i) * 1000, 'x');
+    WebAssetsCaching::WriteCache(url, std::to_string(i), platform::Bytes(text.begin(), text.end()));
+  }
+  Pump([&] { return WebAssetsCaching::IsVersionCached(url, "24"); });
+  const auto bytes = WebAssetsCaching::LoadFromCache(url);
+  ASSERT_TRUE(bytes);
+  EXPECT_EQ(std::string(bytes->begin(), bytes->begin() + 11), "version 24x");
+  EXPECT_EQ(bytes->size(), 10u + 24000u);
+  for (const auto& entry : std::filesystem::directory_iterator(WebAssetsCaching::CachingPath())) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  }
+}
+
 TEST_F(WebAssetsTest, PicturesBecomeTexturesFromTheDownloadAndFromTheCache) {
   const platform::Bytes png = platform::Texture::Create(3, 5).EncodeToPng();
   ASSERT_TRUE(platform::WriteFileAtomic(root / "pic/p.png", std::string(png.begin(), png.end())));

@@ -89,5 +89,19 @@ TEST_F(GameSceneMgrTest, ALoadWithNothingToDoEndsAndLaterLoadsStayPossible) {
   EXPECT_EQ(GameSceneMgr::CurrentLevelScene(), "Shop");
 }
 
+TEST_F(GameSceneMgrTest, AnUnknownSceneEndsItsLoadWithoutAnEventAndLaterLoadsStayPossible) {
+  for (bool async : {false, true}) {
+    SCOPED_TRACE(async ? "asynchronous" : "synchronous");
+    events.clear();
+    ASSERT_TRUE(GameSceneMgr::LoadScene("Nowhere", async));
+    LoadToEnd();
+    EXPECT_EQ(events.size(), 1u);  // the start only: nothing was loaded
+    EXPECT_FALSE(GameSceneMgr::IsSceneLoaded("Nowhere"));
+  }
+  ASSERT_TRUE(GameSceneMgr::LoadScene("Town", true));
+  LoadToEnd();
+  EXPECT_EQ(GameSceneMgr::CurrentLevelScene(), "Town");
+}
+
 }  // namespace
 }  // namespace HRX

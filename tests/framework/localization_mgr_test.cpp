@@ -262,5 +262,20 @@ TEST_F(LocalizationMgrTest, TheTextWidgetFollowsTheManagersLanguage) {
   EXPECT_EQ(HRX::UI::HRXText::CurrentLanguage(), "ar");
 }
 
+// Setting a widget's text goes through the widget's own setter: an Arabic translation is stored in display order.
+TEST_F(LocalizationMgrTest, SettingATextWidgetGoesThroughItsSetter) {
+  const std::string castle = "\xD9\x82\xD9\x84\xD8\xB9\xD8\xA9 12";
+  AddTable("ar", "Castle\t" + castle + "\n");
+  LocalizationMgr::SetCurrentLanguage("ar");
+  auto& label = platform::SceneObject::CreateUi("Label").AddComponent<HRX::UI::HRXText>();
+  label.SetKey("Other");
+  LocalizationMgr::Set(label, "lc", "Castle", "", true);
+  auto& reference = platform::SceneObject::CreateUi("Reference").AddComponent<HRX::UI::HRXText>();
+  reference.SetText(castle);
+  EXPECT_EQ(label.text, reference.text);
+  EXPECT_NE(label.text, castle);
+  EXPECT_TRUE(label.Key().empty());
+}
+
 }  // namespace
 }  // namespace HRX::Localization

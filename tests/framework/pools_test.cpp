@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <memory>
 #include <set>
 #include <string>
 #include <thread>
@@ -62,6 +63,13 @@ TEST(MemoryStreamPoolTest, StreamIsReusedEmptyAndClosingDoesNotBreakIt) {
   EXPECT_EQ(again->ReadByte(), -1);
   EXPECT_EQ(again->Capacity(), capacity);
   EXPECT_NE(MemoryStreamPool::Get(), ms);  // it was queued once only
+
+  // A stream the pool never made is not taken: a later Get would hand out memory its owner frees.
+  auto own = std::make_unique<PooledMemoryStream>();
+  MemoryStreamPool::Release(own.get());
+  MemoryStreamPool::Release(again);
+  EXPECT_EQ(MemoryStreamPool::Get(), again);
+  EXPECT_NE(MemoryStreamPool::Get(), own.get());
 }
 
 TEST(MemoryStreamPoolTest, ThreadsShareThePoolWithoutHandingOneStreamToTwo) {

@@ -236,5 +236,34 @@ TEST_F(SDKLoginTest, OnADeviceRequestsGoToTheProxyOfTheirPlatform) {
   EXPECT_EQ(answers.size(), 2u);
 }
 
+// Answers first, then notes the call: its members are used after the callback returns.
+class AnswersFirstProxy : public RecordingProxy {
+ public:
+  void Login(const LoginCallBack& cb, bool force, const std::string& pers) override {
+    SDKLogin::Ok(cb, "at once");
+    calls.push_back("answered");
+  }
+};
+
+TEST_F(SDKLoginTest, AProxyReplacedByTheCallbackOfItsOwnAnswerFinishesItsCall) {
+  SDKLogin::Bootstrap();
+  std::weak_ptr<RecordingProxy> first;
+  {
+    auto proxy = std::make_shared<AnswersFirstProxy>();
+    first = proxy;
+    Login::Proxy::State().Proxies[Login::Platform::Facebook] = proxy;
+  }
+  auto second = std::make_shared<RecordingProxy>();
+  // The answer comes at once, inside the proxy's Login; the callback puts another proxy in its place.
+  SDKLogin::Login(Login::Platform::Facebook, [&](Login::ResultCode, const std::string& msg, const std::any&) {
+    answers.push_back({Login::ResultCode::OK, msg});
+    Login::Proxy::State().Proxies[Login::Platform::Facebook] = second;
+  }, false, "");
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_TRUE(first.expired());  // gone once its call returned
+  SDKLogin::Logout(Login::Platform::Facebook, Recorder());
+  EXPECT_EQ(second->calls, std::vector<std::string>{"logout"});
+}
+
 }  // namespace
 }  // namespace HRX

@@ -116,7 +116,7 @@ TEST_F(SdkServicesTest, AnalyticsActsOnlyOnceBootstrappedAndOnlyThroughAProxy) {
   EXPECT_THROW(Analytics::Proxy::Register(std::make_shared<RecordingProxy>(SDKAnalytics::Mode::Adjust,
                                                                            SDKAnalytics::ResultCode::OK)),
                platform::DuplicateKey);
-  EXPECT_EQ(Analytics::Proxy::P(SDKAnalytics::Mode::Adjust), adjust.get());
+  EXPECT_EQ(Analytics::Proxy::P(SDKAnalytics::Mode::Adjust).get(), adjust.get());
 }
 
 TEST_F(SdkServicesTest, PlayServicesAreAvailableOnlyWhenAllowedAndReportingSuccess) {

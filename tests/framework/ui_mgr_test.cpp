@@ -57,6 +57,49 @@ TEST_F(UIMgrTest, FindsChildrenByNameAndPath) {
   EXPECT_FALSE(panelHandle);
 }
 
+// A screen that opens siblings when it is shown, and one that closes a sibling when it is hidden: the walk over the
+// children must survive the list growing and a child going under it.
+class OpensSiblings : public platform::Behaviour {
+ public:
+  int toOpen = 0;
+
+ protected:
+  void OnEnable() override {
+    platform::Transform* parent = Owner().Transform().Parent();
+    for (; toOpen > 0; --toOpen) platform::SceneObject::CreateUi("Opened", parent);
+  }
+};
+
+class ClosesSibling : public platform::Behaviour {
+ public:
+  platform::Handle<platform::SceneObject> sibling;
+
+ protected:
+  void OnDisable() override {
+    if (platform::SceneObject* object = sibling.Get()) platform::SceneObject::DestroyImmediate(object);
+  }
+};
+
+TEST_F(UIMgrTest, ShowingAndHidingSurviveChildrenThatChangeTheList) {
+  auto& screen = Child("Screen", *UIMgr::UIRoot());
+  auto& opener = Child("Opener", screen);
+  auto& closer = Child("Closer", screen);
+  auto& victim = Child("Victim", screen);
+  opener.SetActive(false);
+  opener.AddComponent<OpensSiblings>().toOpen = 64;
+  closer.AddComponent<ClosesSibling>().sibling = platform::Handle<platform::SceneObject>(victim);
+  platform::Handle<platform::SceneObject> victimHandle(victim);
+
+  UIMgr::ShowAllChilds(&screen);
+  EXPECT_TRUE(opener.ActiveSelf());
+  EXPECT_EQ(screen.Transform().ChildCount(), 3 + 64);
+
+  UIMgr::HideAllChilds(&screen);
+  EXPECT_FALSE(victimHandle);
+  EXPECT_FALSE(opener.ActiveSelf());
+  EXPECT_FALSE(closer.ActiveSelf());
+}
+
 TEST_F(UIMgrTest, HidingFadesTheFirstRootsScreensOnly) {
   auto& bag = Child("Bag", *UIMgr::UIRoot());
   auto& top = Child("Top", *UIMgr::UIRoot2());

@@ -127,7 +127,6 @@ TEST_F(CharacterTest, HitBookkeepingAndDeathWithoutACharacter) {
 TEST_F(CharacterTest, PlayersComeWithTheirAttributeAndFiveBoxes) {
   auto player = world->createPlayer("", "", {});
   ASSERT_NE(player->getAttribute(), nullptr);
-  EXPECT_EQ(player->getAttribute()->getCharacter(), player.get());
   EXPECT_EQ(player->getType(), "Player");
   for (std::uint32_t type = 0; type < 5; ++type) {
     ASSERT_TRUE(player->getInventory()->hasItemBox(type));
@@ -137,10 +136,31 @@ TEST_F(CharacterTest, PlayersComeWithTheirAttributeAndFiveBoxes) {
   EXPECT_EQ(player->getInventory()->createItemBox(0, 4), first);
   EXPECT_EQ(first->getCount(), 128u);
   EXPECT_EQ(log.Count("A box of the same type already exists."), 1);
+  // The attribute a player is made with is not tied to it: its changes and a fall to 0 hit points reach nobody.
+  EXPECT_EQ(player->getAttribute()->getCharacter(), nullptr);
   int messages = 0;
   player->addMessageFunc([&](Character&, std::int32_t id, const std::any&) { messages += id == 21 ? 1 : 0; });
   player->getAttribute()->setMaxHP(7);
-  EXPECT_EQ(messages, 1);
+  player->getAttribute()->setHP(0, false, {});
+  EXPECT_EQ(messages, 0);
+  EXPECT_FALSE(player->isDestroy());
+}
+
+TEST_F(CharacterTest, ACharacterDestroyedByItsOwnMessageEndsTheWalkSafely) {
+  auto player = world->createPlayer("", "", {});
+  player->setAttribute(std::make_shared<PlayerAttribute>());
+  const std::weak_ptr<BaseObject> watch = player;
+  int later = 0;
+  player->addMessageFunc([&](Character&, std::int32_t, const std::any&) { ++later; });  // oldest: called last
+  player->addMessageFunc([&](Character& self, std::int32_t, const std::any&) { world->destroyCharacter(self); });
+  ASSERT_EQ(world->getPlayer(player->getId()), player);
+  CharacterAttribute* attribute = player->getAttribute();
+  player.reset();  // the world's collection holds the last reference
+  // A property change: the attribute forwards it as message 21, whose function destroys the character and with
+  // it the attribute, while both are still on the stack.
+  attribute->setMaxHP(50);
+  EXPECT_TRUE(watch.expired());
+  EXPECT_EQ(later, 0);
 }
 
 // A level as game code derives it: with its id generator.

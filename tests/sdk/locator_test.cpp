@@ -66,6 +66,24 @@ TEST_F(LocatorTest, AStalledLocatorTimesOutOnTheRunsClockAndIsAskedAgain) {
   EXPECT_EQ(reports, (std::vector<bool>{false, true}));
 }
 
+TEST_F(LocatorTest, ALookupWhoseRequestCannotStartReportsAndIsRepeated) {
+  // A locator address that is no web address: the request is refused as it starts, and the lookup still hears a
+  // failure each time and asks again 30 s later.
+  SDKSettings settings;
+  settings.goldLocatorUrl = "locator.invalid";
+  SDKSettings::Configure(settings);
+  LogCapture log;
+  std::vector<bool> reports;
+  Names::SharedInstance().Init("qel", "1.0.0", Names::Env::gold, "", [&](bool ok, const std::string&) {
+    reports.push_back(ok);
+  });
+  EXPECT_EQ(reports, std::vector<bool>{false});
+  EXPECT_TRUE(log.Has("[Http2 Post1 Expection]: "));
+  Clock().AdvanceSeconds(30);
+  ASSERT_TRUE(PumpUntil([&] { return reports.size() == 2; }));
+  EXPECT_EQ(reports, (std::vector<bool>{false, false}));
+}
+
 TEST_F(LocatorTest, ServiceListAndUrls) {
   auto& names = Names::SharedInstance();
   names.SetServersList({"gateway2", "extra"});

@@ -215,6 +215,17 @@ TEST_F(SignInTest, SetCharacterInfoFetchesTheTokenAndRunsTheHourlyRefresh) {
   PumpFor(std::chrono::milliseconds(50));
   EXPECT_EQ(V3SDKManager::Manager().AccountToken(), firstAccount);
   Clock().AdvanceSeconds(1);
+  // The tick only posts the refresh: nothing is read or sent off the main thread, so until the SDK queue is drained
+  // no request is under way and the tokens are as they were.
+  const auto tickLimit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (SDKAuthRefreshManager::Manager().TickCount() == 0 && std::chrono::steady_clock::now() < tickLimit) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_EQ(SDKAuthRefreshManager::Manager().TickCount(), 1u);
+  EXPECT_EQ(Http2::PendingCount(), 0u);
+  EXPECT_EQ(V3SDKManager::Manager().AccountToken(), firstAccount);
+  ThreadManager::Update();
+  EXPECT_EQ(Http2::PendingCount(), 1u) << "the refresh request starts on the main thread";
   ASSERT_TRUE(PumpUntil([&] {
     return V3SDKManager::Manager().AccountToken() != firstAccount &&
            V3SDKManager::Manager().CharacterToken() != secondCharacter;
@@ -222,9 +233,11 @@ TEST_F(SignInTest, SetCharacterInfoFetchesTheTokenAndRunsTheHourlyRefresh) {
   EXPECT_EQ(SDKAuthRefreshManager::Manager().TickCount(), 1u);
 
   // The quit event stops the timer.
+  SDKAuthRefreshManager::enableLog = true;
   V3SDKManager::Manager().FireEvent("OnApplicationQuit", {});
+  SDKAuthRefreshManager::enableLog = false;
   EXPECT_FALSE(SDKAuthRefreshManager::Manager().Running());
-  EXPECT_TRUE(log.Has("OnDestroy") || !SDKAuthRefreshManager::enableLog);
+  EXPECT_TRUE(log.Has("[SDKAuthRefreshManager] : OnDestroy"));
 
   for (const auto& token : {firstCharacter, firstAccount, secondCharacter, V3SDKManager::Manager().AccountToken(),
                             V3SDKManager::Manager().CharacterToken(),
@@ -239,15 +252,23 @@ TEST_F(SignInTest, SetCharacterInfoFetchesTheTokenAndRunsTheHourlyRefresh) {
 
 TEST_F(SignInTest, LogoutClearsTokensAndTheNextTickOnlyLogs) {
   Located({"--character", "player1=c-1:Aldra"});
-  ASSERT_EQ(SignInAnonymous().code, Code::AUTH_SUCCESS);
-  ASSERT_EQ(SetCharacter("c-1").code, Code::AUTH_SET_CHARACTER_SUCCESS);
-  const Result out = Run([](auto cb) { SDKAuth::LogOutV3(cb); });
-  EXPECT_EQ(out.code, Code::AUTH_SUCCESS);
-  EXPECT_EQ(V3SDKManager::Manager().AccountToken(), "");
-  EXPECT_EQ(V3SDKManager::Manager().CharacterToken(), "");
-  EXPECT_FALSE(SDKAuth::AuthResultInfo());
-  EXPECT_EQ(platform::CredentialStore::Get(AMLoginProxy::kUserKey), "");
-  EXPECT_EQ(SDKAuth::UserId(), "");
+  // Both facade forms log out of everything, whatever platform the first one names.
+  const std::function<void(SDKAuth::AuthCallBack)> logouts[] = {
+      [](SDKAuth::AuthCallBack cb) { SDKAuth::LogOutV3(std::move(cb)); },
+      [](SDKAuth::AuthCallBack cb) { SDKAuth::LogOutV3(Login::Platform::Facebook, std::move(cb), {}); },
+  };
+  for (const auto& logout : logouts) {
+    ASSERT_EQ(SignInAnonymous().code, Code::AUTH_SUCCESS);
+    ASSERT_EQ(SetCharacter("c-1").code, Code::AUTH_SET_CHARACTER_SUCCESS);
+    const Result out = Run(logout);
+    EXPECT_EQ(out.code, Code::AUTH_SUCCESS);
+    EXPECT_EQ(out.message, "success");
+    EXPECT_EQ(V3SDKManager::Manager().AccountToken(), "");
+    EXPECT_EQ(V3SDKManager::Manager().CharacterToken(), "");
+    EXPECT_FALSE(SDKAuth::AuthResultInfo());
+    EXPECT_EQ(platform::CredentialStore::Get(AMLoginProxy::kUserKey), "");
+    EXPECT_EQ(SDKAuth::UserId(), "");
+  }
   EXPECT_FALSE(SDKAuth::LogOut(Login::Platform::Anonymous));
   LogCapture log;
   Clock().AdvanceSeconds(3600);

@@ -168,10 +168,7 @@ void Bundles::SaveConfigCodeDynamicBundleManifest(std::span<const std::uint8_t> 
   const auto file = ConfigCodeManifestFile();
   if (!file) return;
   // Written beside the file and renamed, so a failed write leaves no partial file.
-  if (!platform::WriteFileAtomic(*file, bytes)) {
-    std::error_code ec;
-    std::filesystem::remove(*file + ".tmp", ec);
-  }
+  if (!platform::WriteFileAtomic(*file, bytes)) platform::Console::Error("The config and code manifest cannot be saved to " + *file);
 }
 
 platform::Hash128 Bundles::GetHash128(const std::string& bundleName) {

@@ -20,8 +20,13 @@ namespace {
 constexpr std::string_view kManifestName = "WebAssetsManifest";
 
 struct CachingState {
-  std::mutex mutex;  // guards m_Manifest, shared with the writer threads
+  std::mutex mutex;  // guards m_Manifest and requestedWrites, shared with the writer threads
   std::optional<WebAssetsCachingManifest> m_Manifest;
+  // Writes of one URL are numbered in call order; a writer whose number is below the last one put in place for
+  // that URL drops its bytes, so the file and the manifest's version always come from the newest write.
+  std::map<std::string, std::uint64_t> requestedWrites;
+  std::mutex writeMutex;  // held from a file's write to its manifest entry; guards placedWrites
+  std::map<std::string, std::uint64_t> placedWrites;
 };
 
 // Shared with worker threads, which may outlive the run's state: they hold it by shared_ptr.
@@ -246,8 +251,17 @@ void WebAssetsCaching::WriteCache(const std::string& url, const std::string& ver
   const auto path = GetAssetPath(url);
   if (!path) return;
   auto caching = g_web->caching;
-  ThreadMgr::OpenThread([caching, url, version, bytes, file = *path] {
+  std::uint64_t order = 0;
+  {
+    std::lock_guard lock(caching->mutex);
+    order = ++caching->requestedWrites[url];
+  }
+  ThreadMgr::OpenThread([caching, url, version, bytes, file = *path, order] {
+    std::lock_guard write(caching->writeMutex);
+    std::uint64_t& placed = caching->placedWrites[url];
+    if (order < placed) return;  // a newer write of this URL is already in place
     if (!platform::WriteFileAtomic(file, bytes)) return;
+    placed = order;
     std::lock_guard lock(caching->mutex);
     if (caching->m_Manifest) caching->m_Manifest->WriteCache(url, version);
   });

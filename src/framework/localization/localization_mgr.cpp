@@ -176,7 +176,8 @@ std::string LocalizationMgr::MailFormat(std::string_view key, std::span<const st
 void LocalizationMgr::Set(platform::Text& ui, std::string_view type, std::string_view key, std::string_view language,
                           bool isAddPrefix) {
   if (type != "lc") return;
-  ui.text = Get(key, language, isAddPrefix);
+  // Through the widget's setter, so a framework text puts Arabic in display order.
+  ui.SetText(Get(key, language, isAddPrefix));
 }
 
 void LocalizationMgr::SetLocalizationLanguage(std::string_view language) {

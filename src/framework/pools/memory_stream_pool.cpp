@@ -28,6 +28,7 @@ PooledMemoryStream* MemoryStreamPool::Get() {
   }
   auto made = std::make_unique<PooledMemoryStream>();
   PooledMemoryStream* ms = made.get();
+  ms->madeByPool = true;
   std::lock_guard lock(s.s_LockHelper);
   s.made.push_back(std::move(made));
   return ms;
@@ -37,7 +38,8 @@ void MemoryStreamPool::Release(PooledMemoryStream* ms) {
   if (!ms) return;
   StreamPoolState& s = *g_streams;
   std::lock_guard lock(s.s_LockHelper);
-  if (ms->IsIdle) return;
+  // A stream made elsewhere would be handed out by a later Get while its owner may free it.
+  if (ms->IsIdle || !ms->madeByPool) return;
   ms->SetPosition(0);
   ms->SetLength(0);
   ms->IsIdle = true;

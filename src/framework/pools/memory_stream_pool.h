@@ -21,14 +21,15 @@ class PooledMemoryStream final : public platform::MemoryStream {
 
  private:
   friend class MemoryStreamPool;
-  bool IsIdle = false;  // waiting in the pool; guarded by the pool's lock
+  bool IsIdle = false;      // waiting in the pool; guarded by the pool's lock
+  bool madeByPool = false;  // only the pool's own streams are taken back
 };
 
 class MemoryStreamPool {
  public:
   // The oldest idle stream, or a new one.
   static PooledMemoryStream* Get();
-  // Empties the stream and queues it; a stream already idle, or null, is ignored.
+  // Empties the stream and queues it; a stream already idle, one the pool did not make, or null, is ignored.
   static void Release(PooledMemoryStream* ms);
 };
 

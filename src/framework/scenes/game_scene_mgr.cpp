@@ -6,6 +6,8 @@
 #include "framework/resources/resource_mgr.h"
 #include "framework/routines/coroutine_mgr.h"
 #include "platform/assets/archive.h"
+#include "platform/core/console.h"
+#include "platform/core/error.h"
 #include "platform/core/run_local.h"
 
 namespace HRX {
@@ -80,10 +82,24 @@ platform::Task<void> GameSceneMgr::DoLoadScene(platform::LoadSceneMode mode) {
     co_return;
   }
   s.LoadingProgress = 0;
-  if (s.m_IsAsync) {
-    co_await DoLoadSceneLevel(target, mode);
-  } else {
-    platform::Scene::Load(target, mode);
+  // A scene the engine cannot load (an unknown name, a builder that fails) ends this load with a log line and no
+  // event; the flag drops so that later loads stay possible.
+  bool failed = false;
+  std::string failure;
+  try {
+    if (s.m_IsAsync) {
+      co_await DoLoadSceneLevel(target, mode);
+    } else {
+      platform::Scene::Load(target, mode);
+    }
+  } catch (const platform::Error& e) {
+    failed = true;
+    failure = e.what();
+  }
+  if (failed) {
+    platform::Console::Error("GameSceneMgr: scene " + target + " was not loaded: " + failure);
+    g_scenes->IsLoading = false;
+    co_return;
   }
   co_await platform::EndOfFrame();
   SceneMgrState& after = *g_scenes;

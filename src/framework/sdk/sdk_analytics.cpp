@@ -18,7 +18,7 @@ struct AnalyticsState {
 platform::RunLocal<AnalyticsState> g_analytics;
 
 // The proxy a call goes to: none before Bootstrap, inside the editor, or for a mode nobody registered.
-Analytics::Proxy* Target(SDKAnalytics::Mode mode) {
+std::shared_ptr<Analytics::Proxy> Target(SDKAnalytics::Mode mode) {
   if (!SDKAnalytics::CheckSdkValid(mode)) return nullptr;
   return Analytics::Proxy::P(mode);
 }
@@ -46,11 +46,11 @@ void SDKAnalytics::Init(Mode mode, InitCallBack cb, std::string arg1, std::strin
     if (cb) cb(ResultCode::OK, {}, std::any());
     return;
   }
-  if (auto* proxy = Target(mode)) proxy->Init(cb, arg1, arg2, arg3, debugMode, extraInitArgs);
+  if (const auto proxy = Target(mode)) proxy->Init(cb, arg1, arg2, arg3, debugMode, extraInitArgs);
 }
 
 void SDKAnalytics::SetAnalyticsCollectionEnabled(Mode mode, bool enabled) {
-  if (auto* proxy = Target(mode)) proxy->SetAnalyticsCollectionEnabled(enabled);
+  if (const auto proxy = Target(mode)) proxy->SetAnalyticsCollectionEnabled(enabled);
 }
 
 namespace Analytics {
@@ -64,10 +64,10 @@ void Proxy::Register(std::shared_ptr<Proxy> p) {
   }
 }
 
-Proxy* Proxy::P(SDKAnalytics::Mode mode) {
+std::shared_ptr<Proxy> Proxy::P(SDKAnalytics::Mode mode) {
   auto& proxies = Proxies();
   auto it = proxies.find(mode);
-  return it == proxies.end() ? nullptr : it->second.get();
+  return it == proxies.end() ? nullptr : it->second;
 }
 
 std::map<SDKAnalytics::Mode, std::shared_ptr<Proxy>>& Proxy::Proxies() { return g_analytics->proxies; }

@@ -58,7 +58,8 @@ class Proxy {
   // Adds p under its own mode; a second proxy for a mode raises platform::DuplicateKey.
   static void Register(std::shared_ptr<Proxy> p);
   // The proxy of a mode, or null.
-  static Proxy* P(SDKAnalytics::Mode mode);
+  // Shared, so that a proxy dropped while one of its calls runs lives until that call returns.
+  static std::shared_ptr<Proxy> P(SDKAnalytics::Mode mode);
   // The registered proxies of this run, one per mode.
   static std::map<SDKAnalytics::Mode, std::shared_ptr<Proxy>>& Proxies();
 

@@ -58,10 +58,10 @@ std::string_view Login::PlatformName(Platform platform) {
 
 Login::Proxy::Account& Login::Proxy::State() { return g_login->account; }
 
-Login::Proxy* Login::Proxy::P(Platform mode) {
+std::shared_ptr<Login::Proxy> Login::Proxy::P(Platform mode) {
   auto& proxies = State().Proxies;
   auto it = proxies.find(mode);
-  return it == proxies.end() ? nullptr : it->second.get();
+  return it == proxies.end() ? nullptr : it->second;
 }
 
 void SDKLogin::Bootstrap() {
@@ -89,22 +89,22 @@ void SDKLogin::Init(Login::Platform platform, const LoginCallBack& cb, const std
     Ok(cb, "Init Anonymous Ok!");
     return;
   }
-  if (auto* proxy = Login::Proxy::P(platform)) proxy->Init(cb, arg0, arg1, debugMode);
+  if (const auto proxy = Login::Proxy::P(platform)) proxy->Init(cb, arg0, arg1, debugMode);
 }
 
 void SDKLogin::Login(Login::Platform platform, const LoginCallBack& cb, bool force, const std::string& pers) {
   if (!Screen("Login", platform, cb, "Login Arrays Ok in Editor!")) return;
-  if (auto* proxy = Login::Proxy::P(platform)) proxy->Login(cb, force, pers);
+  if (const auto proxy = Login::Proxy::P(platform)) proxy->Login(cb, force, pers);
 }
 
 void SDKLogin::Logout(Login::Platform platform, const LoginCallBack& cb) {
   if (!Screen("Logout", platform, cb, "Logout Arrays Ok in Editor!")) return;
-  if (auto* proxy = Login::Proxy::P(platform)) proxy->Logout(cb);
+  if (const auto proxy = Login::Proxy::P(platform)) proxy->Logout(cb);
 }
 
 void SDKLogin::RefreshAccessToken(Login::Platform platform, const LoginCallBack& cb, bool force) {
   if (!Screen("RefreshAccessToken", platform, cb, "RefreshAccessToken Success!")) return;
-  if (auto* proxy = Login::Proxy::P(platform)) proxy->RefreshAccessToken(cb, force);
+  if (const auto proxy = Login::Proxy::P(platform)) proxy->RefreshAccessToken(cb, force);
 }
 
 void SDKLogin::Ok(const LoginCallBack& cb, const std::string& msg) { Report(cb, Login::ResultCode::OK, msg); }

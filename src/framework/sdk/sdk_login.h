@@ -47,8 +47,9 @@ class Proxy {
   virtual void Logout(const LoginCallBack& cb) {}
   virtual void RefreshAccessToken(const LoginCallBack& cb, bool force) {}
 
-  // The registered proxy of a platform, or null.
-  static Proxy* P(Platform mode);
+  // The registered proxy of a platform, or null. Shared, so that a proxy replaced or dropped while one of its calls
+  // runs (a callback that registers another proxy) lives until that call returns.
+  static std::shared_ptr<Proxy> P(Platform mode);
 
   // The proxies fill these; AppLinkUrl alone starts absent.
   struct Account {

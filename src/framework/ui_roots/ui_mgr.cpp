@@ -132,29 +132,45 @@ platform::SceneObject* UIMgr::GetChildByPath(platform::SceneObject* root, std::s
   return found ? &found->Owner() : nullptr;
 }
 
+namespace {
+// The children as handles taken before any of them is touched: activating, hiding or destroying one runs its
+// behaviours at once, and they may add, remove or destroy siblings; a child gone by its turn is skipped.
+std::vector<platform::Handle<platform::SceneObject>> ChildHandles(platform::SceneObject* go) {
+  std::vector<platform::Handle<platform::SceneObject>> handles;
+  for (platform::Transform* child : go->Transform().Children()) handles.emplace_back(&child->Owner());
+  return handles;
+}
+}  // namespace
+
 void UIMgr::RemoveAllChilds(platform::SceneObject* go) {
   if (!platform::IsAlive(go)) return;
-  const std::vector<platform::Transform*> children = go->Transform().Children();
-  for (platform::Transform* child : children) platform::SceneObject::Destroy(&child->Owner());
+  for (const auto& child : ChildHandles(go)) {
+    if (platform::SceneObject* object = child.Get()) platform::SceneObject::Destroy(object);
+  }
 }
 
 void UIMgr::HideAllChilds(platform::SceneObject* go) {
   if (!platform::IsAlive(go)) return;
-  for (platform::Transform* child : go->Transform().Children()) child->Owner().SetActive(false);
+  for (const auto& child : ChildHandles(go)) {
+    if (platform::SceneObject* object = child.Get()) object->SetActive(false);
+  }
 }
 
 void UIMgr::ShowAllChilds(platform::SceneObject* go) {
   if (!platform::IsAlive(go)) return;
-  for (platform::Transform* child : go->Transform().Children()) child->Owner().SetActive(true);
+  for (const auto& child : ChildHandles(go)) {
+    if (platform::SceneObject* object = child.Get()) object->SetActive(true);
+  }
 }
 
 void UIMgr::SetTextWithEllipsis(platform::Text* text, std::string_view value, std::string_view mark) {
   if (!platform::IsAlive(text)) return;
   const int visible = platform::LayoutText(value, text->Settings()).visibleCharacterCount;
+  // Through the widget's setter, as any text is set.
   if (visible > 1 && visible < Utf16Length(value)) {
-    text->text = std::string(Utf16Prefix(value, visible - 1)) + std::string(mark);
+    text->SetText(std::string(Utf16Prefix(value, visible - 1)) + std::string(mark));
   } else {
-    text->text = std::string(value);
+    text->SetText(value);
   }
 }
 

@@ -77,6 +77,8 @@ void Character::setAttribute(std::shared_ptr<CharacterAttribute> attr) {
 }
 
 void Character::onMessage(std::int32_t id, const std::any& data) {
+  // A message function or trigger may destroy this character (through the world); it lives until the walk ends.
+  const std::shared_ptr<BaseObject> keepAlive = weak_from_this().lock();
   if (id == MessageManager::MSG_CharacterProperty) {
     if (const auto* property = std::any_cast<PropertyBase*>(&data); property && *property) {
       PropertyGroup* group = (*property)->getParent();
@@ -87,6 +89,7 @@ void Character::onMessage(std::int32_t id, const std::any& data) {
   }
   // Newest first; a function may add others, which wait for the next message.
   for (std::size_t i = mMessageFuncs.size(); i-- > 0;) {
+    if (isDestroy()) break;  // a destroyed character hears no more
     if (i >= mMessageFuncs.size()) continue;
     const OnMessageFunc func = mMessageFuncs[i];
     if (func) func(*this, id, data);
@@ -94,9 +97,12 @@ void Character::onMessage(std::int32_t id, const std::any& data) {
 }
 
 void Character::_notifyPropertyChange(std::int32_t proId, const std::any& val, Character* c) {
-  // A copy: a touch may change the list.
+  // A copy: a touch may change the list, and destroy this character or the one that changed.
   const std::vector<std::shared_ptr<TriggerCharacter>> triggers = mTriggers;
+  const std::shared_ptr<BaseObject> keepSelf = weak_from_this().lock();
+  const std::shared_ptr<BaseObject> keepChanged = c ? c->weak_from_this().lock() : nullptr;
   for (const std::shared_ptr<TriggerCharacter>& trigger : triggers) {
+    if (isDestroy()) break;
     if (!trigger || trigger->getPropertyId() != proId) continue;
     if (!trigger->isAllowOther() && static_cast<BaseObject*>(trigger->getObject().get()) != c) continue;
     trigger->setCharacter(c);
@@ -120,8 +126,9 @@ void Character::_notifyItemUse(Item* item, bool val) {
 
 Player::Player(std::uint64_t id) : Character(id) {
   mType = PlayerFactory::FACTORY_TYPE_NAME;
-  // Tied to the player, so that its changes and its death reach it.
-  setAttribute(std::make_shared<PlayerAttribute>());
+  // Not tied to the player here: a player made by type name hears nothing of its attribute until one is given to it
+  // with setAttribute.
+  mAttribute = std::make_shared<PlayerAttribute>();
   mIsCastShadows = true;
   mIsAutoFindPath = true;
   for (std::uint32_t type = 0; type < kPlayerBoxes; ++type) mInventory->createItemBox(type, kPlayerBoxSlots);

@@ -50,10 +50,14 @@ void CharacterAttribute::free() {
 }
 
 void CharacterAttribute::onChanageFun(PropertyBase& p) {
-  if (!mCharacter) return;
-  mCharacter->onMessage(MessageManager::MSG_CharacterProperty, std::any(&p));
+  Character* character = mCharacter;
+  if (!character) return;
+  // The message may destroy the character, which drops this attribute: both live until the log line is written.
+  const std::shared_ptr<BaseObject> keepCharacter = character->weak_from_this().lock();
+  const std::shared_ptr<Attribute> keepAttribute = character->mAttribute;
+  character->onMessage(MessageManager::MSG_CharacterProperty, std::any(&p));
   if (LogManager* logs = LogManager::getSingletonPtr()) {
-    const auto* attr = dynamic_cast<const CharacterAttribute*>(mCharacter->getAttributeBase());
+    const auto* attr = dynamic_cast<const CharacterAttribute*>(character->getAttributeBase());
     const std::string name = attr ? attr->getName() : std::string();
     logs->logMessage("CharacterAttribute: " + name + " " + std::to_string(p.getId()), LML_NORMAL);
   }

@@ -9,8 +9,11 @@
 #include "map/game/map_mgr_state.h"
 #include "map/view/camera/map_camera_mgr.h"
 #include "map/view/camera/map_cameras.h"
+#include "map/view/input/gesture_manager.h"
+#include "map/view/input/touch_manager.h"
 #include "platform/core/error.h"
 #include "platform/core/run_local.h"
+#include "toolkit/touch/event_trigger_listener.h"
 
 namespace HRX::Map {
 namespace {
@@ -60,6 +63,15 @@ void ForEachLayer(Step step) {
   return true;
 }();
 
+// The gestures leave a long tap or double click on a world object with a pointer listener to the object.
+[[maybe_unused]] const bool g_gesturesInstalled = [] {
+  GestureManager::InstallListenerRaycast([](const platform::Vector3& worldPosition) {
+    platform::Transform* hit = nullptr;
+    return MapMgr::Raycast<HRX::EventTriggerListener>(worldPosition, hit);
+  });
+  return true;
+}();
+
 }  // namespace
 
 MapMgrState::MapMgrState()
@@ -94,6 +106,9 @@ void MapMgr::Init() {
   if (!camera) throw platform::MissingObject("the map root has no child \"MapCamera\"");
   MapCameraMgr::Init(camera->Owner());
   InitWorldMinMaxSize();
+  // The touch pump once; a source installed before stays.
+  if (!TouchManager::impl()) RawMapMgr::Init();
+  if (!MapTouchManager::touchManagerImpl()) MapTouchManager::SetTouchManagerImpl(MapTouchManagerProxy::Instance());
   s.init = true;
 }
 
@@ -159,6 +174,7 @@ bool MapMgr::LoadMap(const std::string& mapName, float initX, float initY) {
   std::vector<platform::Delegate<void(float)>> queued = std::move(s.tempZoomHandlers);
   s.tempZoomHandlers.clear();
   for (auto& handler : queued) map->ZoomChangeEvent.Add(std::move(handler));
+  TouchManager::RegisterTouch();
   ForEachLayer([](MapLayer& layer) { layer.OnCurrentMapChange(); });
   return true;
 }
@@ -168,6 +184,7 @@ void MapMgr::UnloadMap() {
   ForEachLayer([](MapLayer& layer) { layer.Unload(); });
   s.mapLayerOb = nullptr;
   if (Map* map = Map::currentMap()) MapManager::UnloadMap(std::string(map->name()));
+  TouchManager::UnRegisterTouch();
   s.isInitMapNode = false;
   s.lodLayer = nullptr;
   s.layerMap.clear();
@@ -188,6 +205,7 @@ void MapMgr::SetActive(bool active) {
 
 void MapMgr::LateUpdate() {
   if (!Map::currentMap()) return;
+  RawMapMgr::Update();
   MapCameraMgr::Update();
   // The camera pass's listener may have unloaded the map.
   if (Map* map = Map::currentMap()) map->Update();

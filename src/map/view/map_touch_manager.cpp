@@ -6,17 +6,21 @@ namespace HRX::Map {
 
 namespace {
 struct TouchState {
-  IMapTouchManager* impl = nullptr;
+  IMapTouchManager* mTouchManagerImpl = nullptr;
 };
 platform::RunLocal<TouchState> gTouch;
 }  // namespace
 
-void MapTouchManager::SetTouchManagerImpl(IMapTouchManager* impl) { gTouch->impl = impl; }
+void MapTouchManager::SetTouchManagerImpl(IMapTouchManager* impl) { gTouch->mTouchManagerImpl = impl; }
 
-std::int32_t MapTouchManager::touchCount() { return gTouch->impl ? gTouch->impl->touchCount() : 0; }
+IMapTouchManager* MapTouchManager::touchManagerImpl() { return gTouch.Exists() ? gTouch->mTouchManagerImpl : nullptr; }
+
+std::int32_t MapTouchManager::touchCount() {
+  return gTouch->mTouchManagerImpl ? gTouch->mTouchManagerImpl->touchCount() : 0;
+}
 
 IMapTouch* MapTouchManager::GetTouch(std::int32_t index) {
-  return gTouch->impl ? gTouch->impl->GetTouch(index) : nullptr;
+  return gTouch->mTouchManagerImpl ? gTouch->mTouchManagerImpl->GetTouch(index) : nullptr;
 }
 
 }  // namespace HRX::Map

@@ -51,6 +51,7 @@ class MapTouchManager {
  public:
   // The facade does not own the source.
   static void SetTouchManagerImpl(IMapTouchManager* impl);
+  static IMapTouchManager* touchManagerImpl();
   // 0 and null while no source is installed.
   static std::int32_t touchCount();
   static IMapTouch* GetTouch(std::int32_t index);

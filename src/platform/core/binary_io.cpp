@@ -102,12 +102,12 @@ void BinaryWriter::WriteString32(std::string_view s) {
 }
 
 void BinaryWriter::PatchU32(std::size_t pos, std::uint32_t v) {
-  if (pos + 4 > data_.size()) throw IndexError("patch past the end");
+  if (pos > data_.size() || data_.size() - pos < 4) throw IndexError("patch past the end");
   std::memcpy(data_.data() + pos, &v, 4);
 }
 
 void BinaryWriter::PatchI64(std::size_t pos, std::int64_t v) {
-  if (pos + 8 > data_.size()) throw IndexError("patch past the end");
+  if (pos > data_.size() || data_.size() - pos < 8) throw IndexError("patch past the end");
   std::memcpy(data_.data() + pos, &v, 8);
 }
 

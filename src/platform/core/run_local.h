@@ -50,10 +50,12 @@ class RunLocal {
   }
 
   void Reset() {
-    // The state may reach other run-locals while it is dropped, so it stays reachable until its destructor ends.
+    // The slot is cleared before the state goes: a thread that asks for it while it is dropped (a worker its
+    // destructor waits for, say) makes a fresh one, which the same EndRun drops in turn, and never reaches the
+    // state being destroyed. The state may still reach other run-locals from its destructor.
     std::unique_ptr<State> dying = std::move(owned_);
-    dying.reset();
     current_.store(nullptr, std::memory_order_release);
+    dying.reset();
   }
 
   std::function<std::unique_ptr<State>()> make_;

@@ -72,6 +72,14 @@ bool CredentialStore::Save() {
   nlohmann::json json = nlohmann::json::object();
   for (const auto& [key, value] : Loaded().entries) json[key] = value;
   const std::string path = Path();
+  std::string text;
+  try {
+    text = json.dump();
+  } catch (const nlohmann::json::type_error&) {
+    // Only text is kept; the entry is not named, as it may be a secret.
+    Console::Error("The credential store " + path + " cannot be written: an entry is not UTF-8 text");
+    return false;
+  }
   const std::string temporary = path + ".tmp";
   // Made for the user alone before anything is written into it.
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
@@ -80,7 +88,7 @@ bool CredentialStore::Save() {
     return false;
   }
   ::fchmod(fd, 0600);
-  const bool written = WriteAll(fd, json.dump()) && ::fsync(fd) == 0;
+  const bool written = WriteAll(fd, text) && ::fsync(fd) == 0;
   ::close(fd);
   if (!written || std::rename(temporary.c_str(), path.c_str()) != 0) {
     std::remove(temporary.c_str());

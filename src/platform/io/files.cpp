@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -102,7 +103,9 @@ std::optional<std::string> ReadFileText(const fs::path& path) {
 bool WriteFileAtomic(const fs::path& path, std::span<const std::uint8_t> contents) {
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
-  const fs::path temp = path.string() + ".tmp";
+  // Each write has a temporary name of its own, so writes of one file from several threads never share one.
+  static std::atomic<std::uint64_t> writes{0};
+  const fs::path temp = path.string() + "." + std::to_string(::getpid()) + "-" + std::to_string(++writes) + ".tmp";
   const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   std::size_t written = 0;

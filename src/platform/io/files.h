@@ -27,8 +27,9 @@ class Paths {
 
 std::optional<Bytes> ReadFileBytes(const std::filesystem::path& path);
 std::optional<std::string> ReadFileText(const std::filesystem::path& path);
-// Writes to "<path>.tmp", flushes it to the disk and renames it over `path`; makes missing folders. False when the
-// file cannot be written (the old file is then left as it was).
+// Writes to a temporary file of its own beside `path` ("<path>.<process>-<n>.tmp"), flushes it to the disk and renames
+// it over `path`; makes missing folders. False when the file cannot be written (the old file is then left as it was
+// and the temporary file removed). Concurrent writes of one path never share a temporary file: the last rename wins.
 bool WriteFileAtomic(const std::filesystem::path& path, std::string_view contents);
 bool WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> contents);
 

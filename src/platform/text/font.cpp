@@ -16,18 +16,18 @@ HRX_REGISTER(Font);
 namespace text_detail {
 
 namespace {
-// One FreeType library for the process; faces of a run are freed at its end, before this.
-struct LibraryHolder {
-  FT_Library library = nullptr;
-  LibraryHolder() { FT_Init_FreeType(&library); }
-  ~LibraryHolder() { FT_Done_FreeType(library); }
-};
 std::atomic<std::uint64_t> g_faceSerial{0};
 }  // namespace
 
 FT_Library Library() {
-  static LibraryHolder holder;
-  return holder.library;
+  // One FreeType library for the process, never done: faces of a run that was not ended (a process that exits
+  // without ending it) are freed by the exit's destructors, and they must find their library still there.
+  static const FT_Library library = [] {
+    FT_Library made = nullptr;
+    FT_Init_FreeType(&made);
+    return made;
+  }();
+  return library;
 }
 
 Face::~Face() {

@@ -8,6 +8,8 @@
 #include "platform/core/run_local.h"
 #include "platform/text/face.h"
 
+#include <freetype/ftsynth.h>
+
 namespace platform {
 
 namespace {
@@ -15,7 +17,7 @@ namespace {
 constexpr int kAtlasSide = 1024;
 constexpr int kPadding = 1;
 
-using GlyphKey = std::tuple<std::uint64_t, int, std::uint32_t>;  // face serial, pixel size, glyph index
+using GlyphKey = std::tuple<std::uint64_t, int, std::uint32_t, int>;  // face serial, pixel size, glyph index, style
 
 struct AtlasState {
   Handle<Texture> texture;
@@ -79,15 +81,22 @@ Texture& GlyphAtlas::GetTexture() {
 
 std::uint64_t GlyphAtlas::Generation() { return g_atlas->generation; }
 
-GlyphImage GlyphAtlas::Get(text_detail::Face& face, int pixelSize, std::uint32_t glyphIndex) {
+float GlyphAtlas::BoldExtra(const text_detail::Face& face) {
+  // The same strength FreeType's emboldening adds to the advance.
+  return float(FT_MulFix(face.face->units_per_EM, face.face->size->metrics.y_scale) / 24) / 64.0f;
+}
+
+GlyphImage GlyphAtlas::Get(text_detail::Face& face, int pixelSize, std::uint32_t glyphIndex, bool bold, bool italic) {
   auto& a = *g_atlas;
   Texture& texture = a.Get();
-  const GlyphKey key{face.serial, pixelSize, glyphIndex};
+  const GlyphKey key{face.serial, pixelSize, glyphIndex, (bold ? 1 : 0) | (italic ? 2 : 0)};
   if (auto it = a.glyphs.find(key); it != a.glyphs.end()) return it->second;
   face.UseSize(pixelSize);
   GlyphImage image{};
-  if (FT_Load_Glyph(face.face, glyphIndex, FT_LOAD_DEFAULT) != 0 ||
-      FT_Render_Glyph(face.face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
+  bool loaded = FT_Load_Glyph(face.face, glyphIndex, FT_LOAD_DEFAULT) == 0;
+  if (loaded && italic) FT_GlyphSlot_Oblique(face.face->glyph);
+  if (loaded && bold) FT_GlyphSlot_Embolden(face.face->glyph);
+  if (!loaded || FT_Render_Glyph(face.face->glyph, FT_RENDER_MODE_NORMAL) != 0) {
     a.glyphs[key] = image;
     return image;
   }

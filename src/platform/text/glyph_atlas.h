@@ -23,8 +23,11 @@ struct GlyphImage {
 class GlyphAtlas {
  public:
   static Texture& GetTexture();
-  // Renders the glyph when it is not in the atlas yet.
-  static GlyphImage Get(text_detail::Face& face, int pixelSize, std::uint32_t glyphIndex);
+  // Renders the glyph when it is not in the atlas yet; bold thickens its outline, italic slants it.
+  static GlyphImage Get(text_detail::Face& face, int pixelSize, std::uint32_t glyphIndex, bool bold = false,
+                        bool italic = false);
+  // How much wider bold makes a glyph's advance at the face's current size, in pixels.
+  static float BoldExtra(const text_detail::Face& face);
   static std::uint64_t Generation();
 };
 

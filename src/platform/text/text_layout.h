@@ -2,6 +2,15 @@
 // display order (ICU's bidirectional algorithm), glyphs from the font and its fallbacks, then alignment and
 // truncation of lines that do not fit. Character counts and indices are UTF-16 code units of the text, which is
 // what callers that cut text by visible length see.
+//
+// Rich text: with `richText` the tags <b>, <i>, <size=N> (pixels) and <color=V> (#RGB, #RGBA, #RRGGBB, #RRGGBBAA
+// or a colour name), each closed by its end tag (</b>, </i>, </size>, </color>), style what they enclose and are not
+// drawn. A tag that is malformed, never closed, or closed out of order is drawn as typed. Tags take no room, but
+// their characters keep their indices: line records and glyph indices count them, and a start tag at a line break
+// belongs to the line it opens.
+//
+// Best fit: with `bestFit` the text is laid out at the largest size from minSize to maxSize at which every line
+// fits the box (minSize when none does); size tags keep their own sizes.
 #pragma once
 
 #include <cstdint>
@@ -37,13 +46,19 @@ struct TextSettings {
   // Puts right-to-left runs in display order. Off, each line is drawn left to right as given (for text that was
   // put in display order beforehand).
   bool bidirectional = true;
+  bool richText = false;
+  bool bestFit = false;
+  int minSize = 10;  // pixels, for best fit
+  int maxSize = 40;
   Vector2 boxSize{0, 0};
 };
 
 struct PlacedGlyph {
-  Rect rect;  // in the box, from its bottom-left corner
-  Rect uv;    // in the glyph atlas
-  int index;  // the character it draws
+  Rect rect;             // in the box, from its bottom-left corner
+  Rect uv;               // in the glyph atlas
+  int index;             // the character it draws
+  bool colored = false;  // a colour tag gives its colour
+  Color32 color{255, 255, 255, 255};
 };
 
 struct TextLine {
@@ -58,9 +73,11 @@ struct TextLayout {
   std::vector<TextLine> lines;  // the visible ones
   int characterCount = 0;
   int visibleCharacterCount = 0;
-  int lineCount = 0;  // visible or not
-  float lineHeight = 0;
+  int lineCount = 0;            // visible or not
+  float lineHeight = 0;         // at fontSize
+  int fontSize = 0;             // the size laid out at (best fit's choice)
   Vector2 preferredSize{0, 0};  // widest line without wrapping; height of every line with wrapping
+  float maxLineWidth = 0;       // of the lines as broken
   std::uint64_t atlasGeneration = 0;
 };
 

@@ -11,7 +11,8 @@ namespace {
 bool Same(const TextSettings& a, const TextSettings& b) {
   return a.font == b.font && a.fontSize == b.fontSize && a.lineSpacing == b.lineSpacing && a.alignment == b.alignment &&
          a.horizontalOverflow == b.horizontalOverflow && a.verticalOverflow == b.verticalOverflow &&
-         a.bidirectional == b.bidirectional && a.boxSize == b.boxSize;
+         a.bidirectional == b.bidirectional && a.richText == b.richText && a.bestFit == b.bestFit &&
+         a.minSize == b.minSize && a.maxSize == b.maxSize && a.boxSize == b.boxSize;
 }
 
 }  // namespace
@@ -24,7 +25,11 @@ void Text::Describe(Type<Text>& type) {
       .Field("alignment", &Text::alignment)
       .Field("horizontalOverflow", &Text::horizontalOverflow)
       .Field("verticalOverflow", &Text::verticalOverflow)
-      .Field("bidirectional", &Text::bidirectional);
+      .Field("bidirectional", &Text::bidirectional)
+      .Field("supportRichText", &Text::supportRichText)
+      .Field("resizeTextForBestFit", &Text::resizeTextForBestFit)
+      .Field("resizeTextMinSize", &Text::resizeTextMinSize)
+      .Field("resizeTextMaxSize", &Text::resizeTextMaxSize);
 }
 
 TextSettings Text::Settings() const {
@@ -36,6 +41,10 @@ TextSettings Text::Settings() const {
   s.horizontalOverflow = horizontalOverflow;
   s.verticalOverflow = verticalOverflow;
   s.bidirectional = bidirectional;
+  s.richText = supportRichText;
+  s.bestFit = resizeTextForBestFit;
+  s.minSize = resizeTextMinSize;
+  s.maxSize = resizeTextMaxSize;
   if (const UiRect* rect = RectTransform()) s.boxSize = rect->LocalRect().Size();
   return s;
 }
@@ -52,6 +61,20 @@ const TextLayout& Text::Layout() const {
   return layout_;
 }
 
+float Text::PreferredWidth() const {
+  if (!resizeTextForBestFit) return Layout().preferredSize.x;
+  TextSettings s = Settings();
+  s.bestFit = false;
+  return LayoutText(text, s).preferredSize.x;
+}
+
+float Text::PreferredHeight() const {
+  if (!resizeTextForBestFit) return Layout().preferredSize.y;
+  TextSettings s = Settings();
+  s.bestFit = false;
+  return LayoutText(text, s).preferredSize.y;
+}
+
 Texture* Text::MainTexture() const { return &GlyphAtlas::GetTexture(); }
 
 void Text::PopulateMesh(VertexHelper& mesh) const {
@@ -60,7 +83,9 @@ void Text::PopulateMesh(VertexHelper& mesh) const {
   const platform::Rect area = rect->LocalRect();
   const Color32 c = VertexColor();
   for (const PlacedGlyph& g : Layout().glyphs) {
-    mesh.AddQuad({area.x + g.rect.x, area.y + g.rect.y, g.rect.width, g.rect.height}, g.uv, c);
+    Color32 glyphColor = c;
+    if (g.colored) glyphColor = {g.color.r, g.color.g, g.color.b, std::uint8_t((g.color.a * c.a + 127) / 255)};
+    mesh.AddQuad({area.x + g.rect.x, area.y + g.rect.y, g.rect.width, g.rect.height}, g.uv, glyphColor);
   }
 }
 

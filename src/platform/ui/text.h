@@ -1,7 +1,9 @@
-// Text on a canvas, laid out in its rect (see text_layout.h) and drawn from the glyph atlas.
+// Text on a canvas, laid out in its rect (see text_layout.h, which says what rich text and best fit do) and drawn
+// from the glyph atlas. A colour tag's colour replaces the graphic's colour and keeps its opacity.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/text/text_layout.h"
 #include "platform/ui/graphic.h"
@@ -23,6 +25,13 @@ class Text : public Graphic, public LayoutElement {
   HorizontalWrap horizontalOverflow = HorizontalWrap::kWrap;
   VerticalWrap verticalOverflow = VerticalWrap::kTruncate;
   bool bidirectional = true;
+  bool supportRichText = true;
+  bool resizeTextForBestFit = false;
+  int resizeTextMinSize = 10;
+  int resizeTextMaxSize = 40;
+
+  // Sets the text; widgets that prepare what they show (for a right-to-left layout, say) do it here.
+  virtual void SetText(std::string_view value) { text = std::string(value); }
 
   Texture* MainTexture() const override;
   void PopulateMesh(VertexHelper& mesh) const override;
@@ -30,8 +39,9 @@ class Text : public Graphic, public LayoutElement {
   // The layout of the current text in the current rect (kept until something it depends on changes).
   const TextLayout& Layout() const;
   TextSettings Settings() const;
-  float PreferredWidth() const override { return Layout().preferredSize.x; }
-  float PreferredHeight() const override { return Layout().preferredSize.y; }
+  // At fontSize: best fit follows the rect, so a size measured with it would chase itself through a fitter.
+  float PreferredWidth() const override;
+  float PreferredHeight() const override;
 
  private:
   mutable TextLayout layout_;

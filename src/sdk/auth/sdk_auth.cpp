@@ -160,8 +160,9 @@ void SDKAuth::RefreshTokenV3(Login::Platform Platform, AuthCallBack Callback, co
   SDKAuthImplement::SharedManager().RefreshTokenV3(Platform, std::move(Callback), Extension);
 }
 
-void SDKAuth::LogOutV3(Login::Platform Platform, AuthCallBack Callback, const std::any& Extension) {
-  SDKAuthImplement::SharedManager().LogOutV3(Platform, std::move(Callback), Extension);
+// Both facade forms log out of everything; the single-platform form is the implementation's own.
+void SDKAuth::LogOutV3(Login::Platform, AuthCallBack Callback, const std::any&) {
+  SDKAuthImplement::SharedManager().LogOutV3(std::move(Callback));
 }
 
 void SDKAuth::LogOutV3(AuthCallBack CallBack) { SDKAuthImplement::SharedManager().LogOutV3(std::move(CallBack)); }

@@ -105,6 +105,7 @@ class SDKAuth {
   static void LoginV3(Login::Platform Platform, AuthCallBack Callback, const std::any& Extension);
   static void InitAndLoginV3(const SDKAuthInitparameter& Param, AuthCallBack CallBack);
   static void RefreshTokenV3(Login::Platform Platform, AuthCallBack Callback, const std::any& Extension = {});
+  // Both forms log out of everything: the shared results, the account record and every proxy.
   static void LogOutV3(Login::Platform Platform, AuthCallBack Callback, const std::any& Extension);
   static void LogOutV3(AuthCallBack CallBack);
   static bool LogOut(Login::Platform platform);

@@ -7,6 +7,7 @@
 namespace HRX::UI {
 
 HRX_REGISTER(HRXButton);
+HRX_REGISTER(HRXDropdown);
 HRX_REGISTER(HRXMask);
 HRX_REGISTER(HRXRectMask2D);
 HRX_REGISTER(HRXScrollBar);

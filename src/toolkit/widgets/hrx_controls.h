@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/ui/button.h"
+#include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
 #include "platform/ui/layout.h"
 #include "platform/ui/mask.h"
@@ -22,6 +23,10 @@ namespace HRX::UI {
 
 class HRXButton : public platform::Button {
   HRX_OBJECT(HRXButton, platform::Button, "HRX::UI::HRXButton")
+};
+
+class HRXDropdown : public platform::Dropdown {
+  HRX_OBJECT(HRXDropdown, platform::Dropdown, "HRX::UI::HRXDropdown")
 };
 
 class HRXMask : public platform::Mask {

@@ -153,6 +153,16 @@ void HRXText::InitRightToLeft() {
   }
 }
 
+void HRXText::CopyFrom(const platform::Component& source) {
+  platform::Text::CopyFrom(source);
+  const auto* from = dynamic_cast<const HRXText*>(&source);
+  if (!from) return;
+  isInit = from->isInit;
+  oriAnchor = from->oriAnchor;
+  oriHorizontal = from->oriHorizontal;
+  m_override_text = from->m_override_text;
+}
+
 void HRXText::InitLanuageArFlip() {
   if (auto* mirror = GetComponent<platform::MeshMirror>()) {
     mirror->horizontal = false;
@@ -179,9 +189,9 @@ std::string HRXText::ConvertRightToLeft(std::string_view value) {
   const auto* fitter = GetComponent<platform::ContentSizeFitter>();
   const bool followsContent = fitter && fitter->IsActiveAndEnabled() &&
                               fitter->horizontalFit == platform::ContentSizeFitter::FitMode::kPreferredSize;
-  // There is no best fit in this text, so an overflowing widget never needs its lines measured.
+  // An overflowing widget keeps its own lines, unless best fit may shrink it into wrapped ones.
   if (followsContent || std::fabs(size.x) < std::numeric_limits<float>::min() ||
-      oriHorizontal == platform::HorizontalWrap::kOverflow) {
+      (oriHorizontal == platform::HorizontalWrap::kOverflow && !resizeTextForBestFit)) {
     return platform::Utf16ToUtf8(ArabicTextTool::ReverseOnly(std::u16string_view(s)));
   }
   horizontalOverflow = platform::HorizontalWrap::kWrap;
@@ -205,11 +215,13 @@ std::string HRXText::ConvertRightToLeft(std::string_view value) {
 float HRXText::PreferredWidth() const {
   platform::TextSettings settings = Settings();
   settings.boxSize = {0, 0};
+  settings.bestFit = false;
   return platform::LayoutText(Text(), settings).preferredSize.x;
 }
 
 float HRXText::PreferredHeight() const {
   platform::TextSettings settings = Settings();
+  settings.bestFit = false;
   const platform::UiRect* rect = RectTransform();
   settings.boxSize = {rect ? rect->LocalRect().width : 0, 0};
   return platform::LayoutText(Text(), settings).preferredSize.y;

@@ -41,7 +41,7 @@ class HRXText : public platform::Text {
   // The shown text: a keyed widget outside Arabic reads its key's current translation; otherwise the stored text.
   std::string Text() const;
   // Stores the text (escapes turned into line feeds, Arabic put in display order) and drops the key.
-  void SetText(std::string_view value);
+  void SetText(std::string_view value) override;
 
   const std::string& Key() const { return m_Key; }
   void SetKey(std::string_view key);
@@ -76,6 +76,9 @@ class HRXText : public platform::Text {
 
   // The right-to-left initialisation (alignment, overflow and mirroring for the current language); runs once.
   void InitRightToLeft();
+
+  // A copy of a widget that has set itself up for its language is set up too (its alignment is mirrored already).
+  void CopyFrom(const platform::Component& source) override;
 
  protected:
   void OnCreate() override;

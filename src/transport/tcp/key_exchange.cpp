@@ -176,4 +176,24 @@ void AesKeyIVRsa::OnBody(std::span<const std::uint8_t> body) {
   }
 }
 
+void DefaultKeySetting::Set(std::string key) {
+  std::lock_guard guard(lock_);
+  key_ = std::move(key);
+  absenceReported_ = false;
+}
+
+std::string DefaultKeySetting::Get() const {
+  std::lock_guard guard(lock_);
+  return key_;
+}
+
+void DefaultKeySetting::ReportMissing() {
+  {
+    std::lock_guard guard(lock_);
+    if (absenceReported_) return;
+    absenceReported_ = true;
+  }
+  platform::Console::Error(missingMessage_);
+}
+
 }  // namespace HRX

@@ -34,6 +34,22 @@ class AesKeyIV {
                               std::span<const std::uint8_t> kiv);
 };
 
+// A process-wide default key text with its "none configured" report, told once until the default is set again.
+class DefaultKeySetting {
+ public:
+  explicit DefaultKeySetting(std::string missingMessage) : missingMessage_(std::move(missingMessage)) {}
+  void Set(std::string key);
+  std::string Get() const;
+  // Logs the missing-key message unless it was logged since the last Set.
+  void ReportMissing();
+
+ private:
+  mutable std::mutex lock_;
+  std::string key_;
+  std::string missingMessage_;
+  bool absenceReported_ = false;
+};
+
 enum class ReadState { Head = 0, Body = 1 };
 
 // The length-then-body reading both readers share.

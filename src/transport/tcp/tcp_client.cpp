@@ -15,26 +15,10 @@ namespace {
 // How long one wait of the connect completion lasts before it looks whether the attempt was dropped.
 constexpr int kConnectPollMs = 50;
 
-struct Settings {
-  std::mutex lock;
-  std::string defaultRsaPub;
-  bool absenceReported = false;  // since the default was last set
-};
-
-Settings& TheSettings() {
-  static Settings settings;
-  return settings;
-}
-
 // A connect without any key text fails in the key exchange; the reason is told once, not at every attempt.
-void ReportMissingKey() {
-  Settings& s = TheSettings();
-  {
-    std::lock_guard guard(s.lock);
-    if (s.absenceReported) return;
-    s.absenceReported = true;
-  }
-  platform::Console::Error("TCPClient has no server public key: the caller gave none and none is configured");
+DefaultKeySetting& TheDefaultKey() {
+  static DefaultKeySetting setting("TCPClient has no server public key: the caller gave none and none is configured");
+  return setting;
 }
 
 }  // namespace
@@ -60,18 +44,9 @@ void TCPClient::SocketArgs::Close() {
   IOCPConn::Close(socket);
 }
 
-void TCPClient::SetDefaultRsaPub(std::string key) {
-  Settings& s = TheSettings();
-  std::lock_guard guard(s.lock);
-  s.defaultRsaPub = std::move(key);
-  s.absenceReported = false;
-}
+void TCPClient::SetDefaultRsaPub(std::string key) { TheDefaultKey().Set(std::move(key)); }
 
-std::string TCPClient::DefaultRsaPub() {
-  Settings& s = TheSettings();
-  std::lock_guard guard(s.lock);
-  return s.defaultRsaPub;
-}
+std::string TCPClient::DefaultRsaPub() { return TheDefaultKey().Get(); }
 
 std::shared_ptr<TCPClient> TCPClient::Create(std::weak_ptr<IHandlerMessage> handler) {
   return std::make_shared<TCPClient>(std::move(handler));
@@ -152,7 +127,7 @@ std::shared_ptr<TCPClient::Semaphore> TCPClient::Connect(std::string_view addr, 
   std::shared_ptr<Semaphore> semaphore = args->m_Semaphore;
   const IPEndPoint remote{*address, port};
   std::string key = pub.empty() ? DefaultRsaPub() : std::string(pub);
-  if (key.empty()) ReportMissingKey();
+  if (key.empty()) TheDefaultKey().ReportMissing();
   {
     std::lock_guard guard(lock_);
     rsaPub_ = std::move(key);

@@ -9,42 +9,17 @@
 namespace HRX {
 namespace {
 
-struct Settings {
-  std::mutex lock;
-  std::string defaultRsaKey;
-  bool absenceReported = false;  // since the default was last set
-};
-
-Settings& TheSettings() {
-  static Settings settings;
-  return settings;
-}
-
 // A server without any key text fails every key exchange; the reason is told once, not for every server.
-void ReportMissingKey() {
-  Settings& s = TheSettings();
-  {
-    std::lock_guard guard(s.lock);
-    if (s.absenceReported) return;
-    s.absenceReported = true;
-  }
-  platform::Console::Error("TCPServer has no private key: the creator gave none and none is configured");
+DefaultKeySetting& TheDefaultKey() {
+  static DefaultKeySetting setting("TCPServer has no private key: the creator gave none and none is configured");
+  return setting;
 }
 
 }  // namespace
 
-void TCPServer::SetDefaultRsaKey(std::string key) {
-  Settings& s = TheSettings();
-  std::lock_guard guard(s.lock);
-  s.defaultRsaKey = std::move(key);
-  s.absenceReported = false;
-}
+void TCPServer::SetDefaultRsaKey(std::string key) { TheDefaultKey().Set(std::move(key)); }
 
-std::string TCPServer::DefaultRsaKey() {
-  Settings& s = TheSettings();
-  std::lock_guard guard(s.lock);
-  return s.defaultRsaKey;
-}
+std::string TCPServer::DefaultRsaKey() { return TheDefaultKey().Get(); }
 
 TCPServer::TCPServer(std::shared_ptr<IHandlerServer> handler, const IPAddress& localIPAddress, int listenPort,
                      std::string_view rsaKey)
@@ -52,7 +27,7 @@ TCPServer::TCPServer(std::shared_ptr<IHandlerServer> handler, const IPAddress& l
       handler_(std::move(handler)),
       endPoint_{localIPAddress, listenPort},
       rsaKey_(rsaKey.empty() ? DefaultRsaKey() : std::string(rsaKey)) {
-  if (rsaKey_.empty()) ReportMissingKey();
+  if (rsaKey_.empty()) TheDefaultKey().ReportMissing();
 }
 
 TCPServer::~TCPServer() { Stop(); }

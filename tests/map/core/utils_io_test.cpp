@@ -164,6 +164,15 @@ TEST(UtilsIoTest, PeekAndWriteAndJump) {
   w.WriteU8(9);
   EXPECT_EQ(w.Data(), (Bytes{7, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 9}));
   EXPECT_THROW(Utils::WriteAndJump(w, 6, std::int64_t{1}), platform::IndexError);
+  EXPECT_THROW(Utils::WriteAndJump(w, -2, std::int32_t{1}), platform::IndexError);
+  EXPECT_EQ(w.Data().size(), 9u);
+}
+
+TEST(UtilsIoTest, APropertyWhoseValueIsNotOfItsTagsTypeIsRefused) {
+  PropertyDatas properties;
+  properties.AddProperty(std::make_shared<PropertyData<float>>("speed", PropertyType::kPropertyString, 1.0f));
+  BinaryWriter w;
+  EXPECT_THROW(Utils::WriteProperties(w, properties), platform::FormatError);
 }
 
 TEST(UtilsIoTest, SerializableDictionaryChecksItsLists) {

@@ -129,6 +129,10 @@ TEST(BinaryWriterTest, PatchesEarlierFields) {
   w.PatchU32(0, 0x0A0B0C0D);
   EXPECT_EQ(w.Data(), (Bytes{0x0D, 0x0C, 0x0B, 0x0A, 0x07}));
   EXPECT_THROW(w.PatchU32(2, 1), IndexError);
+  // A position near the top of the range (a small negative one cast) must not wrap past the bounds test.
+  EXPECT_THROW(w.PatchU32(static_cast<std::size_t>(-2), 1), IndexError);
+  EXPECT_THROW(w.PatchI64(static_cast<std::size_t>(-4), 1), IndexError);
+  EXPECT_EQ(w.Data(), (Bytes{0x0D, 0x0C, 0x0B, 0x0A, 0x07}));
 }
 
 }  // namespace

@@ -41,6 +41,18 @@ TEST_F(CredentialStoreTest, EntriesSurviveARunInAFileOnlyTheUserCanRead) {
   EXPECT_FALSE(CredentialStore::Get("user"));
 }
 
+// The file holds text: a value that is not UTF-8 is refused with the save, and the file keeps what it held.
+TEST_F(CredentialStoreTest, AValueThatIsNotTextIsRefusedWithoutTouchingTheFile) {
+  CredentialStore::Set("user", "name");
+  ASSERT_TRUE(CredentialStore::Save());
+  CredentialStore::Set("token", "\xff\xfe");
+  EXPECT_FALSE(CredentialStore::Save());
+  EXPECT_FALSE(std::filesystem::exists(CredentialStore::File() + ".tmp"));
+  Restart();
+  EXPECT_EQ(CredentialStore::Get("user"), "name");
+  EXPECT_FALSE(CredentialStore::Get("token"));
+}
+
 TEST_F(CredentialStoreTest, ADamagedFileStartsEmptyAndIsReplacedAtTheNextSave) {
   std::filesystem::create_directories(Paths::PersistentData());
   std::ofstream(CredentialStore::File()) << "{not json";

@@ -41,6 +41,16 @@ class PreferencesTest : public hrx::test::ClientTest {
     EndRun();
     Preferences::SetFile(file_);
   }
+  // Makes every write of the store fail: its rename meets a folder in the file's place. The good file waits aside.
+  void BlockWrites() {
+    fs::rename(file_, Aside());
+    fs::create_directories(file_ / "blocker");
+  }
+  void UnblockWrites() {
+    fs::remove_all(file_);
+    fs::rename(Aside(), file_);
+  }
+  fs::path Aside() const { return file_.string() + ".aside"; }
   void WriteRaw(const std::string& text) {
     fs::create_directories(file_.parent_path());
     ASSERT_TRUE(WriteFileAtomic(file_, text));
@@ -168,14 +178,18 @@ TEST_F(PreferencesTest, AWriteThatFailsHalfWayNeverLosesTheOldFile) {
   EXPECT_EQ(Preferences::GetInt("kept"), 1);
   EXPECT_TRUE(Errors().empty());
 
-  // A write that cannot finish reports failure and leaves the old file as it was; a later save makes it.
+  // A write that cannot finish (here the rename meets a folder in the file's place) reports failure and leaves no
+  // side file; a later save makes it.
   fs::remove(file_.string() + ".tmp");
-  fs::create_directories(file_.string() + ".tmp");
+  BlockWrites();
   Preferences::SetInt("kept", 2);
   EXPECT_FALSE(Preferences::Save());
   StepFrame();
+  UnblockWrites();
   EXPECT_EQ(ReadFileText(file_), good);
-  fs::remove(file_.string() + ".tmp");
+  for (const auto& entry : fs::directory_iterator(file_.parent_path())) {
+    EXPECT_EQ(entry.path().filename().string().find(".tmp"), std::string::npos) << entry.path();
+  }
   StepFrame();
   Restart();
   EXPECT_EQ(Preferences::GetInt("kept"), 2);
@@ -184,9 +198,11 @@ TEST_F(PreferencesTest, AWriteThatFailsHalfWayNeverLosesTheOldFile) {
 TEST_F(PreferencesTest, AStoreThatCannotBeWrittenAtTheEndOfTheRunIsReported) {
   Preferences::SetInt("kept", 1);
   ASSERT_TRUE(Preferences::Save());
-  fs::create_directories(file_.string() + ".tmp");
+  BlockWrites();
   Preferences::SetInt("kept", 2);
-  Restart();
+  EndRun();
+  UnblockWrites();
+  Preferences::SetFile(file_);
   const auto errors = Errors();
   ASSERT_EQ(errors.size(), 1u);
   EXPECT_NE(errors[0].find("was not written at the end of the run"), std::string::npos) << errors[0];

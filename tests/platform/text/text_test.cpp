@@ -131,6 +131,133 @@ TEST_F(TextTest, AlignmentPlacesLinesInTheBox) {
   }
 }
 
+TextSettings Rich(float w, float h, int size = 20) {
+  TextSettings s = Box(w, h, size);
+  s.richText = true;
+  return s;
+}
+
+const platform::PlacedGlyph* GlyphOf(const platform::TextLayout& layout, int index) {
+  for (const auto& g : layout.glyphs) {
+    if (g.index == index) return &g;
+  }
+  return nullptr;
+}
+
+TEST_F(TextTest, TagsStyleWhatTheyEncloseAndKeepTheirIndices) {
+  // a <b>bc</b> d: the tags draw nothing and the letters keep their places in the text.
+  const std::string text = "a<b>bc</b>d";
+  const auto rich = LayoutText(text, Rich(1000, 100));
+  std::vector<int> indices;
+  for (const auto& g : rich.glyphs) indices.push_back(g.index);
+  EXPECT_EQ(indices, (std::vector<int>{0, 4, 5, 10}));
+  EXPECT_EQ(rich.characterCount, int(text.size()));
+  EXPECT_EQ(rich.visibleCharacterCount, int(text.size()));
+  // Without rich text the tags are letters like any other.
+  EXPECT_EQ(LayoutText(text, Box(1000, 100)).glyphs.size(), text.size());
+
+  // Bold is wider and heavier; italic leans; size and colour are their own.
+  const auto plain = LayoutText("Hill", Rich(1000, 100));
+  const auto bold = LayoutText("<b>Hill</b>", Rich(1000, 100));
+  const auto italic = LayoutText("<i>Hill</i>", Rich(1000, 100));
+  const auto big = LayoutText("<size=40>Hill</size>", Rich(1000, 100));
+  EXPECT_GT(bold.lines[0].width, plain.lines[0].width);
+  EXPECT_GT(GlyphOf(bold, 6)->rect.width, GlyphOf(plain, 3)->rect.width);
+  EXPECT_GT(GlyphOf(italic, 6)->rect.width, GlyphOf(plain, 3)->rect.width);  // a slanted "l" takes more room
+  EXPECT_NEAR(italic.lines[0].width, plain.lines[0].width, 0.5f);
+  EXPECT_GT(GlyphOf(big, 12)->rect.height, 1.6f * GlyphOf(plain, 3)->rect.height);
+  EXPECT_FALSE(plain.glyphs[0].colored);
+
+  const auto colored =
+      LayoutText("<color=#FF8000>a<color=blue>b</color>c</color>d<color=#0f08>e</color>", Rich(1000, 100));
+  struct Expect {
+    int index;
+    bool colored;
+    platform::Color32 color;
+  };
+  const Expect expected[] = {{15, true, {255, 128, 0, 255}},
+                             {28, true, {0, 0, 255, 255}},
+                             {37, true, {255, 128, 0, 255}},
+                             {46, false, {255, 255, 255, 255}},
+                             {60, true, {0, 255, 0, 136}}};
+  for (const Expect& e : expected) {
+    const auto* g = GlyphOf(colored, e.index);
+    ASSERT_NE(g, nullptr) << e.index;
+    EXPECT_EQ(g->colored, e.colored) << e.index;
+    if (e.colored) EXPECT_EQ(g->color, e.color) << e.index;
+  }
+}
+
+TEST_F(TextTest, MalformedUnclosedAndCrossedTagsAreDrawnAsTyped) {
+  struct Case {
+    const char* text;
+    std::size_t drawn;  // glyphs
+  };
+  const Case cases[] = {
+      {"<b>x", 4},                   // never closed
+      {"x</b>", 5},                  // never opened
+      {"<b><i>x</b></i>", 8},        // </b> crosses the open <i>: <b> and </b> stay, <i>x</i> styles
+      {"<color=#zz>x</color>", 20},  // a colour that is none
+      {"<color=>x</color>", 17},     //
+      {"<size=>x</size>", 15},       // a size that is none
+      {"<size=0>x</size>", 16},      //
+      {"<u>x</u>", 8},               // a tag the layout does not know
+      {"<b x</b>", 7},               // no ">" for the first "<": one tag at the end, never opened
+      {"<<b>x</b>>", 3},             // stray brackets around a good pair
+  };
+  for (const Case& c : cases) {
+    const auto layout = LayoutText(c.text, Rich(2000, 100));
+    EXPECT_EQ(layout.glyphs.size(), c.drawn) << c.text;
+    EXPECT_EQ(layout.characterCount, int(std::string_view(c.text).size())) << c.text;
+  }
+}
+
+TEST_F(TextTest, LineRecordsOfDisplayOrderTextCountTheTags) {
+  // Four words a line; a start tag at a break opens the next line, an end tag closes the line before.
+  const std::string text = "aaaa bbbb <color=red>cccc</color> <b>dddd eeee</b> ffff";
+  auto settings = Rich(1000, 400);
+  settings.bidirectional = false;
+  settings.boxSize.x = LayoutText("aaaa bbbb", settings).lines[0].width + 2;
+  const auto layout = LayoutText(text, settings);
+  ASSERT_EQ(layout.lines.size(), 3u);
+  const int starts[] = {0, int(text.find("<color")), int(text.find("eeee"))};
+  int total = 0;
+  for (std::size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(layout.lines[i].start, starts[i]) << i;
+    total += layout.lines[i].length;
+  }
+  EXPECT_EQ(total, int(text.size()));
+  // A taller size on one line pushes the next one down further.
+  const auto even = LayoutText("one\ntwo\nthree", Rich(1000, 400));
+  const auto tall = LayoutText("one\n<size=40>two</size>\nthree", Rich(1000, 400));
+  EXPECT_GT(tall.lines[0].baseline - tall.lines[1].baseline, even.lines[0].baseline - even.lines[1].baseline + 10);
+  EXPECT_GT(tall.preferredSize.y, even.preferredSize.y + 10);
+}
+
+TEST_F(TextTest, BestFitTakesTheLargestSizeThatFits) {
+  const std::string text = "the quick brown fox jumps over the lazy dog";
+  auto settings = Box(160, 90);
+  settings.bestFit = true;
+  settings.minSize = 8;
+  settings.maxSize = 60;
+  const auto layout = LayoutText(text, settings);
+  EXPECT_GT(layout.fontSize, 8);
+  EXPECT_LT(layout.fontSize, 60);
+  EXPECT_LE(layout.preferredSize.y, 90.5f);
+  EXPECT_EQ(layout.visibleCharacterCount, int(text.size()));
+  // One size more no longer fits.
+  auto larger = settings;
+  larger.bestFit = false;
+  larger.fontSize = layout.fontSize + 1;
+  EXPECT_GT(LayoutText(text, larger).preferredSize.y, 90.5f);
+  // A word takes the largest size; a text that fits at no size takes the smallest.
+  EXPECT_EQ(LayoutText("Go", settings).fontSize, 60);
+  settings.boxSize = {20, 10};
+  EXPECT_EQ(LayoutText(text, settings).fontSize, 8);
+  // Without best fit the size is the font size.
+  EXPECT_EQ(LayoutText(text, Box(160, 90, 17)).fontSize, 17);
+}
+
 class TextWidgetTest : public UiTest {
  protected:
   // Counts the pixels brighter than the background inside and outside `box`, over the area around it.
@@ -171,6 +298,28 @@ TEST_F(TextWidgetTest, TextOfEachScriptDrawsInItsBox) {
   }
 }
 
+TEST_F(TextWidgetTest, RichTextDrawsItsColoursSizesAndWeights) {
+  auto& o = Element("Label", {{0, 0}, {0, 0}, {20, 200}, {280, 120}, {0, 0}});
+  auto& text = o.AddComponent<platform::Text>();
+  text.text = "<color=#FF3030>Red</color> and <b>bold</b>,\n<i>leaning</i> <size=36>big</size>";
+  text.fontSize = 22;
+  Draw();
+  Keep("text_rich");
+  int red = 0;
+  int white = 0;
+  for (int y = 200; y < 320; ++y) {
+    for (int x = 20; x < 300; ++x) {
+      const auto p = Pixel(x, y);
+      if (p.r > 200 && p.g < 90) ++red;
+      if (p.r > 200 && p.g > 200 && p.b > 200) ++white;
+    }
+  }
+  EXPECT_GT(red, 40);
+  EXPECT_GT(white, 200);
+  // The tags themselves draw nothing: no "<" glyph is laid out.
+  for (const auto& g : text.Layout().glyphs) EXPECT_NE(text.text[std::size_t(g.index)], '<');
+}
+
 TEST_F(TextWidgetTest, DamagedFontLogsAnErrorAndDrawsWithTheDefault) {
   const std::vector<std::uint8_t> junk(64, 0x42);
   const auto errors = platform::Console::Count(platform::LogType::kError);
@@ -197,6 +346,13 @@ TEST_F(TextWidgetTest, LayoutFollowsTheRectAndTheText) {
   EXPECT_EQ(text.Layout().lineCount, 1);
   EXPECT_GT(text.PreferredWidth(), 10);
   EXPECT_LT(text.PreferredWidth(), 100);
+  // Best fit changes what is drawn, not the size the text asks for.
+  const platform::Vector2 preferred{text.PreferredWidth(), text.PreferredHeight()};
+  text.resizeTextForBestFit = true;
+  text.resizeTextMinSize = 8;
+  text.resizeTextMaxSize = 60;
+  EXPECT_GT(text.Layout().fontSize, 40);
+  EXPECT_EQ((platform::Vector2{text.PreferredWidth(), text.PreferredHeight()}), preferred);
 }
 
 }  // namespace

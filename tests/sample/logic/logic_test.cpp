@@ -22,10 +22,13 @@
 #include "net/channel/net_mgr.h"
 #include "net_test_support.h"
 #include "platform/assets/archive_web_request.h"
+#include "platform/input/input.h"
 #include "platform/io/credential_store.h"
 #include "platform/render/renderers.h"
+#include "platform/scene/application.h"
 #include "platform/ui/text.h"
 #include "sdk/auth/am_login_proxy.h"
+#include "sdk/auth/refresh_manager.h"
 #include "sdk/core/sdk_settings.h"
 #include "sdk/core/v3_sdk_manager.h"
 #include "support/service_process.h"
@@ -154,6 +157,33 @@ TEST_F(SampleLogicTest, TakesOverFromTheBootAndShowsTheServersWelcome) {
   EXPECT_EQ(HRX::Map::MapModuleResourceMgr::LoadPrefab("Models/no_such_house.prefab"), nullptr);
 }
 
+TEST_F(SampleLogicTest, TheWorldMapFollowsAScriptedDragAndTheWheelOverTheLogicsLabels) {
+  UpdateContent();
+  auto loader = RunLoader();
+  ASSERT_TRUE(StepUntil([&] { return loader.IsDone(); }));
+  loader.Result();
+  ASSERT_TRUE(HRX::Map::MapMgr::IsLoaded());
+  StepFrame();
+  // Across the greeting's full-screen label: it lets touches through to the map.
+  const platform::Vector3 start = HRX::Map::MapMgr::GetLookAtPosition();
+  platform::TouchScript::Down(0, {360, 500});
+  StepFrame();
+  for (int i = 1; i <= 10; ++i) {
+    platform::TouchScript::Move(0, {360, 500.0f + 20.0f * float(i)});
+    StepFrame();
+  }
+  platform::TouchScript::Up(0);
+  StepFrame();
+  const platform::Vector3 dragged = HRX::Map::MapMgr::GetLookAtPosition();
+  EXPECT_LT(dragged.z, start.z - 10) << "the finger went up the screen: the view centre comes towards the camera";
+  const float height = HRX::Map::MapCameraMgr::MapCameraRoot()->Transform().Position().y;
+  for (int i = 0; i < 60; ++i) StepFrame();  // the glide ends
+  platform::TouchScript::Scroll({0, 1}, {360, 640});
+  StepFrame();
+  StepFrame();
+  EXPECT_LT(HRX::Map::MapCameraMgr::MapCameraRoot()->Transform().Position().y, height - 5) << "the wheel zooms in";
+}
+
 TEST_F(SampleLogicTest, SaysSoWhenTheEntranceNamesNoGameServer) {
   UpdateContent();
   auto loader = RunLoader();
@@ -193,4 +223,8 @@ TEST_F(SampleLogicTest, SignsInWithAKeptAnonymousAccountAndShowsTheCharacter) {
   EXPECT_TRUE(StepUntil([&] { return shown() == "Signed in as Captain Wren"; })) << shown();
   EXPECT_EQ(VSP::V3SDKManager::Manager().CharacterInfo().CharacterId, "c-1");
   EXPECT_FALSE(platform::CredentialStore::Get(VSP::AMLoginProxy::kUserKey).value_or("").empty());
+  // The character's tokens are refreshed hourly until the app quits.
+  EXPECT_TRUE(VSP::SDKAuthRefreshManager::Manager().Running());
+  platform::Application::Quit();
+  EXPECT_FALSE(VSP::SDKAuthRefreshManager::Manager().Running());
 }

@@ -27,7 +27,7 @@ class HRXTextTest : public hrx::test::ClientTest {
                                   [this](std::string_view key) {
                                     auto it = tables[language].find(std::string(key));
                                     return it == tables[language].end() || it->second.empty() ? std::string(key)
-                                                                                               : it->second;
+                                                                                              : it->second;
                                   }});
   }
   void TearDown() override {
@@ -109,6 +109,13 @@ TEST_F(HRXTextTest, InArabicTheWidgetIsMirroredReAlignedAndShowsDisplayOrder) {
     auto* mirror = o.GetComponent<platform::MeshMirror>();
     ASSERT_NE(mirror, nullptr);
     EXPECT_TRUE(mirror->horizontal);
+    // A copy (a list row made from a template row, say) is set up already: it is not mirrored a second time.
+    auto& copy = *platform::SceneObject::Clone(o, &canvas_->Transform()).GetComponent<HRXText>();
+    EXPECT_EQ(copy.alignment, c.to);
+    ASSERT_NE(copy.GetComponent<platform::MeshMirror>(), nullptr);
+    EXPECT_TRUE(copy.GetComponent<platform::MeshMirror>()->horizontal);
+    copy.InitLanuageArFlip();
+    EXPECT_EQ(copy.alignment, c.from);
     label.InitLanuageArFlip();
     EXPECT_FALSE(mirror->horizontal);
     EXPECT_EQ(label.alignment, c.from);
@@ -154,6 +161,55 @@ TEST_F(HRXTextTest, WrappingArabicGetsLineFeedsWhereTheLayoutBrokeIt) {
       platform::ContentSizeFitter::FitMode::kPreferredSize;
   fitted.SetText(words);
   EXPECT_EQ(std::count(fitted.text.begin(), fitted.text.end(), '\n'), 0);
+}
+
+TEST_F(HRXTextTest, ColouredArabicWrapsWithItsTagsClosedOnEveryLine) {
+  HRXText& label = Widget({120, 300});
+  label.fontSize = 20;
+  std::string words = "<color=#FF0000>";
+  for (int i = 0; i < 12; ++i) words += "\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A ";
+  words += "</color>";
+  label.SetText(words);
+  const std::string& stored = label.text;
+  std::vector<std::string> lines;
+  for (std::size_t from = 0;;) {
+    const std::size_t feed = stored.find('\n', from);
+    lines.push_back(stored.substr(from, feed == std::string::npos ? std::string::npos : feed - from));
+    if (feed == std::string::npos) break;
+    from = feed + 1;
+  }
+  ASSERT_GT(lines.size(), 2u);
+  for (const std::string& line : lines) {
+    EXPECT_NE(line.find("<color=#FF0000>"), std::string::npos) << line;
+    EXPECT_NE(line.find("</color>"), std::string::npos) << line;
+  }
+  // The layout reads the tags: none is drawn, every letter is red, and each line still fits.
+  ASSERT_FALSE(label.Layout().glyphs.empty());
+  for (const platform::PlacedGlyph& g : label.Layout().glyphs) {
+    EXPECT_TRUE(g.colored);
+    EXPECT_EQ(g.color, (platform::Color32{255, 0, 0, 255}));
+  }
+  for (const platform::TextLine& line : label.Layout().lines) EXPECT_LE(line.width, 120.5f);
+}
+
+TEST_F(HRXTextTest, AnOverflowingWidgetIsBrokenIntoLinesOnlyWithBestFit) {
+  std::string words;
+  for (int i = 0; i < 12; ++i) words += "\xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A ";
+  const auto lineFeeds = [&](bool bestFit) {
+    auto& o = platform::SceneObject::CreateUi("Label", &canvas_->Transform());
+    static_cast<platform::UiRect&>(o.Transform()).SetSizeDelta({120, 120});
+    o.SetActive(false);
+    HRXText& label = o.AddComponent<HRXText>();
+    label.horizontalOverflow = platform::HorizontalWrap::kOverflow;
+    label.resizeTextForBestFit = bestFit;
+    label.resizeTextMinSize = 8;
+    label.resizeTextMaxSize = 30;
+    o.SetActive(true);
+    label.SetText(words);
+    return std::count(label.text.begin(), label.text.end(), '\n');
+  };
+  EXPECT_EQ(lineFeeds(false), 0);
+  EXPECT_GT(lineFeeds(true), 0);
 }
 
 TEST_F(HRXTextTest, PreferredSizesAreMeasuredOnTheShownText) {

@@ -1,5 +1,6 @@
 // A test screen of the framework widgets, drawn in English and in Arabic (laid out mirrored) and kept as
-// screenshots: keyed labels, a wrapped Arabic paragraph, a scroll view with its bar and a skewed raw image.
+// screenshots: keyed labels with rich text, a wrapped Arabic paragraph, a scroll view with its bar, an open
+// drop-down over a skewed raw image, and a grey and two blend images.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -43,11 +44,14 @@ class WidgetScreenTest : public hrx::test::GfxTest {
     return o;
   }
 
-  HRXText& Label(const char* name, Vector2 at, Vector2 size, platform::Transform* parent) {
+  // The alignment is set before the widget starts, as a template sets it, so that Arabic mirrors it.
+  HRXText& Label(const char* name, Vector2 at, Vector2 size, platform::Transform* parent,
+                 platform::TextAnchor alignment = platform::TextAnchor::kUpperLeft, int fontSize = 18) {
     auto& o = Rect(name, at, size, parent);
     o.SetActive(false);
     auto& t = o.AddComponent<HRXText>();
-    t.fontSize = 18;
+    t.fontSize = fontSize;
+    t.alignment = alignment;
     t.color = platform::Color::White();
     o.SetActive(true);
     return t;
@@ -81,20 +85,20 @@ class WidgetScreenTest : public hrx::test::GfxTest {
         "\xD9\x85\xD8\xAF\xD9\x8A\xD9\x86\xD8\xAA\xD9\x83 \xD9\x85\xD9\x86\xD8\xB0 120 \xD9\x8A\xD9\x88\xD9\x85.");
 
     // A scroll view of coloured tiles with a bar under it, scrolled a third of the way.
-    auto& view = Rect("View", {10, 130}, {300, 100}, root);
+    auto& view = Rect("View", {10, 160}, {300, 70}, root);
     view.AddComponent<platform::Image>().color = {0.08f, 0.08f, 0.1f, 1};
-    auto& clip = Rect("Clip", {0, 0}, {300, 100}, &view.Transform());
+    auto& clip = Rect("Clip", {0, 0}, {300, 70}, &view.Transform());
     clip.AddComponent<HRXRectMask2D>();
     auto& scroll = view.AddComponent<HRXScrollRect>();
-    auto& content = Rect("Content", {0, 0}, {900, 100}, &clip.Transform());
+    auto& content = Rect("Content", {0, 0}, {900, 70}, &clip.Transform());
     for (int i = 0; i < 9; ++i) {
-      auto& tile = Rect("Tile", {float(i) * 100 + 5, 10}, {90, 80}, &content.Transform());
+      auto& tile = Rect("Tile", {float(i) * 100 + 5, 8}, {90, 54}, &content.Transform());
       tile.AddComponent<platform::Image>().color = {0.3f + 0.07f * float(i), 0.5f, 0.9f - 0.08f * float(i), 1};
     }
     scroll.content = static_cast<platform::UiRect*>(&content.Transform());
     scroll.vertical = false;
     scroll.viewport = static_cast<platform::UiRect*>(&clip.Transform());
-    auto& barObject = Rect("Bar", {10, 115}, {300, 10}, root);
+    auto& barObject = Rect("Bar", {10, 147}, {300, 8}, root);
     barObject.AddComponent<platform::Image>().color = {0.25f, 0.25f, 0.3f, 1};
     auto& bar = barObject.AddComponent<HRXScrollBar>();
     auto& handle = platform::SceneObject::CreateUi("Handle", &barObject.Transform());
@@ -129,6 +133,28 @@ class WidgetScreenTest : public hrx::test::GfxTest {
     skew.texture = &texture;
     skew.SetOffsetLeftTop({30, 0, 0});
     skew.SetOffsetRightTop({30, 0, 0});
+
+    // A drop-down of three materials, open: its list hangs over the skewed image.
+    auto& box = Rect("Dropdown", {10, 105}, {200, 32}, root);
+    box.AddComponent<platform::Image>().color = {0.28f, 0.3f, 0.38f, 1};
+    auto& dropdown = box.AddComponent<HRXDropdown>();
+    HRXText& caption = Label("Caption", {10, 0}, {180, 32}, &box.Transform(), platform::TextAnchor::kMiddleLeft);
+    auto& listObject = Rect("Template", {0, -84}, {200, 84}, &box.Transform());
+    listObject.AddComponent<platform::Image>().color = {0.05f, 0.05f, 0.07f, 1};
+    auto& item = Rect("Item", {2, 56}, {196, 26}, &listObject.Transform());
+    item.AddComponent<platform::Image>().color = {0.22f, 0.42f, 0.7f, 1};
+    HRXText& itemLabel = Label("Label", {10, 0}, {150, 26}, &item.Transform(), platform::TextAnchor::kMiddleLeft, 16);
+    auto& check = Rect("Check", {176, 8}, {10, 10}, &item.Transform()).AddComponent<platform::Image>();
+    check.color = {0.95f, 0.8f, 0.3f, 1};
+    dropdown.templateRect = static_cast<platform::UiRect*>(&listObject.Transform());
+    dropdown.itemRect = static_cast<platform::UiRect*>(&item.Transform());
+    dropdown.captionText = &caption;
+    dropdown.itemText = &itemLabel;
+    dropdown.itemCheckmark = &check;
+    dropdown.AddOptions(materials[language]);
+    dropdown.SetValueWithoutNotify(1);
+    StepFrame();
+    dropdown.Show();
   }
 
   void Shoot(const char* lang) {
@@ -147,13 +173,20 @@ class WidgetScreenTest : public hrx::test::GfxTest {
     EXPECT_TRUE(hrx::test::Near(Pixel(language == "ar" ? 4 : 315, 180), {31, 36, 51, 255}, 8)) << lang;
     // ...while the tiles inside it draw.
     EXPECT_GT(Pixel(60, 180).b, 100) << lang;
+    // The open drop-down's second row covers the skewed image.
+    EXPECT_TRUE(hrx::test::Near(Pixel(language == "ar" ? 200 : 120, 64), {56, 107, 179, 255}, 8)) << lang;
   }
 
   std::string language = "en";
   std::map<std::string, std::map<std::string, std::string>> tables = {
-      {"en", {{"Title", "Castle Gate"}, {"Subtitle", "Level 12 \xC2\xB7 Defence"}}},
-      {"ar", {{"Title", "\xD8\xA8\xD9\x88\xD8\xA7\xD8\xA8\xD8\xA9 \xD8\xA7\xD9\x84\xD9\x82\xD9\x84\xD8\xB9\xD8\xA9"},
-              {"Subtitle", "\xD8\xA7\xD9\x84\xD9\x85\xD8\xB3\xD8\xAA\xD9\x88\xD9\x89 12"}}},
+      {"en", {{"Title", "<b>Castle Gate</b>"}, {"Subtitle", "Level 12 \xC2\xB7 <color=#F2C14E>Defence</color>"}}},
+      {"ar",
+       {{"Title", "<b>\xD8\xA8\xD9\x88\xD8\xA7\xD8\xA8\xD8\xA9 \xD8\xA7\xD9\x84\xD9\x82\xD9\x84\xD8\xB9\xD8\xA9</b>"},
+        {"Subtitle", "\xD8\xA7\xD9\x84\xD9\x85\xD8\xB3\xD8\xAA\xD9\x88\xD9\x89 <color=#F2C14E>12</color>"}}},
+  };
+  std::map<std::string, std::vector<std::string>> materials = {
+      {"en", {"Wood", "Stone", "Iron"}},
+      {"ar", {"\xD8\xAE\xD8\xB4\xD8\xA8", "\xD8\xAD\xD8\xAC\xD8\xB1", "\xD8\xAD\xD8\xAF\xD9\x8A\xD8\xAF"}},
   };
 };
 

@@ -359,7 +359,14 @@ void MapFileIO::WriteProperties(BinaryWriter& writer, const PropertyDatas& prope
     const PropertyType type = property->type();
     writer.WriteI32(static_cast<std::int32_t>(type));
     WriteString(writer, property->name());
-    auto value = [&]<typename T>() -> const T& { return static_cast<const PropertyData<T>*>(property)->value(); };
+    // The tag and the stored value are set apart, so a property whose value is not of its tag's type is refused.
+    auto value = [&]<typename T>() -> const T& {
+      const auto* typed = dynamic_cast<const PropertyData<T>*>(property);
+      if (typed == nullptr) {
+        throw platform::FormatError("property \"" + property->name() + "\" holds a value of another type than its tag");
+      }
+      return typed->value();
+    };
     switch (type) {
       case PropertyType::kPropertyFloat: writer.WriteF32(value.operator()<float>()); break;
       case PropertyType::kPropertyInt: writer.WriteI32(value.operator()<std::int32_t>()); break;

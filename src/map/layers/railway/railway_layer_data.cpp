@@ -20,11 +20,12 @@ constexpr std::size_t kScratchCapacity = 100;
 // More pieces than any railway has: a record that asks for more is damaged.
 constexpr double kMostPieces = 1000000;
 
-// Pieces per rail; none where no piece length or rail length is given.
+// Pieces per rail; none where no piece length or rail length is given. Each rail takes a slot list and a segment
+// even without pieces, so the rails count against the bound as one slot each at least.
 std::size_t SlotCount(const RailInfo& info) {
-  if (!(info.railPrefabLength > 0) || !(info.railTotalLength > 0)) return 0;
-  const double slots = std::ceil(static_cast<double>(info.railTotalLength) / info.railPrefabLength);
-  if (!(slots * std::max(info.railCount, 1) <= kMostPieces)) {
+  const bool measured = info.railPrefabLength > 0 && info.railTotalLength > 0;
+  const double slots = measured ? std::ceil(static_cast<double>(info.railTotalLength) / info.railPrefabLength) : 0;
+  if (!(std::max(slots, 1.0) * std::max(info.railCount, 1) <= kMostPieces)) {
     throw platform::FormatError(platform::Format("the railway would take {0} pieces of {1} m on each of its {2} rails",
                                                  slots, info.railPrefabLength, info.railCount));
   }

@@ -10,11 +10,15 @@
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_data.h"
 #include "map/view/camera/camera_action.h"
+#include "map/view/camera/camera_curve_zoom.h"
+#include "map/view/camera/camera_drag.h"
 #include "map/view/camera/map_camera_border_clamp.h"
 #include "map/view/camera/map_camera_setting.h"
 #include "map/view/camera/map_cameras.h"
+#include "map/view/camera/zoom_actions.h"
 #include "platform/core/console.h"
 #include "platform/core/run_local.h"
+#include "platform/core/text_format.h"
 #include "platform/render/camera.h"
 
 namespace HRX::Map {
@@ -124,9 +128,26 @@ void UpdateLocalActions(CameraState& s) {
   if (changed) container->SetLocalPosition(q);
 }
 
+constexpr float kDragInertiaDuration = 1.2f;
+constexpr float kDragEndingDuration = 0.8f;
+
 void RegisterActions() {
-  // The drag, zoom, scroll, move, follow, height, collision and shake actions register here as they are built.
+  // The move, follow, height, collision and shake actions and the orthographic zooms register here as they are built.
+  const bool flat = MapModule::is2DGame();
+  MapCameraMgr::AddGlobalAction(
+      std::make_unique<CameraDrag>(CameraActionType::Drag, kDragInertiaDuration, kDragEndingDuration));
+  if (!flat) {
+    MapCameraMgr::AddGlobalAction(std::make_unique<CameraZoomAndPan>(CameraActionType::Zoom));
+    MapCameraMgr::AddGlobalAction(std::make_unique<CameraScroll>(CameraActionType::Scroll));
+    MapCameraMgr::AddGlobalAction(std::make_unique<CameraDollyZoom>(CameraActionType::DollyZoom));
+    MapCameraMgr::AddGlobalAction(std::make_unique<CameraCurveZoom>(CameraActionType::CurveZoom));
+  }
   MapCameraMgr::AddGlobalAction(std::make_unique<CameraMoveToTargetInstantly>());
+}
+
+template <typename T>
+T* GlobalActionOfType(CameraActionType type) {
+  return dynamic_cast<T*>(MapCameraMgr::GetGlobalAction(type));
 }
 
 platform::Handle<BorderClampConfig> LoadBorderClampConfig(const std::optional<std::string>& path) {
@@ -452,6 +473,58 @@ void MapCameraMgr::MoveCameraToTargetInstantly(const platform::Vector3& targetPo
   auto* jump = dynamic_cast<CameraMoveToTargetInstantly*>(GetGlobalAction(CameraActionType::MoveToTargetInstantly));
   if (jump) jump->MoveTo(targetPos, std::move(onReachTarget));
 }
+
+// ---- Drag, zoom and height ----
+
+void MapCameraMgr::EnableCameraDrag(bool enable) {
+  auto* drag = GetGlobalAction<CameraDrag>();
+  if (!drag) {
+    platform::Console::Error(
+        platform::Format("[MapCameraMgr.EnableCameraDrag] drag(CameraDrag) is null。enable = {0}", enable));
+    return;
+  }
+  platform::Console::Error(
+      platform::Format("[MapCameraMgr.EnableCameraDrag] 相机拖拽功能状态变更 -> enable = {0}", enable));
+  drag->TurnOn(enable);
+}
+
+void MapCameraMgr::EnableCameraZoom(bool enable) {
+  if (auto* zoom = GetGlobalAction<CameraZoomAndPan>()) zoom->set_on(enable);
+  if (auto* scroll = GetGlobalAction<CameraScroll>()) scroll->set_on(enable);
+  if (auto* dolly = GetGlobalAction<CameraDollyZoom>()) dolly->set_on(enable);
+}
+
+void MapCameraMgr::SetScrollHeightLimit(bool hasLimit) {
+  if (auto* scroll = GetGlobalAction<CameraScroll>()) scroll->set_hasHeightLimit(hasLimit);
+  if (auto* zoom = GetGlobalAction<CameraZoomAndPan>()) zoom->set_hasHeightLimit(hasLimit);
+}
+
+void MapCameraMgr::StartCurveZoom(float zDistance, float targetHeight, float targetAngle, float duration,
+                                  std::function<void()> onReachTarget) {
+  if (auto* curve = GetGlobalAction<CameraCurveZoom>()) {
+    curve->StartZooming(zDistance, targetHeight, targetAngle, duration, std::move(onReachTarget));
+  }
+}
+
+void MapCameraMgr::SetDragRange(float x, float y, float width, float height) {
+  if (auto* drag = GetGlobalAction<CameraDrag>()) drag->SetRange({x, y, width, height});
+}
+
+void MapCameraMgr::SetCameraDragBounceRange(float range) {
+  if (auto* drag = GlobalActionOfType<CameraDrag>(CameraActionType::Drag)) drag->set_bounceAreaRange(range);
+}
+
+void MapCameraMgr::SetCameraDragBounceDuration(float duration) {
+  if (auto* drag = GlobalActionOfType<CameraDrag>(CameraActionType::Drag)) drag->set_bounceDuration(duration);
+}
+
+void MapCameraMgr::SetCameraDragBounceMinimumSpeed(float speed) {
+  if (auto* drag = GlobalActionOfType<CameraDrag>(CameraActionType::Drag)) drag->set_bounceMinimumSpeed(speed);
+}
+
+void MapCameraMgr::SetCameraHeightChangeTargetHeight(float) {}
+
+void MapCameraMgr::ResetAutoUpdateTargetHeight() {}
 
 // ---- State ----
 

@@ -120,6 +120,28 @@ class MapCameraMgr {
   // Moves the camera at once, in the next camera pass, through the instant-move camera action.
   static void MoveCameraToTargetInstantly(const platform::Vector3& targetPos, std::function<void()> onReachTarget = {});
 
+  // ---- Drag, zoom and height ----
+  // Logs the change at error level (also when nothing changes), then turns the drag on or off; without a drag action
+  // it logs that the drag is missing and changes nothing.
+  static void EnableCameraDrag(bool enable);
+  // The on flags of the pinch-and-pan and the wheel zoom (switching one off marks it finished, without OnFinish),
+  // then the dolly zoom's. Switching on enables nothing by itself.
+  static void EnableCameraZoom(bool enable);
+  // The height limit of the wheel and the pinch-and-pan zoom.
+  static void SetScrollHeightLimit(bool hasLimit);
+  static void StartCurveZoom(float zDistance, float targetHeight, float targetAngle, float duration,
+                             std::function<void()> onReachTarget = {});
+  // The drag's own clamp rectangle for the camera's x and z; a size of 0 turns it off.
+  static void SetDragRange(float x, float y, float width, float height);
+  // The drag's bounce: the border clamp's margin while dragging, the spring-back time and its lowest speed.
+  static void SetCameraDragBounceRange(float range);
+  static void SetCameraDragBounceDuration(float duration);
+  static void SetCameraDragBounceMinimumSpeed(float speed);
+  // The height actions' targets, which the zoom actions reset as they zoom. No height action is registered yet, so
+  // these change nothing.
+  static void SetCameraHeightChangeTargetHeight(float height);
+  static void ResetAutoUpdateTargetHeight();
+
   // ---- State ----
   static MapCameras* MapCamera();
   static platform::SceneObject* MapCameraRoot();

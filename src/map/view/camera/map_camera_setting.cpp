@@ -35,6 +35,9 @@ float CurrentPitch() {
   return container ? platform::EulerAngles(container->Rotation()).x : 45.0f;
 }
 
+// Below this sine of the pitch the camera looks along the ground, not down at it.
+constexpr float kMinLookDownSine = 1e-3f;
+
 float ViewDistance(float height, float pitch) { return height / std::sin(pitch * platform::kDeg2Rad); }
 
 float NumericString(const Json& entry, const char* key) {
@@ -117,7 +120,12 @@ void MapCameraSetting::Apply(std::span<const std::uint8_t> bytes) {
     }
     std::stable_sort(mCameraHeightSettings.begin(), mCameraHeightSettings.end(),
                      [](const auto& a, const auto& b) { return a.cameraHeight < b.cameraHeight; });
-    const float pitch = CurrentPitch();
+    float pitch = CurrentPitch();
+    // A container that does not look down yet (a root not turned before its first setting loads) gives no distance
+    // to the ground: the pitch this setting turns the root to serves instead.
+    if (!(std::sin(pitch * platform::kDeg2Rad) > kMinLookDownSine)) {
+      pitch = JsonHelper::ReadFloat(root, "rotation_x_angle", mRotationXAngle);
+    }
     for (CameraHeightSetting& setting : mCameraHeightSettings) {
       setting.viewDistance = ViewDistance(setting.cameraHeight, pitch);
       setting.dxf = setting.fov * setting.viewDistance;

@@ -145,6 +145,9 @@ TEST_F(RailwayLayerTest, RailsRunFromTheCentreInSlotsOfPieces) {
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->railLayerData()->railwayObjects()[0].size(), 34u);
   EXPECT_THROW(map.CreateRailwayLayer("LayerTooLong", 1000, 1000, 3, 1e9f, 1, 6, kCentre, 0), platform::FormatError);
+  // Rails without length still take a slot list and a segment each: a count the map cannot hold is refused too.
+  EXPECT_THROW(map.CreateRailwayLayer("LayerTooMany", 1000, 1000, 2000000000, 0, 30, 6, kCentre, 0),
+               platform::FormatError);
 }
 
 // The circle around the viewport against rail 2, from (500, 500) along +x for 400 m, 6 m wide.

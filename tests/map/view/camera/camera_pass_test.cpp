@@ -64,6 +64,8 @@ class Probe : public CameraAction {
 using Early = Probe<CameraActionType::MoveToTarget>;   // 100
 using Drag = Probe<CameraActionType::Drag>;            // 700
 using Zoom = Probe<CameraActionType::Zoom>;            // 800
+// 1300: a type the manager registers no action of its own for, so that look-ups by type find the probe.
+using Unclaimed = Probe<CameraActionType::CollisionCheck>;
 using Height = Probe<CameraActionType::AutoUpdateHeight>;  // 1100
 using Shake = Probe<CameraActionType::Shake>;
 
@@ -259,20 +261,20 @@ TEST_F(CameraPassTest, TheStatisticsFollowTheRootOnTheSteppedClock) {
 }
 
 TEST_F(CameraPassTest, ActionsFinishByThemselvesOrWhenStopped) {
-  Drag& drag = Add<Drag>("drag");
+  Unclaimed& drag = Add<Unclaimed>("drag");
   int finished = 0;
   drag.set_finishedCallback([&] {
     ++finished;
     log.push_back("callback");
   });
   // Stopping an action that does not run marks it finished without telling it.
-  MapCameraMgr::StopAction(CameraActionType::Drag);
+  MapCameraMgr::StopAction(CameraActionType::CollisionCheck);
   EXPECT_EQ(finished, 0);
   EXPECT_TRUE(drag.isFinished());
   drag.enableNext = true;
   Pass();
   log.clear();
-  MapCameraMgr::StopAction(CameraActionType::Drag);
+  MapCameraMgr::StopAction(CameraActionType::CollisionCheck);
   EXPECT_EQ(finished, 1);
   EXPECT_EQ(log, (std::vector<std::string>{"callback", "drag.OnFinishImpl"}));
   EXPECT_FALSE(drag.enabled());
@@ -304,13 +306,14 @@ TEST_F(CameraPassTest, LocalActionsMoveTheContainerInsideTheRoot) {
 }
 
 TEST_F(CameraPassTest, InitTwiceKeepsTheActionsAndUninitDestroysThem) {
-  Add<Drag>("drag");
+  Add<Unclaimed>("drag");
   MapCameraMgr::Init(*MapCameraMgr::MapCameraRoot());
-  EXPECT_NE(MapCameraMgr::GetGlobalAction<Drag>(), nullptr);
-  EXPECT_EQ(MapCameraMgr::GetGlobalAction(CameraActionType::Drag), MapCameraMgr::GetGlobalAction<Drag>());
+  EXPECT_NE(MapCameraMgr::GetGlobalAction<Unclaimed>(), nullptr);
+  EXPECT_EQ(MapCameraMgr::GetGlobalAction(CameraActionType::CollisionCheck),
+            MapCameraMgr::GetGlobalAction<Unclaimed>());
   // A second action of the same class is not registered.
-  MapCameraMgr::AddGlobalAction(std::make_unique<Drag>("second"));
-  EXPECT_EQ(static_cast<Drag*>(MapCameraMgr::GetGlobalAction<Drag>())->name, "drag");
+  MapCameraMgr::AddGlobalAction(std::make_unique<Unclaimed>("second"));
+  EXPECT_EQ(static_cast<Unclaimed*>(MapCameraMgr::GetGlobalAction<Unclaimed>())->name, "drag");
   platform::SceneObject& root = *MapCameraMgr::MapCameraRoot();
   log.clear();
   MapCameraMgr::Uninit();
@@ -318,7 +321,7 @@ TEST_F(CameraPassTest, InitTwiceKeepsTheActionsAndUninitDestroysThem) {
   EXPECT_FALSE(MapCameraMgr::initialized());
   MapCameraMgr::Init(root);
   EXPECT_TRUE(MapCameraMgr::initialized());
-  EXPECT_EQ(MapCameraMgr::GetGlobalAction<Drag>(), nullptr);
+  EXPECT_EQ(MapCameraMgr::GetGlobalAction<Unclaimed>(), nullptr);
   EXPECT_NE(MapCameraMgr::GetGlobalAction(CameraActionType::MoveToTargetInstantly), nullptr);
 }
 
