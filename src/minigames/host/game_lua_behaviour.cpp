@@ -10,6 +10,7 @@
 #include "platform/render/sprite.h"
 #include "platform/render/texture.h"
 #include "platform/ui/button.h"
+#include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -112,6 +113,8 @@ void GameLuaBehaviour::Describe(platform::Type<GameLuaBehaviour>& type) {
   DescribeKind(type, &GameLuaBehaviour::doubleObj, "doubleObj", "doubleObjAry", "doubleObjDic", "doubleObjDicAry");
   DescribeKind(type, &GameLuaBehaviour::animatorObj, "animatorObj", "animatorObjAry", "animatorObjDic",
                "animatorObjAryDicAry");
+  DescribeKind(type, &GameLuaBehaviour::DropdownObj, "DropdownObj", "DropdownObjAry", "DropdownObjDic",
+               "DropdownObjAryDicAry");
   DescribeKind(type, &GameLuaBehaviour::spriteObj, "spriteObj", "spriteObjAry", "spriteObjDic", "spriteObjDicAry");
   DescribeKind(type, &GameLuaBehaviour::Texture2DObj, "Texture2DObj", "Texture2DObjAry", "Texture2DObjDic",
                "Texture2DObjDicAry");
@@ -146,6 +149,7 @@ void GameLuaBehaviour::BuildMaps() {
     stringObj.Build();
     doubleObj.Build();
     animatorObj.Build();
+    DropdownObj.Build();
     spriteObj.Build();
     Texture2DObj.Build();
     TextureObj.Build();

@@ -23,6 +23,7 @@ namespace platform {
 class Animator;
 class AudioClip;
 class Button;
+class Dropdown;
 class Image;
 class Material;
 class RawImage;
@@ -46,6 +47,8 @@ using Injectiondouble = NamedValue<double>;
 using InjectiondoubleArray = NamedValues<double>;
 using InjectionAnimator = NamedValue<platform::Handle<platform::Animator>>;
 using InjectionAnimatorArray = NamedValues<platform::Handle<platform::Animator>>;
+using InjectionDropdown = NamedValue<platform::Handle<platform::Dropdown>>;
+using InjectionDropdownArray = NamedValues<platform::Handle<platform::Dropdown>>;
 using Injectionsprite = NamedValue<platform::Handle<platform::Sprite>>;
 using InjectionspriteArray = NamedValues<platform::Handle<platform::Sprite>>;
 using InjectionTexture2D = NamedValue<platform::Handle<platform::Texture>>;
@@ -175,6 +178,7 @@ class GameLuaBehaviour : public LuaBehaviourBase {
   InjectedKind<std::string, true> stringObj;
   InjectedKind<double, true> doubleObj;
   Kind<platform::Animator> animatorObj;
+  Kind<platform::Dropdown> DropdownObj;
   Kind<platform::Sprite> spriteObj;
   Kind<platform::Texture> Texture2DObj;
   Kind<platform::Texture> TextureObj;

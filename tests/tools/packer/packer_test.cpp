@@ -83,10 +83,8 @@ TEST_F(PackerTest, OfflinePackagesAndTextsFromFiles) {
   std::filesystem::create_directories(DataFolder() / "pkg" / "src" / "scripts");
   ASSERT_TRUE(platform::WriteFileAtomic(DataFolder() / "pkg" / "src" / "scripts" / "main.lua", std::string_view("return 1")));
   const std::string source =
-      "archive { name = 'games.ab', location = 'offline', package = 'Games' }
-"
-      "text { archive = 'games.ab', path = 'Lua/main.lua.txt', file = 'scripts/main.lua' }
-";
+      "archive { name = 'games.ab', location = 'offline', package = 'Games' }\n"
+      "text { archive = 'games.ab', path = 'Lua/main.lua.txt', file = 'scripts/main.lua' }\n";
   const auto [status, output] = RunPacker(DataFolder() / "pkg", source);
   ASSERT_EQ(status, 0) << output;
   const auto packages = DataFolder() / "pkg" / "out" / "data" / "Packages" / "Games";
@@ -98,14 +96,11 @@ TEST_F(PackerTest, OfflinePackagesAndTextsFromFiles) {
   EXPECT_EQ(text->Text(), "return 1");
   archive->Unload(true);
   const auto [outside, why] = RunPacker(DataFolder() / "out1",
-                                        "archive { name = 'g.ab', location = 'offline', package = 'Games' }
-"
-                                        "text { archive = 'g.ab', path = 'x', file = '../../secret' }
-");
+                                        "archive { name = 'g.ab', location = 'offline', package = 'Games' }\n"
+                                        "text { archive = 'g.ab', path = 'x', file = '../../secret' }\n");
   EXPECT_NE(outside, 0);
   EXPECT_NE(why.find("is not below the content folder"), std::string::npos) << why;
-  const auto [unnamed, reason] = RunPacker(DataFolder() / "out2", "archive { name = 'g.ab', location = 'offline' }
-");
+  const auto [unnamed, reason] = RunPacker(DataFolder() / "out2", "archive { name = 'g.ab', location = 'offline' }\n");
   EXPECT_NE(unnamed, 0);
   EXPECT_NE(reason.find("package"), std::string::npos) << reason;
 }
