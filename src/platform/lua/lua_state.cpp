@@ -391,6 +391,33 @@ int Searcher(lua_State* L) {
   });
 }
 
+// The libraries scripts get: no files, processes or native libraries. os keeps its clock and dates only, the base
+// library loses the functions that read files, and package keeps what require needs.
+void OpenSafeLibraries(lua_State* L) {
+  const luaL_Reg libraries[] = {{LUA_GNAME, luaopen_base},          {LUA_LOADLIBNAME, luaopen_package},
+                                {LUA_COLIBNAME, luaopen_coroutine}, {LUA_TABLIBNAME, luaopen_table},
+                                {LUA_STRLIBNAME, luaopen_string},   {LUA_MATHLIBNAME, luaopen_math},
+                                {LUA_UTF8LIBNAME, luaopen_utf8},    {LUA_OSLIBNAME, luaopen_os}};
+  for (const auto& library : libraries) {
+    luaL_requiref(L, library.name, library.func, 1);
+    lua_pop(L, 1);
+  }
+  for (const char* name : {"dofile", "loadfile"}) {
+    lua_pushnil(L);
+    lua_setglobal(L, name);
+  }
+  lua_getglobal(L, LUA_OSLIBNAME);
+  for (const char* name : {"execute", "exit", "getenv", "remove", "rename", "tmpname", "setlocale"}) {
+    lua_pushnil(L);
+    lua_setfield(L, -2, name);
+  }
+  lua_pop(L, 1);
+  lua_getglobal(L, LUA_LOADLIBNAME);
+  lua_pushnil(L);
+  lua_setfield(L, -2, "loadlib");
+  lua_pop(L, 1);
+}
+
 void OpenBinding(lua_State* L) {
   luaL_newmetatable(L, kObjectMeta);
   lua_pushcfunction(L, &ObjectIndex);
@@ -618,7 +645,7 @@ LuaState::LuaState() : core_(std::make_shared<detail::LuaCore>()) {
       lua_newuserdatauv(L, sizeof(std::weak_ptr<detail::LuaCore>), 0));
   new (holder) std::weak_ptr<detail::LuaCore>(core_);
   lua_setfield(L, LUA_REGISTRYINDEX, "hrx.core");
-  luaL_openlibs(L);
+  OpenSafeLibraries(L);
   OpenBinding(L);
 }
 

@@ -1,6 +1,7 @@
 // The Lua virtual machine (Lua 5.4, built as C++ so that a Lua error unwinds C++ destructors) and its binding.
 //
-// A LuaState owns one Lua environment with the standard libraries. Scripts come in as named chunks or through the
+// A LuaState owns one Lua environment with the standard libraries that touch no file, process or native library
+// (no io, no debug, os with its clock and dates only, no dofile, loadfile or package.loadlib). Scripts come in as named chunks or through the
 // loaders a host adds to `require`. Tables and functions reach C++ as LuaTable and LuaFunction, which hold a
 // reference for as long as they live and turn inert once their state is gone. Values cross as platform::Value:
 // nil, booleans, integers, numbers, texts, vectors and colours (tables made by the globals Vector2, Vector3,

@@ -108,6 +108,18 @@ TEST_F(LuaStateTest, LoadersServeRequireInOrderAndNoFileIsSearched) {
   }
 }
 
+TEST_F(LuaStateTest, ScriptsReachNoFileProcessOrNativeLibrary) {
+  LuaState lua;
+  const auto results = lua.DoString(
+      "return io, debug, os.execute, os.remove, os.getenv, dofile, loadfile, package.loadlib, type(os.time()), "
+      "string.format('%d', 7), math.floor(2.5), utf8.char(72), type(coroutine.create(print))");
+  ASSERT_EQ(results.size(), 13u);
+  for (std::size_t i = 0; i < 8; ++i) EXPECT_TRUE(results[i].IsEmpty()) << i;
+  EXPECT_EQ(results[8], Value("number"));
+  EXPECT_EQ(results[9], Value("7"));
+  EXPECT_EQ(results[12], Value("thread"));
+}
+
 TEST_F(LuaStateTest, ObjectsReadAndWriteTheirDescribedMembersAndReadAsAbsentOnceDestroyed) {
   LuaState lua;
   auto& object = platform::SceneObject::Create("Holder");
