@@ -25,6 +25,7 @@
 #include "framework/sdk/foundation.h"
 #include "platform/android/device.h"
 #include "app/showcase_scene.h"
+#include "minigames/host/test_host_scene.h"
 #include "boot/hot_update/hot_update_loader.h"
 #include "boot/launch/logo.h"
 #include "framework/boot_report/process_deep_link_mgr.h"
@@ -147,6 +148,10 @@ void RegisterScenes(const hrx::app::DeveloperOptions& developer) {
     HRX::ProcessDeepLinkMgr::Init();
     hrx::app::BuildShowcaseScene();
   });
+  platform::Scene::Register("MiniGames", [developer] {
+    CreateDeveloperHost(developer);
+    mq::BuildTestHostScene();
+  });
   platform::Scene::Register("Main", [developer] {
     CreateDeveloperHost(developer);
     std::vector<std::shared_ptr<platform::AssetArchive>> archives;
@@ -195,8 +200,9 @@ int main(int argc, char** argv) {
   cli.add_flag("--large-content", options.largeContent, "Serve the large sample content (asks before downloading)");
   cli.add_option("--version-code", options.versionCode, "The app's Android version code");
   cli.add_option("--photos", options.photos, "Folder of the phone's photos that the album and profile photo pick from");
-  cli.add_option("--scene", options.scene, "First scene: Main, or Showcase (a small lit scene, no boot)")
-      ->check(CLI::IsMember({"Main", "Showcase"}));
+  cli.add_option("--scene", options.scene,
+                 "First scene: Main, Showcase (a small lit scene, no boot) or MiniGames (the mini-game test host)")
+      ->check(CLI::IsMember({"Main", "Showcase", "MiniGames"}));
   cli.add_option("--url", options.developer.launchUrl,
                  "Launch link, as a phone passes it (switches: env=dev, env=beta, env=gold, log=none)");
   cli.add_option("--deep-link", options.developer.deepLinks,

@@ -305,6 +305,20 @@ TEST_F(ClientProcessTest, TheExitStatusSaysHowTheBootWent) {
   EXPECT_NE(file.find(" [Log]: Greeting: Welcome to Moorfell"), std::string::npos) << file;
 }
 
+// The mini-game test host as a first scene: its list comes from the offline package and the sample game opens
+// through Lua, with nothing wrong on the way.
+TEST_F(ClientProcessTest, TheMiniGamesSceneShowsTheTestHost) {
+  const fs::path shot = folder_ / "minigames.png";
+  ClientProcess client(folder_, Args({"--scene", "MiniGames", "--frames", "20", "--screenshot", shot.string()}));
+  EXPECT_EQ(client.Wait(), 0) << client.Output();
+  EXPECT_TRUE(fs::exists(shot));
+  const std::string output = client.Output();
+  EXPECT_NE(output.find("OPENtapstar_enter"), std::string::npos) << output;
+  EXPECT_NE(output.find("[Error] targetFrameRate = "), std::string::npos) << output;
+  EXPECT_EQ(output.find("没有发现文件"), std::string::npos) << output;
+  EXPECT_EQ(output.find("stack traceback"), std::string::npos) << output;
+}
+
 TEST_F(ClientProcessTest, OptionsThatCannotWorkAreRefusedInPlainWords) {
   struct Case {
     std::vector<std::string> args;

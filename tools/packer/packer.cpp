@@ -96,6 +96,7 @@ struct ArchiveDecl {
   std::string where;
   std::string name;
   std::string location;
+  std::string package;  // location "offline": the offline asset package it belongs to
   std::vector<std::string> depends;
 };
 
@@ -381,8 +382,12 @@ int ArchiveFn(lua_State* L) {
   a.where = Where(L);
   a.name = StringField(L, 1, "name", a.where);
   a.location = StringField(L, 1, "location", a.where);
-  static const std::set<std::string> kLocations = {"pack", "main", "dynamic", "configcode", "randommap"};
+  static const std::set<std::string> kLocations = {"pack", "main", "dynamic", "configcode", "randommap", "offline"};
   if (!kLocations.contains(a.location)) Fail(a.where, "unknown location \"" + a.location + "\"");
+  if (a.location == "offline") {
+    a.package = StringField(L, 1, "package", a.where);
+    if (!AB::Helper::IsSafeBundleName(a.package)) Fail(a.where, "the package name \"" + a.package + "\" would leave its folder");
+  }
   if (!AB::Helper::IsSafeBundleName(a.name)) Fail(a.where, "the archive name \"" + a.name + "\" would leave its folder");
   lua_getfield(L, 1, "depends");
   if (lua_istable(L, -1)) {
@@ -408,9 +413,21 @@ int VersionsFn(lua_State* L) {
   return 0;
 }
 
+// text{ ..., text = "..." } or text{ ..., file = "folder/name.lua" }: a file below the content folder, taken as it is.
 int TextFn(lua_State* L) {
   Decl& d = NewAsset(L, Decl::Kind::kText);
-  d.text = StringField(L, 1, "text", d.where);
+  const std::string file = StringField(L, 1, "file", d.where, false);
+  if (file.empty()) {
+    d.text = StringField(L, 1, "text", d.where);
+    return 0;
+  }
+  const fs::path relative(file);
+  bool inside = relative.is_relative() && !relative.empty();
+  for (const auto& part : relative) inside = inside && part != "..";
+  if (!inside) Fail(d.where, "the file \"" + file + "\" is not below the content folder");
+  auto text = platform::ReadFileText(ContentOf(L).options->source / relative);
+  if (!text) Fail(d.where, "the file \"" + file + "\" cannot be read");
+  d.text = std::move(*text);
   return 0;
 }
 
@@ -982,9 +999,19 @@ void Pack(const Options& options) {
             "/DynamicRandomMapLoadAssetBundles/DynamicRandomMapLoadAssetBundles_size",
         {}}},
   };
+  std::map<std::string, std::string> packageManifests;  // offline package name to its manifest text
   for (const auto& [name, archive] : content.archives) {
     platform::ArchiveWriter writer(name);
     for (const auto& d : archive.depends) writer.AddDependency(d);
+    if (archive.location == "offline") {
+      // Offline packages ship in the read-only data folder beside their manifest; no bundle manifest names them.
+      for (const auto& d : content.assets) {
+        if (d.archive == name) writer.Add(*built.objects.at(d.path), d.path);
+      }
+      WriteBytes(options.out / "data" / "Packages" / archive.package / name, writer.Finish());
+      packageManifests[archive.package] += name + "\n";
+      continue;
+    }
     Group& group = groups.at(archive.location);
     for (const auto& d : content.assets) {
       if (d.archive != name) continue;
@@ -1001,6 +1028,10 @@ void Pack(const Options& options) {
     data->bundleDependencies = archive.depends;
     data->bundleSize = static_cast<std::int64_t>(bytes.size());
     group.datas.Datas.Set(name, data);
+  }
+  for (const auto& [package, manifest] : packageManifests) {
+    WriteBytes(options.out / "data" / "Packages" / package / "package.manifest",
+               {reinterpret_cast<const std::uint8_t*>(manifest.data()), manifest.size()});
   }
   for (const auto& [location, group] : groups) {
     WriteBytes(options.out / group.manifest, platform::Lz4Pack(AB::BundleDatas::Serialize(group.datas)));

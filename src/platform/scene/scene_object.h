@@ -15,6 +15,7 @@
 
 #include "platform/math/math.h"
 #include "platform/reflect/type.h"
+#include "platform/scene/contact.h"
 #include "platform/scene/object.h"
 
 namespace platform {
@@ -105,6 +106,17 @@ class Behaviour : public Component {
     }
     return mask;
   }
+
+  // Contact moments, raised by the physics libraries on the behaviours of both objects: `other` is the other
+  // collider of a trigger contact; a collision comes with its record.
+  virtual void OnTriggerEnter(Component& other) {}
+  virtual void OnTriggerExit(Component& other) {}
+  virtual void OnTriggerEnter2D(Component& other) {}
+  virtual void OnTriggerExit2D(Component& other) {}
+  virtual void OnCollisionEnter(const Collision& collision) {}
+  virtual void OnCollisionExit(const Collision& collision) {}
+  virtual void OnCollisionEnter2D(const Collision& collision) {}
+  virtual void OnCollisionExit2D(const Collision& collision) {}
 
  protected:
   Behaviour() = default;
