@@ -58,8 +58,10 @@ void ZoomActionBase2D::Init() {
 
 void ZoomActionBase2D::Reset() {
   mCameraPos = MapCameraMgr::updatedCameraPosition();
-  mZoomStartOrthoSize = MapCameraMgr::updatedOrthographicSize();
+  mZoomStartOrthoSize = GetCurrentCameraOrthoSize();
 }
+
+float ZoomActionBase2D::GetCurrentCameraOrthoSize() { return MapCameraMgr::updatedOrthographicSize(); }
 
 void ZoomActionBase2D::AutoZoomToOrthoSize(float targetOrthoSize, float duration) {
   SetCameraTargetOrthoSize(FirstCamera(), targetOrthoSize, duration);
@@ -69,7 +71,7 @@ void ZoomActionBase2D::SetCameraTargetOrthoSize(platform::Camera*, float orthoSi
   if (mIsAutoZooming) return;
   mZoomStartTime = RealMilliseconds();
   mZoomEndTime = mZoomStartTime + platform::SaturatingCast<std::int64_t>(interpolateTime);
-  mZoomStartOrthoSize = MapCameraMgr::updatedOrthographicSize();
+  mZoomStartOrthoSize = GetCurrentCameraOrthoSize();
   mZoomEndOrthoSize = orthoSize;
   mIsAutoZooming = true;
 }

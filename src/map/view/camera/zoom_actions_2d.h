@@ -34,6 +34,8 @@ class ZoomActionBase2D : public CameraAction {
   // Ignored while an animation runs.
   void ZoomAt(float zoomPivotX, float zoomPivotY, float deltaDistance);
   const platform::Vector3& GetCameraPos() const { return mCameraPos; }
+  // The camera pass's working orthographic size.
+  static float GetCurrentCameraOrthoSize();
   bool isAutoZooming() const { return mIsAutoZooming; }
 
  protected:

@@ -9,6 +9,7 @@
 
 #include "map/view/camera/camera_collision_resolve.h"
 #include "map/view/camera/camera_follow_shake_height.h"
+#include "map/view/camera/camera_follow_target_test.h"
 #include "map/view/camera/camera_move_to_target.h"
 #include "map/view/camera/map_camera_setting.h"
 #include "map/view/camera/zoom_actions.h"
@@ -287,6 +288,22 @@ TEST_F(CameraOperationsTest, AFollowWithoutCatchTimeJumpsAndCancelStopsItSilentl
   StepFrames(3, kFrame);
   EXPECT_EQ(Root(), stopped);
   EXPECT_EQ(followStops, 0);
+}
+
+TEST_F(CameraOperationsTest, TheDevelopersFollowTestClimbsWithTheCameraOnIt) {
+  const Vector3 centre = LookAt();
+  // High enough that the camera 3 units above it is within the heights the clamp admits.
+  CameraFollowTargetTest::Test({centre.x, 100, centre.z});
+  CameraFollowTargetTest::Test({centre.x, 100, centre.z});  // one sphere, started again
+  StepFrames(32, kFrame);
+  const platform::SceneObject* sphere = platform::SceneObject::Find("CameraFollowTargetTest");
+  ASSERT_NE(sphere, nullptr);
+  const Vector3 at = sphere->Transform().Position();
+  EXPECT_NEAR(glm::distance(at, {centre.x, 100, centre.z}), 20, 0.1) << "20 units a second towards its goal";
+  // The camera looks at the sphere from 3 units above it, one frame behind.
+  const Vector3 expected = map->CalculateCameraPositionFromLookAtPosition(at.x, at.z, 3, at.y);
+  EXPECT_NEAR(glm::distance(Root(), expected), 0, 1.0);
+  EXPECT_TRUE(MapCameraMgr::IsFollowing());
 }
 
 // ---- Shake ----
