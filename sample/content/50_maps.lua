@@ -1,6 +1,6 @@
 -- The world map's files as the map writer wrote them into the build folder (packed with --define maps=<folder>):
 -- the module configuration, the map list, the plug-in list, the camera setting and the sample world's data with its
--- detail sprites, camera look-at region and splines, in one archive downloaded with the main content. The map reads them by these paths.
+-- detail sprites, camera look-at region, splines and region properties, in one archive downloaded with the main content. The map reads them by these paths.
 if not define.maps then return end
 
 archive { name = "maps.ab", location = "main" }
@@ -8,7 +8,7 @@ archive { name = "maps.ab", location = "main" }
 local files = { "mapconfig.bytes", "maplist.bytes", "plugins.bytes", "config/default_camera.bytes",
                 "sample_world/mapData1.bytes", "sample_world/markers.bytes", "sample_world/DetailSprites1.bytes",
                 "sample_world/DetailSpawnPoints1.bytes", "sample_world/CameraLookAtArea.bytes",
-                "sample_world/Splines.bytes" }
+                "sample_world/Splines.bytes", "sample_world/regionColorLayerData.bytes" }
 for _, file in ipairs(files) do
   local input = assert(io.open(define.maps .. "/" .. file, "rb"), "the map file " .. file .. " is missing")
   local bytes = input:read("a")

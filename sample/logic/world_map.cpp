@@ -18,6 +18,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/texture.h"
+#include "platform/scene/frame_loop.h"
 
 namespace Game {
 
@@ -44,6 +45,8 @@ HRX::Map::Map* WorldMap::StartMap() {
   const float height = HRX::Map::MapCameraMgr::currentCameraHeight();
   HRX::Map::MapMgr::SetLookAtPosition(origin.x + map->mapWidth() / 2, origin.z + map->mapHeight() / 2, height);
   HRX::Map::MapMgr::SetZoom(map->CalculateCameraZoom(height));
+  overlays_ = std::make_unique<MapOverlays>(*map, platform::Vector3{origin.x + map->mapWidth() / 2, 0,
+                                                                    origin.z + map->mapHeight() / 2});
   return map;
 }
 
@@ -53,6 +56,7 @@ void WorldMap::OnLateFrame() {
   if (!HRX::Map::MapMgr::IsLoaded()) return;
   HRX::Map::MapMgr::LateUpdate();
   DriveModelLayers();
+  if (overlays_) overlays_->Drive(platform::Time::Delta());
 }
 
 // The facade has no wrapper for model layers (the railway among them): the game logic passes them the view when it
@@ -163,6 +167,7 @@ void WorldMap::OnDestroy() {
   HRX::Map::GestureManager::UnregisterGestureListener(HRX::Map::GestureType::DoubleClick,
                                                       platform::Bind(this, &WorldMap::OnDoubleClick));
   HRX::Map::MapCameraMgr::UnsetCameraPositionChangingListener();
+  overlays_.reset();
   HRX::Map::MapMgr::UnloadAllMaps();
   HRX::Map::MapMgr::DeInit();
   if (HRX::Map::MapModuleResourceMgr::resourceManagerImpl() == resources_.get()) {

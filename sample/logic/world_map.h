@@ -1,8 +1,8 @@
 // The sample logic's world map: installs the map module over the content's assets (the map files come in their
 // own archive with the main content), starts the map facade and loads the map list's active map, with the plug-in
-// layers its data file names, and drives the facade late in every frame. A failure to load is shown in the log and
-// leaves the rest of the logic running. Lives on the logic's persistent root object; unloads the maps when it goes.
-// Main thread only.
+// layers its data file names, and drives the facade late in every frame, with the fog, regions, territories and
+// troops that no wrapper drives (MapOverlays). A failure to load is shown in the log and leaves the rest of the logic
+// running. Lives on the logic's persistent root object; unloads the maps when it goes. Main thread only.
 #pragma once
 
 #include <functional>
@@ -14,6 +14,7 @@
 #include "map/core/runtime/map.h"
 #include "map/view/input/gestures.h"
 #include "platform/scene/scene_object.h"
+#include "sample/logic/map_overlays.h"
 
 namespace Game {
 
@@ -69,6 +70,7 @@ class WorldMap : public platform::Behaviour {
   void OnDoubleClick(HRX::Map::Gesture& gesture);
 
   std::unique_ptr<ContentMapResources> resources_;
+  std::unique_ptr<MapOverlays> overlays_;  // the layers no wrapper drives; while the map is loaded
   bool drivenOnce_ = false;
   platform::Rect drivenViewport_;
   float drivenZoom_ = 0;

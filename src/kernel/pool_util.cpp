@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "kernel/log_manager.h"
+#include "platform/core/run_local.h"
 
 namespace GameEngine {
 
@@ -50,11 +51,19 @@ void Pool::Log() const {
   }
 }
 
+namespace {
+// Dropped after every other run-local: objects lent out stay valid whatever is torn down before them, the engine
+// root included.
+platform::RunLocal<PoolUtil::Store> g_poolStore(platform::kDropLast);
+}  // namespace
+
+PoolUtil::Store& PoolUtil::TheStore() { return *g_poolStore; }
+
 PoolUtil::PoolUtil() = default;
 PoolUtil::~PoolUtil() = default;
 
 Pool* PoolUtil::findPool(const std::type_info& type) const {
-  const auto* pool = pools.Find(std::type_index(type));
+  const auto* pool = TheStore().pools.Find(std::type_index(type));
   return pool ? pool->get() : nullptr;
 }
 
@@ -64,16 +73,17 @@ std::size_t PoolUtil::NextTypeSlot() {
 }
 
 void PoolUtil::cachePool(std::size_t slot, Pool* pool) {
-  if (slot >= mBySlot.size()) mBySlot.resize(slot + 1, nullptr);
-  mBySlot[slot] = pool;
+  std::vector<Pool*>& bySlot = TheStore().bySlot;
+  if (slot >= bySlot.size()) bySlot.resize(slot + 1, nullptr);
+  bySlot[slot] = pool;
 }
 
 Pool& PoolUtil::addPool(const std::type_info& type, std::unique_ptr<Pool> pool) {
-  return *pools.Add(std::type_index(type), std::move(pool));
+  return *TheStore().pools.Add(std::type_index(type), std::move(pool));
 }
 
 void PoolUtil::Log() const {
-  for (const auto& [type, pool] : pools) pool->Log();
+  for (const auto& [type, pool] : TheStore().pools) pool->Log();
 }
 
 }  // namespace GameEngine

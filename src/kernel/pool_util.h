@@ -2,8 +2,9 @@
 // when none is idle) and `UnSpwan` frees it and puts it back on the stack of its actual type. ObjectPool, ListPool
 // and DictPool recycle plain values, lists and maps inside kernel objects.
 //
-// Ownership: a pool owns every object it has made until the pool itself goes (typed pools with the PoolUtil, the
-// generic ones at the end of the run); objects in use are only lent out. An object made elsewhere is never taken in.
+// Ownership: a pool owns every object it has made until the pool itself goes. Typed pools live for the run, past the
+// engine root that made the PoolUtil and every other run-local state, so objects still lent out when those are freed
+// stay valid; the generic pools go with their owners. An object made elsewhere is never taken in.
 #pragma once
 
 #include <atomic>
@@ -141,6 +142,13 @@ class PoolUtil : public Singleton<PoolUtil> {
 
   Pool* findPool(const std::type_info& type) const;
 
+  // The typed pools of the run, in the order they were made, and the same pools by type slot.
+  struct Store {
+    platform::OrderedMap<std::type_index, std::unique_ptr<Pool>> pools;
+    std::vector<Pool*> bySlot;
+  };
+  static Store& TheStore();
+
  private:
   // A small number per pooled type, so that a take finds its pool without hashing the type.
   static std::size_t NextTypeSlot();
@@ -149,7 +157,10 @@ class PoolUtil : public Singleton<PoolUtil> {
     static const std::size_t slot = NextTypeSlot();
     return slot;
   }
-  Pool* cachedPool(std::size_t slot) const { return slot < mBySlot.size() ? mBySlot[slot] : nullptr; }
+  static Pool* cachedPool(std::size_t slot) {
+    const std::vector<Pool*>& bySlot = TheStore().bySlot;
+    return slot < bySlot.size() ? bySlot[slot] : nullptr;
+  }
   void cachePool(std::size_t slot, Pool* pool);
 
   template <typename T>
@@ -159,8 +170,6 @@ class PoolUtil : public Singleton<PoolUtil> {
   }
   Pool& addPool(const std::type_info& type, std::unique_ptr<Pool> pool);
 
-  platform::OrderedMap<std::type_index, std::unique_ptr<Pool>> pools;  // in the order the pools were made
-  std::vector<Pool*> mBySlot;
 };
 
 // A pool of default-constructible values, handed out by address. Main thread; no lock.

@@ -92,6 +92,39 @@ TEST_F(InputMgrTest, ARegisteredIdIsReplacedInPlaceAndRemovalForgetsIt) {
   EXPECT_TRUE(calls.empty());
 }
 
+// A touch source that a handler of the same frame switches off and destroys.
+struct TouchSource {
+  std::vector<std::string>* calls;
+  std::string name;
+};
+
+TEST_F(InputMgrTest, AHandlerRemovedAndDestroyedByAnEarlierOneIsNotCalledThatFrame) {
+  auto source = std::make_unique<TouchSource>(TouchSource{&calls, "source"});
+  InputMgr::RegisterMultiPointTouch("first", [this, &source](const std::vector<platform::Touch>&) {
+    calls.push_back("first");
+    InputMgr::UnRegisterMultiPointTouch("source");
+    source.reset();
+    // It replaces itself while running: the running one lives until it returns.
+    InputMgr::RegisterMultiPointTouch("first", [this](const std::vector<platform::Touch>&) {
+      calls.push_back("first again");
+      return false;
+    });
+    calls.push_back("first done");
+    return false;
+  });
+  TouchSource* raw = source.get();
+  InputMgr::RegisterMultiPointTouch("source", [raw](const std::vector<platform::Touch>&) {
+    raw->calls->push_back(raw->name);
+    return false;
+  });
+  Multi("last", false);
+  Frame();
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "first done", "last:0"}));
+  calls.clear();
+  Frame();
+  EXPECT_EQ(calls, (std::vector<std::string>{"first again", "last:0"}));
+}
+
 TEST_F(InputMgrTest, AHandlerErrorEndsTheUpdateAndTheBackKeyRaisesReturnClick) {
   Multi("a", false);
   InputMgr::RegisterMultiPointTouch(

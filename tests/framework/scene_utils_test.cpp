@@ -52,6 +52,16 @@ TEST_F(SceneUtilsTest, SinglePassEndsOnItsEndPointOnTheFrameThatPassesItsTime) {
   end.SetPosition({20, 0, 0});
   StepFrames(2, 0.3);
   EXPECT_FLOAT_EQ(mover.Transform().Position().x, 10) << "a finished pass stays where it ended";
+
+  // A finished pass is not stuck: a longer time given by SetInfo moves it on from where its time stands.
+  mover.SetInfo(&start, &end, 10, nullptr, nullptr);
+  StepFrame(0.3);
+  EXPECT_NEAR(mover.Transform().Position().x, 20 * (2.7f + 0.3f) / 10, 1e-3);
+  // And switching the loop on after the end starts the next pass.
+  mover.SetInfo(&start, &end, 2, nullptr, nullptr);
+  mover.isLoop = true;
+  StepFrame(0.3);
+  EXPECT_LT(mover.Transform().Position().x, 20);
 }
 
 TEST_F(SceneUtilsTest, LoopingPassStartsOverAndFollowsItsPoints) {

@@ -69,6 +69,24 @@ TEST_F(PoolTest, FirstTakeMakesThePoolAndLeavesNothingIdle) {
   EXPECT_EQ(log.lines.back().level, GameEngine::LML_NORMAL);
 }
 
+TEST_F(PoolTest, ObjectsOutOnLoanOutliveTheEngineRootAndTheNextRootFindsThePools) {
+  Pooled* lent = pools->Spwan<Pooled>();
+  pools->NewObj<Pooled>(2);
+  engine->destroy();
+  engine.reset();  // the root goes while `lent` is still in use
+  lent->serial = 41;
+  EXPECT_EQ(lent->serial, 41);
+  engine = std::make_unique<GameEngine::Engine>();
+  PoolUtil* next = PoolUtil::getSingletonPtr();
+  ASSERT_NE(next, nullptr);
+  Pooled* fromIdle = next->Spwan<Pooled>();
+  EXPECT_NE(fromIdle, lent);
+  EXPECT_EQ(Pooled::made, 3);  // the idle objects made before are still there
+  Pooled* const returned = lent;
+  next->UnSpwan(lent);
+  EXPECT_EQ(next->Spwan<Pooled>(), returned);  // taken back by the pool that made it
+}
+
 TEST_F(PoolTest, PreMadeObjectsComeLastMadeFirstThenNewOnes) {
   pools->NewObj<Pooled>(3);
   std::vector<int> serials;

@@ -701,6 +701,14 @@ TEST(TCPServerHandler, RegistersOnceAndTurnsLateConnectionsAway) {
   EXPECT_FALSE(made);
 }
 
+TEST(TCPServerHandler, NoConnectionIsNothingToRegister) {
+  auto registry = std::make_shared<HRX::TCPServerHandler>([] { return std::make_shared<RecordingHandler>(); });
+  registry->Add(nullptr);
+  EXPECT_EQ(registry->Count(), 0u);
+  EXPECT_EQ(registry->HandleAcceptConnected([](auto, auto) { return std::shared_ptr<HRX::IConnection>(); }), nullptr);
+  EXPECT_EQ(registry->Count(), 0u);
+}
+
 TEST_F(TcpTest, GamePeerEchoesRepliesAndDrops) {
   hrx::tools::GamePeerScript script;
   script.echo = {7};

@@ -1,6 +1,7 @@
 // Writes a map data file from a map description and reads it back to check it, and beside it: the ground detail
 // sprite files when the description has detail sprites, the spline file when it has a road, and the list of pieces
-// generated along the river and the road, and the camera's look-at region file when it has one:
+// generated along the river and the road, the region properties when it has regions, and the camera's look-at
+// region file when it has one:
 //   map_writer <description.json> <mapData1.bytes>
 #include <fstream>
 #include <iostream>
@@ -17,6 +18,7 @@
 #include "map/layers/spline/spline_file.h"
 #include "map_writer.h"
 #include "platform/core/error.h"
+#include "region_color_writer.h"
 #include "sample_map.h"
 #include "splines_writer.h"
 
@@ -68,6 +70,14 @@ int main(int argc, char** argv) {
       WriteFile(HRX::Map::MapCoreDef::GetDetailSpriteObjectPath(folder), sprites->WriteSprites());
       WriteFile(HRX::Map::MapCoreDef::GetDetailSpriteSpawnPointFilePath(folder), sprites->WriteSpawnPoints());
       std::cout << folder << ": detail sprites on " << sprites->keyOffsets.size() << " sub-cells\n";
+    }
+    if (const auto regions = HRX::Map::tools::BuildSampleRegionProperties(text)) {
+      const platform::Bytes regionBytes = HRX::Map::tools::WriteRegionColorProperties(*regions);
+      if (HRX::Map::RegionColorProperties::Read(regionBytes).blocks.size() != regions->blocks.size())
+        throw platform::Error("the written region properties read back short");
+      const std::string path = folder + "/" + std::string(HRX::Map::MapCoreDef::RUNTIME_REGION_COLOR_LAYER_DATA);
+      WriteFile(path, regionBytes);
+      std::cout << path << ": properties of " << regions->blocks.front().size() << " regions\n";
     }
     if (const auto area = HRX::Map::tools::BuildSampleLookAtArea(text)) {
       const std::string path = (std::filesystem::path(output).parent_path() / "CameraLookAtArea.bytes").string();

@@ -508,6 +508,25 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
   const int regionRows = regionGrid.at(1).get<int>();
   const float regionW = width / static_cast<float>(regionCols);
   const float regionH = height / static_cast<float>(regionRows);
+  // The regions' edges: even by default, or as the description places them (from 0 to the map's size).
+  const auto edgesOf = [&](const char* key, int count, float step) {
+    std::vector<float> edges;
+    if (auto given = json.find(key); given != json.end()) edges = given->get<std::vector<float>>();
+    if (edges.empty()) {
+      for (int i = 0; i <= count; ++i) edges.push_back(step * static_cast<float>(i));
+    }
+    if (static_cast<int>(edges.size()) != count + 1 || !std::is_sorted(edges.begin(), edges.end())) {
+      throw platform::FormatError(platform::Format("\"{0}\" needs {1} rising edges", key, count + 1));
+    }
+    return edges;
+  };
+  const std::vector<float> edgesX = edgesOf("region_edges_x", regionCols, regionW);
+  const std::vector<float> edgesZ = edgesOf("region_edges_z", regionRows, regionH);
+  const auto regionAt = [&](float x, float z) {
+    const auto column = std::upper_bound(edgesX.begin() + 1, edgesX.end() - 1, x) - (edgesX.begin() + 1);
+    const auto row = std::upper_bound(edgesZ.begin() + 1, edgesZ.end() - 1, z) - (edgesZ.begin() + 1);
+    return static_cast<int>(row * regionCols + column + 1);
+  };
   auto regions = std::make_unique<config::RuntimeRegionLayerData>();
   regions->name = "LayerRegion";
   regions->layerWidth = width;
@@ -525,17 +544,16 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
     for (int c = 0; c < regionCols; ++c) {
       const int number = r * regionCols + c + 1;
       regions->regions.push_back({.assetPath = platform::Format("regions/region_{0}.prefab", number),
-                                  .borderLinePrefabPath = "regions/border_line.prefab",
-                                  .worldBounds = {c * regionW, r * regionH, regionW, regionH},
+                                  .borderLinePrefabPath = platform::Format("regions/border_line_{0}.prefab", number),
+                                  .worldBounds = {edgesX[c], edgesZ[r], edgesX[c + 1] - edgesX[c],
+                                                  edgesZ[r + 1] - edgesZ[r]},
                                   .number = number});
       colours.regions.push_back({number, platform::ToColor(kPalette[static_cast<std::size_t>(number) % 5])});
     }
   }
   for (int r = 0; r < colours.verticalTileCount; ++r) {
     for (int c = 0; c < colours.horizontalTileCount; ++c) {
-      const int rc = std::min(static_cast<int>((c + 0.5f) * groundTile / regionW), regionCols - 1);
-      const int rr = std::min(static_cast<int>((r + 0.5f) * groundTile / regionH), regionRows - 1);
-      colours.regionIDs.push_back(static_cast<std::int16_t>(rr * regionCols + rc + 1));
+      colours.regionIDs.push_back(static_cast<std::int16_t>(regionAt((c + 0.5f) * groundTile, (r + 0.5f) * groundTile)));
     }
   }
   regions->SetID(nextId++);
@@ -544,7 +562,11 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
   regionColours->layers.push_back(std::move(colours));
   regionColours->SetID(nextId++);
 
-  // City territories: one per region, around its centre.
+  // City territories: one per region, round a keep at the place the description gives (near the region's centre by
+  // default).
+  std::vector<Vector2> keeps;
+  if (auto given = json.find("territory_keeps"); given != json.end()) keeps = Points(*given);
+  const float territoryRadius = json.value("territory_radius", 2 * groundTile);
   auto territories = std::make_unique<config::CityTerritoryLayerData>();
   territories->name = "LayerCityTerritory";
   territories->zTileCount = ground->rows;
@@ -556,10 +578,13 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
     config::CityTerritoryData territory;
     territory.territoryID = region.number;
     const Vector2 centre = region.worldBounds.Center();
-    territory.buildingPosition = {centre.x, 0, centre.y};
+    const std::size_t index = static_cast<std::size_t>(region.number - 1);
+    const Vector2 keep = index < keeps.size() ? keeps[index] : centre;
+    territory.buildingPosition = {keep.x, 0, keep.y};
     territory.position = territory.buildingPosition;
-    territory.assetPath = platform::Format("territories/territory_{0}.asset", region.number);
-    territory.worldBounds = {centre.x - 2 * groundTile, centre.y - 2 * groundTile, 4 * groundTile, 4 * groundTile};
+    territory.assetPath = platform::Format("territories/territory_{0}.prefab", region.number);
+    territory.worldBounds = {keep.x - territoryRadius, keep.y - territoryRadius, 2 * territoryRadius,
+                             2 * territoryRadius};
     territory.color = platform::ToColor(kPalette[static_cast<std::size_t>(region.number) % 5]);
     territories->territories.push_back(territory);
   }
@@ -576,21 +601,34 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
   }
   territories->SetID(nextId++);
 
-  // Fog over every ground tile, thinner where the noise is low.
+  // Fog of war over the whole map in tiles of its own size, near up to the fog's far zoom and one far plane above
+  // it. The stored values are what the map file keeps of an earlier game: a value of 7 or less opens the corner at
+  // the tile's lower left, so a few explored patches stand open from the start.
+  const float fogTile = json.value("fog_tile", groundTile);
+  const float fogFarZoom = json.value("fog_far_zoom", layerZooms.back());
   auto fog = std::make_unique<config::SplitFogLayerData>();
   fog->name = "LayerSplitFog";
-  fog->rows = ground->rows;
-  fog->cols = ground->cols;
-  fog->tileWidth = groundTile;
-  fog->tileHeight = groundTile;
+  fog->rows = static_cast<int>(std::ceil(height / fogTile));
+  fog->cols = static_cast<int>(std::ceil(width / fogTile));
+  fog->tileWidth = fogTile;
+  fog->tileHeight = fogTile;
   fog->fogHeight = 12;
-  fog->config = LodConfig(layerZooms);
+  fog->config = LodConfig({layerZooms.front(), fogFarZoom});
   fog->fogLOD1PrefabPath = "fog/fog_lod1.prefab";
   fog->selectionMaterialPath = "fog/selection.mat";
   fog->fogMaskTexPropertyName = "_FogMaskTex";
-  fog->fogTilePrefabPaths = {"fog/fog_thin.prefab", "fog/fog_thick.prefab"};
+  fog->fogTilePrefabPaths = {""};
+  for (int value = 1; value <= 15; ++value) fog->fogTilePrefabPaths.push_back(platform::Format("fog/fog_{0}.prefab", value));
+  std::vector<Vector2> explored;
+  if (auto patches = json.find("fog_explored"); patches != json.end()) explored = Points(*patches);
+  const float exploredRadius = json.value("fog_explored_radius", 0.0f);
   for (int r = 0; r < fog->rows; ++r) {
-    for (int c = 0; c < fog->cols; ++c) fog->tiles.push_back(noise(c * 97.0f, r * 89.0f) < 0.5f ? 0 : 1);
+    for (int c = 0; c < fog->cols; ++c) {
+      const Vector2 corner(c * fogTile, r * fogTile);
+      const bool open = std::any_of(explored.begin(), explored.end(),
+                                    [&](Vector2 p) { return glm::length(corner - p) <= exploredRadius; });
+      fog->tiles.push_back(open ? 0 : 15);
+    }
   }
   fog->SetID(nextId++);
 

@@ -1,5 +1,9 @@
 #include "framework/input/input_mgr.h"
 
+#include <memory>
+#include <utility>
+#include <vector>
+
 #include "platform/core/run_local.h"
 
 namespace HRX {
@@ -9,8 +13,9 @@ struct InputState {
   int TouchCount = 0;
   ReturnClickEvent OnReturnClick;
   platform::OrderedMap<std::string, InputMgr::MouseWheel> m_MouseWheelFunc;
-  platform::OrderedMap<std::string, InputMgr::MultiPointTouch> m_MultiPointTouchFunc;
-  platform::OrderedMap<std::string, InputMgr::SinglePointTouch> m_PointDownFunc;
+  // Held shared, so that a handler removed or replaced while it runs lives until its call returns.
+  platform::OrderedMap<std::string, std::shared_ptr<const InputMgr::MultiPointTouch>> m_MultiPointTouchFunc;
+  platform::OrderedMap<std::string, std::shared_ptr<const InputMgr::SinglePointTouch>> m_PointDownFunc;
   std::vector<platform::Touch> m_Touches;
 };
 
@@ -19,6 +24,29 @@ platform::RunLocal<InputState> g_input;
 template <typename Map, typename F>
 void Store(Map& map, const std::string& id, F callback) {
   map.Set(id, std::move(callback));
+}
+
+template <typename F>
+void StoreShared(platform::OrderedMap<std::string, std::shared_ptr<const F>>& map, const std::string& id, F callback) {
+  map.Set(id, std::make_shared<const F>(std::move(callback)));
+}
+
+// The handlers in registration order as they stand before the first call. Each is called only while it is still
+// the one registered under its id: a handler removed or replaced by an earlier one of the same frame (whose owner may
+// be gone with it) is skipped, and one added meanwhile waits for the next frame.
+template <typename F>
+std::vector<std::pair<std::string, std::shared_ptr<const F>>> Snapshot(
+    const platform::OrderedMap<std::string, std::shared_ptr<const F>>& map) {
+  std::vector<std::pair<std::string, std::shared_ptr<const F>>> handlers;
+  for (const auto& entry : map) handlers.emplace_back(entry.first, entry.second);
+  return handlers;
+}
+
+template <typename F>
+bool StillRegistered(platform::OrderedMap<std::string, std::shared_ptr<const F>>& map, const std::string& id,
+                     const std::shared_ptr<const F>& handler) {
+  const auto* current = map.Find(id);
+  return current && *current == handler;
 }
 
 }  // namespace
@@ -32,10 +60,10 @@ void InputMgr::Init() {
 }
 
 void InputMgr::RegisterMultiPointTouch(const std::string& id, MultiPointTouch callback) {
-  Store(g_input->m_MultiPointTouchFunc, id, std::move(callback));
+  StoreShared(g_input->m_MultiPointTouchFunc, id, std::move(callback));
 }
 void InputMgr::RegisterSinglePointTouch(const std::string& id, SinglePointTouch callback) {
-  Store(g_input->m_PointDownFunc, id, std::move(callback));
+  StoreShared(g_input->m_PointDownFunc, id, std::move(callback));
 }
 void InputMgr::ResisterMouseWheel(const std::string& id, MouseWheel callback) {
   Store(g_input->m_MouseWheelFunc, id, std::move(callback));
@@ -49,19 +77,16 @@ void InputMgr::Update() {
   s.m_Touches.clear();
   s.TouchCount = 0;
   for (int i = 0; i < platform::Input::TouchCount(); ++i) s.m_Touches.push_back(platform::Input::GetTouch(i));
-  // Walked over copies, since a handler may register or remove handlers.
-  std::vector<MultiPointTouch> multi;
-  multi.reserve(s.m_MultiPointTouchFunc.size());
-  for (const auto& entry : s.m_MultiPointTouchFunc) multi.push_back(entry.second);
-  for (const auto& handler : multi) {
-    if (handler && handler(s.m_Touches)) break;
+  // A handler may register or remove handlers, its own included.
+  for (const auto& [id, handler] : Snapshot(s.m_MultiPointTouchFunc)) {
+    if (!StillRegistered(g_input->m_MultiPointTouchFunc, id, handler)) continue;
+    if (*handler && (*handler)(g_input->m_Touches)) break;
   }
   if (s.m_Touches.size() == 1 && s.m_Touches[0].phase == platform::TouchPhase::kBegan) {
     const platform::Touch touch = s.m_Touches[0];
-    std::vector<SinglePointTouch> single;
-    for (const auto& entry : s.m_PointDownFunc) single.push_back(entry.second);
-    for (const auto& handler : single) {
-      if (handler) handler(touch);
+    for (const auto& [id, handler] : Snapshot(g_input->m_PointDownFunc)) {
+      if (!StillRegistered(g_input->m_PointDownFunc, id, handler)) continue;
+      if (*handler) (*handler)(touch);
     }
   }
   CheckButtonClick();

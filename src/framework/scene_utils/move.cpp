@@ -26,13 +26,13 @@ void Move::SetInfo(platform::Transform* a, platform::Transform* b, float passTim
 
 void Move::OnFrame() {
   if (!start || !end) return;
-  if (arrived) return;
+  const float before = timeLapsed;
   timeLapsed += platform::Time::Delta();
   if (timeLapsed > time) {
     if (!isLoop) {
-      // The frame that passes the end of a single pass puts the object on the end point, not one frame short.
-      Place(1);
-      arrived = true;
+      // The frame that passes the end of a single pass puts the object on the end point, not one frame short;
+      // later frames leave it there. Switching the loop on, or a SetInfo with a longer time, moves it again.
+      if (before <= time) Place(1);
       return;
     }
     timeLapsed -= time;

@@ -30,7 +30,6 @@ class Move : public platform::Behaviour {
   void Place(float ratio);
 
   float timeLapsed = 0;
-  bool arrived = false;  // a single pass has reached its end
 };
 
 }  // namespace HRX

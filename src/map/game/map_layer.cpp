@@ -147,4 +147,21 @@ void MapLayerGround::Update() {
   UpdateEngineLayer(layer);
 }
 
+void MapLayerDynamicObject::AddEntity(const std::shared_ptr<IDynamicObjectData>& entity) {
+  Map* map = Map::currentMap();
+  DynamicObjectLayer* layer = map ? map->dynamicObjectLayer() : nullptr;
+  if (!layer || !entity) return;
+  layer->RemoveObject(entity->GetEntityID());
+  layer->AddObject(entity);
+}
+
+void MapLayerDynamicObject::AddEntities(std::span<const std::shared_ptr<IDynamicObjectData>> entities) {
+  for (const auto& entity : entities) AddEntity(entity);
+}
+
+void MapLayerDynamicObject::RemoveEntity(std::int32_t entityID) {
+  Map* map = Map::currentMap();
+  if (DynamicObjectLayer* layer = map ? map->dynamicObjectLayer() : nullptr) layer->RemoveObject(entityID);
+}
+
 }  // namespace HRX::Map

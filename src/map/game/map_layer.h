@@ -5,7 +5,10 @@
 // Main thread only, except where a member says otherwise.
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 
 #include "platform/core/event.h"
@@ -16,6 +19,7 @@ namespace HRX::Map {
 
 class Map;
 class MapLayerBase;
+class IDynamicObjectData;
 namespace config {
 class MapLayerData;
 }  // namespace config
@@ -132,9 +136,16 @@ class MapLayerSpline final : public ViewportLayerWrapper<&SplineLayerOf, true, 0
  public:
   using ViewportLayerWrapper::ViewportLayerWrapper;
 };
+// The dynamic object layer's wrapper: the viewport step, and the game's way to add and remove run-time entities on
+// the current map's layer (nothing without one).
 class MapLayerDynamicObject final : public ViewportLayerWrapper<&DynamicObjectLayerOf, false, -1> {
  public:
   using ViewportLayerWrapper::ViewportLayerWrapper;
+
+  // An entity of the same id leaves the layer first, so adding again replaces it.
+  static void AddEntity(const std::shared_ptr<IDynamicObjectData>& entity);
+  static void AddEntities(std::span<const std::shared_ptr<IDynamicObjectData>> entities);
+  static void RemoveEntity(std::int32_t entityID);
 };
 // The decoration tile-object layer's wrapper: the viewport step; the rescaling of its objects with the zoom lands
 // with that layer's objects.

@@ -13,11 +13,16 @@
 #include "map/core/layer/map_layer.h"
 #include "map/core/layer/map_layer_viewport.h"
 #include "map/layers/circle_border/circle_border_layer.h"
+#include "map/layers/dynamic/dynamic_object_layer.h"
+#include "map/layers/fog/split_fog_layer_view.h"
 #include "map/layers/lod_only/lod_layer.h"
 #include "map/layers/model/model_layer.h"
 #include "map/layers/railway/railway_layer.h"
+#include "map/layers/region/runtime_region_layer.h"
+#include "map/layers/region_color/runtime_region_color_layer.h"
 #include "map/layers/river/river_layer.h"
 #include "map/layers/spline/spline_layer.h"
+#include "map/layers/territory/city_territory_layer.h"
 
 namespace HRX::Map {
 
@@ -93,11 +98,6 @@ class RecordLayer : public MapLayerBase {
 class GridModelLayer : public RecordLayer {};
 class GridModelLayer2 : public RecordLayer {};
 class ComplexGridModelLayer : public RecordLayer {};
-class DynamicObjectLayer : public RecordLayer {};
-class SplitFogLayer : public RecordLayer {};
-class CityTerritoryLayer : public RecordLayer {};
-class RuntimeRegionLayer : public RecordLayer {};
-class RuntimeRegionColorLayer : public RecordLayer {};
 
 // The ground layers share this face; the map's active ground layer is one of them.
 class IBlendTerrainLayer {

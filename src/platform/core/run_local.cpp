@@ -19,9 +19,14 @@ std::recursive_mutex& RunLocalMutex() {
   return mutex;
 }
 
-void RegisterRunReset(std::function<void()> reset) {
+void RegisterRunReset(std::function<void()> reset, bool last) {
   std::lock_guard lock(RunLocalMutex());
-  Resets().push_back(std::move(reset));
+  // EndRun takes resets from the back.
+  if (last) {
+    Resets().insert(Resets().begin(), std::move(reset));
+  } else {
+    Resets().push_back(std::move(reset));
+  }
 }
 
 }  // namespace detail

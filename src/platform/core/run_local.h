@@ -11,18 +11,25 @@
 namespace platform {
 
 namespace detail {
-// Records a reset to run at EndRun; called once for each state when it is made.
-void RegisterRunReset(std::function<void()> reset);
+// Records a reset to run at EndRun; called once for each state when it is made. A reset registered `last` runs after
+// every other one.
+void RegisterRunReset(std::function<void()> reset, bool last = false);
 std::recursive_mutex& RunLocalMutex();
 }  // namespace detail
 
 // Drops every run-local state, newest first. States made while ending are dropped too.
 void EndRun();
 
+// For a state that others may still hold parts of while they are dropped (a pool whose objects are out on loan):
+// EndRun drops it after every ordinary run-local, whenever it was made.
+struct DropLastTag {};
+inline constexpr DropLastTag kDropLast{};
+
 template <typename State>
 class RunLocal {
  public:
   RunLocal() : make_([] { return std::make_unique<State>(); }) {}
+  explicit RunLocal(DropLastTag) : make_([] { return std::make_unique<State>(); }), dropLast_(true) {}
   template <typename Make>
   explicit RunLocal(Make make) : make_([make] { return std::make_unique<State>(make()); }) {}
   RunLocal(const RunLocal&) = delete;
@@ -45,7 +52,7 @@ class RunLocal {
     if (State* state = current_.load(std::memory_order_acquire)) return *state;
     owned_ = make_();
     current_.store(owned_.get(), std::memory_order_release);
-    detail::RegisterRunReset([this] { Reset(); });
+    detail::RegisterRunReset([this] { Reset(); }, dropLast_);
     return *owned_;
   }
 
@@ -61,6 +68,7 @@ class RunLocal {
   std::function<std::unique_ptr<State>()> make_;
   std::unique_ptr<State> owned_;
   std::atomic<State*> current_{nullptr};
+  bool dropLast_ = false;
 };
 
 }  // namespace platform

@@ -100,7 +100,7 @@ Vector3 MultiplyVector(const Matrix4& m, const Vector3& v) { return Vector3(m * 
 
 bool Approximately(float a, float b) {
   return std::abs(b - a) <
-         std::max(1e-6f * std::max(std::abs(a), std::abs(b)), std::numeric_limits<float>::epsilon() * 8);
+         std::max(1e-6f * std::max(std::abs(a), std::abs(b)), std::numeric_limits<float>::denorm_min() * 8);
 }
 
 bool ApproximatelyEqual(const Vector2& a, const Vector2& b) { return glm::dot(a - b, a - b) < 1e-10f; }

@@ -106,7 +106,7 @@ Matrix4 TRS(const Vector3& position, const Quaternion& rotation, const Vector3& 
 Vector3 MultiplyPoint(const Matrix4& m, const Vector3& p);
 Vector3 MultiplyVector(const Matrix4& m, const Vector3& v);
 
-// Tolerant comparisons: |a - b| < max(1e-6 * max(|a|, |b|), 8 * float epsilon).
+// Tolerant comparisons: |a - b| < max(1e-6 * max(|a|, |b|), 8 * the smallest positive float).
 bool Approximately(float a, float b);
 // Vectors whose difference is shorter than 1e-5.
 bool ApproximatelyEqual(const Vector2& a, const Vector2& b);

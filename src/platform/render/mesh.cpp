@@ -22,6 +22,7 @@ struct PackedVertex {
   Vector3 normal;
   Vector2 uv;
   Color32 color;
+  Vector2 uv2;
 };
 
 // Collects flat faces: each face gets vertices of its own with the face's normal, wound so that the engine sees its
@@ -249,6 +250,12 @@ void Mesh::SetUvs(std::vector<Vector2> uv) {
   Touch();
 }
 
+void Mesh::SetUvs2(std::vector<Vector2> uv) {
+  CheckReadable();
+  uvs2_ = std::move(uv);
+  Touch();
+}
+
 void Mesh::SetColors(std::vector<Color32> c) {
   CheckReadable();
   colors_ = std::move(c);
@@ -322,6 +329,7 @@ void Mesh::Clear() {
   vertices_.clear();
   normals_.clear();
   uvs_.clear();
+  uvs2_.clear();
   colors_.clear();
   triangles_.clear();
   topology_ = MeshTopology::kTriangles;
@@ -352,6 +360,7 @@ void Mesh::UploadMeshData(bool markNoLongerReadable) {
   vertices_ = {};
   normals_ = {};
   uvs_ = {};
+  uvs2_ = {};
   colors_ = {};
   triangles_ = {};
 }
@@ -371,6 +380,7 @@ void Mesh::Bind() {
       packed[i].normal = i < normals_.size() ? normals_[i] : vec::kBack;
       packed[i].uv = i < uvs_.size() ? uvs_[i] : Vector2(0);
       packed[i].color = i < colors_.size() ? colors_[i] : Color32{255, 255, 255, 255};
+      packed[i].uv2 = i < uvs2_.size() ? uvs2_[i] : Vector2(0);
     }
     glBindBuffer(GL_ARRAY_BUFFER, vbo_);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(packed.size() * sizeof(PackedVertex)), packed.data(), GL_STATIC_DRAW);
@@ -386,6 +396,8 @@ void Mesh::Bind() {
     glEnableVertexAttribArray(3);
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
                           reinterpret_cast<void*>(offsetof(PackedVertex, color)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(PackedVertex, uv2)));
     dirty_ = false;
   }
 }

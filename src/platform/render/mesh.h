@@ -1,4 +1,4 @@
-// Triangles (or lines) with positions, normals, texture coordinates and colours, sent to the GPU when first drawn
+// Triangles (or lines) with positions, normals, two sets of texture coordinates and colours, sent to the GPU when first drawn
 // after a change. The indices are cut into submeshes, consecutive ranges of the one index list that draw one call
 // each (a mesh has at least one). A mesh uploaded as no longer readable drops its memory copy and keeps only what
 // drawing needs (bounds, submesh ranges); its data then reads empty and cannot change.
@@ -43,6 +43,9 @@ class Mesh : public Asset {
   void SetNormals(std::vector<Vector3> n);
   const std::vector<Vector2>& Uvs() const { return uvs_; }
   void SetUvs(std::vector<Vector2> uv);
+  // The second texture-coordinate set (vertex input 4); vertices past the list read (0, 0).
+  const std::vector<Vector2>& Uvs2() const { return uvs2_; }
+  void SetUvs2(std::vector<Vector2> uv);
   const std::vector<Color32>& Colors() const { return colors_; }
   void SetColors(std::vector<Color32> c);
   // The indices of every submesh, in submesh order.
@@ -89,6 +92,7 @@ class Mesh : public Asset {
   std::vector<Vector3> vertices_;
   std::vector<Vector3> normals_;
   std::vector<Vector2> uvs_;
+  std::vector<Vector2> uvs2_;
   std::vector<Color32> colors_;
   std::vector<std::uint32_t> triangles_;  // the indices, of either topology
   std::vector<SubMesh> subMeshes_{SubMesh{}};

@@ -214,18 +214,28 @@ void RenderPipeline::RenderCamera(Camera& camera, Shader* replacement, std::stri
       auto* meshRenderer = dynamic_cast<MeshRenderer*>(w.renderer);
       Mesh* mesh = meshRenderer ? meshRenderer->mesh.Get() : nullptr;
       if (!mesh) continue;
-      w.material->SetColor("_Ambient", ambient);
-      if (!gpu::UseMaterial(*w.material, nullptr, w.renderer->Transform().LocalToWorld(), viewProj, replacement)) {
-        continue;
+      const Matrix4 model = w.renderer->Transform().LocalToWorld();
+      const bool perSubMesh = !meshRenderer->materials.empty() && !replacement;
+      if (!perSubMesh) {
+        w.material->SetColor("_Ambient", ambient);
+        if (!gpu::UseMaterial(*w.material, nullptr, model, viewProj, replacement)) continue;
       }
       SetLights(LightsOfLayer(w.renderer->Owner().Layer()));
       gpu::UseStencil({});
       mesh->Bind();
       const GLenum mode = mesh->Topology() == MeshTopology::kLines ? GL_LINES : GL_TRIANGLES;
-      // One call per submesh, each with the renderer's material.
+      // One call per submesh, each with the renderer's material or the submesh's own.
       for (int i = 0; i < mesh->SubMeshCount(); ++i) {
         const Mesh::SubMesh range = mesh->GetSubMesh(i);
         if (range.indexCount == 0) continue;
+        if (perSubMesh) {
+          Material* own = meshRenderer->SubMeshMaterial(i);
+          if (!own) continue;
+          own->SetColor("_Ambient", ambient);
+          if (!gpu::UseMaterial(*own, nullptr, model, viewProj, nullptr)) continue;
+          SetLights(LightsOfLayer(w.renderer->Owner().Layer()));
+          mesh->Bind();
+        }
         glDrawElements(mode, GLsizei(range.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(std::uintptr_t(range.firstIndex) * 4));
         gpu::CountDrawCall();

@@ -42,6 +42,12 @@ void Renderer::Describe(Type<Renderer>& type) {
 
 void MeshRenderer::Describe(Type<MeshRenderer>& type) { type.Field("mesh", &MeshRenderer::mesh); }
 
+Material* MeshRenderer::SubMeshMaterial(int submesh) const {
+  if (materials.empty()) return DrawMaterial();
+  if (submesh < 0 || static_cast<std::size_t>(submesh) >= materials.size()) return nullptr;
+  return materials[static_cast<std::size_t>(submesh)].Get();
+}
+
 void SpriteRenderer::Describe(Type<SpriteRenderer>& type) {
   type.Field("sprite", &SpriteRenderer::sprite)
       .Field("color", &SpriteRenderer::color)

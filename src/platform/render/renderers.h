@@ -40,6 +40,12 @@ class MeshRenderer : public Renderer {
   static void Describe(Type<MeshRenderer>& type);
 
   Handle<Mesh> mesh;
+  // Materials by submesh, when given: submesh i draws with entry i and submeshes past the list are not drawn (the
+  // sort of the frame goes by `material`). Empty, every submesh draws with `material`.
+  std::vector<Handle<Material>> materials;
+
+  // The material of a submesh under the rule above; null for a submesh that is not drawn.
+  Material* SubMeshMaterial(int submesh) const;
 };
 
 class SpriteRenderer : public Renderer {

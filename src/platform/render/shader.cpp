@@ -97,6 +97,51 @@ void main() {
 }
 )";
 
+// The fog of war: vertex input 4 is the second texture-coordinate set. The fragment stage works in world space, so
+// tile pieces, rectangle quads and the far plane that meet at an edge shade it alike and show no seam.
+constexpr const char* kFogVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUv;
+layout(location = 4) in vec2 aUv2;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+out vec2 vUv;
+out vec2 vUv2;
+out vec3 vWorld;
+void main() {
+  vUv = aUv;
+  vUv2 = aUv2;
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorld = world.xyz;
+  gl_Position = uViewProj * world;
+}
+)";
+
+// Slow drifts of light and shade across the fog, from sines of the world position.
+#define HRX_FOG_SHADE                                                                                  \
+  "float FogShade(vec2 p) {\n"                                                                         \
+  "  float v = sin(p.x * 0.0093 + sin(p.y * 0.0061) * 2.0) + sin(p.y * 0.0081 + sin(p.x * 0.0047) * 2.0);\n" \
+  "  v += 0.5 * sin((p.x + p.y) * 0.021) + 0.5 * sin((p.x - p.y) * 0.017);\n"                        \
+  "  v += 0.4 * sin(p.x * 0.061 + sin(p.y * 0.043) * 1.5) + 0.4 * sin(p.y * 0.057 + sin(p.x * 0.039) * 1.5);\n" \
+  "  return min(0.93 + 0.025 * v, 1.0);\n"                                                             \
+  "}\n"
+
+// The fog's body: _Color, shaded; its alpha is the fog's density.
+constexpr const char* kFogFragment = "in vec2 vUv;\nin vec2 vUv2;\nin vec3 vWorld;\nuniform vec4 _Color;\n"
+    "out vec4 fragColor;\n" HRX_FOG_SHADE R"(
+void main() { fragColor = vec4(_Color.rgb * FogShade(vWorld.xz), _Color.a); }
+)";
+
+// The far plane: the same body where the mask's alpha says the quarter still carries fog.
+constexpr const char* kFogMaskFragment = "in vec2 vUv;\nin vec2 vUv2;\nin vec3 vWorld;\nuniform vec4 _Color;\n"
+    "uniform sampler2D _FogMaskTex;\nout vec4 fragColor;\n" HRX_FOG_SHADE R"(
+void main() {
+  float fog = texture(_FogMaskTex, vUv).a;
+  if (fog < 0.004) discard;
+  fragColor = vec4(_Color.rgb * FogShade(vWorld.xz), _Color.a * fog);
+}
+)";
+
 constexpr const char* kBlitFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -265,6 +310,11 @@ void RegisterBuiltIns() {
   Shader::Register("UI/Default", kCommonVertex, kUiFragment,
                    {BlendMode::kAlpha, CullMode::kOff, false, false, kTransparentQueue})
       .SetDefaultFloat("_SpriteAlpha", 1);
+  // Blended from both sides without writing depth, so fog pieces never hide one another, and after the other
+  // transparent work, so that tints on the ground never draw over the fog.
+  const ShaderState fog{BlendMode::kAlpha, CullMode::kOff, false, true, kTransparentQueue + 100};
+  Shader::Register("Map/Fog", kFogVertex, kFogFragment, fog).SetTag("RenderType", "Transparent");
+  Shader::Register("Map/FogMask", kFogVertex, kFogMaskFragment, fog).SetTag("RenderType", "Transparent");
 }
 
 struct ShaderGlobals {

@@ -1,14 +1,15 @@
 // Shaders by name. A shader is a GLSL ES 3.00 vertex and fragment pair with its render state; keywords switch
 // variants, compiled on first use as "#define KEYWORD" lines. Vertex inputs are fixed: 0 position (vec3), 1 normal
-// (vec3), 2 texture coordinate (vec2), 3 colour (vec4). Uniforms the renderer sets: uModel, uViewProj (mat4),
-// _MainTex (sampler), _Color, _Ambient (vec4), the lights that reach the renderer as _LightDir[4], _LightColor[4]
+// (vec3), 2 texture coordinate (vec2), 3 colour (vec4), 4 second texture coordinate (vec2). Uniforms the renderer
+// sets: uModel, uViewProj (mat4), _MainTex (sampler), _Color, _Ambient (vec4), the lights that reach the renderer as _LightDir[4], _LightColor[4]
 // (vec4) and _LightCount (int); materials add their own by name. Tags name what kind of work a shader draws
 // ("RenderType" = "Opaque"), so that a replacement pass can pick the renderers it redraws.
 // A shader may give a float property a default that every material without its own value draws with.
 // Built in: "Unlit/Texture", "Unlit/Transparent" (the same, alpha-blended behind opaque work), "Lit/Diffuse"
 // (directional lights and the ambient colour), "UI/Default" (keywords GREY, MULTIPLY and OVERLAY with _Mask and
 // _MaskColor; _SpriteAlpha, default 1, scales its alpha, so that sprites sharing one material fade together),
-// "Hidden/Blit" (copies a texture unchanged).
+// "Hidden/Blit" (copies a texture unchanged), "Map/Fog" (the fog of war's body, _Color shaded in world space; vertex
+// input 4 is the second texture-coordinate set) and "Map/FogMask" (the same where the alpha of _FogMaskTex is set).
 #pragma once
 
 #include <cstdint>

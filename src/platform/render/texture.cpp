@@ -156,8 +156,16 @@ void Texture::Apply() {
   }
   glBindTexture(GL_TEXTURE_2D, glTexture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-               pixels_.empty() ? nullptr : pixels_.data());
+  if (format_ == TextureFormat::kAlpha8) {
+    // One byte a pixel on the GPU: the alpha of each pixel; samplers read (0, 0, 0, alpha).
+    std::vector<std::uint8_t> alpha(pixels_.size());
+    for (std::size_t i = 0; i < pixels_.size(); ++i) alpha[i] = pixels_[i].a;
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, width_, height_, 0, GL_ALPHA, GL_UNSIGNED_BYTE,
+                 alpha.empty() ? nullptr : alpha.data());
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 pixels_.empty() ? nullptr : pixels_.data());
+  }
   dirty_ = false;
 }
 

@@ -16,7 +16,8 @@
 
 namespace platform {
 
-enum class TextureFormat { kRGBA32, kRGB24 };
+// kAlpha8 keeps RGBA pixels in memory like the others but sends only their alpha to the GPU.
+enum class TextureFormat { kRGBA32, kRGB24, kAlpha8 };
 enum class FilterMode { kPoint, kBilinear };
 enum class WrapMode { kClamp, kRepeat };
 

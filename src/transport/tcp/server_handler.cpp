@@ -17,6 +17,7 @@ void TCPServerHandler::Close() {
 }
 
 void TCPServerHandler::Add(const std::shared_ptr<IConnection>& connection) {
+  if (!connection) return;
   {
     std::lock_guard guard(m_Lock);
     if (!m_Closed) {
@@ -39,6 +40,7 @@ std::shared_ptr<IHandlerMessage> TCPServerHandler::HandleAcceptConnected(const N
   auto connection = newConn(handler, [registry](const std::shared_ptr<IConnection>& closed) {
     if (auto self = registry.lock()) self->Remove(closed);
   });
+  if (!connection) return nullptr;
   Add(connection);
   connection->Initialize();
   return handler;

@@ -1,5 +1,6 @@
 #include "transport/tcp/tcp_server.h"
 
+#include <chrono>
 #include <thread>
 
 #include "platform/core/console.h"
@@ -84,15 +85,26 @@ void TCPServer::Start(int backlog, std::uint8_t cccflag) {
 // One wait for a client and its hand-over to a key-exchange reader.
 void TCPServer::AcceptLoop() {
   SocketPtr accepted;
+  int error = 0;
   try {
-    accepted = socket_->Accept(kAcceptPollMs);
+    accepted = socket_->Accept(kAcceptPollMs, &error);
   } catch (const std::exception& e) {
     if (!Running()) return;
     platform::Console::Exception(e.what());
     return;
   }
-  // A failed accept holds no socket; the loop goes on accepting.
-  if (!accepted) return;
+  // A failed accept holds no socket; the loop goes on accepting after a pause, told once for each streak.
+  if (!accepted) {
+    if (error != 0 && Running()) {
+      if (!acceptFailing_) {
+        acceptFailing_ = true;
+        platform::Console::Error(platform::Format("NetServer accept failed with error {0}; retrying", error));
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(kAcceptErrorPauseMs));
+    }
+    return;
+  }
+  acceptFailing_ = false;
   if (!Running()) {
     accepted->Close();
     return;

@@ -29,6 +29,9 @@ class TCPServer final : public IServer, public std::enable_shared_from_this<TCPS
   static constexpr std::uint8_t kDefaultCCCFlag = 224;
   // How long one wait of the accept loop lasts before it looks at Running again.
   static constexpr int kAcceptPollMs = 50;
+  // After an accept that fails while the socket keeps reporting a client (out of descriptors, say), the loop waits
+  // this long before the next try instead of spinning.
+  static constexpr int kAcceptErrorPauseMs = 100;
 
   // The private key text used when a server is made without one: a setting of the deployment, installed from the
   // app's settings. Empty until set; the first server made with no key at all says so once.
@@ -79,6 +82,7 @@ class TCPServer final : public IServer, public std::enable_shared_from_this<TCPS
   IPEndPoint endPoint_;
   std::shared_ptr<IPack> pack_ = std::make_shared<CPack>();
   std::string rsaKey_;
+  bool acceptFailing_ = false;  // accept thread only: the current streak of failed accepts was logged
 };
 
 }  // namespace HRX

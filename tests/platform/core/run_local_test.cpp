@@ -4,7 +4,9 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace platform {
 namespace {
@@ -31,6 +33,25 @@ TEST(RunLocalTest, AThreadAskingWhileTheStateIsDroppedGetsAFreshOneNotTheDyingOn
   EndRun();
   EXPECT_EQ(g_seen, 7);
   EXPECT_FALSE(g_waits.Exists());  // the state made while ending was dropped by the same EndRun
+}
+
+std::vector<std::string> g_drops;
+struct Noted {
+  std::string name;
+  ~Noted() { g_drops.push_back(name); }
+};
+RunLocal<Noted> g_ordinary;
+RunLocal<Noted> g_lender(kDropLast);
+RunLocal<Noted> g_later;
+
+TEST(RunLocalTest, AStateMarkedDropLastGoesAfterStatesMadeBeforeAndAfterIt) {
+  EndRun();
+  g_drops.clear();
+  g_ordinary->name = "ordinary";
+  g_lender->name = "lender";
+  g_later->name = "later";
+  EndRun();
+  EXPECT_EQ(g_drops, (std::vector<std::string>{"later", "ordinary", "lender"}));
 }
 
 }  // namespace

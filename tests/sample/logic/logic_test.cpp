@@ -18,6 +18,8 @@
 #include "map/core/map_resource_mgr.h"
 #include "map/core/runtime/map.h"
 #include "map/game/map_mgr.h"
+#include "map/layers/dynamic/dynamic_object_layer.h"
+#include "map/layers/fog/split_fog_layer_view.h"
 #include "map/view/camera/map_camera_mgr.h"
 #include "net/channel/net_mgr.h"
 #include "net_test_support.h"
@@ -142,6 +144,16 @@ TEST_F(SampleLogicTest, TakesOverFromTheBootAndShowsTheServersWelcome) {
   StepFrame();
   EXPECT_NEAR(HRX::Map::MapMgr::GetLookAtPosition().x, 1000, 1) << "the camera listener moved the look-at point";
   EXPECT_NEAR(HRX::Map::MapMgr::GetLookAtPosition().z, 2000, 1);
+  // The logic opens the fog round the middle of the map and drives it with the map's view every frame; it makes
+  // the layer of run-time entities that the map file lacks.
+  HRX::Map::SplitFogLayer* fog = map->splitFogLayer();
+  ASSERT_NE(fog, nullptr);
+  const platform::Vector2Int middle = fog->layerData()->FromWorldPositionToCoordinate({1800, 0, 1800});
+  EXPECT_EQ(fog->layerData()->GetTileType(middle.x, middle.y), 1) << "only its far quarter keeps fog";
+  EXPECT_EQ(fog->layerData()->GetTileType(middle.x - 1, middle.y - 1), 8);
+  StepFrame();
+  EXPECT_EQ(fog->layerData()->GetViewportRect(), map->viewport);
+  EXPECT_NE(map->dynamicObjectLayer(), nullptr);
   HRX::Map::MapLayerBase* markers = map->GetMapLayer("MarkerLayer");
   ASSERT_NE(markers, nullptr);
   ASSERT_NE(markers->gameObject(), nullptr);
