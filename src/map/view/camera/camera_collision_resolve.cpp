@@ -22,18 +22,16 @@ float CameraCollisionResolve::Trigger::GetColliderSlope(const platform::Vector3&
   return std::sqrt(n.x * n.x + n.z * n.z) / std::abs(n.y);
 }
 
-CameraCollisionResolve::CameraCollisionResolve(CameraActionType updateOrder, float colliderRadius,
-                                               float triggerLength, float maxCheckHeight)
-    : CameraAction(updateOrder),
-      mColliderRadius(colliderRadius),
-      mMaxCollisionCheckHeight(maxCheckHeight) {
+CameraCollisionResolve::CameraCollisionResolve(CameraActionType updateOrder, float colliderRadius, float triggerLength,
+                                               float maxCheckHeight)
+    : CameraAction(updateOrder), mColliderRadius(colliderRadius), mMaxCollisionCheckHeight(maxCheckHeight) {
   const platform::Vector3 forward{0, 0, 1};
   const platform::Vector3 back{0, 0, -1};
   const platform::Vector3 left{-1, 0, 0};
   const platform::Vector3 right{1, 0, 0};
-  for (const platform::Vector3& direction : {forward, back, left, right, glm::normalize(forward + left),
-                                             glm::normalize(forward + right), glm::normalize(back + left),
-                                             glm::normalize(back + right)}) {
+  for (const platform::Vector3& direction :
+       {forward, back, left, right, glm::normalize(forward + left), glm::normalize(forward + right),
+        glm::normalize(back + left), glm::normalize(back + right)}) {
     mTriggers.push_back({triggerLength, direction});
   }
   LayerMask();

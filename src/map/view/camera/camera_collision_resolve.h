@@ -27,8 +27,7 @@ class CameraCollisionResolve : public CameraAction {
   static constexpr int kMaxOverlapResults = 10;
   static constexpr float kMaxClimbPerFrame = 10;  // world units
 
-  CameraCollisionResolve(CameraActionType updateOrder, float colliderRadius, float triggerLength,
-                         float maxCheckHeight);
+  CameraCollisionResolve(CameraActionType updateOrder, float colliderRadius, float triggerLength, float maxCheckHeight);
 
   void EnableCollisionCheck(bool enabled) { mCheckCollision = enabled; }
   bool checkCollision() const { return mCheckCollision; }

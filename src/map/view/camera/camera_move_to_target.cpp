@@ -169,11 +169,11 @@ bool CameraMoveToTarget2D::NeedZoomCamera() const {
 }
 
 void CameraMoveToTarget2D::StartMoving(float targetX, float targetZ, float targetOrthoGraphicSize, float moveDuration,
-                                       float zoomDuration, std::function<void()> onCameraReachTarget,
-                                       bool clampBorder, bool forceMoving) {
+                                       float zoomDuration, std::function<void()> onCameraReachTarget, bool clampBorder,
+                                       bool forceMoving) {
   if (MapCameraMgr::isMovingToTarget()) ReleaseInputOfRunningMove();
   if (enabled() && !forceMoving) return;
-  mMoveState = {targetX,      targetZ,   targetOrthoGraphicSize, moveDuration, zoomDuration, onCameraReachTarget,
+  mMoveState = {targetX,     targetZ,    targetOrthoGraphicSize, moveDuration, zoomDuration, onCameraReachTarget,
                 clampBorder, forceMoving};
   MapCameraMgr::set_isMovingToTarget(true);
   set_enabled(true);
@@ -241,8 +241,8 @@ void CameraMoveToTarget2D::OnFinishImpl() {
 
 CameraMoveStraightToTarget::CameraMoveStraightToTarget(CameraActionType type) : CameraAction(type) {}
 
-void CameraMoveStraightToTarget::StartMoving(const platform::Vector3& targetPos, float moveDuration,
-                                             float zoomDuration, std::function<void()> onCameraReachTarget, bool) {
+void CameraMoveStraightToTarget::StartMoving(const platform::Vector3& targetPos, float moveDuration, float zoomDuration,
+                                             std::function<void()> onCameraReachTarget, bool) {
   if (MapCameraMgr::isMovingToTarget()) ReleaseInputOfRunningMove();
   if (enabled()) return;
   MapCameraMgr::set_isMovingToTarget(true);

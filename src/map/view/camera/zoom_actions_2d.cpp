@@ -17,9 +17,9 @@ namespace {
 
 constexpr float kNormaliseMinLength = 1e-5f;
 constexpr float kStillSquared = 1e-10f;
-constexpr float kPinchMinStep = 1;       // pixels
-constexpr float kScrollStep = 100;       // orthographic size units a wheel notch
-constexpr float kEaseSplit = 0.7f;       // the animated change accelerates over this share of its time
+constexpr float kPinchMinStep = 1;  // pixels
+constexpr float kScrollStep = 100;  // orthographic size units a wheel notch
+constexpr float kEaseSplit = 0.7f;  // the animated change accelerates over this share of its time
 
 platform::Camera* FirstCamera() {
   const Map* map = Map::currentMap();

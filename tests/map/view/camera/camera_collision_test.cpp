@@ -42,7 +42,8 @@ class CameraCollisionTest : public hrx::test::SampleWorldFacadeTest {
   static CameraCollisionResolve& Resolve() { return *MapCameraMgr::GetGlobalAction<CameraCollisionResolve>(); }
   // A collider of two triangles over the four corners, on the camera collider's layer.
   static std::unique_ptr<MapCameraCollider> Quad(Vector3 a, Vector3 b, Vector3 c, Vector3 d) {
-    return std::make_unique<MapCameraCollider>(std::vector<Vector3>{a, b, c, d}, std::vector<std::int32_t>{0, 1, 2, 0, 2, 3});
+    return std::make_unique<MapCameraCollider>(std::vector<Vector3>{a, b, c, d},
+                                               std::vector<std::int32_t>{0, 1, 2, 0, 2, 3});
   }
 };
 

@@ -102,7 +102,8 @@ TEST_F(CameraOperationsTest, WithoutZoomTimeOrHeightChangeAMoveIsOneEasedLine) {
   for (const Case c : {Case{start.y * 0.6f, 0}, Case{0, 0.5f}}) {
     SCOPED_TRACE(c.height);
     const Vector3 from = Root();
-    const Vector3 target = Looking(centre.x + 150, centre.z - 100, c.height == 0 ? MapCameraMgr::currentCameraHeight() : c.height);
+    const Vector3 target =
+        Looking(centre.x + 150, centre.z - 100, c.height == 0 ? MapCameraMgr::currentCameraHeight() : c.height);
     MapCameraMgr::MoveCameraToTarget(target, 1, c.zoomDuration, Count(), true);
     StepFrames(16, kFrame);
     EXPECT_NEAR(glm::distance(Proposed(), (from + target) * 0.5f), 0, 0.05);
@@ -130,7 +131,8 @@ TEST_F(CameraOperationsTest, ARequestDuringAMoveIsIgnoredUnlessForcedAndTheForce
   MapCameraMgr::MoveCameraToTarget(Looking(centre.x, centre.z, h), 1, 0, [&] { ++first; });
   StepFrames(20, kFrame);
   const Vector3 midway = Proposed();
-  MapCameraMgr::MoveCameraToTarget(Looking(centre.x, centre.z - 300, h), 1, 0, [&] { ++second; }, true);
+  MapCameraMgr::MoveCameraToTarget(
+      Looking(centre.x, centre.z - 300, h), 1, 0, [&] { ++second; }, true);
   StepFrame(kFrame);
   EXPECT_LT(glm::distance(Proposed(), midway), 2) << "no jump back to where the first move began";
   RunUntilStill();
@@ -188,9 +190,12 @@ TEST_F(CameraOperationsTest, TheNamedFormsOfEveryMoveKindReachTheHeightOfTheirEn
   const float start = Root().y;
   using Start = std::function<void()>;
   const std::vector<std::pair<std::string, Start>> kinds = {
-      {"glide then zoom", [&] { MapCameraMgr::MoveCameraToTarget(centre.x, centre.z + 100, "world_min", 0.4f, 0.4f, Count()); }},
-      {"straight", [&] { MapCameraMgr::MoveCameraStraightToTarget(centre.x, centre.z + 100, "world_min", 0.4f, 0.4f, Count()); }},
-      {"zoom then glide", [&] { MapCameraMgr::MoveCameraToTargetRev(centre.x, centre.z + 100, "world_min", 0.4f, 0.4f, Count()); }},
+      {"glide then zoom",
+       [&] { MapCameraMgr::MoveCameraToTarget(centre.x, centre.z + 100, "world_min", 0.4f, 0.4f, Count()); }},
+      {"straight",
+       [&] { MapCameraMgr::MoveCameraStraightToTarget(centre.x, centre.z + 100, "world_min", 0.4f, 0.4f, Count()); }},
+      {"zoom then glide",
+       [&] { MapCameraMgr::MoveCameraToTargetRev(centre.x, centre.z + 100, "world_min", 0.4f, 0.4f, Count()); }},
   };
   int expected = 0;
   for (const auto& [name, begin] : kinds) {

@@ -48,7 +48,8 @@ TEST_F(Zoom2DTest, TheOrthographicActionsTakeThePlaceOfThePerspectiveOnes) {
   EXPECT_EQ(Size(), Camera()->PixelRect().height / 2) << "one world unit a pixel";
   EXPECT_NE(dynamic_cast<CameraZoom2D*>(MapCameraMgr::GetGlobalAction(CameraActionType::Zoom)), nullptr);
   EXPECT_NE(dynamic_cast<CameraScroll2D*>(MapCameraMgr::GetGlobalAction(CameraActionType::Scroll)), nullptr);
-  EXPECT_NE(dynamic_cast<CameraMoveToTarget2D*>(MapCameraMgr::GetGlobalAction(CameraActionType::MoveToTarget)), nullptr);
+  EXPECT_NE(dynamic_cast<CameraMoveToTarget2D*>(MapCameraMgr::GetGlobalAction(CameraActionType::MoveToTarget)),
+            nullptr);
   EXPECT_EQ(MapCameraMgr::GetGlobalAction(CameraActionType::DollyZoom), nullptr);
   EXPECT_EQ(MapCameraMgr::GetGlobalAction(CameraActionType::CurveZoom), nullptr);
   // The perspective operations find nothing of their class.
@@ -82,11 +83,11 @@ TEST_F(Zoom2DTest, TheWheelStepsTheSizeByFiftyWithinItsBounds) {
     float after;
   };
   const Case cases[] = {
-      {20, 1, 20},        // at the lowest, zooming in changes nothing
-      {20, -1, 70},       // and zooming out grows by half of 100
-      {60, 1, 40},        // half the way to the lowest
-      {2000, -1, 2000},   // at the highest
-      {1990, -1, 1995},   // half of what is left
+      {20, 1, 20},       // at the lowest, zooming in changes nothing
+      {20, -1, 70},      // and zooming out grows by half of 100
+      {60, 1, 40},       // half the way to the lowest
+      {2000, -1, 2000},  // at the highest
+      {1990, -1, 1995},  // half of what is left
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.size);
