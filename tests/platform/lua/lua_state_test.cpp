@@ -181,3 +181,33 @@ TEST_F(LuaStateTest, ListsMapsAndCallbacksCross) {
 }
 
 }  // namespace
+
+namespace {
+
+// A look-up or a store that runs a metamethod runs it under protection: content's error reaches C++ as a LuaError
+// and the state goes on (an unprotected Lua error would end the process).
+TEST_F(LuaStateTest, AMetamethodErrorInALookUpOrStoreIsALuaError) {
+  LuaState lua;
+  lua.DoString(R"(
+    strict = setmetatable({}, {
+      __index = function(_, key) error('no member ' .. key) end,
+      __newindex = function(_, key) error('read-only ' .. key) end,
+    })
+    holder = { strict = strict, cb = nil }
+  )");
+  const LuaTable globals = lua.Global();
+  try {
+    globals.Get("holder.strict.Update");
+    FAIL() << "the __index error did not reach C++";
+  } catch (const LuaError& e) {
+    EXPECT_NE(e.Message().find("no member Update"), std::string::npos) << e.Message();
+  }
+  EXPECT_THROW(globals.GetFunction("strict.OnEnable"), LuaError);
+  EXPECT_THROW(globals.GetTable("strict").Set("x", Value(1)), LuaError);
+  EXPECT_TRUE(globals.Get("holder.missing").IsEmpty());
+  globals.GetTable("holder").Set("level", Value(std::int64_t{4}));
+  EXPECT_EQ(globals.Get("holder.level"), Value(std::int64_t{4}));
+  EXPECT_EQ(lua.DoString("return 1 + 1").at(0), Value(std::int64_t{2}));
+}
+
+}  // namespace
