@@ -493,14 +493,15 @@ int WalkPath(lua_State* L) {
   std::size_t start = 0;
   while (true) {
     const bool indexable =
-        lua_istable(L, -1) || (lua_type(L, -1) == LUA_TUSERDATA && luaL_getmetafield(L, -1, "__index") != LUA_TNIL &&
-                               (lua_pop(L, 1), true));
+        lua_istable(L, -1) ||
+        (lua_type(L, -1) == LUA_TUSERDATA && luaL_getmetafield(L, -1, "__index") != LUA_TNIL && (lua_pop(L, 1), true));
     if (!indexable) {
       lua_pushnil(L);
       return 1;
     }
     const auto dot = path.find('.', start);
-    const std::string_view key = path.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    const std::string_view key =
+        path.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
     lua_pushlstring(L, key.data(), key.size());
     lua_gettable(L, -2);
     lua_remove(L, -2);
