@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/reflect/type.h"
@@ -391,6 +392,19 @@ int Searcher(lua_State* L) {
   });
 }
 
+// The base library's load with the mode forced to text: a crafted binary chunk can corrupt the state's memory.
+int TextOnlyLoad(lua_State* L) {
+  constexpr int kModeArgument = 3;
+  const int count = std::max(lua_gettop(L), kModeArgument);  // an absent environment stays absent
+  lua_settop(L, count);
+  lua_pushliteral(L, "t");
+  lua_replace(L, kModeArgument);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, count, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
 // The libraries scripts get: no files, processes or native libraries. os keeps its clock and dates only, the base
 // library loses the functions that read files, and package keeps what require needs.
 void OpenSafeLibraries(lua_State* L) {
@@ -406,6 +420,9 @@ void OpenSafeLibraries(lua_State* L) {
     lua_pushnil(L);
     lua_setglobal(L, name);
   }
+  lua_getglobal(L, "load");
+  lua_pushcclosure(L, &TextOnlyLoad, 1);
+  lua_setglobal(L, "load");
   lua_getglobal(L, LUA_OSLIBNAME);
   for (const char* name : {"execute", "exit", "getenv", "remove", "rename", "tmpname", "setlocale"}) {
     lua_pushnil(L);

@@ -118,6 +118,17 @@ TEST_F(LuaStateTest, ScriptsReachNoFileProcessOrNativeLibrary) {
   EXPECT_EQ(results[8], Value("number"));
   EXPECT_EQ(results[9], Value("7"));
   EXPECT_EQ(results[12], Value("thread"));
+  // load takes source text only: a crafted binary chunk could reach past the sandbox.
+  const auto loaded = lua.DoString(
+      "local f, err = load(string.dump(function() return 1 end)) "
+      "return f == nil, err, load('return 2')(), load('return x', 'c', 't', { x = 3 })(), "
+      "load('return 4', 'c', 'b')()");
+  ASSERT_EQ(loaded.size(), 5u);
+  EXPECT_EQ(loaded[0], Value(true));
+  EXPECT_NE(loaded[1].As<std::string>().find("binary"), std::string::npos) << loaded[1].As<std::string>();
+  EXPECT_EQ(loaded[2], Value(std::int64_t{2}));
+  EXPECT_EQ(loaded[3], Value(std::int64_t{3}));
+  EXPECT_EQ(loaded[4], Value(std::int64_t{4})) << "a text chunk loads whatever mode is asked";
 }
 
 TEST_F(LuaStateTest, ObjectsReadAndWriteTheirDescribedMembersAndReadAsAbsentOnceDestroyed) {
