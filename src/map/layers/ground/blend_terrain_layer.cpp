@@ -176,7 +176,8 @@ BlendTerrainTileData* BlendTerrainLayerData::PushTile(std::int32_t x, std::int32
   }
   if (setAbsoluteValue) {
     tile->SetTile(tileIndex, tileType, subTypeIndex);
-  } else if (!made) {
+  } else {
+    // A new tile blends too: with a random change it takes a random variation like an existing one.
     tile->PushTile(tileIndex, tileType, changeRandomTile);
   }
   ModelTemplate* modelTemplate = GetModelTemplate(tile->id(), tile->type(), tile->index(), tile->subTypeIndex());

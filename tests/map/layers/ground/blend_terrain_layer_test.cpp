@@ -393,3 +393,25 @@ TEST_F(BlendTerrainLayerTest, ARefreshShowsTheViewportOnceAtEitherKindOfLevel) {
 }
 
 }  // namespace
+
+namespace {
+
+// A push that makes a tile blends like one onto an existing tile: with a random change it picks a variation.
+TEST_F(BlendTerrainLayerTest, ANewTilePushedWithARandomChangeTakesAVariation) {
+  Map& map = LoadGround();
+  BlendTerrainLayer& ground = Ground(map);
+  ASSERT_TRUE(ground.Resize(1200, 1200, false));  // 12 x 12: the old grid in the middle, the border empty
+  std::set<std::int32_t> subTypes;
+  for (std::int32_t x = 0; x < 12; ++x) {
+    for (std::int32_t y : {0, 11}) {
+      ASSERT_EQ(ground.GetTile(x, y), nullptr);
+      ground.PushTile(x, y, 5, kSand, 0, true, false, std::nullopt, false);
+      ASSERT_NE(ground.GetTile(x, y), nullptr);
+      EXPECT_EQ(ground.GetTile(x, y)->index(), 5);
+      subTypes.insert(ground.GetTile(x, y)->subTypeIndex());
+    }
+  }
+  EXPECT_EQ(subTypes, (std::set<std::int32_t>{0, 1}));
+}
+
+}  // namespace
