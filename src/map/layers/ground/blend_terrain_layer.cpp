@@ -14,6 +14,7 @@
 #include "map/core/runtime/map_manager.h"
 #include "map/core/runtime/map_view.h"
 #include "platform/core/console.h"
+#include "platform/core/numbers.h"
 #include "platform/core/text_format.h"
 #include "platform/render/renderers.h"
 
@@ -326,16 +327,15 @@ platform::Vector2Int RenderTextureBlendTerrainLayerData::WorldPosToCoordFloor(co
                                                                               std::int32_t blockSize) const {
   const float w = mTileWidth * static_cast<float>(blockSize);
   const float h = mTileHeight * static_cast<float>(blockSize);
-  return {static_cast<std::int32_t>(std::floor((pos.x - mLayerOrigin.x) / w)),
-          static_cast<std::int32_t>(std::floor((pos.z - mLayerOrigin.z) / h))};
+  // Saturating: a layer of zero-sized tiles gives infinities here.
+  return {platform::FloorToInt((pos.x - mLayerOrigin.x) / w), platform::FloorToInt((pos.z - mLayerOrigin.z) / h)};
 }
 
 platform::Vector2Int RenderTextureBlendTerrainLayerData::WorldPosToCoordCeil(const platform::Vector3& pos,
                                                                              std::int32_t blockSize) const {
   const float w = mTileWidth * static_cast<float>(blockSize);
   const float h = mTileHeight * static_cast<float>(blockSize);
-  return {static_cast<std::int32_t>(std::ceil((pos.x - mLayerOrigin.x) / w)),
-          static_cast<std::int32_t>(std::ceil((pos.z - mLayerOrigin.z) / h))};
+  return {platform::CeilToInt((pos.x - mLayerOrigin.x) / w), platform::CeilToInt((pos.z - mLayerOrigin.z) / h)};
 }
 
 Rect2D RenderTextureBlendTerrainLayerData::GetLODTileViewRect(const platform::Rect& viewport,

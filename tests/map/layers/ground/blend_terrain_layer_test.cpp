@@ -293,6 +293,11 @@ TEST_F(BlendTerrainLayerTest, GeneratedCellRectangles) {
   EXPECT_EQ(data->GetViewRect({0, 0, 150, 150}), (Rect2D{0, 0, 15, 15}));
   EXPECT_EQ(data->WorldPosToCoordFloor({-1, 0, 101}, 10), (platform::Vector2Int{-1, 1}));
   EXPECT_EQ(data->WorldPosToCoordCeil({-1, 0, 101}, 10), (platform::Vector2Int{0, 2}));
+  // Cells of no size saturate instead of converting infinities.
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  EXPECT_EQ(data->WorldPosToCoordFloor({5, 0, -5}, 0), (platform::Vector2Int{kMax, kMin}));
+  EXPECT_EQ(data->WorldPosToCoordCeil({0, 0, 5}, 0), (platform::Vector2Int{0, kMax}));
   Map::currentMap()->DestroyObject(data.get());
 }
 
