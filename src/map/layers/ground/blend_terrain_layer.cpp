@@ -546,7 +546,18 @@ void BlendTerrainLayer::Load(const config::MapLayerData& layerData, const MapSet
   if (map && !editing && levels > 1 && record->useGeneratedLOD) {
     const platform::Quaternion turn =
         MapModule::wrongGroundLODOrientation() ? platform::Euler(0, 180, 0) : platform::IdentityQuaternion();
-    LoadLODData(TerrainLODDataPath(map->dataFolder()), turn, grids, settings);
+    const std::string path = TerrainLODDataPath(map->dataFolder());
+    LoadLODData(path, turn, grids, settings);
+    // Each generated level needs its grid and its setting, and the tile levels come first: a file that names more
+    // levels than the layer has, or grids without settings, is left out whole.
+    if (grids && settings && (settings->size() > static_cast<std::size_t>(levels) || grids->size() != settings->size())) {
+      platform::Console::Error(platform::Format("{0}: generated ground levels left out: {1} grids and {2} settings "
+                                                "for {3} levels",
+                                                path, grids->size(), settings->size(), levels));
+      GeneratedLODTiles(std::move(*grids), {}, levels).Destroy();
+      grids.reset();
+      settings.reset();
+    }
   }
   BlendTerrainFlags flags;
   flags.useGeneratedLOD = record->useGeneratedLOD;

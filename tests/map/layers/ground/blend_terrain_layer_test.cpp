@@ -280,6 +280,32 @@ TEST_F(BlendTerrainLayerTest, ADamagedGeneratedFileIsLoggedAndLeavesOnlyTileLeve
             1);
 }
 
+// A generated-level file that does not fit the layer's three levels: logged once, and every level shows the tiles.
+class MisfitGeneratedLevelsTest : public BlendTerrainLayerTest {
+ protected:
+  void ExpectLeftOut(std::size_t gridCount, std::size_t settingCount) {
+    const auto& errors = CatchErrors();
+    TerrainLODFile file;
+    file.paths = {"g/far_10.prefab"};
+    file.grids.assign(gridCount, TerrainLODFile::Grid{1, 1, {{{500, 0, 500}, 0}}});
+    file.settings.assign(settingCount, {400, 10, 10});
+    host.files["maps/small/Res/terrain_lod_data.bytes"] = file.Write();
+    host.grounds["g/far_10.prefab"] = {-500, -500, 1000, 1000};
+    Map& map = LoadGround();
+    BlendTerrainLayer& ground = Ground(map);
+    EXPECT_EQ(ground.layerData()->defaultLODCount(), 3);
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [](const std::string& e) { return e.find("terrain_lod_data.bytes") != std::string::npos; }),
+              1);
+    map.viewport = {0, 0, 150, 150};
+    ground.UpdateViewport(map.viewport, 0.5f);
+    EXPECT_NE(ground.layerView()->ShownObject(0, 0, 0), nullptr);
+  }
+};
+
+TEST_F(MisfitGeneratedLevelsTest, GridsWithoutSettings) { ExpectLeftOut(1, 2); }
+TEST_F(MisfitGeneratedLevelsTest, MoreLevelsThanTheLayerHas) { ExpectLeftOut(4, 4); }
+
 // The cell rectangles of the generated levels over a layer of 10 m tiles.
 TEST_F(BlendTerrainLayerTest, GeneratedCellRectangles) {
   LoadSmall([](config::VellornData&) {});
