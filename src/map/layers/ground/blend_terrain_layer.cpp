@@ -550,7 +550,9 @@ void BlendTerrainLayer::Load(const config::MapLayerData& layerData, const MapSet
     LoadLODData(path, turn, grids, settings);
     // Each generated level needs its grid and its setting, and the tile levels come first: a file that names more
     // levels than the layer has, or grids without settings, is left out whole.
-    if (grids && settings && (settings->size() > static_cast<std::size_t>(levels) || grids->size() != settings->size())) {
+    const bool misfit = grids && settings &&
+                        (settings->size() > static_cast<std::size_t>(levels) || grids->size() != settings->size());
+    if (misfit) {
       platform::Console::Error(platform::Format("{0}: generated ground levels left out: {1} grids and {2} settings "
                                                 "for {3} levels",
                                                 path, grids->size(), settings->size(), levels));
