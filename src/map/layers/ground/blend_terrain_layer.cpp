@@ -14,6 +14,7 @@
 #include "map/core/runtime/map_manager.h"
 #include "map/core/runtime/map_view.h"
 #include "platform/core/console.h"
+#include "platform/core/numbers.h"
 #include "platform/core/text_format.h"
 #include "platform/render/renderers.h"
 
@@ -176,7 +177,8 @@ BlendTerrainTileData* BlendTerrainLayerData::PushTile(std::int32_t x, std::int32
   }
   if (setAbsoluteValue) {
     tile->SetTile(tileIndex, tileType, subTypeIndex);
-  } else if (!made) {
+  } else {
+    // A new tile blends too: with a random change it takes a random variation like an existing one.
     tile->PushTile(tileIndex, tileType, changeRandomTile);
   }
   ModelTemplate* modelTemplate = GetModelTemplate(tile->id(), tile->type(), tile->index(), tile->subTypeIndex());
@@ -325,16 +327,15 @@ platform::Vector2Int RenderTextureBlendTerrainLayerData::WorldPosToCoordFloor(co
                                                                               std::int32_t blockSize) const {
   const float w = mTileWidth * static_cast<float>(blockSize);
   const float h = mTileHeight * static_cast<float>(blockSize);
-  return {static_cast<std::int32_t>(std::floor((pos.x - mLayerOrigin.x) / w)),
-          static_cast<std::int32_t>(std::floor((pos.z - mLayerOrigin.z) / h))};
+  // Saturating: a layer of zero-sized tiles gives infinities here.
+  return {platform::FloorToInt((pos.x - mLayerOrigin.x) / w), platform::FloorToInt((pos.z - mLayerOrigin.z) / h)};
 }
 
 platform::Vector2Int RenderTextureBlendTerrainLayerData::WorldPosToCoordCeil(const platform::Vector3& pos,
                                                                              std::int32_t blockSize) const {
   const float w = mTileWidth * static_cast<float>(blockSize);
   const float h = mTileHeight * static_cast<float>(blockSize);
-  return {static_cast<std::int32_t>(std::ceil((pos.x - mLayerOrigin.x) / w)),
-          static_cast<std::int32_t>(std::ceil((pos.z - mLayerOrigin.z) / h))};
+  return {platform::CeilToInt((pos.x - mLayerOrigin.x) / w), platform::CeilToInt((pos.z - mLayerOrigin.z) / h)};
 }
 
 Rect2D RenderTextureBlendTerrainLayerData::GetLODTileViewRect(const platform::Rect& viewport,
@@ -545,7 +546,20 @@ void BlendTerrainLayer::Load(const config::MapLayerData& layerData, const MapSet
   if (map && !editing && levels > 1 && record->useGeneratedLOD) {
     const platform::Quaternion turn =
         MapModule::wrongGroundLODOrientation() ? platform::Euler(0, 180, 0) : platform::IdentityQuaternion();
-    LoadLODData(TerrainLODDataPath(map->dataFolder()), turn, grids, settings);
+    const std::string path = TerrainLODDataPath(map->dataFolder());
+    LoadLODData(path, turn, grids, settings);
+    // Each generated level needs its grid and its setting, and the tile levels come first: a file that names more
+    // levels than the layer has, or grids without settings, is left out whole.
+    const bool misfit = grids && settings &&
+                        (settings->size() > static_cast<std::size_t>(levels) || grids->size() != settings->size());
+    if (misfit) {
+      platform::Console::Error(platform::Format("{0}: generated ground levels left out: {1} grids and {2} settings "
+                                                "for {3} levels",
+                                                path, grids->size(), settings->size(), levels));
+      GeneratedLODTiles(std::move(*grids), {}, levels).Destroy();
+      grids.reset();
+      settings.reset();
+    }
   }
   BlendTerrainFlags flags;
   flags.useGeneratedLOD = record->useGeneratedLOD;

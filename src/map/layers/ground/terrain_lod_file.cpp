@@ -51,6 +51,10 @@ TerrainLODFile TerrainLODFile::Read(std::span<const std::uint8_t> bytes) {
     setting.cameraHeight = reader.ReadF32();
     setting.blockSize = reader.ReadI32();
     setting.realBlockSize = reader.ReadI32();
+    // A cell of no tiles has no size: the level's cell coordinates would divide by zero.
+    if (setting.realBlockSize < 1) {
+      throw platform::FormatError(platform::Format("setting {0} has block size {1}", i, setting.realBlockSize));
+    }
     file.settings.push_back(setting);
   }
   if (!reader.AtEnd()) throw platform::FormatError(platform::Format("{0} bytes after the settings", reader.Remaining()));

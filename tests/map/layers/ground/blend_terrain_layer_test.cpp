@@ -280,6 +280,32 @@ TEST_F(BlendTerrainLayerTest, ADamagedGeneratedFileIsLoggedAndLeavesOnlyTileLeve
             1);
 }
 
+// A generated-level file that does not fit the layer's three levels: logged once, and every level shows the tiles.
+class MisfitGeneratedLevelsTest : public BlendTerrainLayerTest {
+ protected:
+  void ExpectLeftOut(std::size_t gridCount, std::size_t settingCount) {
+    const auto& errors = CatchErrors();
+    TerrainLODFile file;
+    file.paths = {"g/far_10.prefab"};
+    file.grids.assign(gridCount, TerrainLODFile::Grid{1, 1, {{{500, 0, 500}, 0}}});
+    file.settings.assign(settingCount, {400, 10, 10});
+    host.files["maps/small/Res/terrain_lod_data.bytes"] = file.Write();
+    host.grounds["g/far_10.prefab"] = {-500, -500, 1000, 1000};
+    Map& map = LoadGround();
+    BlendTerrainLayer& ground = Ground(map);
+    EXPECT_EQ(ground.layerData()->defaultLODCount(), 3);
+    EXPECT_EQ(std::count_if(errors.begin(), errors.end(),
+                            [](const std::string& e) { return e.find("terrain_lod_data.bytes") != std::string::npos; }),
+              1);
+    map.viewport = {0, 0, 150, 150};
+    ground.UpdateViewport(map.viewport, 0.5f);
+    EXPECT_NE(ground.layerView()->ShownObject(0, 0, 0), nullptr);
+  }
+};
+
+TEST_F(MisfitGeneratedLevelsTest, GridsWithoutSettings) { ExpectLeftOut(1, 2); }
+TEST_F(MisfitGeneratedLevelsTest, MoreLevelsThanTheLayerHas) { ExpectLeftOut(4, 4); }
+
 // The cell rectangles of the generated levels over a layer of 10 m tiles.
 TEST_F(BlendTerrainLayerTest, GeneratedCellRectangles) {
   LoadSmall([](config::VellornData&) {});
@@ -293,6 +319,11 @@ TEST_F(BlendTerrainLayerTest, GeneratedCellRectangles) {
   EXPECT_EQ(data->GetViewRect({0, 0, 150, 150}), (Rect2D{0, 0, 15, 15}));
   EXPECT_EQ(data->WorldPosToCoordFloor({-1, 0, 101}, 10), (platform::Vector2Int{-1, 1}));
   EXPECT_EQ(data->WorldPosToCoordCeil({-1, 0, 101}, 10), (platform::Vector2Int{0, 2}));
+  // Cells of no size saturate instead of converting infinities.
+  constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
+  constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+  EXPECT_EQ(data->WorldPosToCoordFloor({5, 0, -5}, 0), (platform::Vector2Int{kMax, kMin}));
+  EXPECT_EQ(data->WorldPosToCoordCeil({0, 0, 5}, 0), (platform::Vector2Int{0, kMax}));
   Map::currentMap()->DestroyObject(data.get());
 }
 
@@ -390,6 +421,28 @@ TEST_F(BlendTerrainLayerTest, ARefreshShowsTheViewportOnceAtEitherKindOfLevel) {
   EXPECT_NE(ground.layerView()->ShownObject(2, 0, 1), nullptr) << "the generated cells of the map's viewport";
   EXPECT_NE(ground.layerView()->ShownObject(0, 0, 1), nullptr) << "those shown before stay";
   EXPECT_EQ(ground.layerView()->ShownCount(), 8u);
+}
+
+}  // namespace
+
+namespace {
+
+// A push that makes a tile blends like one onto an existing tile: with a random change it picks a variation.
+TEST_F(BlendTerrainLayerTest, ANewTilePushedWithARandomChangeTakesAVariation) {
+  Map& map = LoadGround();
+  BlendTerrainLayer& ground = Ground(map);
+  ASSERT_TRUE(ground.Resize(1200, 1200, false));  // 12 x 12: the old grid in the middle, the border empty
+  std::set<std::int32_t> subTypes;
+  for (std::int32_t x = 0; x < 12; ++x) {
+    for (std::int32_t y : {0, 11}) {
+      ASSERT_EQ(ground.GetTile(x, y), nullptr);
+      ground.PushTile(x, y, 5, kSand, 0, true, false, std::nullopt, false);
+      ASSERT_NE(ground.GetTile(x, y), nullptr);
+      EXPECT_EQ(ground.GetTile(x, y)->index(), 5);
+      subTypes.insert(ground.GetTile(x, y)->subTypeIndex());
+    }
+  }
+  EXPECT_EQ(subTypes, (std::set<std::int32_t>{0, 1}));
 }
 
 }  // namespace

@@ -94,6 +94,12 @@ TEST(TerrainLODFileTest, DamagedFilesAreRefused) {
   Bytes negative;
   I32(negative, -1);
   cases.push_back({"a negative count", negative});
+  for (std::int32_t block : {0, -5}) {
+    Bytes noBlock = good;
+    noBlock.resize(noBlock.size() - 4);
+    I32(noBlock, block);
+    cases.push_back({"a setting whose cells span no tiles", noBlock});
+  }
   Bytes extra = good;
   extra.push_back(0);
   cases.push_back({"bytes after the settings", extra});

@@ -279,6 +279,21 @@ TEST_F(GridModelLayerTest, DecorationsUnderAnNPCHideUntilEveryNPCIsGone) {
   front->OnHideNPC(7);  // hides nothing
 }
 
+TEST_F(GridModelLayerTest, AnNPCReportedTwiceIsReleasedWhole) {
+  Map& map = LoadFront();
+  Show(map, {0, 0, 150, 150});
+  TileObjectData* bush = ObjectOf(map, 0, 0, 0, 2);
+  ASSERT_NE(bush, nullptr);
+  front->OnShowNPC(1, {50, 0, 20}, 3);
+  front->OnShowNPC(1, {50, 0, 20}, 3);  // before the first check ran: both run
+  Run(map, 10);
+  EXPECT_EQ(front->layerData()->InvadersOf(bush->id()), (std::vector<std::int64_t>{1, 1}));
+  EXPECT_FALSE(bush->IsObjActive());
+  front->OnHideNPC(1);
+  EXPECT_TRUE(front->layerData()->InvadersOf(bush->id()).empty());
+  EXPECT_TRUE(bush->IsObjActive());
+}
+
 TEST_F(GridModelLayerTest, AnNPCOutsideTheViewMarksDecorationsCreatedLater) {
   Map& map = LoadFront();
   Show(map, {0, 0, 150, 150});

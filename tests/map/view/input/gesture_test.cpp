@@ -306,6 +306,28 @@ TEST_F(GestureTest, ADragBeginsPastTwentySixAndAHalfPixelsAndEndsAfterTheRelease
   EXPECT_EQ(heard, (Strings{"drag Starting", "drag Running", "drag Running", "drag Ending"}));
 }
 
+TEST_F(GestureTest, AMaskLayerThatBlocksClicksHoldsADragBackForOneFrame) {
+  auto& canvas = platform::CreateCanvas("Hud");
+  auto& mask = platform::SceneObject::CreateUi("Mask", &canvas.Transform());
+  mask.AddComponent<UI::HRXUIMaskLayer>().SetBlockClick(true);
+  StepFrame();
+  Listen({GestureType::Drag});
+  const Vector2 p{300, 500};
+  TouchScript::Down(0, p);
+  StepFrame();
+  // The frame that would begin the drag takes the press's layer off and resets the drag; the next one begins it.
+  TouchScript::Move(0, p + Vector2(27, 0));
+  StepFrame();
+  EXPECT_TRUE(heard.empty());
+  EXPECT_EQ(UI::HRXUIMaskLayer::m_GlobalBlockClick(), nullptr);
+  TouchScript::Move(0, p + Vector2(40, 0));
+  StepFrame();
+  EXPECT_EQ(heard, Strings{"drag Starting"});
+  Lift(0);
+  StepFrames(3);
+  EXPECT_EQ(heard.back(), "drag Ending");
+}
+
 TEST_F(GestureTest, SwitchedOffNothingIsRecognised) {
   Listen({GestureType::kOneFingerTap, GestureType::Drag});
   GestureManager::SetEnable(false);
