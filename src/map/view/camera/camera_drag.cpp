@@ -159,6 +159,9 @@ bool CameraDrag::CheckBouncing(const platform::Vector3& q) {
                                                                  std::clamp(centre.z, origin.z, maxZ), q.y, 0);
   mBounceSpeed = std::max(mBounceMinSpeed, glm::distance(q, mBounceEndPos) / mBounceDuration);
   MapCameraMgr::EnableCameraZoom(false);
+  // A bounce can start from a release the drag itself did not drive (after two fingers, or a drag that began on UI
+  // blocking drags): it must run, or the state would hold every later touch and the zoom would stay off.
+  set_enabled(true);
   return true;
 }
 

@@ -167,6 +167,31 @@ TEST_F(CameraDragTest, AReleaseOffTheMapSpringsBackToItsEdgeWithTheZoomOffMeanwh
   EXPECT_NE(Drag().cameraState(), CameraDrag::CameraState::BouncingBack);
 }
 
+// Two fingers end a drag past the edge without a bounce; the next one-finger release must still spring back, and
+// the map must answer touches and the wheel afterwards.
+TEST_F(CameraDragTest, ABounceFromAReleaseTheDragDidNotDriveStillRuns) {
+  MapCameraMgr::SetCameraDragBounceRange(300);
+  LookAtNow(20, 1800);
+  Swipe(0, {60, 600}, {660, 600}, 60);
+  StepFrames(10);
+  TouchScript::Down(1, {500, 300});
+  StepFrame();
+  Lift(0);
+  Lift(1);
+  StepFrames(3);
+  ASSERT_LT(LookAt().x, -20) << "the two-finger end leaves the centre off the map";
+  TouchScript::Down(0, {400, 400});
+  StepFrame();
+  Lift(0);
+  Moves(40);
+  EXPECT_NEAR(LookAt().x, 0, 0.01) << "the release springs back to the edge";
+  EXPECT_TRUE(MapCameraMgr::GetGlobalAction<CameraScroll>()->on());
+  const float before = LookAt().x;
+  Swipe(0, {300, 400}, {100, 400}, 10);
+  Lift(0);
+  EXPECT_NE(LookAt().x, before) << "a later swipe moves the camera";
+}
+
 TEST_F(CameraDragTest, TheDragRangeBoundsTheCameraAndTheSwitchStopsTheDrag) {
   const Vector3 start = Root();
   MapCameraMgr::SetDragRange(start.x - 10, start.z - 10, 20, 20);
