@@ -177,6 +177,27 @@ TEST_F(FileServerTest, RefusalsAnswerOnceAndSendNothing) {
   EXPECT_FALSE(missing.success);
 }
 
+TEST_F(FileServerTest, ACallbackThatRaisesOnARefusalIsNotCalledAgain) {
+  // No file service is located and the download URL is no web address: both refusals answer at once, into a
+  // callback that raises; the failure is logged and the callback is not called a second time.
+  hrx::test::LogCapture log;
+  int uploads = 0;
+  SDKFileServer::UploadImage(platform::EncodeBase64(platform::Bytes(4, 1)), FileCheckType::NoCheck, "gold",
+                             "image/png", "x.png", [&](bool, const std::string&, const std::optional<std::string>&) {
+                               ++uploads;
+                               throw std::runtime_error("the game's handler failed");
+                             });
+  EXPECT_EQ(uploads, 1);
+  EXPECT_TRUE(log.Has("SDKFS...UploadImage ex:"));
+  int downloads = 0;
+  SDKFileServer::DownloadImage("ftp://example/x", [&](bool, const std::string&, const std::optional<platform::Bytes>&) {
+    ++downloads;
+    throw std::runtime_error("the game's handler failed");
+  });
+  EXPECT_EQ(downloads, 1);
+  EXPECT_TRUE(log.Has("SDKFS...DownloadImage ex:"));
+}
+
 TEST_F(FileServerTest, ImagesOfAMebibyteOrMoreAreRefused) {
   StartServices({"--files-folder", (DataFolder() / "files").string()});
   bool located = false;
