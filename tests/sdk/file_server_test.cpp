@@ -138,10 +138,64 @@ TEST_F(FileServerTest, RefusalsAnswerOnceAndSendNothing) {
   EXPECT_FALSE(badUrl.success);
   EXPECT_TRUE(log.Has("[SDKFileServer DownloadFile Expection]: "));
 
+  // A character token that cannot go into a header keeps the authorised uploads from starting: each answers once with
+  // the reason and logs its own line.
+  SDKGateWayResultInfo character;
+  character.access_token = "bad\ntoken";
+  V3SDKManager::Manager().SetGateWayResultInfo(character);
+  const struct {
+    std::function<void(SDKFileServer::V3UploadCallBack)> upload;
+    const char* line;
+  } unstarted[] = {
+      {[](auto cb) { SDKFileServer::UploadFile(Png(2, 2, {}), cb, std::string("a.png")); }, "[SDKFileServer UploadFile1 Expection]: "},
+      {[](auto cb) { SDKFileServer::UploadFile(Png(2, 2, {}), cb); }, "[SDKFileServer UploadFile2 Expection]: "},
+      {[](auto cb) { SDKFileServer::UploadProfile(Png(2, 2, {}), cb); }, "[SDKFileServer UploadProfile Expection]: "},
+  };
+  for (const auto& road : unstarted) {
+    Answer answer;
+    road.upload(Into(answer));
+    EXPECT_EQ(answer.calls, 1) << road.line;
+    EXPECT_FALSE(answer.success) << road.line;
+    EXPECT_FALSE(answer.message.empty()) << road.line;
+    EXPECT_TRUE(log.Has(road.line)) << road.line;
+  }
+  EXPECT_EQ(Http2::PendingCount(), 0u);
+  V3SDKManager::Manager().SetGateWayResultInfo({});
+
+  // An image that is no Base64 text fails in preparation and still answers, once.
+  Answer badImage;
+  SDKFileServer::UploadImage("%%not base64%%", FileCheckType::NoCheck, "gold", "image/png", "x.png", Into(badImage));
+  EXPECT_EQ(badImage.calls, 1);
+  EXPECT_FALSE(badImage.success);
+  EXPECT_FALSE(badImage.message.empty());
+  EXPECT_TRUE(log.Has("SDKFS...UploadImage ex:"));
+  EXPECT_EQ(Http2::PendingCount(), 0u);
+
   Answer missing;
   SDKFileServer::DownloadFile(services_->Url() + "/files/../../etc/passwd", Bytes(missing));
   Wait(missing);
   EXPECT_FALSE(missing.success);
+}
+
+TEST_F(FileServerTest, ACallbackThatRaisesOnARefusalIsNotCalledAgain) {
+  // No file service is located and the download URL is no web address: both refusals answer at once, into a
+  // callback that raises; the failure is logged and the callback is not called a second time.
+  hrx::test::LogCapture log;
+  int uploads = 0;
+  SDKFileServer::UploadImage(platform::EncodeBase64(platform::Bytes(4, 1)), FileCheckType::NoCheck, "gold",
+                             "image/png", "x.png", [&](bool, const std::string&, const std::optional<std::string>&) {
+                               ++uploads;
+                               throw std::runtime_error("the game's handler failed");
+                             });
+  EXPECT_EQ(uploads, 1);
+  EXPECT_TRUE(log.Has("SDKFS...UploadImage ex:"));
+  int downloads = 0;
+  SDKFileServer::DownloadImage("ftp://example/x", [&](bool, const std::string&, const std::optional<platform::Bytes>&) {
+    ++downloads;
+    throw std::runtime_error("the game's handler failed");
+  });
+  EXPECT_EQ(downloads, 1);
+  EXPECT_TRUE(log.Has("SDKFS...DownloadImage ex:"));
 }
 
 TEST_F(FileServerTest, ImagesOfAMebibyteOrMoreAreRefused) {

@@ -1,6 +1,7 @@
 #include "sdk/services/sdk_file_server.h"
 
 #include <atomic>
+#include <memory>
 #include <nlohmann/json.hpp>
 
 #include "platform/android/java_class.h"
@@ -88,6 +89,17 @@ void AuthorisedUpload(const UploadRoad& road, const platform::Bytes& file,
   }
 }
 
+// Marks the answer as given before the caller's callback runs, so that a failure raised by that callback itself is
+// logged and not answered a second time.
+template <typename Callback>
+Callback AnswerOnce(Callback callBack, const std::shared_ptr<bool>& answered) {
+  if (!callBack) return callBack;
+  return [callBack = std::move(callBack), answered](bool ok, const std::string& message, const auto& data) {
+    *answered = true;
+    callBack(ok, message, data);
+  };
+}
+
 }  // namespace
 
 std::string ToString(FileCheckType type) {
@@ -116,6 +128,8 @@ SDKFileServer& SDKFileServer::SharedManager() { return *g_fileServer; }
 void SDKFileServer::UploadImage(const std::string& imageBase64String, FileCheckType checkType, const std::string& env,
                                 const std::string& dataMime, const std::string& mfileName, UploadImageCallBack callBack,
                                 const std::string& dirPrefix) {
+  const auto answered = std::make_shared<bool>(false);
+  callBack = AnswerOnce(std::move(callBack), answered);
   try {
     const auto image = platform::DecodeBase64(imageBase64String);
     if (!image) throw platform::FormatError("the image is not Base64 text");
@@ -132,7 +146,7 @@ void SDKFileServer::UploadImage(const std::string& imageBase64String, FileCheckT
     Http2::Post(url, body, callBack, Http2::Headers{{"Content-Type", "application/x-www-form-urlencoded"}});
   } catch (const std::exception& e) {
     platform::Console::Error(platform::Format("SDKFS...UploadImage ex:{0}", e.what()));
-    if (callBack) callBack(false, e.what(), std::nullopt);
+    if (callBack && !*answered) callBack(false, e.what(), std::nullopt);
   }
 }
 
@@ -157,11 +171,13 @@ void SDKFileServer::UploadProfile(const platform::Bytes& file, V3UploadCallBack 
 }
 
 void SDKFileServer::DownloadImage(const std::string& url, DownloadCallBack callBack) {
+  const auto answered = std::make_shared<bool>(false);
+  callBack = AnswerOnce(std::move(callBack), answered);
   try {
     Http2::GetWithDownloadData(url, callBack);
   } catch (const std::exception& e) {
     platform::Console::Error(platform::Format("SDKFS...DownloadImage ex:{0}", e.what()));
-    if (callBack) callBack(false, e.what(), std::nullopt);
+    if (callBack && !*answered) callBack(false, e.what(), std::nullopt);
   }
 }
 
