@@ -11,6 +11,7 @@
 #include "map/core/runtime/map_manager.h"
 #include "map/core/runtime/map_view.h"
 #include "platform/core/error.h"
+#include "platform/core/numbers.h"
 #include "platform/core/text_format.h"
 
 namespace HRX::Map {
@@ -65,8 +66,10 @@ bool DynamicObjectLayerData::HidesObjects(int lod) const {
 
 std::int32_t DynamicObjectLayerData::GetRegionIndex(const platform::Vector3& pos) const {
   if (mTileWidth <= 0 || mTileHeight <= 0) return -1;
-  const auto column = static_cast<std::int64_t>(std::floor((pos.x - mLayerOrigin.x) / mTileWidth));
-  const auto row = static_cast<std::int64_t>(std::floor((pos.z - mLayerOrigin.z) / mTileHeight));
+  if (!std::isfinite(pos.x) || !std::isfinite(pos.z)) return -1;
+  // Saturating: a far-off position lands outside the grid instead of overflowing the conversion.
+  const std::int64_t column = platform::FloorToInt(std::floor((pos.x - mLayerOrigin.x) / mTileWidth));
+  const std::int64_t row = platform::FloorToInt(std::floor((pos.z - mLayerOrigin.z) / mTileHeight));
   if (column < 0 || row < 0 || column >= mCols || row >= mRows) return -1;
   return static_cast<std::int32_t>(column + row * mCols);
 }

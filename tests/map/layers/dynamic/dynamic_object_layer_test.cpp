@@ -2,6 +2,7 @@
 // the viewport, switched with the level, and given back to the pool under the level they were taken for.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,9 @@ TEST_F(DynamicObjectLayerTest, EntitiesAreFiledByTheViewportsCells) {
       {130, 60, {0, 0, 0}, {-30, 0, 10}, -1},  // column -1, as the viewport counts it
       {180, 120, {-100, 0, -100}, {-70, 0, -40}, 3}, {180, 120, {-100, 0, -100}, {79, 0, 19}, 5},
       {180, 120, {-100, 0, -100}, {-101, 0, 0}, -1},
+      // No number or far off: the invalid cell, without overflowing on the way.
+      {130, 60, {0, 0, 0}, {std::nanf(""), 0, 10}, -1},      {130, 60, {0, 0, 0}, {1e30f, 0, 1e30f}, -1},
+      {130, 60, {0, 0, 0}, {10, 0, -1e30f}, -1},
   };
   for (const Case& c : cases) {
     Map& map = LoadDynamic(c.width, c.height, c.origin);
