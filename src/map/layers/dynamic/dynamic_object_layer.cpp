@@ -116,10 +116,15 @@ void DynamicObjectLayerData::SetObjectActive(IDynamicObjectData* object, bool ac
 
 void DynamicObjectLayerData::SetGridActive(std::int32_t gridIndex, bool active, int lod) {
   const bool show = active && !HidesObjects(lod);
-  // Calls out may add or remove entities: walk a copy.
-  const std::vector<IDynamicObjectData*> objects = RegionOf(gridIndex).mObjects;
-  for (IDynamicObjectData* object : objects) {
-    if (mAllObjects.contains(object->GetEntityID())) SetObjectActive(object, show, lod);
+  // Calls out may add or remove entities, an id even coming back as another entity: walk owned copies, and skip
+  // any that is no longer the layer's own under its id.
+  std::vector<std::shared_ptr<IDynamicObjectData>> objects;
+  objects.reserve(RegionOf(gridIndex).mObjects.size());
+  for (IDynamicObjectData* object : RegionOf(gridIndex).mObjects) {
+    if (auto it = mAllObjects.find(object->GetEntityID()); it != mAllObjects.end()) objects.push_back(it->second);
+  }
+  for (const auto& object : objects) {
+    if (GetObject(object->GetEntityID()) == object.get()) SetObjectActive(object.get(), show, lod);
   }
 }
 

@@ -157,6 +157,29 @@ TEST_F(DynamicObjectLayerTest, ALevelChangeSwitchesTheShownInstances) {
   EXPECT_TRUE(Shown(layer, 3).empty());
 }
 
+// A handler that replaces an entity of the cell being walked: the replaced one is not touched after it is gone.
+TEST_F(DynamicObjectLayerTest, AHandlerMayReplaceAnEntityOfTheCellBeingWalked) {
+  Map& map = LoadDynamic(300, 300);
+  auto& layer = LayerNamed<DynamicObjectLayer>(map, "LayerDynamicObject");
+  map.viewport = {0, 0, 1, 1};  // the entities start hidden, and cell 1 enters the layer's view below
+  layer.AddObject(Entity(1, 70, 30));
+  layer.AddObject(Entity(2, 80, 30));
+  bool replaced = false;
+  layer.layerData()->SetObjectActiveStateChangeCallback([&](IDynamicObjectData* entity, int lod) {
+    if (entity->GetEntityID() == 1 && !replaced) {
+      replaced = true;
+      layer.RemoveObject(2);
+      layer.AddObject(Entity(2, 90, 30));
+    }
+    layer.layerView()->OnObjectActiveStateChange(entity, lod);
+  });
+  layer.UpdateViewport({60, 0, 59, 59}, 0.5f);
+  EXPECT_TRUE(replaced);
+  EXPECT_EQ(layer.layerData()->objectCount(), 2u);
+  EXPECT_EQ(layer.layerData()->GetObject(2)->GetPosition(), (Vector3{90, 0, 30}));
+  EXPECT_EQ(layer.layerData()->region(1).mObjects.size(), 2u);
+}
+
 TEST_F(DynamicObjectLayerTest, TheWrapperReplacesAndRemovesEntities) {
   Map& map = LoadDynamic(300, 300);
   auto& layer = LayerNamed<DynamicObjectLayer>(map, "LayerDynamicObject");
