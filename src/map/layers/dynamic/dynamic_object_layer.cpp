@@ -11,6 +11,7 @@
 #include "map/core/runtime/map_manager.h"
 #include "map/core/runtime/map_view.h"
 #include "platform/core/error.h"
+#include "platform/core/numbers.h"
 #include "platform/core/text_format.h"
 
 namespace HRX::Map {
@@ -65,8 +66,10 @@ bool DynamicObjectLayerData::HidesObjects(int lod) const {
 
 std::int32_t DynamicObjectLayerData::GetRegionIndex(const platform::Vector3& pos) const {
   if (mTileWidth <= 0 || mTileHeight <= 0) return -1;
-  const auto column = static_cast<std::int64_t>(std::floor((pos.x - mLayerOrigin.x) / mTileWidth));
-  const auto row = static_cast<std::int64_t>(std::floor((pos.z - mLayerOrigin.z) / mTileHeight));
+  if (!std::isfinite(pos.x) || !std::isfinite(pos.z)) return -1;
+  // Saturating: a far-off position lands outside the grid instead of overflowing the conversion.
+  const std::int64_t column = platform::FloorToInt(std::floor((pos.x - mLayerOrigin.x) / mTileWidth));
+  const std::int64_t row = platform::FloorToInt(std::floor((pos.z - mLayerOrigin.z) / mTileHeight));
   if (column < 0 || row < 0 || column >= mCols || row >= mRows) return -1;
   return static_cast<std::int32_t>(column + row * mCols);
 }
@@ -113,10 +116,15 @@ void DynamicObjectLayerData::SetObjectActive(IDynamicObjectData* object, bool ac
 
 void DynamicObjectLayerData::SetGridActive(std::int32_t gridIndex, bool active, int lod) {
   const bool show = active && !HidesObjects(lod);
-  // Calls out may add or remove entities: walk a copy.
-  const std::vector<IDynamicObjectData*> objects = RegionOf(gridIndex).mObjects;
-  for (IDynamicObjectData* object : objects) {
-    if (mAllObjects.contains(object->GetEntityID())) SetObjectActive(object, show, lod);
+  // Calls out may add or remove entities, an id even coming back as another entity: walk owned copies, and skip
+  // any that is no longer the layer's own under its id.
+  std::vector<std::shared_ptr<IDynamicObjectData>> objects;
+  objects.reserve(RegionOf(gridIndex).mObjects.size());
+  for (IDynamicObjectData* object : RegionOf(gridIndex).mObjects) {
+    if (auto it = mAllObjects.find(object->GetEntityID()); it != mAllObjects.end()) objects.push_back(it->second);
+  }
+  for (const auto& object : objects) {
+    if (GetObject(object->GetEntityID()) == object.get()) SetObjectActive(object.get(), show, lod);
   }
 }
 

@@ -6,6 +6,7 @@
 #include "map/core/math/tolerance.h"
 #include "map/core/runtime/map.h"
 #include "platform/core/error.h"
+#include "platform/core/numbers.h"
 #include "platform/core/text_format.h"
 
 namespace HRX::Map {
@@ -19,7 +20,8 @@ constexpr platform::Color32 kCleared{0, 0, 0, 0};
 
 bool Near(float a, float b) { return Tolerance::EngineApproximately(a, b); }
 
-std::int32_t FloorDiv(float value, float size) { return static_cast<std::int32_t>(std::floor(value / size)); }
+// Saturates: a far-off position must not overflow the conversion.
+std::int32_t FloorDiv(float value, float size) { return platform::FloorToInt(std::floor(value / size)); }
 
 }  // namespace
 
@@ -118,8 +120,10 @@ bool SplitFogLayerData::InLastViewRect(std::int32_t x, std::int32_t y) const {
 }
 
 void SplitFogLayerData::PickTiles(const platform::Vector3& p) {
-  const std::int32_t cx = FloorDiv(p.x - mLayerOrigin.x, mTileWidth);
-  const std::int32_t cy = FloorDiv(p.z - mLayerOrigin.z, mTileHeight);
+  // A tile two or more beyond the grid picks a block wholly outside it: held there, the block stays outside and the
+  // neighbours' coordinates cannot overflow.
+  const std::int32_t cx = std::clamp(FloorDiv(p.x - mLayerOrigin.x, mTileWidth), -2, mCols + 1);
+  const std::int32_t cy = std::clamp(FloorDiv(p.z - mLayerOrigin.z, mTileHeight), -2, mRows + 1);
   const float cornerX = mLayerOrigin.x + static_cast<float>(cx) * mTileWidth;
   const float cornerZ = mLayerOrigin.z + static_cast<float>(cy) * mTileHeight;
   const float fx = (p.x - cornerX) / mTileWidth;
@@ -132,6 +136,7 @@ void SplitFogLayerData::PickTiles(const platform::Vector3& p) {
 
 void SplitFogLayerData::PopTiles(const platform::Vector3& worldPos) {
   if (mTileWidth <= 0 || mTileHeight <= 0) return;
+  if (!std::isfinite(worldPos.x) || !std::isfinite(worldPos.z)) return;  // no place, no corner to open
   PickTiles(worldPos);
   // The quarter of each picked tile that touches the shared corner, as a mask pixel offset.
   static constexpr std::array<platform::Vector2Int, 4> kCornerPixel{

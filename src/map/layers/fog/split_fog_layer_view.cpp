@@ -1,6 +1,7 @@
 #include "map/layers/fog/split_fog_layer_view.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "map/core/map_core_def.h"
 #include "map/core/map_resource_mgr.h"
@@ -291,11 +292,19 @@ bool SplitFogLayerView::UpdateSelection(std::int32_t x, std::int32_t y, std::int
   mSelectionMeshUVs.clear();
   mSelectionMeshIndices.clear();
   std::uint32_t a = 0;
-  const std::int32_t maxX = x + width - 1;
-  const std::int32_t maxY = y + height - 1;
+  // The block's far edges, held within int32; only its tiles inside the grid are visited, since the others add
+  // nothing, so a block of any size costs no more than the grid.
+  auto lastOf = [](std::int32_t start, std::int32_t count) {
+    const std::int64_t last = static_cast<std::int64_t>(start) + count - 1;
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(last, INT32_MIN, INT32_MAX));
+  };
+  const std::int32_t maxX = lastOf(x, width);
+  const std::int32_t maxY = lastOf(y, height);
+  const std::int32_t lastColumn = std::min(maxX, data().horizontalTileCount() - 1);
+  const std::int32_t lastRow = std::min(maxY, data().verticalTileCount() - 1);
   const float lift = data().fogHeight() + kSelectionLift;
-  for (std::int32_t i = y; i <= maxY; ++i) {
-    for (std::int32_t b = x; b <= maxX; ++b) {
+  for (std::int32_t i = std::max(y, 0); i <= lastRow; ++i) {
+    for (std::int32_t b = std::max(x, 0); b <= lastColumn; ++b) {
       const std::int32_t t = data().GetTileType(b, i);
       if (t <= 0) continue;
       if (!IfTileCanBeOpened(GetTileBorderDirection(b, i, x, y, maxX, maxY), t)) continue;

@@ -2,6 +2,7 @@
 // the viewport, switched with the level, and given back to the pool under the level they were taken for.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <vector>
 
@@ -64,6 +65,9 @@ TEST_F(DynamicObjectLayerTest, EntitiesAreFiledByTheViewportsCells) {
       {130, 60, {0, 0, 0}, {-30, 0, 10}, -1},  // column -1, as the viewport counts it
       {180, 120, {-100, 0, -100}, {-70, 0, -40}, 3}, {180, 120, {-100, 0, -100}, {79, 0, 19}, 5},
       {180, 120, {-100, 0, -100}, {-101, 0, 0}, -1},
+      // No number or far off: the invalid cell, without overflowing on the way.
+      {130, 60, {0, 0, 0}, {std::nanf(""), 0, 10}, -1},      {130, 60, {0, 0, 0}, {1e30f, 0, 1e30f}, -1},
+      {130, 60, {0, 0, 0}, {10, 0, -1e30f}, -1},
   };
   for (const Case& c : cases) {
     Map& map = LoadDynamic(c.width, c.height, c.origin);
@@ -151,6 +155,29 @@ TEST_F(DynamicObjectLayerTest, ALevelChangeSwitchesTheShownInstances) {
   EXPECT_EQ(layer.layerView()->pool().IdleCount(kTroop, 1, false), 2u);
   layer.AddObject(Entity(3, 30, 90));
   EXPECT_TRUE(Shown(layer, 3).empty());
+}
+
+// A handler that replaces an entity of the cell being walked: the replaced one is not touched after it is gone.
+TEST_F(DynamicObjectLayerTest, AHandlerMayReplaceAnEntityOfTheCellBeingWalked) {
+  Map& map = LoadDynamic(300, 300);
+  auto& layer = LayerNamed<DynamicObjectLayer>(map, "LayerDynamicObject");
+  map.viewport = {0, 0, 1, 1};  // the entities start hidden, and cell 1 enters the layer's view below
+  layer.AddObject(Entity(1, 70, 30));
+  layer.AddObject(Entity(2, 80, 30));
+  bool replaced = false;
+  layer.layerData()->SetObjectActiveStateChangeCallback([&](IDynamicObjectData* entity, int lod) {
+    if (entity->GetEntityID() == 1 && !replaced) {
+      replaced = true;
+      layer.RemoveObject(2);
+      layer.AddObject(Entity(2, 90, 30));
+    }
+    layer.layerView()->OnObjectActiveStateChange(entity, lod);
+  });
+  layer.UpdateViewport({60, 0, 59, 59}, 0.5f);
+  EXPECT_TRUE(replaced);
+  EXPECT_EQ(layer.layerData()->objectCount(), 2u);
+  EXPECT_EQ(layer.layerData()->GetObject(2)->GetPosition(), (Vector3{90, 0, 30}));
+  EXPECT_EQ(layer.layerData()->region(1).mObjects.size(), 2u);
 }
 
 TEST_F(DynamicObjectLayerTest, TheWrapperReplacesAndRemovesEntities) {

@@ -2,6 +2,8 @@
 // the quarter mask, the viewport and level bookkeeping, and the view's tiles, quads, far plane and selection.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -174,6 +176,11 @@ TEST_F(SplitFogDataTest, PicksTheCornerNearestThePositionAndSkipsTilesOutsideThe
       // The layer's lower-left corner: only tile (0, 0) lies in the grid.
       {{1, 0, 1}, {{0, 0, 7}}},
       {{-30, 0, 5}, {}},
+      // No number or far off: nothing opens, and the tile arithmetic does not overflow on the way.
+      {{std::nanf(""), 0, 5}, {}},
+      {{1e30f, 0, 1e30f}, {}},
+      {{-1e30f, 0, 15}, {}},
+      {{15, 0, std::numeric_limits<float>::infinity()}, {}},
   };
   for (const Case& c : cases) {
     auto fog = MakeFog(4, 4);
@@ -391,6 +398,11 @@ TEST_F(SplitFogLayerTest, TheSelectionOutlinesTilesWithFogFacingTheBlock) {
   view.OnHideSelection();
   EXPECT_FALSE(view.selectionObject()->ActiveSelf());
   EXPECT_TRUE(view.OnSelectionChange(-3, -3, 2, 2)) << "outside the grid nothing is added";
+  // A block reaching far past the grid outlines the grid's fogged tiles only, and its far edges do not overflow.
+  const int kHuge = std::numeric_limits<int>::max();
+  EXPECT_FALSE(view.OnSelectionChange(-5, -5, kHuge, kHuge));
+  EXPECT_EQ(view.selectionMesh()->Vertices().size(), 4u * 64) << "every tile lies inside the block, all still fogged";
+  EXPECT_TRUE(view.OnSelectionChange(kHuge - 1, 0, 5, 5)) << "wholly outside the grid";
 
   using D = SplitFogLayerView::TileBorderDirection;
   const std::vector<std::tuple<int, int, int, int, int, int, D>> directions = {
