@@ -94,6 +94,10 @@ class RawPeer {
   }
 
   bool Send(const XmlElement& stanza) { return client_.Send(stanza); }
+  bool SendIq(const XmlElement& iq, platform::xmpp::XmppClient::IqDone done, int timeoutMillis) {
+    return client_.SendIq(iq, std::move(done), timeoutMillis);
+  }
+  std::string FullJid() const { return client_.BoundJid(); }
 
   std::optional<XmlElement> Ask(XmlElement iq) {
     iq.SetAttribute("id", platform::xmpp::XmppClient::NextId());

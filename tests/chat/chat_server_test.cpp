@@ -252,6 +252,36 @@ TEST_F(ChatAgainstServer, ReadsTheArchiveBothWaysAndARoomsArchive) {
   EXPECT_EQ(handler.history[0].messageType, MsgType::PeerToGroup);
 }
 
+TEST_F(ChatAgainstServer, AnIqAnswerCountsOnlyFromWhomItWasAsked) {
+  // The chat's privacy requests use fixed ids, so any account could answer them first: the answer must come from
+  // the address that was asked.
+  auto asker = Peer(Unique("ask"));
+  const std::string targetName = Unique("target");
+  auto target = Peer(targetName);
+  auto mallory = Peer(Unique("mal"));
+  XmlElement probe("iq");
+  probe.SetAttribute("type", "get").SetAttribute("id", "probe1").SetAttribute("to", target->FullJid());
+  probe.Add("query", "urn:hrx:probe");
+  std::promise<std::optional<XmlElement>> answered;
+  ASSERT_TRUE(asker->SendIq(probe, [&answered](const std::optional<XmlElement>& a) { answered.set_value(a); }, 10000));
+  ASSERT_TRUE(target->WaitFor([](const XmlElement& s) { return s.AttributeOr("id") == "probe1"; }));
+
+  XmlElement forged("iq");
+  forged.SetAttribute("type", "result").SetAttribute("id", "probe1").SetAttribute("to", asker->FullJid());
+  mallory->Send(forged);
+  ASSERT_TRUE(asker->WaitFor([&](const XmlElement& s) {
+    return s.AttributeOr("id") == "probe1" && s.AttributeOr("from") != target->FullJid();
+  }));
+  XmlElement real("iq");
+  real.SetAttribute("type", "result").SetAttribute("id", "probe1").SetAttribute("to", asker->FullJid());
+  target->Send(real);
+  auto answer = answered.get_future();
+  ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  const auto got = answer.get();
+  ASSERT_TRUE(got);
+  EXPECT_EQ(got->AttributeOr("from"), target->FullJid());
+}
+
 TEST_F(ChatAgainstServer, ABlacklistStopsAPeer) {
   const std::string pest = Unique("pest");
   auto peer = Peer(pest);

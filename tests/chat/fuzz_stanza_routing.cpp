@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ChatImplement::Init(nullptr, "", 15, 15, false, false);
   ChatImplement::SetSessionCacheEnable(false);
   ChatImplement::UpdateSessionList(std::string("hall@conference.localhost"));
+  ChatImplement::GetHistoryMessage("b@localhost", std::string("m0"), true, 10);  // queryID0, the account's archive
   for (const auto kind : {ChatImplement::CallbackName::OnEnterMucRoom, ChatImplement::CallbackName::OnGetHistoryMessage,
                           ChatImplement::CallbackName::OnGetMucRoomMember}) {
     ChatImplement::RegisterStanzaCallback("id" + std::to_string(static_cast<int>(kind)), kind,

@@ -180,24 +180,48 @@ TEST_F(ChatRouting, AHeadlineArrivesAsInvalidAndBadBodiesAreDropped) {
 }
 
 TEST_F(ChatRouting, ArchiveAnswersEndWithTheirPage) {
-  const std::string forwarded =
-      "<result xmlns='urn:xmpp:mam:2' queryid='q7' id='h1'><forwarded xmlns='urn:xmpp:forward:0'><delay "
-      "xmlns='urn:xmpp:delay' stamp='2024-01-02T03:04:05.678Z'/><message xmlns='jabber:client' from='b@localhost/x' "
-      "to='me@localhost' type='chat'><body>" +
-      Escaped(R"({"payloadTypeInString":"text","payloadTypeInEnum":0,"textPayloadValue":{"content":"old"}})") +
-      "</body></message></forwarded></result>";
-  Receive("<message xmlns='jabber:client' to='me@localhost/r' id='outer'>" + forwarded + "</message>");
+  // The run's first query is queryID0 (its answer iq is fed below under an id of the test's own).
+  ChatImplement::GetHistoryMessage("b@localhost", std::string("m0"), true, 10);
+  const auto result = [](const std::string& outerFrom, const std::string& queryID, const std::string& content) {
+    return "<message xmlns='jabber:client'" + outerFrom + " to='me@localhost/r' id='outer'><result "
+           "xmlns='urn:xmpp:mam:2' queryid='" + queryID + "' id='h1'><forwarded xmlns='urn:xmpp:forward:0'><delay "
+           "xmlns='urn:xmpp:delay' stamp='2024-01-02T03:04:05.678Z'/><message xmlns='jabber:client' "
+           "from='b@localhost/x' to='me@localhost' type='chat'><body>" +
+           Escaped(R"({"payloadTypeInString":"text","payloadTypeInEnum":0,"textPayloadValue":{"content":")" + content +
+                   R"("}})") +
+           "</body></message></forwarded></result></message>";
+  };
+  // Anyone can send a result element: only the account's own archive may answer this query, and an unasked query
+  // id is answered by nobody.
+  Receive(result(" from='mallory@localhost/x'", "queryID0", "forged"));
+  Receive(result(" from='b@localhost/x'", "queryID0", "forged"));
+  Receive(result(" from='me@localhost'", "queryID9", "forged"));
+  EXPECT_FALSE(ChatImplement::GetSessionList().contains("b@localhost"));
+  Receive(result("", "queryID0", "old"));
+  Receive(result(" from='me@localhost'", "queryID0", "older"));
   ChatImplement::RegisterStanzaCallback("done", ChatImplement::CallbackName::OnGetHistoryMessage,
                                         [](const ChatImplement::CallbackArgs& args) {
-                                          ChatImplement::OnGetHistoryMessageOver(*args.stanza, "q7", "b@localhost");
+                                          ChatImplement::OnGetHistoryMessageOver(*args.stanza, "queryID0", "b@localhost");
                                         });
   Receive("<iq xmlns='jabber:client' type='result' id='done'><fin xmlns='urn:xmpp:mam:2' complete='true'/></iq>");
-  EXPECT_EQ(handler.Lines().back(), "OnHistoryMessage b@localhost 1 true ");
+  EXPECT_EQ(handler.Lines().back(), "OnHistoryMessage b@localhost 2 true ");
   const ChatMessage& old = handler.history.at(0);
   EXPECT_EQ(old.id, "outer");
   EXPECT_EQ(old.historyId, "h1");
   EXPECT_EQ(old.from, "b@localhost");
   EXPECT_EQ(old.timeStamp, platform::DateTime(2024, 1, 2, 3, 4, 5, 678).Ticks());
+  EXPECT_TRUE(ChatImplement::GetSessionList().contains("b@localhost"));
+
+  // A room's archive answers from the room.
+  ChatImplement::GetHistoryMessage("reserved|guild@conference.localhost", std::string("m0"), false, 10);
+  Receive(result(" from='me@localhost'", "queryID1", "forged"));
+  Receive(result(" from='reserved|guild@conference.localhost'", "queryID1", "kept"));
+  ChatImplement::RegisterStanzaCallback("room", ChatImplement::CallbackName::OnGetHistoryMessage,
+                                        [](const ChatImplement::CallbackArgs& args) {
+                                          ChatImplement::OnGetHistoryMessageOver(*args.stanza, "queryID1", "guild");
+                                        });
+  Receive("<iq xmlns='jabber:client' type='result' id='room'><fin xmlns='urn:xmpp:mam:2' complete='true'/></iq>");
+  EXPECT_EQ(handler.Lines().back(), "OnHistoryMessage guild 1 true ");
 
   ChatImplement::RegisterStanzaCallback("fails", ChatImplement::CallbackName::OnGetHistoryMessage,
                                         [](const ChatImplement::CallbackArgs& args) {

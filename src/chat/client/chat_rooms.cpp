@@ -20,9 +20,33 @@ std::string Lower(std::string text) {
 
 constexpr const char* queryIDPrefix = "queryID";
 
-std::string NextQueryId() {
+constexpr std::string_view kReservedPrefix = "reserved|";
+
+// Takes a query id and notes whose archive answers it: a "reserved|" target's own, else this account's.
+std::string NextQueryId(const std::string& with) {
   const int number = ++State().queryIDCounter;
-  return queryIDPrefix + std::to_string(number);
+  std::string queryID = queryIDPrefix + std::to_string(number);
+  const std::string archive = with.starts_with(kReservedPrefix) ? Lower(ChatImplement::GetBareID(with)) : "";
+  ChatState& s = State();
+  std::lock_guard lock(s.callbackMutex);
+  s.historyArchives[queryID] = archive;
+  return queryID;
+}
+
+// Archive results carry forwarded messages of any sender, so only the archive that was asked may send them: a
+// room's results come from the room, the account's own from its bare address (or with no sender at all).
+bool FromTheAskedArchive(const XmlElement& message, const std::string& queryID) {
+  std::string archive;
+  {
+    ChatState& s = State();
+    std::lock_guard lock(s.callbackMutex);
+    const auto found = s.historyArchives.find(queryID);
+    if (found == s.historyArchives.end()) return false;
+    archive = found->second;
+  }
+  const std::string from = Lower(ChatImplement::GetBareID(message.AttributeOr("from")));
+  if (!archive.empty()) return from == archive;
+  return from.empty() || from == Lower(ChatImplement::GetChatAccount());
 }
 
 }  // namespace
@@ -115,7 +139,7 @@ void ChatImplement::GetHistoryMessage(const std::string& with, std::int64_t time
                                       int count) {
   Logger::LogLogic("GetHistoryMessage start");
   const std::string id = NextStanzaId();
-  const std::string queryID = NextQueryId();
+  const std::string queryID = NextQueryId(with);
   RegisterStanzaCallback(id, CallbackName::OnGetHistoryMessage, [queryID, with](const CallbackArgs& args) {
     if (args.stanza) OnGetHistoryMessageOver(*args.stanza, queryID, with);
   });
@@ -126,7 +150,7 @@ void ChatImplement::GetHistoryMessage(const std::string& with, std::int64_t time
 void ChatImplement::GetHistoryMessage(const std::string& with, const std::string& messageID, bool afterThisMessage,
                                       int count) {
   const std::string id = NextStanzaId();
-  const std::string queryID = NextQueryId();
+  const std::string queryID = NextQueryId(with);
   RegisterStanzaCallback(id, CallbackName::OnGetHistoryMessage, [queryID, with](const CallbackArgs& args) {
     if (args.stanza) OnGetHistoryMessageOver(*args.stanza, queryID, with);
   });
@@ -158,7 +182,7 @@ void ChatImplement::OnReceiveHistoryMessage(const XmlElement& message, ChatMessa
   record.timeStamp = -1;
   const XmlElement* resultElement = message.Child("result", kMamNs);
   const auto result = resultElement ? Result::From(*resultElement) : std::nullopt;
-  if (!result) return;
+  if (!result || !FromTheAskedArchive(message, result->queryid)) return;
   const XmlElement* forwarded = resultElement->Child("forwarded", "urn:xmpp:forward:0");
   const XmlElement* inner = forwarded ? forwarded->Child("message") : nullptr;
   const XmlElement* delay = forwarded ? forwarded->Child("delay", "urn:xmpp:delay") : nullptr;

@@ -427,6 +427,7 @@ void ChatImplement::clearEnv() {
   ChatState& s = State();
   std::lock_guard lock(s.callbackMutex);
   s.allHistoryMessage.clear();
+  s.historyArchives.clear();
   s.stanzaCallbacks.clear();
 }
 

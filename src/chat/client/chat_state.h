@@ -58,6 +58,8 @@ struct ChatState {
   std::mutex callbackMutex;
   std::map<std::string, std::pair<ChatImplement::CallbackName, ChatImplement::StanzaAction>> stanzaCallbacks;
   std::map<std::string, std::vector<ChatMessage>> allHistoryMessage;  // routing thread only
+  // Query id -> the bare address whose archive answers it; results from any other sender are forged.
+  std::map<std::string, std::string> historyArchives;
 
   std::mutex roomMutex;
   std::map<std::string, std::string> roomPasswords;

@@ -38,12 +38,35 @@ bool IsAuthenticationData(std::string_view text) {
          text.starts_with("<response") || text.starts_with("<challenge") || text.starts_with("<success");
 }
 
+std::string Lower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return out;
+}
+
+std::string_view Bare(std::string_view address) { return address.substr(0, address.find('/')); }
+
+// Whether an answer from `from` may answer an iq sent to `asked`, for the account bound as `self`. Ids alone are not
+// enough: any account can send an iq result to this one. An iq to no one (or to the account itself) is answered by
+// the server on the account's behalf: no sender, the account's own address or the server's domain.
+bool AnswersFrom(std::string_view asked, std::string_view from, std::string_view self) {
+  const std::string sender = Lower(from);
+  const std::string selfBare = Lower(Bare(self));
+  const bool toSelf = asked.empty() || Lower(asked) == selfBare;
+  if (!toSelf) return sender == Lower(asked);
+  const std::string_view domain = std::string_view(selfBare).substr(selfBare.find('@') + 1);
+  return sender.empty() || sender == selfBare || sender == Lower(self) || sender == domain;
+}
+
 }  // namespace
 
 struct XmppClient::Loop {
   struct PendingIq {
     IqDone done;
     std::int64_t deadline;
+    std::string to;  // whom the iq was sent to; only they may answer it
   };
 
   explicit Loop(TrafficHook trafficHook) : hook(std::move(trafficHook)) {
@@ -221,7 +244,12 @@ struct XmppClient::Loop {
     const std::string type = element.AttributeOr("type");
     if (element.name == "iq" && (type == "result" || type == "error")) {
       const auto found = self->pendingIqs.find(element.AttributeOr("id"));
-      if (found != self->pendingIqs.end()) {
+      std::string bound;
+      {
+        std::lock_guard lock(self->mutex);
+        bound = self->boundJid;
+      }
+      if (found != self->pendingIqs.end() && AnswersFrom(found->second.to, element.AttributeOr("from"), bound)) {
         auto done = std::move(found->second.done);
         self->pendingIqs.erase(found);
         if (done) done(element);
@@ -298,12 +326,12 @@ bool XmppClient::SendIq(const XmlElement& iq, IqDone done, int timeoutMillis) {
   if (!loop_->connected || id.empty()) return false;
   const int millis = timeoutMillis < 0 ? config_.timeoutSeconds * 1000 : timeoutMillis;
   Loop* loop = loop_.get();
-  loop->Post([loop, id, millis, text = iq.ToString(), done = std::move(done)]() mutable {
+  loop->Post([loop, id, millis, to = iq.AttributeOr("to"), text = iq.ToString(), done = std::move(done)]() mutable {
     if (!loop->conn || !loop->connected) {
       if (done) done(std::nullopt);
       return;
     }
-    loop->pendingIqs[id] = {std::move(done), NowNanos() + static_cast<std::int64_t>(millis) * kNanosPerMilli};
+    loop->pendingIqs[id] = {std::move(done), NowNanos() + static_cast<std::int64_t>(millis) * kNanosPerMilli, to};
     xmpp_send_raw(loop->conn, text.data(), text.size());
   });
   return true;
