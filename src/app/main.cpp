@@ -24,6 +24,7 @@
 #include "app/phone_classes/phone_classes.h"
 #include "framework/sdk/foundation.h"
 #include "platform/android/device.h"
+#include "app/map_offline_scene.h"
 #include "app/showcase_scene.h"
 #include "minigames/host/test_host_scene.h"
 #include "boot/hot_update/hot_update_loader.h"
@@ -140,8 +141,9 @@ void CreateDeveloperHost(const hrx::app::DeveloperOptions& developer) {
   host.showOverlay = developer.showOverlay;
 }
 
-// The first scene: the boot object, and the package's loading screen beside it; or the showcase without a boot.
-void RegisterScenes(const hrx::app::DeveloperOptions& developer) {
+// The first scene: the boot object, and the package's loading screen beside it; or, without a boot, the showcase,
+// the mini-game host or the offline map.
+void RegisterScenes(const hrx::app::DeveloperOptions& developer, const fs::path& content) {
   platform::Scene::Register("Showcase", [developer] {
     CreateDeveloperHost(developer);
     // No boot object here to start the deep links.
@@ -151,6 +153,10 @@ void RegisterScenes(const hrx::app::DeveloperOptions& developer) {
   platform::Scene::Register("MiniGames", [developer] {
     CreateDeveloperHost(developer);
     mq::BuildTestHostScene();
+  });
+  platform::Scene::Register("MapOffline", [developer, content] {
+    CreateDeveloperHost(developer);
+    hrx::app::BuildMapOfflineScene(content);
   });
   platform::Scene::Register("Main", [developer] {
     CreateDeveloperHost(developer);
@@ -201,8 +207,9 @@ int main(int argc, char** argv) {
   cli.add_option("--version-code", options.versionCode, "The app's Android version code");
   cli.add_option("--photos", options.photos, "Folder of the phone's photos that the album and profile photo pick from");
   cli.add_option("--scene", options.scene,
-                 "First scene: Main, Showcase (a small lit scene, no boot) or MiniGames (the mini-game test host)")
-      ->check(CLI::IsMember({"Main", "Showcase", "MiniGames"}));
+                 "First scene: Main, Showcase (a small lit scene, no boot), MiniGames (the mini-game test host) or "
+                 "MapOffline (the sample world's map from the packed content, no boot)")
+      ->check(CLI::IsMember({"Main", "Showcase", "MiniGames", "MapOffline"}));
   cli.add_option("--url", options.developer.launchUrl,
                  "Launch link, as a phone passes it (switches: env=dev, env=beta, env=gold, log=none)");
   cli.add_option("--deep-link", options.developer.deepLinks,
@@ -260,7 +267,7 @@ int main(int argc, char** argv) {
     HRX::Foundation::GetLogConfigAtFile();
 
     platform::android::PlayerClass::StartActivity(options.package);
-    RegisterScenes(options.developer);
+    RegisterScenes(options.developer, content);
     if (options.fps) platform::FrameLoop::SetRunFrameRateCap(*options.fps);
     platform::RenderPipeline::Enable();
     platform::Input::Enable();

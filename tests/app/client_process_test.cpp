@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -317,6 +318,24 @@ TEST_F(ClientProcessTest, TheMiniGamesSceneShowsTheTestHost) {
   EXPECT_NE(output.find("[Error] targetFrameRate = "), std::string::npos) << output;
   EXPECT_EQ(output.find("没有发现文件"), std::string::npos) << output;
   EXPECT_EQ(output.find("stack traceback"), std::string::npos) << output;
+}
+
+// The offline map scene: the sample world's map from the packed content, without the boot, every asset it names
+// found among the package's and the content's archives, and no error on the way. The sample camera setting names
+// border clamp curves that the content does not carry yet; those two lines are the only errors allowed.
+TEST_F(ClientProcessTest, TheMapOfflineSceneShowsTheSampleWorld) {
+  const fs::path shot = folder_ / "mapoffline.png";
+  ClientProcess client(folder_, Args({"--scene", "MapOffline", "--frames", "20", "--screenshot", shot.string()}));
+  EXPECT_EQ(client.Wait(), 0) << client.Output();
+  EXPECT_TRUE(fs::exists(shot));
+  const std::string output = client.Output();
+  EXPECT_NE(output.find("Offline map sample_world loaded with "), std::string::npos) << output;
+  EXPECT_EQ(output.find("is in none of its open archives"), std::string::npos) << output;
+  std::istringstream lines(output);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with("[Error] Border clamp configuration ")) continue;
+    EXPECT_FALSE(line.starts_with("[Error]") || line.starts_with("[Exception]")) << line;
+  }
 }
 
 TEST_F(ClientProcessTest, OptionsThatCannotWorkAreRefusedInPlainWords) {
