@@ -7,6 +7,15 @@
 
 namespace platform {
 
+std::int32_t Animator::StringToHash(std::string_view name) {
+  std::uint32_t hash = 2166136261u;
+  for (const char c : name) {
+    hash ^= static_cast<std::uint8_t>(c);
+    hash *= 16777619u;
+  }
+  return static_cast<std::int32_t>(hash);
+}
+
 void Animator::AddState(std::string name, AnimationClip& clip) {
   for (State& state : states_) {
     if (state.name == name) {

@@ -4,6 +4,7 @@
 // transforms it drives. Main thread.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,9 @@ class Animator : public Behaviour {
   static void Describe(Type<Animator>& type) { type.Field("speed", &Animator::speed); }
 
   float speed = 1;
+
+  // The hash by which callers name states and parameters instead of by text: 32-bit FNV-1a of the UTF-8 bytes.
+  static std::int32_t StringToHash(std::string_view name);
 
   // Adds a state, or gives an existing one of that name a new clip.
   void AddState(std::string name, AnimationClip& clip);
