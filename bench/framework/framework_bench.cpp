@@ -3,8 +3,9 @@
 //           its start to the end of the delayed calls, against the frame budget plus 1 ms (at most 1). A frame in
 //           which the system took the processor away (wall time ran ahead of the thread's own time by over 0.5 ms)
 //           says nothing about the calls; such frames are counted and left out of the worst undisturbed frame;
-//   registry: one pass of the per-frame registry with 10,000 callbacks against a plain loop over 10,000 function
-//             objects, the two passes alternating (at most 1.5).
+//   registry: one pass of the per-frame registry with n callbacks (1,000, 10,000 and 100,000) against a plain loop
+//             over n function objects, the two passes alternating (at most 1.5 at every size, so that the cost of a
+//             callback is seen to stay flat as the list grows).
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -28,7 +29,6 @@
 namespace {
 
 constexpr int kCalls = 10000;
-constexpr int kCallbacks = 10000;
 
 double ThreadCpuMs() {
   timespec t{};
@@ -113,14 +113,16 @@ BENCHMARK(BM_AutomaticCallsKeepToTheBudget)->Arg(100)->Arg(300)->Iterations(1)->
 // The two passes alternate within each iteration, so that both meet the same state of a busy machine; the
 // benchmark's time is the pair, and the counter is the ratio of their sums.
 void BM_RegistryAgainstPlainLoop(benchmark::State& state) {
-  std::vector<int> listeners(kCallbacks);
+  const int callbacks = static_cast<int>(state.range(0));
+  std::vector<int> listeners(static_cast<std::size_t>(callbacks));
   long sum = 0;
   for (int& listener : listeners) {
     HRX::FrameUpdateRegistry::RegisterUpdate(&listener, [&sum](float dt) { sum += static_cast<long>(dt); });
   }
-  std::vector<std::function<void(float)>> plain(kCallbacks, [&sum](float dt) { sum += static_cast<long>(dt); });
+  std::vector<std::function<void(float)>> plain(static_cast<std::size_t>(callbacks),
+                                                [&sum](float dt) { sum += static_cast<long>(dt); });
   std::vector<platform::Delegate<void(float)>> delegates;
-  for (int i = 0; i < kCallbacks; ++i) delegates.emplace_back([&sum](float dt) { sum += static_cast<long>(dt); });
+  for (int i = 0; i < callbacks; ++i) delegates.emplace_back([&sum](float dt) { sum += static_cast<long>(dt); });
   std::int64_t registryNanos = 0;
   std::int64_t plainNanos = 0;
   std::int64_t delegateNanos = 0;
@@ -145,7 +147,7 @@ void BM_RegistryAgainstPlainLoop(benchmark::State& state) {
   state.counters["ratio"] = static_cast<double>(registryNanos) / static_cast<double>(plainNanos);
   platform::EndRun();
 }
-BENCHMARK(BM_RegistryAgainstPlainLoop)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RegistryAgainstPlainLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:

@@ -1,8 +1,9 @@
 // The map's frame actions against the budget and against a plain queue of calls, each a figure of one run:
 // - BM_FramesKeepTheBudget: 10,000 queued actions of 20 us each on the real clock; "ratio" is the worst frame's
 //   time over (budget + 1 ms), which must stay at most 1.
-// - BM_SchedulerAgainstPlainQueue: 10,000 trivial actions queued and run by the scheduler against the same work as
-//   calls pushed to and popped from a deque; "ratio" is scheduler / plain, promised at most 2.
+// - BM_SchedulerAgainstPlainQueue/<n>: n trivial actions (1,000, 10,000 and 100,000) queued and run by the scheduler
+//   against the same work as calls pushed to and popped from a deque; "ratio" is scheduler / plain, promised at most
+//   2 at every size, so that the cost of an action is seen to stay flat as the queue grows.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "map/core/map_module.h"
 #include "platform/core/clock.h"
 #include "platform/core/run_local.h"
+#include "support/counter_ratio_reporter.h"
 
 namespace {
 
@@ -53,9 +55,9 @@ void SetBudget(std::int32_t milliseconds) {
   HRX::Map::MapModule::Init(std::make_shared<const HRX::Map::MapConfig>(settings, nullptr, nullptr));
 }
 
-std::vector<WorkAction> MakeActions(std::int64_t costNanos, long& sum) {
-  std::vector<WorkAction> actions(kActions);
-  for (int i = 0; i < kActions; ++i) {
+std::vector<WorkAction> MakeActions(int count, std::int64_t costNanos, long& sum) {
+  std::vector<WorkAction> actions(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
     actions[static_cast<std::size_t>(i)].id = i;
     actions[static_cast<std::size_t>(i)].costNanos = costNanos;
     actions[static_cast<std::size_t>(i)].sum = &sum;
@@ -70,7 +72,7 @@ void BM_FramesKeepTheBudget(benchmark::State& state) {
   for (auto _ : state) {
     SetBudget(3);
     long sum = 0;
-    auto actions = MakeActions(20'000, sum);
+    auto actions = MakeActions(kActions, 20'000, sum);
     FrameActionManager manager;
     const int queue = manager.AddQueue("work");
     for (auto& action : actions) manager.AddAction(queue, &action, false);
@@ -91,9 +93,10 @@ BENCHMARK(BM_FramesKeepTheBudget)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // The two passes alternate within each iteration so that both meet the same state of the machine.
 void BM_SchedulerAgainstPlainQueue(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
   SetBudget(1'000'000);
   long sum = 0;
-  auto actions = MakeActions(0, sum);
+  auto actions = MakeActions(count, 0, sum);
   FrameActionManager manager;
   const int queue = manager.AddQueue("work");
   std::deque<std::function<void()>> plain;
@@ -106,7 +109,7 @@ void BM_SchedulerAgainstPlainQueue(benchmark::State& state) {
     benchmark::ClobberMemory();
     schedulerNanos += watch.ElapsedNanos();
     watch.Restart();
-    for (int i = 0; i < kActions; ++i) plain.emplace_back([&sum] { ++sum; });
+    for (int i = 0; i < count; ++i) plain.emplace_back([&sum] { ++sum; });
     while (!plain.empty()) {
       plain.front()();
       plain.pop_front();
@@ -116,11 +119,21 @@ void BM_SchedulerAgainstPlainQueue(benchmark::State& state) {
   }
   benchmark::DoNotOptimize(sum);
   state.counters["ns_per_action"] =
-      static_cast<double>(schedulerNanos) / static_cast<double>(state.iterations() * kActions);
+      static_cast<double>(schedulerNanos) / static_cast<double>(state.iterations() * count);
   state.counters["ratio"] = static_cast<double>(schedulerNanos) / static_cast<double>(plainNanos);
   platform::EndRun();
 }
-BENCHMARK(BM_SchedulerAgainstPlainQueue)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SchedulerAgainstPlainQueue)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-BENCHMARK_MAIN();
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  hrx::bench::CounterRatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.Print("BM_FramesKeepTheBudget", "worst frame / (budget + 1 ms)", 1);
+  reporter.Print("BM_SchedulerAgainstPlainQueue", "scheduler / plain queue of calls", 2);
+  benchmark::Shutdown();
+  return 0;
+}

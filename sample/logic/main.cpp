@@ -12,6 +12,7 @@
 #include "platform/modules/module_description.h"
 #include "platform/scene/application.h"
 #include "platform/scene/scene_object.h"
+#include "sample/logic/chat_room.h"
 #include "sample/logic/greeting.h"
 #include "sample/logic/marker_layer.h"
 #include "sample/logic/sign_in.h"
@@ -46,6 +47,7 @@ struct Main {
     platform::SceneObject::MarkPersistent(root);
     root.AddComponent<Greeting>();
     root.AddComponent<SignIn>();
+    root.AddComponent<ChatRoom>();
     root.AddComponent<WorldMap>();
   }
 };

@@ -12,6 +12,9 @@
 #include "map/view/camera/map_camera_mgr.h"
 #include "platform/assets/template.h"
 #include "platform/core/console.h"
+#include "platform/core/numbers.h"
+#include "platform/core/text_utils.h"
+#include "platform/scene/application.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/texture.h"
@@ -44,13 +47,49 @@ HRX::Map::Map* WorldMap::StartMap() {
   HRX::Map::MapMgr::SetZoom(map->CalculateCameraZoom(height));
   overlays_ = std::make_unique<MapOverlays>(*map, platform::Vector3{origin.x + map->mapWidth() / 2, 0,
                                                                     origin.z + map->mapHeight() / 2});
+  ReadViewRequest();
   return map;
+}
+
+void WorldMap::ReadViewRequest() {
+  const std::string& url = platform::Application::AbsoluteURL();
+  const std::string_view key = "map_view=";
+  const auto at = url.find(key);
+  if (at == std::string::npos) return;
+  const auto start = at + key.size();
+  const std::string_view value = std::string_view(url).substr(start, url.find('&', start) - start);
+  std::vector<float> numbers;
+  for (std::string_view part : platform::Split(value, ',')) {
+    const std::optional<float> number = platform::ParseFloat(part);
+    if (!number) {
+      platform::Console::Warning("map_view needs x,z,height[,pan[,frames]]: " + std::string(value));
+      return;
+    }
+    numbers.push_back(*number);
+  }
+  if (numbers.size() < 3 || !(numbers[2] > 0)) {
+    platform::Console::Warning("map_view needs x,z,height[,pan[,frames]]: " + std::string(value));
+    return;
+  }
+  view_ = ViewRequest{numbers[0], numbers[1], numbers[2], numbers.size() > 3 ? numbers[3] : 0.0f,
+                      numbers.size() > 4 ? static_cast<int>(numbers[4]) : -1};
+}
+
+void WorldMap::ApplyViewRequest() {
+  HRX::Map::Map* map = HRX::Map::Map::currentMap();
+  if (!view_ || !map) return;
+  HRX::Map::MapMgr::SetLookAtPosition(view_->x, view_->z, view_->height);
+  HRX::Map::MapMgr::SetZoom(map->CalculateCameraZoom(view_->height));
+  if (view_->panFrames == 0) return;
+  view_->x += view_->pan;
+  if (view_->panFrames > 0) --view_->panFrames;
 }
 
 void WorldMap::OnLateFrame() {
   // The touches of the frame reach the map's touch source before the facade's frame step reads them.
   HRX::InputMgr::Update();
   if (!HRX::Map::MapMgr::IsLoaded()) return;
+  ApplyViewRequest();
   HRX::Map::MapMgr::LateUpdate();
   DriveModelLayers();
   if (overlays_) overlays_->Drive(platform::Time::Delta());

@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "map/core/map_resource_mgr.h"
@@ -61,7 +62,20 @@ class WorldMap : public platform::Behaviour {
   void OnDestroy() override;
   HRX::Map::Map* StartMap();
   void DriveModelLayers();
+  // A launch link's "map_view=x,z,height[,pan[,frames]]" puts the camera over (x, z) at that height and, with pan,
+  // moves the look-at point that many metres along x every frame (for that many frames, or for good): a way to look
+  // at the map from the command line.
+  void ReadViewRequest();
+  void ApplyViewRequest();
 
+  struct ViewRequest {
+    float x = 0;
+    float z = 0;
+    float height = 0;
+    float pan = 0;
+    int panFrames = -1;  // -1: for good
+  };
+  std::optional<ViewRequest> view_;
   std::unique_ptr<ContentMapResources> resources_;
   std::unique_ptr<MapOverlays> overlays_;  // the layers no wrapper drives; while the map is loaded
   bool drivenOnce_ = false;

@@ -56,7 +56,7 @@ std::string Tail(const std::string& text) {
 }  // namespace
 
 LocalServices::Child LocalServices::Start(const fs::path& program, std::vector<std::string> args,
-                                          const std::string& banner) {
+                                          const std::string& banner, int startTimeoutMillis) {
   args.insert(args.begin(), program.string());
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
@@ -83,7 +83,8 @@ LocalServices::Child LocalServices::Start(const fs::path& program, std::vector<s
   if (child.pid < 0) throw platform::Error("cannot start " + program.string());
   children_.push_back(child);
   const std::string pattern = banner + "%d";
-  for (int waited = 0; waited < kStartTimeoutMillis; waited += kPollMillis) {
+  if (startTimeoutMillis < 0) startTimeoutMillis = kStartTimeoutMillis;
+  for (int waited = 0; waited < startTimeoutMillis; waited += kPollMillis) {
     const std::string text = platform::ReadFileText(log).value_or("");
     for (std::size_t at = 0; at < text.size();) {
       const auto end = text.find('\n', at);
@@ -151,17 +152,54 @@ void LocalServices::StartAll(const LocalServiceOptions& options) {
                                {"--port", "0", "--answer", answerFile.string(), "--cdn", cdn}, "listening on ");
   entranceUrl_ = "http://127.0.0.1:" + std::to_string(entrance.port) + "/entrance";
 
-  // The signing key and the anonymous accounts stay in the build's key folder, so a later run signs in silently.
+  const int chatPort = StartChat(options);
+  // The signing key and the anonymous accounts stay in the build's key folder, so a later run signs in silently;
+  // the files uploaded stay there too.
   clientKey_ = FreshKey();
+  googleIdToken_ = FreshKey();
   const Child accounts = Start(options.programFolder / "hrx_account_services",
                                {"--port", "0", "--key-file", (options.keyFolder / "account_signing.key").string(),
                                 "--accounts-file", (options.keyFolder / "local_accounts.txt").string(),
                                 "--client-id", options.clientId, "--client-key", clientKey_,
-                                "--default-character", "c-1:Captain Wren"},
+                                "--default-character", "c-1:Captain Wren", "--chat-port", std::to_string(chatPort),
+                                "--files-folder", (options.keyFolder / "uploaded_files").string(), "--google-account",
+                                std::string(kLocalGoogleAccount) + "=" + googleIdToken_},
                                "listening on ");
   accountsUrl_ = "http://127.0.0.1:" + std::to_string(accounts.port);
   platform::Console::Info("local services: entrance " + entranceUrl_ + ", content " + cdn + ", game server 127.0.0.1:" +
-                          std::to_string(game.port) + ", accounts " + accountsUrl_);
+                          std::to_string(game.port) + ", accounts " + accountsUrl_ + ", chat 127.0.0.1:" +
+                          std::to_string(chatPort));
+}
+
+int LocalServices::StartChat(const LocalServiceOptions& options) {
+  constexpr int kChatStartMillis = 60000;  // the chat server's virtual machine takes a few seconds
+  const std::string game = options.clientId.substr(0, options.clientId.find(':'));
+  const fs::path program = options.programFolder / "hrx_chat_server";
+  try {
+    const Child chat = Start(program,
+                             {"--parent", (options.keyFolder / "chat").string(), "--key-file",
+                              (options.keyFolder / "account_signing.key").string(), "--room",
+                              "reserved|harbour@conference.localhost", "--game-id", game},
+                             "chat server listening on 127.0.0.1:", kChatStartMillis);
+    // The certificate line follows the port line; the peers' line says they are in their room.
+    const fs::path log = scratch_ / (program.filename().string() + ".log");
+    for (int waited = 0; waited < kChatStartMillis; waited += kPollMillis) {
+      const std::string text = platform::ReadFileText(log).value_or("");
+      const auto at = text.find("chat server certificate ");
+      if (at != std::string::npos && text.find("chat peers in ") != std::string::npos) {
+        const auto end = text.find('\n', at);
+        chatCertificate_ = text.substr(at + 24, end == std::string::npos ? std::string::npos : end - at - 24);
+        return chat.port;
+      }
+      int status = 0;
+      if (waitpid(chat.pid, &status, WNOHANG) == chat.pid) break;
+      usleep(kPollMillis * 1000);
+    }
+    throw platform::Error("the chat peers did not start: " + Tail(platform::ReadFileText(log).value_or("")));
+  } catch (const platform::Error& e) {
+    platform::Console::Warning(std::string("local services: no chat in this run: ") + e.what());
+    return 0;
+  }
 }
 
 LocalServices::~LocalServices() { StopAll(); }

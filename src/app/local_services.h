@@ -1,6 +1,7 @@
 // The services a local run talks to, started as child processes from the client's own program folder: the entrance
-// service, the content server over the packed sample content, the game-server peer and the account services (the
-// locator, accounts and gateway). The entrance answer names the content server and the game server; the SDK's
+// service, the content server over the packed sample content, the game-server peer, the chat server with its local
+// peers (its own folder in the key folder, removed when it stops; without it the run goes on with no chat) and the
+// account services (the locator, which names the chat server, accounts and gateway). The entrance answer names the content server and the game server; the SDK's
 // locator settings name the account services. Each child is stopped when this object goes, and gets SIGTERM from the system when the client
 // ends without it (a kill, a crash): the services never outlive the client. Their scratch folder (the entrance
 // answer, the peer's script, what they print) is removed as soon as they have started, since they read it only
@@ -40,13 +41,21 @@ class LocalServices {
   const std::string& AccountServicesUrl() const { return accountsUrl_; }
   // The client key of this run, made fresh for it; the account services want it from the anonymous sign-in.
   const std::string& ClientKey() const { return clientKey_; }
+  // The chat server's certificate, which the chat trusts; "" when the chat server did not start.
+  const std::string& ChatCertificate() const { return chatCertificate_; }
+  // The ID token of the local Google account (kLocalGoogleAccount), made fresh for this run.
+  const std::string& GoogleIdToken() const { return googleIdToken_; }
+  static constexpr const char* kLocalGoogleAccount = "local-player";
 
  private:
   struct Child {
     pid_t pid = -1;
     int port = 0;
   };
-  Child Start(const std::filesystem::path& program, std::vector<std::string> args, const std::string& banner);
+  Child Start(const std::filesystem::path& program, std::vector<std::string> args, const std::string& banner,
+              int startTimeoutMillis = -1);  // -1: the usual 10 s
+  // Starts the chat server; its port, or 0 (with a warning) when it cannot start.
+  int StartChat(const LocalServiceOptions& options);
   void StartAll(const LocalServiceOptions& options);
   // Stops every child (SIGTERM, then SIGKILL for one that does not end in time) and removes the scratch folder.
   void StopAll();
@@ -56,6 +65,8 @@ class LocalServices {
   std::string entranceUrl_;
   std::string accountsUrl_;
   std::string clientKey_;
+  std::string chatCertificate_;
+  std::string googleIdToken_;
 };
 
 }  // namespace hrx::app

@@ -14,13 +14,18 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/developer_host.h"
 #include "app/frame_managers.h"
+#include "app/google_sign_in_class.h"
 #include "app/local_services.h"
-#include "app/phone_classes.h"
+#include "app/phone_classes/phone_classes.h"
+#include "framework/sdk/foundation.h"
+#include "platform/android/device.h"
 #include "app/showcase_scene.h"
+#include "minigames/host/test_host_scene.h"
 #include "boot/hot_update/hot_update_loader.h"
 #include "boot/launch/logo.h"
 #include "framework/boot_report/process_deep_link_mgr.h"
@@ -32,6 +37,7 @@
 #include "platform/core/console.h"
 #include "platform/core/run_local.h"
 #include "sdk/auth/am_login_proxy.h"
+#include "sdk/auth/google_login_proxy.h"
 #include "sdk/core/sdk_settings.h"
 #include "platform/input/input.h"
 #include "platform/io/files.h"
@@ -40,6 +46,7 @@
 #include "platform/scene/application.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene.h"
+#include "platform/xmpp/xmpp_client.h"
 
 namespace {
 
@@ -47,7 +54,7 @@ namespace fs = std::filesystem;
 
 struct Options {
   std::int64_t frames = 0;
-  int fps = 60;
+  std::optional<int> fps;  // the developer's cap over the game's own rates
   std::string dataFolder;
   std::string persistentFolder;
   std::string screenshot;
@@ -57,6 +64,7 @@ struct Options {
   std::string content;
   bool largeContent = false;
   std::string versionCode = "1";
+  std::string photos;
   std::string scene = "Main";
   hrx::app::DeveloperOptions developer;
 };
@@ -66,6 +74,7 @@ constexpr const char* kLaunchArchives[] = {"common.ab", "launch.ab"};
 constexpr const char* kLoadingScreen = "UI/LogoLoading.prefab";
 
 std::unique_ptr<hrx::app::LocalServices> g_services;
+std::unique_ptr<hrx::app::GoogleSignInClass> g_googleSignIn;  // a local run's Google sign-in library
 
 volatile std::sig_atomic_t g_signalled = 0;
 
@@ -139,6 +148,10 @@ void RegisterScenes(const hrx::app::DeveloperOptions& developer) {
     HRX::ProcessDeepLinkMgr::Init();
     hrx::app::BuildShowcaseScene();
   });
+  platform::Scene::Register("MiniGames", [developer] {
+    CreateDeveloperHost(developer);
+    mq::BuildTestHostScene();
+  });
   platform::Scene::Register("Main", [developer] {
     CreateDeveloperHost(developer);
     std::vector<std::shared_ptr<platform::AssetArchive>> archives;
@@ -172,7 +185,10 @@ int main(int argc, char** argv) {
   Options options;
   CLI::App cli{"HRX client: boots against the entrance and content services and hands over to the game logic."};
   cli.add_option("--frames", options.frames, "Stop after this many frames (0: run until Ctrl-C)")->check(FrameCount());
-  cli.add_option("--fps", options.fps, "Frame-rate cap (0: no cap)")->check(CLI::Range(0, 1000));
+  cli.add_option("--fps", options.fps,
+                 "Frame-rate cap for the whole run, over the game's own 60 and a quality tier's 30 (0: no cap); a "
+                 "developer option")
+      ->check(CLI::Range(0, 1000));
   cli.add_option("--data", options.dataFolder, "Read-only data folder (default: the packed sample content's)");
   cli.add_option("--persistent", options.persistentFolder, "Persistent data folder (preferences, caches, logs)");
   cli.add_option("--package", options.package, "The installed package the app's activity runs as");
@@ -183,8 +199,10 @@ int main(int argc, char** argv) {
   cli.add_option("--content", options.content, "Packed sample content the local services serve");
   cli.add_flag("--large-content", options.largeContent, "Serve the large sample content (asks before downloading)");
   cli.add_option("--version-code", options.versionCode, "The app's Android version code");
-  cli.add_option("--scene", options.scene, "First scene: Main, or Showcase (a small lit scene, no boot)")
-      ->check(CLI::IsMember({"Main", "Showcase"}));
+  cli.add_option("--photos", options.photos, "Folder of the phone's photos that the album and profile photo pick from");
+  cli.add_option("--scene", options.scene,
+                 "First scene: Main, Showcase (a small lit scene, no boot) or MiniGames (the mini-game test host)")
+      ->check(CLI::IsMember({"Main", "Showcase", "MiniGames"}));
   cli.add_option("--url", options.developer.launchUrl,
                  "Launch link, as a phone passes it (switches: env=dev, env=beta, env=gold, log=none)");
   cli.add_option("--deep-link", options.developer.deepLinks,
@@ -226,16 +244,24 @@ int main(int argc, char** argv) {
       entrance = g_services->EntranceUrl();
       sdk.goldLocatorUrl = sdk.betaLocatorUrl = sdk.devLocatorUrl = g_services->AccountServicesUrl();
       settings.goldClientKey = settings.betaClientKey = settings.devClientKey = g_services->ClientKey();
+      platform::xmpp::XmppClient::SetDefaultCaFile(g_services->ChatCertificate());
     }
     VSP::SDKSettings::Configure(sdk);
     VSP::AMLoginProxy::BootstrapInit();
+    VSP::SDKAuthGoogle::BootstrapInit();
+    if (g_services) {
+      g_googleSignIn = hrx::app::InstallLocalGoogleSignIn(hrx::app::LocalServices::kLocalGoogleAccount,
+                                                          g_services->GoogleIdToken());
+    }
     settings.goldEntranceUrl = entrance;
     HRX::AppInfos::Configure(settings);
-    hrx::app::InstallPhoneClasses({options.versionCode, firstRun, [] { g_services.reset(); }});
+    hrx::app::InstallPhoneClasses({options.versionCode, firstRun, [] { g_services.reset(); }, options.photos, {}});
+    platform::android::Device::SetApplication(options.package, settings.version);
+    HRX::Foundation::GetLogConfigAtFile();
 
     platform::android::PlayerClass::StartActivity(options.package);
     RegisterScenes(options.developer);
-    platform::FrameLoop::SetTargetFrameRate(options.fps);
+    if (options.fps) platform::FrameLoop::SetRunFrameRateCap(*options.fps);
     platform::RenderPipeline::Enable();
     platform::Input::Enable();
     hrx::app::SetUpDeveloperTools(options.developer);
@@ -259,6 +285,7 @@ int main(int argc, char** argv) {
     platform::Console::Exception(std::string("client stopped: ") + e.what());
     status = 1;
   }
+  g_googleSignIn.reset();  // its thread answers into the SDKs' queue, which the end of the run drops
   platform::EndRun();
   g_services.reset();
   // Last, after everything that the end of the run prints.

@@ -255,9 +255,14 @@ TEST_F(ClientProcessTest, AKilledClientTakesItsServicesAlongAndLeavesNothingBehi
     std::vector<pid_t> services = ProcessesNaming(folder_.string());
     std::erase(services, client.Pid());
     EXPECT_EQ(services.size(), 3u);
-    // The account services name only the build's key folder; they are found as the client's children instead.
-    const std::vector<pid_t> children = ChildrenOf(client.Pid());
-    EXPECT_EQ(children.size(), 4u);
+    // The account services and the chat server name only the build's key folder; they are found as the client's
+    // children instead, and the chat server's own server process as its child.
+    std::vector<pid_t> children = ChildrenOf(client.Pid());
+    EXPECT_EQ(children.size(), 5u);
+    for (const pid_t child : std::vector<pid_t>(children)) {
+      for (const pid_t grandchild : ChildrenOf(child)) children.push_back(grandchild);
+    }
+    EXPECT_GE(children.size(), 6u);
     EXPECT_EQ(client.Stop(signal), signal == SIGKILL ? 128 + SIGKILL : 0) << client.Output();
     EXPECT_TRUE(NoneLeft(folder_.string()));
     EXPECT_TRUE(AllEnded(children));
@@ -298,6 +303,20 @@ TEST_F(ClientProcessTest, TheExitStatusSaysHowTheBootWent) {
   // The game logic keeps the log file from its start on.
   const std::string file = platform::ReadFileText(Persistent() / "log" / "log_game.txt").value_or("");
   EXPECT_NE(file.find(" [Log]: Greeting: Welcome to Moorfell"), std::string::npos) << file;
+}
+
+// The mini-game test host as a first scene: its list comes from the offline package and the sample game opens
+// through Lua, with nothing wrong on the way.
+TEST_F(ClientProcessTest, TheMiniGamesSceneShowsTheTestHost) {
+  const fs::path shot = folder_ / "minigames.png";
+  ClientProcess client(folder_, Args({"--scene", "MiniGames", "--frames", "20", "--screenshot", shot.string()}));
+  EXPECT_EQ(client.Wait(), 0) << client.Output();
+  EXPECT_TRUE(fs::exists(shot));
+  const std::string output = client.Output();
+  EXPECT_NE(output.find("OPENtapstar_enter"), std::string::npos) << output;
+  EXPECT_NE(output.find("[Error] targetFrameRate = "), std::string::npos) << output;
+  EXPECT_EQ(output.find("没有发现文件"), std::string::npos) << output;
+  EXPECT_EQ(output.find("stack traceback"), std::string::npos) << output;
 }
 
 TEST_F(ClientProcessTest, OptionsThatCannotWorkAreRefusedInPlainWords) {

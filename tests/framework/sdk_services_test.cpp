@@ -138,7 +138,7 @@ TEST_F(SdkServicesTest, PlayServicesAreAvailableOnlyWhenAllowedAndReportingSucce
 
   Foundation::ProhibitGooglePlay(false);
   JavaClass::Uninstall(Foundation::kGoogleApiAvailabilityClass);
-  EXPECT_THROW(Foundation::IsPlayServicesAvailable(), platform::JavaException);
+  EXPECT_FALSE(Foundation::IsPlayServicesAvailable());  // the Java side cannot be asked: a device fact never fails
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "map_writer.h"
 #include "platform/core/error.h"
 #include "region_color_writer.h"
+#include "sample_ground.h"
 #include "sample_map.h"
 #include "splines_writer.h"
 
@@ -64,6 +65,32 @@ int main(int argc, char** argv) {
       WriteFile(HRX::Map::MapCoreDef::GetFullExportedSplineDataFilePath(folder), splineBytes);
       std::cout << folder << ": " << splines->pieces.size() << " spline pieces\n";
     }
+    int unusedIds = 0;
+    const auto ground = HRX::Map::tools::BuildSampleGround(text, unusedIds);
+    const platform::Bytes lodBytes = ground.lods.Write();
+    if (HRX::Map::TerrainLODFile::Read(lodBytes).grids.size() != ground.lods.grids.size())
+      throw platform::Error("the written far ground levels read back short");
+    std::filesystem::create_directories(folder + "/Res");
+    WriteFile(folder + "/Res/terrain_lod_data.bytes", lodBytes);
+    const auto writeText = [&](const char* name, const std::string& lines) {
+      WriteFile(folder + "/" + name, platform::Bytes(lines.begin(), lines.end()));
+    };
+    writeText(HRX::Map::tools::kGroundPiecesFile, ground.piecesText);
+    writeText(HRX::Map::tools::kGroundLODPiecesFile, ground.lodPiecesText);
+    writeText(HRX::Map::tools::kHeightTilesFile, ground.heightsText);
+    std::cout << folder << ": " << ground.lods.grids.size() << " far ground levels\n";
+    const HRX::Map::OptimizedTileFile frontTiles = HRX::Map::tools::SampleFrontTiles(text);
+    const platform::Bytes frontBytes = frontTiles.Write();
+    const HRX::Map::config::GridObjectLayerData* frontRecord = nullptr;
+    for (const auto& layer : data->map.mapLayers) {
+      if (layer && layer->name == "LayerFront") frontRecord = dynamic_cast<const HRX::Map::config::GridObjectLayerData*>(layer.get());
+    }
+    if (!frontRecord || HRX::Map::OptimizedTileFile::Read(frontBytes, frontRecord->zTileCount, frontRecord->xTileCount)
+                                .tiles.size() != frontTiles.tiles.size())
+      throw platform::Error("the written front tile file reads back short");
+    std::filesystem::create_directories(folder + "/OptimizedTiles");
+    WriteFile(folder + "/OptimizedTiles/OptimizedTileData.bytes", frontBytes);
+    std::cout << folder << ": " << frontTiles.tiles.size() << " front tiles\n";
     const std::string pieces = HRX::Map::tools::GeneratedPiecesText(HRX::Map::tools::SampleGeneratedPieces(text));
     WriteFile(folder + "/" + HRX::Map::tools::kGeneratedPiecesFile, platform::Bytes(pieces.begin(), pieces.end()));
     if (const auto sprites = HRX::Map::tools::BuildSampleDetailSprites(text)) {

@@ -429,7 +429,11 @@ class Writer {
     w_.WriteI32(layer.cols);
     w_.WriteF32(layer.tileWidth);
     w_.WriteF32(layer.tileHeight);
-    for (const auto& tile : layer.tiles) {
+    // The reader takes rows x cols entries: cells the record leaves out are written empty, so the file reads back.
+    std::vector<const config::BlendTerrainTileData*> cells(
+        static_cast<std::size_t>(std::max(layer.rows, 0)) * static_cast<std::size_t>(std::max(layer.cols, 0)), nullptr);
+    for (std::size_t i = 0; i < cells.size() && i < layer.tiles.size(); ++i) cells[i] = layer.tiles[i].get();
+    for (const auto* tile : cells) {
       w_.WriteBool(tile != nullptr);
       if (!tile) continue;
       w_.WriteI32(tile->id());
@@ -443,11 +447,11 @@ class Writer {
     if (v < 3) return;
     w_.WriteBool(layer.useGeneratedLOD);
     if (v < 4) return;
-    for (const auto& tile : layer.tiles) w_.WriteI32(tile ? tile->subTypeIndex : 0);
+    for (const auto* tile : cells) w_.WriteI32(tile ? tile->subTypeIndex : 0);
     if (v < 5) return;
     for (const auto& item : Items(layer)) w_.WriteI32(static_cast<std::int32_t>(item.flag));
     if (v < 6) return;
-    for (const auto& tile : layer.tiles) {
+    for (const auto* tile : cells) {
       const bool hasHeights = tile && tile->heights;
       w_.WriteBool(hasHeights);
       if (hasHeights) MapFileIO::WriteFloatArray(w_, tile->heights);

@@ -1,6 +1,10 @@
 #include "sample_map.h"
 
+#include "sample_front.h"
+#include "sample_ground.h"
+
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <random>
@@ -196,6 +200,25 @@ struct Noise {
   float phases[4];
 };
 
+// Where scenery may stand: off the water, the road and the rails, and off the hill of the ground.
+std::function<bool(Vector2)> ClearOf(const ordered_json& json, float width, float height) {
+  const auto river = CourseOf(json, "river");
+  const auto road = CourseOf(json, "road");
+  const Railway rails = RailwayOf(json, width, height);
+  std::optional<std::pair<Vector2, float>> hill;
+  if (auto ground = json.find("ground"); ground != json.end() && ground->contains("hill")) {
+    const auto& h = ground->at("hill");
+    hill = {{h.at("centre").at(0).get<float>(), h.at("centre").at(1).get<float>()}, h.at("radius").get<float>()};
+  }
+  return [river, road, rails, hill](Vector2 p) {
+    constexpr float kMargin = 14;
+    if (river && DistanceToLine(p, river->points) < river->width / 2 + kMargin) return false;
+    if (road && DistanceToLine(p, road->points) < road->width / 2 + kMargin) return false;
+    if (hill && glm::length(p - hill->first) < hill->second) return false;
+    return DistanceToRails(p, rails) >= rails.width / 2 + kMargin;
+  };
+}
+
 }  // namespace
 
 namespace {
@@ -207,6 +230,16 @@ ordered_json Parse(std::string_view descriptionJson) {
 }
 
 }  // namespace
+
+OptimizedTileFile SampleFrontTiles(std::string_view descriptionJson) {
+  const auto json = Parse(descriptionJson);
+  const auto& size = Need(json, "size");
+  const float width = size.at(0).get<float>();
+  const float height = size.at(1).get<float>();
+  const float frontTile = Need(json, "front_tile").get<float>();
+  return BuildSampleFrontTiles(descriptionJson, static_cast<int>(std::ceil(height / frontTile)),
+                               static_cast<int>(std::ceil(width / frontTile)), frontTile, ClearOf(json, width, height));
+}
 
 std::vector<GeneratedPiece> SampleGeneratedPieces(std::string_view descriptionJson) {
   const auto json = Parse(descriptionJson);
@@ -327,53 +360,16 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
     if (piece.kind == "river") riverTemplates.push_back(t->id());
     templates.modelTemplates.push_back(std::move(t));
   }
-  const auto river = CourseOf(json, "river");
-  const auto road = CourseOf(json, "road");
   const Railway rails = RailwayOf(json, width, height);
-  // Scenery keeps off the water, the road and the rails.
-  const auto clear = [&](Vector2 p) {
-    constexpr float kMargin = 14;
-    if (river && DistanceToLine(p, river->points) < river->width / 2 + kMargin) return false;
-    if (road && DistanceToLine(p, road->points) < road->width / 2 + kMargin) return false;
-    return DistanceToRails(p, rails) >= rails.width / 2 + kMargin;
-  };
+  const auto clear = ClearOf(json, width, height);
 
-  // Ground: template groups by name, laid out by noise bands.
-  const auto& groundGroups = Need(json, "ground_groups");
-  for (std::size_t g = 0; g < groundGroups.size(); ++g) {
-    config::PrefabGroup group;
-    group.id = static_cast<int>(g);
-    const std::string name = groundGroups[g].get<std::string>();
-    config::PrefabSubGroup sub;
-    sub.prefabPath = platform::Format("ground/{0}_lod0.prefab", name);
-    sub.subGroupPrefabPaths = {"", platform::Format("ground/{0}_b_lod0.prefab", name)};
-    group.prefabPaths.push_back(sub);
-    data->terrainPrefabManager.groups.push_back(group);
-  }
-  auto ground = std::make_unique<config::BlendTerrainLayerData>();
-  ground->name = "LayerGround";
-  ground->rows = static_cast<int>(std::ceil(height / groundTile));
-  ground->cols = static_cast<int>(std::ceil(width / groundTile));
-  ground->tileWidth = groundTile;
-  ground->tileHeight = groundTile;
+  // Ground: pieces by type and corner bits, tiles from the noise on the grid corners, a hill with heights.
+  SampleGround sampleGround = BuildSampleGround(descriptionJson, nextId);
+  data->terrainPrefabManager = sampleGround.pieces;
+  std::unique_ptr<config::BlendTerrainLayerData> ground = std::move(sampleGround.layer);
   ground->config = LodConfig(layerZooms);
-  ground->usedTilePrefabPaths = std::vector<std::string>{};
-  for (int r = 0; r < ground->rows; ++r) {
-    for (int c = 0; c < ground->cols; ++c) {
-      auto tile = std::make_unique<config::BlendTerrainTileData>();
-      tile->SetID(nextId++);
-      const float n = noise((c + 0.5f) * groundTile, (r + 0.5f) * groundTile);
-      tile->type = static_cast<int>(n * static_cast<float>(groundGroups.size()));
-      tile->subTypeIndex = (r + c) % 2;
-      ground->tiles.push_back(std::move(tile));
-    }
-  }
-  for (const auto& group : data->terrainPrefabManager.groups) {
-    ground->usedTilePrefabPaths->push_back(group.prefabPaths[0].prefabPath);
-  }
-  ground->SetID(nextId++);
 
-  // Front layer: one scenery model in about a third of the cells.
+  // Front layer: its scenery lives in the tile file beside the map; the record keeps only the grid.
   auto front = std::make_unique<config::GridModelLayerData>();
   front->name = "LayerFront";
   front->zTileCount = static_cast<int>(std::ceil(height / frontTile));
@@ -381,22 +377,10 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
   front->tileWidth = frontTile;
   front->tileHeight = frontTile;
   front->config = LodConfig(layerZooms);
-  std::uniform_real_distribution<float> unit(0, 1);
-  for (int r = 0; r < front->zTileCount; ++r) {
-    for (int c = 0; c < front->xTileCount; ++c) {
-      if (unit(random) > 0.33f || !clear({(c + 0.5f) * frontTile, (r + 0.5f) * frontTile})) {
-        front->objects.push_back(nullptr);
-        continue;
-      }
-      auto model = std::make_unique<config::GridModelData>();
-      model->SetID(nextId++);
-      model->position = {(c + 0.5f) * frontTile, 0, (r + 0.5f) * frontTile};
-      model->isDefaultPosition = true;
-      model->modelTemplateID = sceneryIds[static_cast<std::size_t>(r * 7 + c) % sceneryIds.size()];
-      front->objects.push_back(std::move(model));
-    }
-  }
+  front->objects.resize(static_cast<std::size_t>(front->zTileCount * front->xTileCount));
+  const OptimizedTileFile frontTiles = SampleFrontTiles(descriptionJson);
   front->SetID(nextId++);
+  std::uniform_real_distribution<float> unit(0, 1);
 
   // Model layer: scattered scenery with a turn and a size of its own.
   auto models = std::make_unique<config::ModelLayerData>();
@@ -642,7 +626,16 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
   square.vertices = {{-h, 0, -h}, {-h, 0, h}, {h, 0, h}, {h, 0, -h}};
   square.triangleIndices = {0, 1, 2, 0, 2, 3};
   local.obstacles.push_back(square);
-  for (const auto& cell : front->objects) local.tiles.push_back(cell ? 1 : 0);
+  // Cells with a house have an obstacle.
+  for (const std::int32_t cell : frontTiles.cells) {
+    bool house = false;
+    if (cell >= 0) {
+      for (const auto& child : frontTiles.tiles[static_cast<std::size_t>(cell)].lods.front().childPrefabs) {
+        house = house || child.objectType == TileObjectType::BigObject;
+      }
+    }
+    local.tiles.push_back(house ? 1 : 0);
+  }
   auto& global = data->globalObstacleManager;
   global.obstacleMaterialPath = "obstacles/obstacle.mat";
   global.obstacleVertices = {{0, 0, 0}, {0, 0, height}, {width, 0, height}, {width, 0, 0}};

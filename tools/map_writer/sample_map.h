@@ -12,6 +12,7 @@
 
 #include "map/core/config/vellorn_data.h"
 #include "map/layers/spline/spline_file.h"
+#include "map/layers/tile/optimized_tile_file.h"
 
 namespace HRX::Map::tools {
 
@@ -32,6 +33,8 @@ inline constexpr const char* kGeneratedPiecesFile = "generated_pieces.txt";
 
 // Raises FormatError naming the key for a description that is not complete.
 std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view descriptionJson);
+// The front layer's tile file.
+OptimizedTileFile SampleFrontTiles(std::string_view descriptionJson);
 // The river's pieces, then the road's; none for a description without them.
 std::vector<GeneratedPiece> SampleGeneratedPieces(std::string_view descriptionJson);
 // One line per piece: path, kind, heading, length and width, separated by spaces.

@@ -1,7 +1,9 @@
-// One frame of the frame loop over 10,000 live behaviours against a plain loop of 10,000 virtual calls.
+// One frame of the frame loop over n live behaviours (1,000, 10,000 and 100,000) against a plain loop of n virtual
+// calls, at most 1.5 times as long at every size, so that the cost of a behaviour is seen to stay flat as they grow.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <string>
 
 #include "plain_calls.h"
 #include "platform/core/clock.h"
@@ -14,7 +16,6 @@
 namespace hrx::bench {
 namespace {
 
-constexpr int kBehaviours = 10000;
 constexpr double kFrameSeconds = 1.0 / 60.0;
 
 class Counting : public platform::Behaviour {
@@ -28,33 +29,39 @@ class Counting : public platform::Behaviour {
 };
 
 void BM_FrameOverBehaviours(benchmark::State& state) {
+  const int behaviours = static_cast<int>(state.range(0));
   auto clock = std::make_shared<platform::ManualClock>();
   platform::SetClock(clock);
-  for (int i = 0; i < kBehaviours; ++i) platform::SceneObject::Create("b").AddComponent<Counting>();
+  for (int i = 0; i < behaviours; ++i) platform::SceneObject::Create("b").AddComponent<Counting>();
   clock->AdvanceSeconds(kFrameSeconds);
   platform::FrameLoop::RunFrame();  // first frames of every behaviour
   for (auto _ : state) {
     clock->AdvanceSeconds(kFrameSeconds);
     platform::FrameLoop::RunFrame();
   }
-  state.counters["behaviours"] = kBehaviours;
+  state.counters["behaviours"] = behaviours;
   platform::Scene::DestroyAll();
   platform::EndRun();
   platform::SetClock(nullptr);
 }
-BENCHMARK(BM_FrameOverBehaviours)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameOverBehaviours)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
 void BM_PlainVirtualCalls(benchmark::State& state) {
-  auto objects = MakePlainUpdatables(kBehaviours);
+  auto objects = MakePlainUpdatables(static_cast<int>(state.range(0)));
   for (auto _ : state) {
     for (auto& object : objects) object->Update();
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_PlainVirtualCalls)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_PlainVirtualCalls)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-[[maybe_unused]] const bool kRatio = AddRatio(
-    {"frame over 10,000 behaviours / 10,000 virtual calls", "BM_FrameOverBehaviours", "BM_PlainVirtualCalls", 1.5});
+[[maybe_unused]] const bool kRatios = [] {
+  for (const char* size : {"1000", "10000", "100000"}) {
+    AddRatio({std::string("frame over ") + size + " behaviours / " + size + " virtual calls",
+              std::string("BM_FrameOverBehaviours/") + size, std::string("BM_PlainVirtualCalls/") + size, 1.5});
+  }
+  return true;
+}();
 
 }  // namespace
 }  // namespace hrx::bench

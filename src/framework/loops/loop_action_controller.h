@@ -9,16 +9,23 @@
 //
 // The callback that is running may be replaced or moved under it: an action type keeps what it runs alive for the
 // length of its call, as a Delegate does, and an array that grows during a pass is copied and the old one kept until
-// the pass ends, so a record handed to InvokeAction stays in place. Main thread only.
+// the pass ends, so a record handed to InvokeAction stays in place.
+//
+// A pass reads a second, small array beside the records: one word a slot, null for a slot that is not live, else
+// the function object of a plain delegate, which a controller with InvokeDirect calls without reading the record.
+// So a pass over many registrations reads little more memory than a loop over as many function objects would.
+// Main thread only.
 #pragma once
 
 #include <algorithm>
 #include <concepts>
 #include <cstddef>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "platform/core/event.h"
 #include "platform/scene/frame_loop.h"
 
 namespace HRX {
@@ -45,6 +52,16 @@ struct LoopNode {
   }
 };
 
+// The function object a live array may hold for an action: a plain delegate's, and none for other action types.
+template <typename TAction>
+void* FunctionObjectOf(const TAction&) {
+  return nullptr;
+}
+template <typename R, typename... Args>
+platform::detail::Callable<R, Args...>* FunctionObjectOf(const platform::Delegate<R(Args...)>& action) {
+  return action.FunctionObject();
+}
+
 template <typename TAction, typename TNode = LoopNode<TAction>>
   requires ILoopNode<TNode, TAction>
 class LoopActionController {
@@ -52,7 +69,7 @@ class LoopActionController {
   static constexpr int kInitialLength = 256;
   static constexpr int kMaxLength = 2146435071;
 
-  LoopActionController() : m_Queue(kInitialLength) {}
+  LoopActionController() : m_Queue(kInitialLength), m_Live(kInitialLength) {}
   LoopActionController(const LoopActionController&) = delete;
   LoopActionController& operator=(const LoopActionController&) = delete;
   virtual ~LoopActionController() = default;
@@ -66,11 +83,13 @@ class LoopActionController {
       TNode& node = m_Queue[index];
       if (node.IsUsing) return -1;
       node.SetValue(listener, std::move(action), true);
+      m_Live[index] = LiveEntry(node);
       return index;
     }
     if (m_UpperBound == static_cast<int>(m_Queue.size())) EnsureCapacity(m_UpperBound + 1);
     const int index = m_UpperBound++;
     m_Queue[index].SetValue(listener, std::move(action), true);
+    m_Live[index] = LiveEntry(m_Queue[index]);
     m_ListenerToIndex.emplace(listener, index);
     return index;
   }
@@ -82,6 +101,7 @@ class LoopActionController {
     if (it == m_ListenerToIndex.end()) return;
     if (it->second < 0 || it->second >= m_UpperBound) return;
     m_Queue[it->second].IsUsing = false;
+    m_Live[it->second] = nullptr;
     m_NeedResync = true;
   }
 
@@ -100,9 +120,11 @@ class LoopActionController {
     m_ListenerToIndex.erase(m_Queue[nodeIndex].Listener);
     if (nodeIndex != lastNodeIndex) {
       m_Queue[nodeIndex] = std::move(m_Queue[lastNodeIndex]);
+      m_Live[nodeIndex] = m_Live[lastNodeIndex];
       m_ListenerToIndex[m_Queue[nodeIndex].Listener] = nodeIndex;
     }
     m_Queue[lastNodeIndex] = TNode();
+    m_Live[lastNodeIndex] = nullptr;
   }
 
   // Grows the array to at least `min` records: twice its length, capped. Returns whether it grew.
@@ -111,6 +133,8 @@ class LoopActionController {
     if (length >= min) return false;
     int grown = length == 0 ? 4 : static_cast<int>(std::min<long long>(2LL * length, kMaxLength));
     grown = std::max(grown, min);
+    // No reference into this array is held across a call, so it grows in place even within a pass.
+    m_Live.resize(static_cast<std::size_t>(grown), nullptr);
     if (m_PassDepth == 0) {
       m_Queue.resize(static_cast<std::size_t>(grown));
       return true;
@@ -156,7 +180,24 @@ class LoopActionController {
     if (m_NeedResync) Resync();
     PassScope pass(*this);
     const int ub = m_UpperBound;
-    for (int i = ub - 1; i >= 0; --i) DoPerform(self, i);
+    for (int i = ub - 1; i >= 0; --i) {
+      if constexpr (requires(FunctionObject * f) { self.InvokeDirect(*f); }) {
+        // The entry is read once: the call may change the arrays.
+        const void* live = m_Live[static_cast<std::size_t>(i)];
+        if (!live) continue;
+        if (live == kLiveRecord) {
+          DoPerform(self, i);
+          continue;
+        }
+        try {
+          self.InvokeDirect(*static_cast<FunctionObject*>(const_cast<void*>(live)));
+        } catch (...) {
+          platform::FrameLoop::ReportCallbackError("loop action");
+        }
+      } else {
+        DoPerform(self, i);
+      }
+    }
   }
 
   struct PassScope {
@@ -167,7 +208,21 @@ class LoopActionController {
     LoopActionController& controller;
   };
 
+  // What the live array holds for a live record that must be called through InvokeAction.
+  static inline const char kLiveRecordTag = 0;
+  static constexpr const void* kLiveRecord = &kLiveRecordTag;
+
+  using FunctionObject = std::remove_pointer_t<decltype(FunctionObjectOf(std::declval<const TAction&>()))>;
+
+  // The live array's entry for a record.
+  static const void* LiveEntry(const TNode& node) {
+    if (!node.IsUsing) return nullptr;
+    if (FunctionObject* direct = FunctionObjectOf(node.Action)) return direct;
+    return kLiveRecord;
+  }
+
   std::vector<TNode> m_Queue;
+  std::vector<const void*> m_Live;  // per slot, in step with m_Queue: see the header
   std::unordered_map<const void*, int> m_ListenerToIndex;
   int m_UpperBound = 0;
   bool m_NeedResync = false;

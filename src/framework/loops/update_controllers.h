@@ -3,7 +3,6 @@
 // public fields before each Perform. Main thread only.
 #pragma once
 
-
 #include <memory>
 
 #include "framework/loops/loop_action_controller.h"
@@ -18,6 +17,7 @@ class DeltaTimeUpdateController final : public LoopActionController<platform::De
 
   void Perform() override { PerformAs(*this); }
   void InvokeAction(LoopNode<platform::Delegate<void(float)>>& node) override { node.Action(DeltaTime); }
+  void InvokeDirect(platform::detail::Callable<void, float>& call) { call.Call(float{DeltaTime}); }
 };
 
 class LabelUpdateController final : public LoopActionController<platform::Delegate<void(float, int)>> {
@@ -28,6 +28,9 @@ class LabelUpdateController final : public LoopActionController<platform::Delega
   void Perform() override { PerformAs(*this); }
   void InvokeAction(LoopNode<platform::Delegate<void(float, int)>>& node) override {
     node.Action(DeltaTime, CurrentLabel);
+  }
+  void InvokeDirect(platform::detail::Callable<void, float, int>& call) {
+    call.Call(float{DeltaTime}, int{CurrentLabel});
   }
 };
 

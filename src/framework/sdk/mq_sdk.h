@@ -1,6 +1,8 @@
 // The bridge to the partner SDK's Java side: the boot reports each of its steps to it as a count report, and the
-// resource update is bracketed with the partner's update tracking. The bridge class is opened on first use and kept
-// for the process; its name is a setting of the build. Errors of the Java calls reach the caller. Main thread.
+// resource update is bracketed with the partner's update tracking; the game passes free count reports and SDK calls
+// through, reads the partner's device id and tells the regional package from the channel. The bridge class is
+// opened on first use and kept for the process; its name is a setting of the build. Errors of the Java calls reach
+// the caller, except those of CallSdk. Main thread.
 #pragma once
 
 #include <cstdint>
@@ -48,6 +50,18 @@ struct MQCountReportInfo {
   std::string ToJson() const;
 };
 
+// The regional package a build was made for.
+enum class PackageType : std::int32_t {
+  America = 0,
+  Europe = 1,
+  Asia = 2,
+  America2 = 3,
+  Europe2 = 4,
+  Asia2 = 5,
+  Russia = 6,
+  Russia_HuaWei = 7
+};
+
 class MQSDK {
  public:
   static constexpr std::string_view kDefaultBridgeClass = "com.kvx.partner.MQBridge";
@@ -59,6 +73,12 @@ class MQSDK {
   // Update tracking for AssetUpdate and AssetUpdateFinish, then the count report "start_flow" of the step.
   static void GameStep(EGameStep step);
   static void CountReportEvent(const std::string& name, const std::string& json_str);
+  // "SdkCall" on the bridge; a failure is logged as an error and goes no further.
+  static void CallSdk(const std::string& methName, const std::string& parm1, const std::string& parm2 = {});
+  // The partner's device id (logged at information level).
+  static std::string GetDeviceID();
+  // From the channel of the installed package; America for any channel not listed.
+  static PackageType CurPackageType();
 };
 
 }  // namespace HRX

@@ -49,8 +49,80 @@ void SDKAnalytics::Init(Mode mode, InitCallBack cb, std::string arg1, std::strin
   if (const auto proxy = Target(mode)) proxy->Init(cb, arg1, arg2, arg3, debugMode, extraInitArgs);
 }
 
+void SDKAnalytics::TraceEvent(Mode mode, const std::string& name) {
+  if (const auto proxy = Target(mode)) proxy->TraceEvent(name);
+}
+void SDKAnalytics::TraceEventI(Mode mode, const std::string& name, const std::string& parameterName,
+                               std::int32_t value) {
+  if (const auto proxy = Target(mode)) proxy->TraceEvent(name, parameterName, value);
+}
+void SDKAnalytics::TraceEventL(Mode mode, const std::string& name, const std::string& parameterName,
+                               std::int64_t value) {
+  if (const auto proxy = Target(mode)) proxy->TraceEvent(name, parameterName, value);
+}
+void SDKAnalytics::TraceEventD(Mode mode, const std::string& name, const std::string& parameterName, double value) {
+  if (const auto proxy = Target(mode)) proxy->TraceEvent(name, parameterName, value);
+}
+void SDKAnalytics::TraceEventS(Mode mode, const std::string& name, const std::string& parameterName,
+                               const std::string& value) {
+  if (const auto proxy = Target(mode)) proxy->TraceEvent(name, parameterName, value);
+}
+void SDKAnalytics::TraceEventList(Mode mode, const std::string& name, const std::optional<ParameterList>& list) {
+  if (const auto proxy = Target(mode)) proxy->TraceEvent(name, list);
+}
+void SDKAnalytics::TraceEventDic(Mode mode, const std::string& name, const std::optional<ParameterMap>& map) {
+  if (const auto proxy = Target(mode)) proxy->TraceEvent(name, map);
+}
+void SDKAnalytics::AddSessionPartnerParameter(Mode mode, const std::string& key, const std::string& value) {
+  if (const auto proxy = Target(mode)) proxy->AddSessionPartnerParameter(key, value);
+}
+void SDKAnalytics::AddSessionCallbackParameter(Mode mode, const std::string& key, const std::string& value) {
+  if (const auto proxy = Target(mode)) proxy->AddSessionCallbackParameter(key, value);
+}
+void SDKAnalytics::RemoveSessionPartnerParameter(Mode mode, const std::string& key) {
+  if (const auto proxy = Target(mode)) proxy->RemoveSessionPartnerParameter(key);
+}
+void SDKAnalytics::RemoveSessionCallbackParameter(Mode mode, const std::string& key) {
+  if (const auto proxy = Target(mode)) proxy->RemoveSessionCallbackParameter(key);
+}
+void SDKAnalytics::ResetSessionPartnerParameters(Mode mode) {
+  if (const auto proxy = Target(mode)) proxy->ResetSessionPartnerParameters();
+}
+void SDKAnalytics::ResetSessionCallbackParameters(Mode mode) {
+  if (const auto proxy = Target(mode)) proxy->ResetSessionCallbackParameters();
+}
+void SDKAnalytics::ResetAnalyticsData(Mode mode) {
+  if (const auto proxy = Target(mode)) proxy->ResetAnalyticsData();
+}
 void SDKAnalytics::SetAnalyticsCollectionEnabled(Mode mode, bool enabled) {
   if (const auto proxy = Target(mode)) proxy->SetAnalyticsCollectionEnabled(enabled);
+}
+void SDKAnalytics::SetMinimumSessionDuration(Mode mode, TimeSpan duration) {
+  if (const auto proxy = Target(mode)) proxy->SetMinimumSessionDuration(duration);
+}
+void SDKAnalytics::SetSessionTimeoutDuration(Mode mode, TimeSpan duration) {
+  if (const auto proxy = Target(mode)) proxy->SetSessionTimeoutDuration(duration);
+}
+void SDKAnalytics::SetUserId(Mode mode, const std::string& userId) {
+  if (const auto proxy = Target(mode)) proxy->SetUserId(userId);
+}
+void SDKAnalytics::SetUserProperty(Mode mode, const std::string& name, const std::string& property) {
+  if (const auto proxy = Target(mode)) proxy->SetUserProperty(name, property);
+}
+
+std::optional<std::string> SDKAnalytics::GetADID(Mode mode) {
+  if (!CheckSdkValid(mode)) return std::string();
+  const auto proxy = Analytics::Proxy::P(mode);
+  if (!proxy) return std::nullopt;
+  return proxy->GetADID();
+}
+
+void SDKAnalytics::SDKUpdate() {
+  if (CheckSdkValid(Mode::Firebase)) Analytics::Proxy::SDKUpdate();
+}
+
+void SDKAnalytics::SDKAppPauseChange(bool isPause) {
+  if (CheckSdkValid(Mode::Firebase)) Analytics::Proxy::SDKAppPauseChange(isPause);
 }
 
 namespace Analytics {
@@ -71,6 +143,17 @@ std::shared_ptr<Proxy> Proxy::P(SDKAnalytics::Mode mode) {
 }
 
 std::map<SDKAnalytics::Mode, std::shared_ptr<Proxy>>& Proxy::Proxies() { return g_analytics->proxies; }
+
+// The loops walk a copy, so a proxy may register another or be dropped while it runs; each lives until its call ends.
+void Proxy::SDKUpdate() {
+  const auto proxies = Proxies();
+  for (const auto& [mode, proxy] : proxies) proxy->Update();
+}
+
+void Proxy::SDKAppPauseChange(bool isPause) {
+  const auto proxies = Proxies();
+  for (const auto& [mode, proxy] : proxies) proxy->OnAppPauseChange(isPause);
+}
 
 }  // namespace Analytics
 

@@ -55,11 +55,13 @@ void CharacterAttribute::onChanageFun(PropertyBase& p) {
   // The message may destroy the character, which drops this attribute: both live until the log line is written.
   const std::shared_ptr<BaseObject> keepCharacter = character->weak_from_this().lock();
   const std::shared_ptr<Attribute> keepAttribute = character->mAttribute;
+  // The property goes with the attribute's groups when the message destroys the character: its id is read first.
+  const std::int32_t id = p.getId();
   character->onMessage(MessageManager::MSG_CharacterProperty, std::any(&p));
   if (LogManager* logs = LogManager::getSingletonPtr()) {
     const auto* attr = dynamic_cast<const CharacterAttribute*>(character->getAttributeBase());
     const std::string name = attr ? attr->getName() : std::string();
-    logs->logMessage("CharacterAttribute: " + name + " " + std::to_string(p.getId()), LML_NORMAL);
+    logs->logMessage("CharacterAttribute: " + name + " " + std::to_string(id), LML_NORMAL);
   }
 }
 

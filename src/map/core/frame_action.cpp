@@ -1,5 +1,8 @@
 #include "map/core/frame_action.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "map/core/map_module.h"
 #include "platform/core/run_local.h"
 
@@ -14,9 +17,19 @@ constexpr std::int64_t kNanosPerMillisecond = 1'000'000;
 
 }  // namespace
 
-FrameActionQueue::NodePool::NodePool() : idle(kNodePoolCapacity, nullptr) {}
+FrameActionQueue::NodePool::NodePool() { AddBlock(kNodePoolCapacity); }
 
-platform::RunLocal<FrameActionQueue::NodePool> FrameActionQueue::mNodePool;
+void FrameActionQueue::NodePool::AddBlock(std::size_t count) {
+  blocks.push_back(std::make_unique<QueueNode[]>(count));
+  QueueNode* block = blocks.back().get();
+  for (std::size_t i = count; i-- > 0;) {
+    block[i].next = idle;
+    idle = &block[i];
+  }
+  capacity += count;
+}
+
+platform::RunLocal<FrameActionQueue::RunNodePool> FrameActionQueue::mNodePool;
 
 bool FrameAction::Do() {
   auto& index = nextExecutingChildActionIndex;
@@ -48,10 +61,12 @@ bool FrameAction::IsRunning() const {
 }
 
 void FrameAction::OnDestroy() {
-  // A child's clean-up may hand it back to a pool that reuses it at once, so the list is taken first.
-  std::vector<FrameAction*> children = std::move(childActions);
-  childActions.clear();
-  for (FrameAction* child : children) child->OnDestroy();
+  if (!childActions.empty()) {
+    // A child's clean-up may hand it back to a pool that reuses it at once, so the list is taken first.
+    std::vector<FrameAction*> children = std::move(childActions);
+    childActions.clear();
+    for (FrameAction* child : children) child->OnDestroy();
+  }
   nextExecutingChildActionIndex = -1;
   OnDestroyImpl();
 }
@@ -66,46 +81,102 @@ std::int64_t FrameAction::MakeKeyHelper(std::int32_t id, FrameActionType type) {
   return static_cast<std::int64_t>(high | low);
 }
 
-FrameAction* FrameActionQueue::FindAction(std::int64_t key) const {
-  auto found = mActionMap.find(key);
-  return found == mActionMap.end() ? nullptr : *found->second;
+std::size_t FrameActionQueue::KeyMap::Home(std::int64_t key) const {
+  // Keys put an id in one half and a type in the other, or pack coordinates: every bit is mixed into the low ones
+  // that the mask keeps, so that no layout of keys piles up in one run of slots.
+  auto bits = static_cast<std::uint64_t>(key);
+  bits ^= bits >> 33;
+  bits *= 0xff51afd7ed558ccdULL;
+  bits ^= bits >> 33;
+  return static_cast<std::size_t>(bits) & (mSlots.size() - 1);
 }
 
-std::optional<FrameActionQueue::Node> FrameActionQueue::FindActionPos(std::int64_t key) const {
-  auto found = mActionMap.find(key);
-  if (found == mActionMap.end()) return std::nullopt;
-  return found->second;
+std::size_t FrameActionQueue::KeyMap::Probe(std::int64_t key) const {
+  const std::size_t mask = mSlots.size() - 1;
+  std::size_t at = Home(key);
+  while (mSlots[at].node && mSlots[at].key != key) at = (at + 1) & mask;
+  return at;
 }
 
-FrameActionQueue::Node FrameActionQueue::TakeNode(FrameAction* action, std::list<FrameAction*>::iterator before) {
-  auto& idle = mNodePool->idle;
-  if (idle.empty()) idle.emplace_back(nullptr);
-  // Nodes come back at the end, so the last one back is the first out again.
-  Node node = std::prev(idle.end());
-  mActions.splice(before, idle, node);
-  *node = action;
-  mActionMap.insert_or_assign(action->key(), node);
+FrameActionQueue::Node FrameActionQueue::KeyMap::Find(std::int64_t key) const {
+  if (mUsed == 0) return nullptr;
+  return mSlots[Probe(key)].node;
+}
+
+void FrameActionQueue::KeyMap::Assign(std::int64_t key, Node node) {
+  if (2 * (mUsed + 1) > mSlots.size()) Grow();
+  Slot& slot = mSlots[Probe(key)];
+  if (!slot.node) ++mUsed;
+  slot = {key, node};
+}
+
+FrameActionQueue::Node FrameActionQueue::KeyMap::Erase(std::int64_t key, Node only) {
+  if (mUsed == 0) return nullptr;
+  const std::size_t mask = mSlots.size() - 1;
+  std::size_t gap = Probe(key);
+  const Node node = mSlots[gap].node;
+  if (!node || (only && node != only)) return nullptr;
+  // Entries after the gap whose home lies cyclically outside (gap, at] would be cut off from it: move them back.
+  for (std::size_t at = (gap + 1) & mask; mSlots[at].node; at = (at + 1) & mask) {
+    const std::size_t home = Home(mSlots[at].key);
+    const bool reachable = gap < at ? (home > gap && home <= at) : (home > gap || home <= at);
+    if (reachable) continue;
+    mSlots[gap] = mSlots[at];
+    gap = at;
+  }
+  mSlots[gap].node = nullptr;
+  --mUsed;
   return node;
 }
 
-void FrameActionQueue::AddAction(FrameAction* action, bool addFirst) {
-  TakeNode(action, addFirst ? mActions.begin() : mActions.end());
+void FrameActionQueue::KeyMap::Grow() {
+  std::vector<Slot> old = std::exchange(mSlots, std::vector<Slot>(std::max<std::size_t>(16, 2 * mSlots.size())));
+  for (const Slot& slot : old) {
+    if (slot.node) mSlots[Probe(slot.key)] = slot;
+  }
 }
+
+FrameAction* FrameActionQueue::FindAction(std::int64_t key) const {
+  const Node node = mActionMap.Find(key);
+  return node ? node->action : nullptr;
+}
+
+std::optional<FrameActionQueue::Node> FrameActionQueue::FindActionPos(std::int64_t key) const {
+  const Node node = mActionMap.Find(key);
+  if (!node) return std::nullopt;
+  return node;
+}
+
+FrameActionQueue::Node FrameActionQueue::TakeNode(FrameAction* action, Node before) {
+  NodePool& pool = *mPool;
+  if (!pool.idle) pool.AddBlock(pool.capacity);
+  Node node = pool.idle;
+  pool.idle = node->next;
+  node->action = action;
+  node->key = action->key();
+  LinkBefore(node, before);
+  ++mCount;
+  mActionMap.Assign(node->key, node);
+  return node;
+}
+
+void FrameActionQueue::AddAction(FrameAction* action, bool addFirst) { TakeNode(action, addFirst ? mEnd.next : &mEnd); }
 
 void FrameActionQueue::AddActions(std::span<FrameAction* const> actions, bool addFirst) {
   for (FrameAction* action : actions) AddAction(action, addFirst);
 }
 
-void FrameActionQueue::InsertAction(Node pos, FrameAction* action) { TakeNode(action, std::next(pos)); }
+void FrameActionQueue::InsertAction(Node pos, FrameAction* action) { TakeNode(action, pos->next); }
 
-void FrameActionQueue::PromoteAction(Node node) { mActions.splice(mActions.begin(), mActions, node); }
+void FrameActionQueue::PromoteAction(Node node) {
+  Unlink(node);
+  LinkBefore(node, mEnd.next);
+}
 
 bool FrameActionQueue::RemoveAction(std::int64_t key) {
-  auto found = mActionMap.find(key);
-  if (found == mActionMap.end()) return false;
-  Node node = found->second;
-  mActionMap.erase(found);
-  FrameAction* action = *node;
+  const Node node = mActionMap.Erase(key);
+  if (!node) return false;
+  FrameAction* action = node->action;
   Unqueue(node);
   action->OnDestroy();
   return true;
@@ -114,8 +185,8 @@ bool FrameActionQueue::RemoveAction(std::int64_t key) {
 bool FrameActionQueue::RemoveActionsOfType(FrameActionType type) {
   // Keys are collected first: an action's clean-up may queue or remove others.
   std::vector<std::int64_t> keys;
-  for (auto it = mActions.rbegin(); it != mActions.rend(); ++it) {
-    FrameAction* action = *it;
+  for (Node node = mEnd.prev; node != &mEnd; node = node->prev) {
+    FrameAction* action = node->action;
     if (!action->IsRunning() && action->type() == type) keys.push_back(action->key());
   }
   bool removed = false;
@@ -124,17 +195,19 @@ bool FrameActionQueue::RemoveActionsOfType(FrameActionType type) {
 }
 
 void FrameActionQueue::ReleaseAction(Node node) {
-  FrameAction* action = *node;
-  const std::int64_t key = action->key();
-  if (auto found = mActionMap.find(key); found != mActionMap.end() && found->second == node) mActionMap.erase(found);
+  FrameAction* action = node->action;
+  mActionMap.Erase(node->key, node);
   Unqueue(node);
   action->OnDestroy();
 }
 
 void FrameActionQueue::Unqueue(Node node) {
-  if (&*node == mStepping) mSteppingRemoved = true;
-  *node = nullptr;
-  mNodePool->idle.splice(mNodePool->idle.end(), mActions, node);
+  if (node == mStepping) mSteppingRemoved = true;
+  Unlink(node);
+  --mCount;
+  NodePool& pool = *mPool;
+  *node = {nullptr, 0, nullptr, pool.idle};
+  pool.idle = node;
 }
 
 FrameActionManager::FrameActionManager(bool /*isEditorMode*/)
@@ -188,9 +261,10 @@ void FrameActionManager::Update() {
 bool FrameActionManager::Execute(FrameActionQueue& queue) {
   while (!queue.Empty()) {
     FrameActionQueue::Node node = queue.Head();
-    FrameAction* action = *node;
+    FrameAction* action = node->action;
     // A kept-alive action that already finished this frame: everything before it has had its turn.
     if (action->executeTimeStamp == mCurrentTimeStamp) return true;
+    queue.PrefetchKey(node->next);
     queue.BeginStep(node);
     const bool finished = action->Do();
     // An action whose step removed it from the queue has been destroyed already.
@@ -208,6 +282,7 @@ bool FrameActionManager::Execute(FrameActionQueue& queue) {
 }
 
 void FrameActionManager::NotifyDebugger() {
+  if (!mDebugger.Id()) return;
   if (FrameActionDebugger* debugger = mDebugger.Get()) debugger->Refresh();
 }
 

@@ -7,11 +7,10 @@
 #pragma once
 
 #include <cstdint>
-#include <list>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/clock.h"
@@ -81,17 +80,25 @@ class FrameAction {
   static std::int64_t MakeKeyHelper(std::int32_t id, FrameActionType type);
 };
 
-// One named queue: a list run from the head and a map from key to the list position of the action with that key.
-// List nodes come from one pool shared by every queue of every map, so steady-state queueing does not allocate.
+// One named queue: a list run from the head and a map from key to the list node of the action with that key.
+// List nodes come from one pool shared by every queue of every map, and the key map keeps its slots between uses,
+// so steady-state queueing does not allocate.
 class FrameActionQueue {
  public:
-  using Node = std::list<FrameAction*>::iterator;
+  // A list node. It stays where it is for the run; once its action has left the queue it may carry another.
+  struct QueueNode {
+    FrameAction* action = nullptr;
+    std::int64_t key = 0;  // the action's key when it was queued
+    QueueNode* prev = nullptr;
+    QueueNode* next = nullptr;
+  };
+  using Node = QueueNode*;
 
   explicit FrameActionQueue(std::string debugName) : debugName(std::move(debugName)) {}
   FrameActionQueue(const FrameActionQueue&) = delete;
   FrameActionQueue& operator=(const FrameActionQueue&) = delete;
 
-  bool HasAction(std::int64_t key) const { return mActionMap.contains(key); }
+  bool HasAction(std::int64_t key) const { return mActionMap.Find(key) != nullptr; }
   FrameAction* FindAction(std::int64_t key) const;
   std::optional<Node> FindActionPos(std::int64_t key) const;
   // A key already mapped is mapped to the new action; the earlier action stays queued.
@@ -105,17 +112,25 @@ class FrameActionQueue {
   // Removes every action of the type that is not running, from the tail to the head.
   bool RemoveActionsOfType(FrameActionType type);
 
-  bool Empty() const { return mActions.empty(); }
-  std::size_t Count() const { return mActions.size(); }
-  Node Head() { return mActions.begin(); }
+  bool Empty() const { return mCount == 0; }
+  std::size_t Count() const { return mCount; }
+  Node Head() { return mEnd.next; }
   // Moves the node to the tail without touching the key map (a kept-alive action that finished).
-  void MoveToTail(Node node) { mActions.splice(mActions.end(), mActions, node); }
+  void MoveToTail(Node node) {
+    Unlink(node);
+    LinkBefore(node, &mEnd);
+  }
   // Unqueues a node, drops its key entry while that still refers to it, destroys its action and pools the node.
   void ReleaseAction(Node node);
 
+  // Asks for the key map's slot of a node a step ahead, so that releasing its action later finds it in the cache.
+  void PrefetchKey(Node node) const {
+    if (node != &mEnd) mActionMap.Prefetch(node->key);
+  }
+
   // Brackets one step of the head action. EndStep is false when the step removed its own action from the queue.
   void BeginStep(Node node) {
-    mStepping = &*node;
+    mStepping = node;
     mSteppingRemoved = false;
   }
   bool EndStep() {
@@ -126,20 +141,64 @@ class FrameActionQueue {
   const std::string debugName;
 
  private:
-  // Idle list nodes shared by every queue of every map. Nodes move between it and the queues by splicing, so a node
-  // keeps its memory for the run.
+  // Key to node, by open addressing: linear probing over a power-of-two table kept at most half full. A free slot
+  // has no node; erasing moves later entries of the run back, so there are no tombstones.
+  class KeyMap {
+   public:
+    Node Find(std::int64_t key) const;
+    void Prefetch(std::int64_t key) const {
+      if (mUsed != 0) __builtin_prefetch(&mSlots[Home(key)]);
+    }
+    void Assign(std::int64_t key, Node node);
+    // Erases the key's entry, or only when it refers to `only` if that is given. Returns the node it referred to.
+    Node Erase(std::int64_t key, Node only = nullptr);
+
+   private:
+    struct Slot {
+      std::int64_t key;
+      Node node;
+    };
+    std::size_t Home(std::int64_t key) const;
+    // The slot holding the key, or the free slot where it would go.
+    std::size_t Probe(std::int64_t key) const;
+    void Grow();
+
+    std::vector<Slot> mSlots;
+    std::size_t mUsed = 0;
+  };
+
+  // Idle list nodes shared by every queue of every map, in blocks that stay while a queue uses them: each queue
+  // holds the pool of the run it was made in, so a queue that outlives its run never reaches freed nodes.
   struct NodePool {
     NodePool();
-    std::list<FrameAction*> idle;
+    void AddBlock(std::size_t count);
+    std::vector<std::unique_ptr<QueueNode[]>> blocks;
+    std::size_t capacity = 0;
+    QueueNode* idle = nullptr;  // linked through `next`; the last one back is the first out again
   };
-  static platform::RunLocal<NodePool> mNodePool;
+  struct RunNodePool {
+    std::shared_ptr<NodePool> pool = std::make_shared<NodePool>();
+  };
+  static platform::RunLocal<RunNodePool> mNodePool;
 
-  Node TakeNode(FrameAction* action, std::list<FrameAction*>::iterator before);
+  Node TakeNode(FrameAction* action, Node before);
   void Unqueue(Node node);
+  static void Unlink(Node node) {
+    node->prev->next = node->next;
+    node->next->prev = node->prev;
+  }
+  static void LinkBefore(Node node, Node before) {
+    node->prev = before->prev;
+    node->next = before;
+    before->prev->next = node;
+    before->prev = node;
+  }
 
-  std::list<FrameAction*> mActions;
-  std::unordered_map<std::int64_t, Node> mActionMap;
-  FrameAction* const* mStepping = nullptr;  // the node whose action is taking a step
+  std::shared_ptr<NodePool> mPool = mNodePool->pool;
+  QueueNode mEnd{nullptr, 0, &mEnd, &mEnd};  // the list's sentinel: next is the head, prev the tail
+  std::size_t mCount = 0;
+  KeyMap mActionMap;
+  Node mStepping = nullptr;  // the node whose action is taking a step
   bool mSteppingRemoved = false;
 };
 
@@ -201,7 +260,7 @@ class FrameActionManager {
   void NotifyDebugger();
 
   std::vector<std::unique_ptr<FrameActionQueue>> mActionQueue;
-  platform::Stopwatch mStopWatch;
+  platform::StepStopwatch mStopWatch;
   std::int64_t mOneFrameMaxExecuteTime;  // milliseconds
   std::int64_t mCurrentTimeStamp = 0;
   platform::Handle<FrameActionDebugger> mDebugger;

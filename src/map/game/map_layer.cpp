@@ -1,6 +1,7 @@
 #include "map/game/map_layer.h"
 
 #include "map/core/layer/map_layer.h"
+#include "map/core/math/tolerance.h"
 #include "map/core/runtime/map.h"
 #include "map/layers/lod_only/lod_layer.h"
 #include "map/layers/map_layers.h"
@@ -139,6 +140,25 @@ void MapLayerFront::Update() {
   }
   SetDirtyFlag(true);
   UpdateEngineLayer(layer);
+  Map* map = Map::currentMap();
+  auto* front = dynamic_cast<GridModelLayer*>(layer);
+  if (!map || !front) return;
+  const float zoom = map->GetZoom();
+  if (Tolerance::EngineApproximately(zoom, mLastZoom)) return;
+  mLastZoom = zoom;
+  front->UpdateObjectScale();
+}
+
+void MapLayerFront::OnShowNPC(std::int64_t npcID, const platform::Vector3& center, float radius) {
+  if (auto* front = dynamic_cast<GridModelLayer*>(EngineLayer())) front->OnShowNPC(npcID, center, radius);
+}
+
+void MapLayerFront::OnHideNPC(std::int64_t npcID) {
+  if (auto* front = dynamic_cast<GridModelLayer*>(EngineLayer())) front->OnHideNPC(npcID);
+}
+
+void MapLayerFront::ShowObstacle(bool visible) {
+  if (auto* front = dynamic_cast<GridModelLayer*>(EngineLayer())) front->ShowObstacles(visible);
 }
 
 void MapLayerGround::Update() {

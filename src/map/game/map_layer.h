@@ -156,12 +156,20 @@ class MapLayerDecoration final : public ViewportLayerWrapper<&DecorationLayerOf,
 
 // The front tile-object layer's wrapper: the viewport step only while the camera is (or was, before its last move)
 // at most mMaxUpdateHeight high; a view change seen higher up is dropped until the view changes again.
+// After a viewport step with a zoom that moved it rescales the layer's scalable decorations; the NPC reports and the
+// obstacle display go to the layer unchanged.
 class MapLayerFront final : public ViewportLayerWrapper<&FrontLayerOf, true, 0> {
  public:
   using ViewportLayerWrapper::ViewportLayerWrapper;
   void Update() override;
+  void OnShowNPC(std::int64_t npcID, const platform::Vector3& center, float radius);
+  void OnHideNPC(std::int64_t npcID);
+  void ShowObstacle(bool visible);
 
   float mMaxUpdateHeight = 3100;
+
+ private:
+  float mLastZoom = 0;
 };
 
 // The blended ground layer's wrapper: nothing without that layer; the viewport step when dirty.

@@ -172,80 +172,12 @@ float RecordLayer::tileHeight() const { return mLayerData ? mLayerData->tileHeig
 Vector3 RecordLayer::layerOffset() const { return mLayerData ? mLayerData->layerOffset() : Vector3(0, 0, 0); }
 int RecordLayer::lodCount() const { return mLayerData ? mLayerData->lodCount() : 0; }
 
-bool BlendTerrainLayer::Accepts(const config::MapLayerData& record) const {
-  return dynamic_cast<const config::BlendTerrainLayerData*>(&record) != nullptr;
-}
-
-void BlendTerrainLayer::Load(const config::MapLayerData& record, const MapSetting* setting) {
-  if (auto* ground = dynamic_cast<const config::BlendTerrainLayerData*>(&record)) KeepHeights(*ground);
-  RecordLayer::Load(record, setting);
-}
-
-void BlendTerrainLayer::KeepHeights(const config::BlendTerrainLayerData& record) {
-  mTileHeights.clear();
-  for (std::size_t cell = 0; cell < record.tiles.size(); ++cell) {
-    const auto& tile = record.tiles[cell];
-    if (tile && tile->heights && !tile->heights->empty()) {
-      mTileHeights.emplace(static_cast<std::int32_t>(cell), *tile->heights);
-    }
-  }
-}
-
-float BlendTerrainLayer::GetHeightAtPos(float x, float z) const {
-  if (!mLayerData) return 0;
-  const platform::Vector2Int cell = mLayerData->FromWorldPositionToCoordinate({x, 0, z});
-  const std::int32_t cols = mLayerData->horizontalTileCount();
-  if (cell.x < 0 || cell.y < 0 || cell.x >= cols || cell.y >= mLayerData->verticalTileCount()) return 0;
-  auto it = mTileHeights.find(cell.y * cols + cell.x);
-  if (it == mTileHeights.end()) return 0;
-  const std::vector<float>& samples = it->second;
-  const auto side = static_cast<std::int32_t>(std::lround(std::sqrt(static_cast<double>(samples.size()))));
-  const std::int32_t resolution = side - 1;
-  if (resolution < 1 || side * side != static_cast<std::int32_t>(samples.size())) return 0;
-
-  const Vector3& origin = mLayerData->layerOffset();
-  const float tileWidth = mLayerData->tileWidth();
-  const float px = x - (tileWidth * static_cast<float>(cell.x) + origin.x);
-  const float pz = z - (origin.z + mLayerData->tileHeight() * static_cast<float>(cell.y));
-  const float g = tileWidth / static_cast<float>(resolution);  // the tile width serves both axes
-  const auto i = std::clamp(static_cast<std::int32_t>(px / g), 0, resolution - 1);
-  const auto j = std::clamp(static_cast<std::int32_t>(pz / g), 0, resolution - 1);
-  auto sample = [&](std::int32_t a, std::int32_t b) { return samples[static_cast<std::size_t>(b * side + a)]; };
-  const float dx = px - static_cast<float>(i) * g;
-  const float dz = pz - static_cast<float>(j) * g;
-  const float h00 = sample(i, j);
-  const float h11 = sample(i + 1, j + 1);
-  Vector3 weights;
-  float hb;
-  if (dx > dz) {
-    weights = PlaneGeometry::CalculateBaryCentricCoord(0, 0, g, 0, g, g, dx, dz);
-    hb = sample(i + 1, j);
-  } else {
-    weights = PlaneGeometry::CalculateBaryCentricCoord(0, 0, 0, g, g, g, dx, dz);
-    hb = sample(i, j + 1);
-  }
-  return weights.x * h00 + weights.y * hb + weights.z * h11;
-}
-
 bool SimpleBlendTerrainLayer::Accepts(const config::MapLayerData& record) const {
   return dynamic_cast<const config::SimpleBlendTerrainLayerData*>(&record) != nullptr;
 }
 
 bool TileBlockTerrainLayer::Accepts(const config::MapLayerData& record) const {
   return dynamic_cast<const config::TileBlockTerrainLayerData*>(&record) != nullptr;
-}
-
-void TerrainPrefabManager::SetGroupPrefabByID(std::int32_t groupID, std::int32_t tileIndex, std::int32_t subTypeIndex,
-                                              const std::string& prefabPath) {
-  mGroups[groupID][{tileIndex, subTypeIndex}] = prefabPath;
-}
-
-std::string TerrainPrefabManager::GetGroupPrefabByID(std::int32_t groupID, std::int32_t tileIndex,
-                                                     std::int32_t subTypeIndex) const {
-  auto group = mGroups.find(groupID);
-  if (group == mGroups.end()) return {};
-  auto entry = group->second.find({tileIndex, subTypeIndex});
-  return entry == group->second.end() ? std::string() : entry->second;
 }
 
 }  // namespace HRX::Map

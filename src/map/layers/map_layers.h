@@ -15,6 +15,9 @@
 #include "map/layers/circle_border/circle_border_layer.h"
 #include "map/layers/dynamic/dynamic_object_layer.h"
 #include "map/layers/fog/split_fog_layer_view.h"
+#include "map/layers/ground/blend_terrain_layer.h"
+#include "map/layers/ground/i_blend_terrain_layer.h"
+#include "map/layers/ground/terrain_prefab_manager.h"
 #include "map/layers/lod_only/lod_layer.h"
 #include "map/layers/model/model_layer.h"
 #include "map/layers/railway/railway_layer.h"
@@ -23,6 +26,7 @@
 #include "map/layers/river/river_layer.h"
 #include "map/layers/spline/spline_layer.h"
 #include "map/layers/territory/city_territory_layer.h"
+#include "map/layers/tile/grid_model_layer.h"
 
 namespace HRX::Map {
 
@@ -95,34 +99,8 @@ class RecordLayer : public MapLayerBase {
   std::unique_ptr<RecordLayerView> mLayerView;
 };
 
-class GridModelLayer : public RecordLayer {};
 class GridModelLayer2 : public RecordLayer {};
 class ComplexGridModelLayer : public RecordLayer {};
-
-// The ground layers share this face; the map's active ground layer is one of them.
-class IBlendTerrainLayer {
- public:
-  virtual ~IBlendTerrainLayer() = default;
-  virtual MapLayerBase& layer() = 0;
-};
-
-// Loads only a "LayerGround" record of its own record class.
-class BlendTerrainLayer : public RecordLayer, public IBlendTerrainLayer {
- public:
-  MapLayerBase& layer() override { return *this; }
-  void Load(const config::MapLayerData& layerData, const MapSetting* setting) override;
-  // The height of the ground tile under (x, z); 0 where there is no tile or it has no heights.
-  float GetHeightAtPos(float x, float z) const;
-
- protected:
-  bool Accepts(const config::MapLayerData& layerData) const override;
-
- private:
-  void KeepHeights(const config::BlendTerrainLayerData& record);
-
-  // Per cell (row * cols + column): the tile's height samples, a square of side resolution + 1.
-  std::map<std::int32_t, std::vector<float>> mTileHeights;
-};
 
 class SimpleBlendTerrainLayer : public RecordLayer, public IBlendTerrainLayer {
  public:
@@ -138,24 +116,6 @@ class TileBlockTerrainLayer : public RecordLayer, public IBlendTerrainLayer {
 
  protected:
   bool Accepts(const config::MapLayerData& layerData) const override;
-};
-
-// Template paths of the ground (or fog) tiles by group id, tile index and variant.
-class TerrainPrefabManager {
- public:
-  explicit TerrainPrefabManager(bool useOnly15Prefab) : mUseOnly15Prefab(useOnly15Prefab) {}
-
-  void SetGroupPrefabByID(std::int32_t groupID, std::int32_t tileIndex, std::int32_t subTypeIndex,
-                          const std::string& prefabPath);
-  // The path stored for the place; empty when none is.
-  std::string GetGroupPrefabByID(std::int32_t groupID, std::int32_t tileIndex, std::int32_t subTypeIndex) const;
-  bool useOnly15Prefab() const { return mUseOnly15Prefab; }
-  std::size_t groupCount() const { return mGroups.size(); }
-
- private:
-  bool mUseOnly15Prefab;
-  // group id -> (tile index, variant) -> path
-  std::map<std::int32_t, std::map<std::pair<std::int32_t, std::int32_t>, std::string>> mGroups;
 };
 
 }  // namespace HRX::Map

@@ -158,6 +158,8 @@ void EncodeTemplateValue(const TemplateValue& value, BinaryWriter& w) {
     void operator()(Color c) { Tag(ValueTag::kColor); WriteC(w, c); }
     void operator()(ObjectId) { throw FormatError("a live object cannot be stored in a template"); }
     void operator()(const ValueList&) { throw FormatError("lists are stored as template lists"); }
+    void operator()(const ValueMap&) { throw FormatError("a map cannot be stored in a template"); }
+    void operator()(const ValueObjectRef&) { throw FormatError("a script value cannot be stored in a template"); }
   };
   std::visit(Visitor{w}, value.plain.Raw());
 }

@@ -31,6 +31,7 @@ bool KindMatches(FieldKind kind, const TemplateValue& value) {
     case FieldKind::kColor: return v.Is<Color>();
     case FieldKind::kObject: return v.IsEmpty();
     case FieldKind::kList: return false;
+    case FieldKind::kMap: return false;
     case FieldKind::kOther: return false;
   }
   return false;
@@ -127,6 +128,18 @@ Value Template::Resolve(const TemplateValue& value, const std::vector<std::vecto
     }
   }
   return {};
+}
+
+void Template::Describe(Type<Template>& type) {
+  type.Method("Instantiate", [](Template& self, std::span<const Value> args) {
+    Transform* parent = nullptr;
+    if (!args.empty() && !args[0].IsEmpty()) {
+      Object* given = Object::Resolve(args[0].As<ObjectId>());
+      parent = dynamic_cast<Transform*>(given);
+      if (!parent) throw FormatError("a template's parent must be a live transform");
+    }
+    return Value(self.Instantiate(parent).Id());
+  });
 }
 
 SceneObject& Template::Instantiate(Transform* parent) const {

@@ -58,6 +58,8 @@ class Template : public Asset {
   HRX_OBJECT(Template, Asset, "platform::Template")
 
  public:
+  // Scripts make instances: template:Instantiate() or template:Instantiate(parentTransform).
+  static void Describe(Type<Template>& type);
   Template() = default;
 
   const std::vector<TemplateNode>& Nodes() const { return nodes_; }

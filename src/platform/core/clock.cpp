@@ -3,6 +3,8 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -115,6 +117,64 @@ void ManualClock::SetUtcTicks(std::int64_t ticks) {
 void ManualClock::SetLocalOffsetTicks(std::int64_t offset) {
   std::lock_guard lock(mutex_);
   localOffset_ = offset;
+}
+
+namespace {
+
+// The span over which the cycle counter's rate is first measured, and after which the measurement starts afresh.
+constexpr std::int64_t kRateMinNanos = 2'000'000;
+constexpr std::int64_t kRateMaxNanos = 10'000'000'000;
+// Rates outside this range (nanoseconds a tick) mean the counter is not a steady one.
+constexpr double kLowestRate = 0.01;
+constexpr double kHighestRate = 100;
+
+// The counter is read only where the system clock counts on it: always on 64-bit ARM; on x86 when the kernel
+// keeps time with it, which it does only when the counter runs steadily and alike on every core.
+bool CycleCounterIsSteady() {
+#if defined(__aarch64__)
+  return true;
+#elif defined(__x86_64__) && defined(__linux__)
+  static const bool steady = [] {
+    std::FILE* file = std::fopen("/sys/devices/system/clocksource/clocksource0/current_clocksource", "r");
+    if (!file) return false;
+    char name[16] = {};
+    const bool read = std::fgets(name, sizeof name, file) != nullptr;
+    std::fclose(file);
+    return read && std::strncmp(name, "tsc", 3) == 0 && (name[3] == '\n' || name[3] == '\0');
+  }();
+  return steady;
+#else
+  return false;
+#endif
+}
+
+}  // namespace
+
+void StepStopwatch::Restart() {
+  Clock& clock = GetClock();
+  start_ = clock.MonotonicNanos();
+  if (!CycleCounterIsSteady() || dynamic_cast<SystemClock*>(&clock) == nullptr) {
+    nanosPerTick_ = 0;
+    rateFromSet_ = false;
+    return;
+  }
+  startTicks_ = Ticks();
+  if (!rateFromSet_) {
+    rateFromNanos_ = start_;
+    rateFromTicks_ = startTicks_;
+    rateFromSet_ = true;
+    return;
+  }
+  const std::int64_t nanos = start_ - rateFromNanos_;
+  if (nanos < kRateMinNanos) return;
+  const double rate =
+      startTicks_ > rateFromTicks_ ? static_cast<double>(nanos) / static_cast<double>(startTicks_ - rateFromTicks_) : 0;
+  nanosPerTick_ = rate >= kLowestRate && rate <= kHighestRate ? rate : 0;
+  // A long span gives a precise rate; past that, measure afresh so that the rate follows the counter.
+  if (nanosPerTick_ == 0 || nanos > kRateMaxNanos) {
+    rateFromNanos_ = start_;
+    rateFromTicks_ = startTicks_;
+  }
 }
 
 Clock& GetClock() {

@@ -88,4 +88,44 @@ class Stopwatch {
   std::int64_t start_;
 };
 
+// A stopwatch for a time budget tested after every one of many small steps, where a clock read per step would cost
+// more than the steps. Restart reads the run's clock. While that is the system clock, the readings in between come
+// from the processor's cycle counter, which the system clock itself counts on, scaled by the rate measured from
+// one Restart to a later one: a third of the cost of a clock read. Until a rate is known, and under any other clock
+// (a test's manual clock), every reading is a reading of the run's clock, as with Stopwatch. A clock installed
+// between two Restarts is seen from the next one on. Not shared between threads.
+class StepStopwatch {
+ public:
+  StepStopwatch() { Restart(); }
+  void Restart();
+  std::int64_t ElapsedNanos() const {
+    if (nanosPerTick_ > 0) {
+      const auto ticks = static_cast<std::int64_t>(Ticks() - startTicks_);
+      return static_cast<std::int64_t>(static_cast<double>(ticks) * nanosPerTick_);
+    }
+    return GetClock().MonotonicNanos() - start_;
+  }
+
+ private:
+  // The cycle counter, or 0 where there is none to read.
+  static std::uint64_t Ticks() {
+#if defined(__x86_64__)
+    return __builtin_ia32_rdtsc();
+#elif defined(__aarch64__)
+    std::uint64_t ticks;
+    asm volatile("mrs %0, cntvct_el0" : "=r"(ticks));
+    return ticks;
+#else
+    return 0;
+#endif
+  }
+
+  std::int64_t start_ = 0;
+  std::uint64_t startTicks_ = 0;
+  double nanosPerTick_ = 0;  // 0 while every reading goes to the clock
+  std::int64_t rateFromNanos_ = 0;
+  std::uint64_t rateFromTicks_ = 0;
+  bool rateFromSet_ = false;
+};
+
 }  // namespace platform

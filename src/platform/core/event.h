@@ -232,6 +232,9 @@ class Delegate<R(Args...)> {
     return !tracked_ || !life_.expired();
   }
   const void* Target() const { return identity_.object; }
+  // The function object that a call runs when the delegate is a plain one (no bound object whose life it follows),
+  // else null. Calling it is calling the delegate; loops over many delegates keep it to skip the delegate's tests.
+  detail::Callable<R, Args...>* FunctionObject() const { return bound_ || tracked_ ? nullptr : callable_.Get(); }
 
   // Calls the delegate; a delegate whose object has gone does nothing and returns R's default. Nothing of the
   // delegate itself is read once the callee runs, so the callee may destroy it.

@@ -13,6 +13,7 @@
 #include "platform/core/run_local.h"
 #include "platform/io/files.h"
 #include "platform/modules/trusted_files.h"
+#include "platform/reflect/type.h"
 
 namespace platform {
 
@@ -28,6 +29,7 @@ RunLocal<ModulesState> g_modules;
 struct MappedLibrary {
   void* library = nullptr;
   std::filesystem::path file;
+  const void* base = nullptr;  // where the library is mapped
 };
 
 // Libraries mapped in this process, by content hash. Never unmapped: see the header. A run that loads bytes mapped
@@ -103,7 +105,9 @@ const MappedLibrary& MapLibrary(std::string_view source, const std::string& hash
     const char* why = ::dlerror();
     Refuse(source, std::string("it is not a library that can be mapped here: ") + (why ? why : "unknown reason"));
   }
-  return mapped[hash] = MappedLibrary{library, file};
+  const void* base = nullptr;
+  if (void* symbol = ::dlsym(library, kModuleDescriptionSymbol)) base = TypeRegistry::LibraryOf(symbol);
+  return mapped[hash] = MappedLibrary{library, file, base};
 }
 
 const ModuleDescription& DescriptionOf(std::string_view source, void* library) {
@@ -146,6 +150,24 @@ const ModuleDescription& DescriptionOf(std::string_view source, void* library) {
 }
 
 }  // namespace
+
+namespace detail {
+
+bool IsModuleLibrary(const void* base) {
+  if (!base) return false;
+  for (const auto& [hash, mapped] : MappedLibraries()) {
+    if (mapped.base == base) return true;
+  }
+  return false;
+}
+
+const void* ModuleLibraryBase(const Module& module) {
+  const auto& mapped = MappedLibraries();
+  auto it = mapped.find(module.Hash());
+  return it == mapped.end() ? nullptr : it->second.base;
+}
+
+}  // namespace detail
 
 const ModuleTypeDescription* Module::FindType(std::string_view typeName) const {
   for (std::uint32_t i = 0; i < description_->typeCount; ++i) {

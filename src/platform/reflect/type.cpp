@@ -1,5 +1,7 @@
 #include "platform/reflect/type.h"
 
+#include <dlfcn.h>
+
 #include <map>
 #include <mutex>
 
@@ -11,7 +13,23 @@ namespace {
 struct Registry {
   std::mutex mutex;
   std::map<std::string, const TypeInfo*, std::less<>> byName;
+  std::vector<TypeLibrary> libraries;
 };
+
+TypeLibrary& LibraryRecord(Registry& registry, const void* address) {
+  Dl_info info{};
+  const void* base = nullptr;
+  std::string file;
+  if (::dladdr(address, &info) != 0) {
+    base = info.dli_fbase;
+    file = info.dli_fname ? info.dli_fname : "";
+  }
+  for (auto& library : registry.libraries) {
+    if (library.base == base) return library;
+  }
+  registry.libraries.push_back({base, std::move(file), {}});
+  return registry.libraries.back();
+}
 
 Registry& GetRegistry() {
   static Registry registry;
@@ -60,6 +78,62 @@ void TypeRegistry::Add(const TypeInfo& type) {
   std::lock_guard lock(registry.mutex);
   auto [it, added] = registry.byName.emplace(type.name, &type);
   if (!added && it->second != &type) throw DuplicateKey("type name registered twice: " + type.name);
+  if (added) LibraryRecord(registry, &type).types.push_back(&type);
+}
+
+std::vector<TypeLibrary> TypeRegistry::Libraries() {
+  auto& registry = GetRegistry();
+  std::lock_guard lock(registry.mutex);
+  return registry.libraries;
+}
+
+const void* TypeRegistry::LibraryOf(const void* address) {
+  Dl_info info{};
+  return ::dladdr(address, &info) != 0 ? info.dli_fbase : nullptr;
+}
+
+const StaticPropertyInfo* TypeInfo::FindStaticProperty(std::string_view property) const {
+  for (const auto& p : staticProperties) {
+    if (p.name == property) return &p;
+  }
+  return nullptr;
+}
+
+const StaticMethodInfo* TypeInfo::FindStaticMethod(std::string_view method) const {
+  for (const auto& m : staticMethods) {
+    if (m.name == method) return &m;
+  }
+  return nullptr;
+}
+
+std::optional<std::int64_t> TypeInfo::FindEnumValue(std::string_view valueName) const {
+  for (const auto& e : enumValues) {
+    if (e.name == valueName) return e.value;
+  }
+  return std::nullopt;
+}
+
+std::string_view TypeInfo::ShortName() const {
+  std::string_view full = name;
+  const auto colons = full.rfind("::");
+  const auto dot = full.rfind('.');
+  std::size_t start = 0;
+  if (colons != std::string_view::npos) start = colons + 2;
+  if (dot != std::string_view::npos && dot + 1 > start) start = dot + 1;
+  return full.substr(start);
+}
+
+std::string TypeInfo::DottedName() const {
+  std::string out;
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == ':' && i + 1 < name.size() && name[i + 1] == ':') {
+      out += '.';
+      ++i;
+    } else {
+      out += name[i];
+    }
+  }
+  return out;
 }
 
 const TypeInfo* TypeRegistry::Find(std::string_view name) {
@@ -87,6 +161,17 @@ const TypeInfo& TypeOf<Object>() {
   return info;
 }
 
+ValueList ValueObject::Call(std::span<const Value>) const { throw NotImplemented("this value cannot be called"); }
+
+const Value* ValueMap::Find(std::string_view key) const {
+  for (const auto& [k, v] : entries) {
+    if (k == key) return &v;
+  }
+  return nullptr;
+}
+
+bool operator==(const ValueMap& a, const ValueMap& b) { return a.entries == b.entries; }
+
 std::string Value::Describe() const {
   struct Visitor {
     std::string operator()(std::monostate) const { return "empty"; }
@@ -101,6 +186,8 @@ std::string Value::Describe() const {
     std::string operator()(const Color& c) const { return Format("RGBA({0}, {1}, {2}, {3})", c.r, c.g, c.b, c.a); }
     std::string operator()(const ObjectId& id) const { return Format("object #{0}", id.slot); }
     std::string operator()(const ValueList& list) const { return Format("list of {0}", list.size()); }
+    std::string operator()(const ValueMap& map) const { return Format("map of {0}", map.entries.size()); }
+    std::string operator()(const ValueObjectRef& ref) const { return ref ? "script value" : "empty"; }
   };
   return std::visit(Visitor{}, v_);
 }

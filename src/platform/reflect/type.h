@@ -10,6 +10,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <optional>
 #include <typeinfo>
 #include <memory>
 #include <span>
@@ -23,7 +25,7 @@
 
 namespace platform {
 
-enum class FieldKind { kBool, kInt, kFloat, kString, kVector2, kVector3, kVector4, kQuaternion, kColor, kObject, kList, kOther };
+enum class FieldKind { kBool, kInt, kFloat, kString, kVector2, kVector3, kVector4, kQuaternion, kColor, kObject, kList, kMap, kOther };
 
 // Maps an object id of a template to the id of its copy; ids it does not know stay as they are.
 using RefRemap = std::function<ObjectId(ObjectId)>;
@@ -41,6 +43,23 @@ struct MethodInfo {
   std::function<Value(void*, std::span<const Value>)> invoke;
 };
 
+// A member of the type itself, read or called without an object.
+struct StaticPropertyInfo {
+  std::string name;
+  std::function<Value()> get;
+};
+struct StaticMethodInfo {
+  std::string name;
+  std::function<Value(std::span<const Value>)> invoke;
+  // The registered type names of the parameters, where the declaration gives them (callers that pick an overload
+  // by its parameters read them); empty when not given.
+  std::vector<std::string> parameters;
+};
+struct EnumValueInfo {
+  std::string name;
+  std::int64_t value = 0;
+};
+
 struct TypeInfo {
   std::string name;
   const TypeInfo* base = nullptr;
@@ -50,6 +69,11 @@ struct TypeInfo {
   // The C++ type described, and for behaviours the per-frame callbacks it overrides (a mask of PerFrameCallback).
   const std::type_info* cppType = nullptr;
   std::uint8_t perFrameCallbacks = 0xFF;
+  // Members of the type itself: found only on the type that declares them, never through a derived type.
+  std::vector<StaticPropertyInfo> staticProperties;
+  std::vector<StaticMethodInfo> staticMethods;
+  // The names of an enumeration in declaration order; empty for other types.
+  std::vector<EnumValueInfo> enumValues;
 
   bool IsA(const TypeInfo& other) const;
   // Own fields first, then the base's.
@@ -57,6 +81,23 @@ struct TypeInfo {
   const MethodInfo* FindMethod(std::string_view method) const;
   // Every field, base's first.
   std::vector<const FieldInfo*> AllFields() const;
+  // Declared on this type alone; null when it declares none of that name.
+  const StaticPropertyInfo* FindStaticProperty(std::string_view property) const;
+  const StaticMethodInfo* FindStaticMethod(std::string_view method) const;
+  // The number of an enumeration's name (exact match, the first in declaration order).
+  std::optional<std::int64_t> FindEnumValue(std::string_view valueName) const;
+  // The name without its namespace or enclosing class ("Logic::LSetting::NotifiSettingType" gives
+  // "NotifiSettingType"); DottedName writes the separators as dots ("Logic.LSetting.NotifiSettingType").
+  std::string_view ShortName() const;
+  std::string DottedName() const;
+};
+
+// The library (a shared library of the client, the program itself, or a loaded module) whose code registered types,
+// with those types in the order they registered.
+struct TypeLibrary {
+  const void* base = nullptr;  // where the library is mapped; names it for the process
+  std::string file;
+  std::vector<const TypeInfo*> types;
 };
 
 class TypeRegistry {
@@ -64,6 +105,11 @@ class TypeRegistry {
   static void Add(const TypeInfo& type);
   static const TypeInfo* Find(std::string_view name);
   static std::vector<const TypeInfo*> All();
+  // Every library that registered types, in the order of its first registration (which is the order the process
+  // mapped them in).
+  static std::vector<TypeLibrary> Libraries();
+  // The base address of the library that holds `address`, or null.
+  static const void* LibraryOf(const void* address);
 };
 
 // How a C++ field type travels as a Value.
@@ -159,6 +205,30 @@ struct ValueTraits<std::vector<E>, std::enable_if_t<ValueTraits<E>::kKind != Fie
   }
 };
 
+// A dictionary by text key travels as a ValueMap in key order.
+template <typename Map>
+struct MapValueTraits {
+  using E = typename Map::mapped_type;
+  static constexpr FieldKind kKind = FieldKind::kMap;
+  static Value To(const Map& map) {
+    ValueMap out;
+    out.entries.reserve(map.size());
+    for (const auto& [key, e] : map) out.entries.emplace_back(key, ValueTraits<E>::To(e));
+    return out;
+  }
+  static Map From(const Value& v) {
+    Map out;
+    for (const auto& [key, e] : v.As<ValueMap>().entries) out[key] = ValueTraits<E>::From(e);
+    return out;
+  }
+};
+template <typename E>
+struct ValueTraits<std::map<std::string, E, std::less<>>, std::enable_if_t<ValueTraits<E>::kKind != FieldKind::kOther>>
+    : MapValueTraits<std::map<std::string, E, std::less<>>> {};
+template <typename E>
+struct ValueTraits<std::map<std::string, E>, std::enable_if_t<ValueTraits<E>::kKind != FieldKind::kOther>>
+    : MapValueTraits<std::map<std::string, E>> {};
+
 template <typename T>
 class Type {
  public:
@@ -206,6 +276,22 @@ class Type {
   Type& Method(std::string name, std::function<Value(T&, std::span<const Value>)> fn) {
     info_.methods.push_back(
         {std::move(name), [fn](void* self, std::span<const Value> args) { return fn(*static_cast<T*>(self), args); }});
+    return *this;
+  }
+
+  // A property of the type itself (a singleton's "Instance", a setting).
+  Type& StaticProperty(std::string name, std::function<Value()> get) {
+    info_.staticProperties.push_back({std::move(name), std::move(get)});
+    return *this;
+  }
+  Type& StaticMethod(std::string name, std::function<Value(std::span<const Value>)> fn,
+                     std::vector<std::string> parameters = {}) {
+    info_.staticMethods.push_back({std::move(name), std::move(fn), std::move(parameters)});
+    return *this;
+  }
+  // One name of an enumeration, in declaration order.
+  Type& EnumValue(std::string name, std::int64_t value) {
+    info_.enumValues.push_back({std::move(name), value});
     return *this;
   }
 

@@ -2,7 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <span>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -15,10 +20,28 @@ namespace platform {
 class Value;
 using ValueList = std::vector<Value>;
 
+// Named values in order: a record's fields, or a dictionary a script reads by key.
+struct ValueMap {
+  std::vector<std::pair<std::string, Value>> entries;
+  // Null when there is no such key.
+  const Value* Find(std::string_view key) const;
+  friend bool operator==(const ValueMap&, const ValueMap&);
+};
+
+// Something that lives outside the described types and travels as a value: a script's table or function, or a
+// callback the host hands over. Shared by every Value that names it; compared by identity.
+class ValueObject {
+ public:
+  virtual ~ValueObject() = default;
+  // What calling it gives; raises NotImplemented for something that cannot be called.
+  virtual ValueList Call(std::span<const Value> args) const;
+};
+using ValueObjectRef = std::shared_ptr<const ValueObject>;
+
 class Value {
  public:
   using Variant = std::variant<std::monostate, bool, std::int64_t, double, std::string, Vector2, Vector3, Vector4,
-                               Quaternion, Color, ObjectId, ValueList>;
+                               Quaternion, Color, ObjectId, ValueList, ValueMap, ValueObjectRef>;
 
   Value() = default;
   Value(bool v) : v_(v) {}
@@ -35,6 +58,8 @@ class Value {
   Value(Color v) : v_(v) {}
   Value(ObjectId v) : v_(v) {}
   Value(ValueList v) : v_(std::move(v)) {}
+  Value(ValueMap v) : v_(std::move(v)) {}
+  Value(ValueObjectRef v) : v_(std::move(v)) {}
 
   bool IsEmpty() const { return std::holds_alternative<std::monostate>(v_); }
   template <typename T>
@@ -70,5 +95,17 @@ T Value::As() const {
     throw FormatError("value of the wrong kind: " + Describe());
   }
 }
+
+// A host callback as a value (for instance an event handler handed to a host method).
+class ValueCallback : public ValueObject {
+ public:
+  using Function = std::function<Value(std::span<const Value>)>;
+  explicit ValueCallback(Function f) : f_(std::move(f)) {}
+  static Value Make(Function f) { return Value(ValueObjectRef(std::make_shared<ValueCallback>(std::move(f)))); }
+  ValueList Call(std::span<const Value> args) const override { return {f_(args)}; }
+
+ private:
+  Function f_;
+};
 
 }  // namespace platform

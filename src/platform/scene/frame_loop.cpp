@@ -18,7 +18,6 @@ namespace {
 
 constexpr float kDefaultFixedDelta = 0.02f;
 constexpr float kDefaultMaximumDelta = 1.0f / 3.0f;
-constexpr std::size_t kPrefetchAhead = 4;
 
 struct FrameLoopState {
   std::int64_t startNanos = GetClock().MonotonicNanos();
@@ -34,6 +33,7 @@ struct FrameLoopState {
   float maximumDelta = kDefaultMaximumDelta;
   bool inFixedStep = false;
   int targetFrameRate = 0;
+  int runFrameRateCap = -1;  // negative while there is none
   std::uint64_t errors = 0;
   std::array<Event<>, 6> hooks;
 };
@@ -52,23 +52,18 @@ void RunHook(FramePhase phase) {
 }
 
 // Calls `call` on every behaviour that was running when the walk began; ones that leave meanwhile are skipped.
+// Behaviours lie side by side in the order they were made (see Behaviour's allocation), the order of the walk.
 template <typename Call>
 void ForEachRunning(PerFrameCallback callback, Call call, const char* where) {
   SceneState& s = GetSceneState();
   auto& running = s.running[static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(callback)))];
   const std::size_t count = running.size();
-  for (std::size_t i = 0; i < count; ++i) {
-    // Behaviours live apart in memory; asking for one a few places ahead hides most of the wait for it.
-    if (i + kPrefetchAhead < count) {
-      if (const Behaviour* ahead = running[i + kPrefetchAhead]) {
-        __builtin_prefetch(ahead);
-        __builtin_prefetch(reinterpret_cast<const char*>(ahead) + 64);
-      }
-    }
+  for (std::size_t i = 0; i < count && i < running.size(); ++i) {
     Behaviour* b = running[i];
     if (!b) continue;
     try {
-      if (!SceneAccess::Started(*b)) [[unlikely]] {
+      // Every behaviour in the lists runs; while none of them waits for its first frame, none is read for it.
+      if (s.runningNotStarted != 0 && !SceneAccess::Started(*b)) [[unlikely]] {
         SceneAccess::Start(*b);
         if (running[i] != b) continue;
       }
@@ -142,8 +137,8 @@ void FrameLoop::RunFrame() {
   RunHook(FramePhase::kEndOfFrame);
   Scene::EndOfFrame();
 
-  if (l.targetFrameRate > 0) {
-    const std::int64_t frameNanos = 1000000000LL / l.targetFrameRate;
+  if (const int fps = FrameLoop::TargetFrameRate(); fps > 0) {
+    const std::int64_t frameNanos = 1000000000LL / fps;
     GetClock().PaceUntil(l.frameStartNanos + frameNanos);
   }
 }
@@ -159,8 +154,9 @@ void FrameLoop::Run(std::int64_t maxFrames) {
 void FrameLoop::Stop() { g_stop.store(true); }
 bool FrameLoop::StopRequested() { return g_stop.load(); }
 
-int FrameLoop::TargetFrameRate() { return L().targetFrameRate; }
+int FrameLoop::TargetFrameRate() { return L().runFrameRateCap >= 0 ? L().runFrameRateCap : L().targetFrameRate; }
 void FrameLoop::SetTargetFrameRate(int fps) { L().targetFrameRate = std::max(fps, 0); }
+void FrameLoop::SetRunFrameRateCap(int fps) { L().runFrameRateCap = std::max(fps, -1); }
 
 Event<>& FrameLoop::Hook(FramePhase phase) { return L().hooks[static_cast<std::size_t>(phase)]; }
 

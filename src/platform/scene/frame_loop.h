@@ -53,9 +53,12 @@ class FrameLoop {
   static void Stop();
   static bool StopRequested();
 
-  // Frames a second to aim at; 0 or less runs frames without waiting.
+  // Frames a second to aim at; 0 or less runs frames without waiting. While a run-wide cap is set, that is the rate
+  // aimed at, and SetTargetFrameRate only keeps what the game asked for, which takes effect once the cap is lifted.
   static int TargetFrameRate();
   static void SetTargetFrameRate(int fps);
+  // The developer's cap for the rest of the run (0: no wait), over whatever the game sets; a negative value lifts it.
+  static void SetRunFrameRateCap(int fps);
 
   // Systems that are not behaviours (input, renderer, managers) hook into the phases here.
   static Event<>& Hook(FramePhase phase);

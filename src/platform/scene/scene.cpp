@@ -96,7 +96,7 @@ void SceneAccess::Refresh(Behaviour& b) {
   const bool shouldRun = active && b.enabled_;
   if (shouldRun == b.running_) return;
   SceneState& s = GetSceneState();
-  b.running_ = shouldRun;
+  SceneAccess::SetRunning(b, shouldRun);
   if (shouldRun) {
     if (!b.callbacksKnown_) {
       b.callbacks_ = PerFrameCallbacks(b);
@@ -118,6 +118,7 @@ void SceneAccess::Refresh(Behaviour& b) {
 void SceneAccess::Start(Behaviour& b) {
   if (b.started_ || !b.running_) return;
   b.started_ = true;
+  --GetSceneState().runningNotStarted;
   Guarded("OnFirstFrame", [&] { b.OnFirstFrame(); });
 }
 
@@ -256,7 +257,7 @@ void SceneObject::Destroy(Object* object, float delay) {
       if (b->ending_) return;
       b->ending_ = true;
       if (b->running_) {
-        b->running_ = false;
+        SceneAccess::SetRunning(*b, false);
         RemoveRunning(s, *b);
         Guarded("OnDisable", [&] { b->OnDisable(); });
       }
@@ -282,7 +283,7 @@ void SceneObject::Destroy(Object* object, float delay) {
   for (SceneObject* o : subtree) SceneAccess::Mark(*o);
   for (Behaviour* b : behaviours) {
     if (!b->running_) continue;
-    b->running_ = false;
+    SceneAccess::SetRunning(*b, false);
     RemoveRunning(s, *b);
     Guarded("OnDisable", [&] { b->OnDisable(); });
   }

@@ -8,12 +8,14 @@
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "platform/math/math.h"
 #include "platform/reflect/type.h"
+#include "platform/scene/contact.h"
 #include "platform/scene/object.h"
 
 namespace platform {
@@ -76,6 +78,12 @@ class Behaviour : public Component {
   void SetEnabled(bool enabled);
   bool IsActiveAndEnabled() const;
 
+  // Behaviours made one after another lie side by side, so that the frame loop walks them as one stream.
+  static void* operator new(std::size_t size);
+  static void operator delete(void* memory, std::size_t size) noexcept;
+  static void* operator new(std::size_t size, std::align_val_t alignment);
+  static void operator delete(void* memory, std::size_t size, std::align_val_t alignment) noexcept;
+
   // The per-frame callbacks that T overrides, worked out here where the base's own callbacks are visible: a
   // callback named through T that is still the base's is not overridden; one that T hides is.
   template <typename T>
@@ -98,6 +106,17 @@ class Behaviour : public Component {
     }
     return mask;
   }
+
+  // Contact moments, raised by the physics libraries on the behaviours of both objects: `other` is the other
+  // collider of a trigger contact; a collision comes with its record.
+  virtual void OnTriggerEnter(Component& other) {}
+  virtual void OnTriggerExit(Component& other) {}
+  virtual void OnTriggerEnter2D(Component& other) {}
+  virtual void OnTriggerExit2D(Component& other) {}
+  virtual void OnCollisionEnter(const Collision& collision) {}
+  virtual void OnCollisionExit(const Collision& collision) {}
+  virtual void OnCollisionEnter2D(const Collision& collision) {}
+  virtual void OnCollisionExit2D(const Collision& collision) {}
 
  protected:
   Behaviour() = default;

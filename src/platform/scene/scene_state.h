@@ -19,6 +19,8 @@ struct SceneState {
   // during a frame.
   std::array<std::vector<Behaviour*>, kPerFrameLists> running;
   bool runningHasHoles = false;
+  // Running behaviours whose OnFirstFrame has not run yet; while there are none, the lists need no test for it.
+  std::size_t runningNotStarted = 0;
   std::vector<Handle<Behaviour>> pendingStart;
   std::vector<Object*> pendingFree;
   struct DelayedDestroy {
@@ -47,6 +49,16 @@ struct SceneAccess {
   static void CallLateFrame(Behaviour& b) { b.OnLateFrame(); }
   static void CallFixedStep(Behaviour& b) { b.OnFixedStep(); }
   static bool Started(const Behaviour& b) { return b.started_; }
+  static void SetRunning(Behaviour& b, bool running) {
+    if (b.running_ == running) return;
+    b.running_ = running;
+    if (b.started_) return;
+    if (running) {
+      ++GetSceneState().runningNotStarted;
+    } else {
+      --GetSceneState().runningNotStarted;
+    }
+  }
   static void RunPendingLoads();
   static void Mark(Object& o) { o.MarkDestroyed(); }
   static auto& Entry(SceneObject& o) { return o.sceneEntry_; }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "sdk/auth/account_binding.h"
 #include "sdk/auth/login_proxy.h"
 #include "sdk/core/sdk_records.h"
 
@@ -140,6 +141,20 @@ class SDKAuth {
   static void GetJWTToken(const std::string& CharacterID, AuthBindCallBack CallBack);
   // Makes `info` the current character and fetches its token; restarts the hourly refresh on success.
   static void SetCharacterInfo(const SDKCharacterInfo& info, AuthCallBack callBack);
+
+  // Binds a further channel to the signed-in account: the channel's proxy is initialised (with `Extension` as its
+  // first argument, or with the init parameters), signs out and in again, the channel's own account is authorised
+  // and must have no characters, then the channel is linked. One answer: AUTH_SUCCESS or a code of 100 to 108
+  // (100 at once for a platform without a proxy).
+  static void BindAccount(Login::Platform platform, AuthCallBack Callback, const std::any& Extension = {});
+  static void BindAccountV3(Login::Platform Platform, AuthCallBack Callback, const std::any& Extension = {});
+  static void BindAccountV3(const SDKAuthInitparameter& Param, AuthCallBack CallBack);
+  // The channels linked to the current account; data is a std::vector<ChannelAccount>.
+  static void AccountFind(AuthCallBack CallBack);
+  // Certifies the account by a person's name and ID-card number; data is an AntiAddictionInfo on success, and the
+  // state lands in the shared account result.
+  static void makeCertification(const std::string& name, const std::string& IDcard, AuthCallBack CallBack);
+  static AntiAddictionInfo GetCertificationInfo();
 };
 
 using AuthV3CallbackCode = SDKAuth::AuthV3CallbackCode;
@@ -178,6 +193,21 @@ class SDKAuthImplement {
                        const std::string& UDID, Login::Platform platform, SDKAuth::AuthLoginCallBack callBack,
                        const std::optional<std::string>& Scope = std::nullopt);
   void CheckTheAccountHasCharacter(const std::string& AccountID, SDKAuth::AuthCallBack CallBack);
+  // The bind step alone: the channel user's own account at the account service. Answers (true, "success", answer
+  // text) when the answer names an account.
+  void BindAuthorize(const std::string& ClientID, const std::string& User, const std::string& Password,
+                     const std::string& UDID, Login::Platform platform, SDKAuth::AuthLoginCallBack callBack,
+                     const std::optional<std::string>& Scope = std::nullopt);
+
+  // The binding in progress: the channel user and token being bound, the id and JWT of that channel's own account,
+  // and its platform. BindProcess grows a line per step and goes into the messages of most binding failures; no
+  // token is written into it.
+  std::string _bindUser;
+  std::string _bindPassword;
+  std::string _bindAccountId;
+  std::string _bindAccountJWTToken;
+  Login::Platform _bindPlatform = Login::Platform::Unknown;
+  std::string BindProcess;
   // Fills the shared account result and the account record from the answer; true when an account token came.
   bool SetAuth2Info(const std::string& content);
   static std::string SafeGetString(const Json* map, std::string_view key) { return VSP::SafeGetString(map, key); }

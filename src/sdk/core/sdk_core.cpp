@@ -209,6 +209,11 @@ void Http2::GetWithDownloadData(const std::string& url, DownloadDataCallBack cal
 
 std::size_t Http2::PendingCount() { return g_pump.Exists() ? g_pump->pending.size() : 0; }
 
+void Http2::Send(const std::string& url, platform::WebRequestOptions options,
+                 std::function<void(platform::WebRequest& request)> done) {
+  Start(url, std::move(options), std::move(done));
+}
+
 void SDKCore::VSPResuest(const std::string& Name, const std::string& Path, Method NameMethod,
                          std::optional<Values> Param, NamesRequestCallBack CallBack, std::optional<Values> Header) {
   const char* method = nullptr;

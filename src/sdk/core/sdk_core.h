@@ -16,6 +16,11 @@
 #include "platform/core/binary_io.h"
 #include "platform/core/ordered_map.h"
 
+namespace platform {
+struct WebRequestOptions;
+class WebRequest;
+}  // namespace platform
+
 namespace VSP {
 
 class Http2 {
@@ -41,6 +46,10 @@ class Http2 {
 
   // Requests started and not yet completed (their callbacks not yet run).
   static std::size_t PendingCount();
+  // Starts a request of the SDKs' pump: `done` runs on the main thread once it has ended. Raises FormatError for a
+  // URL that is not http(s) or holds a blank, or a header with a control character.
+  static void Send(const std::string& url, platform::WebRequestOptions options,
+                   std::function<void(platform::WebRequest& request)> done);
 };
 
 class SDKCore {

@@ -47,6 +47,7 @@ std::optional<SDKSettings> SDKSettings::ReadFile(const std::string& path) {
   ReadText(*sdk, "default_chat_host", settings.defaultChatHost);
   ReadText(*sdk, "chat_server_key", settings.chatServerKey);
   ReadText(*sdk, "anonymous_fallback_password", settings.AnonymousFallbackPassword);
+  ReadText(*sdk, "build_report_host", settings.buildReportHost);
   return settings;
 }
 

@@ -1,7 +1,7 @@
 // The settings of the service SDKs that differ between builds: the locator's base URL per environment, the chat host
-// used when the locator names none, the key under which the locator lists the chat server, and the password the
-// anonymous account falls back on. They come from "app_settings.json" in the read-only data folder (its "sdk"
-// object), or from Configure. Main thread.
+// used when the locator names none, the key under which the locator lists the chat server, the password the
+// anonymous account falls back on, and the host of the build report. They come from "app_settings.json" in the
+// read-only data folder (its "sdk" object), or from Configure. Main thread.
 #pragma once
 
 #include <optional>
@@ -17,6 +17,8 @@ struct SDKSettings {
   std::string chatServerKey = "chatserver";
   // Six decimal digits, sent for an anonymous sign-in that has no channel token; none is built in.
   std::string AnonymousFallbackPassword;
+  // Host (and port) of the build-report endpoint, always reached over HTTPS; empty: no report is sent.
+  std::string buildReportHost;
 
   // The settings of this run: those given to Configure, else the settings file's, else the defaults.
   static const SDKSettings& Current();

@@ -34,9 +34,20 @@ class LayerHost : public FakeMapResources {
  public:
   std::map<std::string, platform::Rect> grounds;
   std::map<std::string, int> instances;
+  std::map<std::string, platform::Object*> assets;  // typed assets by path
+  // Test-clock nanoseconds each new instance costs, to spend a frame's budget.
+  std::int64_t instanceCostNanos = 0;
+  platform::ManualClock* clock = nullptr;
+
+  platform::Object* LoadResource(const std::string& path, const platform::TypeInfo& type) override {
+    FakeMapResources::LoadResource(path, type);
+    auto found = assets.find(path);
+    return found == assets.end() ? nullptr : found->second;
+  }
 
   platform::SceneObject* LoadGameObject(const std::string& path) override {
     ++instances[path];
+    if (clock) clock->AdvanceNanos(instanceCostNanos);
     platform::SceneObject& made = platform::SceneObject::Create(path);
     auto& renderer = made.AddComponent<platform::MeshRenderer>();
     renderer.mesh = platform::Mesh::Cube();

@@ -135,6 +135,24 @@ TEST_F(FrameLoopTest, RunStopsAfterTheFramesOrOnStop) {
   EXPECT_TRUE(FrameLoop::StopRequested());
 }
 
+TEST_F(FrameLoopTest, TheRunsCapIsOverWhatTheGameSets) {
+  struct Case {
+    int cap;
+    int gameRate;
+    int aimedAt;
+  };
+  const Case cases[] = {{0, 60, 0}, {20, 60, 20}, {20, 30, 20}, {-1, 30, 30}};
+  for (const Case& c : cases) {
+    FrameLoop::SetRunFrameRateCap(c.cap);
+    FrameLoop::SetTargetFrameRate(c.gameRate);
+    EXPECT_EQ(FrameLoop::TargetFrameRate(), c.aimedAt) << "cap " << c.cap << ", game " << c.gameRate;
+    const double before = Time::RealSinceStartup();
+    FrameLoop::Run(5);
+    const double expected = c.aimedAt > 0 ? 5.0 / c.aimedAt : 0;
+    EXPECT_NEAR(Time::RealSinceStartup() - before, expected, 1e-6) << "cap " << c.cap << ", game " << c.gameRate;
+  }
+}
+
 }  // namespace
 }  // namespace platform
 

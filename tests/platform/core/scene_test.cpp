@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,37 @@ using hrx::test::Probe;
 using Strings = std::vector<std::string>;
 
 using HandleTest = hrx::test::SceneTest;
+
+class Plain : public Behaviour {
+ public:
+  int value = 0;
+};
+class alignas(64) Wide : public Behaviour {
+ public:
+  float lanes[16] = {};
+};
+
+TEST_F(HandleTest, BehavioursKeepTheirAlignmentAndTheirMemoryIsReused) {
+  SceneObject& object = SceneObject::Create("holder");
+  std::vector<Wide*> wide;
+  for (int i = 0; i < 3; ++i) wide.push_back(&object.AddComponent<Wide>());
+  for (Wide* w : wide) EXPECT_EQ(reinterpret_cast<std::uintptr_t>(w) % alignof(Wide), 0u);
+
+  std::vector<Plain*> made;
+  for (int i = 0; i < 4; ++i) made.push_back(&object.AddComponent<Plain>());
+  made[3]->value = 7;
+#if !defined(__SANITIZE_ADDRESS__) && !(defined(__has_feature) && __has_feature(address_sanitizer))
+  // Made one after another, they lie side by side; a freed one's place is the next one's.
+  for (int i = 1; i < 4; ++i) {
+    EXPECT_EQ(reinterpret_cast<const char*>(made[i]) - reinterpret_cast<const char*>(made[i - 1]),
+              static_cast<std::ptrdiff_t>((sizeof(Plain) + 15) / 16 * 16));
+  }
+  Plain* freed = made[1];
+  SceneObject::DestroyImmediate(freed);
+  EXPECT_EQ(&object.AddComponent<Plain>(), freed);
+#endif
+  EXPECT_EQ(made[3]->value, 7);
+}
 
 TEST_F(HandleTest, DestroyMarksAtOnceAndFreesAtTheEndOfTheFrame) {
   SceneObject& object = SceneObject::Create("doomed");

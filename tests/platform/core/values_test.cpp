@@ -125,5 +125,37 @@ TEST_F(ClockTest, ManualClockDrivesStopwatchesAndWakesSleepers) {
   EXPECT_EQ(GetClock().MonotonicNanos(), before + 16'000'000);
 }
 
+TEST_F(ClockTest, StepStopwatchReadsTheRunsClock) {
+  StepStopwatch step;
+  Clock().AdvanceNanos(1'500'000);
+  EXPECT_EQ(step.ElapsedNanos(), 1'500'000);
+  step.Restart();
+  Clock().AdvanceNanos(7);
+  EXPECT_EQ(step.ElapsedNanos(), 7);
+
+  // On the system clock the readings between Restarts may come from the cycle counter: each must lie between the
+  // clock's own readings since just after and since just before the Restart.
+  SetClock(nullptr);
+  const auto spin = [](std::int64_t nanos) {
+    const Stopwatch watch;
+    while (watch.ElapsedNanos() < nanos) {
+    }
+  };
+  step.Restart();
+  for (int i = 0; i < 4; ++i) {
+    spin(3'000'000);  // a span over which the counter's rate can be measured
+    const Stopwatch before;
+    step.Restart();
+    const Stopwatch after;
+    spin(500'000);
+    const std::int64_t low = after.ElapsedNanos();
+    const std::int64_t reading = step.ElapsedNanos();
+    const std::int64_t high = before.ElapsedNanos();
+    constexpr std::int64_t kSlack = 2'000;  // nanoseconds
+    EXPECT_GE(reading, low - low / 100 - kSlack) << i;
+    EXPECT_LE(reading, high + high / 100 + kSlack) << i;
+  }
+}
+
 }  // namespace
 }  // namespace platform

@@ -29,10 +29,12 @@
 #include "platform/render/renderers.h"
 #include "platform/scene/application.h"
 #include "platform/ui/text.h"
+#include "platform/xmpp/xmpp_client.h"
 #include "sdk/auth/am_login_proxy.h"
 #include "sdk/auth/refresh_manager.h"
 #include "sdk/core/sdk_settings.h"
 #include "sdk/core/v3_sdk_manager.h"
+#include "server_process.h"
 #include "support/service_process.h"
 #include "transport/tcp/iocp.h"
 
@@ -239,4 +241,37 @@ TEST_F(SampleLogicTest, SignsInWithAKeptAnonymousAccountAndShowsTheCharacter) {
   EXPECT_TRUE(VSP::SDKAuthRefreshManager::Manager().Running());
   platform::Application::Quit();
   EXPECT_FALSE(VSP::SDKAuthRefreshManager::Manager().Running());
+}
+
+TEST_F(SampleLogicTest, LogsTheCharacterInToChatAndShowsTheRoomsLines) {
+  // A chat server of its own, which checks the tokens of the same account services.
+  const fs::path key = DataFolder() / "signing.key";
+  hrx::chat_server::ServerProcess chat(
+      {DataFolder() / "chat-server", key, fs::path(HRX_SERVICE_DIR) / "hrx_chat_server", 0});
+  platform::xmpp::XmppClient::SetDefaultCaFile(chat.CertificateFile().string());
+  hrx::test::ServiceProcess accounts(
+      "hrx_account_services",
+      {"--port", "0", "--key-file", key.string(), "--client-id", "qel:1.0.0", "--client-key", "run-key",
+       "--default-character", "c-1:Captain Wren", "--chat-port", std::to_string(chat.Port())});
+  ASSERT_GT(accounts.Port(), 0);
+  VSP::SDKSettings sdk;
+  sdk.goldLocatorUrl = sdk.betaLocatorUrl = sdk.devLocatorUrl = accounts.Url();
+  VSP::SDKSettings::Configure(sdk);
+  VSP::AMLoginProxy::BootstrapInit();
+  HRX::AppSettings settings;
+  settings.goldClientKey = settings.betaClientKey = settings.devClientKey = "run-key";
+  HRX::AppInfos::Configure(settings);
+  HRX::AppInfos::CheckInstance();
+  UpdateContent();
+  auto loader = RunLoader();
+  ASSERT_TRUE(StepUntil([&] { return loader.IsDone(); }));
+  loader.Result();
+
+  auto shown = [] {
+    auto* object = platform::SceneObject::Find("Game/ChatCanvas/ChatPanel/ChatLines");
+    auto* text = object ? object->GetComponent<platform::Text>() : nullptr;
+    return text ? text->text : std::string();
+  };
+  // The room answers with the greeting itself: the sample's own line comes back from the room.
+  EXPECT_TRUE(StepUntil([&] { return shown() == "Harbour room\nCaptain Wren: Ahoy! Just came ashore."; })) << shown();
 }

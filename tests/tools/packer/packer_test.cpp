@@ -77,6 +77,34 @@ TEST_F(PackerTest, FaultsNameTheFileAndLine) {
   EXPECT_TRUE(std::filesystem::exists(DataFolder() / "good" / "out" / "data" / "AssetBundles" / "b.ab"));
 }
 
+// An offline package goes to the read-only data folder beside its manifest; texts may come from files below the
+// content folder, never from outside it.
+TEST_F(PackerTest, OfflinePackagesAndTextsFromFiles) {
+  std::filesystem::create_directories(DataFolder() / "pkg" / "src" / "scripts");
+  ASSERT_TRUE(platform::WriteFileAtomic(DataFolder() / "pkg" / "src" / "scripts" / "main.lua", std::string_view("return 1")));
+  const std::string source =
+      "archive { name = 'games.ab', location = 'offline', package = 'Games' }\n"
+      "text { archive = 'games.ab', path = 'Lua/main.lua.txt', file = 'scripts/main.lua' }\n";
+  const auto [status, output] = RunPacker(DataFolder() / "pkg", source);
+  ASSERT_EQ(status, 0) << output;
+  const auto packages = DataFolder() / "pkg" / "out" / "data" / "Packages" / "Games";
+  EXPECT_EQ(platform::ReadFileText(packages / "package.manifest"), std::optional<std::string>("games.ab\n"));
+  auto archive = platform::AssetArchive::OpenFile(packages / "games.ab");
+  ASSERT_NE(archive, nullptr);
+  auto* text = archive->LoadAsset<platform::TextAsset>("Lua/main.lua.txt");
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(text->Text(), "return 1");
+  archive->Unload(true);
+  const auto [outside, why] = RunPacker(DataFolder() / "out1",
+                                        "archive { name = 'g.ab', location = 'offline', package = 'Games' }\n"
+                                        "text { archive = 'g.ab', path = 'x', file = '../../secret' }\n");
+  EXPECT_NE(outside, 0);
+  EXPECT_NE(why.find("is not below the content folder"), std::string::npos) << why;
+  const auto [unnamed, reason] = RunPacker(DataFolder() / "out2", "archive { name = 'g.ab', location = 'offline' }\n");
+  EXPECT_NE(unnamed, 0);
+  EXPECT_NE(reason.find("package"), std::string::npos) << reason;
+}
+
 // Materials keep their shader by name and their colour; round meshes come out faceted with the segments asked for.
 TEST_F(PackerTest, MaterialsAndRoundMeshes) {
   const std::string source = "archive { name = 'm.ab', location = 'pack' }\n"

@@ -170,7 +170,9 @@ TEST_F(MapManagerTest, TerrainHeightOnlyWhenTheMapUsesIt) {
   ground->cols = 1;
   ground->tileWidth = 100;
   ground->tileHeight = 100;
+  ground->getGroundHeightInGame = true;  // the layer keeps the heights it reads
   auto tile = std::make_unique<config::BlendTerrainTileData>();
+  tile->index = 15;
   tile->heights = std::vector<float>{0, 10, 20, 30};  // resolution 1: the tile's four corners
   ground->tiles.push_back(std::move(tile));
   data->map.mapLayers.push_back(std::move(ground));

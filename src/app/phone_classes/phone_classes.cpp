@@ -1,4 +1,4 @@
-#include "app/phone_classes.h"
+#include "app/phone_classes/phone_classes.h"
 
 #include "boot/launch/logo.h"
 #include "framework/sdk/mq_sdk.h"
@@ -29,6 +29,14 @@ void InstallPhoneClasses(PhoneClassSettings settings) {
     platform::Console::Info("partner update tracking ends");
     return Value();
   });
+  JavaClass::Install(bridge, "GetDeviceId", [](const ValueList&) { return Value(detail::AndroidId()); });
+  JavaClass::Install(bridge, "Test1", [](const ValueList&) { return Value("Test1"); });
+  JavaClass::Install(bridge, "SdkCall", [](const ValueList& args) {
+    std::string line = "partner call";
+    for (const auto& arg : args) line += " " + (arg.Is<std::string>() ? arg.As<std::string>() : arg.Describe());
+    platform::Console::Info(line);
+    return Value();
+  });
   JavaClass::Install(Launch::Logo::kPartnerSdkClass, "isFirstRun",
                      [firstRun = settings.firstRun](const ValueList&) { return Value(firstRun); });
   JavaClass::Install(Launch::Logo::kAndroidUtilsClass, "getVersionCode",
@@ -53,6 +61,8 @@ void InstallPhoneClasses(PhoneClassSettings settings) {
     }
     return Value();
   });
+  detail::InstallDeviceClasses(settings);
+  detail::InstallProfileClasses(settings);
 }
 
 }  // namespace hrx::app

@@ -1,0 +1,20 @@
+// The record of a collision between two colliders, as the physics libraries hand it to the behaviours of both
+// objects (trigger contacts name the other collider alone). 2D contacts leave z at 0.
+#pragma once
+
+#include "platform/math/math.h"
+#include "platform/scene/object.h"
+
+namespace platform {
+
+class Component;
+
+struct Collision {
+  Handle<Component> collider;       // the other object's collider
+  Handle<Component> ownCollider;    // the collider of the object that hears it
+  Vector3 point{0, 0, 0};           // a contact point, in world space
+  Vector3 normal{0, 0, 0};          // from the other collider towards this one
+  Vector3 relativeVelocity{0, 0, 0};
+};
+
+}  // namespace platform

@@ -1,0 +1,134 @@
+#include "minigames/base/scene_singleton.h"
+
+#include <gtest/gtest.h>
+
+#include "minigames/base/object_pool.h"
+#include "platform/scene/scene.h"
+#include "support/client_test.h"
+
+namespace {
+
+using mq::MiniGameBase::SceneSingleton;
+
+class Timer : public SceneSingleton<Timer> {
+  HRX_OBJECT(Timer, SceneSingleton<Timer>, "test::Timer")
+
+ public:
+  Timer() = default;
+  int inits = 0;
+  int disposes = 0;
+
+ protected:
+  void OnSingletonInit() override { ++inits; }
+  void OnDispose() override { ++disposes; }
+};
+HRX_REGISTER(Timer);
+
+class Panel : public SceneSingleton<Panel> {
+  HRX_OBJECT(Panel, SceneSingleton<Panel>, "test::Panel")
+
+ public:
+  static constexpr mq::MiniGameBase::SceneSingletonPathAttribute kSingletonPath{"A/B/C"};
+  Panel() = default;
+};
+HRX_REGISTER(Panel);
+
+class SceneSingletonTest : public hrx::test::ClientTest {};
+
+TEST_F(SceneSingletonTest, FirstUseMakesAPersistentObjectNamedAfterTheType) {
+  Timer* timer = Timer::Instance();
+  ASSERT_NE(timer, nullptr);
+  EXPECT_EQ(timer->Owner().Name(), "Timer");
+  EXPECT_TRUE(timer->Owner().IsPersistent());
+  EXPECT_EQ(timer->inits, 1);
+  EXPECT_EQ(Timer::Instance(), timer);
+  EXPECT_EQ(timer->inits, 1) << "init runs once per instance";
+}
+
+TEST_F(SceneSingletonTest, AnInstanceInTheSceneIsAdoptedWhereItIs) {
+  auto& holder = platform::SceneObject::Create("Services");
+  auto& placed = holder.AddComponent<Timer>();
+  Timer* timer = Timer::Instance();
+  EXPECT_EQ(timer, &placed);
+  EXPECT_EQ(timer->inits, 1);
+  EXPECT_EQ(timer->Owner().Name(), "Services");
+  EXPECT_FALSE(timer->Owner().IsPersistent());
+}
+
+TEST_F(SceneSingletonTest, APathAttributeBuildsOnlyTheMissingObjects) {
+  Panel* first = Panel::Instance();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->Transform().Path(), "A/B/C");
+  EXPECT_TRUE(platform::SceneObject::Find("A")->IsPersistent());
+
+  Panel::Dispose();
+  StepFrame();
+  auto* a = platform::SceneObject::Find("A");
+  ASSERT_NE(a, nullptr) << "only C's own object went";
+  // An A that exists already gets only what is missing, and is not made persistent by this.
+  platform::SceneObject::DestroyImmediate(a);
+  auto& existing = platform::SceneObject::Create("A");
+  Panel* second = Panel::Instance();
+  EXPECT_EQ(&second->Transform().Root().Owner(), &existing);
+  EXPECT_FALSE(existing.IsPersistent());
+}
+
+// The platform runs destroy hooks when it marks an object, so the disposed instance is gone at once: the next
+// Instance makes a new one even in the same frame, and never hands out a destroyed component.
+TEST_F(SceneSingletonTest, DisposeDestroysTheInstanceAndTheNextUseMakesANewOne) {
+  Timer* timer = Timer::Instance();
+  Timer::Dispose();
+  EXPECT_EQ(timer->disposes, 1);
+  EXPECT_TRUE(timer->IsDestroyed());
+  EXPECT_FALSE(Timer::HasInstance());
+  StepFrame();
+  Timer* next = Timer::Instance();
+  ASSERT_NE(next, nullptr);
+  EXPECT_EQ(next->inits, 1);
+  Timer::Dispose();
+  StepFrame();
+  Timer::Dispose();  // nothing to dispose
+}
+
+TEST_F(SceneSingletonTest, DestroyingAnyComponentOfTheTypeClearsTheSingleton) {
+  Timer* timer = Timer::Instance();
+  auto& other = platform::SceneObject::Create("Other").AddComponent<Timer>();
+  platform::SceneObject::Destroy(&other.Owner());
+  StepFrame();
+  EXPECT_FALSE(Timer::HasInstance());
+  EXPECT_EQ(Timer::Instance(), timer) << "the survivor is adopted again";
+  EXPECT_EQ(timer->inits, 2);
+}
+
+TEST_F(SceneSingletonTest, AfterQuitNothingIsMade) {
+  Timer* timer = Timer::Instance();
+  EXPECT_FALSE(Panel::IsApplicationQuit());
+  platform::Application::Quit();
+  EXPECT_TRUE(Timer::IsApplicationQuit());
+  EXPECT_EQ(timer->disposes, 1);
+  EXPECT_EQ(Timer::Instance(), nullptr);
+  EXPECT_FALSE(Panel::IsApplicationQuit()) << "no live panel heard the quit";
+}
+
+struct Item : mq::MiniGameBase::IPoolable {
+  int inits = 0;
+  int resets = 0;
+  void Init() override { ++inits; }
+  void Reset() override { ++resets; }
+};
+
+TEST_F(SceneSingletonTest, PoolsHandOutTheItemReleasedLast) {
+  using mq::MiniGameBase::ObjectPool;
+  auto first = ObjectPool::Acquire<Item>();
+  EXPECT_EQ(first->inits, 1);
+  auto second = ObjectPool::Acquire<Item>();
+  ObjectPool::Release(first);
+  ObjectPool::Release(second);
+  EXPECT_EQ(second->resets, 1);
+  auto again = ObjectPool::Acquire<Item>();
+  EXPECT_EQ(again, second);
+  EXPECT_EQ(again->inits, 2);
+  EXPECT_EQ(mq::MiniGameBase::ObjectPoolOf<Item>::Pool().Items().size(), 1u);
+}
+
+}  // namespace

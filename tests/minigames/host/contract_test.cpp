@@ -1,0 +1,271 @@
+// The contract and the test host: states and messages through Lua and through a compiled entry class, the level
+// list, the delayed close, the storage callbacks and look-ups by name.
+#include "minigames/host/level_manager.h"
+
+#include <gtest/gtest.h>
+
+#include "log_capture.h"
+#include "minigames/base/lua_state_manager.h"
+#include "minigames/package_fixture.h"
+#include "platform/scene/frame_loop.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/text.h"
+
+namespace {
+
+using mq::GAME_STATE;
+using mq::LevelManager;
+
+// A compiled entry class whose "Instance" sits on its base.
+class EntryBase : public platform::Object {
+  HRX_OBJECT(EntryBase, platform::Object, "test::EntryBase")
+
+ public:
+  static void Describe(platform::Type<EntryBase>& type);
+  static EntryBase* instance;
+};
+EntryBase* EntryBase::instance = nullptr;
+void EntryBase::Describe(platform::Type<EntryBase>& type) {
+  type.StaticProperty("Instance", [] { return instance ? platform::Value(instance->Id()) : platform::Value(); });
+}
+HRX_REGISTER(EntryBase);
+
+class TapEntry : public EntryBase, public mq::IFGame {
+  HRX_OBJECT(TapEntry, EntryBase, "test::TapEntry")
+
+ public:
+  void Open(int levelId, mq::Loader loader, mq::Messager messager) override {
+    level = levelId;
+    messager_ = messager;
+    state = GAME_STATE::LOADING;
+    loader("level.txt", [this](platform::Object* loaded) { state = loaded ? GAME_STATE::PLAYING : GAME_STATE::NONE; });
+  }
+  GAME_STATE State() override { return state; }
+  bool IsCarEnable() override { return false; }
+  void Reset() override {}
+  void Pause() override { state = GAME_STATE::PAUSE; }
+  void Resume() override { state = GAME_STATE::PLAYING; }
+  void Suspend() override { state = GAME_STATE::SUSPEND; }
+  void Fail() override {
+    state = GAME_STATE::FINISH;
+    const std::vector<platform::Value> values{platform::Value(false), platform::Value(51)};
+    messager_("Finish", &values);
+  }
+  void Close() override {
+    state = GAME_STATE::NONE;
+    ++closes;
+    messager_("Close", nullptr);
+  }
+  int level = 0;
+  int closes = 0;
+  GAME_STATE state = GAME_STATE::NONE;
+
+ private:
+  mq::Messager messager_;
+};
+HRX_REGISTER(TapEntry);
+
+// A type whose full name is another's short name: the earlier library's type wins a look-up by that name.
+struct Transform {
+  HRX_DESCRIBED(Transform, "Transform")
+};
+HRX_REGISTER(Transform);
+
+constexpr const char* kMain = R"(
+function mq_RequireMiniGameEnter(name) mq_MiniGameCtrl = require(name) end
+)";
+
+// A Lua game that keeps what the host gives it and reports every step in `log`.
+constexpr const char* kGame = R"(
+log = {}
+local G = { state = 0 }
+function G:Open(levelId, loader, messager)
+  self.state, self.levelId, self.messager = 1, levelId, messager
+  log[#log + 1] = 'Open ' .. levelId
+  loader('level.txt', function(asset) self.state = asset and 2 or 0 end)
+end
+function G:State() return self.state end
+function G:IsCarEnable() return false end
+function G:Reset() log[#log + 1] = 'Reset' self:Open(self.levelId, nil, self.messager) end
+function G:Fail() self.state = 4 self.messager('Finish', { false, 51 }) end
+function G:Win(values) self.state = 4 self.messager('Finish', values) end
+function G:Close() self.state = 0 log[#log + 1] = 'Close' self.messager('Close', nil) end
+return G
+)";
+
+class ContractTest : public hrx::test::PackageFixture {
+ protected:
+  void SetUp() override {
+    PackageFixture::SetUp();
+    auto texts = Scripts({{"mq_common_game_ctrl", kMain}, {"luagame", kGame}});
+    texts["assets/level.txt"] = "the level";
+    WritePackage(texts);
+    StartLoader();
+    canvas_ = &platform::CreateCanvas("Canvas").Owner();
+  }
+
+  platform::SceneObject& LevelButton(const std::string& name, platform::Transform& parent) {
+    auto& button = platform::SceneObject::CreateUi(name, &parent);
+    button.AddComponent<platform::Button>();
+    platform::SceneObject::CreateUi("Face", &button.Transform());
+    platform::SceneObject::CreateUi("Label", &button.Transform()).AddComponent<platform::Text>();
+    return button;
+  }
+
+  // A host with `existing` buttons under its level root, the template among them.
+  LevelManager& MakeHost(int levelNum, int existing, bool lua) {
+    auto& root = platform::SceneObject::CreateUi("Grid", &canvas_->Transform());
+    platform::SceneObject* first = nullptr;
+    for (int i = 0; i < existing; ++i) {
+      auto& made = LevelButton("Level" + std::to_string(i + 1), root.Transform());
+      if (!first) first = &made;
+    }
+    list_ = &platform::SceneObject::CreateUi("List", &canvas_->Transform());
+    common_ = &platform::SceneObject::CreateUi("Common", &canvas_->Transform());
+    common_->SetActive(false);
+    auto& host = platform::SceneObject::Create("Host").AddComponent<LevelManager>();
+    host.levelNum = levelNum;
+    host.levelItem = first;
+    host.levelRoot = &root.Transform();
+    host.commUI = list_;
+    host.commUI1 = list_;
+    host.CommonBtn = common_;
+    host.UseLuaOpen = lua;
+    host.MiniGameEnterString = lua ? "luagame" : "TapEntry";
+    root_ = &root;
+    StepFrame();  // Init runs when the component starts
+    return host;
+  }
+
+  void Click(std::size_t level) { root_->Transform().GetChild(level - 1).Owner().GetComponent<platform::Button>()->onClick(); }
+  static std::string Label(platform::Transform& button) {
+    return button.GetChild(1).Owner().GetComponent<platform::Text>()->text;
+  }
+  static platform::Value Lua(const char* path) { return mq::MiniGameBase::LuaStateManager::Instance()->Global().Get(path); }
+
+  platform::SceneObject* canvas_ = nullptr;
+  platform::SceneObject* root_ = nullptr;
+  platform::SceneObject* list_ = nullptr;
+  platform::SceneObject* common_ = nullptr;
+};
+
+TEST_F(ContractTest, TheListTakesTheButtonsThereAndCopiesTheTemplateForTheRest) {
+  auto& host = MakeHost(5, 3, true);
+  ASSERT_EQ(root_->Transform().ChildCount(), 5u);
+  for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(Label(root_->Transform().GetChild(i)), std::to_string(i + 1));
+  EXPECT_TRUE(mq::MiniGameBase::LoadMgr::Instance().loadFunc);
+  EXPECT_NE(host.miniGameCtr, nullptr);
+}
+
+TEST_F(ContractTest, NoLevelsStillSetTheLoaderAndMakeTheLuaState) {
+  hrx::test::LogCapture log;
+  MakeHost(0, 1, true);
+  EXPECT_EQ(root_->Transform().ChildCount(), 1u);
+  EXPECT_TRUE(mq::MiniGameBase::LoadMgr::Instance().loadFunc);
+  EXPECT_TRUE(mq::MiniGameBase::LuaStateManager::HasInstance());
+  EXPECT_EQ(log.Count("targetFrameRate = ", platform::LogType::kError), 1);
+}
+
+TEST_F(ContractTest, ALuaGameOpensFinishesAndIsClosedThreeSecondsLater) {
+  auto& host = MakeHost(3, 3, true);
+  Click(2);
+  EXPECT_FALSE(list_->ActiveSelf());
+  EXPECT_TRUE(common_->ActiveSelf());
+  EXPECT_EQ(host.miniGameCtr->State(), GAME_STATE::PLAYING) << "the loader gave the level's asset";
+  hrx::test::LogCapture log;
+  mq::MiniGameBase::LuaStateManager::Instance()->SafeDoString("mq_MiniGameCtrl:Win({ true, 51 })");
+  EXPECT_EQ(host.miniGameCtr->State(), GAME_STATE::FINISH);
+  EXPECT_TRUE(log.Has("Finish\tTrue\t51"));
+  StepFrames(14, 0.2);  // 2.8 s
+  EXPECT_EQ(host.miniGameCtr->State(), GAME_STATE::FINISH) << "not yet closed";
+  StepFrames(2, 0.2);
+  EXPECT_EQ(host.miniGameCtr->State(), GAME_STATE::NONE);
+  EXPECT_TRUE(list_->ActiveSelf());
+  EXPECT_FALSE(common_->ActiveSelf());
+  const auto steps = platform::LuaTable::From(Lua("log")).ToList();
+  EXPECT_EQ(steps, (platform::ValueList{platform::Value("Open 2"), platform::Value("Close")}));
+}
+
+TEST_F(ContractTest, AFinishWithoutItsTwoValuesIsRefusedAndEachFinishSchedulesAClose) {
+  auto& host = MakeHost(1, 1, true);
+  Click(1);
+  hrx::test::LogCapture log;
+  auto* lua = mq::MiniGameBase::LuaStateManager::Instance();
+  lua->SafeDoString("mq_MiniGameCtrl:Win({ true })");
+  EXPECT_EQ(log.Count("Finish 参数有误！！", platform::LogType::kError), 1);
+  StepFrames(20, 0.2);
+  EXPECT_EQ(host.miniGameCtr->State(), GAME_STATE::FINISH) << "no close for a refused finish";
+  lua->SafeDoString("mq_MiniGameCtrl:Win({ true, 51 })");
+  StepFrame(0.2);
+  lua->SafeDoString("mq_MiniGameCtrl:Win({ false, 51 })");
+  StepFrames(20, 0.2);
+  const auto steps = platform::LuaTable::From(Lua("log")).ToList();
+  EXPECT_EQ(std::count(steps.begin(), steps.end(), platform::Value("Close")), 2);
+}
+
+TEST_F(ContractTest, AMissingLuaFunctionNamesItself) {
+  auto& host = MakeHost(1, 1, true);
+  try {
+    host.miniGameCtr->Pause();
+    FAIL();
+  } catch (const platform::LuaError& e) {
+    EXPECT_EQ(e.Message(), "no such function Pause");
+  }
+  hrx::test::LogCapture log;
+  Click(1);
+  host.miniGameCtr->Fail();
+  EXPECT_EQ(host.miniGameCtr->State(), GAME_STATE::FINISH);
+  EXPECT_FALSE(host.miniGameCtr->IsCarEnable());
+}
+
+TEST_F(ContractTest, ACompiledEntryIsFoundThroughTheInstanceOnItsBase) {
+  TapEntry entry;
+  EntryBase::instance = &entry;
+  auto& host = MakeHost(2, 2, false);
+  ASSERT_NE(host.miniGameCtr, nullptr);
+  Click(2);
+  EXPECT_EQ(entry.level, 2);
+  EXPECT_EQ(entry.State(), GAME_STATE::PLAYING);
+  host.miniGameCtr->Pause();
+  EXPECT_EQ(entry.State(), GAME_STATE::PAUSE);
+  host.miniGameCtr->Resume();
+  host.miniGameCtr->Fail();
+  StepFrames(20, 0.2);
+  EXPECT_EQ(entry.closes, 1);
+  EXPECT_EQ(entry.State(), GAME_STATE::NONE);
+  EntryBase::instance = nullptr;
+}
+
+TEST_F(ContractTest, WithoutAnEntryTheButtonsOnlySwitchScreens) {
+  auto& host = MakeHost(1, 1, false);
+  EXPECT_EQ(host.miniGameCtr, nullptr);
+  Click(1);
+  EXPECT_FALSE(list_->ActiveSelf());
+}
+
+TEST_F(ContractTest, LookUpsByNameTakeTheEarliestLibrarysType) {
+  EXPECT_EQ(platform::Assemblies::FindType("Transform"), &platform::TypeOf<platform::Transform>());
+  EXPECT_EQ(platform::Assemblies::FindType("platform.Transform"), &platform::TypeOf<platform::Transform>());
+  EXPECT_EQ(platform::Assemblies::FindType("nothing::Here"), nullptr);
+  EXPECT_EQ(LevelManager::GetProperty<platform::Object>("TapEntry", "Instance"), nullptr) << "no instance yet";
+}
+
+TEST_F(ContractTest, StorageCallbacksKeepTextsByGameType) {
+  LevelManager::NetSetter("7", "saved", nullptr);
+  std::string answer = "unset";
+  LevelManager::NetSetter("7", "saved again", [&](const std::string& result) { answer = result; });
+  EXPECT_EQ(answer, "0");
+  LevelManager::NetGetter("7", [&](const std::string& text) { answer = text; });
+  EXPECT_EQ(answer, "saved again");
+  LevelManager::NetGetter("unknown", [&](const std::string& text) { answer = text; });
+  EXPECT_EQ(answer, "");
+}
+
+TEST_F(ContractTest, CallWithoutALuaStateLogsAndGivesNothing) {
+  hrx::test::LogCapture log;
+  EXPECT_FALSE(LevelManager::Call("anything").has_value());
+  EXPECT_EQ(log.Count("LuaStateManager", platform::LogType::kError), 1);
+}
+
+}  // namespace

@@ -1,0 +1,228 @@
+// The three generations of Lua-bound behaviours: their relays in each mode, what they keep, and their warnings.
+#include "minigames/host/game_lua_behaviour.h"
+
+#include <gtest/gtest.h>
+
+#include "log_capture.h"
+#include "minigames/base/lua_state_manager.h"
+#include "minigames/package_fixture.h"
+#include "platform/ui/text.h"
+
+namespace {
+
+using mq::GameLuaBehaviour;
+using mq::GameLuaBehaviour_3;
+using mq::GameLuaBehaviour_New;
+
+constexpr const char* kMain = R"(
+calls = {}
+function note(text) calls[#calls + 1] = text end
+)";
+
+// The third generation's class: records its moments and what it was handed.
+constexpr const char* kClass = R"(
+local C = {}
+C.__index = C
+function C:New() return setmetatable({}, C) end
+function C:Awake(b) note('Awake ' .. tostring(b.luaData.title) .. ' ' .. b.luaData.lives) end
+function C:OnEnable(b) note('OnEnable') end
+function C:Start(b) note('Start') end
+function C:Update(b) note('Update') end
+function C:OnTriggerEnter(other) note('OnTriggerEnter ' .. other.name) end
+function C:OnTriggerExit(other) note('OnTriggerExit ' .. other.name) end
+function C:OnCollisionEnter2D(c) note('OnCollisionEnter2D ' .. c.collider.name .. ' ' .. c.normal.y) end
+return C
+)";
+
+class LuaBehaviourTest : public hrx::test::PackageFixture {
+ protected:
+  void SetUp() override {
+    PackageFixture::SetUp();
+    WritePackage(Scripts({{"mq_common_game_ctrl", kMain},
+                          {"klass", kClass},
+                          {"numberclass", "return { New = function() return 5 end }"}}));
+    StartLoader();
+    lua_ = mq::MiniGameBase::LuaStateManager::Instance();
+    lua_->Create();
+  }
+  std::vector<std::string> Calls() const {
+    std::vector<std::string> out;
+    for (const auto& v : platform::LuaTable::From(lua_->Global().Get("calls")).ToList()) out.push_back(v.As<std::string>());
+    lua_->SafeDoString("calls = {}");
+    return out;
+  }
+  void Run(const std::string& code) { ASSERT_TRUE(lua_->SafeDoString(code).has_value()) << code; }
+
+  // A behaviour of type T on a new, inactive object, configured, then activated.
+  template <typename T>
+  T& Make(const std::function<void(T&)>& configure, bool activate = true) {
+    auto& object = platform::SceneObject::Create("Bound");
+    object.SetActive(false);
+    auto& behaviour = object.AddComponent<T>();
+    configure(behaviour);
+    if (activate) object.SetActive(true);
+    return behaviour;
+  }
+  void Expose(const char* name, platform::Object& object) { lua_->Global().Set(name, platform::Value(object.Id())); }
+
+  mq::MiniGameBase::LuaStateManager* lua_ = nullptr;
+};
+
+TEST_F(LuaBehaviourTest, StaticModeCallsTheGlobalsWithTheComponentAndFindsUpdateOnceItExists) {
+  auto& b = Make<GameLuaBehaviour>([](GameLuaBehaviour& b) {
+    b.isLuaHaveLifeCycle = true;
+    b.isUpdate = true;
+  });
+  hrx::test::LogCapture log;
+  StepFrame();
+  EXPECT_EQ(log.Count("luaTable未实现Start函数", platform::LogType::kWarning), 1);
+  Run("function Mq_Perfect_Base_Update(b) note('Update ' .. tostring(b.isUpdate)) end");
+  StepFrames(2);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"Update true", "Update true"}));
+  // Kept once found: a later replacement of the global is not seen.
+  Run("function Mq_Perfect_Base_Update(b) note('replaced') end");
+  StepFrame();
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"Update true"}));
+  Run("function Mq_Perfect_Base_OnDisable(b) note('OnDisable') end function Mq_Perfect_Base_OnDestroy(b) note('OnDestroy') end");
+  platform::SceneObject::Destroy(&b.Owner());
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"OnDisable", "OnDestroy"}));
+}
+
+TEST_F(LuaBehaviourTest, TheFirstBindReplaysEnableOnceAndOnlyForAnActiveObject) {
+  Run("T = { OnEnable = function(t, b) note('OnEnable') end, OnDisable = function(t, b) note('OnDisable') end }");
+  auto& active = Make<GameLuaBehaviour>([](GameLuaBehaviour& b) {
+    b.isStaticType = false;
+    b.isLuaHaveLifeCycle = true;
+  });
+  Expose("active", active);
+  EXPECT_EQ(Calls(), std::vector<std::string>{}) << "table mode without a table is silent";
+  Run("active:BindLuaTable(T) active:BindLuaTable(T)");
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"OnEnable"}));
+  active.Owner().SetActive(false);
+  active.Owner().SetActive(true);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"OnDisable", "OnEnable"}));
+
+  auto& inactive = Make<GameLuaBehaviour>([](GameLuaBehaviour& b) {
+    b.isStaticType = false;
+    b.isLuaHaveLifeCycle = true;
+  }, false);
+  Expose("inactive", inactive);
+  Run("inactive:BindLuaTable(T) inactive:BindLuaTable(T)");
+  EXPECT_EQ(Calls(), std::vector<std::string>{}) << "no replay for an inactive object, nor at a later bind";
+  Run("active:BindLuaTable(42)");
+  EXPECT_FALSE(active.GetBindLuaTable()) << "what is no table binds nothing";
+}
+
+TEST_F(LuaBehaviourTest, AFrameRelayKeepsItsFunctionAndCallsItWithTheTableBoundNow) {
+  Run("A = { name = 'A', Update = function(t, b) note('A.Update with ' .. t.name) end } "
+      "B = { name = 'B', Update = function(t, b) note('B.Update with ' .. t.name) end }");
+  auto& b = Make<GameLuaBehaviour>([](GameLuaBehaviour& b) {
+    b.isStaticType = false;
+    b.isUpdate = true;
+  });
+  Expose("b", b);
+  StepFrame();
+  Run("b:BindLuaTable(A)");
+  StepFrame();
+  Run("b:BindLuaTable(B)");
+  StepFrame();
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"A.Update with A", "A.Update with B"}));
+}
+
+TEST_F(LuaBehaviourTest, ARepeatedNameLeavesTheLaterMapsAbsent) {
+  auto& label = platform::SceneObject::CreateUi("Label").AddComponent<platform::Text>();
+  hrx::test::LogCapture log;
+  auto& b = Make<GameLuaBehaviour>([&](GameLuaBehaviour& b) {
+    b.stringObj.single = {{"greeting", "hi"}};
+    b.TextObj.single = {{"x", &label}, {"x", &label}};
+    b.TextObj.arrays = {{"all", {&label}}};
+  });
+  Expose("b", b);
+  EXPECT_EQ(log.Count("Key: x", platform::LogType::kWarning), 1);
+  const auto results = *lua_->SafeDoString(
+      "return b.stringObjDic.greeting.value, b.TextObjDic.x == nil, next(b.TextObjDicAry) == nil, b.TextAssetObjDic, "
+      "b.ButtonObjDic");
+  EXPECT_EQ(results.at(0), platform::Value("hi")) << "text holders are read as records";
+  EXPECT_EQ(results.at(1), platform::Value(false)) << "the map holds what came before the repeat";
+  EXPECT_EQ(results.at(2), platform::Value(true)) << "the array map is made, and empty";
+  EXPECT_TRUE(results.at(3).IsEmpty()) << "later maps are absent";
+  EXPECT_TRUE(results.at(4).IsEmpty());
+}
+
+TEST_F(LuaBehaviourTest, CallLuaFunctionUsesTheNamedTableOrWarns) {
+  Run("Owner = { Jump = function(b) note('Jump ' .. b.AwakeStartLuaSrcName) end }");
+  auto& b = Make<GameLuaBehaviour>([](GameLuaBehaviour& b) { b.AwakeStartLuaSrcName = "Owner"; });
+  hrx::test::LogCapture log;
+  b.CallLuaFunction("Jump");
+  b.CallLuaFunction("Fly");
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"Jump Owner"}));
+  EXPECT_EQ(log.Count("luaTable未实现函数:Fly", platform::LogType::kWarning), 1);
+}
+
+TEST_F(LuaBehaviourTest, ALuaErrorInARelayIsLoggedAndTheFrameGoesOn) {
+  Run("function Mq_Perfect_Base_Update(b) error('relay broke') end");
+  Make<GameLuaBehaviour>([](GameLuaBehaviour& b) { b.isUpdate = true; });
+  hrx::test::LogCapture log;
+  StepFrames(2);
+  EXPECT_EQ(log.Count("relay broke", platform::LogType::kError), 2);
+  EXPECT_TRUE(log.Has("stack traceback"));
+}
+
+TEST_F(LuaBehaviourTest, SecondGenerationKeepsItsFunctionsAndTheFirstRecordOfAKey) {
+  auto& first = platform::SceneObject::Create("First");
+  auto& second = platform::SceneObject::Create("Second");
+  Run("function Mq_Perfect_Base_New_Update(b) note('New Update ' .. b:Get('hero').name) end "
+      "function Mq_Perfect_Base_OnTriggerEnter(b, other) note('trigger ' .. other.name) end");
+  auto& b = Make<GameLuaBehaviour_New>([&](GameLuaBehaviour_New& b) {
+    b.isUpdate = true;
+    b.data = {{"hero", &first}, {"hero", &second}};
+  });
+  EXPECT_EQ(b.Get("hero"), &first);
+  EXPECT_EQ(b.Get<platform::SceneObject>("hero"), &first);
+  EXPECT_EQ(b.Get<platform::Text>("hero"), nullptr);
+  StepFrame();
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"New Update First"}));
+  static_cast<platform::Behaviour&>(b).OnTriggerEnter(second.Transform());
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"trigger Second"}));
+}
+
+TEST_F(LuaBehaviourTest, ThirdGenerationMakesItsObjectHandsOverItsValuesAndRelaysInOrder) {
+  auto& title = platform::SceneObject::Create("Title");
+  auto& b = Make<GameLuaBehaviour_3>([&](GameLuaBehaviour_3& b) {
+    b.AwakeStartLuaSrcName = "klass";
+    b.isLuaHaveLifeCycle = true;
+    b.isUpdate = true;
+    b.data = {{"title", &title}};
+    b.longObj = {{"lives", 3}};
+  });
+  EXPECT_TRUE(b.curLuaTable);
+  StepFrame();
+  auto& other = platform::SceneObject::Create("Other");
+  auto& self = static_cast<platform::Behaviour&>(b);
+  self.OnTriggerEnter(other.Transform());
+  self.OnTriggerExit(other.Transform());
+  platform::Collision hit;
+  hit.collider = &other.Transform();
+  hit.normal = {0, 1, 0};
+  self.OnCollisionEnter2D(hit);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"Awake Title (platform::SceneObject) 3", "OnEnable", "Start", "Update",
+                                               "OnTriggerEnter Other", "OnTriggerExit Other",
+                                               "OnCollisionEnter2D Other 1.0"}));
+}
+
+TEST_F(LuaBehaviourTest, ThirdGenerationWarnsWhenItHasNoObject) {
+  hrx::test::LogCapture log;
+  auto& unnamed = Make<GameLuaBehaviour_3>([](GameLuaBehaviour_3& b) { b.isLuaHaveLifeCycle = true; });
+  EXPECT_EQ(log.Count("AwakeStartLuaSrcName is string.Empty", platform::LogType::kWarning), 1);
+  auto& number = Make<GameLuaBehaviour_3>([](GameLuaBehaviour_3& b) {
+    b.AwakeStartLuaSrcName = "numberclass";
+    b.isLuaHaveLifeCycle = true;
+    b.isUpdate = true;
+  });
+  StepFrame();
+  EXPECT_FALSE(unnamed.curLuaTable);
+  EXPECT_FALSE(number.curLuaTable) << "a number is no table";
+  EXPECT_EQ(Calls(), std::vector<std::string>{}) << "no relay without an object";
+}
+
+}  // namespace
