@@ -1,11 +1,23 @@
 // The animator of baked map models: it owns the model's state machine, built from the data asset of the model's
-// facade at the first enable notification, and hands the animator operations to it. Operations that baked playback
-// has no machinery for log "Not implemented" or "not implemented" and return neutral values. Main thread.
+// facade at the first enable notification, and hands the animator operations to it. Each frame it tells every
+// visible tagged renderer which clip and frame to show ("_AnimationParams": next frame, current clip offset, current
+// frame, next clip offset; "_BlendParams": the blend ratio) through one shared property block, or through the
+// renderer's own material copies when the bake asks for them, and poses the bones left to the main processor.
+// Operations that baked playback has no machinery for log "Not implemented" or "not implemented" and return neutral
+// values. Main thread.
 #pragma once
 
 #include <memory>
 
 #include "map/view/animation/animator_base.h"
+#include "map/view/animation/renderer_tag.h"
+#include "platform/render/material_property_block.h"
+
+namespace platform {
+class Material;
+class MeshRenderer;
+class Transform;
+}  // namespace platform
 
 namespace HRX::Map {
 
@@ -18,7 +30,8 @@ class CustomAnimator final : public AnimatorBase {
   // The first one builds the state machine from the facade's data asset; later ones do nothing.
   void OnEnable() override;
   void OnDisable() override {}
-  void OnDestroy() override {}
+  // Releases the material copies made at set-up.
+  void OnDestroy() override;
 
   void RegisterAnimationEventCallback(AnimationStringEventCallback stringEventCallback,
                                       AnimationIntEventCallback intEventCallback,
@@ -100,6 +113,25 @@ class CustomAnimator final : public AnimatorBase {
   CustomAnimationStateMachine* stateMachine() const { return mStateMachine.get(); }
 
  private:
+  struct RendererEntry {
+    RendererShaderType shaderType = RendererShaderType::SkinShader;
+    platform::Handle<platform::MeshRenderer> renderer;
+    std::vector<platform::Handle<platform::Material>> sharedMaterials;  // the renderer's own copies, if made
+  };
+
+  void SetUpRenderers(const BakedAnimationData& data);
+  void WriteUnblended(const BakedAnimationData& data);
+  void WriteBlended(const BakedAnimationData& data);
+  // Writes the values on every visible renderer; false when none was visible.
+  bool Write(const BakedAnimationData& data, const CustomAnimationState* current, float currentFrame,
+             const CustomAnimationState* next, float nextFrame, std::optional<float> ratio);
+  void PoseBones(const BakedAnimationData& data, const CustomAnimationState& state, std::int32_t frame);
+  void BlendBones(const BakedAnimationData& data, const CustomAnimationState& current, const CustomAnimationState& next,
+                  float ratio);
+
+  std::vector<RendererEntry> mRenderers;
+  platform::MaterialPropertyBlock mProps;
+  std::vector<platform::Handle<platform::Transform>> mCPUDrivenBones;
   std::shared_ptr<CustomAnimationStateMachine> mStateMachine;
   platform::Handle<AnimatorWrapper> mWrapper;
   AnimationBlendType mBlendType = AnimationBlendType::Fast;

@@ -171,5 +171,77 @@ TEST_F(AnimatorFacadeTest, TheImplementationIsReplacedOnlyOnRequest) {
   EXPECT_TRUE(material->IsKeywordEnabled(kBlending));  // the baked materials keep what was set last
 }
 
+TEST_F(AnimatorFacadeTest, VisibleRenderersGetTheClipAndFrameAndBonesFollow) {
+  auto& unit = SceneObject::Create("Unit");
+  unit.SetActive(false);
+  auto& body = SceneObject::Create("Body", &unit.Transform());
+  body.AddComponent<RendererTag>().shaderType = RendererShaderType::RigidShader;
+  auto& renderer = body.AddComponent<platform::MeshRenderer>();
+  renderer.material = &platform::Material::Create(*platform::Shader::Find("Lit/Diffuse"));
+  auto& flag = SceneObject::Create("Flag", &body.Transform());
+  auto data = WalkData(true);
+  data->animationInfo[1].rigidAnimStartOffset = 100;
+  data->animationInfo[1].cpuDrivenAnimStartOffset = 9;  // the walk's bone frames follow the idle's 9
+  data->cpuDrivenCustomBoneNames = {"Body/Flag"};
+  for (int frame = 0; frame < 18; ++frame) {
+    data->cpuDrivenCustomBoneTranslations.push_back({static_cast<float>(frame), 0, 0});
+    data->cpuDrivenCustomBoneRotations.push_back(platform::IdentityQuaternion());
+  }
+  auto& wrapper = unit.AddComponent<AnimatorWrapper>();
+  wrapper.useCustomAnimator = true;
+  wrapper.SetAnimationData(data, "walker");
+  unit.SetActive(true);
+  EXPECT_TRUE(renderer.material->IsKeywordEnabled(kBlending));
+
+  const auto params = [&] { return renderer.PropertyBlock().GetVector("_AnimationParams"); };
+  StepFrames(2, 0.125);
+  EXPECT_EQ(params(), platform::Vector4(0, 0, 2, 0));  // outside a blend x and w are 0
+  EXPECT_EQ(renderer.PropertyBlock().GetFloat("_BlendParams"), 0);
+  EXPECT_EQ(flag.Transform().LocalPosition().x, 2);
+
+  wrapper.Animator().CrossFadeInFixedTime("Walk", 0.5f, -1, 0.25f);
+  StepFrame(0.125);  // a quarter into the blend: idle at 0.375 s, walk at 0.375 s
+  EXPECT_EQ(params(), platform::Vector4(3, 0, 3, 100));
+  EXPECT_FLOAT_EQ(renderer.PropertyBlock().GetFloat("_BlendParams"), 0.25f);
+  // The bones blend between the states' own frames, which stand still in a blend: idle 2, walk 0.
+  EXPECT_FLOAT_EQ(flag.Transform().LocalPosition().x, 2 + 0.25f * (9 - 2));
+
+  // An invisible model goes on playing but keeps its last values.
+  renderer.enabled = false;
+  StepFrames(6, 0.125);
+  EXPECT_EQ(wrapper.Animator().GetCurrentStateName(), "Walk");
+  EXPECT_EQ(params(), platform::Vector4(3, 0, 3, 100));
+  renderer.enabled = true;
+  StepFrame(0.125);
+  EXPECT_EQ(params().y, 100);
+}
+
+TEST_F(AnimatorFacadeTest, MaterialCopiesTakeTheValuesAndAreReleasedWithTheModel) {
+  auto& unit = SceneObject::Create("Unit");
+  unit.SetActive(false);
+  unit.AddComponent<RendererTag>();
+  auto& renderer = unit.AddComponent<platform::MeshRenderer>();
+  auto& shared = platform::Material::Create(*platform::Shader::Find("Lit/Diffuse"));
+  renderer.material = &shared;
+  auto data = WalkData(false);
+  data->useMaterialCopies = true;
+  data->blendType = AnimationBlendType::Slerp;
+  auto& wrapper = unit.AddComponent<AnimatorWrapper>();
+  wrapper.useCustomAnimator = true;
+  wrapper.SetAnimationData(data, "walker");
+  unit.SetActive(true);
+  platform::Material* copy = renderer.material.Get();
+  ASSERT_NE(copy, &shared);
+  EXPECT_TRUE(copy->IsKeywordEnabled("USE_SLERP_BLENDING"));
+  StepFrames(3, 0.125);
+  EXPECT_EQ(copy->GetVector("_AnimationParams"), platform::Vector4(0, 0, 3, 0));
+  EXPECT_FALSE(shared.HasProperty("_AnimationParams"));
+  EXPECT_TRUE(renderer.PropertyBlock().IsEmpty());
+  platform::Handle<platform::Material> watch(copy);
+  SceneObject::Destroy(&unit);
+  StepFrames(2, 0.125);
+  EXPECT_FALSE(watch);
+}
+
 }  // namespace
 }  // namespace HRX::Map
