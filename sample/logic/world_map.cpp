@@ -1,5 +1,7 @@
 #include "sample/logic/world_map.h"
 
+#include <algorithm>
+
 #include "framework/input/input_mgr.h"
 #include "framework/resources/resource_mgr.h"
 #include "map/core/layer/map_layer.h"
@@ -10,6 +12,7 @@
 #include "map/game/map_mgr.h"
 #include "map/layers/model/model_layer.h"
 #include "map/view/camera/map_camera_mgr.h"
+#include "map/view/input/gesture_manager.h"
 #include "platform/assets/template.h"
 #include "platform/core/console.h"
 #include "platform/core/numbers.h"
@@ -173,6 +176,8 @@ void WorldMap::OnCreate() {
     HRX::Map::MapModule::Init(config);
     HRX::Map::Map* map = StartMap();
     if (!map) return;  // the map manager has said why
+    HRX::Map::GestureManager::RegisterGestureListener(HRX::Map::GestureType::DoubleClick,
+                                                      platform::Bind(this, &WorldMap::OnDoubleClick));
     std::string plugins;
     for (const std::string& name : map->data()->pluginLayerNames()) {
       const bool loaded = map->GetMapLayer(name) != nullptr;
@@ -185,7 +190,21 @@ void WorldMap::OnCreate() {
   }
 }
 
+void WorldMap::OnDoubleClick(HRX::Map::Gesture& gesture) {
+  auto* click = dynamic_cast<HRX::Map::DoubleClickGesture*>(&gesture);
+  HRX::Map::Map* map = HRX::Map::Map::currentMap();
+  if (!click || !map || gesture.state() != HRX::Map::GestureState::Starting) return;
+  const platform::Vector3 at = click->ClickWorldPosition();
+  // Closer by a share of the height, never below the lowest height the camera may take.
+  const float height = std::max(HRX::Map::MapCameraMgr::currentCameraHeight() * kGlideHeightShare,
+                                HRX::Map::MapCameraMgr::currentMinimumHeight());
+  HRX::Map::MapCameraMgr::MoveCameraToTarget(at.x, at.z, map->CalculateCameraZoom(height), kGlideDuration,
+                                             kGlideZoomDuration, {}, true);
+}
+
 void WorldMap::OnDestroy() {
+  HRX::Map::GestureManager::UnregisterGestureListener(HRX::Map::GestureType::DoubleClick,
+                                                      platform::Bind(this, &WorldMap::OnDoubleClick));
   HRX::Map::MapCameraMgr::UnsetCameraPositionChangingListener();
   overlays_.reset();
   HRX::Map::MapMgr::UnloadAllMaps();

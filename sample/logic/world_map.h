@@ -13,6 +13,7 @@
 
 #include "map/core/map_resource_mgr.h"
 #include "map/core/runtime/map.h"
+#include "map/view/input/gestures.h"
 #include "platform/scene/scene_object.h"
 #include "sample/logic/map_overlays.h"
 
@@ -56,12 +57,18 @@ class WorldMap : public platform::Behaviour {
   static constexpr std::int32_t kMapSize = 7200;
   // How far (world units) a drag may take the view centre past the map's edge.
   static constexpr float kDragBounceRange = 150;
+  // The double click's glide and zoom, in seconds, and the share of the camera height it zooms in to.
+  static constexpr float kGlideDuration = 0.8f;
+  static constexpr float kGlideZoomDuration = 0.5f;
+  static constexpr float kGlideHeightShare = 0.6f;
 
   void OnCreate() override;
   void OnLateFrame() override;
   void OnDestroy() override;
   HRX::Map::Map* StartMap();
   void DriveModelLayers();
+  // A double click glides the camera to look at the clicked ground point and zooms in on it.
+  void OnDoubleClick(HRX::Map::Gesture& gesture);
   // A launch link's "map_view=x,z,height[,pan[,frames]]" puts the camera over (x, z) at that height and, with pan,
   // moves the look-at point that many metres along x every frame (for that many frames, or for good): a way to look
   // at the map from the command line.

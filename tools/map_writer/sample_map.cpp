@@ -11,6 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "camera_hill.h"
 #include "map/core/map_core_def.h"
 #include "platform/core/error.h"
 #include "platform/core/text_format.h"
@@ -664,6 +665,7 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
   map.mapLayers.push_back(std::move(territories));
   map.mapLayers.push_back(std::move(regions));
   map.mapLayers.push_back(std::move(regionColours));
+  data->cameraCollider = BuildSampleCameraHill(descriptionJson);
   // The plug-in layers of the game logic that the map uses, by class name.
   if (auto plugins = json.find("plugin_layers"); plugins != json.end()) {
     data->pluginList.pluginLayerNames = plugins->get<std::vector<std::string>>();

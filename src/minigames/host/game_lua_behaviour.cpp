@@ -93,6 +93,15 @@ void LuaBehaviourBase::Invoke(const platform::LuaPreparedCall& call) {
   }
 }
 
+platform::LuaFunction LuaBehaviourBase::Find(const platform::LuaTable& table, const std::string& path) {
+  try {
+    return table.GetFunction(path);
+  } catch (const platform::LuaError& e) {
+    platform::Console::Error(e.Message() + "\n" + e.Traceback());
+  }
+  return {};
+}
+
 platform::Value LuaBehaviourBase::ContactValue(const platform::Collision& collision) {
   platform::ValueMap map;
   map.entries.emplace_back("collider", platform::Value(collision.collider.Id()));
@@ -178,18 +187,18 @@ void GameLuaBehaviour::OnCreate() {
 void GameLuaBehaviour::Relay(const std::string& moment) {
   if (!isLuaHaveLifeCycle) return;
   if (isStaticType) {
-    if (!Invoke(luaTable.GetFunction(kStaticPrefix + moment), {Self()})) WarnMissing(moment);
+    if (!Invoke(Find(luaTable, kStaticPrefix + moment), {Self()})) WarnMissing(moment);
     return;
   }
   if (!curLuaTable) return;
-  if (!Invoke(curLuaTable.GetFunction(moment), {TableValue(curLuaTable), Self()})) WarnMissing(moment);
+  if (!Invoke(Find(curLuaTable, moment), {TableValue(curLuaTable), Self()})) WarnMissing(moment);
 }
 
 void GameLuaBehaviour::RelayContact(const std::string& moment, const platform::Value& contact) {
   if (isStaticType) {
-    Invoke(luaTable.GetFunction(kStaticPrefix + moment), {Self(), contact});
+    Invoke(Find(luaTable, kStaticPrefix + moment), {Self(), contact});
   } else if (curLuaTable) {
-    Invoke(curLuaTable.GetFunction(moment), {TableValue(curLuaTable), contact});
+    Invoke(Find(curLuaTable, moment), {TableValue(curLuaTable), contact});
   }
 }
 
@@ -201,13 +210,13 @@ void GameLuaBehaviour::RelayFrame(const char* moment, platform::LuaFunction& sta
     return;
   }
   if (isStaticType) {
-    if (!staticCache) staticCache = luaTable.GetFunction(std::string(kStaticPrefix) + moment);
+    if (!staticCache) staticCache = Find(luaTable, std::string(kStaticPrefix) + moment);
     if (!staticCache) return;
     const platform::Value args[] = {Self()};
     prepared = platform::LuaPreparedCall(staticCache, args);
   } else {
     if (!curLuaTable) return;
-    if (!tableCache) tableCache = curLuaTable.GetFunction(moment);
+    if (!tableCache) tableCache = Find(curLuaTable, moment);
     if (!tableCache) return;
     const platform::Value args[] = {TableValue(curLuaTable), Self()};
     prepared = platform::LuaPreparedCall(tableCache, args);
@@ -238,12 +247,11 @@ void GameLuaBehaviour::OnLateFrame() {
 
 void GameLuaBehaviour::CallLuaFunction(const std::string& name) {
   if (isStaticType) {
-    const platform::LuaTable owner = luaTable.GetTable(AwakeStartLuaSrcName);
-    if (!Invoke(owner.GetFunction(name), {Self()})) platform::Console::Warning("luaTable未实现函数:" + name);
+    if (!Invoke(Find(luaTable, AwakeStartLuaSrcName + "." + name), {Self()})) platform::Console::Warning("luaTable未实现函数:" + name);
     return;
   }
   if (!curLuaTable) return;
-  if (!Invoke(curLuaTable.GetFunction(name), {TableValue(curLuaTable), Self()})) {
+  if (!Invoke(Find(curLuaTable, name), {TableValue(curLuaTable), Self()})) {
     platform::Console::Warning("luaTable未实现函数:" + name);
   }
 }
@@ -323,9 +331,9 @@ void GameLuaBehaviour_New::CallLuaTableFunction(const std::string& name, const p
     return;
   }
   if (isStaticType) {
-    Invoke(luaTable.GetFunction(kStaticPrefix + name), {Self(), contact});
+    Invoke(Find(luaTable, kStaticPrefix + name), {Self(), contact});
   } else if (curLuaTable) {
-    Invoke(curLuaTable.GetFunction(name), {TableValue(curLuaTable), contact});
+    Invoke(Find(curLuaTable, name), {TableValue(curLuaTable), contact});
   }
 }
 
@@ -333,21 +341,21 @@ void GameLuaBehaviour_New::PureCallLuaFunction(const std::string& name) {
   const bool frame = !IsLifeCycle(name);
   if (isStaticType) {
     auto& cache = (frame ? updateFun : lifeCycleFun)[name];
-    if (!cache) cache = luaTable.GetFunction(kStaticPrefixNew + name);
+    if (!cache) cache = Find(luaTable, kStaticPrefixNew + name);
     Invoke(cache, {Self()});
     return;
   }
   if (!curLuaTable) return;
   auto& cache = (frame ? updateFun_1 : lifeCycleFun_1)[name];
-  if (!cache) cache = curLuaTable.GetFunction(name);
+  if (!cache) cache = Find(curLuaTable, name);
   Invoke(cache, {TableValue(curLuaTable), Self()});
 }
 
 void GameLuaBehaviour_New::CallLuaFunction(const std::string& name) {
   if (isStaticType) {
-    Invoke(luaTable.GetTable(AwakeStartLuaSrcName).GetFunction(name), {Self()});
+    Invoke(Find(luaTable, AwakeStartLuaSrcName + "." + name), {Self()});
   } else if (curLuaTable) {
-    Invoke(curLuaTable.GetFunction(name), {TableValue(curLuaTable), Self()});
+    Invoke(Find(curLuaTable, name), {TableValue(curLuaTable), Self()});
   }
 }
 
@@ -426,14 +434,14 @@ void GameLuaBehaviour_3::OnCreate() {
 void GameLuaBehaviour_3::Relay(const std::string& moment) {
   if (!isLuaHaveLifeCycle || !curLuaTable) return;
   auto& cache = lifeCycleFun[moment];
-  if (!cache) cache = curLuaTable.GetFunction(moment);
+  if (!cache) cache = Find(curLuaTable, moment);
   Invoke(cache, {TableValue(curLuaTable), Self()});
 }
 
 void GameLuaBehaviour_3::RelayContact(const std::string& moment, const platform::Value& contact) {
   if (!curLuaTable) return;
   auto& cache = contactFun[moment];
-  if (!cache) cache = curLuaTable.GetFunction(moment);
+  if (!cache) cache = Find(curLuaTable, moment);
   Invoke(cache, {TableValue(curLuaTable), contact});
 }
 
@@ -445,7 +453,7 @@ void GameLuaBehaviour_3::RelayFrame(const char* moment, bool flag, platform::Lua
     return;
   }
   if (!curLuaTable) return;
-  if (!cache) cache = curLuaTable.GetFunction(moment);
+  if (!cache) cache = Find(curLuaTable, moment);
   if (!cache) return;
   const platform::Value args[] = {TableValue(curLuaTable), Self()};
   prepared = platform::LuaPreparedCall(cache, args);
@@ -464,7 +472,7 @@ void GameLuaBehaviour_3::OnLateFrame() { RelayFrame("LateUpdate", isLateUpdate, 
 
 void GameLuaBehaviour_3::CallLuaFunction(const std::string& name) {
   if (!curLuaTable) return;
-  if (!Invoke(curLuaTable.GetFunction(name), {TableValue(curLuaTable), Self()})) {
+  if (!Invoke(Find(curLuaTable, name), {TableValue(curLuaTable), Self()})) {
     platform::Console::Warning("luaTable未实现函数:" + name);
   }
 }

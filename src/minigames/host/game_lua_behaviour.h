@@ -145,6 +145,9 @@ class LuaBehaviourBase : public platform::Behaviour {
   // Calls the function with the arguments; a Lua error is logged. False when there is no function.
   static bool Invoke(const platform::LuaFunction& function, std::initializer_list<platform::Value> args);
   static void Invoke(const platform::LuaPreparedCall& call);
+  // The function at the dotted path in the table, or none; a Lua error raised while looking (a metamethod of the
+  // content's table) is logged and gives none.
+  static platform::LuaFunction Find(const platform::LuaTable& table, const std::string& path);
   platform::Value Self() const { return platform::Value(Id()); }
   static platform::Value ContactValue(const platform::Collision& collision);
   // The moment's relay as the generation defines it.

@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/reflect/type.h"
@@ -391,6 +392,19 @@ int Searcher(lua_State* L) {
   });
 }
 
+// The base library's load with the mode forced to text: a crafted binary chunk can corrupt the state's memory.
+int TextOnlyLoad(lua_State* L) {
+  constexpr int kModeArgument = 3;
+  const int count = std::max(lua_gettop(L), kModeArgument);  // an absent environment stays absent
+  lua_settop(L, count);
+  lua_pushliteral(L, "t");
+  lua_replace(L, kModeArgument);
+  lua_pushvalue(L, lua_upvalueindex(1));
+  lua_insert(L, 1);
+  lua_call(L, count, LUA_MULTRET);
+  return lua_gettop(L);
+}
+
 // The libraries scripts get: no files, processes or native libraries. os keeps its clock and dates only, the base
 // library loses the functions that read files, and package keeps what require needs.
 void OpenSafeLibraries(lua_State* L) {
@@ -406,6 +420,9 @@ void OpenSafeLibraries(lua_State* L) {
     lua_pushnil(L);
     lua_setglobal(L, name);
   }
+  lua_getglobal(L, "load");
+  lua_pushcclosure(L, &TextOnlyLoad, 1);
+  lua_setglobal(L, "load");
   lua_getglobal(L, LUA_OSLIBNAME);
   for (const char* name : {"execute", "exit", "getenv", "remove", "rename", "tmpname", "setlocale"}) {
     lua_pushnil(L);
@@ -483,6 +500,39 @@ ValueList CollectResults(lua_State* L, int from) {
   return out;
 }
 
+// Walks the dotted path (argument 2) from the table (argument 1) and leaves the value found, or nil where a step
+// reaches something that is no table and no object. Run under lua_pcall: a step may call a metamethod that raises.
+int WalkPath(lua_State* L) {
+  std::size_t length = 0;
+  const char* text = lua_tolstring(L, 2, &length);
+  const std::string_view path(text, length);
+  lua_pushvalue(L, 1);
+  std::size_t start = 0;
+  while (true) {
+    const bool indexable =
+        lua_istable(L, -1) ||
+        (lua_type(L, -1) == LUA_TUSERDATA && luaL_getmetafield(L, -1, "__index") != LUA_TNIL && (lua_pop(L, 1), true));
+    if (!indexable) {
+      lua_pushnil(L);
+      return 1;
+    }
+    const auto dot = path.find('.', start);
+    const std::string_view key =
+        path.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    lua_pushlstring(L, key.data(), key.size());
+    lua_gettable(L, -2);
+    lua_remove(L, -2);
+    if (dot == std::string_view::npos) return 1;
+    start = dot + 1;
+  }
+}
+
+// table[key] = value for arguments 1 to 3; run under lua_pcall for the same reason.
+int StoreField(lua_State* L) {
+  lua_settable(L, 1);
+  return 0;
+}
+
 }  // namespace
 
 LuaRef::~LuaRef() {
@@ -531,23 +581,19 @@ Value LuaTable::Get(std::string_view path) const {
   if (!core) return {};
   lua_State* L = core->L;
   const int base = lua_gettop(L);
+  luaL_checkstack(L, 4, "looking a value up");
+  lua_pushcfunction(L, &WalkPath);
   lua_rawgeti(L, LUA_REGISTRYINDEX, ref_->Ref());
-  std::size_t start = 0;
-  while (true) {
-    const auto dot = path.find('.', start);
-    const std::string key(path.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start));
-    if (!lua_istable(L, -1) && !lua_isuserdata(L, -1)) {
-      lua_settop(L, base);
-      return {};
-    }
-    lua_getfield(L, -1, key.c_str());
-    lua_remove(L, -2);
-    if (dot == std::string_view::npos) break;
-    start = dot + 1;
+  lua_pushlstring(L, path.data(), path.size());
+  try {
+    ProtectedCall(L, 2, 1);
+    Value out = ToValue(L, -1);
+    lua_settop(L, base);
+    return out;
+  } catch (...) {
+    lua_settop(L, base);
+    throw;
   }
-  Value out = ToValue(L, -1);
-  lua_settop(L, base);
-  return out;
 }
 
 LuaFunction LuaTable::GetFunction(std::string_view path) const { return LuaFunction::From(Get(path)); }
@@ -558,15 +604,17 @@ void LuaTable::Set(std::string_view key, const Value& value) const {
   if (!core) return;
   lua_State* L = core->L;
   const int base = lua_gettop(L);
+  luaL_checkstack(L, 4, "storing a value");
+  lua_pushcfunction(L, &StoreField);
   lua_rawgeti(L, LUA_REGISTRYINDEX, ref_->Ref());
+  lua_pushlstring(L, key.data(), key.size());
   try {
     Push(L, value);
+    ProtectedCall(L, 3, 0);
   } catch (...) {
     lua_settop(L, base);
     throw;
   }
-  const std::string name(key);
-  lua_setfield(L, -2, name.c_str());
   lua_settop(L, base);
 }
 

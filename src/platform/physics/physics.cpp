@@ -206,6 +206,29 @@ std::vector<PhysicsHit> Cast(const Ray& ray, float maxDistance, std::uint32_t la
   return hits;
 }
 
+// Every object on the layers that the probe touches or overlaps.
+struct LayerContactCallback : btCollisionWorld::ContactResultCallback {
+  LayerContactCallback(std::uint32_t mask, std::size_t limit) : mask(mask), limit(limit) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return found.size() < limit && InMask(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask);
+  }
+
+  btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
+                           const btCollisionObjectWrapper* b, int, int) override {
+    // Bullet also reports near misses within its contact margin.
+    if (point.getDistance() > 0) return 0;
+    const btCollisionObject* other = a->getCollisionObject() == probe ? b->getCollisionObject() : a->getCollisionObject();
+    if (found.size() < limit && std::find(found.begin(), found.end(), other) == found.end()) found.push_back(other);
+    return 0;
+  }
+
+  std::uint32_t mask;
+  std::size_t limit;
+  const btCollisionObject* probe = nullptr;
+  std::vector<const btCollisionObject*> found;
+};
+
 }  // namespace
 
 namespace detail {
@@ -236,6 +259,33 @@ std::optional<PhysicsHit> Physics::Raycast(const Ray& ray, float maxDistance, st
 
 std::vector<PhysicsHit> Physics::RaycastAll(const Ray& ray, float maxDistance, std::uint32_t layerMask) {
   return Cast(ray, maxDistance, layerMask, true);
+}
+
+std::optional<PhysicsHit> Physics::Linecast(const Vector3& start, const Vector3& end, std::uint32_t layerMask) {
+  const float length = glm::length(end - start);
+  if (!(length > 0)) return std::nullopt;
+  return Raycast(Ray{start, end - start}, length, layerMask);
+}
+
+std::vector<Handle<Collider>> Physics::OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask,
+                                                     std::size_t maxResults) {
+  if (!(radius >= 0) || !std::isfinite(radius) || maxResults == 0) return {};
+  if (!std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(center.z)) return {};
+  World& w = *g_world;
+  if (!w.SyncAll()) return {};
+  btSphereShape sphere(radius);
+  btCollisionObject probe;
+  probe.setCollisionShape(&sphere);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+  LayerContactCallback callback(layerMask, maxResults);
+  callback.probe = &probe;
+  w.world.contactTest(&probe, callback);
+  std::vector<Handle<Collider>> colliders;
+  colliders.reserve(callback.found.size());
+  for (const btCollisionObject* object : callback.found) {
+    colliders.emplace_back(static_cast<Collider*>(object->getUserPointer()));
+  }
+  return colliders;
 }
 
 }  // namespace platform

@@ -36,6 +36,14 @@ class Physics {
   // Every collider the ray meets, once each at its nearest hit, nearest first.
   static std::vector<PhysicsHit> RaycastAll(const Ray& ray, float maxDistance = kInfinity,
                                             std::uint32_t layerMask = kDefaultRaycastLayers);
+  // The nearest hit on the segment from `start` to `end`; nothing for a segment of zero length.
+  static std::optional<PhysicsHit> Linecast(const Vector3& start, const Vector3& end,
+                                            std::uint32_t layerMask = kDefaultRaycastLayers);
+  // The colliders that touch or overlap the sphere, at most maxResults of them, each once, in no defined order.
+  static std::vector<Handle<Collider>> OverlapSphere(const Vector3& center, float radius,
+                                                     std::uint32_t layerMask = kDefaultRaycastLayers,
+                                                     std::size_t maxResults = kUnlimited);
+  static constexpr std::size_t kUnlimited = std::numeric_limits<std::size_t>::max();
 };
 
 }  // namespace platform

@@ -10,6 +10,9 @@
 #include "content_resources.h"
 #include "gfx_test.h"
 #include "map/core/model/model_loading.h"
+#include "map/core/obstacles/map_camera_collider.h"
+#include "map/core/runtime/map_data.h"
+#include "map/view/input/gesture_manager.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
@@ -133,6 +136,85 @@ TEST_F(TouchScreensTest, TheSampleWorldFollowsADragAPinchAndTheWheel) {
   Settle();
   Keep("touch_after_scroll");
   EXPECT_LT(PostPixels(), pinched * 2 / 3);
+}
+
+// The game logic's double click: a glide that looks at the clicked ground point from closer up.
+TEST_F(TouchScreensTest, ADoubleClickGlidesTheCameraThereInThreeFrames) {
+  GestureManager::RegisterGestureListener(GestureType::DoubleClick, [this](Gesture& gesture) {
+    auto* click = dynamic_cast<DoubleClickGesture*>(&gesture);
+    if (!click || gesture.state() != GestureState::Starting) return;
+    const Vector3 at = click->ClickWorldPosition();
+    MapCameraMgr::MoveCameraToTarget(at.x, at.z, map->CalculateCameraZoom(Root().y * 0.6f), 0.8f, 0.5f, {}, true);
+  });
+  const Vector2 spot{230, 150};
+  const Vector3 ground = Ground(spot);
+  Block("Target", {ground.x, 3, ground.z}, {5, 6, 5}, platform::Color::FromBytes(240, 200, 40));
+  Settle();
+  Keep("glide_1_before");
+  const float height = Root().y;
+  for (int press = 0; press < 2; ++press) {
+    TouchScript::Down(0, spot);
+    StepFrame(0.05);
+    Lift(0, 0.05);
+  }
+  EXPECT_TRUE(MapCameraMgr::isMovingToTarget());
+  StepFrames(20);
+  Draw();
+  Keep("glide_2_midway");
+  for (int frame = 0; frame < 200 && MapCameraMgr::isMovingToTarget(); ++frame) StepFrame();
+  Settle();
+  Keep("glide_3_there");
+  EXPECT_NEAR(LookAt().x, ground.x, 1);
+  EXPECT_NEAR(LookAt().z, ground.z, 1);
+  EXPECT_NEAR(Root().y, height * 0.6f, 1);
+  // The clicked spot is now in the middle of the screen.
+  const Vector3 screen = MapCameraMgr::MapCamera()->firstCamera()->WorldToScreenPoint({ground.x, 0, ground.z});
+  EXPECT_NEAR(screen.x, kWidth / 2.0, 3);
+  EXPECT_NEAR(screen.y, kHeight / 2.0, 3);
+}
+
+// The sample world's camera-collider hill, drawn here from its collider's mesh: a low camera moving north climbs over
+// it instead of passing through.
+TEST_F(TouchScreensTest, ALowCameraClimbsOverTheHill) {
+  const MapCameraCollider* collider = map->data()->cameraCollider().get();
+  ASSERT_NE(collider, nullptr);
+  platform::Mesh& hill = *collider->mesh();
+  hill.RecalculateNormals();
+  auto& view = platform::SceneObject::Create("HillView");
+  auto& renderer = view.AddComponent<platform::MeshRenderer>();
+  renderer.mesh = &hill;
+  auto& material = platform::Material::Create(*platform::Shader::Find("Lit/Diffuse"), "Hill");
+  material.SetColor(platform::Color::FromBytes(150, 118, 80));
+  renderer.material = &material;
+  // Posts up the hill's slope along the way, standing on its surface.
+  for (int k = 0; k <= 52; ++k) {
+    const float pz = 1450 - 260 + 10.0f * float(k);
+    const float s = std::abs(pz - 1450) / 260;
+    Block("Marker", {k % 2 ? 1502.0f : 1498.0f, 70 * (1 - s * s) + 0.5f, pz}, {2, 1, 2},
+          k % 2 ? platform::Color::FromBytes(240, 200, 40) : platform::Color::FromBytes(220, 40, 36));
+  }
+  // South of the hill (centre 1500, 1450; radius 260), low, looking north.
+  float z = 1450 - 260 - 120;
+  MapCameraMgr::EnableCameraCollisionCheck(false);
+  MapCameraMgr::MoveCameraToTargetInstantly({1500, 35, z});
+  StepFrame();
+  MapCameraMgr::EnableCameraCollisionCheck(true);
+  const char* names[] = {"climb_1_foot", "climb_2_slope", "climb_3_top"};
+  int kept = 0;
+  float highest = 0;
+  for (int frame = 0; frame < 200; ++frame) {
+    z += 3;
+    MapCameraMgr::MoveCameraToTargetInstantly({1500, Root().y, z});
+    StepFrame();
+    highest = std::max(highest, Root().y);
+    // The foot of the hill comes into view, the camera is half way up, and at the top.
+    if ((kept == 0 && z >= 1160) || (kept == 1 && Root().y > 50) || (kept == 2 && z >= 1450)) {
+      Settle();
+      Keep(names[kept++]);
+    }
+  }
+  EXPECT_EQ(kept, 3);
+  EXPECT_GT(highest, 70) << "over the top";
 }
 
 }  // namespace

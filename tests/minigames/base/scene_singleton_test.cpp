@@ -90,6 +90,18 @@ TEST_F(SceneSingletonTest, DisposeDestroysTheInstanceAndTheNextUseMakesANewOne) 
   Timer::Dispose();  // nothing to dispose
 }
 
+// The instance made in the frame of a dispose stays the singleton when the disposed one is freed.
+TEST_F(SceneSingletonTest, AnInstanceMadeInTheFrameOfADisposeOutlivesTheFreeing) {
+  Timer::Instance();
+  Timer::Dispose();
+  Timer* made = Timer::Instance();
+  ASSERT_NE(made, nullptr);
+  StepFrame();
+  EXPECT_TRUE(Timer::HasInstance());
+  EXPECT_EQ(Timer::Instance(), made);
+  EXPECT_EQ(made->inits, 1);
+}
+
 TEST_F(SceneSingletonTest, DestroyingAnyComponentOfTheTypeClearsTheSingleton) {
   Timer* timer = Timer::Instance();
   auto& other = platform::SceneObject::Create("Other").AddComponent<Timer>();

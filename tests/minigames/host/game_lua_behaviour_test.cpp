@@ -168,6 +168,26 @@ TEST_F(LuaBehaviourTest, ALuaErrorInARelayIsLoggedAndTheFrameGoesOn) {
   EXPECT_TRUE(log.Has("stack traceback"));
 }
 
+// A table whose look-ups raise (a strict class) is content's error: logged at each relay, and the frames go on.
+TEST_F(LuaBehaviourTest, ATableWhoseLookUpsRaiseIsLoggedAndTheFramesGoOn) {
+  Run("Strict = setmetatable({}, { __index = function(_, key) error('no member ' .. key) end })");
+  auto& b = Make<GameLuaBehaviour>([](GameLuaBehaviour& b) {
+    b.isStaticType = false;
+    b.isLuaHaveLifeCycle = true;
+    b.isUpdate = true;
+  });
+  Expose("b", b);
+  hrx::test::LogCapture log;
+  Run("b:BindLuaTable(Strict)");
+  StepFrames(2);
+  b.CallLuaFunction("Jump");
+  EXPECT_EQ(log.Count("no member OnEnable", platform::LogType::kError), 1);
+  EXPECT_EQ(log.Count("no member Update", platform::LogType::kError), 2) << "not found, so looked up again";
+  EXPECT_EQ(log.Count("no member Jump", platform::LogType::kError), 1);
+  EXPECT_FALSE(b.IsDestroyed());
+  Run("Strict = nil");
+}
+
 TEST_F(LuaBehaviourTest, SecondGenerationKeepsItsFunctionsAndTheFirstRecordOfAKey) {
   auto& first = platform::SceneObject::Create("First");
   auto& second = platform::SceneObject::Create("Second");

@@ -118,6 +118,17 @@ TEST_F(LuaStateTest, ScriptsReachNoFileProcessOrNativeLibrary) {
   EXPECT_EQ(results[8], Value("number"));
   EXPECT_EQ(results[9], Value("7"));
   EXPECT_EQ(results[12], Value("thread"));
+  // load takes source text only: a crafted binary chunk could reach past the sandbox.
+  const auto loaded = lua.DoString(
+      "local f, err = load(string.dump(function() return 1 end)) "
+      "return f == nil, err, load('return 2')(), load('return x', 'c', 't', { x = 3 })(), "
+      "load('return 4', 'c', 'b')()");
+  ASSERT_EQ(loaded.size(), 5u);
+  EXPECT_EQ(loaded[0], Value(true));
+  EXPECT_NE(loaded[1].As<std::string>().find("binary"), std::string::npos) << loaded[1].As<std::string>();
+  EXPECT_EQ(loaded[2], Value(std::int64_t{2}));
+  EXPECT_EQ(loaded[3], Value(std::int64_t{3}));
+  EXPECT_EQ(loaded[4], Value(std::int64_t{4})) << "a text chunk loads whatever mode is asked";
 }
 
 TEST_F(LuaStateTest, ObjectsReadAndWriteTheirDescribedMembersAndReadAsAbsentOnceDestroyed) {
@@ -178,6 +189,36 @@ TEST_F(LuaStateTest, ListsMapsAndCallbacksCross) {
   const auto results = lua.Global().GetFunction("twice")(lua.Global().Get("cb"));
   EXPECT_EQ(results.size(), 2u);
   EXPECT_EQ(calls, 3);
+}
+
+}  // namespace
+
+namespace {
+
+// A look-up or a store that runs a metamethod runs it under protection: content's error reaches C++ as a LuaError
+// and the state goes on (an unprotected Lua error would end the process).
+TEST_F(LuaStateTest, AMetamethodErrorInALookUpOrStoreIsALuaError) {
+  LuaState lua;
+  lua.DoString(R"(
+    strict = setmetatable({}, {
+      __index = function(_, key) error('no member ' .. key) end,
+      __newindex = function(_, key) error('read-only ' .. key) end,
+    })
+    holder = { strict = strict, cb = nil }
+  )");
+  const LuaTable globals = lua.Global();
+  try {
+    globals.Get("holder.strict.Update");
+    FAIL() << "the __index error did not reach C++";
+  } catch (const LuaError& e) {
+    EXPECT_NE(e.Message().find("no member Update"), std::string::npos) << e.Message();
+  }
+  EXPECT_THROW(globals.GetFunction("strict.OnEnable"), LuaError);
+  EXPECT_THROW(globals.GetTable("strict").Set("x", Value(1)), LuaError);
+  EXPECT_TRUE(globals.Get("holder.missing").IsEmpty());
+  globals.GetTable("holder").Set("level", Value(std::int64_t{4}));
+  EXPECT_EQ(globals.Get("holder.level"), Value(std::int64_t{4}));
+  EXPECT_EQ(lua.DoString("return 1 + 1").at(0), Value(std::int64_t{2}));
 }
 
 }  // namespace

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "platform/assets/asset.h"
 #include "platform/scene/layers.h"
 #include "support/client_test.h"
@@ -155,6 +159,42 @@ TEST_F(PhysicsTest, MeshCollidersAreHitOnEitherFaceAndTakeUpMeshChanges) {
   EXPECT_FALSE(Physics::Raycast(Down(11, 0))) << "lines have no shape";
   ground.sharedMesh = nullptr;
   EXPECT_FALSE(Physics::Raycast(Down(11, 0))) << "no mesh";
+}
+
+TEST_F(PhysicsTest, ALineCastHitsOnlyWithinItsSegment) {
+  Box("box", {0, 0, 10});
+  const auto hit = Physics::Linecast({0, 0, 0}, {0, 0, 20});
+  ASSERT_TRUE(hit);
+  EXPECT_NEAR(hit->distance, 9, kTolerance);
+  EXPECT_NEAR(hit->normal.z, -1, kTolerance);
+  EXPECT_FALSE(Physics::Linecast({0, 0, 0}, {0, 0, 8.5f}));
+  EXPECT_FALSE(Physics::Linecast({0, 0, 0}, {0, 0, 0})) << "a segment of no length";
+  EXPECT_FALSE(Physics::Linecast({0, 0, 0}, {0, 0, 20}, 1u << 9));
+}
+
+TEST_F(PhysicsTest, ASphereOverlapFindsTheCollidersItTouchesByLayerUpToTheLimit) {
+  Box("a", {0, 0, 0});
+  Box("b", {4, 0, 0});
+  Box("c", {0, 0, 30}).Owner().SetLayer(9);
+  MeshCollider& ground = Ground("ground", 50);
+  ground.Owner().Transform().SetPosition({0, -20, 0});
+  auto names = [](const std::vector<Handle<Collider>>& found) {
+    std::vector<std::string> out;
+    for (const auto& collider : found) out.emplace_back(collider->Owner().Name());
+    std::sort(out.begin(), out.end());
+    return out;
+  };
+  // Between the two boxes (faces at x = 1 and x = 3), a sphere of radius 1.5 reaches both; of 0.5, neither.
+  EXPECT_EQ(names(Physics::OverlapSphere({2, 0, 0}, 1.5f)), (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(Physics::OverlapSphere({2, 0, 0}, 0.5f).empty());
+  EXPECT_EQ(Physics::OverlapSphere({2, 0, 0}, 1.5f, Physics::kDefaultRaycastLayers, 1).size(), 1u);
+  // The mesh's triangles count, and the layer mask chooses.
+  EXPECT_EQ(names(Physics::OverlapSphere({10, -18, 10}, 3)), (std::vector<std::string>{"ground"}));
+  EXPECT_TRUE(Physics::OverlapSphere({10, -18, 10}, 1.5f).empty());
+  EXPECT_TRUE(Physics::OverlapSphere({0, 0, 30}, 2, ~(1u << 9)).empty());
+  EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 30}, 2, 1u << 9)), (std::vector<std::string>{"c"}));
+  // A box inside the sphere, with no face near its surface, still overlaps.
+  EXPECT_EQ(names(Physics::OverlapSphere({0, 0, 0}, 2.5f, ~(1u << 9))), (std::vector<std::string>{"a"}));
 }
 
 }  // namespace

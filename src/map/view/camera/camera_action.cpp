@@ -21,23 +21,4 @@ void CameraAction::set_isFinished(bool finished) {
   mEnabled = !finished;
 }
 
-void CameraMoveToTargetInstantly::MoveTo(const platform::Vector3& targetPos, std::function<void()> onCameraReachTarget) {
-  if (enabled()) return;
-  set_enabled(true);
-  mCameraReachTarget = std::move(onCameraReachTarget);
-  mEndPos = targetPos;
-}
-
-platform::Vector3 CameraMoveToTargetInstantly::GetTargetPosition() {
-  set_isFinished(true);
-  return mEndPos;
-}
-
-void CameraMoveToTargetInstantly::OnFinishImpl() {
-  // The callback may start the next jump.
-  auto reached = std::move(mCameraReachTarget);
-  mCameraReachTarget = nullptr;
-  if (reached) reached();
-}
-
 }  // namespace HRX::Map

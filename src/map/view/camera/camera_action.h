@@ -96,23 +96,4 @@ inline std::int32_t ComapreCameraAction(const CameraAction& a, const CameraActio
   return static_cast<std::int32_t>(a.updateOrder) - static_cast<std::int32_t>(b.updateOrder);
 }
 
-// Jumps to a camera position in one pass: its target is taken and the action finished in the same frame.
-class CameraMoveToTargetInstantly : public CameraAction {
- public:
-  CameraMoveToTargetInstantly() : CameraAction(CameraActionType::MoveToTargetInstantly) {}
-
-  // Ignored while a jump is pending.
-  void MoveTo(const platform::Vector3& targetPos, std::function<void()> onCameraReachTarget);
-
-  void Update(const platform::Vector3&) override {}
-  platform::Vector3 GetTargetPosition() override;
-
- protected:
-  void OnFinishImpl() override;
-
- private:
-  platform::Vector3 mEndPos{0, 0, 0};
-  std::function<void()> mCameraReachTarget;
-};
-
 }  // namespace HRX::Map

@@ -13,6 +13,8 @@ namespace {
 constexpr double kEndTolerance = 0.1;
 constexpr double kOppositeTolerance = 1e-6;
 
+Vector3d Flat(const Vector3d& v) { return Vector3d(v.x, 0, v.z); }
+
 Vector3d FlatNormalized(double x, double z) {
   Vector3d v(x, 0, z);
   v.Normalize();
@@ -70,9 +72,10 @@ bool CameraClampInRegion::ClampAndSlide(const platform::Vector3& oldPos, const p
 bool CameraClampInRegion::GetSlideIntersection(const Vector3d& oldPos, const Vector3d& newPos,
                                                const Vector3d& edgeStart, const Vector3d& edgeEnd,
                                                Vector3d& hitPoint, SlideInfo& si) {
-  const Vector3d m = newPos - oldPos;
-  const Vector3d e = edgeEnd - edgeStart;
-  const Vector3d w = oldPos - edgeStart;
+  // The region lies on the ground: heights take no part.
+  const Vector3d m = Flat(newPos - oldPos);
+  const Vector3d e = Flat(edgeEnd - edgeStart);
+  const Vector3d w = Flat(oldPos - edgeStart);
   const Vector3d normal = FlatNormalized(e.z, -e.x);
   const double den = e.z * m.x - e.x * m.z;
   if (den == 0) return false;
@@ -83,17 +86,17 @@ bool CameraClampInRegion::GetSlideIntersection(const Vector3d& oldPos, const Vec
   hitPoint = oldPos + m * t;
   if (std::abs(t) <= kEndTolerance && Vector3d::Dot(m.GetNormalized(), normal) >= 0) return false;
   const Vector3d along = e.GetNormalized();
-  const Vector3d slide = hitPoint + along * Vector3d::Dot(newPos - hitPoint, along);
+  const Vector3d slide = hitPoint + along * Vector3d::Dot(Flat(newPos - hitPoint), along);
   si.start = hitPoint;
   si.end = Clamp(slide, edgeStart, edgeEnd);
   return true;
 }
 
 Vector3d CameraClampInRegion::Clamp(const Vector3d& p, const Vector3d& start, const Vector3d& end) {
-  const Vector3d toStart = (start - p).GetNormalized();
-  const Vector3d toEnd = (end - p).GetNormalized();
+  const Vector3d toStart = Flat(start - p).GetNormalized();
+  const Vector3d toEnd = Flat(end - p).GetNormalized();
   if (std::abs(Vector3d::Dot(toStart, toEnd) + 1) <= kOppositeTolerance) return p;
-  return (start - p).GetMagnitude() < (end - p).GetMagnitude() ? start : end;
+  return Flat(start - p).GetMagnitude() < Flat(end - p).GetMagnitude() ? start : end;
 }
 
 }  // namespace HRX::Map

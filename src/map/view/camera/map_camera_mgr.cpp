@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "map/core/map_module.h"
@@ -10,7 +12,11 @@
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_data.h"
 #include "map/view/camera/camera_action.h"
+#include "map/view/camera/camera_collision_resolve.h"
 #include "map/view/camera/camera_curve_zoom.h"
+#include "map/view/camera/camera_follow_shake_height.h"
+#include "map/view/camera/camera_move_to_target.h"
+#include "map/view/camera/zoom_actions_2d.h"
 #include "map/view/camera/camera_drag.h"
 #include "map/view/camera/map_camera_border_clamp.h"
 #include "map/view/camera/map_camera_setting.h"
@@ -131,18 +137,76 @@ void UpdateLocalActions(CameraState& s) {
 constexpr float kDragInertiaDuration = 1.2f;
 constexpr float kDragEndingDuration = 0.8f;
 
-void RegisterActions() {
-  // The move, follow, height, collision and shake actions and the orthographic zooms register here as they are built.
-  const bool flat = MapModule::is2DGame();
-  MapCameraMgr::AddGlobalAction(
-      std::make_unique<CameraDrag>(CameraActionType::Drag, kDragInertiaDuration, kDragEndingDuration));
-  if (!flat) {
-    MapCameraMgr::AddGlobalAction(std::make_unique<CameraZoomAndPan>(CameraActionType::Zoom));
-    MapCameraMgr::AddGlobalAction(std::make_unique<CameraScroll>(CameraActionType::Scroll));
-    MapCameraMgr::AddGlobalAction(std::make_unique<CameraDollyZoom>(CameraActionType::DollyZoom));
-    MapCameraMgr::AddGlobalAction(std::make_unique<CameraCurveZoom>(CameraActionType::CurveZoom));
+constexpr float kCollisionColliderRadius = 10;
+constexpr float kCollisionTriggerLength = 40;
+constexpr float kCollisionMaxCheckHeight = 100;
+
+template <typename T, typename... Args>
+T& Register(bool global, Args&&... args) {
+  auto action = std::make_unique<T>(std::forward<Args>(args)...);
+  // An action of the class that is there already stays, and the new one goes.
+  if (global) {
+    MapCameraMgr::AddGlobalAction(std::move(action));
+    return *MapCameraMgr::GetGlobalAction<T>();
   }
-  MapCameraMgr::AddGlobalAction(std::make_unique<CameraMoveToTargetInstantly>());
+  MapCameraMgr::AddLocalAction(std::move(action));
+  return *MapCameraMgr::GetLocalAction<T>();
+}
+
+void WireMoveCallbacks(CameraAction& action) {
+  action.set_finishedCallback([] { MapCameraMgr::OnCameraReachToTarget(); });
+  action.set_interrupedCallback([](CameraActionType type) { MapCameraMgr::InterruptCameraMoveToTarget(type); });
+}
+
+// 2D maps zoom by the orthographic size and have no dolly or curve zoom; the height action follows the module's
+// algorithm switch, and the collision resolve its collision switch.
+void RegisterActions() {
+  const bool flat = MapModule::is2DGame();
+  Register<CameraFollowTarget>(true).set_finishedCallback([] { MapCameraMgr::FinishCameraFollowTarget(); });
+  Register<CameraDrag>(true, CameraActionType::Drag, kDragInertiaDuration, kDragEndingDuration);
+  if (flat) {
+    Register<CameraZoom2D>(true, CameraActionType::Zoom);
+    Register<CameraScroll2D>(true, CameraActionType::Scroll);
+  } else {
+    Register<CameraZoomAndPan>(true, CameraActionType::Zoom);
+    Register<CameraScroll>(true, CameraActionType::Scroll);
+    Register<CameraDollyZoom>(true, CameraActionType::DollyZoom);
+    Register<CameraCurveZoom>(true, CameraActionType::CurveZoom);
+  }
+  if (flat) {
+    WireMoveCallbacks(Register<CameraMoveToTarget2D>(true));
+  } else {
+    WireMoveCallbacks(Register<CameraMoveToTarget>(true));
+  }
+  WireMoveCallbacks(Register<CameraMoveStraightToTarget>(true));
+  Register<CameraMoveToTargetInstantly>(true);
+  CameraMoveToTargetRev& rev = Register<CameraMoveToTargetRev>(true);
+  rev.set_finishedCallback([] { MapCameraMgr::OnCameraReachToTargetRev(); });
+  rev.set_interrupedCallback([](CameraActionType type) { MapCameraMgr::InterruptCameraMoveToTargetRev(type); });
+  if (MapModule::useNewCameraHeightAutoUpdateAlgorithm()) {
+    Register<CameraAutoUpdateHeight>(true);
+  } else {
+    Register<CameraHeightChange>(true);
+  }
+  Register<CameraShake>(false);
+  if (MapModule::enableCameraCollision()) {
+    Register<CameraCollisionResolve>(true, CameraActionType::CollisionResolve, kCollisionColliderRadius,
+                                     kCollisionTriggerLength, kCollisionMaxCheckHeight);
+  }
+}
+
+// The camera position that looks at the ground point from that height; the computation runs only for an action
+// that is there.
+std::optional<platform::Vector3> LookAtTarget(float lookAtX, float lookAtZ, float height) {
+  const Map* map = Map::currentMap();
+  if (!map) return std::nullopt;
+  return map->CalculateCameraPositionFromLookAtPosition(lookAtX, lookAtZ, height, 0);
+}
+
+std::optional<float> HeightFromZoom(float zoom) {
+  const Map* map = Map::currentMap();
+  if (!map) return std::nullopt;
+  return map->CalculateCameraHeightFromZoom(zoom);
 }
 
 template <typename T>
@@ -318,10 +382,10 @@ void MapCameraMgr::MoveCamera(const platform::Vector3& cameraTargetPos, bool cha
   const platform::Vector3 forward = container ? container->Forward() : platform::Vector3(0, -1, 0);
   const platform::Vector3 centre = Map::GetViewCenterFromCamera(forward, p);
   const float zoom = map ? map->CalculateCameraZoom(p.y) : 0;
+  // A copy: the listener may replace itself. It still reads the heights of the move before this one.
+  if (CameraPositionChangingListener listener = s.mOnCameraPositionChanging) listener(centre, p.y, zoom);
   s.mLastCameraHeight = r.y;
   s.mCurrentCameraHeight = p.y;
-  // A copy: the listener may replace itself.
-  if (CameraPositionChangingListener listener = s.mOnCameraPositionChanging) listener(centre, p.y, zoom);
 }
 
 // ---- Listener and events ----
@@ -416,8 +480,8 @@ KeepScaleConfig* MapCameraMgr::buildingScaleConfig() {
 
 // ---- Clamp, range and collision check ----
 
-void MapCameraMgr::EnableCameraCollisionCheck(bool) {
-  // The collision-resolve action is not built yet; with none registered there is nothing to switch.
+void MapCameraMgr::EnableCameraCollisionCheck(bool enable) {
+  if (auto* collision = GetGlobalAction<CameraCollisionResolve>()) collision->EnableCollisionCheck(enable);
 }
 
 MapCameraBorderClampByCurve* MapCameraMgr::borderClamp() {
@@ -469,9 +533,163 @@ platform::Vector3 MapCameraMgr::ClampPosition(const platform::Vector3& cameraTar
   return clamp ? clamp->ClampPosition(cameraTargetPos, clampBorder) : cameraTargetPos;
 }
 
+// ---- Moves ----
+
 void MapCameraMgr::MoveCameraToTargetInstantly(const platform::Vector3& targetPos, std::function<void()> onReachTarget) {
-  auto* jump = dynamic_cast<CameraMoveToTargetInstantly*>(GetGlobalAction(CameraActionType::MoveToTargetInstantly));
-  if (jump) jump->MoveTo(targetPos, std::move(onReachTarget));
+  if (auto* jump = GetGlobalAction<CameraMoveToTargetInstantly>()) jump->MoveTo(targetPos, std::move(onReachTarget));
+}
+
+void MapCameraMgr::MoveCameraToTargetInstantly(float x, float z, std::function<void()> onReachTarget) {
+  if (auto* jump = GetGlobalAction<CameraMoveToTargetInstantly>()) {
+    jump->MoveTo({x, updatedCameraPosition().y, z}, std::move(onReachTarget));
+  }
+}
+
+void MapCameraMgr::MoveCameraToTargetLookAtInstantly(float lookAtX, float lookAtZ,
+                                                     std::function<void()> onReachTarget) {
+  auto* jump = GetGlobalAction<CameraMoveToTargetInstantly>();
+  if (!jump) return;
+  if (auto target = LookAtTarget(lookAtX, lookAtZ, updatedCameraPosition().y)) {
+    jump->MoveTo(*target, std::move(onReachTarget));
+  }
+}
+
+void MapCameraMgr::MoveCameraToTarget(const platform::Vector3& targetPos, float moveDuration, float zoomDuration,
+                                      std::function<void()> onCameraReachTarget, bool forceMoving,
+                                      bool clampToBorder) {
+  auto* move = GetGlobalAction<CameraMoveToTarget>();
+  if (!move) return;
+  move->StartMoving(targetPos, moveDuration, zoomDuration, std::move(onCameraReachTarget), clampToBorder, forceMoving);
+  EnableCameraCollisionCheck(false);
+}
+
+void MapCameraMgr::MoveCameraToTarget(float lookAtPosX, float lookAtPosZ, float zoom, float moveDuration,
+                                      float zoomDuration, std::function<void()> onCameraReachTarget, bool forceMoving,
+                                      bool clampToBorder) {
+  if (!GetGlobalAction<CameraMoveToTarget>()) return;
+  const std::optional<float> height = HeightFromZoom(zoom);
+  if (!height) return;
+  if (auto target = LookAtTarget(lookAtPosX, lookAtPosZ, *height)) {
+    MoveCameraToTarget(*target, moveDuration, zoomDuration, std::move(onCameraReachTarget), forceMoving,
+                       clampToBorder);
+  }
+}
+
+void MapCameraMgr::MoveCameraToTarget(float lookAtPosX, float lookAtPosZ, const std::string& cameraSettingName,
+                                      float moveDuration, float zoomDuration,
+                                      std::function<void()> onCameraReachTarget, bool forceMoving,
+                                      bool clampToBorder) {
+  if (!GetGlobalAction<CameraMoveToTarget>()) return;
+  MoveCameraToTarget(lookAtPosX, lookAtPosZ, GetCameraZoom(cameraSettingName), moveDuration, zoomDuration,
+                     std::move(onCameraReachTarget), forceMoving, clampToBorder);
+}
+
+void MapCameraMgr::MoveCameraToTarget(float x, float z, float duration, std::function<void()> onCameraReachTarget,
+                                      bool forceMoving, bool clampToBorder) {
+  const Map* map = Map::currentMap();
+  if (!GetGlobalAction<CameraMoveToTarget>() || !map) return;
+  MoveCameraToTarget(x, z, map->CalculateCameraZoom(updatedCameraPosition().y), duration, 0,
+                     std::move(onCameraReachTarget), forceMoving, clampToBorder);
+}
+
+void MapCameraMgr::MoveCameraStraightToTarget(float lookAtX, float lookAtZ, const std::string& cameraSettingName,
+                                              float moveDuration, float zoomDuration,
+                                              std::function<void()> onCameraReachTarget, bool clampToBorder) {
+  auto* move = GetGlobalAction<CameraMoveStraightToTarget>();
+  if (!move) return;
+  const std::optional<float> height = HeightFromZoom(GetCameraZoom(cameraSettingName));
+  const std::optional<platform::Vector3> target = height ? LookAtTarget(lookAtX, lookAtZ, *height) : std::nullopt;
+  if (!target) return;
+  move->StartMoving(*target, moveDuration, zoomDuration, std::move(onCameraReachTarget), clampToBorder);
+  EnableCameraCollisionCheck(false);
+}
+
+void MapCameraMgr::MoveCameraToTarget2D(float targetX, float targetZ, float targetOrthographicSize,
+                                        float moveDuration, float zoomDuration,
+                                        std::function<void()> onCameraReachTarget, bool forceMoving,
+                                        bool clampToBorder) {
+  if (auto* move = GetGlobalAction<CameraMoveToTarget2D>()) {
+    move->StartMoving(targetX, targetZ, targetOrthographicSize, moveDuration, zoomDuration,
+                      std::move(onCameraReachTarget), clampToBorder, forceMoving);
+  }
+}
+
+void MapCameraMgr::MoveCameraToTargetRev(float lookAtPosX, float lookAtPosZ, const std::string& cameraSettingName,
+                                         float moveDuration, float zoomDuration,
+                                         std::function<void()> onCameraReachTarget) {
+  if (!GetGlobalAction<CameraMoveToTargetRev>()) return;
+  MoveCameraToTargetRev(lookAtPosX, lookAtPosZ, GetCameraZoom(cameraSettingName), moveDuration, zoomDuration,
+                        std::move(onCameraReachTarget));
+}
+
+void MapCameraMgr::MoveCameraToTargetRev(float lookAtPosX, float lookAtPosZ, float zoom, float moveDuration,
+                                         float zoomDuration, std::function<void()> onCameraReachTarget) {
+  if (!GetGlobalAction<CameraMoveToTargetRev>()) return;
+  if (const std::optional<float> height = HeightFromZoom(zoom)) {
+    MoveCameraToTargetRevHeight(lookAtPosX, lookAtPosZ, *height, moveDuration, zoomDuration,
+                                std::move(onCameraReachTarget));
+  }
+}
+
+void MapCameraMgr::MoveCameraToTargetRevHeight(float lookAtPosX, float lookAtPosZ, float cameraHeight,
+                                               float moveDuration, float zoomDuration,
+                                               std::function<void()> onCameraReachTarget) {
+  auto* move = GetGlobalAction<CameraMoveToTargetRev>();
+  if (!move) return;
+  if (auto target = LookAtTarget(lookAtPosX, lookAtPosZ, cameraHeight)) {
+    move->StartMoving(*target, moveDuration, zoomDuration, std::move(onCameraReachTarget));
+  }
+}
+
+void MapCameraMgr::BlockOtherActionsWhenCameraMoveToTarget(bool block) {
+  if (auto* move = GetGlobalAction<CameraMoveToTarget>()) move->set_blockOtherActions(block);
+}
+
+void MapCameraMgr::SaveMoveToTargetState(bool keepOriginalDuration) {
+  if (auto* move = GlobalActionOfType<CameraMoveToTarget>(CameraActionType::MoveToTarget)) {
+    move->SaveState(keepOriginalDuration);
+  }
+}
+
+void MapCameraMgr::RestoreMoveToTargetState(bool angleChanged) {
+  if (auto* move = GlobalActionOfType<CameraMoveToTarget>(CameraActionType::MoveToTarget)) {
+    move->RestoreState(angleChanged);
+  }
+}
+
+// ---- Follow and shake ----
+
+void MapCameraMgr::StartFollowTarget(float x, float z, float catchDuration) {
+  if (auto* follow = GetGlobalAction<CameraFollowTarget>()) follow->StartFollow(x, z, catchDuration);
+}
+
+void MapCameraMgr::StartFollowTarget(float x, float y, float z, float catchDuration, float lookAtHeight) {
+  if (auto* follow = GetGlobalAction<CameraFollowTarget>()) follow->StartFollow(x, y, z, catchDuration, lookAtHeight);
+}
+
+void MapCameraMgr::UpdateFollowTarget(float x, float z) {
+  if (auto* follow = GetGlobalAction<CameraFollowTarget>()) follow->UpdateTarget(x, z);
+}
+
+void MapCameraMgr::UpdateFollowTarget(float x, float y, float z, float lookAtHeight) {
+  if (auto* follow = GetGlobalAction<CameraFollowTarget>()) follow->UpdateTarget(x, y, z, lookAtHeight);
+}
+
+void MapCameraMgr::StopFollowTarget() {
+  if (auto* follow = GetGlobalAction<CameraFollowTarget>()) follow->Cancel();
+}
+
+bool MapCameraMgr::IsFollowing() {
+  const auto* follow = GetGlobalAction<CameraFollowTarget>();
+  return follow && follow->enabled();
+}
+
+void MapCameraMgr::Shake(float duration, const AnimationCurve* rangeCurve, const AnimationCurve* speedCurve) {
+  if (auto* shake = GetLocalAction<CameraShake>()) shake->StartShakingImpl(duration, 0, 0, rangeCurve, speedCurve);
+}
+
+void MapCameraMgr::Shake(float duration, float range, float speed) {
+  if (auto* shake = GetLocalAction<CameraShake>()) shake->StartShakingImpl(duration, range, speed, nullptr, nullptr);
 }
 
 // ---- Drag, zoom and height ----
@@ -522,9 +740,31 @@ void MapCameraMgr::SetCameraDragBounceMinimumSpeed(float speed) {
   if (auto* drag = GlobalActionOfType<CameraDrag>(CameraActionType::Drag)) drag->set_bounceMinimumSpeed(speed);
 }
 
-void MapCameraMgr::SetCameraHeightChangeTargetHeight(float) {}
+void MapCameraMgr::EnableChangeCameraHeight(const platform::Vector3& targetCenter, float startDistance,
+                                            const platform::Vector2& cameraHeightRange,
+                                            const platform::Vector2& xzDistanceAndHeightRatioRange,
+                                            const platform::Vector2& cameraRisingSpeedRange) {
+  if (auto* height = GetGlobalAction<CameraHeightChange>()) {
+    height->StartMoving(targetCenter, startDistance, cameraHeightRange, xzDistanceAndHeightRatioRange,
+                        cameraRisingSpeedRange);
+  }
+}
 
-void MapCameraMgr::ResetAutoUpdateTargetHeight() {}
+void MapCameraMgr::DisableChangeCameraHeight() {
+  if (auto* height = GetGlobalAction<CameraHeightChange>()) height->StopMoving();
+}
+
+void MapCameraMgr::SetCameraHeightChangeTargetHeight(float height) {
+  if (auto* change = GetGlobalAction<CameraHeightChange>()) change->SetTargetHeight(height);
+}
+
+void MapCameraMgr::SetAutoUpdateTargetHeight(float height, CameraAutoUpdateState state) {
+  if (auto* automatic = GetGlobalAction<CameraAutoUpdateHeight>()) automatic->SetMinimumHeight(height, state);
+}
+
+void MapCameraMgr::ResetAutoUpdateTargetHeight() {
+  if (auto* automatic = GetGlobalAction<CameraAutoUpdateHeight>()) automatic->ResetHeight();
+}
 
 // ---- State ----
 

@@ -26,6 +26,8 @@ class CameraStatistics;
 class BorderClampConfig;
 class MapCameraBorderClampByCurve;
 enum class CameraActionType : std::int32_t;
+enum class CameraAutoUpdateState : std::int32_t;
+class AnimationCurve;
 
 class MapCameraMgr {
  public:
@@ -117,8 +119,55 @@ class MapCameraMgr {
   static platform::Vector3 ClampPosition(const platform::Vector3& cameraTargetPos, bool clampBorder);
   static MapCameraBorderClampByCurve* borderClamp();
 
-  // Moves the camera at once, in the next camera pass, through the instant-move camera action.
+  // ---- Moves ----
+  // Each starts its move action in the next camera pass and does nothing when that action is not registered (or not
+  // of its class). The look-at forms place the camera along its current direction at the height of a zoom, of a
+  // camera height entry's name or a given height. Durations in seconds.
   static void MoveCameraToTargetInstantly(const platform::Vector3& targetPos, std::function<void()> onReachTarget = {});
+  // At the height of the pass's proposed position.
+  static void MoveCameraToTargetInstantly(float x, float z, std::function<void()> onReachTarget = {});
+  static void MoveCameraToTargetLookAtInstantly(float lookAtX, float lookAtZ, std::function<void()> onReachTarget = {});
+  // These switch the collision check off until the move ends.
+  static void MoveCameraToTarget(const platform::Vector3& targetPos, float moveDuration, float zoomDuration,
+                                 std::function<void()> onCameraReachTarget, bool forceMoving = false,
+                                 bool clampToBorder = false);
+  static void MoveCameraToTarget(float lookAtPosX, float lookAtPosZ, float zoom, float moveDuration, float zoomDuration,
+                                 std::function<void()> onCameraReachTarget, bool forceMoving = false,
+                                 bool clampToBorder = false);
+  static void MoveCameraToTarget(float lookAtPosX, float lookAtPosZ, const std::string& cameraSettingName,
+                                 float moveDuration, float zoomDuration, std::function<void()> onCameraReachTarget,
+                                 bool forceMoving = false, bool clampToBorder = false);
+  // Keeps the proposed height: a glide without a zoom phase.
+  static void MoveCameraToTarget(float x, float z, float duration, std::function<void()> onCameraReachTarget,
+                                 bool forceMoving = false, bool clampToBorder = false);
+  static void MoveCameraStraightToTarget(float lookAtX, float lookAtZ, const std::string& cameraSettingName,
+                                         float moveDuration, float zoomDuration,
+                                         std::function<void()> onCameraReachTarget, bool clampToBorder = false);
+  static void MoveCameraToTarget2D(float targetX, float targetZ, float targetOrthographicSize, float moveDuration,
+                                   float zoomDuration, std::function<void()> onCameraReachTarget,
+                                   bool forceMoving = false, bool clampToBorder = false);
+  static void MoveCameraToTargetRev(float lookAtPosX, float lookAtPosZ, const std::string& cameraSettingName,
+                                    float moveDuration, float zoomDuration, std::function<void()> onCameraReachTarget);
+  static void MoveCameraToTargetRev(float lookAtPosX, float lookAtPosZ, float zoom, float moveDuration,
+                                    float zoomDuration, std::function<void()> onCameraReachTarget);
+  static void MoveCameraToTargetRevHeight(float lookAtPosX, float lookAtPosZ, float cameraHeight, float moveDuration,
+                                          float zoomDuration, std::function<void()> onCameraReachTarget);
+  // The move-to-target action ends the camera pass after itself, once.
+  static void BlockOtherActionsWhenCameraMoveToTarget(bool block);
+  // Save and resume of a running glide-and-zoom move (while the ground swaps its level of detail).
+  static void SaveMoveToTargetState(bool keepOriginalDuration);
+  static void RestoreMoveToTargetState(bool angleChanged);
+
+  // ---- Follow and shake ----
+  static void StartFollowTarget(float x, float z, float catchDuration);
+  static void StartFollowTarget(float x, float y, float z, float catchDuration, float lookAtHeight);
+  static void UpdateFollowTarget(float x, float z);
+  static void UpdateFollowTarget(float x, float y, float z, float lookAtHeight = 0);
+  static void StopFollowTarget();
+  static bool IsFollowing();
+  // Curves over the shake's normalised time, or a constant radius and speed.
+  static void Shake(float duration, const AnimationCurve* rangeCurve, const AnimationCurve* speedCurve);
+  static void Shake(float duration, float range, float speed);
 
   // ---- Drag, zoom and height ----
   // Logs the change at error level (also when nothing changes), then turns the drag on or off; without a drag action
@@ -137,9 +186,15 @@ class MapCameraMgr {
   static void SetCameraDragBounceRange(float range);
   static void SetCameraDragBounceDuration(float duration);
   static void SetCameraDragBounceMinimumSpeed(float speed);
-  // The height actions' targets, which the zoom actions reset as they zoom. No height action is registered yet, so
-  // these change nothing.
+  // The height change by distance to a centre (the old height algorithm); the zoom actions hand it their height.
+  static void EnableChangeCameraHeight(const platform::Vector3& targetCenter, float startDistance,
+                                       const platform::Vector2& cameraHeightRange,
+                                       const platform::Vector2& xzDistanceAndHeightRatioRange,
+                                       const platform::Vector2& cameraRisingSpeedRange);
+  static void DisableChangeCameraHeight();
   static void SetCameraHeightChangeTargetHeight(float height);
+  // The reported minimum height of the new height algorithm, for this frame.
+  static void SetAutoUpdateTargetHeight(float height, CameraAutoUpdateState state);
   static void ResetAutoUpdateTargetHeight();
 
   // ---- State ----

@@ -80,6 +80,18 @@ TEST(CameraClampInRegionTest, AMoveThatCrossesAnEdgeSlidesAlongItAndStopsAtCorne
     EXPECT_NEAR(out.x, c.result.x, 1e-4);
     EXPECT_NEAR(out.z, c.result.z, 1e-4);
   }
+  // Heights take no part: a rising move slides as a flat one does, however high the points lie.
+  {
+    Vector3 out;
+    EXPECT_TRUE(region.ClampAndSlide({50, 0, 50}, {150, 400, 60}, out));
+    EXPECT_NEAR(out.x, 100, 1e-4);
+    EXPECT_NEAR(out.z, 60, 1e-4);
+    CameraClampInRegion high;
+    high.SetRegion({Vector3d(0, 30, 0), Vector3d(0, 30, 100), Vector3d(100, 30, 100), Vector3d(100, 30, 0)});
+    EXPECT_TRUE(high.ClampAndSlide({50, 0, 50}, {150, 0, 60}, out));
+    EXPECT_NEAR(out.x, 100, 1e-4);
+    EXPECT_NEAR(out.z, 60, 1e-4);
+  }
   Vector3 out;
   EXPECT_FALSE(CameraClampInRegion().ClampAndSlide({0, 0, 0}, {5, 0, 5}, out));
   EXPECT_EQ(out, Vector3(5, 0, 5));
