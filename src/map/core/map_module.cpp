@@ -5,7 +5,7 @@
 #include "map/core/json_helper.h"
 #include "map/core/map_resource_mgr.h"
 #include "map/core/plugin/map_plugin.h"
-#include "map/view/baked_animation_data_manager.h"
+#include "map/view/animation/baked_animation_data_manager.h"
 #include "map/view/map_touch_manager.h"
 #include "platform/core/error.h"
 #include "platform/core/run_local.h"

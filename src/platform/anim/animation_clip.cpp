@@ -33,22 +33,40 @@ float AnimationClip::ClipTime(double time) const {
   return static_cast<float>(std::fmod(time, static_cast<double>(length)));
 }
 
+namespace {
+
+void Apply(Transform& root, const AnimationCurve& curve, const Vector3& value) {
+  Transform* target = curve.path.empty() ? &root : root.Find(curve.path);
+  if (!target) return;
+  switch (curve.property) {
+    case AnimatedProperty::kLocalPosition:
+      target->SetLocalPosition(value);
+      break;
+    case AnimatedProperty::kLocalEulerAngles:
+      target->SetLocalEulerAngles(value);
+      break;
+    case AnimatedProperty::kLocalScale:
+      target->SetLocalScale(value);
+      break;
+  }
+}
+
+}  // namespace
+
 void AnimationClip::SampleAt(Transform& root, float time) const {
+  for (const AnimationCurve& curve : curves) Apply(root, curve, curve.Evaluate(time));
+}
+
+void AnimationClip::SampleBlendedAt(Transform& root, float time, const AnimationClip& from, float fromTime,
+                                    float weight) const {
   for (const AnimationCurve& curve : curves) {
-    Transform* target = curve.path.empty() ? &root : root.Find(curve.path);
-    if (!target) continue;
-    const Vector3 value = curve.Evaluate(time);
-    switch (curve.property) {
-      case AnimatedProperty::kLocalPosition:
-        target->SetLocalPosition(value);
-        break;
-      case AnimatedProperty::kLocalEulerAngles:
-        target->SetLocalEulerAngles(value);
-        break;
-      case AnimatedProperty::kLocalScale:
-        target->SetLocalScale(value);
-        break;
+    Vector3 value = curve.Evaluate(time);
+    for (const AnimationCurve& other : from.curves) {
+      if (other.path != curve.path || other.property != curve.property) continue;
+      value = other.Evaluate(fromTime) * (1 - weight) + value * weight;
+      break;
     }
+    Apply(root, curve, value);
   }
 }
 

@@ -46,6 +46,9 @@ class AnimationClip : public Asset {
   // Sets the properties that the curves drive at `time` seconds of the clip, under `root`. A curve whose path finds
   // no object is skipped.
   void SampleAt(Transform& root, float time) const;
+  // As SampleAt, mixed with `from` at `fromTime`: a property that both clips drive takes from's value times
+  // (1 - weight) plus this clip's times weight; one that only this clip drives takes its own value.
+  void SampleBlendedAt(Transform& root, float time, const AnimationClip& from, float fromTime, float weight) const;
 };
 
 }  // namespace platform

@@ -119,6 +119,21 @@ void DrawSky(Camera& camera, QuadBatch& batch, const Matrix4& viewProj) {
   batch.Clear();
 }
 
+// A renderer's own values, after its material's: the program in use is the one UseMaterial chose.
+void ApplyPropertyBlock(const MaterialPropertyBlock& block) {
+  if (block.IsEmpty()) return;
+  GLint program = 0;
+  glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+  for (const auto& [name, v] : block.Vectors()) {
+    const GLint at = glGetUniformLocation(GLuint(program), name.c_str());
+    if (at >= 0) glUniform4f(at, v.x, v.y, v.z, v.w);
+  }
+  for (const auto& [name, f] : block.Floats()) {
+    const GLint at = glGetUniformLocation(GLuint(program), name.c_str());
+    if (at >= 0) glUniform1f(at, f);
+  }
+}
+
 void DrawSprite(SpriteRenderer& r, Material& material, QuadBatch& batch) {
   Sprite* sprite = r.sprite.Get();
   if (!sprite) return;
@@ -219,6 +234,7 @@ void RenderPipeline::RenderCamera(Camera& camera, Shader* replacement, std::stri
       if (!perSubMesh) {
         w.material->SetColor("_Ambient", ambient);
         if (!gpu::UseMaterial(*w.material, nullptr, model, viewProj, replacement)) continue;
+        ApplyPropertyBlock(w.renderer->PropertyBlock());
       }
       SetLights(LightsOfLayer(w.renderer->Owner().Layer()));
       gpu::UseStencil({});
@@ -233,6 +249,7 @@ void RenderPipeline::RenderCamera(Camera& camera, Shader* replacement, std::stri
           if (!own) continue;
           own->SetColor("_Ambient", ambient);
           if (!gpu::UseMaterial(*own, nullptr, model, viewProj, nullptr)) continue;
+          ApplyPropertyBlock(w.renderer->PropertyBlock());
           SetLights(LightsOfLayer(w.renderer->Owner().Layer()));
           mesh->Bind();
         }

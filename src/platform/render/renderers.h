@@ -5,6 +5,7 @@
 
 #include "platform/math/math.h"
 #include "platform/render/material.h"
+#include "platform/render/material_property_block.h"
 #include "platform/render/mesh.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/scene_object.h"
@@ -25,12 +26,19 @@ class Renderer : public Component {
   Material* DrawMaterial() const;
   // True when it draws this frame: enabled, with an active object.
   bool IsVisible() const;
+  // The values drawn on top of the material's: read into `block` (replacing what it held), or set from it.
+  void GetPropertyBlock(MaterialPropertyBlock& block) const { block = propertyBlock_; }
+  void SetPropertyBlock(const MaterialPropertyBlock& block) { propertyBlock_ = block; }
+  const MaterialPropertyBlock& PropertyBlock() const { return propertyBlock_; }
   // Every renderer of the run that still exists, in the order made.
   static std::vector<Renderer*> All();
 
  protected:
   Renderer();
   virtual Material* DefaultMaterial() const;
+
+ private:
+  MaterialPropertyBlock propertyBlock_;
 };
 
 class MeshRenderer : public Renderer {

@@ -2,7 +2,7 @@
 
 #include "fake_resources.h"
 #include "map/core/map_module.h"
-#include "map/view/baked_animation_data_manager.h"
+#include "map/view/animation/baked_animation_data_manager.h"
 #include "map/view/map_touch_manager.h"
 #include "platform/core/binary_io.h"
 #include "support/client_test.h"

@@ -54,6 +54,24 @@ TEST_F(RenderTest, CameraClearsItsViewportAndDrawsAMeshWhereItProjects) {
   EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight / 2 + 42), {20, 30, 60, 255}));
 }
 
+TEST_F(RenderTest, APropertyBlockOverridesTheSharedMaterialForOneRenderer) {
+  auto& camera = MakeCamera();
+  camera.orthographic = true;
+  camera.orthographicSize = 3;
+  auto& left = MakeBox({-1.5f, 0, 0}, platform::Color::Red());
+  auto& right = MakeBox({1.5f, 0, 0}, platform::Color::Red());
+  right.material = left.material;
+  platform::MaterialPropertyBlock block;
+  right.GetPropertyBlock(block);
+  EXPECT_TRUE(block.IsEmpty());
+  block.SetVector("_Color", {0, 0, 1, 1});
+  right.SetPropertyBlock(block);
+  Draw();
+  EXPECT_TRUE(Near(Pixel(kWidth / 2 - 120, kHeight / 2), {255, 0, 0, 255}));
+  EXPECT_TRUE(Near(Pixel(kWidth / 2 + 120, kHeight / 2), {0, 0, 255, 255}));
+  EXPECT_EQ(left.material->GetColor(), platform::Color::Red());  // the shared material is untouched
+}
+
 TEST_F(RenderTest, LineMeshesDrawTheirEdgesOnly) {
   auto& camera = MakeCamera();
   camera.orthographic = true;

@@ -1,4 +1,4 @@
-#include "map/view/baked_animation_data_manager.h"
+#include "map/view/animation/baked_animation_data_manager.h"
 
 #include "map/core/file/map_file_io.h"
 #include "map/core/map_resource_mgr.h"
@@ -29,14 +29,20 @@ void BakedAnimationDataManager::Init(const std::string& configPath) {
   auto stream = MapModuleResourceMgr::LoadTextStream(configPath);
   if (!stream) return;
   platform::BinaryReader reader(*stream);
+  auto config = ReadConfig(reader);
+  if (config) DoInit(std::move(config->bakedPrefabDirectory), config->bakedPrefabNames);
+}
+
+std::optional<BakedAnimationConfig> BakedAnimationDataManager::ReadConfig(platform::BinaryReader& reader) {
   reader.ReadI32();  // first word, not interpreted
   const std::int32_t version = reader.ReadI32();
-  if (!reader.ReadBool()) return;
+  if (!reader.ReadBool()) return std::nullopt;
   MapFileIO::ReadStringArray(reader);  // not interpreted
-  std::string directory = MapFileIO::ReadString(reader);
-  const auto names = MapFileIO::ReadStringArray(reader);
+  BakedAnimationConfig config;
+  config.bakedPrefabDirectory = MapFileIO::ReadString(reader);
+  config.bakedPrefabNames = MapFileIO::ReadStringArray(reader);
   if (version >= 2) reader.ReadBool();  // not interpreted
-  DoInit(std::move(directory), names);
+  return config;
 }
 
 void BakedAnimationDataManager::DoInit(std::string bakedPrefabDirectory,

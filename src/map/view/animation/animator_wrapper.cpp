@@ -1,0 +1,92 @@
+#include "map/view/animation/animator_wrapper.h"
+
+#include "map/view/animation/custom_animator.h"
+#include "map/view/animation/renderer_tag.h"
+#include "platform/core/error.h"
+#include "platform/core/run_local.h"
+#include "platform/render/renderers.h"
+
+namespace HRX::Map {
+
+namespace {
+
+platform::RunLocal<GlobalAnimationBlendingState> gBlendingState;
+
+constexpr std::string_view kBlendingKeyword = "ENABLE_SKIN_ANIM_BLENDING";
+
+std::unique_ptr<AnimatorBase> MakeAnimator(bool custom, platform::SceneObject& sceneObject) {
+  if (custom) return std::make_unique<CustomAnimator>(sceneObject);
+  return std::make_unique<EngineAnimator>(sceneObject);
+}
+
+}  // namespace
+
+void AnimatorWrapper::SetGlobalAnimationBlendingState(GlobalAnimationBlendingState state) { *gBlendingState = state; }
+GlobalAnimationBlendingState AnimatorWrapper::globalAnimationBlendingState() { return *gBlendingState; }
+
+void AnimatorWrapper::SetAnimationData(std::shared_ptr<const BakedAnimationData> data, std::string path) {
+  mAnimationData = std::move(data);
+  mAnimationDataPath = std::move(path);
+}
+
+AnimatorBase& AnimatorWrapper::Animator() const {
+  if (!mAnimator) throw platform::MissingObject("the animator of " + Owner().Name() + " is not made yet");
+  return *mAnimator;
+}
+
+void AnimatorWrapper::InitInEditor(bool custom, platform::SceneObject& sceneObject) {
+  if (custom == useCustomAnimator) return;
+  useCustomAnimator = custom;
+  mAnimator = MakeAnimator(custom, sceneObject);
+}
+
+void AnimatorWrapper::InitInGame() {
+  mAnimator = MakeAnimator(false, Owner());
+  mAnimator->OnEnable();
+}
+
+void AnimatorWrapper::ApplyAnimationBlendingStateChange(bool enable) {
+  for (RendererTag* tag : Owner().GetComponentsInChildren<RendererTag>(true)) {
+    auto* renderer = tag->Owner().GetComponent<platform::MeshRenderer>();
+    if (!renderer) continue;
+    auto apply = [enable](platform::Material* material) {
+      if (!material) return;
+      if (enable) {
+        material->EnableKeyword(kBlendingKeyword);
+      } else {
+        material->DisableKeyword(kBlendingKeyword);
+      }
+    };
+    apply(renderer->material.Get());
+    for (const auto& material : renderer->materials) apply(material.Get());
+  }
+}
+
+void AnimatorWrapper::OnEnable() {
+  // Made once, when the object first comes alive with the fields its template gave it; later enables send nothing.
+  if (created_) return;
+  created_ = true;
+  mAnimator = MakeAnimator(useCustomAnimator, Owner());
+  mAnimator->OnEnable();
+}
+
+void AnimatorWrapper::OnFrame() {
+  if (!mAnimator) return;
+  const bool changed = mAnimator->Update(*gBlendingState);
+  if (useCustomAnimator && changed && mAnimator)
+    ApplyAnimationBlendingStateChange(mAnimator->enableAnimationBlending());
+}
+
+void AnimatorWrapper::OnDisable() {
+  if (mAnimator) mAnimator->OnDisable();
+}
+
+void AnimatorWrapper::OnDestroy() {
+  if (mAnimator) mAnimator->OnDestroy();
+}
+
+HRX_REGISTER(AnimatorWrapper);
+HRX_REGISTER(RendererTag);
+HRX_REGISTER(CPUAnimationTag);
+
+}  // namespace HRX::Map

@@ -1,0 +1,399 @@
+#include "map/view/animation/custom_animator.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "map/view/animation/animator_wrapper.h"
+#include "platform/assets/asset.h"
+#include "platform/core/console.h"
+#include "platform/render/material.h"
+#include "platform/render/renderers.h"
+
+namespace HRX::Map {
+
+namespace {
+
+void NotImplemented() { platform::Console::Error("Not implemented"); }
+void NotImplementedOperation() { platform::Console::Error("not implemented"); }
+
+constexpr std::string_view kAnimationParams = "_AnimationParams";
+constexpr std::string_view kBlendParams = "_BlendParams";
+constexpr std::string_view kBlendingKeyword = "ENABLE_SKIN_ANIM_BLENDING";
+constexpr std::string_view kSlerpKeyword = "USE_SLERP_BLENDING";
+
+void SetKeyword(platform::Material& material, std::string_view keyword, bool on) {
+  if (on) {
+    material.EnableKeyword(keyword);
+  } else {
+    material.DisableKeyword(keyword);
+  }
+}
+
+// The materials a mesh renderer draws with: its submesh list, else its one material.
+std::vector<platform::Material*> MaterialsOf(const platform::MeshRenderer& renderer) {
+  std::vector<platform::Material*> materials;
+  if (renderer.materials.empty()) {
+    if (auto* material = renderer.material.Get()) materials.push_back(material);
+    return materials;
+  }
+  for (const auto& material : renderer.materials) {
+    if (auto* m = material.Get()) materials.push_back(m);
+  }
+  return materials;
+}
+
+template <typename T>
+const T* At(const std::vector<T>& table, std::int64_t index) {
+  if (index < 0 || static_cast<std::size_t>(index) >= table.size()) return nullptr;
+  return &table[static_cast<std::size_t>(index)];
+}
+
+}  // namespace
+
+void CustomAnimator::OnEnable() {
+  if (mStateMachine) return;
+  mWrapper = sceneObject().GetComponent<AnimatorWrapper>();
+  const auto& data = mWrapper->animationData();
+  if (!data) {
+    platform::Console::Error("baked animator on " + sceneObject().Name() + " has no animation data");
+    return;
+  }
+  mBlendType = data->blendType;
+  SetUpRenderers(*data);
+  mStateMachine = std::make_shared<CustomAnimationStateMachine>(data->animationInfo, data->animationStateInfo,
+                                                                data->parameterInfo, data->useAnimationBlending);
+}
+
+void CustomAnimator::SetUpRenderers(const BakedAnimationData& data) {
+  for (RendererTag* tag : sceneObject().GetComponentsInChildren<RendererTag>(true)) {
+    auto* renderer = tag->Owner().GetComponent<platform::MeshRenderer>();
+    if (!renderer) continue;
+    RendererEntry entry{tag->shaderType, renderer, {}};
+    for (platform::Material* material : MaterialsOf(*renderer)) {
+      SetKeyword(*material, kBlendingKeyword, data.useAnimationBlending);
+      SetKeyword(*material, kSlerpKeyword, mBlendType == AnimationBlendType::Slerp);
+    }
+    if (data.useMaterialCopies) {
+      if (renderer->materials.empty()) {
+        if (auto* material = renderer->material.Get()) {
+          renderer->material = &platform::Material::Copy(*material);
+          entry.sharedMaterials.push_back(renderer->material);
+        }
+      } else {
+        for (auto& material : renderer->materials) {
+          if (!material) continue;
+          material = &platform::Material::Copy(*material);
+          entry.sharedMaterials.push_back(material);
+        }
+      }
+    }
+    mRenderers.push_back(std::move(entry));
+  }
+  for (const std::string& path : data.GetCPUDrivenCustomBoneNames()) {
+    mCPUDrivenBones.push_back(sceneObject().Transform().Find(path));
+  }
+}
+
+void CustomAnimator::OnDestroy() {
+  for (RendererEntry& entry : mRenderers) {
+    for (auto& material : entry.sharedMaterials) {
+      if (material) platform::AssetStore::Release(material.Get());
+    }
+    entry.sharedMaterials.clear();
+  }
+}
+
+bool CustomAnimator::Write(const BakedAnimationData& data, const CustomAnimationState* current, float currentFrame,
+                           const CustomAnimationState* next, float nextFrame, std::optional<float> ratio) {
+  bool anyVisible = false;
+  for (RendererEntry& entry : mRenderers) {
+    platform::MeshRenderer* renderer = entry.renderer.Get();
+    if (!renderer || !renderer->IsVisible()) continue;
+    anyVisible = true;
+    const float currentOffset =
+        static_cast<float>(data.GetAnimationOffset(current ? current->animationIndex() : -1, entry.shaderType));
+    const float nextOffset =
+        next ? static_cast<float>(data.GetAnimationOffset(next->animationIndex(), entry.shaderType)) : 0;
+    const platform::Vector4 params(nextFrame, currentOffset, currentFrame, nextOffset);
+    if (data.useMaterialCopies) {
+      for (auto& material : entry.sharedMaterials) {
+        if (!material) continue;
+        material->SetVector(kAnimationParams, params);
+        if (ratio) material->SetFloat(kBlendParams, *ratio);
+      }
+      continue;
+    }
+    renderer->GetPropertyBlock(mProps);
+    mProps.SetVector(kAnimationParams, params);
+    if (ratio) mProps.SetFloat(kBlendParams, *ratio);
+    renderer->SetPropertyBlock(mProps);
+  }
+  return anyVisible;
+}
+
+void CustomAnimator::WriteUnblended(const BakedAnimationData& data) {
+  const CustomAnimationState* current = mStateMachine->currentState();
+  if (!current) return;
+  const bool visible = Write(data, current, current->currentFrame(), nullptr, 0, std::nullopt);
+  if (visible && !data.GetCPUDrivenCustomBoneNames().empty()) PoseBones(data, *current, current->mCurrentFrame);
+}
+
+void CustomAnimator::WriteBlended(const BakedAnimationData& data) {
+  const CustomAnimationState* current = mStateMachine->currentState();
+  if (!current) return;
+  const CustomAnimationState* next = mStateMachine->nextState();
+  const bool inTransition = mStateMachine->IsInTransitionDuration();
+  const float ratio = mStateMachine->normalizedDurationRatio();
+  const float currentFrame =
+      inTransition ? std::trunc(mStateMachine->currentStateFrameInTransitionDuration()) : current->currentFrame();
+  const float nextFrame = inTransition ? std::trunc(mStateMachine->nextStateFrameInTransitionDuration()) : 0;
+  const bool visible = Write(data, current, currentFrame, inTransition ? next : nullptr, nextFrame, ratio);
+  if (!visible || data.GetCPUDrivenCustomBoneNames().empty()) return;
+  if (inTransition && next) {
+    BlendBones(data, *current, *next, ratio);
+  } else {
+    PoseBones(data, *current, current->mCurrentFrame);
+  }
+}
+
+void CustomAnimator::PoseBones(const BakedAnimationData& data, const CustomAnimationState& state, std::int32_t frame) {
+  const auto& translations = data.GetCPUDrivenCustomBoneTranslations();
+  const auto& rotations = data.GetCPUDrivenCustomBoneRotations();
+  const auto& scalings = data.GetCPUDrivenCustomBoneScalings();
+  const std::int64_t n = static_cast<std::int64_t>(mCPUDrivenBones.size());
+  const std::int64_t base = data.GetCPUDrivenAnimationOffset(state.animationIndex()) + n * std::int64_t{frame};
+  for (std::int64_t b = 0; b < n; ++b) {
+    platform::Transform* bone = mCPUDrivenBones[static_cast<std::size_t>(b)].Get();
+    if (!bone) continue;  // a path that names no node
+    if (const auto* t = At(translations, base + b)) bone->SetLocalPosition(*t);
+    if (const auto* r = At(rotations, base + b)) bone->SetLocalRotation(*r);
+    if (const auto* s = At(scalings, base + b)) bone->SetLocalScale(*s);
+  }
+}
+
+void CustomAnimator::BlendBones(const BakedAnimationData& data, const CustomAnimationState& current,
+                                const CustomAnimationState& next, float ratio) {
+  const auto& translations = data.GetCPUDrivenCustomBoneTranslations();
+  const auto& rotations = data.GetCPUDrivenCustomBoneRotations();
+  const auto& scalings = data.GetCPUDrivenCustomBoneScalings();
+  const std::int64_t n = static_cast<std::int64_t>(mCPUDrivenBones.size());
+  const std::int64_t kc = data.GetCPUDrivenAnimationOffset(current.animationIndex()) + n * current.mCurrentFrame;
+  const std::int64_t kn = data.GetCPUDrivenAnimationOffset(next.animationIndex()) + n * next.mCurrentFrame;
+  const float c = std::clamp(ratio, 0.0f, 1.0f);
+  for (std::int64_t b = 0; b < n; ++b) {
+    platform::Transform* bone = mCPUDrivenBones[static_cast<std::size_t>(b)].Get();
+    if (!bone) continue;
+    const auto* tc = At(translations, kc + b);
+    const auto* tn = At(translations, kn + b);
+    if (tc && tn) bone->SetLocalPosition(*tc + c * (*tn - *tc));
+    const auto* sc = At(scalings, kc + b);
+    const auto* sn = At(scalings, kn + b);
+    if (sc && sn) bone->SetLocalScale(*sc + c * (*sn - *sc));
+    const auto* rc = At(rotations, kc + b);
+    const auto* rn = At(rotations, kn + b);
+    if (rc && rn) bone->SetLocalRotation(platform::Slerp(*rc, *rn, c));
+  }
+}
+
+// ---- Callbacks ----
+
+void CustomAnimator::RegisterAnimationEventCallback(AnimationStringEventCallback stringEventCallback,
+                                                    AnimationIntEventCallback intEventCallback,
+                                                    AnimationFloatEventCallback floatEventCallback) {
+  if (!mStateMachine) return;
+  mStateMachine->RegisterAnimationEventCallback(std::move(stringEventCallback), std::move(intEventCallback),
+                                                std::move(floatEventCallback));
+}
+void CustomAnimator::UnregisterAnimationEventCallback() {
+  if (mStateMachine) mStateMachine->UnregisterAnimationEventCallback();
+}
+void CustomAnimator::UnregisterAnimationIntEventCallback() {
+  if (mStateMachine) mStateMachine->UnregisterAnimationIntEventCallback();
+}
+void CustomAnimator::UnregisterAnimationFloatEventCallback() {
+  if (mStateMachine) mStateMachine->UnregisterAnimationFloatEventCallback();
+}
+void CustomAnimator::UnregisterAnimationStringEventCallback() {
+  if (mStateMachine) mStateMachine->UnregisterAnimationStringEventCallback();
+}
+
+// ---- Properties ----
+
+bool CustomAnimator::enableAnimationBlending() const {
+  return mStateMachine && mStateMachine->enableAnimationBlendingNow();
+}
+float CustomAnimator::speed() const { return mStateMachine ? mStateMachine->speed() : 0; }
+void CustomAnimator::setSpeed(float value) {
+  if (mStateMachine) mStateMachine->setSpeed(value);
+}
+InterruptionType CustomAnimator::interruptionType() const {
+  return mStateMachine ? mStateMachine->interruptionType : InterruptionType::WaitUntilFinishTransition;
+}
+void CustomAnimator::setInterruptionType(InterruptionType value) {
+  if (mStateMachine) mStateMachine->interruptionType = value;
+}
+bool CustomAnimator::keepAnimatorControllerStateOnDisable() const {
+  NotImplemented();
+  return false;
+}
+void CustomAnimator::setKeepAnimatorControllerStateOnDisable(bool) { NotImplemented(); }
+std::vector<AnimationParameterInfo> CustomAnimator::parameters() const {
+  return mStateMachine ? mStateMachine->parameters() : std::vector<AnimationParameterInfo>{};
+}
+int CustomAnimator::parameterCount() const {
+  return mStateMachine ? static_cast<int>(mStateMachine->parameters().size()) : 0;
+}
+std::optional<AnimationParameterInfo> CustomAnimator::GetParameter(int index) const {
+  const AnimationParameterInfo* parameter = mStateMachine ? mStateMachine->GetParameter(index) : nullptr;
+  if (!parameter) return std::nullopt;
+  return *parameter;
+}
+
+// ---- Play requests ----
+
+void CustomAnimator::Play(std::string_view stateName) {
+  if (mStateMachine) mStateMachine->Play(stateName);
+}
+void CustomAnimator::Play(std::string_view stateName, int) {
+  if (mStateMachine) mStateMachine->Play(stateName);
+}
+void CustomAnimator::Play(std::string_view stateName, int, float normalizedTime) {
+  if (mStateMachine) mStateMachine->Play(stateName, normalizedTime, 0);
+}
+void CustomAnimator::Play(std::int32_t stateNameHash) {
+  if (mStateMachine) mStateMachine->Play(stateNameHash);
+}
+void CustomAnimator::Play(std::int32_t stateNameHash, int) {
+  if (mStateMachine) mStateMachine->Play(stateNameHash, 0, 0);
+}
+void CustomAnimator::Play(std::int32_t stateNameHash, int, float normalizedTime) {
+  if (mStateMachine) mStateMachine->Play(stateNameHash, normalizedTime, 0);
+}
+void CustomAnimator::Play(std::string_view stateName, float normalizedStartOffset, float normalizedTransitionDuration) {
+  if (mStateMachine) mStateMachine->Play(stateName, normalizedStartOffset, normalizedTransitionDuration);
+}
+void CustomAnimator::Play(std::int32_t stateNameHash, float normalizedStartOffset, float normalizedTransitionDuration) {
+  if (mStateMachine) mStateMachine->Play(stateNameHash, normalizedStartOffset, normalizedTransitionDuration);
+}
+void CustomAnimator::PlayInFixedTime(std::string_view stateName, int) {
+  if (mStateMachine) mStateMachine->PlayInFixedTime(stateName, 0, 0);
+}
+void CustomAnimator::PlayInFixedTime(std::string_view stateName, int, float fixedTime) {
+  if (mStateMachine) mStateMachine->PlayInFixedTime(stateName, fixedTime, 0);
+}
+void CustomAnimator::PlayInFixedTime(std::int32_t stateNameHash, int) {
+  if (mStateMachine) mStateMachine->PlayInFixedTime(stateNameHash, 0, 0);
+}
+void CustomAnimator::PlayInFixedTime(std::int32_t stateNameHash, int, float fixedTime) {
+  if (mStateMachine) mStateMachine->PlayInFixedTime(stateNameHash, fixedTime, 0);
+}
+void CustomAnimator::CrossFade(std::string_view stateName, float duration, int, float offset, float) {
+  if (mStateMachine) mStateMachine->Play(stateName, offset, duration);
+}
+void CustomAnimator::CrossFade(std::int32_t stateNameHash, float duration, int, float offset, float) {
+  if (mStateMachine) mStateMachine->Play(stateNameHash, offset, duration);
+}
+void CustomAnimator::CrossFadeInFixedTime(std::string_view stateName, float duration, int, float offset, float) {
+  if (mStateMachine) mStateMachine->PlayInFixedTime(stateName, offset, duration);
+}
+void CustomAnimator::CrossFadeInFixedTime(std::int32_t stateNameHash, float duration, int, float offset, float) {
+  if (mStateMachine) mStateMachine->PlayInFixedTime(stateNameHash, offset, duration);
+}
+
+// ---- Parameters ----
+
+bool CustomAnimator::GetBool(std::string_view name) const { return mStateMachine && mStateMachine->GetBool(name); }
+bool CustomAnimator::GetBool(std::int32_t id) const { return mStateMachine && mStateMachine->GetBool(id); }
+std::int32_t CustomAnimator::GetInteger(std::string_view name) const {
+  return mStateMachine ? mStateMachine->GetInteger(name) : 0;
+}
+std::int32_t CustomAnimator::GetInteger(std::int32_t id) const {
+  return mStateMachine ? mStateMachine->GetInteger(id) : 0;
+}
+float CustomAnimator::GetFloat(std::string_view name) const {
+  return mStateMachine ? mStateMachine->GetFloat(name) : 0;
+}
+float CustomAnimator::GetFloat(std::int32_t id) const { return mStateMachine ? mStateMachine->GetFloat(id) : 0; }
+void CustomAnimator::SetBool(std::string_view name, bool value) {
+  if (mStateMachine) mStateMachine->SetBool(name, value);
+}
+void CustomAnimator::SetBool(std::int32_t id, bool value) {
+  if (mStateMachine) mStateMachine->SetBool(id, value);
+}
+void CustomAnimator::SetInteger(std::string_view name, std::int32_t value) {
+  if (mStateMachine) mStateMachine->SetInteger(name, value);
+}
+void CustomAnimator::SetInteger(std::int32_t id, std::int32_t value) {
+  if (mStateMachine) mStateMachine->SetInteger(id, value);
+}
+void CustomAnimator::SetFloat(std::string_view name, float value) {
+  if (mStateMachine) mStateMachine->SetFloat(name, value);
+}
+void CustomAnimator::SetFloat(std::int32_t id, float value) {
+  if (mStateMachine) mStateMachine->SetFloat(id, value);
+}
+void CustomAnimator::SetFloat(std::string_view name, float value, float, float) { SetFloat(name, value); }
+void CustomAnimator::SetFloat(std::int32_t id, float value, float, float) { SetFloat(id, value); }
+void CustomAnimator::SetTrigger(std::string_view name) {
+  if (mStateMachine) mStateMachine->SetTrigger(name);
+}
+void CustomAnimator::SetTrigger(std::int32_t id) {
+  if (mStateMachine) mStateMachine->SetTrigger(id);
+}
+void CustomAnimator::ResetTrigger(std::string_view name) {
+  if (mStateMachine) mStateMachine->ResetTrigger(name);
+}
+void CustomAnimator::ResetTrigger(std::int32_t id) {
+  if (mStateMachine) mStateMachine->ResetTrigger(id);
+}
+
+// ---- Queries ----
+
+bool CustomAnimator::HasState(int, std::int32_t stateID) const {
+  return mStateMachine && mStateMachine->HasState(stateID);
+}
+bool CustomAnimator::IsInTransition(int) const { return mStateMachine && mStateMachine->IsInTransitionDuration(); }
+platform::AnimatorStateInfo CustomAnimator::GetCurrentAnimatorStateInfo(int) const {
+  NotImplementedOperation();
+  return {};
+}
+platform::AnimatorStateInfo CustomAnimator::GetNextAnimatorStateInfo(int) const {
+  NotImplementedOperation();
+  return {};
+}
+
+bool CustomAnimator::Update(GlobalAnimationBlendingState state) {
+  if (!mStateMachine || !mWrapper) return false;
+  const auto machine = mStateMachine;  // keeps the data and machine alive if a callback drops this animator
+  const auto data = mWrapper->animationData();
+  const bool changed = machine->Update(state);
+  if (!data || machine.use_count() == 1) return changed;  // this animator is gone
+  if (machine->enableAnimationBlendingNow()) {
+    WriteBlended(*data);
+  } else {
+    WriteUnblended(*data);
+  }
+  return changed;
+}
+
+std::vector<std::string> CustomAnimator::GetAnimationNames() const {
+  return mStateMachine ? mStateMachine->GetAnimationNames() : std::vector<std::string>{};
+}
+bool CustomAnimator::IsPlayingAnimation(std::string_view animStateName) const {
+  return mStateMachine && mStateMachine->IsPlayingAnimation(animStateName);
+}
+float CustomAnimator::GetCurrentNormalizedTime() const {
+  const CustomAnimationState* current = mStateMachine ? mStateMachine->currentState() : nullptr;
+  if (!current) return 0;
+  return current->GetNormalizedCurrentTime();
+}
+std::string CustomAnimator::GetCurrentStateName() const {
+  const CustomAnimationState* state = mStateMachine ? mStateMachine->currentState() : nullptr;
+  return state ? state->animStateInfo().stateName : std::string();
+}
+std::string CustomAnimator::GetNextStateName() const {
+  const CustomAnimationState* state = mStateMachine ? mStateMachine->nextState() : nullptr;
+  return state ? state->animStateInfo().stateName : std::string();
+}
+
+}  // namespace HRX::Map

@@ -1,0 +1,140 @@
+// The animator of baked map models: it owns the model's state machine, built from the data asset of the model's
+// facade at the first enable notification, and hands the animator operations to it. Each frame it tells every
+// visible tagged renderer which clip and frame to show ("_AnimationParams": next frame, current clip offset, current
+// frame, next clip offset; "_BlendParams": the blend ratio) through one shared property block, or through the
+// renderer's own material copies when the bake asks for them, and poses the bones left to the main processor.
+// Operations that baked playback has no machinery for log "Not implemented" or "not implemented" and return neutral
+// values. Main thread.
+#pragma once
+
+#include <memory>
+
+#include "map/view/animation/animator_base.h"
+#include "map/view/animation/renderer_tag.h"
+#include "platform/render/material_property_block.h"
+
+namespace platform {
+class Material;
+class MeshRenderer;
+class Transform;
+}  // namespace platform
+
+namespace HRX::Map {
+
+class AnimatorWrapper;
+
+class CustomAnimator final : public AnimatorBase {
+ public:
+  explicit CustomAnimator(platform::SceneObject& sceneObject) : AnimatorBase(sceneObject) {}
+
+  // The first one builds the state machine from the facade's data asset; later ones do nothing.
+  void OnEnable() override;
+  void OnDisable() override {}
+  // Releases the material copies made at set-up.
+  void OnDestroy() override;
+
+  void RegisterAnimationEventCallback(AnimationStringEventCallback stringEventCallback,
+                                      AnimationIntEventCallback intEventCallback,
+                                      AnimationFloatEventCallback floatEventCallback) override;
+  void UnregisterAnimationEventCallback() override;
+  void UnregisterAnimationIntEventCallback() override;
+  void UnregisterAnimationFloatEventCallback() override;
+  void UnregisterAnimationStringEventCallback() override;
+
+  bool enableAnimationBlending() const override;
+  float speed() const override;
+  void setSpeed(float value) override;
+  InterruptionType interruptionType() const override;
+  void setInterruptionType(InterruptionType value) override;
+  bool keepAnimatorControllerStateOnDisable() const override;
+  void setKeepAnimatorControllerStateOnDisable(bool value) override;
+  int layerCount() const override { return 1; }
+  bool logWarnings() const override { return false; }
+  std::vector<AnimationParameterInfo> parameters() const override;
+  int parameterCount() const override;
+  std::optional<AnimationParameterInfo> GetParameter(int index) const override;
+
+  void Play(std::string_view stateName) override;
+  void Play(std::string_view stateName, int layer) override;
+  void Play(std::string_view stateName, int layer, float normalizedTime) override;
+  void Play(std::int32_t stateNameHash) override;
+  void Play(std::int32_t stateNameHash, int layer) override;
+  void Play(std::int32_t stateNameHash, int layer, float normalizedTime) override;
+  // Beyond the interface: the state machine's play with an offset and a duration, both fractions of the target.
+  void Play(std::string_view stateName, float normalizedStartOffset, float normalizedTransitionDuration);
+  void Play(std::int32_t stateNameHash, float normalizedStartOffset, float normalizedTransitionDuration);
+  void PlayInFixedTime(std::string_view stateName, int layer) override;
+  void PlayInFixedTime(std::string_view stateName, int layer, float fixedTime) override;
+  void PlayInFixedTime(std::int32_t stateNameHash, int layer) override;
+  void PlayInFixedTime(std::int32_t stateNameHash, int layer, float fixedTime) override;
+  void CrossFade(std::string_view stateName, float normalizedTransitionDuration, int layer, float normalizedTimeOffset,
+                 float normalizedTransitionTime) override;
+  void CrossFade(std::int32_t stateNameHash, float normalizedTransitionDuration, int layer, float normalizedTimeOffset,
+                 float normalizedTransitionTime) override;
+  void CrossFadeInFixedTime(std::string_view stateName, float fixedTransitionDuration, int layer, float fixedTimeOffset,
+                            float normalizedTransitionTime) override;
+  void CrossFadeInFixedTime(std::int32_t stateNameHash, float fixedTransitionDuration, int layer, float fixedTimeOffset,
+                            float normalizedTransitionTime) override;
+
+  bool GetBool(std::string_view name) const override;
+  bool GetBool(std::int32_t id) const override;
+  std::int32_t GetInteger(std::string_view name) const override;
+  std::int32_t GetInteger(std::int32_t id) const override;
+  float GetFloat(std::string_view name) const override;
+  float GetFloat(std::int32_t id) const override;
+  void SetBool(std::string_view name, bool value) override;
+  void SetBool(std::int32_t id, bool value) override;
+  void SetInteger(std::string_view name, std::int32_t value) override;
+  void SetInteger(std::int32_t id, std::int32_t value) override;
+  void SetFloat(std::string_view name, float value) override;
+  void SetFloat(std::int32_t id, float value) override;
+  // Damping is ignored.
+  void SetFloat(std::string_view name, float value, float dampTime, float deltaTime) override;
+  void SetFloat(std::int32_t id, float value, float dampTime, float deltaTime) override;
+  void SetTrigger(std::string_view name) override;
+  void SetTrigger(std::int32_t id) override;
+  void ResetTrigger(std::string_view name) override;
+  void ResetTrigger(std::int32_t id) override;
+
+  bool HasState(int layerIndex, std::int32_t stateID) const override;
+  bool IsInTransition(int layerIndex) const override;
+  platform::AnimatorStateInfo GetCurrentAnimatorStateInfo(int layerIndex) const override;
+  platform::AnimatorStateInfo GetNextAnimatorStateInfo(int layerIndex) const override;
+  void UpdateAnimator(float) override {}
+
+  bool Update(GlobalAnimationBlendingState state) override;
+  std::vector<std::string> GetAnimationNames() const override;
+  bool IsPlayingAnimation(std::string_view animStateName) const override;
+  float GetCurrentNormalizedTime() const override;
+  std::string GetCurrentStateName() const override;
+  std::string GetNextStateName() const override;
+
+  // Null before the first enable notification.
+  CustomAnimationStateMachine* stateMachine() const { return mStateMachine.get(); }
+
+ private:
+  struct RendererEntry {
+    RendererShaderType shaderType = RendererShaderType::SkinShader;
+    platform::Handle<platform::MeshRenderer> renderer;
+    std::vector<platform::Handle<platform::Material>> sharedMaterials;  // the renderer's own copies, if made
+  };
+
+  void SetUpRenderers(const BakedAnimationData& data);
+  void WriteUnblended(const BakedAnimationData& data);
+  void WriteBlended(const BakedAnimationData& data);
+  // Writes the values on every visible renderer; false when none was visible.
+  bool Write(const BakedAnimationData& data, const CustomAnimationState* current, float currentFrame,
+             const CustomAnimationState* next, float nextFrame, std::optional<float> ratio);
+  void PoseBones(const BakedAnimationData& data, const CustomAnimationState& state, std::int32_t frame);
+  void BlendBones(const BakedAnimationData& data, const CustomAnimationState& current, const CustomAnimationState& next,
+                  float ratio);
+
+  std::vector<RendererEntry> mRenderers;
+  platform::MaterialPropertyBlock mProps;
+  std::vector<platform::Handle<platform::Transform>> mCPUDrivenBones;
+  std::shared_ptr<CustomAnimationStateMachine> mStateMachine;
+  platform::Handle<AnimatorWrapper> mWrapper;
+  AnimationBlendType mBlendType = AnimationBlendType::Fast;
+};
+
+}  // namespace HRX::Map

@@ -1,0 +1,247 @@
+// The animator facade over both animators: the choice made once at creation, operations handed on, the engine
+// adapter's snapshot and its logged gaps, and the global blending switch with the blending keyword of baked materials.
+#include "map/view/animation/animator_wrapper.h"
+
+#include <gtest/gtest.h>
+
+#include "map/view/animation/custom_animator.h"
+#include "map/view/animation/renderer_tag.h"
+#include "platform/assets/asset.h"
+#include "platform/core/console.h"
+#include "platform/render/material.h"
+#include "platform/render/renderers.h"
+#include "support/client_test.h"
+
+namespace HRX::Map {
+namespace {
+
+using platform::SceneObject;
+
+constexpr std::string_view kBlending = "ENABLE_SKIN_ANIM_BLENDING";
+
+std::shared_ptr<BakedAnimationData> WalkData(bool blending) {
+  auto data = std::make_shared<BakedAnimationData>();
+  data->useAnimationBlending = blending;
+  for (const char* name : {"idle", "walk"}) {
+    AnimationInfo clip;
+    clip.clipName = name;
+    clip.lengthInSeconds = 1;
+    clip.loop = true;
+    clip.totalFrames = 9;
+    data->animationInfo.push_back(clip);
+  }
+  AnimationStateInfo idle;
+  idle.stateName = "Idle";
+  AnimationStateInfo walk;
+  walk.stateName = "Walk";
+  walk.animationIndex = 1;
+  data->animationStateInfo = {idle, walk};
+  data->parameterInfo.push_back({"moving", platform::Animator::StringToHash("moving"), AnimatorParameterKind::Bool});
+  return data;
+}
+
+class AnimatorFacadeTest : public hrx::test::ClientTest {
+ protected:
+  void SetUp() override {
+    ClientTest::SetUp();
+    StepFrame(0.125);
+  }
+
+  // A baked unit with one tagged renderer; the facade is made while the object is inactive, as a template does.
+  AnimatorWrapper& BakedUnit(bool blending) {
+    auto& unit = SceneObject::Create("Unit");
+    unit.SetActive(false);
+    auto& body = SceneObject::Create("Body", &unit.Transform());
+    body.AddComponent<RendererTag>();
+    auto& renderer = body.AddComponent<platform::MeshRenderer>();
+    material = &platform::Material::Create(*platform::Shader::Find("Lit/Diffuse"));
+    renderer.material = material;
+    auto& wrapper = unit.AddComponent<AnimatorWrapper>();
+    wrapper.useCustomAnimator = true;
+    wrapper.SetAnimationData(WalkData(blending), "Units/walker.bytes");
+    unit.SetActive(true);
+    return wrapper;
+  }
+
+  // An engine-animated unit with two states and a bool parameter.
+  AnimatorWrapper& EngineUnit() {
+    auto& unit = SceneObject::Create("Engine");
+    unit.SetActive(false);
+    auto& animator = unit.AddComponent<platform::Animator>();
+    auto& clip = platform::AssetStore::Make<platform::AnimationClip>("walk.anim");
+    clip.length = 1;
+    clip.loop = true;
+    animator.AddState("Idle", clip);
+    animator.AddState("Walk", clip);
+    animator.AddParameter({"moving", 0, platform::AnimatorControllerParameterType::Bool, 0, 0, false});
+    auto& wrapper = unit.AddComponent<AnimatorWrapper>();
+    unit.SetActive(true);
+    return wrapper;
+  }
+
+  platform::Material* material = nullptr;
+};
+
+TEST_F(AnimatorFacadeTest, ABakedModelPlaysThroughTheFacade) {
+  AnimatorWrapper& wrapper = BakedUnit(false);
+  ASSERT_NE(dynamic_cast<CustomAnimator*>(wrapper.animator()), nullptr);
+  AnimatorBase& animator = wrapper.Animator();
+  EXPECT_EQ(animator.GetCurrentStateName(), "Idle");
+  animator.Play("Walk");
+  EXPECT_TRUE(animator.IsPlayingAnimation("Walk"));
+  EXPECT_EQ(animator.GetNextStateName(), "Walk");
+  StepFrame(0.125);
+  EXPECT_EQ(animator.GetCurrentStateName(), "Walk");
+  EXPECT_FLOAT_EQ(animator.GetCurrentNormalizedTime(), 0.125f);
+  animator.SetBool("moving", true);
+  EXPECT_TRUE(animator.GetBool(platform::Animator::StringToHash("moving")));
+  EXPECT_TRUE(animator.parameters()[0].defaultBool);  // the baked side reports current values
+  EXPECT_EQ(animator.layerCount(), 1);
+  EXPECT_EQ(animator.GetAnimationNames(), (std::vector<std::string>{"idle", "walk"}));
+
+  std::vector<std::string> errors;
+  const auto id = platform::Console::Subscribe([&](const platform::ConsoleEntry& e) { errors.push_back(e.message); });
+  EXPECT_EQ(animator.GetCurrentAnimatorStateInfo(0).length, 0);
+  platform::Console::Unsubscribe(id);
+  EXPECT_EQ(errors, std::vector<std::string>{"not implemented"});
+}
+
+TEST_F(AnimatorFacadeTest, TheGlobalSwitchChangesBlendingAndTheKeywordInTheNextFrame) {
+  AnimatorWrapper& wrapper = BakedUnit(true);
+  AnimatorBase& animator = wrapper.Animator();
+  animator.CrossFadeInFixedTime("Walk", 1);
+  StepFrame(0.125);
+  EXPECT_TRUE(animator.IsInTransition(0));
+  material->EnableKeyword(kBlending);
+
+  AnimatorWrapper::SetGlobalAnimationBlendingState(GlobalAnimationBlendingState::DisableAnimationBlending);
+  EXPECT_TRUE(material->IsKeywordEnabled(kBlending));  // nothing before the model's next frame
+  StepFrame(0.125);
+  EXPECT_FALSE(animator.enableAnimationBlending());
+  EXPECT_FALSE(animator.IsInTransition(0));  // the running blend is dropped
+  EXPECT_EQ(animator.GetCurrentStateName(), "Idle");
+  EXPECT_FALSE(material->IsKeywordEnabled(kBlending));
+
+  AnimatorWrapper::SetGlobalAnimationBlendingState(GlobalAnimationBlendingState::Off);
+  StepFrame(0.125);
+  EXPECT_TRUE(animator.enableAnimationBlending());  // back to the blending of the bake
+  EXPECT_TRUE(material->IsKeywordEnabled(kBlending));
+}
+
+TEST_F(AnimatorFacadeTest, TheEngineAdapterHandsOnAndNeverTouchesKeywords) {
+  AnimatorWrapper& wrapper = EngineUnit();
+  AnimatorBase& animator = wrapper.Animator();
+  ASSERT_NE(dynamic_cast<EngineAnimator*>(&animator), nullptr);
+  animator.SetBool("moving", true);
+  EXPECT_TRUE(animator.GetBool("moving"));
+  EXPECT_FALSE(animator.parameters()[0].defaultBool);  // the snapshot keeps the initial value
+  EXPECT_FALSE(animator.GetParameter(1).has_value());
+  animator.Play("Walk");
+  EXPECT_TRUE(animator.IsPlayingAnimation("Walk"));
+  animator.CrossFadeInFixedTime(platform::Animator::StringToHash("Idle"), 0.5f);
+  EXPECT_TRUE(animator.IsInTransition(0));
+  EXPECT_TRUE(animator.IsPlayingAnimation("Idle"));
+  EXPECT_TRUE(animator.enableAnimationBlending());
+  EXPECT_FALSE(animator.Update(GlobalAnimationBlendingState::DisableAnimationBlending));
+
+  std::vector<std::string> errors;
+  const auto id = platform::Console::Subscribe([&](const platform::ConsoleEntry& e) { errors.push_back(e.message); });
+  EXPECT_EQ(animator.GetCurrentStateName(), "");
+  EXPECT_EQ(animator.GetCurrentStateName(), "");
+  platform::Console::Unsubscribe(id);
+  EXPECT_EQ(errors, (std::vector<std::string>{"Not implemented!", "Not implemented!"}));
+}
+
+TEST_F(AnimatorFacadeTest, TheImplementationIsReplacedOnlyOnRequest) {
+  AnimatorWrapper& wrapper = BakedUnit(false);
+  AnimatorBase* first = wrapper.animator();
+  wrapper.Animator().Play("Walk");
+  wrapper.Owner().SetActive(false);
+  wrapper.Owner().SetActive(true);  // enabling again sends nothing and makes nothing
+  wrapper.InitInEditor(true, wrapper.Owner());
+  EXPECT_EQ(wrapper.animator(), first);
+  EXPECT_EQ(wrapper.Animator().GetNextStateName(), "Walk");
+
+  wrapper.Owner().AddComponent<platform::Animator>();
+  wrapper.InitInGame();
+  EXPECT_NE(dynamic_cast<EngineAnimator*>(wrapper.animator()), nullptr);
+  material->EnableKeyword(kBlending);
+  AnimatorWrapper::SetGlobalAnimationBlendingState(GlobalAnimationBlendingState::DisableAnimationBlending);
+  StepFrame(0.125);
+  EXPECT_TRUE(material->IsKeywordEnabled(kBlending));  // the baked materials keep what was set last
+}
+
+TEST_F(AnimatorFacadeTest, VisibleRenderersGetTheClipAndFrameAndBonesFollow) {
+  auto& unit = SceneObject::Create("Unit");
+  unit.SetActive(false);
+  auto& body = SceneObject::Create("Body", &unit.Transform());
+  body.AddComponent<RendererTag>().shaderType = RendererShaderType::RigidShader;
+  auto& renderer = body.AddComponent<platform::MeshRenderer>();
+  renderer.material = &platform::Material::Create(*platform::Shader::Find("Lit/Diffuse"));
+  auto& flag = SceneObject::Create("Flag", &body.Transform());
+  auto data = WalkData(true);
+  data->animationInfo[1].rigidAnimStartOffset = 100;
+  data->animationInfo[1].cpuDrivenAnimStartOffset = 9;  // the walk's bone frames follow the idle's 9
+  data->cpuDrivenCustomBoneNames = {"Body/Flag"};
+  for (int frame = 0; frame < 18; ++frame) {
+    data->cpuDrivenCustomBoneTranslations.push_back({static_cast<float>(frame), 0, 0});
+    data->cpuDrivenCustomBoneRotations.push_back(platform::IdentityQuaternion());
+  }
+  auto& wrapper = unit.AddComponent<AnimatorWrapper>();
+  wrapper.useCustomAnimator = true;
+  wrapper.SetAnimationData(data, "walker");
+  unit.SetActive(true);
+  EXPECT_TRUE(renderer.material->IsKeywordEnabled(kBlending));
+
+  const auto params = [&] { return renderer.PropertyBlock().GetVector("_AnimationParams"); };
+  StepFrames(2, 0.125);
+  EXPECT_EQ(params(), platform::Vector4(0, 0, 2, 0));  // outside a blend x and w are 0
+  EXPECT_EQ(renderer.PropertyBlock().GetFloat("_BlendParams"), 0);
+  EXPECT_EQ(flag.Transform().LocalPosition().x, 2);
+
+  wrapper.Animator().CrossFadeInFixedTime("Walk", 0.5f, -1, 0.25f);
+  StepFrame(0.125);  // a quarter into the blend: idle at 0.375 s, walk at 0.375 s
+  EXPECT_EQ(params(), platform::Vector4(3, 0, 3, 100));
+  EXPECT_FLOAT_EQ(renderer.PropertyBlock().GetFloat("_BlendParams"), 0.25f);
+  // The bones blend between the states' own frames, which stand still in a blend: idle 2, walk 0.
+  EXPECT_FLOAT_EQ(flag.Transform().LocalPosition().x, 2 + 0.25f * (9 - 2));
+
+  // An invisible model goes on playing but keeps its last values.
+  renderer.enabled = false;
+  StepFrames(6, 0.125);
+  EXPECT_EQ(wrapper.Animator().GetCurrentStateName(), "Walk");
+  EXPECT_EQ(params(), platform::Vector4(3, 0, 3, 100));
+  renderer.enabled = true;
+  StepFrame(0.125);
+  EXPECT_EQ(params().y, 100);
+}
+
+TEST_F(AnimatorFacadeTest, MaterialCopiesTakeTheValuesAndAreReleasedWithTheModel) {
+  auto& unit = SceneObject::Create("Unit");
+  unit.SetActive(false);
+  unit.AddComponent<RendererTag>();
+  auto& renderer = unit.AddComponent<platform::MeshRenderer>();
+  auto& shared = platform::Material::Create(*platform::Shader::Find("Lit/Diffuse"));
+  renderer.material = &shared;
+  auto data = WalkData(false);
+  data->useMaterialCopies = true;
+  data->blendType = AnimationBlendType::Slerp;
+  auto& wrapper = unit.AddComponent<AnimatorWrapper>();
+  wrapper.useCustomAnimator = true;
+  wrapper.SetAnimationData(data, "walker");
+  unit.SetActive(true);
+  platform::Material* copy = renderer.material.Get();
+  ASSERT_NE(copy, &shared);
+  EXPECT_TRUE(copy->IsKeywordEnabled("USE_SLERP_BLENDING"));
+  StepFrames(3, 0.125);
+  EXPECT_EQ(copy->GetVector("_AnimationParams"), platform::Vector4(0, 0, 3, 0));
+  EXPECT_FALSE(shared.HasProperty("_AnimationParams"));
+  EXPECT_TRUE(renderer.PropertyBlock().IsEmpty());
+  platform::Handle<platform::Material> watch(copy);
+  SceneObject::Destroy(&unit);
+  StepFrames(2, 0.125);
+  EXPECT_FALSE(watch);
+}
+
+}  // namespace
+}  // namespace HRX::Map
