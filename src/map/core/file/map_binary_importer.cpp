@@ -703,6 +703,14 @@ class MapBinaryImporterV2::Reader {
     layer->tileHeight = r_.ReadF32();
     layer->fogHeight = r_.ReadF32();
     layer->tiles = MapFileIO::ReadIntArray(r_);
+    // The fog sizes its tiles and mask by rows x cols: a grid that its stored tiles do not fill is a damaged record,
+    // never a count to allocate by.
+    if (layer->rows < 0 || layer->cols < 0 ||
+        static_cast<std::uint64_t>(layer->rows) * static_cast<std::uint64_t>(layer->cols) != layer->tiles.size()) {
+      throw platform::FormatError("the fog layer's " + std::to_string(layer->rows) + " x " +
+                                  std::to_string(layer->cols) + " grid does not match its " +
+                                  std::to_string(layer->tiles.size()) + " stored tiles");
+    }
     layer->config = LoadSplitFogLayerLODConfigV1();
     layer->fogLOD1PrefabPath = MapFileIO::ReadString(r_);
     layer->selectionMaterialPath = MapFileIO::ReadString(r_);

@@ -93,7 +93,9 @@ TEST_F(MapFileDamageTest, CountsBeyondTheFileRaise) {
   auto behindHeader = [](std::string_view name) { return 4 + 1 + 4 + 4 + name.size() + 12; };
   const std::pair<T, std::size_t> counts[] = {{T::LocalObstacles, 12}, {T::ModelTemplate, 4},
                                               {T::BlendTerrainLayer, behindHeader("LayerGround")},
-                                              {T::RegionColorLayer, behindHeader("LayerRegionColor")}};
+                                              {T::RegionColorLayer, behindHeader("LayerRegionColor")},
+                                              // the fog's rows: a grid its stored tiles do not fill
+                                              {T::SplitFogLayer, behindHeader("LayerSplitFog")}};
   for (const auto& [type, at] : counts) {
     for (std::int32_t value : {-1, 0x7FFFFFFF}) {
       SCOPED_TRACE(config::SectionTypeName(static_cast<int>(type)) + " " + std::to_string(value));

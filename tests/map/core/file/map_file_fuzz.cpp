@@ -60,6 +60,8 @@ platform::Bytes MakeBase() {
   colours->layers.push_back({.name = "c", .regionIDs = {1}, .regions = {{1, platform::Color::Red()}}});
   data.map.mapLayers.push_back(std::move(colours));
   auto fog = std::make_unique<config::SplitFogLayerData>();
+  fog->rows = 1;
+  fog->cols = 2;
   fog->tiles = {1, 2};
   fog->config = config::MapLayerLODConfig{};
   data.map.mapLayers.push_back(std::move(fog));
