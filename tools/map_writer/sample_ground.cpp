@@ -51,10 +51,10 @@ SampleGround BuildSampleGround(std::string_view descriptionJson, int& nextId) {
   const float height = size.at(1).get<float>();
   const float tile = Need(json, "ground_tile").get<float>();
   const auto names = Need(json, "ground_groups").get<std::vector<std::string>>();
-  const auto& spec = Need(json, "ground");
-  const int alternatives = spec.value("alternatives", 0);
-  const auto lodBlocks = spec.value("lod_blocks", std::vector<int>{});
-  const auto& hill = Need(spec, "hill");
+  const auto& groundJson = Need(json, "ground");
+  const int alternatives = groundJson.value("alternatives", 0);
+  const auto lodBlocks = groundJson.value("lod_blocks", std::vector<int>{});
+  const auto& hill = Need(groundJson, "hill");
   const float hillX = hill.at("centre").at(0).get<float>();
   const float hillZ = hill.at("centre").at(1).get<float>();
   const float hillRadius = hill.at("radius").get<float>();
