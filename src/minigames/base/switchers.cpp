@@ -2,6 +2,8 @@
 
 #include "platform/core/console.h"
 #include "platform/core/text_format.h"
+#include "platform/render/graphics.h"
+#include "platform/render/render_pipeline.h"
 
 namespace mq::MiniGameBase {
 
@@ -167,6 +169,17 @@ void RaruzaDeviTag::OnCreate() {
 
 void FXAA::Describe(platform::Type<FXAA>& type) {
   type.Field("material", &FXAA::material).Field("Sharpness", &FXAA::Sharpness).Field("Threshold", &FXAA::Threshold);
+}
+
+void FXAA::OnRenderImage(platform::RenderTexture& source, platform::RenderTexture* destination) {
+  platform::Material* effect = material.Get();
+  if (!effect) {
+    platform::Graphics::Blit(source, destination);
+    return;
+  }
+  effect->SetFloat(sharpnessString, Sharpness);
+  effect->SetFloat(thresholdString, Threshold);
+  platform::RenderPipeline::Blit(source, destination, *effect);
 }
 
 void OrganComponentData::Describe(platform::Type<OrganComponentData>& type) {

@@ -32,7 +32,8 @@ void TimeItem::OnTimeTick() {
 Timer::Timer() = default;
 
 void Timer::Sample() {
-  m_CurrentUnScaleTime = static_cast<float>(platform::Time::UnscaledSinceStart());
+  // Real time: the unscaled clock keeps up with the wall even when a long frame is capped.
+  m_CurrentUnScaleTime = static_cast<float>(platform::Time::RealSinceStartup());
   m_CurrentScaleTime = static_cast<float>(platform::Time::SinceStart());
 }
 
