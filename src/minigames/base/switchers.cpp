@@ -4,6 +4,7 @@
 #include "platform/core/text_format.h"
 #include "platform/render/graphics.h"
 #include "platform/render/render_pipeline.h"
+#include "platform/render/shader.h"
 
 namespace mq::MiniGameBase {
 
@@ -180,6 +181,15 @@ void FXAA::OnRenderImage(platform::RenderTexture& source, platform::RenderTextur
   effect->SetFloat(sharpnessString, Sharpness);
   effect->SetFloat(thresholdString, Threshold);
   platform::RenderPipeline::Blit(source, destination, *effect);
+}
+
+platform::Material& FXAA::MakeMaterial(const std::string& fragmentSource) {
+  platform::Shader* shader = platform::Shader::Find(kShaderName);
+  if (!shader) {
+    shader = &platform::Shader::Register(kShaderName, platform::Shader::CommonVertexSource(), fragmentSource,
+                                         {platform::BlendMode::kOpaque, platform::CullMode::kOff, false, false});
+  }
+  return platform::Material::Create(*shader, "FXAA");
 }
 
 void OrganComponentData::Describe(platform::Type<OrganComponentData>& type) {

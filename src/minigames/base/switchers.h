@@ -140,6 +140,11 @@ class FXAA : public platform::Behaviour, public platform::ImageEffect {
   static inline const std::string thresholdString = "_Threshold";
 
   void OnRenderImage(platform::RenderTexture& source, platform::RenderTexture* destination) override;
+
+  // A material of the effect's shader, made from its fragment source (GLSL ES, without the version header; the
+  // content ships it as text). The shader is registered under kShaderName the first time.
+  static platform::Material& MakeMaterial(const std::string& fragmentSource);
+  static constexpr const char* kShaderName = "MiniGame/FXAA";
 };
 
 struct OrganComponentData {
