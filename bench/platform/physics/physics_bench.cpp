@@ -20,6 +20,8 @@ namespace {
 constexpr int kSide = 32;  // 32 x 32 = 1,024 boxes, a little above the thousand promised
 constexpr float kStep = 0.02f;
 constexpr float kSpacing = 1.5f;
+// Steps before measuring: past the library's two seconds of rest, after which resting bodies sleep, in both worlds.
+constexpr int kSettle = 150;
 
 struct ContactCounter : platform::Behaviour {
   HRX_OBJECT(ContactCounter, platform::Behaviour, "bench::ContactCounter")
@@ -41,16 +43,20 @@ void BM_PlatformStep(benchmark::State& state) {
   auto& ground = platform::SceneObject::Create("ground");
   ground.Transform().SetPosition({0, -0.5f, 0});
   ground.AddComponent<platform::BoxCollider>().size = {200, 1, 200};
+  std::vector<platform::Rigidbody*> bodies;
   for (int i = 0; i < kSide * kSide; ++i) {
     auto& box = platform::SceneObject::Create("box");
     box.Transform().SetPosition(Place(i));
     box.AddComponent<platform::BoxCollider>();
-    box.AddComponent<platform::Rigidbody>();
+    bodies.push_back(&box.AddComponent<platform::Rigidbody>());
     box.AddComponent<ContactCounter>();
   }
-  for (int i = 0; i < 50; ++i) platform::Physics::Simulate(kStep);  // settled
+  for (int i = 0; i < kSettle; ++i) platform::Physics::Simulate(kStep);  // settled and asleep
   ContactCounter::heard = 0;
   for (auto _ : state) platform::Physics::Simulate(kStep);
+  int resting = 0;
+  for (auto* body : bodies) resting += body->Velocity() == platform::Vector3{0, 0, 0};
+  state.counters["asleep"] = resting;
   if (ContactCounter::heard < static_cast<std::int64_t>(state.iterations()) * kSide * kSide) {
     state.SkipWithError("the contacts were not heard");
   }
@@ -89,8 +95,11 @@ void BM_BulletStep(benchmark::State& state) {
     bodies.push_back(std::make_unique<btRigidBody>(info));
     world.addRigidBody(bodies.back().get());
   }
-  for (int i = 0; i < 50; ++i) world.stepSimulation(kStep, 0, kStep);
+  for (int i = 0; i < kSettle; ++i) world.stepSimulation(kStep, 0, kStep);
   for (auto _ : state) world.stepSimulation(kStep, 0, kStep);
+  int awake = 0;
+  for (auto& body : bodies) awake += body->isActive();
+  state.counters["awake"] = awake;
   for (auto& body : bodies) world.removeRigidBody(body.get());
   world.removeCollisionObject(&groundObject);
 }

@@ -23,8 +23,11 @@ void TimeItem::Recycle(std::shared_ptr<TimeItem> self) { ObjectPool::Release<Tim
 
 void TimeItem::OnTimeTick() {
   if (mCallback) {
-    const Action call = mCallback;  // the call may set the item anew
+    // Held outside the item for its call, which may set the item anew; a callback set meanwhile is kept.
+    Action call = std::move(mCallback);
+    mCallback = nullptr;
     call();
+    if (!mCallback) mCallback = std::move(call);
   }
   if (mRepeatCount > 0) --mRepeatCount;
 }
@@ -85,14 +88,16 @@ Timer::Item Timer::Post2Really(TimeItem::Action callback, platform::DateTime toT
 // An error raised by an action ends the pass: its item is neither posted again nor recycled, and what is still
 // due waits for the next frame.
 void Timer::RunDue(BinaryHeap<TimeItem>& heap, float now, Timer& timer, bool scaled) {
-  while (Item top = heap.Top()) {
+  while (const TimeItem* top = heap.PeekTop()) {
     if (!(top->SortScore() < now)) break;
     Item item = heap.Pop();
     item->OnTimeTick();
     if (item->NeedRepeat()) {
-      scaled ? timer.Post2Scale(item) : timer.Post2Really(item);
+      // Posted again on its clock, as Post2Scale and Post2Really do, without handing a reference back.
+      item->SetSortScore(now + item->DelayTime());
+      heap.Insert(std::move(item));
     } else {
-      item->Recycle(item);
+      item->Recycle(std::move(item));
     }
   }
 }

@@ -39,6 +39,7 @@ class BinaryHeap {
   BinaryHeap(int minSize, BinaryHeapSortMode sortMode) : mSortMode(sortMode) {
     if (minSize < 1) throw std::invalid_argument("a heap needs at least one slot");
     mArray.resize(static_cast<std::size_t>(minSize));
+    mKeys.resize(static_cast<std::size_t>(minSize));
   }
 
   int Count() const { return mLastChildIndex; }
@@ -47,6 +48,7 @@ class BinaryHeap {
   // Drops every element unannounced and starts again from 10 slots.
   void Clear() {
     mArray.assign(10, nullptr);
+    mKeys.assign(10, 0.0f);
     mLastChildIndex = 0;
   }
 
@@ -61,15 +63,16 @@ class BinaryHeap {
   // The top element, removed; null when empty.
   Element Pop() {
     if (mLastChildIndex < 1) return nullptr;
-    Element result = mArray[1];
+    Element result = std::move(mArray[1]);
     --mLastChildIndex;
-    // The old last slot keeps its reference until it is written again.
-    mArray[1] = mArray[static_cast<std::size_t>(mLastChildIndex + 1)];
+    mArray[1] = std::move(mArray[static_cast<std::size_t>(mLastChildIndex + 1)]);
     ProcolateDown(1);
     return result;
   }
 
   Element Top() const { return mLastChildIndex < 1 ? nullptr : mArray[1]; }
+  // The top element without taking a reference; null when empty.
+  const T* PeekTop() const { return mLastChildIndex < 1 ? nullptr : mArray[1].get(); }
 
   // A negative size grows by the growth factor (at least 4 slots), halves rounding to even.
   void ResizeArray(int newSize = -1) {
@@ -85,27 +88,26 @@ class BinaryHeap {
     }
     // Slots past the new size go; a size below the count would lose elements, so it keeps them.
     mArray.resize(static_cast<std::size_t>(std::max(newSize, mLastChildIndex + 1)));
+    mKeys.resize(mArray.size());
   }
 
+  // Elements move (never copy) along the path, so a sift takes no reference counts.
   void ProcolateUp(int index) {
-    Element element = mArray[static_cast<std::size_t>(index)];
-    if (!element) return;
+    if (!mArray[static_cast<std::size_t>(index)]) return;
+    Element element = std::move(mArray[static_cast<std::size_t>(index)]);
     const float key = element->SortScore();
     while (index > 1) {
       const int parent = index / 2;
-      Element& above = mArray[static_cast<std::size_t>(parent)];
-      if (!Before(key, above->SortScore())) break;
-      mArray[static_cast<std::size_t>(index)] = above;
-      mArray[static_cast<std::size_t>(index)]->SetHeapIndex(index);
+      if (!Before(key, mKeys[static_cast<std::size_t>(parent)])) break;
+      Move(parent, index);
       index = parent;
     }
-    mArray[static_cast<std::size_t>(index)] = element;
-    element->SetHeapIndex(index);
+    Place(std::move(element), key, index);
   }
 
   void ProcolateDown(int index) {
-    Element element = mArray[static_cast<std::size_t>(index)];
-    if (!element) return;
+    if (!mArray[static_cast<std::size_t>(index)]) return;
+    Element element = std::move(mArray[static_cast<std::size_t>(index)]);
     const float key = element->SortScore();
     while (2 * index <= mLastChildIndex) {
       int child = 2 * index;
@@ -114,18 +116,31 @@ class BinaryHeap {
         ++child;
       }
       if (!Before(mArray[static_cast<std::size_t>(child)]->SortScore(), key)) break;
-      mArray[static_cast<std::size_t>(index)] = mArray[static_cast<std::size_t>(child)];
+      mArray[static_cast<std::size_t>(index)] = std::move(mArray[static_cast<std::size_t>(child)]);
       mArray[static_cast<std::size_t>(index)]->SetHeapIndex(index);
       index = child;
     }
-    mArray[static_cast<std::size_t>(index)] = element;
     element->SetHeapIndex(index);
+    mArray[static_cast<std::size_t>(index)] = std::move(element);
   }
 
  private:
   bool Before(float a, float b) const { return mSortMode == BinaryHeapSortMode::kMin ? a < b : a > b; }
+  void Move(int from, int to) {
+    mArray[static_cast<std::size_t>(to)] = std::move(mArray[static_cast<std::size_t>(from)]);
+    mKeys[static_cast<std::size_t>(to)] = mKeys[static_cast<std::size_t>(from)];
+    mArray[static_cast<std::size_t>(to)]->SetHeapIndex(to);
+  }
+  void Place(Element element, float key, int index) {
+    element->SetHeapIndex(index);
+    mArray[static_cast<std::size_t>(index)] = std::move(element);
+    mKeys[static_cast<std::size_t>(index)] = key;
+  }
 
   std::vector<Element> mArray;
+  // Each element's key as it was read when the element came to its slot: the comparisons along a sift read these,
+  // side by side, instead of following every element. A key must not change while its element is in the heap.
+  std::vector<float> mKeys;
   float mGrowthFactor = 1.6f;
   int mLastChildIndex = 0;
   BinaryHeapSortMode mSortMode;

@@ -143,7 +143,8 @@ struct BodyEntry {
   Rigidbody* owner = nullptr;
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> body;
-  std::vector<Child> children;
+  std::vector<Child> children;           // every enabled collider of the object, shaped or not
+  std::vector<Collider*> inCompound;      // the shaped ones, by their place in the compound
   bool inWorld = false;
   bool kinematic = false;
   float mass = -1;
@@ -245,7 +246,10 @@ struct World {
       Leave(entry);
       return false;
     }
-    entry.object->setCollisionFlags(collider.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0);
+    // Standing colliders stay static: a collider that is not would join every resting body's island and keep
+    // them all awake.
+    entry.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
+                                    (collider.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
     const platform::Transform& transform = collider.Transform();
     Vector3 position = transform.Position();
     if (const auto* box = dynamic_cast<const BoxCollider*>(&collider)) position = transform.TransformPoint(box->center);
@@ -272,33 +276,42 @@ struct World {
     return true;
   }
 
-  // Rebuilds the compound of a body when its colliders changed; true when it has any shape.
+  // Rebuilds the compound of a body when its colliders changed (checked without allocating: this runs each step).
   void BuildBody(Rigidbody& rb, BodyEntry& entry) {
+    bool same = entry.body && entry.kinematic == rb.isKinematic && entry.mass == rb.mass;
+    std::size_t count = 0;
+    for (const auto& component : rb.Owner().Components()) {
+      if (component->IsDestroyed()) continue;
+      auto* collider = dynamic_cast<Collider*>(component.get());
+      if (!collider || !collider->enabled) continue;
+      if (same) {
+        same = count < entry.children.size() && entry.children[count].collider == collider &&
+               entry.children[count].key == KeyOf(*collider, true);
+      }
+      ++count;
+    }
+    if (same && count == entry.children.size()) return;
     std::vector<Collider*> colliders;
     for (Collider* c : rb.Owner().GetComponents<Collider>()) {
       if (c->enabled) colliders.push_back(c);
     }
-    bool same = colliders.size() == entry.children.size() && entry.body && entry.kinematic == rb.isKinematic;
-    for (std::size_t i = 0; same && i < colliders.size(); ++i) {
-      same = entry.children[i].collider == colliders[i] && entry.children[i].key == KeyOf(*colliders[i], true);
-    }
-    if (same && entry.mass == rb.mass) return;
     Leave(entry);
     entry.children.clear();
+    entry.inCompound.clear();
     entry.compound = std::make_unique<btCompoundShape>();
-    bool allTriggers = !colliders.empty();
+    bool allTriggers = true;
     for (Collider* c : colliders) {
       Child child{c, KeyOf(*c, true), {}};
       child.shape = BuildShape(child.key, child.key.scale, !rb.isKinematic);
       if (child.shape.shape) {
         entry.compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(child.key.center * child.key.scale)),
                                       child.shape.shape.get());
+        entry.inCompound.push_back(c);
         allTriggers = allTriggers && c->isTrigger;
       }
       entry.children.push_back(std::move(child));
     }
-    // Children are found by their place in the compound: only the ones with a shape are in it.
-    std::erase_if(entry.children, [](const Child& c) { return !c.shape.shape; });
+    if (entry.inCompound.empty()) allTriggers = false;
     const float mass = rb.isKinematic ? 0.0f : (rb.mass > 0 && std::isfinite(rb.mass) ? rb.mass : 1.0f);
     btVector3 inertia(0, 0, 0);
     if (mass > 0 && entry.compound->getNumChildShapes() > 0) entry.compound->calculateLocalInertia(mass, inertia);
@@ -428,7 +441,7 @@ struct World {
   }
 
   // Brings the world up to date; false when no collider takes part.
-  bool SyncAll(float seconds = 0) {
+  bool SyncAll(bool forQueries = true) {
     bool any = false;
     for (auto& [rb, entry] : bodies) {
       SyncBody(*rb, entry);
@@ -436,7 +449,8 @@ struct World {
     }
     for (auto& [collider, entry] : standing) any = SyncStanding(*collider, entry) || any;
     for (auto& [joint, entry] : joints) SyncJoint(*joint, entry);
-    if (any) world.updateAabbs();
+    // A step brings the bounds up to date itself.
+    if (any && forQueries) world.updateAabbs();
     return any;
   }
 
@@ -464,9 +478,9 @@ struct World {
   static Collider* ColliderOf(const btCollisionObject* object, int childIndex) {
     if (object->getUserIndex2() == kStandingCollider) return static_cast<Collider*>(object->getUserPointer());
     auto* entry = static_cast<BodyEntry*>(object->getUserPointer());
-    if (entry->children.empty()) return nullptr;
-    if (childIndex < 0 || childIndex >= static_cast<int>(entry->children.size())) childIndex = 0;
-    return entry->children[static_cast<std::size_t>(childIndex)].collider;
+    if (entry->inCompound.empty()) return nullptr;
+    if (childIndex < 0 || childIndex >= static_cast<int>(entry->inCompound.size())) childIndex = 0;
+    return entry->inCompound[static_cast<std::size_t>(childIndex)];
   }
 
   static btVector3 VelocityBefore(const btCollisionObject* object) {
@@ -523,7 +537,7 @@ struct World {
   }
 
   void Step(float seconds) {
-    SyncAll(seconds);
+    SyncAll(false);
     for (auto& [joint, entry] : joints) {
       if (entry.constraint) entry.constraint->setBreakingImpulseThreshold(joint->breakForce * seconds);
     }
@@ -680,6 +694,7 @@ void PhysicsWorldRemove(Collider& collider) {
     if (std::any_of(entry.children.begin(), entry.children.end(), [&](const Child& c) { return c.collider == &collider; })) {
       w.Leave(entry);
       entry.children.clear();
+      entry.inCompound.clear();
       entry.body.reset();
       entry.compound.reset();
     }
