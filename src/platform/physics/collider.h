@@ -28,6 +28,10 @@ class Collider : public Component {
   // The body the collider moves with; null for one that stands still.
   Rigidbody* AttachedRigidbody() const;
 
+  // Which shape this is, so the physics world need not ask the type at every step.
+  enum class ShapeKind { kBox, kSphere, kMesh };
+  virtual ShapeKind Kind() const = 0;
+
  protected:
   Collider();
 };
@@ -41,6 +45,7 @@ class BoxCollider : public Collider {
 
   Vector3 center{0, 0, 0};
   Vector3 size{1, 1, 1};
+  ShapeKind Kind() const override { return ShapeKind::kBox; }
 };
 
 // A ball of `radius` (times the largest axis of the lossy scale) around `center`, in the object's space.
@@ -52,6 +57,7 @@ class SphereCollider : public Collider {
 
   Vector3 center{0, 0, 0};
   float radius = 0.5f;
+  ShapeKind Kind() const override { return ShapeKind::kSphere; }
 };
 
 // The triangles of a shared mesh, in the object's space; either face is hit. A mesh of lines or without triangles
@@ -64,6 +70,7 @@ class MeshCollider : public Collider {
   static void Describe(Type<MeshCollider>& type);
 
   Handle<Mesh> sharedMesh;
+  ShapeKind Kind() const override { return ShapeKind::kMesh; }
 };
 
 }  // namespace platform

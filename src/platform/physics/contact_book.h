@@ -84,8 +84,9 @@ void ForEachBehaviour(SceneObject& object, const char* where, const Call& call) 
   std::size_t count = 0;
   for (const auto& component : object.Components()) {
     if (component->IsDestroyed()) continue;
-    auto* behaviour = dynamic_cast<Behaviour*>(component.get());
-    if (!behaviour) continue;
+    // The type's description answers without the cost of a cast across libraries.
+    if (!component->GetType().IsA(TypeOf<Behaviour>())) continue;
+    auto* behaviour = static_cast<Behaviour*>(component.get());
     if (count < 8) {
       found[count++] = behaviour;
     } else {

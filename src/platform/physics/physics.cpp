@@ -61,18 +61,27 @@ ShapeKey KeyOf(const Collider& collider, bool withScale) {
   ShapeKey key;
   key.trigger = collider.isTrigger;
   if (withScale) key.scale = collider.Transform().LossyScale();
-  if (const auto* box = dynamic_cast<const BoxCollider*>(&collider)) {
-    key.kind = 0;
-    key.size = box->size;
-    key.center = box->center;
-  } else if (const auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
-    key.kind = 1;
-    key.size = {sphere->radius, 0, 0};
-    key.center = sphere->center;
-  } else if (const auto* mesh = dynamic_cast<const MeshCollider*>(&collider)) {
-    key.kind = 2;
-    key.mesh = mesh->sharedMesh.Get();
-    if (key.mesh) key.meshVersion = key.mesh->Version();
+  switch (collider.Kind()) {
+    case Collider::ShapeKind::kBox: {
+      const auto& box = static_cast<const BoxCollider&>(collider);
+      key.kind = 0;
+      key.size = box.size;
+      key.center = box.center;
+      break;
+    }
+    case Collider::ShapeKind::kSphere: {
+      const auto& sphere = static_cast<const SphereCollider&>(collider);
+      key.kind = 1;
+      key.size = {sphere.radius, 0, 0};
+      key.center = sphere.center;
+      break;
+    }
+    case Collider::ShapeKind::kMesh: {
+      key.kind = 2;
+      key.mesh = static_cast<const MeshCollider&>(collider).sharedMesh.Get();
+      if (key.mesh) key.meshVersion = key.mesh->Version();
+      break;
+    }
   }
   return key;
 }
@@ -123,6 +132,7 @@ struct Standing {
   std::unique_ptr<btCollisionObject> object;
   ShapeKey key;
   bool inWorld = false;
+  Rigidbody* attachedTo = nullptr;  // the body whose compound holds it, set as the body is built
 };
 
 struct Pose {
@@ -204,7 +214,12 @@ struct World {
     world.removeCollisionObject(entry.object.get());
     entry.inWorld = false;
   }
+  void Detach(Collider* collider) {
+    if (auto it = standing.find(collider); it != standing.end()) it->second.attachedTo = nullptr;
+  }
   void Leave(BodyEntry& entry) {
+    // Its colliders stand on their own again until the body is back.
+    for (const Child& child : entry.children) Detach(child.collider);
     if (!entry.inWorld) return;
     for (auto& [joint, j] : joints) {
       if (j.a == entry.body.get() || j.b == entry.body.get()) DropJoint(j);
@@ -226,7 +241,7 @@ struct World {
       Leave(entry);
       return false;
     }
-    if (Rigidbody* rb = collider.AttachedRigidbody(); rb && TakesPart(*rb)) {
+    if (entry.attachedTo) {
       Leave(entry);  // it rides on the body
       return false;
     }
@@ -291,6 +306,7 @@ struct World {
       ++count;
     }
     if (same && count == entry.children.size()) return;
+    for (const Child& child : entry.children) Detach(child.collider);
     std::vector<Collider*> colliders;
     for (Collider* c : rb.Owner().GetComponents<Collider>()) {
       if (c->enabled) colliders.push_back(c);
@@ -302,6 +318,7 @@ struct World {
     bool allTriggers = true;
     for (Collider* c : colliders) {
       Child child{c, KeyOf(*c, true), {}};
+      if (auto it = standing.find(c); it != standing.end()) it->second.attachedTo = &rb;
       child.shape = BuildShape(child.key, child.key.scale, !rb.isKinematic);
       if (child.shape.shape) {
         entry.compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(child.key.center * child.key.scale)),
@@ -349,6 +366,9 @@ struct World {
     BuildBody(rb, entry);
     btRigidBody& body = *entry.body;
     if (!entry.inWorld) {
+      for (const Child& child : entry.children) {
+        if (auto it = standing.find(child.collider); it != standing.end()) it->second.attachedTo = &rb;
+      }
       const int layer = rb.Owner().Layer();
       body.setUserIndex(layer);
       world.addRigidBody(&body);
