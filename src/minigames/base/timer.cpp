@@ -88,8 +88,8 @@ Timer::Item Timer::Post2Really(TimeItem::Action callback, platform::DateTime toT
 // An error raised by an action ends the pass: its item is neither posted again nor recycled, and what is still
 // due waits for the next frame.
 void Timer::RunDue(BinaryHeap<TimeItem>& heap, float now, Timer& timer, bool scaled) {
-  while (const TimeItem* top = heap.PeekTop()) {
-    if (!(top->SortScore() < now)) break;
+  while (heap.PeekTop()) {
+    if (!(heap.TopKey() < now)) break;
     Item item = heap.Pop();
     item->OnTimeTick();
     if (item->NeedRepeat()) {

@@ -66,6 +66,7 @@ class BinaryHeap {
     Element result = std::move(mArray[1]);
     --mLastChildIndex;
     mArray[1] = std::move(mArray[static_cast<std::size_t>(mLastChildIndex + 1)]);
+    mKeys[1] = mKeys[static_cast<std::size_t>(mLastChildIndex + 1)];
     ProcolateDown(1);
     return result;
   }
@@ -73,6 +74,8 @@ class BinaryHeap {
   Element Top() const { return mLastChildIndex < 1 ? nullptr : mArray[1]; }
   // The top element without taking a reference; null when empty.
   const T* PeekTop() const { return mLastChildIndex < 1 ? nullptr : mArray[1].get(); }
+  // The top element's key as the heap holds it; only with an element on top.
+  float TopKey() const { return mKeys[1]; }
 
   // A negative size grows by the growth factor (at least 4 slots), halves rounding to even.
   void ResizeArray(int newSize = -1) {
@@ -108,20 +111,18 @@ class BinaryHeap {
   void ProcolateDown(int index) {
     if (!mArray[static_cast<std::size_t>(index)]) return;
     Element element = std::move(mArray[static_cast<std::size_t>(index)]);
-    const float key = element->SortScore();
+    const float key = mKeys[static_cast<std::size_t>(index)];  // read when the element came into the heap
     while (2 * index <= mLastChildIndex) {
       int child = 2 * index;
       if (child + 1 <= mLastChildIndex &&
-          Before(mArray[static_cast<std::size_t>(child + 1)]->SortScore(), mArray[static_cast<std::size_t>(child)]->SortScore())) {
+          Before(mKeys[static_cast<std::size_t>(child + 1)], mKeys[static_cast<std::size_t>(child)])) {
         ++child;
       }
-      if (!Before(mArray[static_cast<std::size_t>(child)]->SortScore(), key)) break;
-      mArray[static_cast<std::size_t>(index)] = std::move(mArray[static_cast<std::size_t>(child)]);
-      mArray[static_cast<std::size_t>(index)]->SetHeapIndex(index);
+      if (!Before(mKeys[static_cast<std::size_t>(child)], key)) break;
+      Move(child, index);
       index = child;
     }
-    element->SetHeapIndex(index);
-    mArray[static_cast<std::size_t>(index)] = std::move(element);
+    Place(std::move(element), key, index);
   }
 
  private:

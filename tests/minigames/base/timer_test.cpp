@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "log_capture.h"
+#include "platform/core/random.h"
 #include "platform/scene/frame_loop.h"
 #include "support/client_test.h"
 
@@ -43,6 +44,22 @@ TEST(BinaryHeapTest, PopsInOrderAndTellsEachElementItsPlace) {
   EXPECT_EQ(max.Pop()->key, 9);
   EXPECT_EQ(max.Pop()->key, 7);
   EXPECT_THROW(max.Insert(nullptr), platform::MissingObject);
+}
+
+TEST(BinaryHeapTest, ManyElementsPushedAndPoppedInTurnComeOutInOrder) {
+  BinaryHeap<Keyed> heap(16, BinaryHeapSortMode::kMin);
+  platform::Random random;
+  random.Seed(7);
+  for (int i = 0; i < 2000; ++i) heap.Insert(std::make_shared<Keyed>(random.Range(0.0f, 100.0f)));
+  float last = -1;
+  for (int i = 0; i < 5000; ++i) {
+    auto top = heap.Pop();
+    ASSERT_GE(top->key, last);
+    last = top->key;
+    top->key = last + random.Range(0.0f, 50.0f);  // back in, later
+    heap.Insert(top);
+    EXPECT_EQ(heap.Top()->index, 1);
+  }
 }
 
 TEST(BinaryHeapTest, GrowsByItsFactorWithHalvesToEven) {
