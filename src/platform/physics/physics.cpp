@@ -515,12 +515,23 @@ struct World {
       btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
       const btCollisionObject* oa = manifold->getBody0();
       const btCollisionObject* ob = manifold->getBody1();
+      // One record a pair of colliders: the deepest point that touches. Points of a compound can belong to
+      // different children, so each child pair is looked at on its own.
       for (int p = 0; p < manifold->getNumContacts(); ++p) {
         const btManifoldPoint& point = manifold->getContactPoint(p);
         if (point.getDistance() > kContactOffset) continue;
         Collider* ca = ColliderOf(oa, point.m_index0);
         Collider* cb = ColliderOf(ob, point.m_index1);
         if (!ca || !cb || ca == cb) continue;
+        bool deeper = true;
+        for (int q = 0; q < manifold->getNumContacts() && deeper; ++q) {
+          if (q == p) continue;
+          const btManifoldPoint& other = manifold->getContactPoint(q);
+          if (other.getDistance() > kContactOffset) continue;
+          if (ColliderOf(oa, other.m_index0) != ca || ColliderOf(ob, other.m_index1) != cb) continue;
+          deeper = other.getDistance() > point.getDistance() || (other.getDistance() == point.getDistance() && q > p);
+        }
+        if (!deeper) continue;
         detail::ContactFound found{ca, cb, ca->isTrigger || cb->isTrigger};
         found.point = FromBt(point.getPositionWorldOnB());
         found.normal = FromBt(point.m_normalWorldOnB);  // from B towards A
