@@ -4,10 +4,15 @@
 
 #include "layers/layer_map_test.h"
 #include "map/core/map_module.h"
+#include "map/core/obstacles/obstacle.h"
+#include "map/core/obstacles/obstacle_managers.h"
+#include "map/core/runtime/map_data.h"
 #include "map/core/scale/keep_scale.h"
 #include "map/layers/tile/grid_model_layer.h"
 #include "map/layers/tile/tile_frame_actions.h"
 #include "platform/assets/asset.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderers.h"
 
 namespace {
 
@@ -66,9 +71,10 @@ class GridModelLayerTest : public hrx::test::LayerMapTest {
     tileFile = file.Write();
   }
 
-  Map& LoadFront() {
+  Map& LoadFront(const std::function<void(config::VellornData&)>& more = {}) {
     host.files["maps/small/OptimizedTiles/OptimizedTileData.bytes"] = tileFile;
-    Map& map = LoadSmall([](config::VellornData& data) {
+    Map& map = LoadSmall([&more](config::VellornData& data) {
+      if (more) more(data);
       auto layer = std::make_unique<config::GridModelLayerData>();
       layer->SetID(800);
       layer->name = "LayerFront";
@@ -344,6 +350,45 @@ TEST_F(GridModelLayerTest, ObstacleOutlinesAreAskedOncePerTileAndMissingOnesLogg
   EXPECT_EQ(front->layerView()->obstacleCount(), 1u);
   front->ShowObstacles(false);
   EXPECT_EQ(front->layerView()->obstacleCount(), 0u);
+}
+
+// The map file names outlines by the tile record's local id; the tiles themselves carry run-time ids.
+TEST_F(GridModelLayerTest, AFrontTileShowsTheOutlineItsRecordNames) {
+  Map& map = LoadFront([](config::VellornData& data) {
+    auto& local = data.localObstacleManager;
+    local.regionWidth = kTile;
+    local.regionHeight = kTile;
+    config::MapPrefabObstacle house;
+    house.id = FrontTileObstacleShapeID(0);
+    house.vertices = {{52, 0, 54}, {52, 0, 66}, {68, 0, 66}, {68, 0, 54}};
+    house.triangleIndices = {0, 1, 2, 0, 2, 3};
+    local.obstacles.push_back(house);
+    local.tiles.assign(100, house.id);
+    local.tiles[99] = 0;
+  });
+  const auto& errors = CatchErrors();
+  map.viewport = {850, 850, 100, 100};
+  front->ShowObstacles(true);
+  ASSERT_EQ(errors.size(), 1u) << "record 1, in cell (9, 9), has no outline";
+  EXPECT_EQ(errors[0], "No obstacles are created! Please create obstacles in editor first!");
+  const OptimizedTileData* tile = front->layerData()->GetBigTileData(8, 8);
+  ASSERT_NE(tile, nullptr);
+  EXPECT_LT(tile->id, 0);
+  ASSERT_EQ(front->layerView()->obstacleCount(), 2u);
+  platform::SceneObject* outline = front->layerView()->ObstacleOf(tile->id);
+  ASSERT_NE(outline, nullptr);
+  EXPECT_TRUE(outline->ActiveInHierarchy());
+  EXPECT_EQ(outline->Transform().Position(), Vector3(800, 0, 800)) << "at the corner of the first cell showing it";
+  auto* renderer = outline->GetComponent<platform::MeshRenderer>();
+  ASSERT_NE(renderer, nullptr);
+  ASSERT_TRUE(renderer->mesh);
+  EXPECT_EQ(renderer->mesh->GetBounds().Min(), Vector3(52, 0, 54)) << "the record's shape";
+  EXPECT_EQ(front->layerView()->ObstacleOf(front->layerData()->GetBigTileData(9, 9)->id), nullptr);
+
+  front->ShowObstacles(false);
+  EXPECT_FALSE(outline->ActiveSelf());
+  EXPECT_EQ(map.data()->localObstacleManager()->RequireObstacleView(FrontTileObstacleShapeID(0)), outline)
+      << "given back to the manager's pool";
 }
 
 TEST_F(GridModelLayerTest, ADamagedTileFileIsLoggedOnceAndLeavesTheLayerEmpty) {
