@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "layers/layer_map_test.h"
@@ -13,6 +14,7 @@
 #include "platform/assets/asset.h"
 #include "platform/render/mesh.h"
 #include "platform/render/renderers.h"
+#include "sample_map.h"
 
 namespace {
 
@@ -389,6 +391,45 @@ TEST_F(GridModelLayerTest, AFrontTileShowsTheOutlineItsRecordNames) {
   EXPECT_FALSE(outline->ActiveSelf());
   EXPECT_EQ(map.data()->localObstacleManager()->RequireObstacleView(FrontTileObstacleShapeID(0)), outline)
       << "given back to the manager's pool";
+}
+
+// The sample world's obstacle regions are its front tiles: a cell whose tile has houses names that tile's outline,
+// which holds a rectangle around each of its houses.
+TEST(SampleFrontObstaclesTest, EveryTileWithHousesNamesItsOutlineByTheTileRule) {
+  const std::string description = hrx::test::ReadSample("sample_world/map.json");
+  auto data = HRX::Map::tools::BuildSampleMap(description);
+  const OptimizedTileFile front = HRX::Map::tools::SampleFrontTiles(description);
+  const auto& local = data->localObstacleManager;
+  ASSERT_EQ(local.tiles.size(), front.cells.size());
+  int housed = 0;
+  for (std::size_t cell = 0; cell < front.cells.size(); ++cell) {
+    SCOPED_TRACE(cell);
+    const OptimizedTileFile::Tile* tile =
+        front.cells[cell] >= 0 ? &front.tiles[static_cast<std::size_t>(front.cells[cell])] : nullptr;
+    std::vector<platform::Vector2> houses;
+    if (tile) {
+      for (const auto& child : tile->lods.front().childPrefabs) {
+        if (child.objectType == T::BigObject) houses.emplace_back(child.x, child.z);
+      }
+    }
+    if (houses.empty()) {
+      EXPECT_EQ(local.tiles[cell], 0);
+      continue;
+    }
+    ++housed;
+    ASSERT_EQ(local.tiles[cell], FrontTileObstacleShapeID(tile->localId));
+    const auto shape = std::find_if(local.obstacles.begin(), local.obstacles.end(),
+                                    [&](const config::MapPrefabObstacle& o) { return o.id == local.tiles[cell]; });
+    ASSERT_NE(shape, local.obstacles.end());
+    ASSERT_EQ(shape->vertices.size(), 4 * houses.size());
+    for (std::size_t h = 0; h < houses.size(); ++h) {
+      const Vector3& low = shape->vertices[4 * h];
+      const Vector3& high = shape->vertices[4 * h + 2];
+      EXPECT_TRUE(low.x < houses[h].x && houses[h].x < high.x && low.z < houses[h].y && houses[h].y < high.z);
+    }
+  }
+  EXPECT_GT(housed, 0);
+  data->OnDestroy();
 }
 
 TEST_F(GridModelLayerTest, ADamagedTileFileIsLoggedOnceAndLeavesTheLayerEmpty) {
