@@ -222,6 +222,25 @@ TEST_F(CameraOperationsTest, TheNamedFormsOfEveryMoveKindReachTheHeightOfTheirEn
   EXPECT_NEAR(LookAt().x, centre.x + 300, 0.5);
 }
 
+// A move's callback may start the next move: the finished one is over by then and the new one runs whole.
+TEST_F(CameraOperationsTest, AMoveStartedFromTheCallbackOfTheLastRunsToItsEnd) {
+  const Vector3 centre = LookAt();
+  const float h = Root().y;
+  const Vector3 second = Looking(centre.x - 200, centre.z, h * 0.5f);
+  MapCameraMgr::MoveCameraToTarget(Looking(centre.x + 200, centre.z, h), 0.25f, 0, [&] {
+    ++reached;
+    MapCameraMgr::MoveCameraToTarget(second, 0.25f, 0.25f, Count());
+  });
+  for (int frame = 0; frame < 100 && reached == 0; ++frame) StepFrame(kFrame);
+  ASSERT_EQ(reached, 1);
+  EXPECT_TRUE(MapCameraMgr::isMovingToTarget()) << "the second move holds the flag";
+  EXPECT_NE(Move().state(), CameraMoveToTarget::State::Idle);
+  RunUntilStill();
+  EXPECT_EQ(reached, 2);
+  EXPECT_NEAR(glm::distance(Root(), second), 0, 0.5);
+  EXPECT_EQ(Move().state(), CameraMoveToTarget::State::Idle);
+}
+
 // A zoom-first move stopped in its zoom leaves no animation behind to steer the next one.
 TEST_F(CameraOperationsTest, AZoomFirstMoveCutShortDoesNotSteerTheNext) {
   const Vector3 centre = LookAt();
