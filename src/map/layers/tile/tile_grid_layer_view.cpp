@@ -111,7 +111,8 @@ platform::SceneObject* TileGridObjectLayerView::ObstacleOf(std::int32_t tileID) 
 }
 
 std::int32_t TileGridObjectLayerView::ShapeOf(std::int32_t tileID) const {
-  return mLayerData ? static_cast<const TileGridObjectLayerData*>(mLayerData)->ObstacleShapeOf(tileID) : 0;
+  const auto* data = dynamic_cast<const TileGridObjectLayerData*>(mLayerData);
+  return data ? data->ObstacleShapeOf(tileID) : 0;
 }
 
 void TileGridObjectLayerView::HideObstacles() {
