@@ -99,6 +99,9 @@ void Build(Mesh& mesh, const Inputs& in) {
   if (closed) points.push_back(points.front());
   const std::size_t count = points.size();
   if (count < 2) return;
+  // A line that ends where it began, as the camera sees it, is joined there like a loop (no notch at the corner).
+  const Vector3 gap = points.back() - points.front();
+  const bool wraps = closed || (count >= 3 && Magnitude(gap - in.forward * Dot(gap, in.forward)) < 1e-4f);
   const Matrix4 toLocal = glm::inverse(in.toWorld);
   // An object scaled to nothing has no space to put the band in.
   for (int c = 0; c < 4; ++c) {
@@ -119,12 +122,12 @@ void Build(Mesh& mesh, const Inputs& in) {
     Vector3 after(0);
     if (k > 0) {
       before = Across(points[k] - points[k - 1], in.forward);
-    } else if (closed) {
+    } else if (wraps) {
       before = Across(points[0] - points[count - 2], in.forward);
     }
     if (k + 1 < count) {
       after = Across(points[k + 1] - points[k], in.forward);
-    } else if (closed) {
+    } else if (wraps) {
       after = Across(points[1] - points[0], in.forward);
     }
     if (before == Vector3(0)) before = after;

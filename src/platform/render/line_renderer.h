@@ -1,6 +1,7 @@
 // A line through a list of positions, drawn as a flat band that faces the main camera. Its width and colour run
 // from their start values at the first position to their end values at the last (by position index); corners are
-// mitred so the band keeps its width round them; a looping line closes back to its first position. Positions are
+// mitred so the band keeps its width round them; a looping line closes back to its first position, and a line that
+// ends where it began (as the camera sees it) is mitred there too. Positions are
 // in world space, or in the object's own space without useWorldSpace; widths are world units either way.
 //
 // The band is a mesh of the renderer's own, rebuilt just before drawing whenever the positions, a setting, the
