@@ -46,10 +46,10 @@ platform::Object* ScrollRectItem::Get(int index) const {
   return refObjects[static_cast<std::size_t>(index - 1)].Get();
 }
 
-void ScrollRectItem::Deliver(const std::string& eventName) {
+void ScrollRectItem::Deliver(const std::string& eName) {
   if (!InvokeFunc) return;
   auto call = InvokeFunc;  // the receiver may replace itself
-  call(eventName, *this);
+  call(eName, *this);
 }
 
 void ScrollRectItem::OnFirstFrame() {

@@ -30,13 +30,13 @@ class ScrollRectItem : public platform::Behaviour {
   std::vector<platform::Handle<platform::Object>> refObjects;
   platform::Handle<platform::UiRect> rectTransform;
   std::vector<platform::Handle<platform::SceneObject>> refers;
-  std::function<void(const std::string& eventName, ScrollRectItem& item)> InvokeFunc;
+  std::function<void(const std::string& eName, ScrollRectItem& item)> InvokeFunc;
   platform::Value data;  // free slot for the item's user
   float fdata = 0;
 
   platform::Object* Get(std::string_view name) const;
   platform::Object* Get(int index) const;
-  void Deliver(const std::string& eventName);
+  void Deliver(const std::string& eName);
   int Length() const { return static_cast<int>(refObjects.size()); }
 
  private:

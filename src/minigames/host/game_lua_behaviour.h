@@ -39,6 +39,8 @@ class Toggle;
 
 namespace mq {
 
+class GameLuaBehaviour;
+
 // The holder records by kind, as the editor names them.
 using Injection_object = NamedValue<platform::Handle<platform::Object>>;
 using InjectionArray = NamedValues<platform::Handle<platform::Object>>;
@@ -78,6 +80,8 @@ using InjectionRawImage = NamedValue<platform::Handle<platform::RawImage>>;
 using InjectionRawImageArray = NamedValues<platform::Handle<platform::RawImage>>;
 using InjectionButton = NamedValue<platform::Handle<platform::Button>>;
 using InjectionButtonArray = NamedValues<platform::Handle<platform::Button>>;
+using InjectionGameLuaBehaviour = NamedValue<platform::Handle<GameLuaBehaviour>>;
+using InjectionGameLuaBehaviourArray = NamedValues<platform::Handle<GameLuaBehaviour>>;
 using InjectionToggle = NamedValue<platform::Handle<platform::Toggle>>;
 using InjectionToggleArray = NamedValues<platform::Handle<platform::Toggle>>;
 using InjectionInputField = NamedValue<platform::Handle<platform::InputField>>;
