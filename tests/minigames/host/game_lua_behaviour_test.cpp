@@ -6,6 +6,8 @@
 #include "log_capture.h"
 #include "minigames/base/lua_state_manager.h"
 #include "minigames/package_fixture.h"
+#include "platform/physics/collider_2d.h"
+#include "platform/physics/rigidbody_2d.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
@@ -192,6 +194,29 @@ TEST_F(LuaBehaviourTest, TogglesInputFieldsAndCurvesReachLuaByName) {
   EXPECT_TRUE(repeated.ToggleObj.dic.has_value());
   EXPECT_TRUE(repeated.InputFieldObj.dic.has_value());
   EXPECT_FALSE(repeated.AnimationCurveObj.dic.has_value());
+}
+
+TEST_F(LuaBehaviourTest, ContactsOfRealBodiesReachTheLuaFunctions) {
+  Run("function Mq_Perfect_Base_OnCollisionEnter2D(b, c) "
+      "  note('enter ' .. c.collider.name .. ' ' .. string.format('%.0f', c.normal.y)) end "
+      "function Mq_Perfect_Base_OnTriggerEnter2D(b, other) note('in ' .. other.name) end "
+      "function Mq_Perfect_Base_OnTriggerExit2D(b, other) note('out ' .. other.name) end");
+  auto& ground = platform::SceneObject::Create("ground");
+  ground.Transform().SetLocalScale({20, 1, 1});
+  ground.AddComponent<platform::BoxCollider2D>();
+  auto& zone = platform::SceneObject::Create("zone");
+  zone.Transform().SetPosition({0, 2.5f, 0});
+  zone.AddComponent<platform::BoxCollider2D>().isTrigger = true;
+  // A box falls through the zone onto the ground.
+  auto& box = platform::SceneObject::Create("box");
+  box.SetActive(false);
+  box.Transform().SetPosition({0, 4, 0});
+  box.AddComponent<platform::BoxCollider2D>();
+  box.AddComponent<platform::Rigidbody2D>();
+  box.AddComponent<GameLuaBehaviour>();
+  box.SetActive(true);
+  StepFrames(100);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"in zone", "out zone", "enter ground 1"}));
 }
 
 TEST_F(LuaBehaviourTest, CallLuaFunctionUsesTheNamedTableOrWarns) {
