@@ -21,16 +21,19 @@ constexpr std::string_view kHello = "hello from the sample logic";
 platform::Text& MakeLabel(platform::Transform& parent) {
   auto& canvas = platform::SceneObject::CreateUi("GreetingCanvas", &parent);
   canvas.AddComponent<platform::Canvas>().sortingOrder = 10;
+  // One line of the map screen's HUD, under its title bar.
   auto& object = platform::SceneObject::CreateUi("Message", &canvas.Transform());
   auto& rect = static_cast<platform::UiRect&>(object.Transform());
-  rect.SetAnchorMin({0, 0});
+  rect.SetAnchorMin({0, 1});
   rect.SetAnchorMax({1, 1});
-  rect.SetSizeDelta({0, 0});
+  rect.SetPivot({0.5f, 1});
+  rect.SetAnchoredPosition({0, -120});
+  rect.SetSizeDelta({-40, 48});
   auto& text = object.AddComponent<platform::Text>();
-  text.fontSize = 36;
+  text.fontSize = 28;
   text.alignment = platform::TextAnchor::kMiddleCenter;
-  text.color = platform::Color(0.95f, 0.95f, 0.9f, 1);
-  // A label over the whole screen: touches pass through it to the map.
+  text.color = platform::Color(0.14f, 0.16f, 0.22f, 1);
+  // A label across the screen: touches pass through it to the map.
   text.raycastTarget = false;
   return text;
 }
