@@ -13,7 +13,7 @@ local function puff(path, n, lobes)
         local d = math.sqrt(dx * dx + dy * dy) / lobe[3]
         if d < 1 then a = math.max(a, (1 - d * d) ^ 1.5) end
       end
-      pixels[#pixels + 1] = {250, 251, 255, math.floor(a * 235 + 0.5)}
+      pixels[#pixels + 1] = {250, 251, 255, math.floor(a * 160 + 0.5)}
     end
   end
   texture { archive = archiveName, path = path .. ".png", width = n, height = n, pattern = "pixels", pixels = pixels }
@@ -24,11 +24,11 @@ puff("MapCloud/puff_a", 48, { {0.5, 0.5, 0.34}, {0.3, 0.55, 0.24}, {0.7, 0.45, 0
 puff("MapCloud/puff_b", 48, { {0.45, 0.5, 0.3}, {0.68, 0.58, 0.28}, {0.25, 0.42, 0.2} })
 puff("MapCloud/puff_c", 48, { {0.5, 0.48, 0.4}, {0.28, 0.6, 0.18}, {0.74, 0.6, 0.2} })
 
--- The cloud lies flat, so that it floats as a layer between the camera and the ground and, near the ground, shades
--- it; one texture pixel is a world unit at this scale.
+-- The cloud faces the map camera (turned down as far as the camera setting turns it); at this scale a puff is about
+-- seven world units across.
 template {
   archive = archiveName, path = "Assets/Res/map/MapCloud/cloud_a.prefab",
-  root = { name = "Cloud", rotation = {90, 0, 0}, scale = {100, 100, 100}, components = {
+  root = { name = "Cloud", rotation = {50, 0, 0}, scale = {14, 14, 14}, components = {
     component("platform::SpriteRenderer", { sprite = asset("MapCloud/puff_a.sprite"), color = color(1, 1, 1, 0) }),
     component("HRX::Map::MapCloud", { FadeInTime = 1.5, FadeOutTime = 2, DurationTimeRandom = vec2(4, 8),
                                       MoveSpeedRandom = vec2(3, 8),

@@ -10,6 +10,7 @@
 #include "map/view/camera/map_camera_mgr.h"
 #include "platform/core/console.h"
 #include "platform/core/numbers.h"
+#include "platform/ui/layout.h"
 #include "sample/logic/marker_layer.h"
 #include "toolkit/touch/event_trigger_listener.h"
 #include "toolkit/touch/hrx_ui_mask_layer.h"
@@ -40,6 +41,8 @@ void MirrorLayout(platform::Transform& node) {
 HRX_REGISTER(MapHud);
 
 void MapHud::OnCreate() {
+  // The game's texts, in the language kept from the last run (English the first time).
+  HRX::Localization::LocalizationMgr::Init(kTextFolder, false);
   MarkerLayer::MarkerClicked().Add(platform::Bind(this, &MapHud::OnMarkerClicked));
   Build();
 }
@@ -62,7 +65,14 @@ void MapHud::Build() {
   // Touches on the HUD's empty ground go on to the map; its buttons keep theirs.
   if (!hud->GetComponent<HRX::UI::HRXUIMaskLayer>()) hud->AddComponent<HRX::UI::HRXUIMaskLayer>().SetBlockClick(false);
   hud_ = hud;
-  if (HRX::UI::HRXText::CurrentLanguage() == kArabic) MirrorLayout(hud->Transform());
+  if (HRX::UI::HRXText::CurrentLanguage() == kArabic) {
+    MirrorLayout(hud->Transform());
+    // The labels hold their Arabic in display order already and are aligned for it; their mesh mirror would turn
+    // every letter round as well.
+    for (platform::MeshMirror* mirror : hud->GetComponentsInChildren<platform::MeshMirror>(true)) {
+      mirror->horizontal = false;
+    }
+  }
   const struct {
     const char* name;
     void (MapHud::*handler)(platform::SceneObject*, platform::PointerEventData&);

@@ -21,6 +21,7 @@ class MapHud : public platform::Behaviour {
 
  public:
   static constexpr std::string_view kTemplatePath = "UI/MapHud.prefab";
+  static constexpr std::string_view kTextFolder = "Res/i18n/";
   static constexpr std::string_view kArabic = "ar";
   static constexpr std::string_view kEnglish = "en";
   // A zoom button moves the camera this share of its height down or up, in this many seconds.
