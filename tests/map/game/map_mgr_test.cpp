@@ -428,5 +428,45 @@ TEST_F(MapMgrTest, TheDebugPopUpEventReachesTheHandlersAddedAtTheTime) {
 
 }
 
+// A plug-in proxy as the game logic would supply one: it counts its own steps.
+class CountingProxy final : public MapLayerPlugin {
+ public:
+  int GetCurrentLOD() const override { return 7; }
+  int steps = 0;
+
+ protected:
+  void UpdateImpl() override { ++steps; }
+};
+
+TEST_F(MapMgrTest, APlugInProxyStepsOnceInAFrameAfterTheViewChangedAndKeepsItsRegistryPlace) {
+  PutRootTemplate();
+  MapMgr::SetMapSize(3600);
+  MapMgr::Init();
+  auto& registry = GetMapMgrState().layerList;
+  registry.emplace_back("LayerProxy", MapMgrState::LayerEntry{[](const std::string&, platform::SceneObject*) {
+                          return std::unique_ptr<MapLayer>(
+                              static_cast<MapLayerPlugin*>(CreateMapLayerPlugin<CountingProxy>()));
+                        },
+                                                              true});
+  ASSERT_TRUE(MapMgr::LoadMap("sample_world", 1800, 1800));
+  auto* proxy = MapMgr::GetMapLayer<CountingProxy>("LayerProxy");
+  ASSERT_TRUE(proxy);
+  EXPECT_EQ(GetMapMgrState().layerMap.back().first, "LayerProxy") << "after the built-in kinds";
+  EXPECT_TRUE(proxy->DirtyFlag()) << "the load's look-at and zoom";
+  MapMgr::LateUpdate();
+  EXPECT_EQ(proxy->steps, 1);
+  MapMgr::LateUpdate();
+  EXPECT_EQ(proxy->steps, 1) << "nothing changed";
+  MapMgr::SetLookAtPosition(1700, 1700, 150);
+  MapMgr::SetLookAtPosition(1600, 1600, 150);
+  MapMgr::LateUpdate();
+  EXPECT_EQ(proxy->steps, 2) << "two changes, one step";
+  EXPECT_EQ(MapMgr::GetMapLayerCurrentLOD("LayerProxy"), 7);
+
+  MapMgr::UnloadMap();
+  ASSERT_TRUE(MapMgr::LoadMap("sample_world", 1800, 1800));
+  EXPECT_TRUE(MapMgr::GetMapLayer<CountingProxy>("LayerProxy")) << "a later map gets the proxy again";
+}
+
 }  // namespace
 }  // namespace HRX::Map
