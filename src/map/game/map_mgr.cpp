@@ -1,5 +1,6 @@
 #include "map/game/map_mgr.h"
 
+#include <array>
 #include <cmath>
 
 #include "framework/resources/resource_mgr.h"
@@ -56,14 +57,41 @@ platform::SceneObject* FindByName(platform::SceneObject& root, const std::string
   return nullptr;
 }
 
-// Calls `step` on every live wrapper in registry order, over a copy of the list, so that a wrapper may change it.
+// Calls `step` on every live wrapper in registry order, over a copy of the list, so that a wrapper may change it. The
+// copy stays on the stack for the usual count of wrappers: this runs several times a frame.
 template <typename Step>
 void ForEachLayer(Step step) {
-  std::vector<MapLayer*> layers;
-  for (auto& [name, layer] : g_map->layerMap) {
-    if (layer) layers.push_back(layer.get());
+  constexpr std::size_t kOnStack = 16;
+  const auto& live = g_map->layerMap;
+  std::array<MapLayer*, kOnStack> onStack;
+  std::vector<MapLayer*> onHeap;
+  MapLayer** layers = onStack.data();
+  if (live.size() > kOnStack) {
+    onHeap.resize(live.size());
+    layers = onHeap.data();
   }
-  for (MapLayer* layer : layers) step(*layer);
+  std::size_t count = 0;
+  for (const auto& [name, layer] : live) layers[count++] = layer.get();
+  // A wrapper may unload the map: the wrappers then go, kept alive until the outermost walk ends, and the walk stops.
+  MapMgrState& s = *g_map;
+  const std::uint64_t generation = s.layerGeneration;
+  ++s.walkingLayers;
+  struct EndWalk {
+    MapMgrState& s;
+    ~EndWalk() {
+      if (--s.walkingLayers == 0) s.retiredLayers.clear();
+    }
+  } end{s};
+  for (std::size_t i = 0; i < count && s.layerGeneration == generation; ++i) step(*layers[i]);
+}
+
+// Drops the live wrappers; while a walk over them runs, they stay alive until it ends.
+void DropLayers(MapMgrState& s) {
+  ++s.layerGeneration;
+  if (s.walkingLayers > 0) {
+    for (auto& [name, layer] : s.layerMap) s.retiredLayers.push_back(std::move(layer));
+  }
+  s.layerMap.clear();
 }
 
 // The framework's level-of-detail registry hears the map through this facade.
@@ -184,7 +212,7 @@ bool MapMgr::LoadMap(const std::string& mapName, float initX, float initY) {
   if (!s.isInitMapNode) {
     platform::SceneObject* root = s.mapRoot.Get();
     s.mapLayerOb = root ? FindByName(*root, "MapLayer") : nullptr;
-    s.layerMap.clear();
+    DropLayers(s);
     for (const auto& [name, entry] : s.layerList) {
       if (!entry.enabled || !entry.type) continue;
       // A kind without a wrapper gets no entry, so no walk over the wrappers meets an empty one.
@@ -271,7 +299,7 @@ void MapMgr::UnloadMap() {
   s.frontLayer = nullptr;
   s.decorationLayer = nullptr;
   s.lodLayer = nullptr;
-  s.layerMap.clear();
+  DropLayers(s);
 }
 
 void MapMgr::UnloadAllMaps() {

@@ -36,6 +36,11 @@ struct MapMgrState {
   std::vector<std::pair<std::string, LayerEntry>> layerList;
   // The live wrappers in registry order; an entry without a wrapper holds null.
   std::vector<std::pair<std::string, std::unique_ptr<MapLayer>>> layerMap;
+  // Walks over the wrappers in progress, the count of times the wrappers were dropped, and the dropped ones that a
+  // walk in progress still holds.
+  int walkingLayers = 0;
+  std::uint64_t layerGeneration = 0;
+  std::vector<std::unique_ptr<MapLayer>> retiredLayers;
   // The wrappers the facade calls directly; null while the wrappers do not exist.
   MapLayerFront* frontLayer = nullptr;
   MapLayerDecoration* decorationLayer = nullptr;

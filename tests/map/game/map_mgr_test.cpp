@@ -428,6 +428,31 @@ TEST_F(MapMgrTest, TheDebugPopUpEventReachesTheHandlersAddedAtTheTime) {
 
 }
 
+TEST_F(MapMgrTest, AWrapperThatUnloadsTheMapDuringTheFrameEndsTheWalkSafely) {
+  StartSampleWorld();
+  Log log;
+  struct Unloader final : MapLayer {
+    explicit Unloader(Log& log) : MapLayer("LayerUnloader", nullptr), log_(log) {}
+    bool Load(const config::MapLayerData*) override { return true; }
+    void Unload() override { log_.push_back("unloaded"); }
+    void SetLookAtPosition(const platform::Vector3&) override {}
+    void SetZoom(float) override {}
+    int GetCurrentLOD() const override { return 0; }
+    void Update() override {
+      log_.push_back("unloading");
+      MapMgr::UnloadMap();
+      log_.push_back(LayerName());  // still alive for the rest of its call
+    }
+    Log& log_;
+  };
+  GetMapMgrState().layerMap.emplace_back("LayerUnloader", std::make_unique<Unloader>(log));
+  GetMapMgrState().layerMap.emplace_back("LayerRecording", std::make_unique<RecordingLayer>(log));
+  EXPECT_NO_THROW(MapMgr::LateUpdate());
+  EXPECT_EQ(log, (Log{"unloading", "unloaded", "LayerUnloader"})) << "the wrapper after it is skipped";
+  EXPECT_FALSE(MapMgr::IsLoaded());
+  EXPECT_TRUE(GetMapMgrState().retiredLayers.empty()) << "freed once the walk ended";
+}
+
 // A plug-in proxy as the game logic would supply one: it counts its own steps.
 class CountingProxy final : public MapLayerPlugin {
  public:
