@@ -453,6 +453,35 @@ TEST_F(MapMgrTest, AWrapperThatUnloadsTheMapDuringTheFrameEndsTheWalkSafely) {
   EXPECT_TRUE(GetMapMgrState().retiredLayers.empty()) << "freed once the walk ended";
 }
 
+TEST_F(MapMgrTest, TheFrontWrapperDropsAViewChangeSeenAboveItsHeightUntilTheViewChangesAgain) {
+  Map& map = StartSampleWorld();
+  for (int frame = 0; frame < 500; ++frame) MapMgr::LateUpdate();  // the load's own work first
+  const FrameActionManager& actions = *map.frameActionManager();
+  auto queued = [&actions] {
+    std::size_t count = 0;
+    for (int i = 0; i < actions.QueueCount(); ++i) count += actions.Queue(i).Count();
+    return count;
+  };
+  const std::size_t standing = queued();  // the actions that stay for the map's life
+  MapLayerFront* front = MapMgr::GetMapLayer<MapLayerFront>("LayerFront");
+  ASSERT_TRUE(front);
+  const float height = MapCameraMgr::currentCameraHeight();
+  // The camera, now and before its last move, above the wrapper's height.
+  front->mMaxUpdateHeight = height - 10;
+  MapMgr::SetLookAtPosition(1500, 1500, height);
+  map.Update();  // the viewport from the moved camera, as in the frame
+  front->Update();
+  EXPECT_FALSE(front->DirtyFlag());
+  EXPECT_EQ(queued(), standing) << "dropped";
+  front->mMaxUpdateHeight = 3100;
+  front->Update();
+  EXPECT_EQ(queued(), standing) << "still dropped: the view has not changed since";
+  MapMgr::SetLookAtPosition(1400, 1400, height);
+  map.Update();
+  front->Update();
+  EXPECT_GT(queued(), standing) << "low enough: the layer takes the new view";
+}
+
 // A plug-in proxy as the game logic would supply one: it counts its own steps.
 class CountingProxy final : public MapLayerPlugin {
  public:
