@@ -2,7 +2,7 @@
 -- from) and the map's HUD (a title bar, a hint line, zoom buttons and a language switch). Packed with the map root.
 local archiveName = "map_root.ab"
 
--- A soft white puff of n x n pixels: a few overlapping round lobes, alpha falling off towards their edges.
+-- A soft pale puff of n x n pixels: a few overlapping round lobes, alpha falling off towards their edges.
 local function puff(path, n, lobes)
   local pixels = {}
   for y = 0, n - 1 do
@@ -13,7 +13,7 @@ local function puff(path, n, lobes)
         local d = math.sqrt(dx * dx + dy * dy) / lobe[3]
         if d < 1 then a = math.max(a, (1 - d * d) ^ 1.5) end
       end
-      pixels[#pixels + 1] = {250, 251, 255, math.floor(a * 160 + 0.5)}
+      pixels[#pixels + 1] = {234, 238, 246, math.floor(a * 160 + 0.5)}
     end
   end
   texture { archive = archiveName, path = path .. ".png", width = n, height = n, pattern = "pixels", pixels = pixels }

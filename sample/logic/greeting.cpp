@@ -9,6 +9,7 @@
 #include "platform/core/console.h"
 #include "platform/core/numbers.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
 
 namespace Game {
 
@@ -21,7 +22,17 @@ constexpr std::string_view kHello = "hello from the sample logic";
 platform::Text& MakeLabel(platform::Transform& parent) {
   auto& canvas = platform::SceneObject::CreateUi("GreetingCanvas", &parent);
   canvas.AddComponent<platform::Canvas>().sortingOrder = 10;
-  // One line of the map screen's HUD, under its title bar.
+  // One line of the map screen's HUD, under its title bar, on a light band that keeps it readable over the map.
+  auto& band = platform::SceneObject::CreateUi("Band", &canvas.Transform());
+  auto& bandRect = static_cast<platform::UiRect&>(band.Transform());
+  bandRect.SetAnchorMin({0, 1});
+  bandRect.SetAnchorMax({1, 1});
+  bandRect.SetPivot({0.5f, 1});
+  bandRect.SetAnchoredPosition({0, -118});
+  bandRect.SetSizeDelta({-40, 52});
+  auto& backing = band.AddComponent<platform::Image>();
+  backing.color = platform::Color(0.97f, 0.95f, 0.9f, 0.78f);
+  backing.raycastTarget = false;
   auto& object = platform::SceneObject::CreateUi("Message", &canvas.Transform());
   auto& rect = static_cast<platform::UiRect&>(object.Transform());
   rect.SetAnchorMin({0, 1});

@@ -162,7 +162,7 @@ TEST_F(SampleLogicTest, TakesOverFromTheBootAndShowsTheServersWelcome) {
   HRX::Map::MapLayerBase* markers = map->GetMapLayer("MarkerLayer");
   ASSERT_NE(markers, nullptr);
   ASSERT_NE(markers->gameObject(), nullptr);
-  EXPECT_EQ(markers->gameObject()->Transform().ChildCount(), 4u);
+  EXPECT_EQ(markers->gameObject()->Transform().ChildCount(), 5u);
 
   // The map reads templates through stand-ins that neither draw nor run: one per path, with the template's parts.
   platform::SceneObject* house = HRX::Map::MapModuleResourceMgr::LoadPrefab("Models/house2.prefab");
