@@ -46,7 +46,9 @@ class Host : public IMapResourceMgr {
  public:
   std::map<std::string, platform::Bytes> files;
 
-  void Put(const std::string& path, const std::string& text) { files[path] = platform::Bytes(text.begin(), text.end()); }
+  void Put(const std::string& path, const std::string& text) {
+    files[path] = platform::Bytes(text.begin(), text.end());
+  }
   bool Exists(const std::string& path) override { return files.contains(path); }
   platform::Object* LoadResource(const std::string&, const platform::TypeInfo&) override { return nullptr; }
   platform::SceneObject* LoadGameObject(const std::string& path) override {

@@ -116,8 +116,8 @@ void MapHud::ZoomBy(float heightShare) {
   HRX::Map::Map* map = HRX::Map::Map::currentMap();
   if (!map) return;
   const float height = HRX::Map::MapCameraMgr::currentCameraHeight() * heightShare;
-  const float target = std::clamp(height, HRX::Map::MapCameraMgr::currentMinimumHeight(),
-                                  HRX::Map::MapMgr::GetMapCameraMaxHeight());
+  const float target =
+      std::clamp(height, HRX::Map::MapCameraMgr::currentMinimumHeight(), HRX::Map::MapMgr::GetMapCameraMaxHeight());
   const platform::Vector3 lookAt = HRX::Map::MapMgr::GetLookAtPosition();
   HRX::Map::MapCameraMgr::MoveCameraToTarget(lookAt.x, lookAt.z, map->CalculateCameraZoom(target), kZoomSeconds,
                                              kZoomSeconds, {}, true);

@@ -3,10 +3,10 @@
 #include "map/core/layer/map_layer.h"
 #include "map/core/math/tolerance.h"
 #include "map/core/runtime/map.h"
+#include "map/layers/circle_border/circle_border_layer.h"
 #include "map/layers/lod_only/lod_layer.h"
 #include "map/layers/map_layers.h"
 #include "map/view/camera/map_camera_mgr.h"
-#include "map/layers/circle_border/circle_border_layer.h"
 #include "platform/core/error.h"
 
 namespace HRX::Map {
@@ -105,7 +105,8 @@ void MapLayerLOD::Update() {
     return;
   }
   const bool lodChanged = UpdateEngineLayer(layer);
-  if (lodChanged && HasOnLODChangedHandlers()) OnLODChanged(layer->GetCurrentLOD(), MapCameraMgr::currentCameraHeight());
+  if (lodChanged && HasOnLODChangedHandlers())
+    OnLODChanged(layer->GetCurrentLOD(), MapCameraMgr::currentCameraHeight());
 }
 
 void MapLayerLOD::OnLODChanged(int lod, float cameraHeight) {

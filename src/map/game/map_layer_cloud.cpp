@@ -5,8 +5,8 @@
 
 #include "framework/resources/resource_mgr.h"
 #include "map/game/map_mgr.h"
-#include "platform/core/text_format.h"
 #include "platform/core/random.h"
+#include "platform/core/text_format.h"
 #include "platform/render/camera.h"
 #include "platform/scene/frame_loop.h"
 
@@ -135,8 +135,8 @@ void MapLayerCloud::SpawnCloud(bool shadow) {
     const float r1 = platform::Random::Shared().Value();
     const float r2 = platform::Random::Shared().Value();
     const float r3 = platform::Random::Shared().Value();
-    const float depth = camera->nearClipPlane + mCLOUD_CLAMP_DISTANCE.x +
-                        (mCLOUD_CLAMP_DISTANCE.y - mCLOUD_CLAMP_DISTANCE.x) * r1;
+    const float depth =
+        camera->nearClipPlane + mCLOUD_CLAMP_DISTANCE.x + (mCLOUD_CLAMP_DISTANCE.y - mCLOUD_CLAMP_DISTANCE.x) * r1;
     instance->Transform().SetLocalPosition(camera->ViewportToWorldPoint({r2, r3, depth}));
   }
   instance->SetActive(true);

@@ -25,10 +25,10 @@ class MapCloud : public platform::Behaviour {
   // Sorting order of a cloud that shows a sprite of its list: above the map's ground and objects.
   static constexpr int kSortingOrder = 1300;
 
-  float FadeInTime = 1;                            // seconds
-  platform::Vector2 DurationTimeRandom{2, 6};      // seconds of full visibility, a range
-  float FadeOutTime = 1;                           // seconds
-  platform::Vector2 MoveSpeedRandom{0.05f, 0.15f}; // world units a second, a range
+  float FadeInTime = 1;                             // seconds
+  platform::Vector2 DurationTimeRandom{2, 6};       // seconds of full visibility, a range
+  float FadeOutTime = 1;                            // seconds
+  platform::Vector2 MoveSpeedRandom{0.05f, 0.15f};  // world units a second, a range
   std::vector<platform::Handle<platform::Sprite>> SpriteList;
 
   float StartZoom() const { return mStartZoom; }

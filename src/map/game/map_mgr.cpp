@@ -16,8 +16,8 @@
 #include "map/core/runtime/map_stats.h"
 #include "map/game/map_layer_cloud.h"
 #include "map/game/map_mgr_state.h"
-#include "map/view/camera/map_camera_setting.h"
 #include "map/view/camera/map_camera_mgr.h"
+#include "map/view/camera/map_camera_setting.h"
 #include "map/view/camera/map_cameras.h"
 #include "map/view/input/gesture_manager.h"
 #include "map/view/input/touch_manager.h"
@@ -44,7 +44,6 @@ MapMgrState::LayerEntry Entry() {
 
 // A kind this build has no wrapper class of: its registry place is kept, and a load makes no wrapper for it.
 MapMgrState::LayerEntry NotBuilt() { return {nullptr, true}; }
-
 
 MapLayerLOD* LODLayerOfCurrentMap() { return Map::currentMap() ? g_map->lodLayer : nullptr; }
 
@@ -114,16 +113,11 @@ void DropLayers(MapMgrState& s) {
 }  // namespace
 
 MapMgrState::MapMgrState()
-    : layerList{{"LayerGround", Entry<MapLayerGround>()},
-                {"LayerFront", Entry<MapLayerFront>()},
-                {"LayerCloud", Entry<MapLayerCloud>()},
-                {"LayerDynamicObject", Entry<MapLayerDynamicObject>()},
-                {"LayerLOD", Entry<MapLayerLOD>()},
-                {"LayerCircleBorder", Entry<MapLayerCircleBorder>()},
-                {"LayerRiver", Entry<MapLayerRiver>()},
-                {"LayerDecoration", Entry<MapLayerDecoration>()},
-                {"LayerTerritory", NotBuilt()},
-                {"LayerSpline", Entry<MapLayerSpline>()}} {}
+    : layerList{{"LayerGround", Entry<MapLayerGround>()}, {"LayerFront", Entry<MapLayerFront>()},
+                {"LayerCloud", Entry<MapLayerCloud>()},   {"LayerDynamicObject", Entry<MapLayerDynamicObject>()},
+                {"LayerLOD", Entry<MapLayerLOD>()},       {"LayerCircleBorder", Entry<MapLayerCircleBorder>()},
+                {"LayerRiver", Entry<MapLayerRiver>()},   {"LayerDecoration", Entry<MapLayerDecoration>()},
+                {"LayerTerritory", NotBuilt()},           {"LayerSpline", Entry<MapLayerSpline>()}} {}
 
 MapMgrState& GetMapMgrState() { return *g_map; }
 
@@ -133,9 +127,8 @@ void MapMgr::Init() {
   MapMgrState& s = *g_map;
   InstallModule();
   if (!s.mapRoot) {
-    platform::SceneObject* root = ResourceMgr::Exists(MapDef::MAP_ROOT_RES)
-                                      ? ResourceMgr::LoadGameObject(MapDef::MAP_ROOT_RES)
-                                      : nullptr;
+    platform::SceneObject* root =
+        ResourceMgr::Exists(MapDef::MAP_ROOT_RES) ? ResourceMgr::LoadGameObject(MapDef::MAP_ROOT_RES) : nullptr;
     if (!root) throw platform::MissingObject(std::string("the map root template ") + MapDef::MAP_ROOT_RES);
     root->SetName("MapRoot");
     platform::SceneObject::MarkPersistent(*root);
@@ -249,8 +242,8 @@ void MapMgr::AddPluginEntries(const Map& map) {
   for (const std::string& name : map.data()->pluginLayerNames()) {
     const platform::ModuleClassDescription* type = MapPlugin::GetPluginProxyLayerType(name);
     if (!type) continue;
-    const bool known = std::any_of(s.layerList.begin(), s.layerList.end(),
-                                   [&name](const auto& entry) { return entry.first == name; });
+    const bool known =
+        std::any_of(s.layerList.begin(), s.layerList.end(), [&name](const auto& entry) { return entry.first == name; });
     if (known) continue;
     // A class of another kind than the proxies' makes no wrapper.
     auto make = [type](const std::string& layerName, platform::SceneObject* node) -> std::unique_ptr<MapLayer> {
@@ -493,9 +486,7 @@ platform::Vector2 MapMgr::CalculateViewportSizeFromHeight(float height) {
 platform::Vector2 MapMgr::GetCameraMoveHeightRange() {
   return CurrentMap("the camera height range").GetCameraMoveHeightRange();
 }
-float MapMgr::CalculateCameraZoom(float cameraHeight) {
-  return CurrentMap("a zoom").CalculateCameraZoom(cameraHeight);
-}
+float MapMgr::CalculateCameraZoom(float cameraHeight) { return CurrentMap("a zoom").CalculateCameraZoom(cameraHeight); }
 float MapMgr::CalculateCameraHeightFromZoom(float zoom) {
   return CurrentMap("a camera height").CalculateCameraHeightFromZoom(zoom);
 }
@@ -507,7 +498,7 @@ platform::Vector3 MapMgr::CalculateLookAtPositionFromCameraPose(const platform::
   if (!Map::currentMap()) return {0, 0, 0};
   const platform::Camera* camera = MapCamera();
   const platform::SceneObject* root = MapCameraMgr::MapCameraRoot();
-  const platform::Vector3 forward = camera   ? camera->Owner().Transform().Forward()
+  const platform::Vector3 forward = camera ? camera->Owner().Transform().Forward()
                                     : root ? root->Transform().Forward()
                                            : platform::Vector3{0, -1, 0};
   return Map::GetViewCenterFromCamera(forward, cameraPos);

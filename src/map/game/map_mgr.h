@@ -42,7 +42,6 @@ enum class LoadMapAction : std::int32_t {
   ChangeMapImmediatelyAndUnloadCurrentMap = 2,
 };
 
-
 class MapMgr {
  public:
   // The content's map module configuration.
@@ -183,7 +182,7 @@ class MapMgr {
   static void FindPath(const platform::Vector3& start, const platform::Vector3& end,
                        std::vector<platform::Vector3>& path);
   static void SetRegionState(std::int32_t regionID, bool enable);
-  static bool GetRegionState(std::int32_t regionID);  // true without a map
+  static bool GetRegionState(std::int32_t regionID);              // true without a map
   static std::int32_t GetRegionID(const platform::Vector3& pos);  // needs a map
   static void GetIntersectedRegions(const platform::Vector3& center, float radius, std::vector<std::int32_t>& regions);
   static std::int32_t GetNavMeshRegionID(const platform::Vector3& pos);  // 0 without a map
@@ -246,7 +245,6 @@ class MapMgr {
   static MapResourceMgrImpl* ResourceAdapter();
 
  private:
-  friend struct MapMgrState;
   static void InstallModule();
   static void AddPluginEntries(const Map& map);
   static std::optional<platform::Ray> MapRay(const platform::Vector3& worldPosition);

@@ -11,8 +11,8 @@
 
 #include "map/game/map_layer.h"
 #include "map/game/map_resource_mgr_impl.h"
-#include "platform/render/renderers.h"
 #include "platform/core/event.h"
+#include "platform/render/renderers.h"
 #include "platform/scene/scene_object.h"
 
 namespace HRX::Map {

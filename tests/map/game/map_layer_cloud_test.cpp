@@ -30,8 +30,10 @@ class MapLayerCloudTest : public MapMgrTest {
     cloud.SetNodes({Node("Cloud", -1,
                          {{"platform::SpriteRenderer", {}},
                           {"HRX::Map::MapCloud",
-                           {{"FadeInTime", number(2)}, {"FadeOutTime", number(1)},
-                            {"DurationTimeRandom", pair(3, 3)}, {"MoveSpeedRandom", pair(0.1f, 0.1f)}}}})});
+                           {{"FadeInTime", number(2)},
+                            {"FadeOutTime", number(1)},
+                            {"DurationTimeRandom", pair(3, 3)},
+                            {"MoveSpeedRandom", pair(0.1f, 0.1f)}}}})});
     layer->Add("Assets/Res/map/MapCloud/cloud_a.prefab", cloud);
   }
 

@@ -15,7 +15,8 @@
 
 namespace HRX::Map {
 
-inline platform::TemplateNode Node(std::string name, std::int32_t parent, std::vector<platform::TemplateComponent> components = {}) {
+inline platform::TemplateNode Node(std::string name, std::int32_t parent,
+                                   std::vector<platform::TemplateComponent> components = {}) {
   platform::TemplateNode node;
   node.name = std::move(name);
   node.parent = parent;

@@ -14,8 +14,8 @@
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_manager.h"
 #include "map/game/map_mgr_state.h"
-#include "map/view/camera/map_camera_mgr.h"
 #include "map/view/camera/map_camera_border_clamp.h"
+#include "map/view/camera/map_camera_mgr.h"
 #include "map/view/camera/map_cameras.h"
 #include "map_mgr_fixture.h"
 #include "map_runtime_fixture.h"
@@ -197,12 +197,11 @@ TEST_F(MapMgrTest, TheFrameRunsCamerasThenMapThenWrappersThenFrameActions) {
   RecordingAction action(log);
   map.AddFrameAction(map.AddFrameActionQueue("recording"), &action, false);
   // The game logic's listener, as the game would install it.
-  MapCameraMgr::SetCameraPositionChangingListener(
-      [&log](const platform::Vector3& lookAt, float height, float zoom) {
-        log.push_back("listener");
-        MapMgr::SetLookAtPosition(lookAt.x, lookAt.z, height);
-        MapMgr::SetZoom(zoom);
-      });
+  MapCameraMgr::SetCameraPositionChangingListener([&log](const platform::Vector3& lookAt, float height, float zoom) {
+    log.push_back("listener");
+    MapMgr::SetLookAtPosition(lookAt.x, lookAt.z, height);
+    MapMgr::SetZoom(zoom);
+  });
   const platform::Rect before = map.viewport;
   const platform::Vector3 target =
       MapMgr::CalculateCameraPositionFromLookAtPosition(1200, 1500, MapCameraMgr::currentCameraHeight(), 0);
@@ -273,9 +272,9 @@ TEST_F(MapMgrTest, AKindWithoutAWrapperClassGetsNoEntrySoEveryWalkOverTheWrapper
     EXPECT_TRUE(wrapper) << name;
     names.push_back(name);
   }
-  EXPECT_EQ(names, (std::vector<std::string>{"LayerGround", "LayerFront", "LayerCloud", "LayerDynamicObject",
-                                             "LayerLOD", "LayerCircleBorder", "LayerRiver", "LayerDecoration",
-                                             "LayerSpline"}))
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"LayerGround", "LayerFront", "LayerCloud", "LayerDynamicObject", "LayerLOD",
+                                      "LayerCircleBorder", "LayerRiver", "LayerDecoration", "LayerSpline"}))
       << "registry order, the territory layer left out";
   EXPECT_EQ(MapMgr::GetMapLayer<MapLayer>("LayerTerritory"), nullptr);
   EXPECT_NO_THROW(MapMgr::SetLookAtPosition(1500, 1500, 150));
@@ -347,8 +346,7 @@ TEST_F(MapMgrTest, SizeRequestsAndMapQueriesWithoutAndWithAMap) {
   MapMgr::SetMapSize(3600);
   MapMgr::Init();
   std::vector<platform::Vector2> sizes;
-  EXPECT_EQ(MapMgr::GetMapSize([&sizes](platform::Vector2 size) { sizes.push_back(size); }),
-            (platform::Vector2{0, 0}));
+  EXPECT_EQ(MapMgr::GetMapSize([&sizes](platform::Vector2 size) { sizes.push_back(size); }), (platform::Vector2{0, 0}));
   EXPECT_TRUE(sizes.empty()) << "waits for the load";
   // The defaults without a map.
   EXPECT_TRUE(MapMgr::GetRegionState(3));
@@ -425,7 +423,6 @@ TEST_F(MapMgrTest, TheDebugPopUpEventReachesTheHandlersAddedAtTheTime) {
   MapMgr::PopupDebugUIEvent().Remove(handler);
   MapMgr::InvokePopupDebugUIEvent();
   EXPECT_EQ(popups, 1);
-
 }
 
 TEST_F(MapMgrTest, AWrapperThatUnloadsTheMapDuringTheFrameEndsTheWalkSafely) {
@@ -497,11 +494,12 @@ TEST_F(MapMgrTest, APlugInProxyStepsOnceInAFrameAfterTheViewChangedAndKeepsItsRe
   MapMgr::SetMapSize(3600);
   MapMgr::Init();
   auto& registry = GetMapMgrState().layerList;
-  registry.emplace_back("LayerProxy", MapMgrState::LayerEntry{[](const std::string&, platform::SceneObject*) {
-                          return std::unique_ptr<MapLayer>(
-                              static_cast<MapLayerPlugin*>(CreateMapLayerPlugin<CountingProxy>()));
-                        },
-                                                              true});
+  registry.emplace_back(
+      "LayerProxy", MapMgrState::LayerEntry{[](const std::string&, platform::SceneObject*) {
+                                              return std::unique_ptr<MapLayer>(
+                                                  static_cast<MapLayerPlugin*>(CreateMapLayerPlugin<CountingProxy>()));
+                                            },
+                                            true});
   ASSERT_TRUE(MapMgr::LoadMap("sample_world", 1800, 1800));
   auto* proxy = MapMgr::GetMapLayer<CountingProxy>("LayerProxy");
   ASSERT_TRUE(proxy);
