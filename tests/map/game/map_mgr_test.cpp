@@ -479,6 +479,32 @@ TEST_F(MapMgrTest, TheFrontWrapperDropsAViewChangeSeenAboveItsHeightUntilTheView
   EXPECT_GT(queued(), standing) << "low enough: the layer takes the new view";
 }
 
+TEST_F(MapMgrTest, TheLevelOfDetailEventFiresOnceInEachFrameWhoseUpdateChangesTheLevel) {
+  Map& map = StartSampleWorld();
+  ASSERT_TRUE(map.lodLayer()) << "the sample world has a level-of-detail layer";
+  const float low = map.CalculateCameraZoom(30);
+  const float high = map.CalculateCameraZoom(800);
+  ASSERT_NE(MapMgr::GetLODFromCameraHeight(30), MapMgr::GetLODFromCameraHeight(800));
+  std::vector<std::pair<int, float>> heard;
+  MapMgr::MapLODChangeEvent().Add([&heard](int lod, float height) { heard.emplace_back(lod, height); });
+  MapMgr::SetZoom(low);
+  MapMgr::LateUpdate();
+  heard.clear();
+  MapMgr::SetZoom(high);
+  MapMgr::SetZoom(high + 0.01f);  // twice in one frame
+  MapMgr::LateUpdate();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].first, MapMgr::CurrentLod());
+  EXPECT_EQ(heard[0].second, MapCameraMgr::currentCameraHeight());
+  MapMgr::LateUpdate();
+  MapMgr::SetZoom(high + 0.02f);  // the same level
+  MapMgr::LateUpdate();
+  EXPECT_EQ(heard.size(), 1u) << "no change of level, no event";
+  MapMgr::SetZoom(low);
+  MapMgr::LateUpdate();
+  EXPECT_EQ(heard.size(), 2u);
+}
+
 // A plug-in proxy as the game logic would supply one: it counts its own steps.
 class CountingProxy final : public MapLayerPlugin {
  public:
