@@ -12,8 +12,9 @@ namespace platform {
 
 class MaterialPropertyBlock {
  public:
-  void SetFloat(std::string_view name, float value) { floats_[std::string(name)] = value; }
-  void SetVector(std::string_view name, Vector4 value) { vectors_[std::string(name)] = value; }
+  // A name set before is found without making its text again, so a block written every frame takes no memory.
+  void SetFloat(std::string_view name, float value) { Set(floats_, name, value); }
+  void SetVector(std::string_view name, Vector4 value) { Set(vectors_, name, value); }
   // 0 and the zero vector for a name the block does not set.
   float GetFloat(std::string_view name) const {
     const auto it = floats_.find(name);
@@ -33,6 +34,15 @@ class MaterialPropertyBlock {
   const std::map<std::string, Vector4, std::less<>>& Vectors() const { return vectors_; }
 
  private:
+  template <typename Map, typename Value>
+  static void Set(Map& map, std::string_view name, const Value& value) {
+    if (const auto it = map.find(name); it != map.end()) {
+      it->second = value;
+      return;
+    }
+    map.emplace(std::string(name), value);
+  }
+
   std::map<std::string, float, std::less<>> floats_;
   std::map<std::string, Vector4, std::less<>> vectors_;
 };
