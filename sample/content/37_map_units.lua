@@ -38,7 +38,7 @@ local standard = { name = "Flag", position = {0, 1.45, -0.24}, children = {
   part("Cloth", "cube", "troops/flag.mat", {0.2, 0.95, 0}, {0.4, 0.26, 0.03}),
 } }
 
-template { archive = archiveName, path = "units/walker_baked.prefab", root = { name = "walker", scale = {4, 4, 4},
+template { archive = archiveName, path = "units/walker_baked.prefab", root = { name = "walker", scale = {8, 8, 8},
   components = { component("HRX::Map::AnimatorWrapper", { useCustomAnimator = true,
                                                           mAnimationDataPath = "units/walker_anim.bytes" }) },
   children = {
@@ -52,7 +52,7 @@ template { archive = archiveName, path = "units/walker_baked.prefab", root = { n
 local function limb(name, pivot, mesh, materialPath, at, size)
   return { name = name, position = pivot, children = { part(name .. "Part", mesh, materialPath, at, size) } }
 end
-template { archive = archiveName, path = "units/walker_engine.prefab", root = { name = "walker", scale = {4, 4, 4},
+template { archive = archiveName, path = "units/walker_engine.prefab", root = { name = "walker", scale = {8, 8, 8},
   children = {
     { name = "Hips", position = {0, 1.0, 0}, children = {
       part("Belt", "cube", "troops/uniform.mat", {0, 0, 0}, {0.56, 0.16, 0.34}),

@@ -19,8 +19,8 @@ class UnitMarch : public platform::Behaviour {
   HRX_OBJECT(UnitMarch, platform::Behaviour, "Game::UnitMarch")
 
  public:
-  static constexpr float kSpeed = 7;         // metres a second
-  static constexpr float kLegLength = 48;    // metres walked before a rest
+  static constexpr float kSpeed = 12;        // metres a second, as the walk clip strides at this size
+  static constexpr float kLegLength = 80;    // metres walked before a rest
   static constexpr float kRestSeconds = 2.5f;
 
   platform::Vector3 from{0, 0, 0};

@@ -3,6 +3,9 @@
 // transition the mix of both poses. Kept as screenshots.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
+
 #include "baker.h"
 #include "gfx_test.h"
 #include "map/view/animation/animator_wrapper.h"
@@ -54,7 +57,8 @@ class BakedPlaybackViewTest : public hrx::test::GfxTest {
   }
 
   // The unit as its template would make it: the skinned mesh with the baked material, tagged, and its facade.
-  AnimatorWrapper& Unit(const char* shader = "Map/BakedSkin", RendererShaderType type = RendererShaderType::SkinShader) {
+  AnimatorWrapper& Unit(const char* shader = "Map/BakedSkin", RendererShaderType type = RendererShaderType::SkinShader,
+                        bool withFlag = false) {
     auto& texture = platform::Texture::Create(baked.texture.width, baked.texture.height);
     texture.SetPixels(baked.texture.pixels);
     texture.Apply();
@@ -75,6 +79,12 @@ class BakedPlaybackViewTest : public hrx::test::GfxTest {
     auto& renderer = body.AddComponent<platform::MeshRenderer>();
     renderer.mesh = &mesh;
     renderer.material = &material;
+    // The node of a bone left to the main processor, found by its path when the animator is set up.
+    if (withFlag) {
+      auto& flag = platform::SceneObject::Create("Flag", &unit.Transform());
+      flag.AddComponent<platform::MeshRenderer>().mesh = &platform::Mesh::Cube();
+      flag.Transform().SetLocalScale({0.05f, 0.6f, 0.05f});
+    }
     auto& wrapper = unit.AddComponent<AnimatorWrapper>();
     wrapper.useCustomAnimator = true;
     wrapper.SetAnimationData(std::make_shared<BakedAnimationData>(baked.data), "Units/slider.bytes");
@@ -136,6 +146,77 @@ TEST_F(BakedPlaybackViewTest, ARigidRendererMovesWholeWithTheFirstBone) {
   Draw();
   EXPECT_TRUE(BlockAt(1));
   EXPECT_FALSE(BlockAt(-1));
+}
+
+// The sample walker from the content's own description, seen from its side.
+class SampleWalkerViewTest : public BakedPlaybackViewTest {
+ protected:
+  void SetUp() override {
+    BakedPlaybackViewTest::SetUp();
+    std::ifstream file(std::string(HRX_SAMPLE_UNITS) + "/walker.json");
+    std::stringstream text;
+    text << file.rdbuf();
+    baked = hrx::baker::Bake(text.str());
+    auto* eye = platform::Camera::Main();
+    eye->Transform().SetPosition({-10, 1.1f, 0});
+    eye->Transform().SetRotation(platform::Euler(0, 90, 0));
+    eye->orthographicSize = 1.3f;
+    auto& sun = platform::SceneObject::Create("Sun");
+    sun.Transform().SetLocalEulerAngles({40, 60, 0});
+    sun.AddComponent<platform::Light>();
+  }
+
+  // Every pixel of the last frame.
+  std::vector<Color32> Picture() const {
+    std::vector<Color32> pixels;
+    for (int y = 0; y < kHeight; y += 2) {
+      for (int x = 0; x < kWidth; x += 2) pixels.push_back(Pixel(x, y));
+    }
+    return pixels;
+  }
+  static int Differing(const std::vector<Color32>& a, const std::vector<Color32>& b) {
+    int count = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) count += hrx::test::Near(a[i], b[i], 12) ? 0 : 1;
+    return count;
+  }
+};
+
+TEST_F(SampleWalkerViewTest, TheWalkShowsItsStridesAndBlendsInFromStanding) {
+  auto& unit = Unit("Map/BakedSkin", RendererShaderType::SkinShader, true);
+  auto& flag = *unit.Transform().Find("Flag");
+  AnimatorWrapper::SetGlobalAnimationBlendingState(GlobalAnimationBlendingState::DisableAnimationBlending);
+  Draw();
+  const auto standing = Picture();
+  unit.Animator().PlayInFixedTime("Walk", 0, 0);  // the left leg ahead
+  Draw();
+  Keep("walker_stride_left");
+  const auto left = Picture();
+  const platform::Quaternion leftFlag = flag.LocalRotation();
+  unit.Animator().PlayInFixedTime("Idle", 0, 0);
+  Draw();
+  unit.Animator().PlayInFixedTime("Walk", 0, 0.2f);  // mid-stride: the legs pass each other
+  Draw();
+  Keep("walker_stride_passing");
+  const auto passing = Picture();
+  EXPECT_GT(Differing(left, passing), 150);
+  EXPECT_GT(Differing(standing, left), 150);
+  // The standard on its back is posed on the main processor, from the bone tables.
+  EXPECT_GT(platform::Angle(leftFlag, flag.LocalRotation()), 5);
+
+  // With the bake's blending: from the stride into standing, half-way through the blend.
+  AnimatorWrapper::SetGlobalAnimationBlendingState(GlobalAnimationBlendingState::Off);
+  unit.Animator().SetBool("moving", true);  // keeps the walk from leaving by itself
+  StepFrame();
+  unit.Animator().PlayInFixedTime("Walk", 0, 0);
+  StepFrames(2);  // a blend of no length takes two frames
+  ASSERT_EQ(unit.Animator().GetCurrentStateName(), "Walk");
+  unit.Animator().CrossFadeInFixedTime("Idle", 0.04f);
+  Draw();  // half of the blend's 0.04 s
+  Keep("walker_blend_middle");
+  ASSERT_TRUE(unit.Animator().IsInTransition(0));
+  const auto blending = Picture();
+  EXPECT_GT(Differing(blending, standing), 50);
+  EXPECT_GT(Differing(blending, left), 50);
 }
 
 }  // namespace
