@@ -438,7 +438,8 @@ void Animator::OnEnable() {
   StartDefaults();
 }
 
-void Animator::StartDefaults() {
+bool Animator::StartDefaults() {
+  bool started = false;
   for (std::size_t l = 0; l < layers_.size(); ++l) {
     if (layers_[l].current >= 0) continue;
     for (std::size_t s = 0; s < states_.size(); ++s) {
@@ -446,10 +447,12 @@ void Animator::StartDefaults() {
       layers_[l].current = static_cast<int>(s);
       layers_[l].time = 0;
       layers_[l].next = -1;
+      started = true;
       break;
     }
   }
-  Sample();
+  if (started) Sample();
+  return started;
 }
 
 void Animator::OnDisable() {
@@ -463,11 +466,9 @@ void Animator::OnDisable() {
 }
 
 void Animator::OnFrame() {
-  if (layers_.front().current < 0 && !states_.empty()) {
-    // States added after the animator was enabled: the default ones start with this frame.
-    StartDefaults();
-    return;
-  }
+  const bool baseWasIdle = layers_.front().current < 0;
+  // States and layers added after the animator was enabled start with this frame, at their start.
+  if (StartDefaults() && baseWasIdle) return;
   Advance(static_cast<double>(Time::Delta()));
 }
 

@@ -214,7 +214,8 @@ class Animator : public Behaviour {
   void OnEnable() override;
   void OnDisable() override;
   void OnFrame() override;
-  void StartDefaults();
+  // Starts the default state of each layer that plays none; true when one started.
+  bool StartDefaults();
   int Find(std::string_view name) const;
   int Find(std::int32_t hash) const;
   void Start(int state, double time, const char* what);
