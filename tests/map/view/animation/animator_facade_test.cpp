@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "fake_resources.h"
+#include "map/core/map_resource_mgr.h"
 #include "map/view/animation/custom_animator.h"
 #include "map/view/animation/renderer_tag.h"
 #include "platform/assets/asset.h"
@@ -200,6 +204,46 @@ TEST_F(AnimatorFacadeTest, TheBakedAnimatorLogsWhatItHasNoMachineryFor) {
                                               "Not implemented", "Not implemented", "Not implemented"}));
   EXPECT_TRUE(animator.isInitialized());
   EXPECT_EQ(animator.layerCount(), 1);
+}
+
+TEST_F(AnimatorFacadeTest, ATemplateNamesItsDataAssetByPathAndModelsShareIt) {
+  hrx::test::FakeMapResources resources;
+  platform::BinaryWriter writer;
+  WalkData(true)->Write(writer);
+  resources.files["Units/walker.bytes"] = writer.Take();
+  resources.files["Units/broken.bytes"] = {1, 2, 3};
+  MapModuleResourceMgr::SetResourceManagerImpl(&resources);
+  auto unit = [](const char* path) -> AnimatorWrapper& {
+    auto& object = SceneObject::Create("Unit");
+    object.SetActive(false);
+    auto& wrapper = object.AddComponent<AnimatorWrapper>();
+    wrapper.useCustomAnimator = true;
+    wrapper.mAnimationDataPath = path;
+    object.SetActive(true);
+    return wrapper;
+  };
+  AnimatorWrapper& first = unit("Units/walker.bytes");
+  AnimatorWrapper& second = unit("Units/walker.bytes");
+  ASSERT_TRUE(first.animationData());
+  EXPECT_EQ(first.animationData(), second.animationData());
+  EXPECT_TRUE(first.animationData()->useAnimationBlending);
+  first.Animator().Play("Walk");
+  EXPECT_EQ(first.Animator().GetNextStateName(), "Walk");
+
+  std::vector<std::string> errors;
+  const auto id = platform::Console::Subscribe([&](const platform::ConsoleEntry& e) { errors.push_back(e.message); });
+  AnimatorWrapper& missing = unit("Units/none.bytes");
+  AnimatorWrapper& broken = unit("Units/broken.bytes");
+  platform::Console::Unsubscribe(id);
+  MapModuleResourceMgr::SetResourceManagerImpl(nullptr);
+  EXPECT_FALSE(missing.animationData());
+  EXPECT_FALSE(broken.animationData());
+  EXPECT_FALSE(broken.Animator().IsPlayingAnimation("Idle"));  // no state machine: the operations do nothing
+  auto logged = [&](const std::string& text) {
+    return std::any_of(errors.begin(), errors.end(), [&](const auto& e) { return e.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(logged("Units/none.bytes is missing"));
+  EXPECT_TRUE(logged("Units/broken.bytes is damaged"));
 }
 
 TEST_F(AnimatorFacadeTest, TheImplementationIsReplacedOnlyOnRequest) {
