@@ -103,7 +103,7 @@ void UnitMarch::SetMoving(bool moving) {
 void MapUnits::Spawn(HRX::Map::Map& map, const platform::Vector3& centre) {
   platform::Transform* root = map.root();
   if (!root) return;
-  const platform::Vector3 start = centre + platform::Vector3(-40, 0, -30);
+  const platform::Vector3 start = centre + platform::Vector3(-60, 0, -60);  // clear of the troops' ring
   if (auto* unit = Instantiate(kBakedWalker, *root)) {
     if (auto* facade = unit->GetComponent<HRX::Map::AnimatorWrapper>()) {
       March(*unit, *facade, true, start, start + platform::Vector3(UnitMarch::kLegLength, 0, 0));
@@ -115,7 +115,7 @@ void MapUnits::Spawn(HRX::Map::Map& map, const platform::Vector3& centre) {
     animator.AddState("Idle", IdleClip());
     animator.AddState("Walk", WalkClip());
     auto& facade = unit->AddComponent<HRX::Map::AnimatorWrapper>();
-    const platform::Vector3 lane = start + platform::Vector3(0, 0, -22);
+    const platform::Vector3 lane = start + platform::Vector3(0, 0, -16);
     March(*unit, facade, false, lane, lane + platform::Vector3(UnitMarch::kLegLength, 0, 0));
   }
 }
