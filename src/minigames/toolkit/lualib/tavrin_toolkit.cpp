@@ -34,3 +34,12 @@ HRX_REGISTER(ZelGameEntry);
 HRX_REGISTER(ZelLocalizeMgr);
 HRX_REGISTER(ZelLocalizer);
 }  // namespace RaruzaDevi::lib_Tavrin
+
+#include "minigames/toolkit/lualib/helpers.h"
+
+namespace RaruzaDevi::lib_Tavrin::Helper {
+HRX_REGISTER(ZelClipTransition);
+HRX_REGISTER(ZelITransition);
+HRX_REGISTER(ZelListRefer);
+HRX_REGISTER(SyncParameterBehaviour);
+}  // namespace RaruzaDevi::lib_Tavrin::Helper
