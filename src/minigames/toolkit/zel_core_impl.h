@@ -769,11 +769,7 @@ platform::SceneObject* ZelPoolMgrT<V>::ObjectOf(platform::Object* item) {
 template <class V>
 void ZelPoolMgrT<V>::OnCreate() {
   SingletonBase::OnCreate();
-  // The template list is read at the first frame, once the fields a template sets are in place.
-}
-
-template <class V>
-void ZelPoolMgrT<V>::OnFirstFrame() {
+  // Starts when it wakes (a template has set its fields by then), so it is ready before the entry registers it.
   if (started_) return;
   started_ = true;
   if constexpr (V::kArcade) _zelLoadingHelper = std::make_unique<ZelLoadingHelper>();
@@ -788,6 +784,9 @@ void ZelPoolMgrT<V>::OnFirstFrame() {
   for (const auto& pooled : poolOjectList) warmPool(pooled.prefabName, pooled.go.Get(), 2);
   this->SetAysncInitBool(true);
 }
+
+template <class V>
+void ZelPoolMgrT<V>::OnFirstFrame() {}
 
 template <class V>
 platform::Object* ZelPoolMgrT<V>::InstantiatePrefab(platform::Object* prefab) {

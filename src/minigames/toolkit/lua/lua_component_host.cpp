@@ -1,6 +1,10 @@
 #include "minigames/toolkit/lua/lua_component_host.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "minigames/toolkit/lualib/helpers.h"
+#include "platform/audio/audio_clip.h"
 
 namespace RaruzaDevi::lib_Tavrin {
 
@@ -61,12 +65,37 @@ void LuaComponentHost::Install(platform::LuaState& env) {
     Game::WarmPool(TextAt(args, 0), ObjectAt(args, 1), size);
     return Value();
   });
+  // PoolObject(name[, parent[, position]]): without a position an instance under a parent is placed on the
+  // parent (scripts cannot read world positions); without a parent, at the world origin.
   Add(zel, "PoolObject", [](Args args) {
     auto* parent = dynamic_cast<platform::Transform*>(ObjectAt(args, 1));
+    if (!parent) {
+      if (auto* go = dynamic_cast<platform::SceneObject*>(ObjectAt(args, 1))) parent = &go->Transform();
+    }
     if (args.size() > 2 && args[2].Is<platform::Vector3>()) {
       return IdOf(Game::PoolObject(TextAt(args, 0), args[2].As<platform::Vector3>(), platform::Quaternion{1, 0, 0, 0}, parent));
     }
+    if (parent) return IdOf(Game::PoolObject(TextAt(args, 0), parent->Position(), parent->Rotation(), parent));
     return IdOf(Game::PoolObject(TextAt(args, 0), parent));
+  });
+  Add(zel, "UseAsComponentHost", [globals = env.Global()](Args) {
+    if (auto* root = Game::Instance(); platform::IsAlive(root)) InstallOn(*root, globals);
+    return Value();
+  });
+  // A short sine tone for content that brings no recorded sound: NewToneClip(name, hertz, seconds).
+  Add(zel, "NewToneClip", [](Args args) {
+    const double hertz = args.size() > 1 ? args[1].As<double>() : 440;
+    const double seconds = args.size() > 2 ? std::clamp(args[2].As<double>(), 0.01, 5.0) : 0.2;
+    constexpr int kRate = 22050;
+    const int samples = static_cast<int>(seconds * kRate);
+    auto& clip = platform::AudioClip::Create(TextAt(args, 0), samples, 1, kRate);
+    std::vector<float> data(static_cast<std::size_t>(samples));
+    for (int i = 0; i < samples; ++i) {
+      const double fade = 1.0 - static_cast<double>(i) / samples;  // falls off so that it does not click
+      data[static_cast<std::size_t>(i)] = static_cast<float>(0.4 * fade * std::sin(2 * M_PI * hertz * i / kRate));
+    }
+    clip.SetData(data, 0);
+    return Value(clip.Id());
   });
   Add(zel, "ReturnObject", [](Args args) {
     Game::ReturnObject(ObjectAt(args, 0), args.size() < 2 || args[1].IsEmpty() || args[1].As<bool>());
@@ -119,8 +148,9 @@ void LuaComponentHost::Install(platform::LuaState& env) {
   env.Global().Set(kGlobalName, zel.AsValue());
 }
 
-void LuaComponentHost::InstallOn(ZelG::ZelGame& root, platform::LuaState& env) {
-  const platform::LuaTable globals = env.Global();
+void LuaComponentHost::InstallOn(ZelG::ZelGame& root, platform::LuaState& env) { InstallOn(root, env.Global()); }
+
+void LuaComponentHost::InstallOn(ZelG::ZelGame& root, const platform::LuaTable& globals) {
   root.createLuaComponentDel = [globals](platform::SceneObject& go) {
     const platform::Handle<platform::SceneObject> object(&go);
     for (auto* binder : go.GetComponents<LuaBinder>()) {

@@ -14,10 +14,11 @@ namespace RaruzaDevi::lib_Tavrin {
 class LuaComponentHost {
  public:
   static constexpr std::string_view kGlobalName = "Zel";
-  // Puts the "Zel" table into the environment.
+  // Puts the "Zel" table into the environment; its UseAsComponentHost() installs the live root's delegate.
   static void Install(platform::LuaState& env);
   // Makes the root build Lua components from the environment's classes.
   static void InstallOn(ZelG::ZelGame& root, platform::LuaState& env);
+  static void InstallOn(ZelG::ZelGame& root, const platform::LuaTable& globals);
   // Builds the component of one binder; false (logged) when its class is missing or does not build one.
   static bool Build(LuaBinder& binder, const platform::LuaTable& globals);
 };
