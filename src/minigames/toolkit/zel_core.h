@@ -41,7 +41,33 @@ namespace zel {
 
 enum class ZelPlayModeStateChange { EnteredEditMode = 0, ExitingEditMode = 1, EnteredPlayMode = 2, ExitingPlayMode = 3 };
 
-using Action = platform::Delegate<void()>;
+// An action without arguments, compared by identity: one made from a lambda equals only its own copies, one made from
+// a delegate (Bind(object, &Class::Method)) equals every delegate equal to it and is skipped once its object is gone.
+// A lambda that fits is kept inline, so a list of actions is one array to walk.
+class Action {
+ public:
+  Action() = default;
+  Action(std::nullptr_t) {}
+  template <typename F>
+    requires(!std::is_same_v<std::decay_t<F>, Action> && !platform::IsDelegate<std::decay_t<F>>::value &&
+             std::is_invocable_r_v<void, F&>)
+  Action(F&& f) : call_(std::forward<F>(f)), serial_(platform::detail::NextDelegateSerial()) {}
+  Action(platform::Delegate<void()> delegate) : bound_(std::move(delegate)) {
+    if (bound_) call_ = [d = bound_] { d(); };
+  }
+  explicit operator bool() const { return static_cast<bool>(call_); }
+  void operator()() const { call_(); }
+  const std::function<void()>& Function() const { return call_; }
+  friend bool operator==(const Action& a, const Action& b) {
+    if (a.serial_ != 0 || b.serial_ != 0) return a.serial_ == b.serial_;
+    return a.bound_ == b.bound_;
+  }
+
+ private:
+  std::function<void()> call_;
+  platform::Delegate<void()> bound_;
+  std::uint64_t serial_ = 0;
+};
 
 class IEventSuber {
  public:
@@ -312,16 +338,26 @@ class TypedHandler : public TypedHandlerBase {
 };
 
 // The inner map of one address: entries in the order subscribers first subscribed. While the address fires, removed
-// entries are only marked and new ones appended; they are compacted once the outermost firing is over.
+// entries are only marked and new ones appended; they are compacted once the outermost firing is over. For plain
+// actions a flat list of their function objects is kept beside the entries (rebuilt before a firing after a change),
+// so that a firing walks one array; a slot whose entry changes during a firing is marked dead at once.
 template <class Handler>
 struct SubscriberMap {
   struct Entry {
     InstanceId suber = 0;
     Handler handler;
     bool removed = false;
+    std::uint32_t flatBegin = 0, flatEnd = 0;
+  };
+  // A copy of one action's function: the copy outlives a handler that removes its own action while it runs.
+  struct Fast {
+    std::function<void()> call;
+    bool dead = false;
   };
   std::vector<Entry> entries;
   std::unordered_map<InstanceId, std::size_t> index;
+  std::vector<Fast> flat;
+  bool flatDirty = true;
   int firing = 0;
   bool dirty = false;
 
@@ -332,14 +368,25 @@ struct SubscriberMap {
   void Add(InstanceId id, Handler handler) {
     index[id] = entries.size();
     entries.push_back({id, std::move(handler), false});
+    flatDirty = true;
+  }
+  // The entry's actions changed: its flat slots stop at once.
+  void Changed(Entry& entry) {
+    if (firing > 0) {
+      for (std::uint32_t j = entry.flatBegin; j < entry.flatEnd && j < flat.size(); ++j) flat[j].dead = true;
+    }
+    flatDirty = true;
   }
   void Erase(InstanceId id);
   std::size_t Live() const { return index.size(); }
   void Compact();
+  void RebuildFlat();
   // For the pools: a cleared map goes back.
   void clear() {
     entries.clear();
     index.clear();
+    flat.clear();
+    flatDirty = true;
     firing = 0;
     dirty = false;
   }

@@ -490,6 +490,7 @@ void SubscriberMap<Handler>::Erase(InstanceId id) {
   if (it == index.end()) return;
   const std::size_t at = it->second;
   index.erase(it);
+  Changed(entries[at]);
   if (firing > 0) {
     entries[at].removed = true;
     entries[at].handler = Handler{};
@@ -509,6 +510,26 @@ void SubscriberMap<Handler>::Compact() {
   index.clear();
   for (std::size_t i = 0; i < entries.size(); ++i) index[entries[i].suber] = i;
   dirty = false;
+  flatDirty = true;
+}
+
+template <class Handler>
+void SubscriberMap<Handler>::RebuildFlat() {
+  flat.clear();
+  if constexpr (std::is_same_v<Handler, std::vector<Action>>) {
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+      Entry& entry = entries[i];
+      entry.flatBegin = static_cast<std::uint32_t>(flat.size());
+      if (!entry.removed) {
+        for (std::size_t k = 0; k < entry.handler.size(); ++k) {
+          if (!entry.handler[k]) continue;
+          flat.push_back({entry.handler[k].Function(), false});
+        }
+      }
+      entry.flatEnd = static_cast<std::uint32_t>(flat.size());
+    }
+  }
+  flatDirty = false;
 }
 
 template <class V>
@@ -556,8 +577,12 @@ void DelegateMgrT<V>::SubAcion(IEventSuber& suber, Action action, std::string ke
   suber.SetIsEventSuber(true);
   auto& inner = eveDictAction[*address];
   if (!inner) inner = DictionaryPool<ActionMap>::New();
-  if (auto* entry = inner->Find(suber.GetSuberId())) entry->handler.push_back(std::move(action));
-  else inner->Add(suber.GetSuberId(), {std::move(action)});
+  if (auto* entry = inner->Find(suber.GetSuberId())) {
+    entry->handler.push_back(std::move(action));
+    inner->flatDirty = true;  // the new action joins at the next firing
+  } else {
+    inner->Add(suber.GetSuberId(), {std::move(action)});
+  }
   Remember(suber, *address);
 }
 
@@ -573,6 +598,7 @@ void DelegateMgrT<V>::UnSubAction(IEventSuber& suber, const Action& action, std:
     auto& actions = entry->handler;
     for (auto a = actions.rbegin(); a != actions.rend(); ++a) {
       if (*a == action) {
+        it->second->Changed(*entry);
         actions.erase(std::next(a).base());
         break;
       }
@@ -602,14 +628,12 @@ void DelegateMgrT<V>::FireAction(std::string key, platform::Object* targerId) {
       map.Compact();
     }
   } firing(*inner);
-  const std::size_t n = inner->entries.size();
-  for (std::size_t i = 0; i < n && i < inner->entries.size(); ++i) {
-    if (inner->entries[i].removed) continue;
-    for (std::size_t k = 0; k < inner->entries[i].handler.size(); ++k) {
-      const Action& action = inner->entries[i].handler[k];
-      if (action) action();
-      if (inner->entries[i].removed) break;
-    }
+  if (inner->flatDirty && inner->firing == 1) inner->RebuildFlat();
+  // The flat list keeps its size while the address fires (a rebuild waits for the end of the outermost firing).
+  const std::size_t n = inner->flat.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    const auto& fast = inner->flat[i];
+    if (!fast.dead) fast.call();
   }
 }
 
