@@ -73,7 +73,7 @@ template {
                                               ref("Board/Fail", "platform::Button") } }),
     component("mq::GameLuaBehaviour", { isStaticType = false, isLuaHaveLifeCycle = true, isUpdate = true }),
     component(Lib .. "LuaData", {
-      SerializedValues = { {"target", "5"}, {"petal", "RGBA(0.860, 0.420, 0.560, 1.000)"}, {"bloom", "(1.15, 1.15, 1.00)"} },
+      SerializedValues = { {"target", "5"}, {"petal", "RGBA(0.860, 0.420, 0.560, 1.000)"} },
       SerializedObjValues = { {"entry", ref(".", "mq::LevelEntry")}, {"title", ref("Board/Title", "platform::Text")},
                               {"hint", ref("Board/Hint", "platform::Text")},
                               {"tapLabel", ref("Board/Tap/Label", "platform::Text")},

@@ -92,38 +92,6 @@ void ZelGameT<V>::Describe(platform::Type<ZelGameT>& type) {
       .Field("Language", &ZelGameT::Language)
       .Field("levelIndex", &ZelGameT::levelIndex)
       .Field("mgrNameList", &ZelGameT::mgrNameList);
-  type.StaticProperty("Instance", [] { return Live() ? platform::Value(Live()->Id()) : platform::Value(); });
-  type.StaticProperty("IsInited", [] { return platform::Value(IsInited()); });
-  type.StaticMethod("GetMgrByName", [](std::span<const platform::Value> args) {
-    auto* found = args.empty() ? nullptr : GetMgrByName(args[0].As<std::string>());
-    return found ? platform::Value(found->Id()) : platform::Value();
-  });
-  type.StaticMethod("WarmPool", [](std::span<const platform::Value> args) {
-    if (args.size() < 2) throw platform::FormatError("WarmPool(poolName, prefab[, size])");
-    WarmPool(args[0].As<std::string>(), platform::Object::Resolve(args[1].As<platform::ObjectId>()),
-             args.size() > 2 ? static_cast<int>(args[2].As<std::int64_t>()) : 2);
-    return platform::Value();
-  });
-  type.StaticMethod("PoolObject", [](std::span<const platform::Value> args) {
-    if (args.empty()) throw platform::FormatError("PoolObject(poolName[, parent])");
-    platform::Transform* parent = nullptr;
-    if (args.size() > 1 && !args[1].IsEmpty()) {
-      parent = dynamic_cast<platform::Transform*>(platform::Object::Resolve(args[1].As<platform::ObjectId>()));
-    }
-    auto* made = PoolObject(args[0].As<std::string>(), parent);
-    return made ? platform::Value(made->Id()) : platform::Value();
-  });
-  type.StaticMethod("ReturnObject", [](std::span<const platform::Value> args) {
-    if (args.empty()) throw platform::FormatError("ReturnObject(clone[, returnToPool])");
-    ReturnObject(platform::Object::Resolve(args[0].As<platform::ObjectId>()), args.size() < 2 || args[1].As<bool>());
-    return platform::Value();
-  });
-  type.StaticMethod("FireAction", [](std::span<const platform::Value> args) {
-    if (args.empty()) throw platform::FormatError("FireAction(key[, target])");
-    FireAction(args[0].As<std::string>(),
-               args.size() > 1 && !args[1].IsEmpty() ? platform::Object::Resolve(args[1].As<platform::ObjectId>()) : nullptr);
-    return platform::Value();
-  });
 }
 
 template <class V>

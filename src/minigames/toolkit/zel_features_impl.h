@@ -240,15 +240,13 @@ template <class V>
 void FpsMgrT<V>::OnGui() {
   if (!showFps) return;
   // The debug GUI lays its controls out along the left edge in pixels of a screen 1080 wide; a left margin of 0.8
-  // of that width puts the label at 0.8 of the screen.
-  const float width = static_cast<float>(platform::Screen::Width());
+  // of that width puts the label at 0.8 of the screen, and its font is 0.045 of that width.
   platform::GuiStyle style;
   style.fontSize = static_cast<int>(0.045f * 1080);
   style.textColor = platform::Color{0.29f, 1, 0.32f, 1};
   style.paddingLeft = 0.8f * 1080;
   style.paddingTop = 0;
   style.paddingRight = 0;
-  (void)width;
   platform::DebugGui::Label("FPS: " + std::to_string(fps), style);
 }
 

@@ -69,6 +69,27 @@ TEST_F(DelegateMgrTest, OneActionTwiceRunsTwiceAndOneUnsubscriptionLeavesOne) {
   EXPECT_TRUE(log.Has("不存在delegate： missing"));
 }
 
+// A method bound as an action: equal binds remove it, and it is skipped once its object has gone.
+class Counter : public Lib::ZelG::ZelBehaviour {
+  HRX_OBJECT(Counter, Lib::ZelG::ZelBehaviour, "test::Counter")
+ public:
+  void Count() { ++count; }
+  int count = 0;
+};
+HRX_REGISTER(Counter);
+
+TEST_F(DelegateMgrTest, BoundMethodsCompareByObjectAndMethod) {
+  auto& counter = platform::SceneObject::Create("Counter").AddComponent<Counter>();
+  bus_->SubAcion(counter, platform::Bind(&counter, &Counter::Count), "k");
+  bus_->SubAcion(counter, [] {}, "k");
+  bus_->UnSubAction(counter, [] {}, "k");  // another lambda is another action
+  bus_->FireAction("k");
+  EXPECT_EQ(counter.count, 1);
+  bus_->UnSubAction(counter, platform::Bind(&counter, &Counter::Count), "k");
+  bus_->FireAction("k");
+  EXPECT_EQ(counter.count, 1);
+}
+
 TEST_F(DelegateMgrTest, ADestroyedSubscriberHearsNothingAndItsMapsGoBackToThePool) {
   auto& a = Suber("a");
   auto& b = Suber("b");

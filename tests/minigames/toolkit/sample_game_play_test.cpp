@@ -14,6 +14,7 @@
 #include "platform/input/input.h"
 #include "platform/io/files.h"
 #include "platform/render/display.h"
+#include "platform/ui/debug_gui.h"
 #include "platform/ui/text.h"
 
 namespace {
@@ -133,6 +134,31 @@ TEST_F(SampleGamePlayTest, AGameOfStarGardenIsPlayedToItsFinish) {
   EXPECT_EQ(messages_.back(), "Close");
   EXPECT_EQ(log.Count("Lua", platform::LogType::kError), 0);
   EXPECT_EQ(log.Count("LuaBinder", platform::LogType::kError), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SampleGamePlayTest, TheFrameRateShowsOnScreenWhileAsked) {
+  auto& fps = platform::SceneObject::Create("Fps").AddComponent<Lib::ZelG::FpsMgr>();
+  fps.fps = 57;
+  Draw();
+  auto shown = [] {
+    for (const auto& item : platform::DebugGui::LastPass()) {
+      if (item.text == "FPS: 57") return true;
+    }
+    return false;
+  };
+  EXPECT_FALSE(shown());
+  fps.showFps = true;
+  Draw();
+  ASSERT_TRUE(shown());
+  const auto& item = platform::DebugGui::LastPass().front();
+  EXPECT_EQ(item.style.fontSize, 48);
+  const float textLeft = item.rect.x + item.style.paddingLeft * platform::DebugGui::Scale();
+  EXPECT_NEAR(textLeft, 0.8f * platform::Screen::Width(), 4) << "at 0.8 of the screen's width";
+  Keep("toolkit_fps_readout");
 }
 
 }  // namespace

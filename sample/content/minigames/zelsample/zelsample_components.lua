@@ -6,7 +6,7 @@ local T = Zel.Types
 ZelSampleBoard = {}
 ZelSampleBoard.__index = ZelSampleBoard
 ZelSampleBoard._DefineList = {
-  { name = "target", type = T.Int32Type }, { name = "petal", type = T.ColorType }, { name = "bloom", type = T.V3Type },
+  { name = "target", type = T.Int32Type }, { name = "petal", type = T.ColorType },
   { name = "entry", type = "Object" }, { name = "title", type = "Object" }, { name = "hint", type = "Object" },
   { name = "tapLabel", type = "Object" }, { name = "langLabel", type = "Object" }, { name = "quitLabel", type = "Object" },
   { name = "flower", type = "Object" }, { name = "localize", type = "Object" },
@@ -22,6 +22,7 @@ function ZelSampleBoard.New(binder)
 end
 
 function ZelSampleBoard:Begin(ctrl, levelId)
+  self.flower.color = self.petal
   self.entry:Init(levelId, {
     Tap = function() self:Tap() end,
     Lang = function() self:SwitchLanguage() end,
