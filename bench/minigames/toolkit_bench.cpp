@@ -1,4 +1,4 @@
-// The mini-game toolkit's promises, as ratios of two measurements in one run: a typed-less Fire to 10,000
+// The mini-game toolkit's promises, as ratios of two measurements in one run: a plain FireAction to 10,000
 // subscribers against a plain loop over 10,000 std::function calls (at most 2), and a spawn and return from a warmed
 // pool against making and destroying the template's copy (below 1).
 #include <benchmark/benchmark.h>

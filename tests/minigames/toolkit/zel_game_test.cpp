@@ -1,6 +1,10 @@
 // The game root, the readiness gate, the manager registry and the entry that opens the gate, in both variants.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <map>
+#include <thread>
+
 #include "minigames/toolkit/arcade/zel.h"
 #include "minigames/toolkit/lualib/zel.h"
 #include "toolkit_fixture.h"
@@ -196,6 +200,26 @@ TEST_F(ZelGameTest, TheStateMachineFiresOnlyPermittedTriggers) {
   EXPECT_TRUE(fsm.TryFire(T::Stop));
   EXPECT_FALSE(fsm.TryFire(T::Go));
   EXPECT_EQ(seen, (std::vector<std::string>{"exit idle", "enter run"}));
+}
+
+TEST_F(ZelGameTest, TheSharedMapPoolHandsEachMapToOneTakerAcrossThreads) {
+  using Pool = zel::DictionaryPool<std::map<int, int>>;
+  std::atomic<int> clashes = 0;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([t, &clashes] {
+      for (int i = 0; i < 500; ++i) {
+        auto map = Pool::New();
+        if (!map->empty()) ++clashes;  // another taker's entry: handed out twice
+        (*map)[t] = i;
+        Pool::Free(std::move(map));
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(clashes, 0);
+  EXPECT_EQ(Pool::BusyCount(), 0u);
+  EXPECT_LE(Pool::FreeCount(), 4u);
 }
 
 TEST_F(ZelGameTest, SerializableDictionaryAndLinkedSet) {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "minigames/toolkit/lualib/helpers.h"
 #include "platform/audio/audio_clip.h"
 
 namespace RaruzaDevi::lib_Tavrin {
