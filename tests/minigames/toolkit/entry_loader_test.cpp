@@ -69,3 +69,50 @@ TEST_F(EntryLoaderTest, TheLoaderForwardsToTheHostAndTypesWhatComesBack) {
 }
 
 }  // namespace
+
+#include "minigames/toolkit/lualib/helpers.h"
+
+namespace {
+
+namespace Lib = RaruzaDevi::lib_Tavrin;
+
+TEST_F(EntryLoaderTest, ThePathAssetComesFromTheRootAndItsDefaultsDifferByVariant) {
+  hrx::test::LogCapture log;
+  EXPECT_EQ(Arcade::ZelGamePath::Instance(), nullptr);
+  EXPECT_TRUE(log.Has("null Assets\\RaruzaDevi\\Zevo"));
+  auto& path = platform::AssetStore::Make<Lib::ZelGamePath>("sample.path");
+  path.gameName = "Sample";
+  EXPECT_EQ(path.savePath, "Sample_save");
+  EXPECT_EQ(platform::AssetStore::Make<Arcade::ZelGamePath>("zevo.path").savePath, "Brookvale_save");
+  auto scene = MakeRoot<Lib::ZelG::ZelGame>();
+  scene.root->ZelGamePath = &path;
+  scene.object->SetActive(true);  // the root publishes its path when it wakes
+  EXPECT_EQ(Lib::ZelGamePath::Instance(), &path);
+  EXPECT_EQ(Lib::ZelGamePath::GameNameStatic(), "Sample");
+  EXPECT_EQ(scene.root->gameName(), "Sample");
+}
+
+// Counts the calls of the synchronisation relay.
+class SyncProbe : public platform::Behaviour, public Lib::Helper::ISync {
+  HRX_OBJECT(SyncProbe, platform::Behaviour, "test::SyncProbe")
+ public:
+  void SyncFrom() override { calls.push_back("from"); }
+  void SyncTo() override { calls.push_back("to"); }
+  std::vector<std::string> calls;
+};
+HRX_REGISTER(SyncProbe);
+
+TEST_F(EntryLoaderTest, TheSyncRelayCallsOnlySyncToByDefaultOnceAFrame) {
+  auto& object = platform::SceneObject::Create("Synced");
+  auto& probe = object.AddComponent<SyncProbe>();
+  auto& relay = object.AddComponent<Lib::Helper::SyncParameterBehaviour>();
+  relay.sync = &probe;
+  StepFrames(2);
+  EXPECT_EQ(probe.calls, (std::vector<std::string>{"to", "to"}));
+  relay.autoUpdate = true;
+  StepFrame();
+  EXPECT_EQ(probe.calls.back(), "to");
+  EXPECT_EQ(probe.calls[2], "from");
+}
+
+}  // namespace
