@@ -209,6 +209,8 @@ class ZelLocalizeMgrT : public ZelBehaviourSingletonT<V, ZelLocalizeMgrT<V>> {
   platform::Event<> onLanguageCsvLoaded;
   std::shared_ptr<TextMap> currentLanguageDic;
   platform::OrderedMap<std::string, std::string> _keys;  // the short-key map
+  // The arcade variant's name of the short-key map.
+  platform::OrderedMap<std::string, std::string>& _langKey() { return _keys; }
   bool fromLua = false;
 
   void ChangeLanguage(const std::string& code);

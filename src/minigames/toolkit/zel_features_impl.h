@@ -113,10 +113,11 @@ void ZelGameEntryGenFromPrefabT<V>::StartFromLua() {
   for (auto& refer : list) {
     auto loading = _zelLoadingHelper->NewLoadingRefer();
     const std::string name = refer.name;
-    refer.InitReferAndGen(*loading, [under, name](platform::SceneObject& instance) {
+    const auto onInstance = [under, name](platform::SceneObject& instance) {
       if (under) instance.Transform().SetParent(under.Get(), true);
       instance.SetName(name);
-    });
+    };
+    refer.InitReferAndGen(*loading, onInstance);
   }
   platform::Routines::Start(this, WaitAllLoaded(), "WaitAllLoaded");
 }
