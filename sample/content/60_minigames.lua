@@ -8,6 +8,9 @@ local scripts = {
   mq_common_game_ctrl = "minigames/mq_common_game_ctrl.lua",
   tapstar_enter = "minigames/tapstar_enter.lua",
   tapstar_level = "minigames/tapstar_level.lua",
+  -- The toolkit sample (65_minigames_toolkit.lua packs its assets).
+  zelsample_enter = "minigames/zelsample/zelsample_enter.lua",
+  zelsample_components = "minigames/zelsample/zelsample_components.lua",
 }
 local names = {}
 for name in pairs(scripts) do names[#names + 1] = name end
