@@ -13,6 +13,7 @@
 #include "map/core/layer/map_layer.h"
 #include "map/core/layer/map_layer_viewport.h"
 #include "map/layers/circle_border/circle_border_layer.h"
+#include "map/layers/complex_grid/complex_grid_model_layer.h"
 #include "map/layers/decoration/grid_model_layer2.h"
 #include "map/layers/dynamic/dynamic_object_layer.h"
 #include "map/layers/fog/split_fog_layer_view.h"
@@ -100,7 +101,6 @@ class RecordLayer : public MapLayerBase {
   std::unique_ptr<RecordLayerView> mLayerView;
 };
 
-class ComplexGridModelLayer : public RecordLayer {};
 
 class SimpleBlendTerrainLayer : public RecordLayer, public IBlendTerrainLayer {
  public:
