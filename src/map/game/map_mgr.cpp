@@ -6,7 +6,9 @@
 #include "framework/root/map_lod_change_registry.h"
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_manager.h"
+#include "map/game/map_layer_decoration.h"
 #include "map/game/map_mgr_state.h"
+#include "map/layers/ground/lod_switch_transition.h"
 #include "map/view/camera/map_camera_mgr.h"
 #include "map/view/camera/map_cameras.h"
 #include "map/view/input/gesture_manager.h"
@@ -335,6 +337,25 @@ void MapMgr::LODChangeEvent::Add(const MapLayerLOD::LODChangedHandler& handler) 
 
 void MapMgr::LODChangeEvent::Remove(const MapLayerLOD::LODChangedHandler& handler) const {
   if (MapLayerLOD* layer = LODLayerOfCurrentMap()) layer->RemoveOnLODChanged(handler);
+}
+
+// ---- Ground level switch ----
+
+void MapMgr::SetGroundLayerLODSwitchTransitionHandler(
+    std::shared_ptr<IGroundLayerLODSwitchTransitionHandler> handler) {
+  if (auto* ground = dynamic_cast<MapLayerGround*>(FindLayer("LayerGround"))) {
+    ground->SetLODSwitchTransitionHandler(std::move(handler));
+  }
+}
+
+void MapMgr::EnableGroundLayerLODSwitchTransition(bool enable) {
+  if (auto* ground = dynamic_cast<MapLayerGround*>(FindLayer("LayerGround"))) ground->EnableLODSwitchTransition(enable);
+}
+
+void MapMgr::LODSwitchCameraToHeight(const platform::Vector3& viewCenter, float targetCameraHeight) {
+  if (auto* ground = dynamic_cast<MapLayerGround*>(FindLayer("LayerGround"))) {
+    ground->LODSwitchCameraToHeight(targetCameraHeight, viewCenter);
+  }
 }
 
 }  // namespace HRX::Map

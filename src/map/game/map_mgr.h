@@ -100,6 +100,12 @@ class MapMgr {
   // The level of detail of the map's level-of-detail wrapper; 0 when there is none.
   static int CurrentLod();
 
+  // ---- Ground level switch ----
+  // Forwarded to the ground wrapper under "LayerGround"; nothing without it.
+  static void SetGroundLayerLODSwitchTransitionHandler(std::shared_ptr<IGroundLayerLODSwitchTransitionHandler> handler);
+  static void EnableGroundLayerLODSwitchTransition(bool enable);
+  static void LODSwitchCameraToHeight(const platform::Vector3& viewCenter, float targetCameraHeight);
+
   // ---- Events ----
   // Zoom handlers: on the current map's event; while there is none, queued for the next load (removing then does
   // nothing).
