@@ -172,12 +172,4 @@ float RecordLayer::tileHeight() const { return mLayerData ? mLayerData->tileHeig
 Vector3 RecordLayer::layerOffset() const { return mLayerData ? mLayerData->layerOffset() : Vector3(0, 0, 0); }
 int RecordLayer::lodCount() const { return mLayerData ? mLayerData->lodCount() : 0; }
 
-bool SimpleBlendTerrainLayer::Accepts(const config::MapLayerData& record) const {
-  return dynamic_cast<const config::SimpleBlendTerrainLayerData*>(&record) != nullptr;
-}
-
-bool TileBlockTerrainLayer::Accepts(const config::MapLayerData& record) const {
-  return dynamic_cast<const config::TileBlockTerrainLayerData*>(&record) != nullptr;
-}
-
 }  // namespace HRX::Map

@@ -20,6 +20,8 @@
 #include "map/layers/ground/blend_terrain_layer.h"
 #include "map/layers/ground/i_blend_terrain_layer.h"
 #include "map/layers/ground/terrain_prefab_manager.h"
+#include "map/layers/ground_variants/simple_blend_terrain_layer.h"
+#include "map/layers/ground_variants/tile_block_terrain_layer.h"
 #include "map/layers/lod_only/lod_layer.h"
 #include "map/layers/model/model_layer.h"
 #include "map/layers/railway/railway_layer.h"
@@ -101,21 +103,5 @@ class RecordLayer : public MapLayerBase {
   std::unique_ptr<RecordLayerView> mLayerView;
 };
 
-
-class SimpleBlendTerrainLayer : public RecordLayer, public IBlendTerrainLayer {
- public:
-  MapLayerBase& layer() override { return *this; }
-
- protected:
-  bool Accepts(const config::MapLayerData& layerData) const override;
-};
-
-class TileBlockTerrainLayer : public RecordLayer, public IBlendTerrainLayer {
- public:
-  MapLayerBase& layer() override { return *this; }
-
- protected:
-  bool Accepts(const config::MapLayerData& layerData) const override;
-};
 
 }  // namespace HRX::Map

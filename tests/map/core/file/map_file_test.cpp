@@ -568,7 +568,7 @@ TEST_F(MapFileTest, TileBlockGroundRoundTrips) {
   ground->rows = 1;
   ground->cols = 2;
   ground->tiles = {3, 9};
-  ground->tileBlocks = {TileBlockTerrainLayerData::TileBlock(3, 4, 4, 8, 9)};
+  ground->tileBlocks = {TileBlock(3, 4, 4, 8, 9)};
   ground->singleTileTypeAtlasUVMappings = {{9, {{0, 0}, {0.5f, 0.5f}}}};
   ground->singleTileTypeAtlasMaterialMappings = {{9, "atlas.mat"}};
   ground->config = Lods(2);
@@ -577,7 +577,7 @@ TEST_F(MapFileTest, TileBlockGroundRoundTrips) {
   ExpectStableRoundTrip(*data);
   const auto back = Read(MapWriter::Write(*data));
   const auto& block = Layer<config::TileBlockTerrainLayerData>(*back)->tileBlocks.at(0);
-  EXPECT_EQ(block, (TileBlockTerrainLayerData::TileBlock{3, 4, 4, 8, 9}));
+  EXPECT_EQ(block, (TileBlock{3, 4, 4, 8, 9}));
   EXPECT_EQ(block.width, 2);
   EXPECT_EQ(block.height, 5);
 }
