@@ -19,6 +19,7 @@
 #include "map_writer.h"
 #include "platform/core/error.h"
 #include "region_color_writer.h"
+#include "sample_decoration.h"
 #include "sample_ground.h"
 #include "sample_map.h"
 #include "splines_writer.h"
@@ -91,6 +92,18 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder + "/OptimizedTiles");
     WriteFile(folder + "/OptimizedTiles/OptimizedTileData.bytes", frontBytes);
     std::cout << folder << ": " << frontTiles.tiles.size() << " front tiles\n";
+    const HRX::Map::tools::SampleDecoration decoration = HRX::Map::tools::SampleDecorationFiles(text);
+    const platform::Bytes headerBytes = decoration.header.Write();
+    const platform::Bytes allTilesBytes = decoration.tiles.Write();
+    if (HRX::Map::DecorationAllTilesFile::Read(allTilesBytes).tiles.size() != decoration.tiles.tiles.size() ||
+        HRX::Map::DecorationHeaderFile::Read(headerBytes, frontRecord->zTileCount, frontRecord->xTileCount)
+                .templates.size() != decoration.header.templates.size())
+      throw platform::Error("the written decoration files read back short");
+    const std::string bigTiles = HRX::Map::DecorationBigTileFolder(folder);
+    std::filesystem::create_directories(bigTiles);
+    WriteFile(HRX::Map::DecorationHeaderPath(bigTiles), headerBytes);
+    WriteFile(HRX::Map::DecorationAllTilesPath(bigTiles), allTilesBytes);
+    std::cout << bigTiles << ": " << decoration.tiles.tiles.size() << " decoration tiles\n";
     const std::string pieces = HRX::Map::tools::GeneratedPiecesText(HRX::Map::tools::SampleGeneratedPieces(text));
     WriteFile(folder + "/" + HRX::Map::tools::kGeneratedPiecesFile, platform::Bytes(pieces.begin(), pieces.end()));
     if (const auto sprites = HRX::Map::tools::BuildSampleDetailSprites(text)) {

@@ -1,5 +1,6 @@
 #include "sample_map.h"
 
+#include "sample_decoration.h"
 #include "sample_front.h"
 #include "sample_ground.h"
 
@@ -242,6 +243,16 @@ OptimizedTileFile SampleFrontTiles(std::string_view descriptionJson) {
                                static_cast<int>(std::ceil(width / frontTile)), frontTile, ClearOf(json, width, height));
 }
 
+SampleDecoration SampleDecorationFiles(std::string_view descriptionJson) {
+  const auto json = Parse(descriptionJson);
+  const auto& size = Need(json, "size");
+  const float width = size.at(0).get<float>();
+  const float height = size.at(1).get<float>();
+  const float frontTile = Need(json, "front_tile").get<float>();
+  return BuildSampleDecoration(descriptionJson, static_cast<int>(std::ceil(height / frontTile)),
+                               static_cast<int>(std::ceil(width / frontTile)), frontTile, ClearOf(json, width, height));
+}
+
 std::vector<GeneratedPiece> SampleGeneratedPieces(std::string_view descriptionJson) {
   const auto json = Parse(descriptionJson);
   const std::string folder = DataFolderOf(json);
@@ -383,27 +394,20 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
   front->SetID(nextId++);
   std::uniform_real_distribution<float> unit(0, 1);
 
-  // Model layer: scattered scenery with a turn and a size of its own.
-  auto models = std::make_unique<config::ModelLayerData>();
+  // Decoration layer: scattered scenery, its big tiles in the files under "BigTiles" on the front layer's grid.
+  auto models = std::make_unique<config::GridModelLayerData2>();
   models->name = "LayerDecoration";
-  models->width = width;
-  models->height = height;
+  models->zTileCount = front->zTileCount;
+  models->xTileCount = front->xTileCount;
+  models->tileWidth = frontTile;
+  models->tileHeight = frontTile;
   models->config = LodConfig(layerZooms);
-  const int modelCount = Need(json, "model_count").get<int>();
-  for (int i = 0; i < modelCount; ++i) {
-    const Vector3 position{unit(random) * width, 0, unit(random) * height};
-    const float turn = unit(random) * 360;
-    const float s = 0.75f + unit(random) * 0.5f;
-    if (!clear({position.x, position.z})) continue;
-    auto model = std::make_unique<config::ModelData>();
-    model->SetID(nextId++);
-    model->position = position;
-    model->rotation = platform::Euler(0, turn, 0);
-    model->scale = {s, s, s};
-    model->modelTemplateID = sceneryIds[static_cast<std::size_t>(i) % sceneryIds.size()];
-    models->objects.push_back(std::move(model));
-  }
+  models->tileIsNotEmpty.assign(static_cast<std::size_t>(models->zTileCount * models->xTileCount), true);
   models->SetID(nextId++);
+  // The draws the scattered models once took, so that what the seed lays out after them stays where it was.
+  for (int i = 0, modelCount = Need(json, "model_count").get<int>(); i < modelCount; ++i) {
+    for (int draw = 0; draw < 4; ++draw) unit(random);
+  }
 
   // River pieces along the river's course, each its own generated template; the layer places them relative to its
   // origin.

@@ -98,7 +98,10 @@ bool ComplexGridObjectLayerData::AddObjectData(const std::shared_ptr<ComplexGrid
   if (!AddToGrid(data.get(), lod)) return false;
   mAllLODObjects[data->id()] = data;
   if (Map* map = Map::currentMap()) map->GetOrCreateModelTemplate(data->id(), data->GetAssetPath(0), false, false);
-  if (data->IsObjActive() && !mVisibleObjects.contains(data->id())) mVisibleObjects[data->id()] = data.get();
+  if (data->IsObjActive() && data->mVisibleSlot < 0) {
+    data->mVisibleSlot = static_cast<std::int32_t>(mVisibleObjects.size());
+    mVisibleObjects.push_back(data.get());
+  }
   return true;
 }
 
@@ -143,7 +146,7 @@ std::int32_t ComplexGridObjectLayerData::GetIntersectionGridCount(const platform
 }
 
 bool ComplexGridObjectLayerData::SetObjectActiveFromAction(ComplexGridModelData* obj, bool active) {
-  const bool state = active && IsTagVisible(obj->objectTag());
+  const bool state = active && (obj->objectTag().empty() || IsTagVisible(obj->objectTag()));
   if (!SetObjectActiveImpl(obj, state)) return false;
   if (mOnActiveStateChangeCallback) mOnActiveStateChangeCallback(obj, obj->lod());
   return true;
@@ -152,9 +155,16 @@ bool ComplexGridObjectLayerData::SetObjectActiveFromAction(ComplexGridModelData*
 bool ComplexGridObjectLayerData::SetObjectActiveImpl(ComplexGridModelData* obj, bool newActiveState) {
   if (!obj->SetObjActive(newActiveState)) return false;
   if (newActiveState) {
-    mVisibleObjects[obj->id()] = obj;
-  } else {
-    mVisibleObjects.erase(obj->id());
+    if (obj->mVisibleSlot < 0) {
+      obj->mVisibleSlot = static_cast<std::int32_t>(mVisibleObjects.size());
+      mVisibleObjects.push_back(obj);
+    }
+  } else if (obj->mVisibleSlot >= 0) {
+    ComplexGridModelData* last = mVisibleObjects.back();
+    mVisibleObjects[static_cast<std::size_t>(obj->mVisibleSlot)] = last;
+    last->mVisibleSlot = obj->mVisibleSlot;
+    mVisibleObjects.pop_back();
+    obj->mVisibleSlot = -1;
   }
   return true;
 }
@@ -189,9 +199,11 @@ RectI ComplexGridObjectLayerData::ViewCells(const platform::Rect& viewport) cons
 }
 
 void ComplexGridObjectLayerData::SetCellsActive(const platform::RectInt& cells, bool active, int lod) {
+  // A level that hides its objects only ever lowers the counts.
+  const bool raise = active && !HidesObjects(lod);
   for (std::int32_t y = std::max(cells.yMin(), 0); y <= std::min(cells.yMax(), mRows - 1); ++y) {
     for (std::int32_t x = std::max(cells.xMin(), 0); x <= std::min(cells.xMax(), mCols - 1); ++x) {
-      SetGridActive(static_cast<std::size_t>(x + y * mCols), active, lod);
+      SetGridActive(static_cast<std::size_t>(x + y * mCols), raise, lod);
     }
   }
 }
@@ -208,6 +220,11 @@ void ComplexGridObjectLayerData::UpdateObjectActiveState(bool lodChanged, const 
     SetCellsActive(asRect(mNewRect), true, mCurrentLOD);
     return;
   }
+  // The same cells: nothing enters or leaves.
+  if (mOldRect.xMin == mNewRect.xMin && mOldRect.yMin == mNewRect.yMin && mOldRect.xMax == mNewRect.xMax &&
+      mOldRect.yMax == mNewRect.yMax) {
+    return;
+  }
   mVisibleRects.clear();
   mInvisibleRects.clear();
   mRectDiffCalculator.Calculate(mOldRect, mNewRect, mVisibleRects, mInvisibleRects);
@@ -216,13 +233,12 @@ void ComplexGridObjectLayerData::UpdateObjectActiveState(bool lodChanged, const 
   for (const platform::RectInt& cells : mInvisibleRects) SetCellsActive(cells, false, mCurrentLOD);
 }
 
-void ComplexGridObjectLayerData::SetGridActive(std::size_t gridIndex, bool active, int lod) {
+void ComplexGridObjectLayerData::SetGridActive(std::size_t gridIndex, bool raise, int lod) {
   const std::vector<ComplexGridModelData*>* objects = mGrids[gridIndex].GetLODObjects(lod);
   if (!objects) return;
-  const bool hide = HidesObjects(lod);
   for (ComplexGridModelData* obj : *objects) {
     const std::uint16_t before = obj->activeGridCount();
-    if (active && !hide) {
+    if (raise) {
       obj->ShowGrid();
     } else {
       obj->HideGrid();
@@ -238,6 +254,7 @@ void ComplexGridObjectLayerData::OnDestroy() {
   std::vector<std::int32_t> ids;
   ids.reserve(mAllLODObjects.size());
   for (const auto& [id, object] : mAllLODObjects) ids.push_back(id);
+  for (ComplexGridModelData* obj : mVisibleObjects) obj->mVisibleSlot = -1;
   mVisibleObjects.clear();
   mGrids.clear();
   if (map) {

@@ -34,7 +34,7 @@ class IComplexGridModelData {
   virtual std::uint8_t lod() const = 0;
 };
 
-class ComplexGridModelData : public ModelData, public IComplexGridModelData {
+class ComplexGridModelData final : public ModelData, public IComplexGridModelData {
  public:
   // The bounds come from the template's under the placement; the object starts inactive.
   ComplexGridModelData(std::int32_t id, std::uint32_t flag, const platform::Vector3& position,
@@ -53,6 +53,9 @@ class ComplexGridModelData : public ModelData, public IComplexGridModelData {
   std::uint8_t lod() const override { return mLOD; }
 
  private:
+  friend class ComplexGridObjectLayerData;
+
+  std::int32_t mVisibleSlot = -1;  // the place in the layer's list of shown objects; -1 while hidden
   std::uint16_t mActiveGridCount = 0;
   std::uint16_t mOccupiedGridCount;
   std::string mObjectTag;  // empty for none
@@ -109,7 +112,8 @@ class ComplexGridObjectLayerData : public MapLayerData {
 
   bool isLoading() const { return mIsLoading; }
   void set_isLoading(bool loading) { mIsLoading = loading; }
-  const std::unordered_map<std::int32_t, ComplexGridModelData*>& visibleObjects() const { return mVisibleObjects; }
+  // The shown objects, in no particular order.
+  const std::vector<ComplexGridModelData*>& visibleObjects() const { return mVisibleObjects; }
   std::size_t objectCount() const { return mAllLODObjects.size(); }
   ComplexGridModelData* FindObjectData(std::int32_t id) const;
   const platform::Rect& lastViewport() const { return mLastViewport; }
@@ -124,7 +128,7 @@ class ComplexGridObjectLayerData : public MapLayerData {
   bool AddToGrid(ComplexGridModelData* obj, int lod);
   static std::int32_t GetIntersectionGridCount(const platform::RectInt& a, const platform::RectInt& b);
   void UpdateObjectActiveState(bool lodChanged, const platform::Rect& oldViewport, const platform::Rect& newViewport);
-  void SetGridActive(std::size_t gridIndex, bool active, int lod);
+  void SetGridActive(std::size_t gridIndex, bool raise, int lod);
   // The cells of a viewport, by the layer's world-to-cell conversion (floor, origin taken off), both corners.
   RectI ViewCells(const platform::Rect& viewport) const;
   void SetCellsActive(const platform::RectInt& cells, bool active, int lod);
@@ -135,7 +139,8 @@ class ComplexGridObjectLayerData : public MapLayerData {
   float mLastZoom = 0;
   platform::Rect mLastViewport{-10000, -10000, 0, 0};
   ActiveStateChangeCallback mOnActiveStateChangeCallback;
-  std::unordered_map<std::int32_t, ComplexGridModelData*> mVisibleObjects;
+  // A list with each object's slot kept in the object, so that a viewport move allocates nothing per object.
+  std::vector<ComplexGridModelData*> mVisibleObjects;
   std::unordered_map<std::int32_t, std::shared_ptr<ComplexGridModelData>> mAllLODObjects;
   RectDifference mRectDiffCalculator;
   RectI mOldRect;
