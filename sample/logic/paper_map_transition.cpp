@@ -33,7 +33,8 @@ platform::SceneObject& PaperMap(const HRX::Map::Map& map) {
   const float w = map.mapWidth();
   const float h = map.mapHeight();
   auto& paper = platform::SceneObject::Create("Paper Map");
-  paper.Transform().SetPosition(map.origin() + platform::Vector3{w / 2, 2, h / 2});
+  // Above the fog of war, which would otherwise veil the paper at the far level.
+  paper.Transform().SetPosition(map.origin() + platform::Vector3{w / 2, 90, h / 2});
   platform::Transform& root = paper.Transform();
   Sheet("Paper", root, {0, 0, 0}, {w * 1.4f, 1, h * 1.4f}, platform::Color::FromBytes(233, 216, 174));
   const platform::Color ink = platform::Color::FromBytes(124, 92, 60);

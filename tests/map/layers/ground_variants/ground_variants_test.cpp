@@ -123,3 +123,69 @@ TEST_F(GroundVariantsTest, TheBlockMeshCoversItsTilesAndCarriesItsAtlasRectangle
 }
 
 }  // namespace
+
+#include <fstream>
+#include <sstream>
+
+#include "ground_variants.h"
+#include "map/core/runtime/map_manager.h"
+#include "map_writer.h"
+#include "sample_ground.h"
+#include "sample_map.h"
+
+namespace {
+
+using namespace HRX::Map;
+
+std::string SampleDescription() {
+  std::ifstream in(std::string(HRX_SAMPLE_MAPS) + "/sample_world/map.json", std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The sample world written on each lighter ground, loaded as a map of its own.
+class SampleGroundVariantsTest : public hrx::test::LayerMapTest {
+ protected:
+  Map& LoadVariant(bool blocks) {
+    const std::string text = SampleDescription();
+    auto data = tools::BuildSampleMap(text);
+    int ids = 0;
+    const tools::SampleGround ground = tools::BuildSampleGround(text, ids);
+    if (blocks) {
+      tools::UseTileBlockGround(*data, ground, tools::SampleGroundTypes(text));
+    } else {
+      tools::UseSimpleGround(*data, ground, tools::SampleGroundTypes(text));
+    }
+    host.files["maps/variant/mapData1.bytes"] = tools::MapWriter::Write(*data);
+    host.Put("maps/maplist.bytes", R"({"maps": [{"name": "variant", "file_folder": "maps/variant"}]})");
+    data->OnDestroy();
+    Map* map = MapManager::LoadMap("variant");
+    if (!map) throw platform::MissingObject("the variant did not load");
+    return *map;
+  }
+};
+
+TEST_F(SampleGroundVariantsTest, TheSimpleGroundShowsOneFullPiecePerTile) {
+  Map& map = LoadVariant(false);
+  ASSERT_NE(map.simpleBlendTerrainLayer(), nullptr);
+  EXPECT_EQ(map.blendTerrainLayer(), nullptr);
+  SimpleBlendTerrainLayer& ground = *map.simpleBlendTerrainLayer();
+  EXPECT_EQ(ground.horizontalTileCount(), 20);
+  ground.UpdateViewport({0, 0, 500, 500}, 0);
+  EXPECT_EQ(ground.layerView()->lod0Count(), 9u) << "cells 0 to 2 both ways";
+  const platform::SceneObject* corner = ground.layerView()->ShownLOD0(0, 0);
+  ASSERT_NE(corner, nullptr);
+  EXPECT_EQ(corner->Name().rfind("ground/", 0), 0u) << corner->Name();
+}
+
+TEST_F(SampleGroundVariantsTest, TheTileBlockGroundMergesAreasOfOneTypeIntoBlocks) {
+  Map& map = LoadVariant(true);
+  ASSERT_NE(map.tileBlockTerrainLayer(), nullptr);
+  TileBlockTerrainLayer& ground = *map.tileBlockTerrainLayer();
+  ground.UpdateViewport({0, 0, 3600, 3600}, 0);
+  EXPECT_GT(ground.layerView()->blockCount(), 5u);
+  EXPECT_LT(ground.layerView()->lod0Count(), 400u) << "blocks stand for many single tiles";
+}
+
+}  // namespace
