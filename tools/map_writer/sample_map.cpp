@@ -403,11 +403,30 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
   models->tileHeight = frontTile;
   models->config = LodConfig(layerZooms);
   models->tileIsNotEmpty.assign(static_cast<std::size_t>(models->zTileCount * models->xTileCount), true);
-  models->SetID(nextId++);
-  // The draws the scattered models once took, so that what the seed lays out after them stays where it was.
-  for (int i = 0, modelCount = Need(json, "model_count").get<int>(); i < modelCount; ++i) {
-    for (int draw = 0; draw < 4; ++draw) unit(random);
+
+  // The same scatter as plain model records: what the layer tests draw as the world's scenery. The map registers no
+  // layer of this name, so the client leaves it out.
+  auto scenery = std::make_unique<config::ModelLayerData>();
+  scenery->name = "LayerScenery";
+  scenery->width = width;
+  scenery->height = height;
+  scenery->config = LodConfig(layerZooms);
+  const int modelCount = Need(json, "model_count").get<int>();
+  for (int i = 0; i < modelCount; ++i) {
+    const Vector3 position{unit(random) * width, 0, unit(random) * height};
+    const float turn = unit(random) * 360;
+    const float s = 0.75f + unit(random) * 0.5f;
+    if (!clear({position.x, position.z})) continue;
+    auto model = std::make_unique<config::ModelData>();
+    model->SetID(nextId++);
+    model->position = position;
+    model->rotation = platform::Euler(0, turn, 0);
+    model->scale = {s, s, s};
+    model->modelTemplateID = sceneryIds[static_cast<std::size_t>(i) % sceneryIds.size()];
+    scenery->objects.push_back(std::move(model));
   }
+  scenery->SetID(nextId++);
+  models->SetID(nextId++);
 
   // River pieces along the river's course, each its own generated template; the layer places them relative to its
   // origin.
@@ -660,6 +679,7 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
   data->gridRegionSetting = gridRegions;
 
   map.mapLayers.push_back(std::move(front));
+  map.mapLayers.push_back(std::move(scenery));
   map.mapLayers.push_back(std::move(models));
   map.mapLayers.push_back(std::move(ground));
   map.mapLayers.push_back(std::move(railway));

@@ -511,8 +511,8 @@ TEST_F(MapFileTest, TheSampleMapRoundTrips) {
   // Layers come in the reader's fixed order.
   std::vector<std::string> names;
   for (const auto& layer : back->map.mapLayers) names.push_back(layer->name);
-  EXPECT_EQ(names, (std::vector<std::string>{"LayerFront", "LayerDecoration", "LayerGround", "LayerRailway",
-                                             "LayerLOD", "LayerRiver", "LayerSplitFog", "LayerCityTerritory",
+  EXPECT_EQ(names, (std::vector<std::string>{"LayerFront", "LayerScenery", "LayerGround", "LayerRailway", "LayerLOD",
+                                             "LayerRiver", "LayerDecoration", "LayerSplitFog", "LayerCityTerritory",
                                              "LayerRegion", "LayerRegionColor"}));
   // Four rails of 40 slots from the centre: 39 pieces and a tunnel each, the pieces in groups of eight.
   const auto* railway = Layer<config::RailwayLayerData>(*back);
