@@ -52,6 +52,7 @@ HRX::Map::Map* WorldMap::StartMap() {
   const float height = HRX::Map::MapCameraMgr::currentCameraHeight();
   HRX::Map::MapMgr::SetLookAtPosition(origin.x + map->mapWidth() / 2, origin.z + map->mapHeight() / 2, height);
   HRX::Map::MapMgr::SetZoom(map->CalculateCameraZoom(height));
+  groundSwitch_ = InstallPaperMapTransition(*map);
   overlays_ = std::make_unique<MapOverlays>(*map, platform::Vector3{origin.x + map->mapWidth() / 2, 0,
                                                                     origin.z + map->mapHeight() / 2});
   MapUnits::Spawn(*map, {origin.x + map->mapWidth() / 2, 0, origin.z + map->mapHeight() / 2});
@@ -169,6 +170,7 @@ void WorldMap::OnDestroy() {
   HRX::Map::MapCameraMgr::UnsetCameraPositionChangingListener();
   overlays_.reset();
   HRX::Map::MapMgr::UnloadAllMaps();
+  groundSwitch_.reset();
   HRX::Map::MapMgr::DeInit();
 }
 
