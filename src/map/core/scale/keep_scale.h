@@ -71,9 +71,10 @@ class KeepScale : public platform::Behaviour {
   platform::Event<float, bool> PassLowerHeightLimitEvent;
   float mUpScaleThresholdDistance = 0;  // set on templates only
 
- protected:
   // The camera height, the y of the camera group's container; 0 without one.
   static float CameraHeight();
+
+ protected:
   // Raises the limit events for a camera now at `height` that was at mLastCameraHeight, the upper limit being `upper`.
   void TriggerScaleEvent(float height, float upper, const KeepScaleConfig& config);
 
