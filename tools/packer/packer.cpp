@@ -44,7 +44,12 @@ function vec3(x, y, z) return {__kind = "vec3", x, y, z} end
 function vec4(x, y, z, w) return {__kind = "vec4", x, y, z, w} end
 function color(r, g, b, a) return {__kind = "color", r, g, b, a or 1} end
 function ref(path, component) return {__ref = path, __component = component} end
-function asset(path) return {__asset = path} end
+-- asset("path") names an asset; asset { ... } declares one (the packer's own function, kept under this name).
+local declareAsset = asset
+function asset(path)
+  if type(path) == "table" then return declareAsset(path) end
+  return {__asset = path}
+end
 function component(type, fields) return {type = type, fields = fields or {}} end
 )";
 
