@@ -56,6 +56,18 @@ float HeightFraction(float height, float minimum, float maximum) {
   return std::clamp((height - minimum) / range, 0.0f, 1.0f);
 }
 
+platform::Vector3 WorldPosition(const platform::Transform& transform) {
+  platform::Vector3 p = transform.LocalPosition();
+  for (const platform::Transform* t = transform.Parent(); t; t = t->Parent()) {
+    const platform::Quaternion turn = t->LocalRotation();
+    p *= t->LocalScale();
+    // Most roots of a city stand unturned.
+    if (turn != platform::Quaternion(1, 0, 0, 0)) p = platform::Rotate(turn, p);
+    p += t->LocalPosition();
+  }
+  return p;
+}
+
 void AddOnce(IBuildingElement::List& list, IBuildingElement* element) {
   if (std::find(list.begin(), list.end(), element) == list.end()) list.push_back(element);
 }
@@ -149,8 +161,9 @@ bool RegisterControl(Control& control, BuildingLODState& state, BuildingLODManag
 // The collision circle for the object's scale and place now.
 template <typename Control>
 void UpdateColliderOf(Control& control, BuildingLODState& state, float templateScale) {
-  const float s = control.Transform().LossyScale().x;
-  state.mColliderCenter = control.Transform().Position() + control.colliderOffset * s;
+  const platform::Transform& transform = control.Transform();
+  const float s = transform.LossyScale().x;
+  state.mColliderCenter = lod_detail::WorldPosition(transform) + control.colliderOffset * s;
   state.mScaledColliderRadius = state.mCurrentColliderRadius != 0 && templateScale != 0
                                     ? s * state.mCurrentColliderRadius / templateScale
                                     : control.colliderRadius;
@@ -160,8 +173,10 @@ template <typename Control>
 void UpdateCityOf(Control& control, BuildingLODState& state, float templateScale) {
   control.UpdateScaleImpl();
   if (state.mMoveToTarget) state.mMoveToTarget->Update();
-  const platform::Vector2 range = control.GetCameraHeightRange();
-  const float t = HeightFraction(KeepScale::CameraHeight(), range.x, range.y);
+  const KeepScaleConfig* scale = control.GetScaleConfig();
+  const float t = scale ? HeightFraction(KeepScale::CameraHeight(), scale->minimumCameraHeight,
+                                         scale->maximumCameraHeight)
+                        : 0;
   state.mCurrentColliderRadius = control.colliderRadius + control.increasedColliderRadius * t;
   UpdateColliderOf(control, state, templateScale);
 }
@@ -182,7 +197,8 @@ float ScaledRadiusOf(const Control& control, const BuildingLODState& state, floa
 }
 
 bool AtFinalPosition(const platform::Component& control, const BuildingLODState& state) {
-  return SquaredLength(control.Transform().Position() - state.mMoveEndPosition) < kFinalPositionSquaredDistance;
+  return SquaredLength(lod_detail::WorldPosition(control.Transform()) - state.mMoveEndPosition) <
+         kFinalPositionSquaredDistance;
 }
 
 void MakeMoveRecord(BuildingLODState& state, platform::Transform& own, const platform::Vector3& start,

@@ -249,6 +249,8 @@ platform::Collider* FirstCollider(platform::SceneObject& object);
 // (h - minimum) / (maximum - minimum) in [0, 1]; 0 for an empty range.
 float HeightFraction(float height, float minimum, float maximum);
 void AddOnce(IBuildingElement::List& list, IBuildingElement* element);
+// The world position by the local placements up the chain, without building a matrix for each level.
+platform::Vector3 WorldPosition(const platform::Transform& transform);
 }  // namespace lod_detail
 
 }  // namespace HRX::Map

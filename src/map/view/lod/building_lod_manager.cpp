@@ -88,6 +88,8 @@ void BuildingLODManagerController::Update(bool forceUpdate) {
   }
   BuildingLODManagerUpdateDataCache::Update();
   const platform::Rect viewport = map->GetViewportRect();
+  // Every building reads the camera height; nothing in the pass moves the camera.
+  const KeepScale::HeldCameraHeight height;
   CityLODManager::UpdateAllCities(forceUpdate, viewport);
   ResourceBuildingLODManager::UpdateAllCities(forceUpdate, viewport);
 }
@@ -218,7 +220,10 @@ void BuildingLODManager::OnDestroy() {
 // ---- BuildingLODManager: per update ----
 
 bool BuildingLODManager::IsInViewport(float radius, const platform::Rect& viewport) const {
-  const platform::Vector3 p = position();
+  return IsInViewport(position(), radius, viewport);
+}
+
+bool BuildingLODManager::IsInViewport(const platform::Vector3& p, float radius, const platform::Rect& viewport) {
   return PlaneGeometry::IsRectCircleIntersected(viewport.x, viewport.y, viewport.x + viewport.width,
                                                 viewport.y + viewport.height, p.x, p.z, radius);
 }
@@ -232,10 +237,11 @@ void BuildingLODManager::UpdateCity(bool forceUpdate, const platform::Rect& view
     return;
   }
   if (MapModule::useNewCameraHeightAutoUpdateAlgorithm()) UpdateCamera();
-  UpdateCityEnterLeaveViewport(IsInViewport(mRealCityRadius, viewport));
+  const platform::Vector3 at = position();
+  UpdateCityEnterLeaveViewport(IsInViewport(at, mRealCityRadius, viewport));
   if (IsDestroyed() || !mInit) return;
   if (BuildingLODManagerUpdateDataCache::isValidUpperHeight() || forceUpdate) {
-    const bool inView = IsInViewport(mCityRadius, viewport);
+    const bool inView = IsInViewport(at, mCityRadius, viewport);
     UpdateCitiesInViewport(inView);
     UpdateCityState();
     if (IsDestroyed() || !mInit) return;

@@ -89,6 +89,7 @@ class BuildingLODManager : public platform::Behaviour {
   // The viewport is the map's ground rectangle (min x, min z, width, depth).
   void UpdateCity(bool forceUpdate, const platform::Rect& viewport);
   bool IsInViewport(float cityRadius, const platform::Rect& viewport) const;
+  static bool IsInViewport(const platform::Vector3& position, float cityRadius, const platform::Rect& viewport);
   // The full refresh, at most once a frame: every building re-scaled, then the visibility pass.
   void DoUpdateCity();
   virtual void UpdateCityState();
