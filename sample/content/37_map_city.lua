@@ -49,7 +49,7 @@ end
 
 -- ---- The keep: the city's main building, which never hides ----
 
-building("world_map/building/building_10/building_10_rescale", "Keep", 4.4, 0, {
+building("world_map/building/building_10/building_10_rescale", "Keep", 5.4, 0, {
   part("Base", "cube", "stone", {0, 2.5, 0}, {10, 5, 10}),
   part("Hall", "cube", "plaster", {0, 6.5, 0}, {7.5, 3, 7.5}),
   part("HallRoof", "cone_low", "roof", {0, 10, 0}, {9, 4, 9}, {0, 45, 0}),
@@ -64,24 +64,24 @@ building("world_map/building/building_10/building_10_rescale", "Keep", 4.4, 0, {
 
 -- ---- Four kinds of houses ----
 
-building("world_map/building/building_16/building_16_rescale", "House", 3, 3, {
+building("world_map/building/building_16/building_16_rescale", "House", 3.8, 3, {
   part("Walls", "cube", "plaster", {0, 2, 0}, {7, 4, 5.5}),
   part("Roof", "cube", "roof", {0, 4, 0}, {7.6, 4, 4}, {45, 0, 0}),
   part("Door", "cube", "wood", {0, 1.2, -2.8}, {1.3, 2.4, 0.15}),
   part("Window", "cube", "banner", {2, 2.4, -2.8}, {1.1, 1, 0.15}),
 })
-building("world_map/building/building_17/building_17_rescale", "Tower", 2.2, 2, {
+building("world_map/building/building_17/building_17_rescale", "Tower", 2.4, 2, {
   part("Body", "cylinder", "stone", {0, 4.5, 0}, {4, 9, 4}),
   part("Ring", "cylinder_low", "plaster", {0, 8.4, 0}, {4.6, 0.8, 4.6}),
   part("Roof", "cone", "roof", {0, 10.8, 0}, {5, 4, 5}),
 })
-building("world_map/building/building_18/building_18_rescale", "Workshop", 3.2, 4, {
+building("world_map/building/building_18/building_18_rescale", "Workshop", 4.4, 4, {
   part("Walls", "cube", "wood", {0, 2, 0}, {8, 4, 5}),
   part("Roof", "cube", "slate", {0, 4, 0}, {8.6, 3.8, 3.8}, {45, 0, 0}),
   part("Chimney", "cube", "stone", {2.6, 5.8, 0.8}, {1, 2.4, 1}),
   part("Logs", "cylinder_low", "wood", {-4.8, 0.5, -1}, {1, 3, 1}, {90, 0, 0}),
 })
-building("world_map/building/building_19/building_19_rescale", "Granary", 2.6, 1, {
+building("world_map/building/building_19/building_19_rescale", "Granary", 3.1, 1, {
   part("Drum", "cylinder", "thatch", {0, 2, 0}, {5, 4, 5}),
   part("Roof", "cone", "thatch", {0, 5.4, 0}, {6.2, 2.8, 6.2}),
   part("Band", "cylinder_low", "wood", {0, 3.9, 0}, {5.2, 0.3, 5.2}),
