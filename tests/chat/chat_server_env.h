@@ -263,7 +263,8 @@ class TestRelay {
         const int to = from == pair.client ? pair.server : pair.client;
         char buffer[16384];
         const ssize_t n = ::read(from, buffer, sizeof buffer);
-        if (n <= 0 || ::write(to, buffer, static_cast<std::size_t>(n)) != n) {
+        // A side that has gone must end the pair, not the test process with a broken-pipe signal.
+        if (n <= 0 || ::send(to, buffer, static_cast<std::size_t>(n), MSG_NOSIGNAL) != n) {
           ::close(pair.client);
           ::close(pair.server);
           pairs_.erase(pairs_.begin() + static_cast<std::ptrdiff_t>((i - 1) / 2));

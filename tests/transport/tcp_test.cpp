@@ -1,5 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstring>
 #include <thread>
@@ -225,6 +232,46 @@ TEST_F(TcpTest, PeerCloseIsHeardOnceAndLeavesTheRegistry) {
   EXPECT_EQ(Accepted(0)->Events(), (std::vector<std::string>{"initialize", "connected", "disconnected", "close"}));
   EXPECT_EQ(clientHandler->Count("disconnected"), 1);
   EXPECT_EQ(clientHandler->Count("close"), 1);
+}
+
+// With the process out of descriptors, accepting fails while the pending connection stays ready: the server says
+// so once, waits between attempts instead of spinning, and takes the connection once descriptors are free again.
+TEST_F(TcpTest, AcceptOutOfDescriptorsPausesAndRecovers) {
+  StartServer();
+  const int peer = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(peer, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(server->EndPoint().port);
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ConsoleCapture console;
+  rlimit old{};
+  ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
+  // Every descriptor number below the lowered limit taken, so the server's accept has none left.
+  rlimit low = old;
+  low.rlim_cur = 512;
+  ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+  std::vector<int> fillers;
+  for (int fd; (fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC)) >= 0;) fillers.push_back(fd);
+  ASSERT_EQ(::connect(peer, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+
+  rusage before{};
+  ::getrusage(RUSAGE_SELF, &before);
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  rusage after{};
+  ::getrusage(RUSAGE_SELF, &after);
+  const auto cpuMs = [](const rusage& r) {
+    return (r.ru_utime.tv_sec + r.ru_stime.tv_sec) * 1000.0 + (r.ru_utime.tv_usec + r.ru_stime.tv_usec) / 1000.0;
+  };
+  const double busyMs = cpuMs(after) - cpuMs(before);
+
+  for (int fd : fillers) ::close(fd);
+  ::setrlimit(RLIMIT_NOFILE, &old);
+  EXPECT_EQ(console.CountOf("NetServer accept failed"), 1);
+  // A loop that polled and failed without a pause would keep a core busy for the whole wait.
+  EXPECT_LT(busyMs, 300.0);
+  EXPECT_TRUE(hrx::test::WaitUntil([&] { return console.Contains("NetServer ProcessAccept"); }));
+  ::close(peer);
 }
 
 TEST_F(TcpTest, SendAfterCloseSendsNothingAndLogs) {

@@ -1,5 +1,6 @@
 #include "framework/boot_report/process_deep_link_mgr.h"
 
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -36,9 +37,15 @@ void ProcessDeepLinkMgr::Init() {
 }
 
 void ProcessDeepLinkMgr::OnDeepLinkActivated(const std::optional<std::string>& url) {
+  // Over the listeners of the moment the link came, each checked against the list of its own moment: one that an
+  // earlier listener removed (its owner perhaps gone) is not called, one added meanwhile waits for the next link.
   const auto listeners = Snapshot();
   const std::string link = url.value_or(std::string());
-  for (const Listener& listener : *listeners) listener(link);
+  for (const Listener& listener : *listeners) {
+    const auto current = Snapshot();
+    if (std::find(current->begin(), current->end(), listener) == current->end()) continue;
+    listener(link);
+  }
 }
 
 void ProcessDeepLinkMgr::Broadcast::Add(Listener listener) const {

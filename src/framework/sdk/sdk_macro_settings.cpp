@@ -157,10 +157,12 @@ void SDKSettings::SettingsChanged() {
 }
 
 void SDKSettings::NotifySettingsChange() {
-  // A copy, so that a listener may register or unregister others.
+  // A copy, so that a listener may register or unregister others; one unregistered by an earlier listener (its
+  // owner perhaps gone) is not called, one registered meanwhile waits for the next change.
   const auto listeners = g_settings->onChangeCallbacks;
   for (const auto& listener : listeners) {
-    if (listener) listener();
+    const auto& current = g_settings->onChangeCallbacks;
+    if (listener && std::find(current.begin(), current.end(), listener) != current.end()) listener();
   }
 }
 

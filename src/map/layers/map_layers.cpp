@@ -114,10 +114,11 @@ bool RecordLayerData::Contains(std::int32_t objectID) const {
 }
 
 void RecordLayer::Build(const MapLayerDataHeader& header, const config::MapLayerData& record) {
-  mLayerData = std::make_shared<RecordLayerData>(header, MakeLayerLODConfig(record));
-  for (std::int32_t objectID : ObjectIDsOf(record)) mLayerData->AddObjectID(objectID);
-  mLayerView = std::make_unique<RecordLayerView>(mLayerData.get(), true);
-  mLayerView->set_active(record.active);
+  auto data = std::make_shared<RecordLayerData>(header, MakeLayerLODConfig(record));
+  for (std::int32_t objectID : ObjectIDsOf(record)) data->AddObjectID(objectID);
+  auto view = std::make_unique<RecordLayerView>(data.get(), true);
+  view->set_active(record.active);
+  Attach(std::move(data), std::move(view));
   if (Map* map = Map::currentMap()) map->AddMapLayer(shared_from_this());
 }
 
@@ -129,49 +130,13 @@ void RecordLayer::Load(const config::MapLayerData& record, const MapSetting* set
   Build(header, record);
 }
 
-void RecordLayer::OnDestroy() {
-  if (mLayerView) mLayerView->OnDestroy();
-  if (mLayerData) {
-    if (Map* map = Map::currentMap()) map->DestroyObject(mLayerData.get());
-  }
-}
-
-void RecordLayer::Unload() {
-  if (Map* map = Map::currentMap()) map->RemoveMapLayerByID(id());
-}
-
-std::int32_t RecordLayer::id() const { return mLayerData ? mLayerData->id() : 0; }
-bool RecordLayer::active() const { return mLayerView && mLayerView->active(); }
-void RecordLayer::set_active(bool active) {
-  if (mLayerView) mLayerView->set_active(active);
-}
-platform::SceneObject* RecordLayer::gameObject() const { return mLayerView ? mLayerView->root() : nullptr; }
-bool RecordLayer::Contains(std::int32_t objectID) const { return mLayerData && mLayerData->Contains(objectID); }
-int RecordLayer::GetCurrentLOD() const { return mLayerData ? mLayerData->currentLOD() : 0; }
-void RecordLayer::RefreshObjectsInViewport() {
-  if (mLayerData) mLayerData->RefreshObjectsInViewport();
-}
 bool RecordLayer::UpdateViewport(const platform::Rect& newViewport, float newCameraZoom) {
   if (!mLayerData) return false;
   const bool lodChanged = mLayerData->UpdateViewport(newViewport, newCameraZoom);
   if (mLayerView) mLayerView->SetZoom(newCameraZoom, lodChanged);
   return lodChanged;
 }
-float RecordLayer::GetTotalWidth() const { return mLayerData ? mLayerData->GetLayerWidthInMeter(0) : 0; }
-float RecordLayer::GetTotalHeight() const { return mLayerData ? mLayerData->GetLayerHeightInMeter(0) : 0; }
 bool RecordLayer::Resize(float, float, bool) { throw platform::NotImplemented("this layer keeps its extent"); }
-const std::string& RecordLayer::name() const {
-  static const std::string kNone;
-  return mLayerData ? mLayerData->name() : kNone;
-}
-GridType RecordLayer::gridType() const { return mLayerData ? mLayerData->gridType() : GridType::Rectangle; }
-std::int32_t RecordLayer::horizontalTileCount() const { return mLayerData ? mLayerData->horizontalTileCount() : 0; }
-std::int32_t RecordLayer::verticalTileCount() const { return mLayerData ? mLayerData->verticalTileCount() : 0; }
-float RecordLayer::tileWidth() const { return mLayerData ? mLayerData->tileWidth() : 0; }
-float RecordLayer::tileHeight() const { return mLayerData ? mLayerData->tileHeight() : 0; }
-Vector3 RecordLayer::layerOffset() const { return mLayerData ? mLayerData->layerOffset() : Vector3(0, 0, 0); }
-int RecordLayer::lodCount() const { return mLayerData ? mLayerData->lodCount() : 0; }
-
 bool SimpleBlendTerrainLayer::Accepts(const config::MapLayerData& record) const {
   return dynamic_cast<const config::SimpleBlendTerrainLayerData*>(&record) != nullptr;
 }

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "map/core/layer/map_layer.h"
+#include "map/core/layer/map_layer_frame.h"
 #include "map/core/layer/map_layer_viewport.h"
 #include "map/layers/circle_border/circle_border_layer.h"
 #include "map/layers/dynamic/dynamic_object_layer.h"
@@ -61,42 +61,19 @@ class RecordLayerView : public MapLayerView {
 };
 
 // The shared frame of every layer kind below.
-class RecordLayer : public MapLayerBase {
+class RecordLayer : public MapGridLayerFrame<RecordLayerData, RecordLayerView> {
  public:
-  void OnDestroy() override;
   void Load(const config::MapLayerData& layerData, const MapSetting* setting) override;
-  void Unload() override;
-  std::int32_t id() const override;
-  bool active() const override;
-  void set_active(bool active) override;
-  platform::SceneObject* gameObject() const override;
-  bool Contains(std::int32_t objectID) const override;
-  int GetCurrentLOD() const override;
-  MapLayerData* GetLayerData() const override { return mLayerData.get(); }
-  MapLayerView* GetLayerView() const override { return mLayerView.get(); }
-  void RefreshObjectsInViewport() override;
+  // The view hears every zoom, with whether the level changed.
   bool UpdateViewport(const platform::Rect& newViewport, float newCameraZoom) override;
-  float GetTotalWidth() const override;
-  float GetTotalHeight() const override;
   // Layers of the map file keep their extent.
   bool Resize(float newWidth, float newHeight, bool useLayerOffset) override;
-  const std::string& name() const override;
-  GridType gridType() const override;
-  std::int32_t horizontalTileCount() const override;
-  std::int32_t verticalTileCount() const override;
-  float tileWidth() const override;
-  float tileHeight() const override;
-  platform::Vector3 layerOffset() const override;
-  int lodCount() const override;
 
  protected:
   // False for a record this kind does not load; the layer then stays out of the map.
   virtual bool Accepts(const config::MapLayerData& layerData) const { return true; }
   // Builds data and view from a header and the record's levels, and joins the current map.
   void Build(const MapLayerDataHeader& header, const config::MapLayerData& layerData);
-
-  std::shared_ptr<RecordLayerData> mLayerData;
-  std::unique_ptr<RecordLayerView> mLayerView;
 };
 
 class GridModelLayer2 : public RecordLayer {};

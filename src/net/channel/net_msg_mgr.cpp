@@ -1,8 +1,10 @@
 #include "net/channel/net_msg_mgr.h"
 
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -21,9 +23,18 @@ constexpr std::int64_t kNanosPerMilli = 1'000'000;
 // listeners are called in slot order.
 class ListenerTable {
  public:
+  // One listener as the table held it: `serial` tells a listener apart from a later one set under the same name.
+  struct Entry {
+    std::string name;
+    NetMsgMgr::Listener callback;
+    std::uint64_t serial = 0;
+  };
+
   void Set(std::string name, NetMsgMgr::Listener callback) {
+    const std::uint64_t serial = ++serial_;
     if (auto it = index_.find(name); it != index_.end()) {
-      slots_[it->second]->second = std::move(callback);
+      slots_[it->second]->callback = std::move(callback);
+      slots_[it->second]->serial = serial;
       return;
     }
     std::size_t slot;
@@ -35,7 +46,7 @@ class ListenerTable {
       slots_.emplace_back();
     }
     index_[name] = slot;
-    slots_[slot].emplace(std::move(name), std::move(callback));
+    slots_[slot].emplace(Entry{std::move(name), std::move(callback), serial});
   }
 
   void Remove(std::string_view name) {
@@ -46,9 +57,15 @@ class ListenerTable {
     index_.erase(it);
   }
 
-  // Names and listeners in slot order.
-  std::vector<std::pair<std::string, NetMsgMgr::Listener>> InOrder() const {
-    std::vector<std::pair<std::string, NetMsgMgr::Listener>> out;
+  // Whether the table still holds this very listener (not removed, not replaced).
+  bool Holds(const Entry& entry) const {
+    auto it = index_.find(entry.name);
+    return it != index_.end() && slots_[it->second] && slots_[it->second]->serial == entry.serial;
+  }
+
+  // The listeners in slot order.
+  std::vector<Entry> InOrder() const {
+    std::vector<Entry> out;
     for (const auto& slot : slots_) {
       if (slot) out.push_back(*slot);
     }
@@ -56,9 +73,10 @@ class ListenerTable {
   }
 
  private:
-  std::vector<std::optional<std::pair<std::string, NetMsgMgr::Listener>>> slots_;
+  std::vector<std::optional<Entry>> slots_;
   std::vector<std::size_t> free_;
   std::unordered_map<std::string, std::size_t> index_;
+  std::uint64_t serial_ = 0;
 };
 
 struct NetMsgMgrState {
@@ -104,11 +122,14 @@ void NetMsgMgr::FixedUpdate() {
 }
 
 void NetMsgMgr::InvokeRecvHook(const NetMsgData& data) {
-  // A listener may add or remove listeners; the dispatch goes over the listeners as they stood when it began.
+  // A listener may add or remove listeners; the dispatch goes over the listeners as they stood when it began, and
+  // skips one that an earlier listener removed or replaced (its owner perhaps gone).
   const auto listeners = g_msg->mNetMsgListener.InOrder();
-  for (const auto& [name, listener] : listeners) {
+  for (const auto& entry : listeners) {
+    if (!g_msg->mNetMsgListener.Holds(entry)) continue;
+    const auto& name = entry.name;
     try {
-      if (listener && listener(data)) break;
+      if (entry.callback && entry.callback(data)) break;
     } catch (...) {
       // One failing listener must not keep the message from the others.
       const std::string where = platform::Format("net message {0}, listener {1}", data.MsgID, name);

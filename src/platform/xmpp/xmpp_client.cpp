@@ -3,6 +3,7 @@
 #include <strophe.h>
 
 #include <array>
+#include <csignal>
 #include <condition_variable>
 #include <deque>
 #include <map>
@@ -25,7 +26,13 @@ constexpr std::int64_t kNanosPerMilli = 1'000'000;
 
 void InitializeLibrary() {
   static std::once_flag once;
-  std::call_once(once, [] { xmpp_initialize(); });
+  std::call_once(once, [] {
+    // The library and its TLS layer write to the socket without asking the system not to signal, so a write to a
+    // connection the server has dropped would end the process with a broken-pipe signal instead of failing the
+    // write. The failed write is how the connection learns of the drop.
+    std::signal(SIGPIPE, SIG_IGN);
+    xmpp_initialize();
+  });
 }
 
 std::int64_t NowNanos() { return GetClock().MonotonicNanos(); }

@@ -112,10 +112,9 @@ void CircleBorderLayer::Load(const config::MapLayerData& record, const MapSettin
   }
   auto data = std::make_shared<CircleBorderLayerData>(MakeHeader(record, setting), std::move(levels),
                                                       borders ? borders->combineBorderLOD : 0);
-  mLayerData = data;
-  mLayerView = std::make_unique<CircleBorderLayerView>(data.get(), true);
-  mLayerView->set_active(record.active);
-  BindCallbacks();
+  auto view = std::make_unique<CircleBorderLayerView>(data.get(), true);
+  view->set_active(record.active);
+  Attach(data, std::move(view));
 
   Map* map = Map::currentMap();
   mLayerData->isLoading = true;

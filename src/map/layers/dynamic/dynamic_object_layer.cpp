@@ -299,19 +299,6 @@ void DynamicObjectLayer::Load(const config::MapLayerData& record, const MapSetti
   if (Map* map = Map::currentMap()) map->AddMapLayer(shared_from_this());
 }
 
-void DynamicObjectLayer::Unload() {
-  if (Map* map = Map::currentMap()) map->RemoveMapLayerByID(id());
-}
-
-void DynamicObjectLayer::OnDestroy() {
-  if (mLayerView) mLayerView->OnDestroy();
-  if (mLayerData) {
-    if (Map* map = Map::currentMap()) map->DestroyObject(mLayerData.get());
-  }
-  mLayerView.reset();
-  mLayerData.reset();
-}
-
 bool DynamicObjectLayer::AddObject(std::shared_ptr<IDynamicObjectData> objectData) {
   if (mLayerData) mLayerData->AddObject(std::move(objectData));
   return true;
@@ -325,30 +312,6 @@ bool DynamicObjectLayer::UpdateViewport(const platform::Rect& newViewport, float
   return mLayerData && mLayerData->UpdateViewport(newViewport, newCameraZoom);
 }
 
-bool DynamicObjectLayer::Contains(std::int32_t objectID) const { return mLayerData && mLayerData->Contains(objectID); }
-int DynamicObjectLayer::GetCurrentLOD() const { return mLayerData ? mLayerData->currentLOD() : 0; }
-float DynamicObjectLayer::GetTotalWidth() const { return mLayerData ? mLayerData->GetLayerWidthInMeter(0) : 0; }
-float DynamicObjectLayer::GetTotalHeight() const { return mLayerData ? mLayerData->GetLayerHeightInMeter(0) : 0; }
-std::int32_t DynamicObjectLayer::id() const { return mLayerData ? mLayerData->id() : 0; }
-const std::string& DynamicObjectLayer::name() const {
-  static const std::string kNone;
-  return mLayerData ? mLayerData->name() : kNone;
-}
-std::int32_t DynamicObjectLayer::horizontalTileCount() const {
-  return mLayerData ? mLayerData->horizontalTileCount() : 0;
-}
-std::int32_t DynamicObjectLayer::verticalTileCount() const { return mLayerData ? mLayerData->verticalTileCount() : 0; }
-float DynamicObjectLayer::tileWidth() const { return mLayerData ? mLayerData->tileWidth() : 0; }
-float DynamicObjectLayer::tileHeight() const { return mLayerData ? mLayerData->tileHeight() : 0; }
-platform::Vector3 DynamicObjectLayer::layerOffset() const {
-  return mLayerData ? mLayerData->layerOffset() : platform::Vector3(0, 0, 0);
-}
-int DynamicObjectLayer::lodCount() const { return mLayerData ? mLayerData->lodCount() : 0; }
-platform::SceneObject* DynamicObjectLayer::gameObject() const { return mLayerView ? mLayerView->root() : nullptr; }
-bool DynamicObjectLayer::active() const { return mLayerView && mLayerView->active(); }
-void DynamicObjectLayer::set_active(bool active) {
-  if (mLayerView) mLayerView->set_active(active);
-}
 void DynamicObjectLayer::RefreshObjectsInViewport() {
   throw platform::NotImplemented("the dynamic object layer follows its viewport updates only");
 }

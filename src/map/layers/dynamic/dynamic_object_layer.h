@@ -14,7 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "map/core/layer/map_layer.h"
+#include "map/core/layer/map_layer_frame.h"
 #include "map/core/model/model_instance_pool.h"
 #include "map/core/runtime/base_object.h"
 #include "map/core/spatial/rectangles.h"
@@ -157,44 +157,21 @@ class DynamicObjectLayerView : public MapLayerView, public platform::Lifetime {
   std::unique_ptr<ModelInstancePool> mObjectPool;
 };
 
-class DynamicObjectLayer : public MapLayerBase {
+class DynamicObjectLayer : public MapGridLayerFrame<DynamicObjectLayerData, DynamicObjectLayerView> {
  public:
   // The record is an object layer record: cells of 60 m over its width and height.
   void Load(const config::MapLayerData& layerData, const MapSetting* setting) override;
-  void Unload() override;
-  void OnDestroy() override;
   // Always true; an id the layer holds already raises DuplicateKey.
   bool AddObject(std::shared_ptr<IDynamicObjectData> objectData);
   // True when the layer held an entity of that id; its model goes.
   bool RemoveObject(std::int32_t objectID);
+  // The data follows the viewport and tells the view itself.
   bool UpdateViewport(const platform::Rect& newViewport, float newCameraZoom) override;
-  bool Contains(std::int32_t objectID) const override;
-  int GetCurrentLOD() const override;
-  MapLayerData* GetLayerData() const override { return mLayerData.get(); }
-  MapLayerView* GetLayerView() const override { return mLayerView.get(); }
   DynamicObjectLayerData* layerData() const { return mLayerData.get(); }
   DynamicObjectLayerView* layerView() const { return mLayerView.get(); }
-  float GetTotalWidth() const override;
-  float GetTotalHeight() const override;
-  std::int32_t id() const override;
-  const std::string& name() const override;
-  GridType gridType() const override { return GridType::Rectangle; }
-  std::int32_t horizontalTileCount() const override;
-  std::int32_t verticalTileCount() const override;
-  float tileWidth() const override;
-  float tileHeight() const override;
-  platform::Vector3 layerOffset() const override;
-  int lodCount() const override;
-  platform::SceneObject* gameObject() const override;
-  bool active() const override;
-  void set_active(bool active) override;
   // Not supported: both raise NotImplemented.
   void RefreshObjectsInViewport() override;
   bool Resize(float newWidth, float newHeight, bool useLayerOffset) override;
-
- private:
-  std::shared_ptr<DynamicObjectLayerData> mLayerData;
-  std::unique_ptr<DynamicObjectLayerView> mLayerView;
 };
 
 }  // namespace HRX::Map

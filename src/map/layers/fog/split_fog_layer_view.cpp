@@ -408,11 +408,12 @@ void SplitFogLayer::Load(const config::MapLayerData& layerData, const MapSetting
   const Vector3 origin = record->origin + (setting ? setting->origin : Vector3(0, 0, 0));
   const MapLayerDataHeader header(record->id(), record->name, record->rows, record->cols, record->tileWidth,
                                   record->tileHeight, GridType::Rectangle, origin);
-  mLayerData = std::make_shared<SplitFogLayerData>(
+  auto data = std::make_shared<SplitFogLayerData>(
       header, MakeLayerLODConfig(*record), &record->tiles, record->fogTilePrefabPaths, record->fogHeight,
       record->fogLOD1PrefabPath, record->selectionMaterialPath, record->fogMaskTexPropertyName);
-  mLayerView = std::make_unique<SplitFogLayerView>(mLayerData.get(), false);
-  mLayerView->set_active(record->active);
+  auto ownView = std::make_unique<SplitFogLayerView>(data.get(), false);
+  ownView->set_active(record->active);
+  Attach(std::move(data), std::move(ownView));
   SplitFogLayerView* view = mLayerView.get();
   mLayerData->SetCallbacks(platform::Bind(view, &SplitFogLayerView::OnTileVisibilityChange),
                            platform::Bind(view, &SplitFogLayerView::OnRectFogVisibilityChange),
@@ -438,51 +439,15 @@ void SplitFogLayer::Load(const config::MapLayerData& layerData, const MapSetting
   if (map) map->AddMapLayer(shared_from_this());
 }
 
-void SplitFogLayer::OnDestroy() {
-  if (mLayerView) mLayerView->OnDestroy();
-  if (mLayerData) {
-    if (Map* map = Map::currentMap()) map->DestroyObject(mLayerData.get());
-  }
-  mLayerView.reset();
-  mLayerData.reset();
-}
-
-void SplitFogLayer::Unload() {
-  if (Map* map = Map::currentMap()) map->RemoveMapLayerByID(id());
-}
-
 void SplitFogLayer::PushTile(std::int32_t x, std::int32_t y, std::int32_t tileIndex) {
   if (mLayerData) mLayerData->PushTile(x, y, tileIndex, false);
 }
 
-std::int32_t SplitFogLayer::id() const { return mLayerData ? mLayerData->id() : 0; }
-bool SplitFogLayer::active() const { return mLayerView && mLayerView->active(); }
-void SplitFogLayer::set_active(bool active) {
-  if (mLayerView) mLayerView->set_active(active);
-}
-platform::SceneObject* SplitFogLayer::gameObject() const { return mLayerView ? mLayerView->root() : nullptr; }
 bool SplitFogLayer::Contains(std::int32_t objectID) const {
   if (!mLayerData) throw platform::NotImplemented("the fog of war holds no map objects");
   return mLayerData->Contains(objectID);
 }
-int SplitFogLayer::GetCurrentLOD() const { return mLayerData ? mLayerData->currentLOD() : 0; }
-void SplitFogLayer::RefreshObjectsInViewport() {
-  if (mLayerData) mLayerData->RefreshObjectsInViewport();
-}
 bool SplitFogLayer::UpdateViewport(const platform::Rect& newViewport, float newCameraZoom) {
   return mLayerData && mLayerData->UpdateViewport(newViewport, newCameraZoom);
 }
-float SplitFogLayer::GetTotalWidth() const { return mLayerData ? mLayerData->GetLayerWidthInMeter(0) : 0; }
-float SplitFogLayer::GetTotalHeight() const { return mLayerData ? mLayerData->GetLayerHeightInMeter(0) : 0; }
-const std::string& SplitFogLayer::name() const {
-  static const std::string kNone;
-  return mLayerData ? mLayerData->name() : kNone;
-}
-std::int32_t SplitFogLayer::horizontalTileCount() const { return mLayerData ? mLayerData->horizontalTileCount() : 0; }
-std::int32_t SplitFogLayer::verticalTileCount() const { return mLayerData ? mLayerData->verticalTileCount() : 0; }
-float SplitFogLayer::tileWidth() const { return mLayerData ? mLayerData->tileWidth() : 0; }
-float SplitFogLayer::tileHeight() const { return mLayerData ? mLayerData->tileHeight() : 0; }
-Vector3 SplitFogLayer::layerOffset() const { return mLayerData ? mLayerData->layerOffset() : Vector3(0, 0, 0); }
-int SplitFogLayer::lodCount() const { return mLayerData ? mLayerData->lodCount() : 0; }
-
 }  // namespace HRX::Map

@@ -17,7 +17,7 @@
 #include <utility>
 #include <vector>
 
-#include "map/core/layer/map_layer.h"
+#include "map/core/layer/map_layer_frame.h"
 #include "map/layers/fog/split_fog_layer_data.h"
 #include "platform/core/lifetime.h"
 #include "platform/render/material.h"
@@ -121,44 +121,21 @@ class SplitFogLayerView : public MapLayerView, public platform::Lifetime {
   std::vector<platform::Handle<platform::Material>> mPlaneMaterials;
 };
 
-class SplitFogLayer : public MapLayerBase {
+class SplitFogLayer : public MapGridLayerFrame<SplitFogLayerData, SplitFogLayerView> {
  public:
-  void OnDestroy() override;
   void Load(const config::MapLayerData& layerData, const MapSetting* setting) override;
-  void Unload() override;
   // Adds fog bits to a tile (the data's PushTile, not absolute).
   void PushTile(std::int32_t x, std::int32_t y, std::int32_t tileIndex);
 
-  std::int32_t id() const override;
-  bool active() const override;
-  void set_active(bool active) override;
-  platform::SceneObject* gameObject() const override;
   // Not supported: raises NotImplemented.
   bool Contains(std::int32_t objectID) const override;
-  int GetCurrentLOD() const override;
-  MapLayerData* GetLayerData() const override { return mLayerData.get(); }
-  MapLayerView* GetLayerView() const override { return mLayerView.get(); }
-  void RefreshObjectsInViewport() override;
+  // The data follows the viewport and tells the view itself.
   bool UpdateViewport(const platform::Rect& newViewport, float newCameraZoom) override;
-  float GetTotalWidth() const override;
-  float GetTotalHeight() const override;
   // The fog keeps its grid: false.
   bool Resize(float, float, bool) override { return false; }
-  const std::string& name() const override;
-  GridType gridType() const override { return GridType::Rectangle; }
-  std::int32_t horizontalTileCount() const override;
-  std::int32_t verticalTileCount() const override;
-  float tileWidth() const override;
-  float tileHeight() const override;
-  platform::Vector3 layerOffset() const override;
-  int lodCount() const override;
 
   SplitFogLayerData* layerData() const { return mLayerData.get(); }
   SplitFogLayerView* layerView() const { return mLayerView.get(); }
-
- private:
-  std::shared_ptr<SplitFogLayerData> mLayerData;
-  std::unique_ptr<SplitFogLayerView> mLayerView;
 };
 
 }  // namespace HRX::Map

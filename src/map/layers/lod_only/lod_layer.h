@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "map/core/layer/map_layer.h"
+#include "map/core/layer/map_layer_frame.h"
 
 namespace HRX::Map {
 
@@ -32,41 +32,18 @@ class DummyLayerView : public MapLayerView {
   void ReloadVisibleViews() override {}
 };
 
-class LODLayer : public MapLayerBase {
+class LODLayer : public MapLayerFrame<LODLayerData, DummyLayerView> {
  public:
   // One cell of the record's map size at the record's origin plus the setting's, with the record's levels (none when
   // it has no table); the layer then joins the current map.
   void Load(const config::MapLayerData& layerData, const MapSetting* setting) override;
-  void OnDestroy() override;
-  void Unload() override;
-  std::int32_t id() const override;
   // Always active.
   bool active() const override { return true; }
   void set_active(bool) override {}
-  platform::SceneObject* gameObject() const override;
-  bool Contains(std::int32_t) const override { return false; }
-  int GetCurrentLOD() const override;
-  MapLayerData* GetLayerData() const override { return mLayerData.get(); }
-  MapLayerView* GetLayerView() const override { return mLayerView.get(); }
-  void RefreshObjectsInViewport() override {}
   // True when the level changed.
   bool UpdateViewport(const platform::Rect& newViewport, float newCameraZoom) override;
-  float GetTotalWidth() const override;
-  float GetTotalHeight() const override;
   // The layer keeps its extent: raises NotImplemented.
   bool Resize(float newWidth, float newHeight, bool useLayerOffset) override;
-  const std::string& name() const override;
-  GridType gridType() const override { return GridType::Rectangle; }
-  std::int32_t horizontalTileCount() const override { return 1; }
-  std::int32_t verticalTileCount() const override { return 1; }
-  float tileWidth() const override { return GetTotalWidth(); }
-  float tileHeight() const override { return GetTotalHeight(); }
-  platform::Vector3 layerOffset() const override;
-  int lodCount() const override;
-
- private:
-  std::shared_ptr<LODLayerData> mLayerData;
-  std::unique_ptr<DummyLayerView> mLayerView;
 };
 
 }  // namespace HRX::Map

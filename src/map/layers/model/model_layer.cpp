@@ -21,19 +21,12 @@ MapLayerDataHeader ModelLayer::MakeHeader(const config::MapLayerData& record, co
           GridType::Rectangle, origin};
 }
 
-void ModelLayer::BindCallbacks() {
-  mLayerData->SetObjectActiveStateChangeCallback(platform::Bind(static_cast<MapObjectLayerView*>(mLayerView.get()),
-                                                                &MapObjectLayerView::OnObjectActiveStateChange));
-  mLayerData->SetObjectScaleChangeCallback(
-      platform::Bind(static_cast<MapObjectLayerView*>(mLayerView.get()), &MapObjectLayerView::OnObjectScaleChange));
-}
-
 void ModelLayer::Load(const config::MapLayerData& record, const MapSetting* setting) {
-  mLayerData = std::make_shared<QuadTreeObjectLayerData>(MakeHeader(record, setting), MakeLayerLODConfig(record),
-                                                         nullptr, GetScaleConfig());
-  mLayerView = std::make_unique<ModelLayerView>(mLayerData.get(), true);
-  mLayerView->set_active(record.active);
-  BindCallbacks();
+  auto data = std::make_shared<QuadTreeObjectLayerData>(MakeHeader(record, setting), MakeLayerLODConfig(record), nullptr,
+                                                        GetScaleConfig());
+  auto view = std::make_unique<ModelLayerView>(data.get(), true);
+  view->set_active(record.active);
+  Attach(std::move(data), std::move(view));
 
   Map* map = Map::currentMap();
   mLayerData->isLoading = true;
@@ -51,48 +44,6 @@ void ModelLayer::Load(const config::MapLayerData& record, const MapSetting* sett
   if (map) map->AddMapLayer(shared_from_this());
 }
 
-void ModelLayer::OnDestroy() {
-  if (mLayerView) mLayerView->OnDestroy();
-  if (mLayerData) {
-    if (Map* map = Map::currentMap()) map->DestroyObject(mLayerData.get());
-  }
-  mLayerView.reset();
-  mLayerData.reset();
-}
-
-void ModelLayer::Unload() {
-  if (Map* map = Map::currentMap()) map->RemoveMapLayerByID(id());
-}
-
-std::int32_t ModelLayer::id() const { return mLayerData ? mLayerData->id() : 0; }
-
-bool ModelLayer::active() const { return mLayerView && mLayerView->active(); }
-
-void ModelLayer::set_active(bool active) {
-  if (mLayerView) mLayerView->set_active(active);
-}
-
-platform::SceneObject* ModelLayer::gameObject() const { return mLayerView ? mLayerView->root() : nullptr; }
-
-bool ModelLayer::Contains(std::int32_t objectID) const { return mLayerData && mLayerData->Contains(objectID); }
-
-int ModelLayer::GetCurrentLOD() const { return mLayerData ? mLayerData->currentLOD() : 0; }
-
-void ModelLayer::RefreshObjectsInViewport() {
-  if (mLayerData) mLayerData->RefreshObjectsInViewport();
-}
-
-bool ModelLayer::UpdateViewport(const platform::Rect& newViewport, float newCameraZoom) {
-  if (!mLayerData) return false;
-  const bool lodChanged = mLayerData->UpdateViewport(newViewport, newCameraZoom);
-  if (lodChanged && mLayerView) mLayerView->SetZoom(newCameraZoom, true);
-  return lodChanged;
-}
-
-float ModelLayer::GetTotalWidth() const { return mLayerData ? mLayerData->GetLayerWidthInMeter(0) : 0; }
-
-float ModelLayer::GetTotalHeight() const { return mLayerData ? mLayerData->GetLayerHeightInMeter(0) : 0; }
-
 bool ModelLayer::Resize(float newWidth, float newHeight, bool) {
   if (!mLayerData) return false;
   const std::vector<std::int32_t> removed = mLayerData->Resize(newWidth, newHeight);
@@ -101,17 +52,6 @@ bool ModelLayer::Resize(float newWidth, float newHeight, bool) {
   }
   return !removed.empty();
 }
-
-const std::string& ModelLayer::name() const {
-  static const std::string kNone;
-  return mLayerData ? mLayerData->name() : kNone;
-}
-
-platform::Vector3 ModelLayer::layerOffset() const {
-  return mLayerData ? mLayerData->layerOffset() : platform::Vector3(0, 0, 0);
-}
-
-int ModelLayer::lodCount() const { return mLayerData ? mLayerData->lodCount() : 0; }
 
 void ModelLayer::GetAllObjects(std::vector<IMapObjectData*>& objects) const {
   if (!mLayerData) return;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "map/core/layer/map_layer.h"
+#include "map/core/layer/map_layer_frame.h"
 #include "map/layers/object/map_object_layer_data.h"
 #include "map/layers/object/map_object_layer_view.h"
 
@@ -28,36 +28,13 @@ class ModelLayerView : public MapObjectLayerView {
   std::unique_ptr<MapObjectView> CreateObjectView(IMapObjectData* object) override;
 };
 
-class ModelLayer : public MapLayerBase {
+class ModelLayer : public MapLayerFrame<MapObjectLayerData, ModelLayerView> {
  public:
   // One cell of the record's size at the record's origin plus the setting's; the record's levels; the records whose
   // template exists, inactive until the first viewport update. The layer then joins the current map.
   void Load(const config::MapLayerData& layerData, const MapSetting* setting) override;
-  void OnDestroy() override;
-  void Unload() override;
-  std::int32_t id() const override;
-  bool active() const override;
-  void set_active(bool active) override;
-  platform::SceneObject* gameObject() const override;
-  bool Contains(std::int32_t objectID) const override;
-  int GetCurrentLOD() const override;
-  MapLayerData* GetLayerData() const override { return mLayerData.get(); }
-  MapLayerView* GetLayerView() const override { return mLayerView.get(); }
-  void RefreshObjectsInViewport() override;
-  // The view follows the zoom when the layer's level changed; true then.
-  bool UpdateViewport(const platform::Rect& newViewport, float newCameraZoom) override;
-  float GetTotalWidth() const override;
-  float GetTotalHeight() const override;
   // Removes the objects that do not overlap the new extent, with their views; true when any went.
   bool Resize(float newWidth, float newHeight, bool useLayerOffset) override;
-  const std::string& name() const override;
-  GridType gridType() const override { return GridType::Rectangle; }
-  std::int32_t horizontalTileCount() const override { return 1; }
-  std::int32_t verticalTileCount() const override { return 1; }
-  float tileWidth() const override { return GetTotalWidth(); }
-  float tileHeight() const override { return GetTotalHeight(); }
-  platform::Vector3 layerOffset() const override;
-  int lodCount() const override;
 
   // The keep-scale configuration of the layer's objects; none here.
   virtual const KeepScaleConfig* GetScaleConfig() const { return nullptr; }
@@ -70,11 +47,6 @@ class ModelLayer : public MapLayerBase {
  protected:
   // One cell of the record's width and height at the record's origin plus the setting's.
   static MapLayerDataHeader MakeHeader(const config::MapLayerData& record, const MapSetting* setting);
-  // Binds the data's active-state and scale callbacks to the view.
-  void BindCallbacks();
-
-  std::shared_ptr<MapObjectLayerData> mLayerData;
-  std::unique_ptr<ModelLayerView> mLayerView;
 };
 
 }  // namespace HRX::Map

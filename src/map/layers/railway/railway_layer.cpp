@@ -94,10 +94,9 @@ void RailwayLayer::Load(const config::MapLayerData& record, const MapSetting* se
   auto data = std::make_shared<RailwayLayerData>(MakeHeader(record, setting), MakeLayerLODConfig(record),
                                                  ModelLODGroupManager::Create(record), mScaleConfig, info);
   mRailLayerData = data.get();
-  mLayerData = data;
-  mLayerView = std::make_unique<RailwayLayerView>(data.get(), true);
-  mLayerView->set_active(record.active);
-  BindCallbacks();
+  auto view = std::make_unique<RailwayLayerView>(data.get(), true);
+  view->set_active(record.active);
+  Attach(data, std::move(view));
 
   mLayerData->isLoading = true;
   if (rails && map) {

@@ -102,32 +102,11 @@ void RuntimeRegionColorLayer::LoadProperties() {
   MapModuleResourceMgr::UnloadText(path);
 }
 
-void RuntimeRegionColorLayer::Unload() {
-  if (Map* map = Map::currentMap()) map->RemoveMapLayerByID(id());
-}
-
 void RuntimeRegionColorLayer::OnDestroy() {
   if (mLayerView) mLayerView->OnDestroy();
-  if (mLayerData) {
-    mLayerData->OnDestroy();
-    if (Map* map = Map::currentMap()) map->DestroyObject(mLayerData.get());
-  }
   mLayerView.reset();
-  mLayerData.reset();
-}
-
-std::int32_t RuntimeRegionColorLayer::id() const { return mLayerData ? mLayerData->id() : 0; }
-bool RuntimeRegionColorLayer::active() const { return mLayerView && mLayerView->active(); }
-void RuntimeRegionColorLayer::set_active(bool active) {
-  if (mLayerView) mLayerView->set_active(active);
-}
-platform::SceneObject* RuntimeRegionColorLayer::gameObject() const { return mLayerView ? mLayerView->root() : nullptr; }
-const std::string& RuntimeRegionColorLayer::name() const {
-  static const std::string kNone;
-  return mLayerData ? mLayerData->name() : kNone;
-}
-platform::Vector3 RuntimeRegionColorLayer::layerOffset() const {
-  return mLayerData ? mLayerData->layerOffset() : platform::Vector3(0, 0, 0);
+  if (mLayerData) mLayerData->OnDestroy();
+  MapLayerFrame::OnDestroy();
 }
 
 }  // namespace HRX::Map

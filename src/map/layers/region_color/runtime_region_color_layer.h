@@ -18,7 +18,7 @@
 #include <utility>
 #include <vector>
 
-#include "map/core/layer/map_layer.h"
+#include "map/core/layer/map_layer_frame.h"
 #include "map/core/property_data.h"
 #include "platform/core/event.h"
 #include "platform/math/math.h"
@@ -83,39 +83,22 @@ class RuntimeRegionColorLayerView : public MapLayerView {
   void OnSetPixels(std::int32_t, std::int32_t, std::int32_t, std::int32_t, const std::vector<platform::Color32>&) {}
 };
 
-class RuntimeRegionColorLayer : public MapLayerBase {
+class RuntimeRegionColorLayer : public MapLayerFrame<RuntimeRegionColorLayerData, RuntimeRegionColorLayerView> {
  public:
   void Load(const config::MapLayerData& layerData, const MapSetting* setting) override;
   // Reads the properties file of the current map's data folder into the sub-layers.
   void LoadProperties();
-  void Unload() override;
+  // The view, then the data's textures, then the data through the map's late destruction.
   void OnDestroy() override;
-  std::int32_t id() const override;
-  bool active() const override;
-  void set_active(bool active) override;
-  platform::SceneObject* gameObject() const override;
   bool Contains(std::int32_t) const override { return false; }
   int GetCurrentLOD() const override { return 0; }
-  MapLayerData* GetLayerData() const override { return mLayerData.get(); }
-  MapLayerView* GetLayerView() const override { return mLayerView.get(); }
   RuntimeRegionColorLayerData* layerData() const { return mLayerData.get(); }
   void RefreshObjectsInViewport() override {}
   bool UpdateViewport(const platform::Rect&, float) override { return false; }
   float GetTotalWidth() const override { return 0; }
   float GetTotalHeight() const override { return 0; }
   bool Resize(float, float, bool) override { return true; }
-  const std::string& name() const override;
-  GridType gridType() const override { return GridType::Rectangle; }
-  std::int32_t horizontalTileCount() const override { return 1; }
-  std::int32_t verticalTileCount() const override { return 1; }
-  float tileWidth() const override { return GetTotalWidth(); }
-  float tileHeight() const override { return GetTotalHeight(); }
-  platform::Vector3 layerOffset() const override;
   int lodCount() const override { return 0; }
-
- private:
-  std::shared_ptr<RuntimeRegionColorLayerData> mLayerData;
-  std::unique_ptr<RuntimeRegionColorLayerView> mLayerView;
 };
 
 }  // namespace HRX::Map

@@ -78,9 +78,12 @@ bool GestureManager::UpdateGestureGroup(GestureGroup& group, const std::vector<I
     }
     if (gesture.state() == GestureState::Invalid) gesture.setState(GestureState::Starting);
   }
-  // Over the callbacks registered now: a callback may change the group.
+  // Over the callbacks registered now: a callback may change the group. One that an earlier callback unregistered
+  // (its owner perhaps gone) is not called; one registered meanwhile waits for the next frame.
   const std::vector<Callback> callbacks = group.gestureCallbacks;
   for (const Callback& callback : callbacks) {
+    const auto& current = group.gestureCallbacks;
+    if (std::find(current.begin(), current.end(), callback) == current.end()) continue;
     try {
       callback(gesture);
     } catch (...) {

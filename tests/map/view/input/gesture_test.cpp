@@ -359,5 +359,18 @@ TEST_F(GestureTest, AListenerMayUnregisterItselfAndAFailingOneDoesNotStopTheOthe
   EXPECT_EQ(platform::FrameLoop::ErrorCount(), errors + 2);
 }
 
+TEST_F(GestureTest, AListenerUnregisteredByAnEarlierOneIsNotCalled) {
+  std::vector<std::string> calls;
+  GestureManager::Callback second = [&](Gesture&) { calls.push_back("second"); };
+  GestureManager::RegisterGestureListener(GestureType::kOneFingerTap, [&](Gesture&) {
+    calls.push_back("first");
+    GestureManager::UnregisterGestureListener(GestureType::kOneFingerTap, second);
+  });
+  GestureManager::RegisterGestureListener(GestureType::kOneFingerTap, second);
+  Tap({300, 500});
+  StepFrames(2);
+  EXPECT_EQ(calls, (Strings{"first", "first"}));
+}
+
 }  // namespace
 }  // namespace HRX::Map
