@@ -18,7 +18,9 @@
 #include "map/view/lod/city_wall.h"
 #include "map/view/lod/city_with_resource_lod_manager.h"
 #include "map/view/lod/resource_building_lod.h"
+#include "platform/assets/asset.h"
 #include "platform/physics/collider.h"
+#include "platform/render/material.h"
 #include "platform/render/renderers.h"
 #include "view/sample_world_facade.h"
 
@@ -300,6 +302,45 @@ TEST_F(BuildingLODTest, AFreshManagerRefreshesOnceAndAfterCleanupWaitsForAZoomCh
   EXPECT_EQ(refreshes, 2) << "not dirty after a new set-up; the zoom is the last one checked";
 }
 
+TEST_F(BuildingLODTest, TheMainBuildingSlidesWithTheHeightAndAFadeWritesAlphaAndDepthByHeight) {
+  SceneObject& cityRoot = SceneObject::Create("Root");
+  cityRoot.Transform().SetPosition({centre.x, 0, centre.z});
+  SceneObject& moved = SceneObject::Create("Keep", &cityRoot.Transform());
+  LODMoveToTarget slide(&moved.Transform(), &cityRoot.Transform());
+  const Vector3 start{centre.x + 10, 0, centre.z};
+  slide.SetMoveInfo(start, {0, 0, 0}, {40, 90});
+  struct Slide {
+    float height;
+    float share;
+  };
+  for (const Slide c : {Slide{35, 0}, Slide{40, 0}, Slide{65, 0.5f}, Slide{90, 1}, Slide{120, 1}}) {
+    SCOPED_TRACE(c.height);
+    HoldHeight(c.height);
+    slide.Update();
+    EXPECT_NEAR(moved.Transform().Position().x, centre.x + 10 * (1 - c.share), 1e-3f);
+  }
+
+  auto& material = platform::AssetStore::Make<platform::Material>("fade.mat");
+  SceneObject& faded = WithBody(SceneObject::Create("Faded"));
+  faded.GetComponentInChildren<platform::MeshRenderer>()->material = material;
+  auto& fade = faded.AddComponent<LODFade>();
+  fade.config = std::make_shared<FadeConfig>(FadeConfig{40, 100, 0});
+  fade.Init(nullptr);
+  struct Fade {
+    float height;
+    float alpha;
+    float zWrite;
+  };
+  // Alpha 0.05 at 97, 0.6 at 64; at or past the ends 1 and the minimum.
+  for (const Fade c : {Fade{30, 1, 1}, Fade{64, 0.6f, 1}, Fade{97, 0.05f, 0}, Fade{120, 0, 0}}) {
+    SCOPED_TRACE(c.height);
+    HoldHeight(c.height);
+    fade.UpdateAlpha();
+    EXPECT_NEAR(material.GetFloat("_FadeAlpha"), c.alpha, 1e-4f);
+    EXPECT_EQ(material.GetFloat("_ZWrite"), c.zWrite);
+  }
+}
+
 TEST_F(BuildingLODTest, AResourcePartRecordsEachPartnerOnceUntilTheCameraPassedBothLimits) {
   int partnerA = 0;
   int partnerB = 0;
@@ -383,6 +424,25 @@ TEST_F(ResourceSpotTest, ASpotIsSetUpHiddenButItsMainBuildingAndTornDownByItsOwn
   EXPECT_TRUE(ManagerOf(single)->initialized());
   ResourceBuildingLODManagerContainer::UninitSceneObjectLOD(&single);
   EXPECT_FALSE(ManagerOf(single)->initialized());
+}
+
+TEST_F(ResourceSpotTest, TheTestToggleShowsTheSpotRemovesItAndShowsItAgainAtTheNewPoint) {
+  HoldHeight(100);
+  SceneObject& spot = MakeSpot("Test spot", nullptr, {centre.x, 0, centre.z});
+  SceneObject& holder = SceneObject::Create("Tester");
+  auto& test = holder.AddComponent<ResourceBuildingLODTest>();
+  test.testPrefab = &spot;
+  test.CreateOne({centre.x + 5, 0, centre.z});
+  ASSERT_NE(ManagerOf(spot), nullptr);
+  EXPECT_TRUE(ManagerOf(spot)->initialized());
+  EXPECT_EQ(spot.Transform().Position().x, centre.x + 5);
+  test.CreateOne({centre.x + 9, 0, centre.z});
+  EXPECT_FALSE(spot.ActiveSelf());
+  EXPECT_FALSE(ManagerOf(spot)->initialized());
+  test.CreateOne({centre.x + 9, 0, centre.z});
+  EXPECT_TRUE(spot.ActiveSelf());
+  EXPECT_TRUE(ManagerOf(spot)->initialized());
+  EXPECT_EQ(spot.Transform().Position().x, centre.x + 9);
 }
 
 TEST_F(ResourceSpotTest, ASpotWithoutAMainBuildingIsNotSetUp) {
