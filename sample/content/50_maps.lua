@@ -22,3 +22,16 @@ end
 asset { archive = "maps.ab", path = "maps/config/keep_decoration_size.asset", type = "HRX::Map::KeepScaleConfig",
         fields = { cameraFovWhenScaleIsOne = 30, cameraHeightWhenScaleIsBaseScale = 30, cameraBaseScale = 1,
                    minimumCameraHeight = 30, maximumCameraHeight = 200, maximumCameraHeightWhenCityIsInCenter = 120 } }
+
+-- The border clamp curves of the default camera setting: how far inside the map's edge the camera keeps looking, by
+-- camera height, so that the ground seen at the sides of the screen stays on the map. Along z the view reaches
+-- further ahead than to the sides, so the far (top) side keeps a wider margin as the camera climbs.
+local function borderClamp(axis, keys, fields)
+  local curve = {}
+  for _, key in ipairs(keys) do curve[#curve + 1] = vec2(key[1], key[2]) end
+  fields.curve = curve
+  asset { archive = "maps.ab", path = "maps/config/border_clamp_" .. axis .. ".asset",
+          type = "HRX::Map::BorderClampConfig", fields = fields }
+end
+borderClamp("x", { {30, 25}, {200, 160}, {800, 640} }, {})
+borderClamp("z", { {30, 15}, {200, 90}, {800, 360} }, { topMinOffset = 0, topMaxOffset = -120 })

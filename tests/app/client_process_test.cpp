@@ -321,8 +321,7 @@ TEST_F(ClientProcessTest, TheMiniGamesSceneShowsTheTestHost) {
 }
 
 // The offline map scene: the sample world's map from the packed content, without the boot, every asset it names
-// found among the package's and the content's archives, and no error on the way. The sample camera setting names
-// border clamp curves that the content does not carry yet; those two lines are the only errors allowed.
+// found among the package's and the content's archives, and no error on the way.
 TEST_F(ClientProcessTest, TheMapOfflineSceneShowsTheSampleWorld) {
   const fs::path shot = folder_ / "mapoffline.png";
   ClientProcess client(folder_, Args({"--scene", "MapOffline", "--frames", "20", "--screenshot", shot.string()}));
@@ -333,7 +332,6 @@ TEST_F(ClientProcessTest, TheMapOfflineSceneShowsTheSampleWorld) {
   EXPECT_EQ(output.find("is in none of its open archives"), std::string::npos) << output;
   std::istringstream lines(output);
   for (std::string line; std::getline(lines, line);) {
-    if (line.starts_with("[Error] Border clamp configuration ")) continue;
     EXPECT_FALSE(line.starts_with("[Error]") || line.starts_with("[Exception]")) << line;
   }
 }

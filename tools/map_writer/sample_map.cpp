@@ -13,6 +13,8 @@
 
 #include "camera_hill.h"
 #include "map/core/map_core_def.h"
+#include "map/core/obstacles/obstacle.h"
+#include "map/layers/tile/tile_object_data.h"
 #include "platform/core/error.h"
 #include "platform/core/text_format.h"
 
@@ -616,26 +618,38 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
   }
   fog->SetID(nextId++);
 
-  // Obstacles: a square around every front model; the region grid names them.
+  // Obstacles: the region grid is the front tile grid, and a cell whose tile has houses names its tile's shape: a
+  // rectangle a little wider than each house, in tile-local coordinates.
   auto& local = data->localObstacleManager;
   local.regionWidth = frontTile;
   local.regionHeight = frontTile;
   local.obstacleMaterialPath = "obstacles/obstacle.mat";
-  config::MapPrefabObstacle square;
-  square.id = 1;
-  const float h = frontTile / 4;
-  square.vertices = {{-h, 0, -h}, {-h, 0, h}, {h, 0, h}, {h, 0, -h}};
-  square.triangleIndices = {0, 1, 2, 0, 2, 3};
-  local.obstacles.push_back(square);
-  // Cells with a house have an obstacle.
-  for (const std::int32_t cell : frontTiles.cells) {
-    bool house = false;
-    if (cell >= 0) {
-      for (const auto& child : frontTiles.tiles[static_cast<std::size_t>(cell)].lods.front().childPrefabs) {
-        house = house || child.objectType == TileObjectType::BigObject;
-      }
+  constexpr float kObstacleMargin = 1;
+  for (const OptimizedTileFile::Tile& tile : frontTiles.tiles) {
+    config::MapPrefabObstacle shape;
+    shape.id = FrontTileObstacleShapeID(tile.localId);
+    for (const auto& child : tile.lods.front().childPrefabs) {
+      if (child.objectType != TileObjectType::BigObject) continue;
+      const PrefabInitInfo& info = frontTiles.templates.at(static_cast<std::size_t>(child.prefabInitInfoIndex));
+      const platform::Rect bounds = GetLocalBoundsInPrefab(child, info);
+      const float x0 = bounds.x - kObstacleMargin;
+      const float z0 = bounds.y - kObstacleMargin;
+      const float x1 = bounds.x + bounds.width + kObstacleMargin;
+      const float z1 = bounds.y + bounds.height + kObstacleMargin;
+      const auto first = static_cast<std::int32_t>(shape.vertices.size());
+      shape.vertices.insert(shape.vertices.end(), {{x0, 0, z0}, {x0, 0, z1}, {x1, 0, z1}, {x1, 0, z0}});
+      for (const std::int32_t corner : {0, 1, 2, 0, 2, 3}) shape.triangleIndices.push_back(first + corner);
     }
-    local.tiles.push_back(house ? 1 : 0);
+    if (!shape.vertices.empty()) local.obstacles.push_back(std::move(shape));
+  }
+  for (const std::int32_t cell : frontTiles.cells) {
+    std::int32_t shape = 0;
+    if (cell >= 0) {
+      const OptimizedTileFile::Tile& tile = frontTiles.tiles[static_cast<std::size_t>(cell)];
+      const std::int32_t id = FrontTileObstacleShapeID(tile.localId);
+      for (const auto& obstacle : local.obstacles) shape = obstacle.id == id ? id : shape;
+    }
+    local.tiles.push_back(shape);
   }
   auto& global = data->globalObstacleManager;
   global.obstacleMaterialPath = "obstacles/obstacle.mat";

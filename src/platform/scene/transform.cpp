@@ -64,6 +64,7 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
   const Vector3 worldPos = Position();
   const Quaternion worldRot = Rotation();
   const Vector3 worldScale = LossyScale();
+  const bool wasActive = Owner().ActiveInHierarchy();
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
@@ -75,8 +76,9 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
     localScale_ = {divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
                    divide(worldScale.z, parentScale.z)};
   }
-  // A move under an inactive parent (or out from under one) changes what runs.
-  Owner().RefreshHierarchy();
+  // A move under an inactive parent (or out from under one) changes what runs; a move that keeps the object as
+  // active as it was changes nothing below it, since each object below is active only where this one is.
+  if (Owner().ActiveInHierarchy() != wasActive) Owner().RefreshHierarchy();
   return true;
 }
 

@@ -232,6 +232,18 @@ TEST_F(HierarchyTest, ActiveFlagsDriveTheCallbacks) {
   EXPECT_EQ(JournalOf("p"), (Strings{"OnDisable"}));
   child.Transform().SetParent(nullptr);
   EXPECT_EQ(JournalOf("p"), (Strings{"OnDisable", "OnEnable"}));
+  // Between active parents, or between inactive ones, nothing starts or stops.
+  SceneObject& awake = SceneObject::Create("awake");
+  SceneObject& dozing = SceneObject::Create("dozing");
+  dozing.SetActive(false);
+  child.Transform().SetParent(&awake.Transform());
+  EXPECT_EQ(JournalOf("p"), (Strings{"OnDisable", "OnEnable"}));
+  child.Transform().SetParent(&sleeping.Transform());
+  child.Transform().SetParent(&dozing.Transform());
+  EXPECT_EQ(JournalOf("p"), (Strings{"OnDisable", "OnEnable", "OnDisable"}));
+  EXPECT_FALSE(child.ActiveInHierarchy());
+  dozing.SetActive(true);
+  EXPECT_EQ(JournalOf("p"), (Strings{"OnDisable", "OnEnable", "OnDisable", "OnEnable"}));
 }
 
 TEST_F(HierarchyTest, ParentsAndTransforms) {

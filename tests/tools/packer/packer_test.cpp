@@ -11,6 +11,8 @@
 #include "boot/hot_update/assembly_list.h"
 #include "platform/modules/metadata_image.h"
 #include "boot_fixture.h"
+#include "map/core/scale/keep_scale.h"
+#include "map/view/camera/map_camera_border_clamp.h"
 #include "platform/assets/archive.h"
 #include "platform/assets/template.h"
 #include "platform/io/files.h"
@@ -106,6 +108,36 @@ TEST_F(PackerTest, OfflinePackagesAndTextsFromFiles) {
 }
 
 // Materials keep their shader by name and their colour; round meshes come out faceted with the segments asked for.
+// A described asset is declared with a table; `asset` with a path stays a reference inside template fields.
+TEST_F(PackerTest, DescribedAssetsWithNumberAndListFields) {
+  const std::string source =
+      "archive { name = 'c.ab', location = 'pack' }\n"
+      "asset { archive = 'c.ab', path = 'c/clamp.asset', type = 'HRX::Map::BorderClampConfig',\n"
+      "        fields = { curve = { vec2(30, 25), vec2(800, 640) }, topMaxOffset = -4 } }\n"
+      "asset { archive = 'c.ab', path = 'c/keep.asset', type = 'HRX::Map::KeepScaleConfig',\n"
+      "        fields = { minimumCameraHeight = 30 } }\n";
+  const auto [status, output] = RunPacker(DataFolder(), source);
+  ASSERT_EQ(status, 0) << output;
+  auto archive = platform::AssetArchive::OpenFile(DataFolder() / "out" / "data" / "AssetBundles" / "c.ab");
+  ASSERT_NE(archive, nullptr);
+  auto* clamp = archive->LoadAsset<HRX::Map::BorderClampConfig>("c/clamp.asset");
+  ASSERT_NE(clamp, nullptr);
+  EXPECT_EQ(clamp->curveKeys, (std::vector<platform::Vector2>{{30, 25}, {800, 640}}));
+  EXPECT_EQ(clamp->topMaxOffset, -4);
+  EXPECT_EQ(clamp->bottomMinOffset, 0);
+  auto* keep = archive->LoadAsset<HRX::Map::KeepScaleConfig>("c/keep.asset");
+  ASSERT_NE(keep, nullptr);
+  EXPECT_EQ(keep->minimumCameraHeight, 30);
+  archive->Unload(true);
+
+  const auto [badStatus, badOutput] = RunPacker(
+      DataFolder() / "bad", "archive { name = 'c.ab', location = 'pack' }\n"
+                            "asset { archive = 'c.ab', path = 'c/clamp.asset', type = 'HRX::Map::BorderClampConfig',\n"
+                            "        fields = { bottomMinOffset = { 1, 2 } } }\n");
+  EXPECT_NE(badStatus, 0);
+  EXPECT_NE(badOutput.find("has no list field bottomMinOffset"), std::string::npos) << badOutput;
+}
+
 TEST_F(PackerTest, MaterialsAndRoundMeshes) {
   const std::string source = "archive { name = 'm.ab', location = 'pack' }\n"
                              "material { archive = 'm.ab', path = 'Materials/leaf.mat', color = {58, 112, 64} }\n"

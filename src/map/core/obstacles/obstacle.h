@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "map/core/obstacles/obstacle_gatherers.h"
@@ -39,6 +40,16 @@ enum class CheckMapCollisionOperation : std::int32_t {
   kGenerateMapObstacles = 4,
   kGenerateWaterNavMesh = 5,
 };
+
+// Shape ids of the local obstacle manager: a region entry of 0 or less names no shape.
+constexpr bool IsObstacleShapeID(std::int32_t id) { return id > 0; }
+
+// The shape that holds the outline of a front tile. Front tiles carry run-time ids, handed out while the map loads
+// and so unknown to whoever writes the map file; their outlines are numbered by the tile record's local id in the
+// front tile file instead: local id 0 is shape 1, and so on. 0 (no shape) for a local id that has no such shape.
+constexpr std::int32_t FrontTileObstacleShapeID(std::int32_t localId) {
+  return localId >= 0 && localId < std::numeric_limits<std::int32_t>::max() ? localId + 1 : 0;
+}
 
 class IObstacle {
  public:

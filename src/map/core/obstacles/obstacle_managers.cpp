@@ -266,7 +266,7 @@ MapLocalObstacleManager::MapLocalObstacleManager(float mapWidth, float mapHeight
   mTiles = std::move(tiles);  // the file always holds the list, if empty
   if (!mTiles || prefabObstacles.empty()) return;
   for (const std::int32_t id : *mTiles) {
-    if (id <= 0 || mPrefabTileDatas.contains(id)) continue;
+    if (!IsObstacleShapeID(id) || mPrefabTileDatas.contains(id)) continue;
     const auto shape = prefabObstacles.find(id);
     if (shape == prefabObstacles.end()) continue;
     mPrefabTileDatas.emplace(id, MapLocalObstacleTileData(shape->second.first, shape->second.second,
@@ -326,7 +326,7 @@ bool MapLocalObstacleManager::IsIntersectedWithRegionObstacles(float centerX, fl
     const std::int64_t index = static_cast<std::int64_t>(region.y) * mHorizontalRegionCount + region.x;
     if (index >= static_cast<std::int64_t>(mTiles->size())) continue;
     const std::int32_t id = (*mTiles)[static_cast<std::size_t>(index)];
-    if (id <= 0) continue;
+    if (!IsObstacleShapeID(id)) continue;
     const auto tree = mQuadTrees.find(id);
     if (tree == mQuadTrees.end()) continue;
     if (tree->second.IsTriangleIntersectedWithCircle(centerX - mRegionWidth * static_cast<float>(region.x),

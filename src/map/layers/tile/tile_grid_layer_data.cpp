@@ -7,6 +7,7 @@
 #include "map/core/map_core_def.h"
 #include "map/core/map_resource_mgr.h"
 #include "map/core/math/tolerance.h"
+#include "map/core/obstacles/obstacle.h"
 #include "map/core/runtime/map.h"
 #include "map/layers/tile/tile_frame_actions.h"
 #include "platform/core/console.h"
@@ -102,10 +103,11 @@ void TileGridObjectLayerData::LoadTiles() {
   MapModuleResourceMgr::UnloadText(path);
   mBigTileDatas.assign(file.cells.size(), nullptr);
   mPrefabInfos = std::move(file.templates);
-  const std::int32_t base = map->nextCustomObjectID();
+  mTileIDBase = map->nextCustomObjectID();
   for (OptimizedTileFile::Tile& read : file.tiles) {
     auto tile = std::make_unique<OptimizedTileData>();
-    tile->id = static_cast<std::int32_t>(static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(read.localId));
+    tile->id =
+        static_cast<std::int32_t>(static_cast<std::uint32_t>(mTileIDBase) + static_cast<std::uint32_t>(read.localId));
     for (OptimizedTileFile::LOD& lod : read.lods) {
       tile->objectsOfEachLOD.push_back({std::move(lod.originalPrefabPath), std::move(lod.childPrefabs)});
     }
@@ -580,6 +582,12 @@ void TileGridObjectLayerData::CollectBigTilesInViewport(std::vector<ObstacleDisp
   ForEachTileCell(GetViewRect(map->viewport), [&](const OptimizedTileData& tile, std::int32_t x, std::int32_t z) {
     tiles.push_back({&tile, FromCoordinateToWorldPositionCenter(x, z)});
   });
+}
+
+std::int32_t TileGridObjectLayerData::ObstacleShapeOf(std::int32_t tileID) const {
+  const auto localId =
+      static_cast<std::int32_t>(static_cast<std::uint32_t>(tileID) - static_cast<std::uint32_t>(mTileIDBase));
+  return FrontTileObstacleShapeID(localId);
 }
 
 }  // namespace HRX::Map

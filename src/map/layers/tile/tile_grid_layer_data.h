@@ -135,6 +135,8 @@ class TileGridObjectLayerData : public MapLayerData {
   // ---- Obstacles ----
   // The tiles of the cells of the map's viewport with their cells' centres.
   void CollectBigTilesInViewport(std::vector<ObstacleDisplayInfo>& tiles) const;
+  // The local obstacle manager's shape holding the outline of the tile whose run-time id is `tileID`.
+  std::int32_t ObstacleShapeOf(std::int32_t tileID) const;
 
   const std::vector<PrefabInitInfo>& prefabInitInfo() const { return mPrefabInfos; }
   float objectScale() const { return mScaleFactorAtCameraHeight; }
@@ -187,6 +189,7 @@ class TileGridObjectLayerData : public MapLayerData {
   std::vector<std::optional<std::vector<std::vector<std::int32_t>>>> mTileObjectIDs;
   CullManager mTileObjectCullManager;
   std::vector<std::unique_ptr<OptimizedTileData>> mTileRecords;  // in file order
+  std::int32_t mTileIDBase = 0;                                   // a tile's id is this plus its local id
   std::vector<const OptimizedTileData*> mBigTileDatas;           // x + y * cols; null for none
   std::vector<PrefabInitInfo> mPrefabInfos;
   std::vector<bool> mDontUpdateTileBigObjectCulling;  // x + y * cols

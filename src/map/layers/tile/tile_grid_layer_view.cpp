@@ -88,7 +88,7 @@ void TileGridObjectLayerView::ShowObstacle(std::int32_t tileID, const platform::
 platform::SceneObject* TileGridObjectLayerView::RequireObstacleView(std::int32_t tileID,
                                                                     const platform::Vector3& position) {
   MapLocalObstacleManager* obstacles = LocalObstacles();
-  platform::SceneObject* view = obstacles ? obstacles->RequireObstacleView(tileID) : nullptr;
+  platform::SceneObject* view = obstacles ? obstacles->RequireObstacleView(ShapeOf(tileID)) : nullptr;
   if (!view) {
     platform::Console::Error("No obstacles are created! Please create obstacles in editor first!");
     return nullptr;
@@ -102,7 +102,17 @@ platform::SceneObject* TileGridObjectLayerView::RequireObstacleView(std::int32_t
 
 void TileGridObjectLayerView::ReleaseObstacleView(std::int32_t tileID, platform::SceneObject* view) {
   if (!view) return;
-  if (MapLocalObstacleManager* obstacles = LocalObstacles()) obstacles->ReleaseObstacleView(tileID, view);
+  if (MapLocalObstacleManager* obstacles = LocalObstacles()) obstacles->ReleaseObstacleView(ShapeOf(tileID), view);
+}
+
+platform::SceneObject* TileGridObjectLayerView::ObstacleOf(std::int32_t tileID) const {
+  const auto found = mObstacles.find(tileID);
+  return found == mObstacles.end() ? nullptr : found->second.Get();
+}
+
+std::int32_t TileGridObjectLayerView::ShapeOf(std::int32_t tileID) const {
+  const auto* data = dynamic_cast<const TileGridObjectLayerData*>(mLayerData);
+  return data ? data->ObstacleShapeOf(tileID) : 0;
 }
 
 void TileGridObjectLayerView::HideObstacles() {

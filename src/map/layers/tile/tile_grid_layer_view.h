@@ -39,10 +39,14 @@ class TileGridObjectLayerView : public MapLayerView, public platform::Lifetime {
   platform::SceneObject* ViewOf(std::int32_t objectID) const;
   std::size_t shownCount() const { return mTileViews.size(); }
   std::size_t obstacleCount() const { return mObstacles.size(); }
+  // The outline shown for a tile; null when none is.
+  platform::SceneObject* ObstacleOf(std::int32_t tileID) const;
 
  private:
   platform::SceneObject* RequireObstacleView(std::int32_t tileID, const platform::Vector3& position);
   void ReleaseObstacleView(std::int32_t tileID, platform::SceneObject* view);
+  // The local obstacle manager keys outlines by shape, not by the tile's run-time id.
+  std::int32_t ShapeOf(std::int32_t tileID) const;
 
   std::unordered_map<std::int32_t, platform::Handle<platform::SceneObject>> mTileViews;
   std::map<std::int32_t, platform::Handle<platform::SceneObject>> mObstacles;  // empty handle: the tile has none

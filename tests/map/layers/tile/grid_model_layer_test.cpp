@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "layers/layer_map_test.h"
 #include "map/core/map_module.h"
+#include "map/core/obstacles/obstacle.h"
+#include "map/core/obstacles/obstacle_managers.h"
+#include "map/core/runtime/map_data.h"
 #include "map/core/scale/keep_scale.h"
 #include "map/layers/tile/grid_model_layer.h"
 #include "map/layers/tile/tile_frame_actions.h"
 #include "platform/assets/asset.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderers.h"
+#include "sample_map.h"
 
 namespace {
 
@@ -66,9 +73,10 @@ class GridModelLayerTest : public hrx::test::LayerMapTest {
     tileFile = file.Write();
   }
 
-  Map& LoadFront() {
+  Map& LoadFront(const std::function<void(config::VellornData&)>& more = {}) {
     host.files["maps/small/OptimizedTiles/OptimizedTileData.bytes"] = tileFile;
-    Map& map = LoadSmall([](config::VellornData& data) {
+    Map& map = LoadSmall([&more](config::VellornData& data) {
+      if (more) more(data);
       auto layer = std::make_unique<config::GridModelLayerData>();
       layer->SetID(800);
       layer->name = "LayerFront";
@@ -344,6 +352,84 @@ TEST_F(GridModelLayerTest, ObstacleOutlinesAreAskedOncePerTileAndMissingOnesLogg
   EXPECT_EQ(front->layerView()->obstacleCount(), 1u);
   front->ShowObstacles(false);
   EXPECT_EQ(front->layerView()->obstacleCount(), 0u);
+}
+
+// The map file names outlines by the tile record's local id; the tiles themselves carry run-time ids.
+TEST_F(GridModelLayerTest, AFrontTileShowsTheOutlineItsRecordNames) {
+  Map& map = LoadFront([](config::VellornData& data) {
+    auto& local = data.localObstacleManager;
+    local.regionWidth = kTile;
+    local.regionHeight = kTile;
+    config::MapPrefabObstacle house;
+    house.id = FrontTileObstacleShapeID(0);
+    house.vertices = {{52, 0, 54}, {52, 0, 66}, {68, 0, 66}, {68, 0, 54}};
+    house.triangleIndices = {0, 1, 2, 0, 2, 3};
+    local.obstacles.push_back(house);
+    local.tiles.assign(100, house.id);
+    local.tiles[99] = 0;
+  });
+  const auto& errors = CatchErrors();
+  map.viewport = {850, 850, 100, 100};
+  front->ShowObstacles(true);
+  ASSERT_EQ(errors.size(), 1u) << "record 1, in cell (9, 9), has no outline";
+  EXPECT_EQ(errors[0], "No obstacles are created! Please create obstacles in editor first!");
+  const OptimizedTileData* tile = front->layerData()->GetBigTileData(8, 8);
+  ASSERT_NE(tile, nullptr);
+  EXPECT_LT(tile->id, 0);
+  ASSERT_EQ(front->layerView()->obstacleCount(), 2u);
+  platform::SceneObject* outline = front->layerView()->ObstacleOf(tile->id);
+  ASSERT_NE(outline, nullptr);
+  EXPECT_TRUE(outline->ActiveInHierarchy());
+  EXPECT_EQ(outline->Transform().Position(), Vector3(800, 0, 800)) << "at the corner of the first cell showing it";
+  auto* renderer = outline->GetComponent<platform::MeshRenderer>();
+  ASSERT_NE(renderer, nullptr);
+  ASSERT_TRUE(renderer->mesh);
+  EXPECT_EQ(renderer->mesh->GetBounds().Min(), Vector3(52, 0, 54)) << "the record's shape";
+  EXPECT_EQ(front->layerView()->ObstacleOf(front->layerData()->GetBigTileData(9, 9)->id), nullptr);
+
+  front->ShowObstacles(false);
+  EXPECT_FALSE(outline->ActiveSelf());
+  EXPECT_EQ(map.data()->localObstacleManager()->RequireObstacleView(FrontTileObstacleShapeID(0)), outline)
+      << "given back to the manager's pool";
+}
+
+// The sample world's obstacle regions are its front tiles: a cell whose tile has houses names that tile's outline,
+// which holds a rectangle around each of its houses.
+TEST(SampleFrontObstaclesTest, EveryTileWithHousesNamesItsOutlineByTheTileRule) {
+  const std::string description = hrx::test::ReadSample("sample_world/map.json");
+  auto data = HRX::Map::tools::BuildSampleMap(description);
+  const OptimizedTileFile front = HRX::Map::tools::SampleFrontTiles(description);
+  const auto& local = data->localObstacleManager;
+  ASSERT_EQ(local.tiles.size(), front.cells.size());
+  int housed = 0;
+  for (std::size_t cell = 0; cell < front.cells.size(); ++cell) {
+    SCOPED_TRACE(cell);
+    const OptimizedTileFile::Tile* tile =
+        front.cells[cell] >= 0 ? &front.tiles[static_cast<std::size_t>(front.cells[cell])] : nullptr;
+    std::vector<platform::Vector2> houses;
+    if (tile) {
+      for (const auto& child : tile->lods.front().childPrefabs) {
+        if (child.objectType == T::BigObject) houses.emplace_back(child.x, child.z);
+      }
+    }
+    if (houses.empty()) {
+      EXPECT_EQ(local.tiles[cell], 0);
+      continue;
+    }
+    ++housed;
+    ASSERT_EQ(local.tiles[cell], FrontTileObstacleShapeID(tile->localId));
+    const auto shape = std::find_if(local.obstacles.begin(), local.obstacles.end(),
+                                    [&](const config::MapPrefabObstacle& o) { return o.id == local.tiles[cell]; });
+    ASSERT_NE(shape, local.obstacles.end());
+    ASSERT_EQ(shape->vertices.size(), 4 * houses.size());
+    for (std::size_t h = 0; h < houses.size(); ++h) {
+      const Vector3& low = shape->vertices[4 * h];
+      const Vector3& high = shape->vertices[4 * h + 2];
+      EXPECT_TRUE(low.x < houses[h].x && houses[h].x < high.x && low.z < houses[h].y && houses[h].y < high.z);
+    }
+  }
+  EXPECT_GT(housed, 0);
+  data->OnDestroy();
 }
 
 TEST_F(GridModelLayerTest, ADamagedTileFileIsLoggedOnceAndLeavesTheLayerEmpty) {

@@ -19,7 +19,10 @@
 #include "map/view/camera/map_cameras.h"
 #include "look_at_area_writer.h"
 #include "map_runtime_fixture.h"
+#include "platform/assets/asset.h"
+#include "platform/assets/asset_codec.h"
 #include "platform/core/console.h"
+#include "platform/reflect/type.h"
 #include "platform/core/error.h"
 
 namespace {
@@ -193,6 +196,35 @@ TEST_F(BorderClampTest, TheRectangleGrowsByTheBounceMarginAndShrinksByTheCurves)
     EXPECT_NEAR(out.y, c.expected.y, 1e-3);
     EXPECT_NEAR(out.z, c.expected.z, 1e-3);
   }
+}
+
+// The archive form of a border clamp configuration, written out by hand: int32 key count, (height, margin) float32
+// pairs, then the bottom min, bottom max, top min and top max margins.
+TEST(BorderClampConfigCodecTest, ReadsTheBytesWrittenByHandAndRefusesDamage) {
+  platform::Bytes bytes;
+  auto put32 = [&](std::uint32_t v) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
+  };
+  put32(2);
+  for (float f : {30.0f, 25.0f, 800.0f, 640.0f, 1.0f, 2.0f, 3.0f, -4.0f}) put32(std::bit_cast<std::uint32_t>(f));
+  const std::string type(platform::TypeOf<BorderClampConfig>().name);
+  auto& config = dynamic_cast<BorderClampConfig&>(platform::DecodeAsset(type, bytes, "clamp.asset", {}));
+  EXPECT_EQ(config.curveKeys, (std::vector<platform::Vector2>{{30, 25}, {800, 640}}));
+  EXPECT_FLOAT_EQ(config.Evaluate(415), 332.5f);
+  EXPECT_EQ(config.bottomMinOffset, 1);
+  EXPECT_EQ(config.bottomMaxOffset, 2);
+  EXPECT_EQ(config.topMinOffset, 3);
+  EXPECT_EQ(config.topMaxOffset, -4);
+  platform::BinaryWriter writer;
+  platform::EncodeAsset(config, writer);
+  EXPECT_EQ(writer.Data(), bytes);
+  platform::AssetStore::Release(&config);
+
+  platform::Bytes truncated(bytes.begin(), bytes.end() - 1);
+  EXPECT_THROW(platform::DecodeAsset(type, truncated, "clamp.asset", {}), platform::Error);
+  platform::Bytes huge = bytes;
+  huge[3] = 0x7f;  // a key count far beyond the bytes
+  EXPECT_THROW(platform::DecodeAsset(type, huge, "clamp.asset", {}), platform::FormatError);
 }
 
 TEST_F(BorderClampTest, ACurveWiderThanHalfTheMapMeetsAtTheCentreLine) {

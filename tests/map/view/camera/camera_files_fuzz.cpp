@@ -1,6 +1,7 @@
-// Feeds arbitrary bytes to the readers of the camera's two files: the look-at region ("CameraLookAtArea.bytes"),
-// whose accepted polygons are then used to clamp moves taken from the input, and a camera setting, whose accepted
-// tables are then asked for fields of view and dxf conversions. A raised platform error is the expected answer to
+// Feeds arbitrary bytes to the readers of the camera's files: the look-at region ("CameraLookAtArea.bytes"),
+// whose accepted polygons are then used to clamp moves taken from the input, a camera setting, whose accepted
+// tables are then asked for fields of view and dxf conversions, and the archive form of a border clamp curve, whose
+// accepted curves are evaluated. A raised platform error is the expected answer to
 // damage; a crash, a sanitizer report or a loop that does not end is a finding.
 #include <cstddef>
 #include <cstdint>
@@ -9,7 +10,10 @@
 #include <string_view>
 
 #include "map/view/camera/camera_clamp_in_region.h"
+#include "map/view/camera/map_camera_border_clamp.h"
 #include "map/view/camera/map_camera_setting.h"
+#include "platform/assets/asset.h"
+#include "platform/assets/asset_codec.h"
 #include "platform/core/binary_io.h"
 #include "platform/core/error.h"
 
@@ -46,6 +50,13 @@ void Setting(std::span<const std::uint8_t> data) {
   setting.SetCustomCameraHeightRange(FloatAt(data, 4), FloatAt(data, 8));
   setting.GetDistFovByVDF(FloatAt(data, 12), dist, fov);
   setting.ClearCustomCameraHeightRange();
+}
+
+void BorderClamp(std::span<const std::uint8_t> data) {
+  auto& config = dynamic_cast<HRX::Map::BorderClampConfig&>(
+      platform::DecodeAsset("HRX::Map::BorderClampConfig", data, "fuzz.asset", {}));
+  for (float h : {-1.0f, 0.0f, 50.0f, 1e4f, FloatAt(data, 4)}) config.Evaluate(h);
+  platform::AssetStore::Release(&config);
 }
 
 // Valid files with the input laid over them byte by byte from their front, so damage lands in every field.
@@ -87,6 +98,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   try {
     Setting(Overlay(kSetting, bytes));
+  } catch (const platform::Error&) {
+  }
+  try {
+    BorderClamp(bytes);
   } catch (const platform::Error&) {
   }
   return 0;

@@ -13,6 +13,7 @@
 #include "map/view/camera/camera_move_to_target.h"
 #include "map/view/camera/map_camera_setting.h"
 #include "map/view/camera/zoom_actions.h"
+#include "platform/core/console.h"
 #include "view/sample_world_facade.h"
 
 namespace HRX::Map {
@@ -221,6 +222,47 @@ TEST_F(CameraOperationsTest, TheNamedFormsOfEveryMoveKindReachTheHeightOfTheirEn
   EXPECT_NEAR(LookAt().x, centre.x + 300, 0.5);
 }
 
+// A move's callback may start the next move: the finished one is over by then and the new one runs whole.
+TEST_F(CameraOperationsTest, AMoveStartedFromTheCallbackOfTheLastRunsToItsEnd) {
+  const Vector3 centre = LookAt();
+  const float h = Root().y;
+  const Vector3 second = Looking(centre.x - 200, centre.z, h * 0.5f);
+  MapCameraMgr::MoveCameraToTarget(Looking(centre.x + 200, centre.z, h), 0.25f, 0, [&] {
+    ++reached;
+    MapCameraMgr::MoveCameraToTarget(second, 0.25f, 0.25f, Count());
+  });
+  for (int frame = 0; frame < 100 && reached == 0; ++frame) StepFrame(kFrame);
+  ASSERT_EQ(reached, 1);
+  EXPECT_TRUE(MapCameraMgr::isMovingToTarget()) << "the second move holds the flag";
+  EXPECT_NE(Move().state(), CameraMoveToTarget::State::Idle);
+  RunUntilStill();
+  EXPECT_EQ(reached, 2);
+  EXPECT_NEAR(glm::distance(Root(), second), 0, 0.5);
+  EXPECT_EQ(Move().state(), CameraMoveToTarget::State::Idle);
+}
+
+// A zoom-first move stopped in its zoom leaves no animation behind to steer the next one.
+TEST_F(CameraOperationsTest, AZoomFirstMoveCutShortDoesNotSteerTheNext) {
+  const Vector3 centre = LookAt();
+  const float start = Root().y;
+  MapCameraMgr::MoveCameraToTargetRevHeight(centre.x, centre.z, start * 0.5f, 0.2f, 1, Count());
+  StepFrames(8, kFrame);
+  auto& rev = *MapCameraMgr::GetGlobalAction<CameraMoveToTargetRev>();
+  ASSERT_TRUE(rev.isZooming());
+  MapCameraMgr::StopAction(CameraActionType::MoveToTargetRev);
+  StepFrame(kFrame);
+  ASSERT_FALSE(MapCameraMgr::isMovingToTarget());
+  const float end = start * 1.5f;
+  const float cut = Root().y;
+  ASSERT_LT(cut, start);
+  MapCameraMgr::MoveCameraToTargetRevHeight(centre.x, centre.z, end, 0.2f, 0.5f, Count());
+  StepFrames(4, kFrame);
+  EXPECT_GT(Root().y, cut) << "the new zoom climbs from where the old one was cut";
+  RunUntilStill();
+  EXPECT_NEAR(Root().y, end, 0.5);
+  EXPECT_EQ(reached, 2) << "the stopped move is finished with its callback";
+}
+
 TEST_F(CameraOperationsTest, TheTimedFormKeepsTheHeightAndBlockingEndsOnePassOnce) {
   const float h = Root().y;
   const Vector3 centre = LookAt();
@@ -425,6 +467,24 @@ TEST_F(CameraOperationsTest, TheRegistryHoldsEachActionUnderItsTypeWithTheShakeA
   EXPECT_EQ(MapCameraMgr::GetGlobalAction(CameraActionType::Shake), nullptr);
   ASSERT_NE(MapCameraMgr::GetLocalAction<CameraShake>(), nullptr);
   EXPECT_EQ(MapCameraMgr::GetLocalAction<CameraShake>()->updateOrder, CameraActionType::Shake);
+}
+
+// The drag switch says what it does at error level on every call, also when nothing changes, and says so when there
+// is no drag to switch.
+TEST_F(CameraOperationsTest, TheDragSwitchLogsEveryCall) {
+  std::vector<std::string> errors;
+  const auto id = platform::Console::Subscribe([&](const platform::ConsoleEntry& e) {
+    if (e.type == platform::LogType::kError) errors.push_back(e.message);
+  });
+  MapCameraMgr::EnableCameraDrag(true);
+  MapCameraMgr::EnableCameraDrag(true);
+  MapCameraMgr::EnableCameraDrag(false);
+  MapCameraMgr::Uninit();
+  MapCameraMgr::EnableCameraDrag(true);
+  platform::Console::Unsubscribe(id);
+  const std::string changed = "[MapCameraMgr.EnableCameraDrag] 相机拖拽功能状态变更 -> enable = ";
+  EXPECT_EQ(errors, (std::vector<std::string>{changed + "True", changed + "True", changed + "False",
+                                              "[MapCameraMgr.EnableCameraDrag] drag(CameraDrag) is null。enable = True"}));
 }
 
 TEST_F(CameraOperationsTest, WithoutTheActionsEveryOperationDoesNothing) {
