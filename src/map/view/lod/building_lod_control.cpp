@@ -56,15 +56,18 @@ float HeightFraction(float height, float minimum, float maximum) {
   return std::clamp((height - minimum) / range, 0.0f, 1.0f);
 }
 
-platform::Vector3 WorldPosition(const platform::Transform& transform) {
+platform::Vector3 WorldPosition(const platform::Transform& transform, float* scaleX) {
   platform::Vector3 p = transform.LocalPosition();
+  float sx = transform.LocalScale().x;
   for (const platform::Transform* t = transform.Parent(); t; t = t->Parent()) {
+    sx *= t->LocalScale().x;
     const platform::Quaternion turn = t->LocalRotation();
     p *= t->LocalScale();
     // Most roots of a city stand unturned.
     if (turn != platform::Quaternion(1, 0, 0, 0)) p = platform::Rotate(turn, p);
     p += t->LocalPosition();
   }
+  if (scaleX) *scaleX = sx;
   return p;
 }
 
@@ -161,9 +164,9 @@ bool RegisterControl(Control& control, BuildingLODState& state, BuildingLODManag
 // The collision circle for the object's scale and place now.
 template <typename Control>
 void UpdateColliderOf(Control& control, BuildingLODState& state, float templateScale) {
-  const platform::Transform& transform = control.Transform();
-  const float s = transform.LossyScale().x;
-  state.mColliderCenter = lod_detail::WorldPosition(transform) + control.colliderOffset * s;
+  float s = 1;
+  const platform::Vector3 at = lod_detail::WorldPosition(control.Transform(), &s);
+  state.mColliderCenter = at + control.colliderOffset * s;
   state.mScaledColliderRadius = state.mCurrentColliderRadius != 0 && templateScale != 0
                                     ? s * state.mCurrentColliderRadius / templateScale
                                     : control.colliderRadius;

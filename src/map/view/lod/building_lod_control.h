@@ -249,8 +249,9 @@ platform::Collider* FirstCollider(platform::SceneObject& object);
 // (h - minimum) / (maximum - minimum) in [0, 1]; 0 for an empty range.
 float HeightFraction(float height, float minimum, float maximum);
 void AddOnce(IBuildingElement::List& list, IBuildingElement* element);
-// The world position by the local placements up the chain, without building a matrix for each level.
-platform::Vector3 WorldPosition(const platform::Transform& transform);
+// The world position by the local placements up the chain, without building a matrix for each level; with
+// `scaleX`, also the world scale along x (as the lossy scale has it).
+platform::Vector3 WorldPosition(const platform::Transform& transform, float* scaleX = nullptr);
 }  // namespace lod_detail
 
 }  // namespace HRX::Map

@@ -28,6 +28,7 @@ struct CityRegistries {
   platform::Vector3 leaveCityPosition{0, 0, 0};
   platform::Event<bool> playerCityEnterLeaveViewport;
   platform::Handle<platform::SceneObject> testObject;
+  CityLODManager::Registry snapshot;  // the pass's copy of allCities, reused
 };
 platform::RunLocal<CityRegistries> gCities;
 
@@ -64,11 +65,15 @@ void CityLODManager::UpdateAllCities(bool forceUpdate, const platform::Rect& vie
   CityRegistries& registries = *gCities;
   registries.enterCity = false;
   registries.leaveCity = false;
-  const Registry snapshot = registries.allCities;
+  // A snapshot kept between passes, so that a pass allocates nothing; a nested pass takes a list of its own.
+  Registry snapshot;
+  snapshot.swap(registries.snapshot);
+  snapshot.assign(registries.allCities.begin(), registries.allCities.end());
   for (const auto& [id, handle] : snapshot) {
     CityLODManager* city = handle.Get();
     if (city && city->mRegistered) city->UpdateCity(forceUpdate, viewport);
   }
+  snapshot.swap(gCities->snapshot);
   if (registries.enterCity) {
     DoEnterCity();
   } else if (registries.leaveCity) {
