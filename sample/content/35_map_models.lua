@@ -67,6 +67,15 @@ model("models/oak_lod2.prefab", {
 })
 
 -- Cream walls under a red gabled roof whose ridge runs along x, a door and two windows on the front (-z).
+-- The marker of a labelled place (the logic's marker layer): a tall pole with a red flag on a stone foot, seen from
+-- far above.
+template { archive = archiveName, path = "models/marker", root = { name = "Marker", children = {
+  part("Foot", "cylinder", "stone", {0, 1, 0}, {6, 2, 6}),
+  part("Pole", "cylinder", "steel", {0, 15, 0}, {1.2, 28, 1.2}),
+  part("Flag", "cube", "roof", {5.5, 25, 0}, {10, 6.5, 0.6}),
+  part("Knob", "sphere", "stone", {0, 29.5, 0}, {2.2, 2.2, 2.2}),
+} } }
+
 model("models/house_lod0.prefab", {
   part("Walls", "cube", "wall", {0, 3, 0}, {14, 6, 10}),
   part("Roof", "cube", "roof", {0, 6, 0}, {15, 7.4, 7.4}, {45, 0, 0}),

@@ -15,6 +15,10 @@ for _, file in ipairs(files) do
   local bytes = input:read("a")
   input:close()
   text { archive = "maps.ab", path = "maps/" .. file, text = bytes }
+  -- The map facade reads the module configuration at its own fixed path.
+  if file == "mapconfig.bytes" then
+    text { archive = "maps.ab", path = "Assets/Res/map/MapData/mapconfig.bytes", text = bytes }
+  end
 end
 
 -- The scalable decorations of the front layer (the sample world's rocks) keep a readable size from the lowest camera

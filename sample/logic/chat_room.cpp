@@ -19,8 +19,9 @@ platform::Text& MakePanel(platform::Transform& parent) {
   canvas.AddComponent<platform::Canvas>().sortingOrder = 12;
   auto& panel = platform::SceneObject::CreateUi("ChatPanel", &canvas.Transform());
   auto& panelRect = static_cast<platform::UiRect&>(panel.Transform());
-  panelRect.SetAnchorMin({0.04f, 0.73f});
-  panelRect.SetAnchorMax({0.96f, 0.97f});
+  // Below the map screen's title bar and greeting line.
+  panelRect.SetAnchorMin({0.04f, 0.64f});
+  panelRect.SetAnchorMax({0.96f, 0.86f});
   panelRect.SetSizeDelta({0, 0});
   panel.AddComponent<platform::Image>().color = platform::Color(0.05f, 0.08f, 0.14f, 0.72f);
   auto& object = platform::SceneObject::CreateUi("ChatLines", &panel.Transform());

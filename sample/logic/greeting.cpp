@@ -9,6 +9,7 @@
 #include "platform/core/console.h"
 #include "platform/core/numbers.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/image.h"
 
 namespace Game {
 
@@ -21,16 +22,29 @@ constexpr std::string_view kHello = "hello from the sample logic";
 platform::Text& MakeLabel(platform::Transform& parent) {
   auto& canvas = platform::SceneObject::CreateUi("GreetingCanvas", &parent);
   canvas.AddComponent<platform::Canvas>().sortingOrder = 10;
+  // One line of the map screen's HUD, under its title bar, on a light band that keeps it readable over the map.
+  auto& band = platform::SceneObject::CreateUi("Band", &canvas.Transform());
+  auto& bandRect = static_cast<platform::UiRect&>(band.Transform());
+  bandRect.SetAnchorMin({0, 1});
+  bandRect.SetAnchorMax({1, 1});
+  bandRect.SetPivot({0.5f, 1});
+  bandRect.SetAnchoredPosition({0, -118});
+  bandRect.SetSizeDelta({-40, 52});
+  auto& backing = band.AddComponent<platform::Image>();
+  backing.color = platform::Color(0.97f, 0.95f, 0.9f, 0.78f);
+  backing.raycastTarget = false;
   auto& object = platform::SceneObject::CreateUi("Message", &canvas.Transform());
   auto& rect = static_cast<platform::UiRect&>(object.Transform());
-  rect.SetAnchorMin({0, 0});
+  rect.SetAnchorMin({0, 1});
   rect.SetAnchorMax({1, 1});
-  rect.SetSizeDelta({0, 0});
+  rect.SetPivot({0.5f, 1});
+  rect.SetAnchoredPosition({0, -120});
+  rect.SetSizeDelta({-40, 48});
   auto& text = object.AddComponent<platform::Text>();
-  text.fontSize = 36;
+  text.fontSize = 28;
   text.alignment = platform::TextAnchor::kMiddleCenter;
-  text.color = platform::Color(0.95f, 0.95f, 0.9f, 1);
-  // A label over the whole screen: touches pass through it to the map.
+  text.color = platform::Color(0.14f, 0.16f, 0.22f, 1);
+  // A label across the screen: touches pass through it to the map.
   text.raycastTarget = false;
   return text;
 }

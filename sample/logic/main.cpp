@@ -1,6 +1,6 @@
 // The sample logic module: its description and its entry. The entry takes the client over from the boot: it starts
 // the log file (closed again when the app quits, after the service SDKs have heard of it), hides the loading screen
-// and puts the logic's root object, with its first screen and the world map, into the scene.
+// and puts the logic's root object, with its first screen, the world map and its HUD, into the scene.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -14,6 +14,7 @@
 #include "platform/scene/scene_object.h"
 #include "sample/logic/chat_room.h"
 #include "sample/logic/greeting.h"
+#include "sample/logic/map_hud.h"
 #include "sample/logic/marker_layer.h"
 #include "sample/logic/sign_in.h"
 #include "sample/logic/world_map.h"
@@ -49,6 +50,7 @@ struct Main {
     root.AddComponent<SignIn>();
     root.AddComponent<ChatRoom>();
     root.AddComponent<WorldMap>();
+    root.AddComponent<MapHud>();
   }
 };
 

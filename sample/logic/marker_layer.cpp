@@ -8,8 +8,11 @@
 #include "map/core/runtime/map.h"
 #include "platform/core/error.h"
 #include "platform/core/numbers.h"
+#include "platform/core/run_local.h"
 #include "platform/io/files.h"
+#include "platform/physics/collider.h"
 #include "platform/scene/scene_object.h"
+#include "toolkit/touch/event_trigger_listener.h"
 
 namespace Game {
 
@@ -97,7 +100,18 @@ void MarkerLayer::Build() {
     if (platform::SceneObject* body = HRX::Map::MapModuleResourceMgr::LoadGameObject(std::string(kTemplatePath))) {
       body->Transform().SetParent(&object.Transform(), false);
     }
+    auto& box = object.AddComponent<platform::BoxCollider>();
+    box.center = kTapBoxCentre;
+    box.size = kTapBoxSize;
+    const std::string label = marker.label;
+    HRX::EventTriggerListener::Get(object).onClick().Add(
+        [label](platform::SceneObject*, platform::PointerEventData&) { MarkerClicked().Invoke(label); });
   }
+}
+
+platform::Event<const std::string&>& MarkerLayer::MarkerClicked() {
+  static platform::RunLocal<platform::Event<const std::string&>> clicked;
+  return *clicked;
 }
 
 bool MarkerLayer::UpdateViewport(const platform::Rect& newViewport, float newCameraZoom) {

@@ -2,7 +2,9 @@
 // markers come from the layer's runtime save file in the map's data folder, one a line as "x z label" (world metres
 // on the ground; lines starting with '#' and empty lines are skipped). Each marker is a scene object named after its
 // label at its place under the layer's root, carrying an instance of the marker template when the host has one. The
-// markers hide once the camera is high enough for the layer's second level of detail. A save file name that is not
+// markers hide once the camera is high enough for the layer's second level of detail. Each marker has a collider and
+// a pointer listener, so a tap on it through the map facade is a click, told to MarkerClicked with its label.
+// A save file name that is not
 // a plain file name (a path, "." or "..") raises FormatError instead of being read or written.
 #pragma once
 
@@ -11,6 +13,7 @@
 #include <vector>
 
 #include "map/core/plugin/map_plugin_layer.h"
+#include "platform/core/event.h"
 #include "platform/math/math.h"
 
 namespace Game {
@@ -27,6 +30,12 @@ class MarkerLayer : public HRX::Map::MapPluginLayerBase {
   static constexpr std::string_view kTemplatePath = "models/marker";
   static constexpr float kHideZoom = 2;  // the markers hide from this zoom on
   static constexpr float kTileSize = 180;
+
+  // The box a tap hits, around the marker's model (world units, from its foot).
+  static constexpr platform::Vector3 kTapBoxCentre{0, 16, 0};
+  static constexpr platform::Vector3 kTapBoxSize{16, 32, 16};
+  // A marker was clicked: its label.
+  static platform::Event<const std::string&>& MarkerClicked();
 
   // Raises FormatError for a line that is not "x z label"; the message names the line.
   static std::vector<Marker> Parse(std::string_view text);

@@ -32,7 +32,7 @@ platform::Text& MakeLabel(platform::Transform& parent) {
   auto& text = object.AddComponent<platform::Text>();
   text.fontSize = 28;
   text.alignment = platform::TextAnchor::kMiddleCenter;
-  text.color = platform::Color(0.85f, 0.92f, 1.0f, 1);
+  text.color = platform::Color(0.14f, 0.16f, 0.22f, 1);  // dark over the bright ground
   // Only a label: touches on it reach the map.
   text.raycastTarget = false;
   return text;

@@ -14,6 +14,7 @@
 #include "map/view/camera/map_camera_mgr.h"
 #include "map/view/input/gesture_manager.h"
 #include "map/view/lod/building_lod_manager.h"
+#include "sample/logic/map_units.h"
 #include "platform/assets/template.h"
 #include "platform/core/console.h"
 #include "platform/core/numbers.h"
@@ -29,8 +30,8 @@ namespace Game {
 
 HRX_REGISTER(WorldMap);
 
-// The map as the game drives it: the facade's start on the map root, the load of the list's active map, the camera
-// listener that moves the look-at point and the zoom, and the look at the middle of the map from the root's height.
+// The map as the game drives it, in the facade's order: map size, start, load, camera setting, the camera listener
+// that moves the look-at point and the zoom, the camera over the middle of the map, and the look-at range.
 HRX::Map::Map* WorldMap::StartMap() {
   HRX::Map::MapMgr::SetMapSize(kMapSize);
   HRX::Map::MapMgr::Init();
@@ -39,6 +40,9 @@ HRX::Map::Map* WorldMap::StartMap() {
   const platform::Vector3 origin = setting ? setting->origin : platform::Vector3{0, 0, 0};
   if (!HRX::Map::MapMgr::LoadMap(name, origin.x, origin.z)) return nullptr;
   HRX::Map::Map* map = HRX::Map::Map::currentMap();
+  if (setting && setting->defaultCameraSetting && !setting->defaultCameraSetting->empty()) {
+    HRX::Map::MapCameraMgr::SetActiveCameraSetting(*setting->defaultCameraSetting);
+  }
   HRX::Map::MapCameraMgr::SetCameraPositionChangingListener(
       [](const platform::Vector3& lookAt, float cameraHeight, float zoom) {
         HRX::Map::MapMgr::SetLookAtPosition(lookAt.x, lookAt.z, cameraHeight);
@@ -52,6 +56,7 @@ HRX::Map::Map* WorldMap::StartMap() {
   HRX::Map::MapMgr::SetZoom(map->CalculateCameraZoom(height));
   overlays_ = std::make_unique<MapOverlays>(*map, platform::Vector3{origin.x + map->mapWidth() / 2, 0,
                                                                     origin.z + map->mapHeight() / 2});
+  MapUnits::Spawn(*map, {origin.x + map->mapWidth() / 2, 0, origin.z + map->mapHeight() / 2});
   ReadViewRequest();
   // A city and a resource spot near the start point, as the game logic places its own.
   const platform::Vector3 centre{origin.x + map->mapWidth() / 2, 0, origin.z + map->mapHeight() / 2};
@@ -120,71 +125,18 @@ void WorldMap::DriveModelLayers() {
   }
 }
 
-bool ContentMapResources::Exists(const std::string& path) { return HRX::ResourceMgr::Exists(path); }
-
-platform::Object* ContentMapResources::LoadResource(const std::string& path, const platform::TypeInfo& type) {
-  return HRX::ResourceMgr::LoadResource(type, path);
-}
-
-platform::SceneObject* ContentMapResources::LoadGameObject(const std::string& path) {
-  return HRX::ResourceMgr::Exists(path) ? HRX::ResourceMgr::LoadGameObject(path) : nullptr;
-}
-
-platform::SceneObject* ContentMapResources::LoadPrefab(const std::string& path) {
-  if (const auto found = standIns_.find(path); found != standIns_.end() && found->second) return found->second.Get();
-  auto* source = HRX::ResourceMgr::LoadResource<platform::Template>(path, false, false);
-  if (!source) return nullptr;
-  if (!holder_) {
-    platform::SceneObject& holder = platform::SceneObject::Create("MapTemplates", parent_ ? parent_.Get() : nullptr);
-    holder.SetActive(false);
-    holder_ = &holder;
-  }
-  platform::SceneObject& standIn = source->Instantiate(&holder_->Transform());
-  if (!standIns_.try_emplace(path, &standIn).second) {
-    // A stand-in of this path was destroyed by someone else: this one replaces it, under the same asset reference.
-    HRX::ResourceMgr::Unload(path);
-    standIns_[path] = &standIn;
-  }
-  return &standIn;
-}
-
-ContentMapResources::~ContentMapResources() {
-  for (const auto& [path, standIn] : standIns_) HRX::ResourceMgr::Unload(path);
-  if (holder_) platform::SceneObject::Destroy(holder_.Get());
-}
-
-platform::Object* ContentMapResources::LoadMaterial(const std::string& path) {
-  return HRX::ResourceMgr::LoadMaterial(path);
-}
-
-platform::Object* ContentMapResources::LoadTexture(const std::string& path) {
-  return HRX::ResourceMgr::LoadTexture(path);
-}
-
-std::optional<platform::Bytes> ContentMapResources::LoadTextBytes(const std::string& path) {
-  return HRX::ResourceMgr::LoadTextBytes(path);
-}
-
-std::shared_ptr<const platform::Bytes> ContentMapResources::LoadTextStream(const std::string& path) {
-  auto bytes = HRX::ResourceMgr::LoadTextBytes(path);
-  return bytes ? std::make_shared<const platform::Bytes>(std::move(*bytes)) : nullptr;
-}
-
-void ContentMapResources::UnloadText(const std::string& path) { HRX::ResourceMgr::UnloadText(path); }
-
 void WorldMap::OnCreate() {
-  resources_ = std::make_unique<ContentMapResources>(Transform());
   try {
-    auto config = HRX::Map::MapConfig::CreateFromFile(std::string(kConfigPath), resources_.get(), nullptr);
-    if (!config) {
-      platform::Console::Warning("World map: the content has no " + std::string(kConfigPath));
+    if (!HRX::ResourceMgr::Exists(HRX::Map::MapMgr::kModuleConfigPath)) {
+      platform::Console::Warning(std::string("World map: the content has no ") + HRX::Map::MapMgr::kModuleConfigPath);
       return;
     }
-    HRX::Map::MapModule::Init(config);
     HRX::Map::Map* map = StartMap();
     if (!map) return;  // the map manager has said why
     HRX::Map::GestureManager::RegisterGestureListener(HRX::Map::GestureType::DoubleClick,
                                                       platform::Bind(this, &WorldMap::OnDoubleClick));
+    HRX::Map::GestureManager::RegisterGestureListener(HRX::Map::GestureType::kOneFingerTap,
+                                                      platform::Bind(this, &WorldMap::OnTap));
     std::string plugins;
     for (const std::string& name : map->data()->pluginLayerNames()) {
       const bool loaded = map->GetMapLayer(name) != nullptr;
@@ -209,18 +161,23 @@ void WorldMap::OnDoubleClick(HRX::Map::Gesture& gesture) {
                                              kGlideZoomDuration, {}, true);
 }
 
+void WorldMap::OnTap(HRX::Map::Gesture& gesture) {
+  auto* tap = dynamic_cast<HRX::Map::OneFingerTapGesture*>(&gesture);
+  if (!tap || !HRX::Map::MapMgr::IsLoaded()) return;
+  const platform::Vector2 at = tap->position();
+  HRX::Map::MapMgr::MapOnTap(HRX::Map::MapMgr::GetMapHitPosition(at.x, at.y));
+}
+
 void WorldMap::OnDestroy() {
   HRX::Map::GestureManager::UnregisterGestureListener(HRX::Map::GestureType::DoubleClick,
                                                       platform::Bind(this, &WorldMap::OnDoubleClick));
+  HRX::Map::GestureManager::UnregisterGestureListener(HRX::Map::GestureType::kOneFingerTap,
+                                                      platform::Bind(this, &WorldMap::OnTap));
   HRX::Map::MapCameraMgr::UnsetCameraPositionChangingListener();
   overlays_.reset();
   SampleCity::Remove();
   HRX::Map::MapMgr::UnloadAllMaps();
   HRX::Map::MapMgr::DeInit();
-  if (HRX::Map::MapModuleResourceMgr::resourceManagerImpl() == resources_.get()) {
-    HRX::Map::MapModuleResourceMgr::SetResourceManagerImpl(nullptr);
-  }
-  resources_.reset();
 }
 
 }  // namespace Game

@@ -245,6 +245,13 @@ TEST_F(TcpTest, AcceptOutOfDescriptorsPausesAndRecovers) {
   addr.sin_port = htons(server->EndPoint().port);
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   ConsoleCapture console;
+  // One connection taken first, so the accept thread runs before descriptors run out (the sanitizers' first look
+  // at a type may need one).
+  const int first = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(first, 0);
+  ASSERT_EQ(::connect(first, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
+  ASSERT_TRUE(hrx::test::WaitUntil([&] { return console.CountOf("NetServer ProcessAccept") == 1; }));
+  ::close(first);
   rlimit old{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
   // Every descriptor number below the lowered limit taken, so the server's accept has none left.
@@ -270,7 +277,7 @@ TEST_F(TcpTest, AcceptOutOfDescriptorsPausesAndRecovers) {
   EXPECT_EQ(console.CountOf("NetServer accept failed"), 1);
   // A loop that polled and failed without a pause would keep a core busy for the whole wait.
   EXPECT_LT(busyMs, 300.0);
-  EXPECT_TRUE(hrx::test::WaitUntil([&] { return console.Contains("NetServer ProcessAccept"); }));
+  EXPECT_TRUE(hrx::test::WaitUntil([&] { return console.CountOf("NetServer ProcessAccept") == 2; }));
   ::close(peer);
 }
 

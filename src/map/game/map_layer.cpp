@@ -3,9 +3,11 @@
 #include "map/core/layer/map_layer.h"
 #include "map/core/math/tolerance.h"
 #include "map/core/runtime/map.h"
+#include "map/layers/circle_border/circle_border_layer.h"
 #include "map/layers/lod_only/lod_layer.h"
 #include "map/layers/map_layers.h"
 #include "map/view/camera/map_camera_mgr.h"
+#include "platform/core/error.h"
 
 namespace HRX::Map {
 namespace {
@@ -26,6 +28,17 @@ platform::SceneObject* FindDescendant(platform::SceneObject& root, const std::st
 
 MapLayer::MapLayer(std::string name, platform::SceneObject* layerRootNode) : mLayerName(std::move(name)) {
   if (layerRootNode) mLayerNode = FindDescendant(*layerRootNode, mLayerName);
+}
+
+void MapLayerPlugin::Attach(std::string name, platform::SceneObject* layerRootNode) {
+  mLayerName = std::move(name);
+  mLayerNode = layerRootNode ? FindDescendant(*layerRootNode, mLayerName) : nullptr;
+}
+
+void MapLayerPlugin::Update() {
+  if (!DirtyFlag()) return;
+  SetDirtyFlag(false);
+  UpdateImpl();
 }
 
 bool MapLayer::LayerEnable() const {
@@ -65,6 +78,19 @@ bool MapLayerLOD::Load(const config::MapLayerData*) {
   return true;
 }
 
+int MapLayerLOD::GetLODFromCameraHeight(float height) const {
+  const Map* map = Map::currentMap();
+  const LODLayer* layer = map ? map->lodLayer() : nullptr;
+  const MapLayerData* data = layer ? layer->GetLayerData() : nullptr;
+  if (!data) throw platform::MissingObject("no level-of-detail layer on the current map");
+  return data->GetLODFromCameraHeight(height);
+}
+
+std::optional<std::string> MapLayerCircleBorder::GetBorderPrefabPath() const {
+  const auto* layer = dynamic_cast<const CircleBorderLayer*>(EngineLayer());
+  return layer ? layer->GetBorderPrefabPath() : std::nullopt;
+}
+
 int MapLayerLOD::GetCurrentLOD() const {
   const Map* map = Map::currentMap();
   const LODLayer* layer = map ? map->lodLayer() : nullptr;
@@ -79,7 +105,8 @@ void MapLayerLOD::Update() {
     return;
   }
   const bool lodChanged = UpdateEngineLayer(layer);
-  if (lodChanged && HasOnLODChangedHandlers()) OnLODChanged(layer->GetCurrentLOD(), MapCameraMgr::currentCameraHeight());
+  if (lodChanged && HasOnLODChangedHandlers())
+    OnLODChanged(layer->GetCurrentLOD(), MapCameraMgr::currentCameraHeight());
 }
 
 void MapLayerLOD::OnLODChanged(int lod, float cameraHeight) {

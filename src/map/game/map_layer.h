@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <string>
+#include <type_traits>
 
 #include "platform/core/event.h"
 #include "platform/math/math.h"
@@ -54,6 +56,8 @@ class MapLayer {
   // The common step: when dirty, clears the flag and passes the facade's viewport and zoom to the engine layer.
   // Returns what the layer's viewport update returned; false when nothing was updated.
   bool UpdateEngineLayer(MapLayerBase* layer);
+  // For wrappers that set their name and node themselves (plug-in proxies).
+  MapLayer() = default;
 
   std::string mLayerName;
   platform::Handle<platform::SceneObject> mLayerNode;
@@ -75,6 +79,9 @@ class MapLayerLOD final : public MapLayer {
   void AddOnLODChanged(LODChangedHandler handler);
   void RemoveOnLODChanged(const LODChangedHandler& handler);
   bool HasOnLODChangedHandlers() const;
+  // The level of detail that the level-of-detail layer's configuration gives for a camera height. Raises
+  // MissingObject without a current map or without that layer.
+  int GetLODFromCameraHeight(float height) const;
 
   bool Load(const config::MapLayerData* layerData) override;
   void Unload() override {}
@@ -127,6 +134,8 @@ MapLayerBase* GroundLayerOf(const Map& map);
 class MapLayerCircleBorder final : public ViewportLayerWrapper<&CircleBorderLayerOf, false, -1> {
  public:
   using ViewportLayerWrapper::ViewportLayerWrapper;
+  // The asset path of the circle-border layer's first object; none without the layer or when it is empty.
+  std::optional<std::string> GetBorderPrefabPath() const;
 };
 class MapLayerRiver final : public ViewportLayerWrapper<&RiverLayerOf, false, -1> {
  public:
@@ -171,6 +180,38 @@ class MapLayerFront final : public ViewportLayerWrapper<&FrontLayerOf, true, 0> 
  private:
   float mLastZoom = 0;
 };
+
+// The base of the plug-in proxy wrappers that the game logic supplies for its plug-in layers. The facade makes one per
+// plug-in layer name through the class the plug-in list names as the layer's proxy (a module class of kind
+// kClassKind, made by CreateMapLayerPlugin<T>), and gives it its name and its node below "MapLayer". Its per-frame
+// step runs UpdateImpl in the frames after the view changed.
+class MapLayerPlugin : public MapLayer {
+ public:
+  static constexpr const char* kClassKind = "HRX.Map.MapLayerPlugin";
+
+  bool Load(const config::MapLayerData*) override { return true; }
+  void Unload() override {}
+  void SetLookAtPosition(const platform::Vector3&) override { SetDirtyFlag(true); }
+  void SetZoom(float) override { SetDirtyFlag(true); }
+  void Update() override;
+
+ protected:
+  MapLayerPlugin() = default;
+  virtual void UpdateImpl() = 0;
+
+ private:
+  friend class MapMgr;
+  void Attach(std::string name, platform::SceneObject* layerRootNode);
+};
+
+// The factory a module describes for a plug-in proxy class T:
+//   {"Game.MarkerProxy", HRX::Map::MapLayerPlugin::kClassKind, &HRX::Map::CreateMapLayerPlugin<Game::MarkerProxy>}
+template <typename T>
+void* CreateMapLayerPlugin() {
+  static_assert(std::is_base_of_v<MapLayerPlugin, T>);
+  // Handed over as the base pointer; the facade takes ownership at once.
+  return static_cast<MapLayerPlugin*>(std::make_unique<T>().release());
+}
 
 // The blended ground layer's wrapper: nothing without that layer; the viewport step when dirty.
 class MapLayerGround final : public ViewportLayerWrapper<&GroundLayerOf, true, 0> {

@@ -3,12 +3,15 @@
 #include "platform/core/console.h"
 #include "platform/core/numbers.h"
 #include "platform/core/text_format.h"
+#include "platform/physics/collider_2d.h"
+#include "platform/render/line_renderer.h"
 #include "platform/scene/frame_loop.h"
 
 namespace mq::MiniGameBase {
 
 HRX_REGISTER(ScrollRectItem);
 HRX_REGISTER(LineDrawCollider);
+HRX_REGISTER(OutlineGenerator);
 
 void ScrollRectItem::Describe(platform::Type<ScrollRectItem>& type) {
   type.Field("names", &ScrollRectItem::names)
@@ -43,14 +46,59 @@ platform::Object* ScrollRectItem::Get(int index) const {
   return refObjects[static_cast<std::size_t>(index - 1)].Get();
 }
 
-void ScrollRectItem::Deliver(const std::string& eventName) {
+void ScrollRectItem::Deliver(const std::string& eName) {
   if (!InvokeFunc) return;
   auto call = InvokeFunc;  // the receiver may replace itself
-  call(eventName, *this);
+  call(eName, *this);
 }
 
 void ScrollRectItem::OnFirstFrame() {
   if (!rectTransform) rectTransform = dynamic_cast<platform::UiRect*>(&Transform());
+}
+
+void OutlineGenerator::Describe(platform::Type<OutlineGenerator>& type) {
+  type.Field("polygonCollider", &OutlineGenerator::polygonCollider)
+      .Field("lineRenderer", &OutlineGenerator::lineRenderer)
+      .Field("outlineColor", &OutlineGenerator::outlineColor)
+      .Field("outlineWidth", &OutlineGenerator::outlineWidth)
+      .Method("UpdateOutline", [](OutlineGenerator& self, std::span<const platform::Value>) {
+        self.UpdateOutline();
+        return platform::Value();
+      });
+}
+
+void OutlineGenerator::OnCreate() {
+  polygonCollider = GetComponent<platform::PolygonCollider2D>();
+  lineRenderer = GetComponent<platform::LineRenderer>();
+}
+
+void OutlineGenerator::OnFirstFrame() {
+  if (!polygonCollider || !lineRenderer) {
+    platform::Console::Error("Polygon collider or line renderer is not assigned.");
+    return;
+  }
+  UpdateOutline();
+}
+
+void OutlineGenerator::UpdateOutline() {
+  platform::PolygonCollider2D* collider = polygonCollider.Get();
+  platform::LineRenderer* line = lineRenderer.Get();
+  if (!collider || !line) return;
+  const std::vector<platform::Vector2>& points = collider->Points();
+  const platform::Matrix4 toWorld = Transform().LocalToWorld();
+  auto world = [&](platform::Vector2 p) { return platform::MultiplyPoint(toWorld, {p.x, p.y, 0}); };
+  std::vector<platform::Vector3> positions;
+  positions.reserve(points.size() + 1);
+  for (platform::Vector2 p : points) {
+    platform::Vector3 at = world(p);
+    at.z = 0;
+    positions.push_back(at);
+  }
+  // The closing position keeps the depth the transform gives it.
+  if (!points.empty()) positions.push_back(world(points.front()));
+  line->SetPositions(positions);
+  line->SetWidth(outlineWidth, outlineWidth);
+  line->SetColors(outlineColor, outlineColor);
 }
 
 std::string ObjEx::Text(const platform::Value& value) {

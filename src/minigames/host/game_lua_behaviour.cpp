@@ -12,8 +12,10 @@
 #include "platform/ui/button.h"
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
 
 namespace mq {
 
@@ -146,6 +148,11 @@ void GameLuaBehaviour::Describe(platform::Type<GameLuaBehaviour>& type) {
   DescribeKind(type, &GameLuaBehaviour::RawImageObj, "RawImageObj", "RawImageObjAry", "RawImageObjDic",
                "RawImageObjDicAry");
   DescribeKind(type, &GameLuaBehaviour::ButtonObj, "ButtonObj", "ButtonObjAry", "ButtonObjDic", "ButtonObjDicAry");
+  DescribeKind(type, &GameLuaBehaviour::ToggleObj, "ToggleObj", "ToggleObjAry", "ToggleObjDic", "ToggleObjDicAry");
+  DescribeKind(type, &GameLuaBehaviour::InputFieldObj, "InputFieldObj", "InputFieldObjAry", "InputFieldObjDic",
+               "InputFieldObjDicAry");
+  DescribeKind(type, &GameLuaBehaviour::AnimationCurveObj, "AnimationCurveObj", "AnimationCurveObjAry",
+               "AnimationCurveObjDic", "AnimationCurveObjDicAry");
   type.Field("TweenAnimationObj", &GameLuaBehaviour::TweenAnimationObj)
       .Field("TweenAnimationObjAry", &GameLuaBehaviour::TweenAnimationObjAry);
 }
@@ -173,6 +180,9 @@ void GameLuaBehaviour::BuildMaps() {
     AudioClipObj.Build();
     RawImageObj.Build();
     ButtonObj.Build();
+    ToggleObj.Build();
+    InputFieldObj.Build();
+    AnimationCurveObj.Build();
   } catch (const platform::Error& e) {
     platform::Console::Warning(e.what());
   }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "minigames/host/animation_curve_value.h"
 #include "minigames/host/injection.h"
 #include "platform/lua/lua_state.h"
 #include "platform/scene/scene_object.h"
@@ -25,6 +26,7 @@ class AudioClip;
 class Button;
 class Dropdown;
 class Image;
+class InputField;
 class Material;
 class RawImage;
 class Slider;
@@ -32,9 +34,12 @@ class Sprite;
 class Text;
 class TextAsset;
 class Texture;
+class Toggle;
 }  // namespace platform
 
 namespace mq {
+
+class GameLuaBehaviour;
 
 // The holder records by kind, as the editor names them.
 using Injection_object = NamedValue<platform::Handle<platform::Object>>;
@@ -75,6 +80,14 @@ using InjectionRawImage = NamedValue<platform::Handle<platform::RawImage>>;
 using InjectionRawImageArray = NamedValues<platform::Handle<platform::RawImage>>;
 using InjectionButton = NamedValue<platform::Handle<platform::Button>>;
 using InjectionButtonArray = NamedValues<platform::Handle<platform::Button>>;
+using InjectionGameLuaBehaviour = NamedValue<platform::Handle<GameLuaBehaviour>>;
+using InjectionGameLuaBehaviourArray = NamedValues<platform::Handle<GameLuaBehaviour>>;
+using InjectionToggle = NamedValue<platform::Handle<platform::Toggle>>;
+using InjectionToggleArray = NamedValues<platform::Handle<platform::Toggle>>;
+using InjectionInputField = NamedValue<platform::Handle<platform::InputField>>;
+using InjectionInputFieldArray = NamedValues<platform::Handle<platform::InputField>>;
+using InjectionAnimationCurve = NamedValue<platform::AnimationCurve>;
+using InjectionAnimationCurveArray = NamedValues<platform::AnimationCurve>;
 using Injectionlong_3 = NamedValue<std::int64_t>;
 using Injectionstring_3 = NamedValue<std::string>;
 using Injectiondouble_3 = NamedValue<double>;
@@ -196,6 +209,9 @@ class GameLuaBehaviour : public LuaBehaviourBase {
   Kind<platform::AudioClip> AudioClipObj;
   Kind<platform::RawImage> RawImageObj;
   Kind<platform::Button> ButtonObj;
+  Kind<platform::Toggle> ToggleObj;
+  Kind<platform::InputField> InputFieldObj;
+  InjectedKind<platform::AnimationCurve> AnimationCurveObj;
   std::vector<InjectionTweenAnimation> TweenAnimationObj;
   std::vector<InjectionTweenAnimationArray> TweenAnimationObjAry;
 

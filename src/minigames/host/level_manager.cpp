@@ -104,6 +104,8 @@ void LevelManager::Init() {
   } else if (auto* entry = GetProperty<platform::Object>(MiniGameEnterString, "Instance");
              entry && dynamic_cast<IFGame*>(entry)) {
     miniGameCtr = EntryGame(*entry);
+    // An entry that keeps data on the host's side gets the host's storage.
+    if (auto* net = dynamic_cast<IFTinyNet*>(entry)) net->SetupNetAPI(&LevelManager::NetSetter, &LevelManager::NetGetter);
   }
   if (auto* back = backBtn.Get()) {
     back->onClick.Add([self] {

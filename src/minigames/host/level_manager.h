@@ -1,6 +1,7 @@
 // The stand-alone test host: a scene component that lists levels as buttons and drives one mini-game through the
 // contract, the way a real host does. It finds the game (a compiled entry class by its type name and its static
-// "Instance", or the Lua table "mq_MiniGameCtrl" after calling "mq_RequireMiniGameEnter"), opens a level when its
+// "Instance", or the Lua table "mq_MiniGameCtrl" after calling "mq_RequireMiniGameEnter"; a compiled entry that keeps
+// data on the host's side gets NetSetter and NetGetter through SetupNetAPI), opens a level when its
 // button is tapped, and closes the game 3 s (scaled game time) after each "Finish". The mini-game package must be
 // ready (LoadMgr::StartInit) before the component starts. Main thread only.
 #pragma once

@@ -53,6 +53,8 @@ struct InputState {
   bool pendingBack = false;
   bool keys[kKeyCount] = {};
   bool pendingKeys[kKeyCount] = {};
+  std::string text;
+  std::string pendingText;
   // The last tap, for counting taps that follow each other.
   double lastTapAt = -1;
   Vector2 lastTapPosition{0, 0};
@@ -150,6 +152,11 @@ void ReadSdl(InputState& s) {
         }
         if (!e.key.repeat && e.key.keysym.sym == SDLK_F1) s.keys[int(Key::kF1)] = true;
         if (!e.key.repeat && e.key.keysym.sym == SDLK_BACKQUOTE) s.keys[int(Key::kBackquote)] = true;
+        if (e.key.keysym.sym == SDLK_BACKSPACE) s.text += '\b';
+        if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) s.text += '\n';
+        break;
+      case SDL_TEXTINPUT:
+        s.text += e.text.text;
         break;
       default:
         break;
@@ -227,6 +234,8 @@ void Input::Update() {
   s.pendingBack = false;
   std::copy(std::begin(s.pendingKeys), std::end(s.pendingKeys), std::begin(s.keys));
   std::fill(std::begin(s.pendingKeys), std::end(s.pendingKeys), false);
+  s.text = std::move(s.pendingText);
+  s.pendingText.clear();
   ReadSdl(s);
 
   // Changes that waited come first, in order; a finger that has to wait holds back its later changes too.
@@ -266,6 +275,7 @@ bool Input::GetMouseButtonUp(int button) { return button >= 0 && button < kButto
 Vector2 Input::MouseScrollDelta() { return g_input->scroll; }
 bool Input::BackPressed() { return g_input->back; }
 bool Input::GetKeyDown(Key key) { return g_input->keys[int(key)]; }
+const std::string& Input::InputString() { return g_input->text; }
 Event<>& Input::Updated() { return g_input->updated; }
 
 void TouchScript::Down(int fingerId, Vector2 position) {
@@ -284,5 +294,6 @@ void TouchScript::Scroll(Vector2 delta, Vector2 at) {
 
 void TouchScript::Back() { g_input->pendingBack = true; }
 void TouchScript::PressKey(Key key) { g_input->pendingKeys[int(key)] = true; }
+void TouchScript::Type(std::string_view text) { g_input->pendingText += text; }
 
 }  // namespace platform

@@ -6,6 +6,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <string_view>
 
 #include "platform/core/event.h"
 #include "platform/math/math.h"
@@ -56,6 +58,8 @@ class Input {
   static bool BackPressed();
   // The key went down this frame.
   static bool GetKeyDown(Key key);
+  // The text typed this frame, UTF-8: a backspace is "\b", the return key "\n".
+  static const std::string& InputString();
 
   // Taps that follow each other within this time and distance count up the tap count.
   static constexpr float kMultiTapSeconds = 0.5f;
@@ -79,6 +83,8 @@ class TouchScript {
   static void Scroll(Vector2 delta, Vector2 at);
   static void Back();
   static void PressKey(Key key);
+  // Typed text, read as InputString at the next input update ("\b" erases, "\n" is the return key).
+  static void Type(std::string_view text);
 };
 
 }  // namespace platform

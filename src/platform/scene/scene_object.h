@@ -117,6 +117,14 @@ class Behaviour : public Component {
   virtual void OnCollisionExit(const Collision& collision) {}
   virtual void OnCollisionEnter2D(const Collision& collision) {}
   virtual void OnCollisionExit2D(const Collision& collision) {}
+  // Each physics step while the contact lasts, after the step in which it began.
+  virtual void OnTriggerStay(Component& other) {}
+  virtual void OnTriggerStay2D(Component& other) {}
+  virtual void OnCollisionStay(const Collision& collision) {}
+  virtual void OnCollisionStay2D(const Collision& collision) {}
+  // A joint of the object gave way under more than its break force; the joint goes after the call.
+  virtual void OnJointBreak(float breakForce) {}
+  virtual void OnJointBreak2D(Component& joint) {}
 
  protected:
   Behaviour() = default;

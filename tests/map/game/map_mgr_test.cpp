@@ -14,13 +14,16 @@
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_manager.h"
 #include "map/game/map_mgr_state.h"
-#include "map/view/camera/map_camera_mgr.h"
 #include "map/view/camera/map_camera_border_clamp.h"
+#include "map/view/camera/map_camera_mgr.h"
 #include "map/view/camera/map_cameras.h"
+#include "map_mgr_fixture.h"
 #include "map_runtime_fixture.h"
 #include "platform/assets/template.h"
 #include "platform/physics/collider.h"
+#include "platform/render/display.h"
 #include "platform/render/renderers.h"
+#include "toolkit/touch/event_trigger_listener.h"
 
 namespace HRX::Map {
 namespace {
@@ -55,58 +58,6 @@ class RecordingAction final : public FrameAction {
 
  private:
   Log& log_;
-};
-
-platform::TemplateNode Node(std::string name, std::int32_t parent, std::vector<platform::TemplateComponent> components = {}) {
-  platform::TemplateNode node;
-  node.name = std::move(name);
-  node.parent = parent;
-  node.components = std::move(components);
-  return node;
-}
-
-class MapMgrTest : public hrx::test::MapRuntimeTest {
- protected:
-  void SetUp() override {
-    hrx::test::MapRuntimeTest::SetUp();
-    layer = HRX::test::FakeAssetLayer::InstallNew();
-    PutSampleWorld();
-  }
-
-  void TearDown() override {
-    HRX::test::FakeAssetLayer::Uninstall();
-    hrx::test::MapRuntimeTest::TearDown();
-  }
-
-  // The map root: "MapCamera" with its camera group, and "MapLayer" with a node for the level-of-detail wrapper.
-  void PutRootTemplate(bool withCamera = true) {
-    auto& root = platform::AssetStore::Make<platform::Template>("MapRoot.prefab");
-    std::vector<platform::TemplateNode> nodes{Node("Root", -1)};
-    if (withCamera) {
-      nodes.push_back(Node("MapCamera", 0, {{"HRX::Map::MapCameraBorderClampByCurve", {}}}));
-      nodes.back().position = {0, 100, 0};
-      nodes.push_back(Node("MapCameraContainer", 1));
-      nodes.push_back(Node("Camera", 2, {{"platform::Camera", {}}}));
-    }
-    nodes.push_back(Node("MapLayer", 0));
-    nodes.push_back(Node("LayerLOD", static_cast<std::int32_t>(nodes.size()) - 1));
-    root.SetNodes(std::move(nodes));
-    layer->Add(MapDef::MAP_ROOT_RES, root);
-  }
-
-  // Init on the sample world's camera setting, and the map loaded looking at its middle.
-  Map& StartSampleWorld() {
-    PutRootTemplate();
-    MapMgr::SetMapSize(3600);
-    MapMgr::Init();
-    EXPECT_TRUE(MapMgr::LoadMap("sample_world", 1800, 1800));
-    Map& map = *Map::currentMap();
-    // The look-at range of MapSize is centred on 3600; the game logic sets the sample world's own.
-    MapCameraMgr::SetCameraMoveLookAtRange(0, 0, map.mapWidth(), map.mapHeight());
-    return map;
-  }
-
-  std::shared_ptr<HRX::test::FakeAssetLayer> layer;
 };
 
 TEST_F(MapMgrTest, InitMakesTheRootOnceAndStartsTheCamerasOnItsMapCamera) {
@@ -174,7 +125,7 @@ TEST_F(MapMgrTest, TheLoadMakesTheWrappersAndLooksAtThePoint) {
   ASSERT_EQ(map.circleBorderLayer(), nullptr) << "the sample world has no circle border";
   MapMgr::SetZoom(2.75f);
   EXPECT_EQ(MapMgr::GetMapLayerCurrentLOD("LayerCircleBorder"), 2) << "no engine layer: the truncated zoom";
-  EXPECT_EQ(MapMgr::GetMapLayerCurrentLOD("LayerCloud"), 0) << "no wrapper";
+  EXPECT_EQ(MapMgr::GetMapLayerCurrentLOD("LayerTerritory"), 0) << "no wrapper";
   EXPECT_TRUE(MapMgr::GetMapLayer<MapLayerFront>("LayerFront")->DirtyFlag());
   MapMgr::LateUpdate();
   EXPECT_FALSE(MapMgr::GetMapLayer<MapLayerFront>("LayerFront")->DirtyFlag()) << "updated";
@@ -246,12 +197,11 @@ TEST_F(MapMgrTest, TheFrameRunsCamerasThenMapThenWrappersThenFrameActions) {
   RecordingAction action(log);
   map.AddFrameAction(map.AddFrameActionQueue("recording"), &action, false);
   // The game logic's listener, as the game would install it.
-  MapCameraMgr::SetCameraPositionChangingListener(
-      [&log](const platform::Vector3& lookAt, float height, float zoom) {
-        log.push_back("listener");
-        MapMgr::SetLookAtPosition(lookAt.x, lookAt.z, height);
-        MapMgr::SetZoom(zoom);
-      });
+  MapCameraMgr::SetCameraPositionChangingListener([&log](const platform::Vector3& lookAt, float height, float zoom) {
+    log.push_back("listener");
+    MapMgr::SetLookAtPosition(lookAt.x, lookAt.z, height);
+    MapMgr::SetZoom(zoom);
+  });
   const platform::Rect before = map.viewport;
   const platform::Vector3 target =
       MapMgr::CalculateCameraPositionFromLookAtPosition(1200, 1500, MapCameraMgr::currentCameraHeight(), 0);
@@ -312,6 +262,288 @@ TEST_F(MapMgrTest, RaycastFindsTheComponentOnTheHitObjectOrItsParents) {
   EXPECT_FALSE(MapMgr::Raycast<platform::MeshRenderer>({eye.x + 500, -10, eye.z + 500}, hit)) << "nothing there";
   platform::SceneObject::Destroy(&target);
   EXPECT_FALSE(MapMgr::Raycast<platform::MeshRenderer>({eye.x, -10, eye.z}, hit)) << "destroyed";
+}
+
+TEST_F(MapMgrTest, AKindWithoutAWrapperClassGetsNoEntrySoEveryWalkOverTheWrappersWorks) {
+  StartSampleWorld();
+  const auto& layers = GetMapMgrState().layerMap;
+  std::vector<std::string> names;
+  for (const auto& [name, wrapper] : layers) {
+    EXPECT_TRUE(wrapper) << name;
+    names.push_back(name);
+  }
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"LayerGround", "LayerFront", "LayerCloud", "LayerDynamicObject", "LayerLOD",
+                                      "LayerCircleBorder", "LayerRiver", "LayerDecoration", "LayerSpline"}))
+      << "registry order, the territory layer left out";
+  EXPECT_EQ(MapMgr::GetMapLayer<MapLayer>("LayerTerritory"), nullptr);
+  EXPECT_NO_THROW(MapMgr::SetLookAtPosition(1500, 1500, 150));
+  EXPECT_NO_THROW(MapMgr::SetZoom(MapMgr::GetZoom() + 0.3f));
+  EXPECT_NO_THROW(MapMgr::LateUpdate());
+  EXPECT_NO_THROW(MapMgr::LoadAssociateMap("sample_world", LoadMapAction::ChangeMapImmediatelyAndKeepCurrentMap,
+                                           MapCameraMgr::MapCameraRoot()->Transform().Position()));
+  EXPECT_NO_THROW(MapMgr::UnloadMap());
+}
+
+TEST_F(MapMgrTest, LoadUnloadAndAssociatedMapsInTheirOrder) {
+  // A second map beside the sample world.
+  auto small = hrx::test::SmallMap(1000, 800);
+  PutMap("small", *small);
+  resources.Put("maps/maplist.bytes", R"({"active_map": "sample_world", "maps": [
+      {"name": "sample_world", "file_folder": "maps/sample_world", "default_camera_setting": "default_camera"},
+      {"name": "small", "file_folder": "maps/small", "default_camera_setting": "default_camera"}]})");
+  Map& world = StartSampleWorld();
+  MapLayerFront* front = MapMgr::GetMapLayer<MapLayerFront>("LayerFront");
+  std::vector<int> changes;
+  struct ChangeProbe final : MapLayer {
+    explicit ChangeProbe(std::vector<int>& seen) : MapLayer("LayerProbe", nullptr), seen_(seen) {}
+    bool Load(const config::MapLayerData*) override { return true; }
+    void Unload() override { seen_.push_back(-1); }
+    void SetLookAtPosition(const platform::Vector3&) override {}
+    void SetZoom(float) override {}
+    int GetCurrentLOD() const override { return 0; }
+    void OnCurrentMapChange() override { seen_.push_back(static_cast<int>(Map::currentMap()->mapWidth())); }
+    std::vector<int>& seen_;
+  };
+  GetMapMgrState().layerMap.emplace_back("LayerProbe", std::make_unique<ChangeProbe>(changes));
+  const platform::Vector3 camera{500, 150, 300};
+
+  MapMgr::LoadAssociateMap("small", LoadMapAction::OnlyLoadMapData, camera);
+  EXPECT_EQ(Map::currentMap(), &world) << "nothing loaded";
+  EXPECT_TRUE(changes.empty());
+
+  MapMgr::LoadAssociateMap("small", LoadMapAction::ChangeMapImmediatelyAndKeepCurrentMap, camera);
+  Map* small1 = Map::currentMap();
+  ASSERT_TRUE(small1);
+  EXPECT_EQ(small1->name(), "small");
+  EXPECT_EQ(MapManager::FindMap("sample_world"), &world) << "kept, inactive";
+  EXPECT_EQ(changes, std::vector<int>{1000}) << "the wrappers follow the new map";
+  EXPECT_EQ(MapMgr::GetMapLayer<MapLayerFront>("LayerFront"), front) << "the same wrappers";
+
+  MapMgr::LoadAssociateMap("sample_world", LoadMapAction::ChangeMapImmediatelyAndUnloadCurrentMap, camera);
+  EXPECT_EQ(Map::currentMap(), &world);
+  EXPECT_EQ(MapManager::FindMap("small"), nullptr) << "unloaded";
+  EXPECT_EQ(changes, (std::vector<int>{1000, 3600}));
+
+  MapMgr::LoadAssociateMap("small", LoadMapAction::ChangeMapImmediatelyAndKeepCurrentMap, camera);
+  MapMgr::UnloadAssociateMap("sample_world");
+  EXPECT_EQ(MapManager::FindMap("sample_world"), nullptr);
+  EXPECT_TRUE(MapMgr::GetMapLayer<MapLayerFront>("LayerFront")) << "the wrappers stay";
+
+  MapMgr::UnloadAllMaps();
+  EXPECT_EQ(changes.back(), -1) << "the wrappers unloaded";
+  EXPECT_FALSE(MapMgr::IsLoaded());
+  EXPECT_EQ(MapManager::FindMap("small"), nullptr);
+  EXPECT_EQ(MapMgr::GetMapLayer<MapLayerFront>("LayerFront"), nullptr);
+  // A map loaded past the facade has no wrappers: the ones cached before must not be called.
+  ASSERT_TRUE(MapManager::LoadMap("small"));
+  EXPECT_NO_THROW(MapMgr::OnShowNPC(1, {10, 0, 10}, 5));
+  EXPECT_NO_THROW(MapMgr::OnHideNPC(1));
+}
+
+TEST_F(MapMgrTest, SizeRequestsAndMapQueriesWithoutAndWithAMap) {
+  PutRootTemplate();
+  MapMgr::SetMapSize(3600);
+  MapMgr::Init();
+  std::vector<platform::Vector2> sizes;
+  EXPECT_EQ(MapMgr::GetMapSize([&sizes](platform::Vector2 size) { sizes.push_back(size); }), (platform::Vector2{0, 0}));
+  EXPECT_TRUE(sizes.empty()) << "waits for the load";
+  // The defaults without a map.
+  EXPECT_TRUE(MapMgr::GetRegionState(3));
+  EXPECT_EQ(MapMgr::GetNavMeshRegionID({1, 0, 1}), 0);
+  EXPECT_FALSE(MapMgr::GetNavMeshRegionIDs({1, 0, 1}, 5));
+  EXPECT_FALSE(MapMgr::IsObstacleGrid(0, 0));
+  EXPECT_EQ(MapMgr::GetLookAtPosition(), (platform::Vector3{0, 0, 0}));
+  EXPECT_EQ(MapMgr::ConvertScreenPositionToWorldPosition({10, 10}), (platform::Vector3{0, 0, 0}));
+  EXPECT_EQ(MapMgr::CalculateLookAtPositionFromCameraPose({5, 50, 5}), (platform::Vector3{0, 0, 0}));
+  EXPECT_THROW(MapMgr::GetRegionID({1, 0, 1}), platform::MissingObject);
+
+  ASSERT_TRUE(MapMgr::LoadMap("sample_world", 1800, 1800));
+  EXPECT_EQ(sizes, std::vector<platform::Vector2>{platform::Vector2(3600, 3600)}) << "once, during the load";
+  MapMgr::UnloadMap();
+  ASSERT_TRUE(MapMgr::LoadMap("sample_world", 1800, 1800));
+  EXPECT_EQ(sizes.size(), 1u) << "not again";
+  EXPECT_EQ(MapMgr::GetMapSize([&sizes](platform::Vector2 size) { sizes.push_back(size); }),
+            (platform::Vector2{3600, 3600}));
+  EXPECT_EQ(sizes.size(), 2u) << "at once with a map";
+
+  // The ground under the screen's middle, two ways.
+  const platform::Vector2 middle{float(platform::Screen::Width()) / 2, float(platform::Screen::Height()) / 2};
+  const platform::Vector3 ground = MapMgr::ConvertScreenPositionToWorldPosition(middle);
+  const platform::Vector3 hit = MapMgr::GetMapHitPosition(middle.x, middle.y);
+  EXPECT_NEAR(hit.y, 0, 1e-3f);
+  EXPECT_NEAR(hit.x, ground.x, 0.5f);
+  EXPECT_NEAR(hit.z, ground.z, 0.5f);
+  const platform::Vector3 eye = MapCameraMgr::MapCameraRoot()->Transform().Position();
+  const platform::Vector3 lookAt = MapMgr::CalculateLookAtPositionFromCameraPose(eye);
+  EXPECT_NEAR(lookAt.x, MapMgr::GetLookAtPosition().x, 0.5f);
+  EXPECT_NEAR(lookAt.z, MapMgr::GetLookAtPosition().z, 0.5f);
+  EXPECT_GT(MapMgr::GetRenderArea().width, 0);
+}
+
+TEST_F(MapMgrTest, FixedPointConversionsTruncateTowardZero) {
+  EXPECT_EQ(MapMgr::F2I(1.2345f), 1234);
+  EXPECT_EQ(MapMgr::F2I(-1.2345f), -1234);
+  EXPECT_EQ(MapMgr::I2I(-1500), -1);
+  EXPECT_EQ(MapMgr::I2I(2999), 2);
+  EXPECT_FLOAT_EQ(MapMgr::I2F(1500), 1.5f);
+}
+
+TEST_F(MapMgrTest, ATapClicksThePointerListenerOnTheHitObjectOrAParent) {
+  StartSampleWorld();
+  const platform::Vector3 eye = MapCameraMgr::MapCameraRoot()->Transform().Position();
+  auto& marker = platform::SceneObject::Create("Marker");
+  auto& listener = marker.AddComponent<HRX::EventTriggerListener>();
+  int clicks = 0;
+  listener.onClick().Add([&clicks](platform::SceneObject*, platform::PointerEventData&) { ++clicks; });
+  auto& body = platform::SceneObject::Create("Body", &marker.Transform());
+  body.Transform().SetPosition({eye.x, 0, eye.z});
+  body.AddComponent<platform::BoxCollider>();
+
+  EXPECT_EQ(MapMgr::MapOnTap({eye.x, -10, eye.z}), &body.Transform());
+  StepFrame();  // clicks are raised at the end of the frame
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(MapMgr::MapOnTap({eye.x + 400, -10, eye.z + 400}), nullptr) << "nothing there";
+  StepFrame();
+  EXPECT_EQ(clicks, 1);
+
+  // Every hit: a T on a child of a hit object counts.
+  EXPECT_TRUE(MapMgr::RaycastAll<platform::BoxCollider>({eye.x, -10, eye.z}));
+  EXPECT_FALSE(MapMgr::RaycastAll<HRX::EventTriggerListener>({eye.x, -10, eye.z})) << "on the parent only";
+  EXPECT_FALSE(MapMgr::RaycastAll<platform::BoxCollider>({eye.x + 400, -10, eye.z + 400}));
+}
+
+TEST_F(MapMgrTest, TheDebugPopUpEventReachesTheHandlersAddedAtTheTime) {
+  StartSampleWorld();
+  int popups = 0;
+  const platform::Delegate<void()> handler([&popups] { ++popups; });
+  MapMgr::InvokePopupDebugUIEvent();
+  MapMgr::PopupDebugUIEvent().Add(handler);
+  MapMgr::InvokePopupDebugUIEvent();
+  MapMgr::PopupDebugUIEvent().Remove(handler);
+  MapMgr::InvokePopupDebugUIEvent();
+  EXPECT_EQ(popups, 1);
+}
+
+TEST_F(MapMgrTest, AWrapperThatUnloadsTheMapDuringTheFrameEndsTheWalkSafely) {
+  StartSampleWorld();
+  Log log;
+  struct Unloader final : MapLayer {
+    explicit Unloader(Log& log) : MapLayer("LayerUnloader", nullptr), log_(log) {}
+    bool Load(const config::MapLayerData*) override { return true; }
+    void Unload() override { log_.push_back("unloaded"); }
+    void SetLookAtPosition(const platform::Vector3&) override {}
+    void SetZoom(float) override {}
+    int GetCurrentLOD() const override { return 0; }
+    void Update() override {
+      log_.push_back("unloading");
+      MapMgr::UnloadMap();
+      log_.push_back(LayerName());  // still alive for the rest of its call
+    }
+    Log& log_;
+  };
+  GetMapMgrState().layerMap.emplace_back("LayerUnloader", std::make_unique<Unloader>(log));
+  GetMapMgrState().layerMap.emplace_back("LayerRecording", std::make_unique<RecordingLayer>(log));
+  EXPECT_NO_THROW(MapMgr::LateUpdate());
+  EXPECT_EQ(log, (Log{"unloading", "unloaded", "LayerUnloader"})) << "the wrapper after it is skipped";
+  EXPECT_FALSE(MapMgr::IsLoaded());
+  EXPECT_TRUE(GetMapMgrState().retiredLayers.empty()) << "freed once the walk ended";
+}
+
+TEST_F(MapMgrTest, TheFrontWrapperDropsAViewChangeSeenAboveItsHeightUntilTheViewChangesAgain) {
+  Map& map = StartSampleWorld();
+  for (int frame = 0; frame < 500; ++frame) MapMgr::LateUpdate();  // the load's own work first
+  const FrameActionManager& actions = *map.frameActionManager();
+  auto queued = [&actions] {
+    std::size_t count = 0;
+    for (int i = 0; i < actions.QueueCount(); ++i) count += actions.Queue(i).Count();
+    return count;
+  };
+  const std::size_t standing = queued();  // the actions that stay for the map's life
+  MapLayerFront* front = MapMgr::GetMapLayer<MapLayerFront>("LayerFront");
+  ASSERT_TRUE(front);
+  const float height = MapCameraMgr::currentCameraHeight();
+  // The camera, now and before its last move, above the wrapper's height.
+  front->mMaxUpdateHeight = height - 10;
+  MapMgr::SetLookAtPosition(1500, 1500, height);
+  map.Update();  // the viewport from the moved camera, as in the frame
+  front->Update();
+  EXPECT_FALSE(front->DirtyFlag());
+  EXPECT_EQ(queued(), standing) << "dropped";
+  front->mMaxUpdateHeight = 3100;
+  front->Update();
+  EXPECT_EQ(queued(), standing) << "still dropped: the view has not changed since";
+  MapMgr::SetLookAtPosition(1400, 1400, height);
+  map.Update();
+  front->Update();
+  EXPECT_GT(queued(), standing) << "low enough: the layer takes the new view";
+}
+
+TEST_F(MapMgrTest, TheLevelOfDetailEventFiresOnceInEachFrameWhoseUpdateChangesTheLevel) {
+  Map& map = StartSampleWorld();
+  ASSERT_TRUE(map.lodLayer()) << "the sample world has a level-of-detail layer";
+  const float low = map.CalculateCameraZoom(30);
+  const float high = map.CalculateCameraZoom(800);
+  ASSERT_NE(MapMgr::GetLODFromCameraHeight(30), MapMgr::GetLODFromCameraHeight(800));
+  std::vector<std::pair<int, float>> heard;
+  MapMgr::MapLODChangeEvent().Add([&heard](int lod, float height) { heard.emplace_back(lod, height); });
+  MapMgr::SetZoom(low);
+  MapMgr::LateUpdate();
+  heard.clear();
+  MapMgr::SetZoom(high);
+  MapMgr::SetZoom(high + 0.01f);  // twice in one frame
+  MapMgr::LateUpdate();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0].first, MapMgr::CurrentLod());
+  EXPECT_EQ(heard[0].second, MapCameraMgr::currentCameraHeight());
+  MapMgr::LateUpdate();
+  MapMgr::SetZoom(high + 0.02f);  // the same level
+  MapMgr::LateUpdate();
+  EXPECT_EQ(heard.size(), 1u) << "no change of level, no event";
+  MapMgr::SetZoom(low);
+  MapMgr::LateUpdate();
+  EXPECT_EQ(heard.size(), 2u);
+}
+
+// A plug-in proxy as the game logic would supply one: it counts its own steps.
+class CountingProxy final : public MapLayerPlugin {
+ public:
+  int GetCurrentLOD() const override { return 7; }
+  int steps = 0;
+
+ protected:
+  void UpdateImpl() override { ++steps; }
+};
+
+TEST_F(MapMgrTest, APlugInProxyStepsOnceInAFrameAfterTheViewChangedAndKeepsItsRegistryPlace) {
+  PutRootTemplate();
+  MapMgr::SetMapSize(3600);
+  MapMgr::Init();
+  auto& registry = GetMapMgrState().layerList;
+  registry.emplace_back(
+      "LayerProxy", MapMgrState::LayerEntry{[](const std::string&, platform::SceneObject*) {
+                                              return std::unique_ptr<MapLayer>(
+                                                  static_cast<MapLayerPlugin*>(CreateMapLayerPlugin<CountingProxy>()));
+                                            },
+                                            true});
+  ASSERT_TRUE(MapMgr::LoadMap("sample_world", 1800, 1800));
+  auto* proxy = MapMgr::GetMapLayer<CountingProxy>("LayerProxy");
+  ASSERT_TRUE(proxy);
+  EXPECT_EQ(GetMapMgrState().layerMap.back().first, "LayerProxy") << "after the built-in kinds";
+  EXPECT_TRUE(proxy->DirtyFlag()) << "the load's look-at and zoom";
+  MapMgr::LateUpdate();
+  EXPECT_EQ(proxy->steps, 1);
+  MapMgr::LateUpdate();
+  EXPECT_EQ(proxy->steps, 1) << "nothing changed";
+  MapMgr::SetLookAtPosition(1700, 1700, 150);
+  MapMgr::SetLookAtPosition(1600, 1600, 150);
+  MapMgr::LateUpdate();
+  EXPECT_EQ(proxy->steps, 2) << "two changes, one step";
+  EXPECT_EQ(MapMgr::GetMapLayerCurrentLOD("LayerProxy"), 7);
+
+  MapMgr::UnloadMap();
+  ASSERT_TRUE(MapMgr::LoadMap("sample_world", 1800, 1800));
+  EXPECT_TRUE(MapMgr::GetMapLayer<CountingProxy>("LayerProxy")) << "a later map gets the proxy again";
 }
 
 }  // namespace

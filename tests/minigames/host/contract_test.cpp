@@ -31,7 +31,7 @@ void EntryBase::Describe(platform::Type<EntryBase>& type) {
 }
 HRX_REGISTER(EntryBase);
 
-class TapEntry : public EntryBase, public mq::IFGame {
+class TapEntry : public EntryBase, public mq::IFGame, public mq::IFTinyNet {
   HRX_OBJECT(TapEntry, EntryBase, "test::TapEntry")
 
  public:
@@ -57,9 +57,15 @@ class TapEntry : public EntryBase, public mq::IFGame {
     ++closes;
     messager_("Close", nullptr);
   }
+  void SetupNetAPI(Setter setter, Getter getter) override {
+    netSetter = std::move(setter);
+    netGetter = std::move(getter);
+  }
   int level = 0;
   int closes = 0;
   GAME_STATE state = GAME_STATE::NONE;
+  Setter netSetter;
+  Getter netGetter;
 
  private:
   mq::Messager messager_;
@@ -224,6 +230,13 @@ TEST_F(ContractTest, ACompiledEntryIsFoundThroughTheInstanceOnItsBase) {
   EntryBase::instance = &entry;
   auto& host = MakeHost(2, 2, false);
   ASSERT_NE(host.miniGameCtr, nullptr);
+  // The host handed its storage over.
+  ASSERT_TRUE(entry.netSetter && entry.netGetter);
+  std::string answer;
+  entry.netSetter("3", "best 12", [&](const std::string& result) { answer = result; });
+  EXPECT_EQ(answer, "0");
+  entry.netGetter("3", [&](const std::string& text) { answer = text; });
+  EXPECT_EQ(answer, "best 12");
   Click(2);
   EXPECT_EQ(entry.level, 2);
   EXPECT_EQ(entry.State(), GAME_STATE::PLAYING);

@@ -6,7 +6,11 @@
 #include "log_capture.h"
 #include "minigames/base/lua_state_manager.h"
 #include "minigames/package_fixture.h"
+#include "platform/physics/collider_2d.h"
+#include "platform/physics/rigidbody_2d.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
 
 namespace {
 
@@ -147,6 +151,72 @@ TEST_F(LuaBehaviourTest, ARepeatedNameLeavesTheLaterMapsAbsent) {
   EXPECT_EQ(results.at(2), platform::Value(true)) << "the array map is made, and empty";
   EXPECT_TRUE(results.at(3).IsEmpty()) << "later maps are absent";
   EXPECT_TRUE(results.at(4).IsEmpty());
+}
+
+TEST_F(LuaBehaviourTest, TogglesInputFieldsAndCurvesReachLuaByName) {
+  auto& toggle = platform::SceneObject::CreateUi("Sound").AddComponent<platform::Toggle>();
+  auto& field = platform::SceneObject::CreateUi("Name").AddComponent<platform::InputField>();
+  auto& b = Make<GameLuaBehaviour>([&](GameLuaBehaviour& b) {
+    b.ToggleObj.single = {{"sound", &toggle}};
+    b.InputFieldObj.arrays = {{"fields", {&field}}};
+    // As a template writes it: pairs for the holder and for a key, a key given as a table, out of order, and a
+    // value of one number.
+    using platform::Value;
+    using platform::ValueList;
+    platform::ValueMap late;
+    late.entries.emplace_back("time", Value(1.0));
+    late.entries.emplace_back("value", Value(platform::Vector3(2, 3, 0)));
+    const Value holder = ValueList{Value("jump"), Value(ValueList{Value(late), Value(ValueList{Value(0.0), Value(0.5)})})};
+    b.GetType().FindField("AnimationCurveObj")->set(&b, Value(ValueList{holder}));
+  });
+  Expose("b", b);
+  Run("b.ToggleObjDic.sound.isOn = true b.InputFieldObjDicAry.fields[1].text = 'Ann'");
+  EXPECT_TRUE(toggle.IsOn());
+  EXPECT_EQ(field.Text(), "Ann");
+  const auto curve = *lua_->SafeDoString(
+      "local c = b.AnimationCurveObjDic.jump return #c.keys, c.keys[1].time, c.keys[1].value.x, c.keys[2].value.y");
+  EXPECT_EQ(curve, (platform::ValueList{platform::Value(2), platform::Value(0.0), platform::Value(0.5), platform::Value(3.0)}));
+  const platform::AnimationCurve& made = b.AnimationCurveObj.dic->at("jump");
+  EXPECT_EQ(made.Evaluate(0.5f), platform::Vector3(1.25f, 1.5f, 0));
+
+  const auto* curves = b.GetType().FindField("AnimationCurveObj");
+  EXPECT_THROW(curves->set(&b, *lua_->SafeDoString("return {{'bad', {property = 7, keys = {}}}}")->begin()),
+               platform::FormatError);
+  EXPECT_THROW(curves->set(&b, *lua_->SafeDoString("return {{'bad', {{0/0, 1}}}}")->begin()), platform::FormatError);
+
+  // The three kinds come last in the order of building: a repeated input field leaves only the curves absent.
+  hrx::test::LogCapture log;
+  auto& repeated = Make<GameLuaBehaviour>([&](GameLuaBehaviour& b) {
+    b.ToggleObj.single = {{"sound", &toggle}};
+    b.InputFieldObj.single = {{"x", &field}, {"x", &field}};
+  });
+  EXPECT_EQ(log.Count("Key: x", platform::LogType::kWarning), 1);
+  EXPECT_TRUE(repeated.ToggleObj.dic.has_value());
+  EXPECT_TRUE(repeated.InputFieldObj.dic.has_value());
+  EXPECT_FALSE(repeated.AnimationCurveObj.dic.has_value());
+}
+
+TEST_F(LuaBehaviourTest, ContactsOfRealBodiesReachTheLuaFunctions) {
+  Run("function Mq_Perfect_Base_OnCollisionEnter2D(b, c) "
+      "  note('enter ' .. c.collider.name .. ' ' .. string.format('%.0f', c.normal.y)) end "
+      "function Mq_Perfect_Base_OnTriggerEnter2D(b, other) note('in ' .. other.name) end "
+      "function Mq_Perfect_Base_OnTriggerExit2D(b, other) note('out ' .. other.name) end");
+  auto& ground = platform::SceneObject::Create("ground");
+  ground.Transform().SetLocalScale({20, 1, 1});
+  ground.AddComponent<platform::BoxCollider2D>();
+  auto& zone = platform::SceneObject::Create("zone");
+  zone.Transform().SetPosition({0, 2.5f, 0});
+  zone.AddComponent<platform::BoxCollider2D>().isTrigger = true;
+  // A box falls through the zone onto the ground.
+  auto& box = platform::SceneObject::Create("box");
+  box.SetActive(false);
+  box.Transform().SetPosition({0, 4, 0});
+  box.AddComponent<platform::BoxCollider2D>();
+  box.AddComponent<platform::Rigidbody2D>();
+  box.AddComponent<GameLuaBehaviour>();
+  box.SetActive(true);
+  StepFrames(100);
+  EXPECT_EQ(Calls(), (std::vector<std::string>{"in zone", "out zone", "enter ground 1"}));
 }
 
 TEST_F(LuaBehaviourTest, CallLuaFunctionUsesTheNamedTableOrWarns) {

@@ -9,6 +9,7 @@
 #include "boot/launch/logo_loading.h"
 #include "boot_fixture.h"
 #include "framework/develop/develop_tools.h"
+#include "framework/localization/localization_mgr.h"
 #include "framework/log/d.h"
 #include "framework/threads/thread_mgr.h"
 #include "game_peer.h"
@@ -34,6 +35,8 @@
 #include "sdk/auth/refresh_manager.h"
 #include "sdk/core/sdk_settings.h"
 #include "sdk/core/v3_sdk_manager.h"
+#include "toolkit/touch/event_trigger_listener.h"
+#include "toolkit/widgets/hrx_widgets.h"
 #include "server_process.h"
 #include "support/service_process.h"
 #include "transport/tcp/iocp.h"
@@ -159,7 +162,7 @@ TEST_F(SampleLogicTest, TakesOverFromTheBootAndShowsTheServersWelcome) {
   HRX::Map::MapLayerBase* markers = map->GetMapLayer("MarkerLayer");
   ASSERT_NE(markers, nullptr);
   ASSERT_NE(markers->gameObject(), nullptr);
-  EXPECT_EQ(markers->gameObject()->Transform().ChildCount(), 4u);
+  EXPECT_EQ(markers->gameObject()->Transform().ChildCount(), 5u);
 
   // The map reads templates through stand-ins that neither draw nor run: one per path, with the template's parts.
   platform::SceneObject* house = HRX::Map::MapModuleResourceMgr::LoadPrefab("Models/house2.prefab");
@@ -196,6 +199,50 @@ TEST_F(SampleLogicTest, TheWorldMapFollowsAScriptedDragAndTheWheelOverTheLogicsL
   StepFrame();
   StepFrame();
   EXPECT_LT(HRX::Map::MapCameraMgr::MapCameraRoot()->Transform().Position().y, height - 5) << "the wheel zooms in";
+}
+
+// The map screen's HUD: a tap on a marker reaches its pointer listener as a click and the HUD names the place; the
+// language switch builds the HUD again in Arabic, mirrored.
+TEST_F(SampleLogicTest, ATapOnAMarkerNamesThePlaceAndTheLanguageSwitchMirrorsTheHud) {
+  UpdateContent();
+  auto loader = RunLoader();
+  ASSERT_TRUE(StepUntil([&] { return loader.IsDone(); }));
+  loader.Result();
+  ASSERT_TRUE(HRX::Map::MapMgr::IsLoaded());
+  platform::SceneObject* game = platform::SceneObject::Find("Game");
+  ASSERT_NE(game, nullptr);
+  auto hud = [game] { return game->Transform().Find("MapHud"); };
+  ASSERT_NE(hud(), nullptr);
+  auto text = [&](std::string_view path) {
+    platform::Transform* found = hud() ? hud()->Find(path) : nullptr;
+    auto* label = found ? found->Owner().GetComponent<platform::Text>() : nullptr;
+    return label ? label->text : std::string("(none)");
+  };
+
+  // Over the marker "Junction" (1800, 900), and a tap on its flag.
+  HRX::Map::MapMgr::SetLookAtPosition(1800, 900, 200);
+  StepFrame();
+  StepFrame();
+  const platform::Vector3 screen = HRX::Map::MapMgr::MapCamera()->WorldToScreenPoint({1800, 16, 900});
+  platform::TouchScript::Down(0, {screen.x, screen.y});
+  StepFrame();
+  platform::TouchScript::Up(0);
+  for (int i = 0; i < 3; ++i) StepFrame();
+  EXPECT_EQ(text("BottomBar/Hint"), "Place: Junction");
+
+  platform::Transform* language = hud()->Find("Language");
+  ASSERT_NE(language, nullptr);
+  auto* listener = language->Owner().GetComponent<HRX::EventTriggerListener>();
+  ASSERT_NE(listener, nullptr);
+  platform::PointerEventData click;
+  listener->OnPointerClick(click);
+  for (int i = 0; i < 3; ++i) StepFrame();
+  EXPECT_TRUE(HRX::UI::HRXText::HasArabicChar(text("TopBar/Title"))) << text("TopBar/Title");
+  auto* zoomIn = dynamic_cast<platform::UiRect*>(hud()->Find("ZoomIn"));
+  ASSERT_NE(zoomIn, nullptr);
+  EXPECT_EQ(zoomIn->AnchorMin().x, 0) << "the zoom buttons move to the left edge";
+  EXPECT_NE(text("BottomBar/Hint").find("Junction"), std::string::npos) << "the place tapped stays shown";
+  HRX::Localization::LocalizationMgr::SetLocalizationLanguage("en");
 }
 
 TEST_F(SampleLogicTest, SaysSoWhenTheEntranceNamesNoGameServer) {

@@ -256,7 +256,7 @@ TEST_F(MapPluginTest, TheSampleWorldLoadsTheSampleMarkers) {
   ASSERT_NE(map, nullptr);
   MapLayerBase* markers = map->GetMapLayer("MarkerLayer");
   ASSERT_NE(markers, nullptr);
-  ASSERT_EQ(markers->gameObject()->Transform().ChildCount(), 4u);
+  ASSERT_EQ(markers->gameObject()->Transform().ChildCount(), 5u);
   EXPECT_EQ(markers->gameObject()->Transform().GetChild(1).Owner().Name(), "Junction");
   EXPECT_EQ(markers->GetTotalWidth(), 3600);
 }

@@ -1,0 +1,78 @@
+// Internal to the physics library: the contacts of one world from step to step, and raising their moments on the
+// behaviours of both objects. Each step the world lists the pairs of colliders that touch; the book compares them
+// with the step before and hands back what began, lasted and ended. Main thread.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/scene/contact.h"
+#include "platform/scene/scene_object.h"
+
+namespace platform::detail {
+
+enum class ContactMoment { kEnter, kStay, kExit };
+
+// One pair as the world found it, from the side of `a`: the normal points from b towards a, the velocity is a's less
+// b's.
+struct ContactFound {
+  Component* a = nullptr;
+  Component* b = nullptr;
+  bool trigger = false;
+  Vector3 point{0, 0, 0};
+  Vector3 normal{0, 0, 0};
+  Vector3 relativeVelocity{0, 0, 0};
+};
+
+struct ContactEvent {
+  ContactMoment moment = ContactMoment::kEnter;
+  bool trigger = false;
+  Handle<Component> a;
+  Handle<Component> b;
+  Vector3 point{0, 0, 0};
+  Vector3 normal{0, 0, 0};
+  Vector3 relativeVelocity{0, 0, 0};
+};
+
+class ContactBook {
+ public:
+  // The moments of this step, from what touches now: enters first, then stays, then exits. A pair that ends because
+  // one of its colliders was destroyed raises nothing.
+  std::vector<ContactEvent> Update(std::vector<ContactFound>& touching);
+  // Forgets the pairs of a collider that leaves the world (destroyed or freed).
+  void Forget(const Component& collider);
+  std::size_t Count() const { return pairs_.size(); }
+
+ private:
+  struct Key {
+    ObjectId a;
+    ObjectId b;
+    bool operator==(const Key&) const = default;
+  };
+  struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+      std::uint64_t h = (std::uint64_t{k.a.slot} << 32) ^ k.a.generation;
+      h = h * 0x9E3779B97F4A7C15ull ^ ((std::uint64_t{k.b.slot} << 32) ^ k.b.generation);
+      return static_cast<std::size_t>(h ^ (h >> 29));
+    }
+  };
+  struct Entry {
+    ContactEvent last;  // moment unused
+    std::uint64_t seen = 0;
+  };
+  std::unordered_map<Key, Entry, KeyHash> pairs_;
+  std::uint64_t step_ = 0;
+};
+
+// Raises the moment on the enabled behaviours of both objects: the other collider for a trigger pair, a collision
+// record from each side otherwise. Each call is caught and reported on its own; an object destroyed by a call hears
+// no more.
+void RaiseContacts(const std::vector<ContactEvent>& events, bool twoD);
+
+// Calls `call` on each enabled behaviour of the object, each caught and reported under `where`.
+void ForEachBehaviour(SceneObject& object, const char* where, const std::function<void(Behaviour&)>& call);
+
+}  // namespace platform::detail

@@ -1,0 +1,680 @@
+#include "platform/physics/physics_2d.h"
+
+#include <box2d/box2d.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+
+#include "platform/core/run_local.h"
+#include "platform/physics/contact_book.h"
+#include "platform/physics/physics_world.h"
+#include "platform/scene/frame_loop.h"
+
+namespace platform {
+
+struct Physics2DAccess {
+  static Vector2& Velocity(Rigidbody2D& b) { return b.velocity_; }
+  static float& AngularVelocity(Rigidbody2D& b) { return b.angularVelocity_; }
+  static bool& VelocityChanged(Rigidbody2D& b) { return b.velocityChanged_; }
+  static Vector2& Force(Rigidbody2D& b) { return b.force_; }
+  static Vector2& Impulse(Rigidbody2D& b) { return b.impulse_; }
+  static bool& HasMoveTarget(Rigidbody2D& b) { return b.hasMoveTarget_; }
+  static Vector2& MoveTarget(Rigidbody2D& b) { return b.moveTarget_; }
+  static float& ReactionForce(Joint2D& j) { return j.reactionForce_; }
+};
+
+namespace {
+
+constexpr float kDegrees = 57.29577951308232f;
+constexpr float kSmallest = 0.005f;  // a shape thinner than this has none: the library cannot weigh it
+
+b2Vec2 ToB2(Vector2 v) { return {v.x, v.y}; }
+Vector2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
+
+bool TakesPart(const Component& c) {
+  return !c.IsDestroyed() && !c.Owner().IsDestroyed() && c.Owner().ActiveInHierarchy();
+}
+
+struct Pose {
+  Vector2 position{0, 0};
+  float angle = 0;  // radians
+  bool operator==(const Pose&) const = default;
+};
+
+Pose PoseOf(const Transform& transform) {
+  const Vector3 p = transform.Position();
+  return {{p.x, p.y}, transform.EulerAnglesWorld().z / kDegrees};
+}
+
+struct ShapeKey {
+  int kind = -1;
+  Vector2 size{0, 0};
+  float radius = 0;
+  std::uint64_t version = 0;
+  Vector2 offset{0, 0};
+  Vector2 scale{1, 1};
+  bool trigger = false;
+  int layer = 0;
+  bool operator==(const ShapeKey&) const = default;
+};
+
+ShapeKey KeyOf(const Collider2D& collider) {
+  ShapeKey key;
+  const Vector3 scale = collider.Transform().LossyScale();
+  key.scale = {scale.x, scale.y};
+  key.offset = collider.offset;
+  key.trigger = collider.isTrigger;
+  key.layer = collider.Owner().Layer();
+  if (const auto* box = dynamic_cast<const BoxCollider2D*>(&collider)) {
+    key.kind = 0;
+    key.size = box->size;
+  } else if (const auto* circle = dynamic_cast<const CircleCollider2D*>(&collider)) {
+    key.kind = 1;
+    key.radius = circle->radius;
+  } else if (const auto* polygon = dynamic_cast<const PolygonCollider2D*>(&collider)) {
+    key.kind = 2;
+    key.version = polygon->Version();
+  }
+  return key;
+}
+
+bool UsableTriangle(const std::array<b2Vec2, 3>& t) {
+  for (int i = 0; i < 3; ++i) {
+    if (!((t[(i + 1) % 3] - t[i]).Length() > 2 * kSmallest)) return false;
+  }
+  const float twiceArea = b2Cross(t[1] - t[0], t[2] - t[0]);
+  return std::abs(twiceArea) > kSmallest * kSmallest * 4;
+}
+
+struct ColliderEntry {
+  b2Body* ownBody = nullptr;  // a static body of its own while it is not attached
+  b2Body* on = nullptr;       // the body its fixtures sit on
+  std::vector<b2Fixture*> fixtures;
+  ShapeKey key;
+  Pose pose;
+};
+
+struct BodyEntry {
+  b2Body* body = nullptr;
+  b2Vec2 before{0, 0};  // the velocity before the step, which a contact's record reports
+  std::optional<b2Vec2> afterMove;  // a kinematic body moved to a point takes its own velocity back after the step
+  Pose written;
+  bool massDirty = true;
+  float mass = -1;
+};
+
+struct JointEntry {
+  b2Joint* joint = nullptr;
+  b2Body* a = nullptr;
+  b2Body* b = nullptr;
+};
+
+struct World2D;
+World2D& W();
+
+struct Filter : b2ContactFilter {
+  explicit Filter(const std::array<std::uint32_t, 32>& ignore) : ignore(ignore) {}
+  bool ShouldCollide(b2Fixture* a, b2Fixture* b) override {
+    if (!b2ContactFilter::ShouldCollide(a, b)) return false;
+    const auto* ca = reinterpret_cast<const Collider2D*>(a->GetUserData().pointer);
+    const auto* cb = reinterpret_cast<const Collider2D*>(b->GetUserData().pointer);
+    if (!ca || !cb) return true;
+    const int la = ca->Owner().Layer();
+    const int lb = cb->Owner().Layer();
+    if (la < 0 || la >= 32 || lb < 0 || lb >= 32) return true;
+    return (ignore[la] & (1u << lb)) == 0;
+  }
+  const std::array<std::uint32_t, 32>& ignore;
+};
+
+struct Goodbye : b2DestructionListener {
+  void SayGoodbye(b2Joint* joint) override;
+  void SayGoodbye(b2Fixture*) override {}
+};
+
+struct World2D {
+  std::array<std::uint32_t, 32> ignore{};
+  bool queriesHitTriggers = true;
+  b2World world{b2Vec2(0, -9.81f)};
+  Filter filter{ignore};
+  Goodbye goodbye;
+  b2Body* ground = nullptr;
+  std::unordered_map<Collider2D*, ColliderEntry> colliders;
+  std::unordered_map<Rigidbody2D*, BodyEntry> bodies;
+  std::unordered_map<Joint2D*, JointEntry> joints;
+  detail::ContactBook book;
+  std::vector<detail::ContactFound> touching;
+
+  World2D() {
+    world.SetContactFilter(&filter);
+    world.SetDestructionListener(&goodbye);
+    b2BodyDef def;
+    ground = world.CreateBody(&def);
+    FrameLoop::Hook(FramePhase::kFixedStep).Add([] { Physics2D::Simulate(Time::FixedDelta()); });
+  }
+  World2D(const World2D&) = delete;
+  World2D& operator=(const World2D&) = delete;
+
+  void DropFixtures(ColliderEntry& entry) {
+    if (entry.on) {
+      for (b2Fixture* fixture : entry.fixtures) entry.on->DestroyFixture(fixture);
+      if (auto it = std::find_if(bodies.begin(), bodies.end(), [&](auto& b) { return b.second.body == entry.on; });
+          it != bodies.end()) {
+        it->second.massDirty = true;
+      }
+    }
+    entry.fixtures.clear();
+    entry.on = nullptr;
+  }
+
+  void DropOwnBody(ColliderEntry& entry) {
+    if (!entry.ownBody) return;
+    if (entry.on == entry.ownBody) {
+      entry.fixtures.clear();
+      entry.on = nullptr;
+    }
+    world.DestroyBody(entry.ownBody);
+    entry.ownBody = nullptr;
+  }
+
+  // Bodies lose their fixtures with them; the colliders on one are told here.
+  void DropBody(BodyEntry& entry) {
+    if (!entry.body) return;
+    for (auto& [collider, c] : colliders) {
+      if (c.on == entry.body) {
+        c.fixtures.clear();
+        c.on = nullptr;
+      }
+    }
+    world.DestroyBody(entry.body);
+    entry.body = nullptr;
+  }
+
+  void MakeFixtures(Collider2D& collider, ColliderEntry& entry, b2Body* on, const Pose& bodyPose) {
+    entry.on = on;
+    b2FixtureDef def;
+    def.density = 1;
+    def.friction = 0.4f;
+    def.isSensor = collider.isTrigger;
+    def.userData.pointer = reinterpret_cast<std::uintptr_t>(&collider);
+    // The shape in the body's space: the collider's object may be the body's or stand still on its own.
+    (void)bodyPose;
+    const Vector2 scale = entry.key.scale;
+    auto add = [&](const b2Shape& shape) {
+      def.shape = &shape;
+      entry.fixtures.push_back(on->CreateFixture(&def));
+    };
+    if (const auto* box = dynamic_cast<const BoxCollider2D*>(&collider)) {
+      const float hx = std::abs(box->size.x * scale.x) * 0.5f;
+      const float hy = std::abs(box->size.y * scale.y) * 0.5f;
+      if (!(hx >= kSmallest && hy >= kSmallest) || !std::isfinite(hx) || !std::isfinite(hy)) return;
+      b2PolygonShape shape;
+      shape.SetAsBox(hx, hy, b2Vec2(collider.offset.x * scale.x, collider.offset.y * scale.y), 0);
+      add(shape);
+    } else if (const auto* circle = dynamic_cast<const CircleCollider2D*>(&collider)) {
+      const float r = std::abs(circle->radius) * std::max(std::abs(scale.x), std::abs(scale.y));
+      if (!(r >= kSmallest) || !std::isfinite(r)) return;
+      b2CircleShape shape;
+      shape.m_radius = r;
+      shape.m_p = b2Vec2(collider.offset.x * scale.x, collider.offset.y * scale.y);
+      add(shape);
+    } else if (const auto* polygon = dynamic_cast<const PolygonCollider2D*>(&collider)) {
+      for (const auto& triangle : polygon->Triangles()) {
+        std::array<b2Vec2, 3> points;
+        for (int i = 0; i < 3; ++i) points[i] = b2Vec2(triangle[i].x * scale.x, triangle[i].y * scale.y);
+        if (!UsableTriangle(points)) continue;
+        b2PolygonShape shape;
+        shape.Set(points.data(), 3);
+        add(shape);
+      }
+    }
+  }
+
+  void SyncBody(Rigidbody2D& rb, BodyEntry& entry) {
+    if (!TakesPart(rb)) {
+      DropBody(entry);
+      return;
+    }
+    const Pose pose = PoseOf(rb.Transform());
+    if (!entry.body) {
+      b2BodyDef def;
+      def.position = ToB2(pose.position);
+      def.angle = pose.angle;
+      def.userData.pointer = reinterpret_cast<std::uintptr_t>(&entry);
+      entry.body = world.CreateBody(&def);
+      entry.written = pose;
+      entry.massDirty = true;
+    }
+    b2Body& body = *entry.body;
+    const b2BodyType type = rb.bodyType == RigidbodyType2D::kDynamic     ? b2_dynamicBody
+                            : rb.bodyType == RigidbodyType2D::kKinematic ? b2_kinematicBody
+                                                                         : b2_staticBody;
+    if (body.GetType() != type) {
+      body.SetType(type);
+      entry.massDirty = true;
+    }
+    body.SetGravityScale(rb.gravityScale);
+    body.SetLinearDamping(std::max(0.0f, rb.drag));
+    body.SetAngularDamping(std::max(0.0f, rb.angularDrag));
+    if (body.IsFixedRotation() != rb.freezeRotation) body.SetFixedRotation(rb.freezeRotation);
+    if (!(pose == entry.written)) {
+      body.SetTransform(ToB2(pose.position), pose.angle);
+      body.SetAwake(true);
+      entry.written = pose;
+    }
+    if (Physics2DAccess::VelocityChanged(rb)) {
+      body.SetLinearVelocity(ToB2(rb.Velocity()));
+      body.SetAngularVelocity(rb.AngularVelocity() / kDegrees);
+      body.SetAwake(true);
+      Physics2DAccess::VelocityChanged(rb) = false;
+    }
+    if (Physics2DAccess::Force(rb) != Vector2{0, 0}) {
+      body.ApplyForceToCenter(ToB2(Physics2DAccess::Force(rb)), true);
+      Physics2DAccess::Force(rb) = {0, 0};
+    }
+    if (Physics2DAccess::Impulse(rb) != Vector2{0, 0}) {
+      body.ApplyLinearImpulseToCenter(ToB2(Physics2DAccess::Impulse(rb)), true);
+      Physics2DAccess::Impulse(rb) = {0, 0};
+    }
+  }
+
+  // A kinematic body asked to move gets the velocity that takes it there over the step.
+  static void AimMoves(Rigidbody2D& rb, BodyEntry& entry, float seconds) {
+    if (!Physics2DAccess::HasMoveTarget(rb) || !entry.body) return;
+    Physics2DAccess::HasMoveTarget(rb) = false;
+    const b2Vec2 target = ToB2(Physics2DAccess::MoveTarget(rb));
+    if (entry.body->GetType() == b2_kinematicBody && seconds > 0) {
+      entry.afterMove = entry.body->GetLinearVelocity();
+      entry.body->SetLinearVelocity((1 / seconds) * (target - entry.body->GetPosition()));
+      entry.body->SetAwake(true);
+    } else {
+      entry.body->SetTransform(target, entry.body->GetAngle());
+    }
+  }
+
+  void SyncCollider(Collider2D& collider, ColliderEntry& entry) {
+    const bool takesPart = TakesPart(collider) && collider.enabled;
+    Rigidbody2D* rb = takesPart ? collider.AttachedRigidbody() : nullptr;
+    b2Body* target = nullptr;
+    if (rb) {
+      auto it = bodies.find(rb);
+      if (it != bodies.end()) target = it->second.body;
+    }
+    if (!takesPart) {
+      DropFixtures(entry);
+      DropOwnBody(entry);
+      return;
+    }
+    if (target) {
+      DropOwnBody(entry);
+    } else {
+      const Pose pose = PoseOf(collider.Transform());
+      if (!entry.ownBody) {
+        b2BodyDef def;
+        def.position = ToB2(pose.position);
+        def.angle = pose.angle;
+        entry.ownBody = world.CreateBody(&def);
+        entry.pose = pose;
+      } else if (!(pose == entry.pose)) {
+        entry.ownBody->SetTransform(ToB2(pose.position), pose.angle);
+        entry.pose = pose;
+      }
+      target = entry.ownBody;
+    }
+    const ShapeKey key = KeyOf(collider);
+    if (entry.on == target && key == entry.key) return;
+    DropFixtures(entry);
+    entry.key = key;
+    MakeFixtures(collider, entry, target, {});
+    for (auto& [body, b] : bodies) {
+      if (b.body == target) b.massDirty = true;
+    }
+  }
+
+  void SyncJoint(Joint2D& joint, JointEntry& entry) {
+    b2Body* a = nullptr;
+    b2Body* b = ground;
+    if (TakesPart(joint) && joint.enabled) {
+      if (auto* own = joint.Owner().GetComponent<Rigidbody2D>()) {
+        if (auto it = bodies.find(own); it != bodies.end()) a = it->second.body;
+      }
+      if (Rigidbody2D* other = joint.connectedBody.Get()) {
+        auto it = bodies.find(other);
+        b = it != bodies.end() ? it->second.body : nullptr;
+      }
+    }
+    if (!a || !b || a == b) {
+      if (entry.joint) world.DestroyJoint(entry.joint);
+      entry = {};
+      return;
+    }
+    if (entry.joint && entry.a == a && entry.b == b) return;
+    if (entry.joint) world.DestroyJoint(entry.joint);
+    entry = {nullptr, a, b};
+    if (dynamic_cast<const FixedJoint2D*>(&joint)) {
+      b2WeldJointDef def;
+      def.Initialize(a, b, a->GetPosition());
+      entry.joint = world.CreateJoint(&def);
+    } else if (const auto* distance = dynamic_cast<const DistanceJoint2D*>(&joint)) {
+      b2DistanceJointDef def;
+      def.bodyA = a;
+      def.bodyB = b;
+      def.localAnchorA = ToB2(distance->anchor);
+      def.localAnchorB = b == ground ? ToB2(distance->connectedAnchor) : ToB2(distance->connectedAnchor);
+      def.length = std::max(distance->distance, b2_linearSlop);
+      def.minLength = def.length;
+      def.maxLength = def.length;
+      entry.joint = world.CreateJoint(&def);
+    }
+  }
+
+  void SyncMass() {
+    for (auto& [rb, entry] : bodies) {
+      if (!entry.body || entry.body->GetType() != b2_dynamicBody) continue;
+      if (!entry.massDirty && entry.mass == rb->mass) continue;
+      entry.body->ResetMassData();
+      b2MassData data;
+      entry.body->GetMassData(&data);
+      const float mass = rb->mass > 0 && std::isfinite(rb->mass) ? rb->mass : 1;
+      if (data.mass > 0) {
+        data.I = (data.I - data.mass * b2Dot(data.center, data.center)) * (mass / data.mass) +
+                 mass * b2Dot(data.center, data.center);
+      } else {
+        data.I = 0;  // a body without a shape: a point of that mass
+      }
+      data.mass = mass;
+      entry.body->SetMassData(&data);
+      entry.mass = rb->mass;
+      entry.massDirty = false;
+    }
+  }
+
+  void SyncAll() {
+    for (auto& [rb, entry] : bodies) SyncBody(*rb, entry);
+    for (auto& [collider, entry] : colliders) SyncCollider(*collider, entry);
+    for (auto& [joint, entry] : joints) SyncJoint(*joint, entry);
+    SyncMass();
+  }
+
+  void WriteBack() {
+    for (auto& [rb, entry] : bodies) {
+      if (!entry.body || entry.body->GetType() == b2_staticBody) continue;
+      Transform& transform = rb->Transform();
+      const b2Vec2 p = entry.body->GetPosition();
+      const Pose pose{{p.x, p.y}, entry.body->GetAngle()};
+      if (!(pose == entry.written)) {
+        const float z = transform.Position().z;
+        transform.SetPosition({p.x, p.y, z});
+        if (pose.angle != entry.written.angle) transform.SetRotation(Euler({0, 0, pose.angle * kDegrees}));
+        // What the transform reads back may differ in the last bit; that is what the next step compares with.
+        entry.written = PoseOf(transform);
+      }
+      Physics2DAccess::Velocity(*rb) = FromB2(entry.body->GetLinearVelocity());
+      Physics2DAccess::AngularVelocity(*rb) = entry.body->GetAngularVelocity() * kDegrees;
+    }
+  }
+
+  static b2Vec2 VelocityBefore(b2Body* body) {
+    auto* entry = reinterpret_cast<BodyEntry*>(body->GetUserData().pointer);
+    return entry ? entry->before : b2Vec2(0, 0);
+  }
+
+  void FindContacts() {
+    touching.clear();
+    for (b2Contact* contact = world.GetContactList(); contact; contact = contact->GetNext()) {
+      if (!contact->IsTouching()) continue;
+      b2Fixture* fa = contact->GetFixtureA();
+      b2Fixture* fb = contact->GetFixtureB();
+      auto* ca = reinterpret_cast<Collider2D*>(fa->GetUserData().pointer);
+      auto* cb = reinterpret_cast<Collider2D*>(fb->GetUserData().pointer);
+      if (!ca || !cb) continue;
+      detail::ContactFound found{ca, cb, fa->IsSensor() || fb->IsSensor()};
+      if (!found.trigger) {
+        b2WorldManifold manifold;
+        contact->GetWorldManifold(&manifold);
+        if (contact->GetManifold()->pointCount > 0) found.point = {manifold.points[0].x, manifold.points[0].y, 0};
+        // The library's normal points from A to B; the record's from the other (B) towards the hearer (A).
+        found.normal = {-manifold.normal.x, -manifold.normal.y, 0};
+        const b2Vec2 relative = VelocityBefore(fa->GetBody()) - VelocityBefore(fb->GetBody());
+        found.relativeVelocity = {relative.x, relative.y, 0};
+      }
+      touching.push_back(found);
+    }
+  }
+
+  std::vector<Joint2D*> FindBroken(float seconds) {
+    std::vector<Joint2D*> broken;
+    if (!(seconds > 0)) return broken;
+    for (auto& [joint, entry] : joints) {
+      if (!entry.joint) continue;
+      const float force = entry.joint->GetReactionForce(1 / seconds).Length();
+      Physics2DAccess::ReactionForce(*joint) = force;
+      if (force > joint->breakForce) broken.push_back(joint);
+    }
+    return broken;
+  }
+
+  void Break(const std::vector<Joint2D*>& broken) {
+    std::vector<Handle<Joint2D>> handles(broken.begin(), broken.end());
+    for (Joint2D* joint : broken) {
+      auto it = joints.find(joint);
+      if (it != joints.end() && it->second.joint) {
+        world.DestroyJoint(it->second.joint);
+        it->second = {};
+      }
+    }
+    for (const Handle<Joint2D>& handle : handles) {
+      Joint2D* joint = handle.Get();
+      if (!joint) continue;
+      detail::ForEachBehaviour(joint->Owner(), "OnJointBreak2D", [&](Behaviour& b) {
+        if (Joint2D* still = handle.Get()) b.OnJointBreak2D(*still);
+      });
+      if (Joint2D* still = handle.Get()) SceneObject::Destroy(still);
+    }
+  }
+
+  void Step(float seconds) {
+    SyncAll();
+    for (auto& [rb, entry] : bodies) {
+      AimMoves(*rb, entry, seconds);
+      if (entry.body) entry.before = entry.body->GetLinearVelocity();
+    }
+    world.Step(seconds, 8, 3);
+    // A kinematic body moved towards a point stops there.
+    for (auto& [rb, entry] : bodies) {
+      if (entry.body && entry.afterMove) entry.body->SetLinearVelocity(*entry.afterMove);
+      entry.afterMove.reset();
+    }
+    WriteBack();
+    FindContacts();
+    const std::vector<Joint2D*> broken = FindBroken(seconds);
+    std::vector<detail::ContactEvent> events = book.Update(touching);
+    if (!broken.empty()) Break(broken);
+    detail::RaiseContacts(events, true);
+  }
+
+  // How far a ray may need to reach to pass everything in the world.
+  float Reach(Vector2 origin) {
+    float reach = 0;
+    for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
+      for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
+        for (int child = 0; child < fixture->GetShape()->GetChildCount(); ++child) {
+          const b2AABB& box = fixture->GetAABB(child);
+          for (const b2Vec2& corner : {box.lowerBound, box.upperBound, b2Vec2(box.lowerBound.x, box.upperBound.y),
+                                       b2Vec2(box.upperBound.x, box.lowerBound.y)}) {
+            reach = std::max(reach, (corner - ToB2(origin)).Length());
+          }
+        }
+      }
+    }
+    return reach;
+  }
+
+  bool Accepts(b2Fixture* fixture, std::uint32_t mask) const {
+    const auto* collider = reinterpret_cast<const Collider2D*>(fixture->GetUserData().pointer);
+    if (!collider) return false;
+    if (fixture->IsSensor() && !queriesHitTriggers) return false;
+    const int layer = collider->Owner().Layer();
+    return layer >= 0 && layer < 32 && (mask & (1u << layer)) != 0;
+  }
+
+  Collider2D* ColliderAt(Vector2 point, std::uint32_t mask) {
+    struct Query : b2QueryCallback {
+      bool ReportFixture(b2Fixture* fixture) override {
+        if (!self->Accepts(fixture, mask) || !fixture->TestPoint(at)) return true;
+        found = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
+        return false;
+      }
+      World2D* self;
+      std::uint32_t mask;
+      b2Vec2 at;
+      Collider2D* found = nullptr;
+    } query;
+    query.self = this;
+    query.mask = mask;
+    query.at = ToB2(point);
+    b2AABB box;
+    box.lowerBound = query.at - b2Vec2(kSmallest, kSmallest);
+    box.upperBound = query.at + b2Vec2(kSmallest, kSmallest);
+    world.QueryAABB(&query, box);
+    return query.found;
+  }
+};
+
+RunLocal<World2D> g_world2d;
+World2D& W() { return *g_world2d; }
+
+void Goodbye::SayGoodbye(b2Joint* joint) {
+  for (auto& [component, entry] : W().joints) {
+    if (entry.joint == joint) entry = {};
+  }
+}
+
+}  // namespace
+
+namespace detail {
+
+void PhysicsWorld2DAdd(Collider2D& collider) { W().colliders.try_emplace(&collider); }
+
+void PhysicsWorld2DRemove(Collider2D& collider) {
+  if (!g_world2d.Exists()) return;
+  World2D& w = W();
+  auto it = w.colliders.find(&collider);
+  if (it == w.colliders.end()) return;
+  w.DropFixtures(it->second);
+  w.DropOwnBody(it->second);
+  w.colliders.erase(it);
+  w.book.Forget(collider);
+}
+
+void PhysicsWorld2DAdd(Rigidbody2D& body) { W().bodies.try_emplace(&body); }
+
+void PhysicsWorld2DRemove(Rigidbody2D& body) {
+  if (!g_world2d.Exists()) return;
+  World2D& w = W();
+  auto it = w.bodies.find(&body);
+  if (it == w.bodies.end()) return;
+  w.DropBody(it->second);
+  w.bodies.erase(it);
+}
+
+void PhysicsWorld2DAdd(Joint2D& joint) { W().joints.try_emplace(&joint); }
+
+void PhysicsWorld2DRemove(Joint2D& joint) {
+  if (!g_world2d.Exists()) return;
+  World2D& w = W();
+  auto it = w.joints.find(&joint);
+  if (it == w.joints.end()) return;
+  if (it->second.joint) w.world.DestroyJoint(it->second.joint);
+  w.joints.erase(it);
+}
+
+}  // namespace detail
+
+platform::Transform* RaycastHit2D::transform() const {
+  const Collider2D* hit = collider.Get();
+  return hit ? &hit->Transform() : nullptr;
+}
+
+Vector2 Physics2D::Gravity() { return FromB2(W().world.GetGravity()); }
+void Physics2D::SetGravity(Vector2 gravity) { W().world.SetGravity(ToB2(gravity)); }
+bool Physics2D::QueriesHitTriggers() { return W().queriesHitTriggers; }
+void Physics2D::SetQueriesHitTriggers(bool hit) { W().queriesHitTriggers = hit; }
+
+void Physics2D::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
+  if (layer1 < 0 || layer1 >= 32 || layer2 < 0 || layer2 >= 32) throw IndexError("layer out of range");
+  auto& matrix = W().ignore;
+  const auto set = [&](int a, int b) { matrix[a] = ignore ? matrix[a] | (1u << b) : matrix[a] & ~(1u << b); };
+  set(layer1, layer2);
+  set(layer2, layer1);
+  // Pairs already in contact are looked at again.
+  for (b2Body* body = W().world.GetBodyList(); body; body = body->GetNext()) {
+    for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) fixture->Refilter();
+  }
+}
+
+bool Physics2D::GetIgnoreLayerCollision(int layer1, int layer2) {
+  if (layer1 < 0 || layer1 >= 32 || layer2 < 0 || layer2 >= 32) throw IndexError("layer out of range");
+  return (W().ignore[layer1] & (1u << layer2)) != 0;
+}
+
+std::optional<RaycastHit2D> Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance,
+                                               std::uint32_t layerMask) {
+  if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !(distance >= 0)) return std::nullopt;
+  World2D& w = W();
+  w.SyncAll();
+  const float length = glm::length(direction);
+  if (Collider2D* inside = w.ColliderAt(origin, layerMask)) {
+    const Vector2 back = length > 0 && std::isfinite(length) ? -direction / length : Vector2{0, 0};
+    return RaycastHit2D{origin, back, 0, 0, Handle<Collider2D>(inside)};
+  }
+  if (!(length > 0) || !std::isfinite(length)) return std::nullopt;
+  const Vector2 unit = direction / length;
+  const float reach = std::min(distance, w.Reach(origin) + 1);
+  if (!(reach > 0)) return std::nullopt;
+  struct Cast : b2RayCastCallback {
+    float ReportFixture(b2Fixture* fixture, const b2Vec2& point, const b2Vec2& normal, float fraction) override {
+      if (!self->Accepts(fixture, mask)) return -1;
+      if (fraction < best) {
+        best = fraction;
+        hit = {FromB2(point), FromB2(normal), 0, fraction,
+               Handle<Collider2D>(reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer))};
+      }
+      return fraction;
+    }
+    World2D* self;
+    std::uint32_t mask;
+    float best = 2;
+    RaycastHit2D hit;
+  } cast;
+  cast.self = &w;
+  cast.mask = layerMask;
+  const b2Vec2 from = ToB2(origin);
+  const b2Vec2 to = ToB2(origin + unit * reach);
+  w.world.RayCast(&cast, from, to);
+  if (cast.best > 1) return std::nullopt;
+  cast.hit.distance = cast.best * reach;
+  // The fraction is of the ray asked for; an endless ray has none to speak of.
+  cast.hit.fraction = std::isfinite(distance) && distance > 0 ? cast.hit.distance / distance : 0;
+  return cast.hit;
+}
+
+Collider2D* Physics2D::OverlapPoint(Vector2 point, std::uint32_t layerMask) {
+  if (!std::isfinite(point.x) || !std::isfinite(point.y)) return nullptr;
+  World2D& w = W();
+  w.SyncAll();
+  return w.ColliderAt(point, layerMask);
+}
+
+void Physics2D::Simulate(float seconds) {
+  if (!(seconds > 0) || !std::isfinite(seconds)) return;
+  W().Step(seconds);
+}
+
+std::size_t Physics2D::ContactCount() { return W().book.Count(); }
+
+}  // namespace platform

@@ -1,0 +1,229 @@
+// The 2D world with real bodies on the stepped clock: falling, resting and leaving contacts with their moments on
+// both objects, triggers, polygon paths, the layer matrix, ray and point queries, and joints that give way.
+#include "platform/physics/physics_2d.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/scene/frame_loop.h"
+#include "support/client_test.h"
+
+namespace platform {
+namespace {
+
+// Writes down every contact moment its object hears.
+class ContactLog : public Behaviour {
+  HRX_OBJECT(ContactLog, Behaviour, "test::ContactLog2D")
+
+ public:
+  std::vector<std::string> moments;
+  std::vector<Collision> collisions;
+  std::vector<std::string> joints;
+
+  int Count(const std::string& moment) const { return static_cast<int>(std::count(moments.begin(), moments.end(), moment)); }
+
+  void OnCollisionEnter2D(const Collision& c) override { Note("CollisionEnter2D", c); }
+  void OnCollisionStay2D(const Collision& c) override { Note("CollisionStay2D", c); }
+  void OnCollisionExit2D(const Collision& c) override { Note("CollisionExit2D", c); }
+  void OnTriggerEnter2D(Component& other) override { moments.push_back("TriggerEnter2D:" + other.Owner().Name()); }
+  void OnTriggerStay2D(Component& other) override { moments.push_back("TriggerStay2D"); }
+  void OnTriggerExit2D(Component& other) override { moments.push_back("TriggerExit2D:" + other.Owner().Name()); }
+  void OnJointBreak2D(Component& joint) override { joints.push_back(joint.Owner().Name()); }
+
+ private:
+  void Note(const char* moment, const Collision& c) {
+    moments.push_back(moment);
+    collisions.push_back(c);
+  }
+};
+
+class Physics2DTest : public hrx::test::ClientTest {
+ protected:
+  template <typename C = BoxCollider2D>
+  C& Static(const std::string& name, Vector2 position) {
+    auto& object = SceneObject::Create(name);
+    object.Transform().SetPosition({position.x, position.y, 0});
+    return object.AddComponent<C>();
+  }
+  Rigidbody2D& Body(const std::string& name, Vector2 position) {
+    auto& object = SceneObject::Create(name);
+    object.Transform().SetPosition({position.x, position.y, 0});
+    object.AddComponent<BoxCollider2D>();
+    return object.AddComponent<Rigidbody2D>();
+  }
+};
+
+TEST_F(Physics2DTest, ABodyFallsComesToRestAndLeavesWithEveryMomentOnBothObjects) {
+  auto& ground = Static("ground", {0, 0});
+  ground.Owner().Transform().SetLocalScale({20, 1, 1});
+  auto& groundLog = ground.Owner().AddComponent<ContactLog>();
+  auto& body = Body("box", {0, 3});
+  auto& log = body.Owner().AddComponent<ContactLog>();
+
+  StepFrames(100);  // two seconds of fixed steps
+  const Vector3 rest = body.Transform().Position();
+  EXPECT_NEAR(rest.y, 1.0f, 0.05f);  // half the ground and half the box
+  EXPECT_NEAR(rest.x, 0, 1e-3f);
+  EXPECT_EQ(log.Count("CollisionEnter2D"), 1);
+  EXPECT_EQ(groundLog.Count("CollisionEnter2D"), 1);
+  EXPECT_GT(log.Count("CollisionStay2D"), 40);
+  EXPECT_EQ(log.Count("CollisionStay2D"), groundLog.Count("CollisionStay2D"));
+  ASSERT_FALSE(log.collisions.empty());
+  EXPECT_EQ(log.collisions.front().collider.Get(), &ground);
+  EXPECT_NEAR(log.collisions.front().normal.y, 1, 1e-3f);  // from the ground up towards the box
+  EXPECT_NEAR(groundLog.collisions.front().normal.y, -1, 1e-3f);
+  EXPECT_LT(log.collisions.front().relativeVelocity.y, -1);  // it was falling
+
+  // Lifted away by code, it leaves the contact at the next step.
+  body.Transform().SetPosition({0, 10, 0});
+  body.SetVelocity({0, 0});
+  StepFrame();
+  EXPECT_EQ(log.Count("CollisionExit2D"), 1);
+  EXPECT_EQ(groundLog.Count("CollisionExit2D"), 1);
+  EXPECT_EQ(Physics2D::ContactCount(), 0u);
+}
+
+TEST_F(Physics2DTest, APolygonTriggerSensesWhatPassesThroughIt) {
+  // An L of six points: not convex, so it is cut into triangles.
+  auto& zone = Static<PolygonCollider2D>("zone", {0, 0});
+  zone.SetPoints({{-2, -2}, {2, -2}, {2, 0}, {0, 0}, {0, 2}, {-2, 2}});
+  zone.isTrigger = true;
+  auto& zoneLog = zone.Owner().AddComponent<ContactLog>();
+  auto& body = Body("ball", {-1, 6});
+  StepFrames(150);  // falls through the trigger and on
+  EXPECT_EQ(zoneLog.Count("TriggerEnter2D:ball"), 1);
+  EXPECT_EQ(zoneLog.Count("TriggerExit2D:ball"), 1);
+  EXPECT_GT(zoneLog.Count("TriggerStay2D"), 0);
+  EXPECT_LT(body.Transform().Position().y, -3);  // a trigger holds nothing up
+
+  // The notch of the L is empty: a point there is in no collider, a point in the arm is.
+  EXPECT_EQ(Physics2D::OverlapPoint({1, 1}), nullptr);
+  EXPECT_EQ(Physics2D::OverlapPoint({-1, 1}), &zone);
+  EXPECT_TRUE(zone.OverlapPoint({1, -1}));
+  EXPECT_FALSE(zone.OverlapPoint({1, 1}));
+}
+
+TEST_F(Physics2DTest, RaysAndPointTests) {
+  auto& wall = Static("wall", {5, 0});
+  auto& circle = Static<CircleCollider2D>("circle", {-5, 0});
+  circle.radius = 1;
+  auto hit = Physics2D::Raycast({0, 0}, {1, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider.Get(), &wall);
+  EXPECT_NEAR(hit->distance, 4.5f, 1e-3f);
+  EXPECT_NEAR(hit->normal.x, -1, 1e-3f);
+  hit = Physics2D::Raycast({0, 0}, {-2, 0}, 10);
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider.Get(), &circle);
+  EXPECT_NEAR(hit->distance, 4, 1e-3f);
+  EXPECT_NEAR(hit->fraction, 0.4f, 1e-3f);
+  EXPECT_FALSE(Physics2D::Raycast({0, 0}, {-1, 0}, 3.9f));  // too short
+  EXPECT_FALSE(Physics2D::Raycast({0, 0}, {0, 1}));
+
+  // A zero direction tests the point; a ray from inside hits at once.
+  hit = Physics2D::Raycast({5.2f, 0.1f}, {0, 0});
+  ASSERT_TRUE(hit);
+  EXPECT_EQ(hit->collider.Get(), &wall);
+  EXPECT_EQ(hit->distance, 0);
+  EXPECT_FALSE(Physics2D::Raycast({0, 0}, {0, 0}));
+
+  // Layers outside the mask and disabled colliders are not met.
+  wall.Owner().SetLayer(8);
+  EXPECT_FALSE(Physics2D::Raycast({0, 0}, {1, 0}, Physics2D::kInfinity, ~(1u << 8)));
+  wall.enabled = false;
+  EXPECT_FALSE(Physics2D::Raycast({0, 0}, {1, 0}));
+}
+
+TEST_F(Physics2DTest, IgnoredLayersPassThroughEachOther) {
+  auto& ground = Static("ground", {0, 0});
+  ground.Owner().Transform().SetLocalScale({20, 1, 1});
+  ground.Owner().SetLayer(9);
+  auto& body = Body("ghost", {0, 3});
+  body.Owner().SetLayer(10);
+  Physics2D::IgnoreLayerCollision(9, 10);
+  EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(10, 9));
+  StepFrames(100);
+  EXPECT_LT(body.Transform().Position().y, -5);
+  EXPECT_THROW(Physics2D::IgnoreLayerCollision(32, 0), IndexError);
+}
+
+TEST_F(Physics2DTest, AJointGivesWayPastItsBreakForceAndIsDestroyed) {
+  // A kilogram hangs from the world by a weld; the weld holds 9.81 N of weight.
+  auto& strong = Body("strong", {0, 0});
+  auto& strongJoint = strong.Owner().AddComponent<FixedJoint2D>();
+  strongJoint.breakForce = 50;
+  auto& weak = Body("weak", {5, 0});
+  auto& weakJoint = weak.Owner().AddComponent<FixedJoint2D>();
+  weakJoint.breakForce = 5;
+  auto& weakLog = weak.Owner().AddComponent<ContactLog>();
+  StepFrames(10);
+  EXPECT_EQ(weakLog.joints, std::vector<std::string>{"weak"});
+  EXPECT_EQ(weak.Owner().GetComponent<FixedJoint2D>(), nullptr);
+  EXPECT_NE(strong.Owner().GetComponent<FixedJoint2D>(), nullptr);
+  EXPECT_NEAR(strongJoint.ReactionForce(), 9.81f, 0.5f);
+  StepFrames(50);
+  EXPECT_NEAR(strong.Transform().Position().y, 0, 0.05f);
+  EXPECT_LT(weak.Transform().Position().y, -1);
+}
+
+TEST_F(Physics2DTest, KinematicBodiesMoveByVelocityAndPushDynamicOnes) {
+  auto& pusher = Body("pusher", {-3, 0});
+  pusher.bodyType = RigidbodyType2D::kKinematic;
+  pusher.SetVelocity({2, 0});
+  auto& crate = Body("crate", {0, 0});
+  crate.gravityScale = 0;
+  auto& log = crate.Owner().AddComponent<ContactLog>();
+  StepFrames(100);  // two seconds at 2 units a second
+  EXPECT_NEAR(pusher.Transform().Position().x, 1, 0.05f);
+  EXPECT_GT(crate.Transform().Position().x, 1.5f);
+  EXPECT_EQ(log.Count("CollisionEnter2D"), 1);
+}
+
+TEST_F(Physics2DTest, DestroyingAColliderInsideItsOwnMomentIsSafe) {
+  class DestroyOnEnter : public Behaviour {
+   public:
+    void OnCollisionEnter2D(const Collision& c) override {
+      SceneObject::Destroy(&Owner());
+      if (Component* other = c.collider.Get()) SceneObject::Destroy(&other->Owner());
+    }
+  };
+  auto& ground = Static("ground", {0, 0});
+  ground.Owner().AddComponent<DestroyOnEnter>();
+  auto& body = Body("box", {0, 2});
+  body.Owner().AddComponent<DestroyOnEnter>();
+  StepFrames(60);
+  EXPECT_EQ(SceneObject::Find("ground"), nullptr);
+  EXPECT_EQ(SceneObject::Find("box"), nullptr);
+  EXPECT_EQ(FrameLoop::ErrorCount(), 0u);
+}
+
+TEST(TriangulatePathTest, PathsOfEveryShape) {
+  struct Case {
+    const char* name;
+    std::vector<Vector2> path;
+    std::size_t triangles;
+  };
+  const std::vector<Case> cases = {
+      {"square, clockwise", {{0, 0}, {0, 1}, {1, 1}, {1, 0}}, 2},
+      {"L of six points", {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}}, 4},
+      {"repeated and closing points", {{0, 0}, {0, 0}, {1, 0}, {1, 1}, {0, 0}}, 1},
+      {"a point on a straight edge", {{0, 0}, {1, 0}, {2, 0}, {2, 1}}, 2},
+      {"too few points", {{0, 0}, {1, 0}}, 0},
+      {"no area", {{0, 0}, {1, 0}, {2, 0}}, 0},
+      {"not finite", {{0, 0}, {1, 0}, {0, std::numeric_limits<float>::quiet_NaN()}}, 0},
+  };
+  for (const Case& c : cases) {
+    const auto triangles = TriangulatePath(c.path);
+    EXPECT_EQ(triangles.size(), c.triangles) << c.name;
+    for (const auto& t : triangles) {
+      EXPECT_GT((t[1].x - t[0].x) * (t[2].y - t[0].y) - (t[1].y - t[0].y) * (t[2].x - t[0].x), 0) << c.name;
+    }
+  }
+  // A bow tie crosses itself: what cannot be cut has no shape, and the cut never loops.
+  EXPECT_LE(TriangulatePath({{0, 0}, {2, 2}, {2, 0}, {0, 2}}).size(), 2u);
+}
+
+}  // namespace
+}  // namespace platform
