@@ -33,6 +33,9 @@ class WorldMap : public platform::Behaviour {
   static constexpr float kGlideDuration = 0.8f;
   static constexpr float kGlideZoomDuration = 0.5f;
   static constexpr float kGlideHeightShare = 0.6f;
+  // Where the sample city and resource spot stand, from the middle of the map.
+  static constexpr platform::Vector3 kCityOffset{-46, 0, 46};
+  static constexpr platform::Vector3 kSpotOffset{50, 0, -45};
 
   void OnCreate() override;
   void OnLateFrame() override;
