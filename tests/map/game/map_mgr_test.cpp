@@ -181,11 +181,16 @@ TEST_F(MapMgrTest, ZoomHandlersAddedBeforeTheLoadHearTheFirstChangeAfterIt) {
   MapMgr::SetMapSize(3600);
   MapMgr::Init();
   std::vector<float> heard;
-  MapMgr::ZoomChangeEvent().Add([&heard](float zoom) { heard.push_back(zoom); });
+  const platform::Delegate<void(float)> handler([&heard](float zoom) { heard.push_back(zoom); });
+  MapMgr::ZoomChangeEvent().Add(handler);
+  MapMgr::ZoomChangeEvent().Remove(handler);  // no map yet: the handler stays queued
   ASSERT_TRUE(MapMgr::LoadMap("sample_world", 1800, 1800));
   EXPECT_TRUE(heard.empty()) << "the load's own zoom comes before the queued handlers join";
   MapMgr::SetZoom(MapMgr::GetZoom() + 1);
   EXPECT_EQ(heard.size(), 1u);
+  MapMgr::ZoomChangeEvent().Remove(handler);
+  MapMgr::SetZoom(MapMgr::GetZoom() + 1);
+  EXPECT_EQ(heard.size(), 1u) << "removed from the map's event once a map exists";
 }
 
 TEST_F(MapMgrTest, TheFrameRunsCamerasThenMapThenWrappersThenFrameActions) {
