@@ -346,6 +346,41 @@ TEST_F(MapMgrTest, LoadUnloadAndAssociatedMapsInTheirOrder) {
   EXPECT_NO_THROW(MapMgr::OnHideNPC(1));
 }
 
+// A load while a map is loaded makes the new map current with the wrappers of the first load, each loaded again.
+TEST_F(MapMgrTest, ASecondLoadWithoutAnUnloadKeepsTheWrappersAndLoadsEachAgain) {
+  auto small = hrx::test::SmallMap(1000, 800);
+  PutMap("small", *small);
+  resources.Put("maps/maplist.bytes", R"({"active_map": "sample_world", "maps": [
+      {"name": "sample_world", "file_folder": "maps/sample_world", "default_camera_setting": "default_camera"},
+      {"name": "small", "file_folder": "maps/small", "default_camera_setting": "default_camera"}]})");
+  StartSampleWorld();
+  MapLayerFront* front = MapMgr::GetMapLayer<MapLayerFront>("LayerFront");
+  ASSERT_TRUE(front);
+  MapMgr::LateUpdate();
+  ASSERT_FALSE(front->DirtyFlag());
+  int loads = 0;
+  struct LoadProbe final : MapLayer {
+    explicit LoadProbe(int& loads) : MapLayer("LayerProbe", nullptr), loads_(loads) {}
+    bool Load(const config::MapLayerData*) override { return ++loads_ > 0; }
+    void Unload() override {}
+    void SetLookAtPosition(const platform::Vector3&) override {}
+    void SetZoom(float) override {}
+    int GetCurrentLOD() const override { return 0; }
+    int& loads_;
+  };
+  GetMapMgrState().layerMap.emplace_back("LayerProbe", std::make_unique<LoadProbe>(loads));
+  const std::size_t wrappers = GetMapMgrState().layerMap.size();
+
+  ASSERT_TRUE(MapMgr::LoadMap("small", 400, 300));
+  EXPECT_EQ(Map::currentMap()->name(), "small");
+  EXPECT_EQ(MapMgr::GetMapLayer<MapLayerFront>("LayerFront"), front) << "the same wrappers";
+  EXPECT_EQ(GetMapMgrState().layerMap.size(), wrappers) << "none made twice";
+  EXPECT_EQ(loads, 1);
+  EXPECT_TRUE(front->DirtyFlag()) << "loaded again";
+  EXPECT_NEAR(MapMgr::GetLookAtPosition().x, 400, 1e-3f);
+  EXPECT_NEAR(MapMgr::GetLookAtPosition().z, 300, 1e-3f);
+}
+
 TEST_F(MapMgrTest, SizeRequestsAndMapQueriesWithoutAndWithAMap) {
   PutRootTemplate();
   MapMgr::SetMapSize(3600);
