@@ -19,6 +19,8 @@ for _, name in ipairs(names) do
   map[#map + 1] = name .. ":" .. path
 end
 text { archive = pkg, path = "Assets/RaruzaDevi/lua_file_list.txt", text = table.concat(map, "\n") .. "\n" }
+-- The anti-aliasing image effect's shader (GLSL ES), built by the effect from this text.
+text { archive = pkg, path = "assets/raruzadevi/common/fxaa.frag.txt", file = "minigames/fxaa.frag" }
 
 -- Flat colours of one palette.
 texture { archive = pkg, path = "assets/raruzadevi/common/white.png", width = 4, height = 4, color = {255, 255, 255} }

@@ -13,6 +13,7 @@
 #include "map/layers/model/model_layer.h"
 #include "map/view/camera/map_camera_mgr.h"
 #include "map/view/input/gesture_manager.h"
+#include "sample/logic/map_units.h"
 #include "platform/assets/template.h"
 #include "platform/core/console.h"
 #include "platform/core/numbers.h"
@@ -53,6 +54,7 @@ HRX::Map::Map* WorldMap::StartMap() {
   HRX::Map::MapMgr::SetZoom(map->CalculateCameraZoom(height));
   overlays_ = std::make_unique<MapOverlays>(*map, platform::Vector3{origin.x + map->mapWidth() / 2, 0,
                                                                     origin.z + map->mapHeight() / 2});
+  MapUnits::Spawn(*map, {origin.x + map->mapWidth() / 2, 0, origin.z + map->mapHeight() / 2});
   ReadViewRequest();
   return map;
 }

@@ -85,6 +85,10 @@ struct Decl {
   std::string primitive;                      // kMesh
   int segments = 12;                          // kMesh, round primitives
   std::vector<float> heights;                 // kMesh "height_grid": (n + 1)^2 samples, x fastest
+  // kMesh "vertices": flat lists of positions (3 a vertex), normals (3), uvs (2), colours (4, 0 to 255), indices
+  std::vector<float> vertices, normals, uvs, colors, triangles;
+  std::vector<std::pair<std::string, std::string>> textures;              // kMaterial: more textures by property
+  std::vector<std::pair<std::string, std::vector<float>>> vectors;        // kMaterial: vectors by property
   int mask = 0;                               // kTexture "corner_mask": the corners that show `color`
   std::vector<platform::Color32> pixels;      // kTexture "pixels": row by row from the bottom
   int speckle = 0;                            // kTexture "corner_mask": brightness noise of up to this much
@@ -566,7 +570,31 @@ int SpriteFn(lua_State* L) {
 
 // "ground" is a unit square on y = 0 facing up, u along x and v along z; "height_grid" the same square with the
 // heights of `heights` at its (n + 1) x (n + 1) grid points.
-const std::set<std::string> kPrimitives = {"cube", "quad", "cylinder", "cone", "sphere", "ground", "height_grid"};
+const std::set<std::string> kPrimitives = {"cube",   "quad",        "cylinder", "cone",
+                                           "sphere", "height_grid", "ground",   "vertices"};
+
+// A mesh given vertex by vertex (what the animation baker writes): positions, normals, texture coordinates and
+// colours for each vertex, and triangles of indices into them.
+void ReadVertexLists(lua_State* L, Decl& d) {
+  const std::pair<const char*, std::vector<float>*> lists[] = {{"vertices", &d.vertices}, {"normals", &d.normals},
+                                                               {"uvs", &d.uvs},           {"colors", &d.colors},
+                                                               {"triangles", &d.triangles}};
+  for (const auto& [key, out] : lists) {
+    lua_getfield(L, 1, key);
+    if (lua_istable(L, -1)) *out = Floats(L, lua_gettop(L));
+    lua_pop(L, 1);
+  }
+  const std::size_t n = d.vertices.size() / 3;
+  if (n == 0 || d.vertices.size() != n * 3) Fail(d.where, "a mesh of vertices needs three numbers a vertex");
+  if ((!d.normals.empty() && d.normals.size() != n * 3) || (!d.uvs.empty() && d.uvs.size() != n * 2) ||
+      (!d.colors.empty() && d.colors.size() != n * 4)) {
+    Fail(d.where, "a mesh's normals, uvs and colours must match its vertices");
+  }
+  if (d.triangles.size() % 3 != 0) Fail(d.where, "a mesh's triangles need three indices each");
+  for (float i : d.triangles) {
+    if (i < 0 || i >= static_cast<float>(n)) Fail(d.where, "a triangle index lies past the mesh's vertices");
+  }
+}
 
 int MeshFn(lua_State* L) {
   Decl& d = NewAsset(L, Decl::Kind::kMesh);
@@ -577,6 +605,7 @@ int MeshFn(lua_State* L) {
   lua_getfield(L, 1, "heights");
   if (lua_istable(L, -1)) d.heights = Floats(L, lua_gettop(L));
   lua_pop(L, 1);
+  if (d.primitive == "vertices") ReadVertexLists(L, d);
   if (d.primitive == "height_grid") {
     const auto side = static_cast<std::size_t>(std::lround(std::sqrt(static_cast<double>(d.heights.size()))));
     if (side < 2 || side * side != d.heights.size()) Fail(d.where, "a height grid needs a square of at least 2 x 2 heights");
@@ -586,7 +615,7 @@ int MeshFn(lua_State* L) {
 
 // The shaders the client registers at start-up; a material names one of them.
 const std::set<std::string> kShaders = {"Lit/Diffuse", "Lit/Fade", "Unlit/Texture", "Unlit/Transparent", "Map/Fog",
-                                        "Map/FogMask"};
+                                        "Map/FogMask", "Map/BakedSkin", "Map/BakedRigid"};
 
 int MaterialFn(lua_State* L) {
   Decl& d = NewAsset(L, Decl::Kind::kMaterial);
@@ -595,6 +624,33 @@ int MaterialFn(lua_State* L) {
   if (!kShaders.contains(d.shader)) Fail(d.where, "unknown shader " + d.shader);
   d.from = ColorField(L, 1, "color", d.from);
   d.texture = StringField(L, 1, "texture", d.where, false);
+  // textures = { _Name = "path" }, vectors = { _Name = {x, y, z, w} }: further properties of the material.
+  lua_getfield(L, 1, "textures");
+  if (lua_istable(L, -1)) {
+    const int table = lua_gettop(L);
+    lua_pushnil(L);
+    while (lua_next(L, table) != 0) {
+      if (lua_type(L, -2) != LUA_TSTRING || lua_type(L, -1) != LUA_TSTRING) Fail(d.where, "textures are names with paths");
+      d.textures.emplace_back(lua_tostring(L, -2), lua_tostring(L, -1));
+      lua_pop(L, 1);
+    }
+    std::sort(d.textures.begin(), d.textures.end());
+  }
+  lua_pop(L, 1);
+  lua_getfield(L, 1, "vectors");
+  if (lua_istable(L, -1)) {
+    const int table = lua_gettop(L);
+    lua_pushnil(L);
+    while (lua_next(L, table) != 0) {
+      if (lua_type(L, -2) != LUA_TSTRING || !lua_istable(L, -1)) Fail(d.where, "vectors are names with four numbers");
+      auto v = Floats(L, lua_gettop(L));
+      v.resize(4, 0);
+      d.vectors.emplace_back(lua_tostring(L, -2), std::move(v));
+      lua_pop(L, 1);
+    }
+    std::sort(d.vectors.begin(), d.vectors.end());
+  }
+  lua_pop(L, 1);
   return 0;
 }
 
@@ -779,6 +835,34 @@ platform::Color32 CornerMaskPixel(const Decl& d, int x, int y) {
 }
 
 // A square of side 1 centred on the origin, on y = 0 or at the given heights, facing up.
+platform::Mesh& VertexMesh(const Decl& d) {
+  platform::Mesh& mesh = platform::Mesh::Create(d.path);
+  const std::size_t n = d.vertices.size() / 3;
+  std::vector<platform::Vector3> positions(n);
+  std::vector<platform::Vector3> normals(d.normals.empty() ? 0 : n);
+  std::vector<platform::Vector2> uvs(d.uvs.empty() ? 0 : n);
+  std::vector<platform::Color32> colors(d.colors.empty() ? 0 : n);
+  for (std::size_t i = 0; i < n; ++i) {
+    positions[i] = {d.vertices[i * 3], d.vertices[i * 3 + 1], d.vertices[i * 3 + 2]};
+    if (!normals.empty()) normals[i] = {d.normals[i * 3], d.normals[i * 3 + 1], d.normals[i * 3 + 2]};
+    if (!uvs.empty()) uvs[i] = {d.uvs[i * 2], d.uvs[i * 2 + 1]};
+    if (!colors.empty()) {
+      auto channel = [&](std::size_t k) { return static_cast<std::uint8_t>(std::clamp(d.colors[i * 4 + k], 0.0f, 255.0f)); };
+      colors[i] = {channel(0), channel(1), channel(2), channel(3)};
+    }
+  }
+  std::vector<std::uint32_t> triangles;
+  for (float index : d.triangles) triangles.push_back(static_cast<std::uint32_t>(index));
+  mesh.SetVertices(std::move(positions));
+  mesh.SetNormals(std::move(normals));
+  mesh.SetUvs(std::move(uvs));
+  mesh.SetColors(std::move(colors));
+  mesh.SetTriangles(std::move(triangles));
+  if (d.normals.empty()) mesh.RecalculateNormals();
+  mesh.SetPath(d.path);
+  return mesh;
+}
+
 platform::Mesh& GroundGrid(const std::vector<float>& heights) {
   const int side = heights.empty() ? 2 : static_cast<int>(std::lround(std::sqrt(static_cast<double>(heights.size()))));
   const int n = side - 1;
@@ -858,6 +942,7 @@ platform::Object& Build(const Decl& d, const Content& content, Built& built) {
         grid.SetPath(d.path);
         return grid;
       }
+      if (d.primitive == "vertices") return VertexMesh(d);
       platform::Mesh& mesh = d.primitive == "cube"       ? platform::Mesh::Cube()
                              : d.primitive == "quad"     ? platform::Mesh::Quad()
                              : d.primitive == "cylinder" ? platform::Mesh::Cylinder(d.segments)
@@ -879,6 +964,13 @@ platform::Object& Build(const Decl& d, const Content& content, Built& built) {
         if (!texture) Fail(d.where, "\"" + d.texture + "\" is not a texture");
         material.SetMainTexture(texture);
       }
+      for (const auto& [property, path] : d.textures) {
+        CheckReachable(content, built, d, path, "texture");
+        auto* texture = dynamic_cast<platform::Texture*>(built.objects.at(path));
+        if (!texture) Fail(d.where, "\"" + path + "\" is not a texture");
+        material.SetTexture(property, texture);
+      }
+      for (const auto& [property, v] : d.vectors) material.SetVector(property, {v[0], v[1], v[2], v[3]});
       material.SetPath(d.path);
       return material;
     }

@@ -53,13 +53,28 @@ void Apply(Transform& root, const AnimationCurve& curve, const Vector3& value) {
 
 }  // namespace
 
-void AnimationClip::SampleAt(Transform& root, float time) const {
-  for (const AnimationCurve& curve : curves) Apply(root, curve, curve.Evaluate(time));
+static Vector3 Present(const Transform& target, AnimatedProperty property) {
+  switch (property) {
+    case AnimatedProperty::kLocalPosition:
+      return target.LocalPosition();
+    case AnimatedProperty::kLocalEulerAngles:
+      return target.LocalEulerAngles();
+    case AnimatedProperty::kLocalScale:
+      return target.LocalScale();
+  }
+  return {0, 0, 0};
+}
+
+void AnimationClip::SampleAt(Transform& root, float time, bool withRoot) const {
+  for (const AnimationCurve& curve : curves) {
+    if (withRoot || !curve.path.empty()) Apply(root, curve, curve.Evaluate(time));
+  }
 }
 
 void AnimationClip::SampleBlendedAt(Transform& root, float time, const AnimationClip& from, float fromTime,
-                                    float weight) const {
+                                    float weight, bool withRoot) const {
   for (const AnimationCurve& curve : curves) {
+    if (!withRoot && curve.path.empty()) continue;
     Vector3 value = curve.Evaluate(time);
     for (const AnimationCurve& other : from.curves) {
       if (other.path != curve.path || other.property != curve.property) continue;
@@ -68,6 +83,31 @@ void AnimationClip::SampleBlendedAt(Transform& root, float time, const Animation
     }
     Apply(root, curve, value);
   }
+}
+
+void AnimationClip::SampleOver(Transform& root, float time, float weight, bool withRoot) const {
+  for (const AnimationCurve& curve : curves) {
+    if (!withRoot && curve.path.empty()) continue;
+    Transform* target = curve.path.empty() ? &root : root.Find(curve.path);
+    if (!target) continue;
+    const Vector3 present = Present(*target, curve.property);
+    const Vector3 value = curve.Evaluate(time);
+    if (curve.property == AnimatedProperty::kLocalEulerAngles) {
+      // Angles read back wrapped: go the short way round from the present one.
+      Apply(root, curve,
+            present + weight * Vector3(DeltaAngle(present.x, value.x), DeltaAngle(present.y, value.y),
+                                       DeltaAngle(present.z, value.z)));
+      continue;
+    }
+    Apply(root, curve, present * (1 - weight) + value * weight);
+  }
+}
+
+const AnimationCurve* AnimationClip::RootCurve(AnimatedProperty property) const {
+  for (const AnimationCurve& curve : curves) {
+    if (curve.path.empty() && curve.property == property) return &curve;
+  }
+  return nullptr;
 }
 
 }  // namespace platform

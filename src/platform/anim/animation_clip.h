@@ -44,11 +44,17 @@ class AnimationClip : public Asset {
   // The clip's own time for `time` seconds of playing: wrapped when looping, else held at the length.
   float ClipTime(double time) const;
   // Sets the properties that the curves drive at `time` seconds of the clip, under `root`. A curve whose path finds
-  // no object is skipped.
-  void SampleAt(Transform& root, float time) const;
+  // no object is skipped, and so are the curves of `root` itself unless `withRoot`.
+  void SampleAt(Transform& root, float time, bool withRoot = true) const;
   // As SampleAt, mixed with `from` at `fromTime`: a property that both clips drive takes from's value times
   // (1 - weight) plus this clip's times weight; one that only this clip drives takes its own value.
-  void SampleBlendedAt(Transform& root, float time, const AnimationClip& from, float fromTime, float weight) const;
+  void SampleBlendedAt(Transform& root, float time, const AnimationClip& from, float fromTime, float weight,
+                       bool withRoot = true) const;
+  // As SampleAt, mixed over what the properties hold now: the present value times (1 - weight) plus the clip's
+  // times weight (a layer over the ones below it).
+  void SampleOver(Transform& root, float time, float weight, bool withRoot = true) const;
+  // The curve of `property` of the animated object itself; null when the clip has none.
+  const AnimationCurve* RootCurve(AnimatedProperty property) const;
 };
 
 }  // namespace platform

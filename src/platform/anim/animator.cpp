@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/console.h"
+#include "platform/core/error.h"
 #include "platform/scene/frame_loop.h"
 
 namespace platform {
@@ -17,7 +18,40 @@ std::int32_t Animator::StringToHash(std::string_view name) {
   return static_cast<std::int32_t>(hash);
 }
 
-void Animator::AddState(std::string name, AnimationClip& clip) {
+int Animator::AddLayer(std::string name, float weight) {
+  layers_.push_back(Layer{std::move(name), std::clamp(weight, 0.0f, 1.0f)});
+  return static_cast<int>(layers_.size()) - 1;
+}
+
+const Animator::Layer* Animator::LayerAt(int layerIndex) const {
+  if (layerIndex < 0 || layerIndex >= static_cast<int>(layers_.size())) return nullptr;
+  return &layers_[static_cast<std::size_t>(layerIndex)];
+}
+
+std::string Animator::GetLayerName(int layerIndex) const {
+  const Layer* layer = LayerAt(layerIndex);
+  return layer ? layer->name : std::string();
+}
+
+int Animator::GetLayerIndex(std::string_view layerName) const {
+  for (std::size_t i = 0; i < layers_.size(); ++i) {
+    if (layers_[i].name == layerName) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+float Animator::GetLayerWeight(int layerIndex) const {
+  const Layer* layer = LayerAt(layerIndex);
+  return layer ? layer->weight : 0;
+}
+
+void Animator::SetLayerWeight(int layerIndex, float weight) {
+  if (layerIndex <= 0 || layerIndex >= static_cast<int>(layers_.size())) return;
+  layers_[static_cast<std::size_t>(layerIndex)].weight = std::clamp(weight, 0.0f, 1.0f);
+}
+
+void Animator::AddState(std::string name, AnimationClip& clip, int layer) {
+  if (!LayerAt(layer)) throw IndexError("Animator: no layer " + std::to_string(layer));
   for (State& state : states_) {
     if (state.name == name) {
       state.clip = Handle<AnimationClip>(&clip);
@@ -25,7 +59,7 @@ void Animator::AddState(std::string name, AnimationClip& clip) {
     }
   }
   const std::int32_t hash = StringToHash(name);
-  states_.push_back({std::move(name), hash, Handle<AnimationClip>(&clip)});
+  states_.push_back({std::move(name), hash, Handle<AnimationClip>(&clip), layer});
 }
 
 bool Animator::HasState(std::string_view name) const { return Find(name) >= 0; }
@@ -35,6 +69,19 @@ void Animator::AddParameter(AnimatorControllerParameter parameter) {
   parameter.nameHash = StringToHash(parameter.name);
   initial_.push_back(parameter);
   values_.push_back(std::move(parameter));
+}
+
+void Animator::AddTransition(AnimatorStateTransition transition) {
+  Transition t;
+  t.from = transition.from.empty() ? -1 : Find(transition.from);
+  t.to = Find(transition.to);
+  if ((!transition.from.empty() && t.from < 0) || t.to < 0) {
+    throw MissingKey("Animator: a transition between states that do not exist: \"" + transition.from + "\" -> \"" +
+                     transition.to + "\"");
+  }
+  t.hash = StringToHash(transition.from + " -> " + transition.to);
+  t.record = std::move(transition);
+  transitions_.push_back(std::move(t));
 }
 
 int Animator::Find(std::string_view name) const {
@@ -61,9 +108,10 @@ void Animator::Start(int state, double time, const char* what) {
     Console::Warning("Animator on " + Owner().Name() + ": no state " + what);
     return;
   }
-  current_ = state;
-  time_ = time;
-  next_ = -1;
+  Layer& layer = layers_[static_cast<std::size_t>(states_[static_cast<std::size_t>(state)].layer)];
+  layer.current = state;
+  layer.time = time;
+  layer.next = -1;
   Sample();
 }
 
@@ -85,25 +133,29 @@ void Animator::PlayInFixedTime(std::int32_t stateHash, float fixedTime) {
   Start(Find(stateHash), fixedTime, std::to_string(stateHash).c_str());
 }
 
-void Animator::Fade(int state, double duration, double offset) {
-  if (!Current() || duration <= 0) {
-    current_ = state;
-    time_ = offset;
-    next_ = -1;
+void Animator::Fade(int state, double duration, double offset, AnimatorTransitionInfo transition) {
+  Layer& layer = layers_[static_cast<std::size_t>(states_[static_cast<std::size_t>(state)].layer)];
+  if (!Current(layer) || duration <= 0) {
+    layer.current = state;
+    layer.time = offset;
+    layer.next = -1;
     Sample();
     return;
   }
-  next_ = state;
-  nextTime_ = offset;
-  fadeTime_ = 0;
-  fadeLength_ = duration;
+  layer.next = state;
+  layer.nextTime = offset;
+  layer.fadeTime = 0;
+  layer.fadeLength = duration;
+  transition.duration = static_cast<float>(duration);
+  layer.transition = transition;
   Sample();
 }
 
 void Animator::CrossFade(std::string_view stateName, float normalizedTransitionDuration, float normalizedTimeOffset) {
   const int state = Find(stateName);
   if (state < 0) return Start(state, 0, std::string(stateName).c_str());
-  const float from = current_ >= 0 ? Length(current_) : 0;
+  const Layer& layer = layers_[static_cast<std::size_t>(states_[static_cast<std::size_t>(state)].layer)];
+  const float from = layer.current >= 0 ? Length(layer.current) : 0;
   Fade(state, static_cast<double>(normalizedTransitionDuration) * from,
        static_cast<double>(normalizedTimeOffset) * Length(state));
 }
@@ -111,7 +163,8 @@ void Animator::CrossFade(std::string_view stateName, float normalizedTransitionD
 void Animator::CrossFade(std::int32_t stateHash, float normalizedTransitionDuration, float normalizedTimeOffset) {
   const int state = Find(stateHash);
   if (state < 0) return Start(state, 0, std::to_string(stateHash).c_str());
-  const float from = current_ >= 0 ? Length(current_) : 0;
+  const Layer& layer = layers_[static_cast<std::size_t>(states_[static_cast<std::size_t>(state)].layer)];
+  const float from = layer.current >= 0 ? Length(layer.current) : 0;
   Fade(state, static_cast<double>(normalizedTransitionDuration) * from,
        static_cast<double>(normalizedTimeOffset) * Length(state));
 }
@@ -130,18 +183,24 @@ void Animator::CrossFadeInFixedTime(std::int32_t stateHash, float fixedTransitio
 
 const std::string& Animator::GetCurrentStateName() const {
   static const std::string none;
-  const State* state = Current();
+  const State* state = Current(layers_.front());
   return state ? state->name : none;
 }
 
 const std::string& Animator::GetNextStateName() const {
   static const std::string none;
-  return next_ >= 0 ? states_[static_cast<std::size_t>(next_)].name : none;
+  const int next = layers_.front().next;
+  return next >= 0 ? states_[static_cast<std::size_t>(next)].name : none;
 }
 
 bool Animator::IsPlayingAnimation(std::string_view stateName) const {
-  const State* state = Current();
+  const State* state = Current(layers_.front());
   return state && state->name == stateName;
+}
+
+bool Animator::IsInTransition(int layerIndex) const {
+  const Layer* layer = LayerAt(layerIndex);
+  return layer && layer->next >= 0;
 }
 
 AnimatorStateInfo Animator::Info(int state, double time) const {
@@ -156,8 +215,40 @@ AnimatorStateInfo Animator::Info(int state, double time) const {
   return info;
 }
 
-AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo() const { return Info(Current() ? current_ : -1, time_); }
-AnimatorStateInfo Animator::GetNextAnimatorStateInfo() const { return Info(next_, nextTime_); }
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int layerIndex) const {
+  const Layer* layer = LayerAt(layerIndex);
+  if (!layer || !Current(*layer)) return {};
+  return Info(layer->current, layer->time);
+}
+
+AnimatorStateInfo Animator::GetNextAnimatorStateInfo(int layerIndex) const {
+  const Layer* layer = LayerAt(layerIndex);
+  return layer ? Info(layer->next, layer->nextTime) : AnimatorStateInfo{};
+}
+
+AnimatorTransitionInfo Animator::GetAnimatorTransitionInfo(int layerIndex) const {
+  const Layer* layer = LayerAt(layerIndex);
+  if (!layer || layer->next < 0) return {};
+  AnimatorTransitionInfo info = layer->transition;
+  info.normalizedTime = layer->fadeLength > 0 ? static_cast<float>(layer->fadeTime / layer->fadeLength) : 1;
+  return info;
+}
+
+std::vector<AnimatorClipInfo> Animator::GetCurrentAnimatorClipInfo(int layerIndex) const {
+  const Layer* layer = LayerAt(layerIndex);
+  const State* state = layer ? Current(*layer) : nullptr;
+  if (!state || !state->clip) return {};
+  const float faded = layer->next >= 0 ? GetAnimatorTransitionInfo(layerIndex).normalizedTime : 0;
+  return {{state->clip, 1 - std::min(faded, 1.0f)}};
+}
+
+std::vector<AnimatorClipInfo> Animator::GetNextAnimatorClipInfo(int layerIndex) const {
+  const Layer* layer = LayerAt(layerIndex);
+  if (!layer || layer->next < 0) return {};
+  const State& next = states_[static_cast<std::size_t>(layer->next)];
+  if (!next.clip) return {};
+  return {{next.clip, std::min(GetAnimatorTransitionInfo(layerIndex).normalizedTime, 1.0f)}};
+}
 
 std::vector<std::string> Animator::GetAnimationNames() const {
   std::vector<std::string> names;
@@ -166,6 +257,21 @@ std::vector<std::string> Animator::GetAnimationNames() const {
 }
 
 float Animator::GetCurrentNormalizedTime() const { return GetCurrentAnimatorStateInfo().normalizedTime; }
+
+bool Animator::hasRootMotion() const {
+  for (const State& state : states_) {
+    if (state.clip && (state.clip->RootCurve(AnimatedProperty::kLocalPosition) ||
+                       state.clip->RootCurve(AnimatedProperty::kLocalEulerAngles))) {
+      return true;
+    }
+  }
+  return false;
+}
+
+Vector3 Animator::rootPosition() const { return Transform().Position(); }
+void Animator::setRootPosition(const Vector3& position) { Transform().SetPosition(position); }
+Quaternion Animator::rootRotation() const { return Transform().Rotation(); }
+void Animator::setRootRotation(const Quaternion& rotation) { Transform().SetRotation(rotation); }
 
 // ---- Parameters ----
 
@@ -269,63 +375,190 @@ void Animator::ResetTrigger(std::int32_t id) {
   if (auto* p = Parameter(ParameterIndex(id), Kind::Trigger)) p->defaultBool = false;
 }
 
+// ---- Transitions ----
+
+bool Animator::Holds(const AnimatorCondition& condition) const {
+  const int index = ParameterIndex(std::string_view(condition.parameter));
+  if (index < 0) return false;
+  const AnimatorControllerParameter& p = values_[static_cast<std::size_t>(index)];
+  using Mode = AnimatorConditionMode;
+  switch (p.type) {
+    case AnimatorControllerParameterType::Bool:
+    case AnimatorControllerParameterType::Trigger:
+      return (condition.mode == Mode::If && p.defaultBool) || (condition.mode == Mode::IfNot && !p.defaultBool);
+    case AnimatorControllerParameterType::Float:
+    case AnimatorControllerParameterType::Int: {
+      const float value = p.type == AnimatorControllerParameterType::Float ? p.defaultFloat
+                                                                            : static_cast<float>(p.defaultInt);
+      switch (condition.mode) {
+        case Mode::Greater:
+          return value > condition.threshold;
+        case Mode::Less:
+          return value < condition.threshold;
+        case Mode::Equals:
+          return Approximately(value, condition.threshold);
+        case Mode::NotEqual:
+          return !Approximately(value, condition.threshold);
+        default:
+          return false;
+      }
+    }
+  }
+  return false;
+}
+
+void Animator::TryTransitions(Layer& layer) {
+  if (layer.next >= 0 || !Current(layer)) return;
+  const float normalized = GetCurrentAnimatorStateInfo(static_cast<int>(&layer - layers_.data())).normalizedTime;
+  const int layerIndex = static_cast<int>(&layer - layers_.data());
+  for (const Transition& t : transitions_) {
+    if (states_[static_cast<std::size_t>(t.to)].layer != layerIndex) continue;
+    if (t.from >= 0 ? t.from != layer.current : t.to == layer.current) continue;
+    const AnimatorStateTransition& r = t.record;
+    if (r.conditions.empty() && !r.hasExitTime) continue;
+    if (r.hasExitTime && normalized < r.exitTime) continue;
+    if (!std::all_of(r.conditions.begin(), r.conditions.end(), [&](const auto& c) { return Holds(c); })) continue;
+    for (const AnimatorCondition& c : r.conditions) {
+      const int index = ParameterIndex(std::string_view(c.parameter));
+      auto& p = values_[static_cast<std::size_t>(index)];
+      if (p.type == AnimatorControllerParameterType::Trigger) p.defaultBool = false;  // consumed
+    }
+    const double duration = r.hasFixedDuration ? r.duration : r.duration * Length(layer.current);
+    Fade(t.to, duration, static_cast<double>(r.offset) * Length(t.to), {t.hash, 0, 0, t.from < 0});
+    return;
+  }
+}
+
 // ---- Playing ----
 
 void Animator::OnEnable() {
-  if (current_ < 0 && !states_.empty()) Play(states_.front().name);
+  for (const Layer& layer : layers_) {
+    if (layer.current >= 0) return;
+  }
+  StartDefaults();
+}
+
+bool Animator::StartDefaults() {
+  bool started = false;
+  for (std::size_t l = 0; l < layers_.size(); ++l) {
+    if (layers_[l].current >= 0) continue;
+    for (std::size_t s = 0; s < states_.size(); ++s) {
+      if (states_[s].layer != static_cast<int>(l)) continue;
+      layers_[l].current = static_cast<int>(s);
+      layers_[l].time = 0;
+      layers_[l].next = -1;
+      started = true;
+      break;
+    }
+  }
+  if (started) Sample();
+  return started;
 }
 
 void Animator::OnDisable() {
   if (keepAnimatorControllerStateOnDisable) return;
-  current_ = -1;
-  next_ = -1;
-  time_ = 0;
+  for (Layer& layer : layers_) {
+    layer.current = -1;
+    layer.next = -1;
+    layer.time = 0;
+  }
   values_ = initial_;
 }
 
 void Animator::OnFrame() {
-  if (current_ < 0 && !states_.empty()) {
-    // States added after the animator was enabled: the default one starts with this frame.
-    Play(states_.front().name);
-    return;
-  }
+  const bool baseWasIdle = layers_.front().current < 0;
+  // States and layers added after the animator was enabled start with this frame, at their start.
+  if (StartDefaults() && baseWasIdle) return;
   Advance(static_cast<double>(Time::Delta()));
 }
 
 void Animator::UpdateAnimator(float deltaTime) { Advance(deltaTime); }
 
+namespace {
+
+// How far a root curve moved between two clip times, once round the end for a loop that came round.
+Vector3 Moved(const AnimationCurve& curve, const AnimationClip& clip, float before, float after, bool cameRound) {
+  if (!cameRound) return curve.Evaluate(after) - curve.Evaluate(before);
+  return (curve.Evaluate(clip.length) - curve.Evaluate(before)) + (curve.Evaluate(after) - curve.Evaluate(0));
+}
+
+}  // namespace
+
 void Animator::Advance(double seconds) {
-  if (!Current()) return;
-  const double step = seconds * speed;
-  time_ += step;
-  if (next_ >= 0) {
-    nextTime_ += step;
-    fadeTime_ += std::abs(step);
-    if (fadeTime_ >= fadeLength_) {
-      current_ = next_;
-      time_ = nextTime_;
-      next_ = -1;
+  Layer& base = layers_.front();
+  const State* rooted = Current(base);
+  const double before = base.time;
+  for (Layer& layer : layers_) {
+    if (!Current(layer)) continue;
+    const double step = seconds * speed;
+    layer.time += step;
+    if (layer.next >= 0) {
+      layer.nextTime += step;
+      layer.fadeTime += std::abs(step);
+      if (layer.fadeTime >= layer.fadeLength) {
+        layer.current = layer.next;
+        layer.time = layer.nextTime;
+        layer.next = -1;
+      }
+    }
+    TryTransitions(layer);
+  }
+  deltaPosition_ = {0, 0, 0};
+  deltaRotation_ = IdentityQuaternion();
+  velocity_ = {0, 0, 0};
+  if (applyRootMotion && rooted && rooted->clip && rooted == Current(base)) {
+    // The base clip's own moves go onto the object as this frame's change, turned by where the object faces.
+    const AnimationClip& clip = *rooted->clip;
+    const float from = clip.ClipTime(before);
+    const float to = clip.ClipTime(base.time);
+    const bool cameRound = clip.loop && to < from && base.time > before;
+    if (const auto* curve = clip.RootCurve(AnimatedProperty::kLocalPosition)) {
+      deltaPosition_ = Rotate(Transform().Rotation(), Moved(*curve, clip, from, to, cameRound));
+      Transform().SetPosition(Transform().Position() + deltaPosition_);
+      if (seconds > 0) velocity_ = deltaPosition_ / static_cast<float>(seconds);
+    }
+    if (const auto* curve = clip.RootCurve(AnimatedProperty::kLocalEulerAngles)) {
+      deltaRotation_ = Euler(Moved(*curve, clip, from, to, cameRound));
+      Transform().SetRotation(Transform().Rotation() * deltaRotation_);
     }
   }
   Sample();
 }
 
-const Animator::State* Animator::Current() const {
-  return current_ >= 0 && current_ < static_cast<int>(states_.size()) ? &states_[current_] : nullptr;
+const Animator::State* Animator::Current(const Layer& layer) const {
+  return layer.current >= 0 && layer.current < static_cast<int>(states_.size())
+             ? &states_[static_cast<std::size_t>(layer.current)]
+             : nullptr;
 }
 
 void Animator::Sample() {
-  const State* state = Current();
+  for (std::size_t l = 0; l < layers_.size(); ++l) SampleLayer(layers_[l], l == 0);
+}
+
+void Animator::SampleLayer(const Layer& layer, bool base) {
+  const State* state = Current(layer);
   if (!state || !state->clip) return;
-  if (next_ < 0) {
-    state->clip->SampleAt(Transform(), state->clip->ClipTime(time_));
+  const bool withRoot = !applyRootMotion;
+  const float weight = base ? 1 : layer.weight;
+  if (weight <= 0) return;
+  if (layer.next < 0) {
+    if (base) {
+      state->clip->SampleAt(Transform(), state->clip->ClipTime(layer.time), withRoot);
+    } else {
+      state->clip->SampleOver(Transform(), state->clip->ClipTime(layer.time), weight, withRoot);
+    }
     return;
   }
-  const State& next = states_[static_cast<std::size_t>(next_)];
+  const State& next = states_[static_cast<std::size_t>(layer.next)];
   if (!next.clip) return;
-  const float weight = fadeLength_ > 0 ? static_cast<float>(std::min(1.0, fadeTime_ / fadeLength_)) : 1;
-  next.clip->SampleBlendedAt(Transform(), next.clip->ClipTime(nextTime_), *state->clip, state->clip->ClipTime(time_),
-                             weight);
+  const float fade = layer.fadeLength > 0 ? static_cast<float>(std::min(1.0, layer.fadeTime / layer.fadeLength)) : 1;
+  if (base) {
+    next.clip->SampleBlendedAt(Transform(), next.clip->ClipTime(layer.nextTime), *state->clip,
+                               state->clip->ClipTime(layer.time), fade, withRoot);
+    return;
+  }
+  state->clip->SampleOver(Transform(), state->clip->ClipTime(layer.time), weight * (1 - fade), withRoot);
+  next.clip->SampleOver(Transform(), next.clip->ClipTime(layer.nextTime), weight * fade, withRoot);
 }
 
 HRX_REGISTER(Animator);

@@ -1,10 +1,13 @@
 // Values one renderer draws with on top of its material's, so renderers that share a material can differ (a baked
-// unit's clip and frame) without a copy of the material each.
+// unit's clip and frame) without a copy of the material each. A block holds a handful of names: they sit in small
+// flat lists, so copying a block over another of the same names (read, change, give back, as every frame does)
+// reuses the names' memory and takes none.
 #pragma once
 
-#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/math/math.h"
 
@@ -12,16 +15,16 @@ namespace platform {
 
 class MaterialPropertyBlock {
  public:
-  void SetFloat(std::string_view name, float value) { floats_[std::string(name)] = value; }
-  void SetVector(std::string_view name, Vector4 value) { vectors_[std::string(name)] = value; }
+  void SetFloat(std::string_view name, float value) { Set(floats_, name, value); }
+  void SetVector(std::string_view name, Vector4 value) { Set(vectors_, name, value); }
   // 0 and the zero vector for a name the block does not set.
   float GetFloat(std::string_view name) const {
-    const auto it = floats_.find(name);
-    return it == floats_.end() ? 0 : it->second;
+    const auto* found = Find(floats_, name);
+    return found ? *found : 0;
   }
   Vector4 GetVector(std::string_view name) const {
-    const auto it = vectors_.find(name);
-    return it == vectors_.end() ? Vector4(0) : it->second;
+    const auto* found = Find(vectors_, name);
+    return found ? *found : Vector4(0);
   }
   bool IsEmpty() const { return floats_.empty() && vectors_.empty(); }
   void Clear() {
@@ -29,12 +32,31 @@ class MaterialPropertyBlock {
     vectors_.clear();
   }
 
-  const std::map<std::string, float, std::less<>>& Floats() const { return floats_; }
-  const std::map<std::string, Vector4, std::less<>>& Vectors() const { return vectors_; }
+  // In the order first set.
+  const std::vector<std::pair<std::string, float>>& Floats() const { return floats_; }
+  const std::vector<std::pair<std::string, Vector4>>& Vectors() const { return vectors_; }
 
  private:
-  std::map<std::string, float, std::less<>> floats_;
-  std::map<std::string, Vector4, std::less<>> vectors_;
+  template <typename Value>
+  static const Value* Find(const std::vector<std::pair<std::string, Value>>& list, std::string_view name) {
+    for (const auto& [key, value] : list) {
+      if (key == name) return &value;
+    }
+    return nullptr;
+  }
+  template <typename Value>
+  static void Set(std::vector<std::pair<std::string, Value>>& list, std::string_view name, const Value& value) {
+    for (auto& [key, present] : list) {
+      if (key == name) {
+        present = value;
+        return;
+      }
+    }
+    list.emplace_back(std::string(name), value);
+  }
+
+  std::vector<std::pair<std::string, float>> floats_;
+  std::vector<std::pair<std::string, Vector4>> vectors_;
 };
 
 }  // namespace platform

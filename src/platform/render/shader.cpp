@@ -210,6 +210,93 @@ void main() {
 }
 )";
 
+// Baked animation: each vertex follows one bone whose pose the animation texture holds for every sampled frame of
+// every clip. Texel i of _AnimationData is at (i % width, i / width); the pose of bone b at frame f of a clip that
+// starts at texel o is the three texels o + (f * bones + b) * 3: the rotation (x, y, z, w mapped from -1..1 to a
+// byte each), then the high and the low bytes of the translation's three 16-bit numbers, which map 0..65535 onto
+// -extent..extent. _AnimTextureSize = (width, bones per frame, extent, unused). The skinned variant takes each
+// vertex's bone from the x of its first texture coordinate; the rigid one (RIGID) moves the whole mesh with bone 0.
+// _AnimationParams = (next frame, current clip's first texel, current frame, next clip's first texel); with
+// ENABLE_SKIN_ANIM_BLENDING the two poses are mixed by _BlendParams, as positions or, with USE_SLERP_BLENDING, as
+// rotations (spherically) and translations.
+constexpr const char* kBakedVertex = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+uniform mat4 uModel;
+uniform mat4 uViewProj;
+uniform highp sampler2D _AnimationData;
+uniform vec4 _AnimTextureSize;
+uniform vec4 _AnimationParams;
+uniform float _BlendParams;
+out vec2 vUv;
+out vec4 vColor;
+out vec3 vNormal;
+
+vec4 Fetch(int index) {
+  int width = max(int(_AnimTextureSize.x), 1);
+  return texelFetch(_AnimationData, ivec2(index % width, index / width), 0);
+}
+
+void Pose(int clipStart, int frame, int bone, out vec4 rotation, out vec3 translation) {
+  int bones = max(int(_AnimTextureSize.y), 1);
+  int at = clipStart + (frame * bones + bone) * 3;
+  rotation = Fetch(at) * 2.0 - 1.0;
+  float size = length(rotation);
+  rotation = size > 0.0 ? rotation / size : vec4(0.0, 0.0, 0.0, 1.0);
+  vec3 high = floor(Fetch(at + 1).xyz * 255.0 + 0.5);
+  vec3 low = floor(Fetch(at + 2).xyz * 255.0 + 0.5);
+  translation = ((high * 256.0 + low) / 65535.0 * 2.0 - 1.0) * _AnimTextureSize.z;
+}
+
+vec3 Rotate(vec4 q, vec3 v) { return v + 2.0 * cross(q.xyz, cross(q.xyz, v) + q.w * v); }
+
+vec4 Slerp(vec4 a, vec4 b, float t) {
+  float cosine = dot(a, b);
+  if (cosine < 0.0) {
+    b = -b;
+    cosine = -cosine;
+  }
+  if (cosine > 0.9995) return normalize(mix(a, b, t));
+  float angle = acos(cosine);
+  return (sin((1.0 - t) * angle) * a + sin(t * angle) * b) / sin(angle);
+}
+
+void main() {
+#ifdef RIGID
+  int bone = 0;
+#else
+  int bone = int(aUv.x + 0.5);
+#endif
+  vec4 q;
+  vec3 t;
+  Pose(int(_AnimationParams.y), int(_AnimationParams.z), bone, q, t);
+  vec3 position = Rotate(q, aPosition) + t;
+  vec3 normal = Rotate(q, aNormal);
+#ifdef ENABLE_SKIN_ANIM_BLENDING
+  float ratio = clamp(_BlendParams, 0.0, 1.0);
+  if (ratio > 0.0) {
+    vec4 q2;
+    vec3 t2;
+    Pose(int(_AnimationParams.w), int(_AnimationParams.x), bone, q2, t2);
+#ifdef USE_SLERP_BLENDING
+    vec4 q3 = Slerp(q, q2, ratio);
+    position = Rotate(q3, aPosition) + mix(t, t2, ratio);
+    normal = Rotate(q3, aNormal);
+#else
+    position = mix(position, Rotate(q2, aPosition) + t2, ratio);
+    normal = mix(normal, Rotate(q2, aNormal), ratio);
+#endif
+  }
+#endif
+  vUv = aUv;
+  vColor = aColor;
+  vNormal = mat3(uModel) * normal;
+  gl_Position = uViewProj * uModel * vec4(position, 1.0);
+}
+)";
+
 constexpr const char* kErrorFragment = R"(
 out vec4 fragColor;
 void main() { fragColor = vec4(1.0, 0.0, 1.0, 1.0); }
@@ -315,6 +402,9 @@ void RegisterBuiltIns() {
   const ShaderState fog{BlendMode::kAlpha, CullMode::kOff, false, true, kTransparentQueue + 100};
   Shader::Register("Map/Fog", kFogVertex, kFogFragment, fog).SetTag("RenderType", "Transparent");
   Shader::Register("Map/FogMask", kFogVertex, kFogMaskFragment, fog).SetTag("RenderType", "Transparent");
+  Shader::Register("Map/BakedSkin", kBakedVertex, kLitFragment, {}).SetTag("RenderType", "Opaque");
+  Shader::Register("Map/BakedRigid", std::string("#define RIGID\n") + kBakedVertex, kLitFragment, {})
+      .SetTag("RenderType", "Opaque");
 }
 
 struct ShaderGlobals {

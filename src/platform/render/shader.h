@@ -9,7 +9,11 @@
 // (directional lights and the ambient colour), "UI/Default" (keywords GREY, MULTIPLY and OVERLAY with _Mask and
 // _MaskColor; _SpriteAlpha, default 1, scales its alpha, so that sprites sharing one material fade together),
 // "Hidden/Blit" (copies a texture unchanged), "Map/Fog" (the fog of war's body, _Color shaded in world space; vertex
-// input 4 is the second texture-coordinate set) and "Map/FogMask" (the same where the alpha of _FogMaskTex is set).
+// input 4 is the second texture-coordinate set), "Map/FogMask" (the same where the alpha of _FogMaskTex is set), and
+// "Map/BakedSkin" and "Map/BakedRigid" (lit; the vertices placed from a baked animation texture, _AnimationData, by
+// the clip offsets, frames and blend ratio of _AnimationParams and _BlendParams, with the keywords
+// ENABLE_SKIN_ANIM_BLENDING and USE_SLERP_BLENDING: the skinned one reads each vertex's bone from the x of its first
+// texture coordinate, the rigid one moves the whole mesh with the texture's first bone).
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/assets/asset.h"
+#include "platform/core/error.h"
 #include "support/client_test.h"
 
 namespace platform {
@@ -151,6 +152,106 @@ TEST_F(AnimatorTest, ADisableDropsTheStateUnlessItIsKept) {
   animator.SetEnabled(true);
   EXPECT_EQ(animator.GetInteger("n"), 1);
   EXPECT_EQ(animator.CurrentTime(), 0);
+}
+
+
+TEST_F(AnimatorTest, TransitionsFireOnTheirConditionsAndConsumeTheirTriggers) {
+  auto& body = SceneObject::Create("Body");
+  SceneObject::Create("arm", &body.Transform());
+  auto& idle = AssetStore::Make<AnimationClip>("idle.anim");
+  idle.length = 1;
+  idle.loop = true;
+  auto& animator = body.AddComponent<Animator>();
+  animator.AddState("Idle", idle);
+  animator.AddState("Swing", Swing(false));
+  animator.AddParameter({"hit", 0, AnimatorControllerParameterType::Trigger, 0, 0, false});
+  animator.AddParameter({"pace", 0, AnimatorControllerParameterType::Float, 0, 0, false});
+  animator.AddTransition({"Idle", "Swing", {{AnimatorConditionMode::If, "hit", 0}}, false, 0, 0.5f, true, 0});
+  // From any state back to Idle once the pace drops, but only past half of the state's clip.
+  animator.AddTransition({"", "Idle", {{AnimatorConditionMode::Less, "pace", 0.5f}}, true, 0.5f, 0.25f, false, 0});
+  animator.SetFloat("pace", 1);
+  StepFrame(0);
+  StepFrame();
+  EXPECT_EQ(animator.GetCurrentStateName(), "Idle");
+  animator.SetTrigger("hit");
+  StepFrame();
+  EXPECT_TRUE(animator.IsInTransition(0));
+  EXPECT_FALSE(animator.GetBool("hit"));  // consumed by the transition that tested it
+  const AnimatorTransitionInfo info = animator.GetAnimatorTransitionInfo(0);
+  EXPECT_EQ(info.nameHash, Animator::StringToHash("Idle -> Swing"));
+  EXPECT_FLOAT_EQ(info.duration, 0.5f);
+  EXPECT_FALSE(info.anyState);
+  StepFrame(0.25);  // half of the fade: both clips weigh half
+  const auto current = animator.GetCurrentAnimatorClipInfo(0);
+  const auto next = animator.GetNextAnimatorClipInfo(0);
+  ASSERT_EQ(current.size(), 1u);
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_EQ(next[0].clip->Name(), "swing");
+  EXPECT_NEAR(current[0].weight, 0.5f, 1e-4);
+  EXPECT_NEAR(next[0].weight, 0.5f, 1e-4);
+  StepFrames(2, 0.25);  // the fade ends; Swing goes on to 0.75 s
+  EXPECT_EQ(animator.GetCurrentStateName(), "Swing");
+  EXPECT_TRUE(animator.GetNextAnimatorClipInfo(0).empty());
+  animator.SetFloat("pace", 0);
+  StepFrame(0.125);  // Swing at 0.875 s of 2: its exit time is not reached
+  EXPECT_FALSE(animator.IsInTransition(0));
+  StepFrame(0.25);
+  EXPECT_TRUE(animator.IsInTransition(0));
+  EXPECT_TRUE(animator.GetAnimatorTransitionInfo(0).anyState);
+  EXPECT_FLOAT_EQ(animator.GetAnimatorTransitionInfo(0).duration, 0.5f);  // a quarter of the 2 s clip left
+  EXPECT_THROW(animator.AddTransition({"Idle", "Jump", {}, true, 1, 0, true, 0}), MissingKey);
+}
+
+TEST_F(AnimatorTest, ALayerMixesItsClipOverTheOnesBelowByItsWeight) {
+  auto& body = SceneObject::Create("Body");
+  auto& arm = SceneObject::Create("arm", &body.Transform());
+  auto& raise = AssetStore::Make<AnimationClip>("raise.anim");
+  raise.AddCurve({"arm", AnimatedProperty::kLocalPosition, {{0, {0, 8, 0}}, {1, {0, 8, 0}}}});
+  auto& animator = body.AddComponent<Animator>();
+  animator.AddState("Swing", Swing(true));
+  const int upper = animator.AddLayer("Upper", 0.25f);
+  animator.AddState("Raise", raise, upper);
+  EXPECT_EQ(animator.layerCount(), 2);
+  EXPECT_EQ(animator.GetLayerIndex("Upper"), 1);
+  EXPECT_EQ(animator.GetLayerName(0), "Base Layer");
+  EXPECT_EQ(animator.GetLayerIndex("Legs"), -1);
+  StepFrame(0);
+  StepFrames(2, 0.25);  // Swing at 0.5 s: x 2.5, y 0; Raise over it by a quarter
+  EXPECT_FLOAT_EQ(arm.Transform().LocalPosition().x, 1.875f);
+  EXPECT_FLOAT_EQ(arm.Transform().LocalPosition().y, 2);
+  EXPECT_EQ(animator.GetCurrentStateName(), "Swing");
+  EXPECT_EQ(animator.GetCurrentAnimatorStateInfo(upper).shortNameHash, Animator::StringToHash("Raise"));
+  animator.SetLayerWeight(upper, 0);
+  StepFrame(0.25);
+  EXPECT_FLOAT_EQ(arm.Transform().LocalPosition().y, 0);
+  animator.SetLayerWeight(0, 0.5f);  // the base layer always weighs 1
+  EXPECT_EQ(animator.GetLayerWeight(0), 1);
+  EXPECT_EQ(animator.GetLayerWeight(7), 0);
+  EXPECT_THROW(animator.AddState("Nod", raise, 5), IndexError);
+}
+
+TEST_F(AnimatorTest, RootMotionMovesTheObjectByWhatTheClipDoesToIt) {
+  auto& body = SceneObject::Create("Body");
+  body.Transform().SetRotation(Euler(0, 90, 0));  // facing +x
+  auto& walk = AssetStore::Make<AnimationClip>("walk.anim");
+  walk.loop = true;
+  walk.AddCurve({"", AnimatedProperty::kLocalPosition, {{0, {0, 0, 0}}, {1, {0, 0, 2}}}});  // 2 m forward a loop
+  auto& animator = body.AddComponent<Animator>();
+  animator.AddState("Walk", walk);
+  EXPECT_TRUE(animator.hasRootMotion());
+  animator.applyRootMotion = true;
+  StepFrame(0);
+  StepFrame(0.25);
+  EXPECT_NEAR(animator.deltaPosition().x, 0.5f, 1e-4);
+  EXPECT_NEAR(animator.velocity().x, 2, 1e-3);
+  StepFrames(4, 0.25);  // round the loop's end: the object goes on instead of jumping back
+  EXPECT_NEAR(body.Transform().Position().x, 2.5f, 1e-3);
+  EXPECT_NEAR(animator.rootPosition().z, 0, 1e-4);
+  animator.applyRootMotion = false;
+  StepFrame(0.25);  // the clip sets the position itself again: 0.5 s into the loop
+  EXPECT_NEAR(body.Transform().LocalPosition().z, 1, 1e-4);
+  EXPECT_NEAR(body.Transform().LocalPosition().x, 0, 1e-4);
+  EXPECT_EQ(animator.deltaPosition(), Vector3(0, 0, 0));
 }
 
 }  // namespace

@@ -96,6 +96,32 @@ class AnimatorBase {
   virtual bool IsInTransition(int layerIndex) const = 0;
   virtual platform::AnimatorStateInfo GetCurrentAnimatorStateInfo(int layerIndex) const = 0;
   virtual platform::AnimatorStateInfo GetNextAnimatorStateInfo(int layerIndex) const = 0;
+  virtual platform::AnimatorTransitionInfo GetAnimatorTransitionInfo(int layerIndex) const = 0;
+  virtual std::vector<platform::AnimatorClipInfo> GetCurrentAnimatorClipInfo(int layerIndex) const = 0;
+  // Fills `clips` (replacing what it held) and leaves it unchanged where the implementation has no clips to give.
+  virtual void GetCurrentAnimatorClipInfo(int layerIndex, std::vector<platform::AnimatorClipInfo>& clips) const = 0;
+  virtual int GetCurrentAnimatorClipInfoCount(int layerIndex) const = 0;
+  virtual std::vector<platform::AnimatorClipInfo> GetNextAnimatorClipInfo(int layerIndex) const = 0;
+  virtual void GetNextAnimatorClipInfo(int layerIndex, std::vector<platform::AnimatorClipInfo>& clips) const = 0;
+  virtual int GetNextAnimatorClipInfoCount(int layerIndex) const = 0;
+
+  virtual std::string GetLayerName(int layerIndex) const = 0;
+  virtual int GetLayerIndex(std::string_view layerName) const = 0;
+  virtual float GetLayerWeight(int layerIndex) const = 0;
+  virtual void SetLayerWeight(int layerIndex, float weight) = 0;
+
+  // Root motion: what the clips do to the model's own position and rotation moves it instead.
+  virtual bool applyRootMotion() const = 0;
+  virtual void setApplyRootMotion(bool value) = 0;
+  virtual bool hasRootMotion() const = 0;
+  virtual platform::Vector3 deltaPosition() const = 0;
+  virtual platform::Quaternion deltaRotation() const = 0;
+  virtual platform::Vector3 velocity() const = 0;
+  virtual platform::Vector3 rootPosition() const = 0;
+  virtual void setRootPosition(const platform::Vector3& value) = 0;
+  virtual platform::Quaternion rootRotation() const = 0;
+  virtual void setRootRotation(const platform::Quaternion& value) = 0;
+  virtual bool isInitialized() const = 0;
   // Advances by hand.
   virtual void UpdateAnimator(float deltaTime) = 0;
 
@@ -137,7 +163,7 @@ class EngineAnimator final : public AnimatorBase {
   void setKeepAnimatorControllerStateOnDisable(bool value) override {
     Engine().keepAnimatorControllerStateOnDisable = value;
   }
-  int layerCount() const override { return 1; }
+  int layerCount() const override { return Engine().layerCount(); }
   bool logWarnings() const override { return true; }
   // The snapshot of the constructor: initial values, not current ones.
   std::vector<AnimationParameterInfo> parameters() const override { return mParameters; }
@@ -199,13 +225,51 @@ class EngineAnimator final : public AnimatorBase {
   void ResetTrigger(std::int32_t id) override { Engine().ResetTrigger(id); }
 
   bool HasState(int, std::int32_t stateID) const override { return Engine().HasState(stateID); }
-  bool IsInTransition(int) const override { return Engine().IsInTransition(); }
-  platform::AnimatorStateInfo GetCurrentAnimatorStateInfo(int) const override {
-    return Engine().GetCurrentAnimatorStateInfo();
+  bool IsInTransition(int layerIndex) const override { return Engine().IsInTransition(layerIndex); }
+  platform::AnimatorStateInfo GetCurrentAnimatorStateInfo(int layerIndex) const override {
+    return Engine().GetCurrentAnimatorStateInfo(layerIndex);
   }
-  platform::AnimatorStateInfo GetNextAnimatorStateInfo(int) const override {
-    return Engine().GetNextAnimatorStateInfo();
+  platform::AnimatorStateInfo GetNextAnimatorStateInfo(int layerIndex) const override {
+    return Engine().GetNextAnimatorStateInfo(layerIndex);
   }
+  platform::AnimatorTransitionInfo GetAnimatorTransitionInfo(int layerIndex) const override {
+    return Engine().GetAnimatorTransitionInfo(layerIndex);
+  }
+  std::vector<platform::AnimatorClipInfo> GetCurrentAnimatorClipInfo(int layerIndex) const override {
+    return Engine().GetCurrentAnimatorClipInfo(layerIndex);
+  }
+  void GetCurrentAnimatorClipInfo(int layerIndex, std::vector<platform::AnimatorClipInfo>& clips) const override {
+    clips = Engine().GetCurrentAnimatorClipInfo(layerIndex);
+  }
+  int GetCurrentAnimatorClipInfoCount(int layerIndex) const override {
+    return static_cast<int>(Engine().GetCurrentAnimatorClipInfo(layerIndex).size());
+  }
+  std::vector<platform::AnimatorClipInfo> GetNextAnimatorClipInfo(int layerIndex) const override {
+    return Engine().GetNextAnimatorClipInfo(layerIndex);
+  }
+  void GetNextAnimatorClipInfo(int layerIndex, std::vector<platform::AnimatorClipInfo>& clips) const override {
+    clips = Engine().GetNextAnimatorClipInfo(layerIndex);
+  }
+  int GetNextAnimatorClipInfoCount(int layerIndex) const override {
+    return static_cast<int>(Engine().GetNextAnimatorClipInfo(layerIndex).size());
+  }
+
+  std::string GetLayerName(int layerIndex) const override { return Engine().GetLayerName(layerIndex); }
+  int GetLayerIndex(std::string_view layerName) const override { return Engine().GetLayerIndex(layerName); }
+  float GetLayerWeight(int layerIndex) const override { return Engine().GetLayerWeight(layerIndex); }
+  void SetLayerWeight(int layerIndex, float weight) override { Engine().SetLayerWeight(layerIndex, weight); }
+
+  bool applyRootMotion() const override { return Engine().applyRootMotion; }
+  void setApplyRootMotion(bool value) override { Engine().applyRootMotion = value; }
+  bool hasRootMotion() const override { return Engine().hasRootMotion(); }
+  platform::Vector3 deltaPosition() const override { return Engine().deltaPosition(); }
+  platform::Quaternion deltaRotation() const override { return Engine().deltaRotation(); }
+  platform::Vector3 velocity() const override { return Engine().velocity(); }
+  platform::Vector3 rootPosition() const override { return Engine().rootPosition(); }
+  void setRootPosition(const platform::Vector3& value) override { Engine().setRootPosition(value); }
+  platform::Quaternion rootRotation() const override { return Engine().rootRotation(); }
+  void setRootRotation(const platform::Quaternion& value) override { Engine().setRootRotation(value); }
+  bool isInitialized() const override { return static_cast<bool>(mAnimator); }
   void UpdateAnimator(float deltaTime) override { Engine().UpdateAnimator(deltaTime); }
 
   bool Update(GlobalAnimationBlendingState) override { return false; }

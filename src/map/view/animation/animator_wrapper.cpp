@@ -1,6 +1,10 @@
 #include "map/view/animation/animator_wrapper.h"
 
+#include <map>
+
+#include "map/core/map_resource_mgr.h"
 #include "map/view/animation/custom_animator.h"
+#include "platform/core/console.h"
 #include "map/view/animation/renderer_tag.h"
 #include "platform/core/error.h"
 #include "platform/core/run_local.h"
@@ -13,6 +17,30 @@ namespace {
 platform::RunLocal<GlobalAnimationBlendingState> gBlendingState;
 
 constexpr std::string_view kBlendingKeyword = "ENABLE_SKIN_ANIM_BLENDING";
+
+// Data assets by path, shared read-only by every facade of a model while one of them holds it.
+platform::RunLocal<std::map<std::string, std::weak_ptr<const BakedAnimationData>, std::less<>>> gLoadedData;
+
+std::shared_ptr<const BakedAnimationData> LoadAnimationData(const std::string& path) {
+  auto& loaded = *gLoadedData;
+  if (const auto it = loaded.find(path); it != loaded.end()) {
+    if (auto data = it->second.lock()) return data;
+  }
+  const auto bytes = MapModuleResourceMgr::LoadTextBytes(path);
+  MapModuleResourceMgr::UnloadText(path);
+  if (!bytes) {
+    platform::Console::Error("baked animation data " + path + " is missing");
+    return nullptr;
+  }
+  try {
+    auto data = std::make_shared<const BakedAnimationData>(BakedAnimationData::Read(*bytes));
+    loaded[path] = data;
+    return data;
+  } catch (const platform::Error& e) {
+    platform::Console::Error("baked animation data " + path + " is damaged: " + e.what());
+    return nullptr;
+  }
+}
 
 std::unique_ptr<AnimatorBase> MakeAnimator(bool custom, platform::SceneObject& sceneObject) {
   if (custom) return std::make_unique<CustomAnimator>(sceneObject);
@@ -66,6 +94,10 @@ void AnimatorWrapper::OnEnable() {
   // Made once, when the object first comes alive with the fields its template gave it; later enables send nothing.
   if (created_) return;
   created_ = true;
+  // A template names its data asset by path; a facade given its data in code keeps that.
+  if (useCustomAnimator && !mAnimationData && !mAnimationDataPath.empty()) {
+    mAnimationData = LoadAnimationData(mAnimationDataPath);
+  }
   mAnimator = MakeAnimator(useCustomAnimator, Owner());
   mAnimator->OnEnable();
 }

@@ -48,8 +48,12 @@ bool CompareFlag(TransitionConditionMode mode, bool value) {
 bool CustomAnimStateTransition::Match(float normalizedTime, CustomAnimationStateMachine& statemachine) {
   if (mConditions.empty() || !MatchExitTimeOnly(normalizedTime)) return false;
   mMatchedTriggers.clear();
-  for (const auto& condition : mConditions) {
-    AnimationParameterInfo* parameter = statemachine.GetActiveParameter(condition.parameter);
+  for (auto& condition : mConditions) {
+    if (!condition.looked) {
+      condition.found = statemachine.GetActiveParameter(condition.parameter);
+      condition.looked = true;
+    }
+    AnimationParameterInfo* parameter = condition.found;
     bool holds = false;
     if (parameter) {
       switch (parameter->type) {

@@ -33,6 +33,9 @@ struct CustomAnimStateTransitionCondition {
   std::string parameter;  // matching goes by name
   std::int32_t parameterHash = 0;
   float threshold = 0;
+  // The machine's parameter of that name, found on first use and kept (the machine's parameters never move).
+  AnimationParameterInfo* found = nullptr;
+  bool looked = false;
 };
 
 class CustomAnimStateTransition {

@@ -362,6 +362,78 @@ platform::AnimatorStateInfo CustomAnimator::GetNextAnimatorStateInfo(int) const 
   return {};
 }
 
+platform::AnimatorTransitionInfo CustomAnimator::GetAnimatorTransitionInfo(int) const {
+  NotImplementedOperation();
+  return {};
+}
+std::vector<platform::AnimatorClipInfo> CustomAnimator::GetCurrentAnimatorClipInfo(int) const {
+  NotImplementedOperation();
+  return {};
+}
+void CustomAnimator::GetCurrentAnimatorClipInfo(int, std::vector<platform::AnimatorClipInfo>&) const {
+  NotImplementedOperation();
+}
+int CustomAnimator::GetCurrentAnimatorClipInfoCount(int) const {
+  NotImplementedOperation();
+  return 0;
+}
+std::vector<platform::AnimatorClipInfo> CustomAnimator::GetNextAnimatorClipInfo(int) const {
+  NotImplementedOperation();
+  return {};
+}
+void CustomAnimator::GetNextAnimatorClipInfo(int, std::vector<platform::AnimatorClipInfo>&) const {
+  NotImplementedOperation();
+}
+int CustomAnimator::GetNextAnimatorClipInfoCount(int) const {
+  NotImplementedOperation();
+  return 0;
+}
+std::string CustomAnimator::GetLayerName(int) const {
+  NotImplementedOperation();
+  return {};
+}
+int CustomAnimator::GetLayerIndex(std::string_view) const {
+  NotImplementedOperation();
+  return 0;
+}
+float CustomAnimator::GetLayerWeight(int) const {
+  NotImplementedOperation();
+  return 0;
+}
+void CustomAnimator::SetLayerWeight(int, float) { NotImplementedOperation(); }
+
+bool CustomAnimator::applyRootMotion() const {
+  NotImplemented();
+  return false;
+}
+void CustomAnimator::setApplyRootMotion(bool) { NotImplemented(); }
+bool CustomAnimator::hasRootMotion() const {
+  NotImplemented();
+  return false;
+}
+platform::Vector3 CustomAnimator::deltaPosition() const {
+  NotImplemented();
+  return {0, 0, 0};
+}
+platform::Quaternion CustomAnimator::deltaRotation() const {
+  NotImplemented();
+  return platform::IdentityQuaternion();
+}
+platform::Vector3 CustomAnimator::velocity() const {
+  NotImplemented();
+  return {0, 0, 0};
+}
+platform::Vector3 CustomAnimator::rootPosition() const {
+  NotImplemented();
+  return {0, 0, 0};
+}
+void CustomAnimator::setRootPosition(const platform::Vector3&) { NotImplemented(); }
+platform::Quaternion CustomAnimator::rootRotation() const {
+  NotImplemented();
+  return platform::IdentityQuaternion();
+}
+void CustomAnimator::setRootRotation(const platform::Quaternion&) { NotImplemented(); }
+
 bool CustomAnimator::Update(GlobalAnimationBlendingState state) {
   if (!mStateMachine || !mWrapper) return false;
   const auto machine = mStateMachine;  // keeps the data and machine alive if a callback drops this animator

@@ -100,6 +100,30 @@ class CustomAnimator final : public AnimatorBase {
   bool IsInTransition(int layerIndex) const override;
   platform::AnimatorStateInfo GetCurrentAnimatorStateInfo(int layerIndex) const override;
   platform::AnimatorStateInfo GetNextAnimatorStateInfo(int layerIndex) const override;
+  platform::AnimatorTransitionInfo GetAnimatorTransitionInfo(int layerIndex) const override;
+  std::vector<platform::AnimatorClipInfo> GetCurrentAnimatorClipInfo(int layerIndex) const override;
+  void GetCurrentAnimatorClipInfo(int layerIndex, std::vector<platform::AnimatorClipInfo>& clips) const override;
+  int GetCurrentAnimatorClipInfoCount(int layerIndex) const override;
+  std::vector<platform::AnimatorClipInfo> GetNextAnimatorClipInfo(int layerIndex) const override;
+  void GetNextAnimatorClipInfo(int layerIndex, std::vector<platform::AnimatorClipInfo>& clips) const override;
+  int GetNextAnimatorClipInfoCount(int layerIndex) const override;
+  std::string GetLayerName(int layerIndex) const override;
+  int GetLayerIndex(std::string_view layerName) const override;
+  float GetLayerWeight(int layerIndex) const override;
+  void SetLayerWeight(int layerIndex, float weight) override;
+  // Baked playback has no root motion: reads are false, zero or identity, writes do nothing, each logged.
+  bool applyRootMotion() const override;
+  void setApplyRootMotion(bool value) override;
+  bool hasRootMotion() const override;
+  platform::Vector3 deltaPosition() const override;
+  platform::Quaternion deltaRotation() const override;
+  platform::Vector3 velocity() const override;
+  platform::Vector3 rootPosition() const override;
+  void setRootPosition(const platform::Vector3& value) override;
+  platform::Quaternion rootRotation() const override;
+  void setRootRotation(const platform::Quaternion& value) override;
+  // True once the facade is known, that is after the first enable notification.
+  bool isInitialized() const override { return static_cast<bool>(mWrapper); }
   void UpdateAnimator(float) override {}
 
   bool Update(GlobalAnimationBlendingState state) override;

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "fake_resources.h"
+#include "map/core/map_resource_mgr.h"
 #include "map/view/animation/custom_animator.h"
 #include "map/view/animation/renderer_tag.h"
 #include "platform/assets/asset.h"
@@ -150,6 +154,96 @@ TEST_F(AnimatorFacadeTest, TheEngineAdapterHandsOnAndNeverTouchesKeywords) {
   EXPECT_EQ(animator.GetCurrentStateName(), "");
   platform::Console::Unsubscribe(id);
   EXPECT_EQ(errors, (std::vector<std::string>{"Not implemented!", "Not implemented!"}));
+}
+
+TEST_F(AnimatorFacadeTest, TheEngineAdapterHandsOnLayersTransitionsClipsAndRootMotion) {
+  AnimatorWrapper& wrapper = EngineUnit();
+  auto& engine = *wrapper.Owner().GetComponent<platform::Animator>();
+  auto& wave = platform::AssetStore::Make<platform::AnimationClip>("wave.anim");
+  wave.length = 1;
+  const int upper = engine.AddLayer("Upper", 0.5f);
+  engine.AddState("Wave", wave, upper);
+  engine.AddTransition({"Idle", "Walk", {{platform::AnimatorConditionMode::If, "moving", 0}}, false, 0, 0.5f, true, 0});
+  AnimatorBase& animator = wrapper.Animator();
+  EXPECT_EQ(animator.layerCount(), 2);
+  EXPECT_EQ(animator.GetLayerIndex("Upper"), upper);
+  EXPECT_EQ(animator.GetLayerName(upper), "Upper");
+  animator.SetLayerWeight(upper, 0.25f);
+  EXPECT_FLOAT_EQ(animator.GetLayerWeight(upper), 0.25f);
+  animator.SetBool("moving", true);
+  StepFrame(0.125);
+  EXPECT_TRUE(animator.IsInTransition(0));
+  EXPECT_EQ(animator.GetAnimatorTransitionInfo(0).nameHash, platform::Animator::StringToHash("Idle -> Walk"));
+  EXPECT_EQ(animator.GetNextAnimatorClipInfoCount(0), 1);
+  std::vector<platform::AnimatorClipInfo> clips;
+  animator.GetCurrentAnimatorClipInfo(0, clips);
+  ASSERT_EQ(clips.size(), 1u);
+  EXPECT_EQ(animator.GetCurrentAnimatorStateInfo(upper).shortNameHash, platform::Animator::StringToHash("Wave"));
+  EXPECT_FALSE(animator.hasRootMotion());
+  animator.setApplyRootMotion(true);
+  EXPECT_TRUE(engine.applyRootMotion);
+  animator.setRootPosition({1, 2, 3});
+  EXPECT_EQ(wrapper.Owner().Transform().Position(), platform::Vector3(1, 2, 3));
+  EXPECT_TRUE(animator.isInitialized());
+}
+
+TEST_F(AnimatorFacadeTest, TheBakedAnimatorLogsWhatItHasNoMachineryFor) {
+  AnimatorBase& animator = BakedUnit(true).Animator();
+  std::vector<std::string> errors;
+  const auto id = platform::Console::Subscribe([&](const platform::ConsoleEntry& e) { errors.push_back(e.message); });
+  std::vector<platform::AnimatorClipInfo> clips(2);
+  animator.GetCurrentAnimatorClipInfo(0, clips);
+  EXPECT_EQ(clips.size(), 2u);  // a list argument is not changed
+  EXPECT_EQ(animator.GetLayerWeight(0), 0);
+  EXPECT_EQ(animator.GetAnimatorTransitionInfo(0).nameHash, 0);
+  EXPECT_FALSE(animator.applyRootMotion());
+  animator.setRootPosition({1, 1, 1});
+  EXPECT_EQ(animator.deltaRotation(), platform::IdentityQuaternion());
+  platform::Console::Unsubscribe(id);
+  EXPECT_EQ(errors, (std::vector<std::string>{"not implemented", "not implemented", "not implemented",
+                                              "Not implemented", "Not implemented", "Not implemented"}));
+  EXPECT_TRUE(animator.isInitialized());
+  EXPECT_EQ(animator.layerCount(), 1);
+}
+
+TEST_F(AnimatorFacadeTest, ATemplateNamesItsDataAssetByPathAndModelsShareIt) {
+  hrx::test::FakeMapResources resources;
+  platform::BinaryWriter writer;
+  WalkData(true)->Write(writer);
+  resources.files["Units/walker.bytes"] = writer.Take();
+  resources.files["Units/broken.bytes"] = {1, 2, 3};
+  MapModuleResourceMgr::SetResourceManagerImpl(&resources);
+  auto unit = [](const char* path) -> AnimatorWrapper& {
+    auto& object = SceneObject::Create("Unit");
+    object.SetActive(false);
+    auto& wrapper = object.AddComponent<AnimatorWrapper>();
+    wrapper.useCustomAnimator = true;
+    wrapper.mAnimationDataPath = path;
+    object.SetActive(true);
+    return wrapper;
+  };
+  AnimatorWrapper& first = unit("Units/walker.bytes");
+  AnimatorWrapper& second = unit("Units/walker.bytes");
+  ASSERT_TRUE(first.animationData());
+  EXPECT_EQ(first.animationData(), second.animationData());
+  EXPECT_TRUE(first.animationData()->useAnimationBlending);
+  first.Animator().Play("Walk");
+  EXPECT_EQ(first.Animator().GetNextStateName(), "Walk");
+
+  std::vector<std::string> errors;
+  const auto id = platform::Console::Subscribe([&](const platform::ConsoleEntry& e) { errors.push_back(e.message); });
+  AnimatorWrapper& missing = unit("Units/none.bytes");
+  AnimatorWrapper& broken = unit("Units/broken.bytes");
+  platform::Console::Unsubscribe(id);
+  MapModuleResourceMgr::SetResourceManagerImpl(nullptr);
+  EXPECT_FALSE(missing.animationData());
+  EXPECT_FALSE(broken.animationData());
+  EXPECT_FALSE(broken.Animator().IsPlayingAnimation("Idle"));  // no state machine: the operations do nothing
+  auto logged = [&](const std::string& text) {
+    return std::any_of(errors.begin(), errors.end(), [&](const auto& e) { return e.find(text) != std::string::npos; });
+  };
+  EXPECT_TRUE(logged("Units/none.bytes is missing"));
+  EXPECT_TRUE(logged("Units/broken.bytes is damaged"));
 }
 
 TEST_F(AnimatorFacadeTest, TheImplementationIsReplacedOnlyOnRequest) {
