@@ -170,8 +170,8 @@ void MapLayerFront::Update() {
   auto* front = dynamic_cast<GridModelLayer*>(layer);
   if (!map || !front) return;
   const float zoom = map->GetZoom();
-  if (Tolerance::EngineApproximately(zoom, mLastZoom)) return;
-  mLastZoom = zoom;
+  if (Tolerance::EngineApproximately(zoom, mCurrentZoom)) return;
+  mCurrentZoom = zoom;
   front->UpdateObjectScale();
 }
 

@@ -170,9 +170,8 @@ class MapLayerFront final : public ViewportLayerWrapper<&FrontLayerOf, true, 0> 
   void ShowObstacle(bool visible);
 
   float mMaxUpdateHeight = 3100;
-
- private:
-  float mLastZoom = 0;
+  // The zoom of the last rescale of the layer's objects.
+  float mCurrentZoom = 0;
 };
 
 // The base of the plug-in proxy wrappers that the game logic supplies for its plug-in layers. The facade makes one per

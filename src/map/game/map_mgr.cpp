@@ -226,10 +226,10 @@ bool MapMgr::LoadMap(const std::string& mapName, float initX, float initY) {
   SetLookAtPosition(initX, initY, height);
   SetZoom(zoom);
 
+  TouchManager::RegisterTouch();
   std::vector<platform::Delegate<void(float)>> queued = std::move(s.tempZoomHandlers);
   s.tempZoomHandlers.clear();
   for (auto& handler : queued) map->ZoomChangeEvent.Add(std::move(handler));
-  TouchManager::RegisterTouch();
   std::vector<std::function<void(platform::Vector2)>> sizeActions = std::move(s.mapSizeActions);
   s.mapSizeActions.clear();
   const platform::Vector2 size{map->mapWidth(), map->mapHeight()};
