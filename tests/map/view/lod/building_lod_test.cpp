@@ -259,6 +259,21 @@ TEST_F(BuildingLODTest, OfSeveralCitiesInViewOnlyTheNearestShowsInFullAndThePlay
   cities[2]->Owner().SetActive(false);
   BuildingLODManagerController::Update(false);
   EXPECT_FALSE(cities[1]->onlyShowMainCity());
+  EXPECT_EQ(CityLODManager::citiesInViewport().size(), 1u);
+  // A city enabled again is filed again; the view moved away empties the registry, and moved back fills it.
+  cities[0]->Owner().SetActive(true);
+  BuildingLODManagerController::Update(false);
+  EXPECT_EQ(CityLODManager::citiesInViewport().size(), 2u);
+  Look(centre.x + 1000, centre.z, 120);
+  StepFrame();
+  // The first pass away refreshes the two whose look the selection changed; the next one files them out.
+  BuildingLODManagerController::Update(false);
+  BuildingLODManagerController::Update(false);
+  EXPECT_TRUE(CityLODManager::citiesInViewport().empty());
+  Look(centre.x, centre.z, 120);
+  StepFrame();
+  BuildingLODManagerController::Update(false);
+  EXPECT_EQ(CityLODManager::citiesInViewport().size(), 2u);
 }
 
 TEST_F(BuildingLODTest, EnteringACityLowersTheMinimumHeightAndLeavingItRaisesItToTheOutOfCityHeight) {
