@@ -70,14 +70,24 @@ void KeepScale::Describe(platform::Type<KeepScale>& type) {
 
 // Main thread only, like every reader of it.
 std::optional<float> gHeldCameraHeight;
+// A handle, so that a configuration destroyed by a call out during the pass is not followed.
+std::optional<platform::Handle<KeepScaleConfig>> gHeldBuildingScale;
 
 float KeepScale::CameraHeight() { return gHeldCameraHeight ? *gHeldCameraHeight : MapCameraHeight(); }
 
-KeepScale::HeldCameraHeight::HeldCameraHeight() : mOuter(gHeldCameraHeight) {
-  gHeldCameraHeight = MapCameraHeight();
+KeepScaleConfig* KeepScale::BuildingScaleConfig() {
+  return gHeldBuildingScale ? gHeldBuildingScale->Get() : MapCameraMgr::buildingScaleConfig();
 }
 
-KeepScale::HeldCameraHeight::~HeldCameraHeight() { gHeldCameraHeight = mOuter; }
+KeepScale::HeldCameraHeight::HeldCameraHeight() : mOuter(gHeldCameraHeight), mOuterBuildingScale(gHeldBuildingScale) {
+  gHeldCameraHeight = MapCameraHeight();
+  gHeldBuildingScale = platform::Handle<KeepScaleConfig>(MapCameraMgr::buildingScaleConfig());
+}
+
+KeepScale::HeldCameraHeight::~HeldCameraHeight() {
+  gHeldCameraHeight = mOuter;
+  gHeldBuildingScale = mOuterBuildingScale;
+}
 
 float KeepScale::GetScaleFactor(float cameraHeight) const {
   const KeepScaleConfig* scaleConfig = GetScaleConfig();
@@ -145,7 +155,7 @@ void KeepScaleByGrid::Describe(platform::Type<KeepScaleByGrid>& type) {
       .Field("objectMaxSizeInGameRadius", &KeepScaleByGrid::objectMaxSizeInGameRadius);
 }
 
-KeepScaleConfig* KeepScaleByGrid::GetScaleConfig() const { return MapCameraMgr::buildingScaleConfig(); }
+KeepScaleConfig* KeepScaleByGrid::GetScaleConfig() const { return BuildingScaleConfig(); }
 
 void KeepScaleByGrid::SetInitScale() {
   Map* map = Map::currentMap();
@@ -199,7 +209,7 @@ void KeepScaleBySize::Describe(platform::Type<KeepScaleBySize>& type) {
       .Field("keepSize", &KeepScaleBySize::keepSize);
 }
 
-KeepScaleConfig* KeepScaleBySize::GetScaleConfig() const { return MapCameraMgr::buildingScaleConfig(); }
+KeepScaleConfig* KeepScaleBySize::GetScaleConfig() const { return BuildingScaleConfig(); }
 
 void KeepScaleBySize::SetInitScale() {
   Map* map = Map::currentMap();

@@ -75,7 +75,8 @@ class KeepScale : public platform::Behaviour {
   // height it read.
   static float CameraHeight();
 
-  // Reads the camera height once for a pass over many objects that does not move the camera; passes may nest.
+  // Reads the camera height, and the camera manager's building scale configuration, once for a pass over many
+  // objects that neither moves the camera nor changes its setting; passes may nest.
   class HeldCameraHeight {
    public:
     HeldCameraHeight();
@@ -85,7 +86,11 @@ class KeepScale : public platform::Behaviour {
 
    private:
     std::optional<float> mOuter;
+    std::optional<platform::Handle<KeepScaleConfig>> mOuterBuildingScale;
   };
+
+  // The camera manager's building scale configuration, the held one while a HeldCameraHeight lives.
+  static KeepScaleConfig* BuildingScaleConfig();
 
  protected:
   // Raises the limit events for a camera now at `height` that was at mLastCameraHeight, the upper limit being `upper`.

@@ -29,6 +29,7 @@ struct CityRegistries {
   platform::Event<bool> playerCityEnterLeaveViewport;
   platform::Handle<platform::SceneObject> testObject;
   CityLODManager::Registry snapshot;  // the pass's copy of allCities, reused
+  CityLODManager::Registry viewportSnapshot;  // the selection's copy of citiesInViewport, reused
 };
 platform::RunLocal<CityRegistries> gCities;
 
@@ -82,11 +83,15 @@ void CityLODManager::UpdateAllCities(bool forceUpdate, const platform::Rect& vie
 }
 
 void CityLODManager::UpdateCityInViewportCall() {
-  const Registry snapshot = gCities->citiesInViewport;
+  // A copy kept between passes (the calls out may change the registry), so that a pass allocates nothing.
+  Registry snapshot;
+  snapshot.swap(gCities->viewportSnapshot);
+  snapshot.assign(gCities->citiesInViewport.begin(), gCities->citiesInViewport.end());
   CityLODManager* nearest = snapshot.size() >= 2 ? GetNearestCityToViewCenter(snapshot) : nullptr;
   for (const auto& [id, handle] : snapshot) {
     if (CityLODManager* city = handle.Get()) city->set_onlyShowMainCity(nearest != nullptr && city != nearest);
   }
+  snapshot.swap(gCities->viewportSnapshot);
 }
 
 CityLODManager* CityLODManager::GetNearestCityToViewCenter(const Registry& cities) {
@@ -150,6 +155,7 @@ void CityLODManager::Unregister() {
   const std::int32_t id = InstanceId(Owner());
   Erase(registries.allCities, id);
   Erase(registries.citiesInViewport, id);
+  mInViewportRegistry = false;
   mRegistered = false;
   mIsInViewport = false;
 }
@@ -236,13 +242,15 @@ void CityLODManager::UpdateCityEnterLeaveViewport(bool inView) {
 void CityLODManager::UpdateCitiesInViewport(bool inView) {
   if (mIsPlayerCity) return;
   CityRegistries& registries = *gCities;
+  // The city's own mark saves a walk of the registry for every city in every frame.
+  if (inView == mInViewportRegistry) return;
   const std::int32_t id = InstanceId(Owner());
-  const bool registered = Contains(registries.citiesInViewport, id);
-  if (inView && !registered) {
-    registries.citiesInViewport.emplace_back(id, this);
-  } else if (!inView && registered) {
+  if (inView) {
+    if (!Contains(registries.citiesInViewport, id)) registries.citiesInViewport.emplace_back(id, this);
+  } else {
     Erase(registries.citiesInViewport, id);
   }
+  mInViewportRegistry = inView;
 }
 
 void CityLODManager::EnterCity() { gCities->enterCity = true; }

@@ -70,6 +70,7 @@ class CityLODManager : public BuildingLODManager {
   void Unregister();
 
   bool mRegistered = false;
+  bool mInViewportRegistry = false;  // entered in citiesInViewport
 
   platform::Handle<CityWall> mCityWall;
   platform::Handle<platform::SceneObject> mItemRoot;

@@ -22,6 +22,7 @@
 #include "platform/physics/collider.h"
 #include "platform/render/material.h"
 #include "platform/render/renderers.h"
+#include "content_resources.h"
 #include "view/sample_world_facade.h"
 
 namespace HRX::Map {
@@ -258,6 +259,21 @@ TEST_F(BuildingLODTest, OfSeveralCitiesInViewOnlyTheNearestShowsInFullAndThePlay
   cities[2]->Owner().SetActive(false);
   BuildingLODManagerController::Update(false);
   EXPECT_FALSE(cities[1]->onlyShowMainCity());
+  EXPECT_EQ(CityLODManager::citiesInViewport().size(), 1u);
+  // A city enabled again is filed again; the view moved away empties the registry, and moved back fills it.
+  cities[0]->Owner().SetActive(true);
+  BuildingLODManagerController::Update(false);
+  EXPECT_EQ(CityLODManager::citiesInViewport().size(), 2u);
+  Look(centre.x + 1000, centre.z, 120);
+  StepFrame();
+  // The first pass away refreshes the two whose look the selection changed; the next one files them out.
+  BuildingLODManagerController::Update(false);
+  BuildingLODManagerController::Update(false);
+  EXPECT_TRUE(CityLODManager::citiesInViewport().empty());
+  Look(centre.x, centre.z, 120);
+  StepFrame();
+  BuildingLODManagerController::Update(false);
+  EXPECT_EQ(CityLODManager::citiesInViewport().size(), 2u);
 }
 
 TEST_F(BuildingLODTest, EnteringACityLowersTheMinimumHeightAndLeavingItRaisesItToTheOutOfCityHeight) {
@@ -501,6 +517,91 @@ TEST_F(BuildingLODTest, TheAutomaticHeightFollowsTheViewCentresDistanceFromTheCi
     automatic->PostUpdate();
     EXPECT_NEAR(MapCameraMgr::currentMinimumHeight(), c.height, 1e-3f);
   }
+}
+
+
+// The test behaviours over the sample content's own templates: the walled city and the two-state resource spot.
+class SampleTemplatesTest : public BuildingLODTest {
+ protected:
+  void InstallMapResources() override {
+    content = std::make_unique<hrx::test::ContentResources>(std::vector<std::string>{"common.ab", "map_city.ab"});
+    content->files = resources.files;
+    MapModuleResourceMgr::SetResourceManagerImpl(content.get());
+  }
+  void TearDown() override {
+    BuildingLODTest::TearDown();
+    content.reset();
+  }
+
+  std::unique_ptr<hrx::test::ContentResources> content;
+};
+
+TEST_F(SampleTemplatesTest, TheCityTestBuildsTheWalledCityFromTheTemplatesWithTheKeepAtItsStart) {
+  ASSERT_EQ(content->openArchives(), 2u);
+  HoldHeight(100);
+  const Vector3 at{centre.x, 0, centre.z};
+  CityLODTest::Test(at);
+  ASSERT_NE(CityLODTest::testObject(), nullptr);
+  EXPECT_EQ(CityLODTest::testObject()->Name(), CityLODTest::kObjectName);
+  SceneObject* found = SceneObject::Find("City Root");
+  ASSERT_NE(found, nullptr);
+  SceneObject& root = *found;
+  auto* manager = root.GetComponent<CityLODManager>();
+  ASSERT_NE(manager, nullptr);
+  EXPECT_TRUE(manager->initialized()) << "the keep's template carries its grid control";
+  EXPECT_TRUE(manager->isPlayerCity());
+  // The wall, seven houses and the keep under the root; only the wall is an element, the controls stay unset.
+  EXPECT_EQ(root.Transform().ChildCount(), 9u);
+  ASSERT_NE(manager->cityWall(), nullptr);
+  EXPECT_EQ(manager->allObjects(), (IBuildingElement::List{manager->cityWall()}));
+  EXPECT_TRUE(manager->cities().empty());
+  platform::Transform* decoration = manager->cityWall()->Transform().Find("Decoration");
+  ASSERT_NE(decoration, nullptr);
+  EXPECT_FALSE(decoration->Owner().ActiveSelf()) << "the decorations start off";
+  const platform::Transform* start = manager->cityWall()->Transform().Find("Helper/startPos");
+  ASSERT_NE(start, nullptr);
+  ASSERT_NE(manager->mainBuilding(), nullptr);
+  const Vector3 keep = manager->mainBuilding()->Transform().Position();
+  EXPECT_NEAR(keep.x, start->Position().x, 1e-4f);
+  EXPECT_NEAR(keep.z, start->Position().z, 1e-4f);
+  for (int i = 0; i < 7; ++i) {
+    EXPECT_NE(manager->cityWall()->Transform().Find("Helper/building" + std::to_string(i)), nullptr) << i;
+  }
+}
+
+TEST_F(SampleTemplatesTest, TheSpotTestSetsUpEachStateOfTheTwoStateSpotAndTearsItDownOnTheNextClick) {
+  HoldHeight(100);
+  ResourceBuildingLODTest::Test({centre.x, 0, centre.z}, false);
+  SceneObject* tester = SceneObject::Find(ResourceBuildingLODTest::kObjectName);
+  ASSERT_NE(tester, nullptr);
+  ASSERT_NE(tester->GetComponent<ResourceBuildingLODTest>(), nullptr);
+  SceneObject* spot = tester->GetComponent<ResourceBuildingLODTest>()->testPrefab.Get();
+  ASSERT_NE(spot, nullptr);
+  EXPECT_TRUE(ResourceBuildingLODManagerContainer::CheckIfBuildingIsMultipleState(spot));
+  EXPECT_EQ(spot->Transform().Position().x, centre.x);
+  platform::Transform* camp = spot->Transform().Find("Camp");
+  platform::Transform* mine = spot->Transform().Find("Mine");
+  ASSERT_NE(camp, nullptr);
+  ASSERT_NE(mine, nullptr);
+  for (platform::Transform* state : {camp, mine}) {
+    auto* manager = state->Owner().GetComponent<ResourceBuildingLODManager>();
+    ASSERT_NE(manager, nullptr) << state->Owner().Name();
+    EXPECT_TRUE(manager->initialized()) << state->Owner().Name();
+    EXPECT_EQ(manager->cities().size(), 3u) << state->Owner().Name();
+    EXPECT_EQ(manager->cityRadius(), ResourceBuildingLODManager::kDefaultCityRadius);
+  }
+  // Only the active state is a registered spot; the frame pass shows its parts.
+  EXPECT_EQ(ResourceBuildingLODManager::allCities().size(), 1u);
+  BuildingLODManagerController::Update(false);
+  int shown = 0;
+  for (IBuildingElement* part : camp->Owner().GetComponent<ResourceBuildingLODManager>()->cities()) {
+    shown += part->isVisible();
+  }
+  EXPECT_GE(shown, 1);
+  ResourceBuildingLODTest::Test({centre.x + 10, 0, centre.z}, false);
+  EXPECT_FALSE(spot->ActiveSelf());
+  EXPECT_FALSE(camp->Owner().GetComponent<ResourceBuildingLODManager>()->initialized());
+  EXPECT_FALSE(mine->Owner().GetComponent<ResourceBuildingLODManager>()->initialized());
 }
 
 }  // namespace
