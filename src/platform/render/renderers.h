@@ -30,6 +30,10 @@ class Renderer : public Component {
   void GetPropertyBlock(MaterialPropertyBlock& block) const { block = propertyBlock_; }
   void SetPropertyBlock(const MaterialPropertyBlock& block) { propertyBlock_ = block; }
   const MaterialPropertyBlock& PropertyBlock() const { return propertyBlock_; }
+  // One value of the block, set in place: the same as reading the block, setting the value and giving it back,
+  // without copying the block twice.
+  void SetPropertyBlockFloat(std::string_view name, float value) { propertyBlock_.SetFloat(name, value); }
+  void SetPropertyBlockVector(std::string_view name, Vector4 value) { propertyBlock_.SetVector(name, value); }
   // Every renderer of the run that still exists, in the order made.
   static std::vector<Renderer*> All();
 

@@ -1,6 +1,7 @@
 #include "platform/scene/scene.h"
 
 #include <algorithm>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <typeinfo>
@@ -174,16 +175,34 @@ Component& SceneObject::AddComponent(const TypeInfo& type) {
   return *component;
 }
 
+namespace {
+// Starts at 1, so that a fresh object's cache (0) is stale.
+std::atomic<std::uint64_t> g_hierarchyChanges{1};
+}  // namespace
+
+void detail::HierarchyChanged() { g_hierarchyChanges.fetch_add(1, std::memory_order_relaxed); }
+
 bool SceneObject::ActiveInHierarchy() const {
+  // Drawing and running ask this of every object every frame, while flags and parents change rarely: the walk up is
+  // cached until the next change anywhere.
+  const std::uint64_t changes = g_hierarchyChanges.load(std::memory_order_relaxed);
+  const std::uint64_t cached = activeInHierarchyCache_.load(std::memory_order_relaxed);
+  if (cached >> 1 == changes) return (cached & 1) != 0;
+  bool active = true;
   for (const platform::Transform* t = transform_; t; t = t->Parent()) {
-    if (!t->Owner().activeSelf_) return false;
+    if (!t->Owner().activeSelf_) {
+      active = false;
+      break;
+    }
   }
-  return true;
+  activeInHierarchyCache_.store(changes << 1 | (active ? 1 : 0), std::memory_order_relaxed);
+  return active;
 }
 
 void SceneObject::SetActive(bool active) {
   if (activeSelf_ == active || IsDestroyed()) return;
   activeSelf_ = active;
+  detail::HierarchyChanged();
   RefreshHierarchy();
 }
 
@@ -366,6 +385,7 @@ SceneObject& SceneObject::Clone(const SceneObject& source, platform::Transform* 
       Create(copyName, nullptr, source.Transform().IsUiRect() ? TransformKind::kUi : TransformKind::kPlain);
   // Built inactive, so that no behaviour wakes before every field is in place.
   copy.activeSelf_ = false;
+  detail::HierarchyChanged();
   std::map<ObjectId, ObjectId> ids;
   std::vector<std::pair<const SceneObject*, SceneObject*>> pairs;
   CloneInto(source, copy, ids, pairs);
@@ -405,6 +425,7 @@ SceneObject& SceneObject::Clone(const SceneObject& source, platform::Transform* 
   }
   for (auto& [from, to] : pairs) to->activeSelf_ = from->activeSelf_;
   copy.activeSelf_ = false;
+  detail::HierarchyChanged();
   if (parent) copy.Transform().SetParent(parent, false);
   const bool wantActive = source.activeSelf_;
   if (wantActive) copy.SetActive(true);

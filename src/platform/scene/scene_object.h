@@ -5,6 +5,7 @@
 // behaviours hear OnDisable and OnDestroy when they are destroyed. Main thread only.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <list>
 #include <memory>
@@ -29,6 +30,8 @@ enum PerFrameCallback : std::uint8_t { kOnFixedStep = 1, kOnFrame = 2, kOnLateFr
 inline constexpr std::size_t kPerFrameLists = 3;
 
 namespace detail {
+// Counts changes of any object's own active flag or parent; cached hierarchy activity older than the count is stale.
+void HierarchyChanged();
 // Behaviour is complete only where this is used; B keeps the name dependent until then.
 template <typename T, typename B = Behaviour>
 constexpr std::uint8_t PerFrameCallbacksOf() {
@@ -376,6 +379,8 @@ class SceneObject : public Object {
   std::vector<std::unique_ptr<Component>> components_;
   bool activeSelf_ = true;
   bool persistent_ = false;
+  // ActiveInHierarchy as last found, with the hierarchy change count it was found at (count << 1 | active).
+  mutable std::atomic<std::uint64_t> activeInHierarchyCache_{0};
   int layer_ = 0;
   std::string tag_ = "Untagged";
   std::list<std::unique_ptr<SceneObject>>::iterator sceneEntry_;

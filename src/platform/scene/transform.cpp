@@ -67,6 +67,7 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
   const bool wasActive = Owner().ActiveInHierarchy();
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
+  detail::HierarchyChanged();
   if (parent_) parent_->children_.push_back(this);
   if (worldPositionStays) {
     SetPosition(worldPos);

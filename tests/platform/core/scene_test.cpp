@@ -246,6 +246,38 @@ TEST_F(HierarchyTest, ActiveFlagsDriveTheCallbacks) {
   EXPECT_EQ(JournalOf("p"), (Strings{"OnDisable", "OnEnable", "OnDisable", "OnEnable"}));
 }
 
+// The answer is remembered between changes: every change of an own flag or a parent anywhere above shows at once,
+// also when the object was asked before the change.
+TEST_F(HierarchyTest, ActivityInTheHierarchyFollowsEveryChangeAbove) {
+  SceneObject& root = SceneObject::Create("root");
+  SceneObject& middle = SceneObject::Create("middle", &root.Transform());
+  SceneObject& leaf = SceneObject::Create("leaf", &middle.Transform());
+  SceneObject& elsewhere = SceneObject::Create("elsewhere");
+  EXPECT_TRUE(leaf.ActiveInHierarchy());
+  root.SetActive(false);
+  EXPECT_FALSE(leaf.ActiveInHierarchy());
+  EXPECT_FALSE(middle.ActiveInHierarchy());
+  middle.Transform().SetParent(&elsewhere.Transform());
+  EXPECT_TRUE(leaf.ActiveInHierarchy());
+  elsewhere.SetActive(false);
+  EXPECT_FALSE(leaf.ActiveInHierarchy());
+  middle.Transform().SetParent(nullptr);
+  EXPECT_TRUE(leaf.ActiveInHierarchy());
+  leaf.SetActive(false);
+  EXPECT_FALSE(leaf.ActiveInHierarchy());
+  EXPECT_TRUE(middle.ActiveInHierarchy());
+  // A clone keeps its source's flags below its root and starts as active as its source.
+  SceneObject& copy = SceneObject::Clone(middle, &elsewhere.Transform(), "copy");
+  EXPECT_FALSE(copy.ActiveInHierarchy());
+  ASSERT_EQ(copy.Transform().ChildCount(), 1u);
+  SceneObject& copiedLeaf = copy.Transform().GetChild(0).Owner();
+  EXPECT_FALSE(copiedLeaf.ActiveSelf());
+  copiedLeaf.SetActive(true);
+  EXPECT_FALSE(copiedLeaf.ActiveInHierarchy());
+  elsewhere.SetActive(true);
+  EXPECT_TRUE(copiedLeaf.ActiveInHierarchy());
+}
+
 TEST_F(HierarchyTest, ParentsAndTransforms) {
   SceneObject& parent = SceneObject::Create("parent");
   parent.Transform().SetLocalPosition({10, 0, 0});

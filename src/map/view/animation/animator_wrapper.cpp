@@ -62,6 +62,27 @@ AnimatorBase& AnimatorWrapper::Animator() const {
   return *mAnimator;
 }
 
+void AnimatorWrapper::RegisterAnimationEventCallback(AnimationStringEventCallback stringEventCallback,
+                                                     AnimationIntEventCallback intEventCallback,
+                                                     AnimationFloatEventCallback floatEventCallback) {
+  if (mAnimator) {
+    mAnimator->RegisterAnimationEventCallback(std::move(stringEventCallback), std::move(intEventCallback),
+                                              std::move(floatEventCallback));
+  }
+}
+void AnimatorWrapper::UnregisterAnimationEventCallback() {
+  if (mAnimator) mAnimator->UnregisterAnimationEventCallback();
+}
+void AnimatorWrapper::UnregisterAnimationIntEventCallback() {
+  if (mAnimator) mAnimator->UnregisterAnimationIntEventCallback();
+}
+void AnimatorWrapper::UnregisterAnimationFloatEventCallback() {
+  if (mAnimator) mAnimator->UnregisterAnimationFloatEventCallback();
+}
+void AnimatorWrapper::UnregisterAnimationStringEventCallback() {
+  if (mAnimator) mAnimator->UnregisterAnimationStringEventCallback();
+}
+
 void AnimatorWrapper::InitInEditor(bool custom, platform::SceneObject& sceneObject) {
   if (custom == useCustomAnimator) return;
   useCustomAnimator = custom;

@@ -46,6 +46,15 @@ class AnimatorWrapper : public platform::Behaviour {
   // The animator, raising MissingObject before the first enable.
   AnimatorBase& Animator() const;
 
+  // Event callbacks, handed to the animator; before it is made they do nothing.
+  void RegisterAnimationEventCallback(AnimationStringEventCallback stringEventCallback,
+                                      AnimationIntEventCallback intEventCallback,
+                                      AnimationFloatEventCallback floatEventCallback);
+  void UnregisterAnimationEventCallback();
+  void UnregisterAnimationIntEventCallback();
+  void UnregisterAnimationFloatEventCallback();
+  void UnregisterAnimationStringEventCallback();
+
  private:
   void OnEnable() override;
   void OnFrame() override;

@@ -15,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "map/core/property_data.h"
 #include "platform/core/binary_io.h"
 #include "platform/math/math.h"
+#include "platform/render/shader.h"
 
 namespace HRX::Map {
 
@@ -105,6 +107,26 @@ struct BakedCPUDrivenBoneTransformData {
   std::vector<platform::Vector3> translations;
   std::vector<platform::Quaternion> rotations;
   std::vector<platform::Vector3> scalings;
+};
+
+// Settings of the bake tool, kept with the content it bakes; nothing reads them at run time.
+struct PrefabBakeSetting {
+  std::string guid;  // asset id of the template to bake
+  AnimationBlendType blendType = AnimationBlendType::Fast;
+  bool useAnimationBlending = false;
+  MaterialSetting materialShaders;  // material name to the shader it is baked with
+};
+
+struct PrefabBakingList {
+  std::vector<PrefabBakeSetting> prefabs;
+  std::string outputFolder;
+  float sampledFPS = 0;  // sampling rate of the clips
+  bool useRGBA32Texture = true;
+  bool useMaterialCopies = false;
+  bool deleteBipChildren = false;  // drop the child objects whose names start with "BIP" from the baked model
+  bool separateCPUDrivenBoneTransformData = false;  // the bone tables go into an asset of their own
+  platform::Handle<platform::Shader> defaultRigidShader;
+  platform::Handle<platform::Shader> defaultSkinShader;
 };
 
 class BakedAnimationData {

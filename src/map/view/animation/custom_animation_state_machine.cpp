@@ -247,11 +247,16 @@ bool CustomAnimationStateMachine::IsAnimationBlendingEnabledNow(GlobalAnimationB
 }
 
 bool CustomAnimationStateMachine::Update(GlobalAnimationBlendingState state) {
-  // An event callback may drop the last owner of this machine, or switch its mode: both stay alive to the step's end.
-  const auto keepSelf = weak_from_this().lock();
   const bool enable = IsAnimationBlendingEnabledNow(state);
   const bool changed = enable != mEnableAnimationBlendingNow;
   if (changed) ChangeAnimationBlendStateTransitionUpdater(enable, currentState());
+  if (!HasEventCallbacks()) {
+    // Nothing outside runs in this step, so nothing can drop the machine or its updater meanwhile.
+    mStateTransitionUpdater->Update(mSpeed, *this);
+    return changed;
+  }
+  // An event callback may drop the last owner of this machine, or switch its mode: both stay alive to the step's end.
+  const auto keepSelf = weak_from_this().lock();
   const auto updater = mStateTransitionUpdater;
   updater->Update(mSpeed, *this);
   return changed;

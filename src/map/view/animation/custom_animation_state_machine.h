@@ -232,6 +232,11 @@ class CustomAnimationStateMachine : public std::enable_shared_from_this<CustomAn
                                       AnimationIntEventCallback intEventCallback,
                                       AnimationFloatEventCallback floatEventCallback);
   void UnregisterAnimationEventCallback();
+  // True while any event callback is set: only then can a frame step run code outside the machine.
+  bool HasEventCallbacks() const {
+    return static_cast<bool>(mIntEventCallback) || static_cast<bool>(mStringEventCallback) ||
+           static_cast<bool>(mFloatEventCallback);
+  }
   void UnregisterAnimationIntEventCallback() { mIntEventCallback = nullptr; }
   void UnregisterAnimationFloatEventCallback() { mFloatEventCallback = nullptr; }
   void UnregisterAnimationStringEventCallback() { mStringEventCallback = nullptr; }

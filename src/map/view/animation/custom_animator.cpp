@@ -123,10 +123,9 @@ bool CustomAnimator::Write(const BakedAnimationData& data, const CustomAnimation
       }
       continue;
     }
-    renderer->GetPropertyBlock(mProps);
-    mProps.SetVector(kAnimationParams, params);
-    if (ratio) mProps.SetFloat(kBlendParams, *ratio);
-    renderer->SetPropertyBlock(mProps);
+    // The renderer's block, changed in place (read, set and given back, without the two copies).
+    renderer->SetPropertyBlockVector(kAnimationParams, params);
+    if (ratio) renderer->SetPropertyBlockFloat(kBlendParams, *ratio);
   }
   return anyVisible;
 }
@@ -435,7 +434,21 @@ platform::Quaternion CustomAnimator::rootRotation() const {
 void CustomAnimator::setRootRotation(const platform::Quaternion&) { NotImplemented(); }
 
 bool CustomAnimator::Update(GlobalAnimationBlendingState state) {
-  if (!mStateMachine || !mWrapper) return false;
+  if (!mStateMachine) return false;
+  AnimatorWrapper* wrapper = mWrapper.Get();
+  if (!wrapper) return false;
+  if (!mStateMachine->HasEventCallbacks()) {
+    // Without callbacks nothing outside runs in the step, so the animator, its machine and its data stay put.
+    const bool changed = mStateMachine->Update(state);
+    const BakedAnimationData* data = wrapper->animationData().get();
+    if (!data) return changed;
+    if (mStateMachine->enableAnimationBlendingNow()) {
+      WriteBlended(*data);
+    } else {
+      WriteUnblended(*data);
+    }
+    return changed;
+  }
   const auto machine = mStateMachine;  // keeps the data and machine alive if a callback drops this animator
   const auto data = mWrapper->animationData();
   const bool changed = machine->Update(state);

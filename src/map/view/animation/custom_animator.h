@@ -1,7 +1,7 @@
 // The animator of baked map models: it owns the model's state machine, built from the data asset of the model's
 // facade at the first enable notification, and hands the animator operations to it. Each frame it tells every
 // visible tagged renderer which clip and frame to show ("_AnimationParams": next frame, current clip offset, current
-// frame, next clip offset; "_BlendParams": the blend ratio) through one shared property block, or through the
+// frame, next clip offset; "_BlendParams": the blend ratio) through the renderer's own property block, or through the
 // renderer's own material copies when the bake asks for them, and poses the bones left to the main processor.
 // Operations that baked playback has no machinery for log "Not implemented" or "not implemented" and return neutral
 // values. Main thread.
@@ -154,7 +154,6 @@ class CustomAnimator final : public AnimatorBase {
                   float ratio);
 
   std::vector<RendererEntry> mRenderers;
-  platform::MaterialPropertyBlock mProps;
   std::vector<platform::Handle<platform::Transform>> mCPUDrivenBones;
   std::shared_ptr<CustomAnimationStateMachine> mStateMachine;
   platform::Handle<AnimatorWrapper> mWrapper;

@@ -110,6 +110,49 @@ TEST_F(AnimatorFacadeTest, ABakedModelPlaysThroughTheFacade) {
   EXPECT_EQ(errors, std::vector<std::string>{"not implemented"});
 }
 
+// Callbacks set before the animator is made are dropped; afterwards they reach the baked events, and a callback
+// that replaces the animator firing it ends that frame step safely.
+TEST_F(AnimatorFacadeTest, EventCallbacksGoThroughTheFacadeOnceTheAnimatorIsMade) {
+  auto& unit = SceneObject::Create("Unit");
+  unit.SetActive(false);
+  auto& wrapper = unit.AddComponent<AnimatorWrapper>();
+  wrapper.useCustomAnimator = true;
+  auto data = WalkData(false);
+  data->animationStateInfo[0].events.push_back({"Step", "left", 0.5f, 7, 0.0f});
+  wrapper.SetAnimationData(data, "Units/stepper.bytes");
+  std::vector<std::string> heard;
+  auto onInt = [&](const std::string& name, std::int32_t value) { heard.push_back(name + std::to_string(value)); };
+  wrapper.RegisterAnimationEventCallback(nullptr, onInt, nullptr);  // no animator yet: nothing happens
+  wrapper.UnregisterAnimationEventCallback();
+  unit.SetActive(true);
+  StepFrame(0.125);
+  EXPECT_TRUE(heard.empty());
+
+  wrapper.RegisterAnimationEventCallback(
+      [&](const std::string& name, const std::string& value) { heard.push_back(name + value); }, onInt, nullptr);
+  wrapper.Animator().Play("Walk");
+  StepFrame(0.125);
+  wrapper.Animator().Play("Idle");
+  StepFrame(0.125);
+  EXPECT_EQ(heard, (std::vector<std::string>{"Step7", "Stepleft"}));
+  wrapper.UnregisterAnimationIntEventCallback();
+  wrapper.Animator().Play("Walk");
+  StepFrame(0.125);
+  wrapper.Animator().Play("Idle");
+  StepFrame(0.125);
+  EXPECT_EQ(heard.size(), 3u);
+  EXPECT_EQ(heard.back(), "Stepleft");
+
+  unit.AddComponent<platform::Animator>();
+  wrapper.RegisterAnimationEventCallback(nullptr, [&](const std::string&, std::int32_t) { wrapper.InitInGame(); },
+                                         nullptr);
+  wrapper.Animator().Play("Walk");
+  StepFrame(0.125);
+  wrapper.Animator().Play("Idle");
+  StepFrame(0.125);  // the event replaces the baked animator that is firing it
+  EXPECT_NE(dynamic_cast<EngineAnimator*>(wrapper.animator()), nullptr);
+}
+
 TEST_F(AnimatorFacadeTest, TheGlobalSwitchChangesBlendingAndTheKeywordInTheNextFrame) {
   AnimatorWrapper& wrapper = BakedUnit(true);
   AnimatorBase& animator = wrapper.Animator();
