@@ -126,7 +126,16 @@ void HRXRecyclingListView::AdjustPivot(platform::UiRect& rect) {
     case ListItemArrangeType::LeftToRight: pivot.x = 0; break;
     case ListItemArrangeType::RightToLeft: pivot.x = 1; break;
   }
+  // The rect stays where it is on the screen: along an axis with one anchor point its anchored position follows
+  // the pivot (a stretched axis is placed by its anchors whatever the pivot).
+  const platform::Vector2 size = rect.Size();
+  platform::Vector2 shift = (pivot - rect.Pivot()) * size;
+  for (int axis = 0; axis < 2; ++axis) {
+    if (rect.AnchorMin()[axis] != rect.AnchorMax()[axis]) shift[axis] = 0;
+  }
   rect.SetPivot(pivot);
+  rect.SetAnchoredPosition(rect.AnchoredPosition() + shift);
+  rect.ApplyAnchors();
 }
 
 void HRXRecyclingListView::AdjustAnchor(platform::UiRect& rect) {
