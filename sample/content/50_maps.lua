@@ -9,7 +9,9 @@ local files = { "mapconfig.bytes", "maplist.bytes", "plugins.bytes", "config/def
                 "sample_world/mapData1.bytes", "sample_world/markers.bytes", "sample_world/DetailSprites1.bytes",
                 "sample_world/DetailSpawnPoints1.bytes", "sample_world/CameraLookAtArea.bytes",
                 "sample_world/Splines.bytes", "sample_world/regionColorLayerData.bytes",
-                "sample_world/Res/terrain_lod_data.bytes", "sample_world/OptimizedTiles/OptimizedTileData.bytes" }
+                "sample_world/Res/terrain_lod_data.bytes", "sample_world/OptimizedTiles/OptimizedTileData.bytes",
+                "sample_world/BigTiles/GridModelLayer2Header.bytes", "sample_world/BigTiles/all_tiles.bytes",
+                "sample_world_simple/mapData1.bytes", "sample_world_blocks/mapData1.bytes" }
 for _, file in ipairs(files) do
   local input = assert(io.open(define.maps .. "/" .. file, "rb"), "the map file " .. file .. " is missing")
   local bytes = input:read("a")

@@ -31,7 +31,7 @@ template {
   root = { name = "Cloud", rotation = {50, 0, 0}, scale = {14, 14, 14}, components = {
     component("platform::SpriteRenderer", { sprite = asset("MapCloud/puff_a.sprite"), color = color(1, 1, 1, 0) }),
     component("HRX::Map::MapCloud", { FadeInTime = 1.5, FadeOutTime = 2, DurationTimeRandom = vec2(4, 8),
-                                      MoveSpeedRandom = vec2(3, 8),
+                                      MoveSpeedRandom = vec2(0.4, 1),
                                       SpriteList = { asset("MapCloud/puff_a.sprite"), asset("MapCloud/puff_b.sprite"),
                                                      asset("MapCloud/puff_c.sprite") } }),
   } },

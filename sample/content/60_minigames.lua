@@ -8,6 +8,9 @@ local scripts = {
   mq_common_game_ctrl = "minigames/mq_common_game_ctrl.lua",
   tapstar_enter = "minigames/tapstar_enter.lua",
   tapstar_level = "minigames/tapstar_level.lua",
+  -- The toolkit sample (65_minigames_toolkit.lua packs its assets).
+  zelsample_enter = "minigames/zelsample/zelsample_enter.lua",
+  zelsample_components = "minigames/zelsample/zelsample_components.lua",
 }
 local names = {}
 for name in pairs(scripts) do names[#names + 1] = name end
@@ -19,6 +22,8 @@ for _, name in ipairs(names) do
   map[#map + 1] = name .. ":" .. path
 end
 text { archive = pkg, path = "Assets/RaruzaDevi/lua_file_list.txt", text = table.concat(map, "\n") .. "\n" }
+-- The anti-aliasing image effect's shader (GLSL ES), built by the effect from this text.
+text { archive = pkg, path = "assets/raruzadevi/common/fxaa.frag.txt", file = "minigames/fxaa.frag" }
 
 -- Flat colours of one palette.
 texture { archive = pkg, path = "assets/raruzadevi/common/white.png", width = 4, height = 4, color = {255, 255, 255} }

@@ -108,7 +108,13 @@ LSetting& LSettingBase::I() { return Made(g_host->setting); }
 void LSetting::Describe(platform::Type<LSetting>& type) {
   type.Method("GetSettingValue", [](LSetting& self, std::span<const platform::Value> args) {
     return platform::Value(self.GetSettingValue(static_cast<std::int32_t>(args.empty() ? -1 : args[0].As<std::int64_t>())));
-  });
+  })
+      .Method("SetSettingValue", [](LSetting& self, std::span<const platform::Value> args) {
+        if (args.size() >= 2) {
+          self.SetSettingValue(static_cast<std::int32_t>(args[0].As<std::int64_t>()), static_cast<float>(args[1].As<double>()));
+        }
+        return platform::Value();
+      });
 }
 
 float LSetting::GetSettingValue(std::int32_t setting) const {

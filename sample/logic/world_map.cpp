@@ -13,6 +13,7 @@
 #include "map/layers/model/model_layer.h"
 #include "map/view/camera/map_camera_mgr.h"
 #include "map/view/input/gesture_manager.h"
+#include "map/view/lod/building_lod_manager.h"
 #include "sample/logic/map_units.h"
 #include "platform/assets/template.h"
 #include "platform/core/console.h"
@@ -23,6 +24,7 @@
 #include "platform/render/material.h"
 #include "platform/render/texture.h"
 #include "platform/scene/frame_loop.h"
+#include "sample/logic/sample_city.h"
 
 namespace Game {
 
@@ -52,10 +54,14 @@ HRX::Map::Map* WorldMap::StartMap() {
   const float height = HRX::Map::MapCameraMgr::currentCameraHeight();
   HRX::Map::MapMgr::SetLookAtPosition(origin.x + map->mapWidth() / 2, origin.z + map->mapHeight() / 2, height);
   HRX::Map::MapMgr::SetZoom(map->CalculateCameraZoom(height));
+  groundSwitch_ = InstallPaperMapTransition(*map);
   overlays_ = std::make_unique<MapOverlays>(*map, platform::Vector3{origin.x + map->mapWidth() / 2, 0,
                                                                     origin.z + map->mapHeight() / 2});
   MapUnits::Spawn(*map, {origin.x + map->mapWidth() / 2, 0, origin.z + map->mapHeight() / 2});
   ReadViewRequest();
+  // A city and a resource spot near the start point, as the game logic places its own.
+  const platform::Vector3 centre{origin.x + map->mapWidth() / 2, 0, origin.z + map->mapHeight() / 2};
+  SampleCity::Place(centre + kCityOffset, centre + kSpotOffset);
   return map;
 }
 
@@ -86,8 +92,9 @@ void WorldMap::ReadViewRequest() {
 void WorldMap::ApplyViewRequest() {
   HRX::Map::Map* map = HRX::Map::Map::currentMap();
   if (!view_ || !map) return;
-  HRX::Map::MapMgr::SetLookAtPosition(view_->x, view_->z, view_->height);
-  HRX::Map::MapMgr::SetZoom(map->CalculateCameraZoom(view_->height));
+  // Through the camera manager, so that what reads its heights (the city level of detail) sees the same camera.
+  HRX::Map::MapCameraMgr::MoveCameraToTargetInstantly(
+      map->CalculateCameraPositionFromLookAtPosition(view_->x, view_->z, view_->height, 0));
   if (view_->panFrames == 0) return;
   view_->x += view_->pan;
   if (view_->panFrames > 0) --view_->panFrames;
@@ -99,6 +106,7 @@ void WorldMap::OnLateFrame() {
   if (!HRX::Map::MapMgr::IsLoaded()) return;
   ApplyViewRequest();
   HRX::Map::MapMgr::LateUpdate();
+  HRX::Map::BuildingLODManagerController::Update(false);
   DriveModelLayers();
   if (overlays_) overlays_->Drive(platform::Time::Delta());
 }
@@ -168,7 +176,9 @@ void WorldMap::OnDestroy() {
                                                       platform::Bind(this, &WorldMap::OnTap));
   HRX::Map::MapCameraMgr::UnsetCameraPositionChangingListener();
   overlays_.reset();
+  SampleCity::Remove();
   HRX::Map::MapMgr::UnloadAllMaps();
+  groundSwitch_.reset();
   HRX::Map::MapMgr::DeInit();
 }
 

@@ -16,6 +16,7 @@
 #include "map/view/input/gestures.h"
 #include "platform/scene/scene_object.h"
 #include "sample/logic/map_overlays.h"
+#include "sample/logic/paper_map_transition.h"
 
 namespace Game {
 
@@ -32,6 +33,9 @@ class WorldMap : public platform::Behaviour {
   static constexpr float kGlideDuration = 0.8f;
   static constexpr float kGlideZoomDuration = 0.5f;
   static constexpr float kGlideHeightShare = 0.6f;
+  // Where the sample city and resource spot stand, from the middle of the map.
+  static constexpr platform::Vector3 kCityOffset{-46, 0, 46};
+  static constexpr platform::Vector3 kSpotOffset{50, 0, -45};
 
   void OnCreate() override;
   void OnLateFrame() override;
@@ -57,6 +61,8 @@ class WorldMap : public platform::Behaviour {
   };
   std::optional<ViewRequest> view_;
   std::unique_ptr<MapOverlays> overlays_;  // the layers no wrapper drives; while the map is loaded
+  // The ground's switch to the whole-map level, shared with the ground layer while the map is loaded.
+  std::shared_ptr<HRX::Map::IGroundLayerLODSwitchTransitionHandler> groundSwitch_;
   bool drivenOnce_ = false;
   platform::Rect drivenViewport_;
   float drivenZoom_ = 0;

@@ -109,18 +109,21 @@ LocalServices::Child LocalServices::Start(const fs::path& program, std::vector<s
 }
 
 LocalServices::LocalServices(const LocalServiceOptions& options) : scratch_(options.scratch) {
+  std::string started;
   try {
-    StartAll(options);
+    started = StartAll(options);
   } catch (...) {
     StopAll();
     throw;
   }
-  // Each service has read what it needs from the scratch folder and keeps its output file open.
+  // Each service has read what it needs from the scratch folder and keeps its output file open. The services are
+  // announced only once the folder is gone, so a client killed after the announcement leaves nothing behind.
   std::error_code ec;
   fs::remove_all(scratch_, ec);
+  platform::Console::Info(started);
 }
 
-void LocalServices::StartAll(const LocalServiceOptions& options) {
+std::string LocalServices::StartAll(const LocalServiceOptions& options) {
   std::error_code ec;
   fs::create_directories(scratch_, ec);
   const fs::path cdnFolder = options.content / "cdn";
@@ -166,9 +169,8 @@ void LocalServices::StartAll(const LocalServiceOptions& options) {
                                 std::string(kLocalGoogleAccount) + "=" + googleIdToken_},
                                "listening on ");
   accountsUrl_ = "http://127.0.0.1:" + std::to_string(accounts.port);
-  platform::Console::Info("local services: entrance " + entranceUrl_ + ", content " + cdn + ", game server 127.0.0.1:" +
-                          std::to_string(game.port) + ", accounts " + accountsUrl_ + ", chat 127.0.0.1:" +
-                          std::to_string(chatPort));
+  return "local services: entrance " + entranceUrl_ + ", content " + cdn + ", game server 127.0.0.1:" +
+         std::to_string(game.port) + ", accounts " + accountsUrl_ + ", chat 127.0.0.1:" + std::to_string(chatPort);
 }
 
 int LocalServices::StartChat(const LocalServiceOptions& options) {

@@ -56,7 +56,8 @@ class LocalServices {
               int startTimeoutMillis = -1);  // -1: the usual 10 s
   // Starts the chat server; its port, or 0 (with a warning) when it cannot start.
   int StartChat(const LocalServiceOptions& options);
-  void StartAll(const LocalServiceOptions& options);
+  // Starts every service and returns the line that names where they listen.
+  std::string StartAll(const LocalServiceOptions& options);
   // Stops every child (SIGTERM, then SIGKILL for one that does not end in time) and removes the scratch folder.
   void StopAll();
 

@@ -18,6 +18,7 @@
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_manager.h"
 #include "map/game/map_mgr.h"
+#include "map/game/map_offline.h"
 #include "map/view/camera/map_camera_mgr.h"
 #include "platform/assets/archive.h"
 #include "platform/assets/template.h"
@@ -222,7 +223,9 @@ class MapOfflineScene : public platform::Behaviour {
   void OnLateFrame() override {
     // The frame's touches reach the map's touch source before the facade reads them.
     HRX::InputMgr::Update();
-    if (HRX::Map::MapMgr::IsLoaded()) HRX::Map::MapMgr::LateUpdate();
+    if (!HRX::Map::MapMgr::IsLoaded()) return;
+    HRX::Map::MapMgr::LateUpdate();
+    HRX::Map::MapOffline::UpdateBuildingLOD();
   }
   void OnDestroy() override {
     if (started_) {

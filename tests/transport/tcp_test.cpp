@@ -245,13 +245,14 @@ TEST_F(TcpTest, AcceptOutOfDescriptorsPausesAndRecovers) {
   addr.sin_port = htons(server->EndPoint().port);
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   ConsoleCapture console;
-  // One connection taken first, so the accept thread runs before descriptors run out (the sanitizers' first look
-  // at a type may need one).
-  const int first = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  ASSERT_GE(first, 0);
-  ASSERT_EQ(::connect(first, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0);
-  ASSERT_TRUE(hrx::test::WaitUntil([&] { return console.CountOf("NetServer ProcessAccept") == 1; }));
-  ::close(first);
+  // One whole connection first, closed again, so the server's threads all run before descriptors run out (the
+  // sanitizers check a new thread's type through a pipe, which then fails).
+  ConnectClient();
+  ASSERT_TRUE(clientHandler->WaitFor("connected"));
+  ASSERT_TRUE(hrx::test::WaitUntil([&] { return Accepted(0) && Accepted(0)->Count("connected") == 1; }));
+  client->Close();
+  ASSERT_TRUE(hrx::test::WaitUntil([&] { return Accepted(0)->Count("close") == 1; }));
+  ASSERT_TRUE(HRX::IOCPConn::WaitForIdle(5000));
   rlimit old{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
   // Every descriptor number below the lowered limit taken, so the server's accept has none left.

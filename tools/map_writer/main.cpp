@@ -19,6 +19,8 @@
 #include "map_writer.h"
 #include "platform/core/error.h"
 #include "region_color_writer.h"
+#include "sample_decoration.h"
+#include "ground_variants.h"
 #include "sample_ground.h"
 #include "sample_map.h"
 #include "splines_writer.h"
@@ -91,6 +93,39 @@ int main(int argc, char** argv) {
     std::filesystem::create_directories(folder + "/OptimizedTiles");
     WriteFile(folder + "/OptimizedTiles/OptimizedTileData.bytes", frontBytes);
     std::cout << folder << ": " << frontTiles.tiles.size() << " front tiles\n";
+    const HRX::Map::tools::SampleDecoration decoration = HRX::Map::tools::SampleDecorationFiles(text);
+    const platform::Bytes headerBytes = decoration.header.Write();
+    const platform::Bytes allTilesBytes = decoration.tiles.Write();
+    if (HRX::Map::DecorationAllTilesFile::Read(allTilesBytes).tiles.size() != decoration.tiles.tiles.size() ||
+        HRX::Map::DecorationHeaderFile::Read(headerBytes, frontRecord->zTileCount, frontRecord->xTileCount)
+                .templates.size() != decoration.header.templates.size())
+      throw platform::Error("the written decoration files read back short");
+    const std::string bigTiles = HRX::Map::DecorationBigTileFolder(folder);
+    std::filesystem::create_directories(bigTiles);
+    WriteFile(HRX::Map::DecorationHeaderPath(bigTiles), headerBytes);
+    WriteFile(HRX::Map::DecorationAllTilesPath(bigTiles), allTilesBytes);
+    std::cout << bigTiles << ": " << decoration.tiles.tiles.size() << " decoration tiles\n";
+    // The same world on the two lighter grounds, each a map of its own beside this one that reads the side files
+    // of this map's data folder.
+    const int groundTypes = HRX::Map::tools::SampleGroundTypes(text);
+    for (const auto& [name, useBlocks] : {std::pair{"sample_world_simple", false}, std::pair{"sample_world_blocks", true}}) {
+      auto variant = HRX::Map::tools::BuildSampleMap(text);
+      int variantIds = 0;
+      const auto variantGround = HRX::Map::tools::BuildSampleGround(text, variantIds);
+      if (useBlocks) {
+        HRX::Map::tools::UseTileBlockGround(*variant, variantGround, groundTypes);
+      } else {
+        HRX::Map::tools::UseSimpleGround(*variant, variantGround, groundTypes);
+      }
+      const platform::Bytes variantBytes = HRX::Map::tools::MapWriter::Write(*variant);
+      if (HRX::Map::MapBinaryImporterManager::LoadFromBytes(variantBytes, name)->map.mapLayers.size() !=
+          variant->map.mapLayers.size())
+        throw platform::Error(std::string("the written map ") + name + " reads back short");
+      const std::string variantFolder = (std::filesystem::path(folder).parent_path() / name).string();
+      std::filesystem::create_directories(variantFolder);
+      WriteFile(variantFolder + "/mapData1.bytes", variantBytes);
+      std::cout << variantFolder << ": " << variantBytes.size() << " bytes\n";
+    }
     const std::string pieces = HRX::Map::tools::GeneratedPiecesText(HRX::Map::tools::SampleGeneratedPieces(text));
     WriteFile(folder + "/" + HRX::Map::tools::kGeneratedPiecesFile, platform::Bytes(pieces.begin(), pieces.end()));
     if (const auto sprites = HRX::Map::tools::BuildSampleDetailSprites(text)) {

@@ -1,5 +1,6 @@
 #include "sample_map.h"
 
+#include "sample_decoration.h"
 #include "sample_front.h"
 #include "sample_ground.h"
 
@@ -244,6 +245,16 @@ OptimizedTileFile SampleFrontTiles(std::string_view descriptionJson) {
                                static_cast<int>(std::ceil(width / frontTile)), frontTile, ClearOf(json, width, height));
 }
 
+SampleDecoration SampleDecorationFiles(std::string_view descriptionJson) {
+  const auto json = Parse(descriptionJson);
+  const auto& size = Need(json, "size");
+  const float width = size.at(0).get<float>();
+  const float height = size.at(1).get<float>();
+  const float frontTile = Need(json, "front_tile").get<float>();
+  return BuildSampleDecoration(descriptionJson, static_cast<int>(std::ceil(height / frontTile)),
+                               static_cast<int>(std::ceil(width / frontTile)), frontTile, ClearOf(json, width, height));
+}
+
 std::vector<GeneratedPiece> SampleGeneratedPieces(std::string_view descriptionJson) {
   const auto json = Parse(descriptionJson);
   const std::string folder = DataFolderOf(json);
@@ -385,12 +396,23 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
   front->SetID(nextId++);
   std::uniform_real_distribution<float> unit(0, 1);
 
-  // Model layer: scattered scenery with a turn and a size of its own.
-  auto models = std::make_unique<config::ModelLayerData>();
+  // Decoration layer: scattered scenery, its big tiles in the files under "BigTiles" on the front layer's grid.
+  auto models = std::make_unique<config::GridModelLayerData2>();
   models->name = "LayerDecoration";
-  models->width = width;
-  models->height = height;
+  models->zTileCount = front->zTileCount;
+  models->xTileCount = front->xTileCount;
+  models->tileWidth = frontTile;
+  models->tileHeight = frontTile;
   models->config = LodConfig(layerZooms);
+  models->tileIsNotEmpty.assign(static_cast<std::size_t>(models->zTileCount * models->xTileCount), true);
+
+  // The same scatter as plain model records: what the layer tests draw as the world's scenery. The map registers no
+  // layer of this name, so the client leaves it out.
+  auto scenery = std::make_unique<config::ModelLayerData>();
+  scenery->name = "LayerScenery";
+  scenery->width = width;
+  scenery->height = height;
+  scenery->config = LodConfig(layerZooms);
   const int modelCount = Need(json, "model_count").get<int>();
   for (int i = 0; i < modelCount; ++i) {
     const Vector3 position{unit(random) * width, 0, unit(random) * height};
@@ -403,8 +425,9 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
     model->rotation = platform::Euler(0, turn, 0);
     model->scale = {s, s, s};
     model->modelTemplateID = sceneryIds[static_cast<std::size_t>(i) % sceneryIds.size()];
-    models->objects.push_back(std::move(model));
+    scenery->objects.push_back(std::move(model));
   }
+  scenery->SetID(nextId++);
   models->SetID(nextId++);
 
   // River pieces along the river's course, each its own generated template; the layer places them relative to its
@@ -670,6 +693,7 @@ std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view description
   data->gridRegionSetting = gridRegions;
 
   map.mapLayers.push_back(std::move(front));
+  map.mapLayers.push_back(std::move(scenery));
   map.mapLayers.push_back(std::move(models));
   map.mapLayers.push_back(std::move(ground));
   map.mapLayers.push_back(std::move(railway));

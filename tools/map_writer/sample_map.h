@@ -35,6 +35,9 @@ inline constexpr const char* kGeneratedPiecesFile = "generated_pieces.txt";
 std::unique_ptr<config::VellornData> BuildSampleMap(std::string_view descriptionJson);
 // The front layer's tile file.
 OptimizedTileFile SampleFrontTiles(std::string_view descriptionJson);
+// The decoration layer's header and all-tiles file, on the front layer's grid.
+struct SampleDecoration;
+SampleDecoration SampleDecorationFiles(std::string_view descriptionJson);
 // The river's pieces, then the road's; none for a description without them.
 std::vector<GeneratedPiece> SampleGeneratedPieces(std::string_view descriptionJson);
 // One line per piece: path, kind, heading, length and width, separated by spaces.

@@ -153,7 +153,6 @@ template class ViewportLayerWrapper<&CircleBorderLayerOf, false, -1>;
 template class ViewportLayerWrapper<&RiverLayerOf, false, -1>;
 template class ViewportLayerWrapper<&SplineLayerOf, true, 0>;
 template class ViewportLayerWrapper<&DynamicObjectLayerOf, false, -1>;
-template class ViewportLayerWrapper<&DecorationLayerOf, false, -1>;
 template class ViewportLayerWrapper<&FrontLayerOf, true, 0>;
 template class ViewportLayerWrapper<&GroundLayerOf, true, 0>;
 
@@ -171,8 +170,8 @@ void MapLayerFront::Update() {
   auto* front = dynamic_cast<GridModelLayer*>(layer);
   if (!map || !front) return;
   const float zoom = map->GetZoom();
-  if (Tolerance::EngineApproximately(zoom, mLastZoom)) return;
-  mLastZoom = zoom;
+  if (Tolerance::EngineApproximately(zoom, mCurrentZoom)) return;
+  mCurrentZoom = zoom;
   front->UpdateObjectScale();
 }
 
@@ -192,6 +191,21 @@ void MapLayerGround::Update() {
   MapLayerBase* layer = EngineLayer();
   if (!layer) return;
   UpdateEngineLayer(layer);
+  if (auto* ground = dynamic_cast<BlendTerrainLayer*>(layer)) ground->UpdateLODTransition();
+}
+
+void MapLayerGround::LODSwitchCameraToHeight(float cameraHeight, const platform::Vector3& viewCenter) {
+  if (auto* ground = dynamic_cast<BlendTerrainLayer*>(EngineLayer())) {
+    ground->ForceLODSwitchTransition(viewCenter, cameraHeight);
+  }
+}
+
+void MapLayerGround::SetLODSwitchTransitionHandler(std::shared_ptr<IGroundLayerLODSwitchTransitionHandler> handler) {
+  if (auto* ground = dynamic_cast<BlendTerrainLayer*>(EngineLayer())) ground->SetLODSwitchHandler(std::move(handler));
+}
+
+void MapLayerGround::EnableLODSwitchTransition(bool enable) {
+  if (auto* ground = dynamic_cast<BlendTerrainLayer*>(EngineLayer())) ground->EnableLODSwitchTransition(enable);
 }
 
 void MapLayerDynamicObject::AddEntity(const std::shared_ptr<IDynamicObjectData>& entity) {

@@ -156,12 +156,6 @@ class MapLayerDynamicObject final : public ViewportLayerWrapper<&DynamicObjectLa
   static void AddEntities(std::span<const std::shared_ptr<IDynamicObjectData>> entities);
   static void RemoveEntity(std::int32_t entityID);
 };
-// The decoration tile-object layer's wrapper: the viewport step; the rescaling of its objects with the zoom lands
-// with that layer's objects.
-class MapLayerDecoration final : public ViewportLayerWrapper<&DecorationLayerOf, false, -1> {
- public:
-  using ViewportLayerWrapper::ViewportLayerWrapper;
-};
 
 // The front tile-object layer's wrapper: the viewport step only while the camera is (or was, before its last move)
 // at most mMaxUpdateHeight high; a view change seen higher up is dropped until the view changes again.
@@ -176,9 +170,8 @@ class MapLayerFront final : public ViewportLayerWrapper<&FrontLayerOf, true, 0> 
   void ShowObstacle(bool visible);
 
   float mMaxUpdateHeight = 3100;
-
- private:
-  float mLastZoom = 0;
+  // The zoom of the last rescale of the layer's objects.
+  float mCurrentZoom = 0;
 };
 
 // The base of the plug-in proxy wrappers that the game logic supplies for its plug-in layers. The facade makes one per
@@ -213,11 +206,18 @@ void* CreateMapLayerPlugin() {
   return static_cast<MapLayerPlugin*>(std::make_unique<T>().release());
 }
 
-// The blended ground layer's wrapper: nothing without that layer; the viewport step when dirty.
+class IGroundLayerLODSwitchTransitionHandler;
+
+// The blended ground layer's wrapper: nothing without that layer; the viewport step when dirty, then the layer's
+// level-switch transition every frame. The transition calls go to the current map's blended ground layer.
 class MapLayerGround final : public ViewportLayerWrapper<&GroundLayerOf, true, 0> {
  public:
   using ViewportLayerWrapper::ViewportLayerWrapper;
   void Update() override;
+  // Plays the switch to the level of that camera height.
+  void LODSwitchCameraToHeight(float cameraHeight, const platform::Vector3& viewCenter);
+  void SetLODSwitchTransitionHandler(std::shared_ptr<IGroundLayerLODSwitchTransitionHandler> handler);
+  void EnableLODSwitchTransition(bool enable);
 };
 
 }  // namespace HRX::Map

@@ -15,7 +15,9 @@
 #include "map/core/runtime/map_manager.h"
 #include "map/core/runtime/map_stats.h"
 #include "map/game/map_layer_cloud.h"
+#include "map/game/map_layer_decoration.h"
 #include "map/game/map_mgr_state.h"
+#include "map/layers/ground/lod_switch_transition.h"
 #include "map/view/camera/map_camera_mgr.h"
 #include "map/view/camera/map_camera_setting.h"
 #include "map/view/camera/map_cameras.h"
@@ -224,10 +226,10 @@ bool MapMgr::LoadMap(const std::string& mapName, float initX, float initY) {
   SetLookAtPosition(initX, initY, height);
   SetZoom(zoom);
 
+  TouchManager::RegisterTouch();
   std::vector<platform::Delegate<void(float)>> queued = std::move(s.tempZoomHandlers);
   s.tempZoomHandlers.clear();
   for (auto& handler : queued) map->ZoomChangeEvent.Add(std::move(handler));
-  TouchManager::RegisterTouch();
   std::vector<std::function<void(platform::Vector2)>> sizeActions = std::move(s.mapSizeActions);
   s.mapSizeActions.clear();
   const platform::Vector2 size{map->mapWidth(), map->mapHeight()};
@@ -703,6 +705,25 @@ void MapMgr::InvokePopupDebugUIEvent() {
     handlers = s.popupDebugUIEvent;
   }
   handlers.Invoke();
+}
+
+// ---- Ground level switch ----
+
+void MapMgr::SetGroundLayerLODSwitchTransitionHandler(
+    std::shared_ptr<IGroundLayerLODSwitchTransitionHandler> handler) {
+  if (auto* ground = dynamic_cast<MapLayerGround*>(FindLayer("LayerGround"))) {
+    ground->SetLODSwitchTransitionHandler(std::move(handler));
+  }
+}
+
+void MapMgr::EnableGroundLayerLODSwitchTransition(bool enable) {
+  if (auto* ground = dynamic_cast<MapLayerGround*>(FindLayer("LayerGround"))) ground->EnableLODSwitchTransition(enable);
+}
+
+void MapMgr::LODSwitchCameraToHeight(const platform::Vector3& viewCenter, float targetCameraHeight) {
+  if (auto* ground = dynamic_cast<MapLayerGround*>(FindLayer("LayerGround"))) {
+    ground->LODSwitchCameraToHeight(targetCameraHeight, viewCenter);
+  }
 }
 
 }  // namespace HRX::Map

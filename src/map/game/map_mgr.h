@@ -201,6 +201,12 @@ class MapMgr {
   static std::vector<platform::Handle<platform::SpriteRenderer>>& CityLodSprites();
   static platform::Handle<platform::SpriteRenderer>& PlayerCityLodSprite();
 
+  // ---- Ground level switch ----
+  // Forwarded to the ground wrapper under "LayerGround"; nothing without it.
+  static void SetGroundLayerLODSwitchTransitionHandler(std::shared_ptr<IGroundLayerLODSwitchTransitionHandler> handler);
+  static void EnableGroundLayerLODSwitchTransition(bool enable);
+  static void LODSwitchCameraToHeight(const platform::Vector3& viewCenter, float targetCameraHeight);
+
   // ---- Events ----
   // Zoom handlers: on the current map's event; while there is none, queued for the next load (removing then does
   // nothing).

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "map/game/map_layer.h"
+#include "map/game/map_layer_decoration.h"
 #include "map/game/map_resource_mgr_impl.h"
 #include "platform/core/event.h"
 #include "platform/render/renderers.h"

@@ -7,6 +7,9 @@
 #include "map/core/runtime/map.h"
 #include "map/game/map_layer.h"
 #include "map/layers/dynamic/dynamic_object_layer.h"
+#include "map/view/lod/building_lod_manager.h"
+#include "map/view/lod/resource_building_lod.h"
+#include "platform/input/input.h"
 #include "platform/core/random.h"
 
 namespace HRX::Map {
@@ -23,6 +26,17 @@ std::shared_ptr<DynamicEntity> MapOffline::CreateEntity(const platform::Vector3&
                                       platform::Euler(0, turn, 0), platform::Vector3(1, 1, 1), modelTemplate->id());
   MapLayerDynamicObject::AddEntity(entity);
   return entity;
+}
+
+// ---- City and building level of detail ----
+
+void MapOffline::UpdateBuildingLOD() {
+  constexpr int kMiddleButton = 2;
+  Map* map = Map::currentMap();
+  if (map && platform::Input::GetMouseButtonDown(kMiddleButton)) {
+    ResourceBuildingLODTest::Test(map->FromScreenToWorldPosition(platform::Input::MousePosition(), 0), false);
+  }
+  BuildingLODManagerController::Update(false);
 }
 
 }  // namespace HRX::Map

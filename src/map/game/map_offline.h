@@ -19,6 +19,11 @@ class MapOffline {
   // A troop at the position with a random turn about y, added through the dynamic wrapper; null without a current
   // map or when the troop template is not among the assets.
   static std::shared_ptr<DynamicEntity> CreateEntity(const platform::Vector3& position);
+
+  // ---- City and building level of detail ----
+  // The offline scene's step after the facade's late update: the building level of detail without force, and on a
+  // middle click the resource spot test at the clicked ground point (each click shows or removes it).
+  static void UpdateBuildingLOD();
 };
 
 }  // namespace HRX::Map

@@ -137,12 +137,4 @@ bool RecordLayer::UpdateViewport(const platform::Rect& newViewport, float newCam
   return lodChanged;
 }
 bool RecordLayer::Resize(float, float, bool) { throw platform::NotImplemented("this layer keeps its extent"); }
-bool SimpleBlendTerrainLayer::Accepts(const config::MapLayerData& record) const {
-  return dynamic_cast<const config::SimpleBlendTerrainLayerData*>(&record) != nullptr;
-}
-
-bool TileBlockTerrainLayer::Accepts(const config::MapLayerData& record) const {
-  return dynamic_cast<const config::TileBlockTerrainLayerData*>(&record) != nullptr;
-}
-
 }  // namespace HRX::Map

@@ -13,11 +13,15 @@
 #include "map/core/layer/map_layer_frame.h"
 #include "map/core/layer/map_layer_viewport.h"
 #include "map/layers/circle_border/circle_border_layer.h"
+#include "map/layers/complex_grid/complex_grid_model_layer.h"
+#include "map/layers/decoration/grid_model_layer2.h"
 #include "map/layers/dynamic/dynamic_object_layer.h"
 #include "map/layers/fog/split_fog_layer_view.h"
 #include "map/layers/ground/blend_terrain_layer.h"
 #include "map/layers/ground/i_blend_terrain_layer.h"
 #include "map/layers/ground/terrain_prefab_manager.h"
+#include "map/layers/ground_variants/simple_blend_terrain_layer.h"
+#include "map/layers/ground_variants/tile_block_terrain_layer.h"
 #include "map/layers/lod_only/lod_layer.h"
 #include "map/layers/model/model_layer.h"
 #include "map/layers/railway/railway_layer.h"
@@ -76,23 +80,5 @@ class RecordLayer : public MapGridLayerFrame<RecordLayerData, RecordLayerView> {
   void Build(const MapLayerDataHeader& header, const config::MapLayerData& layerData);
 };
 
-class GridModelLayer2 : public RecordLayer {};
-class ComplexGridModelLayer : public RecordLayer {};
-
-class SimpleBlendTerrainLayer : public RecordLayer, public IBlendTerrainLayer {
- public:
-  MapLayerBase& layer() override { return *this; }
-
- protected:
-  bool Accepts(const config::MapLayerData& layerData) const override;
-};
-
-class TileBlockTerrainLayer : public RecordLayer, public IBlendTerrainLayer {
- public:
-  MapLayerBase& layer() override { return *this; }
-
- protected:
-  bool Accepts(const config::MapLayerData& layerData) const override;
-};
 
 }  // namespace HRX::Map

@@ -310,14 +310,7 @@ platform::Object* GameLuaBehaviour_New::Get(const std::string& key) const {
 
 void GameLuaBehaviour_New::OnCreate() {
   dict = DictOf(data);
-  objDic.emplace();
-  for (const auto& record : data) {
-    if (objDic->contains(record.key)) {
-      platform::Console::Warning("An item with the same key has already been added. Key: " + record.key);
-      break;
-    }
-    objDic->emplace(record.key, record.gameObject);
-  }
+  objDic = dict;  // the records' first object of each key, as Get answers
   for (const char* name : {"Start", "OnEnable", "OnDisable", "OnDestroy"}) {
     lifeCycleFun[name];
     lifeCycleFun_1[name];

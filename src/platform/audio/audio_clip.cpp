@@ -1,10 +1,13 @@
 #include "platform/audio/audio_clip.h"
 
+#include "platform/audio/audio_mixer.h"
+
 #include "platform/core/error.h"
 
 namespace platform {
 
 HRX_REGISTER(AudioClip);
+HRX_REGISTER(AudioMixerGroup);
 
 AudioClip& AudioClip::Create(std::string name, int lengthSamples, int channels, int frequency, bool stream) {
   if (lengthSamples < 0 || channels < 1 || frequency < 1) throw Error("an audio clip needs a length, channels and a rate");

@@ -2,6 +2,8 @@
 
 #include "platform/audio/audio_device.h"
 
+#include <algorithm>
+
 namespace platform {
 
 HRX_REGISTER(AudioSource);
@@ -10,20 +12,49 @@ void AudioSource::Describe(Type<AudioSource>& type) {
   type.Field("clip", &AudioSource::clip)
       .Field("mute", &AudioSource::mute)
       .Field("loop", &AudioSource::loop)
-      .Field("volume", &AudioSource::volume);
+      .Field("volume", &AudioSource::volume)
+      .Field("playOnAwake", &AudioSource::playOnAwake);
+}
+
+namespace {
+std::shared_ptr<audio_detail::Voice> VoiceOf(const AudioClip& clip, bool loop, bool mute, float volume) {
+  auto voice = std::make_shared<audio_detail::Voice>();
+  voice->samples = clip.Snapshot();
+  voice->channels = clip.Channels();
+  voice->frequency = clip.Frequency();
+  voice->loop = loop;
+  voice->mute = mute;
+  voice->volume = volume;
+  return voice;
+}
+}  // namespace
+
+void AudioSource::OnEnable() {
+  if (playOnAwake) Play();
+}
+
+void AudioSource::PlayOneShot(AudioClip& oneShot, float volumeScale) {
+  std::erase_if(oneShots_, [](const auto& v) { return !v->playing; });
+  auto voice = VoiceOf(oneShot, false, mute, volume * volumeScale);
+  oneShots_.push_back(voice);
+  audio_detail::Play(std::move(voice));
+}
+
+void AudioSource::PlayClipAtPoint(AudioClip& clip, Vector3 position, float volume) {
+  auto& holder = SceneObject::Create("One shot audio");
+  holder.Transform().SetPosition(position);
+  auto& source = holder.AddComponent<AudioSource>();
+  source.clip = &clip;
+  source.volume = volume;
+  source.Play();
+  SceneObject::Destroy(&holder, clip.Length());
 }
 
 void AudioSource::Play() {
   Stop();
   AudioClip* source = clip.Get();
   if (!source) return;
-  auto voice = std::make_shared<audio_detail::Voice>();
-  voice->samples = source->Snapshot();
-  voice->channels = source->Channels();
-  voice->frequency = source->Frequency();
-  voice->loop = loop;
-  voice->mute = mute;
-  voice->volume = volume;
+  auto voice = VoiceOf(*source, loop, mute, volume);
   voice_ = voice;
   audio_detail::Play(std::move(voice));
 }
@@ -31,9 +62,14 @@ void AudioSource::Play() {
 void AudioSource::Stop() {
   if (voice_) voice_->playing = false;
   voice_.reset();
+  for (const auto& shot : oneShots_) shot->playing = false;
+  oneShots_.clear();
 }
 
-bool AudioSource::IsPlaying() const { return voice_ && voice_->playing; }
+bool AudioSource::IsPlaying() const {
+  if (voice_ && voice_->playing) return true;
+  return std::any_of(oneShots_.begin(), oneShots_.end(), [](const auto& v) { return v->playing.load(); });
+}
 
 float AudioSource::Time() const { return voice_ ? float(audio_detail::PositionSeconds(*voice_)) : 0.0f; }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/audio/audio_clip.h"
 #include "platform/scene/scene_object.h"
@@ -23,19 +24,28 @@ class AudioSource : public Behaviour {
   bool mute = false;
   bool loop = false;
   float volume = 1;
+  // Plays the clip when the source is enabled.
+  bool playOnAwake = false;
 
   // Starts the clip from its beginning, stopping what played before; nothing without a clip.
   void Play();
+  // Plays a clip once over whatever the source plays, at the source's volume times the scale.
+  void PlayOneShot(AudioClip& oneShot, float volumeScale = 1);
+  // Stops the clip and the one-shots.
   void Stop();
   bool IsPlaying() const;
+  // Plays a clip once at a world position through a source of its own, which goes when the clip has played.
+  static void PlayClipAtPoint(AudioClip& clip, Vector3 position, float volume = 1);
   // Seconds into the clip that plays.
   float Time() const;
 
  private:
+  void OnEnable() override;
   void OnFrame() override;
   void OnDisable() override { Stop(); }
 
   std::shared_ptr<audio_detail::Voice> voice_;
+  std::vector<std::shared_ptr<audio_detail::Voice>> oneShots_;
 };
 
 }  // namespace platform

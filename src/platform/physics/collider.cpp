@@ -1,18 +1,28 @@
 #include "platform/physics/collider.h"
 
 #include "platform/physics/physics_world.h"
+#include "platform/physics/rigidbody.h"
 
 namespace platform {
 
 HRX_REGISTER(Collider);
 HRX_REGISTER(BoxCollider);
 HRX_REGISTER(MeshCollider);
+HRX_REGISTER(SphereCollider);
 
 Collider::Collider() { detail::PhysicsWorldAdd(*this); }
 
 Collider::~Collider() { detail::PhysicsWorldRemove(*this); }
 
-void Collider::Describe(Type<Collider>& type) { type.Field("enabled", &Collider::enabled); }
+void Collider::Describe(Type<Collider>& type) {
+  type.Field("enabled", &Collider::enabled).Field("isTrigger", &Collider::isTrigger);
+}
+
+Rigidbody* Collider::AttachedRigidbody() const { return Owner().GetComponent<Rigidbody>(); }
+
+void SphereCollider::Describe(Type<SphereCollider>& type) {
+  type.Field("center", &SphereCollider::center).Field("radius", &SphereCollider::radius);
+}
 
 void BoxCollider::Describe(Type<BoxCollider>& type) {
   type.Field("center", &BoxCollider::center).Field("size", &BoxCollider::size);

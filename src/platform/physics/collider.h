@@ -1,6 +1,8 @@
-// Colliders: the shapes of scene objects that physics queries meet. A collider takes part while it is enabled, not
-// destroyed and its scene object is active in the hierarchy; it follows its object's transform (position, rotation
-// and the lossy scale). The scene owns colliders like any component; the physics world only names them. Main thread.
+// Colliders: the shapes of scene objects that physics queries and the physics world meet. A collider takes part while
+// it is enabled, not destroyed and its scene object is active in the hierarchy; it follows its object's transform
+// (position, rotation and the lossy scale). A collider joins the Rigidbody on its own object and moves with it;
+// without one it stands where its object stands. The scene owns colliders like any component; the physics world
+// only names them. Main thread.
 #pragma once
 
 #include "platform/math/math.h"
@@ -8,6 +10,8 @@
 #include "platform/scene/scene_object.h"
 
 namespace platform {
+
+class Rigidbody;
 
 class Collider : public Component {
   HRX_OBJECT(Collider, Component, "platform::Collider")
@@ -17,6 +21,16 @@ class Collider : public Component {
   ~Collider() override;
 
   bool enabled = true;
+  // Senses what enters and leaves it (trigger moments) instead of pushing back (collision moments). A body whose
+  // colliders are all triggers passes through everything.
+  bool isTrigger = false;
+
+  // The body the collider moves with; null for one that stands still.
+  Rigidbody* AttachedRigidbody() const;
+
+  // Which shape this is, so the physics world need not ask the type at every step.
+  enum class ShapeKind { kBox, kSphere, kMesh };
+  virtual ShapeKind Kind() const = 0;
 
  protected:
   Collider();
@@ -31,10 +45,24 @@ class BoxCollider : public Collider {
 
   Vector3 center{0, 0, 0};
   Vector3 size{1, 1, 1};
+  ShapeKind Kind() const override { return ShapeKind::kBox; }
+};
+
+// A ball of `radius` (times the largest axis of the lossy scale) around `center`, in the object's space.
+class SphereCollider : public Collider {
+  HRX_OBJECT(SphereCollider, Collider, "platform::SphereCollider")
+
+ public:
+  static void Describe(Type<SphereCollider>& type);
+
+  Vector3 center{0, 0, 0};
+  float radius = 0.5f;
+  ShapeKind Kind() const override { return ShapeKind::kSphere; }
 };
 
 // The triangles of a shared mesh, in the object's space; either face is hit. A mesh of lines or without triangles
-// has no shape. A change of the mesh's data is taken up by the next query.
+// has no shape, and so has one on a dynamic body (a mesh holds no volume to weigh). A change of the mesh's data is
+// taken up by the next query or step.
 class MeshCollider : public Collider {
   HRX_OBJECT(MeshCollider, Collider, "platform::MeshCollider")
 
@@ -42,6 +70,7 @@ class MeshCollider : public Collider {
   static void Describe(Type<MeshCollider>& type);
 
   Handle<Mesh> sharedMesh;
+  ShapeKind Kind() const override { return ShapeKind::kMesh; }
 };
 
 }  // namespace platform

@@ -47,19 +47,7 @@ void ContactBook::Forget(const Component& collider) {
   std::erase_if(pairs_, [&](const auto& pair) { return pair.first.a == id || pair.first.b == id; });
 }
 
-void ForEachBehaviour(SceneObject& object, const char* where, const std::function<void(Behaviour&)>& call) {
-  std::vector<Handle<Behaviour>> behaviours;
-  for (Behaviour* behaviour : object.GetComponents<Behaviour>()) behaviours.emplace_back(behaviour);
-  for (const Handle<Behaviour>& handle : behaviours) {
-    Behaviour* behaviour = handle.Get();
-    if (!behaviour || !behaviour->IsActiveAndEnabled()) continue;
-    try {
-      call(*behaviour);
-    } catch (...) {
-      FrameLoop::ReportCallbackError(where);
-    }
-  }
-}
+void ReportContactError(const char* where) { FrameLoop::ReportCallbackError(where); }
 
 namespace {
 

@@ -72,7 +72,38 @@ class ContactBook {
 // no more.
 void RaiseContacts(const std::vector<ContactEvent>& events, bool twoD);
 
-// Calls `call` on each enabled behaviour of the object, each caught and reported under `where`.
-void ForEachBehaviour(SceneObject& object, const char* where, const std::function<void(Behaviour&)>& call);
+// Logs and counts an error raised by a contact callback.
+void ReportContactError(const char* where);
+
+// Calls `call` on each enabled behaviour of the object, each caught and reported under `where`. The behaviours are
+// taken first, as handles: a call may add, remove or destroy any of them.
+template <typename Call>
+void ForEachBehaviour(SceneObject& object, const char* where, const Call& call) {
+  Handle<Behaviour> found[8];
+  std::vector<Handle<Behaviour>> more;
+  std::size_t count = 0;
+  for (const auto& component : object.Components()) {
+    if (component->IsDestroyed()) continue;
+    // The type's description answers without the cost of a cast across libraries.
+    if (!component->GetType().IsA(TypeOf<Behaviour>())) continue;
+    auto* behaviour = static_cast<Behaviour*>(component.get());
+    if (count < 8) {
+      found[count++] = behaviour;
+    } else {
+      more.emplace_back(behaviour);
+    }
+  }
+  const auto run = [&](const Handle<Behaviour>& handle) {
+    Behaviour* behaviour = handle.Get();
+    if (!behaviour || !behaviour->IsActiveAndEnabled()) return;
+    try {
+      call(*behaviour);
+    } catch (...) {
+      ReportContactError(where);
+    }
+  };
+  for (std::size_t i = 0; i < count; ++i) run(found[i]);
+  for (const auto& handle : more) run(handle);
+}
 
 }  // namespace platform::detail

@@ -1,6 +1,10 @@
-// Physics queries against the colliders of the scene. Every query first brings the world up to date with the
-// colliders as they stand (transforms, shapes, enabled and active states), so it sees the scene of this moment.
-// Main thread only.
+// The 3D physics world and the queries against it. The world steps in every fixed step of the frame loop (after the
+// behaviours' OnFixedStep), moves the bodies, then raises the contact moments of the step on the behaviours of both
+// objects: enter, stay (each step while the contact lasts) and exit; trigger moments name the other collider,
+// collision moments come with a record whose normal points from the other collider towards the hearer. Contacts
+// need a body on at least one side. Layers collide as the layer matrix says. Every query first brings the world up
+// to date with the colliders as they stand (transforms, shapes, enabled and active states), so it sees the scene of
+// this moment. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -10,6 +14,7 @@
 
 #include "platform/math/math.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
 
 namespace platform {
 
@@ -44,6 +49,20 @@ class Physics {
                                                      std::uint32_t layerMask = kDefaultRaycastLayers,
                                                      std::size_t maxResults = kUnlimited);
   static constexpr std::size_t kUnlimited = std::numeric_limits<std::size_t>::max();
+
+  static Vector3 Gravity();
+  static void SetGravity(Vector3 gravity);  // (0, -9.81, 0) in a new run
+  // Whether queries meet trigger colliders (true in a new run).
+  static bool QueriesHitTriggers();
+  static void SetQueriesHitTriggers(bool hit);
+  // The collision matrix: whether colliders of the two layers meet. All pairs meet in a new run.
+  static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
+  static bool GetIgnoreLayerCollision(int layer1, int layer2);
+
+  // Steps the world by `seconds` and raises the contact moments; the frame loop calls it each fixed step.
+  static void Simulate(float seconds);
+  // The pairs of colliders in contact after the last step.
+  static std::size_t ContactCount();
 };
 
 }  // namespace platform

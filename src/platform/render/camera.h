@@ -17,6 +17,16 @@ namespace platform {
 // kSkybox draws the material of the camera's Skybox behind everything (the background colour without one).
 enum class CameraClear { kSolidColor, kDepth, kNothing, kSkybox };
 
+// A behaviour on a camera's scene object that reworks the camera's picture. While one is active and enabled there,
+// the camera draws into a picture of its own; then each effect, in the order of the object's components, gets the
+// picture so far as `source` and draws its result into `destination`: the next effect's source, or at the last
+// the camera's target (null for the screen). An effect that draws nothing leaves its destination black.
+class ImageEffect {
+ public:
+  virtual ~ImageEffect() = default;
+  virtual void OnRenderImage(RenderTexture& source, RenderTexture* destination) = 0;
+};
+
 class Camera : public Behaviour {
   HRX_OBJECT(Camera, Behaviour, "platform::Camera")
 

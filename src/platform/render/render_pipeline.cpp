@@ -8,6 +8,7 @@
 #include "platform/render/display.h"
 #include "platform/render/gl.h"
 #include "platform/render/gpu.h"
+#include "platform/render/graphics.h"
 #include "platform/render/renderers.h"
 #include "platform/render/shader.h"
 #include "platform/scene/frame_loop.h"
@@ -28,6 +29,8 @@ struct PipelineState {
   int drawCallsLastFrame = 0;
   std::int64_t frames = 0;
   QuadBatch sprites;
+  QuadBatch blit;
+  Handle<RenderTexture> effectPictures[2];  // what image effects hand on, reused from frame to frame
 
   PipelineState() { Display::Open(); }
 };
@@ -175,9 +178,99 @@ std::int64_t RenderPipeline::FramesDrawn() { return g_pipeline->frames; }
 
 void gpu::CountDrawCall() { ++g_pipeline->drawCalls; }
 
-void RenderPipeline::RenderCamera(Camera& camera, Shader* replacement, std::string_view replacementTag) {
+namespace {
+
+void DrawCamera(Camera& camera, RenderTexture* target, Shader* replacement, std::string_view replacementTag);
+
+// The image effects on the camera's object that take part now, in component order.
+std::vector<ImageEffect*> EffectsOf(const Camera& camera) {
+  std::vector<ImageEffect*> effects;
+  for (const auto& component : camera.Owner().Components()) {
+    if (component->IsDestroyed()) continue;
+    auto* effect = dynamic_cast<ImageEffect*>(component.get());
+    if (!effect) continue;
+    if (auto* behaviour = dynamic_cast<Behaviour*>(component.get()); behaviour && !behaviour->IsActiveAndEnabled()) {
+      continue;
+    }
+    effects.push_back(effect);
+  }
+  return effects;
+}
+
+// One of the two pictures the effects hand on, at the target's size.
+RenderTexture& EffectPicture(int index, int width, int height) {
   auto& p = *g_pipeline;
+  Handle<RenderTexture>& picture = p.effectPictures[index];
+  if (!picture) picture = &RenderTexture::Create(width, height, 24, "Image Effect Picture");
+  if (picture->Width() != width || picture->Height() != height) picture->SetSize(width, height);
+  return *picture.Get();
+}
+
+}  // namespace
+
+void RenderPipeline::RenderCamera(Camera& camera, Shader* replacement, std::string_view replacementTag) {
   RenderTexture* target = camera.targetTexture.Get();
+  const std::vector<ImageEffect*> effects = replacement ? std::vector<ImageEffect*>{} : EffectsOf(camera);
+  if (effects.empty()) {
+    DrawCamera(camera, target, replacement, replacementTag);
+    return;
+  }
+  const RenderTexture& final = target ? *target : Display::ScreenTarget();
+  const int width = std::max(1, final.Width());
+  const int height = std::max(1, final.Height());
+  RenderTexture* source = &EffectPicture(0, width, height);
+  DrawCamera(camera, source, nullptr, {});
+  // Handles: an effect may destroy the camera, another effect or itself.
+  std::vector<Handle<Component>> holders;
+  for (ImageEffect* effect : effects) holders.emplace_back(dynamic_cast<Component*>(effect));
+  for (std::size_t i = 0; i < effects.size(); ++i) {
+    const bool last = i + 1 == effects.size();
+    RenderTexture* destination = last ? target : &EffectPicture(source == g_pipeline->effectPictures[0].Get() ? 1 : 0, width, height);
+    BindRenderTarget(destination);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    bool drawn = false;
+    if (holders[i]) {
+      try {
+        effects[i]->OnRenderImage(*source, destination);
+        drawn = true;
+      } catch (...) {
+        FrameLoop::ReportCallbackError("OnRenderImage");
+      }
+    }
+    // An effect that failed or went passes the picture on as it is.
+    if (!drawn) Graphics::Blit(*source, destination);
+    if (!last) source = destination;
+  }
+  BindRenderTarget(target);
+}
+
+void RenderPipeline::Blit(Texture& source, RenderTexture* destination, Material& material) {
+  auto& p = *g_pipeline;
+  BindRenderTarget(destination);
+  glDisable(GL_SCISSOR_TEST);
+  glDisable(GL_DEPTH_TEST);
+  // The quad covers clip space from corner to corner, so no camera is needed.
+  const Color32 white{255, 255, 255, 255};
+  const UiVertex corners[4] = {{{-1, -1, 0}, {0, 0}, white},
+                               {{1, -1, 0}, {1, 0}, white},
+                               {{1, 1, 0}, {1, 1}, white},
+                               {{-1, 1, 0}, {0, 1}, white}};
+  material.SetVector("_MainTex_TexelSize", {1.0f / float(std::max(1, source.Width())),
+                                            1.0f / float(std::max(1, source.Height())), float(source.Width()),
+                                            float(source.Height())});
+  p.blit.Clear();
+  p.blit.AddQuad(material, &source, {}, corners);
+  p.blit.Draw(Matrix4(1));
+  p.blit.Clear();
+  BindRenderTarget(RenderTexture::Active());
+}
+
+namespace {
+
+void DrawCamera(Camera& camera, RenderTexture* target, Shader* replacement, std::string_view replacementTag) {
+  auto& p = *g_pipeline;
   BindRenderTarget(target);
   const Rect pixels = camera.PixelRect();
   ClearTarget(camera, pixels);
@@ -266,6 +359,8 @@ void RenderPipeline::RenderCamera(Camera& camera, Shader* replacement, std::stri
   glBindVertexArray(0);
   p.afterCamera.Invoke(camera);
 }
+
+}  // namespace
 
 void RenderPipeline::RenderFrame() {
   auto& p = *g_pipeline;

@@ -12,7 +12,10 @@
 namespace platform {
 
 class Camera;
+class Material;
+class RenderTexture;
 class Shader;
+class Texture;
 
 class RenderPipeline {
  public:
@@ -23,7 +26,12 @@ class RenderPipeline {
   // Draws one camera into its target. With a replacement shader only mesh renderers whose shader has the
   // replacement's value of `replacementTag` draw (all of them for an empty tag), each with the replacement shader
   // over its own material's values.
+  // A camera with image effects on its object draws into a picture of its own and hands it through them (see
+  // ImageEffect); a replacement draw takes no effects.
   static void RenderCamera(Camera& camera, Shader* replacement = nullptr, std::string_view replacementTag = {});
+  // Draws `source` over the whole of `destination` (the screen for null) through `material`, which gets the source
+  // as _MainTex and its texel size as _MainTex_TexelSize (1/width, 1/height, width, height).
+  static void Blit(Texture& source, RenderTexture* destination, Material& material);
 
   // Passes drawn into a camera's target after its scene work (UI canvases on that camera).
   static Event<Camera&>& AfterCamera();

@@ -123,6 +123,56 @@ TEST_F(MapLayerCloudTest, ACloudFadesInDriftsFadesOutEndsAndIsRemoved) {
   EXPECT_FALSE(cloud) << "destroyed";
 }
 
+// A zoom change told to the layer past the facade moves floating clouds along the line to the screen's middle: in
+// when zooming in, out when zooming out; a cloud at the middle stays where it is.
+TEST_F(MapLayerCloudTest, AZoomChangeMovesFloatingCloudsAlongTheLineToTheScreenMiddle) {
+  PutCloudTemplate();
+  StartSampleWorld();
+  MapMgr::SetZoom(3);
+  MapMgr::LateUpdate();
+  ASSERT_EQ(Clouds().clouds().size(), 1u);
+  MapCloud& cloud = *Clouds().clouds()[0];
+  platform::Camera& camera = *MapMgr::MapCamera();
+  struct Case {
+    platform::Vector3 at;  // viewport point
+    float zoom;            // given to the layer while the map stays at zoom 3
+    platform::Vector3 expected;
+  };
+  for (const Case& c : {Case{{0.5f, 0.5f, 30}, 3.5f, {0.5f, 0.5f, 30}}, Case{{0.2f, 0.5f, 30}, 3.5f, {0.3f, 0.5f, 30}},
+                        Case{{0.2f, 0.5f, 30}, 2.5f, {0.1f, 0.5f, 30}}, Case{{0.5f, 0.9f, 25}, 4, {0.5f, 0.7f, 25}}}) {
+    cloud.Transform().SetPosition(camera.ViewportToWorldPoint(c.at));
+    Clouds().SetZoom(c.zoom);
+    const platform::Vector3 p = camera.WorldToViewportPoint(cloud.Transform().Position());
+    EXPECT_NEAR(p.x, c.expected.x, 1e-3f) << c.at.x << "," << c.at.y << " at zoom " << c.zoom;
+    EXPECT_NEAR(p.y, c.expected.y, 1e-3f) << c.at.x << "," << c.at.y << " at zoom " << c.zoom;
+    EXPECT_NEAR(p.z, c.expected.z, 1e-2f) << "the depth stays";
+  }
+}
+
+// A cloud told a zoom more than 0.2 from its start zoom begins to fade out at once; a smaller change keeps it shown.
+TEST_F(MapLayerCloudTest, AZoomFarFromTheStartZoomStartsTheFadeOut) {
+  PutCloudTemplate();
+  StartSampleWorld();
+  MapMgr::SetZoom(3);
+  MapMgr::LateUpdate();
+  ASSERT_EQ(Clouds().clouds().size(), 1u);
+  MapCloud& cloud = *Clouds().clouds()[0];
+  platform::SpriteRenderer* sprite = cloud.Owner().GetComponent<platform::SpriteRenderer>();
+  StepFrame(0.0);  // the cloud's start
+  StepFrames(25, 0.1);
+  const float shown = sprite->color.a;
+  const float live = cloud.liveTime();
+  cloud.SetStartZoom(3);
+  cloud.SetZoom(3.15f);
+  EXPECT_FLOAT_EQ(cloud.liveTime(), live) << "within 0.2 of the start zoom";
+  StepFrame(0.1);
+  EXPECT_FLOAT_EQ(sprite->color.a, shown);
+  cloud.SetZoom(3.3f);
+  EXPECT_FLOAT_EQ(cloud.liveTime(), 5) << "the fade-out's start: 2 s in and 3 s shown";
+  StepFrame(0.1);
+  EXPECT_LT(sprite->color.a, shown) << "fading out in the next frame";
+}
+
 TEST_F(MapLayerCloudTest, WithoutTheTemplateTheLayerSwitchesOffUntilTheZoomChanges) {
   StartSampleWorld();
   MapMgr::SetZoom(3);

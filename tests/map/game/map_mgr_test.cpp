@@ -181,11 +181,16 @@ TEST_F(MapMgrTest, ZoomHandlersAddedBeforeTheLoadHearTheFirstChangeAfterIt) {
   MapMgr::SetMapSize(3600);
   MapMgr::Init();
   std::vector<float> heard;
-  MapMgr::ZoomChangeEvent().Add([&heard](float zoom) { heard.push_back(zoom); });
+  const platform::Delegate<void(float)> handler([&heard](float zoom) { heard.push_back(zoom); });
+  MapMgr::ZoomChangeEvent().Add(handler);
+  MapMgr::ZoomChangeEvent().Remove(handler);  // no map yet: the handler stays queued
   ASSERT_TRUE(MapMgr::LoadMap("sample_world", 1800, 1800));
   EXPECT_TRUE(heard.empty()) << "the load's own zoom comes before the queued handlers join";
   MapMgr::SetZoom(MapMgr::GetZoom() + 1);
   EXPECT_EQ(heard.size(), 1u);
+  MapMgr::ZoomChangeEvent().Remove(handler);
+  MapMgr::SetZoom(MapMgr::GetZoom() + 1);
+  EXPECT_EQ(heard.size(), 1u) << "removed from the map's event once a map exists";
 }
 
 TEST_F(MapMgrTest, TheFrameRunsCamerasThenMapThenWrappersThenFrameActions) {
@@ -339,6 +344,41 @@ TEST_F(MapMgrTest, LoadUnloadAndAssociatedMapsInTheirOrder) {
   ASSERT_TRUE(MapManager::LoadMap("small"));
   EXPECT_NO_THROW(MapMgr::OnShowNPC(1, {10, 0, 10}, 5));
   EXPECT_NO_THROW(MapMgr::OnHideNPC(1));
+}
+
+// A load while a map is loaded makes the new map current with the wrappers of the first load, each loaded again.
+TEST_F(MapMgrTest, ASecondLoadWithoutAnUnloadKeepsTheWrappersAndLoadsEachAgain) {
+  auto small = hrx::test::SmallMap(1000, 800);
+  PutMap("small", *small);
+  resources.Put("maps/maplist.bytes", R"({"active_map": "sample_world", "maps": [
+      {"name": "sample_world", "file_folder": "maps/sample_world", "default_camera_setting": "default_camera"},
+      {"name": "small", "file_folder": "maps/small", "default_camera_setting": "default_camera"}]})");
+  StartSampleWorld();
+  MapLayerFront* front = MapMgr::GetMapLayer<MapLayerFront>("LayerFront");
+  ASSERT_TRUE(front);
+  MapMgr::LateUpdate();
+  ASSERT_FALSE(front->DirtyFlag());
+  int loads = 0;
+  struct LoadProbe final : MapLayer {
+    explicit LoadProbe(int& loads) : MapLayer("LayerProbe", nullptr), loads_(loads) {}
+    bool Load(const config::MapLayerData*) override { return ++loads_ > 0; }
+    void Unload() override {}
+    void SetLookAtPosition(const platform::Vector3&) override {}
+    void SetZoom(float) override {}
+    int GetCurrentLOD() const override { return 0; }
+    int& loads_;
+  };
+  GetMapMgrState().layerMap.emplace_back("LayerProbe", std::make_unique<LoadProbe>(loads));
+  const std::size_t wrappers = GetMapMgrState().layerMap.size();
+
+  ASSERT_TRUE(MapMgr::LoadMap("small", 400, 300));
+  EXPECT_EQ(Map::currentMap()->name(), "small");
+  EXPECT_EQ(MapMgr::GetMapLayer<MapLayerFront>("LayerFront"), front) << "the same wrappers";
+  EXPECT_EQ(GetMapMgrState().layerMap.size(), wrappers) << "none made twice";
+  EXPECT_EQ(loads, 1);
+  EXPECT_TRUE(front->DirtyFlag()) << "loaded again";
+  EXPECT_NEAR(MapMgr::GetLookAtPosition().x, 400, 1e-3f);
+  EXPECT_NEAR(MapMgr::GetLookAtPosition().z, 300, 1e-3f);
 }
 
 TEST_F(MapMgrTest, SizeRequestsAndMapQueriesWithoutAndWithAMap) {

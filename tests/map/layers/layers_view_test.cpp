@@ -93,8 +93,7 @@ class LayersViewTest : public hrx::test::MapRuntimeFixture<hrx::test::GfxTest> {
     Map& map = *MapManager::LoadMap(mapName);
     auto data = tools::BuildSampleMap(description);
     for (const auto& record : data->map.mapLayers) {
-      if (!dynamic_cast<const config::ModelLayerData*>(record.get()) || record->name != "LayerDecoration") continue;
-      record->name = "LayerScenery";
+      if (!dynamic_cast<const config::ModelLayerData*>(record.get()) || record->name != "LayerScenery") continue;
       std::make_shared<ModelLayer>()->Load(*record, MapManager::GetSetting(mapName));
     }
     data->OnDestroy();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "framework/resources/resource_mgr.h"
+#include "identity/app_info/app_info.h"
 #include "log_capture.h"
 #include "minigames/package_fixture.h"
 #include "platform/scene/frame_loop.h"
@@ -84,6 +85,35 @@ TEST_F(LuaStateManagerTest, TheDevelopmentFolderComesFirstWhenTheRawSwitchIsOn) 
   EXPECT_EQ(manager->SafeDoString("return require('mq_common_game_ctrl')")->size(), 1u) << "missing there: the map";
   EXPECT_FALSE(LuaStateManager::LoadLuaCodeFromFile("../level").has_value()) << "names never leave the folder";
   HRX::ResourceMgr::SetLoadLuaCodeFromRawFile(false);
+}
+
+TEST_F(LuaStateManagerTest, TheDevEnvironmentTakesTheDevelopmentFolderFirstAndFallsBackOnTheMap) {
+  Start({{"mq_common_game_ctrl", ""}, {"level", "return 'packaged'"}, {"other", "return 'packaged other'"}});
+  WriteDevelopmentFile("level.lua", "return 'lua file'");
+  HRX::AppInfos::Configure({});
+  HRX::AppInfos::CheckInstance();
+  HRX::AppInfo::SetOtaEntranceType(static_cast<std::int32_t>(HRX::EnvironmentType::Dev));
+  ASSERT_EQ(HRX::AppInfo::Env(), "dev");
+  ASSERT_FALSE(HRX::ResourceMgr::LoadLuaCodeFromRawFile());
+  auto* manager = LuaStateManager::Instance();
+  manager->Create();
+  EXPECT_EQ(manager->SafeDoString("return require('level')")->at(0), platform::Value("lua file"));
+  EXPECT_EQ(manager->SafeDoString("return require('other')")->at(0), platform::Value("packaged other"));
+}
+
+// Without the script map in the package every module is reported missing, and the map is not looked for again.
+TEST_F(LuaStateManagerTest, AMissingScriptMapLeavesEveryModuleNotFound) {
+  WritePackage({{"Assets/RaruzaDevi/Lua/level.lua.txt", "return 'packaged'"}});
+  StartLoader();
+  hrx::test::LogCapture log;
+  auto* manager = LuaStateManager::Instance();
+  manager->Create();
+  EXPECT_EQ(log.Count("没有发现文件 [mq_common_game_ctrl]", platform::LogType::kError), 1);
+  EXPECT_FALSE(manager->SafeDoString("return require('level')").has_value());
+  EXPECT_EQ(log.Count("没有发现文件 [level]", platform::LogType::kError), 1);
+  ASSERT_NE(LuaStateManager::LuaFileMap(), nullptr);
+  EXPECT_TRUE(LuaStateManager::LuaFileMap()->empty());
+  EXPECT_EQ(log.Count("is not in the package", platform::LogType::kError), 1) << "the map is sought once";
 }
 
 TEST_F(LuaStateManagerTest, ReloadOfAModuleNeverRequiredSimplyRequiresIt) {

@@ -265,9 +265,13 @@ TEST_F(LuaBehaviourTest, SecondGenerationKeepsItsFunctionsAndTheFirstRecordOfAKe
       "function Mq_Perfect_Base_OnTriggerEnter(b, other) note('trigger ' .. other.name) end");
   auto& b = Make<GameLuaBehaviour_New>([&](GameLuaBehaviour_New& b) {
     b.isUpdate = true;
-    b.data = {{"hero", &first}, {"hero", &second}};
+    b.data = {{"hero", &first}, {"hero", &second}, {"villain", &second}};
   });
   EXPECT_EQ(b.Get("hero"), &first);
+  ASSERT_TRUE(b.objDic.has_value());
+  EXPECT_EQ(b.objDic->size(), 2u) << "a repeated key does not cut the copy short";
+  EXPECT_EQ(b.objDic->at("hero").Get(), &first);
+  EXPECT_EQ(b.objDic->at("villain").Get(), &second);
   EXPECT_EQ(b.Get<platform::SceneObject>("hero"), &first);
   EXPECT_EQ(b.Get<platform::Text>("hero"), nullptr);
   StepFrame();

@@ -400,7 +400,7 @@ class TileBlockTerrainLayerData : public MapLayerData {
   std::vector<std::uint16_t> tiles;
   std::vector<std::string> tilePrefabPaths;
   bool useGeneratedLOD = false;
-  std::vector<HRX::Map::TileBlockTerrainLayerData::TileBlock> tileBlocks;
+  std::vector<HRX::Map::TileBlock> tileBlocks;
   std::map<std::int32_t, std::vector<Vector2>> singleTileTypeAtlasUVMappings;
   std::map<std::int32_t, std::string> singleTileTypeAtlasMaterialMappings;
 };

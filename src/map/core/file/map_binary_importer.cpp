@@ -673,7 +673,7 @@ class MapBinaryImporterV2::Reader {
       const std::int32_t width = r_.ReadU16();
       const std::int32_t height = r_.ReadU16();
       const std::int32_t type = r_.ReadU16();
-      block = HRX::Map::TileBlockTerrainLayerData::TileBlock(minX, minY, minX + width - 1, minY + height - 1, type);
+      block = HRX::Map::TileBlock(minX, minY, minX + width - 1, minY + height - 1, type);
     }
     const std::int32_t uvCount = Count(8);
     for (std::int32_t i = 0; i < uvCount; ++i) {

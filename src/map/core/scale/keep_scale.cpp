@@ -68,7 +68,16 @@ void KeepScale::Describe(platform::Type<KeepScale>& type) {
   type.Field("config", &KeepScale::config).Field("mUpScaleThresholdDistance", &KeepScale::mUpScaleThresholdDistance);
 }
 
-float KeepScale::CameraHeight() { return MapCameraHeight(); }
+// Main thread only, like every reader of it.
+std::optional<float> gHeldCameraHeight;
+
+float KeepScale::CameraHeight() { return gHeldCameraHeight ? *gHeldCameraHeight : MapCameraHeight(); }
+
+KeepScale::HeldCameraHeight::HeldCameraHeight() : mOuter(gHeldCameraHeight) {
+  gHeldCameraHeight = MapCameraHeight();
+}
+
+KeepScale::HeldCameraHeight::~HeldCameraHeight() { gHeldCameraHeight = mOuter; }
 
 float KeepScale::GetScaleFactor(float cameraHeight) const {
   const KeepScaleConfig* scaleConfig = GetScaleConfig();

@@ -71,9 +71,23 @@ class KeepScale : public platform::Behaviour {
   platform::Event<float, bool> PassLowerHeightLimitEvent;
   float mUpScaleThresholdDistance = 0;  // set on templates only
 
- protected:
-  // The camera height, the y of the camera group's container; 0 without one.
+  // The camera height, the y of the camera group's container; 0 without one. While a HeldCameraHeight lives, the
+  // height it read.
   static float CameraHeight();
+
+  // Reads the camera height once for a pass over many objects that does not move the camera; passes may nest.
+  class HeldCameraHeight {
+   public:
+    HeldCameraHeight();
+    ~HeldCameraHeight();
+    HeldCameraHeight(const HeldCameraHeight&) = delete;
+    HeldCameraHeight& operator=(const HeldCameraHeight&) = delete;
+
+   private:
+    std::optional<float> mOuter;
+  };
+
+ protected:
   // Raises the limit events for a camera now at `height` that was at mLastCameraHeight, the upper limit being `upper`.
   void TriggerScaleEvent(float height, float upper, const KeepScaleConfig& config);
 

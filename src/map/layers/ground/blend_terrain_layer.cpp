@@ -611,6 +611,7 @@ void BlendTerrainLayer::PushTile(std::int32_t x, std::int32_t y, std::int32_t ti
 
 void BlendTerrainLayer::OnDestroy() {
   if (mLayerView) mLayerView->OnDestroy();
+  mTransition.OnDestroy();
   if (mLayerData) {
     if (Map* map = Map::currentMap()) map->DestroyObject(mLayerData.get());
   }
@@ -625,10 +626,20 @@ bool BlendTerrainLayer::UpdateViewport(const platform::Rect& newViewport, float 
   const bool changed = mLayerData->UpdateLOD(newCameraZoom);
   if (changed) {
     mLayerData->OnLODChanged(mLayerData->lastLOD(), mLayerData->currentLOD(), newViewport);
+    Map* map = Map::currentMap();
+    OnLODChange(mLayerData->lastLOD(), mLayerData->currentLOD(), map ? map->viewCenter() : platform::Vector3(0, 0, 0));
   } else {
     mLayerData->UpdateViewport(newViewport);
   }
   return changed;
+}
+
+void BlendTerrainLayer::ForceLODSwitchTransition(const platform::Vector3& newViewCenter, float targetCameraHeight) {
+  if (!mLayerData) return;
+  const int curLOD = mLayerData->GetLODFromCameraHeight(targetCameraHeight);
+  if (StartTransition(mLayerData->currentLOD(), curLOD, newViewCenter, targetCameraHeight)) {
+    mForceToCameraHeight = targetCameraHeight;
+  }
 }
 
 float BlendTerrainLayer::GetHeightAtPos(float x, float z) const {

@@ -19,6 +19,7 @@
 #include "map/core/spatial/rectangles.h"
 #include "map/layers/ground/generated_lod.h"
 #include "map/layers/ground/i_blend_terrain_layer.h"
+#include "map/layers/ground/lod_switch_transition.h"
 #include "map/layers/ground/terrain_prefab_manager.h"
 #include "map/layers/object/map_object_layer_data.h"
 #include "platform/core/event.h"
@@ -197,7 +198,7 @@ class BlendTerrainLayerView : public MapLayerView, public platform::Lifetime {
   TerrainHeightMeshManager mRuntimeHeightMeshManager;
 };
 
-class BlendTerrainLayer : public MapLayerBase, public IBlendTerrainLayer {
+class BlendTerrainLayer : public MapLayerBase, public IBlendTerrainLayer, public GroundLODTransitions {
  public:
   MapLayerBase& layer() override { return *this; }
 
@@ -237,16 +238,22 @@ class BlendTerrainLayer : public MapLayerBase, public IBlendTerrainLayer {
   // The ground height under (x, z); 0 outside the layer or on a tile without kept heights.
   float GetHeightAtPos(float x, float z) const;
 
-  bool enableTransition() const { return mEnableTransition; }
-  void set_enableTransition(bool enable) { mEnableTransition = enable; }
-  float forceToCameraHeight() const { return mForceToCameraHeight; }
+  // The handler that plays the switches to and from the whole-map level; none cuts without a transition.
+  void SetLODSwitchHandler(std::shared_ptr<IGroundLayerLODSwitchTransitionHandler> handler) {
+    mTransition.set_lodSwitchHandler(std::move(handler));
+  }
+  // Plays a switch to the level of that camera height, also when it is the current level; while it runs, level
+  // changes start no transition of their own.
+  void ForceLODSwitchTransition(const platform::Vector3& newViewCenter, float targetCameraHeight);
+
+ protected:
+  platform::SceneObject* TransitionRoot() const override { return gameObject(); }
+  bool IsWholeMapLOD(int lod) const override { return mLayerData && mLayerData->IsOneTileLOD(lod); }
 
  private:
   std::shared_ptr<RenderTextureBlendTerrainLayerData> mLayerData;
   std::unique_ptr<BlendTerrainLayerView> mLayerView;
   static constexpr std::array<std::int32_t, 4> mTileIndex{1, 2, 4, 8};  // the four corner bits
-  bool mEnableTransition = true;
-  float mForceToCameraHeight = 0;
 };
 
 }  // namespace HRX::Map

@@ -511,8 +511,8 @@ TEST_F(MapFileTest, TheSampleMapRoundTrips) {
   // Layers come in the reader's fixed order.
   std::vector<std::string> names;
   for (const auto& layer : back->map.mapLayers) names.push_back(layer->name);
-  EXPECT_EQ(names, (std::vector<std::string>{"LayerFront", "LayerDecoration", "LayerGround", "LayerRailway",
-                                             "LayerLOD", "LayerRiver", "LayerSplitFog", "LayerCityTerritory",
+  EXPECT_EQ(names, (std::vector<std::string>{"LayerFront", "LayerScenery", "LayerGround", "LayerRailway", "LayerLOD",
+                                             "LayerRiver", "LayerDecoration", "LayerSplitFog", "LayerCityTerritory",
                                              "LayerRegion", "LayerRegionColor"}));
   // Four rails of 40 slots from the centre: 39 pieces and a tunnel each, the pieces in groups of eight.
   const auto* railway = Layer<config::RailwayLayerData>(*back);
@@ -568,7 +568,7 @@ TEST_F(MapFileTest, TileBlockGroundRoundTrips) {
   ground->rows = 1;
   ground->cols = 2;
   ground->tiles = {3, 9};
-  ground->tileBlocks = {TileBlockTerrainLayerData::TileBlock(3, 4, 4, 8, 9)};
+  ground->tileBlocks = {TileBlock(3, 4, 4, 8, 9)};
   ground->singleTileTypeAtlasUVMappings = {{9, {{0, 0}, {0.5f, 0.5f}}}};
   ground->singleTileTypeAtlasMaterialMappings = {{9, "atlas.mat"}};
   ground->config = Lods(2);
@@ -577,7 +577,7 @@ TEST_F(MapFileTest, TileBlockGroundRoundTrips) {
   ExpectStableRoundTrip(*data);
   const auto back = Read(MapWriter::Write(*data));
   const auto& block = Layer<config::TileBlockTerrainLayerData>(*back)->tileBlocks.at(0);
-  EXPECT_EQ(block, (TileBlockTerrainLayerData::TileBlock{3, 4, 4, 8, 9}));
+  EXPECT_EQ(block, (TileBlock{3, 4, 4, 8, 9}));
   EXPECT_EQ(block.width, 2);
   EXPECT_EQ(block.height, 5);
 }

@@ -1,0 +1,41 @@
+// The arcade variant's classes, made and registered once for the process.
+#include "minigames/toolkit/arcade/zel.h"
+
+namespace zel {
+template class ZelBehaviourT<RaruzaDevi::Zevo::ArcadeVariant>;
+template class ZelGameT<RaruzaDevi::Zevo::ArcadeVariant>;
+template class DelegateMgrT<RaruzaDevi::Zevo::ArcadeVariant>;
+template class ZelPoolMgrT<RaruzaDevi::Zevo::ArcadeVariant>;
+template class FpsMgrT<RaruzaDevi::Zevo::ArcadeVariant>;
+template class ZelLocalizeMgrT<RaruzaDevi::Zevo::ArcadeVariant>;
+template class SfxMgrT<RaruzaDevi::Zevo::ArcadeVariant>;
+template class ZelGameEntryT<RaruzaDevi::Zevo::ArcadeVariant>;
+template class ZelLoadMgrT<RaruzaDevi::Zevo::ArcadeVariant>;
+}  // namespace zel
+
+namespace RaruzaDevi::Zevo {
+namespace ZelG {
+HRX_REGISTER(ZelBehaviour);
+HRX_REGISTER(ZelBehaviourAsync);
+HRX_REGISTER(ZelBehaviourSingletonBase);
+HRX_REGISTER(ZelGame);
+HRX_REGISTER(DelegateMgr);
+HRX_REGISTER(ZelPoolMgr);
+HRX_REGISTER(FpsMgr);
+}  // namespace ZelG
+namespace Refer {
+HRX_REGISTER(ZelReferSo);
+HRX_REGISTER(ZelReferCollection);
+}  // namespace Refer
+namespace UI {
+HRX_REGISTER(ZevoSfxMgr);
+}
+HRX_REGISTER(ZelPlugin);
+HRX_REGISTER(ZelGamePath);
+HRX_REGISTER(ZelLevel);
+HRX_REGISTER(ZelGameEntry);
+HRX_REGISTER(ZelGameEntryGenFromPrefab);
+HRX_REGISTER(ZelLoadMgr);
+HRX_REGISTER(ZelLocalizeMgr);
+HRX_REGISTER(ZelLocalizer);
+}  // namespace RaruzaDevi::Zevo

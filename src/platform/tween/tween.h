@@ -1,0 +1,106 @@
+// Tweens: values and transforms moved from where they stand to an end value over a time, along an easing curve,
+// and sequences of tweens, intervals and callbacks. A tween starts playing when it is made (after its delay) and runs
+// once a frame, after the behaviours' OnFrame, on scaled time unless set to run on unscaled time. A tween belongs to
+// its target and ends with it, without completing, once the target is destroyed. Main thread only.
+//
+// A Tween is a handle: copies name the same tween, and a handle outlives the tween it names (it then reads as not
+// active). A tween appended to a sequence plays as part of it and no longer on its own.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <memory>
+
+#include "platform/math/math.h"
+#include "platform/scene/object.h"
+
+namespace platform {
+
+class Transform;
+
+enum class Ease {
+  kLinear,
+  kInSine,
+  kOutSine,
+  kInOutSine,
+  kInQuad,
+  kOutQuad,
+  kInOutQuad,
+  kInCubic,
+  kOutCubic,
+  kInOutCubic,
+  kInQuint,
+  kOutQuint,
+  kInOutQuint,
+  kOutBack,
+};
+
+// The eased fraction of a time fraction t in [0, 1]; 0 at 0 and 1 at 1.
+float EaseValue(Ease ease, float t);
+
+namespace detail {
+struct TweenState;
+}
+
+class Tween {
+ public:
+  Tween() = default;
+
+  // Neither killed nor complete.
+  bool IsActive() const;
+  bool IsComplete() const;
+  // Ends the tween; with `complete` it first jumps to its end (a sequence runs its remaining callbacks).
+  void Kill(bool complete = false);
+  // Seconds, without the delay.
+  float Duration() const;
+  float Elapsed() const;
+  explicit operator bool() const { return state_ != nullptr; }
+
+  Tween& SetEase(Ease ease);
+  Tween& SetDelay(float seconds);
+  // Runs on unscaled time: it keeps going while the time scale is 0.
+  Tween& SetUpdate(bool unscaled);
+  Tween& SetTarget(Handle<Object> target);
+  // Called once when the tween reaches its end (not when it is killed without completing).
+  Tween& OnComplete(std::function<void()> call);
+
+  // Sequences only: raise std::logic_error on a plain tween.
+  Tween& Append(Tween tween);
+  Tween& AppendInterval(float seconds);
+  Tween& AppendCallback(std::function<void()> call);
+
+  // For the tween library itself.
+  explicit Tween(std::shared_ptr<detail::TweenState> state) : state_(std::move(state)) {}
+
+ private:
+  std::shared_ptr<detail::TweenState> state_;
+};
+
+class Tweens {
+ public:
+  // A value from what `get` gives when the tween starts to `to`. A target makes the tween end with it.
+  static Tween To(std::function<float()> get, std::function<void(float)> set, float to, float duration,
+                  Handle<Object> target = {});
+  static Tween To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 to, float duration,
+                  Handle<Object> target = {});
+  // Transform tweens in world space (Move*) or the parent's (LocalMove), with the transform as their target.
+  static Tween Move(Transform& transform, Vector3 to, float duration);
+  static Tween MoveX(Transform& transform, float to, float duration);
+  static Tween MoveY(Transform& transform, float to, float duration);
+  static Tween MoveZ(Transform& transform, float to, float duration);
+  static Tween LocalMove(Transform& transform, Vector3 to, float duration);
+  static Tween Scale(Transform& transform, Vector3 to, float duration);
+  // An empty sequence, playing from now: its parts run one after another.
+  static Tween Sequence();
+
+  // Kills every tween whose target is `target`, and every sequence that holds one; the number killed.
+  static std::size_t Kill(const Object& target, bool complete = false);
+  static std::size_t KillAll(bool complete = false);
+  // Tweens playing or waiting for their delay.
+  static std::size_t ActiveCount();
+
+  // Advances every tween; the frame loop calls it once a frame with the frame's scaled and unscaled seconds.
+  static void Update(float scaledSeconds, float unscaledSeconds);
+};
+
+}  // namespace platform
