@@ -21,8 +21,8 @@ class Pattern {
     std::size_t end = 0;
     std::vector<std::string> groups;
   };
-  // Every match of `pattern`, in text order, over valid UTF-8 (malformed bytes make no match); with `dotAll` the dot
-  // also matches line feeds.
+  // Every match of `pattern`, in text order; with `dotAll` the dot also matches line feeds. The offsets are exact for
+  // valid UTF-8 (repair other text first); they never lie outside the input.
   static std::vector<Match> FindAll(std::string_view input, std::string_view pattern, bool dotAll = false);
 };
 
