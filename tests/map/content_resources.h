@@ -12,6 +12,7 @@
 #include "fake_resources.h"
 #include "platform/assets/archive.h"
 #include "platform/assets/template.h"
+#include "platform/render/material.h"
 #include "platform/scene/scene_object.h"
 
 namespace hrx::test {
@@ -61,6 +62,13 @@ class ContentResources : public FakeMapResources {
     platform::SceneObject& copy = platform::SceneObject::Clone(*prefab, nullptr, path);
     copy.SetActive(true);
     return &copy;
+  }
+
+  platform::Object* LoadMaterial(const std::string& path) override {
+    for (const auto& archive : archives_) {
+      if (archive->Contains(path)) return archive->LoadAsset<platform::Material>(path);
+    }
+    return nullptr;
   }
 
   int instancesMade = 0;

@@ -50,8 +50,21 @@ Record& Replace(config::VellornData& data, std::unique_ptr<Record> made) {
   throw platform::FormatError("the map has no blended ground to replace");
 }
 
+// These grounds have one tile level, LOD 0, and then the generated levels: the blended ground's other tile levels
+// are dropped so that its generated levels follow LOD 0 (a configuration with more levels than that would leave the
+// ground empty past LOD 0).
+template <typename Record>
+void KeepOneTileLevel(Record& record, const SampleGround& ground) {
+  if (!record.config) return;
+  auto& levels = record.config->lodConfigs;
+  const std::size_t generated = ground.lods.settings.size();
+  if (generated == 0 || levels.size() <= generated + 1) return;
+  levels.erase(levels.begin() + 1, levels.end() - static_cast<std::ptrdiff_t>(generated));
+}
+
 template <typename Record>
 void FillTiles(Record& record, const SampleGround& ground, int groups) {
+  KeepOneTileLevel(record, ground);
   record.tilePrefabPaths = {""};
   for (const std::string& path : FullPieces(ground, groups)) record.tilePrefabPaths.push_back(path);
   record.tiles.assign(static_cast<std::size_t>(record.rows * record.cols), 0);

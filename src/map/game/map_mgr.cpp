@@ -571,6 +571,7 @@ std::int32_t MapMgr::GetLODFromCameraHeight(float cameraHeight) {
 void MapMgr::OnShowNPC(std::int64_t npcID, const platform::Vector3& center, float radius) {
   MapMgrState& s = *g_map;
   if (s.frontLayer) s.frontLayer->OnShowNPC(npcID, center, radius);
+  if (s.decorationLayer) s.decorationLayer->OnShowNPC(npcID, center, radius);
   const auto& sprites = CurrentMap("the ground detail sprites").detailSprites();
   if (sprites) sprites->OnShowNPC(npcID, center.x, center.z, radius);
 }
@@ -578,6 +579,7 @@ void MapMgr::OnShowNPC(std::int64_t npcID, const platform::Vector3& center, floa
 void MapMgr::OnHideNPC(std::int64_t npcID) {
   MapMgrState& s = *g_map;
   if (s.frontLayer) s.frontLayer->OnHideNPC(npcID);
+  if (s.decorationLayer) s.decorationLayer->OnHideNPC(npcID);
   const auto& sprites = CurrentMap("the ground detail sprites").detailSprites();
   if (sprites) sprites->OnHideNPC(npcID);
 }

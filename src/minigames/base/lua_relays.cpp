@@ -95,6 +95,8 @@ void LuaContainer::OnDisable() {
     if (auto object = luaGameObject) object->OnDisable();
   } catch (const std::exception& e) {
     platform::Console::Warning(std::string("LuaContainer OnDisable: ") + e.what());
+  } catch (...) {
+    platform::Console::Warning("LuaContainer OnDisable: an error that says nothing");
   }
 }
 
@@ -103,6 +105,8 @@ void LuaContainer::OnDestroy() {
     if (auto object = luaGameObject) object->OnDestroy();
   } catch (const std::exception& e) {
     platform::Console::Warning(std::string("LuaContainer OnDestroy: ") + e.what());
+  } catch (...) {
+    platform::Console::Warning("LuaContainer OnDestroy: an error that says nothing");
   }
   luaGameObject.reset();
 }

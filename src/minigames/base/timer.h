@@ -39,7 +39,6 @@ class BinaryHeap {
   BinaryHeap(int minSize, BinaryHeapSortMode sortMode) : mSortMode(sortMode) {
     if (minSize < 1) throw std::invalid_argument("a heap needs at least one slot");
     mArray.resize(static_cast<std::size_t>(minSize));
-    mKeys.resize(static_cast<std::size_t>(minSize));
   }
 
   int Count() const { return mLastChildIndex; }
@@ -47,8 +46,7 @@ class BinaryHeap {
 
   // Drops every element unannounced and starts again from 10 slots.
   void Clear() {
-    mArray.assign(10, nullptr);
-    mKeys.assign(10, 0.0f);
+    mArray.assign(10, Slot{});
     mLastChildIndex = 0;
   }
 
@@ -56,26 +54,25 @@ class BinaryHeap {
     if (!element) throw platform::MissingObject("BinaryHeap Not Support Insert Null Object");
     ++mLastChildIndex;
     if (mLastChildIndex == Capacity()) ResizeArray();
-    mArray[static_cast<std::size_t>(mLastChildIndex)] = std::move(element);
+    mArray[static_cast<std::size_t>(mLastChildIndex)].element = std::move(element);
     ProcolateUp(mLastChildIndex);
   }
 
   // The top element, removed; null when empty.
   Element Pop() {
     if (mLastChildIndex < 1) return nullptr;
-    Element result = std::move(mArray[1]);
+    Element result = std::move(mArray[1].element);
     --mLastChildIndex;
     mArray[1] = std::move(mArray[static_cast<std::size_t>(mLastChildIndex + 1)]);
-    mKeys[1] = mKeys[static_cast<std::size_t>(mLastChildIndex + 1)];
     ProcolateDown(1);
     return result;
   }
 
-  Element Top() const { return mLastChildIndex < 1 ? nullptr : mArray[1]; }
+  Element Top() const { return mLastChildIndex < 1 ? nullptr : mArray[1].element; }
   // The top element without taking a reference; null when empty.
-  const T* PeekTop() const { return mLastChildIndex < 1 ? nullptr : mArray[1].get(); }
+  const T* PeekTop() const { return mLastChildIndex < 1 ? nullptr : mArray[1].element.get(); }
   // The top element's key as the heap holds it; only with an element on top.
-  float TopKey() const { return mKeys[1]; }
+  float TopKey() const { return mArray[1].key; }
 
   // A negative size grows by the growth factor (at least 4 slots), halves rounding to even.
   void ResizeArray(int newSize = -1) {
@@ -91,17 +88,16 @@ class BinaryHeap {
     }
     // Slots past the new size go; a size below the count would lose elements, so it keeps them.
     mArray.resize(static_cast<std::size_t>(std::max(newSize, mLastChildIndex + 1)));
-    mKeys.resize(mArray.size());
   }
 
   // Elements move (never copy) along the path, so a sift takes no reference counts.
   void ProcolateUp(int index) {
-    if (!mArray[static_cast<std::size_t>(index)]) return;
-    Element element = std::move(mArray[static_cast<std::size_t>(index)]);
+    if (!mArray[static_cast<std::size_t>(index)].element) return;
+    Element element = std::move(mArray[static_cast<std::size_t>(index)].element);
     const float key = element->SortScore();
     while (index > 1) {
       const int parent = index / 2;
-      if (!Before(key, mKeys[static_cast<std::size_t>(parent)])) break;
+      if (!Before(key, mArray[static_cast<std::size_t>(parent)].key)) break;
       Move(parent, index);
       index = parent;
     }
@@ -109,16 +105,16 @@ class BinaryHeap {
   }
 
   void ProcolateDown(int index) {
-    if (!mArray[static_cast<std::size_t>(index)]) return;
-    Element element = std::move(mArray[static_cast<std::size_t>(index)]);
-    const float key = mKeys[static_cast<std::size_t>(index)];  // read when the element came into the heap
+    if (!mArray[static_cast<std::size_t>(index)].element) return;
+    Element element = std::move(mArray[static_cast<std::size_t>(index)].element);
+    const float key = mArray[static_cast<std::size_t>(index)].key;  // read when the element came into the heap
     while (2 * index <= mLastChildIndex) {
       int child = 2 * index;
       if (child + 1 <= mLastChildIndex &&
-          Before(mKeys[static_cast<std::size_t>(child + 1)], mKeys[static_cast<std::size_t>(child)])) {
+          Before(mArray[static_cast<std::size_t>(child + 1)].key, mArray[static_cast<std::size_t>(child)].key)) {
         ++child;
       }
-      if (!Before(mKeys[static_cast<std::size_t>(child)], key)) break;
+      if (!Before(mArray[static_cast<std::size_t>(child)].key, key)) break;
       Move(child, index);
       index = child;
     }
@@ -128,27 +124,30 @@ class BinaryHeap {
  private:
   bool Before(float a, float b) const { return mSortMode == BinaryHeapSortMode::kMin ? a < b : a > b; }
   void Move(int from, int to) {
-    mArray[static_cast<std::size_t>(to)] = std::move(mArray[static_cast<std::size_t>(from)]);
-    mKeys[static_cast<std::size_t>(to)] = mKeys[static_cast<std::size_t>(from)];
-    mArray[static_cast<std::size_t>(to)]->SetHeapIndex(to);
+    Slot& slot = mArray[static_cast<std::size_t>(to)];
+    slot = std::move(mArray[static_cast<std::size_t>(from)]);
+    slot.element->SetHeapIndex(to);
   }
   void Place(Element element, float key, int index) {
     element->SetHeapIndex(index);
-    mArray[static_cast<std::size_t>(index)] = std::move(element);
-    mKeys[static_cast<std::size_t>(index)] = key;
+    mArray[static_cast<std::size_t>(index)] = Slot{std::move(element), key};
   }
 
-  std::vector<Element> mArray;
-  // Each element's key as it was read when the element came to its slot: the comparisons along a sift read these,
-  // side by side, instead of following every element. A key must not change while its element is in the heap.
-  std::vector<float> mKeys;
+  // Each slot keeps its element's key as it was read when the element came in, beside the element: a sift compares
+  // these instead of following every element, one cache line a level. A key must not change while its element is in
+  // the heap.
+  struct Slot {
+    Element element;
+    float key = 0;
+  };
+  std::vector<Slot> mArray;
   float mGrowthFactor = 1.6f;
   int mLastChildIndex = 0;
   BinaryHeapSortMode mSortMode;
 };
 
 // One posted action.
-class TimeItem : public IBinaryHeapElement, public IPoolable {
+class TimeItem final : public IBinaryHeapElement, public IPoolable {
  public:
   using Action = std::function<void()>;
 

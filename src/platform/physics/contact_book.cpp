@@ -10,6 +10,7 @@ std::vector<ContactEvent> ContactBook::Update(std::vector<ContactFound>& touchin
   ++step_;
   std::vector<ContactEvent> enters;
   std::vector<ContactEvent> stays;
+  stays.reserve(touching.size());
   for (ContactFound& found : touching) {
     if (found.b->Id() < found.a->Id()) {
       std::swap(found.a, found.b);
@@ -28,6 +29,7 @@ std::vector<ContactEvent> ContactBook::Update(std::vector<ContactFound>& touchin
     (added ? enters : stays).push_back(event);
   }
   std::vector<ContactEvent> events = std::move(enters);
+  events.reserve(events.size() + stays.size());
   events.insert(events.end(), stays.begin(), stays.end());
   for (auto it = pairs_.begin(); it != pairs_.end();) {
     if (it->second.seen == step_) {

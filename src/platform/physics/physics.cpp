@@ -160,6 +160,7 @@ struct BodyEntry {
   float mass = -1;
   Pose written;
   btVector3 before{0, 0, 0};  // the velocity before the step, which a contact's record reports
+  bool activeBefore = true;   // awake going into the step: a body asleep before and after it has not moved
 };
 
 struct JointEntry {
@@ -297,8 +298,10 @@ struct World {
     std::size_t count = 0;
     for (const auto& component : rb.Owner().Components()) {
       if (component->IsDestroyed()) continue;
-      auto* collider = dynamic_cast<Collider*>(component.get());
-      if (!collider || !collider->enabled) continue;
+      // The type's description answers without the cost of a cast across libraries.
+      if (!component->GetType().IsA(TypeOf<Collider>())) continue;
+      auto* collider = static_cast<Collider*>(component.get());
+      if (!collider->enabled) continue;
       if (same) {
         same = count < entry.children.size() && entry.children[count].collider == collider &&
                entry.children[count].key == KeyOf(*collider, true);
@@ -425,6 +428,7 @@ struct World {
                        ? (body.getWorldTransform().getOrigin() - body.getInterpolationWorldTransform().getOrigin()) /
                              seconds
                        : body.getLinearVelocity();
+    entry.activeBefore = body.isActive();
   }
 
   void SyncJoint(Joint& joint, JointEntry& entry) {
@@ -478,6 +482,8 @@ struct World {
     for (auto& [rb, entry] : bodies) {
       if (!entry.inWorld) continue;
       btRigidBody& body = *entry.body;
+      // Asleep through the whole step: neither its place nor its velocity changed.
+      if (!entry.activeBefore && !body.isActive()) continue;
       {
         const btTransform& t = body.getWorldTransform();
         const Pose pose{FromBt(t.getOrigin()), FromBt(t.getRotation())};

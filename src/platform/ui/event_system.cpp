@@ -50,6 +50,16 @@ void Send(SceneObject* object, PointerEventData& data, void (H::*method)(Pointer
   EventSystem::Execute<H>(object, [&](H& h) { (h.*method)(data); });
 }
 
+// The pointer came over an object: its enter handler hears it, unless the object it was over has the same one.
+void Enter(PointerEventData& d, SceneObject* now) {
+  SceneObject* before = d.pointerEnter.Get();
+  if (!now || before == now) return;
+  SceneObject* enter = EventSystem::FindHandler<PointerEnterHandler>(now);
+  if (enter && enter != EventSystem::FindHandler<PointerEnterHandler>(before)) {
+    Send(enter, d, &PointerEnterHandler::OnPointerEnter);
+  }
+}
+
 void Press(PointerEventData& d, Vector2 position) {
   d.position = d.pressPosition = position;
   d.delta = {0, 0};
@@ -58,6 +68,7 @@ void Press(PointerEventData& d, Vector2 position) {
   SceneObject* hit = TopHit(position);
   d.pointerCurrentRaycast = hit;
   d.pointerPressRaycast = hit;
+  Enter(d, hit);
   d.pointerEnter = hit;
   SceneObject* press = EventSystem::FindHandler<PointerDownHandler>(hit);
   if (press) Send(press, d, &PointerDownHandler::OnPointerDown);
@@ -84,6 +95,7 @@ void Move(PointerEventData& d, Vector2 position) {
   SceneObject* hit = TopHit(position);
   d.pointerCurrentRaycast = hit;
   Leave(d, hit);
+  Enter(d, hit);
   d.pointerEnter = hit;
   SceneObject* drag = d.pointerDrag.Get();
   if (!drag) return;

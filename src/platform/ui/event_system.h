@@ -79,6 +79,10 @@ struct ScrollHandler {
   virtual ~ScrollHandler() = default;
   virtual void OnScroll(PointerEventData& data) = 0;
 };
+struct PointerEnterHandler {
+  virtual ~PointerEnterHandler() = default;
+  virtual void OnPointerEnter(PointerEventData& data) = 0;
+};
 struct PointerExitHandler {
   virtual ~PointerExitHandler() = default;
   virtual void OnPointerExit(PointerEventData& data) = 0;

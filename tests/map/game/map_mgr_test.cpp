@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +14,12 @@
 #include "map/core/frame_action.h"
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_manager.h"
+#include "map/game/map_layer_decoration.h"
 #include "map/game/map_mgr_state.h"
+#include "map/layers/decoration/decoration_tile_files.h"
+#include "map/layers/decoration/grid_model_layer2.h"
+#include "sample_decoration.h"
+#include "sample_map.h"
 #include "map/view/camera/map_camera_border_clamp.h"
 #include "map/view/camera/map_camera_mgr.h"
 #include "map/view/camera/map_cameras.h"
@@ -584,6 +590,50 @@ TEST_F(MapMgrTest, APlugInProxyStepsOnceInAFrameAfterTheViewChangedAndKeepsItsRe
   MapMgr::UnloadMap();
   ASSERT_TRUE(MapMgr::LoadMap("sample_world", 1800, 1800));
   EXPECT_TRUE(MapMgr::GetMapLayer<CountingProxy>("LayerProxy")) << "a later map gets the proxy again";
+}
+
+// The facade passes an NPC's circle to the decoration layer too: a rock of the sample world's decorations hides
+// under it and shows again when the NPC goes.
+TEST_F(MapMgrTest, AnNPCReportedToTheFacadeHidesTheDecorationsUnderIt) {
+  const tools::SampleDecoration files = tools::SampleDecorationFiles(hrx::test::ReadSample("sample_world/map.json"));
+  const std::string bigTiles = DecorationBigTileFolder("maps/sample_world");
+  resources.files[DecorationHeaderPath(bigTiles)] = files.header.Write();
+  resources.files[DecorationAllTilesPath(bigTiles)] = files.tiles.Write();
+  platform::Vector3 rock{-1, 0, -1};
+  for (const auto& tile : files.tiles.tiles) {
+    for (const BigTileChildPrefabData& child : tile.data.objectsOfEachLOD.at(0)) {
+      if (child.objectType != TileObjectType::ScaleDecorationObject) continue;
+      rock = {static_cast<float>(tile.x) * 180 + child.x, 0, static_cast<float>(tile.y) * 180 + child.z};
+    }
+  }
+  ASSERT_GE(rock.x, 0) << "the sample world has rocks among its decorations";
+  Map& map = StartSampleWorld();
+  ASSERT_TRUE(MapMgr::GetMapLayer<MapLayerDecoration>("LayerDecoration"));
+  ASSERT_TRUE(map.decorationLayer());
+  MapMgr::SetLookAtPosition(rock.x, rock.z, 60);
+  for (int frame = 0; frame < 200; ++frame) MapMgr::LateUpdate();
+  TileGridObjectLayerData2& data = *map.decorationLayer()->layerData();
+  auto rockObject = [&data, &rock]() -> const TileObjectData2* {
+    for (const auto& [id, object] : data.activeTileChildren()) {
+      const platform::Vector3 at = object->GetPosition();
+      if (std::abs(at.x - rock.x) < 0.01f && std::abs(at.z - rock.z) < 0.01f) return object;
+    }
+    return nullptr;
+  };
+  const TileObjectData2* shown = rockObject();
+  ASSERT_NE(shown, nullptr) << "the rock is shown before the NPC comes";
+  ASSERT_TRUE(shown->IsObjActive());
+  const std::int32_t id = shown->id();
+
+  MapMgr::OnShowNPC(7, rock, 1);
+  for (int frame = 0; frame < 20; ++frame) MapMgr::LateUpdate();
+  ASSERT_NE(data.GetTileObject(id), nullptr);
+  EXPECT_FALSE(data.GetTileObject(id)->IsObjActive()) << "hidden under the NPC";
+  EXPECT_TRUE(data.IsIDTaken(id, TileObjectType::ScaleDecorationObject));
+
+  MapMgr::OnHideNPC(7);
+  EXPECT_FALSE(data.IsIDTaken(id, TileObjectType::ScaleDecorationObject));
+  EXPECT_TRUE(data.GetTileObject(id)->IsObjActive()) << "shown again when the NPC goes";
 }
 
 }  // namespace

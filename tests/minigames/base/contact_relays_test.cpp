@@ -191,6 +191,30 @@ TEST_F(ContactRelaysTest, TheLuaContainerDrivesItsTableAndSurvivesABrokenOne) {
   EXPECT_FALSE(bareTween.IsActive());
 }
 
+// A bound object whose disable and destroy throw something that is no standard exception.
+struct ThrowsAnything : ILuaGameObject {
+  void OnEnable() override {}
+  void OnDisable() override { throw 7; }
+  void Update() override {}
+  void FixedUpdate() override {}
+  void LateUpdate() override {}
+  void OnDestroy() override { throw 8; }
+};
+
+TEST_F(ContactRelaysTest, TheLuaContainerDropsAnyErrorOfDisableAndDestroy) {
+  auto& object = SceneObject::Create("throws");
+  auto& container = object.AddComponent<LuaContainer>();
+  auto bound = std::make_shared<ThrowsAnything>();
+  const std::weak_ptr<ThrowsAnything> watch = bound;
+  container.BindLuaGameObject(std::move(bound));
+  EXPECT_NO_THROW(container.SetEnabled(false));
+  container.SetEnabled(true);
+  SceneObject::Destroy(&object);
+  StepFrame();
+  EXPECT_TRUE(watch.expired());  // the binding was cleared
+  EXPECT_EQ(platform::FrameLoop::ErrorCount(), 0u);
+}
+
 TEST_F(ContactRelaysTest, PointerOverUiByPositionCanvasAndTouchPhase) {
   auto& canvasObject = SceneObject::CreateUi("Canvas");
   auto& canvas = canvasObject.AddComponent<platform::Canvas>();

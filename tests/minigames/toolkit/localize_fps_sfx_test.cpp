@@ -4,7 +4,10 @@
 #include "platform/android/device.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
+#include "platform/io/files.h"
 #include "platform/io/preferences.h"
+#include "platform/modules/assemblies.h"
+#include "platform/modules/modules.h"
 #include "platform/scene/application.h"
 #include "platform/ui/text.h"
 #include "toolkit_fixture.h"
@@ -37,6 +40,20 @@ class ToolkitServicesTest : public hrx::test::ToolkitTest {
       mgr.LanguageCsv = &asset;
     }
     return mgr;
+  }
+  // The host game's logic, whose sound-effect volume the arcade sounds play at.
+  static void LoadHostLogic() {
+    const auto bytes = platform::ReadFileBytes(std::filesystem::path(HRX_LOGIC_FOLDER) / "hrx_logic.so");
+    ASSERT_TRUE(bytes.has_value());
+    platform::Modules::Load("Logic/hrx_logic.bytes", *bytes);
+  }
+  // Sets the host's sound-effect volume as its settings screen does.
+  static void HostSetsSoundVolume(float value) {
+    const auto* base = platform::Assemblies::FindType("Logic.LSettingBase");
+    ASSERT_NE(base, nullptr);
+    auto* setting = platform::Object::Resolve(base->FindStaticProperty("I")->get().As<platform::ObjectId>());
+    const platform::Value args[] = {platform::Value(2), platform::Value(value)};
+    setting->GetType().FindMethod("SetSettingValue")->invoke(setting, args);
   }
 };
 
@@ -182,19 +199,55 @@ TEST_F(ToolkitServicesTest, SoundsPlayOnPooledSourcesOnceTheGateIsOpen) {
   EXPECT_EQ(sfx.PlaySfx(""), nullptr);
   EXPECT_EQ(sfx.PlaySfx("boom"), nullptr);
   EXPECT_TRUE(log.Has("Sound not found: boom"));
+  LoadHostLogic();
+  HostSetsSoundVolume(0.35f);
   std::vector<platform::AudioSource*> shots;
-  for (int i = 0; i < 6; ++i) shots.push_back(sfx.PlaySfxForAWhile("pop", 0.5f));
+  for (int i = 0; i < 6; ++i) {
+    if (i == 5) HostSetsSoundVolume(0.6f);
+    shots.push_back(sfx.PlaySfxForAWhile("pop", 0.5f));
+  }
   for (auto* s : shots) ASSERT_NE(s, nullptr);
   auto& pool = *scene.root->GetMgr<Arcade::ZelG::ZelPoolMgr>()->prefabLookup.At("PolySoundVfx");
   EXPECT_EQ(pool.Count(), 7u) << "five warmed, the looping one and six shots";
   EXPECT_FALSE(shots[0]->loop);
-  EXPECT_EQ(shots[0]->volume, mq::RefHotUtil::GetSoundSetting()) << "at the host's sound volume";
+  EXPECT_FLOAT_EQ(shots[0]->volume, 0.35f) << "at the host's sound volume";
+  EXPECT_FLOAT_EQ(shots[5]->volume, 0.6f) << "read again at each play";
+  EXPECT_FLOAT_EQ(loop->volume, 1.0f) << "a looping sound keeps the source's own volume";
   StepFrames(30, 0.02);
   EXPECT_EQ(pool.CountUsedItems(), 1u) << "the shots went back after their half second";
   sfx.BackSfx(loop);
   EXPECT_EQ(pool.CountUsedItems(), 0u);
   platform::SceneObject::Destroy(&shots[1]->Owner());
   sfx.BackSfx(shots[1]);  // destroyed in this frame: nothing
+}
+
+TEST_F(ToolkitServicesTest, LuaLibrarySoundsKeepTheSourcesVolumeAndWithoutATemplateGiveNone) {
+  hrx::test::LogCapture log;
+  LoadHostLogic();
+  HostSetsSoundVolume(0.35f);
+  auto scene = MakeRoot<Lib::ZelG::ZelGame>();
+  AddUnder<Lib::ZelG::ZelPoolMgr>(*scene.object, "Pools");
+  auto& sfx = AddUnder<Lib::UI::ZelSfxMgr>(*scene.object, "Sfx");
+  auto& bare = AddUnder<Lib::UI::ZelSfxMgr>(*scene.object, "Bare");  // no template
+  auto& voice = platform::SceneObject::Create("Voice", &scene.object->Transform());
+  sfx.prefab = &voice.AddComponent<platform::AudioSource>();
+  sfx.prefab->volume = 0.5f;
+  auto& clip = platform::AudioClip::Create("pop", 4410, 1, 44100);
+  sfx.dict.Set("pop", &clip);
+  bare.dict.Set("pop", &clip);
+  scene.object->SetActive(true);
+  scene.root->SetAsInstance();
+  StepFrame();
+  EXPECT_TRUE(bare.isInited) << "inited at once without a template";
+  EXPECT_FALSE(sfx.isInited);
+  EXPECT_EQ(bare.PlaySfx("pop"), nullptr);
+  EXPECT_TRUE(log.Has("no pool : PolySoundVfx")) << "the pool is only made once the gate opens";
+  Lib::ZelG::ZelGame::SetInited();
+  ASSERT_TRUE(sfx.isInited);
+  auto* shot = sfx.PlaySfxForAWhile("pop", 0.5f);
+  ASSERT_NE(shot, nullptr);
+  EXPECT_FLOAT_EQ(shot->volume, 0.5f) << "the source's own volume, not the host's";
+  EXPECT_EQ(shot->Owner().Name(), "as:pop");
 }
 
 }  // namespace

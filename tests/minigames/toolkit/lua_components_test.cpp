@@ -83,7 +83,11 @@ TEST_F(LuaComponentsTest, TheHostBuildsComponentsAtTheGateThatFindEachOtherAndTa
     end
     Score = {}
     Score.__index = Score
-    function Score.New(binder) return setmetatable({ binder = binder, points = 0 }, Score) end
+    Score.made = 0
+    function Score.New(binder)
+      Score.made = Score.made + 1
+      return setmetatable({ binder = binder, points = 0 }, Score)
+    end
   )");
   auto scene = MakeRoot<Lib::ZelG::ZelGame>();
   auto& boardObject = platform::SceneObject::Create("Board", &scene.object->Transform());
@@ -113,6 +117,7 @@ TEST_F(LuaComponentsTest, TheHostBuildsComponentsAtTheGateThatFindEachOtherAndTa
   EXPECT_EQ(board.luaComp.Get("star"), Value(star.Id())) << "the object value of a defined name";
   EXPECT_TRUE(board.luaComp.Get("unknown").IsEmpty());
   EXPECT_EQ(behaviour.GetBindLuaTable(), board.luaComp);
+  EXPECT_EQ(lua.DoString("return Score.made").front(), Value(2)) << "one component per binder, though both ask";
   const auto found = board.GetLuaCompsInChildren("Score");
   ASSERT_EQ(found.size(), 2u);
   EXPECT_EQ(found[0], score1.luaComp);

@@ -266,6 +266,44 @@ TEST_F(PointerTest, DragBeginsPastTheThresholdAndEndsWithADrop) {
                                            "Source drag 100", "Source up", "Goal drop", "Source end-drag"}));
 }
 
+class Hover : public platform::Behaviour, public platform::PointerEnterHandler, public platform::PointerExitHandler {
+  HRX_OBJECT(Hover, platform::Behaviour, "hrx::test::Hover")
+
+ public:
+  std::vector<std::string>* log = nullptr;
+
+ private:
+  void OnPointerEnter(platform::PointerEventData&) override { log->push_back(Owner().Name() + " enter"); }
+  void OnPointerExit(platform::PointerEventData&) override { log->push_back(Owner().Name() + " exit"); }
+};
+
+TEST_F(PointerTest, EnterAndExitAsTheFingerCrossesGraphics) {
+  auto& left = Box("Left", {{0, 0}, {0, 0}, {50, 50}, {60, 60}}, platform::Color::Gray());
+  auto& right = Box("Right", {{0, 0}, {0, 0}, {250, 50}, {60, 60}}, platform::Color::Gray());
+  // A graphic without handlers of its own: the pointer is still over its parent's handler.
+  Box("Inner", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {20, 20}}, platform::Color::White(), &right.Transform());
+  left.Owner().AddComponent<Hover>().log = &log;
+  right.Owner().AddComponent<Hover>().log = &log;
+  const auto step = [&](const char* what, Vector2 at, std::vector<std::string> expected) {
+    log.clear();
+    platform::TouchScript::Move(0, at);
+    StepFrame();
+    EXPECT_EQ(log, expected) << what;
+  };
+  platform::TouchScript::Down(0, {50, 50});
+  StepFrame();
+  EXPECT_EQ(log, (std::vector<std::string>{"Left enter"}));
+  step("within the same graphic", {55, 50}, {});
+  step("onto another graphic", {250, 50}, {"Left exit", "Right enter"});
+  step("onto a child that has no handler", {252, 52}, {});
+  step("off every graphic", {150, 200}, {"Right exit"});
+  step("back onto one", {50, 50}, {"Left enter"});
+  log.clear();
+  platform::TouchScript::Up(0);
+  StepFrame();
+  EXPECT_EQ(log, (std::vector<std::string>{"Left exit"}));
+}
+
 TEST_F(PointerTest, QuickClicksCountUpAndScrollGoesToTheObjectUnderTheMouse) {
   Target("Button", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}});
   Tap({160, 240});

@@ -153,6 +153,9 @@ void LuaComponentHost::InstallOn(ZelG::ZelGame& root, const platform::LuaTable& 
   root.createLuaComponentDel = [globals](platform::SceneObject& go) {
     const platform::Handle<platform::SceneObject> object(&go);
     for (auto* binder : go.GetComponents<LuaBinder>()) {
+      // Every binder of the object asks for the object once; a component already made is not made again, so
+      // that a table others have found (and the data pushed into it) stays the binder's.
+      if (binder->luaComp) continue;
       const platform::Handle<LuaBinder> held(binder);
       Build(*binder, globals);
       if (!object) return;  // a component's construction destroyed its object

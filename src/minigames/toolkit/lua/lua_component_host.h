@@ -1,9 +1,9 @@
 // The Lua host of the toolkit's Lua components. Install puts the global table "Zel" into a Lua environment (the
 // game root's gate, managers by name, the pool facade, the Lua component look-ups and the value type names of
-// LuaData) and makes the root's createLuaComponentDel build the component table of every LuaBinder of an object:
-// the global class named by the binder's luaName gives it, through its function New(binder) for an instance
-// component or as the class table itself for a static one. The table is stored in the binder's luaComp and bound
-// to the binder's Lua behaviour, so the engine's moments reach it. Main thread only.
+// LuaData) and makes the root's createLuaComponentDel build the component table of every LuaBinder of an object
+// that has none yet: the global class named by the binder's luaName gives it, through its function New(binder) for
+// an instance component or as the class table itself for a static one. The table is stored in the binder's luaComp
+// and bound to the binder's Lua behaviour, so the engine's moments reach it. Main thread only.
 #pragma once
 
 #include "minigames/toolkit/lua/lua_binder.h"

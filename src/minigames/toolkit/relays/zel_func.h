@@ -111,8 +111,9 @@ class ZelFunc_PointerClick : public platform::Behaviour,
   }
 };
 
-// The event system raises pointer exits; an enter is relayed when OnPointerEnter is called.
-class ZelFunc_PointerMove : public platform::Behaviour, public platform::PointerExitHandler {
+class ZelFunc_PointerMove : public platform::Behaviour,
+                            public platform::PointerEnterHandler,
+                            public platform::PointerExitHandler {
   HRX_OBJECT(ZelFunc_PointerMove, platform::Behaviour, "RaruzaDevi::Zevo::ZelG::BehaviourFunc::ZelFunc_PointerMove")
 
  public:
@@ -120,7 +121,7 @@ class ZelFunc_PointerMove : public platform::Behaviour, public platform::Pointer
   PointerAction onPointerEnter, onPointerExit;
   BareAction onPointerEnter2, onPointerExit2;
   platform::PointerEventData eventData;
-  virtual void OnPointerEnter(platform::PointerEventData& data) {
+  void OnPointerEnter(platform::PointerEventData& data) override {
     detail::Relay(onPointerEnter, onPointerEnter2, eventData, data, data);
   }
   void OnPointerExit(platform::PointerEventData& data) override {

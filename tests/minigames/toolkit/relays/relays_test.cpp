@@ -72,7 +72,7 @@ TEST_F(RelaysTest, TriggerRelaysIn2D) {
   EXPECT_EQ(heard, (std::vector<std::string>{"enter:ball", "exit:ball"}));
 }
 
-TEST_F(RelaysTest, PointerRelaysHearDownUpAndClick) {
+TEST_F(RelaysTest, PointerRelaysHearEnterDownUpClickAndExit) {
   auto& canvasObject = SceneObject::CreateUi("Canvas");
   canvasObject.AddComponent<platform::Canvas>();
   auto& button = SceneObject::CreateUi("Button", &canvasObject.Transform());
@@ -87,12 +87,15 @@ TEST_F(RelaysTest, PointerRelaysHearDownUpAndClick) {
   click.onPointerDown = PointerAction([&](platform::PointerEventData&) { heard.push_back("down"); });
   click.onPointerUp2 = BareAction([&] { heard.push_back("up"); });
   click.onPointerClick2 = BareAction([&] { heard.push_back("click@" + std::to_string(int(click.eventData.position.x))); });
+  auto& move = button.AddComponent<ZelFunc_PointerMove>();
+  move.onPointerEnter2 = BareAction([&] { heard.push_back("enter@" + std::to_string(int(move.eventData.position.y))); });
+  move.onPointerExit = PointerAction([&](platform::PointerEventData&) { heard.push_back("exit"); });
   StepFrame();
   platform::TouchScript::Down(0, {40, 40});
   StepFrame();
   platform::TouchScript::Up(0);
   StepFrame();
-  EXPECT_EQ(heard, (std::vector<std::string>{"down", "up", "click@40"}));
+  EXPECT_EQ(heard, (std::vector<std::string>{"enter@40", "down", "up", "click@40", "exit"}));
 }
 
 TEST(ZelFsmSoTest, StatesAndConditionsAreListedOnce) {
