@@ -12,6 +12,7 @@
 #include "platform/core/numbers.h"
 #include "platform/ui/layout.h"
 #include "sample/logic/marker_layer.h"
+#include "sample/logic/message_log.h"
 #include "toolkit/touch/event_trigger_listener.h"
 #include "toolkit/touch/hrx_ui_mask_layer.h"
 #include "toolkit/widgets/hrx_widgets.h"
@@ -82,6 +83,7 @@ void MapHud::Build() {
       HRX::EventTriggerListener::Get(found->Owner()).onClick().Add(platform::Bind(this, button.handler));
     }
   }
+  MessageLog::Build(hud->Transform());
   shownZoom_ = -1;
   if (!place_.empty()) OnMarkerClicked(place_);
 }

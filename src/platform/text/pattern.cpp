@@ -37,11 +37,11 @@ struct Closer {
 using Regex = std::unique_ptr<URegularExpression, Closer>;
 
 // The compiled pattern over `subject`, which must outlive it.
-Regex Compile(std::string_view pattern, const std::u16string& subject) {
+Regex Compile(std::string_view pattern, const std::u16string& subject, uint32_t flags = 0) {
   const std::u16string source = ToUtf16(pattern);
   UErrorCode status = U_ZERO_ERROR;
   UParseError where{};
-  Regex regex(uregex_open(source.data(), static_cast<int32_t>(source.size()), 0, &where, &status));
+  Regex regex(uregex_open(source.data(), static_cast<int32_t>(source.size()), flags, &where, &status));
   if (U_FAILURE(status))
     throw FormatError("bad pattern at " + std::to_string(where.offset) + ": " + std::string(pattern));
   uregex_setText(regex.get(), subject.data(), static_cast<int32_t>(subject.size()), &status);
@@ -84,6 +84,53 @@ std::vector<std::string> Pattern::Groups(std::string_view input, std::string_vie
     groups.push_back(ToUtf8(subject.data() + start, end - start));
   }
   return groups;
+}
+
+std::vector<Pattern::Match> Pattern::FindAll(std::string_view input, std::string_view pattern, bool dotAll) {
+  const std::u16string subject = ToUtf16(input);
+  // UTF-16 index to UTF-8 offset; a malformed byte became one U+FFFD and maps to where it was.
+  std::vector<std::size_t> offset(subject.size() + 1, input.size());
+  {
+    std::size_t byte = 0;
+    std::size_t unit = 0;
+    while (byte < input.size() && unit < subject.size()) {
+      offset[unit] = byte;
+      const auto lead = static_cast<unsigned char>(input[byte]);
+      std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 1;
+      if (byte + length > input.size()) length = 1;
+      const bool surrogatePair = length == 4 && unit + 1 < subject.size() && subject[unit] >= 0xD800 &&
+                                 subject[unit] <= 0xDBFF;
+      if (surrogatePair) offset[unit + 1] = byte;
+      // A malformed sequence gave one replacement per byte that ICU could not use; step byte by byte then.
+      if (subject[unit] == 0xFFFD && !(length == 3 && static_cast<unsigned char>(input[byte]) == 0xEF)) length = 1;
+      byte += length;
+      unit += surrogatePair ? 2 : 1;
+    }
+  }
+  Regex regex = Compile(pattern, subject, dotAll ? UREGEX_DOTALL : 0);
+  std::vector<Match> matches;
+  UErrorCode status = U_ZERO_ERROR;
+  const int32_t count = uregex_groupCount(regex.get(), &status);
+  while (uregex_findNext(regex.get(), &status) && U_SUCCESS(status)) {
+    Match m;
+    const int32_t start = uregex_start(regex.get(), 0, &status);
+    const int32_t end = uregex_end(regex.get(), 0, &status);
+    if (U_FAILURE(status) || start < 0) break;
+    m.start = offset[std::size_t(start)];
+    m.end = offset[std::size_t(end)];
+    for (int32_t g = 1; g <= count; ++g) {
+      UErrorCode groupStatus = U_ZERO_ERROR;
+      const int32_t gs = uregex_start(regex.get(), g, &groupStatus);
+      const int32_t ge = uregex_end(regex.get(), g, &groupStatus);
+      if (U_FAILURE(groupStatus) || gs < 0) {
+        m.groups.emplace_back();
+        continue;
+      }
+      m.groups.push_back(std::string(input.substr(offset[std::size_t(gs)], offset[std::size_t(ge)] - offset[std::size_t(gs)])));
+    }
+    matches.push_back(std::move(m));
+  }
+  return matches;
 }
 
 }  // namespace platform

@@ -56,6 +56,9 @@ struct Style {
   bool italic = false;
   bool colored = false;
   Color32 color{255, 255, 255, 255};
+  bool quad = false;  // a quad's placeholder character: a blank box of quadWidth x quadHeight
+  float quadWidth = 0;
+  float quadHeight = 0;
 };
 
 // The text with its tags taken out, and for each code unit left its style and its index in the text.
@@ -84,7 +87,7 @@ struct Paragraph {
   bool SameShaping(int i, int j) const {
     const Style& a = StyleAt(i);
     const Style& b = StyleAt(j);
-    return SizeOf(a) == SizeOf(b) && a.bold == b.bold;
+    return SizeOf(a) == SizeOf(b) && a.bold == b.bold && !a.quad && !b.quad;
   }
 };
 
@@ -133,6 +136,13 @@ class Shaper {
     if (length <= 0) return;
     text_detail::Face& face = *chain_[std::size_t(p.faceOf[std::size_t(start)])];
     const Style& style = p.StyleAt(start);
+    if (style.quad) {
+      // A quad is one blank box; it is not shaped.
+      if (out) out->push_back({&face, 0, pen, 0, start});
+      if (advances) (*advances)[std::size_t(start)] += style.quadWidth;
+      pen += style.quadWidth;
+      return;
+    }
     face.UseSize(p.SizeOf(style));
     const float boldExtra = style.bold ? GlyphAtlas::BoldExtra(face) : 0;
     hb_buffer_t* buffer = buffer_.get();
@@ -268,7 +278,7 @@ std::vector<int> BreakLines(const Paragraph& p, float width) {
 
 // ---- Rich-text tags ----
 
-enum class TagKind { kBold, kItalic, kSize, kColor };
+enum class TagKind { kBold, kItalic, kSize, kColor, kQuad };
 
 struct Tag {
   TagKind kind;
@@ -278,9 +288,11 @@ struct Tag {
   int size = 0;
   Color32 color{};
   bool paired = false;
+  float quadWidth = 0;  // a quad's box
+  float quadHeight = 0;
 };
 
-constexpr int kMaxTagLength = 32;
+constexpr int kMaxTagLength = 48;
 
 struct NamedColor {
   const char* name;
@@ -341,6 +353,61 @@ bool StartsWith(std::u16string_view text, std::string_view ascii) {
   return text.size() >= ascii.size() && std::equal(ascii.begin(), ascii.end(), text.begin());
 }
 
+// A number of at most 7 digits with an optional fraction, finite and not negative.
+std::optional<float> ParseQuadNumber(std::u16string_view v) {
+  if (v.empty() || v.size() > 12) return std::nullopt;
+  double whole = 0;
+  double scale = 0;
+  int digits = 0;
+  for (UChar c : v) {
+    if (c == '.' && scale == 0) {
+      scale = 1;
+      continue;
+    }
+    if (c < '0' || c > '9') return std::nullopt;
+    if (++digits > 7) return std::nullopt;
+    if (scale == 0) {
+      whole = whole * 10 + (c - '0');
+    } else {
+      scale /= 10;
+      whole += (c - '0') * scale;
+    }
+  }
+  if (digits == 0) return std::nullopt;
+  return float(whole);
+}
+
+// "quad size=S width=W /" (the body of a self-closing tag): a box W x S wide and S high.
+std::optional<Tag> ReadQuad(std::u16string_view body, Tag tag) {
+  if (body.empty() || body.back() != '/') return std::nullopt;
+  body = body.substr(5, body.size() - 6);
+  std::optional<float> size;
+  float width = 1;
+  while (!body.empty()) {
+    while (!body.empty() && body.front() == ' ') body.remove_prefix(1);
+    if (body.empty()) break;
+    std::size_t space = body.find(u' ');
+    const std::u16string_view item = body.substr(0, space);
+    body = space == std::u16string_view::npos ? std::u16string_view{} : body.substr(space);
+    if (StartsWith(item, "size=")) {
+      size = ParseQuadNumber(item.substr(5));
+      if (!size) return std::nullopt;
+    } else if (StartsWith(item, "width=")) {
+      const auto w = ParseQuadNumber(item.substr(6));
+      if (!w) return std::nullopt;
+      width = *w;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (!size || *size <= 0) return std::nullopt;
+  tag.kind = TagKind::kQuad;
+  tag.quadHeight = std::min(*size, float(kMaxFontSize) * 4);
+  tag.quadWidth = std::min(*size * width, float(kMaxFontSize) * 16);
+  tag.paired = true;
+  return tag;
+}
+
 // The well-formed tag at `at` ("<" there), or none.
 std::optional<Tag> ReadTag(std::u16string_view text, int at) {
   const std::u16string_view rest = text.substr(std::size_t(at), kMaxTagLength);
@@ -363,6 +430,7 @@ std::optional<Tag> ReadTag(std::u16string_view text, int at) {
       return tag;
     }
   }
+  if (StartsWith(body, "quad ")) return ReadQuad(body, tag);
   if (StartsWith(body, "size=")) {
     const auto size = ParseSize(body.substr(5));
     if (!size) return std::nullopt;
@@ -390,7 +458,9 @@ std::vector<Tag> PairedTags(std::u16string_view text) {
     if (text[std::size_t(i)] != '<') continue;
     auto tag = ReadTag(text, i);
     if (!tag) continue;
-    if (!tag->end) {
+    if (tag->kind == TagKind::kQuad) {
+      // Self-closing: nothing to pair.
+    } else if (!tag->end) {
       open.push_back(tags.size());
     } else if (!open.empty() && tags[open.back()].kind == tag->kind) {
       tags[open.back()].paired = true;
@@ -424,6 +494,21 @@ MarkedText Mark(const icu::UnicodeString& text, bool richText) {
   for (int i = 0; i < m.length;) {
     if (next < tags.size() && tags[next].start == i) {
       const Tag& tag = tags[next++];
+      if (tag.kind == TagKind::kQuad) {
+        // One placeholder character stands for the whole tag, at the tag's "<".
+        Style s = stack.back();
+        s.quad = true;
+        s.quadWidth = tag.quadWidth;
+        s.quadHeight = tag.quadHeight;
+        m.styles.push_back(s);
+        m.visible.append(UChar(0xFFFC));
+        m.original.push_back(i);
+        m.lineStart.push_back(pendingStart >= 0 ? pendingStart : i);
+        m.styleOf.push_back(std::uint32_t(m.styles.size() - 1));
+        pendingStart = -1;
+        i = tag.stop;
+        continue;
+      }
       if (tag.end) {
         stack.pop_back();
         pendingStart = -1;
@@ -486,6 +571,7 @@ TextLayout LayoutAt(const MarkedText& marked, const TextSettings& settings, int 
     int length;  // visible
     float width;
     LineMetrics metrics;
+    std::vector<float> advances;  // per visible unit of the line
   };
   std::vector<PendingLine> lines;
   const icu::UnicodeString& text = marked.visible;
@@ -513,7 +599,8 @@ TextLayout LayoutAt(const MarkedText& marked, const TextSettings& settings, int 
     out.preferredSize.x = std::max(out.preferredSize.x, Width(p, 0, TrimEnd(p, 0, length)));
     int lineStart = 0;
     for (int lineEnd : BreakLines(p, wrapWidth)) {
-      PendingLine line{{}, start + lineStart, lineEnd - lineStart, 0, metrics(size)};
+      PendingLine line{{}, start + lineStart, lineEnd - lineStart, 0, metrics(size),
+                       std::vector<float>(p.advance.begin() + lineStart, p.advance.begin() + lineEnd)};
       // The tallest size on the line sets its height.
       int tallest = 0;
       for (int k = lineStart; k < lineEnd; ++k) tallest = std::max(tallest, p.SizeOf(p.StyleAt(k)));
@@ -559,12 +646,31 @@ TextLayout LayoutAt(const MarkedText& marked, const TextSettings& settings, int 
   auto originalStart = [&](int visible) {
     return visible < visibleLength ? marked.lineStart[std::size_t(visible)] : marked.length;
   };
+  std::vector<bool> known(std::size_t(marked.length), false);
+  if (place) out.characters.assign(std::size_t(marked.length), CharacterInfo{});
   for (std::size_t k = 0; k < kept; ++k) {
     const PendingLine& line = lines[k];
     const float baseline = std::round(top - tops[k] - line.metrics.ascender);
     const float x0 = std::round(column == 0 ? 0 : column == 1 ? (boxWidth - line.width) / 2 : boxWidth - line.width);
     for (const ShapedGlyph& g : line.glyphs) {
       const Style& style = marked.styles[marked.styleOf[std::size_t(g.cluster)]];
+      const auto original = std::size_t(marked.original[std::size_t(g.cluster)]);
+      if (!known[original]) {
+        known[original] = true;
+        const int unit = g.cluster - line.start;
+        const float width = unit >= 0 && unit < int(line.advances.size()) ? line.advances[std::size_t(unit)] : 0;
+        out.characters[original] = {{x0 + g.x, baseline}, width};
+      }
+      if (style.quad) {
+        out.glyphs.push_back({{std::round(x0 + g.x), baseline - std::round(style.quadHeight * 0.2f), style.quadWidth,
+                               style.quadHeight},
+                              {0, 0, 0, 0},
+                              int(original),
+                              true,
+                              {255, 255, 255, 0},
+                              true});
+        continue;
+      }
       const int glyphSize = style.size > 0 ? style.size : size;
       const GlyphImage image = GlyphAtlas::Get(*g.face, glyphSize, g.glyph, style.bold, style.italic);
       if (image.size.x <= 0 || image.size.y <= 0) continue;
@@ -580,6 +686,15 @@ TextLayout LayoutAt(const MarkedText& marked, const TextSettings& settings, int 
     const int next = k + 1 < lines.size() ? originalStart(lines[k + 1].start) : marked.length;
     out.lines.push_back({start, next - start, line.width, baseline});
     out.visibleCharacterCount = next;
+  }
+  // What takes no room stands where the character before it ends.
+  Vector2 pen{0, lines.empty() || kept == 0 ? 0 : out.lines.front().baseline};
+  for (std::size_t i = 0; i < out.characters.size(); ++i) {
+    if (known[i]) {
+      pen = out.characters[i].cursorPos + Vector2{out.characters[i].charWidth, 0};
+    } else {
+      out.characters[i] = {pen, 0};
+    }
   }
   // A rendered glyph may have filled the atlas and started it again; the caller lays out again then.
   out.atlasGeneration = std::min(out.atlasGeneration, GlyphAtlas::Generation());

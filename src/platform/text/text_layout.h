@@ -9,6 +9,10 @@
 // their characters keep their indices: line records and glyph indices count them, and a start tag at a line break
 // belongs to the line it opens.
 //
+// A quad, <quad size=S width=W /> (S and W plain decimal numbers, W 1 when left out), is drawn as nothing: it takes
+// one blank box W x S wide and S high on its line, standing on the baseline, as one placed glyph of the character
+// "<" that starts it (marked `quad`).
+//
 // Best fit: with `bestFit` the text is laid out at the largest size from minSize to maxSize at which every line
 // fits the box (minSize when none does); size tags keep their own sizes.
 #pragma once
@@ -59,6 +63,14 @@ struct PlacedGlyph {
   int index;             // the character it draws
   bool colored = false;  // a colour tag gives its colour
   Color32 color{255, 255, 255, 255};
+  bool quad = false;  // a quad's blank box
+};
+
+// Where the pen stands before a character of the text, on its line's baseline, and how far the character moves it.
+// Characters that take no room (tags, characters of cut-off lines) stand where the previous one ends.
+struct CharacterInfo {
+  Vector2 cursorPos{0, 0};
+  float charWidth = 0;
 };
 
 struct TextLine {
@@ -71,6 +83,7 @@ struct TextLine {
 struct TextLayout {
   std::vector<PlacedGlyph> glyphs;
   std::vector<TextLine> lines;  // the visible ones
+  std::vector<CharacterInfo> characters;  // one per character of the text, tags included
   int characterCount = 0;
   int visibleCharacterCount = 0;
   int lineCount = 0;            // visible or not

@@ -24,8 +24,12 @@ struct BaseEventData {
   Handle<SceneObject> selectedObject;
 };
 
+// Touches are all kLeft; a mouse may press the others.
+enum class PointerButton { kLeft = 0, kRight = 1, kMiddle = 2 };
+
 struct PointerEventData {
   int pointerId = 0;
+  PointerButton button = PointerButton::kLeft;
   Vector2 position{0, 0};
   Vector2 delta{0, 0};
   Vector2 pressPosition{0, 0};

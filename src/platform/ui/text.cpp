@@ -82,10 +82,40 @@ void Text::PopulateMesh(VertexHelper& mesh) const {
   if (!rect) return;
   const platform::Rect area = rect->LocalRect();
   const Color32 c = VertexColor();
-  for (const PlacedGlyph& g : Layout().glyphs) {
-    Color32 glyphColor = c;
-    if (g.colored) glyphColor = {g.color.r, g.color.g, g.color.b, std::uint8_t((g.color.a * c.a + 127) / 255)};
-    mesh.AddQuad({area.x + g.rect.x, area.y + g.rect.y, g.rect.width, g.rect.height}, g.uv, glyphColor);
+  const TextLayout& layout = Layout();
+  auto colorOf = [&](const PlacedGlyph& g) {
+    if (!g.colored) return c;
+    return Color32{g.color.r, g.color.g, g.color.b, std::uint8_t((g.color.a * c.a + 127) / 255)};
+  };
+  if (!meshPerCharacter) {
+    for (const PlacedGlyph& g : layout.glyphs) {
+      mesh.AddQuad({area.x + g.rect.x, area.y + g.rect.y, g.rect.width, g.rect.height}, g.uv, colorOf(g));
+    }
+    return;
+  }
+  const std::size_t n = layout.characters.size();
+  std::vector<int> first(n, -1);
+  std::vector<std::size_t> extra;
+  for (std::size_t k = 0; k < layout.glyphs.size(); ++k) {
+    const int index = layout.glyphs[k].index;
+    if (index >= 0 && std::size_t(index) < n && first[std::size_t(index)] < 0) {
+      first[std::size_t(index)] = int(k);
+    } else {
+      extra.push_back(k);
+    }
+  }
+  for (std::size_t i = 0; i < n; ++i) {
+    if (first[i] >= 0) {
+      const PlacedGlyph& g = layout.glyphs[std::size_t(first[i])];
+      mesh.AddQuad({area.x + g.rect.x, area.y + g.rect.y, g.rect.width, g.rect.height}, g.uv, colorOf(g));
+    } else {
+      const Vector2 at = layout.characters[i].cursorPos;
+      mesh.AddQuad({area.x + at.x, area.y + at.y, 0, 0}, {0, 0, 0, 0}, Color32{c.r, c.g, c.b, 0});
+    }
+  }
+  for (std::size_t k : extra) {
+    const PlacedGlyph& g = layout.glyphs[k];
+    mesh.AddQuad({area.x + g.rect.x, area.y + g.rect.y, g.rect.width, g.rect.height}, g.uv, colorOf(g));
   }
 }
 

@@ -29,6 +29,10 @@ class Text : public Graphic, public LayoutElement {
   bool resizeTextForBestFit = false;
   int resizeTextMinSize = 10;
   int resizeTextMaxSize = 40;
+  // The mesh holds four vertices for every character of the text, tags included, in text order (a character that
+  // draws nothing gets a zero-size quad where it stands), so that vertex 4i is the first of character i; glyphs
+  // beyond the first of a character follow at the end. Off, only drawn glyphs have quads.
+  bool meshPerCharacter = false;
 
   // Sets the text; widgets that prepare what they show (for a right-to-left layout, say) do it here.
   virtual void SetText(std::string_view value) { text = std::string(value); }

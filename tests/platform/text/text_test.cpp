@@ -234,6 +234,33 @@ TEST_F(TextTest, LineRecordsOfDisplayOrderTextCountTheTags) {
   EXPECT_GT(tall.preferredSize.y, even.preferredSize.y + 10);
 }
 
+TEST_F(TextTest, AQuadTakesABlankBoxAndEveryCharacterHasACursor) {
+  // "Hi <quad size=24 width=1.5 />!": the quad is one box 36 x 24 at the "<" (index 3), and "!" follows it.
+  const std::string text = "Hi <quad size=24 width=1.5 />!";
+  const auto layout = LayoutText(text, Rich(1000, 100));
+  const auto* quad = GlyphOf(layout, 3);
+  ASSERT_NE(quad, nullptr);
+  EXPECT_TRUE(quad->quad);
+  EXPECT_FLOAT_EQ(quad->rect.width, 36);
+  EXPECT_FLOAT_EQ(quad->rect.height, 24);
+  const int bang = int(text.size()) - 1;
+  ASSERT_EQ(layout.characters.size(), text.size());
+  EXPECT_NEAR(layout.characters[std::size_t(bang)].cursorPos.x, layout.characters[3].cursorPos.x + 36, 0.01f);
+  // The tag's other characters take no room and stand where the quad ends.
+  EXPECT_FLOAT_EQ(layout.characters[10].charWidth, 0);
+  EXPECT_NEAR(layout.characters[10].cursorPos.x, layout.characters[std::size_t(bang)].cursorPos.x, 0.01f);
+  for (std::size_t i = 1; i < 3; ++i) {
+    EXPECT_GT(layout.characters[i].cursorPos.x, layout.characters[i - 1].cursorPos.x);
+  }
+  // Malformed quads are drawn as typed.
+  for (const char* bad : {"<quad size=24 width=1 >", "<quad width=1 />", "<quad size=-3 />", "<quad size=99999999 />",
+                          "<quad size=2 colour=1 />"}) {
+    const auto plain = LayoutText(bad, Rich(1000, 100));
+    for (const auto& g : plain.glyphs) EXPECT_FALSE(g.quad) << bad;
+    EXPECT_NE(GlyphOf(plain, 1), nullptr) << bad;  // the "q" is drawn
+  }
+}
+
 TEST_F(TextTest, BestFitTakesTheLargestSizeThatFits) {
   const std::string text = "the quick brown fox jumps over the lazy dog";
   auto settings = Box(160, 90);

@@ -37,6 +37,8 @@
 #include "sdk/core/v3_sdk_manager.h"
 #include "toolkit/touch/event_trigger_listener.h"
 #include "toolkit/widgets/hrx_widgets.h"
+#include "ui/list/recycling_list_view.h"
+#include "ui/text/hrx_rich_text.h"
 #include "server_process.h"
 #include "support/service_process.h"
 #include "transport/tcp/iocp.h"
@@ -243,6 +245,60 @@ TEST_F(SampleLogicTest, ATapOnAMarkerNamesThePlaceAndTheLanguageSwitchMirrorsThe
   EXPECT_EQ(zoomIn->AnchorMin().x, 0) << "the zoom buttons move to the left edge";
   EXPECT_NE(text("BottomBar/Hint").find("Junction"), std::string::npos) << "the place tapped stays shown";
   HRX::Localization::LocalizationMgr::SetLocalizationLanguage("en");
+}
+
+TEST_F(SampleLogicTest, TheHudsMessageLogShowsTheNewestLinesGrowsAndReportsLinks) {
+  UpdateContent();
+  auto loader = RunLoader();
+  ASSERT_TRUE(StepUntil([&] { return loader.IsDone(); }));
+  loader.Result();
+  platform::SceneObject* list = platform::SceneObject::Find("MessageLog/List");
+  if (!list) {
+    platform::SceneObject* game = platform::SceneObject::Find("Game");
+    ASSERT_NE(game, nullptr);
+    platform::Transform* found = game->Transform().Find("MapHud/MessageLog/List");
+    ASSERT_NE(found, nullptr);
+    list = &found->Owner();
+  }
+  auto* view = list->GetComponent<HRX::UI::HRXRecyclingListView>();
+  ASSERT_NE(view, nullptr);
+  StepFrame();
+  ASSERT_GT(view->ShownItemCount(), 3);
+  const int count = view->ItemTotalCount();
+  EXPECT_GE(count, 3000);
+  EXPECT_EQ(view->ItemList().back()->ItemIndex(), count - 1) << "the newest line is shown";
+  // Lines wrap to different heights.
+  float lowest = 1e9f;
+  float highest = 0;
+  for (auto* item : view->ItemList()) {
+    lowest = std::min(lowest, item->ItemSize());
+    highest = std::max(highest, item->ItemSize());
+  }
+  EXPECT_GT(highest, lowest + 10);
+  for (int i = 0; i < 200; ++i) StepFrame();
+  EXPECT_GT(view->ItemTotalCount(), count) << "lines arrive";
+  EXPECT_EQ(view->ItemList().back()->ItemIndex(), view->ItemTotalCount() - 1) << "and the log follows them";
+
+  // A tap on a shown link names it.
+  HRX::UI::HRXRichText* linked = nullptr;
+  for (auto* item : view->ItemList()) {
+    auto* t = item->Owner().GetComponentInChildren<HRX::UI::HRXRichText>();
+    if (t && t->HaveHrefInfo() && !t->Hrefs().front()->Boxes.empty()) linked = t;
+  }
+  ASSERT_NE(linked, nullptr);
+  std::string name;
+  int id = 0;
+  linked->OnHrefClick.Add([&](const std::string& n, std::int32_t i) {
+    name = n;
+    id = i;
+  });
+  const platform::Rect box = linked->Hrefs().front()->Boxes.front();
+  const platform::Vector3 at = linked->Transform().TransformPoint({box.x + box.width / 2, box.y + box.height / 2, 0});
+  platform::PointerEventData data;
+  data.position = {at.x, at.y};
+  linked->OnPointerClick(data);
+  EXPECT_EQ(name, linked->Hrefs().front()->Name);
+  EXPECT_EQ(id, linked->Hrefs().front()->Id);
 }
 
 TEST_F(SampleLogicTest, SaysSoWhenTheEntranceNamesNoGameServer) {

@@ -1,0 +1,171 @@
+// Rich text: the mark-up turned into output text, as a table, with bad input from players; sprite records and
+// their merged mesh; link boxes and clicks; the show-end shortening.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/render/display.h"
+#include "platform/text/arabic_shaping.h"
+#include "platform/ui/graphic.h"
+#include "rich_text_fixture.h"
+#include "support/client_test.h"
+
+namespace hrx::test {
+namespace {
+
+using HRX::UI::HRXRichText;
+
+class RichTextTest : public ClientTest {
+ protected:
+  void SetUp() override {
+    ClientTest::SetUp();
+    platform::Screen::SetSize(400, 300);
+    scene.Build();
+  }
+  RichTextScene scene;
+};
+
+TEST_F(RichTextTest, MarkUpBecomesOutputText) {
+  auto& widget = scene.Text("T", {10, 10}, {380, 100});
+  const std::string fe0f = "\xEF\xB8\x8F";
+  struct Case {
+    std::string in;
+    std::string out;
+  } cases[] = {
+      {"Hi [0#smile]!", "Hi <quad size=24 width=1 />!"},
+      {"[#smile]", "<quad size=24 width=1 />"},
+      {"[-#smile]", "<quad size=24 width=1 />"},
+      {"[-0#coin]", "<quad size=24 width=1.5 />"},
+      {"[5#smile] [0#frown]", "[5#smile] [0#frown]"},  // no asset 5, no group "frown": as typed
+      {"Join [-7#Alliance] now", "Join <color=#0E9B1A>[Alliance]</color> now"},
+      {"[-3#a\nb]", "<color=#0E9B1A>[a\nb]</color>"},  // a name may hold a line feed
+      {"[0#smile]b]", "<quad size=24 width=1 />b]"},   // the first "]" ends the tag
+      {"[0#smile", "[0#smile"},
+      {"[-#]", "[-#]"},
+      {"[99999999999#smile] [-2147483648#x]", "[99999999999#smile] [-2147483648#x]"},  // beyond 32 bits: as typed
+      {"[2147483647#smile]", "[2147483647#smile]"},
+      {"a" + fe0f + "[0#smile]" + fe0f, "a" + fe0f + "<quad size=24 width=1 />"},
+      {fe0f + "[0#smile]", "<quad size=24 width=1 />"},
+      {fe0f + "[-1#x]", fe0f + "<color=#0E9B1A>[x]</color>"},
+      {"", ""},
+  };
+  for (const Case& c : cases) {
+    widget.SetText(c.in);
+    EXPECT_EQ(widget.OutputText(), c.out) << c.in;
+  }
+  widget.SetText("Hi [0#smile]!");
+  ASSERT_EQ(widget.Sprites().size(), 1u);
+  EXPECT_EQ(widget.Sprites()[0]->Index, 12);
+  EXPECT_EQ(widget.Sprites()[0]->Tag, "smile");
+  EXPECT_FLOAT_EQ(widget.Sprites()[0]->UVs[1].x, 0.5f);  // the first group of a tag wins
+
+  widget.SetText("Join [-7#Alliance] now [-2#mail]");
+  ASSERT_EQ(widget.Hrefs().size(), 2u);
+  EXPECT_EQ(widget.Hrefs()[0]->Id, 7);
+  EXPECT_EQ(widget.Hrefs()[0]->StartIndex, 4 * 21);  // after "Join <color=#0E9B1A>["
+  EXPECT_EQ(widget.Hrefs()[0]->EndIndex, 4 * 29 - 1);
+  EXPECT_EQ(widget.Hrefs()[1]->Id, 2);
+  EXPECT_EQ(widget.Hrefs()[1]->Name, "mail");
+  EXPECT_TRUE(widget.HaveHrefInfo());
+  EXPECT_EQ(widget.GetHrefInfo(2), widget.Hrefs()[1].get());
+}
+
+TEST_F(RichTextTest, WithoutAManagerTheRawTextShows) {
+  auto& o = platform::SceneObject::CreateUi("Alone", &scene.canvas->Transform());
+  auto& t = o.AddComponent<HRXRichText>();
+  t.SetText("Join [-7#Alliance] [0#smile]");
+  EXPECT_EQ(t.OutputText(), "Join [-7#Alliance] [0#smile]");
+  EXPECT_FALSE(t.HaveHrefInfo());
+}
+
+TEST_F(RichTextTest, ThousandsOfTagsAndBrokenBytes) {
+  auto& widget = scene.Text("T", {10, 10}, {380, 100});
+  std::string many;
+  for (int i = 0; i < 3000; ++i) many += "[0#smile][-1#a][9#x]";
+  widget.SetText(many);
+  EXPECT_EQ(widget.Sprites().size(), 3000u);
+  EXPECT_EQ(widget.Hrefs().size(), 3000u);
+  widget.SetText("\xFF[0#smile]\xC3");
+  EXPECT_NE(widget.OutputText().find("<quad size=24 width=1 />"), std::string::npos);
+}
+
+TEST_F(RichTextTest, SpritesOfTwoWidgetsMergeIntoOneMeshAndLeaveIt) {
+  auto& a = scene.Text("A", {10, 200}, {380, 40});
+  auto& b = scene.Text("B", {10, 100}, {380, 40});
+  a.SetText("one [0#smile] two [0#coin]");
+  b.SetText("[0#smile]");
+  a.color.a = 0.5f;
+  platform::VertexHelper ma;
+  platform::VertexHelper mb;
+  a.BuildMesh(ma);
+  b.BuildMesh(mb);
+  // Every character owns four vertices; the placeholders show nothing.
+  const auto& sa = a.Sprites();
+  ASSERT_EQ(sa.size(), 2u);
+  EXPECT_EQ(ma.Vertices()[std::size_t(sa[0]->Index)].color.a, 0);
+  auto* merged = scene.graphic->GetMeshInfo();
+  ASSERT_NE(merged, nullptr);
+  EXPECT_EQ(merged->Vertices().size(), 12u);  // three sprites
+  // The sprite stands where its placeholder was, in the graphic's space.
+  const platform::Vector3 corner = scene.graphic->Transform().InverseTransformPoint(sa[0]->Pos[0]);
+  EXPECT_NEAR(merged->Vertices()[0].x, corner.x, 0.01f);
+  platform::VertexHelper drawn;
+  scene.graphic->PopulateMesh(drawn);
+  ASSERT_EQ(drawn.VertexCount(), 12u);
+  EXPECT_EQ(drawn.Vertices()[0].color.a, 127);  // half transparent, no tint
+  EXPECT_EQ(drawn.Vertices()[0].color.r, 255);
+
+  b.Owner().SetActive(false);
+  EXPECT_EQ(scene.graphic->GetMeshInfo()->Vertices().size(), 8u);
+  a.SetText("plain now");
+  a.BuildMesh(ma);
+  ASSERT_NE(scene.graphic->GetMeshInfo(), nullptr);
+  EXPECT_TRUE(scene.graphic->GetMeshInfo()->Vertices().empty());  // emptied, kept
+}
+
+TEST_F(RichTextTest, ClickOnALinkNamesItAndElsewhereNot) {
+  auto& widget = scene.Text("T", {0, 0}, {400, 60});
+  widget.SetText("Join [-7#Alliance] now");
+  platform::VertexHelper mesh;
+  widget.BuildMesh(mesh);
+  const auto* link = widget.GetHrefInfo(7);
+  ASSERT_NE(link, nullptr);
+  ASSERT_EQ(link->Boxes.size(), 1u);
+  const platform::Rect box = link->Boxes[0];
+  EXPECT_GT(box.width, 40);
+  std::string name;
+  int id = 0;
+  widget.OnHrefClick.Add([&](const std::string& n, std::int32_t i) {
+    name = n;
+    id = i;
+  });
+  int other = 0;
+  widget.OnOtherHrefClick.Add([&](const std::string& n, std::int32_t i) { other += i == -1 && n.empty(); });
+  platform::PointerEventData data;
+  const platform::Vector3 at = widget.Transform().TransformPoint({box.x + box.width / 2, box.y + box.height / 2, 0});
+  data.position = {at.x, at.y};
+  widget.OnPointerClick(data);
+  EXPECT_EQ(name, "Alliance");
+  EXPECT_EQ(id, 7);
+  const platform::Vector3 off = widget.Transform().TransformPoint({box.x + box.width + 60, box.y, 0});
+  data.position = {off.x, off.y};
+  widget.OnPointerClick(data);
+  EXPECT_EQ(other, 1);
+  // The underline adds one quad after the text's.
+  EXPECT_EQ(mesh.VertexCount(), 4 * platform::Utf8ToUtf16(widget.OutputText()).size() + 4);
+}
+
+TEST_F(RichTextTest, ShowEndKeepsTheTailThatFitsInTextOrder) {
+  auto& widget = scene.Text("T", {0, 0}, {150, 30});
+  widget.IsShowTextEnd = true;
+  widget.SetText("ab");
+  EXPECT_EQ(widget.OutputText(), "ab");
+  widget.SetText("aaaaaaaaaaaaaa[0#smile]bb");
+  const std::string shortened = widget.UpdateShowEndStr("aaaaaaaaaaaaaa[0#smile]bb");
+  EXPECT_LT(shortened.size(), std::string("aaaaaaaaaaaaaa[0#smile]bb").size());
+  EXPECT_EQ(shortened.substr(shortened.size() - 11), "[0#smile]bb");
+  EXPECT_NE(shortened.find('a'), std::string::npos) << shortened;  // letters before the sprite, never after
+}
+
+}  // namespace
+}  // namespace hrx::test
