@@ -249,35 +249,39 @@ using GameLuaObjectData_3 = GameLuaObjectData;
 
 }  // namespace mq
 
-// In templates a pair {"key", object}; scripts read {key = ..., gameObject = ...}.
-namespace platform {
-template <>
-struct ValueTraits<mq::GameLuaObjectData> {
-  static constexpr FieldKind kKind = FieldKind::kMap;
-  using ObjectTraits = ValueTraits<Handle<Object>>;
-  static Value To(const mq::GameLuaObjectData& d) {
-    ValueMap map;
-    map.entries.emplace_back("key", Value(d.key));
+// In templates a pair {"key", object}; scripts read {key = ..., gameObject = ...}. Shared by every record of a
+// string `key` and an object `gameObject`.
+namespace mq {
+template <class Pair>
+struct KeyedObjectValueTraits {
+  static constexpr platform::FieldKind kKind = platform::FieldKind::kMap;
+  using ObjectTraits = platform::ValueTraits<platform::Handle<platform::Object>>;
+  static platform::Value To(const Pair& d) {
+    platform::ValueMap map;
+    map.entries.emplace_back("key", platform::Value(d.key));
     map.entries.emplace_back("gameObject", ObjectTraits::To(d.gameObject));
     return map;
   }
-  static mq::GameLuaObjectData From(const Value& v) {
-    mq::GameLuaObjectData d;
-    if (v.Is<ValueMap>()) {
-      const auto& map = v.As<ValueMap>();
+  static Pair From(const platform::Value& v) {
+    Pair d;
+    if (v.Is<platform::ValueMap>()) {
+      const auto& map = v.As<platform::ValueMap>();
       if (const auto* key = map.Find("key")) d.key = key->As<std::string>();
       if (const auto* object = map.Find("gameObject")) d.gameObject = ObjectTraits::From(*object);
       return d;
     }
-    const auto& pair = v.As<ValueList>();
-    if (pair.size() != 2) throw FormatError("a keyed object is a pair {key, object}");
+    const auto& pair = v.As<platform::ValueList>();
+    if (pair.size() != 2) throw platform::FormatError("a keyed object is a pair {key, object}");
     d.key = pair[0].As<std::string>();
     d.gameObject = ObjectTraits::From(pair[1]);
     return d;
   }
-  static void Remap(mq::GameLuaObjectData& d, const RefRemap& remap) { ObjectTraits::Remap(d.gameObject, remap); }
+  static void Remap(Pair& d, const platform::RefRemap& remap) { ObjectTraits::Remap(d.gameObject, remap); }
 };
-}  // namespace platform
+}  // namespace mq
+
+template <>
+struct platform::ValueTraits<mq::GameLuaObjectData> : mq::KeyedObjectValueTraits<mq::GameLuaObjectData> {};
 
 namespace mq {
 

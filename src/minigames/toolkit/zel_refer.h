@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "minigames/host/game_lua_behaviour.h"
 #include "minigames/toolkit/zel_core.h"
 #include "platform/assets/asset.h"
 #include "platform/lua/lua_state.h"
@@ -129,34 +130,8 @@ std::vector<std::pair<std::string, platform::Handle<platform::Object>>> ZelRefer
 
 }  // namespace zel
 
-namespace platform {
 template <>
-struct ValueTraits<zel::ZelReferCollectionData> {
-  static constexpr FieldKind kKind = FieldKind::kMap;
-  using ObjectTraits = ValueTraits<Handle<Object>>;
-  static Value To(const zel::ZelReferCollectionData& d) {
-    ValueMap map;
-    map.entries.emplace_back("key", Value(d.key));
-    map.entries.emplace_back("gameObject", ObjectTraits::To(d.gameObject));
-    return map;
-  }
-  static zel::ZelReferCollectionData From(const Value& v) {
-    zel::ZelReferCollectionData d;
-    if (v.Is<ValueMap>()) {
-      const auto& map = v.As<ValueMap>();
-      if (const auto* key = map.Find("key")) d.key = key->As<std::string>();
-      if (const auto* object = map.Find("gameObject")) d.gameObject = ObjectTraits::From(*object);
-      return d;
-    }
-    const auto& pair = v.As<ValueList>();
-    if (pair.size() != 2) throw FormatError("a keyed object is a pair {key, object}");
-    d.key = pair[0].As<std::string>();
-    d.gameObject = ObjectTraits::From(pair[1]);
-    return d;
-  }
-  static void Remap(zel::ZelReferCollectionData& d, const RefRemap& remap) { ObjectTraits::Remap(d.gameObject, remap); }
-};
-}  // namespace platform
+struct platform::ValueTraits<zel::ZelReferCollectionData> : mq::KeyedObjectValueTraits<zel::ZelReferCollectionData> {};
 
 namespace zel {
 template <class V>
