@@ -45,9 +45,4 @@ void TileObjectLayerOf<Data, View>::OnDestroy() {
   }
 }
 
-template <class Data, class View>
-void TileObjectLayerOf<Data, View>::Unload() {
-  if (Map* map = Map::currentMap()) map->RemoveMapLayerByID(id());
-}
-
 }  // namespace HRX::Map
