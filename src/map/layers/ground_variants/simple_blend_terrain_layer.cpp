@@ -51,6 +51,20 @@ GeneratedGroundLevels LoadGeneratedGroundLevels(int levels, bool useGeneratedLOD
   return result;
 }
 
+template <class Record>
+GroundRecordStart StartGroundRecord(const Record& record, const MapSetting* setting) {
+  const platform::Vector3 origin = record.origin + (setting ? setting->origin : platform::Vector3(0, 0, 0));
+  MapLayerDataHeader header(record.id(), record.name, record.rows, record.cols, record.tileWidth, record.tileHeight,
+                            GridType::Rectangle, origin);
+  std::unique_ptr<MapLayerLODConfig> lodConfig = MakeLayerLODConfig(record);
+  GeneratedGroundLevels levels =
+      LoadGeneratedGroundLevels(lodConfig ? lodConfig->lodCount() : 0, record.useGeneratedLOD);
+  return {std::move(header), std::move(lodConfig), std::move(levels)};
+}
+
+template GroundRecordStart StartGroundRecord(const config::SimpleBlendTerrainLayerData&, const MapSetting*);
+template GroundRecordStart StartGroundRecord(const config::TileBlockTerrainLayerData&, const MapSetting*);
+
 // ---- Data ----
 
 SimpleBlendTerrainLayerData::SimpleBlendTerrainLayerData(const MapLayerDataHeader& header,
@@ -334,15 +348,10 @@ std::size_t SimpleBlendTerrainLayerView::lod1Count() const {
 void SimpleBlendTerrainLayer::Load(const config::MapLayerData& layerData, const MapSetting* setting) {
   const auto* record = dynamic_cast<const config::SimpleBlendTerrainLayerData*>(&layerData);
   if (!record) return;
-  const platform::Vector3 origin = record->origin + (setting ? setting->origin : platform::Vector3(0, 0, 0));
-  const MapLayerDataHeader header(record->id(), record->name, record->rows, record->cols, record->tileWidth,
-                                  record->tileHeight, GridType::Rectangle, origin);
-  std::unique_ptr<MapLayerLODConfig> lodConfig = MakeLayerLODConfig(*record);
-  GeneratedGroundLevels levels =
-      LoadGeneratedGroundLevels(lodConfig ? lodConfig->lodCount() : 0, record->useGeneratedLOD);
-  mLayerData = std::make_shared<SimpleBlendTerrainLayerData>(header, std::move(lodConfig), record->tiles,
-                                                             record->tilePrefabPaths, std::move(levels.grids),
-                                                             std::move(levels.settings));
+  GroundRecordStart start = StartGroundRecord(*record, setting);
+  mLayerData = std::make_shared<SimpleBlendTerrainLayerData>(start.header, std::move(start.lodConfig), record->tiles,
+                                                             record->tilePrefabPaths, std::move(start.levels.grids),
+                                                             std::move(start.levels.settings));
   mLayerView = std::make_unique<SimpleBlendTerrainLayerView>(mLayerData.get(), false);
   mLayerView->set_active(record->active);
   SimpleBlendTerrainLayerView* view = mLayerView.get();

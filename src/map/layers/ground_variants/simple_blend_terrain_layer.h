@@ -169,4 +169,15 @@ struct GeneratedGroundLevels {
 };
 GeneratedGroundLevels LoadGeneratedGroundLevels(int levels, bool useGeneratedLOD);
 
+// What the simple ground layers make first from their record: the header at the record's origin plus the setting's,
+// the level configuration and the generated levels it asks for.
+struct GroundRecordStart {
+  MapLayerDataHeader header;
+  std::unique_ptr<MapLayerLODConfig> lodConfig;
+  GeneratedGroundLevels levels;
+};
+// For the simple blended and the tile-block ground records.
+template <class Record>
+GroundRecordStart StartGroundRecord(const Record& record, const MapSetting* setting);
+
 }  // namespace HRX::Map
