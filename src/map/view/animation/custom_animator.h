@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "map/view/animation/animator_base.h"
+#include "map/view/animation/baked_animator_frame_cache.h"
 #include "map/view/animation/renderer_tag.h"
 #include "platform/render/material_property_block.h"
 
@@ -26,6 +27,7 @@ class AnimatorWrapper;
 class CustomAnimator final : public AnimatorBase {
  public:
   explicit CustomAnimator(platform::SceneObject& sceneObject) : AnimatorBase(sceneObject) {}
+  ~CustomAnimator() override;
 
   // The first one builds the state machine from the facade's data asset; later ones do nothing.
   void OnEnable() override;
@@ -135,15 +137,23 @@ class CustomAnimator final : public AnimatorBase {
 
   // Null before the first enable notification.
   CustomAnimationStateMachine* stateMachine() const { return mStateMachine.get(); }
+  // The next frame takes the full path and reads the data asset anew (after the facade's data changed, say).
+  void InvalidateFrameCache() const;
 
  private:
   struct RendererEntry {
     RendererShaderType shaderType = RendererShaderType::SkinShader;
     platform::Handle<platform::MeshRenderer> renderer;
     std::vector<platform::Handle<platform::Material>> sharedMaterials;  // the renderer's own copies, if made
+    float currentOffset = 0;  // of the current state's clip, while the frame cache holds
   };
 
   void SetUpRenderers(const BakedAnimationData& data);
+  // A frame through the machine and its objects, then the frame cache rebuilt; false when this animator is gone.
+  bool FullUpdate(GlobalAnimationBlendingState state, bool& changed);
+  void RefreshFrameCache(const BakedAnimationData& data);
+  // The renderers' values after a frame that only moved the current state's time.
+  void WriteSteady(const BakedAnimatorFrameCache::Step& step);
   void WriteUnblended(const BakedAnimationData& data);
   void WriteBlended(const BakedAnimationData& data);
   // Writes the values on every visible renderer; false when none was visible.
@@ -158,6 +168,8 @@ class CustomAnimator final : public AnimatorBase {
   std::shared_ptr<CustomAnimationStateMachine> mStateMachine;
   platform::Handle<AnimatorWrapper> mWrapper;
   AnimationBlendType mBlendType = AnimationBlendType::Fast;
+  std::int32_t mFrameSlot = -1;
+  bool mWriteMaterialCopies = false;  // the data asset's useMaterialCopies, while the frame cache holds
 };
 
 }  // namespace HRX::Map
