@@ -380,5 +380,111 @@ TEST_F(AnimatorFacadeTest, MaterialCopiesTakeTheValuesAndAreReleasedWithTheModel
   EXPECT_FALSE(watch);
 }
 
+// The animator takes a short path in frames where only the clip time moves. Stepped through the facade beside a bare
+// state machine over the same data and deltas, it must show the same state, time, frame and events in every frame,
+// across events, exit times, a loop, a clip end, parameter changes, a speed parameter, a play request and both
+// changes of the global blending state.
+TEST_F(AnimatorFacadeTest, TheFrameStepAgreesWithTheStateMachineFrameByFrame) {
+  for (const bool blending : {true, false}) {
+    SCOPED_TRACE(blending ? "baked with blending" : "baked without blending");
+    auto data = std::make_shared<BakedAnimationData>();
+    data->useAnimationBlending = blending;
+    for (const bool loop : {true, false}) {
+      AnimationInfo clip;
+      clip.clipName = loop ? "idle" : "walk";
+      clip.lengthInSeconds = 1;
+      clip.loop = loop;
+      clip.totalFrames = 9;
+      data->animationInfo.push_back(clip);
+    }
+    AnimationStateInfo idle;
+    idle.stateName = "Idle";
+    idle.events = {{"Step", "", 0, 1, 0.25f}, {"Step", "", 0, 2, 0.6f}};
+    idle.speedInfo = {1.5f, "pace", true};
+    idle.transitions.push_back({"Idle", "Walk", {{TransitionConditionMode::If, "moving", 0}}, true, false, 0.5f, 0.25f, 0});
+    AnimationStateInfo walk;
+    walk.stateName = "Walk";
+    walk.animationIndex = 1;
+    walk.events = {{"Land", "", 0, 3, 0.1f}};
+    walk.transitions.push_back({"Walk", "Idle", {}, true, true, 0.75f, 0.1f, 0});
+    data->animationStateInfo = {idle, walk};
+    data->parameterInfo = {{"moving", platform::Animator::StringToHash("moving"), AnimatorParameterKind::Bool},
+                           {"pace", platform::Animator::StringToHash("pace"), AnimatorParameterKind::Float, 1}};
+
+    auto& unit = SceneObject::Create("Unit");
+    unit.SetActive(false);
+    auto& body = SceneObject::Create("Body", &unit.Transform());
+    body.AddComponent<RendererTag>();
+    body.AddComponent<platform::MeshRenderer>().material =
+        &platform::Material::Create(*platform::Shader::Find("Lit/Diffuse"));
+    auto& wrapper = unit.AddComponent<AnimatorWrapper>();
+    wrapper.useCustomAnimator = true;
+    wrapper.SetAnimationData(data, "Units/agreeing.bytes");
+    unit.SetActive(true);
+    auto& baked = *dynamic_cast<CustomAnimator*>(wrapper.animator());
+    CustomAnimationStateMachine bare(data->animationInfo, data->animationStateInfo, data->parameterInfo, blending);
+
+    std::vector<std::string> bakedEvents;
+    std::vector<std::string> bareEvents;
+    auto logTo = [](std::vector<std::string>& log) {
+      return [&log](const std::string& name, std::int32_t value) { log.push_back(name + std::to_string(value)); };
+    };
+    baked.RegisterAnimationEventCallback(nullptr, logTo(bakedEvents), nullptr);
+    bare.RegisterAnimationEventCallback(nullptr, logTo(bareEvents), nullptr);
+
+    auto global = GlobalAnimationBlendingState::Off;
+    for (int frame = 0; frame < 90; ++frame) {
+      SCOPED_TRACE("frame " + std::to_string(frame));
+      switch (frame) {
+        case 8:
+          baked.SetBool("moving", true);
+          bare.SetBool("moving", true);
+          break;
+        case 30:
+          baked.SetFloat("pace", 2.5f);
+          bare.SetFloat("pace", 2.5f);
+          baked.SetBool("moving", false);
+          bare.SetBool("moving", false);
+          break;
+        case 41:
+          baked.Play("Walk", 0.25f, 0.5f);
+          bare.Play("Walk", 0.25f, 0.5f);
+          break;
+        case 55:
+          global = GlobalAnimationBlendingState::DisableAnimationBlending;
+          break;
+        case 3:
+        case 62:
+        case 84:
+          baked.stateMachine()->currentState()->Reset(0.5f);
+          bare.currentState()->Reset(0.5f);
+          break;
+        case 70:
+          global = GlobalAnimationBlendingState::EnableAnimationBlending;
+          baked.SetBool("moving", true);
+          bare.SetBool("moving", true);
+          break;
+        case 80:
+          global = GlobalAnimationBlendingState::Off;
+          break;
+      }
+      AnimatorWrapper::SetGlobalAnimationBlendingState(global);
+      StepFrame(0.05);
+      bare.Update(global);
+      const CustomAnimationState* mine = baked.stateMachine()->currentState();
+      const CustomAnimationState* theirs = bare.currentState();
+      ASSERT_EQ(mine->animStateInfo().stateName, theirs->animStateInfo().stateName);
+      EXPECT_EQ(mine->currentTime(), theirs->currentTime());
+      EXPECT_EQ(mine->currentFrame(), theirs->currentFrame());
+      EXPECT_EQ(baked.IsInTransition(0), bare.IsInTransitionDuration());
+      EXPECT_EQ(baked.GetNextStateName(), bare.nextState() ? bare.nextState()->animStateInfo().stateName : "");
+      ASSERT_EQ(bakedEvents, bareEvents);
+    }
+    EXPECT_GE(bareEvents.size(), 8u);  // the script reached events in both states
+    AnimatorWrapper::SetGlobalAnimationBlendingState(GlobalAnimationBlendingState::Off);
+    SceneObject::Destroy(&unit);
+  }
+}
+
 }  // namespace
 }  // namespace HRX::Map
