@@ -74,8 +74,8 @@ void BakedAnimatorFrameCache::Store(std::int32_t slot, const void* owner, const 
 }
 
 std::optional<BakedAnimatorFrameCache::Step> BakedAnimatorFrameCache::TryStep(std::int32_t slot, const void* owner,
-                                                                             GlobalAnimationBlendingState global,
-                                                                             float delta) {
+                                                                              GlobalAnimationBlendingState global,
+                                                                              float delta) {
   auto& cache = *gCache;
   if (!Holds(cache, slot, owner)) return std::nullopt;
   const auto i = static_cast<std::size_t>(slot);

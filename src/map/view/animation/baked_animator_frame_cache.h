@@ -21,9 +21,9 @@ namespace HRX::Map {
 class BakedAnimatorFrameCache {
  public:
   enum Flag : std::uint8_t {
-    kValid = 1,                // the entry may be used in the next frame
-    kBlendingNow = 2,          // the machine blends: the transition search runs every frame
-    kBlendingWhenBaking = 4,   // the data asset's blending flag, to tell a change of mode
+    kValid = 1,               // the entry may be used in the next frame
+    kBlendingNow = 2,         // the machine blends: the transition search runs every frame
+    kBlendingWhenBaking = 4,  // the data asset's blending flag, to tell a change of mode
   };
 
   // An entry of the arrays, owned by `owner` (compared, never followed).

@@ -288,6 +288,12 @@ void CustomAnimator::Play(std::string_view stateName, float normalizedStartOffse
 void CustomAnimator::Play(std::int32_t stateNameHash, float normalizedStartOffset, float normalizedTransitionDuration) {
   if (mStateMachine) mStateMachine->Play(stateNameHash, normalizedStartOffset, normalizedTransitionDuration);
 }
+void CustomAnimator::PlayInFixedTime(std::string_view stateName) {
+  if (mStateMachine) mStateMachine->PlayInFixedTime(stateName, 0, 0);
+}
+void CustomAnimator::PlayInFixedTime(std::int32_t stateNameHash) {
+  if (mStateMachine) mStateMachine->PlayInFixedTime(stateNameHash, 0, 0);
+}
 void CustomAnimator::PlayInFixedTime(std::string_view stateName, int) {
   if (mStateMachine) mStateMachine->PlayInFixedTime(stateName, 0, 0);
 }

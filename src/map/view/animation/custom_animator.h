@@ -65,16 +65,50 @@ class CustomAnimator final : public AnimatorBase {
   // Beyond the interface: the state machine's play with an offset and a duration, both fractions of the target.
   void Play(std::string_view stateName, float normalizedStartOffset, float normalizedTransitionDuration);
   void Play(std::int32_t stateNameHash, float normalizedStartOffset, float normalizedTransitionDuration);
+  void PlayInFixedTime(std::string_view stateName) override;
   void PlayInFixedTime(std::string_view stateName, int layer) override;
   void PlayInFixedTime(std::string_view stateName, int layer, float fixedTime) override;
+  void PlayInFixedTime(std::int32_t stateNameHash) override;
   void PlayInFixedTime(std::int32_t stateNameHash, int layer) override;
   void PlayInFixedTime(std::int32_t stateNameHash, int layer, float fixedTime) override;
+  void CrossFade(std::string_view stateName, float duration) override { CrossFade(stateName, duration, 0, 0, 0); }
+  void CrossFade(std::string_view stateName, float duration, int layer) override {
+    CrossFade(stateName, duration, layer, 0, 0);
+  }
+  void CrossFade(std::string_view stateName, float duration, int layer, float offset) override {
+    CrossFade(stateName, duration, layer, offset, 0);
+  }
   void CrossFade(std::string_view stateName, float normalizedTransitionDuration, int layer, float normalizedTimeOffset,
                  float normalizedTransitionTime) override;
+  void CrossFade(std::int32_t stateNameHash, float duration) override { CrossFade(stateNameHash, duration, 0, 0, 0); }
+  void CrossFade(std::int32_t stateNameHash, float duration, int layer) override {
+    CrossFade(stateNameHash, duration, layer, 0, 0);
+  }
+  void CrossFade(std::int32_t stateNameHash, float duration, int layer, float offset) override {
+    CrossFade(stateNameHash, duration, layer, offset, 0);
+  }
   void CrossFade(std::int32_t stateNameHash, float normalizedTransitionDuration, int layer, float normalizedTimeOffset,
                  float normalizedTransitionTime) override;
+  void CrossFadeInFixedTime(std::string_view stateName, float duration) override {
+    CrossFadeInFixedTime(stateName, duration, 0, 0, 0);
+  }
+  void CrossFadeInFixedTime(std::string_view stateName, float duration, int layer) override {
+    CrossFadeInFixedTime(stateName, duration, layer, 0, 0);
+  }
+  void CrossFadeInFixedTime(std::string_view stateName, float duration, int layer, float offset) override {
+    CrossFadeInFixedTime(stateName, duration, layer, offset, 0);
+  }
   void CrossFadeInFixedTime(std::string_view stateName, float fixedTransitionDuration, int layer, float fixedTimeOffset,
                             float normalizedTransitionTime) override;
+  void CrossFadeInFixedTime(std::int32_t stateNameHash, float duration) override {
+    CrossFadeInFixedTime(stateNameHash, duration, 0, 0, 0);
+  }
+  void CrossFadeInFixedTime(std::int32_t stateNameHash, float duration, int layer) override {
+    CrossFadeInFixedTime(stateNameHash, duration, layer, 0, 0);
+  }
+  void CrossFadeInFixedTime(std::int32_t stateNameHash, float duration, int layer, float offset) override {
+    CrossFadeInFixedTime(stateNameHash, duration, layer, offset, 0);
+  }
   void CrossFadeInFixedTime(std::int32_t stateNameHash, float fixedTransitionDuration, int layer, float fixedTimeOffset,
                             float normalizedTransitionTime) override;
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "fake_resources.h"
 #include "map/core/map_resource_mgr.h"
@@ -483,6 +484,92 @@ TEST_F(AnimatorFacadeTest, TheFrameStepAgreesWithTheStateMachineFrameByFrame) {
     EXPECT_GE(bareEvents.size(), 8u);  // the script reached events in both states
     AnimatorWrapper::SetGlobalAnimationBlendingState(GlobalAnimationBlendingState::Off);
     SceneObject::Destroy(&unit);
+  }
+}
+
+// What the facade hands on: each operation, called on the facade of one unit and on the animator of a twin, leaves
+// both in the same state and gives the same answer, for the baked animator and the engine adapter alike.
+TEST_F(AnimatorFacadeTest, EveryOperationReachesTheAnimatorBehindTheFacade) {
+  const std::int32_t walk = platform::Animator::StringToHash("Walk");
+  const std::int32_t moving = platform::Animator::StringToHash("moving");
+  struct Row {
+    const char* name;
+    std::function<std::string(AnimatorWrapper&)> viaFacade;
+    std::function<std::string(AnimatorBase&)> direct;
+  };
+  std::vector<Row> rows;
+  auto row = [&rows](const char* name, auto operation) {
+    rows.push_back({name, [operation](AnimatorWrapper& w) { return operation(w); },
+                    [operation](AnimatorBase& a) { return operation(a); }});
+  };
+  auto text = [](auto value) { return std::to_string(value); };
+  // clang-format off
+  row("Play(name)", [](auto& t) { t.Play("Walk"); return std::string(); });
+  row("Play(name, layer)", [](auto& t) { t.Play("Walk", 0); return std::string(); });
+  row("Play(name, layer, time)", [](auto& t) { t.Play("Walk", 0, 0.5f); return std::string(); });
+  row("Play(hash)", [walk](auto& t) { t.Play(walk); return std::string(); });
+  row("Play(hash, layer)", [walk](auto& t) { t.Play(walk, 0); return std::string(); });
+  row("Play(hash, layer, time)", [walk](auto& t) { t.Play(walk, 0, 0.25f); return std::string(); });
+  row("PlayInFixedTime(name)", [](auto& t) { t.PlayInFixedTime("Walk"); return std::string(); });
+  row("PlayInFixedTime(name, layer)", [](auto& t) { t.PlayInFixedTime("Walk", 0); return std::string(); });
+  row("PlayInFixedTime(name, layer, time)", [](auto& t) { t.PlayInFixedTime("Walk", 0, 0.5f); return std::string(); });
+  row("PlayInFixedTime(hash)", [walk](auto& t) { t.PlayInFixedTime(walk); return std::string(); });
+  row("PlayInFixedTime(hash, layer)", [walk](auto& t) { t.PlayInFixedTime(walk, 0); return std::string(); });
+  row("PlayInFixedTime(hash, layer, time)", [walk](auto& t) { t.PlayInFixedTime(walk, 0, 0.25f); return std::string(); });
+  row("CrossFade(name, d)", [](auto& t) { t.CrossFade("Walk", 0.5f); return std::string(); });
+  row("CrossFade(name, d, layer)", [](auto& t) { t.CrossFade("Walk", 0.5f, 0); return std::string(); });
+  row("CrossFade(name, d, layer, offset)", [](auto& t) { t.CrossFade("Walk", 0.5f, 0, 0.25f); return std::string(); });
+  row("CrossFade(name, d, layer, offset, t)", [](auto& t) { t.CrossFade("Walk", 0.5f, 0, 0.25f, 0.1f); return std::string(); });
+  row("CrossFade(hash, d)", [walk](auto& t) { t.CrossFade(walk, 0.5f); return std::string(); });
+  row("CrossFade(hash, d, layer)", [walk](auto& t) { t.CrossFade(walk, 0.5f, 0); return std::string(); });
+  row("CrossFade(hash, d, layer, offset)", [walk](auto& t) { t.CrossFade(walk, 0.5f, 0, 0.25f); return std::string(); });
+  row("CrossFade(hash, d, layer, offset, t)", [walk](auto& t) { t.CrossFade(walk, 0.5f, 0, 0.25f, 0.1f); return std::string(); });
+  row("CrossFadeInFixedTime(name, d)", [](auto& t) { t.CrossFadeInFixedTime("Walk", 0.5f); return std::string(); });
+  row("CrossFadeInFixedTime(name, d, layer)", [](auto& t) { t.CrossFadeInFixedTime("Walk", 0.5f, 0); return std::string(); });
+  row("CrossFadeInFixedTime(name, d, layer, offset)", [](auto& t) { t.CrossFadeInFixedTime("Walk", 0.5f, 0, 0.25f); return std::string(); });
+  row("CrossFadeInFixedTime(name, d, layer, offset, t)", [](auto& t) { t.CrossFadeInFixedTime("Walk", 0.5f, 0, 0.25f, 0.1f); return std::string(); });
+  row("CrossFadeInFixedTime(hash, d)", [walk](auto& t) { t.CrossFadeInFixedTime(walk, 0.5f); return std::string(); });
+  row("CrossFadeInFixedTime(hash, d, layer)", [walk](auto& t) { t.CrossFadeInFixedTime(walk, 0.5f, 0); return std::string(); });
+  row("CrossFadeInFixedTime(hash, d, layer, offset)", [walk](auto& t) { t.CrossFadeInFixedTime(walk, 0.5f, 0, 0.25f); return std::string(); });
+  row("CrossFadeInFixedTime(hash, d, layer, offset, t)", [walk](auto& t) { t.CrossFadeInFixedTime(walk, 0.5f, 0, 0.25f, 0.1f); return std::string(); });
+  row("SetBool(name)", [](auto& t) { t.SetBool("moving", true); return std::string(); });
+  row("SetBool(id)", [moving](auto& t) { t.SetBool(moving, true); return std::string(); });
+  row("GetBool", [moving, text](auto& t) { t.SetBool("moving", true); return text(t.GetBool(moving)) + text(t.GetBool("moving")); });
+  row("speed", [text](auto& t) { t.setSpeed(2); return text(t.speed()); });
+  row("interruptionType", [text](auto& t) {
+    t.setInterruptionType(InterruptionType::PlayNextAnimationImmediatly);
+    return text(static_cast<int>(t.interruptionType()));
+  });
+  row("HasState", [walk, text](auto& t) { return text(t.HasState(0, walk)) + text(t.HasState(0, 7)); });
+  row("parameters", [text](auto& t) {
+    return text(t.parameterCount()) + t.parameters().at(0).name + t.GetParameter(0)->name + text(!t.GetParameter(1));
+  });
+  row("names", [](auto& t) {
+    std::string names;
+    for (const auto& name : t.GetAnimationNames()) names += name + ",";
+    return names;
+  });
+  row("queries", [text](auto& t) {
+    return text(t.layerCount()) + text(t.logWarnings()) + text(t.isInitialized()) + text(t.enableAnimationBlending());
+  });
+  row("Update", [text](auto& t) { return text(t.Update(GlobalAnimationBlendingState::DisableAnimationBlending)); });
+  // clang-format on
+
+  auto observe = [&](AnimatorBase& a) {
+    return text(a.IsPlayingAnimation("Idle")) + text(a.IsPlayingAnimation("Walk")) + text(a.IsInTransition(0)) +
+           text(a.GetCurrentNormalizedTime()) + text(a.GetBool("moving")) + text(a.speed());
+  };
+  for (const bool baked : {true, false}) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(baked ? "baked " : "engine ") + r.name);
+      AnimatorWrapper& viaFacade = baked ? BakedUnit(true) : EngineUnit();
+      AnimatorWrapper& direct = baked ? BakedUnit(true) : EngineUnit();
+      EXPECT_EQ(r.viaFacade(viaFacade), r.direct(direct.Animator()));
+      StepFrames(2, 0.125);  // a cut has ended by then, a blend of half a second has not
+      EXPECT_EQ(observe(viaFacade.Animator()), observe(direct.Animator()));
+      SceneObject::Destroy(&viaFacade.Owner());
+      SceneObject::Destroy(&direct.Owner());
+    }
   }
 }
 
