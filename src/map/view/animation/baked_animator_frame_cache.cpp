@@ -1,5 +1,7 @@
 #include "map/view/animation/baked_animator_frame_cache.h"
 
+#include <algorithm>
+
 #include "map/view/animation/custom_animation_state_machine.h"
 #include "platform/core/numbers.h"
 #include "platform/core/run_local.h"
@@ -34,6 +36,7 @@ std::int32_t BakedAnimatorFrameCache::Add(const void* owner) {
   cache.lengths.push_back(0);
   cache.totalFrames.push_back(0);
   cache.nextEventTimes.push_back(0);
+  cache.firstEventTimes.push_back(0);
   cache.nextCheckNormalized.push_back(0);
   cache.ratios.push_back(0);
   cache.flags.push_back(0);
@@ -68,6 +71,7 @@ void BakedAnimatorFrameCache::Store(std::int32_t slot, const void* owner, const 
   cache.lengths[i] = entry.length;
   cache.totalFrames[i] = entry.totalFrames;
   cache.nextEventTimes[i] = entry.nextEventTime;
+  cache.firstEventTimes[i] = entry.firstEventTime;
   cache.nextCheckNormalized[i] = entry.nextCheckNormalized;
   cache.ratios[i] = entry.ratio;
   cache.flags[i] = entry.flags;
@@ -86,12 +90,37 @@ std::optional<BakedAnimatorFrameCache::Step> BakedAnimatorFrameCache::TryStep(st
                       (global == GlobalAnimationBlendingState::Off && (flags & kBlendingWhenBaking) != 0);
   if (blending != wanted) return std::nullopt;  // a change of mode
   // The same sums, in the same order, as the state's own step, so both paths give the same bits.
-  const float time = cache.times[i] + cache.stepSpeeds[i] * delta;
-  const auto next = platform::SaturatingCast<std::int32_t>(static_cast<double>(time / cache.timeSteps[i]));
-  if (next >= cache.totalFrames[i] || time >= cache.nextEventTimes[i]) return std::nullopt;
-  if (blending && time / cache.lengths[i] >= cache.nextCheckNormalized[i]) return std::nullopt;
-  cache.times[i] = time;
+  float time = cache.times[i] + cache.stepSpeeds[i] * delta;
+  auto next = platform::SaturatingCast<std::int32_t>(static_cast<double>(time / cache.timeSteps[i]));
+  const bool ends = next >= cache.totalFrames[i];
+  // The transition search runs in every blended frame and at the clip's end in either mode.
+  if ((blending || ends) && time / cache.lengths[i] >= cache.nextCheckNormalized[i]) return std::nullopt;
+  if (ends && !(flags & kLoops)) return std::nullopt;
   CustomAnimationState& state = *cache.states[i];
+  if (time >= cache.nextEventTimes[i]) {
+    if (!(flags & kQuietEvents)) return std::nullopt;  // a callback may run anything
+    // Due events only mark themselves fired: nothing hears them.
+    const auto& events = state.mAnimStateInfo.events;
+    float nextEvent = std::numeric_limits<float>::infinity();
+    for (std::size_t e = 0; e < events.size(); ++e) {
+      if (state.mTriggeredEvents[e]) continue;
+      if (events[e].time > time) {
+        nextEvent = std::min(nextEvent, events[e].time);
+        continue;
+      }
+      state.mTriggeredEvents[e] = true;
+    }
+    cache.nextEventTimes[i] = nextEvent;
+  }
+  if (ends) {
+    // The clip starts again: the time beyond its end is dropped and every event may fire again.
+    time = 0;
+    next = 0;
+    std::fill(state.mTriggeredEvents.begin(), state.mTriggeredEvents.end(), false);
+    state.mPaused = false;
+    cache.nextEventTimes[i] = cache.firstEventTimes[i];
+  }
+  cache.times[i] = time;
   state.mCurrentTime = time;
   state.mCurrentFrame = next;
   return Step{next, cache.ratios[i], blending};

@@ -24,6 +24,8 @@ class BakedAnimatorFrameCache {
     kValid = 1,               // the entry may be used in the next frame
     kBlendingNow = 2,         // the machine blends: the transition search runs every frame
     kBlendingWhenBaking = 4,  // the data asset's blending flag, to tell a change of mode
+    kLoops = 8,               // the clip starts again at its end
+    kQuietEvents = 16,        // no event callback is set: due events only mark themselves fired
   };
 
   // An entry of the arrays, owned by `owner` (compared, never followed).
@@ -43,6 +45,7 @@ class BakedAnimatorFrameCache {
     // The full path is due once the time reaches the first event not yet fired, or (while blending) once the
     // normalized time reaches the next exit time of a transition of the state.
     float nextEventTime = std::numeric_limits<float>::infinity();
+    float firstEventTime = std::numeric_limits<float>::infinity();  // once the clip has started again
     float nextCheckNormalized = std::numeric_limits<float>::infinity();
     float ratio = 0;  // the blend ratio the renderers are given outside a transition
     std::uint8_t flags = 0;
@@ -69,6 +72,7 @@ class BakedAnimatorFrameCache {
   std::vector<float> lengths;
   std::vector<std::int32_t> totalFrames;
   std::vector<float> nextEventTimes;
+  std::vector<float> firstEventTimes;
   std::vector<float> nextCheckNormalized;
   std::vector<float> ratios;
   std::vector<std::uint8_t> flags;

@@ -535,12 +535,14 @@ bool CustomAnimationStateMachine::IsPlayingAnimation(std::string_view animStateN
 void CustomAnimationStateMachine::RegisterAnimationEventCallback(AnimationStringEventCallback stringEventCallback,
                                                                  AnimationIntEventCallback intEventCallback,
                                                                  AnimationFloatEventCallback floatEventCallback) {
+  Touch();  // events of the short frame path need no callbacks
   mStringEventCallback = std::move(stringEventCallback);
   mIntEventCallback = std::move(intEventCallback);
   mFloatEventCallback = std::move(floatEventCallback);
 }
 
 void CustomAnimationStateMachine::UnregisterAnimationEventCallback() {
+  Touch();
   mStringEventCallback = nullptr;
   mIntEventCallback = nullptr;
   mFloatEventCallback = nullptr;

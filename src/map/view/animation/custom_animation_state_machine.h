@@ -251,9 +251,18 @@ class CustomAnimationStateMachine : public std::enable_shared_from_this<CustomAn
     return static_cast<bool>(mIntEventCallback) || static_cast<bool>(mStringEventCallback) ||
            static_cast<bool>(mFloatEventCallback);
   }
-  void UnregisterAnimationIntEventCallback() { mIntEventCallback = nullptr; }
-  void UnregisterAnimationFloatEventCallback() { mFloatEventCallback = nullptr; }
-  void UnregisterAnimationStringEventCallback() { mStringEventCallback = nullptr; }
+  void UnregisterAnimationIntEventCallback() {
+    mIntEventCallback = nullptr;
+    Touch();
+  }
+  void UnregisterAnimationFloatEventCallback() {
+    mFloatEventCallback = nullptr;
+    Touch();
+  }
+  void UnregisterAnimationStringEventCallback() {
+    mStringEventCallback = nullptr;
+    Touch();
+  }
   // The machine changed other than by a frame step: its frame-cache entry no longer holds.
   void Touch();
 

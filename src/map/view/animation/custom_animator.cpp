@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "map/view/animation/animator_wrapper.h"
 #include "platform/assets/asset.h"
@@ -510,25 +511,27 @@ void CustomAnimator::RefreshFrameCache(const BakedAnimationData& data) {
   entry.totalFrames = current->mAnimInfo.totalFrames;
   const auto& events = current->mAnimStateInfo.events;
   for (std::size_t i = 0; i < events.size(); ++i) {
+    entry.firstEventTime = std::min(entry.firstEventTime, events[i].time);
     if (!current->mTriggeredEvents[i]) entry.nextEventTime = std::min(entry.nextEventTime, events[i].time);
   }
+  // The transition search (every frame while blending, at the clip's end in either mode) finds nothing until a
+  // parameter changes, which drops the entry, or the time reaches an exit time not yet reached.
   const bool blending = machine.enableAnimationBlendingNow();
-  if (blending) {
-    // The search of every blended frame finds nothing until a parameter changes (which drops the entry) or the time
-    // reaches an exit time not yet reached.
-    const float normalizedTime = current->mCurrentTime / entry.length;
-    for (auto& transition : current->mTransitions) {
-      if (!transition.MatchExitTimeOnly(normalizedTime)) {
-        entry.nextCheckNormalized = std::min(entry.nextCheckNormalized, transition.mExitTime);
-        continue;
-      }
-      const bool found = transition.mConditions.empty() ? !current->mAnimInfo.loop
-                                                        : transition.WouldMatch(normalizedTime, machine);
-      if (found) {
-        BakedAnimatorFrameCache::Store(mFrameSlot, this, BakedAnimatorFrameCache::Entry{});
-        return;
-      }
+  const float normalizedTime = current->mCurrentTime / entry.length;
+  for (auto& transition : current->mTransitions) {
+    if (!transition.MatchExitTimeOnly(normalizedTime)) {
+      entry.nextCheckNormalized = std::min(entry.nextCheckNormalized, transition.mExitTime);
+      continue;
     }
+    const bool found = transition.mConditions.empty() ? !current->mAnimInfo.loop
+                                                      : transition.WouldMatch(normalizedTime, machine);
+    if (!found) continue;
+    if (blending) {
+      BakedAnimatorFrameCache::Store(mFrameSlot, this, BakedAnimatorFrameCache::Entry{});
+      return;
+    }
+    // Without blending the search waits for the clip's end, which then takes the full path.
+    entry.nextCheckNormalized = -std::numeric_limits<float>::infinity();
   }
   entry.ratio = machine.normalizedDurationRatio();
   entry.flags = BakedAnimatorFrameCache::kValid;
@@ -536,6 +539,8 @@ void CustomAnimator::RefreshFrameCache(const BakedAnimationData& data) {
   if (machine.IsAnimationBlendingEnabledNow(GlobalAnimationBlendingState::Off)) {
     entry.flags |= BakedAnimatorFrameCache::kBlendingWhenBaking;
   }
+  if (current->mAnimInfo.loop) entry.flags |= BakedAnimatorFrameCache::kLoops;
+  if (!machine.HasEventCallbacks()) entry.flags |= BakedAnimatorFrameCache::kQuietEvents;
   for (RendererEntry& renderer : mRenderers) {
     renderer.currentOffset = static_cast<float>(data.GetAnimationOffset(current->animationIndex(), renderer.shaderType));
   }

@@ -386,8 +386,9 @@ TEST_F(AnimatorFacadeTest, MaterialCopiesTakeTheValuesAndAreReleasedWithTheModel
 // across events, exit times, a loop, a clip end, parameter changes, a speed parameter, a play request and both
 // changes of the global blending state.
 TEST_F(AnimatorFacadeTest, TheFrameStepAgreesWithTheStateMachineFrameByFrame) {
-  for (const bool blending : {true, false}) {
-    SCOPED_TRACE(blending ? "baked with blending" : "baked without blending");
+  for (const auto& [blending, callbacks] : {std::pair{true, true}, {true, false}, {false, true}, {false, false}}) {
+    SCOPED_TRACE(std::string(blending ? "baked with blending" : "baked without blending") +
+                 (callbacks ? ", events heard" : ", events unheard"));
     auto data = std::make_shared<BakedAnimationData>();
     data->useAnimationBlending = blending;
     for (const bool loop : {true, false}) {
@@ -430,14 +431,17 @@ TEST_F(AnimatorFacadeTest, TheFrameStepAgreesWithTheStateMachineFrameByFrame) {
     auto logTo = [](std::vector<std::string>& log) {
       return [&log](const std::string& name, std::int32_t value) { log.push_back(name + std::to_string(value)); };
     };
-    baked.RegisterAnimationEventCallback(nullptr, logTo(bakedEvents), nullptr);
-    bare.RegisterAnimationEventCallback(nullptr, logTo(bareEvents), nullptr);
+    if (callbacks) {
+      baked.RegisterAnimationEventCallback(nullptr, logTo(bakedEvents), nullptr);
+      bare.RegisterAnimationEventCallback(nullptr, logTo(bareEvents), nullptr);
+    }
+    int firedFrames = 0;
 
     auto global = GlobalAnimationBlendingState::Off;
     for (int frame = 0; frame < 90; ++frame) {
       SCOPED_TRACE("frame " + std::to_string(frame));
       switch (frame) {
-        case 8:
+        case 2:  // before the exit time: without blending the change waits for the clip's end
           baked.SetBool("moving", true);
           bare.SetBool("moving", true);
           break;
@@ -480,8 +484,14 @@ TEST_F(AnimatorFacadeTest, TheFrameStepAgreesWithTheStateMachineFrameByFrame) {
       EXPECT_EQ(baked.IsInTransition(0), bare.IsInTransitionDuration());
       EXPECT_EQ(baked.GetNextStateName(), bare.nextState() ? bare.nextState()->animStateInfo().stateName : "");
       ASSERT_EQ(bakedEvents, bareEvents);
+      EXPECT_EQ(mine->mTriggeredEvents, theirs->mTriggeredEvents);
+      if (std::find(theirs->mTriggeredEvents.begin(), theirs->mTriggeredEvents.end(), true) !=
+          theirs->mTriggeredEvents.end()) {
+        ++firedFrames;
+      }
     }
-    EXPECT_GE(bareEvents.size(), 8u);  // the script reached events in both states
+    EXPECT_GE(firedFrames, 30);  // the script reached events in both states
+    if (callbacks) EXPECT_GE(bareEvents.size(), 8u);
     AnimatorWrapper::SetGlobalAnimationBlendingState(GlobalAnimationBlendingState::Off);
     SceneObject::Destroy(&unit);
   }
