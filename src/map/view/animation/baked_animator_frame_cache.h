@@ -1,12 +1,13 @@
 // The hot values of every baked animator's frame step, in flat arrays across all animators, one entry (slot) per
-// animator. Most frames of a map unit only move its clip time: no event falls due, no transition can start and the
-// clip does not end. For those frames the step reads these arrays, which lie next to each other for units made one
-// after another, instead of walking the animator's machine, updater, state, transitions and parameters; it writes
-// only the new time and frame into the current state. An entry is built from the state machine after a frame that
-// took the full path, and is dropped whenever the machine changes by any other way (a play request, a parameter, the
-// speed, a change of mode, a reset of a state), so the next frame takes the full path again and rebuilds it.
-// The values of the states and transitions that an entry copies (speed, clip, events, exit times) are read once when
-// it is built: change them through the machine's operations, not by writing the fields. Main thread.
+// animator. Most frames of a map unit only move its clip time: no transition can start, no event callback runs, and a
+// looping clip at most starts again. For those frames the step reads these arrays, which lie next to each other for
+// units made one after another, instead of walking the animator's machine, updater, state, transitions and
+// parameters; it writes only the new time and frame (and, when an event nobody hears falls due or the clip starts
+// again, the event flags) into the current state. An entry is built from the state machine after a frame that took
+// the full path, and is dropped whenever the machine changes by any other way (a play request, a parameter, the
+// speed, a callback, a change of mode, a reset of a state), so the next frame takes the full path again and rebuilds
+// it. The values of the states and transitions that an entry copies (speed, clip, events, exit times, the paused flag)
+// are read when it is built: change them through the machine's operations, not by writing the fields. Main thread.
 #pragma once
 
 #include <cstdint>

@@ -523,8 +523,8 @@ void CustomAnimator::RefreshFrameCache(const BakedAnimationData& data) {
       entry.nextCheckNormalized = std::min(entry.nextCheckNormalized, transition.mExitTime);
       continue;
     }
-    const bool found = transition.mConditions.empty() ? !current->mAnimInfo.loop
-                                                      : transition.WouldMatch(normalizedTime, machine);
+    const bool found =
+        transition.mConditions.empty() ? !current->mAnimInfo.loop : transition.WouldMatch(normalizedTime, machine);
     if (!found) continue;
     if (blending) {
       BakedAnimatorFrameCache::Store(mFrameSlot, this, BakedAnimatorFrameCache::Entry{});
@@ -542,7 +542,8 @@ void CustomAnimator::RefreshFrameCache(const BakedAnimationData& data) {
   if (current->mAnimInfo.loop) entry.flags |= BakedAnimatorFrameCache::kLoops;
   if (!machine.HasEventCallbacks()) entry.flags |= BakedAnimatorFrameCache::kQuietEvents;
   for (RendererEntry& renderer : mRenderers) {
-    renderer.currentOffset = static_cast<float>(data.GetAnimationOffset(current->animationIndex(), renderer.shaderType));
+    renderer.currentOffset =
+        static_cast<float>(data.GetAnimationOffset(current->animationIndex(), renderer.shaderType));
   }
   mWriteMaterialCopies = data.useMaterialCopies;
   BakedAnimatorFrameCache::Store(mFrameSlot, this, entry);

@@ -403,7 +403,8 @@ TEST_F(AnimatorFacadeTest, TheFrameStepAgreesWithTheStateMachineFrameByFrame) {
     idle.stateName = "Idle";
     idle.events = {{"Step", "", 0, 1, 0.25f}, {"Step", "", 0, 2, 0.6f}};
     idle.speedInfo = {1.5f, "pace", true};
-    idle.transitions.push_back({"Idle", "Walk", {{TransitionConditionMode::If, "moving", 0}}, true, false, 0.5f, 0.25f, 0});
+    idle.transitions.push_back(
+        {"Idle", "Walk", {{TransitionConditionMode::If, "moving", 0}}, true, false, 0.5f, 0.25f, 0});
     AnimationStateInfo walk;
     walk.stateName = "Walk";
     walk.animationIndex = 1;
