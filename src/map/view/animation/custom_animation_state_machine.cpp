@@ -377,7 +377,7 @@ const AnimationParameterInfo* OfKind(const AnimationParameterInfo* parameter, An
 }  // namespace
 
 void CustomAnimationStateMachine::SetBool(std::string_view name, bool value) {
-  auto* parameter = OfKind(GetActiveParameter(name), AnimatorParameterKind::Bool);
+  auto* parameter = OfKind(MutableParameter(name), AnimatorParameterKind::Bool);
   if (!parameter || parameter->defaultBool == value) return;
   parameter->defaultBool = value;
   Touch();
@@ -385,7 +385,7 @@ void CustomAnimationStateMachine::SetBool(std::string_view name, bool value) {
 }
 
 void CustomAnimationStateMachine::SetBool(std::int32_t id, bool value) {
-  auto* parameter = OfKind(GetActiveParameter(id), AnimatorParameterKind::Bool);
+  auto* parameter = OfKind(MutableParameter(id), AnimatorParameterKind::Bool);
   if (!parameter || parameter->defaultBool == value) return;
   parameter->defaultBool = value;
   Touch();
@@ -393,7 +393,7 @@ void CustomAnimationStateMachine::SetBool(std::int32_t id, bool value) {
 }
 
 void CustomAnimationStateMachine::SetInteger(std::string_view name, std::int32_t value) {
-  auto* parameter = OfKind(GetActiveParameter(name), AnimatorParameterKind::Int);
+  auto* parameter = OfKind(MutableParameter(name), AnimatorParameterKind::Int);
   if (!parameter || parameter->defaultInt == value) return;
   parameter->defaultInt = value;
   Touch();
@@ -401,7 +401,7 @@ void CustomAnimationStateMachine::SetInteger(std::string_view name, std::int32_t
 }
 
 void CustomAnimationStateMachine::SetInteger(std::int32_t id, std::int32_t value) {
-  auto* parameter = OfKind(GetActiveParameter(id), AnimatorParameterKind::Int);
+  auto* parameter = OfKind(MutableParameter(id), AnimatorParameterKind::Int);
   if (!parameter || parameter->defaultInt == value) return;
   parameter->defaultInt = value;
   Touch();
@@ -409,7 +409,7 @@ void CustomAnimationStateMachine::SetInteger(std::int32_t id, std::int32_t value
 }
 
 void CustomAnimationStateMachine::SetFloat(std::string_view name, float value) {
-  auto* parameter = OfKind(GetActiveParameter(name), AnimatorParameterKind::Float);
+  auto* parameter = OfKind(MutableParameter(name), AnimatorParameterKind::Float);
   if (!parameter || Tolerance::EngineApproximately(parameter->defaultFloat, value)) return;
   parameter->defaultFloat = value;
   Touch();
@@ -417,7 +417,7 @@ void CustomAnimationStateMachine::SetFloat(std::string_view name, float value) {
 }
 
 void CustomAnimationStateMachine::SetFloat(std::int32_t id, float value) {
-  auto* parameter = OfKind(GetActiveParameter(id), AnimatorParameterKind::Float);
+  auto* parameter = OfKind(MutableParameter(id), AnimatorParameterKind::Float);
   if (!parameter || Tolerance::EngineApproximately(parameter->defaultFloat, value)) return;
   parameter->defaultFloat = value;
   Touch();
@@ -425,7 +425,7 @@ void CustomAnimationStateMachine::SetFloat(std::int32_t id, float value) {
 }
 
 void CustomAnimationStateMachine::SetTrigger(std::string_view name) {
-  auto* parameter = OfKind(GetActiveParameter(name), AnimatorParameterKind::Trigger);
+  auto* parameter = OfKind(MutableParameter(name), AnimatorParameterKind::Trigger);
   if (!parameter || parameter->defaultBool) return;
   parameter->defaultBool = true;
   Touch();
@@ -433,7 +433,7 @@ void CustomAnimationStateMachine::SetTrigger(std::string_view name) {
 }
 
 void CustomAnimationStateMachine::SetTrigger(std::int32_t id) {
-  auto* parameter = OfKind(GetActiveParameter(id), AnimatorParameterKind::Trigger);
+  auto* parameter = OfKind(MutableParameter(id), AnimatorParameterKind::Trigger);
   if (!parameter || parameter->defaultBool) return;
   parameter->defaultBool = true;
   Touch();
@@ -441,17 +441,17 @@ void CustomAnimationStateMachine::SetTrigger(std::int32_t id) {
 }
 
 void CustomAnimationStateMachine::ResetTrigger(std::string_view name) {
-  if (auto* parameter = OfKind(GetActiveParameter(name), AnimatorParameterKind::Trigger)) {
-    parameter->defaultBool = false;
-    Touch();
-  }
+  auto* parameter = OfKind(MutableParameter(name), AnimatorParameterKind::Trigger);
+  if (!parameter || !parameter->defaultBool) return;
+  parameter->defaultBool = false;
+  Touch();
 }
 
 void CustomAnimationStateMachine::ResetTrigger(std::int32_t id) {
-  if (auto* parameter = OfKind(GetActiveParameter(id), AnimatorParameterKind::Trigger)) {
-    parameter->defaultBool = false;
-    Touch();
-  }
+  auto* parameter = OfKind(MutableParameter(id), AnimatorParameterKind::Trigger);
+  if (!parameter || !parameter->defaultBool) return;
+  parameter->defaultBool = false;
+  Touch();
 }
 
 bool CustomAnimationStateMachine::GetBool(std::string_view name) const {

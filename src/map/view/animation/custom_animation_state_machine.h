@@ -277,6 +277,11 @@ class CustomAnimationStateMachine : public std::enable_shared_from_this<CustomAn
   void PlayRequest(Key key, float startOffset, float duration, bool normalized, bool fromCurrentTime);
   template <typename Key>
   const AnimationParameterInfo* Find(Key key) const;
+  // For the setters, which tell the frame cache themselves when a value changes.
+  template <typename Key>
+  AnimationParameterInfo* MutableParameter(Key key) {
+    return const_cast<AnimationParameterInfo*>(Find(key));
+  }
 
   std::int32_t mFrameSlot = -1;
   std::vector<std::unique_ptr<CustomAnimationState>> mStates;
