@@ -62,6 +62,12 @@ MessageLog& MessageLog::Build(platform::Transform& hud) {
   rect.SetPivot({0, 0});
   rect.SetAnchoredPosition({20, 200});  // above the bottom bar and the sign-in line
   rect.SetSizeDelta({kWidth, kHeight});
+  if (HRX::UI::HRXText::CurrentLanguage() == "ar") {  // at the mirror place, as the rest of the HUD
+    rect.SetAnchorMin({1, 0});
+    rect.SetAnchorMax({1, 0});
+    rect.SetPivot({1, 0});
+    rect.SetAnchoredPosition({-20, 200});
+  }
   panel.AddComponent<platform::Image>().color = {0.05f, 0.08f, 0.12f, 0.78f};
 
   // The sprites of every line are one mesh drawn over the texts.
