@@ -429,16 +429,23 @@ std::string HRXRichText::UpdateShowEndStr(std::string_view rawInput) {
   return result;
 }
 
+// Measured on the output text: a keyed widget's text as read is its key's mark-up, tags and all.
 float HRXRichText::PreferredWidth() const {
-  const float w = HRXText::PreferredWidth();
+  platform::TextSettings settings = Settings();
+  settings.boxSize = {0, 0};
+  settings.bestFit = false;
+  const float w = platform::LayoutText(_text, settings).preferredSize.x;
   const platform::UiRect* rect = RectTransform();
   const float limit = rect ? rect->SizeDelta().x : w;
   return w < limit || horizontalOverflow == platform::HorizontalWrap::kOverflow ? w : limit;
 }
 
 float HRXRichText::PreferredHeight() const {
-  const float h = HRXText::PreferredHeight();
+  platform::TextSettings settings = Settings();
+  settings.bestFit = false;
   const platform::UiRect* rect = RectTransform();
+  settings.boxSize = {rect ? rect->LocalRect().width : 0, 0};
+  const float h = platform::LayoutText(_text, settings).preferredSize.y;
   const float limit = rect ? rect->SizeDelta().y : h;
   return h < limit || verticalOverflow == platform::VerticalWrap::kOverflow ? h : limit;
 }

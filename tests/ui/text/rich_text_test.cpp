@@ -276,6 +276,19 @@ TEST_F(RichTextTest, AKeyedTextInArabicKeepsItsMarkUpInLogicalOrder) {
   const auto* mirror = o.GetComponent<platform::MeshMirror>();
   EXPECT_TRUE(!mirror || !mirror->horizontal);
   EXPECT_EQ(widget.Key(), "Title");
+
+  // In English too the keyed text is the mark-up's output, and it is measured as such, not as the typed tags.
+  language = "en";
+  auto& english = scene.Text("English", {0, 0}, {300, 40});
+  english.Owner().SetActive(false);
+  english.SetKey("Title");
+  english.Owner().SetActive(true);
+  StepFrame();
+  auto& set = scene.Text("Set", {0, 50}, {300, 40});
+  set.SetText(arabic);
+  EXPECT_EQ(english.OutputText(), set.OutputText());
+  EXPECT_FLOAT_EQ(english.PreferredWidth(), set.PreferredWidth());
+  EXPECT_FLOAT_EQ(english.PreferredHeight(), set.PreferredHeight());
   HRX::UI::HRXText::InstallLocalization({});
 }
 
