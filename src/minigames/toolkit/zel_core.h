@@ -69,6 +69,9 @@ class Action {
   std::uint64_t serial_ = 0;
 };
 
+// An action event's key: text, or none (std::nullopt), which is another key than the empty text.
+using EventKey = std::optional<std::string>;
+
 class IEventSuber {
  public:
   virtual ~IEventSuber() = default;
@@ -310,9 +313,9 @@ class ZelGameT : public ZelBehaviourT<V>, public detail::RootFrameHooks<V> {
 
   // The event bus facade.
   using Suber = BusSuberT<V>;
-  static void SubAcion(Suber& suber, Action action, std::string key, platform::Object* targerId = nullptr);
-  static void UnSubAction(Suber& suber, const Action& action, std::string key, platform::Object* targerId = nullptr);
-  static void FireAction(std::string key, platform::Object* targerId = nullptr);
+  static void SubAcion(Suber& suber, Action action, EventKey key, platform::Object* targerId = nullptr);
+  static void UnSubAction(Suber& suber, const Action& action, EventKey key, platform::Object* targerId = nullptr);
+  static void FireAction(EventKey key, platform::Object* targerId = nullptr);
   static void UnSubAll(Suber& suber);
   bool TryGetDelegateMgr();
 
@@ -396,17 +399,20 @@ class ZelGameT : public ZelBehaviourT<V>, public detail::RootFrameHooks<V> {
 };
 
 // ---------------------------------------------------------------------------------------------------------------
-// An event address: key and target instance id.
+// An event address: key and target instance id. An action key may be absent, which is another key than the empty
+// text.
 struct EventAddress {
   std::string key;
   InstanceId target = 0;
+  bool noKey = false;
   friend bool operator==(const EventAddress&, const EventAddress&) = default;
 };
 struct EventAddressHash {
   std::size_t operator()(const EventAddress& a) const {
-    return std::hash<std::string>()(a.key) ^ (std::hash<InstanceId>()(a.target) * 0x9E3779B97F4A7C15ull);
+    return (std::hash<std::string>()(a.key) + a.noKey) ^ (std::hash<InstanceId>()(a.target) * 0x9E3779B97F4A7C15ull);
   }
 };
+
 
 // A typed handler: an action taking the payload, or a function giving a task.
 class TypedHandlerBase {
@@ -513,10 +519,10 @@ class DelegateMgrT : public ZelBehaviourSingletonT<V, DelegateMgrT<V>> {
   // The key as the bus uses it: trimmed when it is neither empty nor none.
   static std::string TrimKey(std::string key);
 
-  void SubAcion(Suber& suber, Action action, std::string key, platform::Object* targerId = nullptr);
+  void SubAcion(Suber& suber, Action action, EventKey key, platform::Object* targerId = nullptr);
   // The object bus drops the subscriber's entry whatever `action` is; the other removes that action from it.
-  void UnSubAction(Suber& suber, const Action& action, std::string key, platform::Object* targerId = nullptr);
-  void FireAction(std::string key, platform::Object* targerId = nullptr);
+  void UnSubAction(Suber& suber, const Action& action, EventKey key, platform::Object* targerId = nullptr);
+  void FireAction(EventKey key, platform::Object* targerId = nullptr);
   void UnSubAll(Suber& suber);
 
   template <class T>
@@ -572,7 +578,7 @@ class DelegateMgrT : public ZelBehaviourSingletonT<V, DelegateMgrT<V>> {
   // Takes the address out of the subscriber's set; the set goes with its last address.
   void Forget(InstanceId id, const EventAddress& address);
   bool Refused() const;
-  std::optional<EventAddress> Address(std::string key, platform::Object* target) const;
+  std::optional<EventAddress> Address(EventKey key, platform::Object* target) const;
   template <class T>
   std::optional<EventAddress> TypedAddress(const std::string& extraKey, platform::Object* target) const;
   void Remember(InstanceId id, const EventAddress& address);

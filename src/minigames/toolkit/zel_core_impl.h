@@ -395,17 +395,17 @@ bool ZelGameT<V>::TryGetDelegateMgr() {
 }
 
 template <class V>
-void ZelGameT<V>::SubAcion(Suber& suber, Action action, std::string key, platform::Object* targerId) {
+void ZelGameT<V>::SubAcion(Suber& suber, Action action, EventKey key, platform::Object* targerId) {
   auto* game = Live();
   if (game && game->TryGetDelegateMgr()) game->delegateMgr->SubAcion(suber, std::move(action), std::move(key), targerId);
 }
 template <class V>
-void ZelGameT<V>::UnSubAction(Suber& suber, const Action& action, std::string key, platform::Object* targerId) {
+void ZelGameT<V>::UnSubAction(Suber& suber, const Action& action, EventKey key, platform::Object* targerId) {
   auto* game = Live();
   if (game && game->TryGetDelegateMgr()) game->delegateMgr->UnSubAction(suber, action, std::move(key), targerId);
 }
 template <class V>
-void ZelGameT<V>::FireAction(std::string key, platform::Object* targerId) {
+void ZelGameT<V>::FireAction(EventKey key, platform::Object* targerId) {
   auto* game = Live();
   if (game && game->TryGetDelegateMgr()) game->delegateMgr->FireAction(std::move(key), targerId);
 }
@@ -640,10 +640,11 @@ bool DelegateMgrT<V>::Refused() const {
 }
 
 template <class V>
-std::optional<EventAddress> DelegateMgrT<V>::Address(std::string key, platform::Object* target) const {
+std::optional<EventAddress> DelegateMgrT<V>::Address(EventKey key, platform::Object* target) const {
   if (!target) target = Game::Instance();
   if (!platform::IsAlive(target)) return std::nullopt;
-  return EventAddress{TrimKey(std::move(key)), InstanceIdOf(*target)};
+  if (!key) return EventAddress{{}, InstanceIdOf(*target), true};
+  return EventAddress{TrimKey(std::move(*key)), InstanceIdOf(*target)};
 }
 
 template <class V>
@@ -656,7 +657,7 @@ std::optional<EventAddress> DelegateMgrT<V>::TypedAddress(const std::string& ext
 }
 
 template <class V>
-void DelegateMgrT<V>::SubAcion(Suber& suber, Action action, std::string key, platform::Object* targerId) {
+void DelegateMgrT<V>::SubAcion(Suber& suber, Action action, EventKey key, platform::Object* targerId) {
   const auto address = Address(std::move(key), targerId);
   if (!address) return;
   MarkSuber(suber);
@@ -675,7 +676,7 @@ void DelegateMgrT<V>::SubAcion(Suber& suber, Action action, std::string key, pla
 }
 
 template <class V>
-void DelegateMgrT<V>::UnSubAction(Suber& suber, const Action& action, std::string key, platform::Object* targerId) {
+void DelegateMgrT<V>::UnSubAction(Suber& suber, const Action& action, EventKey key, platform::Object* targerId) {
   const auto address = Address(std::move(key), targerId);
   if (!address) return;
   const InstanceId id = IdOf(suber);
@@ -702,7 +703,7 @@ void DelegateMgrT<V>::UnSubAction(Suber& suber, const Action& action, std::strin
 }
 
 template <class V>
-void DelegateMgrT<V>::FireAction(std::string key, platform::Object* targerId) {
+void DelegateMgrT<V>::FireAction(EventKey key, platform::Object* targerId) {
   if (Refused()) return;
   const auto address = Address(std::move(key), targerId);
   if (!address) return;

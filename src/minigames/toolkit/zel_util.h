@@ -69,8 +69,9 @@ class ObjWrap : public IObjWrap {
   }
   // Reads {"obj": ...}; raises FormatError for text that is no such record, or a member of another kind.
   void FromJson(std::string_view json) {
-    const platform::Value value = platform::JsonUtility::FromJson(json, {{"obj", platform::ValueTraits<T>::kKind}});
-    if (const platform::Value* member = value.As<platform::ValueMap>().Find("obj")) SetObj(*member);
+    const platform::ValueMap record =
+        platform::JsonUtility::FromJson(json, {{"obj", platform::ValueTraits<T>::kKind}}).template As<platform::ValueMap>();
+    if (const platform::Value* member = record.Find("obj")) SetObj(*member);
   }
   static ObjWrap Parse(std::string_view json) {
     ObjWrap wrap;
