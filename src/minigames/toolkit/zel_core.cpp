@@ -41,6 +41,11 @@ platform::Task<void> WhenAll(std::vector<platform::Task<void>> tasks) {
 
 namespace detail {
 
+std::mutex& SingletonLockSwap() {
+  static std::mutex swap;
+  return swap;
+}
+
 void CollectLive(platform::SceneObject& from, const platform::TypeInfo& type, bool includeInactive,
                  std::vector<platform::Component*>& out) {
   if (from.IsDestroyed()) return;

@@ -12,6 +12,7 @@
 // Main thread only, apart from the shared map and set pools and the managers' instance lock.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -89,6 +90,11 @@ class IZelAsync {
   virtual ~IZelAsync() = default;
   virtual bool isAsyncInited() const = 0;
 };
+
+namespace detail {
+// Guards the swap of a manager class's lock at quit against a thread that takes it meanwhile.
+std::mutex& SingletonLockSwap();
+}  // namespace detail
 
 // Runs the queued actions in order and clears the queue; actions queued meanwhile run in the same pass. An action
 // that raises leaves the queue as it was (with those queued meanwhile), and the error rises.
@@ -184,7 +190,7 @@ class ZelBehaviourSingletonT : public ZelBehaviourSingletonBaseT<V>, public IZel
 
   // The live instance under the class's lock: the first active T in the scene, or else a new persistent scene
   // object "(singleton) " + T's full name; null once an instance of T was destroyed, until the application quits.
-  // Any thread may ask.
+  // Other threads may ask while the main thread leaves the scene alone: the lock keeps them from making two.
   static T* Instance();
   static T* _Instance() { return Instance(); }
   static bool IsQuitting() { return state_->quitting; }
@@ -209,8 +215,14 @@ class ZelBehaviourSingletonT : public ZelBehaviourSingletonBaseT<V>, public IZel
   struct State {
     std::shared_ptr<std::mutex> lock = std::make_shared<std::mutex>();
     platform::Handle<T> instance;
-    bool quitting = false;
+    std::atomic<bool> quitting = false;
   };
+  // The class's lock as it is now, held by the caller while it uses it.
+  static std::shared_ptr<std::mutex> Lock() {
+    State& state = *state_;
+    std::lock_guard guard(detail::SingletonLockSwap());
+    return state.lock;
+  }
   void HearQuit() { OnApplicationQuit(); }
   bool isAsyncInited_ = false;
   static inline platform::RunLocal<State> state_;

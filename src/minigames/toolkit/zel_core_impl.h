@@ -36,8 +36,9 @@ T* ZelBehaviourSingletonT<V, T>::Instance() {
   State& state = *state_;
   if (state.quitting) return nullptr;
   // Held for the call: the quit hook may replace the class's lock meanwhile.
-  const std::shared_ptr<std::mutex> lock = state.lock;
+  const std::shared_ptr<std::mutex> lock = Lock();
   std::lock_guard guard(*lock);
+  if (state.quitting) return nullptr;
   if (T* live = state.instance.Get(); platform::IsAlive(live)) return live;
   const auto active = detail::FindAllInScene(platform::TypeOf<T>(), false);
   if (!active.empty()) {
@@ -78,6 +79,8 @@ void ZelBehaviourSingletonT<V, T>::OnDestroy() {
     if (auto* bus = ZelGameT<V>::template GetMgr<DelegateMgrT<V>>()) bus->UnSubAll(*this);
   }
   State& state = *state_;
+  const std::shared_ptr<std::mutex> lock = Lock();
+  std::lock_guard guard(*lock);
   if (state.instance.Get() == static_cast<T*>(this)) state.instance.Reset();
   state.quitting = true;
 }
@@ -85,9 +88,14 @@ void ZelBehaviourSingletonT<V, T>::OnDestroy() {
 template <class V, class T>
 void ZelBehaviourSingletonT<V, T>::OnApplicationQuit() {
   State& state = *state_;
-  state.instance.Reset();
+  {
+    const std::shared_ptr<std::mutex> lock = Lock();
+    std::lock_guard guard(*lock);
+    state.instance.Reset();
+    state.quitting = false;
+  }
+  std::lock_guard swap(detail::SingletonLockSwap());
   state.lock = std::make_shared<std::mutex>();
-  state.quitting = false;
 }
 
 // ---------------------------------------------------------------------------------------------------------------
