@@ -186,14 +186,15 @@ template <class V, class T>
 class ZelBehaviourSingletonT : public ZelBehaviourSingletonBaseT<V>, public IZelSingleton, public IZelAsync {
  public:
   using TypeBase = ZelBehaviourSingletonBaseT<V>;
-  static inline const std::string kTypeName = std::string(V::kZelBehaviourSingleton) + "<" + std::string(T::kTypeName) + ">";
+  static inline const std::string kTypeName =
+      std::string(V::kZelBehaviourSingleton) + "<" + std::string(T::kTypeName) + ">";
 
   // The live instance under the class's lock: the first active T in the scene, or else a new persistent scene
   // object "(singleton) " + T's full name; null once an instance of T was destroyed, until the application quits.
   // Other threads may ask while the main thread leaves the scene alone: the lock keeps them from making two.
   static T* Instance();
   static T* _Instance() { return Instance(); }
-  static bool IsQuitting() { return state_->quitting; }
+  static bool IsQuitting() { return state_->applicationIsQuitting; }
 
   bool needAysncInit() const override { return false; }
   bool isAsyncInited() const override { return isAsyncInited_; }
@@ -213,15 +214,15 @@ class ZelBehaviourSingletonT : public ZelBehaviourSingletonBaseT<V>, public IZel
 
  private:
   struct State {
-    std::shared_ptr<std::mutex> lock = std::make_shared<std::mutex>();
+    std::shared_ptr<std::mutex> _lock = std::make_shared<std::mutex>();
     platform::Handle<T> instance;
-    std::atomic<bool> quitting = false;
+    std::atomic<bool> applicationIsQuitting = false;
   };
   // The class's lock as it is now, held by the caller while it uses it.
   static std::shared_ptr<std::mutex> Lock() {
     State& state = *state_;
     std::lock_guard guard(detail::SingletonLockSwap());
-    return state.lock;
+    return state._lock;
   }
   void HearQuit() { OnApplicationQuit(); }
   bool isAsyncInited_ = false;
@@ -526,8 +527,10 @@ class DelegateMgrT : public ZelBehaviourSingletonT<V, DelegateMgrT<V>> {
  public:
   using Game = ZelGameT<V>;
   using Suber = BusSuberT<V>;
-  using ActionDict = std::unordered_map<EventAddress, std::shared_ptr<ActionMap>, EventAddressHash>;
-  using GenericDict = std::unordered_map<EventAddress, std::shared_ptr<GenericMap>, EventAddressHash>;
+  template <class Map>
+  using Dict = std::unordered_map<EventAddress, std::shared_ptr<Map>, EventAddressHash>;
+  using ActionDict = Dict<ActionMap>;
+  using GenericDict = Dict<GenericMap>;
   // The key as the bus uses it: trimmed when it is neither empty nor none.
   static std::string TrimKey(std::string key);
 
@@ -584,9 +587,7 @@ class DelegateMgrT : public ZelBehaviourSingletonT<V, DelegateMgrT<V>> {
   static void FreeTable(std::shared_ptr<Map> table);
   // Drops the subscriber's entry at the address; the address goes with its last entry.
   template <class Map>
-  static void DropEntry(std::unordered_map<EventAddress, std::shared_ptr<Map>, EventAddressHash>& dict,
-                        typename std::unordered_map<EventAddress, std::shared_ptr<Map>, EventAddressHash>::iterator it,
-                        InstanceId id);
+  static void DropEntry(Dict<Map>& dict, typename Dict<Map>::iterator it, InstanceId id);
   // Takes the address out of the subscriber's set; the set goes with its last address.
   void Forget(InstanceId id, const EventAddress& address);
   bool Refused() const;

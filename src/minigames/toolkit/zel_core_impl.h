@@ -34,11 +34,11 @@ void ZelBehaviourT<V>::OnDestroy() {
 template <class V, class T>
 T* ZelBehaviourSingletonT<V, T>::Instance() {
   State& state = *state_;
-  if (state.quitting) return nullptr;
+  if (state.applicationIsQuitting) return nullptr;
   // Held for the call: the quit hook may replace the class's lock meanwhile.
   const std::shared_ptr<std::mutex> lock = Lock();
   std::lock_guard guard(*lock);
-  if (state.quitting) return nullptr;
+  if (state.applicationIsQuitting) return nullptr;
   if (T* live = state.instance.Get(); platform::IsAlive(live)) return live;
   const auto active = detail::FindAllInScene(platform::TypeOf<T>(), false);
   if (!active.empty()) {
@@ -82,7 +82,7 @@ void ZelBehaviourSingletonT<V, T>::OnDestroy() {
   const std::shared_ptr<std::mutex> lock = Lock();
   std::lock_guard guard(*lock);
   if (state.instance.Get() == static_cast<T*>(this)) state.instance.Reset();
-  state.quitting = true;
+  state.applicationIsQuitting = true;
 }
 
 template <class V, class T>
@@ -92,10 +92,10 @@ void ZelBehaviourSingletonT<V, T>::OnApplicationQuit() {
     const std::shared_ptr<std::mutex> lock = Lock();
     std::lock_guard guard(*lock);
     state.instance.Reset();
-    state.quitting = false;
+    state.applicationIsQuitting = false;
   }
   std::lock_guard swap(detail::SingletonLockSwap());
-  state.lock = std::make_shared<std::mutex>();
+  state._lock = std::make_shared<std::mutex>();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -405,7 +405,9 @@ bool ZelGameT<V>::TryGetDelegateMgr() {
 template <class V>
 void ZelGameT<V>::SubAcion(Suber& suber, Action action, EventKey key, platform::Object* targerId) {
   auto* game = Live();
-  if (game && game->TryGetDelegateMgr()) game->delegateMgr->SubAcion(suber, std::move(action), std::move(key), targerId);
+  if (game && game->TryGetDelegateMgr()) {
+    game->delegateMgr->SubAcion(suber, std::move(action), std::move(key), targerId);
+  }
 }
 template <class V>
 void ZelGameT<V>::UnSubAction(Suber& suber, const Action& action, EventKey key, platform::Object* targerId) {
@@ -607,9 +609,7 @@ void DelegateMgrT<V>::FreeTable(std::shared_ptr<Map> table) {
 
 template <class V>
 template <class Map>
-void DelegateMgrT<V>::DropEntry(std::unordered_map<EventAddress, std::shared_ptr<Map>, EventAddressHash>& dict,
-                                typename std::unordered_map<EventAddress, std::shared_ptr<Map>, EventAddressHash>::iterator it,
-                                InstanceId id) {
+void DelegateMgrT<V>::DropEntry(Dict<Map>& dict, typename Dict<Map>::iterator it, InstanceId id) {
   it->second->Erase(id);
   if (it->second->Live() != 0) return;
   std::shared_ptr<Map> table = std::move(it->second);

@@ -51,15 +51,18 @@ class IObjWrap {
 };
 template <typename T>
 class ObjWrap : public IObjWrap {
+  using Traits = platform::ValueTraits<T>;
+  static constexpr bool kHasKind = Traits::kKind != platform::FieldKind::kOther;
+
  public:
   T obj{};
   platform::Value GetObj() const override {
-    if constexpr (platform::ValueTraits<T>::kKind != platform::FieldKind::kOther) return platform::ValueTraits<T>::To(obj);
+    if constexpr (kHasKind) return Traits::To(obj);
     else return {};
   }
   // A value of another kind raises FormatError and leaves `obj` as it was.
   void SetObj(const platform::Value& value) override {
-    if constexpr (platform::ValueTraits<T>::kKind != platform::FieldKind::kOther) obj = platform::ValueTraits<T>::From(value);
+    if constexpr (kHasKind) obj = Traits::From(value);
     else throw platform::FormatError("this wrapper holds no value kind");
   }
   std::string ToJson() const {
@@ -70,7 +73,7 @@ class ObjWrap : public IObjWrap {
   // Reads {"obj": ...}; raises FormatError for text that is no such record, or a member of another kind.
   void FromJson(std::string_view json) {
     const platform::ValueMap record =
-        platform::JsonUtility::FromJson(json, {{"obj", platform::ValueTraits<T>::kKind}}).template As<platform::ValueMap>();
+        platform::JsonUtility::FromJson(json, {{"obj", Traits::kKind}}).template As<platform::ValueMap>();
     if (const platform::Value* member = record.Find("obj")) SetObj(*member);
   }
   static ObjWrap Parse(std::string_view json) {
@@ -364,7 +367,9 @@ struct platform::ValueTraits<zel::UDictionary<K, V>,
     Dictionary dictionary;
     const ValueMap& record = v.As<ValueMap>();
     if (const Value* keys = record.Find("keyData")) dictionary.keyData = ValueTraits<std::vector<K>>::From(*keys);
-    if (const Value* values = record.Find("valueData")) dictionary.valueData = ValueTraits<std::vector<V>>::From(*values);
+    if (const Value* values = record.Find("valueData")) {
+      dictionary.valueData = ValueTraits<std::vector<V>>::From(*values);
+    }
     dictionary.OnAfterDeserialize();
     return dictionary;
   }

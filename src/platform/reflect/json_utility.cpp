@@ -138,9 +138,7 @@ Json Parse(std::string_view text) {
 
 }  // namespace
 
-std::string ToJson(const ValueMap& record, bool prettyPrint) {
-  return Write(record).dump(prettyPrint ? 4 : -1);
-}
+std::string ToJson(const ValueMap& record, bool prettyPrint) { return Write(record).dump(prettyPrint ? 4 : -1); }
 
 Value FromJson(std::string_view json, const MemberKinds& kinds) {
   const Json parsed = Parse(json);

@@ -15,26 +15,26 @@ namespace Bridge = RaruzaDevi::QoVedeRedodu;
 
 // What each variant does where they differ.
 struct Differences {
-  int callsOfARepeatedAction;     // one subscriber subscribing twice to one key
-  bool warnsOfAMissingMgr;        // "mgr not exist : " after a failed look-up
-  bool searchesTheWholeScene;     // an unregistered manager outside the root is found
-  bool gateStaysOpenAfterRoot;    // a destroyed root leaves the gate open
-  bool poolsItsTables;            // the bus's tables come from the shared pools
-  bool staticDebugSwitch;         // the registry logs by the static switch, not the root's field
+  int callsOfARepeatedAction;   // one subscriber subscribing twice to one key
+  bool warnsOfAMissingMgr;      // "mgr not exist : " after a failed look-up
+  bool searchesTheWholeScene;   // an unregistered manager outside the root is found
+  bool gateStaysOpenAfterRoot;  // a destroyed root leaves the gate open
+  bool poolsItsTables;          // the bus's tables come from the shared pools
+  bool staticDebugSwitch;       // the registry logs by the static switch, not the root's field
 };
 
-#define HRX_TEST_KIT(NS, VARIANT, NAME, ...)                                       \
-  struct NAME {                                                                    \
-    using V = NS::VARIANT;                                                         \
-    using Game = NS::ZelG::ZelGame;                                                \
-    using Bus = NS::ZelG::DelegateMgr;                                             \
-    using Behaviour = NS::ZelG::ZelBehaviour;                                      \
-    template <class T>                                                             \
-    using Singleton = NS::ZelG::ZelBehaviourSingleton<T>;                          \
-    static constexpr std::string_view kPrefix = #NAME;                             \
-    static constexpr std::string_view kSlowMgr = "test::" #NAME "::SlowMgr";       \
-    static constexpr std::string_view kQuickMgr = "test::" #NAME "::QuickMgr";     \
-    static constexpr Differences kDiffers{__VA_ARGS__};                            \
+#define HRX_TEST_KIT(NS, VARIANT, NAME, ...)                                   \
+  struct NAME {                                                                \
+    using V = NS::VARIANT;                                                     \
+    using Game = NS::ZelG::ZelGame;                                            \
+    using Bus = NS::ZelG::DelegateMgr;                                         \
+    using Behaviour = NS::ZelG::ZelBehaviour;                                  \
+    template <class T>                                                         \
+    using Singleton = NS::ZelG::ZelBehaviourSingleton<T>;                      \
+    static constexpr std::string_view kPrefix = #NAME;                         \
+    static constexpr std::string_view kSlowMgr = "test::" #NAME "::SlowMgr";   \
+    static constexpr std::string_view kQuickMgr = "test::" #NAME "::QuickMgr"; \
+    static constexpr Differences kDiffers{__VA_ARGS__};                        \
   };
 HRX_TEST_KIT(Arcade, ArcadeVariant, ArcadeKit, 2, false, true, true, true, false)
 HRX_TEST_KIT(Lib, LuaLibVariant, LibKit, 2, false, false, false, true, false)
@@ -208,10 +208,14 @@ TYPED_TEST(VariantRulesTest, ActionKeysAreTrimmedAbsentIsNotEmptyAndTheRootIsThe
   auto& a = this->Suber("a");
   auto& part = platform::SceneObject::Create("Part");
   std::vector<std::string> heard;
-  bus.SubAcion(a, [&] { heard.push_back("hit"); }, "  hit\t");
-  bus.SubAcion(a, [&] { heard.push_back("empty"); }, "");
-  bus.SubAcion(a, [&] { heard.push_back("none"); }, std::nullopt);
-  bus.SubAcion(a, [&] { heard.push_back("part"); }, "hit", &part);
+  bus.SubAcion(
+      a, [&] { heard.push_back("hit"); }, "  hit\t");
+  bus.SubAcion(
+      a, [&] { heard.push_back("empty"); }, "");
+  bus.SubAcion(
+      a, [&] { heard.push_back("none"); }, std::nullopt);
+  bus.SubAcion(
+      a, [&] { heard.push_back("part"); }, "hit", &part);
   bus.FireAction("hit", this->scene_.root);
   bus.FireAction("   ");
   bus.FireAction(std::nullopt);
@@ -248,8 +252,10 @@ TYPED_TEST(VariantRulesTest, TypedKeysAreTheTypeNameWithTheTrimmedExtraKey) {
   auto& b = this->Suber("b");
   std::vector<std::string> heard;
   bus.template Sub<Scored>(a, [&](const Scored& s) { heard.push_back("plain " + std::to_string(s.points)); });
-  bus.template Sub<Scored>(b, [&](const Scored& s) { heard.push_back("bonus " + std::to_string(s.points)); }, " bonus ");
-  bus.template Sub<std::int32_t>(a, [&](const std::int32_t& v) { heard.push_back("int " + std::to_string(v)); }, "");
+  bus.template Sub<Scored>(
+      b, [&](const Scored& s) { heard.push_back("bonus " + std::to_string(s.points)); }, " bonus ");
+  bus.template Sub<std::int32_t>(
+      a, [&](const std::int32_t& v) { heard.push_back("int " + std::to_string(v)); }, "");
   bus.Fire(Scored{1});
   bus.Fire(Scored{2}, "bonus");
   bus.Fire(Scored{3}, "other");
@@ -293,11 +299,11 @@ TYPED_TEST(VariantRulesTest, FireAsyncEndsWithItsTasksFailsWithThemAndIsNoneWith
   EXPECT_TRUE(finished);
   EXPECT_EQ(done.back(), "a");
 
-  bus.template Sub<Scored>(a, platform::Delegate<platform::Task<void>(const Scored&)>(
-                                  [](const Scored&) -> platform::Task<void> {
-                                    co_await platform::NextFrame();
-                                    throw std::runtime_error("lost");
-                                  }));
+  bus.template Sub<Scored>(
+      a, platform::Delegate<platform::Task<void>(const Scored&)>([](const Scored&) -> platform::Task<void> {
+        co_await platform::NextFrame();
+        throw std::runtime_error("lost");
+      }));
   auto failing = bus.FireAsync(Scored{});
   ASSERT_TRUE(failing.has_value());
   bool failed = false;
@@ -318,9 +324,11 @@ TYPED_TEST(VariantRulesTest, UnSubAllRemovesBothFamiliesAndTablesGoBackToThePool
   auto& a = this->Suber("a");
   auto& b = this->Suber("b");
   int heardA = 0, heardB = 0;
-  bus.SubAcion(a, [&] { ++heardA; }, "k");
+  bus.SubAcion(
+      a, [&] { ++heardA; }, "k");
   bus.template Sub<std::int32_t>(a, [&](const std::int32_t&) { ++heardA; });
-  bus.SubAcion(b, [&] { ++heardB; }, "k");
+  bus.SubAcion(
+      b, [&] { ++heardB; }, "k");
   const auto freeBefore = zel::DictionaryPool<zel::GenericMap>::FreeCount();
   bus.UnSubAll(a);
   bus.FireAction("k");
@@ -338,12 +346,17 @@ TYPED_TEST(VariantRulesTest, DestroyingSubscribersRootsAndTheBusFromInsideCallba
   auto& b = this->Suber("b");
   auto& c = this->Suber("c");
   std::vector<std::string> heard;
-  bus.SubAcion(a, [&] {
-    heard.push_back("a");
-    platform::SceneObject::Destroy(&b.Owner());  // a subscribed behaviour gone mid-fire
-    bus.SubAcion(c, [&] { heard.push_back("c"); }, "k");
-  }, "k");
-  bus.SubAcion(b, [&] { heard.push_back("b"); }, "k");
+  bus.SubAcion(
+      a,
+      [&] {
+        heard.push_back("a");
+        platform::SceneObject::Destroy(&b.Owner());  // a subscribed behaviour gone mid-fire
+        bus.SubAcion(
+            c, [&] { heard.push_back("c"); }, "k");
+      },
+      "k");
+  bus.SubAcion(
+      b, [&] { heard.push_back("b"); }, "k");
   bus.FireAction("k");
   EXPECT_EQ(heard, std::vector<std::string>{"a"}) << "removed ones are skipped, added ones wait";
   bus.FireAction("k");
@@ -370,8 +383,10 @@ TYPED_TEST(VariantRulesTest, DestroyingSubscribersRootsAndTheBusFromInsideCallba
   next.root->SetAsInstance();
   auto& bus2 = *Game::template AddMgr<typename TestFixture::Bus>();
   auto& d = this->Suber("d");
-  bus2.SubAcion(d, [&bus2] { platform::SceneObject::Destroy(&bus2.Owner()); }, "end");
-  bus2.SubAcion(c, [&] { heard.push_back("after"); }, "end");
+  bus2.SubAcion(
+      d, [&bus2] { platform::SceneObject::Destroy(&bus2.Owner()); }, "end");
+  bus2.SubAcion(
+      c, [&] { heard.push_back("after"); }, "end");
   bus2.FireAction("end");
   EXPECT_EQ(heard.back(), "after");
   EXPECT_TRUE(bus2.eveDictAction.empty());
@@ -404,7 +419,8 @@ TEST_F(BridgeRulesTest, AnyEngineObjectSubscribesAndTheBusTablesGoByTheirOwnName
   auto& bus = *Game::AddMgr<Bridge::ZelG::DelegateMgr>();
   auto& plain = platform::SceneObject::Create("Plain");  // no toolkit behaviour at all
   int calls = 0;
-  bus.SubAcion(plain, [&] { ++calls; }, "k");
+  bus.SubAcion(
+      plain, [&] { ++calls; }, "k");
   bus.Sub<std::int32_t>(plain, [&](const std::int32_t&) { ++calls; });
   EXPECT_EQ(bus.eveDict2().size(), 1u);
   EXPECT_EQ(bus.eveDict().size(), 1u);
@@ -426,7 +442,8 @@ TEST_F(BridgeRulesTest, BehavioursLeaveTheBusWhenTheyGoAndWarnWithoutOne) {
   auto& bus = platform::SceneObject::Create("Bus").AddComponent<Bridge::ZelG::DelegateMgr>();
   auto& a = platform::SceneObject::Create("A").AddComponent<Bridge::ZelG::ZelBehaviour>();
   int calls = 0;
-  bus.SubAcion(a, [&] { ++calls; }, "k");
+  bus.SubAcion(
+      a, [&] { ++calls; }, "k");
   platform::SceneObject::Destroy(&a.Owner());
   bus.FireAction("k");
   EXPECT_EQ(calls, 0);
