@@ -1,0 +1,309 @@
+#include "platform/video/video_player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <mutex>
+#include <thread>
+
+#include "platform/core/console.h"
+#include "platform/core/error.h"
+#include "platform/http/web_request.h"
+#include "platform/scene/frame_loop.h"
+#include "platform/video/clip_reader.h"
+
+namespace platform {
+
+namespace video {
+
+// What the worker makes of the fetched bytes. The reader stays here after the worker has ended, since it reads the
+// cancel flag beside it.
+struct PrepareJob {
+  std::shared_ptr<const Bytes> bytes;
+  std::atomic<bool> cancel{false};
+  std::atomic<bool> done{false};
+  std::thread worker;
+  // Written by the worker before `done`, read by the main thread after it.
+  std::unique_ptr<ClipReader> reader;
+  AudioTrack sound;
+  std::string error;
+
+  ~PrepareJob() { Join(); }
+
+  void Join() {
+    cancel = true;
+    if (worker.joinable()) worker.join();
+  }
+
+  void Run() {
+    try {
+      auto made = std::make_unique<ClipReader>(bytes, &cancel);
+      if (!made->NextFrame()) throw FormatError("the clip has no picture that decodes");
+      sound = made->ReadAudio();
+      reader = std::move(made);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    done.store(true, std::memory_order_release);
+  }
+};
+
+}  // namespace video
+
+HRX_REGISTER(VideoPlayer);
+
+void VideoPlayer::Describe(Type<VideoPlayer>& type) {
+  type.Field("url", &VideoPlayer::url_)
+      .Field("playOnAwake", &VideoPlayer::playOnAwake)
+      .Field("isLooping", &VideoPlayer::isLooping)
+      .Field("audioTarget", &VideoPlayer::audioTarget_);
+}
+
+VideoPlayer::~VideoPlayer() {
+  if (job_) job_->Join();
+}
+
+void VideoPlayer::SetUrl(std::string url) {
+  if (url == url_ && state_ != State::kFailed) return;
+  Drop();
+  url_ = std::move(url);
+}
+
+void VideoPlayer::Drop() {
+  if (request_) request_->Abort();
+  request_.reset();
+  if (job_) job_->Join();
+  job_.reset();
+  if (AudioSource* source = audioTarget_.Get(); source && audioClip_ && source->clip == audioClip_) {
+    source->Stop();
+    source->clip = nullptr;
+  }
+  AssetStore::Release(audioClip_.Get());
+  audioClip_ = nullptr;
+  state_ = State::kIdle;
+  playing_ = false;
+  paused_ = false;
+  playWhenPrepared_ = false;
+  time_ = 0;
+  shownFrame_ = -1;
+}
+
+void VideoPlayer::Prepare() {
+  if (state_ != State::kIdle && state_ != State::kFailed) return;
+  if (url_.empty()) {
+    Fail("no address to play");
+    return;
+  }
+  state_ = State::kFetching;
+  request_ = WebRequest::Get(url_, kDownloadSeconds, kStallSeconds);
+}
+
+void VideoPlayer::Play() {
+  if (state_ != State::kPrepared) {
+    playWhenPrepared_ = true;
+    Prepare();
+    return;
+  }
+  if (playing_ && paused_) {
+    paused_ = false;
+    if (AudioSource* source = audioTarget_.Get(); source && source->clip == audioClip_) source->UnPause();
+    return;
+  }
+  if (playing_) return;
+  if (time_ >= Length()) time_ = 0;
+  Show(FrameAt(time_));
+  playing_ = true;
+  paused_ = false;
+  StartSound();
+}
+
+void VideoPlayer::Pause() {
+  if (!playing_ || paused_) return;
+  paused_ = true;
+  if (AudioSource* source = audioTarget_.Get(); source && source->clip == audioClip_) source->Pause();
+}
+
+void VideoPlayer::Stop() {
+  playWhenPrepared_ = false;
+  const bool wasPlaying = playing_;
+  playing_ = false;
+  paused_ = false;
+  if (wasPlaying) {
+    if (AudioSource* source = audioTarget_.Get(); source && source->clip == audioClip_) source->Stop();
+  }
+  // The picture stays until the next Play shows the start.
+  if (state_ == State::kPrepared) time_ = 0;
+}
+
+void VideoPlayer::SetTime(double seconds) {
+  if (state_ != State::kPrepared) return;
+  time_ = std::clamp(seconds, 0.0, Length());
+  Show(FrameAt(time_));
+  if (AudioSource* source = audioTarget_.Get(); playing_ && source && source->clip == audioClip_) {
+    source->SetTime(float(time_));
+  }
+}
+
+void VideoPlayer::SetFrame(std::int64_t frame) {
+  if (state_ != State::kPrepared) return;
+  SetTime(double(std::max<std::int64_t>(frame, 0)) / FrameRate());
+}
+
+std::uint64_t VideoPlayer::FrameCount() const {
+  return state_ == State::kPrepared ? std::uint64_t(std::max<std::int64_t>(job_->reader->Info().frameCount, 0)) : 0;
+}
+
+float VideoPlayer::FrameRate() const { return state_ == State::kPrepared ? float(job_->reader->Info().frameRate) : 0; }
+
+double VideoPlayer::Length() const {
+  return state_ == State::kPrepared ? double(FrameCount()) / job_->reader->Info().frameRate : 0;
+}
+
+int VideoPlayer::Width() const { return state_ == State::kPrepared ? job_->reader->Info().width : 0; }
+int VideoPlayer::Height() const { return state_ == State::kPrepared ? job_->reader->Info().height : 0; }
+
+void VideoPlayer::SetTargetAudioSource(int track, AudioSource* source) {
+  if (track != 0) return;
+  audioTarget_ = source;
+}
+
+AudioSource* VideoPlayer::GetTargetAudioSource(int track) const { return track == 0 ? audioTarget_.Get() : nullptr; }
+
+void VideoPlayer::OnEnable() {
+  if (playOnAwake && !url_.empty()) Play();
+}
+
+void VideoPlayer::OnDisable() {
+  if (playing_) Pause();
+}
+
+void VideoPlayer::OnDestroy() {
+  Drop();
+  AssetStore::Release(texture_.Get());
+  texture_ = nullptr;
+}
+
+void VideoPlayer::OnFrame() {
+  // A clip that starts in this frame shows its first picture for the whole frame.
+  const bool wasPlaying = IsPlaying();
+  Poll();
+  if (wasPlaying && IsPlaying()) Advance(Time::UnscaledDelta());
+}
+
+void VideoPlayer::Poll() {
+  if (state_ == State::kFetching && request_ && request_->IsDone()) {
+    const std::shared_ptr<WebRequest> request = std::move(request_);
+    if (!request->Succeeded()) {
+      Fail("cannot fetch the clip: " + request->ErrorText());
+      return;
+    }
+    auto job = std::make_shared<video::PrepareJob>();
+    job->bytes = std::make_shared<const Bytes>(request->TakeBody());
+    job_ = job;
+    state_ = State::kReading;
+    job->worker = std::thread([raw = job.get()] { raw->Run(); });
+    return;
+  }
+  if (state_ == State::kReading && job_->done.load(std::memory_order_acquire)) {
+    job_->worker.join();
+    if (!job_->reader) {
+      const std::string why = job_->error;
+      job_.reset();
+      Fail(why);
+      return;
+    }
+    Adopt();
+  }
+}
+
+void VideoPlayer::Adopt() {
+  const video::ClipInfo& info = job_->reader->Info();
+  Texture* texture = texture_.Get();
+  if (!texture) {
+    texture = &Texture::Create(info.width, info.height, TextureFormat::kRGBA32, "VideoPlayer " + url_);
+    texture_ = texture;
+  } else if (texture->Width() != info.width || texture->Height() != info.height) {
+    texture->Resize(info.width, info.height);
+  }
+  pixels_.assign(std::size_t(info.width) * std::size_t(info.height), Color32{});
+  video::AudioTrack& sound = job_->sound;
+  if (!sound.samples.empty()) {
+    const int perChannel = int(sound.samples.size() / std::size_t(sound.channels));
+    AudioClip& clip = AudioClip::Create("VideoPlayer " + url_, perChannel, sound.channels, sound.frequency);
+    clip.SetData(sound.samples, 0);
+    audioClip_ = &clip;
+  }
+  sound = {};
+  job_->bytes.reset();
+  state_ = State::kPrepared;
+  time_ = 0;
+  shownFrame_ = -1;
+  Show(0);
+  const Handle<VideoPlayer> self(this);
+  prepareCompleted(*this);
+  if (!self || state_ != State::kPrepared) return;
+  if (playWhenPrepared_) {
+    playWhenPrepared_ = false;
+    Play();
+  }
+}
+
+void VideoPlayer::Fail(const std::string& why) {
+  state_ = State::kFailed;
+  playWhenPrepared_ = false;
+  Console::Error("video " + url_ + ": " + why);
+  errorReceived(*this, why);
+}
+
+std::int64_t VideoPlayer::FrameAt(double seconds) const {
+  const auto count = std::int64_t(FrameCount());
+  // A thousandth of a frame over, so that a time summed from float frame times lands on the frame it names.
+  const auto frame = std::int64_t(std::floor(seconds * FrameRate() + 1e-3));
+  return std::clamp<std::int64_t>(frame, 0, std::max<std::int64_t>(count - 1, 0));
+}
+
+void VideoPlayer::Advance(double seconds) {
+  time_ += seconds;
+  const double length = Length();
+  if (time_ < length) {
+    Show(FrameAt(time_));
+    return;
+  }
+  if (isLooping && length > 0) {
+    time_ = std::fmod(time_, length);
+    Show(FrameAt(time_));
+    StartSound();
+  } else {
+    time_ = length;
+    Show(FrameAt(time_));
+    playing_ = false;
+    paused_ = false;
+  }
+  loopPointReached(*this);
+}
+
+void VideoPlayer::Show(std::int64_t frame) {
+  if (frame == shownFrame_ || !job_ || !job_->reader) return;
+  video::ClipReader& reader = *job_->reader;
+  try {
+    if (reader.FrameIndex() != frame && !reader.DecodeTo(frame)) return;
+    reader.CopyFrame(pixels_);
+  } catch (const Error& e) {
+    // A picture that does not decode leaves the one before on the screen.
+    Console::Warning("video " + url_ + ": " + e.what());
+    return;
+  }
+  shownFrame_ = frame;
+  if (Texture* texture = texture_.Get()) texture->SetPixels(pixels_);
+}
+
+void VideoPlayer::StartSound() {
+  if (audioOutputMode != AudioOutputMode::kAudioSource) return;
+  AudioSource* source = audioTarget_.Get();
+  AudioClip* clip = audioClip_.Get();
+  if (!source || !clip) return;
+  source->clip = clip;
+  source->Play();
+  source->SetTime(float(time_));
+}
+
+}  // namespace platform
