@@ -5,6 +5,7 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/core/clock.h"
 #include "platform/core/console.h"
 #include "platform/core/error.h"
 #include "platform/http/web_request.h"
@@ -105,6 +106,7 @@ void VideoPlayer::Play() {
   }
   if (playing_ && paused_) {
     paused_ = false;
+    Anchor();
     if (AudioSource* source = audioTarget_.Get(); source && source->clip == audioClip_) source->UnPause();
     return;
   }
@@ -113,6 +115,7 @@ void VideoPlayer::Play() {
   Show(FrameAt(time_));
   playing_ = true;
   paused_ = false;
+  Anchor();
   StartSound();
 }
 
@@ -137,6 +140,7 @@ void VideoPlayer::Stop() {
 void VideoPlayer::SetTime(double seconds) {
   if (state_ != State::kPrepared) return;
   time_ = std::clamp(seconds, 0.0, Length());
+  Anchor();
   Show(FrameAt(time_));
   if (AudioSource* source = audioTarget_.Get(); playing_ && source && source->clip == audioClip_) {
     source->SetTime(float(time_));
@@ -186,7 +190,7 @@ void VideoPlayer::OnFrame() {
   // A clip that starts in this frame shows its first picture for the whole frame.
   const bool wasPlaying = IsPlaying();
   Poll();
-  if (wasPlaying && IsPlaying()) Advance(Time::UnscaledDelta());
+  if (wasPlaying && IsPlaying()) Advance();
 }
 
 void VideoPlayer::Poll() {
@@ -261,8 +265,20 @@ std::int64_t VideoPlayer::FrameAt(double seconds) const {
   return std::clamp<std::int64_t>(frame, 0, std::max<std::int64_t>(count - 1, 0));
 }
 
-void VideoPlayer::Advance(double seconds) {
-  time_ += seconds;
+void VideoPlayer::Anchor() {
+  anchorTime_ = time_;
+  playedNanos_ = 0;
+  clockNanos_ = GetClock().MonotonicNanos();
+}
+
+void VideoPlayer::Advance() {
+  // Whole nanoseconds since the last jump, so that a clip stepped in exact frame times lands on exact times; a
+  // frame longer than the frame loop allows counts as the longest one, as the frame's own time does.
+  const std::int64_t now = GetClock().MonotonicNanos();
+  const auto longest = std::int64_t(double(Time::MaximumDelta()) * 1e9);
+  playedNanos_ += std::clamp<std::int64_t>(now - clockNanos_, 0, longest);
+  clockNanos_ = now;
+  time_ = anchorTime_ + double(playedNanos_) / 1e9;
   const double length = Length();
   if (time_ < length) {
     Show(FrameAt(time_));
@@ -270,6 +286,7 @@ void VideoPlayer::Advance(double seconds) {
   }
   if (isLooping && length > 0) {
     time_ = std::fmod(time_, length);
+    Anchor();
     Show(FrameAt(time_));
     StartSound();
   } else {

@@ -1,8 +1,8 @@
 // Plays a video clip into a texture, with its sound through an audio source. The clip comes from a file path or an
 // address, both fetched through the platform's web requests with a time-out; a worker thread reads its header and
 // its sound while the frames go on, and from then on the main thread decodes the pictures as the clip's time
-// passes, one texture update a frame at most. The clip's time runs on the frame loop's unscaled time, so a test
-// that steps the clock steps the clip.
+// passes, one texture update a frame at most. The clip's time runs on the run's clock, a frame at most as long as
+// the frame loop allows, so a test that steps the clock steps the clip.
 //
 // A clip that cannot be fetched or read is logged once, raises errorReceived and is never prepared; nothing else
 // happens until the next Prepare. Main thread only; the worker is joined when the player goes.
@@ -102,7 +102,8 @@ class VideoPlayer : public Behaviour {
   void Adopt();
   void Fail(const std::string& why);
   void Drop();
-  void Advance(double seconds);
+  void Advance();
+  void Anchor();
   void Show(std::int64_t frame);
   std::int64_t FrameAt(double seconds) const;
   void StartSound();
@@ -116,6 +117,9 @@ class VideoPlayer : public Behaviour {
   Handle<AudioSource> audioTarget_;
   std::vector<Color32> pixels_;
   double time_ = 0;
+  double anchorTime_ = 0;        // the time at the last start or jump
+  std::int64_t playedNanos_ = 0;  // played since then
+  std::int64_t clockNanos_ = 0;   // the run's clock at the last step
   std::int64_t shownFrame_ = -1;
   bool playing_ = false;
   bool paused_ = false;

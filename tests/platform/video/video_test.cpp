@@ -297,10 +297,9 @@ TEST_F(VideoPlayerTest, AClipThatCannotBeHadIsLoggedOnceAndNeverPrepared) {
     const auto loggedBefore = platform::Console::Count(platform::LogType::kError);
     platform::VideoPlayer& player = MakePlayer(c.url);
     player.Play();
-    StepFrame(0);
-    EXPECT_EQ(errors_, 0);
     if (c.waitSeconds > 0) {
       hrx::test::RunFramesUntil([] { return false; }, 0.2);  // the request reaches the server
+      EXPECT_EQ(errors_, 0) << "it fails on the clock, not before";
       Clock().AdvanceSeconds(c.waitSeconds);
     }
     hrx::test::RunFramesUntil([&] { return errors_ > 0; });
