@@ -16,6 +16,8 @@ local rows = {
   {"MapHud_Zoom", "Zoom {0}"},
   {"MapHud_Hint", "Tap a flag to see the place"},
   {"MapHud_Selected", "Place: {0}"},
+  {"MapHud_Capture", "Capture"},
+  {"MapHud_Saved", "Saved {0}"},
 }
 local lines = {"key\ttext"}
 for _, row in ipairs(rows) do lines[#lines + 1] = row[1] .. "\t" .. row[2] end
@@ -35,6 +37,8 @@ local arabic = {
   {"MapHud_Zoom", "التكبير {0}"},
   {"MapHud_Hint", "انقر على علم لرؤية المكان"},
   {"MapHud_Selected", "المكان: {0}"},
+  {"MapHud_Capture", "التقاط"},
+  {"MapHud_Saved", "تم الحفظ: {0}"},
 }
 local arabicLines = {"key\ttext"}
 for _, row in ipairs(arabic) do arabicLines[#arabicLines + 1] = row[1] .. "\t" .. row[2] end
