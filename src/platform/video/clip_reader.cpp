@@ -14,6 +14,7 @@ extern "C" {
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <tuple>
 
 #include "platform/core/error.h"
 
@@ -32,6 +33,7 @@ constexpr AVCodecID kAudioCodecs[] = {AV_CODEC_ID_AAC,  AV_CODEC_ID_MP3,       A
                                       AV_CODEC_ID_FLAC, AV_CODEC_ID_PCM_S16LE, AV_CODEC_ID_PCM_F32LE};
 constexpr int kIoBufferBytes = 32 * 1024;
 constexpr int kDecoderThreads = 4;
+constexpr int kConvertThreads = 4;
 constexpr double kMaxFrameRate = 240;
 constexpr int kMinAudioRate = 4000;
 constexpr int kMaxAudioRate = 192000;
@@ -217,7 +219,30 @@ struct ClipReaderState {
   std::int64_t startTime = 0;
   SwsContext* scale = nullptr;
 
+  std::tuple<int, int, int> scaleFrom{0, 0, -1};  // the size and format `scale` converts from
+
   ClipReaderState(std::shared_ptr<const Bytes> b, const std::atomic<bool>* c) : bytes(b), cancel(c), demuxer(b, c) {}
+
+  // A conversion from the frame's size and format to RGBA of the clip's size, in slices on a few threads.
+  void OpenScale(const AVFrame& f) {
+    sws_freeContext(scale);
+    scale = sws_alloc_context();
+    if (!scale) throw Error("out of memory for a picture conversion");
+    av_opt_set_int(scale, "srcw", f.width, 0);
+    av_opt_set_int(scale, "srch", f.height, 0);
+    av_opt_set_int(scale, "src_format", f.format, 0);
+    av_opt_set_int(scale, "dstw", info.width, 0);
+    av_opt_set_int(scale, "dsth", info.height, 0);
+    av_opt_set_int(scale, "dst_format", AV_PIX_FMT_RGBA, 0);
+    av_opt_set_int(scale, "sws_flags", SWS_BILINEAR, 0);
+    av_opt_set_int(scale, "threads", kConvertThreads, 0);
+    if (sws_init_context(scale, nullptr, nullptr) < 0) {
+      sws_freeContext(scale);
+      scale = nullptr;
+      throw FormatError("the clip's pictures cannot be converted");
+    }
+    scaleFrom = {f.width, f.height, f.format};
+  }
   ~ClipReaderState() { sws_freeContext(scale); }
 
   std::int64_t IndexOf(const AVFrame& f) {
@@ -353,13 +378,21 @@ void ClipReader::CopyFrame(std::span<Color32> pixels) {
   if (pixels.size() != std::size_t(w) * std::size_t(h)) throw IndexError("the picture buffer does not fit the clip");
   if (!s.hasFrame) return;
   const AVFrame& f = *s.frame;
-  s.scale = sws_getCachedContext(s.scale, f.width, f.height, AVPixelFormat(f.format), w, h, AV_PIX_FMT_RGBA,
-                                 SWS_BILINEAR, nullptr, nullptr, nullptr);
-  if (!s.scale) throw FormatError("the clip's pictures cannot be converted");
-  // The last row first with a negative stride: the texture's rows run bottom-up.
-  std::uint8_t* dst[4] = {reinterpret_cast<std::uint8_t*>(pixels.data() + std::size_t(h - 1) * std::size_t(w))};
-  const int dstStride[4] = {-w * 4};
-  sws_scale(s.scale, f.data, f.linesize, 0, f.height, dst, dstStride);
+  if (!s.scale || s.scaleFrom != std::tuple{f.width, f.height, f.format}) s.OpenScale(f);
+  // The caller's pixels as the picture to fill, the last row first with a negative stride: the texture's rows run
+  // bottom-up. The frame API converts in slices on the conversion's threads.
+  FramePtr out(av_frame_alloc());
+  if (!out) throw Error("out of memory for a picture conversion");
+  auto* bytes = reinterpret_cast<std::uint8_t*>(pixels.data());
+  out->buf[0] = av_buffer_create(bytes, int(pixels.size_bytes()), [](void*, std::uint8_t*) {}, nullptr, 0);
+  if (!out->buf[0]) throw Error("out of memory for a picture conversion");
+  out->data[0] = bytes + std::size_t(h - 1) * std::size_t(w) * sizeof(Color32);
+  out->linesize[0] = -w * int(sizeof(Color32));
+  out->width = w;
+  out->height = h;
+  out->format = AV_PIX_FMT_RGBA;
+  const int scaled = sws_scale_frame(s.scale, out.get(), &f);
+  if (scaled < 0) throw FormatError("the clip's picture cannot be converted (" + AvText(scaled) + ")");
 }
 
 AudioTrack ClipReader::ReadAudio() {

@@ -1,9 +1,11 @@
 #include "platform/video/video_player.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cmath>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 #include "platform/core/clock.h"
 #include "platform/core/console.h"
@@ -18,6 +20,10 @@ namespace video {
 
 // What the worker makes of the fetched bytes. The reader stays here after the worker has ended, since it reads the
 // cancel flag beside it.
+//
+// While the clip plays, a second worker decodes and converts the picture after the one shown, so that the frame
+// only copies it into the texture. The reader is the prefetcher's while a picture is asked for; the main thread
+// waits for it before it touches the reader itself.
 struct PrepareJob {
   std::shared_ptr<const Bytes> bytes;
   std::atomic<bool> cancel{false};
@@ -28,11 +34,75 @@ struct PrepareJob {
   AudioTrack sound;
   std::string error;
 
+  std::thread prefetcher;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool stopping = false;
+  std::int64_t asked = -1;  // the picture to decode next; -1 none
+  bool busy = false;
+  std::int64_t ready = -1;  // the picture in `prefetched`; -1 none
+  std::vector<Color32> prefetched;
+  std::string prefetchError;
+
   ~PrepareJob() { Join(); }
 
   void Join() {
     cancel = true;
     if (worker.joinable()) worker.join();
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+    }
+    changed.notify_all();
+    if (prefetcher.joinable()) prefetcher.join();
+  }
+
+  void StartPrefetcher() {
+    prefetched.assign(std::size_t(reader->Info().width) * std::size_t(reader->Info().height), Color32{});
+    prefetcher = std::thread([this] { Prefetch(); });
+  }
+
+  void Ask(std::int64_t frame) {
+    if (!prefetcher.joinable()) return;
+    {
+      std::lock_guard lock(mutex);
+      asked = frame;
+      ready = -1;
+    }
+    changed.notify_all();
+  }
+
+  // Waits until the prefetcher has let go of the reader; the picture it made, or -1.
+  std::int64_t Settle() {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [this] { return !busy && asked < 0; });
+    return ready;
+  }
+
+  void Prefetch() {
+    std::unique_lock lock(mutex);
+    while (true) {
+      changed.wait(lock, [this] { return stopping || asked >= 0; });
+      if (stopping) return;
+      const std::int64_t frame = std::exchange(asked, -1);
+      busy = true;
+      lock.unlock();
+      std::int64_t made = -1;
+      std::string failure;
+      try {
+        if (reader->FrameIndex() == frame || reader->DecodeTo(frame)) {
+          reader->CopyFrame(prefetched);
+          if (reader->FrameIndex() == frame) made = frame;
+        }
+      } catch (const std::exception& e) {
+        failure = e.what();
+      }
+      lock.lock();
+      busy = false;
+      ready = asked < 0 ? made : -1;
+      prefetchError = std::move(failure);
+      changed.notify_all();
+    }
   }
 
   void Run() {
@@ -116,6 +186,7 @@ void VideoPlayer::Play() {
   playing_ = true;
   paused_ = false;
   Anchor();
+  Prefetch();
   StartSound();
 }
 
@@ -238,6 +309,7 @@ void VideoPlayer::Adopt() {
   }
   sound = {};
   job_->bytes.reset();
+  job_->StartPrefetcher();
   state_ = State::kPrepared;
   time_ = 0;
   shownFrame_ = -1;
@@ -300,17 +372,31 @@ void VideoPlayer::Advance() {
 
 void VideoPlayer::Show(std::int64_t frame) {
   if (frame == shownFrame_ || !job_ || !job_->reader) return;
-  video::ClipReader& reader = *job_->reader;
-  try {
-    if (reader.FrameIndex() != frame && !reader.DecodeTo(frame)) return;
-    reader.CopyFrame(pixels_);
-  } catch (const Error& e) {
-    // A picture that does not decode leaves the one before on the screen.
-    Console::Warning("video " + url_ + ": " + e.what());
-    return;
+  video::PrepareJob& job = *job_;
+  video::ClipReader& reader = *job.reader;
+  if (job.Settle() == frame) {
+    pixels_.swap(job.prefetched);
+  } else {
+    try {
+      if (!job.prefetchError.empty()) throw FormatError(std::exchange(job.prefetchError, {}));
+      if (reader.FrameIndex() != frame && !reader.DecodeTo(frame)) return;
+      reader.CopyFrame(pixels_);
+    } catch (const Error& e) {
+      // A picture that does not decode leaves the one before on the screen.
+      Console::Warning("video " + url_ + ": " + e.what());
+      return;
+    }
   }
   shownFrame_ = frame;
+  // The next picture is decoded while this one goes into the texture.
+  if (playing_) Prefetch();
   if (Texture* texture = texture_.Get()) texture->SetPixels(pixels_);
+}
+
+void VideoPlayer::Prefetch() {
+  // The picture the next frame will show, if it is as long as this one.
+  const std::int64_t next = std::max(shownFrame_ + 1, FrameAt(time_ + double(Time::UnscaledDelta())));
+  if (job_ && next < std::int64_t(FrameCount())) job_->Ask(next);
 }
 
 void VideoPlayer::StartSound() {

@@ -105,6 +105,8 @@ class VideoPlayer : public Behaviour {
   void Advance();
   void Anchor();
   void Show(std::int64_t frame);
+  // Asks the prefetcher for the picture after the one shown.
+  void Prefetch();
   std::int64_t FrameAt(double seconds) const;
   void StartSound();
 
