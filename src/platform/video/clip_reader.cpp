@@ -456,7 +456,10 @@ AudioTrack ClipReader::ReadAudio() {
     }
     if (packet->stream_index == index) {
       // A damaged packet is refused and skipped; the rest of the sound still plays.
-      avcodec_send_packet(decoder.get(), packet.get());
+      if (avcodec_send_packet(decoder.get(), packet.get()) == AVERROR(EAGAIN)) {
+        drain();
+        avcodec_send_packet(decoder.get(), packet.get());
+      }
       drain();
     }
     av_packet_unref(packet.get());

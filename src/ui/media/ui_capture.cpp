@@ -52,15 +52,22 @@ void UICapture::CaptureScreen(platform::Rect r) {
   platform::Texture& texture = TextureOfSize(int(r.width), int(r.height));
   platform::RenderTexture& target = platform::RenderTexture::Create(platform::Screen::Width(), platform::Screen::Height(),
                                                                     kCameraTargetDepth, "UICapture camera");
-  const platform::Handle<platform::RenderTexture> cameraTarget = camera->targetTexture;
+  // The camera's own target comes back, and the temporary one goes, however the drawing ends.
+  struct Restore {
+    platform::Camera& camera;
+    platform::Handle<platform::RenderTexture> target;
+    platform::RenderTexture& temporary;
+    ~Restore() {
+      camera.targetTexture = target;
+      platform::AssetStore::Release(&temporary);
+    }
+  } restore{*camera, camera->targetTexture, target};
   camera->targetTexture = &target;
   camera->Render();
   {
     const platform::ScopedRenderTarget active(&target);
     platform::ScreenCapture::ReadInto(texture, r);
   }
-  camera->targetTexture = cameraTarget;
-  platform::AssetStore::Release(&target);
   if (HRXRawImage* image = m_TargetImage.Get()) image->texture = &texture;
 }
 
