@@ -8,10 +8,10 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
+#include <unistd.h>
 #include <filesystem>
 #include <memory>
 #include <thread>
-#include <unistd.h>
 
 #include "clip_maker.h"
 #include "platform/core/clock.h"
@@ -112,7 +112,8 @@ BENCHMARK(BM_VideoPlayerFrameUploaded)->Unit(benchmark::kMillisecond)->UseRealTi
 // The same pictures with libavcodec alone: read, decoded and dropped, from the start again at the end.
 void BM_DecodeOnlyFrame(benchmark::State& state) {
   AVFormatContext* format = nullptr;
-  if (avformat_open_input(&format, Clip().c_str(), nullptr, nullptr) < 0 || avformat_find_stream_info(format, nullptr) < 0) {
+  if (avformat_open_input(&format, Clip().c_str(), nullptr, nullptr) < 0 ||
+      avformat_find_stream_info(format, nullptr) < 0) {
     state.SkipWithError("cannot open the clip");
     return;
   }

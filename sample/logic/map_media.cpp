@@ -23,7 +23,8 @@ constexpr float kPad = 6;
 constexpr float kStatusHeight = 30;
 constexpr platform::Vector2 kButtonSize{170, 56};
 
-platform::UiRect& Place(platform::SceneObject& o, platform::Vector2 anchor, platform::Vector2 at, platform::Vector2 size) {
+platform::UiRect& Place(platform::SceneObject& o, platform::Vector2 anchor, platform::Vector2 at,
+                        platform::Vector2 size) {
   auto& r = static_cast<platform::UiRect&>(o.Transform());
   r.SetAnchorMin(anchor);
   r.SetAnchorMax(anchor);
@@ -50,8 +51,12 @@ HRX::UI::HRXText& Label(platform::SceneObject& parent, const char* name, int siz
 }  // namespace
 
 MapMedia& MapMedia::Build(platform::Transform& hud) {
+  // At the lower right, over the bottom bar; at the mirror place in Arabic, as the rest of the HUD.
+  const bool mirrored = HRX::UI::HRXText::CurrentLanguage() == HRX::UI::HRXText::kRightToLeftLanguage;
+  const float side = mirrored ? 0.0f : 1.0f;
   auto& panel = platform::SceneObject::CreateUi("MapMedia", &hud);
-  Place(panel, {1, 0}, {-20, 200}, {kVideoSize.x + 2 * kPad, kVideoSize.y + kStatusHeight + 2 * kPad});
+  Place(panel, {side, 0}, {mirrored ? 20.0f : -20.0f, 200},
+        {kVideoSize.x + 2 * kPad, kVideoSize.y + kStatusHeight + 2 * kPad});
   panel.AddComponent<platform::Image>().color = {0.05f, 0.08f, 0.12f, 0.78f};
   auto& media = panel.AddComponent<MapMedia>();
 
@@ -72,7 +77,7 @@ MapMedia& MapMedia::Build(platform::Transform& hud) {
   media.status_ = &Label(status, "Text", 18);
 
   auto& button = platform::SceneObject::CreateUi("Capture", &panel.Transform());
-  Place(button, {1, 1}, {0, kButtonSize.y + 12}, kButtonSize);
+  Place(button, {side, 1}, {0, kButtonSize.y + 12}, kButtonSize);
   button.AddComponent<platform::Image>().color = {0.22f, 0.47f, 0.75f, 1};
   Label(button, "Label", 24).SetKey("MapHud_Capture");
   HRX::EventTriggerListener::Get(button).onClick().Add(platform::Bind(&media, &MapMedia::OnCaptureClicked));
@@ -108,8 +113,8 @@ std::string MapMedia::Capture() {
   const platform::Bytes jpg = capture->CaptureScreenUI({0, 0, 0, 0}, fileName);
   platform::Console::Info("Map HUD: saved the screen as " + fileName + " (" + std::to_string(jpg.size()) + " bytes)");
   if (auto* status = static_cast<HRX::UI::HRXText*>(status_.Get())) {
-    status->SetText(HRX::Localization::LocalizationMgr::Format(
-        "MapHud_Saved", std::filesystem::path(fileName).filename().string()));
+    status->SetText(HRX::Localization::LocalizationMgr::Format("MapHud_Saved",
+                                                               std::filesystem::path(fileName).filename().string()));
   }
   return fileName;
 }

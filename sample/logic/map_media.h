@@ -1,6 +1,7 @@
 // The map HUD's media corner: the sample video from the content server, played in a raw image and started again
 // whenever it finishes, and a capture button that saves the screen as "/ScreenShot.jpg" in the persistent data
-// folder and says so under the picture. Built in code under the HUD, at its lower right; main thread only.
+// folder and says so under the picture. Built in code under the HUD, at its lower right (lower left in Arabic); main
+// thread only.
 #pragma once
 
 #include <string>

@@ -158,7 +158,8 @@ void MakeClip(const ClipSpec& spec, const std::filesystem::path& path) {
   Encoder video = OpenVideo(*out, spec);
   Encoder audio;
   if (spec.audioRate > 0) audio = OpenAudio(*out, spec);
-  if (!(out->oformat->flags & AVFMT_NOFILE)) Check(avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE), "opening the file");
+  if (!(out->oformat->flags & AVFMT_NOFILE))
+    Check(avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE), "opening the file");
   AVDictionary* options = nullptr;
   if (spec.container == "mp4" || spec.container == "mov") av_dict_set(&options, "movflags", "+faststart", 0);
   const int header = avformat_write_header(out.get(), &options);

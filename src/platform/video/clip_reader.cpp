@@ -83,10 +83,17 @@ struct MemoryInput {
     if (whence & AVSEEK_SIZE) return total;
     std::int64_t base = 0;
     switch (whence & ~AVSEEK_FORCE) {
-      case SEEK_SET: base = 0; break;
-      case SEEK_CUR: base = in.position; break;
-      case SEEK_END: base = total; break;
-      default: return AVERROR(EINVAL);
+      case SEEK_SET:
+        base = 0;
+        break;
+      case SEEK_CUR:
+        base = in.position;
+        break;
+      case SEEK_END:
+        base = total;
+        break;
+      default:
+        return AVERROR(EINVAL);
     }
     if (offset > total || offset < -base || base + offset > total) return AVERROR(EINVAL);
     in.position = base + offset;
@@ -182,19 +189,22 @@ using PacketPtr = std::unique_ptr<AVPacket, PacketDeleter>;
 
 CodecPtr OpenDecoder(const AVStream& stream, int threads) {
   const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
-  if (!codec) throw FormatError(std::string("no decoder for the clip's ") + avcodec_get_name(stream.codecpar->codec_id));
+  if (!codec)
+    throw FormatError(std::string("no decoder for the clip's ") + avcodec_get_name(stream.codecpar->codec_id));
   CodecPtr context(avcodec_alloc_context3(codec));
   if (!context) throw Error("out of memory for a decoder");
   if (avcodec_parameters_to_context(context.get(), stream.codecpar) < 0) throw FormatError("the clip's codec settings");
   context->thread_count = threads;
   context->pkt_timebase = stream.time_base;
   const int opened = avcodec_open2(context.get(), codec, nullptr);
-  if (opened < 0) throw FormatError(std::string("the clip's ") + codec->name + " cannot be decoded (" + AvText(opened) + ")");
+  if (opened < 0)
+    throw FormatError(std::string("the clip's ") + codec->name + " cannot be decoded (" + AvText(opened) + ")");
   return context;
 }
 
 double RateOf(AVFormatContext& format, AVStream& stream) {
-  for (const AVRational r : {stream.avg_frame_rate, stream.r_frame_rate, av_guess_frame_rate(&format, &stream, nullptr)}) {
+  for (const AVRational r :
+       {stream.avg_frame_rate, stream.r_frame_rate, av_guess_frame_rate(&format, &stream, nullptr)}) {
     if (r.num > 0 && r.den > 0) return av_q2d(r);
   }
   return 0;
@@ -334,7 +344,8 @@ ClipReader::ClipReader(std::shared_ptr<const Bytes> bytes, const std::atomic<boo
   s.info.width = par.width;
   s.info.height = par.height;
   s.info.frameRate = RateOf(format, *s.stream);
-  if (!(s.info.frameRate > 0 && s.info.frameRate <= kMaxFrameRate)) throw FormatError("the clip has no usable frame rate");
+  if (!(s.info.frameRate > 0 && s.info.frameRate <= kMaxFrameRate))
+    throw FormatError("the clip has no usable frame rate");
   s.startTime = s.stream->start_time == AV_NOPTS_VALUE ? 0 : s.stream->start_time;
   if (s.stream->duration != AV_NOPTS_VALUE && s.stream->duration > 0) {
     s.info.duration = double(s.stream->duration) * av_q2d(s.stream->time_base);
@@ -384,7 +395,8 @@ void ClipReader::CopyFrame(std::span<Color32> pixels) {
   FramePtr out(av_frame_alloc());
   if (!out) throw Error("out of memory for a picture conversion");
   auto* bytes = reinterpret_cast<std::uint8_t*>(pixels.data());
-  out->buf[0] = av_buffer_create(bytes, int(pixels.size_bytes()), [](void*, std::uint8_t*) {}, nullptr, 0);
+  out->buf[0] = av_buffer_create(
+      bytes, int(pixels.size_bytes()), [](void*, std::uint8_t*) {}, nullptr, 0);
   if (!out->buf[0]) throw Error("out of memory for a picture conversion");
   out->data[0] = bytes + std::size_t(h - 1) * std::size_t(w) * sizeof(Color32);
   out->linesize[0] = -w * int(sizeof(Color32));
@@ -410,7 +422,8 @@ AudioTrack ClipReader::ReadAudio() {
   CodecPtr decoder = OpenDecoder(stream, 1);
   const int rate = decoder->sample_rate;
   const int inChannels = decoder->ch_layout.nb_channels;
-  if (rate < kMinAudioRate || rate > kMaxAudioRate || inChannels < 1) throw FormatError("the clip's sound format is out of range");
+  if (rate < kMinAudioRate || rate > kMaxAudioRate || inChannels < 1)
+    throw FormatError("the clip's sound format is out of range");
   track.channels = std::min(inChannels, 2);
   track.frequency = rate;
   AVChannelLayout outLayout{};

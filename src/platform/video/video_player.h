@@ -119,7 +119,7 @@ class VideoPlayer : public Behaviour {
   Handle<AudioSource> audioTarget_;
   std::vector<Color32> pixels_;
   double time_ = 0;
-  double anchorTime_ = 0;        // the time at the last start or jump
+  double anchorTime_ = 0;         // the time at the last start or jump
   std::int64_t playedNanos_ = 0;  // played since then
   std::int64_t clockNanos_ = 0;   // the run's clock at the last step
   std::int64_t shownFrame_ = -1;

@@ -50,8 +50,8 @@ void UICapture::CaptureScreen(platform::Rect r) {
     return;
   }
   platform::Texture& texture = TextureOfSize(int(r.width), int(r.height));
-  platform::RenderTexture& target = platform::RenderTexture::Create(platform::Screen::Width(), platform::Screen::Height(),
-                                                                    kCameraTargetDepth, "UICapture camera");
+  platform::RenderTexture& target = platform::RenderTexture::Create(
+      platform::Screen::Width(), platform::Screen::Height(), kCameraTargetDepth, "UICapture camera");
   // The camera's own target comes back, and the temporary one goes, however the drawing ends.
   struct Restore {
     platform::Camera& camera;

@@ -17,7 +17,9 @@ std::filesystem::path WriteClip(const std::filesystem::path& folder, const std::
   return path;
 }
 
-platform::Bytes ReadBytes(const std::filesystem::path& file) { return platform::ReadFileBytes(file).value_or(platform::Bytes{}); }
+platform::Bytes ReadBytes(const std::filesystem::path& file) {
+  return platform::ReadFileBytes(file).value_or(platform::Bytes{});
+}
 
 void WriteBytes(const std::filesystem::path& file, const platform::Bytes& bytes) {
   std::ofstream out(file, std::ios::binary | std::ios::trunc);

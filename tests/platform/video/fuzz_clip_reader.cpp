@@ -32,13 +32,18 @@ platform::Bytes Damaged(const std::uint8_t* data, std::size_t size) {
   const std::size_t left = size - 5;
   const std::size_t at = Offset(data + 1, clip.size());
   switch (data[0] % 4) {
-    case 0: return platform::Bytes(data + 1, data + size);
+    case 0:
+      return platform::Bytes(data + 1, data + size);
     case 1:  // runs of bytes written over the clip, each led by its offset
       for (std::size_t i = 0; i + 5 <= left; i += 5) clip[Offset(rest + i, clip.size())] = rest[i + 4];
       clip[at] = data[0];
       return clip;
-    case 2: clip.resize(at); return clip;
-    default: clip.insert(clip.begin() + std::ptrdiff_t(at), rest, rest + left); return clip;
+    case 2:
+      clip.resize(at);
+      return clip;
+    default:
+      clip.insert(clip.begin() + std::ptrdiff_t(at), rest, rest + left);
+      return clip;
   }
 }
 

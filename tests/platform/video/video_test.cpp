@@ -47,7 +47,9 @@ std::vector<platform::Color32> Picture(ClipReader& reader) {
 }
 
 // The centre the mark of frame `frame` should have.
-int ExpectedMark(const ClipSpec& spec, int frame) { return hrx::clips::MarkLeft(spec, frame) + std::max(2, spec.height / 4) / 2; }
+int ExpectedMark(const ClipSpec& spec, int frame) {
+  return hrx::clips::MarkLeft(spec, frame) + std::max(2, spec.height / 4) / 2;
+}
 
 class ClipReaderTest : public hrx::test::ClientTest {};
 
@@ -71,7 +73,8 @@ TEST_F(ClipReaderTest, MeasuresTheClipAndDecodesItsPicturesInOrderAndAfterSeeks)
   const int top = spec.height - 1;
   for (int bar = 0; bar < 7; ++bar) {
     const int x = bar * spec.width / 7 + spec.width / 14;
-    EXPECT_LE(Distance(pixels[std::size_t(top - 4) * std::size_t(spec.width) + std::size_t(x)], hrx::clips::kBars[bar]), 12)
+    EXPECT_LE(Distance(pixels[std::size_t(top - 4) * std::size_t(spec.width) + std::size_t(x)], hrx::clips::kBars[bar]),
+              12)
         << "bar " << bar;
   }
   EXPECT_NEAR(hrx::test::MarkCentre(spec, pixels), ExpectedMark(spec, 0), 2);
