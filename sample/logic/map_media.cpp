@@ -7,6 +7,7 @@
 #include "platform/core/console.h"
 #include "platform/core/error.h"
 #include "platform/ui/image.h"
+#include "platform/ui/layout.h"
 #include "toolkit/touch/event_trigger_listener.h"
 #include "toolkit/widgets/hrx_widgets.h"
 #include "ui/media/hrx_video_player.h"
@@ -45,6 +46,10 @@ HRX::UI::HRXText& Label(platform::SceneObject& parent, const char* name, int siz
   text.color = {0.92f, 0.94f, 0.96f, 1};
   text.alignment = platform::TextAnchor::kMiddleCenter;
   text.raycastTarget = false;
+  // Set up for the language now; the text holds Arabic in display order already, so its mesh is not mirrored too
+  // (that would turn every letter round), as with the HUD's own labels.
+  text.InitRightToLeft();
+  if (auto* mirror = o.GetComponent<platform::MeshMirror>()) mirror->horizontal = false;
   return text;
 }
 
