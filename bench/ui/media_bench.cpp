@@ -41,12 +41,12 @@ const std::filesystem::path& Clip() {
   static const std::filesystem::path path = [] {
     auto p = std::filesystem::temp_directory_path() / ("hrx-bench-720p-" + std::to_string(::getpid()) + ".mp4");
     g_clipMade = true;
-    hrx::clips::ClipSpec spec;
-    spec.width = 1280;
-    spec.height = 720;
-    spec.framesPerSecond = kFramesPerSecond;
-    spec.frames = kFrames;
-    hrx::clips::MakeClip(spec, p);
+    hrx::clips::ClipSettings clip;
+    clip.width = 1280;
+    clip.height = 720;
+    clip.framesPerSecond = kFramesPerSecond;
+    clip.frames = kFrames;
+    hrx::clips::MakeClip(clip, p);
     return p;
   }();
   return path;

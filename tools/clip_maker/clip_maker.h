@@ -8,7 +8,7 @@
 
 namespace hrx::clips {
 
-struct ClipSpec {
+struct ClipSettings {
   int width = 320;
   int height = 180;
   int framesPerSecond = 30;
@@ -31,10 +31,10 @@ inline constexpr Rgb kBars[7] = {{235, 235, 235}, {235, 235, 16}, {16, 235, 235}
 
 // The left edge of the mark in frame `frame`, in pixels from the left; the mark is a square of a quarter of the
 // height, in the lower band under the bars.
-int MarkLeft(const ClipSpec& spec, int frame);
+int MarkLeft(const ClipSettings& clip, int frame);
 
 // Writes the clip to `path` (an MP4 has its index at the front, so it can play while it arrives). Raises
 // std::runtime_error naming the step that failed.
-void MakeClip(const ClipSpec& spec, const std::filesystem::path& path);
+void MakeClip(const ClipSettings& clip, const std::filesystem::path& path);
 
 }  // namespace hrx::clips

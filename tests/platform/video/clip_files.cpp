@@ -10,10 +10,10 @@
 namespace hrx::test {
 
 std::filesystem::path WriteClip(const std::filesystem::path& folder, const std::string& name,
-                                const hrx::clips::ClipSpec& spec) {
+                                const hrx::clips::ClipSettings& clip) {
   std::filesystem::create_directories(folder);
   const auto path = folder / name;
-  hrx::clips::MakeClip(spec, path);
+  hrx::clips::MakeClip(clip, path);
   return path;
 }
 
@@ -36,15 +36,15 @@ bool RunFramesUntil(const std::function<bool()>& done, double seconds) {
   return false;
 }
 
-int MarkCentre(const hrx::clips::ClipSpec& spec, std::span<const platform::Color32> pixels) {
-  const int mark = std::max(2, spec.height / 4);
-  const int barsBottom = spec.height * 2 / 3;
-  const int row = barsBottom + (spec.height - barsBottom - mark) / 2 + mark / 2;  // from the top
-  const int y = spec.height - 1 - row;
+int MarkCentre(const hrx::clips::ClipSettings& clip, std::span<const platform::Color32> pixels) {
+  const int mark = std::max(2, clip.height / 4);
+  const int barsBottom = clip.height * 2 / 3;
+  const int row = barsBottom + (clip.height - barsBottom - mark) / 2 + mark / 2;  // from the top
+  const int y = clip.height - 1 - row;
   int first = -1;
   int last = -1;
-  for (int x = 0; x < spec.width; ++x) {
-    const platform::Color32 c = pixels[std::size_t(y) * std::size_t(spec.width) + std::size_t(x)];
+  for (int x = 0; x < clip.width; ++x) {
+    const platform::Color32 c = pixels[std::size_t(y) * std::size_t(clip.width) + std::size_t(x)];
     if (c.r > 180 && c.g > 180 && c.b > 180) {
       if (first < 0) first = x;
       last = x;

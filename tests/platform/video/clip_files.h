@@ -13,7 +13,7 @@
 namespace hrx::test {
 
 std::filesystem::path WriteClip(const std::filesystem::path& folder, const std::string& name,
-                                const hrx::clips::ClipSpec& spec);
+                                const hrx::clips::ClipSettings& clip);
 platform::Bytes ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, const platform::Bytes& bytes);
 
@@ -22,6 +22,6 @@ bool RunFramesUntil(const std::function<bool()>& done, double seconds = 30);
 
 // Where the mark of the clip's picture (rows bottom-up, `width` wide) lies: the centre of the white run in its band,
 // in pixels from the left; -1 when there is none.
-int MarkCentre(const hrx::clips::ClipSpec& spec, std::span<const platform::Color32> pixels);
+int MarkCentre(const hrx::clips::ClipSettings& clip, std::span<const platform::Color32> pixels);
 
 }  // namespace hrx::test

@@ -50,12 +50,12 @@ platform::Bytes Damaged(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  hrx::clips::ClipSpec spec;
-  spec.width = 48;
-  spec.height = 32;
-  spec.frames = 12;
+  hrx::clips::ClipSettings clip;
+  clip.width = 48;
+  clip.height = 32;
+  clip.frames = 12;
   const auto file = std::filesystem::temp_directory_path() / ("hrx-fuzz-clip-" + std::to_string(::getpid()) + ".mp4");
-  hrx::clips::MakeClip(spec, file);
+  hrx::clips::MakeClip(clip, file);
   g_clip = platform::ReadFileBytes(file).value_or(platform::Bytes{});
   std::filesystem::remove(file);
   return 0;

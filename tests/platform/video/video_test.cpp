@@ -18,22 +18,22 @@
 
 namespace {
 
-using hrx::clips::ClipSpec;
+using hrx::clips::ClipSettings;
 using platform::video::ClipReader;
 
-ClipSpec TenSeconds() {
-  ClipSpec spec;
-  spec.width = 112;
-  spec.height = 64;
-  spec.framesPerSecond = 30;
-  spec.frames = 300;
-  return spec;
+ClipSettings TenSeconds() {
+  ClipSettings clip;
+  clip.width = 112;
+  clip.height = 64;
+  clip.framesPerSecond = 30;
+  clip.frames = 300;
+  return clip;
 }
 
-ClipSpec ThreeSeconds() {
-  ClipSpec spec = TenSeconds();
-  spec.frames = 90;
-  return spec;
+ClipSettings ThreeSeconds() {
+  ClipSettings clip = TenSeconds();
+  clip.frames = 90;
+  return clip;
 }
 
 int Distance(platform::Color32 a, hrx::clips::Rgb b) {
@@ -47,16 +47,16 @@ std::vector<platform::Color32> Picture(ClipReader& reader) {
 }
 
 // The centre the mark of frame `frame` should have.
-int ExpectedMark(const ClipSpec& spec, int frame) {
-  return hrx::clips::MarkLeft(spec, frame) + std::max(2, spec.height / 4) / 2;
+int ExpectedMark(const ClipSettings& clip, int frame) {
+  return hrx::clips::MarkLeft(clip, frame) + std::max(2, clip.height / 4) / 2;
 }
 
 class ClipReaderTest : public hrx::test::ClientTest {};
 
 TEST_F(ClipReaderTest, MeasuresTheClipAndDecodesItsPicturesInOrderAndAfterSeeks) {
-  const ClipSpec spec = TenSeconds();
+  const ClipSettings clip = TenSeconds();
   ClipReader reader(std::make_shared<const platform::Bytes>(
-      hrx::test::ReadBytes(hrx::test::WriteClip(DataFolder(), "ten.mp4", spec))));
+      hrx::test::ReadBytes(hrx::test::WriteClip(DataFolder(), "ten.mp4", clip))));
   const auto& info = reader.Info();
   EXPECT_EQ(info.width, 112);
   EXPECT_EQ(info.height, 64);
@@ -70,19 +70,19 @@ TEST_F(ClipReaderTest, MeasuresTheClipAndDecodesItsPicturesInOrderAndAfterSeeks)
   EXPECT_EQ(reader.FrameIndex(), 0);
   auto pixels = Picture(reader);
   // Rows run bottom-up: the bars are at the top of the picture, the band with the mark below them.
-  const int top = spec.height - 1;
+  const int top = clip.height - 1;
   for (int bar = 0; bar < 7; ++bar) {
-    const int x = bar * spec.width / 7 + spec.width / 14;
-    EXPECT_LE(Distance(pixels[std::size_t(top - 4) * std::size_t(spec.width) + std::size_t(x)], hrx::clips::kBars[bar]),
+    const int x = bar * clip.width / 7 + clip.width / 14;
+    EXPECT_LE(Distance(pixels[std::size_t(top - 4) * std::size_t(clip.width) + std::size_t(x)], hrx::clips::kBars[bar]),
               12)
         << "bar " << bar;
   }
-  EXPECT_NEAR(hrx::test::MarkCentre(spec, pixels), ExpectedMark(spec, 0), 2);
+  EXPECT_NEAR(hrx::test::MarkCentre(clip, pixels), ExpectedMark(clip, 0), 2);
 
   for (const int frame : {150, 20, 21, 299}) {  // forward far, back, one on, the last
     ASSERT_TRUE(reader.DecodeTo(frame));
     EXPECT_EQ(reader.FrameIndex(), frame);
-    EXPECT_NEAR(hrx::test::MarkCentre(spec, Picture(reader)), ExpectedMark(spec, frame), 2) << "frame " << frame;
+    EXPECT_NEAR(hrx::test::MarkCentre(clip, Picture(reader)), ExpectedMark(clip, frame), 2) << "frame " << frame;
   }
   EXPECT_TRUE(reader.DecodeTo(400)) << "past the end the last picture stays";
   EXPECT_EQ(reader.FrameIndex(), 299);
@@ -109,11 +109,11 @@ TEST_F(ClipReaderTest, ReadsTheWholeToneOfTheSoundTrack) {
 
 TEST_F(ClipReaderTest, RefusesBytesItCannotPlayWithTheReason) {
   const platform::Bytes good = hrx::test::ReadBytes(hrx::test::WriteClip(DataFolder(), "good.mp4", ThreeSeconds()));
-  ClipSpec gif = ThreeSeconds();
+  ClipSettings gif = ThreeSeconds();
   gif.container = "gif";
   gif.videoCodec = "gif";
   gif.audioRate = 0;
-  ClipSpec pictures = ThreeSeconds();
+  ClipSettings pictures = ThreeSeconds();
   pictures.container = "matroska";
   pictures.videoCodec = "mjpeg";
   pictures.audioRate = 0;
@@ -173,8 +173,8 @@ class VideoPlayerTest : public hrx::test::ClientTest {
     return player;
   }
 
-  int MarkShown(platform::VideoPlayer& player, const ClipSpec& spec) {
-    return hrx::test::MarkCentre(spec, player.GetTexture()->Pixels());
+  int MarkShown(platform::VideoPlayer& player, const ClipSettings& clip) {
+    return hrx::test::MarkCentre(clip, player.GetTexture()->Pixels());
   }
 
   platform::AudioSource* speaker_ = nullptr;
@@ -184,8 +184,8 @@ class VideoPlayerTest : public hrx::test::ClientTest {
 };
 
 TEST_F(VideoPlayerTest, PlaysAFileOnTheSteppedClockWithItsSound) {
-  const ClipSpec spec = ThreeSeconds();
-  platform::VideoPlayer& player = MakePlayer(hrx::test::WriteClip(DataFolder(), "three.mp4", spec).string());
+  const ClipSettings clip = ThreeSeconds();
+  platform::VideoPlayer& player = MakePlayer(hrx::test::WriteClip(DataFolder(), "three.mp4", clip).string());
   EXPECT_EQ(player.GetTexture(), nullptr);
   player.Play();
   ASSERT_TRUE(hrx::test::RunFramesUntil([&] { return player.IsPlaying(); }));
@@ -203,7 +203,7 @@ TEST_F(VideoPlayerTest, PlaysAFileOnTheSteppedClockWithItsSound) {
   StepFrames(25, 0.02);
   EXPECT_NEAR(player.Time(), 0.5, 1e-6);
   EXPECT_EQ(player.Frame(), 15);
-  EXPECT_NEAR(MarkShown(player, spec), ExpectedMark(spec, 15), 2);
+  EXPECT_NEAR(MarkShown(player, clip), ExpectedMark(clip, 15), 2);
   EXPECT_NEAR(speaker_->Time(), 0.5f, 0.01f);
 
   player.Pause();
@@ -218,7 +218,7 @@ TEST_F(VideoPlayerTest, PlaysAFileOnTheSteppedClockWithItsSound) {
 
   player.SetTime(2);
   EXPECT_EQ(player.Frame(), 60);
-  EXPECT_NEAR(MarkShown(player, spec), ExpectedMark(spec, 60), 2);
+  EXPECT_NEAR(MarkShown(player, clip), ExpectedMark(clip, 60), 2);
   EXPECT_NEAR(speaker_->Time(), 2.0f, 0.01f);
   StepFrames(49, 0.02);
   EXPECT_TRUE(player.IsPlaying());

@@ -68,9 +68,9 @@ class MediaScreenTest : public GfxTest {
 };
 
 TEST_F(MediaScreenTest, VideoFrameInARawImage) {
-  hrx::clips::ClipSpec spec;  // 320 x 180, 30 frames a second
-  spec.frames = 90;
-  const auto clip = WriteClip(DataFolder(), "bars.mp4", spec);
+  hrx::clips::ClipSettings clip;  // 320 x 180, 30 frames a second
+  clip.frames = 90;
+  const auto file = WriteClip(DataFolder(), "bars.mp4", clip);
   auto& canvas = platform::CreateCanvas("Canvas");
   auto& object = platform::SceneObject::CreateUi("Video", &canvas.Transform());
   static_cast<platform::UiRect&>(object.Transform()).SetSizeDelta({320, 180});
@@ -79,7 +79,7 @@ TEST_F(MediaScreenTest, VideoFrameInARawImage) {
   int starts = 0;
   widget.SetOnStartListener([&] { ++starts; });
   StepFrame(0);
-  widget.Play(clip.string());
+  widget.Play(file.string());
   ASSERT_TRUE(RunFramesUntil([&] { return starts > 0; }));
   for (int i = 0; i < 44; ++i) StepFrame(0.02);
   Draw();  // 0.9 s in: frame 27
@@ -89,7 +89,7 @@ TEST_F(MediaScreenTest, VideoFrameInARawImage) {
     EXPECT_TRUE(Near(Pixel(bar * 320 / 7 + 22, top), Of(hrx::clips::kBars[bar]), 16)) << "bar " << bar;
   }
   const int markRow = kHeight / 2 - 90 + 30;
-  const int markX = hrx::clips::MarkLeft(spec, 27) + 22;
+  const int markX = hrx::clips::MarkLeft(clip, 27) + 22;
   EXPECT_TRUE(Near(Pixel(markX, markRow), {250, 250, 250, 255}, 16));
   EXPECT_TRUE(Near(Pixel(markX + 70, markRow), {40, 40, 48, 255}, 16));
   Keep("video_frame");

@@ -41,12 +41,12 @@ class VideoWidgetTest : public hrx::test::ClientTest {
   }
 
   std::string TenSecondClip() {
-    hrx::clips::ClipSpec spec;
-    spec.width = 64;
-    spec.height = 36;
-    spec.frames = 300;
-    spec.framesPerSecond = 30;
-    return hrx::test::WriteClip(DataFolder(), "ten.mp4", spec).string();
+    hrx::clips::ClipSettings clip;
+    clip.width = 64;
+    clip.height = 36;
+    clip.frames = 300;
+    clip.framesPerSecond = 30;
+    return hrx::test::WriteClip(DataFolder(), "ten.mp4", clip).string();
   }
 
   // Plays the clip and runs frames of no time until the widget has started it.
@@ -156,19 +156,19 @@ TEST_F(VideoWidgetTest, ControlsAndSeeksKeepToTheirStates) {
 }
 
 TEST_F(VideoWidgetTest, AClipThatCannotPlayLeavesTheWidgetPreparingAndSilent) {
-  hrx::clips::ClipSpec spec;
-  spec.width = 64;
-  spec.height = 36;
-  auto cut = hrx::test::ReadBytes(hrx::test::WriteClip(DataFolder(), "cut.mp4", spec));
+  hrx::clips::ClipSettings clip;
+  clip.width = 64;
+  clip.height = 36;
+  auto cut = hrx::test::ReadBytes(hrx::test::WriteClip(DataFolder(), "cut.mp4", clip));
   cut.resize(cut.size() / 2);
   hrx::test::WriteBytes(DataFolder() / "cut.mp4", cut);
-  auto damaged = hrx::test::ReadBytes(hrx::test::WriteClip(DataFolder(), "damaged.mp4", spec));
+  auto damaged = hrx::test::ReadBytes(hrx::test::WriteClip(DataFolder(), "damaged.mp4", clip));
   std::fill(damaged.begin(), damaged.begin() + 512, std::uint8_t(0x3C));
   hrx::test::WriteBytes(DataFolder() / "damaged.mp4", damaged);
-  spec.container = "matroska";
-  spec.videoCodec = "mjpeg";
-  spec.audioRate = 0;
-  const std::string unknownCodec = hrx::test::WriteClip(DataFolder(), "pictures.mkv", spec).string();
+  clip.container = "matroska";
+  clip.videoCodec = "mjpeg";
+  clip.audioRate = 0;
+  const std::string unknownCodec = hrx::test::WriteClip(DataFolder(), "pictures.mkv", clip).string();
   HRXVideoPlayer& widget = MakeWidget();
   for (const std::string& url : {(DataFolder() / "cut.mp4").string(), (DataFolder() / "damaged.mp4").string(),
                                  unknownCodec, std::string("http://127.0.0.1:1/clip.mp4")}) {
