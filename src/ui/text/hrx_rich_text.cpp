@@ -167,6 +167,21 @@ void HRXRichText::SetText(std::string_view value) {
   RefreshOutput();
 }
 
+bool HRXRichText::FollowKey() {
+  // In Arabic the stored text stands, as for every keyed widget there.
+  if (Key().empty() || CurrentLanguage() == kRightToLeftLanguage) return false;
+  std::string current = HRXText::Text();
+  if (current == _baseText) return false;
+  _baseText = std::move(current);
+  RefreshOutput();
+  return true;
+}
+
+const std::string& HRXRichText::Text() {
+  FollowKey();
+  return _text;
+}
+
 void HRXRichText::Store(std::string value) {
   _baseText = std::move(value);
   RefreshOutput();
@@ -197,6 +212,7 @@ void HRXRichText::OnFirstFrame() {
 }
 
 void HRXRichText::OnFrame() {
+  FollowKey();
   // Meshes are built again every frame, so the sprites follow a moving text; the last transform is kept for callers.
   orginPos = Transform().Position();
   orginScale = Transform().LossyScale();
@@ -217,6 +233,7 @@ void HRXRichText::Clear() {
 }
 
 void HRXRichText::PopulateMesh(platform::VertexHelper& mesh) const {
+  const_cast<HRXRichText*>(this)->FollowKey();
   HRXText::PopulateMesh(mesh);
   const_cast<HRXRichText*>(this)->AfterMesh(mesh);
 }

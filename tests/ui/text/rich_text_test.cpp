@@ -2,6 +2,7 @@
 // their merged mesh; link boxes and clicks; the show-end shortening.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "platform/render/display.h"
@@ -289,6 +290,55 @@ TEST_F(RichTextTest, AKeyedTextInArabicKeepsItsMarkUpInLogicalOrder) {
   EXPECT_EQ(english.OutputText(), set.OutputText());
   EXPECT_FLOAT_EQ(english.PreferredWidth(), set.PreferredWidth());
   EXPECT_FLOAT_EQ(english.PreferredHeight(), set.PreferredHeight());
+  HRX::UI::HRXText::InstallLocalization({});
+}
+
+TEST_F(RichTextTest, AKeyedTextFollowsALanguageChangeOutsideArabic) {
+  std::string language = "en";
+  const std::map<std::string, std::string> titles = {
+      {"en", "Gold [0#coin] from [-4#Ada]"}, {"fr", "Or [0#coin][0#smile] de [-5#Léa]"}, {"ar", "ذهب [0#coin]"}};
+  HRX::UI::HRXText::InstallLocalization({[&language] { return language; },
+                                         [&](std::string_view key) {
+                                           return key == "Title" ? titles.at(language) : std::string(key);
+                                         }});
+  auto& widget = scene.Text("Keyed", {0, 0}, {300, 40});
+  widget.Owner().SetActive(false);
+  widget.SetKey("Title");
+  widget.Owner().SetActive(true);
+  StepFrame();
+  EXPECT_EQ(widget.OutputText(), "Gold <quad size=24 width=1.5 /> from <color=#0E9B1A>[Ada]</color>");
+
+  // No call on the widget: the next frame lays out the new translation, with its sprites and links.
+  language = "fr";
+  StepFrame();
+  EXPECT_EQ(widget.BaseText(), titles.at("fr"));
+  EXPECT_EQ(widget.OutputText(),
+            "Or <quad size=24 width=1.5 /><quad size=24 width=1 /> de <color=#0E9B1A>[Léa]</color>");
+  EXPECT_EQ(widget.text, widget.OutputText());
+  EXPECT_EQ(widget.Sprites().size(), 2u);
+  EXPECT_EQ(widget.GetHrefInfo(4), nullptr);
+  ASSERT_NE(widget.GetHrefInfo(5), nullptr);
+  EXPECT_EQ(widget.Key(), "Title");
+  // Reading the text takes up a change made since the last frame; so does a mesh build.
+  language = "en";
+  EXPECT_EQ(widget.Text(), "Gold <quad size=24 width=1.5 /> from <color=#0E9B1A>[Ada]</color>");
+  language = "fr";
+  platform::VertexHelper mesh;
+  widget.BuildMesh(mesh);
+  EXPECT_EQ(widget.OutputText().substr(0, 3), "Or ");
+  EXPECT_EQ(scene.graphic->GetMeshInfo()->Vertices().size(), 8u);  // both sprites of the new text drawn
+
+  // In Arabic a keyed widget keeps the text it stored.
+  language = "ar";
+  StepFrame();
+  EXPECT_EQ(widget.BaseText(), titles.at("fr"));
+
+  // A text set on the widget drops the key: language changes no longer reach it.
+  language = "en";
+  widget.SetText("plain");
+  language = "fr";
+  StepFrame();
+  EXPECT_EQ(widget.OutputText(), "plain");
   HRX::UI::HRXText::InstallLocalization({});
 }
 
