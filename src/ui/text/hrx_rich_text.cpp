@@ -159,13 +159,9 @@ void HRXRichText::RefreshOutput() {
   text = _text;
 }
 
-// The mark-up must be read in logical order, so the widget leaves right-to-left runs to the layout's own
-// bidirectional ordering and shaping instead of storing Arabic in display order.
-void HRXRichText::SetText(std::string_view value) {
-  SetKey({});
-  _baseText = value.empty() ? std::string() : Escape(value);
-  RefreshOutput();
-}
+// The localized widget's setter keeps the value as its override text, drops the key and stores the escaped value
+// through `Store`, where the mark-up is read.
+void HRXRichText::SetText(std::string_view value) { HRXText::SetText(value); }
 
 bool HRXRichText::FollowKey() {
   // In Arabic the stored text stands, as for every keyed widget there.
@@ -182,6 +178,8 @@ const std::string& HRXRichText::Text() {
   return _text;
 }
 
+// The mark-up must be read in logical order, so the widget leaves right-to-left runs to the layout's own
+// bidirectional ordering and shaping instead of storing Arabic in display order.
 void HRXRichText::Store(std::string value) {
   _baseText = std::move(value);
   RefreshOutput();

@@ -335,10 +335,12 @@ TEST_F(RichTextTest, AKeyedTextFollowsALanguageChangeOutsideArabic) {
 
   // A text set on the widget drops the key: language changes no longer reach it.
   language = "en";
-  widget.SetText("plain");
+  widget.SetText("plain [0#smile]");
+  EXPECT_EQ(widget.GetOverrideStr(), "plain [0#smile]");
+  EXPECT_TRUE(widget.Key().empty());
   language = "fr";
   StepFrame();
-  EXPECT_EQ(widget.OutputText(), "plain");
+  EXPECT_EQ(widget.OutputText(), "plain <quad size=24 width=1 />");
   HRX::UI::HRXText::InstallLocalization({});
 }
 
