@@ -91,6 +91,25 @@ TEST_F(RichTextTest, ThousandsOfTagsAndBrokenBytes) {
   EXPECT_NE(widget.OutputText().find("<quad size=24 width=1 />"), std::string::npos);
 }
 
+TEST_F(RichTextTest, AReleasedSpriteAssetLeavesItsTagsAsTypedUntilAnotherIsSet) {
+  auto& widget = scene.Text("T", {10, 10}, {380, 100});
+  platform::AssetStore::Release(scene.asset);
+  StepFrame();  // freed at the end of the frame
+  widget.SetText("a [0#smile]");
+  EXPECT_EQ(widget.OutputText(), "a [0#smile]");
+  EXPECT_TRUE(widget.Sprites().empty());
+
+  auto& reloaded = platform::AssetStore::Make<HRX::UI::HRXSpriteAsset>("UI/Icons.asset");
+  reloaded.ListSpriteGroup = {Group("smile", 0.25f, 30)};
+  scene.graphic->MHRXSpriteAsset = &reloaded;
+  scene.manager->Owner().SetActive(false);
+  scene.manager->Owner().SetActive(true);
+  widget.SetText("a [0#smile]");
+  EXPECT_EQ(widget.OutputText(), "a <quad size=30 width=1 />");
+  ASSERT_EQ(widget.Sprites().size(), 1u);
+  EXPECT_FLOAT_EQ(widget.Sprites()[0]->UVs[0].x, 0.25f);
+}
+
 TEST_F(RichTextTest, SpritesOfTwoWidgetsMergeIntoOneMeshAndLeaveIt) {
   auto& a = scene.Text("A", {10, 200}, {380, 40});
   auto& b = scene.Text("B", {10, 100}, {380, 40});
