@@ -159,9 +159,20 @@ void HRXRichText::RefreshOutput() {
   text = _text;
 }
 
-// The localized widget's setter keeps the value as its override text, drops the key and stores the escaped value
-// through `Store`, where the mark-up is read.
-void HRXRichText::SetText(std::string_view value) { HRXText::SetText(value); }
+// Compared with the text as the widget reads it (a keyed widget's translation, else the raw text it holds): the same
+// text calls no setter, so a keyed widget given its own translation keeps its key, and an empty text on an empty
+// widget changes nothing. Otherwise the localized widget's setter keeps the value as its override text, drops the key
+// and stores the escaped value through `Store`, where the mark-up is read.
+void HRXRichText::SetText(std::string_view value) {
+  const bool followsKey = !Key().empty() && CurrentLanguage() != kRightToLeftLanguage;
+  const std::string current = followsKey ? HRXText::Text() : _baseText;
+  if (value.empty() && current.empty()) return;
+  if (value.empty() || value != current) {
+    HRXText::SetText(value);
+    return;
+  }
+  FollowKey();
+}
 
 bool HRXRichText::FollowKey() {
   // In Arabic the stored text stands, as for every keyed widget there.

@@ -352,8 +352,11 @@ TEST_F(RichTextTest, AKeyedTextFollowsALanguageChangeOutsideArabic) {
   StepFrame();
   EXPECT_EQ(widget.BaseText(), titles.at("fr"));
 
-  // A text set on the widget drops the key: language changes no longer reach it.
+  // Given its own translation the widget keeps its key; any other text drops it, and language changes no longer
+  // reach the widget.
   language = "en";
+  widget.SetText(titles.at("en"));
+  EXPECT_EQ(widget.Key(), "Title");
   widget.SetText("plain [0#smile]");
   EXPECT_EQ(widget.GetOverrideStr(), "plain [0#smile]");
   EXPECT_TRUE(widget.Key().empty());
