@@ -40,6 +40,8 @@ TEST_F(RichTextTest, MarkUpBecomesOutputText) {
       {"[-0#coin]", "<quad size=24 width=1.5 />"},
       {"[5#smile] [0#frown]", "[5#smile] [0#frown]"},  // no asset 5, no group "frown": as typed
       {"Join [-7#Alliance] now", "Join <color=#0E9B1A>[Alliance]</color> now"},
+      // The mail link shows its localized text (here the key itself, which has no translation), not its name.
+      {"[-2#anything]", "<color=#0E9B1A>[Mail_Address_Link_Text]</color>"},
       {"[-3#a\nb]", "<color=#0E9B1A>[a\nb]</color>"},  // a name may hold a line feed
       {"[0#smile]b]", "<quad size=24 width=1 />b]"},   // the first "]" ends the tag
       {"[0#smile", "[0#smile"},
