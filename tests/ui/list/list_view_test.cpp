@@ -287,6 +287,63 @@ TEST_F(ListViewTest, SnapsToARowNotYetShown) {
   EXPECT_GT(frames, 300);  // 7800 units at 1000 a second
 }
 
+TEST_F(ListViewTest, AFreeSnapEasesTheNearestRowOntoTheCentreWhenAllowed) {
+  Build(ListItemArrangeType::TopToBottom, 100);
+  list->SetItemSnapEnable(true);
+  list->mViewPortSnapPivot = {0.5f, 0.5f};
+  list->mItemSnapPivot = {0.5f, 0.5f};
+  int finished = -1;
+  int finishedCalls = 0;
+  list->mOnSnapItemFinished = [&](HRXRecyclingListView&, HRXRecyclingListViewItem* item) {
+    finished = item->ItemIndex();
+    ++finishedCalls;
+  };
+  StepFrame();
+  content->SetAnchoredPosition({0, 130});  // the view's centre 380 down the content: row 3 (centre 350) is nearest
+  content->ApplyAnchors();
+
+  // Faster than 145 units a second: no snap starts and the snap data is cleared.
+  list->SetSnapTargetItemIndex(50);
+  scroll->SetVelocity({0, 200});
+  list->UpdateSnapMove();
+  EXPECT_EQ(list->CurSnapData().mSnapStatus, HRX::UI::SnapStatus::NoTargetSet);
+  EXPECT_EQ(list->CurSnapNearestItemIndex(), 3);
+  scroll->SetVelocity({0, 0});
+
+  // At rest the row eases onto the centre: a smoothed approach, not a jump, ending on the point.
+  StepFrame();
+  const float afterOne = content->AnchoredPosition().y;
+  EXPECT_LT(afterOne, 130);
+  EXPECT_GT(afterOne, 100.5f);
+  StepFrames(120);
+  EXPECT_EQ(finished, 3);
+  EXPECT_EQ(finishedCalls, 1);
+  EXPECT_NEAR(content->AnchoredPosition().y, 100, 0.1f);
+
+  // An ordered snap finished at once lands on its row in that step.
+  list->SetSnapTargetItemIndex(5);
+  StepFrame();
+  ASSERT_EQ(list->CurSnapData().mSnapStatus, HRX::UI::SnapStatus::SnapMoving);
+  list->FinishSnapImmediately();
+  EXPECT_EQ(list->CurSnapData().mSnapStatus, HRX::UI::SnapStatus::SnapMoveFinish);
+  EXPECT_NEAR(content->AnchoredPosition().y, 300, 0.01f);  // row 5's centre on the view's centre
+}
+
+TEST_F(ListViewTest, AListShorterThanItsViewNeverSnaps) {
+  Build(ListItemArrangeType::TopToBottom, 3);
+  list->SetItemSnapEnable(true);
+  list->mViewPortSnapPivot = {0.5f, 0.5f};
+  list->mItemSnapPivot = {0.5f, 0.5f};
+  bool finished = false;
+  list->mOnSnapItemFinished = [&](HRXRecyclingListView&, HRXRecyclingListViewItem*) { finished = true; };
+  StepFrames(2);
+  list->SetSnapTargetItemIndex(2);
+  StepFrames(30);
+  EXPECT_FALSE(finished);
+  EXPECT_EQ(list->CurSnapData().mSnapStatus, HRX::UI::SnapStatus::NoTargetSet);
+  EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 0);
+}
+
 TEST_F(ListViewTest, NearestOfTwoEqualRowsIsTheEarlierOne) {
   Build(ListItemArrangeType::TopToBottom, 100);
   list->SetItemSnapEnable(true);
