@@ -100,7 +100,9 @@ void HRXSpriteGraphic::PopulateMesh(platform::VertexHelper& mesh) const {
 
 // ---- HRXTextManager ----
 
-void HRXTextManager::Describe(platform::Type<HRXTextManager>& type) {}
+void HRXTextManager::Describe(platform::Type<HRXTextManager>& type) {
+  type.Field("m_spriteGraphics", &HRXTextManager::m_spriteGraphics);
+}
 
 HRXTextManager::~HRXTextManager() = default;
 

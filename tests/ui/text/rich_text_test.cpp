@@ -112,6 +112,18 @@ TEST_F(RichTextTest, AReleasedSpriteAssetLeavesItsTagsAsTypedUntilAnotherIsSet) 
   EXPECT_FLOAT_EQ(widget.Sprites()[0]->UVs[0].x, 0.25f);
 }
 
+TEST_F(RichTextTest, ACopiedManagerDrawsWithItsOwnCopyOfTheGraphic) {
+  auto& copy = platform::SceneObject::Clone(scene.manager->Owner(), &scene.canvas->Transform());
+  auto* manager = copy.GetComponent<HRX::UI::HRXTextManager>();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_EQ(manager->m_spriteGraphics.size(), 1u);
+  HRX::UI::HRXSpriteGraphic* graphic = manager->m_spriteGraphics[0].Get();
+  ASSERT_NE(graphic, nullptr);
+  EXPECT_NE(graphic, scene.graphic);
+  EXPECT_EQ(graphic->Transform().Parent(), &copy.Transform());
+  EXPECT_NE(manager->FindGroup(0, "smile"), nullptr);
+}
+
 TEST_F(RichTextTest, SpritesOfTwoWidgetsMergeIntoOneMeshAndLeaveIt) {
   auto& a = scene.Text("A", {10, 200}, {380, 40});
   auto& b = scene.Text("B", {10, 100}, {380, 40});
