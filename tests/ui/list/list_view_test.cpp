@@ -3,8 +3,10 @@
 // count changes, jumps, template swaps and resets leaving no parked row; the pools' ids and parking.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/input/input.h"
@@ -417,6 +419,27 @@ TEST_F(ListViewTest, CountChangesTemplateSwapsAndResetsLeaveNoParkedRow) {
   EXPECT_TRUE(list->ItemList().empty());
   EXPECT_EQ(ActiveRows(), 0);
   EXPECT_FLOAT_EQ(content->Size().y, 0);
+}
+
+TEST_F(ListViewTest, ASecondSetUpAndAResetKeepThePoolsAndStartOver) {
+  Build(ListItemArrangeType::TopToBottom, 100);
+  StepFrame();
+  const std::size_t rowsMade = content->ChildCount();
+  list->InitListView(50, [this](HRXRecyclingListView& view, int index) { return MakeRow(view, index); });
+  EXPECT_EQ(list->ItemTotalCount(), 50);
+  EXPECT_EQ(list->ItemPoolList().size(), 2u);  // the templates' pools exist already and are kept
+  list->ResetAllCache(30, [this](HRXRecyclingListView& view, int index) { return MakeRow(view, index); });
+  EXPECT_EQ(list->ItemPoolList().size(), 2u);
+  EXPECT_EQ(Parked(), 0u);
+  StepFrame();
+  EXPECT_EQ(Shown(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(content->ChildCount(), rowsMade);  // the rows came back from the pools
+
+  // After ResetViewInit nothing runs each frame.
+  list->ResetViewInit();
+  content->SetAnchoredPosition({0, 2000});
+  StepFrame();
+  EXPECT_EQ(Shown(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
 }
 
 TEST_F(ListViewTest, EndlessListAsksWithoutBoundsAndForNegativeIndices) {
