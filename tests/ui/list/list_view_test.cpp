@@ -442,6 +442,26 @@ TEST_F(ListViewTest, ASecondSetUpAndAResetKeepThePoolsAndStartOver) {
   EXPECT_EQ(Shown(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
 }
 
+TEST_F(ListViewTest, ACopyOfAListKeepsItsArrangementAndTemplates) {
+  Build(ListItemArrangeType::RightToLeft, 10);
+  auto& inner = platform::SceneObject::CreateUi("RowInner", &list->Transform());
+  list->ItemPrefabDataList().push_back({&inner, 3, 2, 1.5f});
+  auto& copy = platform::SceneObject::Clone(list->Owner(), &list->Transform().Parent()->Owner().Transform());
+  auto* copied = copy.GetComponent<HRXRecyclingListView>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->ArrangeType(), ListItemArrangeType::RightToLeft);
+  const auto& templates = copied->ItemPrefabDataList();
+  ASSERT_EQ(templates.size(), 3u);
+  EXPECT_EQ(templates[0].mItemPrefab.Get(), list->ItemPrefabDataList()[0].mItemPrefab.Get());  // outside the copy
+  platform::SceneObject* copiedInner = templates[2].mItemPrefab.Get();
+  ASSERT_NE(copiedInner, nullptr);
+  EXPECT_NE(copiedInner, &inner);  // the copy's own
+  EXPECT_EQ(copiedInner->Transform().Parent(), &copy.Transform());
+  EXPECT_FLOAT_EQ(templates[2].mPadding, 3);
+  EXPECT_EQ(templates[2].mInitCreateCount, 2);
+  EXPECT_FLOAT_EQ(templates[2].mStartPosOffset, 1.5f);
+}
+
 TEST_F(ListViewTest, EndlessListAsksWithoutBoundsAndForNegativeIndices) {
   Build(ListItemArrangeType::TopToBottom, -1);
   EXPECT_FALSE(list->SupportScrollBar());
