@@ -462,6 +462,27 @@ TEST_F(ListViewTest, ACopyOfAListKeepsItsArrangementAndTemplates) {
   EXPECT_FLOAT_EQ(templates[2].mStartPosOffset, 1.5f);
 }
 
+TEST_F(ListViewTest, RowsLaidOutAgainDuringADragHandTheContentsSpeedToTheScrollView) {
+  Build(ListItemArrangeType::TopToBottom, 100);
+  StepFrame();
+  platform::PointerEventData data;
+  data.position = {400, 400};
+  list->OnBeginDrag(data);
+  scroll->OnBeginDrag(data);
+  content->SetAnchoredPosition({0, 50});  // 50 up since the last frame, a frame of 0.02 s: 2500 a second
+  content->ApplyAnchors();
+  const float firstBefore = list->GetItemCornerPosInViewPort(*list->ItemList()[0], HRX::UI::ItemCornerEnum::LeftTop).y;
+  list->ItemList()[1]->CachedRectTransform().SetSizeWithCurrentAnchors(1, 180);
+  list->OnItemSizeChanged(1);
+  EXPECT_NEAR(scroll->Velocity().y, 2500, 1);
+  EXPECT_NEAR(scroll->Velocity().x, 0, 1e-3f);
+  // What was visible does not jump: the first row stays where it was on the screen.
+  EXPECT_NEAR(list->GetItemCornerPosInViewPort(*list->ItemList()[0], HRX::UI::ItemCornerEnum::LeftTop).y, firstBefore,
+              0.01f);
+  list->OnEndDrag(data);
+  scroll->OnEndDrag(data);
+}
+
 TEST_F(ListViewTest, EndlessListAsksWithoutBoundsAndForNegativeIndices) {
   Build(ListItemArrangeType::TopToBottom, -1);
   EXPECT_FALSE(list->SupportScrollBar());
