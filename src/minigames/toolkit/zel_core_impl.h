@@ -828,9 +828,10 @@ bool DelegateMgrT<V>::FireTyped(const T& payload, const EventAddress& address,
       handler->action(payload);
     } else if (handler->task) {
       platform::Task<void> task = handler->task(payload);
+      // A plain fire drops the task without awaiting it: one that already failed ends there and the later
+      // handlers still hear the event.
       if (started) started->push_back(std::move(task));
       else if (!task.IsDone()) platform::Routines::Start(Game::Instance(), std::move(task));
-      else if (task.Failed()) std::rethrow_exception(task.Error());
     }
   }
   return true;

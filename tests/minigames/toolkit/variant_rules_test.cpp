@@ -319,6 +319,21 @@ TYPED_TEST(VariantRulesTest, FireAsyncEndsWithItsTasksFailsWithThemAndIsNoneWith
   EXPECT_FALSE(bus.template FireAsync<std::int32_t>(1, "nobody").has_value());
 }
 
+TYPED_TEST(VariantRulesTest, APlainFireDropsAFailedTaskAndTheLaterHandlersStillHear) {
+  auto& bus = this->MakeBus();
+  auto& a = this->Suber("a");
+  auto& b = this->Suber("b");
+  bus.template Sub<Scored>(
+      a, platform::Delegate<platform::Task<void>(const Scored&)>([](const Scored&) -> platform::Task<void> {
+        throw std::runtime_error("fails before its first wait");
+        co_return;
+      }));
+  int heard = 0;
+  bus.template Sub<Scored>(b, [&heard](const Scored&) { ++heard; });
+  EXPECT_NO_THROW(bus.Fire(Scored{1}));
+  EXPECT_EQ(heard, 1);
+}
+
 TYPED_TEST(VariantRulesTest, UnSubAllRemovesBothFamiliesAndTablesGoBackToThePoolWhereItPools) {
   auto& bus = this->MakeBus();
   auto& a = this->Suber("a");
