@@ -70,7 +70,7 @@ struct RawField {
 };
 
 struct Decl {
-  enum class Kind { kText, kTemplate, kTexture, kSprite, kMesh, kMaterial, kObject } kind = Kind::kText;
+  enum class Kind { kText, kTemplate, kTexture, kSprite, kAtlas, kMesh, kMaterial, kObject } kind = Kind::kText;
   std::string where;
   std::string archive;
   std::string path;
@@ -81,7 +81,10 @@ struct Decl {
   int width = 0, height = 0;                  // kTexture
   std::string pattern;
   platform::Color32 from{255, 255, 255, 255}, to{255, 255, 255, 255};
-  std::string texture;                        // kSprite
+  std::string texture;                        // kSprite, kAtlas
+  std::vector<float> area;                    // kSprite: its rect of the texture (x, y, w, h); the whole when empty
+  std::string atlasTag, spriteName;           // kSprite bound late: the atlas's tag and its entry there
+  std::vector<std::string> members;           // kAtlas: the sprites it holds
   std::string primitive;                      // kMesh
   int segments = 12;                          // kMesh, round primitives
   std::vector<float> heights;                 // kMesh "height_grid": (n + 1)^2 samples, x fastest
@@ -564,7 +567,34 @@ int TextureFn(lua_State* L) {
 
 int SpriteFn(lua_State* L) {
   Decl& d = NewAsset(L, Decl::Kind::kSprite);
+  d.atlasTag = StringField(L, 1, "atlas", d.where, false);
+  if (!d.atlasTag.empty()) {
+    d.spriteName = StringField(L, 1, "name", d.where);
+    return 0;
+  }
   d.texture = StringField(L, 1, "texture", d.where);
+  lua_getfield(L, 1, "rect");
+  if (lua_istable(L, -1)) {
+    d.area = Floats(L, lua_gettop(L));
+    if (d.area.size() != 4) Fail(d.where, "\"rect\" must be {x, y, width, height}");
+  }
+  lua_pop(L, 1);
+  return 0;
+}
+
+int AtlasFn(lua_State* L) {
+  Decl& d = NewAsset(L, Decl::Kind::kAtlas);
+  d.texture = StringField(L, 1, "texture", d.where);
+  lua_getfield(L, 1, "sprites");
+  if (!lua_istable(L, -1)) Fail(d.where, "an atlas needs a list of sprites");
+  const auto n = lua_rawlen(L, -1);
+  for (lua_Integer i = 1; i <= static_cast<lua_Integer>(n); ++i) {
+    lua_rawgeti(L, -1, i);
+    if (lua_type(L, -1) != LUA_TSTRING) Fail(d.where, "an atlas's sprites are asset paths");
+    d.members.emplace_back(lua_tostring(L, -1));
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
   return 0;
 }
 
@@ -701,7 +731,8 @@ void RunSources(const Options& options, Content& content) {
   luaL_openlibs(L);
   const std::pair<const char*, lua_CFunction> helpers[] = {
       {"archive", &Guarded<ArchiveFn>}, {"versions", &Guarded<VersionsFn>}, {"text", &Guarded<TextFn>},
-      {"texture", &Guarded<TextureFn>}, {"sprite", &Guarded<SpriteFn>},     {"mesh", &Guarded<MeshFn>},
+      {"texture", &Guarded<TextureFn>}, {"sprite", &Guarded<SpriteFn>},     {"atlas", &Guarded<AtlasFn>},
+      {"mesh", &Guarded<MeshFn>},
       {"material", &Guarded<MaterialFn>}, {"asset", &Guarded<AssetFn>},
       {"template", &Guarded<TemplateFn>}, {"module", &Guarded<ModuleFn>},   {"assemblies", &Guarded<AssembliesFn>},
       {"image", &Guarded<ImageFn>},       {"filler", &Guarded<FillerFn>},   {"builtin", &Guarded<BuiltinFn>}};
@@ -929,12 +960,30 @@ platform::Object& Build(const Decl& d, const Content& content, Built& built) {
       return texture;
     }
     case Decl::Kind::kSprite: {
+      // A late-bound sprite names its atlas by tag alone: the atlas comes from wherever the client finds it.
+      if (!d.atlasTag.empty()) return platform::Sprite::CreateLateBound(d.atlasTag, d.spriteName, d.path);
       CheckReachable(content, built, d, d.texture, "texture");
       auto* texture = dynamic_cast<platform::Texture*>(built.objects.at(d.texture));
       if (!texture) Fail(d.where, "\"" + d.texture + "\" is not a texture");
-      auto& sprite = platform::Sprite::Create(*texture);
+      auto& sprite = d.area.empty() ? platform::Sprite::Create(*texture)
+                                    : platform::Sprite::Create(*texture, {d.area[0], d.area[1], d.area[2], d.area[3]});
       sprite.SetPath(d.path);
       return sprite;
+    }
+    case Decl::Kind::kAtlas: {
+      CheckReachable(content, built, d, d.texture, "texture");
+      auto* texture = dynamic_cast<platform::Texture*>(built.objects.at(d.texture));
+      if (!texture) Fail(d.where, "\"" + d.texture + "\" is not a texture");
+      std::vector<platform::Handle<platform::Sprite>> sprites;
+      for (const std::string& member : d.members) {
+        CheckReachable(content, built, d, member, "sprite");
+        auto* sprite = dynamic_cast<platform::Sprite*>(built.objects.at(member));
+        if (!sprite || sprite->GetTexture() != texture) {
+          Fail(d.where, "\"" + member + "\" is not a sprite of " + d.texture);
+        }
+        sprites.emplace_back(sprite);
+      }
+      return platform::SpriteAtlas::FromSprites(d.path, *texture, std::move(sprites));
     }
     case Decl::Kind::kMesh: {
       if (d.primitive == "ground" || d.primitive == "height_grid") {
@@ -1099,7 +1148,7 @@ void Pack(const Options& options) {
   }
   // Textures before the sprites over them; templates last, when every asset they may name exists.
   const Decl::Kind order[] = {Decl::Kind::kTexture, Decl::Kind::kText,   Decl::Kind::kMesh,    Decl::Kind::kMaterial,
-                              Decl::Kind::kObject,  Decl::Kind::kSprite, Decl::Kind::kTemplate};
+                              Decl::Kind::kObject,  Decl::Kind::kSprite, Decl::Kind::kAtlas,   Decl::Kind::kTemplate};
   for (auto kind : order) {
     for (const auto& d : content.assets) {
       if (d.kind == kind) built.objects[d.path] = &Build(d, content, built);
