@@ -272,7 +272,6 @@ int main(int argc, char** argv) {
     platform::RenderPipeline::Enable();
     platform::Input::Enable();
     hrx::app::SetUpDeveloperTools(options.developer);
-    platform::Application::RunStartupMethods();
     platform::Scene::Load(options.scene);
     // The frame loop starts by clearing any stop asked for before it: a signal that came while the client was
     // starting (the services, the scene) is taken up by the first frame.

@@ -2,7 +2,6 @@
 
 #include <exception>
 #include <string>
-#include <vector>
 
 #include "platform/core/console.h"
 #include "platform/core/run_local.h"
@@ -22,22 +21,6 @@ struct ApplicationState {
 };
 
 RunLocal<ApplicationState> g_application;
-
-struct StartupMethod {
-  const char* name;
-  void (*method)();
-};
-
-// Marked as libraries load, for the process; made on first use, since a library may mark before this file's statics.
-std::vector<StartupMethod>& Marked() {
-  static std::vector<StartupMethod> marked;
-  return marked;
-}
-
-struct StartupState {
-  std::size_t called = 0;  // marked functions called in this run, from the first
-};
-RunLocal<StartupState> g_startup;
 
 }  // namespace
 
@@ -84,20 +67,6 @@ void Application::ActivateDeepLink(std::string url) {
   state.absoluteURL = std::move(url);
   const std::string link = state.absoluteURL;  // a handler may activate another link meanwhile
   state.deepLinkActivated.Invoke(link);
-}
-
-void Application::MarkStartupMethod(const char* name, void (*method)()) { Marked().push_back({name, method}); }
-
-void Application::RunStartupMethods() {
-  // Indexed, and the count read afresh: a method may load a library that marks more.
-  for (StartupState& state = *g_startup; state.called < Marked().size();) {
-    const StartupMethod marked = Marked()[state.called++];
-    try {
-      marked.method();
-    } catch (const std::exception& e) {
-      Console::Exception(std::string("start-up method ") + marked.name + ": " + e.what());
-    }
-  }
 }
 
 }  // namespace platform

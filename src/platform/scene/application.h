@@ -32,21 +32,6 @@ class Application {
   // A later opening through a link: AbsoluteURL becomes `url` and DeepLinkActivated is raised with it.
   static void ActivateDeepLink(std::string url);
   static Event<const std::string&>& DeepLinkActivated();
-
-  // Functions marked to run when the game starts (HRX_RUN_AT_START below marks one as its library loads).
-  // RunStartupMethods calls, in the order marked, each one not yet called in this run; the client's entry calls it
-  // once before the first scene. An error raised by one is logged as an exception and the next one runs.
-  static void MarkStartupMethod(const char* name, void (*method)());
-  static void RunStartupMethods();
 };
 
 }  // namespace platform
-
-// Marks a function of no arguments to be called when the game starts; at namespace scope, once per function.
-#define HRX_RUN_AT_START(function) HRX_RUN_AT_START_AT(function, __COUNTER__)
-#define HRX_RUN_AT_START_AT(function, n) HRX_RUN_AT_START_NAMED(function, n)
-#define HRX_RUN_AT_START_NAMED(function, n)                                                 \
-  [[maybe_unused]] static const bool hrxRunAtStart##n = [] {   \
-    ::platform::Application::MarkStartupMethod(#function, [] { function(); }); \
-    return true;                                               \
-  }()

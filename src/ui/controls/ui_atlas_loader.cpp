@@ -3,14 +3,19 @@
 #include "framework/resources/asset_bundle_layer.h"
 #include "framework/resources/resource_mgr.h"
 #include "platform/core/run_local.h"
-#include "platform/scene/application.h"
+#include "platform/scene/scene.h"
 
 namespace HRX::UI {
 
 HRX_REGISTER(UIAtlasLoader);
-HRX_RUN_AT_START(HRX::UI::UIAtlasLoader::CheckInstance);
 
 namespace {
+
+// Called by the engine once a run, when the game's first scene has loaded.
+[[maybe_unused]] const bool gCheckedAtStart = [] {
+  platform::Scene::AddAfterFirstLoadHook([] { UIAtlasLoader::CheckInstance(); });
+  return true;
+}();
 
 struct LoaderState {
   platform::Handle<platform::SceneObject> instance;

@@ -40,6 +40,7 @@
 #include "sdk/core/v3_sdk_manager.h"
 #include "toolkit/touch/event_trigger_listener.h"
 #include "toolkit/widgets/hrx_widgets.h"
+#include "ui/controls/ui_atlas_loader.h"
 #include "ui/list/recycling_list_view.h"
 #include "ui/text/hrx_rich_text.h"
 #include "server_process.h"
@@ -259,7 +260,7 @@ TEST_F(SampleLogicTest, TheHudsWidgetPanelBindsItsIconsLateAndOpensItsSections) 
                                                 AB::Bundles::GetHash128("hud_atlas.ab"));
   fetch->Wait();
   ASSERT_TRUE(fetch->Succeeded()) << fetch->ErrorText();
-  platform::Application::RunStartupMethods();  // as the client does at its start: the atlas loader
+  HRX::UI::UIAtlasLoader::CheckInstance();  // as the engine does once the first scene has loaded
   auto loader = RunLoader();
   ASSERT_TRUE(StepUntil([&] { return loader.IsDone(); }));
   loader.Result();

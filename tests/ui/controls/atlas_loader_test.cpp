@@ -1,6 +1,6 @@
 // Late-bound atlases served by the UI's atlas loader: from the bundles by the manifest's atlas table, from the
-// atlases built into the app, or none; the loader's object made once at the game's start; and the safe-area variant
-// shifting its test rectangle by the right-hand inset.
+// atlases built into the app, or none; the loader's object made once when the first scene has loaded; and the
+// safe-area variant shifting its test rectangle by the right-hand inset.
 #include "ui/controls/ui_atlas_loader.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@
 #include "platform/assets/resources.h"
 #include "platform/io/files.h"
 #include "platform/render/display.h"
-#include "platform/scene/application.h"
+#include "platform/scene/scene.h"
 #include "platform/ui/canvas.h"
 #include "ui/controls/ui_safe_area_choose_horde.h"
 
@@ -40,15 +40,16 @@ class AtlasLoaderTest : public HRX::test::ContentTest {
   std::vector<std::string> asked;
 };
 
-TEST_F(AtlasLoaderTest, TheGamesStartMakesTheLoaderOnce) {
+TEST_F(AtlasLoaderTest, TheFirstSceneMakesTheLoaderOnce) {
   EXPECT_EQ(UIAtlasLoader::instance(), nullptr);
-  platform::Application::RunStartupMethods();
+  platform::Scene::Register("Empty", {});
+  platform::Scene::Load("Empty");
   platform::SceneObject* made = UIAtlasLoader::instance();
   ASSERT_NE(made, nullptr);
   EXPECT_EQ(made->Name(), "UIAtlasLoader");
   EXPECT_TRUE(made->IsPersistent());
   EXPECT_NE(made->GetComponent<UIAtlasLoader>(), nullptr);
-  platform::Application::RunStartupMethods();
+  platform::Scene::Load("Empty");
   UIAtlasLoader::CheckInstance();
   EXPECT_EQ(UIAtlasLoader::instance(), made);
   EXPECT_EQ(SpriteAtlasManager::AtlasRequested().Count(), 1u);
