@@ -44,7 +44,7 @@ class SafeAreaPanel : public Behaviour {
   void OnFrame() override;
 
  private:
-  Rect seen_;          // the safe rectangle of the last fitting
+  Rect seen_;  // the safe rectangle of the last fitting
   Vector2 seenScreen_{0, 0};
   Rect applied_;
 };

@@ -17,12 +17,12 @@ class PolygonResponseCollider : public platform::Behaviour {
  public:
   static void Describe(platform::Type<PolygonResponseCollider>& type);
 
-  bool AutoApply = false;                        // project again whenever the transform has changed
-  std::vector<platform::Vector2> WorldPoints;    // the projected polygon as ground (x, z) pairs; empty for none
-  std::vector<platform::Vector2> UVPoints;       // the polygon in the object's plane (x, y; z = 0)
-  platform::Vector2 Center{0, 0};                // mean of WorldPoints
-  float SqrRadius = 0;                           // largest squared distance of a projected point from Center
-  bool mIsApplyWorldPoints = false;              // a projection is due at the next frame
+  bool AutoApply = false;                      // project again whenever the transform has changed
+  std::vector<platform::Vector2> WorldPoints;  // the projected polygon as ground (x, z) pairs; empty for none
+  std::vector<platform::Vector2> UVPoints;     // the polygon in the object's plane (x, y; z = 0)
+  platform::Vector2 Center{0, 0};              // mean of WorldPoints
+  float SqrRadius = 0;                         // largest squared distance of a projected point from Center
+  bool mIsApplyWorldPoints = false;            // a projection is due at the next frame
   platform::Handle<platform::SpriteRenderer> mSpriteRenderer;
 
   // True when the ground point (x, z) lies strictly inside the bounding circle.

@@ -21,8 +21,8 @@ class RadarChart : public platform::Graphic {
   static void Describe(platform::Type<RadarChart>& type);
 
   FillType fillType = FillType::Fill;
-  bool isFill = true;       // Fill reaches the centre; when clear only a band from fillPercent of each value is filled
-  float lineWidth = 1;      // of Line
+  bool isFill = true;        // Fill reaches the centre; when clear only a band from fillPercent of each value is filled
+  float lineWidth = 1;       // of Line
   float fillPercent = 0.8f;  // inner edge of the band when isFill is clear
   std::vector<float> values;  // one per axis
   float angleOffset = 0;      // degrees of axis 0, counter-clockwise from +x
@@ -32,7 +32,7 @@ class RadarChart : public platform::Graphic {
   bool showSplitLine = true;
   platform::Color splitLineColor = platform::Color::White();  // of outline and spokes
   float splitLineWidth = 0.5f;
-  float splitLineLength = 0.8f;  // spoke length as a share of the full radius
+  float splitLineLength = 0.8f;                   // spoke length as a share of the full radius
   platform::Handle<platform::UiRect> _transform;  // taken when the chart starts
 
   // Five values for axes 0 to 4, each clamped into [0, 1]; the chart has five axes from then on.

@@ -90,7 +90,9 @@ int RollPlate::RollIndex(float beginDegree, float endDegree) const {
   return ((mCurrentRollIndex + turned) % n + n) % n;
 }
 
-void RollPlate::OnBeginDrag(platform::PointerEventData& data) { mBeginDegree = mLastDegree = PointerAngle(data.position); }
+void RollPlate::OnBeginDrag(platform::PointerEventData& data) {
+  mBeginDegree = mLastDegree = PointerAngle(data.position);
+}
 
 void RollPlate::OnDrag(platform::PointerEventData& data) {
   const float angle = PointerAngle(data.position);

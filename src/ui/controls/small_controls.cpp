@@ -180,10 +180,14 @@ void DragHandler::OnDrag(platform::PointerEventData& data) {
   const Vector2 pivot = panel->Pivot();
   float x = panel->LocalPosition().x;
   float y = panel->LocalPosition().y;
-  if (clampedToRight) x = canvasSize.x / 2 - panelSize.x * (1 - pivot.x);
-  else if (clampedToLeft) x = panelSize.x * pivot.x - canvasSize.x / 2;
-  if (clampedToTop) y = canvasSize.y / 2 - panelSize.y * (1 - pivot.y);
-  else if (clampedToBottom) y = panelSize.y * pivot.y - canvasSize.y / 2;
+  if (clampedToRight)
+    x = canvasSize.x / 2 - panelSize.x * (1 - pivot.x);
+  else if (clampedToLeft)
+    x = panelSize.x * pivot.x - canvasSize.x / 2;
+  if (clampedToTop)
+    y = canvasSize.y / 2 - panelSize.y * (1 - pivot.y);
+  else if (clampedToBottom)
+    y = panelSize.y * pivot.y - canvasSize.y / 2;
   PlaceAt(*panel, {x, y});
 }
 
@@ -191,12 +195,18 @@ void DragHandler::UpdateClampFlags() {
   const auto [canvasLow, canvasHigh] = WorldCorners(*canvasRectTransform);
   const auto [panelLow, panelHigh] = WorldCorners(*panelRectTransform);
   // An edge once past stays clamped until the pointer brings the panel back; in that step the far edge is not tested.
-  if (panelHigh.x > canvasHigh.x) clampedToRight = true;
-  else if (clampedToRight) clampedToRight = false;
-  else clampedToLeft = panelLow.x < canvasLow.x;
-  if (panelHigh.y > canvasHigh.y) clampedToTop = true;
-  else if (clampedToTop) clampedToTop = false;
-  else clampedToBottom = panelLow.y < canvasLow.y;
+  if (panelHigh.x > canvasHigh.x)
+    clampedToRight = true;
+  else if (clampedToRight)
+    clampedToRight = false;
+  else
+    clampedToLeft = panelLow.x < canvasLow.x;
+  if (panelHigh.y > canvasHigh.y)
+    clampedToTop = true;
+  else if (clampedToTop)
+    clampedToTop = false;
+  else
+    clampedToBottom = panelLow.y < canvasLow.y;
 }
 
 // ---- UIMainMenuTest ----

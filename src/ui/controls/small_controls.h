@@ -105,7 +105,9 @@ class ImageIndex : public platform::Behaviour {
   HRX_OBJECT(ImageIndex, platform::Behaviour, "HRX::UI::ImageIndex")
 
  public:
-  static void Describe(platform::Type<ImageIndex>& type) { type.Field("LocalizationIndex", &ImageIndex::LocalizationIndex); }
+  static void Describe(platform::Type<ImageIndex>& type) {
+    type.Field("LocalizationIndex", &ImageIndex::LocalizationIndex);
+  }
 
   std::string LocalizationIndex;
 };

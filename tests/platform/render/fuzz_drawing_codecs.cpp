@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     platform::Sprite& sprite = platform::Sprite::Create(texture);
     const platform::AssetResolver resolve = [&](const std::string& path) -> platform::Handle<platform::Object> {
       if (path.empty()) return {};
-      return path[0] == 's' ? platform::Handle<platform::Object>(&sprite) : platform::Handle<platform::Object>(&texture);
+      return path[0] == 's' ? platform::Handle<platform::Object>(&sprite)
+                            : platform::Handle<platform::Object>(&texture);
     };
     for (const char* type : {"platform::Sprite", "platform::SpriteAtlas", "platform::Material", "platform::Mesh"}) {
       try {

@@ -119,7 +119,8 @@ TEST_F(AtlasLoaderTest, SafeAreaVariantShiftsItsTestRectByTheRightInset) {
   platform::Screen::SetSize(1000, 500);
   auto& canvas = platform::CreateCanvas("Canvas");
   auto& panelObject = platform::SceneObject::CreateUi("Safe", &canvas.Transform());
-  auto& test = static_cast<platform::UiRect&>(platform::SceneObject::CreateUi("Test", &panelObject.Transform()).Transform());
+  auto& test =
+      static_cast<platform::UiRect&>(platform::SceneObject::CreateUi("Test", &panelObject.Transform()).Transform());
   test.SetAnchoredPosition({33, 44});
   auto& panel = panelObject.AddComponent<HRX::UI::UISafeAreaChooseHorde>();
   panel.rectTest = &test;

@@ -125,8 +125,8 @@ class RollPlateScreenTest : public ControlsScreenTest {
                            {0.3f, 0.65f, 0.8f, 1},  {0.5f, 0.42f, 0.78f, 1}, {0.8f, 0.45f, 0.65f, 1}};
     for (int i = 0; i < viewCount; ++i) {
       const float phi = float(i - 1) * 2 * std::numbers::pi_v<float> / float(slices);
-      SceneObject& button = Ui("Sector" + std::to_string(i), {52, 52}, {84 * std::sin(phi), 84 * std::cos(phi)},
-                               &disc.Transform());
+      SceneObject& button =
+          Ui("Sector" + std::to_string(i), {52, 52}, {84 * std::sin(phi), 84 * std::cos(phi)}, &disc.Transform());
       Panel(button, tints[i % 6], &Disc(64));
       button.AddComponent<platform::Button>();
       Label(button, std::to_string(i), 22, {1, 1, 1, 1}).Owner().SetActive(false);  // shown on the selected one
@@ -211,7 +211,9 @@ TEST_F(RollPlateScreenTest, TurnsToASectorByFingerOrTap) {
   EXPECT_EQ(plate->mCurrentRollIndex, 2);
   EXPECT_EQ(Shown(), 2);
   EXPECT_NEAR(PlateTurn(), 60, 1e-3f) << "snapped to sector 2";
-  const auto label = [&](int i) { return plate->Buttons[std::size_t(i)]->Transform().Find("Text")->Owner().ActiveSelf(); };
+  const auto label = [&](int i) {
+    return plate->Buttons[std::size_t(i)]->Transform().Find("Text")->Owner().ActiveSelf();
+  };
   EXPECT_TRUE(label(2));
   EXPECT_FALSE(label(1));
   EXPECT_EQ(platform::EventSystem::CurrentSelected(), plate->Buttons[2].Get());

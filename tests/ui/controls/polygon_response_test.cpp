@@ -50,7 +50,8 @@ TEST_F(PolygonResponseTest, SeenFromAboveAFlatSquareKeepsItsCorners) {
   // The object's x stays x; its y turns into the world's z (a turn of 90 degrees about x takes +y to +z).
   const Vector3 corners[] = {area.Transform().TransformPoint({-1, -1, 0}), area.Transform().TransformPoint({1, -1, 0}),
                              area.Transform().TransformPoint({1, 1, 0}), area.Transform().TransformPoint({-1, 1, 0})};
-  for (int i = 0; i < 4; ++i) ExpectNear(area.WorldPoints[static_cast<std::size_t>(i)], {corners[i].x, corners[i].z}, i);
+  for (int i = 0; i < 4; ++i)
+    ExpectNear(area.WorldPoints[static_cast<std::size_t>(i)], {corners[i].x, corners[i].z}, i);
   EXPECT_NEAR(std::abs(corners[0].z), 1, 1e-5f);
   ExpectNear(area.Center, {0, 0}, -1);
   EXPECT_NEAR(area.SqrRadius, 2, 1e-4f);
@@ -102,7 +103,7 @@ TEST_F(PolygonResponseTest, ProjectsAgainOnANewLengthOrAMoveWithAutoApply) {
   MakeCamera({0, 20, 0}, {90, 0, 0});
   PolygonResponseCollider& area = MakeArea({0, 0, 0});
   EXPECT_EQ(area.GetPolygon().size(), 4u);  // missing: projected first
-  area.UVPoints[0] = {-3, -3};                // same length: the old projection stands
+  area.UVPoints[0] = {-3, -3};              // same length: the old projection stands
   EXPECT_NEAR(area.GetPolygon()[0].x, -1, 1e-3f);
   area.UVPoints.push_back({0, 2});
   ASSERT_EQ(area.GetPolygon().size(), 5u);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <ostream>
 #include <stdexcept>
 #include <vector>
 
@@ -65,6 +66,8 @@ struct ValueSet {
   std::vector<Vector2> firstQuad;
 };
 
+void PrintTo(const ValueSet& set, std::ostream* out) { *out << set.name; }
+
 class RadarValueSetTest : public RadarChartTest, public ::testing::WithParamInterface<ValueSet> {};
 
 TEST_P(RadarValueSetTest, ValueQuadOfTheFirstAxis) {
@@ -89,11 +92,18 @@ const float kNy = 0.5f / std::sqrt(1.25f);
 INSTANTIATE_TEST_SUITE_P(
     Sets, RadarValueSetTest,
     ::testing::Values(
-        ValueSet{"full, filled to the centre", {1, 1, 1, 1}, FillType::Fill, true, {{100, 0}, {0, 0}, {0, 0}, {0, 100}}},
+        ValueSet{
+            "full, filled to the centre", {1, 1, 1, 1}, FillType::Fill, true, {{100, 0}, {0, 0}, {0, 0}, {0, 100}}},
         ValueSet{"half and full", {0.5f, 1, 0.25f, 0}, FillType::Fill, true, {{50, 0}, {0, 0}, {0, 0}, {0, 100}}},
-        ValueSet{"a band from half of each value", {0.5f, 1, 1, 1}, FillType::Fill, false,
+        ValueSet{"a band from half of each value",
+                 {0.5f, 1, 1, 1},
+                 FillType::Fill,
+                 false,
                  {{50, 0}, {25, 0}, {0, 50}, {0, 100}}},
-        ValueSet{"an outline, the band setting unread", {0.5f, 1, 1, 1}, FillType::Line, false,
+        ValueSet{"an outline, the band setting unread",
+                 {0.5f, 1, 1, 1},
+                 FillType::Line,
+                 false,
                  {{50 + kNx, kNy}, {kNx, 100 + kNy}, {-kNx, 100 - kNy}, {50 - kNx, -kNy}}}),
     [](const auto& info) { return "Set" + std::to_string(info.index); });
 
