@@ -79,7 +79,7 @@ local function icon(name, size, position, tint)
 end
 -- A section's header: the same place holds its opening button (arrow down) and its closing one (arrow up).
 local function header(name, caption, x, arrow)
-  return rect(name, {146, 44}, {x, 100}, { image(blue), component("HRX::UI::HRXButton") }, {
+  return rect(name, {146, 44}, {x, 92}, { image(blue), component("HRX::UI::HRXButton") }, {
     rect("Caption", {100, 44}, {-14, 0}, { label(caption, 22) }),
     icon(arrow, 24, {52, 0}),
   })
@@ -94,7 +94,7 @@ for i, name in ipairs(attributes) do
   radarChildren[#radarChildren + 1] = rect("Axis" .. i, {64, 30}, {112 * math.cos(a), 112 * math.sin(a) - 12},
                                            { label(name, 18, color(0.85, 0.9, 1, 1)) })
 end
-local radarView = rect("RadarView", {292, 262}, {0, -50}, {}, {
+local radarView = rect("RadarView", {292, 246}, {0, -52}, {}, {
   rect("Radar", {180, 180}, {0, -14}, {
     component("HRX::UI::RadarChart", { angleOffset = 90, showBackground = true, backgroundColor = deep,
                                        splitLineColor = color(0.78, 0.85, 0.95, 1), splitLineWidth = 1.5,
@@ -115,12 +115,12 @@ for i = 0, 5 do
       rect("Icon", {8, 8}, {0, -15}, { image(color(1, 1, 1, 0.85)) }),
     })
   buttonRefs[#buttonRefs + 1] = ref("Panel/PlateView/RollPlate/Plate/Sector" .. i)
-  views[#views + 1] = rect("View" .. i, {260, 48}, {0, -100}, { image(tints[i + 1]) },
+  views[#views + 1] = rect("View" .. i, {260, 48}, {0, -96}, { image(tints[i + 1]) },
                            { rect("Name", {240, 40}, {0, 0}, { label(sections[i + 1], 24) }) }, { active = false })
   viewRefs[#viewRefs + 1] = ref("Panel/PlateView/View" .. i)
 end
-local plateView = rect("PlateView", {292, 262}, {0, -50}, {}, {
-  rect("RollPlate", {190, 190}, {0, 22}, {
+local plateView = rect("PlateView", {292, 246}, {0, -52}, {}, {
+  rect("RollPlate", {190, 190}, {0, 24}, {
     component("HRX::UI::HRXImage", { sprite = asset("UI/HudWidgets/disc.sprite"), color = color(0, 0, 0, 0) }),
     component("HRX::UI::RollPlate", { Buttons = buttonRefs, views = viewRefs, rollPlate = ref("Panel/PlateView/RollPlate/Plate"),
                                       slices = 6, sizeScale = vec2(0.8, 1),
@@ -141,7 +141,7 @@ template {
                                           component("HRX::UI::BtnDropDown", { ListView = ref("Panel") }) },
          { icon("radar", 56) }, { anchorMin = {0, 0.5}, anchorMax = {0, 0.5} }),
     -- The panel beside it, between the message log below and the chat above.
-    rect("Panel", {300, 370}, {260, -14}, {
+    rect("Panel", {300, 350}, {260, 0}, {
       image(shade), component("HRX::UI::DragHandler"),
       component("HRX::UI::DropDownList", {
         btnDropDowns = { ref("Panel/RadarOpen"), ref("Panel/PlateOpen") },
@@ -150,7 +150,7 @@ template {
         defaultListViewIndex = 0 }),
     }, {
       -- The grip along the top: drag the panel by it (or by any empty part of the panel).
-      rect("Grip", {300, 40}, {0, 165}, { image(color(0.06, 0.08, 0.11, 0.9)) }, {
+      rect("Grip", {300, 40}, {0, 155}, { image(color(0.06, 0.08, 0.11, 0.9)) }, {
         rect("Title", {200, 40}, {-30, 0}, { label("Unit and city", 22) }),
         icon("grip", 28, {120, 0}, color(0.7, 0.75, 0.82, 1)),
       }),
