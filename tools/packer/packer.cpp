@@ -88,7 +88,8 @@ struct SpriteGroupDecl {
 };
 
 struct Decl {
-  enum class Kind { kText, kTemplate, kTexture, kSprite, kMesh, kMaterial, kObject, kSpriteAsset } kind = Kind::kText;
+  enum class Kind { kText, kTemplate, kTexture, kSprite, kAtlas, kMesh, kMaterial, kObject, kSpriteAsset } kind =
+      Kind::kText;
   std::string where;
   std::string archive;
   std::string path;
@@ -99,12 +100,14 @@ struct Decl {
   int width = 0, height = 0;                  // kTexture
   std::string pattern;
   platform::Color32 from{255, 255, 255, 255}, to{255, 255, 255, 255};
-  std::string texture;                        // kSprite, kSpriteAsset
+  std::string texture;                        // kSprite, kSpriteAsset, kAtlas
   std::optional<platform::Rect> area;         // kSprite: the part of the texture, in pixels from the bottom left
   platform::Vector2 pivot{0.5f, 0.5f};        // kSprite
   std::int32_t spriteId = 0;                  // kSpriteAsset: the number the mark-up names it by
   bool isStatic = false;                      // kSpriteAsset
   std::vector<SpriteGroupDecl> groups;        // kSpriteAsset
+  std::string atlasTag, spriteName;           // kSprite bound late: the atlas's tag and its entry there
+  std::vector<std::string> members;           // kAtlas: the sprites it holds
   std::string primitive;                      // kMesh
   int segments = 12;                          // kMesh, round primitives
   std::vector<float> heights;                 // kMesh "height_grid": (n + 1)^2 samples, x fastest
@@ -587,6 +590,11 @@ int TextureFn(lua_State* L) {
 
 int SpriteFn(lua_State* L) {
   Decl& d = NewAsset(L, Decl::Kind::kSprite);
+  d.atlasTag = StringField(L, 1, "atlas", d.where, false);
+  if (!d.atlasTag.empty()) {
+    d.spriteName = StringField(L, 1, "name", d.where);
+    return 0;
+  }
   d.texture = StringField(L, 1, "texture", d.where);
   lua_getfield(L, 1, "rect");
   if (lua_istable(L, -1)) {
@@ -596,6 +604,22 @@ int SpriteFn(lua_State* L) {
   }
   lua_pop(L, 1);
   d.pivot = Vec2Field(L, 1, "pivot", d.pivot);
+  return 0;
+}
+
+int AtlasFn(lua_State* L) {
+  Decl& d = NewAsset(L, Decl::Kind::kAtlas);
+  d.texture = StringField(L, 1, "texture", d.where);
+  lua_getfield(L, 1, "sprites");
+  if (!lua_istable(L, -1)) Fail(d.where, "an atlas needs a list of sprites");
+  const auto n = lua_rawlen(L, -1);
+  for (lua_Integer i = 1; i <= static_cast<lua_Integer>(n); ++i) {
+    lua_rawgeti(L, -1, i);
+    if (lua_type(L, -1) != LUA_TSTRING) Fail(d.where, "an atlas's sprites are asset paths");
+    d.members.emplace_back(lua_tostring(L, -1));
+    lua_pop(L, 1);
+  }
+  lua_pop(L, 1);
   return 0;
 }
 
@@ -805,7 +829,8 @@ void RunSources(const Options& options, Content& content) {
   luaL_openlibs(L);
   const std::pair<const char*, lua_CFunction> helpers[] = {
       {"archive", &Guarded<ArchiveFn>}, {"versions", &Guarded<VersionsFn>}, {"text", &Guarded<TextFn>},
-      {"texture", &Guarded<TextureFn>}, {"sprite", &Guarded<SpriteFn>},     {"mesh", &Guarded<MeshFn>},
+      {"texture", &Guarded<TextureFn>}, {"sprite", &Guarded<SpriteFn>},     {"atlas", &Guarded<AtlasFn>},
+      {"mesh", &Guarded<MeshFn>},
       {"material", &Guarded<MaterialFn>}, {"asset", &Guarded<AssetFn>},   {"sprite_asset", &Guarded<SpriteAssetFn>},
       {"template", &Guarded<TemplateFn>}, {"module", &Guarded<ModuleFn>},   {"assemblies", &Guarded<AssembliesFn>},
       {"image", &Guarded<ImageFn>},       {"filler", &Guarded<FillerFn>},   {"builtin", &Guarded<BuiltinFn>}};
@@ -1033,6 +1058,8 @@ platform::Object& Build(const Decl& d, const Content& content, Built& built) {
       return texture;
     }
     case Decl::Kind::kSprite: {
+      // A late-bound sprite names its atlas by tag alone: the atlas comes from wherever the client finds it.
+      if (!d.atlasTag.empty()) return platform::Sprite::CreateLateBound(d.atlasTag, d.spriteName, d.path);
       CheckReachable(content, built, d, d.texture, "texture");
       auto* texture = dynamic_cast<platform::Texture*>(built.objects.at(d.texture));
       if (!texture) Fail(d.where, "\"" + d.texture + "\" is not a texture");
@@ -1044,6 +1071,21 @@ platform::Object& Build(const Decl& d, const Content& content, Built& built) {
       auto& sprite = platform::Sprite::Create(*texture, area, d.pivot);
       sprite.SetPath(d.path);
       return sprite;
+    }
+    case Decl::Kind::kAtlas: {
+      CheckReachable(content, built, d, d.texture, "texture");
+      auto* texture = dynamic_cast<platform::Texture*>(built.objects.at(d.texture));
+      if (!texture) Fail(d.where, "\"" + d.texture + "\" is not a texture");
+      std::vector<platform::Handle<platform::Sprite>> sprites;
+      for (const std::string& member : d.members) {
+        CheckReachable(content, built, d, member, "sprite");
+        auto* sprite = dynamic_cast<platform::Sprite*>(built.objects.at(member));
+        if (!sprite || sprite->GetTexture() != texture) {
+          Fail(d.where, "\"" + member + "\" is not a sprite of " + d.texture);
+        }
+        sprites.emplace_back(sprite);
+      }
+      return platform::SpriteAtlas::FromSprites(d.path, *texture, std::move(sprites));
     }
     case Decl::Kind::kSpriteAsset: {
       CheckReachable(content, built, d, d.texture, "texture");
@@ -1245,7 +1287,7 @@ void Pack(const Options& options) {
   }
   // Textures before the sprites over them; templates last, when every asset they may name exists.
   const Decl::Kind order[] = {Decl::Kind::kTexture, Decl::Kind::kText,   Decl::Kind::kMesh,    Decl::Kind::kMaterial,
-                              Decl::Kind::kObject,  Decl::Kind::kSprite, Decl::Kind::kSpriteAsset,
+                              Decl::Kind::kObject,  Decl::Kind::kSprite, Decl::Kind::kAtlas,   Decl::Kind::kSpriteAsset,
                               Decl::Kind::kTemplate};
   for (auto kind : order) {
     for (const auto& d : content.assets) {

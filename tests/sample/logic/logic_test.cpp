@@ -31,7 +31,10 @@
 #include "platform/render/display.h"
 #include "platform/render/render_pipeline.h"
 #include "platform/render/renderers.h"
+#include "platform/render/sprite.h"
 #include "platform/scene/application.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/xmpp/xmpp_client.h"
 #include "sdk/auth/am_login_proxy.h"
@@ -40,6 +43,7 @@
 #include "sdk/core/v3_sdk_manager.h"
 #include "toolkit/touch/event_trigger_listener.h"
 #include "toolkit/widgets/hrx_widgets.h"
+#include "ui/controls/ui_atlas_loader.h"
 #include "ui/list/recycling_list_view.h"
 #include "ui/media/hrx_video_player.h"
 #include "ui/text/hrx_rich_text.h"
@@ -250,6 +254,59 @@ TEST_F(SampleLogicTest, ATapOnAMarkerNamesThePlaceAndTheLanguageSwitchMirrorsThe
   EXPECT_EQ(zoomIn->AnchorMin().x, 0) << "the zoom buttons move to the left edge";
   EXPECT_NE(text("BottomBar/Hint").find("Junction"), std::string::npos) << "the place tapped stays shown";
   HRX::Localization::LocalizationMgr::SetLocalizationLanguage("en");
+}
+
+// The HUD's widget panel: its icons bind late, through the UI's atlas loader, to the atlas of a bundle of their own
+// that the manifest's atlas table names; the opener shows the panel with the unit's chart open, and the city's header
+// opens the roll plate on its first section.
+TEST_F(SampleLogicTest, TheHudsWidgetPanelBindsItsIconsLateAndOpensItsSections) {
+  UpdateContent();
+  auto fetch = platform::ArchiveWebRequest::Get(AB::Helper::GetDynamicABDataPath("hud_atlas.ab"),
+                                                AB::Bundles::GetHash128("hud_atlas.ab"));
+  fetch->Wait();
+  ASSERT_TRUE(fetch->Succeeded()) << fetch->ErrorText();
+  HRX::UI::UIAtlasLoader::CheckInstance();  // as the engine does once the first scene has loaded
+  auto loader = RunLoader();
+  ASSERT_TRUE(StepUntil([&] { return loader.IsDone(); }));
+  loader.Result();
+  platform::SceneObject* game = platform::SceneObject::Find("Game");
+  ASSERT_NE(game, nullptr);
+  platform::Transform* widgets = game->Transform().Find("MapHud/HudWidgets");
+  ASSERT_NE(widgets, nullptr);
+  platform::Transform* icon = widgets->Find("Toggle/Icon");
+  ASSERT_NE(icon, nullptr);
+  platform::Sprite* sprite = icon->Owner().GetComponent<platform::Image>()->sprite.Get();
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(sprite->AtlasTag(), "HudIcons");
+  ASSERT_TRUE(StepUntil([&] { return !sprite->WaitsForAtlas(); }));
+  platform::SpriteAtlas* atlas = platform::SpriteAtlasManager::Find("HudIcons");
+  ASSERT_NE(atlas, nullptr);
+  EXPECT_EQ(sprite->GetTexture(), atlas->GetTexture());
+  EXPECT_EQ(sprite->Area().width, 16);
+
+  auto click = [&](std::string_view path) {
+    platform::Transform* found = widgets->Find(path);
+    ASSERT_NE(found, nullptr) << path;
+    found->Owner().GetComponent<platform::Button>()->onClick.Invoke();
+    StepFrame();
+    StepFrame();
+  };
+  auto active = [&](std::string_view path) {
+    platform::Transform* found = widgets->Find(path);
+    return found && found->Owner().ActiveInHierarchy();
+  };
+  EXPECT_FALSE(active("Panel"));
+  click("Toggle");
+  EXPECT_TRUE(active("Panel"));
+  EXPECT_TRUE(active("Panel/RadarView"));
+  EXPECT_FALSE(active("Panel/PlateView"));
+  click("Panel/PlateOpen");
+  EXPECT_FALSE(active("Panel/RadarView"));
+  EXPECT_TRUE(active("Panel/PlateView/RollPlate"));
+  EXPECT_TRUE(active("Panel/PlateView/View1"));
+  EXPECT_FALSE(active("Panel/PlateView/View0"));
+  click("Toggle");
+  EXPECT_FALSE(active("Panel"));
 }
 
 TEST_F(SampleLogicTest, TheHudsMessageLogShowsTheNewestLinesGrowsAndReportsLinks) {
