@@ -9,6 +9,11 @@
 #include "framework/root/entrance_mgr.h"
 #include "platform/anim/animator.h"
 #include "platform/assets/template.h"
+#include "platform/input/input.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_raycaster.h"
+#include "platform/render/camera.h"
+#include "platform/render/display.h"
 #include "platform/render/renderers.h"
 
 namespace HRX::Act {
@@ -271,6 +276,45 @@ TEST_F(ActorMgrTest, ColoursGoIntoEachRenderersPropertyBlock) {
   actor->SetColor(platform::Color{0, 1, 0, 1});
   EXPECT_EQ(renderer->PropertyBlock().GetColor("_MaskColor"), (platform::Color{0, 1, 0, 1}));
   EXPECT_EQ(renderer->PropertyBlock().GetColor("_Color"), (platform::Color{1, 0, 0, 1}));  // kept
+}
+
+// A tap on the model's collider reaches the listener on the actor's node through the camera's physics raycaster.
+TEST_F(ActorMgrTest, TheActorsListenerHearsTapsOnItsModel) {
+  platform::Screen::SetSize(400, 400);
+  auto& eye = platform::SceneObject::Create("Eye");
+  eye.Transform().SetPosition({0, 0, -10});
+  auto& camera = eye.AddComponent<platform::Camera>();
+  eye.AddComponent<platform::PhysicsRaycaster>();
+
+  auto& model = platform::SceneObject::Create("Target");
+  model.AddComponent<platform::BoxCollider>().size = {2, 2, 2};
+  Actor* actor = ActorMgr::CreateActor("19-target", &model);
+  actor->AddListener(EventTriggerType::Down, [](platform::SceneObject*, platform::PointerEventData&) {});  // no listener yet
+  int dropped = 0;
+  int kept = 0;
+  EventTriggerListener::Get(*actor->Node())
+      .AddListener(EventTriggerType::Down, [&](platform::SceneObject*, platform::PointerEventData&) { ++dropped; }, false);
+  std::vector<platform::SceneObject*> heard;
+  // The call that finds the listener with `unique` drops what the event had; later ones only add.
+  actor->AddListener(EventTriggerType::Down,
+                     [&](platform::SceneObject* object, platform::PointerEventData&) { heard.push_back(object); }, true);
+  actor->AddListener(EventTriggerType::Down, [&](platform::SceneObject*, platform::PointerEventData&) { ++kept; }, true);
+
+  const platform::Vector3 screen = camera.WorldToScreenPoint(actor->position());
+  platform::TouchScript::Down(0, {screen.x, screen.y});
+  StepFrame();
+  platform::TouchScript::Up(0);
+  StepFrame();
+  EXPECT_EQ(heard, (std::vector<platform::SceneObject*>{actor->Node()}));
+  EXPECT_EQ(dropped, 0);
+  EXPECT_EQ(kept, 1);
+
+  actor->SetEventTriggerListenerEnable(false);
+  platform::TouchScript::Down(0, {screen.x, screen.y});
+  StepFrame();
+  platform::TouchScript::Up(0);
+  StepFrame();
+  EXPECT_EQ(heard.size(), 1u);
 }
 
 }  // namespace
