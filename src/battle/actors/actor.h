@@ -20,6 +20,7 @@
 #include "platform/render/material_property_block.h"
 #include "platform/render/renderers.h"
 #include "platform/scene/scene_object.h"
+#include "toolkit/battle_base/battle_types.h"
 #include "toolkit/touch/event_trigger_listener.h"
 
 namespace platform {
@@ -29,9 +30,6 @@ class AudioSource;
 namespace HRX::Act {
 
 class ResourceCache;
-
-// Which speed factor of the actor an animation follows besides the show-time one.
-enum class SpeedControlType : std::int32_t { SCT_CONSTANT = 0, SCT_SHOW_TIME = 1 };
 
 class Actor {
  public:
