@@ -13,6 +13,7 @@
 #include "platform/ui/layout.h"
 #include "sample/logic/marker_layer.h"
 #include "sample/logic/message_log.h"
+#include "sample/logic/sample_battle.h"
 #include "toolkit/touch/event_trigger_listener.h"
 #include "toolkit/touch/hrx_ui_mask_layer.h"
 #include "toolkit/widgets/hrx_widgets.h"
@@ -84,6 +85,7 @@ void MapHud::Build() {
     }
   }
   MessageLog::Build(hud->Transform());
+  SampleBattle::AttachButton(hud->Transform());
   shownZoom_ = -1;
   if (!place_.empty()) OnMarkerClicked(place_);
 }
