@@ -75,8 +75,9 @@ platform::AnimationClip& IdleClip() {
 // A wind-up over the head, a lunge and a downward cut, then back to the guard.
 platform::AnimationClip& AttackClip() {
   auto& clip = platform::AssetStore::Make<platform::AnimationClip>("Battle/Clips/attack.anim");
-  clip.AddCurve(Turn("Hips/Torso/ArmR",
-                     {{0, {-30, 0, 6}}, {0.3f, {-175, 0, 10}}, {0.5f, {-50, 0, 0}}, {0.65f, {-35, 0, 0}}, {1, {-30, 0, 6}}}));
+  clip.AddCurve(
+      Turn("Hips/Torso/ArmR",
+           {{0, {-30, 0, 6}}, {0.3f, {-175, 0, 10}}, {0.5f, {-50, 0, 0}}, {0.65f, {-35, 0, 0}}, {1, {-30, 0, 6}}}));
   clip.AddCurve(Turn("Hips/Torso", {{0, {2, 0, 0}}, {0.3f, {-10, 0, 0}}, {0.5f, {18, 0, 0}}, {1, {2, 0, 0}}}));
   clip.AddCurve(Turn("Hips/Torso/ArmL", {{0, {-40, 0, -10}}, {0.5f, {-20, 0, -25}}, {1, {-40, 0, -10}}}));
   clip.AddCurve(Turn("Hips/LegL", {{0, {-6, 0, 0}}, {0.5f, {-35, 0, 0}}, {1, {-6, 0, 0}}}));
@@ -146,9 +147,10 @@ void SampleBattle::AttachButton(platform::Transform& hud) {
   platform::SceneObject* button = HRX::ResourceMgr::Exists(path) ? HRX::ResourceMgr::LoadGameObject(path) : nullptr;
   if (!button) return;
   button->Transform().SetParent(&hud, false);
-  HRX::EventTriggerListener::Get(*button).onClick().Add([](platform::SceneObject* object, platform::PointerEventData& data) {
-    if (SampleBattle* battle = g_battle->Get()) battle->OnButton(object, data);
-  });
+  HRX::EventTriggerListener::Get(*button).onClick().Add(
+      [](platform::SceneObject* object, platform::PointerEventData& data) {
+        if (SampleBattle* battle = g_battle->Get()) battle->OnButton(object, data);
+      });
 }
 
 void SampleBattle::OnButton(platform::SceneObject*, platform::PointerEventData&) { Play(); }
@@ -168,10 +170,10 @@ bool SampleBattle::SetUp() {
     HRX::Map::Map* current = HRX::Map::Map::currentMap();
     return current ? current->root() : nullptr;
   });
-  HRX::Act::ActMgr::Init(filter, [battle = platform::Handle<SampleBattle>(this)](const std::string& id, bool is3D,
-                                                                                float volume) {
-    if (SampleBattle* self = battle.Get()) self->PlaySound(id, is3D, volume);
-  });
+  HRX::Act::ActMgr::Init(
+      filter, [battle = platform::Handle<SampleBattle>(this)](const std::string& id, bool is3D, float volume) {
+        if (SampleBattle* self = battle.Get()) self->PlaySound(id, is3D, volume);
+      });
   idle_ = &IdleClip();
   attack_ = &AttackClip();
   hit_ = &HitClip();

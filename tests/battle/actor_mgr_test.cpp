@@ -32,9 +32,8 @@ class ActorMgrTest : public test::ContentTest {
     ActorMgr::Init();
     auto& root = platform::SceneObject::Create("Map Root");
     mapRoot = &root;
-    ActorMgr::SetActorRootLookup([this]() -> platform::Transform* {
-      return mapRoot ? &mapRoot->Transform() : nullptr;
-    });
+    ActorMgr::SetActorRootLookup(
+        [this]() -> platform::Transform* { return mapRoot ? &mapRoot->Transform() : nullptr; });
   }
   void TearDown() override {
     ActorMgr::DeInit();
@@ -215,8 +214,7 @@ TEST_F(ActorMgrTest, TheActorReadsTheBaseLayerOfItsAnimator) {
   StepFrames(20);
   EXPECT_FALSE(actor->IsPlayingAnimation("idle"));
   EXPECT_GT(actor->GetCurrentNormalizedTime(), 0.3f);
-  EXPECT_EQ(actor->GetAnimationNames(),
-            (std::vector<std::string>{"idle", "attack", "attack"}));
+  EXPECT_EQ(actor->GetAnimationNames(), (std::vector<std::string>{"idle", "attack", "attack"}));
   EXPECT_EQ(actor->GetAllAnimationStateNames(), (std::vector<std::string>{"idle", "attack"}));
   EXPECT_TRUE(actor->HasState("attack_again"));
   EXPECT_FALSE(actor->HasState("run"));
@@ -289,16 +287,20 @@ TEST_F(ActorMgrTest, TheActorsListenerHearsTapsOnItsModel) {
   auto& model = platform::SceneObject::Create("Target");
   model.AddComponent<platform::BoxCollider>().size = {2, 2, 2};
   Actor* actor = ActorMgr::CreateActor("19-target", &model);
-  actor->AddListener(EventTriggerType::Down, [](platform::SceneObject*, platform::PointerEventData&) {});  // no listener yet
+  actor->AddListener(EventTriggerType::Down,
+                     [](platform::SceneObject*, platform::PointerEventData&) {});  // no listener yet
   int dropped = 0;
   int kept = 0;
   EventTriggerListener::Get(*actor->Node())
-      .AddListener(EventTriggerType::Down, [&](platform::SceneObject*, platform::PointerEventData&) { ++dropped; }, false);
+      .AddListener(
+          EventTriggerType::Down, [&](platform::SceneObject*, platform::PointerEventData&) { ++dropped; }, false);
   std::vector<platform::SceneObject*> heard;
   // The call that finds the listener with `unique` drops what the event had; later ones only add.
-  actor->AddListener(EventTriggerType::Down,
-                     [&](platform::SceneObject* object, platform::PointerEventData&) { heard.push_back(object); }, true);
-  actor->AddListener(EventTriggerType::Down, [&](platform::SceneObject*, platform::PointerEventData&) { ++kept; }, true);
+  actor->AddListener(
+      EventTriggerType::Down,
+      [&](platform::SceneObject* object, platform::PointerEventData&) { heard.push_back(object); }, true);
+  actor->AddListener(
+      EventTriggerType::Down, [&](platform::SceneObject*, platform::PointerEventData&) { ++kept; }, true);
 
   const platform::Vector3 screen = camera.WorldToScreenPoint(actor->position());
   platform::TouchScript::Down(0, {screen.x, screen.y});

@@ -133,10 +133,14 @@ TEST_F(BasicActsTest, AnAnimationActFinishesOnceTheActorPlaysAnotherState) {
 
 TEST_F(BasicActsTest, AStateAlreadyPlayingRestartsOnlyWithAResetTime) {
   Actor& knight = Fighter("knight");
-  AddSet("Again", {Entry("ActAnimation", "0", {{"target_actor", "knight", "string"}, {"name", "attack", "string"},
-                                               {"reset_time_position", "0", "float"}})});
-  AddSet("Keep", {Entry("ActAnimation", "0", {{"target_actor", "knight", "string"}, {"name", "attack", "string"},
-                                              {"reset_time_position", "-1", "float"}})});
+  AddSet("Again", {Entry("ActAnimation", "0",
+                         {{"target_actor", "knight", "string"},
+                          {"name", "attack", "string"},
+                          {"reset_time_position", "0", "float"}})});
+  AddSet("Keep", {Entry("ActAnimation", "0",
+                        {{"target_actor", "knight", "string"},
+                         {"name", "attack", "string"},
+                         {"reset_time_position", "-1", "float"}})});
   Init();
   knight.SetAnimation("attack", SpeedControlType::SCT_CONSTANT, 0.6f, 0);
   StepFrame();
@@ -152,10 +156,14 @@ TEST_F(BasicActsTest, AStateAlreadyPlayingRestartsOnlyWithAResetTime) {
 TEST_F(BasicActsTest, ALoopStartsAtARandomPointUnlessToldNot) {
   Fighter("knight");
   Fighter("squire");
-  AddSet("Loops", {Entry("ActAnimation", "0", {{"target_actor", "knight", "string"}, {"name", "attack", "string"},
-                                               {"is_loop", "true", "bool"}}),
-                   Entry("ActAnimation", "0", {{"target_actor", "squire", "string"}, {"name", "attack", "string"},
-                                               {"is_loop", "true", "bool"}, {"is_random_start", "false", "bool"}})});
+  AddSet("Loops",
+         {Entry("ActAnimation", "0",
+                {{"target_actor", "knight", "string"}, {"name", "attack", "string"}, {"is_loop", "true", "bool"}}),
+          Entry("ActAnimation", "0",
+                {{"target_actor", "squire", "string"},
+                 {"name", "attack", "string"},
+                 {"is_loop", "true", "bool"},
+                 {"is_random_start", "false", "bool"}})});
   Init();
   platform::Random::Shared().Seed(7);
   ActMgr::StartActSet("Loops", "c");
@@ -196,10 +204,11 @@ TEST_F(BasicActsTest, TheSpeedTypeComesFromTheActTheSetOrTheConstantOne) {
 
 TEST_F(BasicActsTest, AnimationActsWithoutWhatTheyNeedFinishAtOnce) {
   Fighter("knight");
-  AddSet("Broken", {Entry("ActAnimation", "0", {{"target_actor", "nobody", "string"}, {"name", "attack", "string"}}),
-                    Entry("ActAnimation", "0", {{"target_actor", "knight", "string"}}),
-                    Entry("ActAnimation", "0", {{"target_actor", "knight", "string"}, {"name", "attack", "string"},
-                                                {"enable", "false", "bool"}})});
+  AddSet("Broken",
+         {Entry("ActAnimation", "0", {{"target_actor", "nobody", "string"}, {"name", "attack", "string"}}),
+          Entry("ActAnimation", "0", {{"target_actor", "knight", "string"}}),
+          Entry("ActAnimation", "0",
+                {{"target_actor", "knight", "string"}, {"name", "attack", "string"}, {"enable", "false", "bool"}})});
   Init();
   ActMgr::StartActSet("Broken", "c");
   Frames(6);
@@ -209,8 +218,11 @@ TEST_F(BasicActsTest, AnimationActsWithoutWhatTheyNeedFinishAtOnce) {
 }
 
 TEST_F(BasicActsTest, ASoundActCallsTheHostOnceAndLastsItsTime) {
-  AddSet("Clash", {Entry("ActSound", "0", {{"soundCfgId", "clash", "string"}, {"time", "2", "float"},
-                                           {"is3D", "false", "bool"}, {"volume", "0.5", "float"}}),
+  AddSet("Clash", {Entry("ActSound", "0",
+                         {{"soundCfgId", "clash", "string"},
+                          {"time", "2", "float"},
+                          {"is3D", "false", "bool"},
+                          {"volume", "0.5", "float"}}),
                    Entry("ActSound", "0", {{"soundCfgId", "tick", "string"}})});
   Init();
   ActMgr::StartActSet("Clash", "c");
@@ -253,8 +265,7 @@ class TimelineTest : public BasicActsTest {
       timeline.actSets.push_back(item);
     }
     layer->Add("Battle/Timelines/skill.asset", timeline);
-    AddSet("Skill", {Entry("ActActSetTimeline", "0",
-                           {{"asset_name", "Battle/Timelines/skill.asset", "string"}})});
+    AddSet("Skill", {Entry("ActActSetTimeline", "0", {{"asset_name", "Battle/Timelines/skill.asset", "string"}})});
     return timeline;
   }
   std::vector<std::string> Ids() const {
@@ -275,8 +286,8 @@ TEST_F(TimelineTest, ItemsStartInTimeOrderOnePerUpdate) {
   Frames(80);  // 1.6 s
   ASSERT_EQ(Ids(), (std::vector<std::string>{"zero", "half", "one", "also_one"}));
   // A started set joins the running ones a frame later and plays its sound in its first update after that.
-  EXPECT_EQ(sounds[1].second - sounds[0].second, 25);  // half a second apart at 0.02 s a frame
-  EXPECT_EQ(sounds[3].second - sounds[2].second, 1);   // same time: the next update
+  EXPECT_EQ(sounds[1].second - sounds[0].second, 25);     // half a second apart at 0.02 s a frame
+  EXPECT_EQ(sounds[3].second - sounds[2].second, 1);      // same time: the next update
   EXPECT_EQ(ActMgr::GetRunningActSet("skill"), nullptr);  // the timeline act ended with its last item
 }
 

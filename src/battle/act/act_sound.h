@@ -18,8 +18,8 @@ class ActSound : public Act {
   std::string soundCfgId;
   bool is3D = true;
   float volume = 1;
-  float time = 0;  // seconds the act lasts
-  std::string name;  // read, not used
+  float time = 0;     // seconds the act lasts
+  std::string name;   // read, not used
   bool loop = false;  // read, not used
   float elapsed = 0;
 };

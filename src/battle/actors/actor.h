@@ -5,8 +5,8 @@
 // that object is missing (before an asynchronous model has arrived, after unloading). Main thread only.
 #pragma once
 
-#include <cstdint>
 #include <any>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>

@@ -51,7 +51,7 @@ TEST_F(AnimationTest, PlaysANamedClipOnceAndStopsAtItsEnd) {
 TEST_F(AnimationTest, WrapModesDecideWhatComesAfterTheEnd) {
   struct Case {
     WrapMode mode;
-    float x;        // after 1.5 s
+    float x;  // after 1.5 s
     bool playing;
   };
   for (const Case& c : {Case{WrapMode::Loop, 5, true}, Case{WrapMode::PingPong, 5, true},
