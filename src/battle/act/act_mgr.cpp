@@ -29,6 +29,7 @@ struct State {
   std::optional<int> effectLayer;
   int liveActs = 0;
   bool walkingMain = false;
+  bool nodesTakenOut = false;  // some node of the cookie table holds no set
   bool walkingIndependent = false;
   bool updating = false;
   // Sets that left the tables. They are freed at the start of the next update, never while one of their acts may
@@ -82,7 +83,10 @@ void IndependentPass() {
 }
 
 void DropEmptyNodes() {
-  std::erase_if(gState->m_DriveMapMain, [](const auto& node) { return node.second == nullptr; });
+  State& s = *gState;
+  if (!s.nodesTakenOut) return;
+  std::erase_if(s.m_DriveMapMain, [](const auto& node) { return node.second == nullptr; });
+  s.nodesTakenOut = false;
 }
 
 void MainPass() {
@@ -96,6 +100,7 @@ void MainPass() {
       if (!set) continue;
       if (set->ShouldEnded()) {
         std::unique_ptr<ActSet> owned = std::move(slot);
+        s.nodesTakenOut = true;
         owned->DestroyActionList();
         ended.push_back(std::move(owned));
         continue;
@@ -152,11 +157,11 @@ void ActMgr::Update() {
   // What an act or the host raises ends that pass for this frame; the act system reports nothing.
   try {
     IndependentPass();
-  } catch (const std::exception&) {
+  } catch (...) {
   }
   try {
     MainPass();
-  } catch (const std::exception&) {
+  } catch (...) {
     DropEmptyNodes();
   }
 }
@@ -189,7 +194,8 @@ void ActMgr::CancelActSet(std::string_view cookie) {
   const auto it = s.m_DriveMapMain.find(cookie);
   if (it == s.m_DriveMapMain.end()) return;
   std::unique_ptr<ActSet> set = std::move(it->second);
-  if (!s.walkingMain) s.m_DriveMapMain.erase(it);
+  if (s.walkingMain) s.nodesTakenOut = true;
+  else s.m_DriveMapMain.erase(it);
   if (!set) return;
   ActSet& canceled = *set;
   s.m_DriveListIndependent.push_back(std::move(set));
@@ -202,7 +208,8 @@ void ActMgr::DestroyAllActSet() {
   for (auto& [cookie, slot] : s.m_DriveMapMain) {
     if (slot) sets.push_back(std::move(slot));
   }
-  if (!s.walkingMain) s.m_DriveMapMain.clear();
+  if (s.walkingMain) s.nodesTakenOut = true;
+  else s.m_DriveMapMain.clear();
   for (auto& slot : s.m_DriveListIndependent) {
     if (slot) sets.push_back(std::move(slot));
   }
