@@ -105,3 +105,71 @@ template { archive = archiveName, path = "UI/BattleButton.prefab", root = {
   children = { { name = "Icon", ui = true, sizeDelta = {64, 64}, components = {
     component("HRX::UI::HRXImage", { sprite = asset("UI/Battle/swords.sprite"), color = color(0.97, 0.95, 0.9, 1) })
   } } } } }
+
+-- ---- The skill: act sets that swing swords, take hits and ask for sounds, and the timeline that plays them ----
+
+-- An act entry: its kind, its start time and its properties as (name, value text, type text).
+local function act(kind, start, props)
+  local raw = {}
+  for _, p in ipairs(props) do raw[#raw + 1] = { name = p[1], value = p[2], type = p[3] } end
+  return { type = kind, RawStartTime = start, RawProperties = raw }
+end
+local function animation(start, target, state, loop)
+  local props = { {"target_actor", target, "string"}, {"name", state, "string"} }
+  if loop then props[#props + 1] = {"is_loop", "true", "bool"} end
+  return act("ActAnimation", start, props)
+end
+local function sound(start, id, seconds)
+  return act("ActSound", start, { {"soundCfgId", id, "string"}, {"is3D", "false", "bool"},
+                                   {"time", tostring(seconds), "float"} })
+end
+local sets = {}
+local function actSet(name, entries)
+  local path = "Battle/Acts/" .. name .. ".asset"
+  asset { archive = archiveName, path = path, type = "HRX::Act::ActSetData",
+          fields = { Name = name, SCType = 0, AllActData = entries } }
+  sets[#sets + 1] = path
+  return path
+end
+
+-- A troop's strike: the three of a troop (named by the arguments u1 to u3) swing one after the other, the blades
+-- whoosh, then they go back to their guard.
+local strike = actSet("Battle_Strike", {
+  animation("0", "#u1", "attack"), animation("0.12", "#u2", "attack"), animation("0.24", "#u3", "attack"),
+  sound("0.2", "sword_swing", 0.3), sound("0.45", "sword_clash", 0.5),
+  animation("1.05", "#u1", "idle", true), animation("1.15", "#u2", "idle", true),
+  animation("1.3", "#u3", "idle", true),
+})
+-- A troop taking the blows.
+local hit = actSet("Battle_Hit", {
+  animation("0", "#u1", "hit"), animation("0.08", "#u2", "hit"), animation("0.16", "#u3", "hit"),
+  sound("0.05", "grunt", 0.2),
+  animation("0.7", "#u1", "idle", true), animation("0.78", "#u2", "idle", true),
+  animation("0.86", "#u3", "idle", true),
+})
+
+local blue = { {"u1", "101-blue"}, {"u2", "102-blue"}, {"u3", "103-blue"} }
+local red = { {"u1", "201-red"}, {"u2", "202-red"}, {"u3", "203-red"} }
+local function args(troop)
+  local pairs = {}
+  for _, a in ipairs(troop) do pairs[#pairs + 1] = { name = a[1], value = a[2] } end
+  return pairs
+end
+-- Three exchanges: blue strikes and red reels, then red strikes back, and once more.
+local items = {}
+for round = 0, 2 do
+  local at = round * 3.2
+  items[#items + 1] = { actSetData = asset(strike), time = at, externalArgs = args(blue) }
+  items[#items + 1] = { actSetData = asset(hit), time = at + 0.5, externalArgs = args(red) }
+  items[#items + 1] = { actSetData = asset(strike), time = at + 1.6, externalArgs = args(red) }
+  items[#items + 1] = { actSetData = asset(hit), time = at + 2.1, externalArgs = args(blue) }
+end
+asset { archive = archiveName, path = "Battle/Timelines/duel.asset", type = "HRX::Act::SkillTimeline",
+        fields = { skillName = "Duel", id = "duel", actSets = items } }
+-- The set the logic starts: it plays the timeline.
+actSet("Battle_Skill", { act("ActActSetTimeline", "0", { {"asset_name", "Battle/Timelines/duel.asset", "string"} }) })
+
+local listed = {}
+for _, path in ipairs(sets) do listed[#listed + 1] = { path = path } end
+asset { archive = archiveName, path = "Battle/Acts/filter.asset", type = "HRX::Act::ActAssetFilter",
+        fields = { assets = listed } }

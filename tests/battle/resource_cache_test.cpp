@@ -71,9 +71,12 @@ TEST_F(ResourceCacheTest, AGivenBackModelWaitsUnderTheRootAndIsTakenAgain) {
   auto* model = cache.Load<platform::SceneObject>(kPath);
   ASSERT_NE(model, nullptr);
   auto& holder = platform::SceneObject::Create("node");
-  model->Transform().SetParent(&holder.Transform());
+  holder.Transform().SetLocalScale({9, 9, 9});
+  model->Transform().SetParent(&holder.Transform(), false);
   EXPECT_TRUE(cache.Unload(kPath, model));
   EXPECT_EQ(model->Transform().Parent(), &cache.Root()->Transform());
+  // It waits with its own placement, not its world one, so a scaled node does not grow the model it gives back.
+  EXPECT_EQ(model->Transform().LocalScale(), (platform::Vector3{1, 1, 1}));
   platform::SceneObject::Destroy(&holder);
   StepFrame();
   EXPECT_FALSE(model->IsDestroyed());  // it outlived the node it came from

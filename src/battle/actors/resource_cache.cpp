@@ -46,7 +46,9 @@ bool ResourceCache::Unload(const std::string& path, platform::Object* obj) {
   }
   if (!m_Pool.Add(path, obj)) return false;
   auto* sceneObject = dynamic_cast<platform::SceneObject*>(obj);
-  if (sceneObject && m_Root) sceneObject->Transform().SetParent(&m_Root->Transform());
+  // Its own placement stays as it was, not its world one: under a scaled node a model would otherwise come back
+  // with the node's scale folded into its own, and grow with each reuse.
+  if (sceneObject && m_Root) sceneObject->Transform().SetParent(&m_Root->Transform(), false);
   return true;
 }
 

@@ -285,6 +285,7 @@ TEST_F(SampleLogicTest, TheBattlePlaysOnTheMapAndATapMakesASwordsmanFlinch) {
   HRX::Act::Actor* red = HRX::Act::ActorMgr::GetActor("202-red");
   ASSERT_NE(red, nullptr);
   EXPECT_EQ(red->Model(), model) << "the model comes back from the cache";
+  EXPECT_EQ(model->Transform().LocalScale(), platform::Vector3(1, 1, 1)) << "at its own size";
   EXPECT_TRUE(playing("202-red", "idle"));
 
   const platform::Vector3 chest = red->position() + platform::Vector3(0, 10, 0);
