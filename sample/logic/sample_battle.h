@@ -31,9 +31,9 @@ class SampleBattle : public platform::Behaviour {
   // Seconds after the map shows before the battle starts by itself.
   static constexpr float kAutoStartSeconds = 4;
   // The swordsmen's size on the map, and how far apart the troops stand.
-  static constexpr float kUnitScale = 9;
-  static constexpr float kTroopGap = 26;
-  static constexpr float kRankGap = 14;
+  static constexpr float kUnitScale = 11;
+  static constexpr float kTroopGap = 30;
+  static constexpr float kRankGap = 16;
 
   // Puts the battle button on the HUD; its click starts the battle.
   static void AttachButton(platform::Transform& hud);
