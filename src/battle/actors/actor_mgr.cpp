@@ -9,14 +9,14 @@ namespace HRX::Act {
 namespace {
 
 struct Registry {
-  std::map<std::string, std::unique_ptr<Actor>> actors;
-  std::unique_ptr<ResourceCache> cache;
+  std::map<std::string, std::unique_ptr<Actor>> m_Actors;
+  std::unique_ptr<ResourceCache> m_ResCache;
   ActorMgr::RootLookup root;
 };
 platform::RunLocal<Registry> g_registry;
 
 Actor* Register(const std::string& name) {
-  auto& actors = g_registry->actors;
+  auto& actors = g_registry->m_Actors;
   return actors.emplace(name, std::make_unique<Actor>(name)).first->second.get();
 }
 
@@ -24,38 +24,38 @@ Actor* Register(const std::string& name) {
 
 void ActorMgr::Init() {
   Registry& r = *g_registry;
-  r.actors.clear();
-  if (r.cache) {
-    r.cache->Clear();
+  r.m_Actors.clear();
+  if (r.m_ResCache) {
+    r.m_ResCache->Clear();
   } else {
-    r.cache = std::make_unique<ResourceCache>(kCacheCapacity);
+    r.m_ResCache = std::make_unique<ResourceCache>(kCacheCapacity);
   }
 }
 
 void ActorMgr::DeInit() {
   DestroyAllActors();
-  g_registry->cache.reset();
+  g_registry->m_ResCache.reset();
 }
 
 void ActorMgr::DestroyAllActors() {
   Registry& r = *g_registry;
   // Taken out first: an unload may call out, and the registry must stay whole meanwhile.
-  auto actors = std::move(r.actors);
-  r.actors.clear();
+  auto actors = std::move(r.m_Actors);
+  r.m_Actors.clear();
   for (auto& [name, actor] : actors) actor->Unload(nullptr);
-  if (r.cache) r.cache->Clear();
+  if (r.m_ResCache) r.m_ResCache->Clear();
 }
 
 void ActorMgr::SetConstSpeed(float constSpeed) {
   std::vector<std::string> names;
-  for (const auto& [name, actor] : g_registry->actors) names.push_back(name);
+  for (const auto& [name, actor] : g_registry->m_Actors) names.push_back(name);
   for (const std::string& name : names) {
     if (Actor* actor = GetActor(name)) actor->SetSpeedFactor(SpeedControlType::SCT_CONSTANT, constSpeed);
   }
 }
 
 Actor* ActorMgr::GetActor(const std::string& name) {
-  auto& actors = g_registry->actors;
+  auto& actors = g_registry->m_Actors;
   auto it = actors.find(name);
   return it == actors.end() ? nullptr : it->second.get();
 }
@@ -81,7 +81,7 @@ Actor* ActorMgr::CreateActorClone(const std::string& name, platform::SceneObject
 }
 
 void ActorMgr::DestroyActor(const std::string& name, bool useCache) {
-  auto& actors = g_registry->actors;
+  auto& actors = g_registry->m_Actors;
   auto it = actors.find(name);
   if (it == actors.end()) return;
   std::unique_ptr<Actor> actor = std::move(it->second);
@@ -94,7 +94,7 @@ void ActorMgr::DestroyActor(Actor* actor, bool useCache) {
 }
 
 bool ActorMgr::RenameActor(const std::string& actorName, const std::string& newName) {
-  auto& actors = g_registry->actors;
+  auto& actors = g_registry->m_Actors;
   auto it = actors.find(actorName);
   if (it == actors.end() || actors.contains(newName)) return false;
   if (!it->second->SetName(newName)) return false;
@@ -104,9 +104,9 @@ bool ActorMgr::RenameActor(const std::string& actorName, const std::string& newN
   return true;
 }
 
-ResourceCache* ActorMgr::ResCache() { return g_registry->cache.get(); }
+ResourceCache* ActorMgr::ResCache() { return g_registry->m_ResCache.get(); }
 
-const std::map<std::string, std::unique_ptr<Actor>>& ActorMgr::Actors() { return g_registry->actors; }
+const std::map<std::string, std::unique_ptr<Actor>>& ActorMgr::Actors() { return g_registry->m_Actors; }
 
 void ActorMgr::SetActorRootLookup(RootLookup lookup) { g_registry->root = std::move(lookup); }
 
