@@ -166,8 +166,10 @@ for round = 0, 2 do
 end
 asset { archive = archiveName, path = "Battle/Timelines/duel.asset", type = "HRX::Act::SkillTimeline",
         fields = { skillName = "Duel", id = "duel", actSets = items } }
--- The set the logic starts: it plays the timeline.
-actSet("Battle_Skill", { act("ActActSetTimeline", "0", { {"asset_name", "Battle/Timelines/duel.asset", "string"} }) })
+-- The set the logic starts: it plays the timeline, which a cancel of the set stops.
+local timeline = act("ActActSetTimeline", "0", { {"asset_name", "Battle/Timelines/duel.asset", "string"} })
+timeline.StopWhenCancel = true
+actSet("Battle_Skill", { timeline })
 
 local listed = {}
 for _, path in ipairs(sets) do listed[#listed + 1] = { path = path } end

@@ -206,6 +206,8 @@ void SampleBattle::OnFrame() {
 
 bool SampleBattle::Play() {
   if (!ready_) return false;
+  // A new battle ends the timeline of the last one, so the two do not play over each other.
+  if (!cookie_.empty()) HRX::Act::ActMgr::CancelActSet(cookie_);
   PlaceTroops();
   cookie_ = HRX::Texts::GetUniqueName("Battle");
   const bool started = HRX::Act::ActMgr::StartActSet(kSkillSet, cookie_);

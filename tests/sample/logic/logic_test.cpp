@@ -288,14 +288,15 @@ TEST_F(SampleLogicTest, TheBattlePlaysOnTheMapAndATapMakesASwordsmanFlinch) {
   EXPECT_EQ(model->Transform().LocalScale(), platform::Vector3(1, 1, 1)) << "at its own size";
   EXPECT_TRUE(playing("202-red", "idle"));
 
-  const platform::Vector3 chest = red->position() + platform::Vector3(0, 10, 0);
+  // The front one of the red rank, which nothing stands before as the map camera sees it.
+  const platform::Vector3 chest = HRX::Act::ActorMgr::GetActor("201-red")->position() + platform::Vector3(0, 10, 0);
   const platform::Vector3 screen = HRX::Map::MapMgr::MapCamera()->WorldToScreenPoint(chest);
   platform::TouchScript::Down(0, {screen.x, screen.y});
   StepFrame();
   platform::TouchScript::Up(0);
   StepFrame();
-  EXPECT_TRUE(playing("202-red", "hit"));
-  EXPECT_FALSE(playing("201-red", "hit"));
+  EXPECT_TRUE(playing("201-red", "hit"));
+  EXPECT_FALSE(playing("202-red", "hit"));
 }
 
 TEST_F(SampleLogicTest, TheHudsMessageLogShowsTheNewestLinesGrowsAndReportsLinks) {
