@@ -67,6 +67,7 @@ void MapHud::Build() {
   // Touches on the HUD's empty ground go on to the map; its buttons keep theirs.
   if (!hud->GetComponent<HRX::UI::HRXUIMaskLayer>()) hud->AddComponent<HRX::UI::HRXUIMaskLayer>().SetBlockClick(false);
   hud_ = hud;
+  SampleBattle::AttachButton(hud->Transform());  // before the mirroring, which moves it with the others
   if (HRX::UI::HRXText::CurrentLanguage() == kArabic) {
     MirrorLayout(hud->Transform());
     // The labels hold their Arabic in display order already and are aligned for it; their mesh mirror would turn
@@ -85,7 +86,6 @@ void MapHud::Build() {
     }
   }
   MessageLog::Build(hud->Transform());
-  SampleBattle::AttachButton(hud->Transform());
   shownZoom_ = -1;
   if (!place_.empty()) OnMarkerClicked(place_);
 }

@@ -245,6 +245,9 @@ TEST_F(SampleLogicTest, ATapOnAMarkerNamesThePlaceAndTheLanguageSwitchMirrorsThe
   auto* zoomIn = dynamic_cast<platform::UiRect*>(hud()->Find("ZoomIn"));
   ASSERT_NE(zoomIn, nullptr);
   EXPECT_EQ(zoomIn->AnchorMin().x, 0) << "the zoom buttons move to the left edge";
+  auto* battle = dynamic_cast<platform::UiRect*>(hud()->Find("Battle"));
+  ASSERT_NE(battle, nullptr);
+  EXPECT_EQ(battle->AnchorMin().x, 0) << "and the battle button with them";
   EXPECT_NE(text("BottomBar/Hint").find("Junction"), std::string::npos) << "the place tapped stays shown";
   HRX::Localization::LocalizationMgr::SetLocalizationLanguage("en");
 }
