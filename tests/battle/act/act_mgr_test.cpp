@@ -13,21 +13,22 @@ namespace {
 using Calls = std::vector<std::string>;
 
 TEST_F(ActEngineTest, AStartedSetJoinsAtTheEndOfTheNextPassAndCreatesItsTimedActsOneAnUpdate) {
-  AddSet("Skill", {Entry("a", "0"), Entry("b", "0"), Entry("c", "0"), Entry("late", "0.5")});
+  AddSet("Zeros", {Entry("a", "0"), Entry("b", "0"), Entry("c", "0")});
+  AddSet("Half", {Entry("half", "0.5")});
   InitEngine();
-  ASSERT_TRUE(ActMgr::StartActSet("Skill", "c1"));
-  EXPECT_EQ(ActMgr::GetRunningActSet("c1"), nullptr);  // pending
+  ASSERT_TRUE(ActMgr::StartActSet("Zeros", "zeros"));
+  ASSERT_TRUE(ActMgr::StartActSet("Half", "half"));
+  EXPECT_EQ(ActMgr::GetRunningActSet("zeros"), nullptr);  // pending
   Frame();
-  ASSERT_NE(ActMgr::GetRunningActSet("c1"), nullptr);
+  ASSERT_NE(ActMgr::GetRunningActSet("zeros"), nullptr);
   EXPECT_TRUE(TestAct::Calls().empty());  // joined after the walk: no update yet
 
-  Frame();  // LiveTime 0.25: the first due entry only
-  EXPECT_EQ(TestAct::Calls().size(), 1u);
-  Frame();  // 0.5: the second; "late" is not created at exactly 0.5
-  Frame();  // 0.75: the third
-  EXPECT_EQ(Count("late", "start"), 0);
-  Frame();  // 1.0: now "late"
-  EXPECT_EQ(Count("late", "start"), 1);
+  Frame();  // LiveTime 0.25: the first entry at 0 only
+  EXPECT_EQ(Count("a", "start") + Count("b", "start") + Count("c", "start"), 1);
+  Frame();  // 0.5: the second; the entry at 0.5 waits for a time above it
+  EXPECT_EQ(Count("half", "start"), 0);
+  Frame();  // 0.75: the third, and the entry at 0.5
+  EXPECT_EQ(Count("half", "start"), 1);
   for (const char* tag : {"a", "b", "c"}) EXPECT_EQ(Count(tag, "start"), 1) << tag;
 }
 
