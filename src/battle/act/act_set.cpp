@@ -83,6 +83,7 @@ void ActSet::Update(const TimeDeltaInfo& info) {
   Compact();
 
   LiveTime += info.DeltaTime();
+  if (!mRefActSetData) return;
 
   const ActSetData& data = Data();
   if (mNextCreateIndex < data.ActDataListTime.size()) {
@@ -112,6 +113,7 @@ void ActSet::CreateAndStart(const ActData& entry) {
 // Point times come from the set's argument named like the point; entries of one point are sorted by offset.
 void ActSet::CheckActorPointTrigger(float t) {
   if (mTriggerPointCount < 1) return;
+  if (!mRefActSetData) return;
   for (std::size_t k = 0; k < mTriggerPointMapKeys.size(); ++k) {
     const std::string point = mTriggerPointMapKeys[k];
     while (true) {
@@ -132,6 +134,7 @@ void ActSet::CheckActorPointTrigger(float t) {
 }
 
 void ActSet::TriggerEvent(std::string_view eventName, const EventParams* param) {
+  if (!mRefActSetData) return;
   const ActSetData& data = Data();
   const auto list = data.ActDataListEvent.find(eventName);
   if (list == data.ActDataListEvent.end()) return;
@@ -146,6 +149,7 @@ void ActSet::TriggerEvent(std::string_view eventName, const EventParams* param) 
 }
 
 void ActSet::SetTriggerEventMaxCount(std::string_view eventName, int newCount) {
+  if (!mRefActSetData) return;
   const ActSetData& data = Data();
   if (!data.ActDataListEvent.contains(eventName)) return;
   mTriggeredEventCountMap.insert_or_assign(std::string(eventName), newCount);
@@ -174,7 +178,9 @@ void ActSet::RecalcTriggerPoint() {
   }
 }
 
+// A set whose data asset was released has nothing more to create: it ends at once, its acts with it.
 bool ActSet::ShouldEnded() const {
+  if (!mRefActSetData) return true;
   return mNextCreateIndex >= Data().ActDataListTime.size() && mTriggeredEventCountTotal != -1 &&
          mTriggeredEventCount >= mTriggeredEventCountTotal && mTriggerPointCount < 1 && ActCount() == 0;
 }

@@ -30,7 +30,8 @@ class ActSet {
   // Rewinds the timed entries and counts the point and event entries to come.
   void Start();
   void Update(const TimeDeltaInfo& info);
-  // Nothing left to create (the event total is limited and reached, no point entry to come) and no act lives.
+  // Nothing left to create (the event total is limited and reached, no point entry to come) and no act lives; or
+  // the set data asset was released meanwhile.
   bool ShouldEnded() const;
   // Marks the set canceled and ends the acts that stop with a cancel; the others run to their own finish.
   void Cancel();
@@ -46,7 +47,7 @@ class ActSet {
 
   SpeedControlType TimeType() const { return Data().SCType; }
   const std::string& ActSetDataName() const { return Data().Name; }
-  // Raises MissingObject once the set data asset was released.
+  // Raises MissingObject once the set data asset was released; the set then ends in its next pass.
   const ActSetData& Data() const { return *mRefActSetData; }
   PropertiesParameter& Para() { return *mPara; }
   // The live acts, in creation order (an entry is null while a walk is removing it).

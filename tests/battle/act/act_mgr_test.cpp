@@ -246,6 +246,40 @@ TEST_F(ActEngineTest, ActsAdvanceByTheScaledFrameTimeWithAFactorOfOne) {
   platform::Time::SetScale(1);
 }
 
+// Two starts under one cookie before a pass bring two sets of the cookie to the table at once: the later runs.
+TEST_F(ActEngineTest, TwoPendingSetsOfOneCookieLeaveTheLaterRunning) {
+  AddSet("First", {Entry("first", "0")});
+  AddSet("Second", {Entry("second", "0")});
+  InitEngine();
+  ActMgr::StartActSet("First", "c1");
+  ActMgr::StartActSet("Second", "c1");
+  Frame();
+  ASSERT_NE(ActMgr::GetRunningActSet("c1"), nullptr);
+  EXPECT_EQ(ActMgr::GetRunningActSet("c1")->ActSetDataName(), "Second");
+  Frame();
+  EXPECT_EQ(Count("first", "start"), 0);
+  EXPECT_EQ(Count("second", "start"), 1);
+}
+
+// A set whose data asset goes away mid-play ends in its next pass; the sets after it play on.
+TEST_F(ActEngineTest, ASetWhoseDataIsGoneEndsAndTheOthersPlayOn) {
+  ActSetData& doomed = AddSet("Doomed", {Entry("doomed", "0", {Prop("duration", "10", "float")})});
+  AddSet("Kept", {Entry("kept", "0", {Prop("duration", "10", "float")})});
+  InitEngine();
+  ActMgr::StartActSet("Doomed", "a");
+  ActMgr::StartActSet("Kept", "b");
+  Frame();
+  Frame();
+  ActSet* set = ActMgr::GetRunningActSet("a");
+  platform::AssetStore::Release(&doomed);
+  set->TriggerEvent("Hit");
+  Frame();
+  EXPECT_EQ(CallsOf("doomed"), (Calls{"start", "cancel-end"}));
+  EXPECT_EQ(ActMgr::GetRunningActSet("a"), nullptr);
+  Frame();
+  EXPECT_EQ(Count("kept", "update"), 2);
+}
+
 TEST_F(ActEngineTest, DestroyingEverySetEndsTheirActsButKeepsPendingSets) {
   ActData longAct = Entry("long", "0", {Prop("duration", "10", "float")});
   AddSet("Skill", {longAct});
