@@ -194,8 +194,10 @@ void ActMgr::CancelActSet(std::string_view cookie) {
   const auto it = s.m_DriveMapMain.find(cookie);
   if (it == s.m_DriveMapMain.end()) return;
   std::unique_ptr<ActSet> set = std::move(it->second);
-  if (s.walkingMain) s.nodesTakenOut = true;
-  else s.m_DriveMapMain.erase(it);
+  if (s.walkingMain)
+    s.nodesTakenOut = true;
+  else
+    s.m_DriveMapMain.erase(it);
   if (!set) return;
   ActSet& canceled = *set;
   s.m_DriveListIndependent.push_back(std::move(set));
@@ -208,8 +210,10 @@ void ActMgr::DestroyAllActSet() {
   for (auto& [cookie, slot] : s.m_DriveMapMain) {
     if (slot) sets.push_back(std::move(slot));
   }
-  if (s.walkingMain) s.nodesTakenOut = true;
-  else s.m_DriveMapMain.clear();
+  if (s.walkingMain)
+    s.nodesTakenOut = true;
+  else
+    s.m_DriveMapMain.clear();
   for (auto& slot : s.m_DriveListIndependent) {
     if (slot) sets.push_back(std::move(slot));
   }
@@ -301,7 +305,8 @@ void ActMgr::ParseActSetDataProperties(ActSetData& set) {
         set.ActDataListTime.push_back(index);
         break;
       case ActTriggerType::Point: {
-        const std::vector<std::string_view> pieces = platform::Split(std::string_view(entry.RawStartTime).substr(1), ',');
+        const std::vector<std::string_view> pieces =
+            platform::Split(std::string_view(entry.RawStartTime).substr(1), ',');
         entry.StartPoint = std::string(pieces[0]);
         if (pieces.size() > 1) {
           const std::optional<float> offset = platform::ParseFloat(pieces[1]);

@@ -161,8 +161,10 @@ void ActSet::RecalcTriggerEvent() {
   bool unlimited = false;
   for (const auto& [name, entries] : Data().ActDataListEvent) {
     const int limit = mTriggeredEventCountMap.try_emplace(name, -1).first->second;
-    if (limit == -1) unlimited = true;
-    else total += limit;
+    if (limit == -1)
+      unlimited = true;
+    else
+      total += limit;
   }
   mTriggeredEventCountTotal = unlimited ? -1 : total;
 }

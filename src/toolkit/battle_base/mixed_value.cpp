@@ -93,8 +93,10 @@ std::map<std::string, MixedValue::StringParser, std::less<>> MakeParsers() {
   parsers["track_dir"] = [](std::string_view text) {
     const std::string word = Lower(text);
     TrackDirectionType direction = TrackDirectionType::Fixed;
-    if (word == "tangent") direction = TrackDirectionType::Tangent;
-    else if (word == "target") direction = TrackDirectionType::Target;
+    if (word == "tangent")
+      direction = TrackDirectionType::Tangent;
+    else if (word == "target")
+      direction = TrackDirectionType::Target;
     return Made(direction);
   };
   return parsers;
