@@ -20,8 +20,9 @@ namespace {
 struct State {
   std::optional<ActSetDataTable> m_ActSetDataMap;
   std::vector<std::unique_ptr<ActSet>> m_ActSetsToBeDriven;
-  // A node's set is null while a walk of the table has taken it out; such nodes are dropped after the walk.
-  std::map<std::string, std::unique_ptr<ActSet>, std::less<>> m_DriveMapMain;
+  // In the order the sets joined. A node's set is null while a walk of the table has taken it out; such nodes are
+  // dropped after the walk.
+  platform::OrderedMap<std::string, std::unique_ptr<ActSet>> m_DriveMapMain;
   std::vector<std::unique_ptr<ActSet>> m_DriveListIndependent;
   platform::Handle<ActAssetFilter> _actAssetFilter;
   TimeDeltaInfo _timeDeltaInfo{0, 1, 0};
@@ -85,7 +86,9 @@ void IndependentPass() {
 void DropEmptyNodes() {
   State& s = *gState;
   if (!s.nodesTakenOut) return;
-  std::erase_if(s.m_DriveMapMain, [](const auto& node) { return node.second == nullptr; });
+  for (auto it = s.m_DriveMapMain.begin(); it != s.m_DriveMapMain.end();) {
+    it = it->second ? std::next(it) : s.m_DriveMapMain.Erase(it);
+  }
   s.nodesTakenOut = false;
 }
 
@@ -191,13 +194,14 @@ void ActMgr::AddActSetDrive(std::unique_ptr<ActSet> actSet) {
 
 void ActMgr::CancelActSet(std::string_view cookie) {
   State& s = *gState;
-  const auto it = s.m_DriveMapMain.find(cookie);
+  const auto it = s.m_DriveMapMain.FindEntry(std::string(cookie));
   if (it == s.m_DriveMapMain.end()) return;
   std::unique_ptr<ActSet> set = std::move(it->second);
-  if (s.walkingMain)
+  if (s.walkingMain) {
     s.nodesTakenOut = true;
-  else
-    s.m_DriveMapMain.erase(it);
+  } else {
+    s.m_DriveMapMain.Erase(it);
+  }
   if (!set) return;
   ActSet& canceled = *set;
   s.m_DriveListIndependent.push_back(std::move(set));
@@ -210,10 +214,11 @@ void ActMgr::DestroyAllActSet() {
   for (auto& [cookie, slot] : s.m_DriveMapMain) {
     if (slot) sets.push_back(std::move(slot));
   }
-  if (s.walkingMain)
+  if (s.walkingMain) {
     s.nodesTakenOut = true;
-  else
-    s.m_DriveMapMain.clear();
+  } else {
+    s.m_DriveMapMain.Clear();
+  }
   for (auto& slot : s.m_DriveListIndependent) {
     if (slot) sets.push_back(std::move(slot));
   }
@@ -413,8 +418,8 @@ const ActSoundPlayFn& ActMgr::ActSoundPlay() { return gState->ActSoundPlay; }
 
 ActSet* ActMgr::GetRunningActSet(std::string_view cookie) {
   State& s = *gState;
-  const auto it = s.m_DriveMapMain.find(cookie);
-  return it == s.m_DriveMapMain.end() ? nullptr : it->second.get();
+  const std::unique_ptr<ActSet>* set = s.m_DriveMapMain.Find(std::string(cookie));
+  return set ? set->get() : nullptr;
 }
 
 const TimeDeltaInfo& ActMgr::CurrentTimeDelta() { return gState->_timeDeltaInfo; }

@@ -161,10 +161,11 @@ void ActSet::RecalcTriggerEvent() {
   bool unlimited = false;
   for (const auto& [name, entries] : Data().ActDataListEvent) {
     const int limit = mTriggeredEventCountMap.try_emplace(name, -1).first->second;
-    if (limit == -1)
+    if (limit == -1) {
       unlimited = true;
-    else
+    } else {
       total += limit;
+    }
   }
   mTriggeredEventCountTotal = unlimited ? -1 : total;
 }

@@ -202,7 +202,7 @@ TEST_F(ActEngineTest, AnErrorEndsOnlyThePassItEscapesForThatFrame) {
   AddSet("B", {Entry("bad", "0", {Prop("raise", "true", "bool"), Prop("duration", "10", "float")})});
   AddSet("C", {Entry("c", "0", {Prop("duration", "10", "float")})});
   InitEngine();
-  // Cookies walk in order: "1" before "2" before "3".
+  // Sets walk in the order they joined: "1" before "2" before "3".
   ActMgr::StartActSet("A", "1");
   ActMgr::StartActSet("B", "2");
   ActMgr::StartActSet("C", "3");
