@@ -83,7 +83,7 @@ void ActSet::Update(const TimeDeltaInfo& info) {
   Compact();
 
   LiveTime += info.DeltaTime();
-  if (!mRefActSetData) return;
+  if (!mRefActSetData || mDestroyed) return;
 
   const ActSetData& data = Data();
   if (mNextCreateIndex < data.ActDataListTime.size()) {
@@ -97,6 +97,7 @@ void ActSet::Update(const TimeDeltaInfo& info) {
 }
 
 void ActSet::CreateAndStart(const ActData& entry) {
+  if (mDestroyed) return;
   if (IsCanceled && !entry.CreateWhenCanceled) return;
   std::unique_ptr<Act> made = ActMgr::CreateAct(*this, entry, *mPara);
   Act* act = made.get();
@@ -210,6 +211,7 @@ void ActSet::Cancel() {
 }
 
 void ActSet::DestroyActionList() {
+  mDestroyed = true;
   std::vector<std::unique_ptr<Act>> acts = std::move(mActionList);
   mActionList.clear();
   {

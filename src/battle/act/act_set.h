@@ -36,7 +36,8 @@ class ActSet {
   // Marks the set canceled and ends the acts that stop with a cancel; the others run to their own finish.
   void Cancel();
   void End() { DestroyActionList(); }
-  // Ends every started act (as canceled), and drops every act.
+  // Ends every started act (as canceled) and drops every act; the set creates none after that (also when it is
+  // destroyed from inside one of its own acts' updates).
   void DestroyActionList();
 
   // Creates the acts of the event's entries, `param` (or none) first reaching the parameters. Nothing for an event
@@ -74,6 +75,7 @@ class ActSet {
   std::vector<std::unique_ptr<Act>> mActionList;
   std::vector<std::unique_ptr<Act>> mRemovedWhileWalking;
   int mWalkDepth = 0;
+  bool mDestroyed = false;
   std::size_t mNextCreateIndex = 0;
   int mTriggeredEventCount = 0;
   int mTriggeredEventCountTotal = 0;

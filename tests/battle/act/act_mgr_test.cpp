@@ -171,7 +171,7 @@ TEST_F(ActEngineTest, ActsStartAndCancelSetsFromInsideTheirUpdates) {
   AddSet("Outer", {Entry("outer", "0", {Prop("hook", "start", "string"), Prop("duration", "10", "float")}),
                    Entry("self", "0", {Prop("hook", "cancel-self", "string"), Prop("duration", "10", "float")})});
   AddSet("Inner", {Entry("inner", "0", {Prop("finish_at_start", "true", "bool")})});
-  AddSet("Wipe", {Entry("wipe", "0", {Prop("hook", "destroy-all", "string")})});
+  AddSet("Wipe", {Entry("wipe", "0", {Prop("hook", "destroy-all", "string")}), Entry("after", "0")});
   InitEngine();
   TestAct::Hooks()["start"] = [](TestAct&) {
     EXPECT_TRUE(ActMgr::StartActSet("Inner", "inner"));
@@ -192,6 +192,7 @@ TEST_F(ActEngineTest, ActsStartAndCancelSetsFromInsideTheirUpdates) {
   ActMgr::StartActSet("Wipe", "wipe");
   for (int i = 0; i < 4; ++i) Frame();
   EXPECT_EQ(Count("wipe", "cancel-end"), 1);  // destroyed with everything else, from inside its own update
+  EXPECT_EQ(Count("after", "start"), 0);      // and creates nothing after that
   EXPECT_EQ(Count("outer", "cancel-end"), 1);
   EXPECT_EQ(ActMgr::GetRunningActSet("wipe"), nullptr);
   EXPECT_EQ(ActMgr::LiveActCount(), 0);
