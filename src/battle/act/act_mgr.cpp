@@ -116,13 +116,15 @@ void MainPass() {
   s.m_ActSetsToBeDriven.clear();
   for (auto& set : pending) {
     if (!set) continue;
+    // Two starts under one cookie before a pass: the later set runs. The earlier one leaves only once the node holds
+    // the later, since ending its acts may call back into the table.
     auto& slot = s.m_DriveMapMain[set->Cookie];
-    // Two starts under one cookie before a pass: the later set runs.
-    if (slot) {
-      slot->DestroyActionList();
-      Retire(std::move(slot));
-    }
+    std::unique_ptr<ActSet> earlier = std::move(slot);
     slot = std::move(set);
+    if (earlier) {
+      earlier->DestroyActionList();
+      Retire(std::move(earlier));
+    }
   }
   for (auto& set : ended) s.m_DriveListIndependent.push_back(std::move(set));
 }
