@@ -158,7 +158,11 @@ void ActMgr::Update() {
   State& s = *gState;
   if (s.updating) return;  // an act that pumps the engine from inside a pass
   FlagScope updating(s.updating);
-  s.retired.clear();
+  {
+    // An act's destructor may retire further sets; they wait for the next frame.
+    std::vector<std::unique_ptr<ActSet>> dropping = std::move(s.retired);
+    s.retired.clear();
+  }
   // What an act or the host raises ends that pass for this frame; the act system reports nothing.
   try {
     IndependentPass();
