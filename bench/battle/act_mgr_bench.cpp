@@ -52,8 +52,9 @@ HRX::Act::ActSetData& BenchSetData() {
 void BM_ActMgrUpdate(benchmark::State& state) {
   HRX::Act::ActSetData& data = BenchSetData();
   for (int i = 0; i < kSets; ++i) {
-    auto set = std::make_unique<HRX::Act::ActSet>("set" + std::to_string(i), platform::Handle<HRX::Act::ActSetData>(&data),
-                                                  std::make_unique<HRX::Act::PropertiesParameter>(nullptr));
+    auto set =
+        std::make_unique<HRX::Act::ActSet>("set" + std::to_string(i), platform::Handle<HRX::Act::ActSetData>(&data),
+                                           std::make_unique<HRX::Act::PropertiesParameter>(nullptr));
     set->Start();
     set->TriggerEvent("Go");
     HRX::Act::ActMgr::AddActSetDrive(std::move(set));

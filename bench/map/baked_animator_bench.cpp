@@ -1,7 +1,9 @@
 // The frame step of 10,000 baked animators against a plain loop. Each animator is a map unit's facade over the baked
 // animator with one visible tagged renderer: its step runs the state machine (time, frame, events, the transition
 // search over the blended transitions the data was baked for), then writes the clip offset, frames and blend ratio
-// into the renderer's property block. The plain loop
+// into the renderer's property block. Frames in which only the clip time moves (and the events nobody hears fire, and
+// the clip starts again) take the animators' short path over their flat arrays; an event heard by a callback, a
+// transition or the clip's end of a clip that does not loop take the full one. The plain loop
 // advances 10,000 clip times with the same speeds and loops and writes the same four numbers and the ratio into
 // plain arrays. Before timing, both run the same frames and must agree on every unit's frame.
 // - BM_BakedAnimators and BM_PlainClipTimes: time per frame step of all 10,000.

@@ -16,6 +16,15 @@ local rows = {
   {"MapHud_Zoom", "Zoom {0}"},
   {"MapHud_Hint", "Tap a flag to see the place"},
   {"MapHud_Selected", "Place: {0}"},
+  -- The message log's lines, in the rich-text mark-up: "[0#coin]" is an icon, "[-7#Name]" a link with id 7.
+  {"MapLog_Title", "[0#scroll] News from [-1#the Council]"},
+  {"MapLog_Tax", "[0#coin] Tax from {0}: {1} gold"},
+  {"MapLog_Skirmish", "[0#sword] {0} of [-{1}#{2} Guard] won a skirmish"},
+  {"MapLog_Meet", "[0#smile] {0}: see you at [-{1}#{2}]!"},
+  {"MapLog_Report", "[0#scroll] Report {0}: the road from {1} is open again, and the caravans of the east are on their way with grain, iron and cloth."},
+  {"MapLog_Line", "[0#flag] Line {0} [0#coin][0#coin]"},
+  {"MapLog_New", "[0#flag] New: {0}"},
+  {"MapLog_Seen", "{0} [0#smile] (seen by [-30#Scouts])"},
 }
 local lines = {"key\ttext"}
 for _, row in ipairs(rows) do lines[#lines + 1] = row[1] .. "\t" .. row[2] end
@@ -35,6 +44,14 @@ local arabic = {
   {"MapHud_Zoom", "التكبير {0}"},
   {"MapHud_Hint", "انقر على علم لرؤية المكان"},
   {"MapHud_Selected", "المكان: {0}"},
+  {"MapLog_Title", "[0#scroll] أخبار من [-1#المجلس]"},
+  {"MapLog_Tax", "[0#coin] ضريبة من {0}: {1} ذهبا"},
+  {"MapLog_Skirmish", "[0#sword] فاز {0} من [-{1}#حرس {2}] في مناوشة"},
+  {"MapLog_Meet", "[0#smile] {0}: أراك في [-{1}#{2}]!"},
+  {"MapLog_Report", "[0#scroll] التقرير {0}: الطريق من {1} مفتوح مرة أخرى، وقوافل الشرق في طريقها بالحبوب والحديد والقماش."},
+  {"MapLog_Line", "[0#flag] السطر {0} [0#coin][0#coin]"},
+  {"MapLog_New", "[0#flag] جديد: {0}"},
+  {"MapLog_Seen", "{0} [0#smile] (رآه [-30#الكشافة])"},
 }
 local arabicLines = {"key\ttext"}
 for _, row in ipairs(arabic) do arabicLines[#arabicLines + 1] = row[1] .. "\t" .. row[2] end

@@ -92,7 +92,7 @@ void UnitMarch::OnFrame() {
 void UnitMarch::SetMoving(bool moving) {
   if (moving == moving_) return;
   moving_ = moving;
-  HRX::Map::AnimatorBase& animator = facade->Animator();
+  HRX::Map::AnimatorWrapper& animator = *facade;  // the facade hands both calls to the animator behind it
   if (baked) {
     animator.SetBool("moving", moving);  // the baked walker's own transitions blend the change
   } else {

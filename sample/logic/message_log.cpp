@@ -2,8 +2,9 @@
 
 #include <cmath>
 
+#include "framework/localization/localization_mgr.h"
+#include "framework/resources/resource_mgr.h"
 #include "platform/core/console.h"
-#include "platform/render/texture.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/ui/image.h"
 #include "platform/ui/mask.h"
@@ -21,68 +22,25 @@ namespace {
 constexpr float kWidth = 330;
 constexpr float kHeight = 230;
 constexpr int kFontSize = 16;
+constexpr float kTitleHeight = 28;
 
 const char* const kPlaces[] = {"Riverside", "Stonebridge", "Ashford", "Northwatch", "Greenhollow", "Ironpeak"};
 const char* const kPeople[] = {"Mira", "Tomas", "Ayla", "Jun", "Karim", "Lena"};
 
-// One generated line: icons, links and texts of one to three lines.
+constexpr const char* kIconsPath = "UI/LogIcons.asset";
+
+// One generated line of the current language: icons, links and texts of one to three lines.
 std::string MakeLine(int n) {
+  using HRX::Localization::LocalizationMgr;
   const std::string place = kPlaces[n % 6];
   const std::string who = kPeople[(n / 6) % 6];
   switch (n % 5) {
-    case 0: return "[0#coin] Tax from " + place + ": " + std::to_string(100 + n % 400) + " gold";
-    case 1: return "[0#sword] " + who + " of [-" + std::to_string(10 + n % 7) + "#" + place + " Guard] won a skirmish";
-    case 2: return "[0#smile] " + who + ": see you at [-" + std::to_string(20 + n % 5) + "#" + place + "]!";
-    case 3:
-      return "[0#scroll] Report " + std::to_string(n) + ": the road from " + place +
-             " is open again, and the caravans of the east are on their way with grain, iron and cloth.";
-    default: return "[0#flag] Line " + std::to_string(n) + " [0#coin][0#coin]";
+    case 0: return LocalizationMgr::Format("MapLog_Tax", place, 100 + n % 400);
+    case 1: return LocalizationMgr::Format("MapLog_Skirmish", who, 10 + n % 7, place);
+    case 2: return LocalizationMgr::Format("MapLog_Meet", who, 20 + n % 5, place);
+    case 3: return LocalizationMgr::Format("MapLog_Report", n, place);
+    default: return LocalizationMgr::Format("MapLog_Line", n);
   }
-}
-
-// Five 32 px icons in a row: coin, crossed sword, smile, scroll and flag.
-platform::Texture& IconTexture() {
-  constexpr int kSide = 32;
-  constexpr int kIcons = 5;
-  auto& t = platform::Texture::Create(kSide * kIcons, kSide);
-  std::vector<platform::Color32> px(std::size_t(kSide * kIcons * kSide), platform::Color32{0, 0, 0, 0});
-  auto put = [&](int icon, int x, int y, platform::Color32 c) {
-    if (x >= 0 && x < kSide && y >= 0 && y < kSide) px[std::size_t(y * kSide * kIcons + icon * kSide + x)] = c;
-  };
-  for (int y = 0; y < kSide; ++y) {
-    for (int x = 0; x < kSide; ++x) {
-      const float d = std::hypot(float(x) - 15.5f, float(y) - 15.5f);
-      if (d < 14) put(0, x, y, d > 10 ? platform::Color32{196, 140, 30, 255} : platform::Color32{250, 204, 70, 255});
-      if (std::abs(x - y) < 3 && x > 4 && x < 28) put(1, x, y, {210, 215, 225, 255});
-      if (x > 6 && x < 12 && std::abs(x + y - 31) < 5) put(1, x, y, {140, 90, 40, 255});
-      if (d < 14) {
-        const bool eye = std::hypot(float(x) - 10.5f, float(y) - 20.5f) < 2.5f || std::hypot(float(x) - 20.5f, float(y) - 20.5f) < 2.5f;
-        const bool mouth = d > 6 && d < 9 && y < 13;
-        put(2, x, y, eye || mouth ? platform::Color32{90, 50, 10, 255} : platform::Color32{255, 214, 60, 255});
-      }
-      if (x > 6 && x < 26 && y > 3 && y < 29) {
-        const bool line = (y % 5 == 0) && x > 9 && x < 23;
-        put(3, x, y, line ? platform::Color32{120, 90, 60, 255} : platform::Color32{238, 222, 184, 255});
-      }
-      if (x > 6 && x < 9 && y > 2 && y < 30) put(4, x, y, {110, 80, 50, 255});
-      if (x >= 9 && x < 26 && y > 16 && y < 29) put(4, x, y, {210, 50, 50, 255});
-    }
-  }
-  t.SetPixels(px);
-  return t;
-}
-
-HRX::UI::SpriteInforGroup Icon(const char* tag, int index, int count) {
-  HRX::UI::SpriteInforGroup g;
-  g.Tag = tag;
-  g.Size = 20;
-  g.Width = 1;
-  HRX::UI::SpriteInfor s;
-  const float u0 = float(index) / float(count);
-  const float u1 = float(index + 1) / float(count);
-  s.Uv = {platform::Vector2{u0, 0}, platform::Vector2{u1, 0}, platform::Vector2{u1, 1}, platform::Vector2{u0, 1}};
-  g.ListSpriteInfor.push_back(s);
-  return g;
 }
 
 platform::UiRect& Stretch(platform::SceneObject& o, platform::Vector2 inset = {0, 0}) {
@@ -104,15 +62,52 @@ MessageLog& MessageLog::Build(platform::Transform& hud) {
   rect.SetPivot({0, 0});
   rect.SetAnchoredPosition({20, 200});  // above the bottom bar and the sign-in line
   rect.SetSizeDelta({kWidth, kHeight});
+  if (HRX::UI::HRXText::CurrentLanguage() == "ar") {  // at the mirror place, as the rest of the HUD
+    rect.SetAnchorMin({1, 0});
+    rect.SetAnchorMax({1, 0});
+    rect.SetPivot({1, 0});
+    rect.SetAnchoredPosition({-20, 200});
+  }
   panel.AddComponent<platform::Image>().color = {0.05f, 0.08f, 0.12f, 0.78f};
 
   // The sprites of every line are one mesh drawn over the texts.
   auto& manager = panel.AddComponent<HRX::UI::HRXTextManager>();
-  auto& asset = platform::AssetStore::Make<HRX::UI::HRXSpriteAsset>("UI/LogIcons.asset");
-  asset.SpriteId = 0;
-  asset.TexSource = &IconTexture();
-  asset.ListSpriteGroup = {Icon("coin", 0, 5), Icon("sword", 1, 5), Icon("smile", 2, 5), Icon("scroll", 3, 5),
-                           Icon("flag", 4, 5)};
+  auto* asset = HRX::ResourceMgr::LoadResource<HRX::UI::HRXSpriteAsset>(kIconsPath, false, false);
+  if (!asset) platform::Console::Warning(std::string("Message log: the content has no ") + kIconsPath);
+
+  // The title, a keyed rich text: its key's text in the current language, with an icon and a link.
+  auto& title = platform::SceneObject::CreateUi("Title", &panel.Transform());
+  auto& titleRect = static_cast<platform::UiRect&>(title.Transform());
+  // A tab on top of the panel.
+  titleRect.SetAnchorMin({0, 1});
+  titleRect.SetAnchorMax({1, 1});
+  titleRect.SetPivot({0.5f, 0});
+  titleRect.SetSizeDelta({0, kTitleHeight});
+  titleRect.SetAnchoredPosition({0, 0});
+  title.SetActive(false);
+  auto& tab = platform::SceneObject::CreateUi("Tab", &title.Transform());
+  Stretch(tab);
+  tab.AddComponent<platform::Image>().color = {0.05f, 0.08f, 0.12f, 0.78f};
+  auto& titleLabel = platform::SceneObject::CreateUi("Label", &title.Transform());
+  Stretch(titleLabel, {8, 2});
+  // The list's icons are cut off at the list's edges, so the title draws its own.
+  auto& titleManager = title.AddComponent<HRX::UI::HRXTextManager>();
+  auto& titleIcons = platform::SceneObject::CreateUi("TitleIcons", &title.Transform());
+  Stretch(titleIcons);
+  auto& titleGraphic = titleIcons.AddComponent<HRX::UI::HRXSpriteGraphic>();
+  titleGraphic.MHRXSpriteAsset = asset;
+  titleGraphic.raycastTarget = false;
+  if (asset) titleManager.m_spriteGraphics.push_back(&titleGraphic);
+  auto& titleText = titleLabel.AddComponent<HRX::UI::HRXRichText>();
+  titleText.fontSize = kFontSize + 1;
+  titleText.color = {1, 0.86f, 0.5f, 1};
+  titleText.alignment = platform::TextAnchor::kMiddleLeft;
+  titleText.verticalOverflow = platform::VerticalWrap::kOverflow;
+  titleText.SetKey("MapLog_Title");
+  titleText.OnHrefClick.Add([](const std::string& name, std::int32_t id) {
+    platform::Console::Info("Message log: link \"" + name + "\" (" + std::to_string(id) + ") tapped");
+  });
+  title.SetActive(true);
 
   auto& view = platform::SceneObject::CreateUi("List", &panel.Transform());
   Stretch(view, {6, 6});
@@ -127,9 +122,9 @@ MessageLog& MessageLog::Build(platform::Transform& hud) {
   auto& sprites = platform::SceneObject::CreateUi("Icons", &view.Transform());
   Stretch(sprites);
   auto& graphic = sprites.AddComponent<HRX::UI::HRXSpriteGraphic>();
-  graphic.MHRXSpriteAsset = &asset;
+  graphic.MHRXSpriteAsset = asset;
   graphic.raycastTarget = false;
-  manager.m_spriteGraphics.push_back(&graphic);
+  if (asset) manager.m_spriteGraphics.push_back(&graphic);
 
   auto& row = platform::SceneObject::CreateUi("LogRow", &panel.Transform());
   static_cast<platform::UiRect&>(row.Transform()).SetSizeDelta({kWidth - 12, 24});
@@ -204,11 +199,11 @@ void MessageLog::OnFrame() {
   HRX::UI::HRXRecyclingListView* list = List();
   if (arrived_ % 3 == 0 && list && list->ShownItemCount() > 2) {
     const int index = list->ItemList()[1]->ItemIndex();
-    lines_[std::size_t(index)] += " [0#smile] (seen by [-30#Scouts])";
+    lines_[std::size_t(index)] = HRX::Localization::LocalizationMgr::Format("MapLog_Seen", lines_[std::size_t(index)]);
     list->RefreshItemByItemIndex(index);
     return;
   }
-  AddLine("[0#flag] New: " + MakeLine(int(lines_.size())));
+  AddLine(HRX::Localization::LocalizationMgr::Format("MapLog_New", MakeLine(int(lines_.size()))));
 }
 
 }  // namespace Game

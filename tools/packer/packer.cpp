@@ -30,6 +30,7 @@
 #include "platform/render/sprite.h"
 #include "platform/render/texture.h"
 #include "platform/reflect/type.h"
+#include "ui/text/hrx_text_manager.h"
 
 namespace hrx::packer {
 
@@ -70,8 +71,25 @@ struct RawField {
   Raw value;
 };
 
+// One sprite of a sprite asset's group, named by the path of its sprite asset.
+struct SpriteEntryDecl {
+  std::int32_t id = 0;
+  std::string name;
+  std::string sprite;
+  std::string tag;
+};
+
+struct SpriteGroupDecl {
+  std::string tag;
+  float width = 1;
+  float size = 24;
+  std::int32_t yOffset = 0;
+  std::int32_t xOffset = 0;
+  std::vector<SpriteEntryDecl> sprites;
+};
+
 struct Decl {
-  enum class Kind { kText, kTemplate, kTexture, kSprite, kMesh, kMaterial, kObject } kind = Kind::kText;
+  enum class Kind { kText, kTemplate, kTexture, kSprite, kMesh, kMaterial, kObject, kSpriteAsset } kind = Kind::kText;
   std::string where;
   std::string archive;
   std::string path;
@@ -82,7 +100,12 @@ struct Decl {
   int width = 0, height = 0;                  // kTexture
   std::string pattern;
   platform::Color32 from{255, 255, 255, 255}, to{255, 255, 255, 255};
-  std::string texture;                        // kSprite
+  std::string texture;                        // kSprite, kSpriteAsset
+  std::optional<platform::Rect> area;         // kSprite: the part of the texture, in pixels from the bottom left
+  platform::Vector2 pivot{0.5f, 0.5f};        // kSprite
+  std::int32_t spriteId = 0;                  // kSpriteAsset: the number the mark-up names it by
+  bool isStatic = false;                      // kSpriteAsset
+  std::vector<SpriteGroupDecl> groups;        // kSpriteAsset
   std::string primitive;                      // kMesh
   int segments = 12;                          // kMesh, round primitives
   std::vector<float> heights;                 // kMesh "height_grid": (n + 1)^2 samples, x fastest
@@ -595,6 +618,87 @@ int TextureFn(lua_State* L) {
 int SpriteFn(lua_State* L) {
   Decl& d = NewAsset(L, Decl::Kind::kSprite);
   d.texture = StringField(L, 1, "texture", d.where);
+  lua_getfield(L, 1, "rect");
+  if (lua_istable(L, -1)) {
+    const auto f = Floats(L, lua_gettop(L));
+    if (f.size() != 4 || f[2] <= 0 || f[3] <= 0) Fail(d.where, "a sprite's rect is x, y, width and height");
+    d.area = platform::Rect{f[0], f[1], f[2], f[3]};
+  }
+  lua_pop(L, 1);
+  d.pivot = Vec2Field(L, 1, "pivot", d.pivot);
+  return 0;
+}
+
+// Fails on a key of the table at `table` that is not among `known`.
+void OnlyKeys(lua_State* L, int table, const std::set<std::string>& known, const std::string& where,
+              const std::string& what) {
+  table = lua_absindex(L, table);
+  lua_pushnil(L);
+  while (lua_next(L, table) != 0) {
+    const std::string key = lua_type(L, -2) == LUA_TSTRING ? lua_tostring(L, -2) : std::string("?");
+    lua_pop(L, 1);
+    if (!known.contains(key)) {
+      lua_pop(L, 1);
+      Fail(where, what + " has no field " + key);
+    }
+  }
+}
+
+// The sprites of rich text: one texture and named groups of sprites on it, each sprite a sprite asset over that
+// texture.
+int SpriteAssetFn(lua_State* L) {
+  Decl& d = NewAsset(L, Decl::Kind::kSpriteAsset);
+  OnlyKeys(L, 1, {"archive", "path", "id", "static", "texture", "groups"}, d.where, "a sprite asset");
+  d.spriteId = static_cast<std::int32_t>(NumberField(L, 1, "id", 0));
+  if (d.spriteId < 0) Fail(d.where, "a sprite asset's id is 0 or more (negative numbers are links)");
+  lua_getfield(L, 1, "static");
+  d.isStatic = lua_toboolean(L, -1) != 0;
+  lua_pop(L, 1);
+  d.texture = StringField(L, 1, "texture", d.where);
+  lua_getfield(L, 1, "groups");
+  if (!lua_istable(L, -1)) Fail(d.where, "a sprite asset needs its groups");
+  const int groups = lua_gettop(L);
+  for (lua_Integer g = 1; g <= static_cast<lua_Integer>(lua_rawlen(L, groups)); ++g) {
+    lua_rawgeti(L, groups, g);
+    const int at = lua_gettop(L);
+    if (!lua_istable(L, at)) Fail(d.where, "a sprite group is a table");
+    OnlyKeys(L, at, {"tag", "width", "size", "x_offset", "y_offset", "sprites"}, d.where, "a sprite group");
+    SpriteGroupDecl group;
+    group.tag = StringField(L, at, "tag", d.where);
+    group.width = static_cast<float>(NumberField(L, at, "width", 1));
+    group.size = static_cast<float>(NumberField(L, at, "size", 24));
+    group.xOffset = static_cast<std::int32_t>(NumberField(L, at, "x_offset", 0));
+    group.yOffset = static_cast<std::int32_t>(NumberField(L, at, "y_offset", 0));
+    if (group.tag.empty()) Fail(d.where, "a sprite group needs a tag");
+    if (!(group.size > 0) || !(group.width > 0)) Fail(d.where, "sprite group " + group.tag + ": size and width above 0");
+    lua_getfield(L, at, "sprites");
+    if (!lua_istable(L, -1) || lua_rawlen(L, -1) == 0) Fail(d.where, "sprite group " + group.tag + " needs sprites");
+    const int sprites = lua_gettop(L);
+    for (lua_Integer i = 1; i <= static_cast<lua_Integer>(lua_rawlen(L, sprites)); ++i) {
+      lua_rawgeti(L, sprites, i);
+      SpriteEntryDecl entry;
+      entry.id = static_cast<std::int32_t>(i - 1);
+      if (lua_type(L, -1) == LUA_TSTRING) {
+        entry.sprite = lua_tostring(L, -1);
+      } else if (lua_istable(L, -1)) {
+        OnlyKeys(L, -1, {"sprite", "id", "name", "tag"}, d.where, "a sprite of group " + group.tag);
+        entry.sprite = StringField(L, lua_gettop(L), "sprite", d.where);
+        entry.id = static_cast<std::int32_t>(NumberField(L, lua_gettop(L), "id", entry.id));
+        entry.name = StringField(L, lua_gettop(L), "name", d.where, false);
+        entry.tag = StringField(L, lua_gettop(L), "tag", d.where, false);
+      } else {
+        Fail(d.where, "a sprite of group " + group.tag + " is a sprite's path or a table");
+      }
+      lua_pop(L, 1);
+      if (entry.name.empty()) entry.name = group.tag;
+      if (entry.tag.empty()) entry.tag = group.tag;
+      group.sprites.push_back(std::move(entry));
+    }
+    lua_pop(L, 2);
+    d.groups.push_back(std::move(group));
+  }
+  lua_pop(L, 1);
+  if (d.groups.empty()) Fail(d.where, "a sprite asset needs at least one group");
   return 0;
 }
 
@@ -726,7 +830,7 @@ void RunSources(const Options& options, Content& content) {
   const std::pair<const char*, lua_CFunction> helpers[] = {
       {"archive", &Guarded<ArchiveFn>}, {"versions", &Guarded<VersionsFn>}, {"text", &Guarded<TextFn>},
       {"texture", &Guarded<TextureFn>}, {"sprite", &Guarded<SpriteFn>},     {"mesh", &Guarded<MeshFn>},
-      {"material", &Guarded<MaterialFn>}, {"asset", &Guarded<AssetFn>},
+      {"material", &Guarded<MaterialFn>}, {"asset", &Guarded<AssetFn>},   {"sprite_asset", &Guarded<SpriteAssetFn>},
       {"template", &Guarded<TemplateFn>}, {"module", &Guarded<ModuleFn>},   {"assemblies", &Guarded<AssembliesFn>},
       {"image", &Guarded<ImageFn>},       {"filler", &Guarded<FillerFn>},   {"builtin", &Guarded<BuiltinFn>}};
   for (const auto& [name, fn] : helpers) {
@@ -993,9 +1097,51 @@ platform::Object& Build(const Decl& d, const Content& content, Built& built) {
       CheckReachable(content, built, d, d.texture, "texture");
       auto* texture = dynamic_cast<platform::Texture*>(built.objects.at(d.texture));
       if (!texture) Fail(d.where, "\"" + d.texture + "\" is not a texture");
-      auto& sprite = platform::Sprite::Create(*texture);
+      const platform::Rect whole{0, 0, float(texture->Width()), float(texture->Height())};
+      const platform::Rect area = d.area.value_or(whole);
+      if (area.x < 0 || area.y < 0 || area.xMax() > whole.width || area.yMax() > whole.height) {
+        Fail(d.where, "the sprite's rect lies outside its texture");
+      }
+      auto& sprite = platform::Sprite::Create(*texture, area, d.pivot);
       sprite.SetPath(d.path);
       return sprite;
+    }
+    case Decl::Kind::kSpriteAsset: {
+      CheckReachable(content, built, d, d.texture, "texture");
+      auto* texture = dynamic_cast<platform::Texture*>(built.objects.at(d.texture));
+      if (!texture) Fail(d.where, "\"" + d.texture + "\" is not a texture");
+      auto& asset = platform::AssetStore::Make<HRX::UI::HRXSpriteAsset>(d.path);
+      asset.SpriteId = d.spriteId;
+      asset.IsStatic = d.isStatic;
+      asset.TexSource = texture;
+      for (const SpriteGroupDecl& g : d.groups) {
+        HRX::UI::SpriteInforGroup group;
+        group.Tag = g.tag;
+        group.Width = g.width;
+        group.Size = g.size;
+        group.XOffset = g.xOffset;
+        group.YOffset = g.yOffset;
+        for (const SpriteEntryDecl& e : g.sprites) {
+          CheckReachable(content, built, d, e.sprite, "sprite");
+          auto* sprite = dynamic_cast<platform::Sprite*>(built.objects.at(e.sprite));
+          if (!sprite) Fail(d.where, "\"" + e.sprite + "\" is not a sprite");
+          if (sprite->GetTexture() != texture) Fail(d.where, "sprite \"" + e.sprite + "\" is not on " + d.texture);
+          HRX::UI::SpriteInfor info;
+          info.Id = e.id;
+          info.Name = e.name;
+          info.Pivot = sprite->Pivot();
+          info.Rect = sprite->Area();
+          info.Sprite = sprite;
+          info.Tag = e.tag;
+          // Corners in the order a quad's are written: lower left, lower right, upper right, upper left.
+          const platform::Rect uv = sprite->UvRect();
+          info.Uv = {platform::Vector2{uv.x, uv.y}, platform::Vector2{uv.xMax(), uv.y},
+                     platform::Vector2{uv.xMax(), uv.yMax()}, platform::Vector2{uv.x, uv.yMax()}};
+          group.ListSpriteInfor.push_back(std::move(info));
+        }
+        asset.ListSpriteGroup.push_back(std::move(group));
+      }
+      return asset;
     }
     case Decl::Kind::kMesh: {
       if (d.primitive == "ground" || d.primitive == "height_grid") {
@@ -1162,7 +1308,8 @@ void Pack(const Options& options) {
   }
   // Textures before the sprites over them; templates last, when every asset they may name exists.
   const Decl::Kind order[] = {Decl::Kind::kTexture, Decl::Kind::kText,   Decl::Kind::kMesh,    Decl::Kind::kMaterial,
-                              Decl::Kind::kObject,  Decl::Kind::kSprite, Decl::Kind::kTemplate};
+                              Decl::Kind::kObject,  Decl::Kind::kSprite, Decl::Kind::kSpriteAsset,
+                              Decl::Kind::kTemplate};
   for (auto kind : order) {
     if (kind == Decl::Kind::kObject) {
       BuildConfigAssets(content, built);

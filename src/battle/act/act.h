@@ -62,10 +62,10 @@ class ActKindRegistry {
 
 // In the source file of an act kind whose class is made from (ActSet&, PropertiesParameter&): registers it under its
 // class name.
-#define HRX_ACT_KIND(Class)                                                                                    \
-  [[maybe_unused]] static const bool hrx_act_kind_##Class = [] {                                             \
+#define HRX_ACT_KIND(Class)                                                                                            \
+  [[maybe_unused]] static const bool hrx_act_kind_##Class = [] {                                                       \
     ::HRX::Act::ActKindRegistry::Register(#Class, [](::HRX::Act::ActSet& set, ::HRX::Act::PropertiesParameter& para) { \
-      return std::unique_ptr<::HRX::Act::Act>(std::make_unique<Class>(set, para));                             \
-    });                                                                                                        \
-    return true;                                                                                               \
+      return std::unique_ptr<::HRX::Act::Act>(std::make_unique<Class>(set, para));                                     \
+    });                                                                                                                \
+    return true;                                                                                                       \
   }()

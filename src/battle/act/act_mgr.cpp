@@ -20,8 +20,9 @@ namespace {
 struct State {
   std::optional<ActSetDataTable> m_ActSetDataMap;
   std::vector<std::unique_ptr<ActSet>> m_ActSetsToBeDriven;
-  // A node's set is null while a walk of the table has taken it out; such nodes are dropped after the walk.
-  std::map<std::string, std::unique_ptr<ActSet>, std::less<>> m_DriveMapMain;
+  // In the order the sets joined. A node's set is null while a walk of the table has taken it out; such nodes are
+  // dropped after the walk.
+  platform::OrderedMap<std::string, std::unique_ptr<ActSet>> m_DriveMapMain;
   std::vector<std::unique_ptr<ActSet>> m_DriveListIndependent;
   platform::Handle<ActAssetFilter> _actAssetFilter;
   TimeDeltaInfo _timeDeltaInfo{0, 1, 0};
@@ -85,7 +86,9 @@ void IndependentPass() {
 void DropEmptyNodes() {
   State& s = *gState;
   if (!s.nodesTakenOut) return;
-  std::erase_if(s.m_DriveMapMain, [](const auto& node) { return node.second == nullptr; });
+  for (auto it = s.m_DriveMapMain.begin(); it != s.m_DriveMapMain.end();) {
+    it = it->second ? std::next(it) : s.m_DriveMapMain.Erase(it);
+  }
   s.nodesTakenOut = false;
 }
 
@@ -113,13 +116,15 @@ void MainPass() {
   s.m_ActSetsToBeDriven.clear();
   for (auto& set : pending) {
     if (!set) continue;
+    // Two starts under one cookie before a pass: the later set runs. The earlier one leaves only once the node holds
+    // the later, since ending its acts may call back into the table.
     auto& slot = s.m_DriveMapMain[set->Cookie];
-    // Two starts under one cookie before a pass: the later set runs.
-    if (slot) {
-      slot->DestroyActionList();
-      Retire(std::move(slot));
-    }
+    std::unique_ptr<ActSet> earlier = std::move(slot);
     slot = std::move(set);
+    if (earlier) {
+      earlier->DestroyActionList();
+      Retire(std::move(earlier));
+    }
   }
   for (auto& set : ended) s.m_DriveListIndependent.push_back(std::move(set));
 }
@@ -153,7 +158,11 @@ void ActMgr::Update() {
   State& s = *gState;
   if (s.updating) return;  // an act that pumps the engine from inside a pass
   FlagScope updating(s.updating);
-  s.retired.clear();
+  {
+    // An act's destructor may retire further sets; they wait for the next frame.
+    std::vector<std::unique_ptr<ActSet>> dropping = std::move(s.retired);
+    s.retired.clear();
+  }
   // What an act or the host raises ends that pass for this frame; the act system reports nothing.
   try {
     IndependentPass();
@@ -191,11 +200,14 @@ void ActMgr::AddActSetDrive(std::unique_ptr<ActSet> actSet) {
 
 void ActMgr::CancelActSet(std::string_view cookie) {
   State& s = *gState;
-  const auto it = s.m_DriveMapMain.find(cookie);
+  const auto it = s.m_DriveMapMain.FindEntry(std::string(cookie));
   if (it == s.m_DriveMapMain.end()) return;
   std::unique_ptr<ActSet> set = std::move(it->second);
-  if (s.walkingMain) s.nodesTakenOut = true;
-  else s.m_DriveMapMain.erase(it);
+  if (s.walkingMain) {
+    s.nodesTakenOut = true;
+  } else {
+    s.m_DriveMapMain.Erase(it);
+  }
   if (!set) return;
   ActSet& canceled = *set;
   s.m_DriveListIndependent.push_back(std::move(set));
@@ -208,8 +220,11 @@ void ActMgr::DestroyAllActSet() {
   for (auto& [cookie, slot] : s.m_DriveMapMain) {
     if (slot) sets.push_back(std::move(slot));
   }
-  if (s.walkingMain) s.nodesTakenOut = true;
-  else s.m_DriveMapMain.clear();
+  if (s.walkingMain) {
+    s.nodesTakenOut = true;
+  } else {
+    s.m_DriveMapMain.Clear();
+  }
   for (auto& slot : s.m_DriveListIndependent) {
     if (slot) sets.push_back(std::move(slot));
   }
@@ -301,7 +316,8 @@ void ActMgr::ParseActSetDataProperties(ActSetData& set) {
         set.ActDataListTime.push_back(index);
         break;
       case ActTriggerType::Point: {
-        const std::vector<std::string_view> pieces = platform::Split(std::string_view(entry.RawStartTime).substr(1), ',');
+        const std::vector<std::string_view> pieces =
+            platform::Split(std::string_view(entry.RawStartTime).substr(1), ',');
         entry.StartPoint = std::string(pieces[0]);
         if (pieces.size() > 1) {
           const std::optional<float> offset = platform::ParseFloat(pieces[1]);
@@ -408,8 +424,8 @@ const ActSoundPlayFn& ActMgr::ActSoundPlay() { return gState->ActSoundPlay; }
 
 ActSet* ActMgr::GetRunningActSet(std::string_view cookie) {
   State& s = *gState;
-  const auto it = s.m_DriveMapMain.find(cookie);
-  return it == s.m_DriveMapMain.end() ? nullptr : it->second.get();
+  const std::unique_ptr<ActSet>* set = s.m_DriveMapMain.Find(std::string(cookie));
+  return set ? set->get() : nullptr;
 }
 
 const TimeDeltaInfo& ActMgr::CurrentTimeDelta() { return gState->_timeDeltaInfo; }

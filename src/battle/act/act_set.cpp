@@ -83,6 +83,7 @@ void ActSet::Update(const TimeDeltaInfo& info) {
   Compact();
 
   LiveTime += info.DeltaTime();
+  if (!mRefActSetData || mDestroyed) return;
 
   const ActSetData& data = Data();
   if (mNextCreateIndex < data.ActDataListTime.size()) {
@@ -96,6 +97,7 @@ void ActSet::Update(const TimeDeltaInfo& info) {
 }
 
 void ActSet::CreateAndStart(const ActData& entry) {
+  if (mDestroyed) return;
   if (IsCanceled && !entry.CreateWhenCanceled) return;
   std::unique_ptr<Act> made = ActMgr::CreateAct(*this, entry, *mPara);
   Act* act = made.get();
@@ -112,6 +114,7 @@ void ActSet::CreateAndStart(const ActData& entry) {
 // Point times come from the set's argument named like the point; entries of one point are sorted by offset.
 void ActSet::CheckActorPointTrigger(float t) {
   if (mTriggerPointCount < 1) return;
+  if (!mRefActSetData) return;
   for (std::size_t k = 0; k < mTriggerPointMapKeys.size(); ++k) {
     const std::string point = mTriggerPointMapKeys[k];
     while (true) {
@@ -132,6 +135,7 @@ void ActSet::CheckActorPointTrigger(float t) {
 }
 
 void ActSet::TriggerEvent(std::string_view eventName, const EventParams* param) {
+  if (!mRefActSetData) return;
   const ActSetData& data = Data();
   const auto list = data.ActDataListEvent.find(eventName);
   if (list == data.ActDataListEvent.end()) return;
@@ -146,6 +150,7 @@ void ActSet::TriggerEvent(std::string_view eventName, const EventParams* param) 
 }
 
 void ActSet::SetTriggerEventMaxCount(std::string_view eventName, int newCount) {
+  if (!mRefActSetData) return;
   const ActSetData& data = Data();
   if (!data.ActDataListEvent.contains(eventName)) return;
   mTriggeredEventCountMap.insert_or_assign(std::string(eventName), newCount);
@@ -157,8 +162,11 @@ void ActSet::RecalcTriggerEvent() {
   bool unlimited = false;
   for (const auto& [name, entries] : Data().ActDataListEvent) {
     const int limit = mTriggeredEventCountMap.try_emplace(name, -1).first->second;
-    if (limit == -1) unlimited = true;
-    else total += limit;
+    if (limit == -1) {
+      unlimited = true;
+    } else {
+      total += limit;
+    }
   }
   mTriggeredEventCountTotal = unlimited ? -1 : total;
 }
@@ -174,7 +182,9 @@ void ActSet::RecalcTriggerPoint() {
   }
 }
 
+// A set whose data asset was released has nothing more to create: it ends at once, its acts with it.
 bool ActSet::ShouldEnded() const {
+  if (!mRefActSetData) return true;
   return mNextCreateIndex >= Data().ActDataListTime.size() && mTriggeredEventCountTotal != -1 &&
          mTriggeredEventCount >= mTriggeredEventCountTotal && mTriggerPointCount < 1 && ActCount() == 0;
 }
@@ -201,6 +211,7 @@ void ActSet::Cancel() {
 }
 
 void ActSet::DestroyActionList() {
+  mDestroyed = true;
   std::vector<std::unique_ptr<Act>> acts = std::move(mActionList);
   mActionList.clear();
   {

@@ -30,12 +30,14 @@ class ActSet {
   // Rewinds the timed entries and counts the point and event entries to come.
   void Start();
   void Update(const TimeDeltaInfo& info);
-  // Nothing left to create (the event total is limited and reached, no point entry to come) and no act lives.
+  // Nothing left to create (the event total is limited and reached, no point entry to come) and no act lives; or
+  // the set data asset was released meanwhile.
   bool ShouldEnded() const;
   // Marks the set canceled and ends the acts that stop with a cancel; the others run to their own finish.
   void Cancel();
   void End() { DestroyActionList(); }
-  // Ends every started act (as canceled), and drops every act.
+  // Ends every started act (as canceled) and drops every act; the set creates none after that (also when it is
+  // destroyed from inside one of its own acts' updates).
   void DestroyActionList();
 
   // Creates the acts of the event's entries, `param` (or none) first reaching the parameters. Nothing for an event
@@ -46,7 +48,7 @@ class ActSet {
 
   SpeedControlType TimeType() const { return Data().SCType; }
   const std::string& ActSetDataName() const { return Data().Name; }
-  // Raises MissingObject once the set data asset was released.
+  // Raises MissingObject once the set data asset was released; the set then ends in its next pass.
   const ActSetData& Data() const { return *mRefActSetData; }
   PropertiesParameter& Para() { return *mPara; }
   // The live acts, in creation order (an entry is null while a walk is removing it).
@@ -73,6 +75,7 @@ class ActSet {
   std::vector<std::unique_ptr<Act>> mActionList;
   std::vector<std::unique_ptr<Act>> mRemovedWhileWalking;
   int mWalkDepth = 0;
+  bool mDestroyed = false;
   std::size_t mNextCreateIndex = 0;
   int mTriggeredEventCount = 0;
   int mTriggeredEventCountTotal = 0;

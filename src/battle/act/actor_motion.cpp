@@ -12,8 +12,10 @@ void ActorMotion::Describe(platform::Type<ActorMotion>& type) {
 
 void ActorMotion::OnCreate() {
   platform::SceneObject* self = &Owner();
-  m_BaseAnimator = platform::Handle<platform::Animator>(Hierarchy::FindComponentInObjChild<platform::Animator>(self, "base"));
-  m_GunAnimator = platform::Handle<platform::Animator>(Hierarchy::FindComponentInObjChild<platform::Animator>(self, "gun"));
+  m_BaseAnimator =
+      platform::Handle<platform::Animator>(Hierarchy::FindComponentInObjChild<platform::Animator>(self, "base"));
+  m_GunAnimator =
+      platform::Handle<platform::Animator>(Hierarchy::FindComponentInObjChild<platform::Animator>(self, "gun"));
   m_MoveDirection = {0, 1};
   m_FireDirection = {0, 1};
 }

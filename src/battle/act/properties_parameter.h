@@ -45,7 +45,7 @@ class DynamicPropertyMgr {
   template <typename T>
   static T GetProperty(const ActData& /*entry*/, const ActSet* /*set*/, std::string_view /*formula*/,
                        std::string_view /*ctype*/, std::type_identity_t<T> /*defaultValue*/) {
-    return T{};
+    return ZeroOf<T>();
   }
 };
 
@@ -95,7 +95,7 @@ class PropertiesParameter {
   // Whether the current entry gives the property; `value` is T's zero value otherwise.
   template <typename T>
   bool TryGetProperty(std::string_view name, T& value) {
-    value = T{};
+    value = ZeroOf<T>();
     if (!CurrentRefActData) return false;
     const ActData& entry = *CurrentRefActData;
     if (const auto it = entry.StaticProperties.find(name); it != entry.StaticProperties.end()) {
@@ -109,7 +109,7 @@ class PropertiesParameter {
       return true;
     }
     if (const auto it = entry.DynamicProperties.find(name); it != entry.DynamicProperties.end()) {
-      value = DynamicPropertyMgr::GetProperty<T>(entry, BindActSet, it->second.first, it->second.second, T{});
+      value = DynamicPropertyMgr::GetProperty<T>(entry, BindActSet, it->second.first, it->second.second, ZeroOf<T>());
       return true;
     }
     return false;

@@ -92,10 +92,9 @@ std::map<std::string, MixedValue::StringParser, std::less<>> MakeParsers() {
   };
   parsers["track_dir"] = [](std::string_view text) {
     const std::string word = Lower(text);
-    TrackDirectionType direction = TrackDirectionType::Fixed;
-    if (word == "tangent") direction = TrackDirectionType::Tangent;
-    else if (word == "target") direction = TrackDirectionType::Target;
-    return Made(direction);
+    if (word == "tangent") return Made(TrackDirectionType::Tangent);
+    if (word == "target") return Made(TrackDirectionType::Target);
+    return Made(TrackDirectionType::Fixed);
   };
   return parsers;
 }

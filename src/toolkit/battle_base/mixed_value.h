@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <typeinfo>
 #include <utility>
@@ -19,6 +20,19 @@
 #include "toolkit/battle_base/battle_types.h"
 
 namespace HRX::Act {
+
+// The value a read of the wrong type gives: 0, false, empty, the zero vector, and a colour and a quaternion of four
+// zeros (not opaque black, not the identity).
+template <typename T>
+T ZeroOf() {
+  if constexpr (std::is_same_v<T, platform::Color>) {
+    return platform::Color::Clear();
+  } else if constexpr (std::is_same_v<T, platform::Quaternion>) {
+    return platform::Quaternion(0, 0, 0, 0);
+  } else {
+    return T{};
+  }
+}
 
 class MixedValue {
  public:
@@ -69,11 +83,11 @@ class MixedValue {
   // The exact type held; null when empty.
   const IMixedValue* Held() const { return mValue.get(); }
 
-  // The held value when it is a T, otherwise T's default.
+  // The held value when it is a T, otherwise T's zero (ZeroOf).
   template <typename T>
   T GetValue() const {
     if (const auto* held = HeldAs<T>()) return held->Value;
-    return T{};
+    return ZeroOf<T>();
   }
 
   template <typename T>

@@ -83,12 +83,14 @@ class HRXText : public platform::Text {
  protected:
   void OnCreate() override;
   void OnFirstFrame() override;
+  // Keeps a text set or resolved from the key: Arabic put in display order, then the engine widget's text. A widget
+  // whose layout orders right-to-left runs itself keeps the text as given instead.
+  virtual void Store(std::string value);
 
  private:
   std::string ResolveKey() const;
   // `s` shaped and put in display order, lines broken where the widget's layout breaks them.
   std::string ConvertRightToLeft(std::string_view s);
-  void Store(std::string value);
 
   std::string m_Key;
   platform::TextAnchor oriAnchor = platform::TextAnchor::kUpperLeft;

@@ -1,5 +1,6 @@
 #include "ui/text/hrx_rich_text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -9,6 +10,7 @@
 #include "platform/text/arabic_shaping.h"
 #include "platform/text/pattern.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/ui_geometry.h"
 #include "ui/list/ui_pools.h"
 #include "ui/text/hrx_text_manager.h"
@@ -165,11 +167,21 @@ void HRXRichText::SetText(std::string_view value) {
   RefreshOutput();
 }
 
+void HRXRichText::Store(std::string value) {
+  _baseText = std::move(value);
+  RefreshOutput();
+}
+
 void HRXRichText::OnCreate() {
   HRXText::OnCreate();
   bidirectional = true;
   meshPerCharacter = true;
   supportRichText = true;
+  // The layout draws right-to-left runs in their order already: mirroring the mesh as well would turn every letter
+  // round and move the sprites and links away from their places. The Arabic alignment stays.
+  if (CurrentLanguage() == kRightToLeftLanguage) {
+    if (auto* mirror = GetComponent<platform::MeshMirror>()) mirror->horizontal = false;
+  }
 }
 
 void HRXRichText::OnEnable() {
@@ -181,8 +193,6 @@ void HRXRichText::OnEnable() {
 void HRXRichText::OnFirstFrame() {
   HRXText::OnFirstFrame();
   FindManager();
-  // A keyed widget has just taken its text.
-  if (!Key().empty()) _baseText = text;
   RefreshOutput();
 }
 
@@ -246,9 +256,22 @@ void HRXRichText::AfterMesh(platform::VertexHelper& mesh) {
       t->Pos[std::size_t(k)] = Transform().TransformPoint(vertex.position) + platform::Vector3{float(t->XOffset), -0.06f, 0};
     }
   }
-  // Link boxes, one per line.
+  // Link boxes, one per line. A box ends where its line does: in a right-to-left run the quads step leftwards
+  // along the text, so a step to the left does not mean a new line.
+  auto lineOf = [&layout](int c) {
+    for (std::size_t l = 0; l < layout.lines.size(); ++l) {
+      if (c < layout.lines[l].start + layout.lines[l].length) return int(l);
+    }
+    return int(layout.lines.size());
+  };
+  struct Underline {
+    platform::Rect box;
+    int line;
+  };
+  std::vector<std::vector<Underline>> underlines;
   for (auto& h : _listHrefInfos) {
     h->Boxes.clear();
+    auto& lines = underlines.emplace_back();
     const int sc = h->StartIndex / 4;
     const int ec = h->EndIndex / 4;
     if (sc < 0 || ec < 0 || sc >= n || ec >= n) continue;
@@ -259,19 +282,41 @@ void HRXRichText::AfterMesh(platform::VertexHelper& mesh) {
     float yMin = vertices[std::size_t(s)].position.y;
     float xMax = xMin;
     float yMax = yMin;
+    int c = sc;
+    int line = lineOf(sc);
     for (int i = s; i < e && i < v; ++i) {
+      while (c + 1 < n && quadOf[std::size_t(c + 1)] <= i / 4) ++c;
       const platform::Vector3 p = vertices[std::size_t(i)].position;
-      if (p.x < xMin) {
+      if (const int at = lineOf(c); at != line) {
         h->Boxes.push_back({xMin, yMin, xMax - xMin, yMax - yMin});
+        lines.push_back({h->Boxes.back(), line});
+        line = at;
         xMin = xMax = p.x;
         yMin = yMax = p.y;
         continue;
       }
+      xMin = std::min(xMin, p.x);
       xMax = std::max(xMax, p.x);
       yMin = std::min(yMin, p.y);
       yMax = std::max(yMax, p.y);
     }
     h->Boxes.push_back({xMin, yMin, xMax - xMin, yMax - yMin});
+    lines.push_back({h->Boxes.back(), line});
+    // The underline also runs under the last character, on whichever side of the box it stands.
+    if (e + 3 < v) {
+      const int lastLine = lineOf(ec);
+      for (Underline& u : lines) {
+        if (u.line != lastLine) continue;
+        float left = u.box.x;
+        float right = u.box.xMax();
+        for (int k = 0; k < 4; ++k) {
+          left = std::min(left, vertices[std::size_t(e + k)].position.x);
+          right = std::max(right, vertices[std::size_t(e + k)].position.x);
+        }
+        u.box.x = left;
+        u.box.width = right - left;
+      }
+    }
   }
   if (!WithoutUnderLine && !_listHrefInfos.empty()) {
     platform::TextSettings settings = Settings();
@@ -279,15 +324,11 @@ void HRXRichText::AfterMesh(platform::VertexHelper& mesh) {
     const platform::TextLayout underscore = platform::LayoutText("_", settings);
     const platform::Rect uv = underscore.glyphs.empty() ? platform::Rect{0, 0, 0, 0} : underscore.glyphs.front().uv;
     const platform::Color32 colour = platform::ToColor32(underlineColor);
-    // Under the whole shown text: the boxes stop at the first vertex of the last character, so the line runs on
-    // by one character's width; it sits just under the baseline of the box's lowest vertices.
+    // Just under the baseline of the box's lowest vertices.
     const float f = float(fontSize);
-    for (const auto& h : _listHrefInfos) {
-      const int last = h->EndIndex / 4;
-      const float lastWidth =
-          last >= 0 && last < n ? layout.characters[std::size_t(last)].charWidth : 0.5f * f;
-      for (const platform::Rect& b : h->Boxes) {
-        mesh.AddQuad({b.x, b.y - 0.12f * f, b.width + lastWidth, std::max(1.f, 0.08f * f)}, uv, colour);
+    for (const auto& lines : underlines) {
+      for (const Underline& u : lines) {
+        mesh.AddQuad({u.box.x, u.box.y - 0.12f * f, u.box.width, std::max(1.f, 0.08f * f)}, uv, colour);
       }
     }
   }
@@ -388,16 +429,23 @@ std::string HRXRichText::UpdateShowEndStr(std::string_view rawInput) {
   return result;
 }
 
+// Measured on the output text: a keyed widget's text as read is its key's mark-up, tags and all.
 float HRXRichText::PreferredWidth() const {
-  const float w = HRXText::PreferredWidth();
+  platform::TextSettings settings = Settings();
+  settings.boxSize = {0, 0};
+  settings.bestFit = false;
+  const float w = platform::LayoutText(_text, settings).preferredSize.x;
   const platform::UiRect* rect = RectTransform();
   const float limit = rect ? rect->SizeDelta().x : w;
   return w < limit || horizontalOverflow == platform::HorizontalWrap::kOverflow ? w : limit;
 }
 
 float HRXRichText::PreferredHeight() const {
-  const float h = HRXText::PreferredHeight();
+  platform::TextSettings settings = Settings();
+  settings.bestFit = false;
   const platform::UiRect* rect = RectTransform();
+  settings.boxSize = {rect ? rect->LocalRect().width : 0, 0};
+  const float h = platform::LayoutText(_text, settings).preferredSize.y;
   const float limit = rect ? rect->SizeDelta().y : h;
   return h < limit || verticalOverflow == platform::VerticalWrap::kOverflow ? h : limit;
 }

@@ -90,6 +90,8 @@ class HRXRichText : public HRXText, public platform::PointerClickHandler {
   void OnFirstFrame() override;
   void OnFrame() override;
   void OnDisable() override;
+  // A keyed text arrives here at start in logical order: the mark-up is read before the layout orders it.
+  void Store(std::string value) override;
 
  private:
   void RefreshOutput();

@@ -12,7 +12,10 @@ HRX_REGISTER(HRXSpriteGraphic);
 HRX_REGISTER(HRXTextManager);
 
 void HRXSpriteAsset::Describe(platform::Type<HRXSpriteAsset>& type) {
-  type.Field("Id", &HRXSpriteAsset::SpriteId).Field("IsStatic", &HRXSpriteAsset::IsStatic).Field("TexSource", &HRXSpriteAsset::TexSource);
+  type.Field("Id", &HRXSpriteAsset::SpriteId)
+      .Field("IsStatic", &HRXSpriteAsset::IsStatic)
+      .Field("TexSource", &HRXSpriteAsset::TexSource)
+      .Field("ListSpriteGroup", &HRXSpriteAsset::ListSpriteGroup);
 }
 
 // ---- MeshInfo ----

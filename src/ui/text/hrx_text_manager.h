@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/assets/asset.h"
+#include "platform/render/sprite.h"
 #include "platform/render/texture.h"
 #include "platform/ui/graphic.h"
 
@@ -29,6 +30,7 @@ struct SpriteInfor {
   std::string Name;
   platform::Vector2 Pivot{0.5f, 0.5f};
   platform::Rect Rect{};  // on the texture, in pixels
+  platform::Handle<platform::Sprite> Sprite;
   std::string Tag;
   std::array<platform::Vector2, 4> Uv{};  // the quad's corners in the order they are written
 };
@@ -42,6 +44,7 @@ struct SpriteInforGroup {
   std::int32_t XOffset = 0;
 };
 
+// Travels in archives (see hrx_sprite_asset_codec.cpp) with its texture and its sprites named by path.
 class HRXSpriteAsset : public platform::Asset {
   HRX_OBJECT(HRXSpriteAsset, platform::Asset, "HRX::UI::HRXSpriteAsset")
 

@@ -13,21 +13,22 @@ namespace {
 using Calls = std::vector<std::string>;
 
 TEST_F(ActEngineTest, AStartedSetJoinsAtTheEndOfTheNextPassAndCreatesItsTimedActsOneAnUpdate) {
-  AddSet("Skill", {Entry("a", "0"), Entry("b", "0"), Entry("c", "0"), Entry("late", "0.5")});
+  AddSet("Zeros", {Entry("a", "0"), Entry("b", "0"), Entry("c", "0")});
+  AddSet("Half", {Entry("half", "0.5")});
   InitEngine();
-  ASSERT_TRUE(ActMgr::StartActSet("Skill", "c1"));
-  EXPECT_EQ(ActMgr::GetRunningActSet("c1"), nullptr);  // pending
+  ASSERT_TRUE(ActMgr::StartActSet("Zeros", "zeros"));
+  ASSERT_TRUE(ActMgr::StartActSet("Half", "half"));
+  EXPECT_EQ(ActMgr::GetRunningActSet("zeros"), nullptr);  // pending
   Frame();
-  ASSERT_NE(ActMgr::GetRunningActSet("c1"), nullptr);
+  ASSERT_NE(ActMgr::GetRunningActSet("zeros"), nullptr);
   EXPECT_TRUE(TestAct::Calls().empty());  // joined after the walk: no update yet
 
-  Frame();  // LiveTime 0.25: the first due entry only
-  EXPECT_EQ(TestAct::Calls().size(), 1u);
-  Frame();  // 0.5: the second; "late" is not created at exactly 0.5
-  Frame();  // 0.75: the third
-  EXPECT_EQ(Count("late", "start"), 0);
-  Frame();  // 1.0: now "late"
-  EXPECT_EQ(Count("late", "start"), 1);
+  Frame();  // LiveTime 0.25: the first entry at 0 only
+  EXPECT_EQ(Count("a", "start") + Count("b", "start") + Count("c", "start"), 1);
+  Frame();  // 0.5: the second; the entry at 0.5 waits for a time above it
+  EXPECT_EQ(Count("half", "start"), 0);
+  Frame();  // 0.75: the third, and the entry at 0.5
+  EXPECT_EQ(Count("half", "start"), 1);
   for (const char* tag : {"a", "b", "c"}) EXPECT_EQ(Count(tag, "start"), 1) << tag;
 }
 
@@ -170,7 +171,7 @@ TEST_F(ActEngineTest, ActsStartAndCancelSetsFromInsideTheirUpdates) {
   AddSet("Outer", {Entry("outer", "0", {Prop("hook", "start", "string"), Prop("duration", "10", "float")}),
                    Entry("self", "0", {Prop("hook", "cancel-self", "string"), Prop("duration", "10", "float")})});
   AddSet("Inner", {Entry("inner", "0", {Prop("finish_at_start", "true", "bool")})});
-  AddSet("Wipe", {Entry("wipe", "0", {Prop("hook", "destroy-all", "string")})});
+  AddSet("Wipe", {Entry("wipe", "0", {Prop("hook", "destroy-all", "string")}), Entry("after", "0")});
   InitEngine();
   TestAct::Hooks()["start"] = [](TestAct&) {
     EXPECT_TRUE(ActMgr::StartActSet("Inner", "inner"));
@@ -191,6 +192,7 @@ TEST_F(ActEngineTest, ActsStartAndCancelSetsFromInsideTheirUpdates) {
   ActMgr::StartActSet("Wipe", "wipe");
   for (int i = 0; i < 4; ++i) Frame();
   EXPECT_EQ(Count("wipe", "cancel-end"), 1);  // destroyed with everything else, from inside its own update
+  EXPECT_EQ(Count("after", "start"), 0);      // and creates nothing after that
   EXPECT_EQ(Count("outer", "cancel-end"), 1);
   EXPECT_EQ(ActMgr::GetRunningActSet("wipe"), nullptr);
   EXPECT_EQ(ActMgr::LiveActCount(), 0);
@@ -201,7 +203,7 @@ TEST_F(ActEngineTest, AnErrorEndsOnlyThePassItEscapesForThatFrame) {
   AddSet("B", {Entry("bad", "0", {Prop("raise", "true", "bool"), Prop("duration", "10", "float")})});
   AddSet("C", {Entry("c", "0", {Prop("duration", "10", "float")})});
   InitEngine();
-  // Cookies walk in order: "1" before "2" before "3".
+  // Sets walk in the order they joined: "1" before "2" before "3".
   ActMgr::StartActSet("A", "1");
   ActMgr::StartActSet("B", "2");
   ActMgr::StartActSet("C", "3");
@@ -243,6 +245,40 @@ TEST_F(ActEngineTest, ActsAdvanceByTheScaledFrameTimeWithAFactorOfOne) {
   EXPECT_FLOAT_EQ(info.DeltaTime(), 0.125f);
   EXPECT_FLOAT_EQ(ActMgr::GetRunningActSet("c1")->LiveTime, 0.25f + 0.125f);
   platform::Time::SetScale(1);
+}
+
+// Two starts under one cookie before a pass bring two sets of the cookie to the table at once: the later runs.
+TEST_F(ActEngineTest, TwoPendingSetsOfOneCookieLeaveTheLaterRunning) {
+  AddSet("First", {Entry("first", "0")});
+  AddSet("Second", {Entry("second", "0")});
+  InitEngine();
+  ActMgr::StartActSet("First", "c1");
+  ActMgr::StartActSet("Second", "c1");
+  Frame();
+  ASSERT_NE(ActMgr::GetRunningActSet("c1"), nullptr);
+  EXPECT_EQ(ActMgr::GetRunningActSet("c1")->ActSetDataName(), "Second");
+  Frame();
+  EXPECT_EQ(Count("first", "start"), 0);
+  EXPECT_EQ(Count("second", "start"), 1);
+}
+
+// A set whose data asset goes away mid-play ends in its next pass; the sets after it play on.
+TEST_F(ActEngineTest, ASetWhoseDataIsGoneEndsAndTheOthersPlayOn) {
+  ActSetData& doomed = AddSet("Doomed", {Entry("doomed", "0", {Prop("duration", "10", "float")})});
+  AddSet("Kept", {Entry("kept", "0", {Prop("duration", "10", "float")})});
+  InitEngine();
+  ActMgr::StartActSet("Doomed", "a");
+  ActMgr::StartActSet("Kept", "b");
+  Frame();
+  Frame();
+  ActSet* set = ActMgr::GetRunningActSet("a");
+  platform::AssetStore::Release(&doomed);
+  set->TriggerEvent("Hit");
+  Frame();
+  EXPECT_EQ(CallsOf("doomed"), (Calls{"start", "cancel-end"}));
+  EXPECT_EQ(ActMgr::GetRunningActSet("a"), nullptr);
+  Frame();
+  EXPECT_EQ(Count("kept", "update"), 2);
 }
 
 TEST_F(ActEngineTest, DestroyingEverySetEndsTheirActsButKeepsPendingSets) {

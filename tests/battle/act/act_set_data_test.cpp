@@ -75,8 +75,8 @@ TEST_F(ActSetDataTest, EntriesWithoutAPlayableTriggerAreLeftOutAndListsAreSorted
   ActData unknown = Entry("unknown", "0");
   unknown.type = "NoSuchAct";
   ActData never = Entry("never", "", {Prop("time", "2", "float")});
-  ActSetData& set = MakeSet({Entry("late", "1"), disabled, unknown, never, Entry("early", "0.5"),
-                             Entry("p2", "#P,0.2"), Entry("p1", "#P,0.1")});
+  ActSetData& set = MakeSet({Entry("late", "1"), disabled, unknown, never, Entry("early", "0.5"), Entry("p2", "#P,0.2"),
+                             Entry("p1", "#P,0.1")});
   ASSERT_EQ(set.ActDataListTime.size(), 2u);
   EXPECT_EQ(set.Entry(set.ActDataListTime[0]).RawStartTime, "0.5");
   EXPECT_EQ(set.Entry(set.ActDataListTime[1]).RawStartTime, "1");
@@ -86,11 +86,11 @@ TEST_F(ActSetDataTest, EntriesWithoutAPlayableTriggerAreLeftOutAndListsAreSorted
 }
 
 TEST_F(ActSetDataTest, PropertiesGoToTheStaticExternalAndDynamicTables) {
-  ActSetData& set = MakeSet({Entry("a", "0",
-                                   {Prop("time", "2", "float"), Prop("time", "3", "float"), Prop("empty", "#", "float"),
-                                    Prop("none", "@", "float"), Prop("offset", "1,2", "vector3"),
-                                    Prop("target", "#Target", "string"), Prop("target", "#Other", "string"),
-                                    Prop("speed", "@level*2", "float"), Prop("unknown", "1", "Int")})});
+  ActSetData& set = MakeSet(
+      {Entry("a", "0",
+             {Prop("time", "2", "float"), Prop("time", "3", "float"), Prop("empty", "#", "float"),
+              Prop("none", "@", "float"), Prop("offset", "1,2", "vector3"), Prop("target", "#Target", "string"),
+              Prop("target", "#Other", "string"), Prop("speed", "@level*2", "float"), Prop("unknown", "1", "Int")})});
   const ActData& entry = set.AllActData[0];
   EXPECT_FLOAT_EQ(entry.StaticProperties.at("time").GetValue<float>(), 2);
   EXPECT_EQ(entry.StaticProperties.count("offset"), 0u);
@@ -112,8 +112,8 @@ TEST_F(ActSetDataTest, BadDataFailsTheParseWithItsError) {
 }
 
 TEST_F(ActSetDataTest, ExternalKeysAreListedOnceInOrderOfFirstUse) {
-  ActSetData& set = MakeSet({Entry("a", "0", {Prop("x", "#T", "float")}),
-                             Entry("b", "#P,0.2", {Prop("y", "#T", "float")})});
+  ActSetData& set =
+      MakeSet({Entry("a", "0", {Prop("x", "#T", "float")}), Entry("b", "#P,0.2", {Prop("y", "#T", "float")})});
   EXPECT_EQ(set.GetAllExternalPropertyKeys(), (std::vector<std::string>{"T", "P,0.2"}));
 }
 

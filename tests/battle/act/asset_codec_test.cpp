@@ -23,12 +23,12 @@ T& RoundTrip(const T& asset, const std::string& path, const platform::AssetResol
 
 TEST_F(AssetCodecTest, AFilterReadsFromBytesWrittenByHand) {
   const std::vector<std::uint8_t> bytes = {
-      1, 0, 0, 0,                                 // one field
-      6, 'a', 's', 's', 'e', 't', 's',            // "assets"
-      11, 1, 0, 0, 0,                             // a list of one
-      12, 2, 0, 0, 0,                             // a record of two fields
-      4, 'p', 'a', 't', 'h', 4, 3, 'a', '.', 'b',  // path = "a.b"
-      8, 'e', 'x', 'c', 'l', 'u', 'd', 'e', 'd', 1, 1,  // excluded = true
+      1,  0,   0,   0,                                     // one field
+      6,  'a', 's', 's', 'e', 't', 's',                    // "assets"
+      11, 1,   0,   0,   0,                                // a list of one
+      12, 2,   0,   0,   0,                                // a record of two fields
+      4,  'p', 'a', 't', 'h', 4,   3,   'a', '.', 'b',     // path = "a.b"
+      8,  'e', 'x', 'c', 'l', 'u', 'd', 'e', 'd', 1,   1,  // excluded = true
   };
   auto& filter = dynamic_cast<ActAssetFilter&>(platform::DecodeAsset("HRX::Act::ActAssetFilter", bytes, "F", {}));
   ASSERT_EQ(filter.assets.size(), 1u);
@@ -89,10 +89,10 @@ TEST_F(AssetCodecTest, SetsTimelinesAndTracksKeepTheirFieldsAndReferences) {
 TEST_F(AssetCodecTest, BytesThatHoldNoAssetAreRefused) {
   const std::vector<std::vector<std::uint8_t>> bad = {
       {},
-      {1, 0, 0, 0, 5, 'w', 'r', 'o', 'n', 'g', 0},           // no such field
-      {1, 0, 0, 0, 6, 'a', 's', 's', 'e', 't', 's', 4, 0},    // a text for a list
+      {1, 0, 0, 0, 5, 'w', 'r', 'o', 'n', 'g', 0},                            // no such field
+      {1, 0, 0, 0, 6, 'a', 's', 's', 'e', 't', 's', 4, 0},                    // a text for a list
       {1, 0, 0, 0, 6, 'a', 's', 's', 'e', 't', 's', 11, 255, 255, 255, 127},  // a count the bytes cannot hold
-      {1, 0, 0, 0, 6, 'a', 's', 's', 'e', 't', 's', 99},      // an unknown tag
+      {1, 0, 0, 0, 6, 'a', 's', 's', 'e', 't', 's', 99},                      // an unknown tag
   };
   for (const auto& bytes : bad) {
     EXPECT_THROW(platform::DecodeAsset("HRX::Act::ActAssetFilter", bytes, "F", {}), platform::Error);

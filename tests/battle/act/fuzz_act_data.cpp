@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "battle/act/act.h"
 #include "battle/act/act_mgr.h"
 #include "battle/act/data/act_set_data.h"
 #include "platform/assets/asset.h"
@@ -16,6 +17,13 @@
 
 namespace {
 
+class FuzzAct : public HRX::Act::Act {
+ public:
+  using Act::Act;
+  bool Update(const HRX::Act::TimeDeltaInfo&) override { return true; }
+};
+HRX_ACT_KIND(FuzzAct);
+
 const char* const kAssetTypes[] = {"HRX::Act::ActAssetFilter", "HRX::Act::ActSetData", "HRX::Act::SkillTimeline",
                                    "HRX::Act::TrackAssetList", "HRX::Act::TrackInfo"};
 
@@ -23,16 +31,17 @@ const char* const kAssetTypes[] = {"HRX::Act::ActAssetFilter", "HRX::Act::ActSet
 void ParseEntry(std::string_view text) {
   const auto lines = platform::Split(text, '\n');
   HRX::Act::ActData entry;
-  entry.type = "ActSound";
+  entry.type = "FuzzAct";
   entry.RawStartTime = std::string(lines[0]);
   for (std::size_t i = 1; i < lines.size(); ++i) {
     const auto parts = platform::Split(lines[i], '|');
     entry.RawProperties.push_back({std::string(parts[0]), parts.size() > 1 ? std::string(parts[1]) : "",
                                    parts.size() > 2 ? std::string(parts[2]) : "float"});
   }
+  HRX::Act::ActSetData set;
+  set.AllActData = {entry, entry};
   try {
-    HRX::Act::ActMgr::CheckActTriggerType(entry.RawStartTime);
-    HRX::Act::ActMgr::ParseActDataProperties(entry);
+    HRX::Act::ActMgr::ParseActSetDataProperties(set);
   } catch (const platform::Error&) {
   }
 }

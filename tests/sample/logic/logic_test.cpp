@@ -41,6 +41,7 @@
 #include "toolkit/widgets/hrx_widgets.h"
 #include "ui/list/recycling_list_view.h"
 #include "ui/text/hrx_rich_text.h"
+#include "ui/text/hrx_text_manager.h"
 #include "server_process.h"
 #include "support/service_process.h"
 #include "transport/tcp/iocp.h"
@@ -354,6 +355,55 @@ TEST_F(SampleLogicTest, TheHudsMessageLogShowsTheNewestLinesGrowsAndReportsLinks
   linked->OnPointerClick(data);
   EXPECT_EQ(name, linked->Hrefs().front()->Name);
   EXPECT_EQ(id, linked->Hrefs().front()->Id);
+
+  // The icons are the content's sprite asset, and every tag of a shown line resolves; the title is keyed.
+  auto* graphic = list->GetComponentInChildren<HRX::UI::HRXSpriteGraphic>();
+  ASSERT_NE(graphic, nullptr);
+  ASSERT_TRUE(graphic->MHRXSpriteAsset);
+  EXPECT_EQ(graphic->MHRXSpriteAsset->ListSpriteGroup.size(), 5u);
+  auto resolved = [](const HRX::UI::HRXRichText& t) {
+    return !t.Sprites().empty() && t.OutputText().find("[0#") == std::string::npos &&
+           t.OutputText().find("[-") == std::string::npos;
+  };
+  for (auto* item : view->ItemList()) {
+    auto* t = item->Owner().GetComponentInChildren<HRX::UI::HRXRichText>();
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(resolved(*t)) << t->OutputText();
+  }
+  platform::Transform* title = list->Transform().Parent()->Find("Title/Label");
+  ASSERT_NE(title, nullptr);
+  auto* titleText = title->Owner().GetComponent<HRX::UI::HRXRichText>();
+  ASSERT_NE(titleText, nullptr);
+  EXPECT_EQ(titleText->Key(), "MapLog_Title");
+  EXPECT_TRUE(resolved(*titleText)) << titleText->OutputText();
+  EXPECT_TRUE(titleText->HaveHrefInfo());
+
+  // In Arabic the lines and the title are the Arabic texts, their mark-up resolved the same way.
+  platform::SceneObject* game = platform::SceneObject::Find("Game");
+  ASSERT_NE(game, nullptr);
+  platform::Transform* language = game->Transform().Find("MapHud/Language");
+  ASSERT_NE(language, nullptr);
+  platform::PointerEventData click;
+  language->Owner().GetComponent<HRX::EventTriggerListener>()->OnPointerClick(click);
+  for (int i = 0; i < 3; ++i) StepFrame();
+  platform::Transform* arabicTitle = game->Transform().Find("MapHud/MessageLog/Title/Label");
+  ASSERT_NE(arabicTitle, nullptr);
+  auto* arabic = arabicTitle->Owner().GetComponent<HRX::UI::HRXRichText>();
+  ASSERT_NE(arabic, nullptr);
+  EXPECT_TRUE(HRX::UI::HRXText::HasArabicChar(arabic->BaseText())) << arabic->BaseText();
+  EXPECT_TRUE(resolved(*arabic)) << arabic->OutputText();
+  platform::Transform* arabicList = game->Transform().Find("MapHud/MessageLog/List");
+  ASSERT_NE(arabicList, nullptr);
+  auto* arabicView = arabicList->Owner().GetComponent<HRX::UI::HRXRecyclingListView>();
+  ASSERT_NE(arabicView, nullptr);
+  ASSERT_GT(arabicView->ShownItemCount(), 3);
+  for (auto* item : arabicView->ItemList()) {
+    auto* t = item->Owner().GetComponentInChildren<HRX::UI::HRXRichText>();
+    ASSERT_NE(t, nullptr);
+    EXPECT_TRUE(HRX::UI::HRXText::HasArabicChar(t->BaseText())) << t->BaseText();
+    EXPECT_TRUE(resolved(*t)) << t->OutputText();
+  }
+  HRX::Localization::LocalizationMgr::SetLocalizationLanguage("en");
 }
 
 TEST_F(SampleLogicTest, SaysSoWhenTheEntranceNamesNoGameServer) {

@@ -112,6 +112,10 @@ TEST(MixedValueTest, FromStringReadsEachTypeFromItsText) {
   EXPECT_FALSE(parse("1", "Int"));
   EXPECT_EQ(MixedValue::StringParserMap().size(), 15u);
 
+  // A read of another type gives four zeros for a colour and a quaternion.
+  EXPECT_FLOAT_EQ(parse("1", "int")->GetValue<Color>().a, 0);
+  EXPECT_FLOAT_EQ(parse("1", "int")->GetValue<platform::Quaternion>().w, 0);
+
   MixedValue fromInt = *parse("3", "int");
   EXPECT_EQ(fromInt.GetValue<float>(), 0);
   fromInt.SetValue<float>(1.5f);

@@ -23,6 +23,7 @@
 #include "platform/render/mesh.h"
 #include "platform/ui/image.h"
 #include "support/service_process.h"
+#include "ui/text/hrx_text_manager.h"
 
 namespace {
 
@@ -186,6 +187,81 @@ TEST_F(PackerTest, ActAssetsWithRecordsTextsAndReferences) {
                             "        fields = { AllActData = { { Type = 'ActSound' } } } }\n");
   EXPECT_NE(badStatus, 0);
   EXPECT_NE(badOutput.find("has no field Type"), std::string::npos) << badOutput;
+}
+
+TEST_F(PackerTest, SpriteAssetsOfGroupsOverOneTexture) {
+  const std::string head =
+      "archive { name = 's.ab', location = 'pack' }\n"
+      "texture { archive = 's.ab', path = 'i.png', width = 64, height = 32 }\n"
+      "texture { archive = 's.ab', path = 'other.png', width = 8, height = 8 }\n"
+      "sprite { archive = 's.ab', path = 'i/a.sprite', texture = 'i.png', rect = {0, 0, 32, 32} }\n"
+      "sprite { archive = 's.ab', path = 'i/b.sprite', texture = 'i.png', rect = {32, 0, 32, 32}, pivot = {0, 0} }\n"
+      "sprite { archive = 's.ab', path = 'o.sprite', texture = 'other.png' }\n";
+  const auto [status, output] = RunPacker(
+      DataFolder(), head + "sprite_asset { archive = 's.ab', path = 'i.asset', id = 2, texture = 'i.png', groups = {\n"
+                           "  { tag = 'coin', size = 20, width = 1.5, x_offset = 3, sprites = { 'i/b.sprite' } },\n"
+                           "  { tag = 'face', sprites = { { sprite = 'i/a.sprite', name = 'smile', id = 7 } } } } }\n");
+  ASSERT_EQ(status, 0) << output;
+  auto archive = platform::AssetArchive::OpenFile(DataFolder() / "out" / "data" / "AssetBundles" / "s.ab");
+  ASSERT_NE(archive, nullptr);
+  auto* asset = archive->LoadAsset<HRX::UI::HRXSpriteAsset>("i.asset");
+  ASSERT_NE(asset, nullptr);
+  EXPECT_EQ(asset->SpriteId, 2);
+  ASSERT_TRUE(asset->TexSource);
+  EXPECT_EQ(asset->TexSource->Width(), 64);
+  ASSERT_EQ(asset->ListSpriteGroup.size(), 2u);
+  const auto& coin = asset->ListSpriteGroup[0];
+  EXPECT_EQ(coin.Tag, "coin");
+  EXPECT_EQ(coin.Size, 20);
+  EXPECT_EQ(coin.Width, 1.5f);
+  EXPECT_EQ(coin.XOffset, 3);
+  EXPECT_EQ(coin.YOffset, 0);
+  ASSERT_EQ(coin.ListSpriteInfor.size(), 1u);
+  const auto& b = coin.ListSpriteInfor[0];
+  EXPECT_EQ(b.Name, "coin");
+  EXPECT_EQ(b.Tag, "coin");
+  EXPECT_EQ(b.Rect.x, 32);
+  EXPECT_EQ(b.Pivot, (platform::Vector2{0, 0}));
+  ASSERT_TRUE(b.Sprite);
+  EXPECT_EQ(b.Sprite->Area().x, 32);
+  // The right half of the texture, corners from the lower left round to the upper left.
+  EXPECT_EQ(b.Uv[0], (platform::Vector2{0.5f, 0}));
+  EXPECT_EQ(b.Uv[2], (platform::Vector2{1, 1}));
+  EXPECT_EQ(b.Uv[3], (platform::Vector2{0.5f, 1}));
+  const auto& face = asset->ListSpriteGroup[1].ListSpriteInfor.at(0);
+  EXPECT_EQ(face.Id, 7);
+  EXPECT_EQ(face.Name, "smile");
+  EXPECT_EQ(asset->ListSpriteGroup[1].Size, 24);
+  archive->Unload(true);
+
+  struct Case {
+    const char* what;
+    std::string body;
+    const char* message;
+  } cases[] = {
+      {"a sprite of another texture",
+       "sprite_asset { archive = 's.ab', path = 'x.asset', texture = 'i.png', groups = { { tag = 'a', sprites = { 'o.sprite' } } } }",
+       "sprite \"o.sprite\" is not on i.png"},
+      {"a dangling sprite",
+       "sprite_asset { archive = 's.ab', path = 'x.asset', texture = 'i.png', groups = { { tag = 'a', sprites = { 'no.sprite' } } } }",
+       "dangling reference to sprite \"no.sprite\""},
+      {"an unknown field",
+       "sprite_asset { archive = 's.ab', path = 'x.asset', texture = 'i.png', groups = { { tag = 'a', xoffset = 1, sprites = { 'i/a.sprite' } } } }",
+       "a sprite group has no field xoffset"},
+      {"a group without sprites",
+       "sprite_asset { archive = 's.ab', path = 'x.asset', texture = 'i.png', groups = { { tag = 'a', sprites = {} } } }",
+       "sprite group a needs sprites"},
+      {"a link's number", "sprite_asset { archive = 's.ab', path = 'x.asset', id = -1, texture = 'i.png', groups = {} }",
+       "a sprite asset's id is 0 or more"},
+      {"a rect off the texture", "sprite { archive = 's.ab', path = 'z.sprite', texture = 'i.png', rect = {40, 0, 32, 32} }",
+       "the sprite's rect lies outside its texture"},
+  };
+  int n = 0;
+  for (const Case& c : cases) {
+    const auto [badStatus, badOutput] = RunPacker(DataFolder() / ("bad" + std::to_string(n++)), head + c.body + "\n");
+    EXPECT_NE(badStatus, 0) << c.what;
+    EXPECT_NE(badOutput.find(std::string("src/content.lua:7: ") + c.message), std::string::npos) << c.what << ": " << badOutput;
+  }
 }
 
 TEST_F(PackerTest, MaterialsAndRoundMeshes) {

@@ -7,6 +7,7 @@
 #include "platform/render/display.h"
 #include "platform/text/arabic_shaping.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/layout.h"
 #include "rich_text_fixture.h"
 #include "support/client_test.h"
 
@@ -165,6 +166,130 @@ TEST_F(RichTextTest, ShowEndKeepsTheTailThatFitsInTextOrder) {
   EXPECT_LT(shortened.size(), std::string("aaaaaaaaaaaaaa[0#smile]bb").size());
   EXPECT_EQ(shortened.substr(shortened.size() - 11), "[0#smile]bb");
   EXPECT_NE(shortened.find('a'), std::string::npos) << shortened;  // letters before the sprite, never after
+}
+
+// The link's characters by the line they stand on, from the layout; and the x extent of each character's quad.
+struct LinkLines {
+  std::vector<int> lineOf;           // per shown character of the link
+  std::vector<std::pair<float, float>> extent;  // per shown character: the quad's left and right x
+};
+
+LinkLines LinesOfLink(const HRXRichText& widget, const HRX::UI::HrefInfo& link, const platform::VertexHelper& mesh) {
+  LinkLines out;
+  const auto& lines = widget.Layout().lines;
+  for (int c = link.StartIndex / 4; c <= link.EndIndex / 4; ++c) {
+    int line = 0;
+    while (line + 1 < int(lines.size()) && c >= lines[std::size_t(line + 1)].start) ++line;
+    out.lineOf.push_back(line);
+    float left = 1e9f;
+    float right = -1e9f;
+    for (int k = 0; k < 4; ++k) {
+      left = std::min(left, mesh.Vertices()[std::size_t(4 * c + k)].position.x);
+      right = std::max(right, mesh.Vertices()[std::size_t(4 * c + k)].position.x);
+    }
+    out.extent.emplace_back(left, right);
+  }
+  return out;
+}
+
+TEST_F(RichTextTest, LinkBoxesAreOneALineInEitherDirection) {
+  struct Case {
+    const char* what;
+    std::string text;
+    float width;
+  } cases[] = {
+      {"Latin, one line", "Join [-7#Alliance] now", 380},
+      {"Latin, two lines", "Join [-7#the Alliance of the North] now", 150},
+      {"Arabic, one line", "انضم إلى [-7#التحالف الكبير] الآن", 380},
+      {"Arabic, two lines", "انضم إلى [-7#التحالف الكبير للشمال] الآن", 150},
+  };
+  for (const Case& c : cases) {
+    auto& widget = scene.Text(c.what, {0, 0}, {c.width, 120});
+    widget.SetText(c.text);
+    platform::VertexHelper mesh;
+    widget.BuildMesh(mesh);
+    const auto* link = widget.GetHrefInfo(7);
+    ASSERT_NE(link, nullptr) << c.what;
+    const LinkLines lines = LinesOfLink(widget, *link, mesh);
+    const int lineCount = lines.lineOf.back() - lines.lineOf.front() + 1;
+    if (c.width < 200) {
+      EXPECT_GE(lineCount, 2) << c.what << ": the case lays out as meant";
+    } else {
+      EXPECT_EQ(lineCount, 1) << c.what << ": the case lays out as meant";
+    }
+    ASSERT_EQ(int(link->Boxes.size()), lineCount) << c.what;
+    // Each box holds the quads of its line's characters, the link's last one aside (it is left out of the box, as in
+    // a left-to-right line); each underline runs under all of them, the last one included.
+    const std::size_t underlines = link->Boxes.size();
+    ASSERT_GE(mesh.VertexCount(), 4 * underlines);
+    for (std::size_t b = 0; b < underlines; ++b) {
+      const platform::Rect box = link->Boxes[b];
+      const int line = lines.lineOf.front() + int(b);
+      const auto& u = mesh.Vertices();
+      const std::size_t first = mesh.VertexCount() - 4 * (underlines - b);
+      const float uLeft = std::min(u[first].position.x, u[first + 3].position.x);
+      const float uRight = std::max(u[first + 1].position.x, u[first + 2].position.x);
+      for (std::size_t i = 0; i < lines.lineOf.size(); ++i) {
+        if (lines.lineOf[i] != line) continue;
+        const auto [left, right] = lines.extent[i];
+        if (right - left < 0.5f) continue;  // a space at a line break draws nothing
+        if (i + 1 < lines.lineOf.size()) {
+          EXPECT_LE(box.x, left + 0.01f) << c.what << ", character " << i;
+          EXPECT_GE(box.xMax(), right - 0.01f) << c.what << ", character " << i;
+        }
+        EXPECT_LE(uLeft, left + 0.01f) << c.what << ", underline under character " << i;
+        EXPECT_GE(uRight, right - 0.01f) << c.what << ", underline under character " << i;
+      }
+    }
+    // A tap in the middle of the first box names the link.
+    std::string name;
+    widget.OnHrefClick.Add([&](const std::string& n, std::int32_t) { name = n; });
+    const platform::Rect box = link->Boxes.front();
+    const platform::Vector3 at = widget.Transform().TransformPoint({box.x + box.width / 2, box.y + box.height / 2, 0});
+    platform::PointerEventData data;
+    data.position = {at.x, at.y};
+    widget.OnPointerClick(data);
+    EXPECT_FALSE(name.empty()) << c.what;
+    widget.Owner().SetActive(false);
+  }
+}
+
+TEST_F(RichTextTest, AKeyedTextInArabicKeepsItsMarkUpInLogicalOrder) {
+  std::string language = "ar";
+  const std::string arabic = "رسائل من [-1#المجلس] [0#smile] اليوم";
+  HRX::UI::HRXText::InstallLocalization(
+      {[&language] { return language; }, [&arabic](std::string_view key) { return key == "Title" ? arabic : std::string(key); }});
+  auto& o = platform::SceneObject::CreateUi("Keyed", &scene.manager->Transform());
+  static_cast<platform::UiRect&>(o.Transform()).SetSizeDelta({300, 40});
+  o.SetActive(false);
+  auto& widget = o.AddComponent<HRXRichText>();
+  widget.SetKey("Title");
+  o.SetActive(true);
+  StepFrame();
+  EXPECT_EQ(widget.BaseText(), arabic);
+  EXPECT_EQ(widget.OutputText(), "رسائل من <color=#0E9B1A>[المجلس]</color> <quad size=24 width=1 /> اليوم");
+  ASSERT_EQ(widget.Sprites().size(), 1u);
+  ASSERT_NE(widget.GetHrefInfo(1), nullptr);
+  EXPECT_EQ(widget.GetHrefInfo(1)->Name, "المجلس");
+  // Right-aligned for the reader, but not mirrored: the layout orders the run, a mirror would turn it round again.
+  EXPECT_EQ(widget.alignment, platform::TextAnchor::kUpperRight);
+  const auto* mirror = o.GetComponent<platform::MeshMirror>();
+  EXPECT_TRUE(!mirror || !mirror->horizontal);
+  EXPECT_EQ(widget.Key(), "Title");
+
+  // In English too the keyed text is the mark-up's output, and it is measured as such, not as the typed tags.
+  language = "en";
+  auto& english = scene.Text("English", {0, 0}, {300, 40});
+  english.Owner().SetActive(false);
+  english.SetKey("Title");
+  english.Owner().SetActive(true);
+  StepFrame();
+  auto& set = scene.Text("Set", {0, 50}, {300, 40});
+  set.SetText(arabic);
+  EXPECT_EQ(english.OutputText(), set.OutputText());
+  EXPECT_FLOAT_EQ(english.PreferredWidth(), set.PreferredWidth());
+  EXPECT_FLOAT_EQ(english.PreferredHeight(), set.PreferredHeight());
+  HRX::UI::HRXText::InstallLocalization({});
 }
 
 }  // namespace

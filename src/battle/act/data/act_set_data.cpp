@@ -23,7 +23,9 @@ HRX_REGISTER(ActSetData);
 HRX_REGISTER(ActAssetFilter);
 
 void ActPropertyData::Describe(platform::Type<ActPropertyData>& type) {
-  type.Field("name", &ActPropertyData::name).Field("value", &ActPropertyData::value).Field("type", &ActPropertyData::type);
+  type.Field("name", &ActPropertyData::name)
+      .Field("value", &ActPropertyData::value)
+      .Field("type", &ActPropertyData::type);
 }
 
 void ActData::Describe(platform::Type<ActData>& type) {

@@ -105,9 +105,9 @@ class ActSetData : public platform::Asset {
   std::string Description;
 
   // Parsed: indices into AllActData.
-  std::vector<std::size_t> ActDataListTime;                                          // by start time
-  std::map<std::string, std::vector<std::size_t>, std::less<>> ActDataListEvent;     // authored order
-  std::map<std::string, std::vector<std::size_t>, std::less<>> ActDataListPoint;     // by offset
+  std::vector<std::size_t> ActDataListTime;                                       // by start time
+  std::map<std::string, std::vector<std::size_t>, std::less<>> ActDataListEvent;  // authored order
+  std::map<std::string, std::vector<std::size_t>, std::less<>> ActDataListPoint;  // by offset
 };
 
 // One act set asset that a filter lists.

@@ -19,7 +19,19 @@ namespace HRX::Act {
 namespace {
 
 enum class Tag : std::uint8_t {
-  kEmpty = 0, kBool, kInt, kDouble, kText, kVector2, kVector3, kVector4, kQuaternion, kColor, kAsset, kList, kRecord
+  kEmpty = 0,
+  kBool,
+  kInt,
+  kDouble,
+  kText,
+  kVector2,
+  kVector3,
+  kVector4,
+  kQuaternion,
+  kColor,
+  kAsset,
+  kList,
+  kRecord
 };
 
 constexpr int kMaxDepth = 16;
@@ -115,11 +127,16 @@ platform::Value ReadValue(platform::BinaryReader& r, const platform::AssetResolv
   if (depth > kMaxDepth) throw platform::FormatError("act asset values nested too deeply");
   const auto tag = static_cast<Tag>(r.ReadU8());
   switch (tag) {
-    case Tag::kEmpty: return {};
-    case Tag::kBool: return r.ReadBool();
-    case Tag::kInt: return r.ReadI64();
-    case Tag::kDouble: return r.ReadF64();
-    case Tag::kText: return r.ReadString7();
+    case Tag::kEmpty:
+      return {};
+    case Tag::kBool:
+      return r.ReadBool();
+    case Tag::kInt:
+      return r.ReadI64();
+    case Tag::kDouble:
+      return r.ReadF64();
+    case Tag::kText:
+      return r.ReadString7();
     case Tag::kVector2: {
       const auto f = ReadFloats<2>(r);
       return platform::Vector2(f[0], f[1]);
@@ -170,11 +187,11 @@ template <typename T>
 void RegisterCodec() {
   platform::AssetCodecs::Register(
       {std::string(T::kTypeName), EncodeDescribedFields,
-       [](platform::BinaryReader& reader, const std::string& path, const platform::AssetResolver& resolve)
-           -> platform::Object& {
+       [](platform::BinaryReader& reader, const std::string& path,
+          const platform::AssetResolver& resolve) -> platform::Object& {
          auto made = std::make_unique<T>();
          DecodeDescribedFields(*made, reader, resolve);
-         if constexpr (requires(T& t) { t.OnLoaded(); }) made->OnLoaded();
+         if constexpr (requires(T & t) { t.OnLoaded(); }) made->OnLoaded();
          return platform::AssetStore::Adopt(std::move(made), path);
        },
        [](platform::Object& asset) { platform::AssetStore::Release(dynamic_cast<platform::Asset*>(&asset)); }});

@@ -17,7 +17,8 @@ platform::RunLocal<State> gState;
 }  // namespace
 
 void TrackMgr::Init(const std::string& trackAssetListPath) {
-  gState->m_TrackAssetList = platform::Handle<TrackAssetList>(ResourceMgr::LoadResource<TrackAssetList>(trackAssetListPath));
+  gState->m_TrackAssetList =
+      platform::Handle<TrackAssetList>(ResourceMgr::LoadResource<TrackAssetList>(trackAssetListPath));
   LoadTrackResource();
 }
 

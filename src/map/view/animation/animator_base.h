@@ -60,18 +60,38 @@ class AnimatorBase {
   virtual void Play(std::int32_t stateNameHash) = 0;
   virtual void Play(std::int32_t stateNameHash, int layer) = 0;
   virtual void Play(std::int32_t stateNameHash, int layer, float normalizedTime) = 0;
-  virtual void PlayInFixedTime(std::string_view stateName, int layer = -1) = 0;
+  virtual void PlayInFixedTime(std::string_view stateName) = 0;
+  virtual void PlayInFixedTime(std::string_view stateName, int layer) = 0;
   virtual void PlayInFixedTime(std::string_view stateName, int layer, float fixedTime) = 0;
-  virtual void PlayInFixedTime(std::int32_t stateNameHash, int layer = -1) = 0;
+  virtual void PlayInFixedTime(std::int32_t stateNameHash) = 0;
+  virtual void PlayInFixedTime(std::int32_t stateNameHash, int layer) = 0;
   virtual void PlayInFixedTime(std::int32_t stateNameHash, int layer, float fixedTime) = 0;
-  virtual void CrossFade(std::string_view stateName, float normalizedTransitionDuration, int layer = -1,
-                         float normalizedTimeOffset = 0, float normalizedTransitionTime = 0) = 0;
-  virtual void CrossFade(std::int32_t stateNameHash, float normalizedTransitionDuration, int layer = -1,
-                         float normalizedTimeOffset = 0, float normalizedTransitionTime = 0) = 0;
-  virtual void CrossFadeInFixedTime(std::string_view stateName, float fixedTransitionDuration, int layer = -1,
-                                    float fixedTimeOffset = 0, float normalizedTransitionTime = 0) = 0;
-  virtual void CrossFadeInFixedTime(std::int32_t stateNameHash, float fixedTransitionDuration, int layer = -1,
-                                    float fixedTimeOffset = 0, float normalizedTransitionTime = 0) = 0;
+  // Cross-fades: the state being left mixes into the new one over a duration, a fraction of the new state's clip or
+  // seconds; the offset is where the new state starts. The transition time is accepted and not used.
+  virtual void CrossFade(std::string_view stateName, float normalizedTransitionDuration) = 0;
+  virtual void CrossFade(std::string_view stateName, float normalizedTransitionDuration, int layer) = 0;
+  virtual void CrossFade(std::string_view stateName, float normalizedTransitionDuration, int layer,
+                         float normalizedTimeOffset) = 0;
+  virtual void CrossFade(std::string_view stateName, float normalizedTransitionDuration, int layer,
+                         float normalizedTimeOffset, float normalizedTransitionTime) = 0;
+  virtual void CrossFade(std::int32_t stateNameHash, float normalizedTransitionDuration) = 0;
+  virtual void CrossFade(std::int32_t stateNameHash, float normalizedTransitionDuration, int layer) = 0;
+  virtual void CrossFade(std::int32_t stateNameHash, float normalizedTransitionDuration, int layer,
+                         float normalizedTimeOffset) = 0;
+  virtual void CrossFade(std::int32_t stateNameHash, float normalizedTransitionDuration, int layer,
+                         float normalizedTimeOffset, float normalizedTransitionTime) = 0;
+  virtual void CrossFadeInFixedTime(std::string_view stateName, float fixedTransitionDuration) = 0;
+  virtual void CrossFadeInFixedTime(std::string_view stateName, float fixedTransitionDuration, int layer) = 0;
+  virtual void CrossFadeInFixedTime(std::string_view stateName, float fixedTransitionDuration, int layer,
+                                    float fixedTimeOffset) = 0;
+  virtual void CrossFadeInFixedTime(std::string_view stateName, float fixedTransitionDuration, int layer,
+                                    float fixedTimeOffset, float normalizedTransitionTime) = 0;
+  virtual void CrossFadeInFixedTime(std::int32_t stateNameHash, float fixedTransitionDuration) = 0;
+  virtual void CrossFadeInFixedTime(std::int32_t stateNameHash, float fixedTransitionDuration, int layer) = 0;
+  virtual void CrossFadeInFixedTime(std::int32_t stateNameHash, float fixedTransitionDuration, int layer,
+                                    float fixedTimeOffset) = 0;
+  virtual void CrossFadeInFixedTime(std::int32_t stateNameHash, float fixedTransitionDuration, int layer,
+                                    float fixedTimeOffset, float normalizedTransitionTime) = 0;
 
   virtual bool GetBool(std::string_view name) const = 0;
   virtual bool GetBool(std::int32_t id) const = 0;
@@ -180,22 +200,54 @@ class EngineAnimator final : public AnimatorBase {
   void Play(std::int32_t stateNameHash, int, float normalizedTime) override {
     Engine().Play(stateNameHash, normalizedTime);
   }
+  void PlayInFixedTime(std::string_view stateName) override { Engine().PlayInFixedTime(stateName); }
   void PlayInFixedTime(std::string_view stateName, int) override { Engine().PlayInFixedTime(stateName); }
   void PlayInFixedTime(std::string_view stateName, int, float fixedTime) override {
     Engine().PlayInFixedTime(stateName, fixedTime);
   }
+  void PlayInFixedTime(std::int32_t stateNameHash) override { Engine().PlayInFixedTime(stateNameHash); }
   void PlayInFixedTime(std::int32_t stateNameHash, int) override { Engine().PlayInFixedTime(stateNameHash); }
   void PlayInFixedTime(std::int32_t stateNameHash, int, float fixedTime) override {
     Engine().PlayInFixedTime(stateNameHash, fixedTime);
   }
+  void CrossFade(std::string_view stateName, float duration) override { Engine().CrossFade(stateName, duration); }
+  void CrossFade(std::string_view stateName, float duration, int) override { Engine().CrossFade(stateName, duration); }
+  void CrossFade(std::string_view stateName, float duration, int, float offset) override {
+    Engine().CrossFade(stateName, duration, offset);
+  }
   void CrossFade(std::string_view stateName, float duration, int, float offset, float) override {
     Engine().CrossFade(stateName, duration, offset);
+  }
+  void CrossFade(std::int32_t stateNameHash, float duration) override { Engine().CrossFade(stateNameHash, duration); }
+  void CrossFade(std::int32_t stateNameHash, float duration, int) override {
+    Engine().CrossFade(stateNameHash, duration);
+  }
+  void CrossFade(std::int32_t stateNameHash, float duration, int, float offset) override {
+    Engine().CrossFade(stateNameHash, duration, offset);
   }
   void CrossFade(std::int32_t stateNameHash, float duration, int, float offset, float) override {
     Engine().CrossFade(stateNameHash, duration, offset);
   }
+  void CrossFadeInFixedTime(std::string_view stateName, float duration) override {
+    Engine().CrossFadeInFixedTime(stateName, duration);
+  }
+  void CrossFadeInFixedTime(std::string_view stateName, float duration, int) override {
+    Engine().CrossFadeInFixedTime(stateName, duration);
+  }
+  void CrossFadeInFixedTime(std::string_view stateName, float duration, int, float offset) override {
+    Engine().CrossFadeInFixedTime(stateName, duration, offset);
+  }
   void CrossFadeInFixedTime(std::string_view stateName, float duration, int, float offset, float) override {
     Engine().CrossFadeInFixedTime(stateName, duration, offset);
+  }
+  void CrossFadeInFixedTime(std::int32_t stateNameHash, float duration) override {
+    Engine().CrossFadeInFixedTime(stateNameHash, duration);
+  }
+  void CrossFadeInFixedTime(std::int32_t stateNameHash, float duration, int) override {
+    Engine().CrossFadeInFixedTime(stateNameHash, duration);
+  }
+  void CrossFadeInFixedTime(std::int32_t stateNameHash, float duration, int, float offset) override {
+    Engine().CrossFadeInFixedTime(stateNameHash, duration, offset);
   }
   void CrossFadeInFixedTime(std::int32_t stateNameHash, float duration, int, float offset, float) override {
     Engine().CrossFadeInFixedTime(stateNameHash, duration, offset);

@@ -55,6 +55,7 @@ GlobalAnimationBlendingState AnimatorWrapper::globalAnimationBlendingState() { r
 void AnimatorWrapper::SetAnimationData(std::shared_ptr<const BakedAnimationData> data, std::string path) {
   mAnimationData = std::move(data);
   mAnimationDataPath = std::move(path);
+  if (auto* custom = dynamic_cast<CustomAnimator*>(mAnimator.get())) custom->InvalidateFrameCache();
 }
 
 AnimatorBase& AnimatorWrapper::Animator() const {

@@ -55,6 +55,173 @@ class AnimatorWrapper : public platform::Behaviour {
   void UnregisterAnimationFloatEventCallback();
   void UnregisterAnimationStringEventCallback();
 
+  // Every other operation of the animator, handed on unchanged; each raises MissingObject before the animator is made.
+  bool enableAnimationBlending() const { return Animator().enableAnimationBlending(); }
+  float speed() const { return Animator().speed(); }
+  void setSpeed(float value) { Animator().setSpeed(value); }
+  InterruptionType interruptionType() const { return Animator().interruptionType(); }
+  void setInterruptionType(InterruptionType value) { Animator().setInterruptionType(value); }
+  bool keepAnimatorControllerStateOnDisable() const { return Animator().keepAnimatorControllerStateOnDisable(); }
+  void setKeepAnimatorControllerStateOnDisable(bool value) {
+    Animator().setKeepAnimatorControllerStateOnDisable(value);
+  }
+  int layerCount() const { return Animator().layerCount(); }
+  bool logWarnings() const { return Animator().logWarnings(); }
+  std::vector<AnimationParameterInfo> parameters() const { return Animator().parameters(); }
+  int parameterCount() const { return Animator().parameterCount(); }
+  std::optional<AnimationParameterInfo> GetParameter(int index) const { return Animator().GetParameter(index); }
+  void Play(std::string_view stateName) { Animator().Play(stateName); }
+  void Play(std::string_view stateName, int layer) { Animator().Play(stateName, layer); }
+  void Play(std::string_view stateName, int layer, float normalizedTime) {
+    Animator().Play(stateName, layer, normalizedTime);
+  }
+  void Play(std::int32_t stateNameHash) { Animator().Play(stateNameHash); }
+  void Play(std::int32_t stateNameHash, int layer) { Animator().Play(stateNameHash, layer); }
+  void Play(std::int32_t stateNameHash, int layer, float normalizedTime) {
+    Animator().Play(stateNameHash, layer, normalizedTime);
+  }
+  void PlayInFixedTime(std::string_view stateName) { Animator().PlayInFixedTime(stateName); }
+  void PlayInFixedTime(std::string_view stateName, int layer) { Animator().PlayInFixedTime(stateName, layer); }
+  void PlayInFixedTime(std::string_view stateName, int layer, float fixedTime) {
+    Animator().PlayInFixedTime(stateName, layer, fixedTime);
+  }
+  void PlayInFixedTime(std::int32_t stateNameHash) { Animator().PlayInFixedTime(stateNameHash); }
+  void PlayInFixedTime(std::int32_t stateNameHash, int layer) { Animator().PlayInFixedTime(stateNameHash, layer); }
+  void PlayInFixedTime(std::int32_t stateNameHash, int layer, float fixedTime) {
+    Animator().PlayInFixedTime(stateNameHash, layer, fixedTime);
+  }
+  void CrossFade(std::string_view stateName, float normalizedTransitionDuration) {
+    Animator().CrossFade(stateName, normalizedTransitionDuration);
+  }
+  void CrossFade(std::string_view stateName, float normalizedTransitionDuration, int layer) {
+    Animator().CrossFade(stateName, normalizedTransitionDuration, layer);
+  }
+  void CrossFade(std::string_view stateName, float normalizedTransitionDuration, int layer,
+                 float normalizedTimeOffset) {
+    Animator().CrossFade(stateName, normalizedTransitionDuration, layer, normalizedTimeOffset);
+  }
+  void CrossFade(std::string_view stateName, float normalizedTransitionDuration, int layer, float normalizedTimeOffset,
+                 float normalizedTransitionTime) {
+    Animator().CrossFade(stateName, normalizedTransitionDuration, layer, normalizedTimeOffset,
+                         normalizedTransitionTime);
+  }
+  void CrossFade(std::int32_t stateNameHash, float normalizedTransitionDuration) {
+    Animator().CrossFade(stateNameHash, normalizedTransitionDuration);
+  }
+  void CrossFade(std::int32_t stateNameHash, float normalizedTransitionDuration, int layer) {
+    Animator().CrossFade(stateNameHash, normalizedTransitionDuration, layer);
+  }
+  void CrossFade(std::int32_t stateNameHash, float normalizedTransitionDuration, int layer,
+                 float normalizedTimeOffset) {
+    Animator().CrossFade(stateNameHash, normalizedTransitionDuration, layer, normalizedTimeOffset);
+  }
+  void CrossFade(std::int32_t stateNameHash, float normalizedTransitionDuration, int layer, float normalizedTimeOffset,
+                 float normalizedTransitionTime) {
+    Animator().CrossFade(stateNameHash, normalizedTransitionDuration, layer, normalizedTimeOffset,
+                         normalizedTransitionTime);
+  }
+  void CrossFadeInFixedTime(std::string_view stateName, float fixedTransitionDuration) {
+    Animator().CrossFadeInFixedTime(stateName, fixedTransitionDuration);
+  }
+  void CrossFadeInFixedTime(std::string_view stateName, float fixedTransitionDuration, int layer) {
+    Animator().CrossFadeInFixedTime(stateName, fixedTransitionDuration, layer);
+  }
+  void CrossFadeInFixedTime(std::string_view stateName, float fixedTransitionDuration, int layer,
+                            float fixedTimeOffset) {
+    Animator().CrossFadeInFixedTime(stateName, fixedTransitionDuration, layer, fixedTimeOffset);
+  }
+  void CrossFadeInFixedTime(std::string_view stateName, float fixedTransitionDuration, int layer, float fixedTimeOffset,
+                            float normalizedTransitionTime) {
+    Animator().CrossFadeInFixedTime(stateName, fixedTransitionDuration, layer, fixedTimeOffset,
+                                    normalizedTransitionTime);
+  }
+  void CrossFadeInFixedTime(std::int32_t stateNameHash, float fixedTransitionDuration) {
+    Animator().CrossFadeInFixedTime(stateNameHash, fixedTransitionDuration);
+  }
+  void CrossFadeInFixedTime(std::int32_t stateNameHash, float fixedTransitionDuration, int layer) {
+    Animator().CrossFadeInFixedTime(stateNameHash, fixedTransitionDuration, layer);
+  }
+  void CrossFadeInFixedTime(std::int32_t stateNameHash, float fixedTransitionDuration, int layer,
+                            float fixedTimeOffset) {
+    Animator().CrossFadeInFixedTime(stateNameHash, fixedTransitionDuration, layer, fixedTimeOffset);
+  }
+  void CrossFadeInFixedTime(std::int32_t stateNameHash, float fixedTransitionDuration, int layer, float fixedTimeOffset,
+                            float normalizedTransitionTime) {
+    Animator().CrossFadeInFixedTime(stateNameHash, fixedTransitionDuration, layer, fixedTimeOffset,
+                                    normalizedTransitionTime);
+  }
+  bool GetBool(std::string_view name) const { return Animator().GetBool(name); }
+  bool GetBool(std::int32_t id) const { return Animator().GetBool(id); }
+  std::int32_t GetInteger(std::string_view name) const { return Animator().GetInteger(name); }
+  std::int32_t GetInteger(std::int32_t id) const { return Animator().GetInteger(id); }
+  float GetFloat(std::string_view name) const { return Animator().GetFloat(name); }
+  float GetFloat(std::int32_t id) const { return Animator().GetFloat(id); }
+  void SetBool(std::string_view name, bool value) { Animator().SetBool(name, value); }
+  void SetBool(std::int32_t id, bool value) { Animator().SetBool(id, value); }
+  void SetInteger(std::string_view name, std::int32_t value) { Animator().SetInteger(name, value); }
+  void SetInteger(std::int32_t id, std::int32_t value) { Animator().SetInteger(id, value); }
+  void SetFloat(std::string_view name, float value) { Animator().SetFloat(name, value); }
+  void SetFloat(std::int32_t id, float value) { Animator().SetFloat(id, value); }
+  void SetFloat(std::string_view name, float value, float dampTime, float deltaTime) {
+    Animator().SetFloat(name, value, dampTime, deltaTime);
+  }
+  void SetFloat(std::int32_t id, float value, float dampTime, float deltaTime) {
+    Animator().SetFloat(id, value, dampTime, deltaTime);
+  }
+  void SetTrigger(std::string_view name) { Animator().SetTrigger(name); }
+  void SetTrigger(std::int32_t id) { Animator().SetTrigger(id); }
+  void ResetTrigger(std::string_view name) { Animator().ResetTrigger(name); }
+  void ResetTrigger(std::int32_t id) { Animator().ResetTrigger(id); }
+  bool HasState(int layerIndex, std::int32_t stateID) const { return Animator().HasState(layerIndex, stateID); }
+  bool IsInTransition(int layerIndex) const { return Animator().IsInTransition(layerIndex); }
+  platform::AnimatorStateInfo GetCurrentAnimatorStateInfo(int layerIndex) const {
+    return Animator().GetCurrentAnimatorStateInfo(layerIndex);
+  }
+  platform::AnimatorStateInfo GetNextAnimatorStateInfo(int layerIndex) const {
+    return Animator().GetNextAnimatorStateInfo(layerIndex);
+  }
+  platform::AnimatorTransitionInfo GetAnimatorTransitionInfo(int layerIndex) const {
+    return Animator().GetAnimatorTransitionInfo(layerIndex);
+  }
+  std::vector<platform::AnimatorClipInfo> GetCurrentAnimatorClipInfo(int layerIndex) const {
+    return Animator().GetCurrentAnimatorClipInfo(layerIndex);
+  }
+  void GetCurrentAnimatorClipInfo(int layerIndex, std::vector<platform::AnimatorClipInfo>& clips) const {
+    Animator().GetCurrentAnimatorClipInfo(layerIndex, clips);
+  }
+  int GetCurrentAnimatorClipInfoCount(int layerIndex) const {
+    return Animator().GetCurrentAnimatorClipInfoCount(layerIndex);
+  }
+  std::vector<platform::AnimatorClipInfo> GetNextAnimatorClipInfo(int layerIndex) const {
+    return Animator().GetNextAnimatorClipInfo(layerIndex);
+  }
+  void GetNextAnimatorClipInfo(int layerIndex, std::vector<platform::AnimatorClipInfo>& clips) const {
+    Animator().GetNextAnimatorClipInfo(layerIndex, clips);
+  }
+  int GetNextAnimatorClipInfoCount(int layerIndex) const { return Animator().GetNextAnimatorClipInfoCount(layerIndex); }
+  std::string GetLayerName(int layerIndex) const { return Animator().GetLayerName(layerIndex); }
+  int GetLayerIndex(std::string_view layerName) const { return Animator().GetLayerIndex(layerName); }
+  float GetLayerWeight(int layerIndex) const { return Animator().GetLayerWeight(layerIndex); }
+  void SetLayerWeight(int layerIndex, float weight) { Animator().SetLayerWeight(layerIndex, weight); }
+  bool applyRootMotion() const { return Animator().applyRootMotion(); }
+  void setApplyRootMotion(bool value) { Animator().setApplyRootMotion(value); }
+  bool hasRootMotion() const { return Animator().hasRootMotion(); }
+  platform::Vector3 deltaPosition() const { return Animator().deltaPosition(); }
+  platform::Quaternion deltaRotation() const { return Animator().deltaRotation(); }
+  platform::Vector3 velocity() const { return Animator().velocity(); }
+  platform::Vector3 rootPosition() const { return Animator().rootPosition(); }
+  void setRootPosition(const platform::Vector3& value) { Animator().setRootPosition(value); }
+  platform::Quaternion rootRotation() const { return Animator().rootRotation(); }
+  void setRootRotation(const platform::Quaternion& value) { Animator().setRootRotation(value); }
+  bool isInitialized() const { return Animator().isInitialized(); }
+  void UpdateAnimator(float deltaTime) { Animator().UpdateAnimator(deltaTime); }
+  bool Update(GlobalAnimationBlendingState state) { return Animator().Update(state); }
+  std::vector<std::string> GetAnimationNames() const { return Animator().GetAnimationNames(); }
+  bool IsPlayingAnimation(std::string_view animStateName) const { return Animator().IsPlayingAnimation(animStateName); }
+  float GetCurrentNormalizedTime() const { return Animator().GetCurrentNormalizedTime(); }
+  std::string GetCurrentStateName() const { return Animator().GetCurrentStateName(); }
+  std::string GetNextStateName() const { return Animator().GetNextStateName(); }
+
  private:
   void OnEnable() override;
   void OnFrame() override;

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "map/core/math/tolerance.h"
+#include "map/view/animation/baked_animator_frame_cache.h"
 #include "map/view/animation/custom_animator_blend_state_transition_updater.h"
 #include "platform/anim/animator.h"
 #include "platform/core/console.h"
@@ -45,33 +46,49 @@ bool CompareFlag(TransitionConditionMode mode, bool value) {
 
 }  // namespace
 
+namespace {
+
+// The machine's parameter of the condition's name, looked up once.
+AnimationParameterInfo* ParameterOf(CustomAnimStateTransitionCondition& condition,
+                                    CustomAnimationStateMachine& statemachine) {
+  if (!condition.looked) {
+    condition.found = statemachine.GetActiveParameter(condition.parameter);
+    condition.looked = true;
+  }
+  return condition.found;
+}
+
+bool ConditionHolds(const CustomAnimStateTransitionCondition& condition, const AnimationParameterInfo* parameter) {
+  if (!parameter) return false;
+  switch (parameter->type) {
+    case AnimatorParameterKind::Float:
+      return CompareNumber(condition.mode, parameter->defaultFloat, condition.threshold);
+    case AnimatorParameterKind::Int:
+      return CompareNumber(condition.mode, static_cast<float>(parameter->defaultInt), condition.threshold);
+    case AnimatorParameterKind::Bool:
+    case AnimatorParameterKind::Trigger:
+      return CompareFlag(condition.mode, parameter->defaultBool);
+  }
+  return false;
+}
+
+}  // namespace
+
+bool CustomAnimStateTransition::WouldMatch(float normalizedTime, CustomAnimationStateMachine& statemachine) {
+  if (mConditions.empty() || !MatchExitTimeOnly(normalizedTime)) return false;
+  for (auto& condition : mConditions) {
+    if (!ConditionHolds(condition, ParameterOf(condition, statemachine))) return false;
+  }
+  return true;
+}
+
 bool CustomAnimStateTransition::Match(float normalizedTime, CustomAnimationStateMachine& statemachine) {
   if (mConditions.empty() || !MatchExitTimeOnly(normalizedTime)) return false;
   mMatchedTriggers.clear();
   for (auto& condition : mConditions) {
-    if (!condition.looked) {
-      condition.found = statemachine.GetActiveParameter(condition.parameter);
-      condition.looked = true;
-    }
-    AnimationParameterInfo* parameter = condition.found;
-    bool holds = false;
-    if (parameter) {
-      switch (parameter->type) {
-        case AnimatorParameterKind::Float:
-          holds = CompareNumber(condition.mode, parameter->defaultFloat, condition.threshold);
-          break;
-        case AnimatorParameterKind::Int:
-          holds = CompareNumber(condition.mode, static_cast<float>(parameter->defaultInt), condition.threshold);
-          break;
-        case AnimatorParameterKind::Bool:
-          holds = CompareFlag(condition.mode, parameter->defaultBool);
-          break;
-        case AnimatorParameterKind::Trigger:
-          holds = CompareFlag(condition.mode, parameter->defaultBool);
-          mMatchedTriggers.push_back(parameter);
-          break;
-      }
-    }
+    AnimationParameterInfo* parameter = ParameterOf(condition, statemachine);
+    const bool holds = ConditionHolds(condition, parameter);
+    if (holds && parameter->type == AnimatorParameterKind::Trigger) mMatchedTriggers.push_back(parameter);
     if (!holds) {
       mMatchedTriggers.clear();
       return false;
@@ -108,6 +125,7 @@ void CustomAnimationState::Reset(float startTime) {
   mCurrentFrame = GetFrame(startTime);
   std::fill(mTriggeredEvents.begin(), mTriggeredEvents.end(), false);
   mPaused = false;
+  if (mFrameSlot >= 0) BakedAnimatorFrameCache::Invalidate(mFrameSlot);
 }
 
 float CustomAnimationState::Speed(CustomAnimationStateMachine& statemachine) {
@@ -136,6 +154,7 @@ void CustomAnimationState::EndOfClip() {
 
 StateTransitionRequest CustomAnimationState::Update(float animatorSpeed, bool useBlending,
                                                     CustomAnimationStateMachine& statemachine) {
+  if (mFrameSlot >= 0) BakedAnimatorFrameCache::Invalidate(mFrameSlot);
   if (mPaused) return {};
   mCurrentTime += Speed(statemachine) * animatorSpeed * platform::Time::Delta();
   mCurrentFrame = platform::SaturatingCast<std::int32_t>(static_cast<double>(mCurrentTime / mTimeStep));
@@ -264,6 +283,7 @@ bool CustomAnimationStateMachine::Update(GlobalAnimationBlendingState state) {
 
 void CustomAnimationStateMachine::ChangeAnimationBlendStateTransitionUpdater(bool enableAnimationBlendingNow,
                                                                              CustomAnimationState* initState) {
+  Touch();
   mEnableAnimationBlendingNow = enableAnimationBlendingNow;
   if (enableAnimationBlendingNow) {
     mStateTransitionUpdater = std::make_shared<CustomAnimatorBlendStateTransitionUpdaterWithInterruption>(initState);
@@ -310,6 +330,7 @@ void CustomAnimationStateMachine::PlayInFixedTime(std::int32_t stateHashName, fl
 
 void CustomAnimationStateMachine::SetState(CustomAnimationState* state, float nextStateStartOffset,
                                            float transitionDuration, float curStateTransitionStartTime) {
+  Touch();
   const auto updater = mStateTransitionUpdater;
   updater->SetState(state, nextStateStartOffset, transitionDuration, curStateTransitionStartTime, interruptionType);
 }
@@ -317,10 +338,12 @@ void CustomAnimationStateMachine::SetState(CustomAnimationState* state, float ne
 // ---- Parameters ----
 
 AnimationParameterInfo* CustomAnimationStateMachine::GetActiveParameter(std::string_view name) {
+  Touch();  // the caller may change the value
   return const_cast<AnimationParameterInfo*>(Find(name));
 }
 
 AnimationParameterInfo* CustomAnimationStateMachine::GetActiveParameter(std::int32_t id) {
+  Touch();
   return const_cast<AnimationParameterInfo*>(Find(id));
 }
 
@@ -354,68 +377,81 @@ const AnimationParameterInfo* OfKind(const AnimationParameterInfo* parameter, An
 }  // namespace
 
 void CustomAnimationStateMachine::SetBool(std::string_view name, bool value) {
-  auto* parameter = OfKind(GetActiveParameter(name), AnimatorParameterKind::Bool);
+  auto* parameter = OfKind(MutableParameter(name), AnimatorParameterKind::Bool);
   if (!parameter || parameter->defaultBool == value) return;
   parameter->defaultBool = value;
+  Touch();
   CheckTransition();
 }
 
 void CustomAnimationStateMachine::SetBool(std::int32_t id, bool value) {
-  auto* parameter = OfKind(GetActiveParameter(id), AnimatorParameterKind::Bool);
+  auto* parameter = OfKind(MutableParameter(id), AnimatorParameterKind::Bool);
   if (!parameter || parameter->defaultBool == value) return;
   parameter->defaultBool = value;
+  Touch();
   CheckTransition();
 }
 
 void CustomAnimationStateMachine::SetInteger(std::string_view name, std::int32_t value) {
-  auto* parameter = OfKind(GetActiveParameter(name), AnimatorParameterKind::Int);
+  auto* parameter = OfKind(MutableParameter(name), AnimatorParameterKind::Int);
   if (!parameter || parameter->defaultInt == value) return;
   parameter->defaultInt = value;
+  Touch();
   CheckTransition();
 }
 
 void CustomAnimationStateMachine::SetInteger(std::int32_t id, std::int32_t value) {
-  auto* parameter = OfKind(GetActiveParameter(id), AnimatorParameterKind::Int);
+  auto* parameter = OfKind(MutableParameter(id), AnimatorParameterKind::Int);
   if (!parameter || parameter->defaultInt == value) return;
   parameter->defaultInt = value;
+  Touch();
   CheckTransition();
 }
 
 void CustomAnimationStateMachine::SetFloat(std::string_view name, float value) {
-  auto* parameter = OfKind(GetActiveParameter(name), AnimatorParameterKind::Float);
+  auto* parameter = OfKind(MutableParameter(name), AnimatorParameterKind::Float);
   if (!parameter || Tolerance::EngineApproximately(parameter->defaultFloat, value)) return;
   parameter->defaultFloat = value;
+  Touch();
   CheckTransition();
 }
 
 void CustomAnimationStateMachine::SetFloat(std::int32_t id, float value) {
-  auto* parameter = OfKind(GetActiveParameter(id), AnimatorParameterKind::Float);
+  auto* parameter = OfKind(MutableParameter(id), AnimatorParameterKind::Float);
   if (!parameter || Tolerance::EngineApproximately(parameter->defaultFloat, value)) return;
   parameter->defaultFloat = value;
+  Touch();
   CheckTransition();
 }
 
 void CustomAnimationStateMachine::SetTrigger(std::string_view name) {
-  auto* parameter = OfKind(GetActiveParameter(name), AnimatorParameterKind::Trigger);
+  auto* parameter = OfKind(MutableParameter(name), AnimatorParameterKind::Trigger);
   if (!parameter || parameter->defaultBool) return;
   parameter->defaultBool = true;
+  Touch();
   CheckTransition();
 }
 
 void CustomAnimationStateMachine::SetTrigger(std::int32_t id) {
-  auto* parameter = OfKind(GetActiveParameter(id), AnimatorParameterKind::Trigger);
+  auto* parameter = OfKind(MutableParameter(id), AnimatorParameterKind::Trigger);
   if (!parameter || parameter->defaultBool) return;
   parameter->defaultBool = true;
+  Touch();
   CheckTransition();
 }
 
 void CustomAnimationStateMachine::ResetTrigger(std::string_view name) {
-  if (auto* parameter = OfKind(GetActiveParameter(name), AnimatorParameterKind::Trigger))
-    parameter->defaultBool = false;
+  auto* parameter = OfKind(MutableParameter(name), AnimatorParameterKind::Trigger);
+  if (!parameter || !parameter->defaultBool) return;
+  parameter->defaultBool = false;
+  Touch();
 }
 
 void CustomAnimationStateMachine::ResetTrigger(std::int32_t id) {
-  if (auto* parameter = OfKind(GetActiveParameter(id), AnimatorParameterKind::Trigger)) parameter->defaultBool = false;
+  auto* parameter = OfKind(MutableParameter(id), AnimatorParameterKind::Trigger);
+  if (!parameter || !parameter->defaultBool) return;
+  parameter->defaultBool = false;
+  Touch();
 }
 
 bool CustomAnimationStateMachine::GetBool(std::string_view name) const {
@@ -459,6 +495,15 @@ bool CustomAnimationStateMachine::CheckTransition() {
 
 // ---- Queries and callbacks ----
 
+void CustomAnimationStateMachine::BindFrameSlot(std::int32_t slot) {
+  mFrameSlot = slot;
+  for (auto& state : mStates) state->mFrameSlot = slot;
+}
+
+void CustomAnimationStateMachine::Touch() {
+  if (mFrameSlot >= 0) BakedAnimatorFrameCache::Invalidate(mFrameSlot);
+}
+
 CustomAnimationState* CustomAnimationStateMachine::GetState(std::string_view name) const {
   for (const auto& state : mStates) {
     if (state->mAnimStateInfo.stateName == name) return state.get();
@@ -490,12 +535,14 @@ bool CustomAnimationStateMachine::IsPlayingAnimation(std::string_view animStateN
 void CustomAnimationStateMachine::RegisterAnimationEventCallback(AnimationStringEventCallback stringEventCallback,
                                                                  AnimationIntEventCallback intEventCallback,
                                                                  AnimationFloatEventCallback floatEventCallback) {
+  Touch();  // events of the short frame path need no callbacks
   mStringEventCallback = std::move(stringEventCallback);
   mIntEventCallback = std::move(intEventCallback);
   mFloatEventCallback = std::move(floatEventCallback);
 }
 
 void CustomAnimationStateMachine::UnregisterAnimationEventCallback() {
+  Touch();
   mStringEventCallback = nullptr;
   mIntEventCallback = nullptr;
   mFloatEventCallback = nullptr;

@@ -57,6 +57,8 @@ class CustomAnimStateTransition {
   // All conditions hold at `normalizedTime`; a match consumes the triggers its conditions use. A transition without
   // conditions never matches here.
   bool Match(float normalizedTime, CustomAnimationStateMachine& statemachine);
+  // Whether Match would be true now, with nothing consumed.
+  bool WouldMatch(float normalizedTime, CustomAnimationStateMachine& statemachine);
 
  private:
   std::vector<AnimationParameterInfo*> mMatchedTriggers;  // triggers met in the running evaluation
@@ -86,6 +88,10 @@ class CustomAnimationState {
   float mSpeed = 1;
   AnimationParameterInfo* mSpeedParameter = nullptr;  // found on first use
   std::vector<CustomAnimStateTransition> mTransitions;
+  // The frame-cache slot of the animator that steps this state (-1: none). While the cache holds, the time lives in
+  // the cache and is copied here every frame; a reset or a step through this object drops the cache entry, so the
+  // next frame takes the full path. The other fields are read when the entry is built and must not be written.
+  std::int32_t mFrameSlot = -1;
 
   float currentFrame() const { return static_cast<float>(mCurrentFrame); }
   float currentTime() const { return mCurrentTime; }
@@ -105,9 +111,10 @@ class CustomAnimationState {
   StateTransitionRequest Update(float animatorSpeed, bool useBlending, CustomAnimationStateMachine& statemachine);
   // The first matching transition, else for a clip that does not loop the first free one whose exit time is reached.
   StateTransitionRequest CheckTransition(CustomAnimationStateMachine& statemachine);
+  // Seconds of clip time per second of animator time: the state's speed, times its speed parameter when it has one.
+  float Speed(CustomAnimationStateMachine& statemachine);
 
  private:
-  float Speed(CustomAnimationStateMachine& statemachine);
   void FireEvents(CustomAnimationStateMachine& statemachine);
   void EndOfClip();
 };
@@ -167,6 +174,10 @@ class CustomAnimationStateMachine : public std::enable_shared_from_this<CustomAn
 
   InterruptionType interruptionType = InterruptionType::WaitUntilFinishTransition;
 
+  // The frame-cache slot that describes this machine, told of every change made through the machine's operations;
+  // -1 (the default) for a machine no animator steps.
+  void BindFrameSlot(std::int32_t slot);
+
   // One frame with the global blending state; true when the blending mode changed in this call.
   bool Update(GlobalAnimationBlendingState state);
   bool IsAnimationBlendingEnabledNow(GlobalAnimationBlendingState state) const;
@@ -225,7 +236,10 @@ class CustomAnimationStateMachine : public std::enable_shared_from_this<CustomAn
   }
 
   float speed() const { return mSpeed; }
-  void setSpeed(float value) { mSpeed = value; }
+  void setSpeed(float value) {
+    mSpeed = value;
+    Touch();
+  }
   bool enableAnimationBlendingNow() const { return mEnableAnimationBlendingNow; }
 
   void RegisterAnimationEventCallback(AnimationStringEventCallback stringEventCallback,
@@ -237,9 +251,20 @@ class CustomAnimationStateMachine : public std::enable_shared_from_this<CustomAn
     return static_cast<bool>(mIntEventCallback) || static_cast<bool>(mStringEventCallback) ||
            static_cast<bool>(mFloatEventCallback);
   }
-  void UnregisterAnimationIntEventCallback() { mIntEventCallback = nullptr; }
-  void UnregisterAnimationFloatEventCallback() { mFloatEventCallback = nullptr; }
-  void UnregisterAnimationStringEventCallback() { mStringEventCallback = nullptr; }
+  void UnregisterAnimationIntEventCallback() {
+    mIntEventCallback = nullptr;
+    Touch();
+  }
+  void UnregisterAnimationFloatEventCallback() {
+    mFloatEventCallback = nullptr;
+    Touch();
+  }
+  void UnregisterAnimationStringEventCallback() {
+    mStringEventCallback = nullptr;
+    Touch();
+  }
+  // The machine changed other than by a frame step: its frame-cache entry no longer holds.
+  void Touch();
 
   // Replaces the updater by a fresh one of the given mode, starting from `initState` with nothing waiting.
   void ChangeAnimationBlendStateTransitionUpdater(bool enableAnimationBlendingNow, CustomAnimationState* initState);
@@ -252,7 +277,13 @@ class CustomAnimationStateMachine : public std::enable_shared_from_this<CustomAn
   void PlayRequest(Key key, float startOffset, float duration, bool normalized, bool fromCurrentTime);
   template <typename Key>
   const AnimationParameterInfo* Find(Key key) const;
+  // For the setters, which tell the frame cache themselves when a value changes.
+  template <typename Key>
+  AnimationParameterInfo* MutableParameter(Key key) {
+    return const_cast<AnimationParameterInfo*>(Find(key));
+  }
 
+  std::int32_t mFrameSlot = -1;
   std::vector<std::unique_ptr<CustomAnimationState>> mStates;
   std::vector<AnimationParameterInfo> mActiveParameters;  // fixed size: states keep pointers into it
   float mSpeed = 1;

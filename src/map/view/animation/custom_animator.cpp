@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "map/view/animation/animator_wrapper.h"
 #include "platform/assets/asset.h"
 #include "platform/core/console.h"
 #include "platform/render/material.h"
 #include "platform/render/renderers.h"
+#include "platform/scene/frame_loop.h"
 
 namespace HRX::Map {
 
@@ -62,6 +64,19 @@ void CustomAnimator::OnEnable() {
   SetUpRenderers(*data);
   mStateMachine = std::make_shared<CustomAnimationStateMachine>(data->animationInfo, data->animationStateInfo,
                                                                 data->parameterInfo, data->useAnimationBlending);
+  mFrameSlot = BakedAnimatorFrameCache::Add(this);
+  mStateMachine->BindFrameSlot(mFrameSlot);
+}
+
+CustomAnimator::~CustomAnimator() {
+  if (mFrameSlot < 0) return;
+  BakedAnimatorFrameCache::Remove(mFrameSlot, this);
+  // A callback may keep the machine beyond this animator; it must not reach a slot handed on to another.
+  if (mStateMachine) mStateMachine->BindFrameSlot(-1);
+}
+
+void CustomAnimator::InvalidateFrameCache() const {
+  if (mFrameSlot >= 0) BakedAnimatorFrameCache::Invalidate(mFrameSlot);
 }
 
 void CustomAnimator::SetUpRenderers(const BakedAnimationData& data) {
@@ -274,6 +289,12 @@ void CustomAnimator::Play(std::string_view stateName, float normalizedStartOffse
 void CustomAnimator::Play(std::int32_t stateNameHash, float normalizedStartOffset, float normalizedTransitionDuration) {
   if (mStateMachine) mStateMachine->Play(stateNameHash, normalizedStartOffset, normalizedTransitionDuration);
 }
+void CustomAnimator::PlayInFixedTime(std::string_view stateName) {
+  if (mStateMachine) mStateMachine->PlayInFixedTime(stateName, 0, 0);
+}
+void CustomAnimator::PlayInFixedTime(std::int32_t stateNameHash) {
+  if (mStateMachine) mStateMachine->PlayInFixedTime(stateNameHash, 0, 0);
+}
 void CustomAnimator::PlayInFixedTime(std::string_view stateName, int) {
   if (mStateMachine) mStateMachine->PlayInFixedTime(stateName, 0, 0);
 }
@@ -435,30 +456,127 @@ void CustomAnimator::setRootRotation(const platform::Quaternion&) { NotImplement
 
 bool CustomAnimator::Update(GlobalAnimationBlendingState state) {
   if (!mStateMachine) return false;
+  if (!mWrapper.Get()) return false;
+  if (const auto step = BakedAnimatorFrameCache::TryStep(mFrameSlot, this, state, platform::Time::Delta())) {
+    WriteSteady(*step);
+    return false;
+  }
+  bool changed = false;
+  FullUpdate(state, changed);
+  return changed;
+}
+
+bool CustomAnimator::FullUpdate(GlobalAnimationBlendingState state, bool& changed) {
   AnimatorWrapper* wrapper = mWrapper.Get();
-  if (!wrapper) return false;
   if (!mStateMachine->HasEventCallbacks()) {
     // Without callbacks nothing outside runs in the step, so the animator, its machine and its data stay put.
-    const bool changed = mStateMachine->Update(state);
+    changed = mStateMachine->Update(state);
     const BakedAnimationData* data = wrapper->animationData().get();
-    if (!data) return changed;
+    if (!data) return true;
     if (mStateMachine->enableAnimationBlendingNow()) {
       WriteBlended(*data);
     } else {
       WriteUnblended(*data);
     }
-    return changed;
+    RefreshFrameCache(*data);
+    return true;
   }
   const auto machine = mStateMachine;  // keeps the data and machine alive if a callback drops this animator
-  const auto data = mWrapper->animationData();
-  const bool changed = machine->Update(state);
-  if (!data || machine.use_count() == 1) return changed;  // this animator is gone
+  const auto data = wrapper->animationData();
+  changed = machine->Update(state);
+  if (machine.use_count() == 1) return false;  // this animator is gone
+  if (!data) return true;
   if (machine->enableAnimationBlendingNow()) {
     WriteBlended(*data);
   } else {
     WriteUnblended(*data);
   }
-  return changed;
+  // A callback may have replaced the facade's data meanwhile: the cache is built only from the data now in use.
+  if (AnimatorWrapper* now = mWrapper.Get(); now && now->animationData() == data) RefreshFrameCache(*data);
+  return true;
+}
+
+void CustomAnimator::RefreshFrameCache(const BakedAnimationData& data) {
+  CustomAnimationStateMachine& machine = *mStateMachine;
+  CustomAnimationState* current = machine.currentState();
+  BakedAnimatorFrameCache::Entry entry;
+  if (!current || machine.nextState() || machine.IsInTransitionDuration() || current->mPaused) {
+    BakedAnimatorFrameCache::Store(mFrameSlot, this, entry);  // left invalid: every frame takes the full path
+    return;
+  }
+  entry.state = current;
+  entry.stepSpeed = current->Speed(machine) * machine.speed();
+  entry.timeStep = current->mTimeStep;
+  entry.length = current->mAnimInfo.lengthInSeconds;
+  entry.totalFrames = current->mAnimInfo.totalFrames;
+  const auto& events = current->mAnimStateInfo.events;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    entry.firstEventTime = std::min(entry.firstEventTime, events[i].time);
+    if (!current->mTriggeredEvents[i]) entry.nextEventTime = std::min(entry.nextEventTime, events[i].time);
+  }
+  // The transition search (every frame while blending, at the clip's end in either mode) finds nothing until a
+  // parameter changes, which drops the entry, or the time reaches an exit time not yet reached.
+  const bool blending = machine.enableAnimationBlendingNow();
+  const float normalizedTime = current->mCurrentTime / entry.length;
+  for (auto& transition : current->mTransitions) {
+    if (!transition.MatchExitTimeOnly(normalizedTime)) {
+      entry.nextCheckNormalized = std::min(entry.nextCheckNormalized, transition.mExitTime);
+      continue;
+    }
+    const bool found =
+        transition.mConditions.empty() ? !current->mAnimInfo.loop : transition.WouldMatch(normalizedTime, machine);
+    if (!found) continue;
+    if (blending) {
+      BakedAnimatorFrameCache::Store(mFrameSlot, this, BakedAnimatorFrameCache::Entry{});
+      return;
+    }
+    // Without blending the search waits for the clip's end, which then takes the full path.
+    entry.nextCheckNormalized = -std::numeric_limits<float>::infinity();
+  }
+  entry.ratio = machine.normalizedDurationRatio();
+  entry.flags = BakedAnimatorFrameCache::kValid;
+  if (blending) entry.flags |= BakedAnimatorFrameCache::kBlendingNow;
+  if (machine.IsAnimationBlendingEnabledNow(GlobalAnimationBlendingState::Off)) {
+    entry.flags |= BakedAnimatorFrameCache::kBlendingWhenBaking;
+  }
+  if (current->mAnimInfo.loop) entry.flags |= BakedAnimatorFrameCache::kLoops;
+  if (!machine.HasEventCallbacks()) entry.flags |= BakedAnimatorFrameCache::kQuietEvents;
+  for (RendererEntry& renderer : mRenderers) {
+    renderer.currentOffset =
+        static_cast<float>(data.GetAnimationOffset(current->animationIndex(), renderer.shaderType));
+  }
+  mWriteMaterialCopies = data.useMaterialCopies;
+  BakedAnimatorFrameCache::Store(mFrameSlot, this, entry);
+}
+
+void CustomAnimator::WriteSteady(const BakedAnimatorFrameCache::Step& step) {
+  if (!mCPUDrivenBones.empty()) {
+    // The bones need the data asset's tables: the general writers do both.
+    const BakedAnimationData* data = mWrapper->animationData().get();
+    if (!data) return;
+    if (step.blending) {
+      WriteBlended(*data);
+    } else {
+      WriteUnblended(*data);
+    }
+    return;
+  }
+  const auto frame = static_cast<float>(step.frame);
+  for (RendererEntry& entry : mRenderers) {
+    platform::MeshRenderer* renderer = entry.renderer.Get();
+    if (!renderer || !renderer->IsVisible()) continue;
+    const platform::Vector4 params(0, entry.currentOffset, frame, 0);
+    if (mWriteMaterialCopies) {
+      for (auto& material : entry.sharedMaterials) {
+        if (!material) continue;
+        material->SetVector(kAnimationParams, params);
+        if (step.blending) material->SetFloat(kBlendParams, step.ratio);
+      }
+      continue;
+    }
+    renderer->SetPropertyBlockVector(kAnimationParams, params);
+    if (step.blending) renderer->SetPropertyBlockFloat(kBlendParams, step.ratio);
+  }
 }
 
 std::vector<std::string> CustomAnimator::GetAnimationNames() const {

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "map/view/animation/animator_base.h"
+#include "map/view/animation/baked_animator_frame_cache.h"
 #include "map/view/animation/renderer_tag.h"
 #include "platform/render/material_property_block.h"
 
@@ -26,6 +27,7 @@ class AnimatorWrapper;
 class CustomAnimator final : public AnimatorBase {
  public:
   explicit CustomAnimator(platform::SceneObject& sceneObject) : AnimatorBase(sceneObject) {}
+  ~CustomAnimator() override;
 
   // The first one builds the state machine from the facade's data asset; later ones do nothing.
   void OnEnable() override;
@@ -63,16 +65,50 @@ class CustomAnimator final : public AnimatorBase {
   // Beyond the interface: the state machine's play with an offset and a duration, both fractions of the target.
   void Play(std::string_view stateName, float normalizedStartOffset, float normalizedTransitionDuration);
   void Play(std::int32_t stateNameHash, float normalizedStartOffset, float normalizedTransitionDuration);
+  void PlayInFixedTime(std::string_view stateName) override;
   void PlayInFixedTime(std::string_view stateName, int layer) override;
   void PlayInFixedTime(std::string_view stateName, int layer, float fixedTime) override;
+  void PlayInFixedTime(std::int32_t stateNameHash) override;
   void PlayInFixedTime(std::int32_t stateNameHash, int layer) override;
   void PlayInFixedTime(std::int32_t stateNameHash, int layer, float fixedTime) override;
+  void CrossFade(std::string_view stateName, float duration) override { CrossFade(stateName, duration, 0, 0, 0); }
+  void CrossFade(std::string_view stateName, float duration, int layer) override {
+    CrossFade(stateName, duration, layer, 0, 0);
+  }
+  void CrossFade(std::string_view stateName, float duration, int layer, float offset) override {
+    CrossFade(stateName, duration, layer, offset, 0);
+  }
   void CrossFade(std::string_view stateName, float normalizedTransitionDuration, int layer, float normalizedTimeOffset,
                  float normalizedTransitionTime) override;
+  void CrossFade(std::int32_t stateNameHash, float duration) override { CrossFade(stateNameHash, duration, 0, 0, 0); }
+  void CrossFade(std::int32_t stateNameHash, float duration, int layer) override {
+    CrossFade(stateNameHash, duration, layer, 0, 0);
+  }
+  void CrossFade(std::int32_t stateNameHash, float duration, int layer, float offset) override {
+    CrossFade(stateNameHash, duration, layer, offset, 0);
+  }
   void CrossFade(std::int32_t stateNameHash, float normalizedTransitionDuration, int layer, float normalizedTimeOffset,
                  float normalizedTransitionTime) override;
+  void CrossFadeInFixedTime(std::string_view stateName, float duration) override {
+    CrossFadeInFixedTime(stateName, duration, 0, 0, 0);
+  }
+  void CrossFadeInFixedTime(std::string_view stateName, float duration, int layer) override {
+    CrossFadeInFixedTime(stateName, duration, layer, 0, 0);
+  }
+  void CrossFadeInFixedTime(std::string_view stateName, float duration, int layer, float offset) override {
+    CrossFadeInFixedTime(stateName, duration, layer, offset, 0);
+  }
   void CrossFadeInFixedTime(std::string_view stateName, float fixedTransitionDuration, int layer, float fixedTimeOffset,
                             float normalizedTransitionTime) override;
+  void CrossFadeInFixedTime(std::int32_t stateNameHash, float duration) override {
+    CrossFadeInFixedTime(stateNameHash, duration, 0, 0, 0);
+  }
+  void CrossFadeInFixedTime(std::int32_t stateNameHash, float duration, int layer) override {
+    CrossFadeInFixedTime(stateNameHash, duration, layer, 0, 0);
+  }
+  void CrossFadeInFixedTime(std::int32_t stateNameHash, float duration, int layer, float offset) override {
+    CrossFadeInFixedTime(stateNameHash, duration, layer, offset, 0);
+  }
   void CrossFadeInFixedTime(std::int32_t stateNameHash, float fixedTransitionDuration, int layer, float fixedTimeOffset,
                             float normalizedTransitionTime) override;
 
@@ -135,15 +171,23 @@ class CustomAnimator final : public AnimatorBase {
 
   // Null before the first enable notification.
   CustomAnimationStateMachine* stateMachine() const { return mStateMachine.get(); }
+  // The next frame takes the full path and reads the data asset anew (after the facade's data changed, say).
+  void InvalidateFrameCache() const;
 
  private:
   struct RendererEntry {
     RendererShaderType shaderType = RendererShaderType::SkinShader;
     platform::Handle<platform::MeshRenderer> renderer;
     std::vector<platform::Handle<platform::Material>> sharedMaterials;  // the renderer's own copies, if made
+    float currentOffset = 0;  // of the current state's clip, while the frame cache holds
   };
 
   void SetUpRenderers(const BakedAnimationData& data);
+  // A frame through the machine and its objects, then the frame cache rebuilt; false when this animator is gone.
+  bool FullUpdate(GlobalAnimationBlendingState state, bool& changed);
+  void RefreshFrameCache(const BakedAnimationData& data);
+  // The renderers' values after a frame that only moved the current state's time.
+  void WriteSteady(const BakedAnimatorFrameCache::Step& step);
   void WriteUnblended(const BakedAnimationData& data);
   void WriteBlended(const BakedAnimationData& data);
   // Writes the values on every visible renderer; false when none was visible.
@@ -158,6 +202,8 @@ class CustomAnimator final : public AnimatorBase {
   std::shared_ptr<CustomAnimationStateMachine> mStateMachine;
   platform::Handle<AnimatorWrapper> mWrapper;
   AnimationBlendType mBlendType = AnimationBlendType::Fast;
+  std::int32_t mFrameSlot = -1;
+  bool mWriteMaterialCopies = false;  // the data asset's useMaterialCopies, while the frame cache holds
 };
 
 }  // namespace HRX::Map

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 
 #include "fake_resources.h"
 #include "map/core/map_resource_mgr.h"
@@ -378,6 +379,209 @@ TEST_F(AnimatorFacadeTest, MaterialCopiesTakeTheValuesAndAreReleasedWithTheModel
   SceneObject::Destroy(&unit);
   StepFrames(2, 0.125);
   EXPECT_FALSE(watch);
+}
+
+// The animator takes a short path in frames where only the clip time moves. Stepped through the facade beside a bare
+// state machine over the same data and deltas, it must show the same state, time, frame and events in every frame,
+// across events, exit times, a loop, a clip end, parameter changes, a speed parameter, a play request and both
+// changes of the global blending state.
+TEST_F(AnimatorFacadeTest, TheFrameStepAgreesWithTheStateMachineFrameByFrame) {
+  for (const auto& [blending, callbacks] : {std::pair{true, true}, {true, false}, {false, true}, {false, false}}) {
+    SCOPED_TRACE(std::string(blending ? "baked with blending" : "baked without blending") +
+                 (callbacks ? ", events heard" : ", events unheard"));
+    auto data = std::make_shared<BakedAnimationData>();
+    data->useAnimationBlending = blending;
+    for (const bool loop : {true, false}) {
+      AnimationInfo clip;
+      clip.clipName = loop ? "idle" : "walk";
+      clip.lengthInSeconds = 1;
+      clip.loop = loop;
+      clip.totalFrames = 9;
+      data->animationInfo.push_back(clip);
+    }
+    AnimationStateInfo idle;
+    idle.stateName = "Idle";
+    idle.events = {{"Step", "", 0, 1, 0.25f}, {"Step", "", 0, 2, 0.6f}};
+    idle.speedInfo = {1.5f, "pace", true};
+    idle.transitions.push_back(
+        {"Idle", "Walk", {{TransitionConditionMode::If, "moving", 0}}, true, false, 0.5f, 0.25f, 0});
+    AnimationStateInfo walk;
+    walk.stateName = "Walk";
+    walk.animationIndex = 1;
+    walk.events = {{"Land", "", 0, 3, 0.1f}};
+    walk.transitions.push_back({"Walk", "Idle", {}, true, true, 0.75f, 0.1f, 0});
+    data->animationStateInfo = {idle, walk};
+    data->parameterInfo = {{"moving", platform::Animator::StringToHash("moving"), AnimatorParameterKind::Bool},
+                           {"pace", platform::Animator::StringToHash("pace"), AnimatorParameterKind::Float, 1}};
+
+    auto& unit = SceneObject::Create("Unit");
+    unit.SetActive(false);
+    auto& body = SceneObject::Create("Body", &unit.Transform());
+    body.AddComponent<RendererTag>();
+    body.AddComponent<platform::MeshRenderer>().material =
+        &platform::Material::Create(*platform::Shader::Find("Lit/Diffuse"));
+    auto& wrapper = unit.AddComponent<AnimatorWrapper>();
+    wrapper.useCustomAnimator = true;
+    wrapper.SetAnimationData(data, "Units/agreeing.bytes");
+    unit.SetActive(true);
+    auto& baked = *dynamic_cast<CustomAnimator*>(wrapper.animator());
+    CustomAnimationStateMachine bare(data->animationInfo, data->animationStateInfo, data->parameterInfo, blending);
+
+    std::vector<std::string> bakedEvents;
+    std::vector<std::string> bareEvents;
+    auto logTo = [](std::vector<std::string>& log) {
+      return [&log](const std::string& name, std::int32_t value) { log.push_back(name + std::to_string(value)); };
+    };
+    if (callbacks) {
+      baked.RegisterAnimationEventCallback(nullptr, logTo(bakedEvents), nullptr);
+      bare.RegisterAnimationEventCallback(nullptr, logTo(bareEvents), nullptr);
+    }
+    int firedFrames = 0;
+
+    auto global = GlobalAnimationBlendingState::Off;
+    for (int frame = 0; frame < 90; ++frame) {
+      SCOPED_TRACE("frame " + std::to_string(frame));
+      switch (frame) {
+        case 2:  // before the exit time: without blending the change waits for the clip's end
+          baked.SetBool("moving", true);
+          bare.SetBool("moving", true);
+          break;
+        case 30:
+          baked.SetFloat("pace", 2.5f);
+          bare.SetFloat("pace", 2.5f);
+          baked.SetBool("moving", false);
+          bare.SetBool("moving", false);
+          break;
+        case 41:
+          baked.Play("Walk", 0.25f, 0.5f);
+          bare.Play("Walk", 0.25f, 0.5f);
+          break;
+        case 55:
+          global = GlobalAnimationBlendingState::DisableAnimationBlending;
+          break;
+        case 3:
+        case 62:
+        case 84:
+          baked.stateMachine()->currentState()->Reset(0.5f);
+          bare.currentState()->Reset(0.5f);
+          break;
+        case 70:
+          global = GlobalAnimationBlendingState::EnableAnimationBlending;
+          baked.SetBool("moving", true);
+          bare.SetBool("moving", true);
+          break;
+        case 80:
+          global = GlobalAnimationBlendingState::Off;
+          break;
+      }
+      AnimatorWrapper::SetGlobalAnimationBlendingState(global);
+      StepFrame(0.05);
+      bare.Update(global);
+      const CustomAnimationState* mine = baked.stateMachine()->currentState();
+      const CustomAnimationState* theirs = bare.currentState();
+      ASSERT_EQ(mine->animStateInfo().stateName, theirs->animStateInfo().stateName);
+      EXPECT_EQ(mine->currentTime(), theirs->currentTime());
+      EXPECT_EQ(mine->currentFrame(), theirs->currentFrame());
+      EXPECT_EQ(baked.IsInTransition(0), bare.IsInTransitionDuration());
+      EXPECT_EQ(baked.GetNextStateName(), bare.nextState() ? bare.nextState()->animStateInfo().stateName : "");
+      ASSERT_EQ(bakedEvents, bareEvents);
+      EXPECT_EQ(mine->mTriggeredEvents, theirs->mTriggeredEvents);
+      if (std::find(theirs->mTriggeredEvents.begin(), theirs->mTriggeredEvents.end(), true) !=
+          theirs->mTriggeredEvents.end()) {
+        ++firedFrames;
+      }
+    }
+    EXPECT_GE(firedFrames, 30);  // the script reached events in both states
+    if (callbacks) EXPECT_GE(bareEvents.size(), 8u);
+    AnimatorWrapper::SetGlobalAnimationBlendingState(GlobalAnimationBlendingState::Off);
+    SceneObject::Destroy(&unit);
+  }
+}
+
+// What the facade hands on: each operation, called on the facade of one unit and on the animator of a twin, leaves
+// both in the same state and gives the same answer, for the baked animator and the engine adapter alike.
+TEST_F(AnimatorFacadeTest, EveryOperationReachesTheAnimatorBehindTheFacade) {
+  const std::int32_t walk = platform::Animator::StringToHash("Walk");
+  const std::int32_t moving = platform::Animator::StringToHash("moving");
+  struct Row {
+    const char* name;
+    std::function<std::string(AnimatorWrapper&)> viaFacade;
+    std::function<std::string(AnimatorBase&)> direct;
+  };
+  std::vector<Row> rows;
+  auto row = [&rows](const char* name, auto operation) {
+    rows.push_back({name, [operation](AnimatorWrapper& w) { return operation(w); },
+                    [operation](AnimatorBase& a) { return operation(a); }});
+  };
+  auto text = [](auto value) { return std::to_string(value); };
+  // clang-format off
+  row("Play(name)", [](auto& t) { t.Play("Walk"); return std::string(); });
+  row("Play(name, layer)", [](auto& t) { t.Play("Walk", 0); return std::string(); });
+  row("Play(name, layer, time)", [](auto& t) { t.Play("Walk", 0, 0.5f); return std::string(); });
+  row("Play(hash)", [walk](auto& t) { t.Play(walk); return std::string(); });
+  row("Play(hash, layer)", [walk](auto& t) { t.Play(walk, 0); return std::string(); });
+  row("Play(hash, layer, time)", [walk](auto& t) { t.Play(walk, 0, 0.25f); return std::string(); });
+  row("PlayInFixedTime(name)", [](auto& t) { t.PlayInFixedTime("Walk"); return std::string(); });
+  row("PlayInFixedTime(name, layer)", [](auto& t) { t.PlayInFixedTime("Walk", 0); return std::string(); });
+  row("PlayInFixedTime(name, layer, time)", [](auto& t) { t.PlayInFixedTime("Walk", 0, 0.5f); return std::string(); });
+  row("PlayInFixedTime(hash)", [walk](auto& t) { t.PlayInFixedTime(walk); return std::string(); });
+  row("PlayInFixedTime(hash, layer)", [walk](auto& t) { t.PlayInFixedTime(walk, 0); return std::string(); });
+  row("PlayInFixedTime(hash, layer, time)", [walk](auto& t) { t.PlayInFixedTime(walk, 0, 0.25f); return std::string(); });
+  row("CrossFade(name, d)", [](auto& t) { t.CrossFade("Walk", 0.5f); return std::string(); });
+  row("CrossFade(name, d, layer)", [](auto& t) { t.CrossFade("Walk", 0.5f, 0); return std::string(); });
+  row("CrossFade(name, d, layer, offset)", [](auto& t) { t.CrossFade("Walk", 0.5f, 0, 0.25f); return std::string(); });
+  row("CrossFade(name, d, layer, offset, t)", [](auto& t) { t.CrossFade("Walk", 0.5f, 0, 0.25f, 0.1f); return std::string(); });
+  row("CrossFade(hash, d)", [walk](auto& t) { t.CrossFade(walk, 0.5f); return std::string(); });
+  row("CrossFade(hash, d, layer)", [walk](auto& t) { t.CrossFade(walk, 0.5f, 0); return std::string(); });
+  row("CrossFade(hash, d, layer, offset)", [walk](auto& t) { t.CrossFade(walk, 0.5f, 0, 0.25f); return std::string(); });
+  row("CrossFade(hash, d, layer, offset, t)", [walk](auto& t) { t.CrossFade(walk, 0.5f, 0, 0.25f, 0.1f); return std::string(); });
+  row("CrossFadeInFixedTime(name, d)", [](auto& t) { t.CrossFadeInFixedTime("Walk", 0.5f); return std::string(); });
+  row("CrossFadeInFixedTime(name, d, layer)", [](auto& t) { t.CrossFadeInFixedTime("Walk", 0.5f, 0); return std::string(); });
+  row("CrossFadeInFixedTime(name, d, layer, offset)", [](auto& t) { t.CrossFadeInFixedTime("Walk", 0.5f, 0, 0.25f); return std::string(); });
+  row("CrossFadeInFixedTime(name, d, layer, offset, t)", [](auto& t) { t.CrossFadeInFixedTime("Walk", 0.5f, 0, 0.25f, 0.1f); return std::string(); });
+  row("CrossFadeInFixedTime(hash, d)", [walk](auto& t) { t.CrossFadeInFixedTime(walk, 0.5f); return std::string(); });
+  row("CrossFadeInFixedTime(hash, d, layer)", [walk](auto& t) { t.CrossFadeInFixedTime(walk, 0.5f, 0); return std::string(); });
+  row("CrossFadeInFixedTime(hash, d, layer, offset)", [walk](auto& t) { t.CrossFadeInFixedTime(walk, 0.5f, 0, 0.25f); return std::string(); });
+  row("CrossFadeInFixedTime(hash, d, layer, offset, t)", [walk](auto& t) { t.CrossFadeInFixedTime(walk, 0.5f, 0, 0.25f, 0.1f); return std::string(); });
+  row("SetBool(name)", [](auto& t) { t.SetBool("moving", true); return std::string(); });
+  row("SetBool(id)", [moving](auto& t) { t.SetBool(moving, true); return std::string(); });
+  row("GetBool", [moving, text](auto& t) { t.SetBool("moving", true); return text(t.GetBool(moving)) + text(t.GetBool("moving")); });
+  row("speed", [text](auto& t) { t.setSpeed(2); return text(t.speed()); });
+  row("interruptionType", [text](auto& t) {
+    t.setInterruptionType(InterruptionType::PlayNextAnimationImmediatly);
+    return text(static_cast<int>(t.interruptionType()));
+  });
+  row("HasState", [walk, text](auto& t) { return text(t.HasState(0, walk)) + text(t.HasState(0, 7)); });
+  row("parameters", [text](auto& t) {
+    return text(t.parameterCount()) + t.parameters().at(0).name + t.GetParameter(0)->name + text(!t.GetParameter(1));
+  });
+  row("names", [](auto& t) {
+    std::string names;
+    for (const auto& name : t.GetAnimationNames()) names += name + ",";
+    return names;
+  });
+  row("queries", [text](auto& t) {
+    return text(t.layerCount()) + text(t.logWarnings()) + text(t.isInitialized()) + text(t.enableAnimationBlending());
+  });
+  row("Update", [text](auto& t) { return text(t.Update(GlobalAnimationBlendingState::DisableAnimationBlending)); });
+  // clang-format on
+
+  auto observe = [&](AnimatorBase& a) {
+    return text(a.IsPlayingAnimation("Idle")) + text(a.IsPlayingAnimation("Walk")) + text(a.IsInTransition(0)) +
+           text(a.GetCurrentNormalizedTime()) + text(a.GetBool("moving")) + text(a.speed());
+  };
+  for (const bool baked : {true, false}) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(baked ? "baked " : "engine ") + r.name);
+      AnimatorWrapper& viaFacade = baked ? BakedUnit(true) : EngineUnit();
+      AnimatorWrapper& direct = baked ? BakedUnit(true) : EngineUnit();
+      EXPECT_EQ(r.viaFacade(viaFacade), r.direct(direct.Animator()));
+      StepFrames(2, 0.125);  // a cut has ended by then, a blend of half a second has not
+      EXPECT_EQ(observe(viaFacade.Animator()), observe(direct.Animator()));
+      SceneObject::Destroy(&viaFacade.Owner());
+      SceneObject::Destroy(&direct.Owner());
+    }
+  }
 }
 
 }  // namespace
