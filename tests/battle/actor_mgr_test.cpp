@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "../framework/fake_asset_layer.h"
+#include "battle/actors/actor_sprite_anim.h"
 #include "framework/root/entrance_mgr.h"
 #include "platform/anim/animator.h"
 #include "platform/assets/template.h"
@@ -15,6 +16,8 @@
 #include "platform/render/camera.h"
 #include "platform/render/display.h"
 #include "platform/render/renderers.h"
+#include "platform/render/sprite.h"
+#include "platform/render/texture.h"
 
 namespace HRX::Act {
 namespace {
@@ -274,6 +277,38 @@ TEST_F(ActorMgrTest, ColoursGoIntoEachRenderersPropertyBlock) {
   actor->SetColor(platform::Color{0, 1, 0, 1});
   EXPECT_EQ(renderer->PropertyBlock().GetColor("_MaskColor"), (platform::Color{0, 1, 0, 1}));
   EXPECT_EQ(renderer->PropertyBlock().GetColor("_Color"), (platform::Color{1, 0, 0, 1}));  // kept
+}
+
+TEST_F(ActorMgrTest, ChangingTheDisplayPoolsTheOldModelAndLoadsTheNewOneUnderTheNode) {
+  Actor* actor = ActorMgr::CreateActor("20-shifter", kSoldier, false, false);
+  platform::Handle<platform::SceneObject> old = actor->Model();
+  platform::SceneObject* node = actor->Node();
+  actor->ChangeDisplay(kTree);
+  StepFrame();
+  ASSERT_TRUE(old);  // waiting in the resource manager's pool, not destroyed
+  EXPECT_NE(old->Transform().Parent(), actor->transform);
+  ASSERT_NE(actor->Model(), nullptr);
+  EXPECT_EQ(actor->Model()->Name().find("Soldier"), std::string::npos);
+  EXPECT_EQ(actor->Model()->Transform().Parent(), &node->Transform());
+  EXPECT_EQ(actor->Model()->Transform().LocalRotation(), platform::IdentityQuaternion());
+}
+
+TEST_F(ActorMgrTest, SpriteFramesSwitchOnlyForIndicesInside) {
+  auto& texture = platform::Texture::Create(4, 4);
+  std::vector<platform::Handle<platform::Sprite>> frames;
+  for (int i = 0; i < 2; ++i) frames.emplace_back(&platform::Sprite::Create(texture, {0, 0, 4, 4}, {0.5f, 0.5f}));
+  auto& object = platform::SceneObject::Create("Flag");
+  auto& renderer = object.AddComponent<platform::SpriteRenderer>();
+  auto& anim = object.AddComponent<ActorSpriteAnim>();
+  anim.m_SpriteGroups.push_back({frames, &renderer});
+  anim.SetSpriteGroup(0, 1);
+  EXPECT_EQ(renderer.sprite.Get(), frames[1].Get());
+  for (const auto& [group, sprite] : {std::pair{0, 2}, std::pair{0, -1}, std::pair{1, 0}, std::pair{-1, 0}}) {
+    anim.SetSpriteGroup(group, sprite);
+    EXPECT_EQ(renderer.sprite.Get(), frames[1].Get()) << group << " " << sprite;
+  }
+  ActorSpriteGroup unbound{frames, {}};
+  unbound.SetSprite(0);  // no renderer: nothing
 }
 
 // A tap on the model's collider reaches the listener on the actor's node through the camera's physics raycaster.
