@@ -95,10 +95,10 @@ sprite { archive = archiveName, path = "UI/Battle/swords.sprite", texture = "UI/
 texture { archive = archiveName, path = "UI/Battle/tile.png", width = 4, height = 4, color = {255, 255, 255} }
 sprite { archive = archiveName, path = "UI/Battle/tile.sprite", texture = "UI/Battle/tile.png" }
 
--- Placed by the logic on the HUD, at the right edge below the zoom buttons.
+-- Placed by the logic on the HUD, at the left edge across from the zoom buttons, clear of the other HUD widgets.
 template { archive = archiveName, path = "UI/BattleButton.prefab", root = {
-  name = "Battle", ui = true, sizeDelta = {96, 96}, anchoredPosition = {-72, -170}, anchorMin = {1, 0.5},
-  anchorMax = {1, 0.5},
+  name = "Battle", ui = true, sizeDelta = {96, 96}, anchoredPosition = {72, -50}, anchorMin = {0, 0.5},
+  anchorMax = {0, 0.5},
   components = { component("HRX::UI::HRXImage", { sprite = asset("UI/Battle/tile.sprite"),
                                                   color = color(0.71, 0.25, 0.22, 1) }),
                  component("HRX::UI::HRXButton"), component("HRX::EventTriggerListener") },

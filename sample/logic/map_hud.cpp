@@ -68,7 +68,7 @@ void MapHud::Build() {
   // Touches on the HUD's empty ground go on to the map; its buttons keep theirs.
   if (!hud->GetComponent<HRX::UI::HRXUIMaskLayer>()) hud->AddComponent<HRX::UI::HRXUIMaskLayer>().SetBlockClick(false);
   hud_ = hud;
-  SampleBattle::AttachButton(hud->Transform());  // before the mirroring, which moves it with the others
+  SampleBattle::AttachButton(hud->Transform());  // before the mirroring, which moves it too
   if (HRX::UI::HRXText::CurrentLanguage() == kArabic) {
     MirrorLayout(hud->Transform());
     // The labels hold their Arabic in display order already and are aligned for it; their mesh mirror would turn

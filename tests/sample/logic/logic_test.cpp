@@ -252,7 +252,7 @@ TEST_F(SampleLogicTest, ATapOnAMarkerNamesThePlaceAndTheLanguageSwitchMirrorsThe
   EXPECT_EQ(zoomIn->AnchorMin().x, 0) << "the zoom buttons move to the left edge";
   auto* battle = dynamic_cast<platform::UiRect*>(hud()->Find("Battle"));
   ASSERT_NE(battle, nullptr);
-  EXPECT_EQ(battle->AnchorMin().x, 0) << "and the battle button with them";
+  EXPECT_EQ(battle->AnchorMin().x, 1) << "and the battle button across to the right edge";
   EXPECT_NE(text("BottomBar/Hint").find("Junction"), std::string::npos) << "the place tapped stays shown";
   HRX::Localization::LocalizationMgr::SetLocalizationLanguage("en");
 }
