@@ -9,6 +9,9 @@
 #include "boot/ab/bundles.h"
 #include "boot/ab/helper.h"
 #include "boot/ab/hook_sprite_textures.h"
+#include "battle/act/data/act_set_data.h"
+#include "battle/act/data/skill_timeline.h"
+#include "battle/act/track/track_info.h"
 #include "boot/hot_update/assembly_list.h"
 #include "platform/modules/metadata_image.h"
 #include "boot_fixture.h"
@@ -192,6 +195,53 @@ TEST_F(PackerTest, AtlasesAndSpritesBoundToThemLate) {
   EXPECT_NE(badStatus, 0);
   EXPECT_NE(badOutput.find("src/content.lua:9: \"o.sprite\" is not a sprite of UI/Atlas/Icons.png"), std::string::npos)
       << badOutput;
+}
+
+// Act assets hold texts, booleans, records and references: a timeline declared before the set it names is built
+// after it.
+TEST_F(PackerTest, ActAssetsWithRecordsTextsAndReferences) {
+  const std::string source =
+      "archive { name = 'act.ab', location = 'pack' }\n"
+      "asset { archive = 'act.ab', path = 'act/timeline.asset', type = 'HRX::Act::SkillTimeline',\n"
+      "        fields = { skillName = 'Volley', actSets = { { actSetData = asset('act/volley.asset'), time = 0.5,\n"
+      "                   externalArgs = { { name = 'Target', value = 'enemy' } } } } } }\n"
+      "asset { archive = 'act.ab', path = 'act/volley.asset', type = 'HRX::Act::ActSetData',\n"
+      "        fields = { Name = 'Volley', SCType = 1, AllActData = {\n"
+      "          { type = 'ActSound', RawStartTime = '#Hit,0.2', StopWhenCancel = true,\n"
+      "            RawProperties = { { name = 'volume', value = '0.5', type = 'float' } } } } } }\n"
+      "asset { archive = 'act.ab', path = 'act/arc.asset', type = 'HRX::Act::TrackInfo',\n"
+      "        fields = { YMoveCurve = { vec4(0, 0, 0, 4), vec4(1, 0, -4, 0) }, TrackTime = 2 } }\n";
+  const auto [status, output] = RunPacker(DataFolder(), source);
+  ASSERT_EQ(status, 0) << output;
+  auto archive = platform::AssetArchive::OpenFile(DataFolder() / "out" / "data" / "AssetBundles" / "act.ab");
+  ASSERT_NE(archive, nullptr);
+  auto* set = archive->LoadAsset<HRX::Act::ActSetData>("act/volley.asset");
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set->Name, "Volley");
+  EXPECT_EQ(set->SCType, HRX::Act::SpeedControlType::SCT_SHOW_TIME);
+  ASSERT_EQ(set->AllActData.size(), 1u);
+  EXPECT_EQ(set->AllActData[0].RawStartTime, "#Hit,0.2");
+  EXPECT_TRUE(set->AllActData[0].StopWhenCancel);
+  EXPECT_TRUE(set->AllActData[0].Enable);
+  EXPECT_EQ(set->AllActData[0].RawProperties[0].type, "float");
+  auto* timeline = archive->LoadAsset<HRX::Act::SkillTimeline>("act/timeline.asset");
+  ASSERT_NE(timeline, nullptr);
+  ASSERT_EQ(timeline->Count(), 1u);
+  EXPECT_EQ((*timeline)[0].actSetData.Get(), set);
+  EXPECT_FLOAT_EQ((*timeline)[0].time, 0.5f);
+  EXPECT_EQ((*timeline)[0].externalArgs[0].value, "enemy");
+  auto* track = archive->LoadAsset<HRX::Act::TrackInfo>("act/arc.asset");
+  ASSERT_NE(track, nullptr);
+  EXPECT_FLOAT_EQ(track->YMoveCurve.Evaluate(0.5f), 1);  // (4 - (-4)) / 8
+  EXPECT_EQ(track->RouteCurve, platform::KeyframeCurve::EaseInOut(0, 0, 1, 1));
+  archive->Unload(true);
+
+  const auto [badStatus, badOutput] = RunPacker(
+      DataFolder() / "bad", "archive { name = 'act.ab', location = 'pack' }\n"
+                            "asset { archive = 'act.ab', path = 'act/s.asset', type = 'HRX::Act::ActSetData',\n"
+                            "        fields = { AllActData = { { Type = 'ActSound' } } } }\n");
+  EXPECT_NE(badStatus, 0);
+  EXPECT_NE(badOutput.find("has no field Type"), std::string::npos) << badOutput;
 }
 
 TEST_F(PackerTest, SpriteAssetsOfGroupsOverOneTexture) {
