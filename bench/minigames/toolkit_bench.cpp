@@ -1,12 +1,18 @@
 // The mini-game toolkit's promises, as ratios of two measurements in one run: a plain FireAction to 10,000
-// subscribers against a plain loop over 10,000 std::function calls (at most 2), and a spawn and return from a warmed
-// pool against making and destroying the template's copy (below 1).
+// subscribers against a plain loop over 10,000 std::function calls (at most 2), a spawn and return from a warmed
+// pool against making and destroying the template's copy (below 1), and the root's look-up of a registered manager
+// against a std::unordered_map<std::string, void*> look-up by the class's short name (at most 1.5).
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <functional>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <memory>
 #include <vector>
 
+#include "minigames/toolkit/bridge/zel.h"
 #include "minigames/toolkit/lualib/zel.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/clock.h"
@@ -97,6 +103,73 @@ void BM_InstantiateAndDestroyTheTemplate(benchmark::State& state) {
 }
 BENCHMARK(BM_InstantiateAndDestroyTheTemplate)->Unit(benchmark::kMicrosecond);
 
+namespace Bridge = RaruzaDevi::QoVedeRedodu;
+
+// Managers of their own classes, so that the registry holds as many names as a game has managers.
+template <int N>
+class Manager : public Bridge::ZelG::ZelBehaviourSingleton<Manager<N>> {
+  using Base = Bridge::ZelG::ZelBehaviourSingleton<Manager<N>>;
+  static constexpr auto kName = [] {
+    std::array<char, 24> name{};
+    const std::string_view prefix = "bench::Manager";
+    for (std::size_t i = 0; i < prefix.size(); ++i) name[i] = prefix[i];
+    name[prefix.size()] = static_cast<char>('A' + N);
+    return name;
+  }();
+
+ public:
+  using TypeBase = Base;
+  static constexpr std::string_view kTypeName{kName.data(), 15};
+  const platform::TypeInfo& GetType() const override { return platform::TypeOf<Manager>(); }
+};
+
+template <int... N>
+void RegisterManagers(std::integer_sequence<int, N...>) {
+  (Bridge::ZelG::ZelGame::AddMgr<Manager<N>>(), ...);
+}
+constexpr int kManagers = 12;
+
+struct BridgeRun {
+  BridgeRun() {
+    clock = std::make_shared<platform::ManualClock>();
+    platform::SetClock(clock);
+    auto& object = platform::SceneObject::Create("Game");
+    root = &object.AddComponent<Bridge::ZelG::ZelGame>();
+    root->SetAsInstance();
+    Bridge::ZelG::ZelGame::AddMgr<Bridge::ZelG::DelegateMgr>();
+    RegisterManagers(std::make_integer_sequence<int, kManagers>());
+  }
+  ~BridgeRun() {
+    platform::EndRun();
+    platform::SetClock(nullptr);
+  }
+  std::shared_ptr<platform::ManualClock> clock;
+  Bridge::ZelG::ZelGame* root = nullptr;
+};
+
+void BM_GetMgrOfARegisteredManager(benchmark::State& state) {
+  BridgeRun run;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(Bridge::ZelG::ZelGame::GetMgr<Manager<7>>());
+  }
+  if (Bridge::ZelG::ZelGame::GetMgr<Manager<7>>() == nullptr) state.SkipWithError("the manager was not found");
+}
+BENCHMARK(BM_GetMgrOfARegisteredManager);
+
+void BM_UnorderedMapLookUpByShortName(benchmark::State& state) {
+  BridgeRun run;
+  std::unordered_map<std::string, void*> managers;
+  for (const auto& name : run.root->mgrNameList) {
+    managers.emplace(name, run.root->mgrDict.At(name).object.Get());
+  }
+  static const std::string name(zel::ShortTypeName(Manager<7>::kTypeName));
+  for (auto _ : state) {
+    auto it = managers.find(name);
+    benchmark::DoNotOptimize(it == managers.end() ? nullptr : it->second);
+  }
+}
+BENCHMARK(BM_UnorderedMapLookUpByShortName);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -107,6 +180,8 @@ int main(int argc, char** argv) {
                       "BM_PlainLoopOf10000Functions", "<= 2");
   reporter.PrintRatio("spawn and return from a warmed pool against instantiate and destroy",
                       "BM_SpawnAndReturnFromAWarmedPool", "BM_InstantiateAndDestroyTheTemplate", "< 1");
+  reporter.PrintRatio("GetMgr of a registered manager against an unordered_map look-up by its short name",
+                      "BM_GetMgrOfARegisteredManager", "BM_UnorderedMapLookUpByShortName", "<= 1.5");
   benchmark::Shutdown();
   return 0;
 }

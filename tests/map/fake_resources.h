@@ -15,13 +15,15 @@ class FakeMapResources : public HRX::Map::IMapResourceMgr {
   std::vector<std::string> loads;
   std::vector<std::string> unloads;
   std::vector<std::string> resourceLoads;  // typed assets asked for by path
+  std::map<std::string, platform::Object*> assets;  // typed assets served by path, not owned
 
   void Put(const std::string& path, std::string_view text) { files[path] = platform::Bytes(text.begin(), text.end()); }
 
   bool Exists(const std::string& path) override { return files.contains(path); }
   platform::Object* LoadResource(const std::string& path, const platform::TypeInfo&) override {
     resourceLoads.push_back(path);
-    return nullptr;
+    auto it = assets.find(path);
+    return it == assets.end() ? nullptr : it->second;
   }
   platform::SceneObject* LoadGameObject(const std::string&) override { return nullptr; }
   platform::SceneObject* LoadPrefab(const std::string&) override { return nullptr; }

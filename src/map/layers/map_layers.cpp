@@ -11,6 +11,11 @@
 #include "platform/core/error.h"
 
 namespace HRX::Map {
+
+void RemoveMapLayerFromCurrentMap(std::int32_t id) {
+  if (Map* map = Map::currentMap()) map->RemoveMapLayerByID(id);
+}
+
 namespace {
 
 using platform::Vector2;

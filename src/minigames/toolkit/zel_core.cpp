@@ -10,12 +10,19 @@
 namespace zel {
 
 void RunQueue(std::vector<Action>& queue) {
-  // Taken out first: an action may queue another (which then runs in this pass) or clear the queue.
+  // Taken out first: an action may queue another (which then runs in this pass) or clear the queue. When one
+  // raises, the whole pass goes back to the front of the queue, so that its actions run again at the next trigger.
   while (!queue.empty()) {
     std::vector<Action> running = std::move(queue);
     queue.clear();
-    for (auto& action : running) {
-      if (action) action();
+    try {
+      for (const auto& action : running) {
+        if (action) action();
+      }
+    } catch (...) {
+      running.insert(running.end(), std::make_move_iterator(queue.begin()), std::make_move_iterator(queue.end()));
+      queue = std::move(running);
+      throw;
     }
   }
 }
@@ -33,6 +40,11 @@ platform::Task<void> WhenAll(std::vector<platform::Task<void>> tasks) {
 }
 
 namespace detail {
+
+std::mutex& SingletonLockSwap() {
+  static std::mutex swap;
+  return swap;
+}
 
 void CollectLive(platform::SceneObject& from, const platform::TypeInfo& type, bool includeInactive,
                  std::vector<platform::Component*>& out) {

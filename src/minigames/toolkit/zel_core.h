@@ -12,6 +12,7 @@
 // Main thread only, apart from the shared map and set pools and the managers' instance lock.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -69,6 +70,9 @@ class Action {
   std::uint64_t serial_ = 0;
 };
 
+// An action event's key: text, or none (std::nullopt), which is another key than the empty text.
+using EventKey = std::optional<std::string>;
+
 class IEventSuber {
  public:
   virtual ~IEventSuber() = default;
@@ -87,7 +91,13 @@ class IZelAsync {
   virtual bool isAsyncInited() const = 0;
 };
 
-// Runs the queued actions in order and clears the queue; actions queued meanwhile run in the same pass.
+namespace detail {
+// Guards the swap of a manager class's lock at quit against a thread that takes it meanwhile.
+std::mutex& SingletonLockSwap();
+}  // namespace detail
+
+// Runs the queued actions in order and clears the queue; actions queued meanwhile run in the same pass. An action
+// that raises leaves the queue as it was (with those queued meanwhile), and the error rises.
 void RunQueue(std::vector<Action>& queue);
 // Ends once every task has ended; the first error among them rises.
 platform::Task<void> WhenAll(std::vector<platform::Task<void>> tasks);
@@ -106,23 +116,41 @@ class ZelGamePathT;
 template <class V>
 class ZelLevelT;
 
+// Who subscribes to a variant's bus: the engine object itself where the bus keys by object (V::kObjectBus), else
+// an IEventSuber that names itself by id.
 template <class V>
-class ZelBehaviourT : public platform::Behaviour, public IEventSuber {
+using BusSuberT = std::conditional_t<V::kObjectBus, platform::Object, IEventSuber>;
+
+namespace detail {
+struct NoEventSuber {};
+// The subscriber side of a component on the bus that keys by id: a flag the bus sets on the first subscription, and
+// the component's instance id.
+template <class Self>
+class EventSuberOf : public IEventSuber {
+ public:
+  void SetIsEventSuber(bool value) override { _eventSuber = value; }
+  InstanceId GetSuberId() const override { return InstanceIdOf(static_cast<const Self&>(*this)); }
+  bool isEventSuber() const override { return _eventSuber; }
+
+ private:
+  bool _eventSuber = false;
+};
+}  // namespace detail
+
+template <class V>
+class ZelBehaviourT
+    : public platform::Behaviour,
+      public std::conditional_t<V::kObjectBus, detail::NoEventSuber, detail::EventSuberOf<ZelBehaviourT<V>>> {
   HRX_OBJECT(ZelBehaviourT, platform::Behaviour, V::kZelBehaviour)
 
  public:
-  void SetIsEventSuber(bool value) override { _eventSuber = value; }
-  InstanceId GetSuberId() const override { return InstanceIdOf(*this); }
-  bool isEventSuber() const override { return _eventSuber; }
   // Names the scene object after the component's short type name.
   virtual void SyncName() { Owner().SetName(std::string(ShortTypeName(GetType().name))); }
 
  protected:
-  // Forgets the component's subscriptions when it subscribed and a live root and a bus exist. Overriders call it.
+  // Forgets the component's subscriptions while a live root exists: on the object bus always (asking the root for
+  // the bus), elsewhere only once the component has subscribed. Overriders call it.
   void OnDestroy() override;
-
- private:
-  bool _eventSuber = false;
 };
 
 template <class V>
@@ -158,11 +186,15 @@ template <class V, class T>
 class ZelBehaviourSingletonT : public ZelBehaviourSingletonBaseT<V>, public IZelSingleton, public IZelAsync {
  public:
   using TypeBase = ZelBehaviourSingletonBaseT<V>;
-  static inline const std::string kTypeName = std::string(V::kZelBehaviourSingleton) + "<" + std::string(T::kTypeName) + ">";
+  static inline const std::string kTypeName =
+      std::string(V::kZelBehaviourSingleton) + "<" + std::string(T::kTypeName) + ">";
 
-  // The live instance, found or made; null while the type is quitting.
+  // The live instance under the class's lock: the first active T in the scene, or else a new persistent scene
+  // object "(singleton) " + T's full name; null once an instance of T was destroyed, until the application quits.
+  // Other threads may ask while the main thread leaves the scene alone: the lock keeps them from making two.
   static T* Instance();
-  static bool IsQuitting() { return state_->quitting; }
+  static T* _Instance() { return Instance(); }
+  static bool IsQuitting() { return state_->applicationIsQuitting; }
 
   bool needAysncInit() const override { return false; }
   bool isAsyncInited() const override { return isAsyncInited_; }
@@ -171,6 +203,8 @@ class ZelBehaviourSingletonT : public ZelBehaviourSingletonBaseT<V>, public IZel
   void SetAysncInitBool(bool value);
   void RegisterOnAsyncInited(Action action);
   std::vector<Action> onAsyncInited;
+  // Name the scene object after the class's short name.
+  void SetGameObjectName() { this->SyncName(); }
 
  protected:
   void OnCreate() override;
@@ -180,18 +214,63 @@ class ZelBehaviourSingletonT : public ZelBehaviourSingletonBaseT<V>, public IZel
 
  private:
   struct State {
-    std::shared_ptr<std::mutex> lock = std::make_shared<std::mutex>();
+    std::shared_ptr<std::mutex> _lock = std::make_shared<std::mutex>();
     platform::Handle<T> instance;
-    bool quitting = false;
+    std::atomic<bool> applicationIsQuitting = false;
   };
+  // The class's lock as it is now, held by the caller while it uses it.
+  static std::shared_ptr<std::mutex> Lock() {
+    State& state = *state_;
+    std::lock_guard guard(detail::SingletonLockSwap());
+    return state._lock;
+  }
   void HearQuit() { OnApplicationQuit(); }
   bool isAsyncInited_ = false;
   static inline platform::RunLocal<State> state_;
 };
 
 // ---------------------------------------------------------------------------------------------------------------
+namespace detail {
+// The root's per-frame and per-step hooks: the host's actions on each root, run where the variant lets the root
+// run them (V::kRootRunsHostHooks) ...
+template <class V, bool kStatic = V::kStaticFrameEvents>
+class RootFrameHooks {
+ public:
+  Action onUpdate, onFixedUpdate;
+
+ protected:
+  void RaiseUpdate() {
+    if constexpr (V::kRootRunsHostHooks) {
+      if (onUpdate) onUpdate();
+    }
+  }
+  void RaiseFixedUpdate() {
+    if constexpr (V::kRootRunsHostHooks) {
+      if (onFixedUpdate) onFixedUpdate();
+    }
+  }
+};
+// ... or events of the variant, raised by every live root.
 template <class V>
-class ZelGameT : public ZelBehaviourT<V> {
+class RootFrameHooks<V, true> {
+ public:
+  static platform::Event<>& onUpdate() { return state_->onUpdate; }
+  static platform::Event<>& onFixedUpdate() { return state_->onFixedUpdate; }
+
+ protected:
+  static void RaiseUpdate() { state_->onUpdate.Invoke(); }
+  static void RaiseFixedUpdate() { state_->onFixedUpdate.Invoke(); }
+
+ private:
+  struct State {
+    platform::Event<> onUpdate, onFixedUpdate;
+  };
+  static inline platform::RunLocal<State> state_;
+};
+}  // namespace detail
+
+template <class V>
+class ZelGameT : public ZelBehaviourT<V>, public detail::RootFrameHooks<V> {
   HRX_OBJECT(ZelGameT, ZelBehaviourT<V>, V::kZelGame)
 
  public:
@@ -206,8 +285,14 @@ class ZelGameT : public ZelBehaviourT<V> {
   static bool IsInited() { return state_->IsInited; }
   static void SetIsInited(bool value) { state_->IsInited = value; }
   static bool ApplicationIsQuitting();
+  // The editor switch and the registry's logging switch: the variant's own static switches where it has them
+  // (V::kStaticSwitches, set from the root's fields when it is validated), else the current root's fields.
   static bool IsHideEditorExtras();
   static bool DebugMgr();
+  static void SetIsHideEditorExtras(bool value) requires(V::kStaticSwitches) { state_->IsHideEditorExtras = value; }
+  static void SetDebugMgr(bool value) requires(V::kStaticSwitches) { state_->DebugMgr = value; }
+  // The editor's validation of the root: copies its switches to the static ones.
+  void OnValidate();
   static platform::Event<ZelPlayModeStateChange>& onPlayModeStateChange() { return state_->onPlayModeStateChange; }
   virtual bool isAysncInit() const { return false; }
   platform::Camera* mainCam();
@@ -222,9 +307,12 @@ class ZelGameT : public ZelBehaviourT<V> {
   static void SetInitBool(const IZelSingleton& singleton, bool bo);
   static std::size_t QueuedCount() { return state_->onInited.size(); }
 
-  // The manager registry.
+  // The manager registry, by the short name of the manager's class. A name registered with a manager of another
+  // class raises platform::Error from GetMgr and the typed AddMgr forms.
   static void AddMgr(const platform::TypeInfo& t, IZelSingleton& obj);
   static platform::Component* GetMgrByName(const std::string& name);
+  // GetMgrByName on this root, live or not.
+  platform::Component* GetMgrByName2(const std::string& name);
   template <class T>
   static T* GetMgr();
   template <class T>
@@ -237,10 +325,11 @@ class ZelGameT : public ZelBehaviourT<V> {
   static T* AddMgrByName(T& manager, const std::string& name);
 
   // The event bus facade.
-  static void SubAcion(IEventSuber& suber, Action action, std::string key, platform::Object* targerId = nullptr);
-  static void UnSubAction(IEventSuber& suber, const Action& action, std::string key, platform::Object* targerId = nullptr);
-  static void FireAction(std::string key, platform::Object* targerId = nullptr);
-  static void UnSubAll(IEventSuber& suber);
+  using Suber = BusSuberT<V>;
+  static void SubAcion(Suber& suber, Action action, EventKey key, platform::Object* targerId = nullptr);
+  static void UnSubAction(Suber& suber, const Action& action, EventKey key, platform::Object* targerId = nullptr);
+  static void FireAction(EventKey key, platform::Object* targerId = nullptr);
+  static void UnSubAll(Suber& suber);
   bool TryGetDelegateMgr();
 
   // The pool facade.
@@ -256,11 +345,10 @@ class ZelGameT : public ZelBehaviourT<V> {
   static void ReturnObject(platform::Object* clone, bool returnToPool = true);
   static void DestroyZel(platform::Object* object);
 
-  // Arcade hooks and state.
+  // Host hooks and arcade state.
   static bool Running();
   Action onClose, onFail, onPause, onReset, onResume, onWin, onPlay;
   Action onLuaStateNone, onLuaStateLoading, onLuaStatePlaying, onLuaStatePause, onLuaStateFinish;
-  Action onUpdate, onFixedUpdate;
   bool running = false;
 
   // Lua-library members.
@@ -284,6 +372,9 @@ class ZelGameT : public ZelBehaviourT<V> {
   struct MgrEntry {
     platform::Handle<platform::Object> object;
     IZelSingleton* plain = nullptr;  // a manager that is no object (not owned)
+    // The manager as its own class, so that a look-up by that class needs no cast.
+    const platform::TypeInfo* exactType = nullptr;
+    void* exact = nullptr;
     IZelSingleton* Get() const;
   };
   UDictionary<std::string, MgrEntry> mgrDict;
@@ -303,8 +394,16 @@ class ZelGameT : public ZelBehaviourT<V> {
     bool IsInited = false;
     std::vector<Action> onInited;
     platform::Event<ZelPlayModeStateChange> onPlayModeStateChange;
+    bool IsHideEditorExtras = false;
+    bool DebugMgr = false;
   };
   static ZelGameT* Live();
+  static bool Logging(const ZelGameT& game);
+  template <class T>
+  static MgrEntry EntryOf(T& manager);
+  template <class T>
+  static T* Typed(const MgrEntry& entry, const std::string& name);
+  static platform::Component* ByName(ZelGameT& game, const std::string& name);
   static InstanceId KeyOf(const IZelSingleton& singleton);
   void ResetLuaLibState();
   void HearQuit();
@@ -313,17 +412,20 @@ class ZelGameT : public ZelBehaviourT<V> {
 };
 
 // ---------------------------------------------------------------------------------------------------------------
-// An event address: key and target instance id.
+// An event address: key and target instance id. An action key may be absent, which is another key than the empty
+// text.
 struct EventAddress {
   std::string key;
   InstanceId target = 0;
+  bool noKey = false;
   friend bool operator==(const EventAddress&, const EventAddress&) = default;
 };
 struct EventAddressHash {
   std::size_t operator()(const EventAddress& a) const {
-    return std::hash<std::string>()(a.key) ^ (std::hash<InstanceId>()(a.target) * 0x9E3779B97F4A7C15ull);
+    return (std::hash<std::string>()(a.key) + a.noKey) ^ (std::hash<InstanceId>()(a.target) * 0x9E3779B97F4A7C15ull);
   }
 };
+
 
 // A typed handler: an action taking the payload, or a function giving a task.
 class TypedHandlerBase {
@@ -412,6 +514,11 @@ constexpr std::string_view EventTypeName() {
   else return ShortTypeName(T::kTypeName);
 }
 
+// The event bus of a variant, of one of two designs. The object bus (V::kObjectBus) keys subscribers and targets by
+// the engine objects themselves, ignores a repeated subscription (the first handler stays) and makes its tables
+// afresh. The other keys them by instance id, combines a repeated action subscription with the one held (both run),
+// and takes its tables from the shared pools. Either way, subscribers are kept in the order they first subscribed,
+// and a handler may subscribe, unsubscribe, or destroy any subscriber or the bus itself while an address fires.
 template <class V>
 class DelegateMgrT : public ZelBehaviourSingletonT<V, DelegateMgrT<V>> {
   using SingletonBase = ZelBehaviourSingletonT<V, DelegateMgrT<V>>;
@@ -419,47 +526,82 @@ class DelegateMgrT : public ZelBehaviourSingletonT<V, DelegateMgrT<V>> {
 
  public:
   using Game = ZelGameT<V>;
+  using Suber = BusSuberT<V>;
+  template <class Map>
+  using Dict = std::unordered_map<EventAddress, std::shared_ptr<Map>, EventAddressHash>;
+  using ActionDict = Dict<ActionMap>;
+  using GenericDict = Dict<GenericMap>;
   // The key as the bus uses it: trimmed when it is neither empty nor none.
   static std::string TrimKey(std::string key);
 
-  void SubAcion(IEventSuber& suber, Action action, std::string key, platform::Object* targerId = nullptr);
-  void UnSubAction(IEventSuber& suber, const Action& action, std::string key, platform::Object* targerId = nullptr);
-  void FireAction(std::string key, platform::Object* targerId = nullptr);
-  void UnSubAll(IEventSuber& suber);
+  void SubAcion(Suber& suber, Action action, EventKey key, platform::Object* targerId = nullptr);
+  // The object bus drops the subscriber's entry whatever `action` is; the other removes that action from it.
+  void UnSubAction(Suber& suber, const Action& action, EventKey key, platform::Object* targerId = nullptr);
+  void FireAction(EventKey key, platform::Object* targerId = nullptr);
+  void UnSubAll(Suber& suber);
 
   template <class T>
-  void Sub(IEventSuber& suber, platform::Delegate<void(const T&)> handler, const std::string& extraKey = {},
+  void Sub(Suber& suber, platform::Delegate<void(const T&)> handler, const std::string& extraKey = {},
            platform::Object* target = nullptr);
   template <class T>
-  void Sub(IEventSuber& suber, platform::Delegate<platform::Task<void>(const T&)> handler,
-           const std::string& extraKey = {}, platform::Object* target = nullptr);
+  void Sub(Suber& suber, platform::Delegate<platform::Task<void>(const T&)> handler, const std::string& extraKey = {},
+           platform::Object* target = nullptr);
   template <class T>
-  void UnSub(IEventSuber& suber, const std::string& extraKey = {}, platform::Object* target = nullptr);
+  void UnSub(Suber& suber, const std::string& extraKey = {}, platform::Object* target = nullptr);
+  // The handler is not consulted: the subscriber's one handler at the address goes.
+  template <class T>
+  void UnSub(Suber& suber, const platform::Delegate<void(const T&)>&, const std::string& extraKey = {},
+             platform::Object* target = nullptr) {
+    UnSub<T>(suber, extraKey, target);
+  }
+  template <class T>
+  void UnSub(Suber& suber, const platform::Delegate<platform::Task<void>(const T&)>&, const std::string& extraKey = {},
+             platform::Object* target = nullptr) {
+    UnSub<T>(suber, extraKey, target);
+  }
   template <class T>
   void Fire(const T& payload, const std::string& extraKey = {}, platform::Object* target = nullptr);
+  // The task that ends when every task handler's task has ended (and fails when one failed); none when the fire
+  // was refused or nobody listens at the address.
   template <class T>
-  platform::Task<void> FireAsync(const T& payload, const std::string& extraKey = {}, platform::Object* target = nullptr);
+  std::optional<platform::Task<void>> FireAsync(const T& payload, const std::string& extraKey = {},
+                                                platform::Object* target = nullptr);
 
-  std::unordered_map<EventAddress, std::shared_ptr<ActionMap>, EventAddressHash> eveDictAction;
-  std::unordered_map<EventAddress, std::shared_ptr<GenericMap>, EventAddressHash> eveDictActionGeneric;
+  // Typed subscriptions, action subscriptions, and every address each subscriber holds in either.
+  GenericDict eveDictActionGeneric;
+  ActionDict eveDictAction;
   std::unordered_map<InstanceId, std::shared_ptr<AddressSet>> keysDict;
+  // The object bus's names of the two tables.
+  GenericDict& eveDict() requires(V::kObjectBus) { return eveDictActionGeneric; }
+  ActionDict& eveDict2() requires(V::kObjectBus) { return eveDictAction; }
 
  protected:
   void OnDestroy() override;
 
  private:
+  static InstanceId IdOf(const Suber& suber);
+  static void MarkSuber(Suber& suber);
+  template <class Map>
+  static std::shared_ptr<Map> NewTable();
+  template <class Map>
+  static void FreeTable(std::shared_ptr<Map> table);
+  // Drops the subscriber's entry at the address; the address goes with its last entry.
+  template <class Map>
+  static void DropEntry(Dict<Map>& dict, typename Dict<Map>::iterator it, InstanceId id);
+  // Takes the address out of the subscriber's set; the set goes with its last address.
+  void Forget(InstanceId id, const EventAddress& address);
   bool Refused() const;
-  std::optional<EventAddress> Address(std::string key, platform::Object* target) const;
+  std::optional<EventAddress> Address(EventKey key, platform::Object* target) const;
   template <class T>
   std::optional<EventAddress> TypedAddress(const std::string& extraKey, platform::Object* target) const;
-  void Remember(IEventSuber& suber, const EventAddress& address);
+  void Remember(InstanceId id, const EventAddress& address);
   template <class T>
-  void SubTyped(IEventSuber& suber, std::shared_ptr<TypedHandler<T>> handler, const std::string& extraKey,
+  void SubTyped(Suber& suber, std::shared_ptr<TypedHandler<T>> handler, const std::string& extraKey,
                 platform::Object* target);
   // Calls every typed handler at the address; task functions' tasks go to `started` when given, else they run as
-  // routines of their own.
+  // routines of their own. False when nobody listens there.
   template <class T>
-  void FireTyped(const T& payload, const EventAddress& address, std::vector<platform::Task<void>>* started);
+  bool FireTyped(const T& payload, const EventAddress& address, std::vector<platform::Task<void>>* started);
 };
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -23,7 +23,9 @@ std::vector<platform::Component*> FindAllInScene(const platform::TypeInfo& type,
 // ---------------------------------------------------------------------------------------------------------------
 template <class V>
 void ZelBehaviourT<V>::OnDestroy() {
-  if (!_eventSuber) return;
+  if constexpr (!V::kObjectBus) {
+    if (!this->isEventSuber()) return;
+  }
   auto* game = ZelGameT<V>::Instance();
   if (!platform::IsAlive(game)) return;
   if (auto* bus = ZelGameT<V>::template GetMgr<DelegateMgrT<V>>()) bus->UnSubAll(*this);
@@ -32,17 +34,21 @@ void ZelBehaviourT<V>::OnDestroy() {
 template <class V, class T>
 T* ZelBehaviourSingletonT<V, T>::Instance() {
   State& state = *state_;
-  const std::shared_ptr<std::mutex> lock = state.lock;
+  if (state.applicationIsQuitting) return nullptr;
+  // Held for the call: the quit hook may replace the class's lock meanwhile.
+  const std::shared_ptr<std::mutex> lock = Lock();
   std::lock_guard guard(*lock);
-  if (state.quitting) return nullptr;
-  if (T* live = state.instance.Get()) return live;
-  for (auto* found : detail::FindAllInScene(platform::TypeOf<T>(), false)) {
-    state.instance = static_cast<T*>(found);
+  if (state.applicationIsQuitting) return nullptr;
+  if (T* live = state.instance.Get(); platform::IsAlive(live)) return live;
+  const auto active = detail::FindAllInScene(platform::TypeOf<T>(), false);
+  if (!active.empty()) {
+    state.instance = static_cast<T*>(active.front());
     return state.instance.Get();
   }
-  auto& object = platform::SceneObject::Create(std::string(ShortTypeName(T::kTypeName)));
+  auto& object = platform::SceneObject::Create("(singleton) " + std::string(T::kTypeName));
   T& made = object.template AddComponent<T>();
   state.instance = &made;
+  platform::SceneObject::MarkPersistent(object);
   return &made;
 }
 
@@ -67,27 +73,36 @@ void ZelBehaviourSingletonT<V, T>::OnCreate() {
 template <class V, class T>
 void ZelBehaviourSingletonT<V, T>::OnDestroy() {
   platform::Application::Quitting().Remove(platform::Bind(this, &ZelBehaviourSingletonT::HearQuit));
-  if (!std::is_same_v<T, DelegateMgrT<V>> && platform::IsAlive(ZelGameT<V>::Instance())) {
+  if constexpr (std::is_same_v<T, DelegateMgrT<V>>) {
+    static_cast<T*>(this)->UnSubAll(*this);  // the bus going forgets its own subscriptions
+  } else if (platform::IsAlive(ZelGameT<V>::Instance())) {
     if (auto* bus = ZelGameT<V>::template GetMgr<DelegateMgrT<V>>()) bus->UnSubAll(*this);
   }
   State& state = *state_;
+  const std::shared_ptr<std::mutex> lock = Lock();
+  std::lock_guard guard(*lock);
   if (state.instance.Get() == static_cast<T*>(this)) state.instance.Reset();
-  state.quitting = true;
+  state.applicationIsQuitting = true;
 }
 
 template <class V, class T>
 void ZelBehaviourSingletonT<V, T>::OnApplicationQuit() {
   State& state = *state_;
-  state.instance.Reset();
-  state.lock = std::make_shared<std::mutex>();
-  state.quitting = false;
+  {
+    const std::shared_ptr<std::mutex> lock = Lock();
+    std::lock_guard guard(*lock);
+    state.instance.Reset();
+    state.applicationIsQuitting = false;
+  }
+  std::lock_guard swap(detail::SingletonLockSwap());
+  state._lock = std::make_shared<std::mutex>();
 }
 
 // ---------------------------------------------------------------------------------------------------------------
 template <class V>
 void ZelGameT<V>::Describe(platform::Type<ZelGameT>& type) {
   type.Field("ZelGamePath", &ZelGameT::ZelGamePath)
-      .Field("hideEditorExtras", &ZelGameT::hideEditorExtras)
+      .Field(std::string(V::kHideEditorExtrasField), &ZelGameT::hideEditorExtras)
       .Field("debugMgr", &ZelGameT::debugMgr)
       .Field("Language", &ZelGameT::Language)
       .Field("levelIndex", &ZelGameT::levelIndex)
@@ -113,13 +128,33 @@ bool ZelGameT<V>::ApplicationIsQuitting() {
 }
 template <class V>
 bool ZelGameT<V>::IsHideEditorExtras() {
-  auto* game = Live();
-  return game && game->hideEditorExtras;
+  if constexpr (V::kStaticSwitches) {
+    return state_->IsHideEditorExtras;
+  } else {
+    auto* game = Live();
+    return game && game->hideEditorExtras;
+  }
 }
 template <class V>
 bool ZelGameT<V>::DebugMgr() {
-  auto* game = Live();
-  return game && game->debugMgr;
+  if constexpr (V::kStaticSwitches) {
+    return state_->DebugMgr;
+  } else {
+    auto* game = Live();
+    return game && game->debugMgr;
+  }
+}
+template <class V>
+bool ZelGameT<V>::Logging(const ZelGameT& game) {
+  if constexpr (V::kStaticSwitches) return state_->DebugMgr;
+  else return game.debugMgr;
+}
+template <class V>
+void ZelGameT<V>::OnValidate() {
+  if constexpr (V::kStaticSwitches) {
+    state_->IsHideEditorExtras = hideEditorExtras;
+    state_->DebugMgr = debugMgr;
+  }
 }
 template <class V>
 bool ZelGameT<V>::Running() {
@@ -197,15 +232,39 @@ IZelSingleton* ZelGameT<V>::MgrEntry::Get() const {
 }
 
 template <class V>
+template <class T>
+typename ZelGameT<V>::MgrEntry ZelGameT<V>::EntryOf(T& manager) {
+  MgrEntry entry;
+  entry.object = platform::Handle<platform::Object>(&manager);
+  entry.exactType = &platform::TypeOf<T>();
+  entry.exact = &manager;
+  return entry;
+}
+
+template <class V>
+template <class T>
+T* ZelGameT<V>::Typed(const MgrEntry& entry, const std::string& name) {
+  if (entry.exactType == &platform::TypeOf<T>()) {
+    platform::Object* object = entry.object.Get();
+    return platform::IsAlive(object) ? static_cast<T*>(entry.exact) : nullptr;
+  }
+  IZelSingleton* held = entry.Get();
+  if (!held) return nullptr;  // its manager has gone
+  auto* typed = dynamic_cast<T*>(held);
+  if (!typed) throw platform::Error(platform::Format("mgr {0} is no {1}", name, T::kTypeName));
+  return platform::IsAlive(typed) ? typed : nullptr;
+}
+
+template <class V>
 void ZelGameT<V>::AddMgr(const platform::TypeInfo& t, IZelSingleton& obj) {
   auto* game = Live();
   if (!game) return;
   const std::string name(ShortTypeName(t.name));
   if (game->mgrDict.Contains(name)) {
-    if (game->debugMgr) platform::Console::Info(platform::Format("mgr exist : {0}", t.name));
+    if (Logging(*game)) platform::Console::Info(platform::Format("mgr exist : {0}", t.name));
     return;
   }
-  if (game->debugMgr) platform::Console::Info(platform::Format("add mgr : {0}", t.name));
+  if (Logging(*game)) platform::Console::Info(platform::Format("add mgr : {0}", t.name));
   if (obj.needAysncInit()) {
     if (auto* async = dynamic_cast<IZelAsync*>(&obj)) game->initDict.Set(KeyOf(obj), async->isAsyncInited());
   }
@@ -217,12 +276,21 @@ void ZelGameT<V>::AddMgr(const platform::TypeInfo& t, IZelSingleton& obj) {
 }
 
 template <class V>
+platform::Component* ZelGameT<V>::ByName(ZelGameT& game, const std::string& name) {
+  if (const MgrEntry* entry = game.mgrDict.Find(name)) return dynamic_cast<platform::Component*>(entry->object.Get());
+  if constexpr (V::kWarnMissingMgr) platform::Console::Warning("mgr not exist : " + name);
+  return nullptr;
+}
+
+template <class V>
 platform::Component* ZelGameT<V>::GetMgrByName(const std::string& name) {
   auto* game = Live();
-  if (!game) return nullptr;
-  const MgrEntry* entry = game->mgrDict.Find(name);
-  if (!entry) return nullptr;
-  return dynamic_cast<platform::Component*>(entry->object.Get());
+  return game ? ByName(*game, name) : nullptr;
+}
+
+template <class V>
+platform::Component* ZelGameT<V>::GetMgrByName2(const std::string& name) {
+  return ByName(*this, name);
 }
 
 template <class V>
@@ -230,20 +298,22 @@ template <class T>
 T* ZelGameT<V>::GetMgr() {
   auto* game = Live();
   if (!game) return nullptr;
-  const std::string name(ShortTypeName(T::kTypeName));
-  if (const MgrEntry* entry = game->mgrDict.Find(name)) {
-    if (auto* live = dynamic_cast<T*>(entry->Get())) return platform::IsAlive(live) ? live : nullptr;
-    return nullptr;
-  }
+  static const std::string name(ShortTypeName(T::kTypeName));
+  if (const MgrEntry* entry = game->mgrDict.Find(name)) return Typed<T>(*entry, name);
+  // Not registered: searched for, and registered where it is, name and place unchanged.
   std::vector<platform::Component*> found;
   if constexpr (V::kGetMgrSearchesWholeScene) {
     found = detail::FindAllInScene(platform::TypeOf<T>(), true);
   } else {
     detail::CollectLive(game->Owner(), platform::TypeOf<T>(), true, found);
   }
-  if (found.empty()) return nullptr;
+  if (found.empty()) {
+    if constexpr (V::kWarnMissingMgr) platform::Console::Warning(platform::Format("mgr not exist : {0}", T::kTypeName));
+    return nullptr;
+  }
   T* manager = static_cast<T*>(found.front());
   AddMgr(platform::TypeOf<T>(), *manager);
+  if (MgrEntry* entry = game->mgrDict.Find(name); entry && entry->object.Get() == manager) *entry = EntryOf(*manager);
   return manager;
 }
 
@@ -254,16 +324,18 @@ T* ZelGameT<V>::AddMgr() {
   if (!game) return nullptr;
   const std::string name(ShortTypeName(T::kTypeName));
   if (const MgrEntry* entry = game->mgrDict.Find(name)) {
-    if (game->debugMgr) platform::Console::Info(platform::Format("mgr exist : {0}", T::kTypeName));
-    return dynamic_cast<T*>(entry->Get());
+    if (Logging(*game)) platform::Console::Info(platform::Format("mgr exist : {0}", T::kTypeName));
+    return Typed<T>(*entry, name);
   }
-  if (game->debugMgr) platform::Console::Info(platform::Format("add mgr : {0}", T::kTypeName));
+  if (Logging(*game)) platform::Console::Info(platform::Format("add mgr : {0}", T::kTypeName));
   auto& object = platform::SceneObject::Create(name, &game->Transform());
   T& manager = object.template AddComponent<T>();
+  // Its creation may have registered a manager of the name meanwhile; that one stays.
+  if (const MgrEntry* entry = game->mgrDict.Find(name)) return Typed<T>(*entry, name);
   if (manager.needAysncInit()) game->initDict.Set(KeyOf(manager), manager.isAsyncInited());
-  game->mgrDict.Set(name, MgrEntry{platform::Handle<platform::Object>(&manager), nullptr});
+  game->mgrDict.Set(name, EntryOf(manager));
   game->mgrNameList.push_back(name);
-  object.SetName(platform::Format("{0}:{1}", game->mgrDict.size(), name));
+  object.SetName(platform::Format("{0}:{1}", game->mgrNameList.size(), name));
   return &manager;
 }
 
@@ -275,10 +347,13 @@ T* ZelGameT<V>::AddMgr(T& manager) {
   const std::string name(ShortTypeName(T::kTypeName));
   if (const MgrEntry* entry = game->mgrDict.Find(name)) {
     platform::Console::Warning(platform::Format("mgr exist : {0}", T::kTypeName));
-    return dynamic_cast<T*>(entry->Get());
+    return Typed<T>(*entry, name);
   }
-  AddMgr(platform::TypeOf<T>(), manager);
-  manager.Owner().SetName(platform::Format("{0}:{1}", game->mgrDict.size(), name));
+  if (Logging(*game)) platform::Console::Info(platform::Format("add mgr : {0}", T::kTypeName));
+  if (manager.needAysncInit()) game->initDict.Set(KeyOf(manager), manager.isAsyncInited());
+  game->mgrDict.Set(name, EntryOf(manager));
+  game->mgrNameList.push_back(name);
+  manager.Owner().SetName(platform::Format("{0}:{1}", game->mgrNameList.size(), name));
   return &manager;
 }
 
@@ -292,7 +367,8 @@ bool ZelGameT<V>::RemoveMgr() {
   if (!entry) return false;
   auto* component = dynamic_cast<platform::Component*>(entry->object.Get());
   game->mgrDict.Erase(name);
-  std::erase(game->mgrNameList, name);
+  auto& names = game->mgrNameList;
+  if (auto at = std::find(names.begin(), names.end(), name); at != names.end()) names.erase(at);
   if (component) platform::SceneObject::Destroy(&component->Owner());
   return true;
 }
@@ -304,11 +380,11 @@ T* ZelGameT<V>::AddMgrByName(T& manager, const std::string& name) {
   if (!game) return nullptr;
   if (const MgrEntry* entry = game->mgrDict.Find(name)) {
     platform::Console::Warning("mgr exist : " + name);
-    return dynamic_cast<T*>(entry->Get());
+    return Typed<T>(*entry, name);
   }
-  if (game->debugMgr) platform::Console::Info("add mgr : " + name);
+  if (Logging(*game)) platform::Console::Info("add mgr : " + name);
   if (manager.needAysncInit()) game->initDict.Set(KeyOf(manager), manager.isAsyncInited());
-  game->mgrDict.Set(name, MgrEntry{platform::Handle<platform::Object>(&manager), nullptr});
+  game->mgrDict.Set(name, EntryOf(manager));
   game->mgrNameList.push_back(name);
   manager.Owner().SetName(platform::Format("{0}:{1}", game->mgrNameList.size(), name));
   return &manager;
@@ -327,22 +403,24 @@ bool ZelGameT<V>::TryGetDelegateMgr() {
 }
 
 template <class V>
-void ZelGameT<V>::SubAcion(IEventSuber& suber, Action action, std::string key, platform::Object* targerId) {
+void ZelGameT<V>::SubAcion(Suber& suber, Action action, EventKey key, platform::Object* targerId) {
   auto* game = Live();
-  if (game && game->TryGetDelegateMgr()) game->delegateMgr->SubAcion(suber, std::move(action), std::move(key), targerId);
+  if (game && game->TryGetDelegateMgr()) {
+    game->delegateMgr->SubAcion(suber, std::move(action), std::move(key), targerId);
+  }
 }
 template <class V>
-void ZelGameT<V>::UnSubAction(IEventSuber& suber, const Action& action, std::string key, platform::Object* targerId) {
+void ZelGameT<V>::UnSubAction(Suber& suber, const Action& action, EventKey key, platform::Object* targerId) {
   auto* game = Live();
   if (game && game->TryGetDelegateMgr()) game->delegateMgr->UnSubAction(suber, action, std::move(key), targerId);
 }
 template <class V>
-void ZelGameT<V>::FireAction(std::string key, platform::Object* targerId) {
+void ZelGameT<V>::FireAction(EventKey key, platform::Object* targerId) {
   auto* game = Live();
   if (game && game->TryGetDelegateMgr()) game->delegateMgr->FireAction(std::move(key), targerId);
 }
 template <class V>
-void ZelGameT<V>::UnSubAll(IEventSuber& suber) {
+void ZelGameT<V>::UnSubAll(Suber& suber) {
   auto* game = Live();
   if (game && game->TryGetDelegateMgr()) game->delegateMgr->UnSubAll(suber);
 }
@@ -409,15 +487,11 @@ void ZelGameT<V>::OnCreate() {
 
 template <class V>
 void ZelGameT<V>::OnFrame() {
-  if constexpr (V::kRootRunsHostHooks) {
-    if (onUpdate) onUpdate();
-  }
+  this->RaiseUpdate();
 }
 template <class V>
 void ZelGameT<V>::OnFixedStep() {
-  if constexpr (V::kRootRunsHostHooks) {
-    if (onFixedUpdate) onFixedUpdate();
-  }
+  this->RaiseFixedUpdate();
 }
 
 template <class V>
@@ -507,6 +581,64 @@ std::string DelegateMgrT<V>::TrimKey(std::string key) {
 }
 
 template <class V>
+InstanceId DelegateMgrT<V>::IdOf(const Suber& suber) {
+  if constexpr (V::kObjectBus) return InstanceIdOf(suber);
+  else return suber.GetSuberId();
+}
+
+template <class V>
+void DelegateMgrT<V>::MarkSuber(Suber& suber) {
+  if constexpr (!V::kObjectBus) suber.SetIsEventSuber(true);
+}
+
+template <class V>
+template <class Map>
+std::shared_ptr<Map> DelegateMgrT<V>::NewTable() {
+  if constexpr (V::kObjectBus) return std::make_shared<Map>();
+  else return DictionaryPool<Map>::New();
+}
+
+template <class V>
+template <class Map>
+void DelegateMgrT<V>::FreeTable(std::shared_ptr<Map> table) {
+  // A table that still fires is left to its firing; it is dropped when that ends.
+  if constexpr (!V::kObjectBus) {
+    if (table->firing == 0) DictionaryPool<Map>::Free(std::move(table));
+  }
+}
+
+template <class V>
+template <class Map>
+void DelegateMgrT<V>::DropEntry(Dict<Map>& dict, typename Dict<Map>::iterator it, InstanceId id) {
+  it->second->Erase(id);
+  if (it->second->Live() != 0) return;
+  std::shared_ptr<Map> table = std::move(it->second);
+  dict.erase(it);
+  FreeTable(std::move(table));
+}
+
+template <class V>
+void DelegateMgrT<V>::Remember(InstanceId id, const EventAddress& address) {
+  auto& set = keysDict[id];
+  if (!set) {
+    if constexpr (V::kObjectBus) set = std::make_shared<AddressSet>();
+    else set = HashSetPool<AddressSet>::New();
+  }
+  set->insert(address);
+}
+
+template <class V>
+void DelegateMgrT<V>::Forget(InstanceId id, const EventAddress& address) {
+  auto it = keysDict.find(id);
+  if (it == keysDict.end()) return;
+  it->second->erase(address);
+  if (!it->second->empty()) return;
+  std::shared_ptr<AddressSet> set = std::move(it->second);
+  keysDict.erase(it);
+  if constexpr (!V::kObjectBus) HashSetPool<AddressSet>::Free(std::move(set));
+}
+
+template <class V>
 bool DelegateMgrT<V>::Refused() const {
   if (this->needAysncInit() && !this->isAsyncInited()) {
     platform::Console::Error("尚未初始化完成");
@@ -516,10 +648,11 @@ bool DelegateMgrT<V>::Refused() const {
 }
 
 template <class V>
-std::optional<EventAddress> DelegateMgrT<V>::Address(std::string key, platform::Object* target) const {
+std::optional<EventAddress> DelegateMgrT<V>::Address(EventKey key, platform::Object* target) const {
   if (!target) target = Game::Instance();
   if (!platform::IsAlive(target)) return std::nullopt;
-  return EventAddress{TrimKey(std::move(key)), InstanceIdOf(*target)};
+  if (!key) return EventAddress{{}, InstanceIdOf(*target), true};
+  return EventAddress{TrimKey(std::move(*key)), InstanceIdOf(*target)};
 }
 
 template <class V>
@@ -532,55 +665,53 @@ std::optional<EventAddress> DelegateMgrT<V>::TypedAddress(const std::string& ext
 }
 
 template <class V>
-void DelegateMgrT<V>::Remember(IEventSuber& suber, const EventAddress& address) {
-  auto& set = keysDict[suber.GetSuberId()];
-  if (!set) set = HashSetPool<AddressSet>::New();
-  set->insert(address);
-}
-
-template <class V>
-void DelegateMgrT<V>::SubAcion(IEventSuber& suber, Action action, std::string key, platform::Object* targerId) {
+void DelegateMgrT<V>::SubAcion(Suber& suber, Action action, EventKey key, platform::Object* targerId) {
   const auto address = Address(std::move(key), targerId);
   if (!address) return;
-  suber.SetIsEventSuber(true);
+  MarkSuber(suber);
+  const InstanceId id = IdOf(suber);
   auto& inner = eveDictAction[*address];
-  if (!inner) inner = DictionaryPool<ActionMap>::New();
-  if (auto* entry = inner->Find(suber.GetSuberId())) {
-    entry->handler.push_back(std::move(action));
-    inner->flatDirty = true;  // the new action joins at the next firing
+  if (!inner) inner = NewTable<ActionMap>();
+  if (auto* entry = inner->Find(id)) {
+    if constexpr (!V::kObjectBus) {
+      entry->handler.push_back(std::move(action));
+      inner->flatDirty = true;  // the new action joins at the next firing
+    }
   } else {
-    inner->Add(suber.GetSuberId(), {std::move(action)});
+    inner->Add(id, {std::move(action)});
   }
-  Remember(suber, *address);
+  Remember(id, *address);
 }
 
 template <class V>
-void DelegateMgrT<V>::UnSubAction(IEventSuber& suber, const Action& action, std::string key,
-                                  platform::Object* targerId) {
-  const auto address = Address(key, targerId);
+void DelegateMgrT<V>::UnSubAction(Suber& suber, const Action& action, EventKey key, platform::Object* targerId) {
+  const auto address = Address(std::move(key), targerId);
   if (!address) return;
+  const InstanceId id = IdOf(suber);
   auto it = eveDictAction.find(*address);
   if (it == eveDictAction.end()) {
     platform::Console::Info("不存在delegate： " + address->key);
-  } else if (auto* entry = it->second->Find(suber.GetSuberId())) {
-    auto& actions = entry->handler;
-    for (auto a = actions.rbegin(); a != actions.rend(); ++a) {
-      if (*a == action) {
-        it->second->Changed(*entry);
-        actions.erase(std::next(a).base());
-        break;
+  } else if (auto* entry = it->second->Find(id)) {
+    if constexpr (!V::kObjectBus) {
+      auto& actions = entry->handler;
+      for (auto a = actions.rbegin(); a != actions.rend(); ++a) {
+        if (*a == action) {
+          it->second->Changed(*entry);
+          actions.erase(std::next(a).base());
+          break;
+        }
       }
+      // While the subscriber still holds actions here, the address stays in its set, so that its destruction still
+      // reaches them.
+      if (!actions.empty()) return;
     }
-    // While the subscriber still holds actions here, the address stays in its set, so that its destruction still
-    // reaches them.
-    if (!actions.empty()) return;
+    DropEntry(eveDictAction, it, id);
   }
-  auto set = keysDict.find(suber.GetSuberId());
-  if (set != keysDict.end()) set->second->erase(*address);
+  Forget(id, *address);
 }
 
 template <class V>
-void DelegateMgrT<V>::FireAction(std::string key, platform::Object* targerId) {
+void DelegateMgrT<V>::FireAction(EventKey key, platform::Object* targerId) {
   if (Refused()) return;
   const auto address = Address(std::move(key), targerId);
   if (!address) return;
@@ -606,49 +737,39 @@ void DelegateMgrT<V>::FireAction(std::string key, platform::Object* targerId) {
 }
 
 template <class V>
-void DelegateMgrT<V>::UnSubAll(IEventSuber& suber) {
-  auto set = keysDict.find(suber.GetSuberId());
+void DelegateMgrT<V>::UnSubAll(Suber& suber) {
+  const InstanceId id = IdOf(suber);
+  auto set = keysDict.find(id);
   if (set == keysDict.end()) return;
-  const InstanceId id = suber.GetSuberId();
-  const std::shared_ptr<AddressSet> addresses = set->second;
+  const std::shared_ptr<AddressSet> addresses = std::move(set->second);
+  keysDict.erase(set);
   for (const auto& address : *addresses) {
     if (auto g = eveDictActionGeneric.find(address); g != eveDictActionGeneric.end()) {
-      g->second->Erase(id);
-      if (g->second->Live() == 0) {
-        auto map = g->second;
-        eveDictActionGeneric.erase(g);
-        if (map->firing == 0) DictionaryPool<GenericMap>::Free(std::move(map));
-      }
+      DropEntry(eveDictActionGeneric, g, id);
     }
-    if (auto a = eveDictAction.find(address); a != eveDictAction.end()) {
-      a->second->Erase(id);
-      if (a->second->Live() == 0) {
-        auto map = a->second;
-        eveDictAction.erase(a);
-        if (map->firing == 0) DictionaryPool<ActionMap>::Free(std::move(map));
-      }
-    }
+    if (auto a = eveDictAction.find(address); a != eveDictAction.end()) DropEntry(eveDictAction, a, id);
   }
-  keysDict.erase(id);
-  HashSetPool<AddressSet>::Free(addresses);
+  if constexpr (V::kObjectBus) addresses->clear();
+  else HashSetPool<AddressSet>::Free(addresses);
 }
 
 template <class V>
 template <class T>
-void DelegateMgrT<V>::SubTyped(IEventSuber& suber, std::shared_ptr<TypedHandler<T>> handler,
-                               const std::string& extraKey, platform::Object* target) {
+void DelegateMgrT<V>::SubTyped(Suber& suber, std::shared_ptr<TypedHandler<T>> handler, const std::string& extraKey,
+                               platform::Object* target) {
   const auto address = TypedAddress<T>(extraKey, target);
   if (!address) return;
-  suber.SetIsEventSuber(true);
+  MarkSuber(suber);
+  const InstanceId id = IdOf(suber);
   auto& inner = eveDictActionGeneric[*address];
-  if (!inner) inner = DictionaryPool<GenericMap>::New();
-  if (!inner->Find(suber.GetSuberId())) inner->Add(suber.GetSuberId(), std::move(handler));
-  Remember(suber, *address);
+  if (!inner) inner = NewTable<GenericMap>();
+  if (!inner->Find(id)) inner->Add(id, std::move(handler));
+  Remember(id, *address);
 }
 
 template <class V>
 template <class T>
-void DelegateMgrT<V>::Sub(IEventSuber& suber, platform::Delegate<void(const T&)> handler, const std::string& extraKey,
+void DelegateMgrT<V>::Sub(Suber& suber, platform::Delegate<void(const T&)> handler, const std::string& extraKey,
                           platform::Object* target) {
   auto typed = std::make_shared<TypedHandler<T>>();
   typed->action = std::move(handler);
@@ -657,7 +778,7 @@ void DelegateMgrT<V>::Sub(IEventSuber& suber, platform::Delegate<void(const T&)>
 
 template <class V>
 template <class T>
-void DelegateMgrT<V>::Sub(IEventSuber& suber, platform::Delegate<platform::Task<void>(const T&)> handler,
+void DelegateMgrT<V>::Sub(Suber& suber, platform::Delegate<platform::Task<void>(const T&)> handler,
                           const std::string& extraKey, platform::Object* target) {
   auto typed = std::make_shared<TypedHandler<T>>();
   typed->task = std::move(handler);
@@ -666,30 +787,25 @@ void DelegateMgrT<V>::Sub(IEventSuber& suber, platform::Delegate<platform::Task<
 
 template <class V>
 template <class T>
-void DelegateMgrT<V>::UnSub(IEventSuber& suber, const std::string& extraKey, platform::Object* target) {
+void DelegateMgrT<V>::UnSub(Suber& suber, const std::string& extraKey, platform::Object* target) {
   const auto address = TypedAddress<T>(extraKey, target);
   if (!address) return;
+  const InstanceId id = IdOf(suber);
   auto it = eveDictActionGeneric.find(*address);
   if (it == eveDictActionGeneric.end()) {
     platform::Console::Info("不存在delegate： " + address->key);
   } else {
-    it->second->Erase(suber.GetSuberId());
-    if (it->second->Live() == 0) {
-      auto map = it->second;
-      eveDictActionGeneric.erase(it);
-      if (map->firing == 0) DictionaryPool<GenericMap>::Free(std::move(map));
-    }
+    DropEntry(eveDictActionGeneric, it, id);
   }
-  auto set = keysDict.find(suber.GetSuberId());
-  if (set != keysDict.end()) set->second->erase(*address);
+  Forget(id, *address);
 }
 
 template <class V>
 template <class T>
-void DelegateMgrT<V>::FireTyped(const T& payload, const EventAddress& address,
+bool DelegateMgrT<V>::FireTyped(const T& payload, const EventAddress& address,
                                 std::vector<platform::Task<void>>* started) {
   auto it = eveDictActionGeneric.find(address);
-  if (it == eveDictActionGeneric.end()) return;
+  if (it == eveDictActionGeneric.end()) return false;
   const std::shared_ptr<GenericMap> inner = it->second;
   ++inner->firing;
   struct Done {
@@ -714,6 +830,7 @@ void DelegateMgrT<V>::FireTyped(const T& payload, const EventAddress& address,
       else if (task.Failed()) std::rethrow_exception(task.Error());
     }
   }
+  return true;
 }
 
 template <class V>
@@ -726,12 +843,13 @@ void DelegateMgrT<V>::Fire(const T& payload, const std::string& extraKey, platfo
 
 template <class V>
 template <class T>
-platform::Task<void> DelegateMgrT<V>::FireAsync(const T& payload, const std::string& extraKey,
-                                                platform::Object* target) {
+std::optional<platform::Task<void>> DelegateMgrT<V>::FireAsync(const T& payload, const std::string& extraKey,
+                                                               platform::Object* target) {
+  if (Refused()) return std::nullopt;
+  const auto address = TypedAddress<T>(extraKey, target);
+  if (!address) return std::nullopt;
   std::vector<platform::Task<void>> started;
-  if (!Refused()) {
-    if (const auto address = TypedAddress<T>(extraKey, target)) FireTyped(payload, *address, &started);
-  }
+  if (!FireTyped(payload, *address, &started)) return std::nullopt;
   return WhenAll(std::move(started));
 }
 
@@ -739,7 +857,7 @@ template <class V>
 void DelegateMgrT<V>::OnDestroy() {
   eveDictActionGeneric.clear();
   eveDictAction.clear();
-  ZelBehaviourSingletonT<V, DelegateMgrT<V>>::OnDestroy();
+  SingletonBase::OnDestroy();
 }
 
 // ---------------------------------------------------------------------------------------------------------------

@@ -22,6 +22,8 @@
 #include "platform/core/error.h"
 #include "platform/core/ordered_map.h"
 #include "platform/core/run_local.h"
+#include "platform/reflect/json_utility.h"
+#include "platform/reflect/type.h"
 #include "platform/reflect/value.h"
 #include "platform/scene/object.h"
 
@@ -39,7 +41,8 @@ constexpr std::string_view ShortTypeName(std::string_view fullName) {
   return colons == std::string_view::npos ? fullName : fullName.substr(colons + 2);
 }
 
-// A value held for a script or a stored value: `obj` starts as T's default.
+// A value held for a script or a stored value: `obj` starts as T's default. The platform's JSON utility converts
+// only records with fields, so a single value travels wrapped, as {"obj": ...}.
 class IObjWrap {
  public:
   virtual ~IObjWrap() = default;
@@ -48,47 +51,68 @@ class IObjWrap {
 };
 template <typename T>
 class ObjWrap : public IObjWrap {
+  using Traits = platform::ValueTraits<T>;
+  static constexpr bool kHasKind = Traits::kKind != platform::FieldKind::kOther;
+
  public:
   T obj{};
   platform::Value GetObj() const override {
-    if constexpr (std::is_constructible_v<platform::Value, T>) return platform::Value(obj);
+    if constexpr (kHasKind) return Traits::To(obj);
     else return {};
   }
+  // A value of another kind raises FormatError and leaves `obj` as it was.
   void SetObj(const platform::Value& value) override {
-    if constexpr (std::is_same_v<T, float>) obj = static_cast<float>(value.As<double>());
-    else if constexpr (std::is_same_v<T, int>) obj = static_cast<int>(value.As<std::int64_t>());
-    else if constexpr (std::is_constructible_v<platform::Value, T>) obj = value.As<T>();
+    if constexpr (kHasKind) obj = Traits::From(value);
+    else throw platform::FormatError("this wrapper holds no value kind");
+  }
+  std::string ToJson() const {
+    platform::ValueMap record;
+    record.entries.emplace_back("obj", GetObj());
+    return platform::JsonUtility::ToJson(record);
+  }
+  // Reads {"obj": ...}; raises FormatError for text that is no such record, or a member of another kind.
+  void FromJson(std::string_view json) {
+    const platform::ValueMap record =
+        platform::JsonUtility::FromJson(json, {{"obj", Traits::kKind}}).template As<platform::ValueMap>();
+    if (const platform::Value* member = record.Find("obj")) SetObj(*member);
+  }
+  static ObjWrap Parse(std::string_view json) {
+    ObjWrap wrap;
+    wrap.FromJson(json);
+    return wrap;
   }
 };
 
-// An insertion-ordered set: a list for the order and a map from element to its node.
+// An insertion-ordered set: `list` keeps the order and `dictionary` maps each item to its node.
 template <typename T>
 class LinkedSet {
  public:
   bool Add(const T& t) {
-    if (index_.contains(t)) return false;
-    list_.push_back(t);
-    index_.emplace(t, std::prev(list_.end()));
+    if (dictionary.contains(t)) return false;
+    list.push_back(t);
+    dictionary.emplace(t, std::prev(list.end()));
     return true;
   }
   bool Remove(const T& t) {
-    auto it = index_.find(t);
-    if (it == index_.end()) return false;
-    list_.erase(it->second);
-    index_.erase(it);
+    auto it = dictionary.find(t);
+    if (it == dictionary.end()) return false;
+    list.erase(it->second);
+    dictionary.erase(it);
     return true;
   }
-  bool Contains(const T& t) const { return index_.contains(t); }
-  std::size_t Count() const { return list_.size(); }
-  auto begin() const { return list_.begin(); }
-  auto end() const { return list_.end(); }
+  bool Contains(const T& t) const { return dictionary.contains(t); }
+  std::size_t Count() const { return list.size(); }
+  auto begin() const { return list.begin(); }
+  auto end() const { return list.end(); }
 
  private:
-  std::list<T> list_;
-  std::unordered_map<T, typename std::list<T>::iterator> index_;
+  std::list<T> list;
+  std::unordered_map<T, typename std::list<T>::iterator> dictionary;
 };
 
 // A map the engine can store: the entries in insertion order, and for storing them two lists of keys and values.
+// A described type's field of this kind is stored as the record {keyData: [...], valueData: [...]} and rebuilt
+// from it when loaded; the lists keep what was loaded until the next save.
 template <typename K, typename V>
 class UDictionary : public platform::OrderedMap<K, V> {
  public:
@@ -112,36 +136,51 @@ class UDictionary : public platform::OrderedMap<K, V> {
   bool ContainsKey(const K& k) const { return this->Contains(k); }
 };
 
-// Shared pools of maps and sets for the run, each behind its own lock: New takes an idle one (or makes one), Free
-// clears it and gives it back.
-template <typename Map>
+// Refused arguments of the toolkit's calls, with the name of the parameter.
+class ArgumentError : public platform::Error {
+ public:
+  ArgumentError(const std::string& message, std::string paramName)
+      : platform::Error(message), paramName_(std::move(paramName)) {}
+  const std::string& ParamName() const { return paramName_; }
+
+ private:
+  std::string paramName_;
+};
+
+enum class PoolKind { kDictionary, kHashSet };
+
+// Pools of maps and sets for the run, one per collection type and kind, each behind its own lock, so any thread may
+// use them (the collections lent are not guarded). New lends the collection returned last (or a new one); Free
+// clears a lent one and takes it back, and refuses one it did not lend, leaving everything as it was. The pools
+// never shrink.
+template <typename Collection, PoolKind kKind>
 class ContainerPool {
  public:
-  static std::shared_ptr<Map> New(const Map* source = nullptr) {
-    State& state = *state_;
-    std::shared_ptr<Map> map;
-    {
-      std::lock_guard lock(state.mutex);
-      if (!state.free.empty()) {
-        map = std::move(state.free.back());
-        state.free.pop_back();
-      } else {
-        map = std::make_shared<Map>();
-      }
-      state.busy.insert(map.get());
-    }
-    if (source) {
-      for (const auto& entry : *source) map->insert(entry);
-    }
-    return map;
-  }
-  static void Free(std::shared_ptr<Map> map) {
-    if (!map) return;
-    map->clear();
+  static std::shared_ptr<Collection> New(const Collection* source = nullptr) {
     State& state = *state_;
     std::lock_guard lock(state.mutex);
-    if (state.busy.erase(map.get()) == 0) return;  // not one of ours, or given back twice
-    state.free.push_back(std::move(map));
+    if (state.free.empty()) state.free.push_back(std::make_shared<Collection>());
+    std::shared_ptr<Collection> collection = std::move(state.free.back());
+    state.free.pop_back();
+    state.busy.insert(collection.get());
+    if (source) {
+      for (const auto& entry : *source) collection->insert(entry);
+    }
+    return collection;
+  }
+  static void Free(std::shared_ptr<Collection> collection) {
+    State& state = *state_;
+    std::lock_guard lock(state.mutex);
+    if (!collection || !state.busy.contains(collection.get())) {
+      if constexpr (kKind == PoolKind::kDictionary) {
+        throw ArgumentError("The dictionary to free is not in use by the pool.", "dictionary");
+      } else {
+        throw ArgumentError("The polyh set to free is not in use by the pool.", "HashSet");
+      }
+    }
+    collection->clear();
+    state.busy.erase(collection.get());
+    state.free.push_back(std::move(collection));
   }
   static std::size_t FreeCount() {
     State& state = *state_;
@@ -157,15 +196,15 @@ class ContainerPool {
  private:
   struct State {
     std::mutex mutex;
-    std::vector<std::shared_ptr<Map>> free;
-    std::unordered_set<const Map*> busy;
+    std::vector<std::shared_ptr<Collection>> free;  // a stack: the last one given back is lent first
+    std::unordered_set<const Collection*> busy;
   };
   static inline platform::RunLocal<State> state_;
 };
 template <typename Map>
-using DictionaryPool = ContainerPool<Map>;
+using DictionaryPool = ContainerPool<Map, PoolKind::kDictionary>;
 template <typename Set>
-using HashSetPool = ContainerPool<Set>;
+using HashSetPool = ContainerPool<Set, PoolKind::kHashSet>;
 
 template <typename T>
 struct ZelObjectPoolContainer {
@@ -306,3 +345,42 @@ class NFsm : public StateMachine<TState, TTrigger> {
 };
 
 }  // namespace zel
+
+// The stored form of a UDictionary field: the two lists, prepared from the map when saved.
+template <typename K, typename V>
+struct platform::ValueTraits<zel::UDictionary<K, V>,
+                             std::enable_if_t<platform::ValueTraits<K>::kKind != platform::FieldKind::kOther &&
+                                              platform::ValueTraits<V>::kKind != platform::FieldKind::kOther>> {
+  using Dictionary = zel::UDictionary<K, V>;
+  static constexpr FieldKind kKind = FieldKind::kMap;
+  static Value To(const Dictionary& dictionary) {
+    // Saving prepares the lists of the object being saved, as the engine's before-save callback does; every field
+    // read comes from an object that is not itself const.
+    auto& saved = const_cast<Dictionary&>(dictionary);
+    saved.OnBeforeSerialize();
+    ValueMap record;
+    record.entries.emplace_back("keyData", ValueTraits<std::vector<K>>::To(saved.keyData));
+    record.entries.emplace_back("valueData", ValueTraits<std::vector<V>>::To(saved.valueData));
+    return record;
+  }
+  static Dictionary From(const Value& v) {
+    Dictionary dictionary;
+    const ValueMap& record = v.As<ValueMap>();
+    if (const Value* keys = record.Find("keyData")) dictionary.keyData = ValueTraits<std::vector<K>>::From(*keys);
+    if (const Value* values = record.Find("valueData")) {
+      dictionary.valueData = ValueTraits<std::vector<V>>::From(*values);
+    }
+    dictionary.OnAfterDeserialize();
+    return dictionary;
+  }
+  static void Remap(Dictionary& dictionary, const RefRemap& remap) {
+    constexpr bool kKeys = requires(K& k) { ValueTraits<K>::Remap(k, remap); };
+    constexpr bool kValues = requires(V& e) { ValueTraits<V>::Remap(e, remap); };
+    if constexpr (kKeys || kValues) {
+      dictionary.OnBeforeSerialize();
+      if constexpr (kKeys) ValueTraits<std::vector<K>>::Remap(dictionary.keyData, remap);
+      if constexpr (kValues) ValueTraits<std::vector<V>>::Remap(dictionary.valueData, remap);
+      dictionary.OnAfterDeserialize();
+    }
+  }
+};

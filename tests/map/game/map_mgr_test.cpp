@@ -14,6 +14,7 @@
 #include "map/core/frame_action.h"
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_manager.h"
+#include "map/core/scale/keep_scale.h"
 #include "map/game/map_layer_decoration.h"
 #include "map/game/map_mgr_state.h"
 #include "map/layers/decoration/decoration_tile_files.h"
@@ -592,9 +593,8 @@ TEST_F(MapMgrTest, APlugInProxyStepsOnceInAFrameAfterTheViewChangedAndKeepsItsRe
   EXPECT_TRUE(MapMgr::GetMapLayer<CountingProxy>("LayerProxy")) << "a later map gets the proxy again";
 }
 
-// The facade passes an NPC's circle to the decoration layer too: a rock of the sample world's decorations hides
-// under it and shows again when the NPC goes.
-TEST_F(MapMgrTest, AnNPCReportedToTheFacadeHidesTheDecorationsUnderIt) {
+// The sample world's decoration files served to the map, and the place of one of its rocks (a scalable decoration).
+platform::Vector3 PutSampleDecorations(hrx::test::FakeMapResources& resources) {
   const tools::SampleDecoration files = tools::SampleDecorationFiles(hrx::test::ReadSample("sample_world/map.json"));
   const std::string bigTiles = DecorationBigTileFolder("maps/sample_world");
   resources.files[DecorationHeaderPath(bigTiles)] = files.header.Write();
@@ -606,6 +606,22 @@ TEST_F(MapMgrTest, AnNPCReportedToTheFacadeHidesTheDecorationsUnderIt) {
       rock = {static_cast<float>(tile.x) * 180 + child.x, 0, static_cast<float>(tile.y) * 180 + child.z};
     }
   }
+  return rock;
+}
+
+// The shown decoration standing at `at`; null for none.
+const TileObjectData2* ShownDecorationAt(const TileGridObjectLayerData2& data, const platform::Vector3& at) {
+  for (const auto& [id, object] : data.activeTileChildren()) {
+    const platform::Vector3 position = object->GetPosition();
+    if (std::abs(position.x - at.x) < 0.01f && std::abs(position.z - at.z) < 0.01f) return object;
+  }
+  return nullptr;
+}
+
+// The facade passes an NPC's circle to the decoration layer too: a rock of the sample world's decorations hides
+// under it and shows again when the NPC goes.
+TEST_F(MapMgrTest, AnNPCReportedToTheFacadeHidesTheDecorationsUnderIt) {
+  const platform::Vector3 rock = PutSampleDecorations(resources);
   ASSERT_GE(rock.x, 0) << "the sample world has rocks among its decorations";
   Map& map = StartSampleWorld();
   ASSERT_TRUE(MapMgr::GetMapLayer<MapLayerDecoration>("LayerDecoration"));
@@ -613,14 +629,7 @@ TEST_F(MapMgrTest, AnNPCReportedToTheFacadeHidesTheDecorationsUnderIt) {
   MapMgr::SetLookAtPosition(rock.x, rock.z, 60);
   for (int frame = 0; frame < 200; ++frame) MapMgr::LateUpdate();
   TileGridObjectLayerData2& data = *map.decorationLayer()->layerData();
-  auto rockObject = [&data, &rock]() -> const TileObjectData2* {
-    for (const auto& [id, object] : data.activeTileChildren()) {
-      const platform::Vector3 at = object->GetPosition();
-      if (std::abs(at.x - rock.x) < 0.01f && std::abs(at.z - rock.z) < 0.01f) return object;
-    }
-    return nullptr;
-  };
-  const TileObjectData2* shown = rockObject();
+  const TileObjectData2* shown = ShownDecorationAt(data, rock);
   ASSERT_NE(shown, nullptr) << "the rock is shown before the NPC comes";
   ASSERT_TRUE(shown->IsObjActive());
   const std::int32_t id = shown->id();
@@ -634,6 +643,43 @@ TEST_F(MapMgrTest, AnNPCReportedToTheFacadeHidesTheDecorationsUnderIt) {
   MapMgr::OnHideNPC(7);
   EXPECT_FALSE(data.IsIDTaken(id, TileObjectType::ScaleDecorationObject));
   EXPECT_TRUE(data.GetTileObject(id)->IsObjActive()) << "shown again when the NPC goes";
+}
+
+// A zoom set on the facade reaches the decoration wrapper in the next frame, which rescales the shown rocks (and
+// their shared scene object) with the new camera height; a move at the same zoom leaves the scale as it is.
+TEST_F(MapMgrTest, TheDecorationWrapperRescalesTheScalableDecorationsWhenTheZoomChanges) {
+  KeepScaleConfig& config = platform::AssetStore::Make<KeepScaleConfig>("maps/config/keep_decoration_size.asset");
+  config.minimumCameraHeight = 30;
+  config.maximumCameraHeight = 300;
+  config.cameraHeightWhenScaleIsBaseScale = 40;
+  resources.assets["maps/config/keep_decoration_size.asset"] = &config;
+  const platform::Vector3 rock = PutSampleDecorations(resources);
+  ASSERT_GE(rock.x, 0) << "the sample world has rocks among its decorations";
+  Map& map = StartSampleWorld();
+  MapMgr::SetLookAtPosition(rock.x, rock.z, 60);
+  for (int frame = 0; frame < 200; ++frame) MapMgr::LateUpdate();
+  GridModelLayer2& decorations = *map.decorationLayer();
+  const TileObjectData2* shown = ShownDecorationAt(*decorations.layerData(), rock);
+  ASSERT_NE(shown, nullptr) << "the rock is shown";
+  const std::int32_t id = shown->id();
+  const float lowFactor = decorations.layerData()->objectScale();
+  EXPECT_FLOAT_EQ(shown->GetScale().x, shown->baseScale() * lowFactor);
+
+  MapMgr::SetZoom(map.CalculateCameraZoom(120));
+  MapMgr::LateUpdate();
+  const float highFactor = decorations.layerData()->objectScale();
+  EXPECT_GT(highFactor, lowFactor) << "a higher camera, larger rocks";
+  const TileObjectData2* rescaled = decorations.layerData()->GetTileObject(id);
+  ASSERT_NE(rescaled, nullptr);
+  EXPECT_FLOAT_EQ(rescaled->GetScale().x, rescaled->baseScale() * highFactor);
+  const TileGridObjectLayerView2::TileObjectView* view = decorations.layerView()->ViewOf(rescaled->viewID());
+  ASSERT_TRUE(view && view->sceneObject);
+  EXPECT_FLOAT_EQ(view->sceneObject->Transform().LocalScale().x, rescaled->baseScale() * highFactor);
+
+  MapMgr::SetLookAtPosition(rock.x + 1, rock.z, MapCameraMgr::currentCameraHeight());
+  MapMgr::LateUpdate();
+  EXPECT_FLOAT_EQ(decorations.layerData()->objectScale(), highFactor) << "the same zoom, the same scale";
+  platform::AssetStore::Release(&config);
 }
 
 }  // namespace

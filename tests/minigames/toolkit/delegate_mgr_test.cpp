@@ -136,7 +136,7 @@ TEST_F(DelegateMgrTest, FireAsyncEndsWhenEveryStartedTaskHasEnded) {
   bus_->Sub<std::int32_t>(b, [&done](const std::int32_t&) { done.push_back("b"); });
   bool finished = false;
   platform::Routines::Start(nullptr, [](Bus& bus, bool& flag) -> platform::Task<void> {
-    co_await bus.FireAsync<std::int32_t>(2);
+    co_await *bus.FireAsync<std::int32_t>(2);
     flag = true;
   }(*bus_, finished));
   EXPECT_EQ(done, std::vector<std::string>{"b"});

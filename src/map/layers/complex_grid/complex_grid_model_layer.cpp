@@ -150,20 +150,9 @@ void ComplexGridModelLayer::OnDestroy() {
   }
 }
 
-void ComplexGridModelLayer::Unload() {
-  if (Map* map = Map::currentMap()) map->RemoveMapLayerByID(id());
-}
-
-void ComplexGridModelLayer::RefreshObjectsInViewport() {
-  if (mLayerData) mLayerData->RefreshObjectsInViewport();
-}
-bool ComplexGridModelLayer::Contains(std::int32_t objectID) const {
-  return mLayerData && mLayerData->Contains(objectID);
-}
 bool ComplexGridModelLayer::Resize(float, float, bool) {
   throw platform::NotImplemented("the complex grid layer keeps its extent");
 }
-std::int32_t ComplexGridModelLayer::id() const { return mLayerData ? mLayerData->id() : 0; }
 bool ComplexGridModelLayer::active() const {
   const platform::SceneObject* root = gameObject();
   return root && root->ActiveSelf();
@@ -171,30 +160,12 @@ bool ComplexGridModelLayer::active() const {
 void ComplexGridModelLayer::set_active(bool active) {
   if (platform::SceneObject* root = gameObject()) root->SetActive(active);
 }
-platform::SceneObject* ComplexGridModelLayer::gameObject() const { return mLayerView ? mLayerView->root() : nullptr; }
-int ComplexGridModelLayer::GetCurrentLOD() const { return mLayerData ? mLayerData->currentLOD() : 0; }
 float ComplexGridModelLayer::GetTotalWidth() const {
   return mLayerData ? static_cast<float>(mLayerData->horizontalTileCount()) * mLayerData->tileWidth() : 0;
 }
 float ComplexGridModelLayer::GetTotalHeight() const {
   return mLayerData ? static_cast<float>(mLayerData->verticalTileCount()) * mLayerData->tileHeight() : 0;
 }
-const std::string& ComplexGridModelLayer::name() const {
-  static const std::string kNone;
-  return mLayerData ? mLayerData->name() : kNone;
-}
-std::int32_t ComplexGridModelLayer::horizontalTileCount() const {
-  return mLayerData ? mLayerData->horizontalTileCount() : 0;
-}
-std::int32_t ComplexGridModelLayer::verticalTileCount() const {
-  return mLayerData ? mLayerData->verticalTileCount() : 0;
-}
-float ComplexGridModelLayer::tileWidth() const { return mLayerData ? mLayerData->tileWidth() : 0; }
-float ComplexGridModelLayer::tileHeight() const { return mLayerData ? mLayerData->tileHeight() : 0; }
-platform::Vector3 ComplexGridModelLayer::layerOffset() const {
-  return mLayerData ? mLayerData->layerOffset() : platform::Vector3(0, 0, 0);
-}
-int ComplexGridModelLayer::lodCount() const { return mLayerData ? mLayerData->lodCount() : 0; }
 
 // ---- Viewport control ----
 

@@ -15,6 +15,7 @@
 
 #include "map/core/layer/map_layer.h"
 #include "map/layers/complex_grid/complex_grid_layer_data.h"
+#include "map/layers/map_layer_over.h"
 #include "platform/core/lifetime.h"
 
 namespace HRX::Map {
@@ -47,47 +48,30 @@ class ComplexGridObjectLayerView : public MapLayerView, public platform::Lifetim
   platform::Handle<ComplexGridObjectLayerViewportControl> mViewportControl;
 };
 
-class ComplexGridModelLayer : public MapLayerBase {
+class ComplexGridModelLayer : public MapLayerOver<ComplexGridObjectLayerData, ComplexGridObjectLayerView> {
  public:
   void OnDestroy() override;
   void Load(const config::MapLayerData& layerData, const MapSetting* setting) override;
-  void Unload() override;
-  std::int32_t id() const override;
+  // The root object's own flag.
   bool active() const override;
   void set_active(bool active) override;
-  platform::SceneObject* gameObject() const override;
-  bool Contains(std::int32_t objectID) const override;
-  int GetCurrentLOD() const override;
-  MapLayerData* GetLayerData() const override { return mLayerData.get(); }
-  MapLayerView* GetLayerView() const override { return mLayerView.get(); }
-  void RefreshObjectsInViewport() override;
   // The camera's viewport does not drive this layer: false and nothing done.
   bool UpdateViewport(const platform::Rect&, float) override { return false; }
+  // The grid's extent.
   float GetTotalWidth() const override;
   float GetTotalHeight() const override;
   // Raises NotImplemented.
   bool Resize(float newWidth, float newHeight, bool useLayerOffset) override;
-  const std::string& name() const override;
   GridType gridType() const override { return GridType::Rectangle; }
-  std::int32_t horizontalTileCount() const override;
-  std::int32_t verticalTileCount() const override;
-  float tileWidth() const override;
-  float tileHeight() const override;
-  platform::Vector3 layerOffset() const override;
-  int lodCount() const override;
 
   // Shows what lies in the rectangle of that centre and size (x extent, z extent), at zoom 0.
   bool SetLocalViewport(const platform::Vector3& newLocalViewCenter, const platform::Vector2& newLocalViewportSize);
   const platform::Vector3& localViewCenter() const { return mLocalViewCenter; }
   const platform::Vector2& localViewSize() const { return mLocalViewSize; }
-  ComplexGridObjectLayerData* layerData() const { return mLayerData.get(); }
-  ComplexGridObjectLayerView* layerView() const { return mLayerView.get(); }
 
  private:
   bool DoUpdateViewport(const platform::Rect& viewport, float zoom);
 
-  std::shared_ptr<ComplexGridObjectLayerData> mLayerData;
-  std::unique_ptr<ComplexGridObjectLayerView> mLayerView;
   platform::Vector3 mLocalViewCenter{-10000, 0, -10000};
   platform::Vector2 mLocalViewSize{0, 0};
 };

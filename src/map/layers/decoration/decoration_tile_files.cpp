@@ -10,23 +10,14 @@ namespace {
 constexpr std::size_t kAllTilesChildBytes = 15;
 constexpr std::size_t kTileChildBytes = 17;
 
-std::int32_t ReadCount(platform::BinaryReader& reader, std::size_t bytesEach, const char* what) {
-  const std::int32_t count = reader.ReadI32();
-  if (count < 0) throw platform::FormatError(platform::Format("negative {0} count {1}", what, count));
-  if (static_cast<std::size_t>(count) > reader.Remaining() / bytesEach) {
-    throw platform::FormatError(platform::Format("{0} {1} entries past the end", count, what));
-  }
-  return count;
-}
-
 // The levels of one tile; `unusedField` is the int16 of the per-tile layout.
 ComplexGridBigTileData ReadLevels(platform::BinaryReader& reader, bool unusedField) {
   const std::size_t childBytes = unusedField ? kTileChildBytes : kAllTilesChildBytes;
   ComplexGridBigTileData tile;
-  const std::int32_t lodCount = ReadCount(reader, 4, "level");
+  const std::int32_t lodCount = ReadTileFileCount(reader, 4, "level");
   for (std::int32_t l = 0; l < lodCount; ++l) {
     auto& children = tile.objectsOfEachLOD.emplace_back();
-    const std::int32_t childCount = ReadCount(reader, childBytes, "child");
+    const std::int32_t childCount = ReadTileFileCount(reader, childBytes, "child");
     children.reserve(static_cast<std::size_t>(childCount));
     for (std::int32_t c = 0; c < childCount; ++c) {
       BigTileChildPrefabData& child = children.emplace_back();
@@ -69,7 +60,7 @@ DecorationHeaderFile DecorationHeaderFile::Read(std::span<const std::uint8_t> by
   DecorationHeaderFile file;
   file.majorVersion = reader.ReadI32();
   file.minorVersion = reader.ReadI32();
-  const std::int32_t count = ReadCount(reader, kPrefabInitInfoMinBytes, "template");
+  const std::int32_t count = ReadTileFileCount(reader, kPrefabInitInfoMinBytes, "template");
   file.templates.reserve(static_cast<std::size_t>(count));
   for (std::int32_t i = 0; i < count; ++i) file.templates.push_back(ReadPrefabInitInfo(reader));
   if (file.minorVersion >= 2) {
@@ -104,7 +95,7 @@ DecorationAllTilesFile DecorationAllTilesFile::Read(std::span<const std::uint8_t
   reader.ReadI32();
   reader.ReadI32();
   DecorationAllTilesFile file;
-  const std::int32_t count = ReadCount(reader, 12, "tile");
+  const std::int32_t count = ReadTileFileCount(reader, 12, "tile");
   for (std::int32_t t = 0; t < count; ++t) {
     Tile& tile = file.tiles.emplace_back();
     tile.x = reader.ReadI32();

@@ -3,6 +3,7 @@
 #include "map/core/object_pools.h"
 #include "map/core/runtime/map.h"
 #include "map/core/runtime/map_view.h"
+#include "map/layers/tile/tile_grid_layer_view.h"
 
 namespace HRX::Map {
 
@@ -47,13 +48,7 @@ void TileGridObjectLayerView2::ShowObject(TileObjectData2* object) {
   record->activeGridCount = 1;
   mTileViews[object->viewID()] = record;
   if (!instance) return;
-  instance->SetActive(true);
-  auto& transform = instance->Transform();
-  transform.SetParent(nullptr, false);
-  transform.SetLocalPosition(object->GetPosition());
-  transform.SetLocalRotation(object->GetRotation());
-  transform.SetLocalScale(object->GetScale());
-  if (root()) transform.SetParent(&root()->Transform(), true);
+  PlaceTileObjectView(*instance, *object, root());
 }
 
 void TileGridObjectLayerView2::HideObject(TileObjectData2* object) {

@@ -586,11 +586,7 @@ void BlendTerrainLayer::Load(const config::MapLayerData& layerData, const MapSet
   mLayerView->set_active(record->active);
   mLayerData->SetTerrainObjectActiveCallback(
       platform::Bind(mLayerView.get(), &BlendTerrainLayerView::OnObjectActiveStateChange));
-  if (platform::SceneObject* root = mLayerView->root()) {
-    platform::Vector3 position = root->Transform().Position();
-    position.y = record->layerPosition.y;
-    root->Transform().SetPosition(position);
-  }
+  PlaceRootAtHeight(mLayerView->root(), record->layerPosition.y);
   if (record->useTileHeight && record->usedTilePrefabPaths) {
     mLayerView->PreprocessHeightMeshies(*record->usedTilePrefabPaths);
   }
@@ -617,21 +613,9 @@ void BlendTerrainLayer::OnDestroy() {
   }
 }
 
-void BlendTerrainLayer::Unload() {
-  if (Map* map = Map::currentMap()) map->RemoveMapLayerByID(id());
-}
 
 bool BlendTerrainLayer::UpdateViewport(const platform::Rect& newViewport, float newCameraZoom) {
-  if (!mLayerData) return false;
-  const bool changed = mLayerData->UpdateLOD(newCameraZoom);
-  if (changed) {
-    mLayerData->OnLODChanged(mLayerData->lastLOD(), mLayerData->currentLOD(), newViewport);
-    Map* map = Map::currentMap();
-    OnLODChange(mLayerData->lastLOD(), mLayerData->currentLOD(), map ? map->viewCenter() : platform::Vector3(0, 0, 0));
-  } else {
-    mLayerData->UpdateViewport(newViewport);
-  }
-  return changed;
+  return mLayerData && StepLevels(*mLayerData, newViewport, newCameraZoom);
 }
 
 void BlendTerrainLayer::ForceLODSwitchTransition(const platform::Vector3& newViewCenter, float targetCameraHeight) {
@@ -667,30 +651,5 @@ bool BlendTerrainLayer::Resize(float newWidth, float, bool useLayerOffset) {
 BlendTerrainTileData* BlendTerrainLayer::GetTile(std::int32_t x, std::int32_t y) const {
   return mLayerData ? mLayerData->GetTile(x, y) : nullptr;
 }
-void BlendTerrainLayer::RefreshObjectsInViewport() {
-  if (mLayerData) mLayerData->RefreshObjectsInViewport();
-}
-std::int32_t BlendTerrainLayer::id() const { return mLayerData ? mLayerData->id() : 0; }
-bool BlendTerrainLayer::active() const { return mLayerView && mLayerView->active(); }
-void BlendTerrainLayer::set_active(bool active) {
-  if (mLayerView) mLayerView->set_active(active);
-}
-platform::SceneObject* BlendTerrainLayer::gameObject() const { return mLayerView ? mLayerView->root() : nullptr; }
-bool BlendTerrainLayer::Contains(std::int32_t objectID) const { return mLayerData && mLayerData->Contains(objectID); }
-int BlendTerrainLayer::GetCurrentLOD() const { return mLayerData ? mLayerData->currentLOD() : 0; }
-float BlendTerrainLayer::GetTotalWidth() const { return mLayerData ? mLayerData->GetLayerWidthInMeter(0) : 0; }
-float BlendTerrainLayer::GetTotalHeight() const { return mLayerData ? mLayerData->GetLayerHeightInMeter(0) : 0; }
-const std::string& BlendTerrainLayer::name() const {
-  static const std::string kNone;
-  return mLayerData ? mLayerData->name() : kNone;
-}
-std::int32_t BlendTerrainLayer::horizontalTileCount() const { return mLayerData ? mLayerData->horizontalTileCount() : 0; }
-std::int32_t BlendTerrainLayer::verticalTileCount() const { return mLayerData ? mLayerData->verticalTileCount() : 0; }
-float BlendTerrainLayer::tileWidth() const { return mLayerData ? mLayerData->tileWidth() : 0; }
-float BlendTerrainLayer::tileHeight() const { return mLayerData ? mLayerData->tileHeight() : 0; }
-platform::Vector3 BlendTerrainLayer::layerOffset() const {
-  return mLayerData ? mLayerData->layerOffset() : platform::Vector3(0, 0, 0);
-}
-int BlendTerrainLayer::lodCount() const { return mLayerData ? mLayerData->lodCount() : 0; }
 
 }  // namespace HRX::Map

@@ -21,6 +21,7 @@
 #include "map/layers/ground/i_blend_terrain_layer.h"
 #include "map/layers/ground/lod_switch_transition.h"
 #include "map/layers/ground/terrain_prefab_manager.h"
+#include "map/layers/map_layer_over.h"
 #include "map/layers/object/map_object_layer_data.h"
 #include "platform/core/event.h"
 #include "platform/core/lifetime.h"
@@ -198,38 +199,20 @@ class BlendTerrainLayerView : public MapLayerView, public platform::Lifetime {
   TerrainHeightMeshManager mRuntimeHeightMeshManager;
 };
 
-class BlendTerrainLayer : public MapLayerBase, public IBlendTerrainLayer, public GroundLODTransitions {
+class BlendTerrainLayer : public MapLayerOver<RenderTextureBlendTerrainLayerData, BlendTerrainLayerView>,
+                          public IBlendTerrainLayer,
+                          public GroundLODTransitions {
  public:
   MapLayerBase& layer() override { return *this; }
 
   void OnDestroy() override;
   // Returns at once for a record of another ground kind.
   void Load(const config::MapLayerData& layerData, const MapSetting* setting) override;
-  void Unload() override;
-  std::int32_t id() const override;
-  bool active() const override;
-  void set_active(bool active) override;
-  platform::SceneObject* gameObject() const override;
-  bool Contains(std::int32_t objectID) const override;
-  int GetCurrentLOD() const override;
-  MapLayerData* GetLayerData() const override { return mLayerData.get(); }
-  MapLayerView* GetLayerView() const override { return mLayerView.get(); }
-  void RefreshObjectsInViewport() override;
   bool UpdateViewport(const platform::Rect& newViewport, float newCameraZoom) override;
-  float GetTotalWidth() const override;
-  float GetTotalHeight() const override;
   bool Resize(float newWidth, float newHeight, bool useLayerOffset) override;
-  const std::string& name() const override;
   GridType gridType() const override { return GridType::Rectangle; }
-  std::int32_t horizontalTileCount() const override;
-  std::int32_t verticalTileCount() const override;
-  float tileWidth() const override;
-  float tileHeight() const override;
-  platform::Vector3 layerOffset() const override;
-  int lodCount() const override;
 
   virtual RenderTextureBlendTerrainLayerData* layerData() const { return mLayerData.get(); }
-  BlendTerrainLayerView* layerView() const { return mLayerView.get(); }
   BlendTerrainTileData* GetTile(std::int32_t x, std::int32_t y) const;
   // Edits one tile and re-shows it at level 0 when it is shown.
   void PushTile(std::int32_t x, std::int32_t y, std::int32_t tileIndex, std::int32_t tileType,
@@ -251,8 +234,6 @@ class BlendTerrainLayer : public MapLayerBase, public IBlendTerrainLayer, public
   bool IsWholeMapLOD(int lod) const override { return mLayerData && mLayerData->IsOneTileLOD(lod); }
 
  private:
-  std::shared_ptr<RenderTextureBlendTerrainLayerData> mLayerData;
-  std::unique_ptr<BlendTerrainLayerView> mLayerView;
   static constexpr std::array<std::int32_t, 4> mTileIndex{1, 2, 4, 8};  // the four corner bits
 };
 

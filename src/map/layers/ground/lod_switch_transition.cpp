@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "map/core/runtime/map.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene_object.h"
 
@@ -69,6 +70,18 @@ void GroundLODTransitions::UpdateLODTransition() {
     if (platform::SceneObject* root = TransitionRoot()) root->SetActive(false);
   }
   mForceToCameraHeight = 0;
+}
+
+platform::Vector3 GroundLODTransitions::MapViewCenter() {
+  const Map* map = Map::currentMap();
+  return map ? map->viewCenter() : platform::Vector3(0, 0, 0);
+}
+
+void GroundLODTransitions::PlaceRootAtHeight(platform::SceneObject* root, float y) {
+  if (!root) return;
+  platform::Vector3 position = root->Transform().Position();
+  position.y = y;
+  root->Transform().SetPosition(position);
 }
 
 }  // namespace HRX::Map

@@ -74,6 +74,25 @@ class GroundLODTransitions {
   virtual platform::SceneObject* TransitionRoot() const = 0;
   virtual bool IsWholeMapLOD(int lod) const = 0;
 
+  // The ground layers' viewport step: the data's level from the zoom; on a change the data switches its cells and
+  // OnLODChange hears of it with the map's view centre, else the data follows the viewport. True when the level
+  // changed.
+  template <class Data>
+  bool StepLevels(Data& data, const platform::Rect& viewport, float zoom) {
+    const bool changed = data.UpdateLOD(zoom);
+    if (changed) {
+      data.OnLODChanged(data.lastLOD(), data.currentLOD(), viewport);
+      OnLODChange(data.lastLOD(), data.currentLOD(), MapViewCenter());
+    } else {
+      data.UpdateViewport(viewport);
+    }
+    return changed;
+  }
+  // The current map's view centre; the origin without a map.
+  static platform::Vector3 MapViewCenter();
+  // Sets the world height of a layer's root, keeping its x and z; nothing for no root.
+  static void PlaceRootAtHeight(platform::SceneObject* root, float y);
+
   BlendTerrainLODTransition mTransition;
   bool mEnableTransition = true;
   float mForceToCameraHeight = 0;  // above 0 while a forced transition runs

@@ -51,6 +51,20 @@ GeneratedGroundLevels LoadGeneratedGroundLevels(int levels, bool useGeneratedLOD
   return result;
 }
 
+template <class Record>
+GroundRecordStart StartGroundRecord(const Record& record, const MapSetting* setting) {
+  const platform::Vector3 origin = record.origin + (setting ? setting->origin : platform::Vector3(0, 0, 0));
+  MapLayerDataHeader header(record.id(), record.name, record.rows, record.cols, record.tileWidth, record.tileHeight,
+                            GridType::Rectangle, origin);
+  std::unique_ptr<MapLayerLODConfig> lodConfig = MakeLayerLODConfig(record);
+  GeneratedGroundLevels levels =
+      LoadGeneratedGroundLevels(lodConfig ? lodConfig->lodCount() : 0, record.useGeneratedLOD);
+  return {std::move(header), std::move(lodConfig), std::move(levels)};
+}
+
+template GroundRecordStart StartGroundRecord(const config::SimpleBlendTerrainLayerData&, const MapSetting*);
+template GroundRecordStart StartGroundRecord(const config::TileBlockTerrainLayerData&, const MapSetting*);
+
 // ---- Data ----
 
 SimpleBlendTerrainLayerData::SimpleBlendTerrainLayerData(const MapLayerDataHeader& header,
@@ -334,15 +348,10 @@ std::size_t SimpleBlendTerrainLayerView::lod1Count() const {
 void SimpleBlendTerrainLayer::Load(const config::MapLayerData& layerData, const MapSetting* setting) {
   const auto* record = dynamic_cast<const config::SimpleBlendTerrainLayerData*>(&layerData);
   if (!record) return;
-  const platform::Vector3 origin = record->origin + (setting ? setting->origin : platform::Vector3(0, 0, 0));
-  const MapLayerDataHeader header(record->id(), record->name, record->rows, record->cols, record->tileWidth,
-                                  record->tileHeight, GridType::Rectangle, origin);
-  std::unique_ptr<MapLayerLODConfig> lodConfig = MakeLayerLODConfig(*record);
-  GeneratedGroundLevels levels =
-      LoadGeneratedGroundLevels(lodConfig ? lodConfig->lodCount() : 0, record->useGeneratedLOD);
-  mLayerData = std::make_shared<SimpleBlendTerrainLayerData>(header, std::move(lodConfig), record->tiles,
-                                                             record->tilePrefabPaths, std::move(levels.grids),
-                                                             std::move(levels.settings));
+  GroundRecordStart start = StartGroundRecord(*record, setting);
+  mLayerData = std::make_shared<SimpleBlendTerrainLayerData>(start.header, std::move(start.lodConfig), record->tiles,
+                                                             record->tilePrefabPaths, std::move(start.levels.grids),
+                                                             std::move(start.levels.settings));
   mLayerView = std::make_unique<SimpleBlendTerrainLayerView>(mLayerData.get(), false);
   mLayerView->set_active(record->active);
   SimpleBlendTerrainLayerView* view = mLayerView.get();
@@ -351,24 +360,14 @@ void SimpleBlendTerrainLayer::Load(const config::MapLayerData& layerData, const 
                            platform::Bind(view, &SimpleBlendTerrainLayerView::OnShowLOD1Object),
                            platform::Bind(view, &SimpleBlendTerrainLayerView::OnHideLOD1Object),
                            platform::Bind(view, &SimpleBlendTerrainLayerView::OnFinishUpdateViewport));
-  if (platform::SceneObject* root = mLayerView->root()) {
-    platform::Vector3 position = root->Transform().Position();
-    position.y = record->layerPosition.y;
-    root->Transform().SetPosition(position);
-  }
+  PlaceRootAtHeight(mLayerView->root(), record->layerPosition.y);
   if (Map* map = Map::currentMap()) map->AddMapLayer(shared_from_this());
 }
 
 bool SimpleBlendTerrainLayer::UpdateViewport(const platform::Rect& newViewport, float newCameraZoom) {
   if (!mLayerData) return false;
-  const bool changed = mLayerData->UpdateLOD(newCameraZoom);
+  const bool changed = StepLevels(*mLayerData, newViewport, newCameraZoom);
   Map* map = Map::currentMap();
-  if (changed) {
-    mLayerData->OnLODChanged(mLayerData->lastLOD(), mLayerData->currentLOD(), newViewport);
-    OnLODChange(mLayerData->lastLOD(), mLayerData->currentLOD(), map ? map->viewCenter() : platform::Vector3(0, 0, 0));
-  } else {
-    mLayerData->UpdateViewport(newViewport);
-  }
   const float switchHeight = mTransition.lodSwitchHeight;
   if (checksSwitchHeight() && switchHeight != 0 && !(mForceToCameraHeight > 0) && mEnableTransition &&
       mTransition.lodSwitchHandler && map) {
@@ -391,41 +390,5 @@ void SimpleBlendTerrainLayer::OnDestroy() {
   }
   mTransition.OnDestroy();
 }
-
-void SimpleBlendTerrainLayer::Unload() {
-  if (Map* map = Map::currentMap()) map->RemoveMapLayerByID(id());
-}
-
-void SimpleBlendTerrainLayer::RefreshObjectsInViewport() {
-  if (mLayerData) mLayerData->RefreshObjectsInViewport();
-}
-std::int32_t SimpleBlendTerrainLayer::id() const { return mLayerData ? mLayerData->id() : 0; }
-bool SimpleBlendTerrainLayer::active() const { return mLayerView && mLayerView->active(); }
-void SimpleBlendTerrainLayer::set_active(bool active) {
-  if (mLayerView) mLayerView->set_active(active);
-}
-platform::SceneObject* SimpleBlendTerrainLayer::gameObject() const { return mLayerView ? mLayerView->root() : nullptr; }
-bool SimpleBlendTerrainLayer::Contains(std::int32_t objectID) const {
-  return mLayerData && mLayerData->Contains(objectID);
-}
-int SimpleBlendTerrainLayer::GetCurrentLOD() const { return mLayerData ? mLayerData->currentLOD() : 0; }
-float SimpleBlendTerrainLayer::GetTotalWidth() const { return mLayerData ? mLayerData->GetLayerWidthInMeter(0) : 0; }
-float SimpleBlendTerrainLayer::GetTotalHeight() const { return mLayerData ? mLayerData->GetLayerHeightInMeter(0) : 0; }
-const std::string& SimpleBlendTerrainLayer::name() const {
-  static const std::string kNone;
-  return mLayerData ? mLayerData->name() : kNone;
-}
-std::int32_t SimpleBlendTerrainLayer::horizontalTileCount() const {
-  return mLayerData ? mLayerData->horizontalTileCount() : 0;
-}
-std::int32_t SimpleBlendTerrainLayer::verticalTileCount() const {
-  return mLayerData ? mLayerData->verticalTileCount() : 0;
-}
-float SimpleBlendTerrainLayer::tileWidth() const { return mLayerData ? mLayerData->tileWidth() : 0; }
-float SimpleBlendTerrainLayer::tileHeight() const { return mLayerData ? mLayerData->tileHeight() : 0; }
-platform::Vector3 SimpleBlendTerrainLayer::layerOffset() const {
-  return mLayerData ? mLayerData->layerOffset() : platform::Vector3(0, 0, 0);
-}
-int SimpleBlendTerrainLayer::lodCount() const { return mLayerData ? mLayerData->lodCount() : 0; }
 
 }  // namespace HRX::Map

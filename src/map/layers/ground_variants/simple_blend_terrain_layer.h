@@ -20,6 +20,7 @@
 #include "map/layers/ground/generated_lod.h"
 #include "map/layers/ground/i_blend_terrain_layer.h"
 #include "map/layers/ground/lod_switch_transition.h"
+#include "map/layers/map_layer_over.h"
 #include "platform/core/event.h"
 #include "platform/core/lifetime.h"
 
@@ -135,52 +136,29 @@ class SimpleBlendTerrainLayerView : public MapLayerView, public platform::Lifeti
   platform::Handle<platform::SceneObject>* LOD1Slot(std::int32_t x, std::int32_t y, int& lod);
 
   std::vector<LODTiles> mLOD1TerrainTiles;  // entry 0 empty; entry l the cells of generated grid l - 1
-  std::unordered_map<std::int32_t, platform::Handle<platform::SceneObject>> mLOD0TerrainTiles;  // x | y << 16
+  std::unordered_map<std::int32_t, platform::Handle<platform::SceneObject>> mLOD0TerrainTiles;        // x | y << 16
   std::vector<std::vector<platform::Handle<platform::SceneObject>>> mCachedVisibilityChangedObjects;  // by type
 };
 
-class SimpleBlendTerrainLayer : public MapLayerBase, public IBlendTerrainLayer, public GroundLODTransitions {
+class SimpleBlendTerrainLayer : public MapLayerOver<SimpleBlendTerrainLayerData, SimpleBlendTerrainLayerView>,
+                                public IBlendTerrainLayer,
+                                public GroundLODTransitions {
  public:
   MapLayerBase& layer() override { return *this; }
 
   void OnDestroy() override;
   // Returns at once for a record of another kind.
   void Load(const config::MapLayerData& layerData, const MapSetting* setting) override;
-  void Unload() override;
-  std::int32_t id() const override;
-  bool active() const override;
-  void set_active(bool active) override;
-  platform::SceneObject* gameObject() const override;
-  bool Contains(std::int32_t objectID) const override;
-  int GetCurrentLOD() const override;
-  MapLayerData* GetLayerData() const override { return mLayerData.get(); }
-  MapLayerView* GetLayerView() const override { return mLayerView.get(); }
-  void RefreshObjectsInViewport() override;
   bool UpdateViewport(const platform::Rect& newViewport, float newCameraZoom) override;
-  float GetTotalWidth() const override;
-  float GetTotalHeight() const override;
   // False and nothing changed: the layer keeps its extent.
   bool Resize(float, float, bool) override { return false; }
-  const std::string& name() const override;
   GridType gridType() const override { return GridType::Rectangle; }
-  std::int32_t horizontalTileCount() const override;
-  std::int32_t verticalTileCount() const override;
-  float tileWidth() const override;
-  float tileHeight() const override;
-  platform::Vector3 layerOffset() const override;
-  int lodCount() const override;
-
-  SimpleBlendTerrainLayerData* layerData() const { return mLayerData.get(); }
-  SimpleBlendTerrainLayerView* layerView() const { return mLayerView.get(); }
 
  protected:
   platform::SceneObject* TransitionRoot() const override { return gameObject(); }
   bool IsWholeMapLOD(int lod) const override { return mLayerData && mLayerData->IsOneTileLOD(lod); }
   // The custom switch check of the viewport update; tile-block layers have none.
   virtual bool checksSwitchHeight() const { return true; }
-
-  std::shared_ptr<SimpleBlendTerrainLayerData> mLayerData;
-  std::unique_ptr<SimpleBlendTerrainLayerView> mLayerView;
 };
 
 // The generated far levels a ground record asks for: none in the editing tool, for a single level or without
@@ -190,5 +168,16 @@ struct GeneratedGroundLevels {
   std::vector<TerrainRenderTextureLODSetting> settings;
 };
 GeneratedGroundLevels LoadGeneratedGroundLevels(int levels, bool useGeneratedLOD);
+
+// What the simple ground layers make first from their record: the header at the record's origin plus the setting's,
+// the level configuration and the generated levels it asks for.
+struct GroundRecordStart {
+  MapLayerDataHeader header;
+  std::unique_ptr<MapLayerLODConfig> lodConfig;
+  GeneratedGroundLevels levels;
+};
+// For the simple blended and the tile-block ground records.
+template <class Record>
+GroundRecordStart StartGroundRecord(const Record& record, const MapSetting* setting);
 
 }  // namespace HRX::Map

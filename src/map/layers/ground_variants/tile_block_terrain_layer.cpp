@@ -250,16 +250,12 @@ std::map<std::int32_t, platform::Handle<platform::Material>> TileBlockTerrainLay
 void TileBlockTerrainLayer::Load(const config::MapLayerData& layerData, const MapSetting* setting) {
   const auto* record = dynamic_cast<const config::TileBlockTerrainLayerData*>(&layerData);
   if (!record) return;
-  const platform::Vector3 origin = record->origin + (setting ? setting->origin : platform::Vector3(0, 0, 0));
-  const MapLayerDataHeader header(record->id(), record->name, record->rows, record->cols, record->tileWidth,
-                                  record->tileHeight, GridType::Rectangle, origin);
-  std::unique_ptr<MapLayerLODConfig> lodConfig = MakeLayerLODConfig(*record);
-  GeneratedGroundLevels levels =
-      LoadGeneratedGroundLevels(lodConfig ? lodConfig->lodCount() : 0, record->useGeneratedLOD);
+  GroundRecordStart start = StartGroundRecord(*record, setting);
   auto materials = LoadAtlasMaterials(record->singleTileTypeAtlasMaterialMappings);
-  auto data = std::make_shared<TileBlockTerrainLayerData>(
-      header, std::move(lodConfig), record->tiles, record->tilePrefabPaths, std::move(levels.grids),
-      std::move(levels.settings), record->tileBlocks, record->singleTileTypeAtlasUVMappings, std::move(materials));
+  auto data = std::make_shared<TileBlockTerrainLayerData>(start.header, std::move(start.lodConfig), record->tiles,
+                                                          record->tilePrefabPaths, std::move(start.levels.grids),
+                                                          std::move(start.levels.settings), record->tileBlocks,
+                                                          record->singleTileTypeAtlasUVMappings, std::move(materials));
   auto view = std::make_unique<TileBlockTerrainLayerView>(data.get(), false);
   view->set_active(record->active);
   TileBlockTerrainLayerView* bound = view.get();

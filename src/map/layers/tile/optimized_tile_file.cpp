@@ -1,35 +1,15 @@
 #include "map/layers/tile/optimized_tile_file.h"
 
+#include "map/layers/tile/prefab_init_info_io.h"
 #include "platform/core/error.h"
 #include "platform/core/text_format.h"
 
 namespace HRX::Map {
 namespace {
 
-constexpr std::size_t kTemplateMinBytes = 4 + 4 * 4 + 4 * 4 + 3 * 4 + 4;
 constexpr std::size_t kTileMinBytes = 8;
 constexpr std::size_t kLODMinBytes = 8;
 constexpr std::size_t kChildBytes = 11;
-
-std::int32_t ReadCount(platform::BinaryReader& reader, std::size_t bytesEach, const char* what) {
-  const std::int32_t count = reader.ReadI32();
-  if (count < 0) throw platform::FormatError(platform::Format("negative {0} count {1}", what, count));
-  if (static_cast<std::size_t>(count) > reader.Remaining() / bytesEach) {
-    throw platform::FormatError(platform::Format("{0} {1} entries past the end", count, what));
-  }
-  return count;
-}
-
-std::string ReadText(platform::BinaryReader& reader) {
-  const std::int32_t length = reader.ReadI32();
-  if (length < 1) return {};
-  return reader.ReadChars(static_cast<std::size_t>(length));
-}
-
-void WriteText(platform::BinaryWriter& writer, const std::string& text) {
-  writer.WriteI32(static_cast<std::int32_t>(text.size()));
-  writer.WriteBytes(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-}
 
 }  // namespace
 
@@ -38,32 +18,17 @@ OptimizedTileFile OptimizedTileFile::Read(std::span<const std::uint8_t> bytes, s
   platform::BinaryReader reader(bytes);
   OptimizedTileFile file;
   file.version = reader.ReadI32();
-  const std::int32_t templateCount = ReadCount(reader, kTemplateMinBytes, "template");
-  for (std::int32_t i = 0; i < templateCount; ++i) {
-    PrefabInitInfo& info = file.templates.emplace_back();
-    info.prefabPath = ReadText(reader);
-    info.boundsMinX = reader.ReadF32();
-    info.boundsMinZ = reader.ReadF32();
-    info.boundsWidth = reader.ReadF32();
-    info.boundsHeight = reader.ReadF32();
-    info.rotation.x = reader.ReadF32();
-    info.rotation.y = reader.ReadF32();
-    info.rotation.z = reader.ReadF32();
-    info.rotation.w = reader.ReadF32();
-    info.scale.x = reader.ReadF32();
-    info.scale.y = reader.ReadF32();
-    info.scale.z = reader.ReadF32();
-    info.y = reader.ReadF32();
-  }
-  const std::int32_t tileCount = ReadCount(reader, kTileMinBytes, "tile");
+  const std::int32_t templateCount = ReadTileFileCount(reader, kPrefabInitInfoMinBytes, "template");
+  for (std::int32_t i = 0; i < templateCount; ++i) file.templates.push_back(ReadPrefabInitInfo(reader));
+  const std::int32_t tileCount = ReadTileFileCount(reader, kTileMinBytes, "tile");
   for (std::int32_t t = 0; t < tileCount; ++t) {
     Tile& tile = file.tiles.emplace_back();
     tile.localId = reader.ReadI32();
-    const std::int32_t lodCount = ReadCount(reader, kLODMinBytes, "level");
+    const std::int32_t lodCount = ReadTileFileCount(reader, kLODMinBytes, "level");
     for (std::int32_t l = 0; l < lodCount; ++l) {
       LOD& lod = tile.lods.emplace_back();
-      lod.originalPrefabPath = ReadText(reader);
-      const std::int32_t childCount = ReadCount(reader, kChildBytes, "child");
+      lod.originalPrefabPath = ReadTileFileText(reader);
+      const std::int32_t childCount = ReadTileFileCount(reader, kChildBytes, "child");
       lod.childPrefabs.reserve(static_cast<std::size_t>(childCount));
       for (std::int32_t c = 0; c < childCount; ++c) {
         ChildPrefabTransform2 child;
@@ -72,8 +37,8 @@ OptimizedTileFile OptimizedTileFile::Read(std::span<const std::uint8_t> bytes, s
         child.prefabInitInfoIndex = reader.ReadI16();
         child.objectType = static_cast<TileObjectType>(reader.ReadU8());
         if (child.prefabInitInfoIndex < 0 || child.prefabInitInfoIndex >= templateCount) {
-          throw platform::FormatError(platform::Format("tile {0} names template {1} of {2}", t,
-                                                       child.prefabInitInfoIndex, templateCount));
+          throw platform::FormatError(
+              platform::Format("tile {0} names template {1} of {2}", t, child.prefabInitInfoIndex, templateCount));
         }
         lod.childPrefabs.push_back(child);
       }
@@ -105,20 +70,13 @@ platform::Bytes OptimizedTileFile::Write() const {
   platform::BinaryWriter writer;
   writer.WriteI32(version);
   writer.WriteI32(static_cast<std::int32_t>(templates.size()));
-  for (const PrefabInitInfo& info : templates) {
-    WriteText(writer, info.prefabPath);
-    for (float f : {info.boundsMinX, info.boundsMinZ, info.boundsWidth, info.boundsHeight, info.rotation.x,
-                    info.rotation.y, info.rotation.z, info.rotation.w, info.scale.x, info.scale.y, info.scale.z,
-                    info.y}) {
-      writer.WriteF32(f);
-    }
-  }
+  for (const PrefabInitInfo& info : templates) WritePrefabInitInfo(writer, info);
   writer.WriteI32(static_cast<std::int32_t>(tiles.size()));
   for (const Tile& tile : tiles) {
     writer.WriteI32(tile.localId);
     writer.WriteI32(static_cast<std::int32_t>(tile.lods.size()));
     for (const LOD& lod : tile.lods) {
-      WriteText(writer, lod.originalPrefabPath);
+      WriteTileFileText(writer, lod.originalPrefabPath);
       writer.WriteI32(static_cast<std::int32_t>(lod.childPrefabs.size()));
       for (const ChildPrefabTransform2& child : lod.childPrefabs) {
         writer.WriteF32(child.x);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 #include "map/layers/tile/optimized_tile_file.h"
@@ -19,5 +20,9 @@ PrefabInitInfo ReadPrefabInitInfo(platform::BinaryReader& reader);
 void WritePrefabInitInfo(platform::BinaryWriter& writer, const PrefabInitInfo& info);
 // An int32 byte length and the bytes; a length below 1 is the empty string.
 std::string ReadTileFileText(platform::BinaryReader& reader);
+void WriteTileFileText(platform::BinaryWriter& writer, const std::string& text);
+// An int32 count of entries of at least `bytesEach` bytes; FormatError for a negative count or one that the rest of
+// the bytes cannot hold, so that no count allocates more than the file has. `what` names the entries.
+std::int32_t ReadTileFileCount(platform::BinaryReader& reader, std::size_t bytesEach, const char* what);
 
 }  // namespace HRX::Map

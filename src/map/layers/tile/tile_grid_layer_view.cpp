@@ -40,6 +40,16 @@ void TileGridObjectLayerView::OnObjectActiveStateChange(TileObjectData* object, 
   }
 }
 
+void PlaceTileObjectView(platform::SceneObject& instance, const IMapObjectData& object, platform::SceneObject* root) {
+  instance.SetActive(true);
+  auto& transform = instance.Transform();
+  transform.SetParent(nullptr, false);
+  transform.SetLocalPosition(object.GetPosition());
+  transform.SetLocalRotation(object.GetRotation());
+  transform.SetLocalScale(object.GetScale());
+  if (root) transform.SetParent(&root->Transform(), true);
+}
+
 void TileGridObjectLayerView::ShowObject(TileObjectData* object, int lod) {
   if (!mObjectPool) return;
   // An object shown twice keeps one instance.
@@ -47,13 +57,7 @@ void TileGridObjectLayerView::ShowObject(TileObjectData* object, int lod) {
   platform::SceneObject* instance = mObjectPool->Require(object->prefabPath());
   if (!instance) return;
   mTileViews[object->id()] = instance;
-  instance->SetActive(true);
-  auto& transform = instance->Transform();
-  transform.SetParent(nullptr, false);
-  transform.SetLocalPosition(object->GetPosition());
-  transform.SetLocalRotation(object->GetRotation());
-  transform.SetLocalScale(object->GetScale());
-  if (root()) transform.SetParent(&root()->Transform(), true);
+  PlaceTileObjectView(*instance, *object, root());
 }
 
 void TileGridObjectLayerView::HideObject(TileObjectData* object, int) {

@@ -16,6 +16,10 @@ namespace HRX::Map {
 
 class GameObjectPool;
 
+// Activates a tile object's scene object and puts it under the layer's root (when there is one) at the object's
+// position, rotation and scale, read as relative to the root.
+void PlaceTileObjectView(platform::SceneObject& instance, const IMapObjectData& object, platform::SceneObject* root);
+
 class TileGridObjectLayerView : public MapLayerView, public platform::Lifetime {
  public:
   TileGridObjectLayerView(TileGridObjectLayerData* layerData, bool asyncLoading);

@@ -13,6 +13,11 @@ namespace RaruzaDevi::Zevo {
 struct ArcadeVariant {
   static constexpr bool kArcade = true;
   // Options where the variants differ.
+  static constexpr bool kObjectBus = false;
+  static constexpr bool kStaticSwitches = false;
+  static constexpr bool kWarnMissingMgr = false;
+  static constexpr bool kStaticFrameEvents = false;
+  static constexpr std::string_view kHideEditorExtrasField = "hideEditorExtras";
   static constexpr bool kGetMgrSearchesWholeScene = true;
   static constexpr bool kLogInited = false;
   static constexpr bool kRootResetsOnDestroy = false;

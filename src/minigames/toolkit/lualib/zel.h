@@ -13,6 +13,11 @@ namespace RaruzaDevi::lib_Tavrin {
 struct LuaLibVariant {
   static constexpr bool kArcade = false;
   // Options where the variants differ.
+  static constexpr bool kObjectBus = false;
+  static constexpr bool kStaticSwitches = false;
+  static constexpr bool kWarnMissingMgr = false;
+  static constexpr bool kStaticFrameEvents = false;
+  static constexpr std::string_view kHideEditorExtrasField = "hideEditorExtras";
   static constexpr bool kGetMgrSearchesWholeScene = false;
   static constexpr bool kLogInited = true;
   static constexpr bool kRootResetsOnDestroy = true;

@@ -1,0 +1,90 @@
+// The toolkit's bridge variant, as the bridge-building game uses it: the toolkit's classes made for this variant,
+// under their own namespaces and with their own state. Its bus keys subscribers and targets by the engine objects
+// themselves, its registry logs through the static switch `DebugMgr` and warns of a manager it cannot find, and its
+// roots raise the static frame events.
+#pragma once
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "minigames/toolkit/zel_features_impl.h"
+
+namespace RaruzaDevi::QoVedeRedodu {
+
+struct BridgeVariant {
+  static constexpr bool kArcade = false;
+  // Options where the variants differ.
+  static constexpr bool kObjectBus = true;
+  static constexpr bool kStaticSwitches = true;
+  static constexpr bool kWarnMissingMgr = true;
+  static constexpr bool kStaticFrameEvents = true;
+  static constexpr std::string_view kHideEditorExtrasField = "isHideEditorExtras";
+  static constexpr bool kGetMgrSearchesWholeScene = true;
+  static constexpr bool kLogInited = false;
+  static constexpr bool kRootResetsOnDestroy = false;
+  static constexpr bool kRootRunsHostHooks = false;
+  static constexpr bool kPoolsComponents = true;
+  static constexpr bool kWarnForeignRelease = false;
+  static constexpr bool kFpsStartsItself = false;
+  static constexpr bool kFpsPublishesOnBus = false;
+  static constexpr bool kFpsStoresAtQuit = true;
+  static constexpr bool kCsvCaretIsComma = false;
+  static constexpr bool kSfxAtHostVolume = false;
+  static constexpr bool kSfxInitedWithoutPrefab = false;
+  static constexpr std::array<std::pair<std::string_view, std::string_view>, 0> kShortKeys{};
+  // Path asset defaults.
+  static constexpr std::string_view kGamePathGameName = "QoVedeRedodu";
+  static constexpr std::string_view kPoolReferSo = "Assets/RaruzaDevi/QoVedeRedodu/Data/PoolReferSo.asset";
+  static constexpr std::string_view kSavePath = "QoVedeRedodu_save";
+  static constexpr std::string_view kFolderPath = "Assets/RaruzaDevi/QoVedeRedodu";
+  static constexpr std::string_view kAssetBundlePrefix = "raruzadevi/qovederedodu/";
+  static constexpr std::string_view kShadowShaderHidden = "Hidden/RaruzaDevi/QoVedeRedodu";
+  static constexpr std::string_view kShadowShaderUI = "RaruzaDevi/QoVedeRedodu";
+  static constexpr std::string_view kLevelPrefix = "";
+  // Registered names.
+  static constexpr std::string_view kZelBehaviour = "RaruzaDevi::QoVedeRedodu::ZelG::ZelBehaviour";
+  static constexpr std::string_view kZelBehaviourAsync = "RaruzaDevi::QoVedeRedodu::ZelG::ZelBehaviourAsync";
+  static constexpr std::string_view kZelBehaviourSingleton = "RaruzaDevi::QoVedeRedodu::ZelG::ZelBehaviourSingleton";
+  static constexpr std::string_view kZelGame = "RaruzaDevi::QoVedeRedodu::ZelG::ZelGame";
+  static constexpr std::string_view kDelegateMgr = "RaruzaDevi::QoVedeRedodu::ZelG::DelegateMgr";
+  static constexpr std::string_view kZelPoolMgr = "RaruzaDevi::QoVedeRedodu::ZelG::ZelPoolMgr";
+  static constexpr std::string_view kFpsMgr = "RaruzaDevi::QoVedeRedodu::ZelG::FpsMgr";
+  static constexpr std::string_view kZelReferSo = "RaruzaDevi::QoVedeRedodu::ZelG::ZelReferSo";
+  static constexpr std::string_view kZelReferCollection = "RaruzaDevi::QoVedeRedodu::ZelG::ZelReferCollection";
+  static constexpr std::string_view kZelPlugin = "RaruzaDevi::QoVedeRedodu::ZelG::ZelPlugin";
+  static constexpr std::string_view kZelGamePath = "RaruzaDevi::QoVedeRedodu::ZelG::ZelGamePath";
+  static constexpr std::string_view kZelLevel = "RaruzaDevi::QoVedeRedodu::ZelG::ZelLevel";
+  static constexpr std::string_view kZelGameEntry = "RaruzaDevi::QoVedeRedodu::ZelG::ZelGameEntry";
+  static constexpr std::string_view kZelGameEntryGenFromPrefab =
+      "RaruzaDevi::QoVedeRedodu::ZelG::ZelGameEntryGenFromPrefab";
+  static constexpr std::string_view kZelLoadMgr = "RaruzaDevi::QoVedeRedodu::ZelG::ZelLoadMgr";
+  static constexpr std::string_view kZelLocalizeMgr = "RaruzaDevi::QoVedeRedodu::ZelG::ZelLocalizeMgr";
+  static constexpr std::string_view kZelLocalizer = "RaruzaDevi::QoVedeRedodu::ZelG::ZelLocalizer";
+  static constexpr std::string_view kSfxMgr = "RaruzaDevi::QoVedeRedodu::ZelG::PolySfxMgr";
+};
+
+namespace ZelG {
+using V = BridgeVariant;
+using ZelBehaviour = zel::ZelBehaviourT<V>;
+using ZelBehaviourAsync = zel::ZelBehaviourAsyncT<V>;
+using ZelBehaviourSingletonBase = zel::ZelBehaviourSingletonBaseT<V>;
+template <class T>
+using ZelBehaviourSingleton = zel::ZelBehaviourSingletonT<V, T>;
+using ZelGame = zel::ZelGameT<V>;
+using DelegateMgr = zel::DelegateMgrT<V>;
+using ZelPoolMgr = zel::ZelPoolMgrT<V>;
+using ZelPooledObject = zel::ZelPooledObject;
+using IZelSingleton = zel::IZelSingleton;
+using IZelAsync = zel::IZelAsync;
+using ZelPlayModeStateChange = zel::ZelPlayModeStateChange;
+template <class K, class Val>
+using UDictionary = zel::UDictionary<K, Val>;
+template <class T>
+using ObjWrap = zel::ObjWrap<T>;
+template <class T>
+using LinkedSet = zel::LinkedSet<T>;
+using ZelReferSo = zel::ZelReferSoT<V>;
+}  // namespace ZelG
+
+}  // namespace RaruzaDevi::QoVedeRedodu
