@@ -16,6 +16,8 @@ local rows = {
   {"MapHud_Zoom", "Zoom {0}"},
   {"MapHud_Hint", "Tap a flag to see the place"},
   {"MapHud_Selected", "Place: {0}"},
+  {"MapHud_Capture", "Capture"},
+  {"MapHud_Saved", "Saved {0}"},
   -- The message log's lines, in the rich-text mark-up: "[0#coin]" is an icon, "[-7#Name]" a link with id 7.
   {"MapLog_Title", "[0#scroll] News from [-1#the Council]"},
   {"MapLog_Tax", "[0#coin] Tax from {0}: {1} gold"},
@@ -44,6 +46,8 @@ local arabic = {
   {"MapHud_Zoom", "التكبير {0}"},
   {"MapHud_Hint", "انقر على علم لرؤية المكان"},
   {"MapHud_Selected", "المكان: {0}"},
+  {"MapHud_Capture", "التقاط"},
+  {"MapHud_Saved", "تم الحفظ: {0}"},
   {"MapLog_Title", "[0#scroll] أخبار من [-1#المجلس]"},
   {"MapLog_Tax", "[0#coin] ضريبة من {0}: {1} ذهبا"},
   {"MapLog_Skirmish", "[0#sword] فاز {0} من [-{1}#حرس {2}] في مناوشة"},

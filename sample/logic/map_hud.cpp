@@ -11,6 +11,7 @@
 #include "platform/core/console.h"
 #include "platform/core/numbers.h"
 #include "platform/ui/layout.h"
+#include "sample/logic/map_media.h"
 #include "sample/logic/marker_layer.h"
 #include "sample/logic/message_log.h"
 #include "toolkit/touch/event_trigger_listener.h"
@@ -84,6 +85,7 @@ void MapHud::Build() {
     }
   }
   MessageLog::Build(hud->Transform());
+  MapMedia::Build(hud->Transform());
   shownZoom_ = -1;
   if (!place_.empty()) OnMarkerClicked(place_);
 }

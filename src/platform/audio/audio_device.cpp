@@ -41,7 +41,7 @@ struct Mixer {
   void Advance(float* out, int frames) {
     std::lock_guard lock(mutex);
     for (auto& voice : voices) {
-      if (!voice->playing) continue;
+      if (!voice->playing || voice->paused) continue;
       const double step = double(voice->frequency) / double(rate);
       const auto total = double(voice->samples.size() / std::size_t(voice->channels));
       const float gain = voice->mute ? 0.0f : voice->volume.load();
@@ -168,6 +168,12 @@ double PositionSeconds(const Voice& voice) {
   Mixer& mixer = *g_mixer;
   std::lock_guard lock(mixer.mutex);
   return voice.position / double(voice.frequency);
+}
+
+void SetPositionSeconds(Voice& voice, double seconds) {
+  Mixer& mixer = *g_mixer;
+  std::lock_guard lock(mixer.mutex);
+  voice.position = std::max(0.0, seconds) * double(voice.frequency);
 }
 
 std::vector<std::string> CaptureDevices() {

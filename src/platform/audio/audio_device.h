@@ -22,6 +22,7 @@ struct Voice {
   std::atomic<bool> mute{false};
   std::atomic<float> volume{1};
   std::atomic<bool> playing{true};
+  std::atomic<bool> paused{false};  // holds its place without sounding
   double position = 0;  // in samples per channel; under the mixer's lock
 };
 
@@ -29,6 +30,8 @@ struct Voice {
 void Play(std::shared_ptr<Voice> voice);
 // Where the voice is, in seconds.
 double PositionSeconds(const Voice& voice);
+// Moves the voice to `seconds` (0 below 0).
+void SetPositionSeconds(Voice& voice, double seconds);
 
 // Capture: `deliver` receives mono float samples at `frequency` on the audio thread (or, for the null device, in
 // the frame loop). The handle stops capturing when dropped.

@@ -66,8 +66,20 @@ void AudioSource::Stop() {
   oneShots_.clear();
 }
 
+void AudioSource::Pause() {
+  if (voice_) voice_->paused = true;
+}
+
+void AudioSource::UnPause() {
+  if (voice_) voice_->paused = false;
+}
+
+void AudioSource::SetTime(float seconds) {
+  if (voice_) audio_detail::SetPositionSeconds(*voice_, seconds);
+}
+
 bool AudioSource::IsPlaying() const {
-  if (voice_ && voice_->playing) return true;
+  if (voice_ && voice_->playing && !voice_->paused) return true;
   return std::any_of(oneShots_.begin(), oneShots_.end(), [](const auto& v) { return v->playing.load(); });
 }
 

@@ -33,11 +33,17 @@ class AudioSource : public Behaviour {
   void PlayOneShot(AudioClip& oneShot, float volumeScale = 1);
   // Stops the clip and the one-shots.
   void Stop();
+  // Holds the clip where it is, silent, until UnPause; the one-shots play on.
+  void Pause();
+  void UnPause();
+  // Playing and not paused.
   bool IsPlaying() const;
   // Plays a clip once at a world position through a source of its own, which goes when the clip has played.
   static void PlayClipAtPoint(AudioClip& clip, Vector3 position, float volume = 1);
   // Seconds into the clip that plays.
   float Time() const;
+  // Moves the clip that plays to `seconds`; nothing while none plays.
+  void SetTime(float seconds);
 
  private:
   void OnEnable() override;

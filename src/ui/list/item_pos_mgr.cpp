@@ -42,7 +42,10 @@ void HRXItemSizeGroup::RecalcGroupSize() {
 }
 
 void HRXItemSizeGroup::ClearOldData() {
+  if (mItemCount >= kItemCount) return;
   for (int i = mItemCount; i < kItemCount; ++i) mItemSizeArray[static_cast<std::size_t>(i)] = 0;
+  // The starts past the count were summed over the sizes just zeroed (a group that shrank after an update).
+  mDirtyBeginIndex = std::min(mDirtyBeginIndex, mItemCount);
 }
 
 void HRXItemSizeGroup::UpdateAllItemStartPos() {

@@ -22,7 +22,8 @@ class HRXItemSizeGroup {
   float SetItemSize(int index, float size);
   void SetItemCount(int count);
   void RecalcGroupSize();
-  // Zeroes the sizes past the item count, so that a list growing into them starts them unmeasured.
+  // Zeroes the sizes past the item count, so that a list growing into them starts them unmeasured, and marks
+  // their starts stale.
   void ClearOldData();
   void UpdateAllItemStartPos();
   float GetItemStartPos(int index) const { return mGroupStartPos + mItemStartPosArray[index]; }

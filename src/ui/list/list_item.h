@@ -125,3 +125,39 @@ class ItemPool {
 };
 
 }  // namespace HRX::UI
+
+// A template record travels as a map of its four fields; a copy of a list names the copy's own template objects.
+namespace platform {
+template <>
+struct ValueTraits<HRX::UI::ItemPrefabConfData> {
+  static constexpr FieldKind kKind = FieldKind::kMap;
+  static Value To(const HRX::UI::ItemPrefabConfData& d) {
+    ValueMap map;
+    map.entries.emplace_back("mItemPrefab", ValueTraits<Handle<SceneObject>>::To(d.mItemPrefab));
+    map.entries.emplace_back("mPadding", ValueTraits<float>::To(d.mPadding));
+    map.entries.emplace_back("mInitCreateCount", ValueTraits<std::int32_t>::To(d.mInitCreateCount));
+    map.entries.emplace_back("mStartPosOffset", ValueTraits<float>::To(d.mStartPosOffset));
+    return map;
+  }
+  static HRX::UI::ItemPrefabConfData From(const Value& v) {
+    HRX::UI::ItemPrefabConfData d;
+    for (const auto& [key, value] : v.As<ValueMap>().entries) {
+      if (key == "mItemPrefab") {
+        d.mItemPrefab = ValueTraits<Handle<SceneObject>>::From(value);
+      } else if (key == "mPadding") {
+        d.mPadding = ValueTraits<float>::From(value);
+      } else if (key == "mInitCreateCount") {
+        d.mInitCreateCount = ValueTraits<std::int32_t>::From(value);
+      } else if (key == "mStartPosOffset") {
+        d.mStartPosOffset = ValueTraits<float>::From(value);
+      } else {
+        throw FormatError("a list template record has no field " + key);
+      }
+    }
+    return d;
+  }
+  static void Remap(HRX::UI::ItemPrefabConfData& d, const RefRemap& remap) {
+    ValueTraits<Handle<SceneObject>>::Remap(d.mItemPrefab, remap);
+  }
+};
+}  // namespace platform

@@ -17,7 +17,9 @@ constexpr int kMaxStepsPerRun = 9998;
 }  // namespace
 
 void HRXRecyclingListView::Describe(platform::Type<HRXRecyclingListView>& type) {
-  type.Field("mSupportScrollBar", &HRXRecyclingListView::mSupportScrollBar)
+  type.Field("mItemPrefabDataList", &HRXRecyclingListView::mItemPrefabDataList)
+      .Field("mArrangeType", &HRXRecyclingListView::mArrangeType)
+      .Field("mSupportScrollBar", &HRXRecyclingListView::mSupportScrollBar)
       .Field("mItemSnapEnable", &HRXRecyclingListView::mItemSnapEnable)
       .Field("mViewPortSnapPivot", &HRXRecyclingListView::mViewPortSnapPivot)
       .Field("mItemSnapPivot", &HRXRecyclingListView::mItemSnapPivot)

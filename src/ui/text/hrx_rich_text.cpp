@@ -159,14 +159,38 @@ void HRXRichText::RefreshOutput() {
   text = _text;
 }
 
-// The mark-up must be read in logical order, so the widget leaves right-to-left runs to the layout's own
-// bidirectional ordering and shaping instead of storing Arabic in display order.
+// Compared with the text as the widget reads it (a keyed widget's translation, else the raw text it holds): the same
+// text calls no setter, so a keyed widget given its own translation keeps its key, and an empty text on an empty
+// widget changes nothing. Otherwise the localized widget's setter keeps the value as its override text, drops the key
+// and stores the escaped value through `Store`, where the mark-up is read.
 void HRXRichText::SetText(std::string_view value) {
-  SetKey({});
-  _baseText = value.empty() ? std::string() : Escape(value);
-  RefreshOutput();
+  const bool followsKey = !Key().empty() && CurrentLanguage() != kRightToLeftLanguage;
+  const std::string current = followsKey ? HRXText::Text() : _baseText;
+  if (value.empty() && current.empty()) return;
+  if (value.empty() || value != current) {
+    HRXText::SetText(value);
+    return;
+  }
+  FollowKey();
 }
 
+bool HRXRichText::FollowKey() {
+  // In Arabic the stored text stands, as for every keyed widget there.
+  if (Key().empty() || CurrentLanguage() == kRightToLeftLanguage) return false;
+  std::string current = HRXText::Text();
+  if (current == _baseText) return false;
+  _baseText = std::move(current);
+  RefreshOutput();
+  return true;
+}
+
+const std::string& HRXRichText::Text() {
+  FollowKey();
+  return _text;
+}
+
+// The mark-up must be read in logical order, so the widget leaves right-to-left runs to the layout's own
+// bidirectional ordering and shaping instead of storing Arabic in display order.
 void HRXRichText::Store(std::string value) {
   _baseText = std::move(value);
   RefreshOutput();
@@ -197,6 +221,7 @@ void HRXRichText::OnFirstFrame() {
 }
 
 void HRXRichText::OnFrame() {
+  FollowKey();
   // Meshes are built again every frame, so the sprites follow a moving text; the last transform is kept for callers.
   orginPos = Transform().Position();
   orginScale = Transform().LossyScale();
@@ -217,6 +242,7 @@ void HRXRichText::Clear() {
 }
 
 void HRXRichText::PopulateMesh(platform::VertexHelper& mesh) const {
+  const_cast<HRXRichText*>(this)->FollowKey();
   HRXText::PopulateMesh(mesh);
   const_cast<HRXRichText*>(this)->AfterMesh(mesh);
 }

@@ -67,6 +67,9 @@ class HRXRichText : public HRXText, public platform::PointerClickHandler {
 
   // The raw text in; the output text is what the layout sees.
   void SetText(std::string_view value) override;
+  // The output text as the layout reads it. A keyed widget outside Arabic first takes up its key's current
+  // translation, so a language change needs no call on the widget (the layout reads it every frame).
+  const std::string& Text();
   const std::string& OutputText() const { return _text; }
   const std::string& BaseText() const { return _baseText; }
   bool HaveHrefInfo() const { return !_listHrefInfos.empty(); }
@@ -95,6 +98,8 @@ class HRXRichText : public HRXText, public platform::PointerClickHandler {
 
  private:
   void RefreshOutput();
+  // Re-reads a keyed widget's translation; true when the raw text changed.
+  bool FollowKey();
   void ReturnRecords();
   void AfterMesh(platform::VertexHelper& mesh);
   void UpdateDrawSprite();

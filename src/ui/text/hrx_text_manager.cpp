@@ -100,7 +100,9 @@ void HRXSpriteGraphic::PopulateMesh(platform::VertexHelper& mesh) const {
 
 // ---- HRXTextManager ----
 
-void HRXTextManager::Describe(platform::Type<HRXTextManager>& type) {}
+void HRXTextManager::Describe(platform::Type<HRXTextManager>& type) {
+  type.Field("m_spriteGraphics", &HRXTextManager::m_spriteGraphics);
+}
 
 HRXTextManager::~HRXTextManager() = default;
 
@@ -108,8 +110,11 @@ void HRXTextManager::OnEnable() {
   for (const auto& handle : m_spriteGraphics) {
     const HRXSpriteGraphic* graphic = handle.Get();
     const HRXSpriteAsset* asset = graphic ? graphic->MHRXSpriteAsset.Get() : nullptr;
-    if (!asset || indexSpriteInfo_.contains(asset->SpriteId)) continue;
+    if (!asset) continue;
+    if (const auto known = indexAssets_.find(asset->SpriteId); known != indexAssets_.end() && known->second) continue;
+    indexAssets_[asset->SpriteId] = graphic->MHRXSpriteAsset;
     auto& groups = indexSpriteInfo_[asset->SpriteId];
+    groups.clear();
     for (const auto& group : asset->ListSpriteGroup) {
       if (group.ListSpriteInfor.empty() || groups.contains(group.Tag)) continue;
       groups.emplace(group.Tag, &group);
@@ -120,6 +125,7 @@ void HRXTextManager::OnEnable() {
 const SpriteInforGroup* HRXTextManager::FindGroup(std::int32_t id, const std::string& tag) const {
   const auto asset = indexSpriteInfo_.find(id);
   if (asset == indexSpriteInfo_.end()) return nullptr;
+  if (const auto owner = indexAssets_.find(id); owner == indexAssets_.end() || !owner->second) return nullptr;
   const auto group = asset->second.find(tag);
   return group == asset->second.end() ? nullptr : group->second;
 }

@@ -112,7 +112,8 @@ class HRXTextManager : public platform::Behaviour {
 
   std::vector<platform::Handle<HRXSpriteGraphic>> m_spriteGraphics;
 
-  // asset id -> group tag -> group (first group of a tag wins).
+  // asset id -> group tag -> group (first group of a tag wins). The groups live in their asset: an entry whose asset
+  // has been released is answered as none by FindGroup and filled afresh when the manager is next enabled.
   const std::map<std::int32_t, std::map<std::string, const SpriteInforGroup*>>& IndexSpriteInfo() const {
     return indexSpriteInfo_;
   }
@@ -130,6 +131,7 @@ class HRXTextManager : public platform::Behaviour {
   HRXSpriteGraphic* GraphicOf(std::int32_t id) const;
 
   std::map<std::int32_t, std::map<std::string, const SpriteInforGroup*>> indexSpriteInfo_;
+  std::map<std::int32_t, platform::Handle<HRXSpriteAsset>> indexAssets_;  // whose groups each entry names
   // asset id -> (widget, mesh) in registration order.
   std::map<std::int32_t, std::vector<std::pair<platform::Handle<HRXRichText>, std::unique_ptr<MeshInfo>>>>
       m_graphicMeshInfo;

@@ -27,6 +27,9 @@
 #include "platform/assets/archive_web_request.h"
 #include "platform/input/input.h"
 #include "platform/io/credential_store.h"
+#include "platform/io/files.h"
+#include "platform/render/display.h"
+#include "platform/render/render_pipeline.h"
 #include "platform/render/renderers.h"
 #include "platform/scene/application.h"
 #include "platform/ui/text.h"
@@ -38,6 +41,7 @@
 #include "toolkit/touch/event_trigger_listener.h"
 #include "toolkit/widgets/hrx_widgets.h"
 #include "ui/list/recycling_list_view.h"
+#include "ui/media/hrx_video_player.h"
 #include "ui/text/hrx_rich_text.h"
 #include "ui/text/hrx_text_manager.h"
 #include "server_process.h"
@@ -427,4 +431,49 @@ TEST_F(SampleLogicTest, LogsTheCharacterInToChatAndShowsTheRoomsLines) {
   };
   // The room answers with the greeting itself: the sample's own line comes back from the room.
   EXPECT_TRUE(StepUntil([&] { return shown() == "Harbour room\nCaptain Wren: Ahoy! Just came ashore."; })) << shown();
+}
+
+// The HUD's media corner: the sample video from the content server plays in its raw image, and the capture button
+// saves the screen as drawn, video frame included, over the file of the capture before.
+TEST_F(SampleLogicTest, TheHudPlaysTheSampleVideoAndTheCaptureButtonSavesTheScreen) {
+  platform::RenderPipeline::Enable();
+  HRX::Entrance::SetEntranceInfo("cdn_url", server_->Url("/"));
+  UpdateContent();
+  auto loader = RunLoader();
+  ASSERT_TRUE(StepUntil([&] { return loader.IsDone(); }));
+  loader.Result();
+  platform::SceneObject* game = platform::SceneObject::Find("Game");
+  ASSERT_NE(game, nullptr);
+  platform::Transform* panel = game->Transform().Find("MapHud/MapMedia");
+  ASSERT_NE(panel, nullptr);
+  auto* video = panel->Find("Video")->Owner().GetComponent<HRX::UI::HRXVideoPlayer>();
+  ASSERT_NE(video, nullptr);
+  ASSERT_TRUE(StepUntil([&] { return video->GetVideoDuration() > 0; }));
+  EXPECT_FLOAT_EQ(video->GetVideoDuration(), 6);  // 180 frames at 30 a second
+  auto* picture = panel->Find("Video")->Owner().GetComponent<HRX::UI::HRXRawImage>();
+  ASSERT_NE(picture->texture.Get(), nullptr);
+  EXPECT_EQ(picture->texture->Width(), 320);
+  for (int i = 0; i < 30; ++i) StepFrame();
+
+  auto* button = panel->Find("Capture")->Owner().GetComponent<HRX::EventTriggerListener>();
+  ASSERT_NE(button, nullptr);
+  const fs::path file = platform::Paths::PersistentData() / "ScreenShot.jpg";
+  platform::WriteFileAtomic(file, std::string_view("an older capture"));
+  platform::PointerEventData click;
+  button->OnPointerClick(click);
+  StepFrame();
+  platform::Texture& saved = platform::Texture::FromFile(file);
+  ASSERT_EQ(saved.Width(), platform::Screen::Width());
+  ASSERT_EQ(saved.Height(), platform::Screen::Height());
+  // The video's white bar at the top left of its picture, 20 pixels in from the screen's right and 200 above its
+  // bottom for the panel, 6 more for its padding.
+  const int left = platform::Screen::Width() - 20 - 332 + 6;
+  const int top = 200 + 222 - 6;
+  EXPECT_GT(saved.GetPixel(left + 20, top - 10).r, 200);
+  EXPECT_GT(saved.GetPixel(left + 20, top - 10).b, 200);
+  EXPECT_LT(saved.GetPixel(left + 300, top - 10).r, 60) << "the blue bar at its right";
+  auto* status = panel->Find("Status/Text")->Owner().GetComponent<platform::Text>();
+  EXPECT_EQ(status->text, "Saved ScreenShot.jpg");
+  fs::create_directories(HRX_SCREENSHOT_DIR);
+  fs::copy_file(file, fs::path(HRX_SCREENSHOT_DIR) / "map_hud_capture.jpg", fs::copy_options::overwrite_existing);
 }

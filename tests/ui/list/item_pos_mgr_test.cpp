@@ -110,6 +110,23 @@ TEST(ItemPosMgrTest, SameSizeMarksNothingAndGrowthLeavesTheOldGroupsTailUnmeasur
   EXPECT_FLOAT_EQ(mgr.TotalSize(), 150 * 20 + 50 * 20);
 }
 
+TEST(ItemPosMgrTest, AGroupThatShrankAndGrowsAgainPlacesItsUnmeasuredTailAfterTheLastItem) {
+  ItemPosMgr mgr(20);
+  mgr.SetItemMaxCount(200);
+  mgr.Update(true);  // group 1's starts all known
+  mgr.SetItemMaxCount(150);
+  mgr.SetItemMaxCount(180);  // items 150 to 179 read 0 again, so they all start where item 150 does
+  for (int i : {150, 151, 170, 179}) EXPECT_FLOAT_EQ(mgr.GetItemPos(i), 3000) << i;
+  mgr.SetItemSize(179, 5);
+  mgr.SetItemMaxCount(181);
+  EXPECT_FLOAT_EQ(mgr.GetItemPos(180), 3005);
+  int index = 0;
+  float pos = 0;
+  ASSERT_TRUE(mgr.GetItemIndexAndPosAtGivenPos(3002, index, pos));
+  EXPECT_EQ(index, 179);
+  EXPECT_FLOAT_EQ(pos, 3000);
+}
+
 TEST(ItemPosMgrTest, ZeroDefaultMapsTheEndOfTheLastMeasuredItemToIt) {
   ItemPosMgr mgr(0);
   mgr.SetItemMaxCount(300);

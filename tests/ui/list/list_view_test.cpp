@@ -3,8 +3,10 @@
 // count changes, jumps, template swaps and resets leaving no parked row; the pools' ids and parking.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "platform/input/input.h"
@@ -287,6 +289,63 @@ TEST_F(ListViewTest, SnapsToARowNotYetShown) {
   EXPECT_GT(frames, 300);  // 7800 units at 1000 a second
 }
 
+TEST_F(ListViewTest, AFreeSnapEasesTheNearestRowOntoTheCentreWhenAllowed) {
+  Build(ListItemArrangeType::TopToBottom, 100);
+  list->SetItemSnapEnable(true);
+  list->mViewPortSnapPivot = {0.5f, 0.5f};
+  list->mItemSnapPivot = {0.5f, 0.5f};
+  int finished = -1;
+  int finishedCalls = 0;
+  list->mOnSnapItemFinished = [&](HRXRecyclingListView&, HRXRecyclingListViewItem* item) {
+    finished = item->ItemIndex();
+    ++finishedCalls;
+  };
+  StepFrame();
+  content->SetAnchoredPosition({0, 130});  // the view's centre 380 down the content: row 3 (centre 350) is nearest
+  content->ApplyAnchors();
+
+  // Faster than 145 units a second: no snap starts and the snap data is cleared.
+  list->SetSnapTargetItemIndex(50);
+  scroll->SetVelocity({0, 200});
+  list->UpdateSnapMove();
+  EXPECT_EQ(list->CurSnapData().mSnapStatus, HRX::UI::SnapStatus::NoTargetSet);
+  EXPECT_EQ(list->CurSnapNearestItemIndex(), 3);
+  scroll->SetVelocity({0, 0});
+
+  // At rest the row eases onto the centre: a smoothed approach, not a jump, ending on the point.
+  StepFrame();
+  const float afterOne = content->AnchoredPosition().y;
+  EXPECT_LT(afterOne, 130);
+  EXPECT_GT(afterOne, 100.5f);
+  StepFrames(120);
+  EXPECT_EQ(finished, 3);
+  EXPECT_EQ(finishedCalls, 1);
+  EXPECT_NEAR(content->AnchoredPosition().y, 100, 0.1f);
+
+  // An ordered snap finished at once lands on its row in that step.
+  list->SetSnapTargetItemIndex(5);
+  StepFrame();
+  ASSERT_EQ(list->CurSnapData().mSnapStatus, HRX::UI::SnapStatus::SnapMoving);
+  list->FinishSnapImmediately();
+  EXPECT_EQ(list->CurSnapData().mSnapStatus, HRX::UI::SnapStatus::SnapMoveFinish);
+  EXPECT_NEAR(content->AnchoredPosition().y, 300, 0.01f);  // row 5's centre on the view's centre
+}
+
+TEST_F(ListViewTest, AListShorterThanItsViewNeverSnaps) {
+  Build(ListItemArrangeType::TopToBottom, 3);
+  list->SetItemSnapEnable(true);
+  list->mViewPortSnapPivot = {0.5f, 0.5f};
+  list->mItemSnapPivot = {0.5f, 0.5f};
+  bool finished = false;
+  list->mOnSnapItemFinished = [&](HRXRecyclingListView&, HRXRecyclingListViewItem*) { finished = true; };
+  StepFrames(2);
+  list->SetSnapTargetItemIndex(2);
+  StepFrames(30);
+  EXPECT_FALSE(finished);
+  EXPECT_EQ(list->CurSnapData().mSnapStatus, HRX::UI::SnapStatus::NoTargetSet);
+  EXPECT_FLOAT_EQ(content->AnchoredPosition().y, 0);
+}
+
 TEST_F(ListViewTest, NearestOfTwoEqualRowsIsTheEarlierOne) {
   Build(ListItemArrangeType::TopToBottom, 100);
   list->SetItemSnapEnable(true);
@@ -360,6 +419,68 @@ TEST_F(ListViewTest, CountChangesTemplateSwapsAndResetsLeaveNoParkedRow) {
   EXPECT_TRUE(list->ItemList().empty());
   EXPECT_EQ(ActiveRows(), 0);
   EXPECT_FLOAT_EQ(content->Size().y, 0);
+}
+
+TEST_F(ListViewTest, ASecondSetUpAndAResetKeepThePoolsAndStartOver) {
+  Build(ListItemArrangeType::TopToBottom, 100);
+  StepFrame();
+  const std::size_t rowsMade = content->ChildCount();
+  list->InitListView(50, [this](HRXRecyclingListView& view, int index) { return MakeRow(view, index); });
+  EXPECT_EQ(list->ItemTotalCount(), 50);
+  EXPECT_EQ(list->ItemPoolList().size(), 2u);  // the templates' pools exist already and are kept
+  list->ResetAllCache(30, [this](HRXRecyclingListView& view, int index) { return MakeRow(view, index); });
+  EXPECT_EQ(list->ItemPoolList().size(), 2u);
+  EXPECT_EQ(Parked(), 0u);
+  StepFrame();
+  EXPECT_EQ(Shown(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(content->ChildCount(), rowsMade);  // the rows came back from the pools
+
+  // After ResetViewInit nothing runs each frame.
+  list->ResetViewInit();
+  content->SetAnchoredPosition({0, 2000});
+  StepFrame();
+  EXPECT_EQ(Shown(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6}));
+}
+
+TEST_F(ListViewTest, ACopyOfAListKeepsItsArrangementAndTemplates) {
+  Build(ListItemArrangeType::RightToLeft, 10);
+  auto& inner = platform::SceneObject::CreateUi("RowInner", &list->Transform());
+  list->ItemPrefabDataList().push_back({&inner, 3, 2, 1.5f});
+  auto& copy = platform::SceneObject::Clone(list->Owner(), &list->Transform().Parent()->Owner().Transform());
+  auto* copied = copy.GetComponent<HRXRecyclingListView>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->ArrangeType(), ListItemArrangeType::RightToLeft);
+  const auto& templates = copied->ItemPrefabDataList();
+  ASSERT_EQ(templates.size(), 3u);
+  EXPECT_EQ(templates[0].mItemPrefab.Get(), list->ItemPrefabDataList()[0].mItemPrefab.Get());  // outside the copy
+  platform::SceneObject* copiedInner = templates[2].mItemPrefab.Get();
+  ASSERT_NE(copiedInner, nullptr);
+  EXPECT_NE(copiedInner, &inner);  // the copy's own
+  EXPECT_EQ(copiedInner->Transform().Parent(), &copy.Transform());
+  EXPECT_FLOAT_EQ(templates[2].mPadding, 3);
+  EXPECT_EQ(templates[2].mInitCreateCount, 2);
+  EXPECT_FLOAT_EQ(templates[2].mStartPosOffset, 1.5f);
+}
+
+TEST_F(ListViewTest, RowsLaidOutAgainDuringADragHandTheContentsSpeedToTheScrollView) {
+  Build(ListItemArrangeType::TopToBottom, 100);
+  StepFrame();
+  platform::PointerEventData data;
+  data.position = {400, 400};
+  list->OnBeginDrag(data);
+  scroll->OnBeginDrag(data);
+  content->SetAnchoredPosition({0, 50});  // 50 up since the last frame, a frame of 0.02 s: 2500 a second
+  content->ApplyAnchors();
+  const float firstBefore = list->GetItemCornerPosInViewPort(*list->ItemList()[0], HRX::UI::ItemCornerEnum::LeftTop).y;
+  list->ItemList()[1]->CachedRectTransform().SetSizeWithCurrentAnchors(1, 180);
+  list->OnItemSizeChanged(1);
+  EXPECT_NEAR(scroll->Velocity().y, 2500, 1);
+  EXPECT_NEAR(scroll->Velocity().x, 0, 1e-3f);
+  // What was visible does not jump: the first row stays where it was on the screen.
+  EXPECT_NEAR(list->GetItemCornerPosInViewPort(*list->ItemList()[0], HRX::UI::ItemCornerEnum::LeftTop).y, firstBefore,
+              0.01f);
+  list->OnEndDrag(data);
+  scroll->OnEndDrag(data);
 }
 
 TEST_F(ListViewTest, EndlessListAsksWithoutBoundsAndForNegativeIndices) {

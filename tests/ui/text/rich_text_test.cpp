@@ -2,6 +2,7 @@
 // their merged mesh; link boxes and clicks; the show-end shortening.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 
 #include "platform/render/display.h"
@@ -39,6 +40,8 @@ TEST_F(RichTextTest, MarkUpBecomesOutputText) {
       {"[-0#coin]", "<quad size=24 width=1.5 />"},
       {"[5#smile] [0#frown]", "[5#smile] [0#frown]"},  // no asset 5, no group "frown": as typed
       {"Join [-7#Alliance] now", "Join <color=#0E9B1A>[Alliance]</color> now"},
+      // The mail link shows its localized text (here the key itself, which has no translation), not its name.
+      {"[-2#anything]", "<color=#0E9B1A>[Mail_Address_Link_Text]</color>"},
       {"[-3#a\nb]", "<color=#0E9B1A>[a\nb]</color>"},  // a name may hold a line feed
       {"[0#smile]b]", "<quad size=24 width=1 />b]"},   // the first "]" ends the tag
       {"[0#smile", "[0#smile"},
@@ -88,6 +91,37 @@ TEST_F(RichTextTest, ThousandsOfTagsAndBrokenBytes) {
   EXPECT_EQ(widget.Hrefs().size(), 3000u);
   widget.SetText("\xFF[0#smile]\xC3");
   EXPECT_NE(widget.OutputText().find("<quad size=24 width=1 />"), std::string::npos);
+}
+
+TEST_F(RichTextTest, AReleasedSpriteAssetLeavesItsTagsAsTypedUntilAnotherIsSet) {
+  auto& widget = scene.Text("T", {10, 10}, {380, 100});
+  platform::AssetStore::Release(scene.asset);
+  StepFrame();  // freed at the end of the frame
+  widget.SetText("a [0#smile]");
+  EXPECT_EQ(widget.OutputText(), "a [0#smile]");
+  EXPECT_TRUE(widget.Sprites().empty());
+
+  auto& reloaded = platform::AssetStore::Make<HRX::UI::HRXSpriteAsset>("UI/Icons.asset");
+  reloaded.ListSpriteGroup = {Group("smile", 0.25f, 30)};
+  scene.graphic->MHRXSpriteAsset = &reloaded;
+  scene.manager->Owner().SetActive(false);
+  scene.manager->Owner().SetActive(true);
+  widget.SetText("a [0#smile]");
+  EXPECT_EQ(widget.OutputText(), "a <quad size=30 width=1 />");
+  ASSERT_EQ(widget.Sprites().size(), 1u);
+  EXPECT_FLOAT_EQ(widget.Sprites()[0]->UVs[0].x, 0.25f);
+}
+
+TEST_F(RichTextTest, ACopiedManagerDrawsWithItsOwnCopyOfTheGraphic) {
+  auto& copy = platform::SceneObject::Clone(scene.manager->Owner(), &scene.canvas->Transform());
+  auto* manager = copy.GetComponent<HRX::UI::HRXTextManager>();
+  ASSERT_NE(manager, nullptr);
+  ASSERT_EQ(manager->m_spriteGraphics.size(), 1u);
+  HRX::UI::HRXSpriteGraphic* graphic = manager->m_spriteGraphics[0].Get();
+  ASSERT_NE(graphic, nullptr);
+  EXPECT_NE(graphic, scene.graphic);
+  EXPECT_EQ(graphic->Transform().Parent(), &copy.Transform());
+  EXPECT_NE(manager->FindGroup(0, "smile"), nullptr);
 }
 
 TEST_F(RichTextTest, SpritesOfTwoWidgetsMergeIntoOneMeshAndLeaveIt) {
@@ -289,6 +323,60 @@ TEST_F(RichTextTest, AKeyedTextInArabicKeepsItsMarkUpInLogicalOrder) {
   EXPECT_EQ(english.OutputText(), set.OutputText());
   EXPECT_FLOAT_EQ(english.PreferredWidth(), set.PreferredWidth());
   EXPECT_FLOAT_EQ(english.PreferredHeight(), set.PreferredHeight());
+  HRX::UI::HRXText::InstallLocalization({});
+}
+
+TEST_F(RichTextTest, AKeyedTextFollowsALanguageChangeOutsideArabic) {
+  std::string language = "en";
+  const std::map<std::string, std::string> titles = {
+      {"en", "Gold [0#coin] from [-4#Ada]"}, {"fr", "Or [0#coin][0#smile] de [-5#Léa]"}, {"ar", "ذهب [0#coin]"}};
+  HRX::UI::HRXText::InstallLocalization({[&language] { return language; },
+                                         [&](std::string_view key) {
+                                           return key == "Title" ? titles.at(language) : std::string(key);
+                                         }});
+  auto& widget = scene.Text("Keyed", {0, 0}, {300, 40});
+  widget.Owner().SetActive(false);
+  widget.SetKey("Title");
+  widget.Owner().SetActive(true);
+  StepFrame();
+  EXPECT_EQ(widget.OutputText(), "Gold <quad size=24 width=1.5 /> from <color=#0E9B1A>[Ada]</color>");
+
+  // No call on the widget: the next frame lays out the new translation, with its sprites and links.
+  language = "fr";
+  StepFrame();
+  EXPECT_EQ(widget.BaseText(), titles.at("fr"));
+  EXPECT_EQ(widget.OutputText(),
+            "Or <quad size=24 width=1.5 /><quad size=24 width=1 /> de <color=#0E9B1A>[Léa]</color>");
+  EXPECT_EQ(widget.text, widget.OutputText());
+  EXPECT_EQ(widget.Sprites().size(), 2u);
+  EXPECT_EQ(widget.GetHrefInfo(4), nullptr);
+  ASSERT_NE(widget.GetHrefInfo(5), nullptr);
+  EXPECT_EQ(widget.Key(), "Title");
+  // Reading the text takes up a change made since the last frame; so does a mesh build.
+  language = "en";
+  EXPECT_EQ(widget.Text(), "Gold <quad size=24 width=1.5 /> from <color=#0E9B1A>[Ada]</color>");
+  language = "fr";
+  platform::VertexHelper mesh;
+  widget.BuildMesh(mesh);
+  EXPECT_EQ(widget.OutputText().substr(0, 3), "Or ");
+  EXPECT_EQ(scene.graphic->GetMeshInfo()->Vertices().size(), 8u);  // both sprites of the new text drawn
+
+  // In Arabic a keyed widget keeps the text it stored.
+  language = "ar";
+  StepFrame();
+  EXPECT_EQ(widget.BaseText(), titles.at("fr"));
+
+  // Given its own translation the widget keeps its key; any other text drops it, and language changes no longer
+  // reach the widget.
+  language = "en";
+  widget.SetText(titles.at("en"));
+  EXPECT_EQ(widget.Key(), "Title");
+  widget.SetText("plain [0#smile]");
+  EXPECT_EQ(widget.GetOverrideStr(), "plain [0#smile]");
+  EXPECT_TRUE(widget.Key().empty());
+  language = "fr";
+  StepFrame();
+  EXPECT_EQ(widget.OutputText(), "plain <quad size=24 width=1 />");
   HRX::UI::HRXText::InstallLocalization({});
 }
 

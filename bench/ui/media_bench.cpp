@@ -1,0 +1,174 @@
+// The video widget's promise, as a ratio of measurements taken in the same run: playing a 720p clip through
+// HRXVideoPlayer, one frame of the client (the picture decoded, converted, uploaded and drawn full screen) is at
+// most 1.2x the time of decoding the same picture with libavcodec alone, with the same decoder settings.
+#include <benchmark/benchmark.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+}
+
+#include <unistd.h>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "clip_maker.h"
+#include "platform/core/clock.h"
+#include "platform/core/console.h"
+#include "platform/core/run_local.h"
+#include "platform/render/display.h"
+#include "platform/render/render_pipeline.h"
+#include "platform/render/texture.h"
+#include "platform/scene/frame_loop.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/canvas.h"
+#include "support/ratio_reporter.h"
+#include "toolkit/widgets/hrx_widgets.h"
+#include "ui/media/hrx_video_player.h"
+
+namespace {
+
+constexpr int kFramesPerSecond = 30;
+constexpr int kFrames = 150;
+// What the player's decoder uses.
+constexpr int kDecoderThreads = 4;
+
+bool g_clipMade = false;
+
+// Written on first use, removed when the program ends.
+const std::filesystem::path& Clip() {
+  static const std::filesystem::path path = [] {
+    auto p = std::filesystem::temp_directory_path() / ("hrx-bench-720p-" + std::to_string(::getpid()) + ".mp4");
+    g_clipMade = true;
+    hrx::clips::ClipSettings clip;
+    clip.width = 1280;
+    clip.height = 720;
+    clip.framesPerSecond = kFramesPerSecond;
+    clip.frames = kFrames;
+    hrx::clips::MakeClip(clip, p);
+    return p;
+  }();
+  return path;
+}
+
+// One frame of the client playing the clip through the widget. Drawn: the raw image fills the screen and the frame is
+// drawn and shown. Uploaded: nothing is drawn (the raw image is on no canvas), and the texture is sent to the GPU each
+// frame and waited for, so the figure holds the widget's and the player's whole work without the drawing of the
+// screen, which the software renderer of a machine without a GPU does on the processor.
+void PlayFrames(benchmark::State& state, bool drawn) {
+  auto clock = std::make_shared<platform::ManualClock>();
+  platform::SetClock(clock);
+  platform::Console::SetEcho(false);
+  platform::Screen::SetSize(1280, 720);
+  platform::Transform* parent = nullptr;
+  if (drawn) {
+    platform::RenderPipeline::Enable();
+    parent = &platform::CreateCanvas("Canvas").Transform();
+  }
+  auto& object = platform::SceneObject::CreateUi("Video", parent);
+  auto& rect = static_cast<platform::UiRect&>(object.Transform());
+  rect.SetAnchorMin({0, 0});
+  rect.SetAnchorMax({1, 1});
+  rect.SetSizeDelta({0, 0});
+  auto& image = object.AddComponent<HRX::UI::HRXRawImage>();
+  auto& widget = object.AddComponent<HRX::UI::HRXVideoPlayer>();
+  bool started = false;
+  bool finished = false;
+  widget.SetOnStartListener([&] { started = true; });
+  widget.SetOnFinishListener([&] { finished = true; });
+  platform::FrameLoop::RunFrame();
+  const std::string url = Clip().string();
+  widget.Play(url);
+  while (!started) {
+    platform::FrameLoop::RunFrame();
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  std::int64_t frames = 0;
+  for (auto _ : state) {
+    clock->AdvanceNanos(1'000'000'000 / kFramesPerSecond);
+    platform::FrameLoop::RunFrame();
+    if (!drawn) {
+      if (platform::Texture* texture = image.texture.Get()) texture->GlTexture();
+    }
+    platform::Display::Finish();
+    if (finished) {
+      finished = false;
+      widget.Play(url);
+    }
+    ++frames;
+  }
+  state.counters["frames"] = double(frames);
+  platform::Scene::DestroyAll();
+  platform::EndRun();
+  platform::SetClock(nullptr);
+}
+
+void BM_VideoPlayerFrameDrawn(benchmark::State& state) { PlayFrames(state, true); }
+BENCHMARK(BM_VideoPlayerFrameDrawn)->Unit(benchmark::kMillisecond)->UseRealTime();
+void BM_VideoPlayerFrameUploaded(benchmark::State& state) { PlayFrames(state, false); }
+BENCHMARK(BM_VideoPlayerFrameUploaded)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same pictures with libavcodec alone: read, decoded and dropped, from the start again at the end.
+void BM_DecodeOnlyFrame(benchmark::State& state) {
+  AVFormatContext* format = nullptr;
+  if (avformat_open_input(&format, Clip().c_str(), nullptr, nullptr) < 0 ||
+      avformat_find_stream_info(format, nullptr) < 0) {
+    state.SkipWithError("cannot open the clip");
+    return;
+  }
+  const int stream = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+  const AVCodec* codec = avcodec_find_decoder(format->streams[stream]->codecpar->codec_id);
+  AVCodecContext* decoder = avcodec_alloc_context3(codec);
+  avcodec_parameters_to_context(decoder, format->streams[stream]->codecpar);
+  decoder->thread_count = kDecoderThreads;
+  avcodec_open2(decoder, codec, nullptr);
+  AVPacket* packet = av_packet_alloc();
+  AVFrame* frame = av_frame_alloc();
+  bool ended = false;
+  auto next = [&] {
+    while (true) {
+      const int got = avcodec_receive_frame(decoder, frame);
+      if (got == 0) return true;
+      if (got == AVERROR_EOF) return false;
+      if (ended) return false;
+      if (av_read_frame(format, packet) < 0) {
+        avcodec_send_packet(decoder, nullptr);
+        ended = true;
+        continue;
+      }
+      if (packet->stream_index == stream) avcodec_send_packet(decoder, packet);
+      av_packet_unref(packet);
+    }
+  };
+  for (auto _ : state) {
+    if (!next()) {
+      av_seek_frame(format, stream, 0, AVSEEK_FLAG_BACKWARD);
+      avcodec_flush_buffers(decoder);
+      ended = false;
+      next();
+    }
+    benchmark::DoNotOptimize(frame->data[0]);
+  }
+  av_frame_free(&frame);
+  av_packet_free(&packet);
+  avcodec_free_context(&decoder);
+  avformat_close_input(&format);
+}
+BENCHMARK(BM_DecodeOnlyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  hrx::bench::RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  reporter.PrintRatio("720p video frame played through the widget and drawn full screen", "BM_VideoPlayerFrameDrawn",
+                      "BM_DecodeOnlyFrame", "<= 1.2");
+  reporter.PrintRatio("720p video frame played through the widget into its uploaded texture",
+                      "BM_VideoPlayerFrameUploaded", "BM_DecodeOnlyFrame", "<= 1.2");
+  benchmark::Shutdown();
+  std::error_code ec;
+  if (g_clipMade) std::filesystem::remove(Clip(), ec);
+  return 0;
+}

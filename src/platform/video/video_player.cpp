@@ -1,0 +1,412 @@
+#include "platform/video/video_player.h"
+
+#include <algorithm>
+#include <cmath>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <utility>
+
+#include "platform/core/clock.h"
+#include "platform/core/console.h"
+#include "platform/core/error.h"
+#include "platform/http/web_request.h"
+#include "platform/scene/frame_loop.h"
+#include "platform/video/clip_reader.h"
+
+namespace platform {
+
+namespace video {
+
+// What the worker makes of the fetched bytes. The reader stays here after the worker has ended, since it reads the
+// cancel flag beside it.
+//
+// While the clip plays, a second worker decodes and converts the picture after the one shown, so that the frame
+// only copies it into the texture. The reader is the prefetcher's while a picture is asked for; the main thread
+// waits for it before it touches the reader itself.
+struct PrepareJob {
+  std::shared_ptr<const Bytes> bytes;
+  std::atomic<bool> cancel{false};
+  std::atomic<bool> done{false};
+  std::thread worker;
+  // Written by the worker before `done`, read by the main thread after it.
+  std::unique_ptr<ClipReader> reader;
+  AudioTrack sound;
+  std::string error;
+
+  std::thread prefetcher;
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool stopping = false;
+  std::int64_t asked = -1;  // the picture to decode next; -1 none
+  bool busy = false;
+  std::int64_t ready = -1;  // the picture in `prefetched`; -1 none
+  std::vector<Color32> prefetched;
+  std::string prefetchError;
+
+  ~PrepareJob() { Join(); }
+
+  void Join() {
+    cancel = true;
+    if (worker.joinable()) worker.join();
+    {
+      std::lock_guard lock(mutex);
+      stopping = true;
+    }
+    changed.notify_all();
+    if (prefetcher.joinable()) prefetcher.join();
+  }
+
+  void StartPrefetcher() {
+    prefetched.assign(std::size_t(reader->Info().width) * std::size_t(reader->Info().height), Color32{});
+    prefetcher = std::thread([this] { Prefetch(); });
+  }
+
+  void Ask(std::int64_t frame) {
+    if (!prefetcher.joinable()) return;
+    {
+      std::lock_guard lock(mutex);
+      asked = frame;
+      ready = -1;
+    }
+    changed.notify_all();
+  }
+
+  // Waits until the prefetcher has let go of the reader; the picture it made, or -1.
+  std::int64_t Settle() {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [this] { return !busy && asked < 0; });
+    return ready;
+  }
+
+  void Prefetch() {
+    std::unique_lock lock(mutex);
+    while (true) {
+      changed.wait(lock, [this] { return stopping || asked >= 0; });
+      if (stopping) return;
+      const std::int64_t frame = std::exchange(asked, -1);
+      busy = true;
+      lock.unlock();
+      std::int64_t made = -1;
+      std::string failure;
+      try {
+        if (reader->FrameIndex() == frame || reader->DecodeTo(frame)) {
+          reader->CopyFrame(prefetched);
+          if (reader->FrameIndex() == frame) made = frame;
+        }
+      } catch (const std::exception& e) {
+        failure = e.what();
+      }
+      lock.lock();
+      busy = false;
+      ready = asked < 0 ? made : -1;
+      prefetchError = std::move(failure);
+      changed.notify_all();
+    }
+  }
+
+  void Run() {
+    try {
+      auto made = std::make_unique<ClipReader>(bytes, &cancel);
+      if (!made->NextFrame()) throw FormatError("the clip has no picture that decodes");
+      sound = made->ReadAudio();
+      reader = std::move(made);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    done.store(true, std::memory_order_release);
+  }
+};
+
+}  // namespace video
+
+HRX_REGISTER(VideoPlayer);
+
+void VideoPlayer::Describe(Type<VideoPlayer>& type) {
+  type.Field("url", &VideoPlayer::url_)
+      .Field("playOnAwake", &VideoPlayer::playOnAwake)
+      .Field("isLooping", &VideoPlayer::isLooping)
+      .Field("audioTarget", &VideoPlayer::audioTarget_);
+}
+
+VideoPlayer::~VideoPlayer() {
+  if (job_) job_->Join();
+}
+
+void VideoPlayer::SetUrl(std::string url) {
+  if (url == url_ && state_ != State::kFailed) return;
+  Drop();
+  url_ = std::move(url);
+}
+
+void VideoPlayer::Drop() {
+  if (request_) request_->Abort();
+  request_.reset();
+  if (job_) job_->Join();
+  job_.reset();
+  if (AudioSource* source = audioTarget_.Get(); source && audioClip_ && source->clip == audioClip_) {
+    source->Stop();
+    source->clip = nullptr;
+  }
+  AssetStore::Release(audioClip_.Get());
+  audioClip_ = nullptr;
+  state_ = State::kIdle;
+  playing_ = false;
+  paused_ = false;
+  playWhenPrepared_ = false;
+  time_ = 0;
+  shownFrame_ = -1;
+}
+
+void VideoPlayer::Prepare() {
+  if (state_ != State::kIdle && state_ != State::kFailed) return;
+  if (url_.empty()) {
+    Fail("no address to play");
+    return;
+  }
+  state_ = State::kFetching;
+  request_ = WebRequest::Get(url_, kDownloadSeconds, kStallSeconds);
+}
+
+void VideoPlayer::Play() {
+  if (state_ != State::kPrepared) {
+    playWhenPrepared_ = true;
+    Prepare();
+    return;
+  }
+  if (playing_ && paused_) {
+    paused_ = false;
+    Anchor();
+    if (AudioSource* source = audioTarget_.Get(); source && source->clip == audioClip_) source->UnPause();
+    return;
+  }
+  if (playing_) return;
+  if (time_ >= Length()) time_ = 0;
+  Show(FrameAt(time_));
+  playing_ = true;
+  paused_ = false;
+  Anchor();
+  Prefetch();
+  StartSound();
+}
+
+void VideoPlayer::Pause() {
+  if (!playing_ || paused_) return;
+  paused_ = true;
+  if (AudioSource* source = audioTarget_.Get(); source && source->clip == audioClip_) source->Pause();
+}
+
+void VideoPlayer::Stop() {
+  playWhenPrepared_ = false;
+  const bool wasPlaying = playing_;
+  playing_ = false;
+  paused_ = false;
+  if (wasPlaying) {
+    if (AudioSource* source = audioTarget_.Get(); source && source->clip == audioClip_) source->Stop();
+  }
+  // The picture stays until the next Play shows the start.
+  if (state_ == State::kPrepared) time_ = 0;
+}
+
+void VideoPlayer::SetTime(double seconds) {
+  if (state_ != State::kPrepared) return;
+  time_ = std::clamp(seconds, 0.0, Length());
+  Anchor();
+  Show(FrameAt(time_));
+  if (AudioSource* source = audioTarget_.Get(); playing_ && source && source->clip == audioClip_) {
+    source->SetTime(float(time_));
+  }
+}
+
+void VideoPlayer::SetFrame(std::int64_t frame) {
+  if (state_ != State::kPrepared) return;
+  SetTime(double(std::max<std::int64_t>(frame, 0)) / FrameRate());
+}
+
+std::uint64_t VideoPlayer::FrameCount() const {
+  return state_ == State::kPrepared ? std::uint64_t(std::max<std::int64_t>(job_->reader->Info().frameCount, 0)) : 0;
+}
+
+float VideoPlayer::FrameRate() const { return state_ == State::kPrepared ? float(job_->reader->Info().frameRate) : 0; }
+
+double VideoPlayer::Length() const {
+  return state_ == State::kPrepared ? double(FrameCount()) / job_->reader->Info().frameRate : 0;
+}
+
+int VideoPlayer::Width() const { return state_ == State::kPrepared ? job_->reader->Info().width : 0; }
+int VideoPlayer::Height() const { return state_ == State::kPrepared ? job_->reader->Info().height : 0; }
+
+void VideoPlayer::SetTargetAudioSource(int track, AudioSource* source) {
+  if (track != 0) return;
+  audioTarget_ = source;
+}
+
+AudioSource* VideoPlayer::GetTargetAudioSource(int track) const { return track == 0 ? audioTarget_.Get() : nullptr; }
+
+void VideoPlayer::OnEnable() {
+  if (playOnAwake && !url_.empty()) Play();
+}
+
+void VideoPlayer::OnDisable() {
+  if (playing_) Pause();
+}
+
+void VideoPlayer::OnDestroy() {
+  Drop();
+  AssetStore::Release(texture_.Get());
+  texture_ = nullptr;
+}
+
+void VideoPlayer::OnFrame() {
+  // A clip that starts in this frame shows its first picture for the whole frame.
+  const bool wasPlaying = IsPlaying();
+  Poll();
+  if (wasPlaying && IsPlaying()) Advance();
+}
+
+void VideoPlayer::Poll() {
+  if (state_ == State::kFetching && request_ && request_->IsDone()) {
+    const std::shared_ptr<WebRequest> request = std::move(request_);
+    if (!request->Succeeded()) {
+      Fail("cannot fetch the clip: " + request->ErrorText());
+      return;
+    }
+    auto job = std::make_shared<video::PrepareJob>();
+    job->bytes = std::make_shared<const Bytes>(request->TakeBody());
+    job_ = job;
+    state_ = State::kReading;
+    job->worker = std::thread([raw = job.get()] { raw->Run(); });
+    return;
+  }
+  if (state_ == State::kReading && job_->done.load(std::memory_order_acquire)) {
+    job_->worker.join();
+    if (!job_->reader) {
+      const std::string why = job_->error;
+      job_.reset();
+      Fail(why);
+      return;
+    }
+    Adopt();
+  }
+}
+
+void VideoPlayer::Adopt() {
+  const video::ClipInfo& info = job_->reader->Info();
+  Texture* texture = texture_.Get();
+  if (!texture) {
+    texture = &Texture::Create(info.width, info.height, TextureFormat::kRGBA32, "VideoPlayer " + url_);
+    texture_ = texture;
+  } else if (texture->Width() != info.width || texture->Height() != info.height) {
+    texture->Resize(info.width, info.height);
+  }
+  pixels_.assign(std::size_t(info.width) * std::size_t(info.height), Color32{});
+  video::AudioTrack& sound = job_->sound;
+  if (!sound.samples.empty()) {
+    const int perChannel = int(sound.samples.size() / std::size_t(sound.channels));
+    AudioClip& clip = AudioClip::Create("VideoPlayer " + url_, perChannel, sound.channels, sound.frequency);
+    clip.SetData(sound.samples, 0);
+    audioClip_ = &clip;
+  }
+  sound = {};
+  job_->bytes.reset();
+  job_->StartPrefetcher();
+  state_ = State::kPrepared;
+  time_ = 0;
+  shownFrame_ = -1;
+  Show(0);
+  const Handle<VideoPlayer> self(this);
+  prepareCompleted(*this);
+  if (!self || state_ != State::kPrepared) return;
+  if (playWhenPrepared_) {
+    playWhenPrepared_ = false;
+    Play();
+  }
+}
+
+void VideoPlayer::Fail(const std::string& why) {
+  state_ = State::kFailed;
+  playWhenPrepared_ = false;
+  Console::Error("video " + url_ + ": " + why);
+  errorReceived(*this, why);
+}
+
+std::int64_t VideoPlayer::FrameAt(double seconds) const {
+  const auto count = std::int64_t(FrameCount());
+  // A thousandth of a frame over, so that a time summed from float frame times lands on the frame it names.
+  const auto frame = std::int64_t(std::floor(seconds * FrameRate() + 1e-3));
+  return std::clamp<std::int64_t>(frame, 0, std::max<std::int64_t>(count - 1, 0));
+}
+
+void VideoPlayer::Anchor() {
+  anchorTime_ = time_;
+  playedNanos_ = 0;
+  clockNanos_ = GetClock().MonotonicNanos();
+}
+
+void VideoPlayer::Advance() {
+  // Whole nanoseconds since the last jump, so that a clip stepped in exact frame times lands on exact times; a
+  // frame longer than the frame loop allows counts as the longest one, as the frame's own time does.
+  const std::int64_t now = GetClock().MonotonicNanos();
+  const auto longest = std::int64_t(double(Time::MaximumDelta()) * 1e9);
+  playedNanos_ += std::clamp<std::int64_t>(now - clockNanos_, 0, longest);
+  clockNanos_ = now;
+  time_ = anchorTime_ + double(playedNanos_) / 1e9;
+  const double length = Length();
+  if (time_ < length) {
+    Show(FrameAt(time_));
+    return;
+  }
+  if (isLooping && length > 0) {
+    time_ = std::fmod(time_, length);
+    Anchor();
+    Show(FrameAt(time_));
+    StartSound();
+  } else {
+    time_ = length;
+    Show(FrameAt(time_));
+    playing_ = false;
+    paused_ = false;
+  }
+  loopPointReached(*this);
+}
+
+void VideoPlayer::Show(std::int64_t frame) {
+  if (frame == shownFrame_ || !job_ || !job_->reader) return;
+  video::PrepareJob& job = *job_;
+  video::ClipReader& reader = *job.reader;
+  if (job.Settle() == frame) {
+    pixels_.swap(job.prefetched);
+  } else {
+    try {
+      if (!job.prefetchError.empty()) throw FormatError(std::exchange(job.prefetchError, {}));
+      if (reader.FrameIndex() != frame && !reader.DecodeTo(frame)) return;
+      reader.CopyFrame(pixels_);
+    } catch (const Error& e) {
+      // A picture that does not decode leaves the one before on the screen.
+      Console::Warning("video " + url_ + ": " + e.what());
+      return;
+    }
+  }
+  shownFrame_ = frame;
+  // The next picture is decoded while this one goes into the texture.
+  if (playing_) Prefetch();
+  if (Texture* texture = texture_.Get()) texture->SetPixels(pixels_);
+}
+
+void VideoPlayer::Prefetch() {
+  // The picture the next frame will show, if it is as long as this one.
+  const std::int64_t next = std::max(shownFrame_ + 1, FrameAt(time_ + double(Time::UnscaledDelta())));
+  if (job_ && next < std::int64_t(FrameCount())) job_->Ask(next);
+}
+
+void VideoPlayer::StartSound() {
+  if (audioOutputMode != AudioOutputMode::kAudioSource) return;
+  AudioSource* source = audioTarget_.Get();
+  AudioClip* clip = audioClip_.Get();
+  if (!source || !clip) return;
+  source->clip = clip;
+  source->Play();
+  source->SetTime(float(time_));
+}
+
+}  // namespace platform
