@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/math/math.h"
+#include "platform/render/shader.h"
 
 namespace platform {
 
@@ -19,6 +20,10 @@ class MaterialPropertyBlock {
   void SetVector(std::string_view name, Vector4 value) { Set(vectors_, name, value); }
   // A colour is a vector of (r, g, b, a): a colour set here reads back as a vector of that name and the other way.
   void SetColor(std::string_view name, Color value) { SetVector(name, Vector4(value.r, value.g, value.b, value.a)); }
+  // The same by a property id of Shader::PropertyToID: no name is compared once the block knows the id, for writers
+  // that run every frame. Nothing for a number that is no such id.
+  void SetFloat(int id, float value) { SetById(floats_, floatIds_, id, value); }
+  void SetVector(int id, Vector4 value) { SetById(vectors_, vectorIds_, id, value); }
   // 0 and the zero vector for a name the block does not set.
   float GetFloat(std::string_view name) const {
     const auto* found = Find(floats_, name);
@@ -37,6 +42,8 @@ class MaterialPropertyBlock {
   void Clear() {
     floats_.clear();
     vectors_.clear();
+    floatIds_.clear();
+    vectorIds_.clear();
   }
 
   // In the order first set.
@@ -62,8 +69,34 @@ class MaterialPropertyBlock {
     list.emplace_back(std::string(name), value);
   }
 
+  template <typename Value>
+  static void SetById(std::vector<std::pair<std::string, Value>>& list, std::vector<int>& ids, int id,
+                      const Value& value) {
+    if (ids.size() < list.size()) ids.resize(list.size(), -1);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+      if (ids[i] == id) {
+        list[i].second = value;
+        return;
+      }
+    }
+    const std::string& name = Shader::PropertyName(id);
+    if (name.empty()) return;  // not an id of PropertyToID
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      if (ids[i] < 0 && list[i].first == name) {
+        ids[i] = id;
+        list[i].second = value;
+        return;
+      }
+    }
+    list.emplace_back(name, value);
+    ids.push_back(id);
+  }
+
   std::vector<std::pair<std::string, float>> floats_;
   std::vector<std::pair<std::string, Vector4>> vectors_;
+  // The id of each entry, -1 for one set by name and not yet by id; shorter than its list when names were set last.
+  std::vector<int> floatIds_;
+  std::vector<int> vectorIds_;
 };
 
 }  // namespace platform

@@ -34,6 +34,8 @@ class Renderer : public Component {
   // without copying the block twice.
   void SetPropertyBlockFloat(std::string_view name, float value) { propertyBlock_.SetFloat(name, value); }
   void SetPropertyBlockVector(std::string_view name, Vector4 value) { propertyBlock_.SetVector(name, value); }
+  void SetPropertyBlockFloat(int id, float value) { propertyBlock_.SetFloat(id, value); }
+  void SetPropertyBlockVector(int id, Vector4 value) { propertyBlock_.SetVector(id, value); }
   // Every renderer of the run that still exists, in the order made.
   static std::vector<Renderer*> All();
 

@@ -1,7 +1,9 @@
 #include "platform/render/shader.h"
 
+#include <deque>
 #include <limits>
 #include <map>
+#include <mutex>
 #include <sstream>
 #include <vector>
 
@@ -458,6 +460,40 @@ Shader& Shader::Register(std::string name, std::string vertexSource, std::string
   if (auto it = r.byName.find(name); it != r.byName.end()) AssetStore::Release(it->second.Get());
   r.byName[name] = &shader;
   return shader;
+}
+
+namespace {
+
+// Names are never dropped, so a name's id and the reference PropertyName gives stay valid for the process.
+struct PropertyIds {
+  std::mutex mutex;
+  std::deque<std::string> names;
+  std::map<std::string, int, std::less<>> ids;
+};
+
+PropertyIds& Properties() {
+  static PropertyIds properties;
+  return properties;
+}
+
+}  // namespace
+
+int Shader::PropertyToID(std::string_view name) {
+  auto& properties = Properties();
+  std::lock_guard lock(properties.mutex);
+  if (auto found = properties.ids.find(name); found != properties.ids.end()) return found->second;
+  const int id = static_cast<int>(properties.names.size());
+  properties.names.emplace_back(name);
+  properties.ids.emplace(properties.names.back(), id);
+  return id;
+}
+
+const std::string& Shader::PropertyName(int id) {
+  static const std::string kNone;
+  auto& properties = Properties();
+  std::lock_guard lock(properties.mutex);
+  if (id < 0 || static_cast<std::size_t>(id) >= properties.names.size()) return kNone;
+  return properties.names[static_cast<std::size_t>(id)];
 }
 
 Shader* Shader::Find(std::string_view name) {

@@ -59,6 +59,12 @@ class Shader : public Asset {
   // Null for an unknown name.
   static Shader* Find(std::string_view name);
 
+  // A number for a property name, the same for the whole process (not only the run), so that writers that run every
+  // frame set block values by number instead of comparing names. Any thread.
+  static int PropertyToID(std::string_view name);
+  // The name behind an id of PropertyToID; the empty name for any other number.
+  static const std::string& PropertyName(int id);
+
   // Values every shader sees as uniforms of the same name unless its material sets its own (the quality tier's
   // "_Quality", for one).
   static void SetGlobalFloat(std::string_view name, float value);

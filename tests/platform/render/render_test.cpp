@@ -80,6 +80,42 @@ TEST_F(RenderTest, APropertyBlockOverridesTheSharedMaterialForOneRenderer) {
   EXPECT_TRUE(Near(Pixel(kWidth / 2 - 120, kHeight / 2), {255, 0, 0, 255}));
 }
 
+// Writers that set a block every frame do it by property id; names and ids must reach the same entries, or a block
+// read by name (and drawn by name) would keep stale values beside new ones.
+TEST_F(RenderTest, PropertyIdsReachTheSameBlockEntriesAsNames) {
+  const int color = platform::Shader::PropertyToID("_Color");
+  EXPECT_EQ(platform::Shader::PropertyToID("_Color"), color);
+  EXPECT_NE(platform::Shader::PropertyToID("_Other"), color);
+  EXPECT_EQ(platform::Shader::PropertyName(color), "_Color");
+  EXPECT_EQ(platform::Shader::PropertyName(-1), "");
+
+  platform::MaterialPropertyBlock block;
+  block.SetVector("_Color", {1, 0, 0, 1});
+  block.SetVector(color, {0, 1, 0, 1});  // the entry set by name
+  block.SetFloat(color, 0.5f);           // floats are a list of their own
+  ASSERT_EQ(block.Vectors().size(), 1u);
+  EXPECT_EQ(block.GetVector("_Color"), platform::Vector4(0, 1, 0, 1));
+  EXPECT_EQ(block.GetFloat("_Color"), 0.5f);
+  block.SetVector("_Color", {0, 0, 1, 1});  // and back by name after the id is known
+  block.SetVector(color, {0, 0, 1, 1});
+  EXPECT_EQ(block.Vectors().size(), 1u);
+  block.SetFloat(1 << 30, 2);  // no id of any name
+  EXPECT_EQ(block.Floats().size(), 1u);
+  block.Clear();
+  block.SetVector("_Tint", {1, 1, 1, 1});
+  block.SetVector(color, {0, 0, 1, 1});  // a cleared block forgets its ids with its entries
+  ASSERT_EQ(block.Vectors().size(), 2u);
+  EXPECT_EQ(block.GetVector("_Tint"), platform::Vector4(1, 1, 1, 1));
+
+  auto& camera = MakeCamera();
+  camera.orthographic = true;
+  camera.orthographicSize = 3;
+  auto& box = MakeBox({0, 0, 0}, platform::Color::Red());
+  box.SetPropertyBlockVector(color, {0, 0, 1, 1});
+  Draw();
+  EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight / 2), {0, 0, 255, 255}));
+}
+
 TEST_F(RenderTest, LineMeshesDrawTheirEdgesOnly) {
   auto& camera = MakeCamera();
   camera.orthographic = true;

@@ -9,6 +9,7 @@
 #include "platform/core/console.h"
 #include "platform/render/material.h"
 #include "platform/render/renderers.h"
+#include "platform/render/shader.h"
 #include "platform/scene/frame_loop.h"
 
 namespace HRX::Map {
@@ -51,6 +52,11 @@ const T* At(const std::vector<T>& table, std::int64_t index) {
 }
 
 }  // namespace
+
+const std::int32_t CustomAnimator::_AnimationParamsID = platform::Shader::PropertyToID(kAnimationParams);
+const std::int32_t CustomAnimator::_BlendParamsID = platform::Shader::PropertyToID(kBlendParams);
+const std::int32_t CustomAnimator::_AnimationDataID = platform::Shader::PropertyToID("_AnimationData");
+const std::int32_t CustomAnimator::_AnimTextureSizeID = platform::Shader::PropertyToID("_AnimTextureSize");
 
 void CustomAnimator::OnEnable() {
   if (mStateMachine) return;
@@ -139,8 +145,8 @@ bool CustomAnimator::Write(const BakedAnimationData& data, const CustomAnimation
       continue;
     }
     // The renderer's block, changed in place (read, set and given back, without the two copies).
-    renderer->SetPropertyBlockVector(kAnimationParams, params);
-    if (ratio) renderer->SetPropertyBlockFloat(kBlendParams, *ratio);
+    renderer->SetPropertyBlockVector(_AnimationParamsID, params);
+    if (ratio) renderer->SetPropertyBlockFloat(_BlendParamsID, *ratio);
   }
   return anyVisible;
 }
@@ -574,8 +580,8 @@ void CustomAnimator::WriteSteady(const BakedAnimatorFrameCache::Step& step) {
       }
       continue;
     }
-    renderer->SetPropertyBlockVector(kAnimationParams, params);
-    if (step.blending) renderer->SetPropertyBlockFloat(kBlendParams, step.ratio);
+    renderer->SetPropertyBlockVector(_AnimationParamsID, params);
+    if (step.blending) renderer->SetPropertyBlockFloat(_BlendParamsID, step.ratio);
   }
 }
 

@@ -26,6 +26,12 @@ class AnimatorWrapper;
 
 class CustomAnimator final : public AnimatorBase {
  public:
+  // Ids of the baked shaders' properties; the texture's two are the shaders' own and never written here.
+  static const std::int32_t _AnimationParamsID;
+  static const std::int32_t _BlendParamsID;
+  static const std::int32_t _AnimationDataID;
+  static const std::int32_t _AnimTextureSizeID;
+
   explicit CustomAnimator(platform::SceneObject& sceneObject) : AnimatorBase(sceneObject) {}
   ~CustomAnimator() override;
 
