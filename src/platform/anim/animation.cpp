@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
+#include <string>
 
 #include "platform/scene/frame_loop.h"
 
@@ -10,7 +12,21 @@ namespace platform {
 HRX_REGISTER(Animation);
 
 void Animation::Describe(Type<Animation>& type) {
-  type.Field("clip", &Animation::clip).Field("playAutomatically", &Animation::playAutomatically);
+  // Play and Stop are reachable by name, so a caller that only knows "something plays clips" (a menu entry, a
+  // script) drives this component like any other that describes them.
+  type.Field("clip", &Animation::clip)
+      .Field("playAutomatically", &Animation::playAutomatically)
+      .Method("Play",
+              [](Animation& self, std::span<const Value> args) {
+                return Value(args.empty() ? self.Play() : self.Play(args[0].As<std::string>()));
+              })
+      .Method("Stop", [](Animation& self, std::span<const Value> args) {
+        if (args.empty())
+          self.Stop();
+        else
+          self.Stop(args[0].As<std::string>());
+        return Value();
+      });
 }
 
 float AnimationState::length() const {
@@ -130,11 +146,11 @@ bool Animation::isPlaying() const {
   return std::any_of(states_.begin(), states_.end(), [](const auto& s) { return s->enabled; });
 }
 
-WrapMode Animation::ModeOf(const AnimationState& state) const {
-  WrapMode mode = state.wrapMode == WrapMode::Default ? wrapMode : state.wrapMode;
-  if (mode != WrapMode::Default) return mode;
+AnimationWrapMode Animation::ModeOf(const AnimationState& state) const {
+  AnimationWrapMode mode = state.wrapMode == AnimationWrapMode::Default ? wrapMode : state.wrapMode;
+  if (mode != AnimationWrapMode::Default) return mode;
   const AnimationClip* c = state.clip();
-  return c && c->loop ? WrapMode::Loop : WrapMode::Once;
+  return c && c->loop ? AnimationWrapMode::Loop : AnimationWrapMode::Once;
 }
 
 float Animation::ClipTimeOf(const AnimationState& state) const {
@@ -142,9 +158,9 @@ float Animation::ClipTimeOf(const AnimationState& state) const {
   if (length <= 0) return 0;
   const float t = std::max(state.time, 0.0f);
   switch (ModeOf(state)) {
-    case WrapMode::Loop:
+    case AnimationWrapMode::Loop:
       return std::fmod(t, length);
-    case WrapMode::PingPong: {
+    case AnimationWrapMode::PingPong: {
       const float round = std::fmod(t, 2 * length);
       return round <= length ? round : 2 * length - round;
     }
@@ -154,7 +170,7 @@ float Animation::ClipTimeOf(const AnimationState& state) const {
 }
 
 bool Animation::Ended(const AnimationState& state) const {
-  return ModeOf(state) == WrapMode::Once && state.time >= state.length();
+  return ModeOf(state) == AnimationWrapMode::Once && state.time >= state.length();
 }
 
 void Animation::Sample() {

@@ -17,8 +17,9 @@
 
 namespace platform {
 
-// How a clip goes on past its end. Default takes the clip's own: loop when the clip loops, else once.
-enum class WrapMode : std::int32_t { Default = 0, Once = 1, Loop = 2, PingPong = 4, ClampForever = 8 };
+// How a clip goes on past its end (named apart from a texture's wrap mode, which shares the namespace). Default
+// takes the clip's own: loop when the clip loops, else once.
+enum class AnimationWrapMode : std::int32_t { Default = 0, Once = 1, Loop = 2, PingPong = 4, ClampForever = 8 };
 
 // One named clip of an animation component and how it plays.
 class AnimationState {
@@ -29,7 +30,7 @@ class AnimationState {
   AnimationClip* clip() const { return clip_.Get(); }
   float length() const;
   float speed = 1;
-  WrapMode wrapMode = WrapMode::Default;  // Default: the component's wrap mode
+  AnimationWrapMode wrapMode = AnimationWrapMode::Default;  // Default: the component's wrap mode
   // Seconds played; it may run past the length, the wrap mode decides what is shown.
   float time = 0;
   float normalizedTime() const;
@@ -50,7 +51,7 @@ class Animation : public Behaviour {
 
   Handle<AnimationClip> clip;  // the default clip
   bool playAutomatically = true;
-  WrapMode wrapMode = WrapMode::Default;  // for states whose own is Default
+  AnimationWrapMode wrapMode = AnimationWrapMode::Default;  // for states whose own is Default
 
   // Adds the clip under the name, or gives the existing state of that name the clip (its time starts again).
   void AddClip(AnimationClip& clip, std::string name);
@@ -83,7 +84,7 @@ class Animation : public Behaviour {
   void OnFrame() override;
 
   AnimationState* Find(std::string_view name) const;
-  WrapMode ModeOf(const AnimationState& state) const;
+  AnimationWrapMode ModeOf(const AnimationState& state) const;
   // The clip's own time for the state's time under its wrap mode.
   float ClipTimeOf(const AnimationState& state) const;
   // True when a state that plays once has come to its end.

@@ -50,12 +50,12 @@ TEST_F(AnimationTest, PlaysANamedClipOnceAndStopsAtItsEnd) {
 
 TEST_F(AnimationTest, WrapModesDecideWhatComesAfterTheEnd) {
   struct Case {
-    WrapMode mode;
+    AnimationWrapMode mode;
     float x;  // after 1.5 s
     bool playing;
   };
-  for (const Case& c : {Case{WrapMode::Loop, 5, true}, Case{WrapMode::PingPong, 5, true},
-                        Case{WrapMode::ClampForever, 10, true}, Case{WrapMode::Once, 10, false}}) {
+  for (const Case& c : {Case{AnimationWrapMode::Loop, 5, true}, Case{AnimationWrapMode::PingPong, 5, true},
+                        Case{AnimationWrapMode::ClampForever, 10, true}, Case{AnimationWrapMode::Once, 10, false}}) {
     auto& animation = body->AddComponent<Animation>();
     animation.wrapMode = c.mode;
     animation.AddClip(Slide("slide.anim", 10), "Open");
@@ -64,7 +64,7 @@ TEST_F(AnimationTest, WrapModesDecideWhatComesAfterTheEnd) {
     animation.UpdateAnimation(0.25f);
     EXPECT_FLOAT_EQ(ArmX(), c.x) << static_cast<int>(c.mode);
     EXPECT_EQ(animation.isPlaying(), c.playing) << static_cast<int>(c.mode);
-    if (c.mode == WrapMode::PingPong) {
+    if (c.mode == AnimationWrapMode::PingPong) {
       animation.UpdateAnimation(0.25f);  // on its way back
       EXPECT_FLOAT_EQ(ArmX(), 2.5f);
     }

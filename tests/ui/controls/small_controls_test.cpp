@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/anim/animation.h"
+#include "platform/assets/asset.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -150,6 +152,30 @@ TEST_F(SmallControlsTest, MainMenuPlaysReverseOnTheOldEntryAndForwardOnTheNew) {
   EXPECT_EQ(clips[2]->played.back(), "MainMenuBtnAnimReverse");
   EXPECT_EQ(clips[1]->played, std::vector<std::string>{"MainMenuBtnAnim"});
   EXPECT_EQ(strip.index, 1);
+}
+
+TEST_F(SmallControlsTest, MainMenuDrivesThePlatformsAnimationComponent) {
+  auto& strip = Ui("Menu").AddComponent<HRX::UI::UIMainMenuTest>();
+  std::vector<platform::Animation*> animations;
+  for (int i = 0; i < 2; ++i) {
+    SceneObject& entry = Ui("Entry" + std::to_string(i));
+    auto& animation = entry.AddComponent<platform::Animation>();
+    for (const std::string& name : {strip.animName, strip.animName1}) {
+      auto& clip = platform::AssetStore::Make<platform::AnimationClip>("menu" + std::to_string(i) + name + ".anim");
+      clip.AddCurve({"", platform::AnimatedProperty::kLocalPosition, {{0, {0, 0, 0}}, {1, {1, 0, 0}}}});
+      animation.AddClip(clip, name);
+    }
+    animations.push_back(&animation);
+    strip.disable.emplace_back(&entry);
+  }
+  StepFrame();
+  Click(animations[1]->Owner());
+  EXPECT_TRUE(animations[0]->IsPlaying(strip.animName1));
+  EXPECT_TRUE(animations[1]->IsPlaying(strip.animName));
+  EXPECT_FALSE(animations[1]->IsPlaying(strip.animName1));
+  Click(animations[0]->Owner());
+  EXPECT_TRUE(animations[0]->IsPlaying(strip.animName));
+  EXPECT_TRUE(animations[1]->IsPlaying(strip.animName1));
 }
 
 TEST_F(SmallControlsTest, ColorInfererTintsWhileSelected) {
