@@ -11,9 +11,11 @@
 #include "platform/core/console.h"
 #include "platform/core/numbers.h"
 #include "platform/ui/layout.h"
+#include "sample/logic/hud_widgets.h"
 #include "sample/logic/map_media.h"
 #include "sample/logic/marker_layer.h"
 #include "sample/logic/message_log.h"
+#include "sample/logic/sample_battle.h"
 #include "toolkit/touch/event_trigger_listener.h"
 #include "toolkit/touch/hrx_ui_mask_layer.h"
 #include "toolkit/widgets/hrx_widgets.h"
@@ -67,6 +69,7 @@ void MapHud::Build() {
   // Touches on the HUD's empty ground go on to the map; its buttons keep theirs.
   if (!hud->GetComponent<HRX::UI::HRXUIMaskLayer>()) hud->AddComponent<HRX::UI::HRXUIMaskLayer>().SetBlockClick(false);
   hud_ = hud;
+  SampleBattle::AttachButton(hud->Transform());  // before the mirroring, which moves it too
   if (HRX::UI::HRXText::CurrentLanguage() == kArabic) {
     MirrorLayout(hud->Transform());
     // The labels hold their Arabic in display order already and are aligned for it; their mesh mirror would turn
@@ -85,6 +88,7 @@ void MapHud::Build() {
     }
   }
   MessageLog::Build(hud->Transform());
+  HudWidgets::Build(hud->Transform());
   MapMedia::Build(hud->Transform());
   shownZoom_ = -1;
   if (!place_.empty()) OnMarkerClicked(place_);

@@ -59,6 +59,10 @@ class FakeAssetLayer final : public IAssetBundleLayer, public std::enable_shared
   void Unload(const std::string& path, bool fixExt) override;
   bool Exists(const std::string& path, bool fixExt) override;
   std::optional<BundleName> GetBundleName(const std::string& assetPath, bool fix) override;
+  std::optional<std::string> GetAtlasPath(const std::string& atlasName) override {
+    const auto it = atlasPaths.find(atlasName);
+    return it == atlasPaths.end() ? std::nullopt : std::optional<std::string>(it->second);
+  }
   std::string GetText(const platform::Object& textAsset) override;
   platform::Bytes GetBytes(const platform::Object& textAsset) override;
   std::shared_ptr<IWebAssetRecord> LoadWebAsset(WebAssetKind kind, const std::string& url, const std::string& version,
@@ -66,6 +70,7 @@ class FakeAssetLayer final : public IAssetBundleLayer, public std::enable_shared
 
   std::map<std::string, platform::Handle<platform::Object>> assets;
   std::map<std::string, BundleName> atlasSprites;
+  std::map<std::string, std::string> atlasPaths;  // the manifest's atlas table: atlas name to asset path
   std::map<std::string, std::shared_ptr<Record>> records;
   std::map<std::string, std::shared_ptr<WebRecord>> web;
   std::set<std::string> textless;  // text assets whose text is empty although they have bytes

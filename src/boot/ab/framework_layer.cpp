@@ -64,6 +64,9 @@ class FrameworkLayer final : public HRX::IAssetBundleLayer {
     if (!name) return std::nullopt;
     return HRX::BundleName{name->atlasSprite, name->atlasName, name->spriteName, name->bundleName};
   }
+  std::optional<std::string> GetAtlasPath(const std::string& atlasName) override {
+    return Bundles::GetAtlasPath(atlasName);
+  }
   std::string GetText(const platform::Object& textAsset) override { return TextAssetHelper::GetText(textAsset); }
   platform::Bytes GetBytes(const platform::Object& textAsset) override {
     return TextAssetHelper::GetBytes(textAsset);

@@ -75,6 +75,9 @@ class IAssetBundleLayer {
   // The bundle-name table knows the path (after the fix-up when `fixExt`).
   virtual bool Exists(const std::string& path, bool fixExt) = 0;
   virtual std::optional<BundleName> GetBundleName(const std::string& assetPath, bool fix) = 0;
+  // The asset path of the sprite atlas that the bundle manifest registers under `atlasName`; nothing when it has
+  // none. Nothing is loaded.
+  virtual std::optional<std::string> GetAtlasPath(const std::string& atlasName) { return std::nullopt; }
   // Text and bytes of a text asset, the layer's own kind included.
   virtual std::string GetText(const platform::Object& textAsset) = 0;
   virtual platform::Bytes GetBytes(const platform::Object& textAsset) = 0;

@@ -462,6 +462,7 @@ struct SubscriberMap {
   bool flatDirty = true;
   int firing = 0;
   bool dirty = false;
+  bool orphaned = false;  // left its address while firing: goes back to its pool when the firing ends
 
   Entry* Find(InstanceId id) {
     auto it = index.find(id);
@@ -491,6 +492,7 @@ struct SubscriberMap {
     flatDirty = true;
     firing = 0;
     dirty = false;
+    orphaned = false;
   }
   // Only the pool's copying New uses these.
   using value_type = Entry;

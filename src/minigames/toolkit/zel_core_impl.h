@@ -601,9 +601,10 @@ std::shared_ptr<Map> DelegateMgrT<V>::NewTable() {
 template <class V>
 template <class Map>
 void DelegateMgrT<V>::FreeTable(std::shared_ptr<Map> table) {
-  // A table that still fires is left to its firing; it is dropped when that ends.
+  // A table that still fires is left to its firing, which gives it back when it ends.
   if constexpr (!V::kObjectBus) {
     if (table->firing == 0) DictionaryPool<Map>::Free(std::move(table));
+    else table->orphaned = true;
   }
 }
 
@@ -720,13 +721,14 @@ void DelegateMgrT<V>::FireAction(EventKey key, platform::Object* targerId) {
   // Held for the firing: a handler may remove the address, or destroy this bus.
   const std::shared_ptr<ActionMap> inner = it->second;
   struct Firing {
-    ActionMap& map;
-    explicit Firing(ActionMap& m) : map(m) { ++map.firing; }
+    const std::shared_ptr<ActionMap>& map;
+    explicit Firing(const std::shared_ptr<ActionMap>& m) : map(m) { ++map->firing; }
     ~Firing() {
-      --map.firing;
-      map.Compact();
+      --map->firing;
+      map->Compact();
+      if (map->firing == 0 && map->orphaned) FreeTable(map);
     }
-  } firing(*inner);
+  } firing(inner);
   if (inner->flatDirty && inner->firing == 1) inner->RebuildFlat();
   // The flat list keeps its size while the address fires (a rebuild waits for the end of the outermost firing).
   const std::size_t n = inner->flat.size();
@@ -809,12 +811,13 @@ bool DelegateMgrT<V>::FireTyped(const T& payload, const EventAddress& address,
   const std::shared_ptr<GenericMap> inner = it->second;
   ++inner->firing;
   struct Done {
-    GenericMap& map;
+    const std::shared_ptr<GenericMap>& map;
     ~Done() {
-      --map.firing;
-      map.Compact();
+      --map->firing;
+      map->Compact();
+      if (map->firing == 0 && map->orphaned) FreeTable(map);
     }
-  } done{*inner};
+  } done{inner};
   const std::size_t n = inner->entries.size();
   for (std::size_t i = 0; i < n && i < inner->entries.size(); ++i) {
     if (inner->entries[i].removed) continue;
@@ -825,9 +828,10 @@ bool DelegateMgrT<V>::FireTyped(const T& payload, const EventAddress& address,
       handler->action(payload);
     } else if (handler->task) {
       platform::Task<void> task = handler->task(payload);
+      // A plain fire drops the task without awaiting it: one that already failed ends there and the later
+      // handlers still hear the event.
       if (started) started->push_back(std::move(task));
       else if (!task.IsDone()) platform::Routines::Start(Game::Instance(), std::move(task));
-      else if (task.Failed()) std::rethrow_exception(task.Error());
     }
   }
   return true;
@@ -855,6 +859,9 @@ std::optional<platform::Task<void>> DelegateMgrT<V>::FireAsync(const T& payload,
 
 template <class V>
 void DelegateMgrT<V>::OnDestroy() {
+  // Pooled tables go back to their pools (one that still fires, once its firing ends).
+  for (auto& [address, table] : eveDictActionGeneric) FreeTable(std::move(table));
+  for (auto& [address, table] : eveDictAction) FreeTable(std::move(table));
   eveDictActionGeneric.clear();
   eveDictAction.clear();
   SingletonBase::OnDestroy();

@@ -65,6 +65,17 @@ void Animator::AddState(std::string name, AnimationClip& clip, int layer) {
 bool Animator::HasState(std::string_view name) const { return Find(name) >= 0; }
 bool Animator::HasState(std::int32_t stateHash) const { return Find(stateHash) >= 0; }
 
+bool Animator::HasState(int layerIndex, std::int32_t stateHash) const {
+  for (const State& state : states_) {
+    if (state.layer == layerIndex && state.hash == stateHash) return true;
+  }
+  return false;
+}
+
+bool AnimatorStateInfo::IsName(std::string_view name) const {
+  return shortNameHash != 0 && shortNameHash == Animator::StringToHash(name);
+}
+
 void Animator::AddParameter(AnimatorControllerParameter parameter) {
   parameter.nameHash = StringToHash(parameter.name);
   initial_.push_back(parameter);
@@ -169,6 +180,20 @@ void Animator::CrossFade(std::int32_t stateHash, float normalizedTransitionDurat
        static_cast<double>(normalizedTimeOffset) * Length(state));
 }
 
+void Animator::CrossFade(std::string_view stateName, float normalizedTransitionDuration, int layer,
+                         float normalizedTimeOffset) {
+  if (layer < 0) return CrossFade(stateName, normalizedTransitionDuration, normalizedTimeOffset);
+  int state = -1;
+  for (std::size_t i = 0; i < states_.size() && state < 0; ++i) {
+    if (states_[i].layer == layer && states_[i].name == stateName) state = static_cast<int>(i);
+  }
+  if (state < 0) return Start(state, 0, std::string(stateName).c_str());
+  const Layer& target = layers_[static_cast<std::size_t>(layer)];
+  const float from = target.current >= 0 ? Length(target.current) : 0;
+  Fade(state, static_cast<double>(normalizedTransitionDuration) * from,
+       static_cast<double>(normalizedTimeOffset) * Length(state));
+}
+
 void Animator::CrossFadeInFixedTime(std::string_view stateName, float fixedTransitionDuration, float fixedTimeOffset) {
   const int state = Find(stateName);
   if (state < 0) return Start(state, 0, std::string(stateName).c_str());
@@ -254,6 +279,12 @@ std::vector<std::string> Animator::GetAnimationNames() const {
   std::vector<std::string> names;
   for (const State& state : states_) names.push_back(state.clip ? state.clip->Name() : std::string());
   return names;
+}
+
+std::vector<Handle<AnimationClip>> Animator::animationClips() const {
+  std::vector<Handle<AnimationClip>> clips;
+  for (const State& state : states_) clips.push_back(state.clip);
+  return clips;
 }
 
 float Animator::GetCurrentNormalizedTime() const { return GetCurrentAnimatorStateInfo().normalizedTime; }

@@ -38,6 +38,9 @@ struct AnimatorStateInfo {
   float length = 0;          // seconds
   float speed = 1;
   bool loop = false;
+
+  // Whether the state's name is `name` (compared by the name's hash).
+  bool IsName(std::string_view name) const;
 };
 
 // A fade running in a layer: the transition that started it (its hash is of "from -> to"; 0 for a cross-fade asked
@@ -105,6 +108,8 @@ class Animator : public Behaviour {
   void AddState(std::string name, AnimationClip& clip, int layer = 0);
   bool HasState(std::string_view name) const;
   bool HasState(std::int32_t stateHash) const;
+  // Whether that layer has a state of the hash; false for a layer that does not exist.
+  bool HasState(int layerIndex, std::int32_t stateHash) const;
   // Adds a parameter with its initial value; its hash is taken from its name.
   void AddParameter(AnimatorControllerParameter parameter);
   // Adds a transition, tried after those added before it. Raises MissingKey for a state that does not exist.
@@ -120,6 +125,9 @@ class Animator : public Behaviour {
   // over seconds (fixed); the new state starts at the offset, a fraction of its clip or seconds.
   void CrossFade(std::string_view stateName, float normalizedTransitionDuration, float normalizedTimeOffset = 0);
   void CrossFade(std::int32_t stateHash, float normalizedTransitionDuration, float normalizedTimeOffset = 0);
+  // As above on a given layer (-1: the state's own); a state of another layer is looked for in this one only, so
+  // nothing starts when the layer has no state of that name.
+  void CrossFade(std::string_view stateName, float normalizedTransitionDuration, int layer, float normalizedTimeOffset);
   void CrossFadeInFixedTime(std::string_view stateName, float fixedTransitionDuration, float fixedTimeOffset = 0);
   void CrossFadeInFixedTime(std::int32_t stateHash, float fixedTransitionDuration, float fixedTimeOffset = 0);
 
@@ -140,6 +148,8 @@ class Animator : public Behaviour {
   std::vector<AnimatorClipInfo> GetNextAnimatorClipInfo(int layerIndex = 0) const;
   // The names of the states' clips, in the order the states were added.
   std::vector<std::string> GetAnimationNames() const;
+  // The states' clips in that order, one per state (a clip that two states play comes twice).
+  std::vector<Handle<AnimationClip>> animationClips() const;
   // Seconds the base layer's current state has played, scaled by `speed`.
   double CurrentTime() const { return layers_.front().time; }
   // The current state's time as a fraction of its clip's length (beyond 1 for a looping clip that came round).

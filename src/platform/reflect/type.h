@@ -20,6 +20,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/math/keyframe_curve.h"
 #include "platform/reflect/value.h"
 #include "platform/scene/object.h"
 
@@ -202,6 +203,64 @@ struct ValueTraits<std::vector<E>, std::enable_if_t<ValueTraits<E>::kKind != Fie
     if constexpr (requires(E& e) { ValueTraits<E>::Remap(e, remap); }) {
       for (auto& e : list) ValueTraits<E>::Remap(e, remap);
     }
+  }
+};
+
+// A keyframed curve travels as a list of Vector4 (time, value, inTangent, outTangent).
+template <>
+struct ValueTraits<KeyframeCurve> {
+  static constexpr FieldKind kKind = FieldKind::kList;
+  static Value To(const KeyframeCurve& curve) {
+    ValueList out;
+    out.reserve(curve.Length());
+    for (const Keyframe& k : curve.Keys()) out.emplace_back(Vector4(k.time, k.value, k.inTangent, k.outTangent));
+    return out;
+  }
+  static KeyframeCurve From(const Value& v) {
+    std::vector<Keyframe> keys;
+    for (const auto& e : v.As<ValueList>()) {
+      const Vector4 k = e.As<Vector4>();
+      keys.push_back({k.x, k.y, k.z, k.w});
+    }
+    return KeyframeCurve(std::move(keys));
+  }
+};
+
+// A plain described type (HRX_DESCRIBED, not an object) used as a field or list element: a record that travels as a
+// ValueMap of its fields in declaration order. Reading one names no field it lacks; fields left out keep their
+// defaults.
+template <typename R>
+concept DescribedRecord = requires {
+  R::kTypeName;
+  typename R::TypeBase;
+} && std::is_same_v<typename R::TypeBase, R> && !std::is_base_of_v<Object, R> && std::is_default_constructible_v<R>;
+
+template <typename R>
+const TypeInfo& TypeOf();
+
+template <DescribedRecord R>
+struct ValueTraits<R> {
+  static constexpr FieldKind kKind = FieldKind::kMap;
+  static Value To(const R& record) {
+    ValueMap out;
+    for (const FieldInfo& field : TypeOf<R>().fields) {
+      if (field.get) out.entries.emplace_back(field.name, field.get(&record));
+    }
+    return out;
+  }
+  static R From(const Value& v) {
+    R out;
+    const TypeInfo& type = TypeOf<R>();
+    for (const auto& [name, e] : v.As<ValueMap>().entries) {
+      const FieldInfo* field = type.FindField(name);
+      if (!field || !field->set) throw FormatError(type.name + " has no field " + name);
+      field->set(&out, e);
+    }
+    return out;
+  }
+  static void Remap(R& record, const RefRemap& remap) {
+    const R from = record;
+    for (const FieldInfo& field : TypeOf<R>().fields) field.copy(&from, &record, remap);
   }
 };
 

@@ -1,7 +1,8 @@
 // The archive formats of the drawing kinds. All numbers are little-endian; text is a 7-bit length and UTF-8;
 // references to other assets are their paths.
 //   Texture      u8 filter, u8 wrap, the PNG or JPEG file's bytes
-//   Sprite       texture path, rect (x, y, w, h), pivot (x, y), pixels per unit, border (l, b, r, t): f32 each
+//   Sprite       texture path, rect (x, y, w, h), pivot (x, y), pixels per unit, border (l, b, r, t): f32 each;
+//                a late-bound sprite has no texture path and ends with its atlas tag and its name in the atlas
 //   SpriteAtlas  texture path, i32 count, sprite paths
 //   Material     shader name, i32 queue (-1: the shader's), then i32-counted lists: keywords; colours (name,
 //                4 f32); floats (name, f32); vectors (name, 4 f32); textures (name, path)
@@ -73,12 +74,21 @@ void EncodeSprite(const Object& o, BinaryWriter& w) {
   for (float f : {a.x, a.y, a.width, a.height, s.Pivot().x, s.Pivot().y, s.PixelsPerUnit()}) w.WriteF32(f);
   const Vector4 b = s.Border();
   for (float f : {b.x, b.y, b.z, b.w}) w.WriteF32(f);
+  if (s.AtlasTag().empty()) return;
+  w.WriteString7(s.AtlasTag());
+  w.WriteString7(s.AtlasSpriteName());
 }
 
 Object& DecodeSprite(BinaryReader& r, const std::string& path, const AssetResolver& resolve) {
   const std::string texturePath = r.ReadString7();
   float v[11];
   for (float& f : v) f = r.ReadF32();
+  if (texturePath.empty() && r.Remaining() > 0) {
+    std::string tag = r.ReadString7();
+    std::string name = r.ReadString7();
+    if (tag.empty()) throw FormatError("late-bound sprite " + path + " names no atlas");
+    return Sprite::CreateLateBound(std::move(tag), std::move(name), path);
+  }
   Texture& texture = Resolved<Texture>(resolve, texturePath, "texture");
   Sprite& s = Sprite::Create(texture, {v[0], v[1], v[2], v[3]}, {v[4], v[5]}, v[6], {v[7], v[8], v[9], v[10]});
   s.SetPath(path);

@@ -17,6 +17,8 @@ class MaterialPropertyBlock {
  public:
   void SetFloat(std::string_view name, float value) { Set(floats_, name, value); }
   void SetVector(std::string_view name, Vector4 value) { Set(vectors_, name, value); }
+  // A colour is a vector of (r, g, b, a): a colour set here reads back as a vector of that name and the other way.
+  void SetColor(std::string_view name, Color value) { SetVector(name, Vector4(value.r, value.g, value.b, value.a)); }
   // 0 and the zero vector for a name the block does not set.
   float GetFloat(std::string_view name) const {
     const auto* found = Find(floats_, name);
@@ -25,6 +27,11 @@ class MaterialPropertyBlock {
   Vector4 GetVector(std::string_view name) const {
     const auto* found = Find(vectors_, name);
     return found ? *found : Vector4(0);
+  }
+  // (0, 0, 0, 0) for a name the block does not set, as a missing vector reads.
+  Color GetColor(std::string_view name) const {
+    const Vector4 v = GetVector(name);
+    return {v.x, v.y, v.z, v.w};
   }
   bool IsEmpty() const { return floats_.empty() && vectors_.empty(); }
   void Clear() {

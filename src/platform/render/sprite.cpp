@@ -15,6 +15,15 @@ Sprite& Sprite::Create(Texture& texture, Rect area, Vector2 pivot, float pixelsP
   return sprite;
 }
 
+Sprite& Sprite::CreateLateBound(std::string atlasTag, std::string spriteName, std::string path) {
+  Sprite& sprite = MakeAsset<Sprite>(path.empty() ? spriteName : std::move(path));
+  sprite.atlasTag_ = std::move(atlasTag);
+  sprite.atlasSpriteName_ = std::move(spriteName);
+  sprite.area_ = {0, 0, 0, 0};
+  SpriteAtlasManager::Wait(sprite);
+  return sprite;
+}
+
 Rect Sprite::UvRect() const {
   const Texture* t = texture_.Get();
   if (!t || t->Width() == 0 || t->Height() == 0) return {0, 0, 1, 1};

@@ -1,9 +1,12 @@
-// A sprite: a rectangle of a texture with a pivot and, for sliced drawing, borders that keep their size.
+// A sprite: a rectangle of a texture with a pivot and, for sliced drawing, borders that keep their size; and sprite
+// atlases, with the late binding of sprites to atlases that are loaded apart from them.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform/core/event.h"
 #include "platform/math/math.h"
 #include "platform/render/make_asset.h"
 #include "platform/render/texture.h"
@@ -24,6 +27,10 @@ class Sprite : public Asset {
   static Sprite& Create(Texture& texture) {
     return Create(texture, {0, 0, float(texture.Width()), float(texture.Height())});
   }
+  // A late-bound sprite: one packed into the atlas of tag `atlasTag` under `spriteName`, an atlas that is loaded
+  // apart from it. It has no texture until SpriteAtlasManager binds it; then it takes the texture, area, pivot,
+  // pixels per unit and border of the atlas's sprite of that name.
+  static Sprite& CreateLateBound(std::string atlasTag, std::string spriteName, std::string path = {});
 
   Texture* GetTexture() const { return texture_.Get(); }
   Handle<Texture> TextureHandle() const { return texture_; }
@@ -36,7 +43,18 @@ class Sprite : public Asset {
   // The area in texture coordinates (0 to 1).
   Rect UvRect() const;
 
+  // The atlas a late-bound sprite names, and its entry there; empty for other sprites.
+  const std::string& AtlasTag() const { return atlasTag_; }
+  const std::string& AtlasSpriteName() const { return atlasSpriteName_; }
+  // Late-bound and not bound yet: there is nothing to draw.
+  bool WaitsForAtlas() const { return !atlasTag_.empty() && !bound_; }
+
  private:
+  friend class SpriteAtlasManager;
+
+  std::string atlasTag_;
+  std::string atlasSpriteName_;
+  bool bound_ = false;
   Handle<Texture> texture_;
   Rect area_;
   Vector2 pivot_{0.5f, 0.5f};
@@ -72,6 +90,32 @@ class SpriteAtlas : public Asset {
  private:
   Handle<Texture> texture_;
   std::vector<Handle<Sprite>> sprites_;
+};
+
+// Binds late-bound sprites to their atlases. A sprite that names an atlas not bound yet waits for it. Before each
+// frame the manager raises AtlasRequested once for each atlas that sprites wait for and that was not asked for yet
+// (while nobody handles the event, it asks again the next frame); the handler finds the atlas and calls the callback
+// with it, at once or later, or with null when there is none. An atlas handed to the callback or registered binds
+// every sprite waiting for its tag, and later sprites at once. A tag answered with null is not asked for again in
+// the run, and its sprites stay blank. Main thread only.
+class SpriteAtlasManager {
+ public:
+  using AtlasCallback = std::function<void(SpriteAtlas*)>;
+
+  // (atlas tag, callback); handlers are asked one after the other, and the first atlas handed back binds.
+  static Event<const std::string&, const AtlasCallback&>& AtlasRequested();
+  // Binds `atlas` under `tag`, in place of any atlas bound under it before.
+  static void Register(const std::string& tag, SpriteAtlas& atlas);
+  // The atlas bound under the tag, or null.
+  static SpriteAtlas* Find(const std::string& tag);
+  // Raises the requests due now; the frame loop calls it before each frame once a sprite waits.
+  static void RequestPending();
+
+ private:
+  friend class Sprite;
+  static void Wait(Sprite& sprite);
+  static void Answer(const std::string& tag, SpriteAtlas* atlas);
+  static bool Bind(Sprite& sprite, const SpriteAtlas& atlas);
 };
 
 }  // namespace platform

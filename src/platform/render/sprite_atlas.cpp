@@ -1,8 +1,13 @@
 #include <algorithm>
+#include <map>
 #include <numeric>
+#include <set>
 
+#include "platform/core/console.h"
 #include "platform/core/error.h"
+#include "platform/core/run_local.h"
 #include "platform/render/sprite.h"
+#include "platform/scene/frame_loop.h"
 
 namespace platform {
 
@@ -11,6 +16,15 @@ HRX_REGISTER(SpriteAtlas);
 namespace {
 
 constexpr int kMaxAtlasSide = 4096;
+
+struct LateBinding {
+  Event<const std::string&, const SpriteAtlasManager::AtlasCallback&> requested;
+  std::map<std::string, Handle<SpriteAtlas>> bound;
+  std::vector<Handle<Sprite>> waiting;
+  std::set<std::string> asked;  // requested, answered or not
+  bool hooked = false;
+};
+RunLocal<LateBinding> g_late;
 
 struct Placement {
   int x = 0;
@@ -84,6 +98,82 @@ Sprite* SpriteAtlas::GetSprite(std::string_view name) const {
     if (Sprite* sprite = s.Get(); sprite && sprite->Name() == name) return sprite;
   }
   return nullptr;
+}
+
+Event<const std::string&, const SpriteAtlasManager::AtlasCallback&>& SpriteAtlasManager::AtlasRequested() {
+  return g_late->requested;
+}
+
+void SpriteAtlasManager::Register(const std::string& tag, SpriteAtlas& atlas) {
+  LateBinding& late = *g_late;
+  late.bound[tag] = &atlas;
+  late.asked.insert(tag);
+  // Bound sprites leave the list; the rest, waiting for other tags or for an entry the atlas lacks, stay.
+  std::erase_if(late.waiting, [&](const Handle<Sprite>& handle) {
+    Sprite* sprite = handle.Get();
+    if (!sprite) return true;
+    return sprite->AtlasTag() == tag && Bind(*sprite, atlas);
+  });
+}
+
+SpriteAtlas* SpriteAtlasManager::Find(const std::string& tag) {
+  const auto& bound = g_late->bound;
+  auto it = bound.find(tag);
+  return it == bound.end() ? nullptr : it->second.Get();
+}
+
+void SpriteAtlasManager::Wait(Sprite& sprite) {
+  if (sprite.AtlasTag().empty()) return;
+  if (SpriteAtlas* atlas = Find(sprite.AtlasTag()); atlas && Bind(sprite, *atlas)) return;
+  LateBinding& late = *g_late;
+  late.waiting.emplace_back(&sprite);
+  if (late.hooked) return;
+  late.hooked = true;
+  FrameLoop::Hook(FramePhase::kBeforeFrame).Add([] { RequestPending(); });
+}
+
+void SpriteAtlasManager::RequestPending() {
+  LateBinding& late = *g_late;
+  if (late.requested.Empty()) return;
+  std::vector<std::string> due;
+  for (const auto& handle : late.waiting) {
+    const Sprite* sprite = handle.Get();
+    if (!sprite || late.asked.contains(sprite->AtlasTag())) continue;
+    if (std::find(due.begin(), due.end(), sprite->AtlasTag()) == due.end()) due.push_back(sprite->AtlasTag());
+  }
+  for (const std::string& tag : due) {
+    // The state is read afresh for each: a handler may bind atlases, make sprites or end the run's scene.
+    if (!g_late->asked.insert(tag).second) continue;
+    const AtlasCallback answer = [tag](SpriteAtlas* atlas) { Answer(tag, atlas); };
+    try {
+      g_late->requested.Invoke(tag, answer);
+    } catch (const std::exception&) {
+      FrameLoop::ReportCallbackError("sprite atlas request");
+    }
+  }
+}
+
+void SpriteAtlasManager::Answer(const std::string& tag, SpriteAtlas* atlas) {
+  if (atlas && !atlas->IsDestroyed()) {
+    if (!Find(tag)) Register(tag, *atlas);
+    return;
+  }
+  if (!Find(tag)) Console::Warning("Sprite atlas " + tag + " was asked for and not found; its sprites stay blank");
+}
+
+bool SpriteAtlasManager::Bind(Sprite& sprite, const SpriteAtlas& atlas) {
+  const Sprite* entry = atlas.GetSprite(sprite.AtlasSpriteName());
+  if (!entry) {
+    Console::Warning("Sprite atlas " + sprite.AtlasTag() + " has no sprite " + sprite.AtlasSpriteName());
+    return false;
+  }
+  sprite.texture_ = entry->texture_;
+  sprite.area_ = entry->area_;
+  sprite.pivot_ = entry->pivot_;
+  sprite.pixelsPerUnit_ = entry->pixelsPerUnit_;
+  sprite.border_ = entry->border_;
+  sprite.bound_ = true;
+  return true;
 }
 
 }  // namespace platform

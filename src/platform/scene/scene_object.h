@@ -32,6 +32,8 @@ inline constexpr std::size_t kPerFrameLists = 3;
 namespace detail {
 // Counts changes of any object's own active flag or parent; cached hierarchy activity older than the count is stale.
 void HierarchyChanged();
+// Counts changes of any transform; a transform keeps the count of its last change and of its flag's last clearing.
+extern std::uint64_t g_transformChanges;
 // Behaviour is complete only where this is used; B keeps the name dependent until then.
 template <typename T, typename B = Behaviour>
 constexpr std::uint8_t PerFrameCallbacksOf() {
@@ -164,13 +166,27 @@ class Transform : public Component {
   Transform() = default;
 
   Vector3 LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(Vector3 p) { localPosition_ = p; }
+  void SetLocalPosition(Vector3 p) {
+    if (p != localPosition_) Touch();
+    localPosition_ = p;
+  }
   Quaternion LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(Quaternion q) { localRotation_ = q; }
+  void SetLocalRotation(Quaternion q) {
+    if (q != localRotation_) Touch();
+    localRotation_ = q;
+  }
   Vector3 LocalScale() const { return localScale_; }
-  void SetLocalScale(Vector3 s) { localScale_ = s; }
+  void SetLocalScale(Vector3 s) {
+    if (s != localScale_) Touch();
+    localScale_ = s;
+  }
   Vector3 LocalEulerAngles() const { return EulerAngles(localRotation_); }
-  void SetLocalEulerAngles(Vector3 degrees) { localRotation_ = Euler(degrees); }
+  void SetLocalEulerAngles(Vector3 degrees) { SetLocalRotation(Euler(degrees)); }
+
+  // Whether the transform or one of its parents has moved, turned, scaled or changed parent since the flag was last
+  // cleared; a new transform starts with it set. Nothing clears it but SetHasChanged(false).
+  bool HasChanged() const;
+  void SetHasChanged(bool changed);
 
   Vector3 Position() const;
   void SetPosition(Vector3 p);
@@ -220,11 +236,16 @@ class Transform : public Component {
   friend class SceneObject;
   friend class Scene;
 
+  void Touch() { changedAt_ = ++detail::g_transformChanges; }
+
   Vector3 localPosition_{0, 0, 0};
   Quaternion localRotation_{1, 0, 0, 0};
   Vector3 localScale_{1, 1, 1};
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
+  // Stamps of the run-wide change count: the last change of this transform and the last clearing of its flag.
+  std::uint64_t changedAt_ = ++detail::g_transformChanges;
+  std::uint64_t clearedAt_ = 0;
 };
 
 // The transform of a UI element: placed by anchors within its parent's rectangle.

@@ -10,6 +10,20 @@ HRX_REGISTER(Transform);
 HRX_REGISTER(UiRect);
 HRX_REGISTER(SceneObject);
 
+std::uint64_t detail::g_transformChanges = 0;
+
+bool Transform::HasChanged() const {
+  for (const Transform* t = this; t; t = t->parent_) {
+    if (t->changedAt_ > clearedAt_) return true;
+  }
+  return false;
+}
+
+void Transform::SetHasChanged(bool changed) {
+  if (changed) Touch();
+  else clearedAt_ = detail::g_transformChanges;
+}
+
 Matrix4 Transform::LocalToWorld() const {
   Matrix4 m = LocalMatrix();
   for (const Transform* t = parent_; t; t = t->parent_) m = t->LocalMatrix() * m;
@@ -22,7 +36,7 @@ Vector3 Transform::Position() const {
 }
 
 void Transform::SetPosition(Vector3 p) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
 Quaternion Transform::Rotation() const {
@@ -32,7 +46,7 @@ Quaternion Transform::Rotation() const {
 }
 
 void Transform::SetRotation(Quaternion q) {
-  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * q) : q;
+  SetLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * q) : q);
 }
 
 Vector3 Transform::LossyScale() const {
@@ -49,7 +63,7 @@ void Transform::Translate(Vector3 delta, bool world) {
 void Transform::Rotate(Vector3 eulerDegrees, bool world) {
   const Quaternion r = Euler(eulerDegrees);
   if (world) SetRotation(glm::normalize(r * Rotation()));
-  else localRotation_ = glm::normalize(localRotation_ * r);
+  else SetLocalRotation(glm::normalize(localRotation_ * r));
 }
 
 void Transform::LookAt(Vector3 target, Vector3 up) {
@@ -67,6 +81,7 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
   const bool wasActive = Owner().ActiveInHierarchy();
   if (parent_) std::erase(parent_->children_, this);
   parent_ = parent;
+  Touch();
   detail::HierarchyChanged();
   if (parent_) parent_->children_.push_back(this);
   if (worldPositionStays) {
@@ -74,8 +89,8 @@ bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
     SetRotation(worldRot);
     const Vector3 parentScale = parent_ ? parent_->LossyScale() : Vector3(1);
     auto divide = [](float a, float b) { return b == 0 ? a : a / b; };
-    localScale_ = {divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
-                   divide(worldScale.z, parentScale.z)};
+    SetLocalScale({divide(worldScale.x, parentScale.x), divide(worldScale.y, parentScale.y),
+                   divide(worldScale.z, parentScale.z)});
   }
   // A move under an inactive parent (or out from under one) changes what runs; a move that keeps the object as
   // active as it was changes nothing below it, since each object below is active only where this one is.
@@ -147,9 +162,9 @@ std::string Transform::Path() const {
 
 void Transform::CopyFrom(const Component& source) {
   const auto& from = static_cast<const Transform&>(source);
-  localPosition_ = from.localPosition_;
-  localRotation_ = from.localRotation_;
-  localScale_ = from.localScale_;
+  SetLocalPosition(from.localPosition_);
+  SetLocalRotation(from.localRotation_);
+  SetLocalScale(from.localScale_);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "platform/ui/event_system.h"
 
+#include <algorithm>
 #include <map>
 
 #include "platform/core/run_local.h"
@@ -22,6 +23,7 @@ struct EventState {
   Handle<SceneObject> lastClicked;
   double lastClickAt = -1;
   int lastClickCount = 0;
+  std::vector<WorldRaycaster*> worldCasters;
 };
 RunLocal<EventState> g_events;
 
@@ -40,9 +42,12 @@ bool FilteredOut(const Graphic& graphic, Vector2 point, const Camera* camera) {
   return false;
 }
 
+// The UI is in front of the world: the world casters are asked only where no UI element is hit.
 SceneObject* TopHit(Vector2 point) {
   const auto hits = EventSystem::RaycastAll(point);
-  return hits.empty() ? nullptr : hits.front().object;
+  if (!hits.empty()) return hits.front().object;
+  const auto world = EventSystem::RaycastWorld(point);
+  return world ? world->object : nullptr;
 }
 
 template <typename H>
@@ -185,10 +190,27 @@ std::vector<RaycastHit> EventSystem::RaycastAll(Vector2 point) {
   return hits;
 }
 
+void EventSystem::AddWorldRaycaster(WorldRaycaster& caster) {
+  auto& casters = g_events->worldCasters;
+  if (std::find(casters.begin(), casters.end(), &caster) == casters.end()) casters.push_back(&caster);
+}
+
+void EventSystem::RemoveWorldRaycaster(WorldRaycaster& caster) { std::erase(g_events->worldCasters, &caster); }
+
+std::optional<WorldRaycastHit> EventSystem::RaycastWorld(Vector2 point) {
+  std::optional<WorldRaycastHit> nearest;
+  for (const WorldRaycaster* caster : g_events->worldCasters) {
+    const auto hit = caster->RaycastWorld(point);
+    if (hit && hit->object && (!nearest || hit->distance < nearest->distance)) nearest = hit;
+  }
+  return nearest;
+}
+
 bool EventSystem::IsPointerOverUI(int pointerId) {
   if (pointerId < 0) return !RaycastAll(Input::MousePosition()).empty();
   const PointerEventData* d = Pointer(pointerId);
-  return d && d->pointerCurrentRaycast;
+  // What the pointer is over may be an object of the world; only a UI element counts.
+  return d && d->pointerCurrentRaycast && !RaycastAll(d->position).empty();
 }
 
 SceneObject* EventSystem::CurrentSelected() { return g_events->selected.Get(); }

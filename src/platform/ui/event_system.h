@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/math/math.h"
@@ -110,6 +111,19 @@ struct RaycastHit {
   SceneObject* object = nullptr;
 };
 
+// What a caster into the world behind the canvases met: the object and its distance from the caster's camera.
+struct WorldRaycastHit {
+  SceneObject* object = nullptr;
+  float distance = 0;
+};
+
+// Casts a screen point into the 3D world (the physics raycaster of a camera). Where no UI element is hit, the
+// pointer is over the nearest object that any enabled caster meets. A caster adds itself while it is enabled.
+struct WorldRaycaster {
+  virtual ~WorldRaycaster() = default;
+  virtual std::optional<WorldRaycastHit> RaycastWorld(Vector2 screenPoint) const = 0;
+};
+
 class EventSystem {
  public:
   // Pixels a pointer must move from its press before a drag begins.
@@ -121,6 +135,11 @@ class EventSystem {
   static void Enable();
   // Graphics under a screen point, topmost first.
   static std::vector<RaycastHit> RaycastAll(Vector2 screenPoint);
+  // Casters into the world; each stays listed until removed, so a caster removes itself before it goes.
+  static void AddWorldRaycaster(WorldRaycaster& caster);
+  static void RemoveWorldRaycaster(WorldRaycaster& caster);
+  // The nearest object the world casters meet at the point.
+  static std::optional<WorldRaycastHit> RaycastWorld(Vector2 screenPoint);
   // Whether the pointer is over a UI raycast target: a finger id, or -1 for the mouse.
   static bool IsPointerOverUI(int pointerId = -1);
   static SceneObject* CurrentSelected();

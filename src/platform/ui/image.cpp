@@ -50,6 +50,7 @@ void Image::PopulateMesh(VertexHelper& mesh) const {
     mesh.AddQuad(area, {0, 0, 1, 1}, c);
     return;
   }
+  if (s->WaitsForAtlas()) return;  // nothing to show until its atlas is bound
   const Rect uv = s->UvRect();
   if (type == ImageType::kSimple || !s->HasBorder()) {
     if (preserveAspect) area = KeepAspect(area, s->Area().Size(), rect->Pivot());

@@ -319,6 +319,21 @@ TYPED_TEST(VariantRulesTest, FireAsyncEndsWithItsTasksFailsWithThemAndIsNoneWith
   EXPECT_FALSE(bus.template FireAsync<std::int32_t>(1, "nobody").has_value());
 }
 
+TYPED_TEST(VariantRulesTest, APlainFireDropsAFailedTaskAndTheLaterHandlersStillHear) {
+  auto& bus = this->MakeBus();
+  auto& a = this->Suber("a");
+  auto& b = this->Suber("b");
+  bus.template Sub<Scored>(
+      a, platform::Delegate<platform::Task<void>(const Scored&)>([](const Scored&) -> platform::Task<void> {
+        throw std::runtime_error("fails before its first wait");
+        co_return;
+      }));
+  int heard = 0;
+  bus.template Sub<Scored>(b, [&heard](const Scored&) { ++heard; });
+  EXPECT_NO_THROW(bus.Fire(Scored{1}));
+  EXPECT_EQ(heard, 1);
+}
+
 TYPED_TEST(VariantRulesTest, UnSubAllRemovesBothFamiliesAndTablesGoBackToThePoolWhereItPools) {
   auto& bus = this->MakeBus();
   auto& a = this->Suber("a");
@@ -390,6 +405,29 @@ TYPED_TEST(VariantRulesTest, DestroyingSubscribersRootsAndTheBusFromInsideCallba
   bus2.FireAction("end");
   EXPECT_EQ(heard.back(), "after");
   EXPECT_TRUE(bus2.eveDictAction.empty());
+}
+
+TYPED_TEST(VariantRulesTest, TablesThatGoWhileTheyFireOrWithTheBusReturnToThePools) {
+  using Actions = zel::DictionaryPool<zel::ActionMap>;
+  using Typed = zel::DictionaryPool<zel::GenericMap>;
+  const std::size_t actionsBefore = Actions::BusyCount(), typedBefore = Typed::BusyCount();
+  auto& bus = this->MakeBus();
+  auto& a = this->Suber("a");
+  bus.SubAcion(
+      a, [&] { bus.UnSubAction(a, {}, "once"); }, "once");  // its own address empties while it fires
+  bus.template Sub<std::int32_t>(a, [&](const std::int32_t&) { bus.template UnSub<std::int32_t>(a); });
+  bus.SubAcion(
+      a, [] {}, "stays");
+  bus.SubAcion(
+      a, [&bus] { platform::SceneObject::Destroy(&bus.Owner()); }, "end");
+  bus.FireAction("once");
+  bus.template Fire<std::int32_t>(1);
+  const bool pools = TypeParam::kDiffers.poolsItsTables;
+  EXPECT_EQ(Actions::BusyCount(), actionsBefore + (pools ? bus.eveDictAction.size() : 0));
+  EXPECT_EQ(Typed::BusyCount(), typedBefore);
+  bus.FireAction("end");  // the bus goes while this table fires
+  EXPECT_EQ(Actions::BusyCount(), actionsBefore) << "every table of a bus that went is back in its pool";
+  EXPECT_EQ(Actions::FreeCount() >= 3, pools);
 }
 
 TYPED_TEST(VariantRulesTest, AnOldRootDestroyedLaterLeavesTheCurrentRoot) {

@@ -256,3 +256,49 @@ TEST_F(AnimatorTest, RootMotionMovesTheObjectByWhatTheClipDoesToIt) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// What actors ask of a layer: a cross-fade on a given layer from a normalised start, the current and next state by
+// name, states of one layer by hash and the clips in state order.
+TEST_F(AnimatorTest, ACrossFadeOnAGivenLayerAndTheLayersStatesByName) {
+  auto& body = SceneObject::Create("Body");
+  SceneObject::Create("arm", &body.Transform());
+  auto& animator = body.AddComponent<Animator>();
+  auto& swing = Swing(false);
+  const int upper = animator.AddLayer("Upper", 0.5f);
+  animator.AddState("Idle", swing);
+  animator.AddState("Wave", swing, upper);
+  animator.AddState("Swing", swing);
+  StepFrame();
+
+  animator.CrossFade("Swing", 0.25f, 0, 0.5f);  // a quarter of the 2 s left, starting halfway in
+  EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo(0).IsName("Idle"));
+  EXPECT_TRUE(animator.GetNextAnimatorStateInfo(0).IsName("Swing"));
+  EXPECT_FALSE(animator.GetNextAnimatorStateInfo(0).IsName("Idle"));
+  EXPECT_FLOAT_EQ(animator.GetAnimatorTransitionInfo(0).duration, 0.5f);
+  StepFrames(30);
+  EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo(0).IsName("Swing"));
+  EXPECT_FALSE(animator.GetNextAnimatorStateInfo(0).IsName("Swing"));  // nothing next outside a fade
+  EXPECT_GT(animator.GetCurrentNormalizedTime(), 0.5f);
+
+  animator.CrossFade("Wave", 0.1f, 0, 0);  // the base layer has no such state: nothing changes
+  EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo(0).IsName("Swing"));
+  animator.CrossFade("Wave", 0, upper, 0.25f);
+  EXPECT_TRUE(animator.GetCurrentAnimatorStateInfo(upper).IsName("Wave"));
+  EXPECT_FLOAT_EQ(animator.GetCurrentAnimatorStateInfo(upper).normalizedTime, 0.25f);
+
+  EXPECT_TRUE(animator.HasState(0, Animator::StringToHash("Swing")));
+  EXPECT_FALSE(animator.HasState(0, Animator::StringToHash("Wave")));
+  EXPECT_TRUE(animator.HasState(upper, Animator::StringToHash("Wave")));
+  EXPECT_FALSE(animator.HasState(7, Animator::StringToHash("Wave")));
+  const auto clips = animator.animationClips();
+  ASSERT_EQ(clips.size(), 3u);
+  EXPECT_EQ(clips[0].Get(), &swing);
+  EXPECT_EQ(clips[2].Get(), &swing);
+  EXPECT_FALSE(AnimatorStateInfo{}.IsName(""));
+}
+
+}  // namespace
+}  // namespace platform

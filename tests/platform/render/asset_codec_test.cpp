@@ -52,6 +52,39 @@ TEST_F(DrawingCodecTest, SpriteReadsFromBytesWrittenByHand) {
   EXPECT_EQ(Encode(sprite), bytes);
 }
 
+TEST_F(DrawingCodecTest, LateBoundSpriteReadsFromBytesWrittenByHandAndBindsToItsAtlas) {
+  Bytes bytes = {0};  // no texture path; the area, pivot, pixels per unit and border come from the atlas
+  for (float f : {0.0f, 0.0f, 0.0f, 0.0f, 0.5f, 0.5f, 100.0f, 0.0f, 0.0f, 0.0f, 0.0f}) {
+    const auto u = std::bit_cast<std::uint32_t>(f);
+    for (int b = 0; b < 4; ++b) bytes.push_back(std::uint8_t(u >> (8 * b)));
+  }
+  for (const char* text : {"HudIcons", "radar"}) {
+    bytes.push_back(std::uint8_t(std::string_view(text).size()));
+    for (const char* c = text; *c; ++c) bytes.push_back(std::uint8_t(*c));
+  }
+  auto& sprite =
+      dynamic_cast<platform::Sprite&>(platform::DecodeAsset("platform::Sprite", bytes, "ui/radar.sprite", Resolver()));
+  EXPECT_EQ(sprite.AtlasTag(), "HudIcons");
+  EXPECT_EQ(sprite.AtlasSpriteName(), "radar");
+  EXPECT_TRUE(sprite.WaitsForAtlas());
+  EXPECT_EQ(sprite.GetTexture(), nullptr);
+  EXPECT_EQ(Encode(sprite), bytes);
+
+  auto& picture = platform::Texture::Create(8, 6);
+  auto& atlas = platform::SpriteAtlas::Pack("HudIcons", {{"other", &picture}, {"radar", &picture}});
+  platform::SpriteAtlasManager::Register("HudIcons", atlas);
+  EXPECT_FALSE(sprite.WaitsForAtlas());
+  EXPECT_EQ(sprite.GetTexture(), atlas.GetTexture());
+  EXPECT_EQ(sprite.Area(), atlas.GetSprite("radar")->Area());
+  // One made after the atlas is bound binds at once; a name the atlas lacks keeps waiting.
+  EXPECT_FALSE(platform::Sprite::CreateLateBound("HudIcons", "other").WaitsForAtlas());
+  EXPECT_TRUE(platform::Sprite::CreateLateBound("HudIcons", "missing").WaitsForAtlas());
+  bytes.resize(bytes.size() - 15);
+  bytes.push_back(0);
+  bytes.push_back(0);
+  EXPECT_THROW(platform::DecodeAsset("platform::Sprite", bytes, "s", Resolver()), platform::FormatError);
+}
+
 TEST_F(DrawingCodecTest, DrawingKindsSurviveARoundTrip) {
   auto& texture = platform::Texture::Create(4, 4);
   texture.SetPixel(1, 2, {10, 20, 30, 255});

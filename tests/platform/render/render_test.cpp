@@ -70,6 +70,14 @@ TEST_F(RenderTest, APropertyBlockOverridesTheSharedMaterialForOneRenderer) {
   EXPECT_TRUE(Near(Pixel(kWidth / 2 - 120, kHeight / 2), {255, 0, 0, 255}));
   EXPECT_TRUE(Near(Pixel(kWidth / 2 + 120, kHeight / 2), {0, 0, 255, 255}));
   EXPECT_EQ(left.material->GetColor(), platform::Color::Red());  // the shared material is untouched
+
+  // A colour given to the block is the same value as a vector of that name.
+  block.SetColor("_Color", platform::Color::Green());
+  EXPECT_EQ(block.GetVector("_Color"), (platform::Vector4{0, 1, 0, 1}));
+  right.SetPropertyBlock(block);
+  Draw();
+  EXPECT_TRUE(Near(Pixel(kWidth / 2 + 120, kHeight / 2), {0, 255, 0, 255}));
+  EXPECT_TRUE(Near(Pixel(kWidth / 2 - 120, kHeight / 2), {255, 0, 0, 255}));
 }
 
 TEST_F(RenderTest, LineMeshesDrawTheirEdgesOnly) {

@@ -6,6 +6,8 @@
 #include "boot/ab/bundles.h"
 #include "boot/ab/helper.h"
 #include "boot/hot_update/hot_update_loader.h"
+#include "battle/act/act_mgr.h"
+#include "battle/actors/actor_mgr.h"
 #include "boot/launch/logo_loading.h"
 #include "boot_fixture.h"
 #include "framework/develop/develop_tools.h"
@@ -31,7 +33,10 @@
 #include "platform/render/display.h"
 #include "platform/render/render_pipeline.h"
 #include "platform/render/renderers.h"
+#include "platform/render/sprite.h"
 #include "platform/scene/application.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "platform/ui/text.h"
 #include "platform/xmpp/xmpp_client.h"
 #include "sdk/auth/am_login_proxy.h"
@@ -40,6 +45,7 @@
 #include "sdk/core/v3_sdk_manager.h"
 #include "toolkit/touch/event_trigger_listener.h"
 #include "toolkit/widgets/hrx_widgets.h"
+#include "ui/controls/ui_atlas_loader.h"
 #include "ui/list/recycling_list_view.h"
 #include "ui/media/hrx_video_player.h"
 #include "ui/text/hrx_rich_text.h"
@@ -91,7 +97,7 @@ class SampleLogicTest : public hrx::test::BootTest {
     auto init = AB::Assets::Initialize(true, true, false, false);
     ASSERT_TRUE(StepUntil([&] { return init.IsDone() && AB::Bundles::IsDynamicBundleInitialized(); }));
     init.Result();
-    for (const char* bundle : {"logic.ab", "maps.ab", "map_root.ab", "world_pieces.ab"}) {
+    for (const char* bundle : {"logic.ab", "maps.ab", "map_root.ab", "world_pieces.ab", "battle.ab"}) {
       auto fetch = platform::ArchiveWebRequest::Get(AB::Helper::GetDynamicABDataPath(bundle),
                                                     AB::Bundles::GetHash128(bundle));
       fetch->Wait();
@@ -248,8 +254,114 @@ TEST_F(SampleLogicTest, ATapOnAMarkerNamesThePlaceAndTheLanguageSwitchMirrorsThe
   auto* zoomIn = dynamic_cast<platform::UiRect*>(hud()->Find("ZoomIn"));
   ASSERT_NE(zoomIn, nullptr);
   EXPECT_EQ(zoomIn->AnchorMin().x, 0) << "the zoom buttons move to the left edge";
+  auto* battle = dynamic_cast<platform::UiRect*>(hud()->Find("Battle"));
+  ASSERT_NE(battle, nullptr);
+  EXPECT_EQ(battle->AnchorMin().x, 1) << "and the battle button across to the right edge";
   EXPECT_NE(text("BottomBar/Hint").find("Junction"), std::string::npos) << "the place tapped stays shown";
   HRX::Localization::LocalizationMgr::SetLocalizationLanguage("en");
+}
+
+// The HUD's widget panel: its icons bind late, through the UI's atlas loader, to the atlas of a bundle of their own
+// that the manifest's atlas table names; the opener shows the panel with the unit's chart open, and the city's header
+// opens the roll plate on its first section.
+TEST_F(SampleLogicTest, TheHudsWidgetPanelBindsItsIconsLateAndOpensItsSections) {
+  UpdateContent();
+  auto fetch = platform::ArchiveWebRequest::Get(AB::Helper::GetDynamicABDataPath("hud_atlas.ab"),
+                                                AB::Bundles::GetHash128("hud_atlas.ab"));
+  fetch->Wait();
+  ASSERT_TRUE(fetch->Succeeded()) << fetch->ErrorText();
+  HRX::UI::UIAtlasLoader::CheckInstance();  // as the engine does once the first scene has loaded
+  auto loader = RunLoader();
+  ASSERT_TRUE(StepUntil([&] { return loader.IsDone(); }));
+  loader.Result();
+  platform::SceneObject* game = platform::SceneObject::Find("Game");
+  ASSERT_NE(game, nullptr);
+  platform::Transform* widgets = game->Transform().Find("MapHud/HudWidgets");
+  ASSERT_NE(widgets, nullptr);
+  platform::Transform* icon = widgets->Find("Toggle/Icon");
+  ASSERT_NE(icon, nullptr);
+  platform::Sprite* sprite = icon->Owner().GetComponent<platform::Image>()->sprite.Get();
+  ASSERT_NE(sprite, nullptr);
+  EXPECT_EQ(sprite->AtlasTag(), "HudIcons");
+  ASSERT_TRUE(StepUntil([&] { return !sprite->WaitsForAtlas(); }));
+  platform::SpriteAtlas* atlas = platform::SpriteAtlasManager::Find("HudIcons");
+  ASSERT_NE(atlas, nullptr);
+  EXPECT_EQ(sprite->GetTexture(), atlas->GetTexture());
+  EXPECT_EQ(sprite->Area().width, 16);
+
+  auto click = [&](std::string_view path) {
+    platform::Transform* found = widgets->Find(path);
+    ASSERT_NE(found, nullptr) << path;
+    found->Owner().GetComponent<platform::Button>()->onClick.Invoke();
+    StepFrame();
+    StepFrame();
+  };
+  auto active = [&](std::string_view path) {
+    platform::Transform* found = widgets->Find(path);
+    return found && found->Owner().ActiveInHierarchy();
+  };
+  EXPECT_FALSE(active("Panel"));
+  click("Toggle");
+  EXPECT_TRUE(active("Panel"));
+  EXPECT_TRUE(active("Panel/RadarView"));
+  EXPECT_FALSE(active("Panel/PlateView"));
+  click("Panel/PlateOpen");
+  EXPECT_FALSE(active("Panel/RadarView"));
+  EXPECT_TRUE(active("Panel/PlateView/RollPlate"));
+  EXPECT_TRUE(active("Panel/PlateView/View1"));
+  EXPECT_FALSE(active("Panel/PlateView/View0"));
+  click("Toggle");
+  EXPECT_FALSE(active("Panel"));
+}
+
+// The battle starts by itself a few seconds after the map shows: blue strikes, red reels. The HUD's button places the
+// troops afresh, their models coming back from the actor cache, and a tap on a swordsman makes him flinch.
+TEST_F(SampleLogicTest, TheBattlePlaysOnTheMapAndATapMakesASwordsmanFlinch) {
+  UpdateContent();
+  auto loader = RunLoader();
+  ASSERT_TRUE(StepUntil([&] { return loader.IsDone(); }));
+  loader.Result();
+  ASSERT_TRUE(HRX::Map::MapMgr::IsLoaded());
+  const auto playing = [](const char* name, const char* state) {
+    const HRX::Act::Actor* actor = HRX::Act::ActorMgr::GetActor(name);
+    return actor && actor->IsPlayingAnimation(state);
+  };
+  // Counted in frames of 0.02 s of game time, however long the frames take.
+  const auto stepFor = [&](int frames, const std::function<bool()>& done) {
+    for (int i = 0; i < frames && !done(); ++i) StepFrame();
+    return done();
+  };
+  ASSERT_TRUE(stepFor(400, [&] { return playing("101-blue", "attack"); }));
+  ASSERT_TRUE(stepFor(100, [&] { return playing("202-red", "hit"); }));
+  for (const char* name : {"101-blue", "102-blue", "103-blue", "201-red", "202-red", "203-red"}) {
+    const HRX::Act::Actor* actor = HRX::Act::ActorMgr::GetActor(name);
+    ASSERT_NE(actor, nullptr) << name;
+    EXPECT_EQ(actor->ActorNode()->Transform().Parent(), HRX::Map::Map::currentMap()->root()) << name;
+  }
+
+  platform::SceneObject* game = platform::SceneObject::Find("Game");
+  ASSERT_NE(game, nullptr);
+  platform::Transform* button = game->Transform().Find("MapHud/Battle");
+  ASSERT_NE(button, nullptr);
+  const platform::SceneObject* model = HRX::Act::ActorMgr::GetActor("202-red")->Model();
+  platform::PointerEventData click;
+  button->Owner().GetComponent<HRX::EventTriggerListener>()->OnPointerClick(click);
+  StepFrame();
+  HRX::Act::Actor* red = HRX::Act::ActorMgr::GetActor("202-red");
+  ASSERT_NE(red, nullptr);
+  EXPECT_EQ(red->Model(), model) << "the model comes back from the cache";
+  EXPECT_EQ(model->Transform().LocalScale(), platform::Vector3(1, 1, 1)) << "at its own size";
+  EXPECT_TRUE(playing("202-red", "idle"));
+
+  // The front one of the red rank, which nothing stands before as the map camera sees it.
+  const platform::Vector3 chest = HRX::Act::ActorMgr::GetActor("201-red")->position() + platform::Vector3(0, 10, 0);
+  const platform::Vector3 screen = HRX::Map::MapMgr::MapCamera()->WorldToScreenPoint(chest);
+  platform::TouchScript::Down(0, {screen.x, screen.y});
+  StepFrame();
+  platform::TouchScript::Up(0);
+  StepFrame();
+  EXPECT_TRUE(playing("201-red", "hit"));
+  EXPECT_FALSE(playing("202-red", "hit"));
 }
 
 TEST_F(SampleLogicTest, TheHudsMessageLogShowsTheNewestLinesGrowsAndReportsLinks) {

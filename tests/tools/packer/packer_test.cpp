@@ -5,9 +5,13 @@
 #include <thread>
 
 #include "boot/ab/assets.h"
+#include "boot/ab/bundle_data.h"
 #include "boot/ab/bundles.h"
 #include "boot/ab/helper.h"
 #include "boot/ab/hook_sprite_textures.h"
+#include "battle/act/data/act_set_data.h"
+#include "battle/act/data/skill_timeline.h"
+#include "battle/act/track/track_info.h"
 #include "boot/hot_update/assembly_list.h"
 #include "platform/modules/metadata_image.h"
 #include "boot_fixture.h"
@@ -18,6 +22,8 @@
 #include "platform/io/files.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
+#include "platform/render/sprite.h"
+#include "platform/core/lz4_frame.h"
 #include "platform/ui/image.h"
 #include "support/service_process.h"
 #include "ui/text/hrx_text_manager.h"
@@ -137,6 +143,105 @@ TEST_F(PackerTest, DescribedAssetsWithNumberAndListFields) {
                             "        fields = { bottomMinOffset = { 1, 2 } } }\n");
   EXPECT_NE(badStatus, 0);
   EXPECT_NE(badOutput.find("has no list field bottomMinOffset"), std::string::npos) << badOutput;
+}
+
+// An atlas over sprites of one texture, registered by its file name in the manifest's atlas table, and a sprite of
+// another archive that names it by that tag alone.
+TEST_F(PackerTest, AtlasesAndSpritesBoundToThemLate) {
+  const std::string head =
+      "archive { name = 'icons.ab', location = 'pack' }\n"
+      "archive { name = 'hud.ab', location = 'pack' }\n"
+      "texture { archive = 'icons.ab', path = 'UI/Atlas/Icons.png', width = 32, height = 16 }\n"
+      "texture { archive = 'icons.ab', path = 'other.png', width = 8, height = 8 }\n"
+      "sprite { archive = 'icons.ab', path = 'UI/Atlas/Icons/up.sprite', texture = 'UI/Atlas/Icons.png', rect = {0, 0, 16, 16} }\n"
+      "sprite { archive = 'icons.ab', path = 'UI/Atlas/Icons/down.sprite', texture = 'UI/Atlas/Icons.png', rect = {16, 0, 16, 16} }\n"
+      "sprite { archive = 'icons.ab', path = 'o.sprite', texture = 'other.png' }\n"
+      "sprite { archive = 'hud.ab', path = 'UI/Hud/up.sprite', atlas = 'Icons', name = 'up' }\n";
+  const auto [status, output] = RunPacker(
+      DataFolder(), head + "atlas { archive = 'icons.ab', path = 'UI/Atlas/Icons.spriteatlas', texture = "
+                           "'UI/Atlas/Icons.png', sprites = { 'UI/Atlas/Icons/up.sprite', 'UI/Atlas/Icons/down.sprite' } }\n");
+  ASSERT_EQ(status, 0) << output;
+  const auto folder = DataFolder() / "out" / "data" / "AssetBundles";
+  auto hud = platform::AssetArchive::OpenFile(folder / "hud.ab");
+  ASSERT_NE(hud, nullptr);
+  auto* late = hud->LoadAsset<platform::Sprite>("UI/Hud/up.sprite");
+  ASSERT_NE(late, nullptr);
+  EXPECT_EQ(late->AtlasTag(), "Icons");
+  EXPECT_EQ(late->AtlasSpriteName(), "up");
+  EXPECT_TRUE(late->WaitsForAtlas());
+  auto icons = platform::AssetArchive::OpenFile(folder / "icons.ab");
+  ASSERT_NE(icons, nullptr);
+  auto* atlas = icons->LoadAsset<platform::SpriteAtlas>("UI/Atlas/Icons.spriteatlas");
+  ASSERT_NE(atlas, nullptr);
+  ASSERT_EQ(atlas->SpriteCount(), 2u);
+  EXPECT_EQ(atlas->GetSprite("down")->Area().x, 16);
+  platform::SpriteAtlasManager::Register("Icons", *atlas);
+  EXPECT_EQ(late->GetTexture(), atlas->GetTexture());
+  const auto manifest = platform::ReadFileBytes(folder / "AssetBundles_size");
+  ASSERT_TRUE(manifest);
+  const auto raw = platform::Lz4Unpack(*manifest);
+  ASSERT_TRUE(raw);
+  const auto datas = AB::BundleDatas::Deserialize(*raw);
+  ASSERT_NE(datas, nullptr);
+  const std::string* path = datas->AtlasNames.Find("Icons");
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(*path, "UI/Atlas/Icons.spriteatlas");
+  hud->Unload(true);
+  icons->Unload(true);
+
+  const auto [badStatus, badOutput] = RunPacker(
+      DataFolder() / "bad", head + "atlas { archive = 'icons.ab', path = 'x.spriteatlas', texture = 'UI/Atlas/Icons.png', "
+                                   "sprites = { 'UI/Atlas/Icons/up.sprite', 'o.sprite' } }\n");
+  EXPECT_NE(badStatus, 0);
+  EXPECT_NE(badOutput.find("src/content.lua:9: \"o.sprite\" is not a sprite of UI/Atlas/Icons.png"), std::string::npos)
+      << badOutput;
+}
+
+// Act assets hold texts, booleans, records and references: a timeline declared before the set it names is built
+// after it.
+TEST_F(PackerTest, ActAssetsWithRecordsTextsAndReferences) {
+  const std::string source =
+      "archive { name = 'act.ab', location = 'pack' }\n"
+      "asset { archive = 'act.ab', path = 'act/timeline.asset', type = 'HRX::Act::SkillTimeline',\n"
+      "        fields = { skillName = 'Volley', actSets = { { actSetData = asset('act/volley.asset'), time = 0.5,\n"
+      "                   externalArgs = { { name = 'Target', value = 'enemy' } } } } } }\n"
+      "asset { archive = 'act.ab', path = 'act/volley.asset', type = 'HRX::Act::ActSetData',\n"
+      "        fields = { Name = 'Volley', SCType = 1, AllActData = {\n"
+      "          { type = 'ActSound', RawStartTime = '#Hit,0.2', StopWhenCancel = true,\n"
+      "            RawProperties = { { name = 'volume', value = '0.5', type = 'float' } } } } } }\n"
+      "asset { archive = 'act.ab', path = 'act/arc.asset', type = 'HRX::Act::TrackInfo',\n"
+      "        fields = { YMoveCurve = { vec4(0, 0, 0, 4), vec4(1, 0, -4, 0) }, TrackTime = 2 } }\n";
+  const auto [status, output] = RunPacker(DataFolder(), source);
+  ASSERT_EQ(status, 0) << output;
+  auto archive = platform::AssetArchive::OpenFile(DataFolder() / "out" / "data" / "AssetBundles" / "act.ab");
+  ASSERT_NE(archive, nullptr);
+  auto* set = archive->LoadAsset<HRX::Act::ActSetData>("act/volley.asset");
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set->Name, "Volley");
+  EXPECT_EQ(set->SCType, HRX::Act::SpeedControlType::SCT_SHOW_TIME);
+  ASSERT_EQ(set->AllActData.size(), 1u);
+  EXPECT_EQ(set->AllActData[0].RawStartTime, "#Hit,0.2");
+  EXPECT_TRUE(set->AllActData[0].StopWhenCancel);
+  EXPECT_TRUE(set->AllActData[0].Enable);
+  EXPECT_EQ(set->AllActData[0].RawProperties[0].type, "float");
+  auto* timeline = archive->LoadAsset<HRX::Act::SkillTimeline>("act/timeline.asset");
+  ASSERT_NE(timeline, nullptr);
+  ASSERT_EQ(timeline->Count(), 1u);
+  EXPECT_EQ((*timeline)[0].actSetData.Get(), set);
+  EXPECT_FLOAT_EQ((*timeline)[0].time, 0.5f);
+  EXPECT_EQ((*timeline)[0].externalArgs[0].value, "enemy");
+  auto* track = archive->LoadAsset<HRX::Act::TrackInfo>("act/arc.asset");
+  ASSERT_NE(track, nullptr);
+  EXPECT_FLOAT_EQ(track->YMoveCurve.Evaluate(0.5f), 1);  // (4 - (-4)) / 8
+  EXPECT_EQ(track->RouteCurve, platform::KeyframeCurve::EaseInOut(0, 0, 1, 1));
+  archive->Unload(true);
+
+  const auto [badStatus, badOutput] = RunPacker(
+      DataFolder() / "bad", "archive { name = 'act.ab', location = 'pack' }\n"
+                            "asset { archive = 'act.ab', path = 'act/s.asset', type = 'HRX::Act::ActSetData',\n"
+                            "        fields = { AllActData = { { Type = 'ActSound' } } } }\n");
+  EXPECT_NE(badStatus, 0);
+  EXPECT_NE(badOutput.find("has no field Type"), std::string::npos) << badOutput;
 }
 
 TEST_F(PackerTest, SpriteAssetsOfGroupsOverOneTexture) {

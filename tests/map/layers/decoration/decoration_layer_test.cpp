@@ -101,7 +101,8 @@ TEST(DecorationFiles, DamagedFilesAreRefusedWithoutSizingByTheirCounts) {
 
 // "LayerDecoration" over the small map: 10 x 10 tiles of 100 m. Tile (0, 0) holds a bush (view 1), a rock lying
 // across the border into tile (1, 0) (view 5) and a flower (view 2); tile (1, 0) holds the same rock (view 5), at its
-// own relative position. Tile (5, 5) holds a bush under an NPC's way.
+// own relative position. Tile (5, 5) holds a bush under an NPC's way. Tile (0, 9) holds a stone (view 7) whose
+// centre lies just outside the map's west edge.
 class DecorationLayerTest : public hrx::test::LayerMapTest {
  protected:
   void WriteFiles(bool allTiles) {
@@ -116,15 +117,18 @@ class DecorationLayerTest : public hrx::test::LayerMapTest {
     right.objectsOfEachLOD = {{{-2, 50, 5, 1, T::StaticObject}}};
     ComplexGridBigTileData middle;
     middle.objectsOfEachLOD = {{{50, 50, 9, 0, T::NoneScaleDecorationObject}}};
+    ComplexGridBigTileData edge;
+    edge.objectsOfEachLOD = {{{-1, 50, 7, 0, T::StaticObject}}};
     host.files["maps/small/BigTiles/GridModelLayer2Header.bytes"] = header.Write();
     if (allTiles) {
       DecorationAllTilesFile file;
-      file.tiles = {{0, 0, left}, {1, 0, right}, {5, 5, middle}, {40, 2, middle}};
+      file.tiles = {{0, 0, left}, {1, 0, right}, {5, 5, middle}, {40, 2, middle}, {0, 9, edge}};
       host.files["maps/small/BigTiles/all_tiles.bytes"] = file.Write();
     } else {
       host.files["maps/small/BigTiles/tile_0_0.bytes"] = DecorationTileFile::Write(left);
       host.files["maps/small/BigTiles/tile_1_0.bytes"] = DecorationTileFile::Write(right);
       host.files["maps/small/BigTiles/tile_5_5.bytes"] = DecorationTileFile::Write(middle);
+      host.files["maps/small/BigTiles/tile_0_9.bytes"] = DecorationTileFile::Write(edge);
     }
   }
 
@@ -218,6 +222,7 @@ TEST_F(DecorationLayerTest, ADecorationReleasedByItsNPCShowsAgainAtOnce) {
   EXPECT_EQ(decoration->layerView()->ViewOf(9), nullptr);
   decoration->OnHideNPC(42);
   EXPECT_TRUE(data.GetTileObject(bush)->IsObjActive()) << "shown without waiting for the cull grid";
+  EXPECT_TRUE(data.GetTileObject(bush)->collidesWithNPC()) << "the mark stays after the NPC goes";
   EXPECT_NE(decoration->layerView()->ViewOf(9), nullptr);
 }
 
@@ -232,6 +237,27 @@ TEST_F(DecorationLayerTest, EachTileLayerKeepsTheOthersPendingViewportRequest) {
   decoration->UpdateViewport({10, 0, 100, 100}, 0.5f);
   front.UpdateViewport({20, 0, 100, 100}, 0.5f);
   EXPECT_EQ(queue.Count(), 2u) << "one pending request of each layer";
+}
+
+// The front layer gives a small object placed outside the map an update action; this layer hands it to its cull
+// grid, which refuses the centre, so the object keeps the visibility it was made with.
+TEST_F(DecorationLayerTest, ASmallObjectOutsideTheMapKeepsTheVisibilityItWasMadeWith) {
+  const auto& errors = CatchErrors();
+  Map& map = LoadDecoration();
+  TileGridObjectLayerData2& data = *decoration->layerData();
+  Show(map, {0, 900, 100, 100});
+  const std::int32_t stone = data.GetObjectID(0, *data.GetBigTileData(0, 9), 90, 0);
+  const TileObjectData2* object = data.GetTileObject(stone);
+  ASSERT_NE(object, nullptr);
+  EXPECT_TRUE(object->useCullManager()) << "at most one cull cell wide, wherever it stands";
+  EXPECT_EQ(object->cullObjectID(), 0) << "the cull grid refuses a centre outside it";
+  EXPECT_TRUE(object->IsObjActive());
+  EXPECT_FALSE(errors.empty());
+  // The tile stays in view while the stone's footprint leaves it: nothing hides it.
+  Show(map, {50, 900, 40, 100});
+  ASSERT_EQ(data.GetTileObject(stone), object);
+  EXPECT_TRUE(object->IsObjActive());
+  EXPECT_NE(decoration->layerView()->ViewOf(7), nullptr);
 }
 
 TEST_F(DecorationLayerTest, AMissingHeaderIsLoggedAndMakesNoObjects) {
