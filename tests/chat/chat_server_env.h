@@ -20,6 +20,7 @@
 #include <functional>
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -81,12 +82,15 @@ class RawPeer {
       changed_.notify_all();
     });
   }
+  // The client is the last member, so it is destroyed first: its destructor ends the connection's thread, and no
+  // stanza reaches the handler once the received list and its lock are gone.
   ~RawPeer() { client_.Disconnect(true, 1000); }
 
   std::string Connect() {
-    std::promise<std::string> result;
-    client_.Connect([&result](const std::optional<std::string>& error) { result.set_value(error.value_or("")); });
-    auto future = result.get_future();
+    // The promise is shared with the callback: an answer that comes after the wait gave up finds it still there.
+    auto result = std::make_shared<std::promise<std::string>>();
+    auto future = result->get_future();
+    client_.Connect([result](const std::optional<std::string>& error) { result->set_value(error.value_or("")); });
     if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready) return "no answer";
     const std::string error = future.get();
     if (error.empty()) client_.Send(XmlElement("presence"));
@@ -101,11 +105,14 @@ class RawPeer {
 
   std::optional<XmlElement> Ask(XmlElement iq) {
     iq.SetAttribute("id", platform::xmpp::XmppClient::NextId());
-    std::promise<std::optional<XmlElement>> result;
-    if (!client_.SendIq(iq, [&result](const std::optional<XmlElement>& answer) { result.set_value(answer); }, 10000)) {
+    auto result = std::make_shared<std::promise<std::optional<XmlElement>>>();
+    auto future = result->get_future();
+    if (!client_.SendIq(iq, [result](const std::optional<XmlElement>& answer) { result->set_value(answer); }, 10000)) {
       return std::nullopt;
     }
-    return result.get_future().get();
+    // The client answers every iq by its time-out; the longer wait only keeps a stuck client from hanging the test.
+    if (future.wait_for(std::chrono::seconds(30)) != std::future_status::ready) return std::nullopt;
+    return future.get();
   }
 
   // The first received stanza that `match` accepts, waiting up to `limit`.
@@ -172,10 +179,10 @@ class RawPeer {
   }
 
  private:
-  platform::xmpp::XmppClient client_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<XmlElement> stanzas_;
+  platform::xmpp::XmppClient client_;  // last: see the destructor
 };
 
 // A loopback relay in front of the chat server. Silence stops carrying bytes both ways and holds the connections

@@ -387,5 +387,22 @@ TEST_F(ChatAgainstServer, RoomEntryNeedsALogin) {
   EXPECT_EQ(ChatImplement::PendingStanzaCallbacks(), 0u);
 }
 
+// The test peer keeps every stanza it receives; destroying it while a flood still comes in must stop its connection
+// before the list it fills goes away.
+TEST(RawPeerAgainstServer, IsDestroyedWhileStanzasStillArrive) {
+  HRX_NEED_CHAT_SERVER();
+  for (int round = 0; round < 3; ++round) {
+    const std::string a = Unique("flooder"), b = Unique("flooded");
+    RawPeer sender(Account(a), ChatServer::Token(kGame, a));
+    ASSERT_EQ(sender.Connect(), "");
+    auto receiver = std::make_unique<RawPeer>(Account(b), ChatServer::Token(kGame, b));
+    ASSERT_EQ(receiver->Connect(), "");
+    for (int i = 0; i < 400; ++i) sender.SendMessage(Account(b) + "@localhost", "chat", "x");
+    ASSERT_TRUE(receiver->WaitFor([](const XmlElement& s) { return s.name == "message"; }));
+    receiver.reset();
+  }
+}
+
 }  // namespace
 }  // namespace VSP::Chat
+

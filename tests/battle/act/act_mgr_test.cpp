@@ -231,6 +231,25 @@ TEST_F(ActEngineTest, AnErrorEndsOnlyThePassItEscapesForThatFrame) {
   EXPECT_EQ(Count("c", "update"), before + 1);
 }
 
+// A reload parses the same set objects again: the point's own "start_time" and a dynamic property must not collide
+// with what the previous parse left, and a set already running plays on with its data.
+TEST_F(ActEngineTest, AReloadParsesTheLoadedSetsAgainCleanly) {
+  AddSet("Skill", {Entry("p", "#Hit,0.25", {Prop("speed", "@level", "float")}), Entry("t", "0.1")});
+  InitEngine();
+  ActMgr::StartActSet("Skill", "running");
+  Frame();
+  ASSERT_NO_THROW(ActMgr::ReloadSkillActionData());
+  ASSERT_NO_THROW(ActMgr::ReloadSkillActionData());
+  const ActSetData* set = ActMgr::GetActSetData("Skill");
+  ASSERT_NE(set, nullptr);
+  EXPECT_EQ(set->ActDataListTime.size(), 1u);
+  ASSERT_EQ(set->ActDataListPoint.count("Hit"), 1u);
+  EXPECT_EQ(set->ActDataListPoint.at("Hit").size(), 1u);
+  for (int frame = 0; frame < 4; ++frame) Frame();
+  EXPECT_EQ(Count("t", "start"), 1);
+  EXPECT_EQ(Count("p", "start"), 1);
+}
+
 TEST_F(ActEngineTest, ActsAdvanceByTheScaledFrameTimeWithAFactorOfOne) {
   AddSet("Skill", {Entry("a", "0", {Prop("duration", "1", "float")})});
   InitEngine();
