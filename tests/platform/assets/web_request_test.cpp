@@ -10,32 +10,13 @@
 #include "platform/http/web_request.h"
 #include "platform/io/files.h"
 #include "support/client_test.h"
+#include "support/silent_server.h"
 
 namespace {
 
 using namespace platform;
 
-// A loopback socket that accepts connections and never answers.
-class SilentServer {
- public:
-  SilentServer() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(fd_, 4);
-    socklen_t length = sizeof address;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-  }
-  ~SilentServer() { ::close(fd_); }
-  int Port() const { return port_; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
+using hrx::test::SilentServer;
 
 // A loopback server for one request: answers with headers that promise `length` bytes, then sends the body's bytes
 // one chunk at a time when the test asks, and never more than it is asked for.

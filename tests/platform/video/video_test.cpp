@@ -15,6 +15,7 @@
 #include "platform/video/clip_reader.h"
 #include "platform/video/video_player.h"
 #include "support/client_test.h"
+#include "support/silent_server.h"
 
 namespace {
 
@@ -254,27 +255,7 @@ TEST_F(VideoPlayerTest, LoopingGoesRoundAtTheEnd) {
   EXPECT_EQ(player.Frame(), 7);
 }
 
-// Accepts one connection into its backlog and never answers.
-class SilentServer {
- public:
-  SilentServer() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(fd_, 4);
-    socklen_t length = sizeof address;
-    ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-  }
-  ~SilentServer() { ::close(fd_); }
-  std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/clip.mp4"; }
-
- private:
-  int fd_ = -1;
-  int port_ = 0;
-};
+using hrx::test::SilentServer;
 
 TEST_F(VideoPlayerTest, AClipThatCannotBeHadIsLoggedOnceAndNeverPrepared) {
   const auto text = DataFolder() / "note.mp4";
@@ -292,7 +273,7 @@ TEST_F(VideoPlayerTest, AClipThatCannotBeHadIsLoggedOnceAndNeverPrepared) {
       {"a file that is no clip", text.string(), 0},
       {"a clip cut short", (DataFolder() / "cut.mp4").string(), 0},
       {"a server that refuses", "http://127.0.0.1:1/clip.mp4", 0},
-      {"a server that never answers", silent.Url(), platform::VideoPlayer::kStallSeconds + 1},
+      {"a server that never answers", silent.Url("/clip.mp4"), platform::VideoPlayer::kStallSeconds + 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
