@@ -4,7 +4,7 @@
 
 #include "battle/act/data/act_set_data.h"
 #include "battle/act/data/skill_timeline.h"
-#include "battle/act/track/track_info.h"
+#include "toolkit/battle_base/track_info.h"
 #include "platform/assets/asset_codec.h"
 #include "platform/core/error.h"
 #include "support/client_test.h"

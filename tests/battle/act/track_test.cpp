@@ -1,4 +1,4 @@
-#include "battle/act/track/track_info.h"
+#include "toolkit/battle_base/track_info.h"
 
 #include <gtest/gtest.h>
 
@@ -110,6 +110,8 @@ TEST_F(TrackMgrTest, TracksRegisterUnderTheirNameAndTheLaterOfOneNameWins) {
   EXPECT_EQ(TrackMgr::GetTrack("Arc"), &second);
   EXPECT_EQ(TrackMgr::GetTrack("Wave"), &wave);
   EXPECT_EQ(TrackMgr::GetTrack("Missing"), nullptr);
+  EXPECT_EQ(FindTrack("Wave"), &wave);  // what the layers below the act engine reach
+  EXPECT_EQ(FindTrack("Missing"), nullptr);
   EXPECT_TRUE(list.Contains("Tracks/Wave.asset"));
 
   list.assets = {"Tracks/A/Arc.asset"};
@@ -120,6 +122,7 @@ TEST_F(TrackMgrTest, TracksRegisterUnderTheirNameAndTheLaterOfOneNameWins) {
   EXPECT_EQ(TrackMgr::GetTrack("Wave"), nullptr);
   TrackMgr::DeInit();
   EXPECT_EQ(TrackMgr::GetTrack("Arc"), nullptr);
+  EXPECT_EQ(FindTrack("Arc"), nullptr);
   TrackMgr::Init("Tracks/None.asset");
   EXPECT_EQ(TrackMgr::GetTrack("Arc"), nullptr);
 }

@@ -11,7 +11,7 @@
 #include "boot/ab/hook_sprite_textures.h"
 #include "battle/act/data/act_set_data.h"
 #include "battle/act/data/skill_timeline.h"
-#include "battle/act/track/track_info.h"
+#include "toolkit/battle_base/track_info.h"
 #include "boot/hot_update/assembly_list.h"
 #include "platform/modules/metadata_image.h"
 #include "boot_fixture.h"

@@ -9,7 +9,7 @@
 
 #include "battle/act/data/act_set_data.h"
 #include "battle/act/data/skill_timeline.h"
-#include "battle/act/track/track_info.h"
+#include "toolkit/battle_base/track_info.h"
 #include "platform/assets/asset.h"
 #include "platform/core/error.h"
 #include "platform/core/numbers.h"

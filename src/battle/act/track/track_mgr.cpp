@@ -17,6 +17,7 @@ platform::RunLocal<State> gState;
 }  // namespace
 
 void TrackMgr::Init(const std::string& trackAssetListPath) {
+  SetTrackLookup(&TrackMgr::GetTrack);
   gState->m_TrackAssetList =
       platform::Handle<TrackAssetList>(ResourceMgr::LoadResource<TrackAssetList>(trackAssetListPath));
   LoadTrackResource();

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "battle/act/track/track_info.h"
+#include "toolkit/battle_base/track_info.h"
 
 namespace HRX::Act {
 

@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/assets/asset.h"
@@ -88,5 +89,12 @@ class TrackAssetList : public platform::Asset {
   std::string directory;  // kept for the editor
   std::vector<std::string> assets;
 };
+
+// The track registry belongs to the act engine above this layer; code below it (the UI's track-timed actions) finds
+// tracks through this hook, which the registry installs when it initialises.
+using TrackLookup = TrackInfo* (*)(std::string_view name);
+void SetTrackLookup(TrackLookup lookup);
+// The registered track of that name; null without a registry or such a track.
+TrackInfo* FindTrack(std::string_view name);
 
 }  // namespace HRX::Act

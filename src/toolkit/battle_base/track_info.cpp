@@ -1,4 +1,4 @@
-#include "battle/act/track/track_info.h"
+#include "toolkit/battle_base/track_info.h"
 
 #include <algorithm>
 
@@ -126,5 +126,13 @@ void TrackAssetList::Describe(platform::Type<TrackAssetList>& type) {
 bool TrackAssetList::Contains(const std::string& assetPath) const {
   return std::find(assets.begin(), assets.end(), assetPath) != assets.end();
 }
+
+namespace {
+TrackLookup gTrackLookup = nullptr;
+}  // namespace
+
+void SetTrackLookup(TrackLookup lookup) { gTrackLookup = lookup; }
+
+TrackInfo* FindTrack(std::string_view name) { return gTrackLookup ? gTrackLookup(name) : nullptr; }
 
 }  // namespace HRX::Act
