@@ -98,7 +98,7 @@ class SampleCard : public platform::Behaviour {
   static constexpr int kStencil = 3;
   // Where the card stands, as a share of the screen's width and height from its lower left corner, and the box it
   // is fitted to (world units).
-  static constexpr platform::Vector2 kScreenAt{0.72f, 0.37f};
+  static constexpr platform::Vector2 kScreenAt{0.71f, 0.395f};
   static constexpr float kBoxWidth = 13;
   static constexpr float kBoxHeight = 21;
   static constexpr float kDissolveSeconds = 1.6f;
