@@ -149,6 +149,10 @@ void ScrollViewPro::InitListData() {
       rect->SetParent(nullptr);
     }
   }
+  for (auto& spare : spareSlots_) {
+    if (platform::SceneObject* slot = spare.Get()) slot->Transform().SetParent(nullptr);
+  }
+  spareSlots_.clear();
   itemList.clear();
   itemStartAngleList.clear();
   itemIndexList.clear();
