@@ -2,6 +2,7 @@
 // slot shows, the events of the ends and of the centre, the wrap of an endless list (an empty one included), the
 // strip of a flat list computed from its window, and the moves straight to an index.
 #include <cmath>
+#include <utility>
 
 #include "carousel_fixture.h"
 #include "platform/core/error.h"
@@ -267,6 +268,23 @@ TEST_F(CarouselTest, MovesStraightToAnIndexShowItInsideTheWindow) {
   EXPECT_FLOAT_EQ(c._angle, -72.0f * 6);
   EXPECT_EQ(c.GetSVItemGameObject(5), nullptr);
   EXPECT_EQ(c.GetSVItemGameObject(-1), nullptr);
+}
+
+// A handler may set the carousel up again in the middle of a layout: the walk ends with the slots it had, and the
+// next layout reports the new ones.
+TEST_F(CarouselTest, AHandlerThatSetsTheSlotsUpAgainEndsTheWalk) {
+  ScrollViewPro& c = FiveOfTen(Make(Arrangement::List));
+  bool again = true;
+  c.onInitializeItem.Add([&](platform::SceneObject*, std::int32_t) {
+    if (!std::exchange(again, false)) return;
+    c.SetShowNum(3);
+    platform::SceneObject::Destroy(c.GetSVItemGameObject(1));
+  });
+  Start();
+  EXPECT_EQ(c.itemList.size(), 3u);
+  reports.clear();
+  c.LayoutAt(0);
+  EXPECT_EQ(reports, (std::vector<std::pair<int, std::int32_t>>{{0, 1}})) << "the destroyed slot is skipped";
 }
 
 TEST_F(CarouselTest, ASetUpWithoutItsTemplateSaysWhatIsMissing) {
