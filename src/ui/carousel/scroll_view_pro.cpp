@@ -175,7 +175,7 @@ void ScrollViewPro::InitListData() {
   }
 
   angleMax = 0;
-  const float lowest = -angleSpace * static_cast<float>(_maxNum - 1);
+  const float lowest = -angleSpace * (static_cast<float>(_maxNum) - 1);
   if (type == DragCycleGroupType::Cycle) angleMin = lowest;
   if (angleMin == kUnsetAngle) {
     angleMin = lowest;
@@ -331,7 +331,10 @@ void ScrollViewPro::LayoutAt(float a) {
     const float phi = theta + _offsetAngle;
     const float wrapped = Wrap360(phi);
     const float phiSigned = wrapped < 180 ? wrapped : wrapped - 360;
-    std::int32_t k = static_cast<std::int32_t>(i) + 1 - _showNum * platform::FloorToInt((phi + 180) / 360);
+    // Laps times slots can pass the 32-bit range for an angle far out; the index saturates instead.
+    const std::int64_t laps = platform::FloorToInt((phi + 180) / 360);
+    std::int32_t k = platform::SaturatingCast<std::int32_t>(
+        static_cast<double>(static_cast<std::int64_t>(i) + 1 - std::int64_t{_showNum} * laps));
     const bool list = type == DragCycleGroupType::List;
     float s = 1;
     if (list) {

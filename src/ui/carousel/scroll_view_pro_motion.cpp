@@ -277,7 +277,7 @@ void ScrollViewPro::tweenToIndex(int index, bool moveslow) {
       _angle = r;
     }
     const float lap = static_cast<float>(_maxNum) * angleSpace;
-    const float thisLap = -static_cast<float>(index - 1) * angleSpace;
+    const float thisLap = -(static_cast<float>(index) - 1) * angleSpace;
     const float previousLap = thisLap + lap;
     const float nextLap = thisLap - lap;
     SetCurIndex(platform::FloorToInt(1 - thisLap / angleSpace));
@@ -297,7 +297,7 @@ void ScrollViewPro::tweenToIndex(int index, bool moveslow) {
     tweenAngle(tweenToIndexTime * distance / 360, TweenValueType::Angle, goal, M::EASE_IN_OUT, step, {}, stop);
     return;
   }
-  targetAngle = ClampToLimits(-static_cast<float>(index - 1) * angleSpace);
+  targetAngle = ClampToLimits(-(static_cast<float>(index) - 1) * angleSpace);
   SetCurIndex(platform::FloorToInt(1 - targetAngle / angleSpace));
   if (moveslow) {
     tweenAngle(kSlowJumpSeconds, TweenValueType::Angle, targetAngle, M::EASE_OUT, step, {}, stop);
@@ -308,7 +308,7 @@ void ScrollViewPro::tweenToIndex(int index, bool moveslow) {
 }
 
 void ScrollViewPro::tweenToNear(int index, bool isBottom) {
-  float goal = -angleSpace * static_cast<float>(std::min(index, _maxNum) - 1);
+  float goal = -angleSpace * (static_cast<float>(std::min(index, _maxNum)) - 1);
   if (isBottom) goal += angleWindow - angleSpace;
   targetAngle = ClampToLimits(goal);
   tweenAngle(kNearSeconds, TweenValueType::Angle, targetAngle, M::EASE_IN_OUT,
@@ -346,7 +346,7 @@ void ScrollViewPro::fullDisplayItem(int index) {
 
 void ScrollViewPro::set_index(int index) {
   EnsureSlots();
-  targetAngle = ClampToLimits(-angleSpace * static_cast<float>(std::min(index, _maxNum) - 1));
+  targetAngle = ClampToLimits(-angleSpace * (static_cast<float>(std::min(index, _maxNum)) - 1));
   LayoutAt(targetAngle);
   StopTween();
   _angle = targetAngle;
@@ -364,7 +364,7 @@ void ScrollViewPro::set_showIndex(int index) {
   } else if (index < _maxNum && f > _showNum - 1) {
     first = f + 3 - _showNum;
   }
-  targetAngle = ClampToLimits(-angleSpace * static_cast<float>(first - 1));
+  targetAngle = ClampToLimits(-angleSpace * (static_cast<float>(first) - 1));
   LayoutAt(targetAngle);
   StopTween();
   _angle = targetAngle;
@@ -396,7 +396,7 @@ void ScrollViewPro::SetMaxNum(std::int32_t value) {
     }
   } else {
     angleMax = 0;
-    angleMin = -static_cast<float>(value - 1) * angleSpace;
+    angleMin = -(static_cast<float>(value) - 1) * angleSpace;
     angleMin2 = angleMin - angleSpace;
   }
   if (!settled) {
