@@ -96,9 +96,11 @@ end
 local function image(tint, sprite)
   return component("HRX::UI::HRXImage", { sprite = asset(sprite or "UI/MapHud/panel.sprite"), color = tint })
 end
+-- The unit names stay in English in either language, so their label is the engine's own, which no Arabic mirror
+-- turns round.
 local function label(text, size, tint)
-  return component("HRX::UI::HRXText", { text = text, fontSize = size, color = tint or paper, alignment = middle,
-                                          raycastTarget = false })
+  return component("platform::Text", { text = text, fontSize = size, color = tint or paper, alignment = middle,
+                                       raycastTarget = false })
 end
 
 local window = "Panel/Window"
