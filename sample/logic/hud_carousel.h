@@ -1,7 +1,7 @@
 // The map HUD's troop carousel, the content's "UI/HudCarousel.prefab" under the HUD: a button in the title bar opens
-// a strip of unit portraits in the middle of the screen that the player flings; it snaps to whole portraits and brakes at its
-// ends. The logic fills each card the carousel reports with its unit's portrait, names the unit at the front above
-// the strip, and draws the nearer cards over the farther ones. Main thread only.
+// a strip of unit portraits in the middle of the screen that the player flings; it snaps to whole portraits and brakes
+// at its ends. The logic fills each card the carousel reports with its unit's portrait, names the unit at the front
+// above the strip, and draws the nearer cards over the farther ones. Main thread only.
 #pragma once
 
 #include <cstdint>

@@ -86,8 +86,8 @@ class ScrollRectFilter : public platform::Behaviour {
 
  private:
   template <typename H>
-  void Post(void (H::*method)(platform::PointerEventData&), void (CarouselDragHandler::*carousel)(platform::PointerEventData&),
-            platform::PointerEventData& data);
+  void Post(void (H::*method)(platform::PointerEventData&),
+            void (CarouselDragHandler::*carousel)(platform::PointerEventData&), platform::PointerEventData& data);
 };
 
 class EventTriggerListener : public platform::Behaviour,

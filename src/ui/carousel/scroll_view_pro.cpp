@@ -256,10 +256,17 @@ void ScrollViewPro::RaiseOutEvents(float a) {
 void ScrollViewPro::PlaceSlot(platform::UiRect& rect, float x, float y) {
   platform::Vector2 at{x, y};
   switch (listDirection) {
-    case Direction::horizontalRight: break;
-    case Direction::horizontalLeft: at = {-x, y}; break;
-    case Direction::verticallyTop: at = {y, x}; break;
-    case Direction::verticallyDown: at = {y, -x}; break;
+    case Direction::horizontalRight:
+      break;
+    case Direction::horizontalLeft:
+      at = {-x, y};
+      break;
+    case Direction::verticallyTop:
+      at = {y, x};
+      break;
+    case Direction::verticallyDown:
+      at = {y, -x};
+      break;
   }
   // The UI layout places a rectangle by its anchors every frame: the anchored position carries the place.
   rect.ApplyAnchors();
@@ -284,11 +291,16 @@ float ScrollViewPro::AlignY(float x, float s) const {
   const float h = static_cast<float>(itemHeight / 2);
   const float side = x > 0 ? 1.0f : -1.0f;
   switch (alignType) {
-    case Align::Top: return h * (1 - s);
-    case Align::Bottom: return -h * (1 - s);
-    case Align::TopBottom: return -side * h * (1 - s);
-    case Align::BottomTop: return side * h * (1 - s);
-    case Align::Center: return 0;
+    case Align::Top:
+      return h * (1 - s);
+    case Align::Bottom:
+      return -h * (1 - s);
+    case Align::TopBottom:
+      return -side * h * (1 - s);
+    case Align::BottomTop:
+      return side * h * (1 - s);
+    case Align::Center:
+      return 0;
   }
   return 0;
 }

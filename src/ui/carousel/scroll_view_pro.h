@@ -40,7 +40,12 @@ class ScrollViewPro : public platform::Behaviour, public CarouselDragHandler {
  public:
   enum class DragCycleGroupType : std::int32_t { List = 0, NormalList = 1, Cycle = 2 };
   enum class Align : std::int32_t { Top = 0, Center = 1, Bottom = 2, TopBottom = 3, BottomTop = 4 };
-  enum class Direction : std::int32_t { horizontalRight = 0, horizontalLeft = 1, verticallyTop = 2, verticallyDown = 3 };
+  enum class Direction : std::int32_t {
+    horizontalRight = 0,
+    horizontalLeft = 1,
+    verticallyTop = 2,
+    verticallyDown = 3
+  };
   // What a tween moves: the angle, or the per-frame speed while braking.
   enum class TweenValueType : std::int32_t { Angle = 0, AngleSpeed = 1 };
   using Method = ScrollViewProMethod;
@@ -85,14 +90,14 @@ class ScrollViewPro : public platform::Behaviour, public CarouselDragHandler {
   float _farScale = 0.5f;
   float _nearScale = 1;
   float minScaleLimit = 0;
-  float _dragStopValue = 0.5f;    // rubber band past the ends
-  float _dragMult = 0;            // drag gain minus one
-  float _slideMult = 1;           // fling gain
-  float _nearStopProgress = 0.8f;  // eased progress at which the stop report comes early
+  float _dragStopValue = 0.5f;        // rubber band past the ends
+  float _dragMult = 0;                // drag gain minus one
+  float _slideMult = 1;               // fling gain
+  float _nearStopProgress = 0.8f;     // eased progress at which the stop report comes early
   bool mdistanceFollowScale = false;  // List: the distance from the centre follows the scale curve
   float _offsetAngle = 0;             // degrees added before positioning (List and NormalList)
   UserCall OnMove;                    // at every drag step
-  bool isDynamicList = false;  // the slot showing maxNum + 1 stays visible; the lower limit is angleMin2
+  bool isDynamicList = false;         // the slot showing maxNum + 1 stays visible; the lower limit is angleMin2
 
   // ---- Limits and geometry ----
   float angleMin = kUnsetAngle;
@@ -106,7 +111,7 @@ class ScrollViewPro : public platform::Behaviour, public CarouselDragHandler {
   // ---- Slots, index-aligned ----
   std::vector<platform::Handle<platform::UiRect>> itemList;
   std::vector<float> itemStartAngleList;
-  std::vector<std::int32_t> itemIndexList;             // the data index last reported per slot
+  std::vector<std::int32_t> itemIndexList;                       // the data index last reported per slot
   std::vector<platform::Handle<ScrollViewProItem>> itemESVList;  // the slots' item components, when they have one
 
   // ---- Layout and motion state ----
@@ -133,8 +138,8 @@ class ScrollViewPro : public platform::Behaviour, public CarouselDragHandler {
   UserCall _nearCompleteF;
   UserCall _nearCompleteF2;  // a near-stop callback that has fired; called once more at the next tween's end
   TweenValueType _tweenValueType = TweenValueType::Angle;
-  float angleSpeed = 0;      // angle change of the last step; while braking, the per-frame speed
-  float angleTimeSpeed = 0;  // degrees a second of the last step
+  float angleSpeed = 0;              // angle change of the last step; while braking, the per-frame speed
+  float angleTimeSpeed = 0;          // degrees a second of the last step
   bool haveStartEnterFrame = false;  // a tween runs
   std::map<Method, UserCallBack> sTransitions;
 
@@ -238,7 +243,7 @@ class ScrollViewPro : public platform::Behaviour, public CarouselDragHandler {
   // The span of one lap of an endless list; 0 or less while it has no items.
   float LapSpan() const;
   float ClampToLimits(float angle) const;  // into [angleMin, angleMax]
-  bool WideWindow() const;  // a NormalList whose window holds all its items
+  bool WideWindow() const;                 // a NormalList whose window holds all its items
   float Ease(Method method, float r) const;
   void StopTween() { haveStartEnterFrame = false; }
   void Resize();

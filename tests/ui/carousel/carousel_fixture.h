@@ -37,12 +37,10 @@ class CarouselTest : public ClientTest {
     carousel->type = type;
     carousel->parent = &holder;
     carousel->baseItem = &slot;
-    carousel->onInitializeItem.Add([this](platform::SceneObject* object, std::int32_t index) {
-      reports.emplace_back(Slot(object), index);
-    });
-    carousel->onCenterItemChange.Add([this](platform::SceneObject* object, std::int32_t index) {
-      centred.emplace_back(Slot(object), index);
-    });
+    carousel->onInitializeItem.Add(
+        [this](platform::SceneObject* object, std::int32_t index) { reports.emplace_back(Slot(object), index); });
+    carousel->onCenterItemChange.Add(
+        [this](platform::SceneObject* object, std::int32_t index) { centred.emplace_back(Slot(object), index); });
     carousel->onStopMove.Add([this](std::int32_t index) { stops.push_back(index); });
     carousel->RegisterIndexChangeEvent([this](std::int32_t index) { indices.push_back(index); });
     return *carousel;

@@ -98,10 +98,14 @@ TEST_F(CarouselTest, ScaledItemsAlignByTheirEdgeAndTheDirectionPlacesTheLine) {
     Align align;
     platform::Vector2 slot1;  // 72 degrees round at scale 0.8: 120 along the line, an edge 10 across
   } cases[] = {
-      {Direction::horizontalRight, Align::Top, {120, 10}},    {Direction::horizontalRight, Align::Bottom, {120, -10}},
-      {Direction::horizontalRight, Align::TopBottom, {120, -10}}, {Direction::horizontalRight, Align::BottomTop, {120, 10}},
-      {Direction::horizontalRight, Align::Center, {120, 0}},  {Direction::horizontalLeft, Align::Top, {-120, 10}},
-      {Direction::verticallyTop, Align::Top, {10, 120}},      {Direction::verticallyDown, Align::Top, {10, -120}},
+      {Direction::horizontalRight, Align::Top, {120, 10}},
+      {Direction::horizontalRight, Align::Bottom, {120, -10}},
+      {Direction::horizontalRight, Align::TopBottom, {120, -10}},
+      {Direction::horizontalRight, Align::BottomTop, {120, 10}},
+      {Direction::horizontalRight, Align::Center, {120, 0}},
+      {Direction::horizontalLeft, Align::Top, {-120, 10}},
+      {Direction::verticallyTop, Align::Top, {10, 120}},
+      {Direction::verticallyDown, Align::Top, {10, -120}},
   };
   ScrollViewPro& c = FiveOfTen(Make(Arrangement::List));
   Start();
@@ -229,9 +233,7 @@ TEST_F(CarouselTest, ACycleShowsEverySlotOnItsEllipseAndReportsThemAll) {
   c._radius = 200;
   c.alignType = Align::Bottom;
   Start();
-  const struct {
-    float x, scale;
-  } expected[] = {{0, 1}, {200, 0.75f}, {0, 0.5f}, {-200, 0.75f}};
+  const struct { float x, scale; } expected[] = {{0, 1}, {200, 0.75f}, {0, 0.5f}, {-200, 0.75f}};
   for (int i = 0; i < 4; ++i) {
     EXPECT_NEAR(At(i).x, expected[i].x, 1e-3) << i;
     EXPECT_NEAR(Scale(i), expected[i].scale, 1e-6) << i;
