@@ -93,7 +93,8 @@ void HudCarousel::OnLateFrame() {
   HRX::UI::ScrollViewPro* carousel = Carousel();
   if (!carousel || !carousel->IsActiveAndEnabled()) return;
   // The canvas draws children in order: the cards go from the back (least depth) to the front.
-  std::vector<std::pair<std::int32_t, platform::Transform*>> cards;
+  std::vector<std::pair<std::int32_t, platform::Transform*>>& cards = cards_;
+  cards.clear();
   std::int32_t nearest = -1;
   std::int32_t front = 0;
   for (std::size_t i = 0; i < carousel->itemList.size() && i < carousel->itemIndexList.size(); ++i) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/scene/scene_object.h"
@@ -38,6 +39,7 @@ class HudCarousel : public platform::Behaviour {
   void ShowName(std::int32_t index);
 
   std::vector<std::string> names_;
+  std::vector<std::pair<std::int32_t, platform::Transform*>> cards_;  // by depth, kept between frames
 };
 
 }  // namespace Game

@@ -2,6 +2,7 @@
 // ends, a fling that snaps to whole items, braking once a fling crosses an end and the return into the limits (on an
 // unscaled clock while game time stands), jumps to an index on an endless and a bounded list, bringing an item into
 // view, a change of the data count, the dynamic mode, a resize, and drags handed over by a filter and a drag item.
+#include <algorithm>
 #include <cmath>
 
 #include "carousel_fixture.h"
@@ -266,7 +267,7 @@ TEST_F(CarouselMotionTest, AResizedStripMakesOrParksSlotsForItsNewWindow) {
 }
 
 // Drags that begin elsewhere: a filter over a row hands it the horizontal ones and keeps the vertical ones for the
-// row, and a drag item drives the carousel it names.
+// row, a drag item drives the carousel it names, and an item finds the carousel above it.
 TEST_F(CarouselMotionTest, FiltersAndDragItemsHandDragsToTheCarousel) {
   ScrollViewPro& c = List();
   auto& canvas = windowRect->Parent()->Owner();
@@ -310,6 +311,26 @@ TEST_F(CarouselMotionTest, FiltersAndDragItemsHandDragsToTheCarousel) {
   MoveBy(100);
   StepFrames(6);
   EXPECT_NEAR(c._angle, settled + kHundredPixels, 1e-3);
+  Release();
+  StepFrames(60);
+
+  // An item below the carousel finds it by itself; binding an object twice still moves the list once a step.
+  auto& badge = platform::SceneObject::CreateUi("Badge", windowRect);
+  static_cast<platform::UiRect&>(badge.Transform()).SetAnchoredPosition({250, 0});
+  static_cast<platform::UiRect&>(badge.Transform()).SetSizeDelta({40, 40});
+  badge.AddComponent<platform::Image>();
+  badge.AddComponent<HRX::UI::ScrollViewProItem>().autoFindCarousel = true;
+  HRX::UI::BindCarouselDrags(badge, c);
+  int moves = 0;
+  c.OnMove = [&] { ++moves; };
+  StepFrame();
+  const float before = c._angle;
+  Press({650, 400});
+  MoveBy(-100);
+  StepFrames(6);
+  EXPECT_EQ(moves, 2);
+  ASSERT_GT(before - kHundredPixels, c.angleMin);
+  EXPECT_NEAR(c._angle, before - kHundredPixels, 1e-3);
   Release();
 }
 
