@@ -55,6 +55,7 @@ class ScrollViewPro : public platform::Behaviour, public CarouselDragHandler {
   using OnStopMove = platform::Delegate<void(std::int32_t)>;
   using OnOutStateChange = platform::Delegate<void(bool)>;
   using UserCall = platform::Delegate<void()>;
+  using UserCallBack = ::HRX::UI::UserCallBack;
 
   // A data index that no slot shows: a new slot holds the first, a refresh writes the second.
   static constexpr std::int32_t kNewSlotIndex = -9999999;
