@@ -213,6 +213,18 @@ TEST_F(CardTest, SpriteMeshesOfOneLayerShareOneCopyAndEveryRendererGetsItsOwn) {
   EXPECT_TRUE(platform::Handle<platform::Material>(bodyMaterial_));
 }
 
+TEST_F(CardTest, AConfigThatStartsWithoutACardAddsOne) {
+  auto& unit = SceneObject::Create("Unit");
+  unit.AddComponent<CardConfig>();
+  EXPECT_EQ(unit.GetComponent<Card>(), nullptr);
+  StepFrame();
+  Card* card = unit.GetComponent<Card>();
+  ASSERT_NE(card, nullptr);
+  EXPECT_EQ(card->config.Get(), unit.GetComponent<CardConfig>());
+  StepFrame();
+  EXPECT_EQ(unit.GetComponents<Card>().size(), 1u) << "once";
+}
+
 TEST_F(CardTest, ACardWithoutAConfigSaysSoAndFramesNothing) {
   std::vector<std::string> lines;
   const auto listener =
