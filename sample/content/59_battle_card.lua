@@ -128,6 +128,17 @@ for f = 0, frames - 1 do
 end
 picture("rune", rune)
 
+-- A soft round spark, white so that each particle's colour tints it.
+local spark = canvas(16, 16)
+for y = 0, 15 do
+  for x = 0, 15 do
+    local dx, dy = x + 0.5 - 8, y + 0.5 - 8
+    local a = math.max(0, 1 - math.sqrt(dx * dx + dy * dy) / 7.5)
+    if a > 0 then plot(spark, x, y, {255, 255, 255, math.floor(a * a * 255 + 0.5)}) end
+  end
+end
+picture("spark", spark)
+
 texture { archive = archiveName, path = "Battle/Card/backdrop.png", width = 4, height = 32, pattern = "gradient",
           color = {250, 226, 180}, to = {120, 160, 210} }
 texture { archive = archiveName, path = "Battle/Card/ground.png", width = 4, height = 4, color = {126, 160, 92} }
@@ -146,7 +157,7 @@ local mats = {
   frame = cardMaterial("frame", "frame"), knight = cardMaterial("knight", "knight_atlas"),
   pennant = cardMaterial("pennant", "pennant"), ground = cardMaterial("ground", "ground"),
   cape = cardMaterial("cape", "cape"), steel = cardMaterial("steel", "steel"),
-  rune = cardMaterial("rune", "rune", "Battle/BakedFrames"),
+  rune = cardMaterial("rune", "rune", "Battle/BakedFrames"), spark = cardMaterial("spark", "spark"),
 }
 
 -- The cape: a strip of four rows hanging from the shoulders, each row following one bone of a chain (the upper rows
@@ -240,18 +251,19 @@ template { archive = archiveName, path = "Battle/Cards/knight_card.prefab", root
         spriteMesh("ArmL", "arm", {-1.12, -0.2, 0}, {0.62, 1.45, 1}, 7, true),
         spriteMesh("ArmR", "arm", {1.12, -0.2, 0}, {0.62, 1.45, 1}, 7, true),
       } },
-    -- The sword rises past the frame's window; the window's stencil cuts it off at the border.
-    { name = "Sword", position = {1.2, 1.3, -0.05}, rotation = {0, 0, -12}, scale = {0.2, 4.4, 0.12},
+    -- The sword rises past the frame; the window's stencil cuts it off at the window's edge.
+    { name = "Sword", position = {1.72, 2.05, -0.05}, rotation = {0, 0, -12}, scale = {0.2, 6.0, 0.12},
       layer = unitLayer, components = {
         component("platform::MeshRenderer", { mesh = cube, material = asset(mats.steel), sortingOrder = 9 }) } },
     spriteMesh("Shield", "shield", {-1.25, -0.75, 0}, {1.7, 1.7, 1}, 10),
-    { name = "Sparks", position = {1.62, 3.25, -0.1}, rotation = {-90, 0, 0}, layer = unitLayer, components = {
-      component("platform::ParticleSystem", { duration = 1, loop = true, rateOverTime = 14,
-                                             startLifetime = vec2(0.4, 0.8), startSpeed = vec2(1.5, 3),
-                                             startSize = vec2(0.35, 0.7), startColor = color(1, 0.86, 0.4, 1),
-                                             endColor = color(1, 0.5, 0.2, 0), endSize = 0.4, angle = 35,
-                                             radius = 0.2, shape = 3 }),
-      component("platform::ParticleSystemRenderer", { sortingOrder = 12 }) } },
+    -- Sparks round the blade below the frame's edge, drifting up slowly.
+    { name = "Sparks", position = {1.95, 3.2, -0.1}, rotation = {-90, 0, 0}, layer = unitLayer, components = {
+      component("platform::ParticleSystem", { duration = 1, loop = true, rateOverTime = 18,
+                                             startLifetime = vec2(0.6, 1.1), startSpeed = vec2(0.3, 0.9),
+                                             startSize = vec2(0.8, 1.4), startColor = color(1, 0.7, 0.2, 1),
+                                             endColor = color(1, 0.35, 0.1, 0), endSize = 0.5, angle = 40,
+                                             radius = 0.3, shape = 3 }),
+      component("platform::ParticleSystemRenderer", { material = asset(mats.spark), sortingOrder = 12 }) } },
   } } }
 
 -- ---- The HUD's card buttons, under the battle button ----

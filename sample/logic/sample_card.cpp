@@ -305,7 +305,9 @@ bool SampleCard::SetUp() {
 }
 
 void SampleCard::AddWindow(War::Battle::Card& card) {
-  platform::Shader* unlit = platform::Shader::Find("Unlit/Texture");
+  // Drawn before the card's parts (an earlier queue) and without writing depth, so that what faces the camera in
+  // front of the card (its sparks) is never cut by it.
+  platform::Shader* unlit = platform::Shader::Find("Unlit/Transparent");
   if (!unlit) return;
   auto& window = platform::SceneObject::Create("Window", &card.Transform());
   window.SetLayer(kBackgroundLayer);

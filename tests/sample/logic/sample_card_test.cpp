@@ -154,6 +154,18 @@ TEST_F(SampleCardTest, TheCardStandsBesideTheBattleAndItsButtonsGreyDissolveAndR
   Keep("card_plain");
   EXPECT_GT(plain.b, plain.r + 40) << "the blue tunic";
 
+  // The sword's tip rises past the frame: the window's stencil keeps it inside, so above the frame the tip's pixel
+  // is the ground's beside it; unmasked, the blade shows there.
+  platform::Transform* sword = card->Transform().Find("Sword");
+  ASSERT_NE(sword, nullptr);
+  const platform::Vector3 tip = sword->TransformPoint({0, 0.48f, 0});
+  const platform::Vector3 beside = tip + card->Transform().Right() * 2.0f;
+  const platform::Color32 masked = PixelAt(tip);
+  EXPECT_TRUE(Near(masked, PixelAt(beside))) << "masked";
+  card->SetupStencil(3, 0);
+  EXPECT_FALSE(Near(PixelAt(tip), PixelAt(beside))) << "unmasked";
+  card->SetupStencil(3, static_cast<std::int32_t>(1u << card->Owner().Layer()));
+
   for (platform::SceneObject* o : hidden) o->SetActive(true);
   Press("Grey");
   for (platform::SceneObject* o : hidden) o->SetActive(false);
