@@ -523,25 +523,36 @@ struct World2D {
   }
 
   Collider2D* ColliderAt(Vector2 point, std::uint32_t mask) {
+    Collider2D* found = nullptr;
+    CollidersAt(point, mask, [&](Collider2D* collider) {
+      found = collider;
+      return false;
+    });
+    return found;
+  }
+
+  // Calls `take` with each collider that holds the point (a collider of several fixtures may come more than once)
+  // until it returns false.
+  template <typename Take>
+  void CollidersAt(Vector2 point, std::uint32_t mask, const Take& take) {
     struct Query : b2QueryCallback {
       bool ReportFixture(b2Fixture* fixture) override {
         if (!self->Accepts(fixture, mask) || !fixture->TestPoint(at)) return true;
-        found = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
-        return false;
+        return (*take)(reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer));
       }
       World2D* self;
       std::uint32_t mask;
       b2Vec2 at;
-      Collider2D* found = nullptr;
+      const Take* take;
     } query;
     query.self = this;
     query.mask = mask;
+    query.take = &take;
     query.at = ToB2(point);
     b2AABB box;
     box.lowerBound = query.at - b2Vec2(kSmallest, kSmallest);
     box.upperBound = query.at + b2Vec2(kSmallest, kSmallest);
     world.QueryAABB(&query, box);
-    return query.found;
   }
 };
 
@@ -668,6 +679,18 @@ Collider2D* Physics2D::OverlapPoint(Vector2 point, std::uint32_t layerMask) {
   World2D& w = W();
   w.SyncAll();
   return w.ColliderAt(point, layerMask);
+}
+
+std::vector<Collider2D*> Physics2D::OverlapPointAll(Vector2 point, std::uint32_t layerMask) {
+  std::vector<Collider2D*> found;
+  if (!std::isfinite(point.x) || !std::isfinite(point.y)) return found;
+  World2D& w = W();
+  w.SyncAll();
+  w.CollidersAt(point, layerMask, [&](Collider2D* collider) {
+    if (std::find(found.begin(), found.end(), collider) == found.end()) found.push_back(collider);
+    return true;
+  });
+  return found;
 }
 
 void Physics2D::Simulate(float seconds) {
