@@ -127,6 +127,8 @@ TEST_F(GridFileTest, DamagedFilesAreRefusedBeforeTheyAllocate) {
     EXPECT_THROW(Load(file), platform::FormatError);
     EXPECT_LE(grid.size(), 1u);
   }
+  Load(Ints({2, 0x7fffffff, 0}));  // columns without rows: nothing to read and nothing made
+  EXPECT_TRUE(grid.empty());
   hrx::test::LogCapture log;
   EXPECT_FALSE(MapUtils::LoadFileToMap("level3.bytes", Ints({2, 9, 9}), grid, nullptr, *factory, &lists));
   EXPECT_EQ(log.Count("the grid file level3.bytes was refused", platform::LogType::kError), 1);
