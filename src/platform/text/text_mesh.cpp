@@ -36,6 +36,8 @@ void TextMesh::Describe(Type<TextMesh>& type) {
       .Field("fontSize", &TextMesh::fontSize)
       .Field("characterSize", &TextMesh::characterSize)
       .Field("lineSpacing", &TextMesh::lineSpacing)
+      .Field("anchor", &TextMesh::anchor)
+      .Field("alignment", &TextMesh::alignment)
       .Field("color", &TextMesh::color);
 }
 
