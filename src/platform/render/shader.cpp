@@ -411,6 +411,7 @@ void RegisterBuiltIns() {
 
 struct ShaderGlobals {
   std::map<std::string, float, std::less<>> floats;
+  std::map<std::string, Color, std::less<>> colors;
   int maximumLod = std::numeric_limits<int>::max();
 };
 RunLocal<ShaderGlobals> g_globals;
@@ -426,6 +427,16 @@ float Shader::GlobalFloat(std::string_view name) {
 }
 
 const std::map<std::string, float, std::less<>>& Shader::GlobalFloats() { return g_globals->floats; }
+
+void Shader::SetGlobalColor(std::string_view name, Color value) { g_globals->colors[std::string(name)] = value; }
+
+Color Shader::GlobalColor(std::string_view name) {
+  const auto& colors = g_globals->colors;
+  const auto it = colors.find(name);
+  return it == colors.end() ? Color::Black() : it->second;
+}
+
+const std::map<std::string, Color, std::less<>>& Shader::GlobalColors() { return g_globals->colors; }
 void Shader::SetGlobalMaximumLOD(int lod) { g_globals->maximumLod = lod; }
 int Shader::GlobalMaximumLOD() { return g_globals->maximumLod; }
 std::string Shader::Tag(std::string_view name) const {

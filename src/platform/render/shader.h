@@ -1,9 +1,10 @@
 // Shaders by name. A shader is a GLSL ES 3.00 vertex and fragment pair with its render state; keywords switch
 // variants, compiled on first use as "#define KEYWORD" lines. Vertex inputs are fixed: 0 position (vec3), 1 normal
 // (vec3), 2 texture coordinate (vec2), 3 colour (vec4), 4 second texture coordinate (vec2). Uniforms the renderer
-// sets: uModel, uViewProj (mat4), _MainTex (sampler), _Color, _Ambient (vec4), the lights that reach the renderer as _LightDir[4], _LightColor[4]
-// (vec4) and _LightCount (int); materials add their own by name. Tags name what kind of work a shader draws
-// ("RenderType" = "Opaque"), so that a replacement pass can pick the renderers it redraws.
+// sets: uModel, uViewProj (mat4), _MainTex (sampler), _Color, _Ambient (vec4), the lights that reach the renderer as
+// _LightDir[4], _LightColor[4] (vec4) and _LightCount (int), and the global floats and colours; materials add their
+// own by name. Tags name what kind of work a shader draws ("RenderType" = "Opaque"), so that a replacement pass can
+// pick the renderers it redraws.
 // A shader may give a float property a default that every material without its own value draws with.
 // Built in: "Unlit/Texture", "Unlit/Transparent" (the same, alpha-blended behind opaque work), "Lit/Diffuse"
 // (directional lights and the ambient colour), "UI/Default" (keywords GREY, MULTIPLY and OVERLAY with _Mask and
@@ -23,6 +24,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/math/math.h"
 #include "platform/render/make_asset.h"
 
 namespace platform {
@@ -70,6 +72,10 @@ class Shader : public Asset {
   static void SetGlobalFloat(std::string_view name, float value);
   static float GlobalFloat(std::string_view name);
   static const std::map<std::string, float, std::less<>>& GlobalFloats();
+  // Colours seen the same way (the map's "_NightColor", for one); black with alpha 1 until set.
+  static void SetGlobalColor(std::string_view name, Color value);
+  static Color GlobalColor(std::string_view name);
+  static const std::map<std::string, Color, std::less<>>& GlobalColors();
   // The highest shader level of detail that still draws; no limit until set.
   static void SetGlobalMaximumLOD(int lod);
   static int GlobalMaximumLOD();
