@@ -1,0 +1,588 @@
+#include "map/game/territory/territory_calculation.h"
+
+#include <algorithm>
+#include <deque>
+#include <limits>
+#include <unordered_set>
+
+namespace HRX::Map {
+namespace {
+
+std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
+  const std::int64_t q = a / b;
+  return (a % b != 0 && (a < 0) != (b < 0)) ? q - 1 : q;
+}
+
+std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
+
+std::int32_t Saturate(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
+                                                            std::numeric_limits<std::int32_t>::max()));
+}
+
+std::uint64_t PackKey(std::int64_t x, std::int64_t y) {
+  return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
+}
+
+bool FitsInt32(std::int64_t v) {
+  return v >= std::numeric_limits<std::int32_t>::min() && v <= std::numeric_limits<std::int32_t>::max();
+}
+
+struct Cell {
+  std::int64_t x = 0;
+  std::int64_t y = 0;
+};
+
+// The cells a flood has seen, on the lattice of its start cell within one rectangular area (its region and the ring
+// round it); the few cells outside that area (the start and its neighbours) in a short list.
+class LocalVisited {
+ public:
+  LocalVisited(Cell start, std::int64_t w, std::int64_t h, std::int64_t x0, std::int64_t y0, std::int64_t x1,
+               std::int64_t y1)
+      : start_(start), w_(w), h_(h) {
+    if (x1 <= x0 || y1 <= y0) return;
+    i0_ = FloorDiv(x0 - start.x, w) - 1;
+    j0_ = FloorDiv(y0 - start.y, h) - 1;
+    cols_ = CeilDiv(x1 - start.x, w) + 1 - i0_;
+    rows_ = CeilDiv(y1 - start.y, h) + 1 - j0_;
+    bits_.assign(static_cast<std::size_t>((cols_ * rows_ + 63) / 64), 0);
+  }
+
+  // True when the cell was new.
+  bool Visit(Cell c) {
+    const std::int64_t i = (c.x - start_.x) / w_ - i0_;
+    const std::int64_t j = (c.y - start_.y) / h_ - j0_;
+    if (i >= 0 && i < cols_ && j >= 0 && j < rows_) {
+      const auto bit = static_cast<std::size_t>(j * cols_ + i);
+      const std::uint64_t mask = std::uint64_t{1} << (bit % 64);
+      if (bits_[bit / 64] & mask) return false;
+      bits_[bit / 64] |= mask;
+      return true;
+    }
+    for (const Cell& seen : outside_) {
+      if (seen.x == c.x && seen.y == c.y) return false;
+    }
+    outside_.push_back(c);
+    return true;
+  }
+
+ private:
+  Cell start_;
+  std::int64_t w_, h_;
+  std::int64_t i0_ = 0, j0_ = 0, cols_ = 0, rows_ = 0;
+  std::vector<std::uint64_t> bits_;
+  std::vector<Cell> outside_;
+};
+
+// A corner's edges in the order they were added; at most one edge of each direction starts at a corner.
+struct CornerEdges {
+  std::uint8_t count = 0;
+  std::array<std::uint8_t, 4> edges{};
+
+  bool Has(int e) const {
+    for (int k = 0; k < count; ++k) {
+      if (edges[static_cast<std::size_t>(k)] == e) return true;
+    }
+    return false;
+  }
+  void Remove(int e) {
+    int k = 0;
+    while (k < count && edges[static_cast<std::size_t>(k)] != e) ++k;
+    for (; k + 1 < count; ++k) edges[static_cast<std::size_t>(k)] = edges[static_cast<std::size_t>(k + 1)];
+    --count;
+  }
+};
+
+}  // namespace
+
+std::string_view LineTypeName(LineType type) { return type == LineType::SolidLine ? "SolidLine" : "DottedLine"; }
+
+// ---- BelongList ----
+
+BelongList& BelongList::operator=(const BelongList& other) {
+  if (this == &other) return *this;
+  inline_ = other.inline_;
+  spill_ = other.spill_;
+  count_ = other.count_;
+  return *this;
+}
+
+bool BelongList::Contains(std::int64_t id) const { return std::find(begin(), end(), id) != end(); }
+
+void BelongList::AddUnique(std::int64_t id) {
+  if (Contains(id)) return;
+  if (count_ < kInline && spill_.empty()) {
+    inline_[count_++] = id;
+    return;
+  }
+  if (spill_.empty()) spill_.assign(inline_.begin(), inline_.begin() + count_);
+  spill_.push_back(id);
+  ++count_;
+}
+
+// ---- TerritoryCells ----
+
+std::int64_t TerritoryCells::WindowSlot(std::int64_t x, std::int64_t y) const {
+  const std::int64_t dx = x - x0_;
+  const std::int64_t dy = y - y0_;
+  if (dx < 0 || dy < 0 || dx % w_ != 0 || dy % h_ != 0) return -1;
+  const std::int64_t i = dx / w_;
+  const std::int64_t j = dy / h_;
+  if (i >= cols_ || j >= rows_) return -1;
+  return j * cols_ + i;
+}
+
+std::int32_t TerritoryCells::IndexOf(std::int64_t x, std::int64_t y) const {
+  const std::int64_t slot = WindowSlot(x, y);
+  if (slot >= 0) return window_[static_cast<std::size_t>(slot)];
+  if (outside_.empty() || !FitsInt32(x) || !FitsInt32(y)) return -1;
+  const auto it = outside_.find(PackKey(x, y));
+  return it == outside_.end() ? -1 : it->second;
+}
+
+std::int32_t TerritoryCells::Add(std::int64_t x, std::int64_t y) {
+  const auto index = static_cast<std::int32_t>(grids_.size());
+  const std::int64_t slot = WindowSlot(x, y);
+  if (slot >= 0) {
+    window_[static_cast<std::size_t>(slot)] = index;
+  } else {
+    outside_.emplace(PackKey(x, y), index);
+  }
+  grids_.emplace_back();
+  keys_.push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
+  return index;
+}
+
+const Grid* TerritoryCells::Find(TerritoryPoint cell) const {
+  const std::int32_t index = IndexOf(cell.x, cell.y);
+  return index < 0 ? nullptr : &grids_[static_cast<std::size_t>(index)];
+}
+
+Grid* TerritoryCells::Find(TerritoryPoint cell) {
+  const std::int32_t index = IndexOf(cell.x, cell.y);
+  return index < 0 ? nullptr : &grids_[static_cast<std::size_t>(index)];
+}
+
+// ---- The calculation ----
+
+struct TerritoryCalculation::Scratch {
+  const TerritoryTable* input = nullptr;
+  std::vector<const Territory*> ordered;      // newest first
+  std::vector<const Territory*> ownerRect;    // the owning rectangle of each grid, by grid index
+  std::vector<std::uint32_t> visitStamp;      // by window slot
+  std::uint32_t stamp = 0;
+  std::unordered_set<std::uint64_t> visitedOutside;
+  // Per group: the window slots that a flood of the group that ran to its end has pushed.
+  std::unordered_map<std::int64_t, std::vector<bool>> spread;
+  std::map<LineType, std::map<std::int64_t, std::map<std::int32_t, const Territory*>>> classification;
+  std::deque<Cell> open;
+};
+
+std::int64_t TerritoryCalculation::Region::Columns(std::int64_t w) const { return x1 > x0 ? CeilDiv(x1 - x0, w) : 0; }
+std::int64_t TerritoryCalculation::Region::Rows(std::int64_t h) const { return y1 > y0 ? CeilDiv(y1 - y0, h) : 0; }
+
+TerritoryCalculation::TerritoryCalculation(std::int32_t gridWidth, std::int32_t gridHeight, std::int32_t minValue,
+                                           std::int32_t maxValue)
+    : w_(gridWidth), h_(gridHeight), min_(minValue), max_(maxValue) {
+  const std::int32_t w = gridWidth;
+  const std::int32_t h = gridHeight;
+  neighbors_ = {{{w, 0}, {-w, 0}, {0, h}, {0, -h}, {w, h}, {w, -h}, {-w, h}, {-w, -h}}};
+}
+
+TerritoryRect TerritoryCalculation::Pos2Rect(TerritoryPoint centre, std::int32_t width, std::int32_t height) const {
+  const std::int32_t W = width / 1000;
+  const std::int32_t H = height / 1000;
+  if (!Usable()) return {centre.x, centre.y, W, H};
+  const std::int64_t x = centre.x - ((W / 2) / w_) * w_;
+  const std::int64_t y = centre.y - ((H / 2) / h_) * h_;
+  return {Saturate(x), Saturate(y), W, H};
+}
+
+TerritoryCalculation::Region TerritoryCalculation::Clamped(const TerritoryRect& rect) const {
+  const std::int64_t xa = rect.x;
+  const std::int64_t xb = xa + rect.width;
+  const std::int64_t ya = rect.y;
+  const std::int64_t yb = ya + rect.height;
+  return {std::max(min_, std::min(xa, xb)), std::max(min_, std::min(ya, yb)), std::min(std::max(xa, xb), max_),
+          std::min(std::max(ya, yb), max_)};
+}
+
+TerritoryCalculation::Region TerritoryCalculation::ClampedCovered(TerritoryPoint centre, std::int32_t width,
+                                                                  std::int32_t height) const {
+  return Clamped(Pos2Rect(centre, width, height));
+}
+
+TerritoryResult TerritoryCalculation::Calculate(const TerritoryTable& rectangles) {
+  TerritoryResult result;
+  counts_ = {};
+  if (!Usable()) return result;
+  Scratch scratch;
+  scratch.input = &rectangles;
+  for (const auto& [id, group] : rectangles) {
+    for (const auto& [index, t] : group) scratch.ordered.push_back(&t);
+  }
+  std::stable_sort(scratch.ordered.begin(), scratch.ordered.end(),
+                   [](const Territory* a, const Territory* b) { return a->CreateTime > b->CreateTime; });
+
+  // The dense window: every clamped region, and the established centres inside the map, on the cell grid.
+  std::int64_t lx = std::numeric_limits<std::int64_t>::max();
+  std::int64_t ly = lx;
+  std::int64_t hx = std::numeric_limits<std::int64_t>::min();
+  std::int64_t hy = hx;
+  auto include = [&](std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1) {
+    lx = std::min(lx, x0);
+    ly = std::min(ly, y0);
+    hx = std::max(hx, x1);
+    hy = std::max(hy, y1);
+  };
+  for (const Territory* t : scratch.ordered) {
+    const Region r = Clamped(t->Rect);
+    if (r.x1 > r.x0 && r.y1 > r.y0) include(r.x0, r.y0, r.x1, r.y1);
+    const Region inside{min_, min_, max_, max_};
+    if (t->CreateTime >= 1 && inside.Contains(t->CenterPos.x, t->CenterPos.y)) {
+      include(t->CenterPos.x, t->CenterPos.y, std::int64_t{t->CenterPos.x} + 1, std::int64_t{t->CenterPos.y} + 1);
+    }
+  }
+  TerritoryCells& cells = result.cells;
+  cells.w_ = w_;
+  cells.h_ = h_;
+  if (hx > lx && hy > ly) {
+    cells.x0_ = FloorDiv(lx, w_) * w_;
+    cells.y0_ = FloorDiv(ly, h_) * h_;
+    cells.cols_ = CeilDiv(hx - cells.x0_, w_);
+    cells.rows_ = CeilDiv(hy - cells.y0_, h_);
+    cells.window_.assign(static_cast<std::size_t>(cells.cols_ * cells.rows_), -1);
+    scratch.visitStamp.assign(cells.window_.size(), 0);
+  }
+
+  Own(result, scratch);
+  Spread(result, scratch);
+  Classify(result, scratch);
+  Trace(result, scratch);
+  return result;
+}
+
+// The ownership flood of a rectangle marks its centre and then, breadth-first within the clamped region, every cell
+// reachable from it; the budget of the region's cell count always suffices for that. In a rectangle that is every
+// cell of the region when the centre lies in it or next to it, and none otherwise; marking does not depend on the
+// order of the cells, so the region is walked row by row.
+void TerritoryCalculation::Own(TerritoryResult& result, Scratch& scratch) {
+  TerritoryCells& cells = result.cells;
+  auto mark = [&](std::int64_t x, std::int64_t y, const Territory& t) {
+    std::int32_t index = cells.IndexOf(x, y);
+    if (index < 0) {
+      index = cells.Add(x, y);
+      scratch.ownerRect.push_back(&t);
+      Grid& grid = cells.grids_[static_cast<std::size_t>(index)];
+      grid.BelongToWhichAlliance = t.ID;
+      grid.BelongToWhichIndex = t.Index;
+      grid.m_BelongTo.AddUnique(t.ID);
+      return;
+    }
+    Grid& grid = cells.grids_[static_cast<std::size_t>(index)];
+    const Territory*& owner = scratch.ownerRect[static_cast<std::size_t>(index)];
+    if (grid.BelongToWhichAlliance == -1 || !owner || owner->CreateTime > t.CreateTime) {
+      grid.BelongToWhichAlliance = t.ID;
+      grid.BelongToWhichIndex = t.Index;
+      owner = &t;
+    }
+    grid.m_BelongTo.AddUnique(t.ID);
+  };
+
+  for (const Territory* t : scratch.ordered) {
+    if (t->CreateTime < 1) continue;
+    const Region r = Clamped(t->Rect);
+    const std::int64_t cx = t->CenterPos.x;
+    const std::int64_t cy = t->CenterPos.y;
+    mark(cx, cy, *t);
+    const std::int64_t budget = r.Columns(w_) * r.Rows(h_);
+    if (budget == 0) continue;
+    // Next to the region: within one step of it on both axes.
+    const bool reaches = cx >= r.x0 - w_ && cx < r.x1 + w_ && cy >= r.y0 - h_ && cy < r.y1 + h_;
+    if (!reaches) continue;
+    // The region's cells lie on the centre's lattice.
+    const std::int64_t ax = cx + CeilDiv(r.x0 - cx, w_) * w_;
+    const std::int64_t ay = cy + CeilDiv(r.y0 - cy, h_) * h_;
+    for (std::int64_t y = ay; y < r.y1; y += h_) {
+      for (std::int64_t x = ax; x < r.x1; x += w_) {
+        if (x == cx && y == cy) continue;
+        mark(x, y, *t);
+        ++counts_.ownershipPops;
+      }
+    }
+  }
+}
+
+void TerritoryCalculation::Spread(TerritoryResult& result, Scratch& scratch) {
+  TerritoryCells& cells = result.cells;
+  const Region bounds{min_, min_, max_, max_};
+  const std::int64_t budget = bounds.Rows(h_) * bounds.Columns(w_);
+  if (budget == 0) return;
+
+  for (const Territory* t : scratch.ordered) {
+    if (t->CreateTime < 1 || !t->IsSrc) continue;
+    if (t->type == 2 && !Connected(cells, t->ID, t->CenterPos, Clamped(t->Rect))) continue;
+    const std::int64_t g = t->ID;
+    // Passes on cells of the group and on other groups' cells that the group also covers; marks the group's own.
+    auto passes = [&](std::int32_t index) {
+      if (index < 0) return false;
+      Grid& grid = cells.grids_[static_cast<std::size_t>(index)];
+      if (grid.BelongToWhichAlliance == -1 || !scratch.ownerRect[static_cast<std::size_t>(index)]) return false;
+      if (grid.BelongToWhichAlliance == g) {
+        grid.IsEffect = true;
+        return true;
+      }
+      return grid.m_BelongTo.Contains(g);
+    };
+    const Cell start{t->CenterPos.x, t->CenterPos.y};
+    const std::int32_t startIndex = cells.IndexOf(start.x, start.y);
+    if (!passes(startIndex)) continue;
+    // A flood of the group that ran to its end from a cell reached again here marks the same cells: skip it.
+    std::vector<bool>& spread = scratch.spread[g];
+    const std::int64_t startSlot = cells.WindowSlot(start.x, start.y);
+    if (startSlot >= 0 && !spread.empty() && spread[static_cast<std::size_t>(startSlot)]) continue;
+
+    ++scratch.stamp;
+    scratch.visitedOutside.clear();
+    std::vector<std::int64_t> pushedSlots;
+    auto visit = [&](Cell c) {
+      const std::int64_t slot = cells.WindowSlot(c.x, c.y);
+      if (slot >= 0) {
+        std::uint32_t& seen = scratch.visitStamp[static_cast<std::size_t>(slot)];
+        if (seen == scratch.stamp) return false;
+        seen = scratch.stamp;
+        return true;
+      }
+      return scratch.visitedOutside.insert(PackKey(c.x, c.y)).second;
+    };
+    auto& open = scratch.open;
+    open.clear();
+    open.push_back(start);
+    visit(start);
+    if (startSlot >= 0) pushedSlots.push_back(startSlot);
+    std::int64_t pops = 0;
+    while (pops < budget && !open.empty()) {
+      const Cell c = open.front();
+      open.pop_front();
+      ++pops;
+      for (const TerritoryPoint& step : neighbors_) {
+        const Cell n{c.x + step.x, c.y + step.y};
+        const std::int32_t index = cells.IndexOf(n.x, n.y);
+        if (index < 0) continue;  // no grid: the test fails wherever it is asked
+        if (!visit(n)) continue;
+        if (!passes(index)) continue;
+        open.push_back(n);
+        const std::int64_t slot = cells.WindowSlot(n.x, n.y);
+        if (slot >= 0) pushedSlots.push_back(slot);
+      }
+    }
+    counts_.effectPops += pops;
+    counts_.mostEffectPops = std::max(counts_.mostEffectPops, pops);
+    if (open.empty()) {
+      if (spread.empty()) spread.assign(cells.window_.size(), false);
+      for (const std::int64_t slot : pushedSlots) spread[static_cast<std::size_t>(slot)] = true;
+    }
+  }
+}
+
+bool TerritoryCalculation::Connected(const TerritoryCells& cells, std::int64_t g, TerritoryPoint centre,
+                                     const Region& region) const {
+  const std::int64_t budget = region.Columns(w_) * region.Rows(h_);
+  const Cell start{centre.x, centre.y};
+  LocalVisited visited(start, w_, h_, region.x0, region.y0, region.x1, region.y1);
+  visited.Visit(start);
+  std::deque<Cell> open{start};
+  std::int64_t pops = 0;
+  while (pops < budget && !open.empty()) {
+    const Cell c = open.front();
+    open.pop_front();
+    ++pops;
+    for (const TerritoryPoint& step : neighbors_) {
+      const Cell n{c.x + step.x, c.y + step.y};
+      if (!visited.Visit(n)) continue;
+      const std::int32_t index = cells.IndexOf(n.x, n.y);
+      if (index >= 0) {
+        const Grid& grid = cells.grids_[static_cast<std::size_t>(index)];
+        if (grid.IsEffect && grid.BelongToWhichAlliance == g) return true;
+      }
+      if (region.Contains(n.x, n.y)) open.push_back(n);
+    }
+  }
+  return false;
+}
+
+bool TerritoryCalculation::IsConnectLand(const TerritoryCells& cells, std::int64_t g, TerritoryPoint centre,
+                                         std::int32_t width, std::int32_t height) const {
+  if (!Usable()) return false;
+  return Connected(cells, g, centre, ClampedCovered(centre, width, height));
+}
+
+bool TerritoryCalculation::IsBorder(const TerritoryCells& cells, std::int64_t g, TerritoryPoint start,
+                                    std::int32_t width, std::int32_t height) const {
+  if (!Usable()) return false;
+  const Grid* first = cells.Find(start);
+  if (!first) return false;
+  const std::int64_t o = first->BelongToWhichAlliance;
+  const Region region = ClampedCovered(start, width, height);
+  const std::int64_t budget = region.Columns(w_) * region.Rows(h_);
+  const Cell s{start.x, start.y};
+  LocalVisited visited(s, w_, h_, region.x0, region.y0, region.x1, region.y1);
+  visited.Visit(s);
+  std::deque<Cell> open{s};
+  std::int64_t pops = 0;
+  while (pops < budget && !open.empty()) {
+    const Cell c = open.front();
+    open.pop_front();
+    ++pops;
+    for (const TerritoryPoint& step : neighbors_) {
+      const Cell n{c.x + step.x, c.y + step.y};
+      if (!visited.Visit(n)) continue;
+      const std::int32_t index = cells.IndexOf(n.x, n.y);
+      if (index < 0) continue;
+      const Grid& grid = cells.grids_[static_cast<std::size_t>(index)];
+      if (grid.IsEffect && grid.BelongToWhichAlliance == g) return true;
+      if (region.Contains(n.x, n.y) && grid.BelongToWhichAlliance == o) open.push_back(n);
+    }
+  }
+  return false;
+}
+
+void TerritoryCalculation::Classify(TerritoryResult& result, Scratch& scratch) {
+  const TerritoryCells& cells = result.cells;
+  for (const Territory* t : scratch.ordered) {
+    const std::int32_t index = cells.IndexOf(t->CenterPos.x, t->CenterPos.y);
+    LineType type = LineType::DottedLine;
+    std::int64_t key = t->ID;
+    if (index >= 0) {
+      const Grid& grid = cells.grids_[static_cast<std::size_t>(index)];
+      if (grid.BelongToWhichAlliance != t->ID) {
+        key = MarkedKey(t->ID);
+      } else if (t->CreateTime >= 1) {
+        if (grid.IsEffect) {
+          type = LineType::SolidLine;
+        } else {
+          key = MarkedKey(t->ID);
+        }
+      }
+    } else {
+      const bool connected = t->type != 2 || Connected(cells, t->ID, t->CenterPos, Clamped(t->Rect));
+      if (!connected) key = MarkedKey(t->ID);
+    }
+    scratch.classification[type][key][t->Index] = t;
+  }
+}
+
+void TerritoryCalculation::Trace(TerritoryResult& result, Scratch& scratch) {
+  const TerritoryCells& cells = result.cells;
+  if (cells.window_.empty()) return;
+  const std::int64_t cols = cells.cols_;
+  const std::int64_t rows = cells.rows_;
+  const std::int64_t cornerCols = cols + 1;
+  std::vector<std::uint32_t> inSet(cells.window_.size(), 0);
+  std::uint32_t setStamp = 0;
+  std::vector<CornerEdges> corners(static_cast<std::size_t>(cornerCols * (rows + 1)));
+  std::vector<std::int64_t> members;
+  std::vector<std::int64_t> used;
+
+  auto ownerOf = [&](std::int64_t slot) -> const Territory* {
+    const std::int32_t index = cells.window_[static_cast<std::size_t>(slot)];
+    return index < 0 ? nullptr : scratch.ownerRect[static_cast<std::size_t>(index)];
+  };
+
+  for (const LineType type : {LineType::SolidLine, LineType::DottedLine}) {
+    const auto found = scratch.classification.find(type);
+    if (found == scratch.classification.end()) continue;
+    for (const auto& [key, group] : found->second) {
+      ++setStamp;
+      members.clear();
+      for (const auto& [index, t] : group) {
+        const Region r = Clamped(t->Rect);
+        if (r.x1 <= r.x0 || r.y1 <= r.y0) continue;
+        // The region's cells on the cell grid (a rectangle recorded under another cell size is taken on this one).
+        const std::int64_t ax = CeilDiv(r.x0, w_) * w_;
+        const std::int64_t ay = CeilDiv(r.y0, h_) * h_;
+        for (std::int64_t y = ay; y < r.y1; y += h_) {
+          for (std::int64_t x = ax; x < r.x1; x += w_) {
+            const std::int64_t slot = cells.WindowSlot(x, y);
+            if (slot < 0 || inSet[static_cast<std::size_t>(slot)] == setStamp) continue;
+            const std::int32_t gridIndex = cells.window_[static_cast<std::size_t>(slot)];
+            bool take = false;
+            if (type == LineType::SolidLine) {
+              take = gridIndex >= 0 && cells.grids_[static_cast<std::size_t>(gridIndex)].BelongToWhichAlliance == t->ID;
+            } else if (gridIndex < 0) {
+              take = true;
+            } else {
+              const Grid& grid = cells.grids_[static_cast<std::size_t>(gridIndex)];
+              const Territory* owner = ownerOf(slot);
+              const bool ownerHasRects = scratch.input->contains(grid.BelongToWhichAlliance);
+              take = !ownerHasRects || !owner ||
+                     (t->CreateTime >= 1 && !grid.IsEffect && owner->CreateTime >= t->CreateTime);
+            }
+            if (!take) continue;
+            inSet[static_cast<std::size_t>(slot)] = setStamp;
+            members.push_back(slot);
+          }
+        }
+      }
+      if (members.empty()) continue;
+      std::sort(members.begin(), members.end());
+
+      // Border edges go to the lists of their start corners: 0 top, 1 left, 2 bottom, 3 right.
+      used.clear();
+      auto in = [&](std::int64_t i, std::int64_t j) {
+        return i >= 0 && j >= 0 && i < cols && j < rows &&
+               inSet[static_cast<std::size_t>(j * cols + i)] == setStamp;
+      };
+      for (const std::int64_t slot : members) {
+        const std::int64_t i = slot % cols;
+        const std::int64_t j = slot / cols;
+        const std::array<bool, 4> border{!in(i, j + 1), !in(i - 1, j), !in(i, j - 1), !in(i + 1, j)};
+        const std::array<std::int64_t, 4> start{(j + 1) * cornerCols + i + 1, (j + 1) * cornerCols + i,
+                                                j * cornerCols + i, j * cornerCols + i + 1};
+        for (int e = 0; e < 4; ++e) {
+          if (!border[static_cast<std::size_t>(e)]) continue;
+          CornerEdges& corner = corners[static_cast<std::size_t>(start[static_cast<std::size_t>(e)])];
+          if (corner.count == 0) used.push_back(start[static_cast<std::size_t>(e)]);
+          corner.edges[corner.count++] = static_cast<std::uint8_t>(e);
+        }
+      }
+      if (used.empty()) continue;
+      // Start corners by smallest x, then smallest y.
+      std::sort(used.begin(), used.end(), [cornerCols](std::int64_t a, std::int64_t b) {
+        const std::int64_t ai = a % cornerCols, bi = b % cornerCols;
+        return ai != bi ? ai < bi : a / cornerCols < b / cornerCols;
+      });
+      auto point = [&](std::int64_t corner) {
+        return TerritoryPoint{static_cast<std::int32_t>(cells.x0_ + (corner % cornerCols) * w_),
+                              static_cast<std::int32_t>(cells.y0_ + (corner / cornerCols) * h_)};
+      };
+      const std::array<std::int64_t, 4> move{-1, -cornerCols, 1, cornerCols};
+      std::vector<TerritoryLoop>& loops = result.lines[type][key];
+      for (const std::int64_t first : used) {
+        if (corners[static_cast<std::size_t>(first)].count == 0) continue;
+        std::int64_t p = first;
+        TerritoryLoop loop{point(p)};
+        int d = corners[static_cast<std::size_t>(p)].edges[0];
+        while (corners[static_cast<std::size_t>(p)].count > 0) {
+          CornerEdges& corner = corners[static_cast<std::size_t>(p)];
+          int chosen = -1;
+          for (const int turn : {3, 0, 1, 2}) {
+            const int e = (d + turn) % 4;
+            if (corner.Has(e)) {
+              chosen = e;
+              break;
+            }
+          }
+          corner.Remove(chosen);
+          if (chosen != d) loop.push_back(point(p));
+          p += move[static_cast<std::size_t>(chosen)];
+          d = chosen;
+        }
+        loops.push_back(std::move(loop));
+      }
+      if (loops.empty()) result.lines[type].erase(key);
+    }
+  }
+}
+
+}  // namespace HRX::Map
