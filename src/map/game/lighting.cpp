@@ -7,6 +7,7 @@
 #include "platform/core/console.h"
 #include "platform/core/random.h"
 #include "platform/core/run_local.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/shader.h"
 #include "platform/scene/frame_loop.h"
 
@@ -36,6 +37,7 @@ HRX_REGISTER(LightingUpdater);
 HRX_REGISTER(NightObject);
 HRX_REGISTER(NightMesh);
 HRX_REGISTER(NightSprite);
+HRX_REGISTER(NightParticle);
 
 // ---- LightingMgr ----
 
@@ -173,6 +175,43 @@ void NightSprite::OnCreate() { mSpriteRender = Owner().GetComponent<platform::Sp
 
 void NightSprite::DoEnableLightImmediately(bool enable) {
   if (platform::SpriteRenderer* renderer = mSpriteRender.Get()) renderer->enabled = enable;
+}
+
+// ---- NightParticle ----
+
+void NightParticle::Describe(platform::Type<NightParticle>& type) {
+  type.Field("m_ParticleAsset", &NightParticle::m_ParticleAsset);
+}
+
+void NightParticle::StopParticle() {
+  platform::SceneObject* effect = mParticleObj.Get();
+  platform::ParticleSystem* system = effect ? effect->GetComponent<platform::ParticleSystem>() : nullptr;
+  if (system) system->Stop();
+}
+
+void NightParticle::DestroyParticle() {
+  platform::SceneObject::Destroy(mParticleObj.Get());
+  mParticleObj = nullptr;
+}
+
+void NightParticle::DoEnableLightImmediately(bool enable) {
+  if (!enable) {
+    DestroyParticle();
+    return;
+  }
+  platform::Object* asset = m_ParticleAsset.Get();
+  if (mParticleObj || !asset) return;
+  platform::SceneObject* effect = nullptr;
+  if (auto* source = dynamic_cast<platform::Template*>(asset)) {
+    effect = &source->Instantiate();
+  } else if (auto* object = dynamic_cast<platform::SceneObject*>(asset)) {
+    effect = &platform::SceneObject::Clone(*object);
+  }
+  if (!effect) return;
+  mParticleObj = effect;
+  effect->Transform().SetParent(&Transform(), false);
+  effect->Transform().SetPosition(Transform().Position());
+  if (auto* system = effect->GetComponent<platform::ParticleSystem>()) system->Play();
 }
 
 }  // namespace HRX::Light

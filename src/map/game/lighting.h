@@ -153,4 +153,28 @@ class NightSprite : public NightObject {
   platform::Handle<platform::SpriteRenderer> mSpriteRender;
 };
 
+// A lamp's glow: an effect made from its template when switched on and destroyed when switched off.
+class NightParticle : public NightObject {
+  HRX_OBJECT(NightParticle, NightObject, "HRX::Light::NightParticle")
+
+ public:
+  static void Describe(platform::Type<NightParticle>& type);
+
+  // The effect's template (a template asset or a scene object to copy); anything else makes no effect.
+  platform::Handle<platform::Object> m_ParticleAsset;
+
+  platform::SceneObject* particleObject() const { return mParticleObj.Get(); }
+  // Stops the effect's particle system, when there is an effect with one.
+  void StopParticle();
+  // Destroys the effect, when there is one.
+  void DestroyParticle();
+
+ protected:
+  platform::Task<void> DoEnableLight(bool enable, float delay) override { return SwitchAfter(enable, delay); }
+  void DoEnableLightImmediately(bool enable) override;
+
+ private:
+  platform::Handle<platform::SceneObject> mParticleObj;
+};
+
 }  // namespace HRX::Light

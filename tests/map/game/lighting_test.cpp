@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/assets/template.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/shader.h"
 #include "support/client_test.h"
 
@@ -118,6 +120,35 @@ TEST_F(LightingTest, ADecorationEnabledAtNightLightsUp) {
   auto* window = &lamp.AddComponent<NightMesh>();
   StepFrames(55, 0.02);  // past the longest delay of 1 s
   EXPECT_TRUE(window->meshRenderer()->enabled);
+}
+
+TEST_F(LightingTest, ALampKeepsOneGlowAndDropsItWhenSwitchedOff) {
+  auto& glow = platform::AssetStore::Make<platform::Template>("glow.prefab");
+  platform::TemplateNode node;
+  node.name = "Glow";
+  node.parent = -1;
+  node.components = {{"platform::ParticleSystem", {}}};
+  glow.SetNodes({node});
+  platform::SceneObject& lamp = platform::SceneObject::Create("Lamp");
+  lamp.Transform().SetPosition({12, 3, -4});
+  auto* light = &lamp.AddComponent<NightParticle>();
+  light->m_ParticleAsset = &glow;
+  lamp.SetActive(false);  // switches at once
+  light->EnableLight(true);
+  platform::SceneObject* first = light->particleObject();
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->Transform().Parent(), &lamp.Transform());
+  EXPECT_EQ(first->Transform().Position(), (platform::Vector3{12, 3, -4}));
+  EXPECT_TRUE(first->GetComponent<platform::ParticleSystem>()->IsPlaying());
+  light->EnableLight(true);
+  EXPECT_EQ(light->particleObject(), first);
+  light->EnableLight(false);
+  EXPECT_EQ(light->particleObject(), nullptr);
+
+  auto* plain = &platform::SceneObject::Create("Lamp2").AddComponent<NightParticle>();
+  plain->Owner().SetActive(false);
+  plain->EnableLight(true);
+  EXPECT_EQ(plain->particleObject(), nullptr) << "no template, no glow";
 }
 
 }  // namespace
