@@ -39,6 +39,55 @@ void main() {
 }
 )";
 
+// A route's ribbon: chevrons pointing along +V over the line's colour, flowing with time; the marched part (V below
+// _Split) is paler and more transparent. The sides fade out so the ribbon has soft edges.
+constexpr const char* kMarchLineFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vNormal;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform float _SpeedU;
+uniform float _SpeedV;
+uniform float _Split;
+uniform float _Time;
+out vec4 fragColor;
+void main() {
+  vec2 uv = vUv - vec2(_SpeedU, _SpeedV) * _Time;
+  float side = abs(vUv.x - 0.5) * 2.0;
+  float f = fract(uv.y - side * 0.45);
+  float chevron = smoothstep(0.50, 0.56, f) * (1.0 - smoothstep(0.80, 0.86, f));
+  vec4 base = texture(_MainTex, vUv) * _Color * vColor;
+  vec3 rgb = mix(base.rgb * 0.8, vec3(1.0), chevron * 0.85);
+  float alpha = base.a * (1.0 - smoothstep(0.78, 1.0, side));
+  if (vUv.y < _Split) {
+    float grey = dot(rgb, vec3(0.30, 0.59, 0.11));
+    rgb = mix(rgb, vec3(grey), 0.6);
+    alpha *= 0.45;
+  }
+  fragColor = vec4(rgb, alpha);
+}
+)";
+
+// The ground, lit by the night colour (the ambient colour and the sun's share, worked out by the map's lighting), with
+// a faint speckle of cells that repeats _Tiling times across a piece.
+constexpr const char* kGroundFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vNormal;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec4 _NightColor;
+uniform float _Tiling;
+out vec4 fragColor;
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+void main() {
+  vec4 albedo = texture(_MainTex, vUv) * _Color * vColor;
+  float speckle = 0.94 + 0.08 * Hash(floor(vUv * max(_Tiling, 1.0)));
+  fragColor = vec4(albedo.rgb * speckle * _NightColor.rgb, albedo.a);
+}
+)";
+
 constexpr const char* kUnlitFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -387,6 +436,13 @@ void RegisterBuiltIns() {
                    {BlendMode::kAlpha, CullMode::kBack, false, true, kTransparentQueue})
       .SetTag("RenderType", "Transparent");
   Shader::Register("Lit/Diffuse", kCommonVertex, kLitFragment, {}).SetTag("RenderType", "Opaque");
+  Shader::Register("Map/MarchLine", kCommonVertex, kMarchLineFragment,
+                   {BlendMode::kAlpha, CullMode::kOff, false, true, kTransparentQueue})
+      .SetTag("RenderType", "Transparent");
+  Shader& ground = Shader::Register("Map/Ground", kCommonVertex, kGroundFragment, {});
+  ground.SetTag("RenderType", "Opaque");
+  ground.SetDefaultFloat("_Tiling", 8);
+  ground.SetDefaultColor("_NightColor", Color::White());
   // Drawn after the opaque work and blended over it; it writes depth, so a faded solid hides its own far side.
   Shader& fade = Shader::Register("Lit/Fade", kCommonVertex, kLitFadeFragment,
                                   {BlendMode::kAlpha, CullMode::kBack, true, true, kTransparentQueue});

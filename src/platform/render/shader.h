@@ -11,6 +11,9 @@
 // _MaskColor; _SpriteAlpha, default 1, scales its alpha, so that sprites sharing one material fade together),
 // "Hidden/Blit" (copies a texture unchanged), "Map/Fog" (the fog of war's body, _Color shaded in world space; vertex
 // input 4 is the second texture-coordinate set), "Map/FogMask" (the same where the alpha of _FogMaskTex is set), and
+// "Map/MarchLine" (a route's ribbon: chevrons in its colour that flow along V by _SpeedU and _SpeedV a second of the
+// global "_Time", paler where V is below _Split, the part marched already), "Map/Ground" (the ground lit by the
+// global "_NightColor", default white, with a speckle that repeats _Tiling times, default 8, across a piece), and
 // "Map/BakedSkin" and "Map/BakedRigid" (lit; the vertices placed from a baked animation texture, _AnimationData, by
 // the clip offsets, frames and blend ratio of _AnimationParams and _BlendParams, with the keywords
 // ENABLE_SKIN_ANIM_BLENDING and USE_SLERP_BLENDING: the skinned one reads each vertex's bone from the x of its first
@@ -88,6 +91,9 @@ class Shader : public Asset {
   std::optional<float> DefaultFloat(std::string_view name) const;
   void SetDefaultFloat(std::string name, float value) { defaultFloats_[std::move(name)] = value; }
   const std::map<std::string, float, std::less<>>& DefaultFloats() const { return defaultFloats_; }
+  // The same for colours, drawn with unless a global colour or the material's own says otherwise.
+  void SetDefaultColor(std::string name, Color value) { defaultColors_[std::move(name)] = value; }
+  const std::map<std::string, Color, std::less<>>& DefaultColors() const { return defaultColors_; }
   // This shader's own highest level of detail that still draws, for every material of it; no limit until set.
   int MaximumLOD() const { return maximumLod_; }
   void SetMaximumLOD(int lod) { maximumLod_ = lod; }
@@ -104,6 +110,7 @@ class Shader : public Asset {
   int maximumLod_ = std::numeric_limits<int>::max();
   std::map<std::string, std::string, std::less<>> tags_;
   std::map<std::string, float, std::less<>> defaultFloats_;
+  std::map<std::string, Color, std::less<>> defaultColors_;
   std::map<std::string, std::uint32_t> programs_;
 };
 
