@@ -12,6 +12,7 @@
 #include "map/game/map_mgr.h"
 #include "map/game/territory/territory_frames.h"
 #include "map/game/territory/territory_line.h"
+#include "map/game/territory/territory_shaders.h"
 #include "platform/core/console.h"
 #include "platform/core/numbers.h"
 #include "platform/core/text_format.h"
@@ -72,6 +73,8 @@ struct MapLayerTerritory::Job {
 
 MapLayerTerritory::MapLayerTerritory(std::string name, platform::SceneObject* /*layerRootNode*/)
     : MapLayer(std::move(name), nullptr), m_AllLine(EmptyLines()) {
+  // Before the first line or frame material loads.
+  TerritoryShaders::Register();
   Map* map = Map::currentMap();
   platform::SceneObject* viewRoot = map && map->view() ? map->view()->root() : nullptr;
   platform::SceneObject& node = platform::SceneObject::Create(mLayerName, viewRoot ? &viewRoot->Transform() : nullptr);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "framework/resources/resource_mgr.h"
+#include "map/game/territory/territory_shaders.h"
 #include "platform/core/run_local.h"
 #include "platform/core/text_format.h"
 #include "platform/render/renderers.h"
@@ -31,6 +32,7 @@ void SetFrameColors(platform::Material& material, platform::Color fill, platform
 }
 
 platform::Material* LoadFrameMaterial() {
+  HRX::Map::TerritoryShaders::Register();
   const char* path = TerritoryEditorLine::kMaterialPath;
   return HRX::ResourceMgr::Exists(path) ? HRX::ResourceMgr::LoadMaterial(path) : nullptr;
 }
