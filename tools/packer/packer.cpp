@@ -773,8 +773,8 @@ int MeshFn(lua_State* L) {
 
 // The shaders the client registers at start-up; a material names one of them.
 const std::set<std::string> kShaders = {"Lit/Diffuse", "Lit/Fade", "Unlit/Texture", "Unlit/Transparent", "Map/Fog",
-                                        "Map/FogMask", "Map/BakedSkin", "Map/BakedRigid", "Map/MarchLine",
-                                        "Map/Ground"};
+                                        "Map/FogMask", "Map/BakedSkin", "Map/BakedRigid", "Map/TerritoryLine",
+                                        "Map/TerritoryDotted", "Map/TerritoryFrame", "Map/MarchLine", "Map/Ground"};
 
 int MaterialFn(lua_State* L) {
   Decl& d = NewAsset(L, Decl::Kind::kMaterial);

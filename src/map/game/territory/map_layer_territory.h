@@ -19,13 +19,14 @@
 #include "map/game/map_layer.h"
 #include "map/game/territory/territory_calculation.h"
 #include "platform/async/task.h"
+#include "platform/core/lifetime.h"
 #include "platform/math/math.h"
 
 namespace HRX::Map {
 
 class TerritoryUnionBattleLine;
 
-class MapLayerTerritory final : public MapLayer {
+class MapLayerTerritory final : public MapLayer, public platform::Lifetime {
  public:
   using Territory = HRX::Map::Territory;
   using Grid = HRX::Map::Grid;
@@ -105,6 +106,8 @@ class MapLayerTerritory final : public MapLayer {
   const std::map<std::string, std::vector<platform::Vector2>>& DrawnLines() const { return m_SuccessDrawnLine; }
   bool IsCalculating() const { return m_IsCalculating; }
   bool NeedCalculate() const { return m_NeedCalculate; }
+  // A calculation was started and not yet adopted or discarded.
+  bool WorkerRunning() const { return m_RstCalculate != nullptr; }
   // How many line objects the drawing passes have made since the layer was made.
   std::int64_t CreatedLineCount() const { return m_CreatedLines; }
 
@@ -141,7 +144,7 @@ class MapLayerTerritory final : public MapLayer {
   bool m_LodSubscribed = false;
   bool m_Drawing = false;  // the drawing routine of this layer runs
   std::int64_t m_CreatedLines = 0;
-  // Guards the drawing routine against a layer gone meanwhile.
+  // Read by the drawing routine after each wait: it stops once the layer is gone.
   std::shared_ptr<bool> m_Alive = std::make_shared<bool>(true);
 };
 

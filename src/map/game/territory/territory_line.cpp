@@ -6,6 +6,7 @@
 #include "framework/resources/resource_mgr.h"
 #include "framework/routines/coroutine_mgr.h"
 #include "map/game/map_mgr.h"
+#include "map/game/territory/territory_shaders.h"
 #include "platform/core/run_local.h"
 #include "platform/core/text_format.h"
 #include "platform/render/shader.h"
@@ -308,6 +309,7 @@ platform::SceneObject* TerritoryLineMgr::CreateLine(std::string key, std::vector
                                                     platform::Color color, HRX::Map::LineType lineType,
                                                     std::int64_t id, bool isStrategic) {
   if (!objClone) {
+    HRX::Map::TerritoryShaders::Register();
     platform::SceneObject* loaded =
         HRX::ResourceMgr::Exists(kTemplatePath) ? HRX::ResourceMgr::LoadGameObject(kTemplatePath) : nullptr;
     if (!loaded) return nullptr;
