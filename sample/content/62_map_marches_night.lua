@@ -96,3 +96,29 @@ end
 cameraSetting("camera_setting", 50, { {"min", 30, 30}, {"world_min", 80, 35}, {"city", 200, 40}, {"max", 800, 45} })
 cameraSetting("camera_setting_fte", 5, { {"min", 4, 40}, {"world_min", 20, 40}, {"max", 200, 45} })
 cameraSetting("camera_setting_paper_lod", 60, { {"min", 800, 45}, {"world_min", 1600, 45}, {"max", 8000, 45} })
+
+-- ---- The HUD's day and night switch: a crescent moon on a dark blue tile, beside the battle button ----
+
+local moon = {}
+for y = 0, 15 do
+  for x = 0, 15 do
+    local dx, dy = x - 7.5, y - 7.5
+    local inDisc = dx * dx + dy * dy <= 42
+    local bite = (dx - 3.2) * (dx - 3.2) + (dy - 2.4) * (dy - 2.4) <= 30
+    moon[#moon + 1] = (inDisc and not bite) and {250, 238, 180, 255} or {0, 0, 0, 0}
+  end
+end
+texture { archive = archiveName, path = "UI/Night/moon.png", width = 16, height = 16, pattern = "pixels",
+          pixels = moon }
+sprite { archive = archiveName, path = "UI/Night/moon.sprite", texture = "UI/Night/moon.png" }
+texture { archive = archiveName, path = "UI/Night/tile.png", width = 4, height = 4, color = {255, 255, 255} }
+sprite { archive = archiveName, path = "UI/Night/tile.sprite", texture = "UI/Night/tile.png" }
+template { archive = archiveName, path = "UI/NightButton.prefab", root = {
+  name = "Night", ui = true, sizeDelta = {96, 96}, anchoredPosition = {184, -50}, anchorMin = {0, 0.5},
+  anchorMax = {0, 0.5},
+  components = { component("HRX::UI::HRXImage", { sprite = asset("UI/Night/tile.sprite"),
+                                                  color = color(0.16, 0.22, 0.42, 1) }),
+                 component("HRX::UI::HRXButton"), component("HRX::EventTriggerListener") },
+  children = { { name = "Icon", ui = true, sizeDelta = {64, 64}, components = {
+    component("HRX::UI::HRXImage", { sprite = asset("UI/Night/moon.sprite"), color = color(1, 1, 1, 1) })
+  } } } } }

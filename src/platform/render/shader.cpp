@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "platform/core/console.h"
@@ -58,7 +59,7 @@ void main() {
   float f = fract(uv.y - side * 0.45);
   float chevron = smoothstep(0.50, 0.56, f) * (1.0 - smoothstep(0.80, 0.86, f));
   vec4 base = texture(_MainTex, vUv) * _Color * vColor;
-  vec3 rgb = mix(base.rgb * 0.8, vec3(1.0), chevron * 0.85);
+  vec3 rgb = mix(base.rgb, vec3(1.0), chevron * 0.7);
   float alpha = base.a * (1.0 - smoothstep(0.78, 1.0, side));
   if (vUv.y < _Split) {
     float grey = dot(rgb, vec3(0.30, 0.59, 0.11));
@@ -179,17 +180,17 @@ void main() {
 
 // The fog's body: _Color, shaded; its alpha is the fog's density.
 constexpr const char* kFogFragment = "in vec2 vUv;\nin vec2 vUv2;\nin vec3 vWorld;\nuniform vec4 _Color;\n"
-    "out vec4 fragColor;\n" HRX_FOG_SHADE R"(
-void main() { fragColor = vec4(_Color.rgb * FogShade(vWorld.xz), _Color.a); }
+    "uniform vec4 _NightColor;\nout vec4 fragColor;\n" HRX_FOG_SHADE R"(
+void main() { fragColor = vec4(_Color.rgb * FogShade(vWorld.xz) * min(_NightColor.rgb, vec3(1.0)), _Color.a); }
 )";
 
 // The far plane: the same body where the mask's alpha says the quarter still carries fog.
 constexpr const char* kFogMaskFragment = "in vec2 vUv;\nin vec2 vUv2;\nin vec3 vWorld;\nuniform vec4 _Color;\n"
-    "uniform sampler2D _FogMaskTex;\nout vec4 fragColor;\n" HRX_FOG_SHADE R"(
+    "uniform sampler2D _FogMaskTex;\nuniform vec4 _NightColor;\nout vec4 fragColor;\n" HRX_FOG_SHADE R"(
 void main() {
   float fog = texture(_FogMaskTex, vUv).a;
   if (fog < 0.004) discard;
-  fragColor = vec4(_Color.rgb * FogShade(vWorld.xz), _Color.a * fog);
+  fragColor = vec4(_Color.rgb * FogShade(vWorld.xz) * min(_NightColor.rgb, vec3(1.0)), _Color.a * fog);
 }
 )";
 
@@ -458,8 +459,12 @@ void RegisterBuiltIns() {
   // Blended from both sides without writing depth, so fog pieces never hide one another, and after the other
   // transparent work, so that tints on the ground never draw over the fog.
   const ShaderState fog{BlendMode::kAlpha, CullMode::kOff, false, true, kTransparentQueue + 100};
-  Shader::Register("Map/Fog", kFogVertex, kFogFragment, fog).SetTag("RenderType", "Transparent");
-  Shader::Register("Map/FogMask", kFogVertex, kFogMaskFragment, fog).SetTag("RenderType", "Transparent");
+  // The fog darkens with the map's night colour.
+  for (const auto& [name, fragment] : {std::pair{"Map/Fog", kFogFragment}, std::pair{"Map/FogMask", kFogMaskFragment}}) {
+    Shader& shader = Shader::Register(name, kFogVertex, fragment, fog);
+    shader.SetTag("RenderType", "Transparent");
+    shader.SetDefaultColor("_NightColor", Color::White());
+  }
   Shader::Register("Map/BakedSkin", kBakedVertex, kLitFragment, {}).SetTag("RenderType", "Opaque");
   Shader::Register("Map/BakedRigid", std::string("#define RIGID\n") + kBakedVertex, kLitFragment, {})
       .SetTag("RenderType", "Opaque");
