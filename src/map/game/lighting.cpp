@@ -16,8 +16,8 @@ namespace {
 
 struct LightingState {
   LightingMgr manager;
-  float fadeAlpha = 1;
-  platform::Color nightColor{0, 0, 0, 1};
+  float sFadeAlpha = 1;
+  platform::Color sNightColor{0, 0, 0, 1};
 };
 platform::RunLocal<LightingState> g_lighting;
 
@@ -77,15 +77,15 @@ void LightingUpdater::Describe(platform::Type<LightingUpdater>& type) {
       .Field("m_TimeInterval", &LightingUpdater::m_TimeInterval);
 }
 
-float LightingUpdater::FadeAlpha() { return g_lighting->fadeAlpha; }
+float LightingUpdater::FadeAlpha() { return g_lighting->sFadeAlpha; }
 
 void LightingUpdater::SetFadeAlpha(float alpha) {
-  g_lighting->fadeAlpha = alpha;
-  g_lighting->nightColor.a = alpha;
-  platform::Shader::SetGlobalColor(kNightColorName, g_lighting->nightColor);
+  g_lighting->sFadeAlpha = alpha;
+  g_lighting->sNightColor.a = alpha;
+  platform::Shader::SetGlobalColor(kNightColorName, g_lighting->sNightColor);
 }
 
-platform::Color LightingUpdater::NightColor() { return g_lighting->nightColor; }
+platform::Color LightingUpdater::NightColor() { return g_lighting->sNightColor; }
 
 void LightingUpdater::OnCreate() { LightingMgr::GetInstance().SetLightingUpdater(this); }
 
@@ -96,8 +96,8 @@ void LightingUpdater::ComputeNightColor() {
   platform::Color light{0, 0, 0, 0};
   if (const platform::Light* direction = m_DirectionLight.Get()) light = direction->color * direction->intensity;
   platform::Color night = ambient + light * kLightShare;
-  night.a = g_lighting->fadeAlpha;
-  g_lighting->nightColor = night;
+  night.a = g_lighting->sFadeAlpha;
+  g_lighting->sNightColor = night;
   platform::Shader::SetGlobalColor(kNightColorName, night);
   if (platform::Camera* camera = platform::Camera::Main()) camera->backgroundColor = night * m_CameraFillBaseColor;
 }

@@ -16,6 +16,7 @@
 #include "map/view/camera/map_cameras.h"
 #include "map/view/lod/building_lod_manager.h"
 #include "map/view/lod/resource_building_lod.h"
+#include "platform/core/console.h"
 #include "platform/core/random.h"
 #include "platform/input/input.h"
 #include "platform/render/camera.h"
@@ -52,8 +53,14 @@ void MapOffline::Start() {
   Map& map = *Map::currentMap();
   const MapSetting* setting = MapManager::GetSetting(MapName);
   const std::string folder = setting ? setting->dataFileFolder.value_or("") : std::string();
-  MapMgr::StartInitNavigation(MapCoreDef::GetNavMeshDataFilePath(folder));
-  MapMgr::WaitInitNavigation();
+  // A map without a navigation mesh is looked at without one.
+  const std::string navigation = MapCoreDef::GetNavMeshDataFilePath(folder);
+  if (MapModuleResourceMgr::Exists(navigation)) {
+    MapMgr::StartInitNavigation(navigation);
+    MapMgr::WaitInitNavigation();
+  } else {
+    platform::Console::Info("Offline map " + map.name() + " has no navigation mesh " + navigation);
+  }
   MapMgr::CreateDebugCamera();
   if (setting && setting->defaultCameraSetting) MapCameraMgr::SetActiveCameraSetting(*setting->defaultCameraSetting);
   MapCameraMgr::SetCameraPositionChangingListener([](const platform::Vector3& lookAt, float cameraHeight, float zoom) {
@@ -63,6 +70,8 @@ void MapOffline::Start() {
   InstallPaperLOD();
   MapCameraMgr::MoveCameraToTargetInstantly(camerpos);
   MapCameraMgr::SetCameraMoveLookAtRange(0, 0, map.mapWidth(), map.mapHeight());
+  platform::Console::Info("Offline map " + map.name() + " loaded with " + std::to_string(map.GetMapLayerCount()) +
+                          " layers");
 }
 
 // The far level's cover: the template is read, not placed; the transition keeps its own copy.

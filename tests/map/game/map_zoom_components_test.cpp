@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "map_mgr_fixture.h"
+#include "platform/assets/asset_codec.h"
+#include "platform/core/binary_io.h"
 #include "platform/render/shader.h"
 
 namespace HRX::Map {
@@ -97,6 +99,20 @@ TEST_F(MapZoomComponentsTest, AMaterialSwapWhoseFirstFrameCameBeforeTheMapNeverH
   StartSampleWorld();
   ChangeLOD(3);
   EXPECT_EQ(renderer.material.Get(), old);
+}
+
+TEST_F(MapZoomComponentsTest, TilingCurvesTravelAsKeyCountAndKeys) {
+  // Two keys, (30, 12) and (800, 2), as little-endian int32 and float32, written out by hand.
+  const platform::Bytes bytes{2, 0, 0, 0, 0, 0, 0xF0, 0x41, 0, 0, 0x40, 0x41, 0, 0, 0x48, 0x44, 0, 0, 0, 0x40};
+  auto& curve = dynamic_cast<TextureTilingConfig&>(
+      platform::DecodeAsset("HRX::Map::TextureTilingConfig", bytes, "tiling.asset", {}));
+  EXPECT_EQ(curve.curveKeys, (std::vector<platform::Vector2>{{30, 12}, {800, 2}}));
+  EXPECT_FLOAT_EQ(curve.GetValue(415), 7);
+  platform::BinaryWriter writer;
+  platform::EncodeAsset(curve, writer);
+  EXPECT_EQ(writer.Data(), bytes);
+  const platform::Bytes tooMany{0xFF, 0xFF, 0, 0, 0, 0, 0xF0, 0x41};
+  EXPECT_THROW(platform::DecodeAsset("HRX::Map::TextureTilingConfig", tooMany, "bad.asset", {}), platform::FormatError);
 }
 
 }  // namespace
