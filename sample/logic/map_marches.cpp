@@ -93,12 +93,13 @@ void MapMarches::PlaceMarches(const platform::Vector3& start) {
     platform::Console::Warning("Map marches: the content has no march line");
     return;
   }
-  // Within the ground the fog leaves open round the start, clear of the city, the resource spot and the troops.
+  // Within the ground the fog leaves open round the start, clear of the city, the resource spot, the troops and the
+  // event area.
   const Route routes[] = {
       {{At(start, 12, -14), At(start, 40, -26), At(start, 68, -8), At(start, 86, 28)},
        platform::Color::FromBytes(70, 150, 255)},
       {{At(start, -92, 72), At(start, -62, 40), At(start, -20, 22)}, platform::Color::FromBytes(235, 72, 60)},
-      {{At(start, 14, 88), At(start, 46, 72), At(start, 82, 46)}, platform::Color::FromBytes(90, 205, 110)},
+      {{At(start, 20, 100), At(start, 56, 90), At(start, 92, 56)}, platform::Color::FromBytes(90, 205, 110)},
   };
   std::int64_t id = 1;
   for (const Route& route : routes) {
@@ -117,7 +118,7 @@ void MapMarches::PlaceEventArea(const platform::Vector3& start) {
   if (!root || !map->view() || !map->view()->root()) return;
   root->Transform().SetParent(&map->view()->root()->Transform(), false);
   ChronicleEventAreaMgr::SetEventAreaRoot(&root->Transform());
-  ChronicleEventAreaMgr::SetEventArea(At(start, -98, -24), At(start, -44, 12), true);
+  ChronicleEventAreaMgr::SetEventArea(At(start, -5, 38), At(start, 45, 78), true);
 }
 
 void MapMarches::StartLighting() {
