@@ -84,7 +84,7 @@ out vec4 fragColor;
 float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
 void main() {
   vec4 albedo = texture(_MainTex, vUv) * _Color * vColor;
-  float speckle = 0.94 + 0.08 * Hash(floor(vUv * max(_Tiling, 1.0)));
+  float speckle = 0.97 + 0.04 * Hash(floor(vUv * max(_Tiling, 1.0)));
   fragColor = vec4(albedo.rgb * speckle * _NightColor.rgb, albedo.a);
 }
 )";
