@@ -65,6 +65,19 @@ TEST_F(MapOfflineTest, ZTwiceZoomsOutToMaxAndBackToWorldMin) {
   EXPECT_NEAR(MapMgr::GetZoom(), MapCameraMgr::GetCameraZoom("world_min"), 1e-2f);
 }
 
+TEST_F(MapOfflineTest, TheFacadeFollowsEveryCameraMoveOfAGlide) {
+  MapOffline& viewer = StartViewer({1800, 200, 1600});
+  platform::TouchScript::PressKey(platform::Key::kM);  // a glide towards (200, 200) over a second
+  for (int frame = 0; frame < 30; ++frame) {
+    StepFrame(0.05);
+    const platform::Vector3 seen = MapMgr::CalculateLookAtPositionFromCameraPose(viewer.camerpos);
+    EXPECT_NEAR(MapMgr::GetLookAtPosition().x, seen.x, 0.5f) << "frame " << frame;
+    EXPECT_NEAR(MapMgr::GetLookAtPosition().z, seen.z, 0.5f) << "frame " << frame;
+  }
+  EXPECT_LT(viewer.camerpos.x, 1000) << "it went south-west";
+  EXPECT_NEAR(MapMgr::GetZoom(), Map::currentMap()->CalculateCameraZoom(MapCameraMgr::currentCameraHeight()), 1e-3f);
+}
+
 TEST_F(MapOfflineTest, GShowsAndHidesTheObstacleOutlines) {
   MapOffline& viewer = StartViewer({1800, 200, 1600});
   for (const bool expected : {true, false}) {
