@@ -26,7 +26,8 @@ void EncodeTiling(const platform::Object& asset, platform::BinaryWriter& writer)
   }
 }
 
-platform::Object& DecodeTiling(platform::BinaryReader& reader, const std::string& path, const platform::AssetResolver&) {
+platform::Object& DecodeTiling(platform::BinaryReader& reader, const std::string& path,
+                               const platform::AssetResolver&) {
   const std::int32_t count = reader.ReadI32();
   if (count < 0 || count > kMaxTilingKeys || static_cast<std::size_t>(count) * kTilingKeyBytes > reader.Remaining()) {
     throw platform::FormatError("a texture tiling configuration of " + std::to_string(count) + " keys");
@@ -43,10 +44,9 @@ platform::Object& DecodeTiling(platform::BinaryReader& reader, const std::string
 }
 
 [[maybe_unused]] const bool gTilingCodec = [] {
-  platform::AssetCodecs::Register({std::string(platform::TypeOf<TextureTilingConfig>().name), EncodeTiling,
-                                   DecodeTiling, [](platform::Object& asset) {
-                                     platform::AssetStore::Release(dynamic_cast<platform::Asset*>(&asset));
-                                   }});
+  platform::AssetCodecs::Register(
+      {std::string(platform::TypeOf<TextureTilingConfig>().name), EncodeTiling, DecodeTiling,
+       [](platform::Object& asset) { platform::AssetStore::Release(dynamic_cast<platform::Asset*>(&asset)); }});
   return true;
 }();
 

@@ -32,9 +32,7 @@ class MapZoomComponentsTest : public MapMgrTest {
     tiling.curveKeys = {{1000, 2}, {0, 10}};  // written out of order, as content may
     return tiling;
   }
-  static void ChangeLOD(int lod) {
-    MapLayerLODAccess::Change(*MapMgr::GetMapLayer<MapLayerLOD>("LayerLOD"), lod, 100);
-  }
+  static void ChangeLOD(int lod) { MapLayerLODAccess::Change(*MapMgr::GetMapLayer<MapLayerLOD>("LayerLOD"), lod, 100); }
 };
 
 TEST_F(MapZoomComponentsTest, GroundTilingFollowsTheCameraHeightOfEachZoom) {
