@@ -66,12 +66,25 @@ class BelongList {
   const std::int64_t* begin() const { return data(); }
   const std::int64_t* end() const { return data() + count_; }
   std::int64_t operator[](std::size_t i) const { return data()[i]; }
-  bool Contains(std::int64_t id) const;
+  bool Contains(std::int64_t id) const {
+    for (const std::int64_t present : *this) {
+      if (present == id) return true;
+    }
+    return false;
+  }
   // Adds the id unless present.
-  void AddUnique(std::int64_t id);
+  void AddUnique(std::int64_t id) {
+    if (Contains(id)) return;
+    if (count_ < kInline && spill_.empty()) {
+      inline_[count_++] = id;
+      return;
+    }
+    Spill(id);
+  }
 
  private:
   const std::int64_t* data() const { return spill_.empty() ? inline_.data() : spill_.data(); }
+  void Spill(std::int64_t id);
   static constexpr std::size_t kInline = 2;
   std::array<std::int64_t, kInline> inline_{};
   std::vector<std::int64_t> spill_;  // all ids once there are more than kInline
@@ -106,7 +119,8 @@ class TerritoryCells {
   std::int64_t WindowSlot(std::int64_t x, std::int64_t y) const;
   // The grid index of a cell; -1 without one.
   std::int32_t IndexOf(std::int64_t x, std::int64_t y) const;
-  std::int32_t Add(std::int64_t x, std::int64_t y);
+  // Adds a grid at a window slot (WindowSlot's answer for the cell, -1 outside the window).
+  std::int32_t AddAt(std::int64_t slot, std::int64_t x, std::int64_t y);
 
   std::int64_t x0_ = 0;
   std::int64_t y0_ = 0;
@@ -114,7 +128,12 @@ class TerritoryCells {
   std::int64_t h_ = 1;
   std::int64_t cols_ = 0;
   std::int64_t rows_ = 0;
-  std::vector<std::int32_t> window_;  // grid index by window slot, -1 for none
+  // By window slot: the grid index (-1 for none) and a mark the calculation's walks use to know what they saw.
+  struct Slot {
+    std::int32_t grid = -1;
+    std::uint32_t mark = 0;
+  };
+  std::vector<Slot> window_;
   std::unordered_map<std::uint64_t, std::int32_t> outside_;
   std::vector<Grid> grids_;
   std::vector<TerritoryPoint> keys_;
