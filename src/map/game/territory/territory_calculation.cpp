@@ -102,14 +102,14 @@ std::string_view LineTypeName(LineType type) { return type == LineType::SolidLin
 BelongList& BelongList::operator=(const BelongList& other) {
   if (this == &other) return *this;
   inline_ = other.inline_;
-  spill_ = other.spill_;
+  spill_ = other.spill_ ? std::make_unique<std::vector<std::int64_t>>(*other.spill_) : nullptr;
   count_ = other.count_;
   return *this;
 }
 
 void BelongList::Spill(std::int64_t id) {
-  if (spill_.empty()) spill_.assign(inline_.begin(), inline_.begin() + count_);
-  spill_.push_back(id);
+  if (!spill_) spill_ = std::make_unique<std::vector<std::int64_t>>(inline_.begin(), inline_.begin() + count_);
+  spill_->push_back(id);
   ++count_;
 }
 
@@ -244,15 +244,6 @@ TerritoryResult TerritoryCalculation::Calculate(const TerritoryTable& rectangles
     cells.rows_ = CeilDiv(hy - cells.y0_, h_);
     cells.window_.assign(static_cast<std::size_t>(cells.cols_ * cells.rows_), {});
   }
-  std::int64_t covered = 0;
-  for (const Territory* t : scratch.ordered) {
-    const Region r = Clamped(t->Rect);
-    if (t->CreateTime >= 1) covered += r.Columns(w_) * r.Rows(h_) + 1;
-  }
-  const auto room = static_cast<std::size_t>(std::min<std::int64_t>(covered, cells.cols_ * cells.rows_ + 64));
-  cells.grids_.reserve(room);
-  cells.keys_.reserve(room);
-  scratch.ownerRect.reserve(room);
 
   Own(result, scratch);
   Spread(result, scratch);

@@ -13,6 +13,7 @@
 #include <compare>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -75,7 +76,7 @@ class BelongList {
   // Adds the id unless present.
   void AddUnique(std::int64_t id) {
     if (Contains(id)) return;
-    if (count_ < kInline && spill_.empty()) {
+    if (count_ < kInline) {
       inline_[count_++] = id;
       return;
     }
@@ -83,20 +84,21 @@ class BelongList {
   }
 
  private:
-  const std::int64_t* data() const { return spill_.empty() ? inline_.data() : spill_.data(); }
+  static constexpr std::uint32_t kInline = 2;
+  const std::int64_t* data() const { return spill_ ? spill_->data() : inline_.data(); }
   void Spill(std::int64_t id);
-  static constexpr std::size_t kInline = 2;
+
   std::array<std::int64_t, kInline> inline_{};
-  std::vector<std::int64_t> spill_;  // all ids once there are more than kInline
+  std::unique_ptr<std::vector<std::int64_t>> spill_;  // all ids once there are more than kInline
   std::uint32_t count_ = 0;
 };
 
 // One cell of the map.
 struct Grid {
-  BelongList m_BelongTo;  // every group whose rectangles cover the cell
-  bool IsEffect = false;
+  BelongList m_BelongTo;                    // every group whose rectangles cover the cell
   std::int64_t BelongToWhichAlliance = -1;  // owner group id
   std::int32_t BelongToWhichIndex = 0;      // Index of the owning rectangle
+  bool IsEffect = false;
 };
 
 // The cell table of a calculation: cell (lower-left corner) to Grid. Cells inside the map's bounds sit in a dense
