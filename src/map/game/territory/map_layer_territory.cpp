@@ -46,7 +46,7 @@ struct MapLayerTerritory::Job {
   std::int32_t gridWidth = 15, gridHeight = 15, minValue = 0, maxValue = 0;
   TerritoryResult result;
   std::string error;                  // what ended the calculation, when it failed
-  std::atomic<bool> finished{false};  // written by the worker, read by the main thread
+  std::atomic<bool> m_IsFinishCalculate{false};  // written by the worker, read by the main thread
   std::mutex lock;
   std::condition_variable doneSignal;
   bool done = false;
@@ -59,7 +59,7 @@ struct MapLayerTerritory::Job {
     } catch (const std::exception& e) {
       error = e.what();
     }
-    finished.store(true, std::memory_order_release);
+    m_IsFinishCalculate.store(true, std::memory_order_release);
     std::lock_guard guard(lock);
     done = true;
     doneSignal.notify_all();
@@ -323,7 +323,7 @@ void MapLayerTerritory::RedrawAllLine(bool forceDraw) {
 
 void MapLayerTerritory::Update() {
   if (!m_Visible) return;
-  if (m_RstCalculate && m_RstCalculate->finished.load(std::memory_order_acquire)) AdoptResult();
+  if (m_RstCalculate && m_RstCalculate->m_IsFinishCalculate.load(std::memory_order_acquire)) AdoptResult();
   if (m_NeedCalculate && !m_IsCalculating && !m_RstCalculate) StartCalculation();
 }
 

@@ -33,7 +33,7 @@ platform::Vector3 LeftOf(const platform::Vector3& from, const platform::Vector3&
 }
 
 struct LineState {
-  platform::Handle<platform::SceneObject> root;   // "AllTerritoryLine" or the layer's node
+  platform::Handle<platform::SceneObject> mTerritoryLineRoot;  // "AllTerritoryLine" or the layer's node
   platform::Handle<platform::SceneObject> child;  // "AllLine"
   TerritoryLineMgr lines;
   LodMgr lod;
@@ -375,17 +375,17 @@ void TerritoryLineMgr::DrawPoint(const std::vector<platform::Vector2>& _points) 
 
 platform::Transform& TerritoryMgr::TerritoryLineRoot() {
   LineState& s = *g_lines;
-  if (!s.root) s.root = &platform::SceneObject::Create("AllTerritoryLine");
-  if (!s.child) s.child = &platform::SceneObject::Create("AllLine", &s.root->Transform());
+  if (!s.mTerritoryLineRoot) s.mTerritoryLineRoot = &platform::SceneObject::Create("AllTerritoryLine");
+  if (!s.child) s.child = &platform::SceneObject::Create("AllLine", &s.mTerritoryLineRoot->Transform());
   return s.child->Transform();
 }
 
 void TerritoryMgr::SetTerritoryLineRoot(platform::Transform* root) {
   LineState& s = *g_lines;
-  s.root = root ? &root->Owner() : nullptr;
+  s.mTerritoryLineRoot = root ? &root->Owner() : nullptr;
   // The lines' parent goes with its root.
-  if (s.child && s.root && s.child->Transform().Parent() != &s.root->Transform()) {
-    s.child->Transform().SetParent(&s.root->Transform(), true);
+  if (s.child && s.mTerritoryLineRoot && s.child->Transform().Parent() != &s.mTerritoryLineRoot->Transform()) {
+    s.child->Transform().SetParent(&s.mTerritoryLineRoot->Transform(), true);
   }
 }
 
