@@ -84,10 +84,10 @@ MapLayerTerritory::MapLayerTerritory(std::string name, platform::SceneObject* /*
   m_MaxValue = map ? static_cast<std::int32_t>(map->mapWidth()) : 0;
 }
 
+// The level-of-detail handler is bound to this layer's lifetime and goes with it; the facade may be ending itself.
 MapLayerTerritory::~MapLayerTerritory() {
   StopDrawing();
   JoinCalculation();
-  if (m_LodSubscribed) MapMgr::MapLODChangeEvent().Remove(Bind(this, &MapLayerTerritory::OnLODChanged));
   *m_Alive = false;
 }
 
