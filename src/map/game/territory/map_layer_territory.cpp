@@ -115,7 +115,6 @@ void MapLayerTerritory::Unload() {
   StopDrawing();
   JoinCalculation();
   m_IsCalculating = false;
-  m_TempDrawnLine.clear();
   if (cut) m_NeedCalculate = true;
 }
 
@@ -296,7 +295,6 @@ void MapLayerTerritory::ClearAll(bool deleteSourceData) {
   JoinCalculation();
   m_NeedCalculate = false;
   m_IsCalculating = false;
-  m_TempDrawnLine.clear();
   ClearAllData(deleteSourceData);
 }
 
@@ -325,6 +323,10 @@ void MapLayerTerritory::Update() {
   if (!m_Visible) return;
   if (m_RstCalculate && m_RstCalculate->m_IsFinishCalculate.load(std::memory_order_acquire)) AdoptResult();
   if (m_NeedCalculate && !m_IsCalculating && !m_RstCalculate) StartCalculation();
+}
+
+bool MapLayerTerritory::WorkerFinished() const {
+  return m_RstCalculate && m_RstCalculate->m_IsFinishCalculate.load(std::memory_order_acquire);
 }
 
 void MapLayerTerritory::StartCalculation() {
@@ -371,10 +373,13 @@ void MapLayerTerritory::AdoptResult() {
   CoroutineMgr::StartCoroutine(CalculateCoroutine(), ConstStrCalculateCoroutine, mLayerNode.Get());
 }
 
+// The lines a stopped pass made exist: they count as drawn, so that the next pass removes those it does not draw.
 void MapLayerTerritory::StopDrawing() {
   if (!m_Drawing) return;
   m_Drawing = false;
   CoroutineMgr::StopCoroutine(ConstStrCalculateCoroutine);
+  for (auto& [lineKey, points] : m_TempDrawnLine) m_SuccessDrawnLine[lineKey] = std::move(points);
+  m_TempDrawnLine.clear();
 }
 
 platform::Task<void> MapLayerTerritory::CalculateCoroutine() {

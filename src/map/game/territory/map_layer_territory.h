@@ -108,6 +108,8 @@ class MapLayerTerritory final : public MapLayer, public platform::Lifetime {
   bool NeedCalculate() const { return m_NeedCalculate; }
   // A calculation was started and not yet adopted or discarded.
   bool WorkerRunning() const { return m_RstCalculate != nullptr; }
+  // The started calculation has finished and waits to be adopted.
+  bool WorkerFinished() const;
   // How many line objects the drawing passes have made since the layer was made.
   std::int64_t CreatedLineCount() const { return m_CreatedLines; }
 

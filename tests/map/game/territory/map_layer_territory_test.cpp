@@ -157,6 +157,25 @@ TEST_F(TerritoryLayerTest, ACycleCalculatesOnAWorkerAndDrawsAtMostSevenThenSixLi
   EXPECT_TRUE(t.GetAllTerritoryInfo().empty());
 }
 
+TEST_F(TerritoryLayerTest, APassCutShortByTheNextLeavesNoLineBehind) {
+  MapLayerTerritory& t = Territory();
+  SubmitRow(1, 20, 300);
+  for (int i = 0; i < 20000 && t.CreatedLineCount() == 0; ++i) {
+    Frame();
+    if (t.WorkerRunning()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ASSERT_EQ(t.CreatedLineCount(), 7);
+  // The first ten go, and a redraw is forced while the pass still runs; the new result stops the old pass.
+  for (int i = 0; i < 10; ++i) t.RemoveRect(1, 300 + 45 * i, 300, false);
+  t.RedrawAllLine(true);
+  Frame();
+  ASSERT_TRUE(t.WorkerRunning());
+  for (int i = 0; i < 20000 && !t.WorkerFinished(); ++i) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  RunCycle();
+  EXPECT_EQ(LineNames().size(), 10u) << "the lines of the first ten were made by the stopped pass and are gone";
+  EXPECT_EQ(t.DrawnLines().size(), 10u);
+}
+
 TEST_F(TerritoryLayerTest, AHiddenLayerKeepsItsRequestsUntilShown) {
   MapLayerTerritory& t = Territory();
   t.SetVisible(false, true);
