@@ -161,7 +161,6 @@ struct TerritoryCalculation::Scratch {
   const TerritoryTable* input = nullptr;
   std::vector<const Territory*> ordered;      // newest first
   std::vector<const Territory*> ownerRect;    // the owning rectangle of each grid, by grid index
-  std::vector<std::int64_t> owners;           // each grid's owner, by grid index, for the hot walks
   std::uint32_t stamp = 0;
   std::unordered_set<std::uint64_t> visitedOutside;
   // Per group: the window slots that a flood of the group that ran to its end has pushed.
@@ -264,7 +263,6 @@ void TerritoryCalculation::Own(TerritoryResult& result, Scratch& scratch) {
     if (index < 0) [[unlikely]] {
       index = cells.AddAt(slot, x, y);
       scratch.ownerRect.push_back(&t);
-      scratch.owners.push_back(t.ID);
       Grid& grid = cells.grids_[static_cast<std::size_t>(index)];
       grid.BelongToWhichAlliance = t.ID;
       grid.BelongToWhichIndex = t.Index;
@@ -277,7 +275,6 @@ void TerritoryCalculation::Own(TerritoryResult& result, Scratch& scratch) {
       grid.BelongToWhichAlliance = t.ID;
       grid.BelongToWhichIndex = t.Index;
       owner = &t;
-      scratch.owners[static_cast<std::size_t>(index)] = t.ID;
     }
     grid.m_BelongTo.AddUnique(t.ID);
   };
@@ -341,10 +338,9 @@ void TerritoryCalculation::Spread(TerritoryResult& result, Scratch& scratch) {
     // Every grid of a calculation has its owning rectangle in the input.
     auto passes = [&](std::int32_t index) {
       if (index < 0) return false;
-      const std::int64_t owner = scratch.owners[static_cast<std::size_t>(index)];
-      if (owner == -1) return false;
       Grid& grid = cells.grids_[static_cast<std::size_t>(index)];
-      if (owner == g) {
+      if (grid.BelongToWhichAlliance == -1) return false;
+      if (grid.BelongToWhichAlliance == g) {
         grid.IsEffect = true;
         return true;
       }
@@ -536,7 +532,7 @@ void TerritoryCalculation::Trace(TerritoryResult& result, Scratch& scratch) {
             const std::int32_t gridIndex = cells.window_[static_cast<std::size_t>(slot)].grid;
             bool take = false;
             if (type == LineType::SolidLine) {
-              take = gridIndex >= 0 && scratch.owners[static_cast<std::size_t>(gridIndex)] == t->ID;
+              take = gridIndex >= 0 && cells.grids_[static_cast<std::size_t>(gridIndex)].BelongToWhichAlliance == t->ID;
             } else if (gridIndex < 0) {
               take = true;
             } else {
