@@ -45,7 +45,7 @@ struct MapLayerTerritory::Job {
   TerritoryTable input;
   std::int32_t gridWidth = 15, gridHeight = 15, minValue = 0, maxValue = 0;
   TerritoryResult result;
-  std::string error;                  // what ended the calculation, when it failed
+  std::string error;                             // what ended the calculation, when it failed
   std::atomic<bool> m_IsFinishCalculate{false};  // written by the worker, read by the main thread
   std::mutex lock;
   std::condition_variable doneSignal;
@@ -401,11 +401,11 @@ platform::Task<void> MapLayerTerritory::CalculateCoroutine() {
           points.insert(points.begin(), middle);
           points.push_back(middle);
         }
-        const std::string lineKey =
-            points.empty() ? platform::Format("{0}_{1}_0_0", LineTypeName(type), key)
-                           : platform::Format("{0}_{1}_{2}_{3}", LineTypeName(type), key,
-                                              platform::SaturatingCast<std::int32_t>(points.front().x),
-                                              platform::SaturatingCast<std::int32_t>(points.front().y));
+        const std::string lineKey = points.empty()
+                                        ? platform::Format("{0}_{1}_0_0", LineTypeName(type), key)
+                                        : platform::Format("{0}_{1}_{2}_{3}", LineTypeName(type), key,
+                                                           platform::SaturatingCast<std::int32_t>(points.front().x),
+                                                           platform::SaturatingCast<std::int32_t>(points.front().y));
         m_TempDrawnLine[lineKey] = points;
         bool unchanged = false;
         if (const auto drawn = m_SuccessDrawnLine.find(lineKey); drawn != m_SuccessDrawnLine.end()) {

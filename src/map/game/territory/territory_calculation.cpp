@@ -16,8 +16,8 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
 
 std::int32_t Saturate(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                            std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 std::uint64_t PackKey(std::int64_t x, std::int64_t y) {
@@ -159,8 +159,8 @@ Grid* TerritoryCells::Find(TerritoryPoint cell) {
 
 struct TerritoryCalculation::Scratch {
   const TerritoryTable* input = nullptr;
-  std::vector<const Territory*> ordered;      // newest first
-  std::vector<const Territory*> ownerRect;    // the owning rectangle of each grid, by grid index
+  std::vector<const Territory*> ordered;    // newest first
+  std::vector<const Territory*> ownerRect;  // the owning rectangle of each grid, by grid index
   std::uint32_t stamp = 0;
   std::unordered_set<std::uint64_t> visitedOutside;
   // Per group: the window slots that a flood of the group that ran to its end has pushed.
@@ -258,7 +258,8 @@ TerritoryResult TerritoryCalculation::Calculate(const TerritoryTable& rectangles
 // order of the cells, so the region is walked row by row.
 void TerritoryCalculation::Own(TerritoryResult& result, Scratch& scratch) {
   TerritoryCells& cells = result.cells;
-  auto mark = [&](std::int64_t slot, std::int64_t x, std::int64_t y, const Territory& t) __attribute__((always_inline)) {
+  auto mark = [&](std::int64_t slot, std::int64_t x, std::int64_t y, const Territory& t)
+      __attribute__((always_inline)) {
     std::int32_t index = slot >= 0 ? cells.window_[static_cast<std::size_t>(slot)].grid : cells.IndexOf(x, y);
     if (index < 0) [[unlikely]] {
       index = cells.AddAt(slot, x, y);

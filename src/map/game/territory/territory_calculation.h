@@ -43,10 +43,10 @@ struct TerritoryRect {
 
 // One submitted rectangle.
 struct Territory {
-  std::int64_t ID = 0;       // group id
-  std::int32_t Index = 0;    // index of the centre cell; bit 31 set for a temporary rectangle
-  TerritoryRect Rect;        // covered rectangle
-  TerritoryPoint CenterPos;  // lower-left corner of the centre cell
+  std::int64_t ID = 0;          // group id
+  std::int32_t Index = 0;       // index of the centre cell; bit 31 set for a temporary rectangle
+  TerritoryRect Rect;           // covered rectangle
+  TerritoryPoint CenterPos;     // lower-left corner of the centre cell
   std::int64_t CreateTime = 0;  // smaller is older; 0 or less: not established
   bool IsSrc = false;           // effect spreads from it
   bool IsTemp = false;
@@ -161,8 +161,7 @@ constexpr std::int64_t MarkedKey(std::int64_t id) {
 class TerritoryCalculation {
  public:
   // A cell size of 0 or less makes every calculation and test empty.
-  TerritoryCalculation(std::int32_t gridWidth, std::int32_t gridHeight, std::int32_t minValue,
-                       std::int32_t maxValue);
+  TerritoryCalculation(std::int32_t gridWidth, std::int32_t gridHeight, std::int32_t minValue, std::int32_t maxValue);
 
   // The covered rectangle of a centre cell for a width and height in thousandths of a unit.
   TerritoryRect Pos2Rect(TerritoryPoint centre, std::int32_t width, std::int32_t height) const;

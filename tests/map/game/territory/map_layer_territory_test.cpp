@@ -8,11 +8,11 @@
 #include <chrono>
 #include <thread>
 
+#include "../map_mgr_fixture.h"
 #include "framework/routines/coroutine_mgr.h"
 #include "framework/timing/performance_mgr.h"
 #include "map/game/territory/territory_frames.h"
 #include "map/game/territory/territory_line.h"
-#include "../map_mgr_fixture.h"
 #include "platform/render/renderers.h"
 #include "platform/render/shader.h"
 
@@ -38,7 +38,8 @@ class TerritoryLayerTest : public MapMgrTest {
     // A curve is a list of (time, value, in tangent, out tangent).
     platform::TemplateValue curve;
     curve.kind = platform::TemplateValue::Kind::kList;
-    for (const float time : {0.0f, 10.0f}) curve.list.push_back(Plain(platform::Value(platform::Vector4(time, 2, 0, 0))));
+    for (const float time : {0.0f, 10.0f})
+      curve.list.push_back(Plain(platform::Value(platform::Vector4(time, 2, 0, 0))));
     line.SetNodes({Node("Line", -1,
                         {{"platform::MeshRenderer", {}},
                          {"LodTerritoryLine",
@@ -266,7 +267,8 @@ TEST_F(TerritoryLayerTest, ThePlacementPreviewAndUnionBattleFrames) {
   EXPECT_EQ(frameColour(), platform::Color::Red());
   t.SettingUp(8, 300, 300, 45000, 45000, 7);
   EXPECT_EQ(frameColour(), platform::Color::Green());
-  const platform::Mesh* mesh = TerritoryEditorLine::GetInstance().editorGameObject->GetComponent<platform::MeshRenderer>()->mesh.Get();
+  const platform::Mesh* mesh =
+      TerritoryEditorLine::GetInstance().editorGameObject->GetComponent<platform::MeshRenderer>()->mesh.Get();
   ASSERT_NE(mesh, nullptr);
   EXPECT_FLOAT_EQ(mesh->GetBounds().center.x - mesh->GetBounds().extents.x, 285);
   t.CompletedSetup();
@@ -274,7 +276,8 @@ TEST_F(TerritoryLayerTest, ThePlacementPreviewAndUnionBattleFrames) {
   t.SettingUp(8, 300, 300, 45000, 45000, 7);
   EXPECT_TRUE(TerritoryEditorLine::GetInstance().editorGameObject) << "a new preview object";
 
-  for (int i = 0; i < 3; ++i) t.DrawUnionBattleLine(0, 300000 + 100000 * i, 300000, 45000, 45000, platform::Color::Red());
+  for (int i = 0; i < 3; ++i)
+    t.DrawUnionBattleLine(0, 300000 + 100000 * i, 300000, 45000, 45000, platform::Color::Red());
   platform::SceneObject* frames = platform::SceneObject::Find("UnionBattleLine");
   ASSERT_NE(frames, nullptr);
   EXPECT_EQ(frames->Transform().Children().size(), 3u);
