@@ -147,6 +147,7 @@ void BM_TerritoryCalculation(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(result.cells.size());
     state.counters["cells"] = static_cast<double>(result.cells.size());
+    state.counters["effect_pops"] = static_cast<double>(calc.Counts().effectPops);
   }
   state.counters["loops"] = static_cast<double>(loops);
 }

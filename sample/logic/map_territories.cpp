@@ -61,8 +61,8 @@ void MapTerritories::Drive() {
   bool ownEffect = false;
   const bool own = layer->IsInTerritory(kAzure, at, ownEffect);
   const std::int32_t state = own ? 2 : layer->IsInOtherTerritory(kAzure, at) ? 1 : 0;
-  layer->SettingUp(kAzure, static_cast<std::int32_t>(at.x), static_cast<std::int32_t>(at.z), kPreviewSize,
-                   kPreviewSize, state);
+  layer->SettingUp(kAzure, static_cast<std::int32_t>(at.x), static_cast<std::int32_t>(at.z), kPreviewSize, kPreviewSize,
+                   state);
 }
 
 }  // namespace Game

@@ -45,8 +45,8 @@ struct MapLayerTerritory::Job {
   TerritoryTable input;
   std::int32_t gridWidth = 15, gridHeight = 15, minValue = 0, maxValue = 0;
   TerritoryResult result;
-  std::string error;                  // what ended the calculation, when it failed
-  std::atomic<bool> finished{false};  // written by the worker, read by the main thread
+  std::string error;                             // what ended the calculation, when it failed
+  std::atomic<bool> m_IsFinishCalculate{false};  // written by the worker, read by the main thread
   std::mutex lock;
   std::condition_variable doneSignal;
   bool done = false;
@@ -59,7 +59,7 @@ struct MapLayerTerritory::Job {
     } catch (const std::exception& e) {
       error = e.what();
     }
-    finished.store(true, std::memory_order_release);
+    m_IsFinishCalculate.store(true, std::memory_order_release);
     std::lock_guard guard(lock);
     done = true;
     doneSignal.notify_all();
@@ -84,10 +84,10 @@ MapLayerTerritory::MapLayerTerritory(std::string name, platform::SceneObject* /*
   m_MaxValue = map ? static_cast<std::int32_t>(map->mapWidth()) : 0;
 }
 
+// The level-of-detail handler is bound to this layer's lifetime and goes with it; the facade may be ending itself.
 MapLayerTerritory::~MapLayerTerritory() {
   StopDrawing();
   JoinCalculation();
-  if (m_LodSubscribed) MapMgr::MapLODChangeEvent().Remove(Bind(this, &MapLayerTerritory::OnLODChanged));
   *m_Alive = false;
 }
 
@@ -115,7 +115,6 @@ void MapLayerTerritory::Unload() {
   StopDrawing();
   JoinCalculation();
   m_IsCalculating = false;
-  m_TempDrawnLine.clear();
   if (cut) m_NeedCalculate = true;
 }
 
@@ -296,7 +295,6 @@ void MapLayerTerritory::ClearAll(bool deleteSourceData) {
   JoinCalculation();
   m_NeedCalculate = false;
   m_IsCalculating = false;
-  m_TempDrawnLine.clear();
   ClearAllData(deleteSourceData);
 }
 
@@ -323,8 +321,12 @@ void MapLayerTerritory::RedrawAllLine(bool forceDraw) {
 
 void MapLayerTerritory::Update() {
   if (!m_Visible) return;
-  if (m_RstCalculate && m_RstCalculate->finished.load(std::memory_order_acquire)) AdoptResult();
+  if (m_RstCalculate && m_RstCalculate->m_IsFinishCalculate.load(std::memory_order_acquire)) AdoptResult();
   if (m_NeedCalculate && !m_IsCalculating && !m_RstCalculate) StartCalculation();
+}
+
+bool MapLayerTerritory::WorkerFinished() const {
+  return m_RstCalculate && m_RstCalculate->m_IsFinishCalculate.load(std::memory_order_acquire);
 }
 
 void MapLayerTerritory::StartCalculation() {
@@ -371,10 +373,13 @@ void MapLayerTerritory::AdoptResult() {
   CoroutineMgr::StartCoroutine(CalculateCoroutine(), ConstStrCalculateCoroutine, mLayerNode.Get());
 }
 
+// The lines a stopped pass made exist: they count as drawn, so that the next pass removes those it does not draw.
 void MapLayerTerritory::StopDrawing() {
   if (!m_Drawing) return;
   m_Drawing = false;
   CoroutineMgr::StopCoroutine(ConstStrCalculateCoroutine);
+  for (auto& [lineKey, points] : m_TempDrawnLine) m_SuccessDrawnLine[lineKey] = std::move(points);
+  m_TempDrawnLine.clear();
 }
 
 platform::Task<void> MapLayerTerritory::CalculateCoroutine() {
@@ -396,11 +401,11 @@ platform::Task<void> MapLayerTerritory::CalculateCoroutine() {
           points.insert(points.begin(), middle);
           points.push_back(middle);
         }
-        const std::string lineKey =
-            points.empty() ? platform::Format("{0}_{1}_0_0", LineTypeName(type), key)
-                           : platform::Format("{0}_{1}_{2}_{3}", LineTypeName(type), key,
-                                              platform::SaturatingCast<std::int32_t>(points.front().x),
-                                              platform::SaturatingCast<std::int32_t>(points.front().y));
+        const std::string lineKey = points.empty()
+                                        ? platform::Format("{0}_{1}_0_0", LineTypeName(type), key)
+                                        : platform::Format("{0}_{1}_{2}_{3}", LineTypeName(type), key,
+                                                           platform::SaturatingCast<std::int32_t>(points.front().x),
+                                                           platform::SaturatingCast<std::int32_t>(points.front().y));
         m_TempDrawnLine[lineKey] = points;
         bool unchanged = false;
         if (const auto drawn = m_SuccessDrawnLine.find(lineKey); drawn != m_SuccessDrawnLine.end()) {

@@ -77,8 +77,7 @@ class MapLayerTerritory final : public MapLayer, public platform::Lifetime {
   // The owner of the cell under pos (snapping toward zero), or -1.
   std::int64_t GetUnionIDByPos(const platform::Vector3& pos) const;
   const TerritoryCells& GetAllTerritoryInfo() const { return m_AllGrids; }
-  bool IsConnectLand(std::int64_t unionID, const platform::Vector3& pos, std::int32_t width,
-                     std::int32_t height) const;
+  bool IsConnectLand(std::int64_t unionID, const platform::Vector3& pos, std::int32_t width, std::int32_t height) const;
   bool IsConnectLand(std::int64_t unionID, TerritoryPoint centerPos, std::int32_t width, std::int32_t height) const;
   bool IsBorder(std::int64_t unionID, std::int64_t targetUnionID, const platform::Vector3& pos, std::int32_t width,
                 std::int32_t height) const;
@@ -99,15 +98,15 @@ class MapLayerTerritory final : public MapLayer, public platform::Lifetime {
   std::int32_t m_MaxValue = 0;
 
   // For tests and tools.
-  const std::map<std::int64_t, std::map<std::int32_t, Territory>>& AllTerritories() const {
-    return m_AllTerritoryList;
-  }
+  const std::map<std::int64_t, std::map<std::int32_t, Territory>>& AllTerritories() const { return m_AllTerritoryList; }
   const TerritoryLines& AllLines() const { return m_AllLine; }
   const std::map<std::string, std::vector<platform::Vector2>>& DrawnLines() const { return m_SuccessDrawnLine; }
   bool IsCalculating() const { return m_IsCalculating; }
   bool NeedCalculate() const { return m_NeedCalculate; }
   // A calculation was started and not yet adopted or discarded.
   bool WorkerRunning() const { return m_RstCalculate != nullptr; }
+  // The started calculation has finished and waits to be adopted.
+  bool WorkerFinished() const;
   // How many line objects the drawing passes have made since the layer was made.
   std::int64_t CreatedLineCount() const { return m_CreatedLines; }
 

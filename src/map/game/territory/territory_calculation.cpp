@@ -16,8 +16,8 @@ std::int64_t FloorDiv(std::int64_t a, std::int64_t b) {
 std::int64_t CeilDiv(std::int64_t a, std::int64_t b) { return -FloorDiv(-a, b); }
 
 std::int32_t Saturate(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(),
-                                                            std::numeric_limits<std::int32_t>::max()));
+  return static_cast<std::int32_t>(
+      std::clamp<std::int64_t>(v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
 }
 
 std::uint64_t PackKey(std::int64_t x, std::int64_t y) {
@@ -102,21 +102,14 @@ std::string_view LineTypeName(LineType type) { return type == LineType::SolidLin
 BelongList& BelongList::operator=(const BelongList& other) {
   if (this == &other) return *this;
   inline_ = other.inline_;
-  spill_ = other.spill_;
+  spill_ = other.spill_ ? std::make_unique<std::vector<std::int64_t>>(*other.spill_) : nullptr;
   count_ = other.count_;
   return *this;
 }
 
-bool BelongList::Contains(std::int64_t id) const { return std::find(begin(), end(), id) != end(); }
-
-void BelongList::AddUnique(std::int64_t id) {
-  if (Contains(id)) return;
-  if (count_ < kInline && spill_.empty()) {
-    inline_[count_++] = id;
-    return;
-  }
-  if (spill_.empty()) spill_.assign(inline_.begin(), inline_.begin() + count_);
-  spill_.push_back(id);
+void BelongList::Spill(std::int64_t id) {
+  if (!spill_) spill_ = std::make_unique<std::vector<std::int64_t>>(inline_.begin(), inline_.begin() + count_);
+  spill_->push_back(id);
   ++count_;
 }
 
@@ -134,17 +127,16 @@ std::int64_t TerritoryCells::WindowSlot(std::int64_t x, std::int64_t y) const {
 
 std::int32_t TerritoryCells::IndexOf(std::int64_t x, std::int64_t y) const {
   const std::int64_t slot = WindowSlot(x, y);
-  if (slot >= 0) return window_[static_cast<std::size_t>(slot)];
+  if (slot >= 0) return window_[static_cast<std::size_t>(slot)].grid;
   if (outside_.empty() || !FitsInt32(x) || !FitsInt32(y)) return -1;
   const auto it = outside_.find(PackKey(x, y));
   return it == outside_.end() ? -1 : it->second;
 }
 
-std::int32_t TerritoryCells::Add(std::int64_t x, std::int64_t y) {
+std::int32_t TerritoryCells::AddAt(std::int64_t slot, std::int64_t x, std::int64_t y) {
   const auto index = static_cast<std::int32_t>(grids_.size());
-  const std::int64_t slot = WindowSlot(x, y);
   if (slot >= 0) {
-    window_[static_cast<std::size_t>(slot)] = index;
+    window_[static_cast<std::size_t>(slot)].grid = index;
   } else {
     outside_.emplace(PackKey(x, y), index);
   }
@@ -167,9 +159,8 @@ Grid* TerritoryCells::Find(TerritoryPoint cell) {
 
 struct TerritoryCalculation::Scratch {
   const TerritoryTable* input = nullptr;
-  std::vector<const Territory*> ordered;      // newest first
-  std::vector<const Territory*> ownerRect;    // the owning rectangle of each grid, by grid index
-  std::vector<std::uint32_t> visitStamp;      // by window slot
+  std::vector<const Territory*> ordered;    // newest first
+  std::vector<const Territory*> ownerRect;  // the owning rectangle of each grid, by grid index
   std::uint32_t stamp = 0;
   std::unordered_set<std::uint64_t> visitedOutside;
   // Per group: the window slots that a flood of the group that ran to its end has pushed.
@@ -251,8 +242,7 @@ TerritoryResult TerritoryCalculation::Calculate(const TerritoryTable& rectangles
     cells.y0_ = FloorDiv(ly, h_) * h_;
     cells.cols_ = CeilDiv(hx - cells.x0_, w_);
     cells.rows_ = CeilDiv(hy - cells.y0_, h_);
-    cells.window_.assign(static_cast<std::size_t>(cells.cols_ * cells.rows_), -1);
-    scratch.visitStamp.assign(cells.window_.size(), 0);
+    cells.window_.assign(static_cast<std::size_t>(cells.cols_ * cells.rows_), {});
   }
 
   Own(result, scratch);
@@ -268,10 +258,11 @@ TerritoryResult TerritoryCalculation::Calculate(const TerritoryTable& rectangles
 // order of the cells, so the region is walked row by row.
 void TerritoryCalculation::Own(TerritoryResult& result, Scratch& scratch) {
   TerritoryCells& cells = result.cells;
-  auto mark = [&](std::int64_t x, std::int64_t y, const Territory& t) {
-    std::int32_t index = cells.IndexOf(x, y);
-    if (index < 0) {
-      index = cells.Add(x, y);
+  auto mark = [&](std::int64_t slot, std::int64_t x, std::int64_t y, const Territory& t)
+      __attribute__((always_inline)) {
+    std::int32_t index = slot >= 0 ? cells.window_[static_cast<std::size_t>(slot)].grid : cells.IndexOf(x, y);
+    if (index < 0) [[unlikely]] {
+      index = cells.AddAt(slot, x, y);
       scratch.ownerRect.push_back(&t);
       Grid& grid = cells.grids_[static_cast<std::size_t>(index)];
       grid.BelongToWhichAlliance = t.ID;
@@ -294,7 +285,7 @@ void TerritoryCalculation::Own(TerritoryResult& result, Scratch& scratch) {
     const Region r = Clamped(t->Rect);
     const std::int64_t cx = t->CenterPos.x;
     const std::int64_t cy = t->CenterPos.y;
-    mark(cx, cy, *t);
+    mark(cells.WindowSlot(cx, cy), cx, cy, *t);
     const std::int64_t budget = r.Columns(w_) * r.Rows(h_);
     if (budget == 0) continue;
     // Next to the region: within one step of it on both axes.
@@ -303,10 +294,13 @@ void TerritoryCalculation::Own(TerritoryResult& result, Scratch& scratch) {
     // The region's cells lie on the centre's lattice.
     const std::int64_t ax = cx + CeilDiv(r.x0 - cx, w_) * w_;
     const std::int64_t ay = cy + CeilDiv(r.y0 - cy, h_) * h_;
-    for (std::int64_t y = ay; y < r.y1; y += h_) {
-      for (std::int64_t x = ax; x < r.x1; x += w_) {
+    const std::int64_t first = cells.WindowSlot(ax, ay);
+    for (std::int64_t y = ay, row = 0; y < r.y1; y += h_, ++row) {
+      for (std::int64_t x = ax, column = 0; x < r.x1; x += w_, ++column) {
         if (x == cx && y == cy) continue;
-        mark(x, y, *t);
+        // On the window's grid the slots follow from the first; a lattice off that grid looks each cell up.
+        const std::int64_t slot = first >= 0 ? first + row * cells.cols_ + column : -1;
+        mark(slot, x, y, *t);
         ++counts_.ownershipPops;
       }
     }
@@ -318,67 +312,97 @@ void TerritoryCalculation::Spread(TerritoryResult& result, Scratch& scratch) {
   const Region bounds{min_, min_, max_, max_};
   const std::int64_t budget = bounds.Rows(h_) * bounds.Columns(w_);
   if (budget == 0) return;
+  const std::int64_t cols = cells.cols_;
+  const std::int64_t rows = cells.rows_;
 
+  // A cell of a flood: its position, and its column and row in the window (-1 outside it).
+  struct Node {
+    std::int64_t x, y, i, j;
+  };
+  auto nodeAt = [&](std::int64_t x, std::int64_t y) {
+    const std::int64_t slot = cells.WindowSlot(x, y);
+    return slot >= 0 ? Node{x, y, slot % cols, slot / cols} : Node{x, y, -1, -1};
+  };
+  auto indexOf = [&](const Node& n) {
+    return n.i >= 0 ? cells.window_[static_cast<std::size_t>(n.j * cols + n.i)].grid : cells.IndexOf(n.x, n.y);
+  };
+  static constexpr std::array<std::array<int, 2>, 8> kSteps{
+      {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}}};
+
+  std::vector<Node> open;  // first in, first out from `head`
+  std::vector<std::int64_t> pushedSlots;
   for (const Territory* t : scratch.ordered) {
     if (t->CreateTime < 1 || !t->IsSrc) continue;
     if (t->type == 2 && !Connected(cells, t->ID, t->CenterPos, Clamped(t->Rect))) continue;
     const std::int64_t g = t->ID;
     // Passes on cells of the group and on other groups' cells that the group also covers; marks the group's own.
+    // Every grid of a calculation has its owning rectangle in the input.
     auto passes = [&](std::int32_t index) {
       if (index < 0) return false;
       Grid& grid = cells.grids_[static_cast<std::size_t>(index)];
-      if (grid.BelongToWhichAlliance == -1 || !scratch.ownerRect[static_cast<std::size_t>(index)]) return false;
+      if (grid.BelongToWhichAlliance == -1) return false;
       if (grid.BelongToWhichAlliance == g) {
         grid.IsEffect = true;
         return true;
       }
       return grid.m_BelongTo.Contains(g);
     };
-    const Cell start{t->CenterPos.x, t->CenterPos.y};
-    const std::int32_t startIndex = cells.IndexOf(start.x, start.y);
-    if (!passes(startIndex)) continue;
+    const Node start = nodeAt(t->CenterPos.x, t->CenterPos.y);
+    if (!passes(indexOf(start))) continue;
     // A flood of the group that ran to its end from a cell reached again here marks the same cells: skip it.
     std::vector<bool>& spread = scratch.spread[g];
-    const std::int64_t startSlot = cells.WindowSlot(start.x, start.y);
+    const std::int64_t startSlot = start.i >= 0 ? start.j * cols + start.i : -1;
     if (startSlot >= 0 && !spread.empty() && spread[static_cast<std::size_t>(startSlot)]) continue;
 
     ++scratch.stamp;
     scratch.visitedOutside.clear();
-    std::vector<std::int64_t> pushedSlots;
-    auto visit = [&](Cell c) {
-      const std::int64_t slot = cells.WindowSlot(c.x, c.y);
-      if (slot >= 0) {
-        std::uint32_t& seen = scratch.visitStamp[static_cast<std::size_t>(slot)];
+    pushedSlots.clear();
+    auto visit = [&](const Node& n) {
+      if (n.i >= 0) {
+        std::uint32_t& seen = cells.window_[static_cast<std::size_t>(n.j * cols + n.i)].mark;
         if (seen == scratch.stamp) return false;
         seen = scratch.stamp;
         return true;
       }
-      return scratch.visitedOutside.insert(PackKey(c.x, c.y)).second;
+      return scratch.visitedOutside.insert(PackKey(n.x, n.y)).second;
     };
-    auto& open = scratch.open;
     open.clear();
+    std::size_t head = 0;
     open.push_back(start);
     visit(start);
     if (startSlot >= 0) pushedSlots.push_back(startSlot);
     std::int64_t pops = 0;
-    while (pops < budget && !open.empty()) {
-      const Cell c = open.front();
-      open.pop_front();
+    const bool anyOutside = !cells.outside_.empty();
+    while (pops < budget && head < open.size()) {
+      const Node c = open[head++];
       ++pops;
-      for (const TerritoryPoint& step : neighbors_) {
-        const Cell n{c.x + step.x, c.y + step.y};
-        const std::int32_t index = cells.IndexOf(n.x, n.y);
+      for (std::size_t k = 0; k < kSteps.size(); ++k) {
+        const std::int64_t nx = c.x + neighbors_[k].x;
+        const std::int64_t ny = c.y + neighbors_[k].y;
+        Node n{nx, ny, -1, -1};
+        if (c.i >= 0) {
+          const std::int64_t ni = c.i + kSteps[k][0];
+          const std::int64_t nj = c.j + kSteps[k][1];
+          if (ni >= 0 && nj >= 0 && ni < cols && nj < rows) {
+            n.i = ni;
+            n.j = nj;
+          } else if (!anyOutside) {
+            continue;  // beyond the window there is no grid
+          }
+        } else {
+          n = nodeAt(nx, ny);
+        }
+        const std::int32_t index = indexOf(n);
         if (index < 0) continue;  // no grid: the test fails wherever it is asked
         if (!visit(n)) continue;
         if (!passes(index)) continue;
         open.push_back(n);
-        const std::int64_t slot = cells.WindowSlot(n.x, n.y);
-        if (slot >= 0) pushedSlots.push_back(slot);
+        if (n.i >= 0) pushedSlots.push_back(n.j * cols + n.i);
       }
     }
     counts_.effectPops += pops;
     counts_.mostEffectPops = std::max(counts_.mostEffectPops, pops);
-    if (open.empty()) {
+    if (head == open.size()) {
       if (spread.empty()) spread.assign(cells.window_.size(), false);
       for (const std::int64_t slot : pushedSlots) spread[static_cast<std::size_t>(slot)] = true;
     }
@@ -473,19 +497,18 @@ void TerritoryCalculation::Classify(TerritoryResult& result, Scratch& scratch) {
 }
 
 void TerritoryCalculation::Trace(TerritoryResult& result, Scratch& scratch) {
-  const TerritoryCells& cells = result.cells;
+  TerritoryCells& cells = result.cells;
   if (cells.window_.empty()) return;
   const std::int64_t cols = cells.cols_;
   const std::int64_t rows = cells.rows_;
   const std::int64_t cornerCols = cols + 1;
-  std::vector<std::uint32_t> inSet(cells.window_.size(), 0);
-  std::uint32_t setStamp = 0;
+  std::uint32_t& setStamp = scratch.stamp;  // marks in the window's slots, after the floods' own
   std::vector<CornerEdges> corners(static_cast<std::size_t>(cornerCols * (rows + 1)));
   std::vector<std::int64_t> members;
   std::vector<std::int64_t> used;
 
   auto ownerOf = [&](std::int64_t slot) -> const Territory* {
-    const std::int32_t index = cells.window_[static_cast<std::size_t>(slot)];
+    const std::int32_t index = cells.window_[static_cast<std::size_t>(slot)].grid;
     return index < 0 ? nullptr : scratch.ownerRect[static_cast<std::size_t>(index)];
   };
 
@@ -501,37 +524,38 @@ void TerritoryCalculation::Trace(TerritoryResult& result, Scratch& scratch) {
         // The region's cells on the cell grid (a rectangle recorded under another cell size is taken on this one).
         const std::int64_t ax = CeilDiv(r.x0, w_) * w_;
         const std::int64_t ay = CeilDiv(r.y0, h_) * h_;
-        for (std::int64_t y = ay; y < r.y1; y += h_) {
-          for (std::int64_t x = ax; x < r.x1; x += w_) {
-            const std::int64_t slot = cells.WindowSlot(x, y);
-            if (slot < 0 || inSet[static_cast<std::size_t>(slot)] == setStamp) continue;
-            const std::int32_t gridIndex = cells.window_[static_cast<std::size_t>(slot)];
+        const std::int64_t first = cells.WindowSlot(ax, ay);
+        if (first < 0) continue;  // the window holds every region
+        for (std::int64_t y = ay, row = 0; y < r.y1; y += h_, ++row) {
+          for (std::int64_t x = ax, column = 0; x < r.x1; x += w_, ++column) {
+            const std::int64_t slot = first + row * cols + column;
+            if (cells.window_[static_cast<std::size_t>(slot)].mark == setStamp) continue;
+            const std::int32_t gridIndex = cells.window_[static_cast<std::size_t>(slot)].grid;
             bool take = false;
             if (type == LineType::SolidLine) {
               take = gridIndex >= 0 && cells.grids_[static_cast<std::size_t>(gridIndex)].BelongToWhichAlliance == t->ID;
             } else if (gridIndex < 0) {
               take = true;
             } else {
+              // Owners come from the input's rectangles, so an owner always has rectangles there; one without
+              // an owning rectangle counts as unowned.
               const Grid& grid = cells.grids_[static_cast<std::size_t>(gridIndex)];
               const Territory* owner = ownerOf(slot);
-              const bool ownerHasRects = scratch.input->contains(grid.BelongToWhichAlliance);
-              take = !ownerHasRects || !owner ||
-                     (t->CreateTime >= 1 && !grid.IsEffect && owner->CreateTime >= t->CreateTime);
+              take = !owner || (t->CreateTime >= 1 && !grid.IsEffect && owner->CreateTime >= t->CreateTime);
             }
             if (!take) continue;
-            inSet[static_cast<std::size_t>(slot)] = setStamp;
+            cells.window_[static_cast<std::size_t>(slot)].mark = setStamp;
             members.push_back(slot);
           }
         }
       }
       if (members.empty()) continue;
-      std::sort(members.begin(), members.end());
 
       // Border edges go to the lists of their start corners: 0 top, 1 left, 2 bottom, 3 right.
       used.clear();
       auto in = [&](std::int64_t i, std::int64_t j) {
         return i >= 0 && j >= 0 && i < cols && j < rows &&
-               inSet[static_cast<std::size_t>(j * cols + i)] == setStamp;
+               cells.window_[static_cast<std::size_t>(j * cols + i)].mark == setStamp;
       };
       for (const std::int64_t slot : members) {
         const std::int64_t i = slot % cols;
@@ -542,23 +566,25 @@ void TerritoryCalculation::Trace(TerritoryResult& result, Scratch& scratch) {
         for (int e = 0; e < 4; ++e) {
           if (!border[static_cast<std::size_t>(e)]) continue;
           CornerEdges& corner = corners[static_cast<std::size_t>(start[static_cast<std::size_t>(e)])];
-          if (corner.count == 0) used.push_back(start[static_cast<std::size_t>(e)]);
+          if (corner.count == 0) {
+            // Kept by column, then row: the order in which loops start.
+            const std::int64_t c = start[static_cast<std::size_t>(e)];
+            used.push_back((c % cornerCols) * (rows + 1) + c / cornerCols);
+          }
           corner.edges[corner.count++] = static_cast<std::uint8_t>(e);
         }
       }
       if (used.empty()) continue;
       // Start corners by smallest x, then smallest y.
-      std::sort(used.begin(), used.end(), [cornerCols](std::int64_t a, std::int64_t b) {
-        const std::int64_t ai = a % cornerCols, bi = b % cornerCols;
-        return ai != bi ? ai < bi : a / cornerCols < b / cornerCols;
-      });
+      std::sort(used.begin(), used.end());
       auto point = [&](std::int64_t corner) {
         return TerritoryPoint{static_cast<std::int32_t>(cells.x0_ + (corner % cornerCols) * w_),
                               static_cast<std::int32_t>(cells.y0_ + (corner / cornerCols) * h_)};
       };
       const std::array<std::int64_t, 4> move{-1, -cornerCols, 1, cornerCols};
       std::vector<TerritoryLoop>& loops = result.lines[type][key];
-      for (const std::int64_t first : used) {
+      for (const std::int64_t columnMajor : used) {
+        const std::int64_t first = (columnMajor % (rows + 1)) * cornerCols + columnMajor / (rows + 1);
         if (corners[static_cast<std::size_t>(first)].count == 0) continue;
         std::int64_t p = first;
         TerritoryLoop loop{point(p)};

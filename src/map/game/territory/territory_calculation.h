@@ -13,6 +13,7 @@
 #include <compare>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -42,10 +43,10 @@ struct TerritoryRect {
 
 // One submitted rectangle.
 struct Territory {
-  std::int64_t ID = 0;       // group id
-  std::int32_t Index = 0;    // index of the centre cell; bit 31 set for a temporary rectangle
-  TerritoryRect Rect;        // covered rectangle
-  TerritoryPoint CenterPos;  // lower-left corner of the centre cell
+  std::int64_t ID = 0;          // group id
+  std::int32_t Index = 0;       // index of the centre cell; bit 31 set for a temporary rectangle
+  TerritoryRect Rect;           // covered rectangle
+  TerritoryPoint CenterPos;     // lower-left corner of the centre cell
   std::int64_t CreateTime = 0;  // smaller is older; 0 or less: not established
   bool IsSrc = false;           // effect spreads from it
   bool IsTemp = false;
@@ -66,24 +67,38 @@ class BelongList {
   const std::int64_t* begin() const { return data(); }
   const std::int64_t* end() const { return data() + count_; }
   std::int64_t operator[](std::size_t i) const { return data()[i]; }
-  bool Contains(std::int64_t id) const;
+  bool Contains(std::int64_t id) const {
+    for (const std::int64_t present : *this) {
+      if (present == id) return true;
+    }
+    return false;
+  }
   // Adds the id unless present.
-  void AddUnique(std::int64_t id);
+  void AddUnique(std::int64_t id) {
+    if (Contains(id)) return;
+    if (count_ < kInline) {
+      inline_[count_++] = id;
+      return;
+    }
+    Spill(id);
+  }
 
  private:
-  const std::int64_t* data() const { return spill_.empty() ? inline_.data() : spill_.data(); }
-  static constexpr std::size_t kInline = 2;
+  static constexpr std::uint32_t kInline = 2;
+  const std::int64_t* data() const { return spill_ ? spill_->data() : inline_.data(); }
+  void Spill(std::int64_t id);
+
   std::array<std::int64_t, kInline> inline_{};
-  std::vector<std::int64_t> spill_;  // all ids once there are more than kInline
+  std::unique_ptr<std::vector<std::int64_t>> spill_;  // all ids once there are more than kInline
   std::uint32_t count_ = 0;
 };
 
 // One cell of the map.
 struct Grid {
-  BelongList m_BelongTo;  // every group whose rectangles cover the cell
-  bool IsEffect = false;
+  BelongList m_BelongTo;                    // every group whose rectangles cover the cell
   std::int64_t BelongToWhichAlliance = -1;  // owner group id
   std::int32_t BelongToWhichIndex = 0;      // Index of the owning rectangle
+  bool IsEffect = false;
 };
 
 // The cell table of a calculation: cell (lower-left corner) to Grid. Cells inside the map's bounds sit in a dense
@@ -106,7 +121,8 @@ class TerritoryCells {
   std::int64_t WindowSlot(std::int64_t x, std::int64_t y) const;
   // The grid index of a cell; -1 without one.
   std::int32_t IndexOf(std::int64_t x, std::int64_t y) const;
-  std::int32_t Add(std::int64_t x, std::int64_t y);
+  // Adds a grid at a window slot (WindowSlot's answer for the cell, -1 outside the window).
+  std::int32_t AddAt(std::int64_t slot, std::int64_t x, std::int64_t y);
 
   std::int64_t x0_ = 0;
   std::int64_t y0_ = 0;
@@ -114,7 +130,12 @@ class TerritoryCells {
   std::int64_t h_ = 1;
   std::int64_t cols_ = 0;
   std::int64_t rows_ = 0;
-  std::vector<std::int32_t> window_;  // grid index by window slot, -1 for none
+  // By window slot: the grid index (-1 for none) and a mark the calculation's walks use to know what they saw.
+  struct Slot {
+    std::int32_t grid = -1;
+    std::uint32_t mark = 0;
+  };
+  std::vector<Slot> window_;
   std::unordered_map<std::uint64_t, std::int32_t> outside_;
   std::vector<Grid> grids_;
   std::vector<TerritoryPoint> keys_;
@@ -140,8 +161,7 @@ constexpr std::int64_t MarkedKey(std::int64_t id) {
 class TerritoryCalculation {
  public:
   // A cell size of 0 or less makes every calculation and test empty.
-  TerritoryCalculation(std::int32_t gridWidth, std::int32_t gridHeight, std::int32_t minValue,
-                       std::int32_t maxValue);
+  TerritoryCalculation(std::int32_t gridWidth, std::int32_t gridHeight, std::int32_t minValue, std::int32_t maxValue);
 
   // The covered rectangle of a centre cell for a width and height in thousandths of a unit.
   TerritoryRect Pos2Rect(TerritoryPoint centre, std::int32_t width, std::int32_t height) const;

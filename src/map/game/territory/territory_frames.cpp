@@ -90,8 +90,8 @@ void TerritoryFrameMesh::Build(platform::Mesh& mesh, const HRX::Map::TerritoryRe
   for (const Side& side : sides) {
     const auto base = static_cast<std::uint32_t>(vertices.size());
     for (const platform::Vector2& p : {side.p0, side.p1, side.p2, side.p3}) vertices.push_back(Ground(p.x, p.y));
-    uvs.insert(uvs.end(), {{offSetLine, 0}, {offSetLine + side.length, 1}, {offSetLine + side.length, 0},
-                           {offSetLine, 1}});
+    uvs.insert(uvs.end(),
+               {{offSetLine, 0}, {offSetLine + side.length, 1}, {offSetLine + side.length, 0}, {offSetLine, 1}});
     indices.insert(indices.end(), {base, base + 1, base + 2, base + 3, base + 1, base});
   }
 
@@ -115,8 +115,8 @@ void TerritoryFrameMesh::Build(platform::Mesh& mesh, const HRX::Map::TerritoryRe
       vertices.push_back(Ground(corner.centre.x, corner.centre.y));
       vertices.push_back(arc(k));
       vertices.push_back(arc(k + 1));
-      uvs.insert(uvs.end(), {{q / 2 + q * fk + offSetCorner, 1}, {q * fk + offSetCorner, 0},
-                             {q * (fk + 1) + offSetCorner, 0}});
+      uvs.insert(uvs.end(),
+                 {{q / 2 + q * fk + offSetCorner, 1}, {q * fk + offSetCorner, 0}, {q * (fk + 1) + offSetCorner, 0}});
       indices.insert(indices.end(), {base, base + 1, base + 2});
     }
   }

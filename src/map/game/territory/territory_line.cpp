@@ -33,8 +33,8 @@ platform::Vector3 LeftOf(const platform::Vector3& from, const platform::Vector3&
 }
 
 struct LineState {
-  platform::Handle<platform::SceneObject> root;   // "AllTerritoryLine" or the layer's node
-  platform::Handle<platform::SceneObject> child;  // "AllLine"
+  platform::Handle<platform::SceneObject> mTerritoryLineRoot;  // "AllTerritoryLine" or the layer's node
+  platform::Handle<platform::SceneObject> child;               // "AllLine"
   TerritoryLineMgr lines;
   LodMgr lod;
   std::vector<platform::Handle<platform::SceneObject>> points;
@@ -73,8 +73,8 @@ void LodBase::Unregister() {
 LodMgr& LodMgr::GetInstance() { return g_lines->lod; }
 
 void LodMgr::RegisterLodHandler(LodBase& handler) {
-  const bool known = std::any_of(m_Handlers.begin(), m_Handlers.end(),
-                                 [&handler](const auto& h) { return h.Get() == &handler; });
+  const bool known =
+      std::any_of(m_Handlers.begin(), m_Handlers.end(), [&handler](const auto& h) { return h.Get() == &handler; });
   if (!known) m_Handlers.emplace_back(&handler);
 }
 
@@ -204,8 +204,8 @@ void LodTerritoryLine::Describe(platform::Type<LodTerritoryLine>& type) {
       .Field("m_MeshRenderer", &LodTerritoryLine::m_MeshRenderer);
 }
 
-void LodTerritoryLine::Init(std::vector<platform::Vector2> posArray, platform::Color color,
-                            HRX::Map::LineType lineType, std::int64_t id) {
+void LodTerritoryLine::Init(std::vector<platform::Vector2> posArray, platform::Color color, HRX::Map::LineType lineType,
+                            std::int64_t id) {
   m_PosArray = std::move(posArray);
   m_SmoothPosArray.clear();
   m_Color = color;
@@ -306,8 +306,8 @@ std::vector<platform::Handle<platform::SceneObject>>& TerritoryLineMgr::points()
 platform::Handle<platform::SceneObject>& TerritoryLineMgr::pointRoot() { return g_lines->pointRoot; }
 
 platform::SceneObject* TerritoryLineMgr::CreateLine(std::string key, std::vector<platform::Vector2> posArray,
-                                                    platform::Color color, HRX::Map::LineType lineType,
-                                                    std::int64_t id, bool isStrategic) {
+                                                    platform::Color color, HRX::Map::LineType lineType, std::int64_t id,
+                                                    bool isStrategic) {
   if (!objClone) {
     HRX::Map::TerritoryShaders::Register();
     platform::SceneObject* loaded =
@@ -375,17 +375,17 @@ void TerritoryLineMgr::DrawPoint(const std::vector<platform::Vector2>& _points) 
 
 platform::Transform& TerritoryMgr::TerritoryLineRoot() {
   LineState& s = *g_lines;
-  if (!s.root) s.root = &platform::SceneObject::Create("AllTerritoryLine");
-  if (!s.child) s.child = &platform::SceneObject::Create("AllLine", &s.root->Transform());
+  if (!s.mTerritoryLineRoot) s.mTerritoryLineRoot = &platform::SceneObject::Create("AllTerritoryLine");
+  if (!s.child) s.child = &platform::SceneObject::Create("AllLine", &s.mTerritoryLineRoot->Transform());
   return s.child->Transform();
 }
 
 void TerritoryMgr::SetTerritoryLineRoot(platform::Transform* root) {
   LineState& s = *g_lines;
-  s.root = root ? &root->Owner() : nullptr;
+  s.mTerritoryLineRoot = root ? &root->Owner() : nullptr;
   // The lines' parent goes with its root.
-  if (s.child && s.root && s.child->Transform().Parent() != &s.root->Transform()) {
-    s.child->Transform().SetParent(&s.root->Transform(), true);
+  if (s.child && s.mTerritoryLineRoot && s.child->Transform().Parent() != &s.mTerritoryLineRoot->Transform()) {
+    s.child->Transform().SetParent(&s.mTerritoryLineRoot->Transform(), true);
   }
 }
 
@@ -397,8 +397,7 @@ platform::Transform* TerritoryMgr::TerritoryLineRootChild() {
 platform::SceneObject* TerritoryMgr::CreateTerritoryLineFast(std::string key, std::vector<platform::Vector2> linePos,
                                                              platform::Color lineColor, HRX::Map::LineType lineType,
                                                              std::int64_t id) {
-  return TerritoryLineMgr::GetInstance().CreateLine(std::move(key), std::move(linePos), lineColor, lineType, id,
-                                                    true);
+  return TerritoryLineMgr::GetInstance().CreateLine(std::move(key), std::move(linePos), lineColor, lineType, id, true);
 }
 
 void TerritoryMgr::ClearAllLine() { TerritoryLineMgr::GetInstance().ClearAllLine(); }

@@ -110,8 +110,8 @@ class LodTerritoryLine : public LodBase {
   void EnableUpdate(bool enable) { m_EnableUpdate = enable; }
   void UpdateLod() override;
   void UpdateWidth();
-  static std::vector<platform::Vector2> SmoothLine(const std::vector<platform::Vector2>& posArray,
-                                                   float smoothDistance, std::int32_t iterate);
+  static std::vector<platform::Vector2> SmoothLine(const std::vector<platform::Vector2>& posArray, float smoothDistance,
+                                                   std::int32_t iterate);
 
   bool IsInit() const { return m_Init; }
   std::int32_t LodWidth() const { return m_LodWidth; }

@@ -70,8 +70,8 @@ void TerritoryShaders::Register() {
   // Blended over the ground and the other transparent work, below the fog of war.
   const platform::ShaderState state{platform::BlendMode::kAlpha, platform::CullMode::kOff, false, true,
                                     platform::kTransparentQueue + 50};
-  for (const auto& [name, fragment] : {std::pair{kLine, kLineFragment}, std::pair{kDotted, kDottedFragment},
-                                       std::pair{kFrame, kFrameFragment}}) {
+  for (const auto& [name, fragment] :
+       {std::pair{kLine, kLineFragment}, std::pair{kDotted, kDottedFragment}, std::pair{kFrame, kFrameFragment}}) {
     if (platform::Shader::Find(name)) continue;
     platform::Shader& shader = platform::Shader::Register(name, kVertex, fragment, state);
     shader.SetTag("RenderType", "Transparent");

@@ -8,11 +8,11 @@
 #include <chrono>
 #include <thread>
 
+#include "../map_mgr_fixture.h"
 #include "framework/routines/coroutine_mgr.h"
 #include "framework/timing/performance_mgr.h"
 #include "map/game/territory/territory_frames.h"
 #include "map/game/territory/territory_line.h"
-#include "../map_mgr_fixture.h"
 #include "platform/render/renderers.h"
 #include "platform/render/shader.h"
 
@@ -38,7 +38,8 @@ class TerritoryLayerTest : public MapMgrTest {
     // A curve is a list of (time, value, in tangent, out tangent).
     platform::TemplateValue curve;
     curve.kind = platform::TemplateValue::Kind::kList;
-    for (const float time : {0.0f, 10.0f}) curve.list.push_back(Plain(platform::Value(platform::Vector4(time, 2, 0, 0))));
+    for (const float time : {0.0f, 10.0f})
+      curve.list.push_back(Plain(platform::Value(platform::Vector4(time, 2, 0, 0))));
     line.SetNodes({Node("Line", -1,
                         {{"platform::MeshRenderer", {}},
                          {"LodTerritoryLine",
@@ -157,6 +158,25 @@ TEST_F(TerritoryLayerTest, ACycleCalculatesOnAWorkerAndDrawsAtMostSevenThenSixLi
   EXPECT_TRUE(t.GetAllTerritoryInfo().empty());
 }
 
+TEST_F(TerritoryLayerTest, APassCutShortByTheNextLeavesNoLineBehind) {
+  MapLayerTerritory& t = Territory();
+  SubmitRow(1, 20, 300);
+  for (int i = 0; i < 20000 && t.CreatedLineCount() == 0; ++i) {
+    Frame();
+    if (t.WorkerRunning()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  ASSERT_EQ(t.CreatedLineCount(), 7);
+  // The first ten go, and a redraw is forced while the pass still runs; the new result stops the old pass.
+  for (int i = 0; i < 10; ++i) t.RemoveRect(1, 300 + 45 * i, 300, false);
+  t.RedrawAllLine(true);
+  Frame();
+  ASSERT_TRUE(t.WorkerRunning());
+  for (int i = 0; i < 20000 && !t.WorkerFinished(); ++i) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  RunCycle();
+  EXPECT_EQ(LineNames().size(), 10u) << "the lines of the first ten were made by the stopped pass and are gone";
+  EXPECT_EQ(t.DrawnLines().size(), 10u);
+}
+
 TEST_F(TerritoryLayerTest, AHiddenLayerKeepsItsRequestsUntilShown) {
   MapLayerTerritory& t = Territory();
   t.SetVisible(false, true);
@@ -247,7 +267,8 @@ TEST_F(TerritoryLayerTest, ThePlacementPreviewAndUnionBattleFrames) {
   EXPECT_EQ(frameColour(), platform::Color::Red());
   t.SettingUp(8, 300, 300, 45000, 45000, 7);
   EXPECT_EQ(frameColour(), platform::Color::Green());
-  const platform::Mesh* mesh = TerritoryEditorLine::GetInstance().editorGameObject->GetComponent<platform::MeshRenderer>()->mesh.Get();
+  const platform::Mesh* mesh =
+      TerritoryEditorLine::GetInstance().editorGameObject->GetComponent<platform::MeshRenderer>()->mesh.Get();
   ASSERT_NE(mesh, nullptr);
   EXPECT_FLOAT_EQ(mesh->GetBounds().center.x - mesh->GetBounds().extents.x, 285);
   t.CompletedSetup();
@@ -255,7 +276,8 @@ TEST_F(TerritoryLayerTest, ThePlacementPreviewAndUnionBattleFrames) {
   t.SettingUp(8, 300, 300, 45000, 45000, 7);
   EXPECT_TRUE(TerritoryEditorLine::GetInstance().editorGameObject) << "a new preview object";
 
-  for (int i = 0; i < 3; ++i) t.DrawUnionBattleLine(0, 300000 + 100000 * i, 300000, 45000, 45000, platform::Color::Red());
+  for (int i = 0; i < 3; ++i)
+    t.DrawUnionBattleLine(0, 300000 + 100000 * i, 300000, 45000, 45000, platform::Color::Red());
   platform::SceneObject* frames = platform::SceneObject::Find("UnionBattleLine");
   ASSERT_NE(frames, nullptr);
   EXPECT_EQ(frames->Transform().Children().size(), 3u);

@@ -127,6 +127,43 @@ TEST_F(LodMgrTest, AChangeOfLevelUpdatesAtMost201HandlersAFrame) {
   EXPECT_EQ(total, 448);
 }
 
+TEST_F(LodMgrTest, ALineKeepsItsCornersOnlyWhenSolidAndTwoUnitsWide) {
+  using HRX::Map::LineType;
+  auto& solid = platform::Material::Create(*platform::Shader::Find("Unlit/Texture"), "solid");
+  auto& dotted = platform::Material::Create(*platform::Shader::Find("Unlit/Texture"), "dotted");
+  // A square of side 30 starting in the middle of its closing edge.
+  const std::vector<Vector2> outline{{0, 15}, {0, 0}, {30, 0}, {30, 30}, {0, 30}, {0, 15}};
+  struct Case {
+    const char* name;
+    LineType type;
+    float steps;  // at every level
+    bool corners;
+  };
+  const Case cases[] = {
+      {"solid, 2 units wide", LineType::SolidLine, 4, true},
+      {"solid, 1 unit wide", LineType::SolidLine, 2, false},
+      {"dotted, 2 units wide", LineType::DottedLine, 8, false},
+  };
+  for (const Case& c : cases) {
+    auto& object = platform::SceneObject::Create(c.name);
+    object.AddComponent<platform::MeshRenderer>();
+    auto& line = object.AddComponent<LodTerritoryLine>();
+    line.m_LodSolidCurve = platform::KeyframeCurve({{0, c.steps, 0, 0}, {9, c.steps, 0, 0}});
+    line.m_LodDottedCurve = line.m_LodSolidCurve;
+    line.m_ActiveMaterial = &solid;
+    line.m_InActiveMaterial = &dotted;
+    line.Init(outline, platform::Color::Red(), c.type, 3);
+    const auto* renderer = object.GetComponent<platform::MeshRenderer>();
+    EXPECT_EQ(line.LineMesh()->Vertices().size() == 2 * outline.size(), c.corners) << c.name;
+    EXPECT_EQ(renderer->material.Get(), c.type == LineType::SolidLine ? &solid : &dotted) << c.name;
+    EXPECT_EQ(renderer->PropertyBlock().GetColor("_Color"), platform::Color::Red()) << c.name;
+    EXPECT_EQ(line.Rebuilds(), 1) << c.name;
+    // The same width steps at the next update: the mesh stays.
+    line.UpdateLod();
+    EXPECT_EQ(line.Rebuilds(), 1) << c.name;
+  }
+}
+
 TEST_F(LodMgrTest, TheFrameMeshFollowsTheRectangle) {
   platform::Mesh& mesh = platform::Mesh::Create();
   TerritoryFrameMesh::Build(mesh, {0, 0, 60, 30}, 4, 3);

@@ -83,8 +83,8 @@ class TerritoryViewTest : public hrx::test::SampleWorldFacadeFixture<hrx::test::
   MapLayerTerritory& Territory() { return *MapMgr::GetMapLayer<MapLayerTerritory>("LayerTerritory"); }
 
   void Square(std::int64_t id, float x, float z, std::int32_t cells, std::int64_t time, bool source) {
-    Territory().SubmitRect(id, static_cast<std::int32_t>(x), static_cast<std::int32_t>(z), cells * 15000,
-                           cells * 15000, time, source, false, 0);
+    Territory().SubmitRect(id, static_cast<std::int32_t>(x), static_cast<std::int32_t>(z), cells * 15000, cells * 15000,
+                           time, source, false, 0);
   }
 
   void SubmitAlliances() {
@@ -99,7 +99,7 @@ class TerritoryViewTest : public hrx::test::SampleWorldFacadeFixture<hrx::test::
     Square(1, ax, kCentre.z + 165, 5, 0, false);  // planned
     Square(2, kCentre.x + 120, kCentre.z - 15, 7, 200, true);
     Square(2, kCentre.x + 30, kCentre.z - 45, 6, 210, false);
-    Square(2, kCentre.x - 45, kCentre.z - 60, 4, 220, false);  // into Azure's ground, which Azure keeps
+    Square(2, kCentre.x - 45, kCentre.z - 60, 4, 220, false);   // into Azure's ground, which Azure keeps
     Square(2, kCentre.x + 75, kCentre.z + 165, 5, 300, false);  // cut off: grey
     for (int i = 0; i < 2000 && (Territory().NeedCalculate() || Territory().IsCalculating()); ++i) {
       StepFrame();
@@ -166,8 +166,8 @@ TEST_F(TerritoryViewTest, BordersAtALowAndAHighLevelOfDetail) {
 
 TEST_F(TerritoryViewTest, ThePlacementPreviewFrame) {
   SubmitAlliances();
-  Territory().SettingUp(1, static_cast<std::int32_t>(kCentre.x + 150), static_cast<std::int32_t>(kCentre.z + 60),
-                        45000, 45000, 7);
+  Territory().SettingUp(1, static_cast<std::int32_t>(kCentre.x + 150), static_cast<std::int32_t>(kCentre.z + 60), 45000,
+                        45000, 7);
   LookFrom(kCentre.x + 120, kCentre.z + 40, 120);
   Keep("territory_preview_frame");
   const auto isGreen = [](Color32 c) { return c.g > 170 && c.r < 120 && c.b < 120; };
