@@ -578,6 +578,23 @@ TEST_F(EffectActsTest, ALightningChainJoinsTheStartBoneOrTheModelToTheTargetForI
   EXPECT_EQ(Pooled(kBolt), 2u);
 }
 
+TEST_F(EffectActsTest, ALightningActWithADetailOfZeroOrLessDrawsAStraightBolt) {
+  Fighter("knight", {0, 0, 0});
+  Fighter("squire", {8, 0, 0});
+  for (const char* detail : {"0", "-2"}) {
+    Play(Entry("ActLightningChain", {{"asset_path", kBolt, "string"},
+                                     {"start_actor", "knight", "string"},
+                                     {"target_actor", "squire", "string"},
+                                     {"detail", detail, "int"}}),
+         detail);
+    Utils::LightningChain* chain = TheAct<ActLightningChain>(detail)->Chain();
+    Frame();
+    ASSERT_EQ(chain->keyPoints.size(), 2u) << detail;
+    EXPECT_EQ(chain->keyPoints.front(), Vector3(0, 0, 0));
+    EXPECT_EQ(chain->keyPoints.back(), Vector3(8, 0, 0));
+  }
+}
+
 // ---- What finishes at once ----
 
 TEST_F(EffectActsTest, AMissingActorBoneTrackAssetOrTimeFinishesTheActAtOnceAndReturnsWhatItLoaded) {
