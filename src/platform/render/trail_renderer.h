@@ -20,6 +20,9 @@ class TrailRenderer : public MeshRenderer {
  public:
   static void Describe(Type<TrailRenderer>& type);
 
+  // However long `time` is, a trail keeps no more positions than this; the oldest go first.
+  static constexpr int kMostPositions = 4096;
+
   TrailRenderer();
 
   float time = 5;  // seconds a position stays
