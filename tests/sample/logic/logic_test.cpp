@@ -2,6 +2,7 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <set>
 #include <thread>
 
 #include "boot/ab/assets.h"
@@ -490,8 +491,13 @@ TEST_F(SampleLogicTest, TheSkillFliesFireballsBurstsSparksLinksTwoFightersAndCha
   const std::uint64_t errors = platform::FrameLoop::ErrorCount();
   platform::Transform* root = HRX::Map::Map::currentMap()->root();
   ASSERT_NE(root, nullptr);
+  // What stood on the map before the skill (the card beside the battle, the map's own lamps) is not the skill's.
+  std::set<const platform::Renderer*> before;
+  for (platform::Renderer* renderer : platform::Renderer::All()) {
+    if (renderer->IsVisible()) before.insert(renderer);
+  }
   const auto ours = [&](const platform::Renderer* renderer) {
-    return renderer->IsVisible() && renderer->Transform().IsChildOf(*root);
+    return renderer->IsVisible() && renderer->Transform().IsChildOf(*root) && !before.contains(renderer);
   };
   // Drawn effects of a kind under the map's root, counted by renderer type.
   const auto shown = [&](auto* kind) {
