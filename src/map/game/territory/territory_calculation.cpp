@@ -329,6 +329,33 @@ void TerritoryCalculation::Spread(TerritoryResult& result, Scratch& scratch) {
   static constexpr std::array<std::array<int, 2>, 8> kSteps{
       {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}}};
 
+  // The flood of one source on window slots alone; returns its pops.
+  std::vector<std::int64_t> slotQueue;
+  auto floodWindow = [&](std::vector<bool>& spread, std::int64_t startSlot, auto& passes) {
+    slotQueue.clear();
+    slotQueue.push_back(startSlot);
+    cells.window_[static_cast<std::size_t>(startSlot)].mark = scratch.stamp;
+    spread[static_cast<std::size_t>(startSlot)] = true;
+    std::size_t head = 0;
+    while (head < slotQueue.size()) {
+      const std::int64_t c = slotQueue[head++];
+      const std::int64_t i = c % cols;
+      const std::int64_t j = c / cols;
+      for (const auto& step : kSteps) {
+        const std::int64_t ni = i + step[0];
+        const std::int64_t nj = j + step[1];
+        if (ni < 0 || nj < 0 || ni >= cols || nj >= rows) continue;
+        const std::int64_t n = nj * cols + ni;
+        TerritoryCells::Slot& slot = cells.window_[static_cast<std::size_t>(n)];
+        if (slot.grid < 0 || slot.mark == scratch.stamp) continue;
+        slot.mark = scratch.stamp;
+        if (!passes(slot.grid)) continue;
+        slotQueue.push_back(n);
+        spread[static_cast<std::size_t>(n)] = true;
+      }
+    }
+    return static_cast<std::int64_t>(head);
+  };
   std::vector<Node> open;  // first in, first out from `head`
   std::vector<std::int64_t> pushedSlots;
   for (const Territory* t : scratch.ordered) {
@@ -355,6 +382,15 @@ void TerritoryCalculation::Spread(TerritoryResult& result, Scratch& scratch) {
     if (startSlot >= 0 && !spread.empty() && spread[static_cast<std::size_t>(startSlot)]) continue;
 
     ++scratch.stamp;
+    if (startSlot >= 0 && cells.outside_.empty() && static_cast<std::int64_t>(cells.window_.size()) <= budget) {
+      // Every grid lies in the window, which is no larger than the budget: the flood runs on slots and always ends
+      // before its budget, so what it pushes is the group's spread at once.
+      if (spread.empty()) spread.assign(cells.window_.size(), false);
+      const std::int64_t pops = floodWindow(spread, startSlot, passes);
+      counts_.effectPops += pops;
+      counts_.mostEffectPops = std::max(counts_.mostEffectPops, pops);
+      continue;
+    }
     scratch.visitedOutside.clear();
     pushedSlots.clear();
     auto visit = [&](const Node& n) {

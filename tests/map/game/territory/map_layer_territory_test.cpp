@@ -177,6 +177,22 @@ TEST_F(TerritoryLayerTest, APassCutShortByTheNextLeavesNoLineBehind) {
   EXPECT_EQ(t.DrawnLines().size(), 10u);
 }
 
+TEST_F(TerritoryLayerTest, LinesWithoutAKeyAreNamedByACounterThatClearingRestarts) {
+  TerritoryLineMgr& lines = TerritoryLineMgr::GetInstance();
+  const std::vector<platform::Vector2> square{{0, 5}, {0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 5}};
+  EXPECT_EQ(lines.CreateLine("", square, platform::Color::Red(), LineType::SolidLine, 1, true)->Name(), "0");
+  EXPECT_EQ(lines.CreateLine("", square, platform::Color::Red(), LineType::SolidLine, 1, true)->Name(), "1");
+  EXPECT_EQ(lines.CreateLine("", square, platform::Color::Red(), LineType::SolidLine, 1, false)->Name(), "2");
+  EXPECT_EQ(lines.mStrategicLineList.size(), 2u);
+  EXPECT_EQ(lines.mTacticalLineList.size(), 1u);
+  TerritoryMgr::ClearLine("1");
+  EXPECT_EQ(LineNames(), std::vector<std::string>{"0"});
+  TerritoryMgr::ClearAllLine();
+  EXPECT_TRUE(LineNames().empty());
+  EXPECT_EQ(lines.CreateLine("", square, platform::Color::Red(), LineType::SolidLine, 1, true)->Name(), "0");
+  EXPECT_EQ(LineNames(), std::vector<std::string>{"0"}) << "a new parent of the lines";
+}
+
 TEST_F(TerritoryLayerTest, AHiddenLayerKeepsItsRequestsUntilShown) {
   MapLayerTerritory& t = Territory();
   t.SetVisible(false, true);
