@@ -486,8 +486,17 @@ TEST_F(SampleLogicTest, TheSkillFliesFireballsBurstsSparksLinksTwoFightersAndCha
   const std::uint64_t errors = platform::FrameLoop::ErrorCount();
   platform::Transform* root = HRX::Map::Map::currentMap()->root();
   ASSERT_NE(root, nullptr);
+  // The battle's effects under the map's root; the unit card that stands beside the battle draws parts of its own.
+  const auto inCard = [](const platform::Renderer* renderer) {
+    for (const platform::Transform* t = &renderer->Transform(); t; t = t->Parent()) {
+      for (const auto& component : t->Owner().Components()) {
+        if (component->GetType().name == "War::Battle::Card") return true;
+      }
+    }
+    return false;
+  };
   const auto ours = [&](const platform::Renderer* renderer) {
-    return renderer->IsVisible() && renderer->Transform().IsChildOf(*root);
+    return renderer->IsVisible() && renderer->Transform().IsChildOf(*root) && !inCard(renderer);
   };
   // Drawn effects of a kind under the map's root, counted by renderer type.
   const auto shown = [&](auto* kind) {
