@@ -127,8 +127,9 @@ std::int32_t GridHeight(const Grid& grid) { return static_cast<std::int32_t>(gri
 std::int32_t GridWidth(const Grid& grid) { return grid.empty() ? 0 : static_cast<std::int32_t>(grid[0].size()); }
 
 Grid MapUtils::CreateEmptyMap(std::int32_t width, std::int32_t height, platform::Transform* background) {
-  Grid grid(static_cast<std::size_t>(std::max(height, 0)),
-            std::vector<platform::Handle<MapNode>>(static_cast<std::size_t>(std::max(width, 0))));
+  // Row by row: a grid of no rows makes no row of `width` cells either.
+  Grid grid(static_cast<std::size_t>(std::max(height, 0)));
+  for (auto& row : grid) row.resize(static_cast<std::size_t>(std::max(width, 0)));
   if (background) background->SetLocalScale({static_cast<float>(width), static_cast<float>(height), 1});
   return grid;
 }
