@@ -43,8 +43,9 @@ end
 
 -- Board faces: a rounded tile in the round's tint, lighter at the top, with a darker rim at the bottom.
 local boardPictures = {}
+local boardSprites = {}
 for i, tint in ipairs(tints) do
-  local path = picture("board_" .. tintNames[i], 90, 90, function(x, y)
+  local path, spritePath = picture("board_" .. tintNames[i], 90, 90, function(x, y)
     local a = cover(roundBox(x, y, 45, 45, 43, 43, 16))
     if a <= 0 then return nil end
     local light = mix(tint, {255, 255, 255}, clamp((y - 45) / 90, 0, 0.35))
@@ -53,6 +54,7 @@ for i, tint in ipairs(tints) do
     return rgba(c, 255 * a)
   end)
   boardPictures[i] = path
+  boardSprites[i] = spritePath
 end
 -- The arrow, white so that it reads on every tint; it points up and the board turns it.
 local _, arrowSprite = picture("arrow", 50, 50, function(x, y)
@@ -165,7 +167,7 @@ template {
     node("Trail", vec3(0, -0.46, 0.01), {
       component("platform::LineRenderer", { startWidth = 0.56, endWidth = 0.56 }),
     }, {}, { active = false }),
-    node("Skin", nil, { picture_(boardPictures[1], 2) }, {
+    node("Skin", nil, { picture_(boardSprites[1], 2) }, {
       node("Arrow", vec3(0, 0, -0.01), { picture_(arrowSprite, 3) }),
       node("Block", vec3(0, 0, -0.02), { picture_(blockSprite, 4) }, {}, { active = false }),
     }),
