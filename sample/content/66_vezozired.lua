@@ -96,8 +96,8 @@ local _, numberSprite = picture("number", 90, 90, function(x, y)
   local d = roundBox(x, y, 45, 45, 43, 43, 16)
   local a = cover(d)
   if a <= 0 then return nil end
-  local rim = cover(-d - 5)
-  return rgba(mix(slate, sand, rim), 255 * a)
+  local inner = cover(d + 5)
+  return rgba(mix(slate, sand, inner), 255 * a)
 end)
 -- A rotate element: a disc with a curved arrow round it, and the arms that reach its neighbours.
 local _, discSprite = picture("disc", 80, 80, function(x, y)
@@ -121,11 +121,13 @@ local _, ringSprite = picture("guide_ring", 120, 120, function(x, y)
   local a = cover(math.abs(r - 52) - 4)
   return a > 0 and {255, 255, 255, 255 * a} or nil
 end)
-local _, handSprite = picture("guide_hand", 48, 64, function(x, y)
-  local finger = cover(roundBox(x, y, 16, 44, 7, 18, 7))
-  local palm = cover(roundBox(x, y, 26, 20, 20, 18, 10))
-  local a = math.max(finger, palm)
-  return a > 0 and {255, 255, 255, 245 * a} or nil
+local _, handSprite = picture("guide_hand", 56, 72, function(x, y)
+  local finger = roundBox(x, y, 19, 50, 7, 18, 7)
+  local palm = roundBox(x, y, 30, 23, 22, 19, 11)
+  local d = math.min(finger, palm)
+  local a = cover(d)
+  if a <= 0 then return nil end
+  return rgba(mix(ink, paper, cover(d + 3.5)), 255 * a)
 end)
 -- Backgrounds: soft paper gradients, one per tint.
 local backgrounds = {}
@@ -163,11 +165,11 @@ template {
     }),
     box(0.8, 0.8), body(),
   }, {
-    node("Shade", vec3(0.04, -0.06, 0.02), { picture_(shadeSprite, 1) }),
     node("Trail", vec3(0, -0.46, 0.01), {
       component("platform::LineRenderer", { startWidth = 0.56, endWidth = 0.56 }),
     }, {}, { active = false }),
     node("Skin", nil, { picture_(boardSprites[1], 2) }, {
+      node("Shade", vec3(0.04, -0.06, 0.02), { picture_(shadeSprite, 1) }),
       node("Arrow", vec3(0, 0, -0.01), { picture_(arrowSprite, 3) }),
       node("Block", vec3(0, 0, -0.02), { picture_(blockSprite, 4) }, {}, { active = false }),
     }),
@@ -404,7 +406,7 @@ template {
     }),
     node("Guide", vec3(0, 0, -0.5), { component(NS .. "GuideBehaviour") }, {
       node("Ring", nil, { picture_(ringSprite, 20, color(1, 1, 1, 0.95)) }),
-      node("Hand", vec3(0.32, -0.42, -0.01), { picture_(handSprite, 21, c(ink, 0.9)) }),
+      node("Hand", vec3(0.34, -0.46, -0.01), { picture_(handSprite, 21) }),
     }),
     node("Music", nil, { component("platform::AudioSource", { loop = true }) }),
     node("Effects", nil, { component("platform::AudioSource") }),
@@ -423,9 +425,9 @@ template {
       sizeDelta = vec2(300, 110), components = {
         component("platform::Image", { sprite = asset("assets/raruzadevi/common/white.sprite"), color = c(ink, 0.88) }),
       }, children = {
-        { name = "Caption", ui = true, anchoredPosition = vec2(0, 30), sizeDelta = vec2(300, 40), components = {
+        { name = "Caption", ui = true, anchoredPosition = vec2(0, 34), sizeDelta = vec2(300, 40), components = {
           component("platform::Text", { text = "LEVEL", fontSize = 26, color = c(sand), alignment = middle }) } },
-        { name = "Level", ui = true, anchoredPosition = vec2(0, -14), sizeDelta = vec2(300, 60), components = {
+        { name = "Level", ui = true, anchoredPosition = vec2(0, -16), sizeDelta = vec2(300, 76), components = {
           component("platform::Text", { text = "", fontSize = 50, color = c(paper), alignment = middle }) } },
       } },
     { name = "Hint", ui = true, anchorMin = vec2(0.5, 0), anchorMax = vec2(0.5, 0), anchoredPosition = vec2(0, 80),
