@@ -22,6 +22,28 @@ std::optional<std::int32_t> NumberIn(const platform::InputField* field) {
   return platform::ParseInt32(field->Text());
 }
 
+// The primary pointer: the first touch where there is one, else the mouse's first button.
+struct Pointer {
+  platform::Vector2 position{0, 0};
+  bool pressed = false;   // went down this frame
+  bool released = false;  // went up this frame
+};
+
+Pointer PrimaryPointer() {
+  Pointer pointer;
+  if (platform::Input::TouchCount() > 0) {
+    const platform::Touch& touch = platform::Input::GetTouch(0);
+    pointer.position = touch.position;
+    pointer.pressed = touch.phase == platform::TouchPhase::kBegan;
+    pointer.released = touch.phase == platform::TouchPhase::kEnded || touch.phase == platform::TouchPhase::kCanceled;
+    return pointer;
+  }
+  pointer.position = platform::Input::MousePosition();
+  pointer.pressed = platform::Input::GetMouseButtonDown(0);
+  pointer.released = platform::Input::GetMouseButtonUp(0);
+  return pointer;
+}
+
 }  // namespace
 
 void MapCreator::Describe(platform::Type<MapCreator>& type) {
@@ -55,7 +77,7 @@ std::optional<platform::Vector2Int> MapCreator::CellUnderPointer() {
   platform::Camera* camera = GameCamera.Get();
   platform::Collider2D* background = Background.Get();
   if (!camera || !background) return std::nullopt;
-  const platform::Vector2 pointer = platform::Input::MousePosition();
+  const platform::Vector2 pointer = PrimaryPointer().position;
   const platform::Ray ray = camera->ScreenPointToRay({pointer.x, pointer.y, 0});
   // The background lies in the plane z = 0.
   if (std::abs(ray.direction.z) < 1e-6f) return std::nullopt;
@@ -75,7 +97,8 @@ void MapCreator::Place() {
   if (!factory || platform::EventSystem::IsPointerOverUI() || grids.empty() || selectIndex >= factory->Count()) {
     return;
   }
-  if (platform::Input::GetMouseButtonDown(0)) press = true;
+  const Pointer pointer = PrimaryPointer();
+  if (pointer.pressed) press = true;
   if (!press) return;
   if (const auto cell = CellUnderPointer()) {
     MapNode* node = factory->Get(selectIndex);
@@ -88,7 +111,7 @@ void MapCreator::Place() {
       node->Owner().SetName(std::to_string(cell->x) + "-" + std::to_string(cell->y));
     }
   }
-  if (platform::Input::GetMouseButtonUp(0) || !Continue) press = false;
+  if (pointer.released || !Continue) press = false;
 }
 
 void MapCreator::ResetMap() {
