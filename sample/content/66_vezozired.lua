@@ -1,6 +1,7 @@
 -- "Slide away", the sample tap-to-slide game (VezOzired), in the mini-game package: the game root with its level
--- table, grid files, element factory, camera, pictures and guide, the level label, and eight levels written below as
--- text grids. Cells are one world unit; the camera looks along +z at the grid around the origin.
+-- table, grid files, element factory, camera, pictures, clips and guide, and the level label; its eight levels are the
+-- text grids of minigames/vezozired/levels. Cells are one world unit; the camera looks along +z at the grid around the
+-- origin.
 local pkg = "minigames.ab"
 local base = "assets/raruzadevi/vezozired/"
 local NS = "mq::VezOzired::"
@@ -232,138 +233,17 @@ asset { archive = pkg, path = base .. "config/elements.asset", type = NS .. "Map
               asset(base .. "prefab/elements/rotate.prefab"), asset(base .. "prefab/elements/number.prefab") },
 } }
 
--- The levels as text grids, top row first. A cell is "." (empty), "G" (gear), "R" (rotate element, with an arm
--- towards each neighbour), an arrow "^ v < >" (a board), or a count and an arrow ("2>": a number that becomes a
--- board pointing right after two board moves); "@n" after a cell makes it step n of the guide.
-local levels = {
-  -- 1: the guide: slide the right arrow away, then the one above it, then the last.
-  [[
-    . . . .
-    . v@1 . .
-    . >@0 . .
-    . . ^@2 .
-  ]],
-  -- 2: gears swallow what slides into them.
-  [[
-    . . G . .
-    . . ^ . .
-    > . . . G
-    . . v . .
-    . . . . ^
-  ]],
-  -- 3: numbers turn into boards.
-  [[
-    . . . . .
-    . . ^ . .
-    2> . . . .
-    . . . v .
-    . . . . .
-  ]],
-  -- 4: a rotate element turns its neighbours a quarter turn clockwise.
-  [[
-    . . . . .
-    . > v . .
-    . . R < .
-    . . ^ . .
-    . . . . .
-  ]],
-  -- 5: one wrong slide locks four boards in a ring.
-  [[
-    . . . .
-    v . . .
-    . . . .
-    . < . .
-    > ^ . .
-  ]],
-  -- 6: the guide through a rotation.
-  [[
-    . . . . .
-    . . v@1 . .
-    . . R@0 <@2 .
-    . . . . .
-    . . . . .
-  ]],
-  -- 7: gears and a number.
-  [[
-    . . . . .
-    G . . . <
-    . . . . .
-    . 2^ . . .
-    . . . v .
-    . . . . .
-  ]],
-  -- 8: everything together.
-  [[
-    . . . . .
-    . . v . .
-    . . R < .
-    G . . . .
-    . . . . 1^
-  ]],
-}
-
-local dirs = { ["^"] = 0, ["v"] = 1, ["<"] = 2, [">"] = 3 }
--- The cells of a text grid: rows bottom first, each cell a table or false.
-local function readGrid(text, number)
-  local lines = {}
-  for line in text:gmatch("[^\n]+") do
-    local cells = {}
-    for token in line:gmatch("%S+") do cells[#cells + 1] = token end
-    if #cells > 0 then table.insert(lines, 1, cells) end
-  end
-  local width = #lines[1]
-  local rows = {}
-  for r, cells in ipairs(lines) do
-    if #cells ~= width then error("level " .. number .. ": row " .. (#lines - r + 1) .. " has " .. #cells .. " cells, not " .. width) end
-    local row = {}
-    for col, token in ipairs(cells) do
-      local body, step = token:match("^([^@]+)@?(%d*)$")
-      if not body then error("level " .. number .. ": cannot read the cell " .. token) end
-      local cell = { guide = step ~= "" and tonumber(step) or -1 }
-      if body == "." then cell = false
-      elseif body == "G" then cell.kind = 1
-      elseif body == "R" then cell.kind = 2
-      else
-        local count, arrow = body:match("^(%d*)([%^v<>])$")
-        if not arrow then error("level " .. number .. ": cannot read the cell " .. token) end
-        cell.dir = dirs[arrow]
-        if count == "" then cell.kind = 0 else cell.kind = 3; cell.number = tonumber(count) end
-      end
-      row[col] = cell
-    end
-    rows[r] = row
-  end
-  return rows, width, #lines
-end
--- A version 2 grid file: version, width, height, then every cell (row 0 first) as its id and record.
-local function gridFile(text, number)
-  local rows, width, height = readGrid(text, number)
-  local out = { string.pack("<i4i4i4", 2, width, height) }
-  local function at(col, row) return rows[row] and rows[row][col] end
-  for r = 1, height do
-    for col = 1, width do
-      local cell = rows[r][col]
-      if not cell then
-        out[#out + 1] = string.pack("<i4", -1)
-      else
-        out[#out + 1] = string.pack("<i4i4", cell.kind, cell.guide)
-        if cell.kind == 0 then out[#out + 1] = string.pack("<i4", cell.dir)
-        elseif cell.kind == 2 then
-          -- Arms in the template's order: up, right, down, left, shown towards the cells that hold something.
-          for _, d in ipairs({ {0, 1}, {1, 0}, {0, -1}, {-1, 0} }) do
-            out[#out + 1] = string.pack("<i4", at(col + d[1], r + d[2]) and 1 or 0)
-          end
-        elseif cell.kind == 3 then out[#out + 1] = string.pack("<i4i4", cell.number, cell.dir) end
-      end
-    end
-  end
-  return table.concat(out)
-end
+-- The eight levels: the text grids of minigames/vezozired/levels, written as grid files by the build's grid writer
+-- (packed with --define vezozired=<folder>).
 local maps = {}
-for i, grid in ipairs(levels) do
-  local path = base .. "levels/level" .. i .. ".bytes"
-  text { archive = pkg, path = path, text = gridFile(grid, i) }
-  maps[i] = asset(path)
+if define.vezozired then
+  for i = 1, 8 do
+    local path = base .. "levels/level" .. i .. ".bytes"
+    local input = assert(io.open(define.vezozired .. "/level" .. i .. ".bytes", "rb"), "the grid file of level " .. i .. " is missing")
+    text { archive = pkg, path = path, text = input:read("a") }
+    input:close()
+    maps[i] = asset(path)
+  end
 end
 asset { archive = pkg, path = base .. "config/levels.asset", type = NS .. "LevelConfigs", fields = { maps = maps } }
 

@@ -50,6 +50,9 @@ class VezOziredEnter : public MiniGameCommon::GameEntry, public IFTinyNet {
   static inline float bgmVolume = 1;
   static inline float SEVolume = 1;
 
+  // The host's loader and the level of the last Open, under the names this game gives them.
+  Loader& mLoader = loader;
+  std::int32_t& mLevelId = levelId;
   std::vector<std::string> mLoadManifeset;
   int mLoadIndex = 0;
   LoadStep mLoadStep = LoadStep::Static;
