@@ -262,6 +262,23 @@ for i, tint in ipairs(tints) do
   colors_[i] = c(tint)
 end
 
+-- The round's sounds, generated: a rising chime for a win, a falling square for a loss, a noise burst for a gear,
+-- a low buzz for a blocked tap, a slide for a turn, and four removal notes that climb with quick removals.
+local sounds = base .. "sounds/"
+clip { archive = pkg, path = sounds .. "success.clip", wave = "notes", hz = 523, notes = 4, seconds = 0.9, volume = 0.45 }
+clip { archive = pkg, path = sounds .. "fail.clip", wave = "square", hz = 330, to_hz = 150, seconds = 0.7, volume = 0.3 }
+clip { archive = pkg, path = sounds .. "gear.clip", wave = "noise", seconds = 0.25, release = 0.2, volume = 0.35, seed = 7 }
+clip { archive = pkg, path = sounds .. "wrong.clip", wave = "square", hz = 140, seconds = 0.15, volume = 0.3 }
+clip { archive = pkg, path = sounds .. "rotate.clip", wave = "tone", hz = 300, to_hz = 520, seconds = 0.3, volume = 0.35 }
+local removeClips = {}
+for i, hz in ipairs({ 660, 784, 880, 1047 }) do
+  local path = sounds .. "remove" .. i .. ".clip"
+  clip { archive = pkg, path = path, wave = "tone", hz = hz, seconds = 0.18, volume = 0.35 }
+  removeClips[i] = asset(path)
+end
+local music = sounds .. "music.clip"
+clip { archive = pkg, path = music, wave = "notes", hz = 262, notes = 6, seconds = 4, volume = 0.12 }
+
 -- The game root: tables, the round's look and sound, the camera that hands taps to the elements, the background
 -- and the guide. The elements are made under it.
 template {
@@ -274,7 +291,11 @@ template {
       bgm = ref("Music", "platform::AudioSource"), bg = ref("Background"),
       spriteRenderer = ref("Background/Picture", "platform::SpriteRenderer"),
     }),
-    component(NS .. "SoundMgr", { mOneShotSource = ref("Effects", "platform::AudioSource") }),
+    component(NS .. "SoundMgr", {
+      mOneShotSource = ref("Effects", "platform::AudioSource"), gameSuccess = asset(sounds .. "success.clip"),
+      gameFail = asset(sounds .. "fail.clip"), gear = asset(sounds .. "gear.clip"), wrong = asset(sounds .. "wrong.clip"),
+      rotate = asset(sounds .. "rotate.clip"), boardList = removeClips,
+    }),
     component(NS .. "LvBehaviour", { camVector3 = vec3(0, 0, -10), size = 5 }),
   }, {
     node("Camera", vec3(0, 0, -10), {
@@ -288,7 +309,7 @@ template {
       node("Ring", nil, { picture_(ringSprite, 20, color(1, 1, 1, 0.95)) }),
       node("Hand", vec3(0.34, -0.46, -0.01), { picture_(handSprite, 21) }),
     }),
-    node("Music", nil, { component("platform::AudioSource", { loop = true }) }),
+    node("Music", nil, { component("platform::AudioSource", { clip = asset(music), loop = true, playOnAwake = true }) }),
     node("Effects", nil, { component("platform::AudioSource") }),
   }),
 }
