@@ -88,8 +88,8 @@ platform::Transform& ElementBase::PressedPart() const {
   return part ? *part : Transform();
 }
 
-void ElementBase::OnPress() {
-  if (mq::RefHotUtil::UISystemSetIsAct() || platform::EventSystem::IsPointerOverUI()) return;
+void ElementBase::OnPress(int pointerId) {
+  if (mq::RefHotUtil::UISystemSetIsAct() || platform::EventSystem::IsPointerOverUI(pointerId)) return;
   if (!TapAllowed()) return;
   platform::Tweens::Scale(PressedPart(), {kPressedScale, kPressedScale, 1}, kPressSeconds);
 }

@@ -48,7 +48,7 @@ class ElementBase : public MapNode, public platform::PointerDownHandler, public 
   virtual void PlayFailAnim(int order) {}
 
   // The pointer went down on the collider, and up again after that.
-  void OnPress();
+  void OnPress(int pointerId = -1);
   void OnRelease();
 
   // Snaps to whole cells moved since the last snap and moves the grid entry with it.
@@ -65,7 +65,7 @@ class ElementBase : public MapNode, public platform::PointerDownHandler, public 
  protected:
   ElementBase() = default;
   void OnCreate() override;
-  void OnPointerDown(platform::PointerEventData&) override { OnPress(); }
+  void OnPointerDown(platform::PointerEventData& data) override { OnPress(data.pointerId); }
   void OnPointerUp(platform::PointerEventData&) override { OnRelease(); }
   // The kind's own part of the record, after the guide step.
   virtual void LoadRecord(const NodeRecord& record) {}

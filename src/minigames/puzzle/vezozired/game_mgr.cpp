@@ -76,7 +76,11 @@ void GameMgr::Init() {
     platform::Console::Error(platform::Format("VezOzired: there is no grid file {0} for level {1}", row->LevelIndex(), row->Id()));
     return;
   }
-  mapMgr->Init(file->bytes);
+  if (!mapMgr->Init(file->bytes, file->Path())) {
+    // A damaged grid file gives no round: nothing can be tapped, and the host decides what follows.
+    platform::Console::Error(platform::Format("VezOzired: level {0} cannot be played", row->Id()));
+    return;
+  }
   FitCameraToGrid();
   _worldPos = res->GetWorldPos();
   hasWorldPos = true;

@@ -21,8 +21,8 @@ platform::Vector2Int Step(Direction direction) {
   return {0, 0};
 }
 
-void MapManager::Init(std::span<const std::uint8_t> gridFile) {
-  if (nodeFactory) MapUtils::LoadFileToMap(gridFile, grids, nullptr, *nodeFactory, &nodesMap);
+bool MapManager::Init(std::span<const std::uint8_t> gridFile, std::string_view name) {
+  return nodeFactory && MapUtils::LoadFileToMap(name, gridFile, grids, nullptr, *nodeFactory, &nodesMap);
 }
 
 const std::vector<platform::Handle<MapNode>>* MapManager::GetNodes(EProps kind) const {

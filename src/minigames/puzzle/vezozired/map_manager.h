@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string_view>
 #include <vector>
 
 #include "minigames/puzzle/vezozired/grid_file.h"
@@ -19,8 +20,9 @@ class MapManager {
   MapManager(const MapManager&) = delete;
   MapManager& operator=(const MapManager&) = delete;
 
-  // Reads the grid file into the grid and the element lists (no background).
-  void Init(std::span<const std::uint8_t> gridFile);
+  // Reads the grid file into the grid and the element lists (no background); false, logged naming `name`, for a
+  // file that is refused (what was read before the fault stays in the grid).
+  bool Init(std::span<const std::uint8_t> gridFile, std::string_view name = "grid file");
 
   // The kind's elements, or null when there is no list.
   const std::vector<platform::Handle<MapNode>>* GetNodes(EProps kind) const;

@@ -7,6 +7,7 @@
 
 #include "game_fixture.h"
 #include "log_capture.h"
+#include "minigames/host/ref_hot_util.h"
 #include "minigames/puzzle/vezozired/pools.h"
 #include "platform/audio/audio_clip.h"
 #include "support/client_test.h"
@@ -309,6 +310,41 @@ TEST_F(VezOziredRulesTest, RemoveSoundsClimbTheirListAndStartAgainAfterAPause) {
   sound->PlayRemoveBoardSound();
   sound->PlayWrongSound();
   EXPECT_EQ(sound->_index, 0);
+}
+
+TEST_F(VezOziredRulesTest, AHostSettingsRefreshSetsTheEffectsVolumeAndLeavesTheMusic) {
+  Enter::SEVolume = 0.25f;
+  OpenAndPlay(1);
+  auto* sound = mq::VezOzired::SoundMgr::Instance();
+  auto* res = mq::VezOzired::ResBehaviour::Instance();
+  EXPECT_FLOAT_EQ(sound->mOneShotSource->volume, 0.25f) << "the effects start at the game's volume";
+  res->bgm->volume = 0.5f;
+  const std::vector<platform::Value> refresh{platform::Value(true)};
+  mq::AudioMgr::Instance()->OnValidate(refresh);
+  EXPECT_FLOAT_EQ(Enter::SEVolume, mq::RefHotUtil::GetSoundSetting());
+  EXPECT_FLOAT_EQ(sound->mOneShotSource->volume, Enter::SEVolume) << "at once";
+  EXPECT_FLOAT_EQ(res->bgm->volume, 0.5f);
+  Enter::Instance().Close();
+  Step();
+  mq::AudioMgr::Instance()->OnValidate(refresh);  // the action outlives the sound manager and reaches nothing
+  Enter::SEVolume = 1;
+}
+
+TEST_F(VezOziredRulesTest, ADamagedGridFileGivesNoRound) {
+  hrx::test::LogCapture log;
+  OpenAndPlay(1);
+  auto& broken = platform::AssetStore::Make<platform::TextAsset>("broken.bytes");
+  broken.bytes = {2, 0, 0, 0, 4, 0, 0, 0, 4, 0, 0, 0, 0, 0, 0, 0};  // 16 cells promised, one id given
+  auto& configs = platform::AssetStore::Make<mq::VezOzired::LevelConfigs>("broken.asset");
+  configs.maps.emplace_back(&broken);
+  auto* res = mq::VezOzired::ResBehaviour::Instance();
+  res->levelConfigs = &configs;
+  Game::Instance().CleanGameObj();
+  Game::Instance().Init();
+  EXPECT_EQ(Game::Instance().CurGameState, EGameState::Ready) << "no taps count";
+  EXPECT_TRUE(log.Has("broken.bytes"));
+  EXPECT_TRUE(log.Has("level 1 cannot be played"));
+  EXPECT_FALSE(Game::Instance().CanTouch());
 }
 
 TEST_F(VezOziredRulesTest, PooledObjectsComeBackAtOnceOrAFrameLater) {
