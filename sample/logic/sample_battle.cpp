@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "battle/act/act_mgr.h"
+#include "battle/act/track/track_mgr.h"
 #include "battle/actors/actor_mgr.h"
 #include "framework/resources/resource_mgr.h"
 #include "framework/utils/strings.h"
@@ -174,6 +175,7 @@ bool SampleBattle::SetUp() {
       filter, [battle = platform::Handle<SampleBattle>(this)](const std::string& id, bool is3D, float volume) {
         if (SampleBattle* self = battle.Get()) self->PlaySound(id, is3D, volume);
       });
+  HRX::Act::TrackMgr::Init(std::string(kTrackListPath));
   idle_ = &IdleClip();
   attack_ = &AttackClip();
   hit_ = &HitClip();
@@ -277,6 +279,7 @@ void SampleBattle::PlaySound(const std::string& soundCfgId, bool is3D, float vol
 void SampleBattle::OnDestroy() {
   if (!ready_) return;
   HRX::Act::ActMgr::DeInit();
+  HRX::Act::TrackMgr::DeInit();
   HRX::Act::ActorMgr::DeInit();
   HRX::Act::ActorMgr::SetActorRootLookup({});
 }

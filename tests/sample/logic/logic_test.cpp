@@ -7,6 +7,7 @@
 #include "boot/ab/helper.h"
 #include "boot/hot_update/hot_update_loader.h"
 #include "battle/act/act_mgr.h"
+#include "battle/act/lightning_chain.h"
 #include "battle/actors/actor_mgr.h"
 #include "boot/launch/logo_loading.h"
 #include "boot_fixture.h"
@@ -30,9 +31,14 @@
 #include "platform/input/input.h"
 #include "platform/io/credential_store.h"
 #include "platform/io/files.h"
+#include "platform/scene/frame_loop.h"
 #include "platform/render/display.h"
 #include "platform/render/render_pipeline.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/renderers.h"
+#include "platform/render/screen_capture.h"
+#include "platform/render/trail_renderer.h"
 #include "platform/render/sprite.h"
 #include "platform/scene/application.h"
 #include "platform/ui/button.h"
@@ -362,6 +368,77 @@ TEST_F(SampleLogicTest, TheBattlePlaysOnTheMapAndATapMakesASwordsmanFlinch) {
   StepFrame();
   EXPECT_TRUE(playing("201-red", "hit"));
   EXPECT_FALSE(playing("202-red", "hit"));
+}
+
+// The skill's spells on the map: a fireball with its trail along a track, bursts at the targets' chests, a beam and
+// a ring of light, then lightning chained across the red troop; every effect object is back in the pool at the end.
+// Pictures of each moment are kept in the screenshot folder.
+TEST_F(SampleLogicTest, TheSkillFliesFireballsBurstsSparksLinksTwoFightersAndChainsLightning) {
+  UpdateContent();
+  auto loader = RunLoader();
+  ASSERT_TRUE(StepUntil([&] { return loader.IsDone(); }));
+  loader.Result();
+  const auto started = [] {
+    const HRX::Act::Actor* actor = HRX::Act::ActorMgr::GetActor("101-blue");
+    return actor && actor->IsPlayingAnimation("attack");
+  };
+  int frame = 0;
+  for (; frame < 400 && !started(); ++frame) StepFrame();
+  ASSERT_TRUE(started());
+  const std::uint64_t errors = platform::FrameLoop::ErrorCount();
+  platform::Transform* root = HRX::Map::Map::currentMap()->root();
+  ASSERT_NE(root, nullptr);
+  const auto ours = [&](const platform::Renderer* renderer) {
+    return renderer->IsVisible() && renderer->Transform().IsChildOf(*root);
+  };
+  // Drawn effects of a kind under the map's root, counted by renderer type.
+  const auto shown = [&](auto* kind) {
+    using Kind = std::remove_pointer_t<decltype(kind)>;
+    int count = 0;
+    for (platform::Renderer* renderer : platform::Renderer::All()) {
+      if (dynamic_cast<Kind*>(renderer) && ours(renderer)) ++count;
+    }
+    return count;
+  };
+  const auto keep = [](const std::string& name) {
+    fs::create_directories(HRX_SCREENSHOT_DIR);
+    platform::Texture& picture = platform::ScreenCapture::CaptureAsTexture();
+    platform::WriteFileAtomic(fs::path(HRX_SCREENSHOT_DIR) / (name + ".png"), picture.EncodeToPng());
+    platform::AssetStore::Release(&picture);
+  };
+  // Game seconds since the skill started, in frames of 0.02 s.
+  int at = 0;
+  const auto until = [&](double seconds) {
+    for (; at < static_cast<int>(seconds * 50); ++at) StepFrame();
+  };
+  until(3.9);  // the fireball half way over, its trail behind it
+  keep("battle_fireball");
+  EXPECT_EQ(shown(static_cast<platform::TrailRenderer*>(nullptr)), 1);
+  EXPECT_GE(shown(static_cast<platform::ParticleSystemRenderer*>(nullptr)), 2);
+  until(4.45);  // the burst on the red captain's chest
+  keep("battle_burst");
+  until(6.0);  // the red volley
+  keep("battle_volley");
+  EXPECT_EQ(shown(static_cast<platform::TrailRenderer*>(nullptr)), 3);
+  until(8.2);  // the beam and the ring
+  keep("battle_link");
+  int links = 0;
+  for (platform::Renderer* renderer : platform::Renderer::All()) {
+    if (ours(renderer) && renderer->Owner().Name() == "Beam") ++links;
+  }
+  EXPECT_EQ(links, 1);
+  until(10.3);  // three bolts across the red troop
+  keep("battle_chain");
+  int bolts = 0;
+  for (platform::Renderer* renderer : platform::Renderer::All()) {
+    if (ours(renderer) && renderer->GetComponent<HRX::Utils::LightningChain>()) ++bolts;
+  }
+  EXPECT_EQ(bolts, 3);
+  until(17);  // the last exchange is over and every ending has waited its time
+  EXPECT_EQ(shown(static_cast<platform::TrailRenderer*>(nullptr)), 0);
+  EXPECT_EQ(shown(static_cast<platform::ParticleSystemRenderer*>(nullptr)), 0);
+  EXPECT_EQ(shown(static_cast<platform::LineRenderer*>(nullptr)), 0);
+  EXPECT_EQ(platform::FrameLoop::ErrorCount(), errors);
 }
 
 TEST_F(SampleLogicTest, TheHudsMessageLogShowsTheNewestLinesGrowsAndReportsLinks) {
