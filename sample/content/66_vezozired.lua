@@ -161,20 +161,30 @@ template {
   root = node("Board", nil, {
     component(NS .. "BoardBehaviour", {
       arrow = ref("Skin/Arrow", T), skin = ref("Skin", T), spriteRenderer = ref("Skin", "platform::SpriteRenderer"),
-      block = ref("Skin/Block"), mGearFx = ref("GearFx"), trail = ref("Trail", "platform::LineRenderer"),
+      block = ref("Skin/Block"), mGearFx = ref("GearFx"), trail = ref("Trail", "platform::TrailRenderer"),
       clickAnim = ref("Skin", T), speed = 14, offValue = 0.46,
     }),
     box(0.8, 0.8), body(),
   }, {
     node("Trail", vec3(0, -0.46, 0.01), {
-      component("platform::LineRenderer", { startWidth = 0.56, endWidth = 0.56 }),
+      component("platform::TrailRenderer", { time = 0.22, minVertexDistance = 0.05, startWidth = 0.56, endWidth = 0.5 }),
     }, {}, { active = false }),
     node("Skin", nil, { picture_(boardSprites[1], 2) }, {
       node("Shade", vec3(0.04, -0.06, 0.02), { picture_(shadeSprite, 1) }),
       node("Arrow", vec3(0, 0, -0.01), { picture_(arrowSprite, 3) }),
       node("Block", vec3(0, 0, -0.02), { picture_(blockSprite, 4) }, {}, { active = false }),
     }),
-    node("GearFx", vec3(0, 0, -0.03), { picture_(burstSprite, 6) }, {}, { active = false, scale = vec3(1.3, 1.3, 1) }),
+    node("GearFx", vec3(0, 0, -0.03), { picture_(burstSprite, 6) }, {
+      node("Sparks", nil, {
+        component("platform::ParticleSystem", {
+          loop = false, playOnAwake = false, duration = 0.8, rateOverTime = 0, bursts = { vec2(0, 18) },
+          startLifetime = vec2(0.35, 0.7), startSpeed = vec2(1.2, 2.6), startSize = vec2(0.1, 0.2),
+          startColor = c({255, 214, 120}), endColor = color(1, 1, 1, 0), endSize = 0.4, shape = 1, radius = 0.15,
+          simulationSpace = 1,
+        }),
+        component("platform::ParticleSystemRenderer", { sortingOrder = 7 }),
+      }),
+    }, { active = false, scale = vec3(1.3, 1.3, 1) }),
   }),
 }
 template {

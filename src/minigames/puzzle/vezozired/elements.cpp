@@ -17,7 +17,6 @@ namespace {
 
 constexpr float kPressedScale = 0.9f;
 constexpr float kPressSeconds = 0.1f;
-constexpr float kTrailLength = 2.5f;  // world units behind a sliding board
 constexpr float kSnapSlack = 1e-3f;   // a carried element arrives a hair short of the cell it was sent to
 
 GameMgr& Game() { return GameMgr::Instance(); }
@@ -184,9 +183,10 @@ void BoardBehaviour::OnCreate() {
     }
     ownColor_ = body->color;
   }
-  if (platform::LineRenderer* line = trail.Get()) {
-    platform::Color tint = res ? res->GetColor() : platform::Color::White();
-    line->SetColors({tint.r, tint.g, tint.b, 0}, {tint.r, tint.g, tint.b, 0.5f});
+  if (platform::TrailRenderer* line = trail.Get()) {
+    const platform::Color tint = res ? res->GetColor() : platform::Color::White();
+    line->startColor = {tint.r, tint.g, tint.b, 0.5f};  // at the board
+    line->endColor = {tint.r, tint.g, tint.b, 0};
   }
 }
 
@@ -211,29 +211,17 @@ void BoardBehaviour::InitDir() {
   static constexpr float kArrowAngle[] = {0, 180, 90, 270};  // Up, Down, Left, Right
   const auto index = static_cast<std::size_t>(dir);
   if (arrow && index < 4) arrow->SetLocalEulerAngles({0, 0, kArrowAngle[index]});
-  if (platform::LineRenderer* line = trail.Get()) {
+  if (platform::TrailRenderer* line = trail.Get()) {
     const platform::Vector3 behind = StepOf(dir) * -offValue;
     line->Transform().SetLocalPosition({behind.x, behind.y, line->Transform().LocalPosition().z});
   }
 }
 
 void BoardBehaviour::ShowTrail(bool shown) {
-  platform::LineRenderer* line = trail.Get();
+  platform::TrailRenderer* line = trail.Get();
   if (!line) return;
+  line->Clear();  // a trail starts where the board starts to slide
   line->Owner().SetActive(shown);
-  if (!shown) return;
-  trailStart_ = line->Transform().Position();
-  const platform::Vector3 points[] = {trailStart_, trailStart_};
-  line->SetPositions(points);
-}
-
-void BoardBehaviour::FollowTrail() {
-  platform::LineRenderer* line = trail.Get();
-  if (!line || !line->Owner().ActiveSelf()) return;
-  const platform::Vector3 head = line->Transform().Position();
-  const float length = std::min(kTrailLength, glm::length(head - trailStart_));
-  const platform::Vector3 points[] = {head - StepOf(dir) * length, head};
-  line->SetPositions(points);
 }
 
 void BoardBehaviour::OnMouseDownEvent() {
@@ -267,7 +255,6 @@ void BoardBehaviour::OnFrame() {
   Transform().Translate(StepOf(dir) * (speed * platform::Time::Delta()), true);
   const platform::Vector3 at = Transform().Position();
   if (num == 0 && glm::length(at - pos) >= 1) UpdateNumberElementImmediate();
-  FollowTrail();
   if (!Game().IsInScreen(at)) Game().RemoveNode(*this, EProps::Board);
 }
 
@@ -311,7 +298,11 @@ void BoardBehaviour::Swallow(ElementBase& gear) {
   UpdateNumberElementImmediate();
   if (game.mapMgr) game.mapMgr->RemoveNode(EProps::Board, this);
   game.CheckGameResult();
-  PlayGearEffect();
+  // The burst's picture goes once its particles have had their time.
+  platform::Handle<platform::SceneObject> fx = mGearFx;
+  PlayGearEffect([fx] {
+    if (platform::SceneObject* shown = fx.Get()) shown->SetActive(false);
+  });
 }
 
 void BoardBehaviour::OnTriggerExit2D(platform::Component& other) {
@@ -354,7 +345,13 @@ void BoardBehaviour::PlayFailAnim(int order) {
 }
 
 void BoardBehaviour::PlayGearEffect(std::function<void()> action) {
-  if (mGearFx) mGearFx->SetActive(true);
+  if (platform::SceneObject* fx = mGearFx.Get()) {
+    fx->SetActive(true);
+    for (platform::ParticleSystem* particles : fx->GetComponentsInChildren<platform::ParticleSystem>(true)) {
+      particles->Clear(false);
+      particles->Play(false);
+    }
+  }
   EngineExtension::StartDelayCall(*this, 2.0f, std::move(action));
 }
 

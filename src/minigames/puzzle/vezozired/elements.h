@@ -12,7 +12,8 @@
 
 #include "minigames/puzzle/vezozired/grid_file.h"
 #include "platform/physics/collider_2d.h"
-#include "platform/render/line_renderer.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/trail_renderer.h"
 #include "platform/render/renderers.h"
 #include "platform/scene/scene_object.h"
 #include "platform/text/text_mesh.h"
@@ -90,7 +91,7 @@ class BoardBehaviour : public ElementBase {
   platform::Handle<platform::SceneObject> block;
   float speed = 12;  // units a second
   platform::Handle<platform::SceneObject> mGearFx;
-  platform::Handle<platform::LineRenderer> trail;
+  platform::Handle<platform::TrailRenderer> trail;
   float offValue = 0.46f;  // the trail's distance from the centre
   platform::Vector3 pos{0, 0, 0};  // where it rests
   int num = 0;  // 1 once the numbers have counted this move
@@ -119,11 +120,9 @@ class BoardBehaviour : public ElementBase {
   void OnContact(platform::Component& other);
   void Swallow(ElementBase& gear);
   void ShowTrail(bool shown);
-  void FollowTrail();
 
   bool swallowed_ = false;
   platform::Color ownColor_ = platform::Color::White();
-  platform::Vector3 trailStart_{0, 0, 0};
 };
 
 class GearBehaviour : public ElementBase {
