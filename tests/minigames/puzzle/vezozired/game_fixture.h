@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,29 @@ class VezOziredFixture : public Base {
     for (int i = 0; i < 10 && Enter::Instance().State() != mq::GAME_STATE::PLAYING; ++i) Step();
     ASSERT_EQ(Enter::Instance().State(), mq::GAME_STATE::PLAYING);
     Step(3);
+  }
+
+  // Replaces the round by one over a grid of records (row 0 first, nullopt for an empty cell) and lets the physics
+  // meet the neighbours.
+  void PlayGrid(int width, int height, const std::vector<std::optional<mq::VezOzired::NodeRecord>>& cells) {
+    auto& file = platform::AssetStore::Make<platform::TextAsset>("custom.bytes");
+    file.bytes = mq::VezOzired::WriteGridFile(width, height, cells);
+    auto& configs = platform::AssetStore::Make<mq::VezOzired::LevelConfigs>("custom.asset");
+    configs.maps.emplace_back(&file);
+    mq::VezOzired::ResBehaviour::Instance()->levelConfigs = &configs;
+    Game::Instance().CleanGameObj();
+    Game::Instance().Init();
+    Step(3);
+  }
+  static std::optional<mq::VezOzired::NodeRecord> Cell(mq::VezOzired::EProps kind,
+                                                       mq::VezOzired::Direction dir = mq::VezOzired::Direction::Up,
+                                                       int number = 0) {
+    mq::VezOzired::NodeRecord record;
+    record.kind = kind;
+    record.dir = dir;
+    record.number = number;
+    if (kind == mq::VezOzired::EProps::Rotate) record.show = {1, 1, 1, 1};
+    return record;
   }
 
   static mq::VezOzired::MapManager& Grid() { return *Game::Instance().mapMgr; }

@@ -174,6 +174,42 @@ TEST_F(VezOziredRulesTest, GearsSwallowBoardsAndNumbersTurnIntoBoards) {
   EXPECT_EQ(Finishes(true), 1);
 }
 
+TEST_F(VezOziredRulesTest, TheLastBoardWinsWhileGearsRemain) {
+  OpenAndPlay(2);
+  for (auto [x, y] : {std::pair{0, 2}, {2, 3}, {2, 1}, {4, 0}}) {
+    Tap(x, y);
+    Step(40);
+  }
+  EXPECT_EQ(Boards(), 0);
+  EXPECT_EQ(Grid().GetCount(EProps::Gear), 2);
+  StepUntilMessage();
+  EXPECT_EQ(Finishes(true), 1);
+}
+
+TEST_F(VezOziredRulesTest, ATurnThatWouldFreeABoardOnlyAtThreeQuartersKeepsTheRoundGoing) {
+  OpenAndPlay(1);
+  using enum EProps;
+  // Row 0 first: a number, then the rotate element, then a number and a board pointing left above the centre.
+  PlayGrid(3, 3, {Cell(Number, Direction::Up, 3), std::nullopt, std::nullopt,
+                  std::nullopt, Cell(Rotate), std::nullopt,
+                  Cell(Number, Direction::Up, 3), Cell(Board, Direction::Left), std::nullopt});
+  auto* rotate = ElementAt<RotateElement>(1, 1);
+  auto* board = ElementAt<BoardBehaviour>(1, 2);
+  ASSERT_NE(rotate, nullptr);
+  ASSERT_NE(board, nullptr);
+  ASSERT_EQ(rotate->Neighbours().size(), 1u);
+  EXPECT_NE(Grid().CanMove(*board, Direction::Left), nullptr) << "blocked by the number";
+  EXPECT_TRUE(rotate->CanMove());
+  EXPECT_FALSE(rotate->IsOver()) << "a quarter and a half turn keep it blocked, three quarters free it";
+  Game::Instance().isAction = true;
+  Game::Instance().CheckGameResult();
+  EXPECT_EQ(Game::Instance().CurGameState, EGameState::Battle);
+  EXPECT_FALSE(Game::Instance().isAction) << "the check releases the action";
+
+  board->isMove = true;  // its only neighbour in the middle of a slide
+  EXPECT_FALSE(rotate->CanMove());
+}
+
 TEST_F(VezOziredRulesTest, ARotationTurnsItsNeighboursAQuarterTurn) {
   OpenAndPlay(4);
   auto* rotate = ElementAt<RotateElement>(2, 2);
