@@ -17,7 +17,7 @@ namespace {
 
 constexpr float kPressedScale = 0.9f;
 constexpr float kPressSeconds = 0.1f;
-constexpr float kSnapSlack = 1e-3f;   // a carried element arrives a hair short of the cell it was sent to
+constexpr float kSnapSlack = 1e-3f;  // a carried element arrives a hair short of the cell it was sent to
 
 GameMgr& Game() { return GameMgr::Instance(); }
 
@@ -338,7 +338,8 @@ void BoardBehaviour::PlayFailAnim(int order) {
     flash.Append(platform::Tweens::Scale(*body, {1.1f, 1.1f, 1}, 0.2f))
         .Append(platform::Tweens::Scale(*body, {1, 1, 1}, 0.2f))
         .AppendCallback([self] {
-          if (BoardBehaviour* again = self.Get(); again && again->spriteRenderer) again->spriteRenderer->color = again->ownColor_;
+          if (BoardBehaviour* again = self.Get(); again && again->spriteRenderer)
+            again->spriteRenderer->color = again->ownColor_;
         })
         .SetTarget(platform::Handle<platform::Object>(body));
   });
@@ -370,7 +371,9 @@ void GearBehaviour::OnFrame() {
 // NumberBehaviour
 
 void NumberBehaviour::Describe(platform::Type<NumberBehaviour>& type) {
-  type.Field("_textMesh", &NumberBehaviour::_textMesh).Field("dir", &NumberBehaviour::dir).Field("_number", &NumberBehaviour::_number);
+  type.Field("_textMesh", &NumberBehaviour::_textMesh)
+      .Field("dir", &NumberBehaviour::dir)
+      .Field("_number", &NumberBehaviour::_number);
 }
 
 void NumberBehaviour::SetNumber(int number) {
@@ -499,8 +502,8 @@ bool RotateElement::IsOver() {
   GameMgr& game = Game();
   if (!game.mapMgr) return true;
   for (ElementBase* neighbour : neighbours) {
-    const std::array<platform::Vector2Int, 3> turned = {neighbour->CalNewMapIndex(*this), neighbour->CalNewMapIndex1(*this),
-                                                        neighbour->CalNewMapIndex2(*this)};
+    const std::array<platform::Vector2Int, 3> turned = {
+        neighbour->CalNewMapIndex(*this), neighbour->CalNewMapIndex1(*this), neighbour->CalNewMapIndex2(*this)};
     const EProps kind = neighbour->GetProps();
     if (kind == EProps::Gear) {
       for (const auto& cell : turned) {
@@ -538,7 +541,8 @@ void RotateElement::Lift() {
     if (RotateElement* rotate = self.Get()) rotate->Turn();
   };
   if (!upObj) {
-    platform::Tweens::To([] { return 0.0f; }, [](float) {}, 1.0f, time, platform::Handle<platform::Object>(this)).OnComplete(next);
+    platform::Tweens::To([] { return 0.0f; }, [](float) {}, 1.0f, time, platform::Handle<platform::Object>(this))
+        .OnComplete(next);
     return;
   }
   const platform::Vector3 at = upObj->LocalPosition();
@@ -570,7 +574,8 @@ void RotateElement::Lower() {
     Game().CheckGameResult();
   };
   if (!upObj) {
-    platform::Tweens::To([] { return 0.0f; }, [](float) {}, 1.0f, time, platform::Handle<platform::Object>(this)).OnComplete(done);
+    platform::Tweens::To([] { return 0.0f; }, [](float) {}, 1.0f, time, platform::Handle<platform::Object>(this))
+        .OnComplete(done);
     return;
   }
   const platform::Vector3 at = upObj->LocalPosition();

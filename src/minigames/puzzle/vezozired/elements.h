@@ -13,8 +13,8 @@
 #include "minigames/puzzle/vezozired/grid_file.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/render/particle_system.h"
-#include "platform/render/trail_renderer.h"
 #include "platform/render/renderers.h"
+#include "platform/render/trail_renderer.h"
 #include "platform/scene/scene_object.h"
 #include "platform/text/text_mesh.h"
 #include "platform/ui/event_system.h"
@@ -92,9 +92,9 @@ class BoardBehaviour : public ElementBase {
   float speed = 12;  // units a second
   platform::Handle<platform::SceneObject> mGearFx;
   platform::Handle<platform::TrailRenderer> trail;
-  float offValue = 0.46f;  // the trail's distance from the centre
+  float offValue = 0.46f;          // the trail's distance from the centre
   platform::Vector3 pos{0, 0, 0};  // where it rests
-  int num = 0;  // 1 once the numbers have counted this move
+  int num = 0;                     // 1 once the numbers have counted this move
   platform::Handle<ElementBase> _el;
 
   Direction Dir() const { return dir; }
@@ -171,7 +171,7 @@ class RotateElement : public ElementBase {
   platform::Handle<platform::Transform> rotateObj;
   float oldY = 0;
   float newY = 0.15f;
-  float time = 0.25f;  // seconds a phase
+  float time = 0.25f;         // seconds a phase
   std::vector<int> mShowArr;  // one per arm, 1 shown
   std::vector<platform::Handle<platform::SceneObject>> mGameArr;
   std::map<platform::ObjectId, platform::Handle<ElementBase>> _map;  // neighbours by scene-object id

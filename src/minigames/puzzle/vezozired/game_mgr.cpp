@@ -8,8 +8,8 @@
 #include "minigames/puzzle/vezozired/vezozired_enter.h"
 #include "platform/core/console.h"
 #include "platform/core/error.h"
-#include "platform/core/text_format.h"
 #include "platform/core/run_local.h"
+#include "platform/core/text_format.h"
 #include "platform/tween/tween.h"
 
 namespace mq::VezOzired {
@@ -22,7 +22,6 @@ platform::RunLocal<GameMgr> g_game;
 platform::RunLocal<platform::Handle<GuideBehaviour>> g_guide;
 
 bool Present(const MapNode* node) { return node && node->Owner().ActiveInHierarchy(); }
-
 
 }  // namespace
 
@@ -67,13 +66,15 @@ void GameMgr::Init() {
   mapMgr = std::make_unique<MapManager>(res->NF());
   const LevelStaticItem* row = LevelMgr::Instance().GetLevelInfo();
   if (!row) {
-    platform::Console::Error(platform::Format("VezOzired: level {0} has no row in the level table", LevelMgr::Instance().levelId));
+    platform::Console::Error(
+        platform::Format("VezOzired: level {0} has no row in the level table", LevelMgr::Instance().levelId));
     return;
   }
   const LevelConfigs* configs = res->levelConfigs.Get();
   const platform::TextAsset* file = configs ? configs->GetMap(row->LevelIndex() - 1) : nullptr;
   if (!file) {
-    platform::Console::Error(platform::Format("VezOzired: there is no grid file {0} for level {1}", row->LevelIndex(), row->Id()));
+    platform::Console::Error(
+        platform::Format("VezOzired: there is no grid file {0} for level {1}", row->LevelIndex(), row->Id()));
     return;
   }
   if (!mapMgr->Init(file->bytes, file->Path())) {
@@ -123,7 +124,8 @@ void GameMgr::BlockBoardCanMove(MapNode* node) {
 
 MapNode* GameMgr::GetNodeByIndex(platform::Vector2Int cell) {
   if (!mapMgr || !mapMgr->Contains(cell)) {
-    throw platform::IndexError(platform::Format("VezOzired: the cell ({0}, {1}) lies outside the grid", cell.x, cell.y));
+    throw platform::IndexError(
+        platform::Format("VezOzired: the cell ({0}, {1}) lies outside the grid", cell.x, cell.y));
   }
   return mapMgr->At(cell);
 }
@@ -174,8 +176,8 @@ bool GameMgr::IsInScreen(platform::Vector3 position) const {
   const platform::Vector3 bottomLeft = _worldPos[0];
   const platform::Vector3 bottomRight = _worldPos[1];
   const platform::Vector3 topLeft = _worldPos[2];
-  return bottomLeft.x - offset < position.x && position.x < bottomRight.x + offset && bottomLeft.y - offset < position.y &&
-         position.y < topLeft.y + offset;
+  return bottomLeft.x - offset < position.x && position.x < bottomRight.x + offset &&
+         bottomLeft.y - offset < position.y && position.y < topLeft.y + offset;
 }
 
 void GameMgr::CheckGameResult() {
@@ -262,7 +264,8 @@ void GuideBehaviour::Init(MapManager* grid) {
       auto* element = dynamic_cast<ElementBase*>(mapMgr->At({x, y}));
       if (!element || element->GuideIndex() == -1) continue;
       if (!nodeMap.emplace(element->GuideIndex(), element).second) {
-        throw platform::DuplicateKey(platform::Format("VezOzired: guide step {0} is given twice", element->GuideIndex()));
+        throw platform::DuplicateKey(
+            platform::Format("VezOzired: guide step {0} is given twice", element->GuideIndex()));
       }
     }
   }

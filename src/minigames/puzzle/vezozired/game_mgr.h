@@ -79,7 +79,7 @@ class GuideBehaviour : public platform::Behaviour {
   static void Describe(platform::Type<GuideBehaviour>& type) {}
   static GuideBehaviour* Instance();
 
-  MapManager* mapMgr = nullptr;  // set on a guide level only
+  MapManager* mapMgr = nullptr;                      // set on a guide level only
   std::map<int, platform::Handle<MapNode>> nodeMap;  // guide step -> element
 
   void Init(MapManager* grid);

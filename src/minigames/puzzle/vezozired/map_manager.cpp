@@ -13,10 +13,14 @@ bool IsVertical(Direction direction) { return direction == Direction::Up || dire
 
 platform::Vector2Int Step(Direction direction) {
   switch (direction) {
-    case Direction::Up: return {0, 1};
-    case Direction::Down: return {0, -1};
-    case Direction::Left: return {-1, 0};
-    case Direction::Right: return {1, 0};
+    case Direction::Up:
+      return {0, 1};
+    case Direction::Down:
+      return {0, -1};
+    case Direction::Left:
+      return {-1, 0};
+    case Direction::Right:
+      return {1, 0};
   }
   return {0, 0};
 }
@@ -72,7 +76,8 @@ void MapManager::GetRow(int row, std::vector<MapNode*>& list) const {
 
 void MapManager::GetColumn(int column, std::vector<MapNode*>& list) const {
   for (const auto& row : grids) {
-    if (column >= 0 && column < static_cast<int>(row.size())) list.push_back(row[static_cast<std::size_t>(column)].Get());
+    if (column >= 0 && column < static_cast<int>(row.size()))
+      list.push_back(row[static_cast<std::size_t>(column)].Get());
   }
 }
 
@@ -132,7 +137,8 @@ MapNode* MapManager::HasBlock(MapNode& node, Direction direction) {
 bool MapManager::RemoveNode(EProps kind, MapNode* node) {
   auto* list = List(kind);
   if (!list || !node) return false;
-  auto it = std::find_if(list->begin(), list->end(), [node](const platform::Handle<MapNode>& h) { return h.Get() == node; });
+  auto it =
+      std::find_if(list->begin(), list->end(), [node](const platform::Handle<MapNode>& h) { return h.Get() == node; });
   if (it == list->end()) return false;
   const platform::Vector2Int origin = node->mapIndex;
   if (MapNode* there = At(origin); there && there->ID() == static_cast<int>(kind)) Set(origin, nullptr);

@@ -21,8 +21,8 @@ void TellPoolItems(platform::SceneObject& object, bool spawned) {
   }
 }
 
-platform::Task<void> ReturnLater(platform::Handle<PrefabPoolManager> pool, platform::Handle<platform::SceneObject> object,
-                                 float delay) {
+platform::Task<void> ReturnLater(platform::Handle<PrefabPoolManager> pool,
+                                 platform::Handle<platform::SceneObject> object, float delay) {
   if (delay > 0) {
     co_await platform::WaitSeconds(delay);
   } else {

@@ -38,7 +38,7 @@ struct PrefabItem {
  public:
   static void Describe(platform::Type<PrefabItem>& type);
   std::string assetPath;
-  platform::Handle<platform::Object> assetObj;  // a scene object or template to instantiate
+  platform::Handle<platform::Object> assetObj;                       // a scene object or template to instantiate
   std::vector<platform::Handle<platform::SceneObject>> mPrefabList;  // idle instances, oldest first
 };
 

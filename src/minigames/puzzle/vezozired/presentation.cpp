@@ -52,11 +52,13 @@ void ResBehaviour::OnCreate() {
   _textureIndex = platform::Random::Shared().Range(0, static_cast<std::int32_t>(textures.size()));
   if (material && static_cast<std::size_t>(_textureIndex) < color.size()) material->SetColor(GetColor());
   platform::SpriteRenderer* background = spriteRenderer.Get();
-  platform::Texture* picture =
-      static_cast<std::size_t>(_textureIndex) < bgs.size() ? bgs[static_cast<std::size_t>(_textureIndex)].Get() : nullptr;
+  platform::Texture* picture = static_cast<std::size_t>(_textureIndex) < bgs.size()
+                                   ? bgs[static_cast<std::size_t>(_textureIndex)].Get()
+                                   : nullptr;
   if (background && picture) {
     const platform::Sprite* current = background->sprite.Get();
-    const platform::Rect area = current ? current->Area() : platform::Rect{0, 0, float(picture->Width()), float(picture->Height())};
+    const platform::Rect area =
+        current ? current->Area() : platform::Rect{0, 0, float(picture->Width()), float(picture->Height())};
     const float perUnit = current ? current->PixelsPerUnit() : 100;
     background->sprite = &platform::Sprite::Create(*picture, area, {0.5f, 0.5f}, perUnit);
   }
@@ -72,8 +74,9 @@ void ResBehaviour::OnDestroy() {
 }
 
 platform::Texture* ResBehaviour::GetRandomTexture() const {
-  return static_cast<std::size_t>(_textureIndex) < textures.size() ? textures[static_cast<std::size_t>(_textureIndex)].Get()
-                                                                   : nullptr;
+  return static_cast<std::size_t>(_textureIndex) < textures.size()
+             ? textures[static_cast<std::size_t>(_textureIndex)].Get()
+             : nullptr;
 }
 
 platform::Color ResBehaviour::GetColor() const {
@@ -117,7 +120,8 @@ void SoundMgr::OnFirstFrame() {
   mq::AudioMgr::Instance()->OnValidateAction = [self](bool) {
     mq::RefHotUtil::GetMusicSetting();  // read as the host offers it; the music keeps its own volume
     VezOziredEnter::SEVolume = mq::RefHotUtil::GetSoundSetting();
-    if (SoundMgr* live = self.Get(); live && live->mOneShotSource) live->mOneShotSource->volume = VezOziredEnter::SEVolume;
+    if (SoundMgr* live = self.Get(); live && live->mOneShotSource)
+      live->mOneShotSource->volume = VezOziredEnter::SEVolume;
   };
 }
 

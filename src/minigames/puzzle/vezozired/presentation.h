@@ -22,7 +22,6 @@
 
 namespace mq::VezOzired {
 
-
 class ResBehaviour : public platform::Behaviour {
   HRX_OBJECT(ResBehaviour, platform::Behaviour, "mq::VezOzired::ResBehaviour")
 

@@ -67,9 +67,10 @@ void VezOziredEnter::Open(int level, Loader newLoader, Messager newMessager) {
 
 void VezOziredEnter::RequestNext() {
   platform::Handle<VezOziredEnter> self(this);
-  Request(BundleLoader::FullPath(mLoadManifeset[static_cast<std::size_t>(mLoadIndex)]), [self](platform::Object* asset) {
-    if (VezOziredEnter* entry = self.Get()) entry->OnLoaded(asset);
-  });
+  Request(BundleLoader::FullPath(mLoadManifeset[static_cast<std::size_t>(mLoadIndex)]),
+          [self](platform::Object* asset) {
+            if (VezOziredEnter* entry = self.Get()) entry->OnLoaded(asset);
+          });
 }
 
 void VezOziredEnter::OnLoaded(platform::Object* asset) {

@@ -46,7 +46,8 @@ class VezOziredFixture : public Base {
     return [this](const std::string& path, std::function<void(platform::Object*)> done) {
       requests.push_back(path);
       auto answer = [path, done] {
-        mq::MiniGameBase::LoadMgr::Instance().LoadFunc("assets/" + path, [&done](platform::Object* loaded) { done(loaded); });
+        mq::MiniGameBase::LoadMgr::Instance().LoadFunc("assets/" + path,
+                                                       [&done](platform::Object* loaded) { done(loaded); });
       };
       if (late) {
         pending.push_back(answer);

@@ -190,9 +190,9 @@ TEST_F(VezOziredRulesTest, ATurnThatWouldFreeABoardOnlyAtThreeQuartersKeepsTheRo
   OpenAndPlay(1);
   using enum EProps;
   // Row 0 first: a number, then the rotate element, then a number and a board pointing left above the centre.
-  PlayGrid(3, 3, {Cell(Number, Direction::Up, 3), std::nullopt, std::nullopt,
-                  std::nullopt, Cell(Rotate), std::nullopt,
-                  Cell(Number, Direction::Up, 3), Cell(Board, Direction::Left), std::nullopt});
+  PlayGrid(3, 3,
+           {Cell(Number, Direction::Up, 3), std::nullopt, std::nullopt, std::nullopt, Cell(Rotate), std::nullopt,
+            Cell(Number, Direction::Up, 3), Cell(Board, Direction::Left), std::nullopt});
   auto* rotate = ElementAt<RotateElement>(1, 1);
   auto* board = ElementAt<BoardBehaviour>(1, 2);
   ASSERT_NE(rotate, nullptr);
@@ -260,17 +260,15 @@ TEST_F(VezOziredRulesTest, GridQueries) {
   struct Query {
     platform::Vector2Int at;
     Direction direction;
-    platform::Vector2Int next;     // (-1, -1): nothing
+    platform::Vector2Int next;    // (-1, -1): nothing
     platform::Vector2Int beyond;  // (-1, -1): nothing
   };
   // Level 4: boards at (1,3) right, (2,3) down, (3,2) left, (2,1) up around the rotate element at (2,2).
   const Query table[] = {
-      {{1, 3}, Direction::Right, {2, 3}, {2, 3}},
-      {{1, 3}, Direction::Left, {-1, -1}, {-1, -1}},
+      {{1, 3}, Direction::Right, {2, 3}, {2, 3}},    {{1, 3}, Direction::Left, {-1, -1}, {-1, -1}},
       {{2, 3}, Direction::Down, {2, 2}, {2, 1}},  // the farthest below
       {{2, 1}, Direction::Up, {2, 2}, {2, 2}},    // the nearest above
-      {{3, 2}, Direction::Left, {2, 2}, {2, 2}},
-      {{3, 2}, Direction::Up, {-1, -1}, {-1, -1}},
+      {{3, 2}, Direction::Left, {2, 2}, {2, 2}},     {{3, 2}, Direction::Up, {-1, -1}, {-1, -1}},
       {{2, 1}, Direction::Down, {-1, -1}, {-1, -1}},
   };
   auto cellOf = [](mq::VezOzired::MapNode* node) { return node ? node->mapIndex : platform::Vector2Int{-1, -1}; };
@@ -306,11 +304,9 @@ TEST(VezOziredCameraTest, CameraSizes) {
     bool scalesBackground;
   };
   const Fit table[] = {
-      {4, 9.0f / 16, 5, false},          // 0.5625 is not below 0.5625
-      {5, 9.0f / 16, 6, true},
-      {8, 9.0f / 16, 9, true},
-      {4, 9.0f / 19.5f, 7.8f, true},     // max(5 + 2, 3.6 / aspect)
-      {8, 9.0f / 19.5f, 11, true},       // max(9 + 2, 7.8)
+      {4, 9.0f / 16, 5, false},  // 0.5625 is not below 0.5625
+      {5, 9.0f / 16, 6, true},     {8, 9.0f / 16, 9, true}, {4, 9.0f / 19.5f, 7.8f, true},  // max(5 + 2, 3.6 / aspect)
+      {8, 9.0f / 19.5f, 11, true},                                                          // max(9 + 2, 7.8)
       {3, 3.0f / 4, 5, false},
   };
   for (const Fit& f : table) {
