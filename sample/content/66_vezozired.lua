@@ -2,7 +2,10 @@
 -- table, grid files, element factory, camera, pictures, clips and guide, and the level label; its eight levels are the
 -- text grids of minigames/vezozired/levels. Cells are one world unit; the camera looks along +z at the grid around the
 -- origin.
-local pkg = "minigames.ab"
+-- An archive of its own in the mini-game package: a client that lacks the game's asset kinds refuses this archive
+-- alone, and the package's other games load as before.
+local pkg = "vezozired.ab"
+archive { name = pkg, location = "offline", package = "MiniGamePackage" }
 local base = "assets/raruzadevi/vezozired/"
 local NS = "mq::VezOzired::"
 local T = "platform::Transform"
@@ -142,6 +145,8 @@ for i, tint in ipairs(tints) do
   backgrounds[i] = path
 end
 sprite { archive = pkg, path = base .. "pictures/background.sprite", texture = backgrounds[1] }
+texture { archive = pkg, path = base .. "pictures/white.png", width = 4, height = 4, color = {255, 255, 255} }
+sprite { archive = pkg, path = base .. "pictures/white.sprite", texture = base .. "pictures/white.png" }
 
 local function c(rgb, a) return color(rgb[1] / 255, rgb[2] / 255, rgb[3] / 255, a or 1) end
 local function node(name, position, components, children, extra)
@@ -334,7 +339,7 @@ template {
   }, children = {
     { name = "Top", ui = true, anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1), anchoredPosition = vec2(0, -90),
       sizeDelta = vec2(300, 110), components = {
-        component("platform::Image", { sprite = asset("assets/raruzadevi/common/white.sprite"), color = c(ink, 0.88) }),
+        component("platform::Image", { sprite = asset(base .. "pictures/white.sprite"), color = c(ink, 0.88) }),
       }, children = {
         { name = "Caption", ui = true, anchoredPosition = vec2(0, 34), sizeDelta = vec2(300, 40), components = {
           component("platform::Text", { text = "LEVEL", fontSize = 26, color = c(sand), alignment = middle }) } },

@@ -48,20 +48,18 @@ TEST_P(VezOziredGameTest, TheGuideLevelIsPlayedToItsFinish) {
                                                 "raruzadevi/vezozired/prefab/ui.prefab"}));
   Step(3);
   EXPECT_EQ(Game::Instance().GuideIndex, 0);
-  EXPECT_EQ(Boards(), 3);
+  EXPECT_EQ(Boards(), 2);
 
-  Tap(2, 0);  // step 2: the guide lets only step 0 through
+  Tap(0, 1);  // step 1: the guide lets only step 0 through
   Step(5);
-  EXPECT_EQ(Boards(), 3);
+  EXPECT_EQ(Boards(), 2);
   EXPECT_EQ(Game::Instance().CurStep, 0);
 
-  Tap(1, 1);  // step 0 slides right, off the screen
-  EXPECT_EQ(Boards(), 2) << "taken out of the grid in the tap itself";
+  Tap(2, 1);  // step 0 slides up, off the screen
+  EXPECT_EQ(Boards(), 1) << "taken out of the grid in the tap itself";
   EXPECT_EQ(Game::Instance().GuideIndex, 1);
   Step(40);
-  Tap(1, 2);
-  Step(40);
-  Tap(2, 0);
+  Tap(0, 1);
   EXPECT_EQ(Boards(), 0);
   StepUntilMessage();
   ASSERT_EQ(messages.size(), 1u);

@@ -72,15 +72,15 @@ TEST_F(VezOziredScreensTest, TheGuideShowsTheElementToTap) {
   auto* guide = mq::VezOzired::GuideBehaviour::Instance();
   ASSERT_NE(guide, nullptr);
   EXPECT_TRUE(guide->Owner().ActiveSelf());
-  const platform::Vector3 first = At(1, 1)->Transform().Position();
+  const platform::Vector3 first = At(2, 1)->Transform().Position();
   EXPECT_NEAR(guide->Transform().Position().x, first.x, 1e-4);
   EXPECT_NEAR(guide->Transform().Position().y, first.y, 1e-4);
   Step(20);
   Draw();
   Keep("vezozired_guide");
-  Tap(1, 1);
+  Tap(2, 1);
   Step(40);
-  const platform::Vector3 second = At(1, 2)->Transform().Position();
+  const platform::Vector3 second = At(0, 1)->Transform().Position();
   EXPECT_NEAR(guide->Transform().Position().x, second.x, 1e-3) << "on to step 1";
   Draw();
   Keep("vezozired_guide_step1");
