@@ -67,7 +67,8 @@ void MiniGameRun::OnMessage(const std::string& name, const std::vector<platform:
   const std::string code = args && args->size() > 1 && (*args)[1].Is<std::int64_t>()
                                ? std::to_string((*args)[1].As<std::int64_t>())
                                : std::string("?");
-  ShowLine(launch.className + " level " + std::to_string(launch.level) + (won ? ": won" : ": lost") + " (" + code + ")");
+  ShowLine(launch.className + " level " + std::to_string(launch.level) + (won ? ": won" : ": lost") + " (" + code +
+           ")");
   platform::Routines::Start(this, CloseLater(), "CloseMiniGame");
 }
 

@@ -11,11 +11,16 @@ using mq::VezOzired::NodeRecord;
 
 std::optional<Direction> Arrow(char c) {
   switch (c) {
-    case '>': return Direction::Right;
-    case '<': return Direction::Left;
-    case '^': return Direction::Up;
-    case 'v': return Direction::Down;
-    default: return std::nullopt;
+    case '>':
+      return Direction::Right;
+    case '<':
+      return Direction::Left;
+    case '^':
+      return Direction::Up;
+    case 'v':
+      return Direction::Down;
+    default:
+      return std::nullopt;
   }
 }
 
@@ -94,7 +99,8 @@ GridText ParseGridText(std::string_view text) {
   GridText grid;
   grid.height = static_cast<std::int32_t>(rows.size());
   grid.width = rows.empty() ? 0 : static_cast<std::int32_t>(rows.front().size());
-  for (auto row = rows.rbegin(); row != rows.rend(); ++row) grid.cells.insert(grid.cells.end(), row->begin(), row->end());
+  for (auto row = rows.rbegin(); row != rows.rend(); ++row)
+    grid.cells.insert(grid.cells.end(), row->begin(), row->end());
   return grid;
 }
 

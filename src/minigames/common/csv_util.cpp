@@ -25,8 +25,8 @@ std::size_t WhiteSpaceAt(std::string_view text, std::size_t pos) {
   const auto at = [&](std::size_t i) { return pos + i < text.size() ? static_cast<unsigned char>(text[pos + i]) : 0u; };
   if (byte == 0xC2 && (at(1) == 0x85 || at(1) == 0xA0)) return 2;
   if (byte == 0xE1 && at(1) == 0x9A && at(2) == 0x80) return 3;  // U+1680
-  if (byte == 0xE2 && at(1) == 0x80 && ((at(2) >= 0x80 && at(2) <= 0x8A) || at(2) == 0xA8 || at(2) == 0xA9 ||
-                                        at(2) == 0xAF)) {
+  if (byte == 0xE2 && at(1) == 0x80 &&
+      ((at(2) >= 0x80 && at(2) <= 0x8A) || at(2) == 0xA8 || at(2) == 0xA9 || at(2) == 0xAF)) {
     return 3;  // U+2000..200A, 2028, 2029, 202F
   }
   if (byte == 0xE2 && at(1) == 0x81 && at(2) == 0x9F) return 3;  // U+205F
@@ -242,7 +242,8 @@ platform::Value CsvUtil::ParseString(std::string_view cell, platform::FieldKind 
       if (const auto value = ParseInteger(cell)) return platform::Value(*value);
       throw platform::FormatError("CsvUtil: '" + Quoted(cell) + "' is no integer");
     case platform::FieldKind::kBool:
-      if (const std::string_view text = Trim(cell); EqualsIgnoringCase(text, "true") || EqualsIgnoringCase(text, "false")) {
+      if (const std::string_view text = Trim(cell);
+          EqualsIgnoringCase(text, "true") || EqualsIgnoringCase(text, "false")) {
         return platform::Value(EqualsIgnoringCase(text, "true"));
       }
       throw platform::FormatError("CsvUtil: '" + Quoted(cell) + "' is no boolean");

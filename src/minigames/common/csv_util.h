@@ -23,9 +23,9 @@
 namespace mq::MiniGameCommon {
 
 struct CsvConfig {
-  bool strict = false;              // a line without a mapped cell logs a warning
-  std::int32_t fieldLineNum = 0;    // the line (from 0) that names the columns
-  std::int32_t dataStartLineNum = 0;  // the first data line; the ones before are header or preamble
+  bool strict = false;                  // a line without a mapped cell logs a warning
+  std::int32_t fieldLineNum = 0;        // the line (from 0) that names the columns
+  std::int32_t dataStartLineNum = 0;    // the first data line; the ones before are header or preamble
   std::int32_t dataStartColumnNum = 0;  // header cells before it are not mapped
 };
 

@@ -22,12 +22,18 @@ void LogCall(std::string_view name) { platform::Console::Info(name); }
 
 std::string_view StateName(GAME_STATE state) {
   switch (state) {
-    case GAME_STATE::NONE: return "NONE";
-    case GAME_STATE::LOADING: return "LOADING";
-    case GAME_STATE::PLAYING: return "PLAYING";
-    case GAME_STATE::PAUSE: return "PAUSE";
-    case GAME_STATE::FINISH: return "FINISH";
-    case GAME_STATE::SUSPEND: return "SUSPEND";
+    case GAME_STATE::NONE:
+      return "NONE";
+    case GAME_STATE::LOADING:
+      return "LOADING";
+    case GAME_STATE::PLAYING:
+      return "PLAYING";
+    case GAME_STATE::PAUSE:
+      return "PAUSE";
+    case GAME_STATE::FINISH:
+      return "FINISH";
+    case GAME_STATE::SUSPEND:
+      return "SUSPEND";
   }
   return "UNKNOWN";
 }

@@ -30,9 +30,14 @@ std::vector<ContactEvent> ContactBook::Update(std::vector<ContactFound>& touchin
     event.moment = added ? ContactMoment::kEnter : ContactMoment::kStay;
     (added ? enters : stays).push_back(event);
   }
-  std::vector<ContactEvent> events = std::move(enters);
-  events.reserve(events.size() + stays.size());
-  events.insert(events.end(), stays.begin(), stays.end());
+  std::vector<ContactEvent> events;
+  if (enters.empty()) {
+    events = std::move(stays);  // the usual step: nothing began, so nothing need be copied
+  } else {
+    events = std::move(enters);
+    events.reserve(events.size() + stays.size());
+    events.insert(events.end(), stays.begin(), stays.end());
+  }
   // Every pair met again: nothing ended, and the book need not be walked.
   if (seen == pairs_.size()) return events;
   for (auto it = pairs_.begin(); it != pairs_.end();) {

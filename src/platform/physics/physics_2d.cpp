@@ -68,7 +68,8 @@ Pose PoseOf(const Transform& transform, AngleCache& cache) {
 Rigidbody2D* BodyOn(const SceneObject& object) {
   const TypeInfo& bodyType = TypeOf<Rigidbody2D>();
   for (const auto& component : object.Components()) {
-    if (!component->IsDestroyed() && component->GetType().IsA(bodyType)) return static_cast<Rigidbody2D*>(component.get());
+    if (component->IsDestroyed() || !component->GetType().IsA(bodyType)) continue;
+    return static_cast<Rigidbody2D*>(component.get());
   }
   return nullptr;
 }

@@ -21,9 +21,12 @@ Vector2 AnchorFraction(TextAnchor anchor) {
 
 TextAnchor LayoutAlignment(TextAlignment alignment) {
   switch (alignment) {
-    case TextAlignment::kLeft: return TextAnchor::kUpperLeft;
-    case TextAlignment::kCenter: return TextAnchor::kUpperCenter;
-    case TextAlignment::kRight: return TextAnchor::kUpperRight;
+    case TextAlignment::kLeft:
+      return TextAnchor::kUpperLeft;
+    case TextAlignment::kCenter:
+      return TextAnchor::kUpperCenter;
+    case TextAlignment::kRight:
+      return TextAnchor::kUpperRight;
   }
   return TextAnchor::kUpperLeft;
 }
@@ -36,6 +39,8 @@ void TextMesh::Describe(Type<TextMesh>& type) {
       .Field("fontSize", &TextMesh::fontSize)
       .Field("characterSize", &TextMesh::characterSize)
       .Field("lineSpacing", &TextMesh::lineSpacing)
+      .Field("anchor", &TextMesh::anchor)
+      .Field("alignment", &TextMesh::alignment)
       .Field("color", &TextMesh::color);
 }
 
@@ -97,7 +102,8 @@ void TextMesh::Rebuild() {
     const Vector2 min = origin + glyph.rect.Min() * scale;
     const Vector2 max = origin + glyph.rect.Max() * scale;
     vertices.insert(vertices.end(), {{min.x, min.y, 0}, {max.x, min.y, 0}, {max.x, max.y, 0}, {min.x, max.y, 0}});
-    uvs.insert(uvs.end(), {glyph.uv.Min(), {glyph.uv.xMax(), glyph.uv.y}, glyph.uv.Max(), {glyph.uv.x, glyph.uv.yMax()}});
+    uvs.insert(uvs.end(),
+               {glyph.uv.Min(), {glyph.uv.xMax(), glyph.uv.y}, glyph.uv.Max(), {glyph.uv.x, glyph.uv.yMax()}});
     const Color32 c = glyph.colored ? glyph.color : tint;
     colors.insert(colors.end(), {c, c, c, c});
     triangles.insert(triangles.end(), {base, base + 2, base + 1, base, base + 3, base + 2});

@@ -2,7 +2,8 @@
 // with the text library and writes the glyph quads into a mesh of its own, which the MeshRenderer on its object draws
 // with a material over the glyph atlas. The mesh stands in the object's plane (x right, y up); a line is
 // `characterSize` world units high whatever the font size (which sets only how sharp the glyphs are), and the text's
-// box is anchored at the object's position as `anchor` says. A change of a field is taken up in the late frame. Main thread only.
+// box is anchored at the object's position as `anchor` says. A change of a field is taken up in the late frame. Main
+// thread only.
 #pragma once
 
 #include <cstdint>
@@ -27,8 +28,8 @@ class TextMesh : public Behaviour {
   ~TextMesh() override;
 
   std::string text;
-  Handle<Font> font;  // the default font when unset
-  int fontSize = 32;  // pixels the glyphs are rendered at
+  Handle<Font> font;        // the default font when unset
+  int fontSize = 32;        // pixels the glyphs are rendered at
   float characterSize = 1;  // world units of one line
   float lineSpacing = 1;
   TextAnchor anchor = TextAnchor::kMiddleCenter;

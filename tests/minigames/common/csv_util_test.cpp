@@ -34,8 +34,7 @@ struct Row {
 };
 
 std::vector<Row> Load(std::string_view text, CsvConfig config = kTableConfig) {
-  return CsvUtil::LoadObjects<Row>(
-      std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), config);
+  return CsvUtil::LoadObjects<Row>(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()), config);
 }
 
 class CsvUtilTest : public hrx::test::ClientTest {};
@@ -53,24 +52,20 @@ TEST_F(CsvUtilTest, LinesEndAtEitherMarkAndALastEndAddsNoLine) {
 
 TEST_F(CsvUtilTest, CellsFollowTheirRules) {
   const std::pair<std::string_view, std::vector<std::string_view>> cases[] = {
-      {"1,,3", {"1", "", "3"}},
-      {"1,2,", {"1", "2"}},
-      {",2", {"", "2"}},
-      {"", {}},
-      {"a,\"b,c\",d", {"a", "b,c", "d"}},
-      {"\"\"\"\"\"\"", {"\"\"\"\""}},            // two pairs inside quotes keep all four
-      {"x,\"\",y", {"x", "\"\"", "y"}},           // two quotes alone open nothing
-      {"\"open,x", {"\"open", "x"}},              // no closing quote
-      {"\"a\"b,c", {"a", "b", "c"}},              // after the closing quote the next cell starts
-      {" a , b ", {" a ", " b "}},                // never trimmed
+      {"1,,3", {"1", "", "3"}},           {"1,2,", {"1", "2"}},           {",2", {"", "2"}}, {"", {}},
+      {"a,\"b,c\",d", {"a", "b,c", "d"}}, {"\"\"\"\"\"\"", {"\"\"\"\""}},  // two pairs inside quotes keep all four
+      {"x,\"\",y", {"x", "\"\"", "y"}},                                    // two quotes alone open nothing
+      {"\"open,x", {"\"open", "x"}},                                       // no closing quote
+      {"\"a\"b,c", {"a", "b", "c"}},  // after the closing quote the next cell starts
+      {" a , b ", {" a ", " b "}},    // never trimmed
   };
   for (const auto& [line, cells] : cases) EXPECT_EQ(CsvUtil::EnumerateCsvLine(line), cells) << line;
 }
 
 TEST_F(CsvUtilTest, HeaderNamesBecomeMemberNames) {
   const std::pair<std::string_view, std::string_view> names[] = {
-      {"id", "m_id"}, {"level_index", "m_levelIndex"}, {"ai_collect_pro", "m_aiCollectPro"},
-      {"step1", "m_step1"}, {"pos_array", "m_posText"}, {"_id", "m_Id"}};
+      {"id", "m_id"},       {"level_index", "m_levelIndex"}, {"ai_collect_pro", "m_aiCollectPro"},
+      {"step1", "m_step1"}, {"pos_array", "m_posText"},      {"_id", "m_Id"}};
   for (const auto& [header, member] : names) EXPECT_EQ(CsvUtil::ConvertFieldName(header), member);
   EXPECT_THROW(CsvUtil::ConvertFieldName("a__b"), platform::FormatError);
   EXPECT_THROW(CsvUtil::ConvertFieldName("a_"), platform::FormatError);

@@ -122,7 +122,8 @@ class GameEntryTest : public hrx::test::ClientTest {
   }
   static int Roots() {
     int count = 0;
-    for (auto* object : platform::Scene::Roots()) count += !object->IsDestroyed() && object->Name().starts_with("GameRoot");
+    for (auto* object : platform::Scene::Roots())
+      count += !object->IsDestroyed() && object->Name().starts_with("GameRoot");
     return count;
   }
 

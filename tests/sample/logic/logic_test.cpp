@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <thread>
 
@@ -14,6 +16,7 @@
 #include "framework/develop/develop_tools.h"
 #include "framework/localization/localization_mgr.h"
 #include "framework/log/d.h"
+#include "framework/resources/resource_mgr.h"
 #include "framework/threads/thread_mgr.h"
 #include "game_peer.h"
 #include "identity/app_info/app_info.h"
@@ -25,6 +28,10 @@
 #include "map/layers/dynamic/dynamic_object_layer.h"
 #include "map/layers/fog/split_fog_layer_view.h"
 #include "map/view/camera/map_camera_mgr.h"
+#include "minigames/common/game_entry.h"
+#include "platform/assets/template.h"
+#include "minigames/common/singleton.h"
+#include "minigames/host/launch_request.h"
 #include "net/channel/net_mgr.h"
 #include "net_test_support.h"
 #include "platform/assets/archive_web_request.h"
@@ -44,6 +51,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_geometry.h"
 #include "platform/xmpp/xmpp_client.h"
 #include "sdk/auth/am_login_proxy.h"
 #include "sdk/auth/refresh_manager.h"
@@ -51,6 +59,7 @@
 #include "sdk/core/v3_sdk_manager.h"
 #include "toolkit/touch/event_trigger_listener.h"
 #include "toolkit/widgets/hrx_widgets.h"
+#include "ui/carousel/scroll_view_pro.h"
 #include "ui/controls/ui_atlas_loader.h"
 #include "ui/list/recycling_list_view.h"
 #include "ui/media/hrx_video_player.h"
@@ -320,6 +329,99 @@ TEST_F(SampleLogicTest, TheHudsWidgetPanelBindsItsIconsLateAndOpensItsSections) 
   EXPECT_FALSE(active("Panel"));
 }
 
+// The HUD's troop carousel: its button opens a strip of unit portraits that a fling of the finger turns, which snaps
+// to a whole portrait and names it; a fling past the first portrait brakes and comes back to it. The screen is kept
+// mid-fling.
+TEST_F(SampleLogicTest, TheHudsTroopCarouselFlingsSnapsAndBrakesAtItsEnd) {
+  platform::RenderPipeline::Enable();
+  UpdateContent();
+  auto loader = RunLoader();
+  ASSERT_TRUE(StepUntil([&] { return loader.IsDone(); }));
+  loader.Result();
+  platform::SceneObject* game = platform::SceneObject::Find("Game");
+  ASSERT_NE(game, nullptr);
+  platform::Transform* root = game->Transform().Find("MapHud/HudCarousel");
+  ASSERT_NE(root, nullptr);
+  platform::Transform* panel = root->Find("Panel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->Owner().ActiveSelf()) << "closed until its button opens it";
+  StepFrame();
+  root->Find("Open")->Owner().GetComponent<platform::Button>()->onClick.Invoke();
+  StepFrame();
+  StepFrame();
+  ASSERT_TRUE(panel->Owner().ActiveInHierarchy());
+  platform::Transform* window = root->Find("Panel/Window");
+  auto* carousel = window->Owner().GetComponent<HRX::UI::ScrollViewPro>();
+  ASSERT_NE(carousel, nullptr);
+  ASSERT_EQ(carousel->maxNum(), 8);
+  auto text = [&](platform::Transform& at, std::string_view path) {
+    platform::Transform* found = at.Find(path);
+    auto* label = found ? found->Owner().GetComponent<platform::Text>() : nullptr;
+    return label ? label->text : std::string("(none)");
+  };
+  // The front card shows the first unit's portrait, and the strip names it.
+  auto front = [&]() -> platform::Transform* {
+    for (auto& slot : carousel->itemList) {
+      if (slot->LocalScale().x == 1 && slot->Owner().ActiveSelf()) return slot.Get();
+    }
+    return nullptr;
+  };
+  auto portrait = [&](platform::Transform& card) {
+    return card.Find("Portrait")->Owner().GetComponent<platform::Image>()->sprite.Get();
+  };
+  auto unit = [](int index) {
+    return &HRX::ResourceMgr::LoadSprite("UI/HudCarousel/unit_" + std::to_string(index) + ".sprite");
+  };
+  ASSERT_NE(front(), nullptr);
+  EXPECT_EQ(portrait(*front()), unit(1));
+  EXPECT_EQ(text(*root, "Panel/Name"), "Swordsman");
+
+  const platform::Vector2 middle = platform::WorldToScreenPoint(nullptr, window->Position());
+  platform::TouchScript::Down(0, middle);
+  StepFrame();
+  for (int i = 1; i <= 5; ++i) {
+    platform::TouchScript::Move(0, {middle.x - 40.0f * float(i), middle.y});
+    StepFrame();
+  }
+  platform::TouchScript::Up(0);
+  StepFrame();
+  StepFrame();
+  ASSERT_TRUE(carousel->haveStartEnterFrame) << "in flight";
+  fs::create_directories(HRX_SCREENSHOT_DIR);
+  ASSERT_TRUE(platform::ScreenCapture::SavePng(fs::path(HRX_SCREENSHOT_DIR) / "map_hud_carousel.png"));
+  ASSERT_TRUE(StepUntil([&] { return !carousel->haveStartEnterFrame; }));
+  const float steps = carousel->_angle / carousel->angleSpace;
+  EXPECT_NEAR(steps, std::round(steps), 1e-4) << "a whole portrait at the front";
+  const int index = 1 - static_cast<int>(std::round(steps));
+  ASSERT_GT(index, 1);
+  ASSERT_LE(index, 8);
+  ASSERT_NE(front(), nullptr);
+  const char* names[] = {"Swordsman", "Archer", "Spearman", "Knight", "Mage", "Scout", "Healer", "Catapult"};
+  EXPECT_EQ(portrait(*front()), unit(index));
+  EXPECT_EQ(text(*root, "Panel/Name"), names[index - 1]);
+
+  // From the fifth portrait, flung hard back past the first: it brakes beyond the end and returns to it.
+  carousel->set_index(5);
+  platform::TouchScript::Down(0, middle);
+  StepFrame();
+  for (int i = 1; i <= 4; ++i) {
+    platform::TouchScript::Move(0, {middle.x + 60.0f * float(i), middle.y});
+    StepFrame();
+  }
+  platform::TouchScript::Up(0);
+  float furthest = -1000;
+  bool braked = false;
+  ASSERT_TRUE(StepUntil([&] {
+    furthest = std::max(furthest, carousel->_angle);
+    braked = braked || carousel->_tweenValueType == HRX::UI::ScrollViewPro::TweenValueType::AngleSpeed;
+    return !carousel->haveStartEnterFrame;
+  }));
+  EXPECT_GT(furthest, 0) << "it ran past the end";
+  EXPECT_TRUE(braked) << "crossing the end in flight";
+  EXPECT_FLOAT_EQ(carousel->_angle, 0);
+  EXPECT_EQ(text(*root, "Panel/Name"), "Swordsman");
+}
+
 // The battle starts by itself a few seconds after the map shows: blue strikes, red reels. The HUD's button places the
 // troops afresh, their models coming back from the actor cache, and a tap on a swordsman makes him flinch.
 TEST_F(SampleLogicTest, TheBattlePlaysOnTheMapAndATapMakesASwordsmanFlinch) {
@@ -542,6 +644,65 @@ TEST_F(SampleLogicTest, TheHudsMessageLogShowsTheNewestLinesGrowsAndReportsLinks
     EXPECT_TRUE(resolved(*t)) << t->OutputText();
   }
   HRX::Localization::LocalizationMgr::SetLocalizationLanguage("en");
+}
+
+// A compiled mini-game entry the logic finds by class name: it loads the sample Lua game's level through the host's
+// loader and reports what the test asks of it.
+class LogicTestEnter : public mq::MiniGameCommon::GameEntry {
+  HRX_OBJECT(LogicTestEnter, mq::MiniGameCommon::GameEntry, "test::LogicTestEnter")
+  friend class mq::MiniGameCommon::Singleton<LogicTestEnter>;
+
+ public:
+  static void Describe(platform::Type<LogicTestEnter>& type) { mq::MiniGameCommon::DescribeInstance(type); }
+  void Open(int level, mq::Loader newLoader, mq::Messager newMessager) override {
+    BeginOpen(level, std::move(newLoader), std::move(newMessager));
+    Request("raruzadevi/tapstar/prefab/level.prefab", [this](platform::Object* loaded) {
+      root = loaded ? dynamic_cast<platform::Template*>(loaded) != nullptr : false;
+      state = mq::GAME_STATE::PLAYING;
+    });
+  }
+  void Reset() override {}
+  void Fail() override { FinishWith(false, true); }
+  void Close() override {
+    ++closes;
+    CloseWith();
+  }
+  bool root = false;
+  int closes = 0;
+
+ private:
+  LogicTestEnter() = default;
+};
+HRX_REGISTER(LogicTestEnter);
+
+// ./run --minigame: after the welcome the logic opens the entry over the mini-game package, shows its result on the
+// HUD line and closes it 3 s later.
+TEST_F(SampleLogicTest, OpensTheMiniGameAskedForAfterTheWelcomeAndClosesIt3sAfterItsFinish) {
+  mq::SetMiniGameLaunch(mq::MiniGameLaunch{"LogicTestEnter", 4});
+  hrx::tools::GamePeerScript script;
+  script.replies[1] = {{2, {'W', 'e', 'l', 'c', 'o', 'm', 'e'}}};
+  peer_ = std::make_unique<hrx::tools::GamePeer>(std::move(script), hrx::test::ServerPrivateKey());
+  peer_->Start();
+  HRX::Entrance::SetEntranceInfo(HRX::EntranceKey::rsaPK, hrx::test::ServerPublicKey());
+  HRX::Entrance::SetEntranceInfo("gate_addr", "127.0.0.1:" + std::to_string(peer_->Port()));
+  UpdateContent();
+  auto loader = RunLoader();
+  ASSERT_TRUE(StepUntil([&] { return loader.IsDone(); }));
+  loader.Result();
+  auto& entry = mq::MiniGameCommon::Singleton<LogicTestEnter>::Instance();
+  ASSERT_TRUE(StepUntil([&] { return entry.State() == mq::GAME_STATE::PLAYING; }));
+  EXPECT_EQ(entry.levelId, 4);
+  EXPECT_TRUE(entry.root) << "the level template came from the mini-game package";
+  ASSERT_NE(Message(), nullptr);
+  EXPECT_EQ(Message()->text, "LogicTestEnter: level 4");
+
+  entry.Fail();
+  EXPECT_EQ(Message()->text, "LogicTestEnter level 4: lost (51)");
+  StepFrames(100);  // 2 s
+  EXPECT_EQ(entry.closes, 0);
+  ASSERT_TRUE(StepUntil([&] { return entry.closes == 1; }));
+  EXPECT_EQ(entry.State(), mq::GAME_STATE::NONE);
+  EXPECT_EQ(Message()->text, "LogicTestEnter closed: back on the map");
 }
 
 TEST_F(SampleLogicTest, SaysSoWhenTheEntranceNamesNoGameServer) {

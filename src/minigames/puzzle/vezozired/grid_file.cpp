@@ -57,10 +57,9 @@ platform::Object& DecodeFactory(platform::BinaryReader& reader, const std::strin
 }
 
 [[maybe_unused]] const bool g_codec = [] {
-  platform::AssetCodecs::Register({std::string(MapNodeFactory::kTypeName), EncodeFactory, DecodeFactory,
-                                   [](platform::Object& asset) {
-                                     platform::AssetStore::Release(dynamic_cast<platform::Asset*>(&asset));
-                                   }});
+  platform::AssetCodecs::Register(
+      {std::string(MapNodeFactory::kTypeName), EncodeFactory, DecodeFactory,
+       [](platform::Object& asset) { platform::AssetStore::Release(dynamic_cast<platform::Asset*>(&asset)); }});
   return true;
 }();
 

@@ -78,7 +78,7 @@ class MapNode : public platform::Behaviour {
  public:
   static void Describe(platform::Type<MapNode>& type);
 
-  std::int32_t width = 1;   // cells covered
+  std::int32_t width = 1;  // cells covered
   std::int32_t height = 1;
   platform::Vector2Int mapIndex{0, 0};  // column and row of the origin cell
 
@@ -148,7 +148,8 @@ struct MapUtils {
 
 // A version 2 grid file from plain records (tools and tests): `cells` holds height x width entries, row 0 first,
 // nullopt for an empty cell. Raises std::invalid_argument for a cell count that is not width x height.
-platform::Bytes WriteGridFile(std::int32_t width, std::int32_t height, const std::vector<std::optional<NodeRecord>>& cells);
+platform::Bytes WriteGridFile(std::int32_t width, std::int32_t height,
+                              const std::vector<std::optional<NodeRecord>>& cells);
 
 // The element templates in EProps order and the pools of idle elements, as a configuration asset.
 class MapNodeFactory : public platform::Asset {
@@ -159,9 +160,9 @@ class MapNodeFactory : public platform::Asset {
   MapNodeFactory() = default;
 
   std::vector<platform::Handle<platform::Template>> prefabs;  // EProps order
-  platform::Handle<platform::Transform> root;                  // parent of every element
+  platform::Handle<platform::Transform> root;                 // parent of every element
   std::vector<std::vector<platform::Handle<MapNode>>> pools;  // idle elements per template
-  std::vector<platform::ObjectId> sets;                        // the idle elements
+  std::vector<platform::ObjectId> sets;                       // the idle elements
 
   std::int32_t Count() const { return static_cast<std::int32_t>(prefabs.size()); }
   // A factory of the same templates, not initialised (the round's own copy).

@@ -41,10 +41,9 @@ platform::Object& DecodeConfigs(platform::BinaryReader& reader, const std::strin
 }
 
 [[maybe_unused]] const bool g_codec = [] {
-  platform::AssetCodecs::Register({std::string(LevelConfigs::kTypeName), EncodeConfigs, DecodeConfigs,
-                                   [](platform::Object& asset) {
-                                     platform::AssetStore::Release(dynamic_cast<platform::Asset*>(&asset));
-                                   }});
+  platform::AssetCodecs::Register(
+      {std::string(LevelConfigs::kTypeName), EncodeConfigs, DecodeConfigs,
+       [](platform::Object& asset) { platform::AssetStore::Release(dynamic_cast<platform::Asset*>(&asset)); }});
   return true;
 }();
 

@@ -32,7 +32,7 @@ class MapCreator : public platform::Behaviour {
   platform::Handle<platform::InputField> HeightField;
   bool Continue = false;  // a held press keeps placing each frame
   Grid grids;
-  std::int32_t selectIndex = -1;  // the template to place; -1 erases
+  std::int32_t selectIndex = -1;            // the template to place; -1 erases
   std::vector<platform::Vector2> hitInfos;  // where the last cast met the background
   bool press = false;
 

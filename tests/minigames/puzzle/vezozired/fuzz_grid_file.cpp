@@ -27,9 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (cells > size / 4) __builtin_trap();
     for (const auto& list : lists) {
       for (const auto& node : list) {
-        if (node && (node->mapIndex.x < 0 || node->mapIndex.y < 0 ||
-                     node->mapIndex.x >= mq::VezOzired::GridWidth(grid) ||
-                     node->mapIndex.y >= mq::VezOzired::GridHeight(grid))) {
+        if (node &&
+            (node->mapIndex.x < 0 || node->mapIndex.y < 0 || node->mapIndex.x >= mq::VezOzired::GridWidth(grid) ||
+             node->mapIndex.y >= mq::VezOzired::GridHeight(grid))) {
           __builtin_trap();
         }
       }

@@ -114,13 +114,13 @@ TEST_F(GridFileTest, WritersWriteVersionTwo) {
 
 TEST_F(GridFileTest, DamagedFilesAreRefusedBeforeTheyAllocate) {
   const std::vector<std::uint8_t> refused[] = {
-      Ints({2, -1, 3}),                       // a negative size
-      Ints({2, 65536, 65536, 0}),             // more cells than the bytes hold
-      Ints({2, 0x7fffffff, 0x7fffffff}),      // a product past 32 bits
-      Ints({2, 0, 0x7fffffff}),               // rows without columns
-      Ints({2, 1, 1, 0, -1, 9}),              // no such direction
-      Ints({2, 1}),                           // ends inside the sizes
-      {2, 0, 0},                              // ends inside the version
+      Ints({2, -1, 3}),                   // a negative size
+      Ints({2, 65536, 65536, 0}),         // more cells than the bytes hold
+      Ints({2, 0x7fffffff, 0x7fffffff}),  // a product past 32 bits
+      Ints({2, 0, 0x7fffffff}),           // rows without columns
+      Ints({2, 1, 1, 0, -1, 9}),          // no such direction
+      Ints({2, 1}),                       // ends inside the sizes
+      {2, 0, 0},                          // ends inside the version
   };
   for (const auto& file : refused) {
     grid.clear();

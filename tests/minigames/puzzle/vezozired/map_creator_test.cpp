@@ -86,7 +86,7 @@ TEST_F(MapCreatorTest, PlaceEraseSaveAndOpen) {
   EXPECT_EQ(At(0, 0)->ID(), 0);
   Tap({1, 0.5f});
   ASSERT_NE(At(2, 1), nullptr);
-  Tap({4, 0});  // off the background: nothing
+  Tap({4, 0});                // off the background: nothing
   editor->SetSelectIndex(0);  // the eraser
   Tap({1, 0.5f});
   EXPECT_FALSE(editor->grids[1][2]);
