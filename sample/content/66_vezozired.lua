@@ -167,7 +167,7 @@ template {
     component(NS .. "BoardBehaviour", {
       arrow = ref("Skin/Arrow", T), skin = ref("Skin", T), spriteRenderer = ref("Skin", "platform::SpriteRenderer"),
       block = ref("Skin/Block"), mGearFx = ref("GearFx"), trail = ref("Trail", "platform::TrailRenderer"),
-      clickAnim = ref("Skin", T), speed = 14, offValue = 0.46,
+      clickAnim = ref("Skin", T), animObj = ref("Skin", T), speed = 14, offValue = 0.46,
     }),
     box(0.8, 0.8), body(),
   }, {
@@ -195,7 +195,7 @@ template {
 template {
   archive = pkg, path = base .. "prefab/elements/gear.prefab",
   root = node("Gear", nil, {
-    component(NS .. "GearBehaviour", { _gear = ref("Teeth", T), _speed = -3 }),
+    component(NS .. "GearBehaviour", { _gear = ref("Teeth", T), animObj = ref("Teeth", T), _speed = -3 }),
     component("platform::CircleCollider2D", { isTrigger = true, radius = 0.38 }), body(),
   }, {
     node("Teeth", nil, { picture_(gearSprite, 2) }),
@@ -232,14 +232,17 @@ template {
 template {
   archive = pkg, path = base .. "prefab/elements/number.prefab",
   root = node("Number", nil, {
-    component(NS .. "NumberBehaviour", { _textMesh = ref("Label", "platform::TextMesh"), _number = 2 }),
+    component(NS .. "NumberBehaviour", { _textMesh = ref("Face/Label", "platform::TextMesh"), animObj = ref("Face", T),
+                                        _number = 2 }),
     box(0.8, 0.8), body(),
   }, {
     node("Shade", vec3(0.04, -0.06, 0.02), { picture_(shadeSprite, 1) }),
-    node("Tile", nil, { picture_(numberSprite, 2) }),
-    node("Label", vec3(0, 0, -0.02), {
-      component("platform::MeshRenderer", { sortingOrder = 3 }),
-      component("platform::TextMesh", { text = "2", fontSize = 64, characterSize = 0.6, color = c(ink) }),
+    node("Face", nil, {}, {
+      node("Tile", nil, { picture_(numberSprite, 2) }),
+      node("Label", vec3(0, 0, -0.02), {
+        component("platform::MeshRenderer", { sortingOrder = 3 }),
+        component("platform::TextMesh", { text = "2", fontSize = 64, characterSize = 0.6, color = c(ink) }),
+      }),
     }),
   }),
 }
