@@ -18,6 +18,7 @@ class Singleton {
  public:
   static T& Instance() {
     State& state = *state_;
+    // Owned at once; make_unique cannot reach a constructor that only Singleton<T> may call.
     if (!state.instance) state.instance.reset(new T());
     return *state.instance;
   }

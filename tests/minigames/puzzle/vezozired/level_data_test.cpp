@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "log_capture.h"
+#include "platform/assets/asset_codec.h"
 #include "support/client_test.h"
 
 namespace {
@@ -70,6 +71,26 @@ TEST_F(LevelDataTest, TheGridFilesAreCountedFromZero) {
   EXPECT_EQ(configs.GetMap(0), &first);
   EXPECT_EQ(configs.GetMap(1), nullptr);
   EXPECT_EQ(configs.GetMap(-1), nullptr);
+}
+
+// The archive form, written out by hand: an int32 count, then each file's path as a 7-bit length and its bytes.
+TEST_F(LevelDataTest, TheListOfGridFilesTravelsAsItsPaths) {
+  auto& first = platform::AssetStore::Make<platform::TextAsset>("lv/a.bytes");
+  const std::vector<std::uint8_t> bytes{2, 0, 0, 0, 10, 'l', 'v', '/', 'a', '.', 'b', 'y', 't', 'e', 's', 1, 'x'};
+  const platform::AssetResolver resolve = [&](const std::string& path) {
+    return path == "lv/a.bytes" ? platform::Handle<platform::Object>(&first) : platform::Handle<platform::Object>();
+  };
+  auto& configs =
+      dynamic_cast<LevelConfigs&>(platform::DecodeAsset(LevelConfigs::kTypeName, bytes, "levels.asset", resolve));
+  ASSERT_EQ(configs.maps.size(), 2u);
+  EXPECT_EQ(configs.GetMap(0), &first);
+  EXPECT_EQ(configs.GetMap(1), nullptr);  // a path the archive does not hold
+  platform::BinaryWriter writer;
+  configs.maps.pop_back();
+  platform::EncodeAsset(configs, writer);
+  EXPECT_EQ(writer.Data(), (platform::Bytes{1, 0, 0, 0, 10, 'l', 'v', '/', 'a', '.', 'b', 'y', 't', 'e', 's'}));
+  const std::vector<std::uint8_t> claims{0xff, 0xff, 0, 0, 1, 'x'};  // more paths than bytes
+  EXPECT_THROW(platform::DecodeAsset(LevelConfigs::kTypeName, claims, "bad.asset", resolve), platform::FormatError);
 }
 
 }  // namespace
