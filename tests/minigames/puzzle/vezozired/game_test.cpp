@@ -121,16 +121,6 @@ TEST_P(VezOziredGameTest, TheHostFailsResetsAndClosesInTheMiddleOfARound) {
   EXPECT_EQ(messages.size(), 2u) << "nothing after Close";
 }
 
-TEST_P(VezOziredGameTest, ACloseBeforeTheTemplatesArriveBuildsNothing) {
-  if (!late) GTEST_SKIP() << "a loader that answers at once leaves no time";
-  Open(1);
-  Enter::Instance().Close();
-  Step(3);
-  EXPECT_EQ(Enter::Instance().State(), GAME_STATE::NONE);
-  EXPECT_EQ(platform::SceneObject::Find("VezOziredRoot"), nullptr);
-  EXPECT_EQ(requests.size(), 1u);
-}
-
 INSTANTIATE_TEST_SUITE_P(Loaders, VezOziredGameTest, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "Late" : "AtOnce"; });
 
@@ -141,6 +131,16 @@ class VezOziredRulesTest : public hrx::test::VezOziredFixture<hrx::test::ClientT
     platform::Screen::SetSize(720, 1280);
   }
 };
+
+TEST_F(VezOziredRulesTest, ACloseBeforeTheTemplatesArriveBuildsNothing) {
+  late = true;
+  Open(1);
+  Enter::Instance().Close();
+  Step(3);
+  EXPECT_EQ(Enter::Instance().State(), GAME_STATE::NONE);
+  EXPECT_EQ(platform::SceneObject::Find("VezOziredRoot"), nullptr);
+  EXPECT_EQ(requests.size(), 1u);
+}
 
 TEST_F(VezOziredRulesTest, GearsSwallowBoardsAndNumbersTurnIntoBoards) {
   OpenAndPlay(2);
