@@ -43,7 +43,6 @@ CameraFit FitCamera(int columns, float aspect) {
 GameMgr& GameMgr::Instance() { return *g_game; }
 
 void GameMgr::CleanData() {
-  hasWorldPos = false;
   _worldPos = {};
   isAction = false;
   CurStep = 0;
@@ -84,7 +83,6 @@ void GameMgr::Init() {
   }
   FitCameraToGrid();
   _worldPos = res->GetWorldPos();
-  hasWorldPos = true;
   CurGameState = EGameState::Battle;
   if (GuideBehaviour* guide = GuideBehaviour::Instance()) guide->Init(mapMgr.get());
 }

@@ -39,8 +39,7 @@ class GameMgr {
   bool isAction = false;
   int CurStep = 0;
   int GuideIndex = -1;
-  std::array<platform::Vector3, 4> _worldPos{};
-  bool hasWorldPos = false;
+  std::array<platform::Vector3, 4> _worldPos{};  // the screen corners in the world (ResBehaviour::GetWorldPos)
   float offset = 0.5f;
   std::unique_ptr<MapManager> mapMgr;
 
