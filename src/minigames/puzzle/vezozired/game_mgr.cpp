@@ -18,7 +18,6 @@ namespace {
 constexpr float kTallestAspect = 0.5625f;  // 9:16; narrower screens get more room around the grid
 constexpr float kBackgroundUnits = 6.14f;  // the background picture's half-height at scale 1
 
-platform::RunLocal<GameMgr> g_game;
 platform::RunLocal<platform::Handle<GuideBehaviour>> g_guide;
 
 bool Present(const MapNode* node) { return node && node->Owner().ActiveInHierarchy(); }
@@ -39,8 +38,6 @@ CameraFit FitCamera(int columns, float aspect) {
   }
   return fit;
 }
-
-GameMgr& GameMgr::Instance() { return *g_game; }
 
 void GameMgr::CleanData() {
   _worldPos = {};

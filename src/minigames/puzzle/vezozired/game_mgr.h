@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 
+#include "minigames/common/singleton.h"
 #include "minigames/puzzle/vezozired/level_data.h"
 #include "minigames/puzzle/vezozired/map_manager.h"
 #include "platform/math/math.h"
@@ -33,7 +34,7 @@ CameraFit FitCamera(int columns, float aspect);
 
 class GameMgr {
  public:
-  static GameMgr& Instance();
+  static GameMgr& Instance() { return MiniGameCommon::Singleton<GameMgr>::Instance(); }
 
   EGameState CurGameState = EGameState::Ready;
   bool isAction = false;
