@@ -18,6 +18,7 @@
 #include "sample/logic/marker_layer.h"
 #include "sample/logic/minigame_run.h"
 #include "sample/logic/sample_battle.h"
+#include "sample/logic/sample_card.h"
 #include "sample/logic/sign_in.h"
 #include "sample/logic/world_map.h"
 #include "sdk/core/v3_sdk_manager.h"
@@ -54,6 +55,7 @@ struct Main {
     root.AddComponent<WorldMap>();
     root.AddComponent<MapHud>();
     root.AddComponent<SampleBattle>();
+    root.AddComponent<SampleCard>();
     root.AddComponent<MiniGameRun>();
   }
 };
