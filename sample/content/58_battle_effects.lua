@@ -79,9 +79,9 @@ effectTemplate("hit_burst.prefab", { name = "HitBurst", children = {
 
 -- What a hit leaves: a puff of grey smoke that rises and thins out.
 effectTemplate("smoke_puff.prefab", particles("SmokePuff", {
-  duration = 0.6, loop = false, rateOverTime = 20, bursts = { vec2(0, 10) }, startLifetime = vec2(1.2, 2),
-  startSpeed = vec2(1, 3.5), startSize = vec2(3, 5), startColor = color(0.45, 0.42, 0.4, 0.45),
-  endColor = color(0.7, 0.7, 0.7, 0), endSize = 2.6, drag = 0.8, gravityModifier = -0.25, shape = 1, radius = 1.5,
+  duration = 0.5, loop = false, rateOverTime = 12, bursts = { vec2(0, 8) }, startLifetime = vec2(1, 1.6),
+  startSpeed = vec2(1, 3), startSize = vec2(2.5, 4), startColor = color(0.32, 0.3, 0.28, 0.6),
+  endColor = color(0.6, 0.6, 0.6, 0), endSize = 2, drag = 0.8, gravityModifier = -0.25, shape = 1, radius = 1.2,
   simulationSpace = 1 }))
 
 -- A ring of light on the ground: a gold band and sparkles rising from it.

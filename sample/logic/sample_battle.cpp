@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "battle/act/act_mgr.h"
+#include "battle/act/test/battle_test_manager.h"
 #include "battle/act/track/track_mgr.h"
 #include "battle/actors/actor_mgr.h"
 #include "framework/resources/resource_mgr.h"
@@ -203,7 +204,8 @@ void SampleBattle::OnFrame() {
     autoStarted_ = true;
     Play();
   }
-  HRX::Act::ActMgr::Update();
+  // The battle test scene, once loaded, drives the act engine itself.
+  if (!HRX::Act::Test::BattleTestManager::active()) HRX::Act::ActMgr::Update();
 }
 
 bool SampleBattle::Play() {

@@ -401,6 +401,22 @@ TEST_F(EffectActsTest, EachDirectionTypeTurnsTheProjectileItsOwnWay) {
   }
 }
 
+TEST(LookAlongTest, TurnsAsTheGeneralLookRotationDoesInEveryDirection) {
+  std::vector<Vector3> directions = {{0, 0, 1},     {0, 0, -1},    {1, 0, 0},     {-1, 0, 0},   {1e-7f, 0, -1},
+                                     {-1e-7f, 0, -1}, {3, 4, 5},   {-3, -4, 5},   {2, 9, -1},   {0.2f, -30, -0.1f},
+                                     {0, 1, 0},     {0, -5, 0},    {1e-8f, 1, 0}};
+  platform::Random random(5);
+  for (int i = 0; i < 200; ++i) {
+    directions.emplace_back(random.Range(-10.0f, 10.0f), random.Range(-10.0f, 10.0f), random.Range(-10.0f, 10.0f));
+  }
+  for (const Vector3& d : directions) {
+    const platform::Quaternion fast = ActTrackEffect::LookAlong(d);
+    const platform::Quaternion general = platform::LookRotation(d);
+    EXPECT_GT(std::abs(glm::dot(fast, general)), 1 - 1e-5f) << d.x << ", " << d.y << ", " << d.z;
+    EXPECT_NEAR(glm::length(fast), 1, 1e-5f);
+  }
+}
+
 TEST_F(EffectActsTest, ATangentProjectileKeepsItsTurnOverAStepTooShortToHaveADirection) {
   Play(Entry("ActTrackEffect", {{"prefab", kPuff, "string"},
                                 {"target_pos", "0,0,10", "vector3"},
@@ -562,6 +578,23 @@ TEST_F(EffectActsTest, ALightningChainJoinsTheStartBoneOrTheModelToTheTargetForI
   EXPECT_EQ(Pooled(kBolt), 2u);
 }
 
+TEST_F(EffectActsTest, ALightningActWithADetailOfZeroOrLessDrawsAStraightBolt) {
+  Fighter("knight", {0, 0, 0});
+  Fighter("squire", {8, 0, 0});
+  for (const char* detail : {"0", "-2"}) {
+    Play(Entry("ActLightningChain", {{"asset_path", kBolt, "string"},
+                                     {"start_actor", "knight", "string"},
+                                     {"target_actor", "squire", "string"},
+                                     {"detail", detail, "int"}}),
+         detail);
+    Utils::LightningChain* chain = TheAct<ActLightningChain>(detail)->Chain();
+    Frame();
+    ASSERT_EQ(chain->keyPoints.size(), 2u) << detail;
+    EXPECT_EQ(chain->keyPoints.front(), Vector3(0, 0, 0));
+    EXPECT_EQ(chain->keyPoints.back(), Vector3(8, 0, 0));
+  }
+}
+
 // ---- What finishes at once ----
 
 TEST_F(EffectActsTest, AMissingActorBoneTrackAssetOrTimeFinishesTheActAtOnceAndReturnsWhatItLoaded) {
@@ -593,6 +626,8 @@ TEST_F(EffectActsTest, AMissingActorBoneTrackAssetOrTimeFinishesTheActAtOnceAndR
       {"zero flight time", Entry("ActTrackEffect", {{"prefab", kPuff, "string"}, {"time", "0", "float"}}), kPuff},
       {"negative flight time", Entry("ActTrackEffect", {{"prefab", kPuff, "string"}, {"time", "-1", "float"}}),
        kPuff},
+      {"flight time not a number",
+       Entry("ActTrackEffect", {{"prefab", kPuff, "string"}, {"time", "NaN", "float"}}), kPuff},
       {"missing referenced object", Entry("ActTrackEffect", {{"ref_prefab", "Nobody", "string"}}), nullptr},
       {"link without a start actor",
        Entry("ActLinkEffect", {{"prefab", kLine, "string"}, {"start_actor", "ghost", "string"}}), nullptr},
@@ -621,6 +656,27 @@ TEST_F(EffectActsTest, AMissingActorBoneTrackAssetOrTimeFinishesTheActAtOnceAndR
     if (c.loaded) {
       EXPECT_EQ(Pooled(c.loaded), 1u);
     }
+  }
+}
+
+TEST_F(EffectActsTest, ATimeThatIsNotANumberEndsTheActInItsFirstUpdate) {
+  Fighter("knight", {0, 0, 0});
+  Fighter("squire", {5, 0, 0});
+  const std::vector<ActData> entries = {
+      Entry("ActEffect", {{"prefab", kPuff, "string"}, {"time", "NaN", "float"}}),
+      Entry("ActAreaEffect", {{"prefab", kPuff, "string"}, {"time", "NaN", "float"}}),
+      Entry("ActLinkEffect", {{"prefab", kLine, "string"}, {"start_actor", "knight", "string"},
+                              {"time", "NaN", "float"}}),
+      Entry("ActLightningChain", {{"asset_path", kBolt, "string"}, {"start_actor", "knight", "string"},
+                                  {"target_actor", "squire", "string"}, {"live_time", "NaN", "float"}}),
+  };
+  int run = 0;
+  for (const ActData& entry : entries) {
+    SCOPED_TRACE(entry.type);
+    Play(entry, "nan" + std::to_string(run++));
+    ASSERT_EQ(ActMgr::LiveActCount(), 1);
+    Frames(2);  // finished in its first update, ended in the next
+    EXPECT_EQ(ActMgr::LiveActCount(), 0);
   }
 }
 

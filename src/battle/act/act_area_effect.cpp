@@ -122,7 +122,7 @@ bool ActAreaEffect::Update(const TimeDeltaInfo& info) {
     placed.SetRotation(platform::IdentityQuaternion());
   }
   elapsed_ += info.DeltaTime();
-  return time <= elapsed_;
+  return !(elapsed_ < time);  // a time that is not a number ends at once
 }
 
 void ActAreaEffect::End(bool isCancel) {

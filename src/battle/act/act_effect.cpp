@@ -104,7 +104,7 @@ bool ActEffect::Update(const TimeDeltaInfo& info) {
     effect->Transform().SetLocalRotation(platform::IdentityQuaternion());
   }
   elapsed_ += info.DeltaTime();
-  return time <= elapsed_;
+  return !(elapsed_ < time);  // a time that is not a number ends at once
 }
 
 void ActEffect::End(bool isCancel) {

@@ -55,7 +55,7 @@ bool ActLightningChain::Start() {
 
 bool ActLightningChain::Update(const TimeDeltaInfo& info) {
   elapsed_ += info.DeltaTime();
-  return liveTime <= elapsed_;
+  return !(elapsed_ < liveTime);  // a time that is not a number ends at once
 }
 
 void ActLightningChain::End(bool isCancel) {

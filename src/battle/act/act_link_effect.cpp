@@ -72,7 +72,7 @@ void ActLinkEffect::Refresh() {
 bool ActLinkEffect::Update(const TimeDeltaInfo& info) {
   if (!object_) return true;
   elapsed_ += info.DeltaTime();
-  if (elapsed_ > time) return true;
+  if (!(elapsed_ <= time)) return true;  // past its time, or a time that is not a number
   Refresh();
   return false;
 }

@@ -1,5 +1,7 @@
 #include "battle/act/act_track_effect.h"
 
+#include <cmath>
+
 #include "battle/act/act_mgr.h"
 #include "battle/act/act_set.h"
 #include "battle/act/effect_objects.h"
@@ -20,6 +22,28 @@ namespace {
 constexpr float kShortestStepSquared = 9.99999944e-11f;
 
 }  // namespace
+
+// Worked out as a turn about world up after a tilt about the object's right axis, each from its half-angle vector:
+// a projectile turns every frame, and this takes a fraction of the general form's time.
+platform::Quaternion ActTrackEffect::LookAlong(platform::Vector3 d) {
+  const float flat = d.x * d.x + d.z * d.z;
+  const float whole = flat + d.y * d.y;
+  if (!(flat > 1e-12f * whole)) return platform::LookRotation(d);
+  const float h = std::sqrt(flat);
+  const float length = std::sqrt(whole);
+  // (cos, sin) of half the yaw, up to a common factor: (h + z, x), or (x, h - z) where h + z would cancel (the
+  // factor may then be negative, which turns the quaternion into its negative: the same turn).
+  const float yawCos = d.z >= 0 ? h + d.z : d.x;
+  const float yawSin = d.z >= 0 ? d.x : h - d.z;
+  // Half the tilt, which is at most a quarter turn either way.
+  const float tiltCos = length + h;
+  const float tiltSin = -d.y;
+  const float scale =
+      1 / std::sqrt((yawCos * yawCos + yawSin * yawSin) * (tiltCos * tiltCos + tiltSin * tiltSin));
+  // (yaw about y) * (tilt about x), as w, x, y, z.
+  return platform::Quaternion(yawCos * tiltCos * scale, yawCos * tiltSin * scale, yawSin * tiltCos * scale,
+                              -yawSin * tiltSin * scale);
+}
 
 ActTrackEffect::ActTrackEffect(ActSet& set, PropertiesParameter& para) : Act(set, para) {
   prefab = para.GetProperty<std::string>("prefab", "");
@@ -47,6 +71,33 @@ ActTrackEffect::ActTrackEffect(ActSet& set, PropertiesParameter& para) : Act(set
 }
 
 ActTrackEffect::~ActTrackEffect() = default;
+
+platform::Vector3 ActTrackEffect::MoveTo(platform::Transform& moved, platform::Vector3 world) {
+  // What Position and SetPosition would each work out, from one look at the parent's placement: the effect root is
+  // most often only moved, never turned or scaled, and then the world is the local place shifted; otherwise the
+  // parent's inverse is kept until the parent moves.
+  const platform::Transform* parent = moved.Parent();
+  if (!parent) {
+    const platform::Vector3 before = moved.LocalPosition();
+    moved.SetLocalPosition(world);
+    return before;
+  }
+  if (!parent->Parent() && parent->LocalRotation() == platform::IdentityQuaternion() &&
+      parent->LocalScale() == platform::Vector3(1)) {
+    const platform::Vector3 shift = parent->LocalPosition();
+    const platform::Vector3 before = moved.LocalPosition() + shift;
+    moved.SetLocalPosition(world - shift);
+    return before;
+  }
+  const platform::Matrix4 toWorld = parent->LocalToWorld();
+  if (toWorld != parentToWorld_) {
+    parentToWorld_ = toWorld;
+    parentToLocal_ = glm::inverse(toWorld);
+  }
+  const platform::Vector3 before = platform::MultiplyPoint(toWorld, moved.LocalPosition());
+  moved.SetLocalPosition(platform::MultiplyPoint(parentToLocal_, world));
+  return before;
+}
 
 const TrackInfo* ActTrackEffect::Track() const { return ownTrack_ ? ownTrack_.get() : sharedTrack_.Get(); }
 
@@ -112,17 +163,16 @@ bool ActTrackEffect::Update(const TimeDeltaInfo& info) {
   }
   platform::Vector3 p = track->Evaluate(elapsed_ * inverseTime_, start_, target_);
   if (isOnGround) p.y = 0;
-  const platform::Vector3 before = moved.Position();
-  moved.SetPosition(p);
+  const platform::Vector3 before = MoveTo(moved, p);
   switch (directionType) {
     case TrackDirectionType::Fixed:
       break;
     case TrackDirectionType::Target:
-      moved.SetLocalRotation(platform::LookRotation(target_ - p));
+      moved.SetLocalRotation(LookAlong(target_ - p));
       break;
     case TrackDirectionType::Tangent: {
       const platform::Vector3 step = p - before;
-      if (platform::Dot(step, step) >= kShortestStepSquared) moved.SetLocalRotation(platform::LookRotation(step));
+      if (platform::Dot(step, step) >= kShortestStepSquared) moved.SetLocalRotation(LookAlong(step));
       break;
     }
   }

@@ -47,6 +47,10 @@ class ActTrackEffect : public Act {
   std::vector<std::string> trackIds;
   bool trackRandomOffset = false;
 
+  // The turn that looks along `d` with world up: the same turn as platform::LookRotation(d), faster; straight up or
+  // down it leaves the choice of the right axis to the general form.
+  static platform::Quaternion LookAlong(platform::Vector3 d);
+
   platform::SceneObject* Object() const { return object_.Get(); }
   // The track flown: the registered one, or its jittered copy; null once a registered one has gone.
   const TrackInfo* Track() const;
@@ -59,6 +63,9 @@ class ActTrackEffect : public Act {
   static bool Anchor(const std::string& actorName, const std::string& bone, platform::Vector3 offset,
                      platform::Vector3 fixed, platform::Vector3& out);
 
+  // Puts the object at a world point and answers where it was, in world space.
+  platform::Vector3 MoveTo(platform::Transform& moved, platform::Vector3 world);
+
   platform::Handle<platform::SceneObject> object_;
   platform::Handle<TrackInfo> sharedTrack_;
   std::unique_ptr<TrackInfo> ownTrack_;  // a jittered copy, flown instead of the shared one
@@ -66,6 +73,8 @@ class ActTrackEffect : public Act {
   platform::Vector3 target_{0, 0, 0};
   float elapsed_ = 0;
   float inverseTime_ = 1;
+  platform::Matrix4 parentToWorld_{0};  // the parent's placement whose inverse is kept
+  platform::Matrix4 parentToLocal_{1};
 };
 
 }  // namespace HRX::Act

@@ -40,7 +40,8 @@ struct ValueTraits<ParticleBurst> {
   static Value To(const ParticleBurst& burst) { return Vector2(burst.time, static_cast<float>(burst.count)); }
   static ParticleBurst From(const Value& v) {
     const Vector2 pair = v.As<Vector2>();
-    return {pair.x, static_cast<std::int32_t>(std::clamp(pair.y, 0.0f, 1e6f))};
+    // A count that is not a number reads as none.
+    return {pair.x, pair.y >= 1 ? static_cast<std::int32_t>(std::min(pair.y, 1e6f)) : 0};
   }
 };
 
@@ -61,6 +62,8 @@ class ParticleSystem : public Behaviour {
   static void Describe(Type<ParticleSystem>& type);
 
   static constexpr float kGravity = 9.81f;  // units a second squared, down the world's y
+  // However many maxParticles asks for, a system holds no more than this.
+  static constexpr std::int32_t kMostParticles = 100000;
 
   float duration = 1;  // seconds of one cycle
   bool loop = true;
@@ -116,6 +119,8 @@ class ParticleSystem : public Behaviour {
   std::vector<ParticleSystem*> Family(bool withChildren) const;
   void EmitOne();
   void Restart();
+  // How many more particles fit.
+  int Room() const;
 
   std::vector<Particle> particles_;
   Random random_;
