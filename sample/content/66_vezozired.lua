@@ -340,7 +340,7 @@ template {
     component("platform::Canvas", { sortingOrder = 5 }),
     component(NS .. "UIPanel", { mTxtLv = ref("Top/Level", "platform::Text") }),
   }, children = {
-    { name = "Top", ui = true, anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1), anchoredPosition = vec2(0, -90),
+    { name = "Top", ui = true, anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1), anchoredPosition = vec2(0, -250),
       sizeDelta = vec2(300, 110), components = {
         component("platform::Image", { sprite = asset(base .. "pictures/white.sprite"), color = c(ink, 0.88) }),
       }, children = {

@@ -82,7 +82,9 @@ platform::Task<void> MiniGameRun::CloseLater() {
 
 void MiniGameRun::ShowMapPanels(bool shown) {
   if (const MapHud* hud = Owner().GetComponent<MapHud>(); hud && hud->hud()) hud->hud()->SetActive(shown);
-  if (platform::Transform* chat = Owner().Transform().Find("ChatCanvas")) chat->Owner().SetActive(shown);
+  for (const char* panel : {"ChatCanvas", "SignInCanvas"}) {
+    if (platform::Transform* found = Owner().Transform().Find(panel)) found->Owner().SetActive(shown);
+  }
 }
 
 void MiniGameRun::ShowLine(const std::string& text) {
