@@ -1,12 +1,12 @@
 -- The map HUD's pages panel: a button at the right edge, under the zoom buttons, opens a panel that fades and
 -- slides in. Its three tabs switch between a pager of unit cards with indicator dots, a page about the city and a
--- rename box that grows with its text and rises above the on-screen keyboard. The logic adds the motion; the
+-- rename card whose box grows with its text and rises above the on-screen keyboard. The logic adds the motion; the
 -- template holds the widgets. Packed with the HUD.
 local hudArchive = "map_root.ab"
 
 local paper = color(0.97, 0.95, 0.9, 1)
 local ink = color(0.12, 0.12, 0.16, 1)
-local shade = color(0.1, 0.12, 0.16, 0.88)
+local shade = color(0.1, 0.12, 0.16, 1)
 local blue = color(0.24, 0.47, 0.71, 1)
 local deep = color(0.16, 0.22, 0.32, 1)
 local dim = color(0.55, 0.6, 0.68, 1)
@@ -90,28 +90,34 @@ local cityPage = rect("CityPage", {600, 420}, {0, -30}, {}, {
                                                30, paper, 1) }),
 }, { active = false })
 
--- The rename box sits in a view one line high and grows upwards from its pivot as lines are added.
+-- The rename card: its box sits in a view one line high and grows upwards from its pivot as lines are added. While
+-- the box has focus the card alone rises above the on-screen keyboard.
+local box = "Panel/RenamePage/Card/View/Box"
 local renamePage = rect("RenamePage", {600, 420}, {0, -30}, {}, {
-  rect("Title", {560, 50}, {0, 160}, { keyed("HudPages_Rename", 30) }),
-  rect("View", {560, 90}, {0, 60}, { component("platform::ScrollRect", { horizontal = false, vertical = false }) }, {
-    rect("Box", {560, 90}, {0, 45}, {
-      image(paper),
-      component("HRX::UI::HRXinputField", { textComponent = ref("Panel/RenamePage/View/Box/Text", "platform::Text"),
-                                            placeholder = ref("Panel/RenamePage/View/Box/Hint", "HRX::UI::HRXText"),
-                                            characterLimit = 120, SelectAllFlag = true }),
-      component("HRX::UI::HRXInputFieldScaler", { fontSize = 30 }),
-      component("HRX::UI::HRXTouchKeyBoard", { m_MovePanel = ref("Panel") }),
-    }, {
-      rect("Text", {-28, -20}, {0, 0}, { component("platform::Text", { fontSize = 30, color = ink, alignment = 0,
-                                                                      raycastTarget = false }) }, {}, fill),
-      rect("Hint", {-28, -20}, {0, 0}, { keyed("HudPages_RenameHint", 30, dim, 0) }, {}, fill),
+  rect("Card", {580, 260}, {0, 40}, { image(deep) }, {
+    rect("Title", {540, 50}, {0, -36}, { keyed("HudPages_Rename", 30) }, {},
+         { anchorMin = {0.5, 1}, anchorMax = {0.5, 1} }),
+    rect("View", {540, 90}, {0, 20}, { component("platform::ScrollRect", { horizontal = false, vertical = false }) }, {
+      rect("Box", {540, 90}, {0, 0}, {
+        image(paper),
+        component("HRX::UI::HRXinputField", { textComponent = ref(box .. "/Text", "platform::Text"),
+                                              placeholder = ref(box .. "/Hint", "HRX::UI::HRXText"),
+                                              characterLimit = 120, SelectAllFlag = true }),
+        component("HRX::UI::HRXInputFieldScaler", { fontSize = 30 }),
+        component("HRX::UI::HRXTouchKeyBoard", { m_MovePanel = ref("Panel/RenamePage/Card") }),
+      }, {
+        rect("Text", {-28, -20}, {0, 0}, { component("platform::Text", { fontSize = 30, color = ink, alignment = 0,
+                                                                        raycastTarget = false }) }, {}, fill),
+        rect("Hint", {-28, -20}, {0, 0}, { keyed("HudPages_RenameHint", 30, dim, 0) }, {}, fill),
+      }, { anchorMin = {0.5, 0}, anchorMax = {0.5, 0}, pivot = {0.5, 0} }),
     }, { anchorMin = {0.5, 0}, anchorMax = {0.5, 0}, pivot = {0.5, 0} }),
-  }),
+  }, { anchorMin = {0.5, 0}, anchorMax = {0.5, 0}, pivot = {0.5, 0} }),
 }, { active = false })
 
 template {
   archive = hudArchive, path = "UI/HudPages.prefab",
-  root = rect("HudPages", {0, 0}, {0, 0}, {}, {
+  -- A canvas of its own, over the HUD and the lines of the greeting, sign-in and chat.
+  root = rect("HudPages", {0, 0}, {0, 0}, { component("platform::Canvas", { sortingOrder = 20 }) }, {
     -- The opener at the right edge, under the zoom buttons: three stacked pages.
     rect("Open", {96, 96}, {-72, -170}, { image(blue), component("HRX::UI::HRXButton") }, {
       rect("Sheet1", {52, 12}, {0, 18}, { image(paper, false) }),

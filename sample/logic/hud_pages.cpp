@@ -20,7 +20,9 @@ constexpr std::string_view kOpener = "Open";
 constexpr std::string_view kCloser = "Panel/Close";
 constexpr std::string_view kTabs = "Panel/Tabs";
 constexpr std::string_view kPager = "Panel/UnitsPage/Pager";
-constexpr std::string_view kRenameBox = "Panel/RenamePage/View/Box";
+constexpr std::string_view kDots = "Panel/UnitsPage/Dots";
+constexpr float kDotSpacing = 36;
+constexpr std::string_view kRenameBox = "Panel/RenamePage/Card/View/Box";
 constexpr std::string_view kCityTitle = "Panel/CityPage/Title";
 
 }  // namespace
@@ -32,7 +34,10 @@ HudPages* HudPages::Build(platform::Transform& hud) {
     platform::Console::Warning("Map HUD: the content has no " + path);
     return nullptr;
   }
-  made->Transform().SetParent(&hud, false);
+  // Beside the HUD rather than in it, so that its canvas sorts above the other screens' lines; one panel a HUD.
+  platform::Transform* parent = hud.Parent() ? hud.Parent() : &hud;
+  if (platform::Transform* old = parent->Find(made->Name())) platform::SceneObject::Destroy(&old->Owner());
+  made->Transform().SetParent(parent, false);
   return &made->AddComponent<HudPages>();
 }
 
@@ -101,9 +106,23 @@ void HudPages::Hide() {
 }
 
 void HudPages::OnLateFrame() {
+  LayOutDots();
   if (!hiding_ || !hiding_->IsEnd()) return;
   hiding_ = nullptr;
   if (platform::SceneObject* panel = Find(kPanel); panel && !open_) panel->SetActive(false);
+}
+
+void HudPages::LayOutDots() {
+  // The pager copies its first dot for each further page once it starts; the row is laid out here, centred.
+  platform::SceneObject* dots = Find(kDots);
+  const std::size_t count = dots ? dots->Transform().ChildCount() : 0;
+  if (count == laidDots_) return;
+  laidDots_ = count;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (auto* dot = dynamic_cast<platform::UiRect*>(&dots->Transform().GetChild(i))) {
+      dot->SetAnchoredPosition({(float(i) - float(count - 1) / 2) * kDotSpacing, 0});
+    }
+  }
 }
 
 void HudPages::OnRenamed(const std::string& name) {

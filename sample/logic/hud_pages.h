@@ -1,4 +1,4 @@
-// The map HUD's pages panel, the content's "UI/HudPages.prefab" under the HUD: a button at the right edge opens a
+// The map HUD's pages panel, the content's "UI/HudPages.prefab" beside the HUD on a canvas of its own: a button at the right edge opens a
 // panel that fades and slides in by timed UI actions (and out again by its close button or the opener). Its tabs
 // switch between a pager of unit cards with indicator dots, a page about the city and a rename box that grows with
 // its text and rises above the on-screen keyboard while it has focus; a name entered there becomes the city page's
@@ -25,7 +25,8 @@ class HudPages : public platform::Behaviour {
   static constexpr float kSlideSeconds = 0.3f;
   static constexpr float kSlideDistance = 220;  // canvas units the panel rises while it fades in
 
-  // Puts the panel under the HUD; null, with a warning, when the content lacks it.
+  // Puts the panel beside the HUD (in place of one made for an earlier HUD); null, with a warning, when the
+  // content lacks it.
   static HudPages* Build(platform::Transform& hud);
 
   bool IsOpen() const { return open_; }
@@ -37,11 +38,13 @@ class HudPages : public platform::Behaviour {
   void OnLateFrame() override;
   void OnOpenClicked();
   void OnRenamed(const std::string& name);
+  void LayOutDots();
   platform::SceneObject* Find(std::string_view path) const;
 
   bool open_ = false;
   platform::Vector2 restingPosition_{0, 0};
   std::shared_ptr<HRX::UI::UIAction> hiding_;
+  std::size_t laidDots_ = 0;
 };
 
 }  // namespace Game
