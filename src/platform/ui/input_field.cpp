@@ -322,6 +322,16 @@ void InputField::PlaceCaret() {
   rect.SetAnchoredPosition({std::clamp(pen.x, 0.0f, area.width), pen.y - lineHeight * 0.25f});
 }
 
+float InputField::PreferredWidth() const {
+  const platform::Text* shown = textComponent.Get();
+  return shown ? shown->PreferredWidth() : 0;
+}
+
+float InputField::PreferredHeight() const {
+  const platform::Text* shown = textComponent.Get();
+  return shown ? shown->PreferredHeight() : 0;
+}
+
 void InputField::UpdateDisplay() {
   if (platform::Text* shown = textComponent.Get()) shown->SetText(text_);
   if (Graphic* hint = placeholder.Get()) hint->SetEnabled(text_.empty());

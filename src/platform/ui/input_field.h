@@ -6,7 +6,8 @@
 // breaks the line of a multi-line one. Editing ends when another object is selected or the field is deactivated,
 // with onEndEdit, and the keyboard closes. onValueChanged fires once for each frame (or each call) that changes the
 // text. A validator may change or refuse each typed character. The text component shows the text with a blinking
-// caret; the placeholder shows while the text is empty.
+// caret; the placeholder shows while the text is empty. A layout sizes the field by its text component's preferred
+// size.
 //
 // Positions (caret, selection) count UTF-16 units, as the keyboard and the text layout do, and always fall between
 // whole characters. Main thread only.
@@ -18,6 +19,7 @@
 #include "platform/core/event.h"
 #include "platform/ui/event_system.h"
 #include "platform/ui/graphic.h"
+#include "platform/ui/layout.h"
 #include "platform/ui/selectable.h"
 
 namespace platform {
@@ -25,7 +27,7 @@ namespace platform {
 class Text;
 class TouchScreenKeyboard;
 
-class InputField : public Selectable, public PointerDownHandler, public PointerClickHandler {
+class InputField : public Selectable, public PointerDownHandler, public PointerClickHandler, public LayoutElement {
   HRX_OBJECT(InputField, Selectable, "platform::InputField")
 
  public:
@@ -69,6 +71,12 @@ class InputField : public Selectable, public PointerDownHandler, public PointerC
   void SelectAll() { SetSelection(0, Utf16Length()); }
   // The text's length in UTF-16 units.
   int Utf16Length() const;
+
+  // What a layout asks of the field: the size its text component would like for the text (0 without one), ahead of
+  // the text component's own answers.
+  float PreferredWidth() const override;
+  float PreferredHeight() const override;
+  int LayoutPriority() const override { return 1; }
 
   void OnSelect(BaseEventData& data) override { ActivateInputField(); }
   void OnDeselect(BaseEventData& data) override { DeactivateInputField(); }

@@ -86,6 +86,7 @@ void HRXTab::ChangeIsOn(bool isOn) {
 void HRXTab::RemoveAllTabClickEvent() { onTabClick.Clear(); }
 
 void HRXTab::UpdateTabText(const std::string& activeText, const std::string& deActiveText) {
+  if (Activate.empty()) return;
   for (const auto& o : Activate) {
     if (SceneObject* object = o.Get()) {
       if (auto* text = object->GetComponent<HRXText>()) text->SetText(activeText);
