@@ -24,6 +24,7 @@ constexpr std::string_view kDots = "Panel/UnitsPage/Dots";
 constexpr float kDotSpacing = 36;
 constexpr std::string_view kRenameBox = "Panel/RenamePage/Card/View/Box";
 constexpr std::string_view kCityTitle = "Panel/CityPage/Title";
+constexpr std::string_view kRenameCard = "Panel/RenamePage/Card";
 
 }  // namespace
 
@@ -49,6 +50,9 @@ platform::SceneObject* HudPages::Find(std::string_view path) const {
 void HudPages::OnFirstFrame() {
   if (platform::SceneObject* panel = Find(kPanel)) {
     restingPosition_ = static_cast<platform::UiRect&>(panel->Transform()).AnchoredPosition();
+  }
+  if (platform::SceneObject* card = Find(kRenameCard)) {
+    cardPosition_ = static_cast<platform::UiRect&>(card->Transform()).AnchoredPosition();
   }
   for (auto [path, handler] : {std::pair{kOpener, &HudPages::OnOpenClicked}, std::pair{kCloser, &HudPages::Hide}}) {
     platform::SceneObject* found = Find(path);
@@ -82,6 +86,10 @@ void HudPages::Show() {
   HRX::UI::UIActionMgr::RemoveTargetAllAction(panel);
   auto& rect = static_cast<platform::UiRect&>(panel->Transform());
   rect.SetAnchoredPosition(restingPosition_ - platform::Vector2(0, kSlideDistance));
+  // The card comes back to its place in the panel: the keyboard may have let it go while the panel slid away.
+  if (platform::SceneObject* card = Find(kRenameCard)) {
+    static_cast<platform::UiRect&>(card->Transform()).SetAnchoredPosition(cardPosition_);
+  }
   panel->SetActive(true);
   HRX::UI::UIActionMgr::RunAction(panel, std::make_shared<HRX::UI::FadeIn>(kSlideSeconds));
   HRX::UI::UIActionMgr::RunAction(panel, std::make_shared<HRX::UI::MoveTo>(restingPosition_, kSlideSeconds));

@@ -43,6 +43,7 @@ class HudPages : public platform::Behaviour {
 
   bool open_ = false;
   platform::Vector2 restingPosition_{0, 0};
+  platform::Vector2 cardPosition_{0, 0};
   std::shared_ptr<HRX::UI::UIAction> hiding_;
   std::size_t laidDots_ = 0;
 };
