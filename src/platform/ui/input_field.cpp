@@ -150,9 +150,12 @@ void InputField::ActivateInputField() {
   focused_ = true;
   focusedAt_ = Time::RealSinceStartup();
   caret_ = anchor_ = Utf16Length();
+  // The field that edited before gives up the selection, and closes its keyboard, before this one opens its own.
+  Handle<InputField> self(this);
+  if (!IsSelected()) Select();
+  if (!self || !focused_) return;
   if (!readOnly) TouchScreenKeyboard::Open(text_, multiLine);
   PushToKeyboard();
-  if (!IsSelected()) Select();
 }
 
 void InputField::DeactivateInputField() {

@@ -297,8 +297,18 @@ TEST_F(InputFieldTest, TypingGoesInAtTheCaretOverTheSelectionThatTheKeyboardCarr
   EXPECT_EQ(field.Text(), "AB");
   EXPECT_EQ(at, (std::vector<int>{0, 1, 1}));
 
-  Tap({60, 60});
+  // Another field taking over keeps the keyboard open, now with its text.
+  auto& next = Box("Next", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -80}, {240, 40}}, {0.9f, 0.9f, 0.95f, 1});
+  auto& second = next.Owner().AddComponent<platform::InputField>();
+  second.SetText("second");
+  second.ActivateInputField();
   EXPECT_FALSE(field.IsFocused());
+  ASSERT_NE(second.Keyboard(), nullptr);
+  EXPECT_EQ(second.Keyboard()->Text(), "second");
+  EXPECT_EQ(field.Keyboard(), nullptr);
+
+  Tap({60, 60});
+  EXPECT_FALSE(second.IsFocused());
   EXPECT_FALSE(platform::TouchScreenKeyboard::Visible());
 }
 
