@@ -9,6 +9,8 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/microphone.h"
+#include "platform/assets/asset_codec.h"
+#include "platform/core/binary_io.h"
 #include "platform/core/error.h"
 #include "support/client_test.h"
 
@@ -34,6 +36,37 @@ TEST_F(AudioTest, ClipSamplesWrapAroundItsEnd) {
   EXPECT_THROW(platform::AudioClip::Create("bad", 1, 0, 100), platform::Error);
   std::vector<float> none(2);
   EXPECT_FALSE(platform::AudioClip::Create("empty", 0, 1, 100).GetData(none, 0));
+}
+
+TEST_F(AudioTest, ClipsTravelInArchivesAsSixteenBitSamplesAndDamagedOnesAreRefused) {
+  auto& clip = platform::AudioClip::Create("source", 3, 2, 8000);
+  const std::vector<float> in{0.5f, -0.5f, 1.0f, -1.0f, 2.0f, 0.0f};  // 2 is out of range and kept at 1
+  ASSERT_TRUE(clip.SetData(in, 0));
+  platform::BinaryWriter writer;
+  platform::EncodeAsset(clip, writer);
+  const auto bytes = writer.Take();
+  ASSERT_EQ(bytes.size(), 12u + 6u * 2u);
+
+  auto& read = dynamic_cast<platform::AudioClip&>(
+      platform::DecodeAsset("platform::AudioClip", bytes, "Sounds/hit.clip", {}));
+  EXPECT_EQ(read.Name(), "hit.clip");
+  EXPECT_EQ(read.Channels(), 2);
+  EXPECT_EQ(read.Frequency(), 8000);
+  EXPECT_EQ(read.Samples(), 3);
+  const std::vector<float> expected{0.5f, -0.5f, 1.0f, -1.0f, 1.0f, 0.0f};
+  const auto got = read.Snapshot();
+  ASSERT_EQ(got.size(), expected.size());
+  for (std::size_t i = 0; i < got.size(); ++i) EXPECT_NEAR(got[i], expected[i], 1.0f / 32767.0f) << i;
+
+  auto truncated = bytes;
+  truncated.pop_back();
+  EXPECT_THROW(platform::DecodeAsset("platform::AudioClip", truncated, "short", {}), platform::FormatError);
+  auto huge = bytes;
+  huge[8] = huge[9] = huge[10] = huge[11] = 0xff;  // a length its bytes cannot hold
+  EXPECT_THROW(platform::DecodeAsset("platform::AudioClip", huge, "huge", {}), platform::FormatError);
+  auto noChannels = bytes;
+  noChannels[0] = 0;
+  EXPECT_THROW(platform::DecodeAsset("platform::AudioClip", noChannels, "none", {}), platform::FormatError);
 }
 
 TEST_F(AudioTest, NullMicrophoneRecordsSilenceInRealTimeUntilTheClipIsFull) {

@@ -19,6 +19,7 @@
 #include "map/view/camera/map_camera_border_clamp.h"
 #include "platform/assets/archive.h"
 #include "platform/assets/template.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/io/files.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
@@ -344,6 +345,36 @@ TEST_F(PackerTest, MaterialsAndRoundMeshes) {
   ASSERT_NE(post, nullptr);
   EXPECT_EQ(post->Triangles().size(), (12u * 2u + 2u * 10u) * 3u);
   archive->Unload(true);
+}
+
+TEST_F(PackerTest, GeneratedSoundClips) {
+  const std::string source = "archive { name = 's.ab', location = 'pack' }\n"
+                             "clip { archive = 's.ab', path = 'Sounds/ok.clip', hz = 660, seconds = 0.25 }\n"
+                             "clip { archive = 's.ab', path = 'Sounds/hit.clip', wave = 'noise', seconds = 0.1,"
+                             " rate = 8000, volume = 1 }\n";
+  const auto [status, output] = RunPacker(DataFolder(), source);
+  ASSERT_EQ(status, 0) << output;
+  auto archive = platform::AssetArchive::OpenFile(DataFolder() / "out" / "data" / "AssetBundles" / "s.ab");
+  ASSERT_NE(archive, nullptr);
+  auto* ok = archive->LoadAsset<platform::AudioClip>("Sounds/ok.clip");
+  ASSERT_NE(ok, nullptr);
+  EXPECT_EQ(ok->Frequency(), 22050);
+  EXPECT_EQ(ok->Samples(), 5513);  // a quarter second, rounded
+  const auto tone = ok->Snapshot();
+  EXPECT_FLOAT_EQ(tone.front(), 0.0f);  // the attack starts from silence
+  EXPECT_NEAR(*std::max_element(tone.begin(), tone.end()), 0.5f, 0.01f);
+  auto* hit = archive->LoadAsset<platform::AudioClip>("Sounds/hit.clip");
+  ASSERT_NE(hit, nullptr);
+  EXPECT_EQ(hit->Samples(), 800);
+  const auto noise = hit->Snapshot();
+  EXPECT_LT(*std::min_element(noise.begin(), noise.end()), -0.2f);
+  archive->Unload(true);
+
+  const auto [badStatus, badOutput] = RunPacker(
+      DataFolder() / "bad", "archive { name = 's.ab', location = 'pack' }\n"
+                            "clip { archive = 's.ab', path = 'x.clip', wave = 'saw' }\n");
+  EXPECT_NE(badStatus, 0);
+  EXPECT_NE(badOutput.find("content.lua:2: unknown wave saw"), std::string::npos) << badOutput;
 }
 
 TEST_F(PackerTest, LogicModulesWithTheirListAndMetadataImages) {
