@@ -94,7 +94,7 @@ local cityPage = rect("CityPage", {600, 420}, {0, -30}, {}, {
 -- the box has focus the card alone rises above the on-screen keyboard.
 local box = "Panel/RenamePage/Card/View/Box"
 local renamePage = rect("RenamePage", {600, 420}, {0, -30}, {}, {
-  rect("Card", {580, 260}, {0, 40}, { image(deep) }, {
+  rect("Card", {580, 260}, {0, 118}, { image(deep) }, {
     rect("Title", {540, 50}, {0, -36}, { keyed("HudPages_Rename", 30) }, {},
          { anchorMin = {0.5, 1}, anchorMax = {0.5, 1} }),
     rect("View", {540, 90}, {0, 20}, { component("platform::ScrollRect", { horizontal = false, vertical = false }) }, {
@@ -111,7 +111,8 @@ local renamePage = rect("RenamePage", {600, 420}, {0, -30}, {}, {
         rect("Hint", {-28, -20}, {0, 0}, { keyed("HudPages_RenameHint", 30, dim, 0) }, {}, fill),
       }, { anchorMin = {0.5, 0}, anchorMax = {0.5, 0}, pivot = {0.5, 0} }),
     }, { anchorMin = {0.5, 0}, anchorMax = {0.5, 0}, pivot = {0.5, 0} }),
-  }, { anchorMin = {0.5, 0}, anchorMax = {0.5, 0}, pivot = {0.5, 0} }),
+  -- Its pivot stands 78 units above its bottom edge: lifted there, the card covers the tab row and clears the keyboard.
+  }, { anchorMin = {0.5, 0}, anchorMax = {0.5, 0}, pivot = {0.5, 0.3} }),
 }, { active = false })
 
 template {
