@@ -298,6 +298,30 @@ TEST_F(UIActionTest, ADestroyedTargetsActionsEndAndAreDroppedInTheNextStep) {
   EXPECT_EQ(UIActionMgr::ActionCount(&idle), 0u);
 }
 
+// A copy carries the kind's values and the elapsed time, except that a rotation starts its time over; the pause
+// and the unscaled flag stay with the original.
+TEST_F(UIActionTest, CopiesCarryTheirKindsValuesButNotThePause) {
+  SceneObject& target = Ui();
+  auto move = std::make_shared<MoveTo>(Vector2(100, 0), 0.4f);
+  auto turn = std::make_shared<RotateBy>(Vector3(0, 0, 80), 0.4f);
+  move->StartWithGameObject(&target);
+  turn->StartWithGameObject(&target);
+  move->Update(0.2f);
+  turn->Update(0.2f);
+  move->SetPause(true);
+  move->SetUnScaleTime(true);
+  auto movedCopy = move->Clone();
+  auto turnedCopy = turn->Clone();
+  EXPECT_FALSE(movedCopy->GetPause());
+  EXPECT_FALSE(movedCopy->UnScaleTime());
+  EXPECT_TRUE(movedCopy->IsStart());
+  EXPECT_EQ(movedCopy->GetTarget(), &target);
+  movedCopy->Update(0.1f);
+  EXPECT_FLOAT_EQ(RectOf(target).AnchoredPosition().x, 75);  // 0.3 of 0.4 s from the same origin
+  turnedCopy->Update(0.1f);
+  EXPECT_NEAR(target.Transform().LocalEulerAngles().z, 20, 1e-3);  // 0.1 of 0.4 s: its time started over
+}
+
 TEST_F(UIActionTest, ATrackActionFeedsItsInnerActionTheRouteCurvesTimeEvenBackwards) {
   auto& track = platform::AssetStore::Make<Act::TrackInfo>("Tracks/warp.asset");
   // Straight lines: up to 0.75 at half time, back to 0.25 at three quarters, up to 1 at the end.
