@@ -86,6 +86,38 @@ bool IsControl(char32_t cp) { return (cp < 0x20 && cp != '\n') || cp == 0x7F; }
 
 bool IsValidCodePoint(char32_t cp) { return cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF); }
 
+// Letters of the right-to-left scripts (Hebrew, Arabic and their presentation forms).
+bool IsRightToLeft(char32_t cp) {
+  return (cp >= 0x0590 && cp <= 0x08FF) || (cp >= 0xFB1D && cp <= 0xFDFF) || (cp >= 0xFE70 && cp <= 0xFEFF);
+}
+
+// The code point that starts at UTF-16 position `units` of the text; 0 past its end.
+char32_t CodePointAt(std::string_view text, int units) {
+  int at = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    const char32_t cp = Next(text, i);
+    if (at >= units) return cp;
+    at += Units(cp);
+  }
+  return 0;
+}
+
+// Where the caret stands before the character at `index` of the laid-out text (after the last one at the end): a
+// right-to-left letter is entered from its right edge and left at its left one.
+Vector2 CaretPoint(const TextLayout& layout, std::string_view shown, int index, float lineHeight, float boxHeight) {
+  const int count = int(layout.characters.size());
+  if (count == 0) return {0, boxHeight - lineHeight * 0.8f};
+  if (index < count) {
+    const CharacterInfo& c = layout.characters[std::size_t(index)];
+    return IsRightToLeft(CodePointAt(shown, index)) ? c.cursorPos + Vector2(c.charWidth, 0) : c.cursorPos;
+  }
+  const CharacterInfo& last = layout.characters.back();
+  if (!shown.empty() && shown.back() == '\n') return {0, last.cursorPos.y - lineHeight};
+  int lastStart = count - 1;
+  if (lastStart > 0 && CodePointAt(shown, lastStart - 1) >= 0x10000) --lastStart;  // the first unit of a pair
+  return IsRightToLeft(CodePointAt(shown, lastStart)) ? last.cursorPos : last.cursorPos + Vector2(last.charWidth, 0);
+}
+
 }  // namespace
 
 void InputField::Describe(Type<InputField>& type) {
@@ -187,15 +219,13 @@ void InputField::OnPointerDown(PointerEventData& data) {
   const Rect area = shown->RectTransform()->LocalRect();
   const Vector2 inBox = *local - Vector2(area.x, area.y);
   const TextLayout& layout = shown->Layout();
-  // The nearest boundary on the nearest line: before a character when the point is left of its middle.
+  // The nearest caret place to the point, lines weighing more than columns.
   int best = Utf16Length();
   float bestDistance = INFINITY;
-  const int count = int(layout.characters.size());
-  for (int i = 0; i <= count; ++i) {
-    const CharacterInfo& c = i < count ? layout.characters[std::size_t(i)] : layout.characters.empty() ? CharacterInfo{} : layout.characters.back();
-    const Vector2 at = i < count ? c.cursorPos : c.cursorPos + Vector2(c.charWidth, 0);
-    const float dy = std::fabs(inBox.y - (at.y + layout.lineHeight * 0.3f));
-    const float distance = std::fabs(inBox.x - at.x) + dy * 4;
+  const float lineHeight = layout.lineHeight > 0 ? layout.lineHeight : float(shown->fontSize);
+  for (int i = 0; i <= int(layout.characters.size()); ++i) {
+    const Vector2 at = CaretPoint(layout, shown->text, i, lineHeight, area.height);
+    const float distance = std::fabs(inBox.x - at.x) + std::fabs(inBox.y - (at.y + lineHeight * 0.3f)) * 4;
     if (distance < bestDistance) {
       bestDistance = distance;
       best = i;
@@ -307,16 +337,7 @@ void InputField::PlaceCaret() {
   const TextLayout& layout = shown->Layout();
   const Rect area = shown->RectTransform()->LocalRect();
   const float lineHeight = layout.lineHeight > 0 ? layout.lineHeight : float(shown->fontSize);
-  // Where the pen stands before the caret's character; after the last one at the end of the text.
-  Vector2 pen{0, area.height - lineHeight * 0.8f};
-  const int count = int(layout.characters.size());
-  if (caret_ < count) {
-    pen = layout.characters[std::size_t(caret_)].cursorPos;
-  } else if (count > 0) {
-    const CharacterInfo& last = layout.characters.back();
-    pen = last.cursorPos + Vector2(last.charWidth, 0);
-    if (!text_.empty() && text_.back() == '\n') pen = {0, last.cursorPos.y - lineHeight};
-  }
+  const Vector2 pen = CaretPoint(layout, shown->text, caret_, lineHeight, area.height);
   auto& rect = static_cast<UiRect&>(caret->Transform());
   rect.SetAnchorMin({0, 0});
   rect.SetAnchorMax({0, 0});
