@@ -382,6 +382,20 @@ TEST_F(SampleLogicTest, TheHudsPagesPanelSlidesInSwitchesTabsAndRisesAboveTheKey
   fs::create_directories(HRX_SCREENSHOT_DIR);
   StepFrame();
   EXPECT_TRUE(platform::ScreenCapture::SavePng((fs::path(HRX_SCREENSHOT_DIR) / "map_hud_pages_units.png").string()));
+  // A drag to the left, pushed on by the pager's sensitivity, glides to the last card.
+  const platform::Vector3 middle = find("Panel/UnitsPage/Pager")->Transform().Position();
+  platform::TouchScript::Down(0, {middle.x + 150, middle.y});
+  StepFrame();
+  for (int i = 1; i <= 6; ++i) {
+    platform::TouchScript::Move(0, {middle.x + 150 - 50.0f * i, middle.y});
+    StepFrame();
+  }
+  platform::TouchScript::Up(0);
+  for (int i = 0; i < 20; ++i) StepFrame();
+  EXPECT_EQ(pager->CurrentPageIndex(), 2);
+  EXPECT_NEAR(find("Panel/UnitsPage/Pager")->GetComponent<HRX::UI::HRXScrollRect>()->HorizontalNormalizedPosition(), 1,
+              1e-4);
+  EXPECT_TRUE(find("Panel/UnitsPage/Dots")->Transform().GetChild(2).Owner().GetComponent<platform::Toggle>()->IsOn());
 
   tap(*find("Panel/Tabs/City"));
   EXPECT_TRUE(active("Panel/CityPage"));
