@@ -11,6 +11,7 @@
 #include "platform/core/console.h"
 #include "platform/core/numbers.h"
 #include "platform/ui/layout.h"
+#include "sample/logic/hud_carousel.h"
 #include "sample/logic/hud_pages.h"
 #include "sample/logic/hud_widgets.h"
 #include "sample/logic/map_media.h"
@@ -90,6 +91,7 @@ void MapHud::Build() {
   }
   MessageLog::Build(hud->Transform());
   HudWidgets::Build(hud->Transform());
+  HudCarousel::Build(hud->Transform());
   HudPages::Build(hud->Transform());
   MapMedia::Build(hud->Transform());
   shownZoom_ = -1;

@@ -52,17 +52,20 @@ bool SelectableEnabled(const platform::Selectable* selectable) {
 
 void ScrollRectFilter::Describe(platform::Type<ScrollRectFilter>& type) {
   type.Field("m_kScrollRect", &ScrollRectFilter::m_kScrollRect)
+      .Field("m_kScrollViewPro", &ScrollRectFilter::m_kScrollViewPro)
       .Field("m_fClickableTime", &ScrollRectFilter::m_fClickableTime)
       .Field("m_bVertical", &ScrollRectFilter::m_bVertical);
 }
 
 template <typename H>
-void ScrollRectFilter::Post(void (H::*method)(platform::PointerEventData&), platform::PointerEventData& data) {
-  // The engine scroll view, the carousel and the list view, in that order; an empty slot is skipped.
-  platform::Behaviour* targets[] = {m_kScrollRect.Get(), m_kScrollViewPro.Get(), mRecyclingListView.Get()};
-  for (platform::Behaviour* target : targets) {
-    if (auto* handler = dynamic_cast<H*>(target)) (handler->*method)(data);
-  }
+void ScrollRectFilter::Post(void (H::*method)(platform::PointerEventData&),
+                            void (CarouselDragHandler::*carousel)(platform::PointerEventData&),
+                            platform::PointerEventData& data) {
+  // The engine scroll view, the carousel and the list view, in that order; an empty slot is skipped. Each slot is
+  // read only when its turn comes: an earlier target may have destroyed a later one.
+  if (auto* handler = dynamic_cast<H*>(m_kScrollRect.Get())) (handler->*method)(data);
+  if (auto* handler = dynamic_cast<CarouselDragHandler*>(m_kScrollViewPro.Get())) (handler->*carousel)(data);
+  if (auto* handler = dynamic_cast<H*>(mRecyclingListView.Get())) (handler->*method)(data);
 }
 
 void ScrollRectFilter::FilterEvent(EventTriggerType eType, EventTriggerListener& kListener,
@@ -84,7 +87,7 @@ void ScrollRectFilter::FilterEvent(EventTriggerType eType, EventTriggerListener&
       const float v = std::fabs(eventData.pressPosition.y - eventData.position.y);
       m_bPost = m_bVertical ? h < v : h > v;
       if (m_bPost) {
-        Post(&platform::BeginDragHandler::OnBeginDrag, eventData);
+        Post(&platform::BeginDragHandler::OnBeginDrag, &CarouselDragHandler::CarouselDragStart, eventData);
       } else if (UIEvent* event = kListener.onBeginDrag()) {
         event->Invoke(object, eventData);
       }
@@ -92,14 +95,14 @@ void ScrollRectFilter::FilterEvent(EventTriggerType eType, EventTriggerListener&
     }
     case EventTriggerType::Drag:
       if (m_bPost) {
-        Post(&platform::DragHandler::OnDrag, eventData);
+        Post(&platform::DragHandler::OnDrag, &CarouselDragHandler::CarouselDrag, eventData);
       } else if (UIEvent* event = kListener.onDrag()) {
         event->Invoke(object, eventData);
       }
       break;
     case EventTriggerType::EndDrag:
       if (m_bPost) {
-        Post(&platform::EndDragHandler::OnEndDrag, eventData);
+        Post(&platform::EndDragHandler::OnEndDrag, &CarouselDragHandler::CarouselDragEnd, eventData);
       } else if (UIEvent* event = kListener.onEndDrag()) {
         event->Invoke(object, eventData);
       }

@@ -53,6 +53,15 @@ enum class EventTriggerType : std::int32_t {
 
 class EventTriggerListener;
 
+// The drag entry points of the carousel, which a filter reaches without a scene object. The carousel takes drags
+// through its own listeners as well, so it is no engine drag handler: that would hand it each drag twice.
+struct CarouselDragHandler {
+  virtual ~CarouselDragHandler() = default;
+  virtual void CarouselDragStart(platform::PointerEventData& data) = 0;
+  virtual void CarouselDrag(platform::PointerEventData& data) = 0;
+  virtual void CarouselDragEnd(platform::PointerEventData& data) = 0;
+};
+
 // Placed on a listener's object or above it: decides, per drag, whether the drag belongs to the enclosing scroll
 // views (its main direction is theirs) or to the listener. Each of the three targets is optional; an empty one is
 // skipped. The carousel and the list view are reached through their drag handlers.
@@ -77,7 +86,8 @@ class ScrollRectFilter : public platform::Behaviour {
 
  private:
   template <typename H>
-  void Post(void (H::*method)(platform::PointerEventData&), platform::PointerEventData& data);
+  void Post(void (H::*method)(platform::PointerEventData&),
+            void (CarouselDragHandler::*carousel)(platform::PointerEventData&), platform::PointerEventData& data);
 };
 
 class EventTriggerListener : public platform::Behaviour,

@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <thread>
 
@@ -13,6 +15,7 @@
 #include "framework/develop/develop_tools.h"
 #include "framework/localization/localization_mgr.h"
 #include "framework/log/d.h"
+#include "framework/resources/resource_mgr.h"
 #include "framework/threads/thread_mgr.h"
 #include "game_peer.h"
 #include "identity/app_info/app_info.h"
@@ -40,10 +43,11 @@
 #include "platform/scene/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
-#include "platform/ui/input_field.h"
-#include "platform/ui/toggle.h"
 #include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
+#include "platform/ui/ui_geometry.h"
 #include "platform/xmpp/xmpp_client.h"
 #include "sdk/auth/am_login_proxy.h"
 #include "sdk/auth/refresh_manager.h"
@@ -51,6 +55,7 @@
 #include "sdk/core/v3_sdk_manager.h"
 #include "toolkit/touch/event_trigger_listener.h"
 #include "toolkit/widgets/hrx_widgets.h"
+#include "ui/carousel/scroll_view_pro.h"
 #include "ui/controls/ui_atlas_loader.h"
 #include "ui/list/recycling_list_view.h"
 #include "ui/media/hrx_video_player.h"
@@ -320,6 +325,99 @@ TEST_F(SampleLogicTest, TheHudsWidgetPanelBindsItsIconsLateAndOpensItsSections) 
   EXPECT_FALSE(active("Panel/PlateView/View0"));
   click("Toggle");
   EXPECT_FALSE(active("Panel"));
+}
+
+// The HUD's troop carousel: its button opens a strip of unit portraits that a fling of the finger turns, which snaps
+// to a whole portrait and names it; a fling past the first portrait brakes and comes back to it. The screen is kept
+// mid-fling.
+TEST_F(SampleLogicTest, TheHudsTroopCarouselFlingsSnapsAndBrakesAtItsEnd) {
+  platform::RenderPipeline::Enable();
+  UpdateContent();
+  auto loader = RunLoader();
+  ASSERT_TRUE(StepUntil([&] { return loader.IsDone(); }));
+  loader.Result();
+  platform::SceneObject* game = platform::SceneObject::Find("Game");
+  ASSERT_NE(game, nullptr);
+  platform::Transform* root = game->Transform().Find("MapHud/HudCarousel");
+  ASSERT_NE(root, nullptr);
+  platform::Transform* panel = root->Find("Panel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->Owner().ActiveSelf()) << "closed until its button opens it";
+  StepFrame();
+  root->Find("Open")->Owner().GetComponent<platform::Button>()->onClick.Invoke();
+  StepFrame();
+  StepFrame();
+  ASSERT_TRUE(panel->Owner().ActiveInHierarchy());
+  platform::Transform* window = root->Find("Panel/Window");
+  auto* carousel = window->Owner().GetComponent<HRX::UI::ScrollViewPro>();
+  ASSERT_NE(carousel, nullptr);
+  ASSERT_EQ(carousel->maxNum(), 8);
+  auto text = [&](platform::Transform& at, std::string_view path) {
+    platform::Transform* found = at.Find(path);
+    auto* label = found ? found->Owner().GetComponent<platform::Text>() : nullptr;
+    return label ? label->text : std::string("(none)");
+  };
+  // The front card shows the first unit's portrait, and the strip names it.
+  auto front = [&]() -> platform::Transform* {
+    for (auto& slot : carousel->itemList) {
+      if (slot->LocalScale().x == 1 && slot->Owner().ActiveSelf()) return slot.Get();
+    }
+    return nullptr;
+  };
+  auto portrait = [&](platform::Transform& card) {
+    return card.Find("Portrait")->Owner().GetComponent<platform::Image>()->sprite.Get();
+  };
+  auto unit = [](int index) {
+    return &HRX::ResourceMgr::LoadSprite("UI/HudCarousel/unit_" + std::to_string(index) + ".sprite");
+  };
+  ASSERT_NE(front(), nullptr);
+  EXPECT_EQ(portrait(*front()), unit(1));
+  EXPECT_EQ(text(*root, "Panel/Name"), "Swordsman");
+
+  const platform::Vector2 middle = platform::WorldToScreenPoint(nullptr, window->Position());
+  platform::TouchScript::Down(0, middle);
+  StepFrame();
+  for (int i = 1; i <= 5; ++i) {
+    platform::TouchScript::Move(0, {middle.x - 40.0f * float(i), middle.y});
+    StepFrame();
+  }
+  platform::TouchScript::Up(0);
+  StepFrame();
+  StepFrame();
+  ASSERT_TRUE(carousel->haveStartEnterFrame) << "in flight";
+  fs::create_directories(HRX_SCREENSHOT_DIR);
+  ASSERT_TRUE(platform::ScreenCapture::SavePng(fs::path(HRX_SCREENSHOT_DIR) / "map_hud_carousel.png"));
+  ASSERT_TRUE(StepUntil([&] { return !carousel->haveStartEnterFrame; }));
+  const float steps = carousel->_angle / carousel->angleSpace;
+  EXPECT_NEAR(steps, std::round(steps), 1e-4) << "a whole portrait at the front";
+  const int index = 1 - static_cast<int>(std::round(steps));
+  ASSERT_GT(index, 1);
+  ASSERT_LE(index, 8);
+  ASSERT_NE(front(), nullptr);
+  const char* names[] = {"Swordsman", "Archer", "Spearman", "Knight", "Mage", "Scout", "Healer", "Catapult"};
+  EXPECT_EQ(portrait(*front()), unit(index));
+  EXPECT_EQ(text(*root, "Panel/Name"), names[index - 1]);
+
+  // From the fifth portrait, flung hard back past the first: it brakes beyond the end and returns to it.
+  carousel->set_index(5);
+  platform::TouchScript::Down(0, middle);
+  StepFrame();
+  for (int i = 1; i <= 4; ++i) {
+    platform::TouchScript::Move(0, {middle.x + 60.0f * float(i), middle.y});
+    StepFrame();
+  }
+  platform::TouchScript::Up(0);
+  float furthest = -1000;
+  bool braked = false;
+  ASSERT_TRUE(StepUntil([&] {
+    furthest = std::max(furthest, carousel->_angle);
+    braked = braked || carousel->_tweenValueType == HRX::UI::ScrollViewPro::TweenValueType::AngleSpeed;
+    return !carousel->haveStartEnterFrame;
+  }));
+  EXPECT_GT(furthest, 0) << "it ran past the end";
+  EXPECT_TRUE(braked) << "crossing the end in flight";
+  EXPECT_FLOAT_EQ(carousel->_angle, 0);
+  EXPECT_EQ(text(*root, "Panel/Name"), "Swordsman");
 }
 
 // The HUD's pages panel: its opener fades and slides it in by UI actions; its tabs switch pages a frame after a tap,
