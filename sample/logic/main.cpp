@@ -17,6 +17,7 @@
 #include "sample/logic/map_hud.h"
 #include "sample/logic/marker_layer.h"
 #include "sample/logic/sample_battle.h"
+#include "sample/logic/sample_card.h"
 #include "sample/logic/sign_in.h"
 #include "sample/logic/world_map.h"
 #include "sdk/core/v3_sdk_manager.h"
@@ -53,6 +54,7 @@ struct Main {
     root.AddComponent<WorldMap>();
     root.AddComponent<MapHud>();
     root.AddComponent<SampleBattle>();
+    root.AddComponent<SampleCard>();
   }
 };
 
