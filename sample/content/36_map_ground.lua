@@ -27,11 +27,17 @@ local function lines(file)
   return all
 end
 
+-- The ground's speckle repeats more often as the camera comes down (MapGroundLOD sets the material's _Tiling).
+asset { archive = archiveName, path = "Ground/tiling.asset", type = "HRX::Map::TextureTilingConfig",
+        fields = { curve = { vec2(30, 12), vec2(200, 6), vec2(800, 2) } } }
+
 local function groundPiece(path, size, texturePath, meshPath)
   local name = path:match("([^/]+)%.prefab$")
-  material { archive = archiveName, path = "Materials/" .. name .. ".mat", color = {255, 255, 255},
-             texture = texturePath }
-  template { archive = archiveName, path = path, root = { name = name, children = {
+  material { archive = archiveName, path = "Materials/" .. name .. ".mat", shader = "Map/Ground",
+             color = {255, 255, 255}, texture = texturePath }
+  template { archive = archiveName, path = path, root = { name = name,
+    components = { component("HRX::Map::MapGroundLOD", { textureTiling = asset("Ground/tiling.asset") }) },
+    children = {
     { name = "Ground", position = {size / 2, 0, size / 2}, scale = {size, 1, size},
       components = { component("platform::MeshRenderer", {
         mesh = asset(meshPath or "Meshes/ground.mesh"), material = asset("Materials/" .. name .. ".mat") }) } },

@@ -22,15 +22,13 @@ local function limb(name, pivot, children)
   return { name = name, position = pivot, children = children }
 end
 
-for _, side in ipairs({"blue", "red"}) do
-  local colours = sides[side]
+-- A figure about 2.2 units tall with its feet at its origin, facing +z; the logic scales it to the map. The battle
+-- test scene stands the same figures in its troops.
+function battleSwordsman(side, name)
   local uniform = "Battle/Materials/uniform_" .. side .. ".mat"
   local trim = "Battle/Materials/trim_" .. side .. ".mat"
-  material { archive = archiveName, path = uniform, color = colours.uniform }
-  material { archive = archiveName, path = trim, color = colours.trim }
-  -- A figure about 2.2 units tall with its feet at its origin, facing +z; the logic scales it to the map.
-  template { archive = archiveName, path = "Battle/Units/swordsman_" .. side .. ".prefab", root = {
-    name = "Swordsman_" .. side,
+  return {
+    name = name or ("Swordsman_" .. side),
     components = { component("platform::Animator"),
                    component("platform::BoxCollider", { center = vec3(0, 1.1, 0), size = vec3(1.1, 2.2, 0.9) }) },
     children = {
@@ -59,7 +57,15 @@ for _, side in ipairs({"blue", "red"}) do
         limb("LegR", {0.17, -0.02, 0}, { part("LegRPart", "cube", "Battle/Materials/leather.mat", {0, -0.48, 0},
                                                {0.21, 0.96, 0.24}) }),
       } },
-    } } }
+    } }
+end
+
+for _, side in ipairs({"blue", "red"}) do
+  local colours = sides[side]
+  material { archive = archiveName, path = "Battle/Materials/uniform_" .. side .. ".mat", color = colours.uniform }
+  material { archive = archiveName, path = "Battle/Materials/trim_" .. side .. ".mat", color = colours.trim }
+  template { archive = archiveName, path = "Battle/Units/swordsman_" .. side .. ".prefab",
+             root = battleSwordsman(side) }
 end
 
 -- ---- The HUD's battle button: crossed swords on the HUD's blue tile ----
@@ -155,15 +161,106 @@ local function args(troop)
   for _, a in ipairs(troop) do pairs[#pairs + 1] = { name = a[1], value = a[2] } end
   return pairs
 end
--- Three exchanges: blue strikes and red reels, then red strikes back, and once more.
+-- ---- Spells: projectiles along tracks, bursts at bones, a link and a lightning chain (effects in
+-- 58_battle_effects.lua). A caster is u1 (and the caster's troop u1 to u3), the targets t1 to t3. ----
+
+local fx = "Battle/Fx/"
+local function effect(start, actor, bone, prefab, seconds, extra)
+  local props = { {"prefab", fx .. prefab, "string"}, {"target_actor", actor, "string"}, {"bone", bone, "string"},
+                  {"time", tostring(seconds), "float"} }
+  for _, p in ipairs(extra or {}) do props[#props + 1] = p end
+  return act("ActEffect", start, props)
+end
+local function projectile(start, from, to, prefab, seconds, tracks)
+  return act("ActTrackEffect", start, {
+    {"prefab", fx .. prefab, "string"}, {"start_actor_id", from, "string"}, {"start_bone", "Guard", "string"},
+    {"target_actor", to, "string"}, {"target_bone", "Torso", "string"}, {"time", tostring(seconds), "float"},
+    {"track_ids", tracks, "string_array"}, {"direction_type", "tangent", "track_dir"} })
+end
+local function burst(start, target)
+  -- In front of the chest as the map camera sees it (the offset counts in the figure's own size), not inside it.
+  return effect(start, target, "Torso", "hit_burst.prefab", 0.6, { {"fade_away", fx .. "smoke_puff.prefab", "string"},
+                                                                  {"offset_pos", "0,0.3,-0.6", "vector3"} })
+end
+local function bolt(start, from, fromBone, to, seconds)
+  return act("ActLightningChain", start, {
+    {"asset_path", fx .. "lightning.prefab", "string"}, {"start_actor", from, "string"},
+    {"start_bone", fromBone, "string"}, {"target_actor", to, "string"}, {"target_bone", "Torso", "string"},
+    {"detail", "1", "int"}, {"displacement", "9", "int"}, {"live_time", tostring(seconds), "float"} })
+end
+
+-- A fireball: the caster swings, a flash at his fist, the ball arcs over to the target and bursts on his chest.
+local fireball = actSet("Battle_Fireball", {
+  animation("0", "#u1", "attack"), effect("0.25", "#u1", "Guard", "muzzle_flash.prefab", 0.3),
+  sound("0.25", "sword_swing", 0.3), projectile("0.3", "#u1", "#t1", "fireball.prefab", 0.8, "Arc"),
+  burst("1.1", "#t1"), animation("1.1", "#t1", "hit"), sound("1.1", "sword_clash", 0.5),
+  animation("1.4", "#u1", "idle", true), animation("1.9", "#t1", "idle", true),
+})
+-- A volley: each of a troop throws at the one across, on an arc or a wave.
+local volleyEntries = {}
+for i = 1, 3 do
+  local at = 0.15 * (i - 1)
+  local u, t = "#u" .. i, "#t" .. i
+  volleyEntries[#volleyEntries + 1] = animation(tostring(at), u, "attack")
+  volleyEntries[#volleyEntries + 1] = effect(tostring(at + 0.25), u, "Guard", "muzzle_flash.prefab", 0.3)
+  volleyEntries[#volleyEntries + 1] = projectile(tostring(at + 0.3), u, t, "fireball.prefab", 0.9, "Wave;Arc")
+  volleyEntries[#volleyEntries + 1] = burst(tostring(at + 1.2), t)
+  volleyEntries[#volleyEntries + 1] = animation(tostring(at + 1.2), t, "hit")
+  volleyEntries[#volleyEntries + 1] = animation(tostring(at + 1.9), u, "idle", true)
+  volleyEntries[#volleyEntries + 1] = animation(tostring(at + 2.0), t, "idle", true)
+end
+volleyEntries[#volleyEntries + 1] = sound("1.2", "sword_clash", 0.5)
+local volley = actSet("Battle_Volley", volleyEntries)
+-- A binding: a beam from the caster's fist to the target's head, and a ring of light under the target that bursts
+-- as it goes.
+local link = actSet("Battle_Link", {
+  animation("0", "#u1", "attack"),
+  act("ActLinkEffect", "0.3", { {"prefab", fx .. "link_line.prefab", "string"}, {"start_actor", "#u1", "string"},
+                                {"start_bone", "Guard", "string"}, {"target_actor", "#t1", "string"},
+                                {"target_bone", "Head", "string"}, {"width", "2.2", "float"}, {"time", "1.8", "float"} }),
+  act("ActAreaEffect", "0.3", { {"prefab", fx .. "area_ring.prefab", "string"}, {"target_actor", "#t1", "string"},
+                                {"is_on_ground", "true", "bool"}, {"end_effect", fx .. "ring_burst.prefab", "string"},
+                                {"time", "1.8", "float"} }),
+  animation("0.4", "#t1", "hit"), sound("0.3", "sword_swing", 0.3),
+  animation("1.2", "#u1", "idle", true), animation("2.2", "#t1", "idle", true),
+})
+-- A chain of lightning: from the caster's fist to the first target, on to the second and the third.
+local chain = actSet("Battle_Chain", {
+  animation("0", "#u1", "attack"), sound("0.3", "sword_clash", 0.5),
+  bolt("0.3", "#u1", "Guard", "#t1", 1.0), bolt("0.45", "#t1", "Torso", "#t2", 0.85),
+  bolt("0.6", "#t2", "Torso", "#t3", 0.7),
+  burst("0.35", "#t1"), burst("0.5", "#t2"), burst("0.65", "#t3"),
+  animation("0.35", "#t1", "hit"), animation("0.5", "#t2", "hit"), animation("0.65", "#t3", "hit"),
+  animation("1.3", "#u1", "idle", true), animation("1.5", "#t1", "idle", true), animation("1.6", "#t2", "idle", true),
+  animation("1.7", "#t3", "idle", true),
+})
+
+local function cast(caster, targets)
+  local pairs = { { name = "u1", value = caster[1] }, { name = "u2", value = caster[2] },
+                  { name = "u3", value = caster[3] } }
+  for i, t in ipairs(targets) do pairs[#pairs + 1] = { name = "t" .. i, value = t } end
+  return pairs
+end
+local blueNames = { "101-blue", "102-blue", "103-blue" }
+local redNames = { "201-red", "202-red", "203-red" }
+
+-- The skill: blue strikes and red reels, red strikes back; then the spells fly, and a last exchange of blows.
 local items = {}
-for round = 0, 2 do
-  local at = round * 3.2
+local function exchange(at)
   items[#items + 1] = { actSetData = asset(strike), time = at, externalArgs = args(blue) }
   items[#items + 1] = { actSetData = asset(hit), time = at + 0.5, externalArgs = args(red) }
   items[#items + 1] = { actSetData = asset(strike), time = at + 1.6, externalArgs = args(red) }
   items[#items + 1] = { actSetData = asset(hit), time = at + 2.1, externalArgs = args(blue) }
 end
+exchange(0)
+items[#items + 1] = { actSetData = asset(fireball), time = 3.2,
+                      externalArgs = cast({ "102-blue", "101-blue", "103-blue" }, { "202-red" }) }
+items[#items + 1] = { actSetData = asset(volley), time = 5.0, externalArgs = cast(redNames, blueNames) }
+items[#items + 1] = { actSetData = asset(link), time = 7.3,
+                      externalArgs = cast({ "101-blue", "102-blue", "103-blue" }, { "201-red" }) }
+items[#items + 1] = { actSetData = asset(chain), time = 9.5,
+                      externalArgs = cast({ "102-blue", "101-blue", "103-blue" }, redNames) }
+exchange(11.6)
 asset { archive = archiveName, path = "Battle/Timelines/duel.asset", type = "HRX::Act::SkillTimeline",
         fields = { skillName = "Duel", id = "duel", actSets = items } }
 -- The set the logic starts: it plays the timeline, which a cancel of the set stops.
@@ -175,3 +272,12 @@ local listed = {}
 for _, path in ipairs(sets) do listed[#listed + 1] = { path = path } end
 asset { archive = archiveName, path = "Battle/Acts/filter.asset", type = "HRX::Act::ActAssetFilter",
         fields = { assets = listed } }
+
+-- The battle test scene's filter: the same sets and the one that plays a timeline named by its argument.
+local skillTest = act("ActActSetTimeline", "0", { {"asset_name", "#AssetName", "string"} })
+skillTest.StopWhenCancel = true
+actSet("SkillTestTimeline", { skillTest })
+local testListed = {}
+for _, path in ipairs(sets) do testListed[#testListed + 1] = { path = path } end
+asset { archive = archiveName, path = "Assets/Res/Combat/Data/ActFilter.asset", type = "HRX::Act::ActAssetFilter",
+        fields = { assets = testListed } }

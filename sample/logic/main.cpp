@@ -16,6 +16,8 @@
 #include "sample/logic/greeting.h"
 #include "sample/logic/map_hud.h"
 #include "sample/logic/marker_layer.h"
+#include "sample/logic/minigame_run.h"
+#include "sample/logic/map_marches.h"
 #include "sample/logic/sample_battle.h"
 #include "sample/logic/sample_card.h"
 #include "sample/logic/sign_in.h"
@@ -55,6 +57,8 @@ struct Main {
     root.AddComponent<MapHud>();
     root.AddComponent<SampleBattle>();
     root.AddComponent<SampleCard>();
+    root.AddComponent<MiniGameRun>();
+    root.AddComponent<MapMarches>();
   }
 };
 

@@ -17,6 +17,7 @@
 #include "sample/logic/map_media.h"
 #include "sample/logic/marker_layer.h"
 #include "sample/logic/message_log.h"
+#include "sample/logic/map_marches.h"
 #include "sample/logic/sample_battle.h"
 #include "sample/logic/sample_card.h"
 #include "toolkit/touch/event_trigger_listener.h"
@@ -74,6 +75,7 @@ void MapHud::Build() {
   hud_ = hud;
   SampleBattle::AttachButton(hud->Transform());  // before the mirroring, which moves it too
   SampleCard::AttachButtons(hud->Transform());
+  MapMarches::AttachButton(hud->Transform());
   if (HRX::UI::HRXText::CurrentLanguage() == kArabic) {
     MirrorLayout(hud->Transform());
     // The labels hold their Arabic in display order already and are aligned for it; their mesh mirror would turn

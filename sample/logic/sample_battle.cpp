@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "battle/act/act_mgr.h"
+#include "battle/act/test/battle_test_manager.h"
+#include "battle/act/track/track_mgr.h"
 #include "battle/actors/actor_mgr.h"
 #include "framework/resources/resource_mgr.h"
 #include "framework/utils/strings.h"
@@ -174,6 +176,7 @@ bool SampleBattle::SetUp() {
       filter, [battle = platform::Handle<SampleBattle>(this)](const std::string& id, bool is3D, float volume) {
         if (SampleBattle* self = battle.Get()) self->PlaySound(id, is3D, volume);
       });
+  HRX::Act::TrackMgr::Init(std::string(kTrackListPath));
   idle_ = &IdleClip();
   attack_ = &AttackClip();
   hit_ = &HitClip();
@@ -201,7 +204,8 @@ void SampleBattle::OnFrame() {
     autoStarted_ = true;
     Play();
   }
-  HRX::Act::ActMgr::Update();
+  // The battle test scene, once loaded, drives the act engine itself.
+  if (!HRX::Act::Test::BattleTestManager::active()) HRX::Act::ActMgr::Update();
 }
 
 bool SampleBattle::Play() {
@@ -277,6 +281,7 @@ void SampleBattle::PlaySound(const std::string& soundCfgId, bool is3D, float vol
 void SampleBattle::OnDestroy() {
   if (!ready_) return;
   HRX::Act::ActMgr::DeInit();
+  HRX::Act::TrackMgr::DeInit();
   HRX::Act::ActorMgr::DeInit();
   HRX::Act::ActorMgr::SetActorRootLookup({});
 }

@@ -1,5 +1,6 @@
 // A small battle on the map screen: two troops of three swordsmen each, placed as actors at the view centre, play a
-// skill, a timeline of act sets that swing swords, take hits and ask for sounds, which the logic plays as generated
+// skill, a timeline of act sets that swing swords, take hits, fly fireballs along tracks, burst sparks at bones, link
+// two fighters by a beam and chain lightning between them, and ask for sounds, which the logic plays as generated
 // sounds. The HUD's battle button starts it; it also starts once by itself a few seconds after the map shows. A tap
 // on a swordsman makes him flinch. Lives on the logic's root object and drives the act engine each frame. Main
 // thread only.
@@ -25,6 +26,7 @@ class SampleBattle : public platform::Behaviour {
 
  public:
   static constexpr std::string_view kFilterPath = "Battle/Acts/filter.asset";
+  static constexpr std::string_view kTrackListPath = "Assets/Res/Track/track_assets.asset";
   static constexpr std::string_view kSkillSet = "Battle_Skill";
   static constexpr std::string_view kButtonPath = "UI/BattleButton.prefab";
   static constexpr std::string_view kLayerName = "Battle";

@@ -59,6 +59,8 @@ HRX::Map::Map* WorldMap::StartMap() {
   overlays_ = std::make_unique<MapOverlays>(*map, platform::Vector3{origin.x + map->mapWidth() / 2, 0,
                                                                     origin.z + map->mapHeight() / 2});
   MapUnits::Spawn(*map, {origin.x + map->mapWidth() / 2, 0, origin.z + map->mapHeight() / 2});
+  territories_ = std::make_unique<MapTerritories>(
+      platform::Vector3{origin.x + map->mapWidth() / 2, 0, origin.z + map->mapHeight() / 2});
   ReadViewRequest();
   // A city and a resource spot near the start point, as the game logic places its own.
   const platform::Vector3 centre{origin.x + map->mapWidth() / 2, 0, origin.z + map->mapHeight() / 2};
@@ -112,6 +114,7 @@ void WorldMap::OnLateFrame() {
   HRX::Map::BuildingLODManagerController::Update(false);
   DriveModelLayers();
   if (overlays_) overlays_->Drive(platform::Time::Delta());
+  if (territories_) territories_->Drive();
 }
 
 // The facade has no wrapper for model layers (the railway among them): the game logic passes them the view when it
@@ -179,6 +182,7 @@ void WorldMap::OnDestroy() {
                                                       platform::Bind(this, &WorldMap::OnTap));
   HRX::Map::MapCameraMgr::UnsetCameraPositionChangingListener();
   overlays_.reset();
+  territories_.reset();
   SampleCity::Remove();
   HRX::Map::MapMgr::UnloadAllMaps();
   groundSwitch_.reset();

@@ -16,6 +16,7 @@
 #include "map/view/input/gestures.h"
 #include "platform/scene/scene_object.h"
 #include "sample/logic/map_overlays.h"
+#include "sample/logic/map_territories.h"
 #include "sample/logic/paper_map_transition.h"
 
 namespace Game {
@@ -61,6 +62,7 @@ class WorldMap : public platform::Behaviour {
   };
   std::optional<ViewRequest> view_;
   std::unique_ptr<MapOverlays> overlays_;  // the layers no wrapper drives; while the map is loaded
+  std::unique_ptr<MapTerritories> territories_;  // the alliances' territories; while the map is loaded
   // The ground's switch to the whole-map level, shared with the ground layer while the map is loaded.
   std::shared_ptr<HRX::Map::IGroundLayerLODSwitchTransitionHandler> groundSwitch_;
   bool drivenOnce_ = false;

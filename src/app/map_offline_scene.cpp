@@ -34,7 +34,8 @@ namespace fs = std::filesystem;
 // The folder of the packed content where the dynamic archives lie, below the content's "cdn".
 constexpr const char* kDynamicArchives = "DynamicLoadAssetBundles";
 constexpr const char* kMapConfigPath = "maps/mapconfig.bytes";
-constexpr std::int32_t kMapSize = 7200;
+// The offline viewer as the content sets it up: the map to open and where the camera starts.
+constexpr const char* kViewerPrefab = "map_offline/MapOffline.prefab";
 
 // Archive paths ignore letter case.
 std::string Lower(std::string text) {
@@ -212,7 +213,8 @@ fs::path FindDynamicArchives(const fs::path& content) {
 
 }  // namespace
 
-// Starts the facade on the packed map and drives it late in every frame; unloads the map when it goes.
+// Opens the packed content for the offline viewer (HRX::Map::MapOffline), which the viewer's template in the content
+// places (a plain viewer on the map list's active map when the content has none), and unloads the map when it goes.
 class MapOfflineScene : public platform::Behaviour {
   HRX_OBJECT(MapOfflineScene, platform::Behaviour, "hrx::app::MapOfflineScene")
 
@@ -220,15 +222,9 @@ class MapOfflineScene : public platform::Behaviour {
   fs::path content;
 
   void OnFirstFrame() override { Start(); }
-  void OnLateFrame() override {
-    // The frame's touches reach the map's touch source before the facade reads them.
-    HRX::InputMgr::Update();
-    if (!HRX::Map::MapMgr::IsLoaded()) return;
-    HRX::Map::MapMgr::LateUpdate();
-    HRX::Map::MapOffline::UpdateBuildingLOD();
-  }
   void OnDestroy() override {
-    if (started_) {
+    platform::SceneObject::Destroy(viewer_.Get());
+    if (HRX::Map::MapMgr::bInit()) {
       HRX::Map::MapCameraMgr::UnsetCameraPositionChangingListener();
       HRX::Map::MapMgr::UnloadAllMaps();
       HRX::Map::MapMgr::DeInit();
@@ -262,34 +258,23 @@ class MapOfflineScene : public platform::Behaviour {
         return;
       }
       HRX::Map::MapModule::Init(config);
-      HRX::Map::MapMgr::SetMapSize(kMapSize);
-      HRX::Map::MapMgr::Init();
-      started_ = true;
-      const std::string name = HRX::Map::MapManager::mapSettings().activeMapName.value_or("");
-      const HRX::Map::MapSetting* setting = HRX::Map::MapManager::GetSetting(name);
-      const platform::Vector3 origin = setting ? setting->origin : platform::Vector3{0, 0, 0};
-      if (!HRX::Map::MapMgr::LoadMap(name, origin.x, origin.z)) return;  // the map manager has said why
-      HRX::Map::Map* map = HRX::Map::Map::currentMap();
-      HRX::Map::MapCameraMgr::SetCameraPositionChangingListener(
-          [](const platform::Vector3& lookAt, float cameraHeight, float zoom) {
-            HRX::Map::MapMgr::SetLookAtPosition(lookAt.x, lookAt.z, cameraHeight);
-            HRX::Map::MapMgr::SetZoom(zoom);
-          });
-      HRX::Map::MapCameraMgr::ClearCameraMoveLookAtRange();
-      // At once to the middle of the map, from the camera's current height.
-      const float height = HRX::Map::MapCameraMgr::currentCameraHeight();
-      HRX::Map::MapMgr::SetLookAtPosition(origin.x + map->mapWidth() / 2, origin.z + map->mapHeight() / 2, height);
-      HRX::Map::MapMgr::SetZoom(map->CalculateCameraZoom(height));
-      platform::Console::Info("Offline map " + map->name() + " loaded with " +
-                              std::to_string(map->GetMapLayerCount()) + " layers");
     } catch (const std::exception& e) {
       platform::Console::Error(std::string("the offline map: ") + e.what());
+      return;
     }
+    platform::SceneObject* viewer =
+        HRX::ResourceMgr::Exists(kViewerPrefab) ? HRX::ResourceMgr::LoadGameObject(kViewerPrefab) : nullptr;
+    if (!viewer) {
+      viewer = &platform::SceneObject::Create("MapOfflineViewer");
+      auto* offline = &viewer->AddComponent<HRX::Map::MapOffline>();
+      offline->MapName = HRX::Map::MapManager::mapSettings().activeMapName.value_or("");
+    }
+    viewer_ = viewer;
   }
 
   std::shared_ptr<PackedArchiveLayer> layer_;
   std::unique_ptr<PackedMapResources> resources_;
-  bool started_ = false;
+  platform::Handle<platform::SceneObject> viewer_;
 };
 
 HRX_REGISTER(MapOfflineScene);

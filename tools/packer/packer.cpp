@@ -796,7 +796,8 @@ int MeshFn(lua_State* L) {
 // before it loads what draws with them; a material names one of them.
 const std::set<std::string> kShaders = {"Lit/Diffuse", "Lit/Fade", "Unlit/Texture", "Unlit/Transparent", "Map/Fog",
                                         "Map/FogMask", "Map/BakedSkin", "Map/BakedRigid", "Battle/Card",
-                                        "Battle/BakedFrames"};
+                                        "Battle/BakedFrames", "Map/TerritoryLine", "Map/TerritoryDotted",
+                                        "Map/TerritoryFrame", "Map/MarchLine", "Map/Ground"};
 
 int MaterialFn(lua_State* L) {
   Decl& d = NewAsset(L, Decl::Kind::kMaterial);

@@ -53,6 +53,8 @@ class ActSet {
   PropertiesParameter& Para() { return *mPara; }
   // The live acts, in creation order (an entry is null while a walk is removing it).
   std::size_t ActCount() const;
+  // The live act at that place in creation order; null past the end and for an entry a walk is removing.
+  Act* ActAt(std::size_t index) const { return index < mActionList.size() ? mActionList[index].get() : nullptr; }
 
   bool IsCanceled = false;
   float LiveTime = 0;  // seconds since the first update

@@ -17,6 +17,7 @@
 #include "map/game/map_layer_cloud.h"
 #include "map/game/map_layer_decoration.h"
 #include "map/game/map_mgr_state.h"
+#include "map/game/territory/map_layer_territory.h"
 #include "map/layers/ground/lod_switch_transition.h"
 #include "map/view/camera/map_camera_mgr.h"
 #include "map/view/camera/map_camera_setting.h"
@@ -45,7 +46,7 @@ MapMgrState::LayerEntry Entry() {
 }
 
 // A kind this build has no wrapper class of: its registry place is kept, and a load makes no wrapper for it.
-MapMgrState::LayerEntry NotBuilt() { return {nullptr, true}; }
+[[maybe_unused]] MapMgrState::LayerEntry NotBuilt() { return {nullptr, true}; }
 
 MapLayerLOD* LODLayerOfCurrentMap() { return Map::currentMap() ? g_map->lodLayer : nullptr; }
 
@@ -119,7 +120,7 @@ MapMgrState::MapMgrState()
                 {"LayerCloud", Entry<MapLayerCloud>()},   {"LayerDynamicObject", Entry<MapLayerDynamicObject>()},
                 {"LayerLOD", Entry<MapLayerLOD>()},       {"LayerCircleBorder", Entry<MapLayerCircleBorder>()},
                 {"LayerRiver", Entry<MapLayerRiver>()},   {"LayerDecoration", Entry<MapLayerDecoration>()},
-                {"LayerTerritory", NotBuilt()},           {"LayerSpline", Entry<MapLayerSpline>()}} {}
+                {"LayerTerritory", Entry<MapLayerTerritory>()},           {"LayerSpline", Entry<MapLayerSpline>()}} {}
 
 MapMgrState& GetMapMgrState() { return *g_map; }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <deque>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "platform/core/error.h"
@@ -37,6 +38,12 @@ struct Finger {
   Touch touch;
   double changedAt;
 };
+
+// The keyboard's symbols of the keys the client reads.
+constexpr std::pair<SDL_Keycode, Key> kKeySymbols[] = {{SDLK_F1, Key::kF1}, {SDLK_BACKQUOTE, Key::kBackquote},
+                                                       {SDLK_c, Key::kC},   {SDLK_g, Key::kG},
+                                                       {SDLK_m, Key::kM},   {SDLK_p, Key::kP},
+                                                       {SDLK_z, Key::kZ}};
 
 struct InputState {
   std::vector<Finger> fingers;
@@ -150,8 +157,11 @@ void ReadSdl(InputState& s) {
         if (e.key.keysym.scancode == SDL_SCANCODE_AC_BACK || e.key.keysym.scancode == SDL_SCANCODE_ESCAPE) {
           s.back = true;
         }
-        if (!e.key.repeat && e.key.keysym.sym == SDLK_F1) s.keys[int(Key::kF1)] = true;
-        if (!e.key.repeat && e.key.keysym.sym == SDLK_BACKQUOTE) s.keys[int(Key::kBackquote)] = true;
+        if (!e.key.repeat) {
+          for (const auto& [sym, key] : kKeySymbols) {
+            if (e.key.keysym.sym == sym) s.keys[int(key)] = true;
+          }
+        }
         if (e.key.keysym.sym == SDLK_BACKSPACE) s.text += '\b';
         if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) s.text += '\n';
         break;

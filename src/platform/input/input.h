@@ -16,9 +16,9 @@ namespace platform {
 
 enum class TouchPhase { kBegan = 0, kMoved = 1, kStationary = 2, kEnded = 3, kCanceled = 4 };
 enum class TouchType { kDirect = 0, kIndirect = 1, kStylus = 2 };
-// The few keyboard keys the client reacts to (developer switches on a desktop).
-enum class Key : std::uint8_t { kF1, kBackquote };
-inline constexpr int kKeyCount = 2;
+// The few keyboard keys the client reacts to (developer switches on a desktop; the offline map viewer's letters).
+enum class Key : std::uint8_t { kF1, kBackquote, kC, kG, kM, kP, kZ };
+inline constexpr int kKeyCount = 7;
 
 struct Touch {
   int fingerId = 0;

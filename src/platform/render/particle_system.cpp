@@ -57,7 +57,12 @@ struct ParticleState {
 
 RunLocal<ParticleState> g_particles;
 
-float Draw(Random& random, Vector2 range) { return range.x == range.y ? range.x : random.Range(range.x, range.y); }
+// A value drawn from the range; a range end that is not a finite number counts as `fallback`.
+float Draw(Random& random, Vector2 range, float fallback) {
+  const float low = std::isfinite(range.x) ? range.x : fallback;
+  const float high = std::isfinite(range.y) ? range.y : fallback;
+  return low == high ? low : random.Range(std::min(low, high), std::max(low, high));
+}
 
 Vector3 UnitVector(Random& random) {
   // Uniform on the sphere: a height and an angle round it.
@@ -258,15 +263,20 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
   return false;
 }
 
+int ParticleSystem::Room() const {
+  const int most = std::clamp(maxParticles, 0, kMostParticles);
+  return std::max(0, most - static_cast<int>(particles_.size()));
+}
+
 void ParticleSystem::EmitOne() {
-  if (static_cast<int>(particles_.size()) >= std::max(0, maxParticles)) return;
-  const Spawn spawn = SpawnOf(shape, radius, angle, random_);
+  if (Room() == 0) return;
+  const Spawn spawn = SpawnOf(shape, std::isfinite(radius) ? radius : 0, std::isfinite(angle) ? angle : 0, random_);
   Particle p;
-  p.lifetime = std::max(Draw(random_, startLifetime), 1e-3f);
-  p.startSize = std::max(Draw(random_, startSize), 0.0f);
-  p.rotation = Draw(random_, startRotation);
+  p.lifetime = std::max(Draw(random_, startLifetime, 1), 1e-3f);
+  p.startSize = std::max(Draw(random_, startSize, 1), 0.0f);
+  p.rotation = Draw(random_, startRotation, 0);
   p.startColor = startColor;
-  const float speed = Draw(random_, startSpeed);
+  const float speed = Draw(random_, startSpeed, 0);
   if (simulationSpace == ParticleSpace::kWorld) {
     p.position = Transform().TransformPoint(spawn.position);
     p.velocity = Transform().TransformDirection(spawn.direction) * speed;
@@ -278,6 +288,7 @@ void ParticleSystem::EmitOne() {
 }
 
 void ParticleSystem::Emit(int count) {
+  count = std::min(count, Room());
   for (int i = 0; i < count; ++i) EmitOne();
 }
 
@@ -301,7 +312,7 @@ void ParticleSystem::Simulate(float seconds) {
     delayLeft_ -= waited;
     left -= waited;
   }
-  const float cycle = std::max(duration, kShortestCycle);
+  const float cycle = std::isfinite(duration) ? std::max(duration, kShortestCycle) : kShortestCycle;
   if (IsEmitting() && left > cycle * kMostCyclesAStep) left = std::fmod(left, cycle) + cycle;
   while (left > 0 && IsEmitting()) {
     const float step = std::min(left, cycle - time_);
@@ -312,9 +323,16 @@ void ParticleSystem::Simulate(float seconds) {
       if (burst.time >= from && (burst.time < to || (endsCycle && burst.time <= cycle))) Emit(burst.count);
     }
     emitDebt_ += std::max(0.0f, rateOverTime) * step;
-    const int owed = static_cast<int>(emitDebt_);
-    emitDebt_ -= static_cast<float>(owed);
-    Emit(owed);
+    const auto room = static_cast<float>(Room());
+    if (!(emitDebt_ < room)) {
+      // Full (or a rate beyond counting): what does not fit is not owed later.
+      Emit(static_cast<int>(room));
+      emitDebt_ = 0;
+    } else {
+      const int owed = static_cast<int>(emitDebt_);
+      emitDebt_ -= static_cast<float>(owed);
+      Emit(owed);
+    }
     time_ = to;
     left -= step;
     if (endsCycle) {

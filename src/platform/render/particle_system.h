@@ -7,6 +7,7 @@
 // each time its object becomes active, as pooled effects do. Main thread only.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -27,17 +28,21 @@ enum class ParticleShape : std::int32_t { kPoint = 0, kSphere = 1, kHemisphere =
 enum class ParticleSpace : std::int32_t { kLocal = 0, kWorld = 1 };
 enum class ParticleStop : std::int32_t { kStopEmitting = 0, kStopEmittingAndClear = 1 };
 
-// `count` particles at once, `time` seconds into each cycle.
+// `count` particles at once, `time` seconds into each cycle. Templates give one as vec2(time, count).
 struct ParticleBurst {
-  HRX_DESCRIBED(ParticleBurst, "platform::ParticleBurst")
-
- public:
-  static void Describe(Type<ParticleBurst>& type) {
-    type.Field("time", &ParticleBurst::time).Field("count", &ParticleBurst::count);
-  }
-
   float time = 0;
   std::int32_t count = 10;
+};
+
+template <>
+struct ValueTraits<ParticleBurst> {
+  static constexpr FieldKind kKind = FieldKind::kVector2;
+  static Value To(const ParticleBurst& burst) { return Vector2(burst.time, static_cast<float>(burst.count)); }
+  static ParticleBurst From(const Value& v) {
+    const Vector2 pair = v.As<Vector2>();
+    // A count that is not a number reads as none.
+    return {pair.x, pair.y >= 1 ? static_cast<std::int32_t>(std::min(pair.y, 1e6f)) : 0};
+  }
 };
 
 struct Particle {
@@ -57,6 +62,8 @@ class ParticleSystem : public Behaviour {
   static void Describe(Type<ParticleSystem>& type);
 
   static constexpr float kGravity = 9.81f;  // units a second squared, down the world's y
+  // However many maxParticles asks for, a system holds no more than this.
+  static constexpr std::int32_t kMostParticles = 100000;
 
   float duration = 1;  // seconds of one cycle
   bool loop = true;
@@ -112,6 +119,8 @@ class ParticleSystem : public Behaviour {
   std::vector<ParticleSystem*> Family(bool withChildren) const;
   void EmitOne();
   void Restart();
+  // How many more particles fit.
+  int Room() const;
 
   std::vector<Particle> particles_;
   Random random_;

@@ -476,6 +476,16 @@ bool gpu::UseMaterial(Material& material, Texture* mainTexture, const Matrix4& m
     GLint at = glGetUniformLocation(program, name.c_str());
     if (at >= 0) glUniform1f(at, f);
   }
+  for (const auto& [name, c] : shader->DefaultColors()) {
+    if (material.Colors().contains(name) || Shader::GlobalColors().contains(name)) continue;
+    GLint at = glGetUniformLocation(program, name.c_str());
+    if (at >= 0) glUniform4f(at, c.r, c.g, c.b, c.a);
+  }
+  for (const auto& [name, c] : Shader::GlobalColors()) {
+    if (material.Colors().contains(name)) continue;
+    GLint at = glGetUniformLocation(program, name.c_str());
+    if (at >= 0) glUniform4f(at, c.r, c.g, c.b, c.a);
+  }
   for (const auto& [name, c] : material.Colors()) {
     GLint at = glGetUniformLocation(program, name.c_str());
     if (at >= 0) glUniform4f(at, c.r, c.g, c.b, c.a);

@@ -5,6 +5,7 @@
 #include <map>
 #include <mutex>
 #include <sstream>
+#include <utility>
 #include <vector>
 
 #include "platform/core/console.h"
@@ -36,6 +37,55 @@ void main() {
   vColor = aColor;
   vNormal = mat3(uModel) * aNormal;
   gl_Position = uViewProj * uModel * vec4(aPosition, 1.0);
+}
+)";
+
+// A route's ribbon: chevrons pointing along +V over the line's colour, flowing with time; the marched part (V below
+// _Split) is paler and more transparent. The sides fade out so the ribbon has soft edges.
+constexpr const char* kMarchLineFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vNormal;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform float _SpeedU;
+uniform float _SpeedV;
+uniform float _Split;
+uniform float _Time;
+out vec4 fragColor;
+void main() {
+  vec2 uv = vUv - vec2(_SpeedU, _SpeedV) * _Time;
+  float side = abs(vUv.x - 0.5) * 2.0;
+  float f = fract(uv.y - side * 0.45);
+  float chevron = smoothstep(0.50, 0.56, f) * (1.0 - smoothstep(0.80, 0.86, f));
+  vec4 base = texture(_MainTex, vUv) * _Color * vColor;
+  vec3 rgb = mix(base.rgb, vec3(1.0), chevron * 0.7);
+  float alpha = base.a * (1.0 - smoothstep(0.78, 1.0, side));
+  if (vUv.y < _Split) {
+    float grey = dot(rgb, vec3(0.30, 0.59, 0.11));
+    rgb = mix(rgb, vec3(grey), 0.6);
+    alpha *= 0.45;
+  }
+  fragColor = vec4(rgb, alpha);
+}
+)";
+
+// The ground, lit by the night colour (the ambient colour and the sun's share, worked out by the map's lighting), with
+// a faint speckle of cells that repeats _Tiling times across a piece.
+constexpr const char* kGroundFragment = R"(
+in vec2 vUv;
+in vec4 vColor;
+in vec3 vNormal;
+uniform sampler2D _MainTex;
+uniform vec4 _Color;
+uniform vec4 _NightColor;
+uniform float _Tiling;
+out vec4 fragColor;
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(12.9898, 78.233))) * 43758.5453); }
+void main() {
+  vec4 albedo = texture(_MainTex, vUv) * _Color * vColor;
+  float speckle = 0.97 + 0.04 * Hash(floor(vUv * max(_Tiling, 1.0)));
+  fragColor = vec4(albedo.rgb * speckle * _NightColor.rgb, albedo.a);
 }
 )";
 
@@ -130,17 +180,17 @@ void main() {
 
 // The fog's body: _Color, shaded; its alpha is the fog's density.
 constexpr const char* kFogFragment = "in vec2 vUv;\nin vec2 vUv2;\nin vec3 vWorld;\nuniform vec4 _Color;\n"
-    "out vec4 fragColor;\n" HRX_FOG_SHADE R"(
-void main() { fragColor = vec4(_Color.rgb * FogShade(vWorld.xz), _Color.a); }
+    "uniform vec4 _NightColor;\nout vec4 fragColor;\n" HRX_FOG_SHADE R"(
+void main() { fragColor = vec4(_Color.rgb * FogShade(vWorld.xz) * min(_NightColor.rgb, vec3(1.0)), _Color.a); }
 )";
 
 // The far plane: the same body where the mask's alpha says the quarter still carries fog.
 constexpr const char* kFogMaskFragment = "in vec2 vUv;\nin vec2 vUv2;\nin vec3 vWorld;\nuniform vec4 _Color;\n"
-    "uniform sampler2D _FogMaskTex;\nout vec4 fragColor;\n" HRX_FOG_SHADE R"(
+    "uniform sampler2D _FogMaskTex;\nuniform vec4 _NightColor;\nout vec4 fragColor;\n" HRX_FOG_SHADE R"(
 void main() {
   float fog = texture(_FogMaskTex, vUv).a;
   if (fog < 0.004) discard;
-  fragColor = vec4(_Color.rgb * FogShade(vWorld.xz), _Color.a * fog);
+  fragColor = vec4(_Color.rgb * FogShade(vWorld.xz) * min(_NightColor.rgb, vec3(1.0)), _Color.a * fog);
 }
 )";
 
@@ -387,6 +437,13 @@ void RegisterBuiltIns() {
                    {BlendMode::kAlpha, CullMode::kBack, false, true, kTransparentQueue})
       .SetTag("RenderType", "Transparent");
   Shader::Register("Lit/Diffuse", kCommonVertex, kLitFragment, {}).SetTag("RenderType", "Opaque");
+  Shader::Register("Map/MarchLine", kCommonVertex, kMarchLineFragment,
+                   {BlendMode::kAlpha, CullMode::kOff, false, true, kTransparentQueue})
+      .SetTag("RenderType", "Transparent");
+  Shader& ground = Shader::Register("Map/Ground", kCommonVertex, kGroundFragment, {});
+  ground.SetTag("RenderType", "Opaque");
+  ground.SetDefaultFloat("_Tiling", 8);
+  ground.SetDefaultColor("_NightColor", Color::White());
   // Drawn after the opaque work and blended over it; it writes depth, so a faded solid hides its own far side.
   Shader& fade = Shader::Register("Lit/Fade", kCommonVertex, kLitFadeFragment,
                                   {BlendMode::kAlpha, CullMode::kBack, true, true, kTransparentQueue});
@@ -402,8 +459,12 @@ void RegisterBuiltIns() {
   // Blended from both sides without writing depth, so fog pieces never hide one another, and after the other
   // transparent work, so that tints on the ground never draw over the fog.
   const ShaderState fog{BlendMode::kAlpha, CullMode::kOff, false, true, kTransparentQueue + 100};
-  Shader::Register("Map/Fog", kFogVertex, kFogFragment, fog).SetTag("RenderType", "Transparent");
-  Shader::Register("Map/FogMask", kFogVertex, kFogMaskFragment, fog).SetTag("RenderType", "Transparent");
+  // The fog darkens with the map's night colour.
+  for (const auto& [name, fragment] : {std::pair{"Map/Fog", kFogFragment}, std::pair{"Map/FogMask", kFogMaskFragment}}) {
+    Shader& shader = Shader::Register(name, kFogVertex, fragment, fog);
+    shader.SetTag("RenderType", "Transparent");
+    shader.SetDefaultColor("_NightColor", Color::White());
+  }
   Shader::Register("Map/BakedSkin", kBakedVertex, kLitFragment, {}).SetTag("RenderType", "Opaque");
   Shader::Register("Map/BakedRigid", std::string("#define RIGID\n") + kBakedVertex, kLitFragment, {})
       .SetTag("RenderType", "Opaque");
@@ -411,6 +472,7 @@ void RegisterBuiltIns() {
 
 struct ShaderGlobals {
   std::map<std::string, float, std::less<>> floats;
+  std::map<std::string, Color, std::less<>> colors;
   int maximumLod = std::numeric_limits<int>::max();
 };
 RunLocal<ShaderGlobals> g_globals;
@@ -426,6 +488,16 @@ float Shader::GlobalFloat(std::string_view name) {
 }
 
 const std::map<std::string, float, std::less<>>& Shader::GlobalFloats() { return g_globals->floats; }
+
+void Shader::SetGlobalColor(std::string_view name, Color value) { g_globals->colors[std::string(name)] = value; }
+
+Color Shader::GlobalColor(std::string_view name) {
+  const auto& colors = g_globals->colors;
+  const auto it = colors.find(name);
+  return it == colors.end() ? Color::Black() : it->second;
+}
+
+const std::map<std::string, Color, std::less<>>& Shader::GlobalColors() { return g_globals->colors; }
 void Shader::SetGlobalMaximumLOD(int lod) { g_globals->maximumLod = lod; }
 int Shader::GlobalMaximumLOD() { return g_globals->maximumLod; }
 std::string Shader::Tag(std::string_view name) const {

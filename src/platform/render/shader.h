@@ -1,15 +1,19 @@
 // Shaders by name. A shader is a GLSL ES 3.00 vertex and fragment pair with its render state; keywords switch
 // variants, compiled on first use as "#define KEYWORD" lines. Vertex inputs are fixed: 0 position (vec3), 1 normal
 // (vec3), 2 texture coordinate (vec2), 3 colour (vec4), 4 second texture coordinate (vec2). Uniforms the renderer
-// sets: uModel, uViewProj (mat4), _MainTex (sampler), _Color, _Ambient (vec4), the lights that reach the renderer as _LightDir[4], _LightColor[4]
-// (vec4) and _LightCount (int); materials add their own by name. Tags name what kind of work a shader draws
-// ("RenderType" = "Opaque"), so that a replacement pass can pick the renderers it redraws.
+// sets: uModel, uViewProj (mat4), _MainTex (sampler), _Color, _Ambient (vec4), the lights that reach the renderer as
+// _LightDir[4], _LightColor[4] (vec4) and _LightCount (int), and the global floats and colours; materials add their
+// own by name. Tags name what kind of work a shader draws ("RenderType" = "Opaque"), so that a replacement pass can
+// pick the renderers it redraws.
 // A shader may give a float property a default that every material without its own value draws with.
 // Built in: "Unlit/Texture", "Unlit/Transparent" (the same, alpha-blended behind opaque work), "Lit/Diffuse"
 // (directional lights and the ambient colour), "UI/Default" (keywords GREY, MULTIPLY and OVERLAY with _Mask and
 // _MaskColor; _SpriteAlpha, default 1, scales its alpha, so that sprites sharing one material fade together),
 // "Hidden/Blit" (copies a texture unchanged), "Map/Fog" (the fog of war's body, _Color shaded in world space; vertex
 // input 4 is the second texture-coordinate set), "Map/FogMask" (the same where the alpha of _FogMaskTex is set), and
+// "Map/MarchLine" (a route's ribbon: chevrons in its colour that flow along V by _SpeedU and _SpeedV a second of the
+// global "_Time", paler where V is below _Split, the part marched already), "Map/Ground" (the ground lit by the
+// global "_NightColor", default white, with a speckle that repeats _Tiling times, default 8, across a piece), and
 // "Map/BakedSkin" and "Map/BakedRigid" (lit; the vertices placed from a baked animation texture, _AnimationData, by
 // the clip offsets, frames and blend ratio of _AnimationParams and _BlendParams, with the keywords
 // ENABLE_SKIN_ANIM_BLENDING and USE_SLERP_BLENDING: the skinned one reads each vertex's bone from the x of its first
@@ -23,6 +27,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/math/math.h"
 #include "platform/render/make_asset.h"
 
 namespace platform {
@@ -70,6 +75,10 @@ class Shader : public Asset {
   static void SetGlobalFloat(std::string_view name, float value);
   static float GlobalFloat(std::string_view name);
   static const std::map<std::string, float, std::less<>>& GlobalFloats();
+  // Colours seen the same way (the map's "_NightColor", for one); black with alpha 1 until set.
+  static void SetGlobalColor(std::string_view name, Color value);
+  static Color GlobalColor(std::string_view name);
+  static const std::map<std::string, Color, std::less<>>& GlobalColors();
   // The highest shader level of detail that still draws; no limit until set.
   static void SetGlobalMaximumLOD(int lod);
   static int GlobalMaximumLOD();
@@ -82,6 +91,9 @@ class Shader : public Asset {
   std::optional<float> DefaultFloat(std::string_view name) const;
   void SetDefaultFloat(std::string name, float value) { defaultFloats_[std::move(name)] = value; }
   const std::map<std::string, float, std::less<>>& DefaultFloats() const { return defaultFloats_; }
+  // The same for colours, drawn with unless a global colour or the material's own says otherwise.
+  void SetDefaultColor(std::string name, Color value) { defaultColors_[std::move(name)] = value; }
+  const std::map<std::string, Color, std::less<>>& DefaultColors() const { return defaultColors_; }
   // This shader's own highest level of detail that still draws, for every material of it; no limit until set.
   int MaximumLOD() const { return maximumLod_; }
   void SetMaximumLOD(int lod) { maximumLod_ = lod; }
@@ -98,6 +110,7 @@ class Shader : public Asset {
   int maximumLod_ = std::numeric_limits<int>::max();
   std::map<std::string, std::string, std::less<>> tags_;
   std::map<std::string, float, std::less<>> defaultFloats_;
+  std::map<std::string, Color, std::less<>> defaultColors_;
   std::map<std::string, std::uint32_t> programs_;
 };
 

@@ -103,10 +103,14 @@ Vector3 TrailRenderer::GetPosition(int index) const {
 
 void TrailRenderer::Record() {
   const double now = Time::SinceStart();
-  std::erase_if(points_, [&](const Point& p) { return now - p.born > time; });
+  // A time that is not a number keeps nothing.
+  std::erase_if(points_, [&](const Point& p) { return !(now - p.born <= time); });
   if (!emitting) return;
   const Vector3 at = Transform().Position();
-  if (points_.empty() || Magnitude(at - points_.back().position) >= minVertexDistance) points_.push_back({at, now});
+  if (points_.empty() || !(Magnitude(at - points_.back().position) < minVertexDistance)) points_.push_back({at, now});
+  if (points_.size() > static_cast<std::size_t>(kMostPositions)) {
+    points_.erase(points_.begin(), points_.end() - kMostPositions);
+  }
 }
 
 Material* TrailRenderer::DefaultMaterial() const {

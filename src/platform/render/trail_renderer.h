@@ -1,7 +1,7 @@
 // A trail behind a moving object: the positions its object passed through in the last `time` seconds (scaled),
 // drawn as a band that faces the main camera, from the start width and colour at the object to the end width and
-// colour at the oldest point. A position is recorded at the end of each frame once the object has moved at least
-// `minVertexDistance` from the last one; older ones drop off as they age. Clear forgets them all, so an object that
+// colour at the oldest point. A position is recorded after each frame's late callbacks, while the trail is drawn,
+// once the object has moved at least `minVertexDistance` from the last one; older ones drop off as they age. Clear forgets them all, so an object that
 // jumps (a pooled effect placed somewhere new) draws no streak from its old place. The band is a mesh of the
 // renderer's own, drawn with its material or else the unlit, vertex-coloured, alpha-blended one. Main thread only.
 #pragma once
@@ -20,6 +20,9 @@ class TrailRenderer : public MeshRenderer {
  public:
   static void Describe(Type<TrailRenderer>& type);
 
+  // However long `time` is, a trail keeps no more positions than this; the oldest go first.
+  static constexpr int kMostPositions = 4096;
+
   TrailRenderer();
 
   float time = 5;  // seconds a position stays
@@ -35,8 +38,8 @@ class TrailRenderer : public MeshRenderer {
   // The recorded positions, oldest first, world space (the object's own place is drawn after them).
   int PositionCount() const { return static_cast<int>(points_.size()); }
   Vector3 GetPosition(int index) const;
-  // Records the object's place now when it has moved far enough, and drops positions older than `time`; the end of
-  // each frame does it by itself.
+  // Records the object's place now when it has moved far enough, and drops positions older than `time`; every frame
+  // does it by itself before drawing.
   void Record();
 
   struct Point {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "map/game/territory/map_layer_territory.h"
+
 #include <algorithm>
 #include <cmath>
 #include <memory>
@@ -276,7 +278,7 @@ TEST_F(MapMgrTest, RaycastFindsTheComponentOnTheHitObjectOrItsParents) {
   EXPECT_FALSE(MapMgr::Raycast<platform::MeshRenderer>({eye.x, -10, eye.z}, hit)) << "destroyed";
 }
 
-TEST_F(MapMgrTest, AKindWithoutAWrapperClassGetsNoEntrySoEveryWalkOverTheWrappersWorks) {
+TEST_F(MapMgrTest, EveryKindGetsItsWrapperInRegistryOrderAndEveryWalkOverTheWrappersWorks) {
   StartSampleWorld();
   const auto& layers = GetMapMgrState().layerMap;
   std::vector<std::string> names;
@@ -286,9 +288,10 @@ TEST_F(MapMgrTest, AKindWithoutAWrapperClassGetsNoEntrySoEveryWalkOverTheWrapper
   }
   EXPECT_EQ(names,
             (std::vector<std::string>{"LayerGround", "LayerFront", "LayerCloud", "LayerDynamicObject", "LayerLOD",
-                                      "LayerCircleBorder", "LayerRiver", "LayerDecoration", "LayerSpline"}))
-      << "registry order, the territory layer left out";
-  EXPECT_EQ(MapMgr::GetMapLayer<MapLayer>("LayerTerritory"), nullptr);
+                                      "LayerCircleBorder", "LayerRiver", "LayerDecoration", "LayerTerritory",
+                                      "LayerSpline"}))
+      << "registry order";
+  EXPECT_NE(MapMgr::GetMapLayer<MapLayerTerritory>("LayerTerritory"), nullptr);
   EXPECT_NO_THROW(MapMgr::SetLookAtPosition(1500, 1500, 150));
   EXPECT_NO_THROW(MapMgr::SetZoom(MapMgr::GetZoom() + 0.3f));
   EXPECT_NO_THROW(MapMgr::LateUpdate());

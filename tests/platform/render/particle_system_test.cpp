@@ -2,6 +2,9 @@
 // frame loop's scaled time, and the camera-facing quads and trail bands they draw.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include "gfx_test.h"
 #include "platform/core/error.h"
 #include "platform/render/camera.h"
@@ -91,6 +94,35 @@ TEST_F(ParticleTest, ALoopingSystemFiresItsBurstsEveryCycleAndAHugeStepStaysBoun
   system.rateOverTime = 1000;
   system.Simulate(1);
   EXPECT_EQ(system.ParticleCount(), 5);
+}
+
+TEST_F(ParticleTest, SettingsOutOfAllReasonStayBounded) {
+  const float nan = std::nanf("");
+  const float inf = std::numeric_limits<float>::infinity();
+  ParticleSystem& system = MakeSystem();
+  system.maxParticles = 2000000000;
+  system.rateOverTime = 1e30f;
+  system.duration = nan;
+  system.startLifetime = {nan, nan};  // the usual second
+  system.Play();
+  system.Simulate(0.1f);
+  EXPECT_EQ(system.ParticleCount(), ParticleSystem::kMostParticles);
+  system.Stop();
+  system.Simulate(1.01f);
+  EXPECT_EQ(system.ParticleCount(), 0);
+  EXPECT_EQ(platform::ValueTraits<platform::ParticleBurst>::From(platform::Vector2(0, nan)).count, 0);
+  EXPECT_EQ(platform::ValueTraits<platform::ParticleBurst>::From(platform::Vector2(0, 1e20f)).count, 1000000);
+
+  auto& object = platform::SceneObject::Create("Streak");
+  auto& trail = object.AddComponent<platform::TrailRenderer>();
+  trail.time = inf;
+  trail.minVertexDistance = nan;
+  for (int i = 0; i < platform::TrailRenderer::kMostPositions + 10; ++i) {
+    object.Transform().SetPosition({static_cast<float>(i) * 0.01f, 0, 0});
+    trail.Record();
+  }
+  EXPECT_EQ(trail.PositionCount(), platform::TrailRenderer::kMostPositions);
+  EXPECT_NEAR(trail.GetPosition(0).x, 0.1f, 1e-4f);  // the oldest went first
 }
 
 TEST_F(ParticleTest, StopLetsTheParticlesLiveOnOrClearsThemAndPlayStartsAgain) {

@@ -9,6 +9,7 @@
 #include "boot/ab/helper.h"
 #include "boot/hot_update/hot_update_loader.h"
 #include "battle/act/act_mgr.h"
+#include "battle/act/lightning_chain.h"
 #include "battle/actors/actor_mgr.h"
 #include "boot/launch/logo_loading.h"
 #include "boot_fixture.h"
@@ -27,6 +28,10 @@
 #include "map/layers/dynamic/dynamic_object_layer.h"
 #include "map/layers/fog/split_fog_layer_view.h"
 #include "map/view/camera/map_camera_mgr.h"
+#include "minigames/common/game_entry.h"
+#include "platform/assets/template.h"
+#include "minigames/common/singleton.h"
+#include "minigames/host/launch_request.h"
 #include "net/channel/net_mgr.h"
 #include "net_test_support.h"
 #include "platform/android/player_view.h"
@@ -35,11 +40,15 @@
 #include "platform/input/touch_screen_keyboard.h"
 #include "platform/io/credential_store.h"
 #include "platform/io/files.h"
+#include "platform/scene/frame_loop.h"
 #include "platform/render/display.h"
 #include "platform/render/render_pipeline.h"
+#include "platform/render/line_renderer.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/renderers.h"
 #include "platform/render/screen_capture.h"
 #include "platform/render/sprite.h"
+#include "platform/render/trail_renderer.h"
 #include "platform/scene/application.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -583,6 +592,77 @@ TEST_F(SampleLogicTest, TheBattlePlaysOnTheMapAndATapMakesASwordsmanFlinch) {
   EXPECT_FALSE(playing("202-red", "hit"));
 }
 
+// The skill's spells on the map: a fireball with its trail along a track, bursts at the targets' chests, a beam and
+// a ring of light, then lightning chained across the red troop; every effect object is back in the pool at the end.
+// Pictures of each moment are kept in the screenshot folder.
+TEST_F(SampleLogicTest, TheSkillFliesFireballsBurstsSparksLinksTwoFightersAndChainsLightning) {
+  UpdateContent();
+  auto loader = RunLoader();
+  ASSERT_TRUE(StepUntil([&] { return loader.IsDone(); }));
+  loader.Result();
+  const auto started = [] {
+    const HRX::Act::Actor* actor = HRX::Act::ActorMgr::GetActor("101-blue");
+    return actor && actor->IsPlayingAnimation("attack");
+  };
+  int frame = 0;
+  for (; frame < 400 && !started(); ++frame) StepFrame();
+  ASSERT_TRUE(started());
+  const std::uint64_t errors = platform::FrameLoop::ErrorCount();
+  platform::Transform* root = HRX::Map::Map::currentMap()->root();
+  ASSERT_NE(root, nullptr);
+  const auto ours = [&](const platform::Renderer* renderer) {
+    return renderer->IsVisible() && renderer->Transform().IsChildOf(*root);
+  };
+  // Drawn effects of a kind under the map's root, counted by renderer type.
+  const auto shown = [&](auto* kind) {
+    using Kind = std::remove_pointer_t<decltype(kind)>;
+    int count = 0;
+    for (platform::Renderer* renderer : platform::Renderer::All()) {
+      if (dynamic_cast<Kind*>(renderer) && ours(renderer)) ++count;
+    }
+    return count;
+  };
+  const auto keep = [](const std::string& name) {
+    fs::create_directories(HRX_SCREENSHOT_DIR);
+    platform::Texture& picture = platform::ScreenCapture::CaptureAsTexture();
+    platform::WriteFileAtomic(fs::path(HRX_SCREENSHOT_DIR) / (name + ".png"), picture.EncodeToPng());
+    platform::AssetStore::Release(&picture);
+  };
+  // Game seconds since the skill started, in frames of 0.02 s.
+  int at = 0;
+  const auto until = [&](double seconds) {
+    for (; at < static_cast<int>(seconds * 50); ++at) StepFrame();
+  };
+  until(3.9);  // the fireball half way over, its trail behind it
+  keep("battle_fireball");
+  EXPECT_EQ(shown(static_cast<platform::TrailRenderer*>(nullptr)), 1);
+  EXPECT_GE(shown(static_cast<platform::ParticleSystemRenderer*>(nullptr)), 2);
+  until(4.45);  // the burst on the red captain's chest
+  keep("battle_burst");
+  until(6.0);  // the red volley
+  keep("battle_volley");
+  EXPECT_EQ(shown(static_cast<platform::TrailRenderer*>(nullptr)), 3);
+  until(8.2);  // the beam and the ring
+  keep("battle_link");
+  int links = 0;
+  for (platform::Renderer* renderer : platform::Renderer::All()) {
+    if (ours(renderer) && renderer->Owner().Name() == "Beam") ++links;
+  }
+  EXPECT_EQ(links, 1);
+  until(10.3);  // three bolts across the red troop
+  keep("battle_chain");
+  int bolts = 0;
+  for (platform::Renderer* renderer : platform::Renderer::All()) {
+    if (ours(renderer) && renderer->GetComponent<HRX::Utils::LightningChain>()) ++bolts;
+  }
+  EXPECT_EQ(bolts, 3);
+  until(17);  // the last exchange is over and every ending has waited its time
+  EXPECT_EQ(shown(static_cast<platform::TrailRenderer*>(nullptr)), 0);
+  EXPECT_EQ(shown(static_cast<platform::ParticleSystemRenderer*>(nullptr)), 0);
+  EXPECT_EQ(shown(static_cast<platform::LineRenderer*>(nullptr)), 0);
+  EXPECT_EQ(platform::FrameLoop::ErrorCount(), errors);
+}
+
 TEST_F(SampleLogicTest, TheHudsMessageLogShowsTheNewestLinesGrowsAndReportsLinks) {
   UpdateContent();
   auto loader = RunLoader();
@@ -684,6 +764,65 @@ TEST_F(SampleLogicTest, TheHudsMessageLogShowsTheNewestLinesGrowsAndReportsLinks
     EXPECT_TRUE(resolved(*t)) << t->OutputText();
   }
   HRX::Localization::LocalizationMgr::SetLocalizationLanguage("en");
+}
+
+// A compiled mini-game entry the logic finds by class name: it loads the sample Lua game's level through the host's
+// loader and reports what the test asks of it.
+class LogicTestEnter : public mq::MiniGameCommon::GameEntry {
+  HRX_OBJECT(LogicTestEnter, mq::MiniGameCommon::GameEntry, "test::LogicTestEnter")
+  friend class mq::MiniGameCommon::Singleton<LogicTestEnter>;
+
+ public:
+  static void Describe(platform::Type<LogicTestEnter>& type) { mq::MiniGameCommon::DescribeInstance(type); }
+  void Open(int level, mq::Loader newLoader, mq::Messager newMessager) override {
+    BeginOpen(level, std::move(newLoader), std::move(newMessager));
+    Request("raruzadevi/tapstar/prefab/level.prefab", [this](platform::Object* loaded) {
+      root = loaded ? dynamic_cast<platform::Template*>(loaded) != nullptr : false;
+      state = mq::GAME_STATE::PLAYING;
+    });
+  }
+  void Reset() override {}
+  void Fail() override { FinishWith(false, true); }
+  void Close() override {
+    ++closes;
+    CloseWith();
+  }
+  bool root = false;
+  int closes = 0;
+
+ private:
+  LogicTestEnter() = default;
+};
+HRX_REGISTER(LogicTestEnter);
+
+// ./run --minigame: after the welcome the logic opens the entry over the mini-game package, shows its result on the
+// HUD line and closes it 3 s later.
+TEST_F(SampleLogicTest, OpensTheMiniGameAskedForAfterTheWelcomeAndClosesIt3sAfterItsFinish) {
+  mq::SetMiniGameLaunch(mq::MiniGameLaunch{"LogicTestEnter", 4});
+  hrx::tools::GamePeerScript script;
+  script.replies[1] = {{2, {'W', 'e', 'l', 'c', 'o', 'm', 'e'}}};
+  peer_ = std::make_unique<hrx::tools::GamePeer>(std::move(script), hrx::test::ServerPrivateKey());
+  peer_->Start();
+  HRX::Entrance::SetEntranceInfo(HRX::EntranceKey::rsaPK, hrx::test::ServerPublicKey());
+  HRX::Entrance::SetEntranceInfo("gate_addr", "127.0.0.1:" + std::to_string(peer_->Port()));
+  UpdateContent();
+  auto loader = RunLoader();
+  ASSERT_TRUE(StepUntil([&] { return loader.IsDone(); }));
+  loader.Result();
+  auto& entry = mq::MiniGameCommon::Singleton<LogicTestEnter>::Instance();
+  ASSERT_TRUE(StepUntil([&] { return entry.State() == mq::GAME_STATE::PLAYING; }));
+  EXPECT_EQ(entry.levelId, 4);
+  EXPECT_TRUE(entry.root) << "the level template came from the mini-game package";
+  ASSERT_NE(Message(), nullptr);
+  EXPECT_EQ(Message()->text, "LogicTestEnter: level 4");
+
+  entry.Fail();
+  EXPECT_EQ(Message()->text, "LogicTestEnter level 4: lost (51)");
+  StepFrames(100);  // 2 s
+  EXPECT_EQ(entry.closes, 0);
+  ASSERT_TRUE(StepUntil([&] { return entry.closes == 1; }));
+  EXPECT_EQ(entry.State(), mq::GAME_STATE::NONE);
+  EXPECT_EQ(Message()->text, "LogicTestEnter closed: back on the map");
 }
 
 TEST_F(SampleLogicTest, SaysSoWhenTheEntranceNamesNoGameServer) {

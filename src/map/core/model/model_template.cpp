@@ -310,6 +310,20 @@ void StaticLocalObject::OnFrame() {
 
 HRX_REGISTER(ReplaceChildPrefab);
 HRX_REGISTER(StaticLocalObject);
+HRX_REGISTER(TextureTilingConfig);
+
+void TextureTilingConfig::Describe(platform::Type<TextureTilingConfig>& type) {
+  type.Field("curve", &TextureTilingConfig::curveKeys);
+}
+
+float TextureTilingConfig::GetValue(float time) const {
+  if (!curve.keys.empty() || curveKeys.empty()) return curve.Evaluate(time);
+  AnimationCurve described;
+  for (const platform::Vector2& key : curveKeys) described.keys.push_back({key.x, key.y});
+  std::stable_sort(described.keys.begin(), described.keys.end(),
+                   [](const CurveKey& a, const CurveKey& b) { return a.time < b.time; });
+  return described.Evaluate(time);
+}
 
 // ---- Ticker ----
 

@@ -18,6 +18,7 @@
 #include "map/core/curve_config.h"
 #include "map/core/map_core_def.h"
 #include "map/core/runtime/base_object.h"
+#include "platform/assets/asset.h"
 #include "platform/math/math.h"
 #include "platform/scene/scene_object.h"
 
@@ -193,10 +194,20 @@ class StaticLocalObject : public platform::Behaviour {
   void OnFrame() override;
 };
 
-// Texture tiling over camera height; its curve is set in the asset and read by the game side.
-class TextureTilingConfig : public CurveConfig {
+// Texture tiling over camera height; its curve is set in the asset and read by the game side. A configuration asset:
+// the content writes its curve as (camera height, tiling) keys.
+class TextureTilingConfig : public platform::Asset, public CurveConfig {
+  HRX_OBJECT(TextureTilingConfig, platform::Asset, "HRX::Map::TextureTilingConfig")
+
  public:
+  static void Describe(platform::Type<TextureTilingConfig>& type);
+
   TextureTilingConfig() : CurveConfig(0, 1, 10, 1) {}
+
+  // The curve at that height; the described keys serve while the curve has no keys of its own.
+  float GetValue(float time) const;
+
+  std::vector<platform::Vector2> curveKeys;  // (camera height, tiling)
 };
 
 // A timer that runs up to its duration, in seconds.
