@@ -12,6 +12,7 @@
 #include "platform/core/numbers.h"
 #include "platform/ui/layout.h"
 #include "sample/logic/hud_carousel.h"
+#include "sample/logic/hud_pages.h"
 #include "sample/logic/hud_widgets.h"
 #include "sample/logic/map_media.h"
 #include "sample/logic/marker_layer.h"
@@ -95,6 +96,7 @@ void MapHud::Build() {
   MessageLog::Build(hud->Transform());
   HudWidgets::Build(hud->Transform());
   HudCarousel::Build(hud->Transform());
+  HudPages::Build(hud->Transform());
   MapMedia::Build(hud->Transform());
   shownZoom_ = -1;
   if (!place_.empty()) OnMarkerClicked(place_);

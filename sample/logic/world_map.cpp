@@ -15,6 +15,7 @@
 #include "map/view/input/gesture_manager.h"
 #include "map/view/lod/building_lod_manager.h"
 #include "sample/logic/map_units.h"
+#include "toolkit/actions/ui_action_mgr.h"
 #include "platform/assets/template.h"
 #include "platform/core/console.h"
 #include "platform/core/numbers.h"
@@ -105,6 +106,8 @@ void WorldMap::ApplyViewRequest() {
 void WorldMap::OnLateFrame() {
   // The touches of the frame reach the map's touch source before the facade's frame step reads them.
   HRX::InputMgr::Update();
+  // The HUD's timed UI actions, one step a frame.
+  HRX::UI::UIActionMgr::Update();
   if (!HRX::Map::MapMgr::IsLoaded()) return;
   ApplyViewRequest();
   HRX::Map::MapMgr::LateUpdate();

@@ -13,6 +13,7 @@
 #include "identity/app_info/app_info.h"
 #include "platform/core/console.h"
 #include "platform/input/input.h"
+#include "platform/input/touch_screen_keyboard.h"
 #include "platform/io/files.h"
 #include "platform/io/preferences.h"
 #include "platform/render/display.h"
@@ -244,6 +245,20 @@ TEST_F(DevelopOverlayTest, SettersChangeQualityShadowsEnvironmentAndKeys) {
   Tap("enable");
   EXPECT_FALSE(Localization::LocalizationMgr::ShowLCKey());
   EXPECT_EQ(platform::Preferences::GetInt("ShowLCKey"), 0);
+}
+
+TEST_F(DevelopOverlayTest, TheKeyboardButtonStepsThroughTheKeyboardsShares) {
+  tools_->SetShowDetail(true);
+  StepFrame();
+  ASSERT_NE(Find("Keyboard: 40%"), nullptr);
+  Tap("Keyboard: ");
+  EXPECT_FLOAT_EQ(platform::TouchScreenKeyboard::ShareOfScreen(), 0.5f);
+  Tap("Keyboard: ");
+  EXPECT_FLOAT_EQ(platform::TouchScreenKeyboard::ShareOfScreen(), 0.25f);
+  StepFrame();
+  EXPECT_NE(Find("Keyboard: 25%"), nullptr);
+  Tap("Keyboard: ");
+  EXPECT_FLOAT_EQ(platform::TouchScreenKeyboard::ShareOfScreen(), 0.4f);
 }
 
 TEST_F(DevelopOverlayTest, RegisteredButtonsShowTheirValueAndCallBack) {

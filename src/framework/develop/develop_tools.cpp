@@ -5,6 +5,7 @@
 #include <net/if.h>
 #include <sys/socket.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -17,6 +18,7 @@
 #include "identity/entrance/entrance.h"
 #include "platform/core/error.h"
 #include "platform/core/run_local.h"
+#include "platform/input/touch_screen_keyboard.h"
 #include "platform/io/files.h"
 #include "platform/io/preferences.h"
 #include "platform/render/display.h"
@@ -224,6 +226,22 @@ void DevelopTools::OnGUI() {
   DrawShadows();
   DrawEnvironment();
   DrawLocalization();
+  // How much of the screen the on-screen keyboard covers while it is open; each press takes the next share.
+  Gap();
+  if (DebugGui::Button(platform::Format("Keyboard: {0}%", int(std::lround(
+                                            platform::TouchScreenKeyboard::ShareOfScreen() * 100))),
+                       normal)) {
+    constexpr float kShares[] = {0.25f, 0.4f, 0.5f};
+    const float now = platform::TouchScreenKeyboard::ShareOfScreen();
+    float next = kShares[0];
+    for (float share : kShares) {
+      if (share > now + 1e-4f) {
+        next = share;
+        break;
+      }
+    }
+    platform::TouchScreenKeyboard::SetShareOfScreen(next);
+  }
   // A callback may register further buttons; they are drawn from the next pass on.
   std::deque<DTButtonItem>& items = g_develop->m_ButtonItem;
   const std::size_t count = items.size();

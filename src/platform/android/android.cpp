@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "platform/android/player_view.h"
 #include "platform/core/error.h"
 #include "platform/core/process.h"
 #include "platform/core/run_local.h"
@@ -66,6 +67,7 @@ Activity* PlayerClass::currentActivity() const {
 Activity& PlayerClass::StartActivity(std::string packageName) {
   Bridge& bridge = *g_bridge;
   bridge.activities.push_back(std::make_unique<Activity>(std::move(packageName)));
+  InstallPlayerView();
   return *bridge.activities.back();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/render/display.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/keyboard_view.h"
 #include "platform/ui/ui_system.h"
 
 namespace platform {
@@ -38,6 +39,7 @@ void CanvasGroup::Describe(Type<CanvasGroup>& type) {
 void Canvas::OnEnable() {
   ui_detail::EnableDrawing();
   EventSystem::Enable();
+  KeyboardView::Enable();
 }
 
 bool Canvas::IsRootCanvas() const {

@@ -1,5 +1,7 @@
 #include "platform/ui/graphic.h"
 
+#include <algorithm>
+
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
 #include "platform/ui/canvas.h"
@@ -59,7 +61,11 @@ Material& Graphic::DrawMaterial() const {
   return DefaultMaterials::Ui();
 }
 
-Color32 Graphic::VertexColor() const { return ToColor32(color * tint); }
+Color32 Graphic::VertexColor() const {
+  Color c = color * tint;
+  c.a *= std::clamp(rendererAlpha, 0.0f, 1.0f);
+  return ToColor32(c);
+}
 
 void Graphic::PopulateMesh(VertexHelper& mesh) const {
   const UiRect* rect = RectTransform();

@@ -54,6 +54,9 @@ class Graphic : public Behaviour {
 
   // A colour the graphic's controls lay over `color` (a button's pressed tint); not saved.
   Color tint = Color::White();
+  // An opacity the graphic's renderer lays over everything it draws, colour tags included (the UI actions' fades
+  // write it); not saved.
+  float rendererAlpha = 1;
 
   UiRect* RectTransform() const;
   virtual Material& DrawMaterial() const;

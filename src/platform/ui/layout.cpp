@@ -1,6 +1,8 @@
 #include "platform/ui/layout.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace platform {
 
@@ -28,6 +30,40 @@ void ContentSizeFitter::SetLayoutImmediate() {
     const float h = element->PreferredHeight();
     if (std::isfinite(h)) rect.SetSizeWithCurrentAnchors(1, h);
   }
+}
+
+namespace {
+
+// The answer of the highest-priority elements that answer (a negative answer is none; ties take the largest).
+template <typename Ask>
+float LayoutProperty(const SceneObject& object, Ask ask) {
+  float best = 0;
+  int priority = std::numeric_limits<int>::min();
+  for (const auto& c : object.Components()) {
+    if (c->IsDestroyed()) continue;
+    const auto* element = dynamic_cast<const LayoutElement*>(c.get());
+    if (!element) continue;
+    if (const auto* b = dynamic_cast<const Behaviour*>(c.get()); b && !b->IsActiveAndEnabled()) continue;
+    const float value = ask(*element);
+    if (!(value >= 0) || !std::isfinite(value)) continue;
+    const int p = element->LayoutPriority();
+    if (p < priority) continue;
+    best = p > priority ? value : std::max(best, value);
+    priority = p;
+  }
+  return best;
+}
+
+}  // namespace
+
+float LayoutUtility::GetMinSize(const SceneObject& object, int axis) {
+  return LayoutProperty(object, [axis](const LayoutElement& e) { return axis == 0 ? e.MinWidth() : e.MinHeight(); });
+}
+
+float LayoutUtility::GetPreferredSize(const SceneObject& object, int axis) {
+  const float preferred = LayoutProperty(
+      object, [axis](const LayoutElement& e) { return axis == 0 ? e.PreferredWidth() : e.PreferredHeight(); });
+  return std::max(GetMinSize(object, axis), preferred);
 }
 
 void MeshMirror::Describe(Type<MeshMirror>& type) {

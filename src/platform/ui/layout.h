@@ -6,11 +6,28 @@
 
 namespace platform {
 
-// What a layout asks of an element: its preferred size in canvas units.
+// What a layout asks of an element: its preferred size in canvas units, and optionally its minimum and flexible
+// sizes (-1: no answer) and a priority: among the elements of one object the answers of the highest priority that
+// answers at all count.
 struct LayoutElement {
   virtual ~LayoutElement() = default;
   virtual float PreferredWidth() const = 0;
   virtual float PreferredHeight() const = 0;
+  virtual float MinWidth() const { return -1; }
+  virtual float MinHeight() const { return -1; }
+  virtual float FlexibleWidth() const { return -1; }
+  virtual float FlexibleHeight() const { return -1; }
+  virtual int LayoutPriority() const { return 0; }
+};
+
+// The sizes a layout gives an object from all of its active layout elements: per axis, the preferred size is at
+// least the minimum one; an object without elements answers 0.
+class LayoutUtility {
+ public:
+  static float GetMinSize(const SceneObject& object, int axis);
+  static float GetPreferredSize(const SceneObject& object, int axis);
+  static float GetPreferredWidth(const SceneObject& object) { return GetPreferredSize(object, 0); }
+  static float GetPreferredHeight(const SceneObject& object) { return GetPreferredSize(object, 1); }
 };
 
 // Sizes its rect along each axis to the preferred size of the layout element on the same object (unconstrained:

@@ -110,6 +110,7 @@ void ScrollRect::Describe(Type<ScrollRect>& type) {
       .Field("viewport", &ScrollRect::viewport)
       .Field("horizontal", &ScrollRect::horizontal)
       .Field("vertical", &ScrollRect::vertical)
+      .Field("movementType", &ScrollRect::movementType)
       .Field("elasticity", &ScrollRect::elasticity)
       .Field("inertia", &ScrollRect::inertia)
       .Field("decelerationRate", &ScrollRect::decelerationRate)

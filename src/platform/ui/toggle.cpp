@@ -9,12 +9,18 @@ HRX_REGISTER(ToggleGroup);
 
 void Toggle::Describe(Type<Toggle>& type) {
   type.Field("graphic", &Toggle::graphic)
+      .Field("targetGraphic", &Toggle::targetGraphic)
       .Field("group", &Toggle::group)
       .Property("isOn", &Toggle::IsOn, &Toggle::SetIsOn)
       .Method("SetIsOnWithoutNotify", [](Toggle& self, std::span<const Value> args) {
         self.SetIsOnWithoutNotify(!args.empty() && ValueTraits<bool>::From(args[0]));
         return Value();
       });
+}
+
+Graphic* Toggle::TargetGraphic() const {
+  if (Graphic* g = targetGraphic.Get()) return g;
+  return GetComponent<Graphic>();
 }
 
 void Toggle::SetGroup(ToggleGroup* newGroup) {

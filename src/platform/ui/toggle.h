@@ -1,5 +1,6 @@
 // A switch that is on or off. A click flips it while it is interactable; its graphic (the check mark) is shown
-// while it is on; onValueChanged fires with the new state whenever the state changes with notice.
+// while it is on; its target graphic is the box, the toggle's look (kinds of toggle that show an off look of
+// their own hide it while on); onValueChanged fires with the new state whenever the state changes with notice.
 //
 // Toggles that name the same group are exclusive: turning one on turns the others off, and unless the group allows
 // switching off, the last one that is on stays on when it is clicked or set off. A toggle belongs to its group
@@ -23,7 +24,8 @@ class Toggle : public Selectable, public PointerClickHandler {
  public:
   static void Describe(Type<Toggle>& type);
 
-  Handle<Graphic> graphic;  // shown while on
+  Handle<Graphic> graphic;        // shown while on
+  Handle<Graphic> targetGraphic;  // the box; the object's own graphic when empty
   // The exclusive group, or none. Set it before the toggle is enabled or through SetGroup; a change made to the
   // field directly is taken up at the next change of state or enable.
   Handle<ToggleGroup> group;
@@ -33,6 +35,8 @@ class Toggle : public Selectable, public PointerClickHandler {
   void SetIsOn(bool on) { Set(on, true); }
   void SetIsOnWithoutNotify(bool on) { Set(on, false); }
   void SetGroup(ToggleGroup* newGroup);
+  // The target graphic, or the graphic on the toggle's own object when none is set; null without either.
+  Graphic* TargetGraphic() const;
 
  protected:
   void OnEnable() override;
@@ -71,6 +75,9 @@ class ToggleGroup : public Behaviour {
   void EnsureValidState();
   // The toggles that belong to the group now, in the order they joined.
   std::vector<Toggle*> Toggles() const;
+  // Adds a toggle to the list (once) or takes it out; a toggle does it itself as it is enabled and disabled.
+  void RegisterToggle(Toggle& toggle) { Register(toggle); }
+  void UnregisterToggle(Toggle& toggle) { Unregister(toggle); }
 
  protected:
   void OnFirstFrame() override { EnsureValidState(); }

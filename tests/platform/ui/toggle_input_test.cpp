@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/input/input.h"
+#include "platform/input/touch_screen_keyboard.h"
 #include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
@@ -245,6 +246,70 @@ TEST_F(InputFieldTest, LimitsLinesAndTheEndOfEditing) {
   Heard();
   field.Owner().SetActive(false);
   EXPECT_EQ(Heard(), (std::vector<std::string>{"end "}));
+}
+
+
+TEST_F(InputFieldTest, TypingGoesInAtTheCaretOverTheSelectionThatTheKeyboardCarries) {
+  platform::InputField& field = MakeField();
+  field.SetText("hello");
+  StepFrame();
+  EXPECT_FALSE(platform::TouchScreenKeyboard::Visible());
+  Tap({160, 240});
+  ASSERT_TRUE(field.IsFocused());
+  platform::TouchScreenKeyboard* keyboard = field.Keyboard();
+  ASSERT_NE(keyboard, nullptr);
+  EXPECT_EQ(keyboard->Text(), "hello");
+  EXPECT_EQ(keyboard->Selection(), (platform::RangeInt{5, 0}));
+
+  field.SetCaretPosition(0);
+  Type("A");
+  EXPECT_EQ(field.Text(), "Ahello");
+  EXPECT_EQ(keyboard->Selection(), (platform::RangeInt{1, 0}));
+  // The keyboard's selection is where the next characters go: an emoji replaces "hello".
+  keyboard->SetSelection({1, 5});
+  Type("\xF0\x9F\x98\x80");
+  EXPECT_EQ(field.Text(), "A\xF0\x9F\x98\x80");
+  EXPECT_EQ(field.CaretPosition(), 3);  // a surrogate pair is two units
+  EXPECT_EQ(keyboard->Text(), field.Text());
+  // Positions never fall inside a character.
+  field.SetCaretPosition(2);
+  EXPECT_EQ(field.CaretPosition(), 1);
+  keyboard->SetSelection({2, 0});
+  EXPECT_EQ(keyboard->Selection(), (platform::RangeInt{1, 0}));
+  Type("\b");
+  EXPECT_EQ(field.Text(), "\xF0\x9F\x98\x80");
+  field.SetCaretPosition(99);
+  Type("\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85");  // Arabic "salam" after the emoji
+  EXPECT_EQ(field.Text(), "\xF0\x9F\x98\x80\xD8\xB3\xD9\x84\xD8\xA7\xD9\x85");
+  EXPECT_EQ(field.CaretPosition(), 6);
+  Draw();
+  Keep("input_field_caret");
+
+  // The validator sees the text and the insertion point and may change or refuse each character.
+  std::vector<int> at;
+  field.onValidateInput = [&at](const std::string&, int index, char32_t c) -> char32_t {
+    at.push_back(index);
+    if (c >= '0' && c <= '9') return 0;
+    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+  };
+  field.SetText("");
+  Type("a1b");
+  EXPECT_EQ(field.Text(), "AB");
+  EXPECT_EQ(at, (std::vector<int>{0, 1, 1}));
+
+  // Another field taking over keeps the keyboard open, now with its text.
+  auto& next = Box("Next", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, -80}, {240, 40}}, {0.9f, 0.9f, 0.95f, 1});
+  auto& second = next.Owner().AddComponent<platform::InputField>();
+  second.SetText("second");
+  second.ActivateInputField();
+  EXPECT_FALSE(field.IsFocused());
+  ASSERT_NE(second.Keyboard(), nullptr);
+  EXPECT_EQ(second.Keyboard()->Text(), "second");
+  EXPECT_EQ(field.Keyboard(), nullptr);
+
+  Tap({60, 60});
+  EXPECT_FALSE(second.IsFocused());
+  EXPECT_FALSE(platform::TouchScreenKeyboard::Visible());
 }
 
 }  // namespace

@@ -35,8 +35,10 @@
 #include "minigames/host/launch_request.h"
 #include "net/channel/net_mgr.h"
 #include "net_test_support.h"
+#include "platform/android/player_view.h"
 #include "platform/assets/archive_web_request.h"
 #include "platform/input/input.h"
+#include "platform/input/touch_screen_keyboard.h"
 #include "platform/io/credential_store.h"
 #include "platform/io/files.h"
 #include "platform/scene/frame_loop.h"
@@ -50,8 +52,11 @@
 #include "platform/render/trail_renderer.h"
 #include "platform/scene/application.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "platform/ui/input_field.h"
 #include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
 #include "platform/ui/ui_geometry.h"
 #include "platform/xmpp/xmpp_client.h"
 #include "sdk/auth/am_login_proxy.h"
@@ -64,6 +69,8 @@
 #include "ui/controls/ui_atlas_loader.h"
 #include "ui/list/recycling_list_view.h"
 #include "ui/media/hrx_video_player.h"
+#include "ui/pages/page_view.h"
+#include "ui/pages/tabs.h"
 #include "ui/text/hrx_rich_text.h"
 #include "ui/text/hrx_text_manager.h"
 #include "server_process.h"
@@ -421,6 +428,119 @@ TEST_F(SampleLogicTest, TheHudsTroopCarouselFlingsSnapsAndBrakesAtItsEnd) {
   EXPECT_TRUE(braked) << "crossing the end in flight";
   EXPECT_FLOAT_EQ(carousel->_angle, 0);
   EXPECT_EQ(text(*root, "Panel/Name"), "Swordsman");
+}
+
+// The HUD's pages panel: its opener fades and slides it in by UI actions; its tabs switch pages a frame after a tap,
+// the pager's dots follow the page, and the rename box grows with its lines and rises with the panel above the
+// on-screen keyboard, whose name then titles the city page.
+TEST_F(SampleLogicTest, TheHudsPagesPanelSlidesInSwitchesTabsAndRisesAboveTheKeyboard) {
+  platform::RenderPipeline::Enable();
+  platform::android::InstallPlayerView();  // the app does it as its activity starts
+  UpdateContent();
+  auto loader = RunLoader();
+  ASSERT_TRUE(StepUntil([&] { return loader.IsDone(); }));
+  loader.Result();
+  platform::SceneObject* game = platform::SceneObject::Find("Game");
+  ASSERT_NE(game, nullptr);
+  platform::Transform* pages = game->Transform().Find("HudPages");
+  ASSERT_NE(pages, nullptr);
+  auto find = [&](std::string_view path) {
+    platform::Transform* found = pages->Find(path);
+    EXPECT_NE(found, nullptr) << path;
+    return found ? &found->Owner() : nullptr;
+  };
+  auto active = [&](std::string_view path) {
+    platform::Transform* found = pages->Find(path);
+    return found && found->Owner().ActiveInHierarchy();
+  };
+  auto tap = [&](platform::SceneObject& target) {
+    const platform::Vector3 at = target.Transform().Position();
+    platform::TouchScript::Down(0, {at.x, at.y});
+    StepFrame();
+    platform::TouchScript::Up(0);
+    StepFrame();
+    StepFrame();
+  };
+  platform::SceneObject* panel = find("Panel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->ActiveSelf());
+  find("Open")->GetComponent<platform::Button>()->onClick.Invoke();
+  StepFrame();
+  StepFrame();
+  auto* group = panel->GetComponent<platform::CanvasGroup>();
+  auto& rect = static_cast<platform::UiRect&>(panel->Transform());
+  EXPECT_TRUE(panel->ActiveSelf());
+  EXPECT_GT(group->alpha, 0);
+  EXPECT_LT(group->alpha, 1) << "fading in";
+  EXPECT_LT(rect.AnchoredPosition().y, 150) << "still sliding up";
+  for (int i = 0; i < 20; ++i) StepFrame();
+  EXPECT_FLOAT_EQ(group->alpha, 1);
+  EXPECT_FLOAT_EQ(rect.AnchoredPosition().y, 150);
+
+  // The default tab shows the pager; a jump lights the third dot.
+  EXPECT_TRUE(active("Panel/UnitsPage"));
+  EXPECT_FALSE(active("Panel/CityPage"));
+  auto* pager = find("Panel/UnitsPage/Pager")->GetComponent<HRX::UI::HRXPageView>();
+  ASSERT_EQ(pager->PagePositions().size(), 3u);
+  ASSERT_EQ(find("Panel/UnitsPage/Dots")->Transform().ChildCount(), 3u);
+  pager->pageTo(1);
+  StepFrame();
+  EXPECT_TRUE(find("Panel/UnitsPage/Dots")->Transform().GetChild(1).Owner().GetComponent<platform::Toggle>()->IsOn());
+  EXPECT_FALSE(find("Panel/UnitsPage/Dots")->Transform().GetChild(0).Owner().GetComponent<platform::Toggle>()->IsOn());
+  fs::create_directories(HRX_SCREENSHOT_DIR);
+  StepFrame();
+  EXPECT_TRUE(platform::ScreenCapture::SavePng((fs::path(HRX_SCREENSHOT_DIR) / "map_hud_pages_units.png").string()));
+  // A drag to the left, pushed on by the pager's sensitivity, glides to the last card.
+  const platform::Vector3 middle = find("Panel/UnitsPage/Pager")->Transform().Position();
+  platform::TouchScript::Down(0, {middle.x + 150, middle.y});
+  StepFrame();
+  for (int i = 1; i <= 6; ++i) {
+    platform::TouchScript::Move(0, {middle.x + 150 - 50.0f * i, middle.y});
+    StepFrame();
+  }
+  platform::TouchScript::Up(0);
+  for (int i = 0; i < 20; ++i) StepFrame();
+  EXPECT_EQ(pager->CurrentPageIndex(), 2);
+  EXPECT_NEAR(find("Panel/UnitsPage/Pager")->GetComponent<HRX::UI::HRXScrollRect>()->HorizontalNormalizedPosition(), 1,
+              1e-4);
+  EXPECT_TRUE(find("Panel/UnitsPage/Dots")->Transform().GetChild(2).Owner().GetComponent<platform::Toggle>()->IsOn());
+
+  tap(*find("Panel/Tabs/City"));
+  EXPECT_TRUE(active("Panel/CityPage"));
+  EXPECT_FALSE(active("Panel/UnitsPage"));
+  StepFrame();
+  EXPECT_TRUE(platform::ScreenCapture::SavePng((fs::path(HRX_SCREENSHOT_DIR) / "map_hud_pages_city.png").string()));
+
+  // The rename box: focus opens the keyboard, the panel rises above it, the box grows with its lines.
+  tap(*find("Panel/Tabs/Rename"));
+  ASSERT_TRUE(active("Panel/RenamePage"));
+  platform::SceneObject* box = find("Panel/RenamePage/Card/View/Box");
+  platform::SceneObject* card = find("Panel/RenamePage/Card");
+  auto* field = box->GetComponent<platform::InputField>();
+  const float oneLine = static_cast<platform::UiRect&>(box->Transform()).Size().y;
+  tap(*box);
+  ASSERT_TRUE(field->IsFocused());
+  ASSERT_TRUE(platform::TouchScreenKeyboard::Visible());
+  StepFrame();
+  EXPECT_FLOAT_EQ(card->Transform().Position().y, 648) << "(1 - 0.4) x 1080";
+  platform::TouchScript::Type("Harbour of the\nNorthern Lights \xD8\xB3\xD9\x84\xD8\xA7\xD9\x85");
+  StepFrame();
+  StepFrame();
+  EXPECT_GT(static_cast<platform::UiRect&>(box->Transform()).Size().y, oneLine);
+  const float keyboardTop = float(platform::Screen::Height()) * platform::TouchScreenKeyboard::ShareOfScreen();
+  const platform::Rect boxRect = static_cast<platform::UiRect&>(box->Transform()).LocalRect();
+  EXPECT_GT(box->Transform().TransformPoint({boxRect.x, boxRect.y, 0}).y, keyboardTop) << "above the keyboard";
+  StepFrame();
+  EXPECT_TRUE(platform::ScreenCapture::SavePng((fs::path(HRX_SCREENSHOT_DIR) / "map_hud_rename_keyboard.png").string()));
+
+  // Closing ends the editing: the keyboard goes, the name titles the city page, the panel fades out and hides.
+  find("Panel/Close")->GetComponent<platform::Button>()->onClick.Invoke();
+  EXPECT_FALSE(platform::TouchScreenKeyboard::Visible());
+  for (int i = 0; i < 25; ++i) StepFrame();
+  EXPECT_FALSE(panel->ActiveSelf());
+  const std::string title = find("Panel/CityPage/Title")->GetComponent<HRX::UI::HRXText>()->Text();
+  EXPECT_NE(title.find("Harbour of the\n"), std::string::npos) << title;
+  EXPECT_NE(title.find("Northern Lights"), std::string::npos) << title;
 }
 
 // The battle starts by itself a few seconds after the map shows: blue strikes, red reels. The HUD's button places the
