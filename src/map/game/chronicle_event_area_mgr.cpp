@@ -3,6 +3,7 @@
 #include "framework/utils/hierarchy.h"
 #include "map/game/map_mgr.h"
 #include "map/game/territory/map_layer_territory.h"
+#include "platform/core/numbers.h"
 #include "platform/core/run_local.h"
 
 namespace {
@@ -42,8 +43,9 @@ void ChronicleEventAreaMgr::SetEventArea(const platform::Vector3& pos1, const pl
   const platform::Vector3 c = pos1 + (pos2 - pos1) * 0.5f;
   const float sx = (pos2.x - pos1.x) / kPlaneSize;
   const float sz = (pos2.z - pos1.z) / kPlaneSize;
-  const auto cx = static_cast<std::int32_t>(c.x);
-  const auto cz = static_cast<std::int32_t>(c.z);
+  // The game logic's positions arrive unchecked: out of range or not a number, they saturate instead of overflowing.
+  const auto cx = platform::SaturatingCast<std::int32_t>(c.x);
+  const auto cz = platform::SaturatingCast<std::int32_t>(c.z);
   auto* territory = HRX::Map::MapMgr::GetMapLayer<HRX::Map::MapLayerTerritory>("LayerTerritory");
   platform::Transform* plane = EventAreaRoot();
   if (!visible) {
@@ -60,7 +62,8 @@ void ChronicleEventAreaMgr::SetEventArea(const platform::Vector3& pos1, const pl
   const std::int64_t owner = territory->GetTerritoryId(c);
   if (owner >= 1 && owner != kEventGroupId) return;
   territory->SubmitGroup(kEventGroupId, kEventColor, false);
-  territory->SubmitRect(kEventGroupId, cx, cz, static_cast<std::int32_t>(sx * kThousandthsPerScale),
-                        static_cast<std::int32_t>(sz * kThousandthsPerScale), kEventCreateTime, true, false,
-                        kEventRectType);
+  territory->SubmitRect(kEventGroupId, cx, cz,
+                        platform::SaturatingCast<std::int32_t>(static_cast<double>(sx) * kThousandthsPerScale),
+                        platform::SaturatingCast<std::int32_t>(static_cast<double>(sz) * kThousandthsPerScale),
+                        kEventCreateTime, true, false, kEventRectType);
 }

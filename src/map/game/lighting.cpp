@@ -1,6 +1,7 @@
 #include "map/game/lighting.h"
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <string>
 
@@ -114,7 +115,9 @@ void LightingUpdater::OnFrame() {
 
 void LightingUpdater::Step(float deltaSeconds) {
   m_TimeDelta += deltaSeconds;
-  float t = std::min(m_TimeDelta / m_TimeInterval, 1.0f);
+  // A transition of no length is over at once, also on a frame that took no time (0 / 0).
+  const float ratio = m_TimeDelta / m_TimeInterval;
+  float t = std::isnan(ratio) ? 1.0f : std::min(ratio, 1.0f);
   if (t >= 1) {
     mIsLightUpdating = false;
     m_TimeDelta = 0;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <thread>
 
 #include "framework/routines/coroutine_mgr.h"
@@ -100,6 +102,27 @@ TEST_F(ChronicleEventAreaTest, AnAreaCentredInAnotherGroupsTerritoryShowsThePlan
   RunCycle();
   ChronicleEventAreaMgr::SetEventArea({280, 0, 290}, {320, 0, 310}, true);
   EXPECT_TRUE(plane->ActiveSelf());
+  EXPECT_EQ(RectCount(kEvent), 0u);
+}
+
+TEST_F(ChronicleEventAreaTest, AreasBeyondAnyIntegerSaturateInsteadOfOverflowing) {
+  // The area's size in thousandths exceeds 32 bits: the rectangle takes the largest size, and the calculation copes.
+  ChronicleEventAreaMgr::SetEventArea({-1e10f, 0, -1e10f}, {1e10f, 0, 1e10f}, true);
+  ASSERT_EQ(RectCount(kEvent), 1u);
+  const HRX::Map::Territory& rect = Territory().AllTerritories().at(kEvent).begin()->second;
+  EXPECT_EQ(rect.CenterPos, (TerritoryPoint{0, 0}));
+  EXPECT_EQ(std::abs(rect.Rect.width), 2147483647 / 1000);
+  RunCycle();
+  EXPECT_EQ(Territory().GetTerritoryId({300, 0, 300}), kEvent);
+  ChronicleEventAreaMgr::SetEventArea({-1e10f, 0, -1e10f}, {1e10f, 0, 1e10f}, false);
+  EXPECT_EQ(RectCount(kEvent), 0u);
+
+  // A centre far off the map and a position that is not a number enter nothing that breaks the layer.
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  ChronicleEventAreaMgr::SetEventArea({5e9f, 0, 5e9f}, {5e9f + 1e6f, 0, 5e9f + 1e6f}, true);
+  ChronicleEventAreaMgr::SetEventArea({nan, 0, 100}, {160, 0, nan}, true);
+  RunCycle();
+  ChronicleEventAreaMgr::SetEventArea({5e9f, 0, 5e9f}, {5e9f + 1e6f, 0, 5e9f + 1e6f}, false);
   EXPECT_EQ(RectCount(kEvent), 0u);
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/assets/template.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/shader.h"
@@ -86,6 +88,22 @@ TEST_F(LightingTest, ATransitionBlendsOverItsIntervalAndEndsOnTheTarget) {
   EXPECT_EQ(light->intensity, updater.m_TargetDirectionIntensity);
   StepFrame();
   EXPECT_EQ(light->intensity, updater.m_TargetDirectionIntensity) << "nothing moves once it has ended";
+}
+
+TEST_F(LightingTest, ATransitionOfNoLengthEndsOnTheTargetEvenOnAFrameOfNoTime) {
+  LightingUpdater& updater = MakeUpdater();
+  updater.m_TargetAmbientColor = {0.1f, 0.1f, 0.3f, 1};
+  updater.m_TargetDirectionColor = {0.2f, 0.3f, 0.6f, 1};
+  updater.m_TargetDirectionIntensity = 0.2f;
+  updater.m_TimeInterval = 0;
+  StepFrame();
+  updater.SetIsLightUpdating(true);
+  StepFrames(1, 0.0);
+  EXPECT_FALSE(updater.IsLightUpdating());
+  EXPECT_EQ(platform::RenderSettings::AmbientLight(), updater.m_TargetAmbientColor);
+  EXPECT_EQ(light->color, updater.m_TargetDirectionColor);
+  EXPECT_EQ(light->intensity, updater.m_TargetDirectionIntensity);
+  EXPECT_FALSE(std::isnan(LightingUpdater::NightColor().r));
 }
 
 TEST_F(LightingTest, NightMeshesSwitchAtOnceWhileInactiveElseAfterTheirDelay) {
