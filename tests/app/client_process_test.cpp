@@ -101,19 +101,28 @@ class ClientProcess {
   pid_t pid_ = -1;
 };
 
+// The process folders of /proc. Processes end while the folder is read: a failed step ends the walk instead of
+// throwing, and reading a vanished process's files gives empty text.
+std::vector<fs::path> ProcessFolders() {
+  std::vector<fs::path> folders;
+  std::error_code ec;
+  for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos) folders.push_back(it->path());
+  }
+  return folders;
+}
+
 // The live processes whose command line holds `text` (a folder of the test's own names only what the test started).
 std::vector<pid_t> ProcessesNaming(const std::string& text) {
   std::vector<pid_t> found;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const auto pid = static_cast<pid_t>(std::stol(name));
+  for (const fs::path& folder : ProcessFolders()) {
+    const auto pid = static_cast<pid_t>(std::stol(folder.filename().string()));
     if (pid == getpid()) continue;
-    std::string stat = platform::ReadFileText(entry.path() / "stat").value_or("");
+    std::string stat = platform::ReadFileText(folder / "stat").value_or("");
     const auto close = stat.rfind(')');
     if (close == std::string::npos || close + 2 >= stat.size() || stat[close + 2] == 'Z') continue;  // gone or a zombie
-    std::string command = platform::ReadFileText(entry.path() / "cmdline").value_or("");
+    std::string command = platform::ReadFileText(folder / "cmdline").value_or("");
     for (char& c : command) {
       if (c == '\0') c = ' ';
     }
@@ -125,11 +134,9 @@ std::vector<pid_t> ProcessesNaming(const std::string& text) {
 // The live processes whose parent is `parent`.
 std::vector<pid_t> ChildrenOf(pid_t parent) {
   std::vector<pid_t> found;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string stat = platform::ReadFileText(entry.path() / "stat").value_or("");
+  for (const fs::path& folder : ProcessFolders()) {
+    const std::string name = folder.filename().string();
+    const std::string stat = platform::ReadFileText(folder / "stat").value_or("");
     const auto close = stat.rfind(')');
     if (close == std::string::npos || close + 4 >= stat.size() || stat[close + 2] == 'Z') continue;
     if (std::atol(stat.c_str() + close + 4) == parent) found.push_back(static_cast<pid_t>(std::stol(name)));

@@ -1355,6 +1355,16 @@ void BuildConfigAssets(const Content& content, Built& built) {
       });
     });
     const Decl* next = ready == waiting.end() ? waiting.front() : *ready;
+    // A template that a configuration asset names (an element factory's templates) is built first; it may name the
+    // assets built so far.
+    std::vector<std::string> named;
+    for (const RawField& raw : next->values) CollectAssetPaths(raw.value, named);
+    for (const std::string& path : named) {
+      const auto decl = built.decls.find(path);
+      if (decl != built.decls.end() && decl->second->kind == Decl::Kind::kTemplate && !built.objects.contains(path)) {
+        built.objects[path] = &Build(*decl->second, content, built);
+      }
+    }
     built.objects[next->path] = &Build(*next, content, built);
     waiting.erase(std::find(waiting.begin(), waiting.end(), next));
   }
@@ -1389,7 +1399,7 @@ void Pack(const Options& options) {
       continue;
     }
     for (const auto& d : content.assets) {
-      if (d.kind == kind) built.objects[d.path] = &Build(d, content, built);
+      if (d.kind == kind && !built.objects.contains(d.path)) built.objects[d.path] = &Build(d, content, built);
     }
   }
 
