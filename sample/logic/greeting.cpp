@@ -93,6 +93,7 @@ void Greeting::OnConnectResult(int code) {
 bool Greeting::OnMessage(const HRX::NetMsgData& message) {
   const auto payload = message.Buff->Remaining();
   Show(std::string(payload.begin(), payload.end()));
+  welcomed_ = true;
   return true;
 }
 

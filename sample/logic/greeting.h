@@ -29,6 +29,11 @@ class Greeting : public platform::Behaviour {
 
   platform::Handle<platform::Text> label;
 
+  // Whether a message of the server (its welcome first) has been shown.
+  bool HasWelcome() const { return welcomed_; }
+  // Puts a text on the HUD line.
+  void Show(std::string text);
+
  private:
   void OnCreate() override;
   void OnFixedStep() override;
@@ -37,9 +42,9 @@ class Greeting : public platform::Behaviour {
   void Connect();
   void OnConnectResult(int code);
   bool OnMessage(const HRX::NetMsgData& message);
-  void Show(std::string text);
 
   std::shared_ptr<HRX::NetConnector> connector_;
+  bool welcomed_ = false;
   std::string server_;  // host:port of the game server
 };
 

@@ -16,7 +16,9 @@
 #include "sample/logic/greeting.h"
 #include "sample/logic/map_hud.h"
 #include "sample/logic/marker_layer.h"
+#include "sample/logic/minigame_run.h"
 #include "sample/logic/sample_battle.h"
+#include "sample/logic/sample_card.h"
 #include "sample/logic/sign_in.h"
 #include "sample/logic/world_map.h"
 #include "sdk/core/v3_sdk_manager.h"
@@ -53,6 +55,8 @@ struct Main {
     root.AddComponent<WorldMap>();
     root.AddComponent<MapHud>();
     root.AddComponent<SampleBattle>();
+    root.AddComponent<SampleCard>();
+    root.AddComponent<MiniGameRun>();
   }
 };
 

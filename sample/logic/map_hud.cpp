@@ -17,6 +17,7 @@
 #include "sample/logic/marker_layer.h"
 #include "sample/logic/message_log.h"
 #include "sample/logic/sample_battle.h"
+#include "sample/logic/sample_card.h"
 #include "toolkit/touch/event_trigger_listener.h"
 #include "toolkit/touch/hrx_ui_mask_layer.h"
 #include "toolkit/widgets/hrx_widgets.h"
@@ -71,6 +72,7 @@ void MapHud::Build() {
   if (!hud->GetComponent<HRX::UI::HRXUIMaskLayer>()) hud->AddComponent<HRX::UI::HRXUIMaskLayer>().SetBlockClick(false);
   hud_ = hud;
   SampleBattle::AttachButton(hud->Transform());  // before the mirroring, which moves it too
+  SampleCard::AttachButtons(hud->Transform());
   if (HRX::UI::HRXText::CurrentLanguage() == kArabic) {
     MirrorLayout(hud->Transform());
     // The labels hold their Arabic in display order already and are aligned for it; their mesh mirror would turn

@@ -26,6 +26,7 @@
 #include "platform/android/device.h"
 #include "app/map_offline_scene.h"
 #include "app/showcase_scene.h"
+#include "minigames/host/launch_request.h"
 #include "minigames/host/test_host_scene.h"
 #include "boot/hot_update/hot_update_loader.h"
 #include "boot/launch/logo.h"
@@ -68,6 +69,8 @@ struct Options {
   std::string photos;
   std::string scene = "Main";
   hrx::app::DeveloperOptions developer;
+  std::string miniGame;  // the entry class the logic opens after the welcome
+  int miniGameLevel = 1;
 };
 
 // The package's own archives that the first scene's loading screen is made from, in the order they open.
@@ -216,12 +219,17 @@ int main(int argc, char** argv) {
                  "A link that activates the running client, one a frame after start (repeatable)");
   cli.add_flag("--dev-overlay", options.developer.showOverlay,
                "Show the developer overlay from the start (F1 or ` shows and hides it)");
+  cli.add_option("--minigame", options.miniGame,
+                 "A mini-game's entry class that the game logic opens after the welcome (VezOziredEnter, say)");
+  cli.add_option("--level", options.miniGameLevel, "The level the mini-game opens (with --minigame)")
+      ->check(CLI::Range(1, 100000));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return cli.exit(e);
   }
 
+  if (!options.miniGame.empty()) mq::SetMiniGameLaunch(mq::MiniGameLaunch{options.miniGame, options.miniGameLevel});
   const fs::path programs = ProgramFolder();
   fs::path content = options.content;
   if (content.empty()) content = programs.parent_path() / (options.largeContent ? "sample_content_large" : "sample_content");

@@ -308,6 +308,15 @@ TEST_F(ClientProcessTest, TheExitStatusSaysHowTheBootWent) {
 
 // The mini-game test host as a first scene: its list comes from the offline package and the sample game opens
 // through Lua, with nothing wrong on the way.
+// --minigame names an entry class that the logic looks up after the welcome; one that no library has is said so on
+// the HUD line, and the client runs on.
+TEST_F(ClientProcessTest, AMiniGameAskedForByClassNameIsLookedUpAfterTheWelcome) {
+  ClientProcess client(folder_, Args({"--minigame", "NoSuchEnter", "--level", "2"}));
+  EXPECT_TRUE(client.WaitFor(kWelcome)) << client.Output();
+  EXPECT_TRUE(client.WaitFor("There is no mini-game NoSuchEnter")) << client.Output();
+  EXPECT_EQ(client.Stop(SIGINT), 0) << client.Output();
+}
+
 TEST_F(ClientProcessTest, TheMiniGamesSceneShowsTheTestHost) {
   const fs::path shot = folder_ / "minigames.png";
   ClientProcess client(folder_, Args({"--scene", "MiniGames", "--frames", "20", "--screenshot", shot.string()}));

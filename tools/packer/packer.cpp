@@ -792,9 +792,11 @@ int MeshFn(lua_State* L) {
   return 0;
 }
 
-// The shaders the client registers at start-up; a material names one of them.
+// The shaders the client registers at start-up, and those the game logic builds from the content's shader texts
+// before it loads what draws with them; a material names one of them.
 const std::set<std::string> kShaders = {"Lit/Diffuse", "Lit/Fade", "Unlit/Texture", "Unlit/Transparent", "Map/Fog",
-                                        "Map/FogMask", "Map/BakedSkin", "Map/BakedRigid"};
+                                        "Map/FogMask", "Map/BakedSkin", "Map/BakedRigid", "Battle/Card",
+                                        "Battle/BakedFrames"};
 
 int MaterialFn(lua_State* L) {
   Decl& d = NewAsset(L, Decl::Kind::kMaterial);

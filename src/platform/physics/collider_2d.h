@@ -34,6 +34,10 @@ class Collider2D : public Component {
   // Whether the world point lies inside the shape as it stands now.
   bool OverlapPoint(Vector2 point) const;
 
+  // Which shape this is, so the world need not ask the type at every step.
+  enum class ShapeKind { kBox, kCircle, kPolygon };
+  virtual ShapeKind Kind() const = 0;
+
  protected:
   Collider2D();
 };
@@ -45,6 +49,7 @@ class BoxCollider2D : public Collider2D {
   static void Describe(Type<BoxCollider2D>& type);
 
   Vector2 size{1, 1};
+  ShapeKind Kind() const override { return ShapeKind::kBox; }
 };
 
 class CircleCollider2D : public Collider2D {
@@ -54,6 +59,7 @@ class CircleCollider2D : public Collider2D {
   static void Describe(Type<CircleCollider2D>& type);
 
   float radius = 0.5f;
+  ShapeKind Kind() const override { return ShapeKind::kCircle; }
 };
 
 // One or more closed paths of points in the object's space; each path is a solid polygon of its own, convex or not,
@@ -64,6 +70,7 @@ class PolygonCollider2D : public Collider2D {
 
  public:
   static void Describe(Type<PolygonCollider2D>& type);
+  ShapeKind Kind() const override { return ShapeKind::kPolygon; }
 
   std::size_t PathCount() const { return paths_.size(); }
   // Drops paths past the count; new ones are empty.

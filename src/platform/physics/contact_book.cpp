@@ -11,6 +11,7 @@ std::vector<ContactEvent> ContactBook::Update(std::vector<ContactFound>& touchin
   std::vector<ContactEvent> enters;
   std::vector<ContactEvent> stays;
   stays.reserve(touching.size());
+  std::size_t seen = 0;  // pairs met in this step
   for (ContactFound& found : touching) {
     if (found.b->Id() < found.a->Id()) {
       std::swap(found.a, found.b);
@@ -22,15 +23,23 @@ std::vector<ContactEvent> ContactBook::Update(std::vector<ContactFound>& touchin
     Entry& entry = it->second;
     if (!added && entry.seen == step_) continue;  // the same pair met twice in one step
     entry.seen = step_;
+    ++seen;
     entry.last = {ContactMoment::kEnter, found.trigger, Handle<Component>(found.a), Handle<Component>(found.b),
                   found.point, found.normal, found.relativeVelocity};
     ContactEvent event = entry.last;
     event.moment = added ? ContactMoment::kEnter : ContactMoment::kStay;
     (added ? enters : stays).push_back(event);
   }
-  std::vector<ContactEvent> events = std::move(enters);
-  events.reserve(events.size() + stays.size());
-  events.insert(events.end(), stays.begin(), stays.end());
+  std::vector<ContactEvent> events;
+  if (enters.empty()) {
+    events = std::move(stays);  // the usual step: nothing began, so nothing need be copied
+  } else {
+    events = std::move(enters);
+    events.reserve(events.size() + stays.size());
+    events.insert(events.end(), stays.begin(), stays.end());
+  }
+  // Every pair met again: nothing ended, and the book need not be walked.
+  if (seen == pairs_.size()) return events;
   for (auto it = pairs_.begin(); it != pairs_.end();) {
     if (it->second.seen == step_) {
       ++it;
@@ -90,30 +99,102 @@ void RaiseCollision(Behaviour& b, const Collision& collision, ContactMoment mome
   }
 }
 
+// The enabled behaviours of the objects that hear one step's moments, found once per object for the whole step (an
+// object of four pairs would otherwise be searched four times). Entries are keyed by the object's slot and
+// generation and stamped with the walk, so nothing needs clearing between steps. Behaviours added during the walk
+// wait for the next step, as added handlers do elsewhere.
+struct HearerCache {
+  struct Entry {
+    std::uint32_t generation = 0;
+    std::uint64_t walk = 0;
+    std::uint32_t begin = 0;
+    std::uint32_t count = 0;
+  };
+  std::vector<Entry> entries;  // by slot
+  std::vector<Handle<Behaviour>> behaviours;
+  std::uint64_t walk = 0;
+  int depth = 0;  // a step run from a contact callback walks without the cache
+
+  // The range of `behaviours` that holds the object's behaviours in this walk.
+  std::pair<std::uint32_t, std::uint32_t> Find(const SceneObject& object, const TypeInfo& behaviourType) {
+    const ObjectId id = object.Id();
+    if (id.slot >= entries.size()) entries.resize(std::max<std::size_t>(id.slot + 1, entries.size() * 2));
+    Entry& entry = entries[id.slot];
+    if (entry.walk != walk || entry.generation != id.generation) {
+      entry.walk = walk;
+      entry.generation = id.generation;
+      entry.begin = static_cast<std::uint32_t>(behaviours.size());
+      for (const auto& component : object.Components()) {
+        if (component->IsDestroyed() || !component->GetType().IsA(behaviourType)) continue;
+        behaviours.emplace_back(static_cast<Behaviour*>(component.get()));
+      }
+      entry.count = static_cast<std::uint32_t>(behaviours.size()) - entry.begin;
+    }
+    return {entry.begin, entry.count};
+  }
+};
+
+HearerCache& Hearers() {
+  static HearerCache cache;  // main thread only, like the worlds that raise
+  return cache;
+}
+
+void Raise(const ContactEvent& event, const Component& otherCollider, const Collision& collision, Behaviour& b,
+           bool twoD) {
+  if (event.trigger) {
+    RaiseTrigger(b, const_cast<Component&>(otherCollider), event.moment, twoD);
+  } else {
+    RaiseCollision(b, collision, event.moment, twoD);
+  }
+}
+
 // One side of a pair: `own` hears about `other`.
 void RaiseSide(const ContactEvent& event, const Handle<Component>& own, const Handle<Component>& other, float sign,
-               bool twoD) {
+               bool twoD, HearerCache* cache) {
   Component* ownCollider = own.Get();
   if (!ownCollider || !other) return;
   const Collision collision{other, own, event.point, event.normal * sign, event.relativeVelocity * sign};
-  ForEachBehaviour(ownCollider->Owner(), NameOf(event.moment, event.trigger, twoD), [&](Behaviour& b) {
+  const char* where = NameOf(event.moment, event.trigger, twoD);
+  if (!cache) {
+    ForEachBehaviour(ownCollider->Owner(), where, [&](Behaviour& b) {
+      if (Component* otherCollider = other.Get()) Raise(event, *otherCollider, collision, b, twoD);
+    });
+    return;
+  }
+  const auto [begin, count] = cache->Find(ownCollider->Owner(), TypeOf<Behaviour>());
+  for (std::uint32_t i = begin; i < begin + count; ++i) {
+    Behaviour* behaviour = cache->behaviours[i].Get();
+    if (!behaviour || !behaviour->IsActiveAndEnabled()) continue;
     Component* otherCollider = other.Get();
     if (!otherCollider) return;
-    if (event.trigger) {
-      RaiseTrigger(b, *otherCollider, event.moment, twoD);
-    } else {
-      RaiseCollision(b, collision, event.moment, twoD);
+    try {
+      Raise(event, *otherCollider, collision, *behaviour, twoD);
+    } catch (...) {
+      ReportContactError(where);
     }
-  });
+  }
 }
 
 }  // namespace
 
 void RaiseContacts(const std::vector<ContactEvent>& events, bool twoD) {
-  for (const ContactEvent& event : events) {
-    RaiseSide(event, event.a, event.b, 1, twoD);
-    RaiseSide(event, event.b, event.a, -1, twoD);
+  HearerCache& cache = Hearers();
+  HearerCache* use = cache.depth == 0 ? &cache : nullptr;
+  ++cache.depth;
+  if (use) {
+    ++use->walk;
+    use->behaviours.clear();
   }
+  try {
+    for (const ContactEvent& event : events) {
+      RaiseSide(event, event.a, event.b, 1, twoD, use);
+      RaiseSide(event, event.b, event.a, -1, twoD, use);
+    }
+  } catch (...) {
+    --cache.depth;
+    throw;
+  }
+  --cache.depth;
 }
 
 }  // namespace platform::detail

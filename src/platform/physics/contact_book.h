@@ -82,10 +82,11 @@ void ForEachBehaviour(SceneObject& object, const char* where, const Call& call) 
   Handle<Behaviour> found[8];
   std::vector<Handle<Behaviour>> more;
   std::size_t count = 0;
+  const TypeInfo& behaviourType = TypeOf<Behaviour>();
   for (const auto& component : object.Components()) {
     if (component->IsDestroyed()) continue;
     // The type's description answers without the cost of a cast across libraries.
-    if (!component->GetType().IsA(TypeOf<Behaviour>())) continue;
+    if (!component->GetType().IsA(behaviourType)) continue;
     auto* behaviour = static_cast<Behaviour*>(component.get());
     if (count < 8) {
       found[count++] = behaviour;

@@ -45,9 +45,33 @@ struct Pose {
   bool operator==(const Pose&) const = default;
 };
 
-Pose PoseOf(const Transform& transform) {
+// The angle of the rotation last read, so that a rotation that stays needs no conversion to angles each step.
+struct AngleCache {
+  Quaternion rotation{1, 0, 0, 0};
+  float angle = 0;
+  bool valid = false;
+};
+
+Pose PoseOf(const Transform& transform, AngleCache& cache) {
   const Vector3 p = transform.Position();
-  return {{p.x, p.y}, transform.EulerAnglesWorld().z / kDegrees};
+  const Quaternion q = transform.Rotation();
+  if (!cache.valid || q != cache.rotation) {
+    cache.rotation = q;
+    cache.angle = EulerAngles(q).z / kDegrees;
+    cache.valid = true;
+  }
+  return {{p.x, p.y}, cache.angle};
+}
+
+// The body on the collider's object, found by its type's description: cheaper than a cast across libraries, and
+// asked for every collider at every step.
+Rigidbody2D* BodyOn(const SceneObject& object) {
+  const TypeInfo& bodyType = TypeOf<Rigidbody2D>();
+  for (const auto& component : object.Components()) {
+    if (component->IsDestroyed() || !component->GetType().IsA(bodyType)) continue;
+    return static_cast<Rigidbody2D*>(component.get());
+  }
+  return nullptr;
 }
 
 struct ShapeKey {
@@ -69,15 +93,19 @@ ShapeKey KeyOf(const Collider2D& collider) {
   key.offset = collider.offset;
   key.trigger = collider.isTrigger;
   key.layer = collider.Owner().Layer();
-  if (const auto* box = dynamic_cast<const BoxCollider2D*>(&collider)) {
-    key.kind = 0;
-    key.size = box->size;
-  } else if (const auto* circle = dynamic_cast<const CircleCollider2D*>(&collider)) {
-    key.kind = 1;
-    key.radius = circle->radius;
-  } else if (const auto* polygon = dynamic_cast<const PolygonCollider2D*>(&collider)) {
-    key.kind = 2;
-    key.version = polygon->Version();
+  switch (collider.Kind()) {
+    case Collider2D::ShapeKind::kBox:
+      key.kind = 0;
+      key.size = static_cast<const BoxCollider2D&>(collider).size;
+      break;
+    case Collider2D::ShapeKind::kCircle:
+      key.kind = 1;
+      key.radius = static_cast<const CircleCollider2D&>(collider).radius;
+      break;
+    case Collider2D::ShapeKind::kPolygon:
+      key.kind = 2;
+      key.version = static_cast<const PolygonCollider2D&>(collider).Version();
+      break;
   }
   return key;
 }
@@ -96,6 +124,11 @@ struct ColliderEntry {
   std::vector<b2Fixture*> fixtures;
   ShapeKey key;
   Pose pose;
+  AngleCache angle;
+  // The body on the collider's object as last looked up, while the world's bodies are as they were then.
+  Rigidbody2D* rb = nullptr;
+  struct BodyEntry* bodyEntry = nullptr;
+  std::uint64_t bodiesSeen = ~std::uint64_t{0};
 };
 
 struct BodyEntry {
@@ -103,6 +136,7 @@ struct BodyEntry {
   b2Vec2 before{0, 0};  // the velocity before the step, which a contact's record reports
   std::optional<b2Vec2> afterMove;  // a kinematic body moved to a point takes its own velocity back after the step
   Pose written;
+  AngleCache angle;
   bool massDirty = true;
   float mass = -1;
 };
@@ -145,6 +179,7 @@ struct World2D {
   b2Body* ground = nullptr;
   std::unordered_map<Collider2D*, ColliderEntry> colliders;
   std::unordered_map<Rigidbody2D*, BodyEntry> bodies;
+  std::uint64_t bodiesVersion = 0;  // moves on whenever a body joins or leaves the world
   std::unordered_map<Joint2D*, JointEntry> joints;
   detail::ContactBook book;
   std::vector<detail::ContactFound> touching;
@@ -239,7 +274,7 @@ struct World2D {
       DropBody(entry);
       return;
     }
-    const Pose pose = PoseOf(rb.Transform());
+    const Pose pose = PoseOf(rb.Transform(), entry.angle);
     if (!entry.body) {
       b2BodyDef def;
       def.position = ToB2(pose.position);
@@ -298,11 +333,15 @@ struct World2D {
 
   void SyncCollider(Collider2D& collider, ColliderEntry& entry) {
     const bool takesPart = TakesPart(collider) && collider.enabled;
-    Rigidbody2D* rb = takesPart ? collider.AttachedRigidbody() : nullptr;
     b2Body* target = nullptr;
-    if (rb) {
-      auto it = bodies.find(rb);
-      if (it != bodies.end()) target = it->second.body;
+    if (takesPart) {
+      if (entry.bodiesSeen != bodiesVersion || (entry.rb && entry.rb->IsDestroyed())) {
+        entry.rb = BodyOn(collider.Owner());
+        const auto it = entry.rb ? bodies.find(entry.rb) : bodies.end();
+        entry.bodyEntry = it != bodies.end() ? &it->second : nullptr;
+        entry.bodiesSeen = bodiesVersion;
+      }
+      if (entry.bodyEntry) target = entry.bodyEntry->body;
     }
     if (!takesPart) {
       DropFixtures(entry);
@@ -312,7 +351,7 @@ struct World2D {
     if (target) {
       DropOwnBody(entry);
     } else {
-      const Pose pose = PoseOf(collider.Transform());
+      const Pose pose = PoseOf(collider.Transform(), entry.angle);
       if (!entry.ownBody) {
         b2BodyDef def;
         def.position = ToB2(pose.position);
@@ -411,7 +450,7 @@ struct World2D {
         transform.SetPosition({p.x, p.y, z});
         if (pose.angle != entry.written.angle) transform.SetRotation(Euler({0, 0, pose.angle * kDegrees}));
         // What the transform reads back may differ in the last bit; that is what the next step compares with.
-        entry.written = PoseOf(transform);
+        entry.written = PoseOf(transform, entry.angle);
       }
       Physics2DAccess::Velocity(*rb) = FromB2(entry.body->GetLinearVelocity());
       Physics2DAccess::AngularVelocity(*rb) = entry.body->GetAngularVelocity() * kDegrees;
@@ -523,25 +562,36 @@ struct World2D {
   }
 
   Collider2D* ColliderAt(Vector2 point, std::uint32_t mask) {
+    Collider2D* found = nullptr;
+    CollidersAt(point, mask, [&](Collider2D* collider) {
+      found = collider;
+      return false;
+    });
+    return found;
+  }
+
+  // Calls `take` with each collider that holds the point (a collider of several fixtures may come more than once)
+  // until it returns false.
+  template <typename Take>
+  void CollidersAt(Vector2 point, std::uint32_t mask, const Take& take) {
     struct Query : b2QueryCallback {
       bool ReportFixture(b2Fixture* fixture) override {
         if (!self->Accepts(fixture, mask) || !fixture->TestPoint(at)) return true;
-        found = reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer);
-        return false;
+        return (*take)(reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer));
       }
       World2D* self;
       std::uint32_t mask;
       b2Vec2 at;
-      Collider2D* found = nullptr;
+      const Take* take;
     } query;
     query.self = this;
     query.mask = mask;
+    query.take = &take;
     query.at = ToB2(point);
     b2AABB box;
     box.lowerBound = query.at - b2Vec2(kSmallest, kSmallest);
     box.upperBound = query.at + b2Vec2(kSmallest, kSmallest);
     world.QueryAABB(&query, box);
-    return query.found;
   }
 };
 
@@ -571,7 +621,11 @@ void PhysicsWorld2DRemove(Collider2D& collider) {
   w.book.Forget(collider);
 }
 
-void PhysicsWorld2DAdd(Rigidbody2D& body) { W().bodies.try_emplace(&body); }
+void PhysicsWorld2DAdd(Rigidbody2D& body) {
+  World2D& w = W();
+  w.bodies.try_emplace(&body);
+  ++w.bodiesVersion;
+}
 
 void PhysicsWorld2DRemove(Rigidbody2D& body) {
   if (!g_world2d.Exists()) return;
@@ -580,6 +634,7 @@ void PhysicsWorld2DRemove(Rigidbody2D& body) {
   if (it == w.bodies.end()) return;
   w.DropBody(it->second);
   w.bodies.erase(it);
+  ++w.bodiesVersion;
 }
 
 void PhysicsWorld2DAdd(Joint2D& joint) { W().joints.try_emplace(&joint); }
@@ -668,6 +723,18 @@ Collider2D* Physics2D::OverlapPoint(Vector2 point, std::uint32_t layerMask) {
   World2D& w = W();
   w.SyncAll();
   return w.ColliderAt(point, layerMask);
+}
+
+std::vector<Collider2D*> Physics2D::OverlapPointAll(Vector2 point, std::uint32_t layerMask) {
+  std::vector<Collider2D*> found;
+  if (!std::isfinite(point.x) || !std::isfinite(point.y)) return found;
+  World2D& w = W();
+  w.SyncAll();
+  w.CollidersAt(point, layerMask, [&](Collider2D* collider) {
+    if (std::find(found.begin(), found.end(), collider) == found.end()) found.push_back(collider);
+    return true;
+  });
+  return found;
 }
 
 void Physics2D::Simulate(float seconds) {

@@ -46,6 +46,8 @@ class Physics2D {
                                              std::uint32_t layerMask = kDefaultRaycastLayers);
   // A collider whose shape holds the point, or null.
   static Collider2D* OverlapPoint(Vector2 point, std::uint32_t layerMask = kDefaultRaycastLayers);
+  // Every collider whose shape holds the point (each once).
+  static std::vector<Collider2D*> OverlapPointAll(Vector2 point, std::uint32_t layerMask = kDefaultRaycastLayers);
 
   // Steps the world by `seconds` and raises the contact moments; the frame loop calls it each fixed step.
   static void Simulate(float seconds);

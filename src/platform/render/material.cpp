@@ -1,5 +1,7 @@
 #include "platform/render/material.h"
 
+#include <cmath>
+
 namespace platform {
 
 HRX_REGISTER(Material);
@@ -31,6 +33,31 @@ float Material::GetFloat(std::string_view property) const {
   if (auto it = floats_.find(property); it != floats_.end()) return it->second;
   const Shader* shader = shader_.Get();
   return shader ? shader->DefaultFloat(property).value_or(0.0f) : 0.0f;
+}
+
+int Material::GetInt(std::string_view property) const {
+  return static_cast<int>(std::lround(GetFloat(property)));
+}
+
+bool Material::HasFloat(std::string_view property) const {
+  if (floats_.contains(property)) return true;
+  const Shader* shader = shader_.Get();
+  return shader && shader->DefaultFloat(property).has_value();
+}
+
+std::optional<MaterialStencil> Material::Stencil() const {
+  if (!HasFloat("_StencilComp")) return std::nullopt;
+  const int compare = GetInt("_StencilComp");
+  if (compare <= 0 || compare > static_cast<int>(CompareFunction::kAlways)) return std::nullopt;
+  auto valueOr = [this](std::string_view name, int fallback) { return HasFloat(name) ? GetInt(name) : fallback; };
+  MaterialStencil s;
+  s.compare = static_cast<CompareFunction>(compare);
+  s.reference = valueOr("_Stencil", 0) & 0xff;
+  s.readMask = valueOr("_StencilReadMask", 255) & 0xff;
+  s.writeMask = valueOr("_StencilWriteMask", 255) & 0xff;
+  const int op = valueOr("_StencilOp", 0);
+  s.pass = op >= 0 && op <= static_cast<int>(StencilOp::kDecrementWrap) ? static_cast<StencilOp>(op) : StencilOp::kKeep;
+  return s;
 }
 
 Vector4 Material::GetVector(std::string_view property) const {

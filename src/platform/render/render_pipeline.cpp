@@ -1,6 +1,8 @@
 #include "platform/render/render_pipeline.h"
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/run_local.h"
@@ -11,6 +13,7 @@
 #include "platform/render/graphics.h"
 #include "platform/render/renderers.h"
 #include "platform/render/shader.h"
+#include "platform/render/skinned_mesh_renderer.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene.h"
 
@@ -31,16 +34,32 @@ struct PipelineState {
   QuadBatch sprites;
   QuadBatch blit;
   Handle<RenderTexture> effectPictures[2];  // what image effects hand on, reused from frame to frame
+  // The stencil test of the material in use, which work without a stencil of its own draws with.
+  std::optional<MaterialStencil> materialStencil;
 
   PipelineState() { Display::Open(); }
 };
 
 RunLocal<PipelineState> g_pipeline;
 
+// When the current scene was built, in scaled seconds since the run started.
+struct SceneClock {
+  double loadedAt = 0;
+};
+RunLocal<SceneClock> g_sceneClock;
+
+[[maybe_unused]] const bool g_sceneClockHooked = [] {
+  Scene::AddBeforeFirstLoadHook([] {
+    Scene::Loaded().Add([](const std::string&) { g_sceneClock->loadedAt = Time::SinceStart(); });
+  });
+  return true;
+}();
+
 struct Work {
   Renderer* renderer;
   Material* material;
   int queue;
+  int sortingLayer;  // the layer's place in the drawing order
   float distance;
 };
 
@@ -169,6 +188,8 @@ void RenderPipeline::Enable() {
   FrameLoop::Hook(FramePhase::kRender).Add(p.renderHook);
 }
 
+double RenderPipeline::ShaderTime() { return Time::SinceStart() - g_sceneClock->loadedAt; }
+
 Event<Camera&>& RenderPipeline::AfterCamera() { return g_pipeline->afterCamera; }
 Event<>& RenderPipeline::Overlay() { return g_pipeline->overlay; }
 Event<>& RenderPipeline::DebugOverlay() { return g_pipeline->debugOverlay; }
@@ -291,7 +312,7 @@ void DrawCamera(Camera& camera, RenderTexture* target, Shader* replacement, std:
       continue;
     }
     const float distance = Dot(r->Transform().Position() - eye, forward);
-    Work w{r, m, m->RenderQueue(), distance};
+    Work w{r, m, m->RenderQueue(), SortingLayer::GetLayerValueFromID(r->sortingLayerID), distance};
     (w.queue >= (kOpaqueQueue + kTransparentQueue) / 2 ? transparent : opaque).push_back(w);
   }
   std::stable_sort(opaque.begin(), opaque.end(), [](const Work& a, const Work& b) {
@@ -301,6 +322,7 @@ void DrawCamera(Camera& camera, RenderTexture* target, Shader* replacement, std:
   });
   std::stable_sort(transparent.begin(), transparent.end(), [](const Work& a, const Work& b) {
     if (a.queue != b.queue) return a.queue < b.queue;
+    if (a.sortingLayer != b.sortingLayer) return a.sortingLayer < b.sortingLayer;
     if (a.renderer->sortingOrder != b.renderer->sortingOrder)
       return a.renderer->sortingOrder < b.renderer->sortingOrder;
     return a.distance > b.distance;
@@ -321,9 +343,10 @@ void DrawCamera(Camera& camera, RenderTexture* target, Shader* replacement, std:
       batch.Clear();
       auto* meshRenderer = dynamic_cast<MeshRenderer*>(w.renderer);
       Mesh* mesh = meshRenderer ? meshRenderer->mesh.Get() : nullptr;
+      if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(w.renderer)) mesh = skinned->BentMesh();
       if (!mesh) continue;
       const Matrix4 model = w.renderer->Transform().LocalToWorld();
-      const bool perSubMesh = !meshRenderer->materials.empty() && !replacement;
+      const bool perSubMesh = meshRenderer && !meshRenderer->materials.empty() && !replacement;
       if (!perSubMesh) {
         w.material->SetColor("_Ambient", ambient);
         if (!gpu::UseMaterial(*w.material, nullptr, model, viewProj, replacement)) continue;
@@ -344,6 +367,7 @@ void DrawCamera(Camera& camera, RenderTexture* target, Shader* replacement, std:
           if (!gpu::UseMaterial(*own, nullptr, model, viewProj, nullptr)) continue;
           ApplyPropertyBlock(w.renderer->PropertyBlock());
           SetLights(LightsOfLayer(w.renderer->Owner().Layer()));
+          gpu::UseStencil({});
           mesh->Bind();
         }
         glDrawElements(mode, GLsizei(range.indexCount), GL_UNSIGNED_INT,
@@ -395,6 +419,7 @@ bool gpu::UseMaterial(Material& material, Texture* mainTexture, const Matrix4& m
   if (!shader || !shader->IsWithinLOD()) return false;
   const GLuint program = shader->Program(material.KeywordKey());
   glUseProgram(program);
+  g_pipeline->materialStencil = material.Stencil();
   const ShaderState& s = shader->State();
   switch (s.blend) {
     case BlendMode::kOpaque:
@@ -431,6 +456,10 @@ bool gpu::UseMaterial(Material& material, Texture* mainTexture, const Matrix4& m
 
   glUniformMatrix4fv(glGetUniformLocation(program, "uModel"), 1, GL_FALSE, &model[0][0]);
   glUniformMatrix4fv(glGetUniformLocation(program, "uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
+  if (GLint at = glGetUniformLocation(program, "_Time"); at >= 0) {
+    const auto t = static_cast<float>(RenderPipeline::ShaderTime());
+    glUniform4f(at, t / 20, t, t * 2, t * 3);
+  }
   GLint color = glGetUniformLocation(program, "_Color");
   if (color >= 0) {
     const Color c = material.GetColor("_Color");
@@ -489,10 +518,52 @@ bool gpu::UseMaterial(Material& material, Texture* mainTexture, const Matrix4& m
   return true;
 }
 
+namespace {
+
+GLenum GlCompare(CompareFunction f) {
+  switch (f) {
+    case CompareFunction::kNever: return GL_NEVER;
+    case CompareFunction::kLess: return GL_LESS;
+    case CompareFunction::kEqual: return GL_EQUAL;
+    case CompareFunction::kLessEqual: return GL_LEQUAL;
+    case CompareFunction::kGreater: return GL_GREATER;
+    case CompareFunction::kNotEqual: return GL_NOTEQUAL;
+    case CompareFunction::kGreaterEqual: return GL_GEQUAL;
+    case CompareFunction::kDisabled:
+    case CompareFunction::kAlways: break;
+  }
+  return GL_ALWAYS;
+}
+
+GLenum GlStencilOp(StencilOp op) {
+  switch (op) {
+    case StencilOp::kZero: return GL_ZERO;
+    case StencilOp::kReplace: return GL_REPLACE;
+    case StencilOp::kIncrementSaturate: return GL_INCR;
+    case StencilOp::kDecrementSaturate: return GL_DECR;
+    case StencilOp::kInvert: return GL_INVERT;
+    case StencilOp::kIncrementWrap: return GL_INCR_WRAP;
+    case StencilOp::kDecrementWrap: return GL_DECR_WRAP;
+    case StencilOp::kKeep: break;
+  }
+  return GL_KEEP;
+}
+
+}  // namespace
+
 void gpu::UseStencil(const StencilState& stencil) {
   glColorMask(stencil.colorWrite, stencil.colorWrite, stencil.colorWrite, stencil.colorWrite);
   if (stencil.depth == 0 && stencil.write == StencilWrite::kNone) {
-    glDisable(GL_STENCIL_TEST);
+    // No mask of the caller's: the material's own test, if it has one.
+    const std::optional<MaterialStencil>& own = g_pipeline->materialStencil;
+    if (!own) {
+      glDisable(GL_STENCIL_TEST);
+      return;
+    }
+    glEnable(GL_STENCIL_TEST);
+    glStencilFunc(GlCompare(own->compare), own->reference, GLuint(own->readMask));
+    glStencilMask(GLuint(own->writeMask));
+    glStencilOp(GL_KEEP, GL_KEEP, GlStencilOp(own->pass));
     return;
   }
   glEnable(GL_STENCIL_TEST);

@@ -1,7 +1,9 @@
 // The frame's drawing, run in the render phase of the frame loop: every enabled camera in depth order (clear, opaque
-// work front to back, transparent work back to front, then the passes added for that camera), then the overlay
-// passes over the screen, then the developer overlay, then the frame-drawn listeners (captures), and finally the screen is shown. Main thread
-// only.
+// work front to back, transparent work by sorting layer, sorting order and then back to front, then the passes added
+// for that camera), then the overlay passes over the screen, then the developer overlay, then the frame-drawn
+// listeners (captures), and finally the screen is shown. Work draws with its material's stencil test (see Material)
+// unless a UI mask sets its own. Shaders that declare `uniform vec4 _Time` get (t / 20, t, 2 t, 3 t), t the
+// ShaderTime. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +43,10 @@ class RenderPipeline {
   static Event<>& DebugOverlay();
   // After everything is drawn, before the frame is shown.
   static Event<>& FrameDrawn();
+
+  // Scaled seconds since the current scene was built (since the run started before any scene): the time shaders
+  // animate by.
+  static double ShaderTime();
 
   // Draw calls issued while the last frame was drawn.
   static int DrawCalls();

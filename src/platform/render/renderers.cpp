@@ -25,6 +25,11 @@ struct RendererList {
 };
 RunLocal<RendererList> g_renderers;
 
+struct SortingLayers {
+  std::vector<std::string> names{std::string(SortingLayer::kDefaultName)};  // by id, which is also the order
+};
+RunLocal<SortingLayers> g_sortingLayers;
+
 Material& Shared(Handle<Material>& slot, const char* shader, const char* name) {
   if (Material* m = slot.Get()) return *m;
   Material& m = Material::Create(*Shader::Find(shader), name);
@@ -34,10 +39,57 @@ Material& Shared(Handle<Material>& slot, const char* shader, const char* name) {
 
 }  // namespace
 
+int SortingLayer::Add(std::string_view name) {
+  auto& names = g_sortingLayers->names;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == name) return static_cast<int>(i);
+  }
+  names.emplace_back(name);
+  return static_cast<int>(names.size() - 1);
+}
+
+int SortingLayer::NameToID(std::string_view name) {
+  const auto& names = g_sortingLayers->names;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == name) return static_cast<int>(i);
+  }
+  return kDefaultID;
+}
+
+bool SortingLayer::IsValid(int id) {
+  return id >= 0 && static_cast<std::size_t>(id) < g_sortingLayers->names.size();
+}
+
+std::string SortingLayer::IDToName(int id) {
+  return IsValid(id) ? g_sortingLayers->names[static_cast<std::size_t>(id)] : std::string();
+}
+
+int SortingLayer::GetLayerValueFromID(int id) { return IsValid(id) ? id : 0; }
+
+std::vector<std::string> SortingLayer::Names() { return g_sortingLayers->names; }
+
 void Renderer::Describe(Type<Renderer>& type) {
   type.Field("enabled", &Renderer::enabled)
       .Field("material", &Renderer::material)
-      .Field("sortingOrder", &Renderer::sortingOrder);
+      .Field("sortingOrder", &Renderer::sortingOrder)
+      .Field("sortingLayerID", &Renderer::sortingLayerID);
+}
+
+Material* Renderer::InstanceMaterial() {
+  Material* shared = material.Get();
+  if (!shared) return nullptr;
+  if (shared == instance_.Get()) return shared;
+  Material& copy = Material::Copy(*shared);
+  copy.SetName(shared->Name() + " (Instance)");
+  instance_ = &copy;
+  material = &copy;
+  return &copy;
+}
+
+const std::string& Renderer::SortingLayerName() const {
+  static const std::string kNone;
+  const auto& names = g_sortingLayers->names;
+  return SortingLayer::IsValid(sortingLayerID) ? names[static_cast<std::size_t>(sortingLayerID)] : kNone;
 }
 
 void MeshRenderer::Describe(Type<MeshRenderer>& type) { type.Field("mesh", &MeshRenderer::mesh); }

@@ -1,7 +1,12 @@
 // What a camera draws: meshes with a material, and sprites (quads of a sprite's texture, batched by texture).
+// Transparent work of one queue draws by sorting layer (the layer's place in the list of sorting layers), then by
+// sorting order within the layer, then back to front.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/math/math.h"
 #include "platform/render/material.h"
@@ -12,6 +17,26 @@
 
 namespace platform {
 
+// The named sorting layers of the run, in drawing order: "Default" (id 0) first, each added layer above those there.
+class SortingLayer {
+ public:
+  static constexpr int kDefaultID = 0;
+  static constexpr std::string_view kDefaultName = "Default";
+
+  // The id of the layer of that name, added on top when there is none yet.
+  static int Add(std::string_view name);
+  // The id of a layer by name; kDefaultID for a name that is no layer, as renderers of an unknown layer draw with
+  // the default one.
+  static int NameToID(std::string_view name);
+  // "" for an id that is no layer.
+  static std::string IDToName(int id);
+  static bool IsValid(int id);
+  // Where the layer comes in the drawing order (Default 0, the next 1, ...); 0 for an id that is no layer.
+  static int GetLayerValueFromID(int id);
+  // Names in drawing order.
+  static std::vector<std::string> Names();
+};
+
 class Renderer : public Component {
   HRX_OBJECT(Renderer, Component, "platform::Renderer")
 
@@ -20,10 +45,17 @@ class Renderer : public Component {
 
   bool enabled = true;
   Handle<Material> material;
-  int sortingOrder = 0;  // among transparent work of one queue, higher draws later
+  int sortingOrder = 0;    // within the sorting layer, higher draws later
+  int sortingLayerID = 0;  // an id of SortingLayer
 
   // The material to draw with: the one set, else the kind's default.
   Material* DrawMaterial() const;
+  // The renderer's own copy of its material, made from the shared one (`material`) on the first request and set as
+  // its material, so changes to it reach this renderer alone; null when there is no material to copy. The copy is
+  // an asset of the store like any other: whoever asked for it releases it when done.
+  Material* InstanceMaterial();
+  const std::string& SortingLayerName() const;
+  void SetSortingLayerName(std::string_view name) { sortingLayerID = SortingLayer::NameToID(name); }
   // True when it draws this frame: enabled, with an active object.
   bool IsVisible() const;
   // The values drawn on top of the material's: read into `block` (replacing what it held), or set from it.
@@ -45,6 +77,7 @@ class Renderer : public Component {
 
  private:
   MaterialPropertyBlock propertyBlock_;
+  Handle<Material> instance_;
 };
 
 class MeshRenderer : public Renderer {

@@ -27,6 +27,10 @@
 #include "map/layers/dynamic/dynamic_object_layer.h"
 #include "map/layers/fog/split_fog_layer_view.h"
 #include "map/view/camera/map_camera_mgr.h"
+#include "minigames/common/game_entry.h"
+#include "platform/assets/template.h"
+#include "minigames/common/singleton.h"
+#include "minigames/host/launch_request.h"
 #include "net/channel/net_mgr.h"
 #include "net_test_support.h"
 #include "platform/assets/archive_web_request.h"
@@ -564,6 +568,65 @@ TEST_F(SampleLogicTest, TheHudsMessageLogShowsTheNewestLinesGrowsAndReportsLinks
     EXPECT_TRUE(resolved(*t)) << t->OutputText();
   }
   HRX::Localization::LocalizationMgr::SetLocalizationLanguage("en");
+}
+
+// A compiled mini-game entry the logic finds by class name: it loads the sample Lua game's level through the host's
+// loader and reports what the test asks of it.
+class LogicTestEnter : public mq::MiniGameCommon::GameEntry {
+  HRX_OBJECT(LogicTestEnter, mq::MiniGameCommon::GameEntry, "test::LogicTestEnter")
+  friend class mq::MiniGameCommon::Singleton<LogicTestEnter>;
+
+ public:
+  static void Describe(platform::Type<LogicTestEnter>& type) { mq::MiniGameCommon::DescribeInstance(type); }
+  void Open(int level, mq::Loader newLoader, mq::Messager newMessager) override {
+    BeginOpen(level, std::move(newLoader), std::move(newMessager));
+    Request("raruzadevi/tapstar/prefab/level.prefab", [this](platform::Object* loaded) {
+      root = loaded ? dynamic_cast<platform::Template*>(loaded) != nullptr : false;
+      state = mq::GAME_STATE::PLAYING;
+    });
+  }
+  void Reset() override {}
+  void Fail() override { FinishWith(false, true); }
+  void Close() override {
+    ++closes;
+    CloseWith();
+  }
+  bool root = false;
+  int closes = 0;
+
+ private:
+  LogicTestEnter() = default;
+};
+HRX_REGISTER(LogicTestEnter);
+
+// ./run --minigame: after the welcome the logic opens the entry over the mini-game package, shows its result on the
+// HUD line and closes it 3 s later.
+TEST_F(SampleLogicTest, OpensTheMiniGameAskedForAfterTheWelcomeAndClosesIt3sAfterItsFinish) {
+  mq::SetMiniGameLaunch(mq::MiniGameLaunch{"LogicTestEnter", 4});
+  hrx::tools::GamePeerScript script;
+  script.replies[1] = {{2, {'W', 'e', 'l', 'c', 'o', 'm', 'e'}}};
+  peer_ = std::make_unique<hrx::tools::GamePeer>(std::move(script), hrx::test::ServerPrivateKey());
+  peer_->Start();
+  HRX::Entrance::SetEntranceInfo(HRX::EntranceKey::rsaPK, hrx::test::ServerPublicKey());
+  HRX::Entrance::SetEntranceInfo("gate_addr", "127.0.0.1:" + std::to_string(peer_->Port()));
+  UpdateContent();
+  auto loader = RunLoader();
+  ASSERT_TRUE(StepUntil([&] { return loader.IsDone(); }));
+  loader.Result();
+  auto& entry = mq::MiniGameCommon::Singleton<LogicTestEnter>::Instance();
+  ASSERT_TRUE(StepUntil([&] { return entry.State() == mq::GAME_STATE::PLAYING; }));
+  EXPECT_EQ(entry.levelId, 4);
+  EXPECT_TRUE(entry.root) << "the level template came from the mini-game package";
+  ASSERT_NE(Message(), nullptr);
+  EXPECT_EQ(Message()->text, "LogicTestEnter: level 4");
+
+  entry.Fail();
+  EXPECT_EQ(Message()->text, "LogicTestEnter level 4: lost (51)");
+  StepFrames(100);  // 2 s
+  EXPECT_EQ(entry.closes, 0);
+  ASSERT_TRUE(StepUntil([&] { return entry.closes == 1; }));
+  EXPECT_EQ(entry.State(), mq::GAME_STATE::NONE);
+  EXPECT_EQ(Message()->text, "LogicTestEnter closed: back on the map");
 }
 
 TEST_F(SampleLogicTest, SaysSoWhenTheEntranceNamesNoGameServer) {

@@ -1,0 +1,88 @@
+#include "sample/logic/minigame_run.h"
+
+#include "minigames/base/load_mgr.h"
+#include "minigames/host/launch_request.h"
+#include "minigames/host/level_manager.h"
+#include "platform/core/console.h"
+#include "sample/logic/greeting.h"
+
+namespace Game {
+
+HRX_REGISTER(MiniGameRun);
+
+void MiniGameRun::OnCreate() {
+  if (!mq::RequestedMiniGameLaunch()) return;
+  platform::Routines::Start(this, PreparePackage(), "PrepareMiniGamePackage");
+}
+
+platform::Task<void> MiniGameRun::PreparePackage() {
+  co_await mq::MiniGameBase::LoadMgr::Instance().StartInit();
+  packageReady_ = true;
+}
+
+void MiniGameRun::OnFrame() {
+  if (started_ || !packageReady_) return;
+  const Greeting* greeting = Owner().GetComponent<Greeting>();
+  if (!greeting || !greeting->HasWelcome()) return;
+  Open();
+}
+
+mq::IFGame* MiniGameRun::Game() const { return dynamic_cast<mq::IFGame*>(entry_.Get()); }
+
+void MiniGameRun::Open() {
+  started_ = true;
+  const mq::MiniGameLaunch launch = *mq::RequestedMiniGameLaunch();
+  auto* entry = mq::LevelManager::GetProperty<platform::Object>(launch.className, "Instance");
+  if (!entry || !dynamic_cast<mq::IFGame*>(entry)) {
+    ShowLine("There is no mini-game " + launch.className);
+    return;
+  }
+  entry_ = entry;
+  if (auto* net = dynamic_cast<mq::IFTinyNet*>(entry)) {
+    net->SetupNetAPI(&mq::LevelManager::NetSetter, &mq::LevelManager::NetGetter);
+  }
+  // The package road answers at once; the host puts "assets/" before the path a game asks for.
+  mq::Loader loader = [](const std::string& path, std::function<void(platform::Object*)> done) {
+    mq::MiniGameBase::LoadMgr::Instance().LoadFunc("assets/" + path, [&done](platform::Object* loaded) {
+      if (done) done(loaded);
+    });
+  };
+  mq::MiniGameBase::LoadMgr::Instance().loadFunc = loader;
+  const platform::Handle<MiniGameRun> self(this);
+  mq::Messager messager = [self](const std::string& name, const std::vector<platform::Value>* args) {
+    if (MiniGameRun* run = self.Get()) run->OnMessage(name, args);
+  };
+  ShowLine(launch.className + ": level " + std::to_string(launch.level));
+  Game()->Open(launch.level, std::move(loader), std::move(messager));
+}
+
+void MiniGameRun::OnMessage(const std::string& name, const std::vector<platform::Value>* args) {
+  const mq::MiniGameLaunch& launch = *mq::RequestedMiniGameLaunch();
+  if (name == "Close") {
+    ShowLine(launch.className + " closed: back on the map");
+    return;
+  }
+  if (name != "Finish") return;
+  const bool won = args && !args->empty() && (*args)[0].Is<bool>() && (*args)[0].As<bool>();
+  const std::string code = args && args->size() > 1 && (*args)[1].Is<std::int64_t>()
+                               ? std::to_string((*args)[1].As<std::int64_t>())
+                               : std::string("?");
+  ShowLine(launch.className + " level " + std::to_string(launch.level) + (won ? ": won" : ": lost") + " (" + code +
+           ")");
+  platform::Routines::Start(this, CloseLater(), "CloseMiniGame");
+}
+
+platform::Task<void> MiniGameRun::CloseLater() {
+  co_await platform::WaitSeconds(kCloseDelaySeconds);
+  if (mq::IFGame* game = Game()) game->Close();
+}
+
+void MiniGameRun::ShowLine(const std::string& text) {
+  if (Greeting* greeting = Owner().GetComponent<Greeting>()) {
+    greeting->Show(text);
+  } else {
+    platform::Console::Info(text);
+  }
+}
+
+}  // namespace Game

@@ -1,0 +1,43 @@
+// Opens the mini-game that the run was asked for (./run --minigame CLASS --level N) once the game server's welcome
+// has shown: finds the entry by class name and opens the level with a loader over the mini-game package and a
+// messenger. "Finish" shows the result on the HUD line and closes the game 3 s (game time) later; "Close" puts the
+// map screen back on that line. Lives on the logic's root object; nothing happens when no mini-game was asked for.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "minigames/host/ifgame.h"
+#include "platform/async/task.h"
+#include "platform/scene/scene_object.h"
+
+namespace Game {
+
+class Greeting;
+
+class MiniGameRun : public platform::Behaviour {
+  HRX_OBJECT(MiniGameRun, platform::Behaviour, "Game::MiniGameRun")
+
+ public:
+  static constexpr double kCloseDelaySeconds = 3;
+
+  // Whether the game has been opened (or found missing).
+  bool Started() const { return started_; }
+
+ private:
+  void OnCreate() override;
+  void OnFrame() override;
+  platform::Task<void> PreparePackage();
+  platform::Task<void> CloseLater();
+  void Open();
+  void OnMessage(const std::string& name, const std::vector<platform::Value>* args);
+  void ShowLine(const std::string& text);
+  mq::IFGame* Game() const;
+
+  bool packageReady_ = false;
+  bool started_ = false;
+  platform::Handle<platform::Object> entry_;
+};
+
+}  // namespace Game
