@@ -370,6 +370,31 @@ TEST_F(CardTest, SortOrderRangesAndOffsetsCoverEveryPart) {
   EXPECT_EQ(max, 7 - 100 + 1) << "the arm's";
 }
 
+// A card whose only part is a combiner (not counted) or whose counted parts are all gone has no range: 0, not the
+// wrapped difference of the start values; the two-value form hands back those start values.
+TEST_F(CardTest, ACardWithNoCountedPartHasNoSortingRange) {
+  auto& unit = SceneObject::Create("Combined");
+  unit.SetActive(false);
+  unit.AddComponent<CardConfig>();
+  auto& combiner = SceneObject::Create("Combiner", &unit.Transform()).AddComponent<Game::MeshCombiner>();
+  combiner.sortingOrder = 4;
+  auto& ring = SceneObject::Create("Ring", &unit.Transform()).AddComponent<platform::MeshRenderer>();
+  ring.sortingOrder = 9;
+  Card& card = unit.AddComponent<Card>();
+  unit.SetActive(true);
+  ASSERT_EQ(card.combiners.size(), 1u);
+  ASSERT_EQ(card.meshes.size(), 1u);
+  EXPECT_EQ(card.GetSortingOrderRange(), 1) << "one counted part";
+
+  SceneObject::DestroyImmediate(&ring.Owner());
+  EXPECT_EQ(card.GetSortingOrderRange(), 0);
+  std::int32_t min = 0;
+  std::int32_t max = 0;
+  card.GetSortingOrderRange(min, max);
+  EXPECT_EQ(min, std::numeric_limits<std::int32_t>::max());
+  EXPECT_EQ(max, std::numeric_limits<std::int32_t>::min());
+}
+
 TEST_F(CardTest, SortingLayersReachEveryPartAndTheResetPutsThemBackOnDefault) {
   Card& card = MakeCard(true);
   const int front = platform::SortingLayer::Add("CardFront");

@@ -106,11 +106,19 @@ TEST(CarouselEasingTest, TheTableHoldsEveryMethodButTheSingleBackCurves) {
     M method;
     float (*function)(float);
   } entries[] = {{M::LINEAR, ScrollViewProEasing::linear},
+                 {M::EASE_IN, ScrollViewProEasing::easeIn},
                  {M::EASE_OUT, ScrollViewProEasing::easeOut},
                  {M::EASE_IN_OUT, ScrollViewProEasing::easeInOut},
+                 {M::EASE_OUT_IN, ScrollViewProEasing::easeOutIn},
+                 {M::EASE_IN_OUT_BACK, ScrollViewProEasing::easeInOutBack},
                  {M::EASE_OUT_IN_BACK, ScrollViewProEasing::easeOutInBack},
                  {M::EASE_IN_ELASTIC, ScrollViewProEasing::easeInElastic},
+                 {M::EASE_OUT_ELASTIC, ScrollViewProEasing::easeOutElastic},
+                 {M::EASE_IN_OUT_ELASTIC, ScrollViewProEasing::easeInOutElastic},
+                 {M::EASE_IN_BOUNCE, ScrollViewProEasing::easeInBounce},
+                 {M::EASE_OUT_BOUNCE, ScrollViewProEasing::easeOutBounce},
                  {M::EASE_IN_OUT_BOUNCE, ScrollViewProEasing::easeInOutBounce},
+                 {M::EASE_OUT_IN_BOUNCE, ScrollViewProEasing::easeOutInBounce},
                  {M::EASE_IN_TO_OUT_ELASTIC, ScrollViewProEasing::easeInToOutElastic}};
   for (const auto& entry : entries) {
     ASSERT_TRUE(table.contains(entry.method)) << static_cast<int>(entry.method);

@@ -296,5 +296,13 @@ TEST_F(CarouselTest, ASetUpWithoutItsTemplateSaysWhatIsMissing) {
   EXPECT_THROW(c.InitListData(), platform::MissingObject);
 }
 
+// A flat list counts its slots from the template's width: a template of no width would ask for endless slots.
+TEST_F(CarouselTest, AFlatListRefusesATemplateOfNoWidth) {
+  ScrollViewPro& c = Make(Arrangement::NormalList, {600, 200}, {0, 100});
+  c._maxNum = 10;
+  EXPECT_THROW(c.InitListData(), platform::FormatError);
+  EXPECT_TRUE(c.itemList.empty());
+}
+
 }  // namespace
 }  // namespace hrx::test

@@ -118,6 +118,99 @@ TEST_F(CarouselMotionTest, AFlingRunsOnAndSnapsToAWholeItem) {
   EXPECT_EQ(stops, (std::vector<std::int32_t>{index, index})) << "early at 0.8 of the way and at the end";
 }
 
+TEST_F(CarouselMotionTest, AReleaseTowardsTheStartSnapsBackToAWholeItem) {
+  ScrollViewPro& c = List(20);
+  c.set_index(15);
+  Press();
+  MoveBy(90, 3);
+  const float dragged = c.disAngle;
+  const float speed = c.angleTimeSpeed;
+  ASSERT_GT(dragged, 0);
+  Release();
+  const float unsnapped = dragged + c.sAngle + speed;
+  const float snapped = 72 * std::ceil(unsnapped / 72);  // towards the start, the next whole item that way
+  ASSERT_LT(snapped, 0);
+  ASSERT_GT(std::fmod(unsnapped, 72.0f), -71.9f) << "a whole item already: nothing to tell floor from ceil";
+  EXPECT_FLOAT_EQ(c.targetAngle, snapped);
+  const std::int32_t index = static_cast<std::int32_t>(std::floor(1 - snapped / 72));
+  EXPECT_EQ(indices, (std::vector<std::int32_t>{0, index}));
+  StepFrames(200);
+  EXPECT_FLOAT_EQ(c._angle, snapped);
+  EXPECT_EQ(Shows(Front()), index);
+}
+
+// An endless list's release reports the index a third time, wrapped into the items, and the lap is reset once the
+// list stands, so the angle stays within one lap however far it was flung.
+TEST_F(CarouselMotionTest, AFlingOnAnEndlessListWrapsTheIndexAndResetsTheLap) {
+  ScrollViewPro& c = Make(Arrangement::List);
+  c._showNum = 5;
+  c._maxNum = 5;
+  c.connectBeginEnd = true;
+  Start();
+  Press();
+  MoveBy(-400, 4);
+  Release();
+  ASSERT_EQ(indices.size(), 3u);
+  EXPECT_EQ(indices[0], 0);
+  const std::int32_t raw = indices[1];
+  EXPECT_EQ(raw, static_cast<std::int32_t>(std::floor(1 - c.targetAngle / 72)));
+  ASSERT_GT(raw, 5) << "flung past the last item";
+  const std::int32_t wrapped = (raw - 1) % 5 + 1;
+  EXPECT_EQ(indices[2], wrapped);
+  EXPECT_EQ(c.curIndex(), wrapped);
+  for (int frame = 0; frame < 2000 && c.haveStartEnterFrame; ++frame) StepFrame();
+  ASSERT_FALSE(c.haveStartEnterFrame);
+  EXPECT_LE(c._angle, 0);
+  EXPECT_GT(c._angle, -360) << "one lap of five items of 72 degrees";
+  EXPECT_FLOAT_EQ(c._angle, c._realAngle);
+  ASSERT_GE(Front(), 0);
+  EXPECT_EQ(Shows(Front()), wrapped);
+  EXPECT_EQ(stops, (std::vector<std::int32_t>{wrapped, wrapped}));
+
+  // A jump whose distances cannot be compared starts nothing.
+  c._realAngle = std::nanf("");
+  c._angle = c._realAngle;
+  c.tweenToIndex(3, false);
+  EXPECT_FALSE(c.haveStartEnterFrame);
+}
+
+// A step on a clock that did not move counts a thousandth of a second; a tween of no time ends at its first step;
+// a near-stop report that came early in a tween that was then replaced comes once more when the next one ends.
+TEST_F(CarouselMotionTest, TheTweenKeepsItsSpeedsFiniteAndRepeatsAReplacedStopReport) {
+  ScrollViewPro& c = List();
+  c.tweenAngle(1, ValueType::Angle, -72, ScrollViewPro::Method::LINEAR);
+  c.TweenStep();
+  EXPECT_FLOAT_EQ(c._curTweenTime, 0.001f);
+  EXPECT_FLOAT_EQ(c._angle, -0.072f);
+  EXPECT_FLOAT_EQ(c.angleTimeSpeed, -72);
+
+  c.tweenToIndex(5, false);
+  for (int frame = 0; frame < 100 && stops.empty(); ++frame) StepFrame();
+  ASSERT_EQ(stops, (std::vector<std::int32_t>{5}));
+  ASSERT_TRUE(c.haveStartEnterFrame);
+  c.tweenAngle(0, ValueType::Angle, -288, ScrollViewPro::Method::LINEAR);
+  StepFrame();
+  EXPECT_FALSE(c.haveStartEnterFrame);
+  EXPECT_FLOAT_EQ(c._angle, -288);
+  EXPECT_EQ(stops, (std::vector<std::int32_t>{5, 5}));
+}
+
+TEST_F(CarouselMotionTest, WithDragsDisabledTheHandlersDoNothing) {
+  ScrollViewPro& c = List();
+  int starts = 0;
+  c.onStartMove.Add([&] { ++starts; });
+  c.enableDrag = false;
+  c.isCompleteMove = true;
+  Press();
+  MoveBy(-100);
+  Release();
+  StepFrames(10);
+  EXPECT_FLOAT_EQ(c._angle, 0);
+  EXPECT_EQ(starts, 0);
+  EXPECT_TRUE(indices.empty());
+  EXPECT_TRUE(c.isCompleteMove) << "not even the move flag";
+}
+
 TEST_F(CarouselMotionTest, AFlingPastTheEndBrakesAndReturnsWhileGameTimeStands) {
   platform::Time::SetScale(0);  // the carousel runs on the unscaled clock
   ScrollViewPro& c = List();
@@ -195,11 +288,14 @@ TEST_F(CarouselMotionTest, AnItemThatSticksOutComesIntoFullView) {
   StepFrames(20);
   EXPECT_FLOAT_EQ(c._angle, -216);
   EXPECT_NEAR(At(3).x, -350, 1e-2);
+  ASSERT_FALSE(stops.empty());
+  EXPECT_EQ(stops.back(), 4) << "a flat list reports the item at the window's start";
   // Item 3 now sticks out on the left: it becomes the last one inside the window.
   c.fullDisplayItem(3);
   StepFrames(20);
   EXPECT_FLOAT_EQ(c._angle, 0);
   EXPECT_NEAR(At(2).x, 250, 1e-2);
+  EXPECT_EQ(stops.back(), 1);
   // An item inside the window, and one no slot shows, stay where they are.
   c.fullDisplayItem(2);
   c.fullDisplayItem(9);
