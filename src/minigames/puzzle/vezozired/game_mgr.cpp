@@ -81,7 +81,18 @@ void GameMgr::Init() {
   FitCameraToGrid();
   _worldPos = res->GetWorldPos();
   CurGameState = EGameState::Battle;
-  if (GuideBehaviour* guide = GuideBehaviour::Instance()) guide->Init(mapMgr.get());
+  if (GuideBehaviour* guide = GuideBehaviour::Instance()) {
+    try {
+      guide->Init(mapMgr.get());
+    } catch (const platform::Error& e) {
+      // Guide steps that clash damage the grid file like any other fault in it: no round, and no guide shown.
+      platform::Console::Error("VezOzired: the guide of the grid file " + std::string(file->Path()) + " was refused: " + e.what());
+      platform::Console::Error(platform::Format("VezOzired: level {0} cannot be played", row->Id()));
+      CurGameState = EGameState::Ready;
+      GuideIndex = -1;
+      guide->Owner().SetActive(false);
+    }
+  }
 }
 
 void GameMgr::FitCameraToGrid() {

@@ -377,6 +377,28 @@ TEST_F(VezOziredRulesTest, ADamagedGridFileGivesNoRound) {
   EXPECT_FALSE(Game::Instance().CanTouch());
 }
 
+TEST_F(VezOziredRulesTest, GuideStepsGivenTwiceRefuseTheGridWithoutACrash) {
+  hrx::test::LogCapture log;
+  OpenAndPlay(1);  // a guide level
+  auto& clash = platform::AssetStore::Make<platform::TextAsset>("clash.bytes");
+  // Version 2, 2 x 1: two boards pointing right, both given guide step 0.
+  for (std::int32_t value : {2, 2, 1, 0, 0, 3, 0, 0, 3}) {
+    for (int shift = 0; shift < 32; shift += 8) clash.bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+  }
+  auto& configs = platform::AssetStore::Make<mq::VezOzired::LevelConfigs>("clash.asset");
+  configs.maps.emplace_back(&clash);
+  mq::VezOzired::ResBehaviour::Instance()->levelConfigs = &configs;
+  Game::Instance().CleanGameObj();
+  EXPECT_NO_THROW(Game::Instance().Init());
+  EXPECT_EQ(Game::Instance().CurGameState, EGameState::Ready) << "no taps count";
+  EXPECT_EQ(Game::Instance().GuideIndex, -1);
+  EXPECT_TRUE(log.Has("the guide of the grid file clash.bytes was refused"));
+  EXPECT_TRUE(log.Has("level 1 cannot be played"));
+  ASSERT_NE(mq::VezOzired::GuideBehaviour::Instance(), nullptr);
+  EXPECT_FALSE(mq::VezOzired::GuideBehaviour::Instance()->Owner().ActiveSelf());
+  EXPECT_FALSE(Game::Instance().CanTouch());
+}
+
 TEST_F(VezOziredRulesTest, PooledObjectsComeBackAtOnceOrAFrameLater) {
   auto& holder = platform::SceneObject::Create("Pools");
   holder.SetActive(false);  // made when shown, after its fields are set
