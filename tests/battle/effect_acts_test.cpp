@@ -281,6 +281,25 @@ TEST_F(EffectActsTest, AFadeAwayObjectShowsWhereTheEffectEndedThenGoesBackToTheP
   EXPECT_FALSE(fade->ActiveInHierarchy());
 }
 
+TEST_F(EffectActsTest, AnEffectWhoseStartGivesUpShowsNoFadeAwayOrEndEffect) {
+  // Attached, with no actor to attach to.
+  const std::vector<ActData> entries = {
+      Entry("ActEffect", {{"prefab", kSpark, "string"}, {"fade_away", kPuff, "string"}, {"is_attach", "true", "bool"}}),
+      Entry("ActAreaEffect",
+            {{"prefab", kSpark, "string"}, {"end_effect", kPuff, "string"}, {"is_attach", "true", "bool"}}),
+  };
+  int run = 0;
+  for (const ActData& entry : entries) {
+    SCOPED_TRACE(entry.type);
+    Play(entry, "gave" + std::to_string(run++));
+    Frame();
+    EXPECT_EQ(ActMgr::LiveActCount(), 0);
+    // Both back in the pool at once, neither left showing for the ending seconds.
+    EXPECT_EQ(Pooled(kSpark), 1u);
+    EXPECT_EQ(Pooled(kPuff), 1u);
+  }
+}
+
 TEST_F(EffectActsTest, AnEndAnimationPlaysBeforeTheEffectGoesAndItsFadeAwayIsNotShown) {
   Play(Entry("ActEffect", {{"prefab", kEnding, "string"},
                            {"fade_away", kPuff, "string"},
