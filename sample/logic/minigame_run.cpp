@@ -5,6 +5,7 @@
 #include "minigames/host/level_manager.h"
 #include "platform/core/console.h"
 #include "sample/logic/greeting.h"
+#include "sample/logic/map_hud.h"
 
 namespace Game {
 
@@ -53,12 +54,14 @@ void MiniGameRun::Open() {
     if (MiniGameRun* run = self.Get()) run->OnMessage(name, args);
   };
   ShowLine(launch.className + ": level " + std::to_string(launch.level));
+  ShowMapPanels(false);
   Game()->Open(launch.level, std::move(loader), std::move(messager));
 }
 
 void MiniGameRun::OnMessage(const std::string& name, const std::vector<platform::Value>* args) {
   const mq::MiniGameLaunch& launch = *mq::RequestedMiniGameLaunch();
   if (name == "Close") {
+    ShowMapPanels(true);
     ShowLine(launch.className + " closed: back on the map");
     return;
   }
@@ -75,6 +78,11 @@ void MiniGameRun::OnMessage(const std::string& name, const std::vector<platform:
 platform::Task<void> MiniGameRun::CloseLater() {
   co_await platform::WaitSeconds(kCloseDelaySeconds);
   if (mq::IFGame* game = Game()) game->Close();
+}
+
+void MiniGameRun::ShowMapPanels(bool shown) {
+  if (const MapHud* hud = Owner().GetComponent<MapHud>(); hud && hud->hud()) hud->hud()->SetActive(shown);
+  if (platform::Transform* chat = Owner().Transform().Find("ChatCanvas")) chat->Owner().SetActive(shown);
 }
 
 void MiniGameRun::ShowLine(const std::string& text) {

@@ -701,6 +701,13 @@ TEST_F(SampleLogicTest, OpensTheMiniGameAskedForAfterTheWelcomeAndClosesIt3sAfte
   EXPECT_TRUE(entry.root) << "the level template came from the mini-game package";
   ASSERT_NE(Message(), nullptr);
   EXPECT_EQ(Message()->text, "LogicTestEnter: level 4");
+  platform::SceneObject* game = platform::SceneObject::Find("Game");
+  ASSERT_NE(game, nullptr);
+  platform::Transform* hud = game->Transform().Find("MapHud");
+  platform::Transform* chat = game->Transform().Find("ChatCanvas");
+  ASSERT_TRUE(hud && chat);
+  const auto panelsShown = [&] { return std::pair(hud->Owner().ActiveSelf(), chat->Owner().ActiveSelf()); };
+  EXPECT_EQ(panelsShown(), std::pair(false, false)) << "the map's panels would cover the board and take its taps";
 
   entry.Fail();
   EXPECT_EQ(Message()->text, "LogicTestEnter level 4: lost (51)");
@@ -709,6 +716,7 @@ TEST_F(SampleLogicTest, OpensTheMiniGameAskedForAfterTheWelcomeAndClosesIt3sAfte
   ASSERT_TRUE(StepUntil([&] { return entry.closes == 1; }));
   EXPECT_EQ(entry.State(), mq::GAME_STATE::NONE);
   EXPECT_EQ(Message()->text, "LogicTestEnter closed: back on the map");
+  EXPECT_EQ(panelsShown(), std::pair(true, true));
 }
 
 TEST_F(SampleLogicTest, SaysSoWhenTheEntranceNamesNoGameServer) {
