@@ -281,6 +281,25 @@ TEST_F(EffectActsTest, AFadeAwayObjectShowsWhereTheEffectEndedThenGoesBackToTheP
   EXPECT_FALSE(fade->ActiveInHierarchy());
 }
 
+TEST_F(EffectActsTest, AnEffectWhoseStartGivesUpShowsNoFadeAwayOrEndEffect) {
+  // Attached, with no actor to attach to.
+  const std::vector<ActData> entries = {
+      Entry("ActEffect", {{"prefab", kSpark, "string"}, {"fade_away", kPuff, "string"}, {"is_attach", "true", "bool"}}),
+      Entry("ActAreaEffect",
+            {{"prefab", kSpark, "string"}, {"end_effect", kPuff, "string"}, {"is_attach", "true", "bool"}}),
+  };
+  int run = 0;
+  for (const ActData& entry : entries) {
+    SCOPED_TRACE(entry.type);
+    Play(entry, "gave" + std::to_string(run++));
+    Frame();
+    EXPECT_EQ(ActMgr::LiveActCount(), 0);
+    // Both back in the pool at once, neither left showing for the ending seconds.
+    EXPECT_EQ(Pooled(kSpark), 1u);
+    EXPECT_EQ(Pooled(kPuff), 1u);
+  }
+}
+
 TEST_F(EffectActsTest, AnEndAnimationPlaysBeforeTheEffectGoesAndItsFadeAwayIsNotShown) {
   Play(Entry("ActEffect", {{"prefab", kEnding, "string"},
                            {"fade_away", kPuff, "string"},
@@ -561,6 +580,7 @@ TEST_F(EffectActsTest, ALightningChainJoinsTheStartBoneOrTheModelToTheTargetForI
                                      {"detail", "2", "int"},
                                      {"displacement", "4", "int"},
                                      {"start_offset", "0,1,0", "vector3"},
+                                     {"target_offset", "0,0,2", "vector3"},
                                      {"live_time", "0.5", "float"}}),
          bone);
     Utils::LightningChain* chain = TheAct<ActLightningChain>(bone)->Chain();
@@ -570,6 +590,8 @@ TEST_F(EffectActsTest, ALightningChainJoinsTheStartBoneOrTheModelToTheTargetForI
     EXPECT_EQ(chain->target.Get(), squire.ActorTransform());
     EXPECT_EQ(chain->detail, 2);
     EXPECT_EQ(chain->displacement, 4);
+    EXPECT_EQ(chain->startOffset, Vector3(0, 1, 0));
+    EXPECT_EQ(chain->targetOffset, Vector3(0, 0, 2));
     Frame();
     EXPECT_EQ(chain->keyPoints.size(), 5u);  // two levels: 4 and 2 both reach the detail
   }
@@ -699,10 +721,12 @@ TEST_F(LightningChainTest, TheDefaultsSubdivideFourLevelsIntoSixteenSegmentsFrom
   chain.start = &from.Transform();
   chain.target = &to.Transform();
   chain.startOffset = {0, 1, 0};
+  chain.targetOffset = {0, 0, 2};
   StepFrame();
   ASSERT_EQ(chain.keyPoints.size(), 17u);
   EXPECT_EQ(chain.keyPoints.front(), Vector3(0, 1, 0));
-  EXPECT_EQ(chain.keyPoints.back(), Vector3(20, 0, 0));
+  // The closing vertex is the point the subdivision ran to, target offset included.
+  EXPECT_EQ(chain.keyPoints.back(), Vector3(20, 0, 2));
   EXPECT_EQ(chain.lineRenderer->PositionCount(), 17);
   EXPECT_EQ(chain.lineRenderer->GetPosition(8), chain.keyPoints[8]);
   // The midpoint strays at most half the first displacement on each axis.

@@ -132,6 +132,12 @@ void ActAreaEffect::End(bool isCancel) {
   effect_ = {};
   platform::SceneObject* end = endEffect_.Get();
   endEffect_ = {};
+  if (!effect->ActiveSelf()) {
+    // A start that gave up never showed the effect: its end effect is not shown either.
+    EffectObjects::Return(prefab, effect);
+    EffectObjects::Return(endEffect, end);
+    return;
+  }
   platform::Animator* animator = hasEndAni ? EffectObjects::FindAnimator(*effect) : nullptr;
   if (animator) {
     EffectObjects::PlayEnd(*animator);

@@ -114,6 +114,12 @@ void ActEffect::End(bool isCancel) {
   effect_ = {};
   platform::SceneObject* fade = fadeAwayObject_.Get();
   fadeAwayObject_ = {};
+  if (!effect->ActiveSelf()) {
+    // A start that gave up never showed the effect: its ending is not shown either.
+    EffectObjects::Return(prefab, effect);
+    EffectObjects::Return(fadeAway, fade);
+    return;
+  }
   platform::Animator* animator = hasEndAni ? EffectObjects::FindAnimator(*effect) : nullptr;
   if (animator) {
     // The end animation is seen before the effect goes; the fade-away object is not used.
