@@ -93,21 +93,26 @@ void UIActionMgr::ContinueAction(platform::SceneObject* target) {
 }
 
 void UIActionMgr::Update() {
-  UIActionLists& lists = Lists();
-  std::vector<UIActionItem> ready = std::exchange(lists.mActionReadyList, {});
+  std::vector<UIActionItem> ready = std::exchange(Lists().mActionReadyList, {});
   for (const UIActionItem& item : ready) AddAction(item);
 
+  // The actions are stepped from a copy of the lists: an action may run, add or remove actions (its own list's
+  // included) while it is stepped. One removed by an action stepped before it is not stepped any more.
+  std::vector<UIActionItem> stepped;
+  for (const auto& [id, list] : Lists().mActionList) stepped.insert(stepped.end(), list.begin(), list.end());
   const float scaled = platform::Time::Delta();
   const float unscaled = platform::Time::UnscaledDelta();
-  for (auto& [id, list] : lists.mActionList) {
-    for (const UIActionItem& item : list) {
-      UIAction& action = *item.action;
-      action.Update(action.UnScaleTime() ? unscaled : scaled);
-      if (action.IsEnd() || !item.target) lists.mEndActionList.push_back(item);
+  for (const UIActionItem& item : stepped) {
+    const std::vector<UIActionItem>* list = ListOf(item.target.Id());
+    if (!list || std::none_of(list->begin(), list->end(), [&](const UIActionItem& i) { return i.action == item.action; })) {
+      continue;
     }
+    UIAction& action = *item.action;
+    action.Update(action.UnScaleTime() ? unscaled : scaled);
+    if (action.IsEnd() || !item.target) Lists().mEndActionList.push_back(item);
   }
 
-  std::vector<UIActionItem> ended = std::exchange(lists.mEndActionList, {});
+  std::vector<UIActionItem> ended = std::exchange(Lists().mEndActionList, {});
   for (const UIActionItem& item : ended) {
     // An action run while paused never bound its target; it leaves the list it was run into.
     if (!RemoveFrom(item.action->TargetId(), item.action)) RemoveFrom(item.target.Id(), item.action);

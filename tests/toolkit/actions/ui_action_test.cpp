@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/assets/asset.h"
@@ -320,6 +321,48 @@ TEST_F(UIActionTest, CopiesCarryTheirKindsValuesButNotThePause) {
   EXPECT_FLOAT_EQ(RectOf(target).AnchoredPosition().x, 75);  // 0.3 of 0.4 s from the same origin
   turnedCopy->Update(0.1f);
   EXPECT_NEAR(target.Transform().LocalEulerAngles().z, 20, 1e-3);  // 0.1 of 0.4 s: its time started over
+}
+
+// A caller's own kind may change the runner's lists while it is stepped: here it drops the action listed after it
+// (held by nobody else) and adds more to its own target's list. The dropped one is not stepped again, and the
+// added ones wait for the next step.
+struct MeddlingAction : UIAction {
+  std::function<void()> meddle;
+  bool Update(float dt) override {
+    if (!UIAction::Update(dt)) return false;
+    if (auto m = std::exchange(meddle, {})) m();
+    return true;
+  }
+};
+
+TEST_F(UIActionTest, AnActionMayAddAndRemoveActionsWhileTheRunnerStepsIt) {
+  SceneObject& target = Ui();
+  auto meddler = std::make_shared<MeddlingAction>();
+  std::weak_ptr<UIAction> dropped;
+  {
+    auto next = std::make_shared<MoveTo>(Vector2(100, 0), 1.0f);
+    dropped = next;
+    UIActionMgr::RunAction(&target, meddler);
+    UIActionMgr::RunAction(&target, next);
+  }
+  std::vector<std::shared_ptr<DelayAction>> added;
+  meddler->meddle = [&] {
+    UIActionMgr::RemoveAction(dropped.lock());
+    for (int i = 0; i < 16; ++i) {
+      added.push_back(std::make_shared<DelayAction>(0.15f));
+      added.back()->StartWithGameObject(&target);
+      UIActionMgr::AddAction({&target, added.back()});
+    }
+  };
+  Step();
+  EXPECT_TRUE(dropped.expired());
+  EXPECT_FLOAT_EQ(RectOf(target).AnchoredPosition().x, 0);
+  EXPECT_EQ(UIActionMgr::ActionCount(&target), 17u);
+  Step();
+  EXPECT_FALSE(added.front()->IsEnd());  // 0.1 of 0.15 s: not stepped in the step that added it
+  Step();
+  EXPECT_TRUE(added.back()->IsEnd());
+  EXPECT_EQ(UIActionMgr::ActionCount(&target), 1u);
 }
 
 TEST_F(UIActionTest, ATrackActionFeedsItsInnerActionTheRouteCurvesTimeEvenBackwards) {

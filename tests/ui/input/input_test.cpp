@@ -118,6 +118,16 @@ TEST_F(InputTest, TheTextValidatorChangesOrRefusesEachTypedCharacter) {
   field.SetOnValidateInput({});
   Type("ok");
   EXPECT_EQ(field.Text(), "Ab\xD8\xB3\xEF\xBF\xBDok");
+  // An emoji passes whole and counts two 16-bit characters for the index of the next one.
+  std::vector<int> indices;
+  field.SetOnValidateInput([&indices](const std::string&, int index, const std::string& added) {
+    indices.push_back(index);
+    return added;
+  });
+  Type("\xF0\x9F\x98\x80z");
+  EXPECT_EQ(indices, (std::vector<int>{6, 8}));
+  EXPECT_EQ(field.Text(), "Ab\xD8\xB3\xEF\xBF\xBDok\xF0\x9F\x98\x80z");
+  EXPECT_EQ(field.CharacterLength(), 9);
 }
 
 TEST_F(InputTest, PressesAndClicksWhileDraggingNeverReachTheField) {
