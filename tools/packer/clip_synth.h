@@ -8,7 +8,7 @@
 
 namespace hrx::packer {
 
-struct ClipSpec {
+struct ClipRecipe {
   std::string wave = "tone";  // "tone", "square", "noise" or "notes"
   float hz = 440;             // pitch at the start; "notes": the first note
   float toHz = -1;            // pitch at the end (below 0: the start pitch); "notes": ignored
@@ -21,9 +21,9 @@ struct ClipSpec {
   std::uint32_t seed = 1;     // "noise"
 };
 
-// Empty text when the spec can be made, else what is wrong with it.
-std::string CheckClipSpec(const ClipSpec& spec);
+// Empty text when the recipe can be made, else what is wrong with it.
+std::string CheckClipRecipe(const ClipRecipe& recipe);
 // One channel of samples in [-1, 1].
-std::vector<float> SynthesizeClip(const ClipSpec& spec);
+std::vector<float> SynthesizeClip(const ClipRecipe& recipe);
 
 }  // namespace hrx::packer
