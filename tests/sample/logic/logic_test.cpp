@@ -74,6 +74,7 @@
 #include "ui/text/hrx_rich_text.h"
 #include "ui/text/hrx_text_manager.h"
 #include "server_process.h"
+#include "sample_content_test.h"
 #include "support/service_process.h"
 #include "transport/tcp/iocp.h"
 
@@ -81,62 +82,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The boot's last steps over the packed sample content: the manifests from the local content server, the logic's
-// bundle downloaded, then the hot-update loader with a LoadAsync that reads the module's text asset a frame later.
-class SampleLogicTest : public hrx::test::BootTest {
+// The boot's last steps over the packed sample content, with a game peer of the test's own where it needs one.
+class SampleLogicTest : public hrx::test::SampleContentTest {
  protected:
-  void SetUp() override {
-    BootTest::SetUp();
-    HRX::ThreadMgr::IsMainThread();
-    const fs::path content = HRX_SAMPLE_CONTENT;
-    fs::copy(content / "data", platform::Paths::ReadOnlyData(), fs::copy_options::recursive);
-    server_ = std::make_unique<hrx::test::ServiceProcess>(
-        "hrx_content_server", std::vector<std::string>{"--port", "0", "--root", (content / "cdn").string()});
-    ASSERT_GT(server_->Port(), 0);
-  }
-  void TearDown() override {
-    HRX::NetMgr::DestroyConnectorAll();
+  void StopPeers() override {
     if (peer_) peer_->Stop();
-    EXPECT_TRUE(HRX::IOCPConn::WaitForIdle(5000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    HRX::ThreadMgr::FixedUpdate();
-    BootTest::TearDown();
-  }
-
-  // Steps frames (with real time for the web and network threads) until `done` or ten seconds.
-  bool StepUntil(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      StepFrame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
-
-  void UpdateContent() {
-    AB::Assets::SetAssetRootPath(server_->Url("/dlc/android/1"));
-    AB::Assets::SetDynamicAssetRootPath(server_->Url("/dynamic/android/1/"));
-    auto init = AB::Assets::Initialize(true, true, false, false);
-    ASSERT_TRUE(StepUntil([&] { return init.IsDone() && AB::Bundles::IsDynamicBundleInitialized(); }));
-    init.Result();
-    for (const char* bundle : {"logic.ab", "maps.ab", "map_root.ab", "world_pieces.ab", "battle.ab"}) {
-      auto fetch = platform::ArchiveWebRequest::Get(AB::Helper::GetDynamicABDataPath(bundle),
-                                                    AB::Bundles::GetHash128(bundle));
-      fetch->Wait();
-      ASSERT_TRUE(fetch->Succeeded()) << bundle << ": " << fetch->ErrorText();
-    }
-  }
-
-  platform::Task<> RunLoader() {
-    Launch::HotUpdateLoader::SetLoadAsync(
-        [](std::string name, Launch::HotUpdateLoader::Receive receive) -> platform::Task<> {
-          co_await platform::NextFrame();
-          auto record = AB::Assets::LoadAssetT<platform::TextAsset>(name, nullptr, false);
-          if (auto* text = record ? dynamic_cast<platform::TextAsset*>(record->asset.Get()) : nullptr)
-            receive(text->bytes);
-        });
-    return Launch::HotUpdateLoader::Initialize();
   }
 
   platform::Text* Message() {
@@ -144,7 +94,6 @@ class SampleLogicTest : public hrx::test::BootTest {
     return object ? object->GetComponent<platform::Text>() : nullptr;
   }
 
-  std::unique_ptr<hrx::test::ServiceProcess> server_;
   std::unique_ptr<hrx::tools::GamePeer> peer_;
 };
 

@@ -20,7 +20,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/screen_capture.h"
 #include "platform/ui/canvas.h"
-#include "support/service_process.h"
+#include "sample_content_test.h"
 #include "toolkit/touch/event_trigger_listener.h"
 #include "transport/tcp/iocp.h"
 
@@ -28,55 +28,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class SampleCardTest : public hrx::test::BootTest {
+class SampleCardTest : public hrx::test::SampleContentTest {
  protected:
-  void SetUp() override {
-    BootTest::SetUp();
-    HRX::ThreadMgr::IsMainThread();
-    const fs::path content = HRX_SAMPLE_CONTENT;
-    fs::copy(content / "data", platform::Paths::ReadOnlyData(), fs::copy_options::recursive);
-    server_ = std::make_unique<hrx::test::ServiceProcess>(
-        "hrx_content_server", std::vector<std::string>{"--port", "0", "--root", (content / "cdn").string()});
-    ASSERT_GT(server_->Port(), 0);
-  }
-  void TearDown() override {
-    HRX::NetMgr::DestroyConnectorAll();
-    EXPECT_TRUE(HRX::IOCPConn::WaitForIdle(5000));
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
-    HRX::ThreadMgr::FixedUpdate();
-    BootTest::TearDown();
-  }
-
-  bool StepUntil(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      StepFrame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-  }
-
   void LoadLogic() {
-    AB::Assets::SetAssetRootPath(server_->Url("/dlc/android/1"));
-    AB::Assets::SetDynamicAssetRootPath(server_->Url("/dynamic/android/1/"));
-    auto init = AB::Assets::Initialize(true, true, false, false);
-    ASSERT_TRUE(StepUntil([&] { return init.IsDone() && AB::Bundles::IsDynamicBundleInitialized(); }));
-    init.Result();
-    for (const char* bundle : {"logic.ab", "maps.ab", "map_root.ab", "world_pieces.ab", "battle.ab"}) {
-      auto fetch = platform::ArchiveWebRequest::Get(AB::Helper::GetDynamicABDataPath(bundle),
-                                                    AB::Bundles::GetHash128(bundle));
-      fetch->Wait();
-      ASSERT_TRUE(fetch->Succeeded()) << bundle << ": " << fetch->ErrorText();
-    }
-    Launch::HotUpdateLoader::SetLoadAsync(
-        [](std::string name, Launch::HotUpdateLoader::Receive receive) -> platform::Task<> {
-          co_await platform::NextFrame();
-          auto record = AB::Assets::LoadAssetT<platform::TextAsset>(name, nullptr, false);
-          if (auto* text = record ? dynamic_cast<platform::TextAsset*>(record->asset.Get()) : nullptr)
-            receive(text->bytes);
-        });
-    auto loader = Launch::HotUpdateLoader::Initialize();
+    UpdateContent();
+    auto loader = RunLoader();
     ASSERT_TRUE(StepUntil([&] { return loader.IsDone(); }));
     loader.Result();
     ASSERT_TRUE(HRX::Map::MapMgr::IsLoaded());
@@ -112,7 +68,6 @@ class SampleCardTest : public hrx::test::BootTest {
     }
   }
 
-  std::unique_ptr<hrx::test::ServiceProcess> server_;
   platform::Texture* picture_ = nullptr;
 };
 
