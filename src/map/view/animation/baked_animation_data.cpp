@@ -43,6 +43,10 @@ AnimationInfo ReadClip(BinaryReader& r) {
   clip.skinAnimStartOffset = r.ReadI32();
   clip.cpuDrivenAnimStartOffset = r.ReadI32();
   clip.totalFrames = r.ReadI32();
+  // A clip's frame step divides its length by the frames after the first: a clip has at least one frame.
+  if (clip.totalFrames < 1) {
+    throw platform::FormatError(platform::Format("baked clip \"{0}\" of {1} frames", clip.clipName, clip.totalFrames));
+  }
   return clip;
 }
 

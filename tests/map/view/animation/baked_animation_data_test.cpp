@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "fake_resources.h"
 #include "map/core/map_resource_mgr.h"
 #include "map/view/animation/baked_animation_data_manager.h"
@@ -129,6 +131,15 @@ TEST(BakedAnimationDataTest, DamagedAssetsRaiseAndNeverAllocateByACount) {
   BinaryWriter wrongVersion;
   wrongVersion.WriteI32(2);
   EXPECT_THROW(BakedAnimationData::Read(wrongVersion.Take()), platform::FormatError);
+  // A clip without frames, or a frame count at the bottom of the range, has no frame step.
+  for (const std::int32_t frames : {0, -1, std::numeric_limits<std::int32_t>::min()}) {
+    BakedAnimationData data = BakedAnimationData::Read(good);
+    ASSERT_FALSE(data.animationInfo.empty());
+    data.animationInfo[0].totalFrames = frames;
+    BinaryWriter w;
+    data.Write(w);
+    EXPECT_THROW(BakedAnimationData::Read(w.Take()), platform::FormatError) << frames;
+  }
   for (const std::int32_t count : {-1, 0x7fffffff}) {
     BinaryWriter w;
     w.WriteI32(1);
