@@ -24,6 +24,9 @@ namespace platform {
 class SceneObject;
 class Transform;
 class Behaviour;
+class RenderTexture;
+struct AnimationEvent;
+struct ControllerColliderHit;
 
 // The per-frame callbacks, as bits of a mask; the frame loop walks each only over behaviours that override it.
 enum PerFrameCallback : std::uint8_t { kOnFixedStep = 1, kOnFrame = 2, kOnLateFrame = 4 };
@@ -130,6 +133,46 @@ class Behaviour : public Component {
   // A joint of the object gave way under more than its break force; the joint goes after the call.
   virtual void OnJointBreak(float breakForce) {}
   virtual void OnJointBreak2D(Component& joint) {}
+  // The character body of the object hit a collider while it moved.
+  virtual void OnControllerColliderHit(const ControllerColliderHit& hit) {}
+  // A particle of a particle system with collisions on hit a collider of this object (on the collider's side the
+  // system's object is `other`; on the system's side the hit object); a system's trigger volumes saw particles enter,
+  // stay or leave.
+  virtual void OnParticleCollision(SceneObject& other) {}
+  virtual void OnParticleTrigger() {}
+
+  // Animator moments, raised by the animator on its own object: the root-motion moment of each frame, the
+  // inverse-kinematics pass of each layer with IK on, and an event of a clip it plays.
+  virtual void OnAnimatorMove() {}
+  virtual void OnAnimatorIK(int layerIndex) {}
+  virtual void OnAnimationEvent(const AnimationEvent& event) {}
+
+  // Application moments: focus gained or lost, paused or resumed (sent to the background and back), and quitting.
+  virtual void OnApplicationFocus(bool hasFocus) {}
+  virtual void OnApplicationPause(bool paused) {}
+  virtual void OnApplicationQuit() {}
+
+  // Pointer moments on the object's colliders, from the mouse or the first touch: pressed on it, dragged after a
+  // press on it, released after a press on it (and UpAsButton when released over the same collider), and the pointer
+  // entering, staying over (each frame) and leaving it.
+  virtual void OnMouseDown() {}
+  virtual void OnMouseDrag() {}
+  virtual void OnMouseUp() {}
+  virtual void OnMouseUpAsButton() {}
+  virtual void OnMouseEnter() {}
+  virtual void OnMouseOver() {}
+  virtual void OnMouseExit() {}
+
+  // Render moments. On a camera's object: before and after the camera renders, and its post-processing moment (the
+  // behaviour draws `source` into `destination`). On a renderer's object: before a camera renders it, and after a
+  // camera has rendered the scene; it became visible to some camera, or to none.
+  virtual void OnPreRender() {}
+  virtual void OnPostRender() {}
+  virtual void OnRenderImage(RenderTexture& source, RenderTexture& destination) {}
+  virtual void OnWillRenderObject() {}
+  virtual void OnRenderObject() {}
+  virtual void OnBecameVisible() {}
+  virtual void OnBecameInvisible() {}
 
  protected:
   Behaviour() = default;

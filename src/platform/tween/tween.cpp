@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/core/random.h"
 #include "platform/core/run_local.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene_object.h"
@@ -69,6 +70,8 @@ struct TweenState {
   std::function<void()> start;        // takes the start value
   std::function<void(float)> apply;   // the eased fraction
   std::function<void()> onComplete;
+  std::function<void()> onUpdate;
+  std::string id;
   // Sequence parts, by their start time within the sequence.
   struct Part {
     float at = 0;
@@ -101,6 +104,10 @@ struct TweenState {
       }
     } else if (apply) {
       apply(duration > 0 ? EaseValue(ease, elapsed / duration) : 1.0f);
+    }
+    if (onUpdate && !killed) {
+      auto call = onUpdate;
+      call();
     }
   }
 
@@ -187,6 +194,18 @@ Tween& Tween::SetTarget(Handle<Object> target) {
     state_->target = target;
     state_->hasTarget = static_cast<bool>(target);
   }
+  return *this;
+}
+Tween& Tween::SetId(std::string id) {
+  if (state_) state_->id = std::move(id);
+  return *this;
+}
+const std::string& Tween::Id() const {
+  static const std::string kNone;
+  return state_ ? state_->id : kNone;
+}
+Tween& Tween::OnUpdate(std::function<void()> call) {
+  if (state_) state_->onUpdate = std::move(call);
   return *this;
 }
 Tween& Tween::OnComplete(std::function<void()> call) {
@@ -294,6 +313,121 @@ Tween Tweens::Scale(Transform& transform, Vector3 to, float duration) {
             to, duration, Handle<Object>(transform));
 }
 
+namespace {
+
+// The way from `from` to `to` in degrees, each axis taking the shorter way round.
+Vector3 ShortestDegrees(Vector3 from, Vector3 to) {
+  Vector3 d = to - from;
+  for (int i = 0; i < 3; ++i) {
+    d[i] = std::remainder(d[i], 360.0f);
+  }
+  return d;
+}
+
+Tween RotateTo(Transform& transform, Vector3 toDegrees, float duration, bool local) {
+  Handle<Transform> handle(transform);
+  auto state = std::make_shared<TweenState>();
+  state->duration = std::isfinite(duration) ? std::max(0.0f, duration) : 0;
+  auto from = std::make_shared<Vector3>(0, 0, 0);
+  auto way = std::make_shared<Vector3>(0, 0, 0);
+  state->start = [handle, from, way, toDegrees, local] {
+    if (const Transform* t = Follow(handle)) *from = local ? t->LocalEulerAngles() : t->EulerAnglesWorld();
+    *way = ShortestDegrees(*from, toDegrees);
+  };
+  state->apply = [handle, from, way, local](float f) {
+    Transform* t = Follow(handle);
+    if (!t) return;
+    const Quaternion q = Euler(*from + *way * f);
+    if (local) {
+      t->SetLocalRotation(q);
+    } else {
+      t->SetRotation(q);
+    }
+  };
+  Tween tween = Add(std::move(state));
+  tween.SetTarget(Handle<Object>(transform));
+  return tween;
+}
+
+// A shake: `set` receives the offset from the value at the start; the last step sets it back to no offset.
+Tween Shake(Transform& transform, float duration, Vector3 strength, int vibrato, float randomness,
+            std::function<Vector3(const Transform&)> get, std::function<void(Transform&, Vector3)> set) {
+  Handle<Transform> handle(transform);
+  auto state = std::make_shared<TweenState>();
+  state->duration = std::isfinite(duration) ? std::max(0.0f, duration) : 0;
+  state->ease = Ease::kLinear;
+  // The offsets to pass through, one per move, decided when the shake starts.
+  struct Path {
+    Vector3 origin{0, 0, 0};
+    std::vector<Vector3> points;
+  };
+  auto path = std::make_shared<Path>();
+  const int moves = std::max(1, static_cast<int>(std::lround(std::max(1, vibrato) * state->duration)));
+  const float turn = std::clamp(std::isfinite(randomness) ? randomness : 90.0f, 0.0f, 180.0f);
+  state->start = [handle, path, moves, turn, strength, get] {
+    if (const Transform* t = Follow(handle)) path->origin = get(*t);
+    path->points.clear();
+    Random& random = Random::Shared();
+    float angle = random.Range(0.0f, 360.0f);
+    for (int i = 0; i < moves; ++i) {
+      const float fade = 1.0f - static_cast<float>(i) / static_cast<float>(moves);
+      // Each move heads roughly opposite the last one, turned by up to `turn` degrees either way.
+      angle += 180.0f + random.Range(-turn, turn);
+      const float rad = angle * std::numbers::pi_v<float> / 180.0f;
+      const float tilt = random.Range(-1.0f, 1.0f);
+      const Vector3 dir(std::cos(rad), std::sin(rad), tilt);
+      path->points.push_back(Vector3(dir.x * strength.x, dir.y * strength.y, dir.z * strength.z) * fade);
+    }
+    path->points.push_back(Vector3(0, 0, 0));
+  };
+  state->apply = [handle, path, set](float f) {
+    Transform* t = Follow(handle);
+    if (!t || path->points.empty()) return;
+    const float at = f * static_cast<float>(path->points.size());
+    const std::size_t i = std::min(path->points.size() - 1, static_cast<std::size_t>(at));
+    const Vector3 before = i == 0 ? Vector3(0, 0, 0) : path->points[i - 1];
+    const float part = f >= 1.0f ? 1.0f : at - static_cast<float>(i);
+    const Vector3 offset = before + (path->points[i] - before) * part;
+    set(*t, path->origin + offset);
+  };
+  Tween tween = Add(std::move(state));
+  tween.SetTarget(Handle<Object>(transform));
+  return tween;
+}
+
+}  // namespace
+
+Tween Tweens::Rotate(Transform& transform, Vector3 toDegrees, float duration) {
+  return RotateTo(transform, toDegrees, duration, false);
+}
+Tween Tweens::LocalRotate(Transform& transform, Vector3 toDegrees, float duration) {
+  return RotateTo(transform, toDegrees, duration, true);
+}
+
+Tween Tweens::ShakePosition(Transform& transform, float duration, Vector3 strength, int vibrato, float randomness) {
+  return Shake(
+      transform, duration, strength, vibrato, randomness, [](const Transform& t) { return t.LocalPosition(); },
+      [](Transform& t, Vector3 v) { t.SetLocalPosition(v); });
+}
+
+Tween Tweens::ShakeRotation(Transform& transform, float duration, Vector3 strengthDegrees, int vibrato,
+                            float randomness) {
+  return Shake(
+      transform, duration, strengthDegrees, vibrato, randomness,
+      [](const Transform& t) { return t.LocalEulerAngles(); },
+      [](Transform& t, Vector3 v) { t.SetLocalEulerAngles(v); });
+}
+
+Tween Tweens::DelayedCall(float seconds, std::function<void()> call, bool ignoreTimeScale) {
+  auto state = std::make_shared<TweenState>();
+  state->sequence = true;
+  state->ease = Ease::kLinear;
+  state->unscaled = ignoreTimeScale;
+  state->duration = std::isfinite(seconds) ? std::max(0.0f, seconds) : 0;
+  state->parts.push_back({state->duration, nullptr, std::move(call)});
+  return Add(std::move(state));
+}
+
 Tween Tweens::Sequence() {
   auto state = std::make_shared<TweenState>();
   state->sequence = true;
@@ -307,6 +441,18 @@ std::size_t Tweens::Kill(const Object& target, bool complete) {
   std::size_t killed = 0;
   for (const auto& state : playing) {
     if (state->nested || state->killed || state->complete || !state->Holds(target)) continue;
+    state->Kill(complete);
+    ++killed;
+  }
+  return killed;
+}
+
+std::size_t Tweens::Kill(std::string_view id, bool complete) {
+  if (!g_tweens.Exists() || id.empty()) return 0;
+  const auto playing = g_tweens->playing;
+  std::size_t killed = 0;
+  for (const auto& state : playing) {
+    if (state->nested || state->killed || state->complete || state->id != id) continue;
     state->Kill(complete);
     ++killed;
   }

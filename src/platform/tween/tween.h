@@ -10,6 +10,8 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/math/math.h"
 #include "platform/scene/object.h"
@@ -61,6 +63,11 @@ class Tween {
   // Runs on unscaled time: it keeps going while the time scale is 0.
   Tween& SetUpdate(bool unscaled);
   Tween& SetTarget(Handle<Object> target);
+  // A name for the tween, so that Tweens::Kill(id) finds it without a handle.
+  Tween& SetId(std::string id);
+  const std::string& Id() const;
+  // Called after every step of the tween, once its value is set.
+  Tween& OnUpdate(std::function<void()> call);
   // Called once when the tween reaches its end (not when it is killed without completing).
   Tween& OnComplete(std::function<void()> call);
 
@@ -90,11 +97,25 @@ class Tweens {
   static Tween MoveZ(Transform& transform, float to, float duration);
   static Tween LocalMove(Transform& transform, Vector3 to, float duration);
   static Tween Scale(Transform& transform, Vector3 to, float duration);
+  // Rotations to Euler angles in degrees, in world space or the parent's; each axis takes the shorter way round.
+  static Tween Rotate(Transform& transform, Vector3 toDegrees, float duration);
+  static Tween LocalRotate(Transform& transform, Vector3 toDegrees, float duration);
+  // Shakes the local position (or local rotation, in degrees) about where it stands when the shake starts, and puts
+  // it back there at the end: `vibrato` moves a second (at least 1), each `strength` per axis at most, fading out
+  // over the duration; `randomness` (0 to 180 degrees) is how far each move turns from the opposite of the last one.
+  static Tween ShakePosition(Transform& transform, float duration, Vector3 strength, int vibrato = 10,
+                             float randomness = 90);
+  static Tween ShakeRotation(Transform& transform, float duration, Vector3 strengthDegrees, int vibrato = 10,
+                             float randomness = 90);
+  // Calls `call` once `seconds` have passed, in game time or, with `ignoreTimeScale`, in real time.
+  static Tween DelayedCall(float seconds, std::function<void()> call, bool ignoreTimeScale = false);
   // An empty sequence, playing from now: its parts run one after another.
   static Tween Sequence();
 
   // Kills every tween whose target is `target`, and every sequence that holds one; the number killed.
   static std::size_t Kill(const Object& target, bool complete = false);
+  // Kills every tween set to `id` (SetId); the number killed.
+  static std::size_t Kill(std::string_view id, bool complete = false);
   static std::size_t KillAll(bool complete = false);
   // Tweens playing or waiting for their delay.
   static std::size_t ActiveCount();

@@ -123,5 +123,70 @@ TEST_F(TweenTest, OnlySequencesTakeParts) {
   Tween().Kill();  // an empty handle does nothing
 }
 
+TEST_F(TweenTest, DelayedCallsRunInGameOrRealTime) {
+  int game = 0;
+  int real = 0;
+  Tweens::DelayedCall(0.1f, [&] { ++game; });
+  Tweens::DelayedCall(0.1f, [&] { ++real; }, true);
+  Time::SetScale(0);
+  StepFrames(10);
+  EXPECT_EQ(game, 0);  // game time stands still
+  EXPECT_EQ(real, 1);
+  Time::SetScale(1);
+  StepFrames(4);
+  EXPECT_EQ(game, 0);
+  StepFrames(2);
+  EXPECT_EQ(game, 1);
+  StepFrames(10);
+  EXPECT_EQ(game, 1);
+  EXPECT_EQ(real, 1);
+}
+
+TEST_F(TweenTest, NamedTweensAreKilledByTheirId) {
+  float a = 0;
+  float b = 0;
+  Tween slow = Tweens::To([&] { return a; }, [&](float v) { a = v; }, 1, 1).SetId("timeScale");
+  Tween other = Tweens::To([&] { return b; }, [&](float v) { b = v; }, 1, 1).SetId("other");
+  EXPECT_EQ(slow.Id(), "timeScale");
+  StepFrames(5);
+  EXPECT_EQ(Tweens::Kill("timeScale", true), 1u);
+  EXPECT_FLOAT_EQ(a, 1);  // completed on the way out
+  EXPECT_FALSE(slow.IsActive());
+  EXPECT_TRUE(other.IsActive());
+  EXPECT_EQ(Tweens::Kill("timeScale"), 0u);
+  EXPECT_EQ(Tweens::Kill(""), 0u);
+}
+
+TEST_F(TweenTest, AShakeStaysWithinItsStrengthAndEndsWhereItBegan) {
+  auto& object = SceneObject::Create("camera");
+  object.Transform().SetLocalPosition({1, 2, 3});
+  int updates = 0;
+  Tweens::ShakePosition(object.Transform(), 0.5f, {0.3f, 0.2f, 0}, 20).OnUpdate([&] { ++updates; });
+  bool moved = false;
+  for (int i = 0; i < 24; ++i) {
+    StepFrames(1);
+    const Vector3 p = object.Transform().LocalPosition();
+    EXPECT_LE(std::abs(p.x - 1), 0.3f + 1e-4f);
+    EXPECT_LE(std::abs(p.y - 2), 0.2f + 1e-4f);
+    EXPECT_FLOAT_EQ(p.z, 3);
+    moved = moved || std::abs(p.x - 1) > 0.01f;
+  }
+  EXPECT_TRUE(moved);
+  StepFrames(3);
+  EXPECT_EQ(object.Transform().LocalPosition(), Vector3(1, 2, 3));
+  EXPECT_GE(updates, 24);
+}
+
+TEST_F(TweenTest, ARotationTakesTheShorterWayRound) {
+  auto& object = SceneObject::Create("gun");
+  object.Transform().SetLocalEulerAngles({0, 350, 0});
+  Tweens::LocalRotate(object.Transform(), {0, 10, 0}, 0.2f).SetEase(Ease::kLinear);
+  StepFrames(5);  // half way: through 0, not back through 180
+  const float y = object.Transform().LocalEulerAngles().y;
+  EXPECT_TRUE(y < 0.5f || y > 359.5f) << y;
+  StepFrames(6);
+  EXPECT_NEAR(object.Transform().LocalEulerAngles().y, 10, 1e-3f);
+}
+
 }  // namespace
 }  // namespace platform
