@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "minigames/base/switchers.h"
+#include "platform/assets/asset.h"
 #include "platform/core/console.h"
 #include "platform/core/numbers.h"
 #include "platform/core/text_format.h"
@@ -103,8 +104,15 @@ void ConfigMgr::SetLuaValue(const ConfigTable& table, int index, const platform:
 }
 
 void ConfigMgr::Describe(platform::Type<ConfigMgr>& type) {
+  // ConvertCSVtoDataTable(text or text asset)
   type.Method("ConvertCSVtoDataTable", [](ConfigMgr&, Args args) {
-    return Value(platform::ValueObjectRef(std::make_shared<ConfigTable>(ConvertCSVtoDataTable(TextAt(args, 0)))));
+    std::string text = TextAt(args, 0);
+    if (!args.empty() && args[0].Is<platform::ObjectId>()) {
+      if (auto* asset = dynamic_cast<platform::TextAsset*>(platform::Object::Resolve(args[0].As<platform::ObjectId>()))) {
+        text = asset->Text();
+      }
+    }
+    return Value(platform::ValueObjectRef(std::make_shared<ConfigTable>(ConvertCSVtoDataTable(text))));
   });
   // SetLuaValue(table, index, t)
   type.Method("SetLuaValue", [](ConfigMgr&, Args args) {
