@@ -1,6 +1,6 @@
 // The prefab image: instances of a template put back at their recorded places with their recorded changes replayed,
 // and a restore that ends at the first record that does not fit. The records are JSON written out by hand.
-#include "minigames/base/prefab_image_->h"
+#include "minigames/base/prefab_image.h"
 
 #include <gtest/gtest.h>
 
