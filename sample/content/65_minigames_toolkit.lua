@@ -83,15 +83,16 @@ template {
 -- turned and grown by its recorded changes.
 local function placed(index, x, y, extra)
   local changes = {
-    { modType = 0, address = '{"sibling":[],"type":"platform::UiRect"}',
-      serialization = string.format('{"pivot":{"x":0.5,"y":0.5},"offsetMin":{"x":-24,"y":-24},"offsetMax":{"x":24,"y":24},'
+    -- {kind (0: a property), where in the instance, the record}
+    { 0, '{"sibling":[],"type":"platform::UiRect"}',
+      string.format('{"pivot":{"x":0.5,"y":0.5},"offsetMin":{"x":-24,"y":-24},"offsetMax":{"x":24,"y":24},'
         .. '"anchorMin":{"x":0.5,"y":0.5},"anchorMax":{"x":0.5,"y":0.5},"anchor3D":{"x":%d,"y":%d,"z":0},'
         .. '"localScale":{"x":%s,"y":%s,"z":1},"localRot":{"x":0,"y":0,"z":%d}}', x, y, extra.scale, extra.scale, extra.turn) },
-    { modType = 0, address = '{"sibling":[],"type":"platform::SceneObject"}',
-      serialization = string.format('{"name":"Decor%d","tag":"Untagged","layer":5,"activeSelf":true}', index) },
+    { 0, '{"sibling":[],"type":"platform::SceneObject"}',
+      string.format('{"name":"Decor%d","tag":"Untagged","layer":5,"activeSelf":true}', index) },
   }
-  return { prefab = asset(base .. "prefab/star.prefab"), address = string.format('{"sibling":[%d]}', index - 1),
-           properties = changes }
+  -- {template, where under the image's object, the changes}
+  return { asset(base .. "prefab/star.prefab"), string.format('{"sibling":[%d]}', index - 1), changes }
 end
 
 local slots = {}
@@ -146,10 +147,11 @@ template {
       button("Tap", {300, 300}, {0, -90}, petal, 56),
       node("Leaf", {220, 26}, {0, -258}, { panel(leaf) }),
       node("Decor", {10, 10}, {0, -258}, { component("Tiny::Rush::PrefabImage", {
-        Images = { placed(1, -150, 0, { scale = "1", turn = 0 }), placed(2, 150, 6, { scale = "1.4", turn = 30 }) } }) }),
+        Images = { placed(1, -150, 0, { scale = "1", turn = 0 }), placed(2, 168, -2, { scale = "1.2", turn = 30 }) } }) }),
       node("Badge", {64, 64}, {250, 390}, { component("platform::Image", { color = color(1, 1, 1, 0) }) }),
-      node("Footer", {600, 40}, {0, -450}, { label("", 22, color(0.8, 0.85, 0.95, 1)),
-        component("TinyLocalizationText", { id = 26410001 }) }),
+      node("Footer", {600, 40}, {0, -450}, {
+        component("HRX::UI::HRXText", { text = "", fontSize = 22, color = color(0.8, 0.85, 0.95, 1), alignment = middle }),
+        component("TinyLocalizationText_qosamecolorconnection", { id = "MiniGame17_Text_1" }) }),
       button("Lang", {200, 72}, {-130, -380}, color(0.2, 0.6, 0.62, 1), 28),
       button("Fail", {200, 72}, {130, -380}, color(0.78, 0.33, 0.26, 1), 28),
     }),
@@ -160,7 +162,8 @@ template {
       node("Voice", {10, 10}, {0, 0}, { component("platform::AudioSource") }, {}, { active = false }),
       node("Fps", {10, 10}, {0, 0}, { component(Lib .. "ZelG::FpsMgr") }),
       node("Config", {10, 10}, {0, 0}, { component(Lib .. "ConfigMgr") }),
-      node("Vibration", {10, 10}, {0, 0}, { component(Lib .. "VibrationMgr") }),
+      -- The garden's frame-rate meter never samples (it reads 0), so the haptics are let through at any rate.
+      node("Vibration", {10, 10}, {0, 0}, { component(Lib .. "VibrationMgr", { minFps = 0 }) }),
       node("Bundles", {10, 10}, {0, 0}, { component("mq::MiniGameBase::AssetBundleManager") }),
       node("Pools", {10, 10}, {0, 0}, { component(Lib .. "ZelG::ZelPoolMgr", { root = ref("Board/Slots", "platform::UiRect") }) }),
     }),

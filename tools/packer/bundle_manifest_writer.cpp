@@ -47,7 +47,7 @@ void WriteStreamingManifest(const std::filesystem::path& folder,
   auto& manifest = platform::AssetStore::Make<platform::AssetBundleManifest>(
       std::string(platform::AssetBundleManifest::kAssetPath));
   manifest.SetEntries(StreamingManifest(archives));
-  platform::ArchiveWriter writer(std::string(platform::AssetBundleManifest::kArchiveName));
+  platform::ArchiveWriter writer{std::string(platform::AssetBundleManifest::kArchiveName)};
   writer.Add(manifest, std::string(platform::AssetBundleManifest::kAssetPath));
   const auto file = folder / std::string(platform::AssetBundleManifest::kArchiveName);
   if (!platform::WriteFileAtomic(file, writer.Finish())) throw PackError(file.string() + ": cannot be written");

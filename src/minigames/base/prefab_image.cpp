@@ -124,7 +124,7 @@ T Required(std::string_view data, const char* reader) {
 
 struct Registry {
   std::map<std::string, const platform::TypeInfo*, std::less<>> names;
-  std::map<std::type_index, std::unique_ptr<PrefabImageDefine::ISerializable>> serializers;
+  std::map<PrefabImageDefine::SerializerType, std::unique_ptr<PrefabImageDefine::ISerializable>> serializers;
 };
 platform::RunLocal<Registry> g_registry;
 
@@ -145,17 +145,6 @@ platform::Component* ComponentOfType(const platform::SceneObject& object, const 
 }  // namespace
 
 // ---- records and their descriptions ----
-
-void PropertyModification::Describe(platform::Type<PropertyModification>& type) {
-  type.Field("modType", &PropertyModification::modType)
-      .Field("address", &PropertyModification::address)
-      .Field("objectReference", &PropertyModification::objectReference)
-      .Field("serialization", &PropertyModification::serialization);
-}
-
-void Image::Describe(platform::Type<Image>& type) {
-  type.Field("prefab", &Image::prefab).Field("address", &Image::address).Field("properties", &Image::properties);
-}
 
 template <class T>
 std::optional<T> Utility::PrefabDeserialize(std::string_view data) {
@@ -192,35 +181,56 @@ platform::Transform& Utility::GetChildBySibling(platform::Transform& root,
 
 // ---- the registry ----
 
+const std::map<const platform::TypeInfo*, PrefabImageDefine::SerializerType>& PrefabImageDefine::PrefabSerializerTypePair() {
+  static const std::map<const platform::TypeInfo*, SerializerType> pairs = {
+      {&platform::TypeOf<platform::Transform>(), typeid(TransformSerializer)},
+      {&platform::TypeOf<platform::SceneObject>(), typeid(GameObjectSerializer)},
+      {&platform::TypeOf<platform::UiRect>(), typeid(RectTransformSerializer)},
+  };
+  return pairs;
+}
+PrefabImageDefine::SerializerType PrefabImageDefine::DefaultBehaviourType() { return typeid(DefaultBehaviourSerializer); }
+PrefabImageDefine::SerializerType PrefabImageDefine::AddGOType() { return typeid(AddGOSerializer); }
+const platform::TypeInfo& PrefabImageDefine::GameObjectType() { return platform::TypeOf<platform::SceneObject>(); }
+
+std::map<PrefabImageDefine::SerializerType, std::unique_ptr<PrefabImageDefine::ISerializable>>&
+PrefabImageDefine::PrefabSerializerPair() {
+  return g_registry->serializers;
+}
+std::map<std::string, const platform::TypeInfo*, std::less<>>& PrefabImageDefine::NameWithTypePair() {
+  return g_registry->names;
+}
+
 const platform::TypeInfo* PrefabImageDefine::GetTypeByName(std::string_view name) {
-  auto& names = g_registry->names;
+  auto& names = NameWithTypePair();
   if (auto it = names.find(name); it != names.end()) return it->second;
   const platform::TypeInfo* type = platform::TypeRegistry::Find(name);
   names.emplace(std::string(name), type);
   return type;
 }
 
-template <class Serializer>
-Serializer& PrefabImageDefine::GetPrefabSerializerByType() {
-  auto& slot = g_registry->serializers[std::type_index(typeid(Serializer))];
-  if (!slot) slot = std::make_unique<Serializer>();
-  return static_cast<Serializer&>(*slot);
+PrefabImageDefine::ISerializable& PrefabImageDefine::GetPrefabSerializerByType(SerializerType type) {
+  auto& slot = PrefabSerializerPair()[type];
+  if (!slot) slot = Utility::CreateInstance(type);
+  return *slot;
 }
-template TransformSerializer& PrefabImageDefine::GetPrefabSerializerByType<TransformSerializer>();
-template RectTransformSerializer& PrefabImageDefine::GetPrefabSerializerByType<RectTransformSerializer>();
-template GameObjectSerializer& PrefabImageDefine::GetPrefabSerializerByType<GameObjectSerializer>();
-template DefaultBehaviourSerializer& PrefabImageDefine::GetPrefabSerializerByType<DefaultBehaviourSerializer>();
-template AddGOSerializer& PrefabImageDefine::GetPrefabSerializerByType<AddGOSerializer>();
 
 PrefabImageDefine::ISerializable* PrefabImageDefine::GetPrefabSerializer(platform::Object* target) {
   if (auto* own = dynamic_cast<ISerializable*>(target)) return own;
   if (target) {
-    const platform::TypeInfo& type = target->GetType();
-    if (&type == &platform::TypeOf<platform::Transform>()) return &GetPrefabSerializerByType<TransformSerializer>();
-    if (&type == &platform::TypeOf<platform::UiRect>()) return &GetPrefabSerializerByType<RectTransformSerializer>();
-    if (&type == &platform::TypeOf<platform::SceneObject>()) return &GetPrefabSerializerByType<GameObjectSerializer>();
+    const auto& pairs = PrefabSerializerTypePair();
+    if (auto it = pairs.find(&target->GetType()); it != pairs.end()) return &GetPrefabSerializerByType(it->second);
   }
-  return &GetPrefabSerializerByType<DefaultBehaviourSerializer>();
+  return &GetPrefabSerializerByType(DefaultBehaviourType());
+}
+
+std::unique_ptr<PrefabImageDefine::ISerializable> Utility::CreateInstance(PrefabImageDefine::SerializerType type) {
+  if (type == typeid(TransformSerializer)) return std::make_unique<TransformSerializer>();
+  if (type == typeid(RectTransformSerializer)) return std::make_unique<RectTransformSerializer>();
+  if (type == typeid(GameObjectSerializer)) return std::make_unique<GameObjectSerializer>();
+  if (type == typeid(DefaultBehaviourSerializer)) return std::make_unique<DefaultBehaviourSerializer>();
+  if (type == typeid(AddGOSerializer)) return std::make_unique<AddGOSerializer>();
+  throw platform::MissingKey(std::string("no prefab image reader is of the kind ") + type.name());
 }
 
 // ---- readers ----
@@ -338,7 +348,7 @@ void PrefabImage::RestoreOne(const Image& image) {
         platform::Transform& object = Utility::GetChildBySibling(instance->Transform(), at.sibling, 0);
         const platform::TypeInfo* type = PrefabImageDefine::GetTypeByName(at.type);
         if (!type) throw platform::MissingKey("no type is named " + at.type);
-        if (type == &platform::TypeOf<platform::SceneObject>()) {
+        if (type == &PrefabImageDefine::GameObjectType()) {
           target = &object.Owner();
         } else {
           target = ComponentOfType(object.Owner(), *type);
@@ -348,7 +358,7 @@ void PrefabImage::RestoreOne(const Image& image) {
         break;
       }
       case EModification::AddGameObject:
-        reader = &PrefabImageDefine::GetPrefabSerializerByType<AddGOSerializer>();
+        reader = &PrefabImageDefine::GetPrefabSerializerByType(PrefabImageDefine::AddGOType());
         target = instance;
         break;
       case EModification::AddComponent:
@@ -363,3 +373,76 @@ void PrefabImage::RestoreOne(const Image& image) {
 HRX_REGISTER(PrefabImage);
 
 }  // namespace Tiny::Rush
+
+namespace platform {
+
+namespace {
+
+// The fields of a record given as a list in field order or as a map by name.
+std::optional<Value> FieldOf(const Value& v, std::size_t index, std::string_view name) {
+  std::optional<Value> field;
+  if (v.Is<ValueList>()) {
+    const ValueList list = v.As<ValueList>();
+    if (index < list.size() && !list[index].IsEmpty()) field = list[index];
+  } else if (v.Is<ValueMap>()) {
+    const ValueMap map = v.As<ValueMap>();
+    if (const Value* found = map.Find(name); found && !found->IsEmpty()) field = *found;
+  } else {
+    throw FormatError("a prefab image record is a list or a map of its fields");
+  }
+  return field;
+}
+
+}  // namespace
+
+Value ValueTraits<Tiny::Rush::PropertyModification>::To(const Tiny::Rush::PropertyModification& change) {
+  ValueMap map;
+  map.entries.emplace_back("modType", ValueTraits<Tiny::Rush::EModification>::To(change.modType));
+  map.entries.emplace_back("address", Value(change.address));
+  map.entries.emplace_back("serialization", Value(change.serialization));
+  map.entries.emplace_back("objectReference", ValueTraits<Handle<Object>>::To(change.objectReference));
+  return map;
+}
+
+Tiny::Rush::PropertyModification ValueTraits<Tiny::Rush::PropertyModification>::From(const Value& v) {
+  Tiny::Rush::PropertyModification change;
+  if (const auto e = FieldOf(v, 0, "modType")) {
+    change.modType = ValueTraits<Tiny::Rush::EModification>::From(*e);
+  }
+  if (const auto e = FieldOf(v, 1, "address")) change.address = e->As<std::string>();
+  if (const auto e = FieldOf(v, 2, "serialization")) change.serialization = e->As<std::string>();
+  if (const auto e = FieldOf(v, 3, "objectReference")) {
+    change.objectReference = ValueTraits<Handle<Object>>::From(*e);
+  }
+  return change;
+}
+
+void ValueTraits<Tiny::Rush::PropertyModification>::Remap(Tiny::Rush::PropertyModification& change,
+                                                          const RefRemap& remap) {
+  ValueTraits<Handle<Object>>::Remap(change.objectReference, remap);
+}
+
+Value ValueTraits<Tiny::Rush::Image>::To(const Tiny::Rush::Image& image) {
+  ValueMap map;
+  map.entries.emplace_back("prefab", ValueTraits<Handle<Object>>::To(image.prefab));
+  map.entries.emplace_back("address", Value(image.address));
+  map.entries.emplace_back("properties", ValueTraits<std::vector<Tiny::Rush::PropertyModification>>::To(image.properties));
+  return map;
+}
+
+Tiny::Rush::Image ValueTraits<Tiny::Rush::Image>::From(const Value& v) {
+  Tiny::Rush::Image image;
+  if (const auto e = FieldOf(v, 0, "prefab")) image.prefab = ValueTraits<Handle<Object>>::From(*e);
+  if (const auto e = FieldOf(v, 1, "address")) image.address = e->As<std::string>();
+  if (const auto e = FieldOf(v, 2, "properties")) {
+    image.properties = ValueTraits<std::vector<Tiny::Rush::PropertyModification>>::From(*e);
+  }
+  return image;
+}
+
+void ValueTraits<Tiny::Rush::Image>::Remap(Tiny::Rush::Image& image, const RefRemap& remap) {
+  ValueTraits<Handle<Object>>::Remap(image.prefab, remap);
+  for (auto& change : image.properties) ValueTraits<Tiny::Rush::PropertyModification>::Remap(change, remap);
+}
+
+}  // namespace platform

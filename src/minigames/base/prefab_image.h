@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,11 +29,9 @@ struct Address {
   std::string type;
 };
 
+// The two records travel in templates as lists in field order ({modType, address, serialization, objectReference}
+// and {prefab, address, properties}), and as maps of their fields elsewhere; either reads back.
 struct PropertyModification {
-  HRX_DESCRIBED(PropertyModification, "Tiny::Rush::PropertyModification")
-
- public:
-  static void Describe(platform::Type<PropertyModification>& type);
   EModification modType = EModification::Property;
   std::string address;  // JSON of an Address inside the instance
   platform::Handle<platform::Object> objectReference;
@@ -40,10 +39,6 @@ struct PropertyModification {
 };
 
 struct Image {
-  HRX_DESCRIBED(Image, "Tiny::Rush::Image")
-
- public:
-  static void Describe(platform::Type<Image>& type);
   platform::Handle<platform::Object> prefab;  // a template (or a scene object to copy)
   std::string address;                        // JSON of an Address under the image's object
   std::vector<PropertyModification> properties;
@@ -79,15 +74,30 @@ class PrefabImageDefine {
     // Applies the record in `data` to `target`; raises platform::Error when the record or target does not fit.
     virtual void Deserialize(platform::Object* target, std::string_view data, platform::Object* objectReference) = 0;
   };
+  // A reader kind.
+  using SerializerType = std::type_index;
 
-  // A registered type by name, cached (a name that does not resolve is cached as none).
+  // Object type to the reader kind registered for it (an exact type match): transforms, scene objects and
+  // rectangle transforms.
+  static const std::map<const platform::TypeInfo*, SerializerType>& PrefabSerializerTypePair();
+  static SerializerType DefaultBehaviourType();
+  static SerializerType AddGOType();
+  static const platform::TypeInfo& GameObjectType();
+  // Each reader kind's one shared instance, made on first use.
+  static std::map<SerializerType, std::unique_ptr<ISerializable>>& PrefabSerializerPair();
+  // Type names looked up so far (a name that does not resolve is kept as none).
+  static std::map<std::string, const platform::TypeInfo*, std::less<>>& NameWithTypePair();
+
   static const platform::TypeInfo* GetTypeByName(std::string_view name);
   // The target itself when it reads records, else the reader registered for its exact type, else the reader that
   // only switches a behaviour on or off.
   static ISerializable* GetPrefabSerializer(platform::Object* target);
-  // The one shared reader of a reader type.
+  // The one shared reader of a reader kind.
+  static ISerializable& GetPrefabSerializerByType(SerializerType type);
   template <class Serializer>
-  static Serializer& GetPrefabSerializerByType();
+  static Serializer& GetPrefabSerializerByType() {
+    return static_cast<Serializer&>(GetPrefabSerializerByType(SerializerType(typeid(Serializer))));
+  }
 };
 
 class TransformSerializer : public PrefabImageDefine::ISerializable {
@@ -119,6 +129,8 @@ struct Utility {
   // The records from JSON text; none for empty text. Raises FormatError for text that does not hold the record.
   template <class T>
   static std::optional<T> PrefabDeserialize(std::string_view data);
+  // A new reader of a reader kind; MissingKey for a kind that is none of the five.
+  static std::unique_ptr<PrefabImageDefine::ISerializable> CreateInstance(PrefabImageDefine::SerializerType type);
 };
 
 class PrefabImage : public platform::Behaviour {
@@ -140,3 +152,20 @@ class PrefabImage : public platform::Behaviour {
 };
 
 }  // namespace Tiny::Rush
+
+namespace platform {
+template <>
+struct ValueTraits<Tiny::Rush::PropertyModification> {
+  static constexpr FieldKind kKind = FieldKind::kMap;
+  static Value To(const Tiny::Rush::PropertyModification& change);
+  static Tiny::Rush::PropertyModification From(const Value& v);
+  static void Remap(Tiny::Rush::PropertyModification& change, const RefRemap& remap);
+};
+template <>
+struct ValueTraits<Tiny::Rush::Image> {
+  static constexpr FieldKind kKind = FieldKind::kMap;
+  static Value To(const Tiny::Rush::Image& image);
+  static Tiny::Rush::Image From(const Value& v);
+  static void Remap(Tiny::Rush::Image& image, const RefRemap& remap);
+};
+}  // namespace platform
