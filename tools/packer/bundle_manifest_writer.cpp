@@ -44,8 +44,8 @@ std::vector<platform::AssetBundleManifest::Entry> StreamingManifest(
 
 void WriteStreamingManifest(const std::filesystem::path& folder,
                             const std::map<std::string, std::vector<std::string>>& archives) {
-  auto& manifest = platform::AssetStore::Make<platform::AssetBundleManifest>(
-      std::string(platform::AssetBundleManifest::kAssetPath));
+  auto& manifest =
+      platform::AssetStore::Make<platform::AssetBundleManifest>(std::string(platform::AssetBundleManifest::kAssetPath));
   manifest.SetEntries(StreamingManifest(archives));
   platform::ArchiveWriter writer{std::string(platform::AssetBundleManifest::kArchiveName)};
   writer.Add(manifest, std::string(platform::AssetBundleManifest::kAssetPath));

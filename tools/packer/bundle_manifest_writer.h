@@ -1,6 +1,6 @@
 // The bundle manifest of the streaming-assets archives: every archive with all the archives it needs, direct and
-// indirect, nearest first (depth first along the declared dependencies, each name once), in the archive "BuiltinBundles"
-// beside them.
+// indirect, nearest first (depth first along the declared dependencies, each name once), in the archive
+// "BuiltinBundles" beside them.
 #pragma once
 
 #include <filesystem>

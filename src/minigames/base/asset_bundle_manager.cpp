@@ -19,7 +19,8 @@ struct ManagerState {
 };
 platform::RunLocal<ManagerState> g_state;
 
-AssetBundleRecordPtr FindIn(const platform::OrderedMap<std::string, AssetBundleRecordPtr>& list, const std::string& name) {
+AssetBundleRecordPtr FindIn(const platform::OrderedMap<std::string, AssetBundleRecordPtr>& list,
+                            const std::string& name) {
   const AssetBundleRecordPtr* found = list.Find(name);
   return found ? *found : nullptr;
 }
@@ -42,7 +43,8 @@ void AssetBundleManager::OnFirstFrame() { LoadMainfest(); }
 
 void AssetBundleManager::LoadMainfest() {
   m_dependsDataList.clear();
-  AssetBundle bundle = platform::AssetArchive::OpenFile(GetABPath(std::string(platform::AssetBundleManifest::kArchiveName)));
+  AssetBundle bundle =
+      platform::AssetArchive::OpenFile(GetABPath(std::string(platform::AssetBundleManifest::kArchiveName)));
   if (!bundle) {
     platform::Console::Error("LoadMainfest ab NULL error !");
     return;
@@ -80,7 +82,8 @@ void AssetBundleManager::LoadAsync(const std::string& name, AssetBundleLoadCallB
   LoadAssetBundleAsync(name, std::move(callFun));
 }
 
-AssetBundleRecordPtr AssetBundleManager::LoadAssetBundleAsync(const std::string& name, AssetBundleLoadCallBack callFun) {
+AssetBundleRecordPtr AssetBundleManager::LoadAssetBundleAsync(const std::string& name,
+                                                              AssetBundleLoadCallBack callFun) {
   if (AssetBundleRecordPtr loaded = FindIn(m_loadedABList, name)) {
     AddRef(*loaded);
     if (callFun) callFun(loaded->ab);
@@ -109,7 +112,8 @@ AssetBundleRecordPtr AssetBundleManager::LoadAssetBundleAsync(const std::string&
     const AssetBundleLoadCallBack onDependency = DependencyCallback(record);
     requesting_.insert(name);
     for (const std::string& dependency : dependencies) {
-      if (AssetBundleRecordPtr depend = LoadAssetBundleAsync(dependency, onDependency)) record->depends.push_back(depend);
+      if (AssetBundleRecordPtr depend = LoadAssetBundleAsync(dependency, onDependency))
+        record->depends.push_back(depend);
     }
     requesting_.erase(name);
   }
@@ -125,13 +129,14 @@ AssetBundleRecordPtr AssetBundleManager::LoadAssetBundleAsync(const std::string&
 void AssetBundleManager::DoLoad(AssetBundleRecord& record) {
   record.request = platform::AssetArchive::OpenFileAsync(GetABPath(record.assetBundleName));
   if (!record.request) {
-    platform::Console::Error(platform::Format("LoadAssetbundle path error ! assetBundleName:{0}", record.assetBundleName));
+    platform::Console::Error(
+        platform::Format("LoadAssetbundle path error ! assetBundleName:{0}", record.assetBundleName));
   }
 }
 
 AssetBundleLoadCallBack AssetBundleManager::DependencyCallback(const AssetBundleRecordPtr& record) {
-  return [self = platform::Handle<AssetBundleManager>(this), weak = std::weak_ptr<AssetBundleRecord>(record)](
-             const AssetBundle&) {
+  return [self = platform::Handle<AssetBundleManager>(this),
+          weak = std::weak_ptr<AssetBundleRecord>(record)](const AssetBundle&) {
     AssetBundleRecordPtr waiting = weak.lock();
     AssetBundleManager* manager = self.Get();
     if (waiting && manager) manager->OnDependencyLoaded(waiting);
@@ -140,7 +145,8 @@ AssetBundleLoadCallBack AssetBundleManager::DependencyCallback(const AssetBundle
 
 void AssetBundleManager::OnDependencyLoaded(const AssetBundleRecordPtr& record) {
   if (record->dependLoadingCount <= 0) {
-    platform::Console::Error(platform::Format("LoadAssetbundle depend error ! assetBundleName:{0}", record->assetBundleName));
+    platform::Console::Error(
+        platform::Format("LoadAssetbundle depend error ! assetBundleName:{0}", record->assetBundleName));
     return;
   }
   --record->dependLoadingCount;
@@ -174,7 +180,8 @@ void AssetBundleManager::Update() {
   if (!m_loadingABList.empty()) {
     m_tempLoadeds.clear();
     for (const auto& [name, record] : m_loadingABList) {
-      if (record->dependLoadingCount == 0 && record->request && record->request->IsDone()) m_tempLoadeds.push_back(record);
+      if (record->dependLoadingCount == 0 && record->request && record->request->IsDone())
+        m_tempLoadeds.push_back(record);
     }
     // The scratch list is lent out for the walk: a callback may start another walk of the manager's lists.
     std::vector<AssetBundleRecordPtr> done;
@@ -253,7 +260,8 @@ void AssetBundleManager::Describe(platform::Type<AssetBundleManager>& type) {
   auto text = [](Args args, std::size_t i) {
     return i < args.size() && args[i].Is<std::string>() ? args[i].As<std::string>() : std::string();
   };
-  type.Method("IsABExist", [text](AssetBundleManager& self, Args args) { return Value(self.IsABExist(text(args, 0))); });
+  type.Method("IsABExist",
+              [text](AssetBundleManager& self, Args args) { return Value(self.IsABExist(text(args, 0))); });
   // LoadAsync(name, function(name)): the function gets the bundle's name once it is loaded, or nil.
   type.Method("LoadAsync", [text](AssetBundleManager& self, Args args) {
     const std::string name = text(args, 0);

@@ -181,7 +181,8 @@ platform::Transform& Utility::GetChildBySibling(platform::Transform& root,
 
 // ---- the registry ----
 
-const std::map<const platform::TypeInfo*, PrefabImageDefine::SerializerType>& PrefabImageDefine::PrefabSerializerTypePair() {
+const std::map<const platform::TypeInfo*, PrefabImageDefine::SerializerType>&
+PrefabImageDefine::PrefabSerializerTypePair() {
   static const std::map<const platform::TypeInfo*, SerializerType> pairs = {
       {&platform::TypeOf<platform::Transform>(), typeid(TransformSerializer)},
       {&platform::TypeOf<platform::SceneObject>(), typeid(GameObjectSerializer)},
@@ -189,7 +190,9 @@ const std::map<const platform::TypeInfo*, PrefabImageDefine::SerializerType>& Pr
   };
   return pairs;
 }
-PrefabImageDefine::SerializerType PrefabImageDefine::DefaultBehaviourType() { return typeid(DefaultBehaviourSerializer); }
+PrefabImageDefine::SerializerType PrefabImageDefine::DefaultBehaviourType() {
+  return typeid(DefaultBehaviourSerializer);
+}
 PrefabImageDefine::SerializerType PrefabImageDefine::AddGOType() { return typeid(AddGOSerializer); }
 const platform::TypeInfo& PrefabImageDefine::GameObjectType() { return platform::TypeOf<platform::SceneObject>(); }
 
@@ -426,7 +429,8 @@ Value ValueTraits<Tiny::Rush::Image>::To(const Tiny::Rush::Image& image) {
   ValueMap map;
   map.entries.emplace_back("prefab", ValueTraits<Handle<Object>>::To(image.prefab));
   map.entries.emplace_back("address", Value(image.address));
-  map.entries.emplace_back("properties", ValueTraits<std::vector<Tiny::Rush::PropertyModification>>::To(image.properties));
+  map.entries.emplace_back("properties",
+                           ValueTraits<std::vector<Tiny::Rush::PropertyModification>>::To(image.properties));
   return map;
 }
 

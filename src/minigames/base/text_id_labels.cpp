@@ -22,34 +22,22 @@ std::string Localized(std::string_view key) { return HRX::Localization::Localiza
 struct Block {
   std::int32_t firstId;
   std::int32_t count;
-  const char* key;       // the key itself (count 1) or its stem before the number
+  const char* key;        // the key itself (count 1) or its stem before the number
   std::int32_t firstKey;  // the number of the first key of a range; 0 for a single key
 };
 constexpr Block kBlocks[] = {
-    {30800001, 1, "MiniGame4_Text_12", 0},
-    {30810001, 16, "MiniGame4_Text_", 13},
-    {105500001, 1, "MiniGame12_Text_1", 0},
-    {105510001, 52, "MiniGame12_Text_", 2},
-    {30300001, 1, "MAIL_mail_pop_up_title", 0},
-    {30300002, 1, "MiniGame18_Text_1", 0},
-    {30300003, 1, "Alliance_Altar_Desc_23", 0},
-    {30300004, 4, "MiniGame18_Text_", 2},
-    {26410001, 1, "MiniGame17_Text_1", 0},
-    {26410002, 1, "Settlement_Interface_Button_01", 0},
-    {26410003, 3, "MiniGame17_Text_", 2},
-    {30510001, 1, "MiniGame21_Text_7", 0},
-    {30510002, 2, "MiniGame21_Text_", 1},
-    {30510005, 1, "MiniGame21_Text_3", 0},
-    {30510006, 1, "March_Equ_Tittle3", 0},
-    {30510007, 1, "stage_title", 0},
-    {30510008, 2, "MiniGame21_Text_", 5},
-    {26600001, 9, "MiniGame28_Text_", 1},
-    {26600010, 1, "Boss_Tips_Show_2", 0},
-    {26600011, 1, "MiniGame28_Text_10", 0},
-    {26600012, 1, "ui_shop_exchange_title", 0},
-    {26600013, 1, "Player_infos_desc_01", 0},
-    {26600014, 1, "MiniGame28_Text_1", 0},
-    {25410001, 2, "MiniGame34_Text_", 1},
+    {30800001, 1, "MiniGame4_Text_12", 0},      {30810001, 16, "MiniGame4_Text_", 13},
+    {105500001, 1, "MiniGame12_Text_1", 0},     {105510001, 52, "MiniGame12_Text_", 2},
+    {30300001, 1, "MAIL_mail_pop_up_title", 0}, {30300002, 1, "MiniGame18_Text_1", 0},
+    {30300003, 1, "Alliance_Altar_Desc_23", 0}, {30300004, 4, "MiniGame18_Text_", 2},
+    {26410001, 1, "MiniGame17_Text_1", 0},      {26410002, 1, "Settlement_Interface_Button_01", 0},
+    {26410003, 3, "MiniGame17_Text_", 2},       {30510001, 1, "MiniGame21_Text_7", 0},
+    {30510002, 2, "MiniGame21_Text_", 1},       {30510005, 1, "MiniGame21_Text_3", 0},
+    {30510006, 1, "March_Equ_Tittle3", 0},      {30510007, 1, "stage_title", 0},
+    {30510008, 2, "MiniGame21_Text_", 5},       {26600001, 9, "MiniGame28_Text_", 1},
+    {26600010, 1, "Boss_Tips_Show_2", 0},       {26600011, 1, "MiniGame28_Text_10", 0},
+    {26600012, 1, "ui_shop_exchange_title", 0}, {26600013, 1, "Player_infos_desc_01", 0},
+    {26600014, 1, "MiniGame28_Text_1", 0},      {25410001, 2, "MiniGame34_Text_", 1},
 };
 
 }  // namespace
@@ -120,7 +108,8 @@ void TinyLocalizationText_RidoDevod::Describe(platform::Type<TinyLocalizationTex
 }
 
 TinyLocalizationText_RidoDevod::TinyLocalizationText_RidoDevod() {
-  for (int i = 1; i <= 9; ++i) _langkey["2761000" + platform::FormatInt(i)] = "MiniGame114_Text_" + platform::FormatInt(i);
+  for (int i = 1; i <= 9; ++i)
+    _langkey["2761000" + platform::FormatInt(i)] = "MiniGame114_Text_" + platform::FormatInt(i);
 }
 
 std::string TinyLocalizationText_RidoDevod::Source() const {

@@ -23,9 +23,7 @@ void Record(const Haptics::Call& call) {
 
 void Haptics::PlayPreset(std::int32_t preset) { Record({Kind::kPreset, preset, 0, 0, 0}); }
 
-void Haptics::PlayEmphasis(float amplitude, float frequency) {
-  Record({Kind::kEmphasis, 0, amplitude, frequency, 0});
-}
+void Haptics::PlayEmphasis(float amplitude, float frequency) { Record({Kind::kEmphasis, 0, amplitude, frequency, 0}); }
 
 void Haptics::PlayConstant(float duration, float amplitude, float frequency) {
   Record({Kind::kConstant, 0, amplitude, frequency, duration});

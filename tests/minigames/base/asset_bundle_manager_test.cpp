@@ -27,8 +27,8 @@ class AssetBundleManagerTest : public hrx::test::ClientTest {
     platform::Paths::SetStreamingAssets(folder_);
     platform::AssetArchive::SetAsyncReadRate(kReadRate);
     std::vector<AssetBundleManifest::Entry> entries = {
-        {"a", {"b", "c"}}, {"b", {"c"}}, {"c", {}}, {"broken", {}}, {"needsbroken", {"broken"}},
-        {"x", {"y"}},      {"y", {"x"}}};
+        {"a", {"b", "c"}},           {"b", {"c"}}, {"c", {}},   {"broken", {}},
+        {"needsbroken", {"broken"}}, {"x", {"y"}}, {"y", {"x"}}};
     for (int i = 0; i < 11; ++i) entries.push_back({"n" + std::to_string(i), {}});
     for (const auto& entry : entries) {
       if (entry.name != "broken") WriteBundle(entry.name, entry.dependencies);
@@ -71,9 +71,9 @@ class AssetBundleManagerTest : public hrx::test::ClientTest {
 };
 
 TEST_F(AssetBundleManagerTest, TheManifestReadsFromBytesWrittenByHand) {
-  const std::uint8_t bytes[] = {'H', 'R', 'X', 'B', 1, 0, 0, 0, 2, 0, 0, 0,  // magic, version 1, two entries
-                                1, 'a', 2, 0, 0, 0, 1, 'b', 1, 'c',          // "a" needs "b" and "c"
-                                1, 'b', 0, 0, 0, 0};                         // "b" needs nothing
+  const std::uint8_t bytes[] = {'H', 'R', 'X', 'B', 1, 0, 0, 0,   2, 0,   0, 0,  // magic, version 1, two entries
+                                1,   'a', 2,   0,   0, 0, 1, 'b', 1, 'c',        // "a" needs "b" and "c"
+                                1,   'b', 0,   0,   0, 0};                       // "b" needs nothing
   const auto entries = AssetBundleManifest::Deserialize(bytes);
   ASSERT_EQ(entries.size(), 2u);
   EXPECT_EQ(entries[0], (AssetBundleManifest::Entry{"a", {"b", "c"}}));
@@ -140,7 +140,8 @@ TEST_F(AssetBundleManagerTest, AtMostTenLoadsAreInFlightAndTheNextStartsWhenASlo
   AssetBundleManager& manager = Start();
   int finished = 0;
   int twice = 0;
-  for (int i = 0; i < 11; ++i) manager.LoadAsync("n" + std::to_string(i), [&](const AssetBundle& b) { finished += b != nullptr; });
+  for (int i = 0; i < 11; ++i)
+    manager.LoadAsync("n" + std::to_string(i), [&](const AssetBundle& b) { finished += b != nullptr; });
   manager.LoadAsync("n3", [&](const AssetBundle& b) { twice += b != nullptr; });
   EXPECT_EQ(manager.m_loadingABList.size(), 10u);
   ASSERT_EQ(manager.m_readyABList.size(), 1u);

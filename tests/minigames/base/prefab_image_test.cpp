@@ -116,15 +116,15 @@ TEST_F(PrefabImageTest, ARecordThatDoesNotFitEndsTheRestoreAndKeepsWhatWasMade) 
   };
   const Case cases[] = {
       {"a path past the hierarchy", Change(EModification::Property, R"({"sibling":[7],"type":"platform::Transform"})",
-                                          R"({"localPos":{"x":1,"y":1,"z":1}})")},
+                                           R"({"localPos":{"x":1,"y":1,"z":1}})")},
       {"a type that does not resolve", Change(EModification::Property, R"({"sibling":[0],"type":"No::Such"})", "{}")},
       {"a component the object lacks",
        Change(EModification::Property, R"({"sibling":[1],"type":"platform::Canvas"})", R"({"enabled":true})")},
       {"an empty record", Change(EModification::Property, R"({"sibling":[],"type":"platform::Transform"})", "")},
-      {"a record that is not JSON", Change(EModification::Property, R"({"sibling":[],"type":"platform::Transform"})",
-                                           R"({"localPos":)")},
-      {"a vector of the wrong kind", Change(EModification::Property, R"({"sibling":[],"type":"platform::Transform"})",
-                                            R"({"localPos":[1,2,3]})")},
+      {"a record that is not JSON",
+       Change(EModification::Property, R"({"sibling":[],"type":"platform::Transform"})", R"({"localPos":)")},
+      {"a vector of the wrong kind",
+       Change(EModification::Property, R"({"sibling":[],"type":"platform::Transform"})", R"({"localPos":[1,2,3]})")},
       {"an added object that is none", Change(EModification::AddGameObject, "", R"({"siblings":[0]})")},
   };
   std::size_t made = 0;

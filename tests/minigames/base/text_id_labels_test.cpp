@@ -22,12 +22,24 @@ TEST_F(TextIdLabelsTest, TextIdsNameTheirKeysAndTheMiniGame28RangeIsComputed) {
     const char* text;
   };
   const Case cases[] = {
-      {30800001, "MiniGame4_Text_12"},   {30810001, "MiniGame4_Text_13"},    {30810016, "MiniGame4_Text_28"},
-      {105510052, "MiniGame12_Text_53"}, {30300003, "Alliance_Altar_Desc_23"}, {30300007, "MiniGame18_Text_5"},
-      {26410005, "MiniGame17_Text_4"},   {30510001, "MiniGame21_Text_7"},    {30510003, "MiniGame21_Text_2"},
-      {30510004, "Error id = 30510004"}, {30510005, "MiniGame21_Text_3"},    {30510009, "MiniGame21_Text_6"},
-      {26600009, "MiniGame28_Text_9"},   {26600014, "MiniGame28_Text_1"},    {26600015, "MiniGame28_Text_11"},
-      {26600108, "MiniGame28_Text_104"}, {26600109, "Error id = 26600109"},  {25410002, "MiniGame34_Text_2"},
+      {30800001, "MiniGame4_Text_12"},
+      {30810001, "MiniGame4_Text_13"},
+      {30810016, "MiniGame4_Text_28"},
+      {105510052, "MiniGame12_Text_53"},
+      {30300003, "Alliance_Altar_Desc_23"},
+      {30300007, "MiniGame18_Text_5"},
+      {26410005, "MiniGame17_Text_4"},
+      {30510001, "MiniGame21_Text_7"},
+      {30510003, "MiniGame21_Text_2"},
+      {30510004, "Error id = 30510004"},
+      {30510005, "MiniGame21_Text_3"},
+      {30510009, "MiniGame21_Text_6"},
+      {26600009, "MiniGame28_Text_9"},
+      {26600014, "MiniGame28_Text_1"},
+      {26600015, "MiniGame28_Text_11"},
+      {26600108, "MiniGame28_Text_104"},
+      {26600109, "Error id = 26600109"},
+      {25410002, "MiniGame34_Text_2"},
       {-5, "Error id = -5"},
   };
   for (const Case& c : cases) EXPECT_EQ(TinyLang::Get(c.id), c.text) << c.id;

@@ -170,7 +170,8 @@ TEST_F(GameManagersTest, AnEffectPlaysFromItsPoolAndGoesBackAfterItsTime) {
   EXPECT_EQ(vfx.PlayVfxForAWhile("Smoke", 1, {0, 0, 0}), nullptr);
   EXPECT_TRUE(log.Has("no pool : Smoke"));
 
-  platform::ParticleSystem* effect = vfx.PlayVfxForAWhile("Sparks", 0.5f, {2, 0, 1}, std::nullopt, platform::Vector3(3));
+  platform::ParticleSystem* effect =
+      vfx.PlayVfxForAWhile("Sparks", 0.5f, {2, 0, 1}, std::nullopt, platform::Vector3(3));
   ASSERT_NE(effect, nullptr);
   EXPECT_TRUE(effect->IsEmitting());
   EXPECT_EQ(effect->Transform().Parent(), &vfx.Transform());

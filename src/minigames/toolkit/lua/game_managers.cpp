@@ -108,7 +108,8 @@ void ConfigMgr::Describe(platform::Type<ConfigMgr>& type) {
   type.Method("ConvertCSVtoDataTable", [](ConfigMgr&, Args args) {
     std::string text = TextAt(args, 0);
     if (!args.empty() && args[0].Is<platform::ObjectId>()) {
-      if (auto* asset = dynamic_cast<platform::TextAsset*>(platform::Object::Resolve(args[0].As<platform::ObjectId>()))) {
+      if (auto* asset =
+              dynamic_cast<platform::TextAsset*>(platform::Object::Resolve(args[0].As<platform::ObjectId>()))) {
         text = asset->Text();
       }
     }

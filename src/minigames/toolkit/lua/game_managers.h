@@ -38,8 +38,8 @@ class ConfigMgr : public ZelG::ZelBehaviourSingleton<ConfigMgr> {
  public:
   static void Describe(platform::Type<ConfigMgr>& type);
   // The column types a type row may name.
-  static constexpr std::string_view kTypes[] = {"int", "float", "bool", "string", "int[]", "float[]", "string[]",
-                                                "bool[]"};
+  static constexpr std::string_view kTypes[] = {"int",   "float",   "bool",     "string",
+                                                "int[]", "float[]", "string[]", "bool[]"};
 
   // Lines split at line feeds, every carriage return and line feed dropped from each; line 1 is a title, line 2
   // the header, and of the lines after it only those as wide as the header are kept. No quoting.
@@ -116,7 +116,7 @@ class VibrationMgr : public ZelG::ZelBehaviourSingleton<VibrationMgr> {
 
  public:
   static void Describe(platform::Type<VibrationMgr>& type);
-  bool log = true;  // kept for the game's authors; nothing reads it
+  bool log = true;    // kept for the game's authors; nothing reads it
   float minFps = 35;  // below this frame rate haptics are dropped
   bool isOn = true;
   platform::Handle<ZelG::FpsMgr> _fpsMgr;  // the game's frame-rate meter, found on first use
