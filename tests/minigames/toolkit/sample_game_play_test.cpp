@@ -111,7 +111,7 @@ TEST_F(SampleGamePlayTest, AGameOfStarGardenIsPlayedToItsFinish) {
   ASSERT_NE(decor, nullptr);
   ASSERT_EQ(decor->Transform().ChildCount(), 2u);
   EXPECT_EQ(decor->Transform().GetChild(1).Owner().Name(), "Decor2");
-  EXPECT_EQ(decor->Transform().GetChild(1).LocalScale().x, 1.4f);
+  EXPECT_EQ(decor->Transform().GetChild(1).LocalScale().x, 1.2f);
   EXPECT_EQ(TextAt("ZelSample/Board/Footer"), "MiniGame17_Text_1") << "the text id's key (no host table here)";
   // The badge's bundle comes from the streaming-assets folder over a few frames.
   auto* badge = platform::SceneObject::Find("ZelSample/Board/Badge")->GetComponent<platform::Image>();
