@@ -494,7 +494,6 @@ struct World {
       PhysicsAccess::RestartFromRest(rb) = false;
       body.setLinearVelocity(btVector3(0, 0, 0));
       body.setAngularVelocity(btVector3(0, 0, 0));
-      PhysicsAccess::Velocity(rb) = PhysicsAccess::AngularVelocity(rb) = Vector3{0, 0, 0};
       body.activate(true);
     }
     if (PhysicsAccess::VelocityChanged(rb)) {
@@ -648,7 +647,8 @@ struct World {
         }
         c.enableMotor(3, motor);
         if (motor) {
-          c.setTargetVelocity(3, Rad(hinge.motor.targetVelocity));
+          // The constraint's motor runs its first body against its second: the reverse of the joint's angle.
+          c.setTargetVelocity(3, -Rad(hinge.motor.targetVelocity));
           c.setMaxMotorForce(3, std::max(0.0f, hinge.motor.force));
         }
         c.enableSpring(3, hinge.useSpring);
@@ -776,7 +776,7 @@ struct World {
       PhysicsAccess::Sleeping(rb) = body.getActivationState() == ISLAND_SLEEPING;
       // Asleep through the whole step: neither its place nor its velocity changed.
       if (!entry->activeBefore && !body.isActive()) continue;
-      if (!entry->kinematic) {
+      {
         const btTransform& t = body.getWorldTransform();
         const Pose pose{FromBt(t.getOrigin()), FromBt(t.getRotation())};
         if (!(pose == entry->written)) {
@@ -1269,6 +1269,8 @@ void PhysicsWorldRemove(Rigidbody& body) {
 }
 
 void PhysicsWorldAdd(Joint& joint) { W().joints.try_emplace(&joint); }
+
+void PhysicsWorldAdd(CharacterController&) { W().Hook(); }
 
 void PhysicsWorldRemove(Joint& joint) {
   if (!g_world.Exists()) return;
