@@ -1134,20 +1134,20 @@ struct LayerSweepCallback : btCollisionWorld::ConvexResultCallback {
   std::unordered_map<Collider*, LayerRayCallback::Found> nearest;
 };
 
-std::vector<PhysicsHit> SphereSweep(const Ray& ray, float radius, float maxDistance, std::uint32_t layerMask, bool all,
-                                    QueryTriggerInteraction triggers) {
+// A convex shape swept along the ray from where it stands.
+std::vector<PhysicsHit> Sweep(btConvexShape& shape, const Quaternion& orientation, const Ray& ray, float extent,
+                              float maxDistance, std::uint32_t layerMask, bool all, QueryTriggerInteraction triggers) {
   const float directionLength = glm::length(ray.direction);
   if (!(directionLength > 0) || !std::isfinite(directionLength) || !(maxDistance > 0)) return {};
-  if (!(radius > 0) || !std::isfinite(radius)) return {};
   World& w = *g_world;
   if (!w.SyncAll()) return {};
   const Vector3 direction = ray.direction / directionLength;
-  const float length = Reach(w, ray.origin, maxDistance) + radius;
-  btSphereShape sphere(radius);
+  const float length = Reach(w, ray.origin, maxDistance) + extent;
   LayerSweepCallback callback(layerMask, all, HitsTriggers(triggers));
-  const btTransform from(btQuaternion::getIdentity(), ToBt(ray.origin));
-  const btTransform to(btQuaternion::getIdentity(), ToBt(ray.origin + direction * length));
-  w.world.convexSweepTest(&sphere, from, to, callback);
+  const btQuaternion turn = ToBt(glm::normalize(orientation));
+  const btTransform from(turn, ToBt(ray.origin));
+  const btTransform to(turn, ToBt(ray.origin + direction * length));
+  w.world.convexSweepTest(&shape, from, to, callback);
   std::vector<PhysicsHit> hits;
   for (const auto& [collider, found] : callback.nearest) {
     const float distance = found.fraction * length;
@@ -1155,6 +1155,13 @@ std::vector<PhysicsHit> SphereSweep(const Ray& ray, float radius, float maxDista
     hits.push_back({FromBt(found.point), Normalized(FromBt(found.normal)), distance, Handle<Collider>(collider)});
   }
   return Sorted(std::move(hits), all);
+}
+
+std::vector<PhysicsHit> SphereSweep(const Ray& ray, float radius, float maxDistance, std::uint32_t layerMask, bool all,
+                                    QueryTriggerInteraction triggers) {
+  if (!(radius > 0) || !std::isfinite(radius)) return {};
+  btSphereShape sphere(radius);
+  return Sweep(sphere, IdentityQuaternion(), ray, radius, maxDistance, layerMask, all, triggers);
 }
 
 // Every collider on the layers that the probe touches or overlaps.
@@ -1402,6 +1409,18 @@ std::optional<PhysicsHit> Physics::Linecast(const Vector3& start, const Vector3&
 std::optional<PhysicsHit> Physics::SphereCast(const Ray& ray, float radius, float maxDistance, std::uint32_t layerMask,
                                               QueryTriggerInteraction triggers) {
   auto hits = SphereSweep(ray, radius, maxDistance, layerMask, false, triggers);
+  if (hits.empty()) return std::nullopt;
+  return hits.front();
+}
+
+std::optional<PhysicsHit> Physics::BoxCast(const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
+                                           const Quaternion& orientation, float maxDistance, std::uint32_t layerMask,
+                                           QueryTriggerInteraction triggers) {
+  if (!Finite(center) || !Finite(halfExtents)) return std::nullopt;
+  const Vector3 half = glm::abs(halfExtents);
+  btBoxShape box(ToBt(half));
+  box.setMargin(0);
+  auto hits = Sweep(box, orientation, Ray{center, direction}, glm::length(half), maxDistance, layerMask, false, triggers);
   if (hits.empty()) return std::nullopt;
   return hits.front();
 }
