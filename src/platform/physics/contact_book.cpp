@@ -158,32 +158,46 @@ void Raise(const ContactEvent& event, const Component& otherCollider, const Coll
 }
 
 // One side of a pair: `own` hears about `other`.
+// Fills the record of one side; `collision` is reused from side to side, so that its list of points keeps its room.
+void Fill(Collision& collision, const ContactEvent& event, const Handle<Component>& own,
+          const Handle<Component>& other, float sign) {
+  collision.collider = other;
+  collision.ownCollider = own;
+  collision.point = event.point;
+  collision.normal = event.normal * sign;
+  collision.relativeVelocity = event.relativeVelocity * sign;
+  collision.impulse = event.impulse * sign;
+  collision.contacts.clear();
+  for (std::size_t i = 0; i < event.count; ++i) {
+    const FoundPoint& p = event.points[i];
+    collision.contacts.push_back({p.point, p.normal * sign, p.separation, own, other});
+  }
+}
+
+// One side of a pair: `own` hears about `other`.
 void RaiseSide(const ContactEvent& event, const Handle<Component>& own, const Handle<Component>& other, float sign,
-               bool twoD, HearerCache* cache) {
+               bool twoD, HearerCache* cache, Collision& collision) {
   Component* ownCollider = own.Get();
   if (!ownCollider || !other) return;
-  Collision collision{other, own, event.point, event.normal * sign, event.relativeVelocity * sign};
-  if (!event.trigger) {
-    collision.impulse = event.impulse * sign;
-    collision.contacts.reserve(event.count);
-    for (std::size_t i = 0; i < event.count; ++i) {
-      const FoundPoint& p = event.points[i];
-      collision.contacts.push_back({p.point, p.normal * sign, p.separation, own, other});
-    }
-  }
   const char* where = NameOf(event.moment, event.trigger, twoD);
   if (!cache) {
+    if (!event.trigger) Fill(collision, event, own, other, sign);
     ForEachBehaviour(ownCollider->Owner(), where, [&](Behaviour& b) {
       if (Component* otherCollider = other.Get()) Raise(event, *otherCollider, collision, b, twoD);
     });
     return;
   }
   const auto [begin, count] = cache->Find(ownCollider->Owner(), TypeOf<Behaviour>());
+  bool filled = event.trigger;  // a trigger's hearers are told the other collider alone
   for (std::uint32_t i = begin; i < begin + count; ++i) {
     Behaviour* behaviour = cache->behaviours[i].Get();
     if (!behaviour || !behaviour->IsActiveAndEnabled()) continue;
     Component* otherCollider = other.Get();
     if (!otherCollider) return;
+    if (!filled) {
+      Fill(collision, event, own, other, sign);
+      filled = true;
+    }
     try {
       Raise(event, *otherCollider, collision, *behaviour, twoD);
     } catch (...) {
@@ -203,9 +217,10 @@ void RaiseContacts(const std::vector<ContactEvent>& events, bool twoD) {
     use->behaviours.clear();
   }
   try {
+    Collision collision;
     for (const ContactEvent& event : events) {
-      RaiseSide(event, event.a, event.b, 1, twoD, use);
-      RaiseSide(event, event.b, event.a, -1, twoD, use);
+      RaiseSide(event, event.a, event.b, 1, twoD, use, collision);
+      RaiseSide(event, event.b, event.a, -1, twoD, use, collision);
     }
   } catch (...) {
     --cache.depth;
