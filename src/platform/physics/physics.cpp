@@ -79,7 +79,9 @@ ShapeKey KeyOf(const Collider& collider, bool withScale) {
     case Collider::ShapeKind::kCapsule: {
       key.kind = 3;
       withScale = true;
-      if (const auto* character = dynamic_cast<const CharacterController*>(&collider)) {
+      // The type's description answers without the cost of a cast across libraries.
+      if (&collider.GetType() == &TypeOf<CharacterController>()) {
+        const auto* character = static_cast<const CharacterController*>(&collider);
         key.size = {character->radius, character->height, 1};
         key.center = character->center;
       } else {
@@ -198,6 +200,11 @@ struct JointEntry {
   btRigidBody* a = nullptr;  // the connected body; null for the world
   btRigidBody* b = nullptr;  // the own body
   JointKind kind = JointKind::kFixed;
+  // The bodies it joined at the last step, so that each step need not look them up; forgotten as a body leaves.
+  Rigidbody* own = nullptr;
+  BodyEntry* ownEntry = nullptr;
+  Rigidbody* other = nullptr;
+  BodyEntry* otherEntry = nullptr;
   // The frames, fixed when the joint first joined these two bodies and kept while it joins them again (a body is
   // rebuilt when it turns kinematic or dynamic, and its joints must not take its pose of that moment as their rest).
   bool framed = false;
@@ -710,14 +717,22 @@ struct World {
     Rigidbody* other = nullptr;
     bool toWorld = true;
     if (TakesPart(joint)) {
-      own = joint.Owner().GetComponent<Rigidbody>();
-      if (own) {
-        if (auto it = bodies.find(own); it != bodies.end() && it->second.inWorld) b = it->second.body.get();
+      if (!entry.own || entry.own->IsDestroyed()) {
+        entry.own = joint.Owner().GetComponent<Rigidbody>();
+        auto it = entry.own ? bodies.find(entry.own) : bodies.end();
+        entry.ownEntry = it != bodies.end() ? &it->second : nullptr;
       }
+      own = entry.own;
+      if (entry.ownEntry && entry.ownEntry->inWorld) b = entry.ownEntry->body.get();
       other = joint.connectedBody.Get();
       if (other) {
         toWorld = false;
-        if (auto it = bodies.find(other); it != bodies.end() && it->second.inWorld) a = it->second.body.get();
+        if (other != entry.other) {
+          auto it = bodies.find(other);
+          entry.other = other;
+          entry.otherEntry = it != bodies.end() ? &it->second : nullptr;
+        }
+        if (entry.otherEntry && entry.otherEntry->inWorld) a = entry.otherEntry->body.get();
       }
     }
     if (!b || (!toWorld && !a) || a == b) {
@@ -1272,6 +1287,16 @@ void PhysicsWorldRemove(Rigidbody& body) {
   auto it = w.bodies.find(&body);
   if (it == w.bodies.end()) return;
   w.Leave(it->second);
+  for (auto& [joint, entry] : w.joints) {
+    if (entry.own == &body) {
+      entry.own = nullptr;
+      entry.ownEntry = nullptr;
+    }
+    if (entry.other == &body) {
+      entry.other = nullptr;
+      entry.otherEntry = nullptr;
+    }
+  }
   w.bodies.erase(it);
 }
 
