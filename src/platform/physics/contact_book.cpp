@@ -35,9 +35,9 @@ std::vector<ContactEvent> ContactBook::Update(std::vector<ContactFound>& touchin
     entry.last.normal = found.normal;
     entry.last.relativeVelocity = found.relativeVelocity;
     entry.last.impulse = found.impulse;
-    ContactEvent event = entry.last;
-    event.moment = added ? ContactMoment::kEnter : ContactMoment::kStay;
-    (added ? enters : stays).push_back(event);
+    auto& list = added ? enters : stays;
+    list.push_back(entry.last);
+    list.back().moment = added ? ContactMoment::kEnter : ContactMoment::kStay;
   }
   std::vector<ContactEvent> events;
   if (enters.empty()) {

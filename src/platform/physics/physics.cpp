@@ -481,11 +481,13 @@ struct World {
       AddBody(entry);
     }
     body.setUserIndex3(PhysicsAccess::IgnoreGroup(rb));
-    body.setGravity(rb.useGravity ? world.getGravity() : btVector3(0, 0, 0));
-    body.setDamping(0, 0);  // drag is applied before each step, without Bullet's limit of 1
+    const btVector3 gravity = rb.useGravity ? world.getGravity() : btVector3(0, 0, 0);
+    if (!(body.getGravity() == gravity)) body.setGravity(gravity);
+    // Drag is applied before each step, without Bullet's limit of 1: the body's own damping stays 0.
     const btVector3 linearFactor = LinearFactor(rb);
-    body.setLinearFactor(linearFactor);
-    body.setAngularFactor(AngularFactor(rb));
+    if (!(body.getLinearFactor() == linearFactor)) body.setLinearFactor(linearFactor);
+    const btVector3 angularFactor = AngularFactor(rb);
+    if (!(body.getAngularFactor() == angularFactor)) body.setAngularFactor(angularFactor);
     int depth = 0;
     for (const Transform* t = rb.Transform().Parent(); t; t = t->Parent()) ++depth;
     entry.depth = depth;
@@ -516,6 +518,7 @@ struct World {
       body.setLinearVelocity(btVector3(0, 0, 0));
       body.setAngularVelocity(btVector3(0, 0, 0));
       body.setActivationState(ISLAND_SLEEPING);
+      PhysicsAccess::Velocity(rb) = PhysicsAccess::AngularVelocity(rb) = Vector3{0, 0, 0};
     } else if (sleep == 2) {
       body.activate(true);
     }
