@@ -26,8 +26,7 @@ std::vector<ContactEvent> ContactBook::Update(std::vector<ContactFound>& touchin
     if (!added && entry.seen == step_) continue;  // the same pair met twice in one step
     entry.seen = step_;
     ++seen;
-    entry.last.points = found.points;
-    entry.last.count = found.count;
+    entry.last.points = &found;
     entry.last.trigger = found.trigger;
     entry.last.a = Handle<Component>(found.a);
     entry.last.b = Handle<Component>(found.b);
@@ -56,6 +55,7 @@ std::vector<ContactEvent> ContactBook::Update(std::vector<ContactFound>& touchin
     }
     ContactEvent event = it->second.last;
     event.moment = ContactMoment::kExit;
+    event.points = nullptr;  // those of an earlier step are gone
     if (event.a && event.b) events.push_back(event);
     it = pairs_.erase(it);
   }
@@ -168,8 +168,9 @@ void Fill(Collision& collision, const ContactEvent& event, const Handle<Componen
   collision.relativeVelocity = event.relativeVelocity * sign;
   collision.impulse = event.impulse * sign;
   collision.contacts.clear();
-  for (std::size_t i = 0; i < event.count; ++i) {
-    const FoundPoint& p = event.points[i];
+  if (!event.points) return;
+  for (std::size_t i = 0; i < event.points->count; ++i) {
+    const FoundPoint& p = event.points->points[i];
     collision.contacts.push_back({p.point, p.normal * sign, p.separation, own, other});
   }
 }

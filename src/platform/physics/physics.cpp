@@ -254,7 +254,7 @@ struct World {
   std::unordered_set<PairKey, PairKeyHash> ignoredPairs;
   std::vector<BodyEntry*> order;  // bodies in the world, parents before children
   detail::ContactBook book;
-  std::vector<detail::ContactFound> touching;
+  std::vector<detail::ContactFound> touching;  // the room of the last step's list, for the next one
   bool hooked = false;
   bool puppetsHooked = false;
 
@@ -834,7 +834,7 @@ struct World {
     return static_cast<const BodyEntry*>(object->getUserPointer())->before;
   }
 
-  void FindContacts() {
+  void FindContacts(std::vector<detail::ContactFound>& touching) {
     touching.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
@@ -933,6 +933,8 @@ struct World {
     }
   }
 
+  bool StillThere() const;
+
   void Step(float seconds) {
     ForEachPuppet("Puppet", [&](Puppet& p) { p.BeforeStep(seconds); });
     SyncAll(false, seconds);
@@ -940,16 +942,21 @@ struct World {
     world.stepSimulation(seconds, 0, seconds);
     WriteBack();
     ForEachPuppet("Puppet", [](Puppet& p) { p.AfterStep(); });
-    FindContacts();
+    // The events point into this step's list, which a step run from a callback must not reuse.
+    std::vector<detail::ContactFound> found = std::move(touching);
+    FindContacts(found);
     const std::vector<Broken> broken = FindBroken();
-    const std::vector<detail::ContactEvent> events = book.Update(touching);
+    const std::vector<detail::ContactEvent> events = book.Update(found);
     if (!broken.empty()) Break(broken);
     detail::RaiseContacts(events, false);
+    // A callback that ended the run has taken this world with it.
+    if (StillThere()) touching = std::move(found);
   }
 };
 
 RunLocal<World> g_world;
 World& W() { return *g_world; }
+bool World::StillThere() const { return g_world.Exists() && &*g_world == this; }
 
 void World::HookPuppets() {
   if (puppetsHooked) return;
