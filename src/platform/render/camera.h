@@ -129,10 +129,34 @@ class Light : public Behaviour {
   void OnDisable() override;
 };
 
+// How fog thickens with the distance d from the camera: linearly from FogStartDistance (none) to FogEndDistance
+// (all fog colour), or as 1 - e^-(density d), or 1 - e^-(density d)^2.
+enum class FogMode { kLinear = 1, kExponential = 2, kExponentialSquared = 3 };
+
+// The scene's lighting and fog. While fog is on, the built-in lit and unlit shaders mix each fragment towards the
+// fog colour by its distance from the camera that draws it.
 class RenderSettings {
  public:
   static Color AmbientLight();
   static void SetAmbientLight(Color c);
+
+  // Off until set.
+  static bool Fog();
+  static void SetFog(bool on);
+  // Grey (0.5, 0.5, 0.5, 1) until set; its alpha is not used.
+  static Color FogColor();
+  static void SetFogColor(Color c);
+  // kExponentialSquared until set.
+  static platform::FogMode FogMode();
+  static void SetFogMode(platform::FogMode mode);
+  // World units from the camera, for linear fog; 0 and 300 until set.
+  static float FogStartDistance();
+  static void SetFogStartDistance(float distance);
+  static float FogEndDistance();
+  static void SetFogEndDistance(float distance);
+  // For the exponential modes; 0.01 until set.
+  static float FogDensity();
+  static void SetFogDensity(float density);
 };
 
 }  // namespace platform
