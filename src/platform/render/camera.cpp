@@ -18,6 +18,12 @@ namespace {
 
 struct LightingState {
   Color ambient{0.35f, 0.37f, 0.42f, 1};
+  bool fog = false;
+  Color fogColor{0.5f, 0.5f, 0.5f, 1};
+  FogMode fogMode = FogMode::kExponentialSquared;
+  float fogStart = 0;
+  float fogEnd = 300;
+  float fogDensity = 0.01f;
   std::vector<Handle<Light>> lights;  // enabled ones, in the order enabled
 };
 RunLocal<LightingState> g_lighting;
@@ -58,6 +64,18 @@ void Light::Describe(Type<Light>& type) {
 
 Color RenderSettings::AmbientLight() { return g_lighting->ambient; }
 void RenderSettings::SetAmbientLight(Color c) { g_lighting->ambient = c; }
+bool RenderSettings::Fog() { return g_lighting->fog; }
+void RenderSettings::SetFog(bool on) { g_lighting->fog = on; }
+Color RenderSettings::FogColor() { return g_lighting->fogColor; }
+void RenderSettings::SetFogColor(Color c) { g_lighting->fogColor = c; }
+FogMode RenderSettings::FogMode() { return g_lighting->fogMode; }
+void RenderSettings::SetFogMode(platform::FogMode mode) { g_lighting->fogMode = mode; }
+float RenderSettings::FogStartDistance() { return g_lighting->fogStart; }
+void RenderSettings::SetFogStartDistance(float distance) { g_lighting->fogStart = distance; }
+float RenderSettings::FogEndDistance() { return g_lighting->fogEnd; }
+void RenderSettings::SetFogEndDistance(float distance) { g_lighting->fogEnd = distance; }
+float RenderSettings::FogDensity() { return g_lighting->fogDensity; }
+void RenderSettings::SetFogDensity(float density) { g_lighting->fogDensity = density; }
 
 std::vector<Camera*> Camera::AllCameras() {
   std::vector<Camera*> out;

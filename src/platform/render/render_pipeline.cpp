@@ -36,6 +36,7 @@ struct PipelineState {
   Handle<RenderTexture> effectPictures[2];  // what image effects hand on, reused from frame to frame
   // The stencil test of the material in use, which work without a stencil of its own draws with.
   std::optional<MaterialStencil> materialStencil;
+  Vector3 eye{};  // the drawing camera's position, for fog
 
   PipelineState() { Display::Open(); }
 };
@@ -302,6 +303,7 @@ void DrawCamera(Camera& camera, RenderTexture* target, Shader* replacement, std:
     return !r->enabled || !(camera.cullingMask & (1u << (r->Owner().Layer() & 31))) || !r->Owner().ActiveInHierarchy();
   });
   const Vector3 eye = camera.Transform().Position();
+  p.eye = eye;
   const Vector3 forward = camera.Transform().Forward();
   std::vector<Work> opaque;
   std::vector<Work> transparent;
@@ -413,6 +415,22 @@ void RenderPipeline::RenderFrame() {
 
 // GL state.
 
+namespace {
+
+void SetFog(GLuint program) {
+  const GLint params = glGetUniformLocation(program, "_FogParams");
+  if (params < 0) return;
+  const float mode = RenderSettings::Fog() ? float(int(RenderSettings::FogMode())) : 0.0f;
+  glUniform4f(params, mode, RenderSettings::FogStartDistance(), RenderSettings::FogEndDistance(),
+              RenderSettings::FogDensity());
+  const Color c = RenderSettings::FogColor();
+  glUniform4f(glGetUniformLocation(program, "_FogColor"), c.r, c.g, c.b, c.a);
+  const Vector3 eye = g_pipeline->eye;
+  glUniform4f(glGetUniformLocation(program, "_WorldSpaceCameraPos"), eye.x, eye.y, eye.z, 1);
+}
+
+}  // namespace
+
 bool gpu::UseMaterial(Material& material, Texture* mainTexture, const Matrix4& model, const Matrix4& viewProj,
                       Shader* shaderOverride) {
   Shader* shader = shaderOverride ? shaderOverride : material.GetShader();
@@ -460,6 +478,7 @@ bool gpu::UseMaterial(Material& material, Texture* mainTexture, const Matrix4& m
     const auto t = static_cast<float>(RenderPipeline::ShaderTime());
     glUniform4f(at, t / 20, t, t * 2, t * 3);
   }
+  SetFog(program);
   GLint color = glGetUniformLocation(program, "_Color");
   if (color >= 0) {
     const Color c = material.GetColor("_Color");

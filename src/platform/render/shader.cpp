@@ -32,13 +32,40 @@ uniform mat4 uViewProj;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vNormal;
+out vec3 vWorldPos;
 void main() {
   vUv = aUv;
   vColor = aColor;
   vNormal = mat3(uModel) * aNormal;
-  gl_Position = uViewProj * uModel * vec4(aPosition, 1.0);
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorldPos = world.xyz;
+  gl_Position = uViewProj * world;
 }
 )";
+
+// The scene's fog, mixed in by the lit and unlit shaders: _FogParams = (mode, start, end, density), mode 0 for no fog,
+// 1 linear, 2 exponential, 3 exponential squared; the distance is the fragment's from _WorldSpaceCameraPos.
+#define HRX_FOG R"(
+in vec3 vWorldPos;
+uniform vec4 _FogColor;
+uniform vec4 _FogParams;
+uniform vec4 _WorldSpaceCameraPos;
+vec3 ApplyFog(vec3 rgb) {
+  int mode = int(_FogParams.x + 0.5);
+  if (mode == 0) return rgb;
+  float d = length(vWorldPos - _WorldSpaceCameraPos.xyz);
+  float keep;
+  if (mode == 1) {
+    keep = (_FogParams.z - d) / max(_FogParams.z - _FogParams.y, 1e-5);
+  } else if (mode == 2) {
+    keep = exp(-_FogParams.w * d);
+  } else {
+    float x = _FogParams.w * d;
+    keep = exp(-x * x);
+  }
+  return mix(_FogColor.rgb, rgb, clamp(keep, 0.0, 1.0));
+}
+)"
 
 // A route's ribbon: chevrons pointing along +V over the line's colour, flowing with time; the marched part (V below
 // _Split) is paler and more transparent. The sides fade out so the ribbon has soft edges.
@@ -96,7 +123,11 @@ in vec3 vNormal;
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
 out vec4 fragColor;
-void main() { fragColor = texture(_MainTex, vUv) * _Color * vColor; }
+)" HRX_FOG R"(
+void main() {
+  vec4 c = texture(_MainTex, vUv) * _Color * vColor;
+  fragColor = vec4(ApplyFog(c.rgb), c.a);
+}
 )";
 
 constexpr const char* kLitFragment = R"(
@@ -110,6 +141,7 @@ uniform vec4 _LightColor[4];
 uniform int _LightCount;
 uniform vec4 _Ambient;
 out vec4 fragColor;
+)" HRX_FOG R"(
 void main() {
   vec4 albedo = texture(_MainTex, vUv) * _Color * vColor;
   vec3 n = normalize(vNormal);
@@ -118,7 +150,7 @@ void main() {
     if (i >= _LightCount) break;
     light += _LightColor[i].rgb * max(dot(n, -normalize(_LightDir[i].xyz)), 0.0);
   }
-  fragColor = vec4(albedo.rgb * light, albedo.a);
+  fragColor = vec4(ApplyFog(albedo.rgb * light), albedo.a);
 }
 )";
 
@@ -285,6 +317,7 @@ uniform float _BlendParams;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vNormal;
+out vec3 vWorldPos;
 
 vec4 Fetch(int index) {
   int width = max(int(_AnimTextureSize.x), 1);
@@ -345,7 +378,9 @@ void main() {
   vUv = aUv;
   vColor = aColor;
   vNormal = mat3(uModel) * normal;
-  gl_Position = uViewProj * uModel * vec4(position, 1.0);
+  vec4 world = uModel * vec4(position, 1.0);
+  vWorldPos = world.xyz;
+  gl_Position = uViewProj * world;
 }
 )";
 

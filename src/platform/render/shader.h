@@ -2,8 +2,9 @@
 // variants, compiled on first use as "#define KEYWORD" lines. Vertex inputs are fixed: 0 position (vec3), 1 normal
 // (vec3), 2 texture coordinate (vec2), 3 colour (vec4), 4 second texture coordinate (vec2). Uniforms the renderer
 // sets: uModel, uViewProj (mat4), _MainTex (sampler), _Color, _Ambient (vec4), the lights that reach the renderer as
-// _LightDir[4], _LightColor[4] (vec4) and _LightCount (int), and the global floats and colours; materials add their
-// own by name. Tags name what kind of work a shader draws ("RenderType" = "Opaque"), so that a replacement pass can
+// _LightDir[4], _LightColor[4] (vec4) and _LightCount (int), the scene's fog as _FogColor and _FogParams (vec4: mode,
+// 0 while fog is off, then start, end, density) with the drawing camera's _WorldSpaceCameraPos (vec4), and the global
+// floats and colours; materials add their own by name. The common vertex stage passes the world position as vWorldPos. Tags name what kind of work a shader draws ("RenderType" = "Opaque"), so that a replacement pass can
 // pick the renderers it redraws.
 // A shader may give a float property a default that every material without its own value draws with.
 // Built in: "Unlit/Texture", "Unlit/Transparent" (the same, alpha-blended behind opaque work), "Lit/Diffuse"
