@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/core/run_local.h"
+#include "platform/render/command_buffer.h"
 #include "platform/render/display.h"
 #include "platform/render/render_pipeline.h"
 #include "platform/scene/scene.h"
@@ -31,6 +32,7 @@ RunLocal<LightingState> g_lighting;
 // Cameras enlist while they are enabled, in the order enabled.
 struct CameraList {
   std::vector<Handle<Camera>> enabled;
+  Event<Camera&> beforeRender;
 };
 RunLocal<CameraList> g_cameras;
 
@@ -51,7 +53,27 @@ void Camera::Describe(Type<Camera>& type) {
       .Field("backgroundColor", &Camera::backgroundColor)
       .Field("cullingMask", &Camera::cullingMask)
       .Field("depth", &Camera::depth)
-      .Field("targetTexture", &Camera::targetTexture);
+      .Field("targetTexture", &Camera::targetTexture)
+      .Field("cameraType", &Camera::cameraType)
+      .Field("depthTextureMode", &Camera::depthTextureMode);
+}
+
+Event<Camera&>& Camera::BeforeRender() { return g_cameras->beforeRender; }
+
+void Camera::AddCommandBuffer(CameraEvent, CommandBuffer& buffer) { beforeImageEffects_.emplace_back(&buffer); }
+
+void Camera::RemoveCommandBuffer(CameraEvent, CommandBuffer& buffer) {
+  std::erase_if(beforeImageEffects_, [&](const Handle<CommandBuffer>& h) { return !h || h.Get() == &buffer; });
+}
+
+void Camera::RemoveAllCommandBuffers() { beforeImageEffects_.clear(); }
+
+std::vector<CommandBuffer*> Camera::GetCommandBuffers(CameraEvent) const {
+  std::vector<CommandBuffer*> out;
+  for (const auto& h : beforeImageEffects_) {
+    if (CommandBuffer* b = h.Get()) out.push_back(b);
+  }
+  return out;
 }
 
 void Light::Describe(Type<Light>& type) {
@@ -222,6 +244,8 @@ void Camera::CopySettingsFrom(const Camera& other) {
   cullingMask = other.cullingMask;
   depth = other.depth;
   targetTexture = other.targetTexture;
+  cameraType = other.cameraType;
+  depthTextureMode = other.depthTextureMode;
   aspect_ = other.aspect_;
   Transform().SetPosition(other.Transform().Position());
   Transform().SetRotation(other.Transform().Rotation());

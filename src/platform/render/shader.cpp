@@ -13,6 +13,7 @@
 #include "platform/core/run_local.h"
 #include "platform/render/display.h"
 #include "platform/render/gl.h"
+#include "platform/render/texture.h"
 
 namespace platform {
 
@@ -66,6 +67,22 @@ vec3 ApplyFog(vec3 rgb) {
   return mix(_FogColor.rgb, rgb, clamp(keep, 0.0, 1.0));
 }
 )"
+
+// A camera's depth picture: the distance along the view between the near and far planes, 0 to 1, packed into RGB.
+constexpr const char* kDepthFragment = R"(
+in vec3 vWorldPos;
+uniform vec4 _WorldSpaceCameraPos;
+uniform vec4 _CameraForward;
+uniform vec4 _ProjectionParams;
+out vec4 fragColor;
+void main() {
+  float along = dot(vWorldPos - _WorldSpaceCameraPos.xyz, _CameraForward.xyz);
+  float d = clamp((along - _ProjectionParams.x) / max(_ProjectionParams.y - _ProjectionParams.x, 1e-5), 0.0, 0.99999);
+  vec3 packed = fract(d * vec3(1.0, 255.0, 65025.0));
+  packed -= packed.yzz * vec3(1.0 / 255.0, 1.0 / 255.0, 0.0);
+  fragColor = vec4(packed, 1.0);
+}
+)";
 
 // A route's ribbon: chevrons pointing along +V over the line's colour, flowing with time; the marched part (V below
 // _Split) is paler and more transparent. The sides fade out so the ribbon has soft edges.
@@ -488,6 +505,7 @@ void RegisterBuiltIns() {
                    {BlendMode::kOpaque, CullMode::kOff, false, false, kOpaqueQueue / 2});
   // Copies a texture as it is: no blending, no depth, both faces.
   Shader::Register("Hidden/Blit", kCommonVertex, kBlitFragment, {BlendMode::kOpaque, CullMode::kOff, false, false});
+  Shader::Register("Hidden/Depth", kCommonVertex, kDepthFragment, {});
   Shader::Register("UI/Default", kCommonVertex, kUiFragment,
                    {BlendMode::kAlpha, CullMode::kOff, false, false, kTransparentQueue})
       .SetDefaultFloat("_SpriteAlpha", 1);
@@ -508,6 +526,7 @@ void RegisterBuiltIns() {
 struct ShaderGlobals {
   std::map<std::string, float, std::less<>> floats;
   std::map<std::string, Color, std::less<>> colors;
+  std::map<std::string, Handle<Texture>, std::less<>> textures;
   int maximumLod = std::numeric_limits<int>::max();
 };
 RunLocal<ShaderGlobals> g_globals;
@@ -533,6 +552,15 @@ Color Shader::GlobalColor(std::string_view name) {
 }
 
 const std::map<std::string, Color, std::less<>>& Shader::GlobalColors() { return g_globals->colors; }
+void Shader::SetGlobalTexture(std::string_view name, Texture* texture) {
+  g_globals->textures[std::string(name)] = texture;
+}
+Texture* Shader::GlobalTexture(std::string_view name) {
+  const auto& textures = g_globals->textures;
+  const auto it = textures.find(name);
+  return it == textures.end() ? nullptr : it->second.Get();
+}
+const std::map<std::string, Handle<Texture>, std::less<>>& Shader::GlobalTextures() { return g_globals->textures; }
 void Shader::SetGlobalMaximumLOD(int lod) { g_globals->maximumLod = lod; }
 int Shader::GlobalMaximumLOD() { return g_globals->maximumLod; }
 std::string Shader::Tag(std::string_view name) const {
