@@ -60,6 +60,7 @@ class LuaRelaysTest : public hrx::test::ToolkitTest {
     lua.DoString(kComponent, "component");
   }
 
+ public:
   // A LuaBinder holding the component table, with the relay beside it.
   template <class Relay>
   Relay& MakeRelay(const std::string& name, platform::SceneObject* object = nullptr) {
@@ -128,6 +129,8 @@ TEST_F(LuaRelaysTest, EachFamilyCallsItsFunctionsOnceBound) {
     EXPECT_TRUE(relay.GetComponent<Lib::LuaBinder>()->hasLuaBinderEvent) << "validated beside its binder";
     c.raise(relay);
     EXPECT_TRUE(Heard().empty()) << "silent until bound";
+    platform::Application::SetFocused(true);
+    platform::Application::SetPaused(false);
     relay.Bind(*relay.GetComponent<Lib::LuaBinder>());
     c.raise(relay);
     EXPECT_EQ(Heard(), c.expected);
@@ -166,6 +169,7 @@ TEST_F(LuaRelaysTest, TheMouseRelaysTouchEmulationFollowsATouchThatBeganOnItsCol
   eye.Transform().SetPosition({0, 0, -10});
   auto& camera = eye.AddComponent<platform::Camera>();
   camera.orthographic = true;
+  scene.root->SetAsInstance();
   scene.root->SetMainCam(&camera);
   auto& target = platform::SceneObject::Create("Target");
   target.AddComponent<platform::BoxCollider2D>().size = {2, 2};
