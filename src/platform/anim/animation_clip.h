@@ -102,6 +102,11 @@ class AnimationClip : public Asset {
   void AddCurve(AnimationCurve curve);
   // Placed after the events at or before its time (events of one time fire in the order they were added).
   void AddEvent(AnimationEvent event);
+  // The described forms of the two lists: setting one adds each entry as AddCurve or AddEvent would.
+  std::vector<AnimationCurve> Curves() const;
+  void SetCurves(std::vector<AnimationCurve> value);
+  std::vector<AnimationEvent> Events() const;
+  void SetEvents(std::vector<AnimationEvent> value);
   // The clip's own time for `time` seconds of playing: wrapped when looping, else held at the length.
   float ClipTime(double time) const;
   // Sets the properties that the curves drive at `time` seconds of the clip, under `root`. A curve whose path finds

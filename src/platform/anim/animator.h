@@ -318,6 +318,7 @@ class Animator : public Behaviour {
     AvatarTarget part = AvatarTarget::Root;
     MatchTargetWeightMask mask;
     float start = 0, target = 1;
+    float last = 0;  // the normalized time up to which the object was moved
     int state = -1;
   };
   // One event due in this advance.
@@ -329,6 +330,8 @@ class Animator : public Behaviour {
     float weight = 1;
   };
 
+  Handle<AnimatorController> ControllerHandle() const { return controller_; }
+  void SetControllerHandle(Handle<AnimatorController> controller) { setRuntimeAnimatorController(controller.Get()); }
   void OnEnable() override;
   void OnDisable() override;
   void OnFrame() override;
@@ -361,6 +364,8 @@ class Animator : public Behaviour {
   void RootMotion(double seconds, const State* rooted, double before);
   bool AnimatorMoveHandled();
   void ApplyMatch(double seconds);
+  // Moves and turns the object by `share` of what is left between the part and the match.
+  void MoveTowardsMatch(float share);
   void RunIKPasses();
   void SolveLimb(AvatarIKGoal goal);
   void SolveLookAt();
@@ -378,6 +383,7 @@ class Animator : public Behaviour {
   Vector3 velocity_{0, 0, 0};
   Vector3 angularVelocity_{0, 0, 0};
   bool rootMotionApplied_ = false;  // inside OnAnimatorMove: ApplyBuiltinRootMotion ran
+  bool rootHandled_ = false;        // a behaviour took the root motion in the last advance
   IKGoal goals_[4];
   LookAt lookAt_;
   std::vector<std::pair<HumanBodyBones, Quaternion>> boneRotations_;
