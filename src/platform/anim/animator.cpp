@@ -678,7 +678,7 @@ void Animator::Advance(double seconds) {
 // ---- Events ----
 
 void Animator::CollectEvents(int layer, int state, double before, double after, bool fresh, float weight) {
-  if (!fireEvents || after < before) return;
+  if (!fireEvents || !std::isfinite(before) || !std::isfinite(after) || after < before) return;
   const State& s = states_[static_cast<std::size_t>(state)];
   const AnimationClip* clip = s.clip.Get();
   if (!clip || clip->events.empty()) return;

@@ -43,6 +43,13 @@ class AnimatorWrapper : public platform::Behaviour {
   // Switches "ENABLE_SKIN_ANIM_BLENDING" on the shared materials of the model's baked renderers.
   void ApplyAnimationBlendingStateChange(bool enable);
 
+  // The frame step of every enabled facade, run once a frame by the frame loop after the behaviours' frame: each
+  // facade runs its animator with the global blending state (switching its materials' blending keyword when a baked
+  // model's blending changed). The steady frames of plain baked models go in one pass over flat arrays.
+  static void FrameStep();
+  // One facade's step, as FrameStep runs it.
+  void Step();
+
   // The animator, raising MissingObject before the first enable.
   AnimatorBase& Animator() const;
 
@@ -314,13 +321,16 @@ class AnimatorWrapper : public platform::Behaviour {
 
  private:
   void OnEnable() override;
-  void OnFrame() override;
   void OnDisable() override;
   void OnDestroy() override;
+  // Joins (or leaves) the facades that the frame step runs.
+  void Run(bool on);
 
   std::unique_ptr<AnimatorBase> mAnimator;
   std::shared_ptr<const BakedAnimationData> mAnimationData;
   bool created_ = false;
+  std::int32_t running_ = -1;              // the facade's place among the running ones
+  const void* runningAnimator_ = nullptr;  // the baked animator whose slot was set running
 };
 
 }  // namespace HRX::Map

@@ -240,6 +240,8 @@ class CustomAnimator final : public AnimatorBase {
 
   // Null before the first enable notification.
   CustomAnimationStateMachine* stateMachine() const { return mStateMachine.get(); }
+  // Its entry in the frame cache; -1 before the first enable notification.
+  std::int32_t frameSlot() const { return mFrameSlot; }
   // The next frame takes the full path and reads the data asset anew (after the facade's data changed, say).
   void InvalidateFrameCache() const;
 
