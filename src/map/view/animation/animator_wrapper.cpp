@@ -160,9 +160,14 @@ void AnimatorWrapper::FrameStep() {
   const std::uint64_t stamp = ++running.stamp;
   // The steady frames of the plain baked models in one pass over flat arrays, then every other facade on its own.
   BakedAnimatorFrameCache::StepAll(*gBlendingState, platform::Time::Delta(), stamp);
+  const std::vector<std::uint64_t>& stamps = BakedAnimatorFrameCache::Stamps();
   const std::size_t count = running.wrappers.size();  // facades enabled by a step start with the next frame
   for (std::size_t i = 0; i < count; ++i) {
-    if (running.slots[i] >= 0 && BakedAnimatorFrameCache::Stepped(running.slots[i], stamp)) continue;
+    const std::int32_t slot = running.slots[i];
+    if (slot >= 0 && static_cast<std::size_t>(slot) < stamps.size() &&
+        stamps[static_cast<std::size_t>(slot)] == stamp) {
+      continue;
+    }
     AnimatorWrapper* wrapper = running.wrappers[i].Get();
     if (!wrapper) continue;
     try {

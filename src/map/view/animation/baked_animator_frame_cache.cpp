@@ -97,6 +97,8 @@ void BakedAnimatorFrameCache::SetRunning(std::int32_t slot, const void* owner, b
   if (Holds(cache, slot, owner)) cache.running[static_cast<std::size_t>(slot)] = running ? 1 : 0;
 }
 
+const std::vector<std::uint64_t>& BakedAnimatorFrameCache::Stamps() { return gCache->stamps; }
+
 bool BakedAnimatorFrameCache::Stepped(std::int32_t slot, std::uint64_t stamp) {
   auto& cache = *gCache;
   return slot >= 0 && static_cast<std::size_t>(slot) < cache.stamps.size() &&

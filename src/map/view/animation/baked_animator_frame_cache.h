@@ -83,6 +83,8 @@ class BakedAnimatorFrameCache {
   static void StepAll(GlobalAnimationBlendingState global, float delta, std::uint64_t stamp);
   // Whether StepAll stepped the slot under `stamp`.
   static bool Stepped(std::int32_t slot, std::uint64_t stamp);
+  // The stamp of each slot, for a caller that asks for many slots in a row.
+  static const std::vector<std::uint64_t>& Stamps();
 
   // The arrays; one instance per run.
   std::vector<const void*> owners;
