@@ -372,6 +372,34 @@ TEST_F(AnimatorMomentsTest, MatchTargetBringsTheRootToThePointByTheTargetTime) {
   EXPECT_FALSE(animator.isMatchingTarget());
 }
 
+TEST_F(AnimatorMomentsTest, ARecordingPlaysBackItsFramesWhileTheAnimatorStandsStill) {
+  auto& body = SceneObject::Create("Body");
+  auto& arm = SceneObject::Create("arm", &body.Transform());
+  auto& clip = AssetStore::Make<AnimationClip>("slide.anim");
+  clip.AddCurve({"arm", AnimatedProperty::kLocalPosition, {{0, {0, 0, 0}}, {10, {10, 0, 0}}}});
+  auto& animator = body.AddComponent<Animator>();
+  animator.AddState("Slide", clip);
+  StepFrame(0);
+  animator.StartRecording(3);  // keeps the last three frames
+  EXPECT_EQ(animator.recorderMode(), AnimatorRecorderMode::Record);
+  StepFrames(5, 0.25);  // the arm at 0.25 .. 1.25; kept: 0.75, 1.0, 1.25 s
+  animator.StopRecording();
+  EXPECT_FLOAT_EQ(animator.recorderStartTime(), 0.75f);
+  EXPECT_FLOAT_EQ(animator.recorderStopTime(), 1.25f);
+
+  animator.StartPlayback();
+  animator.setPlaybackTime(0.9f);  // the frame kept at 0.75 s
+  EXPECT_FLOAT_EQ(arm.Transform().LocalPosition().x, 0.75f);
+  StepFrames(2, 0.25);  // stands still in playback
+  EXPECT_FLOAT_EQ(arm.Transform().LocalPosition().x, 0.75f);
+  animator.setPlaybackTime(7);  // limited to the stop time
+  EXPECT_FLOAT_EQ(animator.playbackTime(), 1.25f);
+  EXPECT_FLOAT_EQ(arm.Transform().LocalPosition().x, 1.25f);
+  animator.StopPlayback();
+  StepFrame(0.25);  // plays on from where it was
+  EXPECT_FLOAT_EQ(arm.Transform().LocalPosition().x, 1.5f);
+}
+
 // Clips, controllers and avatars go into archives by their described fields, references by path.
 TEST_F(AnimatorMomentsTest, AControllerItsClipAndAnAvatarComeBackFromTheirBytes) {
   auto& clip = EventClip(true);

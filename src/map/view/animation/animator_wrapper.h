@@ -312,6 +312,17 @@ class AnimatorWrapper : public platform::Behaviour {
     Animator().SetTarget(targetIndex, targetNormalizedTime);
   }
   void WriteDefaultValues() { Animator().WriteDefaultValues(); }
+  platform::AnimatorRecorderMode recorderMode() const { return Animator().recorderMode(); }
+  float recorderStopTime() const { return Animator().recorderStopTime(); }
+  void setRecorderStopTime(float value) { Animator().setRecorderStopTime(value); }
+  float recorderStartTime() const { return Animator().recorderStartTime(); }
+  void setRecorderStartTime(float value) { Animator().setRecorderStartTime(value); }
+  float playbackTime() const { return Animator().playbackTime(); }
+  void setPlaybackTime(float value) { Animator().setPlaybackTime(value); }
+  void StartPlayback() { Animator().StartPlayback(); }
+  void StartRecording(int frameCount) { Animator().StartRecording(frameCount); }
+  void StopPlayback() { Animator().StopPlayback(); }
+  void StopRecording() { Animator().StopRecording(); }
   bool Update(GlobalAnimationBlendingState state) { return Animator().Update(state); }
   std::vector<std::string> GetAnimationNames() const { return Animator().GetAnimationNames(); }
   bool IsPlayingAnimation(std::string_view animStateName) const { return Animator().IsPlayingAnimation(animStateName); }

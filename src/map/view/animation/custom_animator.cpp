@@ -821,4 +821,38 @@ void CustomAnimator::SetTarget(platform::AvatarTarget, float) { NotImplementedOp
 
 void CustomAnimator::WriteDefaultValues() { NotImplementedOperation(); }
 
+platform::AnimatorRecorderMode CustomAnimator::recorderMode() const {
+  NotImplemented();
+  return platform::AnimatorRecorderMode::Offline;
+}
+
+float CustomAnimator::recorderStopTime() const {
+  NotImplemented();
+  return 0;
+}
+
+void CustomAnimator::setRecorderStopTime(float) { NotImplemented(); }
+
+float CustomAnimator::recorderStartTime() const {
+  NotImplemented();
+  return 0;
+}
+
+void CustomAnimator::setRecorderStartTime(float) { NotImplemented(); }
+
+float CustomAnimator::playbackTime() const {
+  NotImplemented();
+  return 0;
+}
+
+void CustomAnimator::setPlaybackTime(float) { NotImplemented(); }
+
+void CustomAnimator::StartPlayback() { NotImplementedOperation(); }
+
+void CustomAnimator::StartRecording(int) { NotImplementedOperation(); }
+
+void CustomAnimator::StopPlayback() { NotImplementedOperation(); }
+
+void CustomAnimator::StopRecording() { NotImplementedOperation(); }
+
 }  // namespace HRX::Map
