@@ -96,6 +96,7 @@ class SceneSingleton : public platform::Behaviour {
   virtual void OnDispose() {}
   // Runs when the application quits while this component lives; overriders call the base.
   void OnApplicationQuit() override {
+    quitHeard_ = true;
     State& state = *state_;
     state.mOnApplicationQuit = true;
     if (T* instance = state.m_instance.Get()) {
@@ -116,10 +117,12 @@ class SceneSingleton : public platform::Behaviour {
     platform::Handle<T> m_instance;
     bool mOnApplicationQuit = false;  // set by the quit hook of a live instance, never cleared
   };
-  // The quit moment reaches live behaviours by itself; the event covers one that is switched off.
+  // The quit moment reaches live behaviours by itself; the event covers one that was switched off then. One that
+  // heard the moment and was switched off by a later quit hook does not hear it twice.
   void HearQuit() {
-    if (!this->IsActiveAndEnabled()) OnApplicationQuit();
+    if (!quitHeard_) OnApplicationQuit();
   }
+  bool quitHeard_ = false;
   static inline platform::RunLocal<State> state_;
 };
 

@@ -224,10 +224,12 @@ class ZelBehaviourSingletonT : public ZelBehaviourSingletonBaseT<V>, public IZel
     std::lock_guard guard(detail::SingletonLockSwap());
     return state._lock;
   }
-  // The quit moment reaches live behaviours by itself; the event covers one that is switched off.
+  // The quit moment reaches live behaviours by itself; the event covers one that was switched off then. One that
+  // heard the moment and was switched off by a later quit hook does not hear it twice.
   void HearQuit() {
-    if (!this->IsActiveAndEnabled()) OnApplicationQuit();
+    if (!quitHeard_) OnApplicationQuit();
   }
+  bool quitHeard_ = false;
   bool isAsyncInited_ = false;
   static inline platform::RunLocal<State> state_;
 };

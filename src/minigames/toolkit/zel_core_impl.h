@@ -87,6 +87,7 @@ void ZelBehaviourSingletonT<V, T>::OnDestroy() {
 
 template <class V, class T>
 void ZelBehaviourSingletonT<V, T>::OnApplicationQuit() {
+  quitHeard_ = true;
   State& state = *state_;
   {
     const std::shared_ptr<std::mutex> lock = Lock();

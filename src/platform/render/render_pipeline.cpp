@@ -260,7 +260,11 @@ namespace {
 void DrawDepthPicture(Camera& camera, int width, int height) {
   auto& p = *g_pipeline;
   Handle<RenderTexture>& picture = p.depthPicture;
-  if (!picture) picture = &RenderTexture::Create(width, height, 24, "Camera Depth Picture");
+  if (!picture) {
+    picture = &RenderTexture::Create(width, height, 24, "Camera Depth Picture");
+    // The depth is a number packed into the three bytes of a texel: blending neighbours would make up depths.
+    picture->SetFilter(FilterMode::kPoint);
+  }
   if (picture->Width() != width || picture->Height() != height) picture->SetSize(width, height);
   Shader* depth = Shader::Find("Hidden/Depth");
   if (!depth) return;

@@ -45,8 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SceneObject& added = SceneObject::Create("Added");
   Tiny::Rush::Image image;
   image.prefab = scene.prefab;
-  image.address = std::string(lines[0]);
-  if (lines.empty()) return 0;
+  image.address = std::string(lines.front());  // a split gives one piece at the least
   for (std::size_t i = 1; i + 1 < lines.size(); i += 3) {
     Tiny::Rush::PropertyModification change;
     change.modType = static_cast<Tiny::Rush::EModification>(lines[i].empty() ? 0 : (lines[i][0] - '0') & 3);

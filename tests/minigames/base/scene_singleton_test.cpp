@@ -33,6 +33,36 @@ class Panel : public SceneSingleton<Panel> {
 };
 HRX_REGISTER(Panel);
 
+// Counts the quits it hears.
+class Watch : public SceneSingleton<Watch> {
+  HRX_OBJECT(Watch, SceneSingleton<Watch>, "test::Watch")
+
+ public:
+  Watch() = default;
+  int quits = 0;
+
+ protected:
+  void OnApplicationQuit() override {
+    SceneSingleton::OnApplicationQuit();
+    ++quits;
+  }
+};
+HRX_REGISTER(Watch);
+
+// Switches an object off when the application quits, as a game's own clean-up may.
+class HideOnQuit : public platform::Behaviour {
+  HRX_OBJECT(HideOnQuit, platform::Behaviour, "test::HideOnQuit")
+
+ public:
+  platform::Handle<platform::SceneObject> target;
+
+ protected:
+  void OnApplicationQuit() override {
+    if (auto* object = target.Get()) object->SetActive(false);
+  }
+};
+HRX_REGISTER(HideOnQuit);
+
 class SceneSingletonTest : public hrx::test::ClientTest {};
 
 TEST_F(SceneSingletonTest, FirstUseMakesAPersistentObjectNamedAfterTheType) {
@@ -120,6 +150,19 @@ TEST_F(SceneSingletonTest, AfterQuitNothingIsMade) {
   EXPECT_EQ(timer->disposes, 1);
   EXPECT_EQ(Timer::Instance(), nullptr);
   EXPECT_FALSE(Panel::IsApplicationQuit()) << "no live panel heard the quit";
+}
+
+TEST_F(SceneSingletonTest, EveryComponentHearsTheQuitOnceWhateverTheOtherQuitHooksSwitchOff) {
+  Watch* instance = Watch::Instance();
+  auto& spare = platform::SceneObject::Create("Spare").AddComponent<Watch>();
+  auto& off = platform::SceneObject::Create("Off").AddComponent<Watch>();
+  off.SetEnabled(false);
+  platform::SceneObject::Create("Cleaner").AddComponent<HideOnQuit>().target = &spare.Owner();
+  const platform::Handle<Watch> first(instance);
+  platform::Application::Quit();
+  EXPECT_FALSE(first) << "the instance goes with the quit";
+  EXPECT_EQ(spare.quits, 1) << "heard the moment, then was switched off by a later hook";
+  EXPECT_EQ(off.quits, 1) << "switched off before: hears it through the event";
 }
 
 struct Item : mq::MiniGameBase::IPoolable {

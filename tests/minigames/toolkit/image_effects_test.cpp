@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "gfx_test.h"
 #include "log_capture.h"
@@ -115,6 +116,12 @@ TEST_F(ImageEffectsTest, OcclusionDarkensTheGroundWhereTheCrateStandsOnIt) {
   Draw();
   const auto plainFoot = PixelAt(foot);
   const auto plainOpen = PixelAt(open);
+  // Columns at the picture's edges, far from every solid: sky and bare ground from top to bottom.
+  const int edges[] = {8, kWidth - 8};
+  std::vector<platform::Color32> plainEdges;
+  for (int x : edges) {
+    for (int y = 0; y < kHeight; ++y) plainEdges.push_back(Pixel(x, y));
+  }
 
   auto& depth = eye->AddComponent<Fx::SetCameraDepth>();
   EXPECT_TRUE(camera->depthTextureMode & platform::kDepthTextureDepth) << "switched on when enabled";
@@ -127,6 +134,12 @@ TEST_F(ImageEffectsTest, OcclusionDarkensTheGroundWhereTheCrateStandsOnIt) {
   EXPECT_NE(platform::Shader::GlobalTexture("_CameraDepthTexture"), nullptr);
   EXPECT_LT(Brightness(PixelAt(foot)), Brightness(plainFoot) - 30) << "shade where the crate meets the ground";
   EXPECT_TRUE(Near(PixelAt(open), plainOpen, 10)) << "open ground keeps its light";
+  int shadedOnFlat = 0;
+  std::size_t at = 0;
+  for (int x : edges) {
+    for (int y = 0; y < kHeight; ++y) shadedOnFlat += Near(Pixel(x, y), plainEdges[at++], 1) ? 0 : 1;
+  }
+  EXPECT_EQ(shadedOnFlat, 0) << "flat ground has no creases at any depth";
   EXPECT_FLOAT_EQ(occlusion.material->GetFloat("_Radius"), 1.0f);
   EXPECT_FLOAT_EQ(occlusion.material->GetFloat("_Area"), 1.1f);
 

@@ -141,6 +141,15 @@ TEST_F(LuaRelaysTest, EachFamilyCallsItsFunctionsOnceBound) {
   }
 }
 
+TEST_F(LuaRelaysTest, TheQuitReachesABoundApplicationRelayOnce) {
+  auto& relay = MakeRelay<Func::LuaBinderEvent_Application>("App");
+  StepFrames(1);
+  relay.Bind(*relay.GetComponent<Lib::LuaBinder>());
+  platform::Application::Quit();
+  platform::Application::Quit();
+  EXPECT_EQ(Heard(), std::vector<std::string>{"quit"});
+}
+
 TEST_F(LuaRelaysTest, OnlyFunctionsPresentAtBindAreCalledAndTheImageRecordNeedsItsFunction) {
   lua.DoString("bare = {}");
   auto& object = platform::SceneObject::Create("Bare");

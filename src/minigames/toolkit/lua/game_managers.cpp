@@ -225,9 +225,7 @@ void VibrationMgr::PlayConstant(float strength, float frequency, float duration)
 }
 
 void VibrationMgr::PlayPreset(HapticType type) {
-  if (Allowed(true)) {
-    mq::MiniGameBase::MiniVibration::PlayPreset(static_cast<mq::MiniGameBase::MiniVibration::PresetType>(type));
-  }
+  if (Allowed(true)) mq::MiniGameBase::MiniVibration::PlayPreset(type);
 }
 
 // ---- ZelVfxMgr ----

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "minigames/base/switchers.h"
 #include "minigames/toolkit/lualib/zel.h"
 #include "platform/lua/lua_state.h"
 #include "platform/reflect/value.h"
@@ -96,19 +97,8 @@ class UIMgr : public ZelG::ZelBehaviourSingleton<UIMgr> {
   void PointCanvasesAtMainCamera();
 };
 
-// The haptic presets, numbered as the base library's haptics facade numbers them.
-enum class HapticType : std::int32_t {
-  None = -1,
-  Selection = 0,
-  Success = 1,
-  Warning = 2,
-  Failure = 3,
-  LightImpact = 4,
-  MediumImpact = 5,
-  HeavyImpact = 6,
-  RigidImpact = 7,
-  SoftImpact = 8,
-};
+// The haptic presets: those of the base library's haptics facade, passed on unchanged.
+using HapticType = mq::MiniGameBase::MiniVibration::PresetType;
 
 class VibrationMgr : public ZelG::ZelBehaviourSingleton<VibrationMgr> {
   using SingletonBase = ZelG::ZelBehaviourSingleton<VibrationMgr>;
