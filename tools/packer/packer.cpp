@@ -984,7 +984,10 @@ platform::TemplateValue Resolve(const Raw& raw, const Decl& decl, const Content&
       for (const auto& e : raw.list) v.list.push_back(Resolve(e, decl, content, built));
       break;
     case Raw::Kind::kRecord:
-      Fail(decl.where, "a record of named fields can only stand in a configuration asset");
+      v.kind = platform::TemplateValue::Kind::kRecord;
+      v.names = raw.names;
+      for (const auto& e : raw.list) v.list.push_back(Resolve(e, decl, content, built));
+      break;
   }
   return v;
 }

@@ -579,7 +579,7 @@ void SfxMgrT<V>::OnFirstFrame() {
   Game::RegisterOnAsyncInited([self = platform::Handle<SfxMgrT>(this)] {
     if (!self || !self->prefab) return;
     platform::Object* templ = self->prefab.Get();
-    if constexpr (V::kArcade) templ = &self->prefab->Owner();
+    if constexpr (V::kArcade || V::kSfxSoundSwitch) templ = &self->prefab->Owner();
     Game::WarmPool(std::string(kPoolName), templ, kPoolSize);
     self->isInited = true;
   });
@@ -587,6 +587,9 @@ void SfxMgrT<V>::OnFirstFrame() {
 
 template <class V>
 platform::AudioSource* SfxMgrT<V>::Take(const std::string& soundName) {
+  if constexpr (V::kSfxSoundSwitch) {
+    if (platform::Preferences::GetInt(kSoundSettingKey, 1) < 1) return nullptr;
+  }
   if (soundName.empty() || !isInited) return nullptr;
   const auto* clip = dict.Find(soundName);
   if (!clip) {
@@ -611,6 +614,7 @@ platform::AudioSource* SfxMgrT<V>::PlaySfx(const std::string& soundName) {
   source->loop = true;
   source->Play();
   source->Owner().SetName("as:" + soundName);
+  if constexpr (V::kSfxSoundSwitch) source->volume = effectVolume();
   return source;
 }
 
@@ -618,11 +622,15 @@ template <class V>
 platform::AudioSource* SfxMgrT<V>::PlaySfxForAWhile(const std::string& soundName, float duration, float v) {
   platform::AudioSource* source = Take(soundName);
   if (!source) return nullptr;
-  platform::Routines::Start(this, BackAfter(platform::Handle<platform::AudioSource>(source), duration));
+  // A routine runs only on an active object: on an inactive manager the sound plays and stays out.
+  if (!V::kSfxSoundSwitch || this->Owner().ActiveInHierarchy()) {
+    platform::Routines::Start(this, BackAfter(platform::Handle<platform::AudioSource>(source), duration));
+  }
   source->loop = false;
   if constexpr (V::kSfxAtHostVolume) source->volume = mq::RefHotUtil::GetSoundSetting();
   source->Play();
   source->Owner().SetName("as:" + soundName);
+  if constexpr (V::kSfxSoundSwitch) source->volume = effectVolume();
   (void)v;
   return source;
 }
@@ -631,15 +639,19 @@ template <class V>
 platform::Task<void> SfxMgrT<V>::BackAfter(platform::Handle<platform::AudioSource> source, float duration) {
   co_await platform::WaitSeconds(duration);
   if (!source) co_return;
-  if constexpr (V::kArcade) Game::ReturnObject(&source->Owner(), true);
-  else Game::ReturnObject(source.Get(), true);
+  Game::ReturnObject(Pooled(*source), true);
+}
+
+template <class V>
+platform::Object* SfxMgrT<V>::Pooled(platform::AudioSource& source) {
+  if constexpr (V::kArcade || V::kSfxSoundSwitch) return &source.Owner();
+  else return &source;
 }
 
 template <class V>
 void SfxMgrT<V>::BackSfx(platform::AudioSource* audio) {
   if (!platform::IsAlive(audio)) return;
-  if constexpr (V::kArcade) Game::ReturnObject(&audio->Owner(), true);
-  else Game::ReturnObject(audio, true);
+  Game::ReturnObject(Pooled(*audio), true);
 }
 
 }  // namespace zel
