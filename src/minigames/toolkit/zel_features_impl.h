@@ -548,7 +548,7 @@ void ZelLocalizerT<V>::SyncText() {
 // ---------------------------------------------------------------------------------------------------------------
 template <class V>
 void SfxMgrT<V>::Describe(platform::Type<SfxMgrT>& type) {
-  type.Field("prefab", &SfxMgrT::prefab);
+  type.Field("prefab", &SfxMgrT::prefab).Field("dict", &SfxMgrT::dict);
   type.Method("PlaySfx", [](SfxMgrT& self, std::span<const platform::Value> args) {
     auto* source = args.empty() ? nullptr : self.PlaySfx(args[0].As<std::string>());
     return source ? platform::Value(source->Id()) : platform::Value();

@@ -47,6 +47,14 @@ void ZelLevelObject::FromData(ZelLevel& level, const ZelLevelObjectData& data) {
   objTag = data.objTag;
   ZelLevelGroup* group = level.FindGroup(data.groupType);
   Transform().SetParent(group ? &group->Transform() : &level.Transform(), true);
+  // A UI element is laid out from its anchored position every frame: keeping its place means moving that.
+  if (auto* rect = dynamic_cast<platform::UiRect*>(&Transform())) {
+    const platform::Vector3 kept = rect->LocalPosition();
+    rect->ApplyAnchors();
+    const platform::Vector3 laid = rect->LocalPosition();
+    rect->SetAnchoredPosition(rect->AnchoredPosition() + platform::Vector2(kept.x - laid.x, kept.y - laid.y));
+    rect->ApplyAnchors();
+  }
 }
 
 void ZelLevel::Describe(platform::Type<ZelLevel>& type) {

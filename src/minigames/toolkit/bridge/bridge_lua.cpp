@@ -24,6 +24,12 @@ zel::Action ActionOf(const Value& value) {
   return zel::Action([fn] { fn(); });
 }
 
+// Calls the function in the next frame, unless its Lua state has gone meanwhile.
+platform::Task<void> CallNextFrame(platform::LuaFunction fn) {
+  co_await platform::NextFrame();
+  if (fn) fn();
+}
+
 }  // namespace
 
 void BridgeLuaHost::Install(platform::LuaState& env) {
@@ -62,6 +68,21 @@ void BridgeLuaHost::Install(platform::LuaState& env) {
       if (auto* component = dynamic_cast<platform::Component*>(target)) go = &component->Owner();
     }
     return go ? IdOf(go->GetComponent<PolyGameEntryGenFromPrefab>()) : Value();
+  });
+  Add(table, "NextFrame", [](Args args) {
+    const platform::LuaFunction fn = args.empty() ? platform::LuaFunction() : platform::LuaFunction::From(args[0]);
+    if (fn) platform::Routines::Start(nullptr, CallNextFrame(fn), "QoVedeRedodu.NextFrame");
+    return Value();
+  });
+  Add(table, "SetEnabled", [](Args args) {
+    auto* behaviour = dynamic_cast<platform::Behaviour*>(ObjectAt(args, 0));
+    if (!behaviour) throw platform::FormatError("SetEnabled(behaviour, enabled) needs a live behaviour");
+    behaviour->SetEnabled(args.size() > 1 && args[1].Is<bool>() && args[1].As<bool>());
+    return Value();
+  });
+  Add(table, "Destroy", [](Args args) {
+    ZelGame::DestroyZel(ObjectAt(args, 0));
+    return Value();
   });
   env.Global().Set(kGlobalName, table.AsValue());
 }

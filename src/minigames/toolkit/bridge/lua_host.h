@@ -5,6 +5,10 @@
 //   Root()                              the current game root
 //   SetResults(root, onWin, onFail)     the root's result actions (Lua functions, or nil)
 //   Entry(object)                       the template generator of an entry object, whose StartFromLua starts it
+//   SetEnabled(behaviour, enabled)      switches a behaviour on or off (a generator that is off does not start
+//                                       itself on its first update)
+//   NextFrame(function)                 calls the function in the next frame
+//   Destroy(object)                     destroys a scene object (or a component's)
 // The root's level number is its field levelIndex. Main thread only.
 #pragma once
 
