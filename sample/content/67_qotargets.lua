@@ -61,7 +61,7 @@ template {
                                             bursts = { vec2(0, 28) }, startLifetime = vec2(0.35, 0.6),
                                             startSpeed = vec2(240, 460), startSize = vec2(16, 30),
                                             startColor = gold, endColor = color(1, 0.5, 0.2, 0), endSize = 0.4,
-                                            drag = 2, shape = 4, radius = 20, simulationSpace = 1 }),
+                                            drag = 2, shape = 1, radius = 12, simulationSpace = 1 }),
     component("platform::ParticleSystemRenderer", { material = asset(base .. "spark.mat"), sortingOrder = 5 }) } },
 }
 
@@ -115,7 +115,7 @@ for row = 0, 1 do
   for column = -1, 1 do
     spots[#spots + 1] = {
       refer = { name = "Spot", guild = "qotargets-spot", _realRefer = asset(base .. "prefab/spot.prefab") },
-      groupType = "Spots", isActive = true, pos = vec3(width / 2 + column * 200, height / 2 + 80 - row * 220, 0),
+      groupType = "Spots", isActive = true, pos = vec3(width / 2 + column * 180, height / 2 + 60 - row * 200, 0),
       scale = vec3(1, 1, 1), objTag = "spot" .. #spots + 1 }
   end
 end
@@ -124,8 +124,8 @@ end
 template {
   archive = pkg, path = base .. "prefab/board.prefab",
   root = node("Board", {0, 0}, {0, 0}, { component("platform::Canvas") }, {
-    node("Title", {640, 90}, {0, 470}, { label("Target pop", 60, gold) }),
-    node("Hud", {640, 70}, {0, 380}, {}, {
+    node("Title", {640, 90}, {0, 400}, { label("Target pop", 60, gold) }),
+    node("Hud", {640, 70}, {0, 320}, {}, {
       node("Score", {300, 60}, {-160, 0}, { label("", 34) }),
       node("Clock", {300, 60}, {160, 0}, { label("", 34) }),
     }),

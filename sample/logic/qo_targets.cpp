@@ -164,7 +164,8 @@ void QoTargetsMgr::ShowTexts() {
   const std::string state = fsm_->State();
   if (auto* score = Label("Board/Hud/Score")) score->SetText(platform::Format("Hits {0} / {1}", hits_, hitsToWin));
   if (auto* clock = Label("Board/Hud/Clock")) {
-    clock->SetText(platform::Format("{0:F1} s", static_cast<double>(state == "running" ? remaining_ : seconds)));
+    const bool before = state == "enter" || state == "ready";
+    clock->SetText(platform::Format("{0:F1} s", static_cast<double>(before ? seconds : remaining_)));
   }
   if (auto* banner = Label("Board/Banner")) {
     if (state == "ready") banner->SetText("Tap the targets!");

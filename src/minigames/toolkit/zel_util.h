@@ -223,7 +223,7 @@ template <typename T, typename Hash = std::hash<T>>
 class ZelObjectPool {
  public:
   ZelObjectPool(std::function<T()> factory, int initialSize, std::function<std::string(const T&)> describe = {})
-      : factory_(std::move(factory)), describe_(std::move(describe)) {
+      : factoryFunc(std::move(factory)), describe_(std::move(describe)) {
     if (initialSize > 0) {
       list_.reserve(static_cast<std::size_t>(initialSize));
       lookup_.reserve(static_cast<std::size_t>(initialSize));
@@ -238,7 +238,7 @@ class ZelObjectPool {
   }
   ZelObjectPoolContainer<T>& CreateContainer() {
     auto container = std::make_unique<ZelObjectPoolContainer<T>>();
-    container->Item = factory_();
+    container->Item = factoryFunc();
     list_.push_back(std::move(container));
     return *list_.back();
   }
@@ -281,7 +281,7 @@ class ZelObjectPool {
   }
 
  private:
-  std::function<T()> factory_;
+  std::function<T()> factoryFunc;
   std::function<std::string(const T&)> describe_;
   std::unordered_map<T, ZelObjectPoolContainer<T>*, Hash> lookup_;
   std::int32_t lastIndex_ = 0;
@@ -292,9 +292,9 @@ class ZelObjectPool {
 // destinations (optionally guarded: the permit counts only while its guard holds), entry and exit actions, and
 // activation actions; the machine has a transition callback. Fire runs the current state's exit actions, moves to
 // the destination, calls the transition callbacks with (source, destination, trigger), then runs the destination's
-// entry actions (a trigger that leads back to the same state exits and enters it again). A trigger with no
-// permit that holds raises platform::Error naming the state's place in its configuration. An action may fire again:
-// the nested transition runs at once, inside the outer one.
+// entry actions (a trigger that leads back to the same state exits and enters it again). Firing a trigger without a
+// permit that holds raises platform::Error. An action may fire again: the nested transition runs at once, inside the
+// outer one.
 template <typename TState, typename TTrigger>
 class StateMachine {
  public:
