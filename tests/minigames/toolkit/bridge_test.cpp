@@ -13,6 +13,7 @@
 #include "platform/assets/template.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/io/preferences.h"
+#include "platform/render/texture.h"
 #include "platform/scene/application.h"
 #include "toolkit_fixture.h"
 
@@ -152,6 +153,48 @@ TEST_F(BridgeTest, ReferencesDeliverDirectlyOrWhenTheLoaderAnswersAndCompareByNa
   EXPECT_EQ(collection.Get<platform::AudioClip>("k"), &clip) << "the first record of a key wins";
   EXPECT_EQ(collection.Get<platform::SceneObject>("k"), nullptr) << "another type gives nothing";
   EXPECT_EQ(collection.Get("missing"), nullptr);
+}
+
+TEST_F(BridgeTest, TheLoadFacadeForwardsToTheHostAndAnswersWhatIsOfAnotherKind) {
+  hrx::test::LogCapture log;
+  auto& loader = platform::SceneObject::Create("Loader").AddComponent<Z::ZelLoadMgr>();
+  auto& text = platform::AssetStore::Make<platform::TextAsset>("bom.txt");
+  const std::string body = "\xEF\xBB\xBFhi";
+  text.bytes.assign(body.begin(), body.end());
+  auto& picture = platform::AssetStore::Make<platform::Texture>("dot.png");
+  auto& templ = MakeTemplate("t.prefab", "T");
+  std::vector<std::string> asked;
+  loader.Create([&](const std::string& path, const std::string& refer, std::function<void(platform::Object*)> done) {
+    asked.push_back(path + "|" + refer);
+    if (path == "bom.txt") done(&text);
+    else if (path == "dot.png") done(&picture);
+    else done(&templ);
+  });
+  platform::Object* raw = nullptr;
+  loader.LoadAsset("dot.png", "dot", [&raw](platform::Object* o) { raw = o; });
+  EXPECT_EQ(raw, &picture);
+  std::string read;
+  loader.LoadText("bom.txt", "b", [&read](const std::string* t) { read = *t; });
+  EXPECT_EQ(read, body) << "a byte-order mark is a character of the text";
+  std::vector<platform::Texture*> textures;
+  loader.LoadTexture2D("dot.png", "dot", [&textures](platform::Texture* t) { textures.push_back(t); });
+  loader.LoadTexture2D("t.prefab", "t", [&textures](platform::Texture* t) { textures.push_back(t); });
+  EXPECT_EQ(textures, (std::vector<platform::Texture*>{&picture, nullptr})) << "another kind answers with nothing";
+  int made = 0;
+  loader.LoadPrefab("t.prefab", "t", [&made](platform::SceneObject* go) { made += go && go->Name() == "T"; });
+  loader.LoadPrefab("t.prefab", "t");
+  EXPECT_EQ(made, 1);
+  int roots = 0;
+  for (auto* root : platform::Scene::Roots()) roots += root->Name() == "T";
+  EXPECT_EQ(roots, 2) << "a copy at the scene root, with a handler or without";
+  int wrong = 0;
+  loader.LoadPrefab("dot.png", "dot", [&wrong](platform::SceneObject*) { ++wrong; });
+  loader.LoadText("dot.png", "dot", [&wrong](const std::string*) { ++wrong; });
+  EXPECT_EQ(wrong, 0) << "reported and skipped";
+  EXPECT_TRUE(log.Has("dot.png is no object template"));
+  EXPECT_TRUE(log.Has("dot.png is no text asset"));
+  EXPECT_EQ(asked.front(), "dot.png|dot");
+  EXPECT_EQ(asked.size(), 8u);
 }
 
 TEST_F(BridgeTest, StartsInstantiateParentAndNameTheTemplatesThenRegisterAndOpenTheGate) {

@@ -81,8 +81,8 @@ TEST_F(ContainersTest, TheAccessorMakesOneInstanceForManyThreadsAndNoneAfterOneW
   auto& other = platform::SceneObject::Create("Other").AddComponent<Sound>();
   platform::SceneObject::Destroy(&object);
   EXPECT_EQ(Sound::_Instance(), nullptr) << "one went: none, even with another in the scene";
-  platform::Application::Quitting().Invoke();
-  EXPECT_EQ(Sound::_Instance(), &other) << "after the quit hook the scene's active one is taken";
+  platform::Application::Quit();
+  EXPECT_EQ(Sound::_Instance(), &other) << "after the quit moment the scene's active one is taken";
 }
 
 TEST_F(ContainersTest, ReadinessQueuesRunOnceAndAThrowingActionLeavesTheQueueToRunAgain) {

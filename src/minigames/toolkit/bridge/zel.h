@@ -35,6 +35,7 @@ struct BridgeVariant {
   static constexpr bool kSfxAtHostVolume = false;
   static constexpr bool kSfxInitedWithoutPrefab = false;
   static constexpr bool kSfxSoundSwitch = true;
+  static constexpr bool kTextureMissGivesNull = true;  // a load that is no texture still answers, with null
   using ReferSo = ZelG::ZelReferSo;
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 0> kShortKeys{};
   // Path asset defaults.
