@@ -58,8 +58,8 @@ template {
   archive = pkg, path = base .. "prefab/burst.prefab",
   root = { name = "Burst", components = {
     component("platform::ParticleSystem", { duration = 0.3, loop = false, playOnAwake = false, rateOverTime = 0,
-                                            bursts = { vec2(0, 28) }, startLifetime = vec2(0.35, 0.6),
-                                            startSpeed = vec2(240, 460), startSize = vec2(16, 30),
+                                            bursts = { vec2(0, 36) }, startLifetime = vec2(0.45, 0.7),
+                                            startSpeed = vec2(240, 460), startSize = vec2(26, 44),
                                             startColor = gold, endColor = color(1, 0.5, 0.2, 0), endSize = 0.4,
                                             drag = 2, shape = 1, radius = 12, simulationSpace = 1 }),
     component("platform::ParticleSystemRenderer", { material = asset(base .. "spark.mat"), sortingOrder = 5 }) } },

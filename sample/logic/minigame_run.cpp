@@ -25,6 +25,7 @@ platform::Task<void> MiniGameRun::PreparePackage() {
 }
 
 void MiniGameRun::OnFrame() {
+  if (open_) ShowMapPanels(false);
   if (started_ || !packageReady_) return;
   const Greeting* greeting = Owner().GetComponent<Greeting>();
   if (!greeting || !greeting->HasWelcome()) return;
@@ -83,12 +84,14 @@ void MiniGameRun::Open() {
   };
   ShowLine(launch.className + ": level " + std::to_string(launch.level));
   ShowMapPanels(false);
+  open_ = true;
   Game()->Open(launch.level, std::move(loader), std::move(messager));
 }
 
 void MiniGameRun::OnMessage(const std::string& name, const std::vector<platform::Value>* args) {
   const mq::MiniGameLaunch& launch = *mq::RequestedMiniGameLaunch();
   if (name == "Close") {
+    open_ = false;
     ShowMapPanels(true);
     ShowLine(launch.className + " closed: back on the map");
     return;
@@ -110,7 +113,7 @@ platform::Task<void> MiniGameRun::CloseLater() {
 
 void MiniGameRun::ShowMapPanels(bool shown) {
   if (const MapHud* hud = Owner().GetComponent<MapHud>(); hud && hud->hud()) hud->hud()->SetActive(shown);
-  for (const char* panel : {"ChatCanvas", "SignInCanvas"}) {
+  for (const char* panel : {"ChatCanvas", "SignInCanvas", "HudPages"}) {
     if (platform::Transform* found = Owner().Transform().Find(panel)) found->Owner().SetActive(shown);
   }
 }
