@@ -139,6 +139,7 @@ class FXAA : public platform::Behaviour, public platform::ImageEffect {
   static inline const std::string sharpnessString = "_Sharpness";
   static inline const std::string thresholdString = "_Threshold";
 
+  using platform::Behaviour::OnRenderImage;
   void OnRenderImage(platform::RenderTexture& source, platform::RenderTexture* destination) override;
 
   // A material of the effect's shader, made from its fragment source (GLSL ES, without the version header; the
