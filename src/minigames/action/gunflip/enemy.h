@@ -59,6 +59,8 @@ class Enemy : public platform::Behaviour {
   // The identity the gun sends with a hit: the id of the enemy's root object.
   std::int64_t Identity() const;
   bool Attacks() const { return lv != 1 && lv != 3; }
+  // The model: child 0, with the animator and the rag-doll parts.
+  platform::SceneObject* Model() const;
 
  private:
   void OnFrame() override;
@@ -70,7 +72,6 @@ class Enemy : public platform::Behaviour {
   void DelayOpen();
   void ReduceHp(const std::string& tag);
   void SetMaterials(platform::Material* first, platform::Material* others);
-  platform::SceneObject* Model() const;
   void SetAnimatorEnabledAtEndOfFrame(bool enabled);
 };
 

@@ -296,5 +296,6 @@ void UiGradient::ModifyMesh(platform::VertexHelper& mesh, const platform::Graphi
 }
 
 HRX_REGISTER(UiGradient);
+HRX_REGISTER(EffectLifetime);
 
 }  // namespace mq::ZedozeVezu

@@ -66,4 +66,16 @@ class UiGradient : public platform::Behaviour, public platform::MeshEffect {
   void ModifyMesh(platform::VertexHelper& mesh, const platform::Graphic& graphic) const override;
 };
 
+// Ends a one-shot effect: its object is destroyed `seconds` of game time after it is shown.
+class EffectLifetime : public platform::Behaviour {
+  HRX_OBJECT(EffectLifetime, platform::Behaviour, "mq::ZedozeVezu::EffectLifetime")
+
+ public:
+  static void Describe(platform::Type<EffectLifetime>& type) { type.Field("seconds", &EffectLifetime::seconds); }
+  float seconds = 1;
+
+ private:
+  void OnEnable() override { platform::SceneObject::Destroy(&Owner(), seconds); }
+};
+
 }  // namespace mq::ZedozeVezu

@@ -1,0 +1,304 @@
+// The gun-flip shooter played over the packed sample content on a stepped clock, with a seeded random source and
+// scripted taps: a level won and lost each way, the ammunition through every reload, bullet time, the camera fit,
+// the guide, the markers and the host's calls.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "game_fixture.h"
+#include "log_capture.h"
+#include "minigames/action/gunflip/follow_camera.h"
+#include "minigames/host/ref_hot_util.h"
+#include "support/client_test.h"
+
+namespace {
+
+using mq::GAME_STATE;
+using mq::ZedozeVezu::Enemy;
+using mq::ZedozeVezu::EventArgs;
+using mq::ZedozeVezu::EventMgr;
+
+class GunFlipGameTest : public hrx::test::GunFlipFixture<hrx::test::ClientTest> {
+ protected:
+  Enemy* EnemyNamed(std::string_view put) {
+    for (const auto& enemy : Ctrl()->enemyList) {
+      if (enemy && platform::Distance(enemy->Transform().Position(), PutPosition(put)) < 0.2f) return enemy.Get();
+    }
+    return nullptr;
+  }
+  platform::Vector3 PutPosition(std::string_view put) {
+    platform::Transform* found = Ctrl()->tempLevelObj->Transform().Find(put);
+    const platform::Vector3 p = found ? found->Position() : platform::Vector3();
+    return {p.x, p.y, -0.04f};
+  }
+  static platform::Transform* Head(Enemy& enemy) { return enemy.Transform().Find("Model/Hips/Torso/Head/Skull"); }
+  static platform::Vector3 Muzzle() { return Weapon()->Muzzle()->Position(); }
+
+  // Holds the gun so that its muzzle is `distance` from the target's surface along the line from `from`.
+  void AimFrom(platform::Vector3 from, platform::Transform& target, float distance) {
+    PlaceGun(from);
+    for (int i = 0; i < 3; ++i) {
+      Face(target.Position());
+      StepFrame();
+      const platform::Vector3 hit = Weapon()->hitPoint;
+      const float now = platform::Distance(hit, Muzzle());
+      const platform::Vector3 away = mq::ZedozeVezu::NormalizedOrZero(Muzzle() - hit);
+      PlaceGun(Gun()->Transform().Position() + away * (distance - now));
+    }
+    Face(target.Position());
+    StepFrame();
+  }
+  // Taps at the enemy's head from a spot until it dies.
+  void ShootDown(Enemy& enemy, platform::Vector3 from) {
+    const platform::Handle<Enemy> held(&enemy);
+    for (int shot = 0; shot < 8 && held && !held->deadFlag; ++shot) {
+      PlaceGun(from);
+      Face(Head(*held)->Position());
+      StepFrame();
+      Face(Head(*held)->Position());
+      Tap();
+    }
+    ASSERT_TRUE(!held || held->deadFlag);
+  }
+  void ExpectFinish(bool win) {
+    StepUntil([&] { return !messages.empty(); }, 200);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(Finishes(win), 1);
+    EXPECT_EQ(Entry::Instance().State(), GAME_STATE::FINISH);
+  }
+};
+
+TEST_F(GunFlipGameTest, LevelOneIsWonByClearingTheEnemiesAndLandingOnTheSuccessBoard) {
+  OpenAndPlay(1);
+  EXPECT_EQ(requests.front(), "raruzadevi/zedozevezu/prefab/levelcomponents/games.prefab");
+  EXPECT_EQ(requests[1], "raruzadevi/zedozevezu/prefab/levelcomponents/level1.prefab");
+  EXPECT_EQ(AmmoText(), "16/64");
+  EXPECT_TRUE(Ctrl()->putTrans) << "the holder shows the gun until the first tap";
+  ASSERT_EQ(Ctrl()->enemyList.size(), 2u);
+  ASSERT_EQ(Ctrl()->boardList.size(), 3u);
+  auto* goal = Ctrl()->boardList[0].Get();
+  ASSERT_EQ(goal->type, mq::ZedozeVezu::BoardType::KillEnemiesAbove);
+  Enemy* left = EnemyNamed("EnemyLeft");
+  Enemy* right = EnemyNamed("EnemyRight");
+  ASSERT_TRUE(left && right);
+  ShootDown(*left, {0, 0, 0});
+  EXPECT_FALSE(Ctrl()->putTrans) << "gone at the first tap";
+  EXPECT_TRUE(Ctrl()->IsStart());
+  EXPECT_EQ(goal->type, mq::ZedozeVezu::BoardType::KillEnemiesAbove) << "one enemy still guards the board";
+  ShootDown(*right, {0, 0, 0});
+  EXPECT_EQ(goal->type, mq::ZedozeVezu::BoardType::Success) << "opened in the pass of the last death";
+  EXPECT_TRUE(Ctrl()->boardList[1]) << "a fail board with lastBoard turns into a success board too";
+  EXPECT_TRUE(LabelShown("clear"));
+  PlaceGun({0, -7.5f, 0});
+  StepFrame();
+  ExpectFinish(true);
+  EXPECT_FALSE(Ctrl()->gameFlag);
+}
+
+TEST_F(GunFlipGameTest, LevelsAreLostOnAFailBoardTheLastHitPointAndTheLastCartridge) {
+  const std::vector<std::pair<std::string, std::function<void(GunFlipGameTest&)>>> losses = {
+      {"fail board", [](GunFlipGameTest& t) { t.PlaceGun({-3.9f, -8.2f, 0}); }},
+      {"last hit point",
+       [](GunFlipGameTest& t) {
+         for (int i = 0; i < 4; ++i) {
+           EventMgr::ExecuteEvent("TriggerGun", EventArgs{platform::Value(-1), platform::Value(platform::Vector3(1, 0, 0))});
+         }
+         EXPECT_EQ(t.Ctrl()->gunCurrHp, 0);
+         EXPECT_FALSE(EventMgr::Has("TriggerGun"));
+       }},
+      {"last cartridge",
+       [](GunFlipGameTest& t) {
+         for (int i = 0; i < 80 && t.Ctrl()->gameFlag; ++i) {
+           t.PlaceGun({0, 2, 0});
+           t.Tap();
+           t.StepUntil([&] { return !t.Ctrl()->equipFlag; }, 100);
+         }
+         EXPECT_FALSE(EventMgr::Has("ClickFire")) << "later taps only write the registry's line";
+         EXPECT_EQ(platform::Time::Scale(), 1);
+       }},
+  };
+  for (const auto& [name, lose] : losses) {
+    SCOPED_TRACE(name);
+    messages.clear();
+    OpenAndPlay(1);
+    lose(*this);
+    EXPECT_FALSE(Ctrl()->gameFlag);
+    EXPECT_FALSE(Ctrl()->gunUI->ActiveSelf());
+    ExpectFinish(false);
+  }
+}
+
+TEST_F(GunFlipGameTest, TheAmmunitionReadsRightThroughEveryReload) {
+  OpenAndPlay(1);
+  const std::vector<std::string> afterReload = {"16/48", "16/32", "16/16", "16/0"};
+  for (std::size_t reload = 0; reload < afterReload.size(); ++reload) {
+    for (int shot = 1; shot <= 16; ++shot) {
+      PlaceGun({0, 2, 0});
+      Tap();
+      if (shot < 16) EXPECT_FALSE(Ctrl()->equipFlag);
+    }
+    const std::string empty = "0/" + std::to_string(64 - 16 * reload);
+    EXPECT_EQ(AmmoText(), empty);
+    StepUntil([&] { return AmmoText() != empty; }, 200);
+    EXPECT_EQ(AmmoText(), afterReload[reload]);
+  }
+  EXPECT_TRUE(LabelShown("LowAmmo"));
+}
+
+TEST_F(GunFlipGameTest, AReloadRunsAtTimeScale04ForAFifthOfAGameSecondAndIgnoresTaps) {
+  OpenAndPlay(1);
+  platform::Transform* wall = Ctrl()->tempLevelObj->Transform().Find("WallRight");
+  ASSERT_NE(wall, nullptr);
+  for (int shot = 0; shot < 16; ++shot) {
+    PlaceGun({0, 2, 0});
+    Face(wall->Position());
+    StepFrame();
+    Tap();
+  }
+  // The aim stays on the wall, so nothing holds the time scale at 1.
+  auto hold = [&] {
+    PlaceGun({0, 2, 0});
+    Face(wall->Position());
+  };
+  hold();
+  EXPECT_TRUE(Ctrl()->equipFlag);
+  EXPECT_FLOAT_EQ(platform::Time::Scale(), 0.4f);
+  EXPECT_TRUE(LabelShown("reload"));
+  EXPECT_TRUE(Weapon()->equipFlag);
+  const std::string during = AmmoText();
+  Tap();  // a tap while reloading changes nothing and fires nothing
+  EXPECT_EQ(AmmoText(), during);
+  int frames = 2;
+  while (Ctrl()->equipFlag && frames < 100) {
+    hold();
+    StepFrame();
+    ++frames;
+  }
+  // 0.2 game seconds at 0.4: 0.5 s of real time, 25 frames of 0.02 s.
+  EXPECT_NEAR(frames, 25, 1);
+  EXPECT_EQ(AmmoText(), "16/48");
+  EXPECT_FALSE(LabelShown("reload"));
+  StepFrames(14);
+  EXPECT_EQ(platform::Time::Scale(), 1) << "recovered by 0.05 a frame";
+}
+
+TEST_F(GunFlipGameTest, BulletTimeLocksAt11AndNotAt125) {
+  OpenAndPlay(1);
+  Enemy* left = EnemyNamed("EnemyLeft");
+  ASSERT_NE(left, nullptr);
+  platform::Transform& head = *Head(*left);
+  AimFrom({2.5f, -2, 0}, head, 12.5f);
+  StepFrames(40);
+  EXPECT_FALSE(Weapon()->aimFlag) << "12.5 is out of reach";
+  EXPECT_EQ(platform::Time::Scale(), 1);
+  AimFrom({2.5f, -2, 0}, head, 11);
+  EXPECT_FALSE(Weapon()->aimFlag) << "not within 0.5 game seconds of the last bullet time";
+  for (int i = 0; i < 40 && !Weapon()->aimFlag; ++i) {
+    Face(head.Position());
+    StepFrame();
+  }
+  ASSERT_TRUE(Weapon()->aimFlag);
+  EXPECT_TRUE(Weapon()->targets);
+  EXPECT_TRUE(Weapon()->flash->ActiveSelf());
+  EXPECT_FLOAT_EQ(Weapon()->curPauseTime, 0.075f);
+  StepFrame();
+  EXPECT_LT(platform::Time::Scale(), 1);
+  // A hit in bullet time sets the rest of it to the scale times 1.5 and counts the hits for the damage rule.
+  StepUntil([&] { return platform::Time::Scale() <= 0.031f; }, 20);
+  const platform::Vector3 velocity = GunBody()->Velocity();
+  Face(head.Position());
+  Tap();
+  EXPECT_EQ(Ctrl()->hitCount, left->deadFlag ? 0 : 1);
+  if (!left->deadFlag) EXPECT_NEAR(Weapon()->curPauseTime, 0.03f * 1.5f, 0.002f);
+  EXPECT_EQ(GunBody()->Velocity(), velocity) << "a shot in bullet time does not push the gun";
+}
+
+TEST_F(GunFlipGameTest, TheCameraFitsTallScreensAndTheGuideShowsInTheFirstTwoLevels) {
+  struct Case {
+    int width, height, level;
+    float factor;
+    bool guide;
+  };
+  const Case cases[] = {{1080, 2340, 1, 1625.0f / 1334.0f, true}, {1536, 2048, 2, 1, true}, {750, 1334, 3, 1, false}};
+  for (const Case& c : cases) {
+    platform::Screen::SetSize(c.width, c.height);
+    OpenAndPlay(c.level);
+    EXPECT_NEAR(Ctrl()->originOrthographicSize, 10 * c.factor, 1e-4f) << c.width;
+    EXPECT_EQ(Ctrl()->guideTrans->ActiveSelf(), c.guide) << c.level;
+    EXPECT_EQ(Ctrl()->levelTitle->text, std::to_string(c.level));
+  }
+}
+
+TEST_F(GunFlipGameTest, MarkersPointAtTheThreeNearestEnemiesOffTheScreen) {
+  OpenAndPlay(1);
+  PlaceGun({0, 0, 0});
+  std::vector<platform::Handle<Enemy>> away;
+  for (float distance : {9.0f, 5.0f, 7.0f, 12.0f}) {
+    auto& object = platform::SceneObject::Create("Far");
+    // Below the floor, out of the camera's view.
+    object.Transform().SetPosition({distance * 0.6f, -distance * 0.8f - 30, 0});
+    away.emplace_back(&object.AddComponent<Enemy>());
+  }
+  Ctrl()->enemyList = away;
+  StepFrame();
+  for (std::size_t i = 0; i < 3; ++i) {
+    platform::SceneObject* marker = Ctrl()->locateImgList[i].Get();
+    ASSERT_TRUE(marker->ActiveSelf()) << i;
+    const float w = 750;
+    const float h = 1334;
+    const platform::Vector3 p = marker->Transform().LocalPosition();
+    EXPECT_GE(p.y, 130 - h / 2);
+    EXPECT_LE(std::abs(p.x), w / 2 - 20);
+  }
+  // In order of distance: 5, 7, 9; each marker's right axis points from the gun to its enemy.
+  const int order[] = {1, 2, 0};
+  for (int i = 0; i < 3; ++i) {
+    const platform::Vector3 towards = away[order[i]]->Transform().Position() + platform::Vector3(0, 2, 0) -
+                                      Gun()->Transform().Position();
+    const float expected = std::atan2(towards.y, towards.x) * 180 / 3.14159265f;
+    float angle = Ctrl()->locateImgList[i]->Transform().LocalEulerAngles().z;
+    float diff = std::fmod(angle - expected + 720.0f, 360.0f);
+    EXPECT_NEAR(std::min(diff, 360 - diff), 0, 0.5f) << i;
+  }
+  Ctrl()->enemyList.clear();
+  Ctrl()->HideMarkers();
+  StepFrame();
+  EXPECT_FALSE(Ctrl()->locateImgList[0]->ActiveSelf()) << "no enemies, no markers";
+}
+
+TEST_F(GunFlipGameTest, BadLevelIdsStayLoadingWithALineNamingThem) {
+  for (int id : {0, 49, 5}) {
+    hrx::test::LogCapture log;
+    Open(id);
+    StepFrames(3);
+    EXPECT_EQ(Entry::Instance().State(), GAME_STATE::LOADING) << id;
+    EXPECT_EQ(log.Count(std::to_string(id), platform::LogType::kError), 1) << id;
+  }
+}
+
+TEST_F(GunFlipGameTest, TheHostsCallsAndTheAudioHookAfterClose) {
+  OpenAndPlay(2);
+  Entry::Instance().Pause();
+  EXPECT_EQ(Entry::Instance().State(), GAME_STATE::PAUSE);
+  Entry::Instance().Resume();
+  EXPECT_EQ(Entry::Instance().State(), GAME_STATE::PLAYING);
+  const platform::Vector3 gravity = platform::Physics::Gravity();
+  EXPECT_EQ(gravity, platform::Vector3(0, -15, 0));
+  Entry::Instance().Reset();
+  StepUntil([&] { return Entry::Instance().State() == GAME_STATE::PLAYING && Gun(); }, 80);
+  EXPECT_EQ(platform::Physics::Gravity(), platform::Vector3(0, -15, 0));
+  EXPECT_TRUE(platform::Physics::GetIgnoreLayerCollision(13, 14));
+  Entry::Instance().Close();
+  ASSERT_EQ(messages.back().name, "Close");
+  EXPECT_EQ(Entry::Instance().State(), GAME_STATE::NONE);
+  StepFrame();
+  EXPECT_NE(platform::Physics::Gravity(), platform::Vector3(0, -15, 0)) << "the tear-down restores the gravity";
+  EXPECT_FALSE(platform::Physics::GetIgnoreLayerCollision(13, 14));
+  // The host's audio hook still holds the closed game's callback; calling it reaches nothing.
+  const std::uint64_t errors = platform::FrameLoop::ErrorCount();
+  ASSERT_TRUE(mq::AudioMgr::Instance()->OnValidateAction);
+  mq::AudioMgr::Instance()->OnValidateAction(true);
+  EXPECT_EQ(platform::FrameLoop::ErrorCount(), errors);
+}
+
+}  // namespace

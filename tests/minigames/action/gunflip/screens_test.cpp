@@ -1,0 +1,84 @@
+// The gun-flip shooter as pictures: a level at its start, bullet time with the dark mask on a locked enemy, an enemy
+// falling as a rag doll, and the broken gun after a loss.
+#include <gtest/gtest.h>
+
+#include "game_fixture.h"
+#include "gfx_test.h"
+
+namespace {
+
+using mq::ZedozeVezu::Enemy;
+
+class GunFlipScreensTest : public hrx::test::GunFlipFixture<hrx::test::GfxTest> {
+ protected:
+  void SetUp() override {
+    GunFlipFixture::SetUp();
+    platform::Screen::SetSize(750, 1334);
+  }
+  Enemy* FirstEnemy() { return Ctrl()->enemyList.empty() ? nullptr : Ctrl()->enemyList.front().Get(); }
+  static platform::Transform* Head(Enemy& enemy) { return enemy.Transform().Find("Model/Hips/Torso/Head/Skull"); }
+  platform::Color32 PixelAt(platform::Vector3 world) {
+    const platform::Vector3 s = Ctrl()->tempMainCamera->WorldToScreenPoint(world);
+    return Pixel(static_cast<int>(s.x), static_cast<int>(s.y));
+  }
+};
+
+TEST_F(GunFlipScreensTest, ALevelAtItsStart) {
+  OpenAndPlay(1);
+  StepFrames(5);
+  Draw();
+  Keep("gunflip_level1_start");
+  EXPECT_FALSE(hrx::test::Near(PixelAt(Gun()->Transform().Position()), PixelAt({0, -3, 0}), 20))
+      << "the gun stands out from the sky";
+}
+
+TEST_F(GunFlipScreensTest, BulletTimeWithTheDarkMaskOnALockedEnemy) {
+  OpenAndPlay(1);
+  Enemy* enemy = FirstEnemy();
+  ASSERT_NE(enemy, nullptr);
+  const platform::Color32 skyBefore = [&] {
+    Draw();
+    return PixelAt({0, -4, 0});
+  }();
+  PlaceGun({0, 1, 0});
+  for (int i = 0; i < 60 && !Weapon()->aimFlag; ++i) {
+    Face(Head(*enemy)->Position());
+    StepFrame();
+  }
+  ASSERT_TRUE(Weapon()->aimFlag);
+  Ctrl()->MaskOperation(true);
+  StepFrames(4, 0.05);
+  Draw();
+  Keep("gunflip_bullet_time");
+  EXPECT_LT(PixelAt({0, -4, 0}).g + 30, skyBefore.g) << "the mask darkens the level";
+}
+
+TEST_F(GunFlipScreensTest, AnEnemyFallingAsARagDoll) {
+  OpenAndPlay(1);
+  Enemy* enemy = FirstEnemy();
+  ASSERT_NE(enemy, nullptr);
+  const platform::Handle<Enemy> held(enemy);
+  for (int shot = 0; shot < 8 && held && !held->deadFlag; ++shot) {
+    PlaceGun({0, 1, 0});
+    Face(Head(*held)->Position());
+    StepFrame();
+    Face(Head(*held)->Position());
+    Tap();
+  }
+  ASSERT_TRUE(held && held->deadFlag);
+  StepFrames(12);
+  Draw();
+  Keep("gunflip_ragdoll");
+  EXPECT_FALSE(held->Model()->GetComponent<platform::Animator>()->Enabled()) << "the rag doll is off the animator";
+}
+
+TEST_F(GunFlipScreensTest, TheBrokenGun) {
+  OpenAndPlay(1);
+  PlaceGun({-3.9f, -8.2f, 0});
+  StepFrames(20);
+  EXPECT_FALSE(Ctrl()->gameFlag);
+  Draw();
+  Keep("gunflip_broken_gun");
+}
+
+}  // namespace
