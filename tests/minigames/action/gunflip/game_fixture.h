@@ -32,6 +32,8 @@ struct Message {
 template <typename Base>
 class GunFlipFixture : public Base {
  public:
+  using Base::StepFrame;
+  using Base::StepFrames;
   using Entry = mq::ZedozeVezu::RizudiZaruDidir;
   using Level = mq::ZedozeVezu::VavoreDaviZizuvAzezo;
 

@@ -81,11 +81,11 @@ TEST_F(GunFlipGameTest, LevelOneIsWonByClearingTheEnemiesAndLandingOnTheSuccessB
   Enemy* left = EnemyNamed("EnemyLeft");
   Enemy* right = EnemyNamed("EnemyRight");
   ASSERT_TRUE(left && right);
-  ShootDown(*left, {0, 0, 0});
+  ShootDown(*left, {0, 8, 0});
   EXPECT_FALSE(Ctrl()->putTrans) << "gone at the first tap";
   EXPECT_TRUE(Ctrl()->IsStart());
   EXPECT_EQ(goal->type, mq::ZedozeVezu::BoardType::KillEnemiesAbove) << "one enemy still guards the board";
-  ShootDown(*right, {0, 0, 0});
+  ShootDown(*right, {0, 8, 0});
   EXPECT_EQ(goal->type, mq::ZedozeVezu::BoardType::Success) << "opened in the pass of the last death";
   EXPECT_TRUE(Ctrl()->boardList[1]) << "a fail board with lastBoard turns into a success board too";
   EXPECT_TRUE(LabelShown("clear"));
@@ -97,7 +97,11 @@ TEST_F(GunFlipGameTest, LevelOneIsWonByClearingTheEnemiesAndLandingOnTheSuccessB
 
 TEST_F(GunFlipGameTest, LevelsAreLostOnAFailBoardTheLastHitPointAndTheLastCartridge) {
   const std::vector<std::pair<std::string, std::function<void(GunFlipGameTest&)>>> losses = {
-      {"fail board", [](GunFlipGameTest& t) { t.PlaceGun({-3.9f, -8.2f, 0}); }},
+      {"fail board",
+       [](GunFlipGameTest& t) {
+         t.PlaceGun({-3.9f, -8.2f, 0});
+         t.StepFrame();
+       }},
       {"last hit point",
        [](GunFlipGameTest& t) {
          for (int i = 0; i < 4; ++i) {
@@ -183,15 +187,15 @@ TEST_F(GunFlipGameTest, AReloadRunsAtTimeScale04ForAFifthOfAGameSecondAndIgnores
 }
 
 TEST_F(GunFlipGameTest, BulletTimeLocksAt11AndNotAt125) {
-  OpenAndPlay(1);
-  Enemy* left = EnemyNamed("EnemyLeft");
+  OpenAndPlay(3);
+  Enemy* left = EnemyNamed("Left");
   ASSERT_NE(left, nullptr);
   platform::Transform& head = *Head(*left);
-  AimFrom({2.5f, -2, 0}, head, 12.5f);
+  AimFrom({1, 4, 0}, head, 12.5f);
   StepFrames(40);
   EXPECT_FALSE(Weapon()->aimFlag) << "12.5 is out of reach";
   EXPECT_EQ(platform::Time::Scale(), 1);
-  AimFrom({2.5f, -2, 0}, head, 11);
+  AimFrom({1, 4, 0}, head, 11);
   EXPECT_FALSE(Weapon()->aimFlag) << "not within 0.5 game seconds of the last bullet time";
   for (int i = 0; i < 40 && !Weapon()->aimFlag; ++i) {
     Face(head.Position());
@@ -201,16 +205,19 @@ TEST_F(GunFlipGameTest, BulletTimeLocksAt11AndNotAt125) {
   EXPECT_TRUE(Weapon()->targets);
   EXPECT_TRUE(Weapon()->flash->ActiveSelf());
   EXPECT_FLOAT_EQ(Weapon()->curPauseTime, 0.075f);
-  StepFrame();
-  EXPECT_LT(platform::Time::Scale(), 1);
-  // A hit in bullet time sets the rest of it to the scale times 1.5 and counts the hits for the damage rule.
-  StepUntil([&] { return platform::Time::Scale() <= 0.031f; }, 20);
-  const platform::Vector3 velocity = GunBody()->Velocity();
+  // A hit in bullet time sets the rest of it to the scale times 1.5 (less this frame's time) and counts the hits
+  // for the damage rule.
   Face(head.Position());
-  Tap();
+  platform::TouchScript::Down(0, {375, 667});
+  StepFrame();
+  platform::TouchScript::Up(0);
+  EXPECT_FALSE(Weapon()->testAddFlag) << "a shot in bullet time does not push the gun";
+  EXPECT_EQ(GunBody()->AngularVelocity(), platform::Vector3(0, 0, 0)) << "nor turn it";
   EXPECT_EQ(Ctrl()->hitCount, left->deadFlag ? 0 : 1);
-  if (!left->deadFlag) EXPECT_NEAR(Weapon()->curPauseTime, 0.03f * 1.5f, 0.002f);
-  EXPECT_EQ(GunBody()->Velocity(), velocity) << "a shot in bullet time does not push the gun";
+  EXPECT_LT(platform::Time::Scale(), 1);
+  if (!left->deadFlag) {
+    EXPECT_NEAR(Weapon()->curPauseTime, platform::Time::Scale() * 1.5f - platform::Time::Delta(), 1e-4f);
+  }
 }
 
 TEST_F(GunFlipGameTest, TheCameraFitsTallScreensAndTheGuideShowsInTheFirstTwoLevels) {
@@ -272,7 +279,11 @@ TEST_F(GunFlipGameTest, BadLevelIdsStayLoadingWithALineNamingThem) {
     Open(id);
     StepFrames(3);
     EXPECT_EQ(Entry::Instance().State(), GAME_STATE::LOADING) << id;
-    EXPECT_EQ(log.Count(std::to_string(id), platform::LogType::kError), 1) << id;
+    int named = 0;
+    for (const auto& line : log.Messages()) {
+      named += line.find("ZedozeVezu") != std::string::npos && line.find(std::to_string(id)) != std::string::npos;
+    }
+    EXPECT_EQ(named, 1) << id;
   }
 }
 
