@@ -244,7 +244,7 @@ end
 local middle = 4
 local function label(name, text, size, tint, at, box, extra, comps)
   local list = { component("platform::Text", { text = text, fontSize = size, color = tint, alignment = middle,
-                                               horizontalOverflow = 1, raycastTarget = false }) }
+                                               horizontalOverflow = 1, verticalOverflow = 1, raycastTarget = false }) }
   for _, k in ipairs(comps or {}) do list[#list + 1] = k end
   local n = { name = name, ui = true, anchoredPosition = at, sizeDelta = box or vec2(600, 60), components = list }
   for k, v in pairs(extra or {}) do n[k] = v end
@@ -284,7 +284,7 @@ template {
     node("Sun", nil, { component("platform::Light", { intensity = 1 }) }, {}, { rotation = vec3(40, -30, 0) }),
     node("CameraRig", vec3(0, 1, -20), { component(NS .. "FixedFollowCamera", { freazeX = true, smoothTime = 0.3 }) }, {
       node("MainCamera", nil, {
-        component("platform::Camera", { orthographic = true, orthographicSize = 10, depth = 0, backgroundColor = c(sky),
+        component("platform::Camera", { orthographic = true, orthographicSize = 11.5, depth = 0, backgroundColor = c(sky),
                                         cullingMask = 4294967295 - 32 }),
       }, {
         quadShape("DarkMask", M.mask, vec3(0, 0, 2), vec3(80, 80, 1), 100),
@@ -347,7 +347,7 @@ template {
     node("Templates", nil, {}, {
       { name = "Tip", ui = true, sizeDelta = vec2(300, 60), active = false, components = {
           component("platform::Text", { text = "-50", fontSize = 40, color = c(paper), alignment = middle,
-                                        horizontalOverflow = 1, raycastTarget = false }),
+                                        horizontalOverflow = 1, verticalOverflow = 1, raycastTarget = false }),
           component(NS .. "UiGradient", { _dir = 2, _blend = 1, gradientColors = { c(danger), c(gold) },
                                           gradientTimes = { 0, 1 } }),
         } },

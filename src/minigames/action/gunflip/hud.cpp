@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 #include "minigames/action/gunflip/enemy.h"
+#include "minigames/action/gunflip/game_data.h"
 #include "minigames/action/gunflip/level_controller.h"
 #include "platform/render/display.h"
 #include "platform/render/particle_system.h"
@@ -17,6 +19,8 @@ constexpr float kMarkerEdgeY = 130;
 constexpr float kMarkerEdgeX = 20;
 constexpr std::size_t kMarkers = 3;
 
+float ShakeRandom() { return GameData::Rng().Value(); }
+
 platform::Camera* MainCamera() {
   VavoreDaviZizuvAzezo* level = VavoreDaviZizuvAzezo::_ins();
   return level && level->tempMainCamera ? level->tempMainCamera.Get() : platform::Camera::Main();
@@ -25,6 +29,17 @@ platform::Camera* MainCamera() {
 platform::Camera* UiCamera() {
   VavoreDaviZizuvAzezo* level = VavoreDaviZizuvAzezo::_ins();
   return level ? level->tempCamera.Get() : nullptr;
+}
+
+// Puts a UI element at a local position: the layout places UI rects by their anchored position every frame, so the
+// anchored position moves with it.
+void PlaceLocal(platform::Transform& t, platform::Vector3 local) {
+  if (auto* rect = dynamic_cast<platform::UiRect*>(&t)) {
+    rect->ApplyAnchors();
+    const platform::Vector3 laid = rect->LocalPosition();
+    rect->SetAnchoredPosition(rect->AnchoredPosition() + platform::Vector2(local.x - laid.x, local.y - laid.y));
+  }
+  t.SetLocalPosition(local);
 }
 
 platform::Transform* Parent(const platform::Handle<platform::SceneObject>& object, platform::Transform& fallback) {
@@ -49,7 +64,11 @@ void VavoreDaviZizuvAzezo::WorldToRect(platform::Vector3 world, platform::SceneO
   const platform::UiRect* plane = rect;
   if (tempCanvas) plane = dynamic_cast<const platform::UiRect*>(&tempCanvas->Transform());
   if (!plane) return;
-  ui.Transform().SetPosition(PositionConvert::ScreenPointToUIPoint(*plane, PositionConvert::WorldPointToScreenPoint(world)));
+  platform::Transform& t = ui.Transform();
+  const platform::Vector3 at =
+      PositionConvert::ScreenPointToUIPoint(*plane, PositionConvert::WorldPointToScreenPoint(world));
+  platform::Transform* parent = t.Parent();
+  PlaceLocal(t, parent ? parent->InverseTransformPoint(at) : at);
 }
 
 bool VavoreDaviZizuvAzezo::IsInScreen(platform::Vector3 world) const {
@@ -98,13 +117,13 @@ void VavoreDaviZizuvAzezo::UpdateMarkers() {
     platform::SceneObject* marker = locateImgList[i].Get();
     if (!marker) continue;
     platform::Transform& t = marker->Transform();
-    t.SetLocalPosition({0, 0, 0});
+    PlaceLocal(t, {0, 0, 0});
     WorldToRect(outside[i].aim, *marker);
     platform::Vector3 p = t.LocalPosition();
     p.y = std::clamp(p.y, kMarkerEdgeY - h / 2, h / 2 - kMarkerEdgeY);
     p.x = std::clamp(p.x, kMarkerEdgeX - w / 2, w / 2 - kMarkerEdgeX);
     p.z = 0;
-    t.SetLocalPosition(p);
+    PlaceLocal(t, p);
     marker->SetActive(true);
     const platform::Vector3 towards = outside[i].aim - gun;
     const float angle = std::atan2(towards.y, towards.x) * 180.0f / 3.14159265358979f;
@@ -119,7 +138,7 @@ void VavoreDaviZizuvAzezo::TextTip(platform::Vector3 world, const std::string& t
   platform::SceneObject* tip = ObjectPool::Instance().GetObj(*tipTemplate, &tempCanvas->Transform());
   if (!tip) return;
   tip->Transform().SetLocalScale({1, 1, 1});
-  tip->Transform().SetLocalPosition({0, 0, 0});
+  PlaceLocal(tip->Transform(), {0, 0, 0});
   WorldToRect({world.x, world.y + (head ? 4.0f : 3.0f), 0}, *tip);
   if (auto* label = tip->GetComponentInChildren<platform::Text>(true)) {
     label->SetText(head ? RizudiZaruDidir::HeadTitle() : text);
@@ -129,11 +148,36 @@ void VavoreDaviZizuvAzezo::TextTip(platform::Vector3 world, const std::string& t
   auto back = [held] {
     if (held) ObjectPool::Instance().RecycleObj(*held);
   };
+  auto* rect = dynamic_cast<platform::UiRect*>(&tip->Transform());
+  if (!rect) {
+    back();
+    return;
+  }
+  const platform::Handle<platform::UiRect> moved(rect);
+  const platform::Vector2 start = rect->AnchoredPosition();
   if (head) {
-    platform::Tweens::ShakePosition(tip->Transform(), 0.5f, {0.5f, 0.5f, 0.5f}, 10, 90).OnComplete(back);
+    // A fading shake about where it stands: strength 0.5, 10 moves a second, each turned up to 90 degrees from the
+    // opposite of the last.
+    auto turn = std::make_shared<float>(0.0f);
+    platform::Tweens::To([] { return 0.0f; },
+                         [moved, start, turn](float t) {
+                           if (!moved) return;
+                           *turn += 3.14159265f + (ShakeRandom() - 0.5f) * 3.14159265f;
+                           const float reach = 0.5f * (1 - t);
+                           moved->SetAnchoredPosition(start + platform::Vector2(std::cos(*turn), std::sin(*turn)) * reach);
+                         },
+                         1.0f, 0.5f, moved)
+        .OnComplete([moved, start, back] {
+          if (moved) moved->SetAnchoredPosition(start);
+          back();
+        });
   } else {
-    const platform::Vector3 p = tip->Transform().LocalPosition();
-    platform::Tweens::LocalMove(tip->Transform(), {p.x, p.y + 50, p.z}, 0.3f).OnComplete(back);
+    platform::Tweens::To([moved] { return moved ? moved->AnchoredPosition().y : 0.0f; },
+                         [moved](float y) {
+                           if (moved) moved->SetAnchoredPosition({moved->AnchoredPosition().x, y});
+                         },
+                         start.y + 50, 0.3f, moved)
+        .OnComplete(back);
   }
 }
 

@@ -230,7 +230,7 @@ TEST_F(GunFlipGameTest, TheCameraFitsTallScreensAndTheGuideShowsInTheFirstTwoLev
   for (const Case& c : cases) {
     platform::Screen::SetSize(c.width, c.height);
     OpenAndPlay(c.level);
-    EXPECT_NEAR(Ctrl()->originOrthographicSize, 10 * c.factor, 1e-4f) << c.width;
+    EXPECT_NEAR(Ctrl()->originOrthographicSize, 11.5f * c.factor, 1e-4f) << c.width;
     EXPECT_EQ(Ctrl()->guideTrans->ActiveSelf(), c.guide) << c.level;
     EXPECT_EQ(Ctrl()->levelTitle->text, std::to_string(c.level));
   }

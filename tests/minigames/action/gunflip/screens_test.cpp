@@ -36,21 +36,26 @@ TEST_F(GunFlipScreensTest, BulletTimeWithTheDarkMaskOnALockedEnemy) {
   OpenAndPlay(1);
   Enemy* enemy = FirstEnemy();
   ASSERT_NE(enemy, nullptr);
-  const platform::Color32 skyBefore = [&] {
-    Draw();
-    return PixelAt({0, -4, 0});
-  }();
-  PlaceGun({0, 1, 0});
+  platform::Transform* chest = enemy->Transform().Find("Model/Hips/Torso/Chest");
+  PlaceGun({0, 8, 0});
+  Face(chest->Position());
+  StepFrames(30);
+  Draw();
+  const platform::Color32 skyBefore = Pixel(700, 900);
   for (int i = 0; i < 60 && !Weapon()->aimFlag; ++i) {
-    Face(Head(*enemy)->Position());
+    Face(chest->Position());
     StepFrame();
   }
   ASSERT_TRUE(Weapon()->aimFlag);
-  Ctrl()->MaskOperation(true);
-  StepFrames(4, 0.05);
+  // A hit in bullet time darkens the level and holds the slow time a while.
+  Face(chest->Position());
+  Tap();
+  ASSERT_TRUE(Weapon()->aimFlag);
+  StepFrames(10);
   Draw();
   Keep("gunflip_bullet_time");
-  EXPECT_LT(PixelAt({0, -4, 0}).g + 30, skyBefore.g) << "the mask darkens the level";
+  EXPECT_LT(platform::Time::Scale(), 1);
+  EXPECT_LT(Pixel(700, 900).g + 60, skyBefore.g) << "the mask darkens the level";
 }
 
 TEST_F(GunFlipScreensTest, AnEnemyFallingAsARagDoll) {
@@ -59,7 +64,7 @@ TEST_F(GunFlipScreensTest, AnEnemyFallingAsARagDoll) {
   ASSERT_NE(enemy, nullptr);
   const platform::Handle<Enemy> held(enemy);
   for (int shot = 0; shot < 8 && held && !held->deadFlag; ++shot) {
-    PlaceGun({0, 1, 0});
+    PlaceGun({0, 8, 0});
     Face(Head(*held)->Position());
     StepFrame();
     Face(Head(*held)->Position());
