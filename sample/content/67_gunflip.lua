@@ -348,8 +348,8 @@ template {
       { name = "Tip", ui = true, sizeDelta = vec2(300, 60), active = false, components = {
           component("platform::Text", { text = "-50", fontSize = 40, color = c(paper), alignment = middle,
                                         horizontalOverflow = 1, verticalOverflow = 1, raycastTarget = false }),
-          component(NS .. "UiGradient", { _dir = 2, _blend = 1, gradientColors = { c(danger), c(gold) },
-                                          gradientTimes = { 0, 1 } }),
+          component(NS .. "UiGradient", { _dir = 2, _blend = 1, _gradient = { c(danger), c(gold) },
+                                          _gradientTimes = { 0, 1 } }),
         } },
       node("Muzzle", nil, { component(NS .. "EffectLifetime", { seconds = 0.6 }) }, {
         burst("Flash", 12, orange, vec2(2, 5), vec2(0.15, 0.35), 0.25, { playOnAwake = false }),

@@ -308,16 +308,16 @@ void UiGradient::Describe(platform::Type<UiGradient>& type) {
   type.Field("_dir", &UiGradient::_dir)
       .Field("_blend", &UiGradient::_blend)
       .Field("_offset", &UiGradient::_offset)
-      .Field("gradientColors", &UiGradient::gradientColors)
-      .Field("gradientTimes", &UiGradient::gradientTimes);
+      .Field("_gradient", &UiGradient::_gradient)
+      .Field("_gradientTimes", &UiGradient::_gradientTimes);
 }
 
 void UiGradient::ModifyMesh(platform::VertexHelper& mesh, const platform::Graphic&) const {
   auto& vertices = mesh.MutableVertices();
   if (vertices.empty()) return;
   std::vector<GradientKey> keys;
-  for (std::size_t i = 0; i < gradientColors.size(); ++i) {
-    keys.push_back({i < gradientTimes.size() ? gradientTimes[i] : 1.0f, gradientColors[i]});
+  for (std::size_t i = 0; i < _gradient.size(); ++i) {
+    keys.push_back({i < _gradientTimes.size() ? _gradientTimes[i] : 1.0f, _gradient[i]});
   }
   const bool vertical = _dir == DirType::Vertical;
   auto axis = [vertical](const platform::UiVertex& v) { return vertical ? v.position.y : v.position.x; };

@@ -59,9 +59,9 @@ class UiGradient : public platform::Behaviour, public platform::MeshEffect {
   DirType _dir = DirType::Vertical;
   BlendType _blend = BlendType::Override;
   float _offset = 0;
-  // Colours of the gradient's keys and their times (kept side by side so that templates can set them).
-  std::vector<platform::Color> gradientColors{platform::Color(0, 0, 0, 1), platform::Color(1, 1, 1, 1)};
-  std::vector<float> gradientTimes{0, 1};
+  // The gradient: the colours of its keys and, side by side, their times from 0 to 1.
+  std::vector<platform::Color> _gradient{platform::Color(0, 0, 0, 1), platform::Color(1, 1, 1, 1)};
+  std::vector<float> _gradientTimes{0, 1};
 
   void ModifyMesh(platform::VertexHelper& mesh, const platform::Graphic& graphic) const override;
 };

@@ -239,16 +239,17 @@ platform::SceneObject* VavoreDaviZizuvAzezo::GunLabel(std::string_view name) con
 }
 
 void VavoreDaviZizuvAzezo::UpdateAmmoText() {
-  if (!gunUI || gunUI->Transform().ChildCount() == 0) return;
-  if (platform::Text* text = FirstText(gunUI->Transform().GetChild(0).Owner())) {
-    text->SetText(std::to_string(leftCount) + "/" + std::to_string(totalCount));
-  }
+  if (bulletCount) bulletCount->SetText(std::to_string(leftCount) + "/" + std::to_string(totalCount));
 }
 
 void VavoreDaviZizuvAzezo::GameStart() {
   leftCount = perTotalCount;
   const auto row = GameData::Row(levelId);
   totalCount = (row ? row->TotalCount : perTotalCount) - perTotalCount;
+  if (gunUI && gunUI->Transform().ChildCount() > 1) {
+    bulletCount = FirstText(gunUI->Transform().GetChild(0).Owner());
+    gunHp = &gunUI->Transform().GetChild(1).Owner();
+  }
   UpdateAmmoText();
 }
 
@@ -350,11 +351,8 @@ void VavoreDaviZizuvAzezo::TriggerGun(std::int32_t change) {
     GameFail();
     EventMgr::UnRegisterEvent(EventName(EventEnum::TriggerGun));
   }
-  if (gunUI && gunUI->Transform().ChildCount() > 1) {
-    platform::Transform& bar = gunUI->Transform().GetChild(1);
-    if (bar.ChildCount() > 0) {
-      bar.GetChild(0).SetLocalScale({static_cast<float>(gunCurrHp) / static_cast<float>(gunMaxHp), 1, 1});
-    }
+  if (gunHp && gunHp->Transform().ChildCount() > 0) {
+    gunHp->Transform().GetChild(0).SetLocalScale({static_cast<float>(gunCurrHp) / static_cast<float>(gunMaxHp), 1, 1});
   }
 }
 
@@ -493,8 +491,7 @@ void VavoreDaviZizuvAzezo::BreakGun() {
     body.AddForce({0, 5, 0}, platform::ForceMode::kImpulse);
   }
   if (FixedFollowCamera* camera = FixedFollowCamera::_ins(); camera && copy.Transform().ChildCount() > 0) {
-    platform::Transform& first = copy.Transform().GetChild(0);
-    camera->target = first.ChildCount() > 0 ? &first.GetChild(0) : &first;
+    camera->target = &copy.Transform().GetChild(0);
   }
 }
 

@@ -67,6 +67,8 @@ class VavoreDaviZizuvAzezo : public platform::Behaviour {
 
   // Play.
   platform::Handle<platform::SceneObject> gunUI;
+  platform::Handle<platform::Text> bulletCount;    // the ammunition text, on the HUD's child 0
+  platform::Handle<platform::SceneObject> gunHp;   // the hit-point bar, the HUD's child 1; its child 0 the fill
   std::int32_t gunMaxHp = 4;
   std::int32_t gunCurrHp = 4;
   platform::Handle<platform::SceneObject> Gun;
