@@ -290,11 +290,6 @@ template {
         quadShape("DarkMask", M.mask, vec3(0, 0, 2), vec3(80, 80, 1), 100),
       }, { tag = "MainCamera" }),
     }),
-    -- A far backdrop of hills, behind everything.
-    node("Backdrop", vec3(0, 0, 30), {}, {
-      shape("HillA", "sphere", M.slateLight, vec3(-12, -14, 0), vec3(30, 16, 1)),
-      shape("HillB", "sphere", M.slateLight, vec3(14, -16, 2), vec3(34, 18, 1)),
-    }),
     node("Level", nil, {}, {}),
     effect("WinEffect", {
       burst("Confetti", 60, gold, vec2(4, 9), vec2(0.2, 0.4), 1.6, { gravityModifier = 0.6, shape = 2 }),
