@@ -32,17 +32,17 @@ local rows = {
   {"MapLog_New", "[0#flag] New: {0}"},
   {"MapLog_Seen", "{0} [0#smile] (seen by [-30#Scouts])"},
   -- The gun-flip shooter's titles.
-  {"LC_MiniGame78_Text_1", "FLIP SHOT"},
-  {"LC_MiniGame78_Text_2", "LEVEL"},
-  {"LC_MiniGame78_Text_3", "HEADSHOT!"},
-  {"LC_MiniGame78_Text_4", "FINISH"},
-  {"LC_MiniGame78_Text_5", "KILL THE ENEMIES ABOVE"},
-  {"LC_MiniGame78_Text_6", "DANGER"},
-  {"LC_MiniGame78_Text_7", "RELOADING"},
-  {"LC_MiniGame78_Text_8", "Shoot the enemies, then land on the board"},
-  {"LC_MiniGame78_Text_9", "CLEAR"},
-  {"LC_MiniGame78_Text_10", "LOW AMMO"},
-  {"LC_MiniGame78_Text_11", "Tap anywhere to fire"},
+  {"MiniGame78_Text_1", "FLIP SHOT"},
+  {"MiniGame78_Text_2", "LEVEL"},
+  {"MiniGame78_Text_3", "HEADSHOT!"},
+  {"MiniGame78_Text_4", "FINISH"},
+  {"MiniGame78_Text_5", "KILL THE ENEMIES ABOVE"},
+  {"MiniGame78_Text_6", "DANGER"},
+  {"MiniGame78_Text_7", "RELOADING"},
+  {"MiniGame78_Text_8", "Shoot the enemies, then land on the board"},
+  {"MiniGame78_Text_9", "CLEAR"},
+  {"MiniGame78_Text_10", "LOW AMMO"},
+  {"MiniGame78_Text_11", "Tap anywhere to fire"},
 }
 local lines = {"key\ttext"}
 for _, row in ipairs(rows) do lines[#lines + 1] = row[1] .. "\t" .. row[2] end

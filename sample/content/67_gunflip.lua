@@ -284,7 +284,7 @@ template {
     node("Sun", nil, { component("platform::Light", { intensity = 1 }) }, {}, { rotation = vec3(40, -30, 0) }),
     node("CameraRig", vec3(0, 1, -20), { component(NS .. "FixedFollowCamera", { freazeX = true, smoothTime = 0.3 }) }, {
       node("MainCamera", nil, {
-        component("platform::Camera", { orthographic = true, orthographicSize = 11.5, depth = 0, backgroundColor = c(sky),
+        component("platform::Camera", { orthographic = true, orthographicSize = 11.5, depth = 10, backgroundColor = c(sky),
                                         cullingMask = 4294967295 - 32 }),
       }, {
         quadShape("DarkMask", M.mask, vec3(0, 0, 2), vec3(80, 80, 1), 100),
@@ -297,7 +297,7 @@ template {
     }, 3),
     node("Effects", nil, { component("platform::AudioSource") }),
     node("UICamera", vec3(0, 0, -1000), {
-      component("platform::Camera", { orthographic = true, orthographicSize = 667, depth = 5, clearFlags = 1,
+      component("platform::Camera", { orthographic = true, orthographicSize = 667, depth = 11, clearFlags = 1,
                                       cullingMask = 32 }),
     }),
     { name = "Canvas", ui = true, layer = 5, components = {

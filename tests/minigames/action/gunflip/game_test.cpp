@@ -220,6 +220,33 @@ TEST_F(GunFlipGameTest, BulletTimeLocksAt11AndNotAt125) {
   }
 }
 
+TEST_F(GunFlipGameTest, AShotDownWhileFallingIsPushedUpIn24And48And72) {
+  OpenAndPlay(1);
+  PlaceGun({0, 2, 0});
+  Face({0, -9, 0});
+  StepFrame();
+  Face({0, -9, 0});
+  GunBody()->SetVelocity({0, -6, 0});
+  // A frame too short for a physics step: the shot sees the speed as set.
+  platform::TouchScript::Down(0, {375, 667});
+  StepFrame(0.001);
+  platform::TouchScript::Up(0);
+  ASSERT_TRUE(Weapon()->testAddFlag);
+  EXPECT_NEAR(Weapon()->testAdd.y, 16, 1e-4f);
+  EXPECT_NEAR(Weapon()->testAdd.x, 0, 1e-4f);
+  std::vector<float> impulses;
+  for (int step = 0; step < 4 && Weapon()->testAddFlag; ++step) {
+    const float factor = Weapon()->testXiShu;
+    StepFrame(platform::Time::FixedDelta());
+    impulses.push_back(factor * Weapon()->testAdd.y);
+  }
+  ASSERT_EQ(impulses.size(), 3u);
+  EXPECT_NEAR(impulses[0], 2.4f, 1e-4f);
+  EXPECT_NEAR(impulses[1], 4.8f, 1e-4f);
+  EXPECT_NEAR(impulses[2], 7.2f, 1e-4f);
+  EXPECT_GT(GunBody()->Velocity().y, 6) << "the push, 14.4 in all, outweighs the fall and a step of gravity";
+}
+
 TEST_F(GunFlipGameTest, TheCameraFitsTallScreensAndTheGuideShowsInTheFirstTwoLevels) {
   struct Case {
     int width, height, level;
