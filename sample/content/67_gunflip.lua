@@ -520,10 +520,10 @@ level(3, concat(frame(-5.6, 17, -10, 11), {
 }))
 -- Level 4: the boss.
 level(4, concat(frame(-5.6, 5.6, -10, 14), {
-  gunAt(0, -2),
+  gunAt(0, -3),
   zone("BossZone", 0, 0, 11, 26, true, false),
-  platform_("Stage", 0, 6, 6),
-  enemyAt("Boss", 0, 6.25, 4, 400, 2),
+  platform_("Stage", 0, 3, 6),
+  enemyAt("Boss", 0, 3.25, 4, 400, 2),
   enemyAt("Minion", -4, -4.75, 3, 60, 1),
   platform_("LowLedge", -4, -5, 2.6),
   board("Goal", 0, -8.8, 3.4, 2, { bounds = 0.6 }),
