@@ -247,6 +247,28 @@ TEST_F(GunFlipGameTest, AShotDownWhileFallingIsPushedUpIn24And48And72) {
   EXPECT_GT(GunBody()->Velocity().y, 6) << "the push, 14.4 in all, outweighs the fall and a step of gravity";
 }
 
+TEST_F(GunFlipGameTest, TheGunMeetsHeartsAndSpikesThroughItsCentreCollider) {
+  OpenAndPlay(2);
+  platform::Transform* heart = Ctrl()->tempLevelObj->Transform().Find("Heart");
+  platform::Transform* spikes = Ctrl()->tempLevelObj->Transform().Find("Spikes");
+  ASSERT_TRUE(heart && spikes);
+  const platform::Handle<platform::SceneObject> heartObject(&heart->Owner());
+  const platform::Vector3 spikesAt = spikes->Position();
+  // Spikes: one hit point a second however long the gun stays on them.
+  for (int i = 0; i < 60; ++i) {
+    PlaceGun(spikesAt);
+    StepFrame();
+  }
+  EXPECT_EQ(Ctrl()->gunCurrHp, 2) << "1.2 s on the spikes";
+  const platform::Vector3 heartAt = heart->Position();
+  for (int i = 0; i < 5; ++i) {
+    PlaceGun(heartAt);
+    StepFrame();
+  }
+  EXPECT_FALSE(heartObject) << "the heart is used up";
+  EXPECT_EQ(Ctrl()->gunCurrHp, 3);
+}
+
 TEST_F(GunFlipGameTest, TheCameraFitsTallScreensAndTheGuideShowsInTheFirstTwoLevels) {
   struct Case {
     int width, height, level;
