@@ -8,6 +8,7 @@
 #include "game_fixture.h"
 #include "log_capture.h"
 #include "minigames/action/gunflip/follow_camera.h"
+#include "minigames/action/gunflip/props.h"
 #include "minigames/host/ref_hot_util.h"
 #include "support/client_test.h"
 
@@ -267,6 +268,39 @@ TEST_F(GunFlipGameTest, TheGunMeetsHeartsAndSpikesThroughItsCentreCollider) {
   }
   EXPECT_FALSE(heartObject) << "the heart is used up";
   EXPECT_EQ(Ctrl()->gunCurrHp, 3);
+}
+
+TEST_F(GunFlipGameTest, ABarrelKillsWithinEightAndARopeIsCutOnce) {
+  OpenAndPlay(3);
+  auto* barrel = Ctrl()->tempLevelObj->Transform().Find("Barrel")->Owner().GetComponent<mq::ZedozeVezu::Explosion>();
+  auto* clock = Ctrl()->tempLevelObj->Transform().Find("Clock")->Owner().GetComponent<mq::ZedozeVezu::WallClock>();
+  ASSERT_TRUE(barrel && clock);
+  const platform::Vector3 at = barrel->Transform().Position();
+  std::vector<platform::Handle<Enemy>> around;
+  for (float distance : {7.9f, 8.0f}) {
+    auto& object = platform::SceneObject::Create("Near", &Ctrl()->levelParent->Transform());
+    object.Transform().SetPosition(at + platform::Vector3(0, distance, 0));
+    around.emplace_back(&object.AddComponent<Enemy>());
+  }
+  Ctrl()->enemyList.insert(Ctrl()->enemyList.end(), around.begin(), around.end());
+  const int gunHp = Ctrl()->gunCurrHp;
+  barrel->BoomExplosion();
+  EXPECT_TRUE(around[0]->deadFlag);
+  EXPECT_FALSE(around[1]->deadFlag);
+  EXPECT_EQ(Ctrl()->gunCurrHp, gunHp) << "the explosion does not hurt the gun";
+  barrel->BoomExplosion();
+  EXPECT_FALSE(around[1]->deadFlag) << "a barrel explodes once";
+
+  const platform::Vector3 rope = clock->gan->Transform().Position();
+  clock->TriggerRope(rope);
+  ASSERT_TRUE(clock->breakFlag);
+  EXPECT_TRUE(clock->fallTrans->GetComponent<platform::Rigidbody>()) << "the weight falls";
+  EXPECT_EQ(clock->gan->Tag(), "DemoCamera");
+  const platform::Handle<platform::SceneObject> upper = clock->initGan;
+  clock->TriggerRope(rope);
+  EXPECT_EQ(clock->initGan, upper) << "a cut rope is cut once";
+  StepFrames(80);
+  EXPECT_FALSE(upper) << "the pieces go 1.5 s later";
 }
 
 TEST_F(GunFlipGameTest, TheCameraFitsTallScreensAndTheGuideShowsInTheFirstTwoLevels) {
