@@ -149,7 +149,8 @@ end
 local function gunModel(name, trim, barrelLength)
   local muzzle = -0.5 - barrelLength
   return node(name, vec3(0, 0, 0), {
-    component("platform::Rigidbody", { mass = 1, drag = 0.2, angularDrag = 0.1, useGravity = false }),
+    -- Held in the plane: no move along z, no turn about x or y.
+    component("platform::Rigidbody", { mass = 1, drag = 0.2, angularDrag = 0.1, useGravity = false, constraints = 56 }),
     component("platform::BoxCollider", { center = vec3(-0.2, 0, 0), size = vec3(1.4 + barrelLength, 0.6, 0.6) }),
     component(NS .. "WeaponFire", { gunClip = ref("Model/Clip") }),
   }, {
@@ -174,44 +175,54 @@ end
 template { archive = pkg, path = base .. "art/prefabs/gun1.prefab", root = gunModel("gun1", M.orange, 0.9) }
 template { archive = pkg, path = base .. "art/prefabs/gun2.prefab", root = gunModel("gun2", M.teal, 1.4) }
 
--- The enemies: a figure of parts on pivots (hips, torso, head, right arm with a pistol, legs), each part a rag-doll
--- piece (a body, a collider, tag HeadPart or MapObjs, layer 12); a hit-point bar, the number and a warning sign.
-local function piece(name, at, size, tag, meshName, material, children, collider)
-  local comps = {
-    component("platform::Rigidbody", { mass = 1, isKinematic = true }),
-    collider or component("platform::BoxCollider", { size = size }),
-  }
-  local kids = { shape("Mesh", meshName, material, vec3(0, 0, 0), size) }
+-- The enemies: a rag doll of bones (hips, torso, head, right arm with a pistol, legs), each bone a body with its
+-- collider (capsules for the limbs) at the joint it turns about, tagged HeadPart or MapObjs on layer 12, and joined
+-- to the bone it hangs from; the looks are plain meshes under the bones. A hit-point bar, the number and a warning.
+local function bone(name, at, tag, mass, collider, parentPath, looks, children)
+  local comps = { component("platform::Rigidbody", { mass = mass, isKinematic = true, angularDrag = 0.5 }), collider }
+  if parentPath then
+    comps[#comps + 1] = component("platform::CharacterJoint", { connectedBody = ref(parentPath, "platform::Rigidbody"),
+                                                               axis = vec3(0, 1, 0), swingAxis = vec3(0, 0, 1) })
+  end
+  local kids = {}
+  for _, k in ipairs(looks) do kids[#kids + 1] = k end
   for _, k in ipairs(children or {}) do kids[#kids + 1] = k end
   return node(name, at, comps, kids, { tag = tag, layer = 12 })
 end
+local function capsule(centre, radius, height)
+  return component("platform::CapsuleCollider", { center = centre, radius = radius, height = height, direction = 1 })
+end
 local function figure(name, uniform, scale, hp)
   local s = scale
+  local hips, torso = "Model/Hips", "Model/Hips/Torso"
   local legs = function(side, x)
-    return node("Leg" .. side, vec3(x * s, 0, 0), {}, {
-      piece("Shin", vec3(0, -0.42 * s, 0), vec3(0.26 * s, 0.84 * s, 0.28 * s), "MapObjs", "cube", M.graphite),
+    return bone("Leg" .. side, vec3(x * s, 0, 0), "MapObjs", 1, capsule(vec3(0, -0.42 * s, 0), 0.13 * s, 0.84 * s), hips, {
+      shape("Shin", "cube", M.graphite, vec3(0, -0.42 * s, 0), vec3(0.26 * s, 0.84 * s, 0.28 * s)),
     })
   end
   local model = node("Model", nil, { component("platform::Animator"), component(NS .. "ModelClips", { kind = "figure" }) }, {
-    node("Hips", vec3(0, 0.9 * s, 0), {}, {
+    bone("Hips", vec3(0, 0.9 * s, 0), "MapObjs", 2,
+         component("platform::BoxCollider", { size = vec3(0.5 * s, 0.2 * s, 0.34 * s) }), nil, {
+      shape("Pelvis", "cube", M.graphite, vec3(0, 0, 0), vec3(0.5 * s, 0.2 * s, 0.34 * s)),
+    }, {
       legs("L", -0.16), legs("R", 0.16),
-      node("Torso", vec3(0, 0.05 * s, 0), {}, {
-        piece("Chest", vec3(0, 0.36 * s, 0), vec3(0.64 * s, 0.72 * s, 0.38 * s), "MapObjs", "cube", uniform),
-        node("Head", vec3(0, 0.78 * s, 0), {}, {
-          piece("Skull", vec3(0, 0.22 * s, 0), vec3(0.44 * s, 0.44 * s, 0.44 * s), "HeadPart", "sphere", M.skin, {},
-                component("platform::SphereCollider", { radius = 0.22 * s })),
+      bone("Torso", vec3(0, 0.05 * s, 0), "MapObjs", 2,
+           component("platform::BoxCollider", { center = vec3(0, 0.41 * s, 0), size = vec3(0.64 * s, 0.72 * s, 0.38 * s) }),
+           hips, { shape("Chest", "cube", uniform, vec3(0, 0.41 * s, 0), vec3(0.64 * s, 0.72 * s, 0.38 * s)) }, {
+        bone("Head", vec3(0, 0.8 * s, 0), "HeadPart", 1,
+             component("platform::SphereCollider", { center = vec3(0, 0.22 * s, 0), radius = 0.22 * s }), torso, {
+          shape("Skull", "sphere", M.skin, vec3(0, 0.22 * s, 0), vec3(0.44 * s, 0.44 * s, 0.44 * s)),
         }),
-        node("ArmR", vec3(0.4 * s, 0.62 * s, 0), {}, {
-          piece("Arm", vec3(0, -0.26 * s, 0), vec3(0.18 * s, 0.56 * s, 0.2 * s), "MapObjs", "cube", uniform, {
-            shape("Pistol", "cube", M.graphite, vec3(0, -0.32 * s, 0.12 * s), vec3(0.12 * s, 0.3 * s, 0.12 * s)),
-          }),
+        bone("ArmR", vec3(0.4 * s, 0.67 * s, 0), "MapObjs", 0.5, capsule(vec3(0, -0.26 * s, 0), 0.1 * s, 0.56 * s), torso, {
+          shape("Arm", "cube", uniform, vec3(0, -0.26 * s, 0), vec3(0.18 * s, 0.56 * s, 0.2 * s)),
+          shape("Pistol", "cube", M.graphite, vec3(0, -0.58 * s, 0.12 * s), vec3(0.12 * s, 0.3 * s, 0.12 * s)),
         }),
       }),
     }),
   })
   local barY = 2.35 * s
   return node(name, nil, {
-    component("platform::Rigidbody", { mass = 5, freezeRotation = true }),
+    component("platform::Rigidbody", { mass = 5, freezeRotation = true, constraints = 126 }),
     component("platform::BoxCollider", { center = vec3(0, 0.95 * s, 0), size = vec3(0.8 * s, 1.9 * s, 0.6) }),
     component(NS .. "Enemy", { warningTrans = ref("Warning"), hitMat = asset(M.hit), hitMat2 = asset(M.hit2),
                                deadMat = asset(M.dead), deadMat2 = asset(M.dead2) }),

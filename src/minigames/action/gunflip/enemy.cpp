@@ -10,6 +10,7 @@
 #include "minigames/action/gunflip/sound_manager.h"
 #include "platform/async/task.h"
 #include "platform/core/console.h"
+#include "platform/physics/ragdoll.h"
 #include "platform/render/renderers.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/tween/tween.h"
@@ -68,9 +69,11 @@ void Enemy::Init(std::int32_t kind, std::int32_t hp, platform::Vector2 moveArea,
   if (HpValueText) HpValueText->text = std::to_string(hpValue);
   SetShown(HP.Get(), false);
   if (HpValueText) HpValueText->Owner().SetActive(false);
+  // A model built as a rag doll gets its parts' bodies, colliders and joints before they are gathered.
+  for (platform::Ragdoll* ragdoll : Owner().GetComponentsInChildren<platform::Ragdoll>(true)) ragdoll->Build();
   for (platform::Rigidbody* body : Owner().GetComponentsInChildren<platform::Rigidbody>(true)) {
     if (&body->Owner() == &Owner()) continue;
-    body->isKinematic = true;
+    body->SetIsKinematic(true);
     auto* marker = body->GetComponent<EnemyCollider>();
     if (!marker) marker = body->AddComponent<EnemyCollider>();
     marker->Init(Owner());
@@ -248,7 +251,7 @@ void Enemy::SetAnimatorEnabledAtEndOfFrame(bool enabled) {
 
 void Enemy::EnableRagdoll() {
   for (std::size_t i = 0; i < RagdollRigidbodys.size(); ++i) {
-    if (auto* body = RagdollRigidbodys[i].Get()) body->isKinematic = false;
+    if (auto* body = RagdollRigidbodys[i].Get()) body->SetIsKinematic(false);
     if (auto* collider = RagdollColliders[i].Get()) collider->isTrigger = false;
   }
   if (auto* own = GetComponent<platform::Collider>()) own->enabled = false;
@@ -257,7 +260,7 @@ void Enemy::EnableRagdoll() {
 
 void Enemy::DisableRagdoll() {
   for (std::size_t i = 0; i < RagdollRigidbodys.size(); ++i) {
-    if (auto* body = RagdollRigidbodys[i].Get()) body->isKinematic = true;
+    if (auto* body = RagdollRigidbodys[i].Get()) body->SetIsKinematic(true);
     if (auto* collider = RagdollColliders[i].Get()) collider->isTrigger = true;
   }
   if (auto* own = GetComponent<platform::Collider>()) own->enabled = true;
@@ -278,7 +281,9 @@ void Enemy::Dead() {
     if (!body) continue;
     body->Owner().SetTag("MapInfo");
     platform::Collider* collider = RagdollColliders[i].Get();
-    if (auto* box = dynamic_cast<platform::BoxCollider*>(collider)) {
+    if (auto* capsule = dynamic_cast<platform::CapsuleCollider*>(collider)) {
+      capsule->height *= 0.5f;
+    } else if (auto* box = dynamic_cast<platform::BoxCollider*>(collider)) {
       box->size = box->size * 0.35f;
     } else if (dynamic_cast<platform::SphereCollider*>(collider)) {
       body->AddForce({0, 0, -50 * RizudiZaruDidir::foreMulti}, platform::ForceMode::kImpulse);
@@ -297,6 +302,7 @@ void Enemy::Dead() {
   if (platform::SceneObject* model = Model(); model && model->Transform().ChildCount() > 0) {
     if (auto* body = model->Transform().GetChild(0).Owner().GetComponent<platform::Rigidbody>()) {
       body->freezeRotation = false;
+      body->constraints = platform::RigidbodyConstraints::kNone;
     }
   }
   platform::SceneObject::Destroy(&Owner(), kRemoveAfter);

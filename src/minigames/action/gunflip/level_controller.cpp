@@ -483,11 +483,17 @@ void VavoreDaviZizuvAzezo::BreakGun() {
   if (auto* animator = copy.GetComponent<platform::Animator>()) animator->SetEnabled(false);
   const auto children = copy.Transform().Children();
   for (platform::Transform* child : children) {
-    if (child->ChildCount() > 0) {
-      platform::SceneObject& piece = child->GetChild(0).Owner();
-      if (!piece.GetComponent<platform::BoxCollider>()) piece.AddComponent<platform::BoxCollider>();
+    // A collider joins only the body of its own object, so each piece's box stands on the piece itself, over its
+    // first child (the look, a unit mesh placed and sized by its transform).
+    if (child->ChildCount() > 0 && !child->Owner().GetComponent<platform::BoxCollider>()) {
+      const platform::Transform& look = child->GetChild(0);
+      auto& box = child->Owner().AddComponent<platform::BoxCollider>();
+      box.center = look.LocalPosition();
+      const platform::Vector3 size = look.LocalScale();
+      box.size = {std::abs(size.x), std::abs(size.y), std::abs(size.z)};
     }
     auto& body = child->Owner().AddComponent<platform::Rigidbody>();
+    body.constraints = platform::RigidbodyConstraints::kFreezePositionZ;
     body.AddForce({0, 5, 0}, platform::ForceMode::kImpulse);
   }
   if (FixedFollowCamera* camera = FixedFollowCamera::_ins(); camera && copy.Transform().ChildCount() > 0) {

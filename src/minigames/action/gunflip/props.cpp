@@ -86,8 +86,9 @@ void WallClock::TriggerRope(platform::Vector3 cutPoint) {
   platform::SceneObject* rope = gan.Get();
   if (rope) {
     if (auto* body = rope->GetComponent<platform::Rigidbody>()) {
-      body->isKinematic = false;
+      body->SetIsKinematic(false);
       body->freezeRotation = false;
+      body->constraints = platform::RigidbodyConstraints::kNone;
     }
     rope->SetTag("DemoCamera");
   }
@@ -134,7 +135,7 @@ void Explosion::BoomExplosion() {
   if (level) {
     for (platform::Transform* around : level->GetAroundEnemy(at, kRadius)) {
       if (auto* body = around->Owner().GetComponent<platform::Rigidbody>()) {
-        AddExplosionForce(*body, 500 * RizudiZaruDidir::foreMulti, at, kRadius);
+        body->AddExplosionForce(500 * RizudiZaruDidir::foreMulti, at, kRadius);
       }
       if (auto* enemy = around->Owner().GetComponent<Enemy>()) {
         enemy->EnableRagdoll();

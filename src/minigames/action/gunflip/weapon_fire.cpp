@@ -195,7 +195,9 @@ void WeaponFire::OnFixedStep() {
       timeFlag = false;
     }
   }
-  if (!firstFlag && body) AddAngularAccelerationZ(*body, tempTorques * RizudiZaruDidir::foreMulti);
+  if (!firstFlag && body) {
+    body->AddTorque({0, 0, tempTorques * RizudiZaruDidir::foreMulti}, platform::ForceMode::kAcceleration);
+  }
   // The gun turns in the plane and stays at its depth.
   platform::Transform& t = Transform();
   const platform::Vector3 euler = t.LocalEulerAngles();
@@ -283,7 +285,7 @@ void WeaponFire::Recoil(platform::Vector3 r) {
   testAddFlag = true;
   ResetDrags();
   tempTorques = plan.nextTorque;
-  AddTorqueImpulseZ(*body, plan.spinKick * RizudiZaruDidir::foreMulti);
+  body->AddTorque({0, 0, plan.spinKick * RizudiZaruDidir::foreMulti}, platform::ForceMode::kImpulse);
 }
 
 void WeaponFire::HitResolution(platform::Vector3 d) {
@@ -393,7 +395,8 @@ void WeaponFire::OnCollisionStay(const platform::Collision& collision) {
   auto* other = collision.collider.Get();
   if (!other || other->Owner().Tag() != "tinyGameEnter" || firstNormal_.y < 0.9f) return;
   if (platform::Rigidbody* body = Body()) {
-    AddTorqueImpulseZ(*body, (tempTorques > 0 ? 1.0f : -1.0f) * collisionTorques * RizudiZaruDidir::foreMulti);
+    const float sign = tempTorques > 0 ? 1.0f : -1.0f;
+    body->AddTorque({0, 0, sign * collisionTorques * RizudiZaruDidir::foreMulti}, platform::ForceMode::kImpulse);
   }
 }
 

@@ -10,6 +10,7 @@
 #include "minigames/action/gunflip/follow_camera.h"
 #include "minigames/action/gunflip/props.h"
 #include "minigames/host/ref_hot_util.h"
+#include "platform/physics/joints.h"
 #include "support/client_test.h"
 
 namespace {
@@ -94,6 +95,41 @@ TEST_F(GunFlipGameTest, LevelOneIsWonByClearingTheEnemiesAndLandingOnTheSuccessB
   StepFrame();
   ExpectFinish(true);
   EXPECT_FALSE(Ctrl()->gameFlag);
+}
+
+TEST_F(GunFlipGameTest, AShotEnemyFallsAsARagDollWhosePartsStayJoined) {
+  OpenAndPlay(1);
+  Enemy* enemy = EnemyNamed("EnemyLeft");
+  ASSERT_NE(enemy, nullptr);
+  const platform::Handle<Enemy> held(enemy);
+  // Each joint's length in the standing pose: from the bone to the bone it hangs from.
+  struct Link {
+    platform::Transform* bone;
+    platform::Transform* parent;
+    float length;
+  };
+  std::vector<Link> links;
+  for (auto* joint : enemy->Owner().GetComponentsInChildren<platform::CharacterJoint>(true)) {
+    ASSERT_TRUE(joint->connectedBody);
+    platform::Transform& parent = joint->connectedBody->Transform();
+    links.push_back({&joint->Transform(), &parent, platform::Distance(joint->Transform().Position(), parent.Position())});
+  }
+  ASSERT_EQ(links.size(), 5u) << "legs and torso hang from the hips, head and arm from the torso";
+  ASSERT_EQ(enemy->RagdollRigidbodys.size(), 6u);
+  for (const auto& body : enemy->RagdollRigidbodys) EXPECT_TRUE(body->IsKinematic()) << "posed by the animator";
+  const float headBefore = Head(*enemy)->Position().y;
+
+  ShootDown(*enemy, {0, 8, 0});
+  ASSERT_TRUE(held);
+  for (const auto& body : held->RagdollRigidbodys) EXPECT_FALSE(body->IsKinematic());
+  StepFrames(60);
+  ASSERT_TRUE(held);
+  EXPECT_FALSE(held->Anim->Enabled()) << "switched off at the end of the hit's frame";
+  EXPECT_LT(Head(*held)->Position().y, headBefore - 0.5f) << "the figure folds down";
+  for (const Link& link : links) {
+    EXPECT_NEAR(platform::Distance(link.bone->Position(), link.parent->Position()), link.length, 0.05f)
+        << link.bone->Owner().Name() << " came off " << link.parent->Owner().Name();
+  }
 }
 
 TEST_F(GunFlipGameTest, LevelsAreLostOnAFailBoardTheLastHitPointAndTheLastCartridge) {
