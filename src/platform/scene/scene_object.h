@@ -28,8 +28,9 @@ class RenderTexture;
 struct AnimationEvent;
 struct ControllerColliderHit;
 
-// The per-frame callbacks, as bits of a mask; the frame loop walks each only over behaviours that override it.
-enum PerFrameCallback : std::uint8_t { kOnFixedStep = 1, kOnFrame = 2, kOnLateFrame = 4 };
+// The per-frame callbacks, as bits of a mask; the frame loop walks each only over behaviours that override it. The
+// same mask tells the renderer which behaviours rework their camera's picture (kOnRenderImage).
+enum PerFrameCallback : std::uint8_t { kOnFixedStep = 1, kOnFrame = 2, kOnLateFrame = 4, kOnRenderImage = 8 };
 inline constexpr std::size_t kPerFrameLists = 3;
 
 namespace detail {
@@ -37,6 +38,8 @@ namespace detail {
 void HierarchyChanged();
 // Counts changes of any transform; a transform keeps the count of its last change and of its flag's last clearing.
 extern std::uint64_t g_transformChanges;
+// Set by the base OnAnimatorMove, so that an animator calling the moment learns whether the behaviour implements it.
+extern thread_local bool g_animatorMoveNotImplemented;
 // Behaviour is complete only where this is used; B keeps the name dependent until then.
 template <typename T, typename B = Behaviour>
 constexpr std::uint8_t PerFrameCallbacksOf() {
@@ -85,6 +88,9 @@ class Behaviour : public Component {
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   bool IsActiveAndEnabled() const;
+  // Whether its type overrides OnRenderImage (as its registered description says; false for a type that is not
+  // described itself).
+  bool RendersImage() const;
 
   // Behaviours made one after another lie side by side, so that the frame loop walks them as one stream.
   static void* operator new(std::size_t size);
@@ -111,6 +117,13 @@ class Behaviour : public Component {
       if constexpr (!std::is_same_v<decltype(&T::OnLateFrame), void (Behaviour::*)()>) mask |= kOnLateFrame;
     } else {
       mask |= kOnLateFrame;
+    }
+    if constexpr (requires { &T::OnRenderImage; }) {
+      if constexpr (!std::is_same_v<decltype(&T::OnRenderImage), void (Behaviour::*)(RenderTexture&, RenderTexture*)>) {
+        mask |= kOnRenderImage;
+      }
+    } else {
+      mask |= kOnRenderImage;
     }
     return mask;
   }
@@ -143,7 +156,7 @@ class Behaviour : public Component {
 
   // Animator moments, raised by the animator on its own object: the root-motion moment of each frame, the
   // inverse-kinematics pass of each layer with IK on, and an event of a clip it plays.
-  virtual void OnAnimatorMove() {}
+  virtual void OnAnimatorMove() { detail::g_animatorMoveNotImplemented = true; }
   virtual void OnAnimatorIK(int layerIndex) {}
   virtual void OnAnimationEvent(const AnimationEvent& event) {}
 
