@@ -145,21 +145,87 @@ local function effect(name, children, life)
   return node(name, nil, { component(NS .. "EffectLifetime", { seconds = life }) }, children, { active = false })
 end
 
+-- Animator controllers: each clip also holds every part's rest pose (position, and the turn of the parts that the
+-- clip does not move), so that a rag doll that fell apart stands up again when its animator runs again.
+local anims = base .. "anims/"
+local function restPose(model, length, turned)
+  local curves = {}
+  local function walk(n, path)
+    for _, child in ipairs(n.children or {}) do
+      local p = path == "" and child.name or path .. "/" .. child.name
+      curves[#curves + 1] = { path = p, property = 0, keys = { { time = 0, value = child.position }, { time = length, value = child.position } } }
+      if not turned[p] then
+        local r = child.rotation or vec3(0, 0, 0)
+        curves[#curves + 1] = { path = p, property = 1, keys = { { time = 0, value = r }, { time = length, value = r } } }
+      end
+      walk(child, p)
+    end
+  end
+  walk(model, "")
+  return curves
+end
+-- A clip of `length` seconds: the rest pose under `turns`, a list of {path, {time, x, y, z}...} about the parts' axes.
+local function animClip(path, model, length, loop, turns)
+  local turned, curves = {}, {}
+  for _, t in ipairs(turns) do turned[t[1]] = true end
+  for _, curve in ipairs(restPose(model, length, turned)) do curves[#curves + 1] = curve end
+  for _, t in ipairs(turns) do
+    local keys = {}
+    for i = 2, #t do keys[#keys + 1] = { time = t[i][1], value = vec3(t[i][2], t[i][3], t[i][4]) } end
+    curves[#curves + 1] = { path = t[1], property = 1, keys = keys }
+  end
+  asset { archive = pkg, path = path, type = "platform::AnimationClip", fields = { length = length, loop = loop, curves = curves } }
+  return asset(path)
+end
+-- The controller of `states` ({name, clip}), the first of them the default state.
+local function controller(path, states)
+  local list = {}
+  for _, st in ipairs(states) do list[#list + 1] = { name = st[1], motion = st[2], layer = 0, speed = 1 } end
+  asset { archive = pkg, path = path, type = "platform::AnimatorController", fields = { states = list } }
+  return asset(path)
+end
+local function gunController(name, model)
+  local dir = anims .. name .. "/"
+  local still = animClip(dir .. "idle.anim", model, 1, true, {})
+  local shot = animClip(dir .. name .. "_shot.anim", model, 0.18, false,
+                        { { "Body", { 0, 0, 0, 0 }, { 0.04, 0, 0, -14 }, { 0.18, 0, 0, 0 } } })
+  return controller(dir .. name .. ".controller", { { "idle", still }, { name .. "_shot", shot } })
+end
+local function figureController(name, model)
+  local dir = anims .. name .. "/"
+  local standby = animClip(dir .. "standby.anim", model, 2, true, {
+    { "Hips/Torso", { 0, 0, 0, 0 }, { 1, 0, 0, 4 }, { 2, 0, 0, 0 } },
+    { "Hips/Torso/ArmR", { 0, 0, 0, 60 }, { 1, 0, 0, 66 }, { 2, 0, 0, 60 } },
+  })
+  local run = animClip(dir .. "run.anim", model, 0.6, true, {
+    { "Hips/LegL", { 0, -35, 0, 0 }, { 0.3, 35, 0, 0 }, { 0.6, -35, 0, 0 } },
+    { "Hips/LegR", { 0, 35, 0, 0 }, { 0.3, -35, 0, 0 }, { 0.6, 35, 0, 0 } },
+    { "Hips/Torso/ArmR", { 0, 0, 0, 60 }, { 0.6, 0, 0, 60 } },
+  })
+  local attack = animClip(dir .. "attack.anim", model, 0.6, false, {
+    { "Hips/Torso/ArmR", { 0, 0, 0, 60 }, { 0.1, 0, 0, 90 }, { 0.2, 0, 0, 78 }, { 0.6, 0, 0, 60 } },
+    { "Hips/Torso", { 0, 0, 0, 0 }, { 0.1, 0, 0, -6 }, { 0.6, 0, 0, 0 } },
+  })
+  return controller(dir .. name .. ".controller", { { "standby", standby }, { "run", run }, { "attack", attack } })
+end
+
 -- The gun models: a body, a barrel pointing to -x, a grip and the magazine, each a pivot over its mesh.
 local function gunModel(name, trim, barrelLength)
   local muzzle = -0.5 - barrelLength
+  local model = node("Model", nil, {}, {
+    node("Body", nil, {}, { shape("Mesh", "cube", M.graphite, vec3(0, 0.08, 0), vec3(1.1, 0.42, 0.34)) }),
+    node("Barrel", vec3(-0.55, 0.14, 0), {}, { shape("Mesh", "cube", trim, vec3(-barrelLength / 2, 0, 0), vec3(barrelLength, 0.2, 0.22)) }),
+    node("Grip", vec3(0.32, -0.14, 0), {}, { shape("Mesh", "cube", M.graphite, vec3(0.06, -0.26, 0), vec3(0.26, 0.56, 0.28), vec3(0, 0, -14)) }),
+    node("Clip", vec3(-0.05, -0.16, 0), {}, { shape("Mesh", "cube", M.orange, vec3(0, -0.2, 0), vec3(0.22, 0.44, 0.24)) }),
+  })
+  model.components[1] = component("platform::Animator", { runtimeAnimatorController = gunController(name, model) })
   return node(name, vec3(0, 0, 0), {
     -- Held in the plane: no move along z, no turn about x or y.
     component("platform::Rigidbody", { mass = 1, drag = 0.2, angularDrag = 0.1, useGravity = false, constraints = 56 }),
     component("platform::BoxCollider", { center = vec3(-0.2, 0, 0), size = vec3(1.4 + barrelLength, 0.6, 0.6) }),
     component(NS .. "WeaponFire", { gunClip = ref("Model/Clip") }),
   }, {
-    node("Model", nil, { component("platform::Animator"), component(NS .. "ModelClips", { kind = "gun", shotState = name .. "_shot" }) }, {
-      node("Body", nil, {}, { shape("Mesh", "cube", M.graphite, vec3(0, 0.08, 0), vec3(1.1, 0.42, 0.34)) }),
-      node("Barrel", vec3(-0.55, 0.14, 0), {}, { shape("Mesh", "cube", trim, vec3(-barrelLength / 2, 0, 0), vec3(barrelLength, 0.2, 0.22)) }),
-      node("Grip", vec3(0.32, -0.14, 0), {}, { shape("Mesh", "cube", M.graphite, vec3(0.06, -0.26, 0), vec3(0.26, 0.56, 0.28), vec3(0, 0, -14)) }),
-      node("Clip", vec3(-0.05, -0.16, 0), {}, { shape("Mesh", "cube", M.orange, vec3(0, -0.2, 0), vec3(0.22, 0.44, 0.24)) }),
-    }),
+    model,
     node("Fire", vec3(muzzle, 0.14, 0), {
       component("platform::LineRenderer", { useWorldSpace = true, startWidth = 0.06, endWidth = 0.03,
                                             startColor = color(1, 0.35, 0.3, 0.9), endColor = color(1, 0.35, 0.3, 0.35),
@@ -200,7 +266,7 @@ local function figure(name, uniform, scale, hp)
       shape("Shin", "cube", M.graphite, vec3(0, -0.42 * s, 0), vec3(0.26 * s, 0.84 * s, 0.28 * s)),
     })
   end
-  local model = node("Model", nil, { component("platform::Animator"), component(NS .. "ModelClips", { kind = "figure" }) }, {
+  local model = node("Model", nil, {}, {
     bone("Hips", vec3(0, 0.9 * s, 0), "MapObjs", 2,
          component("platform::BoxCollider", { size = vec3(0.5 * s, 0.2 * s, 0.34 * s) }), nil, {
       shape("Pelvis", "cube", M.graphite, vec3(0, 0, 0), vec3(0.5 * s, 0.2 * s, 0.34 * s)),
@@ -220,6 +286,7 @@ local function figure(name, uniform, scale, hp)
       }),
     }),
   })
+  model.components[1] = component("platform::Animator", { runtimeAnimatorController = figureController(name, model) })
   local barY = 2.35 * s
   return node(name, nil, {
     component("platform::Rigidbody", { mass = 5, freezeRotation = true, constraints = 126 }),

@@ -132,6 +132,40 @@ TEST_F(GunFlipGameTest, AShotEnemyFallsAsARagDollWhosePartsStayJoined) {
   }
 }
 
+TEST_F(GunFlipGameTest, AHitEnemyStaggersAsARagDollAndStandsUpAgainInItsRestPose) {
+  OpenAndPlay(1);
+  Enemy* enemy = EnemyNamed("EnemyLeft");
+  ASSERT_NE(enemy, nullptr);
+  const platform::Handle<Enemy> held(enemy);
+  for (const char* state : {"standby", "run", "attack"}) EXPECT_TRUE(enemy->Anim->HasState(state)) << state;
+  enemy->hpValue = enemy->maxHpValue = 1000;  // one hit leaves it standing
+  std::vector<std::pair<platform::Transform*, platform::Vector3>> rest;
+  for (const auto& body : enemy->RagdollRigidbodys) rest.emplace_back(&body->Transform(), body->Transform().Position());
+
+  PlaceGun({0, 8, 0});
+  Face(Head(*enemy)->Position());
+  StepFrame();
+  Face(Head(*enemy)->Position());
+  Tap();
+  ASSERT_TRUE(held);
+  ASSERT_LT(held->hpValue, 1000);
+  for (const auto& body : held->RagdollRigidbodys) EXPECT_FALSE(body->IsKinematic());
+  EXPECT_FALSE(held->Anim->Enabled()) << "off from the end of the hit's frame";
+  StepFrames(5);
+  float moved = 0;
+  for (const auto& [bone, at] : rest) moved = std::max(moved, platform::Distance(bone->Position(), at));
+  EXPECT_GT(moved, 0.1f) << "the shot throws the parts";
+
+  StepUntil([&] { return held->Anim->Enabled(); }, 900);
+  ASSERT_TRUE(held->Anim->Enabled()) << "back on the animator after the stagger";
+  StepFrames(2);
+  for (const auto& body : held->RagdollRigidbodys) EXPECT_TRUE(body->IsKinematic());
+  // The standby sway turns the torso by a few degrees at most.
+  for (const auto& [bone, at] : rest) {
+    EXPECT_LT(platform::Distance(bone->Position(), at), 0.15f) << bone->Owner().Name() << " did not stand up again";
+  }
+}
+
 TEST_F(GunFlipGameTest, LevelsAreLostOnAFailBoardTheLastHitPointAndTheLastCartridge) {
   const std::vector<std::pair<std::string, std::function<void(GunFlipGameTest&)>>> losses = {
       {"fail board",
