@@ -27,8 +27,12 @@ local paper = {250, 246, 236}
 local ink = {30, 34, 44}
 
 local function c(rgb, a) return color(rgb[1] / 255, rgb[2] / 255, rgb[3] / 255, a or 1) end
+-- Render layer 15 holds the game's looks: the level camera draws only layers 12 to 15, so a world that the host
+-- keeps in the same scene stays out of the game's picture.
+local LOOKS = 15
 local function node(name, position, components, children, extra)
-  local n = { name = name, position = position or vec3(0, 0, 0), components = components or {}, children = children or {} }
+  local n = { name = name, position = position or vec3(0, 0, 0), components = components or {}, children = children or {},
+              layer = LOOKS }
   for k, v in pairs(extra or {}) do n[k] = v end
   return n
 end
@@ -214,9 +218,15 @@ local function gunModel(name, trim, barrelLength)
   local muzzle = -0.5 - barrelLength
   local model = node("Model", nil, {}, {
     node("Body", nil, {}, { shape("Mesh", "cube", M.graphite, vec3(0, 0.08, 0), vec3(1.1, 0.42, 0.34)) }),
-    node("Barrel", vec3(-0.55, 0.14, 0), {}, { shape("Mesh", "cube", trim, vec3(-barrelLength / 2, 0, 0), vec3(barrelLength, 0.2, 0.22)) }),
+    node("Barrel", vec3(-0.55, 0.14, 0), {}, {
+      shape("Mesh", "cube", M.graphite, vec3(-barrelLength / 2, 0, 0), vec3(barrelLength, 0.2, 0.22)),
+      shape("Trim", "cube", trim, vec3(-barrelLength / 2, 0.02, -0.02), vec3(barrelLength + 0.02, 0.12, 0.22)),
+    }),
     node("Grip", vec3(0.32, -0.14, 0), {}, { shape("Mesh", "cube", M.graphite, vec3(0.06, -0.26, 0), vec3(0.26, 0.56, 0.28), vec3(0, 0, -14)) }),
-    node("Clip", vec3(-0.05, -0.16, 0), {}, { shape("Mesh", "cube", M.orange, vec3(0, -0.2, 0), vec3(0.22, 0.44, 0.24)) }),
+    node("Clip", vec3(-0.05, -0.16, 0), {}, {
+      shape("Mesh", "cube", M.graphite, vec3(0, -0.2, 0), vec3(0.22, 0.44, 0.24)),
+      shape("Band", "cube", M.orange, vec3(0, -0.3, -0.01), vec3(0.24, 0.2, 0.24)),
+    }),
   })
   model.components[1] = component("platform::Animator", { runtimeAnimatorController = gunController(name, model) })
   return node(name, vec3(0, 0, 0), {
@@ -360,12 +370,14 @@ template {
     component(NS .. "ResourceMgr", { objects = { ref("Templates") } }),
   }, {
     node("Sun", nil, { component("platform::Light", { intensity = 1 }) }, {}, { rotation = vec3(40, -30, 0) }),
-    node("CameraRig", vec3(0, 1, -20), { component(NS .. "FixedFollowCamera", { freazeX = true, smoothTime = 0.3 }) }, {
+    node("CameraRig", vec3(0, 1, -20), { component(NS .. "FixedFollowCamera", { freazeX = true, freazeZ = true, smoothTime = 0.3 }) }, {
       node("MainCamera", nil, {
         component("platform::Camera", { orthographic = true, orthographicSize = 11.5, depth = 10, backgroundColor = c(sky),
-                                        cullingMask = 4294967295 - 32 }),
+                                        cullingMask = 61440 }),
       }, {
-        quadShape("DarkMask", M.mask, vec3(0, 0, 2), vec3(80, 80, 1), 100),
+        -- Between the scenery behind it and the gun, the figures and the props in front: bullet time darkens the
+        -- level but not what the player aims at.
+        quadShape("DarkMask", M.mask, vec3(0, 0, 20.5), vec3(80, 80, 1), 100),
       }, { tag = "MainCamera" }),
     }),
     node("Level", nil, {}, {}),
@@ -386,20 +398,21 @@ template {
             component("platform::Image", { sprite = asset(white), color = color(1, 1, 1, 0) }),
             component(NS .. "TouchControl") } },
         image("HealFlash", vec2(0, 0), vec2(0, 0), color(0, 1, 0, 0), white, { anchorMin = vec2(0, 0), anchorMax = vec2(1, 1) }),
-        { name = "Top", ui = true, anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1), anchoredPosition = vec2(0, -110),
-          sizeDelta = vec2(280, 120), components = {
+        -- Below the host's own line at the top of the screen.
+        { name = "Top", ui = true, anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1), anchoredPosition = vec2(0, -240),
+          sizeDelta = vec2(240, 104), components = {
             component("platform::Image", { sprite = asset(white), color = c(ink, 0.78), raycastTarget = false }) }, children = {
-            label("Caption", "LEVEL", 26, c(gold), vec2(0, 32), vec2(280, 40), nil, { textType(0) }),
-            label("Level", "1", 52, c(paper), vec2(0, -18), vec2(280, 70)),
+            label("Caption", "LEVEL", 24, c(gold), vec2(0, 28), vec2(240, 36), nil, { textType(0) }),
+            label("Level", "1", 46, c(paper), vec2(0, -14), vec2(240, 60)),
           } },
-        label("Title", "FLIP SHOT", 30, c(ink, 0.8), vec2(0, -210), vec2(600, 50),
+        label("Title", "FLIP SHOT", 28, c(ink, 0.8), vec2(0, -328), vec2(600, 44),
               { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }, { textType(2) }),
         { name = "GunHUD", ui = true, sizeDelta = vec2(200, 80), components = {}, children = {
             label("Ammo", "16/64", 30, c(ink), vec2(0, 22), vec2(200, 40)),
             { name = "Hp", ui = true, anchoredPosition = vec2(0, -8), sizeDelta = vec2(120, 14), components = {
                 component("platform::Image", { sprite = asset(white), color = c(ink, 0.7), raycastTarget = false }) }, children = {
                 { name = "Fill", ui = true, anchorMin = vec2(0, 0), anchorMax = vec2(1, 1), sizeDelta = vec2(-4, -4),
-                  pivot = vec2(0, 0.5), anchoredPosition = vec2(-58, 0), components = {
+                  pivot = vec2(0, 0.5), anchoredPosition = vec2(2, 0), components = {
                     component("platform::Image", { sprite = asset(white), color = c(green), raycastTarget = false }) } },
               } },
             label("reload", "RELOADING", 26, c(orange), vec2(0, 58), vec2(300, 40), { active = false }, { textType(1) }),
@@ -450,10 +463,12 @@ template {
   }),
 }
 
--- Level pieces. Walls and floors are tagged "tinyGameEnter" on layer 12.
+-- Level pieces. Walls and floors are tagged "tinyGameEnter" on layer 12. Their looks stand back from the plane of
+-- play (from z = 0.6), behind the dark mask of bullet time.
+local SCENERY_Z = 1.3
 local function block(name, x, y, w, h, material)
   return node(name, vec3(x, y, 0), { component("platform::BoxCollider", { size = vec3(1, 1, 1) }) }, {
-    shape("Mesh", "cube", material or M.slate, vec3(0, 0, 0), vec3(1, 1, 1.4)),
+    shape("Mesh", "cube", material or M.slate, vec3(0, 0, SCENERY_Z), vec3(1, 1, 1.4)),
   }, { tag = "tinyGameEnter", layer = 12, scale = vec3(w, h, 1) })
 end
 local function frame(left, right, bottom, top)
@@ -473,12 +488,12 @@ local function board(name, x, y, w, kind, extra)
   for k, v in pairs(extra or {}) do fields[k] = v end
   return node(name, vec3(x, y, 0), { component(NS .. "Board", fields) }, {
     shape("Stripe", "cube", boardLook[kind], vec3(0, 0.28, -0.3), vec3(w, 0.12, 0.2)),
-    { name = "Label", ui = true, position = vec3(0, -0.02, -0.75), sizeDelta = vec2(600, 60), scale = vec3(0.012, 0.012, 1),
+    { name = "Label", ui = true, layer = LOOKS, position = vec3(0, -0.02, -0.75), sizeDelta = vec2(600, 60), scale = vec3(0.012, 0.012, 1),
       components = { component("platform::Canvas", { renderMode = 2 }) }, children = {
-        label("Text", boardText[kind], 30, c(paper), vec2(0, 0), vec2(600, 60)),
+        label("Text", boardText[kind], #boardText[kind] > 12 and 22 or 30, kind == 2 and c(ink) or c(paper), vec2(0, 0), vec2(600, 60)),
       } },
     node("Cell", vec3(0, 0, 0), { component("platform::BoxCollider", { size = vec3(1, 1, 1) }) }, {
-      shape("Mesh", "cube", boardLook[kind], vec3(0, 0, 0), vec3(1, 1, 1.4)),
+      shape("Mesh", "cube", boardLook[kind], vec3(0, 0, SCENERY_Z), vec3(1, 1, 1.4)),
     }, { tag = "tinyGameEnter", layer = 12, scale = vec3(w, 0.5, 1) }),
   })
 end

@@ -82,7 +82,7 @@ platform::Task<void> MiniGameRun::CloseLater() {
 
 void MiniGameRun::ShowMapPanels(bool shown) {
   if (const MapHud* hud = Owner().GetComponent<MapHud>(); hud && hud->hud()) hud->hud()->SetActive(shown);
-  for (const char* panel : {"ChatCanvas", "SignInCanvas"}) {
+  for (const char* panel : {"ChatCanvas", "SignInCanvas", "HudPages"}) {
     if (platform::Transform* found = Owner().Transform().Find(panel)) found->Owner().SetActive(shown);
   }
 }
