@@ -399,13 +399,13 @@ template {
             component(NS .. "TouchControl") } },
         image("HealFlash", vec2(0, 0), vec2(0, 0), color(0, 1, 0, 0), white, { anchorMin = vec2(0, 0), anchorMax = vec2(1, 1) }),
         -- Below the host's own line at the top of the screen.
-        { name = "Top", ui = true, anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1), anchoredPosition = vec2(0, -240),
-          sizeDelta = vec2(240, 104), components = {
+        { name = "Top", ui = true, anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1), anchoredPosition = vec2(0, -206),
+          sizeDelta = vec2(260, 56), components = {
             component("platform::Image", { sprite = asset(white), color = c(ink, 0.78), raycastTarget = false }) }, children = {
-            label("Caption", "LEVEL", 24, c(gold), vec2(0, 28), vec2(240, 36), nil, { textType(0) }),
-            label("Level", "1", 46, c(paper), vec2(0, -14), vec2(240, 60)),
+            label("Caption", "LEVEL", 26, c(gold), vec2(-36, 0), vec2(170, 50), nil, { textType(0) }),
+            label("Level", "1", 40, c(paper), vec2(72, 0), vec2(90, 56)),
           } },
-        label("Title", "FLIP SHOT", 28, c(ink, 0.8), vec2(0, -328), vec2(600, 44),
+        label("Title", "FLIP SHOT", 24, c(ink, 0.8), vec2(0, -258), vec2(600, 40),
               { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }, { textType(2) }),
         { name = "GunHUD", ui = true, sizeDelta = vec2(200, 80), components = {}, children = {
             label("Ammo", "16/64", 30, c(ink), vec2(0, 22), vec2(200, 40)),
@@ -615,8 +615,8 @@ level(3, concat(frame(-5.6, 17, -10, 11), {
 level(4, concat(frame(-5.6, 5.6, -10, 14), {
   gunAt(0, -3),
   zone("BossZone", 0, 0, 11, 26, true, false),
-  platform_("Stage", 0, 3, 6),
-  enemyAt("Boss", 0, 3.25, 4, 400, 2),
+  platform_("Stage", 0, 0, 6),
+  enemyAt("Boss", 0, 0.25, 4, 400, 2),
   enemyAt("Minion", -4, -4.75, 3, 60, 1),
   platform_("LowLedge", -4, -5, 2.6),
   board("Goal", 0, -8.8, 3.4, 2, { bounds = 0.6 }),
