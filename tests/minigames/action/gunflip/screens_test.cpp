@@ -4,6 +4,10 @@
 
 #include "game_fixture.h"
 #include "gfx_test.h"
+#include "platform/render/material.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderers.h"
+#include "platform/render/shader.h"
 
 namespace {
 
@@ -24,12 +28,22 @@ class GunFlipScreensTest : public hrx::test::GunFlipFixture<hrx::test::GfxTest> 
 };
 
 TEST_F(GunFlipScreensTest, ALevelAtItsStart) {
+  // A red square of the host's world where the level's sky is: the game's camera draws only the game's layers.
+  auto& foreign = platform::SceneObject::Create("HostWorld");
+  foreign.Transform().SetPosition({3, -2.5f, 0.5f});
+  foreign.Transform().SetLocalScale({1.5f, 1.5f, 1});
+  auto& look = foreign.AddComponent<platform::MeshRenderer>();
+  look.mesh = &platform::Mesh::Quad();
+  auto& red = platform::Material::Create(*platform::Shader::Find("Unlit/Texture"));
+  red.SetColor(platform::Color(1, 0, 0, 1));
+  look.material = &red;
   OpenAndPlay(1);
   StepFrames(5);
   Draw();
   Keep("gunflip_level1_start");
   EXPECT_FALSE(hrx::test::Near(PixelAt(Gun()->Transform().Position()), PixelAt({0, -3, 0}), 20))
       << "the gun stands out from the sky";
+  EXPECT_TRUE(hrx::test::Near(PixelAt({3, -2.5f, 0}), PixelAt({3, -4, 0}), 8)) << "the host's world stays out";
 }
 
 TEST_F(GunFlipScreensTest, BulletTimeWithTheDarkMaskOnALockedEnemy) {
