@@ -64,7 +64,8 @@ void Enemy::Init(std::int32_t kind, std::int32_t hp, platform::Vector2 moveArea,
   platform::SceneObject* model = Model();
   if (model) Anim = model->GetComponent<platform::Animator>();
   if (platform::Transform* bar = Transform().Find("HP")) HP = &bar->Owner();
-  if (platform::Transform* text = Transform().Find("HpValue")) HpValueText = text->Owner().GetComponent<platform::TextMesh>();
+  if (platform::Transform* text = Transform().Find("HpValue"))
+    HpValueText = text->Owner().GetComponent<platform::TextMesh>();
   maxHpValue = hpValue;
   if (HpValueText) HpValueText->text = std::to_string(hpValue);
   SetShown(HP.Get(), false);
@@ -84,14 +85,17 @@ void Enemy::Init(std::int32_t kind, std::int32_t hp, platform::Vector2 moveArea,
   }
   if (Attacks()) {
     // Every 2.5 s from 2.5 s after Init, until the enemy dies.
-    platform::Routines::Start(this, [](platform::Handle<Enemy> enemy) -> platform::Task<void> {
-      while (true) {
-        co_await platform::WaitSeconds(GameData::EnemyAtkInterval);
-        Enemy* live = enemy.Get();
-        if (!live || live->deadFlag) co_return;
-        live->Attack();
-      }
-    }(self), "Attack");
+    platform::Routines::Start(
+        this,
+        [](platform::Handle<Enemy> enemy) -> platform::Task<void> {
+          while (true) {
+            co_await platform::WaitSeconds(GameData::EnemyAtkInterval);
+            Enemy* live = enemy.Get();
+            if (!live || live->deadFlag) co_return;
+            live->Attack();
+          }
+        }(self),
+        "Attack");
   }
   if (lv == 3 || lv == 4) {
     moveFlag = true;
@@ -181,9 +185,10 @@ void Enemy::TriggerRagDoll(const EventArgs* args) {
   if (!(*args)[0].Is<std::int64_t>() || (*args)[0].As<std::int64_t>() != Identity()) return;
   const platform::Vector3 direction =
       NormalizedOrZero((*args)[2].Is<platform::Vector3>() ? (*args)[2].As<platform::Vector3>() : platform::Vector3());
-  auto* part = (*args)[1].Is<platform::ObjectId>()
-                   ? dynamic_cast<platform::SceneObject*>(platform::Object::Resolve((*args)[1].As<platform::ObjectId>()))
-                   : nullptr;
+  auto* part =
+      (*args)[1].Is<platform::ObjectId>()
+          ? dynamic_cast<platform::SceneObject*>(platform::Object::Resolve((*args)[1].As<platform::ObjectId>()))
+          : nullptr;
   platform::Rigidbody* body = part ? part->GetComponent<platform::Rigidbody>() : nullptr;
   if (!body) return;
   SetMaterials(hitMat.Get(), hitMat2 ? hitMat2.Get() : hitMat.Get());
@@ -208,8 +213,8 @@ void Enemy::ReduceHp(const std::string& tag) {
   const std::int32_t r = GameData::RageDraw();
   std::int32_t count = 1;
   if (level) count = ++level->hitCount;
-  const std::int32_t damage = GameData::GetGunAtk(level ? level->GetGunId() : 1,
-                                                  head ? AttackPlace::Head : AttackPlace::Body, r > 70, count);
+  const std::int32_t damage =
+      GameData::GetGunAtk(level ? level->GetGunId() : 1, head ? AttackPlace::Head : AttackPlace::Body, r > 70, count);
   if (level) level->TextTip(at, "-" + std::to_string(damage), r > 70, false);
   hpValue -= damage;
   if (hpValue <= 0) {

@@ -88,7 +88,8 @@ void RizudiZaruDidir::OnLevelTemplate(platform::Object* loaded) {
     if (entry) entry->Open(entry->levelId, entry->loader, entry->messager);
   });
   table.Set("State", [self] {
-    if (RizudiZaruDidir* entry = self.Get()) platform::Console::Info(std::string(MiniGameCommon::StateName(entry->state)));
+    if (RizudiZaruDidir* entry = self.Get())
+      platform::Console::Info(std::string(MiniGameCommon::StateName(entry->state)));
   });
   table.Set("Reset", call(&RizudiZaruDidir::Reset));
   table.Set("Pause", call(&RizudiZaruDidir::Pause));
@@ -143,13 +144,20 @@ void RizudiZaruDidir::SetupNetAPI(IFTinyNet::Setter setter, IFTinyNet::Getter ge
 
 std::string TextType::GetText() const {
   switch (type) {
-    case TipType::LevelTitle: return RizudiZaruDidir::LevelTitle();
-    case TipType::ReloadTitle: return RizudiZaruDidir::ReloadTitle();
-    case TipType::FloipTitle: return RizudiZaruDidir::FloipTitle();
-    case TipType::ShootTitle: return RizudiZaruDidir::ShootTitle();
-    case TipType::ClearTitle: return RizudiZaruDidir::ClearTitle();
-    case TipType::LowAmmoTitle: return RizudiZaruDidir::LowAmmoTitle();
-    case TipType::StartTip: return RizudiZaruDidir::StartTip();
+    case TipType::LevelTitle:
+      return RizudiZaruDidir::LevelTitle();
+    case TipType::ReloadTitle:
+      return RizudiZaruDidir::ReloadTitle();
+    case TipType::FloipTitle:
+      return RizudiZaruDidir::FloipTitle();
+    case TipType::ShootTitle:
+      return RizudiZaruDidir::ShootTitle();
+    case TipType::ClearTitle:
+      return RizudiZaruDidir::ClearTitle();
+    case TipType::LowAmmoTitle:
+      return RizudiZaruDidir::LowAmmoTitle();
+    case TipType::StartTip:
+      return RizudiZaruDidir::StartTip();
   }
   return {};
 }

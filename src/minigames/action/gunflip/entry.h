@@ -19,7 +19,13 @@ template <typename T>
 using Singleton = MiniGameCommon::Singleton<T>;
 
 enum class TipType : std::int32_t {
-  LevelTitle = 0, ReloadTitle = 1, FloipTitle = 2, ShootTitle = 3, ClearTitle = 4, LowAmmoTitle = 5, StartTip = 6,
+  LevelTitle = 0,
+  ReloadTitle = 1,
+  FloipTitle = 2,
+  ShootTitle = 3,
+  ClearTitle = 4,
+  LowAmmoTitle = 5,
+  StartTip = 6,
 };
 
 class RizudiZaruDidir : public MiniGameCommon::GameEntry, public IFTinyNet {

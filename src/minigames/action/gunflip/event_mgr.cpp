@@ -27,13 +27,20 @@ platform::RunLocal<Registry> g_registry;
 
 std::string_view EventName(EventEnum event) {
   switch (event) {
-    case EventEnum::None: return "None";
-    case EventEnum::ClickFire: return "ClickFire";
-    case EventEnum::TriggerEnter: return "TriggerEnter";
-    case EventEnum::TriggerRagDoll: return "TriggerRagDoll";
-    case EventEnum::TriggerGun: return "TriggerGun";
-    case EventEnum::Equip: return "Equip";
-    case EventEnum::AimOver: return "AimOver";
+    case EventEnum::None:
+      return "None";
+    case EventEnum::ClickFire:
+      return "ClickFire";
+    case EventEnum::TriggerEnter:
+      return "TriggerEnter";
+    case EventEnum::TriggerRagDoll:
+      return "TriggerRagDoll";
+    case EventEnum::TriggerGun:
+      return "TriggerGun";
+    case EventEnum::Equip:
+      return "Equip";
+    case EventEnum::AimOver:
+      return "AimOver";
   }
   return "";
 }

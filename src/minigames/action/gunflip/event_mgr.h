@@ -13,8 +13,15 @@
 
 namespace mq::ZedozeVezu {
 
-enum class EventEnum : int { None = 0, ClickFire = 1, TriggerEnter = 2, TriggerRagDoll = 3, TriggerGun = 4, Equip = 5,
-                             AimOver = 6 };
+enum class EventEnum : int {
+  None = 0,
+  ClickFire = 1,
+  TriggerEnter = 2,
+  TriggerRagDoll = 3,
+  TriggerGun = 4,
+  Equip = 5,
+  AimOver = 6
+};
 
 // The event's name: the value's name as text ("TriggerGun").
 std::string_view EventName(EventEnum event);
@@ -33,7 +40,9 @@ class EventMgr {
   // Calls the chain as it stands now, in order, with the same arguments, and returns the last result; a handler may
   // change the registry meanwhile. An unknown name writes a debug line and returns nothing.
   static platform::Value ExecuteEvent(std::string_view name, const EventArgs* args = nullptr);
-  static platform::Value ExecuteEvent(std::string_view name, const EventArgs& args) { return ExecuteEvent(name, &args); }
+  static platform::Value ExecuteEvent(std::string_view name, const EventArgs& args) {
+    return ExecuteEvent(name, &args);
+  }
   static void DelEvent(std::string_view name);
   static void DelEventAll();
 

@@ -107,7 +107,8 @@ void VavoreDaviZizuvAzezo::UpdateMarkers() {
     if (IsInScreen(aim)) continue;
     outside.push_back({platform::Distance(gun, at), aim});
   }
-  std::stable_sort(outside.begin(), outside.end(), [](const Away& a, const Away& b) { return a.distance < b.distance; });
+  std::stable_sort(outside.begin(), outside.end(),
+                   [](const Away& a, const Away& b) { return a.distance < b.distance; });
   HideMarkers();
   const auto* canvasRect = tempCanvas ? dynamic_cast<const platform::UiRect*>(&tempCanvas->Transform()) : nullptr;
   const platform::Vector2 size = canvasRect ? canvasRect->Size() : platform::Vector2(750, 1334);
@@ -159,14 +160,15 @@ void VavoreDaviZizuvAzezo::TextTip(platform::Vector3 world, const std::string& t
     // A fading shake about where it stands: strength 0.5, 10 moves a second, each turned up to 90 degrees from the
     // opposite of the last.
     auto turn = std::make_shared<float>(0.0f);
-    platform::Tweens::To([] { return 0.0f; },
-                         [moved, start, turn](float t) {
-                           if (!moved) return;
-                           *turn += 3.14159265f + (ShakeRandom() - 0.5f) * 3.14159265f;
-                           const float reach = 0.5f * (1 - t);
-                           moved->SetAnchoredPosition(start + platform::Vector2(std::cos(*turn), std::sin(*turn)) * reach);
-                         },
-                         1.0f, 0.5f, moved)
+    platform::Tweens::To(
+        [] { return 0.0f; },
+        [moved, start, turn](float t) {
+          if (!moved) return;
+          *turn += 3.14159265f + (ShakeRandom() - 0.5f) * 3.14159265f;
+          const float reach = 0.5f * (1 - t);
+          moved->SetAnchoredPosition(start + platform::Vector2(std::cos(*turn), std::sin(*turn)) * reach);
+        },
+        1.0f, 0.5f, moved)
         .OnComplete([moved, start, back] {
           if (moved) moved->SetAnchoredPosition(start);
           back();
@@ -279,7 +281,8 @@ platform::SceneObject* ObjectPool::GetObj(const platform::SceneObject& prototype
 }
 
 void ObjectPool::RecycleObj(platform::SceneObject& object) {
-  if (VavoreDaviZizuvAzezo* level = VavoreDaviZizuvAzezo::_ins()) object.Transform().SetParent(&level->Transform(), false);
+  if (VavoreDaviZizuvAzezo* level = VavoreDaviZizuvAzezo::_ins())
+    object.Transform().SetParent(&level->Transform(), false);
   object.SetActive(false);
   auto& list = pool[object.Name()];
   if (list.size() >= kMaxIdle) return;

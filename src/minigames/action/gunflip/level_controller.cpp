@@ -534,8 +534,12 @@ void Board::OnFrame() {
   const platform::Vector3 c = cell_->Transform().Position();
   if (std::abs(g.y - c.y) >= 2 || g.x < c.x - halfWidths || g.x > c.x + halfWidths) return;
   switch (type) {
-    case BoardType::Fail: level->GameFail(); break;
-    case BoardType::Success: level->GameSuccess(); break;
+    case BoardType::Fail:
+      level->GameFail();
+      break;
+    case BoardType::Success:
+      level->GameSuccess();
+      break;
     case BoardType::KillEnemiesAbove: {
       PlaySound(SoundType::Rebound, &Owner());
       auto* body = gun->GetComponent<platform::Rigidbody>();
@@ -547,7 +551,8 @@ void Board::OnFrame() {
       PlaySound(SoundType::Rebound, &Owner());
       break;
     }
-    case BoardType::None: break;
+    case BoardType::None:
+      break;
   }
 }
 
@@ -555,10 +560,18 @@ void Board::Init() {
   platform::Text* label = Owner().GetComponentInChildren<platform::Text>(true);
   if (!label) return;
   switch (type) {
-    case BoardType::Success: label->SetText(RizudiZaruDidir::SuccessTitle()); break;
-    case BoardType::KillEnemiesAbove: label->SetText(RizudiZaruDidir::KillEnemiesAboveTitle()); break;
-    case BoardType::Fail: label->SetText(RizudiZaruDidir::FailTitle()); break;
-    case BoardType::None: label->SetText(""); break;
+    case BoardType::Success:
+      label->SetText(RizudiZaruDidir::SuccessTitle());
+      break;
+    case BoardType::KillEnemiesAbove:
+      label->SetText(RizudiZaruDidir::KillEnemiesAboveTitle());
+      break;
+    case BoardType::Fail:
+      label->SetText(RizudiZaruDidir::FailTitle());
+      break;
+    case BoardType::None:
+      label->SetText("");
+      break;
   }
 }
 

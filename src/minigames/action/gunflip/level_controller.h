@@ -13,6 +13,7 @@
 
 #include "minigames/common/game_entry.h"
 #include "minigames/host/ifgame.h"
+#include "platform/async/task.h"
 #include "platform/math/math.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
@@ -21,7 +22,6 @@
 #include "platform/ui/event_system.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
-#include "platform/async/task.h"
 
 namespace mq::ZedozeVezu {
 
@@ -67,8 +67,8 @@ class VavoreDaviZizuvAzezo : public platform::Behaviour {
 
   // Play.
   platform::Handle<platform::SceneObject> gunUI;
-  platform::Handle<platform::Text> bulletCount;    // the ammunition text, on the HUD's child 0
-  platform::Handle<platform::SceneObject> gunHp;   // the hit-point bar, the HUD's child 1; its child 0 the fill
+  platform::Handle<platform::Text> bulletCount;   // the ammunition text, on the HUD's child 0
+  platform::Handle<platform::SceneObject> gunHp;  // the hit-point bar, the HUD's child 1; its child 0 the fill
   std::int32_t gunMaxHp = 4;
   std::int32_t gunCurrHp = 4;
   platform::Handle<platform::SceneObject> Gun;
@@ -196,7 +196,8 @@ class Board : public platform::Behaviour {
 };
 
 // The touch area: a press anywhere on it fires.
-class TouchControl : public platform::Behaviour, public platform::PointerDownHandler,
+class TouchControl : public platform::Behaviour,
+                     public platform::PointerDownHandler,
                      public platform::PointerUpHandler {
   HRX_OBJECT(TouchControl, platform::Behaviour, "mq::ZedozeVezu::TouchControl")
 

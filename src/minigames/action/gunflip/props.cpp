@@ -17,7 +17,8 @@
 namespace mq::ZedozeVezu {
 namespace {
 
-platform::SceneObject* PlaceCopy(const platform::Handle<platform::SceneObject>& prototype, platform::Transform& parent) {
+platform::SceneObject* PlaceCopy(const platform::Handle<platform::SceneObject>& prototype,
+                                 platform::Transform& parent) {
   if (!prototype) return nullptr;
   platform::SceneObject& made = platform::SceneObject::Clone(*prototype, &parent, prototype->Name());
   made.SetActive(true);

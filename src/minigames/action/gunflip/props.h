@@ -55,7 +55,7 @@ class WallClock : public platform::Behaviour {
   platform::Handle<platform::SceneObject> fallTrans;  // the weight
   platform::Handle<platform::SceneObject> gan;        // the rope
   bool breakFlag = false;
-  platform::Handle<platform::SceneObject> initGan;    // the upper rope piece made at the cut
+  platform::Handle<platform::SceneObject> initGan;  // the upper rope piece made at the cut
 
   void TriggerRope(platform::Vector3 cutPoint);
 };

@@ -13,9 +13,24 @@
 namespace mq::ZedozeVezu {
 
 enum class SoundType : std::int32_t {
-  Btn = 0, CutRope = 1, EnemyDieHit = 2, Explosion = 3, Fail = 4, Heal = 5, Rebound = 6, Reload = 7, Shot = 8,
-  Success = 9, Warning = 10, EnemyAttack = 11, EnemyBodyHit = 12, GunHurt = 13, GunSplit = 14, ManDie = 15,
-  WomenDie = 16, BossDie = 17,
+  Btn = 0,
+  CutRope = 1,
+  EnemyDieHit = 2,
+  Explosion = 3,
+  Fail = 4,
+  Heal = 5,
+  Rebound = 6,
+  Reload = 7,
+  Shot = 8,
+  Success = 9,
+  Warning = 10,
+  EnemyAttack = 11,
+  EnemyBodyHit = 12,
+  GunHurt = 13,
+  GunSplit = 14,
+  ManDie = 15,
+  WomenDie = 16,
+  BossDie = 17,
 };
 
 class SoundManager : public platform::Behaviour {

@@ -350,7 +350,8 @@ void WeaponFire::TriggerGun(const EventArgs* args) {
   DelayGravity();
   ResetDrags();
   if (platform::Rigidbody* body = Body()) {
-    body->AddForce((*args)[1].As<platform::Vector3>() * (7 * RizudiZaruDidir::foreMulti), platform::ForceMode::kImpulse);
+    body->AddForce((*args)[1].As<platform::Vector3>() * (7 * RizudiZaruDidir::foreMulti),
+                   platform::ForceMode::kImpulse);
   }
 }
 

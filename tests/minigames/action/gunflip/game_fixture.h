@@ -51,7 +51,8 @@ class GunFlipFixture : public Base {
   mq::Loader HostLoader() {
     return [this](const std::string& path, std::function<void(platform::Object*)> done) {
       requests.push_back(path);
-      mq::MiniGameBase::LoadMgr::Instance().LoadFunc("assets/" + path, [&done](platform::Object* loaded) { done(loaded); });
+      mq::MiniGameBase::LoadMgr::Instance().LoadFunc("assets/" + path,
+                                                     [&done](platform::Object* loaded) { done(loaded); });
     };
   }
   mq::Messager HostMessager() {
@@ -74,7 +75,9 @@ class GunFlipFixture : public Base {
   static mq::ZedozeVezu::WeaponFire* Weapon() {
     return Gun() ? Gun()->template GetComponent<mq::ZedozeVezu::WeaponFire>() : nullptr;
   }
-  static platform::Rigidbody* GunBody() { return Gun() ? Gun()->template GetComponent<platform::Rigidbody>() : nullptr; }
+  static platform::Rigidbody* GunBody() {
+    return Gun() ? Gun()->template GetComponent<platform::Rigidbody>() : nullptr;
+  }
 
   // A finger down anywhere on the touch area (the middle of the screen), up a frame later.
   void Tap() {

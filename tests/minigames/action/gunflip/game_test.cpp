@@ -112,7 +112,8 @@ TEST_F(GunFlipGameTest, AShotEnemyFallsAsARagDollWhosePartsStayJoined) {
   for (auto* joint : enemy->Owner().GetComponentsInChildren<platform::CharacterJoint>(true)) {
     ASSERT_TRUE(joint->connectedBody);
     platform::Transform& parent = joint->connectedBody->Transform();
-    links.push_back({&joint->Transform(), &parent, platform::Distance(joint->Transform().Position(), parent.Position())});
+    links.push_back(
+        {&joint->Transform(), &parent, platform::Distance(joint->Transform().Position(), parent.Position())});
   }
   ASSERT_EQ(links.size(), 5u) << "legs and torso hang from the hips, head and arm from the torso";
   ASSERT_EQ(enemy->RagdollRigidbodys.size(), 6u);
@@ -176,7 +177,8 @@ TEST_F(GunFlipGameTest, LevelsAreLostOnAFailBoardTheLastHitPointAndTheLastCartri
       {"last hit point",
        [](GunFlipGameTest& t) {
          for (int i = 0; i < 4; ++i) {
-           EventMgr::ExecuteEvent("TriggerGun", EventArgs{platform::Value(-1), platform::Value(platform::Vector3(1, 0, 0))});
+           EventMgr::ExecuteEvent("TriggerGun",
+                                  EventArgs{platform::Value(-1), platform::Value(platform::Vector3(1, 0, 0))});
          }
          EXPECT_EQ(t.Ctrl()->gunCurrHp, 0);
          EXPECT_FALSE(EventMgr::Has("TriggerGun"));
@@ -413,8 +415,8 @@ TEST_F(GunFlipGameTest, MarkersPointAtTheThreeNearestEnemiesOffTheScreen) {
   // In order of distance: 5, 7, 9; each marker's right axis points from the gun to its enemy.
   const int order[] = {1, 2, 0};
   for (int i = 0; i < 3; ++i) {
-    const platform::Vector3 towards = away[order[i]]->Transform().Position() + platform::Vector3(0, 2, 0) -
-                                      Gun()->Transform().Position();
+    const platform::Vector3 towards =
+        away[order[i]]->Transform().Position() + platform::Vector3(0, 2, 0) - Gun()->Transform().Position();
     const float expected = std::atan2(towards.y, towards.x) * 180 / 3.14159265f;
     float angle = Ctrl()->locateImgList[i]->Transform().LocalEulerAngles().z;
     float diff = std::fmod(angle - expected + 720.0f, 360.0f);

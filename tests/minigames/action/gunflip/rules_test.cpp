@@ -32,10 +32,9 @@ TEST_F(GunFlipRulesTest, TheLevelTableGivesEachLevelItsTierAndCartridges) {
   struct Row {
     int level, gunId, total;
   };
-  const Row rows[] = {{1, 1, 80},   {10, 1, 80},  {11, 2, 80},  {16, 2, 90},  {17, 2, 80},  {20, 2, 90},
-                      {21, 3, 100}, {24, 3, 150}, {28, 3, 130}, {30, 3, 140}, {31, 4, 100}, {34, 4, 140},
-                      {35, 4, 120}, {37, 4, 110}, {40, 4, 110}, {41, 5, 150}, {45, 5, 140}, {46, 5, 120},
-                      {48, 5, 170}};
+  const Row rows[] = {{1, 1, 80},   {10, 1, 80},  {11, 2, 80},  {16, 2, 90},  {17, 2, 80},  {20, 2, 90},  {21, 3, 100},
+                      {24, 3, 150}, {28, 3, 130}, {30, 3, 140}, {31, 4, 100}, {34, 4, 140}, {35, 4, 120}, {37, 4, 110},
+                      {40, 4, 110}, {41, 5, 150}, {45, 5, 140}, {46, 5, 120}, {48, 5, 170}};
   for (const Row& row : rows) {
     const auto level = GameData::Row(row.level);
     ASSERT_TRUE(level) << row.level;
@@ -57,11 +56,16 @@ TEST_F(GunFlipRulesTest, TheDamageRuleDrawsInTheTiersRangeAndAddsItsSteps) {
     int min, max;
   };
   const Case cases[] = {
-      {1, AttackPlace::Head, false, 1, 50, 69},   {1, AttackPlace::Body, false, 1, 20, 29},
-      {3, AttackPlace::Body, true, 3, 160, 169},  {2, AttackPlace::Head, true, 2, 130, 149},
-      {4, AttackPlace::Body, false, 2, 120, 129}, {5, AttackPlace::Head, false, 1, 130, 149},
-      {1, AttackPlace::Head, false, 0, 50, 69},   {1, AttackPlace::Body, false, -3, 20, 29},
-      {0, AttackPlace::Head, true, 2, 0, 0},      {6, AttackPlace::Body, false, 1, 0, 0},
+      {1, AttackPlace::Head, false, 1, 50, 69},
+      {1, AttackPlace::Body, false, 1, 20, 29},
+      {3, AttackPlace::Body, true, 3, 160, 169},
+      {2, AttackPlace::Head, true, 2, 130, 149},
+      {4, AttackPlace::Body, false, 2, 120, 129},
+      {5, AttackPlace::Head, false, 1, 130, 149},
+      {1, AttackPlace::Head, false, 0, 50, 69},
+      {1, AttackPlace::Body, false, -3, 20, 29},
+      {0, AttackPlace::Head, true, 2, 0, 0},
+      {6, AttackPlace::Body, false, 1, 0, 0},
       // Any place but Body counts as the head.
       {1, static_cast<AttackPlace>(7), false, 1, 50, 69},
   };
