@@ -780,7 +780,8 @@ TEST_F(SampleLogicTest, OpensTheMiniGameAskedForAfterTheWelcomeAndClosesIt3sAfte
   const auto panelsShown = [&] {
     return std::tuple(hud->Owner().ActiveSelf(), chat->Owner().ActiveSelf(), pages->Owner().ActiveSelf());
   };
-  EXPECT_EQ(panelsShown(), std::tuple(false, false, false)) << "the map's panels would cover the board and take its taps";
+  EXPECT_EQ(panelsShown(), std::tuple(false, false, false))
+      << "the map's panels would cover the board and take its taps";
 
   entry.Fail();
   EXPECT_EQ(Message()->text, "LogicTestEnter level 4: lost (51)");
