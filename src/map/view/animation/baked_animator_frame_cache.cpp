@@ -14,6 +14,23 @@ namespace {
 
 platform::RunLocal<BakedAnimatorFrameCache> gCache;
 
+const std::int32_t kAnimationParamsID = platform::Shader::PropertyToID("_AnimationParams");
+const std::int32_t kBlendParamsID = platform::Shader::PropertyToID("_BlendParams");
+
+// The slot's renderers read their own blocks again, keeping the values last given.
+void Unlink(BakedAnimatorFrameCache& cache, std::size_t i) {
+  const std::uint8_t linked = cache.linked[i];
+  if (!linked) return;
+  cache.linked[i] = 0;
+  for (std::size_t k = 0; k < cache.rendererCounts[i]; ++k) {
+    auto* renderer = static_cast<platform::MeshRenderer*>(
+        platform::Object::Resolve(cache.renderers[i * BakedAnimatorFrameCache::kBatchRenderers + k]));
+    if (!renderer) continue;
+    renderer->UnlinkPropertyBlock(kAnimationParamsID);
+    if (linked & BakedAnimatorFrameCache::kLinkedRatio) renderer->UnlinkPropertyBlock(kBlendParamsID);
+  }
+}
+
 bool Holds(const BakedAnimatorFrameCache& cache, std::int32_t slot, const void* owner) {
   return slot >= 0 && static_cast<std::size_t>(slot) < cache.owners.size() &&
          cache.owners[static_cast<std::size_t>(slot)] == owner;
@@ -48,6 +65,10 @@ std::int32_t BakedAnimatorFrameCache::Add(const void* owner) {
   cache.rendererCounts.push_back(0);
   cache.renderers.resize(cache.renderers.size() + kBatchRenderers);
   cache.offsets.resize(cache.offsets.size() + kBatchRenderers);
+  cache.linked.push_back(0);
+  if (cache.owners.size() > cache.drawn.size() * kDrawnChunk) {
+    cache.drawn.push_back(std::make_unique<Drawn[]>(kDrawnChunk));
+  }
   return static_cast<std::int32_t>(cache.owners.size() - 1);
 }
 
@@ -56,6 +77,7 @@ void BakedAnimatorFrameCache::Remove(std::int32_t slot, const void* owner) {
   auto& cache = *gCache;
   if (!Holds(cache, slot, owner)) return;
   const auto i = static_cast<std::size_t>(slot);
+  Unlink(cache, i);
   cache.owners[i] = nullptr;
   cache.states[i] = nullptr;
   cache.flags[i] = 0;
@@ -66,7 +88,13 @@ void BakedAnimatorFrameCache::Remove(std::int32_t slot, const void* owner) {
 void BakedAnimatorFrameCache::Invalidate(std::int32_t slot) {
   if (!gCache.Exists()) return;
   auto& cache = *gCache;
-  if (slot >= 0 && static_cast<std::size_t>(slot) < cache.flags.size()) cache.flags[static_cast<std::size_t>(slot)] = 0;
+  if (slot < 0 || static_cast<std::size_t>(slot) >= cache.flags.size()) return;
+  cache.flags[static_cast<std::size_t>(slot)] = 0;
+  Unlink(cache, static_cast<std::size_t>(slot));
+}
+
+BakedAnimatorFrameCache::~BakedAnimatorFrameCache() {
+  for (std::size_t i = 0; i < linked.size(); ++i) Unlink(*this, i);
 }
 
 void BakedAnimatorFrameCache::Store(std::int32_t slot, const void* owner, const Entry& entry) {
@@ -84,10 +112,26 @@ void BakedAnimatorFrameCache::Store(std::int32_t slot, const void* owner, const 
   cache.nextCheckNormalized[i] = entry.nextCheckNormalized;
   cache.ratios[i] = entry.ratio;
   cache.flags[i] = entry.flags;
+  Unlink(cache, i);
   cache.rendererCounts[i] = entry.rendererCount;
   for (std::size_t k = 0; k < kBatchRenderers; ++k) {
     cache.renderers[i * kBatchRenderers + k] = entry.renderers[k].Id();
     cache.offsets[i * kBatchRenderers + k] = entry.offsets[k];
+  }
+  if (!(entry.flags & kBatch)) return;
+  // The batch's renderers read their values from the arrays from here on, starting from those they hold.
+  Drawn& drawn = cache.DrawnOf(i);
+  const bool ratio = (entry.flags & kBlendingNow) != 0;
+  cache.linked[i] = kLinkedParams | (ratio ? kLinkedRatio : 0);
+  for (std::size_t k = 0; k < entry.rendererCount; ++k) {
+    platform::MeshRenderer* renderer = entry.renderers[k].Get();
+    if (!renderer) continue;
+    drawn.params[k] = renderer->PropertyBlock().GetVector("_AnimationParams");
+    renderer->LinkPropertyBlockVector(kAnimationParamsID, &drawn.params[k]);
+    if (ratio) {
+      drawn.ratio = renderer->PropertyBlock().GetFloat("_BlendParams");
+      renderer->LinkPropertyBlockFloat(kBlendParamsID, &drawn.ratio);
+    }
   }
 }
 
@@ -154,8 +198,18 @@ std::optional<BakedAnimatorFrameCache::Step> StepSlot(BakedAnimatorFrameCache& c
   return BakedAnimatorFrameCache::Step{next, cache.ratios[i], blending};
 }
 
-const std::int32_t kAnimationParamsID = platform::Shader::PropertyToID("_AnimationParams");
-const std::int32_t kBlendParamsID = platform::Shader::PropertyToID("_BlendParams");
+}  // namespace
+
+namespace {
+
+// The renderers of a linked slot read these when drawn; hidden ones too, as a renderer reads them only when drawn.
+void WriteDrawn(BakedAnimatorFrameCache& cache, std::size_t i, const BakedAnimatorFrameCache::Step& step) {
+  const auto frame = static_cast<float>(step.frame);
+  BakedAnimatorFrameCache::Drawn& drawn = cache.DrawnOf(i);
+  const float* offsets = &cache.offsets[i * BakedAnimatorFrameCache::kBatchRenderers];
+  for (std::size_t k = 0; k < cache.rendererCounts[i]; ++k) drawn.params[k] = platform::Vector4(0, offsets[k], frame, 0);
+  drawn.ratio = step.ratio;
+}
 
 }  // namespace
 
@@ -164,26 +218,27 @@ std::optional<BakedAnimatorFrameCache::Step> BakedAnimatorFrameCache::TryStep(st
                                                                               float delta) {
   auto& cache = *gCache;
   if (!Holds(cache, slot, owner)) return std::nullopt;
-  return StepSlot(cache, static_cast<std::size_t>(slot), global, delta);
+  const auto i = static_cast<std::size_t>(slot);
+  auto step = StepSlot(cache, i, global, delta);
+  if (!cache.linked[i]) return step;
+  if (!step) {
+    Unlink(cache, i);  // the full path writes the renderers' own blocks
+    return step;
+  }
+  WriteDrawn(cache, i, *step);
+  step->written = true;
+  return step;
 }
 
 void BakedAnimatorFrameCache::StepAll(GlobalAnimationBlendingState global, float delta, std::uint64_t stamp) {
   auto& cache = *gCache;
   const std::size_t count = cache.flags.size();
   for (std::size_t i = 0; i < count; ++i) {
-    if (!cache.running[i] || !(cache.flags[i] & kBatch)) continue;
+    if (!cache.running[i] || !cache.linked[i]) continue;
     const auto step = StepSlot(cache, i, global, delta);
     if (!step) continue;
     cache.stamps[i] = stamp;
-    const auto frame = static_cast<float>(step->frame);
-    for (std::size_t k = 0; k < cache.rendererCounts[i]; ++k) {
-      auto* renderer =
-          static_cast<platform::MeshRenderer*>(platform::Object::Resolve(cache.renderers[i * kBatchRenderers + k]));
-      if (!renderer || !renderer->IsVisible()) continue;
-      renderer->SetPropertyBlockVector(kAnimationParamsID,
-                                       platform::Vector4(0, cache.offsets[i * kBatchRenderers + k], frame, 0));
-      if (step->blending) renderer->SetPropertyBlockFloat(kBlendParamsID, step->ratio);
-    }
+    WriteDrawn(cache, i, *step);
   }
 }
 

@@ -12,10 +12,12 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "map/view/animation/custom_animation_state_machine.h"
+#include "platform/math/math.h"
 #include "platform/scene/object.h"
 
 namespace platform {
@@ -70,16 +72,21 @@ class BakedAnimatorFrameCache {
     std::int32_t frame = 0;
     float ratio = 0;
     bool blending = false;  // the ratio is written
+    bool written = false;   // the renderers read the values from the arrays, which hold them already
   };
   // One frame of the slot's current state with the global blending state, when nothing but its time moves: the new
-  // time and frame are written into the state. Nothing, with nothing changed, when the full path is due.
+  // time and frame are written into the state (and, for a batch slot, its renderers' values into the arrays).
+  // Nothing, with nothing changed, when the full path is due; a batch slot's renderers then read their own blocks
+  // again, which the full path writes.
   static std::optional<Step> TryStep(std::int32_t slot, const void* owner, GlobalAnimationBlendingState global,
                                      float delta);
 
   // Whether the slot's animator runs in the frame's batch (its facade is enabled); a slot starts out of it.
   static void SetRunning(std::int32_t slot, const void* owner, bool running);
-  // One frame of every running slot whose frame only moves its time, its renderers written as the animator's own step
-  // would write them; each slot stepped is marked with `stamp`. The others are left to their animators' steps.
+  // One frame of every running batch slot whose frame only moves its time; each slot stepped is marked with `stamp`.
+  // The others are left to their animators' steps. A batch slot's renderers read their values from the arrays when
+  // drawn (linked to them from Store until the full path runs again), so the step touches no renderer: a hidden one
+  // reads the frame that runs once it is drawn, as it would have been written the frame it shows again.
   static void StepAll(GlobalAnimationBlendingState global, float delta, std::uint64_t stamp);
   // Whether StepAll stepped the slot under `stamp`.
   static bool Stepped(std::int32_t slot, std::uint64_t stamp);
@@ -105,6 +112,25 @@ class BakedAnimatorFrameCache {
   std::vector<platform::ObjectId> renderers;  // kBatchRenderers per slot
   std::vector<float> offsets;                 // kBatchRenderers per slot
   std::vector<std::int32_t> freeSlots;
+
+  // The values the batch gives its renderers. Each renderer's block reads them through a link when it is drawn, so
+  // the batch writes here and touches no renderer; they sit in chunks that never move, as the links point into them.
+  struct Drawn {
+    platform::Vector4 params[kBatchRenderers];  // "_AnimationParams" of each renderer
+    float ratio = 0;                            // "_BlendParams", linked while the machine blends
+  };
+  static constexpr std::size_t kDrawnChunk = 1024;
+  std::vector<std::unique_ptr<Drawn[]>> drawn;
+  std::vector<std::uint8_t> linked;  // per slot: kLinkedParams, kLinkedRatio
+  static constexpr std::uint8_t kLinkedParams = 1;
+  static constexpr std::uint8_t kLinkedRatio = 2;
+  Drawn& DrawnOf(std::size_t slot) { return drawn[slot / kDrawnChunk][slot % kDrawnChunk]; }
+
+  BakedAnimatorFrameCache() = default;
+  BakedAnimatorFrameCache(BakedAnimatorFrameCache&&) = default;
+  BakedAnimatorFrameCache& operator=(BakedAnimatorFrameCache&&) = default;
+  // The renderers still linked to the arrays keep their last values as their own.
+  ~BakedAnimatorFrameCache();
 };
 
 }  // namespace HRX::Map
