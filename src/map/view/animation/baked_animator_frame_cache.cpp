@@ -1,6 +1,7 @@
 #include "map/view/animation/baked_animator_frame_cache.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "map/view/animation/custom_animation_state_machine.h"
 #include "platform/core/numbers.h"
@@ -31,9 +32,56 @@ void Unlink(BakedAnimatorFrameCache& cache, std::size_t i) {
   }
 }
 
+// The state's time and frame as the entry holds them.
+void SyncState(BakedAnimatorFrameCache& cache, std::size_t i) {
+  if (!(cache.flags[i] & BakedAnimatorFrameCache::kValid)) return;
+  CustomAnimationState* state = cache.states[i];
+  if (!state) return;
+  state->mCurrentTime = cache.times[i];
+  state->mCurrentFrame = cache.frames[i];
+}
+
 bool Holds(const BakedAnimatorFrameCache& cache, std::int32_t slot, const void* owner) {
   return slot >= 0 && static_cast<std::size_t>(slot) < cache.owners.size() &&
          cache.owners[static_cast<std::size_t>(slot)] == owner;
+}
+
+// Frames below this convert to int32 as they stand.
+constexpr float kFramesLimit = 2147483648.0f;
+
+// Whether the global state keeps the entry's mode: blending as it does now.
+bool ModeHolds(std::uint8_t flags, GlobalAnimationBlendingState global) {
+  const bool blending = (flags & BakedAnimatorFrameCache::kBlendingNow) != 0;
+  switch (global) {
+    case GlobalAnimationBlendingState::EnableAnimationBlending:
+      return blending;
+    case GlobalAnimationBlendingState::DisableAnimationBlending:
+      return !blending;
+    default:
+      return blending == ((flags & BakedAnimatorFrameCache::kBlendingWhenBaking) != 0);
+  }
+}
+
+// The least time whose normalized time (time / length, as the state divides) reaches `normalized`: the quotient grows
+// with the time, so every time from there on reaches it and none before. -infinity (every frame checks) where it
+// cannot be found in a few steps.
+float CheckTime(float normalized, float length) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  if (std::isnan(normalized) || normalized == kInf) return kInf;  // never reached by a time within the clip
+  if (normalized == -kInf || !(length > 0)) return -kInf;
+  float t = normalized * length;
+  if (std::isinf(t)) return t;
+  const auto reaches = [&](float time) { return time / length >= normalized; };
+  for (int steps = 0; steps < 64; ++steps) {
+    if (reaches(t)) {
+      const float before = std::nextafter(t, -kInf);
+      if (!reaches(before)) return t;
+      t = before;
+    } else {
+      t = std::nextafter(t, kInf);
+    }
+  }
+  return -kInf;
 }
 
 }  // namespace
@@ -51,6 +99,7 @@ std::int32_t BakedAnimatorFrameCache::Add(const void* owner) {
   cache.owners.push_back(owner);
   cache.states.push_back(nullptr);
   cache.times.push_back(0);
+  cache.frames.push_back(0);
   cache.stepSpeeds.push_back(0);
   cache.timeSteps.push_back(0);
   cache.lengths.push_back(0);
@@ -58,6 +107,7 @@ std::int32_t BakedAnimatorFrameCache::Add(const void* owner) {
   cache.nextEventTimes.push_back(0);
   cache.firstEventTimes.push_back(0);
   cache.nextCheckNormalized.push_back(0);
+  cache.nextCheckTimes.push_back(0);
   cache.ratios.push_back(0);
   cache.flags.push_back(0);
   cache.running.push_back(0);
@@ -77,6 +127,7 @@ void BakedAnimatorFrameCache::Remove(std::int32_t slot, const void* owner) {
   auto& cache = *gCache;
   if (!Holds(cache, slot, owner)) return;
   const auto i = static_cast<std::size_t>(slot);
+  SyncState(cache, i);
   Unlink(cache, i);
   cache.owners[i] = nullptr;
   cache.states[i] = nullptr;
@@ -89,6 +140,7 @@ void BakedAnimatorFrameCache::Invalidate(std::int32_t slot) {
   if (!gCache.Exists()) return;
   auto& cache = *gCache;
   if (slot < 0 || static_cast<std::size_t>(slot) >= cache.flags.size()) return;
+  SyncState(cache, static_cast<std::size_t>(slot));
   cache.flags[static_cast<std::size_t>(slot)] = 0;
   Unlink(cache, static_cast<std::size_t>(slot));
 }
@@ -103,6 +155,7 @@ void BakedAnimatorFrameCache::Store(std::int32_t slot, const void* owner, const 
   const auto i = static_cast<std::size_t>(slot);
   cache.states[i] = entry.state;
   cache.times[i] = entry.state ? entry.state->mCurrentTime : 0;
+  cache.frames[i] = entry.state ? entry.state->mCurrentFrame : 0;
   cache.stepSpeeds[i] = entry.stepSpeed;
   cache.timeSteps[i] = entry.timeStep;
   cache.lengths[i] = entry.length;
@@ -110,6 +163,9 @@ void BakedAnimatorFrameCache::Store(std::int32_t slot, const void* owner, const 
   cache.nextEventTimes[i] = entry.nextEventTime;
   cache.firstEventTimes[i] = entry.firstEventTime;
   cache.nextCheckNormalized[i] = entry.nextCheckNormalized;
+  // The search runs in every blended frame, and at the clip's end, which takes the general way anyway.
+  cache.nextCheckTimes[i] = (entry.flags & kBlendingNow) ? CheckTime(entry.nextCheckNormalized, entry.length)
+                                                          : std::numeric_limits<float>::infinity();
   cache.ratios[i] = entry.ratio;
   cache.flags[i] = entry.flags;
   Unlink(cache, i);
@@ -133,6 +189,12 @@ void BakedAnimatorFrameCache::Store(std::int32_t slot, const void* owner, const 
       renderer->LinkPropertyBlockFloat(kBlendParamsID, &drawn.ratio);
     }
   }
+}
+
+void BakedAnimatorFrameCache::Sync(std::int32_t slot) {
+  if (!gCache.Exists()) return;
+  auto& cache = *gCache;
+  if (slot >= 0 && static_cast<std::size_t>(slot) < cache.flags.size()) SyncState(cache, static_cast<std::size_t>(slot));
 }
 
 void BakedAnimatorFrameCache::SetRunning(std::int32_t slot, const void* owner, bool running) {
@@ -193,8 +255,7 @@ std::optional<BakedAnimatorFrameCache::Step> StepSlot(BakedAnimatorFrameCache& c
     cache.nextEventTimes[i] = cache.firstEventTimes[i];
   }
   cache.times[i] = time;
-  state.mCurrentTime = time;
-  state.mCurrentFrame = next;
+  cache.frames[i] = next;
   return BakedAnimatorFrameCache::Step{next, cache.ratios[i], blending};
 }
 
@@ -233,12 +294,51 @@ std::optional<BakedAnimatorFrameCache::Step> BakedAnimatorFrameCache::TryStep(st
 void BakedAnimatorFrameCache::StepAll(GlobalAnimationBlendingState global, float delta, std::uint64_t stamp) {
   auto& cache = *gCache;
   const std::size_t count = cache.flags.size();
+  constexpr std::uint8_t kReady = kValid | kBatch;
+  // Whether the global state keeps an entry's mode, by its two blending bits.
+  bool modeHolds[4];
+  for (std::uint8_t bits = 0; bits < 4; ++bits) modeHolds[bits] = ModeHolds(static_cast<std::uint8_t>(bits << 1), global);
+  static_assert(kBlendingNow == 2 && kBlendingWhenBaking == 4);
+  // The arrays as plain pointers: the stores below cannot move them, which the compiler cannot see through vectors.
+  const std::uint8_t* flagsOf = cache.flags.data();
+  const std::uint8_t* running = cache.running.data();
+  float* times = cache.times.data();
+  std::int32_t* frames = cache.frames.data();
+  const float* stepSpeeds = cache.stepSpeeds.data();
+  const float* timeSteps = cache.timeSteps.data();
+  const std::int32_t* totalFrames = cache.totalFrames.data();
+  const float* nextEventTimes = cache.nextEventTimes.data();
+  const float* nextCheckTimes = cache.nextCheckTimes.data();
+  const float* ratios = cache.ratios.data();
+  const float* offsets = cache.offsets.data();
+  const std::uint8_t* rendererCounts = cache.rendererCounts.data();
+  std::uint64_t* stamps = cache.stamps.data();
   for (std::size_t i = 0; i < count; ++i) {
-    if (!cache.running[i] || !cache.linked[i]) continue;
-    const auto step = StepSlot(cache, i, global, delta);
-    if (!step) continue;
-    cache.stamps[i] = stamp;
-    WriteDrawn(cache, i, *step);
+    const std::uint8_t flags = flagsOf[i];
+    if ((flags & kReady) != kReady || !running[i]) continue;
+    // Most frames: within the clip, before the next event and the next transition check, in the mode of the entry.
+    // The rest go the general way of StepSlot, which gives the same bits for these.
+    const float time = times[i] + stepSpeeds[i] * delta;
+    const float quotient = time / timeSteps[i];
+    const bool within = quotient >= 0 && quotient < kFramesLimit;
+    const auto next = within ? static_cast<std::int32_t>(quotient) : 0;
+    if (!within || next >= totalFrames[i] || time >= nextEventTimes[i] || time >= nextCheckTimes[i] ||
+        !modeHolds[(flags >> 1) & 3]) {
+      const auto step = StepSlot(cache, i, global, delta);
+      if (!step) continue;
+      stamps[i] = stamp;
+      WriteDrawn(cache, i, *step);
+      continue;
+    }
+    times[i] = time;
+    frames[i] = next;
+    stamps[i] = stamp;
+    Drawn& drawn = cache.DrawnOf(i);
+    const float frame = static_cast<float>(next);
+    for (std::size_t k = 0; k < rendererCounts[i]; ++k) {
+      drawn.params[k] = platform::Vector4(0, offsets[i * kBatchRenderers + k], frame, 0);
+    }
+    drawn.ratio = ratios[i];
   }
 }
 

@@ -2,8 +2,9 @@
 // animator. Most frames of a map unit only move its clip time: no transition can start, no event callback runs, and a
 // looping clip at most starts again. For those frames the step reads these arrays, which lie next to each other for
 // units made one after another, instead of walking the animator's machine, updater, state, transitions and
-// parameters; it writes only the new time and frame (and, when an event nobody hears falls due or the clip starts
-// again, the event flags) into the current state. An entry is built from the state machine after a frame that took
+// parameters; the new time and frame stay in the arrays (the current state is given them whenever it is asked for
+// or changed: Sync, Invalidate), and only when an event nobody hears falls due or the clip starts again are the
+// state's event flags written. An entry is built from the state machine after a frame that took
 // the full path, and is dropped whenever the machine changes by any other way (a play request, a parameter, the
 // speed, a callback, a change of mode, a reset of a state), so the next frame takes the full path again and rebuilds
 // it. The values of the states and transitions that an entry copies (speed, clip, events, exit times, the paused flag)
@@ -43,8 +44,10 @@ class BakedAnimatorFrameCache {
   static std::int32_t Add(const void* owner);
   // Nothing for a slot that `owner` does not hold (a slot of an earlier run, say).
   static void Remove(std::int32_t slot, const void* owner);
-  // The next frame of the slot's animator takes the full path.
+  // The next frame of the slot's animator takes the full path; its current state gets the time and frame held here.
   static void Invalidate(std::int32_t slot);
+  // The slot's current state gets the time and frame held here; the entry stays.
+  static void Sync(std::int32_t slot);
 
   // What an entry holds, taken from the machine after a full frame.
   struct Entry {
@@ -96,7 +99,8 @@ class BakedAnimatorFrameCache {
   // The arrays; one instance per run.
   std::vector<const void*> owners;
   std::vector<CustomAnimationState*> states;
-  std::vector<float> times;  // the current state's time, copied into the state every frame
+  std::vector<float> times;           // the current state's time
+  std::vector<std::int32_t> frames;  // and its frame
   std::vector<float> stepSpeeds;
   std::vector<float> timeSteps;
   std::vector<float> lengths;
@@ -104,6 +108,7 @@ class BakedAnimatorFrameCache {
   std::vector<float> nextEventTimes;
   std::vector<float> firstEventTimes;
   std::vector<float> nextCheckNormalized;
+  std::vector<float> nextCheckTimes;  // the clip time at which nextCheckNormalized is reached, while blending
   std::vector<float> ratios;
   std::vector<std::uint8_t> flags;
   std::vector<std::uint8_t> running;

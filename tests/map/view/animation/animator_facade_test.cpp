@@ -395,7 +395,7 @@ TEST_F(AnimatorFacadeTest, TheFrameStepAgreesWithTheStateMachineFrameByFrame) {
     for (const bool loop : {true, false}) {
       AnimationInfo clip;
       clip.clipName = loop ? "idle" : "walk";
-      clip.lengthInSeconds = 1;
+      clip.lengthInSeconds = loop ? 0.9f : 1;  // 0.9: exit times fall between float steps
       clip.loop = loop;
       clip.totalFrames = 9;
       clip.skinAnimStartOffset = loop ? 0 : 90;
