@@ -121,8 +121,8 @@ class BakedAnimatorFrameCache {
   // The values the batch gives its renderers. Each renderer's block reads them through a link when it is drawn, so
   // the batch writes here and touches no renderer; they sit in chunks that never move, as the links point into them.
   struct Drawn {
-    platform::Vector4 params[kBatchRenderers];  // "_AnimationParams" of each renderer
     float ratio = 0;                            // "_BlendParams", linked while the machine blends
+    platform::Vector4 params[kBatchRenderers];  // "_AnimationParams" of each renderer, the first beside the ratio
   };
   static constexpr std::size_t kDrawnChunk = 1024;
   std::vector<std::unique_ptr<Drawn[]>> drawn;
