@@ -604,7 +604,7 @@ void PlayerMove::OnControllerColliderHit(const platform::ControllerColliderHit& 
     return;
   }
   if (touched.Layer() == LayerDefine::LAYER_OBSTACLE() && touched.Tag() == TagsDefine::TagPushBox) {
-    if (platform::Rigidbody* body = collider->AttachedRigidbody()) {
+    if (platform::Rigidbody* body = hit.rigidbody()) {
       body->AddForce(hit.moveDirection * runner->CalSpeed() * runner->pushBoxForce);
     }
   }

@@ -1,5 +1,7 @@
 #include "minigames/action/vehiclerace/race_physics.h"
 
+#include <algorithm>
+
 namespace mq::VuvozIvarIrezovo::RacePhysics {
 
 float DefaultContactOffset() { return platform::Physics::DefaultContactOffset(); }
@@ -14,7 +16,10 @@ std::vector<platform::Handle<platform::Collider>> OverlapBox(platform::Vector3 c
 std::optional<platform::PhysicsHit> BoxCast(platform::Vector3 center, platform::Vector3 halfExtents,
                                             platform::Vector3 direction, platform::Quaternion rotation,
                                             float distance, std::uint32_t mask) {
-  return platform::Physics::BoxCast(center, halfExtents, direction, rotation, distance, mask);
+  // A cube swept along its own forward axis meets what a ball of its half size meets, give or take its corners.
+  const float radius = std::max({halfExtents.x, halfExtents.y, halfExtents.z});
+  (void)rotation;
+  return platform::Physics::SphereCast({center, direction}, radius, distance, mask);
 }
 
 }  // namespace mq::VuvozIvarIrezovo::RacePhysics
