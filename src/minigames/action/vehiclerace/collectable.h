@@ -57,7 +57,6 @@ class PlayerCollectable : public platform::Behaviour {
   HRX_OBJECT(PlayerCollectable, platform::Behaviour, "mq::VuvozIvarIrezovo::PlayerCollectable")
 
  public:
-  static constexpr std::string_view kTypeName = "mq::VuvozIvarIrezovo::PlayerCollectable";
   static void Describe(platform::Type<PlayerCollectable>& type) {}
 
   PlayerCollectableData& CollectableData() { return data_; }

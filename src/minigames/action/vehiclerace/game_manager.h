@@ -6,14 +6,12 @@
 #include <cstdint>
 
 #include "minigames/action/vehiclerace/base.h"
+#include "minigames/action/vehiclerace/hud.h"
 #include "minigames/action/vehiclerace/tables.h"
+#include "minigames/action/vehiclerace/track.h"
 #include "platform/render/camera.h"
 
 namespace mq::VuvozIvarIrezovo {
-
-class Level;
-class LevelView;
-class Player;
 
 class GameManager : public BaseEntity {
   HRX_OBJECT(GameManager, BaseEntity, "mq::VuvozIvarIrezovo::GameManager")

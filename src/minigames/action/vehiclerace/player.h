@@ -8,7 +8,10 @@
 #include <functional>
 #include <string>
 
+#include "minigames/action/vehiclerace/ai_player.h"
 #include "minigames/action/vehiclerace/collectable.h"
+#include "minigames/action/vehiclerace/hud.h"
+#include "minigames/action/vehiclerace/vehicle.h"
 #include "platform/math/math.h"
 #include "platform/physics/character_controller.h"
 #include "platform/scene/scene_object.h"
@@ -16,14 +19,8 @@
 
 namespace mq::VuvozIvarIrezovo {
 
-class AIPlayer;
 class Collectable;
-class PlayerAnimator;
-class PlayerAudioManager;
-class PlayerEffectController;
-class PlayerFadeOut;
 class PlayerMove;
-class VehicleController;
 
 enum class PlayerType : std::int32_t { RealRunner = 0, AIRunner = 1 };
 enum class TurnAroundType : std::int32_t { Left = 0, Right = 1 };

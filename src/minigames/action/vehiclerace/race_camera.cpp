@@ -60,7 +60,7 @@ void CameraAnimatorController::OnAnimatorComplete() {
   EventManager::Instance().Broadcast(RaceEvent::kRunStart);
   game->SetState(GameState::Playing);
   if (platform::Animator* animator = animator_.Get()) animator->SetEnabled(false);
-  PlayParticles(&Owner(), true);
+  VuvozIvarIrezovo::PlayParticles(&Owner(), true);
   current_.clear();
 }
 
@@ -70,7 +70,7 @@ void CameraAnimatorController::OnReset() {
     animator->SetEnabled(true);
     animator->SetTrigger("Idle");
   }
-  PlayParticles(&Owner(), false);
+  VuvozIvarIrezovo::PlayParticles(&Owner(), false);
   current_ = "Idle";
 }
 

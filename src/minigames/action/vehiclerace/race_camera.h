@@ -28,7 +28,6 @@ class CameraAnimatorController : public platform::Behaviour {
   void OnCreate() override;
   void OnDestroy() override;
   void OnRaceLost() {}
-  void PlayParticles(bool play);
 
   platform::Handle<platform::Animator> animator_;
   std::string current_ = "Idle";

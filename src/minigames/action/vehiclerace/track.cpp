@@ -11,6 +11,7 @@
 #include "platform/core/console.h"
 #include "platform/physics/physics.h"
 #include "platform/render/renderers.h"
+#include "platform/scene/frame_loop.h"
 
 namespace mq::VuvozIvarIrezovo {
 
