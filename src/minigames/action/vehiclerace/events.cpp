@@ -29,8 +29,14 @@ std::string Fill(std::string_view pattern, std::initializer_list<std::string> va
 constexpr int kFirstUserLayer = 6;
 constexpr int kLayerCount = 32;
 
-int ResolveLayer(std::string_view name) {
+// A name the app has not given a layer takes its preferred layer when that is free (the race's templates are
+// written for those), else the first free user layer.
+int ResolveLayer(std::string_view name, int preferred) {
   if (const int layer = platform::Layers::NameToLayer(name); layer >= 0) return layer;
+  if (platform::Layers::LayerToName(preferred).empty()) {
+    platform::Layers::SetName(preferred, std::string(name));
+    return preferred;
+  }
   for (int layer = kFirstUserLayer; layer < kLayerCount; ++layer) {
     if (!platform::Layers::LayerToName(layer).empty()) continue;
     platform::Layers::SetName(layer, std::string(name));
@@ -90,19 +96,19 @@ std::size_t EventManager::ListenerCount(std::int32_t code) const {
 }
 
 int LayerDefine::LAYER_TERRAIN() {
-  static const int layer = ResolveLayer("image_effect");
+  static const int layer = ResolveLayer("image_effect", 24);
   return layer;
 }
 int LayerDefine::LAYER_PLAYER() {
-  static const int layer = ResolveLayer("aircraft");
+  static const int layer = ResolveLayer("aircraft", 25);
   return layer;
 }
 int LayerDefine::LAYER_OBSTACLE() {
-  static const int layer = ResolveLayer("building");
+  static const int layer = ResolveLayer("building", 26);
   return layer;
 }
 int LayerDefine::LAYER_COLLECTABLE() {
-  static const int layer = ResolveLayer("domain");
+  static const int layer = ResolveLayer("domain", 27);
   return layer;
 }
 

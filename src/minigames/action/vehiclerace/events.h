@@ -100,8 +100,8 @@ class EventManager {
   std::map<std::int32_t, Entry> m_eventTable;
 };
 
-// The four physics layers of the race, resolved by name once; a name the app has not given a layer is given the
-// first free user layer.
+// The four physics layers of the race, resolved by name once; a name the app has not given a layer is given its
+// preferred layer (24 to 27, in the order below, as the race's templates are written) or else the first free one.
 class LayerDefine {
  public:
   static int LAYER_TERRAIN();     // "image_effect": roads, side walls, slopes, water and snow surfaces

@@ -110,7 +110,9 @@ void LevelView::OnClickGoBack() {
 // The end views' animation.
 
 void ViewTweenAnimation::Describe(platform::Type<ViewTweenAnimation>& type) {
-  type.Field("fromScale", &ViewTweenAnimation::fromScale).Field("duration", &ViewTweenAnimation::duration);
+  type.Field("fromScale", &ViewTweenAnimation::fromScale)
+      .Field("duration", &ViewTweenAnimation::duration)
+      .Field("hold", &ViewTweenAnimation::hold);
 }
 
 void ViewTweenAnimation::OnCreate() { scale_ = Transform().LocalScale(); }
@@ -123,7 +125,6 @@ void ViewTweenAnimation::Restart() {
 }
 
 void ViewTweenAnimation::Play() {
-  if (progress_ >= 1) return;
   playing_ = true;
   paused_ = false;
 }
@@ -140,9 +141,11 @@ void ViewTweenAnimation::Apply() {
 
 void ViewTweenAnimation::OnFrame() {
   if (!playing_ || paused_) return;
-  progress_ = duration > 0 ? progress_ + platform::Time::Delta() / duration : 1.0f;
+  // Progress runs past 1 through the hold, in units of the pop's duration.
+  const float pop = duration > 0 ? duration : 1e-6f;
+  progress_ += platform::Time::Delta() / pop;
   Apply();
-  if (progress_ < 1) return;
+  if (progress_ < 1 + hold / pop) return;
   playing_ = false;
   completed.Invoke();
 }

@@ -57,7 +57,8 @@ class ViewTweenAnimation : public platform::Behaviour {
   static void Describe(platform::Type<ViewTweenAnimation>& type);
 
   float fromScale = 0.3f;
-  float duration = 0.45f;
+  float duration = 0.45f;  // seconds of the pop
+  float hold = 0;          // seconds it then stands before it completes
   platform::Event<> completed;
 
   void Restart();
