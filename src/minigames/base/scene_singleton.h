@@ -95,7 +95,7 @@ class SceneSingleton : public platform::Behaviour {
   virtual void OnSingletonInit() {}
   virtual void OnDispose() {}
   // Runs when the application quits while this component lives; overriders call the base.
-  virtual void OnApplicationQuit() {
+  void OnApplicationQuit() override {
     State& state = *state_;
     state.mOnApplicationQuit = true;
     if (T* instance = state.m_instance.Get()) {

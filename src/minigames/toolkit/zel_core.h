@@ -210,7 +210,7 @@ class ZelBehaviourSingletonT : public ZelBehaviourSingletonBaseT<V>, public IZel
   void OnCreate() override;
   void OnDestroy() override;
   // When the application quits; overriders call it first.
-  virtual void OnApplicationQuit();
+  void OnApplicationQuit() override;
 
  private:
   struct State {

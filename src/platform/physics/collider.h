@@ -26,7 +26,7 @@ class Collider : public Component {
   bool isTrigger = false;
   // Colliders closer than this (metres) count as touching and raise contact moments; a new collider takes
   // Physics::DefaultContactOffset() as it stands when the collider is made.
-  float contactOffset;
+  float contactOffset = 0.01f;
 
   // The body the collider moves with; null for one that stands still.
   Rigidbody* AttachedRigidbody() const;

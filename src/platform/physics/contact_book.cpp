@@ -17,6 +17,8 @@ std::vector<ContactEvent> ContactBook::Update(std::vector<ContactFound>& touchin
       std::swap(found.a, found.b);
       found.normal = -found.normal;
       found.relativeVelocity = -found.relativeVelocity;
+      found.impulse = -found.impulse;
+      found.Flip();
     }
     const Key key{found.a->Id(), found.b->Id()};
     auto [it, added] = pairs_.try_emplace(key);
@@ -24,8 +26,15 @@ std::vector<ContactEvent> ContactBook::Update(std::vector<ContactFound>& touchin
     if (!added && entry.seen == step_) continue;  // the same pair met twice in one step
     entry.seen = step_;
     ++seen;
-    entry.last = {ContactMoment::kEnter, found.trigger, Handle<Component>(found.a), Handle<Component>(found.b),
-                  found.point, found.normal, found.relativeVelocity};
+    entry.last.points = found.points;
+    entry.last.count = found.count;
+    entry.last.trigger = found.trigger;
+    entry.last.a = Handle<Component>(found.a);
+    entry.last.b = Handle<Component>(found.b);
+    entry.last.point = found.point;
+    entry.last.normal = found.normal;
+    entry.last.relativeVelocity = found.relativeVelocity;
+    entry.last.impulse = found.impulse;
     ContactEvent event = entry.last;
     event.moment = added ? ContactMoment::kEnter : ContactMoment::kStay;
     (added ? enters : stays).push_back(event);
@@ -153,7 +162,15 @@ void RaiseSide(const ContactEvent& event, const Handle<Component>& own, const Ha
                bool twoD, HearerCache* cache) {
   Component* ownCollider = own.Get();
   if (!ownCollider || !other) return;
-  const Collision collision{other, own, event.point, event.normal * sign, event.relativeVelocity * sign};
+  Collision collision{other, own, event.point, event.normal * sign, event.relativeVelocity * sign};
+  if (!event.trigger) {
+    collision.impulse = event.impulse * sign;
+    collision.contacts.reserve(event.count);
+    for (std::size_t i = 0; i < event.count; ++i) {
+      const FoundPoint& p = event.points[i];
+      collision.contacts.push_back({p.point, p.normal * sign, p.separation, own, other});
+    }
+  }
   const char* where = NameOf(event.moment, event.trigger, twoD);
   if (!cache) {
     ForEachBehaviour(ownCollider->Owner(), where, [&](Behaviour& b) {

@@ -57,6 +57,9 @@ class FixedJoint : public Joint {
 
 // Angle limits in degrees; `bounciness` 0 to 1 is how much of the speed at a limit comes back.
 struct JointLimits {
+  HRX_DESCRIBED(JointLimits, "platform::JointLimits")
+
+ public:
   static void Describe(Type<JointLimits>& type);
   float min = 0;
   float max = 0;
@@ -65,6 +68,9 @@ struct JointLimits {
 
 // Turns the joint at `targetVelocity` degrees a second with at most `force` newton metres.
 struct JointMotor {
+  HRX_DESCRIBED(JointMotor, "platform::JointMotor")
+
+ public:
   static void Describe(Type<JointMotor>& type);
   float targetVelocity = 0;
   float force = 0;
@@ -74,6 +80,9 @@ struct JointMotor {
 // Pulls the joint to `targetPosition` degrees with `spring` newton metres a radian, damped by `damper` a radian a
 // second.
 struct JointSpring {
+  HRX_DESCRIBED(JointSpring, "platform::JointSpring")
+
+ public:
   static void Describe(Type<JointSpring>& type);
   float spring = 0;
   float damper = 0;
@@ -106,6 +115,9 @@ class HingeJoint : public Joint {
 
 // A limit on one angle of a joint, in degrees.
 struct SoftJointLimit {
+  HRX_DESCRIBED(SoftJointLimit, "platform::SoftJointLimit")
+
+ public:
   static void Describe(Type<SoftJointLimit>& type);
   float limit = 0;
   float bounciness = 0;
@@ -131,6 +143,9 @@ enum class ConfigurableJointMotion { kLocked = 0, kLimited = 1, kFree = 2 };
 // A drive that pulls towards a target: `positionSpring` per unit of error (newton metres a radian for angles),
 // `positionDamper` per unit of speed, never more than `maximumForce`.
 struct JointDrive {
+  HRX_DESCRIBED(JointDrive, "platform::JointDrive")
+
+ public:
   static void Describe(Type<JointDrive>& type);
   float positionSpring = 0;
   float positionDamper = 0;

@@ -471,13 +471,21 @@ struct World2D {
       auto* ca = reinterpret_cast<Collider2D*>(fa->GetUserData().pointer);
       auto* cb = reinterpret_cast<Collider2D*>(fb->GetUserData().pointer);
       if (!ca || !cb) continue;
-      detail::ContactFound found{ca, cb, fa->IsSensor() || fb->IsSensor()};
+      detail::ContactFound found;
+      found.a = ca;
+      found.b = cb;
+      found.trigger = fa->IsSensor() || fb->IsSensor();
       if (!found.trigger) {
         b2WorldManifold manifold;
         contact->GetWorldManifold(&manifold);
-        if (contact->GetManifold()->pointCount > 0) found.point = {manifold.points[0].x, manifold.points[0].y, 0};
+        const int points = contact->GetManifold()->pointCount;
+        if (points > 0) found.point = {manifold.points[0].x, manifold.points[0].y, 0};
         // The library's normal points from A to B; the record's from the other (B) towards the hearer (A).
         found.normal = {-manifold.normal.x, -manifold.normal.y, 0};
+        for (int i = 0; i < points && i < b2_maxManifoldPoints; ++i) {
+          found.points[found.count++] = {{manifold.points[i].x, manifold.points[i].y, 0}, found.normal,
+                                         manifold.separations[i]};
+        }
         const b2Vec2 relative = VelocityBefore(fa->GetBody()) - VelocityBefore(fb->GetBody());
         found.relativeVelocity = {relative.x, relative.y, 0};
       }

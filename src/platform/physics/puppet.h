@@ -42,6 +42,7 @@ struct PuppetMuscle {
   Vector3 targetLocalPosition{0, 0, 0};
   Quaternion targetLocalRotation{1, 0, 0, 0};
   Quaternion restRelative{1, 0, 0, 0};
+  Quaternion jointFrame{1, 0, 0, 0};
   Vector3 bodyPosition{0, 0, 0};
   Quaternion bodyRotation{1, 0, 0, 0};
 };
@@ -104,6 +105,7 @@ class Puppet : public Behaviour {
   PuppetState state_ = PuppetState::kAlive;
   bool mapped_ = false;  // the bones show the mapping, to be put back before the next frame's animation
   bool placeOnStep_ = false;
+  int group_ = 0;
 };
 
 }  // namespace platform

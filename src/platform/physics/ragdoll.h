@@ -16,6 +16,9 @@ enum class RagdollShape { kCapsule = 0, kBox = 1, kSphere = 2 };
 
 // One body of a rag doll (or of a puppet's muscles). Sizes and axes are in the bone's own space.
 struct RagdollPart {
+  HRX_DESCRIBED(RagdollPart, "platform::RagdollPart")
+
+ public:
   static void Describe(Type<RagdollPart>& type);
 
   std::string bone;    // the name of the bone's object, found anywhere under the model

@@ -158,7 +158,8 @@ class Behaviour : public Component {
   virtual void OnAnimatorIK(int layerIndex) {}
   virtual void OnAnimationEvent(const AnimationEvent& event) {}
 
-  // Application moments: focus gained or lost, paused or resumed (sent to the background and back), and quitting.
+  // Application moments: focus gained or lost, paused or resumed (sent to the background and back), and quitting
+  // (once per behaviour).
   virtual void OnApplicationFocus(bool hasFocus) {}
   virtual void OnApplicationPause(bool paused) {}
   virtual void OnApplicationQuit() {}
@@ -175,11 +176,12 @@ class Behaviour : public Component {
   virtual void OnMouseExit() {}
 
   // Render moments. On a camera's object: before and after the camera renders, and its post-processing moment (the
-  // behaviour draws `source` into `destination`). On a renderer's object: before a camera renders it, and after a
-  // camera has rendered the scene; it became visible to some camera, or to none.
+  // behaviour draws `source` into `destination`, null for the camera's own target; see platform::ImageEffect). On a
+  // renderer's object: before a camera renders it, and after a camera has rendered the scene; it became visible to
+  // some camera, or to none.
   virtual void OnPreRender() {}
   virtual void OnPostRender() {}
-  virtual void OnRenderImage(RenderTexture& source, RenderTexture& destination) {}
+  virtual void OnRenderImage(RenderTexture& source, RenderTexture* destination) {}
   virtual void OnWillRenderObject() {}
   virtual void OnRenderObject() {}
   virtual void OnBecameVisible() {}
