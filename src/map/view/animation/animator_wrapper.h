@@ -215,6 +215,96 @@ class AnimatorWrapper : public platform::Behaviour {
   void setRootRotation(const platform::Quaternion& value) { Animator().setRootRotation(value); }
   bool isInitialized() const { return Animator().isInitialized(); }
   void UpdateAnimator(float deltaTime) { Animator().UpdateAnimator(deltaTime); }
+  bool hasTransformHierarchy() const { return Animator().hasTransformHierarchy(); }
+  platform::AnimatorUpdateMode updateMode() const { return Animator().updateMode(); }
+  void setUpdateMode(platform::AnimatorUpdateMode value) { Animator().setUpdateMode(value); }
+  platform::AnimatorCullingMode cullingMode() const { return Animator().cullingMode(); }
+  void setCullingMode(platform::AnimatorCullingMode value) { Animator().setCullingMode(value); }
+  bool fireEvents() const { return Animator().fireEvents(); }
+  void setFireEvents(bool value) { Animator().setFireEvents(value); }
+  void setLogWarnings(bool value) { Animator().setLogWarnings(value); }
+  platform::Vector3 bodyPosition() const { return Animator().bodyPosition(); }
+  void setBodyPosition(const platform::Vector3& value) { Animator().setBodyPosition(value); }
+  platform::Quaternion bodyRotation() const { return Animator().bodyRotation(); }
+  void setBodyRotation(const platform::Quaternion& value) { Animator().setBodyRotation(value); }
+  platform::Vector3 angularVelocity() const { return Animator().angularVelocity(); }
+  float humanScale() const { return Animator().humanScale(); }
+  bool isHuman() const { return Animator().isHuman(); }
+  bool isOptimizable() const { return Animator().isOptimizable(); }
+  float leftFeetBottomHeight() const { return Animator().leftFeetBottomHeight(); }
+  float rightFeetBottomHeight() const { return Animator().rightFeetBottomHeight(); }
+  platform::Avatar* avatar() const { return Animator().avatar(); }
+  void setAvatar(platform::Avatar* value) { Animator().setAvatar(value); }
+  platform::AnimatorController* runtimeAnimatorController() const { return Animator().runtimeAnimatorController(); }
+  void setRuntimeAnimatorController(platform::AnimatorController* value) {
+    Animator().setRuntimeAnimatorController(value);
+  }
+  platform::Quaternion targetRotation() const { return Animator().targetRotation(); }
+  platform::Vector3 targetPosition() const { return Animator().targetPosition(); }
+  bool isMatchingTarget() const { return Animator().isMatchingTarget(); }
+  platform::Vector3 pivotPosition() const { return Animator().pivotPosition(); }
+  float pivotWeight() const { return Animator().pivotWeight(); }
+  void ApplyBuiltinRootMotion() { Animator().ApplyBuiltinRootMotion(); }
+  platform::Transform* GetBoneTransform(platform::HumanBodyBones humanBoneId) const {
+    return Animator().GetBoneTransform(humanBoneId);
+  }
+  platform::Vector3 GetIKHintPosition(platform::AvatarIKHint hint) const { return Animator().GetIKHintPosition(hint); }
+  float GetIKHintPositionWeight(platform::AvatarIKHint hint) const { return Animator().GetIKHintPositionWeight(hint); }
+  platform::Vector3 GetIKPosition(platform::AvatarIKGoal goal) const { return Animator().GetIKPosition(goal); }
+  float GetIKPositionWeight(platform::AvatarIKGoal goal) const { return Animator().GetIKPositionWeight(goal); }
+  platform::Quaternion GetIKRotation(platform::AvatarIKGoal goal) const { return Animator().GetIKRotation(goal); }
+  float GetIKRotationWeight(platform::AvatarIKGoal goal) const { return Animator().GetIKRotationWeight(goal); }
+  void InterruptMatchTarget() { Animator().InterruptMatchTarget(); }
+  void InterruptMatchTarget(bool completeMatch) { Animator().InterruptMatchTarget(completeMatch); }
+  bool IsParameterControlledByCurve(std::int32_t id) const { return Animator().IsParameterControlledByCurve(id); }
+  bool IsParameterControlledByCurve(std::string_view name) const {
+    return Animator().IsParameterControlledByCurve(name);
+  }
+  void MatchTarget(const platform::Vector3& matchPosition, const platform::Quaternion& matchRotation,
+                   platform::AvatarTarget targetBodyPart, const platform::MatchTargetWeightMask& weightMask,
+                   float startNormalizedTime) {
+    Animator().MatchTarget(matchPosition, matchRotation, targetBodyPart, weightMask, startNormalizedTime);
+  }
+  void MatchTarget(const platform::Vector3& matchPosition, const platform::Quaternion& matchRotation,
+                   platform::AvatarTarget targetBodyPart, const platform::MatchTargetWeightMask& weightMask,
+                   float startNormalizedTime, float targetNormalizedTime) {
+    Animator().MatchTarget(matchPosition, matchRotation, targetBodyPart, weightMask, startNormalizedTime,
+                           targetNormalizedTime);
+  }
+  void Rebind() { Animator().Rebind(); }
+  void SetBoneLocalRotation(platform::HumanBodyBones humanBoneId, const platform::Quaternion& rotation) {
+    Animator().SetBoneLocalRotation(humanBoneId, rotation);
+  }
+  void SetIKHintPosition(platform::AvatarIKHint hint, const platform::Vector3& hintPosition) {
+    Animator().SetIKHintPosition(hint, hintPosition);
+  }
+  void SetIKHintPositionWeight(platform::AvatarIKHint hint, float value) {
+    Animator().SetIKHintPositionWeight(hint, value);
+  }
+  void SetIKPosition(platform::AvatarIKGoal goal, const platform::Vector3& goalPosition) {
+    Animator().SetIKPosition(goal, goalPosition);
+  }
+  void SetIKPositionWeight(platform::AvatarIKGoal goal, float value) { Animator().SetIKPositionWeight(goal, value); }
+  void SetIKRotation(platform::AvatarIKGoal goal, const platform::Quaternion& goalRotation) {
+    Animator().SetIKRotation(goal, goalRotation);
+  }
+  void SetIKRotationWeight(platform::AvatarIKGoal goal, float value) { Animator().SetIKRotationWeight(goal, value); }
+  void SetLookAtPosition(const platform::Vector3& lookAtPosition) { Animator().SetLookAtPosition(lookAtPosition); }
+  void SetLookAtWeight(float weight) { Animator().SetLookAtWeight(weight); }
+  void SetLookAtWeight(float weight, float bodyWeight) { Animator().SetLookAtWeight(weight, bodyWeight); }
+  void SetLookAtWeight(float weight, float bodyWeight, float headWeight) {
+    Animator().SetLookAtWeight(weight, bodyWeight, headWeight);
+  }
+  void SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight) {
+    Animator().SetLookAtWeight(weight, bodyWeight, headWeight, eyesWeight);
+  }
+  void SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight) {
+    Animator().SetLookAtWeight(weight, bodyWeight, headWeight, eyesWeight, clampWeight);
+  }
+  void SetTarget(platform::AvatarTarget targetIndex, float targetNormalizedTime) {
+    Animator().SetTarget(targetIndex, targetNormalizedTime);
+  }
+  void WriteDefaultValues() { Animator().WriteDefaultValues(); }
   bool Update(GlobalAnimationBlendingState state) { return Animator().Update(state); }
   std::vector<std::string> GetAnimationNames() const { return Animator().GetAnimationNames(); }
   bool IsPlayingAnimation(std::string_view animStateName) const { return Animator().IsPlayingAnimation(animStateName); }
