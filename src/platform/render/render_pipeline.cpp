@@ -322,7 +322,7 @@ void RenderPipeline::RenderCamera(Camera& camera, Shader* replacement, std::stri
         if (effects[i].effect) {
           effects[i].effect->OnRenderImage(*source, destination);
         } else {
-          static_cast<Behaviour*>(component)->OnRenderImage(*source, *destination);
+          static_cast<Behaviour*>(component)->OnRenderImage(*source, destination);
         }
         drawn = true;
       } catch (...) {

@@ -67,16 +67,20 @@ float AIPlayer::SpeedFor(float base) {
   const float playerSpeed = player ? player->CalSpeed() : base;
   float gap = 0;
   if (game && player && self) gap = game->GetCurDistance(player->Transform()) - game->GetCurDistance(self->Transform());
-  switch (curState_) {
+  const std::optional<float> speed = SpeedRule(curState_, gap, base, playerSpeed);
+  if (speed) return *speed;
+  OnRunAfterEnd();
+  return base;
+}
+
+std::optional<float> AIPlayer::SpeedRule(AiState state, float gap, float base, float playerSpeed) {
+  switch (state) {
     case AiState::Normal:
       return base;
     case AiState::RunAfter:
       return (std::min(gap, kRunAfterGap) / kRunAfterGap * kRunAfterBoost + 1) * playerSpeed;
     case AiState::RunAfterStay:
-      if (playerSpeed <= base) {
-        OnRunAfterEnd();
-        return base;
-      }
+      if (playerSpeed <= base) return std::nullopt;
       return playerSpeed;
     case AiState::SlowWait:
       return (std::min(-gap, kSlowWaitGap) * kSlowWaitDrop / kSlowWaitGap + kSlowWaitStart) * base;

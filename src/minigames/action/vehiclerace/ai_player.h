@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/scene/scene_object.h"
@@ -38,6 +39,9 @@ class AIPlayer : public platform::Behaviour {
 
   // The AI runner's movement speed under its state, from `base` (its own speed formula).
   float SpeedFor(float base);
+  // The speed rule of a state: from the AI's own base speed, the player's speed and the gap (player's distance -
+  // AI's distance). Keeping pace ends (nullopt) once the player is no faster than the AI's base.
+  static std::optional<float> SpeedRule(AiState state, float gap, float base, float playerSpeed);
   // The state rules of one late step for a gap (player's distance - AI's distance).
   void UpdateState(float gap);
   void CheckCollectable();
