@@ -276,10 +276,10 @@ local function pickup(id, at)
   }, { layer = COLLECTABLE })
 end
 -- The flying parts: a knocked-off part lands ahead as an ordinary pickup.
-for id, r in pairs(partById) do
+for _, r in ipairs(partRows) do
   if r[3] <= 4 then
     template { archive = pkg, path = prefab .. "elements/obstacles/collectable/" .. string.lower(r[6]) .. ".prefab",
-               root = pickup(id, nil) }
+               root = pickup(r[1], nil) }
   end
 end
 local function nitro(at)

@@ -6,6 +6,7 @@
 #include "platform/core/console.h"
 #include "sample/logic/greeting.h"
 #include "sample/logic/map_hud.h"
+#include "sample/logic/minigame_store.h"
 
 namespace Game {
 
@@ -40,7 +41,7 @@ void MiniGameRun::Open() {
   }
   entry_ = entry;
   if (auto* net = dynamic_cast<mq::IFTinyNet*>(entry)) {
-    net->SetupNetAPI(&mq::LevelManager::NetSetter, &mq::LevelManager::NetGetter);
+    net->SetupNetAPI(&MiniGameStore::Set, &MiniGameStore::Get);
   }
   // The package road answers at once; the host puts "assets/" before the path a game asks for.
   mq::Loader loader = [](const std::string& path, std::function<void(platform::Object*)> done) {
