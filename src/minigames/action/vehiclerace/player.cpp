@@ -96,7 +96,7 @@ void Player::OnCreate() {
   audio_ = GetComponent<PlayerAudioManager>();
   EventManager::Instance().AddListener(RaceEvent::kRunStart, platform::Bind(this, &Player::OnStartGame));
   EventManager::Instance().AddListener(RaceEvent::kRunnerReset, platform::Bind(this, &Player::OnRunnerReset));
-  curSpeed_ = 0;
+  curSpeed = 0;
   isNos_ = false;
   if (VehicleController* vehicle = vehicle_.Get()) vehicle->SetRunner(this);
   AISpeed = 1;
@@ -128,7 +128,7 @@ void Player::OnStartGame() {
 
 void Player::OnRunnerReset() {
   if (PlayerCollectable* parts = collectable_.Get()) parts->OnReset();
-  curSpeed_ = 0;
+  curSpeed = 0;
 }
 
 float Player::RealSpeed() const {
@@ -156,16 +156,16 @@ void Player::UpdateSpeed(bool playEffect) {
   const PlayerCollectable* parts = collectable_.Get();
   const float shown =
       static_cast<float>(UISpeed + (parts ? parts->GetUISpeed() : 0)) * (isNos_ ? nosCoefficient : 1.0f);
-  const bool up = shown > static_cast<float>(curSpeed_);
+  const bool up = shown > static_cast<float>(curSpeed);
   if (IsRealRunner()) {
-    if (GameManager* game = GameManager::Instance()) game->OnUpdateSpeed(static_cast<float>(curSpeed_), shown, up);
+    if (GameManager* game = GameManager::Instance()) game->OnUpdateSpeed(static_cast<float>(curSpeed), shown, up);
   }
   platform::Console::Info("actual speed:" + std::to_string(CalSpeed()));
   platform::Console::Info("ui speed:" + std::to_string(shown));
   if (playEffect) {
     if (PlayerEffectController* effects = effects_.Get()) effects->OnUpdateSpeed(up);
   }
-  curSpeed_ = static_cast<std::int32_t>(shown);
+  curSpeed = static_cast<std::int32_t>(shown);
 }
 
 void Player::OnTriggerCollectable(Collectable& pickup) {
@@ -400,17 +400,17 @@ bool Player::CheckCanSnow() const {
 }
 
 void Player::EnterWater() {
-  isUpWater_ = CheckCanWater();
+  isUpWater = CheckCanWater();
   if (IsRealRunner()) OnWaterEffect(IsUpWater());
 }
 
 void Player::EnterSnow() {
-  isUpSnow_ = CheckCanSnow();
-  if (IsRealRunner()) OnSnowEffect(isUpSnow_);
+  isUpSnow = CheckCanSnow();
+  if (IsRealRunner()) OnSnowEffect(isUpSnow);
 }
 
 void Player::DelWater() {
-  isUpWater_ = false;
+  isUpWater = false;
   if (VehicleController* vehicle = vehicle_.Get()) vehicle->OnDelWater();
   if (PlayerCollectable* parts = collectable_.Get()) parts->OnDelWater();
   UpdateSpeed(true);
@@ -418,7 +418,7 @@ void Player::DelWater() {
 }
 
 void Player::DelSnow() {
-  isUpSnow_ = false;
+  isUpSnow = false;
   if (VehicleController* vehicle = vehicle_.Get()) vehicle->OnDelSnow();
   if (PlayerCollectable* parts = collectable_.Get()) parts->OnDelSnow();
   UpdateSpeed(true);
@@ -446,26 +446,26 @@ void PlayerMove::OnCreate() {
   body_ = GetComponent<platform::CharacterController>();
   isDrag_ = false;
   const platform::Vector3 angles = Transform().EulerAnglesWorld();
-  eulerAngles_ = {Normalize360(angles.x), Normalize360(angles.y), Normalize360(angles.z)};
-  forwardAngle_ = {0, 0, 0};
-  isUpSlope_ = false;
-  isTurnAround_ = false;
+  eulerAngles = {Normalize360(angles.x), Normalize360(angles.y), Normalize360(angles.z)};
+  forwardAngle = {0, 0, 0};
+  isUpSlope = false;
+  isTurnAround = false;
   isColliderWall_ = false;
   velocity_ = {0, 0, 0};
 }
 
 void PlayerMove::InitStartMousePos() { dragStart_ = platform::Input::MousePosition(); }
 
-void PlayerMove::ApplyRotation() { Transform().SetRotation(platform::Euler(eulerAngles_)); }
+void PlayerMove::ApplyRotation() { Transform().SetRotation(platform::Euler(eulerAngles)); }
 
 void PlayerMove::FaceLane() {
-  eulerAngles_.y = forwardAngle_.y;
+  eulerAngles.y = forwardAngle.y;
   ApplyRotation();
 }
 
 void PlayerMove::TweenSlope(float seconds) {
   slopeTween_.Kill(true);
-  slopeTween_ = platform::Tweens::Rotate(Transform(), eulerAngles_, seconds);
+  slopeTween_ = platform::Tweens::Rotate(Transform(), eulerAngles, seconds);
 }
 
 void PlayerMove::OnUpdate(Player& runner) {
@@ -476,7 +476,7 @@ void PlayerMove::OnUpdate(Player& runner) {
   }
   if (platform::Input::GetMouseButtonUp(0)) {
     isDrag_ = false;
-    if (!isTurnAround_) OnTurnForward(runner, false);
+    if (!isTurnAround) OnTurnForward(runner, false);
   }
 }
 
@@ -484,7 +484,7 @@ void PlayerMove::OnFixedUpdate(Player& runner) {
   platform::CharacterController* body = body_.Get();
   if (!body) return;
   const float step = platform::Time::FixedDelta();
-  if (isTurnAround_) {
+  if (isTurnAround) {
     body->Move(Transform().Forward() * turnSpeed * step);
     return;
   }
@@ -533,7 +533,7 @@ void PlayerMove::OnMouseMove(Player& runner) {
   if (limit <= 0) return;
   dx = std::clamp(dx, -limit, limit);
   slopeTween_.Kill(true);
-  eulerAngles_.y = forwardAngle_.y + runner.MAXRotate() * dx / limit;
+  eulerAngles.y = forwardAngle.y + runner.MAXRotate() * dx / limit;
   ApplyRotation();
 }
 
@@ -542,24 +542,24 @@ void PlayerMove::OnTurnForward(Player& runner, bool atOnce) {
   turnBackTween_.Kill(true);
   const float yaw = Normalize360(Transform().EulerAnglesWorld().y);
   const float d = yaw <= 180 ? yaw : 360 - yaw;
-  eulerAngles_.y = forwardAngle_.y;
+  eulerAngles.y = forwardAngle.y;
   if (atOnce || runner.MAXRotate() <= 0) {
     ApplyRotation();
     return;
   }
-  turnBackTween_ = platform::Tweens::Rotate(Transform(), eulerAngles_, runner.RotateBackTime() * d / runner.MAXRotate());
+  turnBackTween_ = platform::Tweens::Rotate(Transform(), eulerAngles, runner.RotateBackTime() * d / runner.MAXRotate());
 }
 
 void PlayerMove::OnTurnAround(Player& runner, TurnAroundType type, std::function<void()> end) {
-  if (isTurnAround_) return;
+  if (isTurnAround) return;
   isColliderWall_ = false;
   FaceLane();
   FollowCamera* camera = FollowCamera::Instance();
   if (camera) camera->OnLateUpdate();
-  isTurnAround_ = true;
+  isTurnAround = true;
   isDrag_ = false;
-  forwardAngle_.y += type == TurnAroundType::Right ? 90.0f : -90.0f;
-  eulerAngles_.y = forwardAngle_.y;
+  forwardAngle.y += type == TurnAroundType::Right ? 90.0f : -90.0f;
+  eulerAngles.y = forwardAngle.y;
   if (runner.IsRealRunner()) {
     if (camera) {
       camera->SetParent(&runner.Transform(), false);
@@ -567,29 +567,29 @@ void PlayerMove::OnTurnAround(Player& runner, TurnAroundType type, std::function
     }
     if (PlayerEffectController* effects = runner.Effects()) effects->OnPlayTurnEffect();
   }
-  turnTween_ = platform::Tweens::Rotate(Transform(), forwardAngle_, turnTime);
+  turnTween_ = platform::Tweens::Rotate(Transform(), forwardAngle, turnTime);
   const platform::Handle<PlayerMove> self(this);
   turnTween_.OnComplete([self, end = std::move(end)] {
     PlayerMove* move = self.Get();
     if (!move) return;
     move->isColliderWall_ = false;
-    move->isTurnAround_ = false;
+    move->isTurnAround = false;
     if (end) end();
   });
 }
 
 void PlayerMove::OnTriggerSlope() {
-  if (!isUpSlope_) return;
-  isUpSlope_ = false;
-  eulerAngles_.x = 0;
+  if (!isUpSlope) return;
+  isUpSlope = false;
+  eulerAngles.x = 0;
   TweenSlope(kSlopeSeconds);
 }
 
 void PlayerMove::OnEndSlopeTween() {
   slopeTween_.Kill(true);
-  if (isUpSlope_) {
-    isUpSlope_ = false;
-    eulerAngles_.x = 0;
+  if (isUpSlope) {
+    isUpSlope = false;
+    eulerAngles.x = 0;
   }
   ApplyRotation();
 }
@@ -612,10 +612,10 @@ void PlayerMove::OnControllerColliderHit(const platform::ControllerColliderHit& 
 
 void PlayerMove::OnTerrainTouched(const platform::ControllerColliderHit& hit, Player& runner) {
   const platform::SceneObject& touched = hit.collider->Owner();
-  const bool pitched = eulerAngles_.x != 0;
+  const bool pitched = eulerAngles.x != 0;
   if (touched.Tag() != TagsDefine::TagSlope) {
     if (pitched) {
-      eulerAngles_.x = 0;
+      eulerAngles.x = 0;
       TweenSlope(kSlopeSeconds);
     }
     if (touched.Tag() == TagsDefine::TagWall) {
@@ -628,17 +628,17 @@ void PlayerMove::OnTerrainTouched(const platform::ControllerColliderHit& hit, Pl
   const float a = VectorAngle(hit.normal, Transform().Forward()) - 90.0f;
   if (a > kSlopeAngle) {
     platform::Console::Info("上坡中...");
-    eulerAngles_.x = forwardAngle_.x - kSlopePitch;
+    eulerAngles.x = forwardAngle.x - kSlopePitch;
     if (runner.IsInNos()) {
       slopeTween_.Kill(true);
       ApplyRotation();
     } else {
       TweenSlope(kSlopeSeconds);
     }
-    isUpSlope_ = true;
+    isUpSlope = true;
   } else if (a < -kSlopeAngle) {
     platform::Console::Info("下坡中...");
-    eulerAngles_.x = forwardAngle_.x + kSlopePitch;
+    eulerAngles.x = forwardAngle.x + kSlopePitch;
     TweenSlope(kSlopeSeconds);
   }
 }

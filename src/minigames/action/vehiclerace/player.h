@@ -80,10 +80,10 @@ class Player : public platform::Behaviour {
   float MAXMouseDistance() const;
   PlayerType RunnerType() const { return runnerType; }
   bool IsRealRunner() const { return runnerType == PlayerType::RealRunner; }
-  bool IsUpSnow() const { return isUpSnow_; }
+  bool IsUpSnow() const { return isUpSnow; }
   float RotateBackTime() const { return rotateBackTime; }
   bool CanMove() const { return canMove_; }
-  std::int32_t CurSpeed() const { return curSpeed_; }
+  std::int32_t CurSpeed() const { return curSpeed; }
   float CurInvincibleTime() const { return curInvincibleTime; }
   float NosClock() const { return nosClock_; }
 
@@ -112,10 +112,10 @@ class Player : public platform::Behaviour {
   float curInvincibleTime = 2147483648.0f;  // far past invincibleTime: a new runner is not invincible
   bool isNos_ = false;
   float nosClock_ = 0;
-  std::int32_t curSpeed_ = 0;
+  std::int32_t curSpeed = 0;
   platform::Vector3 hitForward_{0, 0, 1};
-  bool isUpSnow_ = false;
-  bool isUpWater_ = false;
+  bool isUpSnow = false;
+  bool isUpWater = false;
   bool canMove_ = true;
   platform::Handle<platform::Transform> wallTran_;
   platform::Tween spinTween_;
@@ -152,13 +152,13 @@ class PlayerMove : public platform::Behaviour {
   void OnMouseIn(bool drag) { isDrag_ = drag; }
   void InitStartMousePos();
 
-  platform::Vector3 ForwardAngle() const { return forwardAngle_; }
-  platform::Vector3 EulerAngles() const { return eulerAngles_; }
-  bool IsTurnAround() const { return isTurnAround_; }
+  platform::Vector3 ForwardAngle() const { return forwardAngle; }
+  platform::Vector3 EulerAngles() const { return eulerAngles; }
+  bool IsTurnAround() const { return isTurnAround; }
   bool IsColliderWall() const { return isColliderWall_; }
   void SetColliderWall(bool contact) { isColliderWall_ = contact; }
   bool IsDrag() const { return isDrag_; }
-  bool IsUpSlope() const { return isUpSlope_; }
+  bool IsUpSlope() const { return isUpSlope; }
   platform::Vector3 Velocity() const { return velocity_; }
   platform::CharacterController* Body() const { return body_.Get(); }
   // Turns the runner at once to its rotation (eulerAngles).
@@ -176,10 +176,10 @@ class PlayerMove : public platform::Behaviour {
   platform::Handle<platform::CharacterController> body_;
   bool isDrag_ = false;
   platform::Vector2 dragStart_{0, 0};
-  platform::Vector3 eulerAngles_{0, 0, 0};
-  platform::Vector3 forwardAngle_{0, 0, 0};
-  bool isUpSlope_ = false;
-  bool isTurnAround_ = false;
+  platform::Vector3 eulerAngles{0, 0, 0};
+  platform::Vector3 forwardAngle{0, 0, 0};
+  bool isUpSlope = false;
+  bool isTurnAround = false;
   bool isColliderWall_ = false;
   platform::Tween turnBackTween_;
   platform::Tween slopeTween_;

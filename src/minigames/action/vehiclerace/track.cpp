@@ -71,7 +71,7 @@ void Level::OnDestroy() {
 
 void Level::OnStartGame() {
   chain_.clear();
-  totalDistance_ = 0;
+  totalDistance = 0;
   const platform::Transform* roads = roads_.Get();
   if (!roads) return;
   std::vector<platform::Transform*> remaining;
@@ -98,7 +98,7 @@ void Level::OnStartGame() {
     remaining.erase(remaining.begin() + static_cast<std::ptrdiff_t>(best));
   }
   for (std::size_t i = 1; i < chain_.size(); ++i) {
-    totalDistance_ += platform::Distance(chain_[i - 1]->Position(), chain_[i]->Position());
+    totalDistance += platform::Distance(chain_[i - 1]->Position(), chain_[i]->Position());
   }
 }
 

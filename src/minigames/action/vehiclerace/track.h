@@ -31,7 +31,7 @@ class Level : public BaseEntity {
   platform::Vector3 aiPosition{0, 0, 0};
 
   bool IsAiLevel() const { return isAiLevel; }
-  float TotalDistance() const { return totalDistance_; }
+  float TotalDistance() const { return totalDistance; }
   const std::vector<platform::Handle<platform::Transform>>& Chain() const { return chain_; }
 
   // Orders the roads, tags the side walls and measures the track (run start).
@@ -48,7 +48,7 @@ class Level : public BaseEntity {
 
   platform::Handle<platform::Transform> roads_;
   std::vector<platform::Handle<platform::Transform>> chain_;
-  float totalDistance_ = 0;
+  float totalDistance = 0;
 };
 
 // The runner behind a collider that entered a trigger: on the collider's object itself, or (`orParents`) on the

@@ -208,7 +208,7 @@ void VehicleController::OnWheelsEffect(platform::SceneObject& model) {
 }
 
 void VehicleController::WheelRotate(platform::SceneObject& model) {
-  const Player* runner = movePlayer_.Get();
+  const Player* runner = MovePlayer.Get();
   if (!runner) return;
   model.Transform().Rotate(platform::Vector3(runner->CalSpeed(), 0, 0));
 }

@@ -35,7 +35,7 @@ class VehicleController : public platform::Behaviour {
   static constexpr float kShownRiderScale = 120;
   static constexpr float kBareRiderScale = 150;
 
-  void SetRunner(Player* runner) { movePlayer_ = runner; }
+  void SetRunner(Player* runner) { MovePlayer = runner; }
   void OnRenderVehicle(Collectable& pickup, const std::vector<PartRow>& wheels, bool front);
   void RenderWheel(const std::vector<PartRow>& wheels, bool front);
   void OnCollectBody(Collectable& pickup);
@@ -63,7 +63,7 @@ class VehicleController : public platform::Behaviour {
   platform::Transform* SetChild(std::int32_t level) const;
 
   std::map<std::string, platform::Handle<platform::SceneObject>, std::less<>> partMap_;
-  platform::Handle<Player> movePlayer_;
+  platform::Handle<Player> MovePlayer;
   platform::Handle<platform::SceneObject> arrow_;
   platform::Handle<platform::Transform> rider_;
   platform::Tween bodyTween_;
