@@ -21,8 +21,8 @@ enum class CameraClear { kSolidColor, kDepth, kNothing, kSkybox };
 // A behaviour on a camera's scene object that reworks the camera's picture: one that derives from ImageEffect, or
 // one whose type overrides Behaviour::OnRenderImage. While one is active and enabled there, the camera draws into a
 // picture of its own; then each effect, in the order of the object's components, gets the picture so far as `source`
-// and draws its result into `destination`: the next effect's source, or at the last the camera's target (the screen
-// target when it has none; never null). An effect that draws nothing leaves its destination black.
+// and draws its result into `destination`: the next effect's source, or at the last the camera's target (null for the
+// screen). An effect that draws nothing leaves its destination black.
 class ImageEffect {
  public:
   virtual ~ImageEffect() = default;

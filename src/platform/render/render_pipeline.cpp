@@ -45,7 +45,6 @@ struct PipelineState {
   float farPlane = 1000;
   int pass = -1;  // the shader pass a blit or command draws with, -1 for none
   Handle<RenderTexture> depthPicture;
-  Handle<RenderTexture> lastPicture;  // what the last effect draws into when the camera draws to the screen
   // Renderers some camera saw in the frame being drawn, and in the frame before.
   std::vector<Handle<Renderer>> seen;
   std::vector<Handle<Renderer>> seenBefore;
@@ -300,17 +299,10 @@ void RenderPipeline::RenderCamera(Camera& camera, Shader* replacement, std::stri
   RaiseOnCamera(held, "OnPostRender", &Behaviour::OnPostRender);
   if (effects.empty()) return;
 
-  // The last effect draws into the camera's target, or for the screen into a picture of its own that is copied on.
-  RenderTexture& last = target ? *target : [&]() -> RenderTexture& {
-    Handle<RenderTexture>& picture = g_pipeline->lastPicture;
-    if (!picture) picture = &RenderTexture::Create(width, height, 24, "Image Effect Result");
-    if (picture->Width() != width || picture->Height() != height) picture->SetSize(width, height);
-    return *picture.Get();
-  }();
   for (std::size_t i = 0; i < effects.size(); ++i) {
     const bool isLast = i + 1 == effects.size();
     RenderTexture* destination =
-        isLast ? &last : &EffectPicture(source == g_pipeline->effectPictures[0].Get() ? 1 : 0, width, height);
+        isLast ? target : &EffectPicture(source == g_pipeline->effectPictures[0].Get() ? 1 : 0, width, height);
     BindRenderTarget(destination);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
@@ -333,7 +325,6 @@ void RenderPipeline::RenderCamera(Camera& camera, Shader* replacement, std::stri
     if (!drawn) Graphics::Blit(*source, destination);
     if (!isLast) source = destination;
   }
-  if (!target) Graphics::Blit(last, nullptr);
   BindRenderTarget(target);
 }
 

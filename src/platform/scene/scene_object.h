@@ -119,7 +119,7 @@ class Behaviour : public Component {
       mask |= kOnLateFrame;
     }
     if constexpr (requires { &T::OnRenderImage; }) {
-      if constexpr (!std::is_same_v<decltype(&T::OnRenderImage), void (Behaviour::*)(RenderTexture&, RenderTexture&)>) {
+      if constexpr (!std::is_same_v<decltype(&T::OnRenderImage), void (Behaviour::*)(RenderTexture&, RenderTexture*)>) {
         mask |= kOnRenderImage;
       }
     } else {

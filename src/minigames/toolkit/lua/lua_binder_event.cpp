@@ -286,7 +286,7 @@ void LuaBinderEvent_PointerClick::OnPointerClick(platform::PointerEventData& dat
 }
 
 void LuaBinderEvent_PointerClick::OnEnable() {
-  if (mq::MiniGameBase::RefHotUtil::GetCurrGameType() != kGestureGameType) return;
+  if (mq::RefHotUtil::GetCurrGameType() != kGestureGameType) return;
   platform::TouchGestures::TouchDown().Add(platform::Bind(this, &LuaBinderEvent_PointerClick::OnGestureDown));
   platform::TouchGestures::TouchUp().Add(platform::Bind(this, &LuaBinderEvent_PointerClick::OnGestureUp));
   platform::TouchGestures::Cancel().Add(platform::Bind(this, &LuaBinderEvent_PointerClick::OnGestureUp));
@@ -294,7 +294,7 @@ void LuaBinderEvent_PointerClick::OnEnable() {
 }
 
 void LuaBinderEvent_PointerClick::OnDisable() {
-  if (mq::MiniGameBase::RefHotUtil::GetCurrGameType() != kGestureGameType) return;
+  if (mq::RefHotUtil::GetCurrGameType() != kGestureGameType) return;
   platform::TouchGestures::TouchDown().Remove(platform::Bind(this, &LuaBinderEvent_PointerClick::OnGestureDown));
   platform::TouchGestures::TouchUp().Remove(platform::Bind(this, &LuaBinderEvent_PointerClick::OnGestureUp));
   platform::TouchGestures::Cancel().Remove(platform::Bind(this, &LuaBinderEvent_PointerClick::OnGestureUp));
@@ -371,10 +371,10 @@ void BindImage(const platform::LuaTable& luaComp, const platform::LuaFunction& f
 }
 
 void RunImage(const platform::LuaTable& textures, const platform::LuaPreparedCall& call, platform::RenderTexture& source,
-              platform::RenderTexture& destination) {
+              platform::RenderTexture* destination) {
   if (!call) return;
   textures.Set("src", platform::Value(source.Id()));
-  textures.Set("dest", platform::Value(destination.Id()));
+  textures.Set("dest", destination ? platform::Value(destination->Id()) : platform::Value());
   const platform::LuaPreparedCall held = call;
   held.Run();
 }
@@ -395,7 +395,7 @@ void LuaBinderEvent_Render::Bind(LuaBinder& binder) {
   BindImage(luaComp, onRenderImage, renderTexture2, image_);
 }
 
-void LuaBinderEvent_Render::OnRenderImage(platform::RenderTexture& source, platform::RenderTexture& destination) {
+void LuaBinderEvent_Render::OnRenderImage(platform::RenderTexture& source, platform::RenderTexture* destination) {
   RunImage(renderTexture2, image_, source, destination);
 }
 
@@ -406,7 +406,7 @@ void LuaBinderEvent_RenderImageOpaque::Bind(LuaBinder& binder) {
 }
 
 void LuaBinderEvent_RenderImageOpaque::OnRenderImage(platform::RenderTexture& source,
-                                                     platform::RenderTexture& destination) {
+                                                     platform::RenderTexture* destination) {
   RunImage(renderTexture2, image_, source, destination);
 }
 

@@ -3,7 +3,8 @@
 // moment's name ("OnMouseDown", "OnRenderImage", ...) with the table as its first argument, and the moment's value as
 // the second where it has one. Functions are looked up at Bind only: one added to the table later is seen at the next
 // Bind, and one the table lacks is never called. Numbers travel in one wrapper table per relay ({obj = value}) and
-// the render relays hand one reused {src, dest} table, so a script reads them during the call and keeps neither.
+// the render relays hand one reused {src, dest} table (dest nil for the screen), so a script reads them during the
+// call and keeps neither.
 // Main thread only.
 #pragma once
 
@@ -313,7 +314,7 @@ class LuaBinderEvent_Render : public LuaBinderEvent {
   void OnPostRender() override { Run(post_); }
   void OnWillRenderObject() override { Run(will_); }
   void OnRenderObject() override { Run(object_); }
-  void OnRenderImage(platform::RenderTexture& source, platform::RenderTexture& destination) override;
+  void OnRenderImage(platform::RenderTexture& source, platform::RenderTexture* destination) override;
 
  private:
   platform::LuaPreparedCall pre_, post_, will_, object_, image_;
@@ -329,7 +330,7 @@ class LuaBinderEvent_RenderImageOpaque : public LuaBinderEvent {
   platform::LuaTable renderTexture2;
 
   void Bind(LuaBinder& binder) override;
-  void OnRenderImage(platform::RenderTexture& source, platform::RenderTexture& destination) override;
+  void OnRenderImage(platform::RenderTexture& source, platform::RenderTexture* destination) override;
 
  private:
   platform::LuaPreparedCall image_;
