@@ -35,6 +35,12 @@ for _, m in ipairs({ "cube", "cylinder", "sphere", "cone" }) do
 end
 local function meshOf(m) return asset(base .. "meshes/" .. m .. ".mesh") end
 
+-- Track objects of one kind get numbered names after the first, so that no two siblings share a name.
+local seen = {}
+local function unique(name)
+  seen[name] = (seen[name] or 0) + 1
+  return seen[name] == 1 and name or (name .. seen[name])
+end
 local function node(name, position, components, children, extra)
   local n = { name = name, position = position or vec3(0, 0, 0), components = components or {}, children = children or {} }
   for k, v in pairs(extra or {}) do n[k] = v end
@@ -265,7 +271,7 @@ local function partModel(id)
 end
 local bodyNames = { [401] = "BodyPart3", [402] = "BodyPart5" }
 local function pickup(id, at)
-  return node("Part" .. id, at, {
+  return node(unique("Part" .. id), at, {
     component(NS .. "Collectable", { configId = id, partName = bodyNames[id] or "" }),
     boxCollider(vec3(2.6, 2.5, 2.6), vec3(0, 1.2, 0), true),
   }, {
@@ -283,14 +289,14 @@ for _, r in ipairs(partRows) do
   end
 end
 local function nitro(at)
-  return node("Nitro", at, { component(NS .. "NosBottle"), boxCollider(vec3(2.4, 2.5, 2.4), vec3(0, 1.2, 0), true) }, {
+  return node(unique("Nitro"), at, { component(NS .. "NosBottle"), boxCollider(vec3(2.4, 2.5, 2.4), vec3(0, 1.2, 0), true) }, {
     part("Bottle", "cylinder", "nitro", vec3(0, 1.1, 0), vec3(0.8, 0.8, 0.8)),
     part("Cap", "cylinder", "steel", vec3(0, 2, 0), vec3(0.4, 0.15, 0.4)),
   }, { layer = COLLECTABLE, tag = TagNos })
 end
 -- A barrier across part of the road.
 local function barrier(at, width, turn)
-  return node("Barrier", at, { component(NS .. "CommonObstacle"), boxCollider(vec3(width, 2, 1), vec3(0, 1, 0), true) }, {
+  return node(unique("Barrier"), at, { component(NS .. "CommonObstacle"), boxCollider(vec3(width, 2, 1), vec3(0, 1, 0), true) }, {
     part("Board", "cube", "obstacle", vec3(0, 1.1, 0), vec3(width, 0.8, 0.4)),
     part("Stripe", "cube", "stripe_dark", vec3(0, 1.1, -0.21), vec3(width * 0.3, 0.8, 0.02)),
     part("LegL", "cube", "pole", vec3(-width / 2 + 0.3, 0.4, 0), vec3(0.2, 0.8, 0.2)),
@@ -298,28 +304,28 @@ local function barrier(at, width, turn)
   }, { layer = OBSTACLE, rotation = turn or vec3(0, 0, 0) })
 end
 local function crate(at)
-  return node("Crate", at, { component(NS .. "Box"), boxCollider(vec3(2.2, 2.2, 2.2), vec3(0, 1.1, 0), true) }, {
+  return node(unique("Crate"), at, { component(NS .. "Box"), boxCollider(vec3(2.2, 2.2, 2.2), vec3(0, 1.1, 0), true) }, {
     part("Body", "cube", "box", vec3(0, 1.1, 0), vec3(2, 2, 2)),
     particles("Burst", vec3(0, 1.1, 0), { loop = false, duration = 0.6, rateOverTime = 0, bursts = { vec2(0, 30) },
       startColor = c(colours.box), startSpeed = vec2(4, 8), startSize = vec2(0.3, 0.6), gravityModifier = 1 }),
   }, { layer = OBSTACLE })
 end
 local function pushBox(at)
-  return node("PushBox", at, { component(NS .. "PushBox"), boxCollider(vec3(2, 2, 2)),
+  return node(unique("PushBox"), at, { component(NS .. "PushBox"), boxCollider(vec3(2, 2, 2)),
     component("platform::Rigidbody", { mass = 2, drag = 0.5 }) }, {
     part("Body", "cube", "box", vec3(0, 0, 0), vec3(2, 2, 2)),
     part("Band", "cube", "wood", vec3(0, 0, 0), vec3(2.04, 0.3, 2.04)),
   }, { layer = OBSTACLE, tag = TagPushBox })
 end
 local function tottem(at, distance)
-  return node("Tottem", at, { component(NS .. "RotatingTottem", { isLeftRight = false, moveDistance = distance, time = 1.6 }),
+  return node(unique("Tottem"), at, { component(NS .. "RotatingTottem", { isLeftRight = false, moveDistance = distance, time = 1.6 }),
     component(NS .. "CommonObstacle"), boxCollider(vec3(3.2, 2.4, 0.8), vec3(0, 1.2, 0), true) }, {
     part("Post", "cylinder", "pole", vec3(0, 1, 0), vec3(0.5, 1, 0.5)),
     part("Arm", "cube", "obstacle", vec3(0, 1.8, 0), vec3(3.2, 0.4, 0.4)),
   }, { layer = OBSTACLE })
 end
 local function gate(at, colour)
-  return node("Gate_" .. colour, at, { component(NS .. "GateColor", { colorMaterial = mat(colour) }),
+  return node(unique("Gate_" .. colour), at, { component(NS .. "GateColor", { colorMaterial = mat(colour) }),
     component("platform::AudioSource", { clip = asset(base .. "sounds/gate.clip") }),
     boxCollider(vec3(10, 4, 1), vec3(0, 2, 0), true) }, {
     part("PostL", "cube", colour, vec3(-5.2, 2.2, 0), vec3(0.5, 4.4, 0.5)),
@@ -355,7 +361,7 @@ local function stands(at)
       part("Head", "sphere", "skin", vec3(0, 1, 0), vec3(0.7, 0.7, 0.7)),
     })
   end
-  return node("Stands", at, {}, { part("Bench", "cube", "wood", vec3(0, 0.5, 0), vec3(2, 1, 13)), table.unpack(people) })
+  return node(unique("Stands"), at, {}, { part("Bench", "cube", "wood", vec3(0, 0.5, 0), vec3(2, 1, 13)), table.unpack(people) })
 end
 
 -- A road piece of 20 m along its own z; `surface` is its material; walls on both hands (the level tags them).
@@ -413,6 +419,7 @@ local function straight(count, first)
 end
 
 -- Level 1: parts to build the vehicle, a nitro bottle, barriers, a colour gate, a ramp, push boxes and the finish.
+for k in pairs(seen) do seen[k] = nil end
 level(1, false, straight(12, 0), {
   pickup(101, vec3(-2.5, 0, 22)), pickup(201, vec3(2.5, 0, 34)), pickup(201, vec3(-2.5, 0, 46)),
   pickup(301, vec3(0, 0, 58)), pickup(401, vec3(3, 0, 72)),
@@ -424,6 +431,7 @@ level(1, false, straight(12, 0), {
   finish(vec3(0, 0, 232)), stands(vec3(-10, 0, 230)), stands(vec3(10, 0, 230)),
 })
 -- Level 2: the AI rival races along; moving obstacles and a colour gate.
+for k in pairs(seen) do seen[k] = nil end
 level(2, true, straight(14, 0), {
   pickup(101, vec3(-3, 0, 18)), pickup(101, vec3(3, 0, 18)), pickup(201, vec3(-3, 0, 30)), pickup(201, vec3(3, 0, 30)),
   pickup(202, vec3(-3, 0, 44)), pickup(301, vec3(3, 0, 44)), nitro(vec3(-3, 0, 58)), pickup(302, vec3(3, 0, 62)),
@@ -433,6 +441,7 @@ level(2, true, straight(14, 0), {
   pushBox(vec3(3, 1, 240)), finish(vec3(0, 0, 268)), stands(vec3(-10, 0, 262)), stands(vec3(10, 0, 262)),
 })
 -- Level 3: water with skis and a propeller, a turn to the right, then snow with tracks and a plough.
+for k in pairs(seen) do seen[k] = nil end
 local east = vec3(0, 90, 0)
 local roads3 = straight(5, 0)
 for i = 5, 6 do roads3[#roads3 + 1] = road("Water" .. i, vec3(0, 0, 10 + 20 * i), "water", nil, { tag = TagWater }) end

@@ -5,6 +5,7 @@
 
 #include "platform/assets/template.h"
 #include "platform/core/console.h"
+#include "platform/input/input.h"
 
 namespace mq::VuvozIvarIrezovo {
 
@@ -15,6 +16,23 @@ void ResMgr::LoadAny(const std::string& path, std::function<void(platform::Objec
   if (!loader_) return;
   const Loader ask = loader_;
   ask(path, std::move(completion));
+}
+
+bool PrimaryPointer::Down() {
+  if (platform::Input::GetMouseButtonDown(0)) return true;
+  return platform::Input::TouchCount() > 0 && platform::Input::GetTouch(0).phase == platform::TouchPhase::kBegan;
+}
+
+bool PrimaryPointer::Up() {
+  if (platform::Input::GetMouseButtonUp(0)) return true;
+  if (platform::Input::TouchCount() == 0) return false;
+  const platform::TouchPhase phase = platform::Input::GetTouch(0).phase;
+  return phase == platform::TouchPhase::kEnded || phase == platform::TouchPhase::kCanceled;
+}
+
+platform::Vector2 PrimaryPointer::Position() {
+  if (platform::Input::TouchCount() > 0) return platform::Input::GetTouch(0).position;
+  return platform::Input::MousePosition();
 }
 
 std::string ToLower(std::string_view text) {

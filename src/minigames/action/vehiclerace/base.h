@@ -64,6 +64,13 @@ std::string Level(std::string_view name);      // ".../levels/<name in lower cas
 std::string FlyingPart(std::string_view model);  // ".../elements/obstacles/collectable/<model in lower case>.prefab"
 }  // namespace RacePaths
 
+// The primary pointer: the mouse's left button, or the first touch on a touch screen.
+struct PrimaryPointer {
+  static bool Down();  // pressed in this frame
+  static bool Up();    // released in this frame
+  static platform::Vector2 Position();
+};
+
 std::string ToLower(std::string_view text);
 // A new instance of a loaded template or a copy of a scene object, under `parent`; null for anything else.
 platform::SceneObject* Instantiate(platform::Object* asset, platform::Transform* parent = nullptr);

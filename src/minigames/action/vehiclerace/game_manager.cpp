@@ -126,7 +126,7 @@ bool GameManager::GuideShown() const {
 
 void GameManager::OnFrame() {
   if (loadCount_ != kLoads || state_ != GameState::Idle) return;
-  if (!platform::Input::GetMouseButtonDown(0) || !GuideShown()) return;
+  if (!PrimaryPointer::Down() || !GuideShown()) return;
   StartGame();
 }
 

@@ -454,7 +454,7 @@ void PlayerMove::OnCreate() {
   velocity_ = {0, 0, 0};
 }
 
-void PlayerMove::InitStartMousePos() { dragStart_ = platform::Input::MousePosition(); }
+void PlayerMove::InitStartMousePos() { dragStart_ = PrimaryPointer::Position(); }
 
 void PlayerMove::ApplyRotation() { Transform().SetRotation(platform::Euler(eulerAngles)); }
 
@@ -470,11 +470,11 @@ void PlayerMove::TweenSlope(float seconds) {
 
 void PlayerMove::OnUpdate(Player& runner) {
   if (!runner.IsRealRunner()) return;
-  if (platform::Input::GetMouseButtonDown(0)) {
+  if (PrimaryPointer::Down()) {
     isDrag_ = true;
-    dragStart_ = platform::Input::MousePosition();
+    dragStart_ = PrimaryPointer::Position();
   }
-  if (platform::Input::GetMouseButtonUp(0)) {
+  if (PrimaryPointer::Up()) {
     isDrag_ = false;
     if (!isTurnAround) OnTurnForward(runner, false);
   }
@@ -521,7 +521,7 @@ bool PlayerMove::IsGrounded(Player& runner) {
 
 void PlayerMove::OnMouseMove(Player& runner) {
   turnBackTween_.Kill(true);
-  float dx = platform::Input::MousePosition().x - dragStart_.x;
+  float dx = PrimaryPointer::Position().x - dragStart_.x;
   if (isColliderWall_ && runner.WallTran()) {
     const std::string wall = ToLower(runner.WallTran()->Owner().Name());
     const bool towardLeft = dx < 0 && wall.find("left wall") != std::string::npos;
