@@ -454,7 +454,7 @@ for i = 1, 6 do
 end
 level(3, false, roads3, {
   pickup(101, vec3(-2.5, 0, 20)), pickup(201, vec3(2.5, 0, 32)), pickup(201, vec3(-2.5, 0, 44)),
-  pickup(601, vec3(2.5, 0, 60)), pickup(501, vec3(-2.5, 0, 76)),
+  pickup(601, vec3(2.5, 0, 60)), pickup(501, vec3(-2.5, 0, 76)), pushBox(vec3(3.5, 1, 88)),
   zone("WaterIn", "WaterSnowTrigger", vec3(0, 0, 100), TagWater), zone("WaterOut", "EndWaterSnowTrigger", vec3(0, 0, 141), TagWater),
   node("TurnRight", vec3(0, 0, 158), { component(NS .. "TurnAroundTrigger", { turnType = 1 }),
     component("platform::AudioSource", { clip = asset(base .. "sounds/turn.clip") }), boxCollider(vec3(12, 6, 2), vec3(0, 3, 0), true) }),
@@ -496,7 +496,7 @@ local function endView(name, endType, title, subtitle, colour, clipName)
     ui("Shade", vec2(0, 0), vec2(1, 1), nil, vec2(0, 0), { panel(ink, 0.35) }),
     ui("Panel", nil, nil, vec2(0, 80), vec2(560, 300), { panel(colour, 0.95),
       component(NS .. "ViewTweenAnimation", { fromScale = 0.3, duration = 0.35, hold = 2.6 }) }, {
-      label("Title", vec2(0, 40), vec2(540, 110), title, 84, c(paper)),
+      label("Title", vec2(0, 40), vec2(540, 130), title, 64, c(paper)),
       label("Subtitle", vec2(0, -70), vec2(540, 60), subtitle, 32, c(paper, 0.9)),
     }),
   })
@@ -516,7 +516,7 @@ local hudUi = ui("UI", vec2(0, 0), vec2(1, 1), nil, vec2(0, 0), { component("pla
       ui("Bar", vec2(0, 0), vec2(0, 1), vec2(0, 0), vec2(0, 0), { panel(colours.upgrade, 1) }, {}, { pivot = vec2(0, 0.5) }),
     }),
     ui("Speed", vec2(0, 0), vec2(0, 0), vec2(130, 110), vec2(220, 120), { panel(ink, 0.75) }, {
-      label("Number", vec2(0, 14), vec2(220, 80), "0", 64, c(paper)),
+      label("Number", vec2(0, 14), vec2(220, 90), "0", 52, c(paper)),
       label("Unit", vec2(0, -38), vec2(220, 34), "km/h", 24, c(paper, 0.75)),
     }),
     button("Reset", vec2(1, 1), vec2(-100, -70), "Reset"),
@@ -526,7 +526,7 @@ local hudUi = ui("UI", vec2(0, 0), vec2(1, 1), nil, vec2(0, 0), { component("pla
     label("Tap", vec2(0, -180), vec2(640, 90), "Tap to start", 56, c(paper)),
     label("Drag", vec2(0, -250), vec2(640, 50), "then drag left and right to steer", 28, c(paper, 0.85)),
   }),
-  ui("Tips", vec2(0.5, 0), vec2(0.5, 0), vec2(0, 80), vec2(660, 70), { component(NS .. "Tips"), panel(ink, 0.6) }, {
+  ui("Tips", vec2(0.5, 0), vec2(0.5, 0), vec2(0, 250), vec2(660, 70), { component(NS .. "Tips"), panel(ink, 0.6) }, {
     label("Text", nil, vec2(640, 70), "Pick up parts to build your vehicle. Obstacles knock parts off!", 24, c(paper)),
   }),
   endView("Win", 2, "Finish!", "You built the fastest ride", colours.car_green, "win"),

@@ -13,7 +13,7 @@ class RaceScreensTest : public hrx::test::RaceFixture<hrx::test::GfxTest> {
  protected:
   void SetUp() override {
     RaceFixture::SetUp();
-    platform::Screen::SetSize(kWidth, kHeight);
+    platform::Screen::SetSize(720, 1280);
   }
   bool Shown(const char* view) { return Game::Instance()->UiRoot()->Find(view)->Owner().ActiveInHierarchy(); }
 };
@@ -24,7 +24,7 @@ TEST_F(RaceScreensTest, TheStartWithTheRivalAndTheGuide) {
   Draw();
   Keep("vehiclerace_start");
   // The sky takes the level's camera colour.
-  const platform::Color32 sky = Pixel(kWidth / 2, kHeight - 4);
+  const platform::Color32 sky = Pixel(360, 1278);
   EXPECT_TRUE(hrx::test::Near(sky, platform::ToColor32(platform::Color(0xF4 / 255.0f, 0xC9 / 255.0f, 0xA0 / 255.0f, 1)), 30));
 }
 
