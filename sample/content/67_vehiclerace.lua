@@ -10,6 +10,9 @@ local prefab = base .. "prefab/"
 local NS = "mq::VuvozIvarIrezovo::"
 local T = "platform::Transform"
 local TERRAIN, PLAYER, OBSTACLE, COLLECTABLE = 24, 25, 26, 27
+-- The race is played far below the host's own scene, so that its camera sees nothing of the host's world; the level
+-- lies under the game root, and the runners' start positions are world positions.
+local depth = -2000
 local TagSlope, TagWater, TagSnow, TagNos, TagPushBox = "decoration", "desert", "decoration_scale", "wall_collider", "loweffect"
 
 -- ---- Look: one palette, flat colours ----
@@ -409,7 +412,8 @@ local function level(n, ai, roads, objects, extra)
   for _, o in ipairs(objects) do children[#children + 1] = o end
   template { archive = pkg, path = prefab .. "levels/level" .. n .. ".prefab", root = node("Level" .. n, nil, {
     component(NS .. "Level", { startPoint = ref("Start", T), isAiLevel = ai,
-                               playerPosition = ai and vec3(-3, 0.2, 4) or vec3(0, 0.2, 4), aiPosition = vec3(3, 0.2, 4) }),
+                               playerPosition = ai and vec3(-3, depth + 0.2, 4) or vec3(0, depth + 0.2, 4),
+                               aiPosition = vec3(3, depth + 0.2, 4) }),
   }, children) }
 end
 local function straight(count, first)
@@ -532,7 +536,7 @@ local hudUi = ui("UI", vec2(0, 0), vec2(1, 1), nil, vec2(0, 0), { component("pla
   endView("Win", 2, "Finish!", "You built the fastest ride", colours.car_green, "win"),
   endView("Defeat", 1, "Defeated", "Try again with more parts", colours.car_red, "lose"),
 })
-template { archive = pkg, path = prefab .. "elements/game.prefab", root = node("VuvozIvarIrezovo", nil, {
+template { archive = pkg, path = prefab .. "elements/game.prefab", root = node("VuvozIvarIrezovo", vec3(0, depth, 0), {
   component(NS .. "StaticPool", { configAssets = { asset(base .. "tables/part.txt"), asset(base .. "tables/level.txt") } }),
   component(NS .. "GameManager"),
 }, {
