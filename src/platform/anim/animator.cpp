@@ -600,8 +600,92 @@ void Animator::OnFixedStep() {
 }
 
 void Animator::Step(double seconds) {
+  if (recorderMode_ == AnimatorRecorderMode::Playback) return;  // the recorded frame stays
   if (cullingMode == AnimatorCullingMode::CullCompletely && !AnyRendererVisible()) return;
   Advance(seconds);
+  if (recorderMode_ == AnimatorRecorderMode::Record) Record(seconds);
+}
+
+// ---- Recording ----
+
+namespace {
+
+constexpr std::size_t kMostRecordedFrames = 10000;
+
+}  // namespace
+
+void Animator::StartRecording(int frameCount) {
+  recorderMode_ = AnimatorRecorderMode::Record;
+  recorded_.clear();
+  recordedNodes_.clear();
+  recordClock_ = 0;
+  recorderStart_ = recorderStop_ = -1;
+  recordLimit_ = frameCount > 0 ? std::min<std::size_t>(static_cast<std::size_t>(frameCount), kMostRecordedFrames)
+                                : kMostRecordedFrames;
+  recordedNodes_.emplace_back(&Transform());
+  for (const State& state : states_) {
+    if (!state.clip) continue;
+    for (const AnimationCurve& curve : state.clip->curves) {
+      platform::Transform* node = curve.path.empty() ? &Transform() : Transform().Find(curve.path);
+      if (!node) continue;
+      const Handle<platform::Transform> handle(node);
+      if (std::find(recordedNodes_.begin(), recordedNodes_.end(), handle) == recordedNodes_.end()) {
+        recordedNodes_.push_back(handle);
+      }
+    }
+  }
+}
+
+void Animator::StopRecording() {
+  if (recorderMode_ == AnimatorRecorderMode::Record) recorderMode_ = AnimatorRecorderMode::Offline;
+}
+
+void Animator::StartPlayback() {
+  if (recorded_.empty()) return;
+  recorderMode_ = AnimatorRecorderMode::Playback;
+  setPlaybackTime(playbackTime_);
+}
+
+void Animator::StopPlayback() {
+  if (recorderMode_ == AnimatorRecorderMode::Playback) recorderMode_ = AnimatorRecorderMode::Offline;
+}
+
+void Animator::setPlaybackTime(float seconds) {
+  playbackTime_ =
+      recorded_.empty() ? seconds : std::clamp(seconds, recorderStart_, std::max(recorderStart_, recorderStop_));
+  if (recorderMode_ == AnimatorRecorderMode::Playback) ShowRecorded();
+}
+
+void Animator::Record(double seconds) {
+  recordClock_ += seconds;
+  RecordedFrame frame;
+  frame.time = static_cast<float>(recordClock_);
+  frame.poses.reserve(recordedNodes_.size());
+  for (const Handle<platform::Transform>& handle : recordedNodes_) {
+    const platform::Transform* node = handle.Get();
+    frame.poses.emplace_back(node ? node->LocalPosition() : Vector3(0, 0, 0),
+                             node ? node->LocalRotation() : IdentityQuaternion(),
+                             node ? node->LocalScale() : Vector3(1, 1, 1));
+  }
+  if (recorded_.size() >= recordLimit_) recorded_.erase(recorded_.begin());
+  recorded_.push_back(std::move(frame));
+  recorderStart_ = recorded_.front().time;
+  recorderStop_ = recorded_.back().time;
+}
+
+void Animator::ShowRecorded() {
+  // The last frame kept at or before the playback time (the first one before its time).
+  const auto after = std::upper_bound(recorded_.begin(), recorded_.end(), playbackTime_,
+                                      [](float t, const RecordedFrame& f) { return t < f.time; });
+  const RecordedFrame& frame = after == recorded_.begin() ? recorded_.front() : *(after - 1);
+  for (std::size_t n = 0; n < recordedNodes_.size() && n < frame.poses.size(); ++n) {
+    platform::Transform* node = recordedNodes_[n].Get();
+    if (!node) continue;
+    const auto& [position, rotation, scale] = frame.poses[n];
+    node->SetLocalPosition(position);
+    node->SetLocalRotation(rotation);
+    node->SetLocalScale(scale);
+  }
 }
 
 void Animator::UpdateAnimator(float deltaTime) { Advance(deltaTime); }
@@ -678,7 +762,7 @@ void Animator::Advance(double seconds) {
 // ---- Events ----
 
 void Animator::CollectEvents(int layer, int state, double before, double after, bool fresh, float weight) {
-  if (!fireEvents || after < before) return;
+  if (!fireEvents || !std::isfinite(before) || !std::isfinite(after) || after < before) return;
   const State& s = states_[static_cast<std::size_t>(state)];
   const AnimationClip* clip = s.clip.Get();
   if (!clip || clip->events.empty()) return;

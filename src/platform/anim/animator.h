@@ -59,6 +59,9 @@ enum class AnimatorUpdateMode : std::int32_t { Normal = 0, AnimatePhysics = 1, U
 // events and transitions go on), or the animator stands still.
 enum class AnimatorCullingMode : std::int32_t { AlwaysAnimate = 0, CullUpdateTransforms = 1, CullCompletely = 2 };
 
+// What the animator does with its frames: plays them, shows recorded ones, or plays and records them.
+enum class AnimatorRecorderMode : std::int32_t { Offline = 0, Playback = 1, Record = 2 };
+
 // The body part that MatchTarget brings to a point, and how much of the point's axes and rotation count.
 enum class AvatarTarget : std::int32_t { Root = 0, Body = 1, LeftFoot = 2, RightFoot = 3, LeftHand = 4, RightHand = 5 };
 struct MatchTargetWeightMask {
@@ -163,6 +166,23 @@ class Animator : public Behaviour {
   void Rebind();
   // Puts every node that a clip of the machine drives back to where it was when the animator first posed it.
   void WriteDefaultValues();
+
+  // Recording: while recording, each advance keeps the pose of every node the machine's clips drive (and the object
+  // itself), at most `frameCount` frames (0: 10,000), the oldest dropped first. In playback the animator stands still
+  // and shows the kept frame at playbackTime (seconds since the recording started, within the start and stop times).
+  AnimatorRecorderMode recorderMode() const { return recorderMode_; }
+  void StartRecording(int frameCount);
+  void StopRecording();
+  void StartPlayback();
+  void StopPlayback();
+  // The times of the first and the last frame kept; -1 without a recording. Setting them narrows the playback.
+  float recorderStartTime() const { return recorderStart_; }
+  void setRecorderStartTime(float seconds) { recorderStart_ = seconds; }
+  float recorderStopTime() const { return recorderStop_; }
+  void setRecorderStopTime(float seconds) { recorderStop_ = seconds; }
+  float playbackTime() const { return playbackTime_; }
+  // Limited to the start and stop times; in playback the frame shows at once.
+  void setPlaybackTime(float seconds);
 
   // Root motion. A clip has it when it drives the object's own position or rotation.
   bool applyRootMotion = false;
@@ -371,6 +391,8 @@ class Animator : public Behaviour {
   void SolveLookAt();
   void RememberDefaults();
   std::vector<Handle<Behaviour>> Listeners() const;
+  void Record(double seconds);
+  void ShowRecorded();
 
   std::vector<State> states_;
   std::vector<Layer> layers_{Layer{"Base Layer"}};
@@ -394,6 +416,19 @@ class Animator : public Behaviour {
   // What each driven node held before the animator first posed it (path, property, value).
   std::vector<std::tuple<std::string, AnimatedProperty, Vector3>> defaults_;
   bool defaultsTaken_ = false;
+  // The recording: the nodes it keeps and, per frame, its time and each node's local position, rotation and scale.
+  struct RecordedFrame {
+    float time = 0;
+    std::vector<std::tuple<Vector3, Quaternion, Vector3>> poses;
+  };
+  AnimatorRecorderMode recorderMode_ = AnimatorRecorderMode::Offline;
+  std::vector<Handle<platform::Transform>> recordedNodes_;
+  std::vector<RecordedFrame> recorded_;
+  std::size_t recordLimit_ = 0;
+  double recordClock_ = 0;
+  float recorderStart_ = -1;
+  float recorderStop_ = -1;
+  float playbackTime_ = 0;
 };
 
 }  // namespace platform

@@ -9,6 +9,8 @@
 
 #include "platform/anim/animator.h"
 #include "platform/assets/asset.h"
+#include "platform/assets/asset_codec.h"
+#include "platform/core/error.h"
 #include "platform/render/renderers.h"
 #include "platform/scene/frame_loop.h"
 #include "support/client_test.h"
@@ -368,6 +370,77 @@ TEST_F(AnimatorMomentsTest, MatchTargetBringsTheRootToThePointByTheTargetTime) {
   StepFrames(4, 0.1);
   EXPECT_NEAR(body.Transform().Position().x, 4, 1e-4);
   EXPECT_FALSE(animator.isMatchingTarget());
+}
+
+TEST_F(AnimatorMomentsTest, ARecordingPlaysBackItsFramesWhileTheAnimatorStandsStill) {
+  auto& body = SceneObject::Create("Body");
+  auto& arm = SceneObject::Create("arm", &body.Transform());
+  auto& clip = AssetStore::Make<AnimationClip>("slide.anim");
+  clip.AddCurve({"arm", AnimatedProperty::kLocalPosition, {{0, {0, 0, 0}}, {10, {10, 0, 0}}}});
+  auto& animator = body.AddComponent<Animator>();
+  animator.AddState("Slide", clip);
+  StepFrame(0);
+  animator.StartRecording(3);  // keeps the last three frames
+  EXPECT_EQ(animator.recorderMode(), AnimatorRecorderMode::Record);
+  StepFrames(5, 0.25);  // the arm at 0.25 .. 1.25; kept: 0.75, 1.0, 1.25 s
+  animator.StopRecording();
+  EXPECT_FLOAT_EQ(animator.recorderStartTime(), 0.75f);
+  EXPECT_FLOAT_EQ(animator.recorderStopTime(), 1.25f);
+
+  animator.StartPlayback();
+  animator.setPlaybackTime(0.9f);  // the frame kept at 0.75 s
+  EXPECT_FLOAT_EQ(arm.Transform().LocalPosition().x, 0.75f);
+  StepFrames(2, 0.25);  // stands still in playback
+  EXPECT_FLOAT_EQ(arm.Transform().LocalPosition().x, 0.75f);
+  animator.setPlaybackTime(7);  // limited to the stop time
+  EXPECT_FLOAT_EQ(animator.playbackTime(), 1.25f);
+  EXPECT_FLOAT_EQ(arm.Transform().LocalPosition().x, 1.25f);
+  animator.StopPlayback();
+  StepFrame(0.25);  // plays on from where it was
+  EXPECT_FLOAT_EQ(arm.Transform().LocalPosition().x, 1.5f);
+}
+
+// Clips, controllers and avatars go into archives by their described fields, references by path.
+TEST_F(AnimatorMomentsTest, AControllerItsClipAndAnAvatarComeBackFromTheirBytes) {
+  auto& clip = EventClip(true);
+  auto& controller = AssetStore::Make<AnimatorController>("intro.controller");
+  controller.layers = {{"Hands", 0.5f, true}};
+  controller.states = {{"Loop", &clip, 0, 1.5f, "pace"}};
+  controller.parameters = {{"pace", 0, AnimatorControllerParameterType::Float, 2}};
+  controller.transitions = {{"", "Loop", {{AnimatorConditionMode::Greater, "pace", 3}}, true, 0.5f, 0.1f, false, 0}};
+  BinaryWriter clipBytes;
+  EncodeAsset(clip, clipBytes);
+  BinaryWriter controllerBytes;
+  EncodeAsset(controller, controllerBytes);
+
+  auto& clipCopy = dynamic_cast<AnimationClip&>(
+      DecodeAsset("platform::AnimationClip", clipBytes.Data(), "copy.anim", [](const std::string&) {
+        return Handle<Object>();
+      }));
+  EXPECT_TRUE(clipCopy.loop);
+  EXPECT_EQ(clipCopy.length, 1);
+  ASSERT_EQ(clipCopy.events.size(), 3u);
+  EXPECT_EQ(clipCopy.events[2].functionName, "Say");
+  EXPECT_EQ(clipCopy.events[2].parameter, AnimationEventParameter::String);
+  ASSERT_EQ(clipCopy.curves.size(), 1u);
+  EXPECT_EQ(clipCopy.curves[0].keys[1].value, Vector3(1, 0, 0));
+
+  auto& copy = dynamic_cast<AnimatorController&>(DecodeAsset(
+      "platform::AnimatorController", controllerBytes.Data(), "copy.controller",
+      [&](const std::string& path) { return path == clip.Path() ? Handle<Object>(&clipCopy) : Handle<Object>(); }));
+  ASSERT_EQ(copy.states.size(), 1u);
+  EXPECT_EQ(copy.states[0].motion.Get(), &clipCopy);
+  EXPECT_EQ(copy.states[0].speedParameter, "pace");
+  EXPECT_EQ(copy.layers[0].iKPass, true);
+  EXPECT_EQ(copy.parameters[0].defaultFloat, 2);
+  EXPECT_EQ(copy.transitions[0].conditions[0].mode, AnimatorConditionMode::Greater);
+  EXPECT_FALSE(copy.transitions[0].hasFixedDuration);
+
+  // Bytes cut short or counting more than they hold end in an error, never a read past them.
+  Bytes cut(controllerBytes.Data().begin(), controllerBytes.Data().begin() + 9);
+  EXPECT_THROW(DecodeAsset("platform::AnimatorController", cut, "cut.controller", nullptr), Error);
+  Bytes huge = {0xff, 0xff, 0xff, 0x7f};
+  EXPECT_THROW(DecodeAsset("platform::Avatar", huge, "huge.avatar", nullptr), Error);
 }
 
 }  // namespace

@@ -209,6 +209,17 @@ class AnimatorBase {
                                float clampWeight) = 0;
   virtual void SetTarget(platform::AvatarTarget targetIndex, float targetNormalizedTime) = 0;
   virtual void WriteDefaultValues() = 0;
+  virtual platform::AnimatorRecorderMode recorderMode() const = 0;
+  virtual float recorderStopTime() const = 0;
+  virtual void setRecorderStopTime(float value) = 0;
+  virtual float recorderStartTime() const = 0;
+  virtual void setRecorderStartTime(float value) = 0;
+  virtual float playbackTime() const = 0;
+  virtual void setPlaybackTime(float value) = 0;
+  virtual void StartPlayback() = 0;
+  virtual void StartRecording(int frameCount) = 0;
+  virtual void StopPlayback() = 0;
+  virtual void StopRecording() = 0;
 
   // One frame with the global blending state; true when the blending mode changed in it.
   virtual bool Update(GlobalAnimationBlendingState state) = 0;
@@ -495,6 +506,17 @@ class EngineAnimator final : public AnimatorBase {
     Engine().SetTarget(targetIndex, targetNormalizedTime);
   }
   void WriteDefaultValues() override { Engine().WriteDefaultValues(); }
+  platform::AnimatorRecorderMode recorderMode() const override { return Engine().recorderMode(); }
+  float recorderStopTime() const override { return Engine().recorderStopTime(); }
+  void setRecorderStopTime(float value) override { Engine().setRecorderStopTime(value); }
+  float recorderStartTime() const override { return Engine().recorderStartTime(); }
+  void setRecorderStartTime(float value) override { Engine().setRecorderStartTime(value); }
+  float playbackTime() const override { return Engine().playbackTime(); }
+  void setPlaybackTime(float value) override { Engine().setPlaybackTime(value); }
+  void StartPlayback() override { Engine().StartPlayback(); }
+  void StartRecording(int frameCount) override { Engine().StartRecording(frameCount); }
+  void StopPlayback() override { Engine().StopPlayback(); }
+  void StopRecording() override { Engine().StopRecording(); }
 
   bool Update(GlobalAnimationBlendingState) override { return false; }
   std::vector<std::string> GetAnimationNames() const override;

@@ -43,6 +43,13 @@ class AnimatorWrapper : public platform::Behaviour {
   // Switches "ENABLE_SKIN_ANIM_BLENDING" on the shared materials of the model's baked renderers.
   void ApplyAnimationBlendingStateChange(bool enable);
 
+  // The frame step of every enabled facade, run once a frame by the frame loop after the behaviours' frame: each
+  // facade runs its animator with the global blending state (switching its materials' blending keyword when a baked
+  // model's blending changed). The steady frames of plain baked models go in one pass over flat arrays.
+  static void FrameStep();
+  // One facade's step, as FrameStep runs it.
+  void Step();
+
   // The animator, raising MissingObject before the first enable.
   AnimatorBase& Animator() const;
 
@@ -305,6 +312,17 @@ class AnimatorWrapper : public platform::Behaviour {
     Animator().SetTarget(targetIndex, targetNormalizedTime);
   }
   void WriteDefaultValues() { Animator().WriteDefaultValues(); }
+  platform::AnimatorRecorderMode recorderMode() const { return Animator().recorderMode(); }
+  float recorderStopTime() const { return Animator().recorderStopTime(); }
+  void setRecorderStopTime(float value) { Animator().setRecorderStopTime(value); }
+  float recorderStartTime() const { return Animator().recorderStartTime(); }
+  void setRecorderStartTime(float value) { Animator().setRecorderStartTime(value); }
+  float playbackTime() const { return Animator().playbackTime(); }
+  void setPlaybackTime(float value) { Animator().setPlaybackTime(value); }
+  void StartPlayback() { Animator().StartPlayback(); }
+  void StartRecording(int frameCount) { Animator().StartRecording(frameCount); }
+  void StopPlayback() { Animator().StopPlayback(); }
+  void StopRecording() { Animator().StopRecording(); }
   bool Update(GlobalAnimationBlendingState state) { return Animator().Update(state); }
   std::vector<std::string> GetAnimationNames() const { return Animator().GetAnimationNames(); }
   bool IsPlayingAnimation(std::string_view animStateName) const { return Animator().IsPlayingAnimation(animStateName); }
@@ -314,13 +332,16 @@ class AnimatorWrapper : public platform::Behaviour {
 
  private:
   void OnEnable() override;
-  void OnFrame() override;
   void OnDisable() override;
   void OnDestroy() override;
+  // Joins (or leaves) the facades that the frame step runs.
+  void Run(bool on);
 
   std::unique_ptr<AnimatorBase> mAnimator;
   std::shared_ptr<const BakedAnimationData> mAnimationData;
   bool created_ = false;
+  std::int32_t running_ = -1;              // the facade's place among the running ones
+  const void* runningAnimator_ = nullptr;  // the baked animator whose slot was set running
 };
 
 }  // namespace HRX::Map

@@ -552,6 +552,16 @@ void CustomAnimator::RefreshFrameCache(const BakedAnimationData& data) {
         static_cast<float>(data.GetAnimationOffset(current->animationIndex(), renderer.shaderType));
   }
   mWriteMaterialCopies = data.useMaterialCopies;
+  // The facade's frame step writes the steady frames of plain models in one pass over all of them.
+  if (mCPUDrivenBones.empty() && !data.useMaterialCopies &&
+      mRenderers.size() <= BakedAnimatorFrameCache::kBatchRenderers) {
+    entry.flags |= BakedAnimatorFrameCache::kBatch;
+    entry.rendererCount = static_cast<std::uint8_t>(mRenderers.size());
+    for (std::size_t k = 0; k < mRenderers.size(); ++k) {
+      entry.renderers[k] = mRenderers[k].renderer;
+      entry.offsets[k] = mRenderers[k].currentOffset;
+    }
+  }
   BakedAnimatorFrameCache::Store(mFrameSlot, this, entry);
 }
 
@@ -615,49 +625,37 @@ platform::AnimatorUpdateMode CustomAnimator::updateMode() const {
   return platform::AnimatorUpdateMode::Normal;
 }
 
-void CustomAnimator::setUpdateMode(platform::AnimatorUpdateMode) {
-  NotImplemented();
-}
+void CustomAnimator::setUpdateMode(platform::AnimatorUpdateMode) { NotImplemented(); }
 
 platform::AnimatorCullingMode CustomAnimator::cullingMode() const {
   NotImplemented();
   return platform::AnimatorCullingMode::AlwaysAnimate;
 }
 
-void CustomAnimator::setCullingMode(platform::AnimatorCullingMode) {
-  NotImplemented();
-}
+void CustomAnimator::setCullingMode(platform::AnimatorCullingMode) { NotImplemented(); }
 
 bool CustomAnimator::fireEvents() const {
   NotImplemented();
   return false;
 }
 
-void CustomAnimator::setFireEvents(bool) {
-  NotImplemented();
-}
+void CustomAnimator::setFireEvents(bool) { NotImplemented(); }
 
-void CustomAnimator::setLogWarnings(bool) {
-  NotImplemented();
-}
+void CustomAnimator::setLogWarnings(bool) { NotImplemented(); }
 
 platform::Vector3 CustomAnimator::bodyPosition() const {
   NotImplemented();
   return platform::Vector3(0, 0, 0);
 }
 
-void CustomAnimator::setBodyPosition(const platform::Vector3&) {
-  NotImplemented();
-}
+void CustomAnimator::setBodyPosition(const platform::Vector3&) { NotImplemented(); }
 
 platform::Quaternion CustomAnimator::bodyRotation() const {
   NotImplemented();
   return platform::IdentityQuaternion();
 }
 
-void CustomAnimator::setBodyRotation(const platform::Quaternion&) {
-  NotImplemented();
-}
+void CustomAnimator::setBodyRotation(const platform::Quaternion&) { NotImplemented(); }
 
 platform::Vector3 CustomAnimator::angularVelocity() const {
   NotImplemented();
@@ -694,18 +692,14 @@ platform::Avatar* CustomAnimator::avatar() const {
   return nullptr;
 }
 
-void CustomAnimator::setAvatar(platform::Avatar*) {
-  NotImplemented();
-}
+void CustomAnimator::setAvatar(platform::Avatar*) { NotImplemented(); }
 
 platform::AnimatorController* CustomAnimator::runtimeAnimatorController() const {
   NotImplemented();
   return nullptr;
 }
 
-void CustomAnimator::setRuntimeAnimatorController(platform::AnimatorController*) {
-  NotImplemented();
-}
+void CustomAnimator::setRuntimeAnimatorController(platform::AnimatorController*) { NotImplemented(); }
 
 platform::Quaternion CustomAnimator::targetRotation() const {
   NotImplemented();
@@ -732,9 +726,7 @@ float CustomAnimator::pivotWeight() const {
   return 1;
 }
 
-void CustomAnimator::ApplyBuiltinRootMotion() {
-  NotImplemented();
-}
+void CustomAnimator::ApplyBuiltinRootMotion() { NotImplemented(); }
 
 platform::Transform* CustomAnimator::GetBoneTransform(platform::HumanBodyBones) const {
   NotImplementedOperation();
@@ -771,13 +763,9 @@ float CustomAnimator::GetIKRotationWeight(platform::AvatarIKGoal) const {
   return 0;
 }
 
-void CustomAnimator::InterruptMatchTarget() {
-  NotImplementedOperation();
-}
+void CustomAnimator::InterruptMatchTarget() { NotImplementedOperation(); }
 
-void CustomAnimator::InterruptMatchTarget(bool) {
-  NotImplementedOperation();
-}
+void CustomAnimator::InterruptMatchTarget(bool) { NotImplementedOperation(); }
 
 bool CustomAnimator::IsParameterControlledByCurve(std::int32_t) const {
   NotImplementedOperation();
@@ -789,76 +777,82 @@ bool CustomAnimator::IsParameterControlledByCurve(std::string_view) const {
   return false;
 }
 
-void CustomAnimator::MatchTarget(const platform::Vector3&, const platform::Quaternion&, platform::AvatarTarget, const platform::MatchTargetWeightMask&, float) {
+void CustomAnimator::MatchTarget(const platform::Vector3&, const platform::Quaternion&, platform::AvatarTarget,
+                                 const platform::MatchTargetWeightMask&, float) {
   NotImplementedOperation();
 }
 
-void CustomAnimator::MatchTarget(const platform::Vector3&, const platform::Quaternion&, platform::AvatarTarget, const platform::MatchTargetWeightMask&, float, float) {
+void CustomAnimator::MatchTarget(const platform::Vector3&, const platform::Quaternion&, platform::AvatarTarget,
+                                 const platform::MatchTargetWeightMask&, float, float) {
   NotImplementedOperation();
 }
 
-void CustomAnimator::Rebind() {
-  NotImplementedOperation();
-}
+void CustomAnimator::Rebind() { NotImplementedOperation(); }
 
 void CustomAnimator::SetBoneLocalRotation(platform::HumanBodyBones, const platform::Quaternion&) {
   NotImplementedOperation();
 }
 
-void CustomAnimator::SetIKHintPosition(platform::AvatarIKHint, const platform::Vector3&) {
-  NotImplementedOperation();
+void CustomAnimator::SetIKHintPosition(platform::AvatarIKHint, const platform::Vector3&) { NotImplementedOperation(); }
+
+void CustomAnimator::SetIKHintPositionWeight(platform::AvatarIKHint, float) { NotImplementedOperation(); }
+
+void CustomAnimator::SetIKPosition(platform::AvatarIKGoal, const platform::Vector3&) { NotImplementedOperation(); }
+
+void CustomAnimator::SetIKPositionWeight(platform::AvatarIKGoal, float) { NotImplementedOperation(); }
+
+void CustomAnimator::SetIKRotation(platform::AvatarIKGoal, const platform::Quaternion&) { NotImplementedOperation(); }
+
+void CustomAnimator::SetIKRotationWeight(platform::AvatarIKGoal, float) { NotImplementedOperation(); }
+
+void CustomAnimator::SetLookAtPosition(const platform::Vector3&) { NotImplementedOperation(); }
+
+void CustomAnimator::SetLookAtWeight(float) { NotImplementedOperation(); }
+
+void CustomAnimator::SetLookAtWeight(float, float) { NotImplementedOperation(); }
+
+void CustomAnimator::SetLookAtWeight(float, float, float) { NotImplementedOperation(); }
+
+void CustomAnimator::SetLookAtWeight(float, float, float, float) { NotImplementedOperation(); }
+
+void CustomAnimator::SetLookAtWeight(float, float, float, float, float) { NotImplementedOperation(); }
+
+void CustomAnimator::SetTarget(platform::AvatarTarget, float) { NotImplementedOperation(); }
+
+void CustomAnimator::WriteDefaultValues() { NotImplementedOperation(); }
+
+platform::AnimatorRecorderMode CustomAnimator::recorderMode() const {
+  NotImplemented();
+  return platform::AnimatorRecorderMode::Offline;
 }
 
-void CustomAnimator::SetIKHintPositionWeight(platform::AvatarIKHint, float) {
-  NotImplementedOperation();
+float CustomAnimator::recorderStopTime() const {
+  NotImplemented();
+  return 0;
 }
 
-void CustomAnimator::SetIKPosition(platform::AvatarIKGoal, const platform::Vector3&) {
-  NotImplementedOperation();
+void CustomAnimator::setRecorderStopTime(float) { NotImplemented(); }
+
+float CustomAnimator::recorderStartTime() const {
+  NotImplemented();
+  return 0;
 }
 
-void CustomAnimator::SetIKPositionWeight(platform::AvatarIKGoal, float) {
-  NotImplementedOperation();
+void CustomAnimator::setRecorderStartTime(float) { NotImplemented(); }
+
+float CustomAnimator::playbackTime() const {
+  NotImplemented();
+  return 0;
 }
 
-void CustomAnimator::SetIKRotation(platform::AvatarIKGoal, const platform::Quaternion&) {
-  NotImplementedOperation();
-}
+void CustomAnimator::setPlaybackTime(float) { NotImplemented(); }
 
-void CustomAnimator::SetIKRotationWeight(platform::AvatarIKGoal, float) {
-  NotImplementedOperation();
-}
+void CustomAnimator::StartPlayback() { NotImplementedOperation(); }
 
-void CustomAnimator::SetLookAtPosition(const platform::Vector3&) {
-  NotImplementedOperation();
-}
+void CustomAnimator::StartRecording(int) { NotImplementedOperation(); }
 
-void CustomAnimator::SetLookAtWeight(float) {
-  NotImplementedOperation();
-}
+void CustomAnimator::StopPlayback() { NotImplementedOperation(); }
 
-void CustomAnimator::SetLookAtWeight(float, float) {
-  NotImplementedOperation();
-}
-
-void CustomAnimator::SetLookAtWeight(float, float, float) {
-  NotImplementedOperation();
-}
-
-void CustomAnimator::SetLookAtWeight(float, float, float, float) {
-  NotImplementedOperation();
-}
-
-void CustomAnimator::SetLookAtWeight(float, float, float, float, float) {
-  NotImplementedOperation();
-}
-
-void CustomAnimator::SetTarget(platform::AvatarTarget, float) {
-  NotImplementedOperation();
-}
-
-void CustomAnimator::WriteDefaultValues() {
-  NotImplementedOperation();
-}
+void CustomAnimator::StopRecording() { NotImplementedOperation(); }
 
 }  // namespace HRX::Map

@@ -230,6 +230,17 @@ class CustomAnimator final : public AnimatorBase {
   void SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight) override;
   void SetTarget(platform::AvatarTarget targetIndex, float targetNormalizedTime) override;
   void WriteDefaultValues() override;
+  platform::AnimatorRecorderMode recorderMode() const override;
+  float recorderStopTime() const override;
+  void setRecorderStopTime(float value) override;
+  float recorderStartTime() const override;
+  void setRecorderStartTime(float value) override;
+  float playbackTime() const override;
+  void setPlaybackTime(float value) override;
+  void StartPlayback() override;
+  void StartRecording(int frameCount) override;
+  void StopPlayback() override;
+  void StopRecording() override;
 
   bool Update(GlobalAnimationBlendingState state) override;
   std::vector<std::string> GetAnimationNames() const override;
@@ -240,6 +251,8 @@ class CustomAnimator final : public AnimatorBase {
 
   // Null before the first enable notification.
   CustomAnimationStateMachine* stateMachine() const { return mStateMachine.get(); }
+  // Its entry in the frame cache; -1 before the first enable notification.
+  std::int32_t frameSlot() const { return mFrameSlot; }
   // The next frame takes the full path and reads the data asset anew (after the facade's data changed, say).
   void InvalidateFrameCache() const;
 
