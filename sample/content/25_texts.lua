@@ -31,6 +31,8 @@ local rows = {
   {"MapLog_Line", "[0#flag] Line {0} [0#coin][0#coin]"},
   {"MapLog_New", "[0#flag] New: {0}"},
   {"MapLog_Seen", "{0} [0#smile] (seen by [-30#Scouts])"},
+  -- A host text that the mini-games show by key; the label takes out the backslash-n pairs.
+  {"MiniGame17_Text_1", "Texts of the host\\n game reach the garden"},
 }
 local lines = {"key\ttext"}
 for _, row in ipairs(rows) do lines[#lines + 1] = row[1] .. "\t" .. row[2] end

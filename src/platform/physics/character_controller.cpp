@@ -102,6 +102,8 @@ Rigidbody* ControllerColliderHit::rigidbody() const {
   return hit ? hit->AttachedRigidbody() : nullptr;
 }
 
+CharacterController::CharacterController() { detail::PhysicsWorldAdd(*this); }
+
 void CharacterController::Describe(Type<CharacterController>& type) {
   type.Field("center", &CharacterController::center)
       .Field("radius", &CharacterController::radius)

@@ -42,6 +42,7 @@ class CharacterController : public Collider {
 
  public:
   static void Describe(Type<CharacterController>& type);
+  CharacterController();
 
   Vector3 center{0, 0, 0};
   float radius = 0.5f;

@@ -60,7 +60,9 @@ struct ContactFound : FoundPoints {
   }
 };
 
-struct ContactEvent : FoundPoints {
+// What began, lasted or ended in a step. The points of an enter or a stay are those the step found, in the list
+// handed to Update, which must outlive the raising of the events; an exit has none.
+struct ContactEvent {
   ContactMoment moment = ContactMoment::kEnter;
   bool trigger = false;
   Handle<Component> a;
@@ -69,6 +71,7 @@ struct ContactEvent : FoundPoints {
   Vector3 normal{0, 0, 0};
   Vector3 relativeVelocity{0, 0, 0};
   Vector3 impulse{0, 0, 0};
+  const FoundPoints* points = nullptr;
 };
 
 class ContactBook {

@@ -79,7 +79,9 @@ ShapeKey KeyOf(const Collider& collider, bool withScale) {
     case Collider::ShapeKind::kCapsule: {
       key.kind = 3;
       withScale = true;
-      if (const auto* character = dynamic_cast<const CharacterController*>(&collider)) {
+      // The type's description answers without the cost of a cast across libraries.
+      if (&collider.GetType() == &TypeOf<CharacterController>()) {
+        const auto* character = static_cast<const CharacterController*>(&collider);
         key.size = {character->radius, character->height, 1};
         key.center = character->center;
       } else {
@@ -198,6 +200,11 @@ struct JointEntry {
   btRigidBody* a = nullptr;  // the connected body; null for the world
   btRigidBody* b = nullptr;  // the own body
   JointKind kind = JointKind::kFixed;
+  // The bodies it joined at the last step, so that each step need not look them up; forgotten as a body leaves.
+  Rigidbody* own = nullptr;
+  BodyEntry* ownEntry = nullptr;
+  Rigidbody* other = nullptr;
+  BodyEntry* otherEntry = nullptr;
   // The frames, fixed when the joint first joined these two bodies and kept while it joins them again (a body is
   // rebuilt when it turns kinematic or dynamic, and its joints must not take its pose of that moment as their rest).
   bool framed = false;
@@ -247,7 +254,7 @@ struct World {
   std::unordered_set<PairKey, PairKeyHash> ignoredPairs;
   std::vector<BodyEntry*> order;  // bodies in the world, parents before children
   detail::ContactBook book;
-  std::vector<detail::ContactFound> touching;
+  std::vector<detail::ContactFound> touching;  // the room of the last step's list, for the next one
   bool hooked = false;
   bool puppetsHooked = false;
 
@@ -474,11 +481,13 @@ struct World {
       AddBody(entry);
     }
     body.setUserIndex3(PhysicsAccess::IgnoreGroup(rb));
-    body.setGravity(rb.useGravity ? world.getGravity() : btVector3(0, 0, 0));
-    body.setDamping(0, 0);  // drag is applied before each step, without Bullet's limit of 1
+    const btVector3 gravity = rb.useGravity ? world.getGravity() : btVector3(0, 0, 0);
+    if (!(body.getGravity() == gravity)) body.setGravity(gravity);
+    // Drag is applied before each step, without Bullet's limit of 1: the body's own damping stays 0.
     const btVector3 linearFactor = LinearFactor(rb);
-    body.setLinearFactor(linearFactor);
-    body.setAngularFactor(AngularFactor(rb));
+    if (!(body.getLinearFactor() == linearFactor)) body.setLinearFactor(linearFactor);
+    const btVector3 angularFactor = AngularFactor(rb);
+    if (!(body.getAngularFactor() == angularFactor)) body.setAngularFactor(angularFactor);
     int depth = 0;
     for (const Transform* t = rb.Transform().Parent(); t; t = t->Parent()) ++depth;
     entry.depth = depth;
@@ -494,7 +503,6 @@ struct World {
       PhysicsAccess::RestartFromRest(rb) = false;
       body.setLinearVelocity(btVector3(0, 0, 0));
       body.setAngularVelocity(btVector3(0, 0, 0));
-      PhysicsAccess::Velocity(rb) = PhysicsAccess::AngularVelocity(rb) = Vector3{0, 0, 0};
       body.activate(true);
     }
     if (PhysicsAccess::VelocityChanged(rb)) {
@@ -510,6 +518,7 @@ struct World {
       body.setLinearVelocity(btVector3(0, 0, 0));
       body.setAngularVelocity(btVector3(0, 0, 0));
       body.setActivationState(ISLAND_SLEEPING);
+      PhysicsAccess::Velocity(rb) = PhysicsAccess::AngularVelocity(rb) = Vector3{0, 0, 0};
     } else if (sleep == 2) {
       body.activate(true);
     }
@@ -648,7 +657,8 @@ struct World {
         }
         c.enableMotor(3, motor);
         if (motor) {
-          c.setTargetVelocity(3, Rad(hinge.motor.targetVelocity));
+          // The constraint's motor runs its first body against its second: the reverse of the joint's angle.
+          c.setTargetVelocity(3, -Rad(hinge.motor.targetVelocity));
           c.setMaxMotorForce(3, std::max(0.0f, hinge.motor.force));
         }
         c.enableSpring(3, hinge.useSpring);
@@ -710,14 +720,22 @@ struct World {
     Rigidbody* other = nullptr;
     bool toWorld = true;
     if (TakesPart(joint)) {
-      own = joint.Owner().GetComponent<Rigidbody>();
-      if (own) {
-        if (auto it = bodies.find(own); it != bodies.end() && it->second.inWorld) b = it->second.body.get();
+      if (!entry.own || entry.own->IsDestroyed()) {
+        entry.own = joint.Owner().GetComponent<Rigidbody>();
+        auto it = entry.own ? bodies.find(entry.own) : bodies.end();
+        entry.ownEntry = it != bodies.end() ? &it->second : nullptr;
       }
+      own = entry.own;
+      if (entry.ownEntry && entry.ownEntry->inWorld) b = entry.ownEntry->body.get();
       other = joint.connectedBody.Get();
       if (other) {
         toWorld = false;
-        if (auto it = bodies.find(other); it != bodies.end() && it->second.inWorld) a = it->second.body.get();
+        if (other != entry.other) {
+          auto it = bodies.find(other);
+          entry.other = other;
+          entry.otherEntry = it != bodies.end() ? &it->second : nullptr;
+        }
+        if (entry.otherEntry && entry.otherEntry->inWorld) a = entry.otherEntry->body.get();
       }
     }
     if (!b || (!toWorld && !a) || a == b) {
@@ -776,7 +794,7 @@ struct World {
       PhysicsAccess::Sleeping(rb) = body.getActivationState() == ISLAND_SLEEPING;
       // Asleep through the whole step: neither its place nor its velocity changed.
       if (!entry->activeBefore && !body.isActive()) continue;
-      if (!entry->kinematic) {
+      {
         const btTransform& t = body.getWorldTransform();
         const Pose pose{FromBt(t.getOrigin()), FromBt(t.getRotation())};
         if (!(pose == entry->written)) {
@@ -816,7 +834,7 @@ struct World {
     return static_cast<const BodyEntry*>(object->getUserPointer())->before;
   }
 
-  void FindContacts() {
+  void FindContacts(std::vector<detail::ContactFound>& touching) {
     touching.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
@@ -915,6 +933,8 @@ struct World {
     }
   }
 
+  bool StillThere() const;
+
   void Step(float seconds) {
     ForEachPuppet("Puppet", [&](Puppet& p) { p.BeforeStep(seconds); });
     SyncAll(false, seconds);
@@ -922,16 +942,21 @@ struct World {
     world.stepSimulation(seconds, 0, seconds);
     WriteBack();
     ForEachPuppet("Puppet", [](Puppet& p) { p.AfterStep(); });
-    FindContacts();
+    // The events point into this step's list, which a step run from a callback must not reuse.
+    std::vector<detail::ContactFound> found = std::move(touching);
+    FindContacts(found);
     const std::vector<Broken> broken = FindBroken();
-    const std::vector<detail::ContactEvent> events = book.Update(touching);
+    const std::vector<detail::ContactEvent> events = book.Update(found);
     if (!broken.empty()) Break(broken);
     detail::RaiseContacts(events, false);
+    // A callback that ended the run has taken this world with it.
+    if (StillThere()) touching = std::move(found);
   }
 };
 
 RunLocal<World> g_world;
 World& W() { return *g_world; }
+bool World::StillThere() const { return g_world.Exists() && &*g_world == this; }
 
 void World::HookPuppets() {
   if (puppetsHooked) return;
@@ -1134,20 +1159,20 @@ struct LayerSweepCallback : btCollisionWorld::ConvexResultCallback {
   std::unordered_map<Collider*, LayerRayCallback::Found> nearest;
 };
 
-std::vector<PhysicsHit> SphereSweep(const Ray& ray, float radius, float maxDistance, std::uint32_t layerMask, bool all,
-                                    QueryTriggerInteraction triggers) {
+// A convex shape swept along the ray from where it stands.
+std::vector<PhysicsHit> Sweep(btConvexShape& shape, const Quaternion& orientation, const Ray& ray, float extent,
+                              float maxDistance, std::uint32_t layerMask, bool all, QueryTriggerInteraction triggers) {
   const float directionLength = glm::length(ray.direction);
   if (!(directionLength > 0) || !std::isfinite(directionLength) || !(maxDistance > 0)) return {};
-  if (!(radius > 0) || !std::isfinite(radius)) return {};
   World& w = *g_world;
   if (!w.SyncAll()) return {};
   const Vector3 direction = ray.direction / directionLength;
-  const float length = Reach(w, ray.origin, maxDistance) + radius;
-  btSphereShape sphere(radius);
+  const float length = Reach(w, ray.origin, maxDistance) + extent;
   LayerSweepCallback callback(layerMask, all, HitsTriggers(triggers));
-  const btTransform from(btQuaternion::getIdentity(), ToBt(ray.origin));
-  const btTransform to(btQuaternion::getIdentity(), ToBt(ray.origin + direction * length));
-  w.world.convexSweepTest(&sphere, from, to, callback);
+  const btQuaternion turn = ToBt(glm::normalize(orientation));
+  const btTransform from(turn, ToBt(ray.origin));
+  const btTransform to(turn, ToBt(ray.origin + direction * length));
+  w.world.convexSweepTest(&shape, from, to, callback);
   std::vector<PhysicsHit> hits;
   for (const auto& [collider, found] : callback.nearest) {
     const float distance = found.fraction * length;
@@ -1155,6 +1180,13 @@ std::vector<PhysicsHit> SphereSweep(const Ray& ray, float radius, float maxDista
     hits.push_back({FromBt(found.point), Normalized(FromBt(found.normal)), distance, Handle<Collider>(collider)});
   }
   return Sorted(std::move(hits), all);
+}
+
+std::vector<PhysicsHit> SphereSweep(const Ray& ray, float radius, float maxDistance, std::uint32_t layerMask, bool all,
+                                    QueryTriggerInteraction triggers) {
+  if (!(radius > 0) || !std::isfinite(radius)) return {};
+  btSphereShape sphere(radius);
+  return Sweep(sphere, IdentityQuaternion(), ray, radius, maxDistance, layerMask, all, triggers);
 }
 
 // Every collider on the layers that the probe touches or overlaps.
@@ -1265,10 +1297,22 @@ void PhysicsWorldRemove(Rigidbody& body) {
   auto it = w.bodies.find(&body);
   if (it == w.bodies.end()) return;
   w.Leave(it->second);
+  for (auto& [joint, entry] : w.joints) {
+    if (entry.own == &body) {
+      entry.own = nullptr;
+      entry.ownEntry = nullptr;
+    }
+    if (entry.other == &body) {
+      entry.other = nullptr;
+      entry.otherEntry = nullptr;
+    }
+  }
   w.bodies.erase(it);
 }
 
 void PhysicsWorldAdd(Joint& joint) { W().joints.try_emplace(&joint); }
+
+void PhysicsWorldAdd(CharacterController&) { W().Hook(); }
 
 void PhysicsWorldRemove(Joint& joint) {
   if (!g_world.Exists()) return;
@@ -1400,6 +1444,18 @@ std::optional<PhysicsHit> Physics::Linecast(const Vector3& start, const Vector3&
 std::optional<PhysicsHit> Physics::SphereCast(const Ray& ray, float radius, float maxDistance, std::uint32_t layerMask,
                                               QueryTriggerInteraction triggers) {
   auto hits = SphereSweep(ray, radius, maxDistance, layerMask, false, triggers);
+  if (hits.empty()) return std::nullopt;
+  return hits.front();
+}
+
+std::optional<PhysicsHit> Physics::BoxCast(const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
+                                           const Quaternion& orientation, float maxDistance, std::uint32_t layerMask,
+                                           QueryTriggerInteraction triggers) {
+  if (!Finite(center) || !Finite(halfExtents)) return std::nullopt;
+  const Vector3 half = glm::abs(halfExtents);
+  btBoxShape box(ToBt(half));
+  box.setMargin(0);
+  auto hits = Sweep(box, orientation, Ray{center, direction}, glm::length(half), maxDistance, layerMask, false, triggers);
   if (hits.empty()) return std::nullopt;
   return hits.front();
 }

@@ -65,6 +65,13 @@ class Physics {
   static std::vector<PhysicsHit> SphereCastAll(const Ray& ray, float radius, float maxDistance = kInfinity,
                                                std::uint32_t layerMask = kDefaultRaycastLayers,
                                                QueryTriggerInteraction triggers = QueryTriggerInteraction::kUseGlobal);
+  // A box of `halfExtents` turned by `orientation`, swept from `center` along `direction`: the first collider it
+  // meets, as a swept ball does.
+  static std::optional<PhysicsHit> BoxCast(const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
+                                           const Quaternion& orientation = IdentityQuaternion(),
+                                           float maxDistance = kInfinity,
+                                           std::uint32_t layerMask = kDefaultRaycastLayers,
+                                           QueryTriggerInteraction triggers = QueryTriggerInteraction::kUseGlobal);
   // The colliders that touch or overlap the sphere, at most maxResults of them, each once, in no defined order.
   static std::vector<Handle<Collider>> OverlapSphere(const Vector3& center, float radius,
                                                      std::uint32_t layerMask = kDefaultRaycastLayers,

@@ -171,6 +171,7 @@ struct Goodbye : b2DestructionListener {
 };
 
 struct World2D {
+  bool StillThere() const;
   std::array<std::uint32_t, 32> ignore{};
   bool queriesHitTriggers = true;
   b2World world{b2Vec2(0, -9.81f)};
@@ -462,7 +463,7 @@ struct World2D {
     return entry ? entry->before : b2Vec2(0, 0);
   }
 
-  void FindContacts() {
+  void FindContacts(std::vector<detail::ContactFound>& touching) {
     touching.clear();
     for (b2Contact* contact = world.GetContactList(); contact; contact = contact->GetNext()) {
       if (!contact->IsTouching()) continue;
@@ -537,11 +538,15 @@ struct World2D {
       entry.afterMove.reset();
     }
     WriteBack();
-    FindContacts();
+    // The events point into this step's list, which a step run from a callback must not reuse.
+    std::vector<detail::ContactFound> found = std::move(touching);
+    FindContacts(found);
     const std::vector<Joint2D*> broken = FindBroken(seconds);
-    std::vector<detail::ContactEvent> events = book.Update(touching);
+    std::vector<detail::ContactEvent> events = book.Update(found);
     if (!broken.empty()) Break(broken);
     detail::RaiseContacts(events, true);
+    // A callback that ended the run has taken this world with it.
+    if (StillThere()) touching = std::move(found);
   }
 
   // How far a ray may need to reach to pass everything in the world.
@@ -605,6 +610,7 @@ struct World2D {
 
 RunLocal<World2D> g_world2d;
 World2D& W() { return *g_world2d; }
+bool World2D::StillThere() const { return g_world2d.Exists() && &*g_world2d == this; }
 
 void Goodbye::SayGoodbye(b2Joint* joint) {
   for (auto& [component, entry] : W().joints) {

@@ -53,6 +53,8 @@ void PhysicsWorldRemove(Rigidbody& body);
 void PhysicsWorldAdd(Joint& joint);
 void PhysicsWorldRemove(Joint& joint);
 void PhysicsWorldAdd(Puppet& puppet);
+// A character body moves: the world steps from then on.
+void PhysicsWorldAdd(CharacterController& character);
 void PhysicsWorldRemove(Puppet& puppet);
 void PhysicsWorld2DAdd(Collider2D& collider);
 void PhysicsWorld2DRemove(Collider2D& collider);

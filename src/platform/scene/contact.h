@@ -26,8 +26,8 @@ struct Collision {
   Vector3 point{0, 0, 0};           // a contact point, in world space
   Vector3 normal{0, 0, 0};          // from the other collider towards this one
   Vector3 relativeVelocity{0, 0, 0};
-  // Every point of the contact in this step (the first is `point`), and the impulse the step spent to keep the two
-  // apart, pushing the hearer (newton seconds).
+  // Every point of the contact in this step (the first is `point`), and, for 3D contacts, the impulse the step spent
+  // to keep the two apart, pushing the hearer (newton seconds).
   std::vector<ContactPoint> contacts;
   Vector3 impulse{0, 0, 0};
 };

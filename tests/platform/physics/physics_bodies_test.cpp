@@ -155,5 +155,26 @@ TEST_F(BodiesTest, SwitchingToDynamicKeepsThePoseAndStartsFromRestOrAGivenVeloci
   EXPECT_NEAR(body.Velocity().x, 2, 1e-4f);
 }
 
+TEST_F(BodiesTest, ARestingBodyFallsAsleepAndWakesWhenTouched) {
+  auto& ground = SceneObject::Create("ground");
+  ground.Transform().SetPosition({0, -0.5f, 0});
+  ground.AddComponent<BoxCollider>().size = {10, 1, 10};
+  auto& body = Floating({0, 0.5f, 0});
+  body.useGravity = true;
+  StepFrames(200);
+  EXPECT_TRUE(body.IsSleeping());
+  body.AddForce({0, 5, 0}, ForceMode::kVelocityChange);
+  StepFrame();
+  EXPECT_FALSE(body.IsSleeping());
+  EXPECT_GT(body.Velocity().y, 4);
+  body.Sleep();
+  StepFrame();
+  EXPECT_TRUE(body.IsSleeping());
+  EXPECT_EQ(body.Velocity(), Vector3(0, 0, 0)) << "a body sent to sleep stops";
+  body.WakeUp();
+  StepFrames(5);
+  EXPECT_LT(body.Velocity().y, 0) << "awake again, it falls";
+}
+
 }  // namespace
 }  // namespace platform

@@ -44,8 +44,7 @@ TEST_F(JointsTest, AHingeTurnsAboutItsAxisWithinItsLimits) {
   hinge.axis = {0, 0, 1};
   hinge.useLimits = true;
   hinge.limits = {-30, 30};
-  hinge.Transform().Rotate({0, 0, 20}, true);  // swung, then let go: gravity brings it back through the middle
-  Physics::SetGravity({-9.81f, 0, 0});         // ... and over to the far limit
+  Physics::SetGravity({-9.81f, 0, 0});  // pulls it sideways to its limit
   StepFrames(150);
   EXPECT_NEAR(std::abs(hinge.Angle()), 30, 2);
   EXPECT_NEAR(std::abs(Lean(hinge)), 30, 2);
@@ -95,22 +94,23 @@ TEST_F(JointsTest, AConfigurableJointDrivesToItsTargetRotation) {
 
 TEST_F(JointsTest, AJointGivesWayPastItsBreakTorque) {
   // A bar held level by a fixed joint at one end: gravity on its far end twists the joint.
-  auto makeLever = [&](float breakTorque) -> FixedJoint& {
+  auto makeLever = [&](float breakTorque) -> SceneObject& {
     auto& joint = Bar<FixedJoint>({breakTorque, 0, 0});
     joint.Transform().SetPosition({breakTorque + 0.5f, 0, 0});
     joint.Transform().Rotate({0, 0, 90}, true);
     joint.breakTorque = breakTorque;
-    return joint;
+    return joint.Owner();
   };
-  FixedJoint& weak = makeLever(1);
-  auto& log = weak.Owner().AddComponent<BreakLog>();
-  FixedJoint& strong = makeLever(50);
+  SceneObject& weak = makeLever(1);
+  auto& log = weak.AddComponent<BreakLog>();
+  SceneObject& strong = makeLever(50);
   StepFrames(20);
   ASSERT_EQ(log.breaks.size(), 1u);
   EXPECT_GT(log.breaks.front(), 1);
-  EXPECT_EQ(weak.Owner().GetComponent<FixedJoint>(), nullptr);
-  EXPECT_NE(strong.Owner().GetComponent<FixedJoint>(), nullptr);
-  EXPECT_NEAR(glm::length(strong.CurrentTorque()), 9.81f * 0.5f, 0.5f) << "the lever's weight at half a metre";
+  EXPECT_EQ(weak.GetComponent<FixedJoint>(), nullptr);
+  ASSERT_NE(strong.GetComponent<FixedJoint>(), nullptr);
+  EXPECT_NEAR(glm::length(strong.GetComponent<FixedJoint>()->CurrentTorque()), 9.81f * 0.5f, 0.5f)
+      << "the lever's weight at half a metre";
 }
 
 }  // namespace

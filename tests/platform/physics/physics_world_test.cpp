@@ -108,6 +108,12 @@ TEST_F(WorldTest, SweptBallsAndTurnedBoxesMeetWhatTheyTouch) {
   EXPECT_FALSE(Physics::SphereCast({{1.6f, 0, 0}, {0, 0, 1}}, 0.5f, 100, 1u << 8)) << "passes beside";
   EXPECT_FALSE(Physics::SphereCast({{0, 0, 0}, {0, 0, 1}}, 0.5f, 100, 1u << 9)) << "another layer";
   EXPECT_EQ(Physics::SphereCastAll({{0, 0, 0}, {0, 0, 1}}, 0.5f, 100).size(), 1u);
+  // A cube beside the wall passes it square on, and clips its edge turned on its corner (which then leads by
+  // 0.707 - 0.6 m where it meets the wall's side at x = 1).
+  auto box = Physics::BoxCast({1.6f, 0, 0}, {0.5f, 0.5f, 0.5f}, {0, 0, 1}, Euler(0, 45, 0), 100, 1u << 8);
+  ASSERT_TRUE(box);
+  EXPECT_NEAR(box->distance, 9 - (std::sqrt(0.5f) - 0.6f), 0.05f);
+  EXPECT_FALSE(Physics::BoxCast({1.6f, 0, 0}, {0.5f, 0.5f, 0.5f}, {0, 0, 1}, IdentityQuaternion(), 100, 1u << 8));
 
   // A flat box across the wall's corner meets it only when it is turned onto it.
   const Vector3 center{0, 0, 8.4f};
