@@ -458,7 +458,7 @@ for i = 1, 6 do
 end
 level(3, false, roads3, {
   pickup(101, vec3(-2.5, 0, 20)), pickup(201, vec3(2.5, 0, 32)), pickup(201, vec3(-2.5, 0, 44)),
-  pickup(601, vec3(2.5, 0, 60)), pickup(501, vec3(-2.5, 0, 76)), pushBox(vec3(3.5, 1, 88)),
+  pickup(601, vec3(2.5, 0, 60)), pickup(501, vec3(-2.5, 0, 76)),
   zone("WaterIn", "WaterSnowTrigger", vec3(0, 0, 100), TagWater), zone("WaterOut", "EndWaterSnowTrigger", vec3(0, 0, 141), TagWater),
   node("TurnRight", vec3(0, 0, 158), { component(NS .. "TurnAroundTrigger", { turnType = 1 }),
     component("platform::AudioSource", { clip = asset(base .. "sounds/turn.clip") }), boxCollider(vec3(12, 6, 2), vec3(0, 3, 0), true) }),
@@ -536,17 +536,54 @@ local hudUi = ui("UI", vec2(0, 0), vec2(1, 1), nil, vec2(0, 0), { component("pla
   endView("Win", 2, "Finish!", "You built the fastest ride", colours.car_green, "win"),
   endView("Defeat", 1, "Defeated", "Try again with more parts", colours.car_red, "lose"),
 })
+-- ---- The camera's intro: the race starts when an intro clip calls OnAnimatorComplete at its end ----
+local anim = base .. "animation/camera/"
+local restPos, restRot = vec3(0, 9, -12), vec3(24, 0, 0)
+local function cameraClip(name, length, positions, rotations, ending)
+  local function keys(list)
+    local out = {}
+    for i, k in ipairs(list) do out[i] = { time = k[1], value = k[2] } end
+    return out
+  end
+  local events = {}
+  if ending then events[1] = { time = length, functionName = "OnAnimatorComplete", parameter = 0 } end
+  asset { archive = pkg, path = anim .. name .. ".anim", type = "platform::AnimationClip", fields = {
+    length = length, loop = false, events = events,
+    curves = { { path = "", property = 0, keys = keys(positions) }, { path = "", property = 1, keys = keys(rotations) } },
+  } }
+end
+-- Idle holds the resting view; Single swoops down from behind; Start sweeps past the rival's lane first.
+cameraClip("Idle", 0.1, { { 0, restPos } }, { { 0, restRot } }, false)
+cameraClip("Single", 1.2, { { 0, vec3(0, 22, -30) }, { 0.7, vec3(0, 12, -18) }, { 1.2, restPos } },
+  { { 0, vec3(40, 0, 0) }, { 1.2, restRot } }, true)
+cameraClip("Start", 1.6, { { 0, vec3(-14, 6, 10) }, { 0.6, vec3(-10, 9, -6) }, { 1.6, restPos } },
+  { { 0, vec3(14, 120, 0) }, { 0.6, vec3(20, 50, 0) }, { 1.6, restRot } }, true)
+local function onTrigger(from, to)
+  return { from = from, to = to, duration = 0, conditions = { { mode = 1, parameter = to, threshold = 0 } } }
+end
+asset { archive = pkg, path = anim .. "camera.controller", type = "platform::AnimatorController", fields = {
+  states = {
+    { name = "Idle", motion = asset(anim .. "Idle.anim") },
+    { name = "Single", motion = asset(anim .. "Single.anim") },
+    { name = "Start", motion = asset(anim .. "Start.anim") },
+  },
+  parameters = { { name = "Idle", type = 9 }, { name = "Start", type = 9 }, { name = "Single", type = 9 } },
+  transitions = { onTrigger("Idle", "Single"), onTrigger("Idle", "Start"), onTrigger("Single", "Idle"),
+    onTrigger("Start", "Idle") },
+} }
+
 template { archive = pkg, path = prefab .. "elements/game.prefab", root = node("VuvozIvarIrezovo", vec3(0, depth, 0), {
   component(NS .. "StaticPool", { configAssets = { asset(base .. "tables/part.txt"), asset(base .. "tables/level.txt") } }),
   component(NS .. "GameManager"),
 }, {
-  node("Camera", vec3(0, 9, -12), {
+  node("Camera", restPos, {
     component("platform::Camera", { fieldOfView = 60, depth = 5, farClipPlane = 400 }),
+    component("platform::Animator", { runtimeAnimatorController = asset(anim .. "camera.controller") }),
     component(NS .. "CameraAnimatorController"), component(NS .. "FollowCamera"),
   }, {
     particles("SpeedLines", vec3(0, 0, 14), { rateOverTime = 24, startColor = color(1, 1, 1, 0.5), startSpeed = vec2(-30, -20),
       startSize = vec2(0.05, 0.12), radius = 7, shape = 4, startLifetime = vec2(0.3, 0.5) }),
-  }, { tag = "MainCamera", rotation = vec3(24, 0, 0) }),
+  }, { tag = "MainCamera", rotation = restRot }),
   node("Sun", vec3(0, 20, 0), { component("platform::Light", { intensity = 1.05 }) }, {}, { rotation = vec3(50, -35, 0) }),
   hudUi,
 }) }

@@ -37,8 +37,9 @@ struct ValueTraits<AnimationCurve> {
   static AnimationCurve From(const Value& v) {
     AnimationCurve curve;
     const Value* keys = &v;
+    ValueMap map;  // outlives the loop below: `keys` may point into it
     if (v.Is<ValueMap>()) {
-      const ValueMap& map = v.As<ValueMap>();
+      map = v.As<ValueMap>();
       if (const Value* path = map.Find("path")) curve.path = path->As<std::string>();
       if (const Value* property = map.Find("property")) curve.property = Property(property->As<std::int64_t>());
       keys = map.Find("keys");

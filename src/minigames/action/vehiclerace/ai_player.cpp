@@ -205,8 +205,8 @@ void AIPlayer::LookAhead(Player& runner) {
   const platform::Vector3 p = Transform().Position();
   const std::uint32_t mask =
       curState_ == AiState::SlowWait ? LayerDefine::LAYERMASK_COLLECTABLE() : LayerDefine::LAYERMASK_OBSTACLE();
-  const auto hit =
-      RacePhysics::BoxCast(p, kSweepHalfExtents, Transform().Forward(), Transform().Rotation(), warmingDistance, mask);
+  const auto hit = platform::Physics::BoxCast(p, kSweepHalfExtents, Transform().Forward(), Transform().Rotation(),
+                                              warmingDistance, mask);
   platform::SceneObject* hitObject = hit && hit->collider ? &hit->collider->Owner() : nullptr;
   if (hitObject) {
     if (hitObject == ignoredObstacle_.Get()) return;

@@ -5,7 +5,9 @@
 
 #include "log_capture.h"
 #include "minigames/action/vehiclerace/hud.h"
+#include "minigames/action/vehiclerace/race_camera.h"
 #include "minigames/action/vehiclerace/race_physics.h"
+#include "platform/anim/animator.h"
 #include "platform/core/random.h"
 #include "race_fixture.h"
 #include "support/client_test.h"
@@ -45,10 +47,30 @@ TEST_F(RaceGameTest, AnOpenLoadsTheRunnersAndTheLevelAndATapStartsTheRun) {
   Step(20);
   EXPECT_EQ(Runner().Transform().Position().z, startZ) << "nothing runs before the tap";
   Tap();
-  Step(60);
+  // The single-player intro runs 1.2 s; its closing event starts the run.
+  auto* intro = mq::VuvozIvarIrezovo::FollowCamera::Instance()->GetComponent<platform::Animator>();
+  ASSERT_NE(intro, nullptr);
+  Step(50);
+  EXPECT_EQ(game.State(), GameState::Idle) << "the intro is still playing";
+  EXPECT_EQ(Runner().Transform().Position().z, startZ);
+  EXPECT_TRUE(intro->Enabled());
+  Step(12);
   EXPECT_EQ(game.State(), GameState::Playing);
+  EXPECT_FALSE(intro->Enabled()) << "the animator rests once the intro has ended";
+  Step(60);
   EXPECT_GT(Runner().Transform().Position().z, startZ + 5);
   EXPECT_FALSE(game.UiRoot()->Find("guide")->Owner().ActiveSelf());
+}
+
+TEST_F(RaceGameTest, ARaceEndedDuringTheIntroIsNotStartedByItsEnd) {
+  Open(2);
+  Step(2);
+  Game& game = *Game::Instance();
+  Tap();
+  Step(20);
+  game.SetState(GameState::End);
+  Step(100);
+  EXPECT_EQ(game.State(), GameState::End);
 }
 
 TEST_F(RaceGameTest, ARaceSteeredToItsPartsIsWonAtTheFinishLine) {
