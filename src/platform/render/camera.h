@@ -34,9 +34,9 @@ class CommandBuffer;
 // What a camera is for; tools and relays skip the kinds that do not show the game (previews, reflections).
 enum class CameraType : std::int32_t { kGame = 1, kSceneView = 2, kPreview = 4, kVR = 8, kReflection = 16 };
 // Pictures a camera makes for shaders beside its own, as flags. With kDepth set, before the camera draws, the depth of
-// its mesh renderers (distance along the view from the near to the far plane, 0 to 1, packed into RGB of 8 bits each
-// as shaders unpack it with dot(rgb, vec3(1, 1/255, 1/65025))) is drawn into a picture that shaders read as the global
-// texture "_CameraDepthTexture"; white stands for the far plane.
+// its mesh renderers (distance along the view from the near to the far plane, 0 to 1, as a 24-bit number in RGB, high
+// byte in red, which shaders read back as dot(rgb * 255, vec3(65536, 256, 1)) / 16777215) is drawn into a picture that
+// shaders read as the global texture "_CameraDepthTexture"; white stands for the far plane.
 enum DepthTextureMode : std::uint32_t { kDepthTextureNone = 0, kDepthTextureDepth = 1, kDepthTextureDepthNormals = 2 };
 // Where in a camera's drawing its command buffers run.
 enum class CameraEvent : std::int32_t { kBeforeImageEffects = 0 };

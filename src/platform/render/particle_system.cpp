@@ -371,15 +371,19 @@ void ParticleSystem::Simulate(float seconds) {
 }
 
 namespace {
-RunLocal<ParticlePhysicsQueries> g_particlePhysics;
+// Wiring between libraries, set when the physics side loads, for the whole process (the queries hold no state).
+ParticlePhysicsQueries& Queries() {
+  static ParticlePhysicsQueries queries;
+  return queries;
+}
 constexpr float kSurfaceGap = 1e-3f;  // how far a bounced particle is set off the surface
 }  // namespace
 
-void ParticleSystem::SetPhysicsQueries(ParticlePhysicsQueries queries) { *g_particlePhysics = std::move(queries); }
-const ParticlePhysicsQueries& ParticleSystem::PhysicsQueries() { return *g_particlePhysics; }
+void ParticleSystem::SetPhysicsQueries(ParticlePhysicsQueries queries) { Queries() = std::move(queries); }
+const ParticlePhysicsQueries& ParticleSystem::PhysicsQueries() { return Queries(); }
 
 void ParticleSystem::Collide(std::vector<Vector3>& before) {
-  const ParticlePhysicsQueries& physics = *g_particlePhysics;
+  const ParticlePhysicsQueries& physics = Queries();
   if (!physics.segmentCast) return;
   const Matrix4 toWorld = SimulationToWorld();
   const Matrix4 toSimulation = glm::inverse(toWorld);
@@ -404,7 +408,7 @@ void ParticleSystem::Collide(std::vector<Vector3>& before) {
 }
 
 void ParticleSystem::TestTriggers() {
-  const ParticlePhysicsQueries& physics = *g_particlePhysics;
+  const ParticlePhysicsQueries& physics = Queries();
   if (!physics.contains) return;
   const Matrix4 toWorld = SimulationToWorld();
   const std::size_t colliders = std::min<std::size_t>(triggerColliders.size(), 32);

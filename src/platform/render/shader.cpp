@@ -68,7 +68,8 @@ vec3 ApplyFog(vec3 rgb) {
 }
 )"
 
-// A camera's depth picture: the distance along the view between the near and far planes, 0 to 1, packed into RGB.
+// A camera's depth picture: the distance along the view between the near and far planes, 0 to 1, as a 24-bit number
+// in RGB, the high byte in red.
 constexpr const char* kDepthFragment = R"(
 in vec3 vWorldPos;
 uniform vec4 _WorldSpaceCameraPos;
@@ -77,10 +78,13 @@ uniform vec4 _ProjectionParams;
 out vec4 fragColor;
 void main() {
   float along = dot(vWorldPos - _WorldSpaceCameraPos.xyz, _CameraForward.xyz);
-  float d = clamp((along - _ProjectionParams.x) / max(_ProjectionParams.y - _ProjectionParams.x, 1e-5), 0.0, 0.99999);
-  vec3 packed = fract(d * vec3(1.0, 255.0, 65025.0));
-  packed -= packed.yzz * vec3(1.0 / 255.0, 1.0 / 255.0, 0.0);
-  fragColor = vec4(packed, 1.0);
+  float d = clamp((along - _ProjectionParams.x) / max(_ProjectionParams.y - _ProjectionParams.x, 1e-5), 0.0, 1.0);
+  // 24 bits whole, so that each channel holds an exact step of 1/255.
+  float q = floor(d * 16777215.0 + 0.5);
+  float high = floor(q / 65536.0);
+  float middle = floor((q - high * 65536.0) / 256.0);
+  float low = q - high * 65536.0 - middle * 256.0;
+  fragColor = vec4(vec3(high, middle, low) / 255.0, 1.0);
 }
 )";
 

@@ -51,6 +51,7 @@ function comp.OnPointerDown(self, data) say("pointer down " .. data.delta.x .. "
 function comp.OnPointerUp(self, data) say("pointer up") end
 function comp.OnParticleCollision(self, other) say("particle " .. other.name) end
 function comp.OnParticleTrigger(self) say("trigger") end
+function comp.OnDrawFigures(self, camera) say("figures " .. camera.name) end
 )";
 
 class LuaRelaysTest : public hrx::test::ToolkitTest {
@@ -60,6 +61,7 @@ class LuaRelaysTest : public hrx::test::ToolkitTest {
     lua.DoString(kComponent, "component");
   }
 
+ public:
   // A LuaBinder holding the component table, with the relay beside it.
   template <class Relay>
   Relay& MakeRelay(const std::string& name, platform::SceneObject* object = nullptr) {
@@ -128,6 +130,8 @@ TEST_F(LuaRelaysTest, EachFamilyCallsItsFunctionsOnceBound) {
     EXPECT_TRUE(relay.GetComponent<Lib::LuaBinder>()->hasLuaBinderEvent) << "validated beside its binder";
     c.raise(relay);
     EXPECT_TRUE(Heard().empty()) << "silent until bound";
+    platform::Application::SetFocused(true);
+    platform::Application::SetPaused(false);
     relay.Bind(*relay.GetComponent<Lib::LuaBinder>());
     c.raise(relay);
     EXPECT_EQ(Heard(), c.expected);
@@ -166,6 +170,7 @@ TEST_F(LuaRelaysTest, TheMouseRelaysTouchEmulationFollowsATouchThatBeganOnItsCol
   eye.Transform().SetPosition({0, 0, -10});
   auto& camera = eye.AddComponent<platform::Camera>();
   camera.orthographic = true;
+  scene.root->SetAsInstance();
   scene.root->SetMainCam(&camera);
   auto& target = platform::SceneObject::Create("Target");
   target.AddComponent<platform::BoxCollider2D>().size = {2, 2};
@@ -256,6 +261,40 @@ TEST_F(LuaRelaysTest, APointerRelayBindsOnlyTheFunctionsItsFlagsAsk) {
   relay.OnPointerDown(data);
   relay.OnPointerUp(data);
   EXPECT_EQ(Heard(), std::vector<std::string>{"pointer up"});
+}
+
+TEST_F(LuaRelaysTest, AShapeRelaySkipsPreviewsReflectionsAndCamerasThatDoNotDrawItsLayer) {
+  auto& object = platform::SceneObject::Create("Shapes");
+  object.SetLayer(6);
+  object.SetActive(false);
+  auto& relay = MakeRelay<Func::LuaBinderEvent_FigureDrawer>("Shapes", &object);
+  relay.hasAllCam = true;
+  relay.useCullingMasks = true;
+  object.SetActive(true);
+  relay.Bind(*object.GetComponent<Lib::LuaBinder>());
+  struct Case {
+    const char* name;
+    platform::CameraType type;
+    std::uint32_t mask;
+    bool drawn;
+  };
+  const Case cases[] = {
+      {"Game", platform::CameraType::kGame, 0xffffffffu, true},
+      {"Preview", platform::CameraType::kPreview, 0xffffffffu, false},
+      {"Reflection", platform::CameraType::kReflection, 0xffffffffu, false},
+      {"Blind", platform::CameraType::kGame, ~(1u << 6), false},
+  };
+  for (const Case& c : cases) {
+    auto& camera = platform::SceneObject::Create(c.name).AddComponent<platform::Camera>();
+    camera.cameraType = c.type;
+    camera.cullingMask = c.mask;
+    platform::Camera::BeforeRender().Invoke(camera);
+    EXPECT_EQ(Heard(), c.drawn ? std::vector<std::string>{std::string("figures ") + c.name} : std::vector<std::string>{})
+        << c.name;
+  }
+  relay.SetEnabled(false);
+  platform::Camera::BeforeRender().Invoke(platform::SceneObject::Create("Late").AddComponent<platform::Camera>());
+  EXPECT_TRUE(Heard().empty()) << "no longer listening once disabled";
 }
 
 TEST_F(LuaRelaysTest, ParticlesThatHitAColliderOrEnterATriggerReachTheParticleRelays) {

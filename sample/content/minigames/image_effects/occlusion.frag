@@ -1,8 +1,9 @@
 // Fast screen-space ambient occlusion from the camera's depth picture, in three passes chosen by PASS_0 to PASS_2: the
-// occlusion pass compares each pixel's depth with samples on a ring of _Radius (in hundredths of the view) and counts
-// the nearer ones within _Area (FAST takes four samples instead of eight), the blur pass spreads it by _BlurAmount,
-// and the combine pass darkens the picture by the blurred occlusion (_BlurTex) times _Intensity. Depth unpacks from
-// RGB as dot(rgb, (1, 1/255, 1/65025)). The header (version and precision) comes with the shader.
+// occlusion pass compares each pixel's depth with pairs of opposite samples at _Radius (world units, shrinking with
+// distance) and counts the creases, where both lie nearer than a flat surface would, up to _Area deep (FAST takes two
+// pairs instead of four), the blur pass spreads it by _BlurAmount,
+// and the combine pass darkens the picture by the blurred occlusion (_BlurTex) times _Intensity. Depth reads back
+// from its 24 bits in RGB. The header (version and precision) comes with the shader.
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vNormal;
@@ -14,9 +15,13 @@ uniform float _Intensity;
 uniform float _BlurAmount;
 uniform float _Radius;
 uniform float _Area;
+uniform vec4 _ProjectionParams;
 out vec4 fragColor;
 
-float Depth(vec2 uv) { return dot(texture(_CameraDepthTexture, uv).rgb, vec3(1.0, 1.0 / 255.0, 1.0 / 65025.0)); }
+float Depth(vec2 uv) {
+  vec3 bytes = floor(texture(_CameraDepthTexture, uv).rgb * 255.0 + 0.5);
+  return dot(bytes, vec3(65536.0, 256.0, 1.0)) / 16777215.0;
+}
 
 void main() {
 #if defined(PASS_0)
@@ -26,19 +31,24 @@ void main() {
     return;
   }
 #ifdef FAST
-  const int kSamples = 4;
+  const int kPairs = 2;
 #else
-  const int kSamples = 8;
+  const int kPairs = 4;
 #endif
-  float radius = _Radius * 0.01 / max(d * 10.0, 0.2);
+  float range = _ProjectionParams.y - _ProjectionParams.x;
+  float view = d * range + _ProjectionParams.x;
+  vec2 radius = vec2(1.0, _MainTex_TexelSize.z * _MainTex_TexelSize.y) * _Radius * 0.35 / max(view, 0.1);
   float occlusion = 0.0;
-  for (int i = 0; i < kSamples; ++i) {
-    float a = 6.2831853 * (float(i) + 0.5) / float(kSamples);
-    vec2 at = vUv + vec2(cos(a), sin(a) * _MainTex_TexelSize.w * _MainTex_TexelSize.x) * radius;
-    float nearer = d - Depth(at);
-    occlusion += nearer > 0.0005 ? clamp(1.0 - nearer / (_Area * 0.05), 0.0, 1.0) : 0.0;
+  for (int i = 0; i < kPairs; ++i) {
+    float a = 3.14159265 * (float(i) + 0.25) / float(kPairs);
+    vec2 offset = vec2(cos(a), sin(a)) * radius;
+    // A flat surface has its two opposite samples as far on average as the pixel; a crease has them nearer.
+    float crease = (2.0 * d - Depth(vUv + offset) - Depth(vUv - offset)) * range;
+    // Far deeper than the area: an object standing in front, not a crease.
+    float inRange = clamp(1.0 - (crease - 0.5 * _Area) / (0.5 * _Area), 0.0, 1.0);
+    occlusion += crease > 0.05 ? clamp(crease / (_Area * 0.5), 0.0, 1.0) * inRange : 0.0;
   }
-  fragColor = vec4(vec3(occlusion / float(kSamples)), 1.0);
+  fragColor = vec4(vec3(occlusion / float(kPairs)), 1.0);
 #elif defined(PASS_1)
   vec2 step = _MainTex_TexelSize.xy * max(_BlurAmount, 0.0);
   float sum = 0.0;

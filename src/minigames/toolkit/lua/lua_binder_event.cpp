@@ -370,11 +370,13 @@ void BindImage(const platform::LuaTable& luaComp, const platform::LuaFunction& f
   call = platform::LuaPreparedCall(function, args);
 }
 
-void RunImage(const platform::LuaTable& textures, const platform::LuaPreparedCall& call, platform::RenderTexture& source,
-              platform::RenderTexture* destination) {
+void RunImage(const platform::LuaTable& table, RenderTexture2& textures, const platform::LuaPreparedCall& call,
+              platform::RenderTexture& source, platform::RenderTexture* destination) {
+  textures.src = &source;
+  textures.dest = destination;
   if (!call) return;
-  textures.Set("src", platform::Value(source.Id()));
-  textures.Set("dest", destination ? platform::Value(destination->Id()) : platform::Value());
+  table.Set("src", platform::Value(source.Id()));
+  table.Set("dest", destination ? platform::Value(destination->Id()) : platform::Value());
   const platform::LuaPreparedCall held = call;
   held.Run();
 }
@@ -396,7 +398,7 @@ void LuaBinderEvent_Render::Bind(LuaBinder& binder) {
 }
 
 void LuaBinderEvent_Render::OnRenderImage(platform::RenderTexture& source, platform::RenderTexture* destination) {
-  RunImage(renderTexture2, image_, source, destination);
+  RunImage(renderTexture2, textures, image_, source, destination);
 }
 
 void LuaBinderEvent_RenderImageOpaque::Bind(LuaBinder& binder) {
@@ -407,7 +409,7 @@ void LuaBinderEvent_RenderImageOpaque::Bind(LuaBinder& binder) {
 
 void LuaBinderEvent_RenderImageOpaque::OnRenderImage(platform::RenderTexture& source,
                                                      platform::RenderTexture* destination) {
-  RunImage(renderTexture2, image_, source, destination);
+  RunImage(renderTexture2, textures, image_, source, destination);
 }
 
 void LuaBinderEvent_Visibility::Bind(LuaBinder& binder) {

@@ -12,6 +12,7 @@
 
 #include "minigames/toolkit/lua/lua_binder.h"
 #include "platform/input/touch_gestures.h"
+#include "platform/render/texture.h"
 #include "platform/ui/event_system.h"
 
 namespace platform {
@@ -65,6 +66,13 @@ class LuaBinderEvent_CameraDrawer : public LuaBinderEvent {
 
  private:
   void OnCamera(platform::Camera& camera);
+};
+
+// The source and destination of one post-processing call (destination null for the screen); scripts read it as the
+// table {src, dest}.
+struct RenderTexture2 {
+  platform::Handle<platform::RenderTexture> src;
+  platform::Handle<platform::RenderTexture> dest;
 };
 
 namespace BehaviourFunc {
@@ -308,6 +316,7 @@ class LuaBinderEvent_Render : public LuaBinderEvent {
   platform::LuaFunction onWillRenderObject;
   platform::LuaFunction onRenderObject;
   platform::LuaTable renderTexture2;  // {src, dest}; made only when "OnRenderImage" is bound
+  RenderTexture2 textures;            // the pair of the call under way
 
   void Bind(LuaBinder& binder) override;
   void OnPreRender() override { Run(pre_); }
@@ -328,6 +337,7 @@ class LuaBinderEvent_RenderImageOpaque : public LuaBinderEvent {
  public:
   platform::LuaFunction onRenderImage;
   platform::LuaTable renderTexture2;
+  RenderTexture2 textures;
 
   void Bind(LuaBinder& binder) override;
   void OnRenderImage(platform::RenderTexture& source, platform::RenderTexture* destination) override;

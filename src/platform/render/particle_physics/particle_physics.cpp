@@ -4,7 +4,6 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/physics_2d.h"
 #include "platform/render/particle_system.h"
-#include "platform/scene/scene.h"
 
 namespace platform {
 namespace {
@@ -56,7 +55,7 @@ bool Contains(const Component& collider, Vector3 point) {
 }
 
 [[maybe_unused]] const bool g_installed = [] {
-  Scene::AddBeforeFirstLoadHook([] { ParticlePhysics::Install(); });
+  ParticlePhysics::Install();
   return true;
 }();
 
