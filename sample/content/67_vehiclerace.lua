@@ -530,8 +530,9 @@ local hudUi = ui("UI", vec2(0, 0), vec2(1, 1), nil, vec2(0, 0), { component("pla
     label("Tap", vec2(0, -180), vec2(640, 90), "Tap to start", 56, c(paper)),
     label("Drag", vec2(0, -250), vec2(640, 50), "then drag left and right to steer", 28, c(paper, 0.85)),
   }),
-  ui("Tips", vec2(0.5, 0), vec2(0.5, 0), vec2(0, 250), vec2(660, 70), { component(NS .. "Tips"), panel(ink, 0.6) }, {
-    label("Text", nil, vec2(640, 70), "Pick up parts to build your vehicle. Obstacles knock parts off!", 24, c(paper)),
+  -- Beside the speed, clear of the road ahead of the runner.
+  ui("Tips", vec2(1, 0), vec2(1, 0), vec2(-235, 110), vec2(430, 120), { component(NS .. "Tips"), panel(ink, 0.6) }, {
+    label("Text", nil, vec2(400, 110), "Pick up parts to build your vehicle. Obstacles knock parts off!", 24, c(paper)),
   }),
   endView("Win", 2, "Finish!", "You built the fastest ride", colours.car_green, "win"),
   endView("Defeat", 1, "Defeated", "Try again with more parts", colours.car_red, "lose"),
