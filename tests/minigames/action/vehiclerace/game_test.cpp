@@ -9,6 +9,7 @@
 #include "minigames/action/vehiclerace/race_physics.h"
 #include "platform/anim/animator.h"
 #include "platform/core/random.h"
+#include "platform/render/camera.h"
 #include "race_fixture.h"
 #include "support/client_test.h"
 
@@ -43,14 +44,20 @@ TEST_F(RaceGameTest, AnOpenLoadsTheRunnersAndTheLevelAndATapStartsTheRun) {
   Game& game = *Game::Instance();
   EXPECT_EQ(game.State(), GameState::Idle);
   EXPECT_EQ(game.AiRunner(), nullptr) << "level 1 has no rival";
+  EXPECT_EQ(platform::ToColor32(platform::RenderSettings::FogColor()), (platform::Color32{0xD8, 0xEE, 0xF6, 0xFF}))
+      << "the fog takes the level's colour";
   const float startZ = Runner().Transform().Position().z;
   Step(20);
   EXPECT_EQ(Runner().Transform().Position().z, startZ) << "nothing runs before the tap";
+  const platform::Transform& camera = mq::VuvozIvarIrezovo::FollowCamera::Instance()->Transform();
+  const float restHeight = camera.LocalPosition().y;
   Tap();
   // The single-player intro runs 1.2 s; its closing event starts the run.
   auto* intro = mq::VuvozIvarIrezovo::FollowCamera::Instance()->GetComponent<platform::Animator>();
   ASSERT_NE(intro, nullptr);
-  Step(50);
+  Step(10);
+  EXPECT_GT(camera.LocalPosition().y, restHeight + 3) << "the intro swoops down from above";
+  Step(40);
   EXPECT_EQ(game.State(), GameState::Idle) << "the intro is still playing";
   EXPECT_EQ(Runner().Transform().Position().z, startZ);
   EXPECT_TRUE(intro->Enabled());
