@@ -51,6 +51,9 @@ void CameraAnimatorController::OnStartGame() {
     OnAnimatorComplete();
     return;
   }
+  // A reset after the intro ended wakes the animator in its resting state, where nothing takes the reset's "Idle":
+  // left pending, it would turn the new intro straight back.
+  animator->ResetTrigger("Idle");
   animator->SetTrigger(name);
 }
 

@@ -165,6 +165,12 @@ TEST_F(RaceGameTest, AResetBeforeTheRunOnlyShowsTheGuideAndAfterItLoadsTheLevelA
   EXPECT_NE(&Game::Instance()->CurLevel()->Owner(), level);
   EXPECT_TRUE(Game::Instance()->UiRoot()->Find("guide")->Owner().ActiveSelf());
   EXPECT_EQ(Enter::Instance().State(), GAME_STATE::PLAYING);
+  // The intro went back to its resting state, so the next tap plays it again and its end starts the run.
+  Tap();
+  Step(30);
+  EXPECT_EQ(Game::Instance()->State(), GameState::Idle);
+  Step(40);
+  EXPECT_EQ(Game::Instance()->State(), GameState::Playing);
 }
 
 TEST_F(RaceGameTest, TwoSpeedChangesWithinTheCountFinishTheFirstAtOnce) {
