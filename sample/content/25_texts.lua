@@ -31,6 +31,10 @@ local rows = {
   {"MapLog_Line", "[0#flag] Line {0} [0#coin][0#coin]"},
   {"MapLog_New", "[0#flag] New: {0}"},
   {"MapLog_Seen", "{0} [0#smile] (seen by [-30#Scouts])"},
+  -- The throw-and-teleport game's guide.
+  {"LC_MiniGame13_Text_1", "Drag and release to throw"},
+  {"LC_MiniGame13_Text_2", "Tap to teleport to your weapon"},
+  {"LC_MiniGame13_Text_3", "Drag along the arrow to strike"},
 }
 local lines = {"key\ttext"}
 for _, row in ipairs(rows) do lines[#lines + 1] = row[1] .. "\t" .. row[2] end

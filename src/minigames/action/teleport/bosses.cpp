@@ -81,8 +81,8 @@ void EnemyBossBase::OnFirstFrame() {
 }
 
 bool EnemyBossBase::DetectPlayer() {
-  const auto found = platform::Physics::OverlapSphere(Transform().Position() + platform::Vector3(0, 2, 0), kDetectRadius,
-                                                      GameLayers::Mask(GameLayers::kImageEffect));
+  const auto found = platform::Physics::OverlapSphere(Transform().Position() + platform::Vector3(0, 2, 0),
+                                                      kDetectRadius, GameLayers::Mask(GameLayers::kImageEffect));
   if (found.empty() || !found.front()) return false;
   PlayerController* player = found.front()->Owner().GetComponentInParent<PlayerController>();
   if (!player) return false;
@@ -93,8 +93,8 @@ bool EnemyBossBase::DetectPlayer() {
 void EnemyBossBase::FacePlayer() {
   const PlayerController* player = playerController.Get();
   if (!player) return;
-  const platform::Vector3 dir = Transform().Position().x > player->BodyPosition().x ? platform::Vector3(-1, 0, 0)
-                                                                                    : platform::Vector3(1, 0, 0);
+  const platform::Vector3 dir =
+      Transform().Position().x > player->BodyPosition().x ? platform::Vector3(-1, 0, 0) : platform::Vector3(1, 0, 0);
   if (platform::Dot(dir, Transform().Forward()) <= 0) {
     platform::Tweens::Rotate(Transform(), platform::EulerAngles(platform::LookRotation(dir)), 0.5f);
   }
@@ -208,7 +208,8 @@ void EnemyBossStateMachine::OnFirstFrame() {
 void EnemyBossStateMachine::Build() {
   fsm = StateMachine();
   const platform::Handle<EnemyBossStateMachine> self(this);
-  fsm.AddState({"Idle", [self] {
+  fsm.AddState({"Idle",
+                [self] {
                   if (!self) return;
                   self->timer.Reset();
                   self->canHurt = true;
@@ -217,8 +218,12 @@ void EnemyBossStateMachine::Build() {
                     if (boss->puppet) boss->puppet->mappingWeight = 0;
                     if (boss->animator) boss->animator->CrossFadeInFixedTime("Idle", kFade);
                   }
-                }, {}, {}, false});
-  fsm.AddState({"Attack", [self] {
+                },
+                {},
+                {},
+                false});
+  fsm.AddState({"Attack",
+                [self] {
                   if (!self) return;
                   if (EnemyBossBase* boss = self->enemyBossBase.Get()) {
                     boss->ShowPuppet(PuppetMode::Active, true);
@@ -234,10 +239,17 @@ void EnemyBossStateMachine::Build() {
                     }
                   }
                   self->timer.Reset();
-                }, {}, {}, false});
-  fsm.AddState({"Dead", [self] {
+                },
+                {},
+                {},
+                false});
+  fsm.AddState({"Dead",
+                [self] {
                   if (self && self->enemyBossBase) self->enemyBossBase->BeDead();
-                }, {}, {}, false});
+                },
+                {},
+                {},
+                false});
   fsm.AddState({"Hurt",
                 [self] {
                   if (!self) return;
@@ -253,14 +265,16 @@ void EnemyBossStateMachine::Build() {
                   }
                   if (self->hurtTimer.Elapsed() > kHurtSeconds) self->fsm.StateCanExit();
                 },
-                {}, true});
+                {},
+                true});
   const auto detect = [self] {
     return self && self->enemyBossBase && self->enemyBossBase->DetectPlayer() && self->timer.Elapsed() > 0.1f;
   };
   fsm.AddTriggerTransitionFromAny("Die", "Dead");
   fsm.AddTransition("Idle", "Attack", detect);
   fsm.AddTransition("Attack", "Idle", [self] {
-    return self && self->timer.Elapsed() > 0.2f && self->enemyBossBase && self->enemyBossBase->CheckCurrentIsBeyondOne("Attack");
+    return self && self->timer.Elapsed() > 0.2f && self->enemyBossBase &&
+           self->enemyBossBase->CheckCurrentIsBeyondOne("Attack");
   });
   fsm.AddTriggerTransition("Hurt", "Idle", "Hurt");
   fsm.AddTriggerTransition("Hurt", "Attack", "Hurt");
@@ -273,9 +287,10 @@ void EnemyBossStateMachine::Build() {
 
 void EnemyBossStateMachine::OnFrame() {
   fsm.OnLogic();
-  static constexpr std::pair<const char*, EnemyBossState> kNames[] = {
-      {"Idle", EnemyBossState::Idle}, {"Attack", EnemyBossState::Attack},
-      {"Hurt", EnemyBossState::Hurt}, {"Dead", EnemyBossState::Dead}};
+  static constexpr std::pair<const char*, EnemyBossState> kNames[] = {{"Idle", EnemyBossState::Idle},
+                                                                      {"Attack", EnemyBossState::Attack},
+                                                                      {"Hurt", EnemyBossState::Hurt},
+                                                                      {"Dead", EnemyBossState::Dead}};
   for (const auto& [name, value] : kNames) {
     if (fsm.ActiveStateName() == name) currentState = static_cast<std::int32_t>(value);
   }

@@ -14,6 +14,20 @@
 namespace mq::ZazudoviZidavi {
 namespace {
 
+constexpr float kRowSpacing = 8;
+
+// Lays the row's children side by side, centred on the row.
+void LayOutRow(platform::Transform& row) {
+  const std::size_t count = row.ChildCount();
+  for (std::size_t i = 0; i < count; ++i) {
+    auto* item = dynamic_cast<platform::UiRect*>(&row.GetChild(i));
+    if (!item) continue;
+    const float step = item->SizeDelta().x + kRowSpacing;
+    const float x = (static_cast<float>(i) - static_cast<float>(count - 1) * 0.5f) * step;
+    item->SetAnchoredPosition({x, item->AnchoredPosition().y});
+  }
+}
+
 constexpr const char* kGuideTween = "Guide";
 
 platform::RunLocal<platform::Handle<GuidePanel>> g_guide;
@@ -22,7 +36,8 @@ GameManager* Manager() { return GameManager::Instance(); }
 
 bool PointerHeld() {
   for (const platform::Touch& touch : platform::Input::Touches()) {
-    if (touch.fingerId == 0) return touch.phase != platform::TouchPhase::kEnded && touch.phase != platform::TouchPhase::kCanceled;
+    if (touch.fingerId == 0)
+      return touch.phase != platform::TouchPhase::kEnded && touch.phase != platform::TouchPhase::kCanceled;
   }
   return false;
 }
@@ -50,7 +65,8 @@ void CamFollow::OnFirstFrame() {
 }
 
 void CamFollow::OnDestroy() {
-  if (listening_) EventCenter::RemoveListener(MyEventType::GameOver, CallBack(platform::Bind(this, &CamFollow::OnGameOver)));
+  if (listening_)
+    EventCenter::RemoveListener(MyEventType::GameOver, CallBack(platform::Bind(this, &CamFollow::OnGameOver)));
 }
 
 platform::Collider* CamFollow::Bounds() {
@@ -139,11 +155,14 @@ void GamePanel::Describe(platform::Type<GamePanel>& type) { type.Field("lvText",
 
 void GamePanel::OnCreate() {
   platform::Transform& self = Transform();
-  if (platform::Transform* row = ChildPath(self, "NormalLevel"); row && row->ChildCount() > 0) normalLevelBg = &row->GetChild(0);
-  if (platform::Transform* row = ChildPath(self, "BossLevel"); row && row->ChildCount() > 0) bossLevelBg = &row->GetChild(0);
+  if (platform::Transform* row = ChildPath(self, "NormalLevel"); row && row->ChildCount() > 0)
+    normalLevelBg = &row->GetChild(0);
+  if (platform::Transform* row = ChildPath(self, "BossLevel"); row && row->ChildCount() > 0)
+    bossLevelBg = &row->GetChild(0);
   guidePanel = Owner().GetComponentInChildren<GuidePanel>(true);
   if (platform::Transform* arrow = ChildPath(self, "QzArrow")) qzArrow = dynamic_cast<platform::UiRect*>(arrow);
-  if (platform::Transform* ding = ChildPath(self, "QzArrow/arrowPa/arrows/ding")) qzDing = dynamic_cast<platform::UiRect*>(ding);
+  if (platform::Transform* ding = ChildPath(self, "QzArrow/arrowPa/arrows/ding"))
+    qzDing = dynamic_cast<platform::UiRect*>(ding);
   if (platform::Transform* highlight = ChildPath(self, "mask")) mask = dynamic_cast<platform::UiRect*>(highlight);
   if (GameManager* manager = Manager()) manager->gamePanel = this;
 }
@@ -152,7 +171,8 @@ void GamePanel::OnFirstFrame() {
   GameManager* manager = Manager();
   const bool first = manager && manager->levelNum == 1;
   if (first && mask && manager->playerController) {
-    mask->SetAnchoredPosition(WorldToCanvas(manager->playerController->Transform().Position()) + platform::Vector2(0, 200));
+    mask->SetAnchoredPosition(WorldToCanvas(manager->playerController->Transform().Position()) +
+                              platform::Vector2(0, 200));
   }
   if (qzArrow) qzArrow->Owner().SetActive(first);
   if (mask) mask->Owner().SetActive(first);
@@ -178,6 +198,7 @@ void GamePanel::Init(std::int32_t level, bool bossLevel, std::int32_t enemyCount
     if (segments && segments->ChildCount() > 0) {
       platform::SceneObject& first = segments->GetChild(0).Owner();
       for (int i = 0; i < copies; ++i) platform::SceneObject::Clone(first, segments);
+      LayOutRow(*segments);
     }
     currentNum = copies;
     maxNum = copies + 1;
@@ -186,6 +207,7 @@ void GamePanel::Init(std::int32_t level, bool bossLevel, std::int32_t enemyCount
     if (markers && markers->ChildCount() > 0) {
       platform::SceneObject& first = markers->GetChild(0).Owner();
       for (int i = 1; i < enemyCount; ++i) platform::SceneObject::Clone(first, markers);
+      LayOutRow(*markers);
     }
     currentNum = 0;
     maxNum = enemyCount;
@@ -286,11 +308,12 @@ void GuidePanel::FingerLeg(std::size_t index) {
   const platform::Handle<GuidePanel> self(this);
   const platform::Handle<platform::UiRect> handle(hand);
   const float seconds = platform::Distance(from, to) * kSecondsPerUnit;
-  fingerSq = platform::Tweens::To([handle] { return handle ? platform::Vector3(handle->AnchoredPosition(), 0) : platform::Vector3(0); },
-                                  [handle](platform::Vector3 v) {
-                                    if (handle) handle->SetAnchoredPosition({v.x, v.y});
-                                  },
-                                  platform::Vector3(to, 0), seconds, handle)
+  fingerSq = platform::Tweens::To(
+                 [handle] { return handle ? platform::Vector3(handle->AnchoredPosition(), 0) : platform::Vector3(0); },
+                 [handle](platform::Vector3 v) {
+                   if (handle) handle->SetAnchoredPosition({v.x, v.y});
+                 },
+                 platform::Vector3(to, 0), seconds, handle)
                  .SetId(kGuideTween)
                  .SetUpdate(legsUnscaled_)
                  .OnComplete([self, index] {
@@ -320,14 +343,16 @@ void GuidePanel::StartGuide() {
     // The arrow's tip in canvas units: the arrow's place plus the tip's offset turned with the arrow.
     const platform::UiRect& arrow = *panel->qzArrow;
     const platform::Vector3 tip = panel->qzDing->Position() - arrow.Position();
-    const platform::Vector3 local = arrow.Parent() ? platform::Vector3(arrow.Parent()->InverseTransformPoint(panel->qzDing->Position()) -
-                                                                         arrow.Parent()->InverseTransformPoint(arrow.Position()))
-                                                   : tip;
+    const platform::Vector3 local =
+        arrow.Parent() ? platform::Vector3(arrow.Parent()->InverseTransformPoint(panel->qzDing->Position()) -
+                                           arrow.Parent()->InverseTransformPoint(arrow.Position()))
+                       : tip;
     const platform::Vector2 end = arrow.AnchoredPosition() + platform::Vector2(local.x, local.y);
     // One leg, started again from the weapon each time, in real time.
     FingerLoop({s, end}, true);
   } else if (level > 1) {
-    FingerLoop({s, s + platform::Vector2(-165, 220), s + platform::Vector2(0, 275), s + platform::Vector2(165, 220), s}, false);
+    FingerLoop({s, s + platform::Vector2(-165, 220), s + platform::Vector2(0, 275), s + platform::Vector2(165, 220), s},
+               false);
   } else if (!manager->FingerTwo) {
     FingerLoop({s, s + platform::Vector2(-165, 220)}, false);
   } else {

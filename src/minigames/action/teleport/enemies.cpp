@@ -163,7 +163,8 @@ void EnemyBase::PickWeapons() {
     show(meleeweaponPos.Get(), static_cast<std::size_t>(weapon - 3));
   } else if (weapon == static_cast<int>(EnemyWeaponType::rocket)) {
     if (platform::Transform* launcher = show(longrangeweaponPos.Get(), 4)) {
-      if (auto* shot = launcher->Owner().GetComponentInChildren<EnemyWeaponBase>(true)) enemyWeaponBasePrefab = &shot->Owner();
+      if (auto* shot = launcher->Owner().GetComponentInChildren<EnemyWeaponBase>(true))
+        enemyWeaponBasePrefab = &shot->Owner();
     }
   } else if (weapon == static_cast<int>(EnemyWeaponType::shielder)) {
     show(longrangeweaponPos.Get(), 3);
@@ -290,7 +291,8 @@ void EnemyBase::EnemyDead(platform::Vector3 direction, platform::Vector3, float 
   if (platform::Rigidbody* body = ownBody_.Get()) body->isKinematic = true;
   if (platform::Collider* collider = ownCollider_.Get()) collider->enabled = false;
   if (force != 0 && puppet) {
-    if (platform::Rigidbody* root = puppet->RootBody()) root->AddForce(direction * force, platform::ForceMode::kVelocityChange);
+    if (platform::Rigidbody* root = puppet->RootBody())
+      root->AddForce(direction * force, platform::ForceMode::kVelocityChange);
   }
   EventCenter::Broadcast(MyEventType::OneEnenmyDead);
 }
@@ -307,27 +309,41 @@ void EnemyBase::OnCollisionEnter(const platform::Collision& collision) {
 
 void EnemyStateMachine::AddIdle() {
   const platform::Handle<EnemyStateMachine> self(this);
-  fsm.AddState({"Idle", [self] {
+  fsm.AddState({"Idle",
+                [self] {
                   if (!self) return;
-                  if (self->enemyBase && self->enemyBase->animator) self->enemyBase->animator->CrossFadeInFixedTime("Idle", kFade);
+                  if (self->enemyBase && self->enemyBase->animator)
+                    self->enemyBase->animator->CrossFadeInFixedTime("Idle", kFade);
                   self->timer.Reset();
-                }, {}, {}, false});
+                },
+                {},
+                {},
+                false});
 }
 
 void EnemyStateMachine::AddAttack() {
   const platform::Handle<EnemyStateMachine> self(this);
-  fsm.AddState({"Attack", [self] {
+  fsm.AddState({"Attack",
+                [self] {
                   if (!self) return;
-                  if (self->enemyBase && self->enemyBase->animator) self->enemyBase->animator->CrossFadeInFixedTime("Attack", kFade);
+                  if (self->enemyBase && self->enemyBase->animator)
+                    self->enemyBase->animator->CrossFadeInFixedTime("Attack", kFade);
                   self->timer.Reset();
-                }, {}, {}, false});
+                },
+                {},
+                {},
+                false});
 }
 
 void EnemyStateMachine::AddReady() {
   const platform::Handle<EnemyStateMachine> self(this);
-  fsm.AddState({"Ready", [self] {
+  fsm.AddState({"Ready",
+                [self] {
                   if (self) self->timer.Reset();
-                }, {}, {}, false});
+                },
+                {},
+                {},
+                false});
 }
 
 void EnemyStateMachine::AddWalk() {
@@ -337,7 +353,8 @@ void EnemyStateMachine::AddWalk() {
                   if (!self) return;
                   EnemyBase* enemy = self->enemyBase.Get();
                   if (enemy && enemy->animator) enemy->animator->CrossFadeInFixedTime("Walk", kFade);
-                  self->walkDirection_ = self->currentIndex == 0 ? platform::Vector3(-1, 0, 0) : platform::Vector3(1, 0, 0);
+                  self->walkDirection_ =
+                      self->currentIndex == 0 ? platform::Vector3(-1, 0, 0) : platform::Vector3(1, 0, 0);
                   if (enemy) enemy->ChangeDir(self->walkDirection_);
                 },
                 [self] {
@@ -374,7 +391,8 @@ void EnemyStateMachine::Build(EnemyType type) {
       AddDie();
       AddAttack();
       fsm.AddTransition("Idle", "Attack", longRange);
-      fsm.AddTransition("Attack", "Idle", [timerAtLeast, played] { return timerAtLeast(0.1f)() && played("Attack")(); });
+      fsm.AddTransition("Attack", "Idle",
+                        [timerAtLeast, played] { return timerAtLeast(0.1f)() && played("Attack")(); });
       break;
     case EnemyType::sword:
     case EnemyType::unarmedfight:
@@ -384,7 +402,8 @@ void EnemyStateMachine::Build(EnemyType type) {
       AddReady();
       fsm.AddTransition("Idle", "Ready", [shortRange, timerAtLeast] { return shortRange() && timerAtLeast(0.1f)(); });
       fsm.AddTransition("Ready", "Attack", timerAtLeast(0.1f));
-      fsm.AddTransition("Attack", "Idle", [timerAtLeast, played] { return timerAtLeast(0.1f)() && played("Attack")(); });
+      fsm.AddTransition("Attack", "Idle",
+                        [timerAtLeast, played] { return timerAtLeast(0.1f)() && played("Attack")(); });
       break;
     case EnemyType::shielder:
       AddIdle();
@@ -394,18 +413,21 @@ void EnemyStateMachine::Build(EnemyType type) {
       if (canMove) {
         fsm.AddTransition("Idle", "Walk", [self] { return self && self->timer.Elapsed() > 2; });
         fsm.AddTransition("Walk", "Idle", [self] {
-          return self && std::fabs(self->Transform().Position().x - self->xRange[static_cast<std::size_t>(self->currentIndex)]) <= 0.1f;
+          return self && std::fabs(self->Transform().Position().x -
+                                   self->xRange[static_cast<std::size_t>(self->currentIndex)]) <= 0.1f;
         });
         fsm.AddTransition("Walk", "Attack", shortRange);
       }
       fsm.AddTransition("Idle", "Attack", [shortRange, timerAtLeast] { return shortRange() && timerAtLeast(1)(); });
-      fsm.AddTransition("Attack", "Idle", [played, timerAtLeast] { return played("Attack")() && timerAtLeast(0.4f)(); });
+      fsm.AddTransition("Attack", "Idle",
+                        [played, timerAtLeast] { return played("Attack")() && timerAtLeast(0.4f)(); });
       break;
     case EnemyType::rocket:
       AddIdle();
       AddAttack();
-      fsm.AddTransition("Idle", "Attack",
-                        [timerAtLeast, played, longRange] { return timerAtLeast(1)() && played("Idle")() && longRange(); });
+      fsm.AddTransition("Idle", "Attack", [timerAtLeast, played, longRange] {
+        return timerAtLeast(1)() && played("Idle")() && longRange();
+      });
       fsm.AddTransition("Attack", "Idle", played("Attack"));
       break;
   }
@@ -416,7 +438,7 @@ void EnemyStateMachine::Build(EnemyType type) {
 void EnemyStateMachine::OnFrame() {
   fsm.OnLogic();
   static constexpr std::pair<const char*, EnemyState> kNames[] = {
-      {"Idle", EnemyState::Idle}, {"Walk", EnemyState::Walk}, {"Attack", EnemyState::Attack},
+      {"Idle", EnemyState::Idle}, {"Walk", EnemyState::Walk},   {"Attack", EnemyState::Attack},
       {"Die", EnemyState::Die},   {"Ready", EnemyState::Ready},
   };
   for (const auto& [name, value] : kNames) {

@@ -27,8 +27,17 @@ class EnemyWeaponBase;
 
 enum class EnemyType : std::int32_t { unarmed = 0, knife = 1, sword = 2, shielder = 3, rocket = 4, unarmedfight = 5 };
 enum class EnemyWeaponType : std::int32_t {
-  knife = 0, knife2 = 1, boomerang = 2, sword = 3, sword2 = 4, sword3 = 5, sword4 = 6, sword5 = 7, rocket = 8,
-  shielder = 9, unarmed = 10,
+  knife = 0,
+  knife2 = 1,
+  boomerang = 2,
+  sword = 3,
+  sword2 = 4,
+  sword3 = 5,
+  sword4 = 6,
+  sword5 = 7,
+  rocket = 8,
+  shielder = 9,
+  unarmed = 10,
 };
 enum class EnemyState : std::int32_t { Idle = 0, Walk = 1, Attack = 2, Die = 3, Ready = 4 };
 enum class PosTag : std::int32_t { longrangeweapon = 0, meleeweapon = 1 };

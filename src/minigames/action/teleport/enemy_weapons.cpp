@@ -7,12 +7,12 @@
 #include "minigames/action/teleport/player.h"
 #include "minigames/action/teleport/props.h"
 #include "minigames/action/teleport/zazudovizidavi_enter.h"
+#include "platform/async/task.h"
 #include "platform/core/random.h"
 #include "platform/physics/physics.h"
 #include "platform/render/particle_system.h"
-#include "platform/async/task.h"
-#include "platform/scene/frame_loop.h"
 #include "platform/render/renderers.h"
+#include "platform/scene/frame_loop.h"
 
 namespace mq::ZazudoviZidavi {
 namespace {
@@ -42,7 +42,8 @@ void EnemyWeaponBase::OnCreate() {
   rig = Owner().GetComponent<platform::Rigidbody>();
   _collider = Owner().GetComponent<platform::Collider>();
   allRigs.clear();
-  for (platform::Rigidbody* body : Owner().GetComponentsInChildren<platform::Rigidbody>(true)) allRigs.emplace_back(body);
+  for (platform::Rigidbody* body : Owner().GetComponentsInChildren<platform::Rigidbody>(true))
+    allRigs.emplace_back(body);
 }
 
 void EnemyWeaponBase::WeaponAttack(platform::Vector3, platform::Transform*) {
@@ -63,7 +64,9 @@ PlayerController* EnemyWeaponBase::PlayerOf(const platform::Collision& collision
   return other ? other->Owner().GetComponentInParent<PlayerController>() : nullptr;
 }
 
-void EnemyWeaponBase::KillPlayer(PlayerController& player) { player.PlayerDead(player.BodyPosition() - Transform().Position()); }
+void EnemyWeaponBase::KillPlayer(PlayerController& player) {
+  player.PlayerDead(player.BodyPosition() - Transform().Position());
+}
 
 void EnemyWeaponBase::OnCollisionEnter(const platform::Collision& collision) {
   const platform::Component* other = collision.collider.Get();

@@ -45,43 +45,50 @@ struct MotionSet {
 
 MotionSet Build(const std::string& set) {
   MotionSet made;
-  made.idle = &MakeClip(set + "/Idle", true, {
-      Swing(kTorso, {{0, 0}, {1, 4}, {2, 0}}), Swing(kHead, {{0, 0}, {1, -4}, {2, 0}}),
-      Swing(kArmL, {{0, -8}, {1, -14}, {2, -8}}), Swing(kArmR, {{0, -8}, {1, -14}, {2, -8}}),
-      Swing(kLegL, {{0, 0}, {2, 0}}), Swing(kLegR, {{0, 0}, {2, 0}}), Swing(kHips, {{0, 0}, {2, 0}})});
-  made.hold = &MakeClip(set + "/Hold", true, {
-      Swing(kArmL, {{0, -160}, {0.5f, -166}, {1, -160}}), Swing(kArmR, {{0, -160}, {0.5f, -166}, {1, -160}}),
-      Swing(kLegL, {{0, 20}, {1, 20}}), Swing(kLegR, {{0, -15}, {1, -15}}), Swing(kTorso, {{0, 0}, {1, 0}}),
-      Swing(kHips, {{0, 0}, {1, 0}})});
-  made.walk = &MakeClip(set + "/Walk", true, {
-      Swing(kLegL, {{0, 28}, {0.5f, -28}, {1, 28}}), Swing(kLegR, {{0, -28}, {0.5f, 28}, {1, -28}}),
-      Swing(kArmL, {{0, -24}, {0.5f, 20}, {1, -24}}), Swing(kArmR, {{0, 20}, {0.5f, -24}, {1, 20}}),
-      Swing(kHips, {{0, 0}, {1, 0}})});
+  made.idle =
+      &MakeClip(set + "/Idle", true,
+                {Swing(kTorso, {{0, 0}, {1, 4}, {2, 0}}), Swing(kHead, {{0, 0}, {1, -4}, {2, 0}}),
+                 Swing(kArmL, {{0, -8}, {1, -14}, {2, -8}}), Swing(kArmR, {{0, -8}, {1, -14}, {2, -8}}),
+                 Swing(kLegL, {{0, 0}, {2, 0}}), Swing(kLegR, {{0, 0}, {2, 0}}), Swing(kHips, {{0, 0}, {2, 0}})});
+  made.hold =
+      &MakeClip(set + "/Hold", true,
+                {Swing(kArmL, {{0, -160}, {0.5f, -166}, {1, -160}}), Swing(kArmR, {{0, -160}, {0.5f, -166}, {1, -160}}),
+                 Swing(kLegL, {{0, 20}, {1, 20}}), Swing(kLegR, {{0, -15}, {1, -15}}), Swing(kTorso, {{0, 0}, {1, 0}}),
+                 Swing(kHips, {{0, 0}, {1, 0}})});
+  made.walk = &MakeClip(set + "/Walk", true,
+                        {Swing(kLegL, {{0, 28}, {0.5f, -28}, {1, 28}}), Swing(kLegR, {{0, -28}, {0.5f, 28}, {1, -28}}),
+                         Swing(kArmL, {{0, -24}, {0.5f, 20}, {1, -24}}), Swing(kArmR, {{0, 20}, {0.5f, -24}, {1, 20}}),
+                         Swing(kHips, {{0, 0}, {1, 0}})});
   if (set == "sword") {
-    made.attack = &MakeClip(set + "/Attack", false, {
-        Swing(kArmR, {{0, -10}, {0.3f, -170}, {0.4f, -60}, {0.8f, -20}}), Swing(kTorso, {{0, 0}, {0.4f, 18}, {0.8f, 0}})});
+    made.attack = &MakeClip(set + "/Attack", false,
+                            {Swing(kArmR, {{0, -10}, {0.3f, -170}, {0.4f, -60}, {0.8f, -20}}),
+                             Swing(kTorso, {{0, 0}, {0.4f, 18}, {0.8f, 0}})});
   } else if (set == "rocket") {
-    made.attack = &MakeClip(set + "/Attack", false, {
-        Swing(kArmR, {{0, -90}, {0.8f, -90}}), Swing(kArmL, {{0, -80}, {0.8f, -80}}),
-        Swing(kTorso, {{0, 0}, {0.4f, 0}, {0.45f, -12}, {0.8f, 0}})});
+    made.attack = &MakeClip(set + "/Attack", false,
+                            {Swing(kArmR, {{0, -90}, {0.8f, -90}}), Swing(kArmL, {{0, -80}, {0.8f, -80}}),
+                             Swing(kTorso, {{0, 0}, {0.4f, 0}, {0.45f, -12}, {0.8f, 0}})});
   } else if (set == "unarm") {
-    made.attack = &MakeClip(set + "/Attack", false, {
-        Swing(kArmR, {{0, -20}, {0.3f, 10}, {0.42f, -95}, {0.8f, -20}}), Swing(kTorso, {{0, 0}, {0.42f, 14}, {0.8f, 0}})});
+    made.attack = &MakeClip(set + "/Attack", false,
+                            {Swing(kArmR, {{0, -20}, {0.3f, 10}, {0.42f, -95}, {0.8f, -20}}),
+                             Swing(kTorso, {{0, 0}, {0.42f, 14}, {0.8f, 0}})});
   } else {
     // A throw: the arm goes back over the shoulder and whips forward at the moment.
-    made.attack = &MakeClip(set + "/Attack", false, {
-        Swing(kArmR, {{0, -10}, {0.3f, -200}, {0.42f, -70}, {0.8f, -20}}), Swing(kTorso, {{0, 0}, {0.3f, -10}, {0.42f, 14}, {0.8f, 0}}),
-        Swing(kArmL, {{0, -10}, {0.4f, -40}, {0.8f, -10}})});
+    made.attack = &MakeClip(set + "/Attack", false,
+                            {Swing(kArmR, {{0, -10}, {0.3f, -200}, {0.42f, -70}, {0.8f, -20}}),
+                             Swing(kTorso, {{0, 0}, {0.3f, -10}, {0.42f, 14}, {0.8f, 0}}),
+                             Swing(kArmL, {{0, -10}, {0.4f, -40}, {0.8f, -10}})});
   }
-  made.dead = &MakeClip(set + "/Dead", false, {
-      Swing(kHips, {{0, 0}, {0.5f, 80}}), Swing(kArmL, {{0, -10}, {0.5f, -150}}), Swing(kArmR, {{0, -10}, {0.5f, -120}}),
-      Swing(kLegL, {{0, 0}, {0.5f, -20}}), Swing(kLegR, {{0, 0}, {0.5f, 10}}), Swing(kHead, {{0, 0}, {0.5f, 20}})});
-  made.angry = &MakeClip(set + "/Angry", true, {
-      Swing(kArmL, {{0, -40}, {0.15f, -70}, {0.3f, -40}}), Swing(kArmR, {{0, -70}, {0.15f, -40}, {0.3f, -70}}),
-      Swing(kHead, {{0, -10}, {0.3f, -10}}), Swing(kHips, {{0, 0}, {0.3f, 0}})});
-  made.angry2 = &MakeClip(set + "/Angry2", false, {
-      Swing(kTorso, {{0, 0}, {0.5f, -20}, {1, 0}}), Swing(kArmL, {{0, -40}, {1, -10}}), Swing(kArmR, {{0, -40}, {1, -10}}),
-      Swing(kHips, {{0, 0}, {1, 0}})});
+  made.dead = &MakeClip(set + "/Dead", false,
+                        {Swing(kHips, {{0, 0}, {0.5f, 80}}), Swing(kArmL, {{0, -10}, {0.5f, -150}}),
+                         Swing(kArmR, {{0, -10}, {0.5f, -120}}), Swing(kLegL, {{0, 0}, {0.5f, -20}}),
+                         Swing(kLegR, {{0, 0}, {0.5f, 10}}), Swing(kHead, {{0, 0}, {0.5f, 20}})});
+  made.angry = &MakeClip(
+      set + "/Angry", true,
+      {Swing(kArmL, {{0, -40}, {0.15f, -70}, {0.3f, -40}}), Swing(kArmR, {{0, -70}, {0.15f, -40}, {0.3f, -70}}),
+       Swing(kHead, {{0, -10}, {0.3f, -10}}), Swing(kHips, {{0, 0}, {0.3f, 0}})});
+  made.angry2 = &MakeClip(set + "/Angry2", false,
+                          {Swing(kTorso, {{0, 0}, {0.5f, -20}, {1, 0}}), Swing(kArmL, {{0, -40}, {1, -10}}),
+                           Swing(kArmR, {{0, -40}, {1, -10}}), Swing(kHips, {{0, 0}, {1, 0}})});
   return made;
 }
 
@@ -106,8 +113,10 @@ void FigureMotions::Apply(platform::Animator& animator, const std::string& set) 
     hold.name = "IsHold";
     hold.type = platform::AnimatorControllerParameterType::Bool;
     animator.AddParameter(hold);
-    animator.AddTransition({"Idle", "Hold", {{platform::AnimatorConditionMode::If, "IsHold", 0}}, false, 0, 0.1f, true, 0});
-    animator.AddTransition({"Hold", "Idle", {{platform::AnimatorConditionMode::IfNot, "IsHold", 0}}, false, 0, 0.2f, true, 0});
+    animator.AddTransition(
+        {"Idle", "Hold", {{platform::AnimatorConditionMode::If, "IsHold", 0}}, false, 0, 0.1f, true, 0});
+    animator.AddTransition(
+        {"Hold", "Idle", {{platform::AnimatorConditionMode::IfNot, "IsHold", 0}}, false, 0, 0.2f, true, 0});
     // The glare ends in a shake of the head once the angry loop has come round five times.
     animator.AddTransition({"Angry", "Angry2", {}, true, kAngryLoops, 0.1f, true, 0});
   }

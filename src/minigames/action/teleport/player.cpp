@@ -99,7 +99,8 @@ void PlayerInput::OnFrame() {
   if (!play) return;
   const platform::Touch* touch = Primary();
   const bool pressed = touch && touch->phase == platform::TouchPhase::kBegan;
-  const bool held = touch && touch->phase != platform::TouchPhase::kEnded && touch->phase != platform::TouchPhase::kCanceled;
+  const bool held =
+      touch && touch->phase != platform::TouchPhase::kEnded && touch->phase != platform::TouchPhase::kCanceled;
   const bool released = touch && touch->phase == platform::TouchPhase::kEnded;
   if (!platform::EventSystem::IsPointerOverUI(touch ? touch->fingerId : -1)) inputMouseDownEvent.Invoke(pressed);
   inputMouseKeepDownEvent.Invoke(held);
@@ -124,17 +125,22 @@ void TouchRotateUI::OnCreate() {
 
 void TouchRotateUI::OnFirstFrame() {
   EventCenter::AddListener(MyEventType::StartThrowWeapon, CallBack(platform::Bind(this, &TouchRotateUI::OnStartThrow)));
-  EventCenter::AddListener(MyEventType::DuringThrowWeapon, CallBack(platform::Bind(this, &TouchRotateUI::OnDuringThrow)));
-  EventCenter::AddListener(MyEventType::FinishThrowWeapon, CallBack(platform::Bind(this, &TouchRotateUI::OnFinishThrow)));
+  EventCenter::AddListener(MyEventType::DuringThrowWeapon,
+                           CallBack(platform::Bind(this, &TouchRotateUI::OnDuringThrow)));
+  EventCenter::AddListener(MyEventType::FinishThrowWeapon,
+                           CallBack(platform::Bind(this, &TouchRotateUI::OnFinishThrow)));
   EventCenter::AddListener(MyEventType::GameOver, CallBack(platform::Bind(this, &TouchRotateUI::OnGameOver)));
   listening_ = true;
 }
 
 void TouchRotateUI::OnDestroy() {
   if (!listening_) return;
-  EventCenter::RemoveListener(MyEventType::StartThrowWeapon, CallBack(platform::Bind(this, &TouchRotateUI::OnStartThrow)));
-  EventCenter::RemoveListener(MyEventType::DuringThrowWeapon, CallBack(platform::Bind(this, &TouchRotateUI::OnDuringThrow)));
-  EventCenter::RemoveListener(MyEventType::FinishThrowWeapon, CallBack(platform::Bind(this, &TouchRotateUI::OnFinishThrow)));
+  EventCenter::RemoveListener(MyEventType::StartThrowWeapon,
+                              CallBack(platform::Bind(this, &TouchRotateUI::OnStartThrow)));
+  EventCenter::RemoveListener(MyEventType::DuringThrowWeapon,
+                              CallBack(platform::Bind(this, &TouchRotateUI::OnDuringThrow)));
+  EventCenter::RemoveListener(MyEventType::FinishThrowWeapon,
+                              CallBack(platform::Bind(this, &TouchRotateUI::OnFinishThrow)));
   EventCenter::RemoveListener(MyEventType::GameOver, CallBack(platform::Bind(this, &TouchRotateUI::OnGameOver)));
 }
 
@@ -311,7 +317,8 @@ void PlayerController::OnCreate() {
   if (Transform().ChildCount() > 2) {
     platform::Transform& model = Transform().GetChild(2);
     animator = model.Owner().GetComponent<platform::Animator>();
-    if (model.ChildCount() > 0) skinnedMeshRenderer = model.GetChild(0).Owner().GetComponent<platform::SkinnedMeshRenderer>();
+    if (model.ChildCount() > 0)
+      skinnedMeshRenderer = model.GetChild(0).Owner().GetComponent<platform::SkinnedMeshRenderer>();
   }
   if (!animator) animator = Owner().GetComponentInChildren<platform::Animator>(true);
   playerIKCtrl = Owner().GetComponentInChildren<PlayerIKCtrl>(true);
@@ -335,7 +342,8 @@ void PlayerController::OnDestroy() {
     input->inputMouseUpEvent.Remove(platform::Bind(this, &PlayerController::OnPointerUp));
   }
   if (!listening_) return;
-  EventCenter::RemoveListener(MyEventType::ShootWeapon, CallBackVector2(platform::Bind(this, &PlayerController::OnShoot)));
+  EventCenter::RemoveListener(MyEventType::ShootWeapon,
+                              CallBackVector2(platform::Bind(this, &PlayerController::OnShoot)));
   EventCenter::RemoveListener(MyEventType::GameOver, CallBack(platform::Bind(this, &PlayerController::OnGameOver)));
 }
 
@@ -647,8 +655,8 @@ void WeaponCtrl::Shoot(platform::Vector2 impulse) {
   PlaySound("01attack");
 }
 
-void WeaponCtrl::PlayEffect(platform::Handle<platform::SceneObject>& made, const platform::Handle<platform::Object>& prefab,
-                            platform::Vector3 at) {
+void WeaponCtrl::PlayEffect(platform::Handle<platform::SceneObject>& made,
+                            const platform::Handle<platform::Object>& prefab, platform::Vector3 at) {
   if (!made && prefab) made = InstantiateObject(prefab.Get(), Transform().Parent());
   platform::SceneObject* effect = made.Get();
   if (!effect) return;

@@ -10,9 +10,9 @@
 #include "platform/anim/animator.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/mesh.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/skinned_mesh_renderer.h"
-#include "platform/render/mesh.h"
 
 namespace mq::ZazudoviZidavi {
 

@@ -21,7 +21,8 @@ PlayerController* PlayerPart(platform::Component& other) {
 }
 
 void KillPlayersWithin(platform::Vector3 center, float radius) {
-  for (const auto& collider : platform::Physics::OverlapSphere(center, radius, GameLayers::Mask(GameLayers::kAircraft))) {
+  for (const auto& collider :
+       platform::Physics::OverlapSphere(center, radius, GameLayers::Mask(GameLayers::kAircraft))) {
     if (!collider) continue;
     if (PlayerController* player = collider->Owner().GetComponentInParent<PlayerController>()) {
       player->PlayerDead(player->BodyPosition() - center);
@@ -213,7 +214,8 @@ void Powder::TakeEffect() {
   const platform::Vector3 at = Transform().Position();
   PlayEffectAt(explodeparticle, Transform().Parent(), at, Transform().Rotation());
   std::vector<EnemyBase*> enemies;
-  for (const auto& collider : platform::Physics::OverlapSphere(at, explodeRange, GameLayers::Mask(GameLayers::kDomain))) {
+  for (const auto& collider :
+       platform::Physics::OverlapSphere(at, explodeRange, GameLayers::Mask(GameLayers::kDomain))) {
     if (!collider) continue;
     EnemyBase* enemy = collider->Owner().GetComponentInParent<EnemyBase>();
     if (enemy && std::find(enemies.begin(), enemies.end(), enemy) == enemies.end()) enemies.push_back(enemy);

@@ -1,12 +1,14 @@
 // The rag-doll puppet of a character as the game drives it: the parts (rigid bodies with colliders below the
-// character's model) follow the animated pose while the puppet is Active and pinned, hang loose under physics when
-// the pin weight falls low or the puppet is Dead, and stop taking part while it is Disabled. The three weights are
-// kept as the game sets them: `pinWeight` (how hard the parts are held to the animation), `muscleWeight` (how
-// hard the joints follow it) and `mappingWeight` (how far the drawn model follows the parts). Main thread.
+// puppet's object) are dynamic bodies pinned to where they stood below it when the puppet started: each physics
+// step sends each part towards its place by the pin weight (1 reaches it in the step, 0 leaves it to physics).
+// Dead turns the pins off and gravity on, so the parts fall; Disabled takes them out of the world and puts them back
+// in place. `muscleWeight` and `mappingWeight` are kept as the game sets them. Main thread.
 #pragma once
 
 #include <cstdint>
 #include <vector>
+
+#include "platform/math/math.h"
 
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/scene_object.h"
@@ -22,9 +24,6 @@ class PuppetRig : public platform::Behaviour {
  public:
   static void Describe(platform::Type<PuppetRig>& type);
 
-  // Below this pin weight the parts are left to physics.
-  static constexpr float kLoosePin = 0.5f;
-
   float mappingWeight = 1;
   float pinWeight = 1;
   float muscleWeight = 1;
@@ -36,13 +35,21 @@ class PuppetRig : public platform::Behaviour {
   // The parts' bodies, in hierarchy order; the first is the root part.
   std::vector<platform::Rigidbody*> Bodies() const;
   platform::Rigidbody* RootBody() const;
-  // Whether the parts move under physics now (not following the pose).
+  // Whether the parts are left to physics now (dead, or hardly pinned).
   bool Loose() const;
 
  private:
+  struct Rest {
+    platform::Handle<platform::Rigidbody> body;
+    platform::Vector3 localPosition{0, 0, 0};
+    platform::Quaternion localRotation{1, 0, 0, 0};
+  };
   void OnFirstFrame() override;
   void OnFixedStep() override;
+  void KeepRest();
   void Apply();
+  void PutInPlace();
+  std::vector<Rest> rest_;
 };
 
 }  // namespace mq::ZazudoviZidavi

@@ -62,8 +62,9 @@ void EventCenter::Add(MyEventType event, D callback) {
   if (std::holds_alternative<std::monostate>(entry)) entry = std::vector<D>{};
   auto* list = std::get_if<std::vector<D>>(&entry);
   if (!list) {
-    throw EventCenterError(platform::Format("尝试为事件{0}添加不同类型的委托，当前事件所对应的委托是{1}，要添加的委托类型为{2}",
-                                            EventName(event), HeldKind(entry), KindName<D>()));
+    throw EventCenterError(
+        platform::Format("尝试为事件{0}添加不同类型的委托，当前事件所对应的委托是{1}，要添加的委托类型为{2}",
+                         EventName(event), HeldKind(entry), KindName<D>()));
   }
   list->push_back(std::move(callback));
 }

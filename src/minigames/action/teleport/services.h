@@ -104,11 +104,11 @@ class Timer {
 
 // The five layers the game works with, by name; the app names them when the game library loads.
 struct GameLayers {
-  static constexpr const char* kAircraft = "aircraft";          // the player character's body
-  static constexpr const char* kImageEffect = "image_effect";   // the player's rag-doll parts
-  static constexpr const char* kBuilding = "building";          // the player's weapon
-  static constexpr const char* kDomain = "domain";              // enemies and bosses
-  static constexpr const char* kSubgrade = "subgrade";          // ground, walls, props
+  static constexpr const char* kAircraft = "aircraft";         // the player character's body
+  static constexpr const char* kImageEffect = "image_effect";  // the player's rag-doll parts
+  static constexpr const char* kBuilding = "building";         // the player's weapon
+  static constexpr const char* kDomain = "domain";             // enemies and bosses
+  static constexpr const char* kSubgrade = "subgrade";         // ground, walls, props
   // The layer's number (named on first use when no layer carries the name yet).
   static int Number(const char* name);
   static std::uint32_t Mask(const char* name) { return 1u << static_cast<unsigned>(Number(name)); }

@@ -13,8 +13,7 @@ void StateMachine::AddTriggerTransition(const std::string& trigger, const std::s
   triggerFrom_[trigger][from].push_back({to, std::move(condition)});
 }
 
-void StateMachine::AddTriggerTransitionFromAny(const std::string& trigger, const std::string& to,
-                                               Condition condition) {
+void StateMachine::AddTriggerTransitionFromAny(const std::string& trigger, const std::string& to, Condition condition) {
   triggerAny_[trigger].push_back({to, std::move(condition)});
 }
 

@@ -28,13 +28,12 @@ bool ZazudoviZidaviEnter::gamePlay = false;
 void ZazudoviZidaviEnter::Describe(platform::Type<ZazudoviZidaviEnter>& type) {
   MiniGameCommon::DescribeInstance(type);
   type.StaticProperty("gamePlay", [] { return platform::Value(gamePlay); })
-      .StaticMethod(
-          "SetGamePlay",
-          [](std::span<const platform::Value> args) {
-            gamePlay = !args.empty() && args[0].Is<bool>() && args[0].As<bool>();
-            return Nothing();
-          },
-          {"value"})
+      .StaticMethod("SetGamePlay",
+                    [](std::span<const platform::Value> args) {
+                      gamePlay = !args.empty() && args[0].Is<bool>() && args[0].As<bool>();
+                      return Nothing();
+                    },
+                    {"value"})
       .Property("gamePlay", &ZazudoviZidaviEnter::GamePlayValue, &ZazudoviZidaviEnter::SetGamePlayValue)
       .Field("levelId", static_cast<std::int32_t ZazudoviZidaviEnter::*>(&ZazudoviZidaviEnter::levelId))
       .Field("gameObj", &ZazudoviZidaviEnter::gameObj)
@@ -43,15 +42,44 @@ void ZazudoviZidaviEnter::Describe(platform::Type<ZazudoviZidaviEnter>& type) {
       .Field("orgGravity", &ZazudoviZidaviEnter::orgGravity)
       .Field("orgTimeScale", &ZazudoviZidaviEnter::orgTimeScale)
       .Field("orgFixedTimeSacle", &ZazudoviZidaviEnter::orgFixedTimeSacle)
-      .Method("State", [](ZazudoviZidaviEnter& self, auto) { return platform::Value(static_cast<std::int64_t>(self.State())); })
+      .Method("State",
+              [](ZazudoviZidaviEnter& self, auto) { return platform::Value(static_cast<std::int64_t>(self.State())); })
       .Method("IsCarEnable", [](ZazudoviZidaviEnter& self, auto) { return platform::Value(self.IsCarEnable()); })
-      .Method("Reset", [](ZazudoviZidaviEnter& self, auto) { self.Reset(); return Nothing(); })
-      .Method("Pause", [](ZazudoviZidaviEnter& self, auto) { self.Pause(); return Nothing(); })
-      .Method("Resume", [](ZazudoviZidaviEnter& self, auto) { self.Resume(); return Nothing(); })
-      .Method("Suspend", [](ZazudoviZidaviEnter& self, auto) { self.Suspend(); return Nothing(); })
-      .Method("Fail", [](ZazudoviZidaviEnter& self, auto) { self.Fail(); return Nothing(); })
-      .Method("Close", [](ZazudoviZidaviEnter& self, auto) { self.Close(); return Nothing(); })
-      .Method("Success", [](ZazudoviZidaviEnter& self, auto) { self.Success(); return Nothing(); })
+      .Method("Reset",
+              [](ZazudoviZidaviEnter& self, auto) {
+                self.Reset();
+                return Nothing();
+              })
+      .Method("Pause",
+              [](ZazudoviZidaviEnter& self, auto) {
+                self.Pause();
+                return Nothing();
+              })
+      .Method("Resume",
+              [](ZazudoviZidaviEnter& self, auto) {
+                self.Resume();
+                return Nothing();
+              })
+      .Method("Suspend",
+              [](ZazudoviZidaviEnter& self, auto) {
+                self.Suspend();
+                return Nothing();
+              })
+      .Method("Fail",
+              [](ZazudoviZidaviEnter& self, auto) {
+                self.Fail();
+                return Nothing();
+              })
+      .Method("Close",
+              [](ZazudoviZidaviEnter& self, auto) {
+                self.Close();
+                return Nothing();
+              })
+      .Method("Success",
+              [](ZazudoviZidaviEnter& self, auto) {
+                self.Success();
+                return Nothing();
+              })
       .Method("PhyAndTimeChange", [](ZazudoviZidaviEnter& self, std::span<const platform::Value> args) {
         self.PhyAndTimeChange(!args.empty() && args[0].Is<bool>() && args[0].As<bool>());
         return Nothing();
@@ -213,8 +241,7 @@ void GameManager::Init(std::int32_t levelId, const MiniGameCommon::ActionTable& 
   timeSc = platform::Time::Scale();
 
   _lastLoadedPath = LevelTemplatePath(levelId);
-  auto* level = dynamic_cast<platform::Template*>(
-      MiniGameBase::LoadMgr::Instance().LoadPrefab(_lastLoadedPath, false));
+  auto* level = dynamic_cast<platform::Template*>(MiniGameBase::LoadMgr::Instance().LoadPrefab(_lastLoadedPath, false));
   if (!level) {
     platform::Console::Error("ZazudoviZidavi: there is no level template " + _lastLoadedPath);
     return;
@@ -223,7 +250,8 @@ void GameManager::Init(std::int32_t levelId, const MiniGameCommon::ActionTable& 
 
   currentEnemyNum = 0;
   const auto bosses = Owner().GetComponentsInChildren<EnemyBossBase>(false);
-  EnemyMaxNum = !bosses.empty() ? 1 : static_cast<std::int32_t>(Owner().GetComponentsInChildren<EnemyBase>(false).size());
+  EnemyMaxNum =
+      !bosses.empty() ? 1 : static_cast<std::int32_t>(Owner().GetComponentsInChildren<EnemyBase>(false).size());
   if (GamePanel* panel = gamePanel.Get()) panel->Init(levelId, EnemyMaxNum == 1, EnemyMaxNum);
   if (AudioManager* audio = AudioManager::Instance()) audio->PlayBkMusic("0bgm");
 

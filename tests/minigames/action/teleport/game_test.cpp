@@ -1,0 +1,184 @@
+// The throw-and-teleport game over the packed sample content on a stepped clock, played by scripted drags: the
+// level-1 tutorial to its win, the level-2 hint, a boss of three hits, deaths and the host's Fail during the
+// delayed end, and a level without a template.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "log_capture.h"
+#include "minigames/action/teleport/bosses.h"
+#include "minigames/action/teleport/camera_hud.h"
+#include "minigames/action/teleport/enemies.h"
+#include "minigames/action/teleport/enemy_weapons.h"
+#include "minigames/action/teleport/player.h"
+#include "minigames/action/teleport/props.h"
+#include "minigames/action/teleport/zazudovizidavi_enter.h"
+#include "minigames/base/load_mgr.h"
+#include "platform/input/input.h"
+#include "platform/io/files.h"
+#include "platform/physics/physics.h"
+#include "platform/render/display.h"
+#include "platform/scene/frame_loop.h"
+#include "support/client_test.h"
+#include "teleport_fixture.h"
+
+namespace mq::ZazudoviZidavi {
+namespace {
+
+using TeleportGameTest = TeleportFixture<hrx::test::ClientTest>;
+
+TEST_F(TeleportGameTest, LevelOneTutorialPlaysToItsWin) {
+  Open(1);
+  EXPECT_TRUE(Game().QZGuid);
+  const platform::Vector3 start = Weapon().Transform().Position();
+
+  Drag(Along(-45, 200));  // far off the arrow: swallowed
+  StepFrames(5);
+  EXPECT_TRUE(Player().isHoldWeapon);
+  EXPECT_TRUE(platform::ApproximatelyEqual(Weapon().Transform().Position(), start)) << "nothing was thrown";
+
+  Drag(Along(36.87f, 90));  // along the arrow, short: still thrown at full strength
+  EXPECT_FALSE(Player().isHoldWeapon);
+  EXPECT_TRUE(Game().QZMove);
+  StepFrames(2);
+  EXPECT_NEAR(platform::Magnitude(Weapon().rig->Velocity()), 13, 0.5);
+
+  Tap();  // pressing while the weapon rises does nothing
+  EXPECT_FALSE(Player().isHoldWeapon);
+
+  StepUntil([] { return platform::Time::Scale() == 0; });
+  ASSERT_EQ(platform::Time::Scale(), 0) << "the time freezes at the top of the throw";
+  EXPECT_GE(Weapon().Transform().LocalPosition().y, 8.5f);
+  EXPECT_LT(Weapon().Transform().LocalPosition().y, 10.5f);
+
+  Tap();  // the teleport, with time frozen
+  EXPECT_TRUE(Player().isHoldWeapon);
+  EXPECT_TRUE(Game().QZAttack);
+  EXPECT_NEAR(Player().Transform().Position().y, Weapon().Transform().Position().y - 0.7f, 1e-3);
+
+  Drag(Along(60, 200));  // off the arrow again: swallowed
+  EXPECT_TRUE(Player().isHoldWeapon);
+  EXPECT_EQ(platform::Time::Scale(), 0);
+
+  Drag(Along(-96, 120));  // the aimed attack
+  EXPECT_FALSE(Game().QZAttack);
+  EXPECT_GT(platform::Time::Scale(), 0);
+  StepUntil([this] { return !messages.empty(); });
+  EXPECT_EQ(Finishes(true), 1);
+  EXPECT_EQ(Game().currentEnemyNum, 1);
+}
+
+TEST_F(TeleportGameTest, LevelTwoHintFreezesHighUpUntilTheNextThrow) {
+  Open(2);
+  ASSERT_TRUE(Game().QZTwoEnamy) << "the hint's target is the enemy named \"EnemyA Root (3)\"";
+  Drag(Along(0, 260));
+  StepUntil([] { return GameManager::Instance()->weaponCtrl->Transform().Position().y >= 19; });
+  Tap();
+  StepFrames(12);
+  EXPECT_TRUE(Game().QZLEVEL2);
+  EXPECT_EQ(platform::Time::Scale(), 0);
+  Drag(Along(-60, 200));
+  EXPECT_FALSE(Game().QZLEVEL2);
+  EXPECT_TRUE(Game().QZLEVEL2Over);
+  EXPECT_GT(platform::Time::Scale(), 0);
+}
+
+TEST_F(TeleportGameTest, BossTakesThreeHitsWithJumpsAndShield) {
+  Open(4);
+  auto* boss = Game().Owner().GetComponentInChildren<EnemyBossStateMachine>();
+  ASSERT_NE(boss, nullptr);
+  EXPECT_EQ(Game().EnemyMaxNum, 1);
+  int hurts = 0;
+  const CallBack count([&hurts] { ++hurts; });
+  EventCenter::AddListener(MyEventType::BossHurt, count);
+  EnemyBossBase& base = *boss->enemyBossBase;
+  const auto places = base.allPosArray;
+  for (int hit = 1; hit <= 2; ++hit) {
+    StepUntil([boss] { return boss->canHurt && boss->fsm.ActiveStateName() == "Idle"; });
+    boss->GetHurt({1, 0, 0}, {}, 2000);
+    boss->GetHurt({1, 0, 0}, {}, 2000);  // no second hit while hurt
+    EXPECT_EQ(boss->healtlh, 3 - hit);
+    EXPECT_EQ(hurts, hit);
+    StepFrames(80);  // 1.6 s: the jump
+    EXPECT_TRUE(platform::ApproximatelyEqual(base.Transform().Position(), places[static_cast<std::size_t>(hit)]));
+    EXPECT_TRUE(base.wudiCollider->Owner().ActiveInHierarchy()) << "the shield is up";
+    StepFrames(160);
+    EXPECT_FALSE(base.wudiCollider->Owner().ActiveInHierarchy()) << "the shield goes after 3 s";
+  }
+  StepUntil([boss] { return boss->canHurt; }, 1000);
+  boss->GetHurt({1, 0, 0}, {}, 2000);
+  EXPECT_EQ(boss->fsm.ActiveStateName(), "Dead");
+  EXPECT_EQ(hurts, 3);
+  StepUntil([this] { return !messages.empty(); });
+  EXPECT_EQ(Finishes(true), 1);
+  EventCenter::RemoveListener(MyEventType::BossHurt, count);
+}
+
+TEST_F(TeleportGameTest, DeathsEndInALossAfterTheirDelay) {
+  struct Case {
+    const char* what;
+    std::function<void()> kill;
+  };
+  const Case cases[] = {
+      {"a knife",
+       [] {
+         const auto* list = EnemyReferenceList::Instance();
+         platform::SceneObject* knife = InstantiateObject(list->LongWeaponList[0].Get(), nullptr);
+         const platform::Vector3 target = GameManager::Instance()->playerController->BodyPosition();
+         knife->Transform().SetPosition(target + platform::Vector3(-2, 0, 0));
+         knife->GetComponent<EnemyWeaponBase>()->WeaponAttack({1, 0, 0}, nullptr);
+       }},
+      {"a mine",
+       [] {
+         auto* mine = GameManager::Instance()->Owner().GetComponentInChildren<Bomb>();
+         mine->Transform().SetPosition(GameManager::Instance()->playerController->BodyPosition());
+         mine->Explode();
+       }},
+      {"an explosion",
+       [] {
+         const auto* list = EnemyReferenceList::Instance();
+         platform::SceneObject* bomb = InstantiateObject(list->bossWeaponList[0].Get(), nullptr);
+         bomb->Transform().SetPosition(GameManager::Instance()->playerController->BodyPosition() +
+                                       platform::Vector3(0.5f, 0, 0));
+         bomb->GetComponent<EnemyBomb>()->OnCollideSence({});
+       }},
+  };
+  for (const Case& each : cases) {
+    messages.clear();
+    Open(3);
+    each.kill();
+    StepUntil([] { return GameManager::Instance()->playerController->playerDie; }, 200);
+    ASSERT_TRUE(Player().playerDie) << each.what;
+    StepFrames(100);  // 2 s: the loss waits 3 s of real time
+    EXPECT_TRUE(messages.empty()) << each.what;
+    StepUntil([this] { return !messages.empty(); });
+    EXPECT_EQ(Finishes(false), 1) << each.what;
+    Enter().Close();
+  }
+}
+
+TEST_F(TeleportGameTest, HostFailDuringTheDelayedEndReportsOnce) {
+  Open(3);
+  Player().PlayerDead({1, 0, 0});
+  Player().PlayerDead({1, 0, 0});
+  StepFrames(50);
+  Enter().Fail();
+  EXPECT_EQ(Finishes(false), 1);
+  StepFrames(200);
+  EXPECT_EQ(Finishes(false), 1) << "the delayed Fail is dropped";
+  EXPECT_EQ(platform::Time::Scale(), 1);
+}
+
+TEST_F(TeleportGameTest, LevelWithoutTemplateLogsItsPathAndBuildsNothing) {
+  hrx::test::LogCapture log;
+  Open(99);
+  EXPECT_FALSE(Game().levelObj);
+  int lines = 0;
+  for (const std::string& line : log.Messages()) lines += line.find("Prefab/Level/L99.prefab") != std::string::npos;
+  EXPECT_EQ(lines, 1) << "one line names the missing template's path";
+  StepFrames(20);
+  Enter().Close();
+}
+
+}  // namespace
+}  // namespace mq::ZazudoviZidavi
