@@ -96,4 +96,6 @@ void AudioManager::OnFrame() {
   }
 }
 
+HRX_REGISTER(AudioManager);
+
 }  // namespace mq::ZazudoviZidavi

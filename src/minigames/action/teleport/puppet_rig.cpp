@@ -101,4 +101,6 @@ void PuppetRig::OnFixedStep() {
   }
 }
 
+HRX_REGISTER(PuppetRig);
+
 }  // namespace mq::ZazudoviZidavi

@@ -280,7 +280,7 @@ TEST_F(CameraLimitsTest, BoundsSmallerThanTheViewKeepTheCameraInRange) {
   follow.CaculateFov();
   EXPECT_LE(follow.xmin, follow.xmax);
   EXPECT_LE(follow.ymin, follow.ymax);
-  for (const platform::Vector3 at :
+  for (const platform::Vector3& at :
        {platform::Vector3(20, 15, 0), platform::Vector3(-20, -15, 0), platform::Vector3(1, -1, 0)}) {
     target.Transform().SetPosition(at);
     for (int i = 0; i < 10; ++i) {
