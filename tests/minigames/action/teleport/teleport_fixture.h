@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "log_capture.h"
 #include "minigames/action/teleport/player.h"
 #include "minigames/action/teleport/zazudovizidavi_enter.h"
 #include "minigames/base/load_mgr.h"
@@ -41,6 +42,7 @@ class TeleportFixture : public Base {
   static WeaponCtrl& Weapon() { return *Game().weaponCtrl; }
 
   void Open(int level) {
+    hrx::test::LogCapture log;
     const Loader loader = [](const std::string& path, std::function<void(platform::Object*)> done) {
       MiniGameBase::LoadMgr::Instance().LoadFunc("assets/" + path, [&done](platform::Object* loaded) { done(loaded); });
     };
@@ -48,7 +50,7 @@ class TeleportFixture : public Base {
     Enter().Open(level, loader, [this](const std::string& name, const std::vector<platform::Value>* values) {
       messages.push_back({name, values ? *values : std::vector<platform::Value>{}});
     });
-    ASSERT_EQ(Enter().State(), GAME_STATE::PLAYING);
+    ASSERT_EQ(Enter().State(), GAME_STATE::PLAYING) << ::testing::PrintToString(log.Messages());
     this->StepFrames(30);  // the input starts 0.25 s after its first frame, the guide 0.2 s after the level
   }
 
