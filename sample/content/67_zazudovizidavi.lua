@@ -16,7 +16,7 @@ local L = { default = 0, ignoreRaycast = 2, aircraft = 20, image_effect = 21, bu
 -- ---- Palette, meshes and materials ----
 
 local palette = {
-  sky = {34, 44, 74}, stone = {214, 190, 150}, stoneDark = {150, 126, 96}, hero = {46, 170, 168},
+  sky = {132, 178, 214}, stone = {232, 212, 172}, stoneDark = {150, 126, 96}, hero = {46, 170, 168},
   heroDark = {26, 104, 110}, skin = {240, 200, 160}, enemy = {222, 96, 78}, enemyDark = {146, 52, 46},
   steel = {214, 222, 232}, wood = {150, 100, 58}, gold = {246, 196, 70}, gray = {128, 128, 132},
   white = {255, 255, 255}, ink = {28, 30, 44}, boss = {128, 72, 168}, red = {230, 60, 50}, keg = {120, 72, 40},
@@ -238,8 +238,13 @@ end
 local function bounds(cx, cy, w, h)
   return node("Bounds", vec3(cx, cy, 0), { boxCollider(vec3(w, h, 1), nil, true), component(NS .. "ColliderTag") }, {}, { layer = L.ignoreRaycast })
 end
+-- Far hills behind the play, for depth: three turned blocks in a darker stone.
 local function backdrop(cx, cy, w, h)
-  return part("Backdrop", "quad", "sky", vec3(cx, cy, 3), vec3(w + 30, h + 30, 1))
+  local hills = {}
+  for i, dx in ipairs({ -0.35, 0.05, 0.4 }) do
+    hills[i] = part("Hill" .. i, "cube", "stoneDark", vec3(cx + dx * w, cy - h * 0.5, 10), vec3(w * 0.4, w * 0.4, 1), vec3(0, 0, 45))
+  end
+  return node("Backdrop", nil, {}, hills)
 end
 
 local function level(name, children)
@@ -288,7 +293,7 @@ level("L3", {
   enemy("KegGuard2", vec3(12.5, 0.5, 0), 0, 10, 2, false),
 })
 -- Level 4: the boss, three hits; it jumps between three ledges.
-local bossPlaces = { vec3(5, 1.1, 0), vec3(-6, 6.1, 0), vec3(6, 9.1, 0) }
+local bossPlaces = { vec3(5, 1.1, 0), vec3(-6, 6.5, 0), vec3(6, 9.5, 0) }
 level("L4", {
   bounds(0, 6, 28, 24), backdrop(0, 6, 28, 24),
   platformBlock("Ground", vec3(0, -0.6, 0), 22, 1),
@@ -297,7 +302,7 @@ level("L4", {
   node("Boss", bossPlaces[1], {
     component(NS .. "EnemyBossBase", { bossTpye = 0, allPosArray = bossPlaces, grayMat = asset(mats.gray), whiteMat = asset(mats.white) }),
     component(NS .. "EnemyBossStateMachine", { healtlh = 3 }),
-    body({ isKinematic = true, useGravity = false }), boxCollider(vec3(0.9, 2.6, 0.9), vec3(0, 0.4, 0)),
+    body({ isKinematic = true, useGravity = false }), boxCollider(vec3(0.9, 1.7, 0.9), vec3(0, 0.16, 0)),
   }, {
     node("Holders", vec3(0.5, 1.0, 0), {}, { node("WeaponHolder", nil, { component(NS .. "EnemyWeaponPosTag", { posTag = 0 }) }, {
       node("Bomb", nil, {}, { part("Ball", "sphere", "ink", nil, vec3(0.34, 0.34, 0.34)) }, { active = false }),
@@ -359,7 +364,7 @@ local hud = { name = "Canvas", ui = true, anchorMin = vec2(0, 0), anchorMax = ve
 }, children = {
   rect("Top", vec2(240, 90), vec2(0, -90), { image(c(palette.ink, 0.8)) }, {
     rect("Caption", vec2(240, 30), vec2(0, 24), { label("LEVEL", 22, c(palette.stone)) }),
-    rect("Level", vec2(240, 56), vec2(0, -14), { label("1", 44, c(palette.white)) }),
+    rect("Level", vec2(240, 60), vec2(0, -14), { label("1", 40, c(palette.white)) }),
   }, top),
   rect("NormalLevel", vec2(400, 40), vec2(0, -170), {}, {
     rect("Row", vec2(400, 40), vec2(0, 0), {}, {
@@ -448,8 +453,8 @@ template {
     component(NS .. "AudioManager", { aduioClipList = clips }),
     component("platform::AudioSource"),
   }, {
-    node("GameCamera", vec3(0, 0, -30), {
-      component("platform::Camera", { fieldOfView = 34, nearClipPlane = 0.5, farClipPlane = 200, depth = 5, backgroundColor = c(palette.sky) }),
+    node("GameCamera", vec3(0, 0, -20), {
+      component("platform::Camera", { fieldOfView = 40, nearClipPlane = 0.5, farClipPlane = 200, depth = 5, backgroundColor = c(palette.sky) }),
       component(NS .. "CamFollow"),
     }, { node("Confetti", vec3(0, 2, 10), particles(palette.gold, 80, 7, 0.3, 1.4)) }, { tag = "MainCamera" }),
     player,

@@ -242,10 +242,8 @@ void GameManager::Init(std::int32_t levelId, const MiniGameCommon::ActionTable& 
 
   _lastLoadedPath = LevelTemplatePath(levelId);
   auto* level = dynamic_cast<platform::Template*>(MiniGameBase::LoadMgr::Instance().LoadPrefab(_lastLoadedPath, false));
-  if (!level) {
-    platform::Console::Error("ZazudoviZidavi: there is no level template " + _lastLoadedPath);
-    return;
-  }
+  // The package's loader has logged the missing path; ids without a template build no level.
+  if (!level) return;
   levelObj = &level->Instantiate(&Transform());
 
   currentEnemyNum = 0;

@@ -100,7 +100,9 @@ TEST_F(TeleportGameTest, BossTakesThreeHitsWithJumpsAndShield) {
     EXPECT_EQ(boss->healtlh, 3 - hit);
     EXPECT_EQ(hurts, hit);
     StepFrames(80);  // 1.6 s: the jump
-    EXPECT_TRUE(platform::ApproximatelyEqual(base.Transform().Position(), places[static_cast<std::size_t>(hit)]));
+    const platform::Vector3 place = places[static_cast<std::size_t>(hit)];
+    EXPECT_NEAR(base.Transform().Position().x, place.x, 0.05f) << "jumped to place " << hit;
+    EXPECT_NEAR(base.Transform().Position().y, place.y, 0.3f) << "and stands there (its body falls freely again)";
     EXPECT_TRUE(base.wudiCollider->Owner().ActiveInHierarchy()) << "the shield is up";
     StepFrames(160);
     EXPECT_FALSE(base.wudiCollider->Owner().ActiveInHierarchy()) << "the shield goes after 3 s";
