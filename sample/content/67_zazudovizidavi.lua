@@ -19,7 +19,7 @@ local palette = {
   sky = {132, 178, 214}, stone = {232, 212, 172}, stoneDark = {150, 126, 96}, hero = {46, 170, 168},
   heroDark = {26, 104, 110}, skin = {240, 200, 160}, enemy = {222, 96, 78}, enemyDark = {146, 52, 46},
   steel = {214, 222, 232}, wood = {150, 100, 58}, gold = {246, 196, 70}, gray = {128, 128, 132},
-  white = {255, 255, 255}, ink = {28, 30, 44}, boss = {128, 72, 168}, red = {230, 60, 50}, keg = {120, 72, 40},
+  white = {255, 255, 255}, ink = {28, 30, 44}, hill = {104, 146, 184}, boss = {128, 72, 168}, red = {230, 60, 50}, keg = {120, 72, 40},
 }
 local mats = {}
 for name, rgb in pairs(palette) do
@@ -238,13 +238,13 @@ end
 local function bounds(cx, cy, w, h)
   return node("Bounds", vec3(cx, cy, 0), { boxCollider(vec3(w, h, 1), nil, true), component(NS .. "ColliderTag") }, {}, { layer = L.ignoreRaycast })
 end
--- Far hills behind the play, for depth: three turned blocks in a darker stone.
+-- Far hills behind the play, for depth, in a hazy blue; and the earth below the ground.
 local function backdrop(cx, cy, w, h)
-  local hills = {}
+  local parts = { part("Earth", "cube", "stoneDark", vec3(cx, -16.1, 0.8), vec3(w + 60, 30, 1)) }
   for i, dx in ipairs({ -0.35, 0.05, 0.4 }) do
-    hills[i] = part("Hill" .. i, "cube", "stoneDark", vec3(cx + dx * w, cy - h * 0.5, 10), vec3(w * 0.4, w * 0.4, 1), vec3(0, 0, 45))
+    parts[#parts + 1] = part("Hill" .. i, "cube", "hill", vec3(cx + dx * w, -1, 12), vec3(w * 0.3, w * 0.3, 1), vec3(0, 0, 45))
   end
-  return node("Backdrop", nil, {}, hills)
+  return node("Backdrop", nil, {}, parts)
 end
 
 local function level(name, children)
