@@ -205,68 +205,117 @@ void EnemyBossStateMachine::OnFirstFrame() {
   canHurt = true;
 }
 
+void EnemyBossIdle::OnEnter() {
+  EnemyBossStateMachine* machine = machine_.Get();
+  if (!machine) return;
+  machine->timer.Reset();
+  machine->canHurt = true;
+  if (EnemyBossBase* boss = machine->enemyBossBase.Get()) {
+    boss->ShowPuppet(PuppetMode::Active, true);
+    if (boss->puppet) boss->puppet->mappingWeight = 0;
+    if (boss->animator) boss->animator->CrossFadeInFixedTime("Idle", kFade);
+  }
+}
+
+StateMachine::State EnemyBossIdle::Make() {
+  const auto m = machine_;
+  return {"Idle",
+          [m] {
+            if (m && m->idle) m->idle->OnEnter();
+          },
+          {},
+          {},
+          false};
+}
+
+void EnemyBossAttack::OnEnter() {
+  EnemyBossStateMachine* machine = machine_.Get();
+  if (!machine) return;
+  if (EnemyBossBase* boss = machine->enemyBossBase.Get()) {
+    boss->ShowPuppet(PuppetMode::Active, true);
+    if (boss->puppet) boss->puppet->mappingWeight = 0;
+    if (boss->animator) boss->animator->CrossFadeInFixedTime("Attack", kFade);
+    boss->FacePlayer();
+    if (boss->handWeapon) {
+      boss->SetHandWeapon(true);
+      const platform::Handle<EnemyBossBase> owner(boss);
+      DelayExtend::NewDelay(*boss, kSwordSeconds, [owner] {
+        if (owner) owner->SetHandWeapon(false);
+      });
+    }
+  }
+  machine->timer.Reset();
+}
+
+StateMachine::State EnemyBossAttack::Make() {
+  const auto m = machine_;
+  return {"Attack",
+          [m] {
+            if (m && m->attack) m->attack->OnEnter();
+          },
+          {},
+          {},
+          false};
+}
+
+void EnemyBossHurt::OnEnter() {
+  timer.Reset();
+  EnemyBossStateMachine* machine = machine_.Get();
+  if (machine && machine->enemyBossBase) machine->enemyBossBase->BeHurt();
+  isFlash = false;
+}
+
+void EnemyBossHurt::OnLogic() {
+  EnemyBossStateMachine* machine = machine_.Get();
+  if (!machine) return;
+  if (timer.Elapsed() > EnemyBossStateMachine::kJumpAt && !isFlash) {
+    isFlash = true;
+    if (machine->enemyBossBase) machine->enemyBossBase->Jump();
+  }
+  if (timer.Elapsed() > EnemyBossStateMachine::kHurtSeconds) machine->fsm.StateCanExit();
+}
+
+StateMachine::State EnemyBossHurt::Make() {
+  const auto m = machine_;
+  return {"Hurt",
+          [m] {
+            if (m && m->hurt) m->hurt->OnEnter();
+          },
+          [m] {
+            if (m && m->hurt) m->hurt->OnLogic();
+          },
+          {},
+          true};
+}
+
+void EnemyBossDead::OnEnter() {
+  EnemyBossStateMachine* machine = machine_.Get();
+  if (machine && machine->enemyBossBase) machine->enemyBossBase->BeDead();
+}
+
+StateMachine::State EnemyBossDead::Make() {
+  const auto m = machine_;
+  return {"Dead",
+          [m] {
+            if (m && m->dead) m->dead->OnEnter();
+          },
+          {},
+          {},
+          false};
+}
+
+// The states live with the machine; the steps they hand it reach them through the machine's handle.
 void EnemyBossStateMachine::Build() {
   fsm = StateMachine();
+  idle = std::make_unique<EnemyBossIdle>(*this);
+  attack = std::make_unique<EnemyBossAttack>(*this);
+  hurt = std::make_unique<EnemyBossHurt>(*this);
+  dead = std::make_unique<EnemyBossDead>(*this);
+  fsm.AddState(idle->Make());
+  fsm.AddState(attack->Make());
+  fsm.AddState(dead->Make());
+  fsm.AddState(hurt->Make());
   const platform::Handle<EnemyBossStateMachine> self(this);
-  fsm.AddState({"Idle",
-                [self] {
-                  if (!self) return;
-                  self->timer.Reset();
-                  self->canHurt = true;
-                  if (EnemyBossBase* boss = self->enemyBossBase.Get()) {
-                    boss->ShowPuppet(PuppetMode::Active, true);
-                    if (boss->puppet) boss->puppet->mappingWeight = 0;
-                    if (boss->animator) boss->animator->CrossFadeInFixedTime("Idle", kFade);
-                  }
-                },
-                {},
-                {},
-                false});
-  fsm.AddState({"Attack",
-                [self] {
-                  if (!self) return;
-                  if (EnemyBossBase* boss = self->enemyBossBase.Get()) {
-                    boss->ShowPuppet(PuppetMode::Active, true);
-                    if (boss->puppet) boss->puppet->mappingWeight = 0;
-                    if (boss->animator) boss->animator->CrossFadeInFixedTime("Attack", kFade);
-                    boss->FacePlayer();
-                    if (boss->handWeapon) {
-                      boss->SetHandWeapon(true);
-                      const platform::Handle<EnemyBossBase> owner(boss);
-                      DelayExtend::NewDelay(*boss, kSwordSeconds, [owner] {
-                        if (owner) owner->SetHandWeapon(false);
-                      });
-                    }
-                  }
-                  self->timer.Reset();
-                },
-                {},
-                {},
-                false});
-  fsm.AddState({"Dead",
-                [self] {
-                  if (self && self->enemyBossBase) self->enemyBossBase->BeDead();
-                },
-                {},
-                {},
-                false});
-  fsm.AddState({"Hurt",
-                [self] {
-                  if (!self) return;
-                  self->hurtTimer.Reset();
-                  if (self->enemyBossBase) self->enemyBossBase->BeHurt();
-                  self->isFlash = false;
-                },
-                [self] {
-                  if (!self) return;
-                  if (self->hurtTimer.Elapsed() > kJumpAt && !self->isFlash) {
-                    self->isFlash = true;
-                    if (self->enemyBossBase) self->enemyBossBase->Jump();
-                  }
-                  if (self->hurtTimer.Elapsed() > kHurtSeconds) self->fsm.StateCanExit();
-                },
-                {},
-                true});
   const auto detect = [self] {
     return self && self->enemyBossBase && self->enemyBossBase->DetectPlayer() && self->timer.Elapsed() > 0.1f;
   };

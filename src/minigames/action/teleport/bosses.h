@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "minigames/action/teleport/puppet_rig.h"
@@ -69,6 +70,51 @@ class EnemyBossBase : public platform::Behaviour {
   void OnFirstFrame() override;
 };
 
+// The boss machine's four states, each with its enter and logic steps over the machine that owns it.
+class EnemyBossIdle {
+ public:
+  explicit EnemyBossIdle(EnemyBossStateMachine& machine) : machine_(&machine) {}
+  StateMachine::State Make();
+  void OnEnter();
+
+ private:
+  platform::Handle<EnemyBossStateMachine> machine_;
+};
+
+class EnemyBossAttack {
+ public:
+  explicit EnemyBossAttack(EnemyBossStateMachine& machine) : machine_(&machine) {}
+  StateMachine::State Make();
+  void OnEnter();
+
+ private:
+  platform::Handle<EnemyBossStateMachine> machine_;
+};
+
+class EnemyBossHurt {
+ public:
+  explicit EnemyBossHurt(EnemyBossStateMachine& machine) : machine_(&machine) {}
+  StateMachine::State Make();
+  void OnEnter();
+  void OnLogic();
+
+  Timer timer;
+  bool isFlash = false;
+
+ private:
+  platform::Handle<EnemyBossStateMachine> machine_;
+};
+
+class EnemyBossDead {
+ public:
+  explicit EnemyBossDead(EnemyBossStateMachine& machine) : machine_(&machine) {}
+  StateMachine::State Make();
+  void OnEnter();
+
+ private:
+  platform::Handle<EnemyBossStateMachine> machine_;
+};
+
 class EnemyBossStateMachine : public platform::Behaviour {
   HRX_OBJECT(EnemyBossStateMachine, platform::Behaviour, "mq::ZazudoviZidavi::EnemyBossStateMachine")
 
@@ -86,9 +132,11 @@ class EnemyBossStateMachine : public platform::Behaviour {
   bool isDead = false;
   bool canHurt = false;
   std::int32_t healtlh = 3;
-  // The Hurt state's own timer and flag.
-  Timer hurtTimer;
-  bool isFlash = false;
+  // The states, made with the machine.
+  std::unique_ptr<EnemyBossIdle> idle;
+  std::unique_ptr<EnemyBossAttack> attack;
+  std::unique_ptr<EnemyBossHurt> hurt;
+  std::unique_ptr<EnemyBossDead> dead;
 
   void GetHurt(platform::Vector3 direction, platform::Vector3 position, float force);
 
