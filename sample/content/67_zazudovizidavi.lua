@@ -19,7 +19,7 @@ local palette = {
   sky = {132, 178, 214}, stone = {232, 212, 172}, stoneDark = {150, 126, 96}, hero = {46, 170, 168},
   heroDark = {26, 104, 110}, skin = {240, 200, 160}, enemy = {222, 96, 78}, enemyDark = {146, 52, 46},
   steel = {214, 222, 232}, wood = {150, 100, 58}, gold = {246, 196, 70}, gray = {128, 128, 132},
-  white = {255, 255, 255}, ink = {28, 30, 44}, hill = {104, 146, 184}, boss = {128, 72, 168}, red = {230, 60, 50}, keg = {120, 72, 40},
+  white = {255, 255, 255}, ink = {28, 30, 44}, hill = {178, 204, 230}, boss = {128, 72, 168}, red = {230, 60, 50}, keg = {120, 72, 40},
 }
 local mats = {}
 for name, rgb in pairs(palette) do
@@ -242,7 +242,7 @@ end
 local function backdrop(cx, cy, w, h)
   local parts = { part("Earth", "cube", "stoneDark", vec3(cx, -16.1, 0.8), vec3(w + 60, 30, 1)) }
   for i, dx in ipairs({ -0.35, 0.05, 0.4 }) do
-    parts[#parts + 1] = part("Hill" .. i, "cube", "hill", vec3(cx + dx * w, -1, 12), vec3(w * 0.3, w * 0.3, 1), vec3(0, 0, 45))
+    parts[#parts + 1] = part("Hill" .. i, "cube", "hill", vec3(cx + dx * w, -1, 12), vec3(w * 0.2, w * 0.2, 1), vec3(0, 0, 45))
   end
   return node("Backdrop", nil, {}, parts)
 end
@@ -309,7 +309,8 @@ level("L4", {
       node("Orb", nil, {}, { part("Ball", "sphere", "boss", nil, vec3(0.3, 0.3, 0.3)) }, { active = false }),
     }) }),
     node("BossShield", vec3(0, 0.4, 0), { boxCollider(vec3(2.2, 3.2, 1.6)) },
-         { part("Dome", "sphere", "steel", nil, vec3(2.2, 3.2, 1.4), nil, {}) }, { layer = L.domain, tag = "Enemy" }),
+         -- An aura behind the boss, so the boss shows in front of what shields it.
+         { part("Aura", "sphere", "hill", vec3(0.9, 0, 0), vec3(0.05, 2.0, 1.5)) }, { layer = L.domain, tag = "Enemy" }),
     node("Model", nil, { component("platform::Animator"), component(NS .. "AnimationEvent") }, figure("boss", "enemyDark", node("Fist", nil, {}, {}), node("Fist", nil, {}, {}))),
     enemyParts(L.domain),
   }, { rotation = vec3(0, -90, 0), layer = L.domain, scale = vec3(1.7, 1.7, 1.7) }),

@@ -3,6 +3,7 @@
 
 #include "gfx_test.h"
 #include "minigames/action/teleport/bosses.h"
+#include "minigames/action/teleport/camera_hud.h"
 #include "teleport_fixture.h"
 
 namespace mq::ZazudoviZidavi {
@@ -54,6 +55,9 @@ TEST_F(TeleportScreensTest, TheShieldedBoss) {
   StepFrames(10);
   boss->GetHurt({1, 0, 0}, {}, 2000);
   StepFrames(85);
+  EXPECT_TRUE(boss->enemyBossBase->wudiCollider->Owner().ActiveInHierarchy());
+  Game().camFollow->target = &boss->Transform();  // look at the boss on its new ledge
+  StepFrames(40);
   EXPECT_TRUE(boss->enemyBossBase->wudiCollider->Owner().ActiveInHierarchy());
   Draw();
   Keep("teleport_shielded_boss");
