@@ -1,9 +1,10 @@
 // The frame step of 10,000 baked animators against a plain loop. Each animator is a map unit's facade over the baked
-// animator with one visible tagged renderer: its step runs the state machine (time, frame, events, the transition
-// search over the blended transitions the data was baked for), then writes the clip offset, frames and blend ratio
-// into the renderer's property block. Frames in which only the clip time moves (and the events nobody hears fire, and
-// the clip starts again) take the animators' short path over their flat arrays; an event heard by a callback, a
-// transition or the clip's end of a clip that does not loop take the full one. The plain loop
+// animator with one visible tagged renderer; the facades' frame step (what the frame loop runs once a frame) runs
+// each one's state machine (time, frame, events, the transition search over the blended transitions the data was
+// baked for), then writes the clip offset, frames and blend ratio into the renderer's property block. Frames in which
+// only the clip time moves (and the events nobody hears fire, and the clip starts again) go in one pass over the
+// animators' flat arrays; an event heard by a callback, a transition or the clip's end of a clip that does not loop
+// take each animator's full step. The plain loop
 // advances 10,000 clip times with the same speeds and loops and writes the same four numbers and the ratio into
 // plain arrays. Before timing, both run the same frames and must agree on every unit's frame.
 // - BM_BakedAnimators and BM_PlainClipTimes: time per frame step of all 10,000.
@@ -57,7 +58,8 @@ std::shared_ptr<BakedAnimationData> WalkerData() {
   walk.events.push_back({"Footstep", "", 0, 0, 0.0f});
   walk.events.push_back({"Footstep", "", 0, 1, 0.5f});
   idle.transitions.push_back({"Idle", "Walk", {{TransitionConditionMode::If, "moving", 0}}, false, true, 0, 0.2f, 0});
-  walk.transitions.push_back({"Walk", "Idle", {{TransitionConditionMode::IfNot, "moving", 0}}, false, true, 0, 0.2f, 0});
+  walk.transitions.push_back(
+      {"Walk", "Idle", {{TransitionConditionMode::IfNot, "moving", 0}}, false, true, 0, 0.2f, 0});
   data->animationStateInfo = {idle, walk};
   data->parameterInfo.push_back({"moving", platform::Animator::StringToHash("moving"), AnimatorParameterKind::Bool});
   return data;
@@ -93,9 +95,7 @@ struct Units {
     platform::SetClock(nullptr);
   }
 
-  void Step() {
-    for (AnimatorBase* animator : animators) animator->Update(GlobalAnimationBlendingState::Off);
-  }
+  void Step() { AnimatorWrapper::FrameStep(); }
 };
 
 // The same work on plain arrays: clip time, loop, frame, and the renderer's four numbers.
@@ -155,7 +155,8 @@ bool SameFrames() {
   for (int i = 0; i < kUnits; ++i) {
     auto* animator = static_cast<CustomAnimator*>(units.animators[static_cast<std::size_t>(i)]);
     const auto* current = animator->stateMachine()->currentState();
-    if (!current || current->mCurrentFrame != static_cast<std::int32_t>(plain.params[static_cast<std::size_t>(i) * 4 + 2])) {
+    if (!current ||
+        current->mCurrentFrame != static_cast<std::int32_t>(plain.params[static_cast<std::size_t>(i) * 4 + 2])) {
       std::printf("unit %d: baked frame %d, plain frame %g\n", i, current ? current->mCurrentFrame : -1,
                   plain.params[static_cast<std::size_t>(i) * 4 + 2]);
       return false;

@@ -20,6 +20,55 @@ Vector3 AnimationCurve::Evaluate(float time) const {
   return previous->value + (next->value - previous->value) * f;
 }
 
+void AnimationKey::Describe(Type<AnimationKey>& type) {
+  type.Field("time", &AnimationKey::time).Field("value", &AnimationKey::value);
+}
+
+void AnimationCurve::Describe(Type<AnimationCurve>& type) {
+  type.Field("path", &AnimationCurve::path)
+      .Field("property", &AnimationCurve::property)
+      .Field("keys", &AnimationCurve::keys);
+}
+
+void AnimationEvent::Describe(Type<AnimationEvent>& type) {
+  type.Field("time", &AnimationEvent::time)
+      .Field("functionName", &AnimationEvent::functionName)
+      .Field("floatParameter", &AnimationEvent::floatParameter)
+      .Field("intParameter", &AnimationEvent::intParameter)
+      .Field("stringParameter", &AnimationEvent::stringParameter)
+      .Field("objectReferenceParameter", &AnimationEvent::objectReferenceParameter)
+      .Field("parameter", &AnimationEvent::parameter);
+}
+
+// A clip written as content has its keys and events in the order the author gave; the setters sort them and grow the
+// length to the last key, as AddCurve and AddEvent do.
+void AnimationClip::Describe(Type<AnimationClip>& type) {
+  type.Field("length", &AnimationClip::length)
+      .Field("loop", &AnimationClip::loop)
+      .Property("curves", &AnimationClip::Curves, &AnimationClip::SetCurves)
+      .Property("events", &AnimationClip::Events, &AnimationClip::SetEvents);
+}
+
+std::vector<AnimationCurve> AnimationClip::Curves() const { return curves; }
+
+void AnimationClip::SetCurves(std::vector<AnimationCurve> value) {
+  curves.clear();
+  for (AnimationCurve& curve : value) AddCurve(std::move(curve));
+}
+
+std::vector<AnimationEvent> AnimationClip::Events() const { return events; }
+
+void AnimationClip::SetEvents(std::vector<AnimationEvent> value) {
+  events.clear();
+  for (AnimationEvent& event : value) AddEvent(std::move(event));
+}
+
+void AnimationClip::AddEvent(AnimationEvent event) {
+  auto at = std::upper_bound(events.begin(), events.end(), event.time,
+                             [](float t, const AnimationEvent& e) { return t < e.time; });
+  events.insert(at, std::move(event));
+}
+
 void AnimationClip::AddCurve(AnimationCurve curve) {
   std::stable_sort(curve.keys.begin(), curve.keys.end(),
                    [](const AnimationKey& a, const AnimationKey& b) { return a.time < b.time; });
@@ -109,5 +158,7 @@ const AnimationCurve* AnimationClip::RootCurve(AnimatedProperty property) const 
   }
   return nullptr;
 }
+
+HRX_REGISTER(AnimationClip);
 
 }  // namespace platform

@@ -37,6 +37,8 @@ namespace detail {
 void HierarchyChanged();
 // Counts changes of any transform; a transform keeps the count of its last change and of its flag's last clearing.
 extern std::uint64_t g_transformChanges;
+// Set by the base OnAnimatorMove, so that an animator calling the moment learns whether the behaviour implements it.
+extern thread_local bool g_animatorMoveNotImplemented;
 // Behaviour is complete only where this is used; B keeps the name dependent until then.
 template <typename T, typename B = Behaviour>
 constexpr std::uint8_t PerFrameCallbacksOf() {
@@ -143,7 +145,7 @@ class Behaviour : public Component {
 
   // Animator moments, raised by the animator on its own object: the root-motion moment of each frame, the
   // inverse-kinematics pass of each layer with IK on, and an event of a clip it plays.
-  virtual void OnAnimatorMove() {}
+  virtual void OnAnimatorMove() { detail::g_animatorMoveNotImplemented = true; }
   virtual void OnAnimatorIK(int layerIndex) {}
   virtual void OnAnimationEvent(const AnimationEvent& event) {}
 

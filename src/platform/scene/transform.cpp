@@ -11,6 +11,7 @@ HRX_REGISTER(UiRect);
 HRX_REGISTER(SceneObject);
 
 std::uint64_t detail::g_transformChanges = 0;
+thread_local bool detail::g_animatorMoveNotImplemented = false;
 
 bool Transform::HasChanged() const {
   for (const Transform* t = this; t; t = t->parent_) {

@@ -145,6 +145,82 @@ class AnimatorBase {
   // Advances by hand.
   virtual void UpdateAnimator(float deltaTime) = 0;
 
+  // The rest of the engine animator's operations: update and culling modes, events, the body and humanoid bones,
+  // inverse kinematics and look-at, target matching, rebinding. The baked side logs each as not implemented.
+  virtual bool hasTransformHierarchy() const = 0;
+  virtual platform::AnimatorUpdateMode updateMode() const = 0;
+  virtual void setUpdateMode(platform::AnimatorUpdateMode value) = 0;
+  virtual platform::AnimatorCullingMode cullingMode() const = 0;
+  virtual void setCullingMode(platform::AnimatorCullingMode value) = 0;
+  virtual bool fireEvents() const = 0;
+  virtual void setFireEvents(bool value) = 0;
+  virtual void setLogWarnings(bool value) = 0;
+  virtual platform::Vector3 bodyPosition() const = 0;
+  virtual void setBodyPosition(const platform::Vector3& value) = 0;
+  virtual platform::Quaternion bodyRotation() const = 0;
+  virtual void setBodyRotation(const platform::Quaternion& value) = 0;
+  virtual platform::Vector3 angularVelocity() const = 0;
+  virtual float humanScale() const = 0;
+  virtual bool isHuman() const = 0;
+  virtual bool isOptimizable() const = 0;
+  virtual float leftFeetBottomHeight() const = 0;
+  virtual float rightFeetBottomHeight() const = 0;
+  virtual platform::Avatar* avatar() const = 0;
+  virtual void setAvatar(platform::Avatar* value) = 0;
+  virtual platform::AnimatorController* runtimeAnimatorController() const = 0;
+  virtual void setRuntimeAnimatorController(platform::AnimatorController* value) = 0;
+  virtual platform::Quaternion targetRotation() const = 0;
+  virtual platform::Vector3 targetPosition() const = 0;
+  virtual bool isMatchingTarget() const = 0;
+  virtual platform::Vector3 pivotPosition() const = 0;
+  virtual float pivotWeight() const = 0;
+  virtual void ApplyBuiltinRootMotion() = 0;
+  virtual platform::Transform* GetBoneTransform(platform::HumanBodyBones humanBoneId) const = 0;
+  virtual platform::Vector3 GetIKHintPosition(platform::AvatarIKHint hint) const = 0;
+  virtual float GetIKHintPositionWeight(platform::AvatarIKHint hint) const = 0;
+  virtual platform::Vector3 GetIKPosition(platform::AvatarIKGoal goal) const = 0;
+  virtual float GetIKPositionWeight(platform::AvatarIKGoal goal) const = 0;
+  virtual platform::Quaternion GetIKRotation(platform::AvatarIKGoal goal) const = 0;
+  virtual float GetIKRotationWeight(platform::AvatarIKGoal goal) const = 0;
+  virtual void InterruptMatchTarget() = 0;
+  virtual void InterruptMatchTarget(bool completeMatch) = 0;
+  virtual bool IsParameterControlledByCurve(std::int32_t id) const = 0;
+  virtual bool IsParameterControlledByCurve(std::string_view name) const = 0;
+  virtual void MatchTarget(const platform::Vector3& matchPosition, const platform::Quaternion& matchRotation,
+                           platform::AvatarTarget targetBodyPart, const platform::MatchTargetWeightMask& weightMask,
+                           float startNormalizedTime) = 0;
+  virtual void MatchTarget(const platform::Vector3& matchPosition, const platform::Quaternion& matchRotation,
+                           platform::AvatarTarget targetBodyPart, const platform::MatchTargetWeightMask& weightMask,
+                           float startNormalizedTime, float targetNormalizedTime) = 0;
+  virtual void Rebind() = 0;
+  virtual void SetBoneLocalRotation(platform::HumanBodyBones humanBoneId, const platform::Quaternion& rotation) = 0;
+  virtual void SetIKHintPosition(platform::AvatarIKHint hint, const platform::Vector3& hintPosition) = 0;
+  virtual void SetIKHintPositionWeight(platform::AvatarIKHint hint, float value) = 0;
+  virtual void SetIKPosition(platform::AvatarIKGoal goal, const platform::Vector3& goalPosition) = 0;
+  virtual void SetIKPositionWeight(platform::AvatarIKGoal goal, float value) = 0;
+  virtual void SetIKRotation(platform::AvatarIKGoal goal, const platform::Quaternion& goalRotation) = 0;
+  virtual void SetIKRotationWeight(platform::AvatarIKGoal goal, float value) = 0;
+  virtual void SetLookAtPosition(const platform::Vector3& lookAtPosition) = 0;
+  virtual void SetLookAtWeight(float weight) = 0;
+  virtual void SetLookAtWeight(float weight, float bodyWeight) = 0;
+  virtual void SetLookAtWeight(float weight, float bodyWeight, float headWeight) = 0;
+  virtual void SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight) = 0;
+  virtual void SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight,
+                               float clampWeight) = 0;
+  virtual void SetTarget(platform::AvatarTarget targetIndex, float targetNormalizedTime) = 0;
+  virtual void WriteDefaultValues() = 0;
+  virtual platform::AnimatorRecorderMode recorderMode() const = 0;
+  virtual float recorderStopTime() const = 0;
+  virtual void setRecorderStopTime(float value) = 0;
+  virtual float recorderStartTime() const = 0;
+  virtual void setRecorderStartTime(float value) = 0;
+  virtual float playbackTime() const = 0;
+  virtual void setPlaybackTime(float value) = 0;
+  virtual void StartPlayback() = 0;
+  virtual void StartRecording(int frameCount) = 0;
+  virtual void StopPlayback() = 0;
+  virtual void StopRecording() = 0;
+
   // One frame with the global blending state; true when the blending mode changed in it.
   virtual bool Update(GlobalAnimationBlendingState state) = 0;
   virtual std::vector<std::string> GetAnimationNames() const = 0;
@@ -184,7 +260,7 @@ class EngineAnimator final : public AnimatorBase {
     Engine().keepAnimatorControllerStateOnDisable = value;
   }
   int layerCount() const override { return Engine().layerCount(); }
-  bool logWarnings() const override { return true; }
+  bool logWarnings() const override { return Engine().logWarnings; }
   // The snapshot of the constructor: initial values, not current ones.
   std::vector<AnimationParameterInfo> parameters() const override { return mParameters; }
   int parameterCount() const override { return Engine().parameterCount(); }
@@ -323,6 +399,124 @@ class EngineAnimator final : public AnimatorBase {
   void setRootRotation(const platform::Quaternion& value) override { Engine().setRootRotation(value); }
   bool isInitialized() const override { return static_cast<bool>(mAnimator); }
   void UpdateAnimator(float deltaTime) override { Engine().UpdateAnimator(deltaTime); }
+
+  bool hasTransformHierarchy() const override { return true; }
+  platform::AnimatorUpdateMode updateMode() const override { return Engine().updateMode; }
+  void setUpdateMode(platform::AnimatorUpdateMode value) override { Engine().updateMode = value; }
+  platform::AnimatorCullingMode cullingMode() const override { return Engine().cullingMode; }
+  void setCullingMode(platform::AnimatorCullingMode value) override { Engine().cullingMode = value; }
+  bool fireEvents() const override { return Engine().fireEvents; }
+  void setFireEvents(bool value) override { Engine().fireEvents = value; }
+  void setLogWarnings(bool value) override { Engine().logWarnings = value; }
+  platform::Vector3 bodyPosition() const override { return Engine().bodyPosition(); }
+  void setBodyPosition(const platform::Vector3& value) override { Engine().setBodyPosition(value); }
+  platform::Quaternion bodyRotation() const override { return Engine().bodyRotation(); }
+  void setBodyRotation(const platform::Quaternion& value) override { Engine().setBodyRotation(value); }
+  platform::Vector3 angularVelocity() const override { return Engine().angularVelocity(); }
+  float humanScale() const override { return Engine().humanScale(); }
+  bool isHuman() const override { return Engine().isHuman(); }
+  bool isOptimizable() const override { return false; }
+  float leftFeetBottomHeight() const override { return Engine().leftFeetBottomHeight(); }
+  float rightFeetBottomHeight() const override { return Engine().rightFeetBottomHeight(); }
+  platform::Avatar* avatar() const override { return Engine().avatar.Get(); }
+  void setAvatar(platform::Avatar* value) override { Engine().avatar = value; }
+  platform::AnimatorController* runtimeAnimatorController() const override {
+    return Engine().runtimeAnimatorController();
+  }
+  void setRuntimeAnimatorController(platform::AnimatorController* value) override {
+    Engine().setRuntimeAnimatorController(value);
+  }
+  platform::Quaternion targetRotation() const override { return Engine().targetRotation(); }
+  platform::Vector3 targetPosition() const override { return Engine().targetPosition(); }
+  bool isMatchingTarget() const override { return Engine().isMatchingTarget(); }
+  platform::Vector3 pivotPosition() const override { return Engine().pivotPosition(); }
+  float pivotWeight() const override { return Engine().pivotWeight(); }
+  void ApplyBuiltinRootMotion() override { Engine().ApplyBuiltinRootMotion(); }
+  platform::Transform* GetBoneTransform(platform::HumanBodyBones humanBoneId) const override {
+    return Engine().GetBoneTransform(humanBoneId);
+  }
+  platform::Vector3 GetIKHintPosition(platform::AvatarIKHint hint) const override {
+    return Engine().GetIKHintPosition(hint);
+  }
+  float GetIKHintPositionWeight(platform::AvatarIKHint hint) const override {
+    return Engine().GetIKHintPositionWeight(hint);
+  }
+  platform::Vector3 GetIKPosition(platform::AvatarIKGoal goal) const override { return Engine().GetIKPosition(goal); }
+  float GetIKPositionWeight(platform::AvatarIKGoal goal) const override { return Engine().GetIKPositionWeight(goal); }
+  platform::Quaternion GetIKRotation(platform::AvatarIKGoal goal) const override {
+    return Engine().GetIKRotation(goal);
+  }
+  float GetIKRotationWeight(platform::AvatarIKGoal goal) const override { return Engine().GetIKRotationWeight(goal); }
+  void InterruptMatchTarget() override { Engine().InterruptMatchTarget(); }
+  void InterruptMatchTarget(bool completeMatch) override { Engine().InterruptMatchTarget(completeMatch); }
+  bool IsParameterControlledByCurve(std::int32_t id) const override {
+    return Engine().IsParameterControlledByCurve(id);
+  }
+  bool IsParameterControlledByCurve(std::string_view name) const override {
+    return Engine().IsParameterControlledByCurve(name);
+  }
+  void MatchTarget(const platform::Vector3& matchPosition, const platform::Quaternion& matchRotation,
+                   platform::AvatarTarget targetBodyPart, const platform::MatchTargetWeightMask& weightMask,
+                   float startNormalizedTime) override {
+    Engine().MatchTarget(matchPosition, matchRotation, targetBodyPart, weightMask, startNormalizedTime);
+  }
+  void MatchTarget(const platform::Vector3& matchPosition, const platform::Quaternion& matchRotation,
+                   platform::AvatarTarget targetBodyPart, const platform::MatchTargetWeightMask& weightMask,
+                   float startNormalizedTime, float targetNormalizedTime) override {
+    Engine().MatchTarget(matchPosition, matchRotation, targetBodyPart, weightMask, startNormalizedTime,
+                         targetNormalizedTime);
+  }
+  void Rebind() override { Engine().Rebind(); }
+  void SetBoneLocalRotation(platform::HumanBodyBones humanBoneId, const platform::Quaternion& rotation) override {
+    Engine().SetBoneLocalRotation(humanBoneId, rotation);
+  }
+  void SetIKHintPosition(platform::AvatarIKHint hint, const platform::Vector3& hintPosition) override {
+    Engine().SetIKHintPosition(hint, hintPosition);
+  }
+  void SetIKHintPositionWeight(platform::AvatarIKHint hint, float value) override {
+    Engine().SetIKHintPositionWeight(hint, value);
+  }
+  void SetIKPosition(platform::AvatarIKGoal goal, const platform::Vector3& goalPosition) override {
+    Engine().SetIKPosition(goal, goalPosition);
+  }
+  void SetIKPositionWeight(platform::AvatarIKGoal goal, float value) override {
+    Engine().SetIKPositionWeight(goal, value);
+  }
+  void SetIKRotation(platform::AvatarIKGoal goal, const platform::Quaternion& goalRotation) override {
+    Engine().SetIKRotation(goal, goalRotation);
+  }
+  void SetIKRotationWeight(platform::AvatarIKGoal goal, float value) override {
+    Engine().SetIKRotationWeight(goal, value);
+  }
+  void SetLookAtPosition(const platform::Vector3& lookAtPosition) override {
+    Engine().SetLookAtPosition(lookAtPosition);
+  }
+  void SetLookAtWeight(float weight) override { Engine().SetLookAtWeight(weight); }
+  void SetLookAtWeight(float weight, float bodyWeight) override { Engine().SetLookAtWeight(weight, bodyWeight); }
+  void SetLookAtWeight(float weight, float bodyWeight, float headWeight) override {
+    Engine().SetLookAtWeight(weight, bodyWeight, headWeight);
+  }
+  void SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight) override {
+    Engine().SetLookAtWeight(weight, bodyWeight, headWeight, eyesWeight);
+  }
+  void SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight) override {
+    Engine().SetLookAtWeight(weight, bodyWeight, headWeight, eyesWeight, clampWeight);
+  }
+  void SetTarget(platform::AvatarTarget targetIndex, float targetNormalizedTime) override {
+    Engine().SetTarget(targetIndex, targetNormalizedTime);
+  }
+  void WriteDefaultValues() override { Engine().WriteDefaultValues(); }
+  platform::AnimatorRecorderMode recorderMode() const override { return Engine().recorderMode(); }
+  float recorderStopTime() const override { return Engine().recorderStopTime(); }
+  void setRecorderStopTime(float value) override { Engine().setRecorderStopTime(value); }
+  float recorderStartTime() const override { return Engine().recorderStartTime(); }
+  void setRecorderStartTime(float value) override { Engine().setRecorderStartTime(value); }
+  float playbackTime() const override { return Engine().playbackTime(); }
+  void setPlaybackTime(float value) override { Engine().setPlaybackTime(value); }
+  void StartPlayback() override { Engine().StartPlayback(); }
+  void StartRecording(int frameCount) override { Engine().StartRecording(frameCount); }
+  void StopPlayback() override { Engine().StopPlayback(); }
+  void StopRecording() override { Engine().StopRecording(); }
 
   bool Update(GlobalAnimationBlendingState) override { return false; }
   std::vector<std::string> GetAnimationNames() const override;

@@ -4,17 +4,31 @@
 
 #include "map/core/map_resource_mgr.h"
 #include "map/view/animation/custom_animator.h"
-#include "platform/core/console.h"
 #include "map/view/animation/renderer_tag.h"
+#include "platform/core/console.h"
 #include "platform/core/error.h"
 #include "platform/core/run_local.h"
 #include "platform/render/renderers.h"
+#include "platform/scene/frame_loop.h"
 
 namespace HRX::Map {
 
 namespace {
 
 platform::RunLocal<GlobalAnimationBlendingState> gBlendingState;
+
+// The enabled facades of the run, each with the frame slot of its baked animator (-1 for none); the frame hook steps
+// them all once a frame. A facade disabled leaves a hole that the next one enabled fills.
+struct Running {
+  std::vector<platform::Handle<AnimatorWrapper>> wrappers;
+  std::vector<std::int32_t> slots;
+  std::vector<std::size_t> holes;
+  std::uint64_t stamp = 0;
+};
+platform::RunLocal<Running> gRunning([] {
+  platform::FrameLoop::Hook(platform::FramePhase::kFrame).Add(&AnimatorWrapper::FrameStep);
+  return Running{};
+});
 
 constexpr std::string_view kBlendingKeyword = "ENABLE_SKIN_ANIM_BLENDING";
 
@@ -87,12 +101,18 @@ void AnimatorWrapper::UnregisterAnimationStringEventCallback() {
 void AnimatorWrapper::InitInEditor(bool custom, platform::SceneObject& sceneObject) {
   if (custom == useCustomAnimator) return;
   useCustomAnimator = custom;
+  const bool running = running_ >= 0;
+  if (running) Run(false);
   mAnimator = MakeAnimator(custom, sceneObject);
+  if (running) Run(true);
 }
 
 void AnimatorWrapper::InitInGame() {
+  const bool running = running_ >= 0;
+  if (running) Run(false);
   mAnimator = MakeAnimator(false, Owner());
   mAnimator->OnEnable();
+  if (running) Run(true);
 }
 
 void AnimatorWrapper::ApplyAnimationBlendingStateChange(bool enable) {
@@ -114,7 +134,10 @@ void AnimatorWrapper::ApplyAnimationBlendingStateChange(bool enable) {
 
 void AnimatorWrapper::OnEnable() {
   // Made once, when the object first comes alive with the fields its template gave it; later enables send nothing.
-  if (created_) return;
+  if (created_) {
+    Run(true);
+    return;
+  }
   created_ = true;
   // A template names its data asset by path; a facade given its data in code keeps that.
   if (useCustomAnimator && !mAnimationData && !mAnimationDataPath.empty()) {
@@ -122,20 +145,76 @@ void AnimatorWrapper::OnEnable() {
   }
   mAnimator = MakeAnimator(useCustomAnimator, Owner());
   mAnimator->OnEnable();
+  if (IsActiveAndEnabled()) Run(true);
 }
 
-void AnimatorWrapper::OnFrame() {
+void AnimatorWrapper::Step() {
   if (!mAnimator) return;
   const bool changed = mAnimator->Update(*gBlendingState);
   if (useCustomAnimator && changed && mAnimator)
     ApplyAnimationBlendingStateChange(mAnimator->enableAnimationBlending());
 }
 
+void AnimatorWrapper::FrameStep() {
+  Running& running = *gRunning;
+  const std::uint64_t stamp = ++running.stamp;
+  // The steady frames of the plain baked models in one pass over flat arrays, then every other facade on its own.
+  BakedAnimatorFrameCache::StepAll(*gBlendingState, platform::Time::Delta(), stamp);
+  const std::vector<std::uint64_t>& stamps = BakedAnimatorFrameCache::Stamps();
+  const std::size_t count = running.wrappers.size();  // facades enabled by a step start with the next frame
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::int32_t slot = running.slots[i];
+    if (slot >= 0 && static_cast<std::size_t>(slot) < stamps.size() &&
+        stamps[static_cast<std::size_t>(slot)] == stamp) {
+      continue;
+    }
+    AnimatorWrapper* wrapper = running.wrappers[i].Get();
+    if (!wrapper) continue;
+    try {
+      wrapper->Step();
+    } catch (...) {
+      platform::FrameLoop::ReportCallbackError("AnimatorWrapper frame step");
+    }
+  }
+}
+
+void AnimatorWrapper::Run(bool on) {
+  Running& running = *gRunning;
+  auto* custom = dynamic_cast<CustomAnimator*>(mAnimator.get());
+  const std::int32_t slot = custom ? custom->frameSlot() : -1;
+  if (running_ >= 0) {
+    const auto index = static_cast<std::size_t>(running_);
+    if (running.slots[index] >= 0) BakedAnimatorFrameCache::SetRunning(running.slots[index], runningAnimator_, false);
+    running.wrappers[index] = {};
+    running.slots[index] = -1;
+    running.holes.push_back(index);
+    running_ = -1;
+    runningAnimator_ = nullptr;
+  }
+  if (custom) custom->InvalidateFrameCache();  // the next frame builds its entry anew, the batch then takes it
+  if (!on) return;
+  std::size_t index = running.wrappers.size();
+  if (!running.holes.empty()) {
+    index = running.holes.back();
+    running.holes.pop_back();
+    running.wrappers[index] = this;
+    running.slots[index] = slot;
+  } else {
+    running.wrappers.emplace_back(this);
+    running.slots.push_back(slot);
+  }
+  running_ = static_cast<std::int32_t>(index);
+  runningAnimator_ = custom;
+  if (slot >= 0) BakedAnimatorFrameCache::SetRunning(slot, custom, true);
+}
+
 void AnimatorWrapper::OnDisable() {
+  Run(false);
   if (mAnimator) mAnimator->OnDisable();
 }
 
 void AnimatorWrapper::OnDestroy() {
+  Run(false);
   if (mAnimator) mAnimator->OnDestroy();
 }
 

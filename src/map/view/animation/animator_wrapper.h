@@ -43,6 +43,13 @@ class AnimatorWrapper : public platform::Behaviour {
   // Switches "ENABLE_SKIN_ANIM_BLENDING" on the shared materials of the model's baked renderers.
   void ApplyAnimationBlendingStateChange(bool enable);
 
+  // The frame step of every enabled facade, run once a frame by the frame loop after the behaviours' frame: each
+  // facade runs its animator with the global blending state (switching its materials' blending keyword when a baked
+  // model's blending changed). The steady frames of plain baked models go in one pass over flat arrays.
+  static void FrameStep();
+  // One facade's step, as FrameStep runs it.
+  void Step();
+
   // The animator, raising MissingObject before the first enable.
   AnimatorBase& Animator() const;
 
@@ -215,6 +222,107 @@ class AnimatorWrapper : public platform::Behaviour {
   void setRootRotation(const platform::Quaternion& value) { Animator().setRootRotation(value); }
   bool isInitialized() const { return Animator().isInitialized(); }
   void UpdateAnimator(float deltaTime) { Animator().UpdateAnimator(deltaTime); }
+  bool hasTransformHierarchy() const { return Animator().hasTransformHierarchy(); }
+  platform::AnimatorUpdateMode updateMode() const { return Animator().updateMode(); }
+  void setUpdateMode(platform::AnimatorUpdateMode value) { Animator().setUpdateMode(value); }
+  platform::AnimatorCullingMode cullingMode() const { return Animator().cullingMode(); }
+  void setCullingMode(platform::AnimatorCullingMode value) { Animator().setCullingMode(value); }
+  bool fireEvents() const { return Animator().fireEvents(); }
+  void setFireEvents(bool value) { Animator().setFireEvents(value); }
+  void setLogWarnings(bool value) { Animator().setLogWarnings(value); }
+  platform::Vector3 bodyPosition() const { return Animator().bodyPosition(); }
+  void setBodyPosition(const platform::Vector3& value) { Animator().setBodyPosition(value); }
+  platform::Quaternion bodyRotation() const { return Animator().bodyRotation(); }
+  void setBodyRotation(const platform::Quaternion& value) { Animator().setBodyRotation(value); }
+  platform::Vector3 angularVelocity() const { return Animator().angularVelocity(); }
+  float humanScale() const { return Animator().humanScale(); }
+  bool isHuman() const { return Animator().isHuman(); }
+  bool isOptimizable() const { return Animator().isOptimizable(); }
+  float leftFeetBottomHeight() const { return Animator().leftFeetBottomHeight(); }
+  float rightFeetBottomHeight() const { return Animator().rightFeetBottomHeight(); }
+  platform::Avatar* avatar() const { return Animator().avatar(); }
+  void setAvatar(platform::Avatar* value) { Animator().setAvatar(value); }
+  platform::AnimatorController* runtimeAnimatorController() const { return Animator().runtimeAnimatorController(); }
+  void setRuntimeAnimatorController(platform::AnimatorController* value) {
+    Animator().setRuntimeAnimatorController(value);
+  }
+  platform::Quaternion targetRotation() const { return Animator().targetRotation(); }
+  platform::Vector3 targetPosition() const { return Animator().targetPosition(); }
+  bool isMatchingTarget() const { return Animator().isMatchingTarget(); }
+  platform::Vector3 pivotPosition() const { return Animator().pivotPosition(); }
+  float pivotWeight() const { return Animator().pivotWeight(); }
+  void ApplyBuiltinRootMotion() { Animator().ApplyBuiltinRootMotion(); }
+  platform::Transform* GetBoneTransform(platform::HumanBodyBones humanBoneId) const {
+    return Animator().GetBoneTransform(humanBoneId);
+  }
+  platform::Vector3 GetIKHintPosition(platform::AvatarIKHint hint) const { return Animator().GetIKHintPosition(hint); }
+  float GetIKHintPositionWeight(platform::AvatarIKHint hint) const { return Animator().GetIKHintPositionWeight(hint); }
+  platform::Vector3 GetIKPosition(platform::AvatarIKGoal goal) const { return Animator().GetIKPosition(goal); }
+  float GetIKPositionWeight(platform::AvatarIKGoal goal) const { return Animator().GetIKPositionWeight(goal); }
+  platform::Quaternion GetIKRotation(platform::AvatarIKGoal goal) const { return Animator().GetIKRotation(goal); }
+  float GetIKRotationWeight(platform::AvatarIKGoal goal) const { return Animator().GetIKRotationWeight(goal); }
+  void InterruptMatchTarget() { Animator().InterruptMatchTarget(); }
+  void InterruptMatchTarget(bool completeMatch) { Animator().InterruptMatchTarget(completeMatch); }
+  bool IsParameterControlledByCurve(std::int32_t id) const { return Animator().IsParameterControlledByCurve(id); }
+  bool IsParameterControlledByCurve(std::string_view name) const {
+    return Animator().IsParameterControlledByCurve(name);
+  }
+  void MatchTarget(const platform::Vector3& matchPosition, const platform::Quaternion& matchRotation,
+                   platform::AvatarTarget targetBodyPart, const platform::MatchTargetWeightMask& weightMask,
+                   float startNormalizedTime) {
+    Animator().MatchTarget(matchPosition, matchRotation, targetBodyPart, weightMask, startNormalizedTime);
+  }
+  void MatchTarget(const platform::Vector3& matchPosition, const platform::Quaternion& matchRotation,
+                   platform::AvatarTarget targetBodyPart, const platform::MatchTargetWeightMask& weightMask,
+                   float startNormalizedTime, float targetNormalizedTime) {
+    Animator().MatchTarget(matchPosition, matchRotation, targetBodyPart, weightMask, startNormalizedTime,
+                           targetNormalizedTime);
+  }
+  void Rebind() { Animator().Rebind(); }
+  void SetBoneLocalRotation(platform::HumanBodyBones humanBoneId, const platform::Quaternion& rotation) {
+    Animator().SetBoneLocalRotation(humanBoneId, rotation);
+  }
+  void SetIKHintPosition(platform::AvatarIKHint hint, const platform::Vector3& hintPosition) {
+    Animator().SetIKHintPosition(hint, hintPosition);
+  }
+  void SetIKHintPositionWeight(platform::AvatarIKHint hint, float value) {
+    Animator().SetIKHintPositionWeight(hint, value);
+  }
+  void SetIKPosition(platform::AvatarIKGoal goal, const platform::Vector3& goalPosition) {
+    Animator().SetIKPosition(goal, goalPosition);
+  }
+  void SetIKPositionWeight(platform::AvatarIKGoal goal, float value) { Animator().SetIKPositionWeight(goal, value); }
+  void SetIKRotation(platform::AvatarIKGoal goal, const platform::Quaternion& goalRotation) {
+    Animator().SetIKRotation(goal, goalRotation);
+  }
+  void SetIKRotationWeight(platform::AvatarIKGoal goal, float value) { Animator().SetIKRotationWeight(goal, value); }
+  void SetLookAtPosition(const platform::Vector3& lookAtPosition) { Animator().SetLookAtPosition(lookAtPosition); }
+  void SetLookAtWeight(float weight) { Animator().SetLookAtWeight(weight); }
+  void SetLookAtWeight(float weight, float bodyWeight) { Animator().SetLookAtWeight(weight, bodyWeight); }
+  void SetLookAtWeight(float weight, float bodyWeight, float headWeight) {
+    Animator().SetLookAtWeight(weight, bodyWeight, headWeight);
+  }
+  void SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight) {
+    Animator().SetLookAtWeight(weight, bodyWeight, headWeight, eyesWeight);
+  }
+  void SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight) {
+    Animator().SetLookAtWeight(weight, bodyWeight, headWeight, eyesWeight, clampWeight);
+  }
+  void SetTarget(platform::AvatarTarget targetIndex, float targetNormalizedTime) {
+    Animator().SetTarget(targetIndex, targetNormalizedTime);
+  }
+  void WriteDefaultValues() { Animator().WriteDefaultValues(); }
+  platform::AnimatorRecorderMode recorderMode() const { return Animator().recorderMode(); }
+  float recorderStopTime() const { return Animator().recorderStopTime(); }
+  void setRecorderStopTime(float value) { Animator().setRecorderStopTime(value); }
+  float recorderStartTime() const { return Animator().recorderStartTime(); }
+  void setRecorderStartTime(float value) { Animator().setRecorderStartTime(value); }
+  float playbackTime() const { return Animator().playbackTime(); }
+  void setPlaybackTime(float value) { Animator().setPlaybackTime(value); }
+  void StartPlayback() { Animator().StartPlayback(); }
+  void StartRecording(int frameCount) { Animator().StartRecording(frameCount); }
+  void StopPlayback() { Animator().StopPlayback(); }
+  void StopRecording() { Animator().StopRecording(); }
   bool Update(GlobalAnimationBlendingState state) { return Animator().Update(state); }
   std::vector<std::string> GetAnimationNames() const { return Animator().GetAnimationNames(); }
   bool IsPlayingAnimation(std::string_view animStateName) const { return Animator().IsPlayingAnimation(animStateName); }
@@ -224,13 +332,16 @@ class AnimatorWrapper : public platform::Behaviour {
 
  private:
   void OnEnable() override;
-  void OnFrame() override;
   void OnDisable() override;
   void OnDestroy() override;
+  // Joins (or leaves) the facades that the frame step runs.
+  void Run(bool on);
 
   std::unique_ptr<AnimatorBase> mAnimator;
   std::shared_ptr<const BakedAnimationData> mAnimationData;
   bool created_ = false;
+  std::int32_t running_ = -1;              // the facade's place among the running ones
+  const void* runningAnimator_ = nullptr;  // the baked animator whose slot was set running
 };
 
 }  // namespace HRX::Map

@@ -5,6 +5,8 @@
 #include "map/view/animation/custom_animation_state_machine.h"
 #include "platform/core/numbers.h"
 #include "platform/core/run_local.h"
+#include "platform/render/renderers.h"
+#include "platform/render/shader.h"
 
 namespace HRX::Map {
 
@@ -26,6 +28,7 @@ std::int32_t BakedAnimatorFrameCache::Add(const void* owner) {
     cache.freeSlots.pop_back();
     cache.owners[static_cast<std::size_t>(slot)] = owner;
     cache.flags[static_cast<std::size_t>(slot)] = 0;
+    cache.running[static_cast<std::size_t>(slot)] = 0;
     return slot;
   }
   cache.owners.push_back(owner);
@@ -40,6 +43,11 @@ std::int32_t BakedAnimatorFrameCache::Add(const void* owner) {
   cache.nextCheckNormalized.push_back(0);
   cache.ratios.push_back(0);
   cache.flags.push_back(0);
+  cache.running.push_back(0);
+  cache.stamps.push_back(0);
+  cache.rendererCounts.push_back(0);
+  cache.renderers.resize(cache.renderers.size() + kBatchRenderers);
+  cache.offsets.resize(cache.offsets.size() + kBatchRenderers);
   return static_cast<std::int32_t>(cache.owners.size() - 1);
 }
 
@@ -51,6 +59,7 @@ void BakedAnimatorFrameCache::Remove(std::int32_t slot, const void* owner) {
   cache.owners[i] = nullptr;
   cache.states[i] = nullptr;
   cache.flags[i] = 0;
+  cache.running[i] = 0;
   cache.freeSlots.push_back(slot);
 }
 
@@ -75,30 +84,49 @@ void BakedAnimatorFrameCache::Store(std::int32_t slot, const void* owner, const 
   cache.nextCheckNormalized[i] = entry.nextCheckNormalized;
   cache.ratios[i] = entry.ratio;
   cache.flags[i] = entry.flags;
+  cache.rendererCounts[i] = entry.rendererCount;
+  for (std::size_t k = 0; k < kBatchRenderers; ++k) {
+    cache.renderers[i * kBatchRenderers + k] = entry.renderers[k].Id();
+    cache.offsets[i * kBatchRenderers + k] = entry.offsets[k];
+  }
 }
 
-std::optional<BakedAnimatorFrameCache::Step> BakedAnimatorFrameCache::TryStep(std::int32_t slot, const void* owner,
-                                                                              GlobalAnimationBlendingState global,
-                                                                              float delta) {
+void BakedAnimatorFrameCache::SetRunning(std::int32_t slot, const void* owner, bool running) {
+  if (!gCache.Exists()) return;
   auto& cache = *gCache;
-  if (!Holds(cache, slot, owner)) return std::nullopt;
-  const auto i = static_cast<std::size_t>(slot);
+  if (Holds(cache, slot, owner)) cache.running[static_cast<std::size_t>(slot)] = running ? 1 : 0;
+}
+
+const std::vector<std::uint64_t>& BakedAnimatorFrameCache::Stamps() { return gCache->stamps; }
+
+bool BakedAnimatorFrameCache::Stepped(std::int32_t slot, std::uint64_t stamp) {
+  auto& cache = *gCache;
+  return slot >= 0 && static_cast<std::size_t>(slot) < cache.stamps.size() &&
+         cache.stamps[static_cast<std::size_t>(slot)] == stamp;
+}
+
+namespace {
+
+// One steady frame of slot i, the same sums in the same order as the state's own step, so both paths give the same
+// bits; nothing, with nothing changed, when the full path is due.
+std::optional<BakedAnimatorFrameCache::Step> StepSlot(BakedAnimatorFrameCache& cache, std::size_t i,
+                                                      GlobalAnimationBlendingState global, float delta) {
+  using Cache = BakedAnimatorFrameCache;
   const std::uint8_t flags = cache.flags[i];
-  if (!(flags & kValid)) return std::nullopt;
-  const bool blending = (flags & kBlendingNow) != 0;
+  if (!(flags & Cache::kValid)) return std::nullopt;
+  const bool blending = (flags & Cache::kBlendingNow) != 0;
   const bool wanted = global == GlobalAnimationBlendingState::EnableAnimationBlending ||
-                      (global == GlobalAnimationBlendingState::Off && (flags & kBlendingWhenBaking) != 0);
+                      (global == GlobalAnimationBlendingState::Off && (flags & Cache::kBlendingWhenBaking) != 0);
   if (blending != wanted) return std::nullopt;  // a change of mode
-  // The same sums, in the same order, as the state's own step, so both paths give the same bits.
   float time = cache.times[i] + cache.stepSpeeds[i] * delta;
   auto next = platform::SaturatingCast<std::int32_t>(static_cast<double>(time / cache.timeSteps[i]));
   const bool ends = next >= cache.totalFrames[i];
   // The transition search runs in every blended frame and at the clip's end in either mode.
   if ((blending || ends) && time / cache.lengths[i] >= cache.nextCheckNormalized[i]) return std::nullopt;
-  if (ends && !(flags & kLoops)) return std::nullopt;
+  if (ends && !(flags & Cache::kLoops)) return std::nullopt;
   CustomAnimationState& state = *cache.states[i];
   if (time >= cache.nextEventTimes[i]) {
-    if (!(flags & kQuietEvents)) return std::nullopt;  // a callback may run anything
+    if (!(flags & Cache::kQuietEvents)) return std::nullopt;  // a callback may run anything
     // Due events only mark themselves fired: nothing hears them.
     const auto& events = state.mAnimStateInfo.events;
     float nextEvent = std::numeric_limits<float>::infinity();
@@ -123,7 +151,40 @@ std::optional<BakedAnimatorFrameCache::Step> BakedAnimatorFrameCache::TryStep(st
   cache.times[i] = time;
   state.mCurrentTime = time;
   state.mCurrentFrame = next;
-  return Step{next, cache.ratios[i], blending};
+  return BakedAnimatorFrameCache::Step{next, cache.ratios[i], blending};
+}
+
+const std::int32_t kAnimationParamsID = platform::Shader::PropertyToID("_AnimationParams");
+const std::int32_t kBlendParamsID = platform::Shader::PropertyToID("_BlendParams");
+
+}  // namespace
+
+std::optional<BakedAnimatorFrameCache::Step> BakedAnimatorFrameCache::TryStep(std::int32_t slot, const void* owner,
+                                                                              GlobalAnimationBlendingState global,
+                                                                              float delta) {
+  auto& cache = *gCache;
+  if (!Holds(cache, slot, owner)) return std::nullopt;
+  return StepSlot(cache, static_cast<std::size_t>(slot), global, delta);
+}
+
+void BakedAnimatorFrameCache::StepAll(GlobalAnimationBlendingState global, float delta, std::uint64_t stamp) {
+  auto& cache = *gCache;
+  const std::size_t count = cache.flags.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (!cache.running[i] || !(cache.flags[i] & kBatch)) continue;
+    const auto step = StepSlot(cache, i, global, delta);
+    if (!step) continue;
+    cache.stamps[i] = stamp;
+    const auto frame = static_cast<float>(step->frame);
+    for (std::size_t k = 0; k < cache.rendererCounts[i]; ++k) {
+      auto* renderer =
+          static_cast<platform::MeshRenderer*>(platform::Object::Resolve(cache.renderers[i * kBatchRenderers + k]));
+      if (!renderer || !renderer->IsVisible()) continue;
+      renderer->SetPropertyBlockVector(kAnimationParamsID,
+                                       platform::Vector4(0, cache.offsets[i * kBatchRenderers + k], frame, 0));
+      if (step->blending) renderer->SetPropertyBlockFloat(kBlendParamsID, step->ratio);
+    }
+  }
 }
 
 }  // namespace HRX::Map

@@ -16,6 +16,11 @@
 #include <vector>
 
 #include "map/view/animation/custom_animation_state_machine.h"
+#include "platform/scene/object.h"
+
+namespace platform {
+class MeshRenderer;
+}
 
 namespace HRX::Map {
 
@@ -27,7 +32,10 @@ class BakedAnimatorFrameCache {
     kBlendingWhenBaking = 4,  // the data asset's blending flag, to tell a change of mode
     kLoops = 8,               // the clip starts again at its end
     kQuietEvents = 16,        // no event callback is set: due events only mark themselves fired
+    kBatch = 32,              // the steady frames are written by StepAll: renderers held here, no bones, no copies
   };
+  // Renderers an entry writes in the batch; an animator with more takes its own steps.
+  static constexpr std::size_t kBatchRenderers = 4;
 
   // An entry of the arrays, owned by `owner` (compared, never followed).
   static std::int32_t Add(const void* owner);
@@ -50,6 +58,10 @@ class BakedAnimatorFrameCache {
     float nextCheckNormalized = std::numeric_limits<float>::infinity();
     float ratio = 0;  // the blend ratio the renderers are given outside a transition
     std::uint8_t flags = 0;
+    // With kBatch: the tagged renderers and the current clip's offset for each.
+    std::uint8_t rendererCount = 0;
+    platform::Handle<platform::MeshRenderer> renderers[kBatchRenderers];
+    float offsets[kBatchRenderers] = {};
   };
   static void Store(std::int32_t slot, const void* owner, const Entry& entry);
 
@@ -64,6 +76,16 @@ class BakedAnimatorFrameCache {
   static std::optional<Step> TryStep(std::int32_t slot, const void* owner, GlobalAnimationBlendingState global,
                                      float delta);
 
+  // Whether the slot's animator runs in the frame's batch (its facade is enabled); a slot starts out of it.
+  static void SetRunning(std::int32_t slot, const void* owner, bool running);
+  // One frame of every running slot whose frame only moves its time, its renderers written as the animator's own step
+  // would write them; each slot stepped is marked with `stamp`. The others are left to their animators' steps.
+  static void StepAll(GlobalAnimationBlendingState global, float delta, std::uint64_t stamp);
+  // Whether StepAll stepped the slot under `stamp`.
+  static bool Stepped(std::int32_t slot, std::uint64_t stamp);
+  // The stamp of each slot, for a caller that asks for many slots in a row.
+  static const std::vector<std::uint64_t>& Stamps();
+
   // The arrays; one instance per run.
   std::vector<const void*> owners;
   std::vector<CustomAnimationState*> states;
@@ -77,6 +99,11 @@ class BakedAnimatorFrameCache {
   std::vector<float> nextCheckNormalized;
   std::vector<float> ratios;
   std::vector<std::uint8_t> flags;
+  std::vector<std::uint8_t> running;
+  std::vector<std::uint64_t> stamps;
+  std::vector<std::uint8_t> rendererCounts;
+  std::vector<platform::ObjectId> renderers;  // kBatchRenderers per slot
+  std::vector<float> offsets;                 // kBatchRenderers per slot
   std::vector<std::int32_t> freeSlots;
 };
 

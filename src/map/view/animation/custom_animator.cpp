@@ -552,6 +552,16 @@ void CustomAnimator::RefreshFrameCache(const BakedAnimationData& data) {
         static_cast<float>(data.GetAnimationOffset(current->animationIndex(), renderer.shaderType));
   }
   mWriteMaterialCopies = data.useMaterialCopies;
+  // The facade's frame step writes the steady frames of plain models in one pass over all of them.
+  if (mCPUDrivenBones.empty() && !data.useMaterialCopies &&
+      mRenderers.size() <= BakedAnimatorFrameCache::kBatchRenderers) {
+    entry.flags |= BakedAnimatorFrameCache::kBatch;
+    entry.rendererCount = static_cast<std::uint8_t>(mRenderers.size());
+    for (std::size_t k = 0; k < mRenderers.size(); ++k) {
+      entry.renderers[k] = mRenderers[k].renderer;
+      entry.offsets[k] = mRenderers[k].currentOffset;
+    }
+  }
   BakedAnimatorFrameCache::Store(mFrameSlot, this, entry);
 }
 
@@ -604,5 +614,245 @@ std::string CustomAnimator::GetNextStateName() const {
   const CustomAnimationState* state = mStateMachine ? mStateMachine->nextState() : nullptr;
   return state ? state->animStateInfo().stateName : std::string();
 }
+
+bool CustomAnimator::hasTransformHierarchy() const {
+  NotImplemented();
+  return false;
+}
+
+platform::AnimatorUpdateMode CustomAnimator::updateMode() const {
+  NotImplemented();
+  return platform::AnimatorUpdateMode::Normal;
+}
+
+void CustomAnimator::setUpdateMode(platform::AnimatorUpdateMode) { NotImplemented(); }
+
+platform::AnimatorCullingMode CustomAnimator::cullingMode() const {
+  NotImplemented();
+  return platform::AnimatorCullingMode::AlwaysAnimate;
+}
+
+void CustomAnimator::setCullingMode(platform::AnimatorCullingMode) { NotImplemented(); }
+
+bool CustomAnimator::fireEvents() const {
+  NotImplemented();
+  return false;
+}
+
+void CustomAnimator::setFireEvents(bool) { NotImplemented(); }
+
+void CustomAnimator::setLogWarnings(bool) { NotImplemented(); }
+
+platform::Vector3 CustomAnimator::bodyPosition() const {
+  NotImplemented();
+  return platform::Vector3(0, 0, 0);
+}
+
+void CustomAnimator::setBodyPosition(const platform::Vector3&) { NotImplemented(); }
+
+platform::Quaternion CustomAnimator::bodyRotation() const {
+  NotImplemented();
+  return platform::IdentityQuaternion();
+}
+
+void CustomAnimator::setBodyRotation(const platform::Quaternion&) { NotImplemented(); }
+
+platform::Vector3 CustomAnimator::angularVelocity() const {
+  NotImplemented();
+  return platform::Vector3(0, 0, 0);
+}
+
+float CustomAnimator::humanScale() const {
+  NotImplemented();
+  return 1;
+}
+
+bool CustomAnimator::isHuman() const {
+  NotImplemented();
+  return false;
+}
+
+bool CustomAnimator::isOptimizable() const {
+  NotImplemented();
+  return false;
+}
+
+float CustomAnimator::leftFeetBottomHeight() const {
+  NotImplemented();
+  return 0;
+}
+
+float CustomAnimator::rightFeetBottomHeight() const {
+  NotImplemented();
+  return 0;
+}
+
+platform::Avatar* CustomAnimator::avatar() const {
+  NotImplemented();
+  return nullptr;
+}
+
+void CustomAnimator::setAvatar(platform::Avatar*) { NotImplemented(); }
+
+platform::AnimatorController* CustomAnimator::runtimeAnimatorController() const {
+  NotImplemented();
+  return nullptr;
+}
+
+void CustomAnimator::setRuntimeAnimatorController(platform::AnimatorController*) { NotImplemented(); }
+
+platform::Quaternion CustomAnimator::targetRotation() const {
+  NotImplemented();
+  return platform::IdentityQuaternion();
+}
+
+platform::Vector3 CustomAnimator::targetPosition() const {
+  NotImplemented();
+  return platform::Vector3(0, 0, 0);
+}
+
+bool CustomAnimator::isMatchingTarget() const {
+  NotImplemented();
+  return false;
+}
+
+platform::Vector3 CustomAnimator::pivotPosition() const {
+  NotImplemented();
+  return platform::Vector3(0, 0, 0);
+}
+
+float CustomAnimator::pivotWeight() const {
+  NotImplemented();
+  return 1;
+}
+
+void CustomAnimator::ApplyBuiltinRootMotion() { NotImplemented(); }
+
+platform::Transform* CustomAnimator::GetBoneTransform(platform::HumanBodyBones) const {
+  NotImplementedOperation();
+  return nullptr;
+}
+
+platform::Vector3 CustomAnimator::GetIKHintPosition(platform::AvatarIKHint) const {
+  NotImplementedOperation();
+  return platform::Vector3(0, 0, 0);
+}
+
+float CustomAnimator::GetIKHintPositionWeight(platform::AvatarIKHint) const {
+  NotImplementedOperation();
+  return 0;
+}
+
+platform::Vector3 CustomAnimator::GetIKPosition(platform::AvatarIKGoal) const {
+  NotImplementedOperation();
+  return platform::Vector3(0, 0, 0);
+}
+
+float CustomAnimator::GetIKPositionWeight(platform::AvatarIKGoal) const {
+  NotImplementedOperation();
+  return 0;
+}
+
+platform::Quaternion CustomAnimator::GetIKRotation(platform::AvatarIKGoal) const {
+  NotImplementedOperation();
+  return platform::IdentityQuaternion();
+}
+
+float CustomAnimator::GetIKRotationWeight(platform::AvatarIKGoal) const {
+  NotImplementedOperation();
+  return 0;
+}
+
+void CustomAnimator::InterruptMatchTarget() { NotImplementedOperation(); }
+
+void CustomAnimator::InterruptMatchTarget(bool) { NotImplementedOperation(); }
+
+bool CustomAnimator::IsParameterControlledByCurve(std::int32_t) const {
+  NotImplementedOperation();
+  return false;
+}
+
+bool CustomAnimator::IsParameterControlledByCurve(std::string_view) const {
+  NotImplementedOperation();
+  return false;
+}
+
+void CustomAnimator::MatchTarget(const platform::Vector3&, const platform::Quaternion&, platform::AvatarTarget,
+                                 const platform::MatchTargetWeightMask&, float) {
+  NotImplementedOperation();
+}
+
+void CustomAnimator::MatchTarget(const platform::Vector3&, const platform::Quaternion&, platform::AvatarTarget,
+                                 const platform::MatchTargetWeightMask&, float, float) {
+  NotImplementedOperation();
+}
+
+void CustomAnimator::Rebind() { NotImplementedOperation(); }
+
+void CustomAnimator::SetBoneLocalRotation(platform::HumanBodyBones, const platform::Quaternion&) {
+  NotImplementedOperation();
+}
+
+void CustomAnimator::SetIKHintPosition(platform::AvatarIKHint, const platform::Vector3&) { NotImplementedOperation(); }
+
+void CustomAnimator::SetIKHintPositionWeight(platform::AvatarIKHint, float) { NotImplementedOperation(); }
+
+void CustomAnimator::SetIKPosition(platform::AvatarIKGoal, const platform::Vector3&) { NotImplementedOperation(); }
+
+void CustomAnimator::SetIKPositionWeight(platform::AvatarIKGoal, float) { NotImplementedOperation(); }
+
+void CustomAnimator::SetIKRotation(platform::AvatarIKGoal, const platform::Quaternion&) { NotImplementedOperation(); }
+
+void CustomAnimator::SetIKRotationWeight(platform::AvatarIKGoal, float) { NotImplementedOperation(); }
+
+void CustomAnimator::SetLookAtPosition(const platform::Vector3&) { NotImplementedOperation(); }
+
+void CustomAnimator::SetLookAtWeight(float) { NotImplementedOperation(); }
+
+void CustomAnimator::SetLookAtWeight(float, float) { NotImplementedOperation(); }
+
+void CustomAnimator::SetLookAtWeight(float, float, float) { NotImplementedOperation(); }
+
+void CustomAnimator::SetLookAtWeight(float, float, float, float) { NotImplementedOperation(); }
+
+void CustomAnimator::SetLookAtWeight(float, float, float, float, float) { NotImplementedOperation(); }
+
+void CustomAnimator::SetTarget(platform::AvatarTarget, float) { NotImplementedOperation(); }
+
+void CustomAnimator::WriteDefaultValues() { NotImplementedOperation(); }
+
+platform::AnimatorRecorderMode CustomAnimator::recorderMode() const {
+  NotImplemented();
+  return platform::AnimatorRecorderMode::Offline;
+}
+
+float CustomAnimator::recorderStopTime() const {
+  NotImplemented();
+  return 0;
+}
+
+void CustomAnimator::setRecorderStopTime(float) { NotImplemented(); }
+
+float CustomAnimator::recorderStartTime() const {
+  NotImplemented();
+  return 0;
+}
+
+void CustomAnimator::setRecorderStartTime(float) { NotImplemented(); }
+
+float CustomAnimator::playbackTime() const {
+  NotImplemented();
+  return 0;
+}
+
+void CustomAnimator::setPlaybackTime(float) { NotImplemented(); }
+
+void CustomAnimator::StartPlayback() { NotImplementedOperation(); }
+
+void CustomAnimator::StartRecording(int) { NotImplementedOperation(); }
+
+void CustomAnimator::StopPlayback() { NotImplementedOperation(); }
+
+void CustomAnimator::StopRecording() { NotImplementedOperation(); }
 
 }  // namespace HRX::Map

@@ -168,6 +168,80 @@ class CustomAnimator final : public AnimatorBase {
   bool isInitialized() const override { return static_cast<bool>(mWrapper); }
   void UpdateAnimator(float) override {}
 
+  // Baked playback has none of these: each logs "Not implemented" (properties) or "not implemented".
+  bool hasTransformHierarchy() const override;
+  platform::AnimatorUpdateMode updateMode() const override;
+  void setUpdateMode(platform::AnimatorUpdateMode value) override;
+  platform::AnimatorCullingMode cullingMode() const override;
+  void setCullingMode(platform::AnimatorCullingMode value) override;
+  bool fireEvents() const override;
+  void setFireEvents(bool value) override;
+  void setLogWarnings(bool value) override;
+  platform::Vector3 bodyPosition() const override;
+  void setBodyPosition(const platform::Vector3& value) override;
+  platform::Quaternion bodyRotation() const override;
+  void setBodyRotation(const platform::Quaternion& value) override;
+  platform::Vector3 angularVelocity() const override;
+  float humanScale() const override;
+  bool isHuman() const override;
+  bool isOptimizable() const override;
+  float leftFeetBottomHeight() const override;
+  float rightFeetBottomHeight() const override;
+  platform::Avatar* avatar() const override;
+  void setAvatar(platform::Avatar* value) override;
+  platform::AnimatorController* runtimeAnimatorController() const override;
+  void setRuntimeAnimatorController(platform::AnimatorController* value) override;
+  platform::Quaternion targetRotation() const override;
+  platform::Vector3 targetPosition() const override;
+  bool isMatchingTarget() const override;
+  platform::Vector3 pivotPosition() const override;
+  float pivotWeight() const override;
+  void ApplyBuiltinRootMotion() override;
+  platform::Transform* GetBoneTransform(platform::HumanBodyBones humanBoneId) const override;
+  platform::Vector3 GetIKHintPosition(platform::AvatarIKHint hint) const override;
+  float GetIKHintPositionWeight(platform::AvatarIKHint hint) const override;
+  platform::Vector3 GetIKPosition(platform::AvatarIKGoal goal) const override;
+  float GetIKPositionWeight(platform::AvatarIKGoal goal) const override;
+  platform::Quaternion GetIKRotation(platform::AvatarIKGoal goal) const override;
+  float GetIKRotationWeight(platform::AvatarIKGoal goal) const override;
+  void InterruptMatchTarget() override;
+  void InterruptMatchTarget(bool completeMatch) override;
+  bool IsParameterControlledByCurve(std::int32_t id) const override;
+  bool IsParameterControlledByCurve(std::string_view name) const override;
+  void MatchTarget(const platform::Vector3& matchPosition, const platform::Quaternion& matchRotation,
+                   platform::AvatarTarget targetBodyPart, const platform::MatchTargetWeightMask& weightMask,
+                   float startNormalizedTime) override;
+  void MatchTarget(const platform::Vector3& matchPosition, const platform::Quaternion& matchRotation,
+                   platform::AvatarTarget targetBodyPart, const platform::MatchTargetWeightMask& weightMask,
+                   float startNormalizedTime, float targetNormalizedTime) override;
+  void Rebind() override;
+  void SetBoneLocalRotation(platform::HumanBodyBones humanBoneId, const platform::Quaternion& rotation) override;
+  void SetIKHintPosition(platform::AvatarIKHint hint, const platform::Vector3& hintPosition) override;
+  void SetIKHintPositionWeight(platform::AvatarIKHint hint, float value) override;
+  void SetIKPosition(platform::AvatarIKGoal goal, const platform::Vector3& goalPosition) override;
+  void SetIKPositionWeight(platform::AvatarIKGoal goal, float value) override;
+  void SetIKRotation(platform::AvatarIKGoal goal, const platform::Quaternion& goalRotation) override;
+  void SetIKRotationWeight(platform::AvatarIKGoal goal, float value) override;
+  void SetLookAtPosition(const platform::Vector3& lookAtPosition) override;
+  void SetLookAtWeight(float weight) override;
+  void SetLookAtWeight(float weight, float bodyWeight) override;
+  void SetLookAtWeight(float weight, float bodyWeight, float headWeight) override;
+  void SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight) override;
+  void SetLookAtWeight(float weight, float bodyWeight, float headWeight, float eyesWeight, float clampWeight) override;
+  void SetTarget(platform::AvatarTarget targetIndex, float targetNormalizedTime) override;
+  void WriteDefaultValues() override;
+  platform::AnimatorRecorderMode recorderMode() const override;
+  float recorderStopTime() const override;
+  void setRecorderStopTime(float value) override;
+  float recorderStartTime() const override;
+  void setRecorderStartTime(float value) override;
+  float playbackTime() const override;
+  void setPlaybackTime(float value) override;
+  void StartPlayback() override;
+  void StartRecording(int frameCount) override;
+  void StopPlayback() override;
+  void StopRecording() override;
+
   bool Update(GlobalAnimationBlendingState state) override;
   std::vector<std::string> GetAnimationNames() const override;
   bool IsPlayingAnimation(std::string_view animStateName) const override;
@@ -177,6 +251,8 @@ class CustomAnimator final : public AnimatorBase {
 
   // Null before the first enable notification.
   CustomAnimationStateMachine* stateMachine() const { return mStateMachine.get(); }
+  // Its entry in the frame cache; -1 before the first enable notification.
+  std::int32_t frameSlot() const { return mFrameSlot; }
   // The next frame takes the full path and reads the data asset anew (after the facade's data changed, say).
   void InvalidateFrameCache() const;
 
