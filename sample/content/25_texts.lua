@@ -35,6 +35,8 @@ local rows = {
   {"LC_MiniGame13_Text_1", "Drag and release to throw"},
   {"LC_MiniGame13_Text_2", "Tap to teleport to your weapon"},
   {"LC_MiniGame13_Text_3", "Drag along the arrow to strike"},
+  -- A host text that the mini-games show by key; the label takes out the backslash-n pairs.
+  {"MiniGame17_Text_1", "Texts of the host\\n game reach the garden"},
 }
 local lines = {"key\ttext"}
 for _, row in ipairs(rows) do lines[#lines + 1] = row[1] .. "\t" .. row[2] end

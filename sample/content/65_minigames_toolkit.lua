@@ -1,6 +1,8 @@
 -- "Star garden", the sample toolkit game (Lua-library variant), in the mini-game package beside "Tap the star": a
 -- game root whose entry registers the managers under it (the pool manager reports ready a frame late), a language
--- table in CSV, a pooled star, a generated sound and two Lua components that find each other. Its scripts are in
+-- table in CSV, a typed settings table read into Lua tables, a pooled star, a generated sound, a haptic on each tap,
+-- a badge from the streaming-assets folder, stars restored from a prefab image, a text-id label, and two Lua
+-- components that find each other. Its scripts are in
 -- minigames/zelsample/ and in the script map of 60_minigames.lua.
 local pkg = "minigames.ab"
 local base = "assets/raruzadevi/zelsample/"
@@ -17,6 +19,22 @@ text { archive = pkg, path = base .. "data/lang.csv", text = table.concat({
   "lang,中文,English",
   "quit,Give up,放弃",
 }, "\n") .. "\n" }
+
+-- The garden's settings per level, a typed table that the configuration manager reads into Lua tables.
+text { archive = pkg, path = base .. "data/garden.csv", text = table.concat({
+  "Star garden settings",
+  "level,target,petalScale,motto",
+  "int,int,float,string",
+  "1,5,1.0,first bloom",
+  "2,7,1.15,second bloom",
+}, "\n") .. "\n" }
+
+-- A badge that ships in the app's streaming-assets folder; the asset-bundle manager loads it over a few frames.
+archive { name = "zelsample_badge", location = "streaming" }
+texture { archive = "zelsample_badge", path = "assets/zelsample_badge/badge.png", width = 32, height = 32,
+          pattern = "gradient", color = {120, 200, 255}, to = {40, 110, 220} }
+sprite { archive = "zelsample_badge", path = "assets/zelsample_badge/badge.sprite",
+         texture = "assets/zelsample_badge/badge.png" }
 
 texture { archive = pkg, path = base .. "star.png", width = 32, height = 32, pattern = "gradient",
           color = {255, 226, 120}, to = {236, 160, 40} }
@@ -60,6 +78,23 @@ template {
   root = node("Star", {72, 72}, {0, 0}, { panel(color(1, 1, 1, 1), base .. "star.sprite") }),
 }
 
+
+-- Two stars beside the leaf, restored from a recorded picture: the first as it was placed, the second moved,
+-- turned and grown by its recorded changes.
+local function placed(index, x, y, extra)
+  local changes = {
+    -- {kind (0: a property), where in the instance, the record}
+    { 0, '{"sibling":[],"type":"platform::UiRect"}',
+      string.format('{"pivot":{"x":0.5,"y":0.5},"offsetMin":{"x":-24,"y":-24},"offsetMax":{"x":24,"y":24},'
+        .. '"anchorMin":{"x":0.5,"y":0.5},"anchorMax":{"x":0.5,"y":0.5},"anchor3D":{"x":%d,"y":%d,"z":0},'
+        .. '"localScale":{"x":%s,"y":%s,"z":1},"localRot":{"x":0,"y":0,"z":%d}}', x, y, extra.scale, extra.scale, extra.turn) },
+    { 0, '{"sibling":[],"type":"platform::SceneObject"}',
+      string.format('{"name":"Decor%d","tag":"Untagged","layer":5,"activeSelf":true}', index) },
+  }
+  -- {template, where under the image's object, the changes}
+  return { asset(base .. "prefab/star.prefab"), string.format('{"sibling":[%d]}', index - 1), changes }
+end
+
 local slots = {}
 for i = 1, 5 do slots[#slots + 1] = node("Slot" .. i, {80, 80}, {-220 + (i - 1) * 110, 0}, { panel(color(1, 1, 1, 0.12)) }) end
 
@@ -86,7 +121,13 @@ template {
                               {"slot4", ref("Board/Slots/Slot4", "platform::UiRect")},
                               {"slot5", ref("Board/Slots/Slot5", "platform::UiRect")},
                               {"localize", ref("Managers/Localize", Lib .. "ZelLocalizeMgr")},
-                              {"sfx", ref("Managers/Sfx", Lib .. "UI::ZelSfxMgr")} },
+                              {"sfx", ref("Managers/Sfx", Lib .. "UI::ZelSfxMgr")},
+                              {"config", ref("Managers/Config", Lib .. "ConfigMgr")},
+                              {"settings", asset(base .. "data/garden.csv")},
+                              {"vibration", ref("Managers/Vibration", Lib .. "VibrationMgr")},
+                              {"bundles", ref("Managers/Bundles", "mq::MiniGameBase::AssetBundleManager")},
+                              {"badge", ref("Board/Badge", "platform::Image")},
+                              {"decor", ref("Board/Decor", "Tiny::Rush::PrefabImage")} },
     }),
     component(Lib .. "LuaBinder", { luaName = "ZelSampleBoard", luaBehaviour = ref(".", "mq::GameLuaBehaviour"),
                                     luaData = ref(".", Lib .. "LuaData") }),
@@ -105,6 +146,12 @@ template {
       node("Slots", {600, 100}, {0, 130}, {}, slots),
       button("Tap", {300, 300}, {0, -90}, petal, 56),
       node("Leaf", {220, 26}, {0, -258}, { panel(leaf) }),
+      node("Decor", {10, 10}, {0, -258}, { component("Tiny::Rush::PrefabImage", {
+        Images = { placed(1, -150, 0, { scale = "1", turn = 0 }), placed(2, 168, -2, { scale = "1.2", turn = 30 }) } }) }),
+      node("Badge", {64, 64}, {250, 390}, { component("platform::Image", { color = color(1, 1, 1, 0) }) }),
+      node("Footer", {600, 40}, {0, -450}, {
+        component("HRX::UI::HRXText", { text = "", fontSize = 22, color = color(0.8, 0.85, 0.95, 1), alignment = middle }),
+        component("TinyLocalizationText_qosamecolorconnection", { id = "MiniGame17_Text_1" }) }),
       button("Lang", {200, 72}, {-130, -380}, color(0.2, 0.6, 0.62, 1), 28),
       button("Fail", {200, 72}, {130, -380}, color(0.78, 0.33, 0.26, 1), 28),
     }),
@@ -114,6 +161,10 @@ template {
       node("Sfx", {10, 10}, {0, 0}, { component(Lib .. "UI::ZelSfxMgr", { prefab = ref("Managers/Voice", "platform::AudioSource") }) }),
       node("Voice", {10, 10}, {0, 0}, { component("platform::AudioSource") }, {}, { active = false }),
       node("Fps", {10, 10}, {0, 0}, { component(Lib .. "ZelG::FpsMgr") }),
+      node("Config", {10, 10}, {0, 0}, { component(Lib .. "ConfigMgr") }),
+      -- The garden's frame-rate meter never samples (it reads 0), so the haptics are let through at any rate.
+      node("Vibration", {10, 10}, {0, 0}, { component(Lib .. "VibrationMgr", { minFps = 0 }) }),
+      node("Bundles", {10, 10}, {0, 0}, { component("mq::MiniGameBase::AssetBundleManager") }),
       node("Pools", {10, 10}, {0, 0}, { component(Lib .. "ZelG::ZelPoolMgr", { root = ref("Board/Slots", "platform::UiRect") }) }),
     }),
   }),

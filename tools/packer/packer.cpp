@@ -13,6 +13,7 @@
 #include "boot/ab/bundle_data.h"
 #include "boot/ab/helper.h"
 #include "boot/hot_update/assembly_list.h"
+#include "bundle_manifest_writer.h"
 #include "clip_synth.h"
 #include "elf_symbols.h"
 #include "platform/assets/archive.h"
@@ -450,7 +451,8 @@ int ArchiveFn(lua_State* L) {
   a.where = Where(L);
   a.name = StringField(L, 1, "name", a.where);
   a.location = StringField(L, 1, "location", a.where);
-  static const std::set<std::string> kLocations = {"pack", "main", "dynamic", "configcode", "randommap", "offline"};
+  static const std::set<std::string> kLocations = {"pack",      "main",    "dynamic", "configcode",
+                                                   "randommap", "offline", "streaming"};
   if (!kLocations.contains(a.location)) Fail(a.where, "unknown location \"" + a.location + "\"");
   if (a.location == "offline") {
     a.package = StringField(L, 1, "package", a.where);
@@ -1421,9 +1423,19 @@ void Pack(const Options& options) {
         {}}},
   };
   std::map<std::string, std::string> packageManifests;  // offline package name to its manifest text
+  std::map<std::string, std::vector<std::string>> streaming;  // streaming archives and what they depend on
   for (const auto& [name, archive] : content.archives) {
     platform::ArchiveWriter writer(name);
     for (const auto& d : archive.depends) writer.AddDependency(d);
+    if (archive.location == "streaming") {
+      // Into the app's streaming-assets folder, listed by the manifest written beside them.
+      for (const auto& d : content.assets) {
+        if (d.archive == name) writer.Add(*built.objects.at(d.path), d.path);
+      }
+      WriteBytes(options.out / "data" / "StreamingAssets" / name, writer.Finish());
+      streaming[name] = archive.depends;
+      continue;
+    }
     if (archive.location == "offline") {
       // Offline packages ship in the read-only data folder beside their manifest; no bundle manifest names them.
       for (const auto& d : content.assets) {
@@ -1449,6 +1461,13 @@ void Pack(const Options& options) {
     data->bundleDependencies = archive.depends;
     data->bundleSize = static_cast<std::int64_t>(bytes.size());
     group.datas.Datas.Set(name, data);
+  }
+  if (!streaming.empty()) {
+    try {
+      WriteStreamingManifest(options.out / "data" / "StreamingAssets", streaming);
+    } catch (const PackError& e) {
+      Fail(content.archives.at(streaming.begin()->first).where, e.what());
+    }
   }
   for (const auto& [package, manifest] : packageManifests) {
     WriteBytes(options.out / "data" / "Packages" / package / "package.manifest",

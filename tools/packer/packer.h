@@ -7,6 +7,7 @@
 //   cdn/version.txt                            the main version
 //   data/HotUpdateAssemblies.bytes, data/<image>.bytes   the logic module list and the metadata images
 //   data/Resources/<name>.txt                  the package's built-in texts
+//   data/StreamingAssets/                      the streaming-assets archives and their manifest "BuiltinBundles"
 //   entrance_answer.json                       the content versions as a local entrance answers them
 // Any fault (unknown type or field, a reference to nothing, an archive that is not a dependency) names the source
 // file and line and fails the whole run.

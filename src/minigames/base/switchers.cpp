@@ -1,5 +1,6 @@
 #include "minigames/base/switchers.h"
 
+#include "platform/android/haptics.h"
 #include "platform/core/console.h"
 #include "platform/core/text_format.h"
 #include "platform/render/graphics.h"
@@ -271,6 +272,16 @@ platform::Component* GameObjectComs::AddCom(platform::SceneObject& object, const
 LuaContainer& GameObjectComs::AddOrGetLuaContainer(platform::SceneObject& object) {
   if (auto* found = object.GetComponent<LuaContainer>()) return *found;
   return object.AddComponent<LuaContainer>();
+}
+
+void MiniVibration::PlayPreset(PresetType type) {
+  platform::android::Haptics::PlayPreset(static_cast<std::int32_t>(type));
+}
+void MiniVibration::PlayEmphasis(float amplitude, float frequency) {
+  platform::android::Haptics::PlayEmphasis(amplitude, frequency);
+}
+void MiniVibration::PlayConstant(float duration, float amplitude, float frequency) {
+  platform::android::Haptics::PlayConstant(duration, amplitude, frequency);
 }
 
 }  // namespace mq::MiniGameBase

@@ -1,8 +1,8 @@
 // Small components and static helpers that mini-game templates and Lua scripts use directly: switchers that swap a
 // material or sprite by index or name from an editor list, tags given to objects by a component that then goes, the
 // anti-aliasing image effect, screen-to-rectangle projection, an absence test that sees destroyed objects, a ray-cast
-// wrapper, component look-up and adding by child path, configuration records and the haptics facade (which does
-// nothing). Lookups that fail log an error and never raise. Main thread only.
+// wrapper, component look-up and adding by child path, configuration records and the haptics facade (over the
+// device's vibrator). Lookups that fail log an error and never raise. Main thread only.
 #pragma once
 
 #include <functional>
@@ -139,6 +139,7 @@ class FXAA : public platform::Behaviour, public platform::ImageEffect {
   static inline const std::string sharpnessString = "_Sharpness";
   static inline const std::string thresholdString = "_Threshold";
 
+  using platform::Behaviour::OnRenderImage;
   void OnRenderImage(platform::RenderTexture& source, platform::RenderTexture* destination) override;
 
   // A material of the effect's shader, made from its fragment source (GLSL ES, without the version header; the
@@ -234,7 +235,7 @@ class GameObjectComs {
   static LuaContainer& AddOrGetLuaContainer(platform::SceneObject& object);
 };
 
-// The haptics facade: every call returns at once and makes no vibration.
+// The haptics facade: every call returns at once; the device plays it (this host's device only notes it down).
 class MiniVibration {
  public:
   enum class PresetType {
@@ -249,9 +250,9 @@ class MiniVibration {
     RigidImpact = 7,
     SoftImpact = 8,
   };
-  static void PlayPreset(PresetType type) {}
-  static void PlayEmphasis(float amplitude = 0.3f, float frequency = 0.3f) {}
-  static void PlayConstant(float duration, float amplitude = 0.3f, float frequency = 0.3f) {}
+  static void PlayPreset(PresetType type);
+  static void PlayEmphasis(float amplitude = 0.3f, float frequency = 0.3f);
+  static void PlayConstant(float duration, float amplitude = 0.3f, float frequency = 0.3f);
 };
 
 }  // namespace mq::MiniGameBase

@@ -25,6 +25,7 @@ constexpr time_t kEntryTime = 315532800;  // 1980-01-01
 
 struct Registry {
   std::map<std::string, std::weak_ptr<AssetArchive>, std::less<>> open;
+  std::size_t asyncReadRate = 0;  // bytes a frame; 0 for no limit
 };
 RunLocal<Registry> g_registry;
 
@@ -146,7 +147,12 @@ Object* ArchiveAssetRequest::GetAsset() {
   return asset_.Get();
 }
 
-bool ArchiveOpenRequest::IsDone() const { return opened_ || Time::FrameCount() > frame_; }
+bool ArchiveOpenRequest::IsDone() const { return opened_ || Time::FrameCount() >= frame_ + frames_; }
+
+float ArchiveOpenRequest::Progress() const {
+  if (IsDone()) return 1.0f;
+  return static_cast<float>(Time::FrameCount() - frame_) / static_cast<float>(frames_);
+}
 
 std::shared_ptr<AssetArchive> ArchiveOpenRequest::GetArchive() {
   if (!opened_) {
@@ -227,8 +233,15 @@ std::shared_ptr<ArchiveOpenRequest> AssetArchive::OpenFileAsync(std::filesystem:
   auto request = std::make_shared<ArchiveOpenRequest>();
   request->path_ = std::move(path);
   request->frame_ = Time::FrameCount();
+  if (const std::size_t rate = g_registry->asyncReadRate; rate > 0) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(request->path_, error);
+    if (!error) request->frames_ = std::max<std::int64_t>(1, static_cast<std::int64_t>((size + rate - 1) / rate));
+  }
   return request;
 }
+
+void AssetArchive::SetAsyncReadRate(std::size_t bytesPerFrame) { g_registry->asyncReadRate = bytesPerFrame; }
 
 std::shared_ptr<AssetArchive> AssetArchive::FindOpen(std::string_view name) {
   if (!g_registry.Exists()) return nullptr;

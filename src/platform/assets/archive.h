@@ -59,11 +59,13 @@ class ArchiveAssetRequest {
   Handle<Object> asset_;
 };
 
-// An archive open that completes at the first poll in a later frame (or at once when its archive is asked for).
+// An archive open that completes at the first poll in a later frame, or later while the storage's read rate is set
+// (AssetArchive::SetAsyncReadRate), or at once when its archive is asked for.
 class ArchiveOpenRequest {
  public:
   bool IsDone() const;
-  float Progress() const { return IsDone() ? 1.0f : 0.0f; }
+  // The share of the frames the read takes that have passed.
+  float Progress() const;
   // Opens now; null when the file is missing or damaged (the reason is logged).
   std::shared_ptr<AssetArchive> GetArchive();
 
@@ -71,6 +73,7 @@ class ArchiveOpenRequest {
   friend class AssetArchive;
   std::filesystem::path path_;
   std::int64_t frame_ = 0;
+  std::int64_t frames_ = 1;  // frames the read takes
   bool opened_ = false;
   std::shared_ptr<AssetArchive> archive_;
 };
@@ -81,6 +84,9 @@ class AssetArchive : public std::enable_shared_from_this<AssetArchive> {
   static std::shared_ptr<AssetArchive> OpenFile(const std::filesystem::path& path);
   static std::shared_ptr<AssetArchive> OpenMemory(Bytes bytes, std::string_view origin = "memory");
   static std::shared_ptr<ArchiveOpenRequest> OpenFileAsync(std::filesystem::path path);
+  // How many bytes an asynchronous open reads a frame, as the phone's storage would: a file of n bytes is done
+  // ceil(n / rate) frames after its request (one at the least). 0, the default, reads any file within a frame.
+  static void SetAsyncReadRate(std::size_t bytesPerFrame);
   // The open archive of that name, or null.
   static std::shared_ptr<AssetArchive> FindOpen(std::string_view name);
   static std::vector<std::string> OpenNames();

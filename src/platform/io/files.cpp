@@ -20,6 +20,7 @@ namespace fs = std::filesystem;
 struct PathState {
   std::mutex mutex;
   fs::path readOnly;
+  fs::path streaming;
   fs::path persistent;
   fs::path cache;
 };
@@ -60,6 +61,19 @@ fs::path Paths::PersistentData() {
 void Paths::SetPersistentData(fs::path path) {
   std::lock_guard lock(g_paths->mutex);
   g_paths->persistent = std::move(path);
+}
+
+fs::path Paths::StreamingAssets() {
+  {
+    std::lock_guard lock(g_paths->mutex);
+    if (!g_paths->streaming.empty()) return g_paths->streaming;
+  }
+  return ReadOnlyData() / "StreamingAssets";
+}
+
+void Paths::SetStreamingAssets(fs::path path) {
+  std::lock_guard lock(g_paths->mutex);
+  g_paths->streaming = std::move(path);
 }
 
 fs::path Paths::TemporaryCache() {

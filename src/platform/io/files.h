@@ -17,6 +17,10 @@ class Paths {
   // working folder.
   static std::filesystem::path ReadOnlyData();
   static void SetReadOnlyData(std::filesystem::path path);
+  // The archives that ship with the app beside its other read-only data: "StreamingAssets" in the read-only data
+  // folder unless set.
+  static std::filesystem::path StreamingAssets();
+  static void SetStreamingAssets(std::filesystem::path path);
   // The folder the app may write and that survives restarts. Made when first asked for.
   static std::filesystem::path PersistentData();
   static void SetPersistentData(std::filesystem::path path);

@@ -9,13 +9,16 @@ HRX_REGISTER(Collider);
 HRX_REGISTER(BoxCollider);
 HRX_REGISTER(MeshCollider);
 HRX_REGISTER(SphereCollider);
+HRX_REGISTER(CapsuleCollider);
 
 Collider::Collider() { detail::PhysicsWorldAdd(*this); }
 
 Collider::~Collider() { detail::PhysicsWorldRemove(*this); }
 
 void Collider::Describe(Type<Collider>& type) {
-  type.Field("enabled", &Collider::enabled).Field("isTrigger", &Collider::isTrigger);
+  type.Field("enabled", &Collider::enabled)
+      .Field("isTrigger", &Collider::isTrigger)
+      .Field("contactOffset", &Collider::contactOffset);
 }
 
 Rigidbody* Collider::AttachedRigidbody() const { return Owner().GetComponent<Rigidbody>(); }
@@ -26,6 +29,13 @@ void SphereCollider::Describe(Type<SphereCollider>& type) {
 
 void BoxCollider::Describe(Type<BoxCollider>& type) {
   type.Field("center", &BoxCollider::center).Field("size", &BoxCollider::size);
+}
+
+void CapsuleCollider::Describe(Type<CapsuleCollider>& type) {
+  type.Field("center", &CapsuleCollider::center)
+      .Field("radius", &CapsuleCollider::radius)
+      .Field("height", &CapsuleCollider::height)
+      .Field("direction", &CapsuleCollider::direction);
 }
 
 void MeshCollider::Describe(Type<MeshCollider>& type) { type.Field("sharedMesh", &MeshCollider::sharedMesh); }

@@ -24,12 +24,15 @@ class Collider : public Component {
   // Senses what enters and leaves it (trigger moments) instead of pushing back (collision moments). A body whose
   // colliders are all triggers passes through everything.
   bool isTrigger = false;
+  // Colliders closer than this (metres) count as touching and raise contact moments; a new collider takes
+  // Physics::DefaultContactOffset() as it stands when the collider is made.
+  float contactOffset = 0.01f;
 
   // The body the collider moves with; null for one that stands still.
   Rigidbody* AttachedRigidbody() const;
 
   // Which shape this is, so the physics world need not ask the type at every step.
-  enum class ShapeKind { kBox, kSphere, kMesh };
+  enum class ShapeKind { kBox, kSphere, kMesh, kCapsule };
   virtual ShapeKind Kind() const = 0;
 
  protected:
@@ -58,6 +61,22 @@ class SphereCollider : public Collider {
   Vector3 center{0, 0, 0};
   float radius = 0.5f;
   ShapeKind Kind() const override { return ShapeKind::kSphere; }
+};
+
+// A capsule around `center`: a cylinder along `direction` (0 x, 1 y, 2 z of the object's space) capped by half balls,
+// `height` from end to end (at least twice the radius). The radius scales with the larger of the two other axes of
+// the lossy scale, the height with its own axis.
+class CapsuleCollider : public Collider {
+  HRX_OBJECT(CapsuleCollider, Collider, "platform::CapsuleCollider")
+
+ public:
+  static void Describe(Type<CapsuleCollider>& type);
+
+  Vector3 center{0, 0, 0};
+  float radius = 0.5f;
+  float height = 2;
+  int direction = 1;
+  ShapeKind Kind() const override { return ShapeKind::kCapsule; }
 };
 
 // The triangles of a shared mesh, in the object's space; either face is hit. A mesh of lines or without triangles

@@ -17,6 +17,8 @@ std::vector<ContactEvent> ContactBook::Update(std::vector<ContactFound>& touchin
       std::swap(found.a, found.b);
       found.normal = -found.normal;
       found.relativeVelocity = -found.relativeVelocity;
+      found.impulse = -found.impulse;
+      found.Flip();
     }
     const Key key{found.a->Id(), found.b->Id()};
     auto [it, added] = pairs_.try_emplace(key);
@@ -24,11 +26,17 @@ std::vector<ContactEvent> ContactBook::Update(std::vector<ContactFound>& touchin
     if (!added && entry.seen == step_) continue;  // the same pair met twice in one step
     entry.seen = step_;
     ++seen;
-    entry.last = {ContactMoment::kEnter, found.trigger, Handle<Component>(found.a), Handle<Component>(found.b),
-                  found.point, found.normal, found.relativeVelocity};
-    ContactEvent event = entry.last;
-    event.moment = added ? ContactMoment::kEnter : ContactMoment::kStay;
-    (added ? enters : stays).push_back(event);
+    entry.last.points = &found;
+    entry.last.trigger = found.trigger;
+    entry.last.a = Handle<Component>(found.a);
+    entry.last.b = Handle<Component>(found.b);
+    entry.last.point = found.point;
+    entry.last.normal = found.normal;
+    entry.last.relativeVelocity = found.relativeVelocity;
+    entry.last.impulse = found.impulse;
+    auto& list = added ? enters : stays;
+    list.push_back(entry.last);
+    list.back().moment = added ? ContactMoment::kEnter : ContactMoment::kStay;
   }
   std::vector<ContactEvent> events;
   if (enters.empty()) {
@@ -47,6 +55,7 @@ std::vector<ContactEvent> ContactBook::Update(std::vector<ContactFound>& touchin
     }
     ContactEvent event = it->second.last;
     event.moment = ContactMoment::kExit;
+    event.points = nullptr;  // those of an earlier step are gone
     if (event.a && event.b) events.push_back(event);
     it = pairs_.erase(it);
   }
@@ -149,24 +158,47 @@ void Raise(const ContactEvent& event, const Component& otherCollider, const Coll
 }
 
 // One side of a pair: `own` hears about `other`.
+// Fills the record of one side; `collision` is reused from side to side, so that its list of points keeps its room.
+void Fill(Collision& collision, const ContactEvent& event, const Handle<Component>& own,
+          const Handle<Component>& other, float sign) {
+  collision.collider = other;
+  collision.ownCollider = own;
+  collision.point = event.point;
+  collision.normal = event.normal * sign;
+  collision.relativeVelocity = event.relativeVelocity * sign;
+  collision.impulse = event.impulse * sign;
+  collision.contacts.clear();
+  if (!event.points) return;
+  for (std::size_t i = 0; i < event.points->count; ++i) {
+    const FoundPoint& p = event.points->points[i];
+    collision.contacts.push_back({p.point, p.normal * sign, p.separation, own, other});
+  }
+}
+
+// One side of a pair: `own` hears about `other`.
 void RaiseSide(const ContactEvent& event, const Handle<Component>& own, const Handle<Component>& other, float sign,
-               bool twoD, HearerCache* cache) {
+               bool twoD, HearerCache* cache, Collision& collision) {
   Component* ownCollider = own.Get();
   if (!ownCollider || !other) return;
-  const Collision collision{other, own, event.point, event.normal * sign, event.relativeVelocity * sign};
   const char* where = NameOf(event.moment, event.trigger, twoD);
   if (!cache) {
+    if (!event.trigger) Fill(collision, event, own, other, sign);
     ForEachBehaviour(ownCollider->Owner(), where, [&](Behaviour& b) {
       if (Component* otherCollider = other.Get()) Raise(event, *otherCollider, collision, b, twoD);
     });
     return;
   }
   const auto [begin, count] = cache->Find(ownCollider->Owner(), TypeOf<Behaviour>());
+  bool filled = event.trigger;  // a trigger's hearers are told the other collider alone
   for (std::uint32_t i = begin; i < begin + count; ++i) {
     Behaviour* behaviour = cache->behaviours[i].Get();
     if (!behaviour || !behaviour->IsActiveAndEnabled()) continue;
     Component* otherCollider = other.Get();
     if (!otherCollider) return;
+    if (!filled) {
+      Fill(collision, event, own, other, sign);
+      filled = true;
+    }
     try {
       Raise(event, *otherCollider, collision, *behaviour, twoD);
     } catch (...) {
@@ -186,9 +218,10 @@ void RaiseContacts(const std::vector<ContactEvent>& events, bool twoD) {
     use->behaviours.clear();
   }
   try {
+    Collision collision;
     for (const ContactEvent& event : events) {
-      RaiseSide(event, event.a, event.b, 1, twoD, use);
-      RaiseSide(event, event.b, event.a, -1, twoD, use);
+      RaiseSide(event, event.a, event.b, 1, twoD, use, collision);
+      RaiseSide(event, event.b, event.a, -1, twoD, use, collision);
     }
   } catch (...) {
     --cache.depth;

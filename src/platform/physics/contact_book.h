@@ -3,6 +3,7 @@
 // with the step before and hands back what began, lasted and ended. Main thread.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -16,17 +17,51 @@ namespace platform::detail {
 
 enum class ContactMoment { kEnter, kStay, kExit };
 
+// One point of a pair, from the side of `a`.
+struct FoundPoint {
+  Vector3 point{0, 0, 0};
+  Vector3 normal{0, 0, 0};
+  float separation = 0;
+};
+
+// The points of a pair, deepest first; a pair has at most four (2D pairs at most two).
+struct FoundPoints {
+  std::array<FoundPoint, 4> points{};
+  std::uint8_t count = 0;
+
+  void Add(const FoundPoint& found) {
+    std::size_t at = count;
+    while (at > 0 && points[at - 1].separation > found.separation) --at;
+    if (at >= points.size()) return;
+    for (std::size_t i = std::min<std::size_t>(count, points.size() - 1); i > at; --i) points[i] = points[i - 1];
+    points[at] = found;
+    if (count < points.size()) ++count;
+  }
+  void Flip() {
+    for (std::size_t i = 0; i < count; ++i) points[i].normal = -points[i].normal;
+  }
+};
+
 // One pair as the world found it, from the side of `a`: the normal points from b towards a, the velocity is a's less
-// b's.
-struct ContactFound {
+// b's, and the impulse is what pushed a.
+struct ContactFound : FoundPoints {
   Component* a = nullptr;
   Component* b = nullptr;
   bool trigger = false;
   Vector3 point{0, 0, 0};
   Vector3 normal{0, 0, 0};
   Vector3 relativeVelocity{0, 0, 0};
+  Vector3 impulse{0, 0, 0};
+
+  void Add(const FoundPoint& found) {
+    FoundPoints::Add(found);
+    point = points[0].point;
+    normal = points[0].normal;
+  }
 };
 
+// What began, lasted or ended in a step. The points of an enter or a stay are those the step found, in the list
+// handed to Update, which must outlive the raising of the events; an exit has none.
 struct ContactEvent {
   ContactMoment moment = ContactMoment::kEnter;
   bool trigger = false;
@@ -35,6 +70,8 @@ struct ContactEvent {
   Vector3 point{0, 0, 0};
   Vector3 normal{0, 0, 0};
   Vector3 relativeVelocity{0, 0, 0};
+  Vector3 impulse{0, 0, 0};
+  const FoundPoints* points = nullptr;
 };
 
 class ContactBook {

@@ -1,33 +1,27 @@
 #include "platform/physics/physics.h"
 
+#include <BulletDynamics/ConstraintSolver/btGeneric6DofSpring2Constraint.h>
 #include <btBulletCollisionCommon.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/error.h"
 #include "platform/core/run_local.h"
+#include "platform/physics/character_controller.h"
 #include "platform/physics/contact_book.h"
 #include "platform/physics/physics_world.h"
+#include "platform/physics/puppet.h"
 #include "platform/scene/frame_loop.h"
 
 namespace platform {
-
-struct PhysicsAccess {
-  static Vector3& Velocity(Rigidbody& b) { return b.velocity_; }
-  static Vector3& AngularVelocity(Rigidbody& b) { return b.angularVelocity_; }
-  static bool& VelocityChanged(Rigidbody& b) { return b.velocityChanged_; }
-  static Vector3& Force(Rigidbody& b) { return b.force_; }
-  static Vector3& VelocityChange(Rigidbody& b) { return b.velocityChange_; }
-  static Vector3& Acceleration(Rigidbody& b) { return b.acceleration_; }
-  static bool& HasMoveTarget(Rigidbody& b) { return b.hasMoveTarget_; }
-  static Vector3& MoveTarget(Rigidbody& b) { return b.moveTarget_; }
-};
 
 namespace {
 
@@ -38,8 +32,9 @@ Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y()
 
 // What a collision object stands for: a collider standing still on its own, or a body with its colliders.
 enum ObjectKind : int { kStandingCollider = 0, kBodyObject = 1 };
-// A contact point this close counts as touching, as resting bodies hover within it.
-constexpr float kContactOffset = 0.01f;
+constexpr float kDefaultContactOffset = 0.01f;
+// The largest swing a joint's middle axis can hold: its angles are taken in the order x, y, z.
+constexpr float kMaxMiddleAngle = 89.0f;
 
 bool TakesPart(const Component& c) {
   return !c.IsDestroyed() && !c.Owner().IsDestroyed() && c.Owner().ActiveInHierarchy();
@@ -48,11 +43,11 @@ bool TakesPart(const Component& c) {
 // The shape a collider had when it was last built; a different key rebuilds the shape.
 struct ShapeKey {
   int kind = -1;
-  Vector3 size{0, 0, 0};  // boxes: size; spheres: radius in x
+  Vector3 size{0, 0, 0};  // boxes: size; spheres: radius in x; capsules: radius, height, direction
   Vector3 center{0, 0, 0};
   const Mesh* mesh = nullptr;
   std::uint64_t meshVersion = 0;
-  Vector3 scale{1, 1, 1};  // baked into the shapes of bodies; applied as local scaling to standing ones
+  Vector3 scale{1, 1, 1};  // baked into the shapes of bodies and capsules; applied as local scaling to the rest
   bool trigger = false;
   bool operator==(const ShapeKey&) const = default;
 };
@@ -60,7 +55,6 @@ struct ShapeKey {
 ShapeKey KeyOf(const Collider& collider, bool withScale) {
   ShapeKey key;
   key.trigger = collider.isTrigger;
-  if (withScale) key.scale = collider.Transform().LossyScale();
   switch (collider.Kind()) {
     case Collider::ShapeKind::kBox: {
       const auto& box = static_cast<const BoxCollider&>(collider);
@@ -82,15 +76,42 @@ ShapeKey KeyOf(const Collider& collider, bool withScale) {
       if (key.mesh) key.meshVersion = key.mesh->Version();
       break;
     }
+    case Collider::ShapeKind::kCapsule: {
+      key.kind = 3;
+      withScale = true;
+      // The type's description answers without the cost of a cast across libraries.
+      if (&collider.GetType() == &TypeOf<CharacterController>()) {
+        const auto* character = static_cast<const CharacterController*>(&collider);
+        key.size = {character->radius, character->height, 1};
+        key.center = character->center;
+      } else {
+        const auto& capsule = static_cast<const CapsuleCollider&>(collider);
+        key.size = {capsule.radius, capsule.height, static_cast<float>(std::clamp(capsule.direction, 0, 2))};
+        key.center = capsule.center;
+      }
+      break;
+    }
   }
+  if (withScale) key.scale = collider.Transform().LossyScale();
   return key;
 }
+
+// The centre of a collider's shape in its object's space.
+Vector3 CenterOf(const ShapeKey& key) { return key.kind == 2 ? Vector3{0, 0, 0} : key.center; }
 
 // One collider's shape, with what a mesh shape reads.
 struct Shape {
   std::unique_ptr<btTriangleMesh> triangles;  // outlives the shape
   std::unique_ptr<btCollisionShape> shape;
 };
+
+std::unique_ptr<btCollisionShape> CapsuleShape(float radius, float height, int direction) {
+  if (!(radius > 0) || !std::isfinite(radius) || !std::isfinite(height)) return nullptr;
+  const float cylinder = std::max(0.0f, height - 2 * radius);
+  if (direction == 0) return std::make_unique<btCapsuleShapeX>(radius, cylinder);
+  if (direction == 2) return std::make_unique<btCapsuleShapeZ>(radius, cylinder);
+  return std::make_unique<btCapsuleShape>(radius, cylinder);
+}
 
 // Builds the shape for the key, scaled by `scale` (1 for standing colliders, whose scale is local scaling). Null for
 // one that has none.
@@ -105,6 +126,12 @@ Shape BuildShape(const ShapeKey& key, const Vector3& scale, bool forDynamicBody)
   } else if (key.kind == 1) {
     const float radius = std::abs(key.size.x) * std::max({s.x, s.y, s.z});
     if (radius > 0 && std::isfinite(radius)) built.shape = std::make_unique<btSphereShape>(radius);
+  } else if (key.kind == 3) {
+    const int direction = static_cast<int>(key.size.z);
+    const float along = s[direction];
+    const float across = std::max(s[(direction + 1) % 3], s[(direction + 2) % 3]);
+    const float radius = std::abs(key.size.x) * across;
+    built.shape = CapsuleShape(radius, std::max(std::abs(key.size.y) * along, 2 * radius), direction);
   } else if (key.kind == 2 && !forDynamicBody) {
     const Mesh* mesh = key.mesh;
     if (!mesh || mesh->Topology() != MeshTopology::kTriangles) return built;
@@ -132,6 +159,7 @@ struct Standing {
   std::unique_ptr<btCollisionObject> object;
   ShapeKey key;
   bool inWorld = false;
+  bool character = false;
   Rigidbody* attachedTo = nullptr;  // the body whose compound holds it, set as the body is built
 };
 
@@ -158,17 +186,52 @@ struct BodyEntry {
   bool inWorld = false;
   bool kinematic = false;
   float mass = -1;
+  int depth = 0;  // of the object in its hierarchy: parents write their pose first
   Pose written;
   btVector3 before{0, 0, 0};  // the velocity before the step, which a contact's record reports
   bool activeBefore = true;   // awake going into the step: a body asleep before and after it has not moved
 };
 
+enum class JointKind { kFixed, kHinge, kCharacter, kConfigurable };
+
 struct JointEntry {
   std::unique_ptr<btJointFeedback> feedback;  // the force of the last step, which a break reports
-  std::unique_ptr<btTypedConstraint> constraint;
-  btRigidBody* a = nullptr;
-  btRigidBody* b = nullptr;
+  std::unique_ptr<btGeneric6DofSpring2Constraint> constraint;
+  btRigidBody* a = nullptr;  // the connected body; null for the world
+  btRigidBody* b = nullptr;  // the own body
+  JointKind kind = JointKind::kFixed;
+  // The bodies it joined at the last step, so that each step need not look them up; forgotten as a body leaves.
+  Rigidbody* own = nullptr;
+  BodyEntry* ownEntry = nullptr;
+  Rigidbody* other = nullptr;
+  BodyEntry* otherEntry = nullptr;
+  // The frames, fixed when the joint first joined these two bodies and kept while it joins them again (a body is
+  // rebuilt when it turns kinematic or dynamic, and its joints must not take its pose of that moment as their rest).
+  bool framed = false;
+  const Rigidbody* framedOwn = nullptr;
+  const Rigidbody* framedOther = nullptr;
+  btTransform frameA = btTransform::getIdentity();
+  btTransform frameB = btTransform::getIdentity();
 };
+
+// A pair of colliders kept apart, in a fixed order.
+struct PairKey {
+  ObjectId a;
+  ObjectId b;
+  bool operator==(const PairKey&) const = default;
+};
+struct PairKeyHash {
+  std::size_t operator()(const PairKey& k) const {
+    std::uint64_t h = (std::uint64_t{k.a.slot} << 32) ^ k.a.generation;
+    h = h * 0x9E3779B97F4A7C15ull ^ ((std::uint64_t{k.b.slot} << 32) ^ k.b.generation);
+    return static_cast<std::size_t>(h ^ (h >> 29));
+  }
+};
+PairKey KeyOfPair(const Component& x, const Component& y) {
+  const ObjectId a = x.Id();
+  const ObjectId b = y.Id();
+  return b < a ? PairKey{b, a} : PairKey{a, b};
+}
 
 struct World;
 World& W();
@@ -183,12 +246,17 @@ struct World {
   btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &configuration};
   std::array<std::uint32_t, 32> ignore{};
   bool queriesHitTriggers = true;
+  float defaultContactOffset = kDefaultContactOffset;
   std::unordered_map<Collider*, Standing> standing;
   std::unordered_map<Rigidbody*, BodyEntry> bodies;
   std::unordered_map<Joint*, JointEntry> joints;
+  std::vector<Puppet*> puppets;
+  std::unordered_set<PairKey, PairKeyHash> ignoredPairs;
+  std::vector<BodyEntry*> order;  // bodies in the world, parents before children
   detail::ContactBook book;
-  std::vector<detail::ContactFound> touching;
+  std::vector<detail::ContactFound> touching;  // the room of the last step's list, for the next one
   bool hooked = false;
+  bool puppetsHooked = false;
 
   World() {
     world.setGravity(btVector3(0, -9.81f, 0));
@@ -210,6 +278,8 @@ struct World {
     FrameLoop::Hook(FramePhase::kFixedStep).Add([] { Physics::Simulate(Time::FixedDelta()); });
   }
 
+  void HookPuppets();
+
   void Leave(Standing& entry) {
     if (!entry.inWorld) return;
     world.removeCollisionObject(entry.object.get());
@@ -230,11 +300,10 @@ struct World {
   }
   void DropJoint(JointEntry& entry) {
     if (entry.constraint) world.removeConstraint(entry.constraint.get());
-    entry = {};
-  }
-
-  int LayerMaskFor(int layer) const {
-    return layer >= 0 && layer < 32 ? static_cast<int>(~ignore[layer]) : -1;
+    entry.constraint.reset();
+    entry.feedback.reset();
+    entry.a = nullptr;
+    entry.b = nullptr;
   }
 
   bool SyncStanding(Collider& collider, Standing& entry) {
@@ -250,11 +319,12 @@ struct World {
     if (!entry.object || !(key == entry.key)) {
       Leave(entry);
       entry.key = key;
-      entry.shape = BuildShape(key, {1, 1, 1}, false);
+      entry.shape = BuildShape(key, key.scale, false);
       if (!entry.object) {
         entry.object = std::make_unique<btCollisionObject>();
         entry.object->setUserPointer(&collider);
         entry.object->setUserIndex2(kStandingCollider);
+        entry.character = dynamic_cast<CharacterController*>(&collider) != nullptr;
       }
       if (entry.shape.shape) entry.object->setCollisionShape(entry.shape.shape.get());
     }
@@ -263,22 +333,20 @@ struct World {
       return false;
     }
     // Standing colliders stay static: a collider that is not would join every resting body's island and keep
-    // them all awake.
-    entry.object->setCollisionFlags(btCollisionObject::CF_STATIC_OBJECT |
-                                    (collider.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0));
+    // them all awake. A character body is kinematic, so that triggers and resting bodies see it move.
+    const int response = collider.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+    entry.object->setCollisionFlags(
+        (entry.character ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT) | response);
+    if (entry.character) entry.object->setActivationState(DISABLE_DEACTIVATION);
     const platform::Transform& transform = collider.Transform();
-    Vector3 position = transform.Position();
-    if (const auto* box = dynamic_cast<const BoxCollider*>(&collider)) position = transform.TransformPoint(box->center);
-    if (const auto* sphere = dynamic_cast<const SphereCollider*>(&collider)) {
-      position = transform.TransformPoint(sphere->center);
-    }
+    const Vector3 position = transform.TransformPoint(CenterOf(entry.key));
     entry.object->setWorldTransform(btTransform(ToBt(transform.Rotation()), ToBt(position)));
-    const btVector3 scale = ToBt(glm::abs(transform.LossyScale()));
-    if (entry.key.kind != 1 && !(entry.shape.shape->getLocalScaling() == scale)) {
-      entry.shape.shape->setLocalScaling(scale);
-    }
-    if (entry.key.kind == 1) {
+    if (entry.key.kind == 0 || entry.key.kind == 2) {
+      const btVector3 scale = ToBt(glm::abs(transform.LossyScale()));
+      if (!(entry.shape.shape->getLocalScaling() == scale)) entry.shape.shape->setLocalScaling(scale);
+    } else if (entry.key.kind == 1) {
       // A ball stays round: its radius follows the largest axis.
+      const btVector3 scale = ToBt(glm::abs(transform.LossyScale()));
       const float largest = std::max({scale.x(), scale.y(), scale.z()});
       entry.shape.shape->setLocalScaling(btVector3(largest, largest, largest));
     }
@@ -286,7 +354,13 @@ struct World {
     if (entry.object->getUserIndex() != layer && entry.inWorld) Leave(entry);
     entry.object->setUserIndex(layer);
     if (!entry.inWorld) {
-      world.addCollisionObject(entry.object.get(), btBroadphaseProxy::StaticFilter, btBroadphaseProxy::AllFilter);
+      if (entry.character) {
+        world.addCollisionObject(entry.object.get(), btBroadphaseProxy::KinematicFilter, btBroadphaseProxy::AllFilter);
+      } else {
+        // Two colliders that both stand still never meet.
+        world.addCollisionObject(entry.object.get(), btBroadphaseProxy::StaticFilter,
+                                 btBroadphaseProxy::AllFilter ^ btBroadphaseProxy::StaticFilter);
+      }
       entry.inWorld = true;
     }
     return true;
@@ -294,7 +368,7 @@ struct World {
 
   // Rebuilds the compound of a body when its colliders changed (checked without allocating: this runs each step).
   void BuildBody(Rigidbody& rb, BodyEntry& entry) {
-    bool same = entry.body && entry.kinematic == rb.isKinematic && entry.mass == rb.mass;
+    bool same = entry.body && entry.kinematic == rb.IsKinematic() && entry.mass == rb.mass;
     std::size_t count = 0;
     for (const auto& component : rb.Owner().Components()) {
       if (component->IsDestroyed()) continue;
@@ -319,10 +393,11 @@ struct World {
     entry.inCompound.clear();
     entry.compound = std::make_unique<btCompoundShape>();
     bool allTriggers = true;
+    const bool kinematic = rb.IsKinematic();
     for (Collider* c : colliders) {
       Child child{c, KeyOf(*c, true), {}};
       if (auto it = standing.find(c); it != standing.end()) it->second.attachedTo = &rb;
-      child.shape = BuildShape(child.key, child.key.scale, !rb.isKinematic);
+      child.shape = BuildShape(child.key, child.key.scale, !kinematic);
       if (child.shape.shape) {
         entry.compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(child.key.center * child.key.scale)),
                                       child.shape.shape.get());
@@ -332,7 +407,7 @@ struct World {
       entry.children.push_back(std::move(child));
     }
     if (entry.inCompound.empty()) allTriggers = false;
-    const float mass = rb.isKinematic ? 0.0f : (rb.mass > 0 && std::isfinite(rb.mass) ? rb.mass : 1.0f);
+    const float mass = kinematic ? 0.0f : (rb.mass > 0 && std::isfinite(rb.mass) ? rb.mass : 1.0f);
     btVector3 inertia(0, 0, 0);
     if (mass > 0 && entry.compound->getNumChildShapes() > 0) entry.compound->calculateLocalInertia(mass, inertia);
     if (mass > 0 && entry.compound->getNumChildShapes() == 0) inertia = btVector3(1, 1, 1) * (mass * 0.1f);
@@ -352,13 +427,37 @@ struct World {
     entry.body->setLinearVelocity(velocity);
     entry.body->setAngularVelocity(spin);
     int flags = 0;
-    if (rb.isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     if (allTriggers) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     entry.body->setCollisionFlags(flags);
-    if (rb.isKinematic) entry.body->setActivationState(DISABLE_DEACTIVATION);
-    entry.kinematic = rb.isKinematic;
+    if (kinematic) entry.body->setActivationState(DISABLE_DEACTIVATION);
+    entry.kinematic = kinematic;
     entry.mass = rb.mass;
     entry.written = pose;
+    PhysicsAccess::Inertia(rb) = FromBt(inertia);
+  }
+
+  // Kinematic bodies meet the colliders that stand still too, so that they pass through triggers.
+  void AddBody(BodyEntry& entry) {
+    if (entry.kinematic) {
+      world.addRigidBody(entry.body.get(), btBroadphaseProxy::KinematicFilter, btBroadphaseProxy::AllFilter);
+    } else {
+      world.addRigidBody(entry.body.get(), btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    }
+  }
+
+  static btVector3 LinearFactor(const Rigidbody& rb) {
+    const RigidbodyConstraints c = rb.constraints;
+    return {HasAny(c, RigidbodyConstraints::kFreezePositionX) ? 0.0f : 1.0f,
+            HasAny(c, RigidbodyConstraints::kFreezePositionY) ? 0.0f : 1.0f,
+            HasAny(c, RigidbodyConstraints::kFreezePositionZ) ? 0.0f : 1.0f};
+  }
+  static btVector3 AngularFactor(const Rigidbody& rb) {
+    const RigidbodyConstraints c =
+        rb.freezeRotation ? rb.constraints | RigidbodyConstraints::kFreezeRotation : rb.constraints;
+    return {HasAny(c, RigidbodyConstraints::kFreezeRotationX) ? 0.0f : 1.0f,
+            HasAny(c, RigidbodyConstraints::kFreezeRotationY) ? 0.0f : 1.0f,
+            HasAny(c, RigidbodyConstraints::kFreezeRotationZ) ? 0.0f : 1.0f};
   }
 
   void SyncBody(Rigidbody& rb, BodyEntry& entry) {
@@ -374,16 +473,24 @@ struct World {
       }
       const int layer = rb.Owner().Layer();
       body.setUserIndex(layer);
-      world.addRigidBody(&body);
+      AddBody(entry);
       entry.inWorld = true;
     } else if (body.getUserIndex() != rb.Owner().Layer()) {
       world.removeRigidBody(&body);
       body.setUserIndex(rb.Owner().Layer());
-      world.addRigidBody(&body);
+      AddBody(entry);
     }
-    body.setGravity(rb.useGravity ? world.getGravity() : btVector3(0, 0, 0));
-    body.setDamping(std::clamp(rb.drag, 0.0f, 1.0f), std::clamp(rb.angularDrag, 0.0f, 1.0f));
-    body.setAngularFactor(rb.freezeRotation ? btVector3(0, 0, 0) : btVector3(1, 1, 1));
+    body.setUserIndex3(PhysicsAccess::IgnoreGroup(rb));
+    const btVector3 gravity = rb.useGravity ? world.getGravity() : btVector3(0, 0, 0);
+    if (!(body.getGravity() == gravity)) body.setGravity(gravity);
+    // Drag is applied before each step, without Bullet's limit of 1: the body's own damping stays 0.
+    const btVector3 linearFactor = LinearFactor(rb);
+    if (!(body.getLinearFactor() == linearFactor)) body.setLinearFactor(linearFactor);
+    const btVector3 angularFactor = AngularFactor(rb);
+    if (!(body.getAngularFactor() == angularFactor)) body.setAngularFactor(angularFactor);
+    int depth = 0;
+    for (const Transform* t = rb.Transform().Parent(); t; t = t->Parent()) ++depth;
+    entry.depth = depth;
     const Pose pose = PoseOf(rb.Transform());
     if (!(pose == entry.written)) {
       body.setWorldTransform(btTransform(ToBt(pose.rotation), ToBt(pose.position)));
@@ -392,12 +499,30 @@ struct World {
       body.activate(true);
       entry.written = pose;
     }
-    if (PhysicsAccess::VelocityChanged(rb)) {
-      body.setLinearVelocity(ToBt(rb.Velocity()));
-      body.setAngularVelocity(ToBt(rb.AngularVelocity()));
+    if (PhysicsAccess::RestartFromRest(rb)) {
+      PhysicsAccess::RestartFromRest(rb) = false;
+      body.setLinearVelocity(btVector3(0, 0, 0));
+      body.setAngularVelocity(btVector3(0, 0, 0));
       body.activate(true);
+    }
+    if (PhysicsAccess::VelocityChanged(rb)) {
+      if (!entry.kinematic) {
+        body.setLinearVelocity(ToBt(rb.Velocity()) * linearFactor);
+        body.setAngularVelocity(ToBt(rb.AngularVelocity()) * body.getAngularFactor());
+        body.activate(true);
+      }
       PhysicsAccess::VelocityChanged(rb) = false;
     }
+    int& sleep = PhysicsAccess::SleepRequest(rb);
+    if (sleep == 1 && !entry.kinematic) {
+      body.setLinearVelocity(btVector3(0, 0, 0));
+      body.setAngularVelocity(btVector3(0, 0, 0));
+      body.setActivationState(ISLAND_SLEEPING);
+      PhysicsAccess::Velocity(rb) = PhysicsAccess::AngularVelocity(rb) = Vector3{0, 0, 0};
+    } else if (sleep == 2) {
+      body.activate(true);
+    }
+    sleep = 0;
   }
 
   // Forces, velocity changes and moves wait for the step, so that queries between steps change nothing.
@@ -405,21 +530,53 @@ struct World {
     if (!entry.inWorld) return;
     btRigidBody& body = *entry.body;
     Vector3& force = PhysicsAccess::Force(rb);
+    Vector3& torque = PhysicsAccess::Torque(rb);
     Vector3& change = PhysicsAccess::VelocityChange(rb);
+    Vector3& angularImpulse = PhysicsAccess::AngularImpulse(rb);
+    Vector3& angularChange = PhysicsAccess::AngularChange(rb);
     Vector3& acceleration = PhysicsAccess::Acceleration(rb);
-    if (!entry.kinematic && (force != Vector3{0, 0, 0} || acceleration != Vector3{0, 0, 0})) {
-      body.applyCentralForce(ToBt(force + acceleration * rb.mass));
-      body.activate(true);
+    Vector3& angularAcceleration = PhysicsAccess::AngularAcceleration(rb);
+    constexpr Vector3 kZero{0, 0, 0};
+    if (!entry.kinematic) {
+      bool woken = false;
+      if (force != kZero || acceleration != kZero) {
+        body.applyCentralForce(ToBt(force + acceleration * (entry.mass > 0 ? entry.mass : 1.0f)));
+        woken = true;
+      }
+      if (torque != kZero) {
+        body.applyTorque(ToBt(torque));
+        woken = true;
+      }
+      if (change != kZero) {
+        body.setLinearVelocity(body.getLinearVelocity() + ToBt(change) * body.getLinearFactor());
+        woken = true;
+      }
+      if (angularImpulse != kZero) {
+        body.updateInertiaTensor();
+        body.applyTorqueImpulse(ToBt(angularImpulse));
+        woken = true;
+      }
+      if (angularChange != kZero || angularAcceleration != kZero) {
+        const btVector3 spin = ToBt(angularChange + angularAcceleration * seconds) * body.getAngularFactor();
+        body.setAngularVelocity(body.getAngularVelocity() + spin);
+        woken = true;
+      }
+      if (woken) body.activate(true);
+      if (rb.drag > 0 && std::isfinite(rb.drag)) {
+        body.setLinearVelocity(body.getLinearVelocity() / (1 + seconds * rb.drag));
+      }
+      if (rb.angularDrag > 0 && std::isfinite(rb.angularDrag)) {
+        body.setAngularVelocity(body.getAngularVelocity() / (1 + seconds * rb.angularDrag));
+      }
     }
-    if (!entry.kinematic && change != Vector3{0, 0, 0}) {
-      body.setLinearVelocity(body.getLinearVelocity() + ToBt(change));
-      body.activate(true);
-    }
-    force = acceleration = change = {0, 0, 0};
-    if (PhysicsAccess::HasMoveTarget(rb)) {
-      PhysicsAccess::HasMoveTarget(rb) = false;
+    force = torque = change = angularImpulse = angularChange = acceleration = angularAcceleration = kZero;
+    const bool moves = PhysicsAccess::HasMoveTarget(rb);
+    const bool turns = PhysicsAccess::HasTurnTarget(rb);
+    if (moves || turns) {
       btTransform moved = body.getWorldTransform();
-      moved.setOrigin(ToBt(PhysicsAccess::MoveTarget(rb)));
+      if (moves) moved.setOrigin(ToBt(PhysicsAccess::MoveTarget(rb)));
+      if (turns) moved.setRotation(ToBt(PhysicsAccess::TurnTarget(rb)));
+      PhysicsAccess::HasMoveTarget(rb) = PhysicsAccess::HasTurnTarget(rb) = false;
       body.setWorldTransform(moved);
       if (!entry.kinematic) body.setInterpolationWorldTransform(moved);
       body.activate(true);
@@ -431,72 +588,225 @@ struct World {
     entry.activeBefore = body.isActive();
   }
 
-  void SyncJoint(Joint& joint, JointEntry& entry) {
-    btRigidBody* a = nullptr;
-    btRigidBody* b = nullptr;
-    bool world_ = true;
-    if (TakesPart(joint)) {
-      if (auto* own = joint.Owner().GetComponent<Rigidbody>()) {
-        if (auto it = bodies.find(own); it != bodies.end() && it->second.inWorld) a = it->second.body.get();
+  static JointKind KindOf(const Joint& joint) {
+    if (dynamic_cast<const HingeJoint*>(&joint)) return JointKind::kHinge;
+    if (dynamic_cast<const CharacterJoint*>(&joint)) return JointKind::kCharacter;
+    if (dynamic_cast<const ConfigurableJoint*>(&joint)) return JointKind::kConfigurable;
+    return JointKind::kFixed;
+  }
+
+  static Vector3 SecondaryOf(const Joint& joint, JointKind kind) {
+    if (kind == JointKind::kCharacter) return static_cast<const CharacterJoint&>(joint).swingAxis;
+    if (kind == JointKind::kConfigurable) return static_cast<const ConfigurableJoint&>(joint).secondaryAxis;
+    return vec::kUp;
+  }
+
+  // The frames of both sides, from how the two bodies stand now.
+  static void Frame(Joint& joint, JointEntry& entry, const btRigidBody* a, const btRigidBody& b, Rigidbody* other) {
+    const Vector3 axis = entry.kind == JointKind::kFixed ? vec::kRight : joint.axis;
+    const Quaternion basis = detail::JointFrameRotation(axis, SecondaryOf(joint, entry.kind));
+    const Vector3 anchorWorld = joint.Transform().TransformPoint(joint.anchor);
+    const btTransform& bw = b.getWorldTransform();
+    entry.frameB = btTransform(ToBt(basis), bw.invXform(ToBt(anchorWorld)));
+    const btTransform frameWorld = bw * entry.frameB;
+    const btTransform aw = a ? a->getWorldTransform() : btTransform::getIdentity();
+    entry.frameA = aw.inverse() * frameWorld;
+    if (joint.autoConfigureConnectedAnchor) {
+      joint.connectedAnchor = other ? other->Transform().InverseTransformPoint(anchorWorld) : anchorWorld;
+    } else {
+      const Vector3 world = other ? other->Transform().TransformPoint(joint.connectedAnchor) : joint.connectedAnchor;
+      entry.frameA.setOrigin(aw.invXform(ToBt(world)));
+    }
+    entry.framed = true;
+  }
+
+  static void SetAxis(btGeneric6DofSpring2Constraint& c, int index, ConfigurableJointMotion motion, float low,
+                      float high) {
+    if (motion == ConfigurableJointMotion::kLocked) {
+      c.setLimit(index, 0, 0);
+    } else if (motion == ConfigurableJointMotion::kFree) {
+      c.setLimit(index, 1, -1);  // a lower limit above the upper one leaves the axis free
+    } else {
+      c.setLimit(index, std::min(low, high), std::max(low, high));
+    }
+  }
+
+  static float Rad(float degrees) { return degrees * kDeg2Rad; }
+  static float Middle(float degrees) { return Rad(std::clamp(std::abs(degrees), 0.0f, kMaxMiddleAngle)); }
+
+  // Puts the joint's settings on its constraint; runs each step, as callers change them at any time.
+  static void Configure(Joint& joint, JointEntry& entry, float seconds) {
+    btGeneric6DofSpring2Constraint& c = *entry.constraint;
+    using M = ConfigurableJointMotion;
+    for (int i = 0; i < 3; ++i) SetAxis(c, i, M::kLocked, 0, 0);
+    switch (entry.kind) {
+      case JointKind::kFixed:
+        for (int i = 3; i < 6; ++i) SetAxis(c, i, M::kLocked, 0, 0);
+        break;
+      case JointKind::kHinge: {
+        auto& hinge = static_cast<HingeJoint&>(joint);
+        SetAxis(c, 3, hinge.useLimits ? M::kLimited : M::kFree, Rad(hinge.limits.min), Rad(hinge.limits.max));
+        c.setBounce(3, std::clamp(hinge.limits.bounciness, 0.0f, 1.0f));
+        SetAxis(c, 4, M::kLocked, 0, 0);
+        SetAxis(c, 5, M::kLocked, 0, 0);
+        bool motor = hinge.useMotor;
+        if (motor && hinge.motor.freeSpin) {
+          // A free-spinning motor lets the joint run faster than its target.
+          const float target = hinge.motor.targetVelocity;
+          motor = !(target >= 0 ? hinge.AngleVelocity() >= target : hinge.AngleVelocity() <= target);
+        }
+        c.enableMotor(3, motor);
+        if (motor) {
+          // The constraint's motor runs its first body against its second: the reverse of the joint's angle.
+          c.setTargetVelocity(3, -Rad(hinge.motor.targetVelocity));
+          c.setMaxMotorForce(3, std::max(0.0f, hinge.motor.force));
+        }
+        c.enableSpring(3, hinge.useSpring);
+        if (hinge.useSpring) {
+          c.setStiffness(3, std::max(0.0f, hinge.spring.spring));
+          c.setDamping(3, std::max(0.0f, hinge.spring.damper));
+          c.setEquilibriumPoint(3, Rad(hinge.spring.targetPosition));
+        }
+        break;
       }
-      if (Rigidbody* other = joint.connectedBody.Get()) {
-        world_ = false;
-        if (auto it = bodies.find(other); it != bodies.end() && it->second.inWorld) b = it->second.body.get();
+      case JointKind::kCharacter: {
+        auto& character = static_cast<CharacterJoint&>(joint);
+        SetAxis(c, 3, M::kLimited, Rad(character.lowTwistLimit.limit), Rad(character.highTwistLimit.limit));
+        SetAxis(c, 4, M::kLimited, -Middle(character.swing1Limit.limit), Middle(character.swing1Limit.limit));
+        SetAxis(c, 5, M::kLimited, -Rad(std::abs(character.swing2Limit.limit)), Rad(std::abs(character.swing2Limit.limit)));
+        break;
+      }
+      case JointKind::kConfigurable: {
+        auto& configurable = static_cast<ConfigurableJoint&>(joint);
+        const float linear = std::abs(configurable.linearLimit);
+        SetAxis(c, 0, configurable.xMotion, -linear, linear);
+        SetAxis(c, 1, configurable.yMotion, -linear, linear);
+        SetAxis(c, 2, configurable.zMotion, -linear, linear);
+        SetAxis(c, 3, configurable.angularXMotion, Rad(configurable.lowAngularXLimit.limit),
+                Rad(configurable.highAngularXLimit.limit));
+        SetAxis(c, 4, configurable.angularYMotion, -Middle(configurable.angularYLimit.limit),
+                Middle(configurable.angularYLimit.limit));
+        SetAxis(c, 5, configurable.angularZMotion, -Rad(std::abs(configurable.angularZLimit.limit)),
+                Rad(std::abs(configurable.angularZLimit.limit)));
+        const JointDrive& drive = configurable.angularDrive;
+        const bool driven = drive.positionSpring > 0 || drive.positionDamper > 0;
+        btVector3 target(0, 0, 0);
+        if (driven) {
+          btGeneric6DofSpring2Constraint::matrixToEulerXYZ(
+              btMatrix3x3(ToBt(glm::normalize(configurable.targetRotation))), target);
+        }
+        for (int i = 0; i < 3; ++i) {
+          c.enableSpring(3 + i, driven);
+          if (!driven) continue;
+          // The spring pulls with stiffness × error; past the most the drive may give, it pulls with that.
+          const float error = std::abs(target[i] - c.getAngle(i));
+          float stiffness = std::max(0.0f, drive.positionSpring);
+          if (stiffness * error > drive.maximumForce && error > 0) stiffness = drive.maximumForce / error;
+          c.setStiffness(3 + i, stiffness);
+          c.setDamping(3 + i, std::max(0.0f, drive.positionDamper));
+          c.setEquilibriumPoint(3 + i, target[i]);
+        }
+        break;
       }
     }
-    if (!a || (!world_ && !b) || a == b) {
+    const float threshold = joint.breakForce * seconds;
+    c.setBreakingImpulseThreshold(std::isfinite(threshold) && threshold >= 0 ? threshold : SIMD_INFINITY);
+  }
+
+  void SyncJoint(Joint& joint, JointEntry& entry, float seconds) {
+    btRigidBody* a = nullptr;
+    btRigidBody* b = nullptr;
+    Rigidbody* own = nullptr;
+    Rigidbody* other = nullptr;
+    bool toWorld = true;
+    if (TakesPart(joint)) {
+      if (!entry.own || entry.own->IsDestroyed()) {
+        entry.own = joint.Owner().GetComponent<Rigidbody>();
+        auto it = entry.own ? bodies.find(entry.own) : bodies.end();
+        entry.ownEntry = it != bodies.end() ? &it->second : nullptr;
+      }
+      own = entry.own;
+      if (entry.ownEntry && entry.ownEntry->inWorld) b = entry.ownEntry->body.get();
+      other = joint.connectedBody.Get();
+      if (other) {
+        toWorld = false;
+        if (other != entry.other) {
+          auto it = bodies.find(other);
+          entry.other = other;
+          entry.otherEntry = it != bodies.end() ? &it->second : nullptr;
+        }
+        if (entry.otherEntry && entry.otherEntry->inWorld) a = entry.otherEntry->body.get();
+      }
+    }
+    if (!b || (!toWorld && !a) || a == b) {
       DropJoint(entry);
       return;
     }
-    if (entry.constraint && entry.a == a && entry.b == b) return;
-    DropJoint(entry);
-    btRigidBody& other = b ? *b : btTypedConstraint::getFixedBody();
-    // Each frame in its body's space, both at A's origin as the two stand now.
-    const btTransform frameA = btTransform::getIdentity();
-    const btTransform frameB = other.getWorldTransform().inverse() * a->getWorldTransform();
-    auto constraint = std::make_unique<btFixedConstraint>(*a, other, frameA, frameB);
-    entry.feedback = std::make_unique<btJointFeedback>();
-    constraint->setJointFeedback(entry.feedback.get());
-    constraint->enableFeedback(true);
-    entry.constraint = std::move(constraint);
-    entry.a = a;
-    entry.b = b;
-    world.addConstraint(entry.constraint.get(), !joint.enableCollision);
+    if (!entry.constraint || entry.a != a || entry.b != b) {
+      DropJoint(entry);
+      entry.kind = KindOf(joint);
+      if (!entry.framed || entry.framedOwn != own || entry.framedOther != other) {
+        Frame(joint, entry, a, *b, other);
+        entry.framedOwn = own;
+        entry.framedOther = other;
+      }
+      btRigidBody& connected = a ? *a : btTypedConstraint::getFixedBody();
+      entry.constraint = std::make_unique<btGeneric6DofSpring2Constraint>(connected, *b, entry.frameA, entry.frameB);
+      entry.feedback = std::make_unique<btJointFeedback>();
+      entry.constraint->setJointFeedback(entry.feedback.get());
+      entry.constraint->enableFeedback(true);
+      entry.a = a;
+      entry.b = b;
+      Configure(joint, entry, seconds);
+      world.addConstraint(entry.constraint.get(), !joint.enableCollision);
+      return;
+    }
+    Configure(joint, entry, seconds);
   }
 
   // Brings the world up to date; false when no collider takes part.
-  bool SyncAll(bool forQueries = true) {
+  bool SyncAll(bool forQueries = true, float seconds = 0) {
     bool any = false;
     for (auto& [rb, entry] : bodies) {
       SyncBody(*rb, entry);
       any = any || entry.inWorld;
     }
     for (auto& [collider, entry] : standing) any = SyncStanding(*collider, entry) || any;
-    for (auto& [joint, entry] : joints) SyncJoint(*joint, entry);
+    if (!forQueries) {
+      for (auto& [joint, entry] : joints) SyncJoint(*joint, entry, seconds);
+    }
     // A step brings the bounds up to date itself.
     if (any && forQueries) world.updateAabbs();
     return any;
   }
 
   void WriteBack() {
+    order.clear();
     for (auto& [rb, entry] : bodies) {
-      if (!entry.inWorld) continue;
-      btRigidBody& body = *entry.body;
+      if (entry.inWorld) order.push_back(&entry);
+    }
+    if (!std::is_sorted(order.begin(), order.end(), [](auto* x, auto* y) { return x->depth < y->depth; })) {
+      std::sort(order.begin(), order.end(), [](auto* x, auto* y) { return x->depth < y->depth; });
+    }
+    for (BodyEntry* entry : order) {
+      Rigidbody& rb = *entry->owner;
+      btRigidBody& body = *entry->body;
+      PhysicsAccess::Sleeping(rb) = body.getActivationState() == ISLAND_SLEEPING;
       // Asleep through the whole step: neither its place nor its velocity changed.
-      if (!entry.activeBefore && !body.isActive()) continue;
+      if (!entry->activeBefore && !body.isActive()) continue;
       {
         const btTransform& t = body.getWorldTransform();
         const Pose pose{FromBt(t.getOrigin()), FromBt(t.getRotation())};
-        if (!(pose == entry.written)) {
-          Transform& transform = rb->Transform();
+        if (!(pose == entry->written)) {
+          Transform& transform = rb.Transform();
           transform.SetPosition(pose.position);
           transform.SetRotation(pose.rotation);
           // What the transform reads back may differ in the last bit; that is what the next step compares with.
-          entry.written = PoseOf(transform);
+          entry->written = PoseOf(transform);
         }
       }
-      PhysicsAccess::Velocity(*rb) = FromBt(body.getLinearVelocity());
-      PhysicsAccess::AngularVelocity(*rb) = FromBt(body.getAngularVelocity());
+      PhysicsAccess::Velocity(rb) = FromBt(body.getLinearVelocity());
+      PhysicsAccess::AngularVelocity(rb) = FromBt(body.getAngularVelocity());
     }
   }
 
@@ -508,41 +818,53 @@ struct World {
     if (childIndex < 0 || childIndex >= static_cast<int>(entry->inCompound.size())) childIndex = 0;
     return entry->inCompound[static_cast<std::size_t>(childIndex)];
   }
+  // The collider of an object that has just one; null for a body with several.
+  static Collider* SoleCollider(const btCollisionObject* object) {
+    if (object->getUserIndex2() == kStandingCollider) return static_cast<Collider*>(object->getUserPointer());
+    auto* entry = static_cast<BodyEntry*>(object->getUserPointer());
+    return entry->inCompound.size() == 1 ? entry->inCompound.front() : nullptr;
+  }
+
+  bool Ignored(const Collider* x, const Collider* y) const {
+    return !ignoredPairs.empty() && x && y && ignoredPairs.count(KeyOfPair(*x, *y)) > 0;
+  }
 
   static btVector3 VelocityBefore(const btCollisionObject* object) {
     if (object->getUserIndex2() != kBodyObject) return {0, 0, 0};
     return static_cast<const BodyEntry*>(object->getUserPointer())->before;
   }
 
-  void FindContacts() {
+  void FindContacts(std::vector<detail::ContactFound>& touching) {
     touching.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
       btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
       const btCollisionObject* oa = manifold->getBody0();
       const btCollisionObject* ob = manifold->getBody1();
-      // One record a pair of colliders: the deepest point that touches. Points of a compound can belong to
-      // different children, so each child pair is looked at on its own.
+      const std::size_t first = touching.size();
+      // One record a pair of colliders, its points deepest first. Points of a compound can belong to different
+      // children, so each child pair gets its own record.
       for (int p = 0; p < manifold->getNumContacts(); ++p) {
         const btManifoldPoint& point = manifold->getContactPoint(p);
-        if (point.getDistance() > kContactOffset) continue;
         Collider* ca = ColliderOf(oa, point.m_index0);
         Collider* cb = ColliderOf(ob, point.m_index1);
         if (!ca || !cb || ca == cb) continue;
-        bool deeper = true;
-        for (int q = 0; q < manifold->getNumContacts() && deeper; ++q) {
-          if (q == p) continue;
-          const btManifoldPoint& other = manifold->getContactPoint(q);
-          if (other.getDistance() > kContactOffset) continue;
-          if (ColliderOf(oa, other.m_index0) != ca || ColliderOf(ob, other.m_index1) != cb) continue;
-          deeper = other.getDistance() > point.getDistance() || (other.getDistance() == point.getDistance() && q > p);
+        if (point.getDistance() > std::max(ca->contactOffset, cb->contactOffset)) continue;
+        detail::ContactFound* record = nullptr;
+        for (std::size_t i = first; i < touching.size() && !record; ++i) {
+          if (touching[i].a == ca && touching[i].b == cb) record = &touching[i];
         }
-        if (!deeper) continue;
-        detail::ContactFound found{ca, cb, ca->isTrigger || cb->isTrigger};
-        found.point = FromBt(point.getPositionWorldOnB());
-        found.normal = FromBt(point.m_normalWorldOnB);  // from B towards A
-        found.relativeVelocity = FromBt(VelocityBefore(oa) - VelocityBefore(ob));
-        touching.push_back(found);
+        if (!record) {
+          record = &touching.emplace_back();
+          record->a = ca;
+          record->b = cb;
+          record->trigger = ca->isTrigger || cb->isTrigger;
+          record->relativeVelocity = FromBt(VelocityBefore(oa) - VelocityBefore(ob));
+        }
+        const detail::FoundPoint found{FromBt(point.getPositionWorldOnB()), FromBt(point.m_normalWorldOnB),
+                                       point.getDistance()};  // the normal from B towards A
+        record->impulse += found.normal * point.getAppliedImpulse();
+        record->Add(found);
       }
     }
   }
@@ -552,12 +874,35 @@ struct World {
     float force;
   };
 
-  std::vector<Broken> FindBroken(float seconds) {
+  // Joints that gave way in the step (Bullet turns off those past the break force; the torque is checked here), and
+  // what each joint did to hold.
+  std::vector<Broken> FindBroken() {
     std::vector<Broken> broken;
     for (auto& [joint, entry] : joints) {
-      if (!entry.constraint || entry.constraint->isEnabled()) continue;
-      broken.push_back({Handle<Joint>(joint), entry.feedback->m_appliedForceBodyA.length()});
-      DropJoint(entry);
+      if (!entry.constraint) continue;
+      const btJointFeedback& feedback = *entry.feedback;
+      const btVector3 force = feedback.m_appliedForceBodyB;
+      // The torque about the anchor: the body's torque less the lever of the force about its centre.
+      const btTransform& bw = entry.b->getWorldTransform();
+      const btVector3 lever = bw.getBasis() * entry.frameB.getOrigin();
+      const btVector3 torque = feedback.m_appliedTorqueBodyB - lever.cross(force);
+      PhysicsAccess::CurrentForce(*joint) = FromBt(force);
+      PhysicsAccess::CurrentTorque(*joint) = FromBt(torque);
+      if (entry.kind == JointKind::kHinge) {
+        auto& hinge = static_cast<HingeJoint&>(*joint);
+        entry.constraint->calculateTransforms();
+        PhysicsAccess::HingeAngle(hinge) = entry.constraint->getAngle(0) * kRad2Deg;
+        const btVector3 axis = entry.constraint->getAxis(0);
+        const btVector3 spinA = entry.a ? entry.a->getAngularVelocity() : btVector3(0, 0, 0);
+        PhysicsAccess::HingeVelocity(hinge) = (entry.b->getAngularVelocity() - spinA).dot(axis) * kRad2Deg;
+      }
+      if (!entry.constraint->isEnabled()) {
+        broken.push_back({Handle<Joint>(joint), force.length()});
+        DropJoint(entry);
+      } else if (torque.length() > joint->breakTorque) {
+        broken.push_back({Handle<Joint>(joint), torque.length()});
+        DropJoint(entry);
+      }
     }
     return broken;
   }
@@ -573,24 +918,61 @@ struct World {
     }
   }
 
-  void Step(float seconds) {
-    SyncAll(false);
-    for (auto& [joint, entry] : joints) {
-      if (entry.constraint) entry.constraint->setBreakingImpulseThreshold(joint->breakForce * seconds);
+  template <typename Call>
+  void ForEachPuppet(const char* where, const Call& call) {
+    if (puppets.empty()) return;
+    std::vector<Handle<Puppet>> list(puppets.begin(), puppets.end());
+    for (const auto& handle : list) {
+      Puppet* puppet = handle.Get();
+      if (!puppet) continue;
+      try {
+        call(*puppet);
+      } catch (...) {
+        detail::ReportContactError(where);
+      }
     }
+  }
+
+  bool StillThere() const;
+
+  void Step(float seconds) {
+    ForEachPuppet("Puppet", [&](Puppet& p) { p.BeforeStep(seconds); });
+    SyncAll(false, seconds);
     for (auto& [rb, entry] : bodies) ApplyPending(*rb, entry, seconds);
     world.stepSimulation(seconds, 0, seconds);
     WriteBack();
-    FindContacts();
-    const std::vector<Broken> broken = FindBroken(seconds);
-    const std::vector<detail::ContactEvent> events = book.Update(touching);
+    ForEachPuppet("Puppet", [](Puppet& p) { p.AfterStep(); });
+    // The events point into this step's list, which a step run from a callback must not reuse.
+    std::vector<detail::ContactFound> found = std::move(touching);
+    FindContacts(found);
+    const std::vector<Broken> broken = FindBroken();
+    const std::vector<detail::ContactEvent> events = book.Update(found);
     if (!broken.empty()) Break(broken);
     detail::RaiseContacts(events, false);
+    // A callback that ended the run has taken this world with it.
+    if (StillThere()) touching = std::move(found);
   }
 };
 
 RunLocal<World> g_world;
 World& W() { return *g_world; }
+bool World::StillThere() const { return g_world.Exists() && &*g_world == this; }
+
+void World::HookPuppets() {
+  if (puppetsHooked) return;
+  puppetsHooked = true;
+  // The animated pose goes back on the bones before the animators run, and the mapping goes on after them.
+  FrameLoop::Hook(FramePhase::kBeforeFrame).Add([] {
+    if (g_world.Exists()) W().ForEachPuppet("Puppet", [](Puppet& p) { p.RestoreBones(); });
+  });
+  FrameLoop::Hook(FramePhase::kFrame).Add([] {
+    if (!g_world.Exists()) return;
+    W().ForEachPuppet("Puppet", [](Puppet& p) {
+      p.ReadTargets();
+      p.MapBones();
+    });
+  });
+}
 
 bool LayersMeet(const btCollisionObject* a, const btCollisionObject* b) {
   const int la = a->getUserIndex();
@@ -599,33 +981,73 @@ bool LayersMeet(const btCollisionObject* a, const btCollisionObject* b) {
   return (W().ignore[la] & (1u << lb)) == 0;
 }
 
-// Pairs of layers the matrix keeps apart are not looked at, and lose the contact points they had.
+void ClearManifolds(btBroadphasePair& pair) {
+  if (!pair.m_algorithm) return;
+  btManifoldArray manifolds;
+  pair.m_algorithm->getAllContactManifolds(manifolds);
+  for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+}
+
+// Pairs of layers the matrix keeps apart, bodies of one puppet and pairs of colliders set to ignore each other are
+// not looked at, and lose the contact points they had.
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
   const auto* a = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
   const auto* b = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-  if (!LayersMeet(a, b)) {
-    if (pair.m_algorithm) {
-      btManifoldArray manifolds;
-      pair.m_algorithm->getAllContactManifolds(manifolds);
-      for (int i = 0; i < manifolds.size(); ++i) manifolds[i]->clearManifold();
+  const int group = a->getUserIndex3();
+  const bool sameGroup = group > 0 && group == b->getUserIndex3();
+  if (sameGroup || !LayersMeet(a, b)) {
+    ClearManifolds(pair);
+    return;
+  }
+  World& w = W();
+  if (w.ignoredPairs.empty()) {
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
+  Collider* soleA = World::SoleCollider(a);
+  Collider* soleB = World::SoleCollider(b);
+  if (soleA && soleB) {
+    if (w.Ignored(soleA, soleB)) {
+      ClearManifolds(pair);
+      return;
     }
+    btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
     return;
   }
   btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+  // Bodies of several colliders: the points between ignored children go.
+  if (!pair.m_algorithm) return;
+  btManifoldArray manifolds;
+  pair.m_algorithm->getAllContactManifolds(manifolds);
+  for (int i = 0; i < manifolds.size(); ++i) {
+    btPersistentManifold* manifold = manifolds[i];
+    for (int p = manifold->getNumContacts() - 1; p >= 0; --p) {
+      const btManifoldPoint& point = manifold->getContactPoint(p);
+      if (w.Ignored(World::ColliderOf(manifold->getBody0(), point.m_index0),
+                    World::ColliderOf(manifold->getBody1(), point.m_index1))) {
+        manifold->removeContactPoint(p);
+      }
+    }
+  }
 }
 
-bool InMask(const btCollisionObject* object, std::uint32_t layerMask) {
+bool HitsTriggers(QueryTriggerInteraction triggers) {
+  return triggers == QueryTriggerInteraction::kCollide ||
+         (triggers == QueryTriggerInteraction::kUseGlobal && W().queriesHitTriggers);
+}
+
+bool InMask(const btCollisionObject* object, std::uint32_t layerMask, bool hitTriggers) {
   const int layer = object->getUserIndex();
-  if (!W().queriesHitTriggers && (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+  if (!hitTriggers && (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
   return layer >= 0 && layer < 32 && (layerMask & (1u << layer)) != 0;
 }
 
 // The ray from `from` to `to`, filtered by layer: nearest hit only, or the nearest hit of each collider.
 struct LayerRayCallback : btCollisionWorld::RayResultCallback {
-  LayerRayCallback(std::uint32_t mask, bool all) : mask(mask), all(all) {}
+  LayerRayCallback(std::uint32_t mask, bool all, bool hitTriggers) : mask(mask), all(all), hitTriggers(hitTriggers) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return InMask(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask);
+    return InMask(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, hitTriggers);
   }
 
   btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
@@ -633,12 +1055,12 @@ struct LayerRayCallback : btCollisionWorld::RayResultCallback {
     const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
     Collider* collider = World::ColliderOf(object, child);
     if (!collider) return m_closestHitFraction;
-    if (!W().queriesHitTriggers && collider->isTrigger) return m_closestHitFraction;
+    if (!hitTriggers && collider->isTrigger) return m_closestHitFraction;
     btVector3 normal = result.m_hitNormalLocal;
     if (!normalInWorldSpace) normal = object->getWorldTransform().getBasis() * normal;
     const btScalar fraction = result.m_hitFraction;
     auto it = nearest.find(collider);
-    if (it == nearest.end() || fraction < it->second.fraction) nearest[collider] = {fraction, normal};
+    if (it == nearest.end() || fraction < it->second.fraction) nearest[collider] = {fraction, normal, {0, 0, 0}};
     m_collisionObject = object;
     // Only the nearest hit counts: later results must come closer. With all, every object is searched fully.
     if (!all && fraction < m_closestHitFraction) m_closestHitFraction = fraction;
@@ -648,19 +1070,16 @@ struct LayerRayCallback : btCollisionWorld::RayResultCallback {
   struct Found {
     btScalar fraction;
     btVector3 normal;
+    btVector3 point;
   };
   std::uint32_t mask;
   bool all;
+  bool hitTriggers;
   std::unordered_map<Collider*, Found> nearest;
 };
 
-std::vector<PhysicsHit> Cast(const Ray& ray, float maxDistance, std::uint32_t layerMask, bool all) {
-  const float directionLength = glm::length(ray.direction);
-  if (!(directionLength > 0) || !std::isfinite(directionLength) || !(maxDistance > 0)) return {};
-  World& w = *g_world;
-  if (!w.SyncAll()) return {};
-  const Vector3 direction = ray.direction / directionLength;
-  // Bullet needs a finite end: past the farthest corner of everything in the world, nothing can be hit.
+// A finite end for a ray: past the farthest corner of everything in the world, nothing can be hit.
+float Reach(World& w, const Vector3& origin, float maxDistance) {
   btVector3 low;
   btVector3 high;
   w.broadphase.getBroadphaseAabb(low, high);
@@ -668,12 +1087,28 @@ std::vector<PhysicsHit> Cast(const Ray& ray, float maxDistance, std::uint32_t la
   for (int corner = 0; corner < 8; ++corner) {
     const Vector3 point{(corner & 1) ? high.x() : low.x(), (corner & 2) ? high.y() : low.y(),
                         (corner & 4) ? high.z() : low.z()};
-    reach = std::max(reach, glm::length(point - ray.origin));
+    reach = std::max(reach, glm::length(point - origin));
   }
-  const float length = std::min(maxDistance, reach + 1);
+  return std::min(maxDistance, reach + 1);
+}
+
+std::vector<PhysicsHit> Sorted(std::vector<PhysicsHit> hits, bool all) {
+  std::sort(hits.begin(), hits.end(), [](const PhysicsHit& a, const PhysicsHit& b) { return a.distance < b.distance; });
+  if (!all && hits.size() > 1) hits.resize(1);
+  return hits;
+}
+
+std::vector<PhysicsHit> Cast(const Ray& ray, float maxDistance, std::uint32_t layerMask, bool all,
+                             QueryTriggerInteraction triggers) {
+  const float directionLength = glm::length(ray.direction);
+  if (!(directionLength > 0) || !std::isfinite(directionLength) || !(maxDistance > 0)) return {};
+  World& w = *g_world;
+  if (!w.SyncAll()) return {};
+  const Vector3 direction = ray.direction / directionLength;
+  const float length = Reach(w, ray.origin, maxDistance);
   const btVector3 from = ToBt(ray.origin);
   const btVector3 to = ToBt(ray.origin + direction * length);
-  LayerRayCallback callback(layerMask, all);
+  LayerRayCallback callback(layerMask, all, HitsTriggers(triggers));
   w.world.rayTest(from, to, callback);
   std::vector<PhysicsHit> hits;
   for (const auto& [collider, found] : callback.nearest) {
@@ -682,17 +1117,86 @@ std::vector<PhysicsHit> Cast(const Ray& ray, float maxDistance, std::uint32_t la
     hits.push_back({ray.origin + direction * distance, glm::normalize(FromBt(found.normal)), distance,
                     Handle<Collider>(collider)});
   }
-  std::sort(hits.begin(), hits.end(), [](const PhysicsHit& a, const PhysicsHit& b) { return a.distance < b.distance; });
-  if (!all && hits.size() > 1) hits.resize(1);
-  return hits;
+  return Sorted(std::move(hits), all);
+}
+
+// A convex shape swept through the world: the nearest hit of each collider, leaving out those it starts in.
+struct LayerSweepCallback : btCollisionWorld::ConvexResultCallback {
+  LayerSweepCallback(std::uint32_t mask, bool all, bool hitTriggers) : mask(mask), all(all), hitTriggers(hitTriggers) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+    if (object == self) return false;
+    return InMask(object, mask, hitTriggers);
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& result, bool normalInWorldSpace) override {
+    const btCollisionObject* object = result.m_hitCollisionObject;
+    const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* collider = World::ColliderOf(object, child);
+    if (!collider || collider == selfCollider) return m_closestHitFraction;
+    if (!hitTriggers && collider->isTrigger) return m_closestHitFraction;
+    if (filter && !filter(*collider)) return m_closestHitFraction;
+    btVector3 normal = result.m_hitNormalLocal;
+    if (!normalInWorldSpace) normal = object->getWorldTransform().getBasis() * normal;
+    const btScalar fraction = result.m_hitFraction;
+    if (fraction <= 0 && skipStarting) return m_closestHitFraction;
+    auto it = nearest.find(collider);
+    if (it == nearest.end() || fraction < it->second.fraction) {
+      nearest[collider] = {fraction, normal, result.m_hitPointLocal};
+    }
+    if (!all && fraction < m_closestHitFraction) m_closestHitFraction = fraction;
+    return all ? m_closestHitFraction : fraction;
+  }
+
+  std::uint32_t mask;
+  bool all;
+  bool hitTriggers;
+  bool skipStarting = true;
+  const btCollisionObject* self = nullptr;
+  const Collider* selfCollider = nullptr;
+  std::function<bool(const Collider&)> filter;
+  std::unordered_map<Collider*, LayerRayCallback::Found> nearest;
+};
+
+// A convex shape swept along the ray from where it stands.
+std::vector<PhysicsHit> Sweep(btConvexShape& shape, const Quaternion& orientation, const Ray& ray, float extent,
+                              float maxDistance, std::uint32_t layerMask, bool all, QueryTriggerInteraction triggers) {
+  const float directionLength = glm::length(ray.direction);
+  if (!(directionLength > 0) || !std::isfinite(directionLength) || !(maxDistance > 0)) return {};
+  World& w = *g_world;
+  if (!w.SyncAll()) return {};
+  const Vector3 direction = ray.direction / directionLength;
+  const float length = Reach(w, ray.origin, maxDistance) + extent;
+  LayerSweepCallback callback(layerMask, all, HitsTriggers(triggers));
+  const btQuaternion turn = ToBt(glm::normalize(orientation));
+  const btTransform from(turn, ToBt(ray.origin));
+  const btTransform to(turn, ToBt(ray.origin + direction * length));
+  w.world.convexSweepTest(&shape, from, to, callback);
+  std::vector<PhysicsHit> hits;
+  for (const auto& [collider, found] : callback.nearest) {
+    const float distance = found.fraction * length;
+    if (distance > maxDistance) continue;
+    hits.push_back({FromBt(found.point), Normalized(FromBt(found.normal)), distance, Handle<Collider>(collider)});
+  }
+  return Sorted(std::move(hits), all);
+}
+
+std::vector<PhysicsHit> SphereSweep(const Ray& ray, float radius, float maxDistance, std::uint32_t layerMask, bool all,
+                                    QueryTriggerInteraction triggers) {
+  if (!(radius > 0) || !std::isfinite(radius)) return {};
+  btSphereShape sphere(radius);
+  return Sweep(sphere, IdentityQuaternion(), ray, radius, maxDistance, layerMask, all, triggers);
 }
 
 // Every collider on the layers that the probe touches or overlaps.
 struct LayerContactCallback : btCollisionWorld::ContactResultCallback {
-  LayerContactCallback(std::uint32_t mask, std::size_t limit) : mask(mask), limit(limit) {}
+  LayerContactCallback(std::uint32_t mask, std::size_t limit, bool hitTriggers)
+      : mask(mask), limit(limit), hitTriggers(hitTriggers) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return found.size() < limit && InMask(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask);
+    return found.size() < limit && InMask(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask,
+                                          hitTriggers);
   }
 
   btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int indexA,
@@ -702,22 +1206,60 @@ struct LayerContactCallback : btCollisionWorld::ContactResultCallback {
     const bool aIsProbe = a->getCollisionObject() == probe;
     Collider* other = aIsProbe ? World::ColliderOf(b->getCollisionObject(), indexB)
                                : World::ColliderOf(a->getCollisionObject(), indexA);
-    if (!other || (!W().queriesHitTriggers && other->isTrigger)) return 0;
+    if (!other || (!hitTriggers && other->isTrigger)) return 0;
     if (found.size() < limit && std::find(found.begin(), found.end(), other) == found.end()) found.push_back(other);
     return 0;
   }
 
   std::uint32_t mask;
   std::size_t limit;
+  bool hitTriggers;
   const btCollisionObject* probe = nullptr;
   std::vector<Collider*> found;
 };
+
+std::vector<Handle<Collider>> Overlap(btCollisionShape& shape, const btTransform& where, std::uint32_t layerMask,
+                                      std::size_t maxResults, QueryTriggerInteraction triggers) {
+  if (maxResults == 0) return {};
+  World& w = *g_world;
+  if (!w.SyncAll()) return {};
+  btCollisionObject probe;
+  probe.setCollisionShape(&shape);
+  probe.setWorldTransform(where);
+  LayerContactCallback callback(layerMask, maxResults, HitsTriggers(triggers));
+  callback.probe = &probe;
+  w.world.contactTest(&probe, callback);
+  std::vector<Handle<Collider>> colliders;
+  colliders.reserve(callback.found.size());
+  for (Collider* collider : callback.found) colliders.emplace_back(collider);
+  return colliders;
+}
+
+bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// What a character body may meet: solid colliders whose layers meet its own and that it does not ignore.
+bool CharacterMeets(const CharacterController& self, const Collider& other) {
+  if (other.isTrigger) return false;
+  const int own = self.Owner().Layer();
+  const int layer = other.Owner().Layer();
+  if (own >= 0 && own < 32 && layer >= 0 && layer < 32 && (W().ignore[own] & (1u << layer))) return false;
+  return !W().Ignored(&self, &other);
+}
+
+const btCollisionObject* CharacterObject(const CharacterController& self) {
+  auto it = W().standing.find(const_cast<CharacterController*>(&self));
+  return it == W().standing.end() ? nullptr : it->second.object.get();
+}
 
 }  // namespace
 
 namespace detail {
 
-void PhysicsWorldAdd(Collider& collider) { W().standing.try_emplace(&collider); }
+void PhysicsWorldAdd(Collider& collider) {
+  World& w = W();
+  collider.contactOffset = w.defaultContactOffset;
+  w.standing.try_emplace(&collider);
+}
 
 void PhysicsWorldRemove(Collider& collider) {
   if (!g_world.Exists()) return;
@@ -737,6 +1279,10 @@ void PhysicsWorldRemove(Collider& collider) {
     }
   }
   w.book.Forget(collider);
+  if (!w.ignoredPairs.empty()) {
+    const ObjectId id = collider.Id();
+    std::erase_if(w.ignoredPairs, [&](const PairKey& key) { return key.a == id || key.b == id; });
+  }
 }
 
 void PhysicsWorldAdd(Rigidbody& body) {
@@ -751,10 +1297,22 @@ void PhysicsWorldRemove(Rigidbody& body) {
   auto it = w.bodies.find(&body);
   if (it == w.bodies.end()) return;
   w.Leave(it->second);
+  for (auto& [joint, entry] : w.joints) {
+    if (entry.own == &body) {
+      entry.own = nullptr;
+      entry.ownEntry = nullptr;
+    }
+    if (entry.other == &body) {
+      entry.other = nullptr;
+      entry.otherEntry = nullptr;
+    }
+  }
   w.bodies.erase(it);
 }
 
 void PhysicsWorldAdd(Joint& joint) { W().joints.try_emplace(&joint); }
+
+void PhysicsWorldAdd(CharacterController&) { W().Hook(); }
 
 void PhysicsWorldRemove(Joint& joint) {
   if (!g_world.Exists()) return;
@@ -765,6 +1323,88 @@ void PhysicsWorldRemove(Joint& joint) {
   w.joints.erase(it);
 }
 
+void PhysicsWorldAdd(Puppet& puppet) {
+  World& w = W();
+  w.puppets.push_back(&puppet);
+  w.Hook();
+  w.HookPuppets();
+}
+
+void PhysicsWorldRemove(Puppet& puppet) {
+  if (!g_world.Exists()) return;
+  std::erase(W().puppets, &puppet);
+}
+
+Quaternion JointFrameRotation(Vector3 axis, Vector3 secondary) {
+  Vector3 x = Normalized(axis);
+  if (x == Vector3{0, 0, 0}) x = vec::kRight;
+  Vector3 y = secondary - x * Dot(secondary, x);
+  if (glm::length(y) < kEpsilon) y = std::abs(x.y) < 0.9f ? vec::kUp - x * x.y : vec::kForward - x * x.z;
+  y = Normalized(y);
+  const Vector3 z = Cross(x, y);
+  return glm::normalize(glm::quat_cast(glm::mat3(x, y, z)));
+}
+
+std::optional<SweepHit> SweepCapsule(const CharacterController& self, float radius, float height, Vector3 from,
+                                     Vector3 to) {
+  if (!Finite(from) || !Finite(to) || !(radius > 0)) return std::nullopt;
+  World& w = W();
+  w.SyncAll();
+  btCapsuleShape capsule(radius, std::max(0.0f, height - 2 * radius));
+  LayerSweepCallback callback(~0u, false, false);
+  callback.self = CharacterObject(self);
+  callback.selfCollider = &self;
+  callback.skipStarting = false;
+  callback.filter = [&](const Collider& other) { return CharacterMeets(self, other); };
+  w.world.convexSweepTest(&capsule, btTransform(btQuaternion::getIdentity(), ToBt(from)),
+                          btTransform(btQuaternion::getIdentity(), ToBt(to)), callback);
+  std::optional<SweepHit> best;
+  for (const auto& [collider, found] : callback.nearest) {
+    if (best && best->fraction <= found.fraction) continue;
+    best = SweepHit{collider, FromBt(found.point), Normalized(FromBt(found.normal)), static_cast<float>(found.fraction)};
+  }
+  return best;
+}
+
+Vector3 CapsulePenetration(const CharacterController& self, float radius, float height, Vector3 center) {
+  if (!Finite(center) || !(radius > 0)) return {0, 0, 0};
+  World& w = W();
+  w.SyncAll();
+  btCapsuleShape capsule(radius, std::max(0.0f, height - 2 * radius));
+  btCollisionObject probe;
+  probe.setCollisionShape(&capsule);
+  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
+  struct Callback : btCollisionWorld::ContactResultCallback {
+    const CharacterController* self = nullptr;
+    const btCollisionObject* own = nullptr;
+    const btCollisionObject* probe = nullptr;
+    btVector3 push{0, 0, 0};
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+      const auto* object = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+      return object != own && !(object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    }
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int indexA,
+                             const btCollisionObjectWrapper* b, int, int indexB) override {
+      if (point.getDistance() >= 0) return 0;
+      const bool aIsProbe = a->getCollisionObject() == probe;
+      Collider* other = aIsProbe ? World::ColliderOf(b->getCollisionObject(), indexB)
+                                 : World::ColliderOf(a->getCollisionObject(), indexA);
+      if (!other || other == self || !CharacterMeets(*self, *other)) return 0;
+      // The normal points from B towards A; the probe is pushed out along it when it is A.
+      const btVector3 out = point.m_normalWorldOnB * (aIsProbe ? 1.0f : -1.0f) * -point.getDistance();
+      for (int axis = 0; axis < 3; ++axis) {
+        if (std::abs(out[axis]) > std::abs(push[axis])) push[axis] = out[axis];
+      }
+      return 0;
+    }
+  } callback;
+  callback.self = &self;
+  callback.own = CharacterObject(self);
+  callback.probe = &probe;
+  w.world.contactTest(&probe, callback);
+  return FromBt(callback.push);
+}
+
 }  // namespace detail
 
 platform::Transform* PhysicsHit::transform() const {
@@ -772,39 +1412,78 @@ platform::Transform* PhysicsHit::transform() const {
   return hit ? &hit->Transform() : nullptr;
 }
 
-std::optional<PhysicsHit> Physics::Raycast(const Ray& ray, float maxDistance, std::uint32_t layerMask) {
-  auto hits = Cast(ray, maxDistance, layerMask, false);
+Rigidbody* PhysicsHit::rigidbody() const {
+  const Collider* hit = collider.Get();
+  return hit ? hit->AttachedRigidbody() : nullptr;
+}
+
+std::string PhysicsHit::tag() const {
+  const Collider* hit = collider.Get();
+  return hit ? hit->Owner().Tag() : std::string();
+}
+
+std::optional<PhysicsHit> Physics::Raycast(const Ray& ray, float maxDistance, std::uint32_t layerMask,
+                                           QueryTriggerInteraction triggers) {
+  auto hits = Cast(ray, maxDistance, layerMask, false, triggers);
   if (hits.empty()) return std::nullopt;
   return hits.front();
 }
 
-std::vector<PhysicsHit> Physics::RaycastAll(const Ray& ray, float maxDistance, std::uint32_t layerMask) {
-  return Cast(ray, maxDistance, layerMask, true);
+std::vector<PhysicsHit> Physics::RaycastAll(const Ray& ray, float maxDistance, std::uint32_t layerMask,
+                                            QueryTriggerInteraction triggers) {
+  return Cast(ray, maxDistance, layerMask, true, triggers);
 }
 
-std::optional<PhysicsHit> Physics::Linecast(const Vector3& start, const Vector3& end, std::uint32_t layerMask) {
+std::optional<PhysicsHit> Physics::Linecast(const Vector3& start, const Vector3& end, std::uint32_t layerMask,
+                                            QueryTriggerInteraction triggers) {
   const float length = glm::length(end - start);
   if (!(length > 0)) return std::nullopt;
-  return Raycast(Ray{start, end - start}, length, layerMask);
+  return Raycast(Ray{start, end - start}, length, layerMask, triggers);
+}
+
+std::optional<PhysicsHit> Physics::SphereCast(const Ray& ray, float radius, float maxDistance, std::uint32_t layerMask,
+                                              QueryTriggerInteraction triggers) {
+  auto hits = SphereSweep(ray, radius, maxDistance, layerMask, false, triggers);
+  if (hits.empty()) return std::nullopt;
+  return hits.front();
+}
+
+std::optional<PhysicsHit> Physics::BoxCast(const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
+                                           const Quaternion& orientation, float maxDistance, std::uint32_t layerMask,
+                                           QueryTriggerInteraction triggers) {
+  if (!Finite(center) || !Finite(halfExtents)) return std::nullopt;
+  const Vector3 half = glm::abs(halfExtents);
+  btBoxShape box(ToBt(half));
+  box.setMargin(0);
+  auto hits = Sweep(box, orientation, Ray{center, direction}, glm::length(half), maxDistance, layerMask, false, triggers);
+  if (hits.empty()) return std::nullopt;
+  return hits.front();
+}
+
+std::vector<PhysicsHit> Physics::SphereCastAll(const Ray& ray, float radius, float maxDistance,
+                                               std::uint32_t layerMask, QueryTriggerInteraction triggers) {
+  return SphereSweep(ray, radius, maxDistance, layerMask, true, triggers);
 }
 
 std::vector<Handle<Collider>> Physics::OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask,
-                                                     std::size_t maxResults) {
-  if (!(radius >= 0) || !std::isfinite(radius) || maxResults == 0) return {};
-  if (!std::isfinite(center.x) || !std::isfinite(center.y) || !std::isfinite(center.z)) return {};
-  World& w = *g_world;
-  if (!w.SyncAll()) return {};
+                                                     std::size_t maxResults, QueryTriggerInteraction triggers) {
+  if (!(radius >= 0) || !std::isfinite(radius) || !Finite(center)) return {};
   btSphereShape sphere(radius);
-  btCollisionObject probe;
-  probe.setCollisionShape(&sphere);
-  probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), ToBt(center)));
-  LayerContactCallback callback(layerMask, maxResults);
-  callback.probe = &probe;
-  w.world.contactTest(&probe, callback);
-  std::vector<Handle<Collider>> colliders;
-  colliders.reserve(callback.found.size());
-  for (Collider* collider : callback.found) colliders.emplace_back(collider);
-  return colliders;
+  return Overlap(sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask, maxResults, triggers);
+}
+
+std::vector<Handle<Collider>> Physics::OverlapBox(const Vector3& center, const Vector3& halfExtents,
+                                                  const Quaternion& orientation, std::uint32_t layerMask,
+                                                  QueryTriggerInteraction triggers) {
+  if (!Finite(center) || !Finite(halfExtents)) return {};
+  btBoxShape box(ToBt(glm::abs(halfExtents)));
+  box.setMargin(0);
+  return Overlap(box, btTransform(ToBt(glm::normalize(orientation)), ToBt(center)), layerMask, kUnlimited, triggers);
+}
+
+bool Physics::CheckSphere(const Vector3& center, float radius, std::uint32_t layerMask,
+                          QueryTriggerInteraction triggers) {
+  return !OverlapSphere(center, radius, layerMask, 1, triggers).empty();
 }
 
 Vector3 Physics::Gravity() { return FromBt(W().world.getGravity()); }
@@ -823,6 +1502,44 @@ void Physics::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
 bool Physics::GetIgnoreLayerCollision(int layer1, int layer2) {
   if (layer1 < 0 || layer1 >= 32 || layer2 < 0 || layer2 >= 32) throw IndexError("layer out of range");
   return (W().ignore[layer1] & (1u << layer2)) != 0;
+}
+
+Physics::LayerMatrix Physics::GetLayerCollisionMatrix() {
+  LayerMatrix matrix{};
+  for (std::size_t i = 0; i < matrix.size(); ++i) matrix[i] = ~W().ignore[i];
+  return matrix;
+}
+
+void Physics::SetLayerCollisionMatrix(const LayerMatrix& matrix) {
+  auto& ignore = W().ignore;
+  for (std::size_t i = 0; i < matrix.size(); ++i) {
+    std::uint32_t apart = 0;
+    for (std::size_t j = 0; j < matrix.size(); ++j) {
+      const bool meet = (matrix[i] & (1u << j)) && (matrix[j] & (1u << i));
+      if (!meet) apart |= 1u << j;
+    }
+    ignore[i] = apart;
+  }
+}
+
+void Physics::IgnoreCollision(const Collider& a, const Collider& b, bool ignore) {
+  if (&a == &b) return;
+  World& w = W();
+  const PairKey key = KeyOfPair(a, b);
+  if (ignore) {
+    w.ignoredPairs.insert(key);
+  } else {
+    w.ignoredPairs.erase(key);
+  }
+}
+
+bool Physics::GetIgnoreCollision(const Collider& a, const Collider& b) { return W().Ignored(&a, &b); }
+
+float Physics::DefaultContactOffset() { return W().defaultContactOffset; }
+
+void Physics::SetDefaultContactOffset(float offset) {
+  if (!(offset > 0) || !std::isfinite(offset)) return;
+  W().defaultContactOffset = offset;
 }
 
 void Physics::Simulate(float seconds) {

@@ -171,6 +171,7 @@ struct Goodbye : b2DestructionListener {
 };
 
 struct World2D {
+  bool StillThere() const;
   std::array<std::uint32_t, 32> ignore{};
   bool queriesHitTriggers = true;
   b2World world{b2Vec2(0, -9.81f)};
@@ -462,7 +463,7 @@ struct World2D {
     return entry ? entry->before : b2Vec2(0, 0);
   }
 
-  void FindContacts() {
+  void FindContacts(std::vector<detail::ContactFound>& touching) {
     touching.clear();
     for (b2Contact* contact = world.GetContactList(); contact; contact = contact->GetNext()) {
       if (!contact->IsTouching()) continue;
@@ -471,13 +472,21 @@ struct World2D {
       auto* ca = reinterpret_cast<Collider2D*>(fa->GetUserData().pointer);
       auto* cb = reinterpret_cast<Collider2D*>(fb->GetUserData().pointer);
       if (!ca || !cb) continue;
-      detail::ContactFound found{ca, cb, fa->IsSensor() || fb->IsSensor()};
+      detail::ContactFound found;
+      found.a = ca;
+      found.b = cb;
+      found.trigger = fa->IsSensor() || fb->IsSensor();
       if (!found.trigger) {
         b2WorldManifold manifold;
         contact->GetWorldManifold(&manifold);
-        if (contact->GetManifold()->pointCount > 0) found.point = {manifold.points[0].x, manifold.points[0].y, 0};
+        const int points = contact->GetManifold()->pointCount;
+        if (points > 0) found.point = {manifold.points[0].x, manifold.points[0].y, 0};
         // The library's normal points from A to B; the record's from the other (B) towards the hearer (A).
         found.normal = {-manifold.normal.x, -manifold.normal.y, 0};
+        for (int i = 0; i < points && i < b2_maxManifoldPoints; ++i) {
+          found.points[found.count++] = {{manifold.points[i].x, manifold.points[i].y, 0}, found.normal,
+                                         manifold.separations[i]};
+        }
         const b2Vec2 relative = VelocityBefore(fa->GetBody()) - VelocityBefore(fb->GetBody());
         found.relativeVelocity = {relative.x, relative.y, 0};
       }
@@ -529,11 +538,15 @@ struct World2D {
       entry.afterMove.reset();
     }
     WriteBack();
-    FindContacts();
+    // The events point into this step's list, which a step run from a callback must not reuse.
+    std::vector<detail::ContactFound> found = std::move(touching);
+    FindContacts(found);
     const std::vector<Joint2D*> broken = FindBroken(seconds);
-    std::vector<detail::ContactEvent> events = book.Update(touching);
+    std::vector<detail::ContactEvent> events = book.Update(found);
     if (!broken.empty()) Break(broken);
     detail::RaiseContacts(events, true);
+    // A callback that ended the run has taken this world with it.
+    if (StillThere()) touching = std::move(found);
   }
 
   // How far a ray may need to reach to pass everything in the world.
@@ -597,6 +610,7 @@ struct World2D {
 
 RunLocal<World2D> g_world2d;
 World2D& W() { return *g_world2d; }
+bool World2D::StillThere() const { return g_world2d.Exists() && &*g_world2d == this; }
 
 void Goodbye::SayGoodbye(b2Joint* joint) {
   for (auto& [component, entry] : W().joints) {

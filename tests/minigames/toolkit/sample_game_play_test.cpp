@@ -9,7 +9,10 @@
 #include "minigames/base/lua_state_manager.h"
 #include "minigames/host/ifgame.h"
 #include "minigames/toolkit/lua/lua_component_host.h"
+#include "minigames/base/asset_bundle_manager.h"
 #include "platform/android/device.h"
+#include "platform/android/haptics.h"
+#include "platform/ui/image.h"
 #include "platform/audio/audio_source.h"
 #include "platform/input/input.h"
 #include "platform/io/files.h"
@@ -97,11 +100,26 @@ TEST_F(SampleGamePlayTest, AGameOfStarGardenIsPlayedToItsFinish) {
   EXPECT_TRUE(localize->isAsyncInited()) << "the language table reports ready once it has loaded, after the gate";
   // The pool manager was found and registered when the entry script warmed its pool; the entry adds the rest.
   EXPECT_EQ(root->mgrNameList,
-            (std::vector<std::string>{"ZelPoolMgr", "ZelLocalizeMgr", "DelegateMgr", "ZelSfxMgr", "FpsMgr"}));
+            (std::vector<std::string>{"ZelPoolMgr", "ZelLocalizeMgr", "DelegateMgr", "ZelSfxMgr", "FpsMgr", "ConfigMgr",
+                                      "VibrationMgr"}));
   StepFrame();
   EXPECT_EQ(TextAt("ZelSample/Board/Title"), "Star garden");
   EXPECT_EQ(TextAt("ZelSample/Board/Hint"), "Tap the flower 5 times");
   EXPECT_EQ(TextAt("ZelSample/Board/Score"), "Stars: 0 / 5") << "the board found the score component";
+  // The target came from the settings table; two stars were restored beside the leaf from the prefab image.
+  auto* decor = platform::SceneObject::Find("ZelSample/Board/Decor");
+  ASSERT_NE(decor, nullptr);
+  ASSERT_EQ(decor->Transform().ChildCount(), 2u);
+  EXPECT_EQ(decor->Transform().GetChild(1).Owner().Name(), "Decor2");
+  EXPECT_EQ(decor->Transform().GetChild(1).LocalScale().x, 1.2f);
+  EXPECT_EQ(TextAt("ZelSample/Board/Footer"), "MiniGame17_Text_1") << "the text id's key (no host table here)";
+  // The badge's bundle comes from the streaming-assets folder over a few frames.
+  auto* badge = platform::SceneObject::Find("ZelSample/Board/Badge")->GetComponent<platform::Image>();
+  for (int i = 0; i < 30 && !badge->sprite; ++i) StepFrame();
+  EXPECT_TRUE(badge->sprite) << "the badge's bundle loaded";
+  ASSERT_NE(mq::MiniGameBase::AssetBundleManager::Instance(), nullptr);
+  EXPECT_NE(mq::MiniGameBase::AssetBundleManager::Instance()->Find("zelsample_badge"), nullptr);
+  platform::android::Haptics::ClearJournal();
   Draw();
   Keep("toolkit_sample_start");
 
@@ -109,6 +127,7 @@ TEST_F(SampleGamePlayTest, AGameOfStarGardenIsPlayedToItsFinish) {
   Tap("ZelSample/Board/Tap");
   EXPECT_EQ(TextAt("ZelSample/Board/Score"), "Stars: 2 / 5");
   EXPECT_EQ(pools->prefabLookup.At("Star")->CountUsedItems(), 2u);
+  EXPECT_EQ(platform::android::Haptics::Journal().size(), 2u) << "a light impact a tap";
   auto* sfx = root->GetMgr<Lib::UI::ZelSfxMgr>();
   ASSERT_NE(sfx, nullptr);
   EXPECT_NE(platform::SceneObject::Find("as:pop"), nullptr) << "a sound plays on a pooled source";

@@ -127,7 +127,7 @@ TEST_F(DynamicsTest, IgnoredLayersPassThroughEachOther) {
 
 TEST_F(DynamicsTest, KinematicBodiesFollowTheirTransformAndPushDynamicOnes) {
   auto& pusher = Body("pusher", {-3, 0, 0});
-  pusher.isKinematic = true;
+  pusher.SetIsKinematic(true);
   auto& crate = Body("crate", {0, 0, 0});
   crate.useGravity = false;
   auto& log = crate.Owner().AddComponent<ContactLog>();

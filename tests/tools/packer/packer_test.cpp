@@ -18,6 +18,7 @@
 #include "map/core/scale/keep_scale.h"
 #include "map/view/camera/map_camera_border_clamp.h"
 #include "platform/assets/archive.h"
+#include "platform/assets/bundle_manifest.h"
 #include "platform/assets/template.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/io/files.h"
@@ -113,6 +114,41 @@ TEST_F(PackerTest, OfflinePackagesAndTextsFromFiles) {
   const auto [unnamed, reason] = RunPacker(DataFolder() / "out2", "archive { name = 'g.ab', location = 'offline' }\n");
   EXPECT_NE(unnamed, 0);
   EXPECT_NE(reason.find("package"), std::string::npos) << reason;
+}
+
+// Streaming-assets archives go into the app's streaming folder with a manifest of all their dependencies, nearest
+// first; a circle among them fails the pack.
+TEST_F(PackerTest, StreamingArchivesAndTheirManifest) {
+  const std::string source =
+      "archive { name = 'c', location = 'streaming' }\n"
+      "archive { name = 'b', location = 'streaming', depends = {'c'} }\n"
+      "archive { name = 'a', location = 'streaming', depends = {'b', 'c'} }\n"
+      "text { archive = 'a', path = 'a.txt', text = 'the a' }\n";
+  const auto [status, output] = RunPacker(DataFolder() / "streaming", source);
+  ASSERT_EQ(status, 0) << output;
+  const auto folder = DataFolder() / "streaming" / "out" / "data" / "StreamingAssets";
+  auto manifestArchive = platform::AssetArchive::OpenFile(folder / "BuiltinBundles");
+  ASSERT_NE(manifestArchive, nullptr);
+  auto* manifest = manifestArchive->LoadAsset<platform::AssetBundleManifest>("assetbundlemanifest");
+  ASSERT_NE(manifest, nullptr);
+  using Entry = platform::AssetBundleManifest::Entry;
+  EXPECT_EQ(manifest->Entries(), (std::vector<Entry>{{"a", {"b", "c"}}, {"b", {"c"}}, {"c", {}}}));
+  manifestArchive->Unload(true);
+  auto a = platform::AssetArchive::OpenFile(folder / "a");
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->Dependencies(), (std::vector<std::string>{"b", "c"}));
+  a->Unload(true);
+
+  const auto [circle, why] = RunPacker(DataFolder() / "circle",
+                                       "archive { name = 'x', location = 'streaming', depends = {'y'} }\n"
+                                       "archive { name = 'y', location = 'streaming', depends = {'x'} }\n");
+  EXPECT_NE(circle, 0);
+  EXPECT_NE(why.find("in a circle: x -> y -> x"), std::string::npos) << why;
+  const auto [mixed, reason] = RunPacker(DataFolder() / "mixed",
+                                         "archive { name = 'p', location = 'pack' }\n"
+                                         "archive { name = 's', location = 'streaming', depends = {'p'} }\n");
+  EXPECT_NE(mixed, 0);
+  EXPECT_NE(reason.find("which is no streaming archive"), std::string::npos) << reason;
 }
 
 // Materials keep their shader by name and their colour; round meshes come out faceted with the segments asked for.

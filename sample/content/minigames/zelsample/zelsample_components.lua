@@ -10,7 +10,9 @@ ZelSampleBoard._DefineList = {
   { name = "entry", type = "Object" }, { name = "title", type = "Object" }, { name = "hint", type = "Object" },
   { name = "tapLabel", type = "Object" }, { name = "langLabel", type = "Object" }, { name = "quitLabel", type = "Object" },
   { name = "flower", type = "Object" }, { name = "localize", type = "Object" },
-  { name = "sfx", type = "Object" },
+  { name = "sfx", type = "Object" }, { name = "config", type = "Object" }, { name = "settings", type = "Object" },
+  { name = "vibration", type = "Object" }, { name = "bundles", type = "Object" }, { name = "badge", type = "Object" },
+  { name = "decor", type = "Object" },
 }
 for i = 1, 5 do ZelSampleBoard._DefineList[#ZelSampleBoard._DefineList + 1] = { name = "slot" .. i, type = "Object" } end
 
@@ -21,8 +23,34 @@ function ZelSampleBoard.New(binder)
   return self
 end
 
+-- HapticType.LightImpact
+local LIGHT_IMPACT = 4
+
+-- The level's row of the settings table: its target, as a typed record in a Lua table.
+function ZelSampleBoard:ReadSettings(levelId)
+  local tbl = self.config:ConvertCSVtoDataTable(self.settings)
+  local count = self.config:RecordCount(tbl)
+  if count == 0 then return end
+  local row = {}
+  self.config:SetLuaValue(tbl, math.max(1, math.min(levelId, count)), row)
+  self.target = row.target
+end
+
+-- The badge lies in the streaming-assets folder; it shows once its bundle has loaded.
+function ZelSampleBoard:LoadBadge()
+  local bundles, badge = self.bundles, self.badge
+  bundles:LoadAsync("zelsample_badge", function(name)
+    if not name or not IsAlive(badge) then return end
+    badge.sprite = bundles:LoadAsset(name, "assets/zelsample_badge/badge.sprite")
+    badge.color = Color(1, 1, 1, 1)
+  end)
+end
+
 function ZelSampleBoard:Begin(ctrl, levelId)
   self.flower.color = self.petal
+  self:ReadSettings(levelId)
+  self.decor:Restore()
+  self:LoadBadge()
   self.entry:Init(levelId, {
     Tap = function() self:Tap() end,
     Lang = function() self:SwitchLanguage() end,
@@ -63,6 +91,7 @@ function ZelSampleBoard:Tap()
   self.stars = self.stars + 1
   Zel.PoolObject("Star", self["slot" .. self.stars])
   self.sfx:PlaySfxForAWhile("pop", 0.3, 1)
+  self.vibration:PlayPreset(LIGHT_IMPACT)
   self:Refresh()
   if self.stars >= self.target then ZelSample.ctrl:Finish(true) end
 end
