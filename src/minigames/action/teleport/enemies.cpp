@@ -1,6 +1,7 @@
 #include "minigames/action/teleport/enemies.h"
 
 #include <cmath>
+#include <span>
 
 #include "minigames/action/teleport/bosses.h"
 #include "minigames/action/teleport/enemy_weapons.h"
@@ -448,63 +449,42 @@ void EnemyStateMachine::OnFrame() {
 
 // ---- The model's attack moment ----
 
-void AnimationEvent::Describe(platform::Type<AnimationEvent>& type) {}
+void AnimationEvent::Describe(platform::Type<AnimationEvent>& type) {
+  // The attack clips call these by name at their attack moment.
+  const auto call = [](void (AnimationEvent::*operation)()) {
+    return [operation](AnimationEvent& self, std::span<const platform::Value>) {
+      (self.*operation)();
+      return platform::Value();
+    };
+  };
+  type.Method("MeleeWeaponAttack", call(&AnimationEvent::MeleeWeaponAttack))
+      .Method("LongRangeAttack", call(&AnimationEvent::LongRangeAttack))
+      .Method("RocketFire", call(&AnimationEvent::RocketFire))
+      .Method("BossAttack", call(&AnimationEvent::BossAttack));
+}
 
 void AnimationEvent::OnFirstFrame() {
   enemyBase = Owner().GetComponentInParent<EnemyBase>();
   enemyBossBase = Owner().GetComponentInParent<EnemyBossBase>();
 }
 
+// A dead enemy's clip may still pass its moment while it cross-fades away; it strikes no more.
+EnemyBase* AnimationEvent::LivingEnemy() const {
+  EnemyBase* enemy = enemyBase.Get();
+  return enemy && !enemy->isDead ? enemy : nullptr;
+}
+
 void AnimationEvent::MeleeWeaponAttack() {
-  if (enemyBase) enemyBase->ShortRangeAttackPlayer();
+  if (EnemyBase* enemy = LivingEnemy()) enemy->ShortRangeAttackPlayer();
 }
 void AnimationEvent::LongRangeAttack() {
-  if (enemyBase) enemyBase->LongRangeAttackPlayer();
+  if (EnemyBase* enemy = LivingEnemy()) enemy->LongRangeAttackPlayer();
 }
 void AnimationEvent::RocketFire() {
-  if (enemyBase) enemyBase->RocketFire2();
+  if (EnemyBase* enemy = LivingEnemy()) enemy->RocketFire2();
 }
 void AnimationEvent::BossAttack() {
   if (enemyBossBase) enemyBossBase->AttackPlayerByEvent();
-}
-
-void AnimationEvent::Signal() {
-  if (EnemyBossBase* boss = enemyBossBase.Get()) {
-    (void)boss;
-    BossAttack();
-    return;
-  }
-  const EnemyBase* enemy = enemyBase.Get();
-  if (!enemy || enemy->isDead) return;
-  switch (static_cast<EnemyType>(enemy->enemyType)) {
-    case EnemyType::knife:
-      LongRangeAttack();
-      break;
-    case EnemyType::rocket:
-      RocketFire();
-      break;
-    case EnemyType::sword:
-    case EnemyType::shielder:
-    case EnemyType::unarmedfight:
-      MeleeWeaponAttack();
-      break;
-    case EnemyType::unarmed:
-      break;
-  }
-}
-
-// The attack clip's moment: the frame its state's time passes kAttackMoment.
-void AnimationEvent::OnFrame() {
-  const platform::Animator* animator = Owner().GetComponent<platform::Animator>();
-  if (!animator) return;
-  const platform::AnimatorStateInfo info = animator->GetCurrentAnimatorStateInfo(0);
-  if (!info.IsName("Attack")) {
-    lastTime_ = -1;
-    return;
-  }
-  const float now = info.normalizedTime;
-  if (lastTime_ < FigureMotions::kAttackMoment && now >= FigureMotions::kAttackMoment) Signal();
-  lastTime_ = now;
 }
 
 HRX_REGISTER(EnemyWeaponPosTag);

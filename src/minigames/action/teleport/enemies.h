@@ -161,7 +161,7 @@ class EnemyStateMachine : public platform::Behaviour {
   platform::Vector3 walkDirection_{-1, 0, 0};
 };
 
-// On the animated model of an enemy or a boss: turns the attack moment of "Attack" into the owner's attack.
+// On the animated model of an enemy or a boss: the operations its attack clip calls at the attack moment.
 class AnimationEvent : public platform::Behaviour {
   HRX_OBJECT(AnimationEvent, platform::Behaviour, "mq::ZazudoviZidavi::AnimationEvent")
 
@@ -177,10 +177,7 @@ class AnimationEvent : public platform::Behaviour {
 
  private:
   void OnFirstFrame() override;
-  void OnFrame() override;
-  // The attack the owner's animation signals at its moment.
-  void Signal();
-  float lastTime_ = -1;
+  EnemyBase* LivingEnemy() const;
 };
 
 }  // namespace mq::ZazudoviZidavi

@@ -44,6 +44,7 @@ struct MotionSet {
 };
 
 MotionSet Build(const std::string& set) {
+  constexpr float kAttackMoment = FigureMotions::kAttackMoment;
   MotionSet made;
   made.idle =
       &MakeClip(set + "/Idle", true,
@@ -77,6 +78,18 @@ MotionSet Build(const std::string& set) {
                             {Swing(kArmR, {{0, -10}, {0.3f, -200}, {0.42f, -70}, {0.8f, -20}}),
                              Swing(kTorso, {{0, 0}, {0.3f, -10}, {0.42f, 14}, {0.8f, 0}}),
                              Swing(kArmL, {{0, -10}, {0.4f, -40}, {0.8f, -10}})});
+  }
+  // The strike or throw happens at the attack moment: the clip calls the attack operation of its set there.
+  const char* attackOperation = set == "sword" || set == "unarm" ? "MeleeWeaponAttack"
+                                : set == "rocket"                ? "RocketFire"
+                                : set == "boss"                  ? "BossAttack"
+                                : set == "player"                ? nullptr
+                                                                 : "LongRangeAttack";
+  if (attackOperation) {
+    platform::AnimationEvent moment;
+    moment.time = kAttackMoment * made.attack->length;
+    moment.functionName = attackOperation;
+    made.attack->AddEvent(moment);
   }
   made.dead = &MakeClip(set + "/Dead", false,
                         {Swing(kHips, {{0, 0}, {0.5f, 80}}), Swing(kArmL, {{0, -10}, {0.5f, -150}}),

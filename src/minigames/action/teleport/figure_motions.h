@@ -3,7 +3,9 @@
 // The animator of a character gets the states of its set ("Idle", "Hold", "Walk", "Attack", "Dead", "Angry",
 // "Angry2") and the boolean "IsHold" that moves the player between idling and holding. A set names how the arms
 // move in "Attack": "knife" (a throw), "sword" (a swing), "rocket" (a shouldered launch), "unarm" (a punch), "boss"
-// (a heavy throw) or "player" (no attack). The attack moment of each set lies at kAttackMoment of its clip.
+// (a heavy throw) or "player" (no attack). At kAttackMoment of its "Attack" clip an event calls
+// the set's attack operation on the model's behaviours: "LongRangeAttack" (knife), "MeleeWeaponAttack" (sword, unarm),
+// "RocketFire" (rocket) or "BossAttack" (boss).
 #pragma once
 
 #include <string>

@@ -1,16 +1,19 @@
 // The game's rules that need no content: the event table, the state machine, the physics and time settings of the
-// entry, the aim's impulses, the kill streak, the camera's limits and the Lua side's gamePlay.
+// entry, the attack moments of the motion sets, the aim's impulses, the kill streak, the camera's limits and the Lua side's gamePlay.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
 #include "minigames/action/teleport/camera_hud.h"
+#include "minigames/action/teleport/figure_motions.h"
 #include "minigames/action/teleport/player.h"
 #include "minigames/action/teleport/props.h"
 #include "minigames/action/teleport/services.h"
 #include "minigames/action/teleport/state_machine.h"
 #include "minigames/action/teleport/zazudovizidavi_enter.h"
+#include "platform/anim/animation_clip.h"
+#include "platform/anim/animator.h"
 #include "platform/lua/lua_state.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
@@ -197,6 +200,50 @@ TEST_F(EntrySettingsTest, LuaSetsGamePlayOnTheEntry) {
   EXPECT_EQ(read[1].As<std::string>(), "25");
   EXPECT_EQ(read[2].As<std::int64_t>(), static_cast<std::int64_t>(GAME_STATE::LOADING));
   Enter().Close();
+}
+
+// ---- Attack moments ----
+
+// Hears the clip events of the model it sits on.
+class EventEar : public platform::Behaviour {
+  HRX_OBJECT(EventEar, platform::Behaviour, "mq::ZazudoviZidavi::EventEar")
+
+ public:
+  static void Describe(platform::Type<EventEar>& type) {}
+  std::vector<std::string> heard;
+
+ private:
+  void OnAnimationEvent(const platform::AnimationEvent& event) override { heard.push_back(event.functionName); }
+};
+HRX_REGISTER(EventEar);
+
+class AttackMomentTest : public ClientTest {};
+
+TEST_F(AttackMomentTest, EachSwingCallsItsSetsAttackOnce) {
+  struct Case {
+    const char* set;
+    const char* operation;  // null: the set has no attack moment
+  };
+  const Case cases[] = {
+      {"knife", "LongRangeAttack"}, {"sword", "MeleeWeaponAttack"}, {"unarm", "MeleeWeaponAttack"},
+      {"rocket", "RocketFire"},     {"boss", "BossAttack"},         {"player", nullptr},
+  };
+  for (const Case& each : cases) {
+    auto& model = platform::SceneObject::Create(std::string("Model-") + each.set, nullptr);
+    auto& animator = model.AddComponent<platform::Animator>();
+    auto& ear = model.AddComponent<EventEar>();
+    FigureMotions::Apply(animator, each.set);
+    StepFrames(5);
+    ASSERT_TRUE(ear.heard.empty()) << each.set;
+    for (int swing = 1; swing <= 2; ++swing) {
+      animator.Play("Attack");
+      StepFrames(50);  // 1 s: past the moment (0.4 s) and the clip's end (0.8 s), where it holds its last pose
+      const std::size_t expected = each.operation ? static_cast<std::size_t>(swing) : 0;
+      ASSERT_EQ(ear.heard.size(), expected) << each.set << " swing " << swing;
+      if (each.operation) EXPECT_EQ(ear.heard.back(), each.operation) << each.set;
+    }
+    platform::SceneObject::DestroyImmediate(&model);
+  }
 }
 
 // ---- Aim ----
