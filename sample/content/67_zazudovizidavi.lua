@@ -91,6 +91,11 @@ local function figure(cloth, clothDark, extraRight, extraLeft)
   }
 end
 
+-- The hero's arms end in an elbow and a wrist, the chain that its hands reach the weapon along.
+local function heroElbow()
+  return node("Elbow", vec3(0, -0.22, 0), {}, { node("Wrist", vec3(0, -0.22, 0), {}, {}) })
+end
+
 -- ---- The player's six weapons ----
 
 local weaponLooks = {
@@ -425,8 +430,8 @@ local player = node("Player", vec3(0, 0.1, 0), {
   }, {}, { active = false }),
   node("Model", vec3(0, -0.5, 0), {
     component("platform::Animator"),
-    component(NS .. "PlayerIKCtrl", { leftHand = ref("Player/Model/Hips/Torso/ArmL/ArmLPart", "platform::Transform"), rightHand = ref("Player/Model/Hips/Torso/ArmR/ArmRPart", "platform::Transform") }),
-  }, figure("hero", "heroDark", node("Wrist", nil, {}, {}), node("Wrist", nil, {}, {})), { scale = vec3(0.8, 0.8, 0.8) }),
+    component(NS .. "PlayerIKCtrl"),
+  }, figure("hero", "heroDark", heroElbow(), heroElbow()), { scale = vec3(0.8, 0.8, 0.8) }),
   node("Puppet", nil, { component(NS .. "PuppetRig") }, {
     node("Chest", vec3(0, -0.4, 0), { body({ isKinematic = true, useGravity = false }), boxCollider(vec3(0.4, 0.6, 0.4)) }, {}, { layer = L.image_effect }),
   }),

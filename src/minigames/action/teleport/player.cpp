@@ -8,6 +8,10 @@
 #include "minigames/action/teleport/enemies.h"
 #include "minigames/action/teleport/props.h"
 #include "minigames/action/teleport/zazudovizidavi_enter.h"
+#include "platform/anim/animator.h"
+#include "platform/anim/animator_controller.h"
+#include "platform/assets/asset.h"
+#include "platform/core/run_local.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics.h"
 #include "platform/render/display.h"
@@ -264,9 +268,7 @@ void TouchRotateUI::OnGameOver() { Show(false); }
 
 // ---- Hands ----
 
-void PlayerIKCtrl::Describe(platform::Type<PlayerIKCtrl>& type) {
-  type.Field("leftHand", &PlayerIKCtrl::leftHand).Field("rightHand", &PlayerIKCtrl::rightHand);
-}
+void PlayerIKCtrl::Describe(platform::Type<PlayerIKCtrl>& type) {}
 
 void PlayerIKCtrl::StartIK(bool active, platform::Transform* weaponTransform) {
   if (!weapon && weaponTransform) weapon = weaponTransform;
@@ -284,18 +286,35 @@ void PlayerIKCtrl::OnFrame() {
   weight = platform::Clamp01(weight + platform::Time::Delta() * static_cast<float>(mult));
 }
 
-void PlayerIKCtrl::OnAnimatorIK(int) { ReachHands(); }
+namespace {
+platform::RunLocal<platform::Handle<platform::Avatar>> g_heroAvatar;
+}  // namespace
 
-// The animator's pass has set the arms' pose by now; the hands reach from there towards the weapon by the weight.
-void PlayerIKCtrl::OnLateFrame() { ReachHands(); }
+void PlayerIKCtrl::OnFirstFrame() {
+  platform::Animator* animator = Owner().GetComponent<platform::Animator>();
+  if (!animator) return;
+  // The hands' chains: the arm from the shoulder, its elbow and its wrist, below the model.
+  platform::Handle<platform::Avatar>& avatar = *g_heroAvatar;
+  if (!avatar) {
+    avatar = &platform::AssetStore::Make<platform::Avatar>("zazudovizidavi/motions/heroAvatar");
+    avatar->humanBones = {
+        {"LeftUpperArm", "Hips/Torso/ArmL"},           {"LeftLowerArm", "Hips/Torso/ArmL/Elbow"},
+        {"LeftHand", "Hips/Torso/ArmL/Elbow/Wrist"},   {"RightUpperArm", "Hips/Torso/ArmR"},
+        {"RightLowerArm", "Hips/Torso/ArmR/Elbow"},    {"RightHand", "Hips/Torso/ArmR/Elbow/Wrist"},
+    };
+  }
+  if (!animator->avatar) animator->avatar = avatar;
+  animator->SetLayerIKPass(0, true);
+}
 
-void PlayerIKCtrl::ReachHands() {
-  if (!activeIK || !weapon) return;
-  const platform::Vector3 goal = weapon->Position();
-  for (platform::Transform* hand : {leftHand.Get(), rightHand.Get()}) {
-    if (!hand) continue;
-    hand->SetPosition(platform::Lerp(hand->Position(), goal, weight));
-    hand->SetRotation(platform::Slerp(hand->Rotation(), weapon->Rotation(), weight));
+// The animator's pass: both hands reach for the weapon by the weight (their rotation weight stays the pass's own).
+void PlayerIKCtrl::OnAnimatorIK(int) {
+  platform::Animator* animator = Owner().GetComponent<platform::Animator>();
+  if (!animator || !activeIK || !weapon) return;
+  for (const platform::AvatarIKGoal hand : {platform::AvatarIKGoal::LeftHand, platform::AvatarIKGoal::RightHand}) {
+    animator->SetIKPositionWeight(hand, weight);
+    animator->SetIKPosition(hand, weapon->Position());
+    animator->SetIKRotation(hand, weapon->Rotation());
   }
 }
 

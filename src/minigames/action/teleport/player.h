@@ -104,20 +104,13 @@ class PlayerIKCtrl : public platform::Behaviour {
   platform::Handle<platform::Transform> weapon;
   float weight = 0;
   std::int32_t mult = 0;
-  // The two hands the pass moves (set on the template).
-  platform::Handle<platform::Transform> leftHand;
-  platform::Handle<platform::Transform> rightHand;
 
   void StartIK(bool active, platform::Transform* weaponTransform);
 
  private:
+  void OnFirstFrame() override;
   void OnFrame() override;
-  void OnLateFrame() override;
   void OnAnimatorIK(int layerIndex) override;
-  void ReachHands();
-  platform::Vector3 leftRest_{0, 0, 0};
-  platform::Vector3 rightRest_{0, 0, 0};
-  bool restKept_ = false;
 };
 
 class PlayerController : public platform::Behaviour {
