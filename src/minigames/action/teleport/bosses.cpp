@@ -6,6 +6,7 @@
 #include "minigames/action/teleport/figure_motions.h"
 #include "minigames/action/teleport/player.h"
 #include "minigames/action/teleport/zazudovizidavi_enter.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/render/material.h"
 #include "platform/tween/tween.h"
@@ -76,7 +77,15 @@ void EnemyBossBase::OnFirstFrame() {
   }
   handWeapon = Owner().GetComponentInChildren<EnemySword>(true);
   SetHandWeapon(false);
-  // Ignoring single collider pairs waits on the physics layer; the shield stands on its own layer meanwhile.
+  // The boss's own colliders pass through its shield and its hand weapon.
+  platform::Collider* weaponCollider =
+      handWeapon ? handWeapon->Owner().GetComponentInChildren<platform::Collider>(true) : nullptr;
+  for (platform::Collider* each : Owner().GetComponentsInChildren<platform::Collider>(true)) {
+    if (platform::Collider* shield = wudiCollider.Get(); shield && each != shield) {
+      platform::Physics::IgnoreCollision(*each, *shield);
+    }
+    if (weaponCollider && each != weaponCollider) platform::Physics::IgnoreCollision(*each, *weaponCollider);
+  }
   ShowShield(false);
 }
 
@@ -129,6 +138,10 @@ void EnemyBossBase::AttackPlayerByEvent() {
   if (!made) return;
   made->Transform().SetPosition(weponParent->Transform().Position());
   made->Transform().SetRotation(platform::IdentityQuaternion());
+  // The throw leaves through the boss's own shield.
+  if (platform::Collider* shield = wudiCollider.Get()) {
+    if (auto* shot = made->GetComponentInChildren<platform::Collider>(true)) platform::Physics::IgnoreCollision(*shield, *shot);
+  }
   made->Transform().SetParent(Transform().Parent(), true);
   made->Transform().SetPosition(WithZ(made->Transform().Position(), 0));
   made->SetActive(true);

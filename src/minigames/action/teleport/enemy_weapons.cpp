@@ -9,6 +9,7 @@
 #include "minigames/action/teleport/zazudovizidavi_enter.h"
 #include "platform/async/task.h"
 #include "platform/core/random.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/renderers.h"
@@ -314,6 +315,12 @@ void Paotai::Fire() {
   made.Transform().SetPosition(shot->Transform().Position());
   made.Transform().SetRotation(shot->Transform().Rotation());
   made.Transform().SetParent(Transform().Parent(), true);
+  // The shot leaves through the turret's own collider.
+  if (platform::Collider* own = _collider.Get()) {
+    if (auto* shotCollider = made.GetComponentInChildren<platform::Collider>(true)) {
+      platform::Physics::IgnoreCollision(*own, *shotCollider);
+    }
+  }
   made.SetActive(true);
   ++shots;
   if (auto* weapon = made.GetComponent<EnemyWeaponBase>()) weapon->WeaponAttack(Transform().Up(), nullptr);

@@ -13,6 +13,7 @@
 #include "platform/assets/asset.h"
 #include "platform/core/run_local.h"
 #include "platform/input/input.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/render/display.h"
 #include "platform/scene/frame_loop.h"
@@ -634,8 +635,12 @@ void WeaponCtrl::OnDestroy() {
 void WeaponCtrl::Init(PlayerController* player) {
   playerController = player;
   timer.Reset();
-  // The weapon and the character are kept apart by their layers ("building" and "aircraft"); the rag-doll parts
-  // ("image_effect") are kinematic while the character holds the weapon.
+  // The weapon passes through its thrower: the character's own collider and its rag doll's.
+  platform::Collider* own = _collider.Get();
+  if (!own || !player) return;
+  for (platform::Collider* each : player->Owner().GetComponentsInChildren<platform::Collider>(true)) {
+    platform::Physics::IgnoreCollision(*own, *each);
+  }
 }
 
 void WeaponCtrl::OnFixedStep() {
