@@ -1,5 +1,5 @@
 // The throw-and-teleport game over the packed sample content on a stepped clock, played by scripted drags: the
-// level-1 tutorial to its win, the level-2 hint, a boss of three hits, deaths and the host's Fail during the
+// level-1 tutorial to its win (the hands reaching after the thrown weapon), the level-2 hint, a boss of three hits, deaths and the host's Fail during the
 // delayed end, and a level without a template.
 #include <gtest/gtest.h>
 
@@ -42,6 +42,21 @@ TEST_F(TeleportGameTest, LevelOneTutorialPlaysToItsWin) {
   EXPECT_TRUE(Game().QZMove);
   StepFrames(2);
   EXPECT_NEAR(platform::Magnitude(Weapon().rig->Velocity()), 13, 0.5);
+  {
+    // The hands reach after the thrown weapon in the animator's IK pass: both arms point at it once the weight is 1.
+    StepFrames(8);
+    const auto* hands = Player().Owner().GetComponentInChildren<PlayerIKCtrl>();
+    ASSERT_NE(hands, nullptr);
+    EXPECT_FLOAT_EQ(hands->weight, 1);
+    for (const char* arm : {"Model/Hips/Torso/ArmL", "Model/Hips/Torso/ArmR"}) {
+      const platform::Transform* shoulder = Player().Transform().Find(arm);
+      const platform::Transform* wrist = Player().Transform().Find(std::string(arm) + "/Elbow/Wrist");
+      ASSERT_TRUE(shoulder && wrist) << arm;
+      const platform::Vector3 reach = platform::Normalized(wrist->Position() - shoulder->Position());
+      const platform::Vector3 toWeapon = platform::Normalized(Weapon().Transform().Position() - shoulder->Position());
+      EXPECT_GT(platform::Dot(reach, toWeapon), 0.99f) << arm;
+    }
+  }
 
   Tap();  // pressing while the weapon rises does nothing
   EXPECT_FALSE(Player().isHoldWeapon);
