@@ -16,6 +16,7 @@
 #include "minigames/base/load_mgr.h"
 #include "platform/input/input.h"
 #include "platform/io/files.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/render/display.h"
 #include "platform/scene/frame_loop.h"
@@ -30,6 +31,9 @@ using TeleportGameTest = TeleportFixture<hrx::test::ClientTest>;
 TEST_F(TeleportGameTest, LevelOneTutorialPlaysToItsWin) {
   Open(1);
   EXPECT_TRUE(Game().QZGuid);
+  for (const platform::Collider* each : Player().Owner().GetComponentsInChildren<platform::Collider>(true)) {
+    EXPECT_TRUE(platform::Physics::GetIgnoreCollision(*Weapon()._collider, *each)) << "the weapon passes its thrower";
+  }
   const platform::Vector3 start = Weapon().Transform().Position();
 
   Drag(Along(-45, 200));  // far off the arrow: swallowed
@@ -108,6 +112,11 @@ TEST_F(TeleportGameTest, BossTakesThreeHitsWithJumpsAndShield) {
   EventCenter::AddListener(MyEventType::BossHurt, count);
   EnemyBossBase& base = *boss->enemyBossBase;
   const auto places = base.allPosArray;
+  StepFrame();
+  const auto bossColliders = base.Owner().GetComponentsInChildren<platform::Collider>(true);
+  for (const platform::Collider* each : bossColliders) {
+    if (each != base.wudiCollider.Get()) EXPECT_TRUE(platform::Physics::GetIgnoreCollision(*each, *base.wudiCollider));
+  }
   for (int hit = 1; hit <= 2; ++hit) {
     StepUntil([boss] { return boss->canHurt && boss->fsm.ActiveStateName() == "Idle"; });
     boss->GetHurt({1, 0, 0}, {}, 2000);
