@@ -24,6 +24,12 @@ end
 text { archive = pkg, path = "Assets/RaruzaDevi/lua_file_list.txt", text = table.concat(map, "\n") .. "\n" }
 -- The anti-aliasing image effect's shader (GLSL ES), built by the effect from this text.
 text { archive = pkg, path = "assets/raruzadevi/common/fxaa.frag.txt", file = "minigames/fxaa.frag" }
+-- The Lua library's image effects' shaders (GLSL ES; passes under PASS_0, PASS_1, ...), which the author assigns to
+-- the bloom, occlusion and outline components.
+for _, name in ipairs({ "bloom", "occlusion", "outline_buffer", "outline" }) do
+  text { archive = pkg, path = "assets/raruzadevi/common/image_effects/" .. name .. ".frag.txt",
+         file = "minigames/image_effects/" .. name .. ".frag" }
+end
 
 -- Flat colours of one palette.
 texture { archive = pkg, path = "assets/raruzadevi/common/white.png", width = 4, height = 4, color = {255, 255, 255} }

@@ -116,7 +116,10 @@ class SceneSingleton : public platform::Behaviour {
     platform::Handle<T> m_instance;
     bool mOnApplicationQuit = false;  // set by the quit hook of a live instance, never cleared
   };
-  void HearQuit() { OnApplicationQuit(); }
+  // The quit moment reaches live behaviours by itself; the event covers one that is switched off.
+  void HearQuit() {
+    if (!this->IsActiveAndEnabled()) OnApplicationQuit();
+  }
   static inline platform::RunLocal<State> state_;
 };
 

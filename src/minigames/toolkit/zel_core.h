@@ -224,7 +224,10 @@ class ZelBehaviourSingletonT : public ZelBehaviourSingletonBaseT<V>, public IZel
     std::lock_guard guard(detail::SingletonLockSwap());
     return state._lock;
   }
-  void HearQuit() { OnApplicationQuit(); }
+  // The quit moment reaches live behaviours by itself; the event covers one that is switched off.
+  void HearQuit() {
+    if (!this->IsActiveAndEnabled()) OnApplicationQuit();
+  }
   bool isAsyncInited_ = false;
   static inline platform::RunLocal<State> state_;
 };

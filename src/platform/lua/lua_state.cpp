@@ -736,6 +736,16 @@ LuaTable LuaState::Global() const {
   return LuaTable(std::make_shared<LuaRef>(core_, ref, LUA_TTABLE));
 }
 
+LuaTable LuaTable::NewTable() const {
+  if (!ref_) return {};
+  const std::shared_ptr<detail::LuaCore> core = ref_->Core().lock();
+  if (!core) return {};
+  lua_State* L = core->L;
+  lua_newtable(L);
+  const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  return LuaTable(std::make_shared<LuaRef>(core, ref, LUA_TTABLE));
+}
+
 LuaTable LuaState::NewTable() {
   lua_State* L = core_->L;
   lua_newtable(L);

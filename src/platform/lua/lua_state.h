@@ -81,6 +81,8 @@ class LuaTable {
   // The function at a dotted path, or an empty LuaFunction.
   LuaFunction GetFunction(std::string_view path) const;
   LuaTable GetTable(std::string_view path) const;
+  // A new empty table in this table's Lua state; an empty LuaTable once the state is gone.
+  LuaTable NewTable() const;
   // Sets one key (no path), through metatables.
   void Set(std::string_view key, const Value& value) const;
   // The array part, t[1] to t[#t] (raw, without metatables).

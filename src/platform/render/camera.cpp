@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "platform/core/run_local.h"
+#include "platform/render/command_buffer.h"
 #include "platform/render/display.h"
 #include "platform/render/render_pipeline.h"
 #include "platform/scene/scene.h"
@@ -18,6 +19,12 @@ namespace {
 
 struct LightingState {
   Color ambient{0.35f, 0.37f, 0.42f, 1};
+  bool fog = false;
+  Color fogColor{0.5f, 0.5f, 0.5f, 1};
+  FogMode fogMode = FogMode::kExponentialSquared;
+  float fogStart = 0;
+  float fogEnd = 300;
+  float fogDensity = 0.01f;
   std::vector<Handle<Light>> lights;  // enabled ones, in the order enabled
 };
 RunLocal<LightingState> g_lighting;
@@ -25,6 +32,7 @@ RunLocal<LightingState> g_lighting;
 // Cameras enlist while they are enabled, in the order enabled.
 struct CameraList {
   std::vector<Handle<Camera>> enabled;
+  Event<Camera&> beforeRender;
 };
 RunLocal<CameraList> g_cameras;
 
@@ -45,7 +53,27 @@ void Camera::Describe(Type<Camera>& type) {
       .Field("backgroundColor", &Camera::backgroundColor)
       .Field("cullingMask", &Camera::cullingMask)
       .Field("depth", &Camera::depth)
-      .Field("targetTexture", &Camera::targetTexture);
+      .Field("targetTexture", &Camera::targetTexture)
+      .Field("cameraType", &Camera::cameraType)
+      .Field("depthTextureMode", &Camera::depthTextureMode);
+}
+
+Event<Camera&>& Camera::BeforeRender() { return g_cameras->beforeRender; }
+
+void Camera::AddCommandBuffer(CameraEvent, CommandBuffer& buffer) { beforeImageEffects_.emplace_back(&buffer); }
+
+void Camera::RemoveCommandBuffer(CameraEvent, CommandBuffer& buffer) {
+  std::erase_if(beforeImageEffects_, [&](const Handle<CommandBuffer>& h) { return !h || h.Get() == &buffer; });
+}
+
+void Camera::RemoveAllCommandBuffers() { beforeImageEffects_.clear(); }
+
+std::vector<CommandBuffer*> Camera::GetCommandBuffers(CameraEvent) const {
+  std::vector<CommandBuffer*> out;
+  for (const auto& h : beforeImageEffects_) {
+    if (CommandBuffer* b = h.Get()) out.push_back(b);
+  }
+  return out;
 }
 
 void Light::Describe(Type<Light>& type) {
@@ -58,6 +86,18 @@ void Light::Describe(Type<Light>& type) {
 
 Color RenderSettings::AmbientLight() { return g_lighting->ambient; }
 void RenderSettings::SetAmbientLight(Color c) { g_lighting->ambient = c; }
+bool RenderSettings::Fog() { return g_lighting->fog; }
+void RenderSettings::SetFog(bool on) { g_lighting->fog = on; }
+Color RenderSettings::FogColor() { return g_lighting->fogColor; }
+void RenderSettings::SetFogColor(Color c) { g_lighting->fogColor = c; }
+FogMode RenderSettings::FogMode() { return g_lighting->fogMode; }
+void RenderSettings::SetFogMode(platform::FogMode mode) { g_lighting->fogMode = mode; }
+float RenderSettings::FogStartDistance() { return g_lighting->fogStart; }
+void RenderSettings::SetFogStartDistance(float distance) { g_lighting->fogStart = distance; }
+float RenderSettings::FogEndDistance() { return g_lighting->fogEnd; }
+void RenderSettings::SetFogEndDistance(float distance) { g_lighting->fogEnd = distance; }
+float RenderSettings::FogDensity() { return g_lighting->fogDensity; }
+void RenderSettings::SetFogDensity(float density) { g_lighting->fogDensity = density; }
 
 std::vector<Camera*> Camera::AllCameras() {
   std::vector<Camera*> out;
@@ -204,6 +244,8 @@ void Camera::CopySettingsFrom(const Camera& other) {
   cullingMask = other.cullingMask;
   depth = other.depth;
   targetTexture = other.targetTexture;
+  cameraType = other.cameraType;
+  depthTextureMode = other.depthTextureMode;
   aspect_ = other.aspect_;
   Transform().SetPosition(other.Transform().Position());
   Transform().SetRotation(other.Transform().Rotation());

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/event.h"
 #include "platform/math/math.h"
 #include "platform/render/material.h"
 #include "platform/render/texture.h"
@@ -17,16 +18,34 @@ namespace platform {
 // kSkybox draws the material of the camera's Skybox behind everything (the background colour without one).
 enum class CameraClear { kSolidColor, kDepth, kNothing, kSkybox };
 
-// A behaviour on a camera's scene object that reworks the camera's picture. While one is active and enabled there,
-// the camera draws into a picture of its own; then each effect, in the order of the object's components, gets the
-// picture so far as `source` and draws its result into `destination`: the next effect's source, or at the last
-// the camera's target (null for the screen). An effect that draws nothing leaves its destination black.
+// A behaviour on a camera's scene object that reworks the camera's picture: one that derives from ImageEffect, or
+// one whose type overrides Behaviour::OnRenderImage. While one is active and enabled there, the camera draws into a
+// picture of its own; then each effect, in the order of the object's components, gets the picture so far as `source`
+// and draws its result into `destination`: the next effect's source, or at the last the camera's target (null for the
+// screen). An effect that draws nothing leaves its destination black.
 class ImageEffect {
  public:
   virtual ~ImageEffect() = default;
   virtual void OnRenderImage(RenderTexture& source, RenderTexture* destination) = 0;
 };
 
+class CommandBuffer;
+
+// What a camera is for; tools and relays skip the kinds that do not show the game (previews, reflections).
+enum class CameraType : std::int32_t { kGame = 1, kSceneView = 2, kPreview = 4, kVR = 8, kReflection = 16 };
+// Pictures a camera makes for shaders beside its own, as flags. With kDepth set, before the camera draws, the depth of
+// its mesh renderers (distance along the view from the near to the far plane, 0 to 1, as a 24-bit number in RGB, high
+// byte in red, which shaders read back as dot(rgb * 255, vec3(65536, 256, 1)) / 16777215) is drawn into a picture that
+// shaders read as the global texture "_CameraDepthTexture"; white stands for the far plane.
+enum DepthTextureMode : std::uint32_t { kDepthTextureNone = 0, kDepthTextureDepth = 1, kDepthTextureDepthNormals = 2 };
+// Where in a camera's drawing its command buffers run.
+enum class CameraEvent : std::int32_t { kBeforeImageEffects = 0 };
+
+// A camera draws in this order: the run-wide BeforeRender event, OnWillRenderObject on the objects of the renderers it
+// sees (in its culling mask and view), OnPreRender on its own object, the scene, its command buffers, OnRenderObject on
+// the objects of the renderers it saw, OnPostRender on its object, and then its image effects. After the frame's
+// cameras, the objects whose renderers came into or went out of every camera's view hear OnBecameVisible or
+// OnBecameInvisible.
 class Camera : public Behaviour {
   HRX_OBJECT(Camera, Behaviour, "platform::Camera")
 
@@ -44,6 +63,11 @@ class Camera : public Behaviour {
   std::uint32_t cullingMask = 0xffffffffu;
   float depth = 0;  // cameras draw from low to high depth
   Handle<RenderTexture> targetTexture;
+  CameraType cameraType = CameraType::kGame;
+  std::uint32_t depthTextureMode = kDepthTextureNone;  // DepthTextureMode flags
+
+  // Raised for every camera before it draws (the frame's cameras, captures and Render() alike).
+  static Event<Camera&>& BeforeRender();
 
   // The first enabled camera tagged "MainCamera", or null.
   static Camera* Main();
@@ -78,6 +102,13 @@ class Camera : public Behaviour {
   // mask, depth and target.
   void CopySettingsFrom(const Camera& other);
 
+  // Command buffers run at their event each time the camera draws, in the order added; the camera holds them by
+  // handle, so a destroyed one drops out.
+  void AddCommandBuffer(CameraEvent event, CommandBuffer& buffer);
+  void RemoveCommandBuffer(CameraEvent event, CommandBuffer& buffer);
+  void RemoveAllCommandBuffers();
+  std::vector<CommandBuffer*> GetCommandBuffers(CameraEvent event) const;
+
  private:
   void OnEnable() override;
   void OnDisable() override;
@@ -85,6 +116,7 @@ class Camera : public Behaviour {
   Vector2 TargetSize() const;
 
   float aspect_ = 0;  // 0: the viewport's
+  std::vector<Handle<CommandBuffer>> beforeImageEffects_;
 };
 
 // The sky a camera draws behind its scene when it clears with kSkybox. The built-in "Skybox/Gradient" shader blends
@@ -129,10 +161,34 @@ class Light : public Behaviour {
   void OnDisable() override;
 };
 
+// How fog thickens with the distance d from the camera: linearly from FogStartDistance (none) to FogEndDistance
+// (all fog colour), or as 1 - e^-(density d), or 1 - e^-(density d)^2.
+enum class FogMode { kLinear = 1, kExponential = 2, kExponentialSquared = 3 };
+
+// The scene's lighting and fog. While fog is on, the built-in lit and unlit shaders mix each fragment towards the
+// fog colour by its distance from the camera that draws it.
 class RenderSettings {
  public:
   static Color AmbientLight();
   static void SetAmbientLight(Color c);
+
+  // Off until set.
+  static bool Fog();
+  static void SetFog(bool on);
+  // Grey (0.5, 0.5, 0.5, 1) until set; its alpha is not used.
+  static Color FogColor();
+  static void SetFogColor(Color c);
+  // kExponentialSquared until set.
+  static platform::FogMode FogMode();
+  static void SetFogMode(platform::FogMode mode);
+  // World units from the camera, for linear fog; 0 and 300 until set.
+  static float FogStartDistance();
+  static void SetFogStartDistance(float distance);
+  static float FogEndDistance();
+  static void SetFogEndDistance(float distance);
+  // For the exponential modes; 0.01 until set.
+  static float FogDensity();
+  static void SetFogDensity(float density);
 };
 
 }  // namespace platform

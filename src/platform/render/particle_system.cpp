@@ -8,6 +8,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/shader.h"
 #include "platform/scene/frame_loop.h"
+#include "platform/scene/moments.h"
 
 namespace platform {
 
@@ -217,7 +218,20 @@ void ParticleSystem::Describe(Type<ParticleSystem>& type) {
       .Field("radius", &ParticleSystem::radius)
       .Field("angle", &ParticleSystem::angle)
       .Field("simulationSpace", &ParticleSystem::simulationSpace)
-      .Field("randomSeed", &ParticleSystem::randomSeed);
+      .Field("randomSeed", &ParticleSystem::randomSeed)
+      .Field("collisionEnabled", &ParticleSystem::collisionEnabled)
+      .Field("collisionWorld", &ParticleSystem::collisionWorld)
+      .Field("collidesWith", &ParticleSystem::collidesWith)
+      .Field("bounce", &ParticleSystem::bounce)
+      .Field("dampen", &ParticleSystem::dampen)
+      .Field("lifetimeLoss", &ParticleSystem::lifetimeLoss)
+      .Field("sendCollisionMessages", &ParticleSystem::sendCollisionMessages)
+      .Field("triggerEnabled", &ParticleSystem::triggerEnabled)
+      .Field("triggerColliders", &ParticleSystem::triggerColliders)
+      .Field("triggerInside", &ParticleSystem::triggerInside)
+      .Field("triggerOutside", &ParticleSystem::triggerOutside)
+      .Field("triggerEnter", &ParticleSystem::triggerEnter)
+      .Field("triggerExit", &ParticleSystem::triggerExit);
 }
 
 std::vector<ParticleSystem*> ParticleSystem::Family(bool withChildren) const {
@@ -300,11 +314,19 @@ void ParticleSystem::Simulate(float seconds) {
   const float keep = std::max(0.0f, 1 - drag * seconds);
   std::erase_if(particles_, [&](Particle& p) {
     p.age += seconds;
-    if (p.age >= p.lifetime) return true;
+    return p.age >= p.lifetime;
+  });
+  std::vector<Vector3> before;
+  if (collisionEnabled) before.reserve(particles_.size());
+  for (Particle& p : particles_) {
+    if (collisionEnabled) before.push_back(p.position);
     p.velocity = (p.velocity + gravity * seconds) * keep;
     p.position += p.velocity * seconds;
-    return false;
-  });
+  }
+  collisionEvents_.clear();
+  for (auto& list : triggerParticles_) list.clear();
+  if (collisionEnabled) Collide(before);
+  if (triggerEnabled) TestTriggers();
 
   float left = seconds;
   if (IsEmitting() && delayLeft_ > 0) {
@@ -345,6 +367,109 @@ void ParticleSystem::Simulate(float seconds) {
     }
   }
   if (stopped_ && particles_.empty()) playing_ = false;
+  SendMessages();
+}
+
+namespace {
+// Wiring between libraries, set when the physics side loads, for the whole process (the queries hold no state).
+ParticlePhysicsQueries& Queries() {
+  static ParticlePhysicsQueries queries;
+  return queries;
+}
+constexpr float kSurfaceGap = 1e-3f;  // how far a bounced particle is set off the surface
+}  // namespace
+
+void ParticleSystem::SetPhysicsQueries(ParticlePhysicsQueries queries) { Queries() = std::move(queries); }
+const ParticlePhysicsQueries& ParticleSystem::PhysicsQueries() { return Queries(); }
+
+void ParticleSystem::Collide(std::vector<Vector3>& before) {
+  const ParticlePhysicsQueries& physics = Queries();
+  if (!physics.segmentCast) return;
+  const Matrix4 toWorld = SimulationToWorld();
+  const Matrix4 toSimulation = glm::inverse(toWorld);
+  const glm::mat3 normalToSimulation = glm::transpose(glm::mat3(toWorld));
+  std::size_t index = 0;
+  std::erase_if(particles_, [&](Particle& p) {
+    const Vector3 from = MultiplyPoint(toWorld, before[index++]);
+    const Vector3 to = MultiplyPoint(toWorld, p.position);
+    const auto hit = physics.segmentCast(from, to, collidesWith, collisionWorld);
+    if (!hit || !hit->collider) return false;
+    const Vector3 worldVelocity = MultiplyVector(toWorld, p.velocity);
+    collisionEvents_.push_back({hit->point, hit->normal, worldVelocity, Handle<Component>(hit->collider)});
+    Vector3 n = normalToSimulation * hit->normal;
+    const float length = glm::length(n);
+    n = length > 0 ? n / length : Vector3(0, 1, 0);
+    const Vector3 along = n * glm::dot(p.velocity, n);
+    p.velocity = ((p.velocity - along) * (1 - dampen) - along * bounce);
+    p.position = MultiplyPoint(toSimulation, hit->point) + n * kSurfaceGap;
+    p.lifetime -= p.lifetime * std::clamp(lifetimeLoss, 0.0f, 1.0f);
+    return p.age >= p.lifetime;
+  });
+}
+
+void ParticleSystem::TestTriggers() {
+  const ParticlePhysicsQueries& physics = Queries();
+  if (!physics.contains) return;
+  const Matrix4 toWorld = SimulationToWorld();
+  const std::size_t colliders = std::min<std::size_t>(triggerColliders.size(), 32);
+  const auto act = [&](ParticleTriggerAction action, ParticleTriggerEvent event, const Particle& p) {
+    if (action == ParticleTriggerAction::kCallback) triggerParticles_[static_cast<std::size_t>(event)].push_back(p);
+    return action == ParticleTriggerAction::kKill;
+  };
+  std::erase_if(particles_, [&](Particle& p) {
+    const Vector3 at = MultiplyPoint(toWorld, p.position);
+    std::uint32_t inside = 0;
+    for (std::size_t i = 0; i < colliders; ++i) {
+      const Component* collider = triggerColliders[i].Get();
+      if (collider && physics.contains(*collider, at)) inside |= 1u << i;
+    }
+    const std::uint32_t entered = inside & ~p.insideTriggers;
+    const std::uint32_t left = p.insideTriggers & ~inside;
+    p.insideTriggers = inside;
+    bool kill = false;
+    if (entered) kill |= act(triggerEnter, ParticleTriggerEvent::kEnter, p);
+    if (left) kill |= act(triggerExit, ParticleTriggerEvent::kExit, p);
+    kill |= inside ? act(triggerInside, ParticleTriggerEvent::kInside, p)
+                   : act(triggerOutside, ParticleTriggerEvent::kOutside, p);
+    return kill;
+  });
+}
+
+std::vector<ParticleCollisionEvent> ParticleSystem::GetCollisionEvents(const SceneObject& other) const {
+  std::vector<ParticleCollisionEvent> out;
+  for (const ParticleCollisionEvent& e : collisionEvents_) {
+    if (const Component* c = e.collider.Get(); c && &c->Owner() == &other) out.push_back(e);
+  }
+  return out;
+}
+
+// The moments of the step, after the particles are settled: a call may change or destroy this system.
+void ParticleSystem::SendMessages() {
+  const bool triggered = std::any_of(std::begin(triggerParticles_), std::end(triggerParticles_),
+                                     [](const std::vector<Particle>& list) { return !list.empty(); });
+  std::vector<Handle<SceneObject>> hitObjects;
+  if (sendCollisionMessages) {
+    for (const ParticleCollisionEvent& e : collisionEvents_) {
+      const Component* c = e.collider.Get();
+      if (!c) continue;
+      Handle<SceneObject> object(&c->Owner());
+      if (std::find(hitObjects.begin(), hitObjects.end(), object) == hitObjects.end()) hitObjects.push_back(object);
+    }
+  }
+  if (hitObjects.empty() && !triggered) return;
+  const Handle<SceneObject> self(&Owner());
+  for (const auto& object : hitObjects) {
+    SceneObject* hit = object.Get();
+    SceneObject* own = self.Get();
+    if (!hit || !own) continue;
+    RaiseMoment(*hit, "OnParticleCollision", [own](Behaviour& b) { b.OnParticleCollision(*own); });
+    if (SceneObject* again = self.Get(); again && object) {
+      RaiseMoment(*again, "OnParticleCollision", [hit](Behaviour& b) { b.OnParticleCollision(*hit); });
+    }
+  }
+  if (triggered) {
+    if (SceneObject* own = self.Get()) RaiseMoment(*own, "OnParticleTrigger", [](Behaviour& b) { b.OnParticleTrigger(); });
+  }
 }
 
 Color ParticleSystem::ColorOf(const Particle& particle) const {

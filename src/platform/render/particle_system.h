@@ -9,6 +9,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -53,6 +55,40 @@ struct Particle {
   float startSize = 1;
   float rotation = 0;  // degrees about the view axis
   Color startColor = Color::White();
+  std::uint32_t insideTriggers = 0;  // bit i: inside the trigger module's collider i after the last step
+};
+
+// Which physics world the collision module meets.
+enum class ParticleCollisionWorld : std::int32_t { k3D = 0, k2D = 1 };
+// What the trigger module does with particles inside its colliders, outside all of them, entering or leaving one.
+enum class ParticleTriggerAction : std::int32_t { kIgnore = 0, kKill = 1, kCallback = 2 };
+enum class ParticleTriggerEvent : std::int32_t { kInside = 0, kOutside = 1, kEnter = 2, kExit = 3 };
+
+// What a particle met on its way in one step: where (world space), the surface's normal and the collider.
+struct ParticleCollisionHit {
+  Vector3 point{0, 0, 0};
+  Vector3 normal{0, 0, 0};
+  Component* collider = nullptr;
+};
+
+// One collision of the last step, as the systems hand them out.
+struct ParticleCollisionEvent {
+  Vector3 intersection{0, 0, 0};  // world space
+  Vector3 normal{0, 0, 0};
+  Vector3 velocity{0, 0, 0};  // the particle's before the hit, world space
+  Handle<Component> collider;
+};
+
+// The questions the collision and trigger modules ask of the physics worlds. The physics library lies above this
+// one, so it installs the answers; without them particles pass through everything and no trigger sees them.
+struct ParticlePhysicsQueries {
+  // The first collider, not a trigger, on the segment from `from` to `to` (world space) whose object's layer is in
+  // the mask; for the 2D world the segment's z is dropped.
+  std::function<std::optional<ParticleCollisionHit>(Vector3 from, Vector3 to, std::uint32_t layerMask,
+                                                    ParticleCollisionWorld world)>
+      segmentCast;
+  // Whether the world point lies inside the collider (3D or 2D, a trigger or not).
+  std::function<bool(const Component& collider, Vector3 point)> contains;
 };
 
 class ParticleSystem : public Behaviour {
@@ -86,6 +122,39 @@ class ParticleSystem : public Behaviour {
   float angle = 25;  // degrees, the cone's half opening
   ParticleSpace simulationSpace = ParticleSpace::kLocal;
   std::uint32_t randomSeed = 0;  // 0: seeded from the shared random source at each play
+
+  // The collision module: particles that meet a collider on their way bounce off it, keeping `bounce` of their
+  // speed along its normal and losing `dampen` of the rest and `lifetimeLoss` of their lifetime (dying at nothing
+  // left). With `sendCollisionMessages`, after each step the objects of the colliders met hear OnParticleCollision
+  // with this system's object, and this system's object hears it once for each collider's object.
+  bool collisionEnabled = false;
+  ParticleCollisionWorld collisionWorld = ParticleCollisionWorld::k3D;
+  std::uint32_t collidesWith = 0xffffffffu;  // layers
+  float bounce = 1;
+  float dampen = 0;
+  float lifetimeLoss = 0;
+  bool sendCollisionMessages = true;
+
+  // The trigger module: the colliders whose volumes the particles are tested against each step (the first 32), and
+  // what happens to particles inside one, outside all, entering one or leaving one. Any kCallback match raises
+  // OnParticleTrigger on this system's object once after the step, where GetTriggerParticles hands out the matches.
+  bool triggerEnabled = false;
+  std::vector<Handle<Component>> triggerColliders;
+  ParticleTriggerAction triggerInside = ParticleTriggerAction::kIgnore;
+  ParticleTriggerAction triggerOutside = ParticleTriggerAction::kIgnore;
+  ParticleTriggerAction triggerEnter = ParticleTriggerAction::kCallback;
+  ParticleTriggerAction triggerExit = ParticleTriggerAction::kIgnore;
+
+  static void SetPhysicsQueries(ParticlePhysicsQueries queries);
+  static const ParticlePhysicsQueries& PhysicsQueries();
+  // The collisions of the last step, in the order met.
+  std::span<const ParticleCollisionEvent> CollisionEvents() const { return collisionEvents_; }
+  // The collisions of the last step with one collider's object.
+  std::vector<ParticleCollisionEvent> GetCollisionEvents(const SceneObject& other) const;
+  // The particles of the last step that matched an event with kCallback, as they were after the step.
+  std::span<const Particle> GetTriggerParticles(ParticleTriggerEvent event) const {
+    return triggerParticles_[static_cast<std::size_t>(event)];
+  }
 
   // Starts emitting from the beginning of a cycle (particles still alive stay); a playing system goes on.
   void Play(bool withChildren = true);
@@ -122,7 +191,14 @@ class ParticleSystem : public Behaviour {
   // How many more particles fit.
   int Room() const;
 
+  // The collision and trigger modules, after the particles moved from `before` (simulation space).
+  void Collide(std::vector<Vector3>& before);
+  void TestTriggers();
+  void SendMessages();
+
   std::vector<Particle> particles_;
+  std::vector<ParticleCollisionEvent> collisionEvents_;
+  std::vector<Particle> triggerParticles_[4];
   Random random_;
   float time_ = 0;      // seconds into the cycle, after the delay
   float delayLeft_ = 0;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/core/run_local.h"
 #include "platform/render/camera.h"
+#include "platform/render/command_buffer.h"
 #include "platform/render/display.h"
 #include "platform/render/gl.h"
 #include "platform/render/gpu.h"
@@ -15,6 +17,7 @@
 #include "platform/render/shader.h"
 #include "platform/render/skinned_mesh_renderer.h"
 #include "platform/scene/frame_loop.h"
+#include "platform/scene/moments.h"
 #include "platform/scene/scene.h"
 
 namespace platform {
@@ -36,6 +39,15 @@ struct PipelineState {
   Handle<RenderTexture> effectPictures[2];  // what image effects hand on, reused from frame to frame
   // The stencil test of the material in use, which work without a stencil of its own draws with.
   std::optional<MaterialStencil> materialStencil;
+  Vector3 eye{};  // the drawing camera's position, for fog
+  Vector3 forward{0, 0, 1};
+  float nearPlane = 0.3f;
+  float farPlane = 1000;
+  int pass = -1;  // the shader pass a blit or command draws with, -1 for none
+  Handle<RenderTexture> depthPicture;
+  // Renderers some camera saw in the frame being drawn, and in the frame before.
+  std::vector<Handle<Renderer>> seen;
+  std::vector<Handle<Renderer>> seenBefore;
 
   PipelineState() { Display::Open(); }
 };
@@ -201,19 +213,32 @@ void gpu::CountDrawCall() { ++g_pipeline->drawCalls; }
 
 namespace {
 
-void DrawCamera(Camera& camera, RenderTexture* target, Shader* replacement, std::string_view replacementTag);
+struct DrawOptions {
+  std::optional<Color> clearTo;  // in place of the camera's clearing
+  bool raiseMoments = false;     // OnWillRenderObject, OnRenderObject and the command buffers
+};
+
+void DrawCamera(Camera& camera, RenderTexture* target, Shader* replacement, std::string_view replacementTag,
+                const DrawOptions& options = {});
+
+// An image effect of the camera's object: an ImageEffect, or a behaviour that overrides OnRenderImage.
+struct Effect {
+  Handle<Component> component;
+  ImageEffect* effect = nullptr;  // null: the behaviour's OnRenderImage
+};
 
 // The image effects on the camera's object that take part now, in component order.
-std::vector<ImageEffect*> EffectsOf(const Camera& camera) {
-  std::vector<ImageEffect*> effects;
+std::vector<Effect> EffectsOf(const Camera& camera) {
+  std::vector<Effect> effects;
   for (const auto& component : camera.Owner().Components()) {
     if (component->IsDestroyed()) continue;
-    auto* effect = dynamic_cast<ImageEffect*>(component.get());
-    if (!effect) continue;
-    if (auto* behaviour = dynamic_cast<Behaviour*>(component.get()); behaviour && !behaviour->IsActiveAndEnabled()) {
-      continue;
+    auto* behaviour = dynamic_cast<Behaviour*>(component.get());
+    if (behaviour && !behaviour->IsActiveAndEnabled()) continue;
+    if (auto* effect = dynamic_cast<ImageEffect*>(component.get())) {
+      effects.push_back({component.get(), effect});
+    } else if (behaviour && behaviour->RendersImage()) {
+      effects.push_back({component.get(), nullptr});
     }
-    effects.push_back(effect);
   }
   return effects;
 }
@@ -229,32 +254,68 @@ RenderTexture& EffectPicture(int index, int width, int height) {
 
 }  // namespace
 
+namespace {
+
+// Draws the depth of the camera's mesh renderers into the depth picture and publishes it to shaders.
+void DrawDepthPicture(Camera& camera, int width, int height) {
+  auto& p = *g_pipeline;
+  Handle<RenderTexture>& picture = p.depthPicture;
+  if (!picture) picture = &RenderTexture::Create(width, height, 24, "Camera Depth Picture");
+  if (picture->Width() != width || picture->Height() != height) picture->SetSize(width, height);
+  Shader* depth = Shader::Find("Hidden/Depth");
+  if (!depth) return;
+  DrawCamera(camera, picture.Get(), depth, {}, {.clearTo = Color::White()});
+  Shader::SetGlobalTexture("_CameraDepthTexture", picture.Get());
+}
+
+void RaiseOnCamera(const Handle<Camera>& camera, const char* where, void (Behaviour::*moment)()) {
+  if (Camera* c = camera.Get()) RaiseMoment(c->Owner(), where, [moment](Behaviour& b) { (b.*moment)(); });
+}
+
+}  // namespace
+
 void RenderPipeline::RenderCamera(Camera& camera, Shader* replacement, std::string_view replacementTag) {
-  RenderTexture* target = camera.targetTexture.Get();
-  const std::vector<ImageEffect*> effects = replacement ? std::vector<ImageEffect*>{} : EffectsOf(camera);
-  if (effects.empty()) {
-    DrawCamera(camera, target, replacement, replacementTag);
+  if (replacement) {
+    DrawCamera(camera, camera.targetTexture.Get(), replacement, replacementTag);
     return;
   }
+  const Handle<Camera> held(&camera);
+  try {
+    Camera::BeforeRender().Invoke(camera);
+  } catch (...) {
+    FrameLoop::ReportCallbackError("camera before render");
+  }
+  if (!held) return;
+  RenderTexture* target = camera.targetTexture.Get();
   const RenderTexture& final = target ? *target : Display::ScreenTarget();
   const int width = std::max(1, final.Width());
   const int height = std::max(1, final.Height());
-  RenderTexture* source = &EffectPicture(0, width, height);
-  DrawCamera(camera, source, nullptr, {});
-  // Handles: an effect may destroy the camera, another effect or itself.
-  std::vector<Handle<Component>> holders;
-  for (ImageEffect* effect : effects) holders.emplace_back(dynamic_cast<Component*>(effect));
+  if (camera.depthTextureMode & kDepthTextureDepth) DrawDepthPicture(camera, width, height);
+  if (!held) return;
+
+  const std::vector<Effect> effects = EffectsOf(camera);
+  RenderTexture* source = effects.empty() ? target : &EffectPicture(0, width, height);
+  DrawCamera(camera, source, nullptr, {}, {.raiseMoments = true});
+  RaiseOnCamera(held, "OnPostRender", &Behaviour::OnPostRender);
+  if (effects.empty()) return;
+
   for (std::size_t i = 0; i < effects.size(); ++i) {
-    const bool last = i + 1 == effects.size();
-    RenderTexture* destination = last ? target : &EffectPicture(source == g_pipeline->effectPictures[0].Get() ? 1 : 0, width, height);
+    const bool isLast = i + 1 == effects.size();
+    RenderTexture* destination =
+        isLast ? target : &EffectPicture(source == g_pipeline->effectPictures[0].Get() ? 1 : 0, width, height);
     BindRenderTarget(destination);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    // Handles: an effect may destroy the camera, another effect or itself.
     bool drawn = false;
-    if (holders[i]) {
+    if (Component* component = effects[i].component.Get()) {
       try {
-        effects[i]->OnRenderImage(*source, destination);
+        if (effects[i].effect) {
+          effects[i].effect->OnRenderImage(*source, destination);
+        } else {
+          static_cast<Behaviour*>(component)->OnRenderImage(*source, destination);
+        }
         drawn = true;
       } catch (...) {
         FrameLoop::ReportCallbackError("OnRenderImage");
@@ -262,13 +323,14 @@ void RenderPipeline::RenderCamera(Camera& camera, Shader* replacement, std::stri
     }
     // An effect that failed or went passes the picture on as it is.
     if (!drawn) Graphics::Blit(*source, destination);
-    if (!last) source = destination;
+    if (!isLast) source = destination;
   }
   BindRenderTarget(target);
 }
 
-void RenderPipeline::Blit(Texture& source, RenderTexture* destination, Material& material) {
+void RenderPipeline::Blit(Texture& source, RenderTexture* destination, Material& material, int pass) {
   auto& p = *g_pipeline;
+  p.pass = pass;
   BindRenderTarget(destination);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_DEPTH_TEST);
@@ -285,23 +347,103 @@ void RenderPipeline::Blit(Texture& source, RenderTexture* destination, Material&
   p.blit.AddQuad(material, &source, {}, corners);
   p.blit.Draw(Matrix4(1));
   p.blit.Clear();
+  p.pass = -1;
   BindRenderTarget(RenderTexture::Active());
 }
 
 namespace {
 
-void DrawCamera(Camera& camera, RenderTexture* target, Shader* replacement, std::string_view replacementTag) {
-  auto& p = *g_pipeline;
-  BindRenderTarget(target);
-  const Rect pixels = camera.PixelRect();
-  ClearTarget(camera, pixels);
-  glViewport(GLint(pixels.x), GLint(pixels.y), GLsizei(pixels.width), GLsizei(pixels.height));
+// Whether the renderer lies in the camera's view, by the bounds of its mesh or sprite; renderers without bounds of
+// their own (particles, lines, skinned meshes) count as in view.
+bool InView(const Renderer& r, const Matrix4& viewProj) {
+  Bounds local;
+  if (typeid(r) == typeid(MeshRenderer)) {
+    const Mesh* mesh = static_cast<const MeshRenderer&>(r).mesh.Get();
+    if (!mesh) return false;
+    local = mesh->GetBounds();
+  } else if (typeid(r) == typeid(SpriteRenderer)) {
+    const Sprite* sprite = static_cast<const SpriteRenderer&>(r).sprite.Get();
+    if (!sprite) return false;
+    const Vector2 size = sprite->Area().Size() / sprite->PixelsPerUnit();
+    const Vector2 low = -sprite->Pivot() * size;
+    local = Bounds::FromMinMax({low.x, low.y, 0}, {low.x + size.x, low.y + size.y, 0});
+  } else {
+    return true;
+  }
+  const Matrix4 m = viewProj * r.Transform().LocalToWorld();
+  // Outside when all eight corners lie beyond one plane of the clip volume.
+  int outside[6] = {};
+  for (int i = 0; i < 8; ++i) {
+    const Vector3 corner{i & 1 ? local.Max().x : local.Min().x, i & 2 ? local.Max().y : local.Min().y,
+                         i & 4 ? local.Max().z : local.Min().z};
+    const Vector4 c = m * Vector4(corner, 1);
+    outside[0] += c.x < -c.w;
+    outside[1] += c.x > c.w;
+    outside[2] += c.y < -c.w;
+    outside[3] += c.y > c.w;
+    outside[4] += c.z < -c.w;
+    outside[5] += c.z > c.w;
+  }
+  for (int n : outside) {
+    if (n == 8) return false;
+  }
+  return true;
+}
 
+// Raises a moment once on each object of the renderers, in the renderers' order.
+void RaiseOnRendererObjects(const std::vector<Renderer*>& renderers, const char* where, void (Behaviour::*moment)()) {
+  std::vector<Handle<SceneObject>> objects;
+  for (Renderer* r : renderers) {
+    if (r->IsDestroyed()) continue;
+    Handle<SceneObject> object(&r->Owner());
+    if (std::find(objects.begin(), objects.end(), object) == objects.end()) objects.push_back(object);
+  }
+  for (const auto& object : objects) {
+    if (SceneObject* o = object.Get()) RaiseMoment(*o, where, [moment](Behaviour& b) { (b.*moment)(); });
+  }
+}
+
+void RunCommandBuffers(Camera& camera, const Matrix4& viewProj);
+
+void DrawCamera(Camera& camera, RenderTexture* target, Shader* replacement, std::string_view replacementTag,
+                const DrawOptions& options) {
+  auto& p = *g_pipeline;
+  const Handle<Camera> held(&camera);
+  const Matrix4 viewProj = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
   std::vector<Renderer*> renderers = Renderer::All();
   std::erase_if(renderers, [&](Renderer* r) {
     return !r->enabled || !(camera.cullingMask & (1u << (r->Owner().Layer() & 31))) || !r->Owner().ActiveInHierarchy();
   });
+  if (options.raiseMoments) {
+    std::erase_if(renderers, [&](Renderer* r) { return !InView(*r, viewProj); });
+    for (Renderer* r : renderers) p.seen.emplace_back(r);
+    RaiseOnRendererObjects(renderers, "OnWillRenderObject", &Behaviour::OnWillRenderObject);
+    RaiseOnCamera(held, "OnPreRender", &Behaviour::OnPreRender);
+    if (!held) return;
+    // The moments may have destroyed or switched off renderers.
+    std::erase_if(renderers, [](Renderer* r) { return r->IsDestroyed() || !r->enabled || !r->Owner().ActiveInHierarchy(); });
+  }
+
+  BindRenderTarget(target);
+  const Rect pixels = camera.PixelRect();
+  if (options.clearTo) {
+    CameraClear flags = camera.clearFlags;
+    const Color background = camera.backgroundColor;
+    camera.clearFlags = CameraClear::kSolidColor;
+    camera.backgroundColor = *options.clearTo;
+    ClearTarget(camera, pixels);
+    camera.clearFlags = flags;
+    camera.backgroundColor = background;
+  } else {
+    ClearTarget(camera, pixels);
+  }
+  glViewport(GLint(pixels.x), GLint(pixels.y), GLsizei(pixels.width), GLsizei(pixels.height));
+
   const Vector3 eye = camera.Transform().Position();
+  p.eye = eye;
+  p.nearPlane = camera.nearClipPlane;
+  p.farPlane = camera.farClipPlane;
+  p.forward = camera.Transform().Forward();
   const Vector3 forward = camera.Transform().Forward();
   std::vector<Work> opaque;
   std::vector<Work> transparent;
@@ -328,7 +470,6 @@ void DrawCamera(Camera& camera, RenderTexture* target, Shader* replacement, std:
     return a.distance > b.distance;
   });
 
-  const Matrix4 viewProj = camera.ProjectionMatrix() * camera.WorldToCameraMatrix();
   DrawSky(camera, p.sprites, viewProj);
   const Color ambient = RenderSettings::AmbientLight();
   auto drawList = [&](std::vector<Work>& list) {
@@ -381,7 +522,88 @@ void DrawCamera(Camera& camera, RenderTexture* target, Shader* replacement, std:
   drawList(opaque);
   drawList(transparent);
   glBindVertexArray(0);
+  if (options.raiseMoments) {
+    RunCommandBuffers(camera, viewProj);
+    RaiseOnRendererObjects(renderers, "OnRenderObject", &Behaviour::OnRenderObject);
+    if (!held) return;
+    BindRenderTarget(target);
+    glViewport(GLint(pixels.x), GLint(pixels.y), GLsizei(pixels.width), GLsizei(pixels.height));
+  }
   p.afterCamera.Invoke(camera);
+}
+
+void RunCommandBuffers(Camera& camera, const Matrix4& viewProj) {
+  auto& p = *g_pipeline;
+  const Color ambient = RenderSettings::AmbientLight();
+  for (CommandBuffer* buffer : camera.GetCommandBuffers(CameraEvent::kBeforeImageEffects)) {
+    const std::vector<CommandBuffer::Command> commands = buffer->Commands();
+    for (const CommandBuffer::Command& command : commands) {
+      if (command.kind == CommandBuffer::Kind::kClearRenderTarget) {
+        const Color c = command.background;
+        glClearColor(c.r, c.g, c.b, c.a);
+        glDepthMask(GL_TRUE);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glClear((command.clearColor ? GL_COLOR_BUFFER_BIT : 0) | (command.clearDepth ? GL_DEPTH_BUFFER_BIT : 0));
+        continue;
+      }
+      Renderer* renderer = command.renderer.Get();
+      Material* material = command.material.Get();
+      if (!renderer || !material) continue;
+      p.pass = command.shaderPass;
+      if (auto* sprite = dynamic_cast<SpriteRenderer*>(renderer)) {
+        p.sprites.Clear();
+        DrawSprite(*sprite, *material, p.sprites);
+        p.sprites.Draw(viewProj);
+        p.sprites.Clear();
+        p.pass = -1;
+        continue;
+      }
+      Mesh* mesh = nullptr;
+      if (auto* meshRenderer = dynamic_cast<MeshRenderer*>(renderer)) mesh = meshRenderer->mesh.Get();
+      if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(renderer)) mesh = skinned->BentMesh();
+      if (mesh && command.submeshIndex >= 0 && command.submeshIndex < mesh->SubMeshCount()) {
+        const Mesh::SubMesh range = mesh->GetSubMesh(command.submeshIndex);
+        material->SetColor("_Ambient", ambient);
+        if (range.indexCount > 0 &&
+            gpu::UseMaterial(*material, nullptr, renderer->Transform().LocalToWorld(), viewProj, nullptr)) {
+          SetLights(LightsOfLayer(renderer->Owner().Layer()));
+          gpu::UseStencil({});
+          mesh->Bind();
+          const GLenum mode = mesh->Topology() == MeshTopology::kLines ? GL_LINES : GL_TRIANGLES;
+          glDrawElements(mode, GLsizei(range.indexCount), GL_UNSIGNED_INT,
+                         reinterpret_cast<void*>(std::uintptr_t(range.firstIndex) * 4));
+          gpu::CountDrawCall();
+        }
+      }
+      p.pass = -1;
+    }
+  }
+  glBindVertexArray(0);
+}
+
+// After the frame's cameras: the objects whose renderers came into or left the view of every camera.
+void RaiseVisibility() {
+  auto& p = *g_pipeline;
+  std::vector<Handle<Renderer>> now;
+  for (const auto& h : p.seen) {
+    if (h && std::find(now.begin(), now.end(), h) == now.end()) now.push_back(h);
+  }
+  std::vector<Handle<Renderer>> left;
+  for (const auto& h : p.seenBefore) {
+    if (h && std::find(now.begin(), now.end(), h) == now.end()) left.push_back(h);
+  }
+  std::vector<Handle<Renderer>> came;
+  for (const auto& h : now) {
+    if (std::find(p.seenBefore.begin(), p.seenBefore.end(), h) == p.seenBefore.end()) came.push_back(h);
+  }
+  p.seenBefore = std::move(now);
+  p.seen.clear();
+  for (const auto& h : left) {
+    if (Renderer* r = h.Get()) RaiseMoment(r->Owner(), "OnBecameInvisible", [](Behaviour& b) { b.OnBecameInvisible(); });
+  }
+  for (const auto& h : came) {
+    if (Renderer* r = h.Get()) RaiseMoment(r->Owner(), "OnBecameVisible", [](Behaviour& b) { b.OnBecameVisible(); });
+  }
 }
 
 }  // namespace
@@ -396,7 +618,14 @@ void RenderPipeline::RenderFrame() {
   glStencilMask(0xff);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
-  for (Camera* camera : Camera::AllCameras()) RenderCamera(*camera);
+  for (const Handle<Camera>& camera : [] {
+         std::vector<Handle<Camera>> cameras;
+         for (Camera* c : Camera::AllCameras()) cameras.emplace_back(c);
+         return cameras;
+       }()) {
+    if (Camera* c = camera.Get(); c && c->IsActiveAndEnabled()) RenderCamera(*c);
+  }
+  RaiseVisibility();
   BindRenderTarget(&screen);
   // Overlays start from a clean stencil and depth so that masks of one canvas never see another's.
   glDepthMask(GL_TRUE);
@@ -413,11 +642,85 @@ void RenderPipeline::RenderFrame() {
 
 // GL state.
 
+namespace {
+
+GLenum BlendFactor(int factor) {
+  switch (factor) {
+    case 0: return GL_ZERO;
+    case 2: return GL_DST_COLOR;
+    case 3: return GL_SRC_COLOR;
+    case 4: return GL_ONE_MINUS_DST_COLOR;
+    case 5: return GL_SRC_ALPHA;
+    case 6: return GL_ONE_MINUS_SRC_COLOR;
+    case 7: return GL_DST_ALPHA;
+    case 8: return GL_ONE_MINUS_DST_ALPHA;
+    case 9: return GL_SRC_ALPHA_SATURATE;
+    case 10: return GL_ONE_MINUS_SRC_ALPHA;
+    default: return GL_ONE;
+  }
+}
+
+// The render state a material's own floats set in place of the shader's.
+void ApplyStateProperties(const Material& material) {
+  const auto& floats = material.Floats();
+  const auto src = floats.find("_SrcBlend");
+  const auto dst = floats.find("_DstBlend");
+  if (src != floats.end() && dst != floats.end()) {
+    const int from = int(src->second);
+    const int to = int(dst->second);
+    if (from == 1 && to == 0) {
+      glDisable(GL_BLEND);
+    } else {
+      glEnable(GL_BLEND);
+      glBlendFunc(BlendFactor(from), BlendFactor(to));
+    }
+  }
+  if (const auto z = floats.find("_ZWrite"); z != floats.end()) glDepthMask(z->second != 0 ? GL_TRUE : GL_FALSE);
+  if (const auto cull = floats.find("_Culling"); cull != floats.end()) {
+    const int mode = int(cull->second);
+    if (mode == 0) {
+      glDisable(GL_CULL_FACE);
+    } else {
+      glEnable(GL_CULL_FACE);
+      glFrontFace(GL_CW);
+      glCullFace(mode == 1 ? GL_FRONT : GL_BACK);
+    }
+  }
+}
+
+// The drawing camera's place: its position, its forward axis and its clip planes as (near, far, 1 / far, 0).
+void SetCameraValues(GLuint program) {
+  const auto& p = *g_pipeline;
+  if (GLint at = glGetUniformLocation(program, "_CameraForward"); at >= 0) {
+    glUniform4f(at, p.forward.x, p.forward.y, p.forward.z, 0);
+  }
+  if (GLint at = glGetUniformLocation(program, "_ProjectionParams"); at >= 0) {
+    glUniform4f(at, p.nearPlane, p.farPlane, 1.0f / std::max(p.farPlane, 1e-6f), 0);
+  }
+  if (GLint at = glGetUniformLocation(program, "_WorldSpaceCameraPos"); at >= 0) {
+    glUniform4f(at, p.eye.x, p.eye.y, p.eye.z, 1);
+  }
+}
+
+void SetFog(GLuint program) {
+  const GLint params = glGetUniformLocation(program, "_FogParams");
+  if (params < 0) return;
+  const float mode = RenderSettings::Fog() ? float(int(RenderSettings::FogMode())) : 0.0f;
+  glUniform4f(params, mode, RenderSettings::FogStartDistance(), RenderSettings::FogEndDistance(),
+              RenderSettings::FogDensity());
+  const Color c = RenderSettings::FogColor();
+  glUniform4f(glGetUniformLocation(program, "_FogColor"), c.r, c.g, c.b, c.a);
+}
+
+}  // namespace
+
 bool gpu::UseMaterial(Material& material, Texture* mainTexture, const Matrix4& model, const Matrix4& viewProj,
                       Shader* shaderOverride) {
   Shader* shader = shaderOverride ? shaderOverride : material.GetShader();
   if (!shader || !shader->IsWithinLOD()) return false;
-  const GLuint program = shader->Program(material.KeywordKey());
+  const int pass = g_pipeline->pass;
+  const GLuint program =
+      shader->Program(pass >= 0 ? material.KeywordKey() + " PASS_" + std::to_string(pass) : material.KeywordKey());
   glUseProgram(program);
   g_pipeline->materialStencil = material.Stencil();
   const ShaderState& s = shader->State();
@@ -453,6 +756,7 @@ bool gpu::UseMaterial(Material& material, Texture* mainTexture, const Matrix4& m
     glDisable(GL_DEPTH_TEST);
   }
   glDepthMask(s.depthWrite ? GL_TRUE : GL_FALSE);
+  ApplyStateProperties(material);
 
   glUniformMatrix4fv(glGetUniformLocation(program, "uModel"), 1, GL_FALSE, &model[0][0]);
   glUniformMatrix4fv(glGetUniformLocation(program, "uViewProj"), 1, GL_FALSE, &viewProj[0][0]);
@@ -460,6 +764,8 @@ bool gpu::UseMaterial(Material& material, Texture* mainTexture, const Matrix4& m
     const auto t = static_cast<float>(RenderPipeline::ShaderTime());
     glUniform4f(at, t / 20, t, t * 2, t * 3);
   }
+  SetFog(program);
+  SetCameraValues(program);
   GLint color = glGetUniformLocation(program, "_Color");
   if (color >= 0) {
     const Color c = material.GetColor("_Color");
@@ -506,6 +812,17 @@ bool gpu::UseMaterial(Material& material, Texture* mainTexture, const Matrix4& m
   int unit = 1;
   for (const auto& [name, handle] : material.Textures()) {
     if (name == "_MainTex") continue;
+    GLint at = glGetUniformLocation(program, name.c_str());
+    if (at < 0) continue;
+    Texture* t = handle.Get();
+    if (!t) t = &DefaultMaterials::White();
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, t->GlTexture());
+    glUniform1i(at, unit);
+    ++unit;
+  }
+  for (const auto& [name, handle] : Shader::GlobalTextures()) {
+    if (material.Textures().contains(name)) continue;
     GLint at = glGetUniformLocation(program, name.c_str());
     if (at < 0) continue;
     Texture* t = handle.Get();

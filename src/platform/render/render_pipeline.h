@@ -3,7 +3,8 @@
 // for that camera), then the overlay passes over the screen, then the developer overlay, then the frame-drawn
 // listeners (captures), and finally the screen is shown. Work draws with its material's stencil test (see Material)
 // unless a UI mask sets its own. Shaders that declare `uniform vec4 _Time` get (t / 20, t, 2 t, 3 t), t the
-// ShaderTime. Main thread only.
+// ShaderTime; those that declare `_ProjectionParams` (near, far, 1 / far, 0), `_CameraForward` or
+// `_WorldSpaceCameraPos` get the drawing camera's. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -32,8 +33,9 @@ class RenderPipeline {
   // ImageEffect); a replacement draw takes no effects.
   static void RenderCamera(Camera& camera, Shader* replacement = nullptr, std::string_view replacementTag = {});
   // Draws `source` over the whole of `destination` (the screen for null) through `material`, which gets the source
-  // as _MainTex and its texel size as _MainTex_TexelSize (1/width, 1/height, width, height).
-  static void Blit(Texture& source, RenderTexture* destination, Material& material);
+  // as _MainTex and its texel size as _MainTex_TexelSize (1/width, 1/height, width, height). A pass of 0 or more
+  // draws with the shader's code of that pass (see Shader).
+  static void Blit(Texture& source, RenderTexture* destination, Material& material, int pass = -1);
 
   // Passes drawn into a camera's target after its scene work (UI canvases on that camera).
   static Event<Camera&>& AfterCamera();

@@ -13,6 +13,7 @@
 #include "platform/core/run_local.h"
 #include "platform/render/display.h"
 #include "platform/render/gl.h"
+#include "platform/render/texture.h"
 
 namespace platform {
 
@@ -32,11 +33,58 @@ uniform mat4 uViewProj;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vNormal;
+out vec3 vWorldPos;
 void main() {
   vUv = aUv;
   vColor = aColor;
   vNormal = mat3(uModel) * aNormal;
-  gl_Position = uViewProj * uModel * vec4(aPosition, 1.0);
+  vec4 world = uModel * vec4(aPosition, 1.0);
+  vWorldPos = world.xyz;
+  gl_Position = uViewProj * world;
+}
+)";
+
+// The scene's fog, mixed in by the lit and unlit shaders: _FogParams = (mode, start, end, density), mode 0 for no fog,
+// 1 linear, 2 exponential, 3 exponential squared; the distance is the fragment's from _WorldSpaceCameraPos.
+#define HRX_FOG R"(
+in vec3 vWorldPos;
+uniform vec4 _FogColor;
+uniform vec4 _FogParams;
+uniform vec4 _WorldSpaceCameraPos;
+vec3 ApplyFog(vec3 rgb) {
+  int mode = int(_FogParams.x + 0.5);
+  if (mode == 0) return rgb;
+  float d = length(vWorldPos - _WorldSpaceCameraPos.xyz);
+  float keep;
+  if (mode == 1) {
+    keep = (_FogParams.z - d) / max(_FogParams.z - _FogParams.y, 1e-5);
+  } else if (mode == 2) {
+    keep = exp(-_FogParams.w * d);
+  } else {
+    float x = _FogParams.w * d;
+    keep = exp(-x * x);
+  }
+  return mix(_FogColor.rgb, rgb, clamp(keep, 0.0, 1.0));
+}
+)"
+
+// A camera's depth picture: the distance along the view between the near and far planes, 0 to 1, as a 24-bit number
+// in RGB, the high byte in red.
+constexpr const char* kDepthFragment = R"(
+in vec3 vWorldPos;
+uniform vec4 _WorldSpaceCameraPos;
+uniform vec4 _CameraForward;
+uniform vec4 _ProjectionParams;
+out vec4 fragColor;
+void main() {
+  float along = dot(vWorldPos - _WorldSpaceCameraPos.xyz, _CameraForward.xyz);
+  float d = clamp((along - _ProjectionParams.x) / max(_ProjectionParams.y - _ProjectionParams.x, 1e-5), 0.0, 1.0);
+  // 24 bits whole, so that each channel holds an exact step of 1/255.
+  float q = floor(d * 16777215.0 + 0.5);
+  float high = floor(q / 65536.0);
+  float middle = floor((q - high * 65536.0) / 256.0);
+  float low = q - high * 65536.0 - middle * 256.0;
+  fragColor = vec4(vec3(high, middle, low) / 255.0, 1.0);
 }
 )";
 
@@ -96,7 +144,11 @@ in vec3 vNormal;
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
 out vec4 fragColor;
-void main() { fragColor = texture(_MainTex, vUv) * _Color * vColor; }
+)" HRX_FOG R"(
+void main() {
+  vec4 c = texture(_MainTex, vUv) * _Color * vColor;
+  fragColor = vec4(ApplyFog(c.rgb), c.a);
+}
 )";
 
 constexpr const char* kLitFragment = R"(
@@ -110,6 +162,7 @@ uniform vec4 _LightColor[4];
 uniform int _LightCount;
 uniform vec4 _Ambient;
 out vec4 fragColor;
+)" HRX_FOG R"(
 void main() {
   vec4 albedo = texture(_MainTex, vUv) * _Color * vColor;
   vec3 n = normalize(vNormal);
@@ -118,7 +171,7 @@ void main() {
     if (i >= _LightCount) break;
     light += _LightColor[i].rgb * max(dot(n, -normalize(_LightDir[i].xyz)), 0.0);
   }
-  fragColor = vec4(albedo.rgb * light, albedo.a);
+  fragColor = vec4(ApplyFog(albedo.rgb * light), albedo.a);
 }
 )";
 
@@ -285,6 +338,7 @@ uniform float _BlendParams;
 out vec2 vUv;
 out vec4 vColor;
 out vec3 vNormal;
+out vec3 vWorldPos;
 
 vec4 Fetch(int index) {
   int width = max(int(_AnimTextureSize.x), 1);
@@ -345,7 +399,9 @@ void main() {
   vUv = aUv;
   vColor = aColor;
   vNormal = mat3(uModel) * normal;
-  gl_Position = uViewProj * uModel * vec4(position, 1.0);
+  vec4 world = uModel * vec4(position, 1.0);
+  vWorldPos = world.xyz;
+  gl_Position = uViewProj * world;
 }
 )";
 
@@ -453,6 +509,7 @@ void RegisterBuiltIns() {
                    {BlendMode::kOpaque, CullMode::kOff, false, false, kOpaqueQueue / 2});
   // Copies a texture as it is: no blending, no depth, both faces.
   Shader::Register("Hidden/Blit", kCommonVertex, kBlitFragment, {BlendMode::kOpaque, CullMode::kOff, false, false});
+  Shader::Register("Hidden/Depth", kCommonVertex, kDepthFragment, {});
   Shader::Register("UI/Default", kCommonVertex, kUiFragment,
                    {BlendMode::kAlpha, CullMode::kOff, false, false, kTransparentQueue})
       .SetDefaultFloat("_SpriteAlpha", 1);
@@ -473,6 +530,7 @@ void RegisterBuiltIns() {
 struct ShaderGlobals {
   std::map<std::string, float, std::less<>> floats;
   std::map<std::string, Color, std::less<>> colors;
+  std::map<std::string, Handle<Texture>, std::less<>> textures;
   int maximumLod = std::numeric_limits<int>::max();
 };
 RunLocal<ShaderGlobals> g_globals;
@@ -498,6 +556,15 @@ Color Shader::GlobalColor(std::string_view name) {
 }
 
 const std::map<std::string, Color, std::less<>>& Shader::GlobalColors() { return g_globals->colors; }
+void Shader::SetGlobalTexture(std::string_view name, Texture* texture) {
+  g_globals->textures[std::string(name)] = texture;
+}
+Texture* Shader::GlobalTexture(std::string_view name) {
+  const auto& textures = g_globals->textures;
+  const auto it = textures.find(name);
+  return it == textures.end() ? nullptr : it->second.Get();
+}
+const std::map<std::string, Handle<Texture>, std::less<>>& Shader::GlobalTextures() { return g_globals->textures; }
 void Shader::SetGlobalMaximumLOD(int lod) { g_globals->maximumLod = lod; }
 int Shader::GlobalMaximumLOD() { return g_globals->maximumLod; }
 std::string Shader::Tag(std::string_view name) const {

@@ -2,14 +2,20 @@
 // variants, compiled on first use as "#define KEYWORD" lines. Vertex inputs are fixed: 0 position (vec3), 1 normal
 // (vec3), 2 texture coordinate (vec2), 3 colour (vec4), 4 second texture coordinate (vec2). Uniforms the renderer
 // sets: uModel, uViewProj (mat4), _MainTex (sampler), _Color, _Ambient (vec4), the lights that reach the renderer as
-// _LightDir[4], _LightColor[4] (vec4) and _LightCount (int), and the global floats and colours; materials add their
-// own by name. Tags name what kind of work a shader draws ("RenderType" = "Opaque"), so that a replacement pass can
+// _LightDir[4], _LightColor[4] (vec4) and _LightCount (int), the scene's fog as _FogColor and _FogParams (vec4: mode,
+// 0 while fog is off, then start, end, density) with the drawing camera's _WorldSpaceCameraPos (vec4), and the global
+// floats and colours; materials add their own by name. The common vertex stage passes the world position as vWorldPos. Tags name what kind of work a shader draws ("RenderType" = "Opaque"), so that a replacement pass can
 // pick the renderers it redraws.
 // A shader may give a float property a default that every material without its own value draws with.
+// A shader with several passes (an image effect's prefilter, blur and combine) holds the code of pass n under the
+// keyword PASS_n; a blit or a command buffer names the pass it draws with. A material's floats "_SrcBlend" and
+// "_DstBlend" (blend factors: 0 zero, 1 one, 2 destination colour, 3 source colour, 4 one minus destination colour,
+// 5 source alpha, 6 one minus source colour, 7 destination alpha, 8 one minus destination alpha, 10 one minus source
+// alpha), "_ZWrite" (0 or 1) and "_Culling" (0 off, 1 front, 2 back) replace the shader's own state.
 // Built in: "Unlit/Texture", "Unlit/Transparent" (the same, alpha-blended behind opaque work), "Lit/Diffuse"
 // (directional lights and the ambient colour), "UI/Default" (keywords GREY, MULTIPLY and OVERLAY with _Mask and
 // _MaskColor; _SpriteAlpha, default 1, scales its alpha, so that sprites sharing one material fade together),
-// "Hidden/Blit" (copies a texture unchanged), "Map/Fog" (the fog of war's body, _Color shaded in world space; vertex
+// "Hidden/Blit" (copies a texture unchanged), "Hidden/Depth" (a camera's depth picture, see Camera), "Map/Fog" (the fog of war's body, _Color shaded in world space; vertex
 // input 4 is the second texture-coordinate set), "Map/FogMask" (the same where the alpha of _FogMaskTex is set), and
 // "Map/MarchLine" (a route's ribbon: chevrons in its colour that flow along V by _SpeedU and _SpeedV a second of the
 // global "_Time", paler where V is below _Split, the part marched already), "Map/Ground" (the ground lit by the
@@ -31,6 +37,8 @@
 #include "platform/render/make_asset.h"
 
 namespace platform {
+
+class Texture;
 
 enum class BlendMode { kOpaque, kAlpha, kAdditive, kPremultiplied };
 enum class CullMode { kOff, kBack, kFront };
@@ -79,6 +87,10 @@ class Shader : public Asset {
   static void SetGlobalColor(std::string_view name, Color value);
   static Color GlobalColor(std::string_view name);
   static const std::map<std::string, Color, std::less<>>& GlobalColors();
+  // Textures seen the same way (a camera's "_CameraDepthTexture", for one); null until set.
+  static void SetGlobalTexture(std::string_view name, Texture* texture);
+  static Texture* GlobalTexture(std::string_view name);
+  static const std::map<std::string, Handle<Texture>, std::less<>>& GlobalTextures();
   // The highest shader level of detail that still draws; no limit until set.
   static void SetGlobalMaximumLOD(int lod);
   static int GlobalMaximumLOD();

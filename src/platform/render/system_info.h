@@ -6,8 +6,13 @@
 
 namespace platform {
 
+// Colour formats of render targets: 8 bits a channel, or the wide floating-point one of high dynamic range.
+enum class RenderTextureFormat { kARGB32, kDefaultHDR };
+
 class SystemInfo {
  public:
+  // Whether render targets of the format can be made here; the drawing library makes 8-bit targets only.
+  static bool SupportsRenderTextureFormat(RenderTextureFormat format) { return format == RenderTextureFormat::kARGB32; }
   static int ProcessorCount();
   // The highest clock of the first processor in MHz; 0 when the system does not tell.
   static int ProcessorFrequency();

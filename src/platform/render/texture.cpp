@@ -9,6 +9,7 @@
 #include "platform/render/display.h"
 #include "platform/render/gl.h"
 #include "platform/render/image_codec.h"
+#include "platform/scene/frame_loop.h"
 
 namespace platform {
 
@@ -226,6 +227,63 @@ RenderTexture& RenderTexture::Create(int width, int height, std::string name) {
 RenderTexture& RenderTexture::Create(int width, int height, int depthBits, std::string name) {
   return MakeAsset<RenderTexture>(std::move(name), width, height, depthBits);
 }
+
+namespace {
+
+struct TemporaryPool {
+  struct Entry {
+    Handle<RenderTexture> texture;
+    bool lent = false;
+    std::int64_t lentAt = 0;  // frame
+  };
+  std::vector<Entry> entries;
+  bool hooked = false;
+  Delegate<void()> sweep;
+};
+RunLocal<TemporaryPool> g_temporaries;
+
+// Temporaries lent for more than two frames go back to the pool; ones not used for a while are freed.
+constexpr std::int64_t kLendFrames = 2;
+
+void SweepTemporaries() {
+  auto& pool = *g_temporaries;
+  const std::int64_t now = Time::FrameCount();
+  std::erase_if(pool.entries, [](const TemporaryPool::Entry& e) { return !e.texture; });
+  for (auto& e : pool.entries) {
+    if (e.lent && now - e.lentAt > kLendFrames) e.lent = false;
+  }
+}
+
+}  // namespace
+
+RenderTexture& RenderTexture::GetTemporary(int width, int height, int depthBits) {
+  auto& pool = *g_temporaries;
+  if (!pool.hooked) {
+    pool.hooked = true;
+    pool.sweep = [] { SweepTemporaries(); };
+    FrameLoop::Hook(FramePhase::kEndOfFrame).Add(pool.sweep);
+  }
+  width = std::max(1, width);
+  height = std::max(1, height);
+  for (auto& e : pool.entries) {
+    RenderTexture* t = e.texture.Get();
+    if (e.lent || !t || t->Width() != width || t->Height() != height || t->DepthBits() != depthBits) continue;
+    e.lent = true;
+    e.lentAt = Time::FrameCount();
+    return *t;
+  }
+  RenderTexture& made = Create(width, height, depthBits, "Temporary Render Texture");
+  pool.entries.push_back({&made, true, Time::FrameCount()});
+  return made;
+}
+
+void RenderTexture::ReleaseTemporary(RenderTexture& texture) {
+  for (auto& e : g_temporaries->entries) {
+    if (e.texture.Get() == &texture) e.lent = false;
+  }
+}
+
+int RenderTexture::TemporaryCount() { return static_cast<int>(g_temporaries->entries.size()); }
 
 RenderTexture* RenderTexture::Active() {
   RenderTexture* active = g_target->active;

@@ -98,6 +98,13 @@ class RenderTexture : public Texture {
   // The target that drawing and ReadPixels use now; null means the screen.
   static RenderTexture* Active();
   static void SetActive(RenderTexture* target);
+  // Targets borrowed for the length of a frame's work (image effects take several each frame): one of that size and
+  // depth that was given back is handed out again, else a new one is made. Give each back with ReleaseTemporary;
+  // one not given back by the end of the frame after the next is given back then.
+  static RenderTexture& GetTemporary(int width, int height, int depthBits = 0);
+  static void ReleaseTemporary(RenderTexture& texture);
+  // Temporaries in the pool, lent out or free (for tests and the overlay).
+  static int TemporaryCount();
 
   std::uint32_t GlTexture() override;
   std::uint32_t GlFramebuffer();

@@ -5,6 +5,7 @@
 
 #include "platform/core/console.h"
 #include "platform/core/run_local.h"
+#include "platform/scene/moments.h"
 
 namespace platform {
 namespace {
@@ -32,6 +33,7 @@ void Application::Quit() {
   ApplicationState& state = *g_application;
   if (state.quit) return;
   state.quit = true;
+  RaiseMomentOnAll("OnApplicationQuit", [](Behaviour& b) { b.OnApplicationQuit(); });
   try {
     state.quitting.Invoke();
   } catch (const std::exception& e) {
@@ -49,6 +51,7 @@ void Application::SetFocused(bool focused) {
   if (state.focused == focused) return;
   state.focused = focused;
   state.focusChanged.Invoke(focused);
+  RaiseMomentOnAll("OnApplicationFocus", [focused](Behaviour& b) { b.OnApplicationFocus(focused); });
 }
 
 void Application::SetPaused(bool paused) {
@@ -56,6 +59,7 @@ void Application::SetPaused(bool paused) {
   if (state.paused == paused) return;
   state.paused = paused;
   state.pauseChanged.Invoke(paused);
+  RaiseMomentOnAll("OnApplicationPause", [paused](Behaviour& b) { b.OnApplicationPause(paused); });
 }
 
 const std::string& Application::AbsoluteURL() { return g_application->absoluteURL; }

@@ -1,6 +1,8 @@
 // The application's own life beyond the frame loop: the event raised once when it quits, after the last frame and
 // before the scenes are torn down, and the events of gaining or losing the focus and of being paused or resumed
-// (the window's events, on a phone the activity's), and the link the app was opened with. Main thread.
+// (the window's events, on a phone the activity's), and the link the app was opened with. Each change is raised on
+// the event and then on every active behaviour of the scene (OnApplicationFocus, OnApplicationPause,
+// OnApplicationQuit before Quitting). Main thread.
 #pragma once
 
 #include <string>

@@ -56,6 +56,16 @@ std::uint8_t PerFrameCallbacks(const Behaviour& b) {
   return type.cppType && *type.cppType == typeid(b) ? type.perFrameCallbacks : 0xFF;
 }
 
+}  // namespace
+
+bool Behaviour::RendersImage() const {
+  const TypeInfo& type = GetType();
+  return type.cppType && *type.cppType == typeid(*this) && type.perFrameCallbacks != 0xFF &&
+         (type.perFrameCallbacks & kOnRenderImage) != 0;
+}
+
+namespace {
+
 void CollectSubtree(SceneObject& root, std::vector<SceneObject*>& out) {
   out.push_back(&root);
   for (Transform* child : root.Transform().Children()) CollectSubtree(child->Owner(), out);

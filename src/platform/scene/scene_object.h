@@ -28,8 +28,9 @@ class RenderTexture;
 struct AnimationEvent;
 struct ControllerColliderHit;
 
-// The per-frame callbacks, as bits of a mask; the frame loop walks each only over behaviours that override it.
-enum PerFrameCallback : std::uint8_t { kOnFixedStep = 1, kOnFrame = 2, kOnLateFrame = 4 };
+// The per-frame callbacks, as bits of a mask; the frame loop walks each only over behaviours that override it. The
+// same mask tells the renderer which behaviours rework their camera's picture (kOnRenderImage).
+enum PerFrameCallback : std::uint8_t { kOnFixedStep = 1, kOnFrame = 2, kOnLateFrame = 4, kOnRenderImage = 8 };
 inline constexpr std::size_t kPerFrameLists = 3;
 
 namespace detail {
@@ -87,6 +88,9 @@ class Behaviour : public Component {
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
   bool IsActiveAndEnabled() const;
+  // Whether its type overrides OnRenderImage (as its registered description says; false for a type that is not
+  // described itself).
+  bool RendersImage() const;
 
   // Behaviours made one after another lie side by side, so that the frame loop walks them as one stream.
   static void* operator new(std::size_t size);
@@ -113,6 +117,13 @@ class Behaviour : public Component {
       if constexpr (!std::is_same_v<decltype(&T::OnLateFrame), void (Behaviour::*)()>) mask |= kOnLateFrame;
     } else {
       mask |= kOnLateFrame;
+    }
+    if constexpr (requires { &T::OnRenderImage; }) {
+      if constexpr (!std::is_same_v<decltype(&T::OnRenderImage), void (Behaviour::*)(RenderTexture&, RenderTexture*)>) {
+        mask |= kOnRenderImage;
+      }
+    } else {
+      mask |= kOnRenderImage;
     }
     return mask;
   }

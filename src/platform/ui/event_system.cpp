@@ -6,6 +6,7 @@
 #include "platform/core/run_local.h"
 #include "platform/input/input.h"
 #include "platform/scene/frame_loop.h"
+#include "platform/scene/moments.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/ui_system.h"
 
@@ -24,8 +25,54 @@ struct EventState {
   double lastClickAt = -1;
   int lastClickCount = 0;
   std::vector<WorldRaycaster*> worldCasters;
+  // The pointer moments on world objects: the object under the first touch, and the one it pressed.
+  Handle<SceneObject> mouseOver;
+  Handle<SceneObject> mousePressed;
 };
 RunLocal<EventState> g_events;
+
+void RaiseMouse(const Handle<SceneObject>& object, const char* where, void (Behaviour::*moment)()) {
+  if (SceneObject* o = object.Get()) RaiseMoment(*o, where, [moment](Behaviour& b) { (b.*moment)(); });
+}
+
+// The mouse moments of the objects the world casters meet, from the first touch (the left mouse button is touch 0).
+void ProcessMouseMoments(EventState& s) {
+  if (s.worldCasters.empty() && !s.mouseOver && !s.mousePressed) return;
+  const auto touches = Input::Touches();
+  const Touch* touch = touches.empty() ? nullptr : &touches.front();
+  Handle<SceneObject> under;
+  if (touch) {
+    if (const auto hit = EventSystem::RaycastWorld(touch->position)) under = hit->object;
+  }
+  if (under != s.mouseOver) {
+    const Handle<SceneObject> left = s.mouseOver;
+    s.mouseOver = under;
+    RaiseMouse(left, "OnMouseExit", &Behaviour::OnMouseExit);
+    RaiseMouse(under, "OnMouseEnter", &Behaviour::OnMouseEnter);
+  }
+  RaiseMouse(s.mouseOver, "OnMouseOver", &Behaviour::OnMouseOver);
+  if (!touch) return;
+  switch (touch->phase) {
+    case TouchPhase::kBegan:
+      s.mousePressed = under;
+      RaiseMouse(s.mousePressed, "OnMouseDown", &Behaviour::OnMouseDown);
+      break;
+    case TouchPhase::kMoved:
+    case TouchPhase::kStationary:
+      RaiseMouse(s.mousePressed, "OnMouseDrag", &Behaviour::OnMouseDrag);
+      break;
+    case TouchPhase::kEnded:
+    case TouchPhase::kCanceled: {
+      const Handle<SceneObject> pressed = s.mousePressed;
+      s.mousePressed = {};
+      RaiseMouse(pressed, "OnMouseUp", &Behaviour::OnMouseUp);
+      if (pressed && pressed == under && touch->phase == TouchPhase::kEnded) {
+        RaiseMouse(pressed, "OnMouseUpAsButton", &Behaviour::OnMouseUpAsButton);
+      }
+      break;
+    }
+  }
+}
 
 // Whether a raycast filter on the graphic's object or above it lets the pointer through at the point.
 bool FilteredOut(const Graphic& graphic, Vector2 point, const Camera* camera) {
@@ -191,6 +238,7 @@ std::vector<RaycastHit> EventSystem::RaycastAll(Vector2 point) {
 }
 
 void EventSystem::AddWorldRaycaster(WorldRaycaster& caster) {
+  Enable();
   auto& casters = g_events->worldCasters;
   if (std::find(casters.begin(), casters.end(), &caster) == casters.end()) casters.push_back(&caster);
 }
@@ -234,6 +282,7 @@ const PointerEventData* EventSystem::Pointer(int pointerId) {
 
 void EventSystem::Process() {
   auto& s = *g_events;
+  ProcessMouseMoments(s);
   if (!s.enabled) return;
   for (const Touch& t : Input::Touches()) {
     PointerEventData& d = s.pointers[t.fingerId];

@@ -5,7 +5,11 @@
 //   kDragThreshold pixels), drop (on the object under a dragged pointer when it is lifted), scroll (mouse wheel at
 //   the mouse position), and select / deselect (the selected object changes on each down).
 // A handler is a component of the object that derives from the handler interface; behaviours count while they are
-// active and enabled. Errors raised by handlers are logged and counted. Main thread only.
+// active and enabled. Errors raised by handlers are logged and counted.
+// Beside these, the objects that the world casters meet under the first touch (the left mouse button is touch 0) hear
+// the behaviour moments OnMouseEnter, OnMouseOver (each frame), OnMouseExit, OnMouseDown, OnMouseDrag (each frame
+// after a press on them), OnMouseUp (wherever the touch ends) and OnMouseUpAsButton (lifted over the object it
+// pressed); these come while pointer events are switched off too. Main thread only.
 #pragma once
 
 #include <functional>
