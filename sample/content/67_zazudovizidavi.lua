@@ -1,5 +1,5 @@
 -- "Throw and teleport", the sample side-view action game (ZazudoviZidavi), in the mini-game package: the root
--- template "levelbase" (game manager, the player figure with its rag-doll parts, six weapons, five skins, the game
+-- template "levelbase" (game manager, the player figure with its rag doll, six weapons, five skins, the game
 -- camera, the head-up display with the aim control and the guide) and the level templates "L1new" (the forced
 -- tutorial), L2 (the hint at "EnemyA Root (3)"), L3 (every kind of enemy and prop) and L4 (a boss). The play
 -- lies in the x-y plane at z 0; the camera looks along +z from far back. One palette: night-blue sky, sand-coloured
@@ -75,10 +75,21 @@ local burstFx = effectTemplate("burst", palette.boss, 20, 3, 0.3, 0.4)
 
 -- A figure of about 1.5 units with its pivot at the hips, facing +z (the game turns enemies to face along x). The
 -- model's children: 0 "Body" (the skinned torso the skins replace), 1 "Hips" with the limbs.
-local function figure(cloth, clothDark, extraRight, extraLeft)
+-- The body is bent by the torso bone alone, so it leans and falls with the torso; the weights cover every vertex of
+-- the largest skin.
+local skinVertices = 320
+local torsoIndices, torsoWeights = {}, {}
+for i = 1, skinVertices do
+  torsoIndices[i] = vec4(0, 0, 0, 0)
+  torsoWeights[i] = vec4(1, 0, 0, 0)
+end
+-- `at` is the path of the figure's model from the template's root.
+local function figure(at, cloth, clothDark, extraRight, extraLeft)
   return {
-    node("Body", vec3(0, 0.35, 0), { component("platform::SkinnedMeshRenderer", { sharedMesh = asset(meshes.cube), material = asset(mats[cloth]) }) },
-         {}, { scale = vec3(0.42, 0.55, 0.3) }),
+    node("Body", vec3(0, 0.35, 0), { component("platform::SkinnedMeshRenderer", {
+      sharedMesh = asset(meshes.cube), material = asset(mats[cloth]),
+      bones = { ref(at .. "/Hips/Torso", "platform::Transform") }, boneIndices = torsoIndices, boneWeights = torsoWeights,
+    }) }, {}, { scale = vec3(0.42, 0.55, 0.3) }),
     node("Hips", vec3(0, 0, 0), {}, {
       node("Torso", vec3(0, 0.05, 0), {}, {
         node("Head", vec3(0, 0.62, 0), {}, { part("Face", "sphere", "skin", vec3(0, 0.14, 0), vec3(0.34, 0.34, 0.34)) }),
@@ -166,12 +177,11 @@ local function meleeHolder()
   end
   return node("WeaponMelee", vec3(0, -0.1, 0), { component(NS .. "EnemyWeaponPosTag", { posTag = 1 }) }, swords)
 end
--- The parts that the player's weapon strikes, on layer "domain".
-local function enemyParts(layer)
-  return node("Puppet", nil, { component(NS .. "PuppetRig") }, {
-    node("Chest", vec3(0, 0.35, 0), { body({ isKinematic = true, useGravity = false }), boxCollider(vec3(0.5, 0.8, 0.4)) }, {}, { layer = layer }),
-    node("Head", vec3(0, 0.85, 0), { body({ isKinematic = true, useGravity = false }), component("platform::SphereCollider", { radius = 0.22 }) }, {}, { layer = layer }),
-  })
+-- The rag doll of a figure, on `layer` (what strikes the figure hits its bodies). Its parts, one per limb, are the
+-- figure's own and given by the game.
+local function puppetNode(at, layer)
+  return node("Puppet", nil, { component("platform::Puppet", { targetRoot = ref(at, "platform::Transform"), muscleDamper = 4 }) },
+              {}, { layer = layer })
 end
 -- One enemy: type, weapon type, skin; facing -x (looking left) unless `right`.
 local function enemy(name, at, enemyType, weaponType, skin, right, canMove)
@@ -184,8 +194,8 @@ local function enemy(name, at, enemyType, weaponType, skin, right, canMove)
   }, {
     node("Holders", vec3(0.27, 0.52, 0), {}, { longHolder() }),
     node("Melee", vec3(0.27, 0.52, 0), {}, { meleeHolder() }),
-    node("Model", nil, { component("platform::Animator"), component(NS .. "AnimationEvent") }, figure("enemy", "enemyDark", hands, hands)),
-    enemyParts(L.domain),
+    node("Model", nil, { component("platform::Animator"), component(NS .. "AnimationEvent") }, figure(name .. "/Model", "enemy", "enemyDark", hands, hands)),
+    puppetNode(name .. "/Model", L.domain),
   }, { rotation = vec3(0, right and 90 or -90, 0), layer = L.domain, scale = vec3(0.9, 0.9, 0.9) })
 end
 
@@ -260,14 +270,14 @@ end
 -- and throws down to the right at the one enemy on the high ledge.
 level("L1new", {
   bounds(-2, 6, 26, 22), backdrop(-2, 6, 26, 22),
-  platformBlock("Ground", vec3(0, -0.6, 0), 8, 1),
+  platformBlock("Ground", vec3(0, -1.05, 0), 8, 1),
   platformBlock("Ledge", vec3(-1.5, 7, 0), 3.4, 0.6),
   enemy("EnemyA Root", vec3(-1.5, 7.9, 0), 0, 10, 0, false),
 })
 -- Level 2: three enemies; the one named "EnemyA Root (3)" stands high on the right and is the hint's target.
 level("L2", {
   bounds(0, 12, 28, 34), backdrop(0, 12, 28, 34),
-  platformBlock("Ground", vec3(0, -0.6, 0), 8, 1),
+  platformBlock("Ground", vec3(0, -1.05, 0), 8, 1),
   platformBlock("LeftLedge", vec3(-6, 5, 0), 3, 0.6),
   platformBlock("TopLedge", vec3(-3, 20, 0), 5, 0.6),
   platformBlock("RightLedge", vec3(7, 14, 0), 3, 0.6),
@@ -278,7 +288,7 @@ level("L2", {
 -- Level 3: every kind of enemy, a turret, mines, crates, saw blades and a powder keg.
 level("L3", {
   bounds(0, 8, 36, 26), backdrop(0, 8, 36, 26),
-  platformBlock("Ground", vec3(0, -0.6, 0), 30, 1),
+  platformBlock("Ground", vec3(0, -1.05, 0), 30, 1),
   platformBlock("Ledge1", vec3(-9, 4, 0), 5, 0.6),
   platformBlock("Ledge2", vec3(0, 7, 0), 5, 0.6),
   platformBlock("Ledge3", vec3(9, 4, 0), 6, 0.6),
@@ -288,20 +298,20 @@ level("L3", {
   enemy("Shielder", vec3(9, 5.1, 0), 3, 9, 3, false, true),
   enemy("Brawler", vec3(11, 5.1, 0), 5, 10, 4, false),
   enemy("Idler", vec3(-1, 8.1, 0), 0, 10, 0, true),
-  turret("Turret", vec3(6, 0.3, 0), "Brawler"),
-  mine("Mine", vec3(-4, 0.2, 0), -2),
-  mine("Mine2", vec3(4, 0.2, 0)),
-  crate("Crate", vec3(-12, 0.4, 0)),
+  turret("Turret", vec3(6, -0.15, 0), "Brawler"),
+  mine("Mine", vec3(-4, -0.25, 0), -2),
+  mine("Mine2", vec3(4, -0.25, 0)),
+  crate("Crate", vec3(-12, -0.05, 0)),
   saw("Saw", vec3(3, 5, 0)),
-  keg("Keg", vec3(10, 0.4, 0)),
-  enemy("KegGuard1", vec3(11, 0.5, 0), 0, 10, 1, false),
-  enemy("KegGuard2", vec3(12.5, 0.5, 0), 0, 10, 2, false),
+  keg("Keg", vec3(10, -0.05, 0)),
+  enemy("KegGuard1", vec3(11, 0.05, 0), 0, 10, 1, false),
+  enemy("KegGuard2", vec3(12.5, 0.05, 0), 0, 10, 2, false),
 })
 -- Level 4: the boss, three hits; it jumps between three ledges.
-local bossPlaces = { vec3(5, 1.1, 0), vec3(-6, 6.5, 0), vec3(6, 9.5, 0) }
+local bossPlaces = { vec3(5, 0.65, 0), vec3(-6, 6.5, 0), vec3(6, 9.5, 0) }
 level("L4", {
   bounds(0, 6, 28, 24), backdrop(0, 6, 28, 24),
-  platformBlock("Ground", vec3(0, -0.6, 0), 22, 1),
+  platformBlock("Ground", vec3(0, -1.05, 0), 22, 1),
   platformBlock("LeftLedge", vec3(-6, 5, 0), 4, 0.6),
   platformBlock("RightLedge", vec3(6, 8, 0), 4, 0.6),
   node("Boss", bossPlaces[1], {
@@ -316,8 +326,8 @@ level("L4", {
     node("BossShield", vec3(0, 0.4, 0), { boxCollider(vec3(2.2, 3.2, 1.6)) },
          -- An aura behind the boss, so the boss shows in front of what shields it.
          { part("Aura", "sphere", "hill", vec3(0.9, 0, 0), vec3(0.05, 2.0, 1.5)) }, { layer = L.domain, tag = "Enemy" }),
-    node("Model", nil, { component("platform::Animator"), component(NS .. "AnimationEvent") }, figure("boss", "enemyDark", node("Fist", nil, {}, {}), node("Fist", nil, {}, {}))),
-    enemyParts(L.domain),
+    node("Model", nil, { component("platform::Animator"), component(NS .. "AnimationEvent") }, figure("Boss/Model", "boss", "enemyDark", node("Fist", nil, {}, {}), node("Fist", nil, {}, {}))),
+    puppetNode("Boss/Model", L.domain),
   }, { rotation = vec3(0, -90, 0), layer = L.domain, scale = vec3(1.7, 1.7, 1.7) }),
 })
 
@@ -428,13 +438,12 @@ local player = node("Player", vec3(0, 0.1, 0), {
       shape = 1, radius = 0.15, simulationSpace = 1 }),
     component("platform::ParticleSystemRenderer", { sortingOrder = 3 }),
   }, {}, { active = false }),
-  node("Model", vec3(0, -0.5, 0), {
+  -- In profile like the enemies, facing right, with the hands of its hold pose at the weapon.
+  node("Model", vec3(0, -0.1, 0), {
     component("platform::Animator"),
     component(NS .. "PlayerIKCtrl"),
-  }, figure("hero", "heroDark", heroElbow(), heroElbow()), { scale = vec3(0.8, 0.8, 0.8) }),
-  node("Puppet", nil, { component(NS .. "PuppetRig") }, {
-    node("Chest", vec3(0, -0.4, 0), { body({ isKinematic = true, useGravity = false }), boxCollider(vec3(0.4, 0.6, 0.4)) }, {}, { layer = L.image_effect }),
-  }),
+  }, figure("Player/Model", "hero", "heroDark", heroElbow(), heroElbow()), { scale = vec3(0.8, 0.8, 0.8), rotation = vec3(0, 90, 0) }),
+  puppetNode("Player/Model", L.image_effect),
   node("Hit", nil, particles(palette.red, 30, 4, 0.3, 0.6)),
 }, { layer = L.aircraft })
 
@@ -463,6 +472,9 @@ template {
       component("platform::Camera", { fieldOfView = 40, nearClipPlane = 0.5, farClipPlane = 200, depth = 5, backgroundColor = c(palette.sky) }),
       component(NS .. "CamFollow"),
     }, { node("Confetti", vec3(0, 2, 10), particles(palette.gold, 80, 7, 0.3, 1.4)) }, { tag = "MainCamera" }),
+    -- The sun, high in front of the play and a little to the left, so that faces towards the camera are lit and tops
+    -- a shade lighter than sides.
+    node("Sun", nil, { component("platform::Light", { intensity = 0.85 }) }, {}, { rotation = vec3(40, 20, 0) }),
     player,
     hud,
   }),

@@ -33,7 +33,8 @@ void EnemyBossBase::Describe(platform::Type<EnemyBossBase>& type) {
 }
 
 void EnemyBossBase::OnCreate() {
-  puppet = Owner().GetComponentInChildren<PuppetRig>(true);
+  puppet = Owner().GetComponentInChildren<platform::Puppet>(true);
+  if (puppet) FigureMotions::FitPuppet(*puppet);
   animator = Owner().GetComponentInChildren<platform::Animator>(true);
   parentRig = Owner().GetComponent<platform::Rigidbody>();
   _Collider = Owner().GetComponent<platform::Collider>();
@@ -77,7 +78,8 @@ void EnemyBossBase::OnFirstFrame() {
   }
   handWeapon = Owner().GetComponentInChildren<EnemySword>(true);
   SetHandWeapon(false);
-  // The boss's own colliders pass through its shield and its hand weapon.
+  // The boss's own colliders, its rag doll's among them, pass through its shield and its hand weapon.
+  if (platform::Puppet* rig = puppet.Get()) rig->Build();
   platform::Collider* weaponCollider =
       handWeapon ? handWeapon->Owner().GetComponentInChildren<platform::Collider>(true) : nullptr;
   for (platform::Collider* each : Owner().GetComponentsInChildren<platform::Collider>(true)) {
@@ -117,8 +119,8 @@ void EnemyBossBase::ShowShield(bool shown) {
   if (platform::Collider* shield = wudiCollider.Get()) shield->Owner().SetActive(shown);
 }
 
-void EnemyBossBase::ShowPuppet(PuppetMode mode, bool shown) {
-  PuppetRig* rig = puppet.Get();
+void EnemyBossBase::ShowPuppet(platform::PuppetMode mode, bool shown) {
+  platform::Puppet* rig = puppet.Get();
   if (!rig) return;
   rig->SetMode(mode);
   rig->Owner().SetActive(shown);
@@ -140,7 +142,8 @@ void EnemyBossBase::AttackPlayerByEvent() {
   made->Transform().SetRotation(platform::IdentityQuaternion());
   // The throw leaves through the boss's own shield.
   if (platform::Collider* shield = wudiCollider.Get()) {
-    if (auto* shot = made->GetComponentInChildren<platform::Collider>(true)) platform::Physics::IgnoreCollision(*shield, *shot);
+    if (auto* shot = made->GetComponentInChildren<platform::Collider>(true))
+      platform::Physics::IgnoreCollision(*shield, *shot);
   }
   made->Transform().SetParent(Transform().Parent(), true);
   made->Transform().SetPosition(WithZ(made->Transform().Position(), 0));
@@ -151,7 +154,7 @@ void EnemyBossBase::AttackPlayerByEvent() {
 void EnemyBossBase::BeHurt() {
   if (animator) animator->Play("Idle");
   SetHandWeapon(false);
-  if (PuppetRig* rig = puppet.Get()) {
+  if (platform::Puppet* rig = puppet.Get()) {
     rig->muscleWeight = 0.1f;
     rig->mappingWeight = 1;
     rig->pinWeight = 0;
@@ -170,19 +173,19 @@ void EnemyBossBase::BeHurt() {
 }
 
 void EnemyBossBase::Jump() {
-  ShowPuppet(PuppetMode::Disabled, false);
-  if (PuppetRig* rig = puppet.Get()) {
+  ShowPuppet(platform::PuppetMode::kDisabled, false);
+  if (platform::Puppet* rig = puppet.Get()) {
     rig->pinWeight = 1;
     rig->muscleWeight = 1;
   }
   ++posindex;
   platform::Rigidbody* body = parentRig.Get();
-  if (body) body->isKinematic = true;
+  if (body) body->SetIsKinematic(true);
   Transform().SetRotation(orgQuaterion);
   if (posindex >= 0 && static_cast<std::size_t>(posindex) < allPosArray.size()) {
     Transform().SetPosition(allPosArray[static_cast<std::size_t>(posindex)]);
   }
-  if (body) body->isKinematic = false;
+  if (body) body->SetIsKinematic(false);
   if (animator) animator->CrossFadeInFixedTime("Angry", kFade);
   ShowShield(true);
   const platform::Handle<EnemyBossBase> self(this);
@@ -194,15 +197,15 @@ void EnemyBossBase::Jump() {
 void EnemyBossBase::BeDead() {
   EventCenter::Broadcast(MyEventType::BossHurt);
   if (animator) animator->CrossFadeInFixedTime("Dead", kFade);
-  if (PuppetRig* rig = puppet.Get()) {
-    rig->SetMode(PuppetMode::Active);
-    rig->SetState(PuppetState::Dead);
+  if (platform::Puppet* rig = puppet.Get()) {
+    rig->SetMode(platform::PuppetMode::kActive);
+    rig->SetState(platform::PuppetState::kDead);
   }
   SetAllMaterials(Owner(), grayMat);
   if (EnemyWeaponPosTag* holder = weponParent.Get()) {
     holder->Transform().SetParent(Transform().Parent(), true);
     if (auto* body = holder->Owner().GetComponentInChildren<platform::Rigidbody>()) {
-      body->isKinematic = false;
+      body->SetIsKinematic(false);
       body->useGravity = true;
     }
     if (auto* collider = holder->Owner().GetComponentInChildren<platform::Collider>()) collider->isTrigger = false;
@@ -224,7 +227,7 @@ void EnemyBossIdle::OnEnter() {
   machine->timer.Reset();
   machine->canHurt = true;
   if (EnemyBossBase* boss = machine->enemyBossBase.Get()) {
-    boss->ShowPuppet(PuppetMode::Active, true);
+    boss->ShowPuppet(platform::PuppetMode::kActive, true);
     if (boss->puppet) boss->puppet->mappingWeight = 0;
     if (boss->animator) boss->animator->CrossFadeInFixedTime("Idle", kFade);
   }
@@ -245,7 +248,7 @@ void EnemyBossAttack::OnEnter() {
   EnemyBossStateMachine* machine = machine_.Get();
   if (!machine) return;
   if (EnemyBossBase* boss = machine->enemyBossBase.Get()) {
-    boss->ShowPuppet(PuppetMode::Active, true);
+    boss->ShowPuppet(platform::PuppetMode::kActive, true);
     if (boss->puppet) boss->puppet->mappingWeight = 0;
     if (boss->animator) boss->animator->CrossFadeInFixedTime("Attack", kFade);
     boss->FacePlayer();

@@ -7,11 +7,11 @@
 #include <memory>
 #include <vector>
 
-#include "minigames/action/teleport/puppet_rig.h"
 #include "minigames/action/teleport/services.h"
 #include "minigames/action/teleport/state_machine.h"
 #include "platform/anim/animator.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/puppet.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/skinned_mesh_renderer.h"
 
@@ -38,7 +38,7 @@ class EnemyBossBase : public platform::Behaviour {
   platform::Handle<platform::Object> grayMat;
   platform::Handle<platform::Object> whiteMat;
   std::int32_t posindex = 0;
-  platform::Handle<PuppetRig> puppet;
+  platform::Handle<platform::Puppet> puppet;
   platform::Handle<platform::Animator> animator;
   platform::Handle<platform::Rigidbody> parentRig;
   platform::Handle<platform::Collider> _Collider;
@@ -58,7 +58,7 @@ class EnemyBossBase : public platform::Behaviour {
   bool CheckCurrentIsBeyondOne(const std::string& stateName) const;
   void SetHandWeapon(bool active);
   void ShowShield(bool shown);
-  void ShowPuppet(PuppetMode mode, bool shown);
+  void ShowPuppet(platform::PuppetMode mode, bool shown);
   // The hurt show: limp, white for 0.2 s, "02beattacked".
   void BeHurt();
   // The jump to the next position and the angry show.

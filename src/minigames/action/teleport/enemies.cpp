@@ -67,7 +67,8 @@ void EnemyBase::OnCreate() {
 }
 
 void EnemyBase::FindParts() {
-  puppet = Owner().GetComponentInChildren<PuppetRig>(true);
+  puppet = Owner().GetComponentInChildren<platform::Puppet>(true);
+  if (puppet) FigureMotions::FitPuppet(*puppet);
   if (Transform().ChildCount() > 2) {
     platform::Transform& model = Transform().GetChild(2);
     animator = model.Owner().GetComponent<platform::Animator>();
@@ -268,7 +269,7 @@ void EnemyBase::DropWeapon() {
     if (!holder) continue;
     holder->SetParent(Transform().Parent(), true);
     if (auto* body = holder->Owner().GetComponentInChildren<platform::Rigidbody>()) {
-      body->isKinematic = false;
+      body->SetIsKinematic(false);
       body->useGravity = true;
     }
     if (auto* collider = holder->Owner().GetComponentInChildren<platform::Collider>()) collider->isTrigger = false;
@@ -282,14 +283,14 @@ void EnemyBase::EnemyDead(platform::Vector3 direction, platform::Vector3, float 
   if (manager && manager->levelNum == 2 && Owner().Name() == kLevel2Target) manager->QZLEVEL2Over = true;
   if (manager) manager->EnemyKilled();
   if (enemyStateMachine) enemyStateMachine->EnemyDead();
-  if (PuppetRig* rig = puppet.Get()) {
-    rig->SetState(PuppetState::Dead);
+  if (platform::Puppet* rig = puppet.Get()) {
+    rig->SetState(platform::PuppetState::kDead);
     rig->mappingWeight = 1;
   }
   if (animator) animator->Play("Dead");
   if (const EnemyReferenceList* list = EnemyReferenceList::Instance()) SetAllMaterials(Owner(), list->grayMat);
   DropWeapon();
-  if (platform::Rigidbody* body = ownBody_.Get()) body->isKinematic = true;
+  if (platform::Rigidbody* body = ownBody_.Get()) body->SetIsKinematic(true);
   if (platform::Collider* collider = ownCollider_.Get()) collider->enabled = false;
   if (force != 0 && puppet) {
     if (platform::Rigidbody* root = puppet->RootBody())

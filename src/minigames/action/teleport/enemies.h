@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "minigames/action/teleport/puppet_rig.h"
 #include "minigames/action/teleport/services.h"
 #include "minigames/action/teleport/state_machine.h"
 #include "platform/anim/animator.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/puppet.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh.h"
 #include "platform/render/skinned_mesh_renderer.h"
@@ -91,7 +91,7 @@ class EnemyBase : public platform::Behaviour {
   std::int32_t skinType = 0;
   bool canMove = false;
   bool isDead = false;
-  platform::Handle<PuppetRig> puppet;
+  platform::Handle<platform::Puppet> puppet;
   platform::Handle<platform::Animator> animator;
   platform::Handle<EnemyStateMachine> enemyStateMachine;
   platform::Handle<platform::SkinnedMeshRenderer> skinRender;

@@ -50,7 +50,7 @@ void EnemyWeaponBase::OnCreate() {
 void EnemyWeaponBase::WeaponAttack(platform::Vector3, platform::Transform*) {
   isThorw = true;
   if (platform::Rigidbody* body = rig.Get()) {
-    body->isKinematic = false;
+    body->SetIsKinematic(false);
     body->useGravity = false;
   }
 }
@@ -90,7 +90,7 @@ void EnemyWeaponBase::BreakUp(bool explode) {
   if (Transform().ChildCount() > 1) Transform().GetChild(1).Owner().SetActive(true);
   if (platform::Collider* collider = _collider.Get()) collider->enabled = false;
   if (platform::Rigidbody* body = rig.Get()) {
-    body->isKinematic = true;
+    body->SetIsKinematic(true);
     body->useGravity = false;
   }
   isThorw = false;
@@ -99,7 +99,7 @@ void EnemyWeaponBase::BreakUp(bool explode) {
   for (const auto& piece : allRigs) {
     platform::Rigidbody* body = piece.Get();
     if (!body || body == rig.Get()) continue;
-    body->isKinematic = false;
+    body->SetIsKinematic(false);
   }
   for (const auto& piece : allRigs) {
     platform::Rigidbody* body = piece.Get();
@@ -224,7 +224,7 @@ void EnemySpecialWeapon::Burst() {
   isDestory = true;
   if (_collider) _collider->enabled = false;
   if (rig) {
-    rig->isKinematic = true;
+    rig->SetIsKinematic(true);
     rig->useGravity = false;
   }
   isThorw = false;

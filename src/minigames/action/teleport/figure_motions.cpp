@@ -136,4 +136,56 @@ void FigureMotions::Apply(platform::Animator& animator, const std::string& set) 
   animator.Play("Idle");
 }
 
+std::vector<platform::RagdollPart> FigureMotions::RagdollParts() {
+  using platform::RagdollPart;
+  using platform::RagdollShape;
+  using platform::Vector3;
+  // Bends across the play's plane by `back` and `forward` degrees, out of it by 25 at most.
+  const auto limb = [](const char* bone, const char* parent, RagdollShape shape, Vector3 center, float mass, float back,
+                       float forward) {
+    RagdollPart part;
+    part.bone = bone;
+    part.parent = parent;
+    part.shape = shape;
+    part.center = center;
+    part.mass = mass;
+    part.axis = {1, 0, 0};
+    part.swingAxis = {0, 0, 1};
+    part.lowTwist = back;
+    part.highTwist = forward;
+    part.swing1 = 25;
+    part.swing2 = 25;
+    return part;
+  };
+  std::vector<RagdollPart> parts;
+  RagdollPart hips = limb("Hips", "", RagdollShape::kBox, {0, 0.04f, 0}, 3, 0, 0);
+  hips.size = {0.36f, 0.16f, 0.28f};
+  parts.push_back(hips);
+  RagdollPart torso = limb("Torso", "Hips", RagdollShape::kBox, {0, 0.32f, 0}, 3, -35, 35);
+  torso.size = {0.42f, 0.5f, 0.3f};
+  torso.swing1 = torso.swing2 = 15;
+  parts.push_back(torso);
+  RagdollPart head = limb("Head", "Torso", RagdollShape::kSphere, {0, 0.14f, 0}, 1, -40, 40);
+  head.radius = 0.17f;
+  parts.push_back(head);
+  for (const char* arm : {"ArmL", "ArmR"}) {
+    RagdollPart part = limb(arm, "Torso", RagdollShape::kCapsule, {0, -0.22f, 0}, 0.6f, -150, 150);
+    part.radius = 0.07f;
+    part.height = 0.46f;
+    part.swing1 = 60;
+    parts.push_back(part);
+  }
+  for (const char* leg : {"LegL", "LegR"}) {
+    RagdollPart part = limb(leg, "Hips", RagdollShape::kCapsule, {0, -0.34f, 0}, 1, -90, 60);
+    part.radius = 0.08f;
+    part.height = 0.68f;
+    parts.push_back(part);
+  }
+  return parts;
+}
+
+void FigureMotions::FitPuppet(platform::Puppet& puppet) {
+  if (puppet.parts.empty() && !puppet.Built()) puppet.parts = RagdollParts();
+}
+
 }  // namespace mq::ZazudoviZidavi

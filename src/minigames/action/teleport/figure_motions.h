@@ -5,12 +5,14 @@
 // move in "Attack": "knife" (a throw), "sword" (a swing), "rocket" (a shouldered launch), "unarm" (a punch), "boss"
 // (a heavy throw) or "player" (no attack). At kAttackMoment of its "Attack" clip an event calls
 // the set's attack operation on the model's behaviours: "LongRangeAttack" (knife), "MeleeWeaponAttack" (sword, unarm),
-// "RocketFire" (rocket) or "BossAttack" (boss).
+// "RocketFire" (rocket) or "BossAttack" (boss). The figure's rag doll has a part for each of those limbs.
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "platform/anim/animator.h"
+#include "platform/physics/puppet.h"
 
 namespace mq::ZazudoviZidavi {
 
@@ -21,6 +23,12 @@ struct FigureMotions {
   static constexpr float kAngryLoops = 5;
   // Gives the animator the states of the set (replacing their clips when it has them already) and starts "Idle".
   static void Apply(platform::Animator& animator, const std::string& set);
+
+  // The figure's rag doll: one part per limb, sized in its bone's own space. Figures stand in profile, so each joint
+  // bends freely about its x axis (across the play's plane) and little out of it.
+  static std::vector<platform::RagdollPart> RagdollParts();
+  // Gives a puppet that has no parts of its own the figure's; call before it is built.
+  static void FitPuppet(platform::Puppet& puppet);
 };
 
 }  // namespace mq::ZazudoviZidavi

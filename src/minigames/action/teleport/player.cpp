@@ -6,6 +6,7 @@
 #include "minigames/action/teleport/bosses.h"
 #include "minigames/action/teleport/camera_hud.h"
 #include "minigames/action/teleport/enemies.h"
+#include "minigames/action/teleport/figure_motions.h"
 #include "minigames/action/teleport/props.h"
 #include "minigames/action/teleport/zazudovizidavi_enter.h"
 #include "platform/anim/animator.h"
@@ -299,9 +300,9 @@ void PlayerIKCtrl::OnFirstFrame() {
   if (!avatar) {
     avatar = &platform::AssetStore::Make<platform::Avatar>("zazudovizidavi/motions/heroAvatar");
     avatar->humanBones = {
-        {"LeftUpperArm", "Hips/Torso/ArmL"},           {"LeftLowerArm", "Hips/Torso/ArmL/Elbow"},
-        {"LeftHand", "Hips/Torso/ArmL/Elbow/Wrist"},   {"RightUpperArm", "Hips/Torso/ArmR"},
-        {"RightLowerArm", "Hips/Torso/ArmR/Elbow"},    {"RightHand", "Hips/Torso/ArmR/Elbow/Wrist"},
+        {"LeftUpperArm", "Hips/Torso/ArmL"},         {"LeftLowerArm", "Hips/Torso/ArmL/Elbow"},
+        {"LeftHand", "Hips/Torso/ArmL/Elbow/Wrist"}, {"RightUpperArm", "Hips/Torso/ArmR"},
+        {"RightLowerArm", "Hips/Torso/ArmR/Elbow"},  {"RightHand", "Hips/Torso/ArmR/Elbow/Wrist"},
     };
   }
   if (!animator->avatar) animator->avatar = avatar;
@@ -332,8 +333,8 @@ void PlayerController::Describe(platform::Type<PlayerController>& type) {
 
 void PlayerController::OnCreate() {
   parentRig = Owner().GetComponent<platform::Rigidbody>();
-  puppet = Owner().GetComponentInChildren<PuppetRig>(true);
-  if (puppet) rootRig = puppet->RootBody();
+  puppet = Owner().GetComponentInChildren<platform::Puppet>(true);
+  if (puppet) FigureMotions::FitPuppet(*puppet);
   if (Transform().ChildCount() > 2) {
     platform::Transform& model = Transform().GetChild(2);
     animator = model.Owner().GetComponent<platform::Animator>();
@@ -367,7 +368,16 @@ void PlayerController::OnDestroy() {
   EventCenter::RemoveListener(MyEventType::GameOver, CallBack(platform::Bind(this, &PlayerController::OnGameOver)));
 }
 
+platform::Puppet* PlayerController::BuildPuppet() {
+  platform::Puppet* rig = puppet.Get();
+  if (!rig) return nullptr;
+  rig->Build();
+  rootRig = rig->RootBody();
+  return rig;
+}
+
 void PlayerController::InitPlayer(platform::Mesh* skin) {
+  BuildPuppet();
   if (platform::Rigidbody* body = parentRig.Get()) body->useGravity = false;
   isStartGame = true;
   isHoldWeapon = true;
@@ -376,7 +386,7 @@ void PlayerController::InitPlayer(platform::Mesh* skin) {
   ChangeSkins(skin);
   PuppetHolding();
   FollowWeapon();
-  if (platform::Rigidbody* body = parentRig.Get()) body->isKinematic = true;
+  if (platform::Rigidbody* body = parentRig.Get()) body->SetIsKinematic(true);
 }
 
 void PlayerController::ChangeSkins(platform::Mesh* skin) {
@@ -438,7 +448,7 @@ void PlayerController::Teleport() {
   if (manager) manager->TimeScaleChangeSlow(true);
   if (puppet) {
     puppet->Owner().SetActive(false);
-    puppet->SetMode(PuppetMode::Disabled);
+    puppet->SetMode(platform::PuppetMode::kDisabled);
   }
   SetTrails(true);
   if (trail) trail->Play();
@@ -457,8 +467,7 @@ void PlayerController::Teleport() {
   isHoldWeapon = true;
   if (platform::Rigidbody* body = parentRig.Get()) {
     body->useGravity = false;
-    body->isKinematic = true;
-    body->SetVelocity({0, 0, 0});
+    body->SetIsKinematic(true);
   }
   PuppetHolding();
   PlaySound("10xiu");
@@ -468,7 +477,7 @@ void PlayerController::Teleport() {
     if (!player) return;
     if (player->puppet) {
       player->puppet->Owner().SetActive(true);
-      player->puppet->SetMode(PuppetMode::Active);
+      player->puppet->SetMode(platform::PuppetMode::kActive);
     }
     GameManager* game = GameManager::Instance();
     if (!game || game->levelNum != 2 || game->QZLEVEL2Over) return;
@@ -508,7 +517,7 @@ void PlayerController::OnPointerUp(bool up) {
   if (manager) manager->TimeScaleChangeSlow(false);
   if (platform::Rigidbody* body = parentRig.Get()) {
     body->useGravity = true;
-    body->isKinematic = false;
+    body->SetIsKinematic(false);
   }
   PuppetFalling();
   if (PlayerIKCtrl* hands = playerIKCtrl.Get()) {
@@ -524,7 +533,7 @@ void PlayerController::OnPointerUp(bool up) {
 void PlayerController::PuppetHolding() {
   platform::Tweens::Kill(kPinTween);
   platform::Tweens::Kill(kMuscleTween);
-  PuppetRig* rig = puppet.Get();
+  platform::Puppet* rig = puppet.Get();
   if (!rig) return;
   rig->mappingWeight = 0.8f;
   rig->pinWeight = 1;
@@ -534,10 +543,10 @@ void PlayerController::PuppetHolding() {
 void PlayerController::PuppetFalling() {
   platform::Tweens::Kill(kPinTween);
   platform::Tweens::Kill(kMuscleTween);
-  PuppetRig* rig = puppet.Get();
+  platform::Puppet* rig = puppet.Get();
   if (!rig) return;
   rig->mappingWeight = 1;
-  const platform::Handle<PuppetRig> handle(rig);
+  const platform::Handle<platform::Puppet> handle(rig);
   platform::Tweens::To([handle] { return handle ? handle->pinWeight : 0.f; },
                        [handle](float v) {
                          if (handle) handle->pinWeight = v;
@@ -557,10 +566,9 @@ void PlayerController::PuppetFalling() {
 void PlayerController::OnShoot(platform::Vector2 impulse) {
   platform::Rigidbody* body = parentRig.Get();
   if (!body) return;
-  body->isKinematic = true;
-  body->SetVelocity({0, 0, 0});
-  body->SetAngularVelocity({0, 0, 0});
-  body->isKinematic = false;
+  // Kinematic and dynamic again: the body starts the step from rest.
+  body->SetIsKinematic(true);
+  body->SetIsKinematic(false);
   body->AddForce({kRecoil * impulse.x, kRecoil * impulse.y, 0}, platform::ForceMode::kVelocityChange);
 }
 
@@ -582,15 +590,15 @@ void PlayerController::PlayerDead(platform::Vector3 direction) {
   GameManager* manager = GameManager::Instance();
   if (manager) manager->TimeScaleChangeSlow(false);
   if (animator) animator->CrossFadeInFixedTime("Dead", 0.2f);
-  if (PuppetRig* rig = puppet.Get()) {
+  if (platform::Puppet* rig = puppet.Get()) {
     rig->Owner().SetActive(true);
-    rig->SetMode(PuppetMode::Active);
-    rig->SetState(PuppetState::Dead);
+    rig->SetMode(platform::PuppetMode::kActive);
+    rig->SetState(platform::PuppetState::kDead);
     rig->mappingWeight = 1;
   }
   if (platform::Rigidbody* body = parentRig.Get()) {
     body->useGravity = true;
-    body->isKinematic = false;
+    body->SetIsKinematic(false);
   }
   if (direction.x != 0 || direction.y != 0 || direction.z != 0) {
     const platform::Vector3 unit = platform::Normalized(direction);
@@ -638,6 +646,7 @@ void WeaponCtrl::Init(PlayerController* player) {
   // The weapon passes through its thrower: the character's own collider and its rag doll's.
   platform::Collider* own = _collider.Get();
   if (!own || !player) return;
+  player->BuildPuppet();
   for (platform::Collider* each : player->Owner().GetComponentsInChildren<platform::Collider>(true)) {
     platform::Physics::IgnoreCollision(*own, *each);
   }
@@ -651,10 +660,9 @@ void WeaponCtrl::OnFixedStep() {
 void WeaponCtrl::Shoot(platform::Vector2 impulse) {
   platform::Rigidbody* body = rig.Get();
   if (!body) return;
-  body->isKinematic = true;
-  body->SetVelocity({0, 0, 0});
-  body->SetAngularVelocity({0, 0, 0});
-  body->isKinematic = false;
+  // Kinematic and dynamic again: the body starts the step from rest.
+  body->SetIsKinematic(true);
+  body->SetIsKinematic(false);
   body->useGravity = true;
   const platform::Vector3 up{impulse.x, impulse.y, 0};
   if (up.x != 0 || up.y != 0) Transform().SetRotation(platform::LookRotation({0, 0, -1}, platform::Normalized(up)));
@@ -673,7 +681,7 @@ void WeaponCtrl::Shoot(platform::Vector2 impulse) {
                            },
                            720, 2, handle);
     } else {
-      body->SetAngularVelocity(body->AngularVelocity() + platform::Vector3(0, 0, kSpin));
+      body->AddTorque({0, 0, kSpin}, platform::ForceMode::kVelocityChange);
     }
   }
   PlaySound("01attack");

@@ -5,10 +5,10 @@
 
 #include <functional>
 
-#include "minigames/action/teleport/puppet_rig.h"
 #include "minigames/action/teleport/services.h"
 #include "platform/anim/animator.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/puppet.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/mesh.h"
 #include "platform/render/particle_system.h"
@@ -131,7 +131,7 @@ class PlayerController : public platform::Behaviour {
   float offSetY = kOffsetY;
   platform::Handle<platform::Rigidbody> parentRig;
   platform::Handle<platform::Rigidbody> rootRig;
-  platform::Handle<PuppetRig> puppet;
+  platform::Handle<platform::Puppet> puppet;
   platform::Handle<platform::Animator> animator;
   platform::Handle<platform::SkinnedMeshRenderer> skinnedMeshRenderer;
   platform::Handle<PlayerIKCtrl> playerIKCtrl;
@@ -148,6 +148,9 @@ class PlayerController : public platform::Behaviour {
   platform::Vector3 BodyPosition() const;
   // Whether the collider is a part of this character.
   bool Owns(const platform::Component& collider) const;
+  // Builds the rag doll's bodies when they are not there yet (they are needed before the first frame: the weapon
+  // ignores them from its Init) and keeps `rootRig` on the root part.
+  platform::Puppet* BuildPuppet();
 
  private:
   void OnCreate() override;

@@ -141,12 +141,12 @@ void Crashed::Smash() {
   triggered = true;
   PlaySound(playsoundName);
   if (platform::Collider* own = parentCol.Get()) own->enabled = false;
-  if (platform::Rigidbody* own = parentRig.Get()) own->isKinematic = true;
+  if (platform::Rigidbody* own = parentRig.Get()) own->SetIsKinematic(true);
   // A piece's mass was set to nothing while it waited; it falls as a light piece now.
   for (const auto& body : Rigidbodies) {
     if (!body || body.Get() == parentRig.Get()) continue;
     body->mass = 1;
-    body->isKinematic = false;
+    body->SetIsKinematic(false);
   }
   for (const auto& collider : _colliders) {
     if (collider && collider.Get() != parentCol.Get()) collider->enabled = true;

@@ -1,6 +1,6 @@
 // The throw-and-teleport game over the packed sample content on a stepped clock, played by scripted drags: the
-// level-1 tutorial to its win (the hands reaching after the thrown weapon), the level-2 hint, a boss of three hits, deaths and the host's Fail during the
-// delayed end, and a level without a template.
+// level-1 tutorial to its win (the hands reaching after the thrown weapon), the level-2 hint, a boss of three hits,
+// deaths and the host's Fail during the delayed end, and a level without a template.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -18,7 +18,9 @@
 #include "platform/io/files.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
+#include "platform/physics/puppet.h"
 #include "platform/render/display.h"
+#include "platform/render/skinned_mesh_renderer.h"
 #include "platform/scene/frame_loop.h"
 #include "support/client_test.h"
 #include "teleport_fixture.h"
@@ -47,7 +49,9 @@ TEST_F(TeleportGameTest, LevelOneTutorialPlaysToItsWin) {
   StepFrames(2);
   EXPECT_NEAR(platform::Magnitude(Weapon().rig->Velocity()), 13, 0.5);
   {
-    // The hands reach after the thrown weapon in the animator's IK pass: both arms point at it once the weight is 1.
+    // The hands reach after the thrown weapon in the animator's IK pass: both animated arms point at it once the
+    // weight is 1 (the falling rag doll is drawn at its bodies, so the drawing is switched to the animation here).
+    Player().puppet->mappingWeight = 0;
     StepFrames(8);
     const auto* hands = Player().Owner().GetComponentInChildren<PlayerIKCtrl>();
     ASSERT_NE(hands, nullptr);
@@ -60,6 +64,7 @@ TEST_F(TeleportGameTest, LevelOneTutorialPlaysToItsWin) {
       const platform::Vector3 toWeapon = platform::Normalized(Weapon().Transform().Position() - shoulder->Position());
       EXPECT_GT(platform::Dot(reach, toWeapon), 0.99f) << arm;
     }
+    Player().puppet->mappingWeight = 1;
   }
 
   Tap();  // pressing while the weapon rises does nothing
@@ -85,6 +90,65 @@ TEST_F(TeleportGameTest, LevelOneTutorialPlaysToItsWin) {
   StepUntil([this] { return !messages.empty(); });
   EXPECT_EQ(Finishes(true), 1);
   EXPECT_EQ(Game().currentEnemyNum, 1);
+}
+
+// The player's rag doll: a body per limb on the rag-doll layer, held on the figure while it holds the weapon, let go
+// after a throw, and limp but still jointed when the figure dies; the drawn figure then lies where the bodies lie.
+TEST_F(TeleportGameTest, RagDollFollowsTheFigureAndFallsJointed) {
+  Open(3);
+  platform::Puppet* puppet = Player().puppet.Get();
+  ASSERT_NE(puppet, nullptr);
+  ASSERT_EQ(puppet->Muscles().size(), 7u);
+  EXPECT_EQ(Player().rootRig.Get(), puppet->RootBody());
+  for (const platform::PuppetMuscle& muscle : puppet->Muscles()) {
+    EXPECT_TRUE(GameLayers::On(muscle.body->Owner(), GameLayers::kImageEffect)) << muscle.name;
+    EXPECT_LT(platform::Distance(muscle.body->Transform().Position(), muscle.target->Position()), 0.1f)
+        << muscle.name << " is held on its bone";
+  }
+  EXPECT_FLOAT_EQ(puppet->mappingWeight, 0.8f);
+  EXPECT_FLOAT_EQ(puppet->pinWeight, 1);
+  EXPECT_FLOAT_EQ(puppet->muscleWeight, 0.3f);
+  // Each body's distance from the one it hangs from, as built.
+  std::vector<float> joints;
+  const auto jointLength = [puppet](const platform::PuppetMuscle& muscle) {
+    const platform::PuppetMuscle& parent = puppet->Muscles()[static_cast<std::size_t>(muscle.parent)];
+    return platform::Distance(muscle.body->Transform().Position(), parent.body->Transform().Position());
+  };
+  for (const platform::PuppetMuscle& muscle : puppet->Muscles())
+    joints.push_back(muscle.parent < 0 ? 0 : jointLength(muscle));
+
+  Drag(Along(30, 200));
+  EXPECT_FLOAT_EQ(puppet->mappingWeight, 1);
+  StepFrames(60);  // the pins and muscles let go over 1 s
+  EXPECT_NEAR(puppet->pinWeight, 0.15f, 1e-3f);
+  EXPECT_NEAR(puppet->muscleWeight, 0.1f, 1e-3f);
+
+  Player().PlayerDead({0, 0, 0});
+  EXPECT_EQ(puppet->State(), platform::PuppetState::kDead);
+  const float before = puppet->RootBody()->Transform().Position().y;
+  StepFrames(100);
+  EXPECT_LT(puppet->RootBody()->Transform().Position().y, before - 0.2f) << "the limp rag doll falls";
+  for (std::size_t i = 1; i < puppet->Muscles().size(); ++i) {
+    const platform::PuppetMuscle& muscle = puppet->Muscles()[i];
+    EXPECT_NEAR(jointLength(muscle), joints[i], 0.05f) << muscle.name << " stays on its joint";
+  }
+  const platform::Transform* hips = Player().Transform().Find("Model/Hips");
+  ASSERT_NE(hips, nullptr);
+  EXPECT_LT(platform::Distance(hips->Position(), puppet->RootBody()->Transform().Position()), 1e-3f)
+      << "the figure is drawn where its rag doll lies";
+}
+
+// Every skin is bent by the torso as a whole: the body's weights reach each of its vertices.
+TEST_F(TeleportGameTest, EverySkinFollowsTheTorso) {
+  Open(1);
+  const platform::SkinnedMeshRenderer& body = *Player().skinnedMeshRenderer;
+  ASSERT_EQ(body.bones.size(), 1u);
+  EXPECT_EQ(body.bones[0].Get(), Player().Transform().Find("Model/Hips/Torso"));
+  for (const auto& skin : Game().playerSkinList) {
+    const platform::Mesh* mesh = skin.Get();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_LE(mesh->Vertices().size(), body.boneWeights.size()) << mesh->Name();
+  }
 }
 
 TEST_F(TeleportGameTest, LevelTwoHintFreezesHighUpUntilTheNextThrow) {
