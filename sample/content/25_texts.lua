@@ -32,9 +32,9 @@ local rows = {
   {"MapLog_New", "[0#flag] New: {0}"},
   {"MapLog_Seen", "{0} [0#smile] (seen by [-30#Scouts])"},
   -- The throw-and-teleport game's guide.
-  {"LC_MiniGame13_Text_1", "Drag and release to throw"},
-  {"LC_MiniGame13_Text_2", "Tap to teleport to your weapon"},
-  {"LC_MiniGame13_Text_3", "Drag along the arrow to strike"},
+  {"MiniGame13_Text_1", "Drag and release to throw"},
+  {"MiniGame13_Text_2", "Tap to teleport to your weapon"},
+  {"MiniGame13_Text_3", "Drag along the arrow to strike"},
   -- A host text that the mini-games show by key; the label takes out the backslash-n pairs.
   {"MiniGame17_Text_1", "Texts of the host\\n game reach the garden"},
 }
