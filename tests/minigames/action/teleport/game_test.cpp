@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "framework/localization/localization_table.h"
 #include "log_capture.h"
 #include "minigames/action/teleport/bosses.h"
 #include "minigames/action/teleport/camera_hud.h"
@@ -14,6 +15,8 @@
 #include "minigames/action/teleport/props.h"
 #include "minigames/action/teleport/zazudovizidavi_enter.h"
 #include "minigames/base/load_mgr.h"
+#include "platform/assets/archive.h"
+#include "platform/assets/asset.h"
 #include "platform/input/input.h"
 #include "platform/io/files.h"
 #include "platform/physics/collider.h"
@@ -149,6 +152,22 @@ TEST_F(TeleportGameTest, EverySkinFollowsTheTorso) {
     ASSERT_NE(mesh, nullptr);
     EXPECT_LE(mesh->Vertices().size(), body.boneWeights.size()) << mesh->Name();
   }
+}
+
+// The guide's keys have texts in the packed text table, as the localization manager looks them up.
+TEST_F(TeleportGameTest, GuideTextsAreInTheTextTable) {
+  const auto texts =
+      platform::AssetArchive::OpenFile(platform::Paths::ReadOnlyData() / "AssetBundles" / "localization.ab");
+  ASSERT_NE(texts, nullptr);
+  const auto* file = texts->LoadAsset<platform::TextAsset>("Assets/Res/i18n/en.tsv.txt");
+  ASSERT_NE(file, nullptr);
+  const HRX::Localization::LocalizationTable table = HRX::Localization::LocalizationTable::Read(file->Text());
+  for (const char* key : {GuidePanel::kSwipeHint, GuidePanel::kFreezeHint, GuidePanel::kAttackHint}) {
+    const std::string* text = table.Find(HRX::Localization::LocalizationTable::kKeyPrefix, key);
+    ASSERT_NE(text, nullptr) << key;
+    EXPECT_FALSE(text->empty()) << key;
+  }
+  texts->Unload(true);
 }
 
 TEST_F(TeleportGameTest, LevelTwoHintFreezesHighUpUntilTheNextThrow) {
