@@ -270,14 +270,14 @@ end
 -- and throws down to the right at the one enemy on the high ledge.
 level("L1new", {
   bounds(-2, 6, 26, 22), backdrop(-2, 6, 26, 22),
-  platformBlock("Ground", vec3(0, -1.05, 0), 8, 1),
+  platformBlock("Ground", vec3(-2, -1.05, 0), 26, 1),
   platformBlock("Ledge", vec3(-1.5, 7, 0), 3.4, 0.6),
   enemy("EnemyA Root", vec3(-1.5, 7.9, 0), 0, 10, 0, false),
 })
 -- Level 2: three enemies; the one named "EnemyA Root (3)" stands high on the right and is the hint's target.
 level("L2", {
   bounds(0, 12, 28, 34), backdrop(0, 12, 28, 34),
-  platformBlock("Ground", vec3(0, -1.05, 0), 8, 1),
+  platformBlock("Ground", vec3(0, -1.05, 0), 28, 1),
   platformBlock("LeftLedge", vec3(-6, 5, 0), 3, 0.6),
   platformBlock("TopLedge", vec3(-3, 20, 0), 5, 0.6),
   platformBlock("RightLedge", vec3(7, 14, 0), 3, 0.6),
