@@ -141,6 +141,33 @@ TEST_F(TeleportGameTest, RagDollFollowsTheFigureAndFallsJointed) {
       << "the figure is drawn where its rag doll lies";
 }
 
+// The powder keg kills the enemies beside it, counts each once and flings their limp rag dolls away from it.
+TEST_F(TeleportGameTest, KegBlastFlingsTheRagDollsOfTheEnemiesNearIt) {
+  Open(3);
+  auto* keg = Game().Owner().GetComponentInChildren<Powder>();
+  ASSERT_NE(keg, nullptr);
+  std::vector<EnemyBase*> guards;
+  for (EnemyBase* each : Game().Owner().GetComponentsInChildren<EnemyBase>()) {
+    if (each->Owner().Name().starts_with("KegGuard")) guards.push_back(each);
+  }
+  ASSERT_EQ(guards.size(), 2u);
+  std::vector<float> before;
+  for (const EnemyBase* guard : guards) {
+    before.push_back(guard->puppet->RootBody()->Transform().Position().x - keg->Transform().Position().x);
+  }
+  keg->TakeEffect();
+  StepFrames(10);
+  EXPECT_EQ(Game().currentEnemyNum, 2);
+  for (std::size_t i = 0; i < guards.size(); ++i) {
+    const platform::Puppet& puppet = *guards[i]->puppet;
+    EXPECT_TRUE(guards[i]->isDead);
+    EXPECT_EQ(puppet.State(), platform::PuppetState::kDead);
+    EXPECT_FLOAT_EQ(puppet.mappingWeight, 1);
+    const float away = puppet.RootBody()->Transform().Position().x - keg->Transform().Position().x;
+    EXPECT_GT(away, before[i] + 0.5f) << guards[i]->Owner().Name() << " is thrown away from the keg";
+  }
+}
+
 // Every skin is bent by the torso as a whole: the body's weights reach each of its vertices.
 TEST_F(TeleportGameTest, EverySkinFollowsTheTorso) {
   Open(1);
