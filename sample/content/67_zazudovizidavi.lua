@@ -319,7 +319,7 @@ level("L4", {
     component(NS .. "EnemyBossStateMachine", { healtlh = 3 }),
     body({ isKinematic = true, useGravity = false }), boxCollider(vec3(0.9, 1.7, 0.9), vec3(0, 0.16, 0)),
   }, {
-    node("Holders", vec3(0.5, 1.0, 0), {}, { node("WeaponHolder", nil, { component(NS .. "EnemyWeaponPosTag", { posTag = 0 }) }, {
+    node("Holders", vec3(0, 0.95, 0.4), {}, { node("WeaponHolder", nil, { component(NS .. "EnemyWeaponPosTag", { posTag = 0 }) }, {
       node("Bomb", nil, {}, { part("Ball", "sphere", "ink", nil, vec3(0.34, 0.34, 0.34)) }, { active = false }),
       node("Orb", nil, {}, { part("Ball", "sphere", "boss", nil, vec3(0.3, 0.3, 0.3)) }, { active = false }),
     }) }),
