@@ -1,6 +1,7 @@
 // The throw-and-teleport game over the packed sample content on a stepped clock, played by scripted drags: the
-// level-1 tutorial to its win (the hands reaching after the thrown weapon), the level-2 hint, a boss of three hits,
-// deaths and the host's Fail during the delayed end, and a level without a template.
+// level-1 tutorial to its win (the hands reaching after the thrown weapon), the rag dolls (held, let go, limp and
+// jointed, flung by a keg), the skins and the guide's texts, the level-2 hint, a boss of three hits, deaths and the
+// host's Fail during the delayed end, and a level without a template.
 #include <gtest/gtest.h>
 
 #include <cmath>
