@@ -1,5 +1,6 @@
 // The game's rules that need no content: the event table, the state machine, the physics and time settings of the
-// entry, the attack moments of the motion sets, the aim's impulses, the kill streak, the camera's limits and the Lua side's gamePlay.
+// entry, the attack moments of the motion sets, the aim's impulses, the kill streak, the camera's limits and the Lua
+// side's gamePlay.
 #include <gtest/gtest.h>
 
 #include <string>
