@@ -31,6 +31,10 @@ local rows = {
   {"MapLog_Line", "[0#flag] Line {0} [0#coin][0#coin]"},
   {"MapLog_New", "[0#flag] New: {0}"},
   {"MapLog_Seen", "{0} [0#smile] (seen by [-30#Scouts])"},
+  -- The throw-and-teleport game's guide.
+  {"MiniGame13_Text_1", "Drag and release to throw"},
+  {"MiniGame13_Text_2", "Tap to teleport to your weapon"},
+  {"MiniGame13_Text_3", "Drag along the arrow to strike"},
   -- A host text that the mini-games show by key; the label takes out the backslash-n pairs.
   {"MiniGame17_Text_1", "Texts of the host\\n game reach the garden"},
   -- The gun-flip shooter's titles.

@@ -1,5 +1,7 @@
 #include "sample/logic/minigame_run.h"
 
+#include "map/core/runtime/map.h"
+#include "map/game/map_mgr.h"
 #include "minigames/base/load_mgr.h"
 #include "minigames/base/lua_state_manager.h"
 #include "minigames/host/launch_request.h"
@@ -112,6 +114,11 @@ platform::Task<void> MiniGameRun::CloseLater() {
 }
 
 void MiniGameRun::ShowMapPanels(bool shown) {
+  // The map's world, its camera and its sun lie in the same scene as the game: they would draw and light it too.
+  HRX::Map::MapMgr::SetActive(shown);
+  if (HRX::Map::Map* map = HRX::Map::Map::currentMap()) {
+    if (platform::Transform* world = map->root()) world->Owner().SetActive(shown);
+  }
   if (const MapHud* hud = Owner().GetComponent<MapHud>(); hud && hud->hud()) hud->hud()->SetActive(shown);
   for (const char* panel : {"ChatCanvas", "SignInCanvas", "HudPages"}) {
     if (platform::Transform* found = Owner().Transform().Find(panel)) found->Owner().SetActive(shown);

@@ -1,9 +1,11 @@
 // Opens the mini-game that the run was asked for (./run --minigame CLASS --level N) once the game server's welcome
 // has shown: finds the entry by class name (or else loads a Lua game whose entry module has that name, with the
 // toolkit's Lua hosts in its environment) and opens the level with a loader over the mini-game package and a
-// messenger. The map's HUD panels and pages (the page sheet's button too), the chat and the account line step aside while the game is open, so that they neither cover its
-// board nor take its taps. "Finish" shows the result on the HUD line and closes the game 3 s (game time) later;
-// "Close" brings the panels back and puts the map screen back on that line. Lives on the logic's root object; nothing happens when no mini-game was asked for.
+// messenger. The map's HUD panels and pages (the page sheet's button too), the chat and the account line step aside
+// while the game is open, so that they neither cover its board nor take its taps. "Finish" shows the result on the HUD
+// line and closes the game 3 s (game time) later; "Close" brings the panels back and puts the map screen back on that
+// line. The map itself (world, camera and sun) is hidden meanwhile. Lives on the logic's root object; nothing happens
+// when no mini-game was asked for.
 #pragma once
 
 #include <memory>

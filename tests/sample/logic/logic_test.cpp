@@ -782,6 +782,12 @@ TEST_F(SampleLogicTest, OpensTheMiniGameAskedForAfterTheWelcomeAndClosesIt3sAfte
   };
   EXPECT_EQ(panelsShown(), std::tuple(false, false, false))
       << "the map's panels would cover the board and take its taps";
+  // The map's world, camera and sun share the scene with the game: they step aside too.
+  platform::SceneObject* mapRoot = HRX::Map::MapMgr::MapRoot();
+  HRX::Map::Map* map = HRX::Map::Map::currentMap();
+  ASSERT_TRUE(mapRoot && map && map->root());
+  const auto mapShown = [&] { return std::pair(mapRoot->ActiveSelf(), map->root()->Owner().ActiveSelf()); };
+  EXPECT_EQ(mapShown(), std::pair(false, false));
 
   entry.Fail();
   EXPECT_EQ(Message()->text, "LogicTestEnter level 4: lost (51)");
@@ -791,6 +797,7 @@ TEST_F(SampleLogicTest, OpensTheMiniGameAskedForAfterTheWelcomeAndClosesIt3sAfte
   EXPECT_EQ(entry.State(), mq::GAME_STATE::NONE);
   EXPECT_EQ(Message()->text, "LogicTestEnter closed: back on the map");
   EXPECT_EQ(panelsShown(), std::tuple(true, true, true));
+  EXPECT_EQ(mapShown(), std::pair(true, true));
 }
 
 TEST_F(SampleLogicTest, SaysSoWhenTheEntranceNamesNoGameServer) {
