@@ -2,6 +2,7 @@
 // has shown: finds the entry by class name and opens the level with a loader over the mini-game package and a
 // messenger. The map's HUD panels, the chat and the account line step aside while the game is open, so that they neither cover its
 // board nor take its taps. "Finish" shows the result on the HUD line and closes the game 3 s (game time) later;
+// An entry class that keeps no instance ("Instance") is made by its type and owned here.
 // "Close" brings the panels back and puts the map screen back on that line. Lives on the logic's root object; nothing happens when no mini-game was asked for.
 #pragma once
 
@@ -40,6 +41,8 @@ class MiniGameRun : public platform::Behaviour {
   bool packageReady_ = false;
   bool started_ = false;
   platform::Handle<platform::Object> entry_;
+  // An entry class without an instance of its own is made here and lives as long as this component.
+  std::unique_ptr<platform::Object> ownEntry_;
 };
 
 }  // namespace Game
