@@ -142,6 +142,14 @@ text { archive = pkg, path = base .. "tablecsv/lang.csv", text = table.concat({
 }, "\n") .. "\n" }
 
 -- ---- the boss's animator: four bool parameters and a state for each ----
+-- Each state holds a still clip of its own length; the boss's limbs are posed by its parts.
+local states = {}
+for _, st in ipairs({ { "Idle", 1.2, true }, { "Move", 0.6, true }, { "Hurt", 0.3, false }, { "Dead", 0.6, false },
+                      { "Attack", 0.5, true } }) do
+  local path = base .. "anim/boss_" .. st[1]:lower() .. ".anim"
+  asset { archive = pkg, path = path, type = "platform::AnimationClip", fields = { length = st[2], loop = st[3] } }
+  states[#states + 1] = { name = st[1], motion = asset(path) }
+end
 local function when(from, to, parameter, mode)
   return { from = from, to = to, conditions = { { mode = mode or 1, parameter = parameter } }, duration = 0.1 }
 end
@@ -149,7 +157,7 @@ local bossAnimator = base .. "anim/boss.controller"
 asset { archive = pkg, path = bossAnimator, type = "platform::AnimatorController", fields = {
   parameters = { { name = "Move", type = 4 }, { name = "Hurt", type = 4 }, { name = "Dead", type = 4 },
                  { name = "Attack", type = 4 } },
-  states = { { name = "Idle" }, { name = "Move" }, { name = "Hurt" }, { name = "Dead" }, { name = "Attack" } },
+  states = states,
   transitions = {
     when("Idle", "Move", "Move"), when("Move", "Hurt", "Hurt"), when("Idle", "Hurt", "Hurt"),
     when("Hurt", "Move", "Hurt", 2), when("Move", "Dead", "Dead"), when("Hurt", "Dead", "Dead"),
@@ -241,7 +249,7 @@ local hud = { name = "HUD", ui = true, components = {
   }),
 }, children = {
   ui("ScalingBtn", vec2(96, 96), vec2(-70, -250), {
-    image(tile, c(P.ink, 0.75)),
+    image(zoomOut, c(P.ink, 0.85)),
     component(NS .. "ScailingBtn", { amplification = zoomOut, reduce = zoomIn }),
     component(NS .. "EventCalls", { clickTargets = { ref("Hole/CameraRig/Camera", NS .. "CameraChange"),
                                                      ref("HUD/ScalingBtn", NS .. "ScailingBtn") },
@@ -253,7 +261,7 @@ local hud = { name = "HUD", ui = true, components = {
                                                 component(NS .. "Rocker", { UI_camera = ref("UICamera", "platform::Camera") }) }, {
     ui("Knob", vec2(70, 70), vec2(0, 0), { image(dot, c(P.paper, 0.9), { raycastTarget = false }) }),
   }),
-  ui("CountDown", vec2(220, 70), vec2(0, -110), {}, {
+  ui("CountDown", vec2(220, 70), vec2(0, -110), { component(NS .. "CountDown") }, {
     ui("Fill", vec2(220, 70), vec2(0, 0), { filled(white, c(P.teal, 0.9)) }),
     ui("Text", vec2(220, 70), vec2(0, 0), { label("00:25", 44, c(P.paper)) }),
   }, { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),
@@ -266,6 +274,8 @@ local hud = { name = "HUD", ui = true, components = {
       ui("Text", vec2(120, 50), vec2(0, 0), { label(" 1 ", 32, c(P.paper)) }),
     }),
   }, { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),
+  ui("ExpBack", vec2(306, 24), vec2(0, -235), { image(white, c(P.ink, 0.45), { raycastTarget = false }) }, {},
+     { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),
   ui("ExpBar", vec2(300, 18), vec2(0, -235), { filled(white, c(P.violet), 0),
                                                component(NS .. "ProgressBar") },
      {}, { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),

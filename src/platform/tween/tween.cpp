@@ -186,6 +186,8 @@ Transform* Follow(const Handle<Transform>& handle) { return handle.Get(); }
 void PlaceLocal(Transform& transform, Vector3 localPosition) {
   if (transform.IsUiRect()) {
     auto& rect = static_cast<UiRect&>(transform);
+    // An element that has not been laid out since it was shown may still stand where its template put it.
+    rect.ApplyAnchors();
     const Vector3 old = transform.LocalPosition();
     rect.SetAnchoredPosition(rect.AnchoredPosition() + Vector2(localPosition.x - old.x, localPosition.y - old.y));
   }

@@ -50,20 +50,17 @@ struct Move {
   float seconds;
   platform::Ease ease = platform::Ease::kOutQuad;
 };
-platform::Tween MoveChain(platform::Transform& t, std::initializer_list<Move> moves) {
-  platform::Tween chain = platform::Tweens::Sequence();
-  chain.SetTarget(platform::Handle<platform::Object>(t));
+// Plays the moves one after another: each waits for the ones before it and starts from where they left it.
+void MoveChain(platform::Transform& t, std::initializer_list<Move> moves) {
+  float at = 0;
   for (const Move& m : moves) {
-    if (m.axis < 0) {
-      chain.AppendInterval(m.seconds);
-      continue;
+    if (m.axis >= 0) {
+      platform::Tween step = m.axis == 0 ? platform::Tweens::MoveX(t, m.to, m.seconds)
+                                         : platform::Tweens::MoveY(t, m.to, m.seconds);
+      step.SetEase(m.ease).SetDelay(at);
     }
-    platform::Tween step = m.axis == 0 ? platform::Tweens::MoveX(t, m.to, m.seconds)
-                                       : platform::Tweens::MoveY(t, m.to, m.seconds);
-    step.SetEase(m.ease);
-    chain.Append(step);
+    at += m.seconds;
   }
-  return chain;
 }
 
 }  // namespace

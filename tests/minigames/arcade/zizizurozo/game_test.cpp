@@ -105,7 +105,8 @@ class GameTest : public hrx::test::GfxTest {
   // Holds the finger `offset` pixels from where it went down for `seconds`.
   void Steer(platform::Vector2 offset, double seconds) {
     platform::TouchScript::Move(0, kPress + offset);
-    Step(static_cast<int>(std::lround(seconds / kFrame)));
+    const int frames = static_cast<int>(std::lround(seconds / kFrame));
+    for (int i = 0; i < frames && Game().playerMove->StartMove; ++i) Step();
   }
   void StepUntil(const std::function<bool()>& done, int frames) {
     for (int i = 0; i < frames && !done(); ++i) Step();
@@ -139,7 +140,9 @@ TEST_F(GameTest, LevelOneIsSwallowedAndFoughtToAWin) {
   EXPECT_EQ(requests[0], "raruzadevi/zizizurozo/prefab/levelcomponents/game.prefab");
   EXPECT_EQ(requests[1], "raruzadevi/zizizurozo/prefab/levelcomponents/level1.prefab");
   EXPECT_EQ(requests[2], "raruzadevi/zizizurozo/tablecsv/lang.csv");
-  ASSERT_TRUE(Game().countDown && Game().playerMove && Game().getScore);
+  ASSERT_TRUE(Game().countDown);
+  ASSERT_TRUE(Game().playerMove);
+  ASSERT_TRUE(Game().getScore);
   EXPECT_TRUE(Game().canvasmanager->GuideActive()) << "level 1 shows its guide";
 
   Tap(kPress);  // taken by the guide: the joystick stays idle
@@ -156,7 +159,7 @@ TEST_F(GameTest, LevelOneIsSwallowedAndFoughtToAWin) {
   const platform::Vector2 ways[] = {{40, 0}, {0, 40}, {-40, 0}, {0, -40}};
   for (int leg = 0; leg < 14 && Game().playerMove->StartMove; ++leg) {
     Steer(ways[leg % 4], 0.9 * (1 + leg / 2));
-    if (leg == 6) {
+    if (leg == 3) {
       Draw();
       Keep("zizizurozo_swallowing");
     }
@@ -178,10 +181,12 @@ TEST_F(GameTest, LevelOneIsSwallowedAndFoughtToAWin) {
   WaitForTheFight();
 
   platform::Transform& group = *Game().canvasmanager->AttackBtn;
-  ASSERT_EQ(group.ChildCount(), 2u);
+  // The level's two buttons, then the guide's tip and finger that came along with them.
+  ASSERT_GE(group.ChildCount(), 2u);
+  EXPECT_TRUE(Find("HUD/AttackBtn/btnTips")) << "the tip shows under the buttons";
   Draw();
   Keep("zizizurozo_fight_start");
-  for (std::size_t i = 0; i < group.ChildCount() && !Game().monster->bossdead; ++i) {
+  for (std::size_t i = 0; i < 2 && !Game().monster->bossdead; ++i) {
     platform::TouchScript::Down(1, ScreenOf(group.GetChild(i)));
     Step(70);
     if (i == 0) {
