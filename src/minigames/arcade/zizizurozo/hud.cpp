@@ -11,6 +11,7 @@
 #include "platform/core/run_local.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/canvas.h"
 
 namespace mq::ZizizuRozo {
 
@@ -122,6 +123,8 @@ void Canvasmanager::OnFirstFrame() {
 
 void Canvasmanager::MeasureScreen() {
   if (!Leftdown || !Rightup) return;
+  // The markers stand where the layout puts them, which may not have run yet this early.
+  if (auto* canvas = GetComponent<platform::Canvas>()) canvas->LayOut();
   const platform::Vector3 low = Leftdown->Position();
   const platform::Vector3 high = Rightup->Position();
   vecscreen = {high.x - low.x, high.y - low.y, low.z};

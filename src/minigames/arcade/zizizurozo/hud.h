@@ -81,6 +81,8 @@ class Canvasmanager : public platform::Behaviour {
   void ThreeLayOut(int row, int first);
   void FourLayOut(int row, int first);
   void ClearAtkBtn();
+  // Lays the HUD out and takes its extent from its corner markers.
+  void MeasureScreen();
 
  private:
   void OnCreate() override;
@@ -88,8 +90,7 @@ class Canvasmanager : public platform::Behaviour {
   void OnFrame() override;
   // Places the button of the type of the holder's child k at fraction f of row r and moves it to the group's end.
   void PlaceButton(int k, float f, int row);
-  // The HUD's extent from its corner markers.
-  void MeasureScreen();
+
   void SlideButtonsIn();
   void PlaceGuideFinger();
   std::vector<platform::Handle<platform::Transform>> placed_;

@@ -62,7 +62,8 @@ void Rocker::OnFirstFrame() {
   StartPos = {0, 0, 0};
   RBimage = GetComponent<platform::Image>();
   if (platform::Transform* knob = rocker.Get()) RCimage = knob->GetComponent<platform::Image>();
-  if (const Canvasmanager* hud = GameManager::Getinstance().canvasmanager.Get()) {
+  if (Canvasmanager* hud = GameManager::Getinstance().canvasmanager.Get()) {
+    hud->MeasureScreen();
     leftDown = hud->Leftdown;
     rightUp = hud->Rightup;
   }
