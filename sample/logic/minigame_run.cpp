@@ -61,6 +61,16 @@ void MiniGameRun::Open() {
   started_ = true;
   const mq::MiniGameLaunch launch = *mq::RequestedMiniGameLaunch();
   auto* entry = mq::LevelManager::GetProperty<platform::Object>(launch.className, "Instance");
+  if (!entry) {
+    // The host makes an entry that keeps no instance itself.
+    // The game's name alone ("ZizizuRozo") names its entry class too.
+    const platform::TypeInfo* type = platform::Assemblies::FindType(launch.className);
+    if (!type) type = platform::Assemblies::FindType(launch.className + "Enter");
+    if (type && type->create) {
+      ownEntry_ = type->create();
+      entry = ownEntry_.get();
+    }
+  }
   if (entry && dynamic_cast<mq::IFGame*>(entry)) {
     entry_ = entry;
     if (auto* net = dynamic_cast<mq::IFTinyNet*>(entry)) {
@@ -92,6 +102,7 @@ void MiniGameRun::Open() {
 
 void MiniGameRun::OnMessage(const std::string& name, const std::vector<platform::Value>* args) {
   const mq::MiniGameLaunch& launch = *mq::RequestedMiniGameLaunch();
+  platform::Console::Info(launch.className + " says " + name);
   if (name == "Close") {
     open_ = false;
     ShowMapPanels(true);

@@ -5,7 +5,8 @@
 // while the game is open, so that they neither cover its board nor take its taps. "Finish" shows the result on the HUD
 // line and closes the game 3 s (game time) later; "Close" brings the panels back and puts the map screen back on that
 // line. The map itself (world, camera and sun) is hidden meanwhile. Lives on the logic's root object; nothing happens
-// when no mini-game was asked for.
+// when no mini-game was asked for. An entry class that keeps no instance ("Instance") is made by its type and owned
+// here.
 #pragma once
 
 #include <memory>
@@ -46,6 +47,8 @@ class MiniGameRun : public platform::Behaviour {
   bool open_ = false;  // between Open and "Close": panels that come up meanwhile (the chat's) step aside too
   platform::Handle<platform::Object> entry_;
   std::shared_ptr<mq::IFGame> luaGame_;
+  // An entry class without an instance of its own is made here and lives as long as this component.
+  std::unique_ptr<platform::Object> ownEntry_;
 };
 
 }  // namespace Game
