@@ -85,7 +85,10 @@ platform::Task<void> ZelLoadingHelper::WaitAllLoaded(std::string debug) {
   progress();
   for (;;) {
     bool pending = false;
-    for (const auto& r : *loadingList) pending = pending || !r->loaded;
+    // A helper already waited on has no list left: nothing of it is pending.
+    if (loadingList) {
+      for (const auto& r : *loadingList) pending = pending || !r->loaded;
+    }
     if (!pending) {
       loadingList.reset();
       co_return;

@@ -620,7 +620,8 @@ class ZelLoadingHelper {
  public:
   ZelLoadingHelper() : loadingList(std::make_unique<std::vector<std::shared_ptr<ZelLoadingRefer>>>()) {}
   std::shared_ptr<ZelLoadingRefer> NewLoadingRefer();
-  // Ends once no record is pending (at once when none is); drops the list then. Logs "{0} :Loading Progeress :
+  // Ends once no record is pending (at once when none is, or when an earlier wait dropped the list); drops the list
+  // then. Logs "{0} :Loading Progeress :
   // {1:F2}" at its first step, and without a debug name again whenever the frame count modulo 60 is 1.
   platform::Task<void> WaitAllLoaded(std::string debug = {});
   double Fraction() const;

@@ -132,6 +132,8 @@ class ZelLoadMgrT : public ZelBehaviourSingletonT<V, ZelLoadMgrT<V>> {
   HRX_OBJECT(ZelLoadMgrT, SingletonBase, V::kZelLoadMgr)
 
  public:
+  // Create and the loads, for the host's Lua side: handlers are Lua functions, objects travel as their ids.
+  static void Describe(platform::Type<ZelLoadMgrT>& type);
   HostLoadFunc loadFunc;
   void Create(HostLoadFunc func) { loadFunc = std::move(func); }
   void LoadAsset(const std::string& path, const std::string& referName, std::function<void(platform::Object*)> handler);
@@ -175,11 +177,12 @@ class FpsMgrT : public ZelBehaviourSingletonT<V, FpsMgrT<V>> {
 
  protected:
   void OnCreate() override;
-  void OnFirstFrame() override;
   void OnDestroy() override;
   void OnApplicationQuit() override;
 
  private:
+  // A meter that starts itself does so when created: a fresh list, the target frame rate from 30 up, the sampling.
+  void Start();
   void OnGui();
   bool started_ = false;
 };

@@ -131,6 +131,82 @@ platform::Task<void> ZelGameEntryGenFromPrefabT<V>::WaitAllLoaded() {
 }
 
 // ---------------------------------------------------------------------------------------------------------------
+namespace detail {
+// A load's handler written in Lua: it receives what the load gives, converted by `convert`; none for nil.
+template <class Arg, class Convert>
+std::function<void(Arg)> LuaHandler(std::span<const platform::Value> args, std::size_t i, Convert convert) {
+  const platform::LuaFunction fn = i < args.size() ? platform::LuaFunction::From(args[i]) : platform::LuaFunction();
+  if (!fn) return {};
+  return [fn, convert](Arg loaded) {
+    if (fn) fn(convert(loaded));
+  };
+}
+inline platform::Value ObjectValue(platform::Object* object) {
+  return object ? platform::Value(object->Id()) : platform::Value();
+}
+inline std::pair<std::string, std::string> LoadNames(std::span<const platform::Value> args, const char* call) {
+  if (args.size() < 2) throw platform::FormatError(std::string(call) + "(path, referName[, handler])");
+  return {args[0].As<std::string>(), args[1].As<std::string>()};
+}
+}  // namespace detail
+
+template <class V>
+void ZelLoadMgrT<V>::Describe(platform::Type<ZelLoadMgrT>& type) {
+  using platform::Value;
+  using Args = std::span<const Value>;
+  // The host's Lua side installs function(path, referName, done); `done(object)` answers the load once, at once or in
+  // a later frame (a second call is ignored). Without a function (nil) the earlier one goes.
+  type.Method("Create", [](ZelLoadMgrT& self, Args args) {
+    const platform::LuaFunction fn = args.empty() ? platform::LuaFunction() : platform::LuaFunction::From(args[0]);
+    if (!fn) {
+      self.Create(nullptr);
+      return Value();
+    }
+    self.Create(
+        [fn](const std::string& path, const std::string& referName, std::function<void(platform::Object*)> completion) {
+          if (!fn) return;  // its Lua state has gone
+          auto pending = std::make_shared<std::function<void(platform::Object*)>>(std::move(completion));
+          fn(Value(path), Value(referName), platform::ValueCallback::Make([pending](Args answer) {
+               if (!*pending) return Value();
+               const auto done = std::move(*pending);
+               *pending = nullptr;
+               platform::Object* loaded = !answer.empty() && answer[0].Is<platform::ObjectId>()
+                                              ? platform::Object::Resolve(answer[0].As<platform::ObjectId>())
+                                              : nullptr;
+               if (done) done(loaded);
+               return Value();
+             }));
+        });
+    return Value();
+  });
+  type.Method("LoadAsset", [](ZelLoadMgrT& self, Args args) {
+    const auto [path, referName] = detail::LoadNames(args, "LoadAsset");
+    self.LoadAsset(path, referName, detail::LuaHandler<platform::Object*>(args, 2, detail::ObjectValue));
+    return Value();
+  });
+  type.Method("LoadPrefab", [](ZelLoadMgrT& self, Args args) {
+    const auto [path, referName] = detail::LoadNames(args, "LoadPrefab");
+    self.LoadPrefab(path, referName,
+                    detail::LuaHandler<platform::SceneObject*>(
+                        args, 2, [](platform::SceneObject* made) { return detail::ObjectValue(made); }));
+    return Value();
+  });
+  type.Method("LoadTexture2D", [](ZelLoadMgrT& self, Args args) {
+    const auto [path, referName] = detail::LoadNames(args, "LoadTexture2D");
+    self.LoadTexture2D(path, referName, detail::LuaHandler<platform::Texture*>(args, 2, [](platform::Texture* picture) {
+                         return detail::ObjectValue(picture);
+                       }));
+    return Value();
+  });
+  type.Method("LoadText", [](ZelLoadMgrT& self, Args args) {
+    const auto [path, referName] = detail::LoadNames(args, "LoadText");
+    self.LoadText(path, referName, detail::LuaHandler<const std::string*>(args, 2, [](const std::string* text) {
+                    return text ? Value(*text) : Value();
+                  }));
+    return Value();
+  });
+}
+
 template <class V>
 bool ZelLoadMgrT<V>::Ready(const std::string& path) const {
   if (loadFunc) return true;
@@ -195,11 +271,11 @@ template <class V>
 void FpsMgrT<V>::OnCreate() {
   SingletonBase::OnCreate();
   platform::DebugGui::OnDraw().Add(platform::Bind(this, &FpsMgrT::OnGui));
+  if constexpr (V::kFpsStartsItself) Start();
 }
 
 template <class V>
-void FpsMgrT<V>::OnFirstFrame() {
-  if constexpr (!V::kFpsStartsItself) return;
+void FpsMgrT<V>::Start() {
   if (started_) return;
   started_ = true;
   fpsList.clear();

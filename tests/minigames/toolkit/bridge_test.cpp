@@ -13,6 +13,7 @@
 #include "platform/assets/template.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/io/preferences.h"
+#include "platform/lua/lua_state.h"
 #include "platform/render/texture.h"
 #include "platform/scene/application.h"
 #include "toolkit_fixture.h"
@@ -195,6 +196,45 @@ TEST_F(BridgeTest, TheLoadFacadeForwardsToTheHostAndAnswersWhatIsOfAnotherKind) 
   EXPECT_TRUE(log.Has("dot.png is no text asset"));
   EXPECT_EQ(asked.front(), "dot.png|dot");
   EXPECT_EQ(asked.size(), 8u);
+}
+
+TEST_F(BridgeTest, TheHostsLuaSideInstallsItsLoadFunctionOnTheFacadeAndLoadsThroughIt) {
+  auto& loader = platform::SceneObject::Create("Loader").AddComponent<Z::ZelLoadMgr>();
+  auto& words = platform::AssetStore::Make<platform::TextAsset>("words.txt");
+  words.bytes = {'h', 'i'};
+  auto& piece = MakeTemplate("piece.prefab", "Piece");
+  platform::LuaState lua;
+  lua.Global().Set("mgr", platform::Value(loader.Id()));
+  lua.Global().Set("words", platform::Value(words.Id()));
+  lua.Global().Set("piece", platform::Value(piece.Id()));
+  lua.DoString(R"(
+    asked = {}
+    mgr:Create(function(path, refer, done)
+      asked[#asked + 1] = path .. "|" .. refer
+      if path == "words.txt" then
+        done(words)
+        done(piece)  -- a second answer is ignored
+      elseif path == "piece.prefab" then
+        later = done
+      else
+        done(nil)
+      end
+    end)
+    mgr:LoadText("words.txt", "w", function(text) read = text end)
+    mgr:LoadPrefab("piece.prefab", "p", function(made) placed = made end)
+    mgr:LoadAsset("missing", "m", function(object) missing = object == nil end)
+  )");
+  EXPECT_EQ(lua.Global().Get("read").As<std::string>(), "hi");
+  EXPECT_TRUE(lua.Global().Get("missing").As<bool>());
+  EXPECT_TRUE(lua.Global().Get("placed").IsEmpty()) << "the template is answered later";
+  lua.DoString("later(piece)");
+  const platform::Value placed = lua.Global().Get("placed");
+  ASSERT_TRUE(placed.Is<platform::ObjectId>());
+  auto* made = dynamic_cast<platform::SceneObject*>(platform::Object::Resolve(placed.As<platform::ObjectId>()));
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(made->Name(), "Piece");
+  EXPECT_EQ(lua.DoString("return asked[1] .. ',' .. asked[3]").front().As<std::string>(), "words.txt|w,missing|m");
+  EXPECT_THROW(lua.DoString("mgr:LoadText('only a path')"), platform::LuaError);
 }
 
 TEST_F(BridgeTest, StartsInstantiateParentAndNameTheTemplatesThenRegisterAndOpenTheGate) {
@@ -461,8 +501,14 @@ TEST_F(BridgeTest, SoundsFollowTheHostSwitchAndTheGateAndOverlappingPlaysUseTwoS
 }
 
 TEST_F(BridgeTest, TheFrameRateMeterAveragesFromThirtyOneSamplesKeepsSixHundredOneAndSavesAtQuit) {
-  auto& fps = platform::SceneObject::Create("Fps").AddComponent<Z::FpsMgr>();
-  StepFrame();  // it starts measuring afresh
+  const int rateBefore = platform::FrameLoop::TargetFrameRate();
+  auto& holder = platform::SceneObject::Create("Fps");
+  holder.SetActive(false);
+  auto& fps = holder.AddComponent<Z::FpsMgr>();
+  fps.tarFps = 45;
+  holder.SetActive(true);
+  EXPECT_EQ(platform::FrameLoop::TargetFrameRate(), 45) << "the target applies when the meter is created";
+  platform::FrameLoop::SetTargetFrameRate(rateBefore);  // the stepped clock below paces by it
   for (int i = 0; i < 30; ++i) fps.fpsList.push_back(i % 2 ? 31 : 30);
   EXPECT_EQ(fps.averageFpsSinceStart(), -1);
   fps.fpsList.push_back(61);

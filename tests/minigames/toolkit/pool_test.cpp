@@ -126,6 +126,14 @@ TEST_F(PoolTest, LoadingHelperReportsItsFractionAndEnds) {
   StepFrame();
   EXPECT_TRUE(done);
   EXPECT_EQ(three.loadingList, nullptr);
+  // Waiting again on a helper whose list is gone ends at once.
+  bool again = false;
+  platform::Routines::Start(nullptr, [](zel::ZelLoadingHelper& h, bool& flag) -> platform::Task<void> {
+    co_await h.WaitAllLoaded("Again");
+    flag = true;
+  }(three, again));
+  EXPECT_TRUE(again);
+  EXPECT_TRUE(log.Has("Again :Loading Progeress : 1.00"));
 }
 
 TEST_F(PoolTest, ReferencesCompareByNamePathAndGuidAndTheFirstKeyWins) {

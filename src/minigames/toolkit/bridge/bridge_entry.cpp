@@ -65,6 +65,10 @@ void PolyGameEntryGenFromPrefab::Describe(platform::Type<PolyGameEntryGenFromPre
 
 void PolyGameEntryGenFromPrefab::StartFromLua() {
   gameEntry = GetComponent<PolyGameEntry>();
+  if (!gameEntry) {
+    platform::Console::Error("no PolyGameEntry beside the template generator on " + Owner().Name() +
+                             ": the templates stay at the scene root and no manager is registered");
+  }
   auto helper = std::make_shared<zel::ZelLoadingHelper>();
   _zelLoadingHelper = helper;
   const platform::Handle<PolyGameEntry> under = gameEntry;
