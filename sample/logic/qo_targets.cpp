@@ -83,20 +83,31 @@ platform::Text* QoTargetsMgr::Label(const char* path) const {
   return found ? found->Owner().GetComponent<platform::Text>() : nullptr;
 }
 
-void QoTargetsMgr::SetUp() {
+void QoTargetsMgr::SetUp() { platform::Routines::Start(this, SetUpOnceTheLevelIsIn(), "SetUp"); }
+
+// The gate stays open once opened: in a game after the first, this runs before the board has come.
+platform::Task<void> QoTargetsMgr::SetUpOnceTheLevelIsIn() {
+  for (float waited = 0; !FindLevel() && waited < kLevelWaitSeconds;
+       waited += static_cast<float>(platform::Time::Delta())) {
+    co_await platform::NextFrame();
+  }
   RestoreSpots();
   fsm_->TryFire("tLoaded");
+}
+
+Zel::Level::ZelLevel* QoTargetsMgr::FindLevel() {
+  const auto found = zel::detail::FindAllInScene(platform::TypeOf<Zel::Level::ZelLevel>(), false);
+  return found.empty() ? nullptr : static_cast<Zel::Level::ZelLevel*>(found.front());
 }
 
 // The level keeps its spots as records; the restore pass makes one spot for each and places it.
 void QoTargetsMgr::RestoreSpots() {
   auto* root = Zel::ZelGame::Instance();
-  auto found = zel::detail::FindAllInScene(platform::TypeOf<Zel::Level::ZelLevel>(), false);
-  if (!root || found.empty()) {
+  auto* level = FindLevel();
+  if (!root || !level) {
     platform::Console::Error("Target pop: no level to restore");
     return;
   }
-  auto* level = static_cast<Zel::Level::ZelLevel*>(found.front());
   level_ = level;
   level->NewGuid();
   const platform::Handle<QoTargetsMgr> self(this);

@@ -29,6 +29,7 @@ class QoTargetsMgr : public Zel::ZelBehaviourSingleton<QoTargetsMgr> {
  public:
   static void Describe(platform::Type<QoTargetsMgr>& type);
   static constexpr int kReadyAfterFrames = 3;
+  static constexpr float kLevelWaitSeconds = 5;  // how long the set-up waits for the board and its level
 
   int hitsToWin = 6;
   float seconds = 20;            // the countdown
@@ -54,6 +55,8 @@ class QoTargetsMgr : public Zel::ZelBehaviourSingleton<QoTargetsMgr> {
   platform::Task<void> ReportReadyLate();
   platform::Task<void> BeginAfterPause();
   void SetUp();
+  platform::Task<void> SetUpOnceTheLevelIsIn();
+  static Zel::Level::ZelLevel* FindLevel();
   void RestoreSpots();
   void SpawnTarget();
   void ShowTexts();

@@ -4,6 +4,8 @@
 // letting the countdown run out loses.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "gfx_test.h"
 #include "log_capture.h"
 #include "minigames/base/load_mgr.h"
@@ -124,6 +126,24 @@ TEST_F(BridgeSamplePlayTest, SixHitsBeforeTheCountdownEndsWinTheGame) {
   StepFrame();
   EXPECT_EQ(platform::SceneObject::Find("TargetPop"), nullptr);
   EXPECT_EQ(messages_.back(), "Close");
+  EXPECT_EQ(log.Count("", platform::LogType::kError), 0);
+}
+
+TEST_F(BridgeSamplePlayTest, AResetAfterTheFinishPlaysAFreshRoundThroughTheGateThatStaysOpen) {
+  hrx::test::LogCapture log;
+  auto game = OpenGame();
+  game->Open(1, HostLoader(), Messager());
+  StepFrames(70);
+  for (int i = 0; i < 6; ++i) TapFirstTarget();
+  ASSERT_EQ(messages_.back(), "Finish true 52");
+  game->Reset();
+  EXPECT_EQ(game->State(), mq::GAME_STATE::PLAYING);
+  StepFrames(70);
+  EXPECT_EQ(TextAt("TargetPop/Board/Hud/Score"), "Hits 0 / 6");
+  ASSERT_EQ(Targets().size(), 2u);
+  for (int i = 0; i < 6; ++i) TapFirstTarget();
+  EXPECT_EQ(messages_.back(), "Finish true 52");
+  EXPECT_EQ(std::count(messages_.begin(), messages_.end(), "Finish true 52"), 2);
   EXPECT_EQ(log.Count("", platform::LogType::kError), 0);
 }
 
