@@ -14,6 +14,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/io/preferences.h"
 #include "platform/lua/lua_state.h"
+#include "platform/render/particle_system.h"
 #include "platform/render/texture.h"
 #include "platform/scene/application.h"
 #include "toolkit_fixture.h"
@@ -498,6 +499,47 @@ TEST_F(BridgeTest, SoundsFollowTheHostSwitchAndTheGateAndOverlappingPlaysUseTwoS
   platform::Preferences::SetInt("U9_audio_sound_setting", 0);
   EXPECT_EQ(sfx.PlaySfx("hit"), nullptr);
   EXPECT_EQ(sfx.PlaySfxForAWhile("hit", 1), nullptr);
+}
+
+TEST_F(BridgeTest, TheEffectPlayerShowsAPooledEffectAtItsPlaceAndHandsItBackAfterItsTime) {
+  hrx::test::LogCapture log;
+  auto scene = MakeRoot<Z::ZelGame>();
+  auto& pools = AddUnder<Z::ZelPoolMgr>(*scene.object, "Pools");
+  auto& vfx = AddUnder<Z::PolyVfxMgr>(*scene.object, "Vfx");
+  auto& returned = platform::SceneObject::Create("Returned");
+  returned.SetActive(false);
+  pools.poolDefaultParent = &returned.Transform();
+  scene.object->SetActive(true);
+  scene.root->SetAsInstance();
+  auto& templ = platform::SceneObject::Create("Burst");
+  templ.AddComponent<platform::ParticleSystem>().playOnAwake = false;
+  pools.warmPool("Burst", &templ, 1);
+  auto& pool = *pools.prefabLookup.At("Burst");
+  auto* shown = dynamic_cast<platform::SceneObject*>(pool.Items()[0].Get());
+  ASSERT_NE(shown, nullptr);
+
+  vfx.PlayVfxForAWhile("Burst", 0.5f, {1, 2, 3}, {1, 0, 0, 0});
+  EXPECT_EQ(shown->Transform().Parent(), &vfx.Transform());
+  EXPECT_EQ(shown->Transform().Position(), (platform::Vector3{1, 2, 3}));
+  EXPECT_TRUE(shown->GetComponent<platform::ParticleSystem>()->IsPlaying());
+  StepFrames(20, 0.02);
+  EXPECT_EQ(pool.CountUsedItems(), 1u);
+  StepFrames(6, 0.02);
+  EXPECT_EQ(pool.CountUsedItems(), 0u) << "handed back after half a second";
+  EXPECT_EQ(shown->Transform().Parent(), &returned.Transform());
+  EXPECT_FALSE(shown->ActiveInHierarchy()) << "under the inactive holder it no longer shows";
+
+  vfx.PlayVfxForAWhile("Smoke", 1, {0, 0, 0}, {1, 0, 0, 0});
+  EXPECT_TRUE(log.Has("no pool : Smoke"));
+  EXPECT_EQ(pool.CountUsedItems(), 0u);
+}
+
+TEST_F(BridgeTest, ThirtySamplesAtQuitStoreNoAverage) {
+  auto& fps = platform::SceneObject::Create("Fps").AddComponent<Z::FpsMgr>();
+  fps.fpsList.assign(30, 60);
+  platform::Application::Quit();
+  EXPECT_FALSE(platform::Preferences::HasKey("zelgame_Fps"));
+  EXPECT_EQ(fps.fpsList.size(), 30u) << "kept as they are";
 }
 
 TEST_F(BridgeTest, TheFrameRateMeterAveragesFromThirtyOneSamplesKeepsSixHundredOneAndSavesAtQuit) {
