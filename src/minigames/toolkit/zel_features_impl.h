@@ -647,6 +647,14 @@ void SfxMgrT<V>::Describe(platform::Type<SfxMgrT>& type) {
                                          args.size() > 2 ? static_cast<float>(args[2].As<double>()) : 1.0f);
     return source ? platform::Value(source->Id()) : platform::Value();
   });
+  // Ends a looped sound that PlaySfx started: its source goes back to the pool.
+  type.Method("BackSfx", [](SfxMgrT& self, std::span<const platform::Value> args) {
+    platform::Object* source = !args.empty() && args[0].Is<platform::ObjectId>()
+                                   ? platform::Object::Resolve(args[0].As<platform::ObjectId>())
+                                   : nullptr;
+    self.BackSfx(dynamic_cast<platform::AudioSource*>(source));
+    return platform::Value();
+  });
   type.Method("AddSound", [](SfxMgrT& self, std::span<const platform::Value> args) {
     if (args.size() < 2) throw platform::FormatError("AddSound(name, clip)");
     auto* clip = dynamic_cast<platform::AudioClip*>(platform::Object::Resolve(args[1].As<platform::ObjectId>()));

@@ -495,6 +495,16 @@ TEST_F(BridgeTest, SoundsFollowTheHostSwitchAndTheGateAndOverlappingPlaysUseTwoS
   EXPECT_EQ(b->Owner().Name(), "as:hit");
   sfx.BackSfx(looped);
   EXPECT_TRUE(looped->IsPlaying()) << "handing back does not stop a source";
+  // The host's Lua side starts a looped sound and hands it back the same way.
+  platform::LuaState lua;
+  lua.Global().Set("sfx", platform::Value(sfx.Id()));
+  auto* pools = Z::ZelGame::GetMgr<Z::ZelPoolMgr>();
+  ASSERT_NE(pools, nullptr);
+  const std::size_t outBefore = pools->prefabLookup.At("PolySoundVfx")->CountUsedItems();
+  lua.DoString("source = sfx:PlaySfx('hit')");
+  EXPECT_EQ(pools->prefabLookup.At("PolySoundVfx")->CountUsedItems(), outBefore + 1);
+  lua.DoString("sfx:BackSfx(source)");
+  EXPECT_EQ(pools->prefabLookup.At("PolySoundVfx")->CountUsedItems(), outBefore);
 
   platform::Preferences::SetInt("U9_audio_sound_setting", 0);
   EXPECT_EQ(sfx.PlaySfx("hit"), nullptr);
