@@ -6,7 +6,6 @@
 
 #include <cmath>
 
-#include "framework/localization/localization_table.h"
 #include "log_capture.h"
 #include "minigames/action/teleport/bosses.h"
 #include "minigames/action/teleport/camera_hud.h"
@@ -182,20 +181,16 @@ TEST_F(TeleportGameTest, EverySkinFollowsTheTorso) {
   }
 }
 
-// The guide's keys have texts in the packed text table, as the localization manager looks them up.
-TEST_F(TeleportGameTest, GuideTextsAreInTheTextTable) {
-  const auto texts =
-      platform::AssetArchive::OpenFile(platform::Paths::ReadOnlyData() / "AssetBundles" / "localization.ab");
-  ASSERT_NE(texts, nullptr);
-  const auto* file = texts->LoadAsset<platform::TextAsset>("Assets/Res/i18n/en.tsv.txt");
-  ASSERT_NE(file, nullptr);
-  const HRX::Localization::LocalizationTable table = HRX::Localization::LocalizationTable::Read(file->Text());
-  for (const char* key : {GuidePanel::kSwipeHint, GuidePanel::kFreezeHint, GuidePanel::kAttackHint}) {
-    const std::string* text = table.Find(HRX::Localization::LocalizationTable::kKeyPrefix, key);
-    ASSERT_NE(text, nullptr) << key;
-    EXPECT_FALSE(text->empty()) << key;
-  }
-  texts->Unload(true);
+// The guide shows the texts of the packed text table, never a key.
+TEST_F(TeleportGameTest, GuideShowsTheTextsOfTheTable) {
+  Open(1);
+  auto* guide = Game().gamePanel->guidePanel.Get();
+  ASSERT_NE(guide, nullptr);
+  EXPECT_EQ(guide->contenttext->text, "Drag and release to throw");
+  guide->SetText(GuidePanel::kFreezeHint);
+  EXPECT_EQ(guide->contenttext->text, "Tap to teleport to your weapon");
+  guide->SetText(GuidePanel::kAttackHint);
+  EXPECT_EQ(guide->contenttext->text, "Drag along the arrow to strike");
 }
 
 TEST_F(TeleportGameTest, LevelTwoHintFreezesHighUpUntilTheNextThrow) {
