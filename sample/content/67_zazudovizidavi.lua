@@ -395,7 +395,7 @@ local hud = { name = "Canvas", ui = true, anchorMin = vec2(0, 0), anchorMax = ve
     }),
   }, top),
   rect("QzArrow", vec2(40, 260), vec2(0, 0), {}, {
-    rect("arrowPa", vec2(40, 260), vec2(0, 130), { image(c(palette.gold, 0.35)) }, {
+    rect("arrowPa", vec2(40, 260), vec2(0, 0), { image(c(palette.gold, 0.35)) }, {
       rect("arrows", vec2(40, 40), vec2(0, 130), { image(c(palette.gold, 0.9)) }, {
         rect("ding", vec2(10, 10), vec2(0, 20), {}),
       }),

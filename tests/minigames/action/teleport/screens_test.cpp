@@ -27,6 +27,19 @@ class TeleportScreensTest : public TeleportFixture<hrx::test::GfxTest> {
   }
 };
 
+// The tutorial's first screen: the finger and the aim control show the swipe along the guide's arrow.
+TEST_F(TeleportScreensTest, TheTutorialShowsTheSwipe) {
+  Open(1);
+  StepFrames(20);
+  const GuidePanel* guide = Game().gamePanel->guidePanel.Get();
+  ASSERT_NE(guide, nullptr);
+  ASSERT_TRUE(guide->finger);
+  EXPECT_TRUE(guide->finger->Owner().ActiveInHierarchy());
+  EXPECT_TRUE(guide->touchRotateUI->Owner().ActiveInHierarchy());
+  Draw();
+  Keep("teleport_tutorial");
+}
+
 TEST_F(TeleportScreensTest, AnAimATeleportAndAFall) {
   Open(2);
   HoldDrag(Along(20, 200));
