@@ -40,6 +40,19 @@ TEST_F(TeleportScreensTest, TheTutorialShowsTheSwipe) {
   Keep("teleport_tutorial");
 }
 
+// The tutorial's finish: the camera pulls back from the winner.
+TEST_F(TeleportScreensTest, TheTutorialsFinish) {
+  Open(1);
+  Drag(Along(36.87f, 150));
+  StepUntil([] { return platform::Time::Scale() == 0; });
+  Tap();
+  Drag(Along(-96, 150));
+  StepUntil([this] { return !messages.empty(); });
+  ASSERT_EQ(Finishes(true), 1);
+  Draw();
+  Keep("teleport_finish");
+}
+
 TEST_F(TeleportScreensTest, AnAimATeleportAndAFall) {
   Open(2);
   HoldDrag(Along(20, 200));
