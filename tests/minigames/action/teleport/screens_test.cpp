@@ -40,7 +40,7 @@ TEST_F(TeleportScreensTest, TheTutorialShowsTheSwipe) {
   Keep("teleport_tutorial");
 }
 
-// The tutorial's finish: the camera pulls back from the winner.
+// The tutorial's finish, and the camera closing in on the winner.
 TEST_F(TeleportScreensTest, TheTutorialsFinish) {
   Open(1);
   Drag(Along(36.87f, 150));
@@ -51,6 +51,13 @@ TEST_F(TeleportScreensTest, TheTutorialsFinish) {
   ASSERT_EQ(Finishes(true), 1);
   Draw();
   Keep("teleport_finish");
+  // The figure flies back from its throw: the level's wall stops it, so it stays in view while the camera closes in.
+  for (int i = 0; i < 8; ++i) {
+    StepFrames(10);
+    EXPECT_TRUE(Game().IsInView(Player().rootRig->Transform().Position())) << i;
+  }
+  Draw();
+  Keep("teleport_finish_closer");
 }
 
 TEST_F(TeleportScreensTest, AnAimATeleportAndAFall) {
