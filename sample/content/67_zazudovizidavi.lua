@@ -288,10 +288,10 @@ level("L2", {
   platformBlock("Ground", vec3(0, -1.05, 0), 28, 1),
   platformBlock("LeftLedge", vec3(-6, 5, 0), 3, 0.6),
   platformBlock("TopLedge", vec3(-3, 20, 0), 5, 0.6),
-  platformBlock("RightLedge", vec3(7, 14, 0), 3, 0.6),
+  platformBlock("RightLedge", vec3(3.5, 14, 0), 3, 0.6),
   enemy("EnemyA Root (1)", vec3(-6, 6.1, 0), 1, 0, 1, true),
   enemy("EnemyA Root (2)", vec3(-3, 21.1, 0), 2, 3, 2, true),
-  enemy("EnemyA Root (3)", vec3(7, 15.1, 0), 1, 1, 3, false),
+  enemy("EnemyA Root (3)", vec3(3.5, 15.1, 0), 1, 1, 3, false),
 })
 -- Level 3: every kind of enemy, a turret, mines, crates, saw blades and a powder keg.
 level("L3", {

@@ -81,6 +81,18 @@ TEST_F(TeleportScreensTest, AnAimATeleportAndAFall) {
   EXPECT_TRUE(Player().playerDie);
 }
 
+// Level 2's hint: time stands still high up, and the arrow points from the weapon at the enemy to strike.
+TEST_F(TeleportScreensTest, TheLevelTwoHint) {
+  Open(2);
+  Drag(Along(0, 260));
+  StepUntil([] { return GameManager::Instance()->weaponCtrl->Transform().Position().y >= 19; });
+  Tap();
+  StepFrames(30);
+  ASSERT_TRUE(Game().QZLEVEL2);
+  Draw();
+  Keep("teleport_level_two_hint");
+}
+
 TEST_F(TeleportScreensTest, TheShieldedBoss) {
   Open(4);
   auto* boss = Game().Owner().GetComponentInChildren<EnemyBossStateMachine>();
