@@ -262,11 +262,13 @@ local function backdrop(cx, cy, w, h)
   return node("Backdrop", nil, {}, parts)
 end
 
--- Stone walls along the bounds' sides, so a figure flung sideways drops back into view.
+-- Stone walls along the bounds' sides and top, so a figure flung sideways drops back into view and a weapon thrown
+-- high turns back below the top of the view.
 local function walls(cx, cy, w, h)
   local x = w / 2 - 0.4
   return node("Walls", nil, {}, {
     platformBlock("WallLeft", vec3(cx - x, cy, 0), 0.8, h), platformBlock("WallRight", vec3(cx + x, cy, 0), 0.8, h),
+    platformBlock("Ceiling", vec3(cx, cy + h / 2 - 0.4, 0), w, 0.8),
   })
 end
 

@@ -4,6 +4,7 @@
 // host's Fail during the delayed end, and a level without a template.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "log_capture.h"
@@ -206,6 +207,20 @@ TEST_F(TeleportGameTest, LevelTwoHintFreezesHighUpUntilTheNextThrow) {
   EXPECT_FALSE(Game().QZLEVEL2);
   EXPECT_TRUE(Game().QZLEVEL2Over);
   EXPECT_GT(platform::Time::Scale(), 0);
+}
+
+// A throw straight up at full strength turns back at the level's top, inside the view.
+TEST_F(TeleportGameTest, AFullThrowUpStaysInView) {
+  Open(2);
+  Drag(Along(0, 500));
+  float highest = 0;
+  for (int i = 0; i < 240; ++i) {
+    StepFrame();
+    const platform::Vector3 at = Weapon().Transform().Position();
+    highest = std::max(highest, at.y);
+    ASSERT_TRUE(Game().IsInView(at)) << "frame " << i << " at " << at.y;
+  }
+  EXPECT_GT(highest, 20);
 }
 
 TEST_F(TeleportGameTest, BossTakesThreeHitsWithJumpsAndShield) {
