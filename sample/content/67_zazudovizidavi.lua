@@ -262,6 +262,16 @@ local function backdrop(cx, cy, w, h)
   return node("Backdrop", nil, {}, parts)
 end
 
+-- Stone walls along the bounds' sides and top, so a figure flung sideways drops back into view and a weapon thrown
+-- high turns back below the top of the view.
+local function walls(cx, cy, w, h)
+  local x = w / 2 - 0.4
+  return node("Walls", nil, {}, {
+    platformBlock("WallLeft", vec3(cx - x, cy, 0), 0.8, h), platformBlock("WallRight", vec3(cx + x, cy, 0), 0.8, h),
+    platformBlock("Ceiling", vec3(cx, cy + h / 2 - 0.4, 0), w, 0.8),
+  })
+end
+
 local function level(name, children)
   template { archive = pkg, path = levels .. name .. ".prefab", root = node(name, nil, {}, children) }
 end
@@ -269,25 +279,25 @@ end
 -- Level 1, the tutorial: the first throw goes up and to the left; at its top the time freezes, the player teleports
 -- and throws down to the right at the one enemy on the high ledge.
 level("L1new", {
-  bounds(-2, 6, 26, 22), backdrop(-2, 6, 26, 22),
+  bounds(-2, 6, 26, 22), backdrop(-2, 6, 26, 22), walls(-2, 6, 26, 22),
   platformBlock("Ground", vec3(-2, -1.05, 0), 26, 1),
   platformBlock("Ledge", vec3(-1.5, 7, 0), 3.4, 0.6),
   enemy("EnemyA Root", vec3(-1.5, 7.9, 0), 0, 10, 0, false),
 })
 -- Level 2: three enemies; the one named "EnemyA Root (3)" stands high on the right and is the hint's target.
 level("L2", {
-  bounds(0, 12, 28, 34), backdrop(0, 12, 28, 34),
+  bounds(0, 12, 28, 34), backdrop(0, 12, 28, 34), walls(0, 12, 28, 34),
   platformBlock("Ground", vec3(0, -1.05, 0), 28, 1),
   platformBlock("LeftLedge", vec3(-6, 5, 0), 3, 0.6),
   platformBlock("TopLedge", vec3(-3, 20, 0), 5, 0.6),
-  platformBlock("RightLedge", vec3(7, 14, 0), 3, 0.6),
+  platformBlock("RightLedge", vec3(3.5, 14, 0), 3, 0.6),
   enemy("EnemyA Root (1)", vec3(-6, 6.1, 0), 1, 0, 1, true),
   enemy("EnemyA Root (2)", vec3(-3, 21.1, 0), 2, 3, 2, true),
-  enemy("EnemyA Root (3)", vec3(7, 15.1, 0), 1, 1, 3, false),
+  enemy("EnemyA Root (3)", vec3(3.5, 15.1, 0), 1, 1, 3, false),
 })
 -- Level 3: every kind of enemy, a turret, mines, crates, saw blades and a powder keg.
 level("L3", {
-  bounds(0, 8, 36, 26), backdrop(0, 8, 36, 26),
+  bounds(0, 8, 36, 26), backdrop(0, 8, 36, 26), walls(0, 8, 36, 26),
   platformBlock("Ground", vec3(0, -1.05, 0), 30, 1),
   platformBlock("Ledge1", vec3(-9, 4, 0), 5, 0.6),
   platformBlock("Ledge2", vec3(0, 7, 0), 5, 0.6),
@@ -310,7 +320,7 @@ level("L3", {
 -- Level 4: the boss, three hits; it jumps between three ledges.
 local bossPlaces = { vec3(5, 0.65, 0), vec3(-6, 6.5, 0), vec3(6, 9.5, 0) }
 level("L4", {
-  bounds(0, 6, 28, 24), backdrop(0, 6, 28, 24),
+  bounds(0, 6, 28, 24), backdrop(0, 6, 28, 24), walls(0, 6, 28, 24),
   platformBlock("Ground", vec3(0, -1.05, 0), 22, 1),
   platformBlock("LeftLedge", vec3(-6, 5, 0), 4, 0.6),
   platformBlock("RightLedge", vec3(6, 8, 0), 4, 0.6),
@@ -395,7 +405,7 @@ local hud = { name = "Canvas", ui = true, anchorMin = vec2(0, 0), anchorMax = ve
     }),
   }, top),
   rect("QzArrow", vec2(40, 260), vec2(0, 0), {}, {
-    rect("arrowPa", vec2(40, 260), vec2(0, 130), { image(c(palette.gold, 0.35)) }, {
+    rect("arrowPa", vec2(40, 260), vec2(0, 0), { image(c(palette.gold, 0.35)) }, {
       rect("arrows", vec2(40, 40), vec2(0, 130), { image(c(palette.gold, 0.9)) }, {
         rect("ding", vec2(10, 10), vec2(0, 20), {}),
       }),

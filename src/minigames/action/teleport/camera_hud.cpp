@@ -259,10 +259,13 @@ void GamePanel::OnBossHurt() {
 
 void GuidePanel::Describe(platform::Type<GuidePanel>& type) { type.Field("touchRotateUI", &GuidePanel::touchRotateUI); }
 
-void GuidePanel::OnFirstFrame() {
+void GuidePanel::OnCreate() {
   *g_guide = this;
   if (platform::Transform* hand = Transform().Find("Finger")) finger = dynamic_cast<platform::UiRect*>(hand);
   contenttext = Owner().GetComponentInChildren<platform::Text>(true);
+}
+
+void GuidePanel::OnFirstFrame() {
   step = 0;
   if (platform::Text* text = contenttext.Get()) {
     platform::Transform& shown = text->Transform();

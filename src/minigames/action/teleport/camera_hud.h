@@ -116,6 +116,8 @@ class GuidePanel : public platform::Behaviour {
   bool TakeRelease();
 
  private:
+  // The parts are found when the panel is made, since the display starts the guide in the moment it shows it.
+  void OnCreate() override;
   void OnFirstFrame() override;
   void OnFrame() override;
   void OnDestroy() override;

@@ -4,9 +4,9 @@
 // host's Fail during the delayed end, and a level without a template.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
-#include "framework/localization/localization_table.h"
 #include "log_capture.h"
 #include "minigames/action/teleport/bosses.h"
 #include "minigames/action/teleport/camera_hud.h"
@@ -182,20 +182,16 @@ TEST_F(TeleportGameTest, EverySkinFollowsTheTorso) {
   }
 }
 
-// The guide's keys have texts in the packed text table, as the localization manager looks them up.
-TEST_F(TeleportGameTest, GuideTextsAreInTheTextTable) {
-  const auto texts =
-      platform::AssetArchive::OpenFile(platform::Paths::ReadOnlyData() / "AssetBundles" / "localization.ab");
-  ASSERT_NE(texts, nullptr);
-  const auto* file = texts->LoadAsset<platform::TextAsset>("Assets/Res/i18n/en.tsv.txt");
-  ASSERT_NE(file, nullptr);
-  const HRX::Localization::LocalizationTable table = HRX::Localization::LocalizationTable::Read(file->Text());
-  for (const char* key : {GuidePanel::kSwipeHint, GuidePanel::kFreezeHint, GuidePanel::kAttackHint}) {
-    const std::string* text = table.Find(HRX::Localization::LocalizationTable::kKeyPrefix, key);
-    ASSERT_NE(text, nullptr) << key;
-    EXPECT_FALSE(text->empty()) << key;
-  }
-  texts->Unload(true);
+// The guide shows the texts of the packed text table, never a key.
+TEST_F(TeleportGameTest, GuideShowsTheTextsOfTheTable) {
+  Open(1);
+  auto* guide = Game().gamePanel->guidePanel.Get();
+  ASSERT_NE(guide, nullptr);
+  EXPECT_EQ(guide->contenttext->text, "Drag and release to throw");
+  guide->SetText(GuidePanel::kFreezeHint);
+  EXPECT_EQ(guide->contenttext->text, "Tap to teleport to your weapon");
+  guide->SetText(GuidePanel::kAttackHint);
+  EXPECT_EQ(guide->contenttext->text, "Drag along the arrow to strike");
 }
 
 TEST_F(TeleportGameTest, LevelTwoHintFreezesHighUpUntilTheNextThrow) {
@@ -211,6 +207,20 @@ TEST_F(TeleportGameTest, LevelTwoHintFreezesHighUpUntilTheNextThrow) {
   EXPECT_FALSE(Game().QZLEVEL2);
   EXPECT_TRUE(Game().QZLEVEL2Over);
   EXPECT_GT(platform::Time::Scale(), 0);
+}
+
+// A throw straight up at full strength turns back at the level's top, inside the view.
+TEST_F(TeleportGameTest, AFullThrowUpStaysInView) {
+  Open(2);
+  Drag(Along(0, 500));
+  float highest = 0;
+  for (int i = 0; i < 240; ++i) {
+    StepFrame();
+    const platform::Vector3 at = Weapon().Transform().Position();
+    highest = std::max(highest, at.y);
+    ASSERT_TRUE(Game().IsInView(at)) << "frame " << i << " at " << at.y;
+  }
+  EXPECT_GT(highest, 20);
 }
 
 TEST_F(TeleportGameTest, BossTakesThreeHitsWithJumpsAndShield) {

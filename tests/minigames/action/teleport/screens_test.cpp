@@ -27,6 +27,39 @@ class TeleportScreensTest : public TeleportFixture<hrx::test::GfxTest> {
   }
 };
 
+// The tutorial's first screen: the finger and the aim control show the swipe along the guide's arrow.
+TEST_F(TeleportScreensTest, TheTutorialShowsTheSwipe) {
+  Open(1);
+  StepFrames(20);
+  const GuidePanel* guide = Game().gamePanel->guidePanel.Get();
+  ASSERT_NE(guide, nullptr);
+  ASSERT_TRUE(guide->finger);
+  EXPECT_TRUE(guide->finger->Owner().ActiveInHierarchy());
+  EXPECT_TRUE(guide->touchRotateUI->Owner().ActiveInHierarchy());
+  Draw();
+  Keep("teleport_tutorial");
+}
+
+// The tutorial's finish, and the camera closing in on the winner.
+TEST_F(TeleportScreensTest, TheTutorialsFinish) {
+  Open(1);
+  Drag(Along(36.87f, 150));
+  StepUntil([] { return platform::Time::Scale() == 0; });
+  Tap();
+  Drag(Along(-96, 150));
+  StepUntil([this] { return !messages.empty(); });
+  ASSERT_EQ(Finishes(true), 1);
+  Draw();
+  Keep("teleport_finish");
+  // The figure flies back from its throw: the level's wall stops it, so it stays in view while the camera closes in.
+  for (int i = 0; i < 8; ++i) {
+    StepFrames(10);
+    EXPECT_TRUE(Game().IsInView(Player().rootRig->Transform().Position())) << i;
+  }
+  Draw();
+  Keep("teleport_finish_closer");
+}
+
 TEST_F(TeleportScreensTest, AnAimATeleportAndAFall) {
   Open(2);
   HoldDrag(Along(20, 200));
@@ -46,6 +79,18 @@ TEST_F(TeleportScreensTest, AnAimATeleportAndAFall) {
   Draw();
   Keep("teleport_falling_rag_doll");
   EXPECT_TRUE(Player().playerDie);
+}
+
+// Level 2's hint: time stands still high up, and the arrow points from the weapon at the enemy to strike.
+TEST_F(TeleportScreensTest, TheLevelTwoHint) {
+  Open(2);
+  Drag(Along(0, 260));
+  StepUntil([] { return GameManager::Instance()->weaponCtrl->Transform().Position().y >= 19; });
+  Tap();
+  StepFrames(30);
+  ASSERT_TRUE(Game().QZLEVEL2);
+  Draw();
+  Keep("teleport_level_two_hint");
 }
 
 TEST_F(TeleportScreensTest, TheShieldedBoss) {
