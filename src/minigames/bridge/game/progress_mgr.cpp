@@ -227,7 +227,11 @@ void ProgressMgr::EnterDrawing(const std::string& source) {
   if (levels && root) levels->GenLevel(root->levelIndex);
   CallMgr("PolyUIMgr", "InitFsm");
   if (levels && levels->curBg) CallOn(levels->curBg.Get(), "PolyLevel_ThemeBg", "SetBg");
-  CallMgr("SnapshotMgr", "SyncCurrentMap");
+  if (!CallMgr("SnapshotMgr", "SyncCurrentMap")) {
+    // Without saved constructions the level starts from its own anchors.
+    auto* grid = ZelG::ZelGame::GetMgr<GridMgr>();
+    if (grid && grid->allPoints.size() == 0) grid->SetAsDefault();
+  }
   if (auto* supports = Graph()) supports->DeleteToDelete();
   platform::Routines::Start(this, DrawingRoutine(source == "setConfig"), "DrawingRoutine");
   if (PolyLevel* level = CurLevel()) {

@@ -68,7 +68,8 @@ void RopePart::OnBreak() { Owner().SetLayer(kBrokenRopePartLayer); }
 void Rope::Describe(platform::Type<Rope>& type) {
   type.Field("lineRenderer", &Rope::lineRenderer)
       .Field("copyMat", &Rope::copyMat)
-      .Field("maxOffsetMult", &Rope::maxOffsetMult);
+      .Field("maxOffsetMult", &Rope::maxOffsetMult)
+      .Field("ropePartBreakForce", &Rope::ropePartBreakForce);
 }
 
 void Rope::ConfigSet() {

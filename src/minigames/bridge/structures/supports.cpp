@@ -21,7 +21,12 @@ void Supports::Describe(platform::Type<Supports>& type) {
       .Field("offset", &Supports::offset)
       .Field("startJoint", &Supports::startJoint)
       .Field("endJoint", &Supports::endJoint)
-      .Field("config", &Supports::config);
+      .Field("config", &Supports::config)
+      .Field("previewColor", &Supports::previewColor)
+      .Field("canConnectNearby", &Supports::canConnectNearby)
+      .Field("moneyCostPerMeter", &Supports::moneyCostPerMeter)
+      .Field("maxLength", &Supports::maxLength)
+      .Field("breakForce", &Supports::breakForce);
 }
 
 void Supports::ConfigSet() {
