@@ -155,14 +155,25 @@ Vector2 Scaled(Vector2 anchor, const Transform& transform) {
   return {anchor.x * scale.x, anchor.y * scale.y};
 }
 
-JointShape ShapeOf(const Joint2D& joint) {
+enum class JointKind { kUnknown, kFixed, kDistance, kHinge, kOther };
+
+JointKind KindOf(const Joint2D& joint) {
+  if (dynamic_cast<const FixedJoint2D*>(&joint)) return JointKind::kFixed;
+  if (dynamic_cast<const DistanceJoint2D*>(&joint)) return JointKind::kDistance;
+  if (dynamic_cast<const HingeJoint2D*>(&joint)) return JointKind::kHinge;
+  return JointKind::kOther;
+}
+
+JointShape ShapeOf(const Joint2D& joint, JointKind kind) {
   const Rigidbody2D* other = joint.connectedBody.Get();
   const auto connected = [&](Vector2 anchor) { return other ? Scaled(anchor, other->Transform()) : anchor; };
-  if (const auto* distance = dynamic_cast<const DistanceJoint2D*>(&joint)) {
-    return {Scaled(distance->anchor, joint.Transform()), connected(distance->connectedAnchor), distance->distance};
+  if (kind == JointKind::kDistance) {
+    const auto& distance = static_cast<const DistanceJoint2D&>(joint);
+    return {Scaled(distance.anchor, joint.Transform()), connected(distance.connectedAnchor), distance.distance};
   }
-  if (const auto* hinge = dynamic_cast<const HingeJoint2D*>(&joint)) {
-    return {Scaled(hinge->anchor, joint.Transform()), connected(hinge->connectedAnchor), 0};
+  if (kind == JointKind::kHinge) {
+    const auto& hinge = static_cast<const HingeJoint2D&>(joint);
+    return {Scaled(hinge.anchor, joint.Transform()), connected(hinge.connectedAnchor), 0};
   }
   return {};
 }
@@ -172,6 +183,13 @@ struct JointEntry {
   b2Body* a = nullptr;
   b2Body* b = nullptr;
   JointShape shape;
+};
+
+// What a joint is and the body on its object, found once rather than at every step.
+struct JointFacts {
+  JointKind kind = JointKind::kUnknown;
+  Rigidbody2D* own = nullptr;
+  std::uint64_t bodiesSeen = ~std::uint64_t{0};
 };
 
 struct World2D;
@@ -210,6 +228,7 @@ struct World2D {
   std::unordered_map<Rigidbody2D*, BodyEntry> bodies;
   std::uint64_t bodiesVersion = 0;  // moves on whenever a body joins or leaves the world
   std::unordered_map<Joint2D*, JointEntry> joints;
+  std::unordered_map<Joint2D*, JointFacts> jointFacts;
   detail::ContactBook book;
   std::vector<detail::ContactFound> touching;
 
@@ -408,8 +427,14 @@ struct World2D {
   void SyncJoint(Joint2D& joint, JointEntry& entry) {
     b2Body* a = nullptr;
     b2Body* b = ground;
+    JointFacts& facts = jointFacts[&joint];
+    if (facts.kind == JointKind::kUnknown) facts.kind = KindOf(joint);
     if (TakesPart(joint) && joint.enabled) {
-      if (auto* own = joint.Owner().GetComponent<Rigidbody2D>()) {
+      if (facts.bodiesSeen != bodiesVersion || (facts.own && facts.own->IsDestroyed())) {
+        facts.own = BodyOn(joint.Owner());
+        facts.bodiesSeen = bodiesVersion;
+      }
+      if (Rigidbody2D* own = facts.own) {
         if (auto it = bodies.find(own); it != bodies.end()) a = it->second.body;
       }
       if (Rigidbody2D* other = joint.connectedBody.Get()) {
@@ -422,15 +447,16 @@ struct World2D {
       entry = {};
       return;
     }
-    const JointShape shape = ShapeOf(joint);
+    const JointShape shape = ShapeOf(joint, facts.kind);
     if (entry.joint && entry.a == a && entry.b == b && entry.shape == shape) return;
     if (entry.joint) world.DestroyJoint(entry.joint);
     entry = {nullptr, a, b, shape};
-    if (dynamic_cast<const FixedJoint2D*>(&joint)) {
+    if (facts.kind == JointKind::kFixed) {
       b2WeldJointDef def;
       def.Initialize(a, b, a->GetPosition());
       entry.joint = world.CreateJoint(&def);
-    } else if (const auto* distance = dynamic_cast<const DistanceJoint2D*>(&joint)) {
+    } else if (facts.kind == JointKind::kDistance) {
+      const auto* distance = static_cast<const DistanceJoint2D*>(&joint);
       b2DistanceJointDef def;
       def.bodyA = a;
       def.bodyB = b;
@@ -440,7 +466,7 @@ struct World2D {
       def.minLength = def.length;
       def.maxLength = def.length;
       entry.joint = world.CreateJoint(&def);
-    } else if (dynamic_cast<const HingeJoint2D*>(&joint)) {
+    } else if (facts.kind == JointKind::kHinge) {
       b2RevoluteJointDef def;
       def.bodyA = a;
       def.bodyB = b;
@@ -488,7 +514,11 @@ struct World2D {
       if (!(pose == entry.written)) {
         const float z = transform.Position().z;
         transform.SetPosition({p.x, p.y, z});
-        if (pose.angle != entry.written.angle) transform.SetRotation(Euler({0, 0, pose.angle * kDegrees}));
+        if (pose.angle != entry.written.angle) {
+          transform.SetRotation(Euler({0, 0, pose.angle * kDegrees}));
+          // The rotation just written stands for the body's angle: the next step need not read it back as angles.
+          entry.angle = {transform.Rotation(), pose.angle, true};
+        }
         // What the transform reads back may differ in the last bit; that is what the next step compares with.
         entry.written = PoseOf(transform, entry.angle);
       }
@@ -699,6 +729,7 @@ void PhysicsWorld2DRemove(Joint2D& joint) {
   if (it == w.joints.end()) return;
   if (it->second.joint) w.world.DestroyJoint(it->second.joint);
   w.joints.erase(it);
+  w.jointFacts.erase(&joint);
 }
 
 }  // namespace detail

@@ -5,6 +5,7 @@
 
 #include "minigames/bridge/game/later.h"
 #include "platform/core/console.h"
+#include "platform/core/run_local.h"
 #include "platform/core/text_format.h"
 #include "platform/physics/physics_2d.h"
 
@@ -102,6 +103,7 @@ bool SupportsMgr::TryAddConnection(GridPoint& a, GridPoint& b, Supports& member,
   connection = CreateNew(a, b);
   if (&a == &b || IndexOf(connection) < connections.size()) return false;
   connections.emplace_back(connection, platform::Handle<Supports>(&member));
+  Changed();
   Rebind(&a);
   Rebind(&b);
   RecacMoney(0);
@@ -131,9 +133,43 @@ bool SupportsMgr::TryGetConnection(GridPoint& a, GridPoint& b, Supports*& member
   return true;
 }
 
+namespace {
+std::uint64_t KeyOf(platform::ObjectId id) { return (std::uint64_t(id.slot) << 32) | id.generation; }
+struct LiveGraph {
+  platform::Handle<SupportsMgr> live;
+};
+platform::RunLocal<LiveGraph> g_live;
+}  // namespace
+
+SupportsMgr* SupportsMgr::Live() { return g_live->live.Get(); }
+
+void SupportsMgr::OnCreate() {
+  SingletonBase::OnCreate();
+  g_live->live = platform::Handle<SupportsMgr>(this);
+}
+
+void SupportsMgr::OnDestroy() {
+  if (g_live->live.Get() == this) g_live->live = {};
+  SingletonBase::OnDestroy();
+}
+
+const std::vector<platform::Handle<Supports>>* SupportsMgr::MembersAt(const GridPoint& point) const {
+  // Asked for both ends of every member in every late step: the scan of the graph is kept until it changes.
+  if (!atPointsValid_ || atPoints_.size() > 4 * connections.size() + 16) {
+    atPoints_.clear();
+    for (const auto& [key, member] : connections) {
+      atPoints_[KeyOf(key->a.Id())].push_back(member);
+      if (key->b.Id() != key->a.Id()) atPoints_[KeyOf(key->b.Id())].push_back(member);
+    }
+    atPointsValid_ = true;
+  }
+  const auto it = atPoints_.find(KeyOf(point.Id()));
+  return it == atPoints_.end() ? nullptr : &it->second;
+}
+
 bool SupportsMgr::TryGetSupports(const GridPoint& point, std::vector<Supports*>& list) const {
-  for (const auto& [key, member] : connections) {
-    if (key->a.Get() == &point || key->b.Get() == &point) list.push_back(member.Get());
+  if (const auto* members = MembersAt(point)) {
+    for (const auto& member : *members) list.push_back(member.Get());
   }
   return !list.empty();
 }
@@ -158,6 +194,7 @@ bool SupportsMgr::RemoveConnection(GridPoint& a, GridPoint& b, Supports*& member
   }
   member = connections[at].second.Get();
   connections.erase(connections.begin() + static_cast<std::ptrdiff_t>(at));
+  Changed();
   Rebind(&a);
   Rebind(&b);
   auto* grid = ZelG::ZelGame::GetMgr<GridMgr>();
@@ -292,7 +329,18 @@ bool SupportsMgr::RepairOverlaps() {
   return repaired;
 }
 
-Supports* SupportsMgr::CreateBar(ZelG::ZelReferObject& prefab, GridPoint& from, GridPoint& to) {
+Supports* SupportsMgr::CreateBar(ZelG::ZelReferObject& given, GridPoint& from, GridPoint& to) {
+  // A member's own record of its template may carry the name alone: the material of that name is meant.
+  ZelG::ZelReferObject* named = &given;
+  if (!given.notRealRefer && !given.Refer()) {
+    for (const auto& candidate : {woodPrefab, roadPrefab, ropePrefab, steelPrefab}) {
+      if (candidate && candidate->name == given.name) {
+        named = candidate.get();
+        break;
+      }
+    }
+  }
+  ZelG::ZelReferObject& prefab = *named;
   if (createBar) return createBar(prefab, from, to);
   if (auto made = CallMgr("BarCreatorUIMgr", "CreateBar", {platform::Value(prefab.name), IdOf(&from), IdOf(&to)})) {
     if (made->Is<platform::ObjectId>()) {
@@ -336,6 +384,7 @@ void SupportsMgr::SyncConnectionSnapShot(const std::vector<SnapshotConnection>& 
     if (Supports* m = member.Get()) ZelG::ZelGame::DestroyZel(&m->Owner());
   }
   connections.clear();
+  Changed();
   auto* grid = ZelG::ZelGame::GetMgr<GridMgr>();
   for (const SnapshotConnection& saved : list) {
     if (!grid) break;

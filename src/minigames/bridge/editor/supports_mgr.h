@@ -7,6 +7,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "minigames/bridge/grid/grid_mgr.h"
@@ -58,6 +59,9 @@ class SupportsMgr : public ZelG::ZelBehaviourSingleton<SupportsMgr> {
   std::vector<platform::Handle<platform::SceneObject>> toDelete;
   CreateBarFunc createBar;
 
+  // The graph of the running game, for the checks every member makes in every late step; null without one.
+  static SupportsMgr* Live();
+
   RopePart* ropePartPrefab() const;
   platform::Component* pressureBarViewPrefab() const;
 
@@ -87,9 +91,16 @@ class SupportsMgr : public ZelG::ZelBehaviourSingleton<SupportsMgr> {
   Supports* CreateBar(ZelG::ZelReferObject& prefab, GridPoint& from, GridPoint& to);
 
  protected:
+  void OnCreate() override;
   void OnFirstFrame() override;
+  void OnDestroy() override;
 
  private:
+  // The members at each point in graph order, made again after any change of the graph.
+  const std::vector<platform::Handle<Supports>>* MembersAt(const GridPoint& point) const;
+  void Changed() { atPointsValid_ = false; }
+  mutable std::unordered_map<std::uint64_t, std::vector<platform::Handle<Supports>>> atPoints_;
+  mutable bool atPointsValid_ = false;
   void InitStep();
   Supports* PlainBuild(ZelG::ZelReferObject& prefab, GridPoint& from, GridPoint& to);
   void Rebind(GridPoint* point);

@@ -3,6 +3,7 @@
 #include "framework/json/json_record.h"
 #include "minigames/bridge/game/later.h"
 #include "minigames/bridge/game/progress_mgr.h"
+#include "minigames/toolkit/bridge/described_asset_codec.h"
 #include "platform/core/console.h"
 #include "platform/core/numbers.h"
 #include "platform/core/text_format.h"
@@ -14,6 +15,27 @@ namespace RaruzaDevi::QoVedeRedodu {
 HRX_REGISTER(GameConfig);
 HRX_REGISTER(SupportConfig);
 HRX_REGISTER(ConfigMgr);
+
+namespace {
+// The archive form of the two settings assets: their described fields, as the toolkit keeps its own assets.
+template <class T>
+void RegisterCodec() {
+  platform::AssetCodecs::Register(
+      {std::string(T::kTypeName), ZelG::EncodeDescribedAsset,
+       [](platform::BinaryReader& reader, const std::string& path,
+          const platform::AssetResolver& resolve) -> platform::Object& {
+         auto made = std::make_unique<T>();
+         ZelG::DecodeDescribedAsset(*made, reader, resolve);
+         return platform::AssetStore::Adopt(std::move(made), path);
+       },
+       [](platform::Object& asset) { platform::AssetStore::Release(dynamic_cast<platform::Asset*>(&asset)); }});
+}
+[[maybe_unused]] const bool gCodecs = [] {
+  RegisterCodec<GameConfig>();
+  RegisterCodec<SupportConfig>();
+  return true;
+}();
+}  // namespace
 
 void PolyLevelConfig::Describe(platform::Type<PolyLevelConfig>& type) {
   type.Field("money", &PolyLevelConfig::money)

@@ -43,7 +43,7 @@ platform::Vector2 GridPoint::posInGrid() const {
 
 const std::vector<Supports*>& GridPoint::connectedSupports() {
   _connectedSupports.clear();
-  if (auto* graph = ZelG::ZelGame::GetMgr<UI::SupportsMgr>()) graph->TryGetSupports(*this, _connectedSupports);
+  if (auto* graph = UI::SupportsMgr::Live()) graph->TryGetSupports(*this, _connectedSupports);
   return _connectedSupports;
 }
 

@@ -107,7 +107,8 @@ void Bar::SetAsBreak() {
 
 void Bar::CreateBar(bool isActive) {
   if (pressureBarView) return;
-  auto* pools = ZelG::ZelGame::GetMgr<ZelG::ZelPoolMgr>();
+  // Asked every late step while there is no view: the registry alone, never a search of the scene.
+  auto* pools = dynamic_cast<ZelG::ZelPoolMgr*>(FindMgr("ZelPoolMgr"));
   if (!pools || !pools->prefabLookup.Contains(kPressurePool)) return;
   platform::Component* copyMgr = FindMgr("CopyMgr");
   platform::Object* view = ZelG::ZelGame::PoolObject(kPressurePool, copyMgr ? &copyMgr->Transform() : nullptr);
@@ -125,6 +126,15 @@ void Bar::DrawPressure(bool broke, float load) {
   const platform::Vector3 to = Transform().TransformPoint({-0.5f, 0, 0});
   CallOn(&pressureBarView->Owner(), "PressureBarView", "DrawLine",
          {platform::Value(from), platform::Value(to), platform::Value(broke), platform::Value(load)});
+}
+
+void Bar::OnCreate() {
+  Supports::OnCreate();
+  if (startJoint || endJoint) return;
+  const auto hinges = Owner().GetComponents<platform::HingeJoint2D>();
+  if (hinges.size() < 2) return;
+  startJoint = platform::Handle<platform::HingeJoint2D>(hinges[0]);
+  endJoint = platform::Handle<platform::HingeJoint2D>(hinges[1]);
 }
 
 void Bar::OnFirstFrame() {

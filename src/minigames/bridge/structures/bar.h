@@ -36,6 +36,8 @@ class Bar : public Supports {
   void OnP2DDestro();
 
  protected:
+  // A template that names neither joint gets its object's first and second hinge joints as start and end.
+  void OnCreate() override;
   void OnFirstFrame() override;
   void OnLateFrame() override;
   void OnDisable() override;
