@@ -4,7 +4,8 @@
 -- script is minigames/qovederedodu/, in the script map of 60_minigames.lua. World units are metres; the bridge
 -- lies in the plane z = 0 and the camera looks at it along +z.
 local pkg = "minigames.ab"
-local base = "assets/raruzadevi/qovederedodu/"
+-- The host serves the game's folder "raruzadevi/qovederedodu/" from "qovederedodu3/" (the base library's loader maps it).
+local base = "assets/raruzadevi/qovederedodu3/"
 local Zel = "RaruzaDevi::QoVedeRedodu::ZelG::"
 local Q = "RaruzaDevi::QoVedeRedodu::"
 
@@ -44,10 +45,10 @@ clip { archive = pkg, path = base .. "sfx/cheer.clip", wave = "tone", hz = 660, 
 asset { archive = pkg, path = base .. "data/game_config.asset", type = Q .. "GameConfig", fields = {
   gameVersion = "v0.0.1", maxLevel = 10, shadowDistance = 50, copyOffset = vec3(0, 0, 3) } }
 local kinds = {
-  Road = { cost = 20, mass = 8, reach = 6, force = 3000, color = palette.road },
-  Wood = { cost = 10, mass = 3, reach = 6, force = 1600, color = palette.wood },
-  Steel = { cost = 30, mass = 6, reach = 9, force = 5000, color = palette.steel },
-  Rope = { cost = 6, mass = 1, reach = 12, force = 2000, part = 1500, color = palette.rope },
+  Road = { cost = 20, mass = 2, reach = 6, force = 6000, color = palette.road },
+  Wood = { cost = 10, mass = 1, reach = 6, force = 4000, color = palette.wood },
+  Steel = { cost = 30, mass = 2, reach = 9, force = 9000, color = palette.steel },
+  Rope = { cost = 6, mass = 0.5, reach = 12, force = 4000, part = 3000, color = palette.rope },
 }
 for name, k in pairs(kinds) do
   asset { archive = pkg, path = base .. "data/" .. name:lower() .. ".asset", type = Q .. "SupportConfig", fields = {
@@ -150,12 +151,13 @@ for index, level in ipairs(levels) do
     return n
   end
   local children = {
-    block("CliffLeft", -5, -5, 10, 10, m.cliff), block("GrassLeft", -5, -0.1, 10, 0.2, m.grass),
-    block("CliffRight", gap + 5, -5, 10, 10, m.cliff), block("GrassRight", gap + 5, -0.1, 10, 0.2, m.grass),
-    { name = "Water", position = vec3(gap / 2, -7, 0), scale = vec3(gap, 2, 4), components = {
+    block("CliffLeft", -5, -12, 10, 24, m.cliff), block("GrassLeft", -5, -0.1, 10, 0.2, m.grass),
+    block("CliffRight", gap + 5, -12, 10, 24, m.cliff), block("GrassRight", gap + 5, -0.1, 10, 0.2, m.grass),
+    block("Seabed", gap / 2, -18, gap, 12, m.cliff),
+    { name = "Water", position = vec3(gap / 2, -9, 0), scale = vec3(gap, 6, 4), components = {
         component("platform::BoxCollider2D", { isTrigger = true }), look(cube, m.water),
         component(Q .. "PolyLevel_WinLoseCollider", { isWin = false }), component(Q .. "PolyLevel_Water") } },
-    { name = "Goal", position = vec3(gap + 7, 1.5, 0), components = {
+    { name = "Goal", position = vec3(gap + 3.5, 1.5, 0), components = {
         component("platform::BoxCollider2D", { isTrigger = true, size = vec2(2, 3) }),
         component(Q .. "PolyLevel_WinLoseCollider", { isWin = true }) }, children = {
         { name = "Pole", position = vec3(0, 0, 0), scale = vec3(0.15, 3, 0.15), components = { look(cylinder, m.pole) } },
@@ -163,11 +165,11 @@ for index, level in ipairs(levels) do
       } },
   }
   for i, a in ipairs(level.anchors) do
-    children[#children + 1] = { name = "AnchorMark" .. i, position = vec3(a[1], a[2], 0.6), scale = vec3(0.7, 0.7, 0.2),
+    children[#children + 1] = { name = "AnchorMark" .. i, position = vec3(a[1], a[2], 0.3), scale = vec3(1.1, 0.2, 1.1),
                                 components = { look(cylinder, m.anchor) }, rotation = vec3(90, 0, 0) }
   end
   if level.pillar then
-    children[#children + 1] = block("Pillar", level.pillar, -8, 1.5, 6, m.cliff)
+    children[#children + 1] = block("Pillar", level.pillar, -9, 1.5, 8, m.cliff)
   end
   template { archive = pkg, path = base .. "prefab/level_" .. index .. ".prefab", root = {
     name = "PolyLevel-" .. index, active = false, components = {
@@ -183,8 +185,9 @@ template { archive = pkg, path = base .. "prefab/entry.prefab", root = { name = 
   component(Zel .. "PolyGameEntryGenFromPrefab", { list = {
     refer("Managers", base .. "prefab/managers.prefab") } }),
 }, children = {
-  { name = "Camera", position = vec3(7, 0, -40), tag = "MainCamera", components = {
-    component("platform::Camera", { orthographic = true, orthographicSize = 8, depth = 20, nearClipPlane = 1,
+  -- The screen stands upright: the view is fitted to the width of the widest level.
+  { name = "Camera", position = vec3(8, -2, -40), tag = "MainCamera", components = {
+    component("platform::Camera", { orthographic = true, orthographicSize = 16, depth = 20, nearClipPlane = 1,
                                     farClipPlane = 200, backgroundColor = color(0.66, 0.81, 0.91, 1) }) } },
   { name = "Sun", rotation = vec3(40, 30, 0), components = { component("platform::Light", { intensity = 1 }) } },
 } } }
