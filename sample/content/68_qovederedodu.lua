@@ -157,7 +157,7 @@ for index, level in ipairs(levels) do
     { name = "Water", position = vec3(gap / 2, -9, 0), scale = vec3(gap, 6, 4), components = {
         component("platform::BoxCollider2D", { isTrigger = true }), look(cube, m.water),
         component(Q .. "PolyLevel_WinLoseCollider", { isWin = false }), component(Q .. "PolyLevel_Water") } },
-    { name = "Goal", position = vec3(gap + 3.5, 1.5, 0), components = {
+    { name = "Goal", position = vec3(gap + 1.6, 1.5, 0), components = {
         component("platform::BoxCollider2D", { isTrigger = true, size = vec2(2, 3) }),
         component(Q .. "PolyLevel_WinLoseCollider", { isWin = true }) }, children = {
         { name = "Pole", position = vec3(0, 0, 0), scale = vec3(0.15, 3, 0.15), components = { look(cylinder, m.pole) } },

@@ -105,9 +105,12 @@ void ProgressMgr::OnFrame() {
 }
 
 void ProgressMgr::OnDestroy() {
-  HostSettings::SetAutoSimulation3D(bigGameSimulate3D);
-  if (fsm) platform::Physics2D::SetSimulationMode(bigGameSimulate2D);
-  if (fsm) HostSettings::SetShadowDistance(bigGameShadowDistance);
+  // The host's values were saved when the manager started; torn down before that, there is nothing to give back.
+  if (fsm) {
+    HostSettings::SetAutoSimulation3D(bigGameSimulate3D);
+    platform::Physics2D::SetSimulationMode(bigGameSimulate2D);
+    HostSettings::SetShadowDistance(bigGameShadowDistance);
+  }
   if (collistionMaskArr) {
     for (int layer : kSavedLayers) platform::Physics2D::SetLayerCollisionMask(layer, (*collistionMaskArr)[layer]);
   }

@@ -8,7 +8,8 @@ namespace RaruzaDevi::QoVedeRedodu {
 HRX_REGISTER(PolyLevelMgr);
 
 void PolyLevelMgr::Describe(platform::Type<PolyLevelMgr>& type) {
-  type.Field("levelFolderPath", &PolyLevelMgr::levelFolderPath)
+  type.Field("levelss", &PolyLevelMgr::levelss)
+      .Field("levelFolderPath", &PolyLevelMgr::levelFolderPath)
       .Field("curLevelPrefab", &PolyLevelMgr::curLevelPrefab)
       .Field("curBgPrefab", &PolyLevelMgr::curBgPrefab);
   type.Method("SetCurLevelPrefab", [](PolyLevelMgr& self, std::span<const platform::Value> args) {

@@ -2,6 +2,7 @@
 // template object (`curLevelPrefab`) is set by whoever hosts the game and is never live itself. Main thread only.
 #pragma once
 
+#include <map>
 #include <vector>
 
 #include "minigames/bridge/level/poly_level.h"
@@ -15,6 +16,9 @@ class PolyLevelMgr : public ZelG::ZelBehaviourSingleton<PolyLevelMgr> {
  public:
   static void Describe(platform::Type<PolyLevelMgr>& type);
 
+  // Template fields the game itself does not read.
+  std::map<int, platform::Handle<PolyLevel>> levels;
+  platform::Handle<PolyLevel> levelss;
   std::string levelFolderPath;
   platform::Handle<PolyLevel> curLevelPrefab;
   platform::Handle<PolyLevel> curLevel;
