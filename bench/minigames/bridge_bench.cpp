@@ -109,6 +109,8 @@ GameBridge BuildGame(const Layout& l) {
     bar.SetRigidbodyDynamic(true);
     bridge.members.push_back(&bar);
   }
+  // As a run starts: the points' own behaviour stops (their handles and snapping are for drawing).
+  for (Q::GridPoint* point : points) point->SetEnabled(false);
   platform::Physics2D::IgnoreLayerCollision(10, 14);
   platform::Physics2D::IgnoreLayerCollision(14, 14);
   return bridge;

@@ -171,12 +171,15 @@ void Bar::OnLateFrame() {
       CreateBar(false);
     }
     maxLoadPercent = std::clamp(std::max(load - kLoadFloor, 0.0f) / kLoadSpan, 0.0f, 1.0f);
-    if (isRoad) matBlcok.SetFloat("_Pressure", maxLoadPercent);
-    if (meshRenderer) meshRenderer->SetPropertyBlock(matBlcok);
+    if (isRoad) {
+      matBlcok.SetFloat("_Pressure", maxLoadPercent);
+      // The one value changed, set in place on the renderer's block rather than copying the whole block.
+      if (meshRenderer) meshRenderer->SetPropertyBlockFloat("_Pressure", maxLoadPercent);
+    }
     return;
   }
   matBlcok.SetFloat("_IsBreak", broke ? 1.0f : 0.0f);
-  if (meshRenderer) meshRenderer->SetPropertyBlock(matBlcok);
+  if (meshRenderer) meshRenderer->SetPropertyBlockFloat("_IsBreak", broke ? 1.0f : 0.0f);
   if (!pressureBarView) {
     CreateBar(false);
     return;

@@ -246,7 +246,10 @@ void Rope::OnLateFrame() {
   }
   matBlcok.SetFloat("_IsBreak", broke ? 1.0f : 0.0f);
   matBlcok.SetFloat("_Pressure", maxLoadPercent);
-  if (lineRenderer) lineRenderer->SetPropertyBlock(matBlcok);
+  if (lineRenderer) {
+    lineRenderer->SetPropertyBlockFloat("_IsBreak", broke ? 1.0f : 0.0f);
+    lineRenderer->SetPropertyBlockFloat("_Pressure", maxLoadPercent);
+  }
 }
 
 void Rope::OnDestroy() {
