@@ -150,6 +150,22 @@ TEST_F(FlowTest, WithoutALevelTemplateTheGameWaitsInEnter) {
   EXPECT_TRUE(StepUntilState("drawing", 5));
 }
 
+TEST_F(FlowTest, AGameTornDownBeforeItsLevelCameLeavesTheMasksAndIgnoresResets) {
+  platform::Physics2D::IgnoreLayerCollision(13, 13, false);
+  root_->SetActive(true);
+  root_->GetComponent<Z::PolyGameEntryGenFromPrefab>()->StartFromLua();
+  StepFrames(10);
+  ASSERT_EQ(Progress().curState(), "enter");
+  Progress().ResetLua();
+  Progress().WinRun();
+  EXPECT_EQ(Progress().curState(), "enter") << "no trigger is permitted before the level has loaded";
+  EXPECT_FALSE(Progress().collistionMaskArr.has_value());
+  platform::SceneObject::Destroy(root_);
+  StepFrame();
+  EXPECT_FALSE(platform::Physics2D::GetIgnoreLayerCollision(13, 13));
+  EXPECT_EQ(platform::Physics2D::SimulationMode(), platform::SimulationMode2D::kFixedUpdate);
+}
+
 TEST_F(FlowTest, OfSeveralPlacedLevelsOnlyTheFirstStays) {
   for (int i = 0; i < 3; ++i) {
     auto& placed = platform::SceneObject::Create("Placed" + std::to_string(i));
