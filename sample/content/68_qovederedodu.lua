@@ -93,14 +93,16 @@ template { archive = pkg, path = base .. "prefab/rope.prefab", root = {
     component(Q .. "Rope", { supportType = "Rope", lineRenderer = ref(".", "platform::LineRenderer"),
       config = asset(base .. "data/rope.asset"), selfPrefabRefer = { name = "Rope", guild = "qovederedodu-rope" } }),
   } } }
+-- A link stands at its point and reaches to the next one, so its piece and its box lie ahead of it.
 template { archive = pkg, path = base .. "prefab/rope_part.prefab", root = {
   name = "RopePart", layer = L.beam, scale = vec3(1, 0.12, 0.12), components = {
     component("platform::Rigidbody2D", { mass = 0.5 }),
-    component("platform::BoxCollider2D"), component("platform::CircleCollider2D", { radius = 0.5 }),
+    component("platform::BoxCollider2D", { offset = vec2(0.5, 0) }), component("platform::CircleCollider2D", { radius = 0.5 }),
     component("platform::DistanceJoint2D"), component("platform::HingeJoint2D"),
-    look(cube, m.rope),
-    component(Q .. "RopePart", { rb = ref(".", "platform::Rigidbody2D"), renderer = ref(".", "platform::MeshRenderer"),
+    component(Q .. "RopePart", { rb = ref(".", "platform::Rigidbody2D"), renderer = ref("Piece", "platform::MeshRenderer"),
       springJoint2D = ref(".", "platform::DistanceJoint2D"), hingeJoint2D = ref(".", "platform::HingeJoint2D") }),
+  }, children = {
+    { name = "Piece", position = vec3(0.5, 0, 0), components = { look(cube, m.rope) } },
   } } }
 
 asset { archive = pkg, path = base .. "data/pool_refer.asset", type = Zel .. "ZelReferSo", fields = { list = {

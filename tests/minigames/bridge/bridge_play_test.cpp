@@ -123,6 +123,12 @@ TEST_F(BridgePlayTest, ALaidTrussStandsAndAHeavyTruckBreaksIt) {
   lay(graph.woodPrefab, {8, 3}, {8, 0});
   lay(graph.steelPrefab, {4, 3}, {8, 0});
   EXPECT_FLOAT_EQ(graph.curMoney, 3 * 4 * 20 + (5 + 4 + 5 + 3 + 3) * 10 + 5 * 30);
+  // A rope with a weight at its end hangs from the top chord.
+  lay(graph.ropePrefab, {8, 3}, {10, 9});
+  auto* rope = dynamic_cast<Q::Rope*>(members.back());
+  ASSERT_NE(rope, nullptr);
+  EXPECT_EQ(rope->ropeParts.size(), 3u) << "6.3 m: two segments";
+  members.pop_back();  // the rope swings; the bridge's members are the ones counted below
   Progress()->BeginRun();
   ASSERT_TRUE(StepUntilState("running"));
   StepFrames(60);
@@ -132,6 +138,9 @@ TEST_F(BridgePlayTest, ALaidTrussStandsAndAHeavyTruckBreaksIt) {
                        return a->maxLoadPercent < b->maxLoadPercent;
                      }))->maxLoadPercent;
   EXPECT_GE(most, 0);
+  EXPECT_LT(Point(10, 9).Transform().Position().y, 7) << "the rope's end falls, held by the chord";
+  EXPECT_LT(glm::length(Point(10, 9).Transform().Position() - platform::Vector3(8, 3, 0)), 6.4f);
+  EXPECT_FALSE(rope->isBroken);
   Draw();
   Keep("bridge_loaded");
   EXPECT_GT(Count({74, 78, 88, 255}), 0) << "the grey road deck shows";
