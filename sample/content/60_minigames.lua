@@ -13,6 +13,8 @@ local scripts = {
   zelsample_components = "minigames/zelsample/zelsample_components.lua",
   -- The bridge-variant sample (67_qotargets.lua packs its assets).
   qotargets_enter = "minigames/qotargets/qotargets_enter.lua",
+  -- The bridge-building game (68_qovederedodu.lua packs its assets), opened by its game name.
+  QoVedeRedodu = "minigames/qovederedodu/qovederedodu_enter.lua",
 }
 local names = {}
 for name in pairs(scripts) do names[#names + 1] = name end

@@ -4,6 +4,7 @@
 #include "map/game/map_mgr.h"
 #include "minigames/base/load_mgr.h"
 #include "minigames/base/lua_state_manager.h"
+#include "minigames/bridge/game/lua_host.h"
 #include "minigames/host/launch_request.h"
 #include "minigames/host/level_manager.h"
 #include "minigames/toolkit/bridge/lua_host.h"
@@ -47,6 +48,7 @@ std::shared_ptr<mq::IFGame> MiniGameRun::OpenLuaGame(const std::string& module) 
     lua->Create();
     RaruzaDevi::lib_Tavrin::LuaComponentHost::Install(*lua->GetLuaEnv());
     RaruzaDevi::QoVedeRedodu::ZelG::BridgeLuaHost::Install(*lua->GetLuaEnv());
+    RaruzaDevi::QoVedeRedodu::BridgeGameLuaHost::Install(*lua->GetLuaEnv());
     lua->Global().GetFunction("mq_RequireMiniGameEnter")(module);
     auto table = platform::LuaTable::From(lua->Global().Get("mq_MiniGameCtrl"));
     if (!table) return nullptr;

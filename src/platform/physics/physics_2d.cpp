@@ -133,7 +133,7 @@ struct ColliderEntry {
 
 struct BodyEntry {
   b2Body* body = nullptr;
-  b2Vec2 before{0, 0};  // the velocity before the step, which a contact's record reports
+  b2Vec2 before{0, 0};              // the velocity before the step, which a contact's record reports
   std::optional<b2Vec2> afterMove;  // a kinematic body moved to a point takes its own velocity back after the step
   Pose written;
   AngleCache angle;
@@ -141,10 +141,55 @@ struct BodyEntry {
   float mass = -1;
 };
 
+// What the library's joint was made from: a change of any of it makes the joint anew.
+// Anchors are in their objects' space, so they scale with them.
+struct JointShape {
+  Vector2 anchor{0, 0};
+  Vector2 connectedAnchor{0, 0};
+  float distance = 0;
+  bool operator==(const JointShape&) const = default;
+};
+
+Vector2 Scaled(Vector2 anchor, const Transform& transform) {
+  const Vector3 scale = transform.LossyScale();
+  return {anchor.x * scale.x, anchor.y * scale.y};
+}
+
+enum class JointKind { kUnknown, kFixed, kDistance, kHinge, kOther };
+
+JointKind KindOf(const Joint2D& joint) {
+  if (dynamic_cast<const FixedJoint2D*>(&joint)) return JointKind::kFixed;
+  if (dynamic_cast<const DistanceJoint2D*>(&joint)) return JointKind::kDistance;
+  if (dynamic_cast<const HingeJoint2D*>(&joint)) return JointKind::kHinge;
+  return JointKind::kOther;
+}
+
+JointShape ShapeOf(const Joint2D& joint, JointKind kind) {
+  const Rigidbody2D* other = joint.connectedBody.Get();
+  const auto connected = [&](Vector2 anchor) { return other ? Scaled(anchor, other->Transform()) : anchor; };
+  if (kind == JointKind::kDistance) {
+    const auto& distance = static_cast<const DistanceJoint2D&>(joint);
+    return {Scaled(distance.anchor, joint.Transform()), connected(distance.connectedAnchor), distance.distance};
+  }
+  if (kind == JointKind::kHinge) {
+    const auto& hinge = static_cast<const HingeJoint2D&>(joint);
+    return {Scaled(hinge.anchor, joint.Transform()), connected(hinge.connectedAnchor), 0};
+  }
+  return {};
+}
+
 struct JointEntry {
   b2Joint* joint = nullptr;
   b2Body* a = nullptr;
   b2Body* b = nullptr;
+  JointShape shape;
+};
+
+// What a joint is and the body on its object, found once rather than at every step.
+struct JointFacts {
+  JointKind kind = JointKind::kUnknown;
+  Rigidbody2D* own = nullptr;
+  std::uint64_t bodiesSeen = ~std::uint64_t{0};
 };
 
 struct World2D;
@@ -174,6 +219,7 @@ struct World2D {
   bool StillThere() const;
   std::array<std::uint32_t, 32> ignore{};
   bool queriesHitTriggers = true;
+  SimulationMode2D mode = SimulationMode2D::kFixedUpdate;
   b2World world{b2Vec2(0, -9.81f)};
   Filter filter{ignore};
   Goodbye goodbye;
@@ -182,6 +228,7 @@ struct World2D {
   std::unordered_map<Rigidbody2D*, BodyEntry> bodies;
   std::uint64_t bodiesVersion = 0;  // moves on whenever a body joins or leaves the world
   std::unordered_map<Joint2D*, JointEntry> joints;
+  std::unordered_map<Joint2D*, JointFacts> jointFacts;
   detail::ContactBook book;
   std::vector<detail::ContactFound> touching;
 
@@ -190,7 +237,9 @@ struct World2D {
     world.SetDestructionListener(&goodbye);
     b2BodyDef def;
     ground = world.CreateBody(&def);
-    FrameLoop::Hook(FramePhase::kFixedStep).Add([] { Physics2D::Simulate(Time::FixedDelta()); });
+    FrameLoop::Hook(FramePhase::kFixedStep).Add([] {
+      if (Physics2D::SimulationMode() == SimulationMode2D::kFixedUpdate) Physics2D::Simulate(Time::FixedDelta());
+    });
   }
   World2D(const World2D&) = delete;
   World2D& operator=(const World2D&) = delete;
@@ -378,8 +427,14 @@ struct World2D {
   void SyncJoint(Joint2D& joint, JointEntry& entry) {
     b2Body* a = nullptr;
     b2Body* b = ground;
+    JointFacts& facts = jointFacts[&joint];
+    if (facts.kind == JointKind::kUnknown) facts.kind = KindOf(joint);
     if (TakesPart(joint) && joint.enabled) {
-      if (auto* own = joint.Owner().GetComponent<Rigidbody2D>()) {
+      if (facts.bodiesSeen != bodiesVersion || (facts.own && facts.own->IsDestroyed())) {
+        facts.own = BodyOn(joint.Owner());
+        facts.bodiesSeen = bodiesVersion;
+      }
+      if (Rigidbody2D* own = facts.own) {
         if (auto it = bodies.find(own); it != bodies.end()) a = it->second.body;
       }
       if (Rigidbody2D* other = joint.connectedBody.Get()) {
@@ -392,22 +447,32 @@ struct World2D {
       entry = {};
       return;
     }
-    if (entry.joint && entry.a == a && entry.b == b) return;
+    const JointShape shape = ShapeOf(joint, facts.kind);
+    if (entry.joint && entry.a == a && entry.b == b && entry.shape == shape) return;
     if (entry.joint) world.DestroyJoint(entry.joint);
-    entry = {nullptr, a, b};
-    if (dynamic_cast<const FixedJoint2D*>(&joint)) {
+    entry = {nullptr, a, b, shape};
+    if (facts.kind == JointKind::kFixed) {
       b2WeldJointDef def;
       def.Initialize(a, b, a->GetPosition());
       entry.joint = world.CreateJoint(&def);
-    } else if (const auto* distance = dynamic_cast<const DistanceJoint2D*>(&joint)) {
+    } else if (facts.kind == JointKind::kDistance) {
+      const auto* distance = static_cast<const DistanceJoint2D*>(&joint);
       b2DistanceJointDef def;
       def.bodyA = a;
       def.bodyB = b;
-      def.localAnchorA = ToB2(distance->anchor);
-      def.localAnchorB = b == ground ? ToB2(distance->connectedAnchor) : ToB2(distance->connectedAnchor);
+      def.localAnchorA = ToB2(shape.anchor);
+      def.localAnchorB = ToB2(shape.connectedAnchor);
       def.length = std::max(distance->distance, b2_linearSlop);
       def.minLength = def.length;
       def.maxLength = def.length;
+      entry.joint = world.CreateJoint(&def);
+    } else if (facts.kind == JointKind::kHinge) {
+      b2RevoluteJointDef def;
+      def.bodyA = a;
+      def.bodyB = b;
+      def.localAnchorA = ToB2(shape.anchor);
+      def.localAnchorB = ToB2(shape.connectedAnchor);
+      def.referenceAngle = b->GetAngle() - a->GetAngle();
       entry.joint = world.CreateJoint(&def);
     }
   }
@@ -449,7 +514,11 @@ struct World2D {
       if (!(pose == entry.written)) {
         const float z = transform.Position().z;
         transform.SetPosition({p.x, p.y, z});
-        if (pose.angle != entry.written.angle) transform.SetRotation(Euler({0, 0, pose.angle * kDegrees}));
+        if (pose.angle != entry.written.angle) {
+          transform.SetRotation(Euler({0, 0, pose.angle * kDegrees}));
+          // The rotation just written stands for the body's angle: the next step need not read it back as angles.
+          entry.angle = {transform.Rotation(), pose.angle, true};
+        }
         // What the transform reads back may differ in the last bit; that is what the next step compares with.
         entry.written = PoseOf(transform, entry.angle);
       }
@@ -484,8 +553,8 @@ struct World2D {
         // The library's normal points from A to B; the record's from the other (B) towards the hearer (A).
         found.normal = {-manifold.normal.x, -manifold.normal.y, 0};
         for (int i = 0; i < points && i < b2_maxManifoldPoints; ++i) {
-          found.points[found.count++] = {{manifold.points[i].x, manifold.points[i].y, 0}, found.normal,
-                                         manifold.separations[i]};
+          found.points[found.count++] = {
+              {manifold.points[i].x, manifold.points[i].y, 0}, found.normal, manifold.separations[i]};
         }
         const b2Vec2 relative = VelocityBefore(fa->GetBody()) - VelocityBefore(fb->GetBody());
         found.relativeVelocity = {relative.x, relative.y, 0};
@@ -660,6 +729,7 @@ void PhysicsWorld2DRemove(Joint2D& joint) {
   if (it == w.joints.end()) return;
   if (it->second.joint) w.world.DestroyJoint(it->second.joint);
   w.joints.erase(it);
+  w.jointFacts.erase(&joint);
 }
 
 }  // namespace detail
@@ -689,6 +759,24 @@ void Physics2D::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
 bool Physics2D::GetIgnoreLayerCollision(int layer1, int layer2) {
   if (layer1 < 0 || layer1 >= 32 || layer2 < 0 || layer2 >= 32) throw IndexError("layer out of range");
   return (W().ignore[layer1] & (1u << layer2)) != 0;
+}
+
+std::uint32_t Physics2D::GetLayerCollisionMask(int layer) {
+  if (layer < 0 || layer >= 32) throw IndexError("layer out of range");
+  return ~W().ignore[layer];
+}
+
+void Physics2D::SetLayerCollisionMask(int layer, std::uint32_t mask) {
+  if (layer < 0 || layer >= 32) throw IndexError("layer out of range");
+  for (int other = 0; other < 32; ++other) IgnoreLayerCollision(layer, other, (mask & (1u << other)) == 0);
+}
+
+SimulationMode2D Physics2D::SimulationMode() { return W().mode; }
+void Physics2D::SetSimulationMode(SimulationMode2D mode) { W().mode = mode; }
+
+std::optional<RaycastHit2D> Physics2D::Linecast(Vector2 start, Vector2 end, std::uint32_t layerMask) {
+  const Vector2 delta = end - start;
+  return Raycast(start, delta, glm::length(delta), layerMask);
 }
 
 std::optional<RaycastHit2D> Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance,

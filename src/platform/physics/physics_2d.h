@@ -25,6 +25,9 @@ struct RaycastHit2D {
   platform::Transform* transform() const;
 };
 
+// Who steps the world: the frame loop at each fixed step, or only the game's own calls of Simulate.
+enum class SimulationMode2D { kFixedUpdate = 0, kScript = 1 };
+
 class Physics2D {
  public:
   static constexpr std::uint32_t kDefaultRaycastLayers = ~(1u << 2);
@@ -39,17 +42,29 @@ class Physics2D {
   // The collision matrix: whether colliders of the two layers meet. All pairs meet in a new run.
   static void IgnoreLayerCollision(int layer1, int layer2, bool ignore = true);
   static bool GetIgnoreLayerCollision(int layer1, int layer2);
+  // The layers that colliders of `layer` meet, one bit a layer; setting it changes both sides of each pair.
+  static std::uint32_t GetLayerCollisionMask(int layer);
+  static void SetLayerCollisionMask(int layer, std::uint32_t mask);
+
+  // kFixedUpdate in a new run.
+  static SimulationMode2D SimulationMode();
+  static void SetSimulationMode(SimulationMode2D mode);
 
   // The first collider along the ray within `distance`. A ray that starts inside a collider hits it at distance 0;
   // a zero direction tests the origin alone.
   static std::optional<RaycastHit2D> Raycast(Vector2 origin, Vector2 direction, float distance = kInfinity,
                                              std::uint32_t layerMask = kDefaultRaycastLayers);
+  // The first collider on the segment from `start` to `end`.
+  static std::optional<RaycastHit2D> Linecast(Vector2 start, Vector2 end,
+                                              std::uint32_t layerMask = kDefaultRaycastLayers);
   // A collider whose shape holds the point, or null.
   static Collider2D* OverlapPoint(Vector2 point, std::uint32_t layerMask = kDefaultRaycastLayers);
   // Every collider whose shape holds the point (each once).
   static std::vector<Collider2D*> OverlapPointAll(Vector2 point, std::uint32_t layerMask = kDefaultRaycastLayers);
 
-  // Steps the world by `seconds` and raises the contact moments; the frame loop calls it each fixed step.
+  // Steps the world by `seconds` and raises the contact moments; the frame loop calls it each fixed step while the
+  // mode is kFixedUpdate. Joints whose force passed their break force are removed after the step, and the
+  // behaviours of the joint's object hear OnJointBreak2D first.
   static void Simulate(float seconds);
   // The pairs of colliders in contact after the last step.
   static std::size_t ContactCount();

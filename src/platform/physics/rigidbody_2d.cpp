@@ -8,12 +8,14 @@ HRX_REGISTER(Rigidbody2D);
 HRX_REGISTER(Joint2D);
 HRX_REGISTER(FixedJoint2D);
 HRX_REGISTER(DistanceJoint2D);
+HRX_REGISTER(HingeJoint2D);
 
 Rigidbody2D::Rigidbody2D() { detail::PhysicsWorld2DAdd(*this); }
 Rigidbody2D::~Rigidbody2D() { detail::PhysicsWorld2DRemove(*this); }
 
 void Rigidbody2D::Describe(Type<Rigidbody2D>& type) {
-  type.Field("mass", &Rigidbody2D::mass)
+  type.Field("bodyType", &Rigidbody2D::bodyType)
+      .Field("mass", &Rigidbody2D::mass)
       .Field("gravityScale", &Rigidbody2D::gravityScale)
       .Field("drag", &Rigidbody2D::drag)
       .Field("angularDrag", &Rigidbody2D::angularDrag)
@@ -59,6 +61,10 @@ void DistanceJoint2D::Describe(Type<DistanceJoint2D>& type) {
   type.Field("anchor", &DistanceJoint2D::anchor)
       .Field("connectedAnchor", &DistanceJoint2D::connectedAnchor)
       .Field("distance", &DistanceJoint2D::distance);
+}
+
+void HingeJoint2D::Describe(Type<HingeJoint2D>& type) {
+  type.Field("anchor", &HingeJoint2D::anchor).Field("connectedAnchor", &HingeJoint2D::connectedAnchor);
 }
 
 }  // namespace platform

@@ -24,9 +24,9 @@ class Rigidbody2D : public Component {
   // Dynamic bodies fall and are pushed; kinematic ones move by their velocity alone and push dynamic ones; static
   // ones stay.
   RigidbodyType2D bodyType = RigidbodyType2D::kDynamic;
-  float mass = 1;           // kilograms, spread over the body's shapes
-  float gravityScale = 1;   // times the world's gravity
-  float drag = 0;           // linear damping
+  float mass = 1;          // kilograms, spread over the body's shapes
+  float gravityScale = 1;  // times the world's gravity
+  float drag = 0;          // linear damping
   float angularDrag = 0.05f;
   bool freezeRotation = false;
 
@@ -85,7 +85,7 @@ class FixedJoint2D : public Joint2D {
   static void Describe(Type<FixedJoint2D>& type);
 };
 
-// Keeps the two anchors (each in its own body's space) at `distance` from each other.
+// Keeps the two anchors (each in its own object's space, so scaled with it) at `distance` from each other.
 class DistanceJoint2D : public Joint2D {
   HRX_OBJECT(DistanceJoint2D, Joint2D, "platform::DistanceJoint2D")
 
@@ -95,6 +95,18 @@ class DistanceJoint2D : public Joint2D {
   Vector2 anchor{0, 0};
   Vector2 connectedAnchor{0, 0};  // in the world when there is no connected body
   float distance = 1;
+};
+
+// Pins the two anchors (each in its own object's space, so scaled with it; the connected one in the world when there
+// is no connected body) to one point and lets the bodies turn about it freely.
+class HingeJoint2D : public Joint2D {
+  HRX_OBJECT(HingeJoint2D, Joint2D, "platform::HingeJoint2D")
+
+ public:
+  static void Describe(Type<HingeJoint2D>& type);
+
+  Vector2 anchor{0, 0};
+  Vector2 connectedAnchor{0, 0};
 };
 
 }  // namespace platform

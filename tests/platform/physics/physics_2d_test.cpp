@@ -22,7 +22,9 @@ class ContactLog : public Behaviour {
   std::vector<Collision> collisions;
   std::vector<std::string> joints;
 
-  int Count(const std::string& moment) const { return static_cast<int>(std::count(moments.begin(), moments.end(), moment)); }
+  int Count(const std::string& moment) const {
+    return static_cast<int>(std::count(moments.begin(), moments.end(), moment));
+  }
 
   void OnCollisionEnter2D(const Collision& c) override { Note("CollisionEnter2D", c); }
   void OnCollisionStay2D(const Collision& c) override { Note("CollisionStay2D", c); }
@@ -223,6 +225,79 @@ TEST(TriangulatePathTest, PathsOfEveryShape) {
   }
   // A bow tie crosses itself: what cannot be cut has no shape, and the cut never loops.
   EXPECT_LE(TriangulatePath({{0, 0}, {2, 2}, {2, 0}, {0, 2}}).size(), 2u);
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST_F(Physics2DTest, AHingeHoldsAPendulumAtItsScaledAnchorAndBreaksPastItsForce) {
+  // A stretched bar (scale 4) hinged to the world at its right end (local x 0.5): the pivot stands at x = 2.
+  auto& bar = Body("bar", {0, 0});
+  bar.Transform().SetLocalScale({4, 0.2f, 1});
+  bar.mass = 2;
+  auto& hinge = bar.Owner().AddComponent<HingeJoint2D>();
+  hinge.anchor = {0.5f, 0};
+  hinge.connectedAnchor = {2, 0};
+  float lowest = 0;
+  for (int i = 0; i < 100; ++i) {
+    StepFrame();
+    lowest = std::min(lowest, bar.Transform().Position().y);
+    const Vector3 end = bar.Transform().TransformPoint({0.5f, 0, 0});
+    ASSERT_NEAR(end.x, 2, 0.05f) << "frame " << i;
+    ASSERT_NEAR(end.y, 0, 0.05f) << "frame " << i;
+  }
+  EXPECT_LT(lowest, -1.9f) << "the bar swings down about its pivot";
+  EXPECT_GT(hinge.ReactionForce(), 0);
+
+  auto& log = bar.Owner().AddComponent<ContactLog>();
+  hinge.breakForce = hinge.ReactionForce() * 0.5f;
+  StepFrame();
+  EXPECT_EQ(log.joints, std::vector<std::string>{"bar"});
+  EXPECT_EQ(bar.Owner().GetComponent<HingeJoint2D>(), nullptr);
+}
+
+TEST_F(Physics2DTest, LayerMasksReadSetAndGiveBackBothSidesOfEachPair) {
+  EXPECT_EQ(Physics2D::GetLayerCollisionMask(12), 0xffffffffu);
+  Physics2D::IgnoreLayerCollision(12, 14);
+  Physics2D::IgnoreLayerCollision(13, 13);
+  const std::uint32_t saved12 = Physics2D::GetLayerCollisionMask(12);
+  EXPECT_EQ(saved12, ~(1u << 14));
+  EXPECT_EQ(Physics2D::GetLayerCollisionMask(13), ~(1u << 13));
+  Physics2D::SetLayerCollisionMask(12, 0);
+  EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(3, 12));
+  Physics2D::SetLayerCollisionMask(12, saved12);
+  EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(3, 12));
+  EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(14, 12));
+  EXPECT_THROW(Physics2D::GetLayerCollisionMask(32), IndexError);
+}
+
+TEST_F(Physics2DTest, AScriptDrivenWorldStepsOnlyWhenTheGameSimulates) {
+  auto& body = Body("box", {0, 0});
+  Physics2D::SetSimulationMode(SimulationMode2D::kScript);
+  StepFrames(20);
+  EXPECT_EQ(body.Transform().Position().y, 0);
+  Physics2D::Simulate(0.5f);
+  EXPECT_LT(body.Transform().Position().y, -0.5f);
+  Physics2D::SetSimulationMode(SimulationMode2D::kFixedUpdate);
+  const float before = body.Transform().Position().y;
+  StepFrames(5);
+  EXPECT_LT(body.Transform().Position().y, before);
+}
+
+TEST_F(Physics2DTest, ALineCastMeetsTheFirstColliderOnTheSegmentOfTheMaskedLayers) {
+  auto& wall = Static("wall", {3, 0});
+  wall.Owner().SetLayer(15);
+  auto& near = Static("near", {1, 0});
+  near.Owner().SetLayer(4);
+  const auto hit = Physics2D::Linecast({0, 0}, {5, 0}, 1u << 15);
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->collider.Get(), &wall);
+  EXPECT_NEAR(hit->point.x, 2.5f, 1e-4f);
+  EXPECT_FALSE(Physics2D::Linecast({0, 0}, {2, 0}, 1u << 15).has_value()) << "the segment stops short of the wall";
+  EXPECT_EQ(Physics2D::Linecast({0, 0}, {5, 0})->collider.Get(), &near);
 }
 
 }  // namespace
