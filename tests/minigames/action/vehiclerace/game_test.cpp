@@ -3,6 +3,9 @@
 // HUD's speed count and hint; a level that does not exist.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "log_capture.h"
 #include "minigames/action/vehiclerace/hud.h"
 #include "minigames/action/vehiclerace/race_camera.h"
@@ -17,6 +20,7 @@ namespace {
 
 using mq::GAME_STATE;
 using mq::VuvozIvarIrezovo::GameState;
+using mq::VuvozIvarIrezovo::Player;
 using platform::SceneObject;
 
 class RaceGameTest : public hrx::test::RaceFixture<hrx::test::ClientTest> {
@@ -106,6 +110,40 @@ TEST_F(RaceGameTest, TheRivalReachingTheFinishFirstLosesTheRace) {
   const float z = Runner().Transform().Position().z;
   Step(30);
   EXPECT_EQ(Runner().Transform().Position().z, z) << "nobody runs once the race is over";
+}
+
+// Level 2 against the rival: the left lane's parts and nitro, then a drag across to the right lane before the crate,
+// held only until the runner is there, as a player steers by eye.
+TEST_F(RaceGameTest, TheRivalIsBeatenToTheFinishByARunnerThatCollectsAndSteersClearOfTheCrate) {
+  OpenAndStart(2);
+  const Player& rival = *Game::Instance()->AiPlayerRunner();
+  constexpr float kLaneChangeZ = 126;  // past the left lane's last part, short of the crate at 140
+  bool pressed = false;
+  bool overtook = false;
+  for (int i = 0; i < 3000 && messages.empty(); ++i) {
+    const platform::Vector3 at = Runner().Transform().Position();
+    const float error = (at.z < kLaneChangeZ ? -3.0f : 3.0f) - at.x;
+    if (std::abs(error) > 0.4f) {
+      if (!pressed) {
+        platform::TouchScript::Down(0, {360, 400});
+        Step();
+        pressed = true;
+      }
+      platform::TouchScript::Move(0, {360 + std::clamp(error * 40, -120.0f, 120.0f), 400});
+    } else if (pressed) {
+      platform::TouchScript::Up(0);
+      pressed = false;
+    }
+    Step();
+    overtook = overtook || Runner().Transform().Position().z > rival.Transform().Position().z + 20;
+  }
+  EXPECT_TRUE(overtook) << "the collected parts took the runner well ahead of the rival";
+  EXPECT_GT(Runner().Transform().Position().x, 2) << "it changed lanes";
+  EXPECT_EQ(Finishes(true), 1);
+  EXPECT_TRUE(Game::Instance()->UiRoot()->Find("Win")->Owner().ActiveSelf());
+  Step(150);
+  EXPECT_EQ(Finishes(false), 0) << "the race is over: the rival never reaches the line";
+  EXPECT_EQ(messages.size(), 1u);
 }
 
 TEST_F(RaceGameTest, AnObstacleHitWithNoPartLeftLosesTheRace) {
