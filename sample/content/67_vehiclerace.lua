@@ -516,7 +516,8 @@ local hudUi = ui("UI", vec2(0, 0), vec2(1, 1), nil, vec2(0, 0), { component("pla
       label("Caption", vec2(-50, 0), vec2(120, 80), "LEVEL", 24, c(colours.arrow)),
       label("Number", vec2(55, 0), vec2(90, 80), "", 44, c(paper)),
     }),
-    ui("Progress", vec2(0.5, 1), vec2(0.5, 1), vec2(0, -140), vec2(480, 22), { panel(ink, 0.6) }, {
+    -- Below the strip where a host shows its own line of text.
+    ui("Progress", vec2(0.5, 1), vec2(0.5, 1), vec2(0, -196), vec2(480, 22), { panel(ink, 0.6) }, {
       ui("Bar", vec2(0, 0), vec2(0, 1), vec2(0, 0), vec2(0, 0), { panel(colours.upgrade, 1) }, {}, { pivot = vec2(0, 0.5) }),
     }),
     ui("Speed", vec2(0, 0), vec2(0, 0), vec2(130, 110), vec2(220, 120), { panel(ink, 0.75) }, {
@@ -553,11 +554,12 @@ local function cameraClip(name, length, positions, rotations, ending)
     curves = { { path = "", property = 0, keys = keys(positions) }, { path = "", property = 1, keys = keys(rotations) } },
   } }
 end
--- Idle holds the resting view; Single swoops down from behind; Start sweeps past the rival's lane first.
+-- Idle holds the resting view between the two start places; Single swoops down from behind; Start sweeps past the
+-- rival's lane first and settles behind the player's runner, so that the run follows it from there.
 cameraClip("Idle", 0.1, { { 0, restPos } }, { { 0, restRot } }, false)
 cameraClip("Single", 1.2, { { 0, vec3(0, 22, -30) }, { 0.7, vec3(0, 12, -18) }, { 1.2, restPos } },
   { { 0, vec3(40, 0, 0) }, { 1.2, restRot } }, true)
-cameraClip("Start", 1.6, { { 0, vec3(-14, 6, 10) }, { 0.6, vec3(-10, 9, -6) }, { 1.6, restPos } },
+cameraClip("Start", 1.6, { { 0, vec3(-14, 6, 10) }, { 0.6, vec3(-10, 9, -6) }, { 1.6, vec3(-3, 9, -12) } },
   { { 0, vec3(14, 120, 0) }, { 0.6, vec3(20, 50, 0) }, { 1.6, restRot } }, true)
 local function onTrigger(from, to)
   return { from = from, to = to, duration = 0, conditions = { { mode = 1, parameter = to, threshold = 0 } } }
