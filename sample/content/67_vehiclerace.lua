@@ -306,8 +306,23 @@ local function barrier(at, width, turn)
     part("LegR", "cube", "pole", vec3(width / 2 - 0.3, 0.4, 0), vec3(0.2, 0.8, 0.2)),
   }, { layer = OBSTACLE, rotation = turn or vec3(0, 0, 0) })
 end
+-- A crate rests whole and, once hit, swells a little and shrinks away while its splinters fly.
+local crateAnim = base .. "animation/crate/"
+local function crateClip(name, length, keys)
+  local list = {}
+  for i, k in ipairs(keys) do list[i] = { time = k[1], value = vec3(k[2], k[2], k[2]) } end
+  asset { archive = pkg, path = crateAnim .. name .. ".anim", type = "platform::AnimationClip", fields = {
+    length = length, loop = false, curves = { { path = "Body", property = 2, keys = list } } } }
+end
+crateClip("Idle", 0.1, { { 0, 2 } })
+crateClip("Explode", 0.3, { { 0, 2 }, { 0.08, 2.4 }, { 0.3, 0 } })
+asset { archive = pkg, path = crateAnim .. "crate.controller", type = "platform::AnimatorController", fields = {
+  states = { { name = "Idle", motion = asset(crateAnim .. "Idle.anim") },
+             { name = "Explode", motion = asset(crateAnim .. "Explode.anim") } },
+} }
 local function crate(at)
-  return node(unique("Crate"), at, { component(NS .. "Box"), boxCollider(vec3(2.2, 2.2, 2.2), vec3(0, 1.1, 0), true) }, {
+  return node(unique("Crate"), at, { component(NS .. "Box"), boxCollider(vec3(2.2, 2.2, 2.2), vec3(0, 1.1, 0), true),
+    component("platform::Animator", { runtimeAnimatorController = asset(crateAnim .. "crate.controller") }) }, {
     part("Body", "cube", "box", vec3(0, 1.1, 0), vec3(2, 2, 2)),
     particles("Burst", vec3(0, 1.1, 0), { loop = false, duration = 0.6, rateOverTime = 0, bursts = { vec2(0, 30) },
       startColor = c(colours.box), startSpeed = vec2(4, 8), startSize = vec2(0.3, 0.6), gravityModifier = 1 }),

@@ -157,6 +157,23 @@ TEST_F(RaceGameTest, AnObstacleHitWithNoPartLeftLosesTheRace) {
   EXPECT_EQ(Game::Instance()->State(), GameState::End);
 }
 
+// A crate knocks parts off like any obstacle, then bursts: it stops meeting runners and shrinks away.
+TEST_F(RaceGameTest, ACrateHitKnocksPartsOffAndBurstsAway) {
+  OpenAndStart(2);
+  Step(60);  // the left lane's first parts
+  ASSERT_FALSE(Runner().Collectables()->CheckIsEmpty());
+  SceneObject* crate = Find("Crate");
+  ASSERT_NE(crate, nullptr);
+  crate->Transform().SetPosition(Runner().Transform().Position() + platform::Vector3(0, -0.2f, 6));
+  hrx::test::LogCapture log;
+  Step(40);
+  EXPECT_EQ(log.Count("掉落个数:", platform::LogType::kInfo), 1) << "one hit knocked parts off";
+  EXPECT_TRUE(Runner().IsInInvincible());
+  EXPECT_FALSE(crate->GetComponent<platform::Collider>()->enabled);
+  EXPECT_LT(crate->Transform().Find("Body")->LocalScale().x, 0.1f) << "the crate shrank away";
+  EXPECT_EQ(Finishes(false), 0) << "a runner with parts survives the hit";
+}
+
 TEST_F(RaceGameTest, TheHostsCallsLeaveTheTimeScaleAndTheContactOffsetAsTheyWere) {
   namespace physics = mq::VuvozIvarIrezovo::RacePhysics;
   physics::SetDefaultContactOffset(0.02f);
