@@ -475,7 +475,8 @@ level(3, false, roads3, {
   pickup(101, vec3(-2.5, 0, 20)), pickup(201, vec3(2.5, 0, 32)), pickup(201, vec3(-2.5, 0, 44)),
   pickup(601, vec3(2.5, 0, 60)), pickup(501, vec3(-2.5, 0, 76)),
   zone("WaterIn", "WaterSnowTrigger", vec3(0, 0, 100), TagWater), zone("WaterOut", "EndWaterSnowTrigger", vec3(0, 0, 141), TagWater),
-  node("TurnRight", vec3(0, 0, 158), { component(NS .. "TurnAroundTrigger", { turnType = 1 }),
+  -- Where the turn's eased arc (15 m across, 8.4 m on) lands the runner in the middle of the road to the east.
+  node("TurnRight", vec3(0, 0, 163), { component(NS .. "TurnAroundTrigger", { turnType = 1 }),
     component("platform::AudioSource", { clip = asset(base .. "sounds/turn.clip") }), boxCollider(vec3(12, 6, 2), vec3(0, 3, 0), true) }),
   pickup(701, vec3(24, 0, 172.5)), pickup(801, vec3(34, 0, 167.5)),
   zone("SnowIn", "WaterSnowTrigger", vec3(46, 0, 170), TagSnow, nil, east),

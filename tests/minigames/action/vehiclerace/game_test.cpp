@@ -174,6 +174,32 @@ TEST_F(RaceGameTest, ACrateHitKnocksPartsOffAndBurstsAway) {
   EXPECT_EQ(Finishes(false), 0) << "a runner with parts survives the hit";
 }
 
+// Level 3's corner: the runner's eased turn to the right carries it from the road north onto the middle of the road
+// east, at both the default physics step and the host's coarser one.
+TEST_F(RaceGameTest, ATurnAroundCarriesTheRunnerOntoTheMiddleOfTheRoadBeyond) {
+  for (const float step : {0.02f, 0.1f}) {
+    platform::Time::SetFixedDelta(step);
+    OpenAndStart(3);
+    mq::VuvozIvarIrezovo::PlayerMove& move = *Runner().Move();
+    int frames = 0;
+    while (frames < 1500 && !move.IsTurnAround()) frames += (Step(), 1);
+    ASSERT_TRUE(move.IsTurnAround()) << step;
+    while (frames < 1600 && move.IsTurnAround()) frames += (Step(), 1);
+    ASSERT_FALSE(move.IsTurnAround()) << step;
+    Step(10);
+    const platform::Vector3 at = Runner().Transform().Position();
+    EXPECT_NEAR(move.ForwardAngle().y, 90, 1e-3f) << step;
+    EXPECT_NEAR(at.z - Game::Instance()->CurLevel()->Transform().Position().z, 170, 1.5f)
+        << step << ": across the road";
+    const platform::Transform* road = Game::Instance()->CurLevel()->GetNearestTerrain(Runner().Transform());
+    ASSERT_NE(road, nullptr);
+    EXPECT_EQ(road->Owner().Name().rfind("East", 0), 0u) << step << ": on " << road->Owner().Name();
+    Enter::Instance().Close();
+    Step(2);
+  }
+  platform::Time::SetFixedDelta(0.02f);
+}
+
 TEST_F(RaceGameTest, TheHostsCallsLeaveTheTimeScaleAndTheContactOffsetAsTheyWere) {
   namespace physics = mq::VuvozIvarIrezovo::RacePhysics;
   physics::SetDefaultContactOffset(0.02f);
