@@ -306,8 +306,23 @@ local function barrier(at, width, turn)
     part("LegR", "cube", "pole", vec3(width / 2 - 0.3, 0.4, 0), vec3(0.2, 0.8, 0.2)),
   }, { layer = OBSTACLE, rotation = turn or vec3(0, 0, 0) })
 end
+-- A crate rests whole and, once hit, swells a little and shrinks away while its splinters fly.
+local crateAnim = base .. "animation/crate/"
+local function crateClip(name, length, keys)
+  local list = {}
+  for i, k in ipairs(keys) do list[i] = { time = k[1], value = vec3(k[2], k[2], k[2]) } end
+  asset { archive = pkg, path = crateAnim .. name .. ".anim", type = "platform::AnimationClip", fields = {
+    length = length, loop = false, curves = { { path = "Body", property = 2, keys = list } } } }
+end
+crateClip("Idle", 0.1, { { 0, 2 } })
+crateClip("Explode", 0.3, { { 0, 2 }, { 0.08, 2.4 }, { 0.3, 0 } })
+asset { archive = pkg, path = crateAnim .. "crate.controller", type = "platform::AnimatorController", fields = {
+  states = { { name = "Idle", motion = asset(crateAnim .. "Idle.anim") },
+             { name = "Explode", motion = asset(crateAnim .. "Explode.anim") } },
+} }
 local function crate(at)
-  return node(unique("Crate"), at, { component(NS .. "Box"), boxCollider(vec3(2.2, 2.2, 2.2), vec3(0, 1.1, 0), true) }, {
+  return node(unique("Crate"), at, { component(NS .. "Box"), boxCollider(vec3(2.2, 2.2, 2.2), vec3(0, 1.1, 0), true),
+    component("platform::Animator", { runtimeAnimatorController = asset(crateAnim .. "crate.controller") }) }, {
     part("Body", "cube", "box", vec3(0, 1.1, 0), vec3(2, 2, 2)),
     particles("Burst", vec3(0, 1.1, 0), { loop = false, duration = 0.6, rateOverTime = 0, bursts = { vec2(0, 30) },
       startColor = c(colours.box), startSpeed = vec2(4, 8), startSize = vec2(0.3, 0.6), gravityModifier = 1 }),
@@ -460,7 +475,8 @@ level(3, false, roads3, {
   pickup(101, vec3(-2.5, 0, 20)), pickup(201, vec3(2.5, 0, 32)), pickup(201, vec3(-2.5, 0, 44)),
   pickup(601, vec3(2.5, 0, 60)), pickup(501, vec3(-2.5, 0, 76)),
   zone("WaterIn", "WaterSnowTrigger", vec3(0, 0, 100), TagWater), zone("WaterOut", "EndWaterSnowTrigger", vec3(0, 0, 141), TagWater),
-  node("TurnRight", vec3(0, 0, 158), { component(NS .. "TurnAroundTrigger", { turnType = 1 }),
+  -- Where the turn's eased arc (15 m across, 8.4 m on) lands the runner in the middle of the road to the east.
+  node("TurnRight", vec3(0, 0, 163), { component(NS .. "TurnAroundTrigger", { turnType = 1 }),
     component("platform::AudioSource", { clip = asset(base .. "sounds/turn.clip") }), boxCollider(vec3(12, 6, 2), vec3(0, 3, 0), true) }),
   pickup(701, vec3(24, 0, 172.5)), pickup(801, vec3(34, 0, 167.5)),
   zone("SnowIn", "WaterSnowTrigger", vec3(46, 0, 170), TagSnow, nil, east),
@@ -516,7 +532,8 @@ local hudUi = ui("UI", vec2(0, 0), vec2(1, 1), nil, vec2(0, 0), { component("pla
       label("Caption", vec2(-50, 0), vec2(120, 80), "LEVEL", 24, c(colours.arrow)),
       label("Number", vec2(55, 0), vec2(90, 80), "", 44, c(paper)),
     }),
-    ui("Progress", vec2(0.5, 1), vec2(0.5, 1), vec2(0, -140), vec2(480, 22), { panel(ink, 0.6) }, {
+    -- Below the strip where a host shows its own line of text.
+    ui("Progress", vec2(0.5, 1), vec2(0.5, 1), vec2(0, -196), vec2(480, 22), { panel(ink, 0.6) }, {
       ui("Bar", vec2(0, 0), vec2(0, 1), vec2(0, 0), vec2(0, 0), { panel(colours.upgrade, 1) }, {}, { pivot = vec2(0, 0.5) }),
     }),
     ui("Speed", vec2(0, 0), vec2(0, 0), vec2(130, 110), vec2(220, 120), { panel(ink, 0.75) }, {
@@ -553,11 +570,12 @@ local function cameraClip(name, length, positions, rotations, ending)
     curves = { { path = "", property = 0, keys = keys(positions) }, { path = "", property = 1, keys = keys(rotations) } },
   } }
 end
--- Idle holds the resting view; Single swoops down from behind; Start sweeps past the rival's lane first.
+-- Idle holds the resting view between the two start places; Single swoops down from behind; Start sweeps past the
+-- rival's lane first and settles behind the player's runner, so that the run follows it from there.
 cameraClip("Idle", 0.1, { { 0, restPos } }, { { 0, restRot } }, false)
 cameraClip("Single", 1.2, { { 0, vec3(0, 22, -30) }, { 0.7, vec3(0, 12, -18) }, { 1.2, restPos } },
   { { 0, vec3(40, 0, 0) }, { 1.2, restRot } }, true)
-cameraClip("Start", 1.6, { { 0, vec3(-14, 6, 10) }, { 0.6, vec3(-10, 9, -6) }, { 1.6, restPos } },
+cameraClip("Start", 1.6, { { 0, vec3(-14, 6, 10) }, { 0.6, vec3(-10, 9, -6) }, { 1.6, vec3(-3, 9, -12) } },
   { { 0, vec3(14, 120, 0) }, { 0.6, vec3(20, 50, 0) }, { 1.6, restRot } }, true)
 local function onTrigger(from, to)
   return { from = from, to = to, duration = 0, conditions = { { mode = 1, parameter = to, threshold = 0 } } }

@@ -121,13 +121,44 @@ TEST_F(CharacterTest, ItClimbsSlopesUpToItsLimitAndLowStepsOnly) {
   }
 }
 
-// The world holds no rigid body here: the character body alone keeps it stepping, so its triggers still fire.
-TEST_F(CharacterTest, ItRaisesTriggerMomentsAsItPasses) {
-  Block("gate", {3, 1, 0}, {0.5f, 2, 4}).isTrigger = true;
+// Counts the trigger moments its object hears, and from which collider.
+class Gate : public Behaviour {
+  HRX_OBJECT(Gate, Behaviour, "test::Gate")
+
+ public:
+  int enters = 0;
+  int stays = 0;
+  int exits = 0;
+  std::string last;
+  void OnTriggerEnter(Component& other) override { Note(enters, other); }
+  void OnTriggerStay(Component& other) override { Note(stays, other); }
+  void OnTriggerExit(Component& other) override { Note(exits, other); }
+
+ private:
+  void Note(int& count, Component& other) {
+    ++count;
+    last = other.Owner().Name();
+  }
+};
+
+// The world holds no rigid body here: the character body alone is the moving body of the pair, and both the
+// trigger's object and the character's hear each moment from the other.
+TEST_F(CharacterTest, ItRaisesTriggerMomentsOnBothObjectsAsItPasses) {
+  BoxCollider& gate = Block("gate", {3, 1, 0}, {0.5f, 2, 4});
+  gate.isTrigger = true;
+  auto& atGate = gate.Owner().AddComponent<Gate>();
   CharacterController& character = Character({0, 0, 0});
+  auto& atRunner = character.Owner().AddComponent<Gate>();
   Walk(character, {0.1f, 0, 0}, 60);
   EXPECT_GT(character.Transform().Position().x, 5) << "a trigger does not stop it";
   EXPECT_EQ(pusher->triggers, 1);
+  for (const Gate* side : {&atRunner, &atGate}) {
+    EXPECT_EQ(side->enters, 1);
+    EXPECT_GT(side->stays, 0);
+    EXPECT_EQ(side->exits, 1);
+  }
+  EXPECT_EQ(atRunner.last, "gate");
+  EXPECT_EQ(atGate.last, "runner");
 }
 
 }  // namespace

@@ -3,6 +3,9 @@
 // HUD's speed count and hint; a level that does not exist.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "log_capture.h"
 #include "minigames/action/vehiclerace/hud.h"
 #include "minigames/action/vehiclerace/race_camera.h"
@@ -17,6 +20,7 @@ namespace {
 
 using mq::GAME_STATE;
 using mq::VuvozIvarIrezovo::GameState;
+using mq::VuvozIvarIrezovo::Player;
 using platform::SceneObject;
 
 class RaceGameTest : public hrx::test::RaceFixture<hrx::test::ClientTest> {
@@ -108,6 +112,40 @@ TEST_F(RaceGameTest, TheRivalReachingTheFinishFirstLosesTheRace) {
   EXPECT_EQ(Runner().Transform().Position().z, z) << "nobody runs once the race is over";
 }
 
+// Level 2 against the rival: the left lane's parts and nitro, then a drag across to the right lane before the crate,
+// held only until the runner is there, as a player steers by eye.
+TEST_F(RaceGameTest, TheRivalIsBeatenToTheFinishByARunnerThatCollectsAndSteersClearOfTheCrate) {
+  OpenAndStart(2);
+  const Player& rival = *Game::Instance()->AiPlayerRunner();
+  constexpr float kLaneChangeZ = 126;  // past the left lane's last part, short of the crate at 140
+  bool pressed = false;
+  bool overtook = false;
+  for (int i = 0; i < 3000 && messages.empty(); ++i) {
+    const platform::Vector3 at = Runner().Transform().Position();
+    const float error = (at.z < kLaneChangeZ ? -3.0f : 3.0f) - at.x;
+    if (std::abs(error) > 0.4f) {
+      if (!pressed) {
+        platform::TouchScript::Down(0, {360, 400});
+        Step();
+        pressed = true;
+      }
+      platform::TouchScript::Move(0, {360 + std::clamp(error * 40, -120.0f, 120.0f), 400});
+    } else if (pressed) {
+      platform::TouchScript::Up(0);
+      pressed = false;
+    }
+    Step();
+    overtook = overtook || Runner().Transform().Position().z > rival.Transform().Position().z + 20;
+  }
+  EXPECT_TRUE(overtook) << "the collected parts took the runner well ahead of the rival";
+  EXPECT_GT(Runner().Transform().Position().x, 2) << "it changed lanes";
+  EXPECT_EQ(Finishes(true), 1);
+  EXPECT_TRUE(Game::Instance()->UiRoot()->Find("Win")->Owner().ActiveSelf());
+  Step(150);
+  EXPECT_EQ(Finishes(false), 0) << "the race is over: the rival never reaches the line";
+  EXPECT_EQ(messages.size(), 1u);
+}
+
 TEST_F(RaceGameTest, AnObstacleHitWithNoPartLeftLosesTheRace) {
   OpenAndStart(1);
   ASSERT_TRUE(Runner().Collectables()->CheckIsEmpty());
@@ -117,6 +155,49 @@ TEST_F(RaceGameTest, AnObstacleHitWithNoPartLeftLosesTheRace) {
   StepUntilMessage(200);
   EXPECT_EQ(Finishes(false), 1);
   EXPECT_EQ(Game::Instance()->State(), GameState::End);
+}
+
+// A crate knocks parts off like any obstacle, then bursts: it stops meeting runners and shrinks away.
+TEST_F(RaceGameTest, ACrateHitKnocksPartsOffAndBurstsAway) {
+  OpenAndStart(2);
+  Step(60);  // the left lane's first parts
+  ASSERT_FALSE(Runner().Collectables()->CheckIsEmpty());
+  SceneObject* crate = Find("Crate");
+  ASSERT_NE(crate, nullptr);
+  crate->Transform().SetPosition(Runner().Transform().Position() + platform::Vector3(0, -0.2f, 6));
+  hrx::test::LogCapture log;
+  Step(40);
+  EXPECT_EQ(log.Count("掉落个数:", platform::LogType::kInfo), 1) << "one hit knocked parts off";
+  EXPECT_TRUE(Runner().IsInInvincible());
+  EXPECT_FALSE(crate->GetComponent<platform::Collider>()->enabled);
+  EXPECT_LT(crate->Transform().Find("Body")->LocalScale().x, 0.1f) << "the crate shrank away";
+  EXPECT_EQ(Finishes(false), 0) << "a runner with parts survives the hit";
+}
+
+// Level 3's corner: the runner's eased turn to the right carries it from the road north onto the middle of the road
+// east, at both the default physics step and the host's coarser one.
+TEST_F(RaceGameTest, ATurnAroundCarriesTheRunnerOntoTheMiddleOfTheRoadBeyond) {
+  for (const float step : {0.02f, 0.1f}) {
+    platform::Time::SetFixedDelta(step);
+    OpenAndStart(3);
+    mq::VuvozIvarIrezovo::PlayerMove& move = *Runner().Move();
+    int frames = 0;
+    while (frames < 1500 && !move.IsTurnAround()) frames += (Step(), 1);
+    ASSERT_TRUE(move.IsTurnAround()) << step;
+    while (frames < 1600 && move.IsTurnAround()) frames += (Step(), 1);
+    ASSERT_FALSE(move.IsTurnAround()) << step;
+    Step(10);
+    const platform::Vector3 at = Runner().Transform().Position();
+    EXPECT_NEAR(move.ForwardAngle().y, 90, 1e-3f) << step;
+    EXPECT_NEAR(at.z - Game::Instance()->CurLevel()->Transform().Position().z, 170, 1.5f)
+        << step << ": across the road";
+    const platform::Transform* road = Game::Instance()->CurLevel()->GetNearestTerrain(Runner().Transform());
+    ASSERT_NE(road, nullptr);
+    EXPECT_EQ(road->Owner().Name().rfind("East", 0), 0u) << step << ": on " << road->Owner().Name();
+    Enter::Instance().Close();
+    Step(2);
+  }
+  platform::Time::SetFixedDelta(0.02f);
 }
 
 TEST_F(RaceGameTest, TheHostsCallsLeaveTheTimeScaleAndTheContactOffsetAsTheyWere) {
