@@ -47,7 +47,9 @@ void QualitySettings::SetQualityLevel(int level, bool applyExpensiveChanges) {
 }
 
 float QualitySettings::ShadowDistance() { return g_quality->settings.shadowDistance; }
-void QualitySettings::SetShadowDistance(float distance) { g_quality->settings.shadowDistance = std::max(distance, 0.0f); }
+void QualitySettings::SetShadowDistance(float distance) {
+  g_quality->settings.shadowDistance = std::max(distance, 0.0f);
+}
 ShadowQuality QualitySettings::Shadows() { return g_quality->settings.shadows; }
 void QualitySettings::SetShadows(platform::ShadowQuality quality) { g_quality->settings.shadows = quality; }
 ShadowResolution QualitySettings::ShadowResolution() { return g_quality->settings.resolution; }
