@@ -31,8 +31,24 @@ local rows = {
   {"MapLog_Line", "[0#flag] Line {0} [0#coin][0#coin]"},
   {"MapLog_New", "[0#flag] New: {0}"},
   {"MapLog_Seen", "{0} [0#smile] (seen by [-30#Scouts])"},
+  -- The throw-and-teleport game's guide.
+  {"MiniGame13_Text_1", "Drag and release to throw"},
+  {"MiniGame13_Text_2", "Tap to teleport to your weapon"},
+  {"MiniGame13_Text_3", "Drag along the arrow to strike"},
   -- A host text that the mini-games show by key; the label takes out the backslash-n pairs.
   {"MiniGame17_Text_1", "Texts of the host\\n game reach the garden"},
+  -- The gun-flip shooter's titles.
+  {"MiniGame78_Text_1", "FLIP SHOT"},
+  {"MiniGame78_Text_2", "LEVEL"},
+  {"MiniGame78_Text_3", "HEADSHOT!"},
+  {"MiniGame78_Text_4", "FINISH"},
+  {"MiniGame78_Text_5", "KILL THE ENEMIES ABOVE"},
+  {"MiniGame78_Text_6", "DANGER"},
+  {"MiniGame78_Text_7", "RELOADING"},
+  {"MiniGame78_Text_8", "Shoot the enemies, then land on the board"},
+  {"MiniGame78_Text_9", "CLEAR"},
+  {"MiniGame78_Text_10", "LOW AMMO"},
+  {"MiniGame78_Text_11", "Tap anywhere to fire"},
 }
 local lines = {"key\ttext"}
 for _, row in ipairs(rows) do lines[#lines + 1] = row[1] .. "\t" .. row[2] end

@@ -11,6 +11,8 @@ local scripts = {
   -- The toolkit sample (65_minigames_toolkit.lua packs its assets).
   zelsample_enter = "minigames/zelsample/zelsample_enter.lua",
   zelsample_components = "minigames/zelsample/zelsample_components.lua",
+  -- The bridge-variant sample (67_qotargets.lua packs its assets).
+  qotargets_enter = "minigames/qotargets/qotargets_enter.lua",
 }
 local names = {}
 for name in pairs(scripts) do names[#names + 1] = name end

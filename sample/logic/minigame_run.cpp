@@ -1,8 +1,13 @@
 #include "sample/logic/minigame_run.h"
 
+#include "map/core/runtime/map.h"
+#include "map/game/map_mgr.h"
 #include "minigames/base/load_mgr.h"
+#include "minigames/base/lua_state_manager.h"
 #include "minigames/host/launch_request.h"
 #include "minigames/host/level_manager.h"
+#include "minigames/toolkit/bridge/lua_host.h"
+#include "minigames/toolkit/lua/lua_component_host.h"
 #include "platform/core/console.h"
 #include "sample/logic/greeting.h"
 #include "sample/logic/map_hud.h"
@@ -22,25 +27,61 @@ platform::Task<void> MiniGameRun::PreparePackage() {
 }
 
 void MiniGameRun::OnFrame() {
+  if (open_) ShowMapPanels(false);
   if (started_ || !packageReady_) return;
   const Greeting* greeting = Owner().GetComponent<Greeting>();
   if (!greeting || !greeting->HasWelcome()) return;
   Open();
 }
 
-mq::IFGame* MiniGameRun::Game() const { return dynamic_cast<mq::IFGame*>(entry_.Get()); }
+mq::IFGame* MiniGameRun::Game() const {
+  if (luaGame_) return luaGame_.get();
+  return dynamic_cast<mq::IFGame*>(entry_.Get());
+}
+
+// A Lua game by the name of its entry module, with the toolkit's Lua hosts in its environment; null (logged) when
+// the package has no such module or it gives no contract table.
+std::shared_ptr<mq::IFGame> MiniGameRun::OpenLuaGame(const std::string& module) {
+  try {
+    auto* lua = mq::MiniGameBase::LuaStateManager::Instance();
+    lua->Create();
+    RaruzaDevi::lib_Tavrin::LuaComponentHost::Install(*lua->GetLuaEnv());
+    RaruzaDevi::QoVedeRedodu::ZelG::BridgeLuaHost::Install(*lua->GetLuaEnv());
+    lua->Global().GetFunction("mq_RequireMiniGameEnter")(module);
+    auto table = platform::LuaTable::From(lua->Global().Get("mq_MiniGameCtrl"));
+    if (!table) return nullptr;
+    return std::make_shared<mq::LuaGame>(table);
+  } catch (const platform::Error& e) {
+    platform::Console::Error("The mini-game " + module + " cannot be opened through Lua: " + e.what());
+    return nullptr;
+  }
+}
 
 void MiniGameRun::Open() {
   started_ = true;
   const mq::MiniGameLaunch launch = *mq::RequestedMiniGameLaunch();
   auto* entry = mq::LevelManager::GetProperty<platform::Object>(launch.className, "Instance");
-  if (!entry || !dynamic_cast<mq::IFGame*>(entry)) {
-    ShowLine("There is no mini-game " + launch.className);
-    return;
+  if (!entry) {
+    // The host makes an entry that keeps no instance itself.
+    // The game's name alone ("ZizizuRozo") names its entry class too.
+    const platform::TypeInfo* type = platform::Assemblies::FindType(launch.className);
+    if (!type) type = platform::Assemblies::FindType(launch.className + "Enter");
+    if (type && type->create) {
+      ownEntry_ = type->create();
+      entry = ownEntry_.get();
+    }
   }
-  entry_ = entry;
-  if (auto* net = dynamic_cast<mq::IFTinyNet*>(entry)) {
-    net->SetupNetAPI(&mq::LevelManager::NetSetter, &mq::LevelManager::NetGetter);
+  if (entry && dynamic_cast<mq::IFGame*>(entry)) {
+    entry_ = entry;
+    if (auto* net = dynamic_cast<mq::IFTinyNet*>(entry)) {
+      net->SetupNetAPI(&mq::LevelManager::NetSetter, &mq::LevelManager::NetGetter);
+    }
+  } else {
+    luaGame_ = OpenLuaGame(launch.className);
+    if (!luaGame_) {
+      ShowLine("There is no mini-game " + launch.className);
+      return;
+    }
   }
   // The package road answers at once; the host puts "assets/" before the path a game asks for.
   mq::Loader loader = [](const std::string& path, std::function<void(platform::Object*)> done) {
@@ -55,12 +96,15 @@ void MiniGameRun::Open() {
   };
   ShowLine(launch.className + ": level " + std::to_string(launch.level));
   ShowMapPanels(false);
+  open_ = true;
   Game()->Open(launch.level, std::move(loader), std::move(messager));
 }
 
 void MiniGameRun::OnMessage(const std::string& name, const std::vector<platform::Value>* args) {
   const mq::MiniGameLaunch& launch = *mq::RequestedMiniGameLaunch();
+  platform::Console::Info(launch.className + " says " + name);
   if (name == "Close") {
+    open_ = false;
     ShowMapPanels(true);
     ShowLine(launch.className + " closed: back on the map");
     return;
@@ -81,8 +125,13 @@ platform::Task<void> MiniGameRun::CloseLater() {
 }
 
 void MiniGameRun::ShowMapPanels(bool shown) {
+  // The map's world, its camera and its sun lie in the same scene as the game: they would draw and light it too.
+  HRX::Map::MapMgr::SetActive(shown);
+  if (HRX::Map::Map* map = HRX::Map::Map::currentMap()) {
+    if (platform::Transform* world = map->root()) world->Owner().SetActive(shown);
+  }
   if (const MapHud* hud = Owner().GetComponent<MapHud>(); hud && hud->hud()) hud->hud()->SetActive(shown);
-  for (const char* panel : {"ChatCanvas", "SignInCanvas"}) {
+  for (const char* panel : {"ChatCanvas", "SignInCanvas", "HudPages"}) {
     if (platform::Transform* found = Owner().Transform().Find(panel)) found->Owner().SetActive(shown);
   }
 }

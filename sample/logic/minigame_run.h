@@ -1,8 +1,12 @@
 // Opens the mini-game that the run was asked for (./run --minigame CLASS --level N) once the game server's welcome
-// has shown: finds the entry by class name and opens the level with a loader over the mini-game package and a
-// messenger. The map's HUD panels, the chat and the account line step aside while the game is open, so that they neither cover its
-// board nor take its taps. "Finish" shows the result on the HUD line and closes the game 3 s (game time) later;
-// "Close" brings the panels back and puts the map screen back on that line. Lives on the logic's root object; nothing happens when no mini-game was asked for.
+// has shown: finds the entry by class name (or else loads a Lua game whose entry module has that name, with the
+// toolkit's Lua hosts in its environment) and opens the level with a loader over the mini-game package and a
+// messenger. The map's HUD panels and pages (the page sheet's button too), the chat and the account line step aside
+// while the game is open, so that they neither cover its board nor take its taps. "Finish" shows the result on the HUD
+// line and closes the game 3 s (game time) later; "Close" brings the panels back and puts the map screen back on that
+// line. The map itself (world, camera and sun) is hidden meanwhile. Lives on the logic's root object; nothing happens
+// when no mini-game was asked for. An entry class that keeps no instance ("Instance") is made by its type and owned
+// here.
 #pragma once
 
 #include <memory>
@@ -36,10 +40,15 @@ class MiniGameRun : public platform::Behaviour {
   void ShowLine(const std::string& text);
   void ShowMapPanels(bool shown);
   mq::IFGame* Game() const;
+  static std::shared_ptr<mq::IFGame> OpenLuaGame(const std::string& module);
 
   bool packageReady_ = false;
   bool started_ = false;
+  bool open_ = false;  // between Open and "Close": panels that come up meanwhile (the chat's) step aside too
   platform::Handle<platform::Object> entry_;
+  std::shared_ptr<mq::IFGame> luaGame_;
+  // An entry class without an instance of its own is made here and lives as long as this component.
+  std::unique_ptr<platform::Object> ownEntry_;
 };
 
 }  // namespace Game

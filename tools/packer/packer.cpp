@@ -27,6 +27,7 @@
 #include "platform/core/text_format.h"
 #include "platform/io/files.h"
 #include "platform/modules/metadata_image.h"
+#include "platform/modules/modules.h"
 #include "platform/render/make_asset.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
@@ -529,13 +530,19 @@ const platform::Bytes& ModuleFile(Content& content, const std::string& file, con
   return content.moduleFiles[file] = std::move(*bytes);
 }
 
-// module{archive=, path=, file=}: a logic module, stored as a text asset of its bytes.
+// module{archive=, path=, file=}: a logic module, stored as a text asset of its bytes. The packer maps it too, so
+// that the templates of later sources may name the module's types.
 int ModuleFn(lua_State* L) {
   Decl& d = NewAsset(L, Decl::Kind::kText);
   Content& content = ContentOf(L);
   const auto& bytes = ModuleFile(content, StringField(L, 1, "file", d.where), d.where);
   d.text.assign(bytes.begin(), bytes.end());
   content.modulePaths.insert(d.path);
+  try {
+    platform::Modules::Load(d.path, bytes);
+  } catch (const platform::Error& e) {
+    Fail(d.where, std::string("the module's types cannot be read: ") + e.what());
+  }
   return 0;
 }
 
@@ -986,7 +993,10 @@ platform::TemplateValue Resolve(const Raw& raw, const Decl& decl, const Content&
       for (const auto& e : raw.list) v.list.push_back(Resolve(e, decl, content, built));
       break;
     case Raw::Kind::kRecord:
-      Fail(decl.where, "a record of named fields can only stand in a configuration asset");
+      v.kind = platform::TemplateValue::Kind::kRecord;
+      v.names = raw.names;
+      for (const auto& e : raw.list) v.list.push_back(Resolve(e, decl, content, built));
+      break;
   }
   return v;
 }
@@ -1377,6 +1387,11 @@ void BuildConfigAssets(const Content& content, Built& built) {
 void Pack(const Options& options) {
   Content content;
   content.options = &options;
+  // The private copies of the logic modules the packer maps.
+  std::filesystem::create_directories(options.out / "packer");
+  std::filesystem::permissions(options.out / "packer", std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace);
+  platform::Paths::SetPersistentData(options.out / "packer");
   RunSources(options, content);
   WriteLogicFiles(options, content);
 

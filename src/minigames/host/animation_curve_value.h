@@ -36,15 +36,17 @@ struct ValueTraits<AnimationCurve> {
 
   static AnimationCurve From(const Value& v) {
     AnimationCurve curve;
-    const Value* keys = &v;
+    // As<ValueMap>() hands out a copy: the keys are kept by value, not by a pointer into that copy.
+    Value keys = v;
     if (v.Is<ValueMap>()) {
-      const ValueMap& map = v.As<ValueMap>();
+      const ValueMap map = v.As<ValueMap>();
       if (const Value* path = map.Find("path")) curve.path = path->As<std::string>();
       if (const Value* property = map.Find("property")) curve.property = Property(property->As<std::int64_t>());
-      keys = map.Find("keys");
+      const Value* found = map.Find("keys");
+      keys = found ? *found : Value();
     }
-    if (keys && !keys->IsEmpty()) {
-      for (const Value& key : keys->As<ValueList>()) curve.keys.push_back(Key(key));
+    if (!keys.IsEmpty()) {
+      for (const Value& key : keys.As<ValueList>()) curve.keys.push_back(Key(key));
     }
     std::stable_sort(curve.keys.begin(), curve.keys.end(),
                      [](const AnimationKey& a, const AnimationKey& b) { return a.time < b.time; });

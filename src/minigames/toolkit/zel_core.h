@@ -640,6 +640,20 @@ struct HandleHash {
 };
 using ItemPool = ZelObjectPool<platform::Handle<platform::Object>, HandleHash>;
 
+namespace detail {
+// The reference list a variant's pool manager is fed from: the variant's own (V::ReferSo, a list of reference
+// records that load on demand) or the toolkit's.
+template <class V>
+struct PoolReferOf {
+  using type = ZelReferSoT<V>;
+};
+template <class V>
+  requires requires { typename V::ReferSo; }
+struct PoolReferOf<V> {
+  using type = typename V::ReferSo;
+};
+}  // namespace detail
+
 template <class V>
 class ZelPoolMgrT : public ZelBehaviourSingletonT<V, ZelPoolMgrT<V>> {
   using SingletonBase = ZelBehaviourSingletonT<V, ZelPoolMgrT<V>>;
@@ -670,7 +684,7 @@ class ZelPoolMgrT : public ZelBehaviourSingletonT<V, ZelPoolMgrT<V>> {
   // The pending loads of the loading helper (arcade variant), or null.
   auto* loadingList() { return _zelLoadingHelper ? _zelLoadingHelper->loadingList.get() : nullptr; }
 
-  platform::Handle<ZelReferSoT<V>> poolRefer;
+  platform::Handle<typename detail::PoolReferOf<V>::type> poolRefer;
   std::vector<ZelPooledObject> poolOjectList;
   bool logStatus = false;
   platform::Handle<platform::Transform> root;

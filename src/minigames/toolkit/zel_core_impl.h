@@ -894,7 +894,22 @@ void ZelPoolMgrT<V>::OnCreate() {
   poolOjectList.clear();
   prefabLookup.Clear();
   instanceLookup.clear();
-  if (auto* refer = poolRefer.Get()) {
+  if constexpr (requires { typename V::ReferSo; }) {
+    // Each reference delivers through its own handler; one whose load answers later is recorded then, not warmed.
+    if (auto* refer = poolRefer.Get()) {
+      const platform::Handle<ZelPoolMgrT> self(this);
+      for (const auto& reference : refer->list) {
+        if (!reference) continue;
+        reference->InitRefer([self, name = reference->name](platform::Object* delivered) {
+          if (!self) return;
+          const bool isTemplate = dynamic_cast<platform::SceneObject*>(delivered) ||
+                                  dynamic_cast<platform::Template*>(delivered);
+          self->poolOjectList.push_back(
+              {platform::Handle<platform::Object>(isTemplate ? delivered : nullptr), name});
+        });
+      }
+    }
+  } else if (auto* refer = poolRefer.Get()) {
     for (const auto& [name, object] : refer->PoolEntries()) {
       poolOjectList.push_back({object, name});
     }

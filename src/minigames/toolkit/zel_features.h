@@ -265,9 +265,17 @@ class SfxMgrT : public ZelBehaviourSingletonT<V, SfxMgrT<V>> {
   static constexpr int kPoolSize = 5;
   static void Describe(platform::Type<SfxMgrT>& type);
 
+  // The host's sound switch where the variant follows it (V::kSfxSoundSwitch): an integer preference, on (1) when
+  // missing, off below 1.
+  static constexpr std::string_view kSoundSettingKey = "U9_audio_sound_setting";
+
   platform::Handle<platform::AudioSource> prefab;
   UDictionary<std::string, platform::Handle<platform::AudioClip>> dict;
   bool isInited = false;
+  // The volume of every source the variant's managers start, and the music volume beside it (read by nothing here);
+  // shared by every manager of the variant, 1 at the start of a run.
+  static float& effectVolume() { return volumes_->effect; }
+  static float& bgmVolume() { return volumes_->bgm; }
 
   platform::AudioSource* PlaySfx(const std::string& soundName);
   // The platform's audio source has no pitch: it plays at the clip's own rate whatever `v` says.
@@ -280,6 +288,13 @@ class SfxMgrT : public ZelBehaviourSingletonT<V, SfxMgrT<V>> {
  private:
   platform::AudioSource* Take(const std::string& soundName);
   platform::Task<void> BackAfter(platform::Handle<platform::AudioSource> source, float duration);
+  // The pooled object behind a source: its scene object where the variant pools scene objects.
+  static platform::Object* Pooled(platform::AudioSource& source);
+  struct Volumes {
+    float effect = 1;
+    float bgm = 1;
+  };
+  static inline platform::RunLocal<Volumes> volumes_;
   bool started_ = false;
 };
 

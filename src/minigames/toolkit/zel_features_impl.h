@@ -148,11 +148,15 @@ template <class V>
 void ZelLoadMgrT<V>::LoadPrefab(const std::string& path, const std::string& referName,
                                 std::function<void(platform::SceneObject*)> handler) {
   if (!Ready(path)) return;
-  loadFunc(path, referName, [handler = std::move(handler)](platform::Object* loaded) {
+  loadFunc(path, referName, [path, handler = std::move(handler)](platform::Object* loaded) {
     platform::SceneObject* made = nullptr;
     if (auto* templ = dynamic_cast<platform::Template*>(loaded)) made = &templ->Instantiate();
     else if (auto* go = dynamic_cast<platform::SceneObject*>(loaded)) made = &platform::SceneObject::Clone(*go);
-    if (made && handler) handler(made);
+    if (!made) {
+      platform::Console::Error("ZelLoadMgr: " + path + " is no object template, so nothing is instantiated");
+      return;
+    }
+    if (handler) handler(made);
   });
 }
 
@@ -161,7 +165,11 @@ void ZelLoadMgrT<V>::LoadTexture2D(const std::string& path, const std::string& r
                                    std::function<void(platform::Texture*)> handler) {
   if (!Ready(path)) return;
   loadFunc(path, referName, [handler = std::move(handler)](platform::Object* loaded) {
-    if (auto* texture = dynamic_cast<platform::Texture*>(loaded); texture && handler) handler(texture);
+    // A picture; a render target is no 2D texture.
+    auto* texture = dynamic_cast<platform::Texture*>(loaded);
+    if (dynamic_cast<platform::RenderTexture*>(loaded)) texture = nullptr;
+    if (!handler) return;
+    if (texture || V::kTextureMissGivesNull) handler(texture);
   });
 }
 
@@ -169,10 +177,14 @@ template <class V>
 void ZelLoadMgrT<V>::LoadText(const std::string& path, const std::string& referName,
                               std::function<void(const std::string*)> handler) {
   if (!Ready(path)) return;
-  loadFunc(path, referName, [handler = std::move(handler)](platform::Object* loaded) {
+  loadFunc(path, referName, [path, handler = std::move(handler)](platform::Object* loaded) {
     if (!handler) return;
     auto* text = dynamic_cast<platform::TextAsset*>(loaded);
-    if (!text) return;
+    if (!text) {
+      platform::Console::Error("ZelLoadMgr: " + path + " is no text asset, so no text is read");
+      return;
+    }
+    // The bytes as they are: a leading byte-order mark stays a character of the text.
     const std::string decoded = text->Text();
     handler(&decoded);
   });
@@ -240,15 +252,15 @@ int FpsMgrT<V>::lastFps(int count, int defaultV) const {
 template <class V>
 void FpsMgrT<V>::OnGui() {
   if (!showFps) return;
-  // The debug GUI lays its controls out along the left edge in pixels of a screen 1080 wide; a left margin of 0.8
-  // of that width puts the label at 0.8 of the screen, and its font is 0.045 of that width.
+  const auto width = static_cast<float>(platform::Screen::Width());
+  const auto height = static_cast<float>(platform::Screen::Height());
   platform::GuiStyle style;
-  style.fontSize = static_cast<int>(0.045f * 1080);
+  style.fontSize = static_cast<int>(width * 0.045f);
   style.textColor = platform::Color{0.29f, 1, 0.32f, 1};
-  style.paddingLeft = 0.8f * 1080;
-  style.paddingTop = 0;
-  style.paddingRight = 0;
-  platform::DebugGui::Label("FPS: " + std::to_string(fps), style);
+  style.paddingLeft = style.paddingRight = style.paddingTop = style.paddingBottom = 0;
+  // A narrow rectangle: the text runs on past its right edge.
+  const platform::Rect rect{width * 0.8f, 0, width * 0.05f, height * 0.05f};
+  platform::DebugGui::Label("FPS: " + std::to_string(fps), rect, style, false);
 }
 
 template <class V>
@@ -548,7 +560,7 @@ void ZelLocalizerT<V>::SyncText() {
 // ---------------------------------------------------------------------------------------------------------------
 template <class V>
 void SfxMgrT<V>::Describe(platform::Type<SfxMgrT>& type) {
-  type.Field("prefab", &SfxMgrT::prefab);
+  type.Field("prefab", &SfxMgrT::prefab).Field("dict", &SfxMgrT::dict);
   type.Method("PlaySfx", [](SfxMgrT& self, std::span<const platform::Value> args) {
     auto* source = args.empty() ? nullptr : self.PlaySfx(args[0].As<std::string>());
     return source ? platform::Value(source->Id()) : platform::Value();
@@ -579,7 +591,7 @@ void SfxMgrT<V>::OnFirstFrame() {
   Game::RegisterOnAsyncInited([self = platform::Handle<SfxMgrT>(this)] {
     if (!self || !self->prefab) return;
     platform::Object* templ = self->prefab.Get();
-    if constexpr (V::kArcade) templ = &self->prefab->Owner();
+    if constexpr (V::kArcade || V::kSfxSoundSwitch) templ = &self->prefab->Owner();
     Game::WarmPool(std::string(kPoolName), templ, kPoolSize);
     self->isInited = true;
   });
@@ -587,6 +599,9 @@ void SfxMgrT<V>::OnFirstFrame() {
 
 template <class V>
 platform::AudioSource* SfxMgrT<V>::Take(const std::string& soundName) {
+  if constexpr (V::kSfxSoundSwitch) {
+    if (platform::Preferences::GetInt(kSoundSettingKey, 1) < 1) return nullptr;
+  }
   if (soundName.empty() || !isInited) return nullptr;
   const auto* clip = dict.Find(soundName);
   if (!clip) {
@@ -611,6 +626,7 @@ platform::AudioSource* SfxMgrT<V>::PlaySfx(const std::string& soundName) {
   source->loop = true;
   source->Play();
   source->Owner().SetName("as:" + soundName);
+  if constexpr (V::kSfxSoundSwitch) source->volume = effectVolume();
   return source;
 }
 
@@ -618,11 +634,15 @@ template <class V>
 platform::AudioSource* SfxMgrT<V>::PlaySfxForAWhile(const std::string& soundName, float duration, float v) {
   platform::AudioSource* source = Take(soundName);
   if (!source) return nullptr;
-  platform::Routines::Start(this, BackAfter(platform::Handle<platform::AudioSource>(source), duration));
+  // A routine runs only on an active object: on an inactive manager the sound plays and stays out.
+  if (!V::kSfxSoundSwitch || this->Owner().ActiveInHierarchy()) {
+    platform::Routines::Start(this, BackAfter(platform::Handle<platform::AudioSource>(source), duration));
+  }
   source->loop = false;
   if constexpr (V::kSfxAtHostVolume) source->volume = mq::RefHotUtil::GetSoundSetting();
   source->Play();
   source->Owner().SetName("as:" + soundName);
+  if constexpr (V::kSfxSoundSwitch) source->volume = effectVolume();
   (void)v;
   return source;
 }
@@ -631,15 +651,19 @@ template <class V>
 platform::Task<void> SfxMgrT<V>::BackAfter(platform::Handle<platform::AudioSource> source, float duration) {
   co_await platform::WaitSeconds(duration);
   if (!source) co_return;
-  if constexpr (V::kArcade) Game::ReturnObject(&source->Owner(), true);
-  else Game::ReturnObject(source.Get(), true);
+  Game::ReturnObject(Pooled(*source), true);
+}
+
+template <class V>
+platform::Object* SfxMgrT<V>::Pooled(platform::AudioSource& source) {
+  if constexpr (V::kArcade || V::kSfxSoundSwitch) return &source.Owner();
+  else return &source;
 }
 
 template <class V>
 void SfxMgrT<V>::BackSfx(platform::AudioSource* audio) {
   if (!platform::IsAlive(audio)) return;
-  if constexpr (V::kArcade) Game::ReturnObject(&audio->Owner(), true);
-  else Game::ReturnObject(audio, true);
+  Game::ReturnObject(Pooled(*audio), true);
 }
 
 }  // namespace zel

@@ -214,26 +214,46 @@ struct ZelObjectPoolContainer {
   void Release() { Used = false; }
 };
 
-// Items made by a factory, kept in slots; GetItem searches round-robin from the slot after the one handed out last.
-// `Describe` gives an item's text form for the warning about a release of an item the pool never handed out (empty
-// when that release is to pass in silence).
+// Items made by a factory, kept in slots that never go. GetItem probes the slots cyclically from the one after the
+// slot taken or probed last (`lastIndex`, 0 at first, so a fresh pool hands out slot 1, then slot 0) and makes a new
+// slot when every one is out, without moving the cursor to it. `lookup` holds the items handed out. `Describe` gives
+// an item's text form for the warning about a release of an item the pool never handed out (empty when that release
+// is to pass in silence).
 template <typename T, typename Hash = std::hash<T>>
 class ZelObjectPool {
  public:
   ZelObjectPool(std::function<T()> factory, int initialSize, std::function<std::string(const T&)> describe = {})
-      : factory_(std::move(factory)), describe_(std::move(describe)) {
-    for (int i = 0; i < initialSize; ++i) CreateContainer();
+      : factoryFunc(std::move(factory)), describe_(std::move(describe)) {
+    if (initialSize > 0) {
+      list_.reserve(static_cast<std::size_t>(initialSize));
+      lookup_.reserve(static_cast<std::size_t>(initialSize));
+    }
+    Warm(initialSize);
+  }
+  ZelObjectPool(const ZelObjectPool&) = delete;
+  ZelObjectPool& operator=(const ZelObjectPool&) = delete;
+
+  void Warm(int capacity) {
+    for (int i = 0; i < capacity; ++i) CreateContainer();
+  }
+  ZelObjectPoolContainer<T>& CreateContainer() {
+    auto container = std::make_unique<ZelObjectPoolContainer<T>>();
+    container->Item = factoryFunc();
+    list_.push_back(std::move(container));
+    return *list_.back();
   }
   T GetItem() {
+    ZelObjectPoolContainer<T>* taken = nullptr;
     const std::size_t n = list_.size();
-    for (std::size_t k = 0; k < n; ++k) {
-      lastIndex_ = (lastIndex_ + 1) % n;
-      auto& container = list_[lastIndex_];
-      if (!container->Used) return HandOut(lastIndex_);
+    for (std::size_t k = 0; k < n && !taken; ++k) {
+      lastIndex_ = lastIndex_ + 1 >= static_cast<std::int32_t>(n) ? 0 : lastIndex_ + 1;
+      auto& container = *list_[static_cast<std::size_t>(lastIndex_)];
+      if (!container.Used) taken = &container;
     }
-    CreateContainer();
-    lastIndex_ = list_.size() - 1;
-    return HandOut(lastIndex_);
+    if (!taken) taken = &CreateContainer();
+    taken->Consume();
+    lookup_[taken->Item] = taken;
+    return taken->Item;
   }
   void ReleaseItem(const T& item) {
     auto it = lookup_.find(item);
@@ -241,20 +261,18 @@ class ZelObjectPool {
       if (describe_) platform::Console::Warning("This object pool does not contain the item provided: " + describe_(item));
       return;
     }
-    list_[it->second]->Release();
+    it->second->Release();
     lookup_.erase(it);
   }
-  std::size_t Count() const { return list_.size(); }
-  std::size_t CountUsedItems() const {
-    std::size_t n = 0;
-    for (const auto& c : list_) n += c->Used ? 1 : 0;
-    return n;
-  }
-  // Releases every slot's item; the items themselves stay.
+  // Releases every slot's item that is handed out, in slot order; the items themselves stay.
   void Dispose() {
-    for (auto& c : list_) c->Release();
-    lookup_.clear();
+    for (auto& c : list_) {
+      if (lookup_.contains(c->Item)) ReleaseItem(c->Item);
+    }
   }
+  std::size_t Count() const { return list_.size(); }
+  std::size_t CountUsedItems() const { return lookup_.size(); }
+  std::int32_t lastIndex() const { return lastIndex_; }
   // Every slot's item in slot order (for a caller that treats freshly made items, such as deactivating them).
   std::vector<T> Items() const {
     std::vector<T> out;
@@ -263,80 +281,154 @@ class ZelObjectPool {
   }
 
  private:
-  ZelObjectPoolContainer<T>& CreateContainer() {
-    auto container = std::make_unique<ZelObjectPoolContainer<T>>();
-    container->Item = factory_();
-    list_.push_back(std::move(container));
-    return *list_.back();
-  }
-  T HandOut(std::size_t index) {
-    auto& container = *list_[index];
-    container.Consume();
-    lookup_[container.Item] = index;
-    return container.Item;
-  }
-
-  std::function<T()> factory_;
+  std::function<T()> factoryFunc;
   std::function<std::string(const T&)> describe_;
+  std::unordered_map<T, ZelObjectPoolContainer<T>*, Hash> lookup_;
+  std::int32_t lastIndex_ = 0;
   std::vector<std::unique_ptr<ZelObjectPoolContainer<T>>> list_;
-  std::unordered_map<T, std::size_t, Hash> lookup_;
-  std::size_t lastIndex_ = static_cast<std::size_t>(-1);
 };
 
-// A small state machine: states with their permitted triggers and targets, entry and exit actions.
+// The toolkit's small trigger-driven state machine. Each state is configured with the triggers it permits and their
+// destinations (optionally guarded: the permit counts only while its guard holds), entry and exit actions, and
+// activation actions; the machine has a transition callback. Fire runs the current state's exit actions, moves to
+// the destination, calls the transition callbacks with (source, destination, trigger), then runs the destination's
+// entry actions (a trigger that leads back to the same state exits and enters it again). Firing a trigger without a
+// permit that holds raises platform::Error. An action may fire again: the nested transition runs at once, inside the
+// outer one.
 template <typename TState, typename TTrigger>
 class StateMachine {
  public:
+  struct Transition {
+    TState Source;
+    TState Destination;
+    TTrigger Trigger;
+    bool IsReentry() const { return Source == Destination; }
+  };
+  using Guard = std::function<bool()>;
+
   class StateConfiguration {
    public:
-    StateConfiguration& Permit(TTrigger trigger, TState target) {
-      permits_[trigger] = target;
+    // A trigger permitted twice keeps its last destination.
+    StateConfiguration& Permit(TTrigger trigger, TState destination) { return PermitIf(trigger, destination, {}); }
+    StateConfiguration& PermitIf(TTrigger trigger, TState destination, Guard guard) {
+      for (auto& p : permits_) {
+        if (p.trigger == trigger) {
+          p.destination = destination;
+          p.guard = std::move(guard);
+          return *this;
+        }
+      }
+      permits_.push_back({trigger, destination, std::move(guard)});
       return *this;
     }
+    StateConfiguration& PermitReentry(TTrigger trigger) { return PermitIf(trigger, state_, {}); }
     StateConfiguration& OnEntry(std::function<void()> action) {
+      entry_.push_back([a = std::move(action)](const Transition&) { a(); });
+      return *this;
+    }
+    StateConfiguration& OnEntry(std::function<void(const Transition&)> action) {
       entry_.push_back(std::move(action));
       return *this;
     }
     StateConfiguration& OnExit(std::function<void()> action) {
-      exit_.push_back(std::move(action));
+      exit_.push_back([a = std::move(action)](const Transition&) { a(); });
+      return *this;
+    }
+    StateConfiguration& OnActivate(std::function<void()> action) {
+      activate_.push_back(std::move(action));
       return *this;
     }
 
    private:
     friend class StateMachine;
-    std::map<TTrigger, TState> permits_;
-    std::vector<std::function<void()>> entry_, exit_;
+    struct PermitRule {
+      TTrigger trigger;
+      TState destination;
+      Guard guard;
+    };
+    TState state_{};
+    std::vector<PermitRule> permits_;
+    std::vector<std::function<void(const Transition&)>> entry_, exit_;
+    std::vector<std::function<void()>> activate_;
   };
 
   explicit StateMachine(TState initial) : state_(initial) {}
+  virtual ~StateMachine() = default;
   TState State() const { return state_; }
-  StateConfiguration& Configure(TState state) { return states_[state]; }
-  bool CanFire(TTrigger trigger) const {
-    auto it = states_.find(state_);
-    return it != states_.end() && it->second.permits_.contains(trigger);
+  bool IsInState(TState state) const { return state_ == state; }
+  StateConfiguration& Configure(TState state) {
+    auto [it, made] = states_.try_emplace(state);
+    if (made) it->second.state_ = state;
+    return it->second;
   }
-  // Raises platform::Error for a trigger the current state does not permit.
+  // Called after each transition's exit actions and before its entry actions; callbacks are kept in order.
+  void OnTransitioned(std::function<void(const Transition&)> callback) { transitioned_.push_back(std::move(callback)); }
+  // Runs the current state's activation actions, once until the machine is deactivated.
+  void Activate() {
+    if (active_) return;
+    active_ = true;
+    if (const StateConfiguration* config = Find(state_)) {
+      const auto actions = config->activate_;
+      for (const auto& a : actions) a();
+    }
+  }
+  void Deactivate() { active_ = false; }
+  bool CanFire(TTrigger trigger) const { return Permitted(trigger).has_value(); }
+  // The triggers that the current state permits now, in the order they were configured.
+  std::vector<TTrigger> PermittedTriggers() const {
+    std::vector<TTrigger> out;
+    if (const StateConfiguration* config = Find(state_)) {
+      for (const auto& p : config->permits_) {
+        if (!p.guard || p.guard()) out.push_back(p.trigger);
+      }
+    }
+    return out;
+  }
   void Fire(TTrigger trigger) {
-    if (!CanFire(trigger)) throw platform::Error("trigger not permitted in the current state");
-    const TState target = states_.at(state_).permits_.at(trigger);
-    const auto exits = states_[state_].exit_;
-    for (const auto& a : exits) a();
-    state_ = target;
-    const auto entries = states_[state_].entry_;
-    for (const auto& a : entries) a();
+    const std::optional<TState> destination = Permitted(trigger);
+    if (!destination) throw platform::Error("the current state permits no such trigger");
+    const Transition transition{state_, *destination, trigger};
+    // Copies: an action may configure the machine while it runs.
+    if (const StateConfiguration* from = Find(state_)) {
+      const auto exits = from->exit_;
+      for (const auto& a : exits) a(transition);
+    }
+    state_ = transition.Destination;
+    const auto callbacks = transitioned_;
+    for (const auto& c : callbacks) c(transition);
+    if (const StateConfiguration* to = Find(state_)) {
+      const auto entries = to->entry_;
+      for (const auto& a : entries) a(transition);
+    }
   }
 
  private:
+  const StateConfiguration* Find(TState state) const {
+    auto it = states_.find(state);
+    return it == states_.end() ? nullptr : &it->second;
+  }
+  std::optional<TState> Permitted(TTrigger trigger) const {
+    const StateConfiguration* config = Find(state_);
+    if (!config) return std::nullopt;
+    for (const auto& p : config->permits_) {
+      if (p.trigger == trigger && (!p.guard || p.guard())) return p.destination;
+    }
+    return std::nullopt;
+  }
+
   TState state_;
   std::map<TState, StateConfiguration> states_;
+  std::vector<std::function<void(const Transition&)>> transitioned_;
+  bool active_ = false;
 };
 
-// The toolkit's run-time state machine.
+// The toolkit's run-time state machine: the one above, and TryFire, which fires a trigger only when the current state
+// accepts it, so that an unaccepted trigger is ignored instead of raising.
 template <typename TState, typename TTrigger>
 class NFsm : public StateMachine<TState, TTrigger> {
  public:
   using StateMachine<TState, TTrigger>::StateMachine;
-  // Fires only when the current state permits the trigger; whether it fired.
+  // Asks CanFire once and fires at most once; the answer of the question.
   bool TryFire(TTrigger trigger) {
     if (!this->CanFire(trigger)) return false;
     this->Fire(trigger);

@@ -12,7 +12,7 @@ namespace {
 constexpr int kMaxListDepth = 8;
 
 enum class ValueTag : std::uint8_t {
-  kEmpty, kBool, kInt, kDouble, kString, kVector2, kVector3, kVector4, kQuaternion, kColor, kNode, kAsset, kList
+  kEmpty, kBool, kInt, kDouble, kString, kVector2, kVector3, kVector4, kQuaternion, kColor, kNode, kAsset, kList, kRecord
 };
 
 void WriteV2(BinaryWriter& w, Vector2 v) { w.WriteF32(v.x); w.WriteF32(v.y); }
@@ -140,6 +140,15 @@ void EncodeTemplateValue(const TemplateValue& value, BinaryWriter& w) {
       w.WriteI32(static_cast<std::int32_t>(value.list.size()));
       for (const auto& e : value.list) EncodeTemplateValue(e, w);
       return;
+    case TemplateValue::Kind::kRecord:
+      if (value.names.size() != value.list.size()) throw FormatError("a record whose names and values differ in number");
+      w.WriteU8(static_cast<std::uint8_t>(ValueTag::kRecord));
+      w.WriteI32(static_cast<std::int32_t>(value.list.size()));
+      for (std::size_t i = 0; i < value.list.size(); ++i) {
+        w.WriteString7(value.names[i]);
+        EncodeTemplateValue(value.list[i], w);
+      }
+      return;
     case TemplateValue::Kind::kPlain:
       break;
   }
@@ -192,6 +201,16 @@ TemplateValue DecodeTemplateValue(BinaryReader& r, int depth) {
       v.kind = TemplateValue::Kind::kList;
       const std::uint32_t count = ReadCount(r, 1);
       for (std::uint32_t i = 0; i < count; ++i) v.list.push_back(DecodeTemplateValue(r, depth + 1));
+      break;
+    }
+    case ValueTag::kRecord: {
+      if (depth >= kMaxListDepth) throw FormatError("template records nested too deeply");
+      v.kind = TemplateValue::Kind::kRecord;
+      const std::uint32_t count = ReadCount(r, 2);
+      for (std::uint32_t i = 0; i < count; ++i) {
+        v.names.push_back(r.ReadString7());
+        v.list.push_back(DecodeTemplateValue(r, depth + 1));
+      }
       break;
     }
     default:

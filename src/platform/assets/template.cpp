@@ -15,6 +15,8 @@ bool KindMatches(FieldKind kind, const TemplateValue& value) {
       return kind == FieldKind::kObject;
     case TemplateValue::Kind::kList:
       return kind == FieldKind::kList;
+    case TemplateValue::Kind::kRecord:
+      return kind == FieldKind::kMap;
     case TemplateValue::Kind::kPlain:
       break;
   }
@@ -38,7 +40,10 @@ bool KindMatches(FieldKind kind, const TemplateValue& value) {
 }
 
 void CheckRefs(const TemplateValue& value, const std::vector<TemplateNode>& nodes, const std::string& where) {
-  if (value.kind == TemplateValue::Kind::kList) {
+  if (value.kind == TemplateValue::Kind::kList || value.kind == TemplateValue::Kind::kRecord) {
+    if (value.kind == TemplateValue::Kind::kRecord && value.names.size() != value.list.size()) {
+      throw FormatError(where + ": a record whose names and values differ in number");
+    }
     for (const auto& e : value.list) CheckRefs(e, nodes, where);
     return;
   }
@@ -125,6 +130,13 @@ Value Template::Resolve(const TemplateValue& value, const std::vector<std::vecto
       ValueList list;
       for (const auto& e : value.list) list.push_back(Resolve(e, ids));
       return list;
+    }
+    case TemplateValue::Kind::kRecord: {
+      ValueMap record;
+      for (std::size_t i = 0; i < value.list.size() && i < value.names.size(); ++i) {
+        record.entries.emplace_back(value.names[i], Resolve(value.list[i], ids));
+      }
+      return record;
     }
   }
   return {};

@@ -14,15 +14,17 @@
 
 namespace platform {
 
-// A field value in a template: a plain value, or a reference to resolve.
+// A field value in a template: a plain value, a reference to resolve, a list, or a record of named values (whose
+// names are in `names`, one for each element of `list`).
 struct TemplateValue {
-  enum class Kind { kPlain, kNode, kAsset, kList };
+  enum class Kind { kPlain, kNode, kAsset, kList, kRecord };
   Kind kind = Kind::kPlain;
   Value plain;
   std::int32_t node = -1;       // kNode: index of the node
   std::int32_t component = -1;  // kNode: index of the component on the node (0 the transform), -1 the scene object
   std::string assetPath;        // kAsset
   std::vector<TemplateValue> list;
+  std::vector<std::string> names;  // kRecord
 };
 
 struct TemplateField {

@@ -1,4 +1,5 @@
 #include "platform/input/input.h"
+#include "platform/input/multi_touch.h"
 
 #include <SDL.h>
 
@@ -48,6 +49,7 @@ constexpr std::pair<SDL_Keycode, Key> kKeySymbols[] = {{SDLK_F1, Key::kF1}, {SDL
 struct InputState {
   std::vector<Finger> fingers;
   std::vector<Touch> touches;  // the frame's records, in finger order
+  bool multiTouch = true;
   std::deque<Change> pending;  // changes that wait for a later frame
   std::vector<Change> incoming;
   Vector2 scroll{0, 0};
@@ -263,10 +265,16 @@ void Input::Update() {
   }
 
   s.touches.clear();
-  for (const auto& f : s.fingers) s.touches.push_back(f.touch);
+  for (const auto& f : s.fingers) {
+    if (!s.multiTouch && !s.touches.empty()) break;
+    s.touches.push_back(f.touch);
+  }
   if (Finger* mouse = FindFinger(s, kMouseKey)) s.mouse = mouse->touch.position;
   s.updated.Invoke();
 }
+
+bool MultiTouch::Enabled() { return g_input->multiTouch; }
+void MultiTouch::SetEnabled(bool enabled) { g_input->multiTouch = enabled; }
 
 int Input::TouchCount() { return static_cast<int>(g_input->touches.size()); }
 

@@ -4,6 +4,7 @@
 // reuses the names' memory and takes none.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -24,12 +25,42 @@ class MaterialPropertyBlock {
   // that run every frame. Nothing for a number that is no such id.
   void SetFloat(int id, float value) { SetById(floats_, floatIds_, id, value); }
   void SetVector(int id, Vector4 value) { SetById(vectors_, vectorIds_, id, value); }
-  // 0 and the zero vector for a name the block does not set.
+  // A value of the id read, when drawn, from storage another system owns and writes (a batch that steps thousands
+  // of renderers' values in one pass over its own arrays); it reads and draws over the block's own value of that id.
+  // The storage outlives the link: whoever links unlinks before it goes. Unlinking keeps the last value read as the
+  // block's own. Linking an id again moves the link. Nothing for a number that is no id of PropertyToID.
+  void LinkFloat(int id, const float* source) { Link(linkedFloats_, id, source); }
+  void LinkVector(int id, const Vector4* source) { Link(linkedVectors_, id, source); }
+  void Unlink(int id) {
+    if (const float* f = TakeLink(linkedFloats_, id)) SetFloat(id, *f);
+    if (const Vector4* v = TakeLink(linkedVectors_, id)) SetVector(id, *v);
+  }
+  // Takes `from`'s values, its linked ones as they read now, in place of this block's; this block's links stay. A
+  // block read out of a renderer or given to one goes by this, so no link reaches storage its owner does not know.
+  void TakeValues(const MaterialPropertyBlock& from) {
+    floats_ = from.floats_;
+    vectors_ = from.vectors_;
+    floatIds_ = from.floatIds_;
+    vectorIds_ = from.vectorIds_;
+    for (const auto& [id, source] : from.linkedFloats_) SetFloat(id, *source);
+    for (const auto& [id, source] : from.linkedVectors_) SetVector(id, *source);
+  }
+  // Drops the links without keeping their values.
+  void DropLinks() {
+    linkedFloats_.clear();
+    linkedVectors_.clear();
+  }
+  const std::vector<std::pair<int, const float*>>& LinkedFloats() const { return linkedFloats_; }
+  const std::vector<std::pair<int, const Vector4*>>& LinkedVectors() const { return linkedVectors_; }
+
+  // 0 and the zero vector for a name the block does not set; a linked value reads as it stands now.
   float GetFloat(std::string_view name) const {
+    if (const auto* linked = FindLink(linkedFloats_, name)) return *linked;
     const auto* found = Find(floats_, name);
     return found ? *found : 0;
   }
   Vector4 GetVector(std::string_view name) const {
+    if (const auto* linked = FindLink(linkedVectors_, name)) return *linked;
     const auto* found = Find(vectors_, name);
     return found ? *found : Vector4(0);
   }
@@ -38,8 +69,13 @@ class MaterialPropertyBlock {
     const Vector4 v = GetVector(name);
     return {v.x, v.y, v.z, v.w};
   }
-  bool IsEmpty() const { return floats_.empty() && vectors_.empty(); }
+  bool IsEmpty() const {
+    return floats_.empty() && vectors_.empty() && linkedFloats_.empty() && linkedVectors_.empty();
+  }
+  // Drops the links too.
   void Clear() {
+    linkedFloats_.clear();
+    linkedVectors_.clear();
     floats_.clear();
     vectors_.clear();
     floatIds_.clear();
@@ -51,6 +87,34 @@ class MaterialPropertyBlock {
   const std::vector<std::pair<std::string, Vector4>>& Vectors() const { return vectors_; }
 
  private:
+  template <typename Value>
+  static void Link(std::vector<std::pair<int, const Value*>>& links, int id, const Value* source) {
+    if (!source || Shader::PropertyName(id).empty()) return;
+    for (auto& [linked, at] : links) {
+      if (linked == id) {
+        at = source;
+        return;
+      }
+    }
+    links.emplace_back(id, source);
+  }
+  template <typename Value>
+  static const Value* TakeLink(std::vector<std::pair<int, const Value*>>& links, int id) {
+    for (std::size_t i = 0; i < links.size(); ++i) {
+      if (links[i].first != id) continue;
+      const Value* source = links[i].second;
+      links.erase(links.begin() + static_cast<std::ptrdiff_t>(i));
+      return source;
+    }
+    return nullptr;
+  }
+  template <typename Value>
+  static const Value* FindLink(const std::vector<std::pair<int, const Value*>>& links, std::string_view name) {
+    for (const auto& [id, source] : links) {
+      if (Shader::PropertyName(id) == name) return source;
+    }
+    return nullptr;
+  }
   template <typename Value>
   static const Value* Find(const std::vector<std::pair<std::string, Value>>& list, std::string_view name) {
     for (const auto& [key, value] : list) {
@@ -97,6 +161,8 @@ class MaterialPropertyBlock {
   // The id of each entry, -1 for one set by name and not yet by id; shorter than its list when names were set last.
   std::vector<int> floatIds_;
   std::vector<int> vectorIds_;
+  std::vector<std::pair<int, const float*>> linkedFloats_;
+  std::vector<std::pair<int, const Vector4*>> linkedVectors_;
 };
 
 }  // namespace platform

@@ -166,6 +166,15 @@ void ApplyPropertyBlock(const MaterialPropertyBlock& block) {
     const GLint at = glGetUniformLocation(GLuint(program), name.c_str());
     if (at >= 0) glUniform1f(at, f);
   }
+  // Linked values last: they stand over the block's own.
+  for (const auto& [id, v] : block.LinkedVectors()) {
+    const GLint at = glGetUniformLocation(GLuint(program), Shader::PropertyName(id).c_str());
+    if (at >= 0) glUniform4f(at, v->x, v->y, v->z, v->w);
+  }
+  for (const auto& [id, f] : block.LinkedFloats()) {
+    const GLint at = glGetUniformLocation(GLuint(program), Shader::PropertyName(id).c_str());
+    if (at >= 0) glUniform1f(at, *f);
+  }
 }
 
 void DrawSprite(SpriteRenderer& r, Material& material, QuadBatch& batch) {

@@ -123,6 +123,13 @@ Material* Renderer::DrawMaterial() const {
   return DefaultMaterial();
 }
 
+void Renderer::GetPropertyBlock(MaterialPropertyBlock& block) const {
+  block.DropLinks();
+  block.TakeValues(propertyBlock_);
+}
+
+void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) { propertyBlock_.TakeValues(block); }
+
 bool Renderer::IsVisible() const { return enabled && Owner().ActiveInHierarchy(); }
 
 Material* Renderer::DefaultMaterial() const { return &DefaultMaterials::Lit(); }

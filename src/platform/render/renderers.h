@@ -58,9 +58,10 @@ class Renderer : public Component {
   void SetSortingLayerName(std::string_view name) { sortingLayerID = SortingLayer::NameToID(name); }
   // True when it draws this frame: enabled, with an active object.
   bool IsVisible() const;
-  // The values drawn on top of the material's: read into `block` (replacing what it held), or set from it.
-  void GetPropertyBlock(MaterialPropertyBlock& block) const { block = propertyBlock_; }
-  void SetPropertyBlock(const MaterialPropertyBlock& block) { propertyBlock_ = block; }
+  // The values drawn on top of the material's: read into `block` (replacing what it held, linked values as they
+  // read now), or set from it. The renderer's links (MaterialPropertyBlock::LinkVector) stay: their owner unlinks them.
+  void GetPropertyBlock(MaterialPropertyBlock& block) const;
+  void SetPropertyBlock(const MaterialPropertyBlock& block);
   const MaterialPropertyBlock& PropertyBlock() const { return propertyBlock_; }
   // One value of the block, set in place: the same as reading the block, setting the value and giving it back,
   // without copying the block twice.
@@ -68,6 +69,10 @@ class Renderer : public Component {
   void SetPropertyBlockVector(std::string_view name, Vector4 value) { propertyBlock_.SetVector(name, value); }
   void SetPropertyBlockFloat(int id, float value) { propertyBlock_.SetFloat(id, value); }
   void SetPropertyBlockVector(int id, Vector4 value) { propertyBlock_.SetVector(id, value); }
+  // A value of the block read from storage its owner writes; see MaterialPropertyBlock::LinkVector.
+  void LinkPropertyBlockFloat(int id, const float* source) { propertyBlock_.LinkFloat(id, source); }
+  void LinkPropertyBlockVector(int id, const Vector4* source) { propertyBlock_.LinkVector(id, source); }
+  void UnlinkPropertyBlock(int id) { propertyBlock_.Unlink(id); }
   // Every renderer of the run that still exists, in the order made.
   static std::vector<Renderer*> All();
 

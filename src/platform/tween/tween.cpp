@@ -6,7 +6,9 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/core/error.h"
 #include "platform/core/random.h"
+#include "platform/reflect/type.h"
 #include "platform/core/run_local.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene_object.h"
@@ -47,6 +49,18 @@ float EaseValue(Ease ease, float t) {
       constexpr float c1 = 1.70158f;
       constexpr float c3 = c1 + 1;
       return 1 + c3 * std::pow(t - 1, 3.0f) + c1 * std::pow(t - 1, 2.0f);
+    }
+    case Ease::kInOutBack: {
+      constexpr float c2 = 1.70158f * 1.525f;
+      return t < 0.5f ? (std::pow(2 * t, 2.0f) * ((c2 + 1) * 2 * t - c2)) / 2
+                      : (std::pow(2 * t - 2, 2.0f) * ((c2 + 1) * (t * 2 - 2) + c2) + 2) / 2;
+    }
+    case Ease::kOutExpo:
+      return t >= 1 ? 1 : 1 - std::pow(2.0f, -10 * t);
+    case Ease::kOutElastic: {
+      if (t <= 0 || t >= 1) return t;
+      constexpr float c4 = 2 * kPi / 3;
+      return std::pow(2.0f, -10 * t) * std::sin((t * 10 - 0.75f) * c4) + 1;
     }
   }
   return t;
@@ -169,6 +183,22 @@ Transform* Follow(const Handle<Transform>& handle) { return handle.Get(); }
 
 }  // namespace
 
+void PlaceLocal(Transform& transform, Vector3 localPosition) {
+  if (transform.IsUiRect()) {
+    auto& rect = static_cast<UiRect&>(transform);
+    // An element that has not been laid out since it was shown may still stand where its template put it.
+    rect.ApplyAnchors();
+    const Vector3 old = transform.LocalPosition();
+    rect.SetAnchoredPosition(rect.AnchoredPosition() + Vector2(localPosition.x - old.x, localPosition.y - old.y));
+  }
+  transform.SetLocalPosition(localPosition);
+}
+
+void PlaceWorld(Transform& transform, Vector3 worldPosition) {
+  const Transform* parent = transform.Parent();
+  PlaceLocal(transform, parent ? parent->InverseTransformPoint(worldPosition) : worldPosition);
+}
+
 bool Tween::IsActive() const { return state_ && !state_->killed && !state_->complete; }
 bool Tween::IsComplete() const { return state_ && state_->complete; }
 void Tween::Kill(bool complete) {
@@ -275,7 +305,7 @@ Tween MoveAxis(Transform& transform, int axis, float to, float duration) {
         if (Transform* t = Follow(handle)) {
           Vector3 p = t->Position();
           p[axis] = v;
-          t->SetPosition(p);
+          PlaceWorld(*t, p);
         }
       },
       to, duration, Handle<Object>(transform));
@@ -287,7 +317,7 @@ Tween Tweens::Move(Transform& transform, Vector3 to, float duration) {
   Handle<Transform> handle(transform);
   return To([handle] { return Follow(handle) ? Follow(handle)->Position() : Vector3{0, 0, 0}; },
             [handle](Vector3 v) {
-              if (Transform* t = Follow(handle)) t->SetPosition(v);
+              if (Transform* t = Follow(handle)) PlaceWorld(*t, v);
             },
             to, duration, Handle<Object>(transform));
 }
@@ -299,9 +329,123 @@ Tween Tweens::LocalMove(Transform& transform, Vector3 to, float duration) {
   Handle<Transform> handle(transform);
   return To([handle] { return Follow(handle) ? Follow(handle)->LocalPosition() : Vector3{0, 0, 0}; },
             [handle](Vector3 v) {
-              if (Transform* t = Follow(handle)) t->SetLocalPosition(v);
+              if (Transform* t = Follow(handle)) PlaceLocal(*t, v);
             },
             to, duration, Handle<Object>(transform));
+}
+
+namespace {
+
+Tween LocalMoveAxis(Transform& transform, int axis, float to, float duration) {
+  Handle<Transform> handle(transform);
+  return Tweens::To(
+      [handle, axis] {
+        const Transform* t = Follow(handle);
+        return t ? t->LocalPosition()[axis] : 0.0f;
+      },
+      [handle, axis](float v) {
+        if (Transform* t = Follow(handle)) {
+          Vector3 p = t->LocalPosition();
+          p[axis] = v;
+          PlaceLocal(*t, p);
+        }
+      },
+      to, duration, Handle<Object>(transform));
+}
+
+// The point at `u` (0 to 1) of the Catmull-Rom segment from p1 to p2, with p0 and p3 its neighbours.
+Vector3 CatmullRom(const Vector3& p0, const Vector3& p1, const Vector3& p2, const Vector3& p3, float u) {
+  const float u2 = u * u;
+  const float u3 = u2 * u;
+  return 0.5f * ((2.0f * p1) + (p2 - p0) * u + (2.0f * p0 - 5.0f * p1 + 4.0f * p2 - p3) * u2 +
+                 (3.0f * p1 - p0 - 3.0f * p2 + p3) * u3);
+}
+
+}  // namespace
+
+Tween Tweens::LocalMoveX(Transform& transform, float to, float duration) {
+  return LocalMoveAxis(transform, 0, to, duration);
+}
+Tween Tweens::LocalMoveY(Transform& transform, float to, float duration) {
+  return LocalMoveAxis(transform, 1, to, duration);
+}
+Tween Tweens::LocalMoveZ(Transform& transform, float to, float duration) {
+  return LocalMoveAxis(transform, 2, to, duration);
+}
+
+Tween Tweens::Path(Transform& transform, std::vector<Vector3> points, float duration, int samplesPerSegment) {
+  Handle<Transform> handle(transform);
+  // The curve as a polyline with the length walked up to each of its points.
+  struct Line {
+    std::vector<Vector3> points;
+    std::vector<float> walked;
+  };
+  auto line = std::make_shared<Line>();
+  const int samples = std::max(1, samplesPerSegment);
+  if (points.size() < 2) {
+    line->points = points;
+  } else {
+    const std::size_t n = points.size();
+    line->points.push_back(points[0]);
+    for (std::size_t i = 0; i + 1 < n; ++i) {
+      // The ends are their own outer neighbours' mirror images, so the curve starts and ends on the points.
+      const Vector3 p0 = i == 0 ? points[0] * 2.0f - points[1] : points[i - 1];
+      const Vector3 p3 = i + 2 < n ? points[i + 2] : points[n - 1] * 2.0f - points[n - 2];
+      for (int k = 1; k <= samples; ++k) {
+        line->points.push_back(
+            CatmullRom(p0, points[i], points[i + 1], p3, static_cast<float>(k) / static_cast<float>(samples)));
+      }
+    }
+  }
+  float total = 0;
+  for (std::size_t i = 0; i < line->points.size(); ++i) {
+    if (i > 0) total += glm::length(line->points[i] - line->points[i - 1]);
+    line->walked.push_back(total);
+  }
+  auto state = std::make_shared<TweenState>();
+  state->duration = std::isfinite(duration) ? std::max(0.0f, duration) : 0;
+  state->apply = [handle, line](float f) {
+    Transform* t = Follow(handle);
+    if (!t || line->points.empty()) return;
+    const float at = f * line->walked.back();
+    const auto it = std::lower_bound(line->walked.begin(), line->walked.end(), at);
+    const std::size_t i = static_cast<std::size_t>(std::max<std::ptrdiff_t>(1, it - line->walked.begin()));
+    if (i >= line->points.size()) {
+      PlaceWorld(*t, line->points.back());
+      return;
+    }
+    const float span = line->walked[i] - line->walked[i - 1];
+    const float part = span > 0 ? std::clamp((at - line->walked[i - 1]) / span, 0.0f, 1.0f) : 1.0f;
+    PlaceWorld(*t, line->points[i - 1] + (line->points[i] - line->points[i - 1]) * part);
+  };
+  Tween tween = Add(std::move(state));
+  tween.SetTarget(Handle<Object>(transform));
+  return tween;
+}
+
+Tween Tweens::PunchPosition(Transform& transform, Vector3 punch, float duration, int vibrato, float elasticity) {
+  Handle<Transform> handle(transform);
+  auto state = std::make_shared<TweenState>();
+  state->duration = std::isfinite(duration) ? std::max(0.0f, duration) : 0;
+  state->ease = Ease::kLinear;
+  auto origin = std::make_shared<Vector3>(0, 0, 0);
+  const float swings = static_cast<float>(std::max(1, vibrato));
+  const float spring = std::clamp(std::isfinite(elasticity) ? elasticity : 1.0f, 0.0f, 1.0f);
+  state->start = [handle, origin] {
+    if (const Transform* t = Follow(handle)) *origin = t->LocalPosition();
+  };
+  state->apply = [handle, origin, punch, swings, spring](float f) {
+    Transform* t = Follow(handle);
+    if (!t) return;
+    // Out to the punch and back once without elasticity; with it, swings on both sides that fade to rest.
+    const float wave = std::sin(f * kPi * (spring > 0 ? swings : 1.0f));
+    const float side = wave < 0 ? spring : 1.0f;
+    const float offset = f >= 1 ? 0.0f : wave * side * (1 - f);
+    PlaceLocal(*t, *origin + punch * offset);
+  };
+  Tween tween = Add(std::move(state));
+  tween.SetTarget(Handle<Object>(transform));
+  return tween;
 }
 
 Tween Tweens::Scale(Transform& transform, Vector3 to, float duration) {
@@ -407,7 +551,7 @@ Tween Tweens::LocalRotate(Transform& transform, Vector3 toDegrees, float duratio
 Tween Tweens::ShakePosition(Transform& transform, float duration, Vector3 strength, int vibrato, float randomness) {
   return Shake(
       transform, duration, strength, vibrato, randomness, [](const Transform& t) { return t.LocalPosition(); },
-      [](Transform& t, Vector3 v) { t.SetLocalPosition(v); });
+      [](Transform& t, Vector3 v) { PlaceLocal(t, v); });
 }
 
 Tween Tweens::ShakeRotation(Transform& transform, float duration, Vector3 strengthDegrees, int vibrato,
@@ -426,6 +570,18 @@ Tween Tweens::DelayedCall(float seconds, std::function<void()> call, bool ignore
   state->duration = std::isfinite(seconds) ? std::max(0.0f, seconds) : 0;
   state->parts.push_back({state->duration, nullptr, std::move(call)});
   return Add(std::move(state));
+}
+
+Tween Tweens::Invoke(Object& target, std::string_view method, float seconds) {
+  const MethodInfo* found = target.GetType().FindMethod(method);
+  if (!found) throw MissingKey("no method " + std::string(method) + " on " + target.GetType().name);
+  Handle<Object> handle(target);
+  auto invoke = found->invoke;
+  Tween call = DelayedCall(seconds, [handle, invoke] {
+    if (Object* object = handle.Get()) invoke(object, {});
+  });
+  call.SetTarget(handle);
+  return call;
 }
 
 Tween Tweens::Sequence() {
@@ -465,6 +621,25 @@ std::size_t Tweens::KillAll(bool complete) {
   std::size_t killed = 0;
   for (const auto& state : playing) {
     if (state->nested || state->killed || state->complete) continue;
+    state->Kill(complete);
+    ++killed;
+  }
+  return killed;
+}
+
+std::size_t Tweens::KillWhere(const std::function<bool(const Object& target)>& test, bool complete) {
+  if (!g_tweens.Exists() || !test) return 0;
+  const auto playing = g_tweens->playing;
+  const std::function<bool(const TweenState&)> holds = [&](const TweenState& state) {
+    if (state.hasTarget) {
+      if (const Object* target = state.target.Get(); target && test(*target)) return true;
+    }
+    return std::any_of(state.parts.begin(), state.parts.end(),
+                       [&](const TweenState::Part& p) { return p.tween && holds(*p.tween); });
+  };
+  std::size_t killed = 0;
+  for (const auto& state : playing) {
+    if (state->nested || state->killed || state->complete || !holds(*state)) continue;
     state->Kill(complete);
     ++killed;
   }

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/math/math.h"
 #include "platform/scene/object.h"
@@ -35,6 +36,9 @@ enum class Ease {
   kOutQuint,
   kInOutQuint,
   kOutBack,
+  kInOutBack,
+  kOutExpo,
+  kOutElastic,
 };
 
 // The eased fraction of a time fraction t in [0, 1]; 0 at 0 and 1 at 1.
@@ -83,6 +87,11 @@ class Tween {
   std::shared_ptr<detail::TweenState> state_;
 };
 
+// Sets a transform's local or world position the way the transform tweens do: on a UI rect the anchored position
+// moves along, so that the layout keeps the new place.
+void PlaceLocal(Transform& transform, Vector3 localPosition);
+void PlaceWorld(Transform& transform, Vector3 worldPosition);
+
 class Tweens {
  public:
   // A value from what `get` gives when the tween starts to `to`. A target makes the tween end with it.
@@ -96,6 +105,16 @@ class Tweens {
   static Tween MoveY(Transform& transform, float to, float duration);
   static Tween MoveZ(Transform& transform, float to, float duration);
   static Tween LocalMove(Transform& transform, Vector3 to, float duration);
+  static Tween LocalMoveX(Transform& transform, float to, float duration);
+  static Tween LocalMoveY(Transform& transform, float to, float duration);
+  static Tween LocalMoveZ(Transform& transform, float to, float duration);
+  // Moves the world position through `points` (the first is where it starts) along a Catmull-Rom curve, in full 3D,
+  // each segment drawn as `samplesPerSegment` straight pieces and the whole way taken at an even speed.
+  static Tween Path(Transform& transform, std::vector<Vector3> points, float duration, int samplesPerSegment = 10);
+  // Punches the local position by `punch` and springs back to where it stood: `vibrato` swings over the duration,
+  // each the last one's size times -`elasticity` (0 to 1: 0 only goes out and back), fading out to rest.
+  static Tween PunchPosition(Transform& transform, Vector3 punch, float duration, int vibrato = 10,
+                             float elasticity = 1);
   static Tween Scale(Transform& transform, Vector3 to, float duration);
   // Rotations to Euler angles in degrees, in world space or the parent's; each axis takes the shorter way round.
   static Tween Rotate(Transform& transform, Vector3 toDegrees, float duration);
@@ -109,6 +128,9 @@ class Tweens {
                              float randomness = 90);
   // Calls `call` once `seconds` have passed, in game time or, with `ignoreTimeScale`, in real time.
   static Tween DelayedCall(float seconds, std::function<void()> call, bool ignoreTimeScale = false);
+  // Calls the method of that name (declared in the type's description, taking no values) on `target` once `seconds`
+  // of game time have passed; nothing when the target is gone by then. A name the type lacks raises MissingKey now.
+  static Tween Invoke(Object& target, std::string_view method, float seconds);
   // An empty sequence, playing from now: its parts run one after another.
   static Tween Sequence();
 
@@ -117,6 +139,9 @@ class Tweens {
   // Kills every tween set to `id` (SetId); the number killed.
   static std::size_t Kill(std::string_view id, bool complete = false);
   static std::size_t KillAll(bool complete = false);
+  // Kills every tween (and sequence holding one) whose target passes `test`; the number killed. Tweens without a
+  // target are left alone.
+  static std::size_t KillWhere(const std::function<bool(const Object& target)>& test, bool complete = false);
   // Tweens playing or waiting for their delay.
   static std::size_t ActiveCount();
 

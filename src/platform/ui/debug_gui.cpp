@@ -132,16 +132,17 @@ void Draw(GuiState& s) {
   QuadBatch& batch = s.batch;
   batch.Clear();
   for (const DebugGui::Item& item : s.items) {
-    const Rect box = Face(item, s.scale);
+    const float scale = item.placed ? 1.0f : s.scale;
+    const Rect box = Face(item, scale);
     if (item.kind == DebugGui::ItemKind::kButton) {
       AddBox(batch, box, kButtonEdgeColor);
       const Rect face{box.x + 1, box.y + 1, box.width - 2, box.height - 2};
       AddBox(batch, face, HeldIn(item.rect) ? kButtonHeldColor : kButtonColor);
-    } else {
+    } else if (item.background) {
       // A faint backing keeps light text legible over a light scene.
       AddBox(batch, box, kLabelColor);
     }
-    AddText(batch, item, s.scale);
+    AddText(batch, item, scale);
   }
   const Matrix4 viewProj = glm::orthoLH_NO(0.0f, float(Screen::Width()), 0.0f, float(Screen::Height()), -1e5f, 1e5f);
   batch.Draw(viewProj);
@@ -171,6 +172,16 @@ void DebugGui::Label(std::string_view text, const GuiStyle& style) {
   GuiState& s = *g_gui;
   if (!s.inPass) return;
   s.items.push_back({ItemKind::kLabel, std::string(text), Place(style, text), style, false});
+}
+
+void DebugGui::Label(std::string_view text, const Rect& rect, const GuiStyle& style, bool background) {
+  GuiState& s = *g_gui;
+  if (!s.inPass) return;
+  const Rect fromBottom{rect.x, float(Screen::Height()) - rect.y - rect.height, rect.width, rect.height};
+  DebugGui::Item item{ItemKind::kLabel, std::string(text), fromBottom, style, false};
+  item.placed = true;
+  item.background = background;
+  s.items.push_back(std::move(item));
 }
 
 bool DebugGui::Button(std::string_view text, const GuiStyle& style) {

@@ -36,11 +36,16 @@ class DebugGui {
     Rect rect;  // screen pixels from the bottom-left corner
     GuiStyle style;
     bool pressed = false;
+    bool placed = false;     // put at a rectangle of the caller's, in unscaled screen pixels
+    bool background = true;  // a faint box behind a label
   };
 
   // Listeners describe their controls here, in the render phase; the first use hooks the pass into the renderer.
   static Event<>& OnDraw();
   static void Label(std::string_view text, const GuiStyle& style);
+  // A label at `rect` (screen pixels from the top-left corner, neither it nor the style scaled), its text from the
+  // rectangle's left edge and running past it where longer; it leaves the stack of controls as it is.
+  static void Label(std::string_view text, const Rect& rect, const GuiStyle& style, bool background = true);
   // True in the pass in which the button is pressed.
   static bool Button(std::string_view text, const GuiStyle& style);
   // Leaves `pixels` of room below the last control.

@@ -9,7 +9,7 @@ namespace {
 constexpr float kOverlayEye = -1e5f;
 }  // namespace
 
-std::optional<Vector2> ScreenPointToLocalPointInRectangle(const UiRect& rect, Vector2 screenPoint,
+std::optional<Vector3> ScreenPointToWorldPointInRectangle(const UiRect& rect, Vector2 screenPoint,
                                                           const Camera* camera) {
   const Ray ray = camera ? camera->ScreenPointToRay({screenPoint.x, screenPoint.y, 0})
                          : Ray{{screenPoint.x, screenPoint.y, kOverlayEye}, vec::kForward};
@@ -18,7 +18,14 @@ std::optional<Vector2> ScreenPointToLocalPointInRectangle(const UiRect& rect, Ve
   if (std::abs(along) < 1e-6f) return std::nullopt;
   const float distance = Dot(rect.Position() - ray.origin, normal) / along;
   if (distance < 0) return std::nullopt;
-  const Vector3 local = rect.InverseTransformPoint(ray.GetPoint(distance));
+  return ray.GetPoint(distance);
+}
+
+std::optional<Vector2> ScreenPointToLocalPointInRectangle(const UiRect& rect, Vector2 screenPoint,
+                                                          const Camera* camera) {
+  const auto world = ScreenPointToWorldPointInRectangle(rect, screenPoint, camera);
+  if (!world) return std::nullopt;
+  const Vector3 local = rect.InverseTransformPoint(*world);
   return Vector2(local.x, local.y);
 }
 

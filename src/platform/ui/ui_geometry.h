@@ -14,6 +14,9 @@ namespace platform {
 // or meets it behind the camera.
 std::optional<Vector2> ScreenPointToLocalPointInRectangle(const UiRect& rect, Vector2 screenPoint,
                                                           const Camera* camera);
+// The world point on the rect's plane under the screen point; empty as above.
+std::optional<Vector3> ScreenPointToWorldPointInRectangle(const UiRect& rect, Vector2 screenPoint,
+                                                          const Camera* camera);
 bool RectangleContainsScreenPoint(const UiRect& rect, Vector2 screenPoint, const Camera* camera);
 // Where a world point shows on the screen: through the camera, or as it is for an overlay.
 Vector2 WorldToScreenPoint(const Camera* camera, Vector3 world);

@@ -183,6 +183,24 @@ TEST_F(LuaBehaviourTest, TogglesInputFieldsAndCurvesReachLuaByName) {
   EXPECT_THROW(curves->set(&b, *lua_->SafeDoString("return {{'bad', {property = 7, keys = {}}}}")->begin()),
                platform::FormatError);
   EXPECT_THROW(curves->set(&b, *lua_->SafeDoString("return {{'bad', {{0/0, 1}}}}")->begin()), platform::FormatError);
+  // The whole table: its path, its property and its keys.
+  {
+    using platform::Value;
+    using platform::ValueList;
+    platform::ValueMap key;
+    key.entries.emplace_back("time", Value(0.5));
+    key.entries.emplace_back("value", Value(2.0));
+    platform::ValueMap whole;
+    whole.entries.emplace_back("path", Value(std::string("Arm")));
+    whole.entries.emplace_back("property", Value(std::int64_t{1}));
+    whole.entries.emplace_back("keys", Value(ValueList{Value(key), Value(ValueList{Value(0.0), Value(1.0)})}));
+    const platform::AnimationCurve turn = platform::ValueTraits<platform::AnimationCurve>::From(Value(whole));
+    EXPECT_EQ(turn.path, "Arm");
+    EXPECT_EQ(turn.property, platform::AnimatedProperty::kLocalEulerAngles);
+    ASSERT_EQ(turn.keys.size(), 2u);
+    EXPECT_EQ(turn.keys[0].value, platform::Vector3(1, 0, 0));
+    EXPECT_EQ(turn.keys[1].time, 0.5f);
+  }
 
   // The three kinds come last in the order of building: a repeated input field leaves only the curves absent.
   hrx::test::LogCapture log;

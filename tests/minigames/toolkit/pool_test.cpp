@@ -88,8 +88,8 @@ TEST_F(PoolTest, TheObjectPoolSearchesRoundRobinAndWarnsOnForeignItems) {
   hrx::test::LogCapture log;
   int made = 0;
   zel::ZelObjectPool<int> pool([&made] { return ++made; }, 2, [](const int& i) { return std::to_string(i); });
+  EXPECT_EQ(pool.GetItem(), 2) << "the cursor starts on slot 0, so slot 1 goes first";
   EXPECT_EQ(pool.GetItem(), 1);
-  EXPECT_EQ(pool.GetItem(), 2);
   EXPECT_EQ(pool.GetItem(), 3);
   pool.ReleaseItem(1);
   EXPECT_EQ(pool.CountUsedItems(), 2u);

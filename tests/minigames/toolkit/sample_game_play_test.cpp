@@ -174,9 +174,15 @@ TEST_F(SampleGamePlayTest, TheFrameRateShowsOnScreenWhileAsked) {
   Draw();
   ASSERT_TRUE(shown());
   const auto& item = platform::DebugGui::LastPass().front();
-  EXPECT_EQ(item.style.fontSize, 48);
-  const float textLeft = item.rect.x + item.style.paddingLeft * platform::DebugGui::Scale();
-  EXPECT_NEAR(textLeft, 0.8f * platform::Screen::Width(), 4) << "at 0.8 of the screen's width";
+  const float width = static_cast<float>(platform::Screen::Width());
+  const float height = static_cast<float>(platform::Screen::Height());
+  EXPECT_EQ(item.style.fontSize, 32) << "0.045 of the width, truncated";
+  // From 0.8 of the width at the top, 0.05 of the screen wide and high (the rectangle counts from the bottom).
+  EXPECT_NEAR(item.rect.x, 0.8f * width, 0.01f);
+  EXPECT_NEAR(item.rect.yMax(), height, 0.01f);
+  EXPECT_NEAR(item.rect.width, 0.05f * width, 0.01f);
+  EXPECT_NEAR(item.rect.height, 0.05f * height, 0.01f);
+  EXPECT_FALSE(item.background);
   Keep("toolkit_fps_readout");
 }
 

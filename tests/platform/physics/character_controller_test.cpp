@@ -121,6 +121,7 @@ TEST_F(CharacterTest, ItClimbsSlopesUpToItsLimitAndLowStepsOnly) {
   }
 }
 
+// The world holds no rigid body here: the character body alone keeps it stepping, so its triggers still fire.
 TEST_F(CharacterTest, ItRaisesTriggerMomentsAsItPasses) {
   Block("gate", {3, 1, 0}, {0.5f, 2, 4}).isTrigger = true;
   CharacterController& character = Character({0, 0, 0});

@@ -116,6 +116,42 @@ TEST_F(RenderTest, PropertyIdsReachTheSameBlockEntriesAsNames) {
   EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight / 2), {0, 0, 255, 255}));
 }
 
+// A linked value is read where it is stored, when drawn and when read back, over the block's own; setting the block
+// keeps it, and unlinking leaves its last value as the block's own.
+TEST_F(RenderTest, ALinkedBlockValueIsReadFromItsStorageUntilUnlinked) {
+  auto& camera = MakeCamera();
+  camera.orthographic = true;
+  camera.orthographicSize = 3;
+  auto& box = MakeBox({0, 0, 0}, platform::Color::Red());
+  const int color = platform::Shader::PropertyToID("_Color");
+  box.SetPropertyBlockVector(color, {1, 1, 1, 1});
+  platform::Vector4 stored{0, 0, 1, 1};
+  box.LinkPropertyBlockVector(color, &stored);
+  Draw();
+  EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight / 2), {0, 0, 255, 255}));
+  stored = {0, 1, 0, 1};
+  EXPECT_EQ(box.PropertyBlock().GetVector("_Color"), stored);
+  box.SetPropertyBlock(platform::MaterialPropertyBlock{});  // a fresh block: the link stays
+  Draw();
+  EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight / 2), {0, 255, 0, 255}));
+  // A block read out holds the value as it reads now and no link, so giving it to another renderer links nothing.
+  platform::MaterialPropertyBlock read;
+  box.GetPropertyBlock(read);
+  EXPECT_TRUE(read.LinkedVectors().empty());
+  EXPECT_EQ(read.GetVector("_Color"), platform::Vector4(0, 1, 0, 1));
+  auto& other = MakeBox({5, 0, 0}, platform::Color::Red());
+  other.SetPropertyBlock(read);
+  EXPECT_TRUE(other.PropertyBlock().LinkedVectors().empty());
+  EXPECT_EQ(other.PropertyBlock().GetVector("_Color"), platform::Vector4(0, 1, 0, 1));
+
+  box.UnlinkPropertyBlock(color);
+  stored = {1, 0, 0, 1};
+  EXPECT_TRUE(box.PropertyBlock().LinkedVectors().empty());
+  EXPECT_EQ(box.PropertyBlock().GetVector("_Color"), platform::Vector4(0, 1, 0, 1));
+  Draw();
+  EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight / 2), {0, 255, 0, 255}));
+}
+
 TEST_F(RenderTest, LineMeshesDrawTheirEdgesOnly) {
   auto& camera = MakeCamera();
   camera.orthographic = true;

@@ -66,5 +66,31 @@ TEST_F(GfxTest, DebugGuiDrawsOverTheUiAndReportsPresses) {
   EXPECT_EQ(presses, 1) << "a touch that leaves the button is no press";
 }
 
+// A label at a rectangle of its own: counted from the top-left corner, unscaled, and with no box when asked.
+TEST_F(GfxTest, DebugGuiPlacesALabelAtItsRectangleWithOrWithoutItsBox) {
+  auto& canvas = platform::CreateCanvas("Canvas");
+  auto& back = platform::CreateUiObject("Back", &canvas.Transform()).AddComponent<platform::Image>();
+  back.color = platform::Color::Red();
+  platform::Delegate<void()> draw = [] {
+    platform::GuiStyle style;
+    style.fontSize = 20;
+    style.paddingLeft = style.paddingRight = style.paddingTop = style.paddingBottom = 0;
+    DebugGui::Label("boxed", {20, 0, 100, 30}, style);
+    DebugGui::Label("bare", {20, 60, 100, 30}, style, false);
+    DebugGui::Label("stacked", style);
+  };
+  DebugGui::OnDraw().Add(draw);
+  Draw();
+  const auto& items = DebugGui::LastPass();
+  ASSERT_EQ(items.size(), 3u);
+  EXPECT_EQ(items[0].rect, (platform::Rect{20, kHeight - 30.0f, 100, 30}));
+  EXPECT_EQ(items[1].rect, (platform::Rect{20, kHeight - 90.0f, 100, 30}));
+  EXPECT_NEAR(items[2].rect.yMax(), kHeight - 4 * DebugGui::Scale(), 1) << "placed labels leave the stack alone";
+  // Near the right end of each rectangle, past the short text: the box's dark tint, or the red UI.
+  EXPECT_FALSE(Near(Pixel(115, kHeight - 15), {255, 0, 0, 255}));
+  EXPECT_TRUE(Near(Pixel(115, kHeight - 75), {255, 0, 0, 255}));
+  DebugGui::OnDraw().Remove(draw);
+}
+
 }  // namespace
 }  // namespace hrx::test

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <set>
 #include <thread>
+#include <tuple>
 
 #include "boot/ab/assets.h"
 #include "boot/ab/bundles.h"
@@ -774,9 +775,19 @@ TEST_F(SampleLogicTest, OpensTheMiniGameAskedForAfterTheWelcomeAndClosesIt3sAfte
   ASSERT_NE(game, nullptr);
   platform::Transform* hud = game->Transform().Find("MapHud");
   platform::Transform* chat = game->Transform().Find("ChatCanvas");
-  ASSERT_TRUE(hud && chat);
-  const auto panelsShown = [&] { return std::pair(hud->Owner().ActiveSelf(), chat->Owner().ActiveSelf()); };
-  EXPECT_EQ(panelsShown(), std::pair(false, false)) << "the map's panels would cover the board and take its taps";
+  platform::Transform* pages = game->Transform().Find("HudPages");
+  ASSERT_TRUE(hud && chat && pages);
+  const auto panelsShown = [&] {
+    return std::tuple(hud->Owner().ActiveSelf(), chat->Owner().ActiveSelf(), pages->Owner().ActiveSelf());
+  };
+  EXPECT_EQ(panelsShown(), std::tuple(false, false, false))
+      << "the map's panels would cover the board and take its taps";
+  // The map's world, camera and sun share the scene with the game: they step aside too.
+  platform::SceneObject* mapRoot = HRX::Map::MapMgr::MapRoot();
+  HRX::Map::Map* map = HRX::Map::Map::currentMap();
+  ASSERT_TRUE(mapRoot && map && map->root());
+  const auto mapShown = [&] { return std::pair(mapRoot->ActiveSelf(), map->root()->Owner().ActiveSelf()); };
+  EXPECT_EQ(mapShown(), std::pair(false, false));
 
   entry.Fail();
   EXPECT_EQ(Message()->text, "LogicTestEnter level 4: lost (51)");
@@ -785,7 +796,8 @@ TEST_F(SampleLogicTest, OpensTheMiniGameAskedForAfterTheWelcomeAndClosesIt3sAfte
   ASSERT_TRUE(StepUntil([&] { return entry.closes == 1; }));
   EXPECT_EQ(entry.State(), mq::GAME_STATE::NONE);
   EXPECT_EQ(Message()->text, "LogicTestEnter closed: back on the map");
-  EXPECT_EQ(panelsShown(), std::pair(true, true));
+  EXPECT_EQ(panelsShown(), std::tuple(true, true, true));
+  EXPECT_EQ(mapShown(), std::pair(true, true));
 }
 
 TEST_F(SampleLogicTest, SaysSoWhenTheEntranceNamesNoGameServer) {

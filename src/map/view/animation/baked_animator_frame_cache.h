@@ -2,8 +2,9 @@
 // animator. Most frames of a map unit only move its clip time: no transition can start, no event callback runs, and a
 // looping clip at most starts again. For those frames the step reads these arrays, which lie next to each other for
 // units made one after another, instead of walking the animator's machine, updater, state, transitions and
-// parameters; it writes only the new time and frame (and, when an event nobody hears falls due or the clip starts
-// again, the event flags) into the current state. An entry is built from the state machine after a frame that took
+// parameters; the new time and frame stay in the arrays (the current state is given them whenever it is asked for
+// or changed: Sync, Invalidate), and only when an event nobody hears falls due or the clip starts again are the
+// state's event flags written. An entry is built from the state machine after a frame that took
 // the full path, and is dropped whenever the machine changes by any other way (a play request, a parameter, the
 // speed, a callback, a change of mode, a reset of a state), so the next frame takes the full path again and rebuilds
 // it. The values of the states and transitions that an entry copies (speed, clip, events, exit times, the paused flag)
@@ -12,10 +13,12 @@
 
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <vector>
 
 #include "map/view/animation/custom_animation_state_machine.h"
+#include "platform/math/math.h"
 #include "platform/scene/object.h"
 
 namespace platform {
@@ -41,8 +44,10 @@ class BakedAnimatorFrameCache {
   static std::int32_t Add(const void* owner);
   // Nothing for a slot that `owner` does not hold (a slot of an earlier run, say).
   static void Remove(std::int32_t slot, const void* owner);
-  // The next frame of the slot's animator takes the full path.
+  // The next frame of the slot's animator takes the full path; its current state gets the time and frame held here.
   static void Invalidate(std::int32_t slot);
+  // The slot's current state gets the time and frame held here; the entry stays.
+  static void Sync(std::int32_t slot);
 
   // What an entry holds, taken from the machine after a full frame.
   struct Entry {
@@ -70,16 +75,21 @@ class BakedAnimatorFrameCache {
     std::int32_t frame = 0;
     float ratio = 0;
     bool blending = false;  // the ratio is written
+    bool written = false;   // the renderers read the values from the arrays, which hold them already
   };
   // One frame of the slot's current state with the global blending state, when nothing but its time moves: the new
-  // time and frame are written into the state. Nothing, with nothing changed, when the full path is due.
+  // time and frame are written into the state (and, for a batch slot, its renderers' values into the arrays).
+  // Nothing, with nothing changed, when the full path is due; a batch slot's renderers then read their own blocks
+  // again, which the full path writes.
   static std::optional<Step> TryStep(std::int32_t slot, const void* owner, GlobalAnimationBlendingState global,
                                      float delta);
 
   // Whether the slot's animator runs in the frame's batch (its facade is enabled); a slot starts out of it.
   static void SetRunning(std::int32_t slot, const void* owner, bool running);
-  // One frame of every running slot whose frame only moves its time, its renderers written as the animator's own step
-  // would write them; each slot stepped is marked with `stamp`. The others are left to their animators' steps.
+  // One frame of every running batch slot whose frame only moves its time; each slot stepped is marked with `stamp`.
+  // The others are left to their animators' steps. A batch slot's renderers read their values from the arrays when
+  // drawn (linked to them from Store until the full path runs again), so the step touches no renderer: a hidden one
+  // reads the frame that runs once it is drawn, as it would have been written the frame it shows again.
   static void StepAll(GlobalAnimationBlendingState global, float delta, std::uint64_t stamp);
   // Whether StepAll stepped the slot under `stamp`.
   static bool Stepped(std::int32_t slot, std::uint64_t stamp);
@@ -89,7 +99,8 @@ class BakedAnimatorFrameCache {
   // The arrays; one instance per run.
   std::vector<const void*> owners;
   std::vector<CustomAnimationState*> states;
-  std::vector<float> times;  // the current state's time, copied into the state every frame
+  std::vector<float> times;           // the current state's time
+  std::vector<std::int32_t> frames;  // and its frame
   std::vector<float> stepSpeeds;
   std::vector<float> timeSteps;
   std::vector<float> lengths;
@@ -97,6 +108,7 @@ class BakedAnimatorFrameCache {
   std::vector<float> nextEventTimes;
   std::vector<float> firstEventTimes;
   std::vector<float> nextCheckNormalized;
+  std::vector<float> nextCheckTimes;  // the clip time at which nextCheckNormalized is reached, while blending
   std::vector<float> ratios;
   std::vector<std::uint8_t> flags;
   std::vector<std::uint8_t> running;
@@ -105,6 +117,25 @@ class BakedAnimatorFrameCache {
   std::vector<platform::ObjectId> renderers;  // kBatchRenderers per slot
   std::vector<float> offsets;                 // kBatchRenderers per slot
   std::vector<std::int32_t> freeSlots;
+
+  // The values the batch gives its renderers. Each renderer's block reads them through a link when it is drawn, so
+  // the batch writes here and touches no renderer; they sit in chunks that never move, as the links point into them.
+  struct Drawn {
+    float ratio = 0;                            // "_BlendParams", linked while the machine blends
+    platform::Vector4 params[kBatchRenderers];  // "_AnimationParams" of each renderer, the first beside the ratio
+  };
+  static constexpr std::size_t kDrawnChunk = 1024;
+  std::vector<std::unique_ptr<Drawn[]>> drawn;
+  std::vector<std::uint8_t> linked;  // per slot: kLinkedParams, kLinkedRatio
+  static constexpr std::uint8_t kLinkedParams = 1;
+  static constexpr std::uint8_t kLinkedRatio = 2;
+  Drawn& DrawnOf(std::size_t slot) { return drawn[slot / kDrawnChunk][slot % kDrawnChunk]; }
+
+  BakedAnimatorFrameCache() = default;
+  BakedAnimatorFrameCache(BakedAnimatorFrameCache&&) = default;
+  BakedAnimatorFrameCache& operator=(BakedAnimatorFrameCache&&) = default;
+  // The renderers still linked to the arrays keep their last values as their own.
+  ~BakedAnimatorFrameCache();
 };
 
 }  // namespace HRX::Map

@@ -121,11 +121,11 @@ std::int32_t CustomAnimationState::GetFrame(float time) const {
 }
 
 void CustomAnimationState::Reset(float startTime) {
+  if (mFrameSlot >= 0) BakedAnimatorFrameCache::Invalidate(mFrameSlot);  // first: it hands back the time it held
   mCurrentTime = startTime;
   mCurrentFrame = GetFrame(startTime);
   std::fill(mTriggeredEvents.begin(), mTriggeredEvents.end(), false);
   mPaused = false;
-  if (mFrameSlot >= 0) BakedAnimatorFrameCache::Invalidate(mFrameSlot);
 }
 
 float CustomAnimationState::Speed(CustomAnimationStateMachine& statemachine) {
@@ -498,6 +498,10 @@ bool CustomAnimationStateMachine::CheckTransition() {
 void CustomAnimationStateMachine::BindFrameSlot(std::int32_t slot) {
   mFrameSlot = slot;
   for (auto& state : mStates) state->mFrameSlot = slot;
+}
+
+void CustomAnimationStateMachine::SyncFrameSlot() const {
+  if (mFrameSlot >= 0) BakedAnimatorFrameCache::Sync(mFrameSlot);
 }
 
 void CustomAnimationStateMachine::Touch() {

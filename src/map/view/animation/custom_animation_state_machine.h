@@ -88,9 +88,10 @@ class CustomAnimationState {
   float mSpeed = 1;
   AnimationParameterInfo* mSpeedParameter = nullptr;  // found on first use
   std::vector<CustomAnimStateTransition> mTransitions;
-  // The frame-cache slot of the animator that steps this state (-1: none). While the cache holds, the time lives in
-  // the cache and is copied here every frame; a reset or a step through this object drops the cache entry, so the
-  // next frame takes the full path. The other fields are read when the entry is built and must not be written.
+  // The frame-cache slot of the animator that steps this state (-1: none). While the cache holds, the time and frame
+  // live in the cache and are copied here when the machine hands the state out or the entry is dropped; a reset or a
+  // step through this object drops the entry first, so the next frame takes the full path. The other fields are read
+  // when the entry is built and must not be written.
   std::int32_t mFrameSlot = -1;
 
   float currentFrame() const { return static_cast<float>(mCurrentFrame); }
@@ -224,7 +225,11 @@ class CustomAnimationStateMachine : public std::enable_shared_from_this<CustomAn
   std::vector<std::string> GetAnimationNames() const;
   bool IsPlayingAnimation(std::string_view animStateName) const;
 
-  CustomAnimationState* currentState() const { return mStateTransitionUpdater->currentState(); }
+  // A state handed out holds its time and frame, which the frame cache may keep for it.
+  CustomAnimationState* currentState() const {
+    SyncFrameSlot();
+    return mStateTransitionUpdater->currentState();
+  }
   CustomAnimationState* nextState() const { return mStateTransitionUpdater->nextState(); }
   bool IsInTransitionDuration() const { return mStateTransitionUpdater->IsInTransition(); }
   float normalizedDurationRatio() const { return mStateTransitionUpdater->normalizedDurationRatio(); }
@@ -265,6 +270,8 @@ class CustomAnimationStateMachine : public std::enable_shared_from_this<CustomAn
   }
   // The machine changed other than by a frame step: its frame-cache entry no longer holds.
   void Touch();
+  // The current state gets the time and frame that the frame cache holds for it.
+  void SyncFrameSlot() const;
 
   // Replaces the updater by a fresh one of the given mode, starting from `initState` with nothing waiting.
   void ChangeAnimationBlendStateTransitionUpdater(bool enableAnimationBlendingNow, CustomAnimationState* initState);

@@ -566,6 +566,7 @@ void CustomAnimator::RefreshFrameCache(const BakedAnimationData& data) {
 }
 
 void CustomAnimator::WriteSteady(const BakedAnimatorFrameCache::Step& step) {
+  if (step.written) return;
   if (!mCPUDrivenBones.empty()) {
     // The bones need the data asset's tables: the general writers do both.
     const BakedAnimationData* data = mWrapper->animationData().get();

@@ -30,6 +30,8 @@ struct ArcadeVariant {
   static constexpr bool kCsvCaretIsComma = false;
   static constexpr bool kSfxAtHostVolume = true;
   static constexpr bool kSfxInitedWithoutPrefab = false;
+  static constexpr bool kSfxSoundSwitch = false;
+  static constexpr bool kTextureMissGivesNull = false;
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kShortKeys{{
       {"Finish", "MiniGame74_Text_2"},
       {"Win", "MiniGame74_Text_3"},

@@ -1,13 +1,15 @@
 // The toolkit's bridge variant, as the bridge-building game uses it: the toolkit's classes made for this variant,
 // under their own namespaces and with their own state. Its bus keys subscribers and targets by the engine objects
 // themselves, its registry logs through the static switch `DebugMgr` and warns of a manager it cannot find, and its
-// roots raise the static frame events.
+// roots raise the static frame events. Its references load bundle paths through the game's loader, its pool manager
+// is fed from a list of references, and its sound manager follows the host's sound switch.
 #pragma once
 
 #include <array>
 #include <string_view>
 #include <utility>
 
+#include "minigames/toolkit/bridge/refer.h"
 #include "minigames/toolkit/zel_features_impl.h"
 
 namespace RaruzaDevi::QoVedeRedodu {
@@ -26,12 +28,15 @@ struct BridgeVariant {
   static constexpr bool kRootRunsHostHooks = false;
   static constexpr bool kPoolsComponents = true;
   static constexpr bool kWarnForeignRelease = false;
-  static constexpr bool kFpsStartsItself = false;
+  static constexpr bool kFpsStartsItself = true;
   static constexpr bool kFpsPublishesOnBus = false;
   static constexpr bool kFpsStoresAtQuit = true;
   static constexpr bool kCsvCaretIsComma = false;
   static constexpr bool kSfxAtHostVolume = false;
   static constexpr bool kSfxInitedWithoutPrefab = false;
+  static constexpr bool kSfxSoundSwitch = true;
+  static constexpr bool kTextureMissGivesNull = true;  // a load that is no texture still answers, with null
+  using ReferSo = ZelG::ZelReferSo;
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 0> kShortKeys{};
   // Path asset defaults.
   static constexpr std::string_view kGamePathGameName = "QoVedeRedodu";
@@ -50,8 +55,7 @@ struct BridgeVariant {
   static constexpr std::string_view kDelegateMgr = "RaruzaDevi::QoVedeRedodu::ZelG::DelegateMgr";
   static constexpr std::string_view kZelPoolMgr = "RaruzaDevi::QoVedeRedodu::ZelG::ZelPoolMgr";
   static constexpr std::string_view kFpsMgr = "RaruzaDevi::QoVedeRedodu::ZelG::FpsMgr";
-  static constexpr std::string_view kZelReferSo = "RaruzaDevi::QoVedeRedodu::ZelG::ZelReferSo";
-  static constexpr std::string_view kZelReferCollection = "RaruzaDevi::QoVedeRedodu::ZelG::ZelReferCollection";
+  static constexpr std::string_view kZelReferCollection = "RaruzaDevi::QoVedeRedodu::ZelG::PolyZelReferCollection";
   static constexpr std::string_view kZelPlugin = "RaruzaDevi::QoVedeRedodu::ZelG::ZelPlugin";
   static constexpr std::string_view kZelGamePath = "RaruzaDevi::QoVedeRedodu::ZelG::ZelGamePath";
   static constexpr std::string_view kZelLevel = "RaruzaDevi::QoVedeRedodu::ZelG::ZelLevel";
@@ -84,7 +88,26 @@ template <class T>
 using ObjWrap = zel::ObjWrap<T>;
 template <class T>
 using LinkedSet = zel::LinkedSet<T>;
-using ZelReferSo = zel::ZelReferSoT<V>;
+using FpsMgr = zel::FpsMgrT<V>;
+using PolySfxMgr = zel::SfxMgrT<V>;
+using ZelLoadMgr = zel::ZelLoadMgrT<V>;
+using PolyZelReferCollection = zel::ZelReferCollectionT<V>;
+using PolyZelReferCollectionData = zel::ZelReferCollectionData;
+using ZelLoadingHelper = zel::ZelLoadingHelper;
+using ZelLoadingRefer = zel::ZelLoadingRefer;
+template <class T>
+using ZelObjectPool = zel::ZelObjectPool<T>;
+template <class T>
+using ZelObjectPoolContainer = zel::ZelObjectPoolContainer<T>;
+namespace Fsm {
+template <class S, class T>
+using NFsm = zel::NFsm<S, T>;
+}
 }  // namespace ZelG
 
 }  // namespace RaruzaDevi::QoVedeRedodu
+
+#include "minigames/toolkit/bridge/entry.h"
+#include "minigames/toolkit/bridge/fsm_so.h"
+#include "minigames/toolkit/bridge/level.h"
+#include "minigames/toolkit/bridge/managers.h"

@@ -30,6 +30,8 @@ struct LuaLibVariant {
   static constexpr bool kCsvCaretIsComma = true;
   static constexpr bool kSfxAtHostVolume = false;
   static constexpr bool kSfxInitedWithoutPrefab = true;
+  static constexpr bool kSfxSoundSwitch = false;
+  static constexpr bool kTextureMissGivesNull = false;
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kShortKeys{{
       {"CharactersP", "MiniGame_Name_08_Text1"},
       {"DivideP", "MiniGame_Name_08_Text2"},

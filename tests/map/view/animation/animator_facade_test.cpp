@@ -384,7 +384,8 @@ TEST_F(AnimatorFacadeTest, MaterialCopiesTakeTheValuesAndAreReleasedWithTheModel
 // The animator takes a short path in frames where only the clip time moves. Stepped through the facade beside a bare
 // state machine over the same data and deltas, it must show the same state, time, frame and events in every frame,
 // across events, exit times, a loop, a clip end, parameter changes, a speed parameter, a play request and both
-// changes of the global blending state.
+// changes of the global blending state. Its renderer gets the same values in every frame as that of a twin whose
+// renderers are too many for the facades' batch, so that each of its frames writes its renderers itself.
 TEST_F(AnimatorFacadeTest, TheFrameStepAgreesWithTheStateMachineFrameByFrame) {
   for (const auto& [blending, callbacks] : {std::pair{true, true}, {true, false}, {false, true}, {false, false}}) {
     SCOPED_TRACE(std::string(blending ? "baked with blending" : "baked without blending") +
@@ -394,9 +395,10 @@ TEST_F(AnimatorFacadeTest, TheFrameStepAgreesWithTheStateMachineFrameByFrame) {
     for (const bool loop : {true, false}) {
       AnimationInfo clip;
       clip.clipName = loop ? "idle" : "walk";
-      clip.lengthInSeconds = 1;
+      clip.lengthInSeconds = loop ? 0.9f : 1;  // 0.9: exit times fall between float steps
       clip.loop = loop;
       clip.totalFrames = 9;
+      clip.skinAnimStartOffset = loop ? 0 : 90;
       data->animationInfo.push_back(clip);
     }
     AnimationStateInfo idle;
@@ -414,26 +416,38 @@ TEST_F(AnimatorFacadeTest, TheFrameStepAgreesWithTheStateMachineFrameByFrame) {
     data->parameterInfo = {{"moving", platform::Animator::StringToHash("moving"), AnimatorParameterKind::Bool},
                            {"pace", platform::Animator::StringToHash("pace"), AnimatorParameterKind::Float, 1}};
 
-    auto& unit = SceneObject::Create("Unit");
-    unit.SetActive(false);
-    auto& body = SceneObject::Create("Body", &unit.Transform());
-    body.AddComponent<RendererTag>();
-    body.AddComponent<platform::MeshRenderer>().material =
-        &platform::Material::Create(*platform::Shader::Find("Lit/Diffuse"));
-    auto& wrapper = unit.AddComponent<AnimatorWrapper>();
-    wrapper.useCustomAnimator = true;
-    wrapper.SetAnimationData(data, "Units/agreeing.bytes");
-    unit.SetActive(true);
-    auto& baked = *dynamic_cast<CustomAnimator*>(wrapper.animator());
+    auto makeUnit = [&](std::size_t renderers) {
+      auto& unit = SceneObject::Create("Unit");
+      unit.SetActive(false);
+      for (std::size_t i = 0; i < renderers; ++i) {
+        auto& body = SceneObject::Create("Body", &unit.Transform());
+        body.AddComponent<RendererTag>();
+        body.AddComponent<platform::MeshRenderer>().material =
+            &platform::Material::Create(*platform::Shader::Find("Lit/Diffuse"));
+      }
+      auto& wrapper = unit.AddComponent<AnimatorWrapper>();
+      wrapper.useCustomAnimator = true;
+      wrapper.SetAnimationData(data, "Units/agreeing.bytes");
+      unit.SetActive(true);
+      return dynamic_cast<CustomAnimator*>(wrapper.animator());
+    };
+    auto& baked = *makeUnit(1);
+    auto& twin = *makeUnit(BakedAnimatorFrameCache::kBatchRenderers + 1);
+    const std::vector<CustomAnimator*> animators{&baked, &twin};
+    auto block = [](CustomAnimator& animator) -> const platform::MaterialPropertyBlock& {
+      return animator.sceneObject().GetComponentInChildren<platform::MeshRenderer>()->PropertyBlock();
+    };
     CustomAnimationStateMachine bare(data->animationInfo, data->animationStateInfo, data->parameterInfo, blending);
 
     std::vector<std::string> bakedEvents;
     std::vector<std::string> bareEvents;
+    std::vector<std::string> twinEvents;
     auto logTo = [](std::vector<std::string>& log) {
       return [&log](const std::string& name, std::int32_t value) { log.push_back(name + std::to_string(value)); };
     };
     if (callbacks) {
       baked.RegisterAnimationEventCallback(nullptr, logTo(bakedEvents), nullptr);
+      twin.RegisterAnimationEventCallback(nullptr, logTo(twinEvents), nullptr);
       bare.RegisterAnimationEventCallback(nullptr, logTo(bareEvents), nullptr);
     }
     int firedFrames = 0;
@@ -443,17 +457,17 @@ TEST_F(AnimatorFacadeTest, TheFrameStepAgreesWithTheStateMachineFrameByFrame) {
       SCOPED_TRACE("frame " + std::to_string(frame));
       switch (frame) {
         case 2:  // before the exit time: without blending the change waits for the clip's end
-          baked.SetBool("moving", true);
+          for (auto* animator : animators) animator->SetBool("moving", true);
           bare.SetBool("moving", true);
           break;
         case 30:
-          baked.SetFloat("pace", 2.5f);
+          for (auto* animator : animators) animator->SetFloat("pace", 2.5f);
           bare.SetFloat("pace", 2.5f);
-          baked.SetBool("moving", false);
+          for (auto* animator : animators) animator->SetBool("moving", false);
           bare.SetBool("moving", false);
           break;
         case 41:
-          baked.Play("Walk", 0.25f, 0.5f);
+          for (auto* animator : animators) animator->Play("Walk", 0.25f, 0.5f);
           bare.Play("Walk", 0.25f, 0.5f);
           break;
         case 55:
@@ -462,12 +476,12 @@ TEST_F(AnimatorFacadeTest, TheFrameStepAgreesWithTheStateMachineFrameByFrame) {
         case 3:
         case 62:
         case 84:
-          baked.stateMachine()->currentState()->Reset(0.5f);
+          for (auto* animator : animators) animator->stateMachine()->currentState()->Reset(0.5f);
           bare.currentState()->Reset(0.5f);
           break;
         case 70:
           global = GlobalAnimationBlendingState::EnableAnimationBlending;
-          baked.SetBool("moving", true);
+          for (auto* animator : animators) animator->SetBool("moving", true);
           bare.SetBool("moving", true);
           break;
         case 80:
@@ -485,6 +499,9 @@ TEST_F(AnimatorFacadeTest, TheFrameStepAgreesWithTheStateMachineFrameByFrame) {
       EXPECT_EQ(baked.IsInTransition(0), bare.IsInTransitionDuration());
       EXPECT_EQ(baked.GetNextStateName(), bare.nextState() ? bare.nextState()->animStateInfo().stateName : "");
       ASSERT_EQ(bakedEvents, bareEvents);
+      if (callbacks) ASSERT_EQ(twinEvents, bareEvents);
+      EXPECT_EQ(block(baked).GetVector("_AnimationParams"), block(twin).GetVector("_AnimationParams"));
+      EXPECT_EQ(block(baked).GetFloat("_BlendParams"), block(twin).GetFloat("_BlendParams"));
       EXPECT_EQ(mine->mTriggeredEvents, theirs->mTriggeredEvents);
       if (std::find(theirs->mTriggeredEvents.begin(), theirs->mTriggeredEvents.end(), true) !=
           theirs->mTriggeredEvents.end()) {
@@ -494,7 +511,7 @@ TEST_F(AnimatorFacadeTest, TheFrameStepAgreesWithTheStateMachineFrameByFrame) {
     EXPECT_GE(firedFrames, 30);  // the script reached events in both states
     if (callbacks) EXPECT_GE(bareEvents.size(), 8u);
     AnimatorWrapper::SetGlobalAnimationBlendingState(GlobalAnimationBlendingState::Off);
-    SceneObject::Destroy(&unit);
+    for (auto* animator : animators) SceneObject::Destroy(&animator->sceneObject());
   }
 }
 

@@ -1,0 +1,92 @@
+// The entry of the black-hole game and its level side. The host makes a ZizizuRozoEnter itself (there is no
+// instance accessor) and drives it through the mini-game contract: Open loads the game template, copies it, then
+// loads the level's template under the level entry; the level entry reports the fight's result through the action
+// table, which the entry turns into "Finish" with [won, 51]. LevelManager is the level template's own component.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "minigames/common/game_entry.h"
+#include "minigames/common/singleton.h"
+#include "platform/scene/scene_object.h"
+
+namespace mq::ZizizuRozo {
+
+// An empty record the host may hand over; never set by the game.
+struct ZizizuRozoGameData {};
+
+class ZizizuRozoEnter : public MiniGameCommon::GameEntry, public IFTinyNet {
+  HRX_OBJECT(ZizizuRozoEnter, MiniGameCommon::GameEntry, "mq::ZizizuRozo::ZizizuRozoEnter")
+
+ public:
+  static void Describe(platform::Type<ZizizuRozoEnter>& type);
+  static constexpr std::int32_t kFinishCode = 51;
+  static constexpr const char* kGamePath = "raruzadevi/zizizurozo/prefab/levelcomponents/game.prefab";
+  // Visible to the host's script binding; the game reads neither.
+  static inline float fbgmVolume = 0.0f;
+  static inline float feffectVolume = 1.0f;
+
+  ZizizuRozoEnter();
+
+  platform::Handle<platform::SceneObject> gameObj;
+  IFTinyNet::Setter NetSetter;
+  IFTinyNet::Getter NetGetter;
+  std::string gameType = "25";
+  ZizizuRozoGameData originData;
+
+  static std::string LevelPath(int levelId);
+
+  void Open(int levelId, Loader loader, Messager messager) override;
+  void Reset() override;
+  void Fail() override;
+  void Close() override;
+  void SetupNetAPI(IFTinyNet::Setter setter, IFTinyNet::Getter getter) override;
+  // The fight was won.
+  void Finish();
+
+ private:
+  void OnGameTemplate(platform::Object* loaded);
+  void OnLevelTemplate(platform::Object* loaded);
+};
+
+class ZizizuRozoLevelEnter : public platform::Behaviour {
+  HRX_OBJECT(ZizizuRozoLevelEnter, platform::Behaviour, "mq::ZizizuRozo::ZizizuRozoLevelEnter")
+
+ public:
+  static void Describe(platform::Type<ZizizuRozoLevelEnter>& type);
+  // The live level entry that the boss fight reports to; null when none lives.
+  static ZizizuRozoLevelEnter* Ins();
+
+  int levelId = 0;
+  MiniGameCommon::ActionTable btnNames;
+  platform::Handle<platform::SceneObject> parentObj;
+  bool gameFlag = true;
+
+  void GameSuccess();
+  void GameFail();
+  // A copy of the level template under parentObj, at scale 1 and local position zero.
+  void LoadLevel(platform::Object& levelTemplate);
+  void Init(int level, MiniGameCommon::ActionTable actions, platform::Object& levelTemplate);
+
+ private:
+  void OnCreate() override;
+  void OnFirstFrame() override;
+  void OnDestroy() override;
+};
+
+class LevelManager : public platform::Behaviour {
+  HRX_OBJECT(LevelManager, platform::Behaviour, "mq::ZizizuRozo::LevelManager")
+
+ public:
+  static void Describe(platform::Type<LevelManager>& type);
+  // Hides the level's child 1 when the battle begins.
+  void ClearWeapon();
+
+ private:
+  void OnCreate() override;
+};
+
+}  // namespace mq::ZizizuRozo

@@ -1,0 +1,321 @@
+// The throw-and-teleport game over the packed sample content on a stepped clock, played by scripted drags: the
+// level-1 tutorial to its win (the hands reaching after the thrown weapon), the rag dolls (held, let go, limp and
+// jointed, flung by a keg), the skins and the guide's texts, the level-2 hint, a boss of three hits, deaths and the
+// host's Fail during the delayed end, and a level without a template.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "framework/localization/localization_table.h"
+#include "log_capture.h"
+#include "minigames/action/teleport/bosses.h"
+#include "minigames/action/teleport/camera_hud.h"
+#include "minigames/action/teleport/enemies.h"
+#include "minigames/action/teleport/enemy_weapons.h"
+#include "minigames/action/teleport/player.h"
+#include "minigames/action/teleport/props.h"
+#include "minigames/action/teleport/zazudovizidavi_enter.h"
+#include "minigames/base/load_mgr.h"
+#include "platform/assets/archive.h"
+#include "platform/assets/asset.h"
+#include "platform/input/input.h"
+#include "platform/io/files.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/physics/puppet.h"
+#include "platform/render/display.h"
+#include "platform/render/skinned_mesh_renderer.h"
+#include "platform/scene/frame_loop.h"
+#include "support/client_test.h"
+#include "teleport_fixture.h"
+
+namespace mq::ZazudoviZidavi {
+namespace {
+
+using TeleportGameTest = TeleportFixture<hrx::test::ClientTest>;
+
+TEST_F(TeleportGameTest, LevelOneTutorialPlaysToItsWin) {
+  Open(1);
+  EXPECT_TRUE(Game().QZGuid);
+  for (const platform::Collider* each : Player().Owner().GetComponentsInChildren<platform::Collider>(true)) {
+    EXPECT_TRUE(platform::Physics::GetIgnoreCollision(*Weapon()._collider, *each)) << "the weapon passes its thrower";
+  }
+  const platform::Vector3 start = Weapon().Transform().Position();
+
+  Drag(Along(-45, 200));  // far off the arrow: swallowed
+  StepFrames(5);
+  EXPECT_TRUE(Player().isHoldWeapon);
+  EXPECT_TRUE(platform::ApproximatelyEqual(Weapon().Transform().Position(), start)) << "nothing was thrown";
+
+  Drag(Along(36.87f, 90));  // along the arrow, short: still thrown at full strength
+  EXPECT_FALSE(Player().isHoldWeapon);
+  EXPECT_TRUE(Game().QZMove);
+  StepFrames(2);
+  EXPECT_NEAR(platform::Magnitude(Weapon().rig->Velocity()), 13, 0.5);
+  {
+    // The hands reach after the thrown weapon in the animator's IK pass: both animated arms point at it once the
+    // weight is 1 (the falling rag doll is drawn at its bodies, so the drawing is switched to the animation here).
+    Player().puppet->mappingWeight = 0;
+    StepFrames(8);
+    const auto* hands = Player().Owner().GetComponentInChildren<PlayerIKCtrl>();
+    ASSERT_NE(hands, nullptr);
+    EXPECT_FLOAT_EQ(hands->weight, 1);
+    for (const char* arm : {"Model/Hips/Torso/ArmL", "Model/Hips/Torso/ArmR"}) {
+      const platform::Transform* shoulder = Player().Transform().Find(arm);
+      const platform::Transform* wrist = Player().Transform().Find(std::string(arm) + "/Elbow/Wrist");
+      ASSERT_TRUE(shoulder && wrist) << arm;
+      const platform::Vector3 reach = platform::Normalized(wrist->Position() - shoulder->Position());
+      const platform::Vector3 toWeapon = platform::Normalized(Weapon().Transform().Position() - shoulder->Position());
+      EXPECT_GT(platform::Dot(reach, toWeapon), 0.99f) << arm;
+    }
+    Player().puppet->mappingWeight = 1;
+  }
+
+  Tap();  // pressing while the weapon rises does nothing
+  EXPECT_FALSE(Player().isHoldWeapon);
+
+  StepUntil([] { return platform::Time::Scale() == 0; });
+  ASSERT_EQ(platform::Time::Scale(), 0) << "the time freezes at the top of the throw";
+  EXPECT_GE(Weapon().Transform().LocalPosition().y, 8.5f);
+  EXPECT_LT(Weapon().Transform().LocalPosition().y, 10.5f);
+
+  Tap();  // the teleport, with time frozen
+  EXPECT_TRUE(Player().isHoldWeapon);
+  EXPECT_TRUE(Game().QZAttack);
+  EXPECT_NEAR(Player().Transform().Position().y, Weapon().Transform().Position().y - 0.7f, 1e-3);
+
+  Drag(Along(60, 200));  // off the arrow again: swallowed
+  EXPECT_TRUE(Player().isHoldWeapon);
+  EXPECT_EQ(platform::Time::Scale(), 0);
+
+  Drag(Along(-96, 120));  // the aimed attack
+  EXPECT_FALSE(Game().QZAttack);
+  EXPECT_GT(platform::Time::Scale(), 0);
+  StepUntil([this] { return !messages.empty(); });
+  EXPECT_EQ(Finishes(true), 1);
+  EXPECT_EQ(Game().currentEnemyNum, 1);
+}
+
+// The player's rag doll: a body per limb on the rag-doll layer, held on the figure while it holds the weapon, let go
+// after a throw, and limp but still jointed when the figure dies; the drawn figure then lies where the bodies lie.
+TEST_F(TeleportGameTest, RagDollFollowsTheFigureAndFallsJointed) {
+  Open(3);
+  platform::Puppet* puppet = Player().puppet.Get();
+  ASSERT_NE(puppet, nullptr);
+  ASSERT_EQ(puppet->Muscles().size(), 7u);
+  EXPECT_EQ(Player().rootRig.Get(), puppet->RootBody());
+  for (const platform::PuppetMuscle& muscle : puppet->Muscles()) {
+    EXPECT_TRUE(GameLayers::On(muscle.body->Owner(), GameLayers::kImageEffect)) << muscle.name;
+    EXPECT_LT(platform::Distance(muscle.body->Transform().Position(), muscle.target->Position()), 0.1f)
+        << muscle.name << " is held on its bone";
+  }
+  EXPECT_FLOAT_EQ(puppet->mappingWeight, 0.8f);
+  EXPECT_FLOAT_EQ(puppet->pinWeight, 1);
+  EXPECT_FLOAT_EQ(puppet->muscleWeight, 0.3f);
+  // Each body's distance from the one it hangs from, as built.
+  std::vector<float> joints;
+  const auto jointLength = [puppet](const platform::PuppetMuscle& muscle) {
+    const platform::PuppetMuscle& parent = puppet->Muscles()[static_cast<std::size_t>(muscle.parent)];
+    return platform::Distance(muscle.body->Transform().Position(), parent.body->Transform().Position());
+  };
+  for (const platform::PuppetMuscle& muscle : puppet->Muscles())
+    joints.push_back(muscle.parent < 0 ? 0 : jointLength(muscle));
+
+  Drag(Along(30, 200));
+  EXPECT_FLOAT_EQ(puppet->mappingWeight, 1);
+  StepFrames(60);  // the pins and muscles let go over 1 s
+  EXPECT_NEAR(puppet->pinWeight, 0.15f, 1e-3f);
+  EXPECT_NEAR(puppet->muscleWeight, 0.1f, 1e-3f);
+
+  Player().PlayerDead({0, 0, 0});
+  EXPECT_EQ(puppet->State(), platform::PuppetState::kDead);
+  const float before = puppet->RootBody()->Transform().Position().y;
+  StepFrames(100);
+  EXPECT_LT(puppet->RootBody()->Transform().Position().y, before - 0.2f) << "the limp rag doll falls";
+  for (std::size_t i = 1; i < puppet->Muscles().size(); ++i) {
+    const platform::PuppetMuscle& muscle = puppet->Muscles()[i];
+    EXPECT_NEAR(jointLength(muscle), joints[i], 0.05f) << muscle.name << " stays on its joint";
+  }
+  const platform::Transform* hips = Player().Transform().Find("Model/Hips");
+  ASSERT_NE(hips, nullptr);
+  EXPECT_LT(platform::Distance(hips->Position(), puppet->RootBody()->Transform().Position()), 1e-3f)
+      << "the figure is drawn where its rag doll lies";
+}
+
+// The powder keg kills the enemies beside it, counts each once and flings their limp rag dolls away from it.
+TEST_F(TeleportGameTest, KegBlastFlingsTheRagDollsOfTheEnemiesNearIt) {
+  Open(3);
+  auto* keg = Game().Owner().GetComponentInChildren<Powder>();
+  ASSERT_NE(keg, nullptr);
+  std::vector<EnemyBase*> guards;
+  for (EnemyBase* each : Game().Owner().GetComponentsInChildren<EnemyBase>()) {
+    if (each->Owner().Name().starts_with("KegGuard")) guards.push_back(each);
+  }
+  ASSERT_EQ(guards.size(), 2u);
+  std::vector<float> before;
+  for (const EnemyBase* guard : guards) {
+    before.push_back(guard->puppet->RootBody()->Transform().Position().x - keg->Transform().Position().x);
+  }
+  keg->TakeEffect();
+  StepFrames(10);
+  EXPECT_EQ(Game().currentEnemyNum, 2);
+  for (std::size_t i = 0; i < guards.size(); ++i) {
+    const platform::Puppet& puppet = *guards[i]->puppet;
+    EXPECT_TRUE(guards[i]->isDead);
+    EXPECT_EQ(puppet.State(), platform::PuppetState::kDead);
+    EXPECT_FLOAT_EQ(puppet.mappingWeight, 1);
+    const float away = puppet.RootBody()->Transform().Position().x - keg->Transform().Position().x;
+    EXPECT_GT(away, before[i] + 0.5f) << guards[i]->Owner().Name() << " is thrown away from the keg";
+  }
+}
+
+// Every skin is bent by the torso as a whole: the body's weights reach each of its vertices.
+TEST_F(TeleportGameTest, EverySkinFollowsTheTorso) {
+  Open(1);
+  const platform::SkinnedMeshRenderer& body = *Player().skinnedMeshRenderer;
+  ASSERT_EQ(body.bones.size(), 1u);
+  EXPECT_EQ(body.bones[0].Get(), Player().Transform().Find("Model/Hips/Torso"));
+  for (const auto& skin : Game().playerSkinList) {
+    const platform::Mesh* mesh = skin.Get();
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_LE(mesh->Vertices().size(), body.boneWeights.size()) << mesh->Name();
+  }
+}
+
+// The guide's keys have texts in the packed text table, as the localization manager looks them up.
+TEST_F(TeleportGameTest, GuideTextsAreInTheTextTable) {
+  const auto texts =
+      platform::AssetArchive::OpenFile(platform::Paths::ReadOnlyData() / "AssetBundles" / "localization.ab");
+  ASSERT_NE(texts, nullptr);
+  const auto* file = texts->LoadAsset<platform::TextAsset>("Assets/Res/i18n/en.tsv.txt");
+  ASSERT_NE(file, nullptr);
+  const HRX::Localization::LocalizationTable table = HRX::Localization::LocalizationTable::Read(file->Text());
+  for (const char* key : {GuidePanel::kSwipeHint, GuidePanel::kFreezeHint, GuidePanel::kAttackHint}) {
+    const std::string* text = table.Find(HRX::Localization::LocalizationTable::kKeyPrefix, key);
+    ASSERT_NE(text, nullptr) << key;
+    EXPECT_FALSE(text->empty()) << key;
+  }
+  texts->Unload(true);
+}
+
+TEST_F(TeleportGameTest, LevelTwoHintFreezesHighUpUntilTheNextThrow) {
+  Open(2);
+  ASSERT_TRUE(Game().QZTwoEnamy) << "the hint's target is the enemy named \"EnemyA Root (3)\"";
+  Drag(Along(0, 260));
+  StepUntil([] { return GameManager::Instance()->weaponCtrl->Transform().Position().y >= 19; });
+  Tap();
+  StepFrames(12);
+  EXPECT_TRUE(Game().QZLEVEL2);
+  EXPECT_EQ(platform::Time::Scale(), 0);
+  Drag(Along(-60, 200));
+  EXPECT_FALSE(Game().QZLEVEL2);
+  EXPECT_TRUE(Game().QZLEVEL2Over);
+  EXPECT_GT(platform::Time::Scale(), 0);
+}
+
+TEST_F(TeleportGameTest, BossTakesThreeHitsWithJumpsAndShield) {
+  Open(4);
+  auto* boss = Game().Owner().GetComponentInChildren<EnemyBossStateMachine>();
+  ASSERT_NE(boss, nullptr);
+  EXPECT_EQ(Game().EnemyMaxNum, 1);
+  int hurts = 0;
+  const CallBack count([&hurts] { ++hurts; });
+  EventCenter::AddListener(MyEventType::BossHurt, count);
+  EnemyBossBase& base = *boss->enemyBossBase;
+  const auto places = base.allPosArray;
+  StepFrame();
+  const auto bossColliders = base.Owner().GetComponentsInChildren<platform::Collider>(true);
+  for (const platform::Collider* each : bossColliders) {
+    if (each != base.wudiCollider.Get()) EXPECT_TRUE(platform::Physics::GetIgnoreCollision(*each, *base.wudiCollider));
+  }
+  for (int hit = 1; hit <= 2; ++hit) {
+    StepUntil([boss] { return boss->canHurt && boss->fsm.ActiveStateName() == "Idle"; });
+    boss->GetHurt({1, 0, 0}, {}, 2000);
+    boss->GetHurt({1, 0, 0}, {}, 2000);  // no second hit while hurt
+    EXPECT_EQ(boss->healtlh, 3 - hit);
+    EXPECT_EQ(hurts, hit);
+    StepFrames(80);  // 1.6 s: the jump
+    const platform::Vector3 place = places[static_cast<std::size_t>(hit)];
+    EXPECT_NEAR(base.Transform().Position().x, place.x, 0.05f) << "jumped to place " << hit;
+    EXPECT_NEAR(base.Transform().Position().y, place.y, 0.3f) << "and stands there (its body falls freely again)";
+    EXPECT_TRUE(base.wudiCollider->Owner().ActiveInHierarchy()) << "the shield is up";
+    StepFrames(160);
+    EXPECT_FALSE(base.wudiCollider->Owner().ActiveInHierarchy()) << "the shield goes after 3 s";
+  }
+  StepUntil([boss] { return boss->canHurt; }, 1000);
+  boss->GetHurt({1, 0, 0}, {}, 2000);
+  EXPECT_EQ(boss->fsm.ActiveStateName(), "Dead");
+  EXPECT_EQ(hurts, 3);
+  StepUntil([this] { return !messages.empty(); });
+  EXPECT_EQ(Finishes(true), 1);
+  EventCenter::RemoveListener(MyEventType::BossHurt, count);
+}
+
+TEST_F(TeleportGameTest, DeathsEndInALossAfterTheirDelay) {
+  struct Case {
+    const char* what;
+    std::function<void()> kill;
+  };
+  const Case cases[] = {
+      {"a knife",
+       [] {
+         const auto* list = EnemyReferenceList::Instance();
+         platform::SceneObject* knife = InstantiateObject(list->LongWeaponList[0].Get(), nullptr);
+         const platform::Vector3 target = GameManager::Instance()->playerController->BodyPosition();
+         knife->Transform().SetPosition(target + platform::Vector3(-2, 0, 0));
+         knife->GetComponent<EnemyWeaponBase>()->WeaponAttack({1, 0, 0}, nullptr);
+       }},
+      {"a mine",
+       [] {
+         auto* mine = GameManager::Instance()->Owner().GetComponentInChildren<Bomb>();
+         mine->Transform().SetPosition(GameManager::Instance()->playerController->BodyPosition());
+         mine->Explode();
+       }},
+      {"an explosion",
+       [] {
+         const auto* list = EnemyReferenceList::Instance();
+         platform::SceneObject* bomb = InstantiateObject(list->bossWeaponList[0].Get(), nullptr);
+         bomb->Transform().SetPosition(GameManager::Instance()->playerController->BodyPosition() +
+                                       platform::Vector3(0.5f, 0, 0));
+         bomb->GetComponent<EnemyBomb>()->OnCollideSence({});
+       }},
+  };
+  for (const Case& each : cases) {
+    messages.clear();
+    Open(3);
+    each.kill();
+    StepUntil([] { return GameManager::Instance()->playerController->playerDie; }, 200);
+    ASSERT_TRUE(Player().playerDie) << each.what;
+    StepFrames(100);  // 2 s: the loss waits 3 s of real time
+    EXPECT_TRUE(messages.empty()) << each.what;
+    StepUntil([this] { return !messages.empty(); });
+    EXPECT_EQ(Finishes(false), 1) << each.what;
+    Enter().Close();
+  }
+}
+
+TEST_F(TeleportGameTest, HostFailDuringTheDelayedEndReportsOnce) {
+  Open(3);
+  Player().PlayerDead({1, 0, 0});
+  Player().PlayerDead({1, 0, 0});
+  StepFrames(50);
+  Enter().Fail();
+  EXPECT_EQ(Finishes(false), 1);
+  StepFrames(200);
+  EXPECT_EQ(Finishes(false), 1) << "the delayed Fail is dropped";
+  EXPECT_EQ(platform::Time::Scale(), 1);
+}
+
+TEST_F(TeleportGameTest, LevelWithoutTemplateLogsItsPathAndBuildsNothing) {
+  hrx::test::LogCapture log;
+  Open(99);
+  EXPECT_FALSE(Game().levelObj);
+  int lines = 0;
+  for (const std::string& line : log.Messages()) lines += line.find("Prefab/Level/L99.prefab") != std::string::npos;
+  EXPECT_EQ(lines, 1) << "one line names the missing template's path";
+  StepFrames(20);
+  Enter().Close();
+}
+
+}  // namespace
+}  // namespace mq::ZazudoviZidavi

@@ -1,0 +1,346 @@
+// The game's rules that need no content: the event table, the state machine, the physics and time settings of the
+// entry, the attack moments of the motion sets, the aim's impulses, the kill streak, the camera's limits and the Lua
+// side's gamePlay.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "minigames/action/teleport/camera_hud.h"
+#include "minigames/action/teleport/figure_motions.h"
+#include "minigames/action/teleport/player.h"
+#include "minigames/action/teleport/props.h"
+#include "minigames/action/teleport/services.h"
+#include "minigames/action/teleport/state_machine.h"
+#include "minigames/action/teleport/zazudovizidavi_enter.h"
+#include "platform/anim/animation_clip.h"
+#include "platform/anim/animator.h"
+#include "platform/lua/lua_state.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics.h"
+#include "platform/render/camera.h"
+#include "platform/scene/frame_loop.h"
+#include "support/client_test.h"
+
+namespace mq::ZazudoviZidavi {
+namespace {
+
+using hrx::test::ClientTest;
+
+// ---- Event table ----
+
+class EventCenterTest : public ClientTest {};
+
+TEST_F(EventCenterTest, CallsInOrderAndRemovesTheLastOccurrence) {
+  std::vector<int> calls;
+  CallBack one([&calls] { calls.push_back(1); });
+  CallBack two([&calls] { calls.push_back(2); });
+  EventCenter::AddListener(MyEventType::GameOver, one);
+  EventCenter::AddListener(MyEventType::GameOver, two);
+  EventCenter::AddListener(MyEventType::GameOver, one);
+  EventCenter::Broadcast(MyEventType::GameOver);
+  EXPECT_EQ(calls, (std::vector<int>{1, 2, 1}));
+
+  calls.clear();
+  EventCenter::RemoveListener(MyEventType::GameOver, one);
+  EventCenter::Broadcast(MyEventType::GameOver);
+  EXPECT_EQ(calls, (std::vector<int>{1, 2}));
+
+  EventCenter::RemoveListener(MyEventType::GameOver, one);
+  EventCenter::RemoveListener(MyEventType::GameOver, two);
+  EXPECT_FALSE(EventCenter::HasEntry(MyEventType::GameOver)) << "an emptied entry goes";
+  EventCenter::Broadcast(MyEventType::GameOver);  // nothing without an entry
+}
+
+TEST_F(EventCenterTest, ShootCarriesTheImpulse) {
+  platform::Vector2 got{0, 0};
+  EventCenter::AddListener(MyEventType::ShootWeapon, CallBackVector2([&got](platform::Vector2 v) { got = v; }));
+  EventCenter::Broadcast(MyEventType::ShootWeapon, platform::Vector2(3, 4));
+  EXPECT_EQ(got, platform::Vector2(3, 4));
+}
+
+TEST_F(EventCenterTest, MisuseRaisesTheTablesTexts) {
+  const CallBack plain([] {});
+  const CallBackVector2 withArgument([](platform::Vector2) {});
+  EventCenter::AddListener(MyEventType::ShootWeapon, withArgument);
+  struct Case {
+    std::function<void()> misuse;
+    std::string text;
+  };
+  const Case cases[] = {
+      {[&] { EventCenter::AddListener(MyEventType::ShootWeapon, plain); }, "尝试为事件3添加不同类型的委托"},
+      {[&] { EventCenter::RemoveListener(MyEventType::BossHurt, plain); }, "移除监听错误：没有事件码6"},
+      {[&] { EventCenter::RemoveListener(MyEventType::ShootWeapon, plain); },
+       "移除监听错误：尝试为事件3移除不同类型的委托"},
+      {[&] { EventCenter::Broadcast(MyEventType::ShootWeapon); }, "广播事件错误：事件3对应委托具有不同的类型"},
+  };
+  for (const Case& each : cases) {
+    try {
+      each.misuse();
+      ADD_FAILURE() << "no error for " << each.text;
+    } catch (const EventCenterError& error) {
+      EXPECT_NE(std::string(error.what()).find(each.text), std::string::npos) << error.what();
+    }
+  }
+}
+
+// ---- State machine ----
+
+TEST(StateMachineTest, FirstStateStartsAndTransitionsAreTriedInOrder) {
+  StateMachine fsm;
+  std::vector<std::string> log;
+  bool go = false;
+  const auto state = [&log](const std::string& name, bool exitTime = false) {
+    return StateMachine::State{name, [&log, name] { log.push_back("enter " + name); },
+                               [&log, name] { log.push_back("logic " + name); },
+                               [&log, name] { log.push_back("exit " + name); }, exitTime};
+  };
+  fsm.AddState(state("A"));
+  fsm.AddState(state("B"));
+  fsm.AddState(state("C"));
+  fsm.AddTransition("A", "C", [&go] { return go; });
+  fsm.AddTransition("A", "B", [&go] { return go; });
+  fsm.Init();
+  EXPECT_EQ(fsm.ActiveStateName(), "A");
+  fsm.OnLogic();
+  go = true;
+  fsm.OnLogic();
+  EXPECT_EQ(fsm.ActiveStateName(), "C") << "the first transition that holds wins";
+  EXPECT_EQ(log, (std::vector<std::string>{"enter A", "logic A", "exit A", "enter C", "logic C"}))
+      << "the new state's logic runs in the frame it is entered";
+}
+
+TEST(StateMachineTest, ExitTimeHoldsTheTransitionUntilTheStateLetsGo) {
+  StateMachine fsm;
+  int hurtEntered = 0;
+  fsm.AddState({"Idle", {}, {}, {}, false});
+  fsm.AddState({"Hurt", [&hurtEntered] { ++hurtEntered; }, {}, {}, true});
+  fsm.AddState({"Dead", {}, {}, {}, false});
+  fsm.AddTriggerTransition("Hurt", "Idle", "Hurt");
+  fsm.AddTriggerTransitionFromAny("Die", "Dead");
+  fsm.AddTransition("Hurt", "Idle");
+  fsm.Init();
+  fsm.Trigger("Hurt");
+  fsm.Trigger("Hurt");
+  EXPECT_EQ(hurtEntered, 1) << "a trigger from Hurt has no transition";
+  fsm.OnLogic();
+  EXPECT_EQ(fsm.ActiveStateName(), "Hurt");
+  EXPECT_TRUE(fsm.HasPending());
+  fsm.StateCanExit();
+  EXPECT_EQ(fsm.ActiveStateName(), "Idle");
+
+  fsm.Trigger("Die");
+  EXPECT_EQ(fsm.ActiveStateName(), "Dead");
+  fsm.Trigger("Die");  // from any state, but not to the state already active
+  EXPECT_EQ(fsm.ActiveStateName(), "Dead");
+}
+
+// ---- The entry's physics and time settings ----
+
+class EntrySettingsTest : public ClientTest {
+ protected:
+  static ZazudoviZidaviEnter& Enter() { return ZazudoviZidaviEnter::Instance(); }
+  // A loader that never answers: the entry stays LOADING.
+  static Loader Silent() {
+    return [](const std::string&, std::function<void(platform::Object*)>) {};
+  }
+  static bool PairsIgnored() {
+    const auto n = [](const char* name) { return GameLayers::Number(name); };
+    return platform::Physics::GetIgnoreLayerCollision(n(GameLayers::kAircraft), n(GameLayers::kImageEffect)) &&
+           platform::Physics::GetIgnoreLayerCollision(n(GameLayers::kAircraft), n(GameLayers::kAircraft)) &&
+           platform::Physics::GetIgnoreLayerCollision(n(GameLayers::kAircraft), n(GameLayers::kBuilding)) &&
+           platform::Physics::GetIgnoreLayerCollision(n(GameLayers::kAircraft), n(GameLayers::kDomain)) &&
+           platform::Physics::GetIgnoreLayerCollision(n(GameLayers::kDomain), n(GameLayers::kDomain));
+  }
+};
+
+TEST_F(EntrySettingsTest, CloseRestoresWhatTheFirstOpenSaved) {
+  platform::Physics::SetGravity({0, -9.81f, 0});
+  platform::Time::SetScale(0.8f);
+  platform::Time::SetFixedDelta(0.025f);
+  std::vector<std::string> messages;
+  const Messager messager = [&messages](const std::string& name, const std::vector<platform::Value>*) {
+    messages.push_back(name);
+  };
+
+  Enter().Open(1, Silent(), messager);
+  EXPECT_EQ(Enter().State(), GAME_STATE::LOADING);
+  EXPECT_EQ(platform::Physics::Gravity(), platform::Vector3(0, -2, 0));
+  EXPECT_TRUE(PairsIgnored());
+  // The game's own slow motion, then a second Open without Close: it must not save the game's settings.
+  platform::Time::SetScale(0.5f);
+  platform::Time::SetFixedDelta(0.0125f);
+  Enter().Open(2, Silent(), messager);
+  Enter().Close();
+
+  EXPECT_EQ(Enter().State(), GAME_STATE::NONE);
+  EXPECT_EQ(messages, (std::vector<std::string>{"Close"}));
+  EXPECT_EQ(platform::Physics::Gravity(), platform::Vector3(0, -9.81f, 0));
+  EXPECT_FLOAT_EQ(platform::Time::Scale(), 0.8f);
+  EXPECT_FLOAT_EQ(platform::Time::FixedDelta(), 0.025f);
+  EXPECT_FALSE(PairsIgnored()) << "leaving sets the five pairs to collide";
+
+  // A Close with nothing saved leaves the settings alone (it does not put zeros in).
+  Enter().Close();
+  EXPECT_EQ(platform::Physics::Gravity(), platform::Vector3(0, -9.81f, 0));
+  EXPECT_FLOAT_EQ(platform::Time::Scale(), 0.8f);
+  EXPECT_FLOAT_EQ(platform::Time::FixedDelta(), 0.025f);
+}
+
+TEST_F(EntrySettingsTest, LuaSetsGamePlayOnTheEntry) {
+  ZazudoviZidaviEnter::gamePlay = false;
+  Enter().Open(1, Silent(), {});
+  EXPECT_FALSE(ZazudoviZidaviEnter::gamePlay) << "every Open clears it";
+  platform::LuaState lua;
+  lua.Global().Set("entry", platform::Value(Enter().Id()));
+  lua.DoString("entry.gamePlay = true");
+  EXPECT_TRUE(ZazudoviZidaviEnter::gamePlay);
+  const platform::ValueList read = lua.DoString("return entry.gamePlay, entry.gameType, entry:State()");
+  ASSERT_EQ(read.size(), 3u);
+  EXPECT_TRUE(read[0].As<bool>());
+  EXPECT_EQ(read[1].As<std::string>(), "25");
+  EXPECT_EQ(read[2].As<std::int64_t>(), static_cast<std::int64_t>(GAME_STATE::LOADING));
+  Enter().Close();
+}
+
+// ---- Attack moments ----
+
+// Hears the clip events of the model it sits on.
+class EventEar : public platform::Behaviour {
+  HRX_OBJECT(EventEar, platform::Behaviour, "mq::ZazudoviZidavi::EventEar")
+
+ public:
+  static void Describe(platform::Type<EventEar>& type) {}
+  std::vector<std::string> heard;
+
+ private:
+  void OnAnimationEvent(const platform::AnimationEvent& event) override { heard.push_back(event.functionName); }
+};
+HRX_REGISTER(EventEar);
+
+class AttackMomentTest : public ClientTest {};
+
+TEST_F(AttackMomentTest, EachSwingCallsItsSetsAttackOnce) {
+  struct Case {
+    const char* set;
+    const char* operation;  // null: the set has no attack moment
+  };
+  const Case cases[] = {
+      {"knife", "LongRangeAttack"}, {"sword", "MeleeWeaponAttack"}, {"unarm", "MeleeWeaponAttack"},
+      {"rocket", "RocketFire"},     {"boss", "BossAttack"},         {"player", nullptr},
+  };
+  for (const Case& each : cases) {
+    auto& model = platform::SceneObject::Create(std::string("Model-") + each.set, nullptr);
+    auto& animator = model.AddComponent<platform::Animator>();
+    auto& ear = model.AddComponent<EventEar>();
+    FigureMotions::Apply(animator, each.set);
+    StepFrames(5);
+    ASSERT_TRUE(ear.heard.empty()) << each.set;
+    for (int swing = 1; swing <= 2; ++swing) {
+      animator.Play("Attack");
+      StepFrames(50);  // 1 s: past the moment (0.4 s) and the clip's end (0.8 s), where it holds its last pose
+      const std::size_t expected = each.operation ? static_cast<std::size_t>(swing) : 0;
+      ASSERT_EQ(ear.heard.size(), expected) << each.set << " swing " << swing;
+      if (each.operation) EXPECT_EQ(ear.heard.back(), each.operation) << each.set;
+    }
+    platform::SceneObject::DestroyImmediate(&model);
+  }
+}
+
+// ---- Aim ----
+
+class AimTest : public ClientTest {};
+
+TEST_F(AimTest, DragLengthSetsArrowAndImpulse) {
+  auto& object = platform::SceneObject::Create("Aim", nullptr, platform::TransformKind::kUi);
+  platform::SceneObject::Create("Arrow", &object.Transform(), platform::TransformKind::kUi);
+  auto& aim = object.AddComponent<TouchRotateUI>();
+  struct Case {
+    platform::Vector2 drag;
+    float impulse;
+    float arrow;
+    platform::Vector2 direction;
+  };
+  const Case cases[] = {
+      {{0, 30}, 3, 0, {0, 1}},              // shorter than 60 counts as 60
+      {{0, -160}, 8, 50, {0, -1}},          // halfway: an arrow of 50
+      {{300, 400}, 13, 100, {0.6f, 0.8f}},  // 500 pixels count as 260
+      {{0, 0}, 3, 0, {0, 1}},               // back at the press point: straight up
+  };
+  for (const Case& each : cases) {
+    aim.startPos = {400, 300};
+    aim.AimAt(aim.startPos + each.drag);
+    const platform::Vector2 impulse = aim.Impulse();
+    EXPECT_NEAR(platform::Distance(impulse, {0, 0}), each.impulse, 1e-4) << each.drag.x << "," << each.drag.y;
+    EXPECT_NEAR(impulse.x / each.impulse, each.direction.x, 1e-4);
+    EXPECT_NEAR(impulse.y / each.impulse, each.direction.y, 1e-4);
+    EXPECT_NEAR(aim.ArrowHeight(), each.arrow, 1e-4);
+  }
+}
+
+// ---- Kill streak ----
+
+class StreakTest : public ClientTest {};
+
+TEST_F(StreakTest, KillsWithinThreeSecondsClimbTheClips) {
+  auto& manager = platform::SceneObject::Create("GameManager").AddComponent<GameManager>();
+  manager.EnemyMaxNum = 100;
+  StepFrame();
+  StepFrames(160, 0.02);  // 3.2 s: the streak timer started with the level
+  std::vector<std::string> clips;
+  for (int kill = 0; kill < 5; ++kill) {
+    manager.EnemyKilled();
+    clips.push_back(manager.LastKillClip());
+    StepFrames(50, 0.02);  // 1 s
+  }
+  EXPECT_EQ(clips, (std::vector<std::string>{"04kill_01", "04kill_02", "04kill_03", "04kill_04", "04kill_01"}));
+  StepFrames(160, 0.02);
+  manager.EnemyKilled();
+  EXPECT_EQ(manager.LastKillClip(), "04kill_01") << "a kill more than 3 s after the last starts again";
+}
+
+TEST_F(StreakTest, FirstKillSoonAfterTheStartIsASecondOfAStreak) {
+  auto& manager = platform::SceneObject::Create("GameManager").AddComponent<GameManager>();
+  manager.EnemyMaxNum = 100;
+  StepFrame();
+  manager.EnemyKilled();
+  EXPECT_EQ(manager.LastKillClip(), "04kill_02");
+}
+
+// ---- Camera limits ----
+
+class CameraLimitsTest : public ClientTest {};
+
+TEST_F(CameraLimitsTest, BoundsSmallerThanTheViewKeepTheCameraInRange) {
+  auto& root = platform::SceneObject::Create("Root");
+  auto& bounds = platform::SceneObject::Create("Bounds", &root.Transform());
+  auto& box = bounds.AddComponent<platform::BoxCollider>();
+  box.size = {4, 3, 1};
+  box.isTrigger = true;
+  bounds.AddComponent<ColliderTag>();
+  auto& eye = platform::SceneObject::Create("Camera", &root.Transform());
+  eye.Transform().SetPosition({0, 0, -30});
+  eye.AddComponent<platform::Camera>().fieldOfView = 40;
+  auto& follow = eye.AddComponent<CamFollow>();
+  auto& target = platform::SceneObject::Create("Target");
+  follow.target = &target.Transform();
+  follow.isStart = true;
+  follow.CaculateFov();
+  EXPECT_LE(follow.xmin, follow.xmax);
+  EXPECT_LE(follow.ymin, follow.ymax);
+  for (const platform::Vector3& at :
+       {platform::Vector3(20, 15, 0), platform::Vector3(-20, -15, 0), platform::Vector3(1, -1, 0)}) {
+    target.Transform().SetPosition(at);
+    for (int i = 0; i < 10; ++i) {
+      StepFrame();
+      const platform::Vector3 p = eye.Transform().Position();
+      ASSERT_GE(p.x, follow.xmin);
+      ASSERT_LE(p.x, follow.xmax);
+      ASSERT_GE(p.y, follow.ymin);
+      ASSERT_LE(p.y, follow.ymax);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace mq::ZazudoviZidavi

@@ -1,0 +1,282 @@
+// The black-hole game over the packed sample content, as a host drives it: a loader over the mini-game package, a
+// messenger that keeps what it is sent, and a finger that taps the guide away, steers the hole through the town and
+// holds the weapon buttons in the fight; the played level is kept as pictures of its phases.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "minigames/arcade/zizizurozo/black_hole.h"
+#include "minigames/arcade/zizizurozo/hud.h"
+#include "minigames/arcade/zizizurozo/level_data.h"
+#include "minigames/arcade/zizizurozo/rocker.h"
+#include "minigames/arcade/zizizurozo/weapons.h"
+#include "minigames/arcade/zizizurozo/zizizurozo_enter.h"
+#include "minigames/base/load_mgr.h"
+#include "platform/input/input.h"
+#include "platform/io/files.h"
+#include "platform/render/camera.h"
+#include "platform/tween/tween.h"
+#include "gfx_test.h"
+#include "platform/render/display.h"
+
+namespace mq::ZizizuRozo {
+namespace {
+
+constexpr double kFrame = 1.0 / 60;
+
+struct Message {
+  std::string name;
+  std::vector<platform::Value> values;
+  bool hasValues = false;
+};
+
+class GameTest : public hrx::test::GfxTest {
+ protected:
+  void SetUp() override {
+    GfxTest::SetUp();
+    platform::Screen::SetSize(720, 1280);
+    platform::Paths::SetReadOnlyData(std::filesystem::path(HRX_SAMPLE_CONTENT) / "data");
+    auto& package = MiniGameBase::LoadMgr::Instance();
+    platform::Routines::Start(nullptr, package.StartInit());
+    for (int i = 0; i < 3 && !package.HasPackage(); ++i) StepFrame();
+    ASSERT_TRUE(package.HasPackage());
+    entry = std::make_unique<ZizizuRozoEnter>();
+  }
+  void TearDown() override {
+    entry.reset();
+    GfxTest::TearDown();
+  }
+
+  Loader HostLoader() {
+    return [this](const std::string& path, std::function<void(platform::Object*)> done) {
+      requests.push_back(path);
+      if (answerNothing) {
+        done(nullptr);
+        return;
+      }
+      MiniGameBase::LoadMgr::Instance().LoadFunc("assets/" + path, [&done](platform::Object* loaded) { done(loaded); });
+    };
+  }
+  Messager HostMessager() {
+    return [this](const std::string& name, const std::vector<platform::Value>* values) {
+      messages.push_back({name, values ? *values : std::vector<platform::Value>{}, values != nullptr});
+    };
+  }
+  void Open(int level) { entry->Open(level, HostLoader(), HostMessager()); }
+  void OpenAndPlay(int level) {
+    Open(level);
+    for (int i = 0; i < 5 && entry->State() != GAME_STATE::PLAYING; ++i) Step();
+    ASSERT_EQ(entry->State(), GAME_STATE::PLAYING);
+    Step(3);
+  }
+  void Step(int frames = 1) {
+    for (int i = 0; i < frames; ++i) StepFrame(kFrame);
+  }
+
+  static GameManager& Game() { return GameManager::Getinstance(); }
+  platform::Transform* Find(const std::string& path) const {
+    platform::SceneObject* game = entry->gameObj.Get();
+    return game ? game->Transform().Find(path) : nullptr;
+  }
+  // Where a HUD element stands on the screen.
+  platform::Vector2 ScreenOf(const platform::Transform& element) const {
+    const platform::Transform* eye = Find("UICamera");
+    const auto* camera = eye ? eye->GetComponent<platform::Camera>() : nullptr;
+    const platform::Vector3 at = camera->WorldToScreenPoint(element.Position());
+    return {at.x, at.y};
+  }
+  void Tap(platform::Vector2 at) {
+    platform::TouchScript::Down(0, at);
+    Step();
+    platform::TouchScript::Up(0);
+    Step();
+  }
+  void TapGuideAway() {
+    platform::Transform* play = Find("HUD/Guide/Play");
+    ASSERT_NE(play, nullptr);
+    Tap(ScreenOf(*play));
+    ASSERT_FALSE(Game().canvasmanager->GuideActive());
+  }
+  // Holds the finger `offset` pixels from where it went down for `seconds`.
+  void Steer(platform::Vector2 offset, double seconds) {
+    platform::TouchScript::Move(0, kPress + offset);
+    const int frames = static_cast<int>(std::lround(seconds / kFrame));
+    for (int i = 0; i < frames && Game().playerMove->StartMove; ++i) Step();
+  }
+  void StepUntil(const std::function<bool()>& done, int frames) {
+    for (int i = 0; i < frames && !done(); ++i) Step();
+  }
+  int Finishes(bool won) const {
+    int n = 0;
+    for (const auto& m : messages) {
+      if (m.name == "Finish" && m.values.size() == 2 && m.values[0].As<bool>() == won &&
+          m.values[1].As<std::int64_t>() == 51) {
+        ++n;
+      }
+    }
+    return n;
+  }
+  // Lets the swallowing phase run out and waits for the battle's buttons.
+  void WaitForTheFight() {
+    StepUntil([] { return Game().monster && Game().monster->batk; }, 60 * 60);
+    ASSERT_TRUE(Game().monster->batk) << "the boss dropped in and can be attacked";
+  }
+
+  static constexpr platform::Vector2 kPress{360, 420};
+  std::unique_ptr<ZizizuRozoEnter> entry;
+  std::vector<std::string> requests;
+  std::vector<Message> messages;
+  bool answerNothing = false;
+};
+
+TEST_F(GameTest, LevelOneIsSwallowedAndFoughtToAWin) {
+  OpenAndPlay(1);
+  ASSERT_EQ(requests.size(), 3u);
+  EXPECT_EQ(requests[0], "raruzadevi/zizizurozo/prefab/levelcomponents/game.prefab");
+  EXPECT_EQ(requests[1], "raruzadevi/zizizurozo/prefab/levelcomponents/level1.prefab");
+  EXPECT_EQ(requests[2], "raruzadevi/zizizurozo/tablecsv/lang.csv");
+  ASSERT_TRUE(Game().countDown);
+  ASSERT_TRUE(Game().playerMove);
+  ASSERT_TRUE(Game().getScore);
+  EXPECT_TRUE(Game().canvasmanager->GuideActive()) << "level 1 shows its guide";
+
+  Tap(kPress);  // taken by the guide: the joystick stays idle
+  EXPECT_FALSE(Game().playerMove->bOnmove);
+  TapGuideAway();
+  Step(60);
+  EXPECT_FLOAT_EQ(Game().countDown->fcountime, 25) << "the countdown waits for the first press";
+
+  platform::TouchScript::Down(0, kPress);
+  Step();
+  EXPECT_TRUE(Game().playerMove->StartMove);
+  const platform::Vector3 start = Game().transPlayer->Position();
+  // A spiral through the town, legs growing by a fifth of the town each turn.
+  const platform::Vector2 ways[] = {{40, 0}, {0, 40}, {-40, 0}, {0, -40}};
+  for (int leg = 0; leg < 14 && Game().playerMove->StartMove; ++leg) {
+    Steer(ways[leg % 4], 0.9 * (1 + leg / 2));
+    if (leg == 3) {
+      Draw();
+      Keep("zizizurozo_swallowing");
+    }
+  }
+  platform::TouchScript::Up(0);
+  Step();
+  EXPECT_GT(glm::length(Game().transPlayer->Position() - start), 0.1f) << "the hole was steered";
+  EXPECT_GT(Game().getScore->nBullet, 0);
+  EXPECT_GT(Game().playerMove->fPlayerLevel, 2) << "level-ups on the way";
+  EXPECT_GE(Game().getScore->fprogress, 150) << "enough to finish the boss";
+
+  StepUntil([this] { return Find("HUD/Panel/TimeUp")->Owner().ActiveSelf(); }, 60 * 30);
+  EXPECT_TRUE(Find("HUD/Panel/TimeUp")->Owner().ActiveSelf()) << "the time-up banner";
+  StepUntil([this] { return Find("HUD/Panel/PanelUp")->Owner().ActiveSelf(); }, 120);
+  EXPECT_TRUE(Find("HUD/Panel/PanelUp")->Owner().ActiveSelf()) << "the stage banners";
+  Step(20);
+  Draw();
+  Keep("zizizurozo_banners");
+  WaitForTheFight();
+
+  platform::Transform& group = *Game().canvasmanager->AttackBtn;
+  // The level's two buttons, then the guide's tip and finger that came along with them.
+  ASSERT_GE(group.ChildCount(), 2u);
+  EXPECT_TRUE(Find("HUD/AttackBtn/btnTips")) << "the tip shows under the buttons";
+  Draw();
+  Keep("zizizurozo_fight_start");
+  for (std::size_t i = 0; i < 2 && !Game().monster->bossdead; ++i) {
+    platform::TouchScript::Down(1, ScreenOf(group.GetChild(i)));
+    Step(70);
+    if (i == 0) {
+      Draw();
+      Keep("zizizurozo_fight");
+    }
+    Step(330);
+    platform::TouchScript::Up(1);
+    Step();
+  }
+  EXPECT_TRUE(Game().monster->bossdead);
+  StepUntil([this] { return !messages.empty(); }, 300);
+  EXPECT_EQ(Finishes(true), 1);
+  EXPECT_EQ(entry->State(), GAME_STATE::FINISH);
+  Step(300);
+  EXPECT_EQ(messages.size(), 1u) << "one result a level";
+}
+
+TEST_F(GameTest, ALevelWhereNothingIsSwallowedIsLost) {
+  OpenAndPlay(1);
+  TapGuideAway();
+  Tap(kPress);  // starts the clock; the hole stays on the bare ground round the start
+  EXPECT_TRUE(Game().playerMove->StartMove);
+  WaitForTheFight();
+  EXPECT_EQ(Game().getScore->fprogress, 0);
+  EXPECT_TRUE(Game().noBullet);
+  StepUntil([this] { return !messages.empty(); }, 60 * 20);
+  EXPECT_EQ(Finishes(false), 1);
+  EXPECT_TRUE(Rocker::bfinish());
+}
+
+TEST_F(GameTest, CloseResetAndASecondOpen) {
+  OpenAndPlay(2);
+  EXPECT_FALSE(Game().canvasmanager->GuideActive()) << "the guide shows on level 1 only";
+  // A tween of the host's own stays through a Reset; the game's are dropped without completing.
+  auto& hostObject = platform::SceneObject::Create("HostPanel");
+  bool hostDone = false;
+  platform::Tweens::MoveX(hostObject.Transform(), 5, 0.5f).OnComplete([&hostDone] { hostDone = true; });
+  bool gameDone = false;
+  platform::Tweens::MoveX(*Find("Hole"), 5, 0.5f).OnComplete([&gameDone] { gameDone = true; });
+  const platform::Handle<platform::SceneObject> first = entry->gameObj;
+  entry->Reset();
+  EXPECT_FALSE(first) << "the old game went when the new template arrived";
+  Step(60);
+  EXPECT_TRUE(hostDone);
+  EXPECT_FALSE(gameDone);
+  EXPECT_NEAR(hostObject.Transform().Position().x, 5, 1e-4f);
+  EXPECT_EQ(entry->State(), GAME_STATE::PLAYING);
+
+  entry->Suspend();
+  EXPECT_EQ(entry->State(), GAME_STATE::SUSPEND);
+  EXPECT_TRUE(messages.empty()) << "suspending tells the host nothing";
+  EXPECT_FALSE(entry->IsCarEnable());
+
+  entry->Close();
+  EXPECT_EQ(entry->State(), GAME_STATE::NONE);
+  EXPECT_FALSE(entry->gameObj);
+  ASSERT_EQ(messages.size(), 1u);
+  EXPECT_EQ(messages[0].name, "Close");
+  EXPECT_FALSE(messages[0].hasValues);
+  EXPECT_TRUE(Rocker::bfinish());
+  entry->Close();  // a second close finds nothing to destroy and completes
+
+  OpenAndPlay(3);
+  EXPECT_FALSE(Rocker::bfinish()) << "the new joystick cleared the flag";
+  EXPECT_EQ(LevelData::GetData().nLevelID, 3);
+  EXPECT_TRUE(ZizizuRozoLevelEnter::Ins());
+  ZizizuRozoLevelEnter::Ins()->GameFail();
+  ZizizuRozoLevelEnter::Ins()->GameSuccess();  // one result a level entry
+  EXPECT_EQ(Finishes(false), 1);
+  EXPECT_EQ(Finishes(true), 0);
+}
+
+TEST_F(GameTest, NothingFromTheLoaderLeavesTheGameLoading) {
+  answerNothing = true;
+  Open(1);
+  Step(3);
+  EXPECT_EQ(entry->State(), GAME_STATE::LOADING);
+  EXPECT_FALSE(entry->gameObj);
+  EXPECT_EQ(requests.size(), 1u) << "no level is asked for without the game";
+}
+
+TEST_F(GameTest, ALevelIdOutsideTheTableReadsTheNearestRow) {
+  Open(99);
+  Step(3);
+  EXPECT_EQ(Game().levelNum, 99);
+  EXPECT_EQ(LevelData::GetData().nLevelID, 64);
+  EXPECT_EQ(entry->State(), GAME_STATE::LOADING) << "there is no level 99 to load";
+  EXPECT_TRUE(entry->gameObj);
+}
+
+}  // namespace
+}  // namespace mq::ZizizuRozo
