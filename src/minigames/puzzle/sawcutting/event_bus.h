@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <vector>
 
@@ -115,7 +116,13 @@ class BaseEvtManager {
       const D* d = std::any_cast<D>(&other);
       return d && *d == callback;
     };
-    stored.call = [callback](const std::any& ctx) { callback(std::any_cast<Arg>(ctx)); };
+    stored.call = [callback](const std::any& ctx) {
+      if constexpr (std::is_same_v<std::decay_t<Arg>, std::any>) {
+        callback(ctx);
+      } else {
+        callback(std::any_cast<Arg>(ctx));
+      }
+    };
     return stored;
   }
 

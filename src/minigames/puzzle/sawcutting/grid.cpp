@@ -29,6 +29,26 @@ float EdgeAngle(platform::Vector3 p1, platform::Vector3 p2) {
   return std::atan((p2.y - p1.y) / (p2.x - p1.x)) * 180.0f / 3.14159265358979f;
 }
 
+// The primary pointer: the left mouse button, or on a touch screen the first finger, which the engine reports as
+// touch 0.
+struct Pointer {
+  platform::Vector2 position;
+  bool held = false;
+  bool released = false;
+};
+Pointer ReadPointer() {
+  Pointer pointer{platform::Input::MousePosition(), platform::Input::GetMouseButton(0),
+                  platform::Input::GetMouseButtonUp(0)};
+  for (const platform::Touch& touch : platform::Input::Touches()) {
+    if (touch.fingerId != 0) continue;
+    pointer.position = touch.position;
+    const bool ended = touch.phase == platform::TouchPhase::kEnded || touch.phase == platform::TouchPhase::kCanceled;
+    pointer.held = pointer.held || !ended;
+    pointer.released = pointer.released || ended;
+  }
+  return pointer;
+}
+
 }  // namespace
 
 bool MatchesTarget(const std::vector<int>& polygon, const std::vector<int>& target) {
@@ -98,7 +118,7 @@ void CellCtrl::OnMoveCallback() {
 }
 
 void CellCtrl::ResetPos() {
-  Transform().SetLocalPosition(m_recordPos);
+  platform::PlaceLocal(Transform(), m_recordPos);
   OnMoveCallback();
 }
 
@@ -153,8 +173,7 @@ void LineCtrl::UpdateLengthAndRot() {
   const platform::Vector3 middle = (p1 + p2) * 0.5f;
   const float angle = EdgeAngle(p1, p2);
   platform::Transform& t = Transform();
-  t.SetLocalPosition(middle);
-  if (auto* ui = dynamic_cast<platform::UiRect*>(&t)) ui->SetAnchoredPosition({middle.x, middle.y});
+  platform::PlaceLocal(t, middle);
   if (platform::UiRect* r = rect.Get()) r->SetSizeDelta({length, m_size.y});
   t.SetLocalEulerAngles({0, 0, angle});
   if (platform::Transform* edge = m_sceneLine.Get()) {
@@ -181,7 +200,11 @@ void GridCtrl::OnCreate() {
   MainCtxEvtManager::AddEvtListener<CellCtrl*>(kSelectCellEvent, platform::Bind(this, &GridCtrl::OnSelectCell));
   pointList.clear();
   if (platform::Transform* node = pointNode.Get()) {
-    for (platform::Transform* child : node->Children()) pointList.emplace_back(child);
+    for (platform::Transform* child : node->Children()) {
+      // The points are read before the first layout: each takes its place from its anchors now.
+      if (auto* rect = dynamic_cast<platform::UiRect*>(child)) rect->ApplyAnchors();
+      pointList.emplace_back(child);
+    }
   }
 }
 
@@ -215,10 +238,7 @@ CellCtrl& GridCtrl::MakeCell(int position) {
   cell->posIndex = point;
   if (point >= 0 && static_cast<std::size_t>(point) < pointList.size() && pointList[static_cast<std::size_t>(point)]) {
     const platform::Transform& anchor = *pointList[static_cast<std::size_t>(point)];
-    made.Transform().SetLocalPosition(anchor.LocalPosition());
-    if (auto* ui = dynamic_cast<platform::UiRect*>(&made.Transform())) {
-      ui->SetAnchoredPosition({anchor.LocalPosition().x, anchor.LocalPosition().y});
-    }
+    platform::PlaceLocal(made.Transform(), anchor.LocalPosition());
     made.Transform().SetLocalScale(anchor.LocalScale());
   }
   m_cellCtrlDic[position] = cell;
@@ -294,7 +314,7 @@ void GridCtrl::OnSelectCell(CellCtrl* cell) {
   if (m_curCellCtrl || !cell) return;
   m_curCellCtrl = cell;
   cell->SetSelectStatus();
-  m_prePos = platform::Input::MousePosition();
+  m_prePos = ReadPointer().position;
   MainCtxEvtManager::PubEvt(kGuideStateEvent, false);
 }
 
@@ -304,16 +324,16 @@ void GridCtrl::OnFrame() {
     m_curCellCtrl.Reset();
     return;
   }
-  const platform::Vector2 pointer = platform::Input::MousePosition();
-  if (platform::Input::GetMouseButton(0)) {
+  const Pointer now = ReadPointer();
+  const platform::Vector2 pointer = now.position;
+  if (now.held) {
     const platform::Vector2 step = pointer - m_prePos;
     if (glm::dot(step, step) >= 1e-10f) {
       GameMgr* manager = GameMgr::Instance();
       auto* space = dynamic_cast<platform::UiRect*>(pointParent.Get());
       if (manager && space) {
         if (auto local = manager->ScreenPointToLocalPointInRectangle(*space, pointer)) {
-          held->Transform().SetLocalPosition({local->x, local->y, 0});
-          if (auto* ui = dynamic_cast<platform::UiRect*>(&held->Transform())) ui->SetAnchoredPosition(*local);
+          platform::PlaceLocal(held->Transform(), {local->x, local->y, 0});
           held->OnMoveCallback();
           if (SawCtrl* saw = SawCtrl::Instance()) saw->UpdateSawNum();
         }
@@ -321,7 +341,7 @@ void GridCtrl::OnFrame() {
       m_prePos = pointer;
     }
   }
-  if (platform::Input::GetMouseButtonUp(0)) Drop();
+  if (now.released) Drop();
 }
 
 std::pair<int, float> GridCtrl::NearestPoint(platform::Vector3 local) const {
@@ -353,8 +373,7 @@ void GridCtrl::Drop() {
     if (at >= 0) polygon[static_cast<std::size_t>(at)] = candidate;
     held->posIndex = candidate;
     const platform::Vector3 place = pointList[static_cast<std::size_t>(candidate)]->LocalPosition();
-    held->Transform().SetLocalPosition(place);
-    if (auto* ui = dynamic_cast<platform::UiRect*>(&held->Transform())) ui->SetAnchoredPosition({place.x, place.y});
+    platform::PlaceLocal(held->Transform(), place);
     held->RecordPos();
     held->OnMoveCallback();
     if (MatchesTarget(polygon, m_targetIndexList)) {

@@ -9,11 +9,16 @@ namespace {
 constexpr int kGameQualityLevel = 4;
 constexpr int kGameAntiAliasing = 8;
 constexpr float kGameShadowDistance = 150;
+constexpr int kAircraftSlot = 20;
 }  // namespace
 
 void PhysicsSetting::Init() {
   using platform::QualitySettings;
   using platform::RenderSettings;
+  // The project's "aircraft" layer takes slot 20 when nothing has named it yet.
+  if (platform::Layers::NameToLayer("aircraft") < 0 && platform::Layers::LayerToName(kAircraftSlot).empty()) {
+    platform::Layers::SetName(kAircraftSlot, "aircraft");
+  }
   DefaultLayer = platform::Layers::NameToLayer("Default");
   L13Layer = platform::Layers::NameToLayer("aircraft");
   if (DefaultLayer >= 0 && L13Layer >= 0) {
