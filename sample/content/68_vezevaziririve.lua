@@ -106,15 +106,17 @@ local function targetOf(corners)
 end
 
 -- A prism of the shape in the board's frame (its anchor at the corner (7, -7)): front face at z = -depth, back at 0.
-local function prism(path, corners, kernel, depth, inset)
+-- With `centred` the mesh is about the board's middle (-7, 7), so that the piece grows about its own middle.
+local function prism(path, corners, kernel, depth, inset, centred)
   local pts = {}
   local kx, ky = rigPoint(kernel[1], kernel[2])
   for i, p in ipairs(corners) do
     local x, y = rigPoint(p[1], p[2])
     x, y = kx + (x - kx) * inset, ky + (y - ky) * inset
-    pts[i] = { x - 7, y + 7 }
+    pts[i] = centred and { x, y } or { x - 7, y + 7 }
   end
   local cx, cy = kx - 7, ky + 7
+  if centred then cx, cy = kx, ky end
   local vertices, normals, triangles = {}, {}, {}
   local function add(x, y, z, nx, ny, nz)
     vertices[#vertices + 1] = x; vertices[#vertices + 1] = y; vertices[#vertices + 1] = z
@@ -122,13 +124,14 @@ local function prism(path, corners, kernel, depth, inset)
     return #vertices / 3 - 1
   end
   local n = #pts
-  -- The front face, facing the camera (-z), as a fan round the kernel.
+  -- The front face, facing the camera (-z), as a fan round the kernel; the corners run clockwise as the camera sees
+  -- them.
   local centre = add(cx, cy, -depth, 0, 0, -1)
   local ring = {}
   for i = 1, n do ring[i] = add(pts[i][1], pts[i][2], -depth, 0, 0, -1) end
   for i = 1, n do
     local j = i % n + 1
-    triangles[#triangles + 1] = centre; triangles[#triangles + 1] = ring[j]; triangles[#triangles + 1] = ring[i]
+    triangles[#triangles + 1] = centre; triangles[#triangles + 1] = ring[i]; triangles[#triangles + 1] = ring[j]
   end
   -- The sides.
   for i = 1, n do
@@ -141,8 +144,8 @@ local function prism(path, corners, kernel, depth, inset)
     local b0 = add(bx, by, -depth, nx, ny, 0)
     local a1 = add(ax, ay, 0, nx, ny, 0)
     local b1 = add(bx, by, 0, nx, ny, 0)
-    triangles[#triangles + 1] = a0; triangles[#triangles + 1] = b0; triangles[#triangles + 1] = b1
-    triangles[#triangles + 1] = a0; triangles[#triangles + 1] = b1; triangles[#triangles + 1] = a1
+    triangles[#triangles + 1] = a0; triangles[#triangles + 1] = b1; triangles[#triangles + 1] = b0
+    triangles[#triangles + 1] = a0; triangles[#triangles + 1] = a1; triangles[#triangles + 1] = b1
   end
   mesh { archive = pkg, path = path, primitive = "vertices", vertices = vertices, normals = normals, triangles = triangles }
   return asset(path)
@@ -153,14 +156,15 @@ local function board(key, shape)
   local corners = shapes[shape]
   local kernel = kernels[shape] or {3, 3}
   local toCut = prism(base .. "art/meshes/" .. key .. "_mark.mesh", corners, kernel, 0.35, 1.0)
-  local inside = prism(base .. "art/meshes/" .. key .. "_piece.mesh", corners, kernel, 1.1, 0.94)
+  local inside = prism(base .. "art/meshes/" .. key .. "_piece.mesh", corners, kernel, 1.1, 0.94, true)
   template {
     archive = pkg, path = base .. "prefab/scene/steps/" .. key .. ".prefab",
     root = node(key, nil, { component(NS .. "StepCtrl", { targetIndexList = targetOf(corners) }) }, {
       part("Plank", "cube", "birch", vec3(-7, 7, 0.6), vec3(14, 14, 1.2)),
       part("Rim", "cube", "walnut", vec3(-7, 7, 1.3), vec3(14.6, 14.6, 0.4)),
       node("ToCut", vec3(0, 0, -0.02), { component("platform::MeshRenderer", { mesh = toCut, material = mat("mark") }) }),
-      node("Inside", vec3(0, 0, 0.5), {
+      -- The piece sits just in front of the plank, behind the mark that hides it until the cut.
+      node("Inside", vec3(-7, 7, 1.0), {
         component("platform::MeshRenderer", { mesh = inside, material = mat("birch") }),
         component("platform::Rigidbody", { mass = 1 }),
       }),
@@ -274,25 +278,28 @@ template {
 template {
   archive = pkg, path = base .. "prefab/scene/saw.prefab",
   root = node("Saw", nil, { component("platform::SplineFollower", { speed = 1 }) }, {
-    part("Blade", "cylinder", "steel", vec3(0, 0, 0.55), vec3(1.05, 0.07, 1.05)),
-    part("Hub", "cylinder", "red", vec3(0, 0, 0.55), vec3(0.36, 0.12, 0.36)),
+    -- A disc facing the camera, its teeth a turned square behind it, and a red hub.
+    part("Blade", "cylinder", "steel", vec3(0, 0, 0.55), vec3(1.0, 0.07, 1.0), { rotation = vec3(90, 0, 0) }),
+    part("Teeth", "cube", "steelDark", vec3(0, 0, 0.6), vec3(0.82, 0.82, 0.05), { rotation = vec3(0, 0, 45) }),
+    part("Hub", "cylinder", "red", vec3(0, 0, 0.5), vec3(0.34, 0.1, 0.34), { rotation = vec3(90, 0, 0) }),
   }),
 }
 template {
   archive = pkg, path = base .. "prefab/scene/cutline.prefab",
   root = node("CutLine", nil, {
     component("platform::Polyline", { lineWidth = 0.22, closed = true, color = c(P.paper, 0.95), material = mat("line") }),
-  }),
+  -- Two units in front of the board: at 0.9 of the board's size it covers the ring as the camera sees them.
+  }, {}, { scale = vec3(0.9, 0.9, 1) }),
 }
 local chipTemplates = {}
 for i, colour in ipairs({ "chip", "birch", "birchDark" }) do
   local path = base .. "prefab/scene/chip" .. i .. ".prefab"
   template {
     archive = pkg, path = path,
-    root = node("Chip" .. i, nil, {
-      component("platform::MeshRenderer", { mesh = meshOf("cube"), material = mat(colour) }),
-      component("platform::Rigidbody", { mass = 1 }),
-    }, {}, { scale = vec3(0.05, 0.03, 0.04) }),
+    -- The game scales a chip by 5 as it flies: the splinter itself is small.
+    root = node("Chip" .. i, nil, { component("platform::Rigidbody", { mass = 2 }) }, {
+      part("Splinter", "cube", colour, nil, vec3(0.04, 0.022, 0.03), { rotation = vec3(i * 20, i * 35, 0) }),
+    }),
   }
   chipTemplates[i] = asset(path)
 end
@@ -370,7 +377,7 @@ for i, s in ipairs(skies) do
 end
 local middle = 4
 local near = NEAR / (RATIO / 2)
-local hudFont = 40
+local hudFont = 28
 
 template {
   archive = pkg, path = base .. "prefab/scene/gamemgr.prefab",
@@ -387,6 +394,9 @@ template {
       sceneSawPrefab = asset(base .. "prefab/scene/saw.prefab"), stepLinePrefab = asset(base .. "prefab/scene/cutline.prefab"),
       gridCtrl = ref("SawRig/Grid", NS .. "GridCtrl"), ratio = RATIO, bornPointList = anchorRefs,
       mainColor = c(P.markLight), emissionColor = color(0.2, 0.6, 0.6, 1), commonMat = asset(base .. "art/materials/common.mat"),
+      -- The camera backs off less than a new manager's 20.5 and the piece grows less than twice: the boards stand 25
+      -- units apart, and the camera must stay past the board cut before.
+      cameraMoveValue = 5, insideMoveValue = 4, insideBigScale = 1.3,
       winFxObj = winFx, disappearFxObj = disappearFx, fogInfoList = fogs,
       audioSource = ref("Music", "platform::AudioSource"), rotStepCtrlList = variantRefs,
     }),
@@ -444,9 +454,9 @@ template {
             ui("Line", { sizeDelta = vec2(100, 3) }, { component("platform::Image", { sprite = white, color = c(P.paper, 0.9), raycastTarget = false }) }),
           }),
           ui("HandRoot", { anchoredPosition = vec2(0, 360), sizeDelta = vec2(10, 10) }, {}, {
-            ui("Hand", { sizeDelta = vec2(70, 70), pivot = vec2(0.2, 0.9) }, { component("platform::Image", { sprite = handSprite, raycastTarget = false }) }),
+            ui("Hand", { sizeDelta = vec2(110, 110), pivot = vec2(0.3, 0.95) }, { component("platform::Image", { sprite = handSprite, raycastTarget = false }) }),
           }),
-          ui("Text", { anchoredPosition = vec2(0, -300), sizeDelta = vec2(600, 60) }, {
+          ui("Text", { anchoredPosition = vec2(0, -330), sizeDelta = vec2(640, 60) }, {
             component("platform::Text", { text = "", fontSize = 30, color = c(P.paper), alignment = middle, raycastTarget = false }),
           }),
         }, { active = false }),
@@ -462,23 +472,23 @@ template {
         guideText = ref("SawRig/Grid/Guide/Text", "platform::Text"),
       }),
     }, {
-      ui("Top", { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1), anchoredPosition = vec2(0, -110), sizeDelta = vec2(260, 96) }, {
-        component("platform::Image", { sprite = white, color = c(P.ink, 0.82) }),
+      ui("Top", { anchorMin = vec2(0, 1), anchorMax = vec2(0, 1), anchoredPosition = vec2(70, -34), sizeDelta = vec2(120, 48) }, {
+        component("platform::Image", { sprite = white, color = c(P.ink, 0.82), raycastTarget = false }),
       }, {
-        ui("Caption", { anchoredPosition = vec2(0, 26), sizeDelta = vec2(260, 36) }, {
-          component("platform::Text", { text = "LEVEL", fontSize = 24, color = c(P.sand), alignment = middle }) }),
-        ui("Level", { anchoredPosition = vec2(0, -14), sizeDelta = vec2(260, 56) }, {
-          component("platform::Text", { text = "", fontSize = hudFont, color = c(P.paper), alignment = middle }) }),
+        ui("Caption", { anchoredPosition = vec2(-22, 0), sizeDelta = vec2(70, 30) }, {
+          component("platform::Text", { text = "LEVEL", fontSize = 15, color = c(P.sand), alignment = middle, raycastTarget = false }) }),
+        ui("Level", { anchoredPosition = vec2(32, 0), sizeDelta = vec2(50, 40) }, {
+          component("platform::Text", { text = "", fontSize = hudFont, color = c(P.paper), alignment = middle, raycastTarget = false }) }),
       }),
-      ui("Tip", { anchorMin = vec2(1, 0), anchorMax = vec2(1, 0), anchoredPosition = vec2(-110, 110), sizeDelta = vec2(150, 150) }, {
+      ui("Tip", { anchorMin = vec2(1, 1), anchorMax = vec2(1, 1), anchoredPosition = vec2(-44, -44), sizeDelta = vec2(72, 72) }, {
         component("platform::Image", { sprite = handleSprite, color = color(0.5, 0.5, 0.5, 1) }),
         component("platform::Button", {}),
       }, {
-        ui("Label", { anchoredPosition = vec2(0, 10), sizeDelta = vec2(150, 50) }, {
-          component("platform::Text", { text = "TIP", fontSize = 36, color = c(P.ink), alignment = middle }) }),
-        ui("Count", { anchoredPosition = vec2(0, -40), sizeDelta = vec2(150, 40) }, {}, {
-          ui("Text", { sizeDelta = vec2(150, 40) }, {
-            component("platform::Text", { text = "30S", fontSize = 26, color = c(P.ink), alignment = middle }) }),
+        ui("Label", { anchoredPosition = vec2(0, 8), sizeDelta = vec2(72, 30) }, {
+          component("platform::Text", { text = "TIP", fontSize = 20, color = c(P.ink), alignment = middle, raycastTarget = false }) }),
+        ui("Count", { anchoredPosition = vec2(0, -14), sizeDelta = vec2(72, 24) }, {}, {
+          ui("Text", { sizeDelta = vec2(72, 24) }, {
+            component("platform::Text", { text = "30S", fontSize = 15, color = c(P.ink), alignment = middle, raycastTarget = false }) }),
         }),
       }),
     }),

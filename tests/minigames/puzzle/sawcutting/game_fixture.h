@@ -16,6 +16,7 @@
 #include "minigames/puzzle/sawcutting/saw.h"
 #include "minigames/puzzle/sawcutting/sawcutting_enter.h"
 #include "platform/core/console.h"
+#include "platform/core/random.h"
 #include "platform/input/input.h"
 #include "platform/io/files.h"
 #include "platform/render/display.h"
@@ -36,6 +37,7 @@ class SawFixture : public Base {
   void SetUp() override {
     Base::SetUp();
     platform::Screen::SetSize(720, 1280);
+    platform::Random::Shared().Seed(7);
     platform::Paths::SetReadOnlyData(std::filesystem::path(HRX_SAMPLE_CONTENT) / "data");
     logListener =
         platform::Console::Subscribe([this](const platform::ConsoleEntry& entry) { log.push_back(entry.message); });
