@@ -449,7 +449,7 @@ template {
         ui("Points", { sizeDelta = vec2(520, 520) }, {}, gridPoints),
         ui("Edges", { sizeDelta = vec2(520, 520) }),
         ui("Cells", { sizeDelta = vec2(520, 520) }),
-        ui("Guide", { sizeDelta = vec2(520, 520) }, {}, {
+        ui("Guide", { sizeDelta = vec2(520, 520), active = false }, {}, {
           ui("LineRoot", { anchoredPosition = vec2(0, 300), sizeDelta = vec2(10, 10) }, {}, {
             ui("Line", { sizeDelta = vec2(100, 3) }, { component("platform::Image", { sprite = white, color = c(P.paper, 0.9), raycastTarget = false }) }),
           }),
@@ -459,7 +459,7 @@ template {
           ui("Text", { anchoredPosition = vec2(0, -330), sizeDelta = vec2(640, 60) }, {
             component("platform::Text", { text = "", fontSize = 30, color = c(P.paper), alignment = middle, raycastTarget = false }),
           }),
-        }, { active = false }),
+        }),
       }, { layer = UI_LAYER, scale = vec3(near, near, near), ui = true, sizeDelta = vec2(520, 520) }),
     }),
     ui("Hud", { anchorMin = vec2(0, 0), anchorMax = vec2(1, 1), sizeDelta = vec2(0, 0) }, {

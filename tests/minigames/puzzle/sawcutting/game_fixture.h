@@ -88,7 +88,8 @@ class SawFixture : public Base {
       for (auto& answer : due) answer();
     }
   }
-  void Seconds(double seconds) { Step(static_cast<int>(seconds / 0.02 + 0.5)); }
+  // Waits in frames of a tenth of a second.
+  void Seconds(double seconds) { Step(static_cast<int>(seconds / 0.1 + 0.5), 0.1); }
   void OpenAndPlay(int level) {
     Open(level);
     for (int i = 0; i < 20 && Enter::Instance().State() != mq::GAME_STATE::PLAYING; ++i) Step();
