@@ -165,7 +165,8 @@ local function board(key, shape)
       node("ToCut", vec3(0, 0, -0.02), { component("platform::MeshRenderer", { mesh = toCut, material = mat("mark") }) }),
       -- The piece sits just in front of the plank, behind the mark that hides it until the cut.
       node("Inside", vec3(-7, 7, 1.0), {
-        component("platform::MeshRenderer", { mesh = inside, material = mat("birch") }),
+        -- The piece in the mark's colour, so that the shape that drops out reads against the plank.
+        component("platform::MeshRenderer", { mesh = inside, material = mat("markLight") }),
         component("platform::Rigidbody", { mass = 1 }),
       }),
     }),
@@ -422,16 +423,16 @@ template {
         }),
       }, { scale = vec3(NEAR, NEAR, NEAR) }),
       node("GameCamera", vec3(0, 0, -15), {
-        component("platform::Camera", { fieldOfView = 60, nearClipPlane = 0.3, farClipPlane = 400, clearFlags = 3,
+        component("platform::Camera", { fieldOfView = 80, nearClipPlane = 0.3, farClipPlane = 400, clearFlags = 3,
                                         depth = 4, cullingMask = 0xffffffdf }),
         component("platform::Skybox"),
       }, {
         node("GridCamera", nil, {
-          component("platform::Camera", { fieldOfView = 60, nearClipPlane = 0.3, farClipPlane = 100, clearFlags = 1,
+          component("platform::Camera", { fieldOfView = 80, nearClipPlane = 0.3, farClipPlane = 100, clearFlags = 1,
                                           depth = 6, cullingMask = 32 }),
         }),
         -- The tip view: the target's outline on a card in the top corner of the view.
-        node("TipView", vec3(2.6, 4.4, 12), {}, {
+        node("TipView", vec3(3.3, 6.9, 12), {}, {
           part("Card", "cube", "paper", vec3(0, 0, 0.1), vec3(3.4, 3.4, 0.05)),
           node("Outline", vec3(0, 0, 0), {
             component("platform::Polyline", { lineWidth = 0.12, closed = true, color = c(P.mark), material = mat("line") }),
@@ -454,10 +455,10 @@ template {
             ui("Line", { sizeDelta = vec2(100, 3) }, { component("platform::Image", { sprite = white, color = c(P.paper, 0.9), raycastTarget = false }) }),
           }),
           ui("HandRoot", { anchoredPosition = vec2(0, 360), sizeDelta = vec2(10, 10) }, {}, {
-            ui("Hand", { sizeDelta = vec2(110, 110), pivot = vec2(0.3, 0.95) }, { component("platform::Image", { sprite = handSprite, raycastTarget = false }) }),
+            ui("Hand", { sizeDelta = vec2(80, 80), pivot = vec2(0.3, 0.95) }, { component("platform::Image", { sprite = handSprite, raycastTarget = false }) }),
           }),
-          ui("Text", { anchoredPosition = vec2(0, -330), sizeDelta = vec2(640, 60) }, {
-            component("platform::Text", { text = "", fontSize = 30, color = c(P.paper), alignment = middle, raycastTarget = false }),
+          ui("Text", { anchoredPosition = vec2(0, -320), sizeDelta = vec2(520, 50) }, {
+            component("platform::Text", { text = "", fontSize = 22, color = c(P.paper), alignment = middle, raycastTarget = false }),
           }),
         }),
       }, { layer = UI_LAYER, scale = vec3(near, near, near), ui = true, sizeDelta = vec2(520, 520) }),
