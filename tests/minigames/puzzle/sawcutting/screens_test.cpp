@@ -4,6 +4,7 @@
 
 #include "game_fixture.h"
 #include "gfx_test.h"
+#include "platform/render/quality_settings.h"
 
 namespace {
 
@@ -46,6 +47,19 @@ TEST_F(SawScreensTest, AFoggyMap) {
   Step(3);
   Draw();
   Keep("sawcutting_fog");
+}
+
+TEST_F(SawScreensTest, TheScreenIsMultisampledWhileTheGameIsOpen) {
+  platform::QualitySettings::SetQualityLevel(0);
+  OpenAndPlay(1);
+  Draw();
+  platform::RenderTexture& screen = platform::Display::ScreenTarget();
+  EXPECT_EQ(screen.AntiAliasing(), 8);
+  EXPECT_GE(screen.DrawSamples(), 2) << "the GL offers some multisampling";
+  Enter::Instance().Close();
+  Draw();
+  EXPECT_EQ(screen.AntiAliasing(), 0);
+  EXPECT_EQ(screen.DrawSamples(), 0);
 }
 
 }  // namespace
