@@ -43,7 +43,7 @@ class BaseEvtManager {
   // another argument type. A callback added twice runs twice.
   template <typename Arg>
   static bool AddEvtListener(const std::string& evtId, platform::Delegate<void(Arg)> callback) {
-    auto& entry = ObjEvents()[evtId];
+    auto& entry = m_s_objEventList()[evtId];
     const std::type_index type = typeid(platform::Delegate<void(Arg)>);
     if (!entry.callbacks.empty() && entry.callable != type) return false;
     entry.callable = type;
@@ -55,7 +55,7 @@ class BaseEvtManager {
   // list or a list of another callable type; true otherwise, also when the callback was not in the list.
   template <typename Arg>
   static bool RemoveEvtListener(const std::string& evtId, platform::Delegate<void(Arg)> callback) {
-    auto& events = ObjEvents();
+    auto& events = m_s_objEventList();
     auto it = events.find(evtId);
     if (it == events.end() || it->second.callbacks.empty()) return false;
     if (it->second.callable != std::type_index(typeid(platform::Delegate<void(Arg)>))) return false;
@@ -77,7 +77,7 @@ class BaseEvtManager {
   // Calls the name's callbacks in the order added with `ctx` (which must hold the argument type they take); true
   // when there were callbacks. An empty entry is dropped, and publishing it answers false.
   static bool PubEvt(const std::string& evtId, const std::any& ctx) {
-    auto& events = ObjEvents();
+    auto& events = m_s_objEventList();
     auto it = events.find(evtId);
     if (it == events.end()) return false;
     if (it->second.callbacks.empty()) {
@@ -93,7 +93,7 @@ class BaseEvtManager {
   }
 
   // Whether the name has an entry (for the tests and the debug overlay).
-  static bool HasEntry(std::string_view evtId) { return ObjEvents().contains(std::string(evtId)); }
+  static bool HasEntry(std::string_view evtId) { return m_s_objEventList().contains(std::string(evtId)); }
 
   // Names of the callbacks without argument; nothing adds to it, it is consulted when an entry is dropped.
   static std::map<std::string, std::vector<platform::Delegate<void()>>>& m_s_eventList() {
@@ -102,7 +102,7 @@ class BaseEvtManager {
   }
 
  private:
-  static std::map<std::string, detail::EventEntry, std::less<>>& ObjEvents() {
+  static std::map<std::string, detail::EventEntry, std::less<>>& m_s_objEventList() {
     static platform::RunLocal<std::map<std::string, detail::EventEntry, std::less<>>> list;
     return *list;
   }
@@ -128,7 +128,7 @@ class BaseEvtManager {
 
   // A callback removed while the event runs is not called again.
   static bool StillListed(const std::string& evtId, const detail::StoredCallback& stored) {
-    auto& events = ObjEvents();
+    auto& events = m_s_objEventList();
     auto it = events.find(evtId);
     if (it == events.end()) return false;
     for (const auto& s : it->second.callbacks) {
