@@ -26,27 +26,34 @@ void PhysicsSetting::Init() {
     platform::Physics::IgnoreLayerCollision(L13Layer, DefaultLayer, true);
   }
   // Everything is saved before the quality level switches: the switch brings its own shadows and samples, and
-  // saving those would put the game's values back on close instead of the player's.
-  DefaultQuality = QualitySettings::GetQualityLevel();
-  DefaultShadowDistance = QualitySettings::ShadowDistance();
-  DefaultAntiAliasing = QualitySettings::AntiAliasing();
-  DefaultShadowQuality = QualitySettings::Shadows();
-  DefaultShadowResolution = QualitySettings::ShadowResolution();
+  // saving those would put the game's values back on close instead of the player's. An Open that follows an Open
+  // without a Close keeps what the first one saved.
+  const bool save = !s_saved;
+  if (save) {
+    DefaultQuality = QualitySettings::GetQualityLevel();
+    DefaultShadowDistance = QualitySettings::ShadowDistance();
+    DefaultAntiAliasing = QualitySettings::AntiAliasing();
+    DefaultShadowQuality = QualitySettings::Shadows();
+    DefaultShadowResolution = QualitySettings::ShadowResolution();
+    DefaultFog = RenderSettings::Fog();
+    DefaultFogColor = RenderSettings::FogColor();
+    DefaultFogMode = RenderSettings::FogMode();
+    DefaultFogStartDistance = RenderSettings::FogStartDistance();
+    DefaultFogEndDistance = RenderSettings::FogEndDistance();
+  }
   QualitySettings::SetQualityLevel(kGameQualityLevel, true);
   QualitySettings::SetAntiAliasing(kGameAntiAliasing);
   QualitySettings::SetShadowDistance(kGameShadowDistance);
   QualitySettings::SetShadows(platform::ShadowQuality::kAll);
   QualitySettings::SetShadowResolution(platform::ShadowResolution::kVeryHigh);
-  DefaultFog = RenderSettings::Fog();
-  DefaultFogColor = RenderSettings::FogColor();
-  DefaultFogMode = RenderSettings::FogMode();
-  DefaultFogStartDistance = RenderSettings::FogStartDistance();
-  DefaultFogEndDistance = RenderSettings::FogEndDistance();
+  s_saved = true;
 }
 
 void PhysicsSetting::Reset() {
   using platform::QualitySettings;
   using platform::RenderSettings;
+  if (!s_saved) return;
+  s_saved = false;
   QualitySettings::SetQualityLevel(DefaultQuality, true);
   QualitySettings::SetShadowDistance(DefaultShadowDistance);
   QualitySettings::SetAntiAliasing(DefaultAntiAliasing);

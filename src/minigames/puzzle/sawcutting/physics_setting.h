@@ -25,11 +25,12 @@ struct PhysicsSetting {
   static inline float DefaultFogStartDistance = 0;
   static inline float DefaultFogEndDistance = 0;
   static inline int DefaultAntiAliasing = 0;
+  static inline bool s_saved = false;  // Init ran and Reset has not put the settings back yet
 
   // Saves the settings and switches to the game's: no "Default"-"aircraft" collisions, quality level 4, 8 samples,
   // shadows hard and soft at very high resolution to 150 units. The fog is saved for the level build to change.
   static void Init();
-  // Puts every saved setting back.
+  // Puts every saved setting back; nothing when nothing was saved (a Close before any Open).
   static void Reset();
 };
 

@@ -30,6 +30,8 @@ TEST_F(SawSettingsTest, TheGameSettingsComeInAndEveryOneGoesBack) {
   RenderSettings::SetFogEndDistance(50);
 
   PhysicsSetting::Init();
+  // A second Open before any Close: the player's settings stay the ones to put back.
+  PhysicsSetting::Init();
   EXPECT_TRUE(platform::Physics::GetIgnoreLayerCollision(aircraft, ground));
   EXPECT_EQ(QualitySettings::GetQualityLevel(), 4);
   EXPECT_EQ(QualitySettings::AntiAliasing(), 8);
@@ -54,6 +56,11 @@ TEST_F(SawSettingsTest, TheGameSettingsComeInAndEveryOneGoesBack) {
   EXPECT_EQ(RenderSettings::FogEndDistance(), 50);
   EXPECT_FLOAT_EQ(RenderSettings::FogColor().b, 0.3f);
   EXPECT_TRUE(PhysicsSetting::s_rawSetting.empty());
+
+  // A second Reset (a Close with no Open before it) leaves the settings alone.
+  QualitySettings::SetQualityLevel(2);
+  PhysicsSetting::Reset();
+  EXPECT_EQ(QualitySettings::GetQualityLevel(), 2);
 }
 
 TEST(QualityLevelTest, ALevelCarriesItsShadowsAndSamples) {
