@@ -37,6 +37,8 @@ local rows = {
   {"MiniGame13_Text_3", "Drag along the arrow to strike"},
   -- A host text that the mini-games show by key; the label takes out the backslash-n pairs.
   {"MiniGame17_Text_1", "Texts of the host\\n game reach the garden"},
+  -- The saw-cutting game's guide.
+  {"MiniGame128_Text_2", "Drag the corners onto the marked shape"},
   -- The gun-flip shooter's titles.
   {"MiniGame78_Text_1", "FLIP SHOT"},
   {"MiniGame78_Text_2", "LEVEL"},

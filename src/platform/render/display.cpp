@@ -1,5 +1,7 @@
 #include "platform/render/display.h"
 
+#include "platform/render/quality_settings.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 
@@ -10,6 +12,7 @@
 #include "platform/core/error.h"
 #include "platform/core/run_local.h"
 #include "platform/render/gl.h"
+#include "platform/render/quality_settings.h"
 #include "platform/render/texture.h"
 
 namespace platform {
@@ -136,7 +139,10 @@ bool Display::IsOffscreen() { return g_window.offscreen; }
 
 RenderTexture& Display::ScreenTarget() {
   Open();
-  return *g_display->screen;
+  RenderTexture& screen = *g_display->screen;
+  // The screen draws with the anti-aliasing of the quality settings.
+  screen.SetAntiAliasing(QualitySettings::AntiAliasing());
+  return screen;
 }
 
 void Display::Present() {

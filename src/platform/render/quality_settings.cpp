@@ -1,21 +1,62 @@
 #include "platform/render/quality_settings.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/core/run_local.h"
 
 namespace platform {
 namespace {
 
+struct LevelSettings {
+  float shadowDistance;
+  ShadowQuality shadows;
+  ShadowResolution resolution;
+  int antiAliasing;
+};
+
+constexpr std::array<LevelSettings, QualitySettings::kLevelCount> kLevels{{
+    {15, ShadowQuality::kDisable, ShadowResolution::kLow, 0},
+    {20, ShadowQuality::kHardOnly, ShadowResolution::kLow, 0},
+    {40, ShadowQuality::kHardOnly, ShadowResolution::kMedium, 0},
+    {70, ShadowQuality::kAll, ShadowResolution::kMedium, 2},
+    {150, ShadowQuality::kAll, ShadowResolution::kHigh, 4},
+    {150, ShadowQuality::kAll, ShadowResolution::kVeryHigh, 8},
+}};
+
 struct QualityState {
   int level = 0;
+  LevelSettings settings = kLevels[0];
 };
 RunLocal<QualityState> g_quality;
+
+int ValidSamples(int samples) {
+  if (samples >= 8) return 8;
+  if (samples >= 4) return 4;
+  if (samples >= 2) return 2;
+  return 0;
+}
 
 }  // namespace
 
 int QualitySettings::GetQualityLevel() { return g_quality->level; }
 
-void QualitySettings::SetQualityLevel(int level, bool applyExpensiveChanges) { g_quality->level = std::max(level, 0); }
+void QualitySettings::SetQualityLevel(int level, bool applyExpensiveChanges) {
+  g_quality->level = std::max(level, 0);
+  g_quality->settings = kLevels[static_cast<std::size_t>(std::min(g_quality->level, kLevelCount - 1))];
+}
+
+float QualitySettings::ShadowDistance() { return g_quality->settings.shadowDistance; }
+void QualitySettings::SetShadowDistance(float distance) {
+  g_quality->settings.shadowDistance = std::max(distance, 0.0f);
+}
+ShadowQuality QualitySettings::Shadows() { return g_quality->settings.shadows; }
+void QualitySettings::SetShadows(platform::ShadowQuality quality) { g_quality->settings.shadows = quality; }
+ShadowResolution QualitySettings::ShadowResolution() { return g_quality->settings.resolution; }
+void QualitySettings::SetShadowResolution(platform::ShadowResolution resolution) {
+  g_quality->settings.resolution = resolution;
+}
+int QualitySettings::AntiAliasing() { return g_quality->settings.antiAliasing; }
+void QualitySettings::SetAntiAliasing(int samples) { g_quality->settings.antiAliasing = ValidSamples(samples); }
 
 }  // namespace platform

@@ -1,15 +1,34 @@
 // The engine's quality level: the index into the project's quality levels (0 lowest) that content reads to choose
-// its cheaper or richer variants. Main thread only.
+// its cheaper or richer variants. Each level carries the shadow settings and the anti-aliasing it starts with;
+// switching level applies them, and each can be changed afterwards on its own. Main thread only.
 #pragma once
 
 namespace platform {
 
+enum class ShadowQuality { kDisable = 0, kHardOnly = 1, kAll = 2 };
+enum class ShadowResolution { kLow = 0, kMedium = 1, kHigh = 2, kVeryHigh = 3 };
+
 class QualitySettings {
  public:
+  // The number of defined levels; a level above the last takes the last one's settings.
+  static constexpr int kLevelCount = 6;
+
   static int GetQualityLevel();
-  // `applyExpensiveChanges` is accepted for content that distinguishes cheap and costly switches; the level itself
-  // changes either way. Negative levels count as 0.
+  // `applyExpensiveChanges` is accepted for content that distinguishes cheap and costly switches; the level and its
+  // settings change either way. Negative levels count as 0.
   static void SetQualityLevel(int level, bool applyExpensiveChanges = true);
+
+  // World units from the camera within which shadows are cast.
+  static float ShadowDistance();
+  static void SetShadowDistance(float distance);
+  static platform::ShadowQuality Shadows();
+  static void SetShadows(platform::ShadowQuality quality);
+  static platform::ShadowResolution ShadowResolution();
+  static void SetShadowResolution(platform::ShadowResolution resolution);
+  // Samples a pixel of multisampled drawing: 0 (or 1) for none, else 2, 4 or 8; other values round down to one of
+  // those.
+  static int AntiAliasing();
+  static void SetAntiAliasing(int samples);
 };
 
 }  // namespace platform

@@ -23,6 +23,7 @@ constexpr int kMaxSide = 16384;
 
 struct TargetState {
   RenderTexture* active = nullptr;
+  bool fewerSamplesSaid = false;  // the GL offered fewer samples than asked, said once a run
 };
 RunLocal<TargetState> g_target;
 
@@ -218,6 +219,7 @@ RenderTexture::~RenderTexture() {
   if (g_target.Exists() && g_target->active == this) g_target->active = nullptr;
   if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
   if (depthStencil_) glDeleteRenderbuffers(1, &depthStencil_);
+  DropMultisampled();
 }
 
 RenderTexture& RenderTexture::Create(int width, int height, std::string name) {
@@ -330,11 +332,13 @@ void RenderTexture::MakeTarget() {
 
 std::uint32_t RenderTexture::GlTexture() {
   if (!framebuffer_) MakeTarget();
+  Resolve();
   return glTexture_;
 }
 
 std::uint32_t RenderTexture::GlFramebuffer() {
   if (!framebuffer_) MakeTarget();
+  Resolve();
   return framebuffer_;
 }
 
@@ -342,6 +346,97 @@ void RenderTexture::SetSize(int width, int height) {
   if (width == width_ && height == height_) return;
   Resize(width, height);
   if (framebuffer_) MakeTarget();
+  if (msaaFramebuffer_) MakeMultisampled();
+}
+
+void RenderTexture::SetAntiAliasing(int samples) {
+  samples = samples >= 8 ? 8 : samples >= 4 ? 4 : samples >= 2 ? 2 : 0;
+  if (samples == samples_) return;
+  Resolve();
+  samples_ = samples;
+  if (samples_ == 0) {
+    DropMultisampled();
+  } else if (msaaFramebuffer_) {
+    MakeMultisampled();
+  }
+}
+
+void RenderTexture::DropMultisampled() {
+  if (!Display::IsOpen()) return;
+  if (msaaFramebuffer_) glDeleteFramebuffers(1, &msaaFramebuffer_);
+  if (msaaColor_) glDeleteRenderbuffers(1, &msaaColor_);
+  if (msaaDepth_) glDeleteRenderbuffers(1, &msaaDepth_);
+  msaaFramebuffer_ = msaaColor_ = msaaDepth_ = 0;
+  madeSamples_ = 0;
+  unresolved_ = false;
+}
+
+void RenderTexture::MakeMultisampled() {
+  if (!framebuffer_) MakeTarget();
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  const int samples = std::min(samples_, static_cast<int>(most));
+  if (samples < samples_ && !g_target->fewerSamplesSaid) {
+    g_target->fewerSamplesSaid = true;
+    Console::Info("multisampling: " + std::to_string(samples_) + " samples asked, the GL offers " +
+                  std::to_string(most));
+  }
+  if (samples < 2) {
+    DropMultisampled();
+    return;
+  }
+  if (!msaaFramebuffer_) glGenFramebuffers(1, &msaaFramebuffer_);
+  if (!msaaColor_) glGenRenderbuffers(1, &msaaColor_);
+  glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width_, height_);
+  glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer_);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+  if (depthBits_ > 0) {
+    if (!msaaDepth_) glGenRenderbuffers(1, &msaaDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+    const bool withStencil = depthBits_ == 24;
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, withStencil ? GL_DEPTH24_STENCIL8 : GL_DEPTH_COMPONENT16,
+                                     width_, height_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, withStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT,
+                              GL_RENDERBUFFER, msaaDepth_);
+  }
+  if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+    Console::Warning("multisampling: the multisampled target is incomplete; drawing goes straight to the texture");
+    DropMultisampled();
+    samples_ = 0;
+    return;
+  }
+  madeSamples_ = samples;
+  // The drawing so far carries on in the multisampled buffer.
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, msaaFramebuffer_);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer_);
+  glClearDepthf(1);
+  glClearStencil(0);
+  glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+  unresolved_ = false;
+}
+
+std::uint32_t RenderTexture::DrawFramebuffer() {
+  if (!framebuffer_) MakeTarget();
+  if (samples_ >= 2 && !msaaFramebuffer_) MakeMultisampled();
+  if (!msaaFramebuffer_) return framebuffer_;
+  unresolved_ = true;
+  return msaaFramebuffer_;
+}
+
+void RenderTexture::Resolve() {
+  if (!unresolved_ || !msaaFramebuffer_) return;
+  unresolved_ = false;
+  GLint drawing = 0;
+  glGetIntegerv(GL_FRAMEBUFFER_BINDING, &drawing);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFramebuffer_);
+  glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer_);
+  glBlitFramebuffer(0, 0, width_, height_, 0, 0, width_, height_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(drawing));
+  // Drawing goes on in the multisampled buffer, and what it adds is copied at the next read.
+  if (static_cast<GLuint>(drawing) == msaaFramebuffer_) unresolved_ = true;
 }
 
 void RenderTexture::ReadBack() {
@@ -366,7 +461,7 @@ ScopedRenderTarget::~ScopedRenderTarget() {
 
 void BindRenderTarget(RenderTexture* target) {
   RenderTexture& t = target ? *target : Display::ScreenTarget();
-  glBindFramebuffer(GL_FRAMEBUFFER, t.GlFramebuffer());
+  glBindFramebuffer(GL_FRAMEBUFFER, t.DrawFramebuffer());
   glViewport(0, 0, t.Width(), t.Height());
 }
 

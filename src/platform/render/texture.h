@@ -114,11 +114,32 @@ class RenderTexture : public Texture {
   void ReadBack();
   int DepthBits() const { return depthBits_; }
 
+  // Samples a pixel when drawing: 2, 4 or 8 draw into a multisampled buffer that is resolved into the texture
+  // before it is read, sampled or shown; 0 or 1 draw straight into the texture. A count the GL does not offer takes
+  // the most it offers, said once in the log.
+  void SetAntiAliasing(int samples);
+  int AntiAliasing() const { return samples_; }
+  // The samples drawing uses now (after the GL's limit).
+  int DrawSamples() const { return madeSamples_; }
+  // The framebuffer that drawing goes to: the multisampled one when there is one. GlFramebuffer() is the resolved
+  // texture's.
+  std::uint32_t DrawFramebuffer();
+  // Copies the multisampled drawing into the texture when something was drawn since the last copy.
+  void Resolve();
+
  private:
   void MakeTarget();
+  void MakeMultisampled();
+  void DropMultisampled();
   std::uint32_t framebuffer_ = 0;
   std::uint32_t depthStencil_ = 0;
   int depthBits_ = 24;
+  int samples_ = 0;
+  int madeSamples_ = 0;
+  std::uint32_t msaaFramebuffer_ = 0;
+  std::uint32_t msaaColor_ = 0;
+  std::uint32_t msaaDepth_ = 0;
+  bool unresolved_ = false;
 };
 
 // Binds a target for drawing and restores the one before.

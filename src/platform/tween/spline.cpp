@@ -16,9 +16,7 @@ namespace {
 constexpr int kSamplesPerSegment = 24;
 }  // namespace
 
-void Spline::Describe(Type<Spline>& type) {
-  type.Property("closed", &Spline::Closed, &Spline::SetClosed);
-}
+void Spline::Describe(Type<Spline>& type) { type.Property("closed", &Spline::Closed, &Spline::SetClosed); }
 
 void Spline::SetControlPoints(std::vector<Vector3> points) {
   points_ = std::move(points);

@@ -59,8 +59,8 @@ class LevelStatic : public MiniGameCommon::StaticTable<LevelStaticItem> {
 
 // A step name read apart, in lower case.
 struct StepName {
-  std::string full;                  // the whole name
-  std::string key;                   // the first two parts joined by "_": the board template's object name
+  std::string full;                   // the whole name
+  std::string key;                    // the first two parts joined by "_": the board template's object name
   std::optional<std::int32_t> angle;  // the third part, when there is one and it is a decimal number
 
   bool Rotated() const { return angle.has_value(); }
