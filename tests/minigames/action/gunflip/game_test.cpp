@@ -8,6 +8,7 @@
 #include "game_fixture.h"
 #include "log_capture.h"
 #include "minigames/action/gunflip/follow_camera.h"
+#include "minigames/action/gunflip/hud.h"
 #include "minigames/action/gunflip/props.h"
 #include "minigames/host/ref_hot_util.h"
 #include "platform/physics/joints.h"
@@ -340,6 +341,28 @@ TEST_F(GunFlipGameTest, TheGunMeetsHeartsAndSpikesThroughItsCentreCollider) {
   }
   EXPECT_FALSE(heartObject) << "the heart is used up";
   EXPECT_EQ(Ctrl()->gunCurrHp, 3);
+}
+
+TEST_F(GunFlipGameTest, AnEnemysBulletPassesItsOwnBodyToHurtAndPushTheGunAndAWallStopsOne) {
+  OpenAndPlay(1);
+  Enemy* shooter = EnemyNamed("EnemyLeft");
+  ASSERT_NE(shooter, nullptr);
+  // The gun floats beside the enemy's chest, over the ledge; the bullet leaves from inside the enemy's own body.
+  const platform::Vector3 from = shooter->Transform().Position() + platform::Vector3(0, 0.5f, 0);
+  PlaceGun({from.x + 2.4f, from.y, 0});
+  Ctrl()->EnemyLaunchBullet(from, {1, 0, 0});
+  StepUntil([&] { return Ctrl()->gunCurrHp < 4; }, 60);
+  EXPECT_EQ(Ctrl()->gunCurrHp, 3);
+  StepFrames(2);
+  EXPECT_GT(GunBody()->Velocity().x, 1) << "pushed along the bullet's flight";
+  // One shot at the left wall from the middle of the level never reaches the gun.
+  PlaceGun({3, 1, 0});
+  Ctrl()->EnemyLaunchBullet({-2, 1, 0}, {-1, 0, 0});
+  StepFrames(60);
+  EXPECT_EQ(Ctrl()->gunCurrHp, 3);
+  const auto& idle = mq::ZedozeVezu::ObjectPool::Instance().pool["EnemyBullet"];
+  ASSERT_EQ(idle.size(), 1u) << "the one bullet, used twice, is back in the pool";
+  EXPECT_FALSE(idle.front()->ActiveSelf());
 }
 
 TEST_F(GunFlipGameTest, ABarrelKillsWithinEightAndARopeIsCutOnce) {
