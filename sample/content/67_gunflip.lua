@@ -422,13 +422,13 @@ template {
             label("LowAmmo", "LOW AMMO", 24, c(danger), vec2(0, -40), vec2(300, 40), { active = false }, { textType(5) }),
           } },
         { name = "Markers", ui = true, components = {}, children = markers },
-        label("StartTip", "Tap anywhere to fire", 34, c(ink), vec2(0, 180), vec2(700, 60),
+        label("StartTip", "Tap anywhere to fire", 34, c(ink), vec2(0, 150), vec2(700, 60),
               { anchorMin = vec2(0.5, 0), anchorMax = vec2(0.5, 0) }, { textType(6) }),
         { name = "Guide", ui = true, anchorMin = vec2(0.5, 0), anchorMax = vec2(0.5, 0), anchoredPosition = vec2(0, 330),
           sizeDelta = vec2(400, 200), active = false, components = {}, children = {
             image("Ring", vec2(0, 0), vec2(120, 120), color(1, 1, 1, 0.9), ring),
             image("Hand", vec2(30, -40), vec2(84, 108), color(1, 1, 1, 1), hand),
-            label("Text", "Shoot the enemies, then land on the green board", 26, c(ink), vec2(0, -120), vec2(700, 50), nil,
+            label("Text", "Shoot the enemies, then land on the green board", 26, c(ink), vec2(0, -110), vec2(700, 50), nil,
                   { textType(3) }),
           } },
       } },
@@ -474,13 +474,16 @@ local function block(name, x, y, w, h, material)
     shape("Mesh", "cube", material or M.slate, vec3(0, 0, SCENERY_Z), vec3(1, 1, 1.4)),
   }, { tag = "tinyGameEnter", layer = 12, scale = vec3(w, h, 1) })
 end
+-- The frame of a level: walls, a ceiling and a floor, thick enough that a camera following the gun (or its pieces)
+-- to the top or the bottom still sees the level's rock beyond them, not an empty sky.
+local ROCK = 12
 local function frame(left, right, bottom, top)
   local w = right - left
   return {
-    block("WallLeft", left - 0.5, (bottom + top) / 2, 1, top - bottom + 2),
-    block("WallRight", right + 0.5, (bottom + top) / 2, 1, top - bottom + 2),
-    block("Ceiling", (left + right) / 2, top + 0.5, w + 2, 1),
-    block("Floor", (left + right) / 2, bottom - 0.5, w + 2, 1),
+    block("WallLeft", left - 0.5, (bottom + top) / 2, 1, top - bottom + 2 * ROCK),
+    block("WallRight", right + 0.5, (bottom + top) / 2, 1, top - bottom + 2 * ROCK),
+    block("Ceiling", (left + right) / 2, top + ROCK / 2, w + 2, ROCK),
+    block("Floor", (left + right) / 2, bottom - ROCK / 2, w + 2, ROCK),
   }
 end
 local boardLook = { [1] = M.green, [2] = M.gold, [3] = M.danger, [0] = M.slateLight }

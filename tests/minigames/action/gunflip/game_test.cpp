@@ -11,6 +11,7 @@
 #include "minigames/action/gunflip/hud.h"
 #include "minigames/action/gunflip/props.h"
 #include "minigames/host/ref_hot_util.h"
+#include "platform/anim/animator.h"
 #include "platform/physics/joints.h"
 #include "support/client_test.h"
 
@@ -204,6 +205,30 @@ TEST_F(GunFlipGameTest, LevelsAreLostOnAFailBoardTheLastHitPointAndTheLastCartri
     EXPECT_FALSE(Ctrl()->gunUI->ActiveSelf());
     ExpectFinish(false);
   }
+}
+
+TEST_F(GunFlipGameTest, TheBrokenGunsPiecesFallOntoTheLevelAndTheCameraFollowsOne) {
+  OpenAndPlay(1);
+  // Falling fast and spinning onto the pit.
+  Tap();
+  PlaceGun({3.9f, -5.5f, 0});
+  GunBody()->SetVelocity({0.5f, -14, 0});
+  GunBody()->SetAngularVelocity({0, 0, 9});
+  StepUntil([&] { return !Ctrl()->gameFlag; }, 100);
+  ASSERT_FALSE(Ctrl()->gameFlag);
+  platform::Transform* broken = nullptr;
+  for (platform::Transform* child : Ctrl()->Transform().Children()) {
+    if (child->Owner().GetComponent<platform::Animator>()) broken = child;
+  }
+  ASSERT_NE(broken, nullptr);
+  ASSERT_EQ(broken->ChildCount(), 4u);
+  EXPECT_EQ(mq::ZedozeVezu::FixedFollowCamera::_ins()->target.Get(), &broken->GetChild(0));
+  StepFrames(100);
+  for (platform::Transform* piece : broken->Children()) {
+    EXPECT_GT(piece->Position().y, -10.2f) << piece->Owner().Name() << " lies on the pit's board or the floor";
+    EXPECT_LT(piece->Position().y, -7.5f) << piece->Owner().Name();
+  }
+  EXPECT_EQ(mq::ZedozeVezu::FixedFollowCamera::_ins()->target.Get(), nullptr) << "a second later the follow stops";
 }
 
 TEST_F(GunFlipGameTest, TheAmmunitionReadsRightThroughEveryReload) {
