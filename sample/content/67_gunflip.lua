@@ -434,7 +434,8 @@ template {
       } },
     node("Templates", nil, {}, {
       { name = "Tip", ui = true, sizeDelta = vec2(300, 60), active = false, components = {
-          component("platform::Text", { text = "-50", fontSize = 40, color = c(paper), alignment = middle,
+          -- Red reads on the pale sky and on the dark of bullet time alike.
+          component("platform::Text", { text = "-50", fontSize = 34, color = c(danger), alignment = middle,
                                         horizontalOverflow = 1, verticalOverflow = 1, raycastTarget = false }),
           component(NS .. "UiGradient", { _dir = 2, _blend = 1, _gradient = { c(danger), c(gold) },
                                           _gradientTimes = { 0, 1 } }),
