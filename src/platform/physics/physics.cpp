@@ -558,8 +558,14 @@ struct World {
 
   // Shapes of colliders below the body's object follow their transforms, and the layers follow their objects.
   void FollowChildren(Rigidbody& rb, BodyEntry& entry) {
-    const Transform& bodyTransform = rb.Transform();
     const int bodyLayer = rb.Owner().Layer();
+    if (entry.nested == 0) {
+      // Its colliders are all on its own object, on the object's layer.
+      entry.layers = LayerBit(bodyLayer);
+      entry.mixedLayers = false;
+      return;
+    }
+    const Transform& bodyTransform = rb.Transform();
     bool moved = false;
     std::uint32_t layers = 0;
     bool mixedLayers = false;
