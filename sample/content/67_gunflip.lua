@@ -2,8 +2,10 @@
 -- controller, cameras, the canvas with the gun HUD, markers, tips, start tip, guide and heal flash, the dark mask,
 -- the effects, 18 clips and the music), both gun models, the six enemy templates as rag dolls, and levels 1 to 4.
 -- World units: the level camera shows 20 units of height; the gun floats in the plane z = 0 and the camera looks
--- along +z. Physics layers: 12 what the aim line sees (walls, floors, enemy parts, barrels, ropes), 13 the gun, 14
--- the enemies' own bodies.
+-- along +z. Physics layers (the level ignores 13 with 13 and 13 with 14): 12 what the aim line sees (walls, floors,
+-- enemy parts, barrels, ropes); 13 the gun's body and the enemies' bullets, which so pass through the enemies that
+-- fire them; 14 the enemies' own bodies and the props and camera zones, which so sense only the gun's centre; 15 the
+-- gun's centre, which bullets, props and zones meet, and the looks.
 local pkg = "gunflip.ab"
 archive { name = pkg, location = "offline", package = "MiniGamePackage" }
 local base = "assets/raruzadevi/zedozevezu/"
@@ -242,10 +244,10 @@ local function gunModel(name, trim, barrelLength)
                                             positions = { vec3(muzzle, 0.14, 0), vec3(muzzle - 10, 0.14, 0) } }),
     }),
     shape("flash", "sphere", M.flash, vec3(0, 0, -0.2), vec3(0.4, 0.4, 0.4), nil, { active = false }),
+    -- A trigger on the gun's body: what boards, zones, props and bullets know the gun by.
     node("centerCube", nil, {
-      component("platform::Rigidbody", { mass = 0.01, useGravity = false, freezeRotation = true }),
-      component("platform::BoxCollider", { isTrigger = true, size = vec3(0.8, 0.5, 0.5) }),
-    }, {}, { tag = "big_object", layer = 13 }),
+      component("platform::BoxCollider", { isTrigger = true, center = vec3(-0.2, 0, 0), size = vec3(1.2 + barrelLength, 0.7, 0.7) }),
+    }, {}, { tag = "big_object", layer = LOOKS }),
   }, { layer = 13 })
 end
 template { archive = pkg, path = base .. "art/prefabs/gun1.prefab", root = gunModel("gun1", M.orange, 0.9) }
@@ -420,19 +422,20 @@ template {
             label("LowAmmo", "LOW AMMO", 24, c(danger), vec2(0, -40), vec2(300, 40), { active = false }, { textType(5) }),
           } },
         { name = "Markers", ui = true, components = {}, children = markers },
-        label("StartTip", "Tap anywhere to fire", 34, c(ink), vec2(0, 180), vec2(700, 60),
+        label("StartTip", "Tap anywhere to fire", 34, c(ink), vec2(0, 150), vec2(700, 60),
               { anchorMin = vec2(0.5, 0), anchorMax = vec2(0.5, 0) }, { textType(6) }),
         { name = "Guide", ui = true, anchorMin = vec2(0.5, 0), anchorMax = vec2(0.5, 0), anchoredPosition = vec2(0, 330),
           sizeDelta = vec2(400, 200), active = false, components = {}, children = {
             image("Ring", vec2(0, 0), vec2(120, 120), color(1, 1, 1, 0.9), ring),
             image("Hand", vec2(30, -40), vec2(84, 108), color(1, 1, 1, 1), hand),
-            label("Text", "Shoot the enemies, then land on the green board", 26, c(ink), vec2(0, -120), vec2(700, 50), nil,
+            label("Text", "Shoot the enemies, then land on the green board", 26, c(ink), vec2(0, -110), vec2(700, 50), nil,
                   { textType(3) }),
           } },
       } },
     node("Templates", nil, {}, {
       { name = "Tip", ui = true, sizeDelta = vec2(300, 60), active = false, components = {
-          component("platform::Text", { text = "-50", fontSize = 40, color = c(paper), alignment = middle,
+          -- Red reads on the pale sky and on the dark of bullet time alike.
+          component("platform::Text", { text = "-50", fontSize = 34, color = c(danger), alignment = middle,
                                         horizontalOverflow = 1, verticalOverflow = 1, raycastTarget = false }),
           component(NS .. "UiGradient", { _dir = 2, _blend = 1, _gradient = { c(danger), c(gold) },
                                           _gradientTimes = { 0, 1 } }),
@@ -447,7 +450,7 @@ template {
         component("platform::Rigidbody", { mass = 0.1, useGravity = false, freezeRotation = true }),
         component("platform::SphereCollider", { isTrigger = true, radius = 0.15 }),
         component(NS .. "EnemyBullet"),
-      }, { shape("Mesh", "sphere", M.danger, vec3(0, 0, 0), vec3(0.28, 0.28, 0.28)) }, { active = false }),
+      }, { shape("Mesh", "sphere", M.danger, vec3(0, 0, 0), vec3(0.28, 0.28, 0.28)) }, { active = false, layer = 13 }),
       effect("Explosion", {
         burst("Fire", 50, orange, vec2(3, 8), vec2(0.4, 0.8), 0.8, { endSize = 1.2 }),
         burst("Smoke", 24, {90, 90, 96}, vec2(1, 3), vec2(0.6, 1.0), 1.4, { endSize = 1.6, gravityModifier = -0.2 }),
@@ -466,18 +469,22 @@ template {
 -- Level pieces. Walls and floors are tagged "tinyGameEnter" on layer 12. Their looks stand back from the plane of
 -- play (from z = 0.6), behind the dark mask of bullet time.
 local SCENERY_Z = 1.3
+local PROPS = 14
 local function block(name, x, y, w, h, material)
   return node(name, vec3(x, y, 0), { component("platform::BoxCollider", { size = vec3(1, 1, 1) }) }, {
     shape("Mesh", "cube", material or M.slate, vec3(0, 0, SCENERY_Z), vec3(1, 1, 1.4)),
   }, { tag = "tinyGameEnter", layer = 12, scale = vec3(w, h, 1) })
 end
+-- The frame of a level: walls, a ceiling and a floor, thick enough that a camera following the gun (or its pieces)
+-- to the top or the bottom still sees the level's rock beyond them, not an empty sky.
+local ROCK = 12
 local function frame(left, right, bottom, top)
   local w = right - left
   return {
-    block("WallLeft", left - 0.5, (bottom + top) / 2, 1, top - bottom + 2),
-    block("WallRight", right + 0.5, (bottom + top) / 2, 1, top - bottom + 2),
-    block("Ceiling", (left + right) / 2, top + 0.5, w + 2, 1),
-    block("Floor", (left + right) / 2, bottom - 0.5, w + 2, 1),
+    block("WallLeft", left - 0.5, (bottom + top) / 2, 1, top - bottom + 2 * ROCK),
+    block("WallRight", right + 0.5, (bottom + top) / 2, 1, top - bottom + 2 * ROCK),
+    block("Ceiling", (left + right) / 2, top + ROCK / 2, w + 2, ROCK),
+    block("Floor", (left + right) / 2, bottom - ROCK / 2, w + 2, ROCK),
   }
 end
 local boardLook = { [1] = M.green, [2] = M.gold, [3] = M.danger, [0] = M.slateLight }
@@ -515,21 +522,21 @@ local function zone(name, x, y, w, h, boss, horizontal)
   return node(name, vec3(x, y, 0), {
     component("platform::BoxCollider", { isTrigger = true, size = vec3(w, h, 2) }),
     component(NS .. "Direction", { BossFlag = boss or false, HorizantalFlag = horizontal or false }),
-  }, { node("leftCenter", vec3(-w / 2, 0, 0)), node("rightCenter", vec3(w / 2, 0, 0)) })
+  }, { node("leftCenter", vec3(-w / 2, 0, 0)), node("rightCenter", vec3(w / 2, 0, 0)) }, { layer = PROPS })
 end
 local function airDuct(name, x, y, turn)
   return node(name, vec3(x, y, 0), {
     component("platform::BoxCollider", { isTrigger = true, center = vec3(1.5, 0, 0), size = vec3(3, 1.2, 2) }),
     component(NS .. "AirDuct"),
   }, { node("Vent", nil, {}, { shape("Mesh", "cylinder", M.teal, vec3(0, 0, 0), vec3(1, 0.3, 1), vec3(0, 0, 90)) }) },
-  { rotation = vec3(0, 0, turn or 0) })
+  { rotation = vec3(0, 0, turn or 0), layer = PROPS })
 end
 local function heart(name, x, y)
   return node(name, vec3(x, y, 0), { component("platform::SphereCollider", { isTrigger = true, radius = 0.6 }), component(NS .. "Heart") }, {
     shape("Left", "sphere", M.danger, vec3(-0.17, 0.1, 0), vec3(0.42, 0.42, 0.3)),
     shape("Right", "sphere", M.danger, vec3(0.17, 0.1, 0), vec3(0.42, 0.42, 0.3)),
     shape("Tip", "cube", M.danger, vec3(0, -0.12, 0), vec3(0.38, 0.38, 0.3), vec3(0, 0, 45)),
-  })
+  }, { layer = PROPS })
 end
 local function spikes(name, x, y, w)
   local kids = {}
@@ -537,7 +544,7 @@ local function spikes(name, x, y, w)
     kids[#kids + 1] = shape("Spike" .. i, "cube", M.slateLight, vec3(-w / 2 + 0.25 + i * 0.5, 0.1, 0), vec3(0.25, 0.25, 0.4), vec3(0, 0, 45))
   end
   return node(name, vec3(x, y, 0), { component("platform::BoxCollider", { isTrigger = true, size = vec3(w, 0.8, 2) }),
-                                     component(NS .. "Thorn") }, kids)
+                                     component(NS .. "Thorn") }, kids, { layer = PROPS })
 end
 local function barrel(name, x, y)
   return node(name, vec3(x, y, 0), {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "minigames/host/animation_curve_value.h"
 #include "minigames/host/injection.h"
+#include "platform/anim/animation_clip.h"
 #include "platform/lua/lua_state.h"
 #include "platform/scene/scene_object.h"
 

@@ -124,3 +124,5 @@ class AnimationClip : public Asset {
 };
 
 }  // namespace platform
+
+#include "platform/anim/animation_curve_value.h"  // IWYU pragma: export

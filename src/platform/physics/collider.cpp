@@ -21,7 +21,12 @@ void Collider::Describe(Type<Collider>& type) {
       .Field("contactOffset", &Collider::contactOffset);
 }
 
-Rigidbody* Collider::AttachedRigidbody() const { return Owner().GetComponent<Rigidbody>(); }
+Rigidbody* Collider::AttachedRigidbody() const {
+  for (const platform::Transform* t = &Transform(); t; t = t->Parent()) {
+    if (Rigidbody* body = t->Owner().GetComponent<Rigidbody>()) return body;
+  }
+  return nullptr;
+}
 
 void SphereCollider::Describe(Type<SphereCollider>& type) {
   type.Field("center", &SphereCollider::center).Field("radius", &SphereCollider::radius);

@@ -1,8 +1,8 @@
 // Colliders: the shapes of scene objects that physics queries and the physics world meet. A collider takes part while
 // it is enabled, not destroyed and its scene object is active in the hierarchy; it follows its object's transform
-// (position, rotation and the lossy scale). A collider joins the Rigidbody on its own object and moves with it;
-// without one it stands where its object stands. The scene owns colliders like any component; the physics world
-// only names them. Main thread.
+// (position, rotation and the lossy scale). A collider joins the nearest Rigidbody up its parent chain (its own
+// object's first) as one shape of that body, moving with it wherever it sits below it; without one it stands where
+// its object stands. The scene owns colliders like any component; the physics world only names them. Main thread.
 #pragma once
 
 #include "platform/math/math.h"
@@ -28,7 +28,8 @@ class Collider : public Component {
   // Physics::DefaultContactOffset() as it stands when the collider is made.
   float contactOffset = 0.01f;
 
-  // The body the collider moves with; null for one that stands still.
+  // The body the collider moves with: the Rigidbody of its own object or, failing that, of the nearest parent that
+  // has one; null for one that stands still.
   Rigidbody* AttachedRigidbody() const;
 
   // Which shape this is, so the physics world need not ask the type at every step.

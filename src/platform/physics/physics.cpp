@@ -171,18 +171,75 @@ struct Pose {
 
 Pose PoseOf(const Transform& transform) { return {transform.Position(), transform.Rotation()}; }
 
+// A collider of a body: on the body's own object, or on an object below it with no body of its own between.
 struct Child {
   Collider* collider = nullptr;
   ShapeKey key;
   Shape shape;
+  bool own = true;         // on the body's own object
+  int compoundIndex = -1;  // its place in the compound; -1 when it has no shape
+  Pose local;              // where its shape sits in the body's space
 };
+
+// Where a collider's shape sits in the space of the body it joins: at its centre (scaled) for one on the body's own
+// object; for one below, wherever its own transform puts it relative to the body's.
+Pose LocalPose(const Transform& body, const Collider& collider, const ShapeKey& key, bool own) {
+  if (own) return {key.center * key.scale, Quaternion(1, 0, 0, 0)};
+  const Transform& t = collider.Transform();
+  const Quaternion back = glm::conjugate(body.Rotation());
+  return {back * (t.TransformPoint(CenterOf(key)) - body.Position()), glm::normalize(back * t.Rotation())};
+}
+
+bool Near(const Pose& a, const Pose& b) {
+  constexpr float kTolerance = 1e-6f;
+  const Vector3 d = a.position - b.position;
+  const float turn = std::abs(std::abs(glm::dot(a.rotation, b.rotation)) - 1);
+  return std::abs(d.x) <= kTolerance && std::abs(d.y) <= kTolerance && std::abs(d.z) <= kTolerance &&
+         turn <= kTolerance;
+}
+
+bool IsCollider(const Component& component) {
+  // The type's description answers without the cost of a cast across libraries.
+  return !component.IsDestroyed() && component.GetType().IsA(TypeOf<Collider>());
+}
+
+bool HasBody(const SceneObject& object) {
+  for (const auto& component : object.Components()) {
+    if (!component->IsDestroyed() && component->GetType().IsA(TypeOf<Rigidbody>())) return true;
+  }
+  return false;
+}
+
+// The enabled colliders that join the body of `object`, with whether each is on the object itself: its own, then
+// those of the active objects below it, depth first, down to objects that have a body of their own. A character
+// body below moves itself and stays out.
+void CollectColliders(const SceneObject& object, bool own, std::vector<std::pair<Collider*, bool>>& out) {
+  for (const auto& component : object.Components()) {
+    if (!IsCollider(*component)) continue;
+    auto* collider = static_cast<Collider*>(component.get());
+    if (!collider->enabled) continue;
+    if (!own && &collider->GetType() == &TypeOf<CharacterController>()) continue;
+    out.emplace_back(collider, own);
+  }
+  for (const Transform* child : object.Transform().Children()) {
+    const SceneObject& below = child->Owner();
+    if (below.IsDestroyed() || !below.ActiveSelf() || HasBody(below)) continue;
+    CollectColliders(below, false, out);
+  }
+}
+
+std::uint32_t LayerBit(int layer) { return layer >= 0 && layer < 32 ? 1u << layer : 0; }
 
 struct BodyEntry {
   Rigidbody* owner = nullptr;
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> body;
-  std::vector<Child> children;           // every enabled collider of the object, shaped or not
+  std::vector<Child> children;            // every enabled collider that joins it, shaped or not
   std::vector<Collider*> inCompound;      // the shaped ones, by their place in the compound
+  std::uint32_t layers = 0;               // the layers of the shaped ones (the body's own when it has none)
+  bool mixedLayers = false;               // some shaped one lies on another layer than the body's object
+  bool mixedTriggers = false;             // triggers among solid shapes: their points must not push
+  int nested = 0;                         // shaped ones below the body's object
   bool inWorld = false;
   bool kinematic = false;
   float mass = -1;
@@ -233,10 +290,45 @@ PairKey KeyOfPair(const Component& x, const Component& y) {
   return b < a ? PairKey{b, a} : PairKey{a, b};
 }
 
+void RaiseOnBody(Rigidbody* body, const detail::ContactEvent& event, const Handle<Component>& own,
+                 const Handle<Component>& other, float sign) {
+  if (!body || !other) return;
+  static constexpr const char* kNames[2][3] = {{"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"},
+                                               {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"}};
+  const int moment = static_cast<int>(event.moment);
+  Collision collision;
+  if (!event.trigger) {
+    collision.collider = other;
+    collision.ownCollider = own;
+    collision.point = event.point;
+    collision.normal = event.normal * sign;
+    collision.relativeVelocity = event.relativeVelocity * sign;
+    collision.impulse = event.impulse * sign;
+    for (std::size_t i = 0; event.points && i < event.points->count; ++i) {
+      const detail::FoundPoint& p = event.points->points[i];
+      collision.contacts.push_back({p.point, p.normal * sign, p.separation, own, other});
+    }
+  }
+  detail::ForEachBehaviour(body->Owner(), kNames[event.trigger ? 1 : 0][moment], [&](Behaviour& b) {
+    Component* otherCollider = other.Get();
+    if (!otherCollider) return;
+    if (event.trigger) {
+      if (event.moment == detail::ContactMoment::kEnter) b.OnTriggerEnter(*otherCollider);
+      if (event.moment == detail::ContactMoment::kStay) b.OnTriggerStay(*otherCollider);
+      if (event.moment == detail::ContactMoment::kExit) b.OnTriggerExit(*otherCollider);
+      return;
+    }
+    if (event.moment == detail::ContactMoment::kEnter) b.OnCollisionEnter(collision);
+    if (event.moment == detail::ContactMoment::kStay) b.OnCollisionStay(collision);
+    if (event.moment == detail::ContactMoment::kExit) b.OnCollisionExit(collision);
+  });
+}
+
 struct World;
 World& W();
 
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+void SortPoints(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
 
 struct World {
   btDefaultCollisionConfiguration configuration;
@@ -255,6 +347,18 @@ struct World {
   std::vector<BodyEntry*> order;  // bodies in the world, parents before children
   detail::ContactBook book;
   std::vector<detail::ContactFound> touching;  // the room of the last step's list, for the next one
+  std::vector<std::pair<Collider*, bool>> collected;  // the room of a body's collider walk
+  int nestedColliders = 0;                            // shaped colliders below their bodies' objects, in all bodies
+  // Points of trigger shapes inside bodies that push back elsewhere: taken out before the solver sees them, so they
+  // do not push, and listed here for the step's contacts.
+  struct TriggerPoint {
+    const btCollisionObject* a;
+    const btCollisionObject* b;
+    Collider* ca;
+    Collider* cb;
+    detail::FoundPoint point;
+  };
+  std::vector<TriggerPoint> triggerPoints;
   bool hooked = false;
   bool puppetsHooked = false;
 
@@ -285,12 +389,15 @@ struct World {
     world.removeCollisionObject(entry.object.get());
     entry.inWorld = false;
   }
-  void Detach(Collider* collider) {
-    if (auto it = standing.find(collider); it != standing.end()) it->second.attachedTo = nullptr;
+  // The collider stands on its own again, unless another body took it up meanwhile.
+  void Detach(Collider* collider, const Rigidbody* from) {
+    if (auto it = standing.find(collider); it != standing.end() && it->second.attachedTo == from) {
+      it->second.attachedTo = nullptr;
+    }
   }
   void Leave(BodyEntry& entry) {
     // Its colliders stand on their own again until the body is back.
-    for (const Child& child : entry.children) Detach(child.collider);
+    for (const Child& child : entry.children) Detach(child.collider, entry.owner);
     if (!entry.inWorld) return;
     for (auto& [joint, j] : joints) {
       if (j.a == entry.body.get() || j.b == entry.body.get()) DropJoint(j);
@@ -366,46 +473,58 @@ struct World {
     return true;
   }
 
-  // Rebuilds the compound of a body when its colliders changed (checked without allocating: this runs each step).
+  // Rebuilds the compound of a body when its colliders changed, and moves the shapes of colliders below the body's
+  // object to where they sit now (checked without allocating: this runs each step).
   void BuildBody(Rigidbody& rb, BodyEntry& entry) {
-    bool same = entry.body && entry.kinematic == rb.IsKinematic() && entry.mass == rb.mass;
-    std::size_t count = 0;
-    for (const auto& component : rb.Owner().Components()) {
-      if (component->IsDestroyed()) continue;
-      // The type's description answers without the cost of a cast across libraries.
-      if (!component->GetType().IsA(TypeOf<Collider>())) continue;
-      auto* collider = static_cast<Collider*>(component.get());
-      if (!collider->enabled) continue;
-      if (same) {
-        same = count < entry.children.size() && entry.children[count].collider == collider &&
-               entry.children[count].key == KeyOf(*collider, true);
-      }
-      ++count;
+    collected.clear();
+    CollectColliders(rb.Owner(), true, collected);
+    const Transform& bodyTransform = rb.Transform();
+    bool same = entry.body && entry.kinematic == rb.IsKinematic() && entry.mass == rb.mass &&
+                collected.size() == entry.children.size();
+    for (std::size_t i = 0; same && i < collected.size(); ++i) {
+      const Child& child = entry.children[i];
+      same = child.collider == collected[i].first && child.own == collected[i].second &&
+             child.key == KeyOf(*collected[i].first, true);
     }
-    if (same && count == entry.children.size()) return;
-    for (const Child& child : entry.children) Detach(child.collider);
-    std::vector<Collider*> colliders;
-    for (Collider* c : rb.Owner().GetComponents<Collider>()) {
-      if (c->enabled) colliders.push_back(c);
+    if (same) {
+      FollowChildren(rb, entry);
+      return;
     }
+    for (const Child& child : entry.children) Detach(child.collider, &rb);
     Leave(entry);
     entry.children.clear();
     entry.inCompound.clear();
     entry.compound = std::make_unique<btCompoundShape>();
     bool allTriggers = true;
+    bool anyTrigger = false;
     const bool kinematic = rb.IsKinematic();
-    for (Collider* c : colliders) {
-      Child child{c, KeyOf(*c, true), {}};
+    const int bodyLayer = rb.Owner().Layer();
+    entry.layers = 0;
+    entry.mixedLayers = false;
+    for (const auto& [c, own] : collected) {
+      Child child{c, KeyOf(*c, true), {}, own};
       if (auto it = standing.find(c); it != standing.end()) it->second.attachedTo = &rb;
       child.shape = BuildShape(child.key, child.key.scale, !kinematic);
       if (child.shape.shape) {
-        entry.compound->addChildShape(btTransform(btQuaternion::getIdentity(), ToBt(child.key.center * child.key.scale)),
+        child.local = LocalPose(bodyTransform, *c, child.key, own);
+        child.compoundIndex = entry.compound->getNumChildShapes();
+        entry.compound->addChildShape(btTransform(ToBt(child.local.rotation), ToBt(child.local.position)),
                                       child.shape.shape.get());
         entry.inCompound.push_back(c);
         allTriggers = allTriggers && c->isTrigger;
+        anyTrigger = anyTrigger || c->isTrigger;
+        const int layer = c->Owner().Layer();
+        entry.layers |= LayerBit(layer);
+        entry.mixedLayers = entry.mixedLayers || layer != bodyLayer;
       }
       entry.children.push_back(std::move(child));
     }
+    if (entry.layers == 0) entry.layers = LayerBit(bodyLayer);
+    entry.mixedTriggers = anyTrigger && !allTriggers;
+    nestedColliders -= entry.nested;
+    entry.nested = static_cast<int>(std::count_if(entry.children.begin(), entry.children.end(),
+                                                  [](const Child& c) { return !c.own && c.compoundIndex >= 0; }));
+    nestedColliders += entry.nested;
     if (entry.inCompound.empty()) allTriggers = false;
     const float mass = kinematic ? 0.0f : (rb.mass > 0 && std::isfinite(rb.mass) ? rb.mass : 1.0f);
     btVector3 inertia(0, 0, 0);
@@ -435,6 +554,40 @@ struct World {
     entry.mass = rb.mass;
     entry.written = pose;
     PhysicsAccess::Inertia(rb) = FromBt(inertia);
+  }
+
+  // Shapes of colliders below the body's object follow their transforms, and the layers follow their objects.
+  void FollowChildren(Rigidbody& rb, BodyEntry& entry) {
+    const int bodyLayer = rb.Owner().Layer();
+    if (entry.nested == 0) {
+      // Its colliders are all on its own object, on the object's layer.
+      entry.layers = LayerBit(bodyLayer);
+      entry.mixedLayers = false;
+      return;
+    }
+    const Transform& bodyTransform = rb.Transform();
+    bool moved = false;
+    std::uint32_t layers = 0;
+    bool mixedLayers = false;
+    for (Child& child : entry.children) {
+      if (child.compoundIndex < 0) continue;
+      const int layer = child.collider->Owner().Layer();
+      layers |= LayerBit(layer);
+      mixedLayers = mixedLayers || layer != bodyLayer;
+      if (child.own) continue;
+      const Pose now = LocalPose(bodyTransform, *child.collider, child.key, false);
+      if (Near(now, child.local)) continue;
+      child.local = now;
+      entry.compound->updateChildTransform(child.compoundIndex, btTransform(ToBt(now.rotation), ToBt(now.position)),
+                                           false);
+      moved = true;
+    }
+    if (moved) {
+      entry.compound->recalculateLocalAabb();
+      if (entry.body) entry.body->activate(true);
+    }
+    entry.layers = layers != 0 ? layers : LayerBit(bodyLayer);
+    entry.mixedLayers = mixedLayers;
   }
 
   // Kinematic bodies meet the colliders that stand still too, so that they pass through triggers.
@@ -867,6 +1020,21 @@ struct World {
         record->Add(found);
       }
     }
+    for (const TriggerPoint& taken : triggerPoints) {
+      if (taken.point.separation > std::max(taken.ca->contactOffset, taken.cb->contactOffset)) continue;
+      detail::ContactFound* record = nullptr;
+      for (std::size_t i = 0; i < touching.size() && !record; ++i) {
+        if (touching[i].a == taken.ca && touching[i].b == taken.cb) record = &touching[i];
+      }
+      if (!record) {
+        record = &touching.emplace_back();
+        record->a = taken.ca;
+        record->b = taken.cb;
+        record->trigger = true;
+        record->relativeVelocity = FromBt(VelocityBefore(taken.a) - VelocityBefore(taken.b));
+      }
+      record->Add(taken.point);
+    }
   }
 
   struct Broken {
@@ -935,10 +1103,30 @@ struct World {
 
   bool StillThere() const;
 
+  // The body whose shape a collider below the body's object is; null for one on the body's own object or none.
+  Rigidbody* BodyElsewhere(const Handle<Component>& side) const {
+    const auto* collider = static_cast<const Collider*>(side.Get());
+    if (!collider) return nullptr;
+    auto it = standing.find(const_cast<Collider*>(collider));
+    if (it == standing.end()) return nullptr;
+    Rigidbody* body = it->second.attachedTo;
+    return body && !body->IsDestroyed() && &body->Owner() != &collider->Owner() ? body : nullptr;
+  }
+
+  // The body's object hears the moments of colliders below it too, after the collider's own object.
+  void RaiseOnBodies(const std::vector<detail::ContactEvent>& events) {
+    if (nestedColliders == 0) return;
+    for (const detail::ContactEvent& event : events) {
+      RaiseOnBody(BodyElsewhere(event.a), event, event.a, event.b, 1);
+      RaiseOnBody(BodyElsewhere(event.b), event, event.b, event.a, -1);
+    }
+  }
+
   void Step(float seconds) {
     ForEachPuppet("Puppet", [&](Puppet& p) { p.BeforeStep(seconds); });
     SyncAll(false, seconds);
     for (auto& [rb, entry] : bodies) ApplyPending(*rb, entry, seconds);
+    triggerPoints.clear();
     world.stepSimulation(seconds, 0, seconds);
     WriteBack();
     ForEachPuppet("Puppet", [](Puppet& p) { p.AfterStep(); });
@@ -949,6 +1137,7 @@ struct World {
     const std::vector<detail::ContactEvent> events = book.Update(found);
     if (!broken.empty()) Break(broken);
     detail::RaiseContacts(events, false);
+    RaiseOnBodies(events);
     // A callback that ended the run has taken this world with it.
     if (StillThere()) touching = std::move(found);
   }
@@ -974,11 +1163,38 @@ void World::HookPuppets() {
   });
 }
 
-bool LayersMeet(const btCollisionObject* a, const btCollisionObject* b) {
-  const int la = a->getUserIndex();
-  const int lb = b->getUserIndex();
+const BodyEntry* BodyOf(const btCollisionObject* object) {
+  return object->getUserIndex2() == kBodyObject ? static_cast<const BodyEntry*>(object->getUserPointer()) : nullptr;
+}
+
+// The layers of an object's colliders: a body's may lie on several.
+std::uint32_t LayersOf(const btCollisionObject* object) {
+  if (const BodyEntry* body = BodyOf(object)) return body->layers;
+  return LayerBit(object->getUserIndex());
+}
+
+bool LayerPairMeets(int la, int lb) {
   if (la < 0 || la >= 32 || lb < 0 || lb >= 32) return true;
   return (W().ignore[la] & (1u << lb)) == 0;
+}
+
+// Whether any collider of the one may meet any of the other.
+bool LayersMeet(const btCollisionObject* a, const btCollisionObject* b) {
+  const BodyEntry* ba = BodyOf(a);
+  const BodyEntry* bb = BodyOf(b);
+  if (!(ba && ba->mixedLayers) && !(bb && bb->mixedLayers)) return LayerPairMeets(a->getUserIndex(), b->getUserIndex());
+  const std::uint32_t la = LayersOf(a);
+  const std::uint32_t lb = LayersOf(b);
+  for (int layer = 0; layer < 32; ++layer) {
+    if ((la & (1u << layer)) && (~W().ignore[layer] & lb)) return true;
+  }
+  return false;
+}
+
+// A body whose points need looking at one by one: colliders on several layers, or triggers among solid shapes.
+bool PointByPoint(const btCollisionObject* object) {
+  const BodyEntry* body = BodyOf(object);
+  return body && (body->mixedLayers || body->mixedTriggers);
 }
 
 void ClearManifolds(btBroadphasePair& pair) {
@@ -1000,8 +1216,13 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
     return;
   }
   World& w = W();
-  if (w.ignoredPairs.empty()) {
+  const bool pointByPoint = PointByPoint(a) || PointByPoint(b);
+  if (w.ignoredPairs.empty() && !pointByPoint) {
     btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+    return;
+  }
+  if (pointByPoint) {
+    SortPoints(pair, dispatcher, info);
     return;
   }
   Collider* soleA = World::SoleCollider(a);
@@ -1031,15 +1252,51 @@ void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, con
   }
 }
 
+// The points of a pair with a body of several kinds of shapes: those of colliders whose layers do not meet or that
+// are set to ignore each other go; those of a trigger shape are taken out and listed for the step's contacts.
+void SortPoints(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info) {
+  btCollisionDispatcher::defaultNearCallback(pair, dispatcher, info);
+  if (!pair.m_algorithm) return;
+  World& w = W();
+  btManifoldArray manifolds;
+  pair.m_algorithm->getAllContactManifolds(manifolds);
+  for (int i = 0; i < manifolds.size(); ++i) {
+    btPersistentManifold* manifold = manifolds[i];
+    const btCollisionObject* oa = manifold->getBody0();
+    const btCollisionObject* ob = manifold->getBody1();
+    const bool pushes = oa->hasContactResponse() && ob->hasContactResponse();
+    for (int p = manifold->getNumContacts() - 1; p >= 0; --p) {
+      const btManifoldPoint& point = manifold->getContactPoint(p);
+      Collider* ca = World::ColliderOf(oa, point.m_index0);
+      Collider* cb = World::ColliderOf(ob, point.m_index1);
+      if (!ca || !cb) continue;
+      const bool meet = LayerPairMeets(ca->Owner().Layer(), cb->Owner().Layer()) && !w.Ignored(ca, cb);
+      if (meet && pushes && (ca->isTrigger || cb->isTrigger)) {
+        const detail::FoundPoint found{FromBt(point.getPositionWorldOnB()), FromBt(point.m_normalWorldOnB),
+                                       point.getDistance()};
+        w.triggerPoints.push_back({oa, ob, ca, cb, found});
+        manifold->removeContactPoint(p);
+      } else if (!meet) {
+        manifold->removeContactPoint(p);
+      }
+    }
+  }
+}
+
 bool HitsTriggers(QueryTriggerInteraction triggers) {
   return triggers == QueryTriggerInteraction::kCollide ||
          (triggers == QueryTriggerInteraction::kUseGlobal && W().queriesHitTriggers);
 }
 
 bool InMask(const btCollisionObject* object, std::uint32_t layerMask, bool hitTriggers) {
-  const int layer = object->getUserIndex();
   if (!hitTriggers && (object->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
-  return layer >= 0 && layer < 32 && (layerMask & (1u << layer)) != 0;
+  return (LayersOf(object) & layerMask) != 0;
+}
+
+// A shape of a body on several layers is met only when its own collider's layer is in the mask.
+bool ColliderInMask(const btCollisionObject* object, const Collider& collider, std::uint32_t layerMask) {
+  const BodyEntry* body = BodyOf(object);
+  return !(body && body->mixedLayers) || (LayerBit(collider.Owner().Layer()) & layerMask) != 0;
 }
 
 // The ray from `from` to `to`, filtered by layer: nearest hit only, or the nearest hit of each collider.
@@ -1056,6 +1313,7 @@ struct LayerRayCallback : btCollisionWorld::RayResultCallback {
     Collider* collider = World::ColliderOf(object, child);
     if (!collider) return m_closestHitFraction;
     if (!hitTriggers && collider->isTrigger) return m_closestHitFraction;
+    if (!ColliderInMask(object, *collider, mask)) return m_closestHitFraction;
     btVector3 normal = result.m_hitNormalLocal;
     if (!normalInWorldSpace) normal = object->getWorldTransform().getBasis() * normal;
     const btScalar fraction = result.m_hitFraction;
@@ -1136,6 +1394,7 @@ struct LayerSweepCallback : btCollisionWorld::ConvexResultCallback {
     Collider* collider = World::ColliderOf(object, child);
     if (!collider || collider == selfCollider) return m_closestHitFraction;
     if (!hitTriggers && collider->isTrigger) return m_closestHitFraction;
+    if (!ColliderInMask(object, *collider, mask)) return m_closestHitFraction;
     if (filter && !filter(*collider)) return m_closestHitFraction;
     btVector3 normal = result.m_hitNormalLocal;
     if (!normalInWorldSpace) normal = object->getWorldTransform().getBasis() * normal;
@@ -1204,9 +1463,9 @@ struct LayerContactCallback : btCollisionWorld::ContactResultCallback {
     // Bullet also reports near misses within its contact margin.
     if (point.getDistance() > 0) return 0;
     const bool aIsProbe = a->getCollisionObject() == probe;
-    Collider* other = aIsProbe ? World::ColliderOf(b->getCollisionObject(), indexB)
-                               : World::ColliderOf(a->getCollisionObject(), indexA);
-    if (!other || (!hitTriggers && other->isTrigger)) return 0;
+    const btCollisionObject* object = aIsProbe ? b->getCollisionObject() : a->getCollisionObject();
+    Collider* other = World::ColliderOf(object, aIsProbe ? indexB : indexA);
+    if (!other || (!hitTriggers && other->isTrigger) || !ColliderInMask(object, *other, mask)) return 0;
     if (found.size() < limit && std::find(found.begin(), found.end(), other) == found.end()) found.push_back(other);
     return 0;
   }
@@ -1274,6 +1533,8 @@ void PhysicsWorldRemove(Collider& collider) {
       w.Leave(entry);
       entry.children.clear();
       entry.inCompound.clear();
+      w.nestedColliders -= entry.nested;
+      entry.nested = 0;
       entry.body.reset();
       entry.compound.reset();
     }
@@ -1297,6 +1558,7 @@ void PhysicsWorldRemove(Rigidbody& body) {
   auto it = w.bodies.find(&body);
   if (it == w.bodies.end()) return;
   w.Leave(it->second);
+  w.nestedColliders -= it->second.nested;
   for (auto& [joint, entry] : w.joints) {
     if (entry.own == &body) {
       entry.own = nullptr;

@@ -1,10 +1,11 @@
 // The 3D physics world and the queries against it. The world steps in every fixed step of the frame loop (after the
 // behaviours' OnFixedStep), moves the bodies, then raises the contact moments of the step on the behaviours of both
-// objects: enter, stay (each step while the contact lasts) and exit; trigger moments name the other collider,
-// collision moments come with a record whose normal points from the other collider towards the hearer. Contacts
-// need a body on at least one side. Layers collide as the layer matrix says. Every query first brings the world up
-// to date with the colliders as they stand (transforms, shapes, enabled and active states), so it sees the scene of
-// this moment. Main thread only.
+// objects (and, for a collider below its body's object, of the body's object after it): enter, stay (each step
+// while the contact lasts) and exit; trigger moments name the other collider, collision moments come with a record
+// whose normal points from the other collider towards the hearer. Contacts need a body on at least one side. Layers
+// collide as the layer matrix says, collider by collider. Every query first brings the world up to date with the
+// colliders as they stand (transforms, shapes, enabled and active states), so it sees the scene of this moment. Main
+// thread only.
 #pragma once
 
 #include <array>

@@ -483,15 +483,8 @@ void VavoreDaviZizuvAzezo::BreakGun() {
   if (auto* animator = copy.GetComponent<platform::Animator>()) animator->SetEnabled(false);
   const auto children = copy.Transform().Children();
   for (platform::Transform* child : children) {
-    // A collider joins only the body of its own object, so each piece's box stands on the piece itself, over its
-    // first child (the look, a unit mesh placed and sized by its transform).
-    if (child->ChildCount() > 0 && !child->Owner().GetComponent<platform::BoxCollider>()) {
-      const platform::Transform& look = child->GetChild(0);
-      auto& box = child->Owner().AddComponent<platform::BoxCollider>();
-      box.center = look.LocalPosition();
-      const platform::Vector3 size = look.LocalScale();
-      box.size = {std::abs(size.x), std::abs(size.y), std::abs(size.z)};
-    }
+    // The box on the piece's first child (its look) joins the piece's body.
+    if (child->ChildCount() > 0) child->GetChild(0).Owner().AddComponent<platform::BoxCollider>();
     auto& body = child->Owner().AddComponent<platform::Rigidbody>();
     body.constraints = platform::RigidbodyConstraints::kFreezePositionZ;
     body.AddForce({0, 5, 0}, platform::ForceMode::kImpulse);

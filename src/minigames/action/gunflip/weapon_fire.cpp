@@ -100,10 +100,6 @@ void WeaponFire::OnFirstFrame() {
   EventMgr::RegisterEvent(EventName(EventEnum::TriggerRagDoll),
                           on([](WeaponFire& g, const EventArgs* args) { g.TriggerRagDoll(args); }));
   layerMask = 4096;
-  if (platform::Transform* center = Transform().Find("centerCube")) {
-    center_ = &center->Owner();
-    centerRest_ = center->LocalPosition();
-  }
   if (platform::Rigidbody* body = Body()) {
     body->useGravity = false;
     body->SetVelocity({0, 0, 0});
@@ -204,15 +200,6 @@ void WeaponFire::OnFixedStep() {
   if (euler.x != 0 || euler.y != 0) t.SetLocalEulerAngles({0, 0, euler.z});
   const platform::Vector3 p = t.Position();
   if (p.z != rigionPositionZ) t.SetPosition({p.x, p.y, rigionPositionZ});
-  // A centre collider with a body of its own rides on the gun: put back on it before each step.
-  if (platform::SceneObject* center = center_.Get()) {
-    center->Transform().SetLocalPosition(centerRest_);
-    center->Transform().SetLocalRotation({1, 0, 0, 0});
-    if (auto* riding = center->GetComponent<platform::Rigidbody>()) {
-      riding->SetVelocity({0, 0, 0});
-      riding->SetAngularVelocity({0, 0, 0});
-    }
-  }
   if (body) {
     platform::Vector3 v = body->Velocity();
     platform::Vector3 w = body->AngularVelocity();

@@ -88,9 +88,6 @@ class WeaponFire : public platform::Behaviour {
   void ResetDrags();
 
   platform::Vector3 firstNormal_{0, 0, 0};
-  // The centre collider that props and bullets meet, and where it sits on the gun.
-  platform::Handle<platform::SceneObject> center_;
-  platform::Vector3 centerRest_{0, 0, 0};
 };
 
 }  // namespace mq::ZedozeVezu

@@ -8,8 +8,10 @@
 #include "game_fixture.h"
 #include "log_capture.h"
 #include "minigames/action/gunflip/follow_camera.h"
+#include "minigames/action/gunflip/hud.h"
 #include "minigames/action/gunflip/props.h"
 #include "minigames/host/ref_hot_util.h"
+#include "platform/anim/animator.h"
 #include "platform/physics/joints.h"
 #include "support/client_test.h"
 
@@ -205,6 +207,30 @@ TEST_F(GunFlipGameTest, LevelsAreLostOnAFailBoardTheLastHitPointAndTheLastCartri
   }
 }
 
+TEST_F(GunFlipGameTest, TheBrokenGunsPiecesFallOntoTheLevelAndTheCameraFollowsOne) {
+  OpenAndPlay(1);
+  // Falling fast and spinning onto the pit.
+  Tap();
+  PlaceGun({3.9f, -5.5f, 0});
+  GunBody()->SetVelocity({0.5f, -14, 0});
+  GunBody()->SetAngularVelocity({0, 0, 9});
+  StepUntil([&] { return !Ctrl()->gameFlag; }, 100);
+  ASSERT_FALSE(Ctrl()->gameFlag);
+  platform::Transform* broken = nullptr;
+  for (platform::Transform* child : Ctrl()->Transform().Children()) {
+    if (child->Owner().GetComponent<platform::Animator>()) broken = child;
+  }
+  ASSERT_NE(broken, nullptr);
+  ASSERT_EQ(broken->ChildCount(), 4u);
+  EXPECT_EQ(mq::ZedozeVezu::FixedFollowCamera::_ins()->target.Get(), &broken->GetChild(0));
+  StepFrames(100);
+  for (platform::Transform* piece : broken->Children()) {
+    EXPECT_GT(piece->Position().y, -10.2f) << piece->Owner().Name() << " lies on the pit's board or the floor";
+    EXPECT_LT(piece->Position().y, -7.5f) << piece->Owner().Name();
+  }
+  EXPECT_EQ(mq::ZedozeVezu::FixedFollowCamera::_ins()->target.Get(), nullptr) << "a second later the follow stops";
+}
+
 TEST_F(GunFlipGameTest, TheAmmunitionReadsRightThroughEveryReload) {
   OpenAndPlay(1);
   const std::vector<std::string> afterReload = {"16/48", "16/32", "16/16", "16/0"};
@@ -340,6 +366,28 @@ TEST_F(GunFlipGameTest, TheGunMeetsHeartsAndSpikesThroughItsCentreCollider) {
   }
   EXPECT_FALSE(heartObject) << "the heart is used up";
   EXPECT_EQ(Ctrl()->gunCurrHp, 3);
+}
+
+TEST_F(GunFlipGameTest, AnEnemysBulletPassesItsOwnBodyToHurtAndPushTheGunAndAWallStopsOne) {
+  OpenAndPlay(1);
+  Enemy* shooter = EnemyNamed("EnemyLeft");
+  ASSERT_NE(shooter, nullptr);
+  // The gun floats beside the enemy's chest, over the ledge; the bullet leaves from inside the enemy's own body.
+  const platform::Vector3 from = shooter->Transform().Position() + platform::Vector3(0, 0.5f, 0);
+  PlaceGun({from.x + 2.4f, from.y, 0});
+  Ctrl()->EnemyLaunchBullet(from, {1, 0, 0});
+  StepUntil([&] { return Ctrl()->gunCurrHp < 4; }, 60);
+  EXPECT_EQ(Ctrl()->gunCurrHp, 3);
+  StepFrames(2);
+  EXPECT_GT(GunBody()->Velocity().x, 1) << "pushed along the bullet's flight";
+  // One shot at the left wall from the middle of the level never reaches the gun.
+  PlaceGun({3, 1, 0});
+  Ctrl()->EnemyLaunchBullet({-2, 1, 0}, {-1, 0, 0});
+  StepFrames(60);
+  EXPECT_EQ(Ctrl()->gunCurrHp, 3);
+  const auto& idle = mq::ZedozeVezu::ObjectPool::Instance().pool["EnemyBullet"];
+  ASSERT_EQ(idle.size(), 1u) << "the one bullet, used twice, is back in the pool";
+  EXPECT_FALSE(idle.front()->ActiveSelf());
 }
 
 TEST_F(GunFlipGameTest, ABarrelKillsWithinEightAndARopeIsCutOnce) {

@@ -55,7 +55,9 @@ TEST_F(GunFlipScreensTest, BulletTimeWithTheDarkMaskOnALockedEnemy) {
   Face(chest->Position());
   StepFrames(30);
   Draw();
-  const platform::Color32 skyBefore = Pixel(700, 900);
+  // Open sky between the gun and the ceiling, clear of the figures.
+  const platform::Vector3 sky{1.5f, 6.5f, 0};
+  const platform::Color32 skyBefore = PixelAt(sky);
   for (int i = 0; i < 60 && !Weapon()->aimFlag; ++i) {
     Face(chest->Position());
     StepFrame();
@@ -69,7 +71,7 @@ TEST_F(GunFlipScreensTest, BulletTimeWithTheDarkMaskOnALockedEnemy) {
   Draw();
   Keep("gunflip_bullet_time");
   EXPECT_LT(platform::Time::Scale(), 1);
-  EXPECT_LT(Pixel(700, 900).g + 60, skyBefore.g) << "the mask darkens the level";
+  EXPECT_LT(PixelAt(sky).g + 60, skyBefore.g) << "the mask darkens the level";
 }
 
 TEST_F(GunFlipScreensTest, AnEnemyFallingAsARagDoll) {

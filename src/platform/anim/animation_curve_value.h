@@ -1,7 +1,8 @@
-// How an animation curve travels as a value, for the curves set on the Lua-bound behaviours. Scripts read
-// {path = "", property = 0, keys = {{time = 0, value = Vector3}, ...}} with the keys in rising time. Templates write
-// either that table or the keys alone, each key {time = t, value = v} or a pair {t, v}; a value given as one number
-// is held in x. A key without a finite time, or a property the animation system does not know, is a FormatError.
+// How an animation curve travels as a value: in clip assets, and in the curves set on the Lua-bound behaviours.
+// Scripts read {path = "", property = 0, keys = {{time = 0, value = Vector3}, ...}} with the keys in rising time.
+// Content writes either that table or the keys alone, each key {time = t, value = v} or a pair {t, v}; a value given
+// as one number is held in x. A key without a finite time, or a property the animation system does not know, is a
+// FormatError. Included by animation_clip.h, so that every file that sees a curve sees this one form of it.
 #pragma once
 
 #include <algorithm>
