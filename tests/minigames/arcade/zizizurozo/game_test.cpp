@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx_test.h"
 #include "minigames/arcade/zizizurozo/black_hole.h"
 #include "minigames/arcade/zizizurozo/hud.h"
 #include "minigames/arcade/zizizurozo/level_data.h"
@@ -20,9 +21,8 @@
 #include "platform/input/input.h"
 #include "platform/io/files.h"
 #include "platform/render/camera.h"
-#include "platform/tween/tween.h"
-#include "gfx_test.h"
 #include "platform/render/display.h"
+#include "platform/tween/tween.h"
 
 namespace mq::ZizizuRozo {
 namespace {
@@ -198,6 +198,9 @@ TEST_F(GameTest, LevelOneIsSwallowedAndFoughtToAWin) {
     Step();
   }
   EXPECT_TRUE(Game().monster->bossdead);
+  Step(60);
+  ASSERT_TRUE(Game().monster->_MonsterLife);
+  EXPECT_NEAR(Game().monster->_MonsterLife->fillAmount, 0, 1e-4f) << "the bar follows hits during a hurt reaction too";
   StepUntil([this] { return !messages.empty(); }, 300);
   EXPECT_EQ(Finishes(true), 1);
   EXPECT_EQ(entry->State(), GAME_STATE::FINISH);
