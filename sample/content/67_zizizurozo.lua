@@ -2,7 +2,7 @@
 -- hole with its camera rig, launcher, boss, HUD and sounds) and the level templates 1, 2, 3 and 24, each a small
 -- low-poly town whose objects carry the tags of the level's weapon types. The world is small: the hole's gap starts
 -- 0.07 wide and the town fits in a square of about 1.2 around the origin. The HUD is a screen-camera canvas in
--- pixels (720 x 1280) centred on its camera.
+-- pixels (720 x 1280) on its camera's view, 8 pixels to a world unit.
 local pkg = "zizizurozo.ab"
 archive { name = pkg, location = "offline", package = "MiniGamePackage" }
 local base = "assets/raruzadevi/zizizurozo/"
@@ -438,8 +438,10 @@ template {
     { name = "Level" },
     { name = "Launcher", components = { component(NS .. "Throweapon") }, children = launcherChildren },
     boss,
+    -- The HUD's world unit is 8 pixels: the joystick's reach (20 times the screen's aspect in world units) then
+    -- comes to 90 pixels, a little past the rim of its base.
     { name = "UICamera", position = vec3(0, 0, -1000), components = {
-      component("platform::Camera", { orthographic = true, orthographicSize = H / 2, clearFlags = 1, cullingMask = 0,
+      component("platform::Camera", { orthographic = true, orthographicSize = H / 16, clearFlags = 1, cullingMask = 0,
                                       depth = 10, nearClipPlane = 0.1, farClipPlane = 100 }),
     } },
     hud,
@@ -551,7 +553,8 @@ local function streets(i, j)
   if (i + 2 * j) % 5 == 0 then return 3 end
   return 1
 end
-town(1, 2, 0.055, 9, streets)
+-- Level 1 is the first a player meets: its town stands closer, so a plain sweep of the hole collects enough.
+town(1, 2, 0.045, 11, streets)
 town(2, 3, 0.055, 9, streets)
 town(3, 4, 0.06, 9, streets)
 -- Level 24 offers every weapon: the small things in the middle, the large ones further out.

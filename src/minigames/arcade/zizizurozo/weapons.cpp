@@ -241,7 +241,12 @@ void Canvasmanager::SlideButtonsIn() {
         tips->SetParent(hud->AttackBtn.Get(), false);
         platform::Tweens::PlaceLocal(*tips, {0, -213.64f, 0});
       }
-      if (point && hud->AttackBtn) point->SetParent(hud->AttackBtn.Get(), true);
+      if (point && hud->AttackBtn) {
+        // A UI element is placed by its anchors: move those along, so the finger stays where it was shown.
+        const platform::Vector3 shown = point->Position();
+        point->SetParent(hud->AttackBtn.Get(), true);
+        platform::Tweens::PlaceWorld(*point, shown);
+      }
     });
   }
 }
