@@ -2,7 +2,7 @@
 -- hole with its camera rig, launcher, boss, HUD and sounds) and the level templates 1, 2, 3 and 24, each a small
 -- low-poly town whose objects carry the tags of the level's weapon types. The world is small: the hole's gap starts
 -- 0.07 wide and the town fits in a square of about 1.2 around the origin. The HUD is a screen-camera canvas in
--- pixels (720 x 1280) centred on its camera.
+-- pixels (720 x 1280) on its camera's view, 8 pixels to a world unit.
 local pkg = "zizizurozo.ab"
 archive { name = pkg, location = "offline", package = "MiniGamePackage" }
 local base = "assets/raruzadevi/zizizurozo/"
@@ -33,24 +33,45 @@ end
 for name, rgb in pairs(P) do mat(name, rgb) end
 mat("white", {255, 255, 255})
 
--- The hole's three looks: a dark disc with a violet, a teal or a red swirl.
+-- The hole's three looks: deep night with a drifting nebula of a violet, a teal or a red and a scatter of stars. The
+-- picture repeats seamlessly, since the disc shows a tenth to a half of it and scrolls it as the hole moves.
 local holeLooks = {}
+local S = 128
+local function wave(x, y, fx, fy, phase) return math.sin((x * fx + y * fy) * 2 * math.pi / S + phase) end
 for i, accent in ipairs({ P.violet, P.teal, P.red }) do
   local path = base .. "textures/hole" .. i .. ".png"
-  local px = {}
-  for y = 0, 63 do
-    for x = 0, 63 do
-      local dx, dy = x - 31.5, y - 31.5
-      local r = math.sqrt(dx * dx + dy * dy) / 32
-      local a = math.atan(dy, dx)
-      local swirl = (math.sin(a * 3 + r * 9) + 1) * 0.5 * math.max(0, 1 - r)
-      local k = math.min(1, swirl * 0.6 + r * r * 0.5)
-      px[#px + 1] = { math.floor(P.night[1] + (accent[1] - P.night[1]) * k),
-                      math.floor(P.night[2] + (accent[2] - P.night[2]) * k),
-                      math.floor(P.night[3] + (accent[3] - P.night[3]) * k), 255 }
+  local stars = {}
+  local seed = 17 * i
+  local function rand() seed = (seed * 1103515245 + 12345) % 2147483648; return seed / 2147483648 end
+  for _ = 1, 160 do stars[#stars + 1] = { rand() * S, rand() * S, 0.6 + rand() * 1.0, 0.4 + rand() * 0.6 } end
+  local glow = {}
+  for _, st in ipairs(stars) do
+    for dy = -2, 2 do
+      for dx = -2, 2 do
+        local x, y = math.floor(st[1]) + dx, math.floor(st[2]) + dy
+        local ox, oy = x + 0.5 - st[1], y + 0.5 - st[2]
+        local a = math.max(0, 1 - math.sqrt(ox * ox + oy * oy) / st[3]) * st[4]
+        local at = (y % S) * S + (x % S) + 1
+        glow[at] = math.min(1, (glow[at] or 0) + a)
+      end
     end
   end
-  texture { archive = pkg, path = path, width = 64, height = 64, pattern = "pixels", pixels = px }
+  local px = {}
+  for y = 0, S - 1 do
+    for x = 0, S - 1 do
+      -- Whole waves across the picture, so its edges meet.
+      local n = (wave(x, y, 1, 2, i) + wave(x, y, 3, -1, 2 * i) + 0.6 * wave(x, y, -2, 5, 0.5 * i)
+                 + 0.4 * wave(x, y, 7, 4, 3 * i)) / 3
+      local k = math.max(0, n) ^ 1.5 * 0.85
+      local a = glow[y * S + x + 1] or 0
+      local function mix(channel)
+        local v = P.night[channel] + (accent[channel] - P.night[channel]) * k
+        return math.floor(v + (255 - v) * a)
+      end
+      px[#px + 1] = { mix(1), mix(2), mix(3), 255 }
+    end
+  end
+  texture { archive = pkg, path = path, width = S, height = S, pattern = "pixels", pixels = px }
   holeLooks[i] = base .. "materials/hole" .. i .. ".mat"
   material { archive = pkg, path = holeLooks[i], color = {255, 255, 255}, texture = path, shader = "Unlit/Texture" }
 end
@@ -265,20 +286,19 @@ local hud = { name = "HUD", ui = true, components = {
     ui("Fill", vec2(220, 70), vec2(0, 0), { filled(white, c(P.teal, 0.9)) }),
     ui("Text", vec2(220, 70), vec2(0, 0), { label("00:25", 44, c(P.paper)) }),
   }, { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),
-  ui("LevelProgress", vec2(520, 40), vec2(0, -190), { component(NS .. "LevelProgress") }, {
-    ui("Back", vec2(520, 24), vec2(0, 0), { image(white, c(P.ink, 0.55), { raycastTarget = false }) }, {
-      ui("Fill", vec2(520, 24), vec2(0, 0), { filled(white, c(P.gold), 0) }),
+  ui("LevelProgress", vec2(460, 40), vec2(30, -190), { component(NS .. "LevelProgress") }, {
+    ui("Back", vec2(460, 24), vec2(0, 0), { image(white, c(P.ink, 0.55), { raycastTarget = false }) }, {
+      ui("Fill", vec2(460, 24), vec2(0, 0), { filled(white, c(P.gold), 0) }),
     }),
-    ui("Point", vec2(36, 36), vec2(-260, 0), { image(dot, c(P.red), { raycastTarget = false }) }),
-    ui("Level", vec2(120, 50), vec2(-330, 0), { image(tile, c(P.ink, 0.8), { raycastTarget = false }) }, {
-      ui("Text", vec2(120, 50), vec2(0, 0), { label(" 1 ", 32, c(P.paper)) }),
+    ui("Point", vec2(36, 36), vec2(-230, 0), { image(dot, c(P.red), { raycastTarget = false }) }),
+    ui("Level", vec2(90, 50), vec2(-290, 0), { image(tile, c(P.ink, 0.8), { raycastTarget = false }) }, {
+      ui("Text", vec2(90, 50), vec2(0, 0), { label(" 1 ", 32, c(P.paper)) }),
     }),
   }, { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),
-  ui("ExpBack", vec2(306, 24), vec2(0, -235), { image(white, c(P.ink, 0.45), { raycastTarget = false }) }, {},
-     { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),
-  ui("ExpBar", vec2(300, 18), vec2(0, -235), { filled(white, c(P.violet), 0),
-                                               component(NS .. "ProgressBar") },
-     {}, { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),
+  -- The experience bar with its back: both go when the level ends.
+  ui("ExpBar", vec2(306, 24), vec2(0, -235), { image(white, c(P.ink, 0.45), { raycastTarget = false }) }, {
+    ui("Fill", vec2(300, 18), vec2(0, 0), { filled(white, c(P.violet), 0), component(NS .. "ProgressBar") }),
+  }, { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),
   ui("AttackBtn", vec2(W, H), vec2(0, 0), {}, buttons),
   ui("Panel", vec2(W, H), vec2(0, 0), {}, {
     banner("PanelUp", "", c(P.ink, 0.85), vec2(W, 220), vec2(0, 0)),
@@ -325,7 +345,7 @@ for i, w in ipairs(weapons) do
            { components = { component("platform::MeshRenderer", { mesh = asset(meshes[shapes[i]]),
                                                                   material = asset(mats[({ "gold", "orange", "teal",
                                                                     "stone", "leaf", "ink", "blue", "red" })[i]]) }) } }),
-      part("Hit", "sphere", "gold", vec3(0, 0, 0), vec3(0.05, 0.05, 0.05), nil, { active = false }),
+      part("Hit", "sphere", "orange", vec3(0, 0, 0), vec3(0.03, 0.03, 0.03), nil, { active = false }),
       part("Glow", "sphere", "paper", vec3(0, 0, -0.012), vec3(0.01, 0.01, 0.01)),
     } },
   } }
@@ -418,8 +438,10 @@ template {
     { name = "Level" },
     { name = "Launcher", components = { component(NS .. "Throweapon") }, children = launcherChildren },
     boss,
+    -- The HUD's world unit is 8 pixels: the joystick's reach (20 times the screen's aspect in world units) then
+    -- comes to 90 pixels, a little past the rim of its base.
     { name = "UICamera", position = vec3(0, 0, -1000), components = {
-      component("platform::Camera", { orthographic = true, orthographicSize = H / 2, clearFlags = 1, cullingMask = 0,
+      component("platform::Camera", { orthographic = true, orthographicSize = H / 16, clearFlags = 1, cullingMask = 0,
                                       depth = 10, nearClipPlane = 0.1, farClipPlane = 100 }),
     } },
     hud,
@@ -531,7 +553,8 @@ local function streets(i, j)
   if (i + 2 * j) % 5 == 0 then return 3 end
   return 1
 end
-town(1, 2, 0.055, 9, streets)
+-- Level 1 is the first a player meets: its town stands closer, so a plain sweep of the hole collects enough.
+town(1, 2, 0.045, 11, streets)
 town(2, 3, 0.055, 9, streets)
 town(3, 4, 0.06, 9, streets)
 -- Level 24 offers every weapon: the small things in the middle, the large ones further out.

@@ -46,7 +46,8 @@ void main() {
 
 // The scene's fog, mixed in by the lit and unlit shaders: _FogParams = (mode, start, end, density), mode 0 for no fog,
 // 1 linear, 2 exponential, 3 exponential squared; the distance is the fragment's from _WorldSpaceCameraPos.
-#define HRX_FOG R"(
+#define HRX_FOG \
+  R"(
 in vec3 vWorldPos;
 uniform vec4 _FogColor;
 uniform vec4 _FogParams;
@@ -137,6 +138,18 @@ void main() {
 }
 )";
 
+// The main texture's tiling (xy) and offset (zw), for the shaders that take them: "#define MAIN_TEX_ST" before the
+// fragment stage. MainUv() is where such a fragment reads _MainTex.
+#define HRX_MAIN_UV \
+  R"(
+#ifdef MAIN_TEX_ST
+uniform vec4 _MainTex_ST;
+vec2 MainUv() { return vUv * _MainTex_ST.xy + _MainTex_ST.zw; }
+#else
+vec2 MainUv() { return vUv; }
+#endif
+)"
+
 constexpr const char* kUnlitFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -144,9 +157,9 @@ in vec3 vNormal;
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
 out vec4 fragColor;
-)" HRX_FOG R"(
+)" HRX_FOG HRX_MAIN_UV R"(
 void main() {
-  vec4 c = texture(_MainTex, vUv) * _Color * vColor;
+  vec4 c = texture(_MainTex, MainUv()) * _Color * vColor;
   fragColor = vec4(ApplyFog(c.rgb), c.a);
 }
 )";
@@ -162,9 +175,9 @@ uniform vec4 _LightColor[4];
 uniform int _LightCount;
 uniform vec4 _Ambient;
 out vec4 fragColor;
-)" HRX_FOG R"(
+)" HRX_FOG HRX_MAIN_UV R"(
 void main() {
-  vec4 albedo = texture(_MainTex, vUv) * _Color * vColor;
+  vec4 albedo = texture(_MainTex, MainUv()) * _Color * vColor;
   vec3 n = normalize(vNormal);
   vec3 light = _Ambient.rgb;
   for (int i = 0; i < 4; ++i) {
@@ -223,22 +236,24 @@ void main() {
 )";
 
 // Slow drifts of light and shade across the fog, from sines of the world position.
-#define HRX_FOG_SHADE                                                                                  \
-  "float FogShade(vec2 p) {\n"                                                                         \
-  "  float v = sin(p.x * 0.0093 + sin(p.y * 0.0061) * 2.0) + sin(p.y * 0.0081 + sin(p.x * 0.0047) * 2.0);\n" \
-  "  v += 0.5 * sin((p.x + p.y) * 0.021) + 0.5 * sin((p.x - p.y) * 0.017);\n"                        \
+#define HRX_FOG_SHADE                                                                                           \
+  "float FogShade(vec2 p) {\n"                                                                                  \
+  "  float v = sin(p.x * 0.0093 + sin(p.y * 0.0061) * 2.0) + sin(p.y * 0.0081 + sin(p.x * 0.0047) * 2.0);\n"    \
+  "  v += 0.5 * sin((p.x + p.y) * 0.021) + 0.5 * sin((p.x - p.y) * 0.017);\n"                                   \
   "  v += 0.4 * sin(p.x * 0.061 + sin(p.y * 0.043) * 1.5) + 0.4 * sin(p.y * 0.057 + sin(p.x * 0.039) * 1.5);\n" \
-  "  return min(0.93 + 0.025 * v, 1.0);\n"                                                             \
+  "  return min(0.93 + 0.025 * v, 1.0);\n"                                                                      \
   "}\n"
 
 // The fog's body: _Color, shaded; its alpha is the fog's density.
-constexpr const char* kFogFragment = "in vec2 vUv;\nin vec2 vUv2;\nin vec3 vWorld;\nuniform vec4 _Color;\n"
+constexpr const char* kFogFragment =
+    "in vec2 vUv;\nin vec2 vUv2;\nin vec3 vWorld;\nuniform vec4 _Color;\n"
     "uniform vec4 _NightColor;\nout vec4 fragColor;\n" HRX_FOG_SHADE R"(
 void main() { fragColor = vec4(_Color.rgb * FogShade(vWorld.xz) * min(_NightColor.rgb, vec3(1.0)), _Color.a); }
 )";
 
 // The far plane: the same body where the mask's alpha says the quarter still carries fog.
-constexpr const char* kFogMaskFragment = "in vec2 vUv;\nin vec2 vUv2;\nin vec3 vWorld;\nuniform vec4 _Color;\n"
+constexpr const char* kFogMaskFragment =
+    "in vec2 vUv;\nin vec2 vUv2;\nin vec3 vWorld;\nuniform vec4 _Color;\n"
     "uniform sampler2D _FogMaskTex;\nuniform vec4 _NightColor;\nout vec4 fragColor;\n" HRX_FOG_SHADE R"(
 void main() {
   float fog = texture(_FogMaskTex, vUv).a;
@@ -487,12 +502,17 @@ void RegisterBuiltIns() {
   auto& r = *g_shaders;
   if (r.builtIn) return;
   r.builtIn = true;
-  Shader::Register("Unlit/Texture", kCommonVertex, kUnlitFragment, {}).SetTag("RenderType", "Opaque");
+  // These three tile and offset their main texture by "_MainTex_ST", untouched (1, 1, 0, 0) unless a material sets it.
+  const std::string tiled = "#define MAIN_TEX_ST\n";
+  Shader& unlit = Shader::Register("Unlit/Texture", kCommonVertex, tiled + kUnlitFragment, {});
+  unlit.SetTag("RenderType", "Opaque");
   // Depth-tested but not written, so that what lies behind still draws through it.
-  Shader::Register("Unlit/Transparent", kCommonVertex, kUnlitFragment,
-                   {BlendMode::kAlpha, CullMode::kBack, false, true, kTransparentQueue})
-      .SetTag("RenderType", "Transparent");
-  Shader::Register("Lit/Diffuse", kCommonVertex, kLitFragment, {}).SetTag("RenderType", "Opaque");
+  Shader& transparent = Shader::Register("Unlit/Transparent", kCommonVertex, tiled + kUnlitFragment,
+                                         {BlendMode::kAlpha, CullMode::kBack, false, true, kTransparentQueue});
+  transparent.SetTag("RenderType", "Transparent");
+  Shader& lit = Shader::Register("Lit/Diffuse", kCommonVertex, tiled + kLitFragment, {});
+  lit.SetTag("RenderType", "Opaque");
+  for (Shader* shader : {&unlit, &transparent, &lit}) shader->SetDefaultColor("_MainTex_ST", {1, 1, 0, 0});
   Shader::Register("Map/MarchLine", kCommonVertex, kMarchLineFragment,
                    {BlendMode::kAlpha, CullMode::kOff, false, true, kTransparentQueue})
       .SetTag("RenderType", "Transparent");
@@ -517,7 +537,8 @@ void RegisterBuiltIns() {
   // transparent work, so that tints on the ground never draw over the fog.
   const ShaderState fog{BlendMode::kAlpha, CullMode::kOff, false, true, kTransparentQueue + 100};
   // The fog darkens with the map's night colour.
-  for (const auto& [name, fragment] : {std::pair{"Map/Fog", kFogFragment}, std::pair{"Map/FogMask", kFogMaskFragment}}) {
+  for (const auto& [name, fragment] :
+       {std::pair{"Map/Fog", kFogFragment}, std::pair{"Map/FogMask", kFogMaskFragment}}) {
     Shader& shader = Shader::Register(name, kFogVertex, fragment, fog);
     shader.SetTag("RenderType", "Transparent");
     shader.SetDefaultColor("_NightColor", Color::White());

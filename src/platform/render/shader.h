@@ -4,26 +4,28 @@
 // sets: uModel, uViewProj (mat4), _MainTex (sampler), _Color, _Ambient (vec4), the lights that reach the renderer as
 // _LightDir[4], _LightColor[4] (vec4) and _LightCount (int), the scene's fog as _FogColor and _FogParams (vec4: mode,
 // 0 while fog is off, then start, end, density) with the drawing camera's _WorldSpaceCameraPos (vec4), and the global
-// floats and colours; materials add their own by name. The common vertex stage passes the world position as vWorldPos. Tags name what kind of work a shader draws ("RenderType" = "Opaque"), so that a replacement pass can
-// pick the renderers it redraws.
-// A shader may give a float property a default that every material without its own value draws with.
-// A shader with several passes (an image effect's prefilter, blur and combine) holds the code of pass n under the
+// floats and colours; materials add their own by name. The common vertex stage passes the world position as vWorldPos.
+// Tags name what kind of work a shader draws ("RenderType" = "Opaque"), so that a replacement pass can pick the
+// renderers it redraws. A shader may give a float property a default that every material without its own value draws
+// with. A shader with several passes (an image effect's prefilter, blur and combine) holds the code of pass n under the
 // keyword PASS_n; a blit or a command buffer names the pass it draws with. A material's floats "_SrcBlend" and
 // "_DstBlend" (blend factors: 0 zero, 1 one, 2 destination colour, 3 source colour, 4 one minus destination colour,
 // 5 source alpha, 6 one minus source colour, 7 destination alpha, 8 one minus destination alpha, 10 one minus source
 // alpha), "_ZWrite" (0 or 1) and "_Culling" (0 off, 1 front, 2 back) replace the shader's own state.
 // Built in: "Unlit/Texture", "Unlit/Transparent" (the same, alpha-blended behind opaque work), "Lit/Diffuse"
-// (directional lights and the ambient colour), "UI/Default" (keywords GREY, MULTIPLY and OVERLAY with _Mask and
-// _MaskColor; _SpriteAlpha, default 1, scales its alpha, so that sprites sharing one material fade together),
-// "Hidden/Blit" (copies a texture unchanged), "Hidden/Depth" (a camera's depth picture, see Camera), "Map/Fog" (the fog of war's body, _Color shaded in world space; vertex
-// input 4 is the second texture-coordinate set), "Map/FogMask" (the same where the alpha of _FogMaskTex is set), and
-// "Map/MarchLine" (a route's ribbon: chevrons in its colour that flow along V by _SpeedU and _SpeedV a second of the
-// global "_Time", paler where V is below _Split, the part marched already), "Map/Ground" (the ground lit by the
-// global "_NightColor", default white, with a speckle that repeats _Tiling times, default 8, across a piece), and
-// "Map/BakedSkin" and "Map/BakedRigid" (lit; the vertices placed from a baked animation texture, _AnimationData, by
-// the clip offsets, frames and blend ratio of _AnimationParams and _BlendParams, with the keywords
-// ENABLE_SKIN_ANIM_BLENDING and USE_SLERP_BLENDING: the skinned one reads each vertex's bone from the x of its first
-// texture coordinate, the rigid one moves the whole mesh with the texture's first bone).
+// (directional lights and the ambient colour) - these three read _MainTex at the texture coordinate times
+// "_MainTex_ST".xy plus .zw (tiling and offset; (1, 1, 0, 0) unless the material sets it) - "UI/Default" (keywords
+// GREY, MULTIPLY and OVERLAY with _Mask and _MaskColor; _SpriteAlpha, default 1, scales its alpha, so that sprites
+// sharing one material fade together), "Hidden/Blit" (copies a texture unchanged), "Hidden/Depth" (a camera's depth
+// picture, see Camera), "Map/Fog" (the fog of war's body, _Color shaded in world space; vertex input 4 is the second
+// texture-coordinate set), "Map/FogMask" (the same where the alpha of _FogMaskTex is set), and "Map/MarchLine" (a
+// route's ribbon: chevrons in its colour that flow along V by _SpeedU and _SpeedV a second of the global "_Time", paler
+// where V is below _Split, the part marched already), "Map/Ground" (the ground lit by the global "_NightColor", default
+// white, with a speckle that repeats _Tiling times, default 8, across a piece), and "Map/BakedSkin" and
+// "Map/BakedRigid" (lit; the vertices placed from a baked animation texture, _AnimationData, by the clip offsets,
+// frames and blend ratio of _AnimationParams and _BlendParams, with the keywords ENABLE_SKIN_ANIM_BLENDING and
+// USE_SLERP_BLENDING: the skinned one reads each vertex's bone from the x of its first texture coordinate, the rigid
+// one moves the whole mesh with the texture's first bone).
 #pragma once
 
 #include <cstdint>

@@ -8,8 +8,8 @@
 
 #include "platform/core/error.h"
 #include "platform/core/random.h"
-#include "platform/reflect/type.h"
 #include "platform/core/run_local.h"
+#include "platform/reflect/type.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene_object.h"
 
@@ -80,9 +80,9 @@ struct TweenState {
   bool started = false;
   bool complete = false;
   bool killed = false;
-  bool nested = false;  // plays as part of a sequence
-  std::function<void()> start;        // takes the start value
-  std::function<void(float)> apply;   // the eased fraction
+  bool nested = false;               // plays as part of a sequence
+  std::function<void()> start;       // takes the start value
+  std::function<void(float)> apply;  // the eased fraction
   std::function<void()> onComplete;
   std::function<void()> onUpdate;
   std::string id;
@@ -183,7 +183,7 @@ Transform* Follow(const Handle<Transform>& handle) { return handle.Get(); }
 
 }  // namespace
 
-void PlaceLocal(Transform& transform, Vector3 localPosition) {
+void Tweens::PlaceLocal(Transform& transform, Vector3 localPosition) {
   if (transform.IsUiRect()) {
     auto& rect = static_cast<UiRect&>(transform);
     // An element that has not been laid out since it was shown may still stand where its template put it.
@@ -194,9 +194,9 @@ void PlaceLocal(Transform& transform, Vector3 localPosition) {
   transform.SetLocalPosition(localPosition);
 }
 
-void PlaceWorld(Transform& transform, Vector3 worldPosition) {
+void Tweens::PlaceWorld(Transform& transform, Vector3 worldPosition) {
   const Transform* parent = transform.Parent();
-  PlaceLocal(transform, parent ? parent->InverseTransformPoint(worldPosition) : worldPosition);
+  Tweens::PlaceLocal(transform, parent ? parent->InverseTransformPoint(worldPosition) : worldPosition);
 }
 
 bool Tween::IsActive() const { return state_ && !state_->killed && !state_->complete; }
@@ -305,7 +305,7 @@ Tween MoveAxis(Transform& transform, int axis, float to, float duration) {
         if (Transform* t = Follow(handle)) {
           Vector3 p = t->Position();
           p[axis] = v;
-          PlaceWorld(*t, p);
+          Tweens::PlaceWorld(*t, p);
         }
       },
       to, duration, Handle<Object>(transform));
@@ -315,11 +315,14 @@ Tween MoveAxis(Transform& transform, int axis, float to, float duration) {
 
 Tween Tweens::Move(Transform& transform, Vector3 to, float duration) {
   Handle<Transform> handle(transform);
-  return To([handle] { return Follow(handle) ? Follow(handle)->Position() : Vector3{0, 0, 0}; },
-            [handle](Vector3 v) {
-              if (Transform* t = Follow(handle)) PlaceWorld(*t, v);
-            },
-            to, duration, Handle<Object>(transform));
+  return To(
+      [handle] {
+        return Follow(handle) ? Follow(handle)->Position() : Vector3{0, 0, 0};
+      },
+      [handle](Vector3 v) {
+        if (Transform* t = Follow(handle)) Tweens::PlaceWorld(*t, v);
+      },
+      to, duration, Handle<Object>(transform));
 }
 Tween Tweens::MoveX(Transform& transform, float to, float duration) { return MoveAxis(transform, 0, to, duration); }
 Tween Tweens::MoveY(Transform& transform, float to, float duration) { return MoveAxis(transform, 1, to, duration); }
@@ -327,11 +330,14 @@ Tween Tweens::MoveZ(Transform& transform, float to, float duration) { return Mov
 
 Tween Tweens::LocalMove(Transform& transform, Vector3 to, float duration) {
   Handle<Transform> handle(transform);
-  return To([handle] { return Follow(handle) ? Follow(handle)->LocalPosition() : Vector3{0, 0, 0}; },
-            [handle](Vector3 v) {
-              if (Transform* t = Follow(handle)) PlaceLocal(*t, v);
-            },
-            to, duration, Handle<Object>(transform));
+  return To(
+      [handle] {
+        return Follow(handle) ? Follow(handle)->LocalPosition() : Vector3{0, 0, 0};
+      },
+      [handle](Vector3 v) {
+        if (Transform* t = Follow(handle)) Tweens::PlaceLocal(*t, v);
+      },
+      to, duration, Handle<Object>(transform));
 }
 
 namespace {
@@ -347,7 +353,7 @@ Tween LocalMoveAxis(Transform& transform, int axis, float to, float duration) {
         if (Transform* t = Follow(handle)) {
           Vector3 p = t->LocalPosition();
           p[axis] = v;
-          PlaceLocal(*t, p);
+          Tweens::PlaceLocal(*t, p);
         }
       },
       to, duration, Handle<Object>(transform));
@@ -411,12 +417,12 @@ Tween Tweens::Path(Transform& transform, std::vector<Vector3> points, float dura
     const auto it = std::lower_bound(line->walked.begin(), line->walked.end(), at);
     const std::size_t i = static_cast<std::size_t>(std::max<std::ptrdiff_t>(1, it - line->walked.begin()));
     if (i >= line->points.size()) {
-      PlaceWorld(*t, line->points.back());
+      Tweens::PlaceWorld(*t, line->points.back());
       return;
     }
     const float span = line->walked[i] - line->walked[i - 1];
     const float part = span > 0 ? std::clamp((at - line->walked[i - 1]) / span, 0.0f, 1.0f) : 1.0f;
-    PlaceWorld(*t, line->points[i - 1] + (line->points[i] - line->points[i - 1]) * part);
+    Tweens::PlaceWorld(*t, line->points[i - 1] + (line->points[i] - line->points[i - 1]) * part);
   };
   Tween tween = Add(std::move(state));
   tween.SetTarget(Handle<Object>(transform));
@@ -441,7 +447,7 @@ Tween Tweens::PunchPosition(Transform& transform, Vector3 punch, float duration,
     const float wave = std::sin(f * kPi * (spring > 0 ? swings : 1.0f));
     const float side = wave < 0 ? spring : 1.0f;
     const float offset = f >= 1 ? 0.0f : wave * side * (1 - f);
-    PlaceLocal(*t, *origin + punch * offset);
+    Tweens::PlaceLocal(*t, *origin + punch * offset);
   };
   Tween tween = Add(std::move(state));
   tween.SetTarget(Handle<Object>(transform));
@@ -450,11 +456,14 @@ Tween Tweens::PunchPosition(Transform& transform, Vector3 punch, float duration,
 
 Tween Tweens::Scale(Transform& transform, Vector3 to, float duration) {
   Handle<Transform> handle(transform);
-  return To([handle] { return Follow(handle) ? Follow(handle)->LocalScale() : Vector3{1, 1, 1}; },
-            [handle](Vector3 v) {
-              if (Transform* t = Follow(handle)) t->SetLocalScale(v);
-            },
-            to, duration, Handle<Object>(transform));
+  return To(
+      [handle] {
+        return Follow(handle) ? Follow(handle)->LocalScale() : Vector3{1, 1, 1};
+      },
+      [handle](Vector3 v) {
+        if (Transform* t = Follow(handle)) t->SetLocalScale(v);
+      },
+      to, duration, Handle<Object>(transform));
 }
 
 namespace {
@@ -551,7 +560,7 @@ Tween Tweens::LocalRotate(Transform& transform, Vector3 toDegrees, float duratio
 Tween Tweens::ShakePosition(Transform& transform, float duration, Vector3 strength, int vibrato, float randomness) {
   return Shake(
       transform, duration, strength, vibrato, randomness, [](const Transform& t) { return t.LocalPosition(); },
-      [](Transform& t, Vector3 v) { PlaceLocal(t, v); });
+      [](Transform& t, Vector3 v) { Tweens::PlaceLocal(t, v); });
 }
 
 Tween Tweens::ShakeRotation(Transform& transform, float duration, Vector3 strengthDegrees, int vibrato,

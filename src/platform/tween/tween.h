@@ -87,13 +87,13 @@ class Tween {
   std::shared_ptr<detail::TweenState> state_;
 };
 
-// Sets a transform's local or world position the way the transform tweens do: on a UI rect the anchored position
-// moves along, so that the layout keeps the new place.
-void PlaceLocal(Transform& transform, Vector3 localPosition);
-void PlaceWorld(Transform& transform, Vector3 worldPosition);
-
 class Tweens {
  public:
+  // Sets a transform's local or world position the way the transform tweens do: on a UI rect the anchored position
+  // moves along, so that the layout keeps the new place.
+  static void PlaceLocal(Transform& transform, Vector3 localPosition);
+  static void PlaceWorld(Transform& transform, Vector3 worldPosition);
+
   // A value from what `get` gives when the tween starts to `to`. A target makes the tween end with it.
   static Tween To(std::function<float()> get, std::function<void(float)> set, float to, float duration,
                   Handle<Object> target = {});

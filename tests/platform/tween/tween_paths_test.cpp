@@ -49,7 +49,8 @@ TEST_F(TweenPathsTest, APathPassesThroughItsPointsAndEndsOnTheLast) {
   for (int i = 0; i < 60; ++i) {
     StepFrame(1.0 / 50);
     for (int k = 0; k < 4; ++k) {
-      nearest[k] = std::min(nearest[k], glm::length(object.Transform().Position() - points[static_cast<std::size_t>(k)]));
+      nearest[k] =
+          std::min(nearest[k], glm::length(object.Transform().Position() - points[static_cast<std::size_t>(k)]));
     }
   }
   EXPECT_TRUE(done);
@@ -134,7 +135,7 @@ TEST_F(TweenPathsTest, AUiRectKeepsItsTweenedPlaceThroughItsAnchors) {
   rect.ApplyAnchors();  // what the layout does before each draw
   EXPECT_NEAR(button.Transform().Position().y, 120, 1e-4f);
   EXPECT_NEAR(rect.AnchoredPosition().y, 120, 1e-4f);
-  PlaceWorld(button.Transform(), {-50, 0, 0});
+  platform::Tweens::PlaceWorld(button.Transform(), {-50, 0, 0});
   rect.ApplyAnchors();
   EXPECT_NEAR(button.Transform().Position().x, -50, 1e-4f);
 }

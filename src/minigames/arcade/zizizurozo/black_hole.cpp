@@ -11,6 +11,7 @@
 #include "platform/core/random.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/texture.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/tween/tween.h"
 
@@ -224,7 +225,11 @@ void BlackHole::ChangeMaterial() {
   auto* renderer = disc ? disc->GetComponent<platform::MeshRenderer>() : nullptr;
   if (!renderer) return;
   renderer->material = materials[pick];
-  renderer->InstanceMaterial();
+  platform::Material* look = renderer->InstanceMaterial();
+  // The disc's picture scrolls and retiles with the hole, so it has to repeat across its edges.
+  if (platform::Texture* picture = look ? look->GetTexture("_MainTex") : nullptr) {
+    picture->SetWrap(platform::WrapMode::kRepeat);
+  }
 }
 
 // ---- GetDown ----
@@ -425,7 +430,8 @@ void PlayerMove::PlayerSizeUp() {
     ftempsize += flevelID <= 10 ? 0.03f : 0.04f;
   }
   if (retile && hole && hole->transhole) {
-    if (platform::Material* disc = hole->DiscMaterial()) TweenTiling(*hole->transhole, *disc, ftempsize, kGrowthSeconds);
+    if (platform::Material* disc = hole->DiscMaterial())
+      TweenTiling(*hole->transhole, *disc, ftempsize, kGrowthSeconds);
   }
   SizeUp();
   if (platform::Transform* visible = VisibleHole()) {

@@ -56,8 +56,8 @@ void MoveChain(platform::Transform& t, std::initializer_list<Move> moves) {
   float at = 0;
   for (const Move& m : moves) {
     if (m.axis >= 0) {
-      platform::Tween step = m.axis == 0 ? platform::Tweens::MoveX(t, m.to, m.seconds)
-                                         : platform::Tweens::MoveY(t, m.to, m.seconds);
+      platform::Tween step =
+          m.axis == 0 ? platform::Tweens::MoveX(t, m.to, m.seconds) : platform::Tweens::MoveY(t, m.to, m.seconds);
       step.SetEase(m.ease).SetDelay(at);
     }
     at += m.seconds;
@@ -153,7 +153,7 @@ void Canvasmanager::TimeUpStage() {
   Show(TransRocker, false);
   const float vx = vecscreen.x;
   const platform::Vector3 p = banner->Position();
-  platform::PlaceWorld(*banner, WithX(p, 1.2f * vx));
+  platform::Tweens::PlaceWorld(*banner, WithX(p, 1.2f * vx));
   const platform::Handle<Canvasmanager> self(this);
   const platform::Handle<platform::Transform> bannerHandle(banner);
   platform::Tween chain = platform::Tweens::Sequence();
@@ -186,7 +186,7 @@ void Canvasmanager::StageChange() {
     for (platform::Transform* icon : icons) {
       if (!store) break;
       icon->SetParent(store, false);
-      platform::PlaceLocal(*icon, {0, 0, 0});
+      platform::Tweens::PlaceLocal(*icon, {0, 0, 0});
     }
   }
   platform::Transform* up = PanelUp.Get();
@@ -200,17 +200,19 @@ void Canvasmanager::StageChange() {
     const float x0 = start.x;
     const float y0 = start.y;
     for (auto* t : {up, down, textUp, textDown}) t->Owner().SetActive(true);
-    platform::PlaceWorld(*up, WithY(up->Position(), 1.5f * vy));
-    platform::PlaceWorld(*down, WithY(down->Position(), -1.5f * vy));
-    platform::PlaceWorld(*textUp, WithX(textUp->Position(), 1.5f * vx));
-    platform::PlaceWorld(*textDown, WithX(textDown->Position(), -1.5f * vx));
+    platform::Tweens::PlaceWorld(*up, WithY(up->Position(), 1.5f * vy));
+    platform::Tweens::PlaceWorld(*down, WithY(down->Position(), -1.5f * vy));
+    platform::Tweens::PlaceWorld(*textUp, WithX(textUp->Position(), 1.5f * vx));
+    platform::Tweens::PlaceWorld(*textDown, WithX(textDown->Position(), -1.5f * vx));
     constexpr platform::Ease kExpo = platform::Ease::kOutExpo;
     MoveChain(*up, {{1, y0 + 0.5f * vy, 0.5f, kExpo}, {-1, 0, 0.5f}, {1, 1.5f * vy, 0.5f, kExpo}});
     MoveChain(*down, {{1, y0 - 0.5f * vy, 0.5f, kExpo}, {-1, 0, 0.5f}, {1, -1.5f * vy, 0.5f, kExpo}});
-    MoveChain(*textUp, {{0, x0, 0.5f}, {0, x0 - 0.2f * vx, 0.2f}, {-1, 0, 0.1f}, {0, x0 + 0.2f * vx, 0.2f},
-                        {0, -1.5f * vx, 0.5f}});
-    MoveChain(*textDown, {{0, x0, 0.5f}, {0, x0 + 0.2f * vx, 0.2f}, {-1, 0, 0.1f}, {0, x0 - 0.2f * vx, 0.2f},
-                          {0, 1.5f * vx, 0.5f}});
+    MoveChain(
+        *textUp,
+        {{0, x0, 0.5f}, {0, x0 - 0.2f * vx, 0.2f}, {-1, 0, 0.1f}, {0, x0 + 0.2f * vx, 0.2f}, {0, -1.5f * vx, 0.5f}});
+    MoveChain(
+        *textDown,
+        {{0, x0, 0.5f}, {0, x0 + 0.2f * vx, 0.2f}, {-1, 0, 0.1f}, {0, x0 - 0.2f * vx, 0.2f}, {0, 1.5f * vx, 0.5f}});
   }
   platform::Tweens::Invoke(*this, "BattleSetUp", kBattleSetUpDelay);
 }
@@ -311,7 +313,7 @@ void LevelProgress::OnFrame() {
     x = tempoint.x + std::abs(tempoint.x) * 2 * fill;
   }
   if (platform::FilledImage* image = imgProgress.Get()) image->fillAmount = fill;
-  if (platform::Transform* point = transPoint.Get()) platform::PlaceLocal(*point, {x, tempoint.y, tempoint.z});
+  if (platform::Transform* point = transPoint.Get()) platform::Tweens::PlaceLocal(*point, {x, tempoint.y, tempoint.z});
 }
 
 void LevelProgress::CloseView() { Owner().SetActive(false); }
@@ -373,7 +375,7 @@ void PlayerMove::PlayerLevelUpUI() {
   sizeText->SetLocalScale({scale.x * 1.2f, scale.y * 1.2f, 1});
   platform::SceneObject& copy = platform::SceneObject::Clone(sizeText->Owner(), under);
   copy.Transform().SetLocalScale({1, 1, 1});
-  platform::PlaceLocal(copy.Transform(), {0, 0, 0});
+  platform::Tweens::PlaceLocal(copy.Transform(), {0, 0, 0});
   copy.SetActive(true);
   const platform::Handle<platform::SceneObject> handle(copy);
   platform::Tweens::LocalMoveY(copy.Transform(), 250, 1).SetEase(platform::Ease::kLinear).OnComplete([handle] {

@@ -24,8 +24,8 @@ namespace {
 
 platform::RunLocal<bool> g_finished;
 
-constexpr float kMoveStep = 0.0024f;    // world units a frame at speed 1
-constexpr float kScrollStep = 0.012f;   // texture units a frame at speed 1
+constexpr float kMoveStep = 0.0024f;   // world units a frame at speed 1
+constexpr float kScrollStep = 0.012f;  // texture units a frame at speed 1
 constexpr float kZoomSeconds = 1;
 
 // The primary pointer of this frame: the first touch (the mouse's left button counts as one).
@@ -110,7 +110,7 @@ void Rocker::OnFrame() {
   if (hud && hud->GuideActive()) return;
   const CountDown* timer = GameManager::Getinstance().countDown.Get();
   if (timer && timer->fcountime <= 0) {
-    if (platform::Transform* knob = rocker.Get()) platform::PlaceWorld(*knob, Transform().Position());
+    if (platform::Transform* knob = rocker.Get()) platform::Tweens::PlaceWorld(*knob, Transform().Position());
     return;
   }
   const platform::Touch* pointer = PrimaryPointer();
@@ -125,8 +125,8 @@ void Rocker::OnFrame() {
     if (bfinish()) return;
     platform::Console::Info("鼠标按下,生成摇杆");
     StartPos = vecPos;
-    platform::PlaceWorld(Transform(), StartPos);
-    if (platform::Transform* knob = rocker.Get()) platform::PlaceWorld(*knob, StartPos);
+    platform::Tweens::PlaceWorld(Transform(), StartPos);
+    if (platform::Transform* knob = rocker.Get()) platform::Tweens::PlaceWorld(*knob, StartPos);
     OnClick = true;
     ShowImages(true);
     if (PlayerMove* player = GameManager::Getinstance().playerMove.Get(); player && !player->bOnmove) {
@@ -142,14 +142,14 @@ void Rocker::OnFrame() {
         const platform::Vector3 reach = StartPos + (vecPos - StartPos) * (fradius / d);
         at = {reach.x, reach.y, knob->Position().z};
       }
-      platform::PlaceWorld(*knob, at);
+      platform::Tweens::PlaceWorld(*knob, at);
     }
     HoleSpeed(vecPos.x, vecPos.y, vecPos.z);
   }
   if (Ended(*pointer)) {
     OnClick = false;
     ShowImages(false);
-    if (platform::Transform* knob = rocker.Get()) platform::PlaceWorld(*knob, StartPos);
+    if (platform::Transform* knob = rocker.Get()) platform::Tweens::PlaceWorld(*knob, StartPos);
   }
 }
 
@@ -160,7 +160,7 @@ void Rocker::HoleSpeed(float x, float y, float z) {
     if (h > fradius) {
       platform::Vector3 base = Transform().Position();
       base.x += vecPos.x > StartPos.x ? kBaseFollow : (vecPos.x < StartPos.x ? -kBaseFollow : 0);
-      platform::PlaceWorld(Transform(), base);
+      platform::Tweens::PlaceWorld(Transform(), base);
       StartPos = Transform().Position();
     }
   }
@@ -170,7 +170,7 @@ void Rocker::HoleSpeed(float x, float y, float z) {
     if (v > fradius) {
       platform::Vector3 base = Transform().Position();
       base.y += vecPos.y > StartPos.y ? kBaseFollow : (vecPos.y < StartPos.y ? -kBaseFollow : 0);
-      platform::PlaceWorld(Transform(), base);
+      platform::Tweens::PlaceWorld(Transform(), base);
       StartPos = Transform().Position();
     }
   }

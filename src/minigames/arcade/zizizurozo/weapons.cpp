@@ -130,7 +130,7 @@ void Canvasmanager::PlaceButton(int k, float f, int row) {
   const platform::Transform* low = Leftdown.Get();
   const platform::Vector3 corner = low ? low->Position() : platform::Vector3(0, 0, 0);
   const float y = corner.y + vecscreen.y * static_cast<float>(10 - 3 * row) / 32;
-  platform::PlaceWorld(*button, {corner.x + vecscreen.x * f, y, vecscreen.z});
+  platform::Tweens::PlaceWorld(*button, {corner.x + vecscreen.x * f, y, vecscreen.z});
   button->Owner().SetActive(false);
   button->SetAsLastSibling();
   placed_.push_back(button);
@@ -227,7 +227,7 @@ void Canvasmanager::SlideButtonsIn() {
   for (std::size_t i = 0; i < buttons.size(); ++i) {
     platform::Transform& button = *buttons[i];
     const platform::Vector3 p = button.Position();
-    platform::PlaceWorld(button, {p.x, p.y - 0.5f * vecscreen.y, p.z});
+    platform::Tweens::PlaceWorld(button, {p.x, p.y - 0.5f * vecscreen.y, p.z});
     button.Owner().SetActive(true);
     platform::Tween slide = platform::Tweens::MoveY(button, p.y, 1).SetEase(platform::Ease::kInOutBack);
     if (i + 1 != buttons.size()) continue;
@@ -239,9 +239,14 @@ void Canvasmanager::SlideButtonsIn() {
       if (tips && hud->AttackBtn) {
         tips->Owner().SetActive(true);
         tips->SetParent(hud->AttackBtn.Get(), false);
-        platform::PlaceLocal(*tips, {0, -213.64f, 0});
+        platform::Tweens::PlaceLocal(*tips, {0, -213.64f, 0});
       }
-      if (point && hud->AttackBtn) point->SetParent(hud->AttackBtn.Get(), true);
+      if (point && hud->AttackBtn) {
+        // A UI element is placed by its anchors: move those along, so the finger stays where it was shown.
+        const platform::Vector3 shown = point->Position();
+        point->SetParent(hud->AttackBtn.Get(), true);
+        platform::Tweens::PlaceWorld(*point, shown);
+      }
     });
   }
 }
@@ -262,7 +267,7 @@ void Canvasmanager::PlaceGuideFinger() {
   }
   point->Owner().SetActive(true);
   point->SetParent(target, false);
-  platform::PlaceLocal(*point, {40, -120, 0});
+  platform::Tweens::PlaceLocal(*point, {40, -120, 0});
 }
 
 void GetScore::GetBtn() {
@@ -604,19 +609,20 @@ void Monster::MonsterLifeBar(int damage, int units) {
     fCurrentlife = 0;
     bossdead = true;
   }
-  if (bonhurt) return;
-  bonhurt = true;
-  platform::Tweens::Invoke(*this, "BossBtn", 1.25f);
+  if (!bonhurt) {
+    bonhurt = true;
+    platform::Tweens::Invoke(*this, "BossBtn", 1.25f);
+  }
+  // Every hit moves the bar, also one during a hurt reaction, so the bar ends where the life does.
   platform::FilledImage* bar = _MonsterLife.Get();
   if (!bar) return;
   const platform::Handle<platform::FilledImage> handle(bar);
   const float to = fMaxlife > 0 ? fCurrentlife / fMaxlife : 0;
-  platform::Tweens::To(
-      [handle] { return handle ? handle->fillAmount : 0.0f; },
-      [handle](float v) {
-        if (platform::FilledImage* image = handle.Get()) image->fillAmount = v;
-      },
-      to, 0.5f, platform::Handle<platform::Object>(*bar))
+  platform::Tweens::To([handle] { return handle ? handle->fillAmount : 0.0f; },
+                       [handle](float v) {
+                         if (platform::FilledImage* image = handle.Get()) image->fillAmount = v;
+                       },
+                       to, 0.5f, platform::Handle<platform::Object>(*bar))
       .SetDelay(0.5f)
       .SetEase(platform::Ease::kLinear);
 }

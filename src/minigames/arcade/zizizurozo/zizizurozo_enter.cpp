@@ -107,9 +107,11 @@ void ZizizuRozoEnter::OnLevelTemplate(platform::Object* loaded) {
   }
   platform::Console::Info("加载关卡完成：");
   const platform::Handle<ZizizuRozoEnter> self(this);
-  levelEntry->Init(levelId, MakeActionTable("Finish", [self] {
-                     if (ZizizuRozoEnter* entry = self.Get()) entry->Finish();
-                   }),
+  levelEntry->Init(levelId,
+                   MakeActionTable("Finish",
+                                   [self] {
+                                     if (ZizizuRozoEnter* entry = self.Get()) entry->Finish();
+                                   }),
                    *loaded);
   state = GAME_STATE::PLAYING;
   platform::SceneObject::MarkPersistent(*game);

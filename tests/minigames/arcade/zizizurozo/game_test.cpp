@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "gfx_test.h"
 #include "minigames/arcade/zizizurozo/black_hole.h"
 #include "minigames/arcade/zizizurozo/hud.h"
 #include "minigames/arcade/zizizurozo/level_data.h"
@@ -20,9 +21,8 @@
 #include "platform/input/input.h"
 #include "platform/io/files.h"
 #include "platform/render/camera.h"
-#include "platform/tween/tween.h"
-#include "gfx_test.h"
 #include "platform/render/display.h"
+#include "platform/tween/tween.h"
 
 namespace mq::ZizizuRozo {
 namespace {
@@ -155,10 +155,10 @@ TEST_F(GameTest, LevelOneIsSwallowedAndFoughtToAWin) {
   Step();
   EXPECT_TRUE(Game().playerMove->StartMove);
   const platform::Vector3 start = Game().transPlayer->Position();
-  // A spiral through the town, legs growing by a fifth of the town each turn.
+  // A square spiral through the town, each turn about a hole's width further out.
   const platform::Vector2 ways[] = {{40, 0}, {0, 40}, {-40, 0}, {0, -40}};
-  for (int leg = 0; leg < 14 && Game().playerMove->StartMove; ++leg) {
-    Steer(ways[leg % 4], 0.9 * (1 + leg / 2));
+  for (int leg = 0; leg < 24 && Game().playerMove->StartMove; ++leg) {
+    Steer(ways[leg % 4], 0.5 * (1 + leg / 2));
     if (leg == 3) {
       Draw();
       Keep("zizizurozo_swallowing");
@@ -184,6 +184,12 @@ TEST_F(GameTest, LevelOneIsSwallowedAndFoughtToAWin) {
   // The level's two buttons, then the guide's tip and finger that came along with them.
   ASSERT_GE(group.ChildCount(), 2u);
   EXPECT_TRUE(Find("HUD/AttackBtn/btnTips")) << "the tip shows under the buttons";
+  // The finger points at the first button with ammunition and stays there once it joins the group.
+  const platform::Transform* finger = Find("HUD/AttackBtn/finger");
+  ASSERT_NE(finger, nullptr);
+  const platform::Vector2 pointed = ScreenOf(*finger) - ScreenOf(group.GetChild(0));
+  EXPECT_NEAR(pointed.x, 40, 1);
+  EXPECT_NEAR(pointed.y, -120, 1);
   Draw();
   Keep("zizizurozo_fight_start");
   for (std::size_t i = 0; i < 2 && !Game().monster->bossdead; ++i) {
@@ -198,6 +204,9 @@ TEST_F(GameTest, LevelOneIsSwallowedAndFoughtToAWin) {
     Step();
   }
   EXPECT_TRUE(Game().monster->bossdead);
+  Step(60);
+  ASSERT_TRUE(Game().monster->_MonsterLife);
+  EXPECT_NEAR(Game().monster->_MonsterLife->fillAmount, 0, 1e-4f) << "the bar follows hits during a hurt reaction too";
   StepUntil([this] { return !messages.empty(); }, 300);
   EXPECT_EQ(Finishes(true), 1);
   EXPECT_EQ(entry->State(), GAME_STATE::FINISH);

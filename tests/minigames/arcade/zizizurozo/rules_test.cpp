@@ -110,7 +110,7 @@ TEST_F(RulesTest, LevelTenMixesTheTwoStepSizes) {
 TEST_F(RulesTest, ButtonsAreLaidOutInRowsAndTheRestRemoved) {
   struct Layout {
     int level;
-    std::vector<int> order;              // types of the group afterwards
+    std::vector<int> order;                 // types of the group afterwards
     std::vector<std::pair<float, int>> at;  // fraction and row of each type's button, by type
   };
   const std::vector<Layout> layouts = {
@@ -121,7 +121,8 @@ TEST_F(RulesTest, ButtonsAreLaidOutInRowsAndTheRestRemoved) {
       {5, {1, 0, 2, 3, 4}, {{0.25f, 1}, {0.5f, 1}, {0.75f, 1}, {0.4f, 2}, {0.6f, 2}}},
       {11, {1, 0, 2, 4, 3, 5}, {{0.25f, 1}, {0.5f, 1}, {0.75f, 1}, {0.25f, 2}, {0.5f, 2}, {0.75f, 2}}},
       {18, {1, 2, 0, 3, 5, 4, 6}, {{0.2f, 1}, {0.4f, 1}, {0.6f, 1}, {0.8f, 1}, {0.25f, 2}, {0.5f, 2}, {0.75f, 2}}},
-      {24, {1, 2, 0, 3, 5, 6, 4, 7},
+      {24,
+       {1, 2, 0, 3, 5, 6, 4, 7},
        {{0.2f, 1}, {0.4f, 1}, {0.6f, 1}, {0.8f, 1}, {0.2f, 2}, {0.4f, 2}, {0.6f, 2}, {0.8f, 2}}},
   };
   for (const Layout& layout : layouts) {
