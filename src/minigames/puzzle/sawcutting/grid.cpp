@@ -118,7 +118,7 @@ void CellCtrl::OnMoveCallback() {
 }
 
 void CellCtrl::ResetPos() {
-  platform::PlaceLocal(Transform(), m_recordPos);
+  platform::Tweens::PlaceLocal(Transform(), m_recordPos);
   OnMoveCallback();
 }
 
@@ -173,7 +173,7 @@ void LineCtrl::UpdateLengthAndRot() {
   const platform::Vector3 middle = (p1 + p2) * 0.5f;
   const float angle = EdgeAngle(p1, p2);
   platform::Transform& t = Transform();
-  platform::PlaceLocal(t, middle);
+  platform::Tweens::PlaceLocal(t, middle);
   if (platform::UiRect* r = rect.Get()) r->SetSizeDelta({length, m_size.y});
   t.SetLocalEulerAngles({0, 0, angle});
   if (platform::Transform* edge = m_sceneLine.Get()) {
@@ -238,7 +238,7 @@ CellCtrl& GridCtrl::MakeCell(int position) {
   cell->posIndex = point;
   if (point >= 0 && static_cast<std::size_t>(point) < pointList.size() && pointList[static_cast<std::size_t>(point)]) {
     const platform::Transform& anchor = *pointList[static_cast<std::size_t>(point)];
-    platform::PlaceLocal(made.Transform(), anchor.LocalPosition());
+    platform::Tweens::PlaceLocal(made.Transform(), anchor.LocalPosition());
     made.Transform().SetLocalScale(anchor.LocalScale());
   }
   m_cellCtrlDic[position] = cell;
@@ -333,7 +333,7 @@ void GridCtrl::OnFrame() {
       auto* space = dynamic_cast<platform::UiRect*>(pointParent.Get());
       if (manager && space) {
         if (auto local = manager->ScreenPointToLocalPointInRectangle(*space, pointer)) {
-          platform::PlaceLocal(held->Transform(), {local->x, local->y, 0});
+          platform::Tweens::PlaceLocal(held->Transform(), {local->x, local->y, 0});
           held->OnMoveCallback();
           if (SawCtrl* saw = SawCtrl::Instance()) saw->UpdateSawNum();
         }
@@ -373,7 +373,7 @@ void GridCtrl::Drop() {
     if (at >= 0) polygon[static_cast<std::size_t>(at)] = candidate;
     held->posIndex = candidate;
     const platform::Vector3 place = pointList[static_cast<std::size_t>(candidate)]->LocalPosition();
-    platform::PlaceLocal(held->Transform(), place);
+    platform::Tweens::PlaceLocal(held->Transform(), place);
     held->RecordPos();
     held->OnMoveCallback();
     if (MatchesTarget(polygon, m_targetIndexList)) {

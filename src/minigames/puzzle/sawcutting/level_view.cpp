@@ -119,30 +119,30 @@ void LevelView::SetHandPos(platform::Vector3 from, platform::Vector3 to) {
   platform::Transform* hand = guideTran.Get();
   const float d = platform::Magnitude(to - from);
   if (hand) {
-    platform::PlaceLocal(*hand, from + kHandOffset);
+    platform::Tweens::PlaceLocal(*hand, from + kHandOffset);
     // Back and forth for as long as the board is played: the tween's value is its elapsed time.
     platform::Handle<platform::Transform> handHandle(hand);
     const float leg = moveSpeed > 0 ? d / moveSpeed : 0;
     const platform::Vector3 a = from + kHandOffset;
     const platform::Vector3 b = to + kHandOffset;
-    m_moveTween =
-        platform::Tweens::To([] { return 0.0f; },
-                             [handHandle, a, b, leg](float elapsed) {
-                               platform::Transform* t = handHandle.Get();
-                               if (!t) return;
-                               float f = 1;
-                               if (leg > 0) {
-                                 const float phase = std::fmod(elapsed, 2 * leg) / leg;
-                                 f = phase <= 1 ? phase : 2 - phase;
-                               }
-                               platform::PlaceLocal(*t, a + (b - a) * platform::EaseValue(platform::Ease::kOutQuad, f));
-                             },
-                             1e6f, 1e6f, platform::Handle<platform::Object>(this))
-            .SetEase(platform::Ease::kLinear);
+    m_moveTween = platform::Tweens::To([] { return 0.0f; },
+                                       [handHandle, a, b, leg](float elapsed) {
+                                         platform::Transform* t = handHandle.Get();
+                                         if (!t) return;
+                                         float f = 1;
+                                         if (leg > 0) {
+                                           const float phase = std::fmod(elapsed, 2 * leg) / leg;
+                                           f = phase <= 1 ? phase : 2 - phase;
+                                         }
+                                         platform::Tweens::PlaceLocal(
+                                             *t, a + (b - a) * platform::EaseValue(platform::Ease::kOutQuad, f));
+                                       },
+                                       1e6f, 1e6f, platform::Handle<platform::Object>(this))
+                      .SetEase(platform::Ease::kLinear);
   }
   if (platform::UiRect* line = guideLine.Get()) {
     const platform::Vector3 middle = (from + to) * 0.5f + kGuideLineOffset;
-    platform::PlaceLocal(*line, middle);
+    platform::Tweens::PlaceLocal(*line, middle);
     const float angle = d > 0.00001f ? std::atan2(to.y - from.y, to.x - from.x) * 180.0f / 3.14159265358979f : 0;
     line->SetLocalEulerAngles({0, 0, angle});
     line->SetSizeDelta({d, lineHeight});
