@@ -340,8 +340,9 @@ class AnimatorWrapper : public platform::Behaviour {
   std::unique_ptr<AnimatorBase> mAnimator;
   std::shared_ptr<const BakedAnimationData> mAnimationData;
   bool created_ = false;
-  std::int32_t running_ = -1;              // the facade's place among the running ones
+  std::int32_t running_ = -1;              // the facade's place among the running ones (0 for a batch slot's)
   const void* runningAnimator_ = nullptr;  // the baked animator whose slot was set running
+  std::int32_t runningSlot_ = -1;          // and that slot
 };
 
 }  // namespace HRX::Map

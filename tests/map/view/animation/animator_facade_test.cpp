@@ -145,8 +145,8 @@ TEST_F(AnimatorFacadeTest, EventCallbacksGoThroughTheFacadeOnceTheAnimatorIsMade
   EXPECT_EQ(heard.back(), "Stepleft");
 
   unit.AddComponent<platform::Animator>();
-  wrapper.RegisterAnimationEventCallback(nullptr, [&](const std::string&, std::int32_t) { wrapper.InitInGame(); },
-                                         nullptr);
+  wrapper.RegisterAnimationEventCallback(
+      nullptr, [&](const std::string&, std::int32_t) { wrapper.InitInGame(); }, nullptr);
   wrapper.Animator().Play("Walk");
   StepFrame(0.125);
   wrapper.Animator().Play("Idle");
@@ -385,11 +385,24 @@ TEST_F(AnimatorFacadeTest, MaterialCopiesTakeTheValuesAndAreReleasedWithTheModel
 // state machine over the same data and deltas, it must show the same state, time, frame and events in every frame,
 // across events, exit times, a loop, a clip end, parameter changes, a speed parameter, a play request and both
 // changes of the global blending state. Its renderer gets the same values in every frame as that of a twin whose
-// renderers are too many for the facades' batch, so that each of its frames writes its renderers itself.
+// renderers are too many for the facades' batch, so that each of its frames writes its renderers itself, and as the
+// last renderer of a pair. Looked at every frame or only every seventh: the event flags of unheard events are written
+// only when the state is handed out.
 TEST_F(AnimatorFacadeTest, TheFrameStepAgreesWithTheStateMachineFrameByFrame) {
-  for (const auto& [blending, callbacks] : {std::pair{true, true}, {true, false}, {false, true}, {false, false}}) {
+  struct Case {
+    bool blending;
+    bool callbacks;
+    int lookEvery;
+  };
+  for (const auto& [blending, callbacks, lookEvery] : {Case{true, true, 1},
+                                                       {true, false, 1},
+                                                       {false, true, 1},
+                                                       {false, false, 1},
+                                                       {true, false, 7},
+                                                       {false, false, 7}}) {
     SCOPED_TRACE(std::string(blending ? "baked with blending" : "baked without blending") +
-                 (callbacks ? ", events heard" : ", events unheard"));
+                 (callbacks ? ", events heard" : ", events unheard") + ", looked at every " +
+                 std::to_string(lookEvery));
     auto data = std::make_shared<BakedAnimationData>();
     data->useAnimationBlending = blending;
     for (const bool loop : {true, false}) {
@@ -403,7 +416,7 @@ TEST_F(AnimatorFacadeTest, TheFrameStepAgreesWithTheStateMachineFrameByFrame) {
     }
     AnimationStateInfo idle;
     idle.stateName = "Idle";
-    idle.events = {{"Step", "", 0, 1, 0.25f}, {"Step", "", 0, 2, 0.6f}};
+    idle.events = {{"Step", "", 0, 0, 0.0f}, {"Step", "", 0, 1, 0.25f}, {"Step", "", 0, 2, 0.6f}};
     idle.speedInfo = {1.5f, "pace", true};
     idle.transitions.push_back(
         {"Idle", "Walk", {{TransitionConditionMode::If, "moving", 0}}, true, false, 0.5f, 0.25f, 0});
@@ -433,9 +446,13 @@ TEST_F(AnimatorFacadeTest, TheFrameStepAgreesWithTheStateMachineFrameByFrame) {
     };
     auto& baked = *makeUnit(1);
     auto& twin = *makeUnit(BakedAnimatorFrameCache::kBatchRenderers + 1);
-    const std::vector<CustomAnimator*> animators{&baked, &twin};
+    auto& pair = *makeUnit(2);
+    const std::vector<CustomAnimator*> animators{&baked, &twin, &pair};
     auto block = [](CustomAnimator& animator) -> const platform::MaterialPropertyBlock& {
       return animator.sceneObject().GetComponentInChildren<platform::MeshRenderer>()->PropertyBlock();
+    };
+    auto lastBlock = [](CustomAnimator& animator) -> const platform::MaterialPropertyBlock& {
+      return animator.sceneObject().GetComponentsInChildren<platform::MeshRenderer>().back()->PropertyBlock();
     };
     CustomAnimationStateMachine bare(data->animationInfo, data->animationStateInfo, data->parameterInfo, blending);
 
@@ -491,6 +508,7 @@ TEST_F(AnimatorFacadeTest, TheFrameStepAgreesWithTheStateMachineFrameByFrame) {
       AnimatorWrapper::SetGlobalAnimationBlendingState(global);
       StepFrame(0.05);
       bare.Update(global);
+      if (frame % lookEvery != 0) continue;
       const CustomAnimationState* mine = baked.stateMachine()->currentState();
       const CustomAnimationState* theirs = bare.currentState();
       ASSERT_EQ(mine->animStateInfo().stateName, theirs->animStateInfo().stateName);
@@ -502,13 +520,14 @@ TEST_F(AnimatorFacadeTest, TheFrameStepAgreesWithTheStateMachineFrameByFrame) {
       if (callbacks) ASSERT_EQ(twinEvents, bareEvents);
       EXPECT_EQ(block(baked).GetVector("_AnimationParams"), block(twin).GetVector("_AnimationParams"));
       EXPECT_EQ(block(baked).GetFloat("_BlendParams"), block(twin).GetFloat("_BlendParams"));
+      EXPECT_EQ(lastBlock(pair).GetVector("_AnimationParams"), block(twin).GetVector("_AnimationParams"));
       EXPECT_EQ(mine->mTriggeredEvents, theirs->mTriggeredEvents);
       if (std::find(theirs->mTriggeredEvents.begin(), theirs->mTriggeredEvents.end(), true) !=
           theirs->mTriggeredEvents.end()) {
         ++firedFrames;
       }
     }
-    EXPECT_GE(firedFrames, 30);  // the script reached events in both states
+    EXPECT_GE(firedFrames, 30 / lookEvery);  // the script reached events in both states
     if (callbacks) EXPECT_GE(bareEvents.size(), 8u);
     AnimatorWrapper::SetGlobalAnimationBlendingState(GlobalAnimationBlendingState::Off);
     for (auto* animator : animators) SceneObject::Destroy(&animator->sceneObject());
