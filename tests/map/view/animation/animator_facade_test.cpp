@@ -229,6 +229,22 @@ TEST_F(AnimatorFacadeTest, TheEngineAdapterHandsOnLayersTransitionsClipsAndRootM
   animator.setRootPosition({1, 2, 3});
   EXPECT_EQ(wrapper.Owner().Transform().Position(), platform::Vector3(1, 2, 3));
   EXPECT_TRUE(animator.isInitialized());
+
+  // The playables, the humanoid settings and the state behaviours are the engine animator's.
+  EXPECT_TRUE(animator.hasBoundPlayables());
+  EXPECT_EQ(animator.playableGraph().GetPlayableCount(), 3);  // the fade's two clips and the upper layer's
+  animator.setStabilizeFeet(true);
+  animator.setFeetPivotActive(0.5f);
+  animator.setLayersAffectMassCenter(true);
+  EXPECT_TRUE(engine.stabilizeFeet && engine.layersAffectMassCenter);
+  EXPECT_EQ(engine.feetPivotActive, 0.5f);
+  EXPECT_EQ(animator.gravityWeight(), 1);
+  struct Mark : platform::StateMachineBehaviour {};
+  auto mark = std::make_shared<Mark>();
+  engine.AddStateBehaviour("Walk", mark);
+  EXPECT_EQ(wrapper.GetBehaviour<Mark>(), mark.get());
+  EXPECT_EQ(wrapper.GetBehaviours<Mark>().size(), 1u);
+  EXPECT_EQ(wrapper.GetBehaviours(platform::Animator::StringToHash("Base Layer.Walk"), 0).size(), 1u);
 }
 
 TEST_F(AnimatorFacadeTest, TheBakedAnimatorLogsWhatItHasNoMachineryFor) {
@@ -243,9 +259,18 @@ TEST_F(AnimatorFacadeTest, TheBakedAnimatorLogsWhatItHasNoMachineryFor) {
   EXPECT_FALSE(animator.applyRootMotion());
   animator.setRootPosition({1, 1, 1});
   EXPECT_EQ(animator.deltaRotation(), platform::IdentityQuaternion());
+  const platform::PlayableGraph graph = animator.playableGraph();
+  EXPECT_TRUE(graph.IsValid());
+  EXPECT_EQ(graph.GetPlayableCount(), 0);
+  EXPECT_FALSE(animator.hasBoundPlayables());
+  animator.setStabilizeFeet(true);
+  EXPECT_FALSE(animator.stabilizeFeet());
+  EXPECT_EQ(animator.GetBehaviour<platform::StateMachineBehaviour>(), nullptr);
   platform::Console::Unsubscribe(id);
-  EXPECT_EQ(errors, (std::vector<std::string>{"not implemented", "not implemented", "not implemented",
-                                              "Not implemented", "Not implemented", "Not implemented"}));
+  EXPECT_EQ(errors,
+            (std::vector<std::string>{"not implemented", "not implemented", "not implemented", "Not implemented",
+                                      "Not implemented", "Not implemented", "Not implemented", "Not implemented",
+                                      "Not implemented", "Not implemented", "not implemented"}));
   EXPECT_TRUE(animator.isInitialized());
   EXPECT_EQ(animator.layerCount(), 1);
 }
@@ -600,6 +625,18 @@ TEST_F(AnimatorFacadeTest, EveryOperationReachesTheAnimatorBehindTheFacade) {
     return text(t.layerCount()) + text(t.logWarnings()) + text(t.isInitialized()) + text(t.enableAnimationBlending());
   });
   row("Update", [text](auto& t) { return text(t.Update(GlobalAnimationBlendingState::DisableAnimationBlending)); });
+  row("humanoid", [text](auto& t) {
+    t.setStabilizeFeet(true);
+    t.setFeetPivotActive(0.25f);
+    t.setLayersAffectMassCenter(true);
+    return text(t.stabilizeFeet()) + text(t.feetPivotActive()) + text(t.layersAffectMassCenter()) +
+           text(t.gravityWeight());
+  });
+  row("playables", [text](auto& t) {
+    return text(t.hasBoundPlayables()) + text(t.playableGraph().GetPlayableCount()) +
+           text(t.template GetBehaviours<platform::StateMachineBehaviour>().size()) +
+           text(t.GetBehaviours(platform::Animator::StringToHash("Base Layer.Walk"), 0).size());
+  });
   // clang-format on
 
   auto observe = [&](AnimatorBase& a) {
