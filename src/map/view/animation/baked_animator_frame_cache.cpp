@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "map/view/animation/custom_animation_state_machine.h"
 #include "platform/core/numbers.h"
@@ -402,6 +403,16 @@ void BakedAnimatorFrameCache::StepAll(GlobalAnimationBlendingState global, float
     // Then the other renderers' frames of the steady slots, and the general way of StepSlot for the rest, which gives
     // the same bits for the frames above; what that cannot step goes to its facade.
     for (std::size_t i = base; i < end; ++i) {
+      // Runs of plain steady slots are passed over eight at a time.
+      constexpr std::uint64_t kTwoSteady = 0x0000000100000001u;
+      if (i + 8 <= end) {
+        std::uint64_t words[4];
+        std::memcpy(words, steady + i, sizeof words);
+        if ((words[0] == kTwoSteady) & (words[1] == kTwoSteady) & (words[2] == kTwoSteady) & (words[3] == kTwoSteady)) {
+          i += 7;
+          continue;
+        }
+      }
       const std::int32_t state = steady[i];
       if (state == 1) continue;
       if (state == 2) {
