@@ -365,7 +365,9 @@ TEST_F(ChatAgainstServer, ReconnectsAfterASilentServerSpeaksAgain) {
   EXPECT_FALSE(client->IsOnline());
   ASSERT_TRUE(PumpUntil([&] { return handler.Has("OnLogin false"); }, std::chrono::seconds(10)));
   relay.Resume();
-  ASSERT_TRUE(PumpUntil([&] { return handler.Has("OnLogin true"); }, std::chrono::seconds(20)));
+  // An attempt begun while the relay was silent may still wait out its connect time-out before the next one starts
+  // (every 5 s), so a loaded machine can take well over 20 s here.
+  ASSERT_TRUE(PumpUntil([&] { return handler.Has("OnLogin true"); }, std::chrono::seconds(45)));
   EXPECT_TRUE(client->IsOnline());
 }
 

@@ -77,7 +77,7 @@ ArchiveIndex ArchiveIndex::Deserialize(std::span<const std::uint8_t> bytes) {
     e.path = r.ReadString7();
     e.type = r.ReadString7();
     if (e.path.empty()) throw FormatError("an asset without a path");
-    if (!IsAssetKind(e.type)) throw FormatError("asset " + e.path + " has the unknown type " + e.type);
+    if (e.type.empty()) throw FormatError("asset " + e.path + " without a type");
     if (!seen.emplace(LowerAscii(e.path), true).second) throw FormatError("asset " + e.path + " listed twice");
     index.assets.push_back(std::move(e));
   }
@@ -108,8 +108,7 @@ struct AssetArchive::Zip {
   std::optional<Bytes> ReadAt(zip_uint64_t at, std::string_view name, std::string& error) const {
     zip_stat_t st;
     zip_stat_init(&st);
-    if (zip_stat_index(archive, at, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) ||
-        !(st.valid & ZIP_STAT_COMP_SIZE)) {
+    if (zip_stat_index(archive, at, 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || !(st.valid & ZIP_STAT_COMP_SIZE)) {
       error = "cannot read the entry " + std::string(name);
       return std::nullopt;
     }
@@ -220,7 +219,8 @@ std::shared_ptr<AssetArchive> AssetArchive::OpenMemory(Bytes bytes, std::string_
   auto& registry = *g_registry;
   const std::string& name = archive->index_.name;
   if (auto it = registry.open.find(name); it != registry.open.end() && !it->second.expired()) {
-    Console::Error("The archive " + name + " can't be loaded because another archive with the same name is already open");
+    Console::Error("The archive " + name +
+                   " can't be loaded because another archive with the same name is already open");
     return nullptr;
   }
   archive->zip_ = std::move(zip);
@@ -296,7 +296,14 @@ Object* AssetArchive::LoadAsset(std::string_view path, const TypeInfo& type) {
     loaded_.erase(it);
   }
   const TypeInfo* stored = types_[entry->second];
-  if (!stored || !stored->IsA(type)) return nullptr;
+  // An archive may hold assets of kinds that no library of this program describes (a game this program leaves
+  // out): the rest of the archive stays usable, and only such an asset fails to load.
+  if (!stored || !codecs_[entry->second]) {
+    Console::Error("Archive " + Name() + ": the asset " + info.path + " has the type " + info.type +
+                   ", which this program does not know");
+    return nullptr;
+  }
+  if (!stored->IsA(type)) return nullptr;
   std::string error;
   auto bytes = zip_->ReadAt(zipIndex_[entry->second], info.path, error);
   if (!bytes) {

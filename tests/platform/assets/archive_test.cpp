@@ -197,15 +197,12 @@ TEST_F(ArchiveTest, DamagedArchivesAreRefused) {
   Bytes truncated(towersBytes.begin(), towersBytes.begin() + towersBytes.size() / 2);
   Bytes flipped = towersBytes;
   flipped[flipped.size() / 3] ^= 0x5a;
-  ArchiveWriter unknownType("odd.ab");
-  unknownType.AddRaw("a.bin", "test::NoSuchKind", {1, 2, 3});
   ArchiveWriter badPayload("bad.ab");
   badPayload.AddRaw("t.prefab", "platform::Template", {255, 255, 255, 127, 1, 0, 0, 0});  // claims 2^31 nodes
   const Case cases[] = {
       {"empty", {}},
       {"not a zip", {'P', 'K', 3, 4, 0, 0}},
       {"truncated", truncated},
-      {"unknown asset type", unknownType.Finish()},
   };
   for (const auto& c : cases) {
     auto archive = AssetArchive::OpenMemory(c.bytes);
@@ -219,6 +216,26 @@ TEST_F(ArchiveTest, DamagedArchivesAreRefused) {
   auto bad = AssetArchive::OpenMemory(badPayload.Finish());
   ASSERT_TRUE(bad);
   EXPECT_EQ(bad->LoadAsset("t.prefab"), nullptr);
+}
+
+// An asset of a kind no library of this program describes (a game the program leaves out) fails alone: the archive
+// opens and its other assets load.
+TEST_F(ArchiveTest, AnAssetOfAnUnknownKindFailsAloneAndTheRestOfItsArchiveLoads) {
+  ArchiveWriter mixed("mixed.ab");
+  mixed.AddRaw("a.bin", "test::NoSuchKind", {1, 2, 3});
+  auto& text = AssetStore::Make<TextAsset>("Config/known.txt");
+  text.bytes = {'o', 'k'};
+  mixed.Add(text);
+  const Bytes bytes = mixed.Finish();
+  AssetStore::Release(&text);
+  StepFrame();
+  auto archive = AssetArchive::OpenMemory(bytes);
+  ASSERT_NE(archive, nullptr);
+  EXPECT_EQ(archive->LoadAsset("a.bin"), nullptr);
+  auto* known = archive->LoadAsset<TextAsset>("Config/known.txt");
+  ASSERT_NE(known, nullptr);
+  EXPECT_EQ(known->Text(), "ok");
+  archive->Unload(true);
 }
 
 TEST(TemplateValidation, NamesTheNodeAndTheFault) {

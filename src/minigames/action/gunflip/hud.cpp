@@ -31,17 +31,6 @@ platform::Camera* UiCamera() {
   return level ? level->tempCamera.Get() : nullptr;
 }
 
-// Puts a UI element at a local position: the layout places UI rects by their anchored position every frame, so the
-// anchored position moves with it.
-void PlaceLocal(platform::Transform& t, platform::Vector3 local) {
-  if (auto* rect = dynamic_cast<platform::UiRect*>(&t)) {
-    rect->ApplyAnchors();
-    const platform::Vector3 laid = rect->LocalPosition();
-    rect->SetAnchoredPosition(rect->AnchoredPosition() + platform::Vector2(local.x - laid.x, local.y - laid.y));
-  }
-  t.SetLocalPosition(local);
-}
-
 platform::Transform* Parent(const platform::Handle<platform::SceneObject>& object, platform::Transform& fallback) {
   return object ? &object->Transform() : &fallback;
 }
@@ -68,7 +57,7 @@ void VavoreDaviZizuvAzezo::WorldToRect(platform::Vector3 world, platform::SceneO
   const platform::Vector3 at =
       PositionConvert::ScreenPointToUIPoint(*plane, PositionConvert::WorldPointToScreenPoint(world));
   platform::Transform* parent = t.Parent();
-  PlaceLocal(t, parent ? parent->InverseTransformPoint(at) : at);
+  platform::PlaceLocal(t, parent ? parent->InverseTransformPoint(at) : at);
 }
 
 bool VavoreDaviZizuvAzezo::IsInScreen(platform::Vector3 world) const {
@@ -118,13 +107,13 @@ void VavoreDaviZizuvAzezo::UpdateMarkers() {
     platform::SceneObject* marker = locateImgList[i].Get();
     if (!marker) continue;
     platform::Transform& t = marker->Transform();
-    PlaceLocal(t, {0, 0, 0});
+    platform::PlaceLocal(t, {0, 0, 0});
     WorldToRect(outside[i].aim, *marker);
     platform::Vector3 p = t.LocalPosition();
     p.y = std::clamp(p.y, kMarkerEdgeY - h / 2, h / 2 - kMarkerEdgeY);
     p.x = std::clamp(p.x, kMarkerEdgeX - w / 2, w / 2 - kMarkerEdgeX);
     p.z = 0;
-    PlaceLocal(t, p);
+    platform::PlaceLocal(t, p);
     marker->SetActive(true);
     const platform::Vector3 towards = outside[i].aim - gun;
     const float angle = std::atan2(towards.y, towards.x) * 180.0f / 3.14159265358979f;
@@ -139,7 +128,7 @@ void VavoreDaviZizuvAzezo::TextTip(platform::Vector3 world, const std::string& t
   platform::SceneObject* tip = ObjectPool::Instance().GetObj(*tipTemplate, &tempCanvas->Transform());
   if (!tip) return;
   tip->Transform().SetLocalScale({1, 1, 1});
-  PlaceLocal(tip->Transform(), {0, 0, 0});
+  platform::PlaceLocal(tip->Transform(), {0, 0, 0});
   WorldToRect({world.x, world.y + (head ? 4.0f : 3.0f), 0}, *tip);
   if (auto* label = tip->GetComponentInChildren<platform::Text>(true)) {
     label->SetText(head ? RizudiZaruDidir::HeadTitle() : text);
