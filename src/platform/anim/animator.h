@@ -300,6 +300,10 @@ class Animator : public Behaviour {
   void SetLookAtWeight(float weight, float bodyWeight = 0, float headWeight = 1, float eyesWeight = 0,
                        float clampWeight = 0.5f);
 
+  // The animated nodes are always scene objects of their own here: the hierarchy is kept, and never optimised away.
+  bool hasTransformHierarchy() const { return true; }
+  bool isOptimizable() const { return false; }
+
   // Humanoid settings. stabilizeFeet: during a fade of the base layer the feet keep the world places they had when
   // the fade began (the legs bend to them). feetPivotActive: how far the pivot (pivotPosition) lies at the feet (1)
   // rather than at the body (0). layersAffectMassCenter: whether the layers above the base one may move the body (the

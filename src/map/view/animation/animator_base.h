@@ -429,7 +429,7 @@ class EngineAnimator final : public AnimatorBase {
   bool isInitialized() const override { return static_cast<bool>(mAnimator); }
   void UpdateAnimator(float deltaTime) override { Engine().UpdateAnimator(deltaTime); }
 
-  bool hasTransformHierarchy() const override { return true; }
+  bool hasTransformHierarchy() const override { return Engine().hasTransformHierarchy(); }
   platform::AnimatorUpdateMode updateMode() const override { return Engine().updateMode; }
   void setUpdateMode(platform::AnimatorUpdateMode value) override { Engine().updateMode = value; }
   platform::AnimatorCullingMode cullingMode() const override { return Engine().cullingMode; }
@@ -444,7 +444,7 @@ class EngineAnimator final : public AnimatorBase {
   platform::Vector3 angularVelocity() const override { return Engine().angularVelocity(); }
   float humanScale() const override { return Engine().humanScale(); }
   bool isHuman() const override { return Engine().isHuman(); }
-  bool isOptimizable() const override { return false; }
+  bool isOptimizable() const override { return Engine().isOptimizable(); }
   bool stabilizeFeet() const override { return Engine().stabilizeFeet; }
   void setStabilizeFeet(bool value) override { Engine().stabilizeFeet = value; }
   float gravityWeight() const override { return Engine().gravityWeight(); }
