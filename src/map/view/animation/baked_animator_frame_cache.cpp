@@ -212,6 +212,11 @@ void BakedAnimatorFrameCache::Store(std::int32_t slot, const void* owner, const 
   cache.flags[i] = entry.flags ? static_cast<std::uint8_t>(entry.flags | kFresh) : 0;
   if ((cache.flags[i] & kQuietEvents) && entry.stepSpeed >= 0) cache.flags[i] |= kLazyEvents;
   cache.lazy[i] = entry.rendererCount > 1 ? kMoreRenderers : 0;
+  // The steady step starts the clip again itself when nothing is to be looked for at its end.
+  if ((cache.flags[i] & (kLazyEvents | kLoops | kBatch)) == (kLazyEvents | kLoops | kBatch) &&
+      entry.nextCheckNormalized == std::numeric_limits<float>::infinity()) {
+    cache.lazy[i] |= kWraps;
+  }
   RefreshGate(cache, i);
   cache.rendererCounts[i] = entry.rendererCount;
   cache.nextEventTimes[i] = entry.nextEventTime;
@@ -358,6 +363,8 @@ std::optional<BakedAnimatorFrameCache::Step> BakedAnimatorFrameCache::TryStep(st
 }
 
 void BakedAnimatorFrameCache::StepAll(GlobalAnimationBlendingState global, float delta) {
+  constexpr float kNoStep = -std::numeric_limits<float>::infinity();
+  constexpr float kMostTime = std::numeric_limits<float>::max();
   auto& cache = *gCache;
   cache.pending.clear();
   const std::size_t count = cache.flags.size();
@@ -373,7 +380,7 @@ void BakedAnimatorFrameCache::StepAll(GlobalAnimationBlendingState global, float
   const float* timeSteps = cache.timeSteps.data();
   const float* dueTimes = cache.dueTimes.data();
   std::int32_t* steady = cache.steady.data();
-  const std::int32_t* lazy = cache.lazy.data();
+  std::int32_t* lazy = cache.lazy.data();
   const std::uint8_t* running = cache.running.data();
   const std::uint8_t* rendererCounts = cache.rendererCounts.data();
   // A block at a time, so that the second pass finds the first one's results in the nearest cache.
@@ -420,6 +427,18 @@ void BakedAnimatorFrameCache::StepAll(GlobalAnimationBlendingState global, float
         for (std::size_t k = 1; k < rendererCounts[i]; ++k) cache.DrawnParams(i, k).z = frame;
         cache.lazy[i] &= ~kUnstepped;  // a step ran
         continue;
+      }
+      // A looping clip with lazy events and no transition to look for at its end (kWraps) starts again here: its due
+      // time is its end. Every event is cleared; those at the start fire with the next step.
+      if ((lazy[i] & kWraps) && dueTimes[i] > kNoStep) {
+        const float time = times[i] + stepSpeeds[i] * delta;
+        if (time >= dueTimes[i] && time <= kMostTime) {
+          times[i] = 0;
+          frames[i] = 0;
+          for (std::size_t k = 0; k < rendererCounts[i]; ++k) cache.DrawnParams(i, k).z = 0;
+          cache.lazy[i] |= kClearPending | kUnstepped;
+          continue;
+        }
       }
       if (!running[i]) continue;
       if (cache.flags[i] & kBatch) {

@@ -44,6 +44,7 @@ class BakedAnimatorFrameCache {
     kClearPending = 1,   // the clip started again since the flags were last written: all are clear
     kUnstepped = 2,      // and no step ran since, so the events at its start are not yet due
     kMoreRenderers = 4,  // (any slot) the steady step writes more than the first renderer's frame
+    kWraps = 8,          // the steady step starts the looping clip again at its end
   };
   // Renderers an entry writes in the batch; an animator with more takes its own steps.
   static constexpr std::size_t kBatchRenderers = 4;
