@@ -43,6 +43,9 @@ void Animator::Describe(Type<Animator>& type) {
       .Field("applyRootMotion", &Animator::applyRootMotion)
       .Field("fireEvents", &Animator::fireEvents)
       .Field("avatar", &Animator::avatar)
+      .Field("stabilizeFeet", &Animator::stabilizeFeet)
+      .Field("feetPivotActive", &Animator::feetPivotActive)
+      .Field("layersAffectMassCenter", &Animator::layersAffectMassCenter)
       .Property("runtimeAnimatorController", &Animator::ControllerHandle, &Animator::SetControllerHandle);
 }
 
