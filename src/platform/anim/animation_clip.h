@@ -46,8 +46,9 @@ struct AnimationCurve {
 // What a state plays now, as the animator reports it.
 struct AnimatorStateInfo {
   std::int32_t shortNameHash = 0;
-  float normalizedTime = 0;  // beyond 1 for a looping clip that came round
-  float length = 0;          // seconds
+  std::int32_t fullPathHash = 0;  // of "<layer name>.<state name>"
+  float normalizedTime = 0;       // beyond 1 for a looping clip that came round
+  float length = 0;               // seconds
   float speed = 1;
   bool loop = false;
 

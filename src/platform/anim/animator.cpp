@@ -43,6 +43,9 @@ void Animator::Describe(Type<Animator>& type) {
       .Field("applyRootMotion", &Animator::applyRootMotion)
       .Field("fireEvents", &Animator::fireEvents)
       .Field("avatar", &Animator::avatar)
+      .Field("stabilizeFeet", &Animator::stabilizeFeet)
+      .Field("feetPivotActive", &Animator::feetPivotActive)
+      .Field("layersAffectMassCenter", &Animator::layersAffectMassCenter)
       .Property("runtimeAnimatorController", &Animator::ControllerHandle, &Animator::SetControllerHandle);
 }
 
@@ -203,11 +206,15 @@ void Animator::Start(int state, double time, const char* what) {
     return;
   }
   Layer& layer = layers_[static_cast<std::size_t>(states_[static_cast<std::size_t>(state)].layer)];
+  if (layer.current >= 0) QueueMoment(MomentKind::Exit, layer.current, layer.time);
+  if (layer.next >= 0) QueueMoment(MomentKind::Exit, layer.next, layer.nextTime);
   layer.current = state;
   layer.time = time;
   layer.currentFresh = true;
   layer.next = -1;
+  QueueMoment(MomentKind::Enter, state, time);
   Sample();
+  FireMoments();
 }
 
 void Animator::Play(std::string_view stateName, float normalizedTime) {
@@ -231,13 +238,21 @@ void Animator::PlayInFixedTime(std::int32_t stateHash, float fixedTime) {
 void Animator::Fade(int state, double duration, double offset, AnimatorTransitionInfo transition) {
   Layer& layer = layers_[static_cast<std::size_t>(states_[static_cast<std::size_t>(state)].layer)];
   if (!Current(layer) || duration <= 0) {
+    if (layer.current >= 0) QueueMoment(MomentKind::Exit, layer.current, layer.time);
+    if (layer.next >= 0) QueueMoment(MomentKind::Exit, layer.next, layer.nextTime);
     layer.current = state;
     layer.time = offset;
     layer.currentFresh = true;
     layer.next = -1;
+    QueueMoment(MomentKind::Enter, state, offset);
     Sample();
+    FireMoments();
     return;
   }
+  if (layer.next >= 0) QueueMoment(MomentKind::Exit, layer.next, layer.nextTime);
+  QueueMoment(MomentKind::Enter, state, offset);
+  const bool base = &layer == &layers_.front();
+  if (base) feetHeld_ = false;
   layer.next = state;
   layer.nextTime = offset;
   layer.nextFresh = true;
@@ -246,6 +261,8 @@ void Animator::Fade(int state, double duration, double offset, AnimatorTransitio
   transition.duration = static_cast<float>(duration);
   layer.transition = transition;
   Sample();
+  if (base && stabilizeFeet) HoldFeet();  // where this fade finds them
+  FireMoments();
 }
 
 void Animator::CrossFade(std::string_view stateName, float normalizedTransitionDuration, float normalizedTimeOffset) {
@@ -319,6 +336,7 @@ AnimatorStateInfo Animator::Info(int state, double time) const {
   const State& s = states_[static_cast<std::size_t>(state)];
   AnimatorStateInfo info;
   info.shortNameHash = s.hash;
+  info.fullPathHash = StringToHash(layers_[static_cast<std::size_t>(s.layer)].name + "." + s.name);
   info.length = s.clip ? s.clip->length : 0;
   info.loop = s.clip && s.clip->loop;
   info.speed = static_cast<float>(speed * StateSpeed(state));
@@ -565,11 +583,13 @@ bool Animator::StartDefaults() {
       layers_[l].time = 0;
       layers_[l].currentFresh = true;
       layers_[l].next = -1;
+      QueueMoment(MomentKind::Enter, static_cast<int>(s), 0);
       started = true;
       break;
     }
   }
   if (started) Sample();
+  FireMoments();
   return started;
 }
 
@@ -577,11 +597,14 @@ void Animator::OnDisable() {
   match_ = {};
   if (keepAnimatorControllerStateOnDisable) return;
   for (Layer& layer : layers_) {
+    if (layer.current >= 0) QueueMoment(MomentKind::Exit, layer.current, layer.time);
+    if (layer.next >= 0) QueueMoment(MomentKind::Exit, layer.next, layer.nextTime);
     layer.current = -1;
     layer.next = -1;
     layer.time = 0;
   }
   values_ = initial_;
+  FireMoments();
 }
 
 void Animator::OnFrame() {
@@ -722,6 +745,7 @@ void Animator::Advance(double seconds) {
   const State* rooted = Current(base);
   const double before = base.time;
   due_.clear();
+  inAdvance_ = true;  // the moments of the states wait for the end of the walk over the layers
   for (std::size_t l = 0; l < layers_.size(); ++l) {
     Layer& layer = layers_[l];
     if (!Current(layer)) continue;
@@ -741,17 +765,24 @@ void Animator::Advance(double seconds) {
       CollectEvents(static_cast<int>(l), layer.next, nextWas, layer.nextTime, layer.nextFresh, weight * faded);
       layer.nextFresh = false;
       if (layer.fadeTime >= layer.fadeLength) {
+        QueueMoment(MomentKind::Exit, layer.current, layer.time);
         layer.current = layer.next;
         layer.time = layer.nextTime;
         layer.next = -1;
       }
     }
+    QueueMoment(MomentKind::Update, layer.current, layer.time);
+    if (layer.next >= 0) QueueMoment(MomentKind::Update, layer.next, layer.nextTime);
     TryTransitions(layer);
   }
+  inAdvance_ = false;
   FireEvents();
+  if (!self) return;
+  FireMoments();
   if (!self) return;
   const bool writePose = cullingMode != AnimatorCullingMode::CullUpdateTransforms || AnyRendererVisible();
   if (writePose) Sample(false);
+  if (writePose) StabilizeFeet();
   RootMotion(seconds, rooted == Current(layers_.front()) ? rooted : nullptr, before);
   if (!self) return;
   if (!writePose) return;
@@ -1100,6 +1131,16 @@ void Animator::SampleLayer(const Layer& layer, bool base, bool withRoot) {
   if (!state || !state->clip) return;
   const float weight = base ? 1 : layer.weight;
   if (weight <= 0) return;
+  // The body's place is the base layer's unless the layers above may move it.
+  platform::Transform* hips = base || layersAffectMassCenter ? nullptr : GetBoneTransform(HumanBodyBones::Hips);
+  const Vector3 hipsPlace = hips ? hips->LocalPosition() : Vector3(0, 0, 0);
+  struct KeepHips {
+    platform::Transform* hips;
+    Vector3 place;
+    ~KeepHips() {
+      if (hips) hips->SetLocalPosition(place);
+    }
+  } keep{hips == &Transform() ? nullptr : hips, hipsPlace};
   if (layer.next < 0) {
     if (base) {
       state->clip->SampleAt(Transform(), state->clip->ClipTime(layer.time), withRoot);
@@ -1174,7 +1215,8 @@ Vector3 Animator::pivotPosition() const {
   const platform::Transform* left = GetBoneTransform(HumanBodyBones::LeftFoot);
   const platform::Transform* right = GetBoneTransform(HumanBodyBones::RightFoot);
   if (!left || !right) return Transform().Position();
-  return LerpUnclamped3(left->Position(), right->Position(), pivotWeight());
+  const Vector3 feet = LerpUnclamped3(left->Position(), right->Position(), pivotWeight());
+  return LerpUnclamped3(bodyPosition(), feet, Clamp01(feetPivotActive));
 }
 
 float Animator::pivotWeight() const {
@@ -1352,5 +1394,161 @@ void Animator::SolveLookAt() {
 }
 
 HRX_REGISTER(Animator);
+
+}  // namespace platform
+
+namespace platform {
+
+// ---- Humanoid settings, playables and state behaviours ----
+
+namespace {
+
+// The clip's root stays at one height: no curve of the object's own position, or one whose keys keep y.
+bool Grounded(const AnimationClip* clip) {
+  if (!clip) return true;
+  const AnimationCurve* root = clip->RootCurve(AnimatedProperty::kLocalPosition);
+  if (!root || root->keys.empty()) return true;
+  const float y = root->keys.front().value.y;
+  for (const AnimationKey& key : root->keys) {
+    if (key.value.y != y) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+float Animator::gravityWeight() const {
+  const Layer& base = layers_.front();
+  const State* current = Current(base);
+  if (!current) return 0;
+  float fade = 0;
+  if (base.next >= 0 && base.fadeLength > 0) fade = static_cast<float>(std::min(1.0, base.fadeTime / base.fadeLength));
+  float weight = Grounded(current->clip.Get()) ? 1 - fade : 0;
+  if (base.next >= 0 && Grounded(states_[static_cast<std::size_t>(base.next)].clip.Get())) weight += fade;
+  return weight;
+}
+
+PlayableGraph Animator::playableGraph() const {
+  PlayableGraph graph = PlayableGraph::Create();
+  graph.outputs = 1;
+  for (std::size_t l = 0; l < layers_.size(); ++l) {
+    const Layer& layer = layers_[l];
+    if (!Current(layer)) continue;
+    const float weight = l == 0 ? 1 : layer.weight;
+    float fade = 0;
+    if (layer.next >= 0)
+      fade = layer.fadeLength > 0 ? static_cast<float>(std::min(1.0, layer.fadeTime / layer.fadeLength)) : 1;
+    const State& current = states_[static_cast<std::size_t>(layer.current)];
+    graph.playables.push_back({current.hash, static_cast<int>(l), current.clip, layer.time, weight * (1 - fade)});
+    if (layer.next < 0) continue;
+    const State& next = states_[static_cast<std::size_t>(layer.next)];
+    graph.playables.push_back({next.hash, static_cast<int>(l), next.clip, layer.nextTime, weight * fade});
+  }
+  return graph;
+}
+
+bool Animator::hasBoundPlayables() const {
+  for (const Layer& layer : layers_) {
+    if (Current(layer)) return true;
+  }
+  return false;
+}
+
+void Animator::AddStateBehaviour(std::string_view stateName, std::shared_ptr<StateMachineBehaviour> behaviour) {
+  const int state = Find(stateName);
+  if (state < 0) throw MissingKey("Animator: no state \"" + std::string(stateName) + "\" for a behaviour");
+  if (behaviour) states_[static_cast<std::size_t>(state)].behaviours.push_back(std::move(behaviour));
+}
+
+std::vector<StateMachineBehaviour*> Animator::GetBehaviours() const {
+  std::vector<StateMachineBehaviour*> out;
+  for (const State& state : states_) {
+    for (const auto& behaviour : state.behaviours) out.push_back(behaviour.get());
+  }
+  return out;
+}
+
+std::vector<StateMachineBehaviour*> Animator::GetBehaviours(std::int32_t fullPathHash, int layerIndex) const {
+  std::vector<StateMachineBehaviour*> out;
+  for (std::size_t s = 0; s < states_.size(); ++s) {
+    const State& state = states_[s];
+    if (state.layer != layerIndex || Info(static_cast<int>(s), 0).fullPathHash != fullPathHash) continue;
+    for (const auto& behaviour : state.behaviours) out.push_back(behaviour.get());
+  }
+  return out;
+}
+
+void Animator::QueueMoment(MomentKind kind, int state, double time) {
+  if (state < 0) return;
+  const State& s = states_[static_cast<std::size_t>(state)];
+  if (s.behaviours.empty()) return;
+  moments_.push_back({kind, state, s.layer, Info(state, time)});
+}
+
+void Animator::FireMoments() {
+  if (inAdvance_ || moments_.empty()) return;
+  const Handle<Animator> self(this);
+  const std::vector<Moment> moments = std::move(moments_);
+  moments_.clear();
+  for (const Moment& moment : moments) {
+    if (!self) return;
+    if (moment.state >= static_cast<int>(states_.size())) continue;  // the machine was replaced meanwhile
+    // Held here: a moment may take the behaviours off the state.
+    const auto behaviours = states_[static_cast<std::size_t>(moment.state)].behaviours;
+    for (const auto& behaviour : behaviours) {
+      if (!self) return;
+      try {
+        switch (moment.kind) {
+          case MomentKind::Enter:
+            behaviour->OnStateEnter(*this, moment.info, moment.layer);
+            break;
+          case MomentKind::Update:
+            behaviour->OnStateUpdate(*this, moment.info, moment.layer);
+            break;
+          case MomentKind::Exit:
+            behaviour->OnStateExit(*this, moment.info, moment.layer);
+            break;
+        }
+      } catch (...) {
+        FrameLoop::ReportCallbackError("state behaviour");
+      }
+    }
+  }
+}
+
+void Animator::HoldFeet() {
+  constexpr HumanBodyBones kFootBones[2] = {HumanBodyBones::LeftFoot, HumanBodyBones::RightFoot};
+  for (int f = 0; f < 2; ++f) {
+    const platform::Transform* foot = GetBoneTransform(kFootBones[f]);
+    heldFeet_[f] = foot ? foot->Position() : Vector3(0, 0, 0);
+  }
+  feetHeld_ = true;
+}
+
+void Animator::StabilizeFeet() {
+  const Layer& base = layers_.front();
+  const bool fading = base.next >= 0;
+  if (!stabilizeFeet || !fading) {
+    feetHeld_ = false;
+    return;
+  }
+  constexpr AvatarIKGoal kFeet[2] = {AvatarIKGoal::LeftFoot, AvatarIKGoal::RightFoot};
+  constexpr HumanBodyBones kFootBones[2] = {HumanBodyBones::LeftFoot, HumanBodyBones::RightFoot};
+  if (!feetHeld_) {
+    HoldFeet();  // set while the fade ran
+    return;
+  }
+  for (int f = 0; f < 2; ++f) {
+    if (!GetBoneTransform(kFootBones[f])) continue;
+    IKGoal& goal = goals_[static_cast<std::size_t>(kFeet[f])];
+    const IKGoal kept = goal;
+    goal.position = heldFeet_[f];
+    goal.positionWeight = 1;
+    goal.rotationWeight = 0;
+    goal.hintWeight = 0;
+    SolveLimb(kFeet[f]);
+    goal = kept;
+  }
+}
 
 }  // namespace platform

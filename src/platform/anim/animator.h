@@ -25,6 +25,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -67,6 +68,43 @@ enum class AvatarTarget : std::int32_t { Root = 0, Body = 1, LeftFoot = 2, Right
 struct MatchTargetWeightMask {
   Vector3 positionXYZWeight{1, 1, 1};
   float rotationWeight = 1;
+};
+
+class Animator;
+
+// Code that a state of an animator runs at the moments of its state: when the state starts playing (also when a fade
+// into it begins), in each advance while it plays, and when it stops (replaced, or faded out). Added to a state with
+// Animator::AddStateBehaviour; the animator keeps it. A moment may destroy the animator.
+class StateMachineBehaviour {
+ public:
+  virtual ~StateMachineBehaviour() = default;
+  virtual void OnStateEnter(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) {}
+  virtual void OnStateUpdate(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) {}
+  virtual void OnStateExit(Animator& animator, const AnimatorStateInfo& stateInfo, int layerIndex) {}
+};
+
+// What an animator plays now, as a graph: one output, the animator, fed by one playable per clip that a layer plays,
+// each with its share of the layer's pose. Create gives a valid graph of nothing; a default one is not valid.
+struct PlayableGraph {
+  struct Playable {
+    std::int32_t stateHash = 0;
+    int layer = 0;
+    Handle<AnimationClip> clip;
+    double time = 0;  // seconds the state has played
+    float weight = 0;
+  };
+  bool valid = false;
+  int outputs = 0;
+  std::vector<Playable> playables;
+
+  static PlayableGraph Create() {
+    PlayableGraph graph;
+    graph.valid = true;
+    return graph;
+  }
+  bool IsValid() const { return valid; }
+  int GetOutputCount() const { return outputs; }
+  int GetPlayableCount() const { return static_cast<int>(playables.size()); }
 };
 
 class Animator : public Behaviour {
@@ -262,6 +300,47 @@ class Animator : public Behaviour {
   void SetLookAtWeight(float weight, float bodyWeight = 0, float headWeight = 1, float eyesWeight = 0,
                        float clampWeight = 0.5f);
 
+  // The animated nodes are always scene objects of their own here: the hierarchy is kept, and never optimised away.
+  bool hasTransformHierarchy() const { return true; }
+  bool isOptimizable() const { return false; }
+
+  // Humanoid settings. stabilizeFeet: during a fade of the base layer the feet keep the world places they had when
+  // the fade began (the legs bend to them). feetPivotActive: how far the pivot (pivotPosition) lies at the feet (1)
+  // rather than at the body (0). layersAffectMassCenter: whether the layers above the base one may move the body (the
+  // hips); without it they turn it at most.
+  bool stabilizeFeet = false;
+  float feetPivotActive = 1;
+  bool layersAffectMassCenter = false;
+  // The share of the base layer's pose that keeps the body on the ground: that of the clips whose root does not move
+  // up or down.
+  float gravityWeight() const;
+
+  // The playables bound to the animator: one per clip that a layer plays. hasBoundPlayables: there is at least one.
+  PlayableGraph playableGraph() const;
+  bool hasBoundPlayables() const;
+
+  // State behaviours. Raises MissingKey for a state that does not exist.
+  void AddStateBehaviour(std::string_view stateName, std::shared_ptr<StateMachineBehaviour> behaviour);
+  // All of them, of every state in the order added; those of the state of that full path hash in a layer.
+  std::vector<StateMachineBehaviour*> GetBehaviours() const;
+  std::vector<StateMachineBehaviour*> GetBehaviours(std::int32_t fullPathHash, int layerIndex) const;
+  // The first, or all, of a type; none when no state has one.
+  template <typename T>
+  T* GetBehaviour() const {
+    for (StateMachineBehaviour* behaviour : GetBehaviours()) {
+      if (auto* typed = dynamic_cast<T*>(behaviour)) return typed;
+    }
+    return nullptr;
+  }
+  template <typename T>
+  std::vector<T*> GetBehaviours() const {
+    std::vector<T*> out;
+    for (StateMachineBehaviour* behaviour : GetBehaviours()) {
+      if (auto* typed = dynamic_cast<T*>(behaviour)) out.push_back(typed);
+    }
+    return out;
+  }
+
   // Parameters by name or hash. A setter of a missing parameter or one of another kind does nothing; a getter gives
   // false or 0.
   const std::vector<AnimatorControllerParameter>& parameters() const { return initial_; }
@@ -297,6 +376,7 @@ class Animator : public Behaviour {
     int layer = 0;
     float speed = 1;
     int speedParameter = -1;
+    std::vector<std::shared_ptr<StateMachineBehaviour>> behaviours;
   };
   struct Layer {
     std::string name;
@@ -349,6 +429,20 @@ class Animator : public Behaviour {
     int state = 0;
     float weight = 1;
   };
+
+  enum class MomentKind { Enter, Update, Exit };
+  struct Moment {
+    MomentKind kind = MomentKind::Enter;
+    int state = -1;
+    int layer = 0;
+    AnimatorStateInfo info;
+  };
+  void QueueMoment(MomentKind kind, int state, double time);
+  // Runs the state behaviours' moments queued so far; stops once the animator is gone.
+  void FireMoments();
+  // The feet's world places while stabilizeFeet holds them, over a fade of the base layer.
+  void StabilizeFeet();
+  void HoldFeet();
 
   Handle<AnimatorController> ControllerHandle() const { return controller_; }
   void SetControllerHandle(Handle<AnimatorController> controller) { setRuntimeAnimatorController(controller.Get()); }
@@ -413,6 +507,10 @@ class Animator : public Behaviour {
   Match match_;
   std::optional<std::pair<Vector3, Quaternion>> target_;
   std::vector<DueEvent> due_;
+  std::vector<Moment> moments_;
+  bool inAdvance_ = false;
+  bool feetHeld_ = false;
+  Vector3 heldFeet_[2]{};
   // What each driven node held before the animator first posed it (path, property, value).
   std::vector<std::tuple<std::string, AnimatedProperty, Vector3>> defaults_;
   bool defaultsTaken_ = false;

@@ -163,6 +163,35 @@ class AnimatorBase {
   virtual float humanScale() const = 0;
   virtual bool isHuman() const = 0;
   virtual bool isOptimizable() const = 0;
+  virtual bool stabilizeFeet() const = 0;
+  virtual void setStabilizeFeet(bool value) = 0;
+  virtual float gravityWeight() const = 0;
+  virtual float feetPivotActive() const = 0;
+  virtual void setFeetPivotActive(float value) = 0;
+  virtual bool layersAffectMassCenter() const = 0;
+  virtual void setLayersAffectMassCenter(bool value) = 0;
+  virtual platform::PlayableGraph playableGraph() const = 0;
+  virtual bool hasBoundPlayables() const = 0;
+  // The state behaviours: all of them, or those of the state of a full path hash in a layer. The typed forms below
+  // pick those of one type.
+  virtual std::vector<platform::StateMachineBehaviour*> GetBehaviours() const = 0;
+  virtual std::vector<platform::StateMachineBehaviour*> GetBehaviours(std::int32_t fullPathHash,
+                                                                      int layerIndex) const = 0;
+  template <typename T>
+  T* GetBehaviour() const {
+    for (platform::StateMachineBehaviour* behaviour : GetBehaviours()) {
+      if (auto* typed = dynamic_cast<T*>(behaviour)) return typed;
+    }
+    return nullptr;
+  }
+  template <typename T>
+  std::vector<T*> GetBehaviours() const {
+    std::vector<T*> out;
+    for (platform::StateMachineBehaviour* behaviour : GetBehaviours()) {
+      if (auto* typed = dynamic_cast<T*>(behaviour)) out.push_back(typed);
+    }
+    return out;
+  }
   virtual float leftFeetBottomHeight() const = 0;
   virtual float rightFeetBottomHeight() const = 0;
   virtual platform::Avatar* avatar() const = 0;
@@ -400,7 +429,7 @@ class EngineAnimator final : public AnimatorBase {
   bool isInitialized() const override { return static_cast<bool>(mAnimator); }
   void UpdateAnimator(float deltaTime) override { Engine().UpdateAnimator(deltaTime); }
 
-  bool hasTransformHierarchy() const override { return true; }
+  bool hasTransformHierarchy() const override { return Engine().hasTransformHierarchy(); }
   platform::AnimatorUpdateMode updateMode() const override { return Engine().updateMode; }
   void setUpdateMode(platform::AnimatorUpdateMode value) override { Engine().updateMode = value; }
   platform::AnimatorCullingMode cullingMode() const override { return Engine().cullingMode; }
@@ -415,7 +444,22 @@ class EngineAnimator final : public AnimatorBase {
   platform::Vector3 angularVelocity() const override { return Engine().angularVelocity(); }
   float humanScale() const override { return Engine().humanScale(); }
   bool isHuman() const override { return Engine().isHuman(); }
-  bool isOptimizable() const override { return false; }
+  bool isOptimizable() const override { return Engine().isOptimizable(); }
+  bool stabilizeFeet() const override { return Engine().stabilizeFeet; }
+  void setStabilizeFeet(bool value) override { Engine().stabilizeFeet = value; }
+  float gravityWeight() const override { return Engine().gravityWeight(); }
+  float feetPivotActive() const override { return Engine().feetPivotActive; }
+  void setFeetPivotActive(float value) override { Engine().feetPivotActive = value; }
+  bool layersAffectMassCenter() const override { return Engine().layersAffectMassCenter; }
+  void setLayersAffectMassCenter(bool value) override { Engine().layersAffectMassCenter = value; }
+  platform::PlayableGraph playableGraph() const override { return Engine().playableGraph(); }
+  bool hasBoundPlayables() const override { return Engine().hasBoundPlayables(); }
+  std::vector<platform::StateMachineBehaviour*> GetBehaviours() const override { return Engine().GetBehaviours(); }
+  std::vector<platform::StateMachineBehaviour*> GetBehaviours(std::int32_t fullPathHash,
+                                                              int layerIndex) const override {
+    return Engine().GetBehaviours(fullPathHash, layerIndex);
+  }
+  using AnimatorBase::GetBehaviours;
   float leftFeetBottomHeight() const override { return Engine().leftFeetBottomHeight(); }
   float rightFeetBottomHeight() const override { return Engine().rightFeetBottomHeight(); }
   platform::Avatar* avatar() const override { return Engine().avatar.Get(); }

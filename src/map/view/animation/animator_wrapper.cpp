@@ -17,13 +17,12 @@ namespace {
 
 platform::RunLocal<GlobalAnimationBlendingState> gBlendingState;
 
-// The enabled facades of the run, each with the frame slot of its baked animator (-1 for none); the frame hook steps
-// them all once a frame. A facade disabled leaves a hole that the next one enabled fills.
+// The enabled facades of the run whose animators have no frame slot; the frame hook steps them once a frame, after
+// the slots' batch. A facade disabled leaves a hole that the next one enabled fills. Those with a slot are the
+// batch's: it steps them or lists them for their own steps.
 struct Running {
   std::vector<platform::Handle<AnimatorWrapper>> wrappers;
-  std::vector<std::int32_t> slots;
   std::vector<std::size_t> holes;
-  std::uint64_t stamp = 0;
 };
 platform::RunLocal<Running> gRunning([] {
   platform::FrameLoop::Hook(platform::FramePhase::kFrame).Add(&AnimatorWrapper::FrameStep);
@@ -157,55 +156,60 @@ void AnimatorWrapper::Step() {
 
 void AnimatorWrapper::FrameStep() {
   Running& running = *gRunning;
-  const std::uint64_t stamp = ++running.stamp;
   // The steady frames of the plain baked models in one pass over flat arrays, then every other facade on its own.
-  BakedAnimatorFrameCache::StepAll(*gBlendingState, platform::Time::Delta(), stamp);
-  const std::vector<std::uint64_t>& stamps = BakedAnimatorFrameCache::Stamps();
-  const std::size_t count = running.wrappers.size();  // facades enabled by a step start with the next frame
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::int32_t slot = running.slots[i];
-    if (slot >= 0 && static_cast<std::size_t>(slot) < stamps.size() &&
-        stamps[static_cast<std::size_t>(slot)] == stamp) {
-      continue;
-    }
-    AnimatorWrapper* wrapper = running.wrappers[i].Get();
-    if (!wrapper) continue;
+  BakedAnimatorFrameCache::StepAll(*gBlendingState, platform::Time::Delta());
+  const auto step = [](AnimatorWrapper* wrapper) {
     try {
       wrapper->Step();
     } catch (...) {
       platform::FrameLoop::ReportCallbackError("AnimatorWrapper frame step");
     }
+  };
+  // Facades enabled by a step start with the next frame; one disabled by a step before it is skipped.
+  const std::vector<platform::ObjectId>& pending = BakedAnimatorFrameCache::Pending();
+  const std::size_t pendingCount = pending.size();
+  const std::size_t count = running.wrappers.size();
+  for (std::size_t i = 0; i < pendingCount; ++i) {
+    AnimatorWrapper* wrapper = platform::Handle<AnimatorWrapper>::FromId(pending[i]).Get();
+    if (wrapper && wrapper->running_ >= 0) step(wrapper);
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    if (AnimatorWrapper* wrapper = running.wrappers[i].Get()) step(wrapper);
   }
 }
 
 void AnimatorWrapper::Run(bool on) {
   Running& running = *gRunning;
-  auto* custom = dynamic_cast<CustomAnimator*>(mAnimator.get());
-  const std::int32_t slot = custom ? custom->frameSlot() : -1;
-  if (running_ >= 0) {
-    const auto index = static_cast<std::size_t>(running_);
-    if (running.slots[index] >= 0) BakedAnimatorFrameCache::SetRunning(running.slots[index], runningAnimator_, false);
-    running.wrappers[index] = {};
-    running.slots[index] = -1;
-    running.holes.push_back(index);
-    running_ = -1;
+  if (runningAnimator_) {
+    BakedAnimatorFrameCache::SetRunning(runningSlot_, runningAnimator_, {});
     runningAnimator_ = nullptr;
+    runningSlot_ = -1;
+  } else if (running_ >= 0) {
+    const auto index = static_cast<std::size_t>(running_);
+    running.wrappers[index] = {};
+    running.holes.push_back(index);
   }
+  running_ = -1;
+  auto* custom = dynamic_cast<CustomAnimator*>(mAnimator.get());
   if (custom) custom->InvalidateFrameCache();  // the next frame builds its entry anew, the batch then takes it
   if (!on) return;
+  const std::int32_t slot = custom ? custom->frameSlot() : -1;
+  if (slot >= 0) {
+    BakedAnimatorFrameCache::SetRunning(slot, custom, Id());
+    runningAnimator_ = custom;
+    runningSlot_ = slot;
+    running_ = 0;
+    return;
+  }
   std::size_t index = running.wrappers.size();
   if (!running.holes.empty()) {
     index = running.holes.back();
     running.holes.pop_back();
     running.wrappers[index] = this;
-    running.slots[index] = slot;
   } else {
     running.wrappers.emplace_back(this);
-    running.slots.push_back(slot);
   }
   running_ = static_cast<std::int32_t>(index);
-  runningAnimator_ = custom;
-  if (slot >= 0) BakedAnimatorFrameCache::SetRunning(slot, custom, true);
 }
 
 void AnimatorWrapper::OnDisable() {

@@ -238,6 +238,26 @@ class AnimatorWrapper : public platform::Behaviour {
   float humanScale() const { return Animator().humanScale(); }
   bool isHuman() const { return Animator().isHuman(); }
   bool isOptimizable() const { return Animator().isOptimizable(); }
+  bool stabilizeFeet() const { return Animator().stabilizeFeet(); }
+  void setStabilizeFeet(bool value) { Animator().setStabilizeFeet(value); }
+  float gravityWeight() const { return Animator().gravityWeight(); }
+  float feetPivotActive() const { return Animator().feetPivotActive(); }
+  void setFeetPivotActive(float value) { Animator().setFeetPivotActive(value); }
+  bool layersAffectMassCenter() const { return Animator().layersAffectMassCenter(); }
+  void setLayersAffectMassCenter(bool value) { Animator().setLayersAffectMassCenter(value); }
+  platform::PlayableGraph playableGraph() const { return Animator().playableGraph(); }
+  bool hasBoundPlayables() const { return Animator().hasBoundPlayables(); }
+  std::vector<platform::StateMachineBehaviour*> GetBehaviours(std::int32_t fullPathHash, int layerIndex) const {
+    return Animator().GetBehaviours(fullPathHash, layerIndex);
+  }
+  template <typename T>
+  T* GetBehaviour() const {
+    return Animator().GetBehaviour<T>();
+  }
+  template <typename T>
+  std::vector<T*> GetBehaviours() const {
+    return Animator().GetBehaviours<T>();
+  }
   float leftFeetBottomHeight() const { return Animator().leftFeetBottomHeight(); }
   float rightFeetBottomHeight() const { return Animator().rightFeetBottomHeight(); }
   platform::Avatar* avatar() const { return Animator().avatar(); }
@@ -340,8 +360,9 @@ class AnimatorWrapper : public platform::Behaviour {
   std::unique_ptr<AnimatorBase> mAnimator;
   std::shared_ptr<const BakedAnimationData> mAnimationData;
   bool created_ = false;
-  std::int32_t running_ = -1;              // the facade's place among the running ones
+  std::int32_t running_ = -1;              // the facade's place among the running ones (0 for a batch slot's)
   const void* runningAnimator_ = nullptr;  // the baked animator whose slot was set running
+  std::int32_t runningSlot_ = -1;          // and that slot
 };
 
 }  // namespace HRX::Map

@@ -9,8 +9,8 @@ namespace HRX::Map {
 namespace {
 
 struct BakedState {
-  std::string directory;
-  std::set<std::string> names;
+  std::string mBakedPrefabDirectory;
+  std::set<std::string> mBakedPrefabNames;
   bool inited = false;
 };
 
@@ -48,13 +48,13 @@ std::optional<BakedAnimationConfig> BakedAnimationDataManager::ReadConfig(platfo
 void BakedAnimationDataManager::DoInit(std::string bakedPrefabDirectory,
                                        const std::vector<std::string>& bakedPrefabNames) {
   auto& state = *gBaked;
-  state.directory = std::move(bakedPrefabDirectory);
+  state.mBakedPrefabDirectory = std::move(bakedPrefabDirectory);
   for (const auto& name : bakedPrefabNames) {
-    if (!name.empty()) state.names.insert(name);
+    if (!name.empty()) state.mBakedPrefabNames.insert(name);
   }
 }
 
-const std::string& BakedAnimationDataManager::bakedPrefabDirectory() { return gBaked->directory; }
-const std::set<std::string>& BakedAnimationDataManager::bakedPrefabNames() { return gBaked->names; }
+const std::string& BakedAnimationDataManager::bakedPrefabDirectory() { return gBaked->mBakedPrefabDirectory; }
+const std::set<std::string>& BakedAnimationDataManager::bakedPrefabNames() { return gBaked->mBakedPrefabNames; }
 
 }  // namespace HRX::Map

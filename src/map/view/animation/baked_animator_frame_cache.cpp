@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "map/view/animation/custom_animation_state_machine.h"
 #include "platform/core/numbers.h"
@@ -32,22 +33,34 @@ void Unlink(BakedAnimatorFrameCache& cache, std::size_t i) {
   }
 }
 
-// The state's time and frame as the entry holds them.
+// The state's time and frame as the entry holds them, and its event flags. With lazy events the steady steps mark
+// nothing: after a step of the general way, which marks them one by one, the events fired are exactly those at or
+// before the time reached, the time only growing until the clip starts again; that start clears them all, and the
+// first step after it fires those at the start.
 void SyncState(BakedAnimatorFrameCache& cache, std::size_t i) {
-  if (!(cache.flags[i] & BakedAnimatorFrameCache::kValid)) return;
+  using Cache = BakedAnimatorFrameCache;
+  if (!(cache.flags[i] & Cache::kValid)) return;
   CustomAnimationState* state = cache.states[i];
   if (!state) return;
   state->mCurrentTime = cache.times[i];
   state->mCurrentFrame = cache.frames[i];
+  if (!(cache.flags[i] & Cache::kLazyEvents)) return;
+  if (cache.lazy[i] & Cache::kClearPending) {
+    std::fill(state->mTriggeredEvents.begin(), state->mTriggeredEvents.end(), false);
+    state->mPaused = false;
+    cache.lazy[i] &= ~Cache::kClearPending;
+  }
+  if ((cache.flags[i] & Cache::kFresh) || (cache.lazy[i] & Cache::kUnstepped)) return;
+  const auto& events = state->mAnimStateInfo.events;
+  for (std::size_t e = 0; e < events.size(); ++e) {
+    if (events[e].time <= cache.times[i]) state->mTriggeredEvents[e] = true;
+  }
 }
 
 bool Holds(const BakedAnimatorFrameCache& cache, std::int32_t slot, const void* owner) {
   return slot >= 0 && static_cast<std::size_t>(slot) < cache.owners.size() &&
          cache.owners[static_cast<std::size_t>(slot)] == owner;
 }
-
-// Frames below this convert to int32 as they stand.
-constexpr float kFramesLimit = 2147483648.0f;
 
 // Whether the global state keeps the entry's mode: blending as it does now.
 bool ModeHolds(std::uint8_t flags, GlobalAnimationBlendingState global) {
@@ -84,6 +97,37 @@ float CheckTime(float normalized, float length) {
   return -kInf;
 }
 
+// Whether slot i takes the steady step of StepAll: running, a valid batch entry, not fresh, in the mode the global
+// state gives it.
+void RefreshGate(BakedAnimatorFrameCache& cache, std::size_t i) {
+  using Cache = BakedAnimatorFrameCache;
+  const std::uint8_t flags = cache.flags[i];
+  const bool gate = cache.running[i] &&
+                    (flags & (Cache::kValid | Cache::kBatch | Cache::kFresh)) == (Cache::kValid | Cache::kBatch) &&
+                    ModeHolds(flags, cache.global);
+  cache.dueTimes[i] = gate ? cache.slotDueTimes[i] : -std::numeric_limits<float>::infinity();
+}
+
+// A slot made anew: nothing held, out of the frame.
+void Clear(BakedAnimatorFrameCache& cache, std::size_t i) {
+  cache.times[i] = 0;
+  cache.frames[i] = 0;
+  cache.flags[i] = 0;
+  cache.running[i] = 0;
+  cache.lazy[i] = 0;
+  cache.rendererCounts[i] = 0;
+  cache.dueTimes[i] = -std::numeric_limits<float>::infinity();
+}
+
+// Where the steady steps of slot i end: the clip's end, the next transition check, and the next event a callback hears
+// (those nobody hears are marked as the state is handed out).
+void RefreshDueTime(BakedAnimatorFrameCache& cache, std::size_t i) {
+  float due = std::min(cache.endTimes[i], cache.nextCheckTimes[i]);
+  if (!(cache.flags[i] & BakedAnimatorFrameCache::kLazyEvents)) due = std::min(due, cache.nextEventTimes[i]);
+  cache.slotDueTimes[i] = due;
+  RefreshGate(cache, i);
+}
+
 }  // namespace
 
 std::int32_t BakedAnimatorFrameCache::Add(const void* owner) {
@@ -92,33 +136,36 @@ std::int32_t BakedAnimatorFrameCache::Add(const void* owner) {
     const std::int32_t slot = cache.freeSlots.back();
     cache.freeSlots.pop_back();
     cache.owners[static_cast<std::size_t>(slot)] = owner;
-    cache.flags[static_cast<std::size_t>(slot)] = 0;
-    cache.running[static_cast<std::size_t>(slot)] = 0;
+    Clear(cache, static_cast<std::size_t>(slot));
+    cache.facades[static_cast<std::size_t>(slot)] = {};
     return slot;
   }
-  cache.owners.push_back(owner);
-  cache.states.push_back(nullptr);
   cache.times.push_back(0);
   cache.frames.push_back(0);
   cache.stepSpeeds.push_back(0);
   cache.timeSteps.push_back(0);
+  cache.dueTimes.push_back(0);
+  cache.slotDueTimes.push_back(0);
+  cache.steady.push_back(0);
+  cache.lazy.push_back(0);
+  cache.flags.push_back(0);
+  cache.running.push_back(0);
+  cache.rendererCounts.push_back(0);
   cache.lengths.push_back(0);
   cache.totalFrames.push_back(0);
+  cache.owners.push_back(owner);
+  cache.facades.emplace_back();
+  cache.states.push_back(nullptr);
   cache.nextEventTimes.push_back(0);
   cache.firstEventTimes.push_back(0);
   cache.nextCheckNormalized.push_back(0);
   cache.nextCheckTimes.push_back(0);
+  cache.endTimes.push_back(0);
   cache.ratios.push_back(0);
-  cache.flags.push_back(0);
-  cache.running.push_back(0);
-  cache.stamps.push_back(0);
-  cache.rendererCounts.push_back(0);
   cache.renderers.resize(cache.renderers.size() + kBatchRenderers);
   cache.offsets.resize(cache.offsets.size() + kBatchRenderers);
   cache.linked.push_back(0);
-  if (cache.owners.size() > cache.drawn.size() * kDrawnChunk) {
-    cache.drawn.push_back(std::make_unique<Drawn[]>(kDrawnChunk));
-  }
+  if (cache.owners.size() > cache.drawn.size() * kDrawnChunk) cache.drawn.push_back(std::make_unique<DrawnChunk>());
   return static_cast<std::int32_t>(cache.owners.size() - 1);
 }
 
@@ -131,8 +178,8 @@ void BakedAnimatorFrameCache::Remove(std::int32_t slot, const void* owner) {
   Unlink(cache, i);
   cache.owners[i] = nullptr;
   cache.states[i] = nullptr;
-  cache.flags[i] = 0;
-  cache.running[i] = 0;
+  cache.facades[i] = {};
+  Clear(cache, i);
   cache.freeSlots.push_back(slot);
 }
 
@@ -142,6 +189,7 @@ void BakedAnimatorFrameCache::Invalidate(std::int32_t slot) {
   if (slot < 0 || static_cast<std::size_t>(slot) >= cache.flags.size()) return;
   SyncState(cache, static_cast<std::size_t>(slot));
   cache.flags[static_cast<std::size_t>(slot)] = 0;
+  RefreshGate(cache, static_cast<std::size_t>(slot));
   Unlink(cache, static_cast<std::size_t>(slot));
 }
 
@@ -160,33 +208,45 @@ void BakedAnimatorFrameCache::Store(std::int32_t slot, const void* owner, const 
   cache.timeSteps[i] = entry.timeStep;
   cache.lengths[i] = entry.length;
   cache.totalFrames[i] = entry.totalFrames;
+  // The first step after this one marks the events due by itself, then writes every value of the renderers.
+  cache.flags[i] = entry.flags ? static_cast<std::uint8_t>(entry.flags | kFresh) : 0;
+  if ((cache.flags[i] & kQuietEvents) && entry.stepSpeed >= 0) cache.flags[i] |= kLazyEvents;
+  cache.lazy[i] = entry.rendererCount > 1 ? kMoreRenderers : 0;
+  // The steady step starts the clip again itself when nothing is to be looked for at its end.
+  if ((cache.flags[i] & (kLazyEvents | kLoops | kBatch)) == (kLazyEvents | kLoops | kBatch) &&
+      entry.nextCheckNormalized == std::numeric_limits<float>::infinity()) {
+    cache.lazy[i] |= kWraps;
+  }
+  RefreshGate(cache, i);
+  cache.rendererCounts[i] = entry.rendererCount;
   cache.nextEventTimes[i] = entry.nextEventTime;
   cache.firstEventTimes[i] = entry.firstEventTime;
   cache.nextCheckNormalized[i] = entry.nextCheckNormalized;
   // The search runs in every blended frame, and at the clip's end, which takes the general way anyway.
   cache.nextCheckTimes[i] = (entry.flags & kBlendingNow) ? CheckTime(entry.nextCheckNormalized, entry.length)
-                                                          : std::numeric_limits<float>::infinity();
+                                                         : std::numeric_limits<float>::infinity();
+  cache.endTimes[i] = CheckTime(static_cast<float>(entry.totalFrames), entry.timeStep);
+  RefreshDueTime(cache, i);
   cache.ratios[i] = entry.ratio;
-  cache.flags[i] = entry.flags;
   Unlink(cache, i);
-  cache.rendererCounts[i] = entry.rendererCount;
   for (std::size_t k = 0; k < kBatchRenderers; ++k) {
     cache.renderers[i * kBatchRenderers + k] = entry.renderers[k].Id();
     cache.offsets[i * kBatchRenderers + k] = entry.offsets[k];
   }
   if (!(entry.flags & kBatch)) return;
   // The batch's renderers read their values from the arrays from here on, starting from those they hold.
-  Drawn& drawn = cache.DrawnOf(i);
   const bool ratio = (entry.flags & kBlendingNow) != 0;
   cache.linked[i] = kLinkedParams | (ratio ? kLinkedRatio : 0);
   for (std::size_t k = 0; k < entry.rendererCount; ++k) {
     platform::MeshRenderer* renderer = entry.renderers[k].Get();
     if (!renderer) continue;
-    drawn.params[k] = renderer->PropertyBlock().GetVector("_AnimationParams");
-    renderer->LinkPropertyBlockVector(kAnimationParamsID, &drawn.params[k]);
+    platform::Vector4& params = cache.DrawnParams(i, k);
+    params = renderer->PropertyBlock().GetVector("_AnimationParams");
+    renderer->LinkPropertyBlockVector(kAnimationParamsID, &params);
     if (ratio) {
-      drawn.ratio = renderer->PropertyBlock().GetFloat("_BlendParams");
-      renderer->LinkPropertyBlockFloat(kBlendParamsID, &drawn.ratio);
+      float& drawnRatio = cache.DrawnRatio(i);
+      drawnRatio = renderer->PropertyBlock().GetFloat("_BlendParams");
+      renderer->LinkPropertyBlockFloat(kBlendParamsID, &drawnRatio);
     }
   }
 }
@@ -194,22 +254,21 @@ void BakedAnimatorFrameCache::Store(std::int32_t slot, const void* owner, const 
 void BakedAnimatorFrameCache::Sync(std::int32_t slot) {
   if (!gCache.Exists()) return;
   auto& cache = *gCache;
-  if (slot >= 0 && static_cast<std::size_t>(slot) < cache.flags.size()) SyncState(cache, static_cast<std::size_t>(slot));
+  if (slot >= 0 && static_cast<std::size_t>(slot) < cache.flags.size())
+    SyncState(cache, static_cast<std::size_t>(slot));
 }
 
-void BakedAnimatorFrameCache::SetRunning(std::int32_t slot, const void* owner, bool running) {
+void BakedAnimatorFrameCache::SetRunning(std::int32_t slot, const void* owner, platform::ObjectId facade) {
   if (!gCache.Exists()) return;
   auto& cache = *gCache;
-  if (Holds(cache, slot, owner)) cache.running[static_cast<std::size_t>(slot)] = running ? 1 : 0;
+  if (!Holds(cache, slot, owner)) return;
+  const auto i = static_cast<std::size_t>(slot);
+  cache.facades[i] = facade;
+  cache.running[i] = facade == platform::ObjectId{} ? 0 : 1;
+  RefreshGate(cache, i);
 }
 
-const std::vector<std::uint64_t>& BakedAnimatorFrameCache::Stamps() { return gCache->stamps; }
-
-bool BakedAnimatorFrameCache::Stepped(std::int32_t slot, std::uint64_t stamp) {
-  auto& cache = *gCache;
-  return slot >= 0 && static_cast<std::size_t>(slot) < cache.stamps.size() &&
-         cache.stamps[static_cast<std::size_t>(slot)] == stamp;
-}
+const std::vector<platform::ObjectId>& BakedAnimatorFrameCache::Pending() { return gCache->pending; }
 
 namespace {
 
@@ -221,55 +280,67 @@ std::optional<BakedAnimatorFrameCache::Step> StepSlot(BakedAnimatorFrameCache& c
   const std::uint8_t flags = cache.flags[i];
   if (!(flags & Cache::kValid)) return std::nullopt;
   const bool blending = (flags & Cache::kBlendingNow) != 0;
-  const bool wanted = global == GlobalAnimationBlendingState::EnableAnimationBlending ||
-                      (global == GlobalAnimationBlendingState::Off && (flags & Cache::kBlendingWhenBaking) != 0);
-  if (blending != wanted) return std::nullopt;  // a change of mode
+  if (!ModeHolds(flags, global)) return std::nullopt;  // a change of mode
   float time = cache.times[i] + cache.stepSpeeds[i] * delta;
   auto next = platform::SaturatingCast<std::int32_t>(static_cast<double>(time / cache.timeSteps[i]));
   const bool ends = next >= cache.totalFrames[i];
   // The transition search runs in every blended frame and at the clip's end in either mode.
   if ((blending || ends) && time / cache.lengths[i] >= cache.nextCheckNormalized[i]) return std::nullopt;
   if (ends && !(flags & Cache::kLoops)) return std::nullopt;
-  CustomAnimationState& state = *cache.states[i];
-  if (time >= cache.nextEventTimes[i]) {
+  const bool lazy = (flags & Cache::kLazyEvents) != 0;
+  // Lazy events are marked here only when the steps since the clip's start or the entry's making marked none.
+  const bool exact = !lazy || (flags & Cache::kFresh) || (cache.lazy[i] & Cache::kUnstepped);
+  if (exact && time >= cache.nextEventTimes[i] && !ends) {
     if (!(flags & Cache::kQuietEvents)) return std::nullopt;  // a callback may run anything
+    SyncState(cache, i);                                      // the flags as they stand, before these are marked
+    CustomAnimationState& state = *cache.states[i];
     // Due events only mark themselves fired: nothing hears them.
     const auto& events = state.mAnimStateInfo.events;
     float nextEvent = std::numeric_limits<float>::infinity();
     for (std::size_t e = 0; e < events.size(); ++e) {
-      if (state.mTriggeredEvents[e]) continue;
       if (events[e].time > time) {
-        nextEvent = std::min(nextEvent, events[e].time);
+        if (!state.mTriggeredEvents[e]) nextEvent = std::min(nextEvent, events[e].time);
         continue;
       }
       state.mTriggeredEvents[e] = true;
     }
     cache.nextEventTimes[i] = nextEvent;
+  } else if (exact && ends && time >= cache.nextEventTimes[i] && !(flags & Cache::kQuietEvents)) {
+    return std::nullopt;
   }
+  cache.flags[i] = static_cast<std::uint8_t>(flags & ~Cache::kFresh);
+  if (flags & Cache::kFresh) RefreshGate(cache, i);
+  cache.lazy[i] &= ~Cache::kUnstepped;
   if (ends) {
-    // The clip starts again: the time beyond its end is dropped and every event may fire again.
+    // The clip starts again: the time beyond its end is dropped and every event may fire again (the events due in
+    // this step are marked and cleared at once: nothing hears them).
     time = 0;
     next = 0;
-    std::fill(state.mTriggeredEvents.begin(), state.mTriggeredEvents.end(), false);
-    state.mPaused = false;
     cache.nextEventTimes[i] = cache.firstEventTimes[i];
+    if (lazy) {
+      cache.lazy[i] |= Cache::kClearPending | Cache::kUnstepped;
+    } else {
+      CustomAnimationState& state = *cache.states[i];
+      std::fill(state.mTriggeredEvents.begin(), state.mTriggeredEvents.end(), false);
+      state.mPaused = false;
+      RefreshDueTime(cache, i);
+    }
+  } else if (exact) {
+    RefreshDueTime(cache, i);
   }
   cache.times[i] = time;
   cache.frames[i] = next;
   return BakedAnimatorFrameCache::Step{next, cache.ratios[i], blending};
 }
 
-}  // namespace
-
-namespace {
-
 // The renderers of a linked slot read these when drawn; hidden ones too, as a renderer reads them only when drawn.
 void WriteDrawn(BakedAnimatorFrameCache& cache, std::size_t i, const BakedAnimatorFrameCache::Step& step) {
   const auto frame = static_cast<float>(step.frame);
-  BakedAnimatorFrameCache::Drawn& drawn = cache.DrawnOf(i);
   const float* offsets = &cache.offsets[i * BakedAnimatorFrameCache::kBatchRenderers];
-  for (std::size_t k = 0; k < cache.rendererCounts[i]; ++k) drawn.params[k] = platform::Vector4(0, offsets[k], frame, 0);
-  drawn.ratio = step.ratio;
+  for (std::size_t k = 0; k < cache.rendererCounts[i]; ++k) {
+    cache.DrawnParams(i, k) = platform::Vector4(0, offsets[k], frame, 0);
+  }
+  cache.DrawnRatio(i) = step.ratio;
 }
 
 }  // namespace
@@ -291,54 +362,93 @@ std::optional<BakedAnimatorFrameCache::Step> BakedAnimatorFrameCache::TryStep(st
   return step;
 }
 
-void BakedAnimatorFrameCache::StepAll(GlobalAnimationBlendingState global, float delta, std::uint64_t stamp) {
+void BakedAnimatorFrameCache::StepAll(GlobalAnimationBlendingState global, float delta) {
+  constexpr float kNoStep = -std::numeric_limits<float>::infinity();
+  constexpr float kMostTime = std::numeric_limits<float>::max();
   auto& cache = *gCache;
+  cache.pending.clear();
   const std::size_t count = cache.flags.size();
-  constexpr std::uint8_t kReady = kValid | kBatch;
-  // Whether the global state keeps an entry's mode, by its two blending bits.
-  bool modeHolds[4];
-  for (std::uint8_t bits = 0; bits < 4; ++bits) modeHolds[bits] = ModeHolds(static_cast<std::uint8_t>(bits << 1), global);
-  static_assert(kBlendingNow == 2 && kBlendingWhenBaking == 4);
-  // The arrays as plain pointers: the stores below cannot move them, which the compiler cannot see through vectors.
-  const std::uint8_t* flagsOf = cache.flags.data();
-  const std::uint8_t* running = cache.running.data();
+  if (global != cache.global) {
+    cache.global = global;
+    for (std::size_t i = 0; i < count; ++i) RefreshGate(cache, i);
+  }
+  // Most frames: within the clip, before the next event heard and the next transition check, in the entry's mode. A
+  // pass free of branches takes those and marks them steady.
   float* times = cache.times.data();
   std::int32_t* frames = cache.frames.data();
   const float* stepSpeeds = cache.stepSpeeds.data();
   const float* timeSteps = cache.timeSteps.data();
-  const std::int32_t* totalFrames = cache.totalFrames.data();
-  const float* nextEventTimes = cache.nextEventTimes.data();
-  const float* nextCheckTimes = cache.nextCheckTimes.data();
-  const float* ratios = cache.ratios.data();
-  const float* offsets = cache.offsets.data();
+  const float* dueTimes = cache.dueTimes.data();
+  std::int32_t* steady = cache.steady.data();
+  std::int32_t* lazy = cache.lazy.data();
+  const std::uint8_t* running = cache.running.data();
   const std::uint8_t* rendererCounts = cache.rendererCounts.data();
-  std::uint64_t* stamps = cache.stamps.data();
-  for (std::size_t i = 0; i < count; ++i) {
-    const std::uint8_t flags = flagsOf[i];
-    if ((flags & kReady) != kReady || !running[i]) continue;
-    // Most frames: within the clip, before the next event and the next transition check, in the mode of the entry.
-    // The rest go the general way of StepSlot, which gives the same bits for these.
-    const float time = times[i] + stepSpeeds[i] * delta;
-    const float quotient = time / timeSteps[i];
-    const bool within = quotient >= 0 && quotient < kFramesLimit;
-    const auto next = within ? static_cast<std::int32_t>(quotient) : 0;
-    if (!within || next >= totalFrames[i] || time >= nextEventTimes[i] || time >= nextCheckTimes[i] ||
-        !modeHolds[(flags >> 1) & 3]) {
-      const auto step = StepSlot(cache, i, global, delta);
-      if (!step) continue;
-      stamps[i] = stamp;
-      WriteDrawn(cache, i, *step);
-      continue;
+  // A block at a time, so that the second pass finds the first one's results in the nearest cache.
+  constexpr std::size_t kBlock = 256;
+  static_assert(kDrawnChunk % kBlock == 0);
+  for (std::size_t base = 0; base < count; base += kBlock) {
+    const std::size_t end = std::min(count, base + kBlock);
+    platform::Vector4* params = cache.drawn[base / kDrawnChunk]->params[0] + base % kDrawnChunk;
+    // A slot out of the steady step has a due time of -infinity. The first renderer's frame is written here, the
+    // others' and the lazy bits' by the pass below, which the steady value (2) sends there.
+// The debug build's optimiser does not vectorize; the request is for the optimised one.
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wpass-failed"
+#pragma clang loop vectorize(enable) interleave(enable)
+    for (std::size_t i = base; i < end; ++i) {
+      const float time = times[i] + stepSpeeds[i] * delta;
+      const bool ok = (time >= 0) & (time < dueTimes[i]);
+      const float quotient = time / timeSteps[i];
+      const auto next = static_cast<std::int32_t>(ok ? quotient : 0.0f);
+      times[i] = ok ? time : times[i];
+      frames[i] = ok ? next : frames[i];
+      float& z = params[i - base].z;
+      z = ok ? static_cast<float>(next) : z;
+      steady[i] = ok ? (lazy[i] & (kUnstepped | kMoreRenderers) ? 2 : 1) : 0;
     }
-    times[i] = time;
-    frames[i] = next;
-    stamps[i] = stamp;
-    Drawn& drawn = cache.DrawnOf(i);
-    const float frame = static_cast<float>(next);
-    for (std::size_t k = 0; k < rendererCounts[i]; ++k) {
-      drawn.params[k] = platform::Vector4(0, offsets[i * kBatchRenderers + k], frame, 0);
+#pragma clang diagnostic pop
+    // Then the other renderers' frames of the steady slots, and the general way of StepSlot for the rest, which gives
+    // the same bits for the frames above; what that cannot step goes to its facade.
+    for (std::size_t i = base; i < end; ++i) {
+      // Runs of plain steady slots are passed over eight at a time.
+      constexpr std::uint64_t kTwoSteady = 0x0000000100000001u;
+      if (i + 8 <= end) {
+        std::uint64_t words[4];
+        std::memcpy(words, steady + i, sizeof words);
+        if ((words[0] == kTwoSteady) & (words[1] == kTwoSteady) & (words[2] == kTwoSteady) & (words[3] == kTwoSteady)) {
+          i += 7;
+          continue;
+        }
+      }
+      const std::int32_t state = steady[i];
+      if (state == 1) continue;
+      if (state == 2) {
+        const auto frame = static_cast<float>(frames[i]);
+        for (std::size_t k = 1; k < rendererCounts[i]; ++k) cache.DrawnParams(i, k).z = frame;
+        cache.lazy[i] &= ~kUnstepped;  // a step ran
+        continue;
+      }
+      // A looping clip with lazy events and no transition to look for at its end (kWraps) starts again here: its due
+      // time is its end. Every event is cleared; those at the start fire with the next step.
+      if ((lazy[i] & kWraps) && dueTimes[i] > kNoStep) {
+        const float time = times[i] + stepSpeeds[i] * delta;
+        if (time >= dueTimes[i] && time <= kMostTime) {
+          times[i] = 0;
+          frames[i] = 0;
+          for (std::size_t k = 0; k < rendererCounts[i]; ++k) cache.DrawnParams(i, k).z = 0;
+          cache.lazy[i] |= kClearPending | kUnstepped;
+          continue;
+        }
+      }
+      if (!running[i]) continue;
+      if (cache.flags[i] & kBatch) {
+        if (const auto step = StepSlot(cache, i, global, delta)) {
+          WriteDrawn(cache, i, *step);
+          continue;
+        }
+      }
+      cache.pending.push_back(cache.facades[i]);
     }
-    drawn.ratio = ratios[i];
   }
 }
 

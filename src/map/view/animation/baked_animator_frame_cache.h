@@ -2,13 +2,13 @@
 // animator. Most frames of a map unit only move its clip time: no transition can start, no event callback runs, and a
 // looping clip at most starts again. For those frames the step reads these arrays, which lie next to each other for
 // units made one after another, instead of walking the animator's machine, updater, state, transitions and
-// parameters; the new time and frame stay in the arrays (the current state is given them whenever it is asked for
-// or changed: Sync, Invalidate), and only when an event nobody hears falls due or the clip starts again are the
-// state's event flags written. An entry is built from the state machine after a frame that took
-// the full path, and is dropped whenever the machine changes by any other way (a play request, a parameter, the
-// speed, a callback, a change of mode, a reset of a state), so the next frame takes the full path again and rebuilds
-// it. The values of the states and transitions that an entry copies (speed, clip, events, exit times, the paused flag)
-// are read when it is built: change them through the machine's operations, not by writing the fields. Main thread.
+// parameters; the new time and frame stay in the arrays, and so do the event flags of events nobody hears (the
+// current state is given them whenever it is asked for or changed: Sync, Invalidate). An entry is built from the
+// state machine after a frame that took the full path, and is dropped whenever the machine changes by any other way (a
+// play request, a parameter, the speed, a callback, a change of mode, a reset of a state), so the next frame takes the
+// full path again and rebuilds it. The values of the states and transitions that an entry copies (speed, clip, events,
+// exit times, the paused flag) are read when it is built: change them through the machine's operations, not by writing
+// the fields. Main thread.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +36,15 @@ class BakedAnimatorFrameCache {
     kLoops = 8,               // the clip starts again at its end
     kQuietEvents = 16,        // no event callback is set: due events only mark themselves fired
     kBatch = 32,              // the steady frames are written by StepAll: renderers held here, no bones, no copies
+    kFresh = 64,              // the next step takes the general way: it fires the due events and writes every value
+    kLazyEvents = 128,        // quiet events with a time that only grows: marked fired as the state is handed out
+  };
+  // What a slot with kLazyEvents owes its state's event flags (the lazy array).
+  enum Lazy : std::int32_t {
+    kClearPending = 1,   // the clip started again since the flags were last written: all are clear
+    kUnstepped = 2,      // and no step ran since, so the events at its start are not yet due
+    kMoreRenderers = 4,  // (any slot) the steady step writes more than the first renderer's frame
+    kWraps = 8,          // the steady step starts the looping clip again at its end
   };
   // Renderers an entry writes in the batch; an animator with more takes its own steps.
   static constexpr std::size_t kBatchRenderers = 4;
@@ -84,52 +93,66 @@ class BakedAnimatorFrameCache {
   static std::optional<Step> TryStep(std::int32_t slot, const void* owner, GlobalAnimationBlendingState global,
                                      float delta);
 
-  // Whether the slot's animator runs in the frame's batch (its facade is enabled); a slot starts out of it.
-  static void SetRunning(std::int32_t slot, const void* owner, bool running);
-  // One frame of every running batch slot whose frame only moves its time; each slot stepped is marked with `stamp`.
-  // The others are left to their animators' steps. A batch slot's renderers read their values from the arrays when
-  // drawn (linked to them from Store until the full path runs again), so the step touches no renderer: a hidden one
-  // reads the frame that runs once it is drawn, as it would have been written the frame it shows again.
-  static void StepAll(GlobalAnimationBlendingState global, float delta, std::uint64_t stamp);
-  // Whether StepAll stepped the slot under `stamp`.
-  static bool Stepped(std::int32_t slot, std::uint64_t stamp);
-  // The stamp of each slot, for a caller that asks for many slots in a row.
-  static const std::vector<std::uint64_t>& Stamps();
+  // Whether the slot's animator runs in the frame's batch, and the facade (an object id) that steps it when the batch
+  // cannot; an empty id takes it out. A slot starts out of it.
+  static void SetRunning(std::int32_t slot, const void* owner, platform::ObjectId facade);
+  // One frame of every running slot: those whose frame only moves the time are stepped here, the facades of the
+  // others are listed in Pending() for their animators' own steps. A batch slot's renderers read their values from
+  // the arrays when drawn (linked to them from Store until the full path runs again), so the step touches no
+  // renderer: a hidden one reads the frame that runs once it is drawn, as it would have been written the frame it
+  // shows again.
+  static void StepAll(GlobalAnimationBlendingState global, float delta);
+  // The facades that the last StepAll left to their own steps, in slot order.
+  static const std::vector<platform::ObjectId>& Pending();
 
-  // The arrays; one instance per run.
-  std::vector<const void*> owners;
-  std::vector<CustomAnimationState*> states;
-  std::vector<float> times;           // the current state's time
+  // The arrays; one instance per run. First what the steady step reads and writes of every slot.
+  std::vector<float> times;          // the current state's time
   std::vector<std::int32_t> frames;  // and its frame
   std::vector<float> stepSpeeds;
   std::vector<float> timeSteps;
+  // The least time at which a step needs more than the time: the clip's end, the next event a callback hears, the
+  // next transition check while blending; -infinity for a slot that takes no steady step (RefreshGate).
+  std::vector<float> dueTimes;
+  std::vector<std::int32_t> steady;  // the last StepAll took the steady step
+  std::vector<std::int32_t> lazy;    // Lazy bits
+  std::vector<float> slotDueTimes;   // the due time of the slot's entry, whether or not it takes the steady step
+  // The rest.
+  std::vector<std::uint8_t> flags;
+  std::vector<std::uint8_t> running;
+  std::vector<std::uint8_t> rendererCounts;
   std::vector<float> lengths;
   std::vector<std::int32_t> totalFrames;
+  GlobalAnimationBlendingState global = GlobalAnimationBlendingState::Off;  // the one the gates were set for
+  std::vector<const void*> owners;
+  std::vector<platform::ObjectId> facades;
+  std::vector<CustomAnimationState*> states;
   std::vector<float> nextEventTimes;
   std::vector<float> firstEventTimes;
   std::vector<float> nextCheckNormalized;
   std::vector<float> nextCheckTimes;  // the clip time at which nextCheckNormalized is reached, while blending
+  std::vector<float> endTimes;        // the clip time whose frame is the clip's frame count
   std::vector<float> ratios;
-  std::vector<std::uint8_t> flags;
-  std::vector<std::uint8_t> running;
-  std::vector<std::uint64_t> stamps;
-  std::vector<std::uint8_t> rendererCounts;
   std::vector<platform::ObjectId> renderers;  // kBatchRenderers per slot
   std::vector<float> offsets;                 // kBatchRenderers per slot
   std::vector<std::int32_t> freeSlots;
+  std::vector<platform::ObjectId> pending;
 
   // The values the batch gives its renderers. Each renderer's block reads them through a link when it is drawn, so
   // the batch writes here and touches no renderer; they sit in chunks that never move, as the links point into them.
-  struct Drawn {
-    float ratio = 0;                            // "_BlendParams", linked while the machine blends
-    platform::Vector4 params[kBatchRenderers];  // "_AnimationParams" of each renderer, the first beside the ratio
-  };
+  // A steady frame changes only the frame, the z of each vector.
   static constexpr std::size_t kDrawnChunk = 1024;
-  std::vector<std::unique_ptr<Drawn[]>> drawn;
+  struct DrawnChunk {
+    float ratio[kDrawnChunk];                                // "_BlendParams", linked while the machine blends
+    platform::Vector4 params[kBatchRenderers][kDrawnChunk];  // "_AnimationParams" of each renderer
+  };
+  std::vector<std::unique_ptr<DrawnChunk>> drawn;
   std::vector<std::uint8_t> linked;  // per slot: kLinkedParams, kLinkedRatio
   static constexpr std::uint8_t kLinkedParams = 1;
   static constexpr std::uint8_t kLinkedRatio = 2;
-  Drawn& DrawnOf(std::size_t slot) { return drawn[slot / kDrawnChunk][slot % kDrawnChunk]; }
+  float& DrawnRatio(std::size_t slot) { return drawn[slot / kDrawnChunk]->ratio[slot % kDrawnChunk]; }
+  platform::Vector4& DrawnParams(std::size_t slot, std::size_t renderer) {
+    return drawn[slot / kDrawnChunk]->params[renderer][slot % kDrawnChunk];
+  }
 
   BakedAnimatorFrameCache() = default;
   BakedAnimatorFrameCache(BakedAnimatorFrameCache&&) = default;

@@ -178,6 +178,10 @@ StateTransitionRequest CustomAnimationState::CheckTransition(CustomAnimationStat
     }
   }
   if (mAnimInfo.loop) return {};
+  return CheckFreeTransition(normalizedTime);
+}
+
+StateTransitionRequest CustomAnimationState::CheckFreeTransition(float normalizedTime) const {
   for (const auto& transition : mTransitions) {
     if (transition.mConditions.empty() && transition.MatchExitTimeOnly(normalizedTime)) {
       return {transition.mTo, transition.mTransitionDuration, mCurrentTime};

@@ -112,6 +112,8 @@ class CustomAnimationState {
   StateTransitionRequest Update(float animatorSpeed, bool useBlending, CustomAnimationStateMachine& statemachine);
   // The first matching transition, else for a clip that does not loop the first free one whose exit time is reached.
   StateTransitionRequest CheckTransition(CustomAnimationStateMachine& statemachine);
+  // The first transition without conditions whose exit time is reached at `normalizedTime`.
+  StateTransitionRequest CheckFreeTransition(float normalizedTime) const;
   // Seconds of clip time per second of animator time: the state's speed, times its speed parameter when it has one.
   float Speed(CustomAnimationStateMachine& statemachine);
 

@@ -677,6 +677,41 @@ bool CustomAnimator::isOptimizable() const {
   NotImplemented();
   return false;
 }
+bool CustomAnimator::stabilizeFeet() const {
+  NotImplemented();
+  return false;
+}
+void CustomAnimator::setStabilizeFeet(bool) { NotImplemented(); }
+float CustomAnimator::gravityWeight() const {
+  NotImplemented();
+  return 0;
+}
+float CustomAnimator::feetPivotActive() const {
+  NotImplemented();
+  return 0;
+}
+void CustomAnimator::setFeetPivotActive(float) { NotImplemented(); }
+bool CustomAnimator::layersAffectMassCenter() const {
+  NotImplemented();
+  return false;
+}
+void CustomAnimator::setLayersAffectMassCenter(bool) { NotImplemented(); }
+platform::PlayableGraph CustomAnimator::playableGraph() const {
+  NotImplemented();
+  return platform::PlayableGraph::Create();
+}
+bool CustomAnimator::hasBoundPlayables() const {
+  NotImplemented();
+  return false;
+}
+std::vector<platform::StateMachineBehaviour*> CustomAnimator::GetBehaviours() const {
+  NotImplementedOperation();
+  return {};
+}
+std::vector<platform::StateMachineBehaviour*> CustomAnimator::GetBehaviours(std::int32_t, int) const {
+  NotImplementedOperation();
+  return {};
+}
 
 float CustomAnimator::leftFeetBottomHeight() const {
   NotImplemented();

@@ -185,6 +185,18 @@ class CustomAnimator final : public AnimatorBase {
   float humanScale() const override;
   bool isHuman() const override;
   bool isOptimizable() const override;
+  bool stabilizeFeet() const override;
+  void setStabilizeFeet(bool value) override;
+  float gravityWeight() const override;
+  float feetPivotActive() const override;
+  void setFeetPivotActive(float value) override;
+  bool layersAffectMassCenter() const override;
+  void setLayersAffectMassCenter(bool value) override;
+  platform::PlayableGraph playableGraph() const override;
+  bool hasBoundPlayables() const override;
+  std::vector<platform::StateMachineBehaviour*> GetBehaviours() const override;
+  std::vector<platform::StateMachineBehaviour*> GetBehaviours(std::int32_t fullPathHash, int layerIndex) const override;
+  using AnimatorBase::GetBehaviours;
   float leftFeetBottomHeight() const override;
   float rightFeetBottomHeight() const override;
   platform::Avatar* avatar() const override;

@@ -145,8 +145,8 @@ TEST_F(AnimatorFacadeTest, EventCallbacksGoThroughTheFacadeOnceTheAnimatorIsMade
   EXPECT_EQ(heard.back(), "Stepleft");
 
   unit.AddComponent<platform::Animator>();
-  wrapper.RegisterAnimationEventCallback(nullptr, [&](const std::string&, std::int32_t) { wrapper.InitInGame(); },
-                                         nullptr);
+  wrapper.RegisterAnimationEventCallback(
+      nullptr, [&](const std::string&, std::int32_t) { wrapper.InitInGame(); }, nullptr);
   wrapper.Animator().Play("Walk");
   StepFrame(0.125);
   wrapper.Animator().Play("Idle");
@@ -229,6 +229,22 @@ TEST_F(AnimatorFacadeTest, TheEngineAdapterHandsOnLayersTransitionsClipsAndRootM
   animator.setRootPosition({1, 2, 3});
   EXPECT_EQ(wrapper.Owner().Transform().Position(), platform::Vector3(1, 2, 3));
   EXPECT_TRUE(animator.isInitialized());
+
+  // The playables, the humanoid settings and the state behaviours are the engine animator's.
+  EXPECT_TRUE(animator.hasBoundPlayables());
+  EXPECT_EQ(animator.playableGraph().GetPlayableCount(), 3);  // the fade's two clips and the upper layer's
+  animator.setStabilizeFeet(true);
+  animator.setFeetPivotActive(0.5f);
+  animator.setLayersAffectMassCenter(true);
+  EXPECT_TRUE(engine.stabilizeFeet && engine.layersAffectMassCenter);
+  EXPECT_EQ(engine.feetPivotActive, 0.5f);
+  EXPECT_EQ(animator.gravityWeight(), 1);
+  struct Mark : platform::StateMachineBehaviour {};
+  auto mark = std::make_shared<Mark>();
+  engine.AddStateBehaviour("Walk", mark);
+  EXPECT_EQ(wrapper.GetBehaviour<Mark>(), mark.get());
+  EXPECT_EQ(wrapper.GetBehaviours<Mark>().size(), 1u);
+  EXPECT_EQ(wrapper.GetBehaviours(platform::Animator::StringToHash("Base Layer.Walk"), 0).size(), 1u);
 }
 
 TEST_F(AnimatorFacadeTest, TheBakedAnimatorLogsWhatItHasNoMachineryFor) {
@@ -243,9 +259,18 @@ TEST_F(AnimatorFacadeTest, TheBakedAnimatorLogsWhatItHasNoMachineryFor) {
   EXPECT_FALSE(animator.applyRootMotion());
   animator.setRootPosition({1, 1, 1});
   EXPECT_EQ(animator.deltaRotation(), platform::IdentityQuaternion());
+  const platform::PlayableGraph graph = animator.playableGraph();
+  EXPECT_TRUE(graph.IsValid());
+  EXPECT_EQ(graph.GetPlayableCount(), 0);
+  EXPECT_FALSE(animator.hasBoundPlayables());
+  animator.setStabilizeFeet(true);
+  EXPECT_FALSE(animator.stabilizeFeet());
+  EXPECT_EQ(animator.GetBehaviour<platform::StateMachineBehaviour>(), nullptr);
   platform::Console::Unsubscribe(id);
-  EXPECT_EQ(errors, (std::vector<std::string>{"not implemented", "not implemented", "not implemented",
-                                              "Not implemented", "Not implemented", "Not implemented"}));
+  EXPECT_EQ(errors,
+            (std::vector<std::string>{"not implemented", "not implemented", "not implemented", "Not implemented",
+                                      "Not implemented", "Not implemented", "Not implemented", "Not implemented",
+                                      "Not implemented", "Not implemented", "not implemented"}));
   EXPECT_TRUE(animator.isInitialized());
   EXPECT_EQ(animator.layerCount(), 1);
 }
@@ -385,11 +410,24 @@ TEST_F(AnimatorFacadeTest, MaterialCopiesTakeTheValuesAndAreReleasedWithTheModel
 // state machine over the same data and deltas, it must show the same state, time, frame and events in every frame,
 // across events, exit times, a loop, a clip end, parameter changes, a speed parameter, a play request and both
 // changes of the global blending state. Its renderer gets the same values in every frame as that of a twin whose
-// renderers are too many for the facades' batch, so that each of its frames writes its renderers itself.
+// renderers are too many for the facades' batch, so that each of its frames writes its renderers itself, and as the
+// last renderer of a pair. Looked at every frame or only every seventh: the event flags of unheard events are written
+// only when the state is handed out.
 TEST_F(AnimatorFacadeTest, TheFrameStepAgreesWithTheStateMachineFrameByFrame) {
-  for (const auto& [blending, callbacks] : {std::pair{true, true}, {true, false}, {false, true}, {false, false}}) {
+  struct Case {
+    bool blending;
+    bool callbacks;
+    int lookEvery;
+  };
+  for (const auto& [blending, callbacks, lookEvery] : {Case{true, true, 1},
+                                                       {true, false, 1},
+                                                       {false, true, 1},
+                                                       {false, false, 1},
+                                                       {true, false, 7},
+                                                       {false, false, 7}}) {
     SCOPED_TRACE(std::string(blending ? "baked with blending" : "baked without blending") +
-                 (callbacks ? ", events heard" : ", events unheard"));
+                 (callbacks ? ", events heard" : ", events unheard") + ", looked at every " +
+                 std::to_string(lookEvery));
     auto data = std::make_shared<BakedAnimationData>();
     data->useAnimationBlending = blending;
     for (const bool loop : {true, false}) {
@@ -403,7 +441,7 @@ TEST_F(AnimatorFacadeTest, TheFrameStepAgreesWithTheStateMachineFrameByFrame) {
     }
     AnimationStateInfo idle;
     idle.stateName = "Idle";
-    idle.events = {{"Step", "", 0, 1, 0.25f}, {"Step", "", 0, 2, 0.6f}};
+    idle.events = {{"Step", "", 0, 0, 0.0f}, {"Step", "", 0, 1, 0.25f}, {"Step", "", 0, 2, 0.6f}};
     idle.speedInfo = {1.5f, "pace", true};
     idle.transitions.push_back(
         {"Idle", "Walk", {{TransitionConditionMode::If, "moving", 0}}, true, false, 0.5f, 0.25f, 0});
@@ -433,9 +471,13 @@ TEST_F(AnimatorFacadeTest, TheFrameStepAgreesWithTheStateMachineFrameByFrame) {
     };
     auto& baked = *makeUnit(1);
     auto& twin = *makeUnit(BakedAnimatorFrameCache::kBatchRenderers + 1);
-    const std::vector<CustomAnimator*> animators{&baked, &twin};
+    auto& pair = *makeUnit(2);
+    const std::vector<CustomAnimator*> animators{&baked, &twin, &pair};
     auto block = [](CustomAnimator& animator) -> const platform::MaterialPropertyBlock& {
       return animator.sceneObject().GetComponentInChildren<platform::MeshRenderer>()->PropertyBlock();
+    };
+    auto lastBlock = [](CustomAnimator& animator) -> const platform::MaterialPropertyBlock& {
+      return animator.sceneObject().GetComponentsInChildren<platform::MeshRenderer>().back()->PropertyBlock();
     };
     CustomAnimationStateMachine bare(data->animationInfo, data->animationStateInfo, data->parameterInfo, blending);
 
@@ -491,6 +533,7 @@ TEST_F(AnimatorFacadeTest, TheFrameStepAgreesWithTheStateMachineFrameByFrame) {
       AnimatorWrapper::SetGlobalAnimationBlendingState(global);
       StepFrame(0.05);
       bare.Update(global);
+      if (frame % lookEvery != 0) continue;
       const CustomAnimationState* mine = baked.stateMachine()->currentState();
       const CustomAnimationState* theirs = bare.currentState();
       ASSERT_EQ(mine->animStateInfo().stateName, theirs->animStateInfo().stateName);
@@ -502,13 +545,14 @@ TEST_F(AnimatorFacadeTest, TheFrameStepAgreesWithTheStateMachineFrameByFrame) {
       if (callbacks) ASSERT_EQ(twinEvents, bareEvents);
       EXPECT_EQ(block(baked).GetVector("_AnimationParams"), block(twin).GetVector("_AnimationParams"));
       EXPECT_EQ(block(baked).GetFloat("_BlendParams"), block(twin).GetFloat("_BlendParams"));
+      EXPECT_EQ(lastBlock(pair).GetVector("_AnimationParams"), block(twin).GetVector("_AnimationParams"));
       EXPECT_EQ(mine->mTriggeredEvents, theirs->mTriggeredEvents);
       if (std::find(theirs->mTriggeredEvents.begin(), theirs->mTriggeredEvents.end(), true) !=
           theirs->mTriggeredEvents.end()) {
         ++firedFrames;
       }
     }
-    EXPECT_GE(firedFrames, 30);  // the script reached events in both states
+    EXPECT_GE(firedFrames, 30 / lookEvery);  // the script reached events in both states
     if (callbacks) EXPECT_GE(bareEvents.size(), 8u);
     AnimatorWrapper::SetGlobalAnimationBlendingState(GlobalAnimationBlendingState::Off);
     for (auto* animator : animators) SceneObject::Destroy(&animator->sceneObject());
@@ -581,6 +625,18 @@ TEST_F(AnimatorFacadeTest, EveryOperationReachesTheAnimatorBehindTheFacade) {
     return text(t.layerCount()) + text(t.logWarnings()) + text(t.isInitialized()) + text(t.enableAnimationBlending());
   });
   row("Update", [text](auto& t) { return text(t.Update(GlobalAnimationBlendingState::DisableAnimationBlending)); });
+  row("humanoid", [text](auto& t) {
+    t.setStabilizeFeet(true);
+    t.setFeetPivotActive(0.25f);
+    t.setLayersAffectMassCenter(true);
+    return text(t.stabilizeFeet()) + text(t.feetPivotActive()) + text(t.layersAffectMassCenter()) +
+           text(t.gravityWeight());
+  });
+  row("playables", [text](auto& t) {
+    return text(t.hasBoundPlayables()) + text(t.playableGraph().GetPlayableCount()) +
+           text(t.template GetBehaviours<platform::StateMachineBehaviour>().size()) +
+           text(t.GetBehaviours(platform::Animator::StringToHash("Base Layer.Walk"), 0).size());
+  });
   // clang-format on
 
   auto observe = [&](AnimatorBase& a) {
