@@ -333,7 +333,9 @@ level("L4", {
       node("Bomb", nil, {}, { part("Ball", "sphere", "ink", nil, vec3(0.34, 0.34, 0.34)) }, { active = false }),
       node("Orb", nil, {}, { part("Ball", "sphere", "boss", nil, vec3(0.3, 0.3, 0.3)) }, { active = false }),
     }) }),
-    node("BossShield", vec3(0, 0.4, 0), { boxCollider(vec3(2.2, 3.2, 1.6)) },
+    -- The shield is a shape of the boss's body while it shows: its box ends at the boss's feet, so the boss stands
+    -- where it landed.
+    node("BossShield", vec3(0, 0.4, 0), { boxCollider(vec3(2.2, 3.2, 1.6), vec3(0, 0.51, 0)) },
          -- An aura behind the boss, so the boss shows in front of what shields it.
          { part("Aura", "sphere", "hill", vec3(0.9, 0, 0), vec3(0.05, 2.0, 1.5)) }, { layer = L.domain, tag = "Enemy" }),
     node("Model", nil, { component("platform::Animator"), component(NS .. "AnimationEvent") }, figure("Boss/Model", "boss", "enemyDark", node("Fist", nil, {}, {}), node("Fist", nil, {}, {}))),
