@@ -316,12 +316,14 @@ class EngineAnimator final : public AnimatorBase {
     Engine().PlayInFixedTime(stateNameHash, fixedTime);
   }
   void CrossFade(std::string_view stateName, float duration) override { Engine().CrossFade(stateName, duration); }
-  void CrossFade(std::string_view stateName, float duration, int) override { Engine().CrossFade(stateName, duration); }
-  void CrossFade(std::string_view stateName, float duration, int, float offset) override {
-    Engine().CrossFade(stateName, duration, offset);
+  void CrossFade(std::string_view stateName, float duration, int layer) override {
+    Engine().CrossFade(stateName, duration, layer, 0);
   }
-  void CrossFade(std::string_view stateName, float duration, int, float offset, float) override {
-    Engine().CrossFade(stateName, duration, offset);
+  void CrossFade(std::string_view stateName, float duration, int layer, float offset) override {
+    Engine().CrossFade(stateName, duration, layer, offset);
+  }
+  void CrossFade(std::string_view stateName, float duration, int layer, float offset, float) override {
+    Engine().CrossFade(stateName, duration, layer, offset);
   }
   void CrossFade(std::int32_t stateNameHash, float duration) override { Engine().CrossFade(stateNameHash, duration); }
   void CrossFade(std::int32_t stateNameHash, float duration, int) override {
@@ -381,7 +383,7 @@ class EngineAnimator final : public AnimatorBase {
   void ResetTrigger(std::string_view name) override { Engine().ResetTrigger(name); }
   void ResetTrigger(std::int32_t id) override { Engine().ResetTrigger(id); }
 
-  bool HasState(int, std::int32_t stateID) const override { return Engine().HasState(stateID); }
+  bool HasState(int layerIndex, std::int32_t stateID) const override { return Engine().HasState(layerIndex, stateID); }
   bool IsInTransition(int layerIndex) const override { return Engine().IsInTransition(layerIndex); }
   platform::AnimatorStateInfo GetCurrentAnimatorStateInfo(int layerIndex) const override {
     return Engine().GetCurrentAnimatorStateInfo(layerIndex);

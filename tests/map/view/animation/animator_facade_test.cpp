@@ -223,6 +223,14 @@ TEST_F(AnimatorFacadeTest, TheEngineAdapterHandsOnLayersTransitionsClipsAndRootM
   animator.GetCurrentAnimatorClipInfo(0, clips);
   ASSERT_EQ(clips.size(), 1u);
   EXPECT_EQ(animator.GetCurrentAnimatorStateInfo(upper).shortNameHash, platform::Animator::StringToHash("Wave"));
+  // The layer given goes along: a state is looked for in that layer only.
+  const std::int32_t waveHash = platform::Animator::StringToHash("Wave");
+  EXPECT_TRUE(animator.HasState(upper, waveHash));
+  EXPECT_FALSE(animator.HasState(0, waveHash));
+  animator.CrossFade("Walk", 0.5f, upper, 0.f);  // the upper layer has no "Walk": nothing starts there
+  StepFrame(0.125);
+  EXPECT_EQ(animator.GetCurrentAnimatorStateInfo(upper).shortNameHash, waveHash);
+  EXPECT_FALSE(animator.IsInTransition(upper));
   EXPECT_FALSE(animator.hasRootMotion());
   animator.setApplyRootMotion(true);
   EXPECT_TRUE(engine.applyRootMotion);
