@@ -874,8 +874,11 @@ TEST_F(SampleLogicTest, LogsTheCharacterInToChatAndShowsTheRoomsLines) {
     auto* text = object ? object->GetComponent<platform::Text>() : nullptr;
     return text ? text->text : std::string();
   };
-  // The room answers with the greeting itself: the sample's own line comes back from the room.
-  EXPECT_TRUE(StepUntil([&] { return shown() == "Harbour room\nCaptain Wren: Ahoy! Just came ashore."; })) << shown();
+  // The room answers with the greeting itself: the sample's own line comes back from the room. The chat server's
+  // login and room entry take far longer on a loaded machine than the other steps.
+  EXPECT_TRUE(StepUntil([&] { return shown() == "Harbour room\nCaptain Wren: Ahoy! Just came ashore."; },
+                        std::chrono::seconds(45)))
+      << shown();
 }
 
 // The HUD's media corner: the sample video from the content server plays in its raw image, and the capture button

@@ -48,9 +48,9 @@ class SampleContentTest : public BootTest {
   // Servers of a test's own, stopped once the client's connectors are gone.
   virtual void StopPeers() {}
 
-  // Steps frames (with real time for the web and network threads) until `done` or ten seconds.
-  bool StepUntil(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  // Steps frames (with real time for the web and network threads) until `done` or `limit` (ten seconds).
+  bool StepUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(10)) {
+    const auto until = std::chrono::steady_clock::now() + limit;
     while (!done()) {
       if (std::chrono::steady_clock::now() > until) return false;
       StepFrame();
