@@ -131,10 +131,10 @@ local clipRecipes = {
 }
 local clips = {}
 for i, recipe in ipairs(clipRecipes) do
-  local spec = { archive = pkg, path = sounds .. recipe[1] .. ".clip" }
-  for k, v in pairs(recipe[2]) do spec[k] = v end
-  clip(spec)
-  clips[i] = asset(spec.path)
+  local sound = { archive = pkg, path = sounds .. recipe[1] .. ".clip" }
+  for k, v in pairs(recipe[2]) do sound[k] = v end
+  clip(sound)
+  clips[i] = asset(sound.path)
 end
 clip { archive = pkg, path = sounds .. "music.clip", wave = "notes", hz = 196, notes = 8, seconds = 6, volume = 0.1 }
 

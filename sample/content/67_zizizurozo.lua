@@ -145,11 +145,11 @@ local recipes = {
   { "attack", { wave = "noise", seconds = 0.12, release = 0.1, volume = 0.3, seed = 9 } },
 }
 for i, r in ipairs(recipes) do
-  local spec = r[2]
-  spec.archive = pkg
-  spec.path = sounds .. r[1] .. ".clip"
-  clip(spec)
-  clipList[i] = asset(spec.path)
+  local sound = r[2]
+  sound.archive = pkg
+  sound.path = sounds .. r[1] .. ".clip"
+  clip(sound)
+  clipList[i] = asset(sound.path)
 end
 clip { archive = pkg, path = sounds .. "music.clip", wave = "notes", hz = 196, notes = 8, seconds = 6, volume = 0.1 }
 
