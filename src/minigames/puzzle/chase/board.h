@@ -57,7 +57,8 @@ class Board {
   struct PlayerController : BaseController {
     bool isChoose = false;
     bool isMouseChoose = false;
-    bool isRed = false;  // held by a red light
+    bool isRed = false;       // held by a red light
+    std::int32_t sprite = 0;  // 0 idle, 1 selected, 2 held by a red light
   };
 
   struct TrafficLight {
