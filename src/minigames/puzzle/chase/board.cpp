@@ -152,6 +152,7 @@ template <typename Rules>
 bool Board<Rules>::MovePolice(MovePoint& target) {
   for (PlayerController* piece : polices) {
     if (!piece->isChoose || !Contains(piece->NowPoint->canMovePointList, &target)) continue;
+    Call(hooks.policeMoving);
     ClearAllChoose();
     if constexpr (Rules::kLights) Call(hooks.checkLeaveLight, static_cast<BaseController&>(*piece));
     MovePlayer(*piece, target);
