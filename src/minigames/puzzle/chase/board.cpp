@@ -167,6 +167,7 @@ template <typename Rules>
 void Board<Rules>::OnPress(PlayerController& piece) {
   if (piece.isChoose || isGameOver) return;
   if (hooks.refusePress && hooks.refusePress(piece)) return;
+  if constexpr (!Rules::kLights) Call(hooks.touched);
   // A piece held by a red light gets no targets.
   if (!(Rules::kLights && piece.isRed)) piece.NowPoint->GetCanMovePoint();
   ChangeChoose(piece);
@@ -178,8 +179,9 @@ void Board<Rules>::OnPress(PlayerController& piece) {
 
 template <typename Rules>
 void Board<Rules>::OnDrag(PlayerController& piece, std::optional<platform::Vector2> localPoint) {
-  if (isGameOver || !localPoint) return;
-  piece.anchoredPosition = *localPoint;
+  if (isGameOver) return;
+  if constexpr (!Rules::kLights) Call(hooks.touched);
+  if (localPoint) piece.anchoredPosition = *localPoint;
 }
 
 template <typename Rules>

@@ -98,6 +98,8 @@ class Board {
     std::function<bool(const PlayerController&)> refusePress;
     // May replace the thief's random draw when no exit is reachable; null keeps the draw.
     std::function<MovePoint*(MovePoint& thiefPoint)> overrideThiefDraw;
+    // A press or drag on a police piece that is taken (the thief-blocking puzzle hides its finger hint).
+    std::function<void()> touched;
     // First thing of every police move (a tutorial step).
     std::function<void()> policeMoving;
     std::function<void(const std::string&)> log;

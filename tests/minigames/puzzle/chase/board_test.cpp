@@ -223,6 +223,17 @@ TYPED_TEST(ChaseBoardTest, SelectingASecondPieceDropsTheFirst) {
   EXPECT_EQ(second.NowPoint, &grid(3, 1));
 }
 
+TEST(ChaseBoard, PressAndDragHideTheFingerHintOfTheThiefBlockingPuzzle) {
+  mq::VaRudUd::Board board;
+  Layout<mq::VaRudUd::Board> grid(board, {"P.", "T."});
+  (void)grid;
+  int touches = 0;
+  board.hooks.touched = [&] { ++touches; };
+  board.OnPress(*board.polices[0]);
+  board.OnDrag(*board.polices[0], std::nullopt);
+  EXPECT_EQ(touches, 2);
+}
+
 TYPED_TEST(ChaseBoardTest, GameOverRefusesPressAndDrag) {
   TypeParam board;
   Layout<TypeParam> grid(board, {"P.", "T."});

@@ -1,5 +1,7 @@
 #include "minigames/puzzle/stickfigure/save_data.h"
 
+#include "minigames/puzzle/stickfigure/level_list.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -126,6 +128,34 @@ TEST_F(DataManagerTest, ARecordIsReadBackAndTheSwitchIsStoredEachTime) {
   DataManager again(folder_);
   again.Initialize();
   EXPECT_EQ(again.GetData(), (SaveData{4, true}));
+}
+
+TEST_F(DataManagerTest, TheSwitchStoresEachPressAndTheListWritesOncePerButton) {
+  DataManager data(folder_);
+  data.RefreshData();
+  mq::KRTHuoChaiRen::LightSwitch light;
+  light.ChangeLight(data);
+  EXPECT_EQ(DecodeSaveData(Stored()), (SaveData{1, true}));
+  light.ChangeLight(data);
+  EXPECT_EQ(DecodeSaveData(Stored()), (SaveData{1, false}));
+
+  mq::KRTHuoChaiRen::ChooseLevelUI list;
+  list.buttons.resize(3);  // some buttons are in the template already
+  int clicks = 0;
+  int hides = 0;
+  std::filesystem::remove(folder_ / "SaveData");
+  list.RefreshButton(
+      12, data, [&] { ++clicks; }, [&] { ++hides; });
+  ASSERT_EQ(list.buttons.size(), 12u);
+  for (std::size_t i = 0; i < 12; ++i) {
+    EXPECT_EQ(list.buttons[i].label, std::to_string(i + 1));
+    EXPECT_TRUE(list.buttons[i].passedSprite);
+    EXPECT_FALSE(list.buttons[i].tickShown || list.buttons[i].heartShown);
+  }
+  EXPECT_EQ(DecodeSaveData(Stored()), (SaveData{1, false})) << "written again";
+  list.buttons[4].onClick();
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(hides, 1);
 }
 
 }  // namespace
