@@ -11,7 +11,7 @@ ChessManager::ChessManager(Board& board) : board_(board) {
   }
   board_.hooks.checkInLight = [this](Board::BaseController& piece) { CheckInLight(piece); };
   board_.hooks.checkLeaveLight = [this](Board::BaseController& piece) { CheckLeaveLight(piece); };
-  board_.hooks.isHeldByLight = [this](const Board::AIController& grandma) { return IsInLight(grandma); };
+  board_.hooks.isHeldByLight = [this](const Board::AIController& grandma) { return isInLight(grandma); };
   board_.hooks.selectionFeedback = [this](PlayerController& piece, bool selected) {
     SetSprite(piece, selected ? 1 : 0);
   };
@@ -28,7 +28,7 @@ void ChessManager::SetSprite(PlayerController& piece, std::int32_t sprite) {
   if (!piece.isRed) piece.sprite = sprite;
 }
 
-bool ChessManager::IsInLight(const Board::BaseController& piece) const {
+bool ChessManager::isInLight(const Board::BaseController& piece) const {
   for (const ObstacleController& light : lightList_) {
     if (&light.NowPoint() != piece.NowPoint) continue;
     if (light.state == ELight_State::Red || light.lastState == ELight_State::Red) return true;
@@ -84,8 +84,7 @@ void ChessManager::ChangeImage(ObstacleController& light, bool red) {
 void ChessManager::ChangeState(ObstacleController& light) {
   light.lastState = light.state;
   light.state = light.stateList[static_cast<std::size_t>(light.nowIndex)];
-  light.blinking = false;
-  light.showingOff = false;
+  StopBlink(light);
   switch (light.state) {
     case ELight_State::Green:
       light.continueRound = 2;
@@ -127,7 +126,7 @@ void ChessManager::UpdateState(ObstacleController& light) {
 bool ChessManager::CheckAllPoliceCanMove() {
   bool found = false;
   for (PlayerController* piece : board_.polices) {
-    if (IsInLight(*piece)) continue;
+    if (isInLight(*piece)) continue;
     piece->NowPoint->GetCanMovePoint();
     if (!piece->NowPoint->canMovePointList.empty()) {
       found = true;
@@ -182,7 +181,7 @@ void ChessManager::TurnOnce() {
     return;
   }
   TehifMove();
-  board_.MoveGrandmas();
+  GrandMaMove();
   for (ObstacleController& light : lightList_) UpdateState(light);
   board_.isPlayerMove = false;
   if (!CheckAllPoliceCanMove()) delayLeft_ = kSkipDelay;

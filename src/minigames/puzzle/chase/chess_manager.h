@@ -59,7 +59,7 @@ class ChessManager {
   // One frame: runs a pending turn, counts down a skipped turn and steps the blinking.
   void Update(float deltaSeconds);
 
-  bool IsInLight(const Board::BaseController& piece) const;
+  bool isInLight(const Board::BaseController& piece) const;
   void CheckInLight(Board::BaseController& piece);
   void CheckLeaveLight(Board::BaseController& piece);
   void ResetGrandma();
@@ -71,6 +71,14 @@ class ChessManager {
   void ChangeImage(ObstacleController& light, bool red);
   bool CheckAllPoliceCanMove();
   void Delay() { board_.isPlayerMove = true; }
+  // The grandmas' turn; a grandma held by a red light stays.
+  void GrandMaMove() { board_.MoveGrandmas(); }
+  // Ends the light's blinking and shows its phase's image again.
+  static void StopBlink(ObstacleController& light) {
+    light.blinking = false;
+    light.showingOff = false;
+  }
+  Board::AIController* theif() const { return board_.thief; }
 
   Board& board() { return board_; }
   std::vector<ObstacleController>& lightList() { return lightList_; }

@@ -23,12 +23,12 @@ void Line::Begin(platform::Vector2 position) {
 }
 
 void Line::AddPoint(platform::Vector2 position) {
-  if (!touchPosList.empty() && Length(position - Xy(touchPosList.back())) < pointsMinDistance) return;
+  if (!touchPosList.empty() && Length(position - GetLastPoint()) < pointsMinDistance) return;
   touchPosList.emplace_back(position.x, position.y, 0.0f);
 }
 
 void Line::End(platform::Vector2) {
-  if (touchPosList.size() > kFewestPoints) colliderPath = GetColliderPath(touchPosList, lineWidth);
+  if (touchPosList.size() > kFewestPoints) CreateColliderLine(touchPosList);
 }
 
 std::vector<platform::Vector2> Line::GetColliderPath(const std::vector<platform::Vector3>& points, float width) {
@@ -59,7 +59,7 @@ float Line::CalcLen() const {
 
 void LinesDrawer::Update(bool pressedThisFrame, bool releasedThisFrame, platform::Vector2 screen) {
   if (services_.uiActive && services_.uiActive()) return;
-  const platform::Vector2 position = services_.screenToWorld(screen);
+  const platform::Vector2 position = GetCurPos(screen);
   if (pressedThisFrame) BeginDraw(position);
   if (currentLine != nullptr) Draw(position);
   if (releasedThisFrame) EndDraw(position);

@@ -37,6 +37,13 @@ class Line {
   void AddPoint(platform::Vector2 position);
   // Builds the collider when the line has more than three points.
   void End(platform::Vector2 position);
+  void CreateColliderLine(const std::vector<platform::Vector3>& points) {
+    colliderPath = GetColliderPath(points, lineWidth);
+  }
+  // The last drawn point; the origin when there is none.
+  platform::Vector2 GetLastPoint() const {
+    return touchPosList.empty() ? platform::Vector2{} : platform::Vector2{touchPosList.back().x, touchPosList.back().y};
+  }
   // The closed outline of a band of the line's width around the points.
   static std::vector<platform::Vector2> GetColliderPath(const std::vector<platform::Vector3>& points, float width);
   float CalcLen() const;
@@ -85,6 +92,8 @@ class LinesDrawer {
   // One frame of pointer input.
   void Update(bool pressedThisFrame, bool releasedThisFrame, platform::Vector2 screen);
 
+  // The pointer's screen position as a world position.
+  platform::Vector2 GetCurPos(platform::Vector2 screen) const { return services_.screenToWorld(screen); }
   void BeginDraw(platform::Vector2 position);
   void Draw(platform::Vector2 position);
   void EndDraw(platform::Vector2 position);

@@ -25,8 +25,8 @@ void Line::AddPoint(platform::Vector3 point) {
 void DrawLine::Update(bool started, bool pressedThisFrame, bool held, bool releasedThisFrame,
                       platform::Vector2 screen) {
   if (started) return;
-  if (pressedThisFrame && !(services_.overUi && services_.overUi(screen))) {
-    line = &services_.spawnLine();
+  if (pressedThisFrame && !(services_.IsPointerOverGameObject && services_.IsPointerOverGameObject(screen))) {
+    line = &services_.SpawnLine();
     IsDown = true;
   }
   if (IsDown && held) Hold(screen);

@@ -60,9 +60,9 @@ class DrawLine {
     // Whether a cast from `from` towards `to`, over their distance, hits a collider that is not the line's.
     std::function<bool(platform::Vector2 from, platform::Vector2 to)> blocked;
     // Whether the screen position lies over a user-interface element.
-    std::function<bool(platform::Vector2 screen)> overUi;
+    std::function<bool(platform::Vector2 screen)> IsPointerOverGameObject;
     // A new line for the stroke (the previous one goes).
-    std::function<Line&()> spawnLine;
+    std::function<Line&()> SpawnLine;
     // The release: the level starts.
     std::function<void()> levelStart;
   };

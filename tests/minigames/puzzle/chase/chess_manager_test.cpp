@@ -42,7 +42,7 @@ TEST(ChessManager, LightCyclesSevenThiefTurnsAndHoldsPiecesOnRed) {
   for (int turn = 0; turn < 7; ++turn) {
     chess.UpdateState(light);
     states.push_back(light.state);
-    held.push_back(chess.IsInLight(police));
+    held.push_back(chess.isInLight(police));
   }
   using S = ELight_State;
   EXPECT_EQ(states, (std::vector<S>{S::Green, S::Green, S::Green, S::Yellow, S::Red, S::RedBlink, S::Green}));

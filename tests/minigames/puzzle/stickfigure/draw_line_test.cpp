@@ -26,8 +26,8 @@ struct Rig {
                                  return Vector3{s.x / 100, s.y / 100, 0};
                                },
                            .blocked = [](Vector2 from, Vector2 to) { return (from.x - 5) * (to.x - 5) < 0; },
-                           .overUi = [this](Vector2) { return overUi; },
-                           .spawnLine = [this, maxIndex]() -> Line& {
+                           .IsPointerOverGameObject = [this](Vector2) { return overUi; },
+                           .SpawnLine = [this, maxIndex]() -> Line& {
                              ++spawns;
                              line = std::make_unique<Line>(0.2f, maxIndex);
                              return *line;
