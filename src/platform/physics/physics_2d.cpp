@@ -106,6 +106,10 @@ ShapeKey KeyOf(const Collider2D& collider) {
       key.kind = 2;
       key.version = static_cast<const PolygonCollider2D&>(collider).Version();
       break;
+    case Collider2D::ShapeKind::kEdge:
+      key.kind = 3;
+      key.version = static_cast<const EdgeCollider2D&>(collider).Version();
+      break;
   }
   return key;
 }
@@ -314,6 +318,20 @@ struct World2D {
         if (!UsableTriangle(points)) continue;
         b2PolygonShape shape;
         shape.Set(points.data(), 3);
+        add(shape);
+      }
+    } else if (const auto* edge = dynamic_cast<const EdgeCollider2D*>(&collider)) {
+      const float radius = std::abs(edge->EdgeRadius()) * std::max(std::abs(scale.x), std::abs(scale.y));
+      if (!std::isfinite(radius)) return;
+      const auto& points = edge->Points();
+      for (std::size_t i = 1; i < points.size(); ++i) {
+        const b2Vec2 a((points[i - 1].x + collider.offset.x) * scale.x,
+                       (points[i - 1].y + collider.offset.y) * scale.y);
+        const b2Vec2 b((points[i].x + collider.offset.x) * scale.x, (points[i].y + collider.offset.y) * scale.y);
+        if (!((b - a).Length() > 2 * kSmallest)) continue;
+        b2EdgeShape shape;
+        shape.SetTwoSided(a, b);
+        shape.m_radius = std::max(radius, b2_polygonRadius);
         add(shape);
       }
     }

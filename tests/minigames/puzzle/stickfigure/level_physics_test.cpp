@@ -1,5 +1,5 @@
-// A stick-figure level in the real 2D world: a drawn ramp of circles carries a ball into the goal, and the level
-// reports its single win; a ball dropped on a death watcher after the start loses.
+// A stick-figure level in the real 2D world: a drawn ramp (an edge chain and its circles) carries a ball into the goal,
+// and the level reports its single win; a ball dropped on a death watcher after the start loses.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -58,7 +58,11 @@ class LevelPhysicsTest : public hrx::test::ClientTest {
     for (float t = 0; t <= 1.0001f; t += 0.02f)
       draw.Update(false, false, true, false, (from + (to - from) * t) * 100.0f);
     draw.Update(false, false, false, true, to * 100.0f);
+    // The line's body: its edge chain thickened by the edge radius, and a circle per point.
     auto& object = platform::SceneObject::Create("line");
+    auto& edge = object.AddComponent<platform::EdgeCollider2D>();
+    edge.SetPoints(line_->EdgePoints());
+    edge.SetEdgeRadius(line_->EdgeRadius());
     for (const auto& circle : line_->Circles()) {
       auto& collider = object.AddComponent<platform::CircleCollider2D>();
       collider.radius = circle.radius;
