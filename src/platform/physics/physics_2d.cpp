@@ -360,6 +360,8 @@ struct World2D {
       body.SetType(type);
       entry.massDirty = true;
     }
+    // A body out of the simulation keeps its pose and shapes but neither moves, collides nor is found by queries.
+    if (body.IsEnabled() != rb.simulated) body.SetEnabled(rb.simulated);
     body.SetGravityScale(rb.gravityScale);
     body.SetLinearDamping(std::max(0.0f, rb.drag));
     body.SetAngularDamping(std::max(0.0f, rb.angularDrag));
@@ -640,6 +642,7 @@ struct World2D {
   float Reach(Vector2 origin) {
     float reach = 0;
     for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
+      if (!body->IsEnabled()) continue;  // out of the simulation: no bounds, nothing to reach
       for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
         for (int child = 0; child < fixture->GetShape()->GetChildCount(); ++child) {
           const b2AABB& box = fixture->GetAABB(child);

@@ -330,3 +330,21 @@ TEST_F(Physics2DTest, AnEdgeChainHoldsUpWhatFallsOnItAndIsThickenedByItsRadius) 
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST_F(Physics2DTest, ABodyHeldOutOfTheSimulationNeitherFallsNorIsFoundUntilLetIn) {
+  auto& body = Body("held", {0, 2});
+  body.simulated = false;
+  StepFrames(30);
+  EXPECT_EQ(body.Transform().Position().y, 2);
+  EXPECT_FALSE(Physics2D::Linecast({-3, 2}, {3, 2}).has_value());
+  body.simulated = true;
+  StepFrames(30);
+  EXPECT_LT(body.Transform().Position().y, 1);
+  EXPECT_TRUE(Physics2D::Linecast({-3, body.Transform().Position().y}, {3, body.Transform().Position().y}).has_value());
+}
+
+}  // namespace
+}  // namespace platform
