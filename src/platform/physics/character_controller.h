@@ -46,10 +46,10 @@ class CharacterController : public Collider {
 
   Vector3 center{0, 0, 0};
   float radius = 0.5f;
-  float height = 2;                // end to end, at least twice the radius
-  float slopeLimit = 45;           // degrees: steeper surfaces are walls
-  float stepOffset = 0.3f;         // metres: higher edges are walls
-  float skinWidth = 0.08f;         // the gap kept to what the capsule meets
+  float height = 2;        // end to end, at least twice the radius
+  float slopeLimit = 45;   // degrees: steeper surfaces are walls
+  float stepOffset = 0.3f; // metres: higher edges are walls
+  float skinWidth = 0.08f; // the gap kept to what the capsule meets
   float minMoveDistance = 0.001f;  // shorter moves do nothing
 
   ShapeKind Kind() const override { return ShapeKind::kCapsule; }

@@ -24,15 +24,15 @@ class Joint : public Component {
   ~Joint() override;
 
   Handle<Rigidbody> connectedBody;
-  Vector3 anchor{0, 0, 0};  // in the own body's space
-  Vector3 axis{1, 0, 0};    // in the own body's space
+  Vector3 anchor{0, 0, 0};            // in the own body's space
+  Vector3 axis{1, 0, 0};              // in the own body's space
   // With autoConfigureConnectedAnchor the connected anchor is taken from `anchor` when the joint joins; otherwise it
   // is this point, in the connected body's space (world space without one).
   bool autoConfigureConnectedAnchor = true;
   Vector3 connectedAnchor{0, 0, 0};
   float breakForce = std::numeric_limits<float>::infinity();   // newtons
   float breakTorque = std::numeric_limits<float>::infinity();  // newton metres
-  bool enableCollision = false;                                // whether the two bodies still collide with each other
+  bool enableCollision = false;  // whether the two bodies still collide with each other
 
   // What the joint did to hold its bodies in the last step, on the own body.
   Vector3 CurrentForce() const { return currentForce_; }

@@ -74,14 +74,17 @@ class Physics {
                                            std::uint32_t layerMask = kDefaultRaycastLayers,
                                            QueryTriggerInteraction triggers = QueryTriggerInteraction::kUseGlobal);
   // The colliders that touch or overlap the sphere, at most maxResults of them, each once, in no defined order.
-  static std::vector<Handle<Collider>> OverlapSphere(
-      const Vector3& center, float radius, std::uint32_t layerMask = kDefaultRaycastLayers,
-      std::size_t maxResults = kUnlimited, QueryTriggerInteraction triggers = QueryTriggerInteraction::kUseGlobal);
+  static std::vector<Handle<Collider>> OverlapSphere(const Vector3& center, float radius,
+                                                     std::uint32_t layerMask = kDefaultRaycastLayers,
+                                                     std::size_t maxResults = kUnlimited,
+                                                     QueryTriggerInteraction triggers =
+                                                         QueryTriggerInteraction::kUseGlobal);
   // The colliders that touch or overlap a box of `halfExtents` around `center`, turned by `orientation`.
-  static std::vector<Handle<Collider>> OverlapBox(
-      const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation = IdentityQuaternion(),
-      std::uint32_t layerMask = kDefaultRaycastLayers,
-      QueryTriggerInteraction triggers = QueryTriggerInteraction::kUseGlobal);
+  static std::vector<Handle<Collider>> OverlapBox(const Vector3& center, const Vector3& halfExtents,
+                                                  const Quaternion& orientation = IdentityQuaternion(),
+                                                  std::uint32_t layerMask = kDefaultRaycastLayers,
+                                                  QueryTriggerInteraction triggers =
+                                                      QueryTriggerInteraction::kUseGlobal);
   // Whether anything on the layers touches or overlaps the sphere.
   static bool CheckSphere(const Vector3& center, float radius, std::uint32_t layerMask = kDefaultRaycastLayers,
                           QueryTriggerInteraction triggers = QueryTriggerInteraction::kUseGlobal);

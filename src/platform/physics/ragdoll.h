@@ -30,9 +30,9 @@ struct RagdollPart {
   float height = 0.4f;             // capsules, end to end
   int direction = 1;               // capsules: 0 x, 1 y, 2 z
   float mass = 1;
-  Vector3 axis{1, 0, 0};  // twist axis of the joint
+  Vector3 axis{1, 0, 0};       // twist axis of the joint
   Vector3 swingAxis{0, 1, 0};
-  float lowTwist = -20;  // degrees
+  float lowTwist = -20;        // degrees
   float highTwist = 20;
   float swing1 = 30;
   float swing2 = 30;

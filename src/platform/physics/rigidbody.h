@@ -112,12 +112,12 @@ class Rigidbody : public Component {
   Vector3 velocity_{0, 0, 0};
   Vector3 angularVelocity_{0, 0, 0};
   bool velocityChanged_ = false;
-  Vector3 force_{0, 0, 0};           // newtons
-  Vector3 torque_{0, 0, 0};          // newton metres
-  Vector3 velocityChange_{0, 0, 0};  // metres a second, what impulses and velocity changes add up to
-  Vector3 angularImpulse_{0, 0, 0};  // newton metre seconds, turned into a spin through the inertia
-  Vector3 angularChange_{0, 0, 0};   // radians a second
-  Vector3 acceleration_{0, 0, 0};    // metres a second squared
+  Vector3 force_{0, 0, 0};              // newtons
+  Vector3 torque_{0, 0, 0};             // newton metres
+  Vector3 velocityChange_{0, 0, 0};     // metres a second, what impulses and velocity changes add up to
+  Vector3 angularImpulse_{0, 0, 0};     // newton metre seconds, turned into a spin through the inertia
+  Vector3 angularChange_{0, 0, 0};      // radians a second
+  Vector3 acceleration_{0, 0, 0};       // metres a second squared
   Vector3 angularAcceleration_{0, 0, 0};
   bool hasMoveTarget_ = false;
   Vector3 moveTarget_{0, 0, 0};
