@@ -7,6 +7,7 @@
 
 #include "minigames/puzzle/stickfigure/draw_line.h"
 #include "minigames/puzzle/stickfigure/level_flow.h"
+#include "minigames/puzzle/stickfigure/start_components.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/physics/physics_2d.h"
 #include "platform/physics/rigidbody_2d.h"
@@ -128,6 +129,26 @@ TEST_F(LevelPhysicsTest, WithoutARampTheBallFallsToItsDeath) {
     flow.Update(0.02f);
   }
   EXPECT_EQ(finishes, std::vector<bool>{false});
+}
+
+TEST_F(LevelPhysicsTest, AHeldBodyWaitsForTheStartThenKeepsItsStartVelocity) {
+  auto& object = platform::SceneObject::Create("cart");
+  object.AddComponent<platform::BoxCollider2D>();
+  auto& held = object.AddComponent<mq::KRTHuoChaiRen::StartSimulated>();
+  held.Velocity = {2, 0};
+  held.sustain = true;
+  auto* body = object.GetComponent<platform::Rigidbody2D>();
+  ASSERT_NE(body, nullptr) << "added when missing";
+  body->gravityScale = 0;
+  StepFrames(25);
+  EXPECT_EQ(object.Transform().Position().x, 0) << "held before the start";
+  mq::KRTHuoChaiRen::EventManager::DispatchEvent(mq::KRTHuoChaiRen::kGameStartEvent);
+  StepFrames(50);  // one second
+  EXPECT_NEAR(object.Transform().Position().x, 2, 0.1f);
+
+  platform::SceneObject::Destroy(&object);
+  StepFrame();
+  EXPECT_EQ(mq::KRTHuoChaiRen::EventManager::Count(mq::KRTHuoChaiRen::kGameStartEvent), 0u) << "gone with its object";
 }
 
 }  // namespace
