@@ -4,9 +4,11 @@
 #include <map>
 #include <vector>
 
+#include "minigames/puzzle/stickfigure/level_flow.h"
 #include "platform/anim/animator.h"
 #include "platform/core/run_local.h"
 #include "platform/physics/rigidbody_2d.h"
+#include "platform/scene/frame_loop.h"
 
 namespace mq::KRTHuoChaiRen {
 
@@ -21,6 +23,7 @@ platform::RunLocal<Bus> bus;
 
 HRX_REGISTER(StartSimulated);
 HRX_REGISTER(StartAnimation);
+HRX_REGISTER(airplane);
 
 void EventManager::AddEvent(std::string_view name, Callback callback) {
   bus->events[std::string(name)].push_back(std::move(callback));
@@ -88,6 +91,46 @@ void StartAnimation::GameStart() {
 
 void StartAnimation::OnDestroy() {
   EventManager::RemoveEvent(kGameStartEvent, platform::Bind(this, &StartAnimation::GameStart));
+}
+
+void airplane::Describe(platform::Type<airplane>& type) {
+  type.Field("Bullet", &airplane::Bullet).Field("Offset", &airplane::Offset).Field("interval", &airplane::interval);
+}
+
+void airplane::OnFirstFrame() { EventManager::AddEvent(kGameStartEvent, platform::Bind(this, &airplane::GameStart)); }
+
+void airplane::GameStart() {
+  running_ = true;
+  Spawn();
+  untilNext_ = interval;
+}
+
+void airplane::OnFrame() {
+  if (!running_ || interval <= 0) return;
+  untilNext_ -= platform::Time::Delta();
+  while (untilNext_ <= 0) {
+    Spawn();
+    untilNext_ += interval;
+  }
+}
+
+void airplane::Spawn() {
+  platform::SceneObject* source = Bullet.Get();
+  if (source == nullptr) return;
+  platform::SceneObject& copy = platform::SceneObject::Clone(*source, gameRoot);
+  copy.Transform().SetPosition(Transform().Position() + Offset);
+  copy.Transform().SetRotation(platform::IdentityQuaternion());
+  if (watcher != nullptr) watcher->AddCollision(reinterpret_cast<std::uintptr_t>(&copy));
+  spawned.emplace_back(&copy);
+}
+
+void airplane::OnDestroy() {
+  EventManager::RemoveEvent(kGameStartEvent, platform::Bind(this, &airplane::GameStart));
+  running_ = false;
+  for (auto& copy : spawned) {
+    if (platform::SceneObject* object = copy.Get()) platform::SceneObject::Destroy(object);
+  }
+  spawned.clear();
 }
 
 }  // namespace mq::KRTHuoChaiRen

@@ -5,6 +5,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/event.h"
 #include "platform/math/math.h"
@@ -59,6 +60,35 @@ class StartAnimation : public platform::Behaviour {
  private:
   void OnCreate() override;
   void OnDestroy() override;
+};
+
+class CollisionToEnd;
+
+// Spawns copies of its projectile from the start on, one at once and then one every `interval` seconds, each armed
+// on the watcher; the copies go when the spawner does.
+class airplane : public platform::Behaviour {
+  HRX_OBJECT(airplane, platform::Behaviour, "mq::KRTHuoChaiRen::airplane")
+
+ public:
+  static void Describe(platform::Type<airplane>& type);
+
+  platform::Handle<platform::SceneObject> Bullet;
+  platform::Vector3 Offset{0, 0, 0};
+  float interval = 1;
+  CollisionToEnd* watcher = nullptr;        // the CollisionToEnd to arm; set by the level
+  platform::Transform* gameRoot = nullptr;  // where copies go; the scene's root when null
+  std::vector<platform::Handle<platform::SceneObject>> spawned;
+
+  void GameStart();
+
+ private:
+  void OnFirstFrame() override;
+  void OnFrame() override;
+  void OnDestroy() override;
+  void Spawn();
+
+  bool running_ = false;
+  float untilNext_ = 0;
 };
 
 }  // namespace mq::KRTHuoChaiRen

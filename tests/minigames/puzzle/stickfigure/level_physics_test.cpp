@@ -151,4 +151,38 @@ TEST_F(LevelPhysicsTest, AHeldBodyWaitsForTheStartThenKeepsItsStartVelocity) {
   EXPECT_EQ(mq::KRTHuoChaiRen::EventManager::Count(mq::KRTHuoChaiRen::kGameStartEvent), 0u) << "gone with its object";
 }
 
+TEST_F(LevelPhysicsTest, ASpawnerArmsItsProjectilesFromTheStartAndTakesThemAlong) {
+  std::vector<bool> finishes;
+  LevelFlow flow(10, true, {.finish = [&](bool win) { finishes.push_back(win); }});
+  CollisionToEnd death(flow, true);
+  Zone("floor", {0, -3}, {20, 1}, death);
+  auto& bullet = platform::SceneObject::Create("bullet");
+  bullet.AddComponent<platform::CircleCollider2D>().radius = 0.2f;
+  bullet.AddComponent<platform::Rigidbody2D>();
+  bullet.SetActive(false);  // the template itself stays out of play
+  auto& plane = platform::SceneObject::Create("plane");
+  auto& spawner = plane.AddComponent<mq::KRTHuoChaiRen::airplane>();
+  spawner.Bullet = &bullet;
+  spawner.Offset = {0, 1, 0};
+  spawner.interval = 0.5f;
+  spawner.watcher = &death;
+  StepFrame();
+  EXPECT_TRUE(spawner.spawned.empty()) << "nothing before the start";
+  flow.LevelStart();
+  mq::KRTHuoChaiRen::EventManager::DispatchEvent(mq::KRTHuoChaiRen::kGameStartEvent);
+  ASSERT_EQ(spawner.spawned.size(), 1u);
+  spawner.spawned[0]->SetActive(true);
+  StepFrames(26);  // a little over half a second
+  EXPECT_EQ(spawner.spawned.size(), 2u);
+  for (int frame = 0; frame < 100 && finishes.empty(); ++frame) {
+    StepFrame();
+    flow.Update(0.02f);
+  }
+  EXPECT_EQ(finishes, std::vector<bool>{false}) << "a projectile reached the death floor";
+  const auto copies = spawner.spawned;
+  platform::SceneObject::Destroy(&plane);
+  StepFrame();
+  for (const auto& copy : copies) EXPECT_FALSE(copy) << "gone with the spawner";
+}
+
 }  // namespace
