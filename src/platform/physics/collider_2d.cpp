@@ -13,6 +13,7 @@ HRX_REGISTER(Collider2D);
 HRX_REGISTER(BoxCollider2D);
 HRX_REGISTER(CircleCollider2D);
 HRX_REGISTER(PolygonCollider2D);
+HRX_REGISTER(EdgeCollider2D);
 
 namespace {
 
@@ -112,7 +113,29 @@ bool Collider2D::OverlapPoint(Vector2 point) const {
       if (InTriangle(local + offset, t[0], t[1], t[2])) return true;
     }
   }
+  if (const auto* edge = dynamic_cast<const EdgeCollider2D*>(this)) {
+    const auto& points = edge->Points();
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      const Vector2 a = points[i - 1];
+      const Vector2 ab = points[i] - a;
+      const float span = glm::dot(ab, ab);
+      const float t = span > 0 ? std::clamp(glm::dot(local - a, ab) / span, 0.0f, 1.0f) : 0.0f;
+      if (glm::length(local - (a + ab * t)) <= edge->EdgeRadius()) return true;
+    }
+  }
   return false;
+}
+
+void EdgeCollider2D::Describe(Type<EdgeCollider2D>& type) {}
+
+void EdgeCollider2D::SetPoints(std::vector<Vector2> points) {
+  points_ = std::move(points);
+  ++version_;
+}
+
+void EdgeCollider2D::SetEdgeRadius(float radius) {
+  edgeRadius_ = radius;
+  ++version_;
 }
 
 void BoxCollider2D::Describe(Type<BoxCollider2D>& type) { type.Field("size", &BoxCollider2D::size); }

@@ -35,7 +35,7 @@ class Collider2D : public Component {
   bool OverlapPoint(Vector2 point) const;
 
   // Which shape this is, so the world need not ask the type at every step.
-  enum class ShapeKind { kBox, kCircle, kPolygon };
+  enum class ShapeKind { kBox, kCircle, kPolygon, kEdge };
   virtual ShapeKind Kind() const = 0;
 
  protected:
@@ -92,6 +92,28 @@ class PolygonCollider2D : public Collider2D {
 
  private:
   std::vector<std::vector<Vector2>> paths_{{{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}}};
+  std::uint64_t version_ = 1;
+};
+
+// An open chain of segments through its points, in the object's space, thickened by `edgeRadius` on every side. It
+// has no inside: it stops what crosses it. A chain of fewer than two points has no shape.
+class EdgeCollider2D : public Collider2D {
+  HRX_OBJECT(EdgeCollider2D, Collider2D, "platform::EdgeCollider2D")
+
+ public:
+  static void Describe(Type<EdgeCollider2D>& type);
+  ShapeKind Kind() const override { return ShapeKind::kEdge; }
+
+  const std::vector<Vector2>& Points() const { return points_; }
+  void SetPoints(std::vector<Vector2> points);
+  float EdgeRadius() const { return edgeRadius_; }
+  void SetEdgeRadius(float radius);
+  // Moves on with every change, so the world rebuilds the shape.
+  std::uint64_t Version() const { return version_; }
+
+ private:
+  std::vector<Vector2> points_{{-0.5f, 0}, {0.5f, 0}};
+  float edgeRadius_ = 0;
   std::uint64_t version_ = 1;
 };
 

@@ -106,6 +106,10 @@ ShapeKey KeyOf(const Collider2D& collider) {
       key.kind = 2;
       key.version = static_cast<const PolygonCollider2D&>(collider).Version();
       break;
+    case Collider2D::ShapeKind::kEdge:
+      key.kind = 3;
+      key.version = static_cast<const EdgeCollider2D&>(collider).Version();
+      break;
   }
   return key;
 }
@@ -316,6 +320,20 @@ struct World2D {
         shape.Set(points.data(), 3);
         add(shape);
       }
+    } else if (const auto* edge = dynamic_cast<const EdgeCollider2D*>(&collider)) {
+      const float radius = std::abs(edge->EdgeRadius()) * std::max(std::abs(scale.x), std::abs(scale.y));
+      if (!std::isfinite(radius)) return;
+      const auto& points = edge->Points();
+      for (std::size_t i = 1; i < points.size(); ++i) {
+        const b2Vec2 a((points[i - 1].x + collider.offset.x) * scale.x,
+                       (points[i - 1].y + collider.offset.y) * scale.y);
+        const b2Vec2 b((points[i].x + collider.offset.x) * scale.x, (points[i].y + collider.offset.y) * scale.y);
+        if (!((b - a).Length() > 2 * kSmallest)) continue;
+        b2EdgeShape shape;
+        shape.SetTwoSided(a, b);
+        shape.m_radius = std::max(radius, b2_polygonRadius);
+        add(shape);
+      }
     }
   }
 
@@ -342,6 +360,8 @@ struct World2D {
       body.SetType(type);
       entry.massDirty = true;
     }
+    // A body out of the simulation keeps its pose and shapes but neither moves, collides nor is found by queries.
+    if (body.IsEnabled() != rb.simulated) body.SetEnabled(rb.simulated);
     body.SetGravityScale(rb.gravityScale);
     body.SetLinearDamping(std::max(0.0f, rb.drag));
     body.SetAngularDamping(std::max(0.0f, rb.angularDrag));
@@ -622,6 +642,7 @@ struct World2D {
   float Reach(Vector2 origin) {
     float reach = 0;
     for (b2Body* body = world.GetBodyList(); body; body = body->GetNext()) {
+      if (!body->IsEnabled()) continue;  // out of the simulation: no bounds, nothing to reach
       for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) {
         for (int child = 0; child < fixture->GetShape()->GetChildCount(); ++child) {
           const b2AABB& box = fixture->GetAABB(child);

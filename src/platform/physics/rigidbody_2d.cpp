@@ -19,7 +19,8 @@ void Rigidbody2D::Describe(Type<Rigidbody2D>& type) {
       .Field("gravityScale", &Rigidbody2D::gravityScale)
       .Field("drag", &Rigidbody2D::drag)
       .Field("angularDrag", &Rigidbody2D::angularDrag)
-      .Field("freezeRotation", &Rigidbody2D::freezeRotation);
+      .Field("freezeRotation", &Rigidbody2D::freezeRotation)
+      .Field("simulated", &Rigidbody2D::simulated);
 }
 
 void Rigidbody2D::SetVelocity(Vector2 velocity) {

@@ -29,6 +29,9 @@ class Rigidbody2D : public Component {
   float drag = 0;          // linear damping
   float angularDrag = 0.05f;
   bool freezeRotation = false;
+  // Whether the body takes part in the world: one held out stays where it is, touches nothing and is not cast
+  // against, until it is let in again.
+  bool simulated = true;
 
   // The velocity at the last step, or as set since.
   Vector2 Velocity() const { return velocity_; }

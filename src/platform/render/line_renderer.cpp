@@ -5,13 +5,25 @@
 #include <optional>
 
 #include "platform/core/error.h"
-#include "platform/render/band_mesh.h"
 #include "platform/core/run_local.h"
+#include "platform/render/band_mesh.h"
 #include "platform/scene/frame_loop.h"
 
 namespace platform {
 
 HRX_REGISTER(LineRenderer);
+
+Color ColorGradient::Evaluate(float t) const {
+  if (keys.empty()) return Color::White();
+  if (t <= keys.front().time) return keys.front().color;
+  for (std::size_t i = 1; i < keys.size(); ++i) {
+    if (t > keys[i].time) continue;
+    const float span = keys[i].time - keys[i - 1].time;
+    const float f = span > 0 ? (t - keys[i - 1].time) / span : 1.0f;
+    return Lerp(keys[i - 1].color, keys[i].color, f);
+  }
+  return keys.back().color;
+}
 
 namespace {
 
@@ -24,6 +36,7 @@ struct Inputs {
   Color startColor;
   Color endColor;
   bool loop = false;
+  ColorGradient gradient;
   bool useWorldSpace = false;
   Matrix4 toWorld{1};
   Vector3 forward{0, 0, 1};
@@ -33,7 +46,8 @@ bool Same(const Inputs& built, const LineRenderer& line, const Matrix4& toWorld,
   return built.startWidth == line.startWidth && built.endWidth == line.endWidth &&
          built.widthMultiplier == line.widthMultiplier && built.startColor == line.startColor &&
          built.endColor == line.endColor && built.loop == line.loop && built.useWorldSpace == line.useWorldSpace &&
-         built.forward == forward && built.toWorld == toWorld && built.positions == line.GetPositions();
+         built.gradient == line.colorGradient && built.forward == forward && built.toWorld == toWorld &&
+         built.positions == line.GetPositions();
 }
 
 struct Entry {
@@ -84,7 +98,8 @@ void Build(Mesh& mesh, const Inputs& in) {
   for (std::size_t k = 0; k < count; ++k) {
     const float t = static_cast<float>(k) / static_cast<float>(count - 1);
     const float width = (in.startWidth + (in.endWidth - in.startWidth) * t) * in.widthMultiplier;
-    band.push_back({points[k], width, ToColor32(Lerp(in.startColor, in.endColor, t)), t});
+    const Color color = in.gradient.keys.empty() ? Lerp(in.startColor, in.endColor, t) : in.gradient.Evaluate(t);
+    band.push_back({points[k], width, ToColor32(color), t});
   }
   BuildBand(mesh, band, wraps, in.forward, in.toWorld);
 }
@@ -99,8 +114,9 @@ void BuildIfChanged(Entry& e, LineRenderer& line, Vector3 forward, bool force) {
   line.mesh = own;
   const Matrix4 toWorld = line.Transform().LocalToWorld();
   if (!force && e.built && Same(*e.built, line, toWorld, forward)) return;
-  e.built = Inputs{line.GetPositions(), line.startWidth, line.endWidth,    line.widthMultiplier, line.startColor,
-                   line.endColor,       line.loop,       line.useWorldSpace, toWorld,              forward};
+  e.built = Inputs{line.GetPositions(), line.startWidth, line.endWidth, line.widthMultiplier,
+                   line.startColor,     line.endColor,   line.loop,     line.colorGradient,
+                   line.useWorldSpace,  toWorld,         forward};
   Build(*own, *e.built);
 }
 

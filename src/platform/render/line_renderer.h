@@ -16,6 +16,20 @@
 
 namespace platform {
 
+// Colours along a line: keys at fractions of its length (0 to 1, in rising order), blended straight between them and
+// held beyond the first and the last.
+struct ColorGradient {
+  struct Key {
+    float time = 0;
+    Color color;
+    bool operator==(const Key&) const = default;
+  };
+  std::vector<Key> keys;
+
+  Color Evaluate(float t) const;
+  bool operator==(const ColorGradient&) const = default;
+};
+
 class LineRenderer : public MeshRenderer {
   HRX_OBJECT(LineRenderer, MeshRenderer, "platform::LineRenderer")
 
@@ -31,6 +45,8 @@ class LineRenderer : public MeshRenderer {
   float widthMultiplier = 1;
   Color startColor = Color::White();
   Color endColor = Color::White();
+  // When it has keys, the colours come from it in place of the start and end colours.
+  ColorGradient colorGradient;
 
   int PositionCount() const { return static_cast<int>(positions_.size()); }
   // New positions are at the origin.
@@ -47,6 +63,7 @@ class LineRenderer : public MeshRenderer {
   void SetColors(Color start, Color end) {
     startColor = start;
     endColor = end;
+    colorGradient.keys.clear();
   }
 
   // Builds the band now, facing the main camera (drawing does it by itself when something changed).

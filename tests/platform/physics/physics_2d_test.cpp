@@ -302,3 +302,49 @@ TEST_F(Physics2DTest, ALineCastMeetsTheFirstColliderOnTheSegmentOfTheMaskedLayer
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST_F(Physics2DTest, AnEdgeChainHoldsUpWhatFallsOnItAndIsThickenedByItsRadius) {
+  auto& edge = Static<EdgeCollider2D>("chain", {0, 0});
+  edge.SetPoints({{-3, 0}, {0, -0.5f}, {3, 0}});
+  edge.SetEdgeRadius(0.25f);
+  EXPECT_TRUE(edge.OverlapPoint({0, -0.3f}));
+  EXPECT_TRUE(edge.OverlapPoint({-3, 0.2f}));
+  EXPECT_FALSE(edge.OverlapPoint({0, 0}));
+  EXPECT_FALSE(edge.OverlapPoint({3.3f, 0}));
+
+  auto& ball = SceneObject::Create("ball");
+  ball.Transform().SetPosition({0, 3, 0});
+  ball.AddComponent<CircleCollider2D>().radius = 0.5f;
+  ball.AddComponent<Rigidbody2D>();
+  StepFrames(200);
+  // At the bottom of the V: the lowest point, its radius and the edge's.
+  EXPECT_NEAR(ball.Transform().Position().x, 0, 0.05f);
+  EXPECT_NEAR(ball.Transform().Position().y, -0.5f + 0.25f + 0.5f, 0.1f);
+  const auto hit = Physics2D::Linecast({-1, 2}, {-1, -2});
+  ASSERT_TRUE(hit.has_value());
+  EXPECT_EQ(hit->collider.Get(), &edge);
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+TEST_F(Physics2DTest, ABodyHeldOutOfTheSimulationNeitherFallsNorIsFoundUntilLetIn) {
+  auto& body = Body("held", {0, 2});
+  body.simulated = false;
+  StepFrames(30);
+  EXPECT_EQ(body.Transform().Position().y, 2);
+  EXPECT_FALSE(Physics2D::Linecast({-3, 2}, {3, 2}).has_value());
+  body.simulated = true;
+  StepFrames(30);
+  EXPECT_LT(body.Transform().Position().y, 1);
+  EXPECT_TRUE(Physics2D::Linecast({-3, body.Transform().Position().y}, {3, body.Transform().Position().y}).has_value());
+}
+
+}  // namespace
+}  // namespace platform

@@ -54,6 +54,24 @@ TEST_F(LineTest, AnOpenLineIsABandOfItsWidthWhoseColourRunsFromStartToEnd) {
   EXPECT_EQ(line.mesh->Vertices().size(), 4u);
 }
 
+TEST_F(LineTest, AGradientColoursThePositionsByTheirPlaceAlongTheLine) {
+  platform::ColorGradient gradient{{{0, platform::Color::Red()}, {0.5f, platform::Color::Green()},
+                                    {1, platform::Color::Blue()}}};
+  EXPECT_EQ(gradient.Evaluate(-1), platform::Color::Red());
+  EXPECT_EQ(gradient.Evaluate(0.25f), platform::Lerp(platform::Color::Red(), platform::Color::Green(), 0.5f));
+  EXPECT_EQ(gradient.Evaluate(2), platform::Color::Blue());
+
+  auto& line = MakeLine({{-1, 0, 0}, {0, 0, 0}, {1, 0, 0}}, 0.5f);
+  line.colorGradient = gradient;
+  Draw();
+  EXPECT_TRUE(Near(Pixel(X(0), Y(0)), {0, 255, 0, 255}, 14));
+  EXPECT_TRUE(Near(Pixel(X(-0.95f), Y(0)), {245, 10, 0, 255}, 14));
+  // Plain colours again: the gradient goes.
+  line.SetColors(platform::Color::White(), platform::Color::White());
+  Draw();
+  EXPECT_TRUE(Near(Pixel(X(0), Y(0)), {255, 255, 255, 255}, 6));
+}
+
 TEST_F(LineTest, ALoopClosesWithMitredCornersAndAnOpenOneDoesNot) {
   auto& line = MakeLine({{-1, -1, 0}, {1, -1, 0}, {1, 1, 0}, {-1, 1, 0}}, 0.25f);
   line.loop = true;
