@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "minigames/arcade/ridodevod/effects.h"
+#include "minigames/arcade/ridodevod/game.h"
 #include "minigames/arcade/ridodevod/rings.h"
 #include "minigames/arcade/ridodevod/sounds.h"
 #include "platform/core/random.h"
@@ -202,6 +203,7 @@ void BallMover::BallWall() {
 
 void BallMover::Kill() {
   m_kill = true;
+  if (Game* game = Game::Instance()) game->onCrash();
   if (auto* ball = GetComponent<Ball>()) ball->Kill();
   if (platform::Rigidbody* body = m_rigBody.Get()) body->SetVelocity({0, 0, 0});
 }

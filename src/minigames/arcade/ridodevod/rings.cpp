@@ -1,9 +1,12 @@
 #include "minigames/arcade/ridodevod/rings.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
+#include "minigames/arcade/ridodevod/ball.h"
 #include "minigames/arcade/ridodevod/effects.h"
+#include "minigames/arcade/ridodevod/game.h"
 #include "minigames/arcade/ridodevod/level_enter.h"
 #include "minigames/base/audio/mini_audio.h"
 #include "platform/core/console.h"
@@ -59,6 +62,39 @@ void FigurePart::SetWall() {
 }
 
 void FigurePart::SetColor(platform::Color c) { PaintMesh(Owner(), c); }
+
+void FigurePart::OnTriggerEnter(platform::Component& other) { Enter(other.Owner()); }
+
+void FigurePart::Enter(platform::SceneObject& other) {
+  const auto* ball = other.GetComponent<Ball>();
+  if (ball != nullptr && ball->IsKilled()) return;
+  auto* mover = other.GetComponent<BallMover>();
+  // Ink dots need the decal builder; until then a touch that is not a burst leaves nothing.
+  if (mover == nullptr || mover->isStopped()) return;
+  const platform::Transform* parent = Transform().Parent();
+  auto* fig = parent != nullptr ? parent->Owner().GetComponent<Figure>() : nullptr;
+  if (fig == nullptr || fig->IsKilled()) return;
+  const platform::Vector3 at = fig->Transform().Position();
+  const platform::Vector3 last = mover->LastKillPos;
+  mover->LastKillPos = {std::min(at.x, last.x), std::min(at.y, last.y), std::min(at.z, last.z)};
+  fig->_TriggerEnter(*this, at);
+  if (auto* b = other.GetComponent<Ball>()) ++b->KillCounter;
+}
+
+void FigurePart::OnCollisionEnter(const platform::Collision& collision) {
+  const platform::Component* collider = collision.collider.Get();
+  if (!m_wall || collider == nullptr) return;
+  platform::SceneObject& other = collider->Owner();
+  auto* mover = other.GetComponent<BallMover>();
+  if (mover == nullptr || !mover->m_moveUp) return;
+  const auto* ball = other.GetComponent<Ball>();
+  if (ball != nullptr && ball->IsFireMode()) return Enter(other);
+  const platform::Transform* parent = Transform().Parent();
+  auto* fig = parent != nullptr ? parent->Owner().GetComponent<Figure>() : nullptr;
+  if (fig != nullptr && fig->IsKilled()) return;
+  if (fig != nullptr) fig->ScaleEffect();
+  mover->BallWall();
+}
 
 // ---- Figure ----
 
@@ -130,6 +166,11 @@ void Figure::ScaleEffect() {
   queue->AddEffect(std::make_shared<FxScale>(scale, wide, kPulseOut, false));
   queue->AddEffect(std::make_shared<FxScale>(wide, scale, kPulseBack, false));
   if (auto* music = MiniGameBase::MusicController::Instance()) music->PlayFX("ballBrick", Transform().Position());
+}
+
+void Figure::_TriggerEnter(FigurePart&, platform::Vector3) {
+  KillMe();
+  if (Game* game = Game::Instance()) game->onBrickCrash();
 }
 
 void Figure::KillMe() {

@@ -23,6 +23,11 @@ class FigurePart : public platform::Behaviour {
   void SetColor(platform::Color c);
 
   bool m_wall = false;
+
+ private:
+  void OnTriggerEnter(platform::Component& other) override;
+  void OnCollisionEnter(const platform::Collision& collision) override;
+  void Enter(platform::SceneObject& other);
 };
 
 class Figure : public platform::Behaviour {
@@ -39,6 +44,8 @@ class Figure : public platform::Behaviour {
   // A short widening pulse when a wall was hit; none while one still runs.
   void ScaleEffect();
   void KillMe();
+  // The ball came in through a normal segment: the ring bursts and the game counts it.
+  void _TriggerEnter(FigurePart& part, platform::Vector3 point);
 
   int m_numParts = 8;
   std::vector<platform::Handle<FigurePart>> m_parts;  // segment k is turned k steps about the ring's axis

@@ -2,7 +2,9 @@
 
 #include <memory>
 
+#include "minigames/arcade/ridodevod/ball.h"
 #include "minigames/arcade/ridodevod/effects.h"
+#include "minigames/arcade/ridodevod/game.h"
 #include "minigames/arcade/ridodevod/level_enter.h"
 #include "minigames/arcade/ridodevod/stack_layout.h"
 #include "minigames/base/audio/mini_audio.h"
@@ -40,6 +42,25 @@ void FinishLine::SetColor(platform::Color col) {
   platform::MeshRenderer* top = m_topObj.Get();
   if (top == nullptr) return;
   if (platform::Material* material = top->InstanceMaterial()) material->SetColor(col);
+}
+
+void FinishLine::OnCollisionEnter(const platform::Collision& collision) {
+  const platform::Component* collider = collision.collider.Get();
+  if (collider == nullptr || collider->Owner().GetComponent<BallMover>() == nullptr) return;
+  const platform::Object* parts = m_prefParts.Get();
+  if (parts == nullptr) return;
+  if (Game* game = Game::Instance()) game->onFinish();
+  if (platform::SceneObject* burst = MakeCopy(parts, &Transform())) {
+    burst->SetActive(true);
+    burst->Transform().SetLocalPosition({0, 0, 0});
+  }
+  m_prefParts = nullptr;
+  ScaleEffect();
+}
+
+void FinishLine::OnTriggerEnter(platform::Component& other) {
+  // A fireball lands on the disc: its next contact is a collision, which wins.
+  if (auto* ball = other.Owner().GetComponent<Ball>(); ball != nullptr && ball->IsFireMode()) ball->SetFireMode(false);
 }
 
 void FinishLine::ScaleEffect() {

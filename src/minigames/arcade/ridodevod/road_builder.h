@@ -28,6 +28,10 @@ class FinishLine : public platform::Behaviour {
   platform::Handle<platform::Object> m_prefParts;  // the finish burst; cleared once used
   platform::Handle<platform::SceneObject> m_coreObj;
   platform::Handle<platform::MeshRenderer> m_topObj;
+
+ private:
+  void OnCollisionEnter(const platform::Collision& collision) override;
+  void OnTriggerEnter(platform::Component& other) override;
 };
 
 class RoadBuilder : public platform::Behaviour {
