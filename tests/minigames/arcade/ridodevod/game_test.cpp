@@ -102,6 +102,21 @@ TEST_F(GameTest, AWallFirstKillsTheBallAndTheLossIsReportedOnce) {
   EXPECT_EQ(results_, (std::vector<std::string>{"Fail"}));
 }
 
+TEST_F(GameTest, AFireballBurstsWallsLikeNormalSegments) {
+  Build({{1, 1, 1, 1, 1, 1, 1, 1}, {1, 1, 1, 1, 1, 1, 1, 1}});
+  StepFrames(5);
+  // A full gauge: the game keeps the ball in fire mode while it lasts.
+  auto* gauge = game_->GetComponent<FireBallProc>();
+  gauge->m_fire = true;
+  gauge->m_fireFill = 1;
+  mover_->GetComponent<Ball>()->SetFireMode(true);
+  game_->onClick(true);
+  for (int i = 0; i < 40 && game_->m_numKilled < 2; ++i) StepFrame();
+  EXPECT_EQ(game_->m_numKilled, 2);
+  EXPECT_FALSE(mover_->m_kill);
+  EXPECT_TRUE(results_.empty());
+}
+
 TEST_F(GameTest, TheFinishWinsOneSecondLater) {
   Build({{0}});
   StepFrames(2);
