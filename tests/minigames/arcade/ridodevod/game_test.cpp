@@ -19,7 +19,7 @@ namespace {
 
 class GameTest : public hrx::test::ClientTest {
  protected:
-  void Build(std::vector<std::vector<std::int32_t>> masks) {
+  void Build(std::vector<std::vector<std::int32_t>> masks, int level = 3) {
     auto& root = platform::SceneObject::Create("Game");
     entry_ = &root.AddComponent<RidoDevodLevelEnter>();
     platform::FrameLoop::SetTargetFrameRate(0);
@@ -62,7 +62,11 @@ class GameTest : public hrx::test::ClientTest {
     for (const char* name : {"Fail", "Finish"}) controls.Add(name, [this, name] { results_.push_back(name); });
     entry_->brickList = std::move(masks);
     entry_->shapeName = "ring8";
-    entry_->Init(3, std::move(controls), nullptr);
+    auto& guide = platform::SceneObject::Create("Guide", &root.Transform());
+    guide.SetActive(false);
+    for (int page = 0; page < 4; ++page) platform::SceneObject::Create("Page", &guide.Transform()).SetActive(false);
+    entry_->guideTrans = &guide.Transform();
+    entry_->Init(level, std::move(controls), nullptr);
   }
 
   RidoDevodLevelEnter* entry_ = nullptr;
@@ -115,6 +119,35 @@ TEST_F(GameTest, AFireballBurstsWallsLikeNormalSegments) {
   EXPECT_EQ(game_->m_numKilled, 2);
   EXPECT_FALSE(mover_->m_kill);
   EXPECT_TRUE(results_.empty());
+}
+
+TEST_F(GameTest, OnTheSecondLevelALetGoHoldsTheGameInsteadOfReachingTheBall) {
+  Build({{0}, {0}, {0}}, 2);
+  StepFrames(5);
+  game_->onClick(true);
+  StepFrames(2);
+  game_->onClick(false);
+  EXPECT_EQ(platform::Time::Scale(), 0);
+  EXPECT_TRUE(mover_->isMoved());  // the ball was not told
+  game_->onClick(true);
+  EXPECT_EQ(platform::Time::Scale(), 1);
+  EXPECT_TRUE(mover_->isMoved());
+}
+
+TEST_F(GameTest, TheFirstLevelsGuideStepsWithThePresses) {
+  Build({{0}, {0}, {0}}, 1);
+  StepFrames(5);
+  game_->onClick(true);  // the first press closes page 0
+  EXPECT_EQ(entry_->guideIndex, 2);
+  EXPECT_FALSE(entry_->guideTrans->GetChild(0).Owner().ActiveSelf());
+  game_->onClick(false);
+  EXPECT_FALSE(mover_->isMoved());
+  entry_->SetGuide();  // as the gauge passing 0.2 does
+  EXPECT_EQ(platform::Time::Scale(), 0);
+  game_->onClick(true);
+  EXPECT_EQ(platform::Time::Scale(), 1);
+  EXPECT_FALSE(entry_->guideTrans->Owner().ActiveSelf());
+  EXPECT_TRUE(mover_->isMoved());
 }
 
 TEST_F(GameTest, TheFinishWinsOneSecondLater) {
