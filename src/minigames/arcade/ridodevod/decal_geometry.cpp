@@ -154,4 +154,26 @@ SampleRange GetMinMax(platform::Vector3 localMin, platform::Vector3 localMax, in
   return range;
 }
 
+platform::Vector3 GetVertex(std::span<const float> heights, int resolution, int x, int z) {
+  const auto at = static_cast<std::size_t>(z) * static_cast<std::size_t>(resolution) + static_cast<std::size_t>(x);
+  // A short heightmap reads as flat rather than past its end.
+  const float height = x >= 0 && z >= 0 && x < resolution && at < heights.size() ? heights[at] : 0.0f;
+  return {static_cast<float>(x), height, static_cast<float>(z)};
+}
+
+std::vector<DecalTriangle> TerrainTriangles(std::span<const float> heights, int resolution, SampleRange range) {
+  std::vector<DecalTriangle> triangles;
+  for (int z = range.minZ; z <= range.maxZ; ++z) {
+    for (int x = range.minX; x <= range.maxX; ++x) {
+      const platform::Vector3 a = GetVertex(heights, resolution, x, z);
+      const platform::Vector3 b = GetVertex(heights, resolution, x + 1, z);
+      const platform::Vector3 c = GetVertex(heights, resolution, x, z + 1);
+      const platform::Vector3 d = GetVertex(heights, resolution, x + 1, z + 1);
+      triangles.emplace_back(a, c, d);
+      triangles.emplace_back(a, d, b);
+    }
+  }
+  return triangles;
+}
+
 }  // namespace mq::RidoDevod

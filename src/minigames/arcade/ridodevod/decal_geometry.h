@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "platform/math/math.h"
@@ -63,5 +64,11 @@ struct SampleRange {
 };
 // The heightmap cells under a box given in sample units, kept so that every sample read lies in 0..resolution − 1.
 SampleRange GetMinMax(platform::Vector3 localMin, platform::Vector3 localMax, int resolution);
+
+// A resolution × resolution heightmap, row by row along z; a vertex counts samples along x and z, y is the height.
+platform::Vector3 GetVertex(std::span<const float> heights, int resolution, int x, int z);
+// Two triangles per cell of the range, row by row: (A, C, D) then (A, D, B) with A at (x, z), B at (x + 1, z),
+// C at (x, z + 1) and D at (x + 1, z + 1).
+std::vector<DecalTriangle> TerrainTriangles(std::span<const float> heights, int resolution, SampleRange range);
 
 }  // namespace mq::RidoDevod

@@ -78,5 +78,18 @@ TEST(DecalGeometryTest, TheHeightmapRangeKeepsEverySampleItReadsInside) {
   }
 }
 
+TEST(DecalGeometryTest, TerrainCellsUpToTheEdgeReadTheLastSample) {
+  constexpr int kResolution = 4;
+  std::vector<float> heights(kResolution * kResolution, 0.0f);
+  heights.back() = 2.5f;  // sample (3, 3)
+  const SampleRange range = GetMinMax({2, 0, 2}, {9, 0, 9}, kResolution);
+  const auto triangles = TerrainTriangles(heights, kResolution, range);
+  ASSERT_EQ(triangles.size(), 2u);  // the one cell (2, 2)
+  EXPECT_EQ(triangles[0].V1, Vector3(2, 0, 2));
+  EXPECT_EQ(triangles[0].V2, Vector3(2, 0, 3));
+  EXPECT_EQ(triangles[0].V3, Vector3(3, 2.5f, 3));
+  EXPECT_EQ(triangles[1].V3, Vector3(3, 0, 2));
+}
+
 }  // namespace
 }  // namespace mq::RidoDevod
