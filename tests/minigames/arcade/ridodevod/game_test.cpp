@@ -150,6 +150,28 @@ TEST_F(GameTest, TheFirstLevelsGuideStepsWithThePresses) {
   EXPECT_TRUE(mover_->isMoved());
 }
 
+TEST_F(GameTest, TheCameraRigFollowsTheBallDownUntilFewerThanThreeRingsAreLeft) {
+  for (const int rings : {5, 2}) {
+    Build(std::vector<std::vector<std::int32_t>>(static_cast<std::size_t>(rings), {0}));
+    auto& rig = platform::SceneObject::Create("Rig");
+    game_->m_camera = &rig;
+    StepFrames(2);
+    mover_->LastKillPos = {0, -2, 0};
+    mover_->m_minPos = {0, -2.3f, 0};
+    StepFrames(10);
+    EXPECT_EQ(rig.Transform().Position().x, 0);
+    if (rings >= 3) {
+      EXPECT_LT(rig.Transform().Position().y, -0.5f) << rings;
+    } else {
+      EXPECT_EQ(rig.Transform().Position().y, 0) << rings;
+    }
+    platform::SceneObject::Destroy(&entry_->Owner());
+    platform::SceneObject::Destroy(&rig);
+    platform::SceneObject::Destroy(ring_);
+    StepFrame();
+  }
+}
+
 TEST_F(GameTest, TheFinishWinsOneSecondLater) {
   Build({{0}});
   StepFrames(2);
