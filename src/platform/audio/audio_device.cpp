@@ -42,7 +42,7 @@ struct Mixer {
     std::lock_guard lock(mutex);
     for (auto& voice : voices) {
       if (!voice->playing || voice->paused) continue;
-      const double step = double(voice->frequency) / double(rate);
+      const double step = double(voice->frequency) / double(rate) * std::max(0.0, double(voice->pitch.load()));
       const auto total = double(voice->samples.size() / std::size_t(voice->channels));
       const float gain = voice->mute ? 0.0f : voice->volume.load();
       for (int f = 0; f < frames; ++f) {

@@ -21,9 +21,10 @@ struct Voice {
   bool loop = false;
   std::atomic<bool> mute{false};
   std::atomic<float> volume{1};
+  std::atomic<float> pitch{1};  // playback speed; 2 plays an octave up in half the time
   std::atomic<bool> playing{true};
   std::atomic<bool> paused{false};  // holds its place without sounding
-  double position = 0;  // in samples per channel; under the mixer's lock
+  double position = 0;              // in samples per channel; under the mixer's lock
 };
 
 // Starts the voice on the playback device (or the null device).

@@ -1,6 +1,7 @@
 #include "platform/audio/audio_source.h"
 
 #include "platform/audio/audio_device.h"
+#include "platform/scene/frame_loop.h"
 
 #include <algorithm>
 
@@ -13,11 +14,12 @@ void AudioSource::Describe(Type<AudioSource>& type) {
       .Field("mute", &AudioSource::mute)
       .Field("loop", &AudioSource::loop)
       .Field("volume", &AudioSource::volume)
+      .Field("pitch", &AudioSource::pitch)
       .Field("playOnAwake", &AudioSource::playOnAwake);
 }
 
 namespace {
-std::shared_ptr<audio_detail::Voice> VoiceOf(const AudioClip& clip, bool loop, bool mute, float volume) {
+std::shared_ptr<audio_detail::Voice> VoiceOf(const AudioClip& clip, bool loop, bool mute, float volume, float pitch) {
   auto voice = std::make_shared<audio_detail::Voice>();
   voice->samples = clip.Snapshot();
   voice->channels = clip.Channels();
@@ -25,6 +27,7 @@ std::shared_ptr<audio_detail::Voice> VoiceOf(const AudioClip& clip, bool loop, b
   voice->loop = loop;
   voice->mute = mute;
   voice->volume = volume;
+  voice->pitch = pitch;
   return voice;
 }
 }  // namespace
@@ -35,7 +38,7 @@ void AudioSource::OnEnable() {
 
 void AudioSource::PlayOneShot(AudioClip& oneShot, float volumeScale) {
   std::erase_if(oneShots_, [](const auto& v) { return !v->playing; });
-  auto voice = VoiceOf(oneShot, false, mute, volume * volumeScale);
+  auto voice = VoiceOf(oneShot, false, mute, volume * volumeScale, pitch);
   oneShots_.push_back(voice);
   audio_detail::Play(std::move(voice));
 }
@@ -54,12 +57,19 @@ void AudioSource::Play() {
   Stop();
   AudioClip* source = clip.Get();
   if (!source) return;
-  auto voice = VoiceOf(*source, loop, mute, volume);
+  auto voice = VoiceOf(*source, loop, mute, volume, pitch);
   voice_ = voice;
   audio_detail::Play(std::move(voice));
 }
 
+void AudioSource::PlayDelayed(float seconds) {
+  if (seconds <= 0) return Play();
+  Stop();
+  delayLeft_ = seconds;
+}
+
 void AudioSource::Stop() {
+  delayLeft_ = -1;
   if (voice_) voice_->playing = false;
   voice_.reset();
   for (const auto& shot : oneShots_) shot->playing = false;
@@ -86,10 +96,15 @@ bool AudioSource::IsPlaying() const {
 float AudioSource::Time() const { return voice_ ? float(audio_detail::PositionSeconds(*voice_)) : 0.0f; }
 
 void AudioSource::OnFrame() {
-  // Mute and volume follow the fields while the clip plays.
+  if (delayLeft_ >= 0) {
+    delayLeft_ -= platform::Time::Delta();
+    if (delayLeft_ <= 0) Play();
+  }
+  // Mute, volume and pitch follow the fields while the clip plays.
   if (!voice_) return;
   voice_->mute = mute;
   voice_->volume = volume;
+  voice_->pitch = pitch;
 }
 
 }  // namespace platform

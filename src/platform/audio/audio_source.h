@@ -24,11 +24,15 @@ class AudioSource : public Behaviour {
   bool mute = false;
   bool loop = false;
   float volume = 1;
+  // Playback speed, which raises or lowers the sound with it; 0 or less holds it still.
+  float pitch = 1;
   // Plays the clip when the source is enabled.
   bool playOnAwake = false;
 
   // Starts the clip from its beginning, stopping what played before; nothing without a clip.
   void Play();
+  // Play after `seconds` of game time; a Play, Stop or another PlayDelayed before then takes its place.
+  void PlayDelayed(float seconds);
   // Plays a clip once over whatever the source plays, at the source's volume times the scale.
   void PlayOneShot(AudioClip& oneShot, float volumeScale = 1);
   // Stops the clip and the one-shots.
@@ -36,7 +40,7 @@ class AudioSource : public Behaviour {
   // Holds the clip where it is, silent, until UnPause; the one-shots play on.
   void Pause();
   void UnPause();
-  // Playing and not paused.
+  // Playing and not paused (a delayed play counts from when it sounds).
   bool IsPlaying() const;
   // Plays a clip once at a world position through a source of its own, which goes when the clip has played.
   static void PlayClipAtPoint(AudioClip& clip, Vector3 position, float volume = 1);
@@ -51,6 +55,7 @@ class AudioSource : public Behaviour {
   void OnDisable() override { Stop(); }
 
   std::shared_ptr<audio_detail::Voice> voice_;
+  float delayLeft_ = -1;  // seconds until a delayed play starts; negative when none waits
   std::vector<std::shared_ptr<audio_detail::Voice>> oneShots_;
 };
 

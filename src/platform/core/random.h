@@ -9,6 +9,9 @@ namespace platform {
 
 class Random {
  public:
+  // The whole generator state: put back with SetState, the sequence goes on exactly where it was taken.
+  using RandomState = std::mt19937_64;
+
   explicit Random(std::uint64_t seed = 0x9E3779B97F4A7C15ULL) : engine_(seed) {}
   void Seed(std::uint64_t seed) { engine_.seed(seed); }
 
@@ -20,6 +23,10 @@ class Random {
   double NextDouble();
   float Value() { return static_cast<float>(NextDouble()); }
   std::uint64_t NextU64() { return engine_(); }
+
+  // For a side draw with a seed of its own that must leave the running sequence undisturbed.
+  const RandomState& State() const { return engine_; }
+  void SetState(const RandomState& state) { engine_ = state; }
 
   // The run's shared source.
   static Random& Shared();

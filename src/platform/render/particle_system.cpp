@@ -98,8 +98,7 @@ Spawn SpawnOf(ParticleShape shape, float radius, float angle, Random& random) {
     case ParticleShape::kCone: {
       const Vector2 at = InDisc(random);
       const float spread = std::tan(std::clamp(angle, 0.0f, 89.0f) * kDegrees);
-      return {Vector3(at.x * radius, at.y * radius, 0),
-              Normalized(Vector3(at.x * spread, at.y * spread, 1))};
+      return {Vector3(at.x * radius, at.y * radius, 0), Normalized(Vector3(at.x * spread, at.y * spread, 1))};
     }
     case ParticleShape::kCircle: {
       const float turn = random.Range(0.0f, 360.0f) * kDegrees;
@@ -201,6 +200,7 @@ void ParticleSystem::Describe(Type<ParticleSystem>& type) {
   type.Field("duration", &ParticleSystem::duration)
       .Field("loop", &ParticleSystem::loop)
       .Field("playOnAwake", &ParticleSystem::playOnAwake)
+      .Field("useUnscaledTime", &ParticleSystem::useUnscaledTime)
       .Field("startDelay", &ParticleSystem::startDelay)
       .Field("startLifetime", &ParticleSystem::startLifetime)
       .Field("startSpeed", &ParticleSystem::startSpeed)
@@ -468,7 +468,8 @@ void ParticleSystem::SendMessages() {
     }
   }
   if (triggered) {
-    if (SceneObject* own = self.Get()) RaiseMoment(*own, "OnParticleTrigger", [](Behaviour& b) { b.OnParticleTrigger(); });
+    if (SceneObject* own = self.Get())
+      RaiseMoment(*own, "OnParticleTrigger", [](Behaviour& b) { b.OnParticleTrigger(); });
   }
 }
 
@@ -493,11 +494,15 @@ void ParticleSystem::OnEnable() {
   Restart();
 }
 
-void ParticleSystem::OnFrame() { Simulate(platform::Time::Delta()); }
+void ParticleSystem::OnFrame() {
+  Simulate(useUnscaledTime ? platform::Time::UnscaledDelta() : platform::Time::Delta());
+}
 
 void ParticleSystemRenderer::Describe(Type<ParticleSystemRenderer>& type) {}
 
-ParticleSystemRenderer::ParticleSystemRenderer() { g_particles->renderers.push_back({Handle<ParticleSystemRenderer>(this), {}}); }
+ParticleSystemRenderer::ParticleSystemRenderer() {
+  g_particles->renderers.push_back({Handle<ParticleSystemRenderer>(this), {}});
+}
 
 void ParticleSystemRenderer::Rebuild() {
   for (Entry& e : g_particles->renderers) {

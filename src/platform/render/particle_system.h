@@ -104,17 +104,19 @@ class ParticleSystem : public Behaviour {
   float duration = 1;  // seconds of one cycle
   bool loop = true;
   bool playOnAwake = true;
-  float startDelay = 0;           // seconds before the first cycle
-  Vector2 startLifetime{1, 1};    // seconds, drawn between x and y
-  Vector2 startSpeed{5, 5};       // units a second
-  Vector2 startSize{1, 1};        // world units across
-  Vector2 startRotation{0, 0};    // degrees
+  // Moves on real time, so the particles keep moving while the game's time scale holds everything else.
+  bool useUnscaledTime = false;
+  float startDelay = 0;         // seconds before the first cycle
+  Vector2 startLifetime{1, 1};  // seconds, drawn between x and y
+  Vector2 startSpeed{5, 5};     // units a second
+  Vector2 startSize{1, 1};      // world units across
+  Vector2 startRotation{0, 0};  // degrees
   Color startColor = Color::White();
   Color endColor = Color::White();  // the colour at the end of a particle's life, times its start colour
   float endSize = 1;                // the size at the end of life, as a factor of the start size
   float gravityModifier = 0;
-  float drag = 0;            // share of the speed lost per second
-  float rateOverTime = 10;   // particles a second while emitting
+  float drag = 0;           // share of the speed lost per second
+  float rateOverTime = 10;  // particles a second while emitting
   std::vector<ParticleBurst> bursts;
   std::int32_t maxParticles = 1000;
   ParticleShape shape = ParticleShape::kCone;
@@ -200,7 +202,7 @@ class ParticleSystem : public Behaviour {
   std::vector<ParticleCollisionEvent> collisionEvents_;
   std::vector<Particle> triggerParticles_[4];
   Random random_;
-  float time_ = 0;      // seconds into the cycle, after the delay
+  float time_ = 0;  // seconds into the cycle, after the delay
   float delayLeft_ = 0;
   float emitDebt_ = 0;  // fractional particles owed to the rate
   bool playing_ = false;

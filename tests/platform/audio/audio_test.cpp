@@ -6,10 +6,10 @@
 #include <thread>
 #include <vector>
 
+#include "platform/assets/asset_codec.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/microphone.h"
-#include "platform/assets/asset_codec.h"
 #include "platform/core/binary_io.h"
 #include "platform/core/error.h"
 #include "support/client_test.h"
@@ -47,8 +47,8 @@ TEST_F(AudioTest, ClipsTravelInArchivesAsSixteenBitSamplesAndDamagedOnesAreRefus
   const auto bytes = writer.Take();
   ASSERT_EQ(bytes.size(), 12u + 6u * 2u);
 
-  auto& read = dynamic_cast<platform::AudioClip&>(
-      platform::DecodeAsset("platform::AudioClip", bytes, "Sounds/hit.clip", {}));
+  auto& read =
+      dynamic_cast<platform::AudioClip&>(platform::DecodeAsset("platform::AudioClip", bytes, "Sounds/hit.clip", {}));
   EXPECT_EQ(read.Name(), "hit.clip");
   EXPECT_EQ(read.Channels(), 2);
   EXPECT_EQ(read.Frequency(), 8000);
@@ -113,6 +113,30 @@ TEST_F(AudioTest, SourceEndsWhenItsClipHasPlayed) {
   EXPECT_TRUE(source.IsPlaying());
   EXPECT_NEAR(source.Time(), 0.5f, 0.01f);
   source.Stop();
+  EXPECT_FALSE(source.IsPlaying());
+}
+
+TEST_F(AudioTest, PitchSetsThePaceAndADelayedPlayWaitsForGameTime) {
+  auto& clip = platform::AudioClip::Create("beep", 1000, 1, 1000);
+  auto& source = platform::SceneObject::Create("speaker").AddComponent<platform::AudioSource>();
+  source.clip = &clip;
+  source.pitch = 2;
+  source.Play();
+  StepFrames(2, 0.1);
+  EXPECT_NEAR(source.Time(), 0.4f, 0.01f);
+  StepFrames(4, 0.1);
+  EXPECT_FALSE(source.IsPlaying());
+
+  source.pitch = 1;
+  source.PlayDelayed(0.25f);
+  StepFrames(2, 0.1);
+  EXPECT_FALSE(source.IsPlaying());
+  StepFrame(0.1);
+  EXPECT_TRUE(source.IsPlaying());
+  // A stop takes the place of a play still waiting.
+  source.PlayDelayed(0.1f);
+  source.Stop();
+  StepFrames(3, 0.1);
   EXPECT_FALSE(source.IsPlaying());
 }
 

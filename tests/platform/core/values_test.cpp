@@ -65,6 +65,19 @@ TEST(ValueTest, ConvertsNumbersAndRefusesOtherKinds) {
   EXPECT_TRUE(Value().IsEmpty());
 }
 
+TEST(RandomTest, AStateTakenAndPutBackAfterASeededSideDrawContinuesTheSequence) {
+  Random plain(5), interrupted(5);
+  plain.NextU64();
+  interrupted.NextU64();
+  const Random::RandomState saved = interrupted.State();
+  interrupted.Seed(1);
+  const float side = interrupted.Range(0.0f, 10.0f);
+  interrupted.SetState(saved);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(interrupted.NextU64(), plain.NextU64());
+  Random again(1);
+  EXPECT_EQ(again.Range(0.0f, 10.0f), side);
+}
+
 TEST(RandomTest, SeedRepeatsTheSequenceAndRangesHold) {
   Random a(42), b(42), c(43);
   std::vector<std::uint64_t> first, second, third;

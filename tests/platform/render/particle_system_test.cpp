@@ -75,6 +75,19 @@ TEST_F(ParticleTest, ARateAndBurstsEmitWithinACycleAndTheSystemDiesOutAfterIt) {
   EXPECT_FALSE(system.IsPlaying());
 }
 
+TEST_F(ParticleTest, ASystemOnRealTimeKeepsEmittingWhileTheGameClockStands) {
+  ParticleSystem& scaled = MakeSystem("Scaled");
+  ParticleSystem& real = MakeSystem("Real");
+  real.useUnscaledTime = true;
+  scaled.Play();
+  real.Play();
+  platform::Time::SetScale(0);
+  StepFrames(5, 0.05);
+  platform::Time::SetScale(1);
+  EXPECT_EQ(scaled.ParticleCount(), 0);
+  EXPECT_GE(real.ParticleCount(), 2);
+}
+
 TEST_F(ParticleTest, ALoopingSystemFiresItsBurstsEveryCycleAndAHugeStepStaysBounded) {
   ParticleSystem& system = MakeSystem();
   system.loop = true;
