@@ -81,8 +81,9 @@ MapMedia& MapMedia::Build(platform::Transform& hud) {
   Place(status, {0.5f, 0}, {0, kPad}, {kVideoSize.x, kStatusHeight});
   media.status_ = &Label(status, "Text", 18);
 
+  // Above the panel's inner corner: its outer corner lies under the pages opener at the screen's edge.
   auto& button = platform::SceneObject::CreateUi("Capture", &panel.Transform());
-  Place(button, {side, 1}, {0, kButtonSize.y + 12}, kButtonSize);
+  Place(button, {1 - side, 1}, {0, kButtonSize.y + 12}, kButtonSize);
   button.AddComponent<platform::Image>().color = {0.22f, 0.47f, 0.75f, 1};
   Label(button, "Label", 24).SetKey("MapHud_Capture");
   HRX::EventTriggerListener::Get(button).onClick().Add(platform::Bind(&media, &MapMedia::OnCaptureClicked));
