@@ -227,6 +227,12 @@ local function text(name, value, at, size, fontSize, colour, extra)
   for k, v in pairs(extra or {}) do n[k] = v end
   return n
 end
+-- A dark strip behind the title, legible on the day and the night background alike.
+local function titleBar()
+  return { name = "titleBar", ui = true, anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1), anchoredPosition = vec2(0, -270),
+    sizeDelta = vec2(560, 84), components = { component("platform::Image", { sprite = white, color = c(P.ink, 0.85),
+      raycastTarget = false }) } }
+end
 local function background()
   return { name = "Background", ui = true, anchorMin = vec2(0, 0), anchorMax = vec2(1, 1), sizeDelta = vec2(0, 0),
     components = { component("platform::Image", { sprite = white, color = c(P.ground), raycastTarget = false }) } }
@@ -255,7 +261,8 @@ for n, def in ipairs(levels) do
         { name = "Panel", ui = true, anchorMin = vec2(0, 0), anchorMax = vec2(1, 1), sizeDelta = vec2(0, 0),
           components = { component(RU .. "GamePanel", { txtLevel = ref("Panel/txtLevel", "platform::Text") }) },
           children = {
-            text("txtTitle", "", vec2(0, -270), vec2(700, 70), 48, P.policeDark),
+            titleBar(),
+            text("txtTitle", "", vec2(0, -270), vec2(700, 70), 48, P.badge),
             text("txtLevel", "", vec2(0, -330), vec2(400, 40), 28, P.rim),
             text("hint", "Trap the thief: drag a police officer onto a glowing point", vec2(0, -330), vec2(700, 40),
                  24, P.rim),
@@ -306,10 +313,10 @@ local function pursuitBoard(n, def, extra)
       for _, child in ipairs(b.children) do
         if child.name == piece[2] then
           child.children[#child.children + 1] = { name = "stop", ui = true, active = false, anchoredPosition = vec2(0, -50),
-            sizeDelta = vec2(90, 24), components = { component("platform::Text", { text = "STOP", fontSize = 20,
+            sizeDelta = vec2(90, 32), components = { component("platform::Text", { text = "STOP", fontSize = 20,
               color = c(P.red), alignment = middle }) } }
           child.children[#child.children + 1] = { name = "go", ui = true, active = false, anchoredPosition = vec2(0, -50),
-            sizeDelta = vec2(90, 24), components = { component("platform::Text", { text = "GO", fontSize = 20,
+            sizeDelta = vec2(90, 32), components = { component("platform::Text", { text = "GO", fontSize = 20,
               color = c(P.green), alignment = middle }) } }
         end
       end
@@ -323,7 +330,7 @@ local lit = { points = levels[2].points, roads = levels[2].roads,
               pieces = { {1, "T", "thief"}, {0, "L"}, {0, "Q"}, {0, "W"}, {2, "G", "grandma"}, {4, "U2", "light"} } }
 local boards = {
   pursuitBoard(1, tutorial, {
-    { name = "Guide", ui = true, anchoredPosition = vec2(0, 300), sizeDelta = vec2(10, 10), components = {
+    { name = "Guide", ui = true, anchoredPosition = vec2(0, 440), sizeDelta = vec2(10, 10), components = {
       component(UP .. "GuideView", { id = 1, tipText = ref("Level1/Guide/tip", "platform::Text"),
                                      canChoosePlayer = { "piece4" }, canMovePoint = { "A", "B", "C" } }) },
       children = { { name = "tip", ui = true, sizeDelta = vec2(800, 50), components = {
@@ -331,7 +338,7 @@ local boards = {
   }),
   pursuitBoard(2, lit),
   pursuitBoard(3, levels[3], {
-    { name = "Guide", ui = true, anchoredPosition = vec2(0, 300), sizeDelta = vec2(10, 10), components = {
+    { name = "Guide", ui = true, anchoredPosition = vec2(0, 440), sizeDelta = vec2(10, 10), components = {
       component(UP .. "GuideView", { id = 2 }) } },
   }),
 }
@@ -368,7 +375,8 @@ template {
         component(UP .. "GamePanel", { txtLevel = ref("Panel/txtLevel", "platform::Text"),
           txtTitle = ref("Panel/txtTitle", "platform::Text"), sprites = { policeSprite, policeChosen, policeHeld },
           lightSprites = { lightOff, lightOff }, failTip = ref("Panel/failTip") }) }, children = {
-        text("txtTitle", "", vec2(0, -270), vec2(700, 70), 48, P.policeDark),
+        titleBar(),
+        text("txtTitle", "", vec2(0, -270), vec2(700, 70), 48, P.badge),
         text("txtLevel", "", vec2(0, -330), vec2(400, 40), 28, P.rim),
         { name = "failTip", ui = true, active = false, sizeDelta = vec2(640, 160), components = {
           component("platform::Image", { sprite = white, color = c(P.ink, 0.85), raycastTarget = false }) }, children = {
