@@ -27,6 +27,30 @@ struct Scene {
 };
 platform::RunLocal<Scene> g_scene;
 
+// The primary pointer this frame: the first touch (the mouse counts as one), else the mouse buttons.
+struct Pointer {
+  bool down = false;
+  bool held = false;
+  bool up = false;
+  platform::Vector2 position{0, 0};
+};
+Pointer PrimaryPointer() {
+  Pointer p;
+  if (platform::Input::TouchCount() > 0) {
+    const platform::Touch& t = platform::Input::GetTouch(0);
+    p.down = t.phase == platform::TouchPhase::kBegan;
+    p.up = t.phase == platform::TouchPhase::kEnded || t.phase == platform::TouchPhase::kCanceled;
+    p.held = !p.up;
+    p.position = t.position;
+    return p;
+  }
+  p.down = platform::Input::GetMouseButtonDown(0);
+  p.held = platform::Input::GetMouseButton(0);
+  p.up = platform::Input::GetMouseButtonUp(0);
+  p.position = platform::Input::MousePosition();
+  return p;
+}
+
 Rgba ToRgba(platform::Color c) { return {c.r, c.g, c.b, c.a}; }
 platform::Color ToColor(Rgba c) { return {c.r, c.g, c.b, c.a}; }
 
@@ -106,8 +130,8 @@ void LinesDrawerView::OnFrame() {
   SaveDogGame* game = SaveDogGame::Instance();
   // The level is drawn once: after the start the drawer takes no more strokes.
   if (game && game->started() && !drawer_->currentLine) return;
-  drawer_->Update(platform::Input::GetMouseButtonDown(0), platform::Input::GetMouseButtonUp(0),
-                  platform::Input::MousePosition());
+  const Pointer pointer = PrimaryPointer();
+  drawer_->Update(pointer.down, pointer.up, pointer.position);
   Show();
 }
 

@@ -26,6 +26,30 @@ struct Scene {
 };
 platform::RunLocal<Scene> g_scene;
 
+// The primary pointer this frame: the first touch (the mouse counts as one), else the mouse buttons.
+struct Pointer {
+  bool down = false;
+  bool held = false;
+  bool up = false;
+  platform::Vector2 position{0, 0};
+};
+Pointer PrimaryPointer() {
+  Pointer p;
+  if (platform::Input::TouchCount() > 0) {
+    const platform::Touch& t = platform::Input::GetTouch(0);
+    p.down = t.phase == platform::TouchPhase::kBegan;
+    p.up = t.phase == platform::TouchPhase::kEnded || t.phase == platform::TouchPhase::kCanceled;
+    p.held = !p.up;
+    p.position = t.position;
+    return p;
+  }
+  p.down = platform::Input::GetMouseButtonDown(0);
+  p.held = platform::Input::GetMouseButton(0);
+  p.up = platform::Input::GetMouseButtonUp(0);
+  p.position = platform::Input::MousePosition();
+  return p;
+}
+
 void SetText(const platform::Handle<platform::Text>& text, const std::string& value) {
   if (platform::Text* t = text.Get()) t->text = value;
 }
@@ -398,9 +422,8 @@ void DrawLineView::OnFrame() {
   if (!draw_) return;
   MainManager* main = MainManager::Instance();
   const bool started = main == nullptr || main->GameStart;
-  const platform::Vector2 mouse = platform::Input::MousePosition();
-  draw_->Update(started, platform::Input::GetMouseButtonDown(0), platform::Input::GetMouseButton(0),
-                platform::Input::GetMouseButtonUp(0), mouse);
+  const Pointer pointer = PrimaryPointer();
+  draw_->Update(started, pointer.down, pointer.held, pointer.up, pointer.position);
   Sync();
 }
 
