@@ -19,6 +19,8 @@ namespace {
 
 constexpr const char* kTemplateFolder = "raruzadevi/krthuochairen/prefab/level/";
 constexpr const char* kLevelText = "关卡: ";
+// The drawn line's layer, which the stroke's own casts leave out: a stroke never blocks itself.
+constexpr int kLineLayer = 2;
 
 struct Scene {
   platform::Handle<MainManager> main;
@@ -387,7 +389,7 @@ void DrawLineView::OnFirstFrame() {
   };
   services.blocked = [self](platform::Vector2 from, platform::Vector2 to) {
     DrawLineView* view = self.Get();
-    return view && platform::Physics2D::Linecast(from, to, view->blockMask).has_value();
+    return view && platform::Physics2D::Linecast(from, to, view->blockMask & ~(1u << kLineLayer)).has_value();
   };
   services.IsPointerOverGameObject = [](platform::Vector2) { return platform::EventSystem::IsPointerOverUI(); };
   services.SpawnLine = [self]() -> mq::KRTHuoChaiRen::Line& {
@@ -398,6 +400,7 @@ void DrawLineView::OnFirstFrame() {
     view->shown_ = 0;
     platform::Transform* parent = main && main->GameRoot ? &main->GameRoot->Transform() : nullptr;
     auto& object = platform::SceneObject::Create("Line", parent);
+    object.SetLayer(kLineLayer);
     auto& renderer = object.AddComponent<platform::LineRenderer>();
     renderer.useWorldSpace = false;
     renderer.widthMultiplier = view->width;

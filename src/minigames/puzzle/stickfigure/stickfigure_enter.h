@@ -169,8 +169,8 @@ class DrawLineView : public platform::Behaviour {
  public:
   static void Describe(platform::Type<DrawLineView>& type);
 
-  float Distance = 0.02f;  // the least squared pixel spacing of points, in units of the screen's height squared
-  float width = 0.12f;     // world units
+  float Distance = 0.0002f;  // the least squared spacing of points, in screen heights squared (18 px on 1280)
+  float width = 0.12f;       // world units
   std::int32_t maxIndex = 300;
   std::uint32_t blockMask = ~0u;  // the layers a stroke may not cross
   platform::Color lineColor{0.16f, 0.17f, 0.23f, 1};
