@@ -152,6 +152,11 @@ local function level(n, lineBody, children)
                                                                      bodyType = lineBody }) } },
   }
   for _, child in ipairs(children) do all[#all + 1] = child end
+  -- The screen's sides hold the figure in view.
+  for i, x in ipairs({ -3.0, 3.0 }) do
+    all[#all + 1] = { name = "side" .. i, position = vec3(x, 0, 0), components = {
+      component("platform::BoxCollider2D", { size = vec2(0.2, 12) }) } }
+  end
   template {
     archive = pkg, path = base .. "prefab/level/" .. n .. ".prefab",
     root = { name = "Level" .. n, components = {
@@ -186,8 +191,8 @@ level(2, 0, {
 })
 -- 3: a seesaw on a hinge in the middle; the figure drops from the left, the flag waits on the right.
 level(3, 1, {
-  solid("ledge", {-2.0, 2.4}, {1.4, 0.3}, P.ground),
-  stickFigure({-2.3, 2.9}),
+  solid("ledge", {-2.0, 1.7}, {1.4, 0.3}, P.ground),
+  stickFigure({-2.3, 2.2}),
   { name = "Seesaw", position = vec3(0, -1.2, 0), components = {
       component("platform::BoxCollider2D", { size = vec2(3.2, 0.18) }),
       component("platform::Rigidbody2D", { mass = 2 }),
@@ -199,4 +204,5 @@ level(3, 1, {
   solid("pad", {2.1, -3.0}, {1.4, 0.3}, P.grass),
   watcher("goal", {2.1, -2.5}, {1.0, 0.6}, false, { flagLook }, { ref("Figure") }),
   watcher("pit", {-1.6, -4.4}, {2.4, 0.6}, true, { spikesLook(2.4) }, { ref("Figure") }),
+  watcher("drop", {1.6, -4.4}, {2.4, 0.6}, true, { spikesLook(2.4) }, { ref("Figure") }),
 })
