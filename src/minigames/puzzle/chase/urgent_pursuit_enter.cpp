@@ -4,12 +4,17 @@
 
 #include "minigames/base/text_id_labels.h"
 #include "minigames/host/ref_hot_util.h"
+#include "platform/anim/animator.h"
 #include "platform/assets/template.h"
 #include "platform/core/console.h"
+#include "platform/core/numbers.h"
 #include "platform/core/run_local.h"
 #include "platform/input/input.h"
+#include "platform/physics/collider_2d.h"
+#include "platform/physics/physics_2d.h"
 #include "platform/render/display.h"
 #include "platform/scene/frame_loop.h"
+#include "platform/scene/layers.h"
 #include "platform/ui/image.h"
 
 namespace mq::VuUrgentPursuit {
@@ -20,6 +25,11 @@ constexpr std::int32_t kTitleText = 30810001;
 constexpr std::int32_t kTipHeading = 30810013;
 constexpr float kTabletScale = 0.8f;
 constexpr float kPieceScale = 0.9f;
+constexpr const char* kSceneryLayer = "L12";
+constexpr float kSceneryReach = 100;
+constexpr float kTapCoolDown = 0.4f;
+// The scenery's press animation. The animator has no triggers here, so the state of that name is played.
+constexpr const char* kPressState = "Press";
 const platform::Vector2 kPiecePivot{0.5f, 0.2f};
 
 struct Scene {
@@ -596,6 +606,7 @@ void Interactive::OnFrame() {
   for (float* cool : {&clickInterval1, &clickInterval2, &clickInterval3, &clickInterval4}) {
     if (*cool > 0) *cool -= dt;
   }
+  if (platform::Input::GetMouseButtonDown(0) && !LevelEnter::isGameOver()) TapScenery(platform::Input::MousePosition());
   if (carClock_ < 0) return;
   carClock_ += dt;
   const float shrink = 1 - 0.2f * (Phase(carClock_, 0, kCarBounce) - Phase(carClock_, kCarBounce, kCarBounce));
@@ -603,6 +614,39 @@ void Interactive::OnFrame() {
   if (carClock_ >= 2 * kCarBounce) {
     carClock_ = -1;
     canCarClick = true;
+  }
+}
+
+void Interactive::TapScenery(platform::Vector2 screen) {
+  platform::Camera* camera = platform::Camera::Main();
+  const int layer = platform::Layers::NameToLayer(kSceneryLayer);
+  if (!camera || layer < 0) return;
+  const platform::Ray ray = camera->ScreenPointToRay({screen.x, screen.y, 0});
+  const auto hit = platform::Physics2D::Raycast({ray.origin.x, ray.origin.y}, {ray.direction.x, ray.direction.y},
+                                                kSceneryReach, 1u << layer);
+  if (!hit || !hit->collider) return;
+  platform::SceneObject& object = hit->collider->Owner();
+  auto* animator = object.GetComponent<platform::Animator>();
+  if (!animator) return;
+  const float time = animator->GetCurrentAnimatorStateInfo(0).normalizedTime;
+  if (time < 1) return;  // its last animation is still playing
+  platform::Console::Info(platform::FormatFloat(time));
+  struct Tap {
+    const char* name;
+    float Interactive::*cool;
+    std::int32_t sound;
+  };
+  static constexpr Tap kTaps[] = {{"3", &Interactive::clickInterval1, 7},
+                                  {"5", &Interactive::clickInterval2, 8},
+                                  {"1", &Interactive::clickInterval3, 9},
+                                  {"2", &Interactive::clickInterval4, 10}};
+  for (const Tap& tap : kTaps) {
+    if (object.Name() != tap.name) continue;
+    if (this->*tap.cool > 0) return;
+    if (MusicManager* music = MusicManager::Instance()) music->PlayMusic(tap.sound);
+    this->*tap.cool = kTapCoolDown;
+    animator->Play(kPressState);
+    return;
   }
 }
 

@@ -287,6 +287,8 @@ class Interactive : public platform::Behaviour {
   float clickInterval4 = 0;
 
   void CarClick();
+  // A press on the scenery: a tapped piece whose last animation has finished sounds and plays again.
+  void TapScenery(platform::Vector2 screen);
 
  private:
   void OnFirstFrame() override;
