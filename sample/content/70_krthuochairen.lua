@@ -106,7 +106,14 @@ template {
         component("platform::Canvas", { sortingOrder = 5 }),
         component(K .. "MainUI", { CountDown = ref("MainUI/CountDown", "platform::Text"),
           LevelDescription = ref("MainUI/LevelDescription", "platform::Text"),
-          LevelIndex = ref("MainUI/LevelIndex", "platform::Text") }) }, children = {
+          LevelIndex = ref("MainUI/LevelIndex", "platform::Text"),
+          resetButton = ref("MainUI/Reset", "platform::Button") }) }, children = {
+        { name = "Reset", ui = true, anchorMin = vec2(0, 1), anchorMax = vec2(0, 1), anchoredPosition = vec2(110, -250),
+          sizeDelta = vec2(150, 64), components = {
+            component("platform::Image", { sprite = white, color = c(P.ink) }),
+            component("platform::Button") }, children = {
+            { name = "label", ui = true, sizeDelta = vec2(150, 64), components = {
+              component("platform::Text", { text = "RETRY", fontSize = 28, color = c(P.paper), alignment = middle }) } } } },
         label("LevelIndex", vec2(0, -250), vec2(600, 60), 40, P.ink),
         label("LevelDescription", vec2(0, -310), vec2(680, 50), 28, P.ground),
         label("CountDown", vec2(250, -250), vec2(200, 190), 110, P.red),

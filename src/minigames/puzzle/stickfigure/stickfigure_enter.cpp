@@ -160,7 +160,14 @@ LevelData::LevelStruct LevelData::GetLevelStruct(std::int32_t index) const {
 void MainUI::Describe(platform::Type<MainUI>& type) {
   type.Field("CountDown", &MainUI::CountDown)
       .Field("LevelDescription", &MainUI::LevelDescription)
-      .Field("LevelIndex", &MainUI::LevelIndex);
+      .Field("LevelIndex", &MainUI::LevelIndex)
+      .Field("resetButton", &MainUI::resetButton)
+      .Field("backButton", &MainUI::backButton);
+}
+
+void MainUI::OnFirstFrame() {
+  if (platform::Button* reset = resetButton.Get()) reset->onClick.Add(platform::Bind(this, &MainUI::Reset));
+  if (platform::Button* back = backButton.Get()) back->onClick.Add(platform::Bind(this, &MainUI::BackToChooseUI));
 }
 
 void MainUI::BackToChooseUI() {

@@ -20,6 +20,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene_object.h"
+#include "platform/ui/button.h"
 #include "platform/ui/text.h"
 
 namespace mq::KRTHuoChaiRen {
@@ -80,9 +81,15 @@ class MainUI : public platform::Behaviour {
   platform::Handle<platform::Text> CountDown;
   platform::Handle<platform::Text> LevelDescription;
   platform::Handle<platform::Text> LevelIndex;
+  // The screen's buttons, bound when it first shows.
+  platform::Handle<platform::Button> resetButton;
+  platform::Handle<platform::Button> backButton;
 
   void BackToChooseUI();
   void Reset();
+
+ private:
+  void OnFirstFrame() override;
 };
 
 class MainManager : public platform::Behaviour {

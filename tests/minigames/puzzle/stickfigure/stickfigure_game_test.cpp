@@ -68,4 +68,22 @@ TEST_F(StickFigureGameTest, NoSecondStrokeOnceTheLevelRuns) {
   EXPECT_EQ(MainManager::Instance()->Line.Get(), first);
 }
 
+TEST_F(StickFigureGameTest, ResetBuildsAFreshRootAndTheStrokeCanBeDrawnAgain) {
+  Open(1);
+  Stroke({2.0f, 3.5f}, {2.3f, 3.5f});
+  MainManager* first = MainManager::Instance();
+  ASSERT_TRUE(first->GameStart);
+  Enter::Instance().Reset();
+  EXPECT_EQ(Enter::Instance().State(), GAME_STATE::PLAYING);
+  StepFrames(2);
+  MainManager* second = MainManager::Instance();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_FALSE(second->GameStart);
+  EXPECT_NE(second->mainCamera.Get(), nullptr);
+  Stroke({-1.0f, 1.0f}, {1.2f, -2.0f});
+  Seconds(6);
+  EXPECT_EQ(Finishes(), (std::vector<Result>{{true, 0}}));
+}
+
 }  // namespace
