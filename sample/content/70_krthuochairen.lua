@@ -107,7 +107,14 @@ template {
         component(K .. "MainUI", { CountDown = ref("MainUI/CountDown", "platform::Text"),
           LevelDescription = ref("MainUI/LevelDescription", "platform::Text"),
           LevelIndex = ref("MainUI/LevelIndex", "platform::Text"),
-          resetButton = ref("MainUI/Reset", "platform::Button") }) }, children = {
+          resetButton = ref("MainUI/Reset", "platform::Button"), lightButton = ref("MainUI/Light", "platform::Button") }) },
+        children = {
+        { name = "Light", ui = true, anchorMin = vec2(0, 1), anchorMax = vec2(0, 1), anchoredPosition = vec2(110, -330),
+          sizeDelta = vec2(150, 64), components = {
+            component("platform::Image", { sprite = white, color = c(P.gold) }),
+            component("platform::Button") }, children = {
+            { name = "label", ui = true, sizeDelta = vec2(150, 64), components = {
+              component("platform::Text", { text = "LIGHT", fontSize = 28, color = c(P.ink), alignment = middle }) } } } },
         { name = "Reset", ui = true, anchorMin = vec2(0, 1), anchorMax = vec2(0, 1), anchoredPosition = vec2(110, -250),
           sizeDelta = vec2(150, 64), components = {
             component("platform::Image", { sprite = white, color = c(P.ink) }),

@@ -162,12 +162,18 @@ void MainUI::Describe(platform::Type<MainUI>& type) {
       .Field("LevelDescription", &MainUI::LevelDescription)
       .Field("LevelIndex", &MainUI::LevelIndex)
       .Field("resetButton", &MainUI::resetButton)
-      .Field("backButton", &MainUI::backButton);
+      .Field("backButton", &MainUI::backButton)
+      .Field("lightButton", &MainUI::lightButton);
 }
 
 void MainUI::OnFirstFrame() {
   if (platform::Button* reset = resetButton.Get()) reset->onClick.Add(platform::Bind(this, &MainUI::Reset));
   if (platform::Button* back = backButton.Get()) back->onClick.Add(platform::Bind(this, &MainUI::BackToChooseUI));
+  if (platform::Button* light = lightButton.Get()) {
+    light->onClick.Add([] {
+      if (MainManager* main = MainManager::Instance()) main->ChangeLight();
+    });
+  }
 }
 
 void MainUI::BackToChooseUI() {
@@ -194,7 +200,8 @@ void MainManager::Describe(platform::Type<MainManager>& type) {
       .Field("FailedEffect", &MainManager::FailedEffect)
       .Field("SucceedEffect", &MainManager::SucceedEffect)
       .Field("ClickEffect", &MainManager::ClickEffect)
-      .Field("backgroundColor", &MainManager::backgroundColor);
+      .Field("backgroundColor", &MainManager::backgroundColor)
+      .Field("LightMaterial", &MainManager::LightMaterial);
 }
 
 MainManager* MainManager::Instance() { return g_scene->main.Get(); }
@@ -289,6 +296,153 @@ void MainManager::SpawnDeathEffect(platform::Vector3 position, float life) {
   made.SetActive(true);
   deathEffect = &made;
   platform::SceneObject::Destroy(&made, life);
+}
+
+DataManager& MainManager::Data() {
+  if (!data_) {
+    data_ = std::make_unique<DataManager>();
+    data_->Initialize();
+  }
+  return *data_;
+}
+
+void MainManager::ChangeLight() {
+  light_.ChangeLight(Data(), [this] { PlayClickAudio(); });
+  bLight = light_.bLight;
+}
+
+// ---- Screens ----
+
+namespace {
+
+void Bind(const platform::Handle<platform::Button>& button, std::function<void()> action) {
+  if (platform::Button* b = button.Get()) b->onClick.Add(std::move(action));
+}
+void Click() {
+  if (MainManager* main = MainManager::Instance()) main->PlayClickAudio();
+}
+void Hide(platform::Component& screen) { screen.Owner().SetActive(false); }
+void SetLevelOver() {
+  if (MainManager* main = MainManager::Instance()) main->LevelIsOver = true;
+}
+
+}  // namespace
+
+void StartUI::Describe(platform::Type<StartUI>& type) {
+  type.Field("startButton", &StartUI::startButton).Field("chooseButton", &StartUI::chooseButton);
+}
+void StartUI::OnFirstFrame() {
+  platform::Handle<StartUI> self(this);
+  Bind(startButton, [self] {
+    Click();
+    if (StartUI* s = self.Get()) s->StartGame();
+  });
+  Bind(chooseButton, [self] {
+    Click();
+    if (StartUI* s = self.Get()) s->ChooseLevel();
+  });
+}
+void StartUI::StartGame() {
+  Hide(*this);
+  if (MainManager* main = MainManager::Instance(); main && main->mainUI) main->mainUI->Owner().SetActive(true);
+}
+void StartUI::ChooseLevel() { Hide(*this); }
+
+void ChooseLevelUIView::Describe(platform::Type<ChooseLevelUIView>& type) {
+  type.Field("Item", &ChooseLevelUIView::Item).Field("backButton", &ChooseLevelUIView::backButton);
+}
+void ChooseLevelUIView::OnFirstFrame() {
+  platform::Handle<ChooseLevelUIView> self(this);
+  Bind(backButton, [self] {
+    Click();
+    if (ChooseLevelUIView* s = self.Get()) s->BackToStart();
+  });
+}
+void ChooseLevelUIView::BackToStart() { Hide(*this); }
+
+void ChooseLevelUIView::OnEnable() {
+  MainManager* main = MainManager::Instance();
+  platform::SceneObject* item = Item.Get();
+  list.hasLevelItem = item != nullptr;
+  if (!main || !main->Levels) return;
+  platform::Handle<ChooseLevelUIView> self(this);
+  list.RefreshButton(main->Levels->Count(), main->Data(), Click, [self] {
+    if (ChooseLevelUIView* s = self.Get()) Hide(*s);
+  });
+  if (!item) return;
+  for (std::size_t i = 0; i < list.buttons.size(); ++i) {
+    if (i >= made_.size() || !made_[i]) {
+      platform::SceneObject& copy = platform::SceneObject::Clone(*item, item->Transform().Parent());
+      copy.SetActive(true);
+      if (i >= made_.size()) made_.emplace_back();
+      made_[i] = &copy;
+      if (auto* button = copy.GetComponent<platform::Button>()) {
+        button->onClick.Add([self, i] {
+          ChooseLevelUIView* s = self.Get();
+          if (s && i < s->list.buttons.size() && s->list.buttons[i].onClick) s->list.buttons[i].onClick();
+        });
+      }
+    }
+    if (auto* label = made_[i]->GetComponentInChildren<platform::Text>(true)) label->text = list.buttons[i].label;
+  }
+}
+
+void FailedUI::Describe(platform::Type<FailedUI>& type) {
+  type.Field("tryAgainButton", &FailedUI::tryAgainButton).Field("chooseButton", &FailedUI::chooseButton);
+}
+void FailedUI::OnEnable() { SetLevelOver(); }
+void FailedUI::OnFirstFrame() {
+  platform::Handle<FailedUI> self(this);
+  Bind(tryAgainButton, [self] {
+    if (FailedUI* s = self.Get()) s->TryAgain();
+  });
+  Bind(chooseButton, [self] {
+    Click();
+    if (FailedUI* s = self.Get()) s->OpenChooseLevel();
+  });
+}
+void FailedUI::TryAgain() {
+  Click();
+  mqKRTHuoChaiRenEnter::Instance().Reset();
+  Hide(*this);
+}
+void FailedUI::OpenChooseLevel() {
+  if (MainManager* main = MainManager::Instance()) main->BackHome();
+  Hide(*this);
+}
+
+void SucceedUI::Describe(platform::Type<SucceedUI>& type) {
+  type.Field("nextButton", &SucceedUI::nextButton).Field("chooseButton", &SucceedUI::chooseButton);
+}
+void SucceedUI::OnEnable() { SetLevelOver(); }
+void SucceedUI::OnFirstFrame() {
+  platform::Handle<SucceedUI> self(this);
+  Bind(nextButton, [self] {
+    Click();
+    if (SucceedUI* s = self.Get()) s->NextLevel();
+  });
+  Bind(chooseButton, [self] {
+    Click();
+    if (SucceedUI* s = self.Get()) s->OpenChooseLevel();
+  });
+}
+void SucceedUI::NextLevel() { Hide(*this); }
+void SucceedUI::OpenChooseLevel() {
+  if (MainManager* main = MainManager::Instance()) main->BackHome();
+  Hide(*this);
+}
+
+platform::Task<> FunctionLibrary::WaitSecondToDo(std::function<void()> action, float seconds) {
+  co_await platform::WaitSeconds(seconds);
+  if (action) action();
+}
+
+void luminous::OnFirstFrame() {
+  auto* renderer = Owner().GetComponent<platform::Renderer>();
+  MainManager* main = MainManager::Instance();
+  if (!renderer) return;
+  if (main && main->LightMaterial) renderer->material = main->LightMaterial;
+  if (platform::Material* own = renderer->InstanceMaterial()) own->SetColor(kColorProperty, TargetColor);
 }
 
 // ---- The level ----
@@ -512,5 +666,10 @@ HRX_REGISTER(MainManager);
 HRX_REGISTER(Level);
 HRX_REGISTER(DrawLineView);
 HRX_REGISTER(CollisionToEndView);
+HRX_REGISTER(StartUI);
+HRX_REGISTER(ChooseLevelUIView);
+HRX_REGISTER(FailedUI);
+HRX_REGISTER(SucceedUI);
+HRX_REGISTER(luminous);
 
 }  // namespace mq::KRTHuoChaiRen

@@ -15,10 +15,14 @@
 #include "minigames/common/singleton.h"
 #include "minigames/puzzle/stickfigure/draw_line.h"
 #include "minigames/puzzle/stickfigure/level_flow.h"
+#include "minigames/puzzle/stickfigure/level_list.h"
+#include "minigames/puzzle/stickfigure/save_data.h"
 #include "platform/assets/template.h"
+#include "platform/async/task.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/render/camera.h"
+#include "platform/render/material.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
@@ -84,6 +88,7 @@ class MainUI : public platform::Behaviour {
   // The screen's buttons, bound when it first shows.
   platform::Handle<platform::Button> resetButton;
   platform::Handle<platform::Button> backButton;
+  platform::Handle<platform::Button> lightButton;
 
   void BackToChooseUI();
   void Reset();
@@ -121,6 +126,7 @@ class MainManager : public platform::Behaviour {
   platform::Handle<platform::AudioClip> SucceedEffect;
   platform::Handle<platform::AudioClip> ClickEffect;
   platform::Color backgroundColor{0.94f, 0.93f, 0.89f, 1};  // what the game camera clears to
+  platform::Handle<platform::Material> LightMaterial;
   bool bLight = false;
   bool LevelIsOver = false;
   bool GameStart = false;
@@ -135,12 +141,100 @@ class MainManager : public platform::Behaviour {
   void PlayClickAudio();
   void SpawnDeathEffect(platform::Vector3 position, float life);
   void PlayBgm(platform::AudioClip* clip);
+  // The light switch: inverts the root's own flag (off in each new root) and stores it in the save file.
+  void ChangeLight();
+  // The save file's record, read once by each root on first use.
+  DataManager& Data();
 
  private:
   void OnCreate() override;
   void OnFrame() override;
   void OnDestroy() override;
   float backHomeIn_ = -1;
+  std::unique_ptr<DataManager> data_;
+  LightSwitch light_;
+};
+
+// The game's screens. Each button of a screen is bound when the screen first shows; every button also plays the
+// click sound.
+class StartUI : public platform::Behaviour {
+  HRX_OBJECT(StartUI, platform::Behaviour, "mq::KRTHuoChaiRen::StartUI")
+
+ public:
+  static void Describe(platform::Type<StartUI>& type);
+  platform::Handle<platform::Button> startButton;
+  platform::Handle<platform::Button> chooseButton;
+  void StartGame();
+  void ChooseLevel();
+
+ private:
+  void OnFirstFrame() override;
+};
+
+class ChooseLevelUIView : public platform::Behaviour {
+  HRX_OBJECT(ChooseLevelUIView, platform::Behaviour, "mq::KRTHuoChaiRen::ChooseLevelUIView")
+
+ public:
+  static void Describe(platform::Type<ChooseLevelUIView>& type);
+  platform::Handle<platform::SceneObject> Item;  // the button template, kept inactive
+  platform::Handle<platform::Button> backButton;
+  ChooseLevelUI list;
+  void BackToStart();
+
+ private:
+  void OnEnable() override;
+  void OnFirstFrame() override;
+  std::vector<platform::Handle<platform::SceneObject>> made_;
+};
+
+// The end screens: opening one closes the level, so the countdown reports nothing after it.
+class FailedUI : public platform::Behaviour {
+  HRX_OBJECT(FailedUI, platform::Behaviour, "mq::KRTHuoChaiRen::FailedUI")
+
+ public:
+  static void Describe(platform::Type<FailedUI>& type);
+  platform::Handle<platform::Button> tryAgainButton;
+  platform::Handle<platform::Button> chooseButton;
+  void TryAgain();
+  void OpenChooseLevel();
+
+ private:
+  void OnEnable() override;
+  void OnFirstFrame() override;
+};
+
+class SucceedUI : public platform::Behaviour {
+  HRX_OBJECT(SucceedUI, platform::Behaviour, "mq::KRTHuoChaiRen::SucceedUI")
+
+ public:
+  static void Describe(platform::Type<SucceedUI>& type);
+  platform::Handle<platform::Button> nextButton;
+  platform::Handle<platform::Button> chooseButton;
+  void NextLevel();
+  void OpenChooseLevel();
+
+ private:
+  void OnEnable() override;
+  void OnFirstFrame() override;
+};
+
+struct FunctionLibrary {
+  // A frame-stepped routine: waits the seconds of game time, then runs the action once. Start it with an owner, so
+  // that it ends with the owner.
+  static platform::Task<> WaitSecondToDo(std::function<void()> action, float seconds);
+};
+
+// A glow: the renderer takes the root's light material and its own copy gets the colour.
+class luminous : public platform::Behaviour {
+  HRX_OBJECT(luminous, platform::Behaviour, "mq::KRTHuoChaiRen::luminous")
+
+ public:
+  static void Describe(platform::Type<luminous>& type) { type.Field("TargetColor", &luminous::TargetColor); }
+  static constexpr const char* kColorProperty = "_MainColor";
+  platform::Color TargetColor = platform::Color::White();
+
+ private:
+  void OnFirstFrame() override;
 };
 
 // On the root of each level template.

@@ -2,6 +2,9 @@
 // from the ledge carries the figure to the flag ([true, 0] once), no slide drops it onto the spikes ([false, 0]), a
 // wall that keeps it on the ledge loses when the countdown runs out, and the level shows its number.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "entry_fixture.h"
 #include "minigames/puzzle/stickfigure/stickfigure_enter.h"
@@ -84,6 +87,26 @@ TEST_F(StickFigureGameTest, ResetBuildsAFreshRootAndTheStrokeCanBeDrawnAgain) {
   Stroke({-1.0f, 1.0f}, {1.2f, -2.0f});
   Seconds(6);
   EXPECT_EQ(Finishes(), (std::vector<Result>{{true, 0}}));
+}
+
+TEST_F(StickFigureGameTest, TheLightSwitchStartsOffInEachRootAndStoresItsFlip) {
+  const auto folder = std::filesystem::temp_directory_path() / ("stickfigure_light_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  platform::Paths::SetPersistentData(folder);
+  Open(1);
+  MainManager& main = *MainManager::Instance();
+  EXPECT_FALSE(main.bLight);
+  main.ChangeLight();
+  EXPECT_TRUE(main.bLight);
+  mq::KRTHuoChaiRen::DataManager reread(folder);
+  reread.Initialize();
+  EXPECT_TRUE(reread.GetData().bLight);
+  main.ChangeLight();
+  mq::KRTHuoChaiRen::DataManager again(folder);
+  again.Initialize();
+  EXPECT_FALSE(again.GetData().bLight);
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
