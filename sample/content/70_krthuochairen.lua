@@ -109,13 +109,13 @@ template {
           LevelIndex = ref("MainUI/LevelIndex", "platform::Text"),
           resetButton = ref("MainUI/Reset", "platform::Button"), lightButton = ref("MainUI/Light", "platform::Button") }) },
         children = {
-        { name = "Light", ui = true, anchorMin = vec2(0, 1), anchorMax = vec2(0, 1), anchoredPosition = vec2(110, -330),
+        { name = "Light", ui = true, anchorMin = vec2(1, 0), anchorMax = vec2(1, 0), anchoredPosition = vec2(-110, 110),
           sizeDelta = vec2(150, 64), components = {
             component("platform::Image", { sprite = white, color = c(P.gold) }),
             component("platform::Button") }, children = {
             { name = "label", ui = true, sizeDelta = vec2(150, 64), components = {
               component("platform::Text", { text = "LIGHT", fontSize = 28, color = c(P.ink), alignment = middle }) } } } },
-        { name = "Reset", ui = true, anchorMin = vec2(0, 1), anchorMax = vec2(0, 1), anchoredPosition = vec2(110, -250),
+        { name = "Reset", ui = true, anchorMin = vec2(0, 0), anchorMax = vec2(0, 0), anchoredPosition = vec2(110, 110),
           sizeDelta = vec2(150, 64), components = {
             component("platform::Image", { sprite = white, color = c(P.ink) }),
             component("platform::Button") }, children = {
@@ -196,7 +196,7 @@ level(2, 0, {
       component(K .. "CollisionToEndView", { isOverOrNext = true, Collisions = { ref("Boulder") } }),
     }, children = { { name = "look", scale = vec3(0.95, 0.95, 1), components = {
       component("platform::SpriteRenderer", { sprite = figure }) } } } },
-  { name = "Boulder", position = vec3(0.1, 3.2, 0), components = {
+  { name = "Boulder", position = vec3(0.1, 2.0, 0), components = {
       component("platform::CircleCollider2D", { radius = 0.55 }),
       component("platform::Rigidbody2D", { mass = 6 }),
       component(K .. "StartSimulated"),
