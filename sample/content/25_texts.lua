@@ -37,6 +37,20 @@ local rows = {
   {"MiniGame13_Text_3", "Drag along the arrow to strike"},
   -- A host text that the mini-games show by key; the label takes out the backslash-n pairs.
   {"MiniGame17_Text_1", "Texts of the host\\n game reach the garden"},
+  -- The chase puzzles' title, tutorial steps and tips.
+  {"MiniGame4_Text_13", "CATCH THE THIEF"},
+  {"MiniGame4_Text_15", "Drag the glowing officer onto the free road"},
+  {"MiniGame4_Text_16", "Close his last way out"},
+  {"MiniGame4_Text_17", "Boxes hide the thief"},
+  {"MiniGame4_Text_18", "A thief in a box sits out the next turn, and the box stays shut for two more"},
+  {"MiniGame4_Text_19", "Traffic lights"},
+  {"MiniGame4_Text_20", "On red, officers on the light must wait and nobody may drive onto it"},
+  {"MiniGame4_Text_21", "Red lights hold the police"},
+  {"MiniGame4_Text_22", "The thief runs through red lights, so block the road behind them"},
+  {"MiniGame4_Text_23", "Grandmas"},
+  {"MiniGame4_Text_24", "Grandmas wander at random; the thief may slip past them, officers may not"},
+  {"MiniGame4_Text_25", "TIP"},
+  {"MiniGame4_Text_26", "Every road to an exit must be closed before the thief reaches it"},
   -- The saw-cutting game's guide.
   {"MiniGame128_Text_2", "Drag the corners onto the marked shape"},
   -- The gun-flip shooter's titles.

@@ -1,0 +1,402 @@
+-- The two chase puzzles in the mini-game package: the thief-blocking puzzle (VaRudUd, one template a level under
+-- "varudud/prefab/levelcomponents/") and the police chase (VuUrgentPursuit, a root template and a part template of
+-- ten boards under "vuurgentpursuit/prefab/"). A board is a UI rect whose children are the points (PointMark, child
+-- 0 the highlight of a reachable target), the roads between them and the pieces (PieceMark) standing on them.
+-- Units are canvas pixels; a board spans about 700 x 700 around the middle of the screen.
+local pkg = "chase.ab"
+archive { name = pkg, location = "offline", package = "MiniGamePackage" }
+local shared = "assets/raruzadevi/chase/"
+local CB = "mq::ChaseBoard::"
+local middle = 4
+
+-- One palette: a city at dusk, blue police, a charcoal thief, lilac grandmas, cardboard boxes.
+local P = {
+  ground = {226, 232, 220}, road = {150, 156, 168}, point = {248, 248, 244}, rim = {96, 104, 118},
+  exit = {238, 120, 64}, glow = {120, 214, 120}, police = {52, 104, 204}, policeDark = {28, 58, 128},
+  badge = {250, 214, 80}, thief = {52, 52, 60}, mask = {238, 238, 238}, grandma = {176, 126, 200},
+  hair = {240, 240, 248}, box = {196, 150, 96}, boxDark = {140, 100, 58}, ink = {40, 44, 58},
+  paper = {250, 246, 236}, red = {222, 64, 56}, yellow = {246, 196, 56}, green = {72, 180, 96},
+  off = {70, 70, 78}, held = {210, 70, 70},
+}
+local function c(rgb, a) return color(rgb[1] / 255, rgb[2] / 255, rgb[3] / 255, a or 1) end
+local function clamp(v, lo, hi) return math.max(lo, math.min(hi, v)) end
+local function mix(a, b, t) return { a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t, a[3] + (b[3] - a[3]) * t } end
+local function rgba(rgb, a) return { math.floor(rgb[1]), math.floor(rgb[2]), math.floor(rgb[3]), math.floor(a) } end
+
+-- A w x h picture from a function of the pixel centre giving {r, g, b, a} (nil for clear), rows from the bottom.
+local function picture(name, w, h, paint)
+  local out = {}
+  for y = 0, h - 1 do
+    for x = 0, w - 1 do out[#out + 1] = paint(x + 0.5, y + 0.5) or {0, 0, 0, 0} end
+  end
+  local path = shared .. "pictures/" .. name .. ".png"
+  texture { archive = pkg, path = path, width = w, height = h, pattern = "pixels", pixels = out }
+  sprite { archive = pkg, path = shared .. "pictures/" .. name .. ".sprite", texture = path }
+  return asset(shared .. "pictures/" .. name .. ".sprite")
+end
+local function disc(x, y, cx, cy, r) return clamp(r - math.sqrt((x - cx) ^ 2 + (y - cy) ^ 2) + 0.5, 0, 1) end
+local function box(x, y, cx, cy, hw, hh)
+  return clamp(math.min(hw - math.abs(x - cx), hh - math.abs(y - cy)) + 0.5, 0, 1)
+end
+-- Lays `top` over `under` by its cover.
+local function over(under, top, a)
+  if a <= 0 then return under end
+  if not under then return rgba(top, 255 * a) end
+  local m = mix(under, top, a)
+  return rgba(m, math.max(under[4], 255 * a))
+end
+
+local S = 64
+local white = picture("white", 4, 4, function() return {255, 255, 255, 255} end)
+local pointSprite = picture("point", S, S, function(x, y)
+  local px = over(nil, P.rim, disc(x, y, 32, 32, 30))
+  return over(px, mix(P.point, {255, 255, 255}, (y - 10) / 80), disc(x, y, 32, 32, 25))
+end)
+local exitSprite = picture("exit", S, S, function(x, y)
+  local px = over(nil, mix(P.exit, P.ink, 0.3), disc(x, y, 32, 32, 30))
+  px = over(px, P.exit, disc(x, y, 32, 32, 25))
+  -- An arrow pointing up and out.
+  local shaft = box(x, y, 32, 26, 5, 12)
+  local head = clamp(math.min(14 - math.abs(x - 32) - (y - 38) * 0.9, y - 36) + 0.5, 0, 1)
+  return over(px, P.paper, math.max(shaft, head))
+end)
+local glowSprite = picture("glow", S, S, function(x, y)
+  local d = math.sqrt((x - 32) ^ 2 + (y - 32) ^ 2)
+  local ring = clamp(1 - math.abs(d - 27) / 4, 0, 1)
+  return ring > 0 and rgba(P.glow, 255 * ring) or nil
+end)
+local function person(name, body, head, extra)
+  return picture(name, S, S, function(x, y)
+    local px = over(nil, mix(body, P.ink, 0.35), disc(x, y, 32, 24, 22))
+    px = over(px, body, disc(x, y, 32, 24, 19))
+    px = over(px, mix(head, P.ink, 0.25), disc(x, y, 32, 44, 15))
+    px = over(px, head, disc(x, y, 32, 44, 13))
+    if extra then px = extra(px, x, y) end
+    return px
+  end)
+end
+local skin = {246, 214, 180}
+local policeSprite = person("police", P.police, skin, function(px, x, y)
+  px = over(px, P.policeDark, box(x, y, 32, 55, 15, 5))       -- the cap
+  return over(px, P.badge, disc(x, y, 32, 22, 6))             -- the badge
+end)
+local policeChosen = person("police_chosen", mix(P.police, {255, 255, 255}, 0.35), skin, function(px, x, y)
+  px = over(px, P.policeDark, box(x, y, 32, 55, 15, 5))
+  px = over(px, P.badge, disc(x, y, 32, 22, 8))
+  local d = math.sqrt((x - 32) ^ 2 + (y - 32) ^ 2)
+  return over(px, P.badge, clamp(1 - math.abs(d - 30) / 2, 0, 1))
+end)
+local policeHeld = person("police_held", P.held, skin, function(px, x, y)
+  return over(px, P.policeDark, box(x, y, 32, 55, 15, 5))
+end)
+local thiefSprite = person("thief", P.thief, skin, function(px, x, y)
+  px = over(px, P.thief, box(x, y, 32, 46, 14, 4))            -- the mask
+  px = over(px, P.mask, disc(x, y, 26, 46, 2.5))
+  px = over(px, P.mask, disc(x, y, 38, 46, 2.5))
+  return over(px, P.mask, box(x, y, 32, 20, 12, 2))           -- a striped shirt
+end)
+local grandmaSprite = person("grandma", P.grandma, skin, function(px, x, y)
+  px = over(px, P.hair, disc(x, y, 32, 56, 9))                -- a bun
+  px = over(px, P.ink, disc(x, y, 27, 45, 3))                 -- glasses
+  return over(px, P.ink, disc(x, y, 37, 45, 3))
+end)
+local function cardboard(name, eyes)
+  return picture(name, S, S, function(x, y)
+    local px = over(nil, P.boxDark, box(x, y, 32, 30, 26, 24))
+    px = over(px, P.box, box(x, y, 32, 30, 22, 20))
+    px = over(px, P.boxDark, box(x, y, 32, 46, 22, 2))
+    if eyes then
+      px = over(px, P.ink, box(x, y, 32, 38, 14, 5))
+      px = over(px, P.mask, disc(x, y, 26, 38, 2.5))
+      px = over(px, P.mask, disc(x, y, 38, 38, 2.5))
+    end
+    return px
+  end)
+end
+local boxSprite = cardboard("box", false)
+local hideBoxSprite = cardboard("box_thief", true)
+local function lamp(name, lit)
+  return picture(name, S, S, function(x, y)
+    local px = over(nil, P.ink, box(x, y, 32, 32, 14, 30))
+    for i, colour in ipairs({ P.red, P.yellow, P.green }) do
+      local on = lit == i
+      px = over(px, on and colour or mix(colour, P.off, 0.75), disc(x, y, 32, 52 - (i - 1) * 20, 8))
+    end
+    return px
+  end)
+end
+local lightGreen, lightRed, lightYellow, lightOff = lamp("light_green", 3), lamp("light_red", 1), lamp("light_yellow", 2),
+  lamp("light_off", 0)
+local hand = picture("finger", S, S, function(x, y)
+  local px = over(nil, P.ink, disc(x, y, 30, 20, 16))
+  px = over(px, P.paper, disc(x, y, 30, 20, 13))
+  px = over(px, P.ink, box(x, y, 30, 42, 7, 16))
+  return over(px, P.paper, box(x, y, 30, 42, 4, 14))
+end)
+
+-- Sounds made from tones: 0 move, 1 select, 2 win, 3 escape.
+local sounds = {
+  { "move", { wave = "tone", hz = 440, to_hz = 560, seconds = 0.12, volume = 0.4 } },
+  { "select", { wave = "tone", hz = 660, seconds = 0.08, volume = 0.3 } },
+  { "win", { wave = "tone", hz = 520, to_hz = 1040, seconds = 0.6, volume = 0.4 } },
+  { "escape", { wave = "tone", hz = 500, to_hz = 200, seconds = 0.5, volume = 0.4 } },
+}
+local clips = {}
+for i, s in ipairs(sounds) do
+  local spec = s[2]
+  spec.archive = pkg
+  spec.path = shared .. "sfx/" .. s[1] .. ".clip"
+  clip(spec)
+  clips[i] = asset(spec.path)
+end
+
+-- ---- Boards ----
+local SIZE = 72
+-- A board from its points {name, x, y, exit}, roads {a, b} and pieces {kind, at}. Kinds: 0 police, 1 thief,
+-- 2 grandma, 3 box, 4 light.
+local function boardNode(def)
+  local byName, links, children = {}, {}, {}
+  for _, p in ipairs(def.points) do byName[p[1]] = p; links[p[1]] = {} end
+  for _, r in ipairs(def.roads) do
+    local a, b = byName[r[1]], byName[r[2]]
+    local dx, dy = b[2] - a[2], b[3] - a[3]
+    children[#children + 1] = { name = "road_" .. r[1] .. "_" .. r[2], ui = true,
+      anchoredPosition = vec2((a[2] + b[2]) / 2, (a[3] + b[3]) / 2), sizeDelta = vec2(math.sqrt(dx * dx + dy * dy), 16),
+      rotation = vec3(0, 0, math.deg(math.atan(dy, dx))),
+      components = { component("platform::Image", { sprite = white, color = c(P.road), raycastTarget = false }) } }
+    table.insert(links[r[1]], r[2])
+  end
+  for _, p in ipairs(def.points) do
+    local kids = {
+      { name = "highlight", ui = true, active = false, sizeDelta = vec2(SIZE + 22, SIZE + 22), components = {
+        component("platform::Image", { sprite = glowSprite, raycastTarget = false }) } },
+    }
+    if p[4] then
+      kids[#kids + 1] = { name = "label", ui = true, anchoredPosition = vec2(0, -SIZE * 0.75), sizeDelta = vec2(120, 30),
+        components = { component("platform::Text", { text = "EXIT", fontSize = 20, color = c(P.exit), alignment = middle }) } }
+    end
+    children[#children + 1] = { name = p[1], ui = true, anchoredPosition = vec2(p[2], p[3]), sizeDelta = vec2(SIZE, SIZE),
+      components = {
+        component("platform::Image", { sprite = p[4] and exitSprite or pointSprite }),
+        component(CB .. "PointMark", { exit = p[4] or false, links = links[p[1]] }),
+      }, children = kids }
+  end
+  local looks = { [0] = policeSprite, thiefSprite, grandmaSprite, boxSprite, lightGreen }
+  for i, piece in ipairs(def.pieces) do
+    local at = byName[piece[2]]
+    children[#children + 1] = { name = (piece[3] or ("piece" .. i)), ui = true, anchoredPosition = vec2(at[2], at[3]),
+      sizeDelta = vec2(SIZE, SIZE), components = {
+        component("platform::Image", { sprite = looks[piece[1]], raycastTarget = piece[1] == 0 }),
+        component(CB .. "PieceMark", { kind = piece[1], at = piece[2] }),
+      } }
+  end
+  return { name = "Board", ui = true, anchoredPosition = vec2(0, -40), sizeDelta = vec2(760, 760), children = children }
+end
+
+-- The levels, shared by both games. Level 1 needs one move: close the last free road. Levels 2 and 3 drive the
+-- thief into a pocket and close it behind him; a grandma wanders, a box hides the thief for a turn.
+local levels = {
+  {
+    points = { {"T", 0, 0}, {"A", -160, 0}, {"B", 160, 0}, {"C", 0, 160}, {"D", 160, 160},
+               {"EA", -320, 0, true}, {"EB", 320, 0, true}, {"EC", 0, 320, true} },
+    roads = { {"T", "A"}, {"T", "B"}, {"T", "C"}, {"A", "EA"}, {"B", "EB"}, {"C", "EC"}, {"D", "C"}, {"D", "B"} },
+    pieces = { {1, "T", "thief"}, {0, "A"}, {0, "B"}, {0, "D"} },
+  },
+  {
+    points = { {"T", 0, -80}, {"L", -160, -80}, {"R", 160, -80}, {"U", 0, 80}, {"U2", 0, 240}, {"Q", 160, 80},
+               {"W", -160, 240}, {"G", -160, 80}, {"EL", -320, -80, true}, {"ER", 320, -80, true},
+               {"EU", 0, 380, true} },
+    roads = { {"T", "L"}, {"T", "R"}, {"T", "U"}, {"U", "U2"}, {"L", "EL"}, {"R", "ER"}, {"U2", "EU"}, {"Q", "R"},
+              {"W", "U2"}, {"G", "L"}, {"G", "W"} },
+    pieces = { {1, "T", "thief"}, {0, "L"}, {0, "Q"}, {0, "W"}, {2, "G", "grandma"} },
+  },
+  {
+    points = { {"T", 0, 0}, {"L", -160, 0}, {"R", 160, 0}, {"U", 0, 140}, {"U2", 0, 280}, {"S", 0, -140},
+               {"S2", 0, -280}, {"Q", 160, 140}, {"W", -160, 280}, {"V", 160, -280},
+               {"EL", -320, 0, true}, {"ER", 320, 0, true}, {"EU", 0, 400, true}, {"ES", 0, -400, true} },
+    roads = { {"T", "L"}, {"T", "R"}, {"T", "U"}, {"T", "S"}, {"U", "U2"}, {"S", "S2"}, {"L", "EL"}, {"R", "ER"},
+              {"U2", "EU"}, {"S2", "ES"}, {"Q", "R"}, {"W", "U2"}, {"V", "S2"} },
+    pieces = { {1, "T", "thief"}, {0, "L"}, {0, "Q"}, {0, "W"}, {0, "V"}, {3, "S", "box"} },
+  },
+}
+
+local function text(name, value, at, size, fontSize, colour, extra)
+  local n = { name = name, ui = true, anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1), anchoredPosition = at,
+    sizeDelta = size, components = { component("platform::Text", { text = value, fontSize = fontSize,
+      color = c(colour), alignment = middle }) } }
+  for k, v in pairs(extra or {}) do n[k] = v end
+  return n
+end
+-- A dark strip behind the title, legible on the day and the night background alike.
+local function titleBar()
+  return { name = "titleBar", ui = true, anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1), anchoredPosition = vec2(0, -270),
+    sizeDelta = vec2(560, 84), components = { component("platform::Image", { sprite = white, color = c(P.ink, 0.85),
+      raycastTarget = false }) } }
+end
+local function background()
+  return { name = "Background", ui = true, anchorMin = vec2(0, 0), anchorMax = vec2(1, 1), sizeDelta = vec2(0, 0),
+    components = { component("platform::Image", { sprite = white, color = c(P.ground), raycastTarget = false }) } }
+end
+
+-- ---- The thief-blocking puzzle ----
+local RU = "mq::VaRudUd::"
+local rudud = "assets/raruzadevi/varudud/"
+for n, def in ipairs(levels) do
+  local b = boardNode(def)
+  b.children[#b.children + 1] = { name = "hideTheif", ui = true, active = false, sizeDelta = vec2(SIZE, SIZE),
+    components = { component("platform::Image", { sprite = hideBoxSprite, raycastTarget = false }) } }
+  template {
+    archive = pkg, path = rudud .. "prefab/levelcomponents/level" .. n .. ".prefab",
+    root = { name = "VaRudUdLevel" .. n, ui = true, anchorMin = vec2(0, 0), anchorMax = vec2(1, 1),
+      sizeDelta = vec2(0, 0), components = {
+        component("platform::Canvas", { sortingOrder = 5 }),
+        component("platform::CanvasGroup"),
+        component(RU .. "LevelEnter", { GamePanel = ref("Panel", RU .. "GamePanel"), shouzhiObj = ref("Finger") }),
+        component(RU .. "GameManagerView", { board = ref("Board"), hideTheif = ref("Board/hideTheif"),
+                                             sprites = { policeSprite, policeChosen } }),
+        component(RU .. "MusicManager", { clips = clips }),
+      }, children = {
+        background(),
+        b,
+        { name = "Panel", ui = true, anchorMin = vec2(0, 0), anchorMax = vec2(1, 1), sizeDelta = vec2(0, 0),
+          components = { component(RU .. "GamePanel", { txtLevel = ref("Panel/txtLevel", "platform::Text") }) },
+          children = {
+            titleBar(),
+            text("txtTitle", "", vec2(0, -270), vec2(700, 70), 48, P.badge),
+            text("txtLevel", "", vec2(0, -330), vec2(400, 40), 28, P.rim),
+            text("hint", "Trap the thief: drag a police officer onto a glowing point", vec2(0, -330), vec2(700, 40),
+                 24, P.rim),
+          } },
+        { name = "Finger", ui = true, active = false, anchoredPosition = vec2(200, 120), sizeDelta = vec2(72, 72),
+          components = { component("platform::Image", { sprite = hand, raycastTarget = false }) } },
+      } },
+  }
+end
+
+-- ---- The police chase ----
+-- The root carries the managers, the panel with its title, the fail tip and the tip panel; the part template
+-- "part0" holds the boards of levels 1 to 10 (1 to 3 here), inactive, under "Boards". Level 1 is the tutorial,
+-- level 2 brings a traffic light and the night theme, level 3 a box.
+local UP = "mq::VuUrgentPursuit::"
+local pursuit = "assets/raruzadevi/vuurgentpursuit/"
+local night = { ground = {58, 66, 96}, road = {96, 104, 140} }
+local nightGrandma = person("grandma_night", mix(P.grandma, {40, 40, 80}, 0.3), skin, function(px, x, y)
+  px = over(px, P.hair, disc(x, y, 32, 56, 9))
+  return over(px, P.badge, disc(x, y, 32, 24, 4))             -- a torch
+end)
+local nightBox = cardboard("box_night", false)
+local nightHideBox = cardboard("box_thief_night", true)
+local nightGreen, nightRed, nightYellow = lamp("light_green_night", 3), lamp("light_red_night", 1),
+  lamp("light_yellow_night", 2)
+local daySky = picture("day_sky", 4, 32, function(x, y) return rgba(mix(P.ground, {200, 222, 236}, y / 32), 255) end)
+local nightSky = picture("night_sky", 4, 32, function(x, y) return rgba(mix({20, 26, 52}, night.ground, y / 32), 255) end)
+local pursuitSounds = {}
+for i, s in ipairs(clips) do pursuitSounds[i] = s end
+for _, s in ipairs({ {"car", 180, 120}, {"tap1", 700, 900}, {"tap2", 600, 800}, {"tap3", 500, 700}, {"tap4", 400, 600} }) do
+  local path = pursuit .. "sfx/" .. s[1] .. ".clip"
+  clip { archive = pkg, path = path, wave = "tone", hz = s[2], to_hz = s[3], seconds = 0.2, volume = 0.3 }
+end
+-- Indices 4 and 5 are unused; 6 the car, 7 to 10 the scenery.
+pursuitSounds[5] = clips[1]
+pursuitSounds[6] = clips[1]
+for i, name in ipairs({ "car", "tap1", "tap2", "tap3", "tap4" }) do pursuitSounds[6 + i] = asset(pursuit .. "sfx/" .. name .. ".clip") end
+
+local function pursuitBoard(n, def, extra)
+  local b = boardNode(def)
+  b.name = "Level" .. n
+  b.active = false
+  b.anchoredPosition = vec2(0, -60)
+  for _, child in ipairs(extra or {}) do b.children[#b.children + 1] = child end
+  -- Stop (child 1) and go (child 2) markers on the points of lights.
+  for _, piece in ipairs(def.pieces) do
+    if piece[1] == 4 then
+      for _, child in ipairs(b.children) do
+        if child.name == piece[2] then
+          child.children[#child.children + 1] = { name = "stop", ui = true, active = false, anchoredPosition = vec2(0, -50),
+            sizeDelta = vec2(90, 32), components = { component("platform::Text", { text = "STOP", fontSize = 20,
+              color = c(P.red), alignment = middle }) } }
+          child.children[#child.children + 1] = { name = "go", ui = true, active = false, anchoredPosition = vec2(0, -50),
+            sizeDelta = vec2(90, 32), components = { component("platform::Text", { text = "GO", fontSize = 20,
+              color = c(P.green), alignment = middle }) } }
+        end
+      end
+    end
+  end
+  return b
+end
+
+local tutorial = levels[1]
+local lit = { points = levels[2].points, roads = levels[2].roads,
+              pieces = { {1, "T", "thief"}, {0, "L"}, {0, "Q"}, {0, "W"}, {2, "G", "grandma"}, {4, "U2", "light"} } }
+local boards = {
+  pursuitBoard(1, tutorial, {
+    { name = "Guide", ui = true, anchoredPosition = vec2(0, 440), sizeDelta = vec2(10, 10), components = {
+      component(UP .. "GuideView", { id = 1, tipText = ref("Level1/Guide/tip", "platform::Text"),
+                                     canChoosePlayer = { "piece4" }, canMovePoint = { "A", "B", "C" } }) },
+      children = { { name = "tip", ui = true, sizeDelta = vec2(800, 50), components = {
+        component("platform::Text", { text = "", fontSize = 28, color = c(P.policeDark), alignment = middle }) } } } },
+  }),
+  pursuitBoard(2, lit),
+  pursuitBoard(3, levels[3], {
+    { name = "Guide", ui = true, anchoredPosition = vec2(0, 440), sizeDelta = vec2(10, 10), components = {
+      component(UP .. "GuideView", { id = 2 }) } },
+  }),
+}
+template {
+  archive = pkg, path = pursuit .. "prefab/levelcomponents/part0.prefab",
+  root = { name = "Part0", ui = true, anchorMin = vec2(0, 0), anchorMax = vec2(1, 1), sizeDelta = vec2(0, 0),
+           children = boards },
+}
+
+local function group(name, at)
+  return { name = name, ui = true, active = false, anchoredPosition = at, sizeDelta = vec2(760, 120), children = {
+    { name = "text", ui = true, sizeDelta = vec2(760, 120), components = {
+      component("platform::Text", { text = "", fontSize = 26, color = c(P.ink), alignment = middle }) } } } }
+end
+template {
+  archive = pkg, path = pursuit .. "prefab/vuurgentpursuitroot.prefab",
+  root = { name = "VuUrgentPursuitRoot", ui = true, anchorMin = vec2(0, 0), anchorMax = vec2(1, 1),
+    sizeDelta = vec2(0, 0), components = {
+      component("platform::Canvas", { sortingOrder = 5 }),
+      component(UP .. "LevelEnter", { ad = ref("Music", "platform::AudioSource") }),
+      component(UP .. "LevelController", { levelSprite = { 0, 1, 0, 1, 0, 1, 0, 1, 0, 1 } }),
+      component(UP .. "GameManager", { FX_Success = ref("Success") }),
+      component(UP .. "MusicManager", { clips = pursuitSounds }),
+      component(UP .. "SpriteManager", { grandmaSprites = { grandmaSprite, nightGrandma },
+        boxSprites = { boxSprite, nightBox }, hideBoxSprites = { hideBoxSprite, nightHideBox },
+        lightsSprites = { nightGreen, nightRed, nightYellow }, part2Bk = nightSky }),
+      component(UP .. "ChessManagerView", { spriteList = { lightGreen, lightRed, lightYellow } }),
+    }, children = {
+      { name = "Background", ui = true, anchorMin = vec2(0, 0), anchorMax = vec2(1, 1), sizeDelta = vec2(0, 0),
+        components = { component("platform::Image", { sprite = daySky, raycastTarget = false }),
+                       component(UP .. "Interactive") } },
+      { name = "Boards", ui = true, anchorMin = vec2(0, 0), anchorMax = vec2(1, 1), sizeDelta = vec2(0, 0) },
+      { name = "Panel", ui = true, anchorMin = vec2(0, 0), anchorMax = vec2(1, 1), sizeDelta = vec2(0, 0), components = {
+        component(UP .. "GamePanel", { txtLevel = ref("Panel/txtLevel", "platform::Text"),
+          txtTitle = ref("Panel/txtTitle", "platform::Text"), sprites = { policeSprite, policeChosen, policeHeld },
+          lightSprites = { lightOff, lightOff }, failTip = ref("Panel/failTip") }) }, children = {
+        titleBar(),
+        text("txtTitle", "", vec2(0, -270), vec2(700, 70), 48, P.badge),
+        text("txtLevel", "", vec2(0, -330), vec2(400, 40), 28, P.rim),
+        { name = "failTip", ui = true, active = false, sizeDelta = vec2(640, 160), components = {
+          component("platform::Image", { sprite = white, color = c(P.ink, 0.85), raycastTarget = false }) }, children = {
+          { name = "text", ui = true, sizeDelta = vec2(620, 150), components = {
+            component("platform::Text", { text = "The thief got away!\nClose every road to an exit before he reaches it.",
+              fontSize = 26, color = c(P.paper), alignment = middle }) } } } },
+      } },
+      { name = "Success", ui = true, active = false, anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1),
+        anchoredPosition = vec2(0, -150), sizeDelta = vec2(500, 60), components = {
+          component("platform::Text", { text = "CAUGHT!", fontSize = 48, color = c(P.green), alignment = middle }) } },
+      { name = "TipPanel", ui = true, anchorMin = vec2(0, 0), anchorMax = vec2(1, 1), sizeDelta = vec2(0, 0), components = {
+        component("platform::Image", { sprite = white, color = c(P.paper, 0.92) }),
+        component(UP .. "TipPanel", { txt = ref("TipPanel/heading", "platform::Text"), part1 = ref("TipPanel/part1"),
+          part2 = ref("TipPanel/part2"), part3 = ref("TipPanel/part3"), part4 = ref("TipPanel/part4") }) }, children = {
+        { name = "heading", ui = true, anchoredPosition = vec2(0, 120), sizeDelta = vec2(400, 60), components = {
+          component("platform::Text", { text = "", fontSize = 44, color = c(P.policeDark), alignment = middle }) } },
+        group("part1", vec2(0, 0)), group("part2", vec2(0, 0)), group("part3", vec2(0, 0)), group("part4", vec2(0, 0)),
+        { name = "close", ui = true, anchoredPosition = vec2(0, -120), sizeDelta = vec2(400, 40), components = {
+          component("platform::Text", { text = "tap to go on", fontSize = 22, color = c(P.rim), alignment = middle }) } },
+      } },
+      { name = "Music", ui = true, components = { component("platform::AudioSource", { loop = true }) } },
+    } },
+}

@@ -1,0 +1,131 @@
+// The two chase puzzles over the packed sample content, played by a scripted finger on a stepped clock: a trapped
+// thief wins once with [true, 51], an escape loses with [false, 51] after the loss sequence, and the police chase's
+// tutorial refuses every officer but the one it points at.
+#include <gtest/gtest.h>
+
+#include "entry_fixture.h"
+#include "minigames/puzzle/chase/urgent_pursuit_enter.h"
+#include "minigames/puzzle/chase/varudud_enter.h"
+#include "platform/ui/ui_geometry.h"
+#include "support/client_test.h"
+
+namespace {
+
+using mq::GAME_STATE;
+using Win = std::pair<bool, std::int64_t>;
+
+// Where a board element shows on the screen (the boards lie on overlay canvases).
+platform::Vector2 ScreenOf(platform::SceneObject& board, const char* name) {
+  platform::Transform* t = board.Transform().Find(name);
+  EXPECT_NE(t, nullptr) << name;
+  return t ? platform::WorldToScreenPoint(nullptr, t->Position()) : platform::Vector2{};
+}
+
+class ThiefBlockingTest : public hrx::test::EntryFixture<hrx::test::ClientTest> {
+ protected:
+  using Enter = mq::VaRudUd::VaRudUdEnter;
+  void Open(int level) {
+    Enter::Instance().Open(level, HostLoader(), HostMessager());
+    ASSERT_EQ(Enter::Instance().State(), GAME_STATE::PLAYING);
+    StepFrames(2);
+    ASSERT_NE(mq::VaRudUd::GameManagerView::Instance(), nullptr);
+  }
+  static platform::SceneObject& Board() { return *mq::VaRudUd::GameManagerView::Instance()->board; }
+  void Move(const char* piece, const char* point) { Drag(ScreenOf(Board(), piece), ScreenOf(Board(), point)); }
+};
+
+TEST_F(ThiefBlockingTest, ClosingTheLastRoadTrapsTheThiefAndWinsOnce) {
+  Open(1);
+  EXPECT_EQ(requests, std::vector<std::string>{"raruzadevi/varudud/prefab/levelcomponents/level1.prefab"});
+  Move("piece4", "C");
+  Seconds(2);
+  EXPECT_EQ(Finishes(), (std::vector<Win>{{true, 51}}));
+  EXPECT_EQ(Enter::Instance().State(), GAME_STATE::FINISH);
+}
+
+TEST_F(ThiefBlockingTest, AnOpenRoadLetsTheThiefEscapeAndTheLossReportsAfterItsSequence) {
+  Open(1);
+  Move("piece2", "EA");  // opens the left road; the thief takes the top one
+  Seconds(0.5);
+  Move("piece2", "A");
+  // The thief reaches the top exit; on the first five levels the sequence starts 1.5 s later and reports 1 s after.
+  Seconds(2.2);
+  EXPECT_TRUE(Finishes().empty());
+  Seconds(1.0);
+  EXPECT_EQ(Finishes(), (std::vector<Win>{{false, 51}}));
+}
+
+TEST_F(ThiefBlockingTest, AReleaseFarFromATargetPutsTheOfficerBack) {
+  Open(1);
+  const platform::Vector2 start = ScreenOf(Board(), "piece4");
+  Drag(start, start + platform::Vector2{-70, 0});  // 90 short of the point: more than the snap distance
+  Seconds(1);
+  EXPECT_TRUE(Finishes().empty());
+  const platform::Vector2 now = ScreenOf(Board(), "piece4");
+  EXPECT_NEAR(now.x, start.x, 0.5f);
+  EXPECT_NEAR(now.y, start.y, 0.5f);
+}
+
+class PoliceChaseTest : public hrx::test::EntryFixture<hrx::test::ClientTest> {
+ protected:
+  using Enter = mq::VuUrgentPursuit::VuUrgentPursuitEnter;
+  void Open(int level) {
+    Enter::Instance().Open(level, HostLoader(), HostMessager());
+    ASSERT_EQ(Enter::Instance().State(), GAME_STATE::PLAYING);
+    StepFrames(2);
+    ASSERT_NE(mq::VuUrgentPursuit::ChessManagerView::Instance(), nullptr);
+  }
+  // The level's board: the active one of the part's boards.
+  static platform::SceneObject& Board() {
+    auto* view = mq::VuUrgentPursuit::ChessManagerView::Instance();
+    auto* mark = view->Owner().GetComponentInChildren<mq::ChaseBoard::PointMark>(false);
+    return mark->Owner().Transform().Parent()->Owner();
+  }
+  void Move(const char* piece, const char* point) { Drag(ScreenOf(Board(), piece), ScreenOf(Board(), point)); }
+};
+
+TEST_F(PoliceChaseTest, TheTutorialRefusesOtherOfficersAndTheShownMoveWinsOnce) {
+  Open(1);
+  EXPECT_EQ(requests, (std::vector<std::string>{"raruzadevi/vuurgentpursuit/prefab/vuurgentpursuitroot.prefab",
+                                                "raruzadevi/vuurgentpursuit/prefab/levelcomponents/part0.prefab"}));
+  mq::VuUrgentPursuit::Board& board = *mq::VuUrgentPursuit::ChessManagerView::Instance()->GameBoard();
+  // Officer B may not be picked: dragged onto the free point C it stays where it was and nothing moves.
+  Move("piece3", "EB");
+  Seconds(0.5);
+  EXPECT_EQ(board.polices[1]->NowPoint->name, "B");
+  EXPECT_FALSE(board.polices[1]->isChoose);
+  Move("piece4", "C");
+  Seconds(2);
+  EXPECT_EQ(Finishes(), (std::vector<Win>{{true, 51}}));
+}
+
+TEST(PoliceChaseLayout, LevelsLiveTenToAPart) {
+  using mq::VuUrgentPursuit::VuUrgentPursuitEnter;
+  struct Case {
+    int level;
+    const char* part;
+    int child;
+  };
+  for (const Case& c : {Case{1, "part0", 0}, Case{10, "part0", 9}, Case{11, "part1", 0}, Case{25, "part2", 4}}) {
+    EXPECT_EQ(VuUrgentPursuitEnter::PartPath(c.level),
+              std::string("raruzadevi/vuurgentpursuit/prefab/levelcomponents/") + c.part + ".prefab");
+    EXPECT_EQ(VuUrgentPursuitEnter::BoardIndex(c.level), c.child);
+  }
+}
+
+TEST(PoliceChaseLayout, ScreenShapesByHeightOverWidth) {
+  using mq::VuUrgentPursuit::DeviceInfo;
+  using mq::VuUrgentPursuit::DeviceType;
+  struct Case {
+    float w, h;
+    DeviceType type;
+  };
+  for (const Case& c : {Case{1536, 2048, DeviceType::iPad}, Case{1080, 1920, DeviceType::Normal},
+                        Case{1080, 2160, DeviceType::AndroidNarrow}, Case{1000, 2150, DeviceType::iPhoneX},
+                        Case{1000, 2300, DeviceType::SuperNarrow}, Case{1000, 1800, DeviceType::Normal},
+                        Case{1000, 2100, DeviceType::Normal}, Case{1000, 1000, DeviceType::Normal}}) {
+    EXPECT_EQ(DeviceInfo::ForSize(c.w, c.h), c.type) << c.w << " x " << c.h;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,74 @@
+// The dog-saving game over the packed sample content, played by a scripted finger on a stepped clock: a roof over
+// the dog keeps the bees off until the countdown ends ([true, 51]); a line drawn aside lets them reach it
+// ([false, 51]); a tap starts nothing.
+#include <gtest/gtest.h>
+
+#include "entry_fixture.h"
+#include "minigames/puzzle/linedrawer/save_dog_game.h"
+#include "support/client_test.h"
+
+namespace {
+
+using mq::GAME_STATE;
+using mq::SaveDog::SaveDogGame;
+using Result = std::pair<bool, std::int64_t>;
+
+class SaveDogGameTest : public hrx::test::EntryFixture<hrx::test::ClientTest> {
+ protected:
+  using Enter = mq::SaveDog::SaveDogEnter;
+  void Open(int level) {
+    Enter::Instance().Open(level, HostLoader(), HostMessager());
+    ASSERT_EQ(Enter::Instance().State(), GAME_STATE::PLAYING);
+    StepFrames(2);
+    ASSERT_NE(SaveDogGame::Instance(), nullptr);
+  }
+  static platform::Vector2 Screen(float x, float y) {
+    platform::Camera* camera =
+        SaveDogGame::Instance()->Owner().Transform().Find("Camera")->Owner().GetComponent<platform::Camera>();
+    const platform::Vector3 s = camera->WorldToScreenPoint({x, y, 0});
+    return {s.x, s.y};
+  }
+  // A stroke through the world points, a few finger moves between each.
+  void Stroke(std::vector<platform::Vector2> points) {
+    platform::TouchScript::Down(0, Screen(points[0].x, points[0].y));
+    StepFrame();
+    for (std::size_t i = 1; i < points.size(); ++i) {
+      for (int k = 1; k <= 4; ++k) {
+        const platform::Vector2 p = points[i - 1] + (points[i] - points[i - 1]) * (static_cast<float>(k) / 4.0f);
+        platform::TouchScript::Move(0, Screen(p.x, p.y));
+        StepFrame();
+      }
+    }
+    platform::TouchScript::Up(0);
+    StepFrames(2);
+  }
+};
+
+TEST_F(SaveDogGameTest, ARoofOverTheDogWinsWhenTheCountdownEnds) {
+  Open(1);
+  EXPECT_EQ(requests, std::vector<std::string>{"raruzadevi/savedog/prefab/level1.prefab"});
+  Stroke({{-1.2f, -1.8f}, {0, -1.0f}, {1.2f, -1.8f}});
+  ASSERT_TRUE(SaveDogGame::Instance()->started());
+  Seconds(4.5);
+  EXPECT_TRUE(Finishes().empty());
+  Seconds(1);
+  EXPECT_EQ(Finishes(), (std::vector<Result>{{true, 51}}));
+}
+
+TEST_F(SaveDogGameTest, ALineAsideLetsTheBeesReachTheDog) {
+  Open(1);
+  Stroke({{1.6f, 2.5f}, {2.2f, 2.5f}, {2.6f, 2.5f}});
+  ASSERT_TRUE(SaveDogGame::Instance()->started());
+  Seconds(4.5);
+  EXPECT_EQ(Finishes(), (std::vector<Result>{{false, 51}}));
+}
+
+TEST_F(SaveDogGameTest, ATapStartsNothing) {
+  Open(1);
+  Tap(Screen(0, 0));
+  Seconds(6);
+  EXPECT_FALSE(SaveDogGame::Instance()->started());
+  EXPECT_TRUE(Finishes().empty());
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// The stick-figure puzzle over the packed sample content, played by a scripted finger on a stepped clock: a slide
+// from the ledge carries the figure to the flag ([true, 0] once), no slide drops it onto the spikes ([false, 0]), a
+// wall that keeps it on the ledge loses when the countdown runs out, and the level shows its number.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "entry_fixture.h"
+#include "minigames/puzzle/stickfigure/stickfigure_enter.h"
+#include "platform/physics/collider_2d.h"
+#include "support/client_test.h"
+
+namespace {
+
+using mq::GAME_STATE;
+using mq::KRTHuoChaiRen::MainManager;
+using Result = std::pair<bool, std::int64_t>;
+
+class StickFigureGameTest : public hrx::test::EntryFixture<hrx::test::ClientTest> {
+ protected:
+  using Enter = mq::KRTHuoChaiRen::mqKRTHuoChaiRenEnter;
+  void Open(int level) {
+    Enter::Instance().Open(level, HostLoader(), HostMessager());
+    ASSERT_EQ(Enter::Instance().State(), GAME_STATE::PLAYING);
+    StepFrames(2);
+    ASSERT_NE(MainManager::Instance(), nullptr);
+  }
+  static platform::Vector2 Screen(platform::Vector2 world) {
+    const platform::Vector3 s = MainManager::Instance()->mainCamera->WorldToScreenPoint({world.x, world.y, 0});
+    return {s.x, s.y};
+  }
+  void Stroke(platform::Vector2 from, platform::Vector2 to) { Drag(Screen(from), Screen(to), 24); }
+};
+
+TEST_F(StickFigureGameTest, ASlideFromTheLedgeCarriesTheFigureToTheFlag) {
+  Open(1);
+  EXPECT_EQ(requests, std::vector<std::string>{"raruzadevi/krthuochairen/prefab/level/1.prefab"});
+  EXPECT_EQ(MainManager::Instance()->mainUI->LevelIndex->text, "关卡: 1");
+  Stroke({-1.0f, 1.0f}, {1.2f, -2.0f});
+  ASSERT_TRUE(MainManager::Instance()->GameStart);
+  Seconds(6);
+  EXPECT_EQ(Finishes(), (std::vector<Result>{{true, 0}}));
+  Seconds(4);  // the countdown of 8 has run out by now: the first end was the only report
+  EXPECT_EQ(Finishes().size(), 1u);
+}
+
+TEST_F(StickFigureGameTest, WithoutASlideTheFigureFallsOntoTheSpikes) {
+  Open(1);
+  Stroke({2.0f, 3.5f}, {2.3f, 3.5f});  // a short stroke far away: the level starts all the same
+  Seconds(4);
+  EXPECT_EQ(Finishes(), (std::vector<Result>{{false, 0}}));
+}
+
+TEST_F(StickFigureGameTest, AWallThatHoldsTheFigureLosesWhenTheCountdownRunsOut) {
+  Open(1);
+  Stroke({-0.9f, 1.3f}, {-0.9f, 2.6f});
+  Seconds(7.5);
+  EXPECT_TRUE(Finishes().empty());
+  EXPECT_GT(MainManager::Instance()->Line->GetComponent<platform::EdgeCollider2D>()->Points().size(), 5u);
+  Seconds(1);
+  EXPECT_EQ(Finishes(), (std::vector<Result>{{false, 0}}));
+}
+
+TEST_F(StickFigureGameTest, NoSecondStrokeOnceTheLevelRuns) {
+  Open(1);
+  Stroke({2.0f, 3.5f}, {2.3f, 3.5f});
+  const platform::SceneObject* first = MainManager::Instance()->Line.Get();
+  ASSERT_NE(first, nullptr);
+  Stroke({-1.0f, 1.0f}, {1.2f, -2.0f});
+  EXPECT_EQ(MainManager::Instance()->Line.Get(), first);
+}
+
+TEST_F(StickFigureGameTest, ResetBuildsAFreshRootAndTheStrokeCanBeDrawnAgain) {
+  Open(1);
+  Stroke({2.0f, 3.5f}, {2.3f, 3.5f});
+  MainManager* first = MainManager::Instance();
+  ASSERT_TRUE(first->GameStart);
+  Enter::Instance().Reset();
+  EXPECT_EQ(Enter::Instance().State(), GAME_STATE::PLAYING);
+  StepFrames(2);
+  MainManager* second = MainManager::Instance();
+  ASSERT_NE(second, nullptr);
+  EXPECT_NE(second, first);
+  EXPECT_FALSE(second->GameStart);
+  EXPECT_NE(second->mainCamera.Get(), nullptr);
+  Stroke({-1.0f, 1.0f}, {1.2f, -2.0f});
+  Seconds(6);
+  EXPECT_EQ(Finishes(), (std::vector<Result>{{true, 0}}));
+}
+
+TEST_F(StickFigureGameTest, TheLightSwitchStartsOffInEachRootAndStoresItsFlip) {
+  const auto folder = std::filesystem::temp_directory_path() / ("stickfigure_light_" + std::to_string(::getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  platform::Paths::SetPersistentData(folder);
+  Open(1);
+  MainManager& main = *MainManager::Instance();
+  EXPECT_FALSE(main.bLight);
+  main.ChangeLight();
+  EXPECT_TRUE(main.bLight);
+  mq::KRTHuoChaiRen::DataManager reread(folder);
+  reread.Initialize();
+  EXPECT_TRUE(reread.GetData().bLight);
+  main.ChangeLight();
+  mq::KRTHuoChaiRen::DataManager again(folder);
+  again.Initialize();
+  EXPECT_FALSE(again.GetData().bLight);
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
