@@ -207,9 +207,15 @@ void ScaleFeedback::CustomUpdate(float fraction) {
     if (!animate[axis]) continue;
     const float v = remapCurveZero + (remapCurveOne - remapCurveZero) * curves[axis]->Evaluate(fraction);
     switch (mode) {
-      case Mode::kAbsolute: scale[axis] = v; break;
-      case Mode::kAdditive: scale[axis] = start_[axis] + v * intensity_; break;
-      case Mode::kMultiply: scale[axis] = start_[axis] * v; break;
+      case Mode::kAbsolute:
+        scale[axis] = v;
+        break;
+      case Mode::kAdditive:
+        scale[axis] = start_[axis] + v * intensity_;
+        break;
+      case Mode::kMultiply:
+        scale[axis] = start_[axis] * v;
+        break;
     }
   }
   t->SetLocalScale(scale);

@@ -136,8 +136,9 @@ class FlickerFeedback : public Feedback {
 };
 
 // Animates a transform's local scale along a curve per axis over `animateScaleDuration`: each curve value remapped
-// from 0..1 to `remapCurveZero`..`remapCurveOne`, and then set as the scale (kAbsolute), added, times the play's intensity, to the
-// scale it had when the play started (kAdditive) or multiplied with it (kMultiply). Axes not animated keep their value.
+// from 0..1 to `remapCurveZero`..`remapCurveOne`, and then set as the scale (kAbsolute), added, times the play's
+// intensity, to the scale it had when the play started (kAdditive) or multiplied with it (kMultiply). Axes not animated
+// keep their value.
 class ScaleFeedback : public Feedback {
  public:
   enum class Mode { kAbsolute, kAdditive, kMultiply };
