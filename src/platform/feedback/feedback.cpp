@@ -60,7 +60,21 @@ void Feedback::Step(float seconds) {
 void FeedbackPlayer::Describe(Type<FeedbackPlayer>& type) {
   type.Field("playOnStart", &FeedbackPlayer::playOnStart)
       .Field("playOnEnable", &FeedbackPlayer::playOnEnable)
-      .Field("feedbacksIntensity", &FeedbackPlayer::feedbacksIntensity);
+      .Field("feedbacksIntensity", &FeedbackPlayer::feedbacksIntensity)
+      .Method("Initialization",
+              [](FeedbackPlayer& self, std::span<const Value>) {
+                self.Initialization();
+                return Value{};
+              })
+      .Method("PlayFeedbacks",
+              [](FeedbackPlayer& self, std::span<const Value>) {
+                self.PlayFeedbacks();
+                return Value{};
+              })
+      .Method("StopFeedbacks", [](FeedbackPlayer& self, std::span<const Value>) {
+        self.StopFeedbacks();
+        return Value{};
+      });
 }
 
 void FeedbackPlayer::Initialization() {

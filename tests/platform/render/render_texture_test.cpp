@@ -84,5 +84,13 @@ TEST_F(RenderTextureTest, AReleasedTargetFreesItsGpuObjectsAndIsMadeAgainOnUse) 
   EXPECT_EQ(target.GetPixel(8, 8).g, 255);
 }
 
+TEST_F(RenderTextureTest, ColoursGoBetweenGammaAndLinearSpaceOnTheStandardCurve) {
+  EXPECT_NEAR(platform::GammaToLinearSpace(0.5f), 0.214f, 1e-3f);
+  EXPECT_NEAR(platform::GammaToLinearSpace(0.02f), 0.02f / 12.92f, 1e-6f);  // the straight foot of the curve
+  EXPECT_EQ(platform::GammaToLinearSpace(1), 1);
+  for (float v : {0.0f, 0.01f, 0.3f, 0.9f})
+    EXPECT_NEAR(platform::LinearToGammaSpace(platform::GammaToLinearSpace(v)), v, 1e-5f);
+}
+
 }  // namespace
 }  // namespace hrx::test
