@@ -270,22 +270,13 @@ in vec3 vNormal;
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
 uniform float _Alpha;
-uniform vec4 _LightDir[4];
-uniform vec4 _LightColor[4];
-uniform int _LightCount;
-uniform vec4 _Ambient;
 out vec4 fragColor;
+)" HRX_FOG HRX_LIGHTING R"(
 void main() {
   vec4 albedo = texture(_MainTex, vUv) * _Color * vColor;
-  vec3 n = normalize(vNormal);
-  vec3 light = _Ambient.rgb;
-  for (int i = 0; i < 4; ++i) {
-    if (i >= _LightCount) break;
-    light += _LightColor[i].rgb * max(dot(n, -normalize(_LightDir[i].xyz)), 0.0);
-  }
   float a = albedo.a * clamp(_Alpha, 0.0, 1.0);
   if (a < 0.001) discard;
-  fragColor = vec4(albedo.rgb * light, a);
+  fragColor = vec4(Shade(albedo.rgb, vNormal), a);
 }
 )";
 
@@ -626,6 +617,7 @@ void RegisterBuiltIns() {
                                   {BlendMode::kAlpha, CullMode::kBack, true, true, kTransparentQueue});
   fade.SetTag("RenderType", "Transparent");
   fade.SetDefaultFloat("_Alpha", 1);
+  fade.SetDefaultColor("_EmissionColor", Color::Clear());
   Shader::Register("Skybox/Gradient", kSkyVertex, kSkyFragment,
                    {BlendMode::kOpaque, CullMode::kOff, false, false, kOpaqueQueue / 2});
   Shader& panorama = Shader::Register("Skybox/Panoramic", kSkyVertex, kPanoramaFragment,

@@ -177,5 +177,70 @@ TEST_F(EnvironmentTest, TheSceneSkyTurnsByItsRotationAndIsMirroredAtGrazingAngle
   EXPECT_GT(mirrored.r + mirrored.b, 40);
 }
 
+TEST_F(EnvironmentTest, APerspectiveViewFitsItsShadowMapAndKeepsEveryLightInItsPlace) {
+  auto& eye = platform::SceneObject::Create("Camera");
+  eye.Transform().SetPosition({0, 6, -9});
+  eye.Transform().SetRotation(platform::Euler(32, 0, 0));
+  auto& camera = eye.AddComponent<platform::Camera>();
+  camera.clearFlags = platform::CameraClear::kSkybox;
+  platform::Texture& picture = platform::Texture::Create(32, 16);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 32; ++x) {
+      const auto up = static_cast<std::uint8_t>(120 + y * 8);
+      picture.SetPixel(x, y,
+                       {static_cast<std::uint8_t>(x % 8 < 4 ? 150 : 110), static_cast<std::uint8_t>(up - 20), up, 255});
+    }
+  }
+  picture.Apply();
+  platform::Material& sky = platform::Material::Create(*platform::Shader::Find("Skybox/Panoramic"));
+  sky.SetMainTexture(&picture);
+  sky.SetFloat("_Rotation", 40);
+  platform::RenderSettings::SetSkybox(&sky);
+  platform::RenderSettings::SetReflectionIntensity(0.55f);
+  platform::RenderSettings::SetAmbientLight({0.37f, 0.37f, 0.37f, 1});
+  platform::MeshRenderer& ground = Box("ground", {0, -0.1f, 0}, {20, 0.2f, 20});
+  ground.material->SetColor("_Color", {0.64f, 0.45f, 0.3f, 1});
+  for (const Vector3& at : {Vector3{0, 0.5f, 0}, Vector3{-3, 0.75f, 2}, Vector3{3, 0.4f, 1}}) {
+    platform::MeshRenderer& crate = Box("crate", at, {1, at.y * 2, 1});
+    crate.material->SetColor("_Color", {0.85f, 0.85f, 0.8f, 1});
+    crate.material->SetColor("_EmissionColor", {0.05f, 0.05f, 0.05f, 1});
+  }
+  platform::Light& sun = Sun({50, 30, 0});
+  sun.color = {1, 0.95f, 0.85f, 1};
+  sun.shadows = platform::LightShadows::kSoft;
+  platform::QualitySettings::SetShadows(platform::ShadowQuality::kAll);
+  platform::QualitySettings::SetShadowDistance(30);
+  platform::QualitySettings::SetShadowResolution(platform::ShadowResolution::kHigh);
+  platform::QualitySettings::SetPixelLightCount(2);
+  const std::pair<Vector3, Color> bulbs[] = {{{-2, 0.6f, -3}, {1, 0.2f, 0.1f, 1}},
+                                             {{2.5f, 0.6f, -3}, {0.1f, 0.4f, 1, 1}}};
+  for (const auto& [at, colour] : bulbs) {
+    auto& bulb = platform::SceneObject::Create("Bulb");
+    bulb.Transform().SetPosition(at);
+    auto& light = bulb.AddComponent<platform::Light>();
+    light.kind = platform::LightKind::kPoint;
+    light.color = colour;
+    light.intensity = 1.5f;
+    light.range = 2.5f;
+  }
+  Draw();
+  Keep("environment_scene");
+  // Where a point near the middle crate's top far corner throws its shadow (beside the crate as the camera sees it),
+  // against open ground off to the side.
+  const Vector3 d = platform::Normalized(sun.Transform().Forward());
+  const Vector3 shadowed = Vector3{0.4f, 1, 0.4f} + d * (1 / -d.y);
+  const auto at = [&](Vector3 world) {
+    const Vector3 s = camera.WorldToScreenPoint(world);
+    return Pixel(static_cast<int>(s.x), static_cast<int>(s.y));
+  };
+  const platform::Color32 shade = at(shadowed);
+  const platform::Color32 open = at({-1.5f, 0, -5.5f});
+  EXPECT_LT(shade.r, open.r * 0.75f);
+  const platform::Color32 red = at({-2, 0, -3});
+  const platform::Color32 blue = at({2.5f, 0, -3});
+  EXPECT_GT(red.r, open.r + 40);
+  EXPECT_GT(blue.b, open.b + 40);
+}
+
 }  // namespace
 }  // namespace hrx::test
