@@ -1,7 +1,11 @@
 #include "platform/physics/physics_material.h"
 
 #include <algorithm>
+#include <cmath>
+#include <string>
 
+#include "platform/assets/asset_codec.h"
+#include "platform/core/error.h"
 #include "platform/reflect/type.h"
 
 namespace platform {
@@ -66,5 +70,52 @@ float PhysicsMaterial::CombinedBounciness(const PhysicsMaterial* a, const Physic
   const PhysicsMaterial& y = b ? *b : Default();
   return std::clamp(Combine(x.bounceCombine, y.bounceCombine, x.bounciness, y.bounciness), 0.0f, 1.0f);
 }
+
+namespace {
+
+// The archive form: dynamic friction, static friction and bounciness (f32 each), then the friction and the bounce
+// combine modes (u8 each).
+void Encode(const Object& o, BinaryWriter& w) {
+  const auto& m = dynamic_cast<const PhysicsMaterial&>(o);
+  w.WriteF32(m.dynamicFriction);
+  w.WriteF32(m.staticFriction);
+  w.WriteF32(m.bounciness);
+  w.WriteU8(static_cast<std::uint8_t>(m.frictionCombine));
+  w.WriteU8(static_cast<std::uint8_t>(m.bounceCombine));
+}
+
+PhysicsMaterialCombine ReadCombine(BinaryReader& r, const std::string& path) {
+  const std::uint8_t mode = r.ReadU8();
+  if (mode > static_cast<std::uint8_t>(PhysicsMaterialCombine::kMaximum)) {
+    throw FormatError("physics material " + path + " has an unknown combine mode " + std::to_string(mode));
+  }
+  return static_cast<PhysicsMaterialCombine>(mode);
+}
+
+Object& Decode(BinaryReader& r, const std::string& path, const AssetResolver&) {
+  float values[3];
+  for (float& v : values) {
+    v = r.ReadF32();
+    if (!std::isfinite(v) || v < 0) throw FormatError("physics material " + path + " has a value that is no amount");
+  }
+  const PhysicsMaterialCombine friction = ReadCombine(r, path);
+  const PhysicsMaterialCombine bounce = ReadCombine(r, path);
+  if (!r.AtEnd()) throw FormatError("physics material " + path + " has bytes past its end");
+  PhysicsMaterial& m = PhysicsMaterial::Create(path);
+  m.dynamicFriction = values[0];
+  m.staticFriction = values[1];
+  m.bounciness = values[2];
+  m.frictionCombine = friction;
+  m.bounceCombine = bounce;
+  return m;
+}
+
+[[maybe_unused]] const bool g_registered = [] {
+  AssetCodecs::Register({"platform::PhysicsMaterial", Encode, Decode,
+                         [](Object& asset) { AssetStore::Release(dynamic_cast<Asset*>(&asset)); }});
+  return true;
+}();
+
+}  // namespace
 
 }  // namespace platform

@@ -3,7 +3,8 @@
 // 0, average, average) by the combine mode of higher rank: average, then minimum, then multiply, then maximum. A pair
 // where neither collider has a material keeps the world's own friction and no bounce. Materials may be set, switched
 // or changed at any time: the next step takes them up, for contacts that last as well as new ones. The one friction
-// of the solver is the dynamic one; static friction is kept for content that reads it. Main thread only.
+// of the solver is the dynamic one; static friction is kept for content that reads it. Archives hold materials as
+// assets of their own kind. Main thread only.
 #pragma once
 
 #include "platform/render/make_asset.h"

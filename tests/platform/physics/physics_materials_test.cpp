@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+#include "platform/assets/asset_codec.h"
+#include "platform/core/error.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/frame_loop.h"
 #include "support/client_test.h"
@@ -56,6 +58,28 @@ TEST_F(MaterialsTest, CombineModesFollowTheirRank) {
   ice.bounceCombine = PhysicsMaterialCombine::kMaximum;
   EXPECT_FLOAT_EQ(PhysicsMaterial::CombinedBounciness(&ice, nullptr), 0.2f);  // the default material bounces 0
   EXPECT_FLOAT_EQ(PhysicsMaterial::CombinedBounciness(nullptr, nullptr), 0);
+}
+
+TEST_F(MaterialsTest, AnArchivedMaterialReadsFromItsBytesAndRefusesDamagedOnes) {
+  // 0.25, 0.5 and 1 as little-endian floats, then the multiply and maximum modes.
+  const std::vector<std::uint8_t> bytes = {0x00, 0x00, 0x80, 0x3e, 0x00, 0x00, 0x00,
+                                           0x3f, 0x00, 0x00, 0x80, 0x3f, 0x01, 0x03};
+  auto& m = dynamic_cast<PhysicsMaterial&>(DecodeAsset("platform::PhysicsMaterial", bytes, "ice", {}));
+  EXPECT_EQ(m.dynamicFriction, 0.25f);
+  EXPECT_EQ(m.staticFriction, 0.5f);
+  EXPECT_EQ(m.bounciness, 1);
+  EXPECT_EQ(m.frictionCombine, PhysicsMaterialCombine::kMultiply);
+  EXPECT_EQ(m.bounceCombine, PhysicsMaterialCombine::kMaximum);
+  BinaryWriter w;
+  EncodeAsset(m, w);
+  EXPECT_EQ(w.Data(), bytes);
+  std::vector<std::uint8_t> unknownMode = bytes;
+  unknownMode.back() = 4;
+  EXPECT_THROW(DecodeAsset("platform::PhysicsMaterial", unknownMode, "bad", {}), FormatError);
+  EXPECT_THROW(DecodeAsset("platform::PhysicsMaterial", std::span(bytes).first(9), "short", {}), Error);
+  std::vector<std::uint8_t> negative = bytes;
+  negative[3] = 0xbe;  // -0.25
+  EXPECT_THROW(DecodeAsset("platform::PhysicsMaterial", negative, "bad", {}), FormatError);
 }
 
 TEST_F(MaterialsTest, ABouncyBallBouncesAndStopsBouncingOnceItsMaterialIsSwitched) {
