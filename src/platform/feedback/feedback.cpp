@@ -61,6 +61,9 @@ void FeedbackPlayer::Describe(Type<FeedbackPlayer>& type) {
   type.Field("playOnStart", &FeedbackPlayer::playOnStart)
       .Field("playOnEnable", &FeedbackPlayer::playOnEnable)
       .Field("feedbacksIntensity", &FeedbackPlayer::feedbacksIntensity)
+      .Field("flickers", &FeedbackPlayer::flickers_)
+      .Field("scales", &FeedbackPlayer::scales_)
+      .Field("bloomShakes", &FeedbackPlayer::bloomShakes_)
       .Method("Initialization",
               [](FeedbackPlayer& self, std::span<const Value>) {
                 self.Initialization();
@@ -77,52 +80,94 @@ void FeedbackPlayer::Describe(Type<FeedbackPlayer>& type) {
       });
 }
 
-void FeedbackPlayer::Initialization() {
-  initialized_ = true;
-  std::vector<Feedback*> all;
-  for (const auto& f : feedbacks_) all.push_back(f.get());
-  for (Feedback* f : all) {
-    if (Holds(f)) f->Initialization(*this);
-  }
+template <>
+std::vector<FlickerFeedback>& FeedbackPlayer::ListOf<FlickerFeedback>() {
+  return flickers_;
+}
+template <>
+std::vector<ScaleFeedback>& FeedbackPlayer::ListOf<ScaleFeedback>() {
+  return scales_;
+}
+template <>
+std::vector<BloomShakeFeedback>& FeedbackPlayer::ListOf<BloomShakeFeedback>() {
+  return bloomShakes_;
 }
 
-bool FeedbackPlayer::Holds(const Feedback* feedback) const {
-  return std::any_of(feedbacks_.begin(), feedbacks_.end(), [&](const auto& f) { return f.get() == feedback; });
+std::vector<Feedback*> FeedbackPlayer::Feedbacks() {
+  std::vector<Feedback*> all;
+  for (auto& f : flickers_) all.push_back(&f);
+  for (auto& f : scales_) all.push_back(&f);
+  for (auto& f : bloomShakes_) all.push_back(&f);
+  return all;
+}
+
+template <typename Call>
+void FeedbackPlayer::Walk(const Call& call) {
+  const Handle<FeedbackPlayer> self(this);
+  ++walking_;
+  const auto each = [&](auto& list) {
+    for (std::size_t i = 0; i < list.size() && self; ++i) {
+      Feedback& f = list[i];
+      if (std::find(pendingRemoval_.begin(), pendingRemoval_.end(), &f) != pendingRemoval_.end()) continue;
+      call(f);
+    }
+  };
+  try {
+    each(flickers_);
+    each(scales_);
+    each(bloomShakes_);
+  } catch (...) {
+    --walking_;
+    if (self) DropPending();
+    throw;
+  }
+  --walking_;
+  if (self) DropPending();
+}
+
+void FeedbackPlayer::DropPending() {
+  if (walking_ > 0 || pendingRemoval_.empty()) return;
+  const std::vector<Feedback*> pending = std::move(pendingRemoval_);
+  pendingRemoval_.clear();
+  const auto drop = [&](auto& list) {
+    std::erase_if(list,
+                  [&](const Feedback& f) { return std::find(pending.begin(), pending.end(), &f) != pending.end(); });
+  };
+  drop(flickers_);
+  drop(scales_);
+  drop(bloomShakes_);
+}
+
+void FeedbackPlayer::Initialization() {
+  initialized_ = true;
+  Walk([this](Feedback& f) { f.Initialization(*this); });
 }
 
 void FeedbackPlayer::PlayFeedbacks() { PlayFeedbacks(Transform().Position()); }
 
 void FeedbackPlayer::PlayFeedbacks(Vector3 position, float intensity) {
   if (!initialized_) Initialization();
-  // A feedback may add or remove feedbacks while it starts: walk what was there, skipping what went.
-  std::vector<Feedback*> all;
-  for (const auto& f : feedbacks_) all.push_back(f.get());
-  const Handle<FeedbackPlayer> self(this);
-  for (Feedback* f : all) {
-    if (!self || !Holds(f)) continue;
-    f->Play(position, intensity * feedbacksIntensity);
-  }
+  const float scaled = intensity * feedbacksIntensity;
+  Walk([&](Feedback& f) { f.Play(position, scaled); });
 }
 
 void FeedbackPlayer::StopFeedbacks() {
-  std::vector<Feedback*> all;
-  for (const auto& f : feedbacks_) all.push_back(f.get());
-  for (Feedback* f : all) {
-    if (Holds(f)) f->Stop();
-  }
+  Walk([](Feedback& f) { f.Stop(); });
 }
 
 bool FeedbackPlayer::IsPlaying() const {
-  return std::any_of(feedbacks_.begin(), feedbacks_.end(), [](const auto& f) { return f->IsPlaying(); });
+  const auto any = [](const auto& list) {
+    return std::any_of(list.begin(), list.end(), [](const Feedback& f) { return f.IsPlaying(); });
+  };
+  return any(flickers_) || any(scales_) || any(bloomShakes_);
 }
 
 void FeedbackPlayer::RemoveFeedback(Feedback& feedback) {
-  auto it = std::find_if(feedbacks_.begin(), feedbacks_.end(), [&](const auto& f) { return f.get() == &feedback; });
-  if (it == feedbacks_.end()) return;
-  std::unique_ptr<Feedback> taken = std::move(*it);
-  feedbacks_.erase(it);
-  taken->Stop();
-  removed_.push_back(std::move(taken));
+  const std::vector<Feedback*> all = Feedbacks();
+  if (std::find(all.begin(), all.end(), &feedback) == all.end()) return;
+  feedback.Stop();
+  pendingRemoval_.push_back(&feedback);
+  DropPending();
 }
 
 void FeedbackPlayer::OnEnable() {
@@ -134,20 +179,24 @@ void FeedbackPlayer::OnFirstFrame() {
 }
 
 void FeedbackPlayer::OnFrame() {
-  removed_.clear();
+  if (!IsPlaying()) return;
   const float seconds = Time::Delta();
-  std::vector<Feedback*> all;
-  for (const auto& f : feedbacks_) {
-    if (f->IsPlaying()) all.push_back(f.get());
-  }
-  const Handle<FeedbackPlayer> self(this);
-  for (Feedback* f : all) {
-    if (!self) return;
-    if (Holds(f)) f->Step(seconds);
-  }
+  Walk([seconds](Feedback& f) { f.Step(seconds); });
 }
 
 // Flicker.
+
+void FlickerFeedback::Describe(Type<FlickerFeedback>& type) {
+  type.Field("active", static_cast<bool FlickerFeedback::*>(&FlickerFeedback::active))
+      .Field("label", static_cast<std::string FlickerFeedback::*>(&FlickerFeedback::label))
+      .Field("initialDelay", static_cast<float FlickerFeedback::*>(&FlickerFeedback::initialDelay))
+      .Field("boundRenderer", &FlickerFeedback::boundRenderer)
+      .Field("mode", &FlickerFeedback::mode)
+      .Field("propertyName", &FlickerFeedback::propertyName)
+      .Field("flickerColor", &FlickerFeedback::flickerColor)
+      .Field("flickerDuration", &FlickerFeedback::flickerDuration)
+      .Field("flickerOctave", &FlickerFeedback::flickerOctave);
+}
 
 const std::string& FlickerFeedback::Property() const {
   static const std::string kMainColor = "_Color";
@@ -204,6 +253,23 @@ void FlickerFeedback::CustomUpdate(float fraction) {
 void FlickerFeedback::CustomStop() { Paint(false); }
 
 // Scale.
+
+void ScaleFeedback::Describe(Type<ScaleFeedback>& type) {
+  type.Field("active", static_cast<bool ScaleFeedback::*>(&ScaleFeedback::active))
+      .Field("label", static_cast<std::string ScaleFeedback::*>(&ScaleFeedback::label))
+      .Field("initialDelay", static_cast<float ScaleFeedback::*>(&ScaleFeedback::initialDelay))
+      .Field("animateScaleTarget", &ScaleFeedback::animateScaleTarget)
+      .Field("mode", &ScaleFeedback::mode)
+      .Field("animateScaleDuration", &ScaleFeedback::animateScaleDuration)
+      .Field("remapCurveZero", &ScaleFeedback::remapCurveZero)
+      .Field("remapCurveOne", &ScaleFeedback::remapCurveOne)
+      .Field("animateX", &ScaleFeedback::animateX)
+      .Field("animateY", &ScaleFeedback::animateY)
+      .Field("animateZ", &ScaleFeedback::animateZ)
+      .Field("animateScaleX", &ScaleFeedback::animateScaleX)
+      .Field("animateScaleY", &ScaleFeedback::animateScaleY)
+      .Field("animateScaleZ", &ScaleFeedback::animateScaleZ);
+}
 
 void ScaleFeedback::CustomPlay(Vector3, float intensity) {
   intensity_ = intensity;

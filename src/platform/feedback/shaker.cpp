@@ -96,6 +96,29 @@ RunLocal<BloomShakeState> g_bloomShake;
 
 Event<const BloomShakeRequest&>& BloomShakeEvent::Requests() { return g_bloomShake->requests; }
 
+void BloomShakeRequest::Describe(Type<BloomShakeRequest>& type) {
+  type.Field("intensity", &BloomShakeRequest::intensity)
+      .Field("remapIntensityZero", &BloomShakeRequest::remapIntensityZero)
+      .Field("remapIntensityOne", &BloomShakeRequest::remapIntensityOne)
+      .Field("threshold", &BloomShakeRequest::threshold)
+      .Field("remapThresholdZero", &BloomShakeRequest::remapThresholdZero)
+      .Field("remapThresholdOne", &BloomShakeRequest::remapThresholdOne)
+      .Field("duration", &BloomShakeRequest::duration)
+      .Field("relativeValues", &BloomShakeRequest::relativeValues)
+      .Field("feedbacksIntensity", &BloomShakeRequest::feedbacksIntensity)
+      .Field("channel", &BloomShakeRequest::channel)
+      .Field("resetShakerValuesAfterShake", &BloomShakeRequest::resetShakerValuesAfterShake)
+      .Field("resetTargetValuesAfterShake", &BloomShakeRequest::resetTargetValuesAfterShake)
+      .Field("stop", &BloomShakeRequest::stop);
+}
+
+void BloomShakeFeedback::Describe(Type<BloomShakeFeedback>& type) {
+  type.Field("active", static_cast<bool BloomShakeFeedback::*>(&BloomShakeFeedback::active))
+      .Field("label", static_cast<std::string BloomShakeFeedback::*>(&BloomShakeFeedback::label))
+      .Field("initialDelay", static_cast<float BloomShakeFeedback::*>(&BloomShakeFeedback::initialDelay))
+      .Field("request", &BloomShakeFeedback::request);
+}
+
 void BloomShakeFeedback::CustomPlay(Vector3, float intensity) {
   BloomShakeRequest r = request;
   r.feedbacksIntensity = request.feedbacksIntensity * intensity;

@@ -89,41 +89,4 @@ class ScaleShaker : public Shaker {
   Vector3 initial_{1, 1, 1};
 };
 
-// A request to shake a bloom: its amount follows `intensity` and its threshold `threshold`, each remapped to its
-// range (the intensity range times `feedbacksIntensity`), over `duration` seconds; `stop` ends a running shake.
-struct BloomShakeRequest {
-  KeyframeCurve intensity{{{0, 0, 0, 0}, {0.5f, 1, 0, 0}, {1, 0, 0, 0}}};
-  float remapIntensityZero = 0;
-  float remapIntensityOne = 1;
-  KeyframeCurve threshold{{{0, 0, 0, 0}, {0.5f, 1, 0, 0}, {1, 0, 0, 0}}};
-  float remapThresholdZero = 0;
-  float remapThresholdOne = 0;
-  float duration = 0.2f;
-  bool relativeValues = true;
-  float feedbacksIntensity = 1;
-  int channel = 0;
-  bool resetShakerValuesAfterShake = true;
-  bool resetTargetValuesAfterShake = true;
-  bool stop = false;
-};
-
-class BloomShakeEvent {
- public:
-  static Event<const BloomShakeRequest&>& Requests();
-  static void Trigger(const BloomShakeRequest& request) { Requests().Invoke(request); }
-};
-
-// Raises the bloom-shake request of its settings when played (the play's intensity multiplying the request's), and a
-// stop request when stopped early.
-class BloomShakeFeedback : public Feedback {
- public:
-  BloomShakeRequest request;
-
-  float Duration() const override { return request.duration; }
-
- protected:
-  void CustomPlay(Vector3 position, float intensity) override;
-  void CustomStop() override;
-};
-
 }  // namespace platform

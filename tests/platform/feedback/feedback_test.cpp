@@ -82,6 +82,31 @@ TEST_F(FeedbackTest, ARemovedFeedbackNoLongerPlaysAndTheOthersStill) {
   EXPECT_NEAR(wall.Transform().LocalScale().y, 1, 1e-5f);
 }
 
+TEST_F(FeedbackTest, ACopiedPlayerCarriesItsFeedbacksWithReferencesIntoTheCopy) {
+  MeshRenderer& wall = Wall({0.4f, 0.4f, 0.4f, 1});
+  auto& player = wall.Owner().AddComponent<FeedbackPlayer>();
+  auto& flicker = player.AddFeedback<FlickerFeedback>();
+  flicker.boundRenderer = &wall;
+  flicker.flickerColor = {1, 0, 0, 1};
+  auto& scale = player.AddFeedback<ScaleFeedback>();
+  scale.animateScaleTarget = &wall.Transform();
+  SceneObject& copy = SceneObject::Clone(wall.Owner());
+  auto* copied = copy.GetComponent<FeedbackPlayer>();
+  ASSERT_NE(copied, nullptr);
+  ASSERT_EQ(copied->Feedbacks().size(), 2u);
+  EXPECT_EQ(copied->GetFeedback<FlickerFeedback>()->boundRenderer.Get(), copy.GetComponent<MeshRenderer>());
+  EXPECT_EQ(copied->GetFeedback<ScaleFeedback>()->animateScaleTarget.Get(), &copy.Transform());
+  EXPECT_EQ(copied->GetFeedback<FlickerFeedback>()->flickerColor.r, 1);
+  // The copy's flicker paints the copy's material; the source keeps its colour.
+  copy.GetComponent<MeshRenderer>()->InstanceMaterial();
+  copied->PlayFeedbacks();
+  EXPECT_EQ(copy.GetComponent<MeshRenderer>()->material->GetColor("_Color").r, 1);
+  EXPECT_EQ(wall.material->GetColor("_Color").r, 0.4f);
+  // A removed feedback leaves the player.
+  copied->RemoveFeedback(*copied->GetFeedback<FlickerFeedback>());
+  EXPECT_EQ(copied->Feedbacks().size(), 1u);
+}
+
 TEST_F(FeedbackTest, AShakerRunsItsDurationAndGivesTheScaleBack) {
   auto& object = SceneObject::Create("shaken");
   auto& shaker = object.AddComponent<ScaleShaker>();
