@@ -17,8 +17,18 @@ namespace {
 constexpr int kSamplesPerSegment = 24;
 }  // namespace
 
+void SplinePoint::Describe(Type<SplinePoint>& type) {
+  type.Field("position", &SplinePoint::position)
+      .Field("normal", &SplinePoint::normal)
+      .Field("size", &SplinePoint::size);
+}
+
 void Spline::Describe(Type<Spline>& type) {
-  type.Property("closed", &Spline::Closed, &Spline::SetClosed)
+  type.Property("points", &Spline::LocalPoints, &Spline::SetLocalPoints)
+      .Property("closed", &Spline::Closed, &Spline::SetClosed)
+      .Property("splineType", &Spline::GetSplineType, &Spline::SetSplineType)
+      .Property("sampleMode", &Spline::SampleMode, &Spline::SetSampleMode)
+      .Property("updateMode", &Spline::UpdateMode, &Spline::SetUpdateMode)
       .Field("sampleRate", &Spline::sampleRate)
       .Field("optimizeAngleThreshold", &Spline::optimizeAngleThreshold);
 }

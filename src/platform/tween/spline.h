@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/math/math.h"
+#include "platform/reflect/type.h"
 #include "platform/scene/scene_object.h"
 
 namespace platform {
@@ -25,6 +26,10 @@ enum class SplineUpdateMode { kEveryFrame = 0, kNone = 1 };
 enum class SplineSpace { kLocal = 0, kWorld = 1 };
 
 struct SplinePoint {
+  HRX_DESCRIBED(SplinePoint, "platform::SplinePoint")
+
+ public:
+  static void Describe(Type<SplinePoint>& type);
   Vector3 position{0, 0, 0};
   Vector3 normal{0, 1, 0};
   float size = 1;
@@ -60,6 +65,9 @@ class Spline : public Behaviour {
   // with the owner's rotation.
   void SetPoints(const std::vector<SplinePoint>& points, SplineSpace space = SplineSpace::kLocal);
   std::vector<SplinePoint> GetPoints(SplineSpace space = SplineSpace::kLocal) const;
+  // The same in local space, as templates and copies carry them.
+  std::vector<SplinePoint> LocalPoints() const { return GetPoints(); }
+  void SetLocalPoints(std::vector<SplinePoint> points) { SetPoints(points); }
   int PointCount() const { return static_cast<int>(points_.size()); }
 
   // A closed spline joins its last control point back to its first. SetClosed sets it as asked; Close refuses a

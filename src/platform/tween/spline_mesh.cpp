@@ -14,7 +14,20 @@ namespace platform {
 
 HRX_REGISTER(SplineMesh);
 
-void SplineMesh::Describe(Type<SplineMesh>& type) { type.Field("spline", &SplineMesh::spline); }
+void SplineMesh::MeshEntry::Describe(Type<MeshEntry>& type) {
+  type.Field("mesh", &MeshEntry::mesh)
+      .Field("offset", &MeshEntry::offset)
+      .Field("rotation", &MeshEntry::rotation)
+      .Field("scale", &MeshEntry::scale);
+}
+
+void SplineMesh::Channel::Describe(Type<Channel>& type) {
+  type.Field("autoCount", &Channel::autoCount).Field("count", &Channel::count).Field("meshes", &Channel::meshes_);
+}
+
+void SplineMesh::Describe(Type<SplineMesh>& type) {
+  type.Field("spline", &SplineMesh::spline).Field("channels", &SplineMesh::channels_);
+}
 
 SplineMesh::MeshEntry& SplineMesh::Channel::GetMesh(int index) {
   if (index < 0 || index >= MeshCount()) throw IndexError("no mesh " + std::to_string(index) + " in the channel");

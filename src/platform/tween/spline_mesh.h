@@ -4,13 +4,15 @@
 // scales and turns its mesh and then moves it by its offset, so the offset is in the scaled units of the result.
 // The result goes into the MeshRenderer of the extruder's object (added when missing) and into its mesh colliders.
 // It rebuilds on Rebuild() and, while its spline's update mode is kEveryFrame, at the end of any frame after the spline
-// changed. Main thread only.
+// changed. Its channels and their meshes are described, so templates carry them; a copy builds its own mesh. Main
+// thread only.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "platform/math/math.h"
+#include "platform/reflect/type.h"
 #include "platform/render/mesh.h"
 #include "platform/scene/scene_object.h"
 
@@ -25,6 +27,10 @@ class SplineMesh : public Behaviour {
   static void Describe(Type<SplineMesh>& type);
 
   struct MeshEntry {
+    HRX_DESCRIBED(MeshEntry, "platform::SplineMesh.MeshEntry")
+
+   public:
+    static void Describe(Type<MeshEntry>& type);
     Handle<Mesh> mesh;
     Vector3 offset{0, 0, 0};
     Vector3 rotation{0, 0, 0};  // Euler degrees
@@ -32,7 +38,10 @@ class SplineMesh : public Behaviour {
   };
 
   class Channel {
+    HRX_DESCRIBED(Channel, "platform::SplineMesh.Channel")
+
    public:
+    static void Describe(Type<Channel>& type);
     // With autoCount the copies are as many as fit the spline's length at the meshes' own length (at least one);
     // else `count` copies are stretched to fill it.
     bool autoCount = true;

@@ -122,6 +122,34 @@ TEST_F(SplineMeshTest, TheExtruderFollowsChangesOnlyInTheEveryFrameMode) {
   EXPECT_THROW(extruder.GetChannel(1), IndexError);
 }
 
+TEST_F(SplineMeshTest, ACopyCarriesThePathItsSettingsAndTheExtrudersChannels) {
+  Spline& spline = Corner(SplineType::kLinear);
+  spline.SetPoints({{{0, 0, 0}, {0, 1, 0}, 1}, {{0, 0, 4}, {1, 0, 0}, 2}, {{3, 0, 4}, {0, 1, 0}, 1}});
+  spline.Close();
+  spline.SetSampleMode(SplineSampleMode::kUniform);
+  spline.SetUpdateMode(SplineUpdateMode::kNone);
+  auto& extruder = spline.Owner().AddComponent<SplineMesh>();
+  extruder.GetChannel(0).AddMesh(Mesh::Cube()).scale = {0.2f, 0.2f, 0.5f};
+  extruder.Rebuild();
+  SceneObject& copy = SceneObject::Clone(spline.Owner());
+  auto* copied = copy.GetComponent<Spline>();
+  ASSERT_NE(copied, nullptr);
+  EXPECT_EQ(copied->GetPoints(), spline.GetPoints());
+  EXPECT_TRUE(copied->Closed());
+  EXPECT_EQ(copied->GetSplineType(), SplineType::kLinear);
+  EXPECT_EQ(copied->SampleMode(), SplineSampleMode::kUniform);
+  EXPECT_EQ(copied->UpdateMode(), SplineUpdateMode::kNone);
+  EXPECT_NEAR(copied->Length(), 12, 1e-4f);
+  auto* copiedExtruder = copy.GetComponent<SplineMesh>();
+  ASSERT_NE(copiedExtruder, nullptr);
+  ASSERT_EQ(copiedExtruder->GetChannel(0).MeshCount(), 1);
+  EXPECT_EQ(copiedExtruder->GetChannel(0).GetMesh(0).scale.z, 0.5f);
+  copiedExtruder->Rebuild();
+  ASSERT_NE(copiedExtruder->Output(), nullptr);
+  EXPECT_NE(copiedExtruder->Output(), extruder.Output());
+  EXPECT_EQ(copiedExtruder->Output()->Vertices().size(), extruder.Output()->Vertices().size());
+}
+
 TEST_F(SplineMeshTest, AColourTweenEasesAMaterialPropertyAndEndsWithTheMaterial) {
   Shader* lit = Shader::Find("Lit/Diffuse");
   ASSERT_NE(lit, nullptr);
