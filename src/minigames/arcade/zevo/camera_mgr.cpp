@@ -199,9 +199,8 @@ void CameraMgr::OnCreate() {
   platform::Handle<CameraMgr> self(this);
   ZelG::ZelGame::RegisterOnAsyncInited([self] {
     CameraMgr* mgr = self.Get();
-    auto* root = ZelG::ZelGame::Instance();
-    if (!mgr || !root || !root->TryGetDelegateMgr()) return;
-    root->delegateMgr->Sub<std::int32_t>(*mgr, platform::Bind(mgr, &CameraMgr::OnFpsValue));
+    auto* bus = ZelG::ZelGame::GetMgr<ZelG::DelegateMgr>();
+    if (mgr && bus) bus->Sub<std::int32_t>(*mgr, platform::Bind(mgr, &CameraMgr::OnFpsValue));
   });
 }
 
