@@ -75,9 +75,7 @@ TEST_F(ZevoGameTest, AMissingFragmentIsSkippedWithItsError) {
   EXPECT_NEAR(start.z, hole.z, 1e-4f);
   EXPECT_NEAR(parts[1]->Transform().Position().y, -10, 1e-4f);
   // The current part shows ground colours, the part below the grey ones.
-  const auto colorOf = [](Z::ZevoZelLevelPart& part) {
-    return part.zevoGround->PropertyBlock().GetVector("_Color");
-  };
+  const auto colorOf = [](Z::ZevoZelLevelPart& part) { return part.zevoGround->PropertyBlock().GetVector("_Color"); };
   EXPECT_EQ(colorOf(*parts[1]), platform::Vector4(0.31f, 0.29f, 0.29f, 1));
   const platform::Color g = Level()->groundColor;
   EXPECT_EQ(colorOf(*parts[0]), platform::Vector4(g.r, g.g, g.b, g.a));
@@ -125,7 +123,7 @@ TEST(ZevoWallMesh, AnOpenSegmentIsASquareBoxWrittenOutByHand) {
   }
   EXPECT_EQ(box.normals[0], Vector3(0, -1, 0));
   EXPECT_EQ(box.normals[20], Vector3(0, 1, 0));
-  EXPECT_NEAR(glm::length(box.normals[4] - Vector3(0, 0, 1)), 0, 1e-5f);   // the +z side faces out
+  EXPECT_NEAR(glm::length(box.normals[4] - Vector3(0, 0, 1)), 0, 1e-5f);  // the +z side faces out
   EXPECT_NEAR(glm::length(box.normals[12] - Vector3(0, 0, -1)), 0, 1e-5f);
   const std::uint32_t firstFace[6] = {0, 2, 1, 1, 2, 3};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(box.indices[std::size_t(i)], firstFace[i]);
@@ -136,7 +134,7 @@ TEST(ZevoWallMesh, JointsAreMitredAndSlopesThinner) {
   // A right-angle corner at (2,0,0) toward (2,0,2): the end of the first segment is turned 45 degrees.
   const auto box = Z::GenerateLinearMeshTest::BuildBox(std::nullopt, {0, 0, 0}, {2, 0, 0}, Vector3(2, 0, 2), 0.4f, 1);
   const float h = 0.2f / std::sqrt(2.0f);
-  EXPECT_NEAR(glm::length(box.vertices[1] - Vector3(2 - h, 0, h)), 0, 1e-5f);  // C2
+  EXPECT_NEAR(glm::length(box.vertices[1] - Vector3(2 - h, 0, h)), 0, 1e-5f);   // C2
   EXPECT_NEAR(glm::length(box.vertices[3] - Vector3(2 + h, 0, -h)), 0, 1e-5f);  // C3
   // Rising one unit in two: the side offset shrinks by the horizontal share, 2 / sqrt(5).
   const auto slope = Z::GenerateLinearMeshTest::BuildBox(std::nullopt, {0, 0, 0}, {2, 1, 0}, std::nullopt, 0.4f, 1);
