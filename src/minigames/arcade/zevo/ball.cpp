@@ -249,8 +249,9 @@ bool ZevoLevel_Ball::JudgeInsideOrOutside() {
   const int a = platform::Random::Shared().Range(-4, 4);
   const platform::Vector3 origin = rb ? rb->Position() : Transform().Position();
   for (int i = 0; i < kInsideRays; ++i) {
-    const float degrees = static_cast<float>(a + 4 * i);
-    const platform::Vector3 direction = platform::Rotate(platform::Euler({0, degrees, 0}), platform::vec::kRight);
+    // +X turned about the vertical axis by a + 4 i degrees.
+    const float radians = glm::radians(static_cast<float>(a + 4 * i));
+    const platform::Vector3 direction{std::cos(radians), 0, -std::sin(radians)};
     if (!platform::Physics::Raycast({origin, direction}, kRayLength, 1u << kWallLayer)) return false;
   }
   return true;
