@@ -1,5 +1,7 @@
 // The game played on the stepped clock: shots hole the ball part by part to the win, failed attempts use up the
 // hearts to the fail, the host's reset replays the level, and test mode replays instead of finishing.
+#include <map>
+
 #include "zevo_fixture.h"
 
 namespace hrx::test::zevo {
@@ -8,8 +10,27 @@ namespace {
 constexpr platform::Vector2 kTowardHole{0, -0.2f};    // pulled back toward the player: the ball goes ahead (+Z)
 constexpr platform::Vector2 kWeakBackward{0, 0.03f};  // a short shot away from the hole that comes to rest
 
+// Counts the flow's events on the game's bus by key.
+struct BusCounts {
+  std::map<std::string, int> counts;
+  void Listen(platform::SceneObject& at, Z::ProgressMgr& progress, std::initializer_list<const char*> keys) {
+    auto& listener = at.AddComponent<Z::ZelG::ZelBehaviour>();
+    for (const char* key : keys) {
+      const std::string k = key;
+      Z::ZelG::ZelGame::SubAcion(listener, zel::Action([this, k] { ++counts[k]; }), k, &progress);
+    }
+  }
+};
+
 TEST_F(ZevoGameTest, ShotsHoleEachPartAndWinTheLevel) {
-  StartGame(2);
+  managers_->AddComponent<Z::ZelG::DelegateMgr>();
+  BusCounts bus;
+  StartGame(2, false);
+  ASSERT_TRUE(StepUntil([&] { return Z::ZelG::ZelGame::IsAllAysncInited(); }));
+  bus.Listen(*managers_, *progress_, {"GenLevel", "BeginRun", "NWin", "NFail"});
+  ASSERT_TRUE(StepUntilState("running"));
+  EXPECT_EQ(bus.counts["GenLevel"], 1);
+  EXPECT_EQ(bus.counts["BeginRun"], 1);
   ASSERT_NE(Level(), nullptr);
   ASSERT_EQ(Level()->PartCount(), 2);
   EXPECT_EQ(Level()->partIndex, 0);
@@ -33,6 +54,8 @@ TEST_F(ZevoGameTest, ShotsHoleEachPartAndWinTheLevel) {
   ASSERT_TRUE(StepUntilState("win"));
   EXPECT_EQ(wins_, 1);
   EXPECT_EQ(fails_, 0);
+  EXPECT_EQ(bus.counts["NWin"], 1);
+  EXPECT_EQ(bus.counts["NFail"], 0);
   EXPECT_TRUE(log_.Has("win"));
   EXPECT_FALSE(Ball()->Owner().ActiveSelf());
 }
@@ -110,11 +133,15 @@ TEST_F(ZevoGameTest, AnEndedRunReturnsToPreparationOnlyAfterASecondOfRun) {
   EXPECT_EQ(progress_->state(), "gamePre");
 }
 
-TEST_F(ZevoGameTest, AResetOutsideTheRunChangesNothing) {
+TEST_F(ZevoGameTest, AResetOutsideTheRunChangesNothingButIsPublished) {
+  managers_->AddComponent<Z::ZelG::DelegateMgr>();
+  BusCounts bus;
   StartGame(1, false);
   ASSERT_TRUE(StepUntilState("gamePre"));
+  bus.Listen(*managers_, *progress_, {"ResetLua"});
   progress_->ResetLua();
   EXPECT_EQ(progress_->state(), "gamePre");
+  EXPECT_EQ(bus.counts["ResetLua"], 1);
   ASSERT_TRUE(StepUntilState("running"));
 }
 
