@@ -159,8 +159,8 @@ local hud = { name = "HUD", ui = true, components = {
      { anchorMin = vec2(0, 0), anchorMax = vec2(1, 1) }),
   ui("Top", vec2(300, 80), vec2(0, -50), {}, {
     -- The numbers sit right below "Top", which the game hides with their parents at start and shows with the HUD.
-    ui("This", vec2(50, 40), vec2(-125, 0), { label("1", 30, color(0.2, 0.18, 0.2, 1)) }),
-    ui("Next", vec2(50, 40), vec2(125, 0), { label("2", 30, color(0.2, 0.18, 0.2, 1)) }),
+    ui("This", vec2(70, 50), vec2(-115, 0), { label("1", 30) }),
+    ui("Next", vec2(70, 50), vec2(115, 0), { label("2", 30) }),
     ui("Slots", vec2(200, 20), vec2(0, 0), {}, slots),
   }, { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),
   ui("Pop", vec2(300, 50), vec2(0, -120), { label("", 26) }, {}, { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),

@@ -15,6 +15,7 @@
 #include "platform/input/input.h"
 #include "platform/io/files.h"
 #include "platform/render/display.h"
+#include "platform/ui/text.h"
 
 namespace {
 
@@ -92,6 +93,9 @@ TEST_F(ZevoSamplePlayTest, LevelTwoIsAimedShotAndWonPartByPart) {
   ASSERT_NE(Level(), nullptr);
   ASSERT_EQ(Level()->PartCount(), 2);
   StepFrames(60);
+  auto* number = platform::SceneObject::Find("Zevo/HUD/Top/This");
+  ASSERT_NE(number, nullptr);
+  EXPECT_EQ(number->GetComponent<platform::Text>()->text, "2");
   Draw();
   Keep("zevo_level2_start");
 
