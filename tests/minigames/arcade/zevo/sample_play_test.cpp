@@ -6,6 +6,7 @@
 #include "gfx_test.h"
 #include "log_capture.h"
 #include "minigames/arcade/zevo/ball.h"
+#include "minigames/arcade/zevo/camera_mgr.h"
 #include "minigames/arcade/zevo/level.h"
 #include "minigames/arcade/zevo/lua_host.h"
 #include "minigames/arcade/zevo/progress_mgr.h"
@@ -15,6 +16,8 @@
 #include "platform/input/input.h"
 #include "platform/io/files.h"
 #include "platform/render/display.h"
+#include "platform/render/material.h"
+#include "platform/render/shader.h"
 #include "platform/ui/text.h"
 
 namespace {
@@ -116,6 +119,52 @@ TEST_F(ZevoSamplePlayTest, LevelTwoIsAimedShotAndWonPartByPart) {
   EXPECT_TRUE(log.Has("win"));
   Draw();
   Keep("zevo_level2_won");
+  game->Close();
+  StepFrames(2);
+}
+
+TEST_F(ZevoSamplePlayTest, TheBloomBrightensAroundTheWallsAndSwitchesOffWithTheFrameRate) {
+  auto game = OpenGame();
+  game->Open(1, HostLoader(), Messager());
+  ASSERT_TRUE(StepUntil([&] { return Progress() && Progress()->state() == "running"; }, 200));
+  StepFrames(60);
+  Draw();
+  Keep("zevo_bloom_off");
+  long plain = 0;
+  for (int y = 0; y < kHeight; y += 8) {
+    for (int x = 0; x < kWidth; x += 8) plain += Pixel(x, y).r + Pixel(x, y).g + Pixel(x, y).b;
+  }
+
+  auto* camera = platform::SceneObject::Find("Zevo/Rig/Main Camera");
+  ASSERT_NE(camera, nullptr);
+  const auto source = platform::ReadFileText(std::filesystem::path(HRX_SOURCE_DIR) /
+                                             "sample/content/minigames/image_effects/bloom.frag");
+  ASSERT_TRUE(source.has_value());
+  auto& bloom = camera->AddComponent<Z::BloomEffect>();
+  bloom.material = &platform::Material::Create(
+      platform::Shader::Register("Test/zevo_bloom", platform::Shader::CommonVertexSource(), *source,
+                                 {platform::BlendMode::kOpaque, platform::CullMode::kOff, false, false}));
+  bloom.BloomThreshold = 0.9f;
+  bloom.BloomAmount = 0.8f;
+  auto& cameraMgr = *Z::ZelG::ZelGame::GetMgr<Z::CameraMgr>();
+  cameraMgr.bloom = &bloom;
+  Draw();
+  Keep("zevo_bloom_on");
+  long bright = 0;
+  for (int y = 0; y < kHeight; y += 8) {
+    for (int x = 0; x < kWidth; x += 8) bright += Pixel(x, y).r + Pixel(x, y).g + Pixel(x, y).b;
+  }
+  EXPECT_GT(bright, plain + plain / 50) << "the light walls and floor glow";
+  EXPECT_TRUE(bloom.rgbm);
+
+  Z::ZelG::ZelGame::GetMgr<Z::ZelG::DelegateMgr>()->Fire<std::int32_t>(38);
+  EXPECT_FALSE(bloom.Enabled());
+  Draw();
+  long off = 0;
+  for (int y = 0; y < kHeight; y += 8) {
+    for (int x = 0; x < kWidth; x += 8) off += Pixel(x, y).r + Pixel(x, y).g + Pixel(x, y).b;
+  }
+  EXPECT_LT(std::abs(off - plain), plain / 200 + 1);
   game->Close();
   StepFrames(2);
 }
