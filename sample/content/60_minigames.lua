@@ -15,6 +15,8 @@ local scripts = {
   qotargets_enter = "minigames/qotargets/qotargets_enter.lua",
   -- The bridge-building game (68_qovederedodu.lua packs its assets), opened by its game name.
   QoVedeRedodu = "minigames/qovederedodu/qovederedodu_enter.lua",
+  -- The hole-shot game (67_zevo.lua packs its assets), opened by its game name.
+  Zevo = "minigames/zevo/zevo_enter.lua",
 }
 local names = {}
 for name in pairs(scripts) do names[#names + 1] = name end

@@ -1,0 +1,203 @@
+-- The hole-shot game "Zevo" in the mini-game package: the entry template (game root, entry, managers, camera rig,
+-- sun and HUD), level tables for levels 0 to 6 (level 0 plays as level 1), part templates by fragment index (walled
+-- floors of box walls, bounce and death walls, a turning bar, a pulsing block), the background part, colour pairs
+-- and sounds made from tones. Its host script is minigames/zevo/, in the script map of 60_minigames.lua. World
+-- units are metres; a part's floor lies at y = 0 with the ball's start at its origin and the hole ahead along +z.
+local pkg = "minigames.ab"
+local base = "assets/raruzadevi/zevo/"
+local Z = "RaruzaDevi::Zevo::"
+local Zel = "RaruzaDevi::Zevo::ZelG::"
+local Func = "RaruzaDevi::Zevo::ZelG::BehaviourFunc::"
+
+-- One palette: sand floors, white walls, green bounce, red death, a dark hole, a bright ball.
+local palette = {
+  floor = {222, 196, 150}, wall = {236, 236, 236}, bounce = {60, 200, 70}, death = {214, 50, 50},
+  hole = {40, 34, 40}, ball = {250, 250, 250}, bar = {90, 120, 200}, bg = {78, 74, 74}, line = {255, 255, 255},
+}
+local function mat(name)
+  local rgb = palette[name]
+  material { archive = pkg, path = base .. "mat/" .. name .. ".mat", shader = "Lit/Diffuse",
+             color = { rgb[1], rgb[2], rgb[3], 255 } }
+  return asset(base .. "mat/" .. name .. ".mat")
+end
+local m = {}
+for name in pairs(palette) do m[name] = mat(name) end
+mesh { archive = pkg, path = base .. "mesh/cube.mesh", primitive = "cube" }
+mesh { archive = pkg, path = base .. "mesh/sphere.mesh", primitive = "sphere", segments = 14 }
+mesh { archive = pkg, path = base .. "mesh/cylinder.mesh", primitive = "cylinder", segments = 20 }
+local cube, sphere, cylinder = asset(base .. "mesh/cube.mesh"), asset(base .. "mesh/sphere.mesh"),
+    asset(base .. "mesh/cylinder.mesh")
+local function look(mesh_, material_) return component("platform::MeshRenderer", { mesh = mesh_, material = material_ }) end
+
+clip { archive = pkg, path = base .. "sfx/shoot.clip", wave = "tone", hz = 300, to_hz = 520, seconds = 0.12, volume = 0.4 }
+clip { archive = pkg, path = base .. "sfx/strike.clip", wave = "noise", hz = 1200, seconds = 0.06, volume = 0.3 }
+clip { archive = pkg, path = base .. "sfx/holed.clip", wave = "tone", hz = 520, to_hz = 1040, seconds = 0.4, volume = 0.4 }
+clip { archive = pkg, path = base .. "sfx/fail.clip", wave = "tone", hz = 400, to_hz = 160, seconds = 0.5, volume = 0.4 }
+
+-- Layers: 8 the ball, 12 floors, 13 walls (what the ball's inside test casts against), 2 the hole's triggers.
+local L = { ball = 8, floor = 12, wall = 13, trigger = 2 }
+
+-- The level tables: a title line, the column names, then one fragment index per part, top part first.
+local levels = { { 1 }, { 1 }, { 1, 2 }, { 2, 3 }, { 1, 4, 3 }, { 5, 2, 4, 3 }, { 4, 5, 1, 2, 3 } }
+local tables = {}
+for index, fragments in ipairs(levels) do
+  local rows = {}
+  for i, f in ipairs(fragments) do rows[#rows + 1] = string.format("%d,part %d", f, i) end
+  local path = base .. "data/level_" .. (index - 1) .. ".csv"
+  -- Rows set apart by blank lines, which the reader skips.
+  text { archive = pkg, path = path, text = "Zevo level " .. (index - 1) .. "\nfragment,note\n" ..
+                                            table.concat(rows, "\n\n") .. "\n" }
+  tables[#tables + 1] = asset(path)
+end
+
+texture { archive = pkg, path = base .. "tex/white.png", width = 4, height = 4, color = { 255, 255, 255 } }
+sprite { archive = pkg, path = base .. "tex/white.sprite", texture = base .. "tex/white.png" }
+local white = asset(base .. "tex/white.sprite")
+local function heart()
+  return component("platform::Image", { sprite = white, color = color(0.9, 0.2, 0.25, 1), raycastTarget = false })
+end
+
+-- A part: a floor of 6 by 12 from z = -2 to 10, walls round it, the hole `hole` ahead of the start, and extras.
+local function box(name, at, size, material_, layer, extra)
+  local n = { name = name, position = at, scale = size, layer = layer,
+              components = { component("platform::BoxCollider"), look(cube, material_) } }
+  for _, c in ipairs(extra or {}) do n.components[#n.components + 1] = c end
+  return n
+end
+-- `path` is where the wall lies below the part's root (its name when it is a direct child).
+local function wall(name, at, size, kind, material_, path)
+  return box(name, at, size, material_ or m.wall, L.wall, { component(Z .. "ZevoLevel_Wall", {
+    wallType = kind or 0, meshRenderer = ref(path or name, "platform::MeshRenderer") }) })
+end
+local function part(fragment, hole, extras)
+  local children = {
+    { name = "ZevoGround", position = vec3(0, 0, hole), components = {}, children = {
+      box("Plane", vec3(0, -0.1, 4 - hole), vec3(6, 0.2, 12), m.floor, L.floor),
+      { name = "HoleEdge", position = vec3(0, -0.6, 0), layer = L.floor,
+        components = { component("platform::SphereCollider", { radius = 0.1 }) } },
+      { name = "Hole2", position = vec3(0, 0.01, 0), scale = vec3(1.1, 0.01, 1.1), components = { look(cylinder, m.hole) } },
+      { name = "PlaneBg", position = vec3(0, -0.3, 4 - hole), scale = vec3(6.4, 0.2, 12.4), components = { look(cube, m.bg) } },
+    } },
+    { name = "Hole", components = { component(Z .. "ZevoLevel_Hole", {
+        holeAreaOnTriggerEnter = ref("Hole/Area", Func .. "ZelFunc_OnTriggerEnter"),
+        holeFallOnTriggerEnter = ref("Hole/Fall", Func .. "ZelFunc_OnTriggerEnter") }) }, children = {
+      { name = "Area", position = vec3(0, 0.1, hole), layer = L.trigger, components = {
+        component("platform::BoxCollider", { isTrigger = true, size = vec3(1.4, 0.6, 1.4) }),
+        component(Func .. "ZelFunc_OnTriggerEnter") } },
+      { name = "Fall", position = vec3(0, -1.2, hole), layer = L.trigger, components = {
+        component("platform::BoxCollider", { isTrigger = true, size = vec3(1.2, 0.4, 1.2) }),
+        component(Func .. "ZelFunc_OnTriggerEnter") } },
+    } },
+    wall("WallLeft", vec3(-3, 0.5, 4), vec3(0.2, 1, 12)),
+    wall("WallRight", vec3(3, 0.5, 4), vec3(0.2, 1, 12)),
+    wall("WallBack", vec3(0, 0.5, -2), vec3(6.2, 1, 0.2)),
+    wall("WallFront", vec3(0, 0.5, 10), vec3(6.2, 1, 0.2)),
+    { name = "Ball", position = vec3(0, 0.2, 0), tag = "Player", layer = L.ball, scale = vec3(0.4, 0.4, 0.4), components = {
+      component("platform::Rigidbody", { mass = 10, useGravity = false }),
+      component("platform::SphereCollider", { radius = 0.5 }),
+      look(sphere, m.ball),
+      component(Z .. "ZevoLevel_Ball", { rb = ref("Ball", "platform::Rigidbody"), meshRenderer = ref("Ball", "platform::MeshRenderer") }),
+    }, children = {
+      { name = "Line", components = { component("platform::LineRenderer", { material = m.line, useWorldSpace = false,
+                                                                              startWidth = 0.2, endWidth = 0 }) } },
+      -- The hearts float above the ball on a small world-space canvas; the line and the hearts never turn with it.
+      { name = "Point Light", children = { { name = "Canvas", ui = true, sizeDelta = vec2(240, 80), position = vec3(0, 2.5, 0),
+        scale = vec3(0.01, 0.01, 0.01), components = { component("platform::Canvas", { renderMode = 2 }) }, children = {
+        { name = "Group", ui = true, sizeDelta = vec2(240, 80), children = {
+          { name = "Heart0", ui = true, sizeDelta = vec2(60, 60), anchoredPosition = vec2(-75, 0), components = { heart() } },
+          { name = "Heart1", ui = true, sizeDelta = vec2(60, 60), anchoredPosition = vec2(0, 0), components = { heart() } },
+          { name = "Heart2", ui = true, sizeDelta = vec2(60, 60), anchoredPosition = vec2(75, 0), components = { heart() } },
+        } } } } } },
+    } },
+  }
+  for _, extra in ipairs(extras or {}) do children[#children + 1] = extra end
+  template { archive = pkg, path = base .. "prefab/part_" .. fragment .. ".prefab", root = {
+    name = "Part-" .. fragment, active = false, components = { component(Z .. "ZevoZelLevelPart") }, children = children } }
+end
+part(1, 4)
+part(2, 4.5, { wall("Bumper", vec3(-1.7, 0.5, 2.5), vec3(2.2, 1, 0.3), 1, m.bounce) })
+part(3, 4.5, { wall("Death", vec3(1.5, 0.5, 3.5), vec3(3, 1, 0.3), 2, m.death) })
+part(4, 4, { { name = "Turner", position = vec3(0, 0.4, 2.5), components = {
+    component(Z .. "CGameObjectRotate", { m_fYRotateSpeed = 60 }) }, children = {
+    wall("Bar", vec3(0, 0, 0), vec3(2.2, 0.8, 0.25), 0, m.bar, "Turner/Bar") } } })
+part(5, 4.5, { { name = "Pulse", position = vec3(1.8, 0.4, 3), components = {
+    component(Z .. "CGameObjectPingPong", { time = 1.5, ScaleOnOff = true, XScaleOnOff = true }) }, children = {
+    wall("Block", vec3(0, 0, 0), vec3(1.8, 0.8, 0.5), 1, m.bounce, "Pulse/Block") } } })
+
+template { archive = pkg, path = base .. "prefab/background.prefab", root = { name = "Background", active = false,
+  components = { component(Z .. "ZevoZelLevelPart") }, children = {
+    { name = "Bg", position = vec3(0, -0.5, 4), scale = vec3(30, 0.2, 40), components = { look(cube, m.bg) } } } } }
+template { archive = pkg, path = base .. "prefab/level.prefab", root = { name = "ZevoLevel", active = false,
+  components = { component(Z .. "ZevoZelLevel") } } }
+
+-- The HUD: the level numbers and the part slots along the top, the info line below them.
+local function ui(name, size, at, components, children, extra)
+  local n = { name = name, ui = true, sizeDelta = size, anchoredPosition = at, components = components or {},
+              children = children or {} }
+  for k, v in pairs(extra or {}) do n[k] = v end
+  return n
+end
+local function label(text_, size, tint)
+  return component("platform::Text", { text = text_, fontSize = size, color = tint or color(1, 1, 1, 1), alignment = 4,
+                                       raycastTarget = false, horizontalOverflow = 1 })
+end
+local slots, slotRefs = {}, {}
+for i = 0, 4 do
+  slots[#slots + 1] = ui("Slot" .. i, vec2(34, 16), vec2(-76 + i * 38, 0), {
+    component("platform::Image", { sprite = white, color = color(1, 1, 1, 0.35), raycastTarget = false }),
+    component(Z .. "ZevoLevelPartSlotUI", { img = ref("HUD/Top/Slots/Slot" .. i .. "/Img", "platform::Image") }) }, {
+    ui("Img", vec2(34, 16), vec2(0, 0), { component("platform::Image", { sprite = white, color = color(1, 0.8, 0.2, 1),
+                                                                         raycastTarget = false }) }) })
+  slotRefs[#slotRefs + 1] = ref("HUD/Top/Slots/Slot" .. i, Z .. "ZevoLevelPartSlotUI")
+end
+local hud = { name = "HUD", ui = true, components = {
+  component("platform::Canvas", { renderMode = 0, sortingOrder = 5 }),
+}, children = {
+  -- The surface that takes the slingshot's presses, under everything else.
+  ui("Touch", vec2(0, 0), vec2(0, 0), { component("platform::Image", { sprite = white, color = color(1, 1, 1, 0) }),
+                                        component(Z .. "ZevoInputMgr") }, {},
+     { anchorMin = vec2(0, 0), anchorMax = vec2(1, 1) }),
+  ui("Top", vec2(300, 80), vec2(0, -50), {}, {
+    -- The numbers sit right below "Top", which the game hides with their parents at start and shows with the HUD.
+    ui("This", vec2(70, 50), vec2(-115, 0), { label("1", 30) }),
+    ui("Next", vec2(70, 50), vec2(115, 0), { label("2", 30) }),
+    ui("Slots", vec2(200, 20), vec2(0, 0), {}, slots),
+  }, { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),
+  ui("Pop", vec2(300, 50), vec2(0, -120), { label("", 26) }, {}, { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),
+} }
+
+-- The entry: root, entry and generator, the managers, the camera rig and the sun.
+template { archive = pkg, path = base .. "prefab/entry.prefab", root = { name = "Zevo", components = {
+  component(Zel .. "ZelGame"),
+  component(Z .. "ZelGameEntry"),
+  component(Z .. "ZelGameEntryGenFromPrefab"),
+}, children = {
+  { name = "Managers", children = {
+    { name = "Bus", components = { component(Zel .. "DelegateMgr") } },
+    { name = "Config", components = { component(Z .. "ConfigMgr", { gameVersion = "v0.0.1", levelCfgTextArr = tables }) } },
+    { name = "Progress", components = { component(Z .. "ProgressMgr", { shadowDistance = 50 }) } },
+    { name = "Levels", components = { component(Z .. "ZevoLevelMgr") } },
+    { name = "Colors", components = { component(Z .. "ZevoColorMgr", { colorPairs = {
+      { groundColor = color(0.87, 0.77, 0.59, 1) }, { groundColor = color(0.55, 0.75, 0.9, 1) },
+      { groundColor = color(0.7, 0.85, 0.55, 1) }, { groundColor = color(0.9, 0.65, 0.6, 1) } } }) } },
+    { name = "Vfx", components = { component(Z .. "ZevoVfxMgr") } },
+    { name = "Sfx", components = { component(Z .. "UI::ZevoSfxMgr", { prefab = ref("Managers/Voice", "platform::AudioSource"),
+      dict = { keyData = { "ball_shoot", "ball_strike", "ball_Holed", "Fail", "Wall_Not_Collision" },
+               valueData = { asset(base .. "sfx/shoot.clip"), asset(base .. "sfx/strike.clip"), asset(base .. "sfx/holed.clip"),
+                             asset(base .. "sfx/fail.clip"), asset(base .. "sfx/fail.clip") } } }) } },
+    { name = "Voice", active = false, components = { component("platform::AudioSource") } },
+    { name = "Input", components = { component(Z .. "InputMgr") } },
+    { name = "Vibration", components = { component(Z .. "VibrationMgr") } },
+    { name = "Camera", components = { component(Z .. "CameraMgr", { mainCam = ref("Rig/Main Camera", "platform::Camera") }) } },
+    { name = "UI", components = { component(Z .. "UIMgr", {
+      screenCanvas = ref("HUD", "platform::Canvas"), slotUIs = slotRefs,
+      thisLevelIndexText = ref("HUD/Top/This", "platform::Text"),
+      nextLevelIndexText = ref("HUD/Top/Next", "platform::Text"), popText = ref("HUD/Pop", "platform::Text") }) } },
+  } },
+  { name = "Rig", children = {
+    { name = "Main Camera", position = vec3(0, 10, -7.5), rotation = vec3(50, 0, 0), tag = "MainCamera", components = {
+      component("platform::Camera", { fieldOfView = 60, nearClipPlane = 0.3, farClipPlane = 200, depth = 10,
+                                      backgroundColor = color(0.35, 0.33, 0.36, 1) }) } } } },
+  { name = "Sun", rotation = vec3(50, -30, 0), components = { component("platform::Light", { intensity = 1 }) } },
+  hud,
+} } }

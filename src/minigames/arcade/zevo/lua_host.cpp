@@ -1,0 +1,95 @@
+#include "minigames/arcade/zevo/lua_host.h"
+
+#include "minigames/arcade/zevo/level.h"
+#include "minigames/arcade/zevo/progress_mgr.h"
+#include "platform/core/error.h"
+
+namespace RaruzaDevi::Zevo {
+
+namespace {
+
+using platform::Value;
+using Args = std::span<const Value>;
+
+platform::Object* ObjectAt(Args args, std::size_t i) {
+  if (i >= args.size() || !args[i].Is<platform::ObjectId>()) return nullptr;
+  return platform::Object::Resolve(args[i].As<platform::ObjectId>());
+}
+Value IdOf(platform::Object* o) { return o ? Value(o->Id()) : Value(); }
+void Add(platform::LuaTable& table, const char* name, std::function<Value(Args)> fn) {
+  table.Set(name, platform::ValueCallback::Make(std::move(fn)));
+}
+zel::Action ActionOf(const Value& value) {
+  const platform::LuaFunction fn = platform::LuaFunction::From(value);
+  if (!fn) return {};
+  return zel::Action([fn] { fn(); });
+}
+platform::SceneObject* ObjectOf(platform::Object* target) {
+  if (auto* go = dynamic_cast<platform::SceneObject*>(target)) return go;
+  if (auto* component = dynamic_cast<platform::Component*>(target)) return &component->Owner();
+  return nullptr;
+}
+
+// The component of type T on the object (or the component) at argument i; raises for anything else.
+template <class T>
+T* Component(Args args, std::size_t i, const char* call) {
+  platform::SceneObject* object = ObjectOf(ObjectAt(args, i));
+  T* found = object ? object->GetComponent<T>() : nullptr;
+  if (!found) throw platform::FormatError(std::string(call) + " needs an object of the game's templates");
+  return found;
+}
+ZevoLevelMgr& Levels() {
+  auto* levels = ZelG::ZelGame::GetMgr<ZevoLevelMgr>();
+  if (!levels) throw platform::FormatError("the hole-shot game's level manager is not there");
+  return *levels;
+}
+
+}  // namespace
+
+void ZevoLuaHost::Install(platform::LuaState& env) {
+  platform::LuaTable entry = env.NewTable();
+  Add(entry, "StartFromLua", [](Args args) {
+    platform::SceneObject* object = ObjectOf(ObjectAt(args, 0));
+    auto* generator = object ? object->GetComponent<ZelGameEntryGenFromPrefab>() : nullptr;
+    if (!generator) throw platform::FormatError("StartFromLua(entry) needs the game's entry object");
+    // Started here, the generator must not start itself again on its first frame.
+    generator->SetEnabled(false);
+    generator->StartFromLua();
+    return Value();
+  });
+  env.Global().Set(kEntryName, entry.AsValue());
+
+  platform::LuaTable table = env.NewTable();
+  Add(table, "Root", [](Args) { return IdOf(ZelG::ZelGame::Instance()); });
+  Add(table, "SetResults", [](Args args) {
+    auto* root = dynamic_cast<ZelG::ZelGame*>(ObjectAt(args, 0));
+    if (!root) throw platform::FormatError("SetResults(root, onWin, onFail) needs a live game root");
+    root->onWin = args.size() > 1 ? ActionOf(args[1]) : zel::Action();
+    root->onFail = args.size() > 2 ? ActionOf(args[2]) : zel::Action();
+    return Value();
+  });
+  // The level, background and part templates the host placed (inactive) for the level manager to copy.
+  Add(table, "SetLevelPrefab", [](Args args) {
+    Levels().curLevelPrefab = Component<ZevoZelLevel>(args, 0, "SetLevelPrefab(level)");
+    return Value();
+  });
+  Add(table, "SetBackground", [](Args args) {
+    Levels().bgPartPrefab = Component<ZevoZelLevelPart>(args, 0, "SetBackground(part)");
+    return Value();
+  });
+  Add(table, "SetPart", [](Args args) {
+    if (args.empty() || !args[0].Is<std::int64_t>())
+      throw platform::FormatError("SetPart(fragment, part) needs a number");
+    Levels().levelParts.Set(static_cast<int>(args[0].As<std::int64_t>()),
+                            Component<ZevoZelLevelPart>(args, 1, "SetPart(fragment, part)"));
+    return Value();
+  });
+  Add(table, "Progress", [](Args) { return IdOf(ZelG::ZelGame::GetMgr<ProgressMgr>()); });
+  Add(table, "Destroy", [](Args args) {
+    ZelG::ZelGame::DestroyZel(ObjectAt(args, 0));
+    return Value();
+  });
+  env.Global().Set(kGlobalName, table.AsValue());
+}
+
+}  // namespace RaruzaDevi::Zevo

@@ -1,0 +1,291 @@
+#include "minigames/arcade/zevo/wall_mesh.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "minigames/arcade/zevo/extension.h"
+#include "platform/core/console.h"
+#include "platform/core/text_format.h"
+#include "platform/physics/collider.h"
+
+namespace RaruzaDevi::Zevo {
+
+HRX_REGISTER(ZevoLevelCSV);
+HRX_REGISTER(GenerateLinearMeshTest);
+
+namespace {
+
+constexpr float kTiny = 0.00001f;
+namespace Func = ZelG::BehaviourFunc;
+
+platform::Vector3 UnitOrZero(platform::Vector3 v) {
+  const float length = glm::length(v);
+  return length <= kTiny ? platform::Vector3(0) : v / length;
+}
+
+// The shortest rotation that turns +X onto the unit direction `to` (none for a zero direction).
+platform::Quaternion FromRight(platform::Vector3 to) {
+  const platform::Vector3 from = platform::vec::kRight;
+  if (glm::length(to) <= kTiny) return {1, 0, 0, 0};
+  const float cosine = std::clamp(glm::dot(from, to), -1.0f, 1.0f);
+  if (cosine < -0.99999f) return glm::angleAxis(glm::pi<float>(), platform::Vector3(0, 1, 0));
+  const platform::Vector3 axis = glm::normalize(glm::cross(from, to));
+  if (glm::length(glm::cross(from, to)) <= kTiny) return {1, 0, 0, 0};
+  return glm::angleAxis(std::acos(cosine), axis);
+}
+
+// The control points of a spline in world space.
+std::vector<platform::Vector3> WorldPoints(const platform::Spline& spline) {
+  std::vector<platform::Vector3> points;
+  for (const platform::Vector3& p : spline.ControlPoints()) points.push_back(spline.Transform().TransformPoint(p));
+  return points;
+}
+
+// Every object below `object`, inactive ones too, in hierarchy order; not `object` itself.
+void Descendants(platform::Transform& object, std::vector<platform::SceneObject*>& out) {
+  for (platform::Transform* child : object.Children()) {
+    out.push_back(&child->Owner());
+    Descendants(*child, out);
+  }
+}
+
+}  // namespace
+
+void WallPathPair::Describe(platform::Type<WallPathPair>& type) {
+  type.Field("scaler", &WallPathPair::scaler)
+      .Field("collideType", &WallPathPair::collideType)
+      .Field("wallCollideType", &WallPathPair::wallCollideType)
+      .Field("sampleMode", &WallPathPair::sampleMode)
+      .Field("isClosed", &WallPathPair::isClosed)
+      .Field("sc", &WallPathPair::sc)
+      .Field("renders", &WallPathPair::renders)
+      .Field("filters", &WallPathPair::filters);
+}
+
+void ZevoLevelCSV::Describe(platform::Type<ZevoLevelCSV>& type) {
+  type.Field("svgSize", &ZevoLevelCSV::svgSize)
+      .Field("svg", &ZevoLevelCSV::svg)
+      .Field("phyMat", &ZevoLevelCSV::phyMat)
+      .Field("mesh", &ZevoLevelCSV::mesh)
+      .Field("mat", &ZevoLevelCSV::mat)
+      .Field("meshPrefab", &ZevoLevelCSV::meshPrefab)
+      .Field("defaultScaler", &ZevoLevelCSV::defaultScaler)
+      .Field("scpList", &ZevoLevelCSV::scpList);
+}
+
+void ZevoLevelCSV::OnCreate() {
+  ZelG::ZelBehaviour::OnCreate();
+  ReSync();
+}
+
+void ZevoLevelCSV::ReSync() {
+  for (WallPathPair& pair : scpList) GenerateCore(pair);
+}
+
+void ZevoLevelCSV::StripGenerated(platform::SceneObject& object) {
+  ZevoExtension::GetAndDestroComponent<platform::MeshCollider>(object);
+  ZevoExtension::GetAndDestroComponent<platform::MeshRenderer>(object);
+  ZevoExtension::GetAndDestroComponent<ZevoLevel_Wall>(object);
+}
+
+void ZevoLevelCSV::GenerateCore(WallPathPair& pair) {
+  platform::Spline* s = pair.sc.Get();
+  if (!s) return;
+  if (pair.wallCollideType == WallCollideType::Normal) {
+    StripGenerated(s->Owner());
+    GenerateCubeCore(pair, false);
+    return;
+  }
+  GenerateBoxSegments(pair);
+}
+
+void ZevoLevelCSV::GenerateBoxSegments(WallPathPair& pair) {
+  platform::Spline& s = *pair.sc;
+  StripGenerated(s.Owner());
+  pair.filters.clear();
+  pair.renders.clear();
+  const std::vector<platform::Vector3> points = WorldPoints(s);
+  const int n = static_cast<int>(points.size());
+  const bool closed = s.Closed();
+  const int segments = std::max(0, closed ? n : n - 1);
+  const float width = pair.scaler.x;
+  const float height = pair.scaler.y;
+
+  std::vector<platform::SceneObject*> children;
+  Descendants(s.Transform(), children);
+  const int have = static_cast<int>(children.size());
+  if (have != segments) {
+    platform::Console::Info(
+        platform::Format("the path {0} has {1} children where {2} segments are expected; repair it on the template, "
+                         "where deleting works",
+                         s.Owner().Name(), have, segments));
+    for (int i = have; i < segments; ++i) {
+      platform::SceneObject& made = platform::SceneObject::Create(platform::Format("part-{0}", i), &s.Transform());
+      made.Transform().SetLocalPosition({0, 0, 0});
+    }
+    for (int i = segments; i < have; ++i) ZelG::ZelGame::DestroyZel(children[static_cast<std::size_t>(i)]);
+    children.clear();
+    Descendants(s.Transform(), children);
+  }
+  const auto local = [this](platform::Vector3 p) { return Transform().InverseTransformPoint(p); };
+  for (int k = 0; k < segments && k < static_cast<int>(children.size()); ++k) {
+    const platform::Vector3 p2 = points[static_cast<std::size_t>(k)];
+    const platform::Vector3 p3 = points[static_cast<std::size_t>((k + 1) % n)];
+    std::optional<platform::Vector3> p1;
+    if (k > 0) {
+      p1 = points[static_cast<std::size_t>(k - 1)];
+    } else if (closed) {
+      p1 = points[static_cast<std::size_t>(n - 1)];
+    }
+    std::optional<platform::Vector3> p4;
+    if (k + 2 < n) {
+      p4 = points[static_cast<std::size_t>(k + 2)];
+    } else if (closed) {
+      p4 = points[static_cast<std::size_t>((k + 2) % n)];
+    }
+    platform::Mesh& made =
+        GenerateLinearMeshTest::GenerateTest(p1 ? std::optional(local(*p1)) : std::nullopt, local(p2), local(p3),
+                                             p4 ? std::optional(local(*p4)) : std::nullopt, width, height);
+    platform::SceneObject& child = *children[static_cast<std::size_t>(k)];
+    // The mesh is in this component's frame: the piece stands where this object stands.
+    child.Transform().SetPosition(Transform().Position());
+    child.Transform().SetRotation(Transform().Rotation());
+    auto& renderer = ZevoExtension::GetOrAddComponent<platform::MeshRenderer>(child);
+    renderer.mesh = &made;
+    renderer.material = mat;
+    ZevoExtension::GetOrAddComponent<platform::MeshCollider>(child).sharedMesh = &made;
+    ZevoExtension::GetOrAddComponent<ZevoLevel_Wall>(child).meshRenderer = &renderer;
+    child.SetLayer(kWallLayer);
+    pair.filters.emplace_back(&renderer);
+    pair.renders.emplace_back(&renderer);
+  }
+}
+
+void ZevoLevelCSV::GenerateCubeCore(WallPathPair& pair, bool onlyWall) {
+  platform::Spline* s = pair.sc.Get();
+  if (!s) return;
+  std::vector<platform::SceneObject*> children;
+  Descendants(s->Transform(), children);
+  for (platform::SceneObject* child : children) ZelG::ZelGame::DestroyZel(child);
+  for (const auto& filter : pair.filters) {
+    if (filter && &filter->Owner() != &s->Owner()) ZelG::ZelGame::DestroyZel(&filter->Owner());
+  }
+  if (pair.wallCollideType == WallCollideType::Spline && !onlyWall) {
+    pair.filters.clear();
+    pair.renders.clear();
+    return;
+  }
+  pair.filters.clear();
+  pair.renders.clear();
+  if (!meshPrefab) return;
+  const std::vector<platform::Vector3> points = WorldPoints(*s);
+  const std::size_t n = points.size();
+  for (std::size_t i = 0; i < n && n > 1; ++i) {
+    const platform::Vector3 a = points[i];
+    const platform::Vector3 b = points[(i + 1) % n];
+    const platform::Vector3 d = b - a;
+    platform::SceneObject& cube = platform::SceneObject::Clone(meshPrefab->Owner(), &s->Transform());
+    cube.SetActive(true);
+    // Local to the path object, where the cube hangs: the midpoint given in this component's frame.
+    cube.Transform().SetLocalPosition(Transform().InverseTransformPoint((a + b) * 0.5f));
+    cube.Transform().SetLocalRotation(FromRight(UnitOrZero(d)));
+    cube.Transform().SetLocalScale({glm::length(d) + 2 * pair.scaler.x, pair.scaler.y, pair.scaler.x});
+    if (onlyWall) {
+      cube.AddComponent<Func::ZelFunc_OnCollideEnter>();
+      StripGenerated(cube);
+      ZevoExtension::GetAndDestroComponent<platform::MeshCollider>(cube);
+      continue;
+    }
+    if (auto* renderer = cube.GetComponent<platform::MeshRenderer>()) {
+      pair.renders.emplace_back(renderer);
+      pair.filters.emplace_back(renderer);
+    }
+  }
+}
+
+void ZevoLevelCSV::ClearSC() {
+  for (WallPathPair& pair : scpList) {
+    if (pair.sc) ZelG::ZelGame::DestroyZel(&pair.sc->Owner());
+    pair.sc = nullptr;
+  }
+  scpList.clear();
+}
+
+void ZevoLevelCSV::UpdateSC(const std::vector<platform::Spline*>& paths) {
+  for (WallPathPair& pair : scpList) {
+    if (pair.sc) ZelG::ZelGame::DestroyZel(&pair.sc->Owner());
+    pair.sc = nullptr;
+  }
+  while (scpList.size() < paths.size()) {
+    WallPathPair pair;
+    pair.sampleMode = SampleMode::Uniform;
+    pair.scaler = defaultScaler;
+    scpList.push_back(pair);
+  }
+  scpList.resize(paths.size());
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    if (!paths[i]) continue;
+    paths[i]->Transform().SetParent(&Transform());
+    scpList[i].sc = paths[i];
+    GenerateCore(scpList[i]);
+  }
+}
+
+GenerateLinearMeshTest::BoxData GenerateLinearMeshTest::BuildBox(std::optional<platform::Vector3> p1,
+                                                                 platform::Vector3 p2, platform::Vector3 p3,
+                                                                 std::optional<platform::Vector3> p4, float width,
+                                                                 float height) {
+  const platform::Vector3 a1 = p1.value_or(p2);
+  const platform::Vector3 a4 = p4.value_or(p3);
+  const platform::Vector3 d1 = UnitOrZero(p3 - a1);
+  const platform::Vector3 d2 = UnitOrZero(a4 - p2);
+  const platform::Vector3 o1 = platform::Vector3(-d1.z, 0, d1.x) * (width / 2);
+  const platform::Vector3 o2 = platform::Vector3(-d2.z, 0, d2.x) * (width / 2);
+  const platform::Vector3 up{0, height, 0};
+  const std::array<platform::Vector3, 8> c{p2 + o1,      p2 - o1,      p3 + o2,      p3 - o2,
+                                           p2 + o1 + up, p2 - o1 + up, p3 + o2 + up, p3 - o2 + up};
+  struct Face {
+    int a, b, c, d;
+    std::optional<platform::Vector3> normal;
+  };
+  const std::array<Face, 6> faces{{{0, 2, 3, 1, platform::Vector3(0, -1, 0)},
+                                   {4, 6, 2, 0, std::nullopt},
+                                   {6, 7, 3, 2, std::nullopt},
+                                   {7, 5, 1, 3, std::nullopt},
+                                   {5, 4, 0, 1, std::nullopt},
+                                   {4, 5, 7, 6, platform::Vector3(0, 1, 0)}}};
+  BoxData box{};
+  for (std::size_t f = 0; f < faces.size(); ++f) {
+    const Face& face = faces[f];
+    const std::size_t v = 4 * f;
+    box.vertices[v] = c[std::size_t(face.a)];
+    box.vertices[v + 1] = c[std::size_t(face.b)];
+    box.vertices[v + 2] = c[std::size_t(face.d)];
+    box.vertices[v + 3] = c[std::size_t(face.c)];
+    const platform::Vector3 e = UnitOrZero(c[std::size_t(face.b)] - c[std::size_t(face.a)]);
+    const platform::Vector3 normal = face.normal.value_or(platform::Vector3(-e.z, 0, e.x));
+    for (std::size_t k = 0; k < 4; ++k) box.normals[v + k] = normal;
+    const auto base = static_cast<std::uint32_t>(v);
+    const std::size_t i = 6 * f;
+    box.indices[i] = base;
+    box.indices[i + 1] = base + 2;
+    box.indices[i + 2] = base + 1;
+    box.indices[i + 3] = base + 1;
+    box.indices[i + 4] = base + 2;
+    box.indices[i + 5] = base + 3;
+  }
+  return box;
+}
+
+platform::Mesh& GenerateLinearMeshTest::GenerateTest(std::optional<platform::Vector3> p1, platform::Vector3 p2,
+                                                     platform::Vector3 p3, std::optional<platform::Vector3> p4,
+                                                     float width, float height) {
+  const BoxData box = BuildBox(p1, p2, p3, p4, width, height);
+  platform::Mesh& mesh = platform::Mesh::Create("wall segment");
+  mesh.SetVertices({box.vertices.begin(), box.vertices.end()});
+  mesh.SetNormals({box.normals.begin(), box.normals.end()});
+  mesh.SetTriangles({box.indices.begin(), box.indices.end()});
+  return mesh;
+}
+
+}  // namespace RaruzaDevi::Zevo

@@ -1,0 +1,89 @@
+// The walls of the hole-shot game's level parts, drawn by the level authors as paths (splines of control points):
+// ZevoLevelCSV turns every path into wall pieces when it is created, as one mitred box mesh per straight segment of
+// a path (`Spline` pairs) or as a stretched cube per segment of a closed loop (`Normal` pairs). Every generated piece
+// carries a ZevoLevel_Wall and stands on the wall layer 13, which the ball's inside test and ground probe use.
+// GenerateLinearMeshTest holds the box-segment builder. Main thread only.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "minigames/arcade/zevo/pieces.h"
+#include "minigames/toolkit/arcade/zel.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderers.h"
+#include "platform/tween/spline.h"
+
+namespace RaruzaDevi::Zevo {
+
+enum class ColliderType { Self = 0, Wall = 1 };
+enum class WallCollideType { Spline = 0, Normal = 1 };
+enum class SampleMode { Default = 0, Uniform = 1, Optimized = 2 };
+
+struct WallPathPair {
+  HRX_DESCRIBED(WallPathPair, "RaruzaDevi::Zevo::WallPathPair")
+
+ public:
+  static void Describe(platform::Type<WallPathPair>& type);
+  platform::Vector3 scaler{0.2f, 0.2f, 0.2f};  // thickness, height, third scale of an extrusion
+  ColliderType collideType = ColliderType::Self;
+  WallCollideType wallCollideType = WallCollideType::Spline;
+  SampleMode sampleMode = SampleMode::Default;
+  bool isClosed = false;
+  platform::Handle<platform::Spline> sc;
+  std::vector<platform::Handle<platform::MeshRenderer>> renders;
+  std::vector<platform::Handle<platform::MeshRenderer>> filters;  // the renderers hold the meshes
+  bool isWall() const { return wallCollideType != WallCollideType::Spline; }
+};
+
+class ZevoLevelCSV : public ZelG::ZelBehaviour {
+  HRX_OBJECT(ZevoLevelCSV, ZelG::ZelBehaviour, "RaruzaDevi::Zevo::ZevoLevelCSV")
+
+ public:
+  static void Describe(platform::Type<ZevoLevelCSV>& type);
+  static constexpr int kWallLayer = 13;
+
+  platform::Vector2 svgSize{5.95f, 8.42f};
+  std::string svg;
+  platform::Handle<platform::Object> phyMat;
+  platform::Handle<platform::Mesh> mesh;
+  platform::Handle<platform::Material> mat;
+  platform::Handle<ZevoLevel_Wall> meshPrefab;
+  platform::Vector3 defaultScaler{0.2f, 0.2f, 0.2f};
+  std::vector<WallPathPair> scpList;
+
+  void ReSync();
+  void GenerateCore(WallPathPair& pair);
+  void GenerateCubeCore(WallPathPair& pair, bool onlyWall);
+  void ClearSC();
+  void UpdateSC(const std::vector<platform::Spline*>& paths);
+
+ protected:
+  void OnCreate() override;
+
+ private:
+  void GenerateBoxSegments(WallPathPair& pair);
+  static void StripGenerated(platform::SceneObject& object);
+};
+
+class GenerateLinearMeshTest : public ZelG::ZelBehaviour {
+  HRX_OBJECT(GenerateLinearMeshTest, ZelG::ZelBehaviour, "RaruzaDevi::Zevo::GenerateLinearMeshTest")
+
+ public:
+  static void Describe(platform::Type<GenerateLinearMeshTest>& type) {}
+  // One straight wall segment from p2 to p3 as a box of 24 vertices and 36 indices, its ends mitred toward the
+  // neighbours p1 and p4 (missing ones give square ends).
+  static platform::Mesh& GenerateTest(std::optional<platform::Vector3> p1, platform::Vector3 p2, platform::Vector3 p3,
+                                      std::optional<platform::Vector3> p4, float width, float height);
+  struct BoxData {
+    std::array<platform::Vector3, 24> vertices;
+    std::array<platform::Vector3, 24> normals;
+    std::array<std::uint32_t, 36> indices;
+  };
+  // The geometry GenerateTest puts into its mesh.
+  static BoxData BuildBox(std::optional<platform::Vector3> p1, platform::Vector3 p2, platform::Vector3 p3,
+                          std::optional<platform::Vector3> p4, float width, float height);
+};
+
+}  // namespace RaruzaDevi::Zevo

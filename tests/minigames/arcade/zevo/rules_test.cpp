@@ -1,0 +1,299 @@
+// The game's rules one by one: level tables and the player record, colour pairs, wall segments against corners
+// written out by hand, the effects switched by the frame rate, the bloom's level count, the HUD and the haptics gate.
+#include <gtest/gtest.h>
+
+#include "minigames/arcade/zevo/wall_mesh.h"
+#include "platform/android/haptics.h"
+#include "platform/core/error.h"
+#include "platform/core/random.h"
+#include "platform/io/preferences.h"
+#include "zevo_fixture.h"
+
+namespace hrx::test::zevo {
+namespace {
+
+using platform::Vector3;
+
+TEST(ZevoLevelTable, BlankLinesAndAMissingLastLineFeedGiveTheSameRows) {
+  const auto plain = Z::ConfigMgr::ParseLevelTable("Zevo\nfragment,note\n3,a\n-7,b\n 12 ,c\n");
+  EXPECT_EQ(plain.fragmentIndex, (std::vector<std::int32_t>{3, -7, 12}));
+  const auto spaced = Z::ConfigMgr::ParseLevelTable("Zevo\nfragment,note\n\n3,a\n   \n-7,b\n\n 12 ,c");
+  EXPECT_EQ(spaced.fragmentIndex, plain.fragmentIndex);
+  EXPECT_TRUE(Z::ConfigMgr::ParseLevelTable("only a title").fragmentIndex.empty());
+  // A row of the wrong width is no row.
+  EXPECT_EQ(Z::ConfigMgr::ParseLevelTable("t\nfragment,note\n3,a,extra\n4,b\n").fragmentIndex,
+            (std::vector<std::int32_t>{4}));
+}
+
+TEST(ZevoLevelTable, ACellThatIsNoIntegerStopsWithItsError) {
+  for (const char* bad : {"t\nf\nx\n", "t\nf\n2.5\n", "t\nf\n99999999999\n", "t\nf\n1 2\n"}) {
+    EXPECT_THROW(Z::ConfigMgr::ParseLevelTable(bad), platform::FormatError) << bad;
+  }
+}
+
+TEST_F(ZevoGameTest, AnEmptyTableEntryShiftsTheLaterLevelsDown) {
+  SetTables({"1", "2"});
+  config_->levelCfgTextArr.insert(config_->levelCfgTextArr.begin() + 1, platform::Handle<platform::TextAsset>());
+  config_->BuildLevelConfigs();
+  ASSERT_EQ(config_->levelConfigs.size(), 2u);
+  EXPECT_EQ(config_->levelConfigs[1].fragmentIndex, (std::vector<std::int32_t>{2}));
+
+  auto& bad = platform::AssetStore::Make<platform::TextAsset>("test/bad.csv");
+  const std::string text = "t\nf\nnope\n";
+  bad.bytes.assign(text.begin(), text.end());
+  config_->levelCfgTextArr.insert(config_->levelCfgTextArr.begin(), platform::Handle<platform::TextAsset>(&bad));
+  EXPECT_THROW(config_->BuildLevelConfigs(), platform::FormatError);
+  EXPECT_TRUE(config_->levelConfigs.empty());
+}
+
+TEST_F(ZevoGameTest, APlayerRecordIsOnlyReadAndWrittenOnRequest) {
+  StartGame(1);
+  EXPECT_FALSE(config_->playerData.has_value());
+  EXPECT_EQ(config_->PlayerDataKey(), "test:Brookvale_save:playerData");
+  EXPECT_EQ(platform::Preferences::GetString(config_->PlayerDataKey()), "");
+  config_->playerData = Z::PlayerData{true};
+  config_->SavePlayerConfig();
+  EXPECT_EQ(platform::Preferences::GetString(config_->PlayerDataKey()), "{\"isCompletedTutorialOne\":true}");
+  config_->LoadPlayerData();
+  ASSERT_TRUE(config_->playerData.has_value());
+  EXPECT_TRUE(config_->playerData->isCompletedTutorialOne);
+  platform::Preferences::SetString(config_->PlayerDataKey(), "{broken");
+  config_->LoadPlayerData();
+  EXPECT_FALSE(config_->playerData.has_value());
+}
+
+TEST_F(ZevoGameTest, AMissingFragmentIsSkippedWithItsError) {
+  SetTables({"1", "1\n99\n2"});
+  StartGame(1);
+  EXPECT_EQ(Level()->PartCount(), 2);
+  EXPECT_EQ(log_.Count("未找到对应片段 : 99", platform::LogType::kError), 1);
+  // Each part's start lies straight below the previous part's hole, one part height lower.
+  const auto& parts = Level()->levelParts;
+  const Vector3 hole = parts[0]->Transform().TransformPoint(parts[0]->posEnd);
+  const Vector3 start = parts[1]->Transform().TransformPoint(parts[1]->posStart);
+  EXPECT_NEAR(start.x, hole.x, 1e-4f);
+  EXPECT_NEAR(start.z, hole.z, 1e-4f);
+  EXPECT_NEAR(parts[1]->Transform().Position().y, -10, 1e-4f);
+  // The current part shows ground colours, the part below the grey ones.
+  const auto colorOf = [](Z::ZevoZelLevelPart& part) { return part.zevoGround->PropertyBlock().GetVector("_Color"); };
+  EXPECT_EQ(colorOf(*parts[1]), platform::Vector4(0.31f, 0.29f, 0.29f, 1));
+  const platform::Color g = Level()->groundColor;
+  EXPECT_EQ(colorOf(*parts[0]), platform::Vector4(g.r, g.g, g.b, g.a));
+  EXPECT_TRUE(parts[1]->Transform().Find("Hole")->Owner().ActiveSelf() == false);
+}
+
+TEST_F(ZevoGameTest, ColourPairsByIndex) {
+  auto& colors = *managers_->GetComponent<Z::ZevoColorMgr>();
+  EXPECT_EQ(colors.GetColorPair(2).groundColor, colors.colorPairs[2].groundColor);
+  platform::Random::Shared().Seed(5);
+  const float before = platform::Random::Shared().Value();
+  platform::Random::Shared().Seed(5);
+  const auto first = colors.GetColorPair(17);
+  EXPECT_EQ(platform::Random::Shared().Value(), before);  // the shared sequence is undisturbed
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(colors.GetColorPair(17).groundColor, first.groundColor);
+  // Index 0 draws from the shared source.
+  platform::Random::Shared().Seed(5);
+  colors.GetColorPair(0);
+  EXPECT_NE(platform::Random::Shared().Value(), before);
+
+  const platform::Color emission = Z::ZevoColorMgr::ColorToEmission({1, 0, 0, 0.5f}, 1.0f / 3);
+  // Red turned a third of the way round is green, a third as bright and with a third of the saturation.
+  EXPECT_NEAR(emission.r, 2.0f / 9, 1e-5f);
+  EXPECT_NEAR(emission.g, 1.0f / 3, 1e-5f);
+  EXPECT_NEAR(emission.b, 2.0f / 9, 1e-5f);
+  EXPECT_EQ(emission.a, 1);
+}
+
+TEST(ZevoWallMesh, AnOpenSegmentIsASquareBoxWrittenOutByHand) {
+  // From (0,0,0) to (2,0,0), 0.4 thick and 1 high: the sides lie at z = +-0.2.
+  const auto box = Z::GenerateLinearMeshTest::BuildBox(std::nullopt, {0, 0, 0}, {2, 0, 0}, std::nullopt, 0.4f, 1);
+  const Vector3 expected[6][4] = {
+      {{0, 0, 0.2f}, {2, 0, 0.2f}, {0, 0, -0.2f}, {2, 0, -0.2f}},  // bottom: C0 C2 C1 C3
+      {{0, 1, 0.2f}, {2, 1, 0.2f}, {0, 0, 0.2f}, {2, 0, 0.2f}},    // C4 C6 C0 C2
+      {{2, 1, 0.2f}, {2, 1, -0.2f}, {2, 0, 0.2f}, {2, 0, -0.2f}},  // C6 C7 C2 C3
+      {{2, 1, -0.2f}, {0, 1, -0.2f}, {2, 0, -0.2f}, {0, 0, -0.2f}},
+      {{0, 1, -0.2f}, {0, 1, 0.2f}, {0, 0, -0.2f}, {0, 0, 0.2f}},
+      {{0, 1, 0.2f}, {0, 1, -0.2f}, {2, 1, 0.2f}, {2, 1, -0.2f}},  // top: C4 C5 C6 C7
+  };
+  for (int f = 0; f < 6; ++f) {
+    for (int k = 0; k < 4; ++k) {
+      const Vector3 v = box.vertices[std::size_t(4 * f + k)];
+      EXPECT_NEAR(glm::length(v - expected[f][k]), 0, 1e-5f) << "face " << f << " vertex " << k;
+    }
+  }
+  EXPECT_EQ(box.normals[0], Vector3(0, -1, 0));
+  EXPECT_EQ(box.normals[20], Vector3(0, 1, 0));
+  EXPECT_NEAR(glm::length(box.normals[4] - Vector3(0, 0, 1)), 0, 1e-5f);  // the +z side faces out
+  EXPECT_NEAR(glm::length(box.normals[12] - Vector3(0, 0, -1)), 0, 1e-5f);
+  const std::uint32_t firstFace[6] = {0, 2, 1, 1, 2, 3};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(box.indices[std::size_t(i)], firstFace[i]);
+  EXPECT_EQ(box.indices[35], 23u);
+}
+
+TEST(ZevoWallMesh, JointsAreMitredAndSlopesThinner) {
+  // A right-angle corner at (2,0,0) toward (2,0,2): the end of the first segment is turned 45 degrees.
+  const auto box = Z::GenerateLinearMeshTest::BuildBox(std::nullopt, {0, 0, 0}, {2, 0, 0}, Vector3(2, 0, 2), 0.4f, 1);
+  const float h = 0.2f / std::sqrt(2.0f);
+  EXPECT_NEAR(glm::length(box.vertices[1] - Vector3(2 - h, 0, h)), 0, 1e-5f);   // C2
+  EXPECT_NEAR(glm::length(box.vertices[3] - Vector3(2 + h, 0, -h)), 0, 1e-5f);  // C3
+  // Rising one unit in two: the side offset shrinks by the horizontal share, 2 / sqrt(5).
+  const auto slope = Z::GenerateLinearMeshTest::BuildBox(std::nullopt, {0, 0, 0}, {2, 1, 0}, std::nullopt, 0.4f, 1);
+  EXPECT_NEAR(slope.vertices[0].z, 0.2f * 2 / std::sqrt(5.0f), 1e-5f);
+}
+
+class ZevoWallPathTest : public ZevoGameTest {
+ protected:
+  Z::ZevoLevelCSV& Walls(std::vector<Vector3> points, bool closed, Z::WallCollideType kind, int children = -1) {
+    auto& object = platform::SceneObject::Create("Walls");
+    object.SetActive(false);
+    auto& path = platform::SceneObject::Create("Path", &object.Transform());
+    auto& spline = path.AddComponent<platform::Spline>();
+    spline.SetControlPoints(std::move(points));
+    spline.SetClosed(closed);
+    for (int i = 0; i < children; ++i) platform::SceneObject::Create("old", &path.Transform());
+    auto& csv = object.AddComponent<Z::ZevoLevelCSV>();
+    auto& cube = platform::SceneObject::Create("Cube");
+    cube.SetActive(false);
+    cube.AddComponent<platform::MeshRenderer>();
+    csv.meshPrefab = &cube.AddComponent<Z::ZevoLevel_Wall>();
+    Z::WallPathPair pair;
+    pair.sc = &spline;
+    pair.wallCollideType = kind;
+    csv.scpList.push_back(pair);
+    object.SetActive(true);
+    return csv;
+  }
+};
+
+TEST_F(ZevoWallPathTest, PolylinesBecomeOneWallPiecePerSegment) {
+  auto& open = Walls({{0, 0, 0}, {2, 0, 0}, {2, 0, 2}}, false, Z::WallCollideType::Spline);
+  ASSERT_EQ(open.scpList[0].renders.size(), 2u);
+  for (const auto& r : open.scpList[0].renders) {
+    EXPECT_EQ(r->Owner().Layer(), 13);
+    EXPECT_NE(r->Owner().GetComponent<Z::ZevoLevel_Wall>(), nullptr);
+    EXPECT_NE(r->Owner().GetComponent<platform::MeshCollider>(), nullptr);
+  }
+  auto& closed = Walls({{0, 0, 0}, {2, 0, 0}, {2, 0, 2}, {0, 0, 2}}, true, Z::WallCollideType::Spline);
+  ASSERT_EQ(closed.scpList[0].renders.size(), 4u);
+  // The closing segment runs from the last point back to point 0; consecutive segments share their joint corners.
+  for (std::size_t k = 0; k < 4; ++k) {
+    const auto& here = closed.scpList[0].renders[k]->mesh->Vertices();
+    const auto& next = closed.scpList[0].renders[(k + 1) % 4]->mesh->Vertices();
+    EXPECT_NEAR(glm::length(here[1] - next[0]), 0, 1e-5f) << k;  // C2 of one is C0 of the next
+    EXPECT_NEAR(glm::length(here[3] - next[2]), 0, 1e-5f) << k;  // C3 of one is C1 of the next
+  }
+  EXPECT_NEAR(closed.scpList[0].renders[3]->mesh->Vertices()[1].x, 0.1f / std::sqrt(2.0f), 1e-5f);
+}
+
+TEST_F(ZevoWallPathTest, SurplusChildrenAreRemovedWithAMessage) {
+  auto& csv = Walls({{0, 0, 0}, {2, 0, 0}, {2, 0, 2}}, false, Z::WallCollideType::Spline, 5);
+  EXPECT_EQ(csv.scpList[0].renders.size(), 2u);
+  EXPECT_TRUE(log_.Has("has 5 children where 2 segments are expected"));
+  StepFrame();
+  EXPECT_EQ(csv.scpList[0].sc->Transform().ChildCount(), 2u);
+}
+
+TEST_F(ZevoWallPathTest, CubeWallsCloseTheLoop) {
+  auto& csv = Walls({{0, 0, 0}, {4, 0, 0}, {4, 0, 3}}, false, Z::WallCollideType::Normal);
+  ASSERT_EQ(csv.scpList[0].renders.size(), 3u);
+  platform::Transform& back = csv.scpList[0].renders[2]->Transform();  // from (4,0,3) back to the origin
+  EXPECT_NEAR(glm::length(back.LocalPosition() - Vector3(2, 0, 1.5f)), 0, 1e-5f);
+  EXPECT_NEAR(back.LocalScale().x, 5 + 0.4f, 1e-5f);
+  EXPECT_NEAR(glm::length(platform::Rotate(back.LocalRotation(), {1, 0, 0}) - Vector3(-0.8f, 0, -0.6f)), 0, 1e-5f);
+}
+
+TEST_F(ZevoGameTest, EffectsFollowTheFrameRateWithABandBetweenThresholds) {
+  auto& bloom = camera_->Owner().AddComponent<Z::BloomEffect>();
+  auto& occlusion = camera_->Owner().AddComponent<Z::OcclusionEffect>();
+  StartGame(1);
+  auto& cameraMgr = *Z::ZelG::ZelGame::GetMgr<Z::CameraMgr>();
+  ASSERT_EQ(cameraMgr.bloom.Get(), &bloom);
+  const auto fire = [](int fps) { Z::ZelG::ZelGame::GetMgr<Z::ZelG::DelegateMgr>()->Fire<std::int32_t>(fps); };
+  fire(50);
+  EXPECT_TRUE(bloom.Enabled());
+  EXPECT_TRUE(occlusion.Enabled());
+  fire(38);
+  EXPECT_FALSE(bloom.Enabled());
+  EXPECT_FALSE(occlusion.Enabled());
+  fire(52);
+  EXPECT_TRUE(bloom.Enabled());
+  EXPECT_FALSE(occlusion.Enabled());
+  fire(56);
+  EXPECT_TRUE(occlusion.Enabled());
+  EXPECT_TRUE(log_.Has("bloom off"));
+  EXPECT_TRUE(log_.Has("occlusion on"));
+}
+
+TEST(ZevoBloom, LevelCountFollowsTheScreen) {
+  Z::BloomEffect bloom;
+  EXPECT_EQ(bloom.LevelCount(1080, 1920), 8);
+  EXPECT_EQ(bloom.LevelCount(4, 4), 1);
+  EXPECT_EQ(bloom.LevelCount(8192, 8192), 9);
+  bloom.SetBloomIterations = true;
+  bloom.BloomIterations = 0;
+  EXPECT_EQ(bloom.LevelCount(1080, 1920), 1);
+}
+
+TEST_F(ZevoGameTest, ACameraMoveFarAboveJumpsButStillZooms) {
+  StartGame(1);
+  auto& cameraMgr = *Z::ZelG::ZelGame::GetMgr<Z::CameraMgr>();
+  cameraMgr.TranToLevel2({0, -20, 0}, 0.5f);
+  EXPECT_NEAR(camera_->Transform().LocalPosition().y, -10, 1e-4f);
+  const float a = (1080.0f / 1920.0f) / 0.5625f;
+  EXPECT_NEAR(camera_->fieldOfView, 30 / a, 1e-4f);
+  StepFrames(60);
+  EXPECT_NEAR(camera_->fieldOfView, cameraMgr.initFieldOfView / a, 1e-3f);
+}
+
+TEST_F(ZevoGameTest, HudNumbersAndSlots) {
+  StartGame(1);
+  struct Case {
+    int thisLevel, next, maxPart, curPart;
+    const char* thisText;
+    const char* nextText;
+    int visibleSlots, filledSlots;
+  };
+  for (const Case& c : {Case{48, 49, 0, 0, "48", "Max", 1, 0}, Case{47, 48, 3, 2, "47", "48", 4, 2}}) {
+    ui_->ShowUI(c.thisLevel, c.next, c.maxPart, c.curPart);
+    EXPECT_EQ(thisText_->text, c.thisText);
+    EXPECT_EQ(nextText_->text, c.nextText);
+    int visible = 0, filled = 0;
+    for (auto* slot : slots_) {
+      visible += slot->Owner().ActiveSelf();
+      filled += slot->Owner().ActiveSelf() && slot->img->Enabled();
+    }
+    EXPECT_EQ(visible, c.visibleSlots);
+    EXPECT_EQ(filled, c.filledSlots);
+  }
+  ui_->ShowUI(-1, 0, 0, 0);
+  EXPECT_FALSE(thisText_->Enabled());
+
+  ui_->ShowInfo("first", 5, 0.25f);
+  StepFrames(20);
+  EXPECT_NEAR(popText_->color.a, 1, 1e-5f);
+  ui_->ShowInfo("second", 5, 0.25f);
+  EXPECT_EQ(popText_->text, "second");
+  EXPECT_EQ(popText_->color.a, 0);
+}
+
+TEST_F(ZevoGameTest, TheHapticsGateDropsRequestsBelowTheFrameRate) {
+  auto& fps = managers_->AddComponent<Z::ZelG::FpsMgr>();
+  StartGame(1);
+  auto& vibration = *Z::ZelG::ZelGame::GetMgr<Z::VibrationMgr>();
+  platform::android::Haptics::ClearJournal();
+  fps.fps = 34;
+  vibration.PlayPreset(Z::HapticType::Success);
+  EXPECT_TRUE(platform::android::Haptics::Journal().empty());
+  fps.fps = 35;
+  vibration.PlayConstant(0.5f, 0.25f, 2);
+  ASSERT_EQ(platform::android::Haptics::Journal().size(), 1u);
+  const auto& call = platform::android::Haptics::Journal()[0];
+  EXPECT_EQ(call.duration, 2);
+  EXPECT_EQ(call.amplitude, 0.5f);
+  vibration.isOn = false;
+  vibration.PlayEmphasis(1, 1);
+  EXPECT_EQ(platform::android::Haptics::Journal().size(), 1u);
+}
+
+}  // namespace
+}  // namespace hrx::test::zevo
