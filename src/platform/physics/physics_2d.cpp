@@ -22,6 +22,7 @@ struct Physics2DAccess {
   static bool& VelocityChanged(Rigidbody2D& b) { return b.velocityChanged_; }
   static Vector2& Force(Rigidbody2D& b) { return b.force_; }
   static Vector2& Impulse(Rigidbody2D& b) { return b.impulse_; }
+  static float& Torque(Rigidbody2D& b) { return b.torque_; }
   static bool& HasMoveTarget(Rigidbody2D& b) { return b.hasMoveTarget_; }
   static Vector2& MoveTarget(Rigidbody2D& b) { return b.moveTarget_; }
   static float& ReactionForce(Joint2D& j) { return j.reactionForce_; }
@@ -31,6 +32,9 @@ namespace {
 
 constexpr float kDegrees = 57.29577951308232f;
 constexpr float kSmallest = 0.005f;  // a shape thinner than this has none: the library cannot weigh it
+// A step shorter than this only brings the world up to date: the library would scale its next step's impulses by
+// the ratio of the two lengths.
+constexpr float kShortestStep = 1e-9f;
 
 b2Vec2 ToB2(Vector2 v) { return {v.x, v.y}; }
 Vector2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
@@ -159,12 +163,13 @@ Vector2 Scaled(Vector2 anchor, const Transform& transform) {
   return {anchor.x * scale.x, anchor.y * scale.y};
 }
 
-enum class JointKind { kUnknown, kFixed, kDistance, kHinge, kOther };
+enum class JointKind { kUnknown, kFixed, kDistance, kHinge, kWheel, kOther };
 
 JointKind KindOf(const Joint2D& joint) {
   if (dynamic_cast<const FixedJoint2D*>(&joint)) return JointKind::kFixed;
   if (dynamic_cast<const DistanceJoint2D*>(&joint)) return JointKind::kDistance;
   if (dynamic_cast<const HingeJoint2D*>(&joint)) return JointKind::kHinge;
+  if (dynamic_cast<const WheelJoint2D*>(&joint)) return JointKind::kWheel;
   return JointKind::kOther;
 }
 
@@ -178,6 +183,10 @@ JointShape ShapeOf(const Joint2D& joint, JointKind kind) {
   if (kind == JointKind::kHinge) {
     const auto& hinge = static_cast<const HingeJoint2D&>(joint);
     return {Scaled(hinge.anchor, joint.Transform()), connected(hinge.connectedAnchor), 0};
+  }
+  if (kind == JointKind::kWheel) {
+    const auto& wheel = static_cast<const WheelJoint2D&>(joint);
+    return {Scaled(wheel.anchor, joint.Transform()), connected(wheel.connectedAnchor), wheel.suspensionAngle};
   }
   return {};
 }
@@ -381,6 +390,10 @@ struct World2D {
       body.ApplyForceToCenter(ToB2(Physics2DAccess::Force(rb)), true);
       Physics2DAccess::Force(rb) = {0, 0};
     }
+    if (Physics2DAccess::Torque(rb) != 0) {
+      body.ApplyTorque(Physics2DAccess::Torque(rb), true);
+      Physics2DAccess::Torque(rb) = 0;
+    }
     if (Physics2DAccess::Impulse(rb) != Vector2{0, 0}) {
       body.ApplyLinearImpulseToCenter(ToB2(Physics2DAccess::Impulse(rb)), true);
       Physics2DAccess::Impulse(rb) = {0, 0};
@@ -468,7 +481,10 @@ struct World2D {
       return;
     }
     const JointShape shape = ShapeOf(joint, facts.kind);
-    if (entry.joint && entry.a == a && entry.b == b && entry.shape == shape) return;
+    if (entry.joint && entry.a == a && entry.b == b && entry.shape == shape) {
+      if (facts.kind == JointKind::kWheel) Drive(static_cast<const WheelJoint2D&>(joint), entry.joint);
+      return;
+    }
     if (entry.joint) world.DestroyJoint(entry.joint);
     entry = {nullptr, a, b, shape};
     if (facts.kind == JointKind::kFixed) {
@@ -494,7 +510,32 @@ struct World2D {
       def.localAnchorB = ToB2(shape.connectedAnchor);
       def.referenceAngle = b->GetAngle() - a->GetAngle();
       entry.joint = world.CreateJoint(&def);
+    } else if (facts.kind == JointKind::kWheel) {
+      const auto& wheel = static_cast<const WheelJoint2D&>(joint);
+      b2WheelJointDef def;
+      def.bodyA = a;
+      def.bodyB = b;
+      def.localAnchorA = ToB2(shape.anchor);
+      def.localAnchorB = ToB2(shape.connectedAnchor);
+      const float angle = wheel.suspensionAngle / kDegrees;
+      def.localAxisA = b2Vec2(std::cos(angle), std::sin(angle));
+      entry.joint = world.CreateJoint(&def);
+      Drive(wheel, entry.joint);
     }
+  }
+
+  // The spring and the motor may change at any step without making the joint anew.
+  static void Drive(const WheelJoint2D& wheel, b2Joint* made) {
+    auto* joint = static_cast<b2WheelJoint*>(made);
+    float stiffness = 0;
+    float damping = 0;
+    b2LinearStiffness(stiffness, damping, std::max(0.0f, wheel.suspensionFrequency),
+                      std::max(0.0f, wheel.suspensionDampingRatio), joint->GetBodyA(), joint->GetBodyB());
+    joint->SetStiffness(stiffness);
+    joint->SetDamping(damping);
+    joint->EnableMotor(wheel.useMotor);
+    joint->SetMotorSpeed(wheel.motorSpeed / kDegrees);
+    joint->SetMaxMotorTorque(std::max(0.0f, wheel.maxMotorTorque));
   }
 
   void SyncMass() {
@@ -616,6 +657,7 @@ struct World2D {
 
   void Step(float seconds) {
     SyncAll();
+    if (seconds < kShortestStep) return;
     for (auto& [rb, entry] : bodies) {
       AimMoves(*rb, entry, seconds);
       if (entry.body) entry.before = entry.body->GetLinearVelocity();
@@ -671,6 +713,36 @@ struct World2D {
       return false;
     });
     return found;
+  }
+
+  // Calls `take` with each collider whose shape meets the circle until it returns false.
+  template <typename Take>
+  void CollidersInCircle(Vector2 centre, float radius, std::uint32_t mask, const Take& take) {
+    struct Query : b2QueryCallback {
+      bool ReportFixture(b2Fixture* fixture) override {
+        if (!self->Accepts(fixture, mask)) return true;
+        const b2Transform identity(b2Vec2(0, 0), b2Rot(0));
+        for (int child = 0; child < fixture->GetShape()->GetChildCount(); ++child) {
+          if (b2TestOverlap(&circle, 0, fixture->GetShape(), child, identity, fixture->GetBody()->GetTransform())) {
+            return (*take)(reinterpret_cast<Collider2D*>(fixture->GetUserData().pointer));
+          }
+        }
+        return true;
+      }
+      World2D* self;
+      std::uint32_t mask;
+      b2CircleShape circle;
+      const Take* take;
+    } query;
+    query.self = this;
+    query.mask = mask;
+    query.take = &take;
+    query.circle.m_p = ToB2(centre);
+    query.circle.m_radius = radius;
+    b2AABB box;
+    box.lowerBound = ToB2(centre) - b2Vec2(radius, radius);
+    box.upperBound = ToB2(centre) + b2Vec2(radius, radius);
+    world.QueryAABB(&query, box);
   }
 
   // Calls `take` with each collider that holds the point (a collider of several fixtures may come more than once)
@@ -858,6 +930,56 @@ std::vector<Collider2D*> Physics2D::OverlapPointAll(Vector2 point, std::uint32_t
     return true;
   });
   return found;
+}
+
+Collider2D* Physics2D::OverlapCircle(Vector2 point, float radius, std::uint32_t layerMask) {
+  if (!std::isfinite(point.x) || !std::isfinite(point.y) || !(radius >= 0) || !std::isfinite(radius)) return nullptr;
+  World2D& w = W();
+  w.SyncAll();
+  Collider2D* found = nullptr;
+  w.CollidersInCircle(point, radius, layerMask, [&](Collider2D* collider) {
+    found = collider;
+    return false;
+  });
+  return found;
+}
+
+std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 point, float radius, std::uint32_t layerMask) {
+  std::vector<Collider2D*> found;
+  if (!std::isfinite(point.x) || !std::isfinite(point.y) || !(radius >= 0) || !std::isfinite(radius)) return found;
+  World2D& w = W();
+  w.SyncAll();
+  w.CollidersInCircle(point, radius, layerMask, [&](Collider2D* collider) {
+    if (std::find(found.begin(), found.end(), collider) == found.end()) found.push_back(collider);
+    return true;
+  });
+  return found;
+}
+
+int Rigidbody2D::GetContacts(std::vector<ContactPoint2D>& contacts) const {
+  contacts.clear();
+  if (!g_world2d.Exists()) return 0;
+  World2D& w = W();
+  const auto it = w.bodies.find(const_cast<Rigidbody2D*>(this));
+  if (it == w.bodies.end() || !it->second.body) return 0;
+  b2Body* body = it->second.body;
+  for (b2ContactEdge* edge = body->GetContactList(); edge; edge = edge->next) {
+    b2Contact* contact = edge->contact;
+    if (!contact->IsTouching() || contact->GetFixtureA()->IsSensor() || contact->GetFixtureB()->IsSensor()) continue;
+    const bool own = contact->GetFixtureA()->GetBody() == body;
+    b2Fixture* mine = own ? contact->GetFixtureA() : contact->GetFixtureB();
+    b2Fixture* theirs = own ? contact->GetFixtureB() : contact->GetFixtureA();
+    b2WorldManifold manifold;
+    contact->GetWorldManifold(&manifold);
+    // The library's normal points from A to B; the body's points away from the other collider.
+    const Vector2 normal = own ? -FromB2(manifold.normal) : FromB2(manifold.normal);
+    for (int i = 0; i < contact->GetManifold()->pointCount && i < b2_maxManifoldPoints; ++i) {
+      contacts.push_back({FromB2(manifold.points[i]), normal, manifold.separations[i],
+                          Handle<Component>(reinterpret_cast<Collider2D*>(mine->GetUserData().pointer)),
+                          Handle<Component>(reinterpret_cast<Collider2D*>(theirs->GetUserData().pointer))});
+    }
+  }
+  return static_cast<int>(contacts.size());
 }
 
 void Physics2D::Simulate(float seconds) {

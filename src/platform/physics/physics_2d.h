@@ -62,8 +62,14 @@ class Physics2D {
   // Every collider whose shape holds the point (each once).
   static std::vector<Collider2D*> OverlapPointAll(Vector2 point, std::uint32_t layerMask = kDefaultRaycastLayers);
 
+  // A collider whose shape meets the circle, or null; every such collider (each once).
+  static Collider2D* OverlapCircle(Vector2 point, float radius, std::uint32_t layerMask = kDefaultRaycastLayers);
+  static std::vector<Collider2D*> OverlapCircleAll(Vector2 point, float radius,
+                                                   std::uint32_t layerMask = kDefaultRaycastLayers);
+
   // Steps the world by `seconds` and raises the contact moments; the frame loop calls it each fixed step while the
-  // mode is kFixedUpdate. Joints whose force passed their break force are removed after the step, and the
+  // mode is kFixedUpdate. A step of a vanishing length (a game's nudge, so that what it placed is in the world)
+  // moves nothing and breaks no joint. Joints whose force passed their break force are removed after the step, and the
   // behaviours of the joint's object hear OnJointBreak2D first.
   static void Simulate(float seconds);
   // The pairs of colliders in contact after the last step.

@@ -9,6 +9,7 @@ HRX_REGISTER(Joint2D);
 HRX_REGISTER(FixedJoint2D);
 HRX_REGISTER(DistanceJoint2D);
 HRX_REGISTER(HingeJoint2D);
+HRX_REGISTER(WheelJoint2D);
 
 Rigidbody2D::Rigidbody2D() { detail::PhysicsWorld2DAdd(*this); }
 Rigidbody2D::~Rigidbody2D() { detail::PhysicsWorld2DRemove(*this); }
@@ -66,6 +67,21 @@ void DistanceJoint2D::Describe(Type<DistanceJoint2D>& type) {
 
 void HingeJoint2D::Describe(Type<HingeJoint2D>& type) {
   type.Field("anchor", &HingeJoint2D::anchor).Field("connectedAnchor", &HingeJoint2D::connectedAnchor);
+}
+
+}  // namespace platform
+
+namespace platform {
+
+void WheelJoint2D::Describe(Type<WheelJoint2D>& type) {
+  type.Field("anchor", &WheelJoint2D::anchor)
+      .Field("connectedAnchor", &WheelJoint2D::connectedAnchor)
+      .Field("suspensionAngle", &WheelJoint2D::suspensionAngle)
+      .Field("suspensionFrequency", &WheelJoint2D::suspensionFrequency)
+      .Field("suspensionDampingRatio", &WheelJoint2D::suspensionDampingRatio)
+      .Field("useMotor", &WheelJoint2D::useMotor)
+      .Field("motorSpeed", &WheelJoint2D::motorSpeed)
+      .Field("maxMotorTorque", &WheelJoint2D::maxMotorTorque);
 }
 
 }  // namespace platform

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <limits>
+#include <vector>
 
 #include "platform/math/math.h"
 #include "platform/scene/scene_object.h"
@@ -41,6 +42,11 @@ class Rigidbody2D : public Component {
   void SetAngularVelocity(float degreesPerSecond);
   // A force acts over the next step; an impulse changes the velocity at once (at the next step).
   void AddForce(Vector2 force, ForceMode2D mode = ForceMode2D::kForce);
+  // Newton metres, counter-clockwise, acting over the next step like a force.
+  void AddTorque(float torque) { torque_ += torque; }
+  // The points where the body's colliders touch others after the last step (triggers left out), written into the
+  // list, which is emptied first; the count.
+  int GetContacts(std::vector<struct ContactPoint2D>& contacts) const;
   // Moves a kinematic body to the point over the next step, so it pushes what lies in its way; any other body is
   // placed there at the next step.
   void MovePosition(Vector2 position);
@@ -53,8 +59,18 @@ class Rigidbody2D : public Component {
   bool velocityChanged_ = false;
   Vector2 force_{0, 0};
   Vector2 impulse_{0, 0};
+  float torque_ = 0;
   bool hasMoveTarget_ = false;
   Vector2 moveTarget_{0, 0};
+};
+
+// One point of a body's current contacts.
+struct ContactPoint2D {
+  Vector2 point{0, 0};
+  Vector2 normal{0, 0};  // from the other collider towards the body
+  float separation = 0;
+  Handle<Component> collider;       // the body's own
+  Handle<Component> otherCollider;  // the one it touches
 };
 
 // A joint between the body of its own object and `connectedBody` (the world when none). It gives way once the force
@@ -110,6 +126,26 @@ class HingeJoint2D : public Joint2D {
 
   Vector2 anchor{0, 0};
   Vector2 connectedAnchor{0, 0};
+};
+
+// A wheel on a suspension: the connected body (the wheel) turns freely about the joint's point and slides along
+// the axis at `suspensionAngle` degrees (in the own body's space) on a spring of `suspensionFrequency` hertz and
+// `suspensionDampingRatio`; with `useMotor` it is driven at `motorSpeed` degrees a second with at most
+// `maxMotorTorque`. Anchors are in their objects' space, as for the hinge.
+class WheelJoint2D : public Joint2D {
+  HRX_OBJECT(WheelJoint2D, Joint2D, "platform::WheelJoint2D")
+
+ public:
+  static void Describe(Type<WheelJoint2D>& type);
+
+  Vector2 anchor{0, 0};
+  Vector2 connectedAnchor{0, 0};
+  float suspensionAngle = 90;
+  float suspensionFrequency = 2;
+  float suspensionDampingRatio = 0.7f;
+  bool useMotor = false;
+  float motorSpeed = 0;
+  float maxMotorTorque = 10000;
 };
 
 }  // namespace platform

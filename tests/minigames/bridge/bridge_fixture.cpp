@@ -82,7 +82,7 @@ void BridgeGameTest::SetUp() {
   protos_->SetActive(false);
 
   auto& point = Proto("GridPoint");
-  point.SetLayer(10);
+  point.SetLayer(11);  // points block no member line
   auto& pointBody = point.AddComponent<platform::Rigidbody2D>();
   pointBody.mass = 2;
   point.AddComponent<platform::CircleCollider2D>().radius = 0.2f;
@@ -148,8 +148,9 @@ void BridgeGameTest::SetUp() {
     object.AddComponent<platform::BoxCollider2D>().size = size;
     return object;
   };
-  area("CliffLeft", {-4, -4}, {8, 8}, 15);
-  area("CliffRight", {16, -4}, {8, 8}, 15);
+  // The cliff tops stand just below the anchors, so that members leave them freely.
+  area("CliffLeft", {-4, -4.5f}, {8, 8}, 15);
+  area("CliffRight", {16, -4.5f}, {8, 8}, 15);
   auto& goal = area("Goal", {18, 1.5f}, {2, 3}, 0);
   goal.GetComponent<platform::BoxCollider2D>()->isTrigger = true;
   goal.AddComponent<Q::PolyLevel_WinLoseCollider>().isWin = true;

@@ -16,8 +16,11 @@ class LevelTest : public BridgeGameTest {
     car.SetLayer(18);
     car.Transform().SetPosition({x, 0.6f, 0});
     car.AddComponent<platform::BoxCollider2D>().size = {1.2f, 0.6f};
-    car.AddComponent<platform::Rigidbody2D>().mass = 5;
-    car.AddComponent<Q::PolyLevel_Car>().endSfx = "car_stop";
+    auto& body = car.AddComponent<platform::Rigidbody2D>();
+    body.mass = 5;
+    auto& driver = car.AddComponent<Q::PolyLevel_Car>();
+    driver.endSfx = "car_stop";
+    driver.carRb = platform::Handle<platform::Rigidbody2D>(&body);
   }
   void Run() {
     Progress().BeginRun();

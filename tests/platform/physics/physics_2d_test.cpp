@@ -348,3 +348,85 @@ TEST_F(Physics2DTest, ABodyHeldOutOfTheSimulationNeitherFallsNorIsFoundUntilLetI
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// A car body on two wheels: wheel joints hold the wheels under it on their springs, torque turns the wheels and the
+// ground's friction drives the car; the wheels know their current contacts; drag set while it runs slows it.
+TEST_F(Physics2DTest, ACarOnWheelJointsDrivesByTorqueKnowsItsContactsAndCoastsToAStopUnderDrag) {
+  auto& ground = Static("ground", {0, -0.5f});
+  ground.size = {200, 1};
+  auto& car = Body("car", {0, 1.2f});
+  car.Transform().SetLocalScale({2, 0.5f, 1});
+  car.mass = 4;
+  std::vector<Rigidbody2D*> wheels;
+  for (float x : {-0.8f, 0.8f}) {
+    auto& object = SceneObject::Create("wheel");
+    object.Transform().SetPosition({x, 0.5f, 0});
+    object.AddComponent<CircleCollider2D>().radius = 0.5f;
+    auto& wheel = object.AddComponent<Rigidbody2D>();
+    auto& joint = car.Owner().AddComponent<WheelJoint2D>();
+    joint.connectedBody = Handle<Rigidbody2D>(&wheel);
+    joint.anchor = {x / 2, -1.4f};  // in the scaled car's space: (x, -0.7)
+    joint.suspensionFrequency = 6;
+    wheels.push_back(&wheel);
+  }
+  std::vector<ContactPoint2D> contacts;
+  StepFrames(30);
+  for (Rigidbody2D* wheel : wheels) {
+    ASSERT_GT(wheel->GetContacts(contacts), 0) << "each wheel rests on the ground";
+    EXPECT_EQ(contacts.front().otherCollider.Get(), &ground);
+    EXPECT_GT(contacts.front().normal.y, 0.9f) << "away from the ground";
+    EXPECT_NEAR(wheel->Transform().Position().y - car.Transform().Position().y, -0.7f, 0.2f) << "held on its spring";
+  }
+  EXPECT_EQ(car.GetContacts(contacts), 0) << "the body itself floats over the ground";
+
+  for (int i = 0; i < 60; ++i) {
+    for (Rigidbody2D* wheel : wheels) wheel->AddTorque(-8);  // clockwise: rolls to +x
+    StepFrame();
+  }
+  const float speed = car.Velocity().x;
+  EXPECT_GT(car.Transform().Position().x, 0.5f);
+  EXPECT_GT(speed, 0.5f);
+
+  for (Rigidbody2D* body : {&car, wheels[0], wheels[1]}) body->drag = 1, body->angularDrag = 1;
+  StepFrames(60);
+  EXPECT_LT(std::abs(car.Velocity().x), speed * 0.5f) << "drag set at run time slows the car";
+}
+
+TEST_F(Physics2DTest, CircleOverlapsMeetShapesTheCircleTouchesOnTheMaskedLayers) {
+  Static("box", {0, 0});  // 1 x 1 around the origin
+  auto& far = Static<CircleCollider2D>("far", {5, 0});
+  far.Owner().SetLayer(3);
+  struct Case {
+    Vector2 at;
+    float radius;
+    std::uint32_t mask;
+    const char* found;
+  };
+  for (const Case& c :
+       {Case{{0.8f, 0}, 0.35f, ~0u, "box"}, Case{{0.8f, 0}, 0.25f, ~0u, ""}, Case{{0, 0}, 0.01f, ~0u, "box"},
+        Case{{0, 0}, 0.5f, 1u << 3, ""}, Case{{4, 0}, 0.6f, 1u << 3, "far"}, Case{{4, 0}, 0.6f, 1u, ""}}) {
+    Collider2D* hit = Physics2D::OverlapCircle(c.at, c.radius, c.mask);
+    EXPECT_EQ(hit ? hit->Owner().Name() : "", c.found) << c.at.x << " r " << c.radius;
+  }
+  EXPECT_EQ(Physics2D::OverlapCircleAll({2.5f, 0}, 2.1f).size(), 2u);
+}
+
+TEST_F(Physics2DTest, AVanishingStepBringsTheWorldUpToDateButMovesAndBreaksNothing) {
+  Physics2D::SetSimulationMode(SimulationMode2D::kScript);
+  auto& body = Body("body", {0, 5});
+  auto& hinge = body.Owner().AddComponent<HingeJoint2D>();
+  hinge.connectedAnchor = {0, 5};
+  hinge.breakForce = 0.001f;
+  Physics2D::Simulate(Time::FixedDelta() * 1e-17f);
+  EXPECT_EQ(body.Transform().Position().y, 5);
+  EXPECT_NE(body.Owner().GetComponent<HingeJoint2D>(), nullptr);
+  EXPECT_NE(Physics2D::OverlapPoint({0, 5}), nullptr) << "the new body is in the world";
+  Physics2D::Simulate(Time::FixedDelta());
+  EXPECT_EQ(body.Owner().GetComponent<HingeJoint2D>(), nullptr) << "a real step still breaks it";
+}
+
+}  // namespace
+}  // namespace platform

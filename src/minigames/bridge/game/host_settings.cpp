@@ -1,20 +1,38 @@
 #include "minigames/bridge/game/host_settings.h"
 
 #include "platform/core/run_local.h"
+#include "platform/render/camera.h"
+#include "platform/render/quality_settings.h"
 
 namespace RaruzaDevi::QoVedeRedodu {
 
 namespace {
 struct Settings {
   bool autoSimulation3D = true;
-  float shadowDistance = 150;
+  EnvironmentExtras environment;
 };
 platform::RunLocal<Settings> g_settings;
 }  // namespace
 
 bool HostSettings::AutoSimulation3D() { return g_settings->autoSimulation3D; }
 void HostSettings::SetAutoSimulation3D(bool on) { g_settings->autoSimulation3D = on; }
-float HostSettings::ShadowDistance() { return g_settings->shadowDistance; }
-void HostSettings::SetShadowDistance(float distance) { g_settings->shadowDistance = distance; }
+float HostSettings::ShadowDistance() { return platform::QualitySettings::ShadowDistance(); }
+void HostSettings::SetShadowDistance(float distance) { platform::QualitySettings::SetShadowDistance(distance); }
+
+EnvironmentExtras& HostEnvironment() { return g_settings->environment; }
+
+void ApplySky() {
+  platform::Camera* camera = platform::Camera::Main();
+  if (!camera) return;
+  platform::Material* sky = g_settings->environment.skybox.Get();
+  auto* component = camera->Owner().GetComponent<platform::Skybox>();
+  if (!sky) {
+    if (component) component->material = {};
+    return;
+  }
+  if (!component) component = &camera->Owner().AddComponent<platform::Skybox>();
+  component->material = platform::Handle<platform::Material>(sky);
+  camera->clearFlags = platform::CameraClear::kSkybox;
+}
 
 }  // namespace RaruzaDevi::QoVedeRedodu

@@ -1,8 +1,12 @@
 // Process-wide settings that the bridge game changes for its lifetime and gives back when it ends: the 2D world's
-// stepping mode and collision masks (the 2D physics' own), the 3D world's automatic stepping and the shadow
-// distance. The engine has neither of the last two as a setting yet; until it has, they are kept here for the run,
-// so that the game's save-and-restore of them holds. Main thread only.
+// stepping mode and collision masks (the 2D physics' own), the 3D world's automatic stepping, the shadow distance
+// (the quality settings'), and the parts of the render environment a theme sets that the engine keeps no setting
+// of: the scene's sky (put on the main camera, which draws it), the reflection cube map and its mode, the ambient
+// mode and the shadow cascades, kept here for the run. Main thread only.
 #pragma once
+
+#include "platform/render/material.h"
+#include "platform/render/texture.h"
 
 namespace RaruzaDevi::QoVedeRedodu {
 
@@ -13,5 +17,16 @@ class HostSettings {
   static float ShadowDistance();
   static void SetShadowDistance(float distance);
 };
+
+struct EnvironmentExtras {
+  platform::Handle<platform::Material> skybox;
+  platform::Handle<platform::Texture> cubemap;
+  int cubemapMode = 0;
+  int envMode = 3;
+  int shadowCascades = 1;
+};
+EnvironmentExtras& HostEnvironment();
+// Gives the main camera the scene's sky: it clears with it while there is one, with its colour otherwise.
+void ApplySky();
 
 }  // namespace RaruzaDevi::QoVedeRedodu

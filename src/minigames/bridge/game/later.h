@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -16,6 +17,12 @@ namespace RaruzaDevi::QoVedeRedodu {
 
 // The registered manager of that short type name, or null (quietly).
 platform::Component* FindMgr(std::string_view shortName);
+// The registered manager of that type, or null: quietly, also when a manager of another type holds its name.
+template <class T>
+T* OptionalMgr() {
+  static const std::string name(T::kTypeName.substr(T::kTypeName.rfind(':') + 1));
+  return dynamic_cast<T*>(FindMgr(name));
+}
 // The manager's method called with the arguments; nothing when either is missing.
 std::optional<platform::Value> CallMgr(std::string_view shortName, std::string_view method,
                                        std::vector<platform::Value> args = {});

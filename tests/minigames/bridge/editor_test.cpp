@@ -1,0 +1,324 @@
+// The bridge editor on the stepped clock with real 2D bodies: drags on the grid points' handles draw members with
+// previews, reach clamp and auto-connect; the budget decides the start; undo and clear all walk the snapshots; a
+// built-in construction is read as authored; the HUD's money texts and the camera's run view.
+#include <gtest/gtest.h>
+
+#include "bridge_fixture.h"
+#include "minigames/bridge/editor/bar_creator_ui_mgr.h"
+#include "minigames/bridge/editor/grid_point_view.h"
+#include "minigames/bridge/editor/snapshot_mgr.h"
+#include "minigames/bridge/game/camera_mgr.h"
+#include "platform/render/camera.h"
+#include "platform/render/display.h"
+#include "platform/render/material.h"
+#include "platform/ui/canvas.h"
+
+namespace hrx::test::bridge {
+namespace {
+
+using platform::Vector2;
+using Q::UI::BarCreatorUIMgr;
+using Q::UI::GridPointView;
+using Q::UI::SnapshotMap;
+using Q::UI::SnapshotMgr;
+
+class EditorTest : public BridgeGameTest {
+ protected:
+  void SetUp() override {
+    BridgeGameTest::SetUp();
+    auto* managers = root_->Transform().Find("Managers");
+    auto& eye = platform::SceneObject::Create("Eye");
+    eye.Transform().SetPosition({6, 0, -40});
+    camera_ = &eye.AddComponent<platform::Camera>();
+    camera_->orthographic = true;
+    camera_->orthographicSize = 10;
+    creator_ = &managers->Owner().AddComponent<BarCreatorUIMgr>();
+    creator_->mainCam = platform::Handle<platform::Camera>(camera_);
+    gridMat_ = &platform::AssetStore::Make<platform::Material>("test/grid.mat");
+    creator_->gridMat = platform::Handle<platform::Material>(gridMat_);
+    snapshots_ = &managers->Owner().AddComponent<SnapshotMgr>();
+    auto& view = Proto("GridPointView");
+    view.AddComponent<GridPointView>();
+    auto& preview = Proto("SupportPreview");
+    auto& previewView = preview.AddComponent<Q::UI::SupportPreviewView>();
+    previewView.img = platform::Handle<platform::Image>(
+        &platform::CreateUiObject("Plain", &preview.Transform()).AddComponent<platform::Image>());
+    previewView.img2 = platform::Handle<platform::Image>(
+        &platform::CreateUiObject("Material", &preview.Transform()).AddComponent<platform::Image>());
+    auto* pools = managers->Owner().GetComponent<Z::ZelPoolMgr>();
+    auto& list = *pools->poolRefer.Get();
+    list.list.push_back(Direct("GridPointView", &view));
+    list.list.push_back(Direct("SupportPreview", &preview));
+    road_->maxLength = 6;
+    road_->canConnectNearby = true;
+    road_->previewColor = {0.3f, 0.3f, 0.3f, 0.5f};
+    gameConfig_->copyOffset = {0, 0, 3};
+  }
+
+  static std::shared_ptr<Z::ZelReferObject> Direct(const std::string& name, platform::Object* object) {
+    auto r = std::make_shared<Z::ZelReferObject>();
+    r->name = name;
+    r->_realRefer = platform::Handle<platform::Object>(object);
+    return r;
+  }
+
+  Vector2 Screen(Vector2 world) const {
+    // The cursor sits 1 % of the screen above the finger; the drag aims the cursor, so the finger starts lower.
+    const platform::Vector3 s = camera_->WorldToScreenPoint({world.x, world.y, BarCreatorUIMgr::kPlaneZ});
+    return {s.x, s.y};
+  }
+  GridPointView& ViewOf(Q::GridPoint& point) {
+    GridPointView* view = creator_->GetView(&point);
+    EXPECT_NE(view, nullptr);
+    return *view;
+  }
+  // Presses the handle of the point, drags the cursor to `to` (a world position) over a few frames and releases.
+  void Drag(Q::GridPoint& from, Vector2 to, bool release = true) {
+    GridPointView& view = ViewOf(from);
+    platform::PointerEventData data;
+    data.pointerId = 7;
+    data.position = Screen(from.posInGrid());
+    view.OnPointerDown(data);
+    StepFrame();
+    view.OnBeginDrag(data);
+    EXPECT_EQ(view.curState(), "dragging");
+    creator_->cursorPos = Screen(to);
+    StepFrame();
+    if (release) Release(view);
+  }
+  void Release(GridPointView& view) {
+    platform::PointerEventData data;
+    data.pointerId = 7;
+    view.OnPointerUp(data);
+    StepFrame();
+  }
+  Q::Supports& RoadTemplate() {
+    return *dynamic_cast<platform::SceneObject*>(Graph().roadPrefab->Refer())->GetComponent<Q::Supports>();
+  }
+  std::vector<std::pair<Vector2, Vector2>> Members() {
+    std::vector<std::pair<Vector2, Vector2>> out;
+    for (const auto& [key, member] : Graph().connections) out.emplace_back(key->a->posInGrid(), key->b->posInGrid());
+    return out;
+  }
+
+  platform::Camera* camera_ = nullptr;
+  BarCreatorUIMgr* creator_ = nullptr;
+  SnapshotMgr* snapshots_ = nullptr;
+  platform::Material* gridMat_ = nullptr;
+};
+
+TEST_F(EditorTest, ADragFromAnAnchorDrawsARoadToANewPointWithItsReachShownAndTakesASnapshot) {
+  StartGame();
+  auto& anchor = Point(0, 0);
+  GridPointView& view = ViewOf(anchor);
+  EXPECT_EQ(view.pointImg.Get(), nullptr);
+  Drag(anchor, {4.2f, 0.3f}, false);
+  EXPECT_TRUE(creator_->isCreating);
+  EXPECT_EQ(gridMat_->GetFloat("_ClampToggle"), 1);
+  EXPECT_EQ(gridMat_->GetFloat("_ClampDistance"), 6);
+  ASSERT_TRUE(creator_->curEndPoint);
+  EXPECT_EQ(creator_->curEndPoint->posInGrid(), Vector2(4, 0)) << "the cursor's cell";
+  ASSERT_EQ(creator_->Previews().size(), 1u);
+  EXPECT_EQ(creator_->Previews()[0]->curImg.Get(), creator_->Previews()[0]->img2.Get());
+  Release(view);
+  EXPECT_EQ(view.curState(), "default");
+  EXPECT_FALSE(creator_->isCreating);
+  EXPECT_EQ(gridMat_->GetFloat("_ClampToggle"), 0);
+  EXPECT_EQ(Members(), (std::vector<std::pair<Vector2, Vector2>>{{{0, 0}, {4, 0}}}));
+  Q::GridPoint* made = Grid().allPoints.Get({4, 0});
+  ASSERT_NE(made, nullptr);
+  EXPECT_TRUE(made->notStatic) << "a player's point";
+  ASSERT_TRUE(snapshots_->curMap());
+  EXPECT_EQ(snapshots_->curMap()->saveConnections.size(), 1u);
+  EXPECT_EQ(snapshots_->saveMapStack().size(), 1u) << "the level's start is undoable";
+  EXPECT_FLOAT_EQ(Graph().curMoney, 40);
+}
+
+TEST_F(EditorTest, TheReachClampsTheCursorAndFallsBackHalfACellWhenSnappingPushesPast) {
+  StartGame();
+  struct Case {
+    Vector2 cursor;
+    float reach;
+    Vector2 cell;
+  };
+  // Reach 6 along x: (20, 0) stops at 6. Reach 2.5 diagonally: (2.5/√2)·(1, 1) snaps to (2, 2), 2.83 > 2.5, so
+  // the clamp is made again with reach 2: (1.41, 1.41) snaps to (1, 1).
+  for (const Case& c : {Case{{20, 0}, 6, {6, 0}}, Case{{3, 1}, 6, {3, 1}}, Case{{9, 9}, 2.5f, {1, 1}}}) {
+    RoadTemplate().maxLength = c.reach;
+    Drag(Point(0, 0), c.cursor, false);
+    ASSERT_TRUE(creator_->curEndPoint);
+    EXPECT_EQ(creator_->curEndPoint->posInGrid(), c.cell) << c.cursor.x << "," << c.cursor.y;
+    EXPECT_EQ(creator_->curEndPoint->Owner().Name(), platform::Format("p:({0}, {1})", c.cell.x, c.cell.y));
+    creator_->EndCreate(&ViewOf(Point(0, 0)), nullptr, true, true);
+    Release(ViewOf(Point(0, 0)));  // the handle's own release then finds no drawing to end
+  }
+  EXPECT_TRUE(Graph().isDefault()) << "a forced end builds nothing";
+  EXPECT_EQ(Grid().allPoints.size(), 2u);
+}
+
+TEST_F(EditorTest, AutoConnectPreviewsAndBuildsToNearbyPointsOnlyWhenItIsOn) {
+  StartGame();
+  creator_->isAutoConnect = false;
+  Drag(Point(0, 0), {4, 0});
+  Drag(Point(4, 0), {4, 3});  // a second point above the first new one: (0, 0)-(4, 0)-(4, 3)
+  ASSERT_EQ(Members().size(), 2u);
+  struct Case {
+    bool autoOn;
+    Vector2 to;
+    std::size_t previews, strong, members;
+  };
+  // To (2, 3): the neighbours (0, 0) and (4, 0) lie 3.6 away. To (6, 3): (4, 0) does, and (2, 3) would lie along
+  // the member just built.
+  for (const Case& c : {Case{false, {2, 3}, 3, 1, 3}, Case{true, {6, 3}, 3, 2, 5}}) {
+    creator_->isAutoConnect = c.autoOn;
+    Drag(Point(4, 3), c.to, false);
+    std::size_t strong = 0;
+    for (const auto& preview : creator_->Previews()) {
+      if (preview->curImg.Get() == preview->img2.Get()) ++strong;
+    }
+    EXPECT_EQ(creator_->Previews().size(), c.previews) << "the start point and the neighbours";
+    EXPECT_EQ(strong, c.strong) << "auto-connect " << c.autoOn;
+    Release(ViewOf(Point(4, 3)));
+    EXPECT_EQ(Members().size(), c.members) << "auto-connect " << c.autoOn;
+  }
+}
+
+TEST_F(EditorTest, RefusedReleasesBuildNothingTakeNoSnapshotAndDropTheTemporaryPoint) {
+  StartGame();
+  creator_->isAutoConnect = false;
+  Drag(Point(0, 0), {0, -3});  // into the cliff
+  Drag(Point(0, 0), {0, 0});   // back onto the start cell
+  EXPECT_TRUE(Graph().isDefault());
+  EXPECT_EQ(Grid().allPoints.size(), 2u) << "no temporary point is left behind";
+  EXPECT_EQ(snapshots_->saveMapStack().size(), 0u);
+  Drag(Point(0, 0), {3, 0});
+  Drag(Point(0, 0), {6, 0});  // along the road just built: the same direction is refused
+  EXPECT_EQ(Members().size(), 1u);
+  EXPECT_EQ(snapshots_->saveMapStack().size(), 1u);
+}
+
+TEST_F(EditorTest, ASecondPressCommitsTheRunningDrawingFirst) {
+  StartGame();
+  Drag(Point(0, 0), {3, 0}, false);
+  platform::PointerEventData data;
+  data.pointerId = 8;
+  ViewOf(Point(12, 0)).OnPointerDown(data);
+  EXPECT_EQ(Members().size(), 1u) << "the first drawing ended the normal way";
+  EXPECT_EQ(ViewOf(Point(12, 0)).curState(), "down");
+}
+
+TEST_F(EditorTest, HoldingAnAnchorNeverStartsAMoveAndATapReturnsToDefault) {
+  StartGame();
+  GridPointView& view = ViewOf(Point(0, 0));
+  platform::PointerEventData data;
+  view.OnPointerDown(data);
+  StepFrames(100);
+  EXPECT_EQ(view.curState(), "pressing") << "an anchor stays pressed";
+  view.OnPointerUp(data);
+  EXPECT_EQ(view.curState(), "default");
+}
+
+TEST_F(EditorTest, UndoAndClearAllWalkTheSnapshotsWithAndWithoutABuiltInConstruction) {
+  StartGame();
+  creator_->isAutoConnect = false;
+  Drag(Point(0, 0), {4, 0});
+  Drag(Point(4, 0), {8, 0});
+  ASSERT_EQ(Members().size(), 2u);
+  snapshots_->PreStop();
+  EXPECT_EQ(Members().size(), 1u);
+  snapshots_->PreStop();
+  EXPECT_TRUE(Graph().isDefault());
+  EXPECT_TRUE(Grid().isDefault());
+  snapshots_->PreStop();
+  EXPECT_TRUE(Graph().isDefault()) << "the start is as far back as undo goes";
+
+  snapshots_->ClearCurMap();
+  EXPECT_EQ(snapshots_->saveMapStack().size(), 0u) << "clearing an untouched level does nothing";
+  Drag(Point(0, 0), {4, 0});
+  snapshots_->ClearCurMap();
+  EXPECT_TRUE(Graph().isDefault());
+  snapshots_->PreStop();
+  EXPECT_EQ(Members().size(), 1u) << "one undo restores what was cleared";
+
+  // A level with a built-in construction: clear all returns to it.
+  const std::string json =
+      R"({"levelGuid":"g","savePoints":[{"pos":{"x":0,"y":0},"notStatic":false},{"pos":{"x":12,"y":0},)"
+      R"("notStatic":false},{"pos":{"x":6.0,"y":2.0},"notStatic":true}],"saveConnections":[)"
+      R"({"fromPos":{"x":0,"y":0},"toPos":{"x":6,"y":2},"referName":"Wood"}]})";
+  snapshots_->ClearCurMap();
+  snapshots_->LoadMapFroLevelMap(json);
+  snapshots_->SyncCurrentMap();
+  EXPECT_EQ(Members(), (std::vector<std::pair<Vector2, Vector2>>{{{0, 0}, {6, 2}}}));
+  ASSERT_NE(Grid().allPoints.Get({6, 2}), nullptr);
+  EXPECT_TRUE(Grid().allPoints.Get({6, 2})->notStatic);
+  snapshots_->PreStop();
+  EXPECT_EQ(Members(), (std::vector<std::pair<Vector2, Vector2>>{{{0, 0}, {4, 0}}}));
+}
+
+TEST_F(EditorTest, SnapshotJsonIsWrittenByTheDescriptionAndBadTextGivesTheLevelsAnchors) {
+  StartGame();
+  Drag(Point(0, 0), {4, 0});
+  SnapshotMap map = *snapshots_->curMap();
+  map.levelGuid = "abc";
+  EXPECT_EQ(map.ToJson(),
+            R"({"levelGuid":"abc","savePoints":[{"pos":{"x":0.0,"y":0.0},"notStatic":false},)"
+            R"({"pos":{"x":12.0,"y":0.0},"notStatic":false},{"pos":{"x":4.0,"y":0.0},"notStatic":true}],)"
+            R"("saveConnections":[{"fromPos":{"x":0.0,"y":0.0},"toPos":{"x":4.0,"y":0.0},"referName":"Road"}]})");
+  const auto back = SnapshotMap::FromJson(map.ToJson());
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->ToJson(), map.ToJson());
+
+  LogCapture log;
+  for (const char* bad : {R"({"levelGuid":"abc","savePoints":[{"pos":{"x":0,)", "[1, 2]", R"({"savePoints": 3})",
+                          R"({"savePoints":[{"pos":{"x":"zero"}}]})"}) {
+    EXPECT_FALSE(SnapshotMap::FromJson(bad)) << bad;
+    snapshots_->LoadMapFroLevelMap(bad);
+    snapshots_->SyncCurrentMap();
+    EXPECT_TRUE(Graph().isDefault()) << bad;
+    EXPECT_TRUE(Grid().isDefault()) << bad;
+  }
+  // A foreign record reads as an empty construction, whose anchors are not the level's.
+  snapshots_->LoadMapFroLevelMap(R"({"other": true})");
+  snapshots_->SyncCurrentMap();
+  EXPECT_TRUE(log.Has("not same, maybe level has changed"));
+  EXPECT_TRUE(Grid().isDefault());
+}
+
+TEST_F(EditorTest, TheRunViewTurnsTowardsTheCarAndNarrowScreensWidenTheView) {
+  struct Ratio {
+    float aspect, factor;
+  };
+  for (const Ratio& r : {Ratio{0.5625f, 1}, Ratio{9 / 19.5f, 1.1346154f}, Ratio{0.75f, 1}}) {
+    EXPECT_NEAR(Q::CameraMgr::RatioFor(r.aspect), r.factor, 1e-5f) << r.aspect;
+  }
+  StartGame();
+  auto& object = platform::SceneObject::Create("CamMgr");
+  auto& cam = object.AddComponent<Q::CameraMgr>();
+  struct Turn {
+    platform::Vector3 at;
+    float tilt, turn;
+  };
+  for (const Turn& t :
+       {Turn{{0, 0, 0}, 5, 0}, Turn{{15, -15, 0}, 10, 8}, Turn{{-40, 40, 0}, 0, -8}, Turn{{7.5f, 7.5f, 0}, 2.5f, 4}}) {
+    const platform::Vector3 angles = platform::EulerAngles(cam.WantedRotation(t.at));
+    const auto wrap = [](float a) { return a > 180 ? a - 360 : a; };
+    EXPECT_NEAR(wrap(angles.x), t.tilt, 1e-3f) << t.at.x;
+    EXPECT_NEAR(wrap(angles.y), t.turn, 1e-3f) << t.at.x;
+  }
+  cam.camMain = platform::Handle<platform::Camera>(camera_);
+  cam.FollowTran(&object);
+  cam.TranFrom2DTo3D();
+  object.Transform().SetPosition({15, -15, 0});
+  StepFrames(100);
+  const platform::Vector3 angles = platform::EulerAngles(camera_->Transform().Rotation());
+  EXPECT_NEAR(angles.x, 10, 0.05f);
+  EXPECT_NEAR(angles.y, 8, 0.05f);
+  cam.TranFrom3DTo2D();
+  cam.TranFrom3DTo2DFast();
+  StepFrame();
+  EXPECT_NEAR(platform::EulerAngles(camera_->Transform().Rotation()).x, 5, 1e-3f) << "the rest rotation";
+  EXPECT_FALSE(cam.target);
+}
+
+}  // namespace
+}  // namespace hrx::test::bridge
