@@ -67,6 +67,7 @@ class GamePanel : public platform::Behaviour {
  public:
   static void Describe(platform::Type<GamePanel>& type);
   static constexpr float kGuideDelay = 0.2f;
+  static constexpr float kFillSeconds = 1;  // a boss segment's fill draining
 
   platform::Handle<platform::Text> lvText;
   platform::Handle<platform::Transform> normalLevelBg;
@@ -101,6 +102,7 @@ class GuidePanel : public platform::Behaviour {
   static constexpr float kFreezeHeight = 8.5f;
   static constexpr float kHeightCheck = 0.1f;
   static constexpr float kSecondsPerUnit = 0.005f;
+  static constexpr float kHintLegSeconds = 1;  // the level-2 hint's finger to the arrow's tip
 
   platform::Handle<platform::UiRect> finger;
   platform::Handle<platform::Text> contenttext;
@@ -121,10 +123,12 @@ class GuidePanel : public platform::Behaviour {
   void OnFirstFrame() override;
   void OnFrame() override;
   void OnDestroy() override;
-  void FingerLoop(std::vector<platform::Vector2> points, bool unscaled);
+  // Legs last their length in canvas units times kSecondsPerUnit, or legSeconds each when given.
+  void FingerLoop(std::vector<platform::Vector2> points, bool unscaled, float legSeconds = 0);
   void FingerLeg(std::size_t index);
   std::vector<platform::Vector2> legs_;
   bool legsUnscaled_ = false;
+  float legSeconds_ = 0;
   // The text's pulse, which starts itself again at each end.
   std::shared_ptr<std::function<void(bool)>> pulseLoop_;
 };
