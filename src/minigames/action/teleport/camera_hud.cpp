@@ -295,7 +295,7 @@ void GuidePanel::OnFirstFrame() {
 void GuidePanel::OnDestroy() {
   if (g_guide->Get() == this) g_guide->Reset();
   if (contenttext) platform::Tweens::Kill(contenttext->Transform());
-  platform::Tweens::Kill(kGuideTween);
+  StopFinger();
   pulseLoop_.reset();
 }
 
@@ -317,7 +317,7 @@ void GuidePanel::FingerLeg(std::size_t index) {
   hand->SetAnchoredPosition(from);
   const platform::Handle<GuidePanel> self(this);
   const platform::Handle<platform::UiRect> handle(hand);
-  const float seconds = legSeconds_ > 0 ? legSeconds_ : platform::Distance(from, to) * kSecondsPerUnit;
+  const float seconds = platform::Distance(from, to) * kSecondsPerUnit;
   fingerSq = platform::Tweens::To(
                  [handle] { return handle ? platform::Vector3(handle->AnchoredPosition(), 0) : platform::Vector3(0); },
                  [handle](platform::Vector3 v) {
@@ -331,11 +331,27 @@ void GuidePanel::FingerLeg(std::size_t index) {
                  });
 }
 
-void GuidePanel::FingerLoop(std::vector<platform::Vector2> points, bool unscaled, float legSeconds) {
+void GuidePanel::StopFinger() {
   platform::Tweens::Kill(kGuideTween);
+  tipRun_ = false;
+}
+
+std::optional<platform::Vector2> GuidePanel::TipOnCanvas() const {
+  const GameManager* manager = Manager();
+  const GamePanel* panel = manager ? manager->gamePanel.Get() : nullptr;
+  if (!panel || !panel->qzArrow || !panel->qzDing) return std::nullopt;
+  const platform::UiRect& arrow = *panel->qzArrow;
+  const platform::Transform* canvas = arrow.Parent();
+  if (!canvas) return std::nullopt;
+  const platform::Vector3 offset =
+      canvas->InverseTransformPoint(panel->qzDing->Position()) - canvas->InverseTransformPoint(arrow.Position());
+  return arrow.AnchoredPosition() + platform::Vector2(offset.x, offset.y);
+}
+
+void GuidePanel::FingerLoop(std::vector<platform::Vector2> points, bool unscaled) {
+  StopFinger();
   legs_ = std::move(points);
   legsUnscaled_ = unscaled;
-  legSeconds_ = legSeconds;
   FingerLeg(0);
 }
 
@@ -351,16 +367,11 @@ void GuidePanel::StartGuide() {
   GamePanel* panel = manager->gamePanel.Get();
   const int level = manager->levelNum;
   if (level == 2 && manager->FingerTwo && panel && panel->qzDing && panel->qzArrow) {
-    // The arrow's tip in canvas units: the arrow's place plus the tip's offset turned with the arrow.
-    const platform::UiRect& arrow = *panel->qzArrow;
-    const platform::Vector3 tip = panel->qzDing->Position() - arrow.Position();
-    const platform::Vector3 local =
-        arrow.Parent() ? platform::Vector3(arrow.Parent()->InverseTransformPoint(panel->qzDing->Position()) -
-                                           arrow.Parent()->InverseTransformPoint(arrow.Position()))
-                       : tip;
-    const platform::Vector2 end = arrow.AnchoredPosition() + platform::Vector2(local.x, local.y);
-    // One leg of a second, started again from the weapon each time, in real time.
-    FingerLoop({s, end}, true, kHintLegSeconds);
+    // One leg of a second to the arrow's tip, started again from the weapon each time, in real time.
+    StopFinger();
+    tipRun_ = true;
+    tipFrom_ = s;
+    tipClock_ = 0;
   } else if (level > 1) {
     FingerLoop({s, s + platform::Vector2(-165, 220), s + platform::Vector2(0, 275), s + platform::Vector2(165, 220), s},
                false);
@@ -379,11 +390,19 @@ void GuidePanel::StartGuide() {
 void GuidePanel::OnFrame() {
   GameManager* manager = Manager();
   if (!manager) return;
+  if (tipRun_) {
+    tipClock_ += platform::Time::UnscaledDelta();
+    if (tipClock_ >= kHintLegSeconds) tipClock_ = 0;
+    const std::optional<platform::Vector2> tip = TipOnCanvas();
+    if (platform::UiRect* hand = finger.Get(); hand && tip) {
+      hand->SetAnchoredPosition(tipFrom_ + (*tip - tipFrom_) * (tipClock_ / kHintLegSeconds));
+    }
+  }
   const bool first = manager->levelNum == 1;
   const bool pressed = PointerPressed();
   if (pressed && step == 0) {
     if (finger) finger->Owner().SetActive(false);
-    platform::Tweens::Kill(kGuideTween);
+    StopFinger();
     const TouchRotateUI* aim = touchRotateUI.Get();
     const bool aimed = aim && aim->RectZ();
     if (!(manager->QZGuid && first && !aimed)) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "minigames/action/teleport/audio_manager.h"
 #include "minigames/action/teleport/camera_hud.h"
 #include "minigames/action/teleport/collider_bounds.h"
 #include "minigames/action/teleport/figure_motions.h"
@@ -16,6 +17,7 @@
 #include "minigames/action/teleport/services.h"
 #include "minigames/action/teleport/state_machine.h"
 #include "minigames/action/teleport/zazudovizidavi_enter.h"
+#include "minigames/host/ref_hot_util.h"
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/animator.h"
 #include "platform/lua/lua_state.h"
@@ -520,6 +522,58 @@ TEST_F(ColliderBoundsTest, EveryShapeGivesItsWorldBox) {
     EXPECT_TRUE(platform::ApproximatelyEqual(box->half, c.half)) << c.what;
   }
   EXPECT_FALSE(WorldBoundsOf(object.AddComponent<platform::MeshCollider>())) << "a mesh collider without a mesh";
+}
+
+// ---- Sound ----
+
+class SoundTest : public ClientTest {};
+
+TEST_F(SoundTest, EffectsPlayByClipNameAtTheHostsVolumeAndGoWhenDone) {
+  auto& object = platform::SceneObject::Create("Audio");
+  object.SetActive(false);
+  object.AddComponent<platform::AudioSource>();
+  auto& sound = object.AddComponent<AudioManager>();
+  // Clips of a tenth and of two seconds at 1000 samples a second.
+  sound.aduioClipList = {&platform::AudioClip::Create("01attack", 100, 1, 1000),
+                         &platform::AudioClip::Create("0bgm", 2000, 1, 1000)};
+  object.SetActive(true);
+  EXPECT_EQ(sound.bkMusic.Get(), object.GetComponent<platform::AudioSource>());
+
+  const std::size_t sources = object.GetComponents<platform::AudioSource>().size();
+  EXPECT_EQ(sound.PlaySound("01attack_"), nullptr) << "names match exactly";
+  EXPECT_EQ(object.GetComponents<platform::AudioSource>().size(), sources);
+
+  platform::AudioSource* hit = sound.PlaySound("01attack");
+  ASSERT_NE(hit, nullptr);
+  EXPECT_TRUE(hit->IsPlaying());
+  EXPECT_FLOAT_EQ(hit->volume, RefHotUtil::GetSoundSetting());
+  ASSERT_EQ(sound.soundAudioList.size(), 1u);
+  StepFrames(10);  // 0.2 s: the effect has played out
+  EXPECT_TRUE(sound.soundAudioList.empty()) << "a finished effect goes";
+  StepFrame();
+  EXPECT_EQ(object.GetComponents<platform::AudioSource>().size(), sources);
+
+  // The end of a level: everything stopped and the effects silenced; a new effect takes the host's volume again.
+  sound.PlaySound("0bgm", true);
+  sound.StopAllSound();
+  sound.ChangeSoundValue(0);
+  EXPECT_TRUE(sound.soundAudioList.empty());
+  platform::AudioSource* next = sound.PlaySound("01attack");
+  ASSERT_NE(next, nullptr);
+  EXPECT_FLOAT_EQ(next->volume, RefHotUtil::GetSoundSetting());
+  sound.ChangeSoundValue(0.25f);
+  EXPECT_FLOAT_EQ(next->volume, 0.25f) << "live effects follow the effect volume";
+
+  sound.PlayBkMusic("0bgm");
+  EXPECT_TRUE(sound.bkMusic->IsPlaying());
+  EXPECT_TRUE(sound.bkMusic->loop);
+  sound.ChangeBKValue(0.5f);
+  EXPECT_FLOAT_EQ(sound.BKValue(), 0.5f);
+  EXPECT_FLOAT_EQ(sound.bkMusic->volume, 0.5f);
+  sound.StopBKMusic();
+  EXPECT_FALSE(sound.bkMusic->IsPlaying());
+  sound.StopSound(next);
+  EXPECT_TRUE(sound.soundAudioList.empty());
 }
 
 }  // namespace
