@@ -432,4 +432,73 @@ TEST_F(RaceGameTest, TheRivalLooksForPartsInTheStepItDodges) {
       << ai.Target()->Name() << ": a part spotted in the same step became the target";
 }
 
+// Steering follows the drag up to its limit; at a side wall a drag toward it is ignored and one away steers and
+// clears the contact.
+TEST_F(RaceGameTest, SteeringFollowsTheDragAndAWallHoldsItBack) {
+  OpenAndStart(1);
+  Player& runner = Runner();
+  mq::VuvozIvarIrezovo::PlayerMove& move = *runner.Move();
+  const float limit = runner.MAXMouseDistance();
+  const float most = runner.MAXRotate();
+  const platform::Vector2 from{360, 400};
+  platform::TouchScript::Down(0, from);
+  Step();
+  struct Case {
+    float dx, yaw;
+  };
+  for (const Case& c : {Case{limit * 0.5f, most * 0.5f}, Case{-limit * 0.25f, -most * 0.25f}, Case{limit * 3, most},
+                        Case{-limit * 3, -most}, Case{limit * 0.5f, most * 0.5f}}) {
+    platform::TouchScript::Move(0, {from.x + c.dx, from.y});
+    Step(2);  // the move is read in the frame after
+    EXPECT_NEAR(move.EulerAngles().y, c.yaw, 1e-3f) << c.dx;
+  }
+  SceneObject& wall = SceneObject::Create("Left Wall");
+  runner.SetWallTran(&wall.Transform());
+  move.SetColliderWall(true);
+  platform::TouchScript::Move(0, {from.x - limit * 0.5f, from.y});
+  Step();
+  move.SetColliderWall(true);  // held at the wall through the frame that reads the move
+  Step();
+  EXPECT_NEAR(move.EulerAngles().y, most * 0.5f, 1e-3f) << "a drag toward the wall is ignored";
+  move.SetColliderWall(true);
+  platform::TouchScript::Move(0, {from.x + limit * 0.25f, from.y});
+  Step();
+  move.SetColliderWall(true);
+  Step();
+  EXPECT_NEAR(move.EulerAngles().y, most * 0.25f, 1e-3f) << "a drag away from it steers";
+  platform::TouchScript::Up(0);
+  Step();
+}
+
+// Level 3's water and snow gear: the zones are ridden with the gear shown, and leaving them takes the gear away.
+TEST_F(RaceGameTest, WaterAndSnowGearIsRiddenAndGivenUpAtTheZonesEnd) {
+  OpenAndStart(3);
+  Player& runner = Runner();
+  runner.EnterWater();
+  EXPECT_FALSE(runner.IsUpWater()) << "no skis: the ordinary rules hold on water";
+  for (auto* pickup :
+       Game::Instance()->CurLevel()->Owner().GetComponentsInChildren<mq::VuvozIvarIrezovo::Collectable>()) {
+    const auto* row = pickup->StaticItem();
+    if (row && row->m_type >= 5) runner.OnTriggerCollectable(*pickup);
+  }
+  mq::VuvozIvarIrezovo::VehicleController& vehicle = *runner.Vehicle();
+  ASSERT_NE(vehicle.Shown("Skis"), nullptr);
+  ASSERT_NE(vehicle.Shown("Tracks"), nullptr);
+  const float geared = runner.CalSpeed();
+  runner.EnterWater();
+  EXPECT_TRUE(runner.IsUpWater());
+  runner.EnterSnow();
+  EXPECT_TRUE(runner.IsUpSnow());
+  runner.DelWater();
+  EXPECT_FALSE(runner.IsUpWater());
+  EXPECT_EQ(vehicle.Shown("Skis"), nullptr);
+  EXPECT_EQ(vehicle.Shown("Propeller"), nullptr);
+  EXPECT_LT(runner.CalSpeed(), geared) << "the gear's speed goes with it";
+  runner.DelSnow();
+  EXPECT_FALSE(runner.IsUpSnow());
+  EXPECT_EQ(vehicle.Shown("Tracks"), nullptr);
+  EXPECT_EQ(vehicle.Shown("Plough"), nullptr);
+  EXPECT_TRUE(runner.Collectables()->CheckIsEmpty());
+}
+
 }  // namespace
