@@ -31,8 +31,11 @@ for _, shape in ipairs({ "cube", "sphere", "cylinder", "cone", "quad" }) do
   meshes[shape] = base .. "meshes/" .. shape .. ".mesh"
   mesh { archive = pkg, path = meshes[shape], primitive = shape }
 end
+-- A six-sided prism: the fifth skin, so that no two skins look alike.
+meshes.prism = base .. "meshes/prism.mesh"
+mesh { archive = pkg, path = meshes.prism, primitive = "cylinder", segments = 6 }
 -- The five skins: the body's shape of the player figure.
-local skins = { meshes.cube, meshes.cylinder, meshes.sphere, meshes.cone, meshes.cube }
+local skins = { meshes.cube, meshes.cylinder, meshes.sphere, meshes.cone, meshes.prism }
 
 local function c(rgb, a) return color(rgb[1] / 255, rgb[2] / 255, rgb[3] / 255, a or 1) end
 local function node(name, position, components, children, extra)
@@ -109,12 +112,13 @@ end
 
 -- ---- The player's six weapons ----
 
+-- Name, parts, spins in flight, spins its model about the model's own y axis instead (the star flips like a coin).
 local weaponLooks = {
   { "Kunai", { part("Blade", "cone", "steel", vec3(0, 0.22, 0), vec3(0.16, 0.36, 0.06)), part("Grip", "cube", "ink", vec3(0, -0.1, 0), vec3(0.08, 0.3, 0.08)) }, true, false },
   { "Axe", { part("Handle", "cube", "wood", vec3(0, 0, 0), vec3(0.08, 0.7, 0.08)), part("Head", "cube", "steel", vec3(0.12, 0.26, 0), vec3(0.26, 0.2, 0.06)) }, true, false },
   { "Spear", { part("Shaft", "cube", "wood", vec3(0, 0, 0), vec3(0.06, 0.9, 0.06)), part("Tip", "cone", "steel", vec3(0, 0.52, 0), vec3(0.14, 0.2, 0.06)) }, false, false },
   { "Hammer", { part("Handle", "cube", "wood", vec3(0, 0, 0), vec3(0.08, 0.6, 0.08)), part("Head", "cube", "gray", vec3(0, 0.3, 0), vec3(0.36, 0.2, 0.2)) }, true, false },
-  { "Star", { part("Spin", "cube", "gold", vec3(0, 0, 0), vec3(0.4, 0.4, 0.05), vec3(0, 0, 45)), part("Core", "cylinder", "ink", vec3(0, 0, 0), vec3(0.12, 0.06, 0.12), vec3(90, 0, 0)) }, true, false },
+  { "Star", { part("Spin", "cube", "gold", vec3(0, 0, 0), vec3(0.4, 0.4, 0.05), vec3(0, 0, 45)), part("Core", "cylinder", "ink", vec3(0, 0, 0), vec3(0.12, 0.06, 0.12), vec3(90, 0, 0)) }, true, true },
   { "Sword", { part("Blade", "cube", "steel", vec3(0, 0.2, 0), vec3(0.1, 0.62, 0.04)), part("Guard", "cube", "gold", vec3(0, -0.12, 0), vec3(0.3, 0.06, 0.08)), part("Grip", "cube", "ink", vec3(0, -0.26, 0), vec3(0.07, 0.22, 0.07)) }, true, false },
 }
 local weaponTemplates = {}
@@ -402,7 +406,9 @@ local hud = { name = "Canvas", ui = true, anchorMin = vec2(0, 0), anchorMax = ve
   rect("BossLevel", vec2(420, 34), vec2(0, -170), {}, {
     rect("Bar", vec2(420, 34), vec2(0, 0), {}, {
       rect("Segment", vec2(76, 26), nil, { image(c(palette.ink, 0.9)) }, {
-        rect("Fill", vec2(70, 20), vec2(-35, 0), { image(c(palette.red)) }, {}, merge(centre, { pivot = vec2(0, 0.5) })),
+        rect("Fill", vec2(70, 20), vec2(-35, 0),
+             { component("platform::FilledImage", { sprite = white, color = c(palette.red), raycastTarget = false,
+                                                    fillAmount = 1 }) }, {}, merge(centre, { pivot = vec2(0, 0.5) })),
       }),
     }),
   }, top),

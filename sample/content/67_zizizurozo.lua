@@ -295,10 +295,11 @@ local hud = { name = "HUD", ui = true, components = {
       ui("Text", vec2(90, 50), vec2(0, 0), { label(" 1 ", 32, c(P.paper)) }),
     }),
   }, { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),
-  -- The experience bar with its back: both go when the level ends.
-  ui("ExpBar", vec2(306, 24), vec2(0, -235), { image(white, c(P.ink, 0.45), { raycastTarget = false }) }, {
-    ui("Fill", vec2(300, 18), vec2(0, 0), { filled(white, c(P.violet), 0), component(NS .. "ProgressBar") }),
-  }, { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),
+  -- The experience bar with its back along the bottom edge, apart from the boss's life bar in the fight: both go
+  -- when the level ends.
+  ui("ExpBar", vec2(606, 24), vec2(0, 60), { image(white, c(P.ink, 0.45), { raycastTarget = false }) }, {
+    ui("Fill", vec2(600, 18), vec2(0, 0), { filled(white, c(P.violet), 0), component(NS .. "ProgressBar") }),
+  }, { anchorMin = vec2(0.5, 0), anchorMax = vec2(0.5, 0) }),
   ui("AttackBtn", vec2(W, H), vec2(0, 0), {}, buttons),
   ui("Panel", vec2(W, H), vec2(0, 0), {}, {
     banner("PanelUp", "", c(P.ink, 0.85), vec2(W, 220), vec2(0, 0)),
@@ -316,7 +317,8 @@ local hud = { name = "HUD", ui = true, components = {
   ui("LevelUpText", vec2(600, 80), vec2(700, 200), { label("The hole grows with what it swallows!", 34, c(P.paper)) },
      {}, { active = false }),
   ui("Plus", vec2(200, 60), vec2(0, 60), { component(NS .. "LightPlus", { transNum = ref("HUD/Plus/Num", T) }) }, {
-    ui("Num", vec2(200, 60), vec2(0, 40), { label("+ 1", 40, c(P.paper)) }, {}, { active = false }),
+    -- A popup falls from 110 above the hole to 110 below it in 0.4 s, so popups in quick succession stand apart.
+    ui("Num", vec2(200, 50), vec2(0, 110), { label("+ 1", 34, c(P.paper)) }, {}, { active = false }),
   }),
   ui("Guide", vec2(W, H), vec2(0, 0), { image(white, c(P.ink, 0.55)) }, {
     ui("Card", vec2(600, 300), vec2(0, 120), { image(tile, c(P.paper, 0.96), { raycastTarget = false }) }, {

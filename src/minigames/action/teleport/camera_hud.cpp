@@ -1,13 +1,17 @@
 #include "minigames/action/teleport/camera_hud.h"
 
+#include "platform/ui/filled_image.h"
+
 #include <cmath>
 
 #include "framework/localization/localization_mgr.h"
+#include "minigames/action/teleport/collider_bounds.h"
 #include "minigames/action/teleport/player.h"
 #include "minigames/action/teleport/props.h"
 #include "minigames/action/teleport/zazudovizidavi_enter.h"
 #include "platform/input/input.h"
 #include "platform/scene/frame_loop.h"
+#include "platform/ui/filled_image.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/image.h"
 
@@ -34,10 +38,9 @@ platform::RunLocal<platform::Handle<GuidePanel>> g_guide;
 
 GameManager* Manager() { return GameManager::Instance(); }
 
-bool PointerHeld() {
+bool PointerPressed() {
   for (const platform::Touch& touch : platform::Input::Touches()) {
-    if (touch.fingerId == 0)
-      return touch.phase != platform::TouchPhase::kEnded && touch.phase != platform::TouchPhase::kCanceled;
+    if (touch.fingerId == 0) return touch.phase == platform::TouchPhase::kBegan;
   }
   return false;
 }
@@ -81,17 +84,17 @@ platform::Collider* CamFollow::Bounds() {
 
 void CamFollow::CaculateFov() {
   platform::Camera* camera = mainCam.Get();
-  auto* box = dynamic_cast<platform::BoxCollider*>(Bounds());
+  const platform::Collider* collider = Bounds();
+  const std::optional<WorldBox> box = collider ? WorldBoundsOf(*collider) : std::nullopt;
   if (!camera || !box) return;
-  const platform::Transform& bounds = box->Transform();
+  const platform::Transform& bounds = collider->Transform();
   const float d = std::fabs(Transform().Position().z - bounds.Position().z);
   const float h = d * std::tan(camera->fieldOfView * 0.5f * platform::kDeg2Rad);
   cameraWidth = h * camera->Aspect() - kSideMargin;
   cameraHeight = h - kTopMargin;
-  const platform::Vector3 centre = bounds.TransformPoint(box->center);
-  const platform::Vector3 scale = bounds.LossyScale();
-  const float hx = std::fabs(box->size.x * scale.x) * 0.5f;
-  const float hy = std::fabs(box->size.y * scale.y) * 0.5f;
+  const platform::Vector3 centre = box->centre;
+  const float hx = box->half.x;
+  const float hy = box->half.y;
   xmin = centre.x - hx + cameraWidth;
   xmax = centre.x + hx - cameraWidth;
   ymin = centre.y - hy + cameraHeight;
@@ -240,16 +243,20 @@ void GamePanel::OnEnemyDead() {
   ++currentNum;
 }
 
-// The segment's fill drains: its first child (the filled bar, pivoted at its left end) shrinks to nothing.
+// The segment's fill drains: the filled image of its first child runs down to nothing.
 void GamePanel::OnBossHurt() {
   platform::Transform* segments = bossLevelBg.Get();
   if (currentNum < 0) return;
   if (segments && static_cast<std::size_t>(currentNum) < segments->ChildCount()) {
     platform::Transform& segment = segments->GetChild(static_cast<std::size_t>(currentNum));
-    if (segment.ChildCount() > 0) {
-      platform::Transform& fill = segment.GetChild(0);
-      const platform::Vector3 scale = fill.LocalScale();
-      platform::Tweens::Scale(fill, {0, scale.y, scale.z}, 1);
+    auto* fill = segment.ChildCount() > 0 ? segment.GetChild(0).Owner().GetComponent<platform::FilledImage>() : nullptr;
+    if (fill) {
+      const platform::Handle<platform::FilledImage> handle(fill);
+      platform::Tweens::To([handle] { return handle ? handle->fillAmount : 0.0f; },
+                           [handle](float amount) {
+                             if (platform::FilledImage* image = handle.Get()) image->fillAmount = amount;
+                           },
+                           0.0f, kFillSeconds, handle.As<platform::Object>());
     }
   }
   --currentNum;
@@ -288,7 +295,7 @@ void GuidePanel::OnFirstFrame() {
 void GuidePanel::OnDestroy() {
   if (g_guide->Get() == this) g_guide->Reset();
   if (contenttext) platform::Tweens::Kill(contenttext->Transform());
-  platform::Tweens::Kill(kGuideTween);
+  StopFinger();
   pulseLoop_.reset();
 }
 
@@ -324,8 +331,25 @@ void GuidePanel::FingerLeg(std::size_t index) {
                  });
 }
 
-void GuidePanel::FingerLoop(std::vector<platform::Vector2> points, bool unscaled) {
+void GuidePanel::StopFinger() {
   platform::Tweens::Kill(kGuideTween);
+  tipRun_ = false;
+}
+
+std::optional<platform::Vector2> GuidePanel::TipOnCanvas() const {
+  const GameManager* manager = Manager();
+  const GamePanel* panel = manager ? manager->gamePanel.Get() : nullptr;
+  if (!panel || !panel->qzArrow || !panel->qzDing) return std::nullopt;
+  const platform::UiRect& arrow = *panel->qzArrow;
+  const platform::Transform* canvas = arrow.Parent();
+  if (!canvas) return std::nullopt;
+  const platform::Vector3 offset =
+      canvas->InverseTransformPoint(panel->qzDing->Position()) - canvas->InverseTransformPoint(arrow.Position());
+  return arrow.AnchoredPosition() + platform::Vector2(offset.x, offset.y);
+}
+
+void GuidePanel::FingerLoop(std::vector<platform::Vector2> points, bool unscaled) {
+  StopFinger();
   legs_ = std::move(points);
   legsUnscaled_ = unscaled;
   FingerLeg(0);
@@ -343,16 +367,11 @@ void GuidePanel::StartGuide() {
   GamePanel* panel = manager->gamePanel.Get();
   const int level = manager->levelNum;
   if (level == 2 && manager->FingerTwo && panel && panel->qzDing && panel->qzArrow) {
-    // The arrow's tip in canvas units: the arrow's place plus the tip's offset turned with the arrow.
-    const platform::UiRect& arrow = *panel->qzArrow;
-    const platform::Vector3 tip = panel->qzDing->Position() - arrow.Position();
-    const platform::Vector3 local =
-        arrow.Parent() ? platform::Vector3(arrow.Parent()->InverseTransformPoint(panel->qzDing->Position()) -
-                                           arrow.Parent()->InverseTransformPoint(arrow.Position()))
-                       : tip;
-    const platform::Vector2 end = arrow.AnchoredPosition() + platform::Vector2(local.x, local.y);
-    // One leg, started again from the weapon each time, in real time.
-    FingerLoop({s, end}, true);
+    // One leg of a second to the arrow's tip, started again from the weapon each time, in real time.
+    StopFinger();
+    tipRun_ = true;
+    tipFrom_ = s;
+    tipClock_ = 0;
   } else if (level > 1) {
     FingerLoop({s, s + platform::Vector2(-165, 220), s + platform::Vector2(0, 275), s + platform::Vector2(165, 220), s},
                false);
@@ -371,23 +390,31 @@ void GuidePanel::StartGuide() {
 void GuidePanel::OnFrame() {
   GameManager* manager = Manager();
   if (!manager) return;
+  if (tipRun_) {
+    tipClock_ += platform::Time::UnscaledDelta();
+    if (tipClock_ >= kHintLegSeconds) tipClock_ = 0;
+    const std::optional<platform::Vector2> tip = TipOnCanvas();
+    if (platform::UiRect* hand = finger.Get(); hand && tip) {
+      hand->SetAnchoredPosition(tipFrom_ + (*tip - tipFrom_) * (tipClock_ / kHintLegSeconds));
+    }
+  }
   const bool first = manager->levelNum == 1;
-  const bool held = PointerHeld();
-  if (held && step == 0) {
+  const bool pressed = PointerPressed();
+  if (pressed && step == 0) {
     if (finger) finger->Owner().SetActive(false);
-    platform::Tweens::Kill(kGuideTween);
+    StopFinger();
     const TouchRotateUI* aim = touchRotateUI.Get();
     const bool aimed = aim && aim->RectZ();
     if (!(manager->QZGuid && first && !aimed)) {
       GamePanel* panel = manager->gamePanel.Get();
-      if (panel && panel->qzArrow && !(first && manager->QZGuid)) panel->qzArrow->Owner().SetActive(false);
+      if (panel && panel->qzArrow) panel->qzArrow->Owner().SetActive(false);
       step = 1;
     }
   } else if (PointerReleased() && step == 1) {
     SetText(kFreezeHint);
     if (contenttext) contenttext->Owner().SetActive(false);
     step = 2;
-  } else if (held && step == 2) {
+  } else if (pressed && step == 2) {
     if (!(manager->QZMove && first)) {
       SetText(kAttackHint);
       step = 3;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "minigames/action/teleport/services.h"
@@ -67,6 +68,7 @@ class GamePanel : public platform::Behaviour {
  public:
   static void Describe(platform::Type<GamePanel>& type);
   static constexpr float kGuideDelay = 0.2f;
+  static constexpr float kFillSeconds = 1;  // a boss segment's fill draining
 
   platform::Handle<platform::Text> lvText;
   platform::Handle<platform::Transform> normalLevelBg;
@@ -101,6 +103,7 @@ class GuidePanel : public platform::Behaviour {
   static constexpr float kFreezeHeight = 8.5f;
   static constexpr float kHeightCheck = 0.1f;
   static constexpr float kSecondsPerUnit = 0.005f;
+  static constexpr float kHintLegSeconds = 1;  // the level-2 hint's finger to the arrow's tip
 
   platform::Handle<platform::UiRect> finger;
   platform::Handle<platform::Text> contenttext;
@@ -121,10 +124,20 @@ class GuidePanel : public platform::Behaviour {
   void OnFirstFrame() override;
   void OnFrame() override;
   void OnDestroy() override;
+  // Legs last their length in canvas units times kSecondsPerUnit.
   void FingerLoop(std::vector<platform::Vector2> points, bool unscaled);
   void FingerLeg(std::size_t index);
+  // Stops the finger's legs and its run to the arrow's tip.
+  void StopFinger();
+  // The arrow's tip in canvas units, as the display stands now.
+  std::optional<platform::Vector2> TipOnCanvas() const;
   std::vector<platform::Vector2> legs_;
   bool legsUnscaled_ = false;
+  // The level-2 hint's finger runs to the arrow's tip, stepped each frame in real time: the tip is read as the
+  // display stands in that frame, since the arrow is turned in the moment the hint starts.
+  bool tipRun_ = false;
+  platform::Vector2 tipFrom_{0, 0};
+  float tipClock_ = 0;
   // The text's pulse, which starts itself again at each end.
   std::shared_ptr<std::function<void(bool)>> pulseLoop_;
 };

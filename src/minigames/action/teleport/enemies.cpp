@@ -4,6 +4,7 @@
 #include <span>
 
 #include "minigames/action/teleport/bosses.h"
+#include "minigames/action/teleport/collider_bounds.h"
 #include "minigames/action/teleport/enemy_weapons.h"
 #include "minigames/action/teleport/figure_motions.h"
 #include "minigames/action/teleport/player.h"
@@ -177,11 +178,10 @@ void EnemyBase::FindWalkLimits() {
   const platform::Vector3 from = Transform().Position() + platform::Vector3(0, 0.5f, 0);
   const auto hit = platform::Physics::Raycast(platform::Ray{from, {0, -1, 0}}, 5, groundLayer);
   if (!hit) return;
-  auto* box = dynamic_cast<platform::BoxCollider*>(hit->collider.Get());
+  const platform::Collider* ground = hit->collider.Get();
+  const std::optional<WorldBox> box = ground ? WorldBoundsOf(*ground) : std::nullopt;
   if (!box) return;
-  const platform::Vector3 centre = box->Transform().TransformPoint(box->center);
-  const float half = std::fabs(box->size.x * box->Transform().LossyScale().x) * 0.5f;
-  xRange = {centre.x - half + 0.8f, centre.x + half - 0.8f};
+  xRange = {box->centre.x - box->half.x + 0.8f, box->centre.x + box->half.x - 0.8f};
 }
 
 PlayerController* EnemyBase::FirstPlayerWithin(platform::Vector3 center, float radius) const {
@@ -237,6 +237,8 @@ void EnemyBase::ShortRangeAttackPlayer() {
 void EnemyBase::LongRangeAttackPlayer() {
   PlayerController* player = playerController.Get();
   platform::Transform* holder = longrangeweaponPos.Get();
+  // The throw is spent whatever it found to throw: the player is sought again before the next one.
+  playerController.Reset();
   if (!player || !holder || !enemyWeaponBasePrefab) return;
   const platform::Vector3 direction = platform::Normalized(player->BodyPosition() - Transform().Position());
   platform::SceneObject* made = InstantiateObject(enemyWeaponBasePrefab.Get(), nullptr);
@@ -248,7 +250,6 @@ void EnemyBase::LongRangeAttackPlayer() {
     made->SetActive(true);
     if (auto* weapon = made->GetComponent<EnemyWeaponBase>()) weapon->WeaponAttack(direction, &player->Transform());
   }
-  playerController.Reset();
 }
 
 void EnemyBase::RocketFire2() {

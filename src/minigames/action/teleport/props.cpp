@@ -172,7 +172,8 @@ void Gear::Describe(platform::Type<Gear>& type) {
 
 void Gear::OnFirstFrame() { Stroke(true); }
 
-// A pause, then a move by moveLength along its rail; back and forth for ever.
+// A pause, then a move by moveLength along its rail, played back and forth for ever: played backwards the move
+// comes first, so the blade turns at the far end at once and rests twice as long at its start.
 void Gear::Stroke(bool forward) {
   const float sign = (startToLeftOrDown ? -1.f : 1.f) * (forward ? 1.f : -1.f);
   const platform::Vector3 at = Transform().Position();
@@ -180,8 +181,9 @@ void Gear::Stroke(bool forward) {
                                         : platform::Vector3(at.x + sign * moveLength, at.y, at.z);
   const platform::Handle<Gear> self(this);
   s = platform::Tweens::Sequence();
-  s.AppendInterval(kPause);
+  if (forward) s.AppendInterval(kPause);
   s.Append(platform::Tweens::Move(Transform(), to, internalTime).SetEase(platform::Ease::kLinear));
+  if (!forward) s.AppendInterval(kPause);
   s.AppendCallback([self, forward] {
     if (self) self->Stroke(!forward);
   });

@@ -19,6 +19,69 @@ constexpr const char* kTimeNormal = "TimeNormal";
 
 platform::Value Nothing() { return {}; }
 
+// A script's function (or any callable value) as a callback; nothing for a value that cannot be called.
+const platform::ValueObject* Callable(std::span<const platform::Value> args, std::size_t index) {
+  if (index >= args.size() || !args[index].Is<platform::ValueObjectRef>()) return nullptr;
+  return args[index].As<platform::ValueObjectRef>().get();
+}
+
+platform::ValueObjectRef CallableRef(std::span<const platform::Value> args, std::size_t index) {
+  return Callable(args, index) ? args[index].As<platform::ValueObjectRef>() : nullptr;
+}
+
+// The script's loader: called with the path and a function that takes the loaded object (or nothing).
+Loader ScriptLoader(platform::ValueObjectRef function) {
+  if (!function) return {};
+  return [function](const std::string& path, std::function<void(platform::Object*)> done) {
+    const platform::Value answer =
+        platform::ValueCallback::Make([done = std::move(done)](std::span<const platform::Value> loaded) {
+          platform::Object* object = nullptr;
+          if (!loaded.empty() && loaded[0].Is<platform::ObjectId>()) {
+            object = platform::Object::Resolve(loaded[0].As<platform::ObjectId>());
+          }
+          if (done) done(object);
+          return platform::Value();
+        });
+    const platform::Value callArgs[] = {platform::Value(path), answer};
+    function->Call(callArgs);
+  };
+}
+
+// The script's messenger: called with the message name and its values as a list (nothing for none).
+Messager ScriptMessager(platform::ValueObjectRef function) {
+  if (!function) return {};
+  return [function](const std::string& name, const std::vector<platform::Value>* values) {
+    const platform::Value callArgs[] = {platform::Value(name),
+                                        values ? platform::Value(platform::ValueList(*values)) : platform::Value()};
+    function->Call(callArgs);
+  };
+}
+
+platform::Value AnswerValue(IFTinyNet::Answer answer) {
+  return platform::ValueCallback::Make([answer = std::move(answer)](std::span<const platform::Value> args) {
+    if (answer) answer(!args.empty() && args[0].Is<std::string>() ? args[0].As<std::string>() : std::string());
+    return platform::Value();
+  });
+}
+
+// The script's storage functions: set(gameType, data, answer) and get(gameType, answer).
+IFTinyNet::Setter ScriptSetter(platform::ValueObjectRef function) {
+  if (!function) return {};
+  return [function](const std::string& gameType, const std::string& data, IFTinyNet::Answer answer) {
+    const platform::Value callArgs[] = {platform::Value(gameType), platform::Value(data),
+                                        AnswerValue(std::move(answer))};
+    function->Call(callArgs);
+  };
+}
+
+IFTinyNet::Getter ScriptGetter(platform::ValueObjectRef function) {
+  if (!function) return {};
+  return [function](const std::string& gameType, IFTinyNet::Answer answer) {
+    const platform::Value callArgs[] = {platform::Value(gameType), AnswerValue(std::move(answer))};
+    function->Call(callArgs);
+  };
+}
+
 }  // namespace
 
 bool ZazudoviZidaviEnter::gamePlay = false;
@@ -78,6 +141,17 @@ void ZazudoviZidaviEnter::Describe(platform::Type<ZazudoviZidaviEnter>& type) {
       .Method("Success",
               [](ZazudoviZidaviEnter& self, auto) {
                 self.Success();
+                return Nothing();
+              })
+      .Method("Open",
+              [](ZazudoviZidaviEnter& self, std::span<const platform::Value> args) {
+                const int level = args.empty() || args[0].IsEmpty() ? 0 : static_cast<int>(args[0].As<std::int64_t>());
+                self.Open(level, ScriptLoader(CallableRef(args, 1)), ScriptMessager(CallableRef(args, 2)));
+                return Nothing();
+              })
+      .Method("SetupNetAPI",
+              [](ZazudoviZidaviEnter& self, std::span<const platform::Value> args) {
+                self.SetupNetAPI(ScriptSetter(CallableRef(args, 0)), ScriptGetter(CallableRef(args, 1)));
                 return Nothing();
               })
       .Method("PhyAndTimeChange", [](ZazudoviZidaviEnter& self, std::span<const platform::Value> args) {

@@ -221,7 +221,6 @@ void AIPlayer::LookAhead(Player& runner) {
     const bool wallOnRight =
         platform::Physics::Raycast({p, Transform().Right()}, kWallRay, LayerDefine::LAYERMASK_TERRAIN()).has_value();
     TurnBy(wallOnRight ? -kDodgeYaw : kDodgeYaw, kDodgeSeconds, true);
-    return;
   }
   if (curState_ != AiState::SlowWait) CheckCollectable();
 }

@@ -36,6 +36,8 @@ class AIPlayer : public platform::Behaviour {
   float RunAfterStaySpeed() const { return runAfterStaySpeed_; }
   platform::SceneObject* Target() const { return target_.Get(); }
   bool Manoeuvre() const { return manoeuvre_; }
+  platform::SceneObject* IgnoredPickup() const { return ignoredPickup_.Get(); }
+  platform::SceneObject* IgnoredObstacle() const { return ignoredObstacle_.Get(); }
 
   // The AI runner's movement speed under its state, from `base` (its own speed formula).
   float SpeedFor(float base);

@@ -55,7 +55,8 @@ void GameManager::OnInit() {
   try {
     levelRow_ = StaticPool::LevelRow(level);
   } catch (const platform::Error& error) {
-    platform::Console::Error("VuvozIvarIrezovo: level " + std::to_string(level) + " has no level table: " + error.what());
+    platform::Console::Error("VuvozIvarIrezovo: level " + std::to_string(level) +
+                             " has no level table: " + error.what());
     levelRow_ = nullptr;
     return;
   }
@@ -63,7 +64,8 @@ void GameManager::OnInit() {
     platform::Console::Error("VuvozIvarIrezovo: the level table has no row for level " + std::to_string(level));
     return;
   }
-  if (platform::Camera* camera = camera_.Get()) camera->backgroundColor = ParseHtmlColor("#" + levelRow_->m_cameraColor);
+  if (platform::Camera* camera = camera_.Get())
+    camera->backgroundColor = ParseHtmlColor("#" + levelRow_->m_cameraColor);
   platform::RenderSettings::SetFogColor(ParseHtmlColor("#" + levelRow_->m_fogColor));
 
   const std::uint64_t serial = ++loadSerial_;
@@ -182,6 +184,9 @@ void GameManager::OnReset() {
     if (auto* follow = camera->GetComponent<FollowCamera>()) follow->OnReset();
   }
   if (LevelView* hud = hud_.Get()) hud->OnReset();
+  if (platform::Transform* ui = uiRoot_.Get()) {
+    for (GameEndView* view : ui->Owner().GetComponentsInChildren<GameEndView>(true)) view->OnReset();
+  }
   // The runners lie under the level and go with it.
   platform::SceneObject::Destroy(levelObject_.Get());
   levelObject_.Reset();

@@ -79,13 +79,13 @@ void LevelView::OnUpdateSpeed(float oldSpeed, float newSpeed, bool up) {
   speedTween_.Kill(true);
   const platform::Handle<platform::Text> label(text);
   auto value = std::make_shared<float>(oldSpeed);
-  speedTween_ = platform::Tweens::To(
-      [value] { return *value; },
-      [label, value](float v) {
-        *value = v;
-        if (platform::Text* t = label.Get()) t->text = std::to_string(static_cast<long long>(std::floor(v)));
-      },
-      newSpeed, kCountSeconds, label.As<platform::Object>());
+  speedTween_ = platform::Tweens::To([value] { return *value; },
+                                     [label, value](float v) {
+                                       *value = v;
+                                       if (platform::Text* t = label.Get())
+                                         t->text = std::to_string(static_cast<long long>(std::floor(v)));
+                                     },
+                                     newSpeed, kCountSeconds, label.As<platform::Object>());
   speedTween_.OnComplete([label] {
     if (platform::Text* t = label.Get()) t->color = kWhite;
   });
@@ -127,6 +127,13 @@ void ViewTweenAnimation::Restart() {
 void ViewTweenAnimation::Play() {
   playing_ = true;
   paused_ = false;
+}
+
+void ViewTweenAnimation::Rewind() {
+  progress_ = 0;
+  playing_ = false;
+  paused_ = false;
+  Apply();
 }
 
 void ViewTweenAnimation::Kill() {
@@ -187,12 +194,22 @@ void GameEndView::Show(bool restart) {
     } else {
       animation->Play();
     }
+    animation->completed.Remove(platform::Bind(this, &GameEndView::OnAnimationComplete));
     animation->completed.Add(platform::Bind(this, &GameEndView::OnAnimationComplete));
   }
   if (platform::AudioSource* audio = audio_.Get()) audio->Play();
 }
 
 void GameEndView::OnAnimationComplete() { Owner().SetActive(false); }
+
+void GameEndView::OnReset() {
+  if (ViewTweenAnimation* animation = animation_.Get()) {
+    animation->completed.Remove(platform::Bind(this, &GameEndView::OnAnimationComplete));
+    animation->Rewind();
+  }
+  if (platform::AudioSource* audio = audio_.Get()) audio->Stop();
+  Owner().SetActive(false);
+}
 
 // Hint.
 

@@ -63,6 +63,8 @@ class ViewTweenAnimation : public platform::Behaviour {
 
   void Restart();
   void Play();
+  // Back to the start, stopped, so the next Play runs the whole pop again.
+  void Rewind();
   void Pause() { paused_ = true; }
   void Kill();
   float Progress() const { return progress_; }
@@ -91,6 +93,8 @@ class GameEndView : public platform::Behaviour {
   void OnDefeat();
   void OnWin();
   void OnAnimationComplete();
+  // Hidden, its animation rewound: a race played again shows the view from the start.
+  void OnReset();
 
  private:
   void OnCreate() override;

@@ -36,14 +36,14 @@ class Player : public platform::Behaviour {
   std::int32_t UISpeed = 0;    // base HUD speed
   float AISpeed = 1;           // the AI's factor from its level row; 1 for the player's runner
   float nosCoefficient = 1;
-  float nosTime = 1;  // seconds
+  float nosTime = 1;                // seconds
   std::int32_t invincibleTime = 3;  // seconds
   float cameraZoomOutTime = 0.15f;
   float cameraZoomInTime = 0.3f;
   // Steering.
-  float maxRotate = 30;           // degrees: the largest deviation from the lane heading
-  float maxMouseDistance = 100;   // pixels at a screen width of 720 that give full steering
-  float rotateBackTime = 0.2f;    // seconds to turn back from a deviation of maxRotate
+  float maxRotate = 30;          // degrees: the largest deviation from the lane heading
+  float maxMouseDistance = 100;  // pixels at a screen width of 720 that give full steering
+  float rotateBackTime = 0.2f;   // seconds to turn back from a deviation of maxRotate
   PlayerType runnerType = PlayerType::RealRunner;
   float pushBoxForce = 6;
 
@@ -83,6 +83,8 @@ class Player : public platform::Behaviour {
   bool IsUpSnow() const { return isUpSnow; }
   float RotateBackTime() const { return rotateBackTime; }
   bool CanMove() const { return canMove_; }
+  // Moving along the track: the race runs and no hit spin holds the runner.
+  bool IsRunning() const { return Playing() && canMove_; }
   std::int32_t CurSpeed() const { return curSpeed; }
   float CurInvincibleTime() const { return curInvincibleTime; }
   float NosClock() const { return nosClock_; }

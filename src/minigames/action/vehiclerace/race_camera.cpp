@@ -107,6 +107,13 @@ void FollowCamera::SetParent(platform::Transform* parent, bool follow) {
 
 void FollowCamera::OnReset() {
   if (GameManager* game = GameManager::Instance()) SetParent(&game->Transform(), true);
+  // A race reset mid-turn or mid-nitro starts again from the resting view.
+  if (!turnZoom_ && !nitroZoom_) return;
+  turnTween_.Kill(false);
+  nitroTween_.Kill(false);
+  turnZoom_ = false;
+  nitroZoom_ = false;
+  SetFov(restFov_);
 }
 
 void FollowCamera::OnLateUpdate() {
@@ -119,18 +126,26 @@ float FollowCamera::Fov() const {
   return camera ? camera->fieldOfView : 0.0f;
 }
 
+void FollowCamera::SetFov(float fov) {
+  if (platform::Camera* camera = camera_.Get()) camera->fieldOfView = fov;
+}
+
+void FollowCamera::KeepRestFov() {
+  if (!turnZoom_ && !nitroZoom_) restFov_ = Fov();
+}
+
 platform::Tween FollowCamera::FovTo(float to, float time) {
   const platform::Handle<platform::Camera> camera = camera_;
-  return platform::Tweens::To(
-      [camera] { return camera ? camera->fieldOfView : 0.0f; },
-      [camera](float fov) {
-        if (platform::Camera* c = camera.Get()) c->fieldOfView = fov;
-      },
-      to, time, camera.As<platform::Object>());
+  return platform::Tweens::To([camera] { return camera ? camera->fieldOfView : 0.0f; },
+                              [camera](float fov) {
+                                if (platform::Camera* c = camera.Get()) c->fieldOfView = fov;
+                              },
+                              to, time, camera.As<platform::Object>());
 }
 
 void FollowCamera::OnStartTurn(float zoom, float time) {
   if (nitroZoom_) return;
+  KeepRestFov();
   turnZoom_ = true;
   turnTween_ = FovTo(Fov() - zoom, time);
 }
@@ -147,6 +162,7 @@ void FollowCamera::OnEndTurn(float zoom, float time) {
 void FollowCamera::OnZoomOut(float time) {
   if (turnZoom_ || nitroZoom_) return;
   savedOffset_ = offset_;
+  KeepRestFov();
   nitroTween_.Kill(true);
   nitroZoom_ = true;
   nitroTween_ = FovTo(Fov() + kNitroZoom, time);

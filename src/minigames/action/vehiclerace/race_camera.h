@@ -60,6 +60,9 @@ class FollowCamera : public platform::Behaviour {
   void OnCreate() override;
   void OnDestroy() override;
   float Fov() const;
+  void SetFov(float fov);
+  // Before a zoom starts from the resting view.
+  void KeepRestFov();
   platform::Tween FovTo(float to, float time);
 
   platform::Vector3 offset_{0, 0, 0};
@@ -70,6 +73,7 @@ class FollowCamera : public platform::Behaviour {
   bool nitroZoom_ = false;
   bool turnZoom_ = false;
   bool follow_ = true;
+  float restFov_ = 0;  // the field of view before the zoom in effect
   platform::Tween turnTween_;
   platform::Tween nitroTween_;
 };

@@ -14,7 +14,7 @@ HRX_REGISTER(PlayerFadeOut);
 
 namespace {
 
-constexpr float kPartDrop = 5;         // new parts come from this far off
+constexpr float kPartDrop = 5;  // new parts come from this far off
 constexpr float kPartSeconds = 0.5f;
 constexpr float kWheelSpread = 0.5f;
 constexpr float kWheelSeconds = 1;
@@ -140,14 +140,28 @@ void VehicleController::ChangeBodyColor(platform::Material* material) {
   auto* renderer = body->GetComponentInChildren<platform::MeshRenderer>(true);
   if (!renderer) return;
   std::vector<platform::Handle<platform::Material>> list = MaterialsOf(*renderer);
+  const bool hasSlot = std::any_of(list.begin(), list.end(), [](const auto& entry) {
+    return entry && entry->Name().find("Body_Color") != std::string::npos;
+  });
+  if (!hasSlot) return;
+  // The gate's and the pickup's materials are shared with the rest of the level, so the body takes a copy of its own
+  // under the slot's name.
+  platform::Material& colour = platform::Material::Copy(*material);
+  colour.SetName("Body_Color");
   for (auto& entry : list) {
-    if (entry && entry->Name().find("Body_Color") != std::string::npos) {
-      material->SetName("Body_Color");
-      entry = material;
-    }
+    if (entry && entry->Name().find("Body_Color") != std::string::npos) entry = &colour;
   }
   SetMaterials(*renderer, std::move(list));
+  ReleaseBodyColor();
+  bodyColor_ = &colour;
 }
+
+void VehicleController::ReleaseBodyColor() {
+  if (platform::Material* held = bodyColor_.Get()) platform::AssetStore::Release(held);
+  bodyColor_.Reset();
+}
+
+void VehicleController::OnDestroy() { ReleaseBodyColor(); }
 
 void VehicleController::OnDropParts(const std::vector<PartRow>& dropped) {
   for (PartRow row : dropped) {
@@ -214,6 +228,9 @@ void VehicleController::WheelRotate(platform::SceneObject& model) {
 }
 
 void VehicleController::OnLateFrame() {
+  // Wheels stand still with the runner: before the run, after it, in a hit spin and while the game is paused.
+  const Player* runner = MovePlayer.Get();
+  if (!runner || !runner->IsRunning() || platform::Time::Delta() <= 0) return;
   for (std::string_view name : {std::string_view("WheelFront"), std::string_view("WheelBack")}) {
     if (platform::SceneObject* wheel = Shown(name)) WheelRotate(*wheel);
   }
@@ -266,6 +283,14 @@ void PlayerFadeOut::GetMaterials() {
     }
     SetMaterials(*renderer, std::move(list));
   }
+}
+
+void PlayerFadeOut::OnDestroy() {
+  for (const auto& handle : copies_) {
+    if (platform::Material* copy = handle.Get()) platform::AssetStore::Release(copy);
+  }
+  copies_.clear();
+  materials_.clear();
 }
 
 void PlayerFadeOut::SetAlpha(float alpha) {

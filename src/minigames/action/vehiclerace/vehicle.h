@@ -30,8 +30,8 @@ class VehicleController : public platform::Behaviour {
 
   // By part level - 1, and by part kind - 1.
   static constexpr std::array<std::string_view, 5> vehicleNames{"Wooden", "Steel", "Carbon", "Water", "Snow"};
-  static constexpr std::array<std::string_view, 8> partNames{"Frame", "Wheel",  "Engine", "Body",
-                                                             "Propeller", "Skis", "Tracks", "Plough"};
+  static constexpr std::array<std::string_view, 8> partNames{"Frame",     "Wheel", "Engine", "Body",
+                                                             "Propeller", "Skis",  "Tracks", "Plough"};
   static constexpr float kShownRiderScale = 120;
   static constexpr float kBareRiderScale = 150;
 
@@ -58,6 +58,8 @@ class VehicleController : public platform::Behaviour {
  private:
   void OnCreate() override;
   void OnLateFrame() override;
+  void OnDestroy() override;
+  void ReleaseBodyColor();
   // Shows the set's child `name` in place of the one shown under that name; the set's object is shown as well.
   platform::SceneObject* ShowFromSet(std::int32_t level, std::string_view name);
   platform::Transform* SetChild(std::int32_t level) const;
@@ -67,6 +69,7 @@ class VehicleController : public platform::Behaviour {
   platform::Handle<platform::SceneObject> arrow_;
   platform::Handle<platform::Transform> rider_;
   platform::Tween bodyTween_;
+  platform::Handle<platform::Material> bodyColor_;  // the body's own copy of the last colour, released with the view
 };
 
 class PlayerFadeOut : public platform::Behaviour {
@@ -77,8 +80,8 @@ class PlayerFadeOut : public platform::Behaviour {
 
   std::string normalShader = "Lit/Diffuse";  // shader names
   std::string fadeShader = "Lit/Fade";
-  float fadeOutValue = 0.5f;       // the lowest alpha
-  float deltaFadeOutValue = 2;     // alpha change a second
+  float fadeOutValue = 0.5f;    // the lowest alpha
+  float deltaFadeOutValue = 2;  // alpha change a second
 
   void FadeOut();
   void GetMaterials();
@@ -88,6 +91,7 @@ class PlayerFadeOut : public platform::Behaviour {
 
  private:
   void OnFixedStep() override;
+  void OnDestroy() override;
   void SetAlpha(float alpha);
 
   std::vector<platform::Handle<platform::Material>> materials_;

@@ -176,7 +176,9 @@ void BlackHole::OnFirstFrame() {
     }
   }
   if (platform::Transform* effect = sizeffect.Get()) {
-    if (auto* particles = effect->GetComponent<platform::ParticleSystem>()) particles->Stop();
+    // Paused, not stopped: the system stands still where it is (its particles kept, nothing emitted or aged) until
+    // the first size-up plays it on.
+    if (auto* particles = effect->GetComponent<platform::ParticleSystem>()) particles->SetEnabled(false);
   }
 }
 
@@ -490,7 +492,10 @@ void PlayerMove::SizeUpEffect() {
   for (std::size_t i = 0; i < 2 && i < effect->ChildCount(); ++i) {
     effect->GetChild(i).SetLocalScale(platform::Vector3(0.035f * x));
   }
-  if (auto* particles = effect->GetComponent<platform::ParticleSystem>()) particles->Play();
+  if (auto* particles = effect->GetComponent<platform::ParticleSystem>()) {
+    particles->SetEnabled(true);  // out of its pause
+    particles->Play();
+  }
 }
 
 }  // namespace mq::ZizizuRozo

@@ -47,8 +47,16 @@ bool LiesIn(const platform::Object& target, const platform::SceneObject& root) {
 // ---- ZizizuRozoEnter ----
 
 void ZizizuRozoEnter::Describe(platform::Type<ZizizuRozoEnter>& type) {
-  type.Field("gameType", &ZizizuRozoEnter::gameType)
-      .Field("gameObj", &ZizizuRozoEnter::gameObj)
+  using Self = ZizizuRozoEnter;
+  type.Field("messager", static_cast<Messager Self::*>(&Self::messager))
+      .Field("gameObj", &Self::gameObj)
+      .Field("state", static_cast<GAME_STATE Self::*>(&Self::state))
+      .Field("NetSetter", &Self::NetSetter)
+      .Field("NetGetter", &Self::NetGetter)
+      .Field("gameType", &Self::gameType)
+      .Field("originData", &Self::originData)
+      .Field("loader", static_cast<Loader Self::*>(&Self::loader))
+      .Field("levelId", static_cast<std::int32_t Self::*>(&Self::levelId))
       .StaticProperty("fbgmVolume", [] { return platform::Value(ZizizuRozoEnter::fbgmVolume); })
       .StaticProperty("feffectVolume", [] { return platform::Value(ZizizuRozoEnter::feffectVolume); });
 }

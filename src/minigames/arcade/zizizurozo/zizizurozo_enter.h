@@ -18,7 +18,16 @@ namespace mq::ZizizuRozo {
 // An empty record the host may hand over; never set by the game.
 struct ZizizuRozoGameData {};
 
-class ZizizuRozoEnter : public MiniGameCommon::GameEntry, public IFTinyNet {
+// The game's own base of its entry: a constructor and nothing more. There is no instance accessor: the host makes
+// the entry itself. It stands on the shared entry lifecycle, whose messenger, loader, level id and state the entry
+// keeps as its public fields.
+template <typename T>
+class Singleton : public MiniGameCommon::GameEntry {
+ protected:
+  Singleton() = default;
+};
+
+class ZizizuRozoEnter : public Singleton<ZizizuRozoEnter>, public IFTinyNet {
   HRX_OBJECT(ZizizuRozoEnter, MiniGameCommon::GameEntry, "mq::ZizizuRozo::ZizizuRozoEnter")
 
  public:

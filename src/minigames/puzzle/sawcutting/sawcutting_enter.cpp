@@ -9,6 +9,8 @@
 
 namespace mq::VezevAziririve {
 
+HRX_REGISTER(LevelEnter);
+
 void LogProgress(std::string_view where, int step) {
   platform::Console::Error("VezevAziririve " + std::string(where) + " progress " + std::to_string(step));
 }

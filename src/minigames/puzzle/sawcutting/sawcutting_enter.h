@@ -10,6 +10,7 @@
 #include <string>
 
 #include "minigames/common/game_entry.h"
+#include "minigames/common/level_enter.h"
 #include "minigames/common/singleton.h"
 #include "platform/scene/scene_object.h"
 
@@ -64,5 +65,13 @@ class VezevAziririveEnter : public MiniGameCommon::GameEntry, public IFTinyNet {
 
 // The progress lines of the loading sequence, written at error level so that they show in every log detail.
 void LogProgress(std::string_view where, int step);
+
+// The debug button strip of the game's panel, under the game's own name; nothing in the game calls it.
+class LevelEnter : public MiniGameCommon::LevelEnter {
+  HRX_OBJECT(LevelEnter, MiniGameCommon::LevelEnter, "mq::VezevAziririve::LevelEnter")
+
+ public:
+  static void Describe(platform::Type<LevelEnter>& type) {}
+};
 
 }  // namespace mq::VezevAziririve

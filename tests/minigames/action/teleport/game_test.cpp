@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 #include "log_capture.h"
 #include "minigames/action/teleport/bosses.h"
@@ -203,6 +205,22 @@ TEST_F(TeleportGameTest, LevelTwoHintFreezesHighUpUntilTheNextThrow) {
   StepFrames(12);
   EXPECT_TRUE(Game().QZLEVEL2);
   EXPECT_EQ(platform::Time::Scale(), 0);
+  // The finger runs from the weapon to the arrow's tip in one second of real time, again and again.
+  const platform::UiRect& finger = *Game().gamePanel->guidePanel->finger;
+  std::vector<int> restarts;
+  const platform::Vector2 weapon = finger.AnchoredPosition();
+  platform::Vector2 last = weapon;
+  float farthest = 0;
+  for (int frame = 0; frame < 130; ++frame) {
+    StepFrame();
+    const platform::Vector2 now = finger.AnchoredPosition();
+    if (frame > 0 && platform::Distance(now, last) > 30) restarts.push_back(frame);
+    farthest = std::max(farthest, platform::Distance(now, weapon));
+    last = now;
+  }
+  EXPECT_GT(farthest, 150) << "it runs out to the arrow's tip";
+  ASSERT_GE(restarts.size(), 2u) << "the finger's leg repeats";
+  EXPECT_NEAR(restarts[1] - restarts[0], 50, 2) << "a leg of 1 s";
   Drag(Along(-60, 200));
   EXPECT_FALSE(Game().QZLEVEL2);
   EXPECT_TRUE(Game().QZLEVEL2Over);
@@ -325,6 +343,94 @@ TEST_F(TeleportGameTest, LevelWithoutTemplateLogsItsPathAndBuildsNothing) {
   EXPECT_EQ(lines, 1) << "one line names the missing template's path";
   StepFrames(20);
   Enter().Close();
+}
+
+// Level 3's enemies on their machines: the idle one idles, the shield bearer that may move idles 2 s, walks to the
+// left end of its ledge, idles again and walks back.
+TEST_F(TeleportGameTest, EnemiesRunTheMachinesOfTheirType) {
+  Open(3);
+  const auto enemy = [](const char* name) -> EnemyBase& {
+    for (EnemyBase* each : GameManager::Instance()->Owner().GetComponentsInChildren<EnemyBase>()) {
+      if (each->Owner().Name() == name) return *each;
+    }
+    throw std::runtime_error(std::string("no enemy ") + name);
+  };
+  const auto state = [](EnemyBase& e) { return e.enemyStateMachine->fsm.ActiveStateName(); };
+  EnemyBase& idler = enemy("Idler");
+  EnemyBase& shielder = enemy("Shielder");
+  ASSERT_TRUE(shielder.canMove);
+  EXPECT_NEAR(shielder.xRange[0], 6.8f, 0.05f) << "its ledge's left edge + 0.8";
+  EXPECT_NEAR(shielder.xRange[1], 11.2f, 0.05f);
+  EXPECT_EQ(state(shielder), "Idle");
+  int frames = 0;
+  while (frames < 200 && state(shielder) == "Idle") frames += (StepFrame(), 1);
+  EXPECT_EQ(state(shielder), "Walk");
+  EXPECT_NEAR(frames * 0.02f, 1.4f, 0.1f) << "it idled 2 s, 0.6 s of them while the level opened";
+  const float startX = shielder.Transform().Position().x;
+  StepFrames(25);
+  EXPECT_LT(shielder.Transform().Position().x, startX - 0.3f) << "walking left at 1 a second";
+  StepUntil([&] { return state(shielder) != "Walk"; }, 300);
+  EXPECT_EQ(state(shielder), "Idle");
+  EXPECT_NEAR(shielder.Transform().Position().x, shielder.xRange[0], 0.15f);
+  StepUntil([&] { return state(shielder) != "Idle"; }, 200);
+  EXPECT_EQ(state(shielder), "Walk");
+  const float leftX = shielder.Transform().Position().x;
+  StepFrames(25);
+  EXPECT_GT(shielder.Transform().Position().x, leftX + 0.3f) << "and back to the right";
+  EXPECT_EQ(state(idler), "Idle") << "an unarmed enemy only idles";
+}
+
+// An enemy dies once: a second EnemyDead counts no second kill; one knocked far from its post dies at its next
+// distance check and counts.
+TEST_F(TeleportGameTest, AnEnemyDiesOnceAndOneKnockedFarFromItsPostDies) {
+  Open(3);
+  EnemyBase* idler = nullptr;
+  EnemyBase* knifer = nullptr;
+  for (EnemyBase* each : Game().Owner().GetComponentsInChildren<EnemyBase>()) {
+    if (each->Owner().Name() == "Idler") idler = each;
+    if (each->Owner().Name() == "Knifer") knifer = each;
+  }
+  ASSERT_TRUE(idler && knifer);
+  const int before = Game().currentEnemyNum;
+  int told = 0;
+  const CallBack count([&told] { ++told; });
+  EventCenter::AddListener(MyEventType::OneEnenmyDead, count);
+  idler->EnemyDead({1, 0, 0}, {}, 0);
+  idler->EnemyDead({1, 0, 0}, {}, 0);
+  EXPECT_TRUE(idler->isDead);
+  EXPECT_EQ(Game().currentEnemyNum, before + 1);
+  EXPECT_EQ(told, 1);
+  EXPECT_EQ(idler->enemyStateMachine->fsm.ActiveStateName(), "Die");
+
+  knifer->Transform().SetPosition(knifer->stratPos + platform::Vector3(16, 0, 0));
+  for (int i = 0; i < 60 && !knifer->isDead; ++i) StepFrame();
+  EXPECT_TRUE(knifer->isDead) << "its next distance check, within a second";
+  EXPECT_EQ(Game().currentEnemyNum, before + 2);
+  EventCenter::RemoveListener(MyEventType::OneEnenmyDead, count);
+}
+
+// Level 3's turret fires just over 2 s after it was made and every 2 s on, until its enemy dies: then it turns gray
+// once and fires no more.
+TEST_F(TeleportGameTest, ATurretFiresEveryTwoSecondsUntilItsEnemyDies) {
+  Open(3);  // 30 frames: 0.6 s since the turret was made
+  auto* turret = Game().Owner().GetComponentInChildren<Paotai>();
+  ASSERT_NE(turret, nullptr);
+  ASSERT_TRUE(turret->connectedEnemy);
+  EXPECT_EQ(turret->shots, 0);
+  StepFrames(70);  // 2.0 s
+  EXPECT_EQ(turret->shots, 0) << "not before 2 s";
+  StepFrames(3);
+  EXPECT_EQ(turret->shots, 1);
+  StepFrames(101);
+  EXPECT_EQ(turret->shots, 2);
+  turret->connectedEnemy->EnemyDead({1, 0, 0}, {}, 0);
+  StepFrame();
+  EXPECT_TRUE(turret->turnGray);
+  for (const platform::Renderer* renderer : turret->Owner().GetComponentsInChildren<platform::Renderer>()) {
+    EXPECT_EQ(renderer->material.Get(), turret->grayMat.Get()) << renderer->Owner().Name();
+  }
+  StepFrames(250);
+  EXPECT_EQ(turret->shots, 2) << "a dead enemy's turret fires no more";
 }
 
 }  // namespace

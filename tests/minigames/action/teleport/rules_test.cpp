@@ -3,16 +3,21 @@
 // side's gamePlay.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "minigames/action/teleport/audio_manager.h"
 #include "minigames/action/teleport/camera_hud.h"
+#include "minigames/action/teleport/collider_bounds.h"
 #include "minigames/action/teleport/figure_motions.h"
 #include "minigames/action/teleport/player.h"
 #include "minigames/action/teleport/props.h"
 #include "minigames/action/teleport/services.h"
 #include "minigames/action/teleport/state_machine.h"
 #include "minigames/action/teleport/zazudovizidavi_enter.h"
+#include "minigames/host/ref_hot_util.h"
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/animator.h"
 #include "platform/lua/lua_state.h"
@@ -20,6 +25,8 @@
 #include "platform/physics/physics.h"
 #include "platform/render/camera.h"
 #include "platform/scene/frame_loop.h"
+#include "platform/ui/filled_image.h"
+#include "platform/ui/image.h"
 #include "support/client_test.h"
 
 namespace mq::ZazudoviZidavi {
@@ -203,6 +210,39 @@ TEST_F(EntrySettingsTest, LuaSetsGamePlayOnTheEntry) {
   Enter().Close();
 }
 
+// The host's Lua side opens the game with its own loader and messenger and hands over its storage functions.
+TEST_F(EntrySettingsTest, LuaOpensTheEntryAndSetsUpItsStorage) {
+  platform::LuaState lua;
+  lua.Global().Set("entry", platform::Value(Enter().Id()));
+  lua.DoString(R"(
+    asked, answers = {}, {}
+    entry:Open(3, function(path, done) asked[#asked + 1] = path; pending = done end,
+               function(name, values) answers[#answers + 1] = name end)
+    entry:SetupNetAPI(function(gameType, data, answer) stored = gameType .. "=" .. data; answer("ok") end,
+                      function(gameType, answer) answer("saved " .. gameType) end)
+  )");
+  EXPECT_EQ(Enter().State(), GAME_STATE::LOADING);
+  EXPECT_EQ(Enter().levelId, 3);
+  const platform::ValueList asked = lua.DoString("return #asked, asked[1]");
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[0].As<std::int64_t>(), 1);
+  EXPECT_EQ(asked[1].As<std::string>(), ZazudoviZidaviEnter::kRootPath);
+  // The script's loader answers nothing: the entry logs it and stays LOADING.
+  lua.DoString("pending(nil)");
+  EXPECT_EQ(Enter().State(), GAME_STATE::LOADING);
+
+  std::string answered;
+  ASSERT_TRUE(Enter().NetSetter);
+  Enter().NetSetter("25", "level=3", [&answered](const std::string& text) { answered = text; });
+  EXPECT_EQ(answered, "ok");
+  EXPECT_EQ(lua.DoString("return stored")[0].As<std::string>(), "25=level=3");
+  ASSERT_TRUE(Enter().NetGetter);
+  Enter().NetGetter("25", [&answered](const std::string& text) { answered = text; });
+  EXPECT_EQ(answered, "saved 25");
+  Enter().Close();
+  EXPECT_EQ(lua.DoString("return answers[#answers]")[0].As<std::string>(), "Close") << "messages reach the script";
+}
+
 // ---- Attack moments ----
 
 // Hears the clip events of the model it sits on.
@@ -340,6 +380,200 @@ TEST_F(CameraLimitsTest, BoundsSmallerThanTheViewKeepTheCameraInRange) {
       ASSERT_LE(p.y, follow.ymax);
     }
   }
+}
+
+// ---- Head-up display ----
+
+class GamePanelTest : public ClientTest {
+ protected:
+  // A display with one enemy marker and one boss segment whose first child is its filled bar.
+  GamePanel& MakePanel() {
+    auto& canvas = platform::SceneObject::CreateUi("Canvas");
+    canvas.SetActive(false);
+    auto& normal = platform::SceneObject::CreateUi("NormalLevel", &canvas.Transform());
+    auto& markers = platform::SceneObject::CreateUi("Markers", &normal.Transform());
+    platform::SceneObject::CreateUi("Marker", &markers.Transform()).AddComponent<platform::Image>();
+    auto& boss = platform::SceneObject::CreateUi("BossLevel", &canvas.Transform());
+    auto& bar = platform::SceneObject::CreateUi("Bar", &boss.Transform());
+    auto& segment = platform::SceneObject::CreateUi("Segment", &bar.Transform());
+    platform::SceneObject::CreateUi("Fill", &segment.Transform()).AddComponent<platform::FilledImage>();
+    auto& panel = canvas.AddComponent<GamePanel>();
+    canvas.SetActive(true);
+    return panel;
+  }
+  static std::vector<float> Fills(const GamePanel& panel) {
+    std::vector<float> fills;
+    for (std::size_t i = 0; i < panel.bossLevelBg->ChildCount(); ++i) {
+      fills.push_back(
+          panel.bossLevelBg->GetChild(i).GetChild(0).Owner().GetComponent<platform::FilledImage>()->fillAmount);
+    }
+    return fills;
+  }
+};
+
+TEST_F(GamePanelTest, ABossBarHasThreeOrFiveSegmentsThatDrainFromTheLast) {
+  struct Case {
+    std::int32_t level;
+    std::size_t segments;
+  };
+  for (const Case& c : {Case{24, 3}, Case{25, 5}}) {
+    GamePanel& panel = MakePanel();
+    panel.Init(c.level, true, 1);
+    StepFrame();
+    ASSERT_EQ(panel.bossLevelBg->ChildCount(), c.segments) << c.level;
+    EXPECT_EQ(panel.maxNum, static_cast<std::int32_t>(c.segments));
+    EXPECT_FALSE(panel.normalLevelBg->Parent()->Owner().ActiveSelf()) << "no enemy markers on a boss level";
+    std::vector<float> expected(c.segments, 1.0f);
+    EXPECT_EQ(Fills(panel), expected);
+    EventCenter::Broadcast(MyEventType::BossHurt);
+    StepFrames(25);  // half of the drain
+    EXPECT_GT(Fills(panel).back(), 0) << c.level << ": the fill runs down over 1 s";
+    EXPECT_LT(Fills(panel).back(), 1) << c.level;
+    StepFrames(30);
+    expected.back() = 0;
+    EXPECT_EQ(Fills(panel), expected) << c.level << ": the last segment emptied, the bar's size kept";
+    for (std::size_t i = 1; i <= c.segments; ++i) EventCenter::Broadcast(MyEventType::BossHurt);  // one too many
+    StepFrames(60);
+    EXPECT_EQ(Fills(panel), std::vector<float>(c.segments, 0.0f));
+    EXPECT_EQ(panel.currentNum, -1);
+    platform::SceneObject::DestroyImmediate(&panel.Owner());
+  }
+}
+
+// ---- Props ----
+
+class PropsTest : public ClientTest {};
+
+// A saw blade's stroke is a pause and a move played back and forth: it rests 1.5 s, moves, comes straight back and
+// rests 3 s before the next stroke.
+TEST_F(PropsTest, ASawBladeRestsInPairsBetweenItsStrokes) {
+  auto& blade = platform::SceneObject::Create("Saw");
+  auto& gear = blade.AddComponent<Gear>();
+  gear.internalTime = 0.5f;
+  StepFrame();
+  const auto x = [&blade] { return blade.Transform().Position().x; };
+  struct Mark {
+    float seconds, x;  // from the first frame
+  };
+  float elapsed = 0;
+  for (const Mark& m : {Mark{1.4f, 0}, Mark{1.75f, 0.25f}, Mark{2.0f, 0.5f}, Mark{2.25f, 0.25f}, Mark{2.5f, 0},
+                        Mark{5.4f, 0}, Mark{5.75f, 0.25f}, Mark{6.0f, 0.5f}}) {
+    StepFrames(static_cast<int>(std::lround((m.seconds - elapsed) / 0.02f)));
+    elapsed = m.seconds;
+    EXPECT_NEAR(x(), m.x, 0.03f) << "at " << m.seconds << " s";
+  }
+}
+
+// ---- Walk limits and camera range from colliders of any shape ----
+
+class ColliderBoundsTest : public ClientTest {};
+
+TEST_F(ColliderBoundsTest, EveryShapeGivesItsWorldBox) {
+  auto& object = platform::SceneObject::Create("Ground");
+  object.Transform().SetPosition({10, 2, 0});
+  object.Transform().SetLocalScale({2, 1, 1});
+  struct Case {
+    const char* what;
+    std::function<platform::Collider&()> make;
+    platform::Vector3 centre, half;
+  };
+  auto& mesh = platform::Mesh::Cube();  // unit cube around its origin
+  const Case cases[] = {
+      {"box",
+       [&]() -> platform::Collider& {
+         auto& c = object.AddComponent<platform::BoxCollider>();
+         c.size = {4, 1, 2};
+         c.center = {1, 0, 0};
+         return c;
+       },
+       {12, 2, 0},
+       {4, 0.5f, 1}},
+      {"sphere",
+       [&]() -> platform::Collider& {
+         auto& c = object.AddComponent<platform::SphereCollider>();
+         c.radius = 1;
+         return c;
+       },
+       {10, 2, 0},
+       {2, 2, 2}},
+      {"capsule along x",
+       [&]() -> platform::Collider& {
+         auto& c = object.AddComponent<platform::CapsuleCollider>();
+         c.radius = 0.5f;
+         c.height = 3;
+         c.direction = 0;
+         return c;
+       },
+       {10, 2, 0},
+       {3, 0.5f, 0.5f}},
+      {"mesh",
+       [&]() -> platform::Collider& {
+         auto& c = object.AddComponent<platform::MeshCollider>();
+         c.sharedMesh = &mesh;
+         return c;
+       },
+       {10, 2, 0},
+       {1, 0.5f, 0.5f}},
+  };
+  for (const Case& c : cases) {
+    const auto box = WorldBoundsOf(c.make());
+    ASSERT_TRUE(box) << c.what;
+    EXPECT_TRUE(platform::ApproximatelyEqual(box->centre, c.centre)) << c.what;
+    EXPECT_TRUE(platform::ApproximatelyEqual(box->half, c.half)) << c.what;
+  }
+  EXPECT_FALSE(WorldBoundsOf(object.AddComponent<platform::MeshCollider>())) << "a mesh collider without a mesh";
+}
+
+// ---- Sound ----
+
+class SoundTest : public ClientTest {};
+
+TEST_F(SoundTest, EffectsPlayByClipNameAtTheHostsVolumeAndGoWhenDone) {
+  auto& object = platform::SceneObject::Create("Audio");
+  object.SetActive(false);
+  object.AddComponent<platform::AudioSource>();
+  auto& sound = object.AddComponent<AudioManager>();
+  // Clips of a tenth and of two seconds at 1000 samples a second.
+  sound.aduioClipList = {&platform::AudioClip::Create("01attack", 100, 1, 1000),
+                         &platform::AudioClip::Create("0bgm", 2000, 1, 1000)};
+  object.SetActive(true);
+  EXPECT_EQ(sound.bkMusic.Get(), object.GetComponent<platform::AudioSource>());
+
+  const std::size_t sources = object.GetComponents<platform::AudioSource>().size();
+  EXPECT_EQ(sound.PlaySound("01attack_"), nullptr) << "names match exactly";
+  EXPECT_EQ(object.GetComponents<platform::AudioSource>().size(), sources);
+
+  platform::AudioSource* hit = sound.PlaySound("01attack");
+  ASSERT_NE(hit, nullptr);
+  EXPECT_TRUE(hit->IsPlaying());
+  EXPECT_FLOAT_EQ(hit->volume, RefHotUtil::GetSoundSetting());
+  ASSERT_EQ(sound.soundAudioList.size(), 1u);
+  StepFrames(10);  // 0.2 s: the effect has played out
+  EXPECT_TRUE(sound.soundAudioList.empty()) << "a finished effect goes";
+  StepFrame();
+  EXPECT_EQ(object.GetComponents<platform::AudioSource>().size(), sources);
+
+  // The end of a level: everything stopped and the effects silenced; a new effect takes the host's volume again.
+  sound.PlaySound("0bgm", true);
+  sound.StopAllSound();
+  sound.ChangeSoundValue(0);
+  EXPECT_TRUE(sound.soundAudioList.empty());
+  platform::AudioSource* next = sound.PlaySound("01attack");
+  ASSERT_NE(next, nullptr);
+  EXPECT_FLOAT_EQ(next->volume, RefHotUtil::GetSoundSetting());
+  sound.ChangeSoundValue(0.25f);
+  EXPECT_FLOAT_EQ(next->volume, 0.25f) << "live effects follow the effect volume";
+
+  sound.PlayBkMusic("0bgm");
+  EXPECT_TRUE(sound.bkMusic->IsPlaying());
+  EXPECT_TRUE(sound.bkMusic->loop);
+  sound.ChangeBKValue(0.5f);
+  EXPECT_FLOAT_EQ(sound.BKValue(), 0.5f);
+  EXPECT_FLOAT_EQ(sound.bkMusic->volume, 0.5f);
+  sound.StopBKMusic();
+  EXPECT_FALSE(sound.bkMusic->IsPlaying());
+  sound.StopSound(next);
+  EXPECT_TRUE(sound.soundAudioList.empty());
 }
 
 }  // namespace

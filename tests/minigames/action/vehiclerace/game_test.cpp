@@ -7,9 +7,12 @@
 #include <cmath>
 
 #include "log_capture.h"
+#include "minigames/action/vehiclerace/ai_player.h"
 #include "minigames/action/vehiclerace/hud.h"
 #include "minigames/action/vehiclerace/race_camera.h"
 #include "minigames/action/vehiclerace/race_physics.h"
+#include "minigames/action/vehiclerace/track.h"
+#include "minigames/action/vehiclerace/vehicle.h"
 #include "platform/anim/animator.h"
 #include "platform/core/random.h"
 #include "platform/render/camera.h"
@@ -279,6 +282,223 @@ TEST_F(RaceGameTest, TheHintShowsInTheFirstThreeLevelsAndAnUnknownLevelStaysLoad
   EXPECT_FALSE(Game::Instance()->UiRoot()->Find("Tips")->Owner().ActiveSelf());
   EXPECT_EQ(Enter::Instance().State(), GAME_STATE::LOADING);
   EXPECT_EQ(log.Count("level 4", platform::LogType::kError), 1);
+}
+
+// A second win after a reset pops the win view from the start again instead of flashing its finished end.
+TEST_F(RaceGameTest, TheWinViewPopsAgainOnASecondWinAfterAReset) {
+  OpenAndStart(1);
+  SceneObject& win = Game::Instance()->UiRoot()->Find("Win")->Owner();
+  Game::Instance()->Success();
+  Step();
+  ASSERT_TRUE(win.ActiveSelf());
+  for (int i = 0; i < 600 && win.ActiveSelf(); ++i) Step();
+  ASSERT_FALSE(win.ActiveSelf()) << "the first pop has run out";
+  Enter::Instance().Reset();
+  Step(2);
+  EXPECT_FALSE(win.ActiveSelf());
+  Tap();
+  for (int i = 0; i < 200 && Game::Instance()->State() == GameState::Idle; ++i) Step();
+  ASSERT_EQ(Game::Instance()->State(), GameState::Playing);
+  Game::Instance()->Success();
+  Step(3);
+  EXPECT_TRUE(win.ActiveSelf()) << "still popping a few frames on";
+  auto* pop = win.GetComponentInChildren<mq::VuvozIvarIrezovo::ViewTweenAnimation>(true);
+  ASSERT_NE(pop, nullptr);
+  EXPECT_LT(pop->Progress(), 1);
+}
+
+// The wheels turn with the runner: not before the run, not while paused, and not once the race is over.
+TEST_F(RaceGameTest, WheelsTurnOnlyWhileTheRunnerRuns) {
+  Open(1);
+  Step(2);
+  mq::VuvozIvarIrezovo::Collectable* wheel = nullptr;
+  for (auto* pickup :
+       Game::Instance()->CurLevel()->Owner().GetComponentsInChildren<mq::VuvozIvarIrezovo::Collectable>()) {
+    if (pickup->StaticItem() && pickup->StaticItem()->Kind() == mq::VuvozIvarIrezovo::CollectableType::Wheels) {
+      wheel = pickup;
+      break;
+    }
+  }
+  ASSERT_NE(wheel, nullptr) << "level 1 has a wheel to pick";
+  Runner().OnTriggerCollectable(*wheel);
+  SceneObject* front = Runner().Vehicle()->Shown("WheelFront");
+  ASSERT_NE(front, nullptr);
+  const auto turned = [&](int frames) {
+    const platform::Quaternion before = front->Transform().LocalRotation();
+    Step(frames);
+    return !platform::ApproximatelyEqual(before, front->Transform().LocalRotation());
+  };
+  EXPECT_FALSE(turned(10)) << "before the tap";
+  Tap();
+  for (int i = 0; i < 200 && Game::Instance()->State() == GameState::Idle; ++i) Step();
+  EXPECT_TRUE(turned(5)) << "running";
+  Enter::Instance().Pause();
+  EXPECT_FALSE(turned(10)) << "paused";
+  Enter::Instance().Resume();
+  EXPECT_TRUE(turned(5)) << "resumed";
+  Game::Instance()->Fail();
+  EXPECT_FALSE(turned(10)) << "the race is over";
+}
+
+// A bottle taken during nitro restarts its time without applying the factor twice.
+TEST_F(RaceGameTest, ASecondNitroBottleRestartsTheNitroTime) {
+  OpenAndStart(1);
+  Player& runner = Runner();
+  runner.nosCoefficient = 2;
+  runner.nosTime = 1;
+  const float normal = runner.CalSpeed();
+  runner.OnTriggerNox();
+  EXPECT_FLOAT_EQ(runner.CalSpeed(), normal * 2);
+  Step(30);  // 0.6 s
+  runner.OnTriggerNox();
+  EXPECT_EQ(runner.NosClock(), 0);
+  EXPECT_FLOAT_EQ(runner.CalSpeed(), normal * 2) << "not applied twice";
+  Step(30);  // past the first bottle's end
+  EXPECT_TRUE(runner.IsInNos());
+  Step(25);
+  EXPECT_FALSE(runner.IsInNos());
+  EXPECT_FLOAT_EQ(runner.CalSpeed(), normal);
+}
+
+// A hit with parts held spins the runner for 0.35 s in which it does not move forward, then it runs on.
+TEST_F(RaceGameTest, AHitSpinHoldsTheRunnerInPlace) {
+  OpenAndStart(1);
+  Player& runner = Runner();
+  runner.Collectables()->UpdateData(mq::VuvozIvarIrezovo::StaticPool::Part(301));
+  runner.Collectables()->UpdateData(mq::VuvozIvarIrezovo::StaticPool::Part(101));
+  runner.OnTriggerObstacle();
+  const float z = runner.Transform().Position().z;
+  EXPECT_FALSE(runner.CanMove());
+  Step(15);  // 0.3 s
+  EXPECT_NEAR(runner.Transform().Position().z, z, 1e-3f) << "held through the spin";
+  Step(10);
+  EXPECT_TRUE(runner.CanMove());
+  Step(10);
+  EXPECT_GT(runner.Transform().Position().z, z + 1);
+  EXPECT_TRUE(runner.IsInInvincible());
+}
+
+// The rival that falls far behind with few parts and no body is given one of level 1 or 2, shown as its model.
+TEST_F(RaceGameTest, TheRivalFallingBehindWithFewPartsGetsAFreeBody) {
+  OpenAndStart(2);
+  Player& rival = *Game::Instance()->AiPlayerRunner();
+  mq::VuvozIvarIrezovo::AIPlayer& ai = *rival.Ai();
+  ASSERT_FALSE(rival.Collectables()->CheckIsHaveBody());
+  ai.UpdateState(60);
+  EXPECT_EQ(ai.CurState(), mq::VuvozIvarIrezovo::AiState::RunAfter);
+  ASSERT_TRUE(rival.Collectables()->CheckIsHaveBody());
+  const auto body = rival.Collectables()->GetByType(mq::VuvozIvarIrezovo::CollectableType::Body);
+  ASSERT_EQ(body.size(), 1u);
+  const std::int32_t level = body[0]->m_lv;
+  ASSERT_TRUE(level == 1 || level == 2) << level;
+  SceneObject* shown = rival.Vehicle()->Shown("Body");
+  ASSERT_NE(shown, nullptr);
+  EXPECT_EQ(shown->Name(), level == 1 ? "BodyPart3" : "BodyPart5");
+
+  // With four land parts and wheels held, no body comes.
+  mq::VuvozIvarIrezovo::PlayerCollectable& parts = *rival.Collectables();
+  parts.OnReset();
+  for (std::int32_t id : {101, 301, 201, 202}) parts.UpdateData(mq::VuvozIvarIrezovo::StaticPool::Part(id));
+  ai.CheckAiVehicle();
+  EXPECT_FALSE(parts.CheckIsHaveBody());
+}
+
+// In the step in which the rival dodges an obstacle it still looks for parts, and steers for one it spots.
+TEST_F(RaceGameTest, TheRivalLooksForPartsInTheStepItDodges) {
+  OpenAndStart(2);
+  Player& rival = *Game::Instance()->AiPlayerRunner();
+  mq::VuvozIvarIrezovo::AIPlayer& ai = *rival.Ai();
+  ai.SetCurState(mq::VuvozIvarIrezovo::AiState::RunAfter);  // dodges without a draw
+  mq::VuvozIvarIrezovo::Collectable* part = nullptr;
+  for (auto* pickup :
+       Game::Instance()->CurLevel()->Owner().GetComponentsInChildren<mq::VuvozIvarIrezovo::Collectable>()) {
+    if (pickup->StaticItem()) part = pickup;
+  }
+  ASSERT_NE(part, nullptr);
+  SceneObject* crate = Find("Crate");
+  ASSERT_NE(crate, nullptr);
+  for (int i = 0; i < 300 && (ai.Manoeuvre() || ai.Target()); ++i) Step();  // between manoeuvres
+  ASSERT_FALSE(ai.Manoeuvre());
+  ASSERT_EQ(ai.IgnoredObstacle(), nullptr);
+  const platform::Vector3 at = rival.Transform().Position();
+  const platform::Vector3 forward = rival.Transform().Forward();
+  crate->Transform().SetPosition(at + forward * 6.0f + platform::Vector3(0, -0.2f, 0));
+  part->Transform().SetPosition(at + forward * (ai.warmingDistance * 0.7f) + platform::Vector3(0, 0.7f, 0));
+  for (int i = 0; i < 5 && ai.IgnoredObstacle() == nullptr; ++i) Step();
+  ASSERT_EQ(ai.IgnoredObstacle(), crate) << "the crate was swept";
+  EXPECT_TRUE(ai.Manoeuvre()) << "and dodged";
+  ASSERT_NE(ai.Target(), nullptr);
+  EXPECT_NE(ai.Target()->GetComponent<mq::VuvozIvarIrezovo::Collectable>(), nullptr)
+      << ai.Target()->Name() << ": a part spotted in the same step became the target";
+}
+
+// Steering follows the drag up to its limit; at a side wall a drag toward it is ignored and one away steers and
+// clears the contact.
+TEST_F(RaceGameTest, SteeringFollowsTheDragAndAWallHoldsItBack) {
+  OpenAndStart(1);
+  Player& runner = Runner();
+  mq::VuvozIvarIrezovo::PlayerMove& move = *runner.Move();
+  const float limit = runner.MAXMouseDistance();
+  const float most = runner.MAXRotate();
+  const platform::Vector2 from{360, 400};
+  platform::TouchScript::Down(0, from);
+  Step();
+  struct Case {
+    float dx, yaw;
+  };
+  for (const Case& c : {Case{limit * 0.5f, most * 0.5f}, Case{-limit * 0.25f, -most * 0.25f}, Case{limit * 3, most},
+                        Case{-limit * 3, -most}, Case{limit * 0.5f, most * 0.5f}}) {
+    platform::TouchScript::Move(0, {from.x + c.dx, from.y});
+    Step(2);  // the move is read in the frame after
+    EXPECT_NEAR(move.EulerAngles().y, c.yaw, 1e-3f) << c.dx;
+  }
+  SceneObject& wall = SceneObject::Create("Left Wall");
+  runner.SetWallTran(&wall.Transform());
+  move.SetColliderWall(true);
+  platform::TouchScript::Move(0, {from.x - limit * 0.5f, from.y});
+  Step();
+  move.SetColliderWall(true);  // held at the wall through the frame that reads the move
+  Step();
+  EXPECT_NEAR(move.EulerAngles().y, most * 0.5f, 1e-3f) << "a drag toward the wall is ignored";
+  move.SetColliderWall(true);
+  platform::TouchScript::Move(0, {from.x + limit * 0.25f, from.y});
+  Step();
+  move.SetColliderWall(true);
+  Step();
+  EXPECT_NEAR(move.EulerAngles().y, most * 0.25f, 1e-3f) << "a drag away from it steers";
+  platform::TouchScript::Up(0);
+  Step();
+}
+
+// Level 3's water and snow gear: the zones are ridden with the gear shown, and leaving them takes the gear away.
+TEST_F(RaceGameTest, WaterAndSnowGearIsRiddenAndGivenUpAtTheZonesEnd) {
+  OpenAndStart(3);
+  Player& runner = Runner();
+  runner.EnterWater();
+  EXPECT_FALSE(runner.IsUpWater()) << "no skis: the ordinary rules hold on water";
+  for (auto* pickup :
+       Game::Instance()->CurLevel()->Owner().GetComponentsInChildren<mq::VuvozIvarIrezovo::Collectable>()) {
+    const auto* row = pickup->StaticItem();
+    if (row && row->m_type >= 5) runner.OnTriggerCollectable(*pickup);
+  }
+  mq::VuvozIvarIrezovo::VehicleController& vehicle = *runner.Vehicle();
+  ASSERT_NE(vehicle.Shown("Skis"), nullptr);
+  ASSERT_NE(vehicle.Shown("Tracks"), nullptr);
+  const float geared = runner.CalSpeed();
+  runner.EnterWater();
+  EXPECT_TRUE(runner.IsUpWater());
+  runner.EnterSnow();
+  EXPECT_TRUE(runner.IsUpSnow());
+  runner.DelWater();
+  EXPECT_FALSE(runner.IsUpWater());
+  EXPECT_EQ(vehicle.Shown("Skis"), nullptr);
+  EXPECT_EQ(vehicle.Shown("Propeller"), nullptr);
+  EXPECT_LT(runner.CalSpeed(), geared) << "the gear's speed goes with it";
+  runner.DelSnow();
+  EXPECT_FALSE(runner.IsUpSnow());
+  EXPECT_EQ(vehicle.Shown("Tracks"), nullptr);
+  EXPECT_EQ(vehicle.Shown("Plough"), nullptr);
+  EXPECT_TRUE(runner.Collectables()->CheckIsEmpty());
 }
 
 }  // namespace

@@ -2,6 +2,10 @@
 // the blink of an invincible vehicle, the vehicle view's part models, and the camera's zooms.
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "minigames/action/vehiclerace/ai_player.h"
+#include "minigames/action/vehiclerace/collectable.h"
 #include "minigames/action/vehiclerace/events.h"
 #include "minigames/action/vehiclerace/race_camera.h"
 #include "minigames/action/vehiclerace/track.h"
@@ -18,6 +22,28 @@ using platform::Vector3;
 
 class RaceTrackViewTest : public hrx::test::ClientTest {
  protected:
+  // A pool over a part table of these rows (after the three header lines), as the race's game template holds it.
+  void MakePool(const std::string& rows) {
+    auto& table = platform::AssetStore::Make<platform::TextAsset>("tables/part.txt");
+    const std::string csv = "note,desc,id,lv,type,ui_speed,actual_speed,model,priority\n-\n-\n-\n" + rows;
+    table.bytes.assign(csv.begin(), csv.end());
+    SceneObject& root = SceneObject::Create("Root");
+    root.SetActive(false);
+    root.AddComponent<StaticPool>().configAssets = {&table};
+    root.SetActive(true);
+  }
+  // A pickup of that part row, with its two markers, at a place.
+  static Collectable& Pickup(std::int32_t id, Vector3 at = {}) {
+    SceneObject& object = SceneObject::Create("Part" + std::to_string(id));
+    object.SetActive(false);
+    object.Transform().SetPosition(at);
+    SceneObject::Create("Upgrade", &object.Transform()).SetActive(false);
+    SceneObject::Create("Downgrade", &object.Transform()).SetActive(false);
+    auto& made = object.AddComponent<Collectable>();
+    made.configId = id;
+    object.SetActive(true);
+    return made;
+  }
   // A level whose roads lie at the given distances along +z, listed in that order under "Roads".
   Level& MakeLevel(std::initializer_list<float> roads) {
     SceneObject& root = SceneObject::Create("Level");
@@ -95,16 +121,9 @@ TEST_F(RaceTrackViewTest, TheBlinkSwingsBetweenItsLowestAlphaAndOneUntilItEnds) 
 }
 
 TEST_F(RaceTrackViewTest, TheVehicleViewShowsPartsOfTheirSetAndHidesKnockedOffOnes) {
-  auto& table = platform::AssetStore::Make<platform::TextAsset>("tables/part.txt");
-  const std::string csv =
-      "note,desc,id,lv,type,ui_speed,actual_speed,model,priority\n-\n-\n-\n"
+  MakePool(
       ",,301,1,3,15,3,EnginePart1,3\n,,302,2,3,30,6,EnginePart2,3\n,,201,1,2,8,2,WheelPart1,2\n"
-      ",,202,2,2,16,4,WheelPart2,2\n";
-  table.bytes.assign(csv.begin(), csv.end());
-  SceneObject& root = SceneObject::Create("Root");
-  root.SetActive(false);
-  root.AddComponent<StaticPool>().configAssets = {&table};
-  root.SetActive(true);
+      ",,202,2,2,16,4,WheelPart2,2\n,,401,1,4,10,2,BodyPart1,4\n");
 
   SceneObject& model = SceneObject::Create("Vehicle");
   model.SetActive(false);
@@ -120,14 +139,7 @@ TEST_F(RaceTrackViewTest, TheVehicleViewShowsPartsOfTheirSetAndHidesKnockedOffOn
   model.SetActive(true);
   EXPECT_TRUE(arrow.ActiveSelf());
 
-  const auto pickup = [](std::int32_t id) -> Collectable& {
-    SceneObject& object = SceneObject::Create("Part" + std::to_string(id));
-    object.SetActive(false);
-    auto& made = object.AddComponent<Collectable>();
-    made.configId = id;
-    object.SetActive(true);
-    return made;
-  };
+  const auto pickup = [](std::int32_t id) -> Collectable& { return Pickup(id); };
   const auto shown = [&](const char* set, const char* name) {
     return &model.Transform().Find(set)->Find(name)->Owner() == view.Shown(name) &&
            view.Shown(name)->ActiveInHierarchy();
@@ -152,8 +164,114 @@ TEST_F(RaceTrackViewTest, TheVehicleViewShowsPartsOfTheirSetAndHidesKnockedOffOn
   EXPECT_NE(view.Shown("WheelFront"), nullptr);
   EXPECT_FALSE(model.Transform().Find("Steel/WheelBack")->Owner().ActiveSelf());
   // A colour gate without a body changes nothing.
-  view.ChangeBodyColor(&platform::DefaultMaterials::Lit());
+  platform::Material& gate = platform::Material::Create(*platform::Shader::Find("Lit/Diffuse"), "gate_blue");
+  gate.SetColor({0, 0, 1, 1});
+  view.ChangeBodyColor(&gate);
   EXPECT_EQ(view.Shown("Body"), nullptr);
+  EXPECT_EQ(gate.Name(), "gate_blue");
+
+  // A body picked up takes the pickup's "car_" colour; passed again, the gate colours it. The shared materials of
+  // the pickup and the gate keep their names, as other pickups and gates still use them.
+  SceneObject& bodies = SceneObject::Create("Bodies", &model.Transform());
+  bodies.SetActive(false);
+  SceneObject& van = SceneObject::Create("Van", &bodies.Transform());
+  van.SetActive(false);
+  auto& vanRenderer = van.AddComponent<platform::MeshRenderer>();
+  platform::Material& slot = platform::Material::Create(*platform::Shader::Find("Lit/Diffuse"), "Body_Color");
+  platform::Material& trim = platform::Material::Create(*platform::Shader::Find("Lit/Diffuse"), "trim");
+  vanRenderer.materials = {&trim, &slot};
+  vanRenderer.material = &trim;
+  Collectable& body = pickup(401);
+  body.partName = "Van";
+  platform::Material& red = platform::Material::Create(*platform::Shader::Find("Lit/Diffuse"), "car_red");
+  red.SetColor({1, 0, 0, 1});
+  body.Owner().AddComponent<platform::MeshRenderer>().material = &red;
+  view.OnRenderVehicle(body, {}, false);
+  ASSERT_EQ(view.Shown("Body"), &van);
+  EXPECT_TRUE(van.ActiveInHierarchy());
+  ASSERT_EQ(vanRenderer.materials.size(), 2u);
+  EXPECT_EQ(vanRenderer.materials[0].Get(), &trim);
+  const platform::Handle<platform::Material> picked = vanRenderer.materials[1];
+  ASSERT_TRUE(picked);
+  EXPECT_NE(picked.Get(), &red);
+  EXPECT_EQ(picked->Name(), "Body_Color");
+  EXPECT_EQ(picked->GetColor(), platform::Color::Red());
+  EXPECT_EQ(red.Name(), "car_red");
+
+  view.ChangeBodyColor(&gate);
+  const platform::Material* gated = vanRenderer.materials[1].Get();
+  ASSERT_NE(gated, nullptr);
+  EXPECT_EQ(gated->Name(), "Body_Color");
+  EXPECT_EQ(gated->GetColor(), platform::Color::Blue());
+  EXPECT_EQ(gate.Name(), "gate_blue");
+  StepFrame();
+  EXPECT_FALSE(picked) << "the replaced colour copy is released";
+  view.ChangeBodyColor(&gate);  // a second pass leaves the body blue
+  EXPECT_EQ(vanRenderer.materials[1]->GetColor(), platform::Color::Blue());
+}
+
+// The pickups' markers against the player's parts after each change of them.
+TEST_F(RaceTrackViewTest, PickupsMarkWhetherTheyUpgradeOrDowngradeThePlayersParts) {
+  MakePool(
+      ",,301,1,3,15,3,EnginePart1,3\n,,302,2,3,30,6,EnginePart2,3\n,,303,3,3,45,9,EnginePart3,3\n"
+      ",,201,1,2,8,2,WheelPart1,2\n,,202,2,2,16,4,WheelPart2,2\n");
+  SceneObject& runner = SceneObject::Create("Runner");
+  auto& player = runner.AddComponent<PlayerCollectable>();
+  Collectable& engine2 = Pickup(302);
+  Collectable& wheel1 = Pickup(201);
+  const auto marks = [](Collectable& c) {
+    return std::pair(c.Transform().Find("Upgrade")->Owner().ActiveSelf(),
+                     c.Transform().Find("Downgrade")->Owner().ActiveSelf());
+  };
+  struct Case {
+    std::vector<std::int32_t> held;
+    std::pair<bool, bool> engine2, wheel1;  // (upgrade, downgrade)
+  };
+  const Case cases[] = {
+      {{}, {true, false}, {true, false}},               // nothing of either kind held
+      {{301}, {true, false}, {true, false}},            // a lower engine
+      {{302}, {false, false}, {true, false}},           // the same level: neither
+      {{303}, {false, true}, {true, false}},            // a higher engine
+      {{303, 202}, {false, true}, {true, false}},       // one wheel: a wheel always upgrades
+      {{303, 202, 202}, {false, true}, {false, true}},  // two higher wheels
+      {{303, 201, 202}, {false, true}, {false, true}},  // none lower, one higher
+  };
+  for (const Case& c : cases) {
+    player.OnReset();
+    for (std::int32_t id : c.held) player.UpdateData(StaticPool::Part(id));
+    EventManager::Instance().Broadcast<PlayerCollectable*>(RaceEvent::kPartsChanged, &player);
+    EXPECT_EQ(marks(engine2), c.engine2) << c.held.size() << " held";
+    EXPECT_EQ(marks(wheel1), c.wheel1) << c.held.size() << " held";
+  }
+}
+
+// The rival's choice among pickups spotted together: a nitro bottle first, then the higher level, the higher kind,
+// and at a tie the nearer one.
+TEST_F(RaceTrackViewTest, TheRivalPicksANitroBottleThenTheBetterPartThenTheNearerOne) {
+  MakePool(",,102,2,1,20,4,FramePart2,1\n,,302,2,3,30,6,EnginePart2,3\n,,303,3,3,45,9,EnginePart3,3\n");
+  SceneObject& object = SceneObject::Create("Ai");
+  const auto& ai = object.AddComponent<AIPlayer>();
+  SceneObject& frame = Pickup(102, {0, 0, 5}).Owner();
+  SceneObject& engine = Pickup(302, {0, 0, 9}).Owner();
+  SceneObject& nearEngine = Pickup(302, {0, 0, 4}).Owner();
+  SceneObject& engine3 = Pickup(303, {0, 0, 20}).Owner();
+  SceneObject& bottle = SceneObject::Create("Nos");
+  bottle.SetTag(std::string(TagsDefine::TagNos));
+  struct Case {
+    std::vector<SceneObject*> candidates;
+    SceneObject* chosen;
+  };
+  const Case cases[] = {
+      {{&frame, &engine}, &engine},  // equal level: the higher kind
+      {{&engine, &frame}, &engine},
+      {{&frame, &engine, &bottle}, &bottle},    // a bottle first, wherever it comes
+      {{&engine, &engine3, &frame}, &engine3},  // the higher level over the kind
+      {{&engine, &nearEngine}, &nearEngine},    // a tie: strictly nearer
+      {{&nearEngine, &engine}, &nearEngine},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(ai.GetTargetByLevel(c.candidates, {0, 0, 0}), c.chosen) << c.chosen->Name();
+  }
 }
 
 TEST_F(RaceTrackViewTest, NitroAndTurnZoomsNeverStack) {
@@ -184,6 +302,37 @@ TEST_F(RaceTrackViewTest, NitroAndTurnZoomsNeverStack) {
   follow.OnEndTurn(10, 0.1f);
   StepFrames(10);
   EXPECT_FLOAT_EQ(camera.fieldOfView, 60);
+}
+
+TEST_F(RaceTrackViewTest, AResetMidZoomPutsTheRestingViewBack) {
+  SceneObject& object = SceneObject::Create("Camera");
+  auto& camera = object.AddComponent<platform::Camera>();
+  camera.fieldOfView = 60;
+  auto& follow = object.AddComponent<FollowCamera>();
+  struct Case {
+    const char* what;
+    std::function<void()> start;
+  };
+  const Case cases[] = {
+      {"mid-turn", [&] { follow.OnStartTurn(10, 0.3f); }},
+      {"mid-nitro", [&] { follow.OnZoomOut(0.3f); }},
+      {"mid zoom-back",
+       [&] {
+         follow.OnZoomOut(0.01f);
+         StepFrames(3);
+         follow.OnZoomIn(0.3f);
+       }},
+  };
+  for (const Case& c : cases) {
+    c.start();
+    StepFrames(3);
+    EXPECT_NE(camera.fieldOfView, 60) << c.what;
+    follow.OnReset();
+    EXPECT_FLOAT_EQ(camera.fieldOfView, 60) << c.what;
+    EXPECT_FALSE(follow.TurnZoom() || follow.NitroZoom()) << c.what;
+    StepFrames(30);
+    EXPECT_FLOAT_EQ(camera.fieldOfView, 60) << c.what << ": no tween runs on";
+  }
 }
 
 }  // namespace

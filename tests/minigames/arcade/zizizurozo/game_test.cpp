@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "gfx_test.h"
@@ -22,6 +23,7 @@
 #include "platform/io/files.h"
 #include "platform/render/camera.h"
 #include "platform/render/display.h"
+#include "platform/render/particle_system.h"
 #include "platform/tween/tween.h"
 
 namespace mq::ZizizuRozo {
@@ -285,6 +287,78 @@ TEST_F(GameTest, ALevelIdOutsideTheTableReadsTheNearestRow) {
   EXPECT_EQ(LevelData::GetData().nLevelID, 64);
   EXPECT_EQ(entry->State(), GAME_STATE::LOADING) << "there is no level 99 to load";
   EXPECT_TRUE(entry->gameObj);
+}
+
+// The host's script binding reads and writes the entry's fields; the entry stands on the game's own base.
+TEST_F(GameTest, TheEntryShowsItsFieldsToTheHostsScriptBinding) {
+  static_assert(std::is_base_of_v<Singleton<ZizizuRozoEnter>, ZizizuRozoEnter>);
+  const platform::TypeInfo& type = entry->GetType();
+  for (const char* name :
+       {"messager", "gameObj", "state", "NetSetter", "NetGetter", "gameType", "originData", "loader", "levelId"}) {
+    EXPECT_NE(type.FindField(name), nullptr) << name;
+  }
+  const auto read = [&](const char* name) { return type.FindField(name)->get(entry.get()); };
+  EXPECT_EQ(read("levelId").As<std::int64_t>(), -1) << "until the first Open";
+  EXPECT_EQ(read("gameType").As<std::string>(), "25");
+  OpenAndPlay(2);
+  EXPECT_EQ(read("levelId").As<std::int64_t>(), 2);
+  EXPECT_EQ(read("state").As<std::int64_t>(), static_cast<std::int64_t>(GAME_STATE::PLAYING));
+  type.FindField("state")->set(entry.get(), platform::Value(static_cast<std::int64_t>(GAME_STATE::PAUSE)));
+  EXPECT_EQ(entry->State(), GAME_STATE::PAUSE) << "the binding writes them too";
+  EXPECT_TRUE(entry->messager) << "kept by Open";
+  EXPECT_TRUE(entry->loader);
+}
+
+// The size-up effect is paused from the start: it stands still until the first size-up plays it.
+TEST_F(GameTest, TheSizeUpEffectIsPausedUntilTheFirstSizeUp) {
+  OpenAndPlay(1);
+  ASSERT_TRUE(Game().blackHole);
+  platform::Transform* effect = Game().blackHole->sizeffect.Get();
+  ASSERT_NE(effect, nullptr);
+  auto* particles = effect->GetComponent<platform::ParticleSystem>();
+  ASSERT_NE(particles, nullptr);
+  particles->Emit(5);
+  const int held = particles->ParticleCount();
+  Step(120);
+  EXPECT_EQ(particles->ParticleCount(), held) << "paused: nothing ages away and nothing new comes";
+  ASSERT_TRUE(Game().playerMove);
+  Game().playerMove->SizeUpEffect();
+  EXPECT_TRUE(particles->IsPlaying());
+  Step(120);
+  EXPECT_NE(particles->ParticleCount(), held) << "playing on";
+}
+
+// The zoom button, tapped as a player does: out to the far setting and back, a tap during a zoom dropped, and the
+// button's icon following the setting. The tap does not wake the joystick.
+TEST_F(GameTest, TheZoomButtonTogglesTheCameraBetweenItsTwoSettings) {
+  OpenAndPlay(2);
+  CameraChange& zoom = *Game().cameraChange;
+  PlayerMove& player = *Game().playerMove;
+  platform::Transform& rig = *player.CameraRig();
+  platform::Transform* button = Find("HUD/ScalingBtn");
+  ASSERT_NE(button, nullptr);
+  auto* icon = button->Owner().GetComponent<ScailingBtn>();
+  ASSERT_NE(icon, nullptr);
+  const int n = static_cast<int>(player.fSizeLevel);
+  const int cap = player.nLevelmax;
+  ASSERT_LT(n + 2, 2 * cap + 2) << "a small hole: the steps below hold";
+  EXPECT_EQ(icon->BtnImg->sprite, icon->amplification);
+
+  Tap(ScreenOf(*button));
+  EXPECT_FALSE(zoom.bchangesmall);
+  EXPECT_EQ(zoom.nmaxlevel, 2 * cap + 2);
+  EXPECT_EQ(icon->BtnImg->sprite, icon->reduce);
+  Tap(ScreenOf(*button));  // during the 1 s zoom: dropped
+  EXPECT_FALSE(zoom.bchangesmall);
+  Step(70);
+  EXPECT_NEAR(rig.LocalScale().x, 1 + zoom.fmult * static_cast<float>(n + 1), 1e-4f) << "the far setting";
+  EXPECT_FALSE(player.StartMove) << "the button's press is not the joystick's";
+
+  Tap(ScreenOf(*button));
+  EXPECT_TRUE(zoom.bchangesmall);
+  EXPECT_EQ(icon->BtnImg->sprite, icon->amplification);
+  Step(70);
+  EXPECT_NEAR(rig.LocalScale().x, 1 + static_cast<float>(n - 1) * 0.2f, 1e-4f) << "back to the near setting";
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "minigames/arcade/zizizurozo/hud.h"
 #include "minigames/arcade/zizizurozo/level_data.h"
 #include "minigames/arcade/zizizurozo/weapons.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
 #include "support/client_test.h"
 
 namespace mq::ZizizuRozo {
@@ -179,6 +181,52 @@ TEST_F(RulesTest, TheCountdownShowsWholeSecondsLeft) {
   EXPECT_EQ(CountDown::Format(5.5f), "00:05");
   EXPECT_EQ(CountDown::Format(0), "00:00");
   EXPECT_EQ(CountDown::Format(-0.01f), "00:00");
+}
+
+// The release trigger lets a body fall only on every second stay report, counted across all the bodies in it, and
+// only bodies whose tag the hole's size allows.
+TEST_F(RulesTest, TheReleaseTriggerLetsFallOnEverySecondReportWhatTheSizeAllows) {
+  PlayerMove& hole = Hole();
+  hole.fSizeLevel = 2;
+  auto& trigger = platform::SceneObject::Create("Release");
+  auto& area = trigger.AddComponent<platform::BoxCollider>();
+  area.size = {10, 2, 10};
+  area.isTrigger = true;
+  auto& release = trigger.AddComponent<GetDown>();
+  const auto body = [](const char* name, const char* tag, platform::Vector3 at) -> platform::Rigidbody& {
+    auto& object = platform::SceneObject::Create(name);
+    object.SetTag(tag);
+    object.Transform().SetPosition(at);
+    object.AddComponent<platform::BoxCollider>().size = {0.5f, 0.5f, 0.5f};
+    auto& rigid = object.AddComponent<platform::Rigidbody>();
+    rigid.SetIsKinematic(true);
+    return rigid;
+  };
+  platform::Rigidbody& lamp = body("Lamp", "decoration", {0, 0, 0});       // always
+  platform::Rigidbody& tent = body("Tent", "desert", {2, 0, 0});           // from size level 2
+  platform::Rigidbody& car = body("Car", "decoration_scale", {-2, 0, 0});  // from size level 4
+  platform::Rigidbody& plain = body("Rock", "Untagged", {0, 0, 2});        // never
+  for (int i = 0; i < 20; ++i) StepFrame();
+  EXPECT_FALSE(lamp.IsKinematic());
+  EXPECT_FALSE(tent.IsKinematic());
+  EXPECT_TRUE(car.IsKinematic()) << "too big for a hole of size level 2";
+  EXPECT_TRUE(plain.IsKinematic()) << "untagged bodies stay";
+  EXPECT_LT(release.currCheckCount, release.checkCount);
+
+  // One body alone: its first report only counts, its second lets it fall.
+  platform::SceneObject::DestroyImmediate(&trigger);
+  auto& single = platform::SceneObject::Create("Release2");
+  single.Transform().SetPosition({50, 0, 0});
+  auto& box = single.AddComponent<platform::BoxCollider>();
+  box.size = {2, 2, 2};
+  box.isTrigger = true;
+  auto& counter = single.AddComponent<GetDown>();
+  platform::Rigidbody& post = body("Post", "decoration", {50, 0, 0});
+  for (int i = 0; i < 40 && counter.currCheckCount == 0 && post.IsKinematic(); ++i) StepFrame();
+  EXPECT_EQ(counter.currCheckCount, 1) << "the first report is only counted";
+  EXPECT_TRUE(post.IsKinematic());
+  for (int i = 0; i < 10 && post.IsKinematic(); ++i) StepFrame();
+  EXPECT_FALSE(post.IsKinematic());
 }
 
 }  // namespace

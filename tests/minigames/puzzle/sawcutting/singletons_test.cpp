@@ -1,6 +1,7 @@
 // The managers' singleton bases: one live instance per type, the count of scene behaviours and the registration of a
 // new root after the old one was destroyed.
 #include "minigames/puzzle/sawcutting/singletons.h"
+#include "minigames/puzzle/sawcutting/sawcutting_enter.h"
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,19 @@ TEST_F(SawSingletonTest, ARootMadeAfterTheOldOneWentRegisters) {
   StepFrames(1);
   auto& again = platform::SceneObject::Create("GameMgr").AddComponent<Root>();
   EXPECT_EQ(Root::Instance(), &again);  // a destroyed instance counts as none
+}
+
+}  // namespace
+
+namespace {
+
+// The panel's debug strip is found under the game's own name, as the game's templates name it.
+TEST_F(SawSingletonTest, TheDebugStripGoesByTheGamesName) {
+  const platform::TypeInfo* strip = platform::TypeRegistry::Find("mq::VezevAziririve::LevelEnter");
+  ASSERT_NE(strip, nullptr);
+  const platform::TypeInfo* shared = platform::TypeRegistry::Find("mq::MiniGameCommon::LevelEnter");
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(strip->base, shared) << "the shared strip under the game's name";
 }
 
 }  // namespace
