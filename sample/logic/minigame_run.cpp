@@ -36,7 +36,7 @@ void MiniGameRun::OnFrame() {
 }
 
 mq::IFGame* MiniGameRun::Game() const {
-  if (luaGame_) return luaGame_.get();
+  if (adapter_) return adapter_.get();
   return dynamic_cast<mq::IFGame*>(entry_.Get());
 }
 
@@ -78,9 +78,12 @@ void MiniGameRun::Open() {
     if (auto* net = dynamic_cast<mq::IFTinyNet*>(entry)) {
       net->SetupNetAPI(&mq::LevelManager::NetSetter, &mq::LevelManager::NetGetter);
     }
+  } else if (entry && mq::ReflectedGame::Offers(entry->GetType())) {
+    // An entry that declares no contract offers its operations by name.
+    adapter_ = std::make_shared<mq::ReflectedGame>(*entry);
   } else {
-    luaGame_ = OpenLuaGame(launch.className);
-    if (!luaGame_) {
+    adapter_ = OpenLuaGame(launch.className);
+    if (!adapter_) {
       ShowLine("There is no mini-game " + launch.className);
       return;
     }

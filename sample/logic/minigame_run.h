@@ -46,7 +46,7 @@ class MiniGameRun : public platform::Behaviour {
   bool started_ = false;
   bool open_ = false;  // between Open and "Close": panels that come up meanwhile (the chat's) step aside too
   platform::Handle<platform::Object> entry_;
-  std::shared_ptr<mq::IFGame> luaGame_;
+  std::shared_ptr<mq::IFGame> adapter_;  // a Lua game, or an entry reached by name
   // An entry class without an instance of its own is made here and lives as long as this component.
   std::unique_ptr<platform::Object> ownEntry_;
 };

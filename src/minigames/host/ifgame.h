@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/error.h"
 #include "platform/lua/lua_state.h"
 #include "platform/reflect/value.h"
 #include "platform/scene/object.h"
@@ -73,6 +74,31 @@ class LuaGame : public IFGame {
  private:
   platform::ValueList Call(const char* name, std::vector<platform::Value> args = {});
   platform::LuaTable table_;
+};
+
+// A compiled entry that declares no contract: each operation calls the method of the same name in the entry's type
+// description, the loader and the message function handed over as LuaGame's callable values. An entry gone since
+// is NONE and does nothing; a missing method raises platform::Error "<type> has no method <name>".
+class ReflectedGame : public IFGame {
+ public:
+  explicit ReflectedGame(platform::Object& entry) : entry_(&entry) {}
+
+  void Open(int levelId, Loader loader, Messager messager) override;
+  GAME_STATE State() override;
+  bool IsCarEnable() override;
+  void Reset() override { Call("Reset"); }
+  void Pause() override { Call("Pause"); }
+  void Resume() override { Call("Resume"); }
+  void Suspend() override { Call("Suspend"); }
+  void Fail() override { Call("Fail"); }
+  void Close() override { Call("Close"); }
+
+  // Whether a type offers the operations a host calls ("Open" and "Close").
+  static bool Offers(const platform::TypeInfo& type);
+
+ private:
+  platform::Value Call(const char* name, std::vector<platform::Value> args = {});
+  platform::Handle<platform::Object> entry_;
 };
 
 // The values of a Lua array (1..n), or of a value list; empty for anything else.
