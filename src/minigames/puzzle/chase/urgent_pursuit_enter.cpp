@@ -504,11 +504,28 @@ void ChessManagerView::Show() {
   if (!scene_) return;
   std::vector<platform::Handle<platform::Sprite>> police;
   if (GamePanel* panel = GamePanel::Instance()) police = panel->sprites;
-  scene_->Show(police);
+  scene_->Show(police, {kHighlight, kRing, kArrow});
   ShowLights();
+  BobArrows();
   Board& b = scene_->board;
   for (Board::AIController* box : b.boxs) {
     SetSprite(scene_->ObjectOf(box), (box->isTheifHide ? hideTheif_ : normalBox_).Get());
+  }
+}
+
+void ChessManagerView::BobArrows() {
+  // The arrow of a target bobs up and back every 1.5 s while shown.
+  const double t = platform::Time::SinceStart() / kArrowPeriod;
+  const double phase = t - 2 * static_cast<double>(static_cast<std::int64_t>(t / 2));
+  const float y = kArrowLift * static_cast<float>(phase < 1 ? phase : 2 - phase);
+  for (MovePoint* point : scene_->board.allPoint) {
+    platform::SceneObject* o = point->highlightShown ? scene_->ObjectOf(point) : nullptr;
+    if (!o || o->Transform().ChildCount() <= kArrow) continue;
+    platform::Transform& arrow = o->Transform().GetChild(kArrow);
+    if (platform::Transform* jiantou = arrow.Find("jiantou")) {
+      const platform::Vector3 p = jiantou->LocalPosition();
+      jiantou->SetLocalPosition({p.x, y, p.z});
+    }
   }
 }
 

@@ -235,6 +235,12 @@ class ChessManagerView : public platform::Behaviour {
   static constexpr float kFailTop = 1000;
   static constexpr float kFailTipPause = 1.5f;
   static constexpr std::int32_t kLastTipLevel = 5;
+  // Children of a board point: the highlight, the stop and go markers of a light, the ring and the arrow.
+  static constexpr std::size_t kHighlight = 0;
+  static constexpr std::size_t kRing = 3;
+  static constexpr std::size_t kArrow = 4;
+  static constexpr float kArrowLift = 50;
+  static constexpr double kArrowPeriod = 1.5;  // seconds of each way
 
   platform::Handle<platform::SceneObject> board;
   platform::Handle<platform::Camera> UICamera;
@@ -252,6 +258,7 @@ class ChessManagerView : public platform::Behaviour {
   void ApplyTheme(std::int32_t theme);
   void Show();
   void ShowLights();
+  void BobArrows();
   void EndSequences();
 
   std::unique_ptr<ChaseBoard::BoardScene<ChaseBoard::UrgentPursuitRules>> scene_;
