@@ -41,6 +41,7 @@ struct Scene {
   platform::Handle<SpriteManager> sprites;
   platform::Handle<TipPanel> tips;
   platform::Handle<ChessManagerView> chess;
+  platform::Handle<CameraManager> camera;
 };
 platform::RunLocal<Scene> g_scene;
 
@@ -235,6 +236,18 @@ void GameManager::GameOver(bool success) {
   } else {
     RunAll(failCallBack);
   }
+}
+
+// ---- CameraManager ----
+
+CameraManager* CameraManager::Instance() { return g_scene->camera.Get(); }
+void CameraManager::OnCreate() { g_scene->camera = this; }
+void CameraManager::OnDestroy() { Forget(g_scene->camera, this); }
+
+void CameraManager::OnFirstFrame() {
+  if (!mainCam) mainCam = platform::Camera::Main();
+  GameManager* manager = GameManager::Instance();
+  if (manager && manager->Canvas) manager->Canvas->worldCamera = mainCam;
 }
 
 // ---- MusicManager ----
@@ -635,7 +648,8 @@ void Interactive::OnFrame() {
 }
 
 void Interactive::TapScenery(platform::Vector2 screen) {
-  platform::Camera* camera = platform::Camera::Main();
+  CameraManager* cameras = CameraManager::Instance();
+  platform::Camera* camera = cameras && cameras->mainCam ? cameras->mainCam.Get() : platform::Camera::Main();
   const int layer = platform::Layers::NameToLayer(kSceneryLayer);
   if (!camera || layer < 0) return;
   const platform::Ray ray = camera->ScreenPointToRay({screen.x, screen.y, 0});
@@ -702,6 +716,7 @@ HRX_REGISTER(LevelEnter);
 HRX_REGISTER(LevelController);
 HRX_REGISTER(GameManager);
 HRX_REGISTER(MusicManager);
+HRX_REGISTER(CameraManager);
 HRX_REGISTER(GamePanel);
 HRX_REGISTER(SpriteManager);
 HRX_REGISTER(TipPanel);

@@ -18,6 +18,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/scene/scene_object.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
 
 namespace mq::VuUrgentPursuit {
@@ -108,10 +109,13 @@ class GameManager : public platform::Behaviour {
   HRX_OBJECT(GameManager, platform::Behaviour, "mq::VuUrgentPursuit::GameManager")
 
  public:
-  static void Describe(platform::Type<GameManager>& type) { type.Field("FX_Success", &GameManager::FX_Success); }
+  static void Describe(platform::Type<GameManager>& type) {
+    type.Field("FX_Success", &GameManager::FX_Success).Field("Canvas", &GameManager::Canvas);
+  }
   static GameManager* Instance();
 
   platform::Handle<platform::SceneObject> FX_Success;
+  platform::Handle<platform::Canvas> Canvas;
   std::vector<std::function<void()>> failCallBack;
   std::vector<std::function<void()>> successCallBack;
 
@@ -119,6 +123,21 @@ class GameManager : public platform::Behaviour {
 
  private:
   void OnCreate() override;
+  void OnDestroy() override;
+};
+
+// The scene's camera; the board's canvas is seen through it.
+class CameraManager : public platform::Behaviour {
+  HRX_OBJECT(CameraManager, platform::Behaviour, "mq::VuUrgentPursuit::CameraManager")
+
+ public:
+  static void Describe(platform::Type<CameraManager>& type) { type.Field("mainCam", &CameraManager::mainCam); }
+  static CameraManager* Instance();
+  platform::Handle<platform::Camera> mainCam;
+
+ private:
+  void OnCreate() override;
+  void OnFirstFrame() override;
   void OnDestroy() override;
 };
 
