@@ -25,6 +25,9 @@ constexpr std::int32_t kTitleText = 30810001;
 constexpr std::int32_t kTipHeading = 30810013;
 constexpr float kTabletScale = 0.8f;
 constexpr float kPieceScale = 0.9f;
+constexpr float kPulseScale = 0.8f;
+constexpr double kTipPulse = 1.0;  // seconds each way
+constexpr double kGuidePulse = 1.5;
 constexpr const char* kSceneryLayer = "L12";
 constexpr float kSceneryReach = 100;
 constexpr float kTapCoolDown = 0.4f;
@@ -67,6 +70,14 @@ platform::Sprite* At(const std::vector<platform::Handle<platform::Sprite>>& list
 void SetSprite(platform::SceneObject* o, platform::Sprite* sprite) {
   if (!o || !sprite) return;
   if (auto* image = o->GetComponent<platform::Image>()) image->sprite = sprite;
+}
+
+// A pulse between full size and `low`, one way in `period` seconds and back, for ever.
+void Pulse(platform::Transform& t, float low, double period) {
+  const double x = platform::Time::SinceStart() / period;
+  const double phase = x - 2 * static_cast<double>(static_cast<std::int64_t>(x / 2));
+  const float k = 1 - (1 - low) * static_cast<float>(phase < 1 ? phase : 2 - phase);
+  t.SetLocalScale({k, k, k});
 }
 
 void RunAll(const std::vector<std::function<void()>>& calls) {
@@ -333,6 +344,7 @@ void TipPanel::OnFirstFrame() {
 }
 
 void TipPanel::OnFrame() {
+  if (platform::Text* heading = txt.Get()) Pulse(heading->Owner().Transform(), kPulseScale, kTipPulse);
   // The press that opened the panel does not close it.
   if (shownThisFrame_) {
     shownThisFrame_ = false;
@@ -372,6 +384,10 @@ void GuideView::Describe(platform::Type<GuideView>& type) {
       .Field("tipText", &GuideView::tipText)
       .Field("canChoosePlayer", &GuideView::canChoosePlayer)
       .Field("canMovePoint", &GuideView::canMovePoint);
+}
+
+void GuideView::OnFrame() {
+  if (guide.id == 1 && tipText) Pulse(tipText->Owner().Transform(), kPulseScale, kGuidePulse);
 }
 
 // ---- The board ----

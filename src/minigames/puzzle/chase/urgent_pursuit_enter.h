@@ -237,6 +237,9 @@ class GuideView : public platform::Behaviour {
   std::vector<std::string> canChoosePlayer;
   std::vector<std::string> canMovePoint;
   Guide guide;
+
+ private:
+  void OnFrame() override;  // the step text of the step-by-step tutorial pulses
 };
 
 // The board's scene and its turns: the police chase's ChessManager over the PointMark and PieceMark elements
