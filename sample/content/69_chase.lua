@@ -366,8 +366,8 @@ template {
 }
 
 local function group(name, at)
-  return { name = name, ui = true, active = false, anchoredPosition = at, sizeDelta = vec2(760, 120), children = {
-    { name = "text", ui = true, sizeDelta = vec2(760, 120), components = {
+  return { name = name, ui = true, active = false, anchoredPosition = at, sizeDelta = vec2(620, 160), children = {
+    { name = "text", ui = true, sizeDelta = vec2(600, 160), components = {
       component("platform::Text", { text = "", fontSize = 26, color = c(P.ink), alignment = middle }) } } } }
 end
 template {
