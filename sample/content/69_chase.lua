@@ -190,7 +190,7 @@ local function boardNode(def)
         component(CB .. "PieceMark", { kind = piece[1], at = piece[2] }),
       } }
   end
-  return { name = "Board", ui = true, anchoredPosition = vec2(0, -40), sizeDelta = vec2(760, 760), children = children }
+  return { name = "Board", ui = true, anchoredPosition = vec2(0, -130), sizeDelta = vec2(760, 760), children = children }
 end
 
 -- The levels, shared by both games. Level 1 needs one move: close the last free road. Levels 2 and 3 drive the
@@ -301,25 +301,42 @@ pursuitSounds[5] = clips[1]
 pursuitSounds[6] = clips[1]
 for i, name in ipairs({ "car", "tap1", "tap2", "tap3", "tap4" }) do pursuitSounds[6 + i] = asset(pursuit .. "sfx/" .. name .. ".clip") end
 
+-- The arrow over a target, pointing down.
+local arrowSprite = picture("arrow", 32, 32, function(x, y)
+  local a = clamp(math.min(y - 2, 14 - math.abs(x - 16) - (y - 16) * 0) + 0.5, 0, 1)
+  local head = clamp(y - 2 - math.abs(x - 16) * 0.9, 0, 1) * (y < 18 and 1 or 0)
+  local shaft = box(x, y, 16, 24, 4, 8)
+  local v = math.max(head, shaft) * a
+  return v > 0 and rgba(P.badge, 255 * v) or nil
+end)
 local function pursuitBoard(n, def, extra)
   local b = boardNode(def)
   b.name = "Level" .. n
   b.active = false
-  b.anchoredPosition = vec2(0, -60)
+  b.anchoredPosition = vec2(0, -130)
   for _, child in ipairs(extra or {}) do b.children[#b.children + 1] = child end
-  -- Stop (child 1) and go (child 2) markers on the points of lights.
-  for _, piece in ipairs(def.pieces) do
-    if piece[1] == 4 then
-      for _, child in ipairs(b.children) do
-        if child.name == piece[2] then
-          child.children[#child.children + 1] = { name = "stop", ui = true, active = false, anchoredPosition = vec2(0, -50),
-            sizeDelta = vec2(90, 32), components = { component("platform::Text", { text = "STOP", fontSize = 20,
-              color = c(P.red), alignment = middle }) } }
-          child.children[#child.children + 1] = { name = "go", ui = true, active = false, anchoredPosition = vec2(0, -50),
-            sizeDelta = vec2(90, 32), components = { component("platform::Text", { text = "GO", fontSize = 20,
-              color = c(P.green), alignment = middle }) } }
-        end
+  -- Every point: the highlight (child 0), the stop (1) and go (2) markers that a light shows, a ring (3) and the
+  -- arrow (4) that bobs over a target; an exit keeps its label after them.
+  local points = {}
+  for _, p in ipairs(def.points) do points[p[1]] = true end
+  for _, child in ipairs(b.children) do
+    if points[child.name] then
+      local label = child.children[2]
+      local function marker(name, text, colour)
+        return { name = name, ui = true, active = false, anchoredPosition = vec2(0, -50), sizeDelta = vec2(90, 32),
+          components = { component("platform::Text", { text = text, fontSize = 20, color = c(colour), alignment = middle }) } }
       end
+      child.children = {
+        child.children[1],
+        marker("stop", "STOP", P.red),
+        marker("go", "GO", P.green),
+        { name = "ring", ui = true, active = false, sizeDelta = vec2(SIZE + 8, SIZE + 8), components = {
+          component("platform::Image", { sprite = glowSprite, color = c(P.badge), raycastTarget = false }) } },
+        { name = "arrow", ui = true, active = false, anchoredPosition = vec2(0, 60), sizeDelta = vec2(40, 40), children = {
+          { name = "jiantou", ui = true, sizeDelta = vec2(36, 36), components = {
+            component("platform::Image", { sprite = arrowSprite, raycastTarget = false }) } } } },
+      }
+      if label then child.children[#child.children + 1] = label end
     end
   end
   return b
@@ -349,8 +366,8 @@ template {
 }
 
 local function group(name, at)
-  return { name = name, ui = true, active = false, anchoredPosition = at, sizeDelta = vec2(760, 120), children = {
-    { name = "text", ui = true, sizeDelta = vec2(760, 120), components = {
+  return { name = name, ui = true, active = false, anchoredPosition = at, sizeDelta = vec2(620, 160), children = {
+    { name = "text", ui = true, sizeDelta = vec2(600, 160), components = {
       component("platform::Text", { text = "", fontSize = 26, color = c(P.ink), alignment = middle }) } } } }
 end
 template {
@@ -360,7 +377,8 @@ template {
       component("platform::Canvas", { sortingOrder = 5 }),
       component(UP .. "LevelEnter", { ad = ref("Music", "platform::AudioSource") }),
       component(UP .. "LevelController", { levelSprite = { 0, 1, 0, 1, 0, 1, 0, 1, 0, 1 } }),
-      component(UP .. "GameManager", { FX_Success = ref("Success") }),
+      component(UP .. "GameManager", { FX_Success = ref("Success"), Canvas = ref(".", "platform::Canvas") }),
+      component(UP .. "CameraManager"),
       component(UP .. "MusicManager", { clips = pursuitSounds }),
       component(UP .. "SpriteManager", { grandmaSprites = { grandmaSprite, nightGrandma },
         boxSprites = { boxSprite, nightBox }, hideBoxSprites = { hideBoxSprite, nightHideBox },

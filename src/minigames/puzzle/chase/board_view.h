@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -107,11 +108,17 @@ class BoardScene {
     for (auto& [point, object] : pointObjects_) BindPoint(*point, *object);
   }
 
-  // Shows the board's state on the scene objects.
-  void Show(const std::vector<platform::Handle<platform::Sprite>>& policeSprites) {
+  // Shows the board's state on the scene objects. `highlightChildren` are the children of a point that show it as a
+  // target.
+  void Show(const std::vector<platform::Handle<platform::Sprite>>& policeSprites,
+            std::initializer_list<std::size_t> highlightChildren = {0}) {
     for (auto& [point, object] : pointObjects_) {
       platform::SceneObject* o = object.Get();
-      if (o && o->Transform().ChildCount() > 0) o->Transform().GetChild(0).Owner().SetActive(point->highlightShown);
+      if (!o) continue;
+      for (std::size_t child : highlightChildren) {
+        if (child < o->Transform().ChildCount())
+          o->Transform().GetChild(child).Owner().SetActive(point->highlightShown);
+      }
     }
     for (auto& [piece, object] : police_) {
       platform::SceneObject* o = object.Get();

@@ -25,6 +25,9 @@ constexpr std::int32_t kTitleText = 30810001;
 constexpr std::int32_t kTipHeading = 30810013;
 constexpr float kTabletScale = 0.8f;
 constexpr float kPieceScale = 0.9f;
+constexpr float kPulseScale = 0.8f;
+constexpr double kTipPulse = 1.0;  // seconds each way
+constexpr double kGuidePulse = 1.5;
 constexpr const char* kSceneryLayer = "L12";
 constexpr float kSceneryReach = 100;
 constexpr float kTapCoolDown = 0.4f;
@@ -41,6 +44,7 @@ struct Scene {
   platform::Handle<SpriteManager> sprites;
   platform::Handle<TipPanel> tips;
   platform::Handle<ChessManagerView> chess;
+  platform::Handle<CameraManager> camera;
 };
 platform::RunLocal<Scene> g_scene;
 
@@ -66,6 +70,14 @@ platform::Sprite* At(const std::vector<platform::Handle<platform::Sprite>>& list
 void SetSprite(platform::SceneObject* o, platform::Sprite* sprite) {
   if (!o || !sprite) return;
   if (auto* image = o->GetComponent<platform::Image>()) image->sprite = sprite;
+}
+
+// A pulse between full size and `low`, one way in `period` seconds and back, for ever.
+void Pulse(platform::Transform& t, float low, double period) {
+  const double x = platform::Time::SinceStart() / period;
+  const double phase = x - 2 * static_cast<double>(static_cast<std::int64_t>(x / 2));
+  const float k = 1 - (1 - low) * static_cast<float>(phase < 1 ? phase : 2 - phase);
+  t.SetLocalScale({k, k, k});
 }
 
 void RunAll(const std::vector<std::function<void()>>& calls) {
@@ -237,6 +249,18 @@ void GameManager::GameOver(bool success) {
   }
 }
 
+// ---- CameraManager ----
+
+CameraManager* CameraManager::Instance() { return g_scene->camera.Get(); }
+void CameraManager::OnCreate() { g_scene->camera = this; }
+void CameraManager::OnDestroy() { Forget(g_scene->camera, this); }
+
+void CameraManager::OnFirstFrame() {
+  if (!mainCam) mainCam = platform::Camera::Main();
+  GameManager* manager = GameManager::Instance();
+  if (manager && manager->Canvas) manager->Canvas->worldCamera = mainCam;
+}
+
 // ---- MusicManager ----
 
 MusicManager* MusicManager::Instance() { return g_scene->music.Get(); }
@@ -320,6 +344,7 @@ void TipPanel::OnFirstFrame() {
 }
 
 void TipPanel::OnFrame() {
+  if (platform::Text* heading = txt.Get()) Pulse(heading->Owner().Transform(), kPulseScale, kTipPulse);
   // The press that opened the panel does not close it.
   if (shownThisFrame_) {
     shownThisFrame_ = false;
@@ -359,6 +384,10 @@ void GuideView::Describe(platform::Type<GuideView>& type) {
       .Field("tipText", &GuideView::tipText)
       .Field("canChoosePlayer", &GuideView::canChoosePlayer)
       .Field("canMovePoint", &GuideView::canMovePoint);
+}
+
+void GuideView::OnFrame() {
+  if (guide.id == 1 && tipText) Pulse(tipText->Owner().Transform(), kPulseScale, kGuidePulse);
 }
 
 // ---- The board ----
@@ -504,11 +533,28 @@ void ChessManagerView::Show() {
   if (!scene_) return;
   std::vector<platform::Handle<platform::Sprite>> police;
   if (GamePanel* panel = GamePanel::Instance()) police = panel->sprites;
-  scene_->Show(police);
+  scene_->Show(police, {kHighlight, kRing, kArrow});
   ShowLights();
+  BobArrows();
   Board& b = scene_->board;
   for (Board::AIController* box : b.boxs) {
     SetSprite(scene_->ObjectOf(box), (box->isTheifHide ? hideTheif_ : normalBox_).Get());
+  }
+}
+
+void ChessManagerView::BobArrows() {
+  // The arrow of a target bobs up and back every 1.5 s while shown.
+  const double t = platform::Time::SinceStart() / kArrowPeriod;
+  const double phase = t - 2 * static_cast<double>(static_cast<std::int64_t>(t / 2));
+  const float y = kArrowLift * static_cast<float>(phase < 1 ? phase : 2 - phase);
+  for (MovePoint* point : scene_->board.allPoint) {
+    platform::SceneObject* o = point->highlightShown ? scene_->ObjectOf(point) : nullptr;
+    if (!o || o->Transform().ChildCount() <= kArrow) continue;
+    platform::Transform& arrow = o->Transform().GetChild(kArrow);
+    if (platform::Transform* jiantou = arrow.Find("jiantou")) {
+      const platform::Vector3 p = jiantou->LocalPosition();
+      jiantou->SetLocalPosition({p.x, y, p.z});
+    }
   }
 }
 
@@ -618,7 +664,8 @@ void Interactive::OnFrame() {
 }
 
 void Interactive::TapScenery(platform::Vector2 screen) {
-  platform::Camera* camera = platform::Camera::Main();
+  CameraManager* cameras = CameraManager::Instance();
+  platform::Camera* camera = cameras && cameras->mainCam ? cameras->mainCam.Get() : platform::Camera::Main();
   const int layer = platform::Layers::NameToLayer(kSceneryLayer);
   if (!camera || layer < 0) return;
   const platform::Ray ray = camera->ScreenPointToRay({screen.x, screen.y, 0});
@@ -685,6 +732,7 @@ HRX_REGISTER(LevelEnter);
 HRX_REGISTER(LevelController);
 HRX_REGISTER(GameManager);
 HRX_REGISTER(MusicManager);
+HRX_REGISTER(CameraManager);
 HRX_REGISTER(GamePanel);
 HRX_REGISTER(SpriteManager);
 HRX_REGISTER(TipPanel);

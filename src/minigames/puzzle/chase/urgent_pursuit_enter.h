@@ -18,6 +18,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/audio/audio_source.h"
 #include "platform/scene/scene_object.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
 
 namespace mq::VuUrgentPursuit {
@@ -108,10 +109,13 @@ class GameManager : public platform::Behaviour {
   HRX_OBJECT(GameManager, platform::Behaviour, "mq::VuUrgentPursuit::GameManager")
 
  public:
-  static void Describe(platform::Type<GameManager>& type) { type.Field("FX_Success", &GameManager::FX_Success); }
+  static void Describe(platform::Type<GameManager>& type) {
+    type.Field("FX_Success", &GameManager::FX_Success).Field("Canvas", &GameManager::Canvas);
+  }
   static GameManager* Instance();
 
   platform::Handle<platform::SceneObject> FX_Success;
+  platform::Handle<platform::Canvas> Canvas;
   std::vector<std::function<void()>> failCallBack;
   std::vector<std::function<void()>> successCallBack;
 
@@ -119,6 +123,21 @@ class GameManager : public platform::Behaviour {
 
  private:
   void OnCreate() override;
+  void OnDestroy() override;
+};
+
+// The scene's camera; the board's canvas is seen through it.
+class CameraManager : public platform::Behaviour {
+  HRX_OBJECT(CameraManager, platform::Behaviour, "mq::VuUrgentPursuit::CameraManager")
+
+ public:
+  static void Describe(platform::Type<CameraManager>& type) { type.Field("mainCam", &CameraManager::mainCam); }
+  static CameraManager* Instance();
+  platform::Handle<platform::Camera> mainCam;
+
+ private:
+  void OnCreate() override;
+  void OnFirstFrame() override;
   void OnDestroy() override;
 };
 
@@ -218,6 +237,9 @@ class GuideView : public platform::Behaviour {
   std::vector<std::string> canChoosePlayer;
   std::vector<std::string> canMovePoint;
   Guide guide;
+
+ private:
+  void OnFrame() override;  // the step text of the step-by-step tutorial pulses
 };
 
 // The board's scene and its turns: the police chase's ChessManager over the PointMark and PieceMark elements
@@ -235,6 +257,12 @@ class ChessManagerView : public platform::Behaviour {
   static constexpr float kFailTop = 1000;
   static constexpr float kFailTipPause = 1.5f;
   static constexpr std::int32_t kLastTipLevel = 5;
+  // Children of a board point: the highlight, the stop and go markers of a light, the ring and the arrow.
+  static constexpr std::size_t kHighlight = 0;
+  static constexpr std::size_t kRing = 3;
+  static constexpr std::size_t kArrow = 4;
+  static constexpr float kArrowLift = 50;
+  static constexpr double kArrowPeriod = 1.5;  // seconds of each way
 
   platform::Handle<platform::SceneObject> board;
   platform::Handle<platform::Camera> UICamera;
@@ -252,6 +280,7 @@ class ChessManagerView : public platform::Behaviour {
   void ApplyTheme(std::int32_t theme);
   void Show();
   void ShowLights();
+  void BobArrows();
   void EndSequences();
 
   std::unique_ptr<ChaseBoard::BoardScene<ChaseBoard::UrgentPursuitRules>> scene_;

@@ -248,8 +248,8 @@ void MainManager::PlayBgm(platform::AudioClip* clip) {
 }
 
 void MainManager::LevelStart() {
-  GameStart = true;
   EventManager::DispatchEvent(kGameStartEvent);
+  GameStart = true;
   if (MainUI* ui = mainUI.Get()) ShowText(ui->CountDown, true);
 }
 

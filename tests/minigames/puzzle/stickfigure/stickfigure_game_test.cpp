@@ -54,7 +54,7 @@ TEST_F(StickFigureGameTest, WithoutASlideTheFigureFallsOntoTheSpikes) {
 
 TEST_F(StickFigureGameTest, AWallThatHoldsTheFigureLosesWhenTheCountdownRunsOut) {
   Open(1);
-  Stroke({-0.9f, 1.3f}, {-0.9f, 2.6f});
+  Stroke({-1.3f, 2.8f}, {-1.3f, 1.45f});  // standing on the ledge, ahead of the figure
   Seconds(7.5);
   EXPECT_TRUE(Finishes().empty());
   EXPECT_GT(MainManager::Instance()->Line->GetComponent<platform::EdgeCollider2D>()->Points().size(), 5u);
