@@ -15,5 +15,8 @@ std::vector<MeshRenderer*> ActiveMeshRenderers();
 // The box in world space around the renderer's mesh as it is placed now; a box of no size at the renderer's position
 // when it has no mesh.
 Bounds WorldBounds(const MeshRenderer& renderer);
+// For each renderer, whether its world box (as WorldBounds gives it) meets `box`, faces and edges included. Siblings
+// that follow each other in the list share their parent's placement, worked out once for them.
+std::vector<bool> Overlapping(const std::vector<MeshRenderer*>& renderers, const Bounds& box);
 
 }  // namespace platform

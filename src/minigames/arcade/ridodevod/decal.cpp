@@ -149,12 +149,15 @@ SampleRange TerrainUtils::GetMinMax(const platform::Bounds& bounds, const platfo
 
 std::vector<platform::MeshRenderer*> DecalUtils::GetAffectedObjects(const Decal& decal) {
   const platform::Bounds bounds = GetBounds(decal);
+  // The cheap tests first: the layer and the static flag, then the boxes, then a decal on the object.
+  std::vector<platform::MeshRenderer*> candidates = platform::ActiveMeshRenderers();
+  std::erase_if(candidates, [&](const platform::MeshRenderer* r) { return !r->mesh || !Receives(decal, r->Owner()); });
+  const std::vector<bool> meet = platform::Overlapping(candidates, bounds);
   std::vector<platform::MeshRenderer*> out;
-  for (platform::MeshRenderer* renderer : platform::ActiveMeshRenderers()) {
-    const platform::SceneObject& object = renderer->Owner();
-    if (object.GetComponent<Decal>() != nullptr || !Receives(decal, object)) continue;
-    if (!Overlap(platform::WorldBounds(*renderer), bounds)) continue;
-    if (renderer->mesh) out.push_back(renderer);
+  for (std::size_t i = 0; i < candidates.size(); ++i) {
+    if (meet[i] && candidates[i]->Owner().GetComponent<Decal>() == nullptr) {
+      out.push_back(candidates[i]);
+    }
   }
   return out;
 }
