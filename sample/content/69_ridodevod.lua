@@ -294,7 +294,7 @@ asset { archive = pkg, path = guideController, type = "platform::AnimatorControl
 -- ---- the HUD ----
 local W = 720
 local function page(id, at)
-  return ui("Page" .. id, vec2(640, 150), at or vec2(0, -420), { image(pill, c(P.ink, 0.82)) }, {
+  return ui("Page" .. id, vec2(640, 150), at or vec2(0, 120), { image(pill, c(P.ink, 0.82)) }, {
     ui("Text", vec2(600, 130), vec2(0, 0), hostLabel(id, 36, c(P.paper))),
   }, { active = false })
 end
@@ -458,9 +458,10 @@ end
 local l1 = {}
 for i = 1, 14 do l1[i] = open(8) end
 levelFile(1, T0, l1)
--- Level 2: a long run of open rings fills the gauge; the walls after it are smashed in fire mode.
+-- Level 2: a long run of open rings fills the gauge (it drains while it fills); the walls after it are smashed in
+-- fire mode.
 local l2 = {}
-for i = 1, 32 do l2[i] = i > 26 and walls(8, i * 3, 2) or open(8) end
+for i = 1, 40 do l2[i] = i > 36 and walls(8, i * 3, 2) or open(8) end
 levelFile(2, T0, l2)
 -- Level 3: ten segments, more walls; its file has CRLF line ends.
 local l3 = {}
