@@ -65,6 +65,16 @@ local rows = {
   {"MiniGame78_Text_9", "CLEAR"},
   {"MiniGame78_Text_10", "LOW AMMO"},
   {"MiniGame78_Text_11", "Tap anywhere to fire"},
+  -- The ring-tower game's start tip, guide pages and labels.
+  {"MiniGame114_Text_1", "Hold to smash down, let go to bounce"},
+  {"MiniGame114_Text_2", "Hold anywhere to smash through the rings"},
+  {"MiniGame114_Text_3", "Keep smashing: the fire gauge fills up"},
+  {"MiniGame114_Text_4", "Let go to bounce. Hold again to go on"},
+  {"MiniGame114_Text_5", "FIRE! Smash through the black walls too"},
+  {"MiniGame114_Text_6", "LEVEL"},
+  {"MiniGame114_Text_7", "FIRE ENDING!"},
+  {"MiniGame114_Text_8", "Black walls stop the ball"},
+  {"MiniGame114_Text_9", "PERFECT!"},
 }
 local lines = {"key\ttext"}
 for _, row in ipairs(rows) do lines[#lines + 1] = row[1] .. "\t" .. row[2] end

@@ -157,8 +157,10 @@ SceneObject& SceneObject::Create(std::string name, platform::Transform* parent, 
   s.objects.push_back(std::move(made));
   object.sceneEntry_ = std::prev(s.objects.end());
   std::unique_ptr<platform::Transform> transform;
-  if (kind == TransformKind::kUi) transform = std::make_unique<UiRect>();
-  else transform = std::make_unique<platform::Transform>();
+  if (kind == TransformKind::kUi)
+    transform = std::make_unique<UiRect>();
+  else
+    transform = std::make_unique<platform::Transform>();
   transform->owner_ = &object;
   object.transform_ = transform.get();
   object.components_.push_back(std::move(transform));
@@ -377,11 +379,12 @@ void CloneInto(const SceneObject& source, SceneObject& copy, std::map<ObjectId, 
   pairs.emplace_back(&source, &copy);
   copy.SetLayer(source.Layer());
   copy.SetTag(source.Tag());
+  copy.SetStatic(source.IsStatic());
   for (Transform* child : source.Transform().Children()) {
     if (child->Owner().IsDestroyed()) continue;
     const SceneObject& childSource = child->Owner();
-    SceneObject& childCopy = SceneObject::Create(
-        childSource.Name(), &copy.Transform(), child->IsUiRect() ? TransformKind::kUi : TransformKind::kPlain);
+    SceneObject& childCopy = SceneObject::Create(childSource.Name(), &copy.Transform(),
+                                                 child->IsUiRect() ? TransformKind::kUi : TransformKind::kPlain);
     CloneInto(childSource, childCopy, ids, pairs);
   }
 }
@@ -438,8 +441,10 @@ SceneObject& SceneObject::Clone(const SceneObject& source, platform::Transform* 
   detail::HierarchyChanged();
   if (parent) copy.Transform().SetParent(parent, false);
   const bool wantActive = source.activeSelf_;
-  if (wantActive) copy.SetActive(true);
-  else copy.RefreshHierarchy();
+  if (wantActive)
+    copy.SetActive(true);
+  else
+    copy.RefreshHierarchy();
   return copy;
 }
 

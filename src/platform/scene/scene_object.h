@@ -380,6 +380,9 @@ class SceneObject : public Object {
   void SetLayer(int layer) { layer_ = layer; }
   const std::string& Tag() const { return tag_; }
   void SetTag(std::string tag) { tag_ = std::move(tag); }
+  // Marks scenery that never moves; what projects onto the scene (decals) may keep to such objects.
+  bool IsStatic() const { return static_; }
+  void SetStatic(bool isStatic) { static_ = isStatic; }
 
   // Adds a component of type T; raises Error when a second Transform is asked for.
   template <typename T>
@@ -461,6 +464,7 @@ class SceneObject : public Object {
   // ActiveInHierarchy as last found, with the hierarchy change count it was found at (count << 1 | active).
   mutable std::atomic<std::uint64_t> activeInHierarchyCache_{0};
   int layer_ = 0;
+  bool static_ = false;
   std::string tag_ = "Untagged";
   std::list<std::unique_ptr<SceneObject>>::iterator sceneEntry_;
 };

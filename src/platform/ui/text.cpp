@@ -21,6 +21,7 @@ void Text::Describe(Type<Text>& type) {
   type.Field("text", &Text::text)
       .Field("font", &Text::font)
       .Field("fontSize", &Text::fontSize)
+      .Field("fontStyle", &Text::fontStyle)
       .Field("lineSpacing", &Text::lineSpacing)
       .Field("alignment", &Text::alignment)
       .Field("horizontalOverflow", &Text::horizontalOverflow)
@@ -49,12 +50,18 @@ TextSettings Text::Settings() const {
   return s;
 }
 
+std::string Text::Shown() const {
+  if (fontStyle != FontStyle::kBold || !supportRichText || meshPerCharacter) return text;
+  return "<b>" + text + "</b>";
+}
+
 const TextLayout& Text::Layout() const {
   const TextSettings s = Settings();
-  if (!laidOut_ || laidText_ != text || !Same(s, laidSettings_) ||
+  const std::string shown = Shown();
+  if (!laidOut_ || laidText_ != shown || !Same(s, laidSettings_) ||
       layout_.atlasGeneration != GlyphAtlas::Generation()) {
-    layout_ = LayoutText(text, s);
-    laidText_ = text;
+    layout_ = LayoutText(shown, s);
+    laidText_ = shown;
     laidSettings_ = s;
     laidOut_ = true;
   }
@@ -65,14 +72,14 @@ float Text::PreferredWidth() const {
   if (!resizeTextForBestFit) return Layout().preferredSize.x;
   TextSettings s = Settings();
   s.bestFit = false;
-  return LayoutText(text, s).preferredSize.x;
+  return LayoutText(Shown(), s).preferredSize.x;
 }
 
 float Text::PreferredHeight() const {
   if (!resizeTextForBestFit) return Layout().preferredSize.y;
   TextSettings s = Settings();
   s.bestFit = false;
-  return LayoutText(text, s).preferredSize.y;
+  return LayoutText(Shown(), s).preferredSize.y;
 }
 
 Texture* Text::MainTexture() const { return &GlyphAtlas::GetTexture(); }

@@ -11,6 +11,8 @@
 
 namespace platform {
 
+enum class FontStyle { kNormal = 0, kBold = 1 };
+
 class Text : public Graphic, public LayoutElement {
   HRX_OBJECT(Text, Graphic, "platform::Text")
 
@@ -20,6 +22,9 @@ class Text : public Graphic, public LayoutElement {
   std::string text;
   Handle<Font> font;  // the default font when empty
   int fontSize = 14;
+  // Bold draws every character bold, as a bold tag round the whole text would; it needs rich text on and the mesh
+  // not kept per character (whose vertex order counts the characters of the text as given).
+  FontStyle fontStyle = FontStyle::kNormal;
   float lineSpacing = 1;
   TextAnchor alignment = TextAnchor::kUpperLeft;
   HorizontalWrap horizontalOverflow = HorizontalWrap::kWrap;
@@ -48,6 +53,9 @@ class Text : public Graphic, public LayoutElement {
   float PreferredHeight() const override;
 
  private:
+  // The text as it is laid out.
+  std::string Shown() const;
+
   mutable TextLayout layout_;
   mutable std::string laidText_;
   mutable TextSettings laidSettings_{};

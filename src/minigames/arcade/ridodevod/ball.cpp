@@ -101,7 +101,14 @@ void Ball::RunParticles() {
       platform::SceneObject::Clone(splash->Owner(), Transform().Parent(), splash->Owner().Name());
   copy.SetActive(true);
   copy.Transform().SetPosition(Transform().Position() + kDown * kSplashDrop);
-  if (auto* system = copy.GetComponent<platform::ParticleSystem>()) system->Play();
+  auto* system = copy.GetComponent<platform::ParticleSystem>();
+  if (system == nullptr) return;
+  system->Play();
+  // A splash lives as long as its system emits and its last particle lasts, then goes.
+  if (!system->loop) {
+    const float lifetime = std::max(system->startLifetime.x, system->startLifetime.y);
+    platform::SceneObject::Destroy(&copy, system->startDelay + system->duration + lifetime);
+  }
 }
 
 void Ball::Kill() {

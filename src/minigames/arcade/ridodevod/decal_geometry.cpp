@@ -69,6 +69,25 @@ void MeshBuilder::AddPolygon(const std::vector<platform::Vector3>& poly) {
   }
 }
 
+platform::Mesh* MeshBuilder::ToMesh(platform::Mesh* mesh, platform::Rect uvRect, float offset) const {
+  if (mesh == nullptr) mesh = &platform::Mesh::Create("Decal");
+  ToMesh_(*mesh, uvRect, offset);
+  return mesh;
+}
+
+void MeshBuilder::ToMesh_(platform::Mesh& mesh, platform::Rect uvRect, float offset) const {
+  mesh.Clear();
+  if (indices.empty()) return;
+  std::vector<platform::Vector3> points = vertices;
+  const std::vector<platform::Vector3> normals = GetNormals(points, indices);
+  std::vector<platform::Vector2> uvs = GetUVs(points, uvRect);
+  Push(points, normals, offset);
+  mesh.SetVertices(std::move(points));
+  mesh.SetNormals(normals);
+  mesh.SetUvs(std::move(uvs));
+  mesh.SetTriangles({indices.begin(), indices.end()});
+}
+
 void MeshBuilder::Clear() {
   vertices.clear();
   indices.clear();

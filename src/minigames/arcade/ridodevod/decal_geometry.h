@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/math/math.h"
+#include "platform/render/mesh.h"
 
 namespace mq::RidoDevod {
 
@@ -37,6 +38,10 @@ class MeshBuilder {
 
   // A fan around the polygon's first vertex; vertices closer than the weld distance are shared.
   void AddPolygon(const std::vector<platform::Vector3>& poly);
+  // Fills `mesh` (a new one named "Decal" when null) with what was added: normals averaged over the welded
+  // triangles, texture coordinates from the box's x and y into `uvRect`, vertices pushed `offset` along the normals.
+  platform::Mesh* ToMesh(platform::Mesh* mesh, platform::Rect uvRect, float offset) const;
+  void ToMesh_(platform::Mesh& mesh, platform::Rect uvRect, float offset) const;
   void Clear();
   int AddVertex_(platform::Vector3 vertex);
   int FindVertex(platform::Vector3 vertex) const;

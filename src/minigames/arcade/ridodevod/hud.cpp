@@ -9,7 +9,9 @@
 #include "platform/core/random.h"
 #include "platform/core/run_local.h"
 #include "platform/render/renderers.h"
+#include "platform/render/shader.h"
 #include "platform/scene/frame_loop.h"
+#include "platform/scene/scene.h"
 #include "platform/ui/image.h"
 
 namespace mq::RidoDevod {
@@ -18,10 +20,30 @@ namespace {
 constexpr float kCircleAlpha = 0.85f;
 constexpr float kColorChangeEpsilon = 1e-10f;
 constexpr float kRandBlendSeconds = 2.0f;
+constexpr int kBackgroundQueue = 1000;  // before everything opaque
 constexpr platform::Color kStartC1{1, 0, 0, 1};
 constexpr platform::Color kStartC2{0, 0, 0, 1};
 
 platform::RunLocal<platform::Handle<BGColor>> g_background;
+
+// The background's look: "_Color0" at the top of its quad blending down into "_Color1" at the bottom.
+constexpr const char* kBackgroundFragment = R"(
+in vec2 vUv;
+uniform vec4 _Color0;
+uniform vec4 _Color1;
+out vec4 fragColor;
+void main() {
+  fragColor = mix(_Color1, _Color0, clamp(vUv.y, 0.0, 1.0));
+}
+)";
+
+[[maybe_unused]] const bool g_backgroundShader = [] {
+  platform::Scene::AddBeforeFirstLoadHook([] {
+    platform::Shader::Register(BGColor::kShaderName, platform::Shader::CommonVertexSource(), kBackgroundFragment,
+                               {platform::BlendMode::kOpaque, platform::CullMode::kOff, false, true, kBackgroundQueue});
+  });
+  return true;
+}();
 
 platform::Color Blend(platform::Color a, platform::Color b, float t) {
   return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
@@ -101,12 +123,14 @@ void GameUI::SetColor(platform::Color c) {
   }
 }
 
-void GameUI::SetScoreColor(platform::Color color, bool) {
+void GameUI::SetScoreColor(platform::Color color, bool bold) {
   platform::Text* score = m_txtScore.Get();
   if (score == nullptr) return;
   const platform::Color old = score->color;
   const float dr = old.r - color.r, dg = old.g - color.g, db = old.b - color.b, da = old.a - color.a;
   if (dr * dr + dg * dg + db * db + da * da >= kColorChangeEpsilon) score->color = color;
+  const platform::FontStyle style = bold ? platform::FontStyle::kBold : platform::FontStyle::kNormal;
+  if (score->fontStyle != style) score->fontStyle = style;
 }
 
 // ---- BGColor ----

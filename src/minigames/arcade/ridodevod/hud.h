@@ -46,6 +46,8 @@ class BGColor : public platform::Behaviour {
   HRX_OBJECT(BGColor, platform::Behaviour, "mq::RidoDevod::BGColor")
 
  public:
+  // The shader of the background's material, registered before the first scene.
+  static constexpr const char* kShaderName = "RidoDevod/Background";
   static void Describe(platform::Type<BGColor>& type);
   static BGColor* Instance();
 

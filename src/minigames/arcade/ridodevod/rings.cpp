@@ -7,6 +7,7 @@
 #include "minigames/arcade/ridodevod/ball.h"
 #include "minigames/arcade/ridodevod/effects.h"
 #include "minigames/arcade/ridodevod/game.h"
+#include "minigames/arcade/ridodevod/ink.h"
 #include "minigames/arcade/ridodevod/level_enter.h"
 #include "minigames/base/audio/mini_audio.h"
 #include "platform/core/console.h"
@@ -69,8 +70,11 @@ void FigurePart::Enter(platform::SceneObject& other) {
   const auto* ball = other.GetComponent<Ball>();
   if (ball != nullptr && ball->IsKilled()) return;
   auto* mover = other.GetComponent<BallMover>();
-  // Ink dots need the decal builder; until then a touch that is not a burst leaves nothing.
-  if (mover == nullptr || mover->isStopped()) return;
+  // The ink emitter's own collider, or a ball held at a wall: a dot where it touches.
+  if (mover == nullptr || mover->isStopped()) {
+    BornInq(other, Transform(), nullptr, {0, 0, 0});
+    return;
+  }
   const platform::Transform* parent = Transform().Parent();
   auto* fig = parent != nullptr ? parent->Owner().GetComponent<Figure>() : nullptr;
   if (fig == nullptr || fig->IsKilled()) return;
@@ -94,6 +98,7 @@ void FigurePart::OnCollisionEnter(const platform::Collision& collision) {
   if (fig != nullptr && fig->IsKilled()) return;
   if (fig != nullptr) fig->ScaleEffect();
   mover->BallWall();
+  BornInq(other, Transform(), other.GetComponent<Ball>(), {0, 0, 0});
 }
 
 // ---- Figure ----

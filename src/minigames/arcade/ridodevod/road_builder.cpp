@@ -5,9 +5,11 @@
 #include "minigames/arcade/ridodevod/ball.h"
 #include "minigames/arcade/ridodevod/effects.h"
 #include "minigames/arcade/ridodevod/game.h"
+#include "minigames/arcade/ridodevod/ink.h"
 #include "minigames/arcade/ridodevod/level_enter.h"
 #include "minigames/arcade/ridodevod/stack_layout.h"
 #include "minigames/base/audio/mini_audio.h"
+#include "platform/core/console.h"
 #include "platform/render/material.h"
 
 namespace mq::RidoDevod {
@@ -16,6 +18,7 @@ namespace {
 constexpr int kMaskStart = 10;
 constexpr std::size_t kKeptShown = 30;
 constexpr const char* kRoutine = "BuildItem";
+constexpr float kFinishInkTilt = 1.5707964f;  // degrees about x
 
 struct Pulse {
   float widen;
@@ -46,7 +49,11 @@ void FinishLine::SetColor(platform::Color col) {
 
 void FinishLine::OnCollisionEnter(const platform::Collision& collision) {
   const platform::Component* collider = collision.collider.Get();
-  if (collider == nullptr || collider->Owner().GetComponent<BallMover>() == nullptr) return;
+  if (collider == nullptr) return;
+  if (collider->Owner().GetComponent<BallMover>() == nullptr) {
+    if (collider->Owner().GetComponent<Inq>() != nullptr) platform::Console::Info("INQ !");
+    return;
+  }
   const platform::Object* parts = m_prefParts.Get();
   if (parts == nullptr) return;
   if (Game* game = Game::Instance()) game->onFinish();
@@ -59,8 +66,14 @@ void FinishLine::OnCollisionEnter(const platform::Collision& collision) {
 }
 
 void FinishLine::OnTriggerEnter(platform::Component& other) {
+  platform::SceneObject& obj = other.Owner();
   // A fireball lands on the disc: its next contact is a collision, which wins.
-  if (auto* ball = other.Owner().GetComponent<Ball>(); ball != nullptr && ball->IsFireMode()) ball->SetFireMode(false);
+  if (auto* ball = obj.GetComponent<Ball>(); ball != nullptr && ball->IsFireMode()) ball->SetFireMode(false);
+  if (obj.GetComponent<Inq>() == nullptr) return;
+  auto* ball = obj.GetComponentInParent<Ball>();
+  if (ball != nullptr && ball->GetComponent<BallMover>() != nullptr) {
+    BornInq(obj, Transform(), ball, {kFinishInkTilt, 0, 0});
+  }
 }
 
 void FinishLine::ScaleEffect() {

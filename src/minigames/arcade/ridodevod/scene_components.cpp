@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/console.h"
 #include "platform/render/camera.h"
 #include "platform/render/display.h"
 #include "platform/scene/frame_loop.h"
@@ -18,6 +19,7 @@ bool ScreenIs(int width, int height) {
 HRX_REGISTER(CameraScaler);
 HRX_REGISTER(RealParticleSystem);
 HRX_REGISTER(RotateSpin);
+HRX_REGISTER(ScreenPress);
 
 int CameraScaler::ScreenWidth() { return std::min(platform::Screen::Width(), platform::Screen::Height()); }
 int CameraScaler::ScreenHeight() { return std::max(platform::Screen::Width(), platform::Screen::Height()); }
@@ -49,6 +51,18 @@ void RealParticleSystem::OnCreate() {
 void RotateSpin::OnFrame() {
   const float turn = static_cast<float>(platform::Time::SinceStart()) * m_speed;
   Transform().SetRotation(platform::AngleAxis(turn * platform::kRad2Deg, {0, 1, 0}));
+}
+
+void ScreenPress::Call(bool pressed) {
+  platform::Object* object = target.Get();
+  if (object == nullptr) return;
+  const platform::MethodInfo* found = object->GetType().FindMethod(method);
+  if (found == nullptr) {
+    platform::Console::Error("no method " + method + " on " + object->GetType().name);
+    return;
+  }
+  const platform::Value args[] = {platform::Value(pressed)};
+  found->invoke(object, args);
 }
 
 }  // namespace mq::RidoDevod

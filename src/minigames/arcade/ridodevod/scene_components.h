@@ -1,9 +1,13 @@
-// Three small components of the ring-tower scene: the camera's field of view for tall screens, particles that run
-// on real time (so they move while a guide holds the game clock), and a spin about the vertical axis.
+// Small components of the ring-tower scene: the camera's field of view for tall screens, particles that run on real
+// time (so they move while a guide holds the game clock), a spin about the vertical axis, and the screen press handed
+// to the game as one bool.
 #pragma once
+
+#include <string>
 
 #include "platform/render/particle_system.h"
 #include "platform/scene/scene_object.h"
+#include "platform/ui/event_system.h"
 
 namespace mq::RidoDevod {
 
@@ -52,6 +56,25 @@ class RotateSpin : public platform::Behaviour {
 
  private:
   void OnFrame() override;
+};
+
+// On a UI element that covers the screen: a press calls `method` of `target` with true, its end with false.
+class ScreenPress : public platform::Behaviour, public platform::PointerDownHandler, public platform::PointerUpHandler {
+  HRX_OBJECT(ScreenPress, platform::Behaviour, "mq::RidoDevod::ScreenPress")
+
+ public:
+  static void Describe(platform::Type<ScreenPress>& type) {
+    type.Field("target", &ScreenPress::target).Field("method", &ScreenPress::method);
+  }
+
+  platform::Handle<platform::Object> target;
+  std::string method = "onClick";
+
+  void OnPointerDown(platform::PointerEventData& data) override { Call(true); }
+  void OnPointerUp(platform::PointerEventData& data) override { Call(false); }
+
+ private:
+  void Call(bool pressed);
 };
 
 }  // namespace mq::RidoDevod

@@ -8,6 +8,7 @@
 #include "platform/render/renderers.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/ui/image.h"
+#include "platform/ui/text.h"
 #include "support/client_test.h"
 
 namespace mq::RidoDevod {
@@ -55,6 +56,22 @@ TEST_F(HudTest, TheFireCircleHalvesItsDistanceEachStepAndResetsOnlyWhenShownAnew
   ui_->ShowFireBar(false, Color::White());
   EXPECT_EQ(CircleFill(), 0);
   EXPECT_EQ(ui_->m_targetCircleAmount, 0);
+}
+
+TEST_F(HudTest, TheScoreColourAndBoldnessChangeTheScoreLabel) {
+  auto& label = platform::SceneObject::CreateUi("Score").AddComponent<platform::Text>();
+  label.text = "128";
+  label.fontSize = 40;
+  label.horizontalOverflow = platform::HorizontalWrap::kOverflow;
+  ui_->m_txtScore = &label;
+  const float normalWidth = label.Layout().preferredSize.x;
+  ui_->SetScoreColor(Color::Red(), true);
+  EXPECT_EQ(label.color, Color::Red());
+  EXPECT_EQ(label.fontStyle, platform::FontStyle::kBold);
+  EXPECT_GT(label.Layout().preferredSize.x, normalWidth) << "bold glyphs advance further";
+  ui_->SetScoreColor(Color::Red(), false);
+  EXPECT_EQ(label.fontStyle, platform::FontStyle::kNormal);
+  EXPECT_FLOAT_EQ(label.Layout().preferredSize.x, normalWidth);
 }
 
 TEST_F(HudTest, ProgressAndTheBallColourReachTheirImages) {
