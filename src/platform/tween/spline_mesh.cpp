@@ -137,10 +137,12 @@ void SplineMesh::Rebuild() {
       total += pieces.back().zMax - pieces.back().zMin;
     }
     const float mean = total / static_cast<float>(pieces.size());
-    int copies = std::max(1, channel.count);
-    if (channel.autoCount) copies = mean > 1e-5f ? std::max(1, static_cast<int>(std::lround(length / mean))) : 1;
     constexpr int kMostCopies = 100000;  // a tiny mesh along a long spline must not exhaust memory
-    copies = std::min(copies, kMostCopies);
+    int copies = std::clamp(channel.count, 1, kMostCopies);
+    if (channel.autoCount) {
+      const double fit = mean > 1e-5f ? std::min<double>(double(length) / mean, kMostCopies) : 1.0;
+      copies = std::max(1, static_cast<int>(std::lround(fit)));
+    }
     const float step = length / static_cast<float>(copies);
     for (int k = 0; k < copies; ++k) {
       const Piece& piece = pieces[static_cast<std::size_t>(k) % pieces.size()];
