@@ -18,7 +18,8 @@ Collider::~Collider() { detail::PhysicsWorldRemove(*this); }
 void Collider::Describe(Type<Collider>& type) {
   type.Field("enabled", &Collider::enabled)
       .Field("isTrigger", &Collider::isTrigger)
-      .Field("contactOffset", &Collider::contactOffset);
+      .Field("contactOffset", &Collider::contactOffset)
+      .Field("material", &Collider::material);
 }
 
 Rigidbody* Collider::AttachedRigidbody() const {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "platform/math/math.h"
+#include "platform/physics/physics_material.h"
 #include "platform/render/mesh.h"
 #include "platform/scene/scene_object.h"
 
@@ -27,6 +28,8 @@ class Collider : public Component {
   // Colliders closer than this (metres) count as touching and raise contact moments; a new collider takes
   // Physics::DefaultContactOffset() as it stands when the collider is made.
   float contactOffset = 0.01f;
+  // How it rubs and bounces (see PhysicsMaterial); none uses the world's own friction.
+  Handle<PhysicsMaterial> material;
 
   // The body the collider moves with: the Rigidbody of its own object or, failing that, of the nearest parent that
   // has one; null for one that stands still.

@@ -72,11 +72,10 @@ void ReportContactError(const char* where) { FrameLoop::ReportCallbackError(wher
 namespace {
 
 const char* NameOf(ContactMoment moment, bool trigger, bool twoD) {
-  static constexpr const char* kNames[2][2][3] = {
-      {{"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"},
-       {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"}},
-      {{"OnCollisionEnter2D", "OnCollisionStay2D", "OnCollisionExit2D"},
-       {"OnTriggerEnter2D", "OnTriggerStay2D", "OnTriggerExit2D"}}};
+  static constexpr const char* kNames[2][2][3] = {{{"OnCollisionEnter", "OnCollisionStay", "OnCollisionExit"},
+                                                   {"OnTriggerEnter", "OnTriggerStay", "OnTriggerExit"}},
+                                                  {{"OnCollisionEnter2D", "OnCollisionStay2D", "OnCollisionExit2D"},
+                                                   {"OnTriggerEnter2D", "OnTriggerStay2D", "OnTriggerExit2D"}}};
   return kNames[twoD][trigger][static_cast<int>(moment)];
 }
 
@@ -159,8 +158,8 @@ void Raise(const ContactEvent& event, const Component& otherCollider, const Coll
 
 // One side of a pair: `own` hears about `other`.
 // Fills the record of one side; `collision` is reused from side to side, so that its list of points keeps its room.
-void Fill(Collision& collision, const ContactEvent& event, const Handle<Component>& own,
-          const Handle<Component>& other, float sign) {
+void Fill(Collision& collision, const ContactEvent& event, const Handle<Component>& own, const Handle<Component>& other,
+          float sign) {
   collision.collider = other;
   collision.ownCollider = own;
   collision.point = event.point;
@@ -209,7 +208,7 @@ void RaiseSide(const ContactEvent& event, const Handle<Component>& own, const Ha
 
 }  // namespace
 
-void RaiseContacts(const std::vector<ContactEvent>& events, bool twoD) {
+void RaiseContacts(const std::vector<ContactEvent>& events, bool twoD, bool reuse) {
   HearerCache& cache = Hearers();
   HearerCache* use = cache.depth == 0 ? &cache : nullptr;
   ++cache.depth;
@@ -220,8 +219,15 @@ void RaiseContacts(const std::vector<ContactEvent>& events, bool twoD) {
   try {
     Collision collision;
     for (const ContactEvent& event : events) {
-      RaiseSide(event, event.a, event.b, 1, twoD, use, collision);
-      RaiseSide(event, event.b, event.a, -1, twoD, use, collision);
+      if (reuse) {
+        RaiseSide(event, event.a, event.b, 1, twoD, use, collision);
+        RaiseSide(event, event.b, event.a, -1, twoD, use, collision);
+        continue;
+      }
+      Collision first;
+      RaiseSide(event, event.a, event.b, 1, twoD, use, first);
+      Collision second;
+      RaiseSide(event, event.b, event.a, -1, twoD, use, second);
     }
   } catch (...) {
     --cache.depth;

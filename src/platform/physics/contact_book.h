@@ -106,8 +106,8 @@ class ContactBook {
 
 // Raises the moment on the enabled behaviours of both objects: the other collider for a trigger pair, a collision
 // record from each side otherwise. Each call is caught and reported on its own; an object destroyed by a call hears
-// no more.
-void RaiseContacts(const std::vector<ContactEvent>& events, bool twoD);
+// no more. With `reuse` one collision record is refilled for every call; without it each call gets a new one.
+void RaiseContacts(const std::vector<ContactEvent>& events, bool twoD, bool reuse = true);
 
 // Logs and counts an error raised by a contact callback.
 void ReportContactError(const char* where);

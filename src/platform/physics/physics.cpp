@@ -17,6 +17,7 @@
 #include "platform/core/run_local.h"
 #include "platform/physics/character_controller.h"
 #include "platform/physics/contact_book.h"
+#include "platform/physics/physics_material.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/puppet.h"
 #include "platform/scene/frame_loop.h"
@@ -234,12 +235,12 @@ struct BodyEntry {
   Rigidbody* owner = nullptr;
   std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> body;
-  std::vector<Child> children;            // every enabled collider that joins it, shaped or not
-  std::vector<Collider*> inCompound;      // the shaped ones, by their place in the compound
-  std::uint32_t layers = 0;               // the layers of the shaped ones (the body's own when it has none)
-  bool mixedLayers = false;               // some shaped one lies on another layer than the body's object
-  bool mixedTriggers = false;             // triggers among solid shapes: their points must not push
-  int nested = 0;                         // shaped ones below the body's object
+  std::vector<Child> children;        // every enabled collider that joins it, shaped or not
+  std::vector<Collider*> inCompound;  // the shaped ones, by their place in the compound
+  std::uint32_t layers = 0;           // the layers of the shaped ones (the body's own when it has none)
+  bool mixedLayers = false;           // some shaped one lies on another layer than the body's object
+  bool mixedTriggers = false;         // triggers among solid shapes: their points must not push
+  int nested = 0;                     // shaped ones below the body's object
   bool inWorld = false;
   bool kinematic = false;
   float mass = -1;
@@ -328,6 +329,8 @@ struct World;
 World& W();
 
 void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
+bool MaterialCallback(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
+                      const btCollisionObjectWrapper* b, int, int);
 void SortPoints(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
 
 struct World {
@@ -346,7 +349,7 @@ struct World {
   std::unordered_set<PairKey, PairKeyHash> ignoredPairs;
   std::vector<BodyEntry*> order;  // bodies in the world, parents before children
   detail::ContactBook book;
-  std::vector<detail::ContactFound> touching;  // the room of the last step's list, for the next one
+  std::vector<detail::ContactFound> touching;         // the room of the last step's list, for the next one
   std::vector<std::pair<Collider*, bool>> collected;  // the room of a body's collider walk
   int nestedColliders = 0;                            // shaped colliders below their bodies' objects, in all bodies
   // Points of trigger shapes inside bodies that push back elsewhere: taken out before the solver sees them, so they
@@ -361,10 +364,16 @@ struct World {
   std::vector<TriggerPoint> triggerPoints;
   bool hooked = false;
   bool puppetsHooked = false;
+  bool autoSimulation = true;
+  bool reuseCallbacks = true;
+  // Set once a collider with a physics material took part: from then on every contact point's friction and bounce
+  // are worked out each step, so that a material taken away gives its contacts back the world's own values.
+  bool materialsSeen = false;
 
   World() {
     world.setGravity(btVector3(0, -9.81f, 0));
     dispatcher.setNearCallback(NearCallback);
+    gContactAddedCallback = MaterialCallback;
   }
   World(const World&) = delete;
   World& operator=(const World&) = delete;
@@ -379,7 +388,9 @@ struct World {
   void Hook() {
     if (hooked) return;
     hooked = true;
-    FrameLoop::Hook(FramePhase::kFixedStep).Add([] { Physics::Simulate(Time::FixedDelta()); });
+    FrameLoop::Hook(FramePhase::kFixedStep).Add([] {
+      if (Physics::AutoSimulation()) Physics::Simulate(Time::FixedDelta());
+    });
   }
 
   void HookPuppets();
@@ -441,7 +452,9 @@ struct World {
     }
     // Standing colliders stay static: a collider that is not would join every resting body's island and keep
     // them all awake. A character body is kinematic, so that triggers and resting bodies see it move.
-    const int response = collider.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0;
+    const int response = (collider.isTrigger ? btCollisionObject::CF_NO_CONTACT_RESPONSE : 0) |
+                         btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    materialsSeen = materialsSeen || collider.material;
     entry.object->setCollisionFlags(
         (entry.character ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT) | response);
     if (entry.character) entry.object->setActivationState(DISABLE_DEACTIVATION);
@@ -545,7 +558,7 @@ struct World {
     entry.body->setUserIndex2(kBodyObject);
     entry.body->setLinearVelocity(velocity);
     entry.body->setAngularVelocity(spin);
-    int flags = 0;
+    int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     if (kinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
     if (allTriggers) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
     entry.body->setCollisionFlags(flags);
@@ -619,6 +632,7 @@ struct World {
       return;
     }
     BuildBody(rb, entry);
+    for (const Child& child : entry.children) materialsSeen = materialsSeen || child.collider->material;
     btRigidBody& body = *entry.body;
     if (!entry.inWorld) {
       for (const Child& child : entry.children) {
@@ -734,10 +748,10 @@ struct World {
       if (!entry.kinematic) body.setInterpolationWorldTransform(moved);
       body.activate(true);
     }
-    entry.before = entry.kinematic && seconds > 0
-                       ? (body.getWorldTransform().getOrigin() - body.getInterpolationWorldTransform().getOrigin()) /
-                             seconds
-                       : body.getLinearVelocity();
+    entry.before =
+        entry.kinematic && seconds > 0
+            ? (body.getWorldTransform().getOrigin() - body.getInterpolationWorldTransform().getOrigin()) / seconds
+            : body.getLinearVelocity();
     entry.activeBefore = body.isActive();
   }
 
@@ -826,7 +840,8 @@ struct World {
         auto& character = static_cast<CharacterJoint&>(joint);
         SetAxis(c, 3, M::kLimited, Rad(character.lowTwistLimit.limit), Rad(character.highTwistLimit.limit));
         SetAxis(c, 4, M::kLimited, -Middle(character.swing1Limit.limit), Middle(character.swing1Limit.limit));
-        SetAxis(c, 5, M::kLimited, -Rad(std::abs(character.swing2Limit.limit)), Rad(std::abs(character.swing2Limit.limit)));
+        SetAxis(c, 5, M::kLimited, -Rad(std::abs(character.swing2Limit.limit)),
+                Rad(std::abs(character.swing2Limit.limit)));
         break;
       }
       case JointKind::kConfigurable: {
@@ -1079,9 +1094,8 @@ struct World {
     for (const Broken& b : broken) {
       Joint* joint = b.joint.Get();
       if (!joint) continue;
-      detail::ForEachBehaviour(joint->Owner(), "OnJointBreak", [&](Behaviour& behaviour) {
-        behaviour.OnJointBreak(b.force);
-      });
+      detail::ForEachBehaviour(joint->Owner(), "OnJointBreak",
+                               [&](Behaviour& behaviour) { behaviour.OnJointBreak(b.force); });
       if (Joint* still = b.joint.Get()) SceneObject::Destroy(still);
     }
   }
@@ -1114,6 +1128,33 @@ struct World {
   }
 
   // The body's object hears the moments of colliders below it too, after the collider's own object.
+  // The friction and bounce of a contact point from the materials of its two colliders.
+  static void ApplyMaterials(btManifoldPoint& point, const btCollisionObject* a, int childA, const btCollisionObject* b,
+                             int childB) {
+    const Collider* ca = ColliderOf(a, childA);
+    const Collider* cb = ColliderOf(b, childB);
+    const PhysicsMaterial* ma = ca ? ca->material.Get() : nullptr;
+    const PhysicsMaterial* mb = cb ? cb->material.Get() : nullptr;
+    if (!ma && !mb) {
+      point.m_combinedFriction = btManifoldResult::calculateCombinedFriction(a, b);
+      point.m_combinedRestitution = btManifoldResult::calculateCombinedRestitution(a, b);
+      return;
+    }
+    point.m_combinedFriction = PhysicsMaterial::CombinedFriction(ma, mb);
+    point.m_combinedRestitution = PhysicsMaterial::CombinedBounciness(ma, mb);
+  }
+
+  // Contacts that last take up materials set or switched since they began.
+  void RefreshMaterials() {
+    for (int i = 0; i < dispatcher.getNumManifolds(); ++i) {
+      btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(i);
+      for (int j = 0; j < manifold->getNumContacts(); ++j) {
+        btManifoldPoint& point = manifold->getContactPoint(j);
+        ApplyMaterials(point, manifold->getBody0(), point.m_index0, manifold->getBody1(), point.m_index1);
+      }
+    }
+  }
+
   void RaiseOnBodies(const std::vector<detail::ContactEvent>& events) {
     if (nestedColliders == 0) return;
     for (const detail::ContactEvent& event : events) {
@@ -1127,6 +1168,7 @@ struct World {
     SyncAll(false, seconds);
     for (auto& [rb, entry] : bodies) ApplyPending(*rb, entry, seconds);
     triggerPoints.clear();
+    if (materialsSeen) RefreshMaterials();
     world.stepSimulation(seconds, 0, seconds);
     WriteBack();
     ForEachPuppet("Puppet", [](Puppet& p) { p.AfterStep(); });
@@ -1136,7 +1178,7 @@ struct World {
     const std::vector<Broken> broken = FindBroken();
     const std::vector<detail::ContactEvent> events = book.Update(found);
     if (!broken.empty()) Break(broken);
-    detail::RaiseContacts(events, false);
+    detail::RaiseContacts(events, false, reuseCallbacks);
     RaiseOnBodies(events);
     // A callback that ended the run has taken this world with it.
     if (StillThere()) touching = std::move(found);
@@ -1145,6 +1187,13 @@ struct World {
 
 RunLocal<World> g_world;
 World& W() { return *g_world; }
+
+bool MaterialCallback(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int,
+                      const btCollisionObjectWrapper* b, int, int) {
+  if (!g_world.Exists() || !W().materialsSeen) return true;
+  World::ApplyMaterials(point, a->getCollisionObject(), a->m_index, b->getCollisionObject(), b->m_index);
+  return true;
+}
 bool World::StillThere() const { return g_world.Exists() && &*g_world == this; }
 
 void World::HookPuppets() {
@@ -1454,8 +1503,8 @@ struct LayerContactCallback : btCollisionWorld::ContactResultCallback {
       : mask(mask), limit(limit), hitTriggers(hitTriggers) {}
 
   bool needsCollision(btBroadphaseProxy* proxy) const override {
-    return found.size() < limit && InMask(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask,
-                                          hitTriggers);
+    return found.size() < limit &&
+           InMask(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, hitTriggers);
   }
 
   btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper* a, int, int indexA,
@@ -1529,7 +1578,8 @@ void PhysicsWorldRemove(Collider& collider) {
   w.standing.erase(it);
   // A body that carried it drops it from its shape now, before anything can meet it there.
   for (auto& [rb, entry] : w.bodies) {
-    if (std::any_of(entry.children.begin(), entry.children.end(), [&](const Child& c) { return c.collider == &collider; })) {
+    if (std::any_of(entry.children.begin(), entry.children.end(),
+                    [&](const Child& c) { return c.collider == &collider; })) {
       w.Leave(entry);
       entry.children.clear();
       entry.inCompound.clear();
@@ -1623,7 +1673,8 @@ std::optional<SweepHit> SweepCapsule(const CharacterController& self, float radi
   std::optional<SweepHit> best;
   for (const auto& [collider, found] : callback.nearest) {
     if (best && best->fraction <= found.fraction) continue;
-    best = SweepHit{collider, FromBt(found.point), Normalized(FromBt(found.normal)), static_cast<float>(found.fraction)};
+    best =
+        SweepHit{collider, FromBt(found.point), Normalized(FromBt(found.normal)), static_cast<float>(found.fraction)};
   }
   return best;
 }
@@ -1717,13 +1768,14 @@ std::optional<PhysicsHit> Physics::BoxCast(const Vector3& center, const Vector3&
   const Vector3 half = glm::abs(halfExtents);
   btBoxShape box(ToBt(half));
   box.setMargin(0);
-  auto hits = Sweep(box, orientation, Ray{center, direction}, glm::length(half), maxDistance, layerMask, false, triggers);
+  auto hits =
+      Sweep(box, orientation, Ray{center, direction}, glm::length(half), maxDistance, layerMask, false, triggers);
   if (hits.empty()) return std::nullopt;
   return hits.front();
 }
 
-std::vector<PhysicsHit> Physics::SphereCastAll(const Ray& ray, float radius, float maxDistance,
-                                               std::uint32_t layerMask, QueryTriggerInteraction triggers) {
+std::vector<PhysicsHit> Physics::SphereCastAll(const Ray& ray, float radius, float maxDistance, std::uint32_t layerMask,
+                                               QueryTriggerInteraction triggers) {
   return SphereSweep(ray, radius, maxDistance, layerMask, true, triggers);
 }
 
@@ -1803,6 +1855,11 @@ void Physics::SetDefaultContactOffset(float offset) {
   if (!(offset > 0) || !std::isfinite(offset)) return;
   W().defaultContactOffset = offset;
 }
+
+bool Physics::AutoSimulation() { return W().autoSimulation; }
+void Physics::SetAutoSimulation(bool on) { W().autoSimulation = on; }
+bool Physics::ReuseCollisionCallbacks() { return W().reuseCallbacks; }
+void Physics::SetReuseCollisionCallbacks(bool reuse) { W().reuseCallbacks = reuse; }
 
 void Physics::Simulate(float seconds) {
   if (!(seconds > 0) || !std::isfinite(seconds)) return;

@@ -74,17 +74,14 @@ class Physics {
                                            std::uint32_t layerMask = kDefaultRaycastLayers,
                                            QueryTriggerInteraction triggers = QueryTriggerInteraction::kUseGlobal);
   // The colliders that touch or overlap the sphere, at most maxResults of them, each once, in no defined order.
-  static std::vector<Handle<Collider>> OverlapSphere(const Vector3& center, float radius,
-                                                     std::uint32_t layerMask = kDefaultRaycastLayers,
-                                                     std::size_t maxResults = kUnlimited,
-                                                     QueryTriggerInteraction triggers =
-                                                         QueryTriggerInteraction::kUseGlobal);
+  static std::vector<Handle<Collider>> OverlapSphere(
+      const Vector3& center, float radius, std::uint32_t layerMask = kDefaultRaycastLayers,
+      std::size_t maxResults = kUnlimited, QueryTriggerInteraction triggers = QueryTriggerInteraction::kUseGlobal);
   // The colliders that touch or overlap a box of `halfExtents` around `center`, turned by `orientation`.
-  static std::vector<Handle<Collider>> OverlapBox(const Vector3& center, const Vector3& halfExtents,
-                                                  const Quaternion& orientation = IdentityQuaternion(),
-                                                  std::uint32_t layerMask = kDefaultRaycastLayers,
-                                                  QueryTriggerInteraction triggers =
-                                                      QueryTriggerInteraction::kUseGlobal);
+  static std::vector<Handle<Collider>> OverlapBox(
+      const Vector3& center, const Vector3& halfExtents, const Quaternion& orientation = IdentityQuaternion(),
+      std::uint32_t layerMask = kDefaultRaycastLayers,
+      QueryTriggerInteraction triggers = QueryTriggerInteraction::kUseGlobal);
   // Whether anything on the layers touches or overlaps the sphere.
   static bool CheckSphere(const Vector3& center, float radius, std::uint32_t layerMask = kDefaultRaycastLayers,
                           QueryTriggerInteraction triggers = QueryTriggerInteraction::kUseGlobal);
@@ -111,8 +108,16 @@ class Physics {
   static float DefaultContactOffset();
   static void SetDefaultContactOffset(float offset);
 
-  // Steps the world by `seconds` and raises the contact moments; the frame loop calls it each fixed step.
+  // Steps the world by `seconds` and raises the contact moments; the frame loop calls it each fixed step while
+  // automatic simulation is on.
   static void Simulate(float seconds);
+  // Whether the frame loop's fixed step steps the world (true in a new run); when off, only Simulate does.
+  static bool AutoSimulation();
+  static void SetAutoSimulation(bool on);
+  // Whether the collision record handed to the OnCollision moments of a step is one record refilled for each call
+  // (true in a new run: nothing is allocated per contact) or a new one for each; either way a hearer must not keep it.
+  static bool ReuseCollisionCallbacks();
+  static void SetReuseCollisionCallbacks(bool reuse);
   // The pairs of colliders in contact after the last step.
   static std::size_t ContactCount();
 };

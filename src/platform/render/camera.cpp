@@ -25,6 +25,12 @@ struct LightingState {
   float fogStart = 0;
   float fogEnd = 300;
   float fogDensity = 0.01f;
+  AmbientMode ambientMode = AmbientMode::kFlat;
+  Color ambientSky{0.21f, 0.23f, 0.26f, 1};
+  Color ambientEquator{0.11f, 0.12f, 0.13f, 1};
+  Color ambientGround{0.05f, 0.04f, 0.03f, 1};
+  Handle<Material> skybox;
+  float reflectionIntensity = 1;
   std::vector<Handle<Light>> lights;  // enabled ones, in the order enabled
 };
 RunLocal<LightingState> g_lighting;
@@ -80,10 +86,24 @@ void Light::Describe(Type<Light>& type) {
   type.Field("kind", &Light::kind)
       .Field("color", &Light::color)
       .Field("intensity", &Light::intensity)
+      .Field("range", &Light::range)
       .Field("shadows", &Light::shadows)
+      .Field("shadowStrength", &Light::shadowStrength)
       .Field("cullingMask", &Light::cullingMask);
 }
 
+AmbientMode RenderSettings::AmbientMode() { return g_lighting->ambientMode; }
+void RenderSettings::SetAmbientMode(platform::AmbientMode mode) { g_lighting->ambientMode = mode; }
+Color RenderSettings::AmbientSkyColor() { return g_lighting->ambientSky; }
+void RenderSettings::SetAmbientSkyColor(Color c) { g_lighting->ambientSky = c; }
+Color RenderSettings::AmbientEquatorColor() { return g_lighting->ambientEquator; }
+void RenderSettings::SetAmbientEquatorColor(Color c) { g_lighting->ambientEquator = c; }
+Color RenderSettings::AmbientGroundColor() { return g_lighting->ambientGround; }
+void RenderSettings::SetAmbientGroundColor(Color c) { g_lighting->ambientGround = c; }
+Material* RenderSettings::Skybox() { return g_lighting->skybox.Get(); }
+void RenderSettings::SetSkybox(Material* material) { g_lighting->skybox = material; }
+float RenderSettings::ReflectionIntensity() { return g_lighting->reflectionIntensity; }
+void RenderSettings::SetReflectionIntensity(float intensity) { g_lighting->reflectionIntensity = intensity; }
 Color RenderSettings::AmbientLight() { return g_lighting->ambient; }
 void RenderSettings::SetAmbientLight(Color c) { g_lighting->ambient = c; }
 bool RenderSettings::Fog() { return g_lighting->fog; }
@@ -207,6 +227,14 @@ Light* Light::Active() {
     if (Light* l = h.Get(); l && l->IsActiveAndEnabled()) return l;
   }
   return nullptr;
+}
+
+std::vector<Light*> Light::All() {
+  std::vector<Light*> out;
+  for (const auto& h : g_lighting->lights) {
+    if (Light* l = h.Get(); l && l->IsActiveAndEnabled()) out.push_back(l);
+  }
+  return out;
 }
 
 std::vector<Light*> Light::Reaching(int layer) {

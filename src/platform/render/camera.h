@@ -130,11 +130,15 @@ class Skybox : public Behaviour {
   Handle<Material> material;
 };
 
-// Directional lights with the scene's ambient colour. A light reaches the renderers on the layers of its culling mask;
-// the lit shaders add up to kMaxLights of the lights that reach a renderer, in the order they were enabled.
-enum class LightKind { kDirectional };
-// The shadow mode a light asks for. The renderer draws no shadow maps; the mode is the light's setting that content
-// and the developer overlay read and change.
+// Directional and point lights with the scene's ambient light. A light reaches the renderers on the layers of its
+// culling mask. The lit shaders add up to kMaxLights directional lights that reach a renderer, in the order they were
+// enabled, and up to QualitySettings::PixelLightCount() point lights (at most kMaxLights), those that light the
+// renderer's centre most first. A point light fades from its full colour at its position to nothing at `range`.
+// The first directional light that asks for shadows casts them, while QualitySettings::Shadows() allows them, onto
+// the renderers that receive them within QualitySettings::ShadowDistance() of the camera, from a shadow map of
+// QualitySettings::ShadowResolution() (256, 512, 1024 or 2048 texels square); soft shadows blur their edge over a few
+// texels, and kHardOnly quality draws every shadow hard.
+enum class LightKind { kDirectional, kPoint };
 enum class LightShadows { kNone = 0, kHard = 1, kSoft = 2 };
 
 class Light : public Behaviour {
@@ -146,7 +150,9 @@ class Light : public Behaviour {
   LightKind kind = LightKind::kDirectional;
   Color color = Color::White();
   float intensity = 1;
+  float range = 10;  // point lights, world units
   LightShadows shadows = LightShadows::kNone;
+  float shadowStrength = 1;                 // 0 to 1: how much of the light a shadow takes away
   std::uint32_t cullingMask = 0xffffffffu;  // layers it lights
 
   static constexpr int kMaxLights = 4;
@@ -155,11 +161,19 @@ class Light : public Behaviour {
   static Light* Active();
   // The enabled lights whose culling mask holds the layer, in the order enabled.
   static std::vector<Light*> Reaching(int layer);
+  // Every enabled light, in the order enabled.
+  static std::vector<Light*> All();
 
  private:
   void OnEnable() override;
   void OnDisable() override;
 };
+
+// Where the ambient light comes from: one flat colour (AmbientLight), three colours blended by the surface's facing
+// (AmbientSkyColor above, AmbientEquatorColor sideways, AmbientGroundColor below), or the scene's sky material (its
+// _SkyColor, _HorizonColor and _GroundColor, or the top, middle and bottom rows of its _MainTex panorama, as those
+// three), falling back to the flat colour without one.
+enum class AmbientMode { kSkybox = 0, kTrilight = 1, kFlat = 3, kCustom = 4 };
 
 // How fog thickens with the distance d from the camera: linearly from FogStartDistance (none) to FogEndDistance
 // (all fog colour), or as 1 - e^-(density d), or 1 - e^-(density d)^2.
@@ -171,6 +185,23 @@ class RenderSettings {
  public:
   static Color AmbientLight();
   static void SetAmbientLight(Color c);
+  // kFlat until set; kCustom lights as kFlat.
+  static platform::AmbientMode AmbientMode();
+  static void SetAmbientMode(platform::AmbientMode mode);
+  static Color AmbientSkyColor();
+  static void SetAmbientSkyColor(Color c);
+  static Color AmbientEquatorColor();
+  static void SetAmbientEquatorColor(Color c);
+  static Color AmbientGroundColor();
+  static void SetAmbientGroundColor(Color c);
+  // The scene's sky: drawn by cameras that clear with kSkybox and have no Skybox of their own, and reflected by the
+  // lit shaders. None until set.
+  static Material* Skybox();
+  static void SetSkybox(Material* material);
+  // How strongly lit surfaces mirror the scene's sky at grazing angles (1 until set; 0 mirrors nothing). Nothing is
+  // mirrored without a scene sky.
+  static float ReflectionIntensity();
+  static void SetReflectionIntensity(float intensity);
 
   // Off until set.
   static bool Fog();

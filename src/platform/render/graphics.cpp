@@ -1,10 +1,13 @@
 #include "platform/render/graphics.h"
 
+#include <cmath>
+
 #include "platform/core/run_local.h"
 #include "platform/render/gl.h"
 #include "platform/render/gpu.h"
 #include "platform/render/material.h"
 #include "platform/render/quad_batch.h"
+#include "platform/render/render_pipeline.h"
 #include "platform/render/shader.h"
 
 namespace platform {
@@ -40,6 +43,20 @@ void Graphics::Blit(Texture& source, RenderTexture* target) {
   state.quad.Draw(Matrix4(1));
   state.quad.Clear();
   BindRenderTarget(RenderTexture::Active());
+}
+
+void Graphics::Blit(Texture& source, RenderTexture* target, Material& material, int pass) {
+  RenderPipeline::Blit(source, target, material, pass);
+}
+
+float GammaToLinearSpace(float value) {
+  if (value <= 0.04045f) return value / 12.92f;
+  return std::pow((value + 0.055f) / 1.055f, 2.4f);
+}
+
+float LinearToGammaSpace(float value) {
+  if (value <= 0.0031308f) return value * 12.92f;
+  return 1.055f * std::pow(value, 1 / 2.4f) - 0.055f;
 }
 
 }  // namespace platform

@@ -27,6 +27,7 @@ constexpr std::array<LevelSettings, QualitySettings::kLevelCount> kLevels{{
 struct QualityState {
   int level = 0;
   LevelSettings settings = kLevels[0];
+  int pixelLightCount = 4;
 };
 RunLocal<QualityState> g_quality;
 
@@ -58,5 +59,7 @@ void QualitySettings::SetShadowResolution(platform::ShadowResolution resolution)
 }
 int QualitySettings::AntiAliasing() { return g_quality->settings.antiAliasing; }
 void QualitySettings::SetAntiAliasing(int samples) { g_quality->settings.antiAliasing = ValidSamples(samples); }
+int QualitySettings::PixelLightCount() { return g_quality->pixelLightCount; }
+void QualitySettings::SetPixelLightCount(int count) { g_quality->pixelLightCount = std::max(count, 0); }
 
 }  // namespace platform

@@ -29,6 +29,10 @@ class QualitySettings {
   // those.
   static int AntiAliasing();
   static void SetAntiAliasing(int samples);
+  // Point lights drawn per pixel on each renderer, the most important first (4 in a new run, whatever the level);
+  // the others do not light it. Directional lights always draw. Negative values count as 0.
+  static int PixelLightCount();
+  static void SetPixelLightCount(int count);
 };
 
 }  // namespace platform

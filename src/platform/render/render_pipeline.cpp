@@ -13,6 +13,7 @@
 #include "platform/render/gl.h"
 #include "platform/render/gpu.h"
 #include "platform/render/graphics.h"
+#include "platform/render/quality_settings.h"
 #include "platform/render/renderers.h"
 #include "platform/render/shader.h"
 #include "platform/render/skinned_mesh_renderer.h"
@@ -48,8 +49,33 @@ struct PipelineState {
   // Renderers some camera saw in the frame being drawn, and in the frame before.
   std::vector<Handle<Renderer>> seen;
   std::vector<Handle<Renderer>> seenBefore;
+  // The shadow of the camera being drawn: the light's map and how to read it.
+  struct Shadow {
+    bool active = false;
+    Handle<Light> light;
+    Matrix4 matrix{1};
+    float mode = 0;  // 1 hard, 2 soft
+    float strength = 1;
+    float texel = 0;
+    float distance = 0;
+  } shadow;
+  GLuint shadowTexture = 0;
+  GLuint shadowFramebuffer = 0;
+  int shadowSize = 0;
+  GLuint noShadow = 0;  // a 1-texel map that shadows nothing, for shaders drawn without a shadow
+  // The sky the lit shaders mirror: sky, horizon and ground colours, or none.
+  bool environment = false;
+  Color envSky, envHorizon, envGround;
 
   PipelineState() { Display::Open(); }
+  ~PipelineState() {
+    if (!Display::IsOpen()) return;
+    if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
+    if (shadowTexture) glDeleteTextures(1, &shadowTexture);
+    if (noShadow) glDeleteTextures(1, &noShadow);
+  }
+  PipelineState(const PipelineState&) = delete;
+  PipelineState& operator=(const PipelineState&) = delete;
 };
 
 RunLocal<PipelineState> g_pipeline;
@@ -61,9 +87,8 @@ struct SceneClock {
 RunLocal<SceneClock> g_sceneClock;
 
 [[maybe_unused]] const bool g_sceneClockHooked = [] {
-  Scene::AddBeforeFirstLoadHook([] {
-    Scene::Loaded().Add([](const std::string&) { g_sceneClock->loadedAt = Time::SinceStart(); });
-  });
+  Scene::AddBeforeFirstLoadHook(
+      [] { Scene::Loaded().Add([](const std::string&) { g_sceneClock->loadedAt = Time::SinceStart(); }); });
   return true;
 }();
 
@@ -75,22 +100,79 @@ struct Work {
   float distance;
 };
 
-// The lights that reach one layer, as the lit shaders take them.
+// The lights that reach one renderer, as the lit shaders take them.
 struct LightValues {
   Vector4 directions[Light::kMaxLights] = {};
   Vector4 colors[Light::kMaxLights] = {};
   int count = 0;
+  Vector4 points[Light::kMaxLights] = {};  // position, range
+  Vector4 pointColors[Light::kMaxLights] = {};
+  int pointCount = 0;
+  int shadowLight = -1;
+  bool receivesShadows = true;
 };
 
-LightValues LightsOfLayer(int layer) {
+// The world box of a renderer's mesh, or its position for renderers without one.
+Bounds WorldBoundsOf(const Renderer& r) {
+  const Vector3 at = r.Transform().Position();
+  const auto* meshRenderer = dynamic_cast<const MeshRenderer*>(&r);
+  const Mesh* mesh = meshRenderer ? meshRenderer->mesh.Get() : nullptr;
+  if (!mesh) return Bounds::FromMinMax(at, at);
+  const Bounds local = mesh->GetBounds();
+  const Matrix4 m = r.Transform().LocalToWorld();
+  Bounds world = Bounds::FromMinMax(MultiplyPoint(m, local.Min()), MultiplyPoint(m, local.Min()));
+  for (int i = 1; i < 8; ++i) {
+    world.Encapsulate(MultiplyPoint(m, {i & 1 ? local.Max().x : local.Min().x, i & 2 ? local.Max().y : local.Min().y,
+                                        i & 4 ? local.Max().z : local.Min().z}));
+  }
+  return world;
+}
+
+LightValues LightsFor(const Renderer& renderer) {
+  const auto& p = *g_pipeline;
   LightValues values;
-  for (Light* light : Light::Reaching(layer)) {
-    if (values.count == Light::kMaxLights) break;
+  values.receivesShadows = renderer.receiveShadows;
+  struct Candidate {
+    Light* light;
+    float weight;
+  };
+  std::vector<Candidate> points;
+  Bounds box;
+  bool boxMade = false;
+  for (Light* light : Light::Reaching(renderer.Owner().Layer())) {
+    if (light->kind == LightKind::kPoint) {
+      if (!boxMade) {
+        box = WorldBoundsOf(renderer);
+        boxMade = true;
+      }
+      const Vector3 at = light->Transform().Position();
+      const float d = platform::Distance(glm::clamp(at, box.Min(), box.Max()), at);
+      const float reach = std::max(light->range, 1e-4f);
+      const float fall = std::clamp(1 - (d * d) / (reach * reach), 0.0f, 1.0f);
+      const Color c = light->color;
+      const float weight = light->intensity * (0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b) * fall;
+      if (weight > 0) points.push_back({light, weight});
+      continue;
+    }
+    if (values.count == Light::kMaxLights) continue;
+    if (p.shadow.active && p.shadow.light.Get() == light) values.shadowLight = values.count;
     const Vector3 d = light->Transform().Forward();
     const Color c = light->color * light->intensity;
     values.directions[values.count] = {d.x, d.y, d.z, 0};
     values.colors[values.count] = {c.r, c.g, c.b, c.a};
     ++values.count;
+  }
+  // The brightest first; among equals, the one enabled first.
+  std::stable_sort(points.begin(), points.end(),
+                   [](const Candidate& a, const Candidate& b) { return a.weight > b.weight; });
+  const int most = std::min(QualitySettings::PixelLightCount(), Light::kMaxLights);
+  for (const Candidate& candidate : points) {
+    if (values.pointCount >= most) break;
+    const Vector3 at = candidate.light->Transform().Position();
+    const Color c = candidate.light->color * candidate.light->intensity;
+    values.points[values.pointCount] = {at.x, at.y, at.z, candidate.light->range};
+    values.pointColors[values.pointCount] = {c.r, c.g, c.b, c.a};
+    ++values.pointCount;
   }
   return values;
 }
@@ -106,6 +188,16 @@ void SetLights(const LightValues& lights) {
     glUniform4fv(at, Light::kMaxLights, &lights.colors[0].x);
   }
   if (GLint at = glGetUniformLocation(p, "_LightCount"); at >= 0) glUniform1i(at, lights.count);
+  if (GLint at = glGetUniformLocation(p, "_PointLightPos"); at >= 0) {
+    glUniform4fv(at, Light::kMaxLights, &lights.points[0].x);
+  }
+  if (GLint at = glGetUniformLocation(p, "_PointLightColor"); at >= 0) {
+    glUniform4fv(at, Light::kMaxLights, &lights.pointColors[0].x);
+  }
+  if (GLint at = glGetUniformLocation(p, "_PointLightCount"); at >= 0) glUniform1i(at, lights.pointCount);
+  if (GLint at = glGetUniformLocation(p, "_ShadowLight"); at >= 0) {
+    glUniform1i(at, lights.receivesShadows ? lights.shadowLight : -1);
+  }
 }
 
 // Whether a replacement pass redraws work of this shader: every shader without a tag to match, else the shaders
@@ -136,7 +228,7 @@ void ClearTarget(const Camera& camera, Rect pixels) {
 void DrawSky(Camera& camera, QuadBatch& batch, const Matrix4& viewProj) {
   if (camera.clearFlags != CameraClear::kSkybox) return;
   auto* sky = camera.GetComponent<Skybox>();
-  Material* material = sky && sky->IsActiveAndEnabled() ? sky->material.Get() : nullptr;
+  Material* material = sky && sky->IsActiveAndEnabled() ? sky->material.Get() : RenderSettings::Skybox();
   if (!material) return;
   // A quad just inside the far plane that covers the view.
   const float depth = camera.farClipPlane * 0.99f;
@@ -281,6 +373,177 @@ void DrawDepthPicture(Camera& camera, int width, int height) {
   Shader::SetGlobalTexture("_CameraDepthTexture", picture.Get());
 }
 
+constexpr int kShadowUnit = 15;  // the texture unit of the shadow map, clear of the materials' own
+
+GLuint MakeDepthTexture(int size, const void* pixels) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, pixels);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  return texture;
+}
+
+GLuint NoShadowMap() {
+  auto& p = *g_pipeline;
+  if (!p.noShadow) {
+    const GLuint farthest = 0xffffffffu;
+    p.noShadow = MakeDepthTexture(1, &farthest);
+  }
+  return p.noShadow;
+}
+
+// The shadow map's size for the quality setting.
+int ShadowMapSize() {
+  constexpr int kSmallest = 256;
+  return kSmallest << std::clamp(static_cast<int>(QualitySettings::ShadowResolution()), 0, 3);
+}
+
+// Draws the depth of the shadow casters as the light sees them into the shadow map.
+void DrawShadowCasters(const Light& light, const Matrix4& lightViewProj) {
+  Shader* caster = Shader::Find("Hidden/ShadowCaster");
+  if (!caster) return;
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(1.5f, 3.0f);
+  for (Renderer* r : Renderer::All()) {
+    if (!r->enabled || !r->castShadows || !r->Owner().ActiveInHierarchy()) continue;
+    if (!(light.cullingMask & (1u << (r->Owner().Layer() & 31)))) continue;
+    auto* meshRenderer = dynamic_cast<MeshRenderer*>(r);
+    Mesh* mesh = meshRenderer ? meshRenderer->mesh.Get() : nullptr;
+    if (auto* skinned = dynamic_cast<SkinnedMeshRenderer*>(r)) mesh = skinned->BentMesh();
+    Material* material = r->DrawMaterial();
+    if (!mesh || !material || mesh->Topology() != MeshTopology::kTriangles) continue;
+    if (material->RenderQueue() >= (kOpaqueQueue + kTransparentQueue) / 2) continue;  // see-through work casts none
+    if (!gpu::UseMaterial(*material, nullptr, r->Transform().LocalToWorld(), lightViewProj, caster)) continue;
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    gpu::UseStencil({});
+    glDisable(GL_STENCIL_TEST);
+    mesh->Bind();
+    for (int i = 0; i < mesh->SubMeshCount(); ++i) {
+      const Mesh::SubMesh range = mesh->GetSubMesh(i);
+      if (range.indexCount == 0) continue;
+      glDrawElements(GL_TRIANGLES, GLsizei(range.indexCount), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(std::uintptr_t(range.firstIndex) * 4));
+      gpu::CountDrawCall();
+    }
+  }
+  glBindVertexArray(0);
+  glDisable(GL_POLYGON_OFFSET_FILL);
+}
+
+// Works out the shadow of the camera about to draw: the first directional light that casts one, its view around the
+// part of the camera's view within the shadow distance, and the map of what it sees.
+void PrepareShadows(Camera& camera) {
+  auto& p = *g_pipeline;
+  p.shadow = {};
+  const ShadowQuality quality = QualitySettings::Shadows();
+  const float distance = std::min(QualitySettings::ShadowDistance(), camera.farClipPlane);
+  if (quality == ShadowQuality::kDisable || !(distance > camera.nearClipPlane)) return;
+  Light* light = nullptr;
+  for (Light* l : Light::All()) {
+    if (l->kind == LightKind::kDirectional && l->shadows != LightShadows::kNone && l->intensity > 0) {
+      light = l;
+      break;
+    }
+  }
+  if (!light) return;
+  // A ball around the slice of the view that shadows fall in; the light looks at its centre from beyond it.
+  Vector3 corners[8];
+  Vector3 centre{0, 0, 0};
+  for (int i = 0; i < 8; ++i) {
+    corners[i] =
+        camera.ViewportToWorldPoint({float(i & 1), float((i >> 1) & 1), i & 4 ? distance : camera.nearClipPlane});
+    centre += corners[i] / 8.0f;
+  }
+  float radius = 0;
+  for (const Vector3& corner : corners) radius = std::max(radius, platform::Distance(corner, centre));
+  radius = std::max(radius, 0.01f);
+  const Vector3 forward = Normalized(light->Transform().Forward());
+  constexpr float kBehind = 50;  // casters this far behind the slice still cast into it
+  const Vector3 eye = centre - forward * (radius + kBehind);
+  const Vector3 up = std::abs(forward.y) > 0.99f ? Vector3{0, 0, 1} : Vector3{0, 1, 0};
+  const int size = ShadowMapSize();
+  Matrix4 projection = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, 2 * radius + kBehind);
+  const Matrix4 view = glm::lookAtLH(eye, centre, up);
+  // Whole texels from the world's origin: the map does not shimmer as the camera moves.
+  const Vector4 origin = projection * view * Vector4(0, 0, 0, 1);
+  const float half = float(size) / 2;
+  projection[3][0] += (std::round(origin.x * half) - origin.x * half) / half;
+  projection[3][1] += (std::round(origin.y * half) - origin.y * half) / half;
+  const Matrix4 lightViewProj = projection * view;
+
+  if (p.shadowSize != size || !p.shadowTexture) {
+    if (p.shadowTexture) glDeleteTextures(1, &p.shadowTexture);
+    p.shadowTexture = MakeDepthTexture(size, nullptr);
+    if (!p.shadowFramebuffer) glGenFramebuffers(1, &p.shadowFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, p.shadowFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, p.shadowTexture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    p.shadowSize = size;
+  }
+  const bool soft = light->shadows == LightShadows::kSoft && quality == ShadowQuality::kAll;
+  glBindTexture(GL_TEXTURE_2D, p.shadowTexture);
+  const GLint filter = soft ? GL_LINEAR : GL_NEAREST;
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+  glBindFramebuffer(GL_FRAMEBUFFER, p.shadowFramebuffer);
+  glViewport(0, 0, size, size);
+  glDisable(GL_SCISSOR_TEST);
+  glDepthMask(GL_TRUE);
+  glClearDepthf(1);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  DrawShadowCasters(*light, lightViewProj);
+  p.shadow.active = true;
+  p.shadow.light = light;
+  p.shadow.matrix = lightViewProj;
+  p.shadow.mode = soft ? 2.0f : 1.0f;
+  p.shadow.strength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
+  p.shadow.texel = 1.0f / float(size);
+  p.shadow.distance = distance;
+}
+
+// The colours of a sky material as the lit shaders mirror it and the ambient light takes it: its gradient's, or the
+// top, middle and bottom rows of its panorama.
+void UpdateEnvironment() {
+  auto& p = *g_pipeline;
+  Material* sky = RenderSettings::Skybox();
+  p.environment = sky != nullptr;
+  if (!sky) return;
+  if (sky->HasProperty("_SkyColor") || !sky->GetTexture("_MainTex")) {
+    p.envSky = sky->GetColor("_SkyColor");
+    p.envHorizon = sky->GetColor("_HorizonColor");
+    p.envGround = sky->GetColor("_GroundColor");
+    return;
+  }
+  Texture& panorama = *sky->GetTexture("_MainTex");
+  const Color tint = sky->HasProperty("_Tint") ? sky->GetColor("_Tint") : Color::White();
+  const float exposure = sky->HasFloat("_Exposure") ? sky->GetFloat("_Exposure") : 1.0f;
+  const auto row = [&](int y) {
+    Color sum{0, 0, 0, 0};
+    const int w = panorama.Width();
+    if (panorama.Pixels().empty() || w <= 0) return tint;
+    for (int x = 0; x < w; ++x) {
+      const Color c = ToColor(panorama.GetPixel(x, y));
+      sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b, 1};
+    }
+    const float scale = exposure / float(w);
+    return Color{sum.r * scale * tint.r, sum.g * scale * tint.g, sum.b * scale * tint.b, 1};
+  };
+  const int h = std::max(1, panorama.Height());
+  p.envSky = row(h - 1);
+  p.envHorizon = row(h / 2);
+  p.envGround = row(0);
+}
+
 void RaiseOnCamera(const Handle<Camera>& camera, const char* where, void (Behaviour::*moment)()) {
   if (Camera* c = camera.Get()) RaiseMoment(c->Owner(), where, [moment](Behaviour& b) { (b.*moment)(); });
 }
@@ -289,6 +552,7 @@ void RaiseOnCamera(const Handle<Camera>& camera, const char* where, void (Behavi
 
 void RenderPipeline::RenderCamera(Camera& camera, Shader* replacement, std::string_view replacementTag) {
   if (replacement) {
+    g_pipeline->shadow.active = false;
     DrawCamera(camera, camera.targetTexture.Get(), replacement, replacementTag);
     return;
   }
@@ -299,6 +563,8 @@ void RenderPipeline::RenderCamera(Camera& camera, Shader* replacement, std::stri
     FrameLoop::ReportCallbackError("camera before render");
   }
   if (!held) return;
+  PrepareShadows(camera);
+  UpdateEnvironment();
   RenderTexture* target = camera.targetTexture.Get();
   const RenderTexture& final = target ? *target : Display::ScreenTarget();
   const int width = std::max(1, final.Width());
@@ -353,9 +619,9 @@ void RenderPipeline::Blit(Texture& source, RenderTexture* destination, Material&
                                {{1, -1, 0}, {1, 0}, white},
                                {{1, 1, 0}, {1, 1}, white},
                                {{-1, 1, 0}, {0, 1}, white}};
-  material.SetVector("_MainTex_TexelSize", {1.0f / float(std::max(1, source.Width())),
-                                            1.0f / float(std::max(1, source.Height())), float(source.Width()),
-                                            float(source.Height())});
+  material.SetVector("_MainTex_TexelSize",
+                     {1.0f / float(std::max(1, source.Width())), 1.0f / float(std::max(1, source.Height())),
+                      float(source.Width()), float(source.Height())});
   p.blit.Clear();
   p.blit.AddQuad(material, &source, {}, corners);
   p.blit.Draw(Matrix4(1));
@@ -434,7 +700,8 @@ void DrawCamera(Camera& camera, RenderTexture* target, Shader* replacement, std:
     RaiseOnCamera(held, "OnPreRender", &Behaviour::OnPreRender);
     if (!held) return;
     // The moments may have destroyed or switched off renderers.
-    std::erase_if(renderers, [](Renderer* r) { return r->IsDestroyed() || !r->enabled || !r->Owner().ActiveInHierarchy(); });
+    std::erase_if(renderers,
+                  [](Renderer* r) { return r->IsDestroyed() || !r->enabled || !r->Owner().ActiveInHierarchy(); });
   }
 
   BindRenderTarget(target);
@@ -506,7 +773,7 @@ void DrawCamera(Camera& camera, RenderTexture* target, Shader* replacement, std:
         if (!gpu::UseMaterial(*w.material, nullptr, model, viewProj, replacement)) continue;
         ApplyPropertyBlock(w.renderer->PropertyBlock());
       }
-      SetLights(LightsOfLayer(w.renderer->Owner().Layer()));
+      SetLights(LightsFor(*w.renderer));
       gpu::UseStencil({});
       mesh->Bind();
       const GLenum mode = mesh->Topology() == MeshTopology::kLines ? GL_LINES : GL_TRIANGLES;
@@ -520,7 +787,7 @@ void DrawCamera(Camera& camera, RenderTexture* target, Shader* replacement, std:
           own->SetColor("_Ambient", ambient);
           if (!gpu::UseMaterial(*own, nullptr, model, viewProj, nullptr)) continue;
           ApplyPropertyBlock(w.renderer->PropertyBlock());
-          SetLights(LightsOfLayer(w.renderer->Owner().Layer()));
+          SetLights(LightsFor(*w.renderer));
           gpu::UseStencil({});
           mesh->Bind();
         }
@@ -579,7 +846,7 @@ void RunCommandBuffers(Camera& camera, const Matrix4& viewProj) {
         material->SetColor("_Ambient", ambient);
         if (range.indexCount > 0 &&
             gpu::UseMaterial(*material, nullptr, renderer->Transform().LocalToWorld(), viewProj, nullptr)) {
-          SetLights(LightsOfLayer(renderer->Owner().Layer()));
+          SetLights(LightsFor(*renderer));
           gpu::UseStencil({});
           mesh->Bind();
           const GLenum mode = mesh->Topology() == MeshTopology::kLines ? GL_LINES : GL_TRIANGLES;
@@ -612,7 +879,8 @@ void RaiseVisibility() {
   p.seenBefore = std::move(now);
   p.seen.clear();
   for (const auto& h : left) {
-    if (Renderer* r = h.Get()) RaiseMoment(r->Owner(), "OnBecameInvisible", [](Behaviour& b) { b.OnBecameInvisible(); });
+    if (Renderer* r = h.Get())
+      RaiseMoment(r->Owner(), "OnBecameInvisible", [](Behaviour& b) { b.OnBecameInvisible(); });
   }
   for (const auto& h : came) {
     if (Renderer* r = h.Get()) RaiseMoment(r->Owner(), "OnBecameVisible", [](Behaviour& b) { b.OnBecameVisible(); });
@@ -659,17 +927,28 @@ namespace {
 
 GLenum BlendFactor(int factor) {
   switch (factor) {
-    case 0: return GL_ZERO;
-    case 2: return GL_DST_COLOR;
-    case 3: return GL_SRC_COLOR;
-    case 4: return GL_ONE_MINUS_DST_COLOR;
-    case 5: return GL_SRC_ALPHA;
-    case 6: return GL_ONE_MINUS_SRC_COLOR;
-    case 7: return GL_DST_ALPHA;
-    case 8: return GL_ONE_MINUS_DST_ALPHA;
-    case 9: return GL_SRC_ALPHA_SATURATE;
-    case 10: return GL_ONE_MINUS_SRC_ALPHA;
-    default: return GL_ONE;
+    case 0:
+      return GL_ZERO;
+    case 2:
+      return GL_DST_COLOR;
+    case 3:
+      return GL_SRC_COLOR;
+    case 4:
+      return GL_ONE_MINUS_DST_COLOR;
+    case 5:
+      return GL_SRC_ALPHA;
+    case 6:
+      return GL_ONE_MINUS_SRC_COLOR;
+    case 7:
+      return GL_DST_ALPHA;
+    case 8:
+      return GL_ONE_MINUS_DST_ALPHA;
+    case 9:
+      return GL_SRC_ALPHA_SATURATE;
+    case 10:
+      return GL_ONE_MINUS_SRC_ALPHA;
+    default:
+      return GL_ONE;
   }
 }
 
@@ -723,6 +1002,38 @@ void SetFog(GLuint program) {
               RenderSettings::FogDensity());
   const Color c = RenderSettings::FogColor();
   glUniform4f(glGetUniformLocation(program, "_FogColor"), c.r, c.g, c.b, c.a);
+}
+
+// The scene-wide values of the lit shaders: the ambient light's kind and colours, the mirrored sky and the shadow.
+void SetEnvironment(GLuint program) {
+  const auto& p = *g_pipeline;
+  if (GLint at = glGetUniformLocation(program, "_AmbientMode"); at >= 0) {
+    const AmbientMode mode = RenderSettings::AmbientMode();
+    const bool fromSky = mode == AmbientMode::kSkybox && p.environment;
+    glUniform1i(at, mode == AmbientMode::kTrilight || fromSky ? 1 : 0);
+    const Color sky = fromSky ? p.envSky : RenderSettings::AmbientSkyColor();
+    const Color equator = fromSky ? p.envHorizon : RenderSettings::AmbientEquatorColor();
+    const Color ground = fromSky ? p.envGround : RenderSettings::AmbientGroundColor();
+    glUniform4f(glGetUniformLocation(program, "_AmbientSky"), sky.r, sky.g, sky.b, 1);
+    glUniform4f(glGetUniformLocation(program, "_AmbientEquator"), equator.r, equator.g, equator.b, 1);
+    glUniform4f(glGetUniformLocation(program, "_AmbientGround"), ground.r, ground.g, ground.b, 1);
+  }
+  if (GLint at = glGetUniformLocation(program, "_ReflectionParams"); at >= 0) {
+    glUniform4f(at, p.environment ? std::max(RenderSettings::ReflectionIntensity(), 0.0f) : 0.0f, 0, 0, 0);
+    glUniform4f(glGetUniformLocation(program, "_EnvSky"), p.envSky.r, p.envSky.g, p.envSky.b, 1);
+    glUniform4f(glGetUniformLocation(program, "_EnvHorizon"), p.envHorizon.r, p.envHorizon.g, p.envHorizon.b, 1);
+    glUniform4f(glGetUniformLocation(program, "_EnvGround"), p.envGround.r, p.envGround.g, p.envGround.b, 1);
+  }
+  if (GLint at = glGetUniformLocation(program, "_ShadowMap"); at >= 0) {
+    // Bound whatever the shadow, so that the shadow sampler never reads a colour texture.
+    glActiveTexture(GL_TEXTURE0 + kShadowUnit);
+    glBindTexture(GL_TEXTURE_2D, p.shadow.active ? p.shadowTexture : NoShadowMap());
+    glUniform1i(at, kShadowUnit);
+    glActiveTexture(GL_TEXTURE0);
+    glUniformMatrix4fv(glGetUniformLocation(program, "_ShadowMatrix"), 1, GL_FALSE, &p.shadow.matrix[0][0]);
+    glUniform4f(glGetUniformLocation(program, "_ShadowParams"), p.shadow.active ? p.shadow.mode : 0.0f,
+                p.shadow.strength, p.shadow.texel, p.shadow.distance);
+  }
 }
 
 }  // namespace
@@ -852,6 +1163,7 @@ bool gpu::UseMaterial(Material& material, Texture* mainTexture, const Matrix4& m
     glBindTexture(GL_TEXTURE_2D, DefaultMaterials::White().GlTexture());
     glUniform1i(mask, unit);
   }
+  SetEnvironment(program);
   GLint maskColor = glGetUniformLocation(program, "_MaskColor");
   if (maskColor >= 0 && !material.Colors().contains("_MaskColor")) glUniform4f(maskColor, 1, 1, 1, 1);
   glActiveTexture(GL_TEXTURE0);
@@ -862,29 +1174,45 @@ namespace {
 
 GLenum GlCompare(CompareFunction f) {
   switch (f) {
-    case CompareFunction::kNever: return GL_NEVER;
-    case CompareFunction::kLess: return GL_LESS;
-    case CompareFunction::kEqual: return GL_EQUAL;
-    case CompareFunction::kLessEqual: return GL_LEQUAL;
-    case CompareFunction::kGreater: return GL_GREATER;
-    case CompareFunction::kNotEqual: return GL_NOTEQUAL;
-    case CompareFunction::kGreaterEqual: return GL_GEQUAL;
+    case CompareFunction::kNever:
+      return GL_NEVER;
+    case CompareFunction::kLess:
+      return GL_LESS;
+    case CompareFunction::kEqual:
+      return GL_EQUAL;
+    case CompareFunction::kLessEqual:
+      return GL_LEQUAL;
+    case CompareFunction::kGreater:
+      return GL_GREATER;
+    case CompareFunction::kNotEqual:
+      return GL_NOTEQUAL;
+    case CompareFunction::kGreaterEqual:
+      return GL_GEQUAL;
     case CompareFunction::kDisabled:
-    case CompareFunction::kAlways: break;
+    case CompareFunction::kAlways:
+      break;
   }
   return GL_ALWAYS;
 }
 
 GLenum GlStencilOp(StencilOp op) {
   switch (op) {
-    case StencilOp::kZero: return GL_ZERO;
-    case StencilOp::kReplace: return GL_REPLACE;
-    case StencilOp::kIncrementSaturate: return GL_INCR;
-    case StencilOp::kDecrementSaturate: return GL_DECR;
-    case StencilOp::kInvert: return GL_INVERT;
-    case StencilOp::kIncrementWrap: return GL_INCR_WRAP;
-    case StencilOp::kDecrementWrap: return GL_DECR_WRAP;
-    case StencilOp::kKeep: break;
+    case StencilOp::kZero:
+      return GL_ZERO;
+    case StencilOp::kReplace:
+      return GL_REPLACE;
+    case StencilOp::kIncrementSaturate:
+      return GL_INCR;
+    case StencilOp::kDecrementSaturate:
+      return GL_DECR;
+    case StencilOp::kInvert:
+      return GL_INVERT;
+    case StencilOp::kIncrementWrap:
+      return GL_INCR_WRAP;
+    case StencilOp::kDecrementWrap:
+      return GL_DECR_WRAP;
+    case StencilOp::kKeep:
+      break;
   }
   return GL_KEEP;
 }

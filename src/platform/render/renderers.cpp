@@ -56,9 +56,7 @@ int SortingLayer::NameToID(std::string_view name) {
   return kDefaultID;
 }
 
-bool SortingLayer::IsValid(int id) {
-  return id >= 0 && static_cast<std::size_t>(id) < g_sortingLayers->names.size();
-}
+bool SortingLayer::IsValid(int id) { return id >= 0 && static_cast<std::size_t>(id) < g_sortingLayers->names.size(); }
 
 std::string SortingLayer::IDToName(int id) {
   return IsValid(id) ? g_sortingLayers->names[static_cast<std::size_t>(id)] : std::string();
@@ -72,7 +70,9 @@ void Renderer::Describe(Type<Renderer>& type) {
   type.Field("enabled", &Renderer::enabled)
       .Field("material", &Renderer::material)
       .Field("sortingOrder", &Renderer::sortingOrder)
-      .Field("sortingLayerID", &Renderer::sortingLayerID);
+      .Field("sortingLayerID", &Renderer::sortingLayerID)
+      .Field("castShadows", &Renderer::castShadows)
+      .Field("receiveShadows", &Renderer::receiveShadows);
 }
 
 Material* Renderer::InstanceMaterial() {

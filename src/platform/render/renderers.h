@@ -47,6 +47,9 @@ class Renderer : public Component {
   Handle<Material> material;
   int sortingOrder = 0;    // within the sorting layer, higher draws later
   int sortingLayerID = 0;  // an id of SortingLayer
+  // Whether a mesh renderer's mesh casts a shadow from the shadow light, and whether shadows fall on it.
+  bool castShadows = true;
+  bool receiveShadows = true;
 
   // The material to draw with: the one set, else the kind's default.
   Material* DrawMaterial() const;

@@ -164,27 +164,101 @@ void main() {
 }
 )";
 
+// What the lit shaders add up: the ambient light (flat, or three colours by the facing, _AmbientMode 1), the
+// directional lights with the shadow of the first that casts one, the point lights (_PointLightPos: position, range),
+// the emission, and the scene sky mirrored at grazing angles by _ReflectionParams.x. _ShadowParams = (0 off, 1 hard,
+// 2 soft; strength; texel size; distance); _ShadowLight is the directional light it darkens.
+#define HRX_LIGHTING \
+  R"(
+uniform vec4 _LightDir[4];    // directions the lights travel, world space
+uniform vec4 _LightColor[4];
+uniform int _LightCount;
+uniform vec4 _PointLightPos[4];
+uniform vec4 _PointLightColor[4];
+uniform int _PointLightCount;
+uniform vec4 _Ambient;
+uniform int _AmbientMode;
+uniform vec4 _AmbientSky;
+uniform vec4 _AmbientEquator;
+uniform vec4 _AmbientGround;
+uniform vec4 _EmissionColor;
+uniform vec4 _ReflectionParams;
+uniform vec4 _EnvSky;
+uniform vec4 _EnvHorizon;
+uniform vec4 _EnvGround;
+uniform highp sampler2DShadow _ShadowMap;
+uniform mat4 _ShadowMatrix;
+uniform vec4 _ShadowParams;
+uniform int _ShadowLight;
+vec3 AmbientFor(vec3 n) {
+  if (_AmbientMode != 1) return _Ambient.rgb;
+  return n.y >= 0.0 ? mix(_AmbientEquator.rgb, _AmbientSky.rgb, n.y) : mix(_AmbientEquator.rgb, _AmbientGround.rgb, -n.y);
+}
+float ShadowAt(vec3 n, vec3 l) {
+  if (_ShadowParams.x < 0.5) return 1.0;
+  float d = length(vWorldPos - _WorldSpaceCameraPos.xyz);
+  if (d > _ShadowParams.w) return 1.0;
+  vec4 p = _ShadowMatrix * vec4(vWorldPos + n * _ShadowParams.z * 60.0, 1.0);
+  vec3 c = p.xyz / p.w * 0.5 + 0.5;
+  if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
+  c.z -= 0.0015 + 0.003 * (1.0 - max(dot(n, l), 0.0));
+  float lit;
+  if (_ShadowParams.x < 1.5) {
+    lit = texture(_ShadowMap, c);
+  } else {
+    lit = 0.0;
+    for (int x = -2; x <= 2; ++x) {
+      for (int y = -2; y <= 2; ++y) lit += texture(_ShadowMap, vec3(c.xy + vec2(x, y) * _ShadowParams.z * 2.0, c.z));
+    }
+    lit /= 25.0;
+  }
+  // Shadows thin out over the last tenth of the distance instead of ending at a line.
+  float fade = clamp((_ShadowParams.w - d) / (_ShadowParams.w * 0.1), 0.0, 1.0);
+  return 1.0 - (1.0 - lit) * _ShadowParams.y * fade;
+}
+vec3 EnvironmentAt(vec3 r) {
+  if (r.y >= 0.0) return mix(_EnvHorizon.rgb, _EnvSky.rgb, smoothstep(0.0, 0.6, r.y));
+  return mix(_EnvHorizon.rgb, _EnvGround.rgb, smoothstep(0.0, 0.15, -r.y));
+}
+vec3 Shade(vec3 albedo, vec3 normal) {
+  vec3 n = normalize(normal);
+  vec3 light = AmbientFor(n);
+  for (int i = 0; i < 4; ++i) {
+    if (i >= _LightCount) break;
+    vec3 l = -normalize(_LightDir[i].xyz);
+    float lit = max(dot(n, l), 0.0);
+    if (i == _ShadowLight) lit *= ShadowAt(n, l);
+    light += _LightColor[i].rgb * lit;
+  }
+  for (int i = 0; i < 4; ++i) {
+    if (i >= _PointLightCount) break;
+    vec3 toLight = _PointLightPos[i].xyz - vWorldPos;
+    float d = length(toLight);
+    float reach = max(_PointLightPos[i].w, 0.0001);
+    float fall = clamp(1.0 - (d * d) / (reach * reach), 0.0, 1.0);
+    light += _PointLightColor[i].rgb * max(dot(n, toLight / max(d, 0.0001)), 0.0) * fall * fall;
+  }
+  vec3 rgb = albedo * light + _EmissionColor.rgb;
+  if (_ReflectionParams.x > 0.0) {
+    vec3 v = normalize(vWorldPos - _WorldSpaceCameraPos.xyz);
+    float f = pow(1.0 - max(dot(-v, n), 0.0), 5.0);
+    rgb += EnvironmentAt(reflect(v, n)) * f * _ReflectionParams.x;
+  }
+  return rgb;
+}
+)"
+
 constexpr const char* kLitFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
 in vec3 vNormal;
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
-uniform vec4 _LightDir[4];    // directions the lights travel, world space
-uniform vec4 _LightColor[4];
-uniform int _LightCount;
-uniform vec4 _Ambient;
 out vec4 fragColor;
-)" HRX_FOG HRX_MAIN_UV R"(
+)" HRX_FOG HRX_MAIN_UV HRX_LIGHTING R"(
 void main() {
   vec4 albedo = texture(_MainTex, MainUv()) * _Color * vColor;
-  vec3 n = normalize(vNormal);
-  vec3 light = _Ambient.rgb;
-  for (int i = 0; i < 4; ++i) {
-    if (i >= _LightCount) break;
-    light += _LightColor[i].rgb * max(dot(n, -normalize(_LightDir[i].xyz)), 0.0);
-  }
-  fragColor = vec4(ApplyFog(albedo.rgb * light), albedo.a);
+  fragColor = vec4(ApplyFog(Shade(albedo.rgb, vNormal)), albedo.a);
 }
 )";
 
@@ -196,22 +270,13 @@ in vec3 vNormal;
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
 uniform float _Alpha;
-uniform vec4 _LightDir[4];
-uniform vec4 _LightColor[4];
-uniform int _LightCount;
-uniform vec4 _Ambient;
 out vec4 fragColor;
+)" HRX_FOG HRX_LIGHTING R"(
 void main() {
   vec4 albedo = texture(_MainTex, vUv) * _Color * vColor;
-  vec3 n = normalize(vNormal);
-  vec3 light = _Ambient.rgb;
-  for (int i = 0; i < 4; ++i) {
-    if (i >= _LightCount) break;
-    light += _LightColor[i].rgb * max(dot(n, -normalize(_LightDir[i].xyz)), 0.0);
-  }
   float a = albedo.a * clamp(_Alpha, 0.0, 1.0);
   if (a < 0.001) discard;
-  fragColor = vec4(albedo.rgb * light, a);
+  fragColor = vec4(Shade(albedo.rgb, vNormal), a);
 }
 )";
 
@@ -304,6 +369,11 @@ void main() {
 }
 )";
 
+constexpr const char* kShadowCasterFragment = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
 constexpr const char* kSkyVertex = R"(
 layout(location = 0) in vec3 aPosition;
 uniform mat4 uModel;
@@ -315,6 +385,7 @@ void main() {
 }
 )";
 
+// _Rotation turns the sky about the vertical axis, in degrees: what lay at the east then lies that far round.
 constexpr const char* kSkyFragment = R"(
 in vec3 vWorld;
 uniform vec4 _Eye;
@@ -327,6 +398,26 @@ void main() {
   vec4 above = mix(_HorizonColor, _SkyColor, smoothstep(0.0, 0.6, up));
   vec4 below = mix(_HorizonColor, _GroundColor, smoothstep(0.0, 0.15, -up));
   fragColor = vec4(up >= 0.0 ? above.rgb : below.rgb, 1.0);
+}
+)";
+
+// A panorama in _MainTex (longitude across, latitude up), tinted by _Tint times _Exposure and turned by _Rotation.
+constexpr const char* kPanoramaFragment = R"(
+in vec3 vWorld;
+uniform vec4 _Eye;
+uniform sampler2D _MainTex;
+uniform vec4 _Tint;
+uniform float _Exposure;
+uniform float _Rotation;
+out vec4 fragColor;
+void main() {
+  vec3 d = normalize(vWorld - _Eye.xyz);
+  float turn = radians(_Rotation);
+  vec2 flat2 = mat2(cos(turn), sin(turn), -sin(turn), cos(turn)) * d.xz;
+  float u = atan(flat2.x, flat2.y) / 6.2831853 + 0.5;
+  float v = asin(clamp(d.y, -1.0, 1.0)) / 3.1415927 + 0.5;
+  vec3 c = textureGrad(_MainTex, vec2(u, v), vec2(0.0), vec2(0.0)).rgb * _Tint.rgb * _Exposure;
+  fragColor = vec4(c, 1.0);
 }
 )";
 
@@ -513,6 +604,7 @@ void RegisterBuiltIns() {
   Shader& lit = Shader::Register("Lit/Diffuse", kCommonVertex, tiled + kLitFragment, {});
   lit.SetTag("RenderType", "Opaque");
   for (Shader* shader : {&unlit, &transparent, &lit}) shader->SetDefaultColor("_MainTex_ST", {1, 1, 0, 0});
+  lit.SetDefaultColor("_EmissionColor", Color::Clear());
   Shader::Register("Map/MarchLine", kCommonVertex, kMarchLineFragment,
                    {BlendMode::kAlpha, CullMode::kOff, false, true, kTransparentQueue})
       .SetTag("RenderType", "Transparent");
@@ -525,8 +617,17 @@ void RegisterBuiltIns() {
                                   {BlendMode::kAlpha, CullMode::kBack, true, true, kTransparentQueue});
   fade.SetTag("RenderType", "Transparent");
   fade.SetDefaultFloat("_Alpha", 1);
+  fade.SetDefaultColor("_EmissionColor", Color::Clear());
   Shader::Register("Skybox/Gradient", kSkyVertex, kSkyFragment,
                    {BlendMode::kOpaque, CullMode::kOff, false, false, kOpaqueQueue / 2});
+  Shader& panorama = Shader::Register("Skybox/Panoramic", kSkyVertex, kPanoramaFragment,
+                                      {BlendMode::kOpaque, CullMode::kOff, false, false, kOpaqueQueue / 2});
+  panorama.SetDefaultFloat("_Exposure", 1);
+  panorama.SetDefaultFloat("_Rotation", 0);
+  panorama.SetDefaultColor("_Tint", Color::White());
+  // Writes depth alone: the shadow map of the shadow light.
+  Shader::Register("Hidden/ShadowCaster", kCommonVertex, kShadowCasterFragment,
+                   {BlendMode::kOpaque, CullMode::kOff, true, true});
   // Copies a texture as it is: no blending, no depth, both faces.
   Shader::Register("Hidden/Blit", kCommonVertex, kBlitFragment, {BlendMode::kOpaque, CullMode::kOff, false, false});
   Shader::Register("Hidden/Depth", kCommonVertex, kDepthFragment, {});

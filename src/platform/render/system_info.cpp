@@ -13,6 +13,29 @@
 #include "platform/render/gl.h"
 
 namespace platform {
+
+bool SystemInfo::SupportsRenderTextureFormat(RenderTextureFormat format) {
+  if (format == RenderTextureFormat::kARGB32) return true;
+  Display::Open();
+  static const bool kHalfFloat = [] {
+    GLint major = 0;
+    GLint minor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &major);
+    glGetIntegerv(GL_MINOR_VERSION, &minor);
+    if (major > 3 || (major == 3 && minor >= 2)) return true;  // floating-point colour targets are core there
+    GLint count = 0;
+    glGetIntegerv(GL_NUM_EXTENSIONS, &count);
+    for (GLint i = 0; i < count; ++i) {
+      const auto* name = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, GLuint(i)));
+      if (!name) continue;
+      const std::string_view n(name);
+      if (n == "GL_EXT_color_buffer_half_float" || n == "GL_EXT_color_buffer_float") return true;
+    }
+    return false;
+  }();
+  return kHalfFloat;
+}
+
 namespace {
 
 // The value of the first "key : value" line of /proc/cpuinfo whose key is `key`.

@@ -11,8 +11,9 @@ enum class RenderTextureFormat { kARGB32, kDefaultHDR };
 
 class SystemInfo {
  public:
-  // Whether render targets of the format can be made here; the drawing library makes 8-bit targets only.
-  static bool SupportsRenderTextureFormat(RenderTextureFormat format) { return format == RenderTextureFormat::kARGB32; }
+  // Whether render targets of the format can be made here: 8-bit ones always, the HDR ones where the GL can draw into
+  // 16-bit floating-point colours (opens the display to ask).
+  static bool SupportsRenderTextureFormat(RenderTextureFormat format);
   static int ProcessorCount();
   // The highest clock of the first processor in MHz; 0 when the system does not tell.
   static int ProcessorFrequency();

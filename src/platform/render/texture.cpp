@@ -200,7 +200,15 @@ void Texture::ReadPixels(Rect area, int destX, int destY) {
   std::vector<Color32> block(static_cast<std::size_t>(w) * h);
   glBindFramebuffer(GL_FRAMEBUFFER, target.GlFramebuffer());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(x0, y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, block.data());
+  if (target.MadeFormat() == RenderTextureFormat::kDefaultHDR) {
+    std::vector<float> floats(block.size() * 4);
+    glReadPixels(x0, y0, w, h, GL_RGBA, GL_FLOAT, floats.data());
+    for (std::size_t i = 0; i < block.size(); ++i) {
+      block[i] = ToColor32({floats[i * 4], floats[i * 4 + 1], floats[i * 4 + 2], floats[i * 4 + 3]});
+    }
+  } else {
+    glReadPixels(x0, y0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, block.data());
+  }
   BindRenderTarget(source);
   SetPixelBlock(destX, destY, w, h, block);
 }
@@ -258,7 +266,47 @@ void SweepTemporaries() {
 
 }  // namespace
 
-RenderTexture& RenderTexture::GetTemporary(int width, int height, int depthBits) {
+RenderTextureFormat RenderTexture::MadeFormat() const {
+  return SystemInfo::SupportsRenderTextureFormat(format_) ? format_ : RenderTextureFormat::kARGB32;
+}
+
+void RenderTexture::SetFormat(RenderTextureFormat format) {
+  if (format == format_) return;
+  format_ = format;
+  if (framebuffer_) MakeTarget();
+  if (msaaFramebuffer_) MakeMultisampled();
+}
+
+RenderTextureDescriptor RenderTexture::Descriptor() const {
+  return {width_, height_, format_, depthBits_, std::max(1, samples_)};
+}
+
+void RenderTexture::Release() {
+  if (!Display::IsOpen()) return;
+  Resolve();
+  if (g_target.Exists() && g_target->active == this) {
+    g_target->active = nullptr;
+    BindRenderTarget(nullptr);
+  }
+  DropMultisampled();
+  if (framebuffer_) glDeleteFramebuffers(1, &framebuffer_);
+  if (depthStencil_) glDeleteRenderbuffers(1, &depthStencil_);
+  if (glTexture_) glDeleteTextures(1, &glTexture_);
+  framebuffer_ = depthStencil_ = glTexture_ = 0;
+}
+
+RenderTexture& RenderTexture::GetTemporary(int width, int height, int depthBits, RenderTextureFormat format) {
+  return GetTemporary(RenderTextureDescriptor{width, height, format, depthBits, 1});
+}
+
+RenderTexture& RenderTexture::GetTemporary(const RenderTextureDescriptor& descriptor) {
+  const int depthBits = descriptor.depthBufferBits;
+  const int samples = descriptor.msaaSamples >= 8   ? 8
+                      : descriptor.msaaSamples >= 4 ? 4
+                      : descriptor.msaaSamples >= 2 ? 2
+                                                    : 0;
+  int width = descriptor.width;
+  int height = descriptor.height;
   auto& pool = *g_temporaries;
   if (!pool.hooked) {
     pool.hooked = true;
@@ -269,12 +317,17 @@ RenderTexture& RenderTexture::GetTemporary(int width, int height, int depthBits)
   height = std::max(1, height);
   for (auto& e : pool.entries) {
     RenderTexture* t = e.texture.Get();
-    if (e.lent || !t || t->Width() != width || t->Height() != height || t->DepthBits() != depthBits) continue;
+    if (e.lent || !t || t->Width() != width || t->Height() != height || t->DepthBits() != depthBits ||
+        t->Format() != descriptor.colorFormat || t->AntiAliasing() != samples) {
+      continue;
+    }
     e.lent = true;
     e.lentAt = Time::FrameCount();
     return *t;
   }
   RenderTexture& made = Create(width, height, depthBits, "Temporary Render Texture");
+  made.SetFormat(descriptor.colorFormat);
+  made.SetAntiAliasing(samples);
   pool.entries.push_back({&made, true, Time::FrameCount()});
   return made;
 }
@@ -310,7 +363,11 @@ void RenderTexture::MakeTarget() {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
   }
   glBindTexture(GL_TEXTURE_2D, glTexture_);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  if (MadeFormat() == RenderTextureFormat::kDefaultHDR) {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA16F, width_, height_, 0, GL_RGBA, GL_HALF_FLOAT, nullptr);
+  } else {
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+  }
   if (!framebuffer_) glGenFramebuffers(1, &framebuffer_);
   glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, glTexture_, 0);
@@ -388,7 +445,9 @@ void RenderTexture::MakeMultisampled() {
   if (!msaaFramebuffer_) glGenFramebuffers(1, &msaaFramebuffer_);
   if (!msaaColor_) glGenRenderbuffers(1, &msaaColor_);
   glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
-  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width_, height_);
+  glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples,
+                                   MadeFormat() == RenderTextureFormat::kDefaultHDR ? GL_RGBA16F : GL_RGBA8, width_,
+                                   height_);
   glBindFramebuffer(GL_FRAMEBUFFER, msaaFramebuffer_);
   glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
   if (depthBits_ > 0) {
@@ -445,7 +504,16 @@ void RenderTexture::ReadBack() {
   std::vector<Color32> all(static_cast<std::size_t>(w) * h);
   glBindFramebuffer(GL_FRAMEBUFFER, GlFramebuffer());
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
-  glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, all.data());
+  if (MadeFormat() == RenderTextureFormat::kDefaultHDR) {
+    // Floating-point targets read back as floats; the pixels keep what fits in a byte.
+    std::vector<float> floats(all.size() * 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_FLOAT, floats.data());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+      all[i] = ToColor32({floats[i * 4], floats[i * 4 + 1], floats[i * 4 + 2], floats[i * 4 + 3]});
+    }
+  } else {
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, all.data());
+  }
   BindRenderTarget(Active());
   SetPixels(all);
   MarkClean();

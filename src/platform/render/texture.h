@@ -13,6 +13,7 @@
 #include "platform/core/binary_io.h"
 #include "platform/math/math.h"
 #include "platform/render/make_asset.h"
+#include "platform/render/system_info.h"
 
 namespace platform {
 
@@ -83,7 +84,20 @@ class Texture : public Asset {
   bool dirty_ = true;
 };
 
+// What a render target is made of: size, colour format, depth bits (0, 16 or 24) and samples a pixel.
+struct RenderTextureDescriptor {
+  int width = 1;
+  int height = 1;
+  RenderTextureFormat colorFormat = RenderTextureFormat::kARGB32;
+  int depthBufferBits = 0;
+  int msaaSamples = 1;
+  friend bool operator==(const RenderTextureDescriptor&, const RenderTextureDescriptor&) = default;
+};
+
 // A texture that is drawn into, with a depth buffer of 0 (none), 16 or 24 bits; the 24-bit one has a stencil buffer.
+// Its colours are 8-bit or, in the HDR format where the device offers it (SystemInfo), 16-bit floating point that
+// may exceed 1; a format the device lacks is made as 8-bit. Release() gives its GPU memory back; it is made again,
+// cleared, when next drawn into or read.
 class RenderTexture : public Texture {
   HRX_OBJECT(RenderTexture, Texture, "platform::RenderTexture")
 
@@ -101,7 +115,9 @@ class RenderTexture : public Texture {
   // Targets borrowed for the length of a frame's work (image effects take several each frame): one of that size and
   // depth that was given back is handed out again, else a new one is made. Give each back with ReleaseTemporary;
   // one not given back by the end of the frame after the next is given back then.
-  static RenderTexture& GetTemporary(int width, int height, int depthBits = 0);
+  static RenderTexture& GetTemporary(int width, int height, int depthBits = 0,
+                                     RenderTextureFormat format = RenderTextureFormat::kARGB32);
+  static RenderTexture& GetTemporary(const RenderTextureDescriptor& descriptor);
   static void ReleaseTemporary(RenderTexture& texture);
   // Temporaries in the pool, lent out or free (for tests and the overlay).
   static int TemporaryCount();
@@ -113,6 +129,15 @@ class RenderTexture : public Texture {
   // Reads the whole target back into this texture's pixels.
   void ReadBack();
   int DepthBits() const { return depthBits_; }
+  // The format asked for, and the one it is made in (8-bit where HDR is not offered).
+  RenderTextureFormat Format() const { return format_; }
+  RenderTextureFormat MadeFormat() const;
+  void SetFormat(RenderTextureFormat format);
+  RenderTextureDescriptor Descriptor() const;
+  // Frees the target's GPU objects now; the texture stays and is made again on its next use.
+  void Release();
+  // Whether its GPU objects exist.
+  bool IsCreated() const { return framebuffer_ != 0; }
 
   // Samples a pixel when drawing: 2, 4 or 8 draw into a multisampled buffer that is resolved into the texture
   // before it is read, sampled or shown; 0 or 1 draw straight into the texture. A count the GL does not offer takes
@@ -134,6 +159,7 @@ class RenderTexture : public Texture {
   std::uint32_t framebuffer_ = 0;
   std::uint32_t depthStencil_ = 0;
   int depthBits_ = 24;
+  RenderTextureFormat format_ = RenderTextureFormat::kARGB32;
   int samples_ = 0;
   int madeSamples_ = 0;
   std::uint32_t msaaFramebuffer_ = 0;

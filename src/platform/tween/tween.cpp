@@ -10,6 +10,7 @@
 #include "platform/core/random.h"
 #include "platform/core/run_local.h"
 #include "platform/reflect/type.h"
+#include "platform/render/material.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene_object.h"
 
@@ -289,6 +290,30 @@ Tween Tweens::To(std::function<Vector3()> get, std::function<void(Vector3)> set,
   Tween tween = Add(std::move(state));
   if (target) tween.SetTarget(target);
   return tween;
+}
+
+Tween Tweens::To(std::function<Color()> get, std::function<void(Color)> set, Color to, float duration,
+                 Handle<Object> target) {
+  auto state = std::make_shared<TweenState>();
+  state->duration = std::isfinite(duration) ? std::max(0.0f, duration) : 0;
+  auto from = std::make_shared<Color>();
+  state->start = [get, from] { *from = get(); };
+  state->apply = [set, from, to](float f) {
+    set({from->r + (to.r - from->r) * f, from->g + (to.g - from->g) * f, from->b + (to.b - from->b) * f,
+         from->a + (to.a - from->a) * f});
+  };
+  Tween tween = Add(std::move(state));
+  if (target) tween.SetTarget(target);
+  return tween;
+}
+
+Tween Tweens::MaterialColor(Material& material, std::string property, Color to, float duration) {
+  const Handle<Material> handle(&material);
+  return To([handle, property] { return handle ? handle->GetColor(property) : Color{}; },
+            [handle, property](Color c) {
+              if (Material* m = handle.Get()) m->SetColor(property, c);
+            },
+            to, duration, Handle<Object>(&material));
 }
 
 namespace {

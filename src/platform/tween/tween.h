@@ -20,6 +20,7 @@
 namespace platform {
 
 class Transform;
+class Material;
 
 enum class Ease {
   kLinear,
@@ -99,6 +100,12 @@ class Tweens {
                   Handle<Object> target = {});
   static Tween To(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 to, float duration,
                   Handle<Object> target = {});
+  // A colour from what `get` gives when the tween starts to `to`, each channel (alpha too) eased alike.
+  static Tween To(std::function<Color()> get, std::function<void(Color)> set, Color to, float duration,
+                  Handle<Object> target = {});
+  // A colour property of a material ("_Color", "_EmissionColor"), from its value when the tween starts; the material
+  // is the target, so the tween ends with it.
+  static Tween MaterialColor(Material& material, std::string property, Color to, float duration);
   // Transform tweens in world space (Move*) or the parent's (LocalMove), with the transform as their target.
   static Tween Move(Transform& transform, Vector3 to, float duration);
   static Tween MoveX(Transform& transform, float to, float duration);

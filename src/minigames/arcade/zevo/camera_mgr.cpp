@@ -97,14 +97,15 @@ void BloomEffect::OnRenderImage(platform::RenderTexture& source, platform::Rende
   UpdateMaterial(*m);
   const int width = platform::Screen::Width();
   const int height = platform::Screen::Height();
-  opaqueDesc = {float(width), float(height)};
+  opaqueDesc = {width, height, format, 0, 1};
   const auto n = static_cast<std::size_t>(LevelCount(width, height));
   std::vector<platform::RenderTexture*> down(n), up(n);
   for (std::size_t i = 0; i < n; ++i) {
-    const int w = std::max(1, width >> (i + 1));
-    const int h = std::max(1, height >> (i + 1));
-    down[i] = &platform::RenderTexture::GetTemporary(w, h, 0);
-    up[i] = &platform::RenderTexture::GetTemporary(w, h, 0);
+    platform::RenderTextureDescriptor level = opaqueDesc;
+    level.width = std::max(1, width >> (i + 1));
+    level.height = std::max(1, height >> (i + 1));
+    down[i] = &platform::RenderTexture::GetTemporary(level);
+    up[i] = &platform::RenderTexture::GetTemporary(level);
   }
   platform::RenderPipeline::Blit(source, down[0], *m, kPassPrefilter);
   for (std::size_t i = 0; i + 1 < n; ++i) platform::RenderPipeline::Blit(*down[i], down[i + 1], *m, kPassDownsample);

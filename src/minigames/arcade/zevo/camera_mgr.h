@@ -37,7 +37,7 @@ class BloomEffect : public platform::Behaviour {
   platform::RenderTextureFormat format = platform::RenderTextureFormat::kARGB32;
   bool rgbm = false;
   platform::Vector4 bloomData{0, 0, 0, 0};
-  platform::Vector2 opaqueDesc{0, 0};  // the screen-size picture the pyramid halves
+  platform::RenderTextureDescriptor opaqueDesc;  // the screen-size picture the pyramid halves
   platform::Vector3 lm{0.2126f, 0.7152f, 0.0722f};
 
   // Pyramid levels for a screen of that size.
