@@ -124,7 +124,7 @@ void ZevoLevel_Ball::SetState(int newState) {
   state = newState;
   if (newState < 0 || newState > 3) return;
   ConfigMgr* config = Config();
-  appliedMaterial = newState == 0 ? phyMat : phyMat2;
+  if (platform::SphereCollider* sphere = Sphere()) sphere->material = newState == 0 ? phyMat : phyMat2;
   if (!rb) return;
   rb->constraints = newState == 1 ? platform::RigidbodyConstraints::kFreezeRotationX |
                                         platform::RigidbodyConstraints::kFreezeRotationZ

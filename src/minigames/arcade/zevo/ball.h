@@ -10,6 +10,7 @@
 
 #include "minigames/toolkit/arcade/zel.h"
 #include "platform/physics/collider.h"
+#include "platform/physics/physics_material.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/renderers.h"
@@ -36,9 +37,8 @@ class ZevoLevel_Ball : public ZelG::ZelBehaviour {
   bool failed = false;
   bool fired = false;
   bool canUp = false;
-  // The collider materials of state 0 and of the other states: a scene object's collider that carries the
-  // material's friction and bounce (its shape is not used).
-  platform::Handle<platform::Object> phyMat, phyMat2;
+  // The collider materials of state 0 and of the other states.
+  platform::Handle<platform::PhysicsMaterial> phyMat, phyMat2;
   platform::Handle<platform::SceneObject> trail;
   int lifeCount = 0;
   float bounceForce = 5;
@@ -60,8 +60,6 @@ class ZevoLevel_Ball : public ZelG::ZelBehaviour {
   float screenSqrt = 1;
   platform::Handle<platform::LineRenderer> lineRenderer;
   std::vector<platform::Vector3> linePositions;
-  // The collider material the current state asks for (phyMat in state 0, phyMat2 in the others).
-  platform::Handle<platform::Object> appliedMaterial;
 
   void SetState(int newState);
   void Fire(platform::Vector2 input);

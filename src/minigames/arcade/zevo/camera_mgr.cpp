@@ -15,6 +15,7 @@ namespace RaruzaDevi::Zevo {
 
 HRX_REGISTER(BloomEffect);
 HRX_REGISTER(OcclusionEffect);
+HRX_REGISTER(BloomShaker);
 HRX_REGISTER(CameraMgr);
 
 namespace {
@@ -97,14 +98,15 @@ void BloomEffect::OnRenderImage(platform::RenderTexture& source, platform::Rende
   UpdateMaterial(*m);
   const int width = platform::Screen::Width();
   const int height = platform::Screen::Height();
-  opaqueDesc = {float(width), float(height)};
+  opaqueDesc = {width, height, format, 0, 1};
   const auto n = static_cast<std::size_t>(LevelCount(width, height));
   std::vector<platform::RenderTexture*> down(n), up(n);
   for (std::size_t i = 0; i < n; ++i) {
-    const int w = std::max(1, width >> (i + 1));
-    const int h = std::max(1, height >> (i + 1));
-    down[i] = &platform::RenderTexture::GetTemporary(w, h, 0);
-    up[i] = &platform::RenderTexture::GetTemporary(w, h, 0);
+    platform::RenderTextureDescriptor level = opaqueDesc;
+    level.width = std::max(1, width >> (i + 1));
+    level.height = std::max(1, height >> (i + 1));
+    down[i] = &platform::RenderTexture::GetTemporary(level);
+    up[i] = &platform::RenderTexture::GetTemporary(level);
   }
   platform::RenderPipeline::Blit(source, down[0], *m, kPassPrefilter);
   for (std::size_t i = 0; i + 1 < n; ++i) platform::RenderPipeline::Blit(*down[i], down[i + 1], *m, kPassDownsample);
@@ -171,6 +173,91 @@ void OcclusionEffect::OnRenderImage(platform::RenderTexture& source, platform::R
   platform::RenderTexture::ReleaseTemporary(full);
   platform::RenderTexture::ReleaseTemporary(half);
   platform::RenderTexture::ReleaseTemporary(quarter);
+}
+
+// ---- Bloom shaker ----
+
+void BloomShaker::Describe(platform::Type<BloomShaker>& type) {
+  type.Field("RelativeValues", &BloomShaker::RelativeValues)
+      .Field("ShakeIntensity", &BloomShaker::ShakeIntensity)
+      .Field("RemapIntensityZero", &BloomShaker::RemapIntensityZero)
+      .Field("RemapIntensityOne", &BloomShaker::RemapIntensityOne)
+      .Field("ShakeThreshold", &BloomShaker::ShakeThreshold)
+      .Field("RemapThresholdZero", &BloomShaker::RemapThresholdZero)
+      .Field("RemapThresholdOne", &BloomShaker::RemapThresholdOne)
+      .Field("target", &BloomShaker::target);
+}
+
+void BloomShaker::Initialization() {
+  if (!target) target = GetComponent<BloomEffect>();
+}
+
+void BloomShaker::StartListening() {
+  platform::BloomShakeEvent::Requests().Add(platform::Bind(this, &BloomShaker::OnBloomShakeRequest));
+}
+
+void BloomShaker::StopListening() {
+  platform::BloomShakeEvent::Requests().Remove(platform::Bind(this, &BloomShaker::OnBloomShakeRequest));
+}
+
+void BloomShaker::OnBloomShakeRequest(const platform::BloomShakeRequest& request) {
+  if (!ListensTo(request.channel)) return;
+  if (request.stop) {
+    StopShaking();
+    return;
+  }
+  if (request.resetShakerValuesAfterShake) {
+    saved_ = Settings{RelativeValues,    ShakeIntensity,     ShakeThreshold,    RemapIntensityZero,
+                      RemapIntensityOne, RemapThresholdZero, RemapThresholdOne, shakeDuration};
+  }
+  resetShakerValuesAfterShake = request.resetShakerValuesAfterShake;
+  resetTargetValuesAfterShake = request.resetTargetValuesAfterShake;
+  ShakeIntensity = request.intensity;
+  ShakeThreshold = request.threshold;
+  shakeDuration = request.duration;
+  RelativeValues = request.relativeValues;
+  RemapIntensityZero = request.remapIntensityZero * request.feedbacksIntensity;
+  RemapIntensityOne = request.remapIntensityOne * request.feedbacksIntensity;
+  RemapThresholdZero = request.remapThresholdZero;
+  RemapThresholdOne = request.remapThresholdOne;
+  StartShaking();
+}
+
+void BloomShaker::ShakeStarts() {
+  Initialization();
+  if (BloomEffect* bloom = target.Get()) {
+    initialAmount_ = bloom->BloomAmount;
+    initialThreshold_ = bloom->BloomThreshold;
+  }
+}
+
+void BloomShaker::Shake() {
+  BloomEffect* bloom = target.Get();
+  if (!bloom) return;
+  bloom->BloomAmount =
+      ShakeFloat(ShakeIntensity, RemapIntensityZero, RemapIntensityOne, RelativeValues, initialAmount_);
+  bloom->BloomThreshold =
+      ShakeFloat(ShakeThreshold, RemapThresholdZero, RemapThresholdOne, RelativeValues, initialThreshold_);
+}
+
+void BloomShaker::ResetTargetValues() {
+  if (BloomEffect* bloom = target.Get()) {
+    bloom->BloomAmount = initialAmount_;
+    bloom->BloomThreshold = initialThreshold_;
+  }
+}
+
+void BloomShaker::ResetShakerValues() {
+  if (!saved_) return;
+  RelativeValues = saved_->relative;
+  ShakeIntensity = saved_->intensity;
+  ShakeThreshold = saved_->threshold;
+  RemapIntensityZero = saved_->intensityZero;
+  RemapIntensityOne = saved_->intensityOne;
+  RemapThresholdZero = saved_->thresholdZero;
+  RemapThresholdOne = saved_->thresholdOne;
+  shakeDuration = saved_->duration;
+  saved_.reset();
 }
 
 // ---- Camera manager ----

@@ -8,7 +8,11 @@
 
 #include <cstdint>
 
+#include <optional>
+
 #include "minigames/toolkit/arcade/zel.h"
+#include "platform/feedback/feedback.h"
+#include "platform/feedback/shaker.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/system_info.h"
@@ -37,7 +41,7 @@ class BloomEffect : public platform::Behaviour {
   platform::RenderTextureFormat format = platform::RenderTextureFormat::kARGB32;
   bool rgbm = false;
   platform::Vector4 bloomData{0, 0, 0, 0};
-  platform::Vector2 opaqueDesc{0, 0};  // the screen-size picture the pyramid halves
+  platform::RenderTextureDescriptor opaqueDesc;  // the screen-size picture the pyramid halves
   platform::Vector3 lm{0.2126f, 0.7152f, 0.0722f};
 
   // Pyramid levels for a screen of that size.
@@ -66,6 +70,46 @@ class OcclusionEffect : public platform::Behaviour {
 
  protected:
   void OnCreate() override;
+};
+
+// Carries the feedback package's bloom-shake requests of its channel to the bloom: during a shake the bloom's amount
+// and threshold follow the two curves, remapped to their ranges and, when relative, added to the values the shake
+// started from.
+class BloomShaker : public platform::Shaker {
+  HRX_OBJECT(BloomShaker, platform::Shaker, "RaruzaDevi::Zevo::BloomShaker")
+
+ public:
+  static void Describe(platform::Type<BloomShaker>& type);
+
+  bool RelativeValues = true;
+  platform::KeyframeCurve ShakeIntensity{{{0, 0, 0, 0}, {0.5f, 1, 0, 0}, {1, 0, 0, 0}}};
+  float RemapIntensityZero = 0;
+  float RemapIntensityOne = 10;
+  platform::KeyframeCurve ShakeThreshold{{{0, 0, 0, 0}, {0.5f, 1, 0, 0}, {1, 0, 0, 0}}};
+  float RemapThresholdZero = 0;
+  float RemapThresholdOne = 0;
+  platform::Handle<BloomEffect> target;
+
+  void OnBloomShakeRequest(const platform::BloomShakeRequest& request);
+  void StartListening() override;
+  void StopListening() override;
+
+ protected:
+  void Initialization() override;
+  void ShakeStarts() override;
+  void Shake() override;
+  void ResetTargetValues() override;
+  void ResetShakerValues() override;
+
+ private:
+  struct Settings {
+    bool relative = true;
+    platform::KeyframeCurve intensity, threshold;
+    float intensityZero = 0, intensityOne = 0, thresholdZero = 0, thresholdOne = 0, duration = 0;
+  };
+  float initialAmount_ = 0;
+  float initialThreshold_ = 0;
+  std::optional<Settings> saved_;
 };
 
 class CameraMgr : public ZelG::ZelBehaviourSingleton<CameraMgr> {

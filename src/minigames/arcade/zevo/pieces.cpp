@@ -99,8 +99,29 @@ platform::Task<void> ZevoLevel_Wall::SetUp() {
   for (int i = 0; i < kSetUpFrames; ++i) co_await platform::NextFrame();
   if (!meshRenderer) meshRenderer = GetComponent<platform::Renderer>();
   if (platform::Renderer* renderer = meshRenderer.Get()) renderer->InstanceMaterial();
-  feedbackPlayer = FindFeedbackPlayer(Owner());
-  scaleShake = FindComponentNamed(Owner(), "ScaleShaker");
+  auto& player = ZevoExtension::GetOrAddComponent<platform::FeedbackPlayer>(Owner());
+  player.playOnStart = false;
+  player.playOnEnable = false;
+  feedbackPlayer = &player;
+  scaleShake = &ZevoExtension::GetOrAddComponent<platform::ScaleShaker>(Owner());
+  if (!player.GetFeedback<platform::FlickerFeedback>()) {
+    auto& made = player.AddFeedback<platform::FlickerFeedback>();
+    made.propertyName = "_Color";
+    made.boundRenderer = meshRenderer;
+    made.mode = platform::FlickerFeedback::Mode::kPropertyName;
+    made.flickerDuration = kFadeSeconds;
+    made.flickerOctave = 0.15f;
+  }
+  if (!player.GetFeedback<platform::ScaleFeedback>()) {
+    auto& made = player.AddFeedback<platform::ScaleFeedback>();
+    made.animateScaleTarget = &Transform();
+    made.mode = platform::ScaleFeedback::Mode::kAdditive;
+    made.remapCurveZero = 0.3f;
+    made.remapCurveOne = 0;
+    made.animateX = false;
+    made.animateZ = false;
+    made.animateScaleY = platform::ScaleFeedback::EaseInCubic();
+  }
   for (auto* relay : Owner().GetComponentsInChildren<Func::ZelFunc_OnCollideEnter>(true)) {
     relay->onCollideEnter = platform::Bind(this, &ZevoLevel_Wall::OnCollide);
   }
@@ -109,9 +130,18 @@ platform::Task<void> ZevoLevel_Wall::SetUp() {
       m->SetColor("_Color", colors->color);
       m->SetColor("_EmissionColor", colors->emission);
     }
+    if (platform::FlickerFeedback* f = flicker()) f->flickerColor = colors->flicker;
   }
-  CallFeedback(feedbackPlayer.Get(), "Initialization");
+  player.Initialization();
   setUp = true;
+}
+
+platform::FlickerFeedback* ZevoLevel_Wall::flicker() const {
+  return feedbackPlayer ? feedbackPlayer->GetFeedback<platform::FlickerFeedback>() : nullptr;
+}
+
+platform::ScaleFeedback* ZevoLevel_Wall::scaleFeedback() const {
+  return feedbackPlayer ? feedbackPlayer->GetFeedback<platform::ScaleFeedback>() : nullptr;
 }
 
 void ZevoLevel_Wall::VisualReaction() {
@@ -119,21 +149,23 @@ void ZevoLevel_Wall::VisualReaction() {
   const auto colors = ColorsOf(wallType);
   if (wallType == WallType2::Death) {
     if (s) s.Kill();
-    PlayFeedbacks(feedbackPlayer.Get());
+    if (feedbackPlayer) feedbackPlayer->PlayFeedbacks();
     return;
   }
   if (s) s.Kill();
   if (s2) s2.Kill();
   if (!m || !colors) return;
   const platform::Color emission = m->GetColor("_EmissionColor");
+  platform::FlickerFeedback* f = flicker();
+  const platform::Color back = f && !f->InitialFlickerColors().empty() ? f->InitialFlickerColors()[0] : colors->color;
   s = platform::Tweens::Sequence();
-  s.Append(ColorTo(*m, "_Color", colors->flicker, kFlashSeconds))
-      .Append(ColorTo(*m, "_Color", colors->color, kFadeSeconds));
+  s.Append(ColorTo(*m, "_Color", colors->flicker, kFlashSeconds)).Append(ColorTo(*m, "_Color", back, kFadeSeconds));
   s2 = platform::Tweens::Sequence();
   s2.Append(ColorTo(*m, "_EmissionColor", ZevoColorMgr::ColorToEmission(colors->flicker, 0), kFlashSeconds))
       .Append(ColorTo(*m, "_EmissionColor", emission, kFadeSeconds));
+  if (feedbackPlayer && f) feedbackPlayer->RemoveFeedback(*f);
   flickerRemoved = true;
-  PlayFeedbacks(feedbackPlayer.Get());
+  if (feedbackPlayer) feedbackPlayer->PlayFeedbacks();
 }
 
 void ZevoLevel_Wall::ReflectionCheck(ZevoLevel_Ball& ball, platform::Vector3 n) {

@@ -11,6 +11,8 @@
 #include "minigames/toolkit/arcade/zel.h"
 #include "minigames/toolkit/relays/zel_func.h"
 #include "platform/core/event.h"
+#include "platform/feedback/feedback.h"
+#include "platform/feedback/shaker.h"
 #include "platform/render/material_property_block.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/renderers.h"
@@ -42,10 +44,14 @@ class ZevoLevel_Wall : public ZelG::ZelBehaviour {
   bool follow = false;
   WallType2 wallType = WallType2::Normal;
   platform::Handle<platform::Renderer> meshRenderer;
-  platform::Handle<platform::Component> feedbackPlayer, scaleShake;
+  platform::Handle<platform::FeedbackPlayer> feedbackPlayer;
+  platform::Handle<platform::ScaleShaker> scaleShake;
   platform::MaterialPropertyBlock matBlock;
   platform::Tween s, s2;
   bool flickerRemoved = false;  // the colour tweens have taken over from the player's flicker
+  // The player's flicker and scale feedbacks, as the set-up found or made them.
+  platform::FlickerFeedback* flicker() const;
+  platform::ScaleFeedback* scaleFeedback() const;
   bool setUp = false;
 
   void OnCollide(const platform::Collision& collision);

@@ -153,7 +153,9 @@ void ZevoLevelCSV::GenerateBoxSegments(WallPathPair& pair) {
     auto& renderer = ZevoExtension::GetOrAddComponent<platform::MeshRenderer>(child);
     renderer.mesh = &made;
     renderer.material = mat;
-    ZevoExtension::GetOrAddComponent<platform::MeshCollider>(child).sharedMesh = &made;
+    auto& collider = ZevoExtension::GetOrAddComponent<platform::MeshCollider>(child);
+    collider.sharedMesh = &made;
+    collider.material = phyMat;
     ZevoExtension::GetOrAddComponent<ZevoLevel_Wall>(child).meshRenderer = &renderer;
     child.SetLayer(kWallLayer);
     pair.filters.emplace_back(&renderer);

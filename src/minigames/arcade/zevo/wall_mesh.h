@@ -11,6 +11,7 @@
 
 #include "minigames/arcade/zevo/pieces.h"
 #include "minigames/toolkit/arcade/zel.h"
+#include "platform/physics/physics_material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/renderers.h"
 #include "platform/tween/spline.h"
@@ -46,7 +47,7 @@ class ZevoLevelCSV : public ZelG::ZelBehaviour {
 
   platform::Vector2 svgSize{5.95f, 8.42f};
   std::string svg;
-  platform::Handle<platform::Object> phyMat;
+  platform::Handle<platform::PhysicsMaterial> phyMat;
   platform::Handle<platform::Mesh> mesh;
   platform::Handle<platform::Material> mat;
   platform::Handle<ZevoLevel_Wall> meshPrefab;

@@ -83,6 +83,13 @@ TEST_F(ZevoGameTest, RestingShotsUseUpTheHeartsAndFailUntilTheHostResets) {
 
 TEST_F(ZevoGameTest, ADeathWallCostsOneHeartAndResetsTheBall) {
   StartGame(3);
+  auto* death = Level()->curPart()->Transform().Find("Death")->Owner().GetComponent<Z::ZevoLevel_Wall>();
+  ASSERT_TRUE(death->setUp);
+  ASSERT_NE(death->flicker(), nullptr);
+  EXPECT_EQ(death->flicker()->flickerColor, platform::Color(0.61f, 0, 0.76f, 1));
+  EXPECT_EQ(death->flicker()->propertyName, "_Color");
+  ASSERT_NE(death->scaleFeedback(), nullptr);
+  EXPECT_FALSE(death->scaleFeedback()->animateX);
   Shoot(kTowardHole);
   ASSERT_TRUE(StepUntil([&] { return Ball()->lifeCount == 2; }, 200));
   EXPECT_FALSE(Ball()->fired);

@@ -6,6 +6,7 @@
 #include "platform/android/haptics.h"
 #include "platform/core/error.h"
 #include "platform/core/random.h"
+#include "platform/feedback/feedback.h"
 #include "platform/io/preferences.h"
 #include "zevo_fixture.h"
 
@@ -293,6 +294,36 @@ TEST_F(ZevoGameTest, TheHapticsGateDropsRequestsBelowTheFrameRate) {
   vibration.isOn = false;
   vibration.PlayEmphasis(1, 1);
   EXPECT_EQ(platform::android::Haptics::Journal().size(), 1u);
+}
+
+}  // namespace
+}  // namespace hrx::test::zevo
+
+namespace hrx::test::zevo {
+namespace {
+
+TEST_F(ZevoGameTest, ABloomShakeRequestDrivesTheBloomAndGivesItsValuesBack) {
+  auto& bloom = camera_->Owner().AddComponent<Z::BloomEffect>();
+  auto& shaker = camera_->Owner().AddComponent<Z::BloomShaker>();
+  shaker.channel = 2;
+  StartGame(1);
+  platform::BloomShakeRequest request;
+  request.remapIntensityOne = 4;
+  request.feedbacksIntensity = 0.5f;
+  request.duration = 0.4f;
+  request.channel = 1;
+  platform::BloomShakeEvent::Trigger(request);
+  EXPECT_FALSE(shaker.Shaking());  // another channel
+  request.channel = 2;
+  platform::BloomShakeEvent::Trigger(request);
+  ASSERT_TRUE(shaker.Shaking());
+  EXPECT_EQ(shaker.RemapIntensityOne, 2);  // the range times the feedback's intensity
+  StepFrames(10);                          // half way: the curve's peak
+  EXPECT_NEAR(bloom.BloomAmount, 1 + 2, 0.3f);
+  StepFrames(15);
+  EXPECT_FALSE(shaker.Shaking());
+  EXPECT_EQ(bloom.BloomAmount, 1);
+  EXPECT_EQ(shaker.RemapIntensityOne, 10);  // the shaker's own settings are back
 }
 
 }  // namespace

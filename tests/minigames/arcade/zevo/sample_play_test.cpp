@@ -18,6 +18,7 @@
 #include "platform/render/display.h"
 #include "platform/render/material.h"
 #include "platform/render/shader.h"
+#include "platform/render/system_info.h"
 #include "platform/ui/text.h"
 
 namespace {
@@ -155,7 +156,7 @@ TEST_F(ZevoSamplePlayTest, TheBloomBrightensAroundTheWallsAndSwitchesOffWithTheF
     for (int x = 0; x < kWidth; x += 8) bright += Pixel(x, y).r + Pixel(x, y).g + Pixel(x, y).b;
   }
   EXPECT_GT(bright, plain + plain / 50) << "the light walls and floor glow";
-  EXPECT_TRUE(bloom.rgbm);
+  EXPECT_EQ(bloom.rgbm, !platform::SystemInfo::SupportsRenderTextureFormat(platform::RenderTextureFormat::kDefaultHDR));
 
   Z::ZelG::ZelGame::GetMgr<Z::ZelG::DelegateMgr>()->Fire<std::int32_t>(38);
   EXPECT_FALSE(bloom.Enabled());
