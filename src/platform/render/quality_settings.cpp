@@ -27,6 +27,7 @@ constexpr std::array<LevelSettings, QualitySettings::kLevelCount> kLevels{{
 struct QualityState {
   int level = 0;
   LevelSettings settings = kLevels[0];
+  int vSyncCount = 0;
 };
 RunLocal<QualityState> g_quality;
 
@@ -58,5 +59,7 @@ void QualitySettings::SetShadowResolution(platform::ShadowResolution resolution)
 }
 int QualitySettings::AntiAliasing() { return g_quality->settings.antiAliasing; }
 void QualitySettings::SetAntiAliasing(int samples) { g_quality->settings.antiAliasing = ValidSamples(samples); }
+int QualitySettings::VSyncCount() { return g_quality->vSyncCount; }
+void QualitySettings::SetVSyncCount(int count) { g_quality->vSyncCount = count < 0 ? 0 : (count > 4 ? 4 : count); }
 
 }  // namespace platform

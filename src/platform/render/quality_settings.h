@@ -29,6 +29,9 @@ class QualitySettings {
   // those.
   static int AntiAliasing();
   static void SetAntiAliasing(int samples);
+  // Display refreshes each frame waits for: 0 lets the frame loop pace itself, 1 to 4 tie a frame to the display.
+  static int VSyncCount();
+  static void SetVSyncCount(int count);
 };
 
 }  // namespace platform
