@@ -187,6 +187,7 @@ void UIController::OpenStore() {
 void GameUIController::Describe(platform::Type<GameUIController>& type) {
   type.Field("mainCanvas", &GameUIController::mainCanvas)
       .Field("mainPanel", &GameUIController::mainPanel)
+      .Field("mainCanvasScaler", &GameUIController::mainCanvasScaler)
       .Field("safeAreaPanel", &GameUIController::safeAreaPanel)
       .Field("replayButton", &GameUIController::replayButton)
       .Field("skipButton", &GameUIController::skipButton)
@@ -203,6 +204,11 @@ void GameUIController::Describe(platform::Type<GameUIController>& type) {
 }
 
 void GameUIController::OnCreate() {
+  // A screen wider than the layout keeps the layout's height and lets the sides grow.
+  if (platform::CanvasScaler* scaler = mainCanvasScaler.Get()) {
+    const float aspect = static_cast<float>(platform::Screen::Width()) / std::max(1, platform::Screen::Height());
+    if (aspect > scaler->ReferenceAspect()) scaler->matchWidthOrHeight = 1;
+  }
   if (safeAreaPanel) safeAreaPanel->SetAnchoredPosition({0, -UIController::SafeAreaTopOffset()});
   platform::Routines::Start(this, MeasureCanvas(), "MeasureCanvas");
 }

@@ -13,6 +13,7 @@
 #include "platform/scene/scene_object.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/canvas_scaler.h"
 #include "platform/ui/text.h"
 
 namespace UxZuvoDar {
@@ -26,6 +27,7 @@ class GameUIController : public platform::Behaviour {
   static void Describe(platform::Type<GameUIController>& type);
   platform::Handle<platform::Canvas> mainCanvas;
   platform::Handle<platform::UiRect> mainPanel;
+  platform::Handle<platform::CanvasScaler> mainCanvasScaler;
   float CanvasWidth = 0;
   platform::Handle<platform::UiRect> safeAreaPanel;
   platform::Handle<platform::UiRect> replayButton;

@@ -10,6 +10,7 @@
 
 #include "minigames/arcade/uxzuvodar/cars.h"
 #include "minigames/arcade/uxzuvodar/game_controller.h"
+#include "minigames/arcade/uxzuvodar/game_data_source.h"
 #include "minigames/arcade/uxzuvodar/interface.h"
 #include "minigames/arcade/uxzuvodar/level_controller.h"
 #include "minigames/arcade/uxzuvodar/scenery.h"
@@ -449,6 +450,58 @@ TEST_F(UxZuvoDarGame, TheCameraFramesTheCarPark) {
   CameraController::ChangeAngleToMenuPosition(level);
   Run(0.7);
   EXPECT_NEAR(glm::distance(eye.Position(), CameraController::GetCameraPosition(centre, 11, eye.Forward())), 0, 1e-3f);
+}
+
+TEST_F(UxZuvoDarGame, TheTemplatesRecordsBecomeTheGamesDataAndSkins) {
+  SceneObject& root = SceneObject::Create("data");
+  root.SetActive(false);
+  auto& source = root.AddComponent<GameDataSource>();
+  source.carKinds = {{0, {1, 2}}, {1, {1, 3}}};
+  source.obstacleKinds = {{0, {1, 1}}};
+  LevelRecord level;
+  level.size = {6, 8};
+  level.cars = {{0, 2, 4, 0}, {7, 1, 1, 0}, {1, 4, 5, 90}};
+  level.obstacles = {{0, 4, 1, 0}, {-1, 0, 0, 0}};
+  level.tutorial = {{0, 1}, {1, 9}};
+  source.levels = {level, LevelRecord{}};
+  source.carSkins = {SkinRecord{3, "blue", {&SceneObject::Create("car")}, {}, {}}};
+  source.carSkinPrice = 120;
+  root.SetActive(true);
+  const auto assets = GameController::InstalledAssets();
+  ASSERT_TRUE(assets);
+  const LevelDatabase& db = assets->levelDatabase;
+  ASSERT_EQ(db.LevelsCount(), 2);
+  const Level& first = db.GetLevel(0);
+  ASSERT_EQ(first.movableObjects.size(), 2u) << "a car of a kind that is not there is left out";
+  EXPECT_EQ(first.movableObjects[1].movableObject->size[1], 3);
+  EXPECT_EQ(first.movableObjects[1].angle, 90);
+  EXPECT_EQ(first.obstacles.size(), 1u);
+  EXPECT_EQ(db.GetLevel(1).size[0], 15);
+  ASSERT_EQ(assets->tutorialDatabase.tutorials.size(), 1u);
+  EXPECT_EQ(assets->tutorialDatabase.tutorials[0].steps.size(), 1u) << "a direction past 3 is left out";
+  EXPECT_EQ(assets->tutorialDatabase.tutorials[0].level.get(), db.levels[0].get());
+  const auto& page = Services::SkinStore::Page(Services::ProductType::CharacterSkin);
+  ASSERT_EQ(page.size(), 1u);
+  EXPECT_EQ(page[0]->id, 3);
+  EXPECT_EQ(Services::SkinStore::Price(Services::ProductType::CharacterSkin), 120);
+}
+
+TEST_F(UxZuvoDarGame, ASecondReplayWaitsForTheFirstAndReplayNeedsAMove) {
+  Open(3);
+  Run(1.1);
+  auto* ui = &SceneObject::Create("ui").AddComponent<GameUIController>();
+  ui->ReplayButton();
+  EXPECT_FALSE(LevelController::IsReplaying()) << "the replay button does nothing before the first move";
+  UITouchHandler::CanReplay() = true;
+  ui->ReplayButton();
+  EXPECT_TRUE(LevelController::IsReplaying());
+  Run(0.2);
+  entry_.Reset();
+  EXPECT_TRUE(LevelController::IsReplaying());
+  EXPECT_TRUE(RunUntil([] { return !LevelController::IsReplaying(); }, 3));
+  EXPECT_EQ(LevelObjectsSpawner::MovablesCount(), 3u);
+  EXPECT_FLOAT_EQ(LevelObjectsSpawner::GetCar(0)->Transform().LocalScale().x, 1);
+  EXPECT_TRUE(UITouchHandler::Enabled());
 }
 
 }  // namespace
