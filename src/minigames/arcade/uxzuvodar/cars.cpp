@@ -82,22 +82,26 @@ Vector3 MovableController::Forward() const {
 Vector3 MovableController::ForwardPosition() const { return Position() + Forward() * (float(Length()) * 0.5f); }
 Vector3 MovableController::BackPosition() const { return Position() - Forward() * (float(Length()) * 0.5f); }
 
+void MovableController::ApplyBlock() {
+  if (platform::Renderer* renderer = movableRenderer.Get()) renderer->SetPropertyBlock(propertyBlock);
+}
+
 void MovableController::SetGrayscale(float value) {
   grayscale_ = value;
-  if (platform::Renderer* renderer = movableRenderer.Get())
-    renderer->SetPropertyBlockFloat("_GrayscaleIntensity", value);
+  propertyBlock.SetFloat("_GrayscaleIntensity", value);
+  ApplyBlock();
 }
 
 void MovableController::SetAlbedo(platform::Vector4 value) {
   albedo_ = value;
-  if (platform::Renderer* renderer = movableRenderer.Get()) renderer->SetPropertyBlockVector("_Albedo", value);
+  propertyBlock.SetVector("_Albedo", value);
+  ApplyBlock();
 }
 
 void MovableController::SetColour(platform::Color value) {
   colour_ = value;
-  if (platform::Renderer* renderer = movableRenderer.Get()) {
-    renderer->SetPropertyBlockVector("_Color", {value.r, value.g, value.b, value.a});
-  }
+  propertyBlock.SetColor("_Color", value);
+  ApplyBlock();
 }
 
 void MovableController::Init(const MovableObjectData& data, platform::Color colour) {

@@ -6,6 +6,7 @@
 
 #include "minigames/arcade/uxzuvodar/level_data.h"
 #include "platform/async/task.h"
+#include "platform/render/material_property_block.h"
 #include "platform/render/particle_system.h"
 #include "platform/render/renderers.h"
 #include "platform/scene/scene_object.h"
@@ -69,6 +70,8 @@ class MovableController : public platform::Behaviour {
   bool IsFinishing = false;
   MovableObjectData Data;
   FinishSnap finishSnap;
+  // The car's own shader values, handed to its renderer whenever one changes.
+  platform::MaterialPropertyBlock propertyBlock;
 
   platform::Vector3 Position() const;
   void SetPosition(platform::Vector3 p);
@@ -106,6 +109,7 @@ class MovableController : public platform::Behaviour {
   void SetAlbedo(platform::Vector4 value);
   void SetColour(platform::Color value);
   void Flash();
+  void ApplyBlock();
   platform::Task<void> Bounce(platform::Vector3 snapped);
   platform::Task<void> Wobble(platform::Vector3 direction);
   platform::Task<void> Leave(FinishStage from);

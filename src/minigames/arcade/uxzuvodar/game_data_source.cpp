@@ -143,7 +143,7 @@ void GameDataSource::Install() {
     product->id = skin.id;
     product->previewSprite = skin.preview;
     product->skinPrefab = skin.environment;
-    product->obstacleModels = skin.obstacles;
+    for (const auto& model : skin.obstacles) product->obstacleModels.push_back({model});
     environmentProducts_.push_back(product);
     SkinStore::AddProduct(product);
   }

@@ -15,6 +15,7 @@
 #include "platform/core/random.h"
 #include "platform/core/run_local.h"
 #include "platform/io/preferences.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/display.h"
 #include "platform/scene/frame_loop.h"
@@ -22,6 +23,7 @@
 
 namespace UxZuvoDar {
 
+HRX_REGISTER(UICanvasAbstract);
 HRX_REGISTER(GameUIController);
 HRX_REGISTER(UIController);
 HRX_REGISTER(TutorialController);
@@ -50,6 +52,7 @@ struct InterfaceState {
   platform::Handle<GameAudioController> audio;
   float safeAreaTopOffset = -1;
   std::vector<TutorialController::TutorialStep> steps;
+  platform::Tween pointerCase;
   const TutorialInfo* tutorial = nullptr;
   bool active = false;
   int currentStepId = -1;
@@ -185,10 +188,7 @@ void UIController::OpenStore() {
 }
 
 void GameUIController::Describe(platform::Type<GameUIController>& type) {
-  type.Field("mainCanvas", &GameUIController::mainCanvas)
-      .Field("mainPanel", &GameUIController::mainPanel)
-      .Field("mainCanvasScaler", &GameUIController::mainCanvasScaler)
-      .Field("safeAreaPanel", &GameUIController::safeAreaPanel)
+  type.Field("safeAreaPanel", &GameUIController::safeAreaPanel)
       .Field("replayButton", &GameUIController::replayButton)
       .Field("skipButton", &GameUIController::skipButton)
       .Field("levelText", &GameUIController::levelText)
@@ -203,21 +203,31 @@ void GameUIController::Describe(platform::Type<GameUIController>& type) {
       .Method("HideButton", Calls(&GameUIController::HideButton));
 }
 
-void GameUIController::OnCreate() {
+void UICanvasAbstract::Describe(platform::Type<UICanvasAbstract>& type) {
+  type.Field("mainCanvas", &UICanvasAbstract::mainCanvas)
+      .Field("mainPanel", &UICanvasAbstract::mainPanel)
+      .Field("mainCanvasScaler", &UICanvasAbstract::mainCanvasScaler);
+}
+
+void UICanvasAbstract::SetUpCanvas() {
   // A screen wider than the layout keeps the layout's height and lets the sides grow.
   if (platform::CanvasScaler* scaler = mainCanvasScaler.Get()) {
     const float aspect = static_cast<float>(platform::Screen::Width()) / std::max(1, platform::Screen::Height());
     if (aspect > scaler->ReferenceAspect()) scaler->matchWidthOrHeight = 1;
   }
-  if (safeAreaPanel) safeAreaPanel->SetAnchoredPosition({0, -UIController::SafeAreaTopOffset()});
   platform::Routines::Start(this, MeasureCanvas(), "MeasureCanvas");
 }
 
-platform::Task<void> GameUIController::MeasureCanvas() {
+platform::Task<void> UICanvasAbstract::MeasureCanvas() {
   co_await platform::NextFrame();
   if (mainCanvas) {
     if (auto* rect = dynamic_cast<platform::UiRect*>(&mainCanvas->Transform())) CanvasWidth = rect->Size().x;
   }
+}
+
+void GameUIController::OnCreate() {
+  SetUpCanvas();
+  if (safeAreaPanel) safeAreaPanel->SetAnchoredPosition({0, -UIController::SafeAreaTopOffset()});
 }
 
 void GameUIController::ReplayButton() {
@@ -276,6 +286,7 @@ void TutorialController::Describe(platform::Type<TutorialController>& type) {
 }
 
 TutorialController* TutorialController::instance() { return g_ui->tutorialController.Get(); }
+platform::Tween& TutorialController::pointerCase() { return g_ui->pointerCase; }
 bool TutorialController::Active() { return g_ui->active; }
 int TutorialController::CurrentStepId() { return g_ui->currentStepId; }
 const std::vector<TutorialController::TutorialStep>& TutorialController::Steps() { return g_ui->steps; }
@@ -353,7 +364,14 @@ platform::Task<void> TutorialController::PointerAnimation() {
     auto* group = hand->GetComponent<platform::CanvasGroup>();
     FadeGroup(group, 1, kHandFade);
     co_await platform::WaitSeconds(0.5);
-    Slide(pointerImage, to);
+    g_ui->pointerCase = Services::TweenVector(
+        [hand = platform::Handle<platform::UiRect>(hand)] {
+          return hand ? Vector3(hand->AnchoredPosition(), 0) : Vector3{};
+        },
+        [hand = platform::Handle<platform::UiRect>(hand)](Vector3 v) {
+          if (hand) hand->SetAnchoredPosition({v.x, v.y});
+        },
+        Vector3(to, 0), 1.5f, EaseFunction::SineInOut, platform::Handle<platform::Object>(hand));
     co_await platform::WaitSeconds(1.5);
     FadeGroup(group, 0, kHandFade);
     co_await platform::WaitSeconds(2);
@@ -372,6 +390,7 @@ void TutorialController::NextStep() {
   platform::CanvasGroup* hand = nullptr;
   if (controller) {
     platform::Routines::Stop(controller, "Pointer");
+    g_ui->pointerCase.Kill();
     if (controller->pointerImage) {
       platform::Tweens::Kill(*controller->pointerImage);
       hand = controller->pointerImage->GetComponent<platform::CanvasGroup>();
@@ -546,6 +565,7 @@ void EnvironmentWinPanel::Show(const Level& level) {
   if (winCanvasGroup) winCanvasGroup->alpha = 1;
   if (winCanvasRect) winCanvasRect->SetSizeDelta({level.size[0] * 100.0f, level.size[1] * 100.0f});
   if (buttons) buttons->SetActive(false);
+  if (buttonCollider) buttonCollider->enabled = false;
   ShowCollected(0);
 }
 
@@ -558,7 +578,12 @@ void EnvironmentWinPanel::Init(const EnvironmentWinPanel& other) {
 
 void EnvironmentWinPanel::ShowCollected(int collected) {
   if (coinsText) coinsText->SetText("+" + std::to_string(collected));
-  if (coinImage && collected > 0) {
+  if (coinImage && collected > 0 && !isBouncingCoin) {
+    isBouncingCoin = true;
+    const platform::Handle<EnvironmentWinPanel> self(this);
+    platform::Tweens::DelayedCall(0.16f, [self] {
+      if (self) self->isBouncingCoin = false;
+    });
     auto sequence = platform::Tweens::Sequence();
     sequence.SetTarget(platform::Handle<platform::Object>(coinImage.Get()));
     sequence.Append(Services::ScaleTo(*coinImage, Vector3(1.2f), 0.08f, EaseFunction::QuadOut));
@@ -568,6 +593,7 @@ void EnvironmentWinPanel::ShowCollected(int collected) {
 
 void EnvironmentWinPanel::ShowButtons() {
   if (buttons) buttons->SetActive(true);
+  if (buttonCollider) buttonCollider->enabled = true;
 }
 
 void EnvironmentWinPanel::Hide() {
@@ -638,7 +664,8 @@ void Coin::Launch(Vector3 position, Vector3 velocity) {
   Transform().SetLocalScale(Vector3(1.0f));
   forceEnabled = collided = triggerable = collected = false;
   timeAlive = 0;
-  if (auto* body = GetComponent<platform::Rigidbody>()) body->SetVelocity(velocity);
+  if (!coinRigidbody) coinRigidbody = GetComponent<platform::Rigidbody>();
+  if (coinRigidbody) coinRigidbody->SetVelocity(velocity);
 }
 
 Vector3 Coin::PullForce() const {
@@ -657,7 +684,9 @@ void Coin::OnFixedStep() {
     Collect();
     return;
   }
-  if (auto* body = GetComponent<platform::Rigidbody>()) body->AddForce(PullForce());
+  coinConstantForce = PullForce();
+  if (!coinRigidbody) coinRigidbody = GetComponent<platform::Rigidbody>();
+  if (coinRigidbody) coinRigidbody->AddForce(coinConstantForce);
 }
 
 void Coin::OnCollisionEnter(const platform::Collision& collision) {

@@ -16,19 +16,43 @@
 #include "platform/ui/canvas_scaler.h"
 #include "platform/ui/text.h"
 
+namespace platform {
+class Collider;
+class Rigidbody;
+}  // namespace platform
+
 namespace UxZuvoDar {
 
 class MovableController;
 
-class GameUIController : public platform::Behaviour {
-  HRX_OBJECT(GameUIController, platform::Behaviour, "UxZuvoDar::GameUIController")
+// A screen canvas of the game: a wider screen than its layout keeps the layout's height, and the canvas's width is
+// measured one frame after it is made.
+class UICanvasAbstract : public platform::Behaviour {
+  HRX_OBJECT(UICanvasAbstract, platform::Behaviour, "UxZuvoDar::UICanvasAbstract")
 
  public:
-  static void Describe(platform::Type<GameUIController>& type);
+  static void Describe(platform::Type<UICanvasAbstract>& type);
   platform::Handle<platform::Canvas> mainCanvas;
   platform::Handle<platform::UiRect> mainPanel;
   platform::Handle<platform::CanvasScaler> mainCanvasScaler;
   float CanvasWidth = 0;
+  virtual void Show() = 0;
+  virtual void Hide() = 0;
+
+ protected:
+  void SetUpCanvas();
+
+ private:
+  platform::Task<void> MeasureCanvas();
+};
+
+class GameUIController : public UICanvasAbstract {
+  HRX_OBJECT(GameUIController, UICanvasAbstract, "UxZuvoDar::GameUIController")
+
+ public:
+  static void Describe(platform::Type<GameUIController>& type);
+  void Show() override {}
+  void Hide() override {}
   platform::Handle<platform::UiRect> safeAreaPanel;
   platform::Handle<platform::UiRect> replayButton;
   platform::Handle<platform::UiRect> skipButton;
@@ -48,7 +72,6 @@ class GameUIController : public platform::Behaviour {
 
  private:
   void OnCreate() override;
-  platform::Task<void> MeasureCanvas();
 };
 
 class UIController : public platform::Behaviour {
@@ -86,6 +109,7 @@ class TutorialController : public platform::Behaviour {
   platform::Handle<platform::SceneObject> tutorialCanvas;
   platform::Handle<platform::UiRect> tutorialCanvasRect;
   platform::Handle<platform::UiRect> pointerImage;
+  static platform::Tween& pointerCase();
 
   static TutorialController* instance();
   static bool Active();
@@ -143,11 +167,15 @@ class CarSkinProduct : public Services::Product {
   platform::SceneObject* GetMovableObject(int index) const;
 };
 
+struct ObstacleModels {
+  platform::Handle<platform::SceneObject> obstaclePrefab;
+};
+
 class EnvironmentSkinProduct : public Services::Product {
  public:
   EnvironmentSkinProduct() { type = Services::ProductType::EnvironmentSkin; }
   platform::Handle<platform::SceneObject> skinPrefab;
-  std::vector<platform::Handle<platform::SceneObject>> obstacleModels;
+  std::vector<ObstacleModels> obstacleModels;
   void Unlock() override;
   bool CanBeUnlocked() const override { return true; }
 };
@@ -200,8 +228,12 @@ class EnvironmentWinPanel : public platform::Behaviour {
   platform::Handle<platform::SceneObject> winCanvas;
   platform::Handle<platform::CanvasGroup> winCanvasGroup;
   platform::Handle<platform::UiRect> winCanvasRect;
+  platform::Handle<platform::Text> perfectText;
   platform::Handle<platform::UiRect> coinImage;
   platform::Handle<platform::Text> coinsText;
+  platform::Handle<platform::Text> noThanksText;
+  platform::Handle<platform::Collider> buttonCollider;
+  bool isBouncingCoin = false;
   platform::Handle<platform::SceneObject> buttons;
   platform::Vector3 CoinGatherPoint{0, 3, 0};
 
@@ -220,6 +252,9 @@ class Coin : public platform::Behaviour {
   static constexpr float kPull = 20;
   static constexpr float kPullGrowth = 15;
   static constexpr float kPullSeconds = 2;
+  platform::Handle<platform::Rigidbody> coinRigidbody;
+  // The pull of this step, given to the body at every physics step while it pulls.
+  platform::Vector3 coinConstantForce{0, 0, 0};
   bool forceEnabled = false;
   bool collided = false;
   bool triggerable = false;

@@ -74,7 +74,7 @@ float Pitch(std::size_t i, std::size_t n) { return 0.75f + 0.5f * static_cast<fl
 platform::SceneObject* ObstacleModel(std::size_t i) {
   EnvironmentSkinProduct* skin = GameController::EnvironmentSkinProduct();
   if (!skin || i >= skin->obstacleModels.size()) return nullptr;
-  return skin->obstacleModels[i].Get();
+  return skin->obstacleModels[i].obstaclePrefab.Get();
 }
 
 template <typename T>

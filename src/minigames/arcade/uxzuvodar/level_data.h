@@ -15,13 +15,22 @@ namespace UxZuvoDar {
 
 using Int2 = std::array<int, 2>;
 
+// How a kind shows in the level editor; the game itself never reads it.
+struct EditorTexture {
+  platform::Handle<platform::Object> texture;
+  float horizontalOffset = 0;
+  float verticalOffset = 0;
+};
+
 struct Obstacle {
   Int2 size{1, 1};
+  EditorTexture editorTexture;
 };
 
 struct MovableObject {
   int index = 0;    // which car template of a car skin stands for this kind
   Int2 size{1, 2};  // x across the car, y along it
+  EditorTexture editorTexture;
   // The template of this kind in the selected car skin; none when the skin has no entry `index`.
   platform::SceneObject* MovablePrefab() const;
 };
@@ -56,6 +65,8 @@ struct LevelDatabase {
   std::vector<std::shared_ptr<const Level>> levels;
   std::vector<std::shared_ptr<const Obstacle>> obstacles;
   std::vector<std::shared_ptr<const MovableObject>> movableObjects;
+  // Pictures of the level editor only.
+  platform::Handle<platform::Object> placeholderTexture, greenTexture, redTexture, itemBackgroundTexture;
 
   const Level& GetLevel(std::size_t i) const { return *levels.at(i); }
   int LevelsCount() const { return static_cast<int>(levels.size()); }

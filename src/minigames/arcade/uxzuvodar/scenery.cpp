@@ -12,6 +12,7 @@
 #include "platform/core/run_local.h"
 #include "platform/physics/physics.h"
 #include "platform/render/renderers.h"
+#include "platform/render/shader.h"
 #include "platform/scene/frame_loop.h"
 
 namespace UxZuvoDar {
@@ -55,6 +56,16 @@ platform::RunLocal<CameraState> g_camera;
 
 // ---- obstacles ----
 
+const std::int32_t ObstacleCollisionAnimation::collidedId = platform::Animator::StringToHash("Collided Trigger");
+const std::int32_t ObstacleCollisionAnimation::collided90DegreesId =
+    platform::Animator::StringToHash("Collided 90 Degrees Trigger");
+const std::int32_t ObstacleCollisionAnimation::collided180DegreesId =
+    platform::Animator::StringToHash("Collided 180 Degrees Trigger");
+const std::int32_t ObstacleCollisionAnimation::collided270DegreesId =
+    platform::Animator::StringToHash("Collided 270 Degrees Trigger");
+const int EnvironmentController::TILING_ID = platform::Shader::PropertyToID("_Tiling");
+const int EnvironmentController::BLEND_ID = platform::Shader::PropertyToID("_BlendCoef");
+
 void ObstacleCollisionAnimation::OnCreate() { animator = GetComponent<platform::Animator>(); }
 
 const char* ObstacleCollisionAnimation::TriggerFor(Vector3 direction) {
@@ -66,8 +77,16 @@ const char* ObstacleCollisionAnimation::TriggerFor(Vector3 direction) {
 }
 
 void ObstacleCollisionAnimation::Collide(Vector3 direction) {
-  const char* trigger = TriggerFor(direction);
-  if (*trigger && animator) animator->SetTrigger(trigger);
+  if (!animator) return;
+  if (Same(direction, {0, 0, -1})) {
+    animator->SetTrigger(collided180DegreesId);
+  } else if (Same(direction, {0, 0, 1})) {
+    animator->SetTrigger(collidedId);
+  } else if (Same(direction, {-1, 0, 0})) {
+    animator->SetTrigger(collided90DegreesId);
+  } else if (Same(direction, {1, 0, 0})) {
+    animator->SetTrigger(collided270DegreesId);
+  }
 }
 
 void ObstacleCollisionParticle::Describe(platform::Type<ObstacleCollisionParticle>& type) {
@@ -223,7 +242,8 @@ void EnvironmentController::OnCreate() {
 }
 
 void EnvironmentController::SetBlend(float value) {
-  if (platform::Material* material = parkingPatternMaterial.Get()) material->SetFloat("_BlendCoef", value);
+  if (platform::Material* material = parkingPatternMaterial.Get())
+    material->SetFloat(platform::Shader::PropertyName(BLEND_ID), value);
 }
 
 float EnvironmentController::BlendCoef() const {
@@ -566,10 +586,11 @@ void TrafficLight::OnFrame() {
       }
       if (coloured) coloured->SetActive(false);
       if (grey) grey->SetActive(true);
-      platform::Tweens::DelayedCall(1.0f, [coloured, grey] {
+      lightsFlickers = platform::Tweens::DelayedCall(1.0f, [coloured, grey] {
         if (coloured) coloured->SetActive(true);
         if (grey) grey->SetActive(false);
-      }).SetTarget(platform::Handle<platform::Object>(this));
+      });
+      lightsFlickers.SetTarget(platform::Handle<platform::Object>(this));
     }
   }
   if (now - lastTimeSlightRotation >= 10 && now - lastTimeTap >= 2) {

@@ -13,6 +13,7 @@
 #include "platform/render/material.h"
 #include "platform/render/particle_system.h"
 #include "platform/scene/scene_object.h"
+#include "platform/tween/tween.h"
 
 namespace UxZuvoDar {
 
@@ -31,6 +32,10 @@ class ObstacleCollisionAnimation : public platform::Behaviour {
 
  public:
   static void Describe(platform::Type<ObstacleCollisionAnimation>& type) {}
+  static const std::int32_t collidedId;
+  static const std::int32_t collided90DegreesId;
+  static const std::int32_t collided180DegreesId;
+  static const std::int32_t collided270DegreesId;
   platform::Handle<platform::Animator> animator;
   // The trigger a hit from `direction` (in the obstacle's frame) fires; empty for none.
   static const char* TriggerFor(platform::Vector3 direction);
@@ -100,6 +105,8 @@ class EnvironmentController : public platform::Behaviour {
   platform::Handle<platform::Transform> bottomParking, middleParking, topParking;
   platform::Handle<platform::Transform> topFreeParking, bottomFreeParking;
   platform::Handle<platform::Material> parkingPatternMaterial;
+  static const int TILING_ID;
+  static const int BLEND_ID;
   float blendDuration = 0.5f;
   platform::Handle<platform::Collider> coinsGatherTrigger;
   platform::Handle<EnvironmentWinPanel> winPanel;
@@ -204,6 +211,7 @@ class TrafficLight : public platform::Behaviour, public EnvironmentProp {
   double lastTimeSlightRotation = 0;
   double lastTimeTap = 0;
   int tapStage = 0;
+  platform::Tween lightsFlickers;
   platform::Handle<platform::Animator> animator;
   void Tap() override;
 

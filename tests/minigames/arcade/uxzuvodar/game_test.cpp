@@ -150,7 +150,7 @@ class UxZuvoDarGame : public hrx::test::ClientTest {
     auto grass = std::make_shared<EnvironmentSkinProduct>();
     grass->id = 0;
     grass->skinPrefab = &environment;
-    grass->obstacleModels = {&blockPrefab};
+    grass->obstacleModels = {{&blockPrefab}};
     environments_ = grass;
     Services::SkinStore::AddProduct(grass);
   }
