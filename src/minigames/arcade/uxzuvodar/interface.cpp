@@ -19,6 +19,7 @@
 #include "platform/physics/rigidbody.h"
 #include "platform/render/display.h"
 #include "platform/scene/frame_loop.h"
+#include "platform/ui/button.h"
 #include "platform/ui/safe_area.h"
 
 namespace UxZuvoDar {
@@ -26,6 +27,7 @@ namespace UxZuvoDar {
 HRX_REGISTER(UICanvasAbstract);
 HRX_REGISTER(GameUIController);
 HRX_REGISTER(UIController);
+HRX_REGISTER(SkinStoreView);
 HRX_REGISTER(TutorialController);
 HRX_REGISTER(GameAudioController);
 HRX_REGISTER(EnvironmentStartPanel);
@@ -119,6 +121,12 @@ void PlayLater(const char* clip) {
   platform::Tweens::DelayedCall(kHornDelay, [clip] { AudioService::Play(clip); });
 }
 
+void OnClick(const platform::Handle<platform::UiRect>& rect, std::function<void()> call) {
+  platform::UiRect* at = rect.Get();
+  auto* button = at ? at->GetComponent<platform::Button>() : nullptr;
+  if (button) button->onClick.Add(std::move(call));
+}
+
 }  // namespace
 
 // ---- UIController and GameUIController ----
@@ -183,8 +191,65 @@ void UIController::SetSkipButtonVisibility(bool visible) {
 }
 
 void UIController::OpenStore() {
-  platform::SceneObject* store = platform::SceneObject::Find("StorePanel");
-  if (store) store->SetActive(true);
+  UIController* ui = instance();
+  platform::Transform* store = ui ? ui->Transform().Find("StorePanel") : nullptr;
+  if (store) store->Owner().SetActive(true);
+}
+
+void SkinStoreView::Describe(platform::Type<SkinStoreView>& type) {
+  type.Field("coinsText", &SkinStoreView::coinsText)
+      .Field("carPreview", &SkinStoreView::carPreview)
+      .Field("environmentPreview", &SkinStoreView::environmentPreview)
+      .Field("buyCarButton", &SkinStoreView::buyCarButton)
+      .Field("buyEnvironmentButton", &SkinStoreView::buyEnvironmentButton)
+      .Field("closeButton", &SkinStoreView::closeButton);
+}
+
+void SkinStoreView::OnCreate() {
+  const platform::Handle<SkinStoreView> self(this);
+  OnClick(buyCarButton, [self] {
+    if (self) self->BuyCar();
+  });
+  OnClick(buyEnvironmentButton, [self] {
+    if (self) self->BuyEnvironment();
+  });
+  OnClick(closeButton, [self] {
+    if (self) self->Close();
+  });
+}
+
+void SkinStoreView::Refresh() {
+  using Services::ProductType;
+  using Services::SkinStore;
+  if (coinsText) coinsText->SetText(std::to_string(GameController::CoinsCount()));
+  auto preview = [](platform::Text* text, ProductType page, const char* what) {
+    if (!text) return;
+    const Services::Product* selected = SkinStore::Selected(page);
+    text->SetText(std::string(what) + ": " + (selected ? selected->previewSprite : std::string("-")) + "  (" +
+                  std::to_string(SkinStore::Price(page)) + ")");
+  };
+  preview(carPreview.Get(), ProductType::CharacterSkin, "Cars");
+  preview(environmentPreview.Get(), ProductType::EnvironmentSkin, "Town");
+  if (GameUIController* ui = GameUi()) ui->SetCoinsAmount(GameController::CoinsCount());
+}
+
+void SkinStoreView::BuyCar() {
+  GameAudioController::PlayButtonAudio();
+  Services::SkinStore::BuyRandom(Services::ProductType::CharacterSkin,
+                                 [] { return platform::Random::Shared().Value(); });
+  Refresh();
+}
+
+void SkinStoreView::BuyEnvironment() {
+  GameAudioController::PlayButtonAudio();
+  Services::SkinStore::BuyRandom(Services::ProductType::EnvironmentSkin,
+                                 [] { return platform::Random::Shared().Value(); });
+  Refresh();
+}
+
+void SkinStoreView::Close() {
+  GameAudioController::PlayButtonAudio();
+  Owner().SetActive(false);
 }
 
 void GameUIController::Describe(platform::Type<GameUIController>& type) {
@@ -194,6 +259,7 @@ void GameUIController::Describe(platform::Type<GameUIController>& type) {
       .Field("levelText", &GameUIController::levelText)
       .Field("coinsAmountText", &GameUIController::coinsAmountText)
       .Field("devPanel", &GameUIController::devPanel)
+      .Field("shopButton", &GameUIController::shopButton)
       .Method("ReplayButton", Calls(&GameUIController::ReplayButton))
       .Method("SkipButton", Calls(&GameUIController::SkipButton))
       .Method("ShopButton", Calls(&GameUIController::ShopButton))
@@ -227,6 +293,16 @@ platform::Task<void> UICanvasAbstract::MeasureCanvas() {
 
 void GameUIController::OnCreate() {
   SetUpCanvas();
+  const platform::Handle<GameUIController> self(this);
+  OnClick(replayButton, [self] {
+    if (self) self->ReplayButton();
+  });
+  OnClick(skipButton, [self] {
+    if (self) self->SkipButton();
+  });
+  OnClick(shopButton, [self] {
+    if (self) self->ShopButton();
+  });
   if (safeAreaPanel) safeAreaPanel->SetAnchoredPosition({0, -UIController::SafeAreaTopOffset()});
 }
 

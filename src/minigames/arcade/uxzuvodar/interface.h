@@ -59,6 +59,7 @@ class GameUIController : public UICanvasAbstract {
   platform::Handle<platform::Text> levelText;
   platform::Handle<platform::Text> coinsAmountText;
   platform::Handle<platform::SceneObject> devPanel;
+  platform::Handle<platform::UiRect> shopButton;
 
   void ReplayButton();
   void SkipButton();
@@ -72,6 +73,29 @@ class GameUIController : public UICanvasAbstract {
 
  private:
   void OnCreate() override;
+};
+
+// The skin store's panel: the coins, the selected products' previews, a buy button per page and a close button.
+class SkinStoreView : public platform::Behaviour {
+  HRX_OBJECT(SkinStoreView, platform::Behaviour, "UxZuvoDar::SkinStoreView")
+
+ public:
+  static void Describe(platform::Type<SkinStoreView>& type);
+  platform::Handle<platform::Text> coinsText;
+  platform::Handle<platform::Text> carPreview;
+  platform::Handle<platform::Text> environmentPreview;
+  platform::Handle<platform::UiRect> buyCarButton;
+  platform::Handle<platform::UiRect> buyEnvironmentButton;
+  platform::Handle<platform::UiRect> closeButton;
+
+  void Refresh();
+  void BuyCar();
+  void BuyEnvironment();
+  void Close();
+
+ private:
+  void OnCreate() override;
+  void OnEnable() override { Refresh(); }
 };
 
 class UIController : public platform::Behaviour {
