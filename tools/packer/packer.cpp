@@ -806,7 +806,8 @@ int MeshFn(lua_State* L) {
 const std::set<std::string> kShaders = {"Lit/Diffuse", "Lit/Fade", "Unlit/Texture", "Unlit/Transparent", "Map/Fog",
                                         "Map/FogMask", "Map/BakedSkin", "Map/BakedRigid", "Battle/Card",
                                         "Battle/BakedFrames", "Map/TerritoryLine", "Map/TerritoryDotted",
-                                        "Map/TerritoryFrame", "Map/MarchLine", "Map/Ground", "Skybox/Gradient"};
+                                        "Map/TerritoryFrame", "Map/MarchLine", "Map/Ground", "Skybox/Gradient",
+                                        "UxZuvoDar/Car", "UxZuvoDar/Parking"};
 
 int MaterialFn(lua_State* L) {
   Decl& d = NewAsset(L, Decl::Kind::kMaterial);
