@@ -20,11 +20,9 @@ local P = {
 local function c(rgb, a) return color(rgb[1] / 255, rgb[2] / 255, rgb[3] / 255, a or 1) end
 
 -- ---- shaders, meshes and materials ----
-local shaders = {}
-for _, s in ipairs({ { "UxZuvoDar/Car", "car" }, { "UxZuvoDar/Parking", "parking" } }) do
-  local path = base .. "shaders/" .. s[2] .. ".frag.txt"
-  text { archive = pkg, path = path, file = "minigames/uxzuvodar/" .. s[2] .. ".frag" }
-  shaders[#shaders + 1] = { name = s[1], fragment = asset(path) }
+-- The game registers its shaders from these texts before it asks for its template.
+for _, s in ipairs({ "car", "parking" }) do
+  text { archive = pkg, path = base .. "shaders/" .. s .. ".frag.txt", file = "minigames/uxzuvodar/" .. s .. ".frag" }
 end
 local meshes = {}
 for _, m in ipairs({ "cube", "cylinder" }) do
@@ -308,8 +306,8 @@ local screen = ui("Screen", vec2(W, H), vec2(0, 0), {
   }),
 }, {
   ui("Safe", vec2(0, 0), vec2(0, 0), {}, {
-    ui("Level", vec2(360, 70), vec2(0, -70), { label("LEVEL 1", 44, c(P.ink)) }, {}, top),
-    ui("Coins", vec2(200, 50), vec2(0, -130), { label("0", 30, c(P.ink)) }, {}, top),
+    ui("Level", vec2(360, 70), vec2(0, -70), { label("LEVEL 1", 44, c(P.paper)) }, {}, top),
+    ui("Coins", vec2(200, 50), vec2(0, -130), { label("0", 30, c(P.gold)) }, {}, top),
     button("Skip", vec2(150, 64), vec2(-200, 470), c(P.red), "Skip"),
     button("Replay", vec2(150, 64), vec2(200, 470), c(P.teal), "Replay"),
   }, { anchorMin = vec2(0, 0), anchorMax = vec2(1, 1) }),
@@ -361,7 +359,7 @@ template {
         { id = 11, preview = "Sand town", environment = ref("Skins/SandTown"), obstacles = { ref("Skins/Crate") } },
       },
       carSkinPrice = 100, environmentSkinPrice = 150,
-      clips = clips, music = { asset(sounds .. "music.clip") }, shaders = shaders,
+      clips = clips, music = { asset(sounds .. "music.clip") },
     }),
     component(NS .. "GameController"),
     component(NS .. "LevelController"),

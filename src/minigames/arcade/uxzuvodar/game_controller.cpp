@@ -8,11 +8,13 @@
 #include "minigames/arcade/uxzuvodar/services/named_pools.h"
 #include "minigames/arcade/uxzuvodar/services/skin_store.h"
 #include "minigames/arcade/uxzuvodar/services/typed_preferences.h"
+#include "platform/assets/asset.h"
 #include "platform/assets/template.h"
 #include "platform/core/console.h"
 #include "platform/core/random.h"
 #include "platform/core/run_local.h"
 #include "platform/render/quality_settings.h"
+#include "platform/render/shader.h"
 #include "platform/scene/frame_loop.h"
 
 namespace UxZuvoDar {
@@ -124,10 +126,28 @@ void UxZuvoDarEnter::Describe(platform::Type<UxZuvoDarEnter>& type) {
 void UxZuvoDarEnter::Open(int levelId, mq::Loader loader, mq::Messager newMessager) {
   messager = std::move(newMessager);
   state = GAME_STATE::LOADING;
-  if (!loader) return;
-  const std::uint64_t serial = ++openSerial_;
+  loader_ = std::move(loader);
+  if (!loader_) return;
+  LoadShaders(0, levelId, ++openSerial_);
+}
+
+void UxZuvoDarEnter::LoadShaders(std::size_t next, int levelId, std::uint64_t serial) {
   const platform::Handle<UxZuvoDarEnter> self(this);
-  loader(kGamePath, [self, serial, levelId](platform::Object* loaded) {
+  while (next < std::size(kShaders) && platform::Shader::Find(kShaders[next].first)) ++next;
+  if (next < std::size(kShaders)) {
+    loader_(kShaders[next].second, [self, serial, levelId, next](platform::Object* loaded) {
+      UxZuvoDarEnter* entry = self.Get();
+      if (!entry || entry->openSerial_ != serial) return;
+      if (const auto* text = dynamic_cast<const platform::TextAsset*>(loaded)) {
+        platform::Shader::Register(kShaders[next].first, platform::Shader::CommonVertexSource(), text->Text(), {});
+      } else {
+        platform::Console::Error(std::string("UxZuvoDar: no shader text at ") + kShaders[next].second);
+      }
+      entry->LoadShaders(next + 1, levelId, serial);
+    });
+    return;
+  }
+  loader_(kGamePath, [self, serial, levelId](platform::Object* loaded) {
     UxZuvoDarEnter* entry = self.Get();
     if (!entry || entry->openSerial_ != serial) return;
     entry->OnTemplate(loaded, levelId);

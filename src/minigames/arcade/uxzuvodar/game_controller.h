@@ -37,6 +37,10 @@ class UxZuvoDarEnter : public platform::Object, public Singleton<UxZuvoDarEnter>
  public:
   static void Describe(platform::Type<UxZuvoDarEnter>& type);
   static constexpr const char* kGamePath = "raruzadevi/uxzuvodar/prefab/zuvodar.prefab";
+  // The game's shaders, as fragment programs in text assets; they must be known before the template's materials load.
+  static constexpr std::pair<const char*, const char*> kShaders[] = {
+      {"UxZuvoDar/Car", "raruzadevi/uxzuvodar/shaders/car.frag.txt"},
+      {"UxZuvoDar/Parking", "raruzadevi/uxzuvodar/shaders/parking.frag.txt"}};
 
   mq::Messager messager;
   platform::Handle<platform::SceneObject> gameObj;
@@ -58,6 +62,9 @@ class UxZuvoDarEnter : public platform::Object, public Singleton<UxZuvoDarEnter>
 
  private:
   void OnTemplate(platform::Object* loaded, int levelId);
+  // Loads the shader texts not yet known from `next` on, then the template.
+  void LoadShaders(std::size_t next, int levelId, std::uint64_t serial);
+  mq::Loader loader_;
   void EndGame();
   std::uint64_t openSerial_ = 0;
 };

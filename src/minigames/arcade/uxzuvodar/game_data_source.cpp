@@ -7,7 +7,6 @@
 #include "minigames/arcade/uxzuvodar/services/audio_service.h"
 #include "minigames/arcade/uxzuvodar/services/skin_store.h"
 #include "platform/core/console.h"
-#include "platform/render/shader.h"
 
 namespace UxZuvoDar {
 
@@ -52,10 +51,6 @@ void SkinRecord::Describe(platform::Type<SkinRecord>& type) {
       .Field("obstacles", &SkinRecord::obstacles);
 }
 
-void ShaderRecord::Describe(platform::Type<ShaderRecord>& type) {
-  type.Field("name", &ShaderRecord::name).Field("fragment", &ShaderRecord::fragment);
-}
-
 void ClipRecord::Describe(platform::Type<ClipRecord>& type) {
   type.Field("name", &ClipRecord::name).Field("clip", &ClipRecord::clip);
 }
@@ -72,16 +67,10 @@ void GameDataSource::Describe(platform::Type<GameDataSource>& type) {
       .Field("carSkinPrice", &GameDataSource::carSkinPrice)
       .Field("environmentSkinPrice", &GameDataSource::environmentSkinPrice)
       .Field("clips", &GameDataSource::clips)
-      .Field("music", &GameDataSource::music)
-      .Field("shaders", &GameDataSource::shaders);
+      .Field("music", &GameDataSource::music);
 }
 
 void GameDataSource::Install() {
-  for (const ShaderRecord& shader : shaders) {
-    const platform::TextAsset* fragment = shader.fragment.Get();
-    if (shader.name.empty() || !fragment || platform::Shader::Find(shader.name)) continue;
-    platform::Shader::Register(shader.name, platform::Shader::CommonVertexSource(), fragment->Text(), {});
-  }
   auto assets = std::make_shared<GameAssets>();
   LevelDatabase& db = assets->levelDatabase;
   for (const KindRecord& kind : carKinds) {

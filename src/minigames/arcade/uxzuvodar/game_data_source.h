@@ -63,16 +63,6 @@ struct SkinRecord {
   std::vector<platform::Handle<platform::SceneObject>> obstacles;
 };
 
-// A shader of the game: its fragment program (GLSL ES) in a text asset, drawn over the common vertex program.
-struct ShaderRecord {
-  HRX_DESCRIBED(ShaderRecord, "UxZuvoDar::ShaderRecord")
-
- public:
-  static void Describe(platform::Type<ShaderRecord>& type);
-  std::string name;
-  platform::Handle<platform::TextAsset> fragment;
-};
-
 struct ClipRecord {
   HRX_DESCRIBED(ClipRecord, "UxZuvoDar::ClipRecord")
 
@@ -100,7 +90,6 @@ class GameDataSource : public platform::Behaviour {
   int environmentSkinPrice = 500;
   std::vector<ClipRecord> clips;
   std::vector<platform::Handle<platform::AudioClip>> music;
-  std::vector<ShaderRecord> shaders;
 
   // Builds and installs the game's data, skins and sounds from the records.
   void Install();

@@ -233,7 +233,10 @@ class UxZuvoDarGame : public hrx::test::ClientTest {
 TEST_F(UxZuvoDarGame, LevelOneIsClearedThroughItsTutorialToAWin) {
   platform::Preferences::SetInt("CoinsCountID", 10);
   Open(1);
-  ASSERT_EQ(requests_, std::vector<std::string>{UxZuvoDarEnter::kGamePath});
+  // The shader texts first (this loader has none: the game logs it and goes on), then the template.
+  ASSERT_EQ(requests_.size(), 3u);
+  EXPECT_EQ(requests_[0], UxZuvoDarEnter::kShaders[0].second);
+  EXPECT_EQ(requests_.back(), UxZuvoDarEnter::kGamePath);
   EXPECT_EQ(entry_.State(), 2);
   EXPECT_EQ(GameController::ActualLevelId(), 0);
   EXPECT_TRUE(GameController::StartStage());
