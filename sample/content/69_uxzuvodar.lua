@@ -153,14 +153,15 @@ local function houses(name, n, at, wall, roof, extra)
 end
 
 -- A road piece with its trigger and its end point; `along` is the road's direction, `lane` the lane's centre offset.
-local function road(name, size, centre, trigger, endName, endAt)
+local function road(name, size, centre, trigger, endName, endAt, extra)
+  local kids = { part("Asphalt", "cube", "road", vec3(centre[1], -0.04, centre[3]), size), { name = endName, position = endAt } }
+  for _, k in ipairs(extra or {}) do kids[#kids + 1] = k end
   return { name = name, components = {
     component("platform::BoxCollider", { isTrigger = true, center = trigger[1], size = trigger[2] }),
-  }, children = {
-    part("Asphalt", "cube", "road", vec3(centre.x or centre[1], -0.04, centre[3]), size),
-    { name = endName, position = endAt },
-  } }
+  }, children = kids }
 end
+
+local function curb() return part("Curb", "cube", "curb", vec3(0, 0.05, 0), vec3(1, 0.1, 0.12)) end
 
 local function pad(name, matName, pivot)
   return { name = name, children = { part("Pad", "cube", matName, pivot, vec3(1, 0.04, 1)) } }
@@ -181,8 +182,8 @@ local function town(name, ground, groundDeep, wall, roof, patternMat, at)
     name = name, active = false, components = {
       component(NS .. "EnvironmentController", {
         topEnvironment = r("Top"), rightEnvironment = r("Right"), bottomEnvironment = r("Bottom"),
-        leftEnvironment = r("Left"), leftBorder = r("Borders/Left"), topBorder = r("Borders/Top"),
-        rightBorder = r("Borders/Right"), bottomBorder = r("Borders/Bottom"), topRoad = r("TopRoad"),
+        leftEnvironment = r("Left"), leftBorder = r("Borders/Left"), topBorder = r("TopRoad/TopBorder"),
+        rightBorder = r("BottomRoad/RightBorder"), bottomBorder = r("Borders/BottomFrame/Bottom"), topRoad = r("TopRoad"),
         rightRoad = r("RightRoad"), bottomRoad = r("BottomRoad"),
         leftOutRoadEndPoint = r("LeftRoad/LeftEnd"), bottomRoadEndPoint = r("BottomRoad/BottomEnd"),
         rightRoadEndPoint = r("RightRoad/RightEnd"), topRoadEndPoint = r("TopRoad/TopEnd"),
@@ -195,23 +196,23 @@ local function town(name, ground, groundDeep, wall, roof, patternMat, at)
       houses("Right", 8, vec3(0, 0, 0), wall, roof, { rotation = vec3(0, 90, 0) }),
       houses("Bottom", 8, vec3(0, 0, 0), wall, roof, { rotation = vec3(0, 180, 0) }),
       houses("Left", 8, vec3(-5.5, 0, -6), wall, roof, { rotation = vec3(0, -90, 0) }),
+      -- The curbs keep one coordinate of their own and take the other from the car park's size; their frames put
+      -- them on the edges: the top one rides with the top road, the right one with the bottom road's corner, the
+      -- bottom one in a frame turned a quarter so that its second coordinate runs along x.
       { name = "Borders", children = {
-        { name = "Left", position = vec3(-0.12, 0, 0), rotation = vec3(0, 90, 0), children = {
-          part("Curb", "cube", "curb", vec3(0, 0.05, 0), vec3(1, 0.1, 0.12)) } },
-        { name = "Top", position = vec3(0, 0, 0), children = {
-          part("Curb", "cube", "curb", vec3(0, 0.05, 0), vec3(1, 0.1, 0.12)) } },
-        { name = "Right", position = vec3(0, 0, 0), rotation = vec3(0, 90, 0), children = {
-          part("Curb", "cube", "curb", vec3(0, 0.05, 0), vec3(1, 0.1, 0.12)) } },
-        { name = "Bottom", position = vec3(0, 0, -0.12), children = {
-          part("Curb", "cube", "curb", vec3(0, 0.05, 0), vec3(1, 0.1, 0.12)) } },
+        { name = "Left", position = vec3(-0.12, 0, 0), rotation = vec3(0, 90, 0), children = { curb() } },
+        { name = "BottomFrame", rotation = vec3(0, 90, 0), children = {
+          { name = "Bottom", position = vec3(0.12, 0, 0), rotation = vec3(0, -90, 0), children = { curb() } },
+        } },
       } },
       -- Roads: the top one runs east above the car park, the right one south, the bottom one west, the left one north.
       road("TopRoad", vec3(80, 0.04, 3.5), vec3(20, 0, 2), { vec3(20, 0.5, 0.85), vec3(80, 1, 1) }, "TopEnd",
-           vec3(45, 0, 2.25)),
+           vec3(45, 0, 2.25), { { name = "TopBorder", position = vec3(0, 0, -0.37), children = { curb() } } }),
       road("RightRoad", vec3(3.5, 0.04, 80), vec3(2, 0, -20), { vec3(0.85, 0.5, -20), vec3(1, 1, 80) }, "RightEnd",
            vec3(2.25, 0, -45)),
       road("BottomRoad", vec3(80, 0.04, 3.5), vec3(-20, 0, -2), { vec3(-20, 0.5, -0.85), vec3(80, 1, 1) }, "BottomEnd",
-           vec3(-45, 0, -2.25)),
+           vec3(-45, 0, -2.25), { { name = "RightBorder", position = vec3(-0.37, 0, 0), rotation = vec3(0, 90, 0),
+                                  children = { curb() } } }),
       road("LeftRoad", vec3(3.5, 0.04, 80), vec3(-2, 0, 20), { vec3(-0.85, 0.5, 20), vec3(1, 1, 80) }, "LeftEnd",
            vec3(-2.25, 0, 45)),
       pad("BottomParking", patternMat, vec3(-0.5, -0.02, -0.5)),
@@ -300,16 +301,20 @@ local screen = ui("Screen", vec2(W, H), vec2(0, 0), {
                                     blackFadePanel = ref("Screen/Fade", "platform::CanvasGroup") }),
   component(NS .. "GameUIController", {
     mainCanvas = ref("Screen", "platform::Canvas"), mainCanvasScaler = ref("Screen", "platform::CanvasScaler"),
-    safeAreaPanel = ref("Screen/Safe", R), replayButton = ref("Screen/Safe/Replay", R),
-    skipButton = ref("Screen/Safe/Skip", R), shopButton = ref("Screen/Shop", R),
+    safeAreaPanel = ref("Screen/Safe", R), replayButton = ref("Screen/Safe/ReplaySlot/Replay", R),
+    skipButton = ref("Screen/Safe/SkipSlot/Skip", R), shopButton = ref("Screen/Shop", R),
     levelText = ref("Screen/Safe/Level", "platform::Text"), coinsAmountText = ref("Screen/Safe/Coins", "platform::Text"),
   }),
 }, {
   ui("Safe", vec2(0, 0), vec2(0, 0), {}, {
     ui("Level", vec2(360, 70), vec2(0, -70), { label("LEVEL 1", 44, c(P.paper)) }, {}, top),
     ui("Coins", vec2(200, 50), vec2(0, -130), { label("0", 30, c(P.gold)) }, {}, top),
-    button("Skip", vec2(150, 64), vec2(-200, 470), c(P.red), "Skip"),
-    button("Replay", vec2(150, 64), vec2(200, 470), c(P.teal), "Replay"),
+    -- The buttons slide within their slots: shown at (0, 470), hidden 200 to the side, off the screen.
+    ui("SkipSlot", vec2(0, 0), vec2(100, -570), {}, { button("Skip", vec2(150, 64), vec2(-200, 470), c(P.red), "Skip") },
+       { anchorMin = vec2(0, 1), anchorMax = vec2(0, 1) }),
+    ui("ReplaySlot", vec2(0, 0), vec2(-100, -570), {},
+       { button("Replay", vec2(150, 64), vec2(200, 470), c(P.teal), "Replay") },
+       { anchorMin = vec2(1, 1), anchorMax = vec2(1, 1) }),
   }, { anchorMin = vec2(0, 0), anchorMax = vec2(1, 1) }),
   button("Shop", vec2(200, 72), vec2(0, 80), c(P.gold), "Store", bottom),
   ui("StorePanel", vec2(620, 640), vec2(0, 0), {
@@ -331,9 +336,9 @@ local screen = ui("Screen", vec2(W, H), vec2(0, 0), {
     button("Close", vec2(200, 64), vec2(0, -250), c(P.red), "Close"),
   }, { active = false }),
   ui("Tutorial", vec2(W, H), vec2(0, 0), {}, {
-    ui("Hand", vec2(70, 70), vec2(0, 0), { image(c(P.paper)), component("platform::CanvasGroup", { alpha = 0 }) }, {
-      ui("Tip", vec2(26, 26), vec2(0, 30), { image(c(P.red)) }),
-    }),
+    ui("Hand", vec2(60, 60), vec2(0, 0), { image(c(P.paper)), component("platform::CanvasGroup", { alpha = 0 }) }, {
+      ui("Tip", vec2(24, 24), vec2(0, 36), { image(c(P.red)) }),
+    }, { anchorMin = vec2(0, 0), anchorMax = vec2(0, 0) }),
   }, { anchorMin = vec2(0, 0), anchorMax = vec2(0, 0), pivot = vec2(0, 0), active = false }),
   ui("Fade", vec2(0, 0), vec2(0, 0), { image(c(P.ink)), component("platform::CanvasGroup", { alpha = 0 }) }, {},
      { anchorMin = vec2(0, 0), anchorMax = vec2(1, 1) }),

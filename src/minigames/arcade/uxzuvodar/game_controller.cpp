@@ -294,6 +294,7 @@ void GameController::OnFirstFrame() {
   StartStage() = true;
   WinStage() = false;
   platform::QualitySettings::SetVSyncCount(1);
+  UIController::SetCoins(CoinsCount());
 }
 
 void GameController::OnDestroy() {
@@ -397,8 +398,15 @@ void GameController::ReplayLevel() {
   if (!LevelController::IsReplaying()) LevelController::ReplayLevel();
 }
 
-void GameController::CollectCoins(int amount) { SetCoinsCount(CoinsCount() + amount); }
-void GameController::SpendCoins(int amount) { SetCoinsCount(CoinsCount() - amount); }
+void GameController::CollectCoins(int amount) {
+  SetCoinsCount(CoinsCount() + amount);
+  UIController::SetCoins(CoinsCount());
+}
+
+void GameController::SpendCoins(int amount) {
+  SetCoinsCount(CoinsCount() - amount);
+  UIController::SetCoins(CoinsCount());
+}
 
 void GameController::SetCarSkin(CarSkinProduct& product) {
   CharacterSkinProduct() = &product;

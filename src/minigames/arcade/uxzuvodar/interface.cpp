@@ -139,6 +139,12 @@ void UIController::Describe(platform::Type<UIController>& type) {
 
 UIController* UIController::instance() { return g_ui->ui.Get(); }
 
+void UIController::OnCreate() { g_ui->ui = this; }
+
+void UIController::SetCoins(int coins) {
+  if (GameUIController* ui = GameUi()) ui->SetCoinsAmount(coins);
+}
+
 void UIController::OnFirstFrame() {
   g_ui->ui = this;
   BlackFadeOut();

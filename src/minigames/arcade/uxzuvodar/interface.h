@@ -109,6 +109,8 @@ class UIController : public platform::Behaviour {
   platform::Handle<GameUIController> gameUI;
 
   static void SetLevel(int level);
+  // Shows the player's coins in the interface.
+  static void SetCoins(int coins);
   static void SetReplayButtonVisibility(bool visible);
   static void SetSkipButtonVisibility(bool visible);
   static void DoHidden(std::function<void()> action);
@@ -118,6 +120,7 @@ class UIController : public platform::Behaviour {
   static void OpenStore();
 
  private:
+  void OnCreate() override;
   void OnFirstFrame() override;
 };
 
