@@ -284,6 +284,40 @@ TEST_F(UxZuvoDarGame, LevelOneIsClearedThroughItsTutorialToAWin) {
   EXPECT_EQ(entry_.finishArgs.size(), 2u);
 }
 
+TEST_F(UxZuvoDarGame, AHostCallsTheEntryByNameWithCallbacksAsValues) {
+  using platform::Value;
+  const platform::TypeInfo& type = platform::TypeOf<UxZuvoDarEnter>();
+  auto call = [&](const char* name, std::vector<Value> args = {}) {
+    const platform::MethodInfo* method = type.FindMethod(name);
+    EXPECT_NE(method, nullptr) << name;
+    return method ? method->invoke(&entry_, args) : Value();
+  };
+  std::vector<std::string> asked;
+  const Value loader = platform::ValueCallback::Make([&](std::span<const Value> args) {
+    asked.push_back(args[0].As<std::string>());
+    const auto& done = args[1].As<platform::ValueObjectRef>();
+    done->Call(std::vector<Value>{Value(template_->Id())});
+    return Value();
+  });
+  std::vector<std::string> told;
+  const Value messager = platform::ValueCallback::Make([&](std::span<const Value> args) {
+    told.push_back(args[0].As<std::string>() + (args[1].IsEmpty() ? " null" : " values"));
+    return Value();
+  });
+  call("Open", {Value(1), loader, messager});
+  EXPECT_EQ(asked.back(), UxZuvoDarEnter::kGamePath);
+  EXPECT_EQ(call("State").As<std::int64_t>(), 2);
+  EXPECT_FALSE(call("IsCarEnable").As<bool>());
+  StepFrame(kFrame);
+  call("Pause");
+  EXPECT_EQ(call("State").As<std::int64_t>(), 5);
+  call("Resume");
+  call("Fail");
+  call("Close");
+  EXPECT_EQ(told, (std::vector<std::string>{"Finish values", "Close null"}));
+  EXPECT_EQ(call("State").As<std::int64_t>(), 0);
+}
+
 TEST_F(UxZuvoDarGame, ASkipFailsWithNoCoinsAndClearsTheCarPark) {
   Open(1);
   Run(1.1);
