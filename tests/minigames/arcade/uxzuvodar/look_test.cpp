@@ -149,6 +149,20 @@ TEST_F(UxZuvoDarLook, LevelOneIsSwipedClearThenASkinIsBought) {
   EXPECT_TRUE(LevelObjectsSpawner::GetCar(0)->Owner().Transform().Find("Shell/Spoiler"));
   Draw();
   Keep("uxzuvodar_skin_change");
+
+  // A new town replaces the environment on the next frame; closing the game takes it away too.
+  platform::Preferences::SetInt("CoinsCountID", 200);
+  view->BuyEnvironment();
+  EXPECT_EQ(GameController::CoinsCount(), 50);
+  Run(0.6);
+  EXPECT_EQ(GameController::EnvironmentSkinId(), 11);
+  ASSERT_NE(LevelController::Environment(), nullptr);
+  EXPECT_EQ(LevelController::Environment()->Owner().Name(), "SandTown(Clone)");
+  EXPECT_EQ(platform::SceneObject::Find("GreenTown(Clone)"), nullptr);
+  Draw();
+  Keep("uxzuvodar_town_change");
+  entry_.Close();
+  EXPECT_EQ(platform::SceneObject::Find("SandTown(Clone)"), nullptr) << "whichever skin built it";
 }
 
 }  // namespace
