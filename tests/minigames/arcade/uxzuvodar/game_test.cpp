@@ -318,6 +318,35 @@ TEST_F(UxZuvoDarGame, AHostCallsTheEntryByNameWithCallbacksAsValues) {
   EXPECT_EQ(call("State").As<std::int64_t>(), 0);
 }
 
+TEST_F(UxZuvoDarGame, RainingCoinsLandArePulledInAndCounted) {
+  Open(1);
+  Run(1.1);
+  EnvironmentController& environment = *LevelController::Environment();
+  auto& panel = environment.Owner().AddComponent<EnvironmentWinPanel>();
+  panel.CoinGatherPoint = {3, 2, 4};
+  environment.winPanel = &panel;
+  SceneObject& floor = SceneObject::Create("Floor");
+  floor.SetTag("Floor");
+  floor.Transform().SetPosition({3, -0.5f, 4});
+  floor.AddComponent<platform::BoxCollider>().size = {60, 1, 60};
+  SceneObject& coinPrefab = Prefab("Coin");
+  coinPrefab.AddComponent<platform::SphereCollider>().radius = 0.2f;
+  coinPrefab.AddComponent<platform::Rigidbody>();
+  coinPrefab.AddComponent<Coin>();
+  Services::Pools::Create(CoinsRain::kPoolName, &coinPrefab, 4);
+
+  environment.ShowWinPanel(*LevelController::CurrentLevel(), 4);
+  EXPECT_FALSE(UITouchHandler::Enabled());
+  EXPECT_EQ(environment.winAmountOfCoins, 4);
+  Run(0.5);
+  EXPECT_EQ(environment.collectedAmount, 0) << "coins land first, and wait 0.7 s before the pull";
+  EXPECT_TRUE(RunUntil([&] { return environment.collectedAmount == 4; }, 8)) << environment.collectedAmount;
+  Run(0.1);
+  EXPECT_FALSE(UITouchHandler::Enabled()) << "the panel waits on its buttons";
+  environment.CollectCoins();
+  EXPECT_EQ(GameController::CoinsCount(), 4);
+}
+
 TEST_F(UxZuvoDarGame, ASkipFailsWithNoCoinsAndClearsTheCarPark) {
   Open(1);
   Run(1.1);
