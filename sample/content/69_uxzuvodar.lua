@@ -325,7 +325,21 @@ local screen = ui("Screen", vec2(W, H), vec2(0, 0), {
       environmentPreview = ref("Screen/StorePanel/TownSkin", "platform::Text"),
       buyCarButton = ref("Screen/StorePanel/BuyCar", R), buyEnvironmentButton = ref("Screen/StorePanel/BuyTown", R),
       closeButton = ref("Screen/StorePanel/Close", R),
+      panelGroup = ref("Screen/StorePanel", "platform::CanvasGroup"),
+      preview = ref("Screen/StorePanel/CarSkin", "platform::Text"),
+      -- Opening: the panel pops in from a little smaller and fades in; an unlock flashes the preview line gold.
+      openAnimation = {
+        panelScale = { { delay = 0, duration = 0.01, value = vec4(0.85, 0.85, 1, 0) },
+                       { delay = 0.02, duration = 0.25, ease = 26, value = vec4(1, 1, 1, 0) } },
+        panelFade = { { delay = 0, duration = 0.01, value = vec4(0, 0, 0, 0) },
+                      { delay = 0.02, duration = 0.2, value = vec4(1, 0, 0, 0) } },
+      },
+      unlockAnimation = {
+        previewColor = { { delay = 0, duration = 0.15, value = vec4(0.96, 0.77, 0.25, 1) },
+                         { delay = 0.2, duration = 0.3, value = vec4(0.97, 0.96, 0.91, 1) } },
+      },
     }),
+    component("platform::CanvasGroup"),
   }, {
     ui("Title", vec2(560, 70), vec2(0, 250), { label("STORE", 48, c(P.gold)) }),
     ui("Coins", vec2(560, 50), vec2(0, 185), { label("0", 34) }),

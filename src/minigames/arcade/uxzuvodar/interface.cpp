@@ -202,13 +202,79 @@ void UIController::OpenStore() {
   if (store) store->Owner().SetActive(true);
 }
 
+void StoreAnimationConfig::Stage::Describe(platform::Type<Stage>& type) {
+  type.Field("delay", &Stage::delay)
+      .Field("duration", &Stage::duration)
+      .Field("ease", &Stage::ease)
+      .Field("value", &Stage::value);
+}
+
+void StoreAnimationConfig::Describe(platform::Type<StoreAnimationConfig>& type) {
+  type.Field("circlePosition", &StoreAnimationConfig::circlePosition)
+      .Field("panelFade", &StoreAnimationConfig::panelFade)
+      .Field("panelScale", &StoreAnimationConfig::panelScale)
+      .Field("previewColor", &StoreAnimationConfig::previewColor);
+}
+
+void SkinStoreView::OnEnable() {
+  Refresh();
+  Play(openAnimation);
+}
+
+void SkinStoreView::Play(const StoreAnimationConfig& animation) {
+  using Stage = StoreAnimationConfig::Stage;
+  const platform::Handle<platform::Object> owner(this);
+  auto each = [&owner](const std::vector<Stage>& stages, const std::function<platform::Vector4()>& get,
+                       const std::function<void(platform::Vector4)>& set) {
+    for (const Stage& stage : stages) {
+      Services::TweenVector4(get, set, stage.value, std::max(stage.duration, 0.0f),
+                             static_cast<EaseFunction>(std::clamp(stage.ease, 0, 30)), owner)
+          .SetDelay(std::max(stage.delay, 0.0f));
+    }
+  };
+  const platform::Handle<platform::UiRect> ring = circle;
+  each(
+      animation.circlePosition,
+      [ring] { return ring ? platform::Vector4(ring->AnchoredPosition(), 0, 0) : platform::Vector4{}; },
+      [ring](platform::Vector4 v) {
+        if (ring) ring->SetAnchoredPosition({v.x, v.y});
+      });
+  const platform::Handle<platform::CanvasGroup> group = panelGroup;
+  each(
+      animation.panelFade, [group] { return platform::Vector4(group ? group->alpha : 0.0f); },
+      [group](platform::Vector4 v) {
+        if (group) group->alpha = v.x;
+      });
+  const platform::Handle<platform::Transform> panel(&Transform());
+  each(
+      animation.panelScale, [panel] { return panel ? platform::Vector4(panel->LocalScale(), 0) : platform::Vector4{}; },
+      [panel](platform::Vector4 v) {
+        if (panel) panel->SetLocalScale({v.x, v.y, v.z});
+      });
+  const platform::Handle<platform::Graphic> picture = preview;
+  each(
+      animation.previewColor,
+      [picture] {
+        const platform::Color c = picture ? picture->color : platform::Color(1, 1, 1, 1);
+        return platform::Vector4(c.r, c.g, c.b, c.a);
+      },
+      [picture](platform::Vector4 v) {
+        if (picture) picture->color = platform::Color(v.x, v.y, v.z, v.w);
+      });
+}
+
 void SkinStoreView::Describe(platform::Type<SkinStoreView>& type) {
   type.Field("coinsText", &SkinStoreView::coinsText)
       .Field("carPreview", &SkinStoreView::carPreview)
       .Field("environmentPreview", &SkinStoreView::environmentPreview)
       .Field("buyCarButton", &SkinStoreView::buyCarButton)
       .Field("buyEnvironmentButton", &SkinStoreView::buyEnvironmentButton)
-      .Field("closeButton", &SkinStoreView::closeButton);
+      .Field("closeButton", &SkinStoreView::closeButton)
+      .Field("circle", &SkinStoreView::circle)
+      .Field("panelGroup", &SkinStoreView::panelGroup)
+      .Field("preview", &SkinStoreView::preview)
+      .Field("openAnimation", &SkinStoreView::openAnimation)
+      .Field("unlockAnimation", &SkinStoreView::unlockAnimation);
 }
 
 void SkinStoreView::OnCreate() {
@@ -241,15 +307,19 @@ void SkinStoreView::Refresh() {
 
 void SkinStoreView::BuyCar() {
   GameAudioController::PlayButtonAudio();
-  Services::SkinStore::BuyRandom(Services::ProductType::CharacterSkin,
-                                 [] { return platform::Random::Shared().Value(); });
+  if (Services::SkinStore::BuyRandom(Services::ProductType::CharacterSkin,
+                                     [] { return platform::Random::Shared().Value(); })) {
+    Play(unlockAnimation);
+  }
   Refresh();
 }
 
 void SkinStoreView::BuyEnvironment() {
   GameAudioController::PlayButtonAudio();
-  Services::SkinStore::BuyRandom(Services::ProductType::EnvironmentSkin,
-                                 [] { return platform::Random::Shared().Value(); });
+  if (Services::SkinStore::BuyRandom(Services::ProductType::EnvironmentSkin,
+                                     [] { return platform::Random::Shared().Value(); })) {
+    Play(unlockAnimation);
+  }
   Refresh();
 }
 

@@ -14,6 +14,7 @@
 #include "platform/tween/tween.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_scaler.h"
+#include "platform/ui/graphic.h"
 #include "platform/ui/text.h"
 
 namespace platform {
@@ -75,7 +76,31 @@ class GameUIController : public UICanvasAbstract {
   void OnCreate() override;
 };
 
-// The skin store's panel: the coins, the selected products' previews, a buy button per page and a close button.
+// Timed stages of the store's animations: each moves one value of the store's circle, panel or preview to `value`
+// over `duration` seconds along easing curve `ease`, `delay` seconds after the animation starts.
+struct StoreAnimationConfig {
+  HRX_DESCRIBED(StoreAnimationConfig, "UxZuvoDar::StoreAnimationConfig")
+
+ public:
+  struct Stage {
+    HRX_DESCRIBED(Stage, "UxZuvoDar::StoreAnimationConfig::Stage")
+
+   public:
+    static void Describe(platform::Type<Stage>& type);
+    float delay = 0;
+    float duration = 0.3f;
+    int ease = 0;
+    platform::Vector4 value{1, 1, 1, 1};
+  };
+  static void Describe(platform::Type<StoreAnimationConfig>& type);
+  std::vector<Stage> circlePosition;  // x, y: anchored position
+  std::vector<Stage> panelFade;       // x: alpha
+  std::vector<Stage> panelScale;      // x, y, z
+  std::vector<Stage> previewColor;    // r, g, b, a
+};
+
+// The skin store's panel: the coins, the selected products' previews, a buy button per page and a close button. It
+// plays its opening stages when it opens and its unlock stages when a product is unlocked.
 class SkinStoreView : public platform::Behaviour {
   HRX_OBJECT(SkinStoreView, platform::Behaviour, "UxZuvoDar::SkinStoreView")
 
@@ -87,7 +112,14 @@ class SkinStoreView : public platform::Behaviour {
   platform::Handle<platform::UiRect> buyCarButton;
   platform::Handle<platform::UiRect> buyEnvironmentButton;
   platform::Handle<platform::UiRect> closeButton;
+  platform::Handle<platform::UiRect> circle;
+  platform::Handle<platform::CanvasGroup> panelGroup;
+  platform::Handle<platform::Graphic> preview;
+  StoreAnimationConfig openAnimation;
+  StoreAnimationConfig unlockAnimation;
 
+  // Starts the stages of an animation.
+  void Play(const StoreAnimationConfig& animation);
   void Refresh();
   void BuyCar();
   void BuyEnvironment();
@@ -95,7 +127,7 @@ class SkinStoreView : public platform::Behaviour {
 
  private:
   void OnCreate() override;
-  void OnEnable() override { Refresh(); }
+  void OnEnable() override;
 };
 
 class UIController : public platform::Behaviour {

@@ -133,11 +133,14 @@ TEST_F(UxZuvoDarLook, LevelOneIsSwipedClearThenASkinIsBought) {
   entry_.Reset();
   Run(2.5);
   UIController::OpenStore();
-  Run(0.2);
-  Draw();
-  Keep("uxzuvodar_store");
+  Run(0.4);
   auto* view = entry_.gameObj->GetComponentInChildren<SkinStoreView>();
   ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->panelGroup);
+  EXPECT_NEAR(view->panelGroup->alpha, 1, 1e-4f) << "the panel has faded in";
+  EXPECT_NEAR(view->Transform().LocalScale().x, 1, 1e-4f) << "and popped to its size";
+  Draw();
+  Keep("uxzuvodar_store");
   view->BuyCar();
   EXPECT_EQ(GameController::CoinsCount(), 42);
   EXPECT_EQ(GameController::CarsSkinId(), 1);
