@@ -411,9 +411,16 @@ void GameController::SpendCoins(int amount) {
 void GameController::SetCarSkin(CarSkinProduct& product) {
   CharacterSkinProduct() = &product;
   SetCarsSkinId(product.id);
+  const bool parked = !LevelObjectsSpawner::IsMovablesEmpty();
   LevelPoolHandler::DeleteMovablesPools();
   LevelPoolHandler::InitMovablePools();
-  if (!StartStage() && !LevelObjectsSpawner::IsMovablesEmpty()) LevelObjectsSpawner::SpawnCars(true);
+  // During the first level too the cars come back in the new skin, so that the level stays playable; a running
+  // tutorial then follows the new cars.
+  if (!parked) return;
+  LevelObjectsSpawner::SpawnCars(true);
+  if (const Level* level = LevelController::CurrentLevel(); level && TutorialController::Active()) {
+    TutorialController::Init(*level);
+  }
 }
 
 void GameController::SetEnvironmentSkin(class EnvironmentSkinProduct& product) {
@@ -422,7 +429,8 @@ void GameController::SetEnvironmentSkin(class EnvironmentSkinProduct& product) {
   LevelController::ResetEnvironment();
   LevelPoolHandler::DeleteObstaclePools();
   LevelPoolHandler::InitObstaclePools();
-  if (!StartStage() && !LevelObjectsSpawner::IsMovablesEmpty()) LevelObjectsSpawner::SpawnObstacles(true);
+  // As with cars: the first level keeps its obstacles in the new skin as well.
+  if (!LevelObjectsSpawner::IsMovablesEmpty()) LevelObjectsSpawner::SpawnObstacles(true);
 }
 
 }  // namespace UxZuvoDar

@@ -435,6 +435,18 @@ TEST_F(UxZuvoDarGame, TwoCarsOnOneRoadTakeTurns) {
   EXPECT_TRUE(RunUntil([&] { return LevelObjectsSpawner::MovablesCount() == 1; }, 10));
 }
 
+TEST_F(UxZuvoDarGame, ASkinChangeInTheFirstLevelKeepsItPlayable) {
+  Open(1);
+  Run(1.1);
+  ASSERT_TRUE(GameController::StartStage());
+  ASSERT_TRUE(TutorialController::Active());
+  GameController::SetCarSkin(*redCars_);
+  ASSERT_EQ(LevelObjectsSpawner::MovablesCount(), 2u);
+  EXPECT_EQ(LevelObjectsSpawner::GetCar(0)->Owner().Name(), "RedShortCar(Clone)");
+  EXPECT_EQ(TutorialController::Steps()[0].movable.Get(), LevelObjectsSpawner::GetCar(0)) << "the hand follows";
+  EXPECT_FALSE(LevelObjectsSpawner::GetCar(1)->IsInteractable);
+}
+
 TEST_F(UxZuvoDarGame, ASkinChangeRebuildsTheCarsWithTheNewTemplates) {
   Open(2);
   Run(1.1);
