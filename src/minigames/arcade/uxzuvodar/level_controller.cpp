@@ -162,6 +162,11 @@ std::map<MovableObjectData, MovableController::State>& LevelObjectsSpawner::save
 const platform::Color& LevelObjectsSpawner::Colour(std::size_t index) { return kColours[index % 5]; }
 
 void LevelObjectsSpawner::SpawnCars(bool scaled) {
+  // A level started without its logo spawns at once and again as it starts: the first copies go back, or they would
+  // stand in the car park outside the list.
+  for (const auto& car : g_level->movables) {
+    if (car) car->Disable();
+  }
   g_level->movables.clear();
   const Level* level = LevelController::CurrentLevel();
   if (!level) return;
@@ -178,6 +183,9 @@ void LevelObjectsSpawner::SpawnCars(bool scaled) {
 }
 
 void LevelObjectsSpawner::SpawnObstacles(bool scaled) {
+  for (const auto& obstacle : g_level->obstacles) {
+    if (obstacle) obstacle->Disable();
+  }
   g_level->obstacles.clear();
   const Level* level = LevelController::CurrentLevel();
   if (!level) return;

@@ -448,12 +448,16 @@ TEST_F(UxZuvoDarGame, ASkinChangeInTheFirstLevelKeepsItPlayable) {
 }
 
 TEST_F(UxZuvoDarGame, ASkinChangeRebuildsTheCarsWithTheNewTemplates) {
-  Open(2);
+  Open(1);
   Run(1.1);
-  GameController::NextLevel(false);  // clears the start stage
+  GameController::NextLevel(false);  // still with the logo; clears the start stage
+  Run(1.1);
+  GameController::NextLevel(false);  // without the logo: spawned at once and again as it starts
   Run(1.1);
   ASSERT_FALSE(GameController::StartStage());
   ASSERT_EQ(LevelObjectsSpawner::MovablesCount(), 3u);
+  const auto live = Services::Pools::Container().Owner().GetComponentsInChildren<MovableController>();
+  EXPECT_EQ(live.size(), 3u) << "the level spawned twice as it started leaves no second set behind";
   platform::Preferences::SetInt("CoinsCountID", 500);
   Services::SkinStore::SetPrice(Services::ProductType::CharacterSkin, 100);
   ASSERT_EQ(Services::SkinStore::BuyRandom(Services::ProductType::CharacterSkin, [] { return 0.5f; }), redCars_.get());
