@@ -14,6 +14,7 @@
 #include "minigames/arcade/uxzuvodar/interface.h"
 #include "minigames/arcade/uxzuvodar/level_controller.h"
 #include "minigames/arcade/uxzuvodar/scenery.h"
+#include "minigames/arcade/uxzuvodar/services/audio_service.h"
 #include "minigames/arcade/uxzuvodar/services/named_pools.h"
 #include "minigames/arcade/uxzuvodar/services/skin_store.h"
 #include "platform/input/input.h"
@@ -345,6 +346,20 @@ TEST_F(UxZuvoDarGame, RainingCoinsLandArePulledInAndCounted) {
   EXPECT_FALSE(UITouchHandler::Enabled()) << "the panel waits on its buttons";
   environment.CollectCoins();
   EXPECT_EQ(GameController::CoinsCount(), 4);
+}
+
+TEST_F(UxZuvoDarGame, TheSoundSettingSetsTheVolumeAndSilencesTheGame) {
+  Open(1);
+  Run(0.1);
+  EXPECT_FLOAT_EQ(Services::AudioService::Volume(), 1) << "the setting is read with 1 when missing";
+  platform::Preferences::SetInt("U9_audio_sound_setting", 0);
+  entry_.SetAudioVolume();
+  EXPECT_FLOAT_EQ(Services::AudioService::Volume(), 0);
+  EXPECT_FALSE(GameAudioController::SoundEnabled());
+  platform::Preferences::SetInt("U9_audio_sound_setting", 1);
+  entry_.SetAudioVolume();
+  EXPECT_FLOAT_EQ(Services::AudioService::Volume(), 1);
+  EXPECT_TRUE(GameAudioController::SoundEnabled());
 }
 
 TEST_F(UxZuvoDarGame, ASkipFailsWithNoCoinsAndClearsTheCarPark) {
