@@ -28,6 +28,7 @@ struct QualityState {
   int level = 0;
   LevelSettings settings = kLevels[0];
   int pixelLightCount = 4;
+  int vSyncCount = 0;
 };
 RunLocal<QualityState> g_quality;
 
@@ -61,5 +62,7 @@ int QualitySettings::AntiAliasing() { return g_quality->settings.antiAliasing; }
 void QualitySettings::SetAntiAliasing(int samples) { g_quality->settings.antiAliasing = ValidSamples(samples); }
 int QualitySettings::PixelLightCount() { return g_quality->pixelLightCount; }
 void QualitySettings::SetPixelLightCount(int count) { g_quality->pixelLightCount = std::max(count, 0); }
+int QualitySettings::VSyncCount() { return g_quality->vSyncCount; }
+void QualitySettings::SetVSyncCount(int count) { g_quality->vSyncCount = count < 0 ? 0 : (count > 4 ? 4 : count); }
 
 }  // namespace platform

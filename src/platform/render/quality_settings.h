@@ -33,6 +33,9 @@ class QualitySettings {
   // the others do not light it. Directional lights always draw. Negative values count as 0.
   static int PixelLightCount();
   static void SetPixelLightCount(int count);
+  // Display refreshes each frame waits for: 0 lets the frame loop pace itself, 1 to 4 tie a frame to the display.
+  static int VSyncCount();
+  static void SetVSyncCount(int count);
 };
 
 }  // namespace platform
