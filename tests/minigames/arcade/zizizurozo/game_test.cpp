@@ -361,5 +361,32 @@ TEST_F(GameTest, TheZoomButtonTogglesTheCameraBetweenItsTwoSettings) {
   EXPECT_NEAR(rig.LocalScale().x, 1 + static_cast<float>(n - 1) * 0.2f, 1e-4f) << "back to the near setting";
 }
 
+// A held weapon button shoots a burst sized by its ammunition; once the boss has walked for 10 s every button fires
+// what is left at once.
+TEST_F(GameTest, AButtonShootsBurstsAndTheBossesWalkEndsInTheFinalVolley) {
+  OpenAndPlay(1);
+  TapGuideAway();
+  Tap(kPress);                    // starts the clock; the hole stays where it is
+  Game().getScore->nBullet = 30;  // as if thirty small things had been swallowed
+  WaitForTheFight();
+  platform::Transform& group = *Game().canvasmanager->AttackBtn;
+  ASSERT_GE(group.ChildCount(), 1u);
+  auto* bullets = group.GetChild(0).Owner().GetComponentInChildren<WeaponAtk>();
+  ASSERT_NE(bullets, nullptr);
+  platform::TouchScript::Down(1, ScreenOf(group.GetChild(0)));
+  Step();
+  platform::TouchScript::Up(1);
+  Step();
+  EXPECT_TRUE(bullets->btemp) << "the first shot";
+  EXPECT_EQ(bullets->nlevel, 0) << "the bullet type";
+  EXPECT_EQ(bullets->nmult, 3) << "25 to 49 rounds: 3 a shot";
+  EXPECT_EQ(bullets->nbullet, 27);
+  EXPECT_FALSE(bullets->brunout);
+  StepUntil([bullets] { return bullets->brunout; }, 60 * 15);
+  EXPECT_TRUE(bullets->brunout) << "the final volley";
+  EXPECT_EQ(bullets->nbullet, 0);
+  EXPECT_FALSE(bullets->bOndrag);
+}
+
 }  // namespace
 }  // namespace mq::ZizizuRozo
