@@ -433,5 +433,18 @@ TEST_F(TeleportGameTest, ATurretFiresEveryTwoSecondsUntilItsEnemyDies) {
   EXPECT_EQ(turret->shots, 2) << "a dead enemy's turret fires no more";
 }
 
+// A teleport to a weapon lying on the ground lifts it by 1 before the figure is put below it.
+TEST_F(TeleportGameTest, ATeleportToAGroundedWeaponLiftsIt) {
+  Open(2);
+  Drag(Along(0, 40));  // a short lob that comes down on the ground
+  StepUntil([] { return GameManager::Instance()->weaponCtrl->isGround; }, 400);
+  ASSERT_TRUE(Weapon().isGround);
+  StepFrames(20);
+  const float resting = Weapon().Transform().Position().y;
+  Tap();
+  EXPECT_NEAR(Weapon().Transform().Position().y, resting + 1, 0.05f);
+  EXPECT_NEAR(Player().Transform().Position().y, Weapon().Transform().Position().y + Player().offSetY, 0.05f);
+}
+
 }  // namespace
 }  // namespace mq::ZazudoviZidavi
