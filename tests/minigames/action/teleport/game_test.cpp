@@ -402,6 +402,14 @@ TEST_F(TeleportGameTest, AnEnemyDiesOnceAndOneKnockedFarFromItsPostDies) {
   EXPECT_EQ(told, 1);
   EXPECT_EQ(idler->enemyStateMachine->fsm.ActiveStateName(), "Die");
 
+  // A throw is spent even with nothing to throw: the player is sought again before the next one.
+  const platform::Handle<platform::Object> knife = knifer->enemyWeaponBasePrefab;
+  knifer->enemyWeaponBasePrefab.Reset();
+  knifer->playerController = &Player();
+  knifer->LongRangeAttackPlayer();
+  EXPECT_FALSE(knifer->playerController);
+  knifer->enemyWeaponBasePrefab = knife;
+
   knifer->Transform().SetPosition(knifer->stratPos + platform::Vector3(16, 0, 0));
   for (int i = 0; i < 60 && !knifer->isDead; ++i) StepFrame();
   EXPECT_TRUE(knifer->isDead) << "its next distance check, within a second";
