@@ -25,6 +25,8 @@
 #include "platform/render/display.h"
 #include "platform/render/particle_system.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/filled_image.h"
+#include "platform/ui/text.h"
 
 namespace mq::ZizizuRozo {
 namespace {
@@ -386,6 +388,35 @@ TEST_F(GameTest, AButtonShootsBurstsAndTheBossesWalkEndsInTheFinalVolley) {
   EXPECT_TRUE(bullets->brunout) << "the final volley";
   EXPECT_EQ(bullets->nbullet, 0);
   EXPECT_FALSE(bullets->bOndrag);
+}
+
+// The experience bar shows the share of the player level's 10 x level experience; a swallowed object's popup shows
+// its value, falls to the hole and goes after 0.4 s.
+TEST_F(GameTest, TheExperienceBarAndTheValuePopups) {
+  OpenAndPlay(2);
+  Game().getScore->fExp = 3;
+  Step();
+  platform::Transform* fill = Find("HUD/ExpBar/Fill");
+  ASSERT_NE(fill, nullptr);
+  const float level = Game().playerMove->fPlayerLevel;
+  ASSERT_GT(level, 0);
+  EXPECT_NEAR(fill->Owner().GetComponent<platform::FilledImage>()->fillAmount, 3 / (level * 10), 1e-5f);
+
+  LightPlus& plus = *Game().lightPlus;
+  const std::size_t before = plus.Transform().ChildCount();
+  plus.PlusEffect(7);
+  ASSERT_EQ(plus.Transform().ChildCount(), before + 1);
+  platform::Transform& popup = plus.Transform().GetChild(before);
+  EXPECT_TRUE(popup.Owner().ActiveSelf());
+  EXPECT_EQ(popup.Owner().GetComponentInChildren<platform::Text>()->text, "+ 7");
+  const float start = popup.LocalPosition().y;
+  EXPECT_GT(start, 0);
+  const platform::Handle<platform::Transform> shown(&popup);
+  Step(12);  // 0.2 s
+  ASSERT_TRUE(shown);
+  EXPECT_LT(shown->LocalPosition().y, start) << "falling to the hole";
+  Step(20);
+  EXPECT_FALSE(shown) << "gone once it has fallen";
 }
 
 }  // namespace
