@@ -402,6 +402,14 @@ TEST_F(TeleportGameTest, AnEnemyDiesOnceAndOneKnockedFarFromItsPostDies) {
   EXPECT_EQ(told, 1);
   EXPECT_EQ(idler->enemyStateMachine->fsm.ActiveStateName(), "Die");
 
+  // A throw is spent even with nothing to throw: the player is sought again before the next one.
+  const platform::Handle<platform::Object> knife = knifer->enemyWeaponBasePrefab;
+  knifer->enemyWeaponBasePrefab.Reset();
+  knifer->playerController = &Player();
+  knifer->LongRangeAttackPlayer();
+  EXPECT_FALSE(knifer->playerController);
+  knifer->enemyWeaponBasePrefab = knife;
+
   knifer->Transform().SetPosition(knifer->stratPos + platform::Vector3(16, 0, 0));
   for (int i = 0; i < 60 && !knifer->isDead; ++i) StepFrame();
   EXPECT_TRUE(knifer->isDead) << "its next distance check, within a second";
@@ -431,6 +439,19 @@ TEST_F(TeleportGameTest, ATurretFiresEveryTwoSecondsUntilItsEnemyDies) {
   }
   StepFrames(250);
   EXPECT_EQ(turret->shots, 2) << "a dead enemy's turret fires no more";
+}
+
+// A teleport to a weapon lying on the ground lifts it by 1 before the figure is put below it.
+TEST_F(TeleportGameTest, ATeleportToAGroundedWeaponLiftsIt) {
+  Open(2);
+  Drag(Along(0, 40));  // a short lob that comes down on the ground
+  StepUntil([] { return GameManager::Instance()->weaponCtrl->isGround; }, 400);
+  ASSERT_TRUE(Weapon().isGround);
+  StepFrames(20);
+  const float resting = Weapon().Transform().Position().y;
+  Tap();
+  EXPECT_NEAR(Weapon().Transform().Position().y, resting + 1, 0.05f);
+  EXPECT_NEAR(Player().Transform().Position().y, Weapon().Transform().Position().y + Player().offSetY, 0.05f);
 }
 
 }  // namespace

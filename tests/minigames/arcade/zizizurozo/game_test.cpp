@@ -25,6 +25,8 @@
 #include "platform/render/display.h"
 #include "platform/render/particle_system.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/filled_image.h"
+#include "platform/ui/text.h"
 
 namespace mq::ZizizuRozo {
 namespace {
@@ -359,6 +361,62 @@ TEST_F(GameTest, TheZoomButtonTogglesTheCameraBetweenItsTwoSettings) {
   EXPECT_EQ(icon->BtnImg->sprite, icon->amplification);
   Step(70);
   EXPECT_NEAR(rig.LocalScale().x, 1 + static_cast<float>(n - 1) * 0.2f, 1e-4f) << "back to the near setting";
+}
+
+// A held weapon button shoots a burst sized by its ammunition; once the boss has walked for 10 s every button fires
+// what is left at once.
+TEST_F(GameTest, AButtonShootsBurstsAndTheBossesWalkEndsInTheFinalVolley) {
+  OpenAndPlay(1);
+  TapGuideAway();
+  Tap(kPress);                    // starts the clock; the hole stays where it is
+  Game().getScore->nBullet = 30;  // as if thirty small things had been swallowed
+  WaitForTheFight();
+  platform::Transform& group = *Game().canvasmanager->AttackBtn;
+  ASSERT_GE(group.ChildCount(), 1u);
+  auto* bullets = group.GetChild(0).Owner().GetComponentInChildren<WeaponAtk>();
+  ASSERT_NE(bullets, nullptr);
+  platform::TouchScript::Down(1, ScreenOf(group.GetChild(0)));
+  Step();
+  platform::TouchScript::Up(1);
+  Step();
+  EXPECT_TRUE(bullets->btemp) << "the first shot";
+  EXPECT_EQ(bullets->nlevel, 0) << "the bullet type";
+  EXPECT_EQ(bullets->nmult, 3) << "25 to 49 rounds: 3 a shot";
+  EXPECT_EQ(bullets->nbullet, 27);
+  EXPECT_FALSE(bullets->brunout);
+  StepUntil([bullets] { return bullets->brunout; }, 60 * 15);
+  EXPECT_TRUE(bullets->brunout) << "the final volley";
+  EXPECT_EQ(bullets->nbullet, 0);
+  EXPECT_FALSE(bullets->bOndrag);
+}
+
+// The experience bar shows the share of the player level's 10 x level experience; a swallowed object's popup shows
+// its value, falls to the hole and goes after 0.4 s.
+TEST_F(GameTest, TheExperienceBarAndTheValuePopups) {
+  OpenAndPlay(2);
+  Game().getScore->fExp = 3;
+  Step();
+  platform::Transform* fill = Find("HUD/ExpBar/Fill");
+  ASSERT_NE(fill, nullptr);
+  const float level = Game().playerMove->fPlayerLevel;
+  ASSERT_GT(level, 0);
+  EXPECT_NEAR(fill->Owner().GetComponent<platform::FilledImage>()->fillAmount, 3 / (level * 10), 1e-5f);
+
+  LightPlus& plus = *Game().lightPlus;
+  const std::size_t before = plus.Transform().ChildCount();
+  plus.PlusEffect(7);
+  ASSERT_EQ(plus.Transform().ChildCount(), before + 1);
+  platform::Transform& popup = plus.Transform().GetChild(before);
+  EXPECT_TRUE(popup.Owner().ActiveSelf());
+  EXPECT_EQ(popup.Owner().GetComponentInChildren<platform::Text>()->text, "+ 7");
+  const float start = popup.LocalPosition().y;
+  EXPECT_GT(start, 0);
+  const platform::Handle<platform::Transform> shown(&popup);
+  Step(12);  // 0.2 s
+  ASSERT_TRUE(shown);
+  EXPECT_LT(shown->LocalPosition().y, start) << "falling to the hole";
+  Step(20);
+  EXPECT_FALSE(shown) << "gone once it has fallen";
 }
 
 }  // namespace
