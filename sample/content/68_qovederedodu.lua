@@ -14,6 +14,8 @@ local palette = {
   road = {74, 78, 88}, wood = {196, 142, 82}, steel = {96, 132, 178}, rope = {214, 190, 140},
   anchor = {214, 72, 60}, point = {244, 236, 220}, cliff = {126, 96, 70}, grass = {112, 160, 84},
   water = {64, 140, 206, 170}, goal = {250, 204, 64}, pole = {240, 240, 240}, sky = {168, 206, 232},
+  pressure = {250, 120, 40}, car = {222, 64, 52}, tyre = {40, 40, 44}, panel = {36, 48, 66}, paper = {250, 246, 236},
+  ok = {96, 186, 90}, balloon = {236, 98, 150}, plane = {230, 230, 236},
 }
 local function mat(name, shader)
   local rgb = palette[name]
@@ -22,7 +24,8 @@ local function mat(name, shader)
   return asset(base .. "mat/" .. name .. ".mat")
 end
 local m = {}
-for _, name in ipairs({ "road", "wood", "steel", "rope", "anchor", "point", "cliff", "grass", "goal", "pole" }) do
+for _, name in ipairs({ "road", "wood", "steel", "rope", "anchor", "point", "cliff", "grass", "goal", "pole", "car",
+                        "tyre", "balloon", "plane" }) do
   m[name] = mat(name)
 end
 m.water = mat("water", "Unlit/Transparent")
@@ -32,9 +35,9 @@ mesh { archive = pkg, path = base .. "mesh/cylinder.mesh", primitive = "cylinder
 local cube, sphere, cylinder = asset(base .. "mesh/cube.mesh"), asset(base .. "mesh/sphere.mesh"), asset(base .. "mesh/cylinder.mesh")
 local function look(mesh, material) return component("platform::MeshRenderer", { mesh = mesh, material = material }) end
 
--- Physics layers: 10 grid points, 12 road, 14 beams and rope links, 15 ground that members may not cross,
--- 16 broken members, 17 broken rope links.
-local L = { point = 10, road = 12, beam = 14, ground = 15 }
+-- Physics layers: 11 grid points (their colliders only sense, so cars roll over the joints), 12 road, 14 beams and
+-- rope links, 15 ground that members may not cross, 16 broken members, 17 broken rope links, 18 cars.
+local L = { point = 11, road = 12, beam = 14, ground = 15, car = 18 }
 
 -- Sounds made from tones.
 clip { archive = pkg, path = base .. "sfx/place.clip", wave = "tone", hz = 520, to_hz = 700, seconds = 0.12, volume = 0.4 }
@@ -63,25 +66,27 @@ local function refer(name, path) return { name = name, guild = "qovederedodu-" .
 template { archive = pkg, path = base .. "prefab/grid_point.prefab", root = {
   name = "GridPoint", layer = L.point, scale = vec3(0.5, 0.5, 0.5), components = {
     component("platform::Rigidbody2D", { bodyType = 2, mass = 2 }),
-    component("platform::CircleCollider2D", { radius = 0.5 }),
+    component("platform::CircleCollider2D", { radius = 0.5, isTrigger = true }),
     look(sphere, m.point),
-    component(Q .. "GridPoint", { rb = ref(".", "platform::Rigidbody2D"), meshRenderer = ref(".", "platform::MeshRenderer") }),
+    component(Q .. "GridPoint", { rb = ref(".", "platform::Rigidbody2D"), meshRenderer = ref(".", "platform::MeshRenderer"),
+      copyMat = m.point }),
   } } }
 
 -- A bar: a box body between two hinges; the road is wider and carries the cars.
 local function bar(name, isRoad, depth, material, layer)
   template { archive = pkg, path = base .. "prefab/" .. name:lower() .. ".prefab", root = {
-    name = name, layer = layer, scale = vec3(1, 0.3, depth), components = {
+    name = name, layer = layer, tag = isRoad and "Road" or nil, scale = vec3(1, 0.3, depth), components = {
       component("platform::Rigidbody2D", { bodyType = 2 }),
       component("platform::BoxCollider2D", { size = vec2(isRoad and 0.95 or 1, 1) }),
       component("platform::HingeJoint2D"), component("platform::HingeJoint2D"),
       look(cube, material),
       component(Q .. "Bar", { isRoad = isRoad, supportType = name, rb = ref(".", "platform::Rigidbody2D"),
         boxCollider = ref(".", "platform::BoxCollider2D"), meshRenderer = ref(".", "platform::MeshRenderer"),
-        config = asset(base .. "data/" .. name:lower() .. ".asset"),
+        config = asset(base .. "data/" .. name:lower() .. ".asset"), copyMat = material,
         selfPrefabRefer = { name = name, guild = "qovederedodu-" .. name:lower() } }),
     } } }
 end
+-- Road pieces are tagged, so that the water takes those that fall in.
 bar("Road", true, 2, m.road, L.road)
 bar("Wood", false, 0.5, m.wood, L.beam)
 bar("Steel", false, 0.5, m.steel, L.beam)
@@ -105,13 +110,187 @@ template { archive = pkg, path = base .. "prefab/rope_part.prefab", root = {
     { name = "Piece", position = vec3(0.5, 0, 0), components = { look(cube, m.rope) } },
   } } }
 
+-- ---- the editor's overlays and the HUD ----
+local function clamp01(v) return math.max(0, math.min(1, v)) end
+local function picture(name, w, h, paint)
+  local px = {}
+  for y = 0, h - 1 do
+    for x = 0, w - 1 do px[#px + 1] = paint(x + 0.5, y + 0.5) or {0, 0, 0, 0} end
+  end
+  local path = base .. "pictures/" .. name .. ".png"
+  texture { archive = pkg, path = path, width = w, height = h, pattern = "pixels", pixels = px }
+  sprite { archive = pkg, path = base .. "pictures/" .. name .. ".sprite", texture = path }
+  return asset(base .. "pictures/" .. name .. ".sprite")
+end
+local function roundBox(x, y, cx, cy, hx, hy, r)
+  local qx, qy = math.abs(x - cx) - hx + r, math.abs(y - cy) - hy + r
+  local ox, oy = math.max(qx, 0), math.max(qy, 0)
+  return math.sqrt(ox * ox + oy * oy) + math.min(math.max(qx, qy), 0) - r
+end
+local white = picture("white", 4, 4, function() return {255, 255, 255, 255} end)
+local tile = picture("tile", 64, 64, function(x, y)
+  local a = clamp01(0.5 - roundBox(x, y, 32, 32, 31, 31, 14))
+  return a > 0 and {255, 255, 255, 255 * a} or nil
+end)
+local dot = picture("dot", 64, 64, function(x, y)
+  local r = math.sqrt((x - 32) ^ 2 + (y - 32) ^ 2)
+  local a = clamp01(30.5 - r)
+  local rim = clamp01(1 - math.abs(r - 27) / 3)
+  return a > 0 and {255 - 150 * rim, 255 - 150 * rim, 255 - 150 * rim, 255 * a} or nil
+end)
+local turn = picture("turn", 64, 64, function(x, y)
+  local r = math.sqrt((x - 32) ^ 2 + (y - 32) ^ 2)
+  local angle = math.atan(y - 32, x - 32)
+  local a = clamp01(1.5 - math.abs(r - 24)) * (angle > -2.4 and 1 or 0)
+  return a > 0 and {255, 255, 255, 255 * a} or nil
+end)
+-- The grid drawn by its shader: lines every metre, and the reach circle while a member is drawn.
+material { archive = pkg, path = base .. "mat/grid.mat", shader = "Unlit/Transparent", color = { 255, 255, 255, 60 } }
+local function c(rgb, a) return color(rgb[1] / 255, rgb[2] / 255, rgb[3] / 255, a or 1) end
+local T = "platform::Transform"
+local function ui(name, size, at, components, children, extra)
+  local n = { name = name, ui = true, sizeDelta = size or vec2(0, 0), anchoredPosition = at or vec2(0, 0),
+              components = components or {}, children = children or {} }
+  for k, v in pairs(extra or {}) do n[k] = v end
+  return n
+end
+local function image(spriteRef, tint, extra)
+  local f = { sprite = spriteRef, color = tint or color(1, 1, 1, 1) }
+  for k, v in pairs(extra or {}) do f[k] = v end
+  return component("platform::Image", f)
+end
+local function label(text_, size, tint, extra)
+  local f = { text = text_, fontSize = size, color = tint or color(1, 1, 1, 1), alignment = 4, raycastTarget = false,
+              horizontalOverflow = 1 }
+  for k, v in pairs(extra or {}) do f[k] = v end
+  return component("platform::Text", f)
+end
+
+-- A grid point's handle and a member's preview, on the world overlay (one unit a metre).
+template { archive = pkg, path = base .. "prefab/grid_point_view.prefab", root = ui("GridPointView", vec2(0.9, 0.9),
+  vec2(0, 0), { image(dot, color(1, 0, 0, 1)), component(Q .. "UI::GridPointView", {
+    pointImg = ref(".", "platform::Image"), rotateImg = ref("Turn", "platform::Image") }) }, {
+    ui("Turn", vec2(1.3, 1.3), vec2(0, 0), { image(turn, color(1, 1, 1, 1), { raycastTarget = false }) }),
+  }) }
+template { archive = pkg, path = base .. "prefab/support_preview.prefab", root = ui("SupportPreview", vec2(0, 0),
+  vec2(0, 0), { component(Q .. "UI::SupportPreviewView", { img = ref("Plain", "platform::Image"),
+                                                           img2 = ref("Material", "platform::Image") }) }, {
+    ui("Plain", vec2(1, 0.28), vec2(0, 0), { image(white, color(1, 1, 1, 0.3), { raycastTarget = false }) }),
+    ui("Material", vec2(1, 0.36), vec2(0, 0), { image(white, color(1, 1, 1, 0.5), { raycastTarget = false }) }),
+  }) }
+-- The load line drawn in front of a member during a run.
+template { archive = pkg, path = base .. "prefab/pressure_bar.prefab", root = { name = "PressureBar", components = {
+  component("platform::LineRenderer", { material = mat("pressure", "Unlit/Transparent"), startWidth = 0.08, endWidth = 0.08 }),
+  component(Q .. "UI::PressureBarView", { lineRenderer = ref(".", "platform::LineRenderer") }) } } }
+
 asset { archive = pkg, path = base .. "data/pool_refer.asset", type = Zel .. "ZelReferSo", fields = { list = {
-  refer("GridPoint", base .. "prefab/grid_point.prefab") } } }
+  refer("GridPoint", base .. "prefab/grid_point.prefab"),
+  refer("GridPointView", base .. "prefab/grid_point_view.prefab"),
+  refer("SupportPreview", base .. "prefab/support_preview.prefab") } } }
 
 -- The level table: free text, the column names, then one row per level (budget, level, field of view, theme).
 local rows = { "QoVedeRedodu levels", "name,money,trueLevelIndex,baseFov,bgIndex" }
 for i = 1, 10 do rows[#rows + 1] = string.format("level%d,%d,%d,%d,%d", i, 600 + i * 150, i, 60 + i, (i - 1) % 3) end
 text { archive = pkg, path = base .. "data/levels.csv", text = table.concat(rows, "\n") .. "\n" }
+
+-- The heads-up display: the world overlay for handles and previews, and the screen's controls (720 x 1280).
+local function button(name, text_, at, size, tint, extra)
+  return ui(name, size or vec2(150, 110), at, {
+    image(tile, c(tint or palette.panel, 0.92)), component("platform::Button"),
+    component(Q .. "UI::PolyUIBtn", { btn = ref("UI/Screen/" .. (extra and extra.path or "") .. name, "platform::Button"),
+      bg2 = ref("UI/Screen/" .. (extra and extra.path or "") .. name, "platform::Image"),
+      fg = ref("UI/Screen/" .. (extra and extra.path or "") .. name .. "/Fg", "platform::Image"),
+      extraInfoText = extra and extra.price and ref("UI/Screen/" .. (extra.path or "") .. name .. "/Price", "platform::Text") or nil,
+      showTextRect = extra and extra.caption and ref("UI/Screen/" .. (extra.path or "") .. name .. "/Caption") or nil,
+      soundFx = "place" }),
+  }, (function()
+    local kids = {
+      ui("Fg", vec2(size and size[1] - 16 or 134, 8), vec2(0, (size and size[2] or 110) / 2 - 10), { image(white, color(1, 1, 1, 1), { raycastTarget = false }) }),
+      ui("Label", vec2(150, 44), vec2(0, extra and extra.price and 14 or 0), { label(text_, 34) }),
+    }
+    if extra and extra.price then
+      kids[#kids + 1] = ui("Price", vec2(150, 30), vec2(0, -26), { label("$0/M", 22, c(palette.paper, 0.85)) })
+    end
+    if extra and extra.caption then
+      kids[#kids + 1] = ui("Caption", vec2(200, 50), vec2(0, 86), { image(tile, c(palette.panel, 0.85), { raycastTarget = false }),
+        component("platform::CanvasGroup") }, { ui("Text", vec2(200, 50), vec2(0, 0), { label("开始", 28) }) }, { active = false })
+    end
+    return kids
+  end)(), { anchorMin = extra and extra.anchor or vec2(0.5, 0), anchorMax = extra and extra.anchor or vec2(0.5, 0) })
+end
+local function switch(name, text_, at)
+  return ui(name, vec2(150, 90), at, {
+    image(tile, c(palette.panel, 0.92)),
+    component("platform::Toggle", { targetGraphic = ref("UI/Screen/Switches/" .. name, "platform::Image") }),
+    component(Q .. "UI::PolyUIToggle", { toggle = ref("UI/Screen/Switches/" .. name, "platform::Toggle"),
+      bg2 = ref("UI/Screen/Switches/" .. name, "platform::Image"), bg1 = ref("UI/Screen/Switches/" .. name .. "/Knob", "platform::Image"),
+      showText = ref("UI/Screen/Switches/" .. name .. "/Text", "platform::Text") }),
+  }, {
+    ui("Knob", vec2(130, 10), vec2(0, -34), { image(white, color(1, 1, 1, 1), { raycastTarget = false }) }),
+    ui("Text", vec2(150, 70), vec2(0, 6), { label(text_, 24) }),
+  })
+end
+local function hud()
+  return { name = "UI", children = {
+    -- Handles and previews lie on the bridge's plane, just in front of the members.
+    { name = "WorldOverlay", ui = true, position = vec3(0, 0, -1.6), sizeDelta = vec2(1, 1), components = {
+        component("platform::Canvas", { renderMode = 2, sortingOrder = 2 }) } },
+    { name = "Overlay", ui = true, components = { component("platform::Canvas", { renderMode = 0, sortingOrder = 20 }) } },
+    { name = "Screen", ui = true, components = {
+      component("platform::Canvas", { renderMode = 0, sortingOrder = 10 }),
+      component(Q .. "UI::PolyUIMgr", {
+        worldCanvasOverlay = ref("UI/WorldOverlay"), overlayCanvas = ref("UI/Overlay"), screenCanvas = ref("UI/Screen"),
+        roadBtn = ref("UI/Screen/Materials/Road", Q .. "UI::PolyUIBtn"), woodBtn = ref("UI/Screen/Materials/Wood", Q .. "UI::PolyUIBtn"),
+        steelBtn = ref("UI/Screen/Materials/Steel", Q .. "UI::PolyUIBtn"), ropeBtn = ref("UI/Screen/Materials/Rope", Q .. "UI::PolyUIBtn"),
+        prestepBtn = ref("UI/Screen/Undo", Q .. "UI::PolyUIBtn"), clearAllBtn = ref("UI/Screen/Clear", Q .. "UI::PolyUIBtn"),
+        StartBtn = ref("UI/Screen/Go/Start", Q .. "UI::PolyUIBtn"), descriptionBtn = ref("UI/Screen/Help", Q .. "UI::PolyUIBtn"),
+        inGameQuitBtn = ref("UI/Screen/Quit", Q .. "UI::PolyUIBtn"),
+        autoConnectToggle = ref("UI/Screen/Switches/Auto", Q .. "UI::PolyUIToggle"),
+        gridToggle = ref("UI/Screen/Switches/Grid", Q .. "UI::PolyUIToggle"),
+        budgetText = ref("UI/Screen/Budget", "platform::Text"), consumptionText = ref("UI/Screen/Spent", "platform::Text"),
+        inGameMaxLoadBar = ref("UI/Screen/Load/Fill", "platform::FilledImage"),
+        inGameMaxLoadBarMax = ref("UI/Screen/Load/Peak", "platform::FilledImage"),
+        inGameMaxLoadText = ref("UI/Screen/LoadText", "platform::Text"),
+        popBg = ref("UI/Screen/PopBg", "platform::Button"), deletePop = ref("UI/Screen/ClearPop", Q .. "UI::PopUIView"),
+        tutorialPop = ref("UI/Screen/HelpPop", Q .. "UI::PopUIView"), buttonFg1 = white, buttonFg2 = white }),
+    }, children = {
+      ui("Budget", vec2(340, 50), vec2(-180, -50), { label("预算$:0", 32) }, {}, { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),
+      ui("Spent", vec2(340, 50), vec2(180, -50), { label("已用$:0", 32, color(0, 1, 0, 1)) }, {}, { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),
+      ui("Materials", vec2(720, 120), vec2(0, 80), {}, {
+        button("Road", "道路", vec2(-255, 0), nil, palette.road, { price = true, path = "Materials/", anchor = vec2(0.5, 0.5) }),
+        button("Wood", "木头", vec2(-85, 0), nil, palette.wood, { price = true, path = "Materials/", anchor = vec2(0.5, 0.5) }),
+        button("Steel", "钢铁", vec2(85, 0), nil, palette.steel, { price = true, path = "Materials/", anchor = vec2(0.5, 0.5) }),
+        button("Rope", "绳索", vec2(255, 0), nil, palette.rope, { price = true, path = "Materials/", anchor = vec2(0.5, 0.5) }),
+      }, { anchorMin = vec2(0.5, 0), anchorMax = vec2(0.5, 0) }),
+      button("Undo", "撤销", vec2(-280, 230), vec2(130, 80)),
+      button("Clear", "清空", vec2(-140, 230), vec2(130, 80)),
+      button("Help", "帮助", vec2(0, 230), vec2(110, 80)),
+      ui("Go", vec2(220, 100), vec2(230, 230), {}, { button("Start", "开始", vec2(0, 0), vec2(220, 100), palette.ok,
+        { caption = true, path = "Go/", anchor = vec2(0.5, 0.5) }) }, { anchorMin = vec2(0.5, 0), anchorMax = vec2(0.5, 0) }),
+      ui("Switches", vec2(320, 90), vec2(-180, -130), {}, { switch("Auto", "自动链接", vec2(-80, 0)), switch("Grid", "网格", vec2(80, 0)) },
+         { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),
+      ui("Load", vec2(420, 30), vec2(0, -60), { image(white, c(palette.panel, 0.7), { raycastTarget = false }) }, {
+        ui("Peak", vec2(420, 30), vec2(0, 0), { component("platform::FilledImage", { sprite = white, color = color(1, 1, 1, 0.35), fillAmount = 0, raycastTarget = false }) }),
+        ui("Fill", vec2(420, 30), vec2(0, 0), { component("platform::FilledImage", { sprite = white, color = color(0, 1, 0, 1), fillAmount = 0, raycastTarget = false }) }),
+      }, { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1), active = false }),
+      ui("LoadText", vec2(200, 40), vec2(0, -105), { label("0%", 30) }, {}, { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1), active = false }),
+      button("Quit", "退出", vec2(0, 120), vec2(180, 90), palette.anchor, { anchor = vec2(0.5, 0) }),
+      ui("PopBg", vec2(720, 1280), vec2(0, 0), { image(white, color(0, 0, 0, 0.45)), component("platform::Button") }, {},
+         { anchorMin = vec2(0, 0), anchorMax = vec2(1, 1), active = false }),
+      ui("ClearPop", vec2(480, 300), vec2(0, 0), { image(tile, c(palette.panel, 0.97)), component(Q .. "UI::PopUIView", {
+          trueBtn = ref("UI/Screen/ClearPop/Yes", "platform::Button"), falseBtn = ref("UI/Screen/ClearPop/No", "platform::Button") }) }, {
+        ui("Ask", vec2(440, 80), vec2(0, 60), { label("清空全部?", 36) }),
+        ui("Yes", vec2(170, 80), vec2(-100, -70), { image(tile, c(palette.ok)), component("platform::Button") }, { ui("T", vec2(170, 80), vec2(0, 0), { label("开始", 30) }) }),
+        ui("No", vec2(170, 80), vec2(100, -70), { image(tile, c(palette.anchor)), component("platform::Button") }, { ui("T", vec2(170, 80), vec2(0, 0), { label("关闭", 30) }) }),
+      }, { active = false }),
+      ui("HelpPop", vec2(560, 360), vec2(0, 0), { image(tile, c(palette.panel, 0.97)), component(Q .. "UI::PopUIView", {
+          closeBtn = ref("UI/Screen/HelpPop/Close", "platform::Button") }) }, {
+        ui("Text", vec2(520, 240), vec2(0, 40), { label("从红点拖动来建造桥梁。\n在预算内把车送到对岸。", 28, nil, { horizontalOverflow = 0 }) }),
+        ui("Close", vec2(170, 70), vec2(0, -130), { image(tile, c(palette.anchor)), component("platform::Button") }, { ui("T", vec2(170, 70), vec2(0, 0), { label("关闭", 28) }) }),
+      }, { active = false }),
+    } },
+  } }
+end
 
 -- The managers, placed by a direct reference.
 template { archive = pkg, path = base .. "prefab/managers.prefab", root = { name = "Managers", children = {
@@ -132,10 +311,18 @@ template { archive = pkg, path = base .. "prefab/managers.prefab", root = { name
   { name = "Progress", components = { component(Q .. "ProgressMgr", { shadowDistance = 50 }) } },
   { name = "Levels", components = { component(Q .. "PolyLevelMgr") } },
   { name = "Grid", components = { component(Q .. "GridMgr", { gridWidth = 1 }) } },
+  { name = "Snapshots", components = { component(Q .. "UI::SnapshotMgr") } },
+  { name = "Creator", components = { component(Q .. "UI::BarCreatorUIMgr", { gridMat = asset(base .. "mat/grid.mat") }) } },
+  { name = "Camera", components = { component(Q .. "CameraMgr", { defaultXEuler = 5 }) } },
+  { name = "Vibration", components = { component(Q .. "VibrationMgr") } },
+  { name = "Copies", components = { component(Q .. "CopyMgr") } },
+  { name = "World3D", components = { component(Q .. "Physic3DWorldMgr") } },
+  hud(),
   { name = "Supports", components = { component(Q .. "UI::SupportsMgr", {
       woodPrefab = refer("Wood", base .. "prefab/wood.prefab"), roadPrefab = refer("Road", base .. "prefab/road.prefab"),
       steelPrefab = refer("Steel", base .. "prefab/steel.prefab"), ropePrefab = refer("Rope", base .. "prefab/rope.prefab"),
-      ropePartPrefabRefer = refer("RopePart", base .. "prefab/rope_part.prefab") }) } },
+      ropePartPrefabRefer = refer("RopePart", base .. "prefab/rope_part.prefab"),
+      pressureBarPrefabRefer = refer("PressureBar", base .. "prefab/pressure_bar.prefab") }) } },
 } } }
 
 -- A level: two cliffs with grass tops and the anchors at their edges, water in the gap and a goal flag beyond.
@@ -153,8 +340,9 @@ for index, level in ipairs(levels) do
     return n
   end
   local children = {
-    block("CliffLeft", -5, -12, 10, 24, m.cliff), block("GrassLeft", -5, -0.1, 10, 0.2, m.grass),
-    block("CliffRight", gap + 5, -12, 10, 24, m.cliff), block("GrassRight", gap + 5, -0.1, 10, 0.2, m.grass),
+    -- The ground stops just below the anchors, so that members leave them freely.
+    block("CliffLeft", -5, -12.15, 10, 24, m.cliff), block("GrassLeft", -5, -0.15, 10, 0.2, m.grass),
+    block("CliffRight", gap + 5, -12.15, 10, 24, m.cliff), block("GrassRight", gap + 5, -0.15, 10, 0.2, m.grass),
     block("Seabed", gap / 2, -18, gap, 12, m.cliff),
     { name = "Water", position = vec3(gap / 2, -9, 0), scale = vec3(gap, 6, 4), components = {
         component("platform::BoxCollider2D", { isTrigger = true }), look(cube, m.water),
@@ -170,6 +358,35 @@ for index, level in ipairs(levels) do
     children[#children + 1] = { name = "AnchorMark" .. i, position = vec3(a[1], a[2], 0.3), scale = vec3(1.1, 0.2, 1.1),
                                 components = { look(cylinder, m.anchor) }, rotation = vec3(90, 0, 0) }
   end
+  -- The car: a body on two wheels that stand beside it (each a body of its own), on the left cliff.
+  local function wheel(name, x)
+    return { name = name, position = vec3(x, 0.4, 0), scale = vec3(0.8, 0.8, 0.5), layer = L.car, components = {
+      component("platform::Rigidbody2D", { mass = 1 }), component("platform::CircleCollider2D", { radius = 0.5 }),
+      component(Q .. "PolyLevel_Wheel"), look(cylinder, m.tyre) }, rotation = vec3(90, 0, 0) }
+  end
+  children[#children + 1] = { name = "CarRig", children = {
+    { name = "Car", position = vec3(-2.2, 0.95, 0), scale = vec3(2, 0.6, 1.2), layer = L.car, tag = "Player", components = {
+        component("platform::Rigidbody2D", { mass = 4, bodyType = 2 }), component("platform::BoxCollider2D"),
+        component("platform::WheelJoint2D", { connectedBody = ref("CarRig/WheelL", "platform::Rigidbody2D"), anchor = vec2(-0.35, -0.92),
+                                              suspensionFrequency = 5 }),
+        component("platform::WheelJoint2D", { connectedBody = ref("CarRig/WheelR", "platform::Rigidbody2D"), anchor = vec2(0.35, -0.92),
+                                              suspensionFrequency = 5 }),
+        look(cube, m.car),
+        component(Q .. "PolyLevel_Car", { carRb = ref("CarRig/Car", "platform::Rigidbody2D"),
+          leftWheelRb = ref("CarRig/WheelL", "platform::Rigidbody2D"), rightWheelRb = ref("CarRig/WheelR", "platform::Rigidbody2D"),
+          wheel1 = ref("CarRig/WheelL", Q .. "PolyLevel_Wheel"), wheel2 = ref("CarRig/WheelR", Q .. "PolyLevel_Wheel"),
+          torque = -300, force = 500, beginSfx = "place", endSfx = "place" }),
+      }, children = {
+        { name = "Cabin", position = vec3(-0.1, 0.9, 0), scale = vec3(0.5, 0.8, 0.8), components = { look(cube, m.car) } },
+        { name = "Mirror", tag = "Player", components = { component("platform::BoxCollider", { isTrigger = true }),
+                                                          component(Q .. "PhysicObject3D") } },
+      } },
+    wheel("WheelL", -2.9), wheel("WheelR", -1.5),
+  } }
+  -- The theme: fog towards the sky's colour, a warm ambient light.
+  children[#children + 1] = { name = "Theme", components = { component(Q .. "PolyLevel_ThemeBg", { tar = {
+    fog = true, fogMode = 1, fogColor = c(palette.sky), fogStartDistance = 30, fogEndDistance = 120,
+    envColor = color(0.42, 0.40, 0.38, 1), fixedDtTime = 0.02, shadowQuality = 2, shadowResolution = 2 } }) } }
   if level.pillar then
     children[#children + 1] = block("Pillar", level.pillar, -9, 1.5, 8, m.cliff)
   end
@@ -189,7 +406,7 @@ template { archive = pkg, path = base .. "prefab/entry.prefab", root = { name = 
 }, children = {
   -- The screen stands upright: the view is fitted to the width of the widest level.
   { name = "Camera", position = vec3(8, -2, -40), tag = "MainCamera", components = {
-    component("platform::Camera", { orthographic = true, orthographicSize = 16, depth = 20, nearClipPlane = 1,
+    component("platform::Camera", { orthographic = true, orthographicSize = 20, depth = 20, nearClipPlane = 1,
                                     farClipPlane = 200, backgroundColor = color(0.66, 0.81, 0.91, 1) }) } },
   { name = "Sun", rotation = vec3(40, 30, 0), components = { component("platform::Light", { intensity = 1 }) } },
 } } }

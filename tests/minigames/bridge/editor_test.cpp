@@ -6,6 +6,7 @@
 #include "bridge_fixture.h"
 #include "minigames/bridge/editor/bar_creator_ui_mgr.h"
 #include "minigames/bridge/editor/grid_point_view.h"
+#include "minigames/bridge/editor/poly_ui_mgr.h"
 #include "minigames/bridge/editor/snapshot_mgr.h"
 #include "minigames/bridge/game/camera_mgr.h"
 #include "platform/render/camera.h"
@@ -282,6 +283,31 @@ TEST_F(EditorTest, SnapshotJsonIsWrittenByTheDescriptionAndBadTextGivesTheLevels
   snapshots_->SyncCurrentMap();
   EXPECT_TRUE(log.Has("not same, maybe level has changed"));
   EXPECT_TRUE(Grid().isDefault());
+}
+
+TEST_F(EditorTest, TheStartKeepsToTheBudgetAndTheMoneyShowsSpentAgainstIt) {
+  StartGame();
+  creator_->isAutoConnect = false;
+  Drag(Point(0, 0), {4, 0});  // 4 m of road at 10 a metre
+  auto& hud = platform::SceneObject::Create("Hud").AddComponent<Q::UI::PolyUIMgr>();
+  auto& spent = platform::SceneObject::Create("Spent").AddComponent<platform::Text>();
+  auto& budget = platform::SceneObject::Create("Budget").AddComponent<platform::Text>();
+  hud.consumptionText = platform::Handle<platform::Text>(&spent);
+  hud.budgetText = platform::Handle<platform::Text>(&budget);
+  Graph().onRecacMoney = [&hud](float cost) { hud.ShowMoney(cost); };  // as the HUD's setup subscribes it
+  struct Case {
+    int money;
+    const char* budgetText;
+    bool starts;
+  };
+  for (const Case& c : {Case{39, "预算$:39", false}, Case{40, "预算$:40", true}}) {
+    Levels().curLevel->config.money = c.money;
+    hud.OnStart();
+    EXPECT_EQ(spent.text, "已用$:40");
+    EXPECT_EQ(budget.text, c.budgetText);
+    EXPECT_EQ(spent.color, c.starts ? platform::Color(0, 1, 0, 1) : platform::Color(1, 0, 0, 1));
+    EXPECT_EQ(Progress().curState(), c.starts ? "transition" : "drawing") << "spending exactly the budget starts";
+  }
 }
 
 TEST_F(EditorTest, TheRunViewTurnsTowardsTheCarAndNarrowScreensWidenTheView) {

@@ -164,9 +164,8 @@ void BarCreatorUIMgr::SetCurPrefab(const std::string& name) {
 }
 
 Supports* BarCreatorUIMgr::SelectedTemplate() const {
-  if (!curPrefab) return nullptr;
-  auto* go = dynamic_cast<platform::SceneObject*>(curPrefab->Refer());
-  return go ? go->GetComponent<Supports>() : nullptr;
+  auto* graph = ZelG::ZelGame::GetMgr<SupportsMgr>();
+  return graph ? graph->TemplateMember(curPrefab) : nullptr;
 }
 
 platform::Transform* BarCreatorUIMgr::OverlayCanvas() const {

@@ -9,6 +9,7 @@
 #include "minigames/bridge/level/poly_level_mgr.h"
 #include "minigames/bridge/structures/bar.h"
 #include "platform/core/text_format.h"
+#include "platform/text/font.h"
 
 namespace RaruzaDevi::QoVedeRedodu::UI {
 
@@ -26,6 +27,7 @@ using platform::Value;
 using Args = std::span<const Value>;
 
 constexpr const char* kDefaultClick = "default_ui_click";
+constexpr const char* kFontFile = "wqy-microhei.ttc";
 constexpr float kSfxSeconds = 1;
 constexpr Color kSwitchOnBg2{0.96f, 0.54f, 0.13f, 1};
 constexpr Color kSwitchOnBg1{0.76f, 0.33f, 0.09f, 1};
@@ -325,6 +327,12 @@ std::shared_ptr<ZelG::ZelReferObject> PolyUIMgr::TemplateOf(const PolyUIBtn* but
 }
 
 void PolyUIMgr::SetUp() {
+  // The HUD speaks Chinese: its texts are drawn in WenQuanYi where the system has it.
+  if (platform::Font* font = platform::Font::FindFile(kFontFile)) {
+    for (platform::Text* text : Owner().GetComponentsInChildren<platform::Text>(true)) {
+      text->font = platform::Handle<platform::Font>(font);
+    }
+  }
   if (auto* graph = ZelG::ZelGame::GetMgr<SupportsMgr>()) {
     platform::Handle<PolyUIMgr> self(this);
     graph->onRecacMoney = [self](float cost) {
@@ -422,9 +430,8 @@ void PolyUIMgr::ApplySwitches() {
 void PolyUIMgr::ShowPrices() {
   for (const auto& button : {roadBtn, woodBtn, steelBtn, ropeBtn}) {
     if (!button || !button->extraInfoText) continue;
-    const auto refer = TemplateOf(button.Get());
-    auto* go = refer ? dynamic_cast<platform::SceneObject*>(refer->Refer()) : nullptr;
-    Supports* member = go ? go->GetComponent<Supports>() : nullptr;
+    auto* graph = ZelG::ZelGame::GetMgr<SupportsMgr>();
+    Supports* member = graph ? graph->TemplateMember(TemplateOf(button.Get())) : nullptr;
     const int price = member && member->config ? member->config->moneyCostPerMeter : 0;
     button->extraInfoText->SetText(platform::Format("${0}/M", price));
   }

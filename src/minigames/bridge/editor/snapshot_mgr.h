@@ -13,6 +13,8 @@
 
 namespace RaruzaDevi::QoVedeRedodu::UI {
 
+using SnapshotConnections = SnapshotConnection;
+
 struct SnapshotMap {
   HRX_DESCRIBED(SnapshotMap, "RaruzaDevi::QoVedeRedodu::UI::SnapshotMap")
 

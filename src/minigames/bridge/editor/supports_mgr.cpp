@@ -374,6 +374,24 @@ Supports* SupportsMgr::PlainBuild(ZelG::ZelReferObject& prefab, GridPoint& from,
   return made;
 }
 
+Supports* SupportsMgr::TemplateMember(const std::shared_ptr<ZelG::ZelReferObject>& prefab) {
+  if (!prefab) return nullptr;
+  if (auto* go = dynamic_cast<platform::SceneObject*>(prefab->Refer())) return go->GetComponent<Supports>();
+  for (const auto& [name, member] : templateMembers_) {
+    if (name == prefab->name && member) return member.Get();
+  }
+  if (!prefab->Refer()) return nullptr;
+  Supports* made = nullptr;
+  prefab->InitReferAndGen(std::make_shared<zel::ZelLoadingRefer>(),
+                          [&made](platform::SceneObject& instance) { made = instance.GetComponent<Supports>(); });
+  if (!made) return nullptr;
+  made->Owner().SetActive(false);
+  made->Transform().SetParent(&Transform(), false);
+  made->ConfigSet();
+  templateMembers_.emplace_back(prefab->name, platform::Handle<Supports>(made));
+  return made;
+}
+
 void SupportsMgr::SyncConnectionSnapShot(const std::vector<SnapshotConnection>& list) {
   const auto copy = connections;
   for (const auto& [key, member] : copy) {

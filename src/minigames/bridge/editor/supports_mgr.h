@@ -87,6 +87,9 @@ class SupportsMgr : public ZelG::ZelBehaviourSingleton<SupportsMgr> {
   bool RepairOverlaps();
   // The angle between two vectors in degrees, 0 when either is too short to say.
   static float Angle(platform::Vector2 u, platform::Vector2 v);
+  // The member a material's template makes, for reading its settings: the template's own when it is a scene
+  // object, else one inactive instance made once and configured; null when the template gives none.
+  Supports* TemplateMember(const std::shared_ptr<ZelG::ZelReferObject>& prefab);
   // Builds through `createBar`, else by the plain build.
   Supports* CreateBar(ZelG::ZelReferObject& prefab, GridPoint& from, GridPoint& to);
 
@@ -101,6 +104,7 @@ class SupportsMgr : public ZelG::ZelBehaviourSingleton<SupportsMgr> {
   void Changed() { atPointsValid_ = false; }
   mutable std::unordered_map<std::uint64_t, std::vector<platform::Handle<Supports>>> atPoints_;
   mutable bool atPointsValid_ = false;
+  std::vector<std::pair<std::string, platform::Handle<Supports>>> templateMembers_;
   void InitStep();
   Supports* PlainBuild(ZelG::ZelReferObject& prefab, GridPoint& from, GridPoint& to);
   void Rebind(GridPoint* point);

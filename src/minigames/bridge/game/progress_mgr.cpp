@@ -231,7 +231,7 @@ void ProgressMgr::EnterDrawing(const std::string& source) {
   CallMgr("PolyUIMgr", "InitFsm");
   if (levels && levels->curBg) CallOn(levels->curBg.Get(), "PolyLevel_ThemeBg", "SetBg");
   if (!CallMgr("SnapshotMgr", "SyncCurrentMap")) {
-    // Without saved constructions the level starts from its own anchors.
+    // Without a snapshot manager (a game assembled without the editor) the level starts from its own anchors.
     auto* grid = ZelG::ZelGame::GetMgr<GridMgr>();
     if (grid && grid->allPoints.size() == 0) grid->SetAsDefault();
   }

@@ -139,9 +139,9 @@ void PolyLevel_Car::SetLevelCompleted() {
   StopEngine(endSfx);
 }
 
-void PolyLevel_Car::SetLevelDestroyed(const std::string& crashSfx) {
+void PolyLevel_Car::SetLevelDestroyed(const std::string& crashSound) {
   isLevelDestroyed = true;
-  StopEngine(crashSfx);
+  StopEngine(crashSound);
 }
 
 void PolyLevel_Car::OnFixedStep() {

@@ -54,12 +54,13 @@ class PolyLevel_Car : public ZelG::ZelBehaviour {
   platform::Handle<PolyLevel_Wheel> wheel1, wheel2;
   platform::Handle<platform::AudioSource> doingSfxSource;
   platform::Event<PolyLevel_Car&> onSetNotMoving;
+  bool isLeftGrounded = false, isRightGrounded = false;  // template data the game does not read
   std::vector<platform::ContactPoint2D> leftContacts, rightContacts;
 
   void SetCanUpdate(bool can);
   void SetLevelCompleted();
   // Marks the car lost; a running engine sound gives way to the crash sound for a second.
-  void SetLevelDestroyed(const std::string& crashSfx);
+  void SetLevelDestroyed(const std::string& crashSound);
   void OnP2DDestro();
 
  protected:

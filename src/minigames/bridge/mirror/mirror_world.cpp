@@ -177,7 +177,9 @@ void CopyMgr::RemoveCopy(Copy2D& copy) {
   ZelG::ZelGame::ReturnObject(&copy.Owner(), true);
 }
 
-void PhysicObject3D::Describe(platform::Type<PhysicObject3D>& type) { type.Field("offset", &PhysicObject3D::offset); }
+void PhysicObject3D::Describe(platform::Type<PhysicObject3D>& type) {
+  type.Field("col", &PhysicObject3D::col).Field("offset", &PhysicObject3D::offset);
+}
 
 void PhysicObject3D::Destro() {
   if (worldMgr) worldMgr->Destro(p2d.Get());
@@ -286,6 +288,7 @@ PhysicObject3D* Physic3DWorldMgr::CreateNew3DPhyObject(const std::string& poolNa
   }
   auto* p3d = ZelG::ZelGame::PoolObject<PhysicObject3D>(poolName, &Transform());
   if (!p3d) return nullptr;
+  if (!p3d->col) p3d->col = platform::Handle<platform::Collider>(p3d->Owner().GetComponent<platform::Collider>());
   p3d->Owner().SetLayer(layer);
   p3d->offset = offset;
   p3d->worldMgr = platform::Handle<Physic3DWorldMgr>(this);

@@ -39,7 +39,7 @@ class RopePart : public ZelG::ZelBehaviour {
   void CreateP3d(std::function<void()> act);
   void UpdateCreatedBar(RopePart& next);
   void OnBreak();
-  void SetMat(bool, float) {}
+  void SetMat(bool isBreak, float maxLoad) {}
 };
 
 class Rope : public Supports {

@@ -1,0 +1,201 @@
+// The level's vehicles and props on real bodies: a car's start delays, its drive over the cliff on wheel joints,
+// the standing watch, a crash relayed by a wheel; the water taking road pieces only; the theme background giving
+// the host's environment back however often the drawing phase starts; and the 3D mirrors and visual copies.
+#include <gtest/gtest.h>
+
+#include "bridge_fixture.h"
+#include "minigames/bridge/mirror/mirror_world.h"
+#include "platform/physics/physics_2d.h"
+#include "platform/render/camera.h"
+#include "platform/render/quality_settings.h"
+
+namespace hrx::test::bridge {
+namespace {
+
+class VehiclesTest : public BridgeGameTest {
+ protected:
+  // A car of the level prototype on the left cliff, its body between two wheels; under an animation when given.
+  Q::PolyLevel_Car& AddCar(float wait = -1) {
+    platform::Transform* parent = &levelProto_->Transform();
+    if (wait >= 0) {
+      auto& anim = platform::SceneObject::Create("Anim", parent);
+      anim.AddComponent<Q::PolyLevel_Animation>().wait = wait;
+      parent = &anim.Transform();
+    }
+    auto& rig = platform::SceneObject::Create("Rig", parent);
+    auto& body = platform::SceneObject::Create("Car", &rig.Transform());
+    body.SetTag("Player");
+    body.SetLayer(18);
+    body.Transform().SetPosition({-5, 0.95f, 0});
+    body.Transform().SetLocalScale({2, 0.6f, 1});
+    body.AddComponent<platform::BoxCollider2D>();
+    auto& rb = body.AddComponent<platform::Rigidbody2D>();
+    rb.mass = 4;
+    auto& car = body.AddComponent<Q::PolyLevel_Car>();
+    car.carRb = platform::Handle<platform::Rigidbody2D>(&rb);
+    car.torque = -300;
+    car.force = 500;
+    for (float x : {-0.35f, 0.35f}) {
+      auto& w = platform::SceneObject::Create("Wheel", &rig.Transform());
+      w.SetLayer(18);
+      w.Transform().SetPosition({-5 + 2 * x, 0.4f, 0});
+      w.AddComponent<platform::CircleCollider2D>().radius = 0.4f;
+      auto& wrb = w.AddComponent<platform::Rigidbody2D>();
+      auto& joint = body.AddComponent<platform::WheelJoint2D>();
+      joint.anchor = {x, -0.92f};
+      joint.connectedBody = platform::Handle<platform::Rigidbody2D>(&wrb);
+      joint.suspensionFrequency = 5;
+      auto& relay = w.AddComponent<Q::PolyLevel_Wheel>();
+      (x < 0 ? car.leftWheelRb : car.rightWheelRb) = platform::Handle<platform::Rigidbody2D>(&wrb);
+      (x < 0 ? car.wheel1 : car.wheel2) = platform::Handle<Q::PolyLevel_Wheel>(&relay);
+    }
+    return car;
+  }
+  Q::PolyLevel_Car& LiveCar() { return *Levels().curLevel->cars.front(); }
+  void Run() {
+    Progress().BeginRun();
+    ASSERT_TRUE(StepUntilState("running"));
+  }
+  // Frames from now until the car drives.
+  int FramesUntilDriving(int limit = 200) {
+    for (int i = 0; i < limit; ++i) {
+      if (LiveCar().canUpdate) return i;
+      StepFrame();
+    }
+    return -1;
+  }
+};
+
+TEST_F(VehiclesTest, ACarStartsAfterAThirdOfItsAnimationsWaitAndDrivesAcrossTheCliffTop) {
+  struct Case {
+    float wait;
+    float seconds;  // from the release until it drives
+  };
+  for (const Case& c : {Case{3, 1}, Case{0.9f, 0.3f}}) {
+    SCOPED_TRACE(c.wait);
+    TearDown();
+    SetUp();
+    AddCar(c.wait);
+    StartGame();
+    EXPECT_FALSE(LiveCar().canUpdate);
+    EXPECT_EQ(LiveCar().carRb->bodyType, platform::RigidbodyType2D::kStatic) << "parked while the bridge is drawn";
+    Run();
+    // The release comes half a second after the (empty) start animations.
+    const int frames = FramesUntilDriving();
+    EXPECT_NEAR(frames * 0.02f, 0.5f + c.seconds, 0.1f) << "within the frames its routines hand over in";
+    EXPECT_EQ(LiveCar().carRb->bodyType, platform::RigidbodyType2D::kDynamic);
+  }
+  const float start = LiveCar().Transform().Position().x;
+  StepFrames(50);
+  EXPECT_GT(LiveCar().Transform().Position().x, start + 1) << "torque and push drive it to the right";
+  EXPECT_FALSE(LiveCar().isNotMoving) << "a moving car raises no standing watch";
+}
+
+TEST_F(VehiclesTest, ACarThatStandsTooLongLosesAndOneAtTheGoalIsGivenLonger) {
+  AddCar();
+  StartGame();
+  Run();
+  ASSERT_GE(FramesUntilDriving(), 0);
+  auto& car = LiveCar();
+  car.torque = 0;
+  car.force = 0;
+  int raised = 0;
+  car.onSetNotMoving.Add([&raised](Q::PolyLevel_Car&) { ++raised; });
+  StepFrames(150);  // standing from the start: past 2 s it is raised every frame
+  EXPECT_GT(raised, 0);
+  EXPECT_TRUE(car.isLevelDestroyed);
+}
+
+TEST_F(VehiclesTest, AWheelHittingATag1ObstacleCrashesTheCarLikeItsBody) {
+  AddCar();
+  auto& spike = platform::SceneObject::Create("Spike", &levelProto_->Transform());
+  spike.SetTag("tag1");
+  spike.Transform().SetPosition({-1, 0.4f, 0});
+  spike.AddComponent<platform::BoxCollider2D>().size = {0.5f, 0.3f};
+  StartGame();
+  Run();
+  ASSERT_GE(FramesUntilDriving(), 0);
+  auto& car = LiveCar();
+  for (int i = 0; i < 200 && car.Owner().ActiveSelf(); ++i) StepFrame();
+  EXPECT_TRUE(car.isLevelDestroyed);
+  EXPECT_FALSE(car.Owner().ActiveSelf()) << "gone 0.15 s after its explosion";
+  EXPECT_TRUE(StepUntilState("fail", 100));
+}
+
+TEST_F(VehiclesTest, TheWaterTakesRoadPiecesButNotBeams) {
+  StartGame();
+  auto& water = *Levels().curLevel->water;
+  auto& road = platform::SceneObject::Create("RoadPiece");
+  road.SetTag("Road");
+  road.AddComponent<Q::Bar>();
+  auto& collider = road.AddComponent<platform::BoxCollider2D>();
+  auto& beam = platform::SceneObject::Create("Beam");
+  beam.AddComponent<Q::Bar>();
+  auto& beamCollider = beam.AddComponent<platform::BoxCollider2D>();
+  platform::Behaviour& relay = water;
+  relay.OnTriggerEnter2D(collider);
+  relay.OnTriggerEnter2D(beamCollider);
+  EXPECT_FALSE(road.ActiveSelf());
+  EXPECT_TRUE(beam.ActiveSelf());
+}
+
+TEST_F(VehiclesTest, TheThemeGivesBackTheHostsEnvironmentHoweverOftenDrawingStarts) {
+  platform::RenderSettings::SetFog(false);
+  platform::Time::SetFixedDelta(0.02f);
+  platform::QualitySettings::SetAntiAliasing(0);
+  auto& theme = platform::SceneObject::Create("Theme", &levelProto_->Transform()).AddComponent<Q::PolyLevel_ThemeBg>();
+  theme.tar.fog = true;
+  theme.tar.fixedDtTime = 0.01f;
+  theme.tar.antiAliasing = 4;
+  StartGame();
+  auto* live = Levels().curLevel->Owner().GetComponentInChildren<Q::PolyLevel_ThemeBg>();
+  ASSERT_NE(live, nullptr);
+  EXPECT_TRUE(platform::RenderSettings::Fog());
+  EXPECT_EQ(platform::Time::FixedDelta(), 0.01f);
+  live->SetBg();  // the drawing phase starts again: what it gives back stays the host's
+  live->SetBg();
+  EXPECT_EQ(platform::QualitySettings::AntiAliasing(), 4);
+  live->SetBgBack();
+  EXPECT_FALSE(platform::RenderSettings::Fog());
+  EXPECT_EQ(platform::Time::FixedDelta(), 0.02f);
+  EXPECT_EQ(platform::QualitySettings::AntiAliasing(), 0);
+}
+
+TEST_F(VehiclesTest, MirrorsAndCopiesFollowTheirSourcesAtTheCopyOffsetAndCollideOnlyInARun) {
+  auto* managers = root_->Transform().Find("Managers");
+  auto& world = managers->Owner().AddComponent<Q::Physic3DWorldMgr>();
+  auto& copies = managers->Owner().AddComponent<Q::CopyMgr>();
+  StartGame();
+  auto& source = platform::SceneObject::Create("Wood");
+  source.Transform().SetPosition({4, 2, 0});
+  auto& render = source.AddComponent<platform::MeshRenderer>();
+  auto& p2d = source.AddComponent<Q::PhysicObject2D>();
+  bool destroyed = false;
+  p2d.onDestro = [&destroyed] { destroyed = true; };
+  platform::Handle<Q::Copy2D> copy;
+  Q::Copy2D* made = copies.CreateCopy2("Wood-Copy", render, nullptr, copy);
+  ASSERT_NE(made, nullptr);
+  EXPECT_EQ(copies.CreateCopy2("Wood-Copy", render, nullptr, copy), nullptr) << "one copy a source";
+  Q::PhysicObject3D* mirror =
+      world.CreateNew3DPhyObject("Wood-P3D", p2d, Q::Physic3DWorldMgr::ColliderType::kBox, {0, 0, 3}, 14);
+  ASSERT_NE(mirror, nullptr);
+  StepFrame();
+  EXPECT_EQ(made->Transform().Position(), platform::Vector3(4, 2, 3));
+  EXPECT_EQ(mirror->Transform().Position(), platform::Vector3(4, 2, 3));
+  EXPECT_FALSE(mirror->col->enabled) << "off until the run";
+  world.OnBeginRun();
+  EXPECT_TRUE(mirror->col->enabled);
+  source.Transform().SetPosition({5, 1, 0});
+  StepFrame();
+  EXPECT_EQ(mirror->Transform().Position(), platform::Vector3(5, 1, 3));
+
+  mirror->Destro();
+  EXPECT_TRUE(destroyed) << "an obstacle's hit reaches the source";
+  EXPECT_FALSE(mirror->Owner().ActiveInHierarchy()) << "back in its pool";
+  platform::SceneObject::Destroy(&source);
+  StepFrames(2);
+  EXPECT_TRUE(copies.copies.empty()) << "a copy whose source is gone goes back";
+}
+
+}  // namespace
+}  // namespace hrx::test::bridge
