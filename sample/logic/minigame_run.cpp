@@ -2,6 +2,7 @@
 
 #include "map/core/runtime/map.h"
 #include "map/game/map_mgr.h"
+#include "minigames/arcade/zevo/lua_host.h"
 #include "minigames/base/load_mgr.h"
 #include "minigames/base/lua_state_manager.h"
 #include "minigames/bridge/game/lua_host.h"
@@ -49,6 +50,7 @@ std::shared_ptr<mq::IFGame> MiniGameRun::OpenLuaGame(const std::string& module) 
     RaruzaDevi::lib_Tavrin::LuaComponentHost::Install(*lua->GetLuaEnv());
     RaruzaDevi::QoVedeRedodu::ZelG::BridgeLuaHost::Install(*lua->GetLuaEnv());
     RaruzaDevi::QoVedeRedodu::BridgeGameLuaHost::Install(*lua->GetLuaEnv());
+    RaruzaDevi::Zevo::ZevoLuaHost::Install(*lua->GetLuaEnv());
     lua->Global().GetFunction("mq_RequireMiniGameEnter")(module);
     auto table = platform::LuaTable::From(lua->Global().Get("mq_MiniGameCtrl"));
     if (!table) return nullptr;

@@ -15,6 +15,7 @@
 #include "platform/render/display.h"
 #include "platform/render/renderers.h"
 #include "platform/render/shader.h"
+#include "platform/render/system_info.h"
 
 namespace hrx::test {
 namespace {
@@ -96,8 +97,10 @@ TEST_F(ImageEffectsTest, BloomSpreadsTheBrightLampIntoItsSurroundings) {
   bloom.BloomAmount = 4;
   Draw();
   Keep("image_effect_bloom");
-  EXPECT_TRUE(bloom.rgbm) << "8-bit targets only: the pyramid is stored as RGBM";
-  EXPECT_TRUE(bloom.material->IsKeywordEnabled("_USE_RGBM"));
+  // The pyramid is kept in floating point where the device draws into it, else in 8 bits as RGBM.
+  const bool hdr = platform::SystemInfo::SupportsRenderTextureFormat(platform::RenderTextureFormat::kDefaultHDR);
+  EXPECT_EQ(bloom.rgbm, !hdr);
+  EXPECT_EQ(bloom.material->IsKeywordEnabled("_USE_RGBM"), !hdr);
   EXPECT_GT(Brightness(PixelAt(beside)), Brightness(plainBeside) + 30) << "the lamp glows past its edge";
   EXPECT_TRUE(Near(PixelAt(far), plainFar, 8)) << "dark corners stay dark";
   EXPECT_GE(PixelAt(lampAt).r, 250);
