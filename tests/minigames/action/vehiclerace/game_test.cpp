@@ -158,6 +158,17 @@ TEST_F(RaceGameTest, AnObstacleHitWithNoPartLeftLosesTheRace) {
   StepUntilMessage(200);
   EXPECT_EQ(Finishes(false), 1);
   EXPECT_EQ(Game::Instance()->State(), GameState::End);
+
+  // The stopped runner is then met by a barrier and a crate: the race is over, so neither reports anything more.
+  for (const char* name : {"Barrier2", "Crate"}) {
+    SceneObject* obstacle = Find(name);
+    ASSERT_NE(obstacle, nullptr) << name;
+    obstacle->Transform().SetPosition(Runner().Transform().Position() + platform::Vector3(0, -0.2f, 0));
+    Step(10);
+    EXPECT_TRUE(obstacle->ActiveSelf()) << name << " was never hit";
+    EXPECT_TRUE(obstacle->GetComponent<platform::Collider>()->enabled) << name;
+  }
+  EXPECT_EQ(messages.size(), 1u);
 }
 
 // A crate knocks parts off like any obstacle, then bursts: it stops meeting runners and shrinks away.
