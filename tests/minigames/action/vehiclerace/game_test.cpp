@@ -481,6 +481,61 @@ TEST_F(RaceGameTest, SteeringFollowsTheDragAndAWallHoldsItBack) {
   Step();
 }
 
+// Touches of the road and of a ramp's slope surface, one after another, on a runner that stands still before the run:
+// a slope tilts it 15 degrees up or down over 0.5 s, another slope touched while tilted changes nothing, the flat road
+// and the top of an uphill level it over 0.5 s.
+TEST_F(RaceGameTest, SlopesTiltTheRunnerAndTheFlatRoadLevelsIt) {
+  Open(1);
+  Step(2);
+  Player& runner = Runner();
+  mq::VuvozIvarIrezovo::PlayerMove& move = *runner.Move();
+  ASSERT_EQ(runner.Transform().Forward().z, 1.0f);
+  SceneObject* slope = Find("RampUp/Slope");
+  SceneObject* road = Find("Roads/Road0");
+  ASSERT_NE(slope, nullptr);
+  ASSERT_NE(road, nullptr);
+  const float k = std::sin(14 * 3.14159265f / 180);
+  const platform::Vector3 uphill{0, std::sqrt(1 - k * k), -k}, downhill{0, std::sqrt(1 - k * k), k};
+  const platform::Vector3 gentle{0, std::cos(0.09f), -std::sin(0.09f)}, flat{0, 1, 0};
+  struct Case {
+    const char* what;
+    SceneObject* touched;  // null: the slope trigger at the top of the uphill
+    platform::Vector3 normal;
+    float pitch;
+    bool upSlope;
+  };
+  // The climb mark stays on over flat road until the top of the uphill is passed.
+  for (const Case& c :
+       {Case{"a gentle slope", slope, gentle, 0, false}, Case{"uphill", slope, uphill, -15, true},
+        Case{"downhill while tilted", slope, downhill, -15, true}, Case{"the top", nullptr, flat, 0, false},
+        Case{"downhill", slope, downhill, 15, false}, Case{"the top when not climbing", nullptr, flat, 15, false},
+        Case{"uphill while tilted", slope, uphill, 15, false}, Case{"the road", road, flat, 0, false},
+        Case{"uphill", slope, uphill, -15, true}, Case{"the road", road, flat, 0, true},
+        Case{"the top", nullptr, flat, 0, false}}) {
+    const float before = runner.Transform().Forward().y;
+    if (c.touched) {
+      platform::ControllerColliderHit hit;
+      hit.collider = c.touched->GetComponent<platform::Collider>();
+      hit.normal = c.normal;
+      ASSERT_NE(hit.collider.Get(), nullptr);
+      static_cast<platform::Behaviour&>(move).OnControllerColliderHit(hit);
+    } else {
+      runner.OnTriggerSlope();
+    }
+    EXPECT_EQ(move.EulerAngles().x, c.pitch) << c.what;
+    EXPECT_EQ(move.IsUpSlope(), c.upSlope) << c.what;
+    const float target = -std::sin(c.pitch * 3.14159265f / 180);  // a nose tilted up looks upward
+    Step(12);
+    if (std::abs(target - before) > 0.01f) {
+      const float mid = runner.Transform().Forward().y;
+      EXPECT_TRUE(std::min(before, target) + 0.01f < mid && mid < std::max(before, target) - 0.01f)
+          << c.what << ": " << before << " -> " << mid << " -> " << target << " is eased, not at once";
+    }
+    Step(14);
+    EXPECT_NEAR(runner.Transform().Forward().y, target, 1e-3f) << c.what;
+  }
+}
+
 // Level 3's water and snow gear: the zones are ridden with the gear shown, and leaving them takes the gear away.
 TEST_F(RaceGameTest, WaterAndSnowGearIsRiddenAndGivenUpAtTheZonesEnd) {
   OpenAndStart(3);
