@@ -536,6 +536,58 @@ TEST_F(RaceGameTest, SlopesTiltTheRunnerAndTheFlatRoadLevelsIt) {
   }
 }
 
+// The runner's box (1.5 m to each side) meeting a road's side wall holds it there: a steered runner turns back to the
+// lane and remembers the wall; the road itself and a wall out of reach do not count, and a runner with no parts is
+// never held.
+TEST_F(RaceGameTest, ARunnerWithPartsIsHeldOffTheSideWallItsBoxMeets) {
+  OpenAndStart(1);
+  Player& runner = Runner();
+  mq::VuvozIvarIrezovo::PlayerMove& move = *runner.Move();
+  mq::VuvozIvarIrezovo::PlayerCollectable& parts = *runner.Collectables();
+  const auto placeAt = [&](float x) {
+    platform::Vector3 at = runner.Transform().Position();
+    at.x = x;
+    runner.Transform().SetPosition(at);
+  };
+  struct Case {
+    float x;
+    bool withParts, contactBefore, contact;
+    const char* wall;  // the wall remembered after the step
+  };
+  // The walls' inner faces stand 6 m off the middle of the road.
+  for (const Case& c : {Case{0, true, false, false, nullptr}, Case{-4.3f, true, false, false, nullptr},
+                        Case{-4.7f, true, false, true, "Left Wall"}, Case{4.7f, true, false, true, "Right Wall"},
+                        Case{-4.7f, true, true, true, "Right Wall"}, Case{-4.7f, false, true, false, "Right Wall"},
+                        Case{-4.7f, false, false, false, "Right Wall"}}) {
+    parts.OnReset();
+    if (c.withParts) parts.UpdateData(mq::VuvozIvarIrezovo::StaticPool::Part(301));
+    move.SetColliderWall(c.contactBefore);
+    placeAt(c.x);
+    Step();
+    EXPECT_EQ(move.IsColliderWall(), c.contact) << c.x << (c.withParts ? " with parts" : " with none");
+    const platform::Transform* wall = runner.WallTran();
+    EXPECT_EQ(wall ? wall->Owner().Name() : "", c.wall ? c.wall : "") << c.x;
+  }
+
+  // Steered toward the wall when it meets it: turned back to the lane heading.
+  parts.UpdateData(mq::VuvozIvarIrezovo::StaticPool::Part(301));
+  placeAt(-3.5f);
+  move.SetColliderWall(false);
+  platform::TouchScript::Down(0, {360, 400});
+  Step();
+  platform::TouchScript::Move(0, {360 - runner.MAXMouseDistance() * 0.5f, 400});
+  Step(2);
+  ASSERT_NEAR(move.EulerAngles().y, -runner.MAXRotate() * 0.5f, 1e-3f);
+  ASSERT_FALSE(move.IsColliderWall());
+  placeAt(-4.7f);
+  Step();
+  EXPECT_TRUE(move.IsColliderWall());
+  EXPECT_EQ(runner.WallTran()->Owner().Name(), "Left Wall");
+  EXPECT_EQ(move.EulerAngles().y, 0) << "turned back to the lane";
+  platform::TouchScript::Up(0);
+  Step();
+}
+
 // Level 3's water and snow gear: the zones are ridden with the gear shown, and leaving them takes the gear away.
 TEST_F(RaceGameTest, WaterAndSnowGearIsRiddenAndGivenUpAtTheZonesEnd) {
   OpenAndStart(3);
