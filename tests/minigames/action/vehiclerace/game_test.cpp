@@ -588,6 +588,47 @@ TEST_F(RaceGameTest, ARunnerWithPartsIsHeldOffTheSideWallItsBoxMeets) {
   Step();
 }
 
+// A push box stays where it was placed until a runner or the rival comes within 5 m, then moves freely for the rest
+// of the race; a race won or lost stops it.
+TEST_F(RaceGameTest, APushBoxWakesForARunnerOrTheRivalNearbyAndStopsWhenTheRaceEnds) {
+  for (const bool won : {true, false}) {
+    OpenAndStart(2);
+    SceneObject* object = Find("PushBox");
+    ASSERT_NE(object, nullptr);
+    auto& box = *object->GetComponent<mq::VuvozIvarIrezovo::PushBox>();
+    platform::Rigidbody& body = *object->GetComponent<platform::Rigidbody>();
+    const platform::Vector3 home = object->Transform().Position();
+    Player& rival = *Game::Instance()->AiPlayerRunner();
+    // Each runner set beside the box, `d` to its side at the box's height.
+    const auto beside = [&](Player& runner, float d) {
+      runner.Transform().SetPosition(home + platform::Vector3(-d, 0, 0));
+    };
+
+    object->Transform().SetPosition(home + platform::Vector3(0, 0, 3));
+    Step();
+    EXPECT_TRUE(platform::ApproximatelyEqual(object->Transform().Position(), home)) << "held in place";
+    beside(Runner(), 5.5f);
+    beside(rival, 5.5f);
+    Step();
+    EXPECT_FALSE(box.Movable()) << "nobody within 5 m";
+    beside(Runner(), 30);
+    beside(won ? Runner() : rival, 4.5f);
+    Step();
+    EXPECT_TRUE(box.Movable()) << (won ? "the runner" : "the rival") << " came near";
+    beside(Runner(), 30);
+    beside(rival, 30);
+    object->Transform().SetPosition(home + platform::Vector3(0, 0, 3));
+    Step();
+    EXPECT_GT(object->Transform().Position().z, home.z + 2) << "free to move once woken, with nobody near";
+
+    body.SetVelocity({0, 0, 4});
+    won ? Enter::Instance().Success() : Enter::Instance().Fail();
+    EXPECT_EQ(body.Velocity(), platform::Vector3(0, 0, 0)) << (won ? "won" : "lost");
+    Enter::Instance().Close();
+    Step(2);
+  }
+}
+
 // Level 3's water and snow gear: the zones are ridden with the gear shown, and leaving them takes the gear away.
 TEST_F(RaceGameTest, WaterAndSnowGearIsRiddenAndGivenUpAtTheZonesEnd) {
   OpenAndStart(3);
