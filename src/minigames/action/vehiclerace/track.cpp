@@ -228,7 +228,7 @@ void BaseObstacle::OnCreate() { collider_ = GetComponent<platform::Collider>(); 
 
 void CommonObstacle::OnTriggerEnter(platform::Component& other) {
   Player* runner = RunnerOf(other, true);
-  if (!runner || runner->IsInInvincible()) return;
+  if (!runner || runner->IsInInvincible() || RaceOver()) return;
   Owner().SetActive(false);
   runner->OnTriggerObstacle();
 }
@@ -256,7 +256,7 @@ void GateColor::OnTriggerEnter(platform::Component& other) {
 
 void Box::OnTriggerEnter(platform::Component& other) {
   Player* runner = RunnerOf(other, true);
-  if (!runner || runner->IsInInvincible()) return;
+  if (!runner || runner->IsInInvincible() || RaceOver()) return;
   runner->OnTriggerObstacle();
   if (auto* animator = GetComponent<platform::Animator>()) {
     animator->SetEnabled(true);

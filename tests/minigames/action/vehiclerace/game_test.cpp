@@ -158,6 +158,17 @@ TEST_F(RaceGameTest, AnObstacleHitWithNoPartLeftLosesTheRace) {
   StepUntilMessage(200);
   EXPECT_EQ(Finishes(false), 1);
   EXPECT_EQ(Game::Instance()->State(), GameState::End);
+
+  // The stopped runner is then met by a barrier and a crate: the race is over, so neither reports anything more.
+  for (const char* name : {"Barrier2", "Crate"}) {
+    SceneObject* obstacle = Find(name);
+    ASSERT_NE(obstacle, nullptr) << name;
+    obstacle->Transform().SetPosition(Runner().Transform().Position() + platform::Vector3(0, -0.2f, 0));
+    Step(10);
+    EXPECT_TRUE(obstacle->ActiveSelf()) << name << " was never hit";
+    EXPECT_TRUE(obstacle->GetComponent<platform::Collider>()->enabled) << name;
+  }
+  EXPECT_EQ(messages.size(), 1u);
 }
 
 // A crate knocks parts off like any obstacle, then bursts: it stops meeting runners and shrinks away.
@@ -468,6 +479,154 @@ TEST_F(RaceGameTest, SteeringFollowsTheDragAndAWallHoldsItBack) {
   EXPECT_NEAR(move.EulerAngles().y, most * 0.25f, 1e-3f) << "a drag away from it steers";
   platform::TouchScript::Up(0);
   Step();
+}
+
+// Touches of the road and of a ramp's slope surface, one after another, on a runner that stands still before the run:
+// a slope tilts it 15 degrees up or down over 0.5 s, another slope touched while tilted changes nothing, the flat road
+// and the top of an uphill level it over 0.5 s.
+TEST_F(RaceGameTest, SlopesTiltTheRunnerAndTheFlatRoadLevelsIt) {
+  Open(1);
+  Step(2);
+  Player& runner = Runner();
+  mq::VuvozIvarIrezovo::PlayerMove& move = *runner.Move();
+  ASSERT_EQ(runner.Transform().Forward().z, 1.0f);
+  SceneObject* slope = Find("RampUp/Slope");
+  SceneObject* road = Find("Roads/Road0");
+  ASSERT_NE(slope, nullptr);
+  ASSERT_NE(road, nullptr);
+  const float k = std::sin(14 * 3.14159265f / 180);
+  const platform::Vector3 uphill{0, std::sqrt(1 - k * k), -k}, downhill{0, std::sqrt(1 - k * k), k};
+  const platform::Vector3 gentle{0, std::cos(0.09f), -std::sin(0.09f)}, flat{0, 1, 0};
+  struct Case {
+    const char* what;
+    SceneObject* touched;  // null: the slope trigger at the top of the uphill
+    platform::Vector3 normal;
+    float pitch;
+    bool upSlope;
+  };
+  // The climb mark stays on over flat road until the top of the uphill is passed.
+  for (const Case& c :
+       {Case{"a gentle slope", slope, gentle, 0, false}, Case{"uphill", slope, uphill, -15, true},
+        Case{"downhill while tilted", slope, downhill, -15, true}, Case{"the top", nullptr, flat, 0, false},
+        Case{"downhill", slope, downhill, 15, false}, Case{"the top when not climbing", nullptr, flat, 15, false},
+        Case{"uphill while tilted", slope, uphill, 15, false}, Case{"the road", road, flat, 0, false},
+        Case{"uphill", slope, uphill, -15, true}, Case{"the road", road, flat, 0, true},
+        Case{"the top", nullptr, flat, 0, false}}) {
+    const float before = runner.Transform().Forward().y;
+    if (c.touched) {
+      platform::ControllerColliderHit hit;
+      hit.collider = c.touched->GetComponent<platform::Collider>();
+      hit.normal = c.normal;
+      ASSERT_NE(hit.collider.Get(), nullptr);
+      static_cast<platform::Behaviour&>(move).OnControllerColliderHit(hit);
+    } else {
+      runner.OnTriggerSlope();
+    }
+    EXPECT_EQ(move.EulerAngles().x, c.pitch) << c.what;
+    EXPECT_EQ(move.IsUpSlope(), c.upSlope) << c.what;
+    const float target = -std::sin(c.pitch * 3.14159265f / 180);  // a nose tilted up looks upward
+    Step(12);
+    if (std::abs(target - before) > 0.01f) {
+      const float mid = runner.Transform().Forward().y;
+      EXPECT_TRUE(std::min(before, target) + 0.01f < mid && mid < std::max(before, target) - 0.01f)
+          << c.what << ": " << before << " -> " << mid << " -> " << target << " is eased, not at once";
+    }
+    Step(14);
+    EXPECT_NEAR(runner.Transform().Forward().y, target, 1e-3f) << c.what;
+  }
+}
+
+// The runner's box (1.5 m to each side) meeting a road's side wall holds it there: a steered runner turns back to the
+// lane and remembers the wall; the road itself and a wall out of reach do not count, and a runner with no parts is
+// never held.
+TEST_F(RaceGameTest, ARunnerWithPartsIsHeldOffTheSideWallItsBoxMeets) {
+  OpenAndStart(1);
+  Player& runner = Runner();
+  mq::VuvozIvarIrezovo::PlayerMove& move = *runner.Move();
+  mq::VuvozIvarIrezovo::PlayerCollectable& parts = *runner.Collectables();
+  const auto placeAt = [&](float x) {
+    platform::Vector3 at = runner.Transform().Position();
+    at.x = x;
+    runner.Transform().SetPosition(at);
+  };
+  struct Case {
+    float x;
+    bool withParts, contactBefore, contact;
+    const char* wall;  // the wall remembered after the step
+  };
+  // The walls' inner faces stand 6 m off the middle of the road.
+  for (const Case& c : {Case{0, true, false, false, nullptr}, Case{-4.3f, true, false, false, nullptr},
+                        Case{-4.7f, true, false, true, "Left Wall"}, Case{4.7f, true, false, true, "Right Wall"},
+                        Case{-4.7f, true, true, true, "Right Wall"}, Case{-4.7f, false, true, false, "Right Wall"},
+                        Case{-4.7f, false, false, false, "Right Wall"}}) {
+    parts.OnReset();
+    if (c.withParts) parts.UpdateData(mq::VuvozIvarIrezovo::StaticPool::Part(301));
+    move.SetColliderWall(c.contactBefore);
+    placeAt(c.x);
+    Step();
+    EXPECT_EQ(move.IsColliderWall(), c.contact) << c.x << (c.withParts ? " with parts" : " with none");
+    const platform::Transform* wall = runner.WallTran();
+    EXPECT_EQ(wall ? wall->Owner().Name() : "", c.wall ? c.wall : "") << c.x;
+  }
+
+  // Steered toward the wall when it meets it: turned back to the lane heading.
+  parts.UpdateData(mq::VuvozIvarIrezovo::StaticPool::Part(301));
+  placeAt(-3.5f);
+  move.SetColliderWall(false);
+  platform::TouchScript::Down(0, {360, 400});
+  Step();
+  platform::TouchScript::Move(0, {360 - runner.MAXMouseDistance() * 0.5f, 400});
+  Step(2);
+  ASSERT_NEAR(move.EulerAngles().y, -runner.MAXRotate() * 0.5f, 1e-3f);
+  ASSERT_FALSE(move.IsColliderWall());
+  placeAt(-4.7f);
+  Step();
+  EXPECT_TRUE(move.IsColliderWall());
+  EXPECT_EQ(runner.WallTran()->Owner().Name(), "Left Wall");
+  EXPECT_EQ(move.EulerAngles().y, 0) << "turned back to the lane";
+  platform::TouchScript::Up(0);
+  Step();
+}
+
+// A push box stays where it was placed until a runner or the rival comes within 5 m, then moves freely for the rest
+// of the race; a race won or lost stops it.
+TEST_F(RaceGameTest, APushBoxWakesForARunnerOrTheRivalNearbyAndStopsWhenTheRaceEnds) {
+  for (const bool won : {true, false}) {
+    OpenAndStart(2);
+    SceneObject* object = Find("PushBox");
+    ASSERT_NE(object, nullptr);
+    auto& box = *object->GetComponent<mq::VuvozIvarIrezovo::PushBox>();
+    platform::Rigidbody& body = *object->GetComponent<platform::Rigidbody>();
+    const platform::Vector3 home = object->Transform().Position();
+    Player& rival = *Game::Instance()->AiPlayerRunner();
+    // Each runner set beside the box, `d` to its side at the box's height.
+    const auto beside = [&](Player& runner, float d) {
+      runner.Transform().SetPosition(home + platform::Vector3(-d, 0, 0));
+    };
+
+    object->Transform().SetPosition(home + platform::Vector3(0, 0, 3));
+    Step();
+    EXPECT_TRUE(platform::ApproximatelyEqual(object->Transform().Position(), home)) << "held in place";
+    beside(Runner(), 5.5f);
+    beside(rival, 5.5f);
+    Step();
+    EXPECT_FALSE(box.Movable()) << "nobody within 5 m";
+    beside(Runner(), 30);
+    beside(won ? Runner() : rival, 4.5f);
+    Step();
+    EXPECT_TRUE(box.Movable()) << (won ? "the runner" : "the rival") << " came near";
+    beside(Runner(), 30);
+    beside(rival, 30);
+    object->Transform().SetPosition(home + platform::Vector3(0, 0, 3));
+    Step();
+    EXPECT_GT(object->Transform().Position().z, home.z + 2) << "free to move once woken, with nobody near";
+
+    body.SetVelocity({0, 0, 4});
+    won ? Enter::Instance().Success() : Enter::Instance().Fail();
+    EXPECT_EQ(body.Velocity(), platform::Vector3(0, 0, 0)) << (won ? "won" : "lost");
+    Enter::Instance().Close();
+    Step(2);
+  }
 }
 
 // Level 3's water and snow gear: the zones are ridden with the gear shown, and leaving them takes the gear away.
