@@ -18,6 +18,7 @@
 #include "minigames/action/teleport/props.h"
 #include "minigames/action/teleport/zazudovizidavi_enter.h"
 #include "minigames/base/load_mgr.h"
+#include "platform/anim/animator.h"
 #include "platform/assets/archive.h"
 #include "platform/assets/asset.h"
 #include "platform/input/input.h"
@@ -277,6 +278,29 @@ TEST_F(TeleportGameTest, BossTakesThreeHitsWithJumpsAndShield) {
   StepUntil([this] { return !messages.empty(); });
   EXPECT_EQ(Finishes(true), 1);
   EventCenter::RemoveListener(MyEventType::BossHurt, count);
+}
+
+// The drawn figure's animator: holding the press sets "IsHold" and moves it to "Hold", the release back to "Idle",
+// and death cross-fades it into "Dead".
+TEST_F(TeleportGameTest, FigureHoldsWhilePressedAndFallsIntoDead) {
+  Open(3);
+  platform::Animator* animator = Player().animator.Get();
+  ASSERT_NE(animator, nullptr);
+  StepFrames(2);
+  EXPECT_EQ(animator->GetCurrentStateName(), "Idle");
+
+  platform::TouchScript::Down(0, WeaponOnScreen());
+  StepFrames(20);
+  EXPECT_TRUE(animator->GetBool("IsHold"));
+  EXPECT_EQ(animator->GetCurrentStateName(), "Hold");
+  platform::TouchScript::Up(0);
+  StepFrames(30);
+  EXPECT_FALSE(animator->GetBool("IsHold"));
+  EXPECT_EQ(animator->GetCurrentStateName(), "Idle");
+
+  Player().PlayerDead({1, 0, 0});
+  StepFrames(30);
+  EXPECT_EQ(animator->GetCurrentStateName(), "Dead");
 }
 
 TEST_F(TeleportGameTest, DeathsEndInALossAfterTheirDelay) {
