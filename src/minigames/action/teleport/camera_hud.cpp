@@ -140,16 +140,20 @@ void CamFollow::OnGameOver() {
     target = player->rootRig ? &player->rootRig->Transform() : &player->Transform();
   }
   smooth = 8;
+  // Each end pulls back by its own distance: one that comes while the last is still running goes on from where
+  // that one was heading, so two ends pull back twice as far.
+  const bool pulling = pullBack_.IsActive();
+  pullTarget_ = (pulling ? pullTarget_ : Transform().Position().z) + kPullBack;
+  if (pulling) pullBack_.Kill();
   const platform::Handle<CamFollow> self(this);
-  const float from = Transform().Position().z;
-  platform::Tweens::To([self] { return self ? self->Transform().Position().z : 0.f; },
-                       [self](float z) {
-                         if (!self) return;
-                         platform::Vector3 at = self->Transform().Position();
-                         self->Transform().SetPosition({at.x, at.y, z});
-                         self->CaculateFov();
-                       },
-                       from + kPullBack, kPullSeconds, self);
+  pullBack_ = platform::Tweens::To([self] { return self ? self->Transform().Position().z : 0.f; },
+                                   [self](float z) {
+                                     if (!self) return;
+                                     platform::Vector3 at = self->Transform().Position();
+                                     self->Transform().SetPosition({at.x, at.y, z});
+                                     self->CaculateFov();
+                                   },
+                                   pullTarget_, kPullSeconds, self);
 }
 
 // ---- Head-up display ----

@@ -303,6 +303,19 @@ TEST_F(TeleportGameTest, FigureHoldsWhilePressedAndFallsIntoDead) {
   EXPECT_EQ(animator->GetCurrentStateName(), "Dead");
 }
 
+// Each end of the level pulls the camera back by 8, the second (which comes while the first still runs) from where
+// the first was heading: 16 in all.
+TEST_F(TeleportGameTest, EachGameOverPullsTheCameraBackByEight) {
+  Open(3);
+  const platform::Transform& camera = Game().camFollow->Transform();
+  const float start = camera.Position().z;
+  EventCenter::Broadcast(MyEventType::GameOver);
+  StepFrames(50);  // 1 s, half the pull-back
+  EventCenter::Broadcast(MyEventType::GameOver);
+  StepFrames(150);
+  EXPECT_NEAR(camera.Position().z, start + 2 * CamFollow::kPullBack, 1e-3f);
+}
+
 TEST_F(TeleportGameTest, DeathsEndInALossAfterTheirDelay) {
   struct Case {
     const char* what;
