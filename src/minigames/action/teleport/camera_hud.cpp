@@ -153,7 +153,8 @@ void CamFollow::OnGameOver() {
                                      self->Transform().SetPosition({at.x, at.y, z});
                                      self->CaculateFov();
                                    },
-                                   pullTarget_, kPullSeconds, self);
+                                   pullTarget_, kPullSeconds, self)
+                  .SetEase(platform::Ease::kLinear);
 }
 
 // ---- Head-up display ----
@@ -286,6 +287,7 @@ void GuidePanel::OnFirstFrame() {
       if (!handle) return;
       auto next = weak.lock();
       platform::Tweens::Scale(*handle, grow ? platform::Vector3(1.1f, 1.1f, 1) : platform::Vector3(1, 1, 1), 0.8f)
+          .SetEase(platform::Ease::kLinear)
           .OnComplete([next, grow] {
             if (next) (*next)(!grow);
           });
@@ -329,6 +331,7 @@ void GuidePanel::FingerLeg(std::size_t index) {
                  },
                  platform::Vector3(to, 0), seconds, handle)
                  .SetId(kGuideTween)
+                 .SetEase(platform::Ease::kLinear)
                  .SetUpdate(legsUnscaled_)
                  .OnComplete([self, index] {
                    if (GuidePanel* guide = self.Get()) guide->FingerLeg(index + 1);

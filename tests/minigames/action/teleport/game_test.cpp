@@ -316,6 +316,48 @@ TEST_F(TeleportGameTest, EachGameOverPullsTheCameraBackByEight) {
   EXPECT_NEAR(camera.Position().z, start + 2 * CamFollow::kPullBack, 1e-3f);
 }
 
+// The camera's pull-back, the guide text's pulse and the guide finger's legs run at an even pace: each frame moves
+// them by the same step (the pulse turning round once at most within the frames watched).
+TEST_F(TeleportGameTest, PullBackPulseAndFingerMoveEvenly) {
+  struct Case {
+    const char* what;
+    std::function<void()> start;
+    std::function<float()> value;
+    float perSecond;
+  };
+  const Case cases[] = {
+      {"the pull-back", [] { EventCenter::Broadcast(MyEventType::GameOver); },
+       [] { return GameManager::Instance()->camFollow->Transform().Position().z; },
+       CamFollow::kPullBack / CamFollow::kPullSeconds},
+      {"the pulse", [] {},
+       [] { return GameManager::Instance()->gamePanel->guidePanel->contenttext->Transform().LocalScale().x; },
+       0.1f / 0.8f},
+      {"the finger", [] { GameManager::Instance()->gamePanel->guidePanel->StartGuide(); },
+       [] {
+         const GuidePanel& guide = *GameManager::Instance()->gamePanel->guidePanel;
+         return guide.finger->AnchoredPosition().x;
+       },
+       165 / (275 * GuidePanel::kSecondsPerUnit)},  // the first leg: 275 units, 165 of them across
+  };
+  for (const Case& each : cases) {
+    Open(3);
+    ASSERT_EQ(platform::Time::Scale(), 1) << each.what;
+    each.start();
+    StepFrame();
+    float last = each.value();
+    int uneven = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+      StepFrame();
+      const float now = each.value();
+      const float step = each.perSecond * platform::Time::Delta();
+      if (std::abs(std::abs(now - last) - step) > 0.05f * step) ++uneven;
+      last = now;
+    }
+    EXPECT_LE(uneven, 1) << each.what;
+    Enter().Close();
+  }
+}
+
 TEST_F(TeleportGameTest, DeathsEndInALossAfterTheirDelay) {
   struct Case {
     const char* what;
