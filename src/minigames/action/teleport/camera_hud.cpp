@@ -140,16 +140,21 @@ void CamFollow::OnGameOver() {
     target = player->rootRig ? &player->rootRig->Transform() : &player->Transform();
   }
   smooth = 8;
+  // Each end pulls back by its own distance: one that comes while the last is still running goes on from where
+  // that one was heading, so two ends pull back twice as far.
+  const bool pulling = pullBack_.IsActive();
+  pullTarget_ = (pulling ? pullTarget_ : Transform().Position().z) + kPullBack;
+  if (pulling) pullBack_.Kill();
   const platform::Handle<CamFollow> self(this);
-  const float from = Transform().Position().z;
-  platform::Tweens::To([self] { return self ? self->Transform().Position().z : 0.f; },
-                       [self](float z) {
-                         if (!self) return;
-                         platform::Vector3 at = self->Transform().Position();
-                         self->Transform().SetPosition({at.x, at.y, z});
-                         self->CaculateFov();
-                       },
-                       from + kPullBack, kPullSeconds, self);
+  pullBack_ = platform::Tweens::To([self] { return self ? self->Transform().Position().z : 0.f; },
+                                   [self](float z) {
+                                     if (!self) return;
+                                     platform::Vector3 at = self->Transform().Position();
+                                     self->Transform().SetPosition({at.x, at.y, z});
+                                     self->CaculateFov();
+                                   },
+                                   pullTarget_, kPullSeconds, self)
+                  .SetEase(platform::Ease::kLinear);
 }
 
 // ---- Head-up display ----
@@ -282,6 +287,7 @@ void GuidePanel::OnFirstFrame() {
       if (!handle) return;
       auto next = weak.lock();
       platform::Tweens::Scale(*handle, grow ? platform::Vector3(1.1f, 1.1f, 1) : platform::Vector3(1, 1, 1), 0.8f)
+          .SetEase(platform::Ease::kLinear)
           .OnComplete([next, grow] {
             if (next) (*next)(!grow);
           });
@@ -325,6 +331,7 @@ void GuidePanel::FingerLeg(std::size_t index) {
                  },
                  platform::Vector3(to, 0), seconds, handle)
                  .SetId(kGuideTween)
+                 .SetEase(platform::Ease::kLinear)
                  .SetUpdate(legsUnscaled_)
                  .OnComplete([self, index] {
                    if (GuidePanel* guide = self.Get()) guide->FingerLeg(index + 1);

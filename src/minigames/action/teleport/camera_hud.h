@@ -60,6 +60,9 @@ class CamFollow : public platform::Behaviour {
   void OnGameOver();
   platform::Collider* Bounds();
   bool listening_ = false;
+  // The end-of-level pull-back and the depth it is heading for.
+  platform::Tween pullBack_;
+  float pullTarget_ = 0;
 };
 
 class GamePanel : public platform::Behaviour {

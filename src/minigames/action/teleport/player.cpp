@@ -342,6 +342,8 @@ void PlayerController::OnCreate() {
       skinnedMeshRenderer = model.GetChild(0).Owner().GetComponent<platform::SkinnedMeshRenderer>();
   }
   if (!animator) animator = Owner().GetComponentInChildren<platform::Animator>(true);
+  // The figure idles, holds the weapon while "IsHold" is set and falls in "Dead".
+  if (platform::Animator* figure = animator.Get()) FigureMotions::Apply(*figure, "player");
   playerIKCtrl = Owner().GetComponentInChildren<PlayerIKCtrl>(true);
 }
 

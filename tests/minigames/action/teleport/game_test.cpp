@@ -18,6 +18,7 @@
 #include "minigames/action/teleport/props.h"
 #include "minigames/action/teleport/zazudovizidavi_enter.h"
 #include "minigames/base/load_mgr.h"
+#include "platform/anim/animator.h"
 #include "platform/assets/archive.h"
 #include "platform/assets/asset.h"
 #include "platform/input/input.h"
@@ -277,6 +278,84 @@ TEST_F(TeleportGameTest, BossTakesThreeHitsWithJumpsAndShield) {
   StepUntil([this] { return !messages.empty(); });
   EXPECT_EQ(Finishes(true), 1);
   EventCenter::RemoveListener(MyEventType::BossHurt, count);
+}
+
+// The drawn figure's animator: holding the press sets "IsHold" and moves it to "Hold", the release back to "Idle",
+// and death cross-fades it into "Dead".
+TEST_F(TeleportGameTest, FigureHoldsWhilePressedAndFallsIntoDead) {
+  Open(3);
+  platform::Animator* animator = Player().animator.Get();
+  ASSERT_NE(animator, nullptr);
+  StepFrames(2);
+  EXPECT_EQ(animator->GetCurrentStateName(), "Idle");
+
+  platform::TouchScript::Down(0, WeaponOnScreen());
+  StepFrames(20);
+  EXPECT_TRUE(animator->GetBool("IsHold"));
+  EXPECT_EQ(animator->GetCurrentStateName(), "Hold");
+  platform::TouchScript::Up(0);
+  StepFrames(30);
+  EXPECT_FALSE(animator->GetBool("IsHold"));
+  EXPECT_EQ(animator->GetCurrentStateName(), "Idle");
+
+  Player().PlayerDead({1, 0, 0});
+  StepFrames(30);
+  EXPECT_EQ(animator->GetCurrentStateName(), "Dead");
+}
+
+// Each end of the level pulls the camera back by 8, the second (which comes while the first still runs) from where
+// the first was heading: 16 in all.
+TEST_F(TeleportGameTest, EachGameOverPullsTheCameraBackByEight) {
+  Open(3);
+  const platform::Transform& camera = Game().camFollow->Transform();
+  const float start = camera.Position().z;
+  EventCenter::Broadcast(MyEventType::GameOver);
+  StepFrames(50);  // 1 s, half the pull-back
+  EventCenter::Broadcast(MyEventType::GameOver);
+  StepFrames(150);
+  EXPECT_NEAR(camera.Position().z, start + 2 * CamFollow::kPullBack, 1e-3f);
+}
+
+// The camera's pull-back, the guide text's pulse and the guide finger's legs run at an even pace: each frame moves
+// them by the same step (the pulse turning round once at most within the frames watched).
+TEST_F(TeleportGameTest, PullBackPulseAndFingerMoveEvenly) {
+  struct Case {
+    const char* what;
+    std::function<void()> start;
+    std::function<float()> value;
+    float perSecond;
+  };
+  const Case cases[] = {
+      {"the pull-back", [] { EventCenter::Broadcast(MyEventType::GameOver); },
+       [] { return GameManager::Instance()->camFollow->Transform().Position().z; },
+       CamFollow::kPullBack / CamFollow::kPullSeconds},
+      {"the pulse", [] {},
+       [] { return GameManager::Instance()->gamePanel->guidePanel->contenttext->Transform().LocalScale().x; },
+       0.1f / 0.8f},
+      {"the finger", [] { GameManager::Instance()->gamePanel->guidePanel->StartGuide(); },
+       [] {
+         const GuidePanel& guide = *GameManager::Instance()->gamePanel->guidePanel;
+         return guide.finger->AnchoredPosition().x;
+       },
+       165 / (275 * GuidePanel::kSecondsPerUnit)},  // the first leg: 275 units, 165 of them across
+  };
+  for (const Case& each : cases) {
+    Open(3);
+    ASSERT_EQ(platform::Time::Scale(), 1) << each.what;
+    each.start();
+    StepFrame();
+    float last = each.value();
+    int uneven = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+      StepFrame();
+      const float now = each.value();
+      const float step = each.perSecond * platform::Time::Delta();
+      if (std::abs(std::abs(now - last) - step) > 0.05f * step) ++uneven;
+      last = now;
+    }
+    EXPECT_LE(uneven, 1) << each.what;
+    Enter().Close();
+  }
 }
 
 TEST_F(TeleportGameTest, DeathsEndInALossAfterTheirDelay) {
