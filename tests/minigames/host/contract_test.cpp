@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
+
 #include "log_capture.h"
 #include "minigames/base/lua_state_manager.h"
 #include "minigames/package_fixture.h"
@@ -30,6 +32,49 @@ void EntryBase::Describe(platform::Type<EntryBase>& type) {
   type.StaticProperty("Instance", [] { return instance ? platform::Value(instance->Id()) : platform::Value(); });
 }
 HRX_REGISTER(EntryBase);
+
+// An entry that declares no contract: its operations are methods of its type description, the loader and the
+// message function callable values.
+class NamedEntry : public platform::Object {
+  HRX_OBJECT(NamedEntry, platform::Object, "test::NamedEntry")
+
+ public:
+  static void Describe(platform::Type<NamedEntry>& type);
+  std::int64_t state = 0;
+  platform::Value loader;
+  platform::Value messager;
+  std::vector<platform::Value> loaded;
+};
+void NamedEntry::Describe(platform::Type<NamedEntry>& type) {
+  using V = platform::Value;
+  using Args = std::span<const V>;
+  auto call = [](const V& function, std::vector<V> args) { function.As<platform::ValueObjectRef>()->Call(args); };
+  type.Method("Open",
+              [call](NamedEntry& e, Args args) {
+                e.state = 1;
+                e.loader = args[1];
+                e.messager = args[2];
+                call(e.loader, {V(std::string("level.txt")), platform::ValueCallback::Make([&e](Args result) {
+                                  e.loaded.push_back(result.empty() ? V() : result[0]);
+                                  e.state = 2;
+                                  return V();
+                                })});
+                return V();
+              })
+      .Method("State", [](NamedEntry& e, Args) { return V(e.state); })
+      .Method("Fail",
+              [call](NamedEntry& e, Args) {
+                e.state = 4;
+                call(e.messager, {V(std::string("Finish")), V(platform::ValueList{V(false), V(51)})});
+                return V();
+              })
+      .Method("Close", [call](NamedEntry& e, Args) {
+        e.state = 0;
+        call(e.messager, {V(std::string("Close")), V()});
+        return V();
+      });
+}
+HRX_REGISTER(NamedEntry);
 
 class TapEntry : public EntryBase, public mq::IFGame, public mq::IFTinyNet {
   HRX_OBJECT(TapEntry, EntryBase, "test::TapEntry")
@@ -144,11 +189,15 @@ class ContractTest : public hrx::test::PackageFixture {
     return host;
   }
 
-  void Click(std::size_t level) { root_->Transform().GetChild(level - 1).Owner().GetComponent<platform::Button>()->onClick(); }
+  void Click(std::size_t level) {
+    root_->Transform().GetChild(level - 1).Owner().GetComponent<platform::Button>()->onClick();
+  }
   static std::string Label(platform::Transform& button) {
     return button.GetChild(1).Owner().GetComponent<platform::Text>()->text;
   }
-  static platform::Value Lua(const char* path) { return mq::MiniGameBase::LuaStateManager::Instance()->Global().Get(path); }
+  static platform::Value Lua(const char* path) {
+    return mq::MiniGameBase::LuaStateManager::Instance()->Global().Get(path);
+  }
 
   platform::SceneObject* canvas_ = nullptr;
   platform::SceneObject* root_ = nullptr;
@@ -279,6 +328,41 @@ TEST_F(ContractTest, CallWithoutALuaStateLogsAndGivesNothing) {
   hrx::test::LogCapture log;
   EXPECT_FALSE(LevelManager::Call("anything").has_value());
   EXPECT_EQ(log.Count("LuaStateManager", platform::LogType::kError), 1);
+}
+
+TEST_F(ContractTest, AnEntryWithoutTheContractIsCalledByNameUntilItIsGone) {
+  auto entry = std::make_unique<NamedEntry>();
+  ASSERT_TRUE(mq::ReflectedGame::Offers(entry->GetType()));
+  EXPECT_FALSE(mq::ReflectedGame::Offers(platform::TypeOf<EntryBase>()));
+  mq::ReflectedGame game(*entry);
+  NamedEntry answer;
+  std::vector<std::string> asked;
+  std::vector<std::string> told;
+  game.Open(
+      3,
+      [&](const std::string& path, std::function<void(platform::Object*)> done) {
+        asked.push_back(path);
+        done(&answer);
+      },
+      [&](const std::string& name, const std::vector<platform::Value>* values) {
+        told.push_back(name + (values ? " " + std::to_string(values->size()) : " null"));
+      });
+  EXPECT_EQ(asked, std::vector<std::string>{"level.txt"});
+  ASSERT_EQ(entry->loaded.size(), 1u);
+  EXPECT_EQ(entry->loaded[0].As<platform::ObjectId>(), answer.Id()) << "the completion hears the loaded object";
+  EXPECT_EQ(game.State(), GAME_STATE::PLAYING);
+  try {
+    game.Pause();
+    FAIL() << "an operation the entry lacks";
+  } catch (const platform::Error& e) {
+    EXPECT_STREQ(e.what(), "test::NamedEntry has no method Pause");
+  }
+  game.Fail();
+  game.Close();
+  EXPECT_EQ(told, (std::vector<std::string>{"Finish 2", "Close null"}));
+  entry.reset();
+  EXPECT_EQ(game.State(), GAME_STATE::NONE);
+  EXPECT_NO_THROW(game.Close()) << "an entry gone since is not called";
 }
 
 }  // namespace
