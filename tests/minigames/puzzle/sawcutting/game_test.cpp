@@ -1,7 +1,7 @@
 // The saw-cutting game over the packed sample content, played by scripted drags on a stepped clock: a level solved
 // board by board to its "Finish", the host's Fail, the snapping rules of a drop, the carried-over polygon, rotated
 // boards, a reset during the build and during the cut, the tip countdown and the guide, the sound's least intervals,
-// the host's volumes, and the engine's settings put back after Close.
+// the host's volumes, missing board templates and variants, and the engine's settings put back after Close.
 #include <gtest/gtest.h>
 
 #include "game_fixture.h"
@@ -285,6 +285,42 @@ TEST_F(SawGameTest, ALevelWithoutARowIsNamedInOneLineAndDoesNotStart) {
   Step(10);
   EXPECT_EQ(Enter::Instance().State(), GAME_STATE::LOADING);
   EXPECT_EQ(LogLines("level 99"), 1);
+  EXPECT_TRUE(messages.empty());
+  Enter::Instance().Close();
+}
+
+TEST_F(SawGameTest, AMissingBoardTemplateOrVariantIsNamedInOneLineAndDoesNotStart) {
+  // The host has no board templates: each comes back empty.
+  Enter::Instance().Open(
+      1,
+      [this](const std::string& path, std::function<void(platform::Object*)> done) {
+        if (path.find("steps/") != std::string::npos) return done(nullptr);
+        HostLoader()(path, std::move(done));
+      },
+      HostMessager());
+  Step(10);
+  EXPECT_EQ(Enter::Instance().State(), GAME_STATE::LOADING);
+  EXPECT_EQ(LogLines("level 1"), 1) << "both boards' templates are missing, the level is named once";
+  EXPECT_TRUE(Manager().m_stepCtrlList.empty());
+  EXPECT_TRUE(messages.empty());
+  Enter::Instance().Close();
+  Step(2);
+
+  // A turned board whose variant is gone.
+  log.clear();
+  messages.clear();
+  late = true;
+  Open(2);
+  for (int i = 0; i < 6 && !Game::Instance(); ++i) Step();
+  ASSERT_NE(Game::Instance(), nullptr);
+  ASSERT_FALSE(Manager().m_isBorn);
+  Manager().rotStepCtrlList.clear();
+  Step(10);
+  EXPECT_EQ(Enter::Instance().State(), GAME_STATE::LOADING);
+  EXPECT_EQ(LogLines("level 2"), 1);
+  EXPECT_EQ(LogLines("no rotated variant house_1_90"), 1);
+  EXPECT_FALSE(Manager().m_isBorn);
+  EXPECT_TRUE(Manager().m_stepCtrlList.empty());
   EXPECT_TRUE(messages.empty());
   Enter::Instance().Close();
 }
