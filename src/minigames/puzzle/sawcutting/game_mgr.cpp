@@ -225,6 +225,8 @@ platform::Task<void> GameMgr::Build(std::uint64_t serial) {
       GameMgr* manager = self.Get();
       if (!manager || serial != manager->buildSerial_) return;
       if (!dynamic_cast<platform::Template*>(loaded)) {
+        // The build is stuck at its first missing template; the level is named once, not once per board.
+        if (!manager->buildError_.empty()) return;
         manager->buildError_ =
             "VezevAziririve level " + std::to_string(level) + ": board template " + key + " did not load";
         platform::Console::Error(manager->buildError_);

@@ -413,6 +413,7 @@ void GridCtrl::ResetInfo() {
   m_cellCtrlDic.clear();
   m_curCellCtrl.Reset();
   if (platform::Polyline* outline = polyline.Get()) outline->ClearPoints();
+  if (platform::RenderTexture* tip = tipRenderTexture.Get()) tip->Release();
 }
 
 void GridCtrl::KillTweens() {

@@ -1,7 +1,7 @@
 // The saw-cutting game over the packed sample content, played by scripted drags on a stepped clock: a level solved
 // board by board to its "Finish", the host's Fail, the snapping rules of a drop, the carried-over polygon, rotated
-// boards, a reset during the build, the tip countdown and the guide, the sound's least intervals, and the engine's
-// settings put back after Close.
+// boards, a reset during the build and during the cut, the tip countdown and the guide, the sound's least intervals,
+// the host's volumes, missing board templates and variants, and the engine's settings put back after Close.
 #include <gtest/gtest.h>
 
 #include "game_fixture.h"
@@ -168,6 +168,71 @@ TEST_F(SawGameTest, AResetWhileTheLevelBuildsStartsNoSecondBuild) {
   Enter::Instance().Close();
 }
 
+TEST_F(SawGameTest, AResetDuringTheCutPutsCameraAndRigBackAndReturnsTheChips) {
+  OpenAndPlay(1);
+  Solve();
+  SawCtrl& saw = *SawCtrl::Instance();
+  for (int i = 0; i < 600 && (!saw.m_isSaw || saw.m_sawList.empty()); ++i) Step();
+  ASSERT_TRUE(saw.m_isSaw);
+  const std::vector<platform::Handle<platform::SceneObject>> chips = saw.m_sawList;
+  ASSERT_FALSE(chips.empty());
+  platform::Transform& camera = Manager().gameCamera->Transform();
+  Seconds(0.5);
+  ASSERT_TRUE(saw.m_isSaw);
+  ASSERT_NE(saw.Transform().Position(), Manager().m_sawInitPos) << "the rig has moved onto the board";
+  ASSERT_TRUE(camera.Parent() != &saw.Transform() || camera.LocalPosition() != Manager().m_cameraInitPos)
+      << "the camera has pulled back";
+
+  Enter::Instance().Reset();
+  EXPECT_FALSE(saw.m_isSaw);
+  EXPECT_TRUE(saw.m_sawList.empty());
+  for (const auto& chip : chips) {
+    if (chip) EXPECT_FALSE(chip->ActiveSelf());
+  }
+  EXPECT_EQ(camera.Parent(), &saw.Transform());
+  EXPECT_EQ(camera.LocalPosition(), Manager().m_cameraInitPos);
+  EXPECT_EQ(saw.Transform().Position(), Manager().m_sawInitPos);
+  // The stopped moves do not resume: camera and rig stay put and no chip flies while the level is rebuilt.
+  Seconds(3);
+  EXPECT_EQ(Enter::Instance().State(), GAME_STATE::PLAYING);
+  EXPECT_EQ(Manager().m_index, 0);
+  EXPECT_EQ(camera.LocalPosition(), Manager().m_cameraInitPos);
+  EXPECT_EQ(saw.Transform().Position(), Manager().m_sawInitPos);
+  EXPECT_TRUE(saw.m_sawList.empty());
+  EXPECT_FALSE(MatchesTarget(Polygon(), Target()));
+  Enter::Instance().Close();
+}
+
+TEST_F(SawGameTest, TheHostsVolumesReachTheMusicAndIdleSoundsAndOutliveAnOpening) {
+  // Volumes are kept for the process: a second opening still plays at the first one's.
+  Enter::bgmVolume = 0.25f;
+  Enter::effectVolume = 0.5f;
+  bool oldHookCalled = false;
+  mq::AudioMgr::Instance()->OnValidateAction = [&](bool) { oldHookCalled = true; };
+  OpenAndPlay(1);
+  Enter::Instance().Close();
+  Step(2);
+  OpenAndPlay(1);
+  ASSERT_NE(Manager().audioSource.Get(), nullptr);
+  EXPECT_FLOAT_EQ(Manager().audioSource->volume, 0.25f);
+  SoundMgr& sound = *SoundMgr::Instance();
+  platform::SceneObject* loop = sound.PlayAudio(mq::VezevAziririve::kClipSawStart, true);
+  ASSERT_NE(loop, nullptr);
+  EXPECT_FLOAT_EQ(loop->GetComponent<platform::AudioSource>()->volume, 0.5f);
+  sound.StopPlay(mq::VezevAziririve::kClipSawStart);
+
+  // The host announces its settings (here its fallbacks, as no host logic is loaded).
+  ASSERT_TRUE(mq::AudioMgr::Instance()->OnValidateAction);
+  mq::AudioMgr::Instance()->OnValidateAction(true);
+  EXPECT_FALSE(oldHookCalled) << "the game's own hook replaces what was there";
+  EXPECT_FLOAT_EQ(Enter::bgmVolume, mq::RefHotUtil::GetMusicSetting());
+  EXPECT_FLOAT_EQ(Enter::effectVolume, mq::RefHotUtil::GetSoundSetting());
+  EXPECT_FLOAT_EQ(Manager().audioSource->volume, mq::RefHotUtil::kMissingVolume);
+  EXPECT_FLOAT_EQ(loop->GetComponent<platform::AudioSource>()->volume, mq::RefHotUtil::kMissingVolume);
+  Enter::Instance().Close();
+  Enter::bgmVolume = Enter::effectVolume = 1.0f;
+}
+
 TEST_F(SawGameTest, TheTipCountsDownAndTheGuideShowsInTheFirstLevels) {
   OpenAndPlay(1);
   auto& view = *Manager().levelView;
@@ -220,6 +285,42 @@ TEST_F(SawGameTest, ALevelWithoutARowIsNamedInOneLineAndDoesNotStart) {
   Step(10);
   EXPECT_EQ(Enter::Instance().State(), GAME_STATE::LOADING);
   EXPECT_EQ(LogLines("level 99"), 1);
+  EXPECT_TRUE(messages.empty());
+  Enter::Instance().Close();
+}
+
+TEST_F(SawGameTest, AMissingBoardTemplateOrVariantIsNamedInOneLineAndDoesNotStart) {
+  // The host has no board templates: each comes back empty.
+  Enter::Instance().Open(
+      1,
+      [this](const std::string& path, std::function<void(platform::Object*)> done) {
+        if (path.find("steps/") != std::string::npos) return done(nullptr);
+        HostLoader()(path, std::move(done));
+      },
+      HostMessager());
+  Step(10);
+  EXPECT_EQ(Enter::Instance().State(), GAME_STATE::LOADING);
+  EXPECT_EQ(LogLines("level 1"), 1) << "both boards' templates are missing, the level is named once";
+  EXPECT_TRUE(Manager().m_stepCtrlList.empty());
+  EXPECT_TRUE(messages.empty());
+  Enter::Instance().Close();
+  Step(2);
+
+  // A turned board whose variant is gone.
+  log.clear();
+  messages.clear();
+  late = true;
+  Open(2);
+  for (int i = 0; i < 6 && !Game::Instance(); ++i) Step();
+  ASSERT_NE(Game::Instance(), nullptr);
+  ASSERT_FALSE(Manager().m_isBorn);
+  Manager().rotStepCtrlList.clear();
+  Step(10);
+  EXPECT_EQ(Enter::Instance().State(), GAME_STATE::LOADING);
+  EXPECT_EQ(LogLines("level 2"), 1);
+  EXPECT_EQ(LogLines("no rotated variant house_1_90"), 1);
+  EXPECT_FALSE(Manager().m_isBorn);
+  EXPECT_TRUE(Manager().m_stepCtrlList.empty());
   EXPECT_TRUE(messages.empty());
   Enter::Instance().Close();
 }

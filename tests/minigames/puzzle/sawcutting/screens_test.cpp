@@ -1,5 +1,5 @@
 // The saw-cutting game as pictures: the polygon on the grid over its board, the saw mid-cut with chips flying, a
-// foggy map with its shadows, and the win.
+// foggy map with its shadows, the win, and the tip picture given back on a reset.
 #include <gtest/gtest.h>
 
 #include "game_fixture.h"
@@ -47,6 +47,19 @@ TEST_F(SawScreensTest, AFoggyMap) {
   Step(3);
   Draw();
   Keep("sawcutting_fog");
+}
+
+TEST_F(SawScreensTest, AResetGivesTheTipPicturesMemoryBack) {
+  OpenAndPlay(1);
+  platform::RenderTexture& tip = platform::RenderTexture::Create(64, 64, 0, "tip");
+  Grid().tipRenderTexture = &tip;
+  tip.GlFramebuffer();
+  ASSERT_TRUE(tip.IsCreated());
+  Enter::Instance().Reset();
+  EXPECT_FALSE(tip.IsCreated());
+  Step(3);
+  EXPECT_EQ(Enter::Instance().State(), mq::GAME_STATE::PLAYING);
+  Enter::Instance().Close();
 }
 
 TEST_F(SawScreensTest, TheScreenIsMultisampledWhileTheGameIsOpen) {
