@@ -174,7 +174,8 @@ std::string LocalServices::StartAll(const LocalServiceOptions& options) {
 }
 
 int LocalServices::StartChat(const LocalServiceOptions& options) {
-  constexpr int kChatStartMillis = 60000;  // the chat server's virtual machine takes a few seconds
+  // The chat server's virtual machine takes a few seconds, and minutes on a busy machine.
+  constexpr int kChatStartMillis = 180000;
   const std::string game = options.clientId.substr(0, options.clientId.find(':'));
   const fs::path program = options.programFolder / "hrx_chat_server";
   try {

@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr auto kStartLimit = std::chrono::seconds(60);
+constexpr auto kStartLimit = std::chrono::seconds(180);
 constexpr auto kStopLimit = std::chrono::seconds(10);
 
 int FreePort() {
@@ -181,7 +181,7 @@ ServerProcess::ServerProcess(const ServerOptions& options) {
     while (!Accepts(port_)) {
       if (!Alive()) throw std::runtime_error("the chat server ended at start: " + LogTail(folder_));
       if (std::chrono::steady_clock::now() > deadline) {
-        throw std::runtime_error("the chat server did not start within 60 s: " + LogTail(folder_));
+        throw std::runtime_error("the chat server did not start within 180 s: " + LogTail(folder_));
       }
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
