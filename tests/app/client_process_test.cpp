@@ -68,7 +68,7 @@ class ClientProcess {
   pid_t Pid() const { return pid_; }
   std::string Output() const { return platform::ReadFileText(log_).value_or(""); }
 
-  bool WaitFor(const std::string& text, std::chrono::seconds limit = 90s) const {
+  bool WaitFor(const std::string& text, std::chrono::seconds limit = 240s) const {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (Output().find(text) == std::string::npos) {
       if (std::chrono::steady_clock::now() > deadline) return false;
@@ -262,11 +262,11 @@ TEST_F(ClientProcessTest, AKilledClientTakesItsServicesAlongAndLeavesNothingBehi
     // The entrance service, the content server and the game peer; each names a path of this test's folder.
     std::vector<pid_t> services = ProcessesNaming(folder_.string());
     std::erase(services, client.Pid());
-    EXPECT_EQ(services.size(), 3u);
+    EXPECT_EQ(services.size(), 3u) << client.Output();
     // The account services and the chat server name only the build's key folder; they are found as the client's
     // children instead, and the chat server's own server process as its child.
     std::vector<pid_t> children = ChildrenOf(client.Pid());
-    EXPECT_EQ(children.size(), 5u);
+    EXPECT_EQ(children.size(), 5u) << client.Output();
     for (const pid_t child : std::vector<pid_t>(children)) {
       for (const pid_t grandchild : ChildrenOf(child)) children.push_back(grandchild);
     }

@@ -5,11 +5,12 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <ctime>
 #include <cstdio>
+#include <ctime>
 #include <future>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 
 #include "platform/xmpp/xmpp_client.h"
 #include "sign_in_check.h"
@@ -27,14 +28,23 @@ constexpr const char* kMucUserNs = "http://jabber.org/protocol/muc#user";
 constexpr const char* kMucOwnerNs = "http://jabber.org/protocol/muc#owner";
 constexpr const char* kPeerCharacter = "harbour-master";
 constexpr int kTimeoutSeconds = 20;
+// A server that has just opened its port may still be starting its modules, and on a busy machine that takes a
+// while: the peers try to sign in and enter their room until this many seconds have passed.
+constexpr int kStartSeconds = 150;
 constexpr std::int64_t kTokenSeconds = 24 * 3600;
 
 Json ValueBase(const char* type, int kind) { return {{"payloadTypeInString", type}, {"payloadTypeInEnum", kind}}; }
 
 Json EmptyPayload(const char* type, int kind, const char* source) {
-  return {{"payloadTypeInString", type},  {"payloadTypeInEnum", kind},        {"meta", nullptr},
-          {"textPayloadValue", nullptr},  {"imagePayloadValue", nullptr},     {"audioPayloadValue", nullptr},
-          {"videoPayloadValue", nullptr}, {"userDefinedPayloadValue", nullptr}, {"mailAnnouncePayloadValue", nullptr},
+  return {{"payloadTypeInString", type},
+          {"payloadTypeInEnum", kind},
+          {"meta", nullptr},
+          {"textPayloadValue", nullptr},
+          {"imagePayloadValue", nullptr},
+          {"audioPayloadValue", nullptr},
+          {"videoPayloadValue", nullptr},
+          {"userDefinedPayloadValue", nullptr},
+          {"mailAnnouncePayloadValue", nullptr},
           {"source", source}};
 }
 
@@ -44,7 +54,8 @@ constexpr const char* kPeerName = "Harbour Master";
 std::string TextOf(const std::string& body, std::string& speaker) {
   const Json payload = Json::parse(body, nullptr, false);
   if (!payload.is_object() || payload.value("payloadTypeInEnum", -1) != 0) return {};
-  if (const auto meta = payload.find("meta"); meta != payload.end() && meta->is_string()) speaker = meta->get<std::string>();
+  if (const auto meta = payload.find("meta"); meta != payload.end() && meta->is_string())
+    speaker = meta->get<std::string>();
   const auto value = payload.find("textPayloadValue");
   if (value == payload.end() || !value->is_object()) return {};
   const auto content = value->find("content");
@@ -80,9 +91,13 @@ std::string TextPayloadJson(const std::string& content, const std::string& meta)
 std::string MailPayloadJson(const std::string& game, const std::string& messageId) {
   Json payload = EmptyPayload("mail", 5, "server");
   Json value = ValueBase("mail", 5);
-  value.update(Json{{"message_type", "NewMailToUser"}, {"message_id", messageId}, {"game_id", game},
-                    {"present_mail_group_jid", ""}, {"leave_mail_group_jid", ""},
-                    {"need_copy_mail_group_region_id", ""}, {"need_copy_mail_group_type", 0},
+  value.update(Json{{"message_type", "NewMailToUser"},
+                    {"message_id", messageId},
+                    {"game_id", game},
+                    {"present_mail_group_jid", ""},
+                    {"leave_mail_group_jid", ""},
+                    {"need_copy_mail_group_region_id", ""},
+                    {"need_copy_mail_group_type", 0},
                     {"need_copy_mail_group_id", 0}});
   payload["mailAnnouncePayloadValue"] = value;
   return payload.dump();
@@ -130,7 +145,9 @@ struct ChatPeer::State {
         TextPayloadJson("Welcome to the harbour, " + name + "! A letter is waiting for you.", kPeerName));
     const std::string id = "mail-" + std::to_string(++mails);
     XmlElement mail("message");
-    mail.SetAttribute("type", "chat").SetAttribute("to", speaker + "@localhost").SetAttribute("id", XmppClient::NextId());
+    mail.SetAttribute("type", "chat")
+        .SetAttribute("to", speaker + "@localhost")
+        .SetAttribute("id", XmppClient::NextId());
     mail.AddText("body", MailPayloadJson(options.game, id));
     system.Send(mail);
     std::fprintf(stderr, "chat peer: answered %s and announced %s\n", name.c_str(), id.c_str());
@@ -152,7 +169,10 @@ ChatPeer::ChatPeer(const PeerOptions& options) : state_(std::make_shared<State>(
   s.nick = account;
   platform::xmpp::XmppConfig config{account + "@localhost",
                                     IssueCharacterToken(options.key, options.game, kPeerCharacter, now, kTokenSeconds),
-                                    "127.0.0.1", options.port, kTimeoutSeconds, options.certificateFile};
+                                    "127.0.0.1",
+                                    options.port,
+                                    kTimeoutSeconds,
+                                    options.certificateFile};
   s.master.SetConfig(config);
   std::weak_ptr<State> weak = state_;
   s.master.SetStanzaHandler([weak](const XmlElement& stanza) {
@@ -161,18 +181,28 @@ ChatPeer::ChatPeer(const PeerOptions& options) : state_(std::make_shared<State>(
   config.jid = std::string(kSystemUser) + "@localhost";
   config.password = IssueSystemToken(options.key, now, kTokenSeconds);
   s.system.SetConfig(config);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kStartSeconds);
   for (XmppClient* client : {&s.master, &s.system}) {
-    const std::string error = Connect(*client);
-    if (!error.empty()) throw std::runtime_error("a chat peer cannot sign in: " + error);
+    for (;;) {
+      const std::string error = Connect(*client);
+      if (error.empty()) break;
+      if (std::chrono::steady_clock::now() > deadline) throw std::runtime_error("a chat peer cannot sign in: " + error);
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
     client->Send(XmlElement("presence"));
   }
   XmlElement enter("presence");
   enter.SetAttribute("to", options.room + "/" + s.nick);
   enter.Add("x", kMucNs).Add("history").SetAttribute("maxchars", "0");
-  s.master.Send(enter);
   std::unique_lock lock(s.mutex);
-  if (!s.entered.wait_for(lock, std::chrono::seconds(kTimeoutSeconds), [&s] { return s.inRoom; })) {
-    throw std::runtime_error("the chat peer cannot enter " + options.room);
+  // The room's first entry creates it; asked again after each wait without an answer.
+  for (;;) {
+    lock.unlock();
+    s.master.Send(enter);
+    lock.lock();
+    if (s.entered.wait_for(lock, std::chrono::seconds(kTimeoutSeconds), [&s] { return s.inRoom; })) break;
+    if (std::chrono::steady_clock::now() > deadline)
+      throw std::runtime_error("the chat peer cannot enter " + options.room);
   }
   lock.unlock();
   s.Say(options.room, "groupchat", TextPayloadJson("The harbour is open. Ships come and go with the tide.", kPeerName));
