@@ -2,6 +2,7 @@
 
 #include "platform/core/run_local.h"
 #include "platform/render/renderers.h"
+#include "platform/render/shader.h"
 #include "platform/render/sprite.h"
 
 namespace HRX::UI {
@@ -17,8 +18,7 @@ struct SharedMaterials {
 };
 platform::RunLocal<SharedMaterials> gMaterials;
 
-platform::Material* Shared(platform::Handle<platform::Material>& slot, std::string_view shaderName,
-                           const char* name) {
+platform::Material* Shared(platform::Handle<platform::Material>& slot, std::string_view shaderName, const char* name) {
   if (!slot) {
     platform::Shader* shader = platform::Shader::Find(shaderName);
     if (!shader) return nullptr;
@@ -31,6 +31,9 @@ platform::Material* Shared(platform::Handle<platform::Material>& slot, std::stri
 
 void HRXImage::Describe(platform::Type<HRXImage>& type) {
   type.Field("mGrey", &HRXImage::mGrey).Field("m_BlendType", &HRXImage::m_BlendType);
+  type.StaticProperty("MaskId", [] { return platform::Value(MaskId()); }).StaticProperty("MaskColorId", [] {
+    return platform::Value(MaskColorId());
+  });
 }
 
 void HRXImage::SetBlendType(BlendType type) { m_BlendType = type; }
@@ -55,8 +58,34 @@ void HRXImage::SetSpriteGrey(platform::Image& sprite) {
   if (platform::Material* grey = GreyMaterial()) sprite.material = grey;
 }
 
-void HRXImage::SetSpriteNormal(platform::Image& sprite) {
-  sprite.material = &platform::DefaultMaterials::Ui();
+void HRXImage::SetSpriteNormal(platform::Image& sprite) { sprite.material = &platform::DefaultMaterials::Ui(); }
+
+platform::Material* HRXImage::P2UIMultiplyMat() {
+  platform::Material* m = Shared(gMaterials->multiply, kBlendShader, "HRXImageMultiply");
+  if (m) {
+    m->EnableKeyword("MULTIPLY");
+    m->DisableKeyword("OVERLAY");
+  }
+  return m;
+}
+
+platform::Material* HRXImage::P2UIOverlayMat() {
+  platform::Material* m = Shared(gMaterials->overlay, kBlendShader, "HRXImageOverlay");
+  if (m) {
+    m->EnableKeyword("OVERLAY");
+    m->DisableKeyword("MULTIPLY");
+  }
+  return m;
+}
+
+int HRXImage::MaskId() {
+  static const int id = platform::Shader::PropertyToID("_Mask");
+  return id;
+}
+
+int HRXImage::MaskColorId() {
+  static const int id = platform::Shader::PropertyToID("_MaskColor");
+  return id;
 }
 
 platform::Material& HRXImage::DrawMaterial() const {
@@ -64,16 +93,10 @@ platform::Material& HRXImage::DrawMaterial() const {
   platform::Material* shared = nullptr;
   switch (m_BlendType) {
     case BlendType::Multiply:
-      if ((shared = Shared(gMaterials->multiply, kBlendShader, "HRXImageMultiply"))) {
-        shared->EnableKeyword("MULTIPLY");
-        shared->DisableKeyword("OVERLAY");
-      }
+      shared = P2UIMultiplyMat();
       break;
     case BlendType::Overlay:
-      if ((shared = Shared(gMaterials->overlay, kBlendShader, "HRXImageOverlay"))) {
-        shared->EnableKeyword("OVERLAY");
-        shared->DisableKeyword("MULTIPLY");
-      }
+      shared = P2UIOverlayMat();
       break;
   }
   // Without its shader, the image draws as a plain one.
@@ -82,10 +105,12 @@ platform::Material& HRXImage::DrawMaterial() const {
 
 void HRXImage::SetMaskSprite(platform::Sprite* mask) {
   platform::Material& m = DrawMaterial();
-  m.SetTexture("_Mask", mask ? mask->GetTexture() : nullptr);
+  m.SetTexture(platform::Shader::PropertyName(MaskId()), mask ? mask->GetTexture() : nullptr);
   m.SetMainTexture(MainTexture());
 }
 
-void HRXImage::SetMaskColor(platform::Color color) { DrawMaterial().SetColor("_MaskColor", color); }
+void HRXImage::SetMaskColor(platform::Color color) {
+  DrawMaterial().SetColor(platform::Shader::PropertyName(MaskColorId()), color);
+}
 
 }  // namespace HRX::UI

@@ -32,6 +32,13 @@ class HRXImage : public platform::Image {
   static void SetSpriteGrey(platform::Image& sprite);
   static void SetSpriteNormal(platform::Image& sprite);
   static platform::Material* GreyMaterial();
+  // The shared blend materials, made on first use (nothing when their shader is missing). Their keywords are set
+  // each time they are drawn with, as another user of the shader may have changed them.
+  static platform::Material* P2UIOverlayMat();
+  static platform::Material* P2UIMultiplyMat();
+  // The shader property ids of the mask texture and the mask colour.
+  static int MaskId();
+  static int MaskColorId();
 
   // The material assigned, else the shared material of the blend type.
   platform::Material& DrawMaterial() const override;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "gfx_test.h"
+#include "platform/render/shader.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "toolkit/widgets/hrx_controls.h"
@@ -204,6 +205,14 @@ TEST_F(WidgetScreenTest, ImagesShareTheirBlendMaterialsAndGreyOnce) {
   EXPECT_TRUE(a.DrawMaterial().IsKeywordEnabled("OVERLAY"));
   a.SetMaskColor(platform::Color::Red());
   EXPECT_EQ(b.DrawMaterial().GetColor("_MaskColor"), platform::Color::Red());
+  EXPECT_EQ(&b.DrawMaterial(), HRXImage::P2UIOverlayMat());
+  EXPECT_EQ(&multiply, HRXImage::P2UIMultiplyMat());
+  // Another user of the shader switched the keywords: drawing with the material sets them back.
+  multiply.EnableKeyword("OVERLAY");
+  HRXImage& c = Rect("C", {40, 0}, {10, 10}, &canvas.Transform()).AddComponent<HRXImage>();
+  EXPECT_FALSE(c.DrawMaterial().IsKeywordEnabled("OVERLAY"));
+  EXPECT_EQ(platform::Shader::PropertyName(HRXImage::MaskColorId()), "_MaskColor");
+  EXPECT_EQ(platform::Shader::PropertyName(HRXImage::MaskId()), "_Mask");
 
   a.SetGrey(true);
   platform::Material* grey = a.material.Get();
