@@ -53,10 +53,10 @@ void main() {
   vec4 colour = vec4(_Color.rgb, _Color.a * line);
   if (_ClampToggle > 0.5) {
     float d = length(p - _PointWorldPos.xy);
-    float ring = 1.0 - clamp(abs(d - _ClampDistance) / max(2.0 * fwidth(d), 1e-4), 0.0, 1.0);
-    vec4 reach = vec4(1.0, 0.86, 0.25, d < _ClampDistance ? 0.16 : 0.0);
+    float ring = 1.0 - clamp(abs(d - _ClampDistance) / max(3.0 * fwidth(d), 1e-4), 0.0, 1.0);
+    vec4 reach = vec4(1.0, 0.7, 0.15, d < _ClampDistance ? 0.14 : 0.0);
     colour = mix(colour, reach, reach.a);
-    colour = mix(colour, vec4(1.0, 0.86, 0.25, 0.95), ring);
+    colour = mix(colour, vec4(1.0, 0.62, 0.1, 1.0), ring);
   }
   fragColor = colour;
 }
