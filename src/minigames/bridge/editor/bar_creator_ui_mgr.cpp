@@ -693,14 +693,14 @@ void BarCreatorUIMgr::ShowMoveTargets(Vector2 around) {
   }
 }
 
-std::vector<SupportsConnection*> BarCreatorUIMgr::BlockedMembers() const {
-  std::vector<SupportsConnection*> blocked;
+std::vector<SupportsMgr::Connection> BarCreatorUIMgr::BlockedMembers() const {
+  std::vector<SupportsMgr::Connection> blocked;
   auto* graph = ZelG::ZelGame::GetMgr<SupportsMgr>();
   if (!graph) return blocked;
   for (const auto& [key, member] : graph->connections) {
     GridPoint* a = key->a.Get();
     GridPoint* b = key->b.Get();
-    if (a && b && !CheckRaycastTwoPoint(a->posInGrid(), b->posInGrid())) blocked.push_back(key.get());
+    if (a && b && !CheckRaycastTwoPoint(a->posInGrid(), b->posInGrid())) blocked.push_back(key);
   }
   return blocked;
 }
@@ -727,7 +727,7 @@ void BarCreatorUIMgr::UpdateMoving() {
     startPosition = clamped;
   }
   platform::Transform* canvas = OverlayCanvas();
-  for (SupportsConnection* key : BlockedMembers()) {
+  for (const SupportsMgr::Connection& key : BlockedMembers()) {
     auto* preview = ZelG::ZelGame::PoolObject<SupportPreviewView>(SupportPreviewView::kPool, canvas);
     if (!preview) continue;
     preview->Transform().SetLocalScale({1, 1, 1});
@@ -743,7 +743,7 @@ void BarCreatorUIMgr::EndMove(GridPointView* /*view*/, const platform::PointerEv
   if (forceEnd) return;
   auto* graph = ZelG::ZelGame::GetMgr<SupportsMgr>();
   if (!graph) return;
-  for (SupportsConnection* key : BlockedMembers()) {
+  for (const SupportsMgr::Connection& key : BlockedMembers()) {
     GridPoint* a = key->a.Get();
     GridPoint* b = key->b.Get();
     Supports* member = nullptr;
