@@ -1,6 +1,6 @@
 // The two chase puzzles over the packed sample content, played by a scripted finger on a stepped clock: a trapped
-// thief wins once with [true, 51], an escape loses with [false, 51] after the loss sequence, and the police chase's
-// tutorial refuses every officer but the one it points at.
+// thief wins once with [true, 51], an escape loses with [false, 51] after the loss sequence, the police chase's
+// tutorial refuses every officer but the one it points at, and Reset after the finish reloads either game.
 #include <gtest/gtest.h>
 
 #include "entry_fixture.h"
@@ -44,6 +44,8 @@ TEST_F(ThiefBlockingTest, ClosingTheLastRoadTrapsTheThiefAndWinsOnce) {
 }
 
 TEST_F(ThiefBlockingTest, AnOpenRoadLetsTheThiefEscapeAndTheLossReportsAfterItsSequence) {
+  // A later level was played before: the one opened now decides the timing.
+  mq::VaRudUd::LevelEnter::level = 6;
   Open(1);
   Move("piece2", "EA");  // opens the left road; the thief takes the top one
   Seconds(0.5);
@@ -51,6 +53,37 @@ TEST_F(ThiefBlockingTest, AnOpenRoadLetsTheThiefEscapeAndTheLossReportsAfterItsS
   // The thief reaches the top exit; on the first five levels the sequence starts 1.5 s later and reports 1 s after.
   Seconds(2.2);
   EXPECT_TRUE(Finishes().empty());
+  Seconds(1.0);
+  EXPECT_EQ(Finishes(), (std::vector<Win>{{false, 51}}));
+}
+
+TEST_F(ThiefBlockingTest, ResetAfterTheFinishReloadsTheLevelToPlayAgain) {
+  Open(1);
+  Move("piece4", "C");
+  Seconds(2);
+  ASSERT_EQ(Finishes(), (std::vector<Win>{{true, 51}}));
+  Enter::Instance().Reset();
+  EXPECT_EQ(Enter::Instance().State(), GAME_STATE::PLAYING);
+  EXPECT_EQ(requests.size(), 2u);
+  StepFrames(2);
+  mq::VaRudUd::GameManagerView* after = mq::VaRudUd::GameManagerView::Instance();
+  ASSERT_NE(after, nullptr);
+  EXPECT_FALSE(after->isFail());
+  EXPECT_FALSE(mq::VaRudUd::GameManagerView::isGameOver);
+  Move("piece4", "C");
+  Seconds(2);
+  EXPECT_EQ(Finishes(), (std::vector<Win>{{true, 51}, {true, 51}}));
+}
+
+TEST_F(ThiefBlockingTest, ResetIsRefusedWhileTheLossSequenceRuns) {
+  Open(1);
+  Move("piece2", "EA");
+  Seconds(0.5);
+  Move("piece2", "A");
+  Seconds(1.7);  // the sequence has started and reports in about a second
+  ASSERT_TRUE(mq::VaRudUd::GameManagerView::Instance()->isFail());
+  Enter::Instance().Reset();
+  EXPECT_EQ(requests.size(), 1u);
   Seconds(1.0);
   EXPECT_EQ(Finishes(), (std::vector<Win>{{false, 51}}));
 }
@@ -97,6 +130,22 @@ TEST_F(PoliceChaseTest, TheTutorialRefusesOtherOfficersAndTheShownMoveWinsOnce) 
   Move("piece4", "C");
   Seconds(2);
   EXPECT_EQ(Finishes(), (std::vector<Win>{{true, 51}}));
+}
+
+TEST_F(PoliceChaseTest, ResetAfterTheFinishReloadsTheLevelToPlayAgain) {
+  Open(1);
+  Move("piece4", "C");
+  Seconds(2);
+  ASSERT_EQ(Finishes(), (std::vector<Win>{{true, 51}}));
+  const std::size_t asked = requests.size();
+  Enter::Instance().Reset();
+  EXPECT_EQ(Enter::Instance().State(), GAME_STATE::PLAYING);
+  EXPECT_GT(requests.size(), asked);
+  StepFrames(2);
+  ASSERT_NE(mq::VuUrgentPursuit::ChessManagerView::Instance(), nullptr);
+  Move("piece4", "C");
+  Seconds(2);
+  EXPECT_EQ(Finishes(), (std::vector<Win>{{true, 51}, {true, 51}}));
 }
 
 TEST(PoliceChaseLayout, LevelsLiveTenToAPart) {
