@@ -3,6 +3,8 @@
 // tutorial refuses every officer but the one it points at, and Reset after the finish reloads either game.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "entry_fixture.h"
 #include "minigames/puzzle/chase/urgent_pursuit_enter.h"
 #include "minigames/puzzle/chase/varudud_enter.h"
@@ -97,6 +99,45 @@ TEST_F(ThiefBlockingTest, AReleaseFarFromATargetPutsTheOfficerBack) {
   const platform::Vector2 now = ScreenOf(Board(), "piece4");
   EXPECT_NEAR(now.x, start.x, 0.5f);
   EXPECT_NEAR(now.y, start.y, 0.5f);
+}
+
+class BoardSceneTest : public hrx::test::ClientTest {};
+
+// Roads as a level template gives them: A-B listed at both ends, B-C at one, and a one-way road from C to the exit
+// D, which does not lead back.
+TEST_F(BoardSceneTest, RoadsJoinOnceWhereverListedAndOneWayRoadsLeadOneWay) {
+  using mq::ChaseBoard::PointMark;
+  platform::SceneObject& rect = platform::SceneObject::CreateUi("Board");
+  auto point = [&](const char* name, std::vector<std::string> links, std::vector<std::string> oneWay = {}) {
+    PointMark& mark = platform::SceneObject::CreateUi(name, &rect.Transform()).AddComponent<PointMark>();
+    mark.links = std::move(links);
+    mark.oneWay = std::move(oneWay);
+    return &mark;
+  };
+  point("A", {"B"});
+  point("B", {"A", "C"});
+  point("C", {}, {"D"});
+  point("D", {})->exit = true;
+  mq::ChaseBoard::BoardScene<mq::ChaseBoard::RudUdRules> scene(1);
+  scene.Build(rect, nullptr, *rect.Transform().Find("A")->Owner().GetComponent<PointMark>());
+  auto& board = scene.board;
+  std::map<std::string, std::vector<std::string>> neighbours;
+  for (auto* p : board.allPoint) {
+    for (auto* n : p->connectPointList) neighbours[p->name].push_back(n->name);
+  }
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(neighbours["A"], (Names{"B"}));
+  EXPECT_EQ(neighbours["B"], (Names{"A", "C"}));
+  EXPECT_EQ(neighbours["C"], (Names{"B", "D"}));
+  EXPECT_EQ(neighbours["D"], Names{});
+
+  // A thief on A keeps its one road through the search and runs for the exit.
+  auto& a = *board.allPoint[0];
+  board.SetThief(a);
+  board.GetAllMovePoint(a);
+  ASSERT_EQ(a.canMovePointList.size(), 1u);
+  EXPECT_EQ(a.canMovePointList[0]->name, "B");
+  EXPECT_EQ(board.endPoint[0]->step, 3);
 }
 
 class PoliceChaseTest : public hrx::test::EntryFixture<hrx::test::ClientTest> {
