@@ -467,14 +467,22 @@ void Level::OnFirstFrame() {
   platform::Handle<Level> self(this);
   LevelFlow::Hooks hooks;
   hooks.finish = [](bool win) {
-    MainManager* m = MainManager::Instance();
+    mqKRTHuoChaiRenEnter& game = mqKRTHuoChaiRenEnter::Instance();
     if (win) {
-      if (m) {
-        m->Succeed();
-      } else {
-        mqKRTHuoChaiRenEnter::Instance().Finish();
-      }
-    } else if (m) {
+      game.Finish();
+    } else {
+      game.Fail();
+    }
+  };
+  hooks.succeed = [] {
+    if (MainManager* m = MainManager::Instance()) {
+      m->Succeed();
+    } else {
+      mqKRTHuoChaiRenEnter::Instance().Finish();
+    }
+  };
+  hooks.failed = [] {
+    if (MainManager* m = MainManager::Instance()) {
       m->Failed();
     } else {
       mqKRTHuoChaiRenEnter::Instance().Fail();
@@ -486,9 +494,6 @@ void Level::OnFirstFrame() {
     if (!ui) return;
     ShowText(ui->CountDown, shown);
     if (shown) SetText(ui->CountDown, std::to_string(value));
-  };
-  hooks.backHome = [] {
-    if (MainManager* m = MainManager::Instance()) m->BackHome();
   };
   flow_ = std::make_unique<LevelFlow>(_levelStruct.CountDown, _levelStruct.NextLevelOrOver, std::move(hooks));
   if (main) {

@@ -22,6 +22,13 @@ using mq::KRTHuoChaiRen::Line;
 using platform::Vector2;
 using platform::Vector3;
 
+// The level's results, whichever way it ends.
+LevelFlow::Hooks Results(std::vector<bool>& finishes) {
+  return {.finish = [&finishes](bool win) { finishes.push_back(win); },
+          .succeed = [&finishes] { finishes.push_back(true); },
+          .failed = [&finishes] { finishes.push_back(false); }};
+}
+
 // Hands the contacts its object hears to a watcher.
 class Watcher : public platform::Behaviour {
   HRX_OBJECT(Watcher, platform::Behaviour, "test::StickFigureWatcher")
@@ -97,7 +104,7 @@ class LevelPhysicsTest : public hrx::test::ClientTest {
 
 TEST_F(LevelPhysicsTest, ADrawnRampGuidesTheBallToTheGoal) {
   std::vector<bool> finishes;
-  LevelFlow flow(10, false, {.finish = [&](bool win) { finishes.push_back(win); }});
+  LevelFlow flow(10, false, Results(finishes));
   CollisionToEnd goal(flow, false);
   CollisionToEnd death(flow, true);
   auto& ball = Ball({-2.5f, 1});
@@ -118,7 +125,7 @@ TEST_F(LevelPhysicsTest, ADrawnRampGuidesTheBallToTheGoal) {
 
 TEST_F(LevelPhysicsTest, WithoutARampTheBallFallsToItsDeath) {
   std::vector<bool> finishes;
-  LevelFlow flow(10, true, {.finish = [&](bool win) { finishes.push_back(win); }});
+  LevelFlow flow(10, true, Results(finishes));
   CollisionToEnd death(flow, true);
   auto& ball = Ball({-2.5f, 1});
   death.AddCollision(reinterpret_cast<std::uintptr_t>(&ball));
@@ -153,7 +160,7 @@ TEST_F(LevelPhysicsTest, AHeldBodyWaitsForTheStartThenKeepsItsStartVelocity) {
 
 TEST_F(LevelPhysicsTest, ASpawnerArmsItsProjectilesFromTheStartAndTakesThemAlong) {
   std::vector<bool> finishes;
-  LevelFlow flow(10, true, {.finish = [&](bool win) { finishes.push_back(win); }});
+  LevelFlow flow(10, true, Results(finishes));
   CollisionToEnd death(flow, true);
   Zone("floor", {0, -3}, {20, 1}, death);
   auto& bullet = platform::SceneObject::Create("bullet");

@@ -5,8 +5,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "entry_fixture.h"
+#include "minigames/puzzle/stickfigure/start_components.h"
 #include "minigames/puzzle/stickfigure/stickfigure_enter.h"
 #include "platform/physics/collider_2d.h"
 #include "support/client_test.h"
@@ -31,6 +33,21 @@ class StickFigureGameTest : public hrx::test::EntryFixture<hrx::test::ClientTest
     return {s.x, s.y};
   }
   void Stroke(platform::Vector2 from, platform::Vector2 to) { Drag(Screen(from), Screen(to), 24); }
+  // Counts the "BackHome" dispatches from now on.
+  void WatchBackHome() {
+    homes_ = std::make_shared<int>(0);
+    home_ = [count = homes_] { ++*count; };
+    mq::KRTHuoChaiRen::EventManager::AddEvent("BackHome", home_);
+  }
+  int BackHomes() const { return homes_ ? *homes_ : 0; }
+  void TearDown() override {
+    if (homes_) mq::KRTHuoChaiRen::EventManager::RemoveEvent("BackHome", home_);
+    EntryFixture::TearDown();
+  }
+
+ private:
+  std::shared_ptr<int> homes_;
+  mq::KRTHuoChaiRen::EventManager::Callback home_;
 };
 
 TEST_F(StickFigureGameTest, ASlideFromTheLedgeCarriesTheFigureToTheFlag) {
@@ -41,25 +58,31 @@ TEST_F(StickFigureGameTest, ASlideFromTheLedgeCarriesTheFigureToTheFlag) {
   ASSERT_TRUE(MainManager::Instance()->GameStart);
   Seconds(6);
   EXPECT_EQ(Finishes(), (std::vector<Result>{{true, 0}}));
+  EXPECT_EQ(MainManager::Instance()->BGM->clip.Get(), MainManager::Instance()->victoryBGM.Get());
   Seconds(4);  // the countdown of 8 has run out by now: the first end was the only report
   EXPECT_EQ(Finishes().size(), 1u);
 }
 
 TEST_F(StickFigureGameTest, WithoutASlideTheFigureFallsOntoTheSpikes) {
   Open(1);
+  WatchBackHome();
   Stroke({2.0f, 3.5f}, {2.3f, 3.5f});  // a short stroke far away: the level starts all the same
   Seconds(4);
   EXPECT_EQ(Finishes(), (std::vector<Result>{{false, 0}}));
+  EXPECT_EQ(BackHomes(), 1) << "the root's failure goes home half a second after its report, once";
 }
 
 TEST_F(StickFigureGameTest, AWallThatHoldsTheFigureLosesWhenTheCountdownRunsOut) {
   Open(1);
+  WatchBackHome();
   Stroke({-1.3f, 2.8f}, {-1.3f, 1.45f});  // standing on the ledge, ahead of the figure
   Seconds(7.5);
   EXPECT_TRUE(Finishes().empty());
   EXPECT_GT(MainManager::Instance()->Line->GetComponent<platform::EdgeCollider2D>()->Points().size(), 5u);
   Seconds(1);
   EXPECT_EQ(Finishes(), (std::vector<Result>{{false, 0}}));
+  Seconds(1);
+  EXPECT_EQ(BackHomes(), 0) << "the countdown reports straight through the entry";
 }
 
 TEST_F(StickFigureGameTest, NoSecondStrokeOnceTheLevelRuns) {
