@@ -76,6 +76,34 @@ local burst = picture("burst", 64, 64, function(x, y)
   return rgba(d < 10 and P.gold or P.red, 255)
 end)
 
+-- A small propeller plane seen from the side, nose to the right.
+local plane = picture("plane", 96, 48, function(x, y)
+  local body = (x - 48) ^ 2 / 40 ^ 2 + (y - 24) ^ 2 / 9 ^ 2 <= 1
+  local wing = x > 34 and x < 58 and y > 20 and y < 28 and y - 20 < (58 - x) / 2
+  local tail = x > 8 and x < 20 and y > 24 and y < 24 + (20 - x) * 1.4
+  local prop = x > 87 and x < 91 and y > 10 and y < 38
+  if wing then return rgba(P.wood, 255) end
+  if body or tail then
+    if (x - 66) ^ 2 + (y - 27) ^ 2 < 16 then return rgba(P.sky, 255) end
+    return rgba(P.red, 255)
+  end
+  if prop then return rgba(P.ink, 255) end
+  return nil
+end)
+-- The level list's passed mark and its tick and heart badges.
+local passedLook = picture("passed", 64, 64, function(x, y)
+  local d = math.max(math.abs(x - 32), math.abs(y - 32))
+  if d > 30 then return nil end
+  if d > 27 then return rgba(P.ink, 255) end
+  return rgba(P.grass, 255)
+end)
+local pendingLook = picture("pending", 64, 64, function(x, y)
+  local d = math.max(math.abs(x - 32), math.abs(y - 32))
+  if d > 30 then return nil end
+  if d > 27 then return rgba(P.ink, 255) end
+  return rgba(P.stone, 255)
+end)
+
 for _, s in ipairs({ { "menu", 330, 392 }, { "game", 392, 494 }, { "victory", 523, 784 }, { "failed", 300, 150 },
                      { "succeed", 660, 990 }, { "click", 880, 880 } }) do
   clip { archive = pkg, path = base .. "sfx/" .. s[1] .. ".clip", wave = "tone", hz = s[2], to_hz = s[3],
@@ -84,6 +112,19 @@ end
 local function sfx(name) return asset(base .. "sfx/" .. name .. ".clip") end
 
 -- ---- The game root ----
+-- The level list's buttons, one for each level laid out in a row; a longer list would add copies of the first.
+local levelButtons = {}
+for i = 1, 3 do
+  levelButtons[i] = { name = "Item" .. i, ui = true, anchoredPosition = vec2((i - 2) * 190, 0), sizeDelta = vec2(140, 140),
+    components = { component("platform::Image", { sprite = pendingLook }), component("platform::Button") }, children = {
+      { name = "label", ui = true, sizeDelta = vec2(140, 140), components = {
+        component("platform::Text", { text = "?", fontSize = 56, color = c(P.paper), alignment = 4 }) } },
+      { name = "duihao", ui = true, anchoredPosition = vec2(50, 50), sizeDelta = vec2(36, 36), components = {
+        component("platform::Image", { sprite = white, color = c(P.gold) }) } },
+      { name = "xin", ui = true, anchoredPosition = vec2(-50, 50), sizeDelta = vec2(36, 36), components = {
+        component("platform::Image", { sprite = white, color = c(P.red) }) } },
+    } }
+end
 local function label(name, at, size, fontSize, colour, value)
   return { name = name, ui = true, anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1), anchoredPosition = at,
     sizeDelta = size, components = { component("platform::Text", { text = value or "", fontSize = fontSize,
@@ -125,6 +166,24 @@ template {
         label("LevelDescription", vec2(0, -310), vec2(680, 50), 28, P.ground),
         label("CountDown", vec2(250, -250), vec2(200, 190), 110, P.red),
       } },
+      -- The level list, shown by the host's menus; a button per record, each marked passed.
+      { name = "ChooseLevelUI", ui = true, active = false, anchorMin = vec2(0, 0), anchorMax = vec2(1, 1),
+        sizeDelta = vec2(0, 0), components = {
+          component("platform::Canvas", { sortingOrder = 6 }),
+          component("platform::Image", { sprite = white, color = c(P.paper, 0.94) }),
+          component(K .. "ChooseLevelUIView", { levelItem = ref("ChooseLevelUI/Levels/Item1"),
+            levelRoot = ref("ChooseLevelUI/Levels"), passed = passedLook,
+            backButton = ref("ChooseLevelUI/Back", "platform::Button") }) },
+        children = {
+          label("Title", vec2(0, -200), vec2(600, 70), 48, P.ink, "LEVELS"),
+          { name = "Levels", ui = true, sizeDelta = vec2(600, 160), children = levelButtons },
+          { name = "Back", ui = true, anchorMin = vec2(0.5, 0), anchorMax = vec2(0.5, 0), anchoredPosition = vec2(0, 160),
+            sizeDelta = vec2(220, 70), components = {
+              component("platform::Image", { sprite = white, color = c(P.ink) }),
+              component("platform::Button") }, children = {
+              { name = "label", ui = true, sizeDelta = vec2(220, 70), components = {
+                component("platform::Text", { text = "BACK", fontSize = 30, color = c(P.paper), alignment = middle }) } } } },
+        } },
     } },
 }
 
@@ -162,8 +221,9 @@ local flagLook = { name = "flag", position = vec3(0, 0.35, 0), scale = vec3(1.4,
 -- `lineBody`: 0 a line that falls once the level starts, 1 one that holds its place.
 local function level(n, lineBody, children)
   local all = {
-    { name = "Draw", components = { component(K .. "DrawLineView", { width = 0.12, lineColor = c(P.ink),
-                                                                     bodyType = lineBody }) } },
+    -- Points at least 18 pixels apart (the spacing is a squared pixel distance).
+    { name = "Draw", components = { component(K .. "DrawLineView", { Distance = 324, width = 0.12,
+                                                                     lineColor = c(P.ink), bodyType = lineBody }) } },
   }
   for _, child in ipairs(children) do all[#all + 1] = child end
   -- The screen's sides hold the figure in view.
@@ -186,7 +246,8 @@ level(1, 1, {
   watcher("goal", {1.9, -1.7}, {1.2, 0.6}, false, { flagLook }, { ref("Figure") }),
   watcher("pit", {0, -4.4}, {5.6, 0.6}, true, { spikesLook(5.6) }, { ref("Figure") }),
 })
--- 2: the figure on the floor and a boulder above; the line is his roof until the countdown ends.
+-- 2: the figure on the floor, a boulder above and a plane dropping pebbles on him from the start; the line is his
+-- roof until the countdown ends.
 level(2, 0, {
   solid("floor", {0, -3.2}, {5.6, 0.4}, P.ground),
   { name = "Figure", position = vec3(0, -2.7, 0), components = {
@@ -202,6 +263,18 @@ level(2, 0, {
       component(K .. "StartSimulated"),
     }, children = { { name = "look", scale = vec3(1.75, 1.75, 1), components = {
       component("platform::SpriteRenderer", { sprite = boulder }) } } } },
+  { name = "Plane", position = vec3(-0.2, 3.9, 0), components = {
+      component(K .. "airplane", { Bullet = ref("Plane/Pebble"), Offset = vec3(0.2, -0.35, 0), interval = 1.5,
+        CollisionToEnd = ref("Figure", K .. "CollisionToEndView") }),
+    }, children = {
+      { name = "look", scale = vec3(1.3, 1.3, 1), components = {
+        component("platform::SpriteRenderer", { sprite = plane }) } },
+      { name = "Pebble", active = false, components = {
+          component("platform::CircleCollider2D", { radius = 0.14 }),
+          component("platform::Rigidbody2D", { mass = 0.5 }),
+        }, children = { { name = "look", scale = vec3(0.45, 0.45, 1), components = {
+          component("platform::SpriteRenderer", { sprite = boulder }) } } } },
+    } },
 })
 -- 3: a seesaw on a hinge in the middle; the figure drops from the left, the flag waits on the right.
 level(3, 1, {

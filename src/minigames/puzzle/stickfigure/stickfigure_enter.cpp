@@ -13,6 +13,7 @@
 #include "platform/render/line_renderer.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/image.h"
 
 namespace mq::KRTHuoChaiRen {
 namespace {
@@ -349,7 +350,10 @@ void StartUI::StartGame() {
 void StartUI::ChooseLevel() { Hide(*this); }
 
 void ChooseLevelUIView::Describe(platform::Type<ChooseLevelUIView>& type) {
-  type.Field("Item", &ChooseLevelUIView::Item).Field("backButton", &ChooseLevelUIView::backButton);
+  type.Field("levelItem", &ChooseLevelUIView::levelItem)
+      .Field("levelRoot", &ChooseLevelUIView::levelRoot)
+      .Field("passed", &ChooseLevelUIView::passed)
+      .Field("backButton", &ChooseLevelUIView::backButton);
 }
 void ChooseLevelUIView::OnFirstFrame() {
   platform::Handle<ChooseLevelUIView> self(this);
@@ -362,28 +366,40 @@ void ChooseLevelUIView::BackToStart() { Hide(*this); }
 
 void ChooseLevelUIView::OnEnable() {
   MainManager* main = MainManager::Instance();
-  platform::SceneObject* item = Item.Get();
+  platform::SceneObject* item = levelItem.Get();
   list.hasLevelItem = item != nullptr;
-  if (!main || !main->Levels) return;
+  if (!item || !main || !main->Levels) return;
   platform::Handle<ChooseLevelUIView> self(this);
   list.RefreshButton(main->Levels->Count(), main->Data(), Click, [self] {
     if (ChooseLevelUIView* s = self.Get()) Hide(*s);
   });
-  if (!item) return;
-  for (std::size_t i = 0; i < list.buttons.size(); ++i) {
-    if (i >= made_.size() || !made_[i]) {
-      platform::SceneObject& copy = platform::SceneObject::Clone(*item, item->Transform().Parent());
-      copy.SetActive(true);
-      if (i >= made_.size()) made_.emplace_back();
-      made_[i] = &copy;
-      if (auto* button = copy.GetComponent<platform::Button>()) {
-        button->onClick.Add([self, i] {
-          ChooseLevelUIView* s = self.Get();
-          if (s && i < s->list.buttons.size() && s->list.buttons[i].onClick) s->list.buttons[i].onClick();
-        });
-      }
-    }
-    if (auto* label = made_[i]->GetComponentInChildren<platform::Text>(true)) label->text = list.buttons[i].label;
+  for (std::size_t i = 0; i < list.buttons.size(); ++i) ShowButton(ButtonObject(i, *item), list.buttons[i], i);
+}
+
+platform::SceneObject& ChooseLevelUIView::ButtonObject(std::size_t index, platform::SceneObject& item) {
+  if (platform::SceneObject* root = levelRoot.Get(); root && index < root->Transform().ChildCount()) {
+    return root->Transform().GetChild(index).Owner();
+  }
+  return platform::SceneObject::Clone(item, item.Transform().Parent());
+}
+
+void ChooseLevelUIView::ShowButton(platform::SceneObject& object, const LevelButton& button, std::size_t index) {
+  object.SetActive(true);
+  platform::Transform& t = object.Transform();
+  if (t.ChildCount() > 0) {
+    if (auto* label = t.GetChild(0).Owner().GetComponentInChildren<platform::Text>(true)) label->text = button.label;
+  }
+  if (auto* b = object.GetComponent<platform::Button>()) {
+    b->onClick.Clear();
+    platform::Handle<ChooseLevelUIView> self(this);
+    b->onClick.Add([self, index] {
+      ChooseLevelUIView* s = self.Get();
+      if (s && index < s->list.buttons.size() && s->list.buttons[index].onClick) s->list.buttons[index].onClick();
+    });
+  }
+  if (auto* image = object.GetComponent<platform::Image>(); image && button.passedSprite) image->sprite = passed;
+  for (const auto& [name, shown] : {std::pair{"duihao", button.tickShown}, std::pair{"xin", button.heartShown}}) {
+    if (platform::Transform* child = t.Find(name)) child->Owner().SetActive(shown);
   }
 }
 
@@ -543,7 +559,6 @@ void DrawLineView::Describe(platform::Type<DrawLineView>& type) {
 
 void DrawLineView::OnFirstFrame() {
   platform::Handle<DrawLineView> self(this);
-  const float h = static_cast<float>(platform::Screen::Height());
   DrawLine::Services services;
   services.screenToWorld = [](platform::Vector2 screen) {
     MainManager* main = MainManager::Instance();
@@ -582,8 +597,7 @@ void DrawLineView::OnFirstFrame() {
   services.levelStart = [] {
     if (MainManager* main = MainManager::Instance()) main->LevelStart();
   };
-  // The spacing scales with the screen, so a stroke takes as many points on any phone.
-  draw_ = std::make_unique<DrawLine>(Distance * h * h, std::move(services));
+  draw_ = std::make_unique<DrawLine>(Distance, std::move(services));
   EventManager::AddEvent(kGameStartEvent, platform::Bind(this, &DrawLineView::GameStart));
 }
 
@@ -641,6 +655,11 @@ void CollisionToEndView::OnFirstFrame() {
   for (const auto& object : Collisions) {
     if (object) watcher_->AddCollision(reinterpret_cast<std::uintptr_t>(object.Get()));
   }
+}
+
+void CollisionToEndView::AddCollision(platform::SceneObject& object) {
+  Collisions.emplace_back(&object);
+  if (watcher_) watcher_->AddCollision(reinterpret_cast<std::uintptr_t>(&object));
 }
 
 void CollisionToEndView::OnCollisionEnter2D(const platform::Collision& c) {

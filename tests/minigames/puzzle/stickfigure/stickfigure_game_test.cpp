@@ -11,6 +11,8 @@
 #include "minigames/puzzle/stickfigure/start_components.h"
 #include "minigames/puzzle/stickfigure/stickfigure_enter.h"
 #include "platform/physics/collider_2d.h"
+#include "platform/ui/button.h"
+#include "platform/ui/image.h"
 #include "support/client_test.h"
 
 namespace {
@@ -85,6 +87,22 @@ TEST_F(StickFigureGameTest, AWallThatHoldsTheFigureLosesWhenTheCountdownRunsOut)
   EXPECT_EQ(BackHomes(), 0) << "the countdown reports straight through the entry";
 }
 
+TEST_F(StickFigureGameTest, PointsComeAtTheTemplatesSquaredPixelSpacing) {
+  // The template asks for 324 squared pixels: a step of 17 pixels is too short alone, two of them are enough.
+  struct Case {
+    float step;
+    std::size_t points;
+  };
+  for (const Case c : {Case{17, 6}, Case{19, 11}}) {
+    Open(1);
+    const platform::Vector2 from = Screen({-2.0f, 0});
+    Drag(from, from + platform::Vector2{c.step * 10, 0}, 10);
+    ASSERT_TRUE(MainManager::Instance()->GameStart);
+    EXPECT_EQ(MainManager::Instance()->Line->GetComponent<platform::EdgeCollider2D>()->Points().size(), c.points)
+        << c.step;
+  }
+}
+
 TEST_F(StickFigureGameTest, NoSecondStrokeOnceTheLevelRuns) {
   Open(1);
   Stroke({2.0f, 3.5f}, {2.3f, 3.5f});
@@ -110,6 +128,34 @@ TEST_F(StickFigureGameTest, ResetBuildsAFreshRootAndTheStrokeCanBeDrawnAgain) {
   Stroke({-1.0f, 1.0f}, {1.2f, -2.0f});
   Seconds(6);
   EXPECT_EQ(Finishes(), (std::vector<Result>{{true, 0}}));
+}
+
+TEST_F(StickFigureGameTest, TheLevelListShowsEveryRecordPassedAndReusesItsButtons) {
+  Open(1);
+  MainManager& main = *MainManager::Instance();
+  auto* screen = main.Owner().GetComponentInChildren<mq::KRTHuoChaiRen::ChooseLevelUIView>(true);
+  ASSERT_NE(screen, nullptr);
+  platform::Transform& row = screen->levelRoot->Transform();
+  // A fourth record: one button more than the template lays out.
+  main.Levels->CountDown.push_back(5);
+  for (int shown = 0; shown < 2; ++shown) {
+    screen->Owner().SetActive(true);
+    StepFrame();
+    ASSERT_EQ(row.ChildCount(), 4u) << "made once, then reused";
+    for (std::size_t i = 0; i < 4; ++i) {
+      platform::SceneObject& button = row.GetChild(i).Owner();
+      EXPECT_TRUE(button.ActiveSelf());
+      EXPECT_EQ(button.Transform().GetChild(0).Owner().GetComponent<platform::Text>()->text, std::to_string(i + 1));
+      EXPECT_EQ(button.GetComponent<platform::Image>()->sprite, screen->passed);
+      EXPECT_FALSE(button.Transform().Find("duihao")->Owner().ActiveSelf());
+      EXPECT_FALSE(button.Transform().Find("xin")->Owner().ActiveSelf());
+      EXPECT_EQ(button.GetComponent<platform::Button>()->onClick.Count(), 1u);
+    }
+    // A level's button only closes the list: the host picks the level.
+    row.GetChild(2).Owner().GetComponent<platform::Button>()->onClick.Invoke();
+    EXPECT_FALSE(screen->Owner().ActiveSelf());
+  }
+  EXPECT_EQ(requests.size(), 1u);
 }
 
 TEST_F(StickFigureGameTest, TheLightSwitchStartsOffInEachRootAndStoresItsFlip) {
