@@ -127,9 +127,6 @@ void LinesDrawerView::OnFirstFrame() {
 
 void LinesDrawerView::OnFrame() {
   if (!drawer_) return;
-  SaveDogGame* game = SaveDogGame::Instance();
-  // The level is drawn once: after the start the drawer takes no more strokes.
-  if (game && game->started() && !drawer_->currentLine) return;
   const Pointer pointer = PrimaryPointer();
   drawer_->Update(pointer.down, pointer.up, pointer.position);
   Show();
@@ -140,9 +137,9 @@ void LinesDrawerView::Show() {
   if (Line* line = drawer_->currentLine) {
     if (!drawing_) drawing_ = &MakeLineObject(kLineName, parent);
     ShowLine(*drawing_, *line);
-  } else if (platform::SceneObject* stale = drawing_.Get()) {
-    // A stroke too short to keep.
-    if (drawer_->Lines().size() <= objects_.size()) platform::SceneObject::Destroy(stale);
+  } else if (platform::SceneObject* stale = drawing_.Get(); stale && drawer_->Lines().size() <= objects_.size()) {
+    // A stroke too short to keep. A finished one keeps its object, which becomes the line's body below.
+    platform::SceneObject::Destroy(stale);
     drawing_.Reset();
   }
   while (objects_.size() < drawer_->Lines().size()) {
@@ -158,7 +155,10 @@ void LinesDrawerView::Show() {
     objects_.emplace_back(&object);
   }
   if (Line* red = drawer_->redLine()) {
-    if (!red_) red_ = &MakeLineObject("RedLine", parent);
+    if (!red_) {
+      red_ = &MakeLineObject("RedLine", parent);
+      red_->SetLayer(red->layer);
+    }
     ShowLine(*red_, *red);
   } else if (platform::SceneObject* gone = red_.Get()) {
     platform::SceneObject::Destroy(gone);
@@ -193,6 +193,8 @@ void SaveDogGame::OnFirstFrame() {
 void SaveDogGame::StartSaveDogGame() {
   if (started_) return;
   started_ = true;
+  // One line a game: the drawer would take a stroke after every release.
+  for (LinesDrawerView* drawer : Owner().GetComponentsInChildren<LinesDrawerView>(true)) drawer->SetEnabled(false);
   left_ = static_cast<float>(countDown);
   for (const auto& hazard : hazards) {
     if (platform::SceneObject* o = hazard.Get()) {

@@ -1,7 +1,8 @@
 // The dog-saving puzzle in the scene: the drawer behaviour that turns the pointer into lines over the real 2D world,
 // and a small game around it that the host can open by name. A level holds the drawer, the dog, obstacles and
-// hazards held still until the game starts; the first finished stroke starts the game and its countdown, a hazard
-// that touches the dog loses, and a dog untouched when the countdown ends wins. Main thread only.
+// hazards held still until the game starts; the first finished stroke starts the game and its countdown and, as the
+// game wants one line, switches the drawer off; a hazard that touches the dog loses, and a dog untouched when the
+// countdown ends wins. Main thread only.
 #pragma once
 
 #include <cstdint>
