@@ -78,8 +78,8 @@ end)
 
 -- A small propeller plane seen from the side, nose to the right.
 local plane = picture("plane", 96, 48, function(x, y)
-  local body = (x - 48) ^ 2 / 40 ^ 2 + (y - 24) ^ 2 / 9 ^ 2 <= 1
-  local wing = x > 34 and x < 58 and y > 20 and y < 28 and y - 20 < (58 - x) / 2
+  local body = (x - 48) ^ 2 / 40 ^ 2 + (y - 24) ^ 2 / 12 ^ 2 <= 1
+  local wing = x > 34 and x < 60 and y > 18 and y < 30
   local tail = x > 8 and x < 20 and y > 24 and y < 24 + (20 - x) * 1.4
   local prop = x > 87 and x < 91 and y > 10 and y < 38
   if wing then return rgba(P.wood, 255) end
@@ -138,7 +138,7 @@ template {
         FailedEffect = sfx("failed"), SucceedEffect = sfx("succeed"), ClickEffect = sfx("click"),
         backgroundColor = c(P.sky) }),
       component(K .. "LevelData", { CountDown = { 8, 5, 8 }, NextLevelOrOver = { false, true, false },
-        LevelDescription = { "Draw a slide from the ledge to the flag", "Shield him from the boulder for 5 seconds",
+        LevelDescription = { "Draw a slide from the ledge to the flag", "Shield him from the falling stones for 5 seconds",
                              "Land on the seesaw and roll to the flag" } }),
     }, children = {
       { name = "Death", active = false, scale = vec3(1.6, 1.6, 1), components = {
@@ -257,13 +257,13 @@ level(2, 0, {
       component(K .. "CollisionToEndView", { isOverOrNext = true, Collisions = { ref("Boulder") } }),
     }, children = { { name = "look", scale = vec3(0.95, 0.95, 1), components = {
       component("platform::SpriteRenderer", { sprite = figure }) } } } },
-  { name = "Boulder", position = vec3(0.1, 2.0, 0), components = {
+  { name = "Boulder", position = vec3(0.1, 1.0, 0), components = {
       component("platform::CircleCollider2D", { radius = 0.55 }),
       component("platform::Rigidbody2D", { mass = 6 }),
       component(K .. "StartSimulated"),
     }, children = { { name = "look", scale = vec3(1.75, 1.75, 1), components = {
       component("platform::SpriteRenderer", { sprite = boulder }) } } } },
-  { name = "Plane", position = vec3(-0.2, 3.9, 0), components = {
+  { name = "Plane", position = vec3(-0.2, 2.1, 0), components = {
       component(K .. "airplane", { Bullet = ref("Plane/Pebble"), Offset = vec3(0.2, -0.35, 0), interval = 1.5,
         CollisionToEnd = ref("Figure", K .. "CollisionToEndView") }),
     }, children = {

@@ -90,7 +90,7 @@ local function level(n, walls, bees, countDown)
         component("platform::SpriteRenderer", { sprite = dogSprite }) } } } },
     { name = "UI", ui = true, anchorMin = vec2(0, 0), anchorMax = vec2(1, 1), sizeDelta = vec2(0, 0), components = {
       component("platform::Canvas", { sortingOrder = 5 }) }, children = {
-      { name = "Count", ui = true, anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1), anchoredPosition = vec2(0, -300),
+      { name = "Count", ui = true, anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1), anchoredPosition = vec2(250, -330),
         sizeDelta = vec2(300, 140), components = { component("platform::Text", { text = "", fontSize = 96,
           color = c(P.red), alignment = middle }) } },
       { name = "Hint", ui = true, anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1), anchoredPosition = vec2(0, -210),
@@ -112,5 +112,5 @@ local function level(n, walls, bees, countDown)
   }
 end
 
-level(1, { { {-1.6, 0.6}, {0.3, 1.6} } }, { {-0.4, 3.6}, {0.2, 3.9}, {0.6, 3.5} }, 5)
-level(2, { { {1.2, 0.2}, {1.4, 0.3} }, { {-1.4, 1.4}, {0.3, 1.4} } }, { {-0.8, 3.6}, {0, 3.9}, {0.8, 3.6}, {1.6, 3.8} }, 6)
+level(1, { { {-1.6, 0.6}, {0.3, 1.6} } }, { {-0.4, 2.4}, {0.2, 2.7}, {0.6, 2.3} }, 5)
+level(2, { { {1.2, 0.2}, {1.4, 0.3} }, { {-1.4, 1.4}, {0.3, 1.4} } }, { {-0.8, 2.4}, {0, 2.7}, {0.8, 2.4}, {1.6, 2.6} }, 6)
