@@ -169,7 +169,13 @@ void MainUI::Describe(platform::Type<MainUI>& type) {
 
 void MainUI::OnFirstFrame() {
   if (platform::Button* reset = resetButton.Get()) reset->onClick.Add(platform::Bind(this, &MainUI::Reset));
-  if (platform::Button* back = backButton.Get()) back->onClick.Add(platform::Bind(this, &MainUI::BackToChooseUI));
+  if (platform::Button* back = backButton.Get()) {
+    platform::Handle<MainUI> self(this);
+    back->onClick.Add([self] {
+      if (MainManager* main = MainManager::Instance()) main->PlayClickAudio();
+      if (MainUI* ui = self.Get()) ui->BackToChooseUI();
+    });
+  }
   if (platform::Button* light = lightButton.Get()) {
     light->onClick.Add([] {
       if (MainManager* main = MainManager::Instance()) main->ChangeLight();
@@ -294,6 +300,7 @@ void MainManager::SpawnDeathEffect(platform::Vector3 position, float life) {
   platform::Transform* parent = GameRoot ? &GameRoot->Transform() : nullptr;
   platform::SceneObject& made = platform::SceneObject::Clone(*source, parent);
   made.Transform().SetPosition(position);
+  made.Transform().SetRotation(platform::IdentityQuaternion());
   made.SetActive(true);
   deathEffect = &made;
   platform::SceneObject::Destroy(&made, life);
