@@ -74,12 +74,21 @@ local function bee(i, at)
     children = { { name = "look", components = { component("platform::SpriteRenderer", { sprite = beeSprite }) } } } }
 end
 
+-- A drawn line: its renderer and a light body, kinematic while it is drawn.
+template {
+  archive = pkg, path = base .. "prefab/line.prefab",
+  root = { name = "Line", components = {
+    component("platform::LineRenderer", { useWorldSpace = false }),
+    component("platform::Rigidbody2D", { mass = 0.8, angularDrag = 0.5 }) } },
+}
+
 local function level(n, walls, bees, countDown)
   local children = {
     { name = "Camera", position = vec3(0, 0, -10), components = {
       component("platform::Camera", { orthographic = true, orthographicSize = 5.02, backgroundColor = c(P.sky),
                                       nearClipPlane = 0.1, farClipPlane = 100 }) } },
     { name = "Drawer", components = { component(D .. "LinesDrawerView", { cam = ref("Camera", "platform::Camera"),
+      linePrefab = asset(base .. "prefab/line.prefab"),
       lineStart = c({40, 80, 170}), lineEnd = c({80, 170, 230}), followHostUi = false }) } },
     box("Ground", {0, -3.6}, {5.6, 0.8}, P.grass, 1),
     { name = "Dog", position = vec3(0, -2.85, 0), layer = 1, components = {

@@ -13,6 +13,7 @@
 #include "minigames/common/game_entry.h"
 #include "minigames/common/singleton.h"
 #include "minigames/puzzle/linedrawer/lines_drawer.h"
+#include "platform/assets/template.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/scene/scene_object.h"
@@ -20,14 +21,15 @@
 
 namespace mq::SaveDog {
 
-// The drawer in the scene. Each line becomes a "Line(Clone)" object with a line renderer, and once finished a
-// polygon body that falls.
+// The drawer in the scene. Each line becomes a "Line(Clone)" object made from `linePrefab` (a line renderer and a
+// 2D body; made from nothing without one), and once finished a polygon body that falls.
 class LinesDrawerView : public platform::Behaviour {
   HRX_OBJECT(LinesDrawerView, platform::Behaviour, "mq::SaveDog::LinesDrawerView")
 
  public:
   static void Describe(platform::Type<LinesDrawerView>& type);
 
+  platform::Handle<platform::Template> linePrefab;
   platform::Handle<platform::Camera> cam;
   float limitLineLength = 10;
   float linePointsMinDistance = 0.1f;

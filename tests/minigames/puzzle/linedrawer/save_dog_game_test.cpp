@@ -5,6 +5,7 @@
 
 #include "entry_fixture.h"
 #include "minigames/puzzle/linedrawer/save_dog_game.h"
+#include "platform/physics/rigidbody_2d.h"
 #include "support/client_test.h"
 
 namespace {
@@ -63,6 +64,11 @@ TEST_F(SaveDogGameTest, ARoofOverTheDogWinsWhenTheCountdownEnds) {
   EXPECT_FALSE(Drawer().Enabled());
   Stroke({{1.6f, 2.5f}, {2.2f, 2.5f}, {2.6f, 2.5f}});
   EXPECT_EQ(Lines(), 1u);
+  // The line is made from the scene's line template: its body is the template's.
+  platform::Transform* line = Drawer().Owner().Transform().Find("Line(Clone)");
+  ASSERT_NE(line, nullptr);
+  EXPECT_FLOAT_EQ(line->Owner().GetComponent<platform::Rigidbody2D>()->mass, 0.8f);
+  EXPECT_EQ(line->Owner().GetComponent<platform::Rigidbody2D>()->bodyType, platform::RigidbodyType2D::kDynamic);
   Seconds(4.5);
   EXPECT_TRUE(Finishes().empty());
   Seconds(1);
