@@ -218,12 +218,22 @@ end
 local flagLook = { name = "flag", position = vec3(0, 0.35, 0), scale = vec3(1.4, 1.4, 1), components = {
   component("platform::SpriteRenderer", { sprite = flag }) } }
 
+-- The drawn line: ink on the renderer, and a body that falls once the level starts or one that holds its place.
+for _, kind in ipairs({ { "line", 0 }, { "line_fixed", 1 } }) do
+  template {
+    archive = pkg, path = base .. "prefab/" .. kind[1] .. ".prefab",
+    root = { name = "Line", components = {
+      component("platform::LineRenderer", { startColor = c(P.ink), endColor = c(P.ink) }),
+      component("platform::Rigidbody2D", { bodyType = kind[2], mass = 1.5 }) } },
+  }
+end
+
 -- `lineBody`: 0 a line that falls once the level starts, 1 one that holds its place.
 local function level(n, lineBody, children)
   local all = {
     -- Points at least 18 pixels apart (the spacing is a squared pixel distance).
     { name = "Draw", components = { component(K .. "DrawLineView", { Distance = 324, width = 0.12,
-                                                                     lineColor = c(P.ink), bodyType = lineBody }) } },
+      LinePrefab = asset(base .. "prefab/" .. (lineBody == 1 and "line_fixed" or "line") .. ".prefab") }) } },
   }
   for _, child in ipairs(children) do all[#all + 1] = child end
   -- The screen's sides hold the figure in view.

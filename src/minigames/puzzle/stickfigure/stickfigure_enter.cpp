@@ -53,6 +53,12 @@ Pointer PrimaryPointer() {
   return p;
 }
 
+template <typename T>
+T& Ensure(platform::SceneObject& object) {
+  T* component = object.GetComponent<T>();
+  return component ? *component : object.AddComponent<T>();
+}
+
 void SetText(const platform::Handle<platform::Text>& text, const std::string& value) {
   if (platform::Text* t = text.Get()) t->text = value;
 }
@@ -555,7 +561,8 @@ void Level::OnDestroy() {
 // ---- The stroke ----
 
 void DrawLineView::Describe(platform::Type<DrawLineView>& type) {
-  type.Field("Distance", &DrawLineView::Distance)
+  type.Field("LinePrefab", &DrawLineView::LinePrefab)
+      .Field("Distance", &DrawLineView::Distance)
       .Field("width", &DrawLineView::width)
       .Field("maxIndex", &DrawLineView::maxIndex)
       .Field("blockMask", &DrawLineView::blockMask)
@@ -587,16 +594,21 @@ void DrawLineView::OnFirstFrame() {
     view->line_ = std::make_unique<mq::KRTHuoChaiRen::Line>(view->width, view->maxIndex);
     view->shown_ = 0;
     platform::Transform* parent = main && main->GameRoot ? &main->GameRoot->Transform() : nullptr;
-    auto& object = platform::SceneObject::Create("Line", parent);
+    const platform::Template* prefab = view->LinePrefab.Get();
+    platform::SceneObject& object =
+        prefab ? prefab->Instantiate(parent) : platform::SceneObject::Create("Line", parent);
     object.SetLayer(kLineLayer);
-    auto& renderer = object.AddComponent<platform::LineRenderer>();
+    auto& renderer = Ensure<platform::LineRenderer>(object);
     renderer.useWorldSpace = false;
-    renderer.widthMultiplier = view->width;
-    renderer.SetColors(view->lineColor, view->lineColor);
-    if (view->material) renderer.material = view->material;
-    object.AddComponent<platform::EdgeCollider2D>().SetEdgeRadius(view->line_->EdgeRadius());
-    auto& body = object.AddComponent<platform::Rigidbody2D>();
-    body.bodyType = static_cast<platform::RigidbodyType2D>(view->bodyType);
+    renderer.SetWidth(view->width, view->width);
+    renderer.widthMultiplier = 1;
+    auto& body = Ensure<platform::Rigidbody2D>(object);
+    if (!prefab) {
+      renderer.SetColors(view->lineColor, view->lineColor);
+      if (view->material) renderer.material = view->material;
+      body.bodyType = static_cast<platform::RigidbodyType2D>(view->bodyType);
+    }
+    Ensure<platform::EdgeCollider2D>(object).SetEdgeRadius(view->line_->EdgeRadius());
     body.simulated = false;
     if (main) main->Line = &object;
     return *view->line_;

@@ -276,6 +276,9 @@ class DrawLineView : public platform::Behaviour {
  public:
   static void Describe(platform::Type<DrawLineView>& type);
 
+  // The line's template: its renderer's look and its body's kind and mass. Without one the line is made from the
+  // colour, material and body kind below.
+  platform::Handle<platform::Template> LinePrefab;
   float Distance = 324;  // the least squared spacing of points, in screen pixels squared (18 px)
   float width = 0.12f;   // world units
   std::int32_t maxIndex = 300;

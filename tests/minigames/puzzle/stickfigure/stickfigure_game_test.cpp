@@ -11,6 +11,7 @@
 #include "minigames/puzzle/stickfigure/start_components.h"
 #include "minigames/puzzle/stickfigure/stickfigure_enter.h"
 #include "platform/physics/collider_2d.h"
+#include "platform/physics/rigidbody_2d.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "support/client_test.h"
@@ -58,6 +59,10 @@ TEST_F(StickFigureGameTest, ASlideFromTheLedgeCarriesTheFigureToTheFlag) {
   EXPECT_EQ(MainManager::Instance()->mainUI->LevelIndex->text, "关卡: 1");
   Stroke({-1.0f, 1.0f}, {1.2f, -2.0f});
   ASSERT_TRUE(MainManager::Instance()->GameStart);
+  // The line comes from the level's line template, whose body holds its place.
+  const auto& body = *MainManager::Instance()->Line->GetComponent<platform::Rigidbody2D>();
+  EXPECT_FLOAT_EQ(body.mass, 1.5f);
+  EXPECT_EQ(body.bodyType, platform::RigidbodyType2D::kKinematic);
   Seconds(6);
   EXPECT_EQ(Finishes(), (std::vector<Result>{{true, 0}}));
   EXPECT_EQ(MainManager::Instance()->BGM->clip.Get(), MainManager::Instance()->victoryBGM.Get());
