@@ -286,20 +286,24 @@ level(2, 0, {
           component("platform::SpriteRenderer", { sprite = boulder }) } } } },
     } },
 })
--- 3: a seesaw on a hinge in the middle; the figure drops from the left, the flag waits on the right.
+-- 3: a seesaw on a hinge in the middle; the figure drops from the left and rolls off its far end, short of the flag
+-- on its narrow pad: a line from below the seesaw down to the pad carries him there.
 level(3, 1, {
   solid("ledge", {-2.0, 1.7}, {1.4, 0.3}, P.ground),
   stickFigure({-2.3, 2.2}),
   { name = "Seesaw", position = vec3(0, -1.2, 0), components = {
-      component("platform::BoxCollider2D", { size = vec2(3.2, 0.18) }),
+      component("platform::BoxCollider2D", { size = vec2(2.2, 0.18) }),
       component("platform::Rigidbody2D", { mass = 2 }),
       component("platform::HingeJoint2D", { anchor = vec2(0, 0), connectedAnchor = vec2(0, -1.2) }),
       component(K .. "StartSimulated"),
-    }, children = { { name = "look", scale = vec3(3.2 * 25, 0.18 * 25, 1), components = {
+    }, children = { { name = "look", scale = vec3(2.2 * 25, 0.18 * 25, 1), components = {
       component("platform::SpriteRenderer", { sprite = white, color = c(P.wood) }) } } } },
   solid("post", {0, -2.2}, {0.2, 1.8}, P.ground),
-  solid("pad", {2.1, -3.0}, {1.4, 0.3}, P.grass),
-  watcher("goal", {2.1, -2.5}, {1.0, 0.6}, false, { flagLook }, { ref("Figure") }),
+  solid("pad", {2.55, -3.0}, {0.7, 0.3}, P.grass),
+  -- The flag stands a little left of the goal's middle, clear of the screen's edge.
+  watcher("goal", {2.55, -2.5}, {0.6, 0.6}, false, { { name = "flag", position = vec3(-0.25, 0.35, 0),
+    scale = vec3(1.4, 1.4, 1), components = { component("platform::SpriteRenderer", { sprite = flag }) } } },
+    { ref("Figure") }),
   watcher("pit", {-1.6, -4.4}, {2.4, 0.6}, true, { spikesLook(2.4) }, { ref("Figure") }),
   watcher("drop", {1.6, -4.4}, {2.4, 0.6}, true, { spikesLook(2.4) }, { ref("Figure") }),
 })

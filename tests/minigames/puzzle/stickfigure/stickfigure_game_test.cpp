@@ -1,6 +1,7 @@
 // The stick-figure puzzle over the packed sample content, played by a scripted finger on a stepped clock: a slide
 // from the ledge carries the figure to the flag ([true, 0] once), no slide drops it onto the spikes ([false, 0]), a
-// wall that keeps it on the ledge loses when the countdown runs out, and the level shows its number.
+// wall that keeps it on the ledge loses when the countdown runs out, the seesaw level is won only with a bridge to the
+// flag, and the level shows its number.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -105,6 +106,20 @@ TEST_F(StickFigureGameTest, PointsComeAtTheTemplatesSquaredPixelSpacing) {
     ASSERT_TRUE(MainManager::Instance()->GameStart);
     EXPECT_EQ(MainManager::Instance()->Line->GetComponent<platform::EdgeCollider2D>()->Points().size(), c.points)
         << c.step;
+  }
+}
+
+TEST_F(StickFigureGameTest, OnTheSeesawLevelOnlyABridgeToTheFlagWins) {
+  struct Case {
+    platform::Vector2 from, to;
+    bool win;
+  };
+  for (const Case& c : {Case{{2.0f, 3.2f}, {2.3f, 3.2f}, false}, Case{{0.6f, -1.8f}, {2.25f, -2.75f}, true}}) {
+    messages.clear();
+    Open(3);
+    Stroke(c.from, c.to);
+    Seconds(9);
+    EXPECT_EQ(Finishes(), (std::vector<Result>{{c.win, 0}})) << c.win;
   }
 }
 
