@@ -139,7 +139,7 @@ template {
         backgroundColor = c(P.sky) }),
       component(K .. "LevelData", { CountDown = { 8, 5, 8 }, NextLevelOrOver = { false, true, false },
         LevelDescription = { "Draw a slide from the ledge to the flag", "Shield him from the falling stones for 5 seconds",
-                             "Land on the seesaw and roll to the flag" } }),
+                             "Catch him off the seesaw and lead him to the flag" } }),
     }, children = {
       { name = "Death", active = false, scale = vec3(1.6, 1.6, 1), components = {
         component("platform::SpriteRenderer", { sprite = burst }) } },
