@@ -76,6 +76,34 @@ local burst = picture("burst", 64, 64, function(x, y)
   return rgba(d < 10 and P.gold or P.red, 255)
 end)
 
+-- A small propeller plane seen from the side, nose to the right.
+local plane = picture("plane", 96, 48, function(x, y)
+  local body = (x - 48) ^ 2 / 40 ^ 2 + (y - 24) ^ 2 / 12 ^ 2 <= 1
+  local wing = x > 34 and x < 60 and y > 18 and y < 30
+  local tail = x > 8 and x < 20 and y > 24 and y < 24 + (20 - x) * 1.4
+  local prop = x > 87 and x < 91 and y > 10 and y < 38
+  if wing then return rgba(P.wood, 255) end
+  if body or tail then
+    if (x - 66) ^ 2 + (y - 27) ^ 2 < 16 then return rgba(P.sky, 255) end
+    return rgba(P.red, 255)
+  end
+  if prop then return rgba(P.ink, 255) end
+  return nil
+end)
+-- The level list's passed mark and its tick and heart badges.
+local passedLook = picture("passed", 64, 64, function(x, y)
+  local d = math.max(math.abs(x - 32), math.abs(y - 32))
+  if d > 30 then return nil end
+  if d > 27 then return rgba(P.ink, 255) end
+  return rgba(P.grass, 255)
+end)
+local pendingLook = picture("pending", 64, 64, function(x, y)
+  local d = math.max(math.abs(x - 32), math.abs(y - 32))
+  if d > 30 then return nil end
+  if d > 27 then return rgba(P.ink, 255) end
+  return rgba(P.stone, 255)
+end)
+
 for _, s in ipairs({ { "menu", 330, 392 }, { "game", 392, 494 }, { "victory", 523, 784 }, { "failed", 300, 150 },
                      { "succeed", 660, 990 }, { "click", 880, 880 } }) do
   clip { archive = pkg, path = base .. "sfx/" .. s[1] .. ".clip", wave = "tone", hz = s[2], to_hz = s[3],
@@ -84,6 +112,19 @@ end
 local function sfx(name) return asset(base .. "sfx/" .. name .. ".clip") end
 
 -- ---- The game root ----
+-- The level list's buttons, one for each level laid out in a row; a longer list would add copies of the first.
+local levelButtons = {}
+for i = 1, 3 do
+  levelButtons[i] = { name = "Item" .. i, ui = true, anchoredPosition = vec2((i - 2) * 190, 0), sizeDelta = vec2(140, 140),
+    components = { component("platform::Image", { sprite = pendingLook }), component("platform::Button") }, children = {
+      { name = "label", ui = true, sizeDelta = vec2(140, 140), components = {
+        component("platform::Text", { text = "?", fontSize = 56, color = c(P.paper), alignment = 4 }) } },
+      { name = "duihao", ui = true, anchoredPosition = vec2(50, 50), sizeDelta = vec2(36, 36), components = {
+        component("platform::Image", { sprite = white, color = c(P.gold) }) } },
+      { name = "xin", ui = true, anchoredPosition = vec2(-50, 50), sizeDelta = vec2(36, 36), components = {
+        component("platform::Image", { sprite = white, color = c(P.red) }) } },
+    } }
+end
 local function label(name, at, size, fontSize, colour, value)
   return { name = name, ui = true, anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1), anchoredPosition = at,
     sizeDelta = size, components = { component("platform::Text", { text = value or "", fontSize = fontSize,
@@ -97,8 +138,8 @@ template {
         FailedEffect = sfx("failed"), SucceedEffect = sfx("succeed"), ClickEffect = sfx("click"),
         backgroundColor = c(P.sky) }),
       component(K .. "LevelData", { CountDown = { 8, 5, 8 }, NextLevelOrOver = { false, true, false },
-        LevelDescription = { "Draw a slide from the ledge to the flag", "Shield him from the boulder for 5 seconds",
-                             "Land on the seesaw and roll to the flag" } }),
+        LevelDescription = { "Draw a slide from the ledge to the flag", "Shield him from the falling stones for 5 seconds",
+                             "Catch him off the seesaw and lead him to the flag" } }),
     }, children = {
       { name = "Death", active = false, scale = vec3(1.6, 1.6, 1), components = {
         component("platform::SpriteRenderer", { sprite = burst }) } },
@@ -125,6 +166,24 @@ template {
         label("LevelDescription", vec2(0, -310), vec2(680, 50), 28, P.ground),
         label("CountDown", vec2(250, -250), vec2(200, 190), 110, P.red),
       } },
+      -- The level list, shown by the host's menus; a button per record, each marked passed.
+      { name = "ChooseLevelUI", ui = true, active = false, anchorMin = vec2(0, 0), anchorMax = vec2(1, 1),
+        sizeDelta = vec2(0, 0), components = {
+          component("platform::Canvas", { sortingOrder = 6 }),
+          component("platform::Image", { sprite = white, color = c(P.paper, 0.94) }),
+          component(K .. "ChooseLevelUIView", { levelItem = ref("ChooseLevelUI/Levels/Item1"),
+            levelRoot = ref("ChooseLevelUI/Levels"), passed = passedLook,
+            backButton = ref("ChooseLevelUI/Back", "platform::Button") }) },
+        children = {
+          label("Title", vec2(0, -200), vec2(600, 70), 48, P.ink, "LEVELS"),
+          { name = "Levels", ui = true, sizeDelta = vec2(600, 160), children = levelButtons },
+          { name = "Back", ui = true, anchorMin = vec2(0.5, 0), anchorMax = vec2(0.5, 0), anchoredPosition = vec2(0, 160),
+            sizeDelta = vec2(220, 70), components = {
+              component("platform::Image", { sprite = white, color = c(P.ink) }),
+              component("platform::Button") }, children = {
+              { name = "label", ui = true, sizeDelta = vec2(220, 70), components = {
+                component("platform::Text", { text = "BACK", fontSize = 30, color = c(P.paper), alignment = middle }) } } } },
+        } },
     } },
 }
 
@@ -159,11 +218,22 @@ end
 local flagLook = { name = "flag", position = vec3(0, 0.35, 0), scale = vec3(1.4, 1.4, 1), components = {
   component("platform::SpriteRenderer", { sprite = flag }) } }
 
+-- The drawn line: ink on the renderer, and a body that falls once the level starts or one that holds its place.
+for _, kind in ipairs({ { "line", 0 }, { "line_fixed", 1 } }) do
+  template {
+    archive = pkg, path = base .. "prefab/" .. kind[1] .. ".prefab",
+    root = { name = "Line", components = {
+      component("platform::LineRenderer", { startColor = c(P.ink), endColor = c(P.ink) }),
+      component("platform::Rigidbody2D", { bodyType = kind[2], mass = 1.5 }) } },
+  }
+end
+
 -- `lineBody`: 0 a line that falls once the level starts, 1 one that holds its place.
 local function level(n, lineBody, children)
   local all = {
-    { name = "Draw", components = { component(K .. "DrawLineView", { width = 0.12, lineColor = c(P.ink),
-                                                                     bodyType = lineBody }) } },
+    -- Points at least 18 pixels apart (the spacing is a squared pixel distance).
+    { name = "Draw", components = { component(K .. "DrawLineView", { Distance = 324, width = 0.12,
+      LinePrefab = asset(base .. "prefab/" .. (lineBody == 1 and "line_fixed" or "line") .. ".prefab") }) } },
   }
   for _, child in ipairs(children) do all[#all + 1] = child end
   -- The screen's sides hold the figure in view.
@@ -186,7 +256,8 @@ level(1, 1, {
   watcher("goal", {1.9, -1.7}, {1.2, 0.6}, false, { flagLook }, { ref("Figure") }),
   watcher("pit", {0, -4.4}, {5.6, 0.6}, true, { spikesLook(5.6) }, { ref("Figure") }),
 })
--- 2: the figure on the floor and a boulder above; the line is his roof until the countdown ends.
+-- 2: the figure on the floor, a boulder above and a plane dropping pebbles on him from the start; the line is his
+-- roof until the countdown ends.
 level(2, 0, {
   solid("floor", {0, -3.2}, {5.6, 0.4}, P.ground),
   { name = "Figure", position = vec3(0, -2.7, 0), components = {
@@ -196,27 +267,43 @@ level(2, 0, {
       component(K .. "CollisionToEndView", { isOverOrNext = true, Collisions = { ref("Boulder") } }),
     }, children = { { name = "look", scale = vec3(0.95, 0.95, 1), components = {
       component("platform::SpriteRenderer", { sprite = figure }) } } } },
-  { name = "Boulder", position = vec3(0.1, 2.0, 0), components = {
+  { name = "Boulder", position = vec3(0.1, 1.0, 0), components = {
       component("platform::CircleCollider2D", { radius = 0.55 }),
       component("platform::Rigidbody2D", { mass = 6 }),
       component(K .. "StartSimulated"),
     }, children = { { name = "look", scale = vec3(1.75, 1.75, 1), components = {
       component("platform::SpriteRenderer", { sprite = boulder }) } } } },
+  { name = "Plane", position = vec3(-0.2, 2.1, 0), components = {
+      component(K .. "airplane", { Bullet = ref("Plane/Pebble"), Offset = vec3(0.2, -0.35, 0), interval = 1.5,
+        CollisionToEnd = ref("Figure", K .. "CollisionToEndView") }),
+    }, children = {
+      { name = "look", scale = vec3(1.3, 1.3, 1), components = {
+        component("platform::SpriteRenderer", { sprite = plane }) } },
+      { name = "Pebble", active = false, components = {
+          component("platform::CircleCollider2D", { radius = 0.14 }),
+          component("platform::Rigidbody2D", { mass = 0.5 }),
+        }, children = { { name = "look", scale = vec3(0.45, 0.45, 1), components = {
+          component("platform::SpriteRenderer", { sprite = boulder }) } } } },
+    } },
 })
--- 3: a seesaw on a hinge in the middle; the figure drops from the left, the flag waits on the right.
+-- 3: a seesaw on a hinge in the middle; the figure drops from the left and rolls off its far end, short of the flag
+-- on its narrow pad: a line from below the seesaw down to the pad carries him there.
 level(3, 1, {
   solid("ledge", {-2.0, 1.7}, {1.4, 0.3}, P.ground),
   stickFigure({-2.3, 2.2}),
   { name = "Seesaw", position = vec3(0, -1.2, 0), components = {
-      component("platform::BoxCollider2D", { size = vec2(3.2, 0.18) }),
+      component("platform::BoxCollider2D", { size = vec2(2.2, 0.18) }),
       component("platform::Rigidbody2D", { mass = 2 }),
       component("platform::HingeJoint2D", { anchor = vec2(0, 0), connectedAnchor = vec2(0, -1.2) }),
       component(K .. "StartSimulated"),
-    }, children = { { name = "look", scale = vec3(3.2 * 25, 0.18 * 25, 1), components = {
+    }, children = { { name = "look", scale = vec3(2.2 * 25, 0.18 * 25, 1), components = {
       component("platform::SpriteRenderer", { sprite = white, color = c(P.wood) }) } } } },
   solid("post", {0, -2.2}, {0.2, 1.8}, P.ground),
-  solid("pad", {2.1, -3.0}, {1.4, 0.3}, P.grass),
-  watcher("goal", {2.1, -2.5}, {1.0, 0.6}, false, { flagLook }, { ref("Figure") }),
+  solid("pad", {2.55, -3.0}, {0.7, 0.3}, P.grass),
+  -- The flag stands a little left of the goal's middle, clear of the screen's edge.
+  watcher("goal", {2.55, -2.5}, {0.6, 0.6}, false, { { name = "flag", position = vec3(-0.25, 0.35, 0),
+    scale = vec3(1.4, 1.4, 1), components = { component("platform::SpriteRenderer", { sprite = flag }) } } },
+    { ref("Figure") }),
   watcher("pit", {-1.6, -4.4}, {2.4, 0.6}, true, { spikesLook(2.4) }, { ref("Figure") }),
   watcher("drop", {1.6, -4.4}, {2.4, 0.6}, true, { spikesLook(2.4) }, { ref("Figure") }),
 })

@@ -74,12 +74,21 @@ local function bee(i, at)
     children = { { name = "look", components = { component("platform::SpriteRenderer", { sprite = beeSprite }) } } } }
 end
 
+-- A drawn line: its renderer and a light body, kinematic while it is drawn.
+template {
+  archive = pkg, path = base .. "prefab/line.prefab",
+  root = { name = "Line", components = {
+    component("platform::LineRenderer", { useWorldSpace = false }),
+    component("platform::Rigidbody2D", { mass = 0.8, angularDrag = 0.5 }) } },
+}
+
 local function level(n, walls, bees, countDown)
   local children = {
     { name = "Camera", position = vec3(0, 0, -10), components = {
       component("platform::Camera", { orthographic = true, orthographicSize = 5.02, backgroundColor = c(P.sky),
                                       nearClipPlane = 0.1, farClipPlane = 100 }) } },
     { name = "Drawer", components = { component(D .. "LinesDrawerView", { cam = ref("Camera", "platform::Camera"),
+      linePrefab = asset(base .. "prefab/line.prefab"),
       lineStart = c({40, 80, 170}), lineEnd = c({80, 170, 230}), followHostUi = false }) } },
     box("Ground", {0, -3.6}, {5.6, 0.8}, P.grass, 1),
     { name = "Dog", position = vec3(0, -2.85, 0), layer = 1, components = {
@@ -90,7 +99,7 @@ local function level(n, walls, bees, countDown)
         component("platform::SpriteRenderer", { sprite = dogSprite }) } } } },
     { name = "UI", ui = true, anchorMin = vec2(0, 0), anchorMax = vec2(1, 1), sizeDelta = vec2(0, 0), components = {
       component("platform::Canvas", { sortingOrder = 5 }) }, children = {
-      { name = "Count", ui = true, anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1), anchoredPosition = vec2(0, -300),
+      { name = "Count", ui = true, anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1), anchoredPosition = vec2(250, -330),
         sizeDelta = vec2(300, 140), components = { component("platform::Text", { text = "", fontSize = 96,
           color = c(P.red), alignment = middle }) } },
       { name = "Hint", ui = true, anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1), anchoredPosition = vec2(0, -210),
@@ -112,5 +121,5 @@ local function level(n, walls, bees, countDown)
   }
 end
 
-level(1, { { {-1.6, 0.6}, {0.3, 1.6} } }, { {-0.4, 3.6}, {0.2, 3.9}, {0.6, 3.5} }, 5)
-level(2, { { {1.2, 0.2}, {1.4, 0.3} }, { {-1.4, 1.4}, {0.3, 1.4} } }, { {-0.8, 3.6}, {0, 3.9}, {0.8, 3.6}, {1.6, 3.8} }, 6)
+level(1, { { {-1.6, 0.6}, {0.3, 1.6} } }, { {-0.4, 2.4}, {0.2, 2.7}, {0.6, 2.3} }, 5)
+level(2, { { {1.2, 0.2}, {1.4, 0.3} }, { {-1.4, 1.4}, {0.3, 1.4} } }, { {-0.8, 2.4}, {0, 2.7}, {0.8, 2.4}, {1.3, 2.6} }, 6)

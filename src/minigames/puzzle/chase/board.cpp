@@ -41,8 +41,9 @@ typename Board<Rules>::MovePoint& Board<Rules>::AddPoint(platform::Vector2 ancho
 
 template <typename Rules>
 void Board<Rules>::Connect(MovePoint& from, MovePoint& to, bool bothWays) {
-  from.connectPointList.push_back(&to);
-  if (bothWays) to.connectPointList.push_back(&from);
+  // A neighbour listed twice would be dropped from the search by its own second visit.
+  if (!Contains(from.connectPointList, &to)) from.connectPointList.push_back(&to);
+  if (bothWays && !Contains(to.connectPointList, &from)) to.connectPointList.push_back(&from);
 }
 
 template <typename Rules>
@@ -352,30 +353,6 @@ void Board<Rules>::MoveGrandmas() {
     if constexpr (Rules::kLights) ClearAllPoint();
   }
   if constexpr (!Rules::kLights) ClearAllPoint();
-}
-
-template <typename Rules>
-bool Board<Rules>::Stands(const MovePoint& point) const {
-  if (thief != nullptr && thief->NowPoint == &point) return true;
-  for (const PlayerController* piece : polices) {
-    if (piece->NowPoint == &point) return true;
-  }
-  for (const AIController* piece : grandmas) {
-    if (piece->NowPoint == &point) return true;
-  }
-  for (const AIController* piece : boxs) {
-    if (piece->NowPoint == &point) return true;
-  }
-  return false;
-}
-
-template <typename Rules>
-void Board<Rules>::ReSetPoint(const std::function<bool(const TrafficLight&)>& lightOpen) {
-  for (MovePoint* point : allPoint) point->isEnpty = !Stands(*point);
-  for (TrafficLight* light : lights) {
-    light->isAnyHide = Stands(*light->point);
-    if (!light->isAnyHide && lightOpen) light->point->isEnpty = lightOpen(*light);
-  }
 }
 
 template class Board<UrgentPursuitRules>;

@@ -174,16 +174,12 @@ class Board {
   void ReleaseGrandmas();
   // Each grandma in turn wanders, stays, or hides the thief standing with her.
   void MoveGrandmas();
-  // Restores occupancy after the passability marks: every point holding a piece is closed again. A light's point
-  // stays as `lightOpen` says when nothing stands on it.
-  void ReSetPoint(const std::function<bool(const TrafficLight&)>& lightOpen = {});
 
   platform::Random& random() { return random_; }
 
  private:
   void Deselect(PlayerController& piece);
   void MarkGrandmaAndBox();
-  bool Stands(const MovePoint& point) const;
   void Log(const std::string& text) {
     if (hooks.log) hooks.log(text);
   }

@@ -21,17 +21,20 @@
 
 namespace mq::ChaseBoard {
 
-// A board point. `links` names the points it leads to (both ways); child 0 is its highlight as a reachable target.
+// A board point. `links` names the points joined to it by a road, which leads both ways, whether the road is listed
+// at one end or at both; `oneWay` names the points it leads to that do not lead back. Child 0 is its highlight as a
+// reachable target.
 class PointMark : public platform::Behaviour {
   HRX_OBJECT(PointMark, platform::Behaviour, "mq::ChaseBoard::PointMark")
 
  public:
   static void Describe(platform::Type<PointMark>& type) {
-    type.Field("exit", &PointMark::exit).Field("links", &PointMark::links);
+    type.Field("exit", &PointMark::exit).Field("links", &PointMark::links).Field("oneWay", &PointMark::oneWay);
   }
 
   bool exit = false;
   std::vector<std::string> links;
+  std::vector<std::string> oneWay;
 };
 
 enum class PieceKind : std::int32_t { Police = 0, Thief = 1, Grandma = 2, Box = 3, Light = 4 };
@@ -76,8 +79,10 @@ class BoardScene {
     }
     for (auto& [mark, point] : marks) {
       for (const std::string& link : mark->links) {
-        auto it = byName.find(link);
-        if (it != byName.end()) B::Connect(*point, *it->second);
+        if (auto it = byName.find(link); it != byName.end()) B::Connect(*point, *it->second);
+      }
+      for (const std::string& link : mark->oneWay) {
+        if (auto it = byName.find(link); it != byName.end()) B::Connect(*point, *it->second, false);
       }
     }
     for (PieceMark* mark : boardRect.GetComponentsInChildren<PieceMark>(true)) {

@@ -99,12 +99,14 @@ bool VaRudUdEnter::IsCarEnable() {
 }
 
 void VaRudUdEnter::Reset() {
-  GameManagerView* manager = GameManagerView::Instance();
-  if (manager && manager->isFail()) return;
+  if (GameManagerView* manager = GameManagerView::Instance(); manager && manager->isFail()) return;
   Invoke(btnLable, "Reset");
   MiniGameCommon::LogCall("Reset");
   state = GAME_STATE::PLAYING;
-  if (manager && manager->logic()) manager->logic()->isFail = false;
+  // Looked up again: a loader that answers at once has already replaced the level, and its driver with it.
+  if (GameManagerView* manager = GameManagerView::Instance(); manager && manager->logic()) {
+    manager->logic()->isFail = false;
+  }
 }
 
 void VaRudUdEnter::Fail() {
@@ -139,6 +141,8 @@ void LevelEnter::OnCreate() {
 
 void LevelEnter::Init(std::int32_t levelId, const MiniGameCommon::ActionTable& table) {
   level = levelId;
+  // The driver was made with the level while the template was instantiated, before this level was known.
+  if (GameManagerView* manager = GameManagerView::Instance()) manager->SetLevel(levelId);
   if (VaRudUd::GamePanel* panel = GamePanel.Get()) panel->Init(levelId, table);
   if (platform::SceneObject* hint = shouzhi()) hint->SetActive(true);
 }
@@ -193,7 +197,6 @@ void GameManagerView::OnCreate() {
       static_cast<std::uint64_t>(platform::Time::RealSinceStartup() * 1e6) ^ 0x5EEDu);
   scene_->Build(*boardObject, UICamera.Get(), *this);
   Board& b = scene_->board;
-  logic_ = std::make_unique<GameManager>(b, LevelEnter::level);
   b.hooks.touched = [] {
     if (platform::SceneObject* hint = LevelEnter::shouzhi()) hint->SetActive(false);
   };
@@ -201,6 +204,16 @@ void GameManagerView::OnCreate() {
     if (MusicManager* music = MusicManager::instance()) music->PlayMusic(sound);
   };
   b.hooks.log = [](const std::string& text) { platform::Console::Info(text); };
+  MakeLogic(LevelEnter::level);
+}
+
+void GameManagerView::SetLevel(std::int32_t level) {
+  if (scene_) MakeLogic(level);
+}
+
+void GameManagerView::MakeLogic(std::int32_t level) {
+  Board& b = scene_->board;
+  logic_ = std::make_unique<GameManager>(b, level);
   platform::Handle<GameManagerView> self(this);
   logic_->playSound = b.hooks.playSound;
   logic_->log = b.hooks.log;

@@ -113,6 +113,8 @@ class GameManagerView : public platform::Behaviour {
   GameManager* logic() { return logic_.get(); }
   VaRudUd::Board* GameBoard() { return scene_ ? &scene_->board : nullptr; }
   bool isFail() const { return logic_ && logic_->isFail; }
+  // The level being played, which decides how soon an escape starts the loss sequence. Set before the first turn.
+  void SetLevel(std::int32_t level);
 
  private:
   void OnCreate() override;
@@ -120,6 +122,7 @@ class GameManagerView : public platform::Behaviour {
   void OnFrame() override;
   void OnDestroy() override;
   void Show();
+  void MakeLogic(std::int32_t level);
 
   std::unique_ptr<ChaseBoard::BoardScene<ChaseBoard::RudUdRules>> scene_;
   std::unique_ptr<GameManager> logic_;

@@ -54,12 +54,18 @@ Pointer PrimaryPointer() {
 Rgba ToRgba(platform::Color c) { return {c.r, c.g, c.b, c.a}; }
 platform::Color ToColor(Rgba c) { return {c.r, c.g, c.b, c.a}; }
 
-// A line's object: its renderer draws the points; a body that waits, kinematic, until the line is finished.
-platform::SceneObject& MakeLineObject(const std::string& name, platform::Transform& parent) {
-  auto& object = platform::SceneObject::Create(name, &parent);
-  auto& renderer = object.AddComponent<platform::LineRenderer>();
-  renderer.useWorldSpace = false;  // the object stays at the origin until its body moves it
-  object.AddComponent<platform::Rigidbody2D>().bodyType = platform::RigidbodyType2D::kKinematic;
+// A line's object, from the line template when the scene gives one: its renderer draws the points; a body that
+// waits, kinematic, until the line is finished.
+platform::SceneObject& MakeLineObject(const std::string& name, platform::Transform& parent,
+                                      const platform::Template* prefab) {
+  platform::SceneObject& object = prefab ? prefab->Instantiate(&parent) : platform::SceneObject::Create(name, &parent);
+  object.SetName(name);
+  auto* renderer = object.GetComponent<platform::LineRenderer>();
+  if (!renderer) renderer = &object.AddComponent<platform::LineRenderer>();
+  renderer->useWorldSpace = false;  // the object stays at the origin until its body moves it
+  auto* body = object.GetComponent<platform::Rigidbody2D>();
+  if (!body) body = &object.AddComponent<platform::Rigidbody2D>();
+  body->bodyType = platform::RigidbodyType2D::kKinematic;
   return object;
 }
 
@@ -76,7 +82,8 @@ void ShowLine(platform::SceneObject& object, const Line& line) {
 // ---- The drawer ----
 
 void LinesDrawerView::Describe(platform::Type<LinesDrawerView>& type) {
-  type.Field("cam", &LinesDrawerView::cam)
+  type.Field("linePrefab", &LinesDrawerView::linePrefab)
+      .Field("cam", &LinesDrawerView::cam)
       .Field("limitLineLength", &LinesDrawerView::limitLineLength)
       .Field("linePointsMinDistance", &LinesDrawerView::linePointsMinDistance)
       .Field("lineStart", &LinesDrawerView::lineStart)
@@ -127,9 +134,6 @@ void LinesDrawerView::OnFirstFrame() {
 
 void LinesDrawerView::OnFrame() {
   if (!drawer_) return;
-  SaveDogGame* game = SaveDogGame::Instance();
-  // The level is drawn once: after the start the drawer takes no more strokes.
-  if (game && game->started() && !drawer_->currentLine) return;
   const Pointer pointer = PrimaryPointer();
   drawer_->Update(pointer.down, pointer.up, pointer.position);
   Show();
@@ -138,16 +142,16 @@ void LinesDrawerView::OnFrame() {
 void LinesDrawerView::Show() {
   platform::Transform& parent = Owner().Transform();
   if (Line* line = drawer_->currentLine) {
-    if (!drawing_) drawing_ = &MakeLineObject(kLineName, parent);
+    if (!drawing_) drawing_ = &MakeLineObject(kLineName, parent, linePrefab.Get());
     ShowLine(*drawing_, *line);
-  } else if (platform::SceneObject* stale = drawing_.Get()) {
-    // A stroke too short to keep.
-    if (drawer_->Lines().size() <= objects_.size()) platform::SceneObject::Destroy(stale);
+  } else if (platform::SceneObject* stale = drawing_.Get(); stale && drawer_->Lines().size() <= objects_.size()) {
+    // A stroke too short to keep. A finished one keeps its object, which becomes the line's body below.
+    platform::SceneObject::Destroy(stale);
     drawing_.Reset();
   }
   while (objects_.size() < drawer_->Lines().size()) {
     const Line& line = *drawer_->Lines()[objects_.size()];
-    platform::SceneObject& object = drawing_ ? *drawing_ : MakeLineObject(kLineName, parent);
+    platform::SceneObject& object = drawing_ ? *drawing_ : MakeLineObject(kLineName, parent, linePrefab.Get());
     drawing_.Reset();
     ShowLine(object, line);
     object.SetLayer(line.layer);
@@ -158,7 +162,10 @@ void LinesDrawerView::Show() {
     objects_.emplace_back(&object);
   }
   if (Line* red = drawer_->redLine()) {
-    if (!red_) red_ = &MakeLineObject("RedLine", parent);
+    if (!red_) {
+      red_ = &MakeLineObject("RedLine", parent, linePrefab.Get());
+      red_->SetLayer(red->layer);
+    }
     ShowLine(*red_, *red);
   } else if (platform::SceneObject* gone = red_.Get()) {
     platform::SceneObject::Destroy(gone);
@@ -193,6 +200,8 @@ void SaveDogGame::OnFirstFrame() {
 void SaveDogGame::StartSaveDogGame() {
   if (started_) return;
   started_ = true;
+  // One line a game: the drawer would take a stroke after every release.
+  for (LinesDrawerView* drawer : Owner().GetComponentsInChildren<LinesDrawerView>(true)) drawer->SetEnabled(false);
   left_ = static_cast<float>(countDown);
   for (const auto& hazard : hazards) {
     if (platform::SceneObject* o = hazard.Get()) {

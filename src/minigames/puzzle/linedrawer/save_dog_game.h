@@ -1,7 +1,8 @@
 // The dog-saving puzzle in the scene: the drawer behaviour that turns the pointer into lines over the real 2D world,
 // and a small game around it that the host can open by name. A level holds the drawer, the dog, obstacles and
-// hazards held still until the game starts; the first finished stroke starts the game and its countdown, a hazard
-// that touches the dog loses, and a dog untouched when the countdown ends wins. Main thread only.
+// hazards held still until the game starts; the first finished stroke starts the game and its countdown and, as the
+// game wants one line, switches the drawer off; a hazard that touches the dog loses, and a dog untouched when the
+// countdown ends wins. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "minigames/common/game_entry.h"
 #include "minigames/common/singleton.h"
 #include "minigames/puzzle/linedrawer/lines_drawer.h"
+#include "platform/assets/template.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/scene/scene_object.h"
@@ -19,14 +21,15 @@
 
 namespace mq::SaveDog {
 
-// The drawer in the scene. Each line becomes a "Line(Clone)" object with a line renderer, and once finished a
-// polygon body that falls.
+// The drawer in the scene. Each line becomes a "Line(Clone)" object made from `linePrefab` (a line renderer and a
+// 2D body; made from nothing without one), and once finished a polygon body that falls.
 class LinesDrawerView : public platform::Behaviour {
   HRX_OBJECT(LinesDrawerView, platform::Behaviour, "mq::SaveDog::LinesDrawerView")
 
  public:
   static void Describe(platform::Type<LinesDrawerView>& type);
 
+  platform::Handle<platform::Template> linePrefab;
   platform::Handle<platform::Camera> cam;
   float limitLineLength = 10;
   float linePointsMinDistance = 0.1f;

@@ -47,7 +47,8 @@ void LevelFlow::Tick() {
   }
   if (CountDown == 0) {
     ticking_ = false;
-    Report(NextLevelOrOver);
+    LevelIsOver = true;
+    if (hooks_.finish) hooks_.finish(NextLevelOrOver);
     if (hooks_.countdownText) hooks_.countdownText(false, 0);
     return;
   }
@@ -56,14 +57,10 @@ void LevelFlow::Tick() {
   tickIn_ = kTick;
 }
 
-void LevelFlow::Report(bool win) {
-  LevelIsOver = true;
-  if (hooks_.finish) hooks_.finish(win);
-}
-
 void LevelFlow::Succeed() {
   if (LevelIsOver) return;
-  Report(true);
+  LevelIsOver = true;
+  if (hooks_.succeed) hooks_.succeed();
 }
 
 void LevelFlow::Die() {
@@ -75,11 +72,7 @@ void LevelFlow::Die() {
 
 void LevelFlow::Update(float deltaSeconds) {
   if (ticking_ && Expired(tickIn_, deltaSeconds)) Tick();
-  if (Expired(failIn_, deltaSeconds)) {
-    if (hooks_.finish) hooks_.finish(false);
-    homeIn_ = kBackHomeAfter;
-  }
-  if (Expired(homeIn_, deltaSeconds) && hooks_.backHome) hooks_.backHome();
+  if (Expired(failIn_, deltaSeconds) && hooks_.failed) hooks_.failed();
 }
 
 }  // namespace mq::KRTHuoChaiRen

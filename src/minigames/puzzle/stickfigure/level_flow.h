@@ -36,12 +36,13 @@ class LevelFlow {
  public:
   static constexpr float kTick = 1;         // seconds between countdown steps
   static constexpr float kDeathReport = 1;  // seconds from a death to its report
-  static constexpr float kBackHomeAfter = 0.5f;
 
+  // How each end reaches the host, as "Finish" with the result and 0.
   struct Hooks {
-    std::function<void(bool win)> finish;  // "Finish" with the result and 0
+    std::function<void(bool win)> finish;  // the countdown ran out: the entry's own result, nothing more
+    std::function<void()> succeed;         // the goal: the root's success, with its sound and music
+    std::function<void()> failed;          // a death, a second on: the root's failure, which then goes home
     std::function<void()> deathEffect;
-    std::function<void()> backHome;
     std::function<void(bool shown, std::int32_t value)> countdownText;
   };
 
@@ -65,13 +66,11 @@ class LevelFlow {
 
  private:
   void Tick();
-  void Report(bool win);
 
   Hooks hooks_;
   bool ticking_ = false;
   float tickIn_ = -1;
   float failIn_ = -1;
-  float homeIn_ = -1;
 };
 
 }  // namespace mq::KRTHuoChaiRen

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "minigames/puzzle/stickfigure/level_flow.h"
+#include "minigames/puzzle/stickfigure/stickfigure_enter.h"
 #include "platform/anim/animator.h"
 #include "platform/core/run_local.h"
 #include "platform/physics/rigidbody_2d.h"
@@ -94,7 +95,10 @@ void StartAnimation::OnDestroy() {
 }
 
 void airplane::Describe(platform::Type<airplane>& type) {
-  type.Field("Bullet", &airplane::Bullet).Field("Offset", &airplane::Offset).Field("interval", &airplane::interval);
+  type.Field("Bullet", &airplane::Bullet)
+      .Field("Offset", &airplane::Offset)
+      .Field("interval", &airplane::interval)
+      .Field("CollisionToEnd", &airplane::collisionToEnd);
 }
 
 void airplane::OnFirstFrame() { EventManager::AddEvent(kGameStartEvent, platform::Bind(this, &airplane::GameStart)); }
@@ -117,10 +121,13 @@ void airplane::OnFrame() {
 void airplane::Spawn() {
   platform::SceneObject* source = Bullet.Get();
   if (source == nullptr) return;
-  platform::SceneObject& copy = platform::SceneObject::Clone(*source, gameRoot);
+  MainManager* main = MainManager::Instance();
+  platform::Transform* parent = main && main->GameRoot ? &main->GameRoot->Transform() : nullptr;
+  platform::SceneObject& copy = platform::SceneObject::Clone(*source, parent);
   copy.Transform().SetPosition(Transform().Position() + Offset);
   copy.Transform().SetRotation(platform::IdentityQuaternion());
-  if (watcher != nullptr) watcher->AddCollision(reinterpret_cast<std::uintptr_t>(&copy));
+  copy.SetActive(true);
+  if (CollisionToEndView* watcher = collisionToEnd.Get()) watcher->AddCollision(copy);
   spawned.emplace_back(&copy);
 }
 

@@ -62,21 +62,20 @@ class StartAnimation : public platform::Behaviour {
   void OnDestroy() override;
 };
 
-class CollisionToEnd;
+class CollisionToEndView;
 
-// Spawns copies of its projectile from the start on, one at once and then one every `interval` seconds, each armed
-// on the watcher; the copies go when the spawner does.
+// Spawns copies of its projectile from the start on, one at once and then one every `interval` seconds, under the
+// game root's spawned-objects root, each armed on the watcher; the copies go when the spawner does.
 class airplane : public platform::Behaviour {
   HRX_OBJECT(airplane, platform::Behaviour, "mq::KRTHuoChaiRen::airplane")
 
  public:
   static void Describe(platform::Type<airplane>& type);
 
-  platform::Handle<platform::SceneObject> Bullet;
+  platform::Handle<platform::SceneObject> Bullet;  // the projectile's template, kept inactive
   platform::Vector3 Offset{0, 0, 0};
   float interval = 1;
-  CollisionToEnd* watcher = nullptr;        // the CollisionToEnd to arm; set by the level
-  platform::Transform* gameRoot = nullptr;  // where copies go; the scene's root when null
+  platform::Handle<CollisionToEndView> collisionToEnd;  // the watcher whose contacts the copies join
   std::vector<platform::Handle<platform::SceneObject>> spawned;
 
   void GameStart();

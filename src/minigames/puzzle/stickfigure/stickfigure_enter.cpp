@@ -13,6 +13,7 @@
 #include "platform/render/line_renderer.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/ui/event_system.h"
+#include "platform/ui/image.h"
 
 namespace mq::KRTHuoChaiRen {
 namespace {
@@ -50,6 +51,12 @@ Pointer PrimaryPointer() {
   p.up = platform::Input::GetMouseButtonUp(0);
   p.position = platform::Input::MousePosition();
   return p;
+}
+
+template <typename T>
+T& Ensure(platform::SceneObject& object) {
+  T* component = object.GetComponent<T>();
+  return component ? *component : object.AddComponent<T>();
 }
 
 void SetText(const platform::Handle<platform::Text>& text, const std::string& value) {
@@ -168,7 +175,13 @@ void MainUI::Describe(platform::Type<MainUI>& type) {
 
 void MainUI::OnFirstFrame() {
   if (platform::Button* reset = resetButton.Get()) reset->onClick.Add(platform::Bind(this, &MainUI::Reset));
-  if (platform::Button* back = backButton.Get()) back->onClick.Add(platform::Bind(this, &MainUI::BackToChooseUI));
+  if (platform::Button* back = backButton.Get()) {
+    platform::Handle<MainUI> self(this);
+    back->onClick.Add([self] {
+      if (MainManager* main = MainManager::Instance()) main->PlayClickAudio();
+      if (MainUI* ui = self.Get()) ui->BackToChooseUI();
+    });
+  }
   if (platform::Button* light = lightButton.Get()) {
     light->onClick.Add([] {
       if (MainManager* main = MainManager::Instance()) main->ChangeLight();
@@ -293,6 +306,7 @@ void MainManager::SpawnDeathEffect(platform::Vector3 position, float life) {
   platform::Transform* parent = GameRoot ? &GameRoot->Transform() : nullptr;
   platform::SceneObject& made = platform::SceneObject::Clone(*source, parent);
   made.Transform().SetPosition(position);
+  made.Transform().SetRotation(platform::IdentityQuaternion());
   made.SetActive(true);
   deathEffect = &made;
   platform::SceneObject::Destroy(&made, life);
@@ -349,7 +363,10 @@ void StartUI::StartGame() {
 void StartUI::ChooseLevel() { Hide(*this); }
 
 void ChooseLevelUIView::Describe(platform::Type<ChooseLevelUIView>& type) {
-  type.Field("Item", &ChooseLevelUIView::Item).Field("backButton", &ChooseLevelUIView::backButton);
+  type.Field("levelItem", &ChooseLevelUIView::levelItem)
+      .Field("levelRoot", &ChooseLevelUIView::levelRoot)
+      .Field("passed", &ChooseLevelUIView::passed)
+      .Field("backButton", &ChooseLevelUIView::backButton);
 }
 void ChooseLevelUIView::OnFirstFrame() {
   platform::Handle<ChooseLevelUIView> self(this);
@@ -362,28 +379,40 @@ void ChooseLevelUIView::BackToStart() { Hide(*this); }
 
 void ChooseLevelUIView::OnEnable() {
   MainManager* main = MainManager::Instance();
-  platform::SceneObject* item = Item.Get();
+  platform::SceneObject* item = levelItem.Get();
   list.hasLevelItem = item != nullptr;
-  if (!main || !main->Levels) return;
+  if (!item || !main || !main->Levels) return;
   platform::Handle<ChooseLevelUIView> self(this);
   list.RefreshButton(main->Levels->Count(), main->Data(), Click, [self] {
     if (ChooseLevelUIView* s = self.Get()) Hide(*s);
   });
-  if (!item) return;
-  for (std::size_t i = 0; i < list.buttons.size(); ++i) {
-    if (i >= made_.size() || !made_[i]) {
-      platform::SceneObject& copy = platform::SceneObject::Clone(*item, item->Transform().Parent());
-      copy.SetActive(true);
-      if (i >= made_.size()) made_.emplace_back();
-      made_[i] = &copy;
-      if (auto* button = copy.GetComponent<platform::Button>()) {
-        button->onClick.Add([self, i] {
-          ChooseLevelUIView* s = self.Get();
-          if (s && i < s->list.buttons.size() && s->list.buttons[i].onClick) s->list.buttons[i].onClick();
-        });
-      }
-    }
-    if (auto* label = made_[i]->GetComponentInChildren<platform::Text>(true)) label->text = list.buttons[i].label;
+  for (std::size_t i = 0; i < list.buttons.size(); ++i) ShowButton(ButtonObject(i, *item), list.buttons[i], i);
+}
+
+platform::SceneObject& ChooseLevelUIView::ButtonObject(std::size_t index, platform::SceneObject& item) {
+  if (platform::SceneObject* root = levelRoot.Get(); root && index < root->Transform().ChildCount()) {
+    return root->Transform().GetChild(index).Owner();
+  }
+  return platform::SceneObject::Clone(item, item.Transform().Parent());
+}
+
+void ChooseLevelUIView::ShowButton(platform::SceneObject& object, const LevelButton& button, std::size_t index) {
+  object.SetActive(true);
+  platform::Transform& t = object.Transform();
+  if (t.ChildCount() > 0) {
+    if (auto* label = t.GetChild(0).Owner().GetComponentInChildren<platform::Text>(true)) label->text = button.label;
+  }
+  if (auto* b = object.GetComponent<platform::Button>()) {
+    b->onClick.Clear();
+    platform::Handle<ChooseLevelUIView> self(this);
+    b->onClick.Add([self, index] {
+      ChooseLevelUIView* s = self.Get();
+      if (s && index < s->list.buttons.size() && s->list.buttons[index].onClick) s->list.buttons[index].onClick();
+    });
+  }
+  if (auto* image = object.GetComponent<platform::Image>(); image && button.passedSprite) image->sprite = passed;
+  for (const auto& [name, shown] : {std::pair{"duihao", button.tickShown}, std::pair{"xin", button.heartShown}}) {
+    if (platform::Transform* child = t.Find(name)) child->Owner().SetActive(shown);
   }
 }
 
@@ -467,14 +496,22 @@ void Level::OnFirstFrame() {
   platform::Handle<Level> self(this);
   LevelFlow::Hooks hooks;
   hooks.finish = [](bool win) {
-    MainManager* m = MainManager::Instance();
+    mqKRTHuoChaiRenEnter& game = mqKRTHuoChaiRenEnter::Instance();
     if (win) {
-      if (m) {
-        m->Succeed();
-      } else {
-        mqKRTHuoChaiRenEnter::Instance().Finish();
-      }
-    } else if (m) {
+      game.Finish();
+    } else {
+      game.Fail();
+    }
+  };
+  hooks.succeed = [] {
+    if (MainManager* m = MainManager::Instance()) {
+      m->Succeed();
+    } else {
+      mqKRTHuoChaiRenEnter::Instance().Finish();
+    }
+  };
+  hooks.failed = [] {
+    if (MainManager* m = MainManager::Instance()) {
       m->Failed();
     } else {
       mqKRTHuoChaiRenEnter::Instance().Fail();
@@ -486,9 +523,6 @@ void Level::OnFirstFrame() {
     if (!ui) return;
     ShowText(ui->CountDown, shown);
     if (shown) SetText(ui->CountDown, std::to_string(value));
-  };
-  hooks.backHome = [] {
-    if (MainManager* m = MainManager::Instance()) m->BackHome();
   };
   flow_ = std::make_unique<LevelFlow>(_levelStruct.CountDown, _levelStruct.NextLevelOrOver, std::move(hooks));
   if (main) {
@@ -527,7 +561,8 @@ void Level::OnDestroy() {
 // ---- The stroke ----
 
 void DrawLineView::Describe(platform::Type<DrawLineView>& type) {
-  type.Field("Distance", &DrawLineView::Distance)
+  type.Field("LinePrefab", &DrawLineView::LinePrefab)
+      .Field("Distance", &DrawLineView::Distance)
       .Field("width", &DrawLineView::width)
       .Field("maxIndex", &DrawLineView::maxIndex)
       .Field("blockMask", &DrawLineView::blockMask)
@@ -538,7 +573,6 @@ void DrawLineView::Describe(platform::Type<DrawLineView>& type) {
 
 void DrawLineView::OnFirstFrame() {
   platform::Handle<DrawLineView> self(this);
-  const float h = static_cast<float>(platform::Screen::Height());
   DrawLine::Services services;
   services.screenToWorld = [](platform::Vector2 screen) {
     MainManager* main = MainManager::Instance();
@@ -560,16 +594,21 @@ void DrawLineView::OnFirstFrame() {
     view->line_ = std::make_unique<mq::KRTHuoChaiRen::Line>(view->width, view->maxIndex);
     view->shown_ = 0;
     platform::Transform* parent = main && main->GameRoot ? &main->GameRoot->Transform() : nullptr;
-    auto& object = platform::SceneObject::Create("Line", parent);
+    const platform::Template* prefab = view->LinePrefab.Get();
+    platform::SceneObject& object =
+        prefab ? prefab->Instantiate(parent) : platform::SceneObject::Create("Line", parent);
     object.SetLayer(kLineLayer);
-    auto& renderer = object.AddComponent<platform::LineRenderer>();
+    auto& renderer = Ensure<platform::LineRenderer>(object);
     renderer.useWorldSpace = false;
-    renderer.widthMultiplier = view->width;
-    renderer.SetColors(view->lineColor, view->lineColor);
-    if (view->material) renderer.material = view->material;
-    object.AddComponent<platform::EdgeCollider2D>().SetEdgeRadius(view->line_->EdgeRadius());
-    auto& body = object.AddComponent<platform::Rigidbody2D>();
-    body.bodyType = static_cast<platform::RigidbodyType2D>(view->bodyType);
+    renderer.SetWidth(view->width, view->width);
+    renderer.widthMultiplier = 1;
+    auto& body = Ensure<platform::Rigidbody2D>(object);
+    if (!prefab) {
+      renderer.SetColors(view->lineColor, view->lineColor);
+      if (view->material) renderer.material = view->material;
+      body.bodyType = static_cast<platform::RigidbodyType2D>(view->bodyType);
+    }
+    Ensure<platform::EdgeCollider2D>(object).SetEdgeRadius(view->line_->EdgeRadius());
     body.simulated = false;
     if (main) main->Line = &object;
     return *view->line_;
@@ -577,8 +616,7 @@ void DrawLineView::OnFirstFrame() {
   services.levelStart = [] {
     if (MainManager* main = MainManager::Instance()) main->LevelStart();
   };
-  // The spacing scales with the screen, so a stroke takes as many points on any phone.
-  draw_ = std::make_unique<DrawLine>(Distance * h * h, std::move(services));
+  draw_ = std::make_unique<DrawLine>(Distance, std::move(services));
   EventManager::AddEvent(kGameStartEvent, platform::Bind(this, &DrawLineView::GameStart));
 }
 
@@ -636,6 +674,11 @@ void CollisionToEndView::OnFirstFrame() {
   for (const auto& object : Collisions) {
     if (object) watcher_->AddCollision(reinterpret_cast<std::uintptr_t>(object.Get()));
   }
+}
+
+void CollisionToEndView::AddCollision(platform::SceneObject& object) {
+  Collisions.emplace_back(&object);
+  if (watcher_) watcher_->AddCollision(reinterpret_cast<std::uintptr_t>(&object));
 }
 
 void CollisionToEndView::OnCollisionEnter2D(const platform::Collision& c) {

@@ -23,6 +23,7 @@
 #include "platform/audio/audio_source.h"
 #include "platform/render/camera.h"
 #include "platform/render/material.h"
+#include "platform/render/sprite.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
@@ -171,12 +172,16 @@ class StartUI : public platform::Behaviour {
   void OnFirstFrame() override;
 };
 
+// The level list: button i is child i of `levelRoot`, or a new copy of `levelItem` beside it when there is no such
+// child yet, so the copies made once are reused each time the list shows.
 class ChooseLevelUIView : public platform::Behaviour {
   HRX_OBJECT(ChooseLevelUIView, platform::Behaviour, "mq::KRTHuoChaiRen::ChooseLevelUIView")
 
  public:
   static void Describe(platform::Type<ChooseLevelUIView>& type);
-  platform::Handle<platform::SceneObject> Item;  // the button template, kept inactive
+  platform::Handle<platform::SceneObject> levelItem;  // the button template
+  platform::Handle<platform::SceneObject> levelRoot;  // the buttons' parent
+  platform::Handle<platform::Sprite> passed;          // what every button shows
   platform::Handle<platform::Button> backButton;
   ChooseLevelUI list;
   void BackToStart();
@@ -184,7 +189,8 @@ class ChooseLevelUIView : public platform::Behaviour {
  private:
   void OnEnable() override;
   void OnFirstFrame() override;
-  std::vector<platform::Handle<platform::SceneObject>> made_;
+  platform::SceneObject& ButtonObject(std::size_t index, platform::SceneObject& item);
+  void ShowButton(platform::SceneObject& object, const LevelButton& button, std::size_t index);
 };
 
 // The end screens: opening one closes the level, so the countdown reports nothing after it.
@@ -270,8 +276,11 @@ class DrawLineView : public platform::Behaviour {
  public:
   static void Describe(platform::Type<DrawLineView>& type);
 
-  float Distance = 0.0002f;  // the least squared spacing of points, in screen heights squared (18 px on 1280)
-  float width = 0.12f;       // world units
+  // The line's template: its renderer's look and its body's kind and mass. Without one the line is made from the
+  // colour, material and body kind below.
+  platform::Handle<platform::Template> LinePrefab;
+  float Distance = 324;  // the least squared spacing of points, in screen pixels squared (18 px)
+  float width = 0.12f;   // world units
   std::int32_t maxIndex = 300;
   std::uint32_t blockMask = ~0u;  // the layers a stroke may not cross
   platform::Color lineColor{0.16f, 0.17f, 0.23f, 1};
@@ -302,6 +311,9 @@ class CollisionToEndView : public platform::Behaviour {
   bool isOverOrNext = false;
   bool includeLine = false;
   std::vector<platform::Handle<platform::SceneObject>> Collisions;
+
+  // A contact of the object now counts too.
+  void AddCollision(platform::SceneObject& object);
 
  private:
   void OnFirstFrame() override;

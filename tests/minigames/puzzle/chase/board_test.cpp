@@ -5,6 +5,9 @@
 #include <map>
 #include <string>
 
+#include "minigames/puzzle/chase/chess_manager.h"
+#include "minigames/puzzle/chase/rudud_game_manager.h"
+
 namespace {
 
 using mq::ChaseBoard::E_PointType;
@@ -42,28 +45,43 @@ struct Layout {
 
 enum class Outcome { Going, Won, Lost };
 
-// The turn of a driver without lights, in the order the games run it.
+// One thief turn as each game's own driver runs it after a police move, restoring the board its own way.
 template <typename B>
-Outcome ThiefTurn(B& board) {
-  auto& thief = *board.thief;
-  if (!board.IsTheifCanMove(*thief.NowPoint)) return Outcome::Won;
-  board.ReSetPoint();
-  board.GetTheifCanMovePoint();
-  board.ClearAllPoint();
-  board.GetAllMovePoint(*thief.NowPoint);
-  auto* next = board.ChooseThiefStep();
-  board.ReleaseFromBoxes();
-  if (next != nullptr) board.MoveAI(thief, *next);
-  board.ReSetPoint();
-  board.HideInBoxes();
-  if (thief.NowPoint->pointType == E_PointType::Exit) return Outcome::Lost;
-  board.ClearAllPoint();
-  board.ReleaseGrandmas();
-  if (!board.IsTheifCanMove(*thief.NowPoint)) return Outcome::Won;
-  board.ReSetPoint();
-  board.MoveGrandmas();
-  board.ReSetPoint();
-  return Outcome::Going;
+class Driver;
+
+template <>
+class Driver<mq::VaRudUd::Board> {
+ public:
+  explicit Driver(mq::VaRudUd::Board& board) : manager_(board, 1) {}
+  void Run() { manager_.Update(0); }
+
+ private:
+  mq::VaRudUd::GameManager manager_;
+};
+
+template <>
+class Driver<mq::VuUrgentPursuit::Board> {
+ public:
+  explicit Driver(mq::VuUrgentPursuit::Board& board) : chess_(board) { chess_.Start(); }
+  void Run() { chess_.Update(0); }
+
+ private:
+  mq::VuUrgentPursuit::ChessManager chess_;
+};
+
+template <typename B>
+Outcome ThiefTurn(B& board, Driver<B>& driver) {
+  board.isPlayerMove = true;
+  driver.Run();
+  if (!board.isGameOver) return Outcome::Going;
+  return board.thief->NowPoint->pointType == E_PointType::Exit ? Outcome::Lost : Outcome::Won;
+}
+
+// What both drivers do once the thief's search has opened the points of grandmas and boxes to it.
+template <typename B>
+void CloseGrandmasAndBoxes(B& board) {
+  for (auto* grandma : board.grandmas) grandma->NowPoint->isEnpty = false;
+  for (auto* box : board.boxs) box->NowPoint->isEnpty = false;
 }
 
 template <typename B>
@@ -89,11 +107,12 @@ TYPED_TEST(ChaseBoardTest, SearchFindsShortestPathsAndTheThiefWalksThem) {
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(next->step, 1);
   // Four turns later the thief stands on the exit.
-  board.ReSetPoint();
+  board.ClearAllPoint();
+  Driver<TypeParam> driver(board);
   Outcome outcome = Outcome::Going;
   int turns = 0;
   while (outcome == Outcome::Going && turns < 10) {
-    outcome = ThiefTurn(board);
+    outcome = ThiefTurn(board, driver);
     ++turns;
   }
   EXPECT_EQ(outcome, Outcome::Lost);
@@ -104,14 +123,16 @@ TYPED_TEST(ChaseBoardTest, SearchFindsShortestPathsAndTheThiefWalksThem) {
 TYPED_TEST(ChaseBoardTest, AnAdjacentExitIsTakenAtOnce) {
   TypeParam board;
   Layout<TypeParam> grid(board, {"..E", ".TE", "..."});
-  EXPECT_EQ(ThiefTurn(board), Outcome::Lost);
+  Driver<TypeParam> driver(board);
+  EXPECT_EQ(ThiefTurn(board, driver), Outcome::Lost);
   EXPECT_EQ(board.thief->NowPoint, &grid(2, 1));
 }
 
 TYPED_TEST(ChaseBoardTest, ThiefSurroundedByPoliceIsTrapped) {
   TypeParam board;
   Layout<TypeParam> grid(board, {".P.", "PTP", ".P."});
-  EXPECT_EQ(ThiefTurn(board), Outcome::Won);
+  Driver<TypeParam> driver(board);
+  EXPECT_EQ(ThiefTurn(board, driver), Outcome::Won);
   EXPECT_EQ(board.thief->NowPoint, &grid(1, 1));
 }
 
@@ -127,8 +148,11 @@ TYPED_TEST(ChaseBoardTest, GrandmaWithNoWayOnDoesNotFreeTheThief) {
   board.GetTheifCanMovePoint();
   board.GetAllMovePoint(*board.thief->NowPoint);
   EXPECT_EQ(grid(2, 1).step, 1) << "the search routes through her";
-  board.ReSetPoint();
-  EXPECT_FALSE(board.IsTheifCanMove(*board.thief->NowPoint));
+  CloseGrandmasAndBoxes(board);
+  board.ClearAllPoint();
+  Driver<TypeParam> driver(board);
+  EXPECT_EQ(ThiefTurn(board, driver), Outcome::Won);
+  EXPECT_EQ(board.thief->NowPoint, &grid(1, 1));
 }
 
 TYPED_TEST(ChaseBoardTest, OneWayNeighbourIsCrossedOnlyItsWay) {
@@ -143,7 +167,6 @@ TYPED_TEST(ChaseBoardTest, OneWayNeighbourIsCrossedOnlyItsWay) {
   EXPECT_EQ(a.step, 0) << "b does not list a";
   EXPECT_EQ(exit.step, 1);
 
-  board.ReSetPoint();
   board.ClearAllPoint();
   board.MoveAI(*board.thief, a);
   board.GetAllMovePoint(a);
@@ -250,25 +273,25 @@ TYPED_TEST(ChaseBoardTest, BoxHidesTheThiefOneTurnAndCoolsDownThree) {
   // A corridor: the thief must pass the box to reach the exit.
   Layout<TypeParam> grid(board, {"TB...E"});
   auto& box = *board.boxs[0];
-  EXPECT_EQ(ThiefTurn(board), Outcome::Going);
+  Driver<TypeParam> driver(board);
+  EXPECT_EQ(ThiefTurn(board, driver), Outcome::Going);
   EXPECT_EQ(board.thief->NowPoint, &grid(1, 0));
   EXPECT_TRUE(box.isTheifHide);
   EXPECT_TRUE(board.thief->hidden);
   EXPECT_EQ(box.intervalTime, 2);
-  EXPECT_EQ(ThiefTurn(board), Outcome::Going);
+  EXPECT_EQ(ThiefTurn(board, driver), Outcome::Going);
   EXPECT_FALSE(box.isTheifHide);
   EXPECT_FALSE(board.thief->hidden);
   EXPECT_EQ(box.intervalTime, 1);
   // Closed to the search now: a thief turned back at (0,0) could not pass it.
   board.MoveAI(*board.thief, grid(0, 0));
-  board.ReSetPoint();
   board.GetTheifCanMovePoint();
   board.ClearAllPoint();
   board.GetAllMovePoint(grid(0, 0));
   EXPECT_EQ(grid(5, 0).step, 0);
   board.HideInBoxes();
   EXPECT_EQ(box.intervalTime, 0);
-  board.ReSetPoint();
+  CloseGrandmasAndBoxes(board);
   board.GetTheifCanMovePoint();
   board.ClearAllPoint();
   board.GetAllMovePoint(grid(0, 0));
@@ -293,7 +316,6 @@ TYPED_TEST(ChaseBoardTest, GrandmaWandersTwoTimesInThreeAndHidesTheThief) {
 
   TypeParam board;
   Layout<TypeParam> grid(board, {"TG.", "..."});
-  board.ReSetPoint();
   board.GetTheifCanMovePoint();
   board.MoveAI(*board.thief, grid(1, 0));
   board.MoveGrandmas();

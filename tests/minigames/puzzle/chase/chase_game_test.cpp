@@ -1,7 +1,9 @@
 // The two chase puzzles over the packed sample content, played by a scripted finger on a stepped clock: a trapped
-// thief wins once with [true, 51], an escape loses with [false, 51] after the loss sequence, and the police chase's
-// tutorial refuses every officer but the one it points at.
+// thief wins once with [true, 51], an escape loses with [false, 51] after the loss sequence, the police chase's
+// tutorial refuses every officer but the one it points at, and Reset after the finish reloads either game.
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include "entry_fixture.h"
 #include "minigames/puzzle/chase/urgent_pursuit_enter.h"
@@ -44,6 +46,8 @@ TEST_F(ThiefBlockingTest, ClosingTheLastRoadTrapsTheThiefAndWinsOnce) {
 }
 
 TEST_F(ThiefBlockingTest, AnOpenRoadLetsTheThiefEscapeAndTheLossReportsAfterItsSequence) {
+  // A later level was played before: the one opened now decides the timing.
+  mq::VaRudUd::LevelEnter::level = 6;
   Open(1);
   Move("piece2", "EA");  // opens the left road; the thief takes the top one
   Seconds(0.5);
@@ -51,6 +55,37 @@ TEST_F(ThiefBlockingTest, AnOpenRoadLetsTheThiefEscapeAndTheLossReportsAfterItsS
   // The thief reaches the top exit; on the first five levels the sequence starts 1.5 s later and reports 1 s after.
   Seconds(2.2);
   EXPECT_TRUE(Finishes().empty());
+  Seconds(1.0);
+  EXPECT_EQ(Finishes(), (std::vector<Win>{{false, 51}}));
+}
+
+TEST_F(ThiefBlockingTest, ResetAfterTheFinishReloadsTheLevelToPlayAgain) {
+  Open(1);
+  Move("piece4", "C");
+  Seconds(2);
+  ASSERT_EQ(Finishes(), (std::vector<Win>{{true, 51}}));
+  Enter::Instance().Reset();
+  EXPECT_EQ(Enter::Instance().State(), GAME_STATE::PLAYING);
+  EXPECT_EQ(requests.size(), 2u);
+  StepFrames(2);
+  mq::VaRudUd::GameManagerView* after = mq::VaRudUd::GameManagerView::Instance();
+  ASSERT_NE(after, nullptr);
+  EXPECT_FALSE(after->isFail());
+  EXPECT_FALSE(mq::VaRudUd::GameManagerView::isGameOver);
+  Move("piece4", "C");
+  Seconds(2);
+  EXPECT_EQ(Finishes(), (std::vector<Win>{{true, 51}, {true, 51}}));
+}
+
+TEST_F(ThiefBlockingTest, ResetIsRefusedWhileTheLossSequenceRuns) {
+  Open(1);
+  Move("piece2", "EA");
+  Seconds(0.5);
+  Move("piece2", "A");
+  Seconds(1.7);  // the sequence has started and reports in about a second
+  ASSERT_TRUE(mq::VaRudUd::GameManagerView::Instance()->isFail());
+  Enter::Instance().Reset();
+  EXPECT_EQ(requests.size(), 1u);
   Seconds(1.0);
   EXPECT_EQ(Finishes(), (std::vector<Win>{{false, 51}}));
 }
@@ -64,6 +99,45 @@ TEST_F(ThiefBlockingTest, AReleaseFarFromATargetPutsTheOfficerBack) {
   const platform::Vector2 now = ScreenOf(Board(), "piece4");
   EXPECT_NEAR(now.x, start.x, 0.5f);
   EXPECT_NEAR(now.y, start.y, 0.5f);
+}
+
+class BoardSceneTest : public hrx::test::ClientTest {};
+
+// Roads as a level template gives them: A-B listed at both ends, B-C at one, and a one-way road from C to the exit
+// D, which does not lead back.
+TEST_F(BoardSceneTest, RoadsJoinOnceWhereverListedAndOneWayRoadsLeadOneWay) {
+  using mq::ChaseBoard::PointMark;
+  platform::SceneObject& rect = platform::SceneObject::CreateUi("Board");
+  auto point = [&](const char* name, std::vector<std::string> links, std::vector<std::string> oneWay = {}) {
+    PointMark& mark = platform::SceneObject::CreateUi(name, &rect.Transform()).AddComponent<PointMark>();
+    mark.links = std::move(links);
+    mark.oneWay = std::move(oneWay);
+    return &mark;
+  };
+  point("A", {"B"});
+  point("B", {"A", "C"});
+  point("C", {}, {"D"});
+  point("D", {})->exit = true;
+  mq::ChaseBoard::BoardScene<mq::ChaseBoard::RudUdRules> scene(1);
+  scene.Build(rect, nullptr, *rect.Transform().Find("A")->Owner().GetComponent<PointMark>());
+  auto& board = scene.board;
+  std::map<std::string, std::vector<std::string>> neighbours;
+  for (auto* p : board.allPoint) {
+    for (auto* n : p->connectPointList) neighbours[p->name].push_back(n->name);
+  }
+  using Names = std::vector<std::string>;
+  EXPECT_EQ(neighbours["A"], (Names{"B"}));
+  EXPECT_EQ(neighbours["B"], (Names{"A", "C"}));
+  EXPECT_EQ(neighbours["C"], (Names{"B", "D"}));
+  EXPECT_EQ(neighbours["D"], Names{});
+
+  // A thief on A keeps its one road through the search and runs for the exit.
+  auto& a = *board.allPoint[0];
+  board.SetThief(a);
+  board.GetAllMovePoint(a);
+  ASSERT_EQ(a.canMovePointList.size(), 1u);
+  EXPECT_EQ(a.canMovePointList[0]->name, "B");
+  EXPECT_EQ(board.endPoint[0]->step, 3);
 }
 
 class PoliceChaseTest : public hrx::test::EntryFixture<hrx::test::ClientTest> {
@@ -97,6 +171,22 @@ TEST_F(PoliceChaseTest, TheTutorialRefusesOtherOfficersAndTheShownMoveWinsOnce) 
   Move("piece4", "C");
   Seconds(2);
   EXPECT_EQ(Finishes(), (std::vector<Win>{{true, 51}}));
+}
+
+TEST_F(PoliceChaseTest, ResetAfterTheFinishReloadsTheLevelToPlayAgain) {
+  Open(1);
+  Move("piece4", "C");
+  Seconds(2);
+  ASSERT_EQ(Finishes(), (std::vector<Win>{{true, 51}}));
+  const std::size_t asked = requests.size();
+  Enter::Instance().Reset();
+  EXPECT_EQ(Enter::Instance().State(), GAME_STATE::PLAYING);
+  EXPECT_GT(requests.size(), asked);
+  StepFrames(2);
+  ASSERT_NE(mq::VuUrgentPursuit::ChessManagerView::Instance(), nullptr);
+  Move("piece4", "C");
+  Seconds(2);
+  EXPECT_EQ(Finishes(), (std::vector<Win>{{true, 51}, {true, 51}}));
 }
 
 TEST(PoliceChaseLayout, LevelsLiveTenToAPart) {

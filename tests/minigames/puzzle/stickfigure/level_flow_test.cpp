@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -9,14 +10,29 @@ namespace {
 using mq::KRTHuoChaiRen::CollisionToEnd;
 using mq::KRTHuoChaiRen::LevelFlow;
 
+// How the level's end went out: "countdown" (the entry's own result), "goal" (the root's success) or "death" (the
+// root's failure), with the result in `finishes`.
 struct Watch {
   std::vector<bool> finishes;
+  std::vector<std::string> paths;
   std::vector<int> shown;
-  int homes = 0;
   LevelFlow::Hooks Hooks() {
-    return {.finish = [this](bool win) { finishes.push_back(win); },
+    return {.finish =
+                [this](bool win) {
+                  finishes.push_back(win);
+                  paths.emplace_back("countdown");
+                },
+            .succeed =
+                [this] {
+                  finishes.push_back(true);
+                  paths.emplace_back("goal");
+                },
+            .failed =
+                [this] {
+                  finishes.push_back(false);
+                  paths.emplace_back("death");
+                },
             .deathEffect = {},
-            .backHome = [this] { ++homes; },
             .countdownText =
                 [this](bool on, int value) {
                   if (on) shown.push_back(value);
@@ -42,6 +58,7 @@ TEST(LevelFlow, CountdownShowsEachSecondAndEndsByTheLevelsRule) {
     if (c.countDown > 0) EXPECT_TRUE(watch.finishes.empty());
     Step(flow, 5);
     EXPECT_EQ(watch.finishes, std::vector<bool>{c.next}) << c.countDown;
+    EXPECT_EQ(watch.paths, std::vector<std::string>{"countdown"}) << "straight to the entry";
     if (c.countDown == 3) EXPECT_EQ(watch.shown, (std::vector<int>{3, 2, 1}));
   }
 }
@@ -56,8 +73,9 @@ TEST(LevelFlow, TheFirstEndIsTheOnlyReport) {
   goal.OnContact(7, 0);
   Step(flow, 5);
   EXPECT_EQ(watch.finishes, std::vector<bool>{true});
+  EXPECT_EQ(watch.paths, std::vector<std::string>{"goal"});
 
-  // A death reports a second later, goes home half a second after; a goal meanwhile and the countdown say nothing.
+  // A death reports a second later; a goal meanwhile and the countdown say nothing.
   Watch dead;
   LevelFlow level(1, true, dead.Hooks());
   CollisionToEnd death(level, true, true);
@@ -72,8 +90,7 @@ TEST(LevelFlow, TheFirstEndIsTheOnlyReport) {
   Step(level, 0.2f);
   EXPECT_EQ(dead.finishes, std::vector<bool>{false});
   Step(level, 1);
-  EXPECT_EQ(dead.homes, 1);
-  EXPECT_EQ(dead.finishes, std::vector<bool>{false});
+  EXPECT_EQ(dead.paths, std::vector<std::string>{"death"});
 }
 
 TEST(LevelFlow, WatchersWaitForTheStartAndFireOnce) {

@@ -8,6 +8,7 @@
 #include "minigames/puzzle/stickfigure/draw_line.h"
 #include "minigames/puzzle/stickfigure/level_flow.h"
 #include "minigames/puzzle/stickfigure/start_components.h"
+#include "minigames/puzzle/stickfigure/stickfigure_enter.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/physics/physics_2d.h"
 #include "platform/physics/rigidbody_2d.h"
@@ -21,6 +22,13 @@ using mq::KRTHuoChaiRen::LevelFlow;
 using mq::KRTHuoChaiRen::Line;
 using platform::Vector2;
 using platform::Vector3;
+
+// The level's results, whichever way it ends.
+LevelFlow::Hooks Results(std::vector<bool>& finishes) {
+  return {.finish = [&finishes](bool win) { finishes.push_back(win); },
+          .succeed = [&finishes] { finishes.push_back(true); },
+          .failed = [&finishes] { finishes.push_back(false); }};
+}
 
 // Hands the contacts its object hears to a watcher.
 class Watcher : public platform::Behaviour {
@@ -97,7 +105,7 @@ class LevelPhysicsTest : public hrx::test::ClientTest {
 
 TEST_F(LevelPhysicsTest, ADrawnRampGuidesTheBallToTheGoal) {
   std::vector<bool> finishes;
-  LevelFlow flow(10, false, {.finish = [&](bool win) { finishes.push_back(win); }});
+  LevelFlow flow(10, false, Results(finishes));
   CollisionToEnd goal(flow, false);
   CollisionToEnd death(flow, true);
   auto& ball = Ball({-2.5f, 1});
@@ -118,7 +126,7 @@ TEST_F(LevelPhysicsTest, ADrawnRampGuidesTheBallToTheGoal) {
 
 TEST_F(LevelPhysicsTest, WithoutARampTheBallFallsToItsDeath) {
   std::vector<bool> finishes;
-  LevelFlow flow(10, true, {.finish = [&](bool win) { finishes.push_back(win); }});
+  LevelFlow flow(10, true, Results(finishes));
   CollisionToEnd death(flow, true);
   auto& ball = Ball({-2.5f, 1});
   death.AddCollision(reinterpret_cast<std::uintptr_t>(&ball));
@@ -151,34 +159,43 @@ TEST_F(LevelPhysicsTest, AHeldBodyWaitsForTheStartThenKeepsItsStartVelocity) {
   EXPECT_EQ(mq::KRTHuoChaiRen::EventManager::Count(mq::KRTHuoChaiRen::kGameStartEvent), 0u) << "gone with its object";
 }
 
+// The spawner as a level template sets it up: a level with its game root, a death floor and a spawner armed on it.
 TEST_F(LevelPhysicsTest, ASpawnerArmsItsProjectilesFromTheStartAndTakesThemAlong) {
-  std::vector<bool> finishes;
-  LevelFlow flow(10, true, {.finish = [&](bool win) { finishes.push_back(win); }});
-  CollisionToEnd death(flow, true);
-  Zone("floor", {0, -3}, {20, 1}, death);
-  auto& bullet = platform::SceneObject::Create("bullet");
+  using mq::KRTHuoChaiRen::CollisionToEndView;
+  using mq::KRTHuoChaiRen::MainManager;
+  auto& levelObject = platform::SceneObject::Create("Level");
+  auto& main = levelObject.AddComponent<MainManager>();
+  auto& level = levelObject.AddComponent<mq::KRTHuoChaiRen::Level>();
+  auto& floor = platform::SceneObject::Create("floor", &levelObject.Transform());
+  floor.Transform().SetPosition({0, -3, 0});
+  auto& box = floor.AddComponent<platform::BoxCollider2D>();
+  box.size = {20, 1};
+  box.isTrigger = true;
+  auto& death = floor.AddComponent<CollisionToEndView>();
+  death.isOverOrNext = true;
+  auto& bullet = platform::SceneObject::Create("bullet", &levelObject.Transform());
   bullet.AddComponent<platform::CircleCollider2D>().radius = 0.2f;
   bullet.AddComponent<platform::Rigidbody2D>();
   bullet.SetActive(false);  // the template itself stays out of play
-  auto& plane = platform::SceneObject::Create("plane");
+  auto& plane = platform::SceneObject::Create("plane", &levelObject.Transform());
   auto& spawner = plane.AddComponent<mq::KRTHuoChaiRen::airplane>();
   spawner.Bullet = &bullet;
   spawner.Offset = {0, 1, 0};
   spawner.interval = 0.5f;
-  spawner.watcher = &death;
+  spawner.collisionToEnd = &death;
   StepFrame();
+  ASSERT_NE(level.flow(), nullptr);
   EXPECT_TRUE(spawner.spawned.empty()) << "nothing before the start";
-  flow.LevelStart();
-  mq::KRTHuoChaiRen::EventManager::DispatchEvent(mq::KRTHuoChaiRen::kGameStartEvent);
+  main.LevelStart();
   ASSERT_EQ(spawner.spawned.size(), 1u);
-  spawner.spawned[0]->SetActive(true);
+  EXPECT_EQ(spawner.spawned[0]->Transform().Parent(), &main.GameRoot->Transform());
+  EXPECT_EQ(death.Collisions.size(), 1u);
+  EXPECT_TRUE(spawner.spawned[0]->ActiveSelf());
   StepFrames(26);  // a little over half a second
   EXPECT_EQ(spawner.spawned.size(), 2u);
-  for (int frame = 0; frame < 100 && finishes.empty(); ++frame) {
-    StepFrame();
-    flow.Update(0.02f);
-  }
-  EXPECT_EQ(finishes, std::vector<bool>{false}) << "a projectile reached the death floor";
+  for (int frame = 0; frame < 100 && !level.flow()->LevelIsOver; ++frame) StepFrame();
+  EXPECT_TRUE(level.flow()->LevelIsOver) << "a projectile reached the death floor";
+  EXPECT_FALSE(floor.ActiveSelf()) << "the death hides its watcher";
   const auto copies = spawner.spawned;
   platform::SceneObject::Destroy(&plane);
   StepFrame();
