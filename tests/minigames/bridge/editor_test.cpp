@@ -37,7 +37,7 @@ class EditorTest : public BridgeGameTest {
     creator_->mainCam = platform::Handle<platform::Camera>(camera_);
     gridMat_ = &platform::AssetStore::Make<platform::Material>("test/grid.mat");
     creator_->gridMat = platform::Handle<platform::Material>(gridMat_);
-    snapshots_ = &managers->Owner().AddComponent<SnapshotMgr>();
+    snapshots_ = managers->Owner().GetComponent<SnapshotMgr>();  // the game's own, made with the others
     auto& view = Proto("GridPointView");
     view.AddComponent<GridPointView>();
     auto& preview = Proto("SupportPreview");
