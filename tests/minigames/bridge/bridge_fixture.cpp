@@ -81,7 +81,9 @@ void BridgeGameTest::SetUp() {
     box.size = {isRoad ? 0.95f : 1.0f, 0.3f};  // road pieces end short of each other
     auto& start = object.AddComponent<platform::HingeJoint2D>();
     auto& end = object.AddComponent<platform::HingeJoint2D>();
+    auto& render = object.AddComponent<platform::MeshRenderer>();
     auto& member = object.AddComponent<Q::Bar>();
+    member.meshRenderer = platform::Handle<platform::MeshRenderer>(&render);
     member.isRoad = isRoad;
     member.supportType = name;
     member.rb = platform::Handle<platform::Rigidbody2D>(&body);

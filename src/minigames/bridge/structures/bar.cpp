@@ -89,7 +89,7 @@ void Bar::SetRigidbodyDynamic(bool isDynamic) {
 
 void Bar::SetOutLine(bool isOn) {
   if (!meshRenderer) meshRenderer = platform::Handle<platform::MeshRenderer>(GetComponent<platform::MeshRenderer>());
-  receiveShadows = !isOn;
+  if (meshRenderer) meshRenderer->receiveShadows = !isOn;
 }
 
 void Bar::SetAsBreak() {
