@@ -143,7 +143,11 @@ TEST_F(VehiclesTest, TheThemeGivesBackTheHostsEnvironmentHoweverOftenDrawingStar
   platform::RenderSettings::SetFog(false);
   platform::Time::SetFixedDelta(0.02f);
   platform::QualitySettings::SetAntiAliasing(0);
+  platform::RenderSettings::SetAmbientMode(platform::AmbientMode::kFlat);
+  auto& sky = platform::AssetStore::Make<platform::Material>("test/sky.mat");
   auto& theme = platform::SceneObject::Create("Theme", &levelProto_->Transform()).AddComponent<Q::PolyLevel_ThemeBg>();
+  theme.tar.skybox = platform::Handle<platform::Material>(&sky);
+  theme.tar.envMode = static_cast<int>(platform::AmbientMode::kSkybox);
   theme.tar.fog = true;
   theme.tar.fixedDtTime = 0.01f;
   theme.tar.antiAliasing = 4;
@@ -152,6 +156,8 @@ TEST_F(VehiclesTest, TheThemeGivesBackTheHostsEnvironmentHoweverOftenDrawingStar
   ASSERT_NE(live, nullptr);
   EXPECT_TRUE(platform::RenderSettings::Fog());
   EXPECT_EQ(platform::Time::FixedDelta(), 0.01f);
+  EXPECT_EQ(platform::RenderSettings::AmbientMode(), platform::AmbientMode::kSkybox);
+  EXPECT_EQ(platform::RenderSettings::Skybox(), &sky);
   live->SetBg();  // the drawing phase starts again: what it gives back stays the host's
   live->SetBg();
   EXPECT_EQ(platform::QualitySettings::AntiAliasing(), 4);
@@ -159,6 +165,8 @@ TEST_F(VehiclesTest, TheThemeGivesBackTheHostsEnvironmentHoweverOftenDrawingStar
   EXPECT_FALSE(platform::RenderSettings::Fog());
   EXPECT_EQ(platform::Time::FixedDelta(), 0.02f);
   EXPECT_EQ(platform::QualitySettings::AntiAliasing(), 0);
+  EXPECT_EQ(platform::RenderSettings::AmbientMode(), platform::AmbientMode::kFlat);
+  EXPECT_EQ(platform::RenderSettings::Skybox(), nullptr);
 }
 
 TEST_F(VehiclesTest, MirrorsAndCopiesFollowTheirSourcesAtTheCopyOffsetAndCollideOnlyInARun) {
