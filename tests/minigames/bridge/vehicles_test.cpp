@@ -91,6 +91,29 @@ TEST_F(VehiclesTest, ACarStartsAfterAThirdOfItsAnimationsWaitAndDrivesAcrossTheC
   EXPECT_FALSE(LiveCar().isNotMoving) << "a moving car raises no standing watch";
 }
 
+// A road deck over the gap, started from the HUD's start button within the budget: the car drives across it to the
+// goal and the host hears of the win once.
+TEST_F(VehiclesTest, ACarDrivesOverADrawnDeckToTheGoalAndTheHostHearsOfTheWin) {
+  AddCar();
+  road_->breakForce = 1e6f;
+  platform::Physics2D::IgnoreLayerCollision(11, 18);  // wheels roll over the points, as the project's layers have it
+  StartGame();
+  int wins = 0;
+  int fails = 0;
+  Z::ZelGame::Instance()->onWin = [&wins] { ++wins; };
+  Z::ZelGame::Instance()->onFail = [&fails] { ++fails; };
+  auto& d1 = Point(4, 0);
+  auto& d2 = Point(8, 0);
+  for (auto [a, b] : {std::pair{&Point(0, 0), &d1}, {&d1, &d2}, {&d2, &Point(12, 0)}}) Member("Road", *a, *b);
+  hud_->OnStart();
+  ASSERT_TRUE(StepUntilState("running"));
+  for (int i = 0; i < 600 && Progress().curState() == "running"; ++i) StepFrame();
+  EXPECT_EQ(Progress().curState(), "win") << "the car stands at x " << LiveCar().Transform().Position().x;
+  EXPECT_EQ(wins, 1);
+  EXPECT_EQ(fails, 0);
+  EXPECT_TRUE(LiveCar().isLevelCompleted);
+}
+
 TEST_F(VehiclesTest, ACarThatStandsTooLongLosesAndOneAtTheGoalIsGivenLonger) {
   AddCar();
   StartGame();
