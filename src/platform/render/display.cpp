@@ -37,6 +37,8 @@ struct Window {
   bool offscreen = true;
   SDL_Window* window = nullptr;
   SDL_GLContext context = nullptr;
+  int swapInterval = 0;   // refreshes each swap waits for; the context keeps it for the process
+  int askedInterval = 0;  // the quality settings' count last applied or refused
 };
 Window g_window;
 
@@ -112,8 +114,10 @@ void OpenWindow(int width, int height) {
     throw Error("no OpenGL ES 3.0 context: " + why);
   }
   SDL_GL_MakeCurrent(w.window, w.context);
-  // Pacing is the frame loop's: the swap must not wait for the display as well.
+  // Until the quality settings ask for vertical sync, pacing is the frame loop's alone: the swap does not wait.
   SDL_GL_SetSwapInterval(0);
+  w.swapInterval = 0;
+  w.askedInterval = 0;
   IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
   w.offscreen = !desktop;
   w.open = true;
@@ -145,9 +149,31 @@ RenderTexture& Display::ScreenTarget() {
   return screen;
 }
 
+namespace {
+
+// The swap waits for as many display refreshes as the quality settings ask; a driver that refuses a count above one
+// ties each frame to one refresh.
+void ApplySwapInterval() {
+  Window& w = g_window;
+  const int wanted = QualitySettings::VSyncCount();
+  if (wanted == w.askedInterval) return;
+  w.askedInterval = wanted;  // a refused count is asked for once, not every frame
+  if (SDL_GL_SetSwapInterval(wanted) == 0) {
+    w.swapInterval = wanted;
+    return;
+  }
+  Console::Warning("vertical sync of " + std::to_string(wanted) + " refused: " + SDL_GetError());
+  if (wanted > 1 && SDL_GL_SetSwapInterval(1) == 0) w.swapInterval = 1;
+}
+
+}  // namespace
+
+int Display::SwapInterval() { return g_window.swapInterval; }
+
 void Display::Present() {
   auto& d = *g_display;
   if (!g_window.open || !d.screen) return;
+  ApplySwapInterval();
   if (!g_window.offscreen) {
     int w = 0;
     int h = 0;

@@ -36,8 +36,11 @@ class Display {
   static bool IsOffscreen();
   // The target everything of a frame is drawn into.
   static RenderTexture& ScreenTarget();
-  // Copies the screen target into the window and swaps.
+  // Copies the screen target into the window and swaps, first tying the swap to the display refresh as
+  // `QualitySettings::VSyncCount` asks (0, the default, does not wait).
   static void Present();
+  // The refreshes each swap now waits for.
+  static int SwapInterval();
   // Waits until the GPU has done all drawing asked of it (for measurements).
   static void Finish();
   // Set when the window was asked to close; the input system checks it.

@@ -1,5 +1,7 @@
 #include "bridge_fixture.h"
 
+#include "minigames/bridge/editor/snapshot_mgr.h"
+
 #include "platform/assets/asset.h"
 #include "platform/physics/physics_2d.h"
 #include "platform/physics/rigidbody_2d.h"
@@ -7,7 +9,6 @@
 
 namespace hrx::test::bridge {
 
-HRX_REGISTER(PolyUIMgr);
 HRX_REGISTER(CameraMgr);
 
 namespace {
@@ -30,25 +31,6 @@ constexpr const char* kTable =
     "L6,1500,6,62,2\nL7,1600,7,62,0\nL8,1700,8,62,1\nL9,1800,9,64,2\nL10,1900,10,64,0\n";
 
 }  // namespace
-
-void PolyUIMgr::Describe(platform::Type<PolyUIMgr>& type) {
-  for (const char* name : {"SetLevelText", "InitFsm", "Init", "FireFsm"}) {
-    type.Method(name, [name](PolyUIMgr& self, Args args) {
-      std::string call = name;
-      if (!args.empty() && args[0].Is<std::string>()) call += " " + args[0].As<std::string>();
-      self.calls.push_back(call);
-      return Value();
-    });
-  }
-  type.Method("SetRopeBtnShown", [](PolyUIMgr& self, Args args) {
-    self.ropeShown = args[0].As<bool>();
-    return Value();
-  });
-  type.Method("SetSteelBtnShown", [](PolyUIMgr& self, Args args) {
-    self.steelShown = args[0].As<bool>();
-    return Value();
-  });
-}
 
 void CameraMgr::Describe(platform::Type<CameraMgr>& type) {
   for (const char* name : {"TranFrom2DTo3D", "TranFrom3DTo2D", "TranFrom3DTo2DFast"}) {
@@ -99,7 +81,9 @@ void BridgeGameTest::SetUp() {
     box.size = {isRoad ? 0.95f : 1.0f, 0.3f};  // road pieces end short of each other
     auto& start = object.AddComponent<platform::HingeJoint2D>();
     auto& end = object.AddComponent<platform::HingeJoint2D>();
+    auto& render = object.AddComponent<platform::MeshRenderer>();
     auto& member = object.AddComponent<Q::Bar>();
+    member.meshRenderer = platform::Handle<platform::MeshRenderer>(&render);
     member.isRoad = isRoad;
     member.supportType = name;
     member.rb = platform::Handle<platform::Rigidbody2D>(&body);
@@ -195,7 +179,15 @@ void BridgeGameTest::SetUp() {
   graph.woodPrefab = woodRefer;
   graph.ropePrefab = ropeMember.selfPrefabRefer;
   graph.ropePartPrefabRefer = Direct("RopePart", &link);
-  hud_ = &managers.AddComponent<PolyUIMgr>();
+  managers.AddComponent<Q::UI::SnapshotMgr>();
+  hud_ = &managers.AddComponent<Q::UI::PolyUIMgr>();
+  auto& caption = platform::SceneObject::Create("LevelText", &managers.Transform()).AddComponent<platform::Text>();
+  caption.SetText("level ?");
+  hud_->levelText = platform::Handle<platform::Text>(&caption);
+  for (auto* button : {&hud_->ropeBtn, &hud_->steelBtn}) {
+    *button = platform::Handle<Q::UI::PolyUIBtn>(
+        &platform::SceneObject::Create("MaterialButton", &managers.Transform()).AddComponent<Q::UI::PolyUIBtn>());
+  }
   camera_ = &managers.AddComponent<CameraMgr>();
 }
 

@@ -1,13 +1,15 @@
 // A bridge game in the scene of a test, on the stepped clock with real 2D bodies: the game root with its entry, the
 // managers, member and point prototypes (inactive scene objects the pools and references copy), the member
 // settings, a level table and a level prototype with two anchors. Stand-ins for the HUD and the camera write down
-// what the game asks of them.
+// what the game asks of them;
+// the HUD is the game's own, with the few parts the flow touches.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "log_capture.h"
+#include "minigames/bridge/editor/poly_ui_mgr.h"
 #include "minigames/bridge/editor/supports_mgr.h"
 #include "minigames/bridge/game/progress_mgr.h"
 #include "minigames/bridge/level/poly_level_mgr.h"
@@ -19,17 +21,6 @@ namespace hrx::test::bridge {
 
 namespace Q = RaruzaDevi::QoVedeRedodu;
 namespace Z = RaruzaDevi::QoVedeRedodu::ZelG;
-
-// The HUD's part the flow talks to: every call written down.
-class PolyUIMgr : public Z::ZelBehaviourSingleton<PolyUIMgr> {
-  HRX_OBJECT(PolyUIMgr, Z::ZelBehaviourSingleton<PolyUIMgr>, "test::bridge::PolyUIMgr")
-
- public:
-  static void Describe(platform::Type<PolyUIMgr>& type);
-  std::vector<std::string> calls;
-  bool ropeShown = true;
-  bool steelShown = true;
-};
 
 // A camera whose moves take `moveFrames` frames.
 class CameraMgr : public Z::ZelBehaviourSingleton<CameraMgr> {
@@ -80,7 +71,8 @@ class BridgeGameTest : public ClientTest {
   Q::GameConfig* gameConfig_ = nullptr;
   std::string table_;
   std::vector<platform::Vector2> anchors_{{0, 0}, {12, 0}};
-  PolyUIMgr* hud_ = nullptr;
+  // The HUD with the parts the flow touches: its level caption and the rope and steel buttons.
+  Q::UI::PolyUIMgr* hud_ = nullptr;
   CameraMgr* camera_ = nullptr;
 };
 

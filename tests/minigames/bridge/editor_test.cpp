@@ -10,7 +10,9 @@
 #include "minigames/bridge/editor/poly_ui_mgr.h"
 #include "minigames/bridge/editor/snapshot_mgr.h"
 #include "minigames/bridge/game/camera_mgr.h"
+#include "minigames/bridge/level/level_parts.h"
 #include "platform/input/input.h"
+#include "platform/physics/physics_2d.h"
 #include "platform/render/camera.h"
 #include "platform/render/display.h"
 #include "platform/render/material.h"
@@ -39,7 +41,7 @@ class EditorTest : public BridgeGameTest {
     creator_->mainCam = platform::Handle<platform::Camera>(camera_);
     gridMat_ = &platform::AssetStore::Make<platform::Material>("test/grid.mat");
     creator_->gridMat = platform::Handle<platform::Material>(gridMat_);
-    snapshots_ = &managers->Owner().AddComponent<SnapshotMgr>();
+    snapshots_ = managers->Owner().GetComponent<SnapshotMgr>();  // the game's own, made with the others
     auto& view = Proto("GridPointView");
     view.AddComponent<GridPointView>();
     auto& preview = Proto("SupportPreview");
@@ -316,6 +318,51 @@ TEST_F(EditorTest, SnapshotJsonIsWrittenByTheDescriptionAndBadTextGivesTheLevels
   snapshots_->SyncCurrentMap();
   EXPECT_TRUE(log.Has("not same, maybe level has changed"));
   EXPECT_TRUE(Grid().isDefault());
+}
+
+// A deck drawn with three drags from the handles, started from the HUD: the level's car drives over it to the goal.
+TEST_F(EditorTest, ADeckDrawnWithTheHandlesCarriesTheCarToAWin) {
+  auto& rig = platform::SceneObject::Create("Rig", &levelProto_->Transform());
+  auto& body = platform::SceneObject::Create("Car", &rig.Transform());
+  body.SetTag("Player");
+  body.SetLayer(18);
+  body.Transform().SetPosition({-5, 0.95f, 0});
+  body.Transform().SetLocalScale({2, 0.6f, 1});
+  body.AddComponent<platform::BoxCollider2D>();
+  auto& rb = body.AddComponent<platform::Rigidbody2D>();
+  rb.mass = 4;
+  auto& car = body.AddComponent<Q::PolyLevel_Car>();
+  car.carRb = platform::Handle<platform::Rigidbody2D>(&rb);
+  car.torque = -300;
+  car.force = 500;
+  for (float x : {-0.35f, 0.35f}) {
+    auto& w = platform::SceneObject::Create("Wheel", &rig.Transform());
+    w.SetLayer(18);
+    w.Transform().SetPosition({-5 + 2 * x, 0.4f, 0});
+    w.AddComponent<platform::CircleCollider2D>().radius = 0.4f;
+    auto& joint = body.AddComponent<platform::WheelJoint2D>();
+    joint.anchor = {x, -0.92f};
+    joint.connectedBody = platform::Handle<platform::Rigidbody2D>(&w.AddComponent<platform::Rigidbody2D>());
+    joint.suspensionFrequency = 5;
+    auto& relay = w.AddComponent<Q::PolyLevel_Wheel>();
+    (x < 0 ? car.leftWheelRb : car.rightWheelRb) = joint.connectedBody;
+    (x < 0 ? car.wheel1 : car.wheel2) = platform::Handle<Q::PolyLevel_Wheel>(&relay);
+  }
+  road_->breakForce = 1e6f;
+  platform::Physics2D::IgnoreLayerCollision(11, 18);  // wheels roll over the points, as the project's layers have it
+  StartGame();
+  int wins = 0;
+  Z::ZelGame::Instance()->onWin = [&wins] { ++wins; };
+  creator_->isAutoConnect = false;
+  Drag(Point(0, 0), {4, 0});
+  Drag(Point(4, 0), {8, 0});
+  Drag(Point(8, 0), {12, 0});
+  ASSERT_EQ(Members().size(), 3u);
+  hud_->OnStart();
+  ASSERT_TRUE(StepUntilState("running"));
+  for (int i = 0; i < 600 && Progress().curState() == "running"; ++i) StepFrame();
+  EXPECT_EQ(Progress().curState(), "win");
+  EXPECT_EQ(wins, 1);
 }
 
 TEST_F(EditorTest, TheStartKeepsToTheBudgetAndTheMoneyShowsSpentAgainstIt) {

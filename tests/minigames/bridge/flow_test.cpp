@@ -36,30 +36,35 @@ TEST_F(FlowTest, TheFirstPassRunsFromEnterThroughSetConfigToDrawing) {
   EXPECT_TRUE(platform::Physics2D::GetIgnoreLayerCollision(10, 15));
   EXPECT_FALSE(platform::Physics2D::GetIgnoreLayerCollision(12, 13));
   EXPECT_EQ(Q::HostSettings::ShadowDistance(), 50);
-  const std::vector<std::string> first(hud_->calls.begin(), hud_->calls.begin() + 3);
-  EXPECT_EQ(first, (std::vector<std::string>{"SetLevelText ", "InitFsm", "Init"}));
+  EXPECT_EQ(hud_->levelText->text, "") << "the loading clears the level caption";
+  EXPECT_EQ(hud_->curState(), "Draw") << "the HUD's machine made and moved on by the drawing phase";
 }
 
-TEST_F(FlowTest, TheRopeAndSteelButtonsAppearWithTheLevelNumber) {
-  struct Case {
-    int level;
-    bool rope, steel;
-  };
-  bool started = false;
-  for (const Case& c : {Case{5, false, false}, Case{6, true, false}, Case{8, true, false}, Case{9, true, true}}) {
-    levelProto_->GetComponent<Q::PolyLevel>()->levelIndex = c.level;
-    if (!started) {
-      StartGame(c.level);
-      started = true;
-    } else {
-      Run();
-      Progress().EndRun();
-      ASSERT_TRUE(StepUntilState("drawing"));
-    }
-    EXPECT_EQ(hud_->ropeShown, c.rope) << c.level;
-    EXPECT_EQ(hud_->steelShown, c.steel) << c.level;
-  }
+struct ButtonCase {
+  int level;
+  bool rope, steel;
+};
+
+class ButtonsTest : public FlowTest, public testing::WithParamInterface<ButtonCase> {};
+
+// The drawing phase only hides the material buttons a level does not offer yet.
+TEST_P(ButtonsTest, TheRopeAndSteelButtonsAppearWithTheLevelNumber) {
+  const ButtonCase c = GetParam();
+  levelProto_->GetComponent<Q::PolyLevel>()->levelIndex = c.level;
+  StartGame(c.level);
+  EXPECT_EQ(hud_->ropeBtn->Owner().ActiveSelf(), c.rope);
+  EXPECT_EQ(hud_->steelBtn->Owner().ActiveSelf(), c.steel);
+  Run();
+  Progress().EndRun();
+  ASSERT_TRUE(StepUntilState("drawing"));
+  EXPECT_EQ(hud_->ropeBtn->Owner().ActiveSelf(), c.rope) << "after a run";
+  EXPECT_EQ(hud_->steelBtn->Owner().ActiveSelf(), c.steel) << "after a run";
 }
+
+INSTANTIATE_TEST_SUITE_P(Levels, ButtonsTest,
+                         testing::Values(ButtonCase{1, false, false}, ButtonCase{5, false, false},
+                                         ButtonCase{6, true, false}, ButtonCase{8, true, false},
+                                         ButtonCase{9, true, true}));
 
 TEST_F(FlowTest, StoppingAtOnceKeepsTheRunViewForHalfASecondOfRunTime) {
   StartGame();

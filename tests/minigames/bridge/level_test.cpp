@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "bridge_fixture.h"
+#include "minigames/bridge/editor/snapshot_mgr.h"
 
 namespace hrx::test::bridge {
 namespace {
@@ -96,6 +97,38 @@ TEST_F(LevelTest, ACarThatFallsInTheWaterLosesTheLevelByItsOwnWeight) {
   EXPECT_TRUE(Level().cars[0]->isLevelDestroyed) << "the car dropped into the water area";
   EXPECT_EQ(fails_, 1);
   EXPECT_EQ(Progress().curState(), "fail");
+}
+
+// A deck too weak for its car breaks into the water and fails the level; the host's reset brings back the
+// construction as it was drawn, whole, with the deck's pieces in the graph again.
+TEST_F(LevelTest, ABridgeBrokenIntoTheWaterFailsAndTheResetRebuildsItWhole) {
+  AddCar("Car1", 6);
+  StartGame();
+  Hooks();
+  Level().cars[0]->carRb->mass = 900;
+  auto& d1 = Point(4, 0);
+  auto& d2 = Point(8, 0);
+  for (auto [a, b] : {std::pair{&Point(0, 0), &d1}, {&d1, &d2}, {&d2, &Point(12, 0)}}) Member("Road", *a, *b);
+  Z::ZelGame::GetMgr<Q::UI::SnapshotMgr>()->Snapshot();
+  Run();
+  StepFrames(150);
+  EXPECT_EQ(fails_, 1);
+  ASSERT_EQ(Progress().curState(), "fail");
+  EXPECT_LT(Graph().connections.size(), 3u) << "broken roads leave the graph";
+
+  Progress().ResetLua();
+  ASSERT_TRUE(StepUntilState("drawing"));
+  StepFrame();
+  ASSERT_EQ(Graph().connections.size(), 3u);
+  for (const auto& [connection, member] : Graph().connections) {
+    ASSERT_TRUE(member);
+    EXPECT_FALSE(member->isBroken);
+    EXPECT_NE(member->Owner().Layer(), Q::kBrokenSupportLayer);
+    EXPECT_EQ(member->rb->bodyType, platform::RigidbodyType2D::kStatic) << "members stand still while drawing";
+  }
+  EXPECT_NE(Grid().allPoints.Get({4, 0}), nullptr);
+  EXPECT_NE(Grid().allPoints.Get({8, 0}), nullptr);
+  EXPECT_EQ(fails_, 1);
 }
 
 TEST_F(LevelTest, APlayerWithoutACarStillJudgesAndACarThatStopsLoses) {

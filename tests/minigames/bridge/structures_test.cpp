@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "bridge_fixture.h"
+#include "minigames/bridge/editor/snapshot_mgr.h"
 
 namespace hrx::test::bridge {
 namespace {
@@ -71,6 +72,28 @@ TEST_F(StructuresTest, AMemberIsPlacedBetweenItsPointsAndJointedToThem) {
   EXPECT_NEAR(startWorld.y, 0, 1e-4f);
   EXPECT_NEAR(endWorld.x, -3, 1e-4f);
   EXPECT_NEAR(endWorld.y, 4, 1e-4f);
+}
+
+// The outline of the drawing phase: a member's renderer takes no shadows while drawing and takes them in the run.
+TEST_F(StructuresTest, MembersTakeShadowsOnlyInTheRun) {
+  StartGame();
+  BuildTruss();
+  Z::ZelGame::GetMgr<Q::UI::SnapshotMgr>()->Snapshot();
+  StepFrame();
+  const auto receives = [this] {
+    std::vector<bool> out;
+    for (const auto& [connection, member] : Graph().connections) {
+      out.push_back(static_cast<Q::Bar*>(member.Get())->meshRenderer->receiveShadows);
+    }
+    return out;
+  };
+  const std::size_t count = All().size();
+  Progress().BeginRun();
+  EXPECT_EQ(receives(), std::vector<bool>(count, true)) << "the run starts with the outline off";
+  ASSERT_TRUE(StepUntilState("running"));
+  Progress().EndRun();
+  ASSERT_TRUE(StepUntilState("drawing"));
+  EXPECT_EQ(receives(), std::vector<bool>(count, false)) << "the members rebuilt for drawing";
 }
 
 TEST_F(StructuresTest, ATrussCarriesALightTruckAndShadesByItsLoad) {

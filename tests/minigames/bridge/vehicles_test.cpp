@@ -91,6 +91,29 @@ TEST_F(VehiclesTest, ACarStartsAfterAThirdOfItsAnimationsWaitAndDrivesAcrossTheC
   EXPECT_FALSE(LiveCar().isNotMoving) << "a moving car raises no standing watch";
 }
 
+// A road deck over the gap, started from the HUD's start button within the budget: the car drives across it to the
+// goal and the host hears of the win once.
+TEST_F(VehiclesTest, ACarDrivesOverADrawnDeckToTheGoalAndTheHostHearsOfTheWin) {
+  AddCar();
+  road_->breakForce = 1e6f;
+  platform::Physics2D::IgnoreLayerCollision(11, 18);  // wheels roll over the points, as the project's layers have it
+  StartGame();
+  int wins = 0;
+  int fails = 0;
+  Z::ZelGame::Instance()->onWin = [&wins] { ++wins; };
+  Z::ZelGame::Instance()->onFail = [&fails] { ++fails; };
+  auto& d1 = Point(4, 0);
+  auto& d2 = Point(8, 0);
+  for (auto [a, b] : {std::pair{&Point(0, 0), &d1}, {&d1, &d2}, {&d2, &Point(12, 0)}}) Member("Road", *a, *b);
+  hud_->OnStart();
+  ASSERT_TRUE(StepUntilState("running"));
+  for (int i = 0; i < 600 && Progress().curState() == "running"; ++i) StepFrame();
+  EXPECT_EQ(Progress().curState(), "win") << "the car stands at x " << LiveCar().Transform().Position().x;
+  EXPECT_EQ(wins, 1);
+  EXPECT_EQ(fails, 0);
+  EXPECT_TRUE(LiveCar().isLevelCompleted);
+}
+
 TEST_F(VehiclesTest, ACarThatStandsTooLongLosesAndOneAtTheGoalIsGivenLonger) {
   AddCar();
   StartGame();
@@ -143,7 +166,11 @@ TEST_F(VehiclesTest, TheThemeGivesBackTheHostsEnvironmentHoweverOftenDrawingStar
   platform::RenderSettings::SetFog(false);
   platform::Time::SetFixedDelta(0.02f);
   platform::QualitySettings::SetAntiAliasing(0);
+  platform::RenderSettings::SetAmbientMode(platform::AmbientMode::kFlat);
+  auto& sky = platform::AssetStore::Make<platform::Material>("test/sky.mat");
   auto& theme = platform::SceneObject::Create("Theme", &levelProto_->Transform()).AddComponent<Q::PolyLevel_ThemeBg>();
+  theme.tar.skybox = platform::Handle<platform::Material>(&sky);
+  theme.tar.envMode = static_cast<int>(platform::AmbientMode::kSkybox);
   theme.tar.fog = true;
   theme.tar.fixedDtTime = 0.01f;
   theme.tar.antiAliasing = 4;
@@ -152,6 +179,8 @@ TEST_F(VehiclesTest, TheThemeGivesBackTheHostsEnvironmentHoweverOftenDrawingStar
   ASSERT_NE(live, nullptr);
   EXPECT_TRUE(platform::RenderSettings::Fog());
   EXPECT_EQ(platform::Time::FixedDelta(), 0.01f);
+  EXPECT_EQ(platform::RenderSettings::AmbientMode(), platform::AmbientMode::kSkybox);
+  EXPECT_EQ(platform::RenderSettings::Skybox(), &sky);
   live->SetBg();  // the drawing phase starts again: what it gives back stays the host's
   live->SetBg();
   EXPECT_EQ(platform::QualitySettings::AntiAliasing(), 4);
@@ -159,6 +188,8 @@ TEST_F(VehiclesTest, TheThemeGivesBackTheHostsEnvironmentHoweverOftenDrawingStar
   EXPECT_FALSE(platform::RenderSettings::Fog());
   EXPECT_EQ(platform::Time::FixedDelta(), 0.02f);
   EXPECT_EQ(platform::QualitySettings::AntiAliasing(), 0);
+  EXPECT_EQ(platform::RenderSettings::AmbientMode(), platform::AmbientMode::kFlat);
+  EXPECT_EQ(platform::RenderSettings::Skybox(), nullptr);
 }
 
 TEST_F(VehiclesTest, MirrorsAndCopiesFollowTheirSourcesAtTheCopyOffsetAndCollideOnlyInARun) {

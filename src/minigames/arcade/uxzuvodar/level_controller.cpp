@@ -415,7 +415,14 @@ void LevelController::MovableFinished(MovableController& car) {
   LevelObjectsSpawner::RemoveCar(car);
   if (!LevelObjectsSpawner::IsMovablesEmpty()) return;
   FinishLevel();
+  const Level* level = CurrentLevel();
+  const int coins =
+      level ? Rules::WinCoins(static_cast<int>(level->movableObjects.size()), GameController::CurrentLevelId()) : 0;
   GameController::FinishLevel(false);
+  // The coins just paid rain onto the win panel; a host that closed the game on "Finish" took the panel with it.
+  EnvironmentController* environment = Environment();
+  level = CurrentLevel();
+  if (environment && level) environment->ShowWinPanel(*level, coins);
 }
 
 void LevelController::FinishLevel() {

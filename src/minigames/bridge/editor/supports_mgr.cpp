@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "minigames/bridge/editor/bar_creator_ui_mgr.h"
 #include "minigames/bridge/game/later.h"
 #include "platform/core/console.h"
 #include "platform/core/run_local.h"
@@ -452,7 +453,7 @@ void SupportsMgr::InitStep() {
   }
   auto* rope = dynamic_cast<Rope*>(templateOf(ropePrefab));
   if (RopePart* part = ropePartPrefab(); part && rope && rope->config) part->ConfigSet(*rope->config);
-  CallMgr("BarCreatorUIMgr", "SetCurPrefab", {platform::Value(roadPrefab ? roadPrefab->name : std::string())});
+  if (auto* creator = OptionalMgr<BarCreatorUIMgr>()) creator->curPrefab = roadPrefab;
 }
 
 }  // namespace RaruzaDevi::QoVedeRedodu::UI

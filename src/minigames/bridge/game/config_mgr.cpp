@@ -3,6 +3,7 @@
 #include "framework/json/json_record.h"
 #include "minigames/bridge/game/later.h"
 #include "minigames/bridge/game/progress_mgr.h"
+#include "minigames/bridge/mirror/mirror_world.h"
 #include "minigames/toolkit/bridge/described_asset_codec.h"
 #include "platform/core/console.h"
 #include "platform/core/numbers.h"
@@ -141,7 +142,7 @@ void ConfigMgr::InitConfigRefer() {
   if (gameConfigRefer) gameConfigRefer->InitRefer();
   if (GameConfig* config = gameConfig()) {
     gameVersion = config->gameVersion;
-    CallMgr("Physic3DWorldMgr", "SetCopyOffset", {platform::Value(config->copyOffset)});
+    Copy2D::CopyOffset() = config->copyOffset;
   }
   platform::Console::Info("configmgr init refer done");
 }

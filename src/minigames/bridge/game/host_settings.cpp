@@ -24,7 +24,7 @@ EnvironmentExtras& HostEnvironment() { return g_settings->environment; }
 void ApplySky() {
   platform::Camera* camera = platform::Camera::Main();
   if (!camera) return;
-  platform::Material* sky = g_settings->environment.skybox.Get();
+  platform::Material* sky = platform::RenderSettings::Skybox();
   auto* component = camera->Owner().GetComponent<platform::Skybox>();
   if (!sky) {
     if (component) component->material = {};

@@ -77,6 +77,20 @@ platform::Component* FindTutorialOf(platform::Component& level) {
   return FindComponentByName(level.Owner(), "Tutorial");
 }
 
+void SetCallbackField(platform::Component* component, std::string_view field, std::function<void()> action) {
+  if (!component || component->IsDestroyed()) return;
+  const platform::FieldInfo* info = component->GetType().FindField(field);
+  if (!info || !info->set) return;
+  try {
+    info->set(component, platform::ValueCallback::Make([action = std::move(action)](std::span<const platform::Value>) {
+                action();
+                return platform::Value();
+              }));
+  } catch (const platform::FormatError&) {
+    // A field of another kind under that name: the tutorial keeps its own.
+  }
+}
+
 bool RemoveMgrNamed(std::string_view shortName) {
   auto* root = ZelG::ZelGame::Instance();
   if (!root) return false;
@@ -89,12 +103,6 @@ bool RemoveMgrNamed(std::string_view shortName) {
   if (auto at = std::find(names.begin(), names.end(), name); at != names.end()) names.erase(at);
   if (component) platform::SceneObject::Destroy(&component->Owner());
   return true;
-}
-
-platform::Vector3 CopyOffset() {
-  auto* config = ZelG::ZelGame::GetMgr<ConfigMgr>();
-  GameConfig* game = config ? config->gameConfig() : nullptr;
-  return game ? game->copyOffset : platform::Vector3{0, 0, 3};
 }
 
 void Haptic(HapticType type) { CallMgr("VibrationMgr", "Haptic", {platform::Value(static_cast<int>(type))}); }

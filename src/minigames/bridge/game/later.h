@@ -1,10 +1,10 @@
-// The bridge game's reach into its parts that live outside this library (the HUD, the camera, the snapshots, the
-// bar creator, the 3D mirror, the copies, the vibration and the tutorial): each is found among the game root's
-// managers by its short type name, or as a component of an object, and called by a method of its type's
-// description. A part that is not there, or lacks the method, is skipped: the call does nothing and answers
-// nothing. Main thread only.
+// The bridge game's reach into the parts that a game may be assembled without (the camera, the vibration, the
+// tutorial and the level backgrounds): each is found among the game root's managers by its short type name, or as a
+// component of an object, and called by a method of its type's description. A part that is not there, or lacks the
+// method, is skipped: the call does nothing and answers nothing. Main thread only.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,12 +40,11 @@ platform::Component* FindComponentByName(platform::SceneObject& root, std::strin
 platform::SceneObject* FieldObject(platform::Component* component, std::string_view field);
 // The level's tutorial component, or null.
 platform::Component* FindTutorialOf(platform::Component& level);
+// Sets the component's described field of that name to a callback running `action`; nothing when the component
+// has no such field or the field takes no callback.
+void SetCallbackField(platform::Component* component, std::string_view field, std::function<void()> action);
 // Unregisters the root's manager of that short type name and destroys its object; false when none is registered.
 bool RemoveMgrNamed(std::string_view shortName);
-
-// Where the visual copies of the 2D construction stand relative to it: the game configuration's copy offset,
-// (0, 0, 3) without one.
-platform::Vector3 CopyOffset();
 
 // The haptic presets of the game's vibration.
 enum class HapticType {

@@ -1,10 +1,14 @@
 #include "minigames/bridge/game/progress_mgr.h"
 
+#include "minigames/bridge/editor/bar_creator_ui_mgr.h"
+#include "minigames/bridge/editor/poly_ui_mgr.h"
+#include "minigames/bridge/editor/snapshot_mgr.h"
 #include "minigames/bridge/editor/supports_mgr.h"
 #include "minigames/bridge/game/host_settings.h"
 #include "minigames/bridge/game/later.h"
 #include "minigames/bridge/grid/grid_mgr.h"
 #include "minigames/bridge/level/poly_level_mgr.h"
+#include "minigames/bridge/mirror/mirror_world.h"
 #include "platform/core/console.h"
 #include "platform/core/text_format.h"
 #include "platform/io/preferences.h"
@@ -29,7 +33,21 @@ std::string SnapshotKey() {
   return platform::Format("{0}:{1}:poly_snapshot_map", version, index);
 }
 
-void FireHud(const char* trigger) { CallMgr("PolyUIMgr", "FireFsm", {Value(trigger)}); }
+UI::PolyUIMgr* Hud() { return OptionalMgr<UI::PolyUIMgr>(); }
+UI::SnapshotMgr* Snapshots() { return OptionalMgr<UI::SnapshotMgr>(); }
+UI::BarCreatorUIMgr* Creator() { return OptionalMgr<UI::BarCreatorUIMgr>(); }
+
+// Fires the trigger on the HUD's own machine.
+void FireHud(const char* trigger) {
+  if (UI::PolyUIMgr* hud = Hud(); hud && hud->fsm) hud->fsm->TryFire(trigger);
+}
+
+void ShowBackgrounds(bool shown) {
+  UI::BarCreatorUIMgr* creator = Creator();
+  if (!creator) return;
+  if (creator->bgImg) creator->bgImg->SetActive(shown);
+  if (creator->bgImg2) creator->bgImg2->SetActive(shown);
+}
 
 UI::SupportsMgr* Graph() { return ZelG::ZelGame::GetMgr<UI::SupportsMgr>(); }
 
@@ -171,23 +189,27 @@ void ProgressMgr::LoadStartingConstruction() {
   auto* config = ZelG::ZelGame::GetMgr<ConfigMgr>();
   PolyLevel* prefab = levels ? levels->curLevelPrefab.Get() : nullptr;
   if (!prefab || !config) return;
+  UI::SnapshotMgr* snapshots = Snapshots();
+  if (!snapshots) return;
   if (prefab->mapJson.empty()) {
-    CallMgr("SnapshotMgr", "LoadMapFromDisk", {Value(config->curLevelIndex()), Value(config->gameVersion)});
+    snapshots->LoadMapFromDisk(config->curLevelIndex(), config->gameVersion);
   } else {
-    CallMgr("SnapshotMgr", "LoadMapFroLevelMap", {Value(prefab->mapJson)});
+    snapshots->LoadMapFroLevelMap(prefab->mapJson);
   }
 }
 
 void ProgressMgr::RestoreStartingConstruction() {
   platform::Preferences::DeleteKey(SnapshotKey());
   LoadStartingConstruction();
-  CallMgr("SnapshotMgr", "ClearSaveMapStack");
-  CallMgr("SnapshotMgr", "SyncCurrentMap");
+  if (UI::SnapshotMgr* snapshots = Snapshots()) {
+    snapshots->saveMapStack().clear();
+    snapshots->SyncCurrentMap();
+  }
 }
 
 platform::Task<void> ProgressMgr::LoadingRoutine() {
   co_await platform::NextFrame();
-  CallMgr("PolyUIMgr", "SetLevelText", {Value("")});
+  if (UI::PolyUIMgr* hud = Hud(); hud && hud->levelText) hud->levelText->SetText("");
   co_await platform::WaitUntil([] {
     auto* levels = ZelG::ZelGame::GetMgr<PolyLevelMgr>();
     return levels && levels->curLevelPrefab;
@@ -228,18 +250,15 @@ void ProgressMgr::EnterDrawing(const std::string& source) {
   auto* levels = ZelG::ZelGame::GetMgr<PolyLevelMgr>();
   auto* root = ZelG::ZelGame::Instance();
   if (levels && root) levels->GenLevel(root->levelIndex);
-  CallMgr("PolyUIMgr", "InitFsm");
+  UI::PolyUIMgr* hud = Hud();
+  if (hud) hud->InitFsm();
   if (levels && levels->curBg) CallOn(levels->curBg.Get(), "PolyLevel_ThemeBg", "SetBg");
-  if (!CallMgr("SnapshotMgr", "SyncCurrentMap")) {
-    // Without a snapshot manager (a game assembled without the editor) the level starts from its own anchors.
-    auto* grid = ZelG::ZelGame::GetMgr<GridMgr>();
-    if (grid && grid->allPoints.size() == 0) grid->SetAsDefault();
-  }
+  if (UI::SnapshotMgr* snapshots = Snapshots()) snapshots->SyncCurrentMap();
   if (auto* supports = Graph()) supports->DeleteToDelete();
   platform::Routines::Start(this, DrawingRoutine(source == "setConfig"), "DrawingRoutine");
-  if (PolyLevel* level = CurLevel()) {
-    CallMgr("PolyUIMgr", "SetRopeBtnShown", {Value(level->levelIndex > 5)});
-    CallMgr("PolyUIMgr", "SetSteelBtnShown", {Value(level->levelIndex > 8)});
+  if (PolyLevel* level = CurLevel(); level && hud) {
+    if (level->levelIndex <= kLastLevelWithoutRope && hud->ropeBtn) hud->ropeBtn->Owner().SetActive(false);
+    if (level->levelIndex <= kLastLevelWithoutSteel && hud->steelBtn) hud->steelBtn->Owner().SetActive(false);
   }
   if (tutorialMgr) {
     PolyLevel* level = CurLevel();
@@ -253,7 +272,7 @@ void ProgressMgr::EnterDrawing(const std::string& source) {
 void ProgressMgr::EnterRunning() {
   inGameTiemr = 0;
   platform::Physics2D::SetSimulationMode(platform::SimulationMode2D::kFixedUpdate);
-  CallMgr("Physic3DWorldMgr", "OnBeginRun");
+  if (auto* world = OptionalMgr<Physic3DWorldMgr>()) world->OnBeginRun();
   if (auto* supports = Graph()) {
     const auto connections = supports->connections;
     for (const auto& [connection, member] : connections) {
@@ -275,8 +294,8 @@ void ProgressMgr::EnterRunning() {
 }
 
 platform::Task<void> ProgressMgr::DrawingRoutine(bool first) {
-  CallMgr("BarCreatorUIMgr", "OpenViews");
-  CallMgr("BarCreatorUIMgr", "SetBgImagesShown", {Value(true)});
+  if (UI::BarCreatorUIMgr* creator = Creator()) creator->OpenViews();
+  ShowBackgrounds(true);
   if (PolyLevel* level = CurLevel()) {
     for (auto& car : level->cars) {
       if (car) car->SetCanUpdate(false);
@@ -301,7 +320,7 @@ platform::Task<void> ProgressMgr::DrawingRoutine(bool first) {
       }
     }
   }
-  CallMgr("PolyUIMgr", "Init");
+  if (UI::PolyUIMgr* hud = Hud()) hud->Init();
   platform::Physics2D::SetSimulationMode(platform::SimulationMode2D::kScript);
   if (first) co_await GenTutorial();
 }
@@ -314,8 +333,8 @@ platform::Task<void> ProgressMgr::CameraMove(const char* method) {
 
 platform::Task<void> ProgressMgr::RunStartRoutine() {
   FireHud("tRun");
-  CallMgr("BarCreatorUIMgr", "SetBgImagesShown", {Value(false)});
-  CallMgr("BarCreatorUIMgr", "CloseViews");
+  ShowBackgrounds(false);
+  if (UI::BarCreatorUIMgr* creator = Creator()) creator->CloseViews();
   if (PolyLevel* level = CurLevel()) {
     if (level->water) level->water->BeginRun();
   }
@@ -424,8 +443,8 @@ platform::Task<void> ProgressMgr::GenTutorial() {
   tutorialModuleRefer->InitReferAndGen(refer, [self](platform::SceneObject& module) {
     ProgressMgr* mgr = self.Get();
     if (!mgr) return;
-    if (auto* canvas = FieldObject(FindMgr("PolyUIMgr"), "overlayCanvas")) {
-      module.Transform().SetParent(&canvas->Transform(), false);
+    if (UI::PolyUIMgr* hud = Hud(); hud && hud->overlayCanvas) {
+      module.Transform().SetParent(&hud->overlayCanvas->Transform(), false);
     }
     module.Transform().SetLocalScale({1, 1, 1});
     module.Transform().SetAsLastSibling();
@@ -446,7 +465,9 @@ platform::Task<void> ProgressMgr::GenTutorial() {
          {Value(tutorial ? platform::Handle<platform::Object>(tutorial).Id() : platform::ObjectId{})});
   if (platform::Transform* parent = tutorialMgr->Transform().Parent()) parent->Owner().SetActive(true);
   tutorialMgr->Owner().SetActive(true);
-  CallOn(&tutorialMgr->Owner(), "TutorialMgr", "SetFinishedToSavePlayerConfig");
+  SetCallbackField(tutorialMgr.Get(), "onTutorialFinished", [] {
+    if (auto* config = ZelG::ZelGame::GetMgr<ConfigMgr>()) config->SavePlayerConfig();
+  });
 }
 
 }  // namespace RaruzaDevi::QoVedeRedodu

@@ -29,6 +29,8 @@ class ProgressMgr : public ZelG::ZelBehaviourSingleton<ProgressMgr> {
   static constexpr std::array<int, 8> kSavedLayers{10, 12, 13, 14, 15, 16, 17, 18};
   static constexpr float kResetMinRun = 0.25f;
   static constexpr float kEndMinRun = 0.5f;
+  static constexpr int kLastLevelWithoutRope = 5;
+  static constexpr int kLastLevelWithoutSteel = 8;
   static constexpr float kRunStartPause = 0.5f;
 
   platform::Handle<PolyLevel> testLevel;

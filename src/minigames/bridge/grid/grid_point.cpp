@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "minigames/bridge/editor/bar_creator_ui_mgr.h"
+#include "minigames/bridge/editor/grid_point_view.h"
+#include "minigames/bridge/editor/poly_ui_mgr.h"
 #include "minigames/bridge/editor/supports_mgr.h"
 #include "minigames/bridge/game/later.h"
 #include "minigames/bridge/grid/grid_mgr.h"
@@ -84,17 +87,19 @@ void GridPoint::Init() {
     }
   }
   if (!gridPointView && HasPool(kViewPool)) {
-    platform::Transform* canvas = nullptr;
-    if (auto* overlay = FieldObject(FindMgr("PolyUIMgr"), "worldCanvasOverlay")) canvas = &overlay->Transform();
+    auto* hud = OptionalMgr<UI::PolyUIMgr>();
+    platform::Transform* canvas = hud && hud->worldCanvasOverlay ? &hud->worldCanvasOverlay->Transform() : nullptr;
     if (platform::Object* view = ZelG::ZelGame::PoolObject(kViewPool, canvas)) {
-      auto* component = dynamic_cast<platform::Component*>(view);
-      platform::SceneObject* go = component ? &component->Owner() : dynamic_cast<platform::SceneObject*>(view);
+      auto* component = dynamic_cast<UI::GridPointView*>(view);
+      auto* go = component ? &component->Owner() : dynamic_cast<platform::SceneObject*>(view);
+      if (go && !component) component = go->GetComponentInChildren<UI::GridPointView>(true);
       if (go) {
         go->Transform().SetLocalScale({1, 1, 1});
         go->SetActive(true);
-        gridPointView =
-            platform::Handle<platform::Component>(component ? component : FindComponentByName(*go, "GridPointView"));
-        CallMgr("BarCreatorUIMgr", "AddGridPointView", {IdOf(gridPointView.Get())});
+        gridPointView = platform::Handle<platform::Component>(component);
+        if (auto* creator = OptionalMgr<UI::BarCreatorUIMgr>(); creator && component) {
+          creator->gridPointViews.push_back(platform::Handle<UI::GridPointView>(component));
+        }
       }
     }
   }
@@ -107,7 +112,7 @@ void GridPoint::Init2() {
 }
 
 void GridPoint::BindView() {
-  if (gridPointView) CallOn(&gridPointView->Owner(), "GridPointView", "Bind", {IdOf(this)});
+  if (auto* view = dynamic_cast<UI::GridPointView*>(gridPointView.Get())) view->Bind(this);
 }
 
 void GridPoint::ShowView(bool shown) {
@@ -130,7 +135,10 @@ void GridPoint::OnFrame() {
 
 void GridPoint::OnDestroy() {
   if (gridPointView) {
-    CallMgr("BarCreatorUIMgr", "RemoveGridPointView", {IdOf(gridPointView.Get())});
+    if (auto* creator = OptionalMgr<UI::BarCreatorUIMgr>()) {
+      std::erase(creator->gridPointViews,
+                 platform::Handle<UI::GridPointView>(dynamic_cast<UI::GridPointView*>(gridPointView.Get())));
+    }
     ZelG::ZelGame::ReturnObject(&gridPointView->Owner(), true);
     gridPointView = {};
   }

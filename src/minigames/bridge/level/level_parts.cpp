@@ -29,6 +29,14 @@ HRX_REGISTER(PolyLevel_GridObject);
 HRX_REGISTER(PolyLevel_Test);
 
 namespace {
+
+bool IsAmbientMode(int mode) {
+  using platform::AmbientMode;
+  for (AmbientMode known : {AmbientMode::kSkybox, AmbientMode::kTrilight, AmbientMode::kFlat, AmbientMode::kCustom}) {
+    if (mode == static_cast<int>(known)) return true;
+  }
+  return false;
+}
 constexpr float kAirPlaneSfxSeconds = 4;
 
 void PlaySfx(const std::string& name, float seconds) {
@@ -326,11 +334,11 @@ void ThemeEnvSettings::Describe(platform::Type<ThemeEnvSettings>& type) {
 
 void ThemeEnvSettings::GetFrom() {
   const EnvironmentExtras& extras = HostEnvironment();
-  skybox = extras.skybox;
+  skybox = platform::Handle<platform::Material>(platform::RenderSettings::Skybox());
   cubemap = extras.cubemap;
   cubemapMode = extras.cubemapMode;
   envColor = platform::RenderSettings::AmbientLight();
-  envMode = extras.envMode;
+  envMode = static_cast<int>(platform::RenderSettings::AmbientMode());
   fogMode = static_cast<int>(platform::RenderSettings::FogMode());
   fog = platform::RenderSettings::Fog();
   fogColor = platform::RenderSettings::FogColor();
@@ -346,11 +354,11 @@ void ThemeEnvSettings::GetFrom() {
 
 void ThemeEnvSettings::SetTo() const {
   EnvironmentExtras& extras = HostEnvironment();
-  extras.skybox = skybox;
+  platform::RenderSettings::SetSkybox(skybox.Get());
   extras.cubemap = cubemap;
   extras.cubemapMode = cubemapMode;
   platform::RenderSettings::SetAmbientLight(envColor);
-  extras.envMode = envMode;
+  if (IsAmbientMode(envMode)) platform::RenderSettings::SetAmbientMode(static_cast<platform::AmbientMode>(envMode));
   platform::RenderSettings::SetFog(fog);
   if (fogMode >= 1 && fogMode <= 3) platform::RenderSettings::SetFogMode(static_cast<platform::FogMode>(fogMode));
   platform::RenderSettings::SetFogColor(fogColor);

@@ -207,34 +207,6 @@ void PhysicObject3D::OnFixedStep() {
 }
 
 void Physic3DWorldMgr::Describe(platform::Type<Physic3DWorldMgr>& type) {
-  // The 2D side names its source (a bar or a rope link) and whether its mirror stands at the copies' offset.
-  type.Method("CreateNew3DPhyObjectFor", [](Physic3DWorldMgr& self, Args args) {
-    if (args.size() < 3) throw platform::FormatError("CreateNew3DPhyObjectFor(poolName, source, atCopyOffset)");
-    auto* source = dynamic_cast<platform::Component*>(ResolveId(args[1]));
-    if (!source) return Value();
-    PhysicObject2D* p2d = source->GetComponent<PhysicObject2D>();
-    if (!p2d) p2d = &source->Owner().AddComponent<PhysicObject2D>();
-    platform::Handle<platform::Component> handle(source);
-    if (dynamic_cast<Bar*>(source)) {
-      p2d->onDestro = [handle] {
-        if (auto* bar = dynamic_cast<Bar*>(handle.Get())) bar->OnP2DDestro();
-      };
-    } else if (dynamic_cast<RopePart*>(source)) {
-      p2d->onDestro = [handle] {
-        auto* part = dynamic_cast<RopePart*>(handle.Get());
-        if (part && part->onP3dDestroyed) {
-          const auto act = part->onP3dDestroyed;
-          act();
-        }
-      };
-    }
-    const bool atOffset = args[2].As<bool>();
-    const auto kind = dynamic_cast<RopePart*>(source) ? ColliderType::kSphere : ColliderType::kBox;
-    PhysicObject3D* made = self.CreateNew3DPhyObject(args[0].As<std::string>(), *p2d, kind,
-                                                     atOffset ? Copy2D::CopyOffset() : platform::Vector3{0, 0, 0},
-                                                     source->Owner().Layer());
-    return made ? IdOf(made) : Value();
-  });
   type.Method("Remove", [](Physic3DWorldMgr& self, Args args) {
     if (args.empty()) return Value();
     if (auto* p3d = Find<PhysicObject3D>(args[0])) {

@@ -1,5 +1,7 @@
 #include "minigames/bridge/structures/bar.h"
 
+#include "minigames/bridge/mirror/mirror_world.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -87,7 +89,7 @@ void Bar::SetRigidbodyDynamic(bool isDynamic) {
 
 void Bar::SetOutLine(bool isOn) {
   if (!meshRenderer) meshRenderer = platform::Handle<platform::MeshRenderer>(GetComponent<platform::MeshRenderer>());
-  receiveShadows = !isOn;
+  if (meshRenderer) meshRenderer->receiveShadows = !isOn;
 }
 
 void Bar::SetAsBreak() {
@@ -149,8 +151,18 @@ void Bar::OnFirstFrame() {
       }
     }
   }
-  CallMgr("Physic3DWorldMgr", "CreateNew3DPhyObjectFor",
-          {platform::Value(supportType + "-P3D"), IdOf(this), platform::Value(!isRoad)});
+  auto* found2d = Owner().GetComponent<PhysicObject2D>();
+  auto& p2dOwn = found2d ? *found2d : Owner().AddComponent<PhysicObject2D>();
+  p2d = platform::Handle<platform::Component>(&p2dOwn);
+  platform::Handle<Bar> self(this);
+  p2dOwn.onDestro = [self] {
+    if (Bar* bar = self.Get()) bar->OnP2DDestro();
+  };
+  if (auto* world = OptionalMgr<Physic3DWorldMgr>()) {
+    const platform::Vector3 offset = isRoad ? platform::Vector3{0, 0, 0} : Copy2D::CopyOffset();
+    p3d = platform::Handle<platform::Component>(world->CreateNew3DPhyObject(
+        supportType + "-P3D", p2dOwn, Physic3DWorldMgr::ColliderType::kBox, offset, Owner().Layer()));
+  }
 }
 
 void Bar::OnLateFrame() {

@@ -24,7 +24,6 @@ class Bar : public Supports {
   platform::Handle<platform::Component> p2d;
   platform::MaterialPropertyBlock matBlcok;
   platform::Handle<platform::Material> copyMat;
-  bool receiveShadows = true;  // what the outline switch sets
 
   void UpdateCreatedBar(platform::Vector3 start, platform::Vector3 end) override;
   void SetPoint(GridPoint* curStartPoint, GridPoint* curEndPoint) override;

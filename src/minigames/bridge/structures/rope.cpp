@@ -5,6 +5,7 @@
 
 #include "minigames/bridge/editor/supports_mgr.h"
 #include "minigames/bridge/game/later.h"
+#include "minigames/bridge/mirror/mirror_world.h"
 #include "platform/core/console.h"
 
 namespace RaruzaDevi::QoVedeRedodu {
@@ -39,18 +40,31 @@ void RopePart::ConfigSet(const SupportConfig& config) {
 }
 
 void RopePart::CreateP3d(std::function<void()> act) {
-  if (p3d) {
-    ZelG::ZelGame::ReturnObject(&p3d->Owner(), true);
-    CallMgr("Physic3DWorldMgr", "Remove", {IdOf(p3d.Get())});
-    p3d = {};
+  auto* own2d = Owner().GetComponent<PhysicObject2D>();
+  if (!own2d) own2d = &Owner().AddComponent<PhysicObject2D>();
+  p2d = platform::Handle<platform::Component>(own2d);
+  auto* world = OptionalMgr<Physic3DWorldMgr>();
+  if (auto* old = dynamic_cast<PhysicObject3D*>(p3d.Get())) {
+    Physic3DWorldMgr::Back(*old);
+    old->p2d = {};
+    if (world) world->Remove(own2d);
   }
+  p3d = {};
   onP3dDestroyed = std::move(act);
-  auto made = CallMgr("Physic3DWorldMgr", "CreateNew3DPhyObjectFor",
-                      {platform::Value(kPartMirrorPool), IdOf(this), platform::Value(true)});
-  if (made && made->Is<platform::ObjectId>()) {
-    p3d = platform::Handle<platform::Component>::FromId(made->As<platform::ObjectId>());
-    if (p3d) p3d->Owner().SetActive(true);
-  }
+  platform::Handle<RopePart> self(this);
+  own2d->onDestro = [self] {
+    RopePart* part = self.Get();
+    if (!part || !part->onP3dDestroyed) return;
+    const auto destroyed = part->onP3dDestroyed;  // the action may replace itself
+    destroyed();
+  };
+  if (!world) return;
+  PhysicObject3D* made = world->CreateNew3DPhyObject(kPartMirrorPool, *own2d, Physic3DWorldMgr::ColliderType::kSphere,
+                                                     Copy2D::CopyOffset(), Owner().Layer());
+  if (!made) return;
+  made->p2d = platform::Handle<PhysicObject2D>(own2d);
+  p3d = platform::Handle<platform::Component>(made);
+  made->Owner().SetActive(true);
 }
 
 void RopePart::UpdateCreatedBar(RopePart& next) {
@@ -240,7 +254,7 @@ void Rope::OnLateFrame() {
   if (lineRenderer) lineRenderer->SetPositions(points);
   if (copy2D) {
     std::vector<platform::Vector3> copied = points;
-    const platform::Vector3 copyOffset = CopyOffset();
+    const platform::Vector3 copyOffset = Copy2D::CopyOffset();
     for (auto& p : copied) p += copyOffset;
     if (auto* line = copy2D->Owner().GetComponent<platform::LineRenderer>()) line->SetPositions(copied);
   }

@@ -277,12 +277,21 @@ TEST_F(UxZuvoDarGame, LevelOneIsClearedThroughItsTutorialToAWin) {
   EXPECT_EQ(LevelObjectsSpawner::MovablesCount(), 1u);
 
   // Down it goes, out over the bottom road.
+  EnvironmentController& environment = *LevelController::Environment();
+  auto& panel = environment.Owner().AddComponent<EnvironmentWinPanel>();
+  SceneObject& winCanvas = SceneObject::Create("WinCanvas");
+  winCanvas.SetActive(false);
+  panel.winCanvas = &winCanvas;
+  environment.winPanel = &panel;
   Swipe(second, {{0, -120}});
   EXPECT_TRUE(RunUntil([&] { return !messages_.empty(); }, 6));
   EXPECT_EQ(messages_, std::vector<std::string>{"Finish true true 100"});
   EXPECT_EQ(entry_.State(), 4);
   EXPECT_EQ(GameController::CoinsCount(), 10 + 42) << "two cars in level 0 pay 3 x 14";
   EXPECT_EQ(entry_.finishArgs.size(), 2u);
+  EXPECT_TRUE(winCanvas.ActiveSelf()) << "the win panel opens on the coins just paid";
+  EXPECT_EQ(environment.winAmountOfCoins, 42);
+  EXPECT_FALSE(UITouchHandler::Enabled());
 }
 
 TEST_F(UxZuvoDarGame, AHostCallsTheEntryByNameWithCallbacksAsValues) {
