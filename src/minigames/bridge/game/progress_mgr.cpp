@@ -5,6 +5,7 @@
 #include "minigames/bridge/game/later.h"
 #include "minigames/bridge/grid/grid_mgr.h"
 #include "minigames/bridge/level/poly_level_mgr.h"
+#include "minigames/bridge/tutorial/tutorial.h"
 #include "platform/core/console.h"
 #include "platform/core/text_format.h"
 #include "platform/io/preferences.h"
@@ -241,12 +242,11 @@ void ProgressMgr::EnterDrawing(const std::string& source) {
     CallMgr("PolyUIMgr", "SetRopeBtnShown", {Value(level->levelIndex > 5)});
     CallMgr("PolyUIMgr", "SetSteelBtnShown", {Value(level->levelIndex > 8)});
   }
-  if (tutorialMgr) {
+  if (auto* mgr = dynamic_cast<TutorialMgr*>(tutorialMgr.Get())) {
     PolyLevel* level = CurLevel();
-    auto* tutorial = level ? FindTutorialOf(*level) : nullptr;
-    CallOn(&tutorialMgr->Owner(), "TutorialMgr", "SetCurTutorial",
-           {Value(tutorial ? platform::Handle<platform::Object>(tutorial).Id() : platform::ObjectId{})});
-    if (tutorial) CallOn(&tutorialMgr->Owner(), "TutorialMgr", "OnBack");
+    auto* tutorial = dynamic_cast<Tutorial*>(level ? FindTutorialOf(*level) : nullptr);
+    mgr->curTutorial = platform::Handle<Tutorial>(tutorial);
+    if (tutorial) tutorial->OnBack();
   }
 }
 
@@ -441,12 +441,16 @@ platform::Task<void> ProgressMgr::GenTutorial() {
   co_await platform::WaitUntil([refer] { return refer->loaded; });
   if (!tutorialMgr) co_return;
   level = CurLevel();
-  tutorial = level ? FindTutorialOf(*level) : nullptr;
-  CallOn(&tutorialMgr->Owner(), "TutorialMgr", "SetCurTutorial",
-         {Value(tutorial ? platform::Handle<platform::Object>(tutorial).Id() : platform::ObjectId{})});
+  auto* mgr = dynamic_cast<TutorialMgr*>(tutorialMgr.Get());
+  if (mgr)
+    mgr->curTutorial = platform::Handle<Tutorial>(dynamic_cast<Tutorial*>(level ? FindTutorialOf(*level) : nullptr));
   if (platform::Transform* parent = tutorialMgr->Transform().Parent()) parent->Owner().SetActive(true);
   tutorialMgr->Owner().SetActive(true);
-  CallOn(&tutorialMgr->Owner(), "TutorialMgr", "SetFinishedToSavePlayerConfig");
+  if (mgr) {
+    mgr->onTutorialFinished = [] {
+      if (auto* config = ZelG::ZelGame::GetMgr<ConfigMgr>()) config->SavePlayerConfig();
+    };
+  }
 }
 
 }  // namespace RaruzaDevi::QoVedeRedodu

@@ -1,0 +1,65 @@
+#include "minigames/bridge/tutorial/tutorial.h"
+
+#include "minigames/bridge/editor/bar_creator_ui_mgr.h"
+#include "minigames/bridge/game/camera_mgr.h"
+#include "minigames/bridge/game/later.h"
+
+namespace mq::MiniGameCommon {
+template struct TutorialStepT<RaruzaDevi::QoVedeRedodu::BridgeTutorialVariant>;
+template class TutorialSoT<RaruzaDevi::QoVedeRedodu::BridgeTutorialVariant>;
+template class TutorialT<RaruzaDevi::QoVedeRedodu::BridgeTutorialVariant>;
+template class TutorialModule_ArrowT<RaruzaDevi::QoVedeRedodu::BridgeTutorialVariant>;
+template class TutorialModule_FingerT<RaruzaDevi::QoVedeRedodu::BridgeTutorialVariant>;
+template class TutorialModule_HighlighterT<RaruzaDevi::QoVedeRedodu::BridgeTutorialVariant>;
+template class TutorialModule_PopupT<RaruzaDevi::QoVedeRedodu::BridgeTutorialVariant>;
+template class TutorialMgrT<RaruzaDevi::QoVedeRedodu::BridgeTutorialVariant>;
+}  // namespace mq::MiniGameCommon
+
+namespace RaruzaDevi::QoVedeRedodu {
+
+HRX_REGISTER(TutorialStep);
+HRX_REGISTER(TutorialSo);
+HRX_REGISTER(Tutorial);
+HRX_REGISTER(TutorialModule);
+HRX_REGISTER(TutorialModule_Arrow);
+HRX_REGISTER(TutorialModule_Finger);
+HRX_REGISTER(TutorialModule_Highlighter);
+HRX_REGISTER(TutorialModule_Popup);
+HRX_REGISTER(TutorialMgr);
+HRX_REGISTER(CameraTest);
+
+platform::Camera* BridgeTutorialVariant::MainCamera() {
+  auto* camera = OptionalMgr<CameraMgr>();
+  if (camera && camera->camMain) return camera->camMain.Get();
+  return platform::Camera::Main();
+}
+
+std::optional<platform::Vector2> BridgeTutorialVariant::CursorPoint() {
+  auto* creator = OptionalMgr<UI::BarCreatorUIMgr>();
+  if (!creator) return std::nullopt;
+  return creator->cursorPos;
+}
+
+std::optional<platform::Vector3> BridgeTutorialVariant::GridPointWorld() {
+  auto* creator = OptionalMgr<UI::BarCreatorUIMgr>();
+  GridPoint* end = creator ? creator->curEndPoint.Get() : nullptr;
+  if (!end) return std::nullopt;
+  return end->Transform().Position();
+}
+
+void CameraTest::Describe(platform::Type<CameraTest>& type) {
+  type.Field("cam", &CameraTest::cam).Field("tar", &CameraTest::tar).Field("tar2", &CameraTest::tar2);
+}
+
+void CameraTest::OnLateFrame() {
+  platform::Camera* camera = cam.Get();
+  platform::Transform* target = tar.Get();
+  if (!camera || !target) return;
+  worldPos = target->Position();
+  targetScreenPos = camera->WorldToScreenPoint(worldPos);
+  uv = camera->WorldToViewportPoint(worldPos);
+  worldPos2 = camera->ViewportToWorldPoint({uv.x + 0.1f, uv.y, uv.z});
+  if (platform::Transform* placed = tar2.Get()) placed->SetPosition(worldPos2);
+}
+
+}  // namespace RaruzaDevi::QoVedeRedodu
