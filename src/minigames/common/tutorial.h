@@ -791,6 +791,12 @@ class TutorialMgrT : public TV::template Singleton<TutorialMgrT<TV>>,
   void OnFrame() override {
     SingletonBase::OnFrame();
     if (!fsm) return;
+    // The press's record follows its pointer while it is held.
+    if (fsm->State() != "default") {
+      if (const platform::PointerEventData* live = platform::EventSystem::Pointer(eventData.pointerId)) {
+        eventData.position = live->position;
+      }
+    }
     const float dt = platform::Time::Delta();
     if constexpr (TV::kBridge) {
       const std::string state = fsm->State();

@@ -1,5 +1,7 @@
 #include "minigames/arcade/zevo/tutorial.h"
 
+#include "minigames/toolkit/bridge/described_asset_codec.h"
+
 namespace mq::MiniGameCommon {
 template struct TutorialStepT<RaruzaDevi::Zevo::ZevoTutorialVariant>;
 template class TutorialSoT<RaruzaDevi::Zevo::ZevoTutorialVariant>;
@@ -20,6 +22,22 @@ HRX_REGISTER(TutorialModule_Arrow);
 HRX_REGISTER(TutorialModule_Highlighter);
 HRX_REGISTER(TutorialModule_Popup);
 HRX_REGISTER(TutorialMgr);
+
+namespace {
+// The step asset travels as the record of its described fields, the form the toolkit keeps its own assets in.
+[[maybe_unused]] const bool gCodec = [] {
+  platform::AssetCodecs::Register(
+      {std::string(TutorialSo::kTypeName), QoVedeRedodu::ZelG::EncodeDescribedAsset,
+       [](platform::BinaryReader& reader, const std::string& path,
+          const platform::AssetResolver& resolve) -> platform::Object& {
+         auto made = std::make_unique<TutorialSo>();
+         QoVedeRedodu::ZelG::DecodeDescribedAsset(*made, reader, resolve);
+         return platform::AssetStore::Adopt(std::move(made), path);
+       },
+       [](platform::Object& asset) { platform::AssetStore::Release(dynamic_cast<platform::Asset*>(&asset)); }});
+  return true;
+}();
+}  // namespace
 
 platform::Camera* ZevoTutorialVariant::MainCamera() {
   if (auto* root = ZelG::ZelGame::Instance()) return root->mainCam();

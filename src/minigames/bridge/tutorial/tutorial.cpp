@@ -3,6 +3,7 @@
 #include "minigames/bridge/editor/bar_creator_ui_mgr.h"
 #include "minigames/bridge/game/camera_mgr.h"
 #include "minigames/bridge/game/later.h"
+#include "minigames/toolkit/bridge/described_asset_codec.h"
 
 namespace mq::MiniGameCommon {
 template struct TutorialStepT<RaruzaDevi::QoVedeRedodu::BridgeTutorialVariant>;
@@ -26,6 +27,22 @@ HRX_REGISTER(TutorialModule_Finger);
 HRX_REGISTER(TutorialModule_Highlighter);
 HRX_REGISTER(TutorialModule_Popup);
 HRX_REGISTER(TutorialMgr);
+
+namespace {
+// The step asset travels as the record of its described fields, the form the toolkit keeps its own assets in.
+[[maybe_unused]] const bool gCodec = [] {
+  platform::AssetCodecs::Register(
+      {std::string(TutorialSo::kTypeName), QoVedeRedodu::ZelG::EncodeDescribedAsset,
+       [](platform::BinaryReader& reader, const std::string& path,
+          const platform::AssetResolver& resolve) -> platform::Object& {
+         auto made = std::make_unique<TutorialSo>();
+         QoVedeRedodu::ZelG::DecodeDescribedAsset(*made, reader, resolve);
+         return platform::AssetStore::Adopt(std::move(made), path);
+       },
+       [](platform::Object& asset) { platform::AssetStore::Release(dynamic_cast<platform::Asset*>(&asset)); }});
+  return true;
+}();
+}  // namespace
 HRX_REGISTER(CameraTest);
 
 platform::Camera* BridgeTutorialVariant::MainCamera() {
