@@ -85,8 +85,12 @@ platform::SceneObject* UIMgr::Top() const {
 void UIMgr::OnFirstFrame() {
   platform::Handle<UIMgr> self(this);
   if (platform::Button* help = helpBtn.Get()) {
+    // The manager's surface waits switched off, so that it takes no presses from the game until it is asked for.
     help->onClick.Add([] {
-      if (auto* tutorials = ZelG::ZelGame::GetMgr<TutorialMgr>()) tutorials->BeginTutorial();
+      auto* tutorials = ZelG::ZelGame::GetMgr<TutorialMgr>();
+      if (!tutorials) return;
+      tutorials->Owner().SetActive(true);
+      tutorials->BeginTutorial();
     });
   }
   ZelG::ZelGame::RegisterOnAsyncInited([self] {
