@@ -44,7 +44,7 @@ struct Finger {
 constexpr std::pair<SDL_Keycode, Key> kKeySymbols[] = {{SDLK_F1, Key::kF1}, {SDLK_BACKQUOTE, Key::kBackquote},
                                                        {SDLK_c, Key::kC},   {SDLK_g, Key::kG},
                                                        {SDLK_m, Key::kM},   {SDLK_p, Key::kP},
-                                                       {SDLK_z, Key::kZ}};
+                                                       {SDLK_z, Key::kZ},   {SDLK_q, Key::kQ}};
 
 struct InputState {
   std::vector<Finger> fingers;
@@ -62,6 +62,10 @@ struct InputState {
   bool pendingBack = false;
   bool keys[kKeyCount] = {};
   bool pendingKeys[kKeyCount] = {};
+  bool held[kKeyCount] = {};
+  // Scripted holds and releases, applied at the next update in this order.
+  std::vector<std::pair<Key, bool>> pendingHolds;
+  std::optional<Vector2> pendingMouse;
   std::string text;
   std::string pendingText;
   // The last tap, for counting taps that follow each other.
@@ -161,11 +165,18 @@ void ReadSdl(InputState& s) {
         }
         if (!e.key.repeat) {
           for (const auto& [sym, key] : kKeySymbols) {
-            if (e.key.keysym.sym == sym) s.keys[int(key)] = true;
+            if (e.key.keysym.sym != sym) continue;
+            s.keys[int(key)] = true;
+            s.held[int(key)] = true;
           }
         }
         if (e.key.keysym.sym == SDLK_BACKSPACE) s.text += '\b';
         if (e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) s.text += '\n';
+        break;
+      case SDL_KEYUP:
+        for (const auto& [sym, key] : kKeySymbols) {
+          if (e.key.keysym.sym == sym) s.held[int(key)] = false;
+        }
         break;
       case SDL_TEXTINPUT:
         s.text += e.text.text;
@@ -246,6 +257,13 @@ void Input::Update() {
   s.pendingBack = false;
   std::copy(std::begin(s.pendingKeys), std::end(s.pendingKeys), std::begin(s.keys));
   std::fill(std::begin(s.pendingKeys), std::end(s.pendingKeys), false);
+  for (const auto& [key, hold] : s.pendingHolds) {
+    if (hold && !s.held[int(key)]) s.keys[int(key)] = true;
+    s.held[int(key)] = hold;
+  }
+  s.pendingHolds.clear();
+  if (s.pendingMouse) s.mouse = *s.pendingMouse;
+  s.pendingMouse.reset();
   s.text = std::move(s.pendingText);
   s.pendingText.clear();
   ReadSdl(s);
@@ -293,6 +311,8 @@ bool Input::GetMouseButtonUp(int button) { return button >= 0 && button < kButto
 Vector2 Input::MouseScrollDelta() { return g_input->scroll; }
 bool Input::BackPressed() { return g_input->back; }
 bool Input::GetKeyDown(Key key) { return g_input->keys[int(key)]; }
+// A key that went down and up within one frame still counts as held in that frame.
+bool Input::GetKey(Key key) { return g_input->held[int(key)] || g_input->keys[int(key)]; }
 const std::string& Input::InputString() { return g_input->text; }
 Event<>& Input::Updated() { return g_input->updated; }
 
@@ -312,6 +332,9 @@ void TouchScript::Scroll(Vector2 delta, Vector2 at) {
 
 void TouchScript::Back() { g_input->pendingBack = true; }
 void TouchScript::PressKey(Key key) { g_input->pendingKeys[int(key)] = true; }
+void TouchScript::HoldKey(Key key) { g_input->pendingHolds.emplace_back(key, true); }
+void TouchScript::ReleaseKey(Key key) { g_input->pendingHolds.emplace_back(key, false); }
+void TouchScript::MoveMouse(Vector2 at) { g_input->pendingMouse = at; }
 void TouchScript::Type(std::string_view text) { g_input->pendingText += text; }
 
 }  // namespace platform

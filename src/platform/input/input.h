@@ -16,9 +16,10 @@ namespace platform {
 
 enum class TouchPhase { kBegan = 0, kMoved = 1, kStationary = 2, kEnded = 3, kCanceled = 4 };
 enum class TouchType { kDirect = 0, kIndirect = 1, kStylus = 2 };
-// The few keyboard keys the client reacts to (developer switches on a desktop; the offline map viewer's letters).
-enum class Key : std::uint8_t { kF1, kBackquote, kC, kG, kM, kP, kZ };
-inline constexpr int kKeyCount = 7;
+// The few keyboard keys the client reacts to (developer switches on a desktop; the offline map viewer's letters; Q
+// held with the mouse moved zooms the bridge editor on a desktop).
+enum class Key : std::uint8_t { kF1, kBackquote, kC, kG, kM, kP, kZ, kQ };
+inline constexpr int kKeyCount = 8;
 
 struct Touch {
   int fingerId = 0;
@@ -58,6 +59,8 @@ class Input {
   static bool BackPressed();
   // The key went down this frame.
   static bool GetKeyDown(Key key);
+  // The key is held this frame (it went down in this frame or an earlier one and has not gone up).
+  static bool GetKey(Key key);
   // The text typed this frame, UTF-8: a backspace is "\b", the return key "\n".
   static const std::string& InputString();
 
@@ -83,6 +86,11 @@ class TouchScript {
   static void Scroll(Vector2 delta, Vector2 at);
   static void Back();
   static void PressKey(Key key);
+  // The key goes down and stays held until ReleaseKey.
+  static void HoldKey(Key key);
+  static void ReleaseKey(Key key);
+  // The mouse moves to `at` without a button (a held button's move is the touch's Move with finger id 0).
+  static void MoveMouse(Vector2 at);
   // Typed text, read as InputString at the next input update ("\b" erases, "\n" is the return key).
   static void Type(std::string_view text);
 };

@@ -1,6 +1,7 @@
 // The bridge editor on the stepped clock with real 2D bodies: drags on the grid points' handles draw members with
 // previews, reach clamp and auto-connect; the budget decides the start; undo and clear all walk the snapshots; a
-// built-in construction is read as authored; the HUD's money texts and the camera's run view.
+// built-in construction is read as authored; the HUD's money texts and the camera's run view; a held player point
+// moved to the offered cells, double taps deleting members and rope links, and the view panned and zoomed.
 #include <gtest/gtest.h>
 
 #include "bridge_fixture.h"
@@ -9,6 +10,7 @@
 #include "minigames/bridge/editor/poly_ui_mgr.h"
 #include "minigames/bridge/editor/snapshot_mgr.h"
 #include "minigames/bridge/game/camera_mgr.h"
+#include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/display.h"
 #include "platform/render/material.h"
@@ -48,8 +50,16 @@ class EditorTest : public BridgeGameTest {
         &platform::CreateUiObject("Material", &preview.Transform()).AddComponent<platform::Image>());
     auto* pools = managers->Owner().GetComponent<Z::ZelPoolMgr>();
     auto& list = *pools->poolRefer.Get();
+    auto& target = Proto("CanMovePreview");
+    target.AddComponent<Q::UI::CanMovePreviewView>().img =
+        platform::Handle<platform::Image>(&target.AddComponent<platform::Image>());
+    auto& ring = Proto("PressProgressView");
+    ring.AddComponent<Q::UI::PressProgressView>().ProgressImage =
+        platform::Handle<platform::FilledImage>(&ring.AddComponent<platform::FilledImage>());
     list.list.push_back(Direct("GridPointView", &view));
     list.list.push_back(Direct("SupportPreview", &preview));
+    list.list.push_back(Direct("CanMovePreview", &target));
+    list.list.push_back(Direct("PressProgressView", &ring));
     road_->maxLength = 6;
     road_->canConnectNearby = true;
     road_->previewColor = {0.3f, 0.3f, 0.3f, 0.5f};
@@ -95,6 +105,29 @@ class EditorTest : public BridgeGameTest {
   }
   Q::Supports& RoadTemplate() {
     return *dynamic_cast<platform::SceneObject*>(Graph().roadPrefab->Refer())->GetComponent<Q::Supports>();
+  }
+  // Presses the point's handle and holds it still until the point is picked up (or `frames` frames pass).
+  GridPointView& Hold(Q::GridPoint& point, int frames = 80) {
+    GridPointView& view = ViewOf(point);
+    platform::PointerEventData data;
+    data.pointerId = 7;
+    data.position = Screen(point.posInGrid());
+    view.OnPointerDown(data);
+    for (int i = 0; i < frames && view.curState() != "move"; ++i) StepFrame();
+    return view;
+  }
+  std::vector<Vector2> MoveTargets() {
+    std::vector<Vector2> cells;
+    for (const auto& preview : creator_->canMovePreviewViews) {
+      const platform::Vector3 p = preview->Transform().Position();
+      cells.emplace_back(p.x, p.y);
+    }
+    return cells;
+  }
+  void Tap(Vector2 world) {
+    platform::PointerEventData data;
+    data.position = Screen(world);
+    creator_->OnPointerClick(data);
   }
   std::vector<std::pair<Vector2, Vector2>> Members() {
     std::vector<std::pair<Vector2, Vector2>> out;
@@ -344,6 +377,247 @@ TEST_F(EditorTest, TheRunViewTurnsTowardsTheCarAndNarrowScreensWidenTheView) {
   StepFrame();
   EXPECT_NEAR(platform::EulerAngles(camera_->Transform().Rotation()).x, 5, 1e-3f) << "the rest rotation";
   EXPECT_FALSE(cam.target);
+}
+
+bool Has(const std::vector<Vector2>& cells, Vector2 cell) {
+  return std::find(cells.begin(), cells.end(), cell) != cells.end();
+}
+
+TEST_F(EditorTest, AHeldPlayerPointOffersTheCellsItsMembersReachAndMovesWithTheCursor) {
+  StartGame();
+  Drag(Point(0, 0), {2, 0});
+  Q::GridPoint& point = *Grid().allPoints.Get({2, 0});
+  GridPointView& view = Hold(point);
+  ASSERT_EQ(view.curState(), "move");
+  EXPECT_TRUE(creator_->isMoving);
+  EXPECT_EQ(creator_->pv.Get(), nullptr) << "the ring goes once the point is picked up";
+  StepFrame();
+  const std::vector<Vector2> cells = MoveTargets();
+  ASSERT_FALSE(cells.empty());
+  for (Vector2 c : cells) {
+    EXPECT_TRUE(c.x >= -3 && c.x <= 7 && c.y >= -5 && c.y <= 4) << c.x << "," << c.y << " lies in the 11 x 10 block";
+    EXPECT_LE(glm::length(c), 6.0f + 1e-4f) << c.x << "," << c.y << " lies within the road's reach of (0, 0)";
+  }
+  struct Case {
+    Vector2 cell;
+    bool offered;
+  };
+  // (2, 5) passes every rule but lies one row beyond the block; (-2, -2) is inside the cliff; (7, 0) is 7 from the
+  // anchor; the point's own cell is never offered.
+  for (const Case& c : {Case{{2, -5}, true}, Case{{-3, 0}, true}, Case{{6, 0}, true}, Case{{2, 5}, false},
+                        Case{{-2, -2}, false}, Case{{7, 0}, false}, Case{{2, 0}, false}}) {
+    EXPECT_EQ(Has(cells, c.cell), c.offered) << c.cell.x << "," << c.cell.y;
+  }
+  const auto near = std::find(cells.begin(), cells.end(), Vector2(3, 0)) - cells.begin();
+  EXPECT_NEAR(creator_->canMovePreviewViews[near]->img->color.a, 1 - 1 / 26.0f, 1e-5f) << "faded by distance";
+
+  creator_->cursorPos = Screen({3, 2});
+  StepFrame();
+  EXPECT_EQ(point.posInGrid(), Vector2(3, 2));
+  EXPECT_EQ(Grid().allPoints.Get({3, 2}), &point);
+  EXPECT_EQ(Members(), (std::vector<std::pair<Vector2, Vector2>>{{{0, 0}, {3, 2}}})) << "the member follows";
+  EXPECT_EQ(creator_->startPosition, Vector2(3, 2));
+  const std::size_t undo = snapshots_->saveMapStack().size();
+  Release(view);
+  EXPECT_FALSE(creator_->isMoving);
+  EXPECT_EQ(snapshots_->saveMapStack().size(), undo + 1) << "a move that changed the construction is undoable";
+  ASSERT_TRUE(snapshots_->curMap());
+  EXPECT_EQ(snapshots_->curMap()->saveConnections[0].toPos, Vector2(3, 2));
+}
+
+TEST_F(EditorTest, AnAnchorOffersNoTargetsAndAMoveBackToItsStartTakesNoSnapshot) {
+  StartGame();
+  creator_->curEndPoint = platform::Handle<Q::GridPoint>(&Point(0, 0));
+  platform::PointerEventData press;
+  press.position = Screen({0, 0});
+  creator_->StartMove(&ViewOf(Point(0, 0)), &press, 0);
+  StepFrame();
+  EXPECT_TRUE(MoveTargets().empty()) << "an anchor stays where it is";
+  creator_->EndMove(&ViewOf(Point(0, 0)), &press, true);
+
+  Drag(Point(0, 0), {2, 0});
+  Q::GridPoint& point = *Grid().allPoints.Get({2, 0});
+  const std::size_t undo = snapshots_->saveMapStack().size();
+  const std::string before = snapshots_->curMap()->ToJson();
+  GridPointView& view = Hold(point);
+  creator_->cursorPos = Screen({3, 2});
+  StepFrame();
+  ASSERT_EQ(point.posInGrid(), Vector2(3, 2));
+  creator_->cursorPos = Screen({2, 0});
+  StepFrame();
+  Release(view);
+  EXPECT_EQ(point.posInGrid(), Vector2(2, 0));
+  EXPECT_EQ(snapshots_->saveMapStack().size(), undo);
+  EXPECT_EQ(snapshots_->curMap()->ToJson(), before);
+}
+
+TEST_F(EditorTest, AMoveThatPushesAMemberIntoTheGroundShowsItRedAndRemovesItOnRelease) {
+  StartGame();
+  creator_->isAutoConnect = false;
+  Drag(Point(0, 0), {2, 0});
+  Drag(Point(2, 0), {1, -3});
+  ASSERT_EQ(Members().size(), 2u);
+  Q::GridPoint& point = *Grid().allPoints.Get({2, 0});
+  GridPointView& view = Hold(point);
+  creator_->cursorPos = Screen({-1, 0});
+  StepFrame();
+  ASSERT_EQ(point.posInGrid(), Vector2(-1, 0));
+  StepFrame();
+  ASSERT_EQ(creator_->Previews().size(), 1u) << "the member from (1, -3) now cuts the cliff";
+  EXPECT_EQ(creator_->Previews()[0]->curImg.Get(), creator_->Previews()[0]->img.Get());
+  EXPECT_EQ(creator_->Previews()[0]->img->color, Q::UI::SupportPreviewView::kRefused);
+  Release(view);
+  EXPECT_EQ(Members(), (std::vector<std::pair<Vector2, Vector2>>{{{0, 0}, {-1, 0}}}));
+  EXPECT_EQ(Grid().allPoints.Get({1, -3}), nullptr) << "its loose end goes with it";
+}
+
+TEST_F(EditorTest, TheLongPressRingFillsOnlyOnAPlayerPoint) {
+  StartGame();
+  Drag(Point(0, 0), {2, 0});
+  creator_->UpdatePv(1, {0, 0});
+  EXPECT_EQ(creator_->pv.Get(), nullptr) << "no ring on an anchor";
+  creator_->UpdatePv(0.3f, {2, 0});
+  EXPECT_EQ(creator_->pv.Get(), nullptr) << "not before 0.35 s";
+  creator_->UpdatePv(0.725f, {2, 0});
+  ASSERT_NE(creator_->pv.Get(), nullptr);
+  EXPECT_FLOAT_EQ(creator_->pv->ProgressImage->fillAmount, 0.5f);
+  creator_->UpdatePv(3, {2, 0});
+  EXPECT_EQ(creator_->pv.Get(), nullptr);
+}
+
+TEST_F(EditorTest, TwoTapsOnOneMemberWithinTheWindowDeleteItAndNothingElseDoes) {
+  StartGame();
+  creator_->isAutoConnect = false;
+  Drag(Point(0, 0), {4, 0});
+  Drag(Point(4, 0), {8, 0});
+  Drag(Point(4, 0), {4, 3});
+  ASSERT_EQ(Members().size(), 3u);
+  struct Case {
+    const char* what;
+    std::vector<std::pair<Vector2, int>> taps;  // where, then frames to wait
+    std::size_t membersLeft;
+  };
+  // The members: (0, 0)-(4, 0), (4, 0)-(8, 0) and (4, 0)-(4, 3); (2, 0) lies on the first alone, (4, 2) on the last.
+  const Case cases[] = {
+      {"two taps on different members", {{{2, 0}, 5}, {{4, 2}, 0}}, 3},
+      {"a second tap after the window", {{{2, 0}, 20}, {{2, 0}, 0}}, 3},
+      // The first tap on (2, 0) expired; a tap on empty ground opens a new window, in which (2, 0) is tapped once.
+      {"an expired first tap is forgotten", {{{2, 0}, 20}, {{10, 5}, 5}, {{2, 0}, 0}}, 3},
+      {"two taps on one member", {{{2, 0}, 5}, {{2, 0}, 0}}, 2},
+  };
+  for (const Case& c : cases) {
+    const std::size_t undo = snapshots_->saveMapStack().size();
+    for (const auto& [at, wait] : c.taps) {
+      Tap(at);
+      StepFrames(wait);
+    }
+    EXPECT_EQ(Members().size(), c.membersLeft) << c.what;
+    EXPECT_EQ(snapshots_->saveMapStack().size(), undo + (c.membersLeft == 3 ? 0 : 1)) << c.what;
+    StepFrames(20);  // the window closes before the next case
+  }
+  EXPECT_EQ(Members(), (std::vector<std::pair<Vector2, Vector2>>{{{4, 0}, {8, 0}}, {{4, 0}, {4, 3}}}));
+  EXPECT_EQ(creator_->clickCount, 0);
+  EXPECT_TRUE(creator_->supportToClick.empty());
+}
+
+TEST_F(EditorTest, TwoTapsOnARopeLinkDeleteTheRope) {
+  StartGame();
+  Q::Supports* rope = Member("Rope", Point(0, 0), Point(4, 0));
+  ASSERT_NE(rope, nullptr);
+  ASSERT_EQ(rope->Owner().GetComponent<platform::Collider2D>(), nullptr) << "only its links can be hit";
+  StepFrame();
+  Tap({2, 0});
+  StepFrame();
+  ViewOf(Point(4, 0)).OnPointerClick(*std::make_unique<platform::PointerEventData>([&] {
+    platform::PointerEventData data;
+    data.position = Screen({2, 0});
+    return data;
+  }()));
+  EXPECT_TRUE(Graph().isDefault()) << "the handles hand their taps on as well";
+  EXPECT_TRUE(rope->IsDestroyed());
+  EXPECT_EQ(Grid().allPoints.Get({4, 0}), nullptr) << "the loose point goes with the rope";
+}
+
+TEST_F(EditorTest, DraggingTheSurfacePansAgainstTheFingerWithinTheLimits) {
+  StartGame();
+  platform::Transform& eye = camera_->Transform();
+  platform::PointerEventData drag;
+  drag.delta = {30, 0};
+  creator_->OnDrag(drag);
+  EXPECT_LT(eye.Position().x, 6) << "the view moves against the finger";
+  EXPECT_EQ(eye.Position().z, -40);
+  struct Case {
+    Vector2 delta;
+    platform::Vector3 at;
+  };
+  // The limits: |x| at most 25, y from -10 to 15.
+  for (const Case& c : {Case{{-1e6f, -1e6f}, {25, 15, -40}}, Case{{1e6f, 1e6f}, {-25, -10, -40}}}) {
+    drag.delta = c.delta;
+    creator_->OnDrag(drag);
+    EXPECT_EQ(eye.Position(), c.at);
+  }
+  const platform::Vector3 still = eye.Position();
+  drag.delta = {-1e4f, 0};
+  platform::TouchScript::Down(1, {100, 100});
+  platform::TouchScript::Down(2, {300, 300});
+  StepFrame();
+  creator_->OnDrag(drag);
+  EXPECT_EQ(eye.Position(), still) << "no pan with two fingers down";
+  platform::TouchScript::Up(1);
+  platform::TouchScript::Up(2);
+  platform::TouchScript::HoldKey(platform::Key::kQ);
+  StepFrames(2);
+  creator_->OnDrag(drag);
+  EXPECT_EQ(eye.Position(), still) << "no pan while Q is held";
+  platform::TouchScript::ReleaseKey(platform::Key::kQ);
+  StepFrame();
+  creator_->OnDrag(drag);
+  EXPECT_NE(eye.Position(), still);
+}
+
+TEST_F(EditorTest, APinchAndTheQKeyZoomWithinTheirBounds) {
+  StartGame();
+  camera_->orthographic = false;
+  camera_->fieldOfView = 30;
+  platform::TouchScript::Down(1, {300, 400});
+  platform::TouchScript::Down(2, {400, 400});
+  StepFrame();
+  EXPECT_EQ(creator_->initialDistance, 100);
+  EXPECT_EQ(creator_->initialScale, 30);
+  struct Step {
+    float spread;  // pixels between the fingers
+    float fov;
+  };
+  // Spreading to twice the distance: 30 / 1.15; far apart: the narrowest 10; together: the widest 33 (no widening
+  // on a 9:16 screen).
+  for (const Step& s : {Step{200, 30 / 1.15f}, Step{10000, 10}, Step{1, 33}}) {
+    platform::TouchScript::Move(2, {300 + s.spread, 400});
+    StepFrame();
+    EXPECT_FLOAT_EQ(camera_->fieldOfView, s.fov) << s.spread;
+  }
+  platform::TouchScript::Up(1);
+  platform::TouchScript::Up(2);
+  StepFrames(2);
+
+  camera_->fieldOfView = 20;
+  platform::TouchScript::MoveMouse({500, 500});
+  platform::TouchScript::HoldKey(platform::Key::kQ);
+  StepFrame();
+  EXPECT_EQ(creator_->initPos, Vector2(500, 500));
+  EXPECT_FLOAT_EQ(camera_->fieldOfView, 20);
+  const float screen = std::sqrt(float(platform::Screen::Width()) * float(platform::Screen::Height()));
+  platform::TouchScript::MoveMouse({400, 500});  // left widens
+  StepFrame();
+  EXPECT_FLOAT_EQ(camera_->fieldOfView, (100 * 0.5f / screen + 1) * 20);
+  for (const Step& s : {Step{-1e5f, 33}, Step{1e5f, 10}}) {
+    platform::TouchScript::MoveMouse({500 + s.spread, 500});
+    StepFrame();
+    EXPECT_FLOAT_EQ(camera_->fieldOfView, s.fov) << s.spread;
+  }
+  platform::TouchScript::ReleaseKey(platform::Key::kQ);
+  platform::TouchScript::MoveMouse({500, 500});
+  StepFrame();
+  EXPECT_FLOAT_EQ(camera_->fieldOfView, 10) << "the zoom stays when Q goes up";
 }
 
 }  // namespace

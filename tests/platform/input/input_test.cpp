@@ -103,5 +103,27 @@ TEST_F(InputTest, KeyIsDownForOneFrame) {
   EXPECT_FALSE(Input::GetKeyDown(platform::Key::kF1));
 }
 
+TEST_F(InputTest, AHeldKeyStaysHeldUntilReleasedAndAPressIsHeldForItsFrameOnly) {
+  using platform::Key;
+  TouchScript::PressKey(Key::kQ);
+  StepFrame();
+  EXPECT_TRUE(Input::GetKey(Key::kQ));
+  StepFrame();
+  EXPECT_FALSE(Input::GetKey(Key::kQ)) << "a press is not a hold";
+  TouchScript::HoldKey(Key::kQ);
+  TouchScript::MoveMouse({40, 50});
+  StepFrame();
+  EXPECT_TRUE(Input::GetKeyDown(Key::kQ));
+  EXPECT_TRUE(Input::GetKey(Key::kQ));
+  EXPECT_EQ(Input::MousePosition(), platform::Vector2(40, 50));
+  EXPECT_EQ(Input::TouchCount(), 0) << "a mouse without its button is no touch";
+  StepFrames(3);
+  EXPECT_FALSE(Input::GetKeyDown(Key::kQ));
+  EXPECT_TRUE(Input::GetKey(Key::kQ));
+  TouchScript::ReleaseKey(Key::kQ);
+  StepFrame();
+  EXPECT_FALSE(Input::GetKey(Key::kQ));
+}
+
 }  // namespace
 }  // namespace hrx::test

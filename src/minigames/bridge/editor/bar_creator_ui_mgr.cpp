@@ -6,17 +6,24 @@
 
 #include "minigames/bridge/editor/grid_point_view.h"
 #include "minigames/bridge/editor/snapshot_mgr.h"
+#include "minigames/bridge/game/camera_mgr.h"
+#include "minigames/bridge/game/config_mgr.h"
 #include "minigames/bridge/game/later.h"
 #include "minigames/bridge/grid/grid_mgr.h"
+#include "platform/core/console.h"
 #include "platform/core/numbers.h"
 #include "platform/core/text_format.h"
+#include "platform/input/input.h"
 #include "platform/physics/physics_2d.h"
 #include "platform/render/display.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/canvas.h"
 
 namespace RaruzaDevi::QoVedeRedodu::UI {
 
 HRX_REGISTER(SupportPreviewView);
+HRX_REGISTER(CanMovePreviewView);
+HRX_REGISTER(PressProgressView);
 HRX_REGISTER(BarCreatorUIMgr);
 
 namespace {
@@ -98,6 +105,18 @@ void SupportPreviewView::OnLateFrame() {
   }
 }
 
+void CanMovePreviewView::Describe(platform::Type<CanMovePreviewView>& type) {
+  type.Field("img", &CanMovePreviewView::img);
+}
+
+void PressProgressView::Describe(platform::Type<PressProgressView>& type) {
+  type.Field("ProgressImage", &PressProgressView::ProgressImage);
+}
+
+void PressProgressView::SetProgress(float progress) {
+  if (platform::FilledImage* image = ProgressImage.Get()) image->fillAmount = std::clamp(progress, 0.0f, 1.0f);
+}
+
 void BarCreatorUIMgr::Describe(platform::Type<BarCreatorUIMgr>& type) {
   type.Field("isAutoConnect", &BarCreatorUIMgr::isAutoConnect)
       .Field("bgImg", &BarCreatorUIMgr::bgImg)
@@ -131,6 +150,19 @@ void BarCreatorUIMgr::Describe(platform::Type<BarCreatorUIMgr>& type) {
   });
   type.Method("RemoveGridPointView", [](BarCreatorUIMgr& self, Args args) {
     if (auto* view = args.empty() ? nullptr : ResolveAs<GridPointView>(args[0])) self.RemoveGridPointView(*view);
+    return Value();
+  });
+  type.Method("UpdatePv", [](BarCreatorUIMgr& self, Args args) {
+    if (args.size() < 2) throw platform::FormatError("UpdatePv(timer, gridPosition)");
+    self.UpdatePv(static_cast<float>(args[0].As<double>()), args[1].As<Vector2>());
+    return Value();
+  });
+  type.Method("OnDoubleClickDestroySupport", [](BarCreatorUIMgr& self, Args args) {
+    self.OnDoubleClickDestroySupport(args.empty() ? nullptr : ResolveAs<Supports>(args[0]));
+    return Value();
+  });
+  type.Method("UpdateInputModule", [](BarCreatorUIMgr& self, Args) {
+    self.UpdateInputModule();
     return Value();
   });
 }
@@ -352,13 +384,14 @@ void BarCreatorUIMgr::ReturnPreviews() {
   }
   supportPreviewViews.clear();
   for (const auto& preview : canMovePreviewViews) {
-    if (preview) ZelG::ZelGame::ReturnObject(preview.Get(), true);
+    if (preview) ZelG::ZelGame::ReturnObject(&preview->Owner(), true);
   }
   canMovePreviewViews.clear();
+  moveTargets_.clear();
 }
 
 void BarCreatorUIMgr::OnFrame() {
-  CallMgr("BarCreatorUIMgr", "UpdateInputModule");
+  UpdateInputModule();
   ReturnPreviews();
   if ((isCreating || isMoving) && evtdt) {
     if (const platform::PointerEventData* pointer = platform::EventSystem::Pointer(*evtdt)) {
@@ -369,6 +402,7 @@ void BarCreatorUIMgr::OnFrame() {
     if (GridPointView* view = GetView(end)) view->Bind(end);
   }
   if (isCreating) UpdateCreating();
+  if (isMoving) UpdateMoving();
 }
 
 void BarCreatorUIMgr::UpdateCreating() {
@@ -412,7 +446,7 @@ void BarCreatorUIMgr::EndCreate(GridPointView* view, const platform::PointerEven
   const auto finish = [this] {
     isCreating = false;
     if (pv) {
-      ZelG::ZelGame::ReturnObject(pv.Get(), true);
+      ZelG::ZelGame::ReturnObject(&pv->Owner(), true);
       pv = {};
     }
     SetGridMat(0);
@@ -526,6 +560,317 @@ Supports* BarCreatorUIMgr::CreateBar(ZelG::ZelReferObject& prefab, GridPoint& po
   }
   if (auto* graph = ZelG::ZelGame::GetMgr<SupportsMgr>()) graph->RecacMoney(0);
   return member;
+}
+
+Vector2 BarCreatorUIMgr::ReachClamp(Vector2 target) const {
+  const Vector2 clamped = Clamp(target, maxLength);
+  if (glm::length(clamped - startPosition) > maxLength) return Clamp(target, maxLength - kReachFallback);
+  return clamped;
+}
+
+platform::Camera* BarCreatorUIMgr::MainCam() {
+  if (!mainCam) GetPosByCursorPos({0, 0});
+  return mainCam.Get();
+}
+
+void BarCreatorUIMgr::Settle() {
+  if (platform::Physics2D::SimulationMode() == platform::SimulationMode2D::kScript) {
+    platform::Physics2D::Simulate(platform::Time::FixedDelta() * kSettleSeconds);
+  }
+}
+
+bool BarCreatorUIMgr::CheckCanMove(Vector2 position, bool /*checkReconnection*/, Vector2& clampedPositionGrid) {
+  clampedPositionGrid = ReachClamp(position);
+  const Vector2 d = clampedPositionGrid - startPosition;
+  GridPoint* point = curEndPoint.Get();
+  if (glm::dot(d, d) < kSameSquared || !point || !point->notStatic) return false;
+  if (auto* graph = ZelG::ZelGame::GetMgr<SupportsMgr>()) {
+    for (const auto& [key, member] : graph->connections) {
+      GridPoint* a = key->a.Get();
+      GridPoint* b = key->b.Get();
+      if (!member || !a || !b || (a != point && b != point)) continue;
+      const GridPoint* other = a == point ? b : a;
+      if (glm::length(clampedPositionGrid - other->posInGrid()) > member->maxLength) return false;
+    }
+  }
+  return CheckRaycastEnviroment(clampedPositionGrid);
+}
+
+void BarCreatorUIMgr::StartMove(GridPointView* view, const platform::PointerEventData* pointerEvent, float offset) {
+  if (pv) {
+    ZelG::ZelGame::ReturnObject(&pv->Owner(), true);
+    pv = {};
+  }
+  if (pointerEvent) evtdt = pointerEvent->pointerId;
+  const Vector2 at = pointerEvent ? pointerEvent->position : Vector2{0, 0};
+  cursorPos = {at.x, at.y + offset * static_cast<float>(platform::Screen::Height())};
+  auto* grid = ZelG::ZelGame::GetMgr<GridMgr>();
+  if (GridPoint* leftover = curEndPoint.Get(); leftover && grid && !grid->allPoints.Contains(leftover->posInGrid())) {
+    grid->DeletePoint(*leftover, true, false);
+    curEndPoint = {};
+  }
+  const Vector2 under = GetPosByCursorPos(at);
+  GridPoint* point = Registered(under);
+  if (!point) {
+    platform::Console::Warning(platform::Format("no point at ({0}, {1})", under.x, under.y));
+    return;
+  }
+  curEndPoint = platform::Handle<GridPoint>(point);
+  isMoving = true;
+  if (Supports* selected = SelectedTemplate()) {
+    maxLength = selected->maxLength;
+    canConnectNearBy = selected->canConnectNearby;
+  }
+  const GridPoint* own = view && view->gridPoint ? view->gridPoint.Get() : point;
+  startPosition = own->posInGrid();
+  SetGridMat(0);
+  startMoveGridPos = point->posInGrid();
+}
+
+void BarCreatorUIMgr::ShowMoveTargets(Vector2 around) {
+  const float width = GridMgr::GridWdth();
+  platform::Transform* canvas = OverlayCanvas();
+  for (int i = kMoveFirstColumn; i <= kMoveLastColumn; ++i) {
+    for (int j = kMoveFirstRow; j <= kMoveLastRow; ++j) {
+      const Vector2 cell = around + width * Vector2(static_cast<float>(i), static_cast<float>(j));
+      Vector2 clamped;
+      if (!CheckCanMove(cell, false, clamped)) continue;
+      moveTargets_.push_back(cell);
+      auto* preview = ZelG::ZelGame::PoolObject<CanMovePreviewView>(CanMovePreviewView::kPool, canvas);
+      if (!preview) continue;
+      preview->Transform().SetLocalScale({1, 1, 1});
+      preview->Owner().SetActive(true);
+      platform::Tweens::PlaceWorld(preview->Transform(), {cell.x, cell.y, -10});
+      const float fade = std::clamp(1 - static_cast<float>(i * i + j * j) / kMoveFade, 0.0f, 1.0f);
+      if (platform::Image* image = preview->img.Get()) image->color = {1, 1, 1, fade};
+      canMovePreviewViews.emplace_back(preview);
+    }
+  }
+}
+
+std::vector<SupportsConnection*> BarCreatorUIMgr::BlockedMembers() const {
+  std::vector<SupportsConnection*> blocked;
+  auto* graph = ZelG::ZelGame::GetMgr<SupportsMgr>();
+  if (!graph) return blocked;
+  for (const auto& [key, member] : graph->connections) {
+    GridPoint* a = key->a.Get();
+    GridPoint* b = key->b.Get();
+    if (a && b && !CheckRaycastTwoPoint(a->posInGrid(), b->posInGrid())) blocked.push_back(key.get());
+  }
+  return blocked;
+}
+
+void BarCreatorUIMgr::UpdateMoving() {
+  GridPoint* point = curEndPoint.Get();
+  if (!point) return;
+  ShowMoveTargets(point->posInGrid());
+  const Vector2 target = GetPosByCursorPos(cursorPos);
+  platform::Console::Info(platform::Format("move to ({0}, {1})", target.x, target.y));
+  Vector2 clamped;
+  CheckCanMove(target, false, clamped);
+  const bool offered = std::any_of(moveTargets_.begin(), moveTargets_.end(), [&](Vector2 cell) {
+    const Vector2 d = cell - clamped;
+    return glm::dot(d, d) < kSameSquared;
+  });
+  auto* grid = ZelG::ZelGame::GetMgr<GridMgr>();
+  if (offered && grid && grid->TryChangePointPosition(*point, clamped)) {
+    for (Supports* member : point->connectedSupports()) {
+      GridPoint* a = member && !member->IsDestroyed() ? member->startPoint.Get() : nullptr;
+      GridPoint* b = a ? member->endPoint.Get() : nullptr;
+      if (b) member->UpdateCreatedBar(a->Transform().Position(), b->Transform().Position());
+    }
+    startPosition = clamped;
+  }
+  platform::Transform* canvas = OverlayCanvas();
+  for (SupportsConnection* key : BlockedMembers()) {
+    auto* preview = ZelG::ZelGame::PoolObject<SupportPreviewView>(SupportPreviewView::kPool, canvas);
+    if (!preview) continue;
+    preview->Transform().SetLocalScale({1, 1, 1});
+    preview->Owner().SetActive(true);
+    supportPreviewViews.emplace_back(preview);
+    preview->Bind(*key->a, *key->b, false, false, SupportPreviewView::kRefused);
+  }
+}
+
+void BarCreatorUIMgr::EndMove(GridPointView* /*view*/, const platform::PointerEventData* pointerEvent, bool forceEnd) {
+  if (pointerEvent) evtdt = pointerEvent->pointerId;
+  isMoving = false;
+  if (forceEnd) return;
+  auto* graph = ZelG::ZelGame::GetMgr<SupportsMgr>();
+  if (!graph) return;
+  for (SupportsConnection* key : BlockedMembers()) {
+    GridPoint* a = key->a.Get();
+    GridPoint* b = key->b.Get();
+    Supports* member = nullptr;
+    if (a && b && graph->RemoveConnection(*a, *b, member, false, true) && member) graph->DeleteSupport(member);
+  }
+  const bool repaired = graph->RepairOverlaps();
+  GridPoint* point = curEndPoint.Get();
+  if (!repaired && point && point->posInGrid() == startMoveGridPos) return;
+  if (auto* snapshots = OptionalMgr<SnapshotMgr>()) snapshots->Snapshot();
+  Settle();
+}
+
+void BarCreatorUIMgr::UpdatePv(float timer, Vector2 gridPosition) {
+  GridPoint* point = Registered(gridPosition);
+  if (!point || !point->notStatic) return;
+  if (timer > kRingTo) {
+    if (pv) ZelG::ZelGame::ReturnObject(&pv->Owner(), true);
+    pv = {};
+    return;
+  }
+  if (timer <= kRingFrom) return;
+  if (!pv) {
+    platform::SceneObject* canvas = FieldObject(FindMgr("PolyUIMgr"), "overlayCanvas");
+    auto* ring =
+        ZelG::ZelGame::PoolObject<PressProgressView>(PressProgressView::kPool, canvas ? &canvas->Transform() : nullptr);
+    if (!ring) return;
+    pv = platform::Handle<PressProgressView>(ring);
+    ring->Owner().SetActive(true);
+    ring->Transform().SetLocalScale({1, 1, 1});
+    // An overlay canvas is laid out in screen pixels: the ring stands where the point is seen.
+    platform::Vector3 at{gridPosition.x, gridPosition.y, 0};
+    const platform::Canvas* overlay = canvas ? canvas->GetComponent<platform::Canvas>() : nullptr;
+    if (overlay && overlay->renderMode == platform::RenderMode::kScreenSpaceOverlay && MainCam()) {
+      at = MainCam()->WorldToScreenPoint(at);
+      at.z = 0;
+    }
+    platform::Tweens::PlaceWorld(ring->Transform(), at);
+    platform::Vector3 local = ring->Transform().LocalPosition();
+    local.z = 0;
+    ring->Transform().SetLocalPosition(local);
+  }
+  pv->SetProgress((timer - kRingFrom) / (kRingTo - kRingFrom));
+}
+
+void BarCreatorUIMgr::OnPointerClick(platform::PointerEventData& pointerEvent) {
+  Settle();
+  const Vector2 at = GetPosByCursorPos(pointerEvent.position);
+  std::vector<platform::Handle<Supports>> hit;
+  for (platform::Collider2D* collider : platform::Physics2D::OverlapCircleAll(at, kTapRadius, ~0u)) {
+    platform::SceneObject& owner = collider->Owner();
+    Supports* member = owner.GetComponent<Supports>();
+    platform::Transform* parent = owner.Transform().Parent();
+    if (!member && parent && owner.Name().find("Part") != std::string::npos) {
+      member = parent->Owner().GetComponent<Supports>();
+    }
+    if (member) hit.emplace_back(member);
+  }
+  if (clickCount == 1) {
+    bool deleted = false;
+    for (const auto& member : hit) {
+      if (!member || std::find(supportToClick.begin(), supportToClick.end(), member) == supportToClick.end()) continue;
+      OnDoubleClickDestroySupport(member.Get());
+      clickCount = 0;
+      clickTimer = 0;
+      supportToClick.clear();
+      deleted = true;
+    }
+    if (deleted) return;
+  }
+  if (clickCount != 0) return;
+  clickCount = 1;
+  clickTimer = kDoubleTapSeconds;
+  supportToClick.insert(supportToClick.end(), hit.begin(), hit.end());
+}
+
+void BarCreatorUIMgr::OnDoubleClickDestroySupport(Supports* member) {
+  auto* graph = ZelG::ZelGame::GetMgr<SupportsMgr>();
+  SupportsMgr::Connection connection;
+  if (!member || member->IsDestroyed() || !graph || !graph->TryGetSupportConnections(*member, connection)) return;
+  GridPoint* a = connection->a.Get();
+  GridPoint* b = connection->b.Get();
+  Supports* removed = nullptr;
+  if (!a || !b || !graph->RemoveConnection(*a, *b, removed, false, true)) return;
+  const platform::Vector3 at = member->Transform().Position();
+  const std::string sfx = member->config ? member->config->destroySfx : std::string();
+  graph->DeleteSupport(member);
+  if (auto* snapshots = OptionalMgr<SnapshotMgr>()) snapshots->Snapshot();
+  if (auto* sounds = ZelG::ZelGame::GetMgr<ZelG::PolySfxMgr>(); sounds && !sfx.empty()) {
+    sounds->PlaySfxForAWhile(sfx, kSfxSeconds);
+  }
+  if (auto* effects = ZelG::ZelGame::GetMgr<ZelG::PolyVfxMgr>()) {
+    effects->PlayVfxForAWhile(kDeleteEffect, kSfxSeconds, at, platform::Euler({0, 90, -90}));
+  }
+  Haptic(HapticType::MediumImpact);
+}
+
+void BarCreatorUIMgr::OnDrag(platform::PointerEventData& pointerEvent) {
+  if (platform::Input::TouchCount() > 1 || platform::Input::GetKey(platform::Key::kQ)) return;
+  platform::Camera* camera = MainCam();
+  if (!camera) return;
+  platform::Transform& eye = camera->Transform();
+  platform::Vector3 p = eye.Position();
+  const Vector2 step =
+      pointerEvent.delta / static_cast<float>(platform::Screen::Width()) * platform::Time::Delta() * kPanRate;
+  p.x += step.x;
+  p.y += step.y;
+  auto* config = ZelG::ZelGame::GetMgr<ConfigMgr>();
+  if (const GameConfig* limits = config ? config->gameConfig() : nullptr) {
+    if (std::abs(p.x) > limits->maxX) p.x = std::copysign(limits->maxX, p.x);
+    if (p.y > limits->maxY) {
+      p.y = limits->maxY;
+    } else if (p.y < limits->minY) {
+      p.y = limits->minY;
+    }
+  }
+  eye.SetPosition(p);
+}
+
+void BarCreatorUIMgr::UpdateInputModule() {
+  ScaleCamera();
+  if (clickCount != 1) return;
+  if (clickTimer > 0) clickTimer -= platform::Time::Delta();
+  if (clickTimer > 0) return;
+  clickCount = 0;
+  clickTimer = 0;
+  // An expired first tap leaves nothing a later tap could complete.
+  supportToClick.clear();
+}
+
+void BarCreatorUIMgr::ScaleCamera() {
+  platform::Camera* camera = MainCam();
+  auto* config = ZelG::ZelGame::GetMgr<ConfigMgr>();
+  const GameConfig* limits = config ? config->gameConfig() : nullptr;
+  if (!camera || !limits) return;
+  const auto touches = platform::Input::Touches();
+  if (touches.size() == 2) {
+    const platform::Touch& t0 = touches[0];
+    const platform::Touch& t1 = touches[1];
+    const auto over = [](const platform::Touch& t) {
+      return t.phase == platform::TouchPhase::kEnded || t.phase == platform::TouchPhase::kCanceled;
+    };
+    if (over(t0) || over(t1)) return;
+    const float distance = platform::Distance(t0.position, t1.position);
+    if (t0.phase == platform::TouchPhase::kBegan || t1.phase == platform::TouchPhase::kBegan) {
+      initialDistance = distance;
+      initialScale = camera->fieldOfView;
+      return;
+    }
+    if (std::abs(initialDistance) <
+        std::max(1e-6f * std::abs(initialDistance), 8 * std::numeric_limits<float>::denorm_min())) {
+      return;
+    }
+    const float factor = (distance / initialDistance - 1) * kPinchRate + 1;
+    if (factor == 0) return;
+    const auto* cameras = OptionalMgr<CameraMgr>();
+    const float widest = limits->camMaxOrthoSize * (cameras ? cameras->camRatio : 1.0f);
+    camera->fieldOfView = std::clamp(initialScale / factor, limits->camMinOrthoSize, widest);
+    return;
+  }
+  if (!touches.empty()) return;
+  const Vector2 mouse = platform::Input::MousePosition();
+  if (platform::Input::GetKeyDown(platform::Key::kQ)) {
+    initPos = mouse;
+    initialScale = camera->fieldOfView;
+  }
+  if (!platform::Input::GetKey(platform::Key::kQ)) return;
+  float d = platform::Distance(mouse, initPos);
+  if (mouse.x > initPos.x) d = -d;
+  const float screen =
+      std::sqrt(static_cast<float>(platform::Screen::Width()) * static_cast<float>(platform::Screen::Height()));
+  camera->fieldOfView =
+      std::clamp((d * kMouseZoomRate / screen + 1) * initialScale, limits->camMinOrthoSize, limits->camMaxOrthoSize);
 }
 
 }  // namespace RaruzaDevi::QoVedeRedodu::UI

@@ -16,13 +16,6 @@ using platform::Value;
 
 BarCreatorUIMgr* Creator() { return OptionalMgr<BarCreatorUIMgr>(); }
 
-Value IdOf(platform::Object* object) { return Value(platform::Handle<platform::Object>(object).Id()); }
-
-// The move gestures belong to the creator's moving operations, reached by name once they are there.
-Value EventValue(const std::optional<platform::PointerEventData>& data) {
-  return Value(static_cast<std::int64_t>(data ? data->pointerId : 0));
-}
-
 }  // namespace
 
 void GridPointView::Describe(platform::Type<GridPointView>& type) {
@@ -91,10 +84,8 @@ void GridPointView::TryFire(const std::string& trigger) {
 }
 
 void GridPointView::HideRing() {
-  if (BarCreatorUIMgr* creator = Creator()) {
-    CallOn(&creator->Owner(), "BarCreatorUIMgr", "UpdatePv",
-           {Value(kRingHidden), Value(gridPoint ? gridPoint->posInGrid() : platform::Vector2{0, 0})});
-  }
+  if (BarCreatorUIMgr* creator = Creator(); creator && gridPoint)
+    creator->UpdatePv(kRingHidden, gridPoint->posInGrid());
 }
 
 void GridPointView::Enter(const std::string& state) {
@@ -110,15 +101,12 @@ void GridPointView::Enter(const std::string& state) {
     if (creator) creator->StartCreate(this, data, BarCreatorUIMgr::kDrawOffset);
   } else if (state == "move") {
     HideRing();
-    if (creator) {
-      CallOn(&creator->Owner(), "BarCreatorUIMgr", "StartMove",
-             {IdOf(this), EventValue(eventData), Value(kMoveOffset)});
-    }
+    if (creator) creator->StartMove(this, data, kMoveOffset);
   } else if (state == "dragEnd") {
     if (creator) creator->EndCreate(this, data, false, true);
     TryFire("tNext");
   } else if (state == "moveEnd") {
-    if (creator) CallOn(&creator->Owner(), "BarCreatorUIMgr", "EndMove", {EventValue(eventData), Value(false)});
+    if (creator) creator->EndMove(this, data, false);
     TryFire("tNext");
   } else if (state == "default") {
     eventData.reset();
@@ -146,9 +134,7 @@ void GridPointView::OnPointerUp(platform::PointerEventData& data) {
 }
 
 void GridPointView::OnPointerClick(platform::PointerEventData& data) {
-  if (BarCreatorUIMgr* creator = Creator()) {
-    CallOn(&creator->Owner(), "BarCreatorUIMgr", "OnPointerClick", {IdOf(this), Value(data.position)});
-  }
+  if (BarCreatorUIMgr* creator = Creator()) creator->OnPointerClick(data);
 }
 
 void GridPointView::OnBeginDrag(platform::PointerEventData&) { TryFire("tDragBegin"); }
@@ -171,9 +157,7 @@ void GridPointView::OnFrame() {
   GridPoint* registered = grid ? grid->allPoints.Get(gridPoint->posInGrid()) : nullptr;
   if (!registered || !registered->notStatic) return;
   pressingTimer += dt;
-  if (BarCreatorUIMgr* creator = Creator()) {
-    CallOn(&creator->Owner(), "BarCreatorUIMgr", "UpdatePv", {Value(pressingTimer), Value(gridPoint->posInGrid())});
-  }
+  if (BarCreatorUIMgr* creator = Creator()) creator->UpdatePv(pressingTimer, gridPoint->posInGrid());
   if (pressingTimer > kHoldLongAt) {
     HideRing();
     TryFire("tHoldLong");
