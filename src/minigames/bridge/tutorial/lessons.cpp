@@ -24,7 +24,6 @@ HRX_REGISTER(Tutorial2_Level4);
 
 namespace {
 
-using platform::Value;
 using UI::BarCreatorUIMgr;
 using UI::PolyUIMgr;
 
@@ -33,11 +32,6 @@ constexpr float kZoomSeconds = 0.5f;
 constexpr float kZoomBackSeconds = 1;
 
 BarCreatorUIMgr* Creator() { return OptionalMgr<BarCreatorUIMgr>(); }
-
-Value IdOf(platform::Object* object) { return Value(platform::Handle<platform::Object>(object).Id()); }
-Value PointerOf(const platform::PointerEventData* data) {
-  return Value(static_cast<std::int64_t>(data ? data->pointerId : 0));
-}
 
 platform::Vector3 Flat(platform::Vector2 p, float z = 0) { return {p.x, p.y, z}; }
 
@@ -151,7 +145,7 @@ void TutorialLesson::BindDestroyStep(GridPoint* a, GridPoint* b) {
   step->onActionDone = [held] {
     BarCreatorUIMgr* creator = Creator();
     if (Supports* m = held.Get(); creator && m) {
-      CallOn(&creator->Owner(), "BarCreatorUIMgr", "OnDoubleClickDestroySupport", {IdOf(m)});
+      creator->OnDoubleClickDestroySupport(m);
     }
   };
 }
@@ -232,13 +226,13 @@ void Tutorial_Level2::UpdatePv(float timer) const {
   BarCreatorUIMgr* creator = Creator();
   GridPoint* point = pointToMove.Get();
   if (!creator || !point) return;
-  CallOn(&creator->Owner(), "BarCreatorUIMgr", "UpdatePv", {Value(timer), Value(point->posInGrid())});
+  creator->UpdatePv(timer, point->posInGrid());
 }
 
 void Tutorial_Level2::EndMove() const {
   BarCreatorUIMgr* creator = Creator();
   if (!creator) return;
-  CallOn(&creator->Owner(), "BarCreatorUIMgr", "EndMove", {PointerOf(evt()), Value(false)});
+  creator->EndMove(ViewOf(pointToMove.Get()), evt(), false);
 }
 
 void Tutorial_Level2::Init() {
@@ -260,8 +254,7 @@ void Tutorial_Level2::Init() {
       GridPoint* point = lesson ? lesson->pointToMove.Get() : nullptr;
       if (!creator || !point) return;
       creator->curEndPoint = H(point);
-      CallOn(&creator->Owner(), "BarCreatorUIMgr", "StartMove",
-             {IdOf(ViewOf(point)), PointerOf(lesson->evt()), Value(0.0f)});
+      creator->StartMove(ViewOf(point), lesson->evt(), 0);
       if (auto* snapshots = ZelG::ZelGame::GetMgr<UI::SnapshotMgr>()) snapshots->Snapshot();
       lesson->UpdatePv(kRingHidden);
     };
