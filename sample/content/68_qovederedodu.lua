@@ -441,10 +441,10 @@ local levels = {
         step(CLICK, "开启或关闭自动连接", nil, 0.07) }) end },
   -- 3: wood, from the pillar up to the deck.
   { gap = 16, anchors = { vec2(0, 0), vec2(16, 0), vec2(8, -5) }, pillar = 8, tutorial = function()
-      return lesson(3, "Tutorial2_level2", { point1Pos = vec2(8, -5), point2Pos = vec2(8, 0), point3Pos = vec2(8, 0) }, {
+      return lesson(3, "Tutorial2_level2", { point1Pos = vec2(8, -5), point2Pos = vec2(5, -1), point3Pos = vec2(5, -1) }, {
         step(CLICK, "点击按钮，选择木头材料", nil, 0.07),
         step(DRAG, "搭建结构,支撑道路", vec3(8, -5, 0), 0.05, 15),
-        step(DROP, "搭建结构,支撑道路", vec3(8, 0, 0), 0.06) }) end },
+        step(DROP, "搭建结构,支撑道路", vec3(5, -1, 0), 0.06) }) end },
   -- 4: a member too many; destroying it brings the construction within the budget.
   { gap = 12, anchors = { vec2(0, 0), vec2(12, 0), vec2(0, -4), vec2(12, -4) }, money = 250,
     map = construction({ { 0, 0 }, { 12, 0 }, { 0, -4 }, { 12, -4 }, { 6, 0, true } }, {
@@ -471,10 +471,10 @@ local levels = {
   { gap = 16, anchors = { vec2(0, 0), vec2(16, 0), vec2(8, -5) }, pillar = 8 },
   -- 9 and 10: steel, from the pillar towards the deck; the second lesson only shows the way.
   { gap = 16, anchors = { vec2(0, 0), vec2(16, 0), vec2(8, -5) }, pillar = 8, tutorial = function()
-      return lesson(9, "Tutorial_level4", { point1Pos = vec2(8, -5), point2Pos = vec2(3, 0), point3Pos = vec2(3, 0) }, {
+      return lesson(9, "Tutorial_level4", { point1Pos = vec2(8, -5), point2Pos = vec2(5, -1), point3Pos = vec2(5, -1) }, {
         step(CLICK, "点击按钮，选择钢铁材料", nil, 0.07),
         step(DRAG, "从柱顶拖动钢铁", vec3(8, -5, 0), 0.05, 15),
-        step(DROP, "在这里释放", vec3(3, 0, 0), 0.06) }) end },
+        step(DROP, "在这里释放", vec3(5, -1, 0), 0.06) }) end },
   { gap = 16, anchors = { vec2(0, 0), vec2(16, 0), vec2(8, -5) }, pillar = 8, tutorial = function()
       return lesson(10, "Tutorial_level5", { point1Pos = vec2(8, -5), point2Pos = vec2(13, 0), point3Pos = vec2(13, 0) }, {
         step(CLICK, "钢铁最结实", nil, 0.07),
