@@ -184,10 +184,24 @@ template { archive = pkg, path = base .. "prefab/pressure_bar.prefab", root = { 
   component("platform::LineRenderer", { material = mat("pressure", "Unlit/Transparent"), startWidth = 0.08, endWidth = 0.08 }),
   component(Q .. "UI::PressureBarView", { lineRenderer = ref(".", "platform::LineRenderer") }) } } }
 
+-- A cell a held point may move to, and the ring that fills while a point is held.
+template { archive = pkg, path = base .. "prefab/can_move_preview.prefab", root = ui("CanMovePreview", vec2(0.45, 0.45),
+  vec2(0, 0), { image(dot, color(1, 1, 1, 1), { raycastTarget = false }),
+                component(Q .. "UI::CanMovePreviewView", { img = ref(".", "platform::Image") }) }) }
+local ring = picture("ring", 64, 64, function(x, y)
+  local a = clamp01(1 - math.abs(math.sqrt((x - 32) ^ 2 + (y - 32) ^ 2) - 26) / 4)
+  return a > 0 and {255, 255, 255, 255 * a} or nil
+end)
+template { archive = pkg, path = base .. "prefab/press_progress_view.prefab", root = ui("PressProgressView", vec2(1.6, 1.6),
+  vec2(0, 0), { component("platform::FilledImage", { sprite = ring, color = c(palette.goal), fillAmount = 0, raycastTarget = false }),
+                component(Q .. "UI::PressProgressView", { ProgressImage = ref(".", "platform::FilledImage") }) }) }
+
 asset { archive = pkg, path = base .. "data/pool_refer.asset", type = Zel .. "ZelReferSo", fields = { list = {
   refer("GridPoint", base .. "prefab/grid_point.prefab"),
   refer("GridPointView", base .. "prefab/grid_point_view.prefab"),
-  refer("SupportPreview", base .. "prefab/support_preview.prefab") } } }
+  refer("SupportPreview", base .. "prefab/support_preview.prefab"),
+  refer("CanMovePreview", base .. "prefab/can_move_preview.prefab"),
+  refer("PressProgressView", base .. "prefab/press_progress_view.prefab") } } }
 
 -- The level table: free text, the column names, then one row per level (budget, level, field of view, theme).
 local rows = { "QoVedeRedodu levels", "name,money,trueLevelIndex,baseFov,bgIndex" }
