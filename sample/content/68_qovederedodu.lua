@@ -356,9 +356,9 @@ template { archive = pkg, path = base .. "prefab/tutorial_module.prefab", root =
       skipBtn = ref(TM .. "Skip", Q .. "UI::PolyUIBtn") }) }, {}, { anchorMin = vec2(0, 0), anchorMax = vec2(1, 1) }),
   ui("Arrow", vec2(48, 72), vec2(0, 0), { image(arrowPicture, color(1, 1, 1, 1), { raycastTarget = false }),
     component(Q .. "TutorialModule_Arrow") }, {}, { anchorMin = vec2(0, 0), anchorMax = vec2(0, 0), active = false }),
-  ui("Popup", vec2(400, 96), vec2(0, 0), { image(tile, c(palette.paper, 0.96), { raycastTarget = false }),
+  ui("Popup", vec2(300, 96), vec2(0, 0), { image(tile, c(palette.paper, 0.96), { raycastTarget = false }),
     component(Q .. "TutorialModule_Popup", { canvasText = ref(TM .. "Popup/Text", "platform::Text") }) }, {
-    ui("Text", vec2(380, 86), vec2(0, 0), { label("", 28, c(palette.panel), { horizontalOverflow = 0 }) }),
+    ui("Text", vec2(280, 86), vec2(0, 0), { label("", 26, c(palette.panel), { horizontalOverflow = 0 }) }),
   }, { anchorMin = vec2(0, 0), anchorMax = vec2(0, 0), active = false }),
   ui("Finger", vec2(72, 72), vec2(0, 0), { component("platform::Animator", { runtimeAnimatorController = asset(anim .. "finger.controller") }),
     component(Q .. "TutorialModule_Finger") }, {
@@ -436,7 +436,7 @@ local levels = {
   { gap = 12, anchors = { vec2(0, 0), vec2(12, 0) }, tutorial = function()
       return lesson(1, "Tutorial_level1", { point1Pos = vec2(0, 0), point2Pos = vec2(12, 0), point3Pos = vec2(12, 0) }, {
         step(CLICK, "点击按钮，选择道路材料", nil, 0.07),
-        step(DRAG, "从起点拖动道路材料", vec3(0, 0, 0), 0.05, 15),
+        step(DRAG, "从起点拖动道路材料", vec3(0, 0, 0), 0.08, 15),
         step(DROP, "在终点释放，放置道路", vec3(12, 0, 0), 0.06),
         step(ANY, "道路建好了，点击任意处继续", vec3(6, 4, 0), 0.12, 4),
         step(CLICK, "运行游戏吧", nil, 0.08) }) end },
@@ -457,7 +457,7 @@ local levels = {
   { gap = 16, anchors = { vec2(0, 0), vec2(16, 0), vec2(8, -5) }, pillar = 8, tutorial = function()
       return lesson(3, "Tutorial2_level2", { point1Pos = vec2(8, -5), point2Pos = vec2(5, -1), point3Pos = vec2(5, -1) }, {
         step(CLICK, "点击按钮，选择木头材料", nil, 0.07),
-        step(DRAG, "搭建结构,支撑道路", vec3(8, -5, 0), 0.05, 15),
+        step(DRAG, "搭建结构,支撑道路", vec3(8, -5, 0), 0.08, 15),
         step(DROP, "搭建结构,支撑道路", vec3(5, -1, 0), 0.06) }) end },
   -- 4: a member too many; destroying it brings the construction within the budget.
   { gap = 12, anchors = { vec2(0, 0), vec2(12, 0), vec2(0, -4), vec2(12, -4) }, money = 250,
@@ -479,7 +479,7 @@ local levels = {
     tutorial = function()
       return lesson(6, "Tutorial_level3", { point1Pos = vec2(-1, 7), point2Pos = vec2(6, 0), point3Pos = vec2(6, 0) }, {
         step(CLICK, "点击按钮，选择绳索材料", nil, 0.07),
-        step(DRAG, "从挂钩拖动绳索", vec3(-1, 7, 0), 0.05, 15),
+        step(DRAG, "从挂钩拖动绳索", vec3(-1, 7, 0), 0.08, 15),
         step(DROP, "在桥面释放，拉住道路", vec3(6, 0, 0), 0.06) }) end },
   { gap = 14, anchors = { vec2(0, 0), vec2(14, 0), vec2(0, -3), vec2(14, -3) } },
   { gap = 16, anchors = { vec2(0, 0), vec2(16, 0), vec2(8, -5) }, pillar = 8 },
@@ -487,12 +487,12 @@ local levels = {
   { gap = 16, anchors = { vec2(0, 0), vec2(16, 0), vec2(8, -5) }, pillar = 8, tutorial = function()
       return lesson(9, "Tutorial_level4", { point1Pos = vec2(8, -5), point2Pos = vec2(5, -1), point3Pos = vec2(5, -1) }, {
         step(CLICK, "点击按钮，选择钢铁材料", nil, 0.07),
-        step(DRAG, "从柱顶拖动钢铁", vec3(8, -5, 0), 0.05, 15),
+        step(DRAG, "从柱顶拖动钢铁", vec3(8, -5, 0), 0.08, 15),
         step(DROP, "在这里释放", vec3(5, -1, 0), 0.06) }) end },
   { gap = 16, anchors = { vec2(0, 0), vec2(16, 0), vec2(8, -5) }, pillar = 8, tutorial = function()
       return lesson(10, "Tutorial_level5", { point1Pos = vec2(8, -5), point2Pos = vec2(13, 0), point3Pos = vec2(13, 0) }, {
         step(CLICK, "钢铁最结实", nil, 0.07),
-        step(DRAG, "从柱顶拖动钢铁", vec3(8, -5, 0), 0.05, 15),
+        step(DRAG, "从柱顶拖动钢铁", vec3(8, -5, 0), 0.08, 15),
         step(DROP, "在这里释放", vec3(13, 0, 0), 0.06) }) end },
 }
 for index, level in ipairs(levels) do
