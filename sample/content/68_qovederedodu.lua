@@ -354,12 +354,13 @@ template { archive = pkg, path = base .. "prefab/tutorial_module.prefab", root =
       highlighterModule = ref(TM .. "Highlight", Q .. "TutorialModule_Highlighter"),
       popupModule = ref(TM .. "Popup", Q .. "TutorialModule_Popup"), fingerModule = ref(TM .. "Finger", Q .. "TutorialModule_Finger"),
       skipBtn = ref(TM .. "Skip", Q .. "UI::PolyUIBtn") }) }, {}, { anchorMin = vec2(0, 0), anchorMax = vec2(1, 1) }),
-  ui("Arrow", vec2(48, 72), vec2(0, 0), { image(arrowPicture, color(1, 1, 1, 1), { raycastTarget = false }),
-    component(Q .. "TutorialModule_Arrow") }, {}, { anchorMin = vec2(0, 0), anchorMax = vec2(0, 0), active = false }),
   ui("Popup", vec2(300, 96), vec2(0, 0), { image(tile, c(palette.paper, 0.96), { raycastTarget = false }),
     component(Q .. "TutorialModule_Popup", { canvasText = ref(TM .. "Popup/Text", "platform::Text") }) }, {
     ui("Text", vec2(280, 86), vec2(0, 0), { label("", 26, c(palette.panel), { horizontalOverflow = 0 }) }),
   }, { anchorMin = vec2(0, 0), anchorMax = vec2(0, 0), active = false }),
+  -- The arrow draws over the popup it stands beside.
+  ui("Arrow", vec2(48, 72), vec2(0, 0), { image(arrowPicture, color(1, 1, 1, 1), { raycastTarget = false }),
+    component(Q .. "TutorialModule_Arrow") }, {}, { anchorMin = vec2(0, 0), anchorMax = vec2(0, 0), active = false }),
   ui("Finger", vec2(72, 72), vec2(0, 0), { component("platform::Animator", { runtimeAnimatorController = asset(anim .. "finger.controller") }),
     component(Q .. "TutorialModule_Finger") }, {
     ui("Hand", vec2(72, 72), vec2(0, 0), { image(fingerPicture, color(1, 1, 1, 0.95), { raycastTarget = false }) }),
