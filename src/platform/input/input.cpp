@@ -152,7 +152,11 @@ void ReadSdl(InputState& s) {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) Application::SetFocused(true);
-        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) Application::SetFocused(false);
+        if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+          Application::SetFocused(false);
+          // The key-up of a key held while the window loses focus goes elsewhere.
+          std::fill(std::begin(s.held), std::end(s.held), false);
+        }
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) Application::SetPaused(true);
         if (e.window.event == SDL_WINDOWEVENT_RESTORED) Application::SetPaused(false);
         break;

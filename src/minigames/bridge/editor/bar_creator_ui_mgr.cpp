@@ -16,6 +16,8 @@
 #include "platform/input/input.h"
 #include "platform/physics/physics_2d.h"
 #include "platform/render/display.h"
+#include "platform/render/shader.h"
+#include "platform/scene/scene.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/canvas.h"
 
@@ -34,6 +36,40 @@ using Args = std::span<const Value>;
 constexpr float kDegrees = 57.29578f;
 constexpr float kSettleSeconds = 1e-17f;  // of a fixed step: a nudge that puts a new member in the world
 constexpr float kSfxSeconds = 1;
+
+// The editor's grid: a line every metre in the material's colour and, while "_ClampToggle" is 1, the reach of the
+// running gesture around "_PointWorldPos" (radius "_ClampDistance"), a faint disc inside a bright ring.
+constexpr const char* kGridFragment = R"(
+in vec3 vWorldPos;
+uniform vec4 _Color;
+uniform float _ClampToggle;
+uniform vec4 _PointWorldPos;
+uniform float _ClampDistance;
+out vec4 fragColor;
+void main() {
+  vec2 p = vWorldPos.xy;
+  vec2 cell = abs(fract(p + 0.5) - 0.5) / max(fwidth(p), vec2(1e-4));
+  float line = 1.0 - clamp(min(cell.x, cell.y), 0.0, 1.0);
+  vec4 colour = vec4(_Color.rgb, _Color.a * line);
+  if (_ClampToggle > 0.5) {
+    float d = length(p - _PointWorldPos.xy);
+    float ring = 1.0 - clamp(abs(d - _ClampDistance) / max(3.0 * fwidth(d), 1e-4), 0.0, 1.0);
+    vec4 reach = vec4(1.0, 0.7, 0.15, d < _ClampDistance ? 0.14 : 0.0);
+    colour = mix(colour, reach, reach.a);
+    colour = mix(colour, vec4(1.0, 0.62, 0.1, 1.0), ring);
+  }
+  fragColor = colour;
+}
+)";
+
+[[maybe_unused]] const bool g_gridShader = [] {
+  platform::Scene::AddBeforeFirstLoadHook([] {
+    platform::Shader::Register(
+        BarCreatorUIMgr::kGridShader, platform::Shader::CommonVertexSource(), kGridFragment,
+        {platform::BlendMode::kAlpha, platform::CullMode::kOff, false, true, platform::kTransparentQueue});
+  });
+  return true;
+}();
 
 Vector2 XY(platform::Vector3 v) { return {v.x, v.y}; }
 
@@ -168,6 +204,10 @@ void BarCreatorUIMgr::Describe(platform::Type<BarCreatorUIMgr>& type) {
 }
 
 void BarCreatorUIMgr::OnFirstFrame() {
+  // The grid material draws the grid and the reach circle whatever shader it was authored with.
+  if (platform::Material* mat = gridMat.Get()) {
+    if (platform::Shader* grid = platform::Shader::Find(kGridShader)) mat->SetShader(*grid);
+  }
   ZelG::ZelGame::RegisterOnAsyncInited(platform::Bind(this, &BarCreatorUIMgr::InitStep));
 }
 
@@ -640,7 +680,12 @@ void BarCreatorUIMgr::ShowMoveTargets(Vector2 around) {
       if (!preview) continue;
       preview->Transform().SetLocalScale({1, 1, 1});
       preview->Owner().SetActive(true);
-      platform::Tweens::PlaceWorld(preview->Transform(), {cell.x, cell.y, -10});
+      // On the overlay's own plane, as the handles are: in front of the plane a perspective view would draw the
+      // target away from its cell.
+      platform::Tweens::PlaceWorld(preview->Transform(), {cell.x, cell.y, 0});
+      platform::Vector3 local = preview->Transform().LocalPosition();
+      local.z = 0;
+      preview->Transform().SetLocalPosition(local);
       const float fade = std::clamp(1 - static_cast<float>(i * i + j * j) / kMoveFade, 0.0f, 1.0f);
       if (platform::Image* image = preview->img.Get()) image->color = {1, 1, 1, fade};
       canMovePreviewViews.emplace_back(preview);
@@ -648,14 +693,14 @@ void BarCreatorUIMgr::ShowMoveTargets(Vector2 around) {
   }
 }
 
-std::vector<SupportsConnection*> BarCreatorUIMgr::BlockedMembers() const {
-  std::vector<SupportsConnection*> blocked;
+std::vector<SupportsMgr::Connection> BarCreatorUIMgr::BlockedMembers() const {
+  std::vector<SupportsMgr::Connection> blocked;
   auto* graph = ZelG::ZelGame::GetMgr<SupportsMgr>();
   if (!graph) return blocked;
   for (const auto& [key, member] : graph->connections) {
     GridPoint* a = key->a.Get();
     GridPoint* b = key->b.Get();
-    if (a && b && !CheckRaycastTwoPoint(a->posInGrid(), b->posInGrid())) blocked.push_back(key.get());
+    if (a && b && !CheckRaycastTwoPoint(a->posInGrid(), b->posInGrid())) blocked.push_back(key);
   }
   return blocked;
 }
@@ -682,7 +727,7 @@ void BarCreatorUIMgr::UpdateMoving() {
     startPosition = clamped;
   }
   platform::Transform* canvas = OverlayCanvas();
-  for (SupportsConnection* key : BlockedMembers()) {
+  for (const SupportsMgr::Connection& key : BlockedMembers()) {
     auto* preview = ZelG::ZelGame::PoolObject<SupportPreviewView>(SupportPreviewView::kPool, canvas);
     if (!preview) continue;
     preview->Transform().SetLocalScale({1, 1, 1});
@@ -698,7 +743,7 @@ void BarCreatorUIMgr::EndMove(GridPointView* /*view*/, const platform::PointerEv
   if (forceEnd) return;
   auto* graph = ZelG::ZelGame::GetMgr<SupportsMgr>();
   if (!graph) return;
-  for (SupportsConnection* key : BlockedMembers()) {
+  for (const SupportsMgr::Connection& key : BlockedMembers()) {
     GridPoint* a = key->a.Get();
     GridPoint* b = key->b.Get();
     Supports* member = nullptr;

@@ -88,7 +88,6 @@ class BarCreatorUIMgr : public ZelG::ZelBehaviourSingleton<BarCreatorUIMgr>,
   static constexpr float kReachFallback = 0.5f;
   static constexpr float kNearbyInset = 0.75f;
   static constexpr float kSameSquared = 9.99999944e-11f;
-  static constexpr float kMoveOffset = 0.04f;  // of the screen height
   // Move targets: columns -5 ... 5 and rows -5 ... 4 around the point.
   static constexpr int kMoveFirstColumn = -5, kMoveLastColumn = 5, kMoveFirstRow = -5, kMoveLastRow = 4;
   static constexpr float kMoveFade = 26;                     // squared cells at which a target has faded out
@@ -99,6 +98,8 @@ class BarCreatorUIMgr : public ZelG::ZelBehaviourSingleton<BarCreatorUIMgr>,
   static constexpr float kPanRate = -500;  // against the finger, per screen width and second
   static constexpr float kPinchRate = 0.15f;
   static constexpr float kMouseZoomRate = 0.5f;
+  // The shader of `gridMat`, registered before the first scene loads: grid lines and the reach circle.
+  static constexpr const char* kGridShader = "QoVedeRedodu/Grid";
 
   platform::Vector2 cursorPos{0, 0};
   std::vector<platform::Handle<Supports>> supportToClick;
@@ -187,8 +188,9 @@ class BarCreatorUIMgr : public ZelG::ZelBehaviourSingleton<BarCreatorUIMgr>,
   void UpdateMoving();
   void ShowMoveTargets(platform::Vector2 around);
   platform::Camera* MainCam();
-  // The members whose line between their points crosses the ground, in graph order.
-  std::vector<SupportsConnection*> BlockedMembers() const;
+  // The members whose line between their points crosses the ground, in graph order; held, so that removing one
+  // keeps the others' pairs alive.
+  std::vector<SupportsMgr::Connection> BlockedMembers() const;
   static void Settle();
   std::vector<platform::Vector2> moveTargets_;  // this frame's cells the moved point may take
   void SetGridMat(int toggle);
