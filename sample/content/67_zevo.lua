@@ -166,6 +166,71 @@ local hud = { name = "HUD", ui = true, components = {
   ui("Pop", vec2(300, 50), vec2(0, -120), { label("", 26) }, {}, { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),
 } }
 
+-- ---- the tutorial (its own block): a help control on the HUD starts it; the steps teach the slingshot's timings ----
+-- A press held 0.3 s on the ball counts as a pull, released it shoots; held 1.1 s longer on the ball it is a long
+-- press. The manager's clear surface lies over the HUD while the lesson runs and goes with its last step.
+text { archive = pkg, path = base .. "shaders/tutorial_highlight.frag.txt", file = "minigames/qovederedodu/tutorial_highlight.frag" }
+material { archive = pkg, path = base .. "mat/tutorial_veil.mat", shader = "Unlit/Transparent", color = { 20, 18, 24, 170 } }
+local function tutorialPicture(name, w, h, paint)
+  local px = {}
+  for y = 0, h - 1 do
+    for x = 0, w - 1 do px[#px + 1] = paint(x + 0.5, y + 0.5) or {0, 0, 0, 0} end
+  end
+  local path = base .. "tex/" .. name .. ".png"
+  texture { archive = pkg, path = path, width = w, height = h, pattern = "pixels", pixels = px }
+  sprite { archive = pkg, path = base .. "tex/" .. name .. ".sprite", texture = path }
+  return asset(base .. "tex/" .. name .. ".sprite")
+end
+-- This game's arrow points up its own +y, at the target.
+local tutorialArrow = tutorialPicture("tutorial_arrow", 64, 96, function(x, y)
+  local cx, fromTop = math.abs(x - 32), 96 - y
+  local head = fromTop < 44 and cx < (44 - fromTop) * 0.7
+  local shaft = fromTop >= 40 and fromTop < 92 and cx < 9
+  if head or shaft then return {255, 210, 60, 255} end
+end)
+local tutorialPanel = tutorialPicture("tutorial_panel", 32, 32, function(x, y)
+  local qx, qy = math.max(math.abs(x - 16) - 10, 0), math.max(math.abs(y - 16) - 10, 0)
+  local a = math.max(0, math.min(1, 6.5 - math.sqrt(qx * qx + qy * qy)))
+  return a > 0 and {250, 246, 236, 255 * a} or nil
+end)
+local TS = "RaruzaDevi::Zevo::"
+local function tutorialStep(action, text_, x, y, size, modules)
+  return { module = modules or 7, textInfo = text_, actionType = action, position = vec2(x, y), size = size }
+end
+asset { archive = pkg, path = base .. "data/tutorial.asset", type = TS .. "TutorialSo", fields = { total = 3, tutorialSteps = {
+  tutorialStep(1, "按住小球，向后拉", 0, 0, 0.08),
+  tutorialStep(2, "松手，发射小球", 0, 0, 0.3, 5),
+  tutorialStep(6, "让小球落进洞里就过关", 0, 4, 0.1, 4) } } }
+local tutorialNodes = {
+  ui("Help", vec2(96, 56), vec2(-64, -40), { component("platform::Image", { sprite = tutorialPanel, color = color(0.2, 0.22, 0.3, 0.9) }),
+    component("platform::Button") }, { ui("Label", vec2(96, 56), vec2(0, 0), { label("帮助", 24) }) },
+    { anchorMin = vec2(1, 1), anchorMax = vec2(1, 1) }),
+  ui("Tutorial", vec2(0, 0), vec2(0, 0), {}, {
+    ui("Highlight", vec2(0, 0), vec2(0, 0), { component("platform::Image", { sprite = white, raycastTarget = false,
+        material = asset(base .. "mat/tutorial_veil.mat") }),
+      component(TS .. "TutorialModule_Highlighter", { img = ref("HUD/Tutorial/Highlight", "platform::Image"),
+        shaderSource = asset(base .. "shaders/tutorial_highlight.frag.txt") }) }, {},
+      { anchorMin = vec2(0, 0), anchorMax = vec2(1, 1), active = false }),
+    ui("Surface", vec2(0, 0), vec2(0, 0), { component("platform::Image", { sprite = white, color = color(1, 1, 1, 0) }),
+      component(TS .. "TutorialMgr", { arrowModule = ref("HUD/Tutorial/Arrow", TS .. "TutorialModule_Arrow"),
+        highlighterModule = ref("HUD/Tutorial/Highlight", TS .. "TutorialModule_Highlighter"),
+        popupModule = ref("HUD/Tutorial/Popup", TS .. "TutorialModule_Popup"),
+        curTutorial = ref("HUD/Tutorial", TS .. "Tutorial") }) }, {},
+      { anchorMin = vec2(0, 0), anchorMax = vec2(1, 1) }),
+    ui("Arrow", vec2(40, 60), vec2(0, 0), { component("platform::Image", { sprite = tutorialArrow, raycastTarget = false }),
+      component(TS .. "TutorialModule_Arrow") }, {}, { active = false }),
+    ui("Popup", vec2(320, 80), vec2(0, 0), { component("platform::Image", { sprite = tutorialPanel, raycastTarget = false }),
+      component(TS .. "TutorialModule_Popup", { canvasText = ref("HUD/Tutorial/Popup/Text", "platform::Text") }) }, {
+      ui("Text", vec2(300, 70), vec2(0, 0), { label("", 24, color(0.2, 0.2, 0.25, 1)) }) }, { active = false }),
+  }, { anchorMin = vec2(0, 0), anchorMax = vec2(1, 1) }),
+}
+-- The tutorial waits inactive on the HUD until the help control asks for it; the help control stays above it.
+tutorialNodes[2].components = { component(TS .. "Tutorial", { tutorialSo = asset(base .. "data/tutorial.asset") }) }
+tutorialNodes[2].children[2].active = false
+for _, node in ipairs(tutorialNodes) do hud.children[#hud.children + 1] = node end
+hud.children[#hud.children - 1], hud.children[#hud.children] = hud.children[#hud.children], hud.children[#hud.children - 1]
+-- ---- end of the tutorial block ----
+
 -- The entry: root, entry and generator, the managers, the camera rig and the sun.
 template { archive = pkg, path = base .. "prefab/entry.prefab", root = { name = "Zevo", components = {
   component(Zel .. "ZelGame"),
@@ -192,7 +257,8 @@ template { archive = pkg, path = base .. "prefab/entry.prefab", root = { name = 
     { name = "UI", components = { component(Z .. "UIMgr", {
       screenCanvas = ref("HUD", "platform::Canvas"), slotUIs = slotRefs,
       thisLevelIndexText = ref("HUD/Top/This", "platform::Text"),
-      nextLevelIndexText = ref("HUD/Top/Next", "platform::Text"), popText = ref("HUD/Pop", "platform::Text") }) } },
+      nextLevelIndexText = ref("HUD/Top/Next", "platform::Text"), popText = ref("HUD/Pop", "platform::Text"),
+      helpBtn = ref("HUD/Help", "platform::Button") }) } },
   } },
   { name = "Rig", children = {
     { name = "Main Camera", position = vec3(0, 10, -7.5), rotation = vec3(50, 0, 0), tag = "MainCamera", components = {

@@ -48,7 +48,8 @@ clip { archive = pkg, path = base .. "sfx/cheer.clip", wave = "tone", hz = 660, 
 asset { archive = pkg, path = base .. "data/game_config.asset", type = Q .. "GameConfig", fields = {
   gameVersion = "v0.0.1", maxLevel = 10, shadowDistance = 50, copyOffset = vec3(0, 0, 3) } }
 local kinds = {
-  Road = { cost = 20, mass = 2, reach = 6, force = 6000, color = palette.road },
+  -- One road spans the first level's gap, as its lesson lays it.
+  Road = { cost = 20, mass = 2, reach = 12, force = 6000, color = palette.road },
   Wood = { cost = 10, mass = 1, reach = 6, force = 4000, color = palette.wood },
   Steel = { cost = 30, mass = 2, reach = 9, force = 9000, color = palette.steel },
   Rope = { cost = 6, mass = 0.5, reach = 12, force = 4000, part = 3000, color = palette.rope },
@@ -183,14 +184,32 @@ template { archive = pkg, path = base .. "prefab/pressure_bar.prefab", root = { 
   component("platform::LineRenderer", { material = mat("pressure", "Unlit/Transparent"), startWidth = 0.08, endWidth = 0.08 }),
   component(Q .. "UI::PressureBarView", { lineRenderer = ref(".", "platform::LineRenderer") }) } } }
 
+-- A cell a held point may move to, and the ring that fills while a point is held.
+template { archive = pkg, path = base .. "prefab/can_move_preview.prefab", root = ui("CanMovePreview", vec2(0.45, 0.45),
+  vec2(0, 0), { image(dot, color(1, 1, 1, 1), { raycastTarget = false }),
+                component(Q .. "UI::CanMovePreviewView", { img = ref(".", "platform::Image") }) }) }
+local ring = picture("ring", 64, 64, function(x, y)
+  local a = clamp01(1 - math.abs(math.sqrt((x - 32) ^ 2 + (y - 32) ^ 2) - 26) / 4)
+  return a > 0 and {255, 255, 255, 255 * a} or nil
+end)
+template { archive = pkg, path = base .. "prefab/press_progress_view.prefab", root = ui("PressProgressView", vec2(1.6, 1.6),
+  vec2(0, 0), { component("platform::FilledImage", { sprite = ring, color = c(palette.goal), fillAmount = 0, raycastTarget = false }),
+                component(Q .. "UI::PressProgressView", { ProgressImage = ref(".", "platform::FilledImage") }) }) }
+
 asset { archive = pkg, path = base .. "data/pool_refer.asset", type = Zel .. "ZelReferSo", fields = { list = {
   refer("GridPoint", base .. "prefab/grid_point.prefab"),
   refer("GridPointView", base .. "prefab/grid_point_view.prefab"),
-  refer("SupportPreview", base .. "prefab/support_preview.prefab") } } }
+  refer("SupportPreview", base .. "prefab/support_preview.prefab"),
+  refer("CanMovePreview", base .. "prefab/can_move_preview.prefab"),
+  refer("PressProgressView", base .. "prefab/press_progress_view.prefab") } } }
 
 -- The level table: free text, the column names, then one row per level (budget, level, field of view, theme).
 local rows = { "QoVedeRedodu levels", "name,money,trueLevelIndex,baseFov,bgIndex" }
-for i = 1, 10 do rows[#rows + 1] = string.format("level%d,%d,%d,%d,%d", i, 600 + i * 150, i, 60 + i, (i - 1) % 3) end
+-- The lessons on the budget start over it: levels 2 and 4 allow less.
+local budgets = { [2] = 350, [4] = 250 }
+for i = 1, 10 do
+  rows[#rows + 1] = string.format("level%d,%d,%d,%d,%d", i, budgets[i] or 600 + i * 150, i, 60 + i, (i - 1) % 3)
+end
 text { archive = pkg, path = base .. "data/levels.csv", text = table.concat(rows, "\n") .. "\n" }
 
 -- The heads-up display: the world overlay for handles and previews, and the screen's controls (720 x 1280).
@@ -292,6 +311,66 @@ local function hud()
   } }
 end
 
+-- ---- the tutorial: the module template and the shader of its spotlight ----
+text { archive = pkg, path = base .. "shaders/tutorial_highlight.frag.txt", file = "minigames/qovederedodu/tutorial_highlight.frag" }
+material { archive = pkg, path = base .. "mat/tutorial_veil.mat", shader = "Unlit/Transparent", color = { 12, 18, 30, 190 } }
+-- The arrow points down its own -y: the manager turns its up axis from the target towards it.
+local arrowPicture = picture("tutorial_arrow", 64, 96, function(x, y)
+  local cx = math.abs(x - 32)
+  local head = y < 44 and cx < (44 - y) * 0.7
+  local shaft = y >= 40 and y < 92 and cx < 9
+  if head or shaft then
+    local rim = (head and cx > (44 - y) * 0.7 - 4) or (shaft and cx > 6)
+    return rim and {120, 60, 10, 255} or {255, 196, 40, 255}
+  end
+end)
+-- A fingertip: a round pad with a ring, the touch point at its top left.
+local fingerPicture = picture("tutorial_finger", 64, 64, function(x, y)
+  local r = math.sqrt((x - 32) ^ 2 + (y - 32) ^ 2)
+  if r < 24 then return r > 19 and {60, 60, 70, 255} or {250, 226, 200, 255} end
+  local a = clamp01(1 - math.abs(r - 29) / 2.5)
+  return a > 0 and {255, 255, 255, 255 * a} or nil
+end)
+local anim = base .. "animation/tutorial/"
+local function scaleClip(name, keys)
+  local list = {}
+  for i, k in ipairs(keys) do list[i] = { time = k[1], value = vec3(k[2], k[2], 1) } end
+  asset { archive = pkg, path = anim .. name .. ".anim", type = "platform::AnimationClip", fields = {
+    length = keys[#keys][1], loop = true, curves = { { path = "Hand", property = 2, keys = list } } } }
+end
+scaleClip("normal", { { 0, 1 }, { 0.4, 0.78 }, { 0.8, 1 } })  -- taps
+scaleClip("drag", { { 0, 0.8 }, { 1, 0.8 } })                  -- held down while it slides
+asset { archive = pkg, path = anim .. "finger.controller", type = "platform::AnimatorController", fields = {
+  states = { { name = "normal", motion = asset(anim .. "normal.anim") }, { name = "drag", motion = asset(anim .. "drag.anim") } } } }
+local TM = ""  -- references name objects below the template's root
+template { archive = pkg, path = base .. "prefab/tutorial_module.prefab", root = ui("TutorialModule", vec2(0, 0), vec2(0, 0), {}, {
+  ui("Highlight", vec2(0, 0), vec2(0, 0), { image(white, color(1, 1, 1, 1), { raycastTarget = false, material = asset(base .. "mat/tutorial_veil.mat") }),
+    component(Q .. "TutorialModule_Highlighter", { img = ref(TM .. "Highlight", "platform::Image"),
+      shaderSource = asset(base .. "shaders/tutorial_highlight.frag.txt"), smoother = 6 }) },
+    {}, { anchorMin = vec2(0, 0), anchorMax = vec2(1, 1), active = false }),
+  -- The input surface: clear, over the whole screen, above the HUD while a lesson runs.
+  ui("Surface", vec2(0, 0), vec2(0, 0), { image(white, color(1, 1, 1, 0)),
+    component(Q .. "TutorialMgr", { arrowModule = ref(TM .. "Arrow", Q .. "TutorialModule_Arrow"),
+      highlighterModule = ref(TM .. "Highlight", Q .. "TutorialModule_Highlighter"),
+      popupModule = ref(TM .. "Popup", Q .. "TutorialModule_Popup"), fingerModule = ref(TM .. "Finger", Q .. "TutorialModule_Finger"),
+      skipBtn = ref(TM .. "Skip", Q .. "UI::PolyUIBtn") }) }, {}, { anchorMin = vec2(0, 0), anchorMax = vec2(1, 1) }),
+  ui("Popup", vec2(300, 96), vec2(0, 0), { image(tile, c(palette.paper, 0.96), { raycastTarget = false }),
+    component(Q .. "TutorialModule_Popup", { canvasText = ref(TM .. "Popup/Text", "platform::Text") }) }, {
+    ui("Text", vec2(280, 86), vec2(0, 0), { label("", 26, c(palette.panel), { horizontalOverflow = 0 }) }),
+  }, { anchorMin = vec2(0, 0), anchorMax = vec2(0, 0), active = false }),
+  -- The arrow draws over the popup it stands beside.
+  ui("Arrow", vec2(48, 72), vec2(0, 0), { image(arrowPicture, color(1, 1, 1, 1), { raycastTarget = false }),
+    component(Q .. "TutorialModule_Arrow") }, {}, { anchorMin = vec2(0, 0), anchorMax = vec2(0, 0), active = false }),
+  ui("Finger", vec2(72, 72), vec2(0, 0), { component("platform::Animator", { runtimeAnimatorController = asset(anim .. "finger.controller") }),
+    component(Q .. "TutorialModule_Finger") }, {
+    ui("Hand", vec2(72, 72), vec2(0, 0), { image(fingerPicture, color(1, 1, 1, 0.95), { raycastTarget = false }) }),
+  }, { anchorMin = vec2(0, 0), anchorMax = vec2(0, 0), active = false }),
+  ui("Skip", vec2(140, 64), vec2(-90, -60), { image(tile, c(palette.panel, 0.9)), component("platform::Button"),
+    component(Q .. "UI::PolyUIBtn", { btn = ref(TM .. "Skip", "platform::Button"), soundFx = "place" }) }, {
+    ui("Label", vec2(140, 64), vec2(0, 0), { label("跳过", 28) }),
+  }, { anchorMin = vec2(1, 1), anchorMax = vec2(1, 1) }),
+}, { anchorMin = vec2(0, 0), anchorMax = vec2(1, 1) }) }
+
 -- The managers, placed by a direct reference.
 template { archive = pkg, path = base .. "prefab/managers.prefab", root = { name = "Managers", children = {
   { name = "Pools", components = { component(Zel .. "ZelPoolMgr", {
@@ -308,7 +387,8 @@ template { archive = pkg, path = base .. "prefab/managers.prefab", root = { name
   { name = "Config", components = { component(Q .. "ConfigMgr", {
       polyLevelCfgTextRefer = refer("levels", base .. "data/levels.csv"),
       gameConfigRefer = refer("config", base .. "data/game_config.asset") }) } },
-  { name = "Progress", components = { component(Q .. "ProgressMgr", { shadowDistance = 50 }) } },
+  { name = "Progress", components = { component(Q .. "ProgressMgr", { shadowDistance = 50,
+      tutorialModuleRefer = refer("TutorialModule", base .. "prefab/tutorial_module.prefab") }) } },
   { name = "Levels", components = { component(Q .. "PolyLevelMgr") } },
   { name = "Grid", components = { component(Q .. "GridMgr", { gridWidth = 1 }) } },
   { name = "Snapshots", components = { component(Q .. "UI::SnapshotMgr") } },
@@ -325,11 +405,96 @@ template { archive = pkg, path = base .. "prefab/managers.prefab", root = { name
       pressureBarPrefabRefer = refer("PressureBar", base .. "prefab/pressure_bar.prefab") }) } },
 } } }
 
--- A level: two cliffs with grass tops and the anchors at their edges, water in the gap and a goal flag beyond.
+-- A level: two cliffs with grass tops and the anchors at their edges, water in the gap and a goal flag beyond; ten of
+-- them, most with a lesson on the template (the editor's features in turn, each where its material is offered).
+-- A lesson's step: the action it waits for (0 click, 1 drag start, 2 drop, 3 double tap, 4 long press, 5 its
+-- release, 6 any tap), its text, where it stands (a world point, unless the lesson binds a target) and its radius in
+-- screen fractions; the modules are highlight 1, arrow 2, popup 4 and finger 8.
+local function step(action, text_, at, size, modules)
+  return { module = modules or 7, textInfo = text_, actionType = action, worldPos = at or vec3(0, 0, 0), size = size or 0.06 }
+end
+local CLICK, DRAG, DROP, DOUBLE, PRESS, RELEASE, ANY = 0, 1, 2, 3, 4, 5, 6
+local function lesson(index, class, fields, steps)
+  local path = base .. "data/tutorial_level" .. index .. ".asset"
+  asset { archive = pkg, path = path, type = Q .. "TutorialSo", fields = { total = #steps, tutorialSteps = steps } }
+  fields.tutorialSo = asset(path)
+  return component(Q .. class, fields)
+end
+-- A built-in construction in its saved form: points (anchors and the player's) and members between them.
+local function construction(points, members)
+  local p, c = {}, {}
+  for _, q in ipairs(points) do
+    p[#p + 1] = string.format('{"pos":{"x":%g,"y":%g},"notStatic":%s}', q[1], q[2], q[3] and "true" or "false")
+  end
+  for _, e in ipairs(members) do
+    c[#c + 1] = string.format('{"fromPos":{"x":%g,"y":%g},"toPos":{"x":%g,"y":%g},"referName":"%s"}', e[2][1], e[2][2],
+                              e[3][1], e[3][2], e[1])
+  end
+  return '{"levelGuid":"","savePoints":[' .. table.concat(p, ",") .. '],"saveConnections":[' .. table.concat(c, ",") .. ']}'
+end
 local levels = {
-  { gap = 12, anchors = { vec2(0, 0), vec2(12, 0) } },
+  -- 1: the road lesson; one road reaches across.
+  { gap = 12, anchors = { vec2(0, 0), vec2(12, 0) }, tutorial = function()
+      return lesson(1, "Tutorial_level1", { point1Pos = vec2(0, 0), point2Pos = vec2(12, 0), point3Pos = vec2(12, 0) }, {
+        step(CLICK, "点击按钮，选择道路材料", nil, 0.07),
+        step(DRAG, "从起点拖动道路材料", vec3(0, 0, 0), 0.08, 15),
+        step(DROP, "在终点释放，放置道路", vec3(12, 0, 0), 0.06),
+        step(ANY, "道路建好了，点击任意处继续", vec3(6, 4, 0), 0.12, 4),
+        step(CLICK, "运行游戏吧", nil, 0.08) }) end },
+  -- 2: the budget, destroying a member, moving a joint and auto-connect, on a construction that costs too much.
+  { gap = 14, anchors = { vec2(0, 0), vec2(14, 0), vec2(0, -3), vec2(14, -3) }, money = 350,
+    map = construction({ { 0, 0 }, { 14, 0 }, { 0, -3 }, { 14, -3 }, { 5, 0, true }, { 9, 0, true } }, {
+      { "Road", { 0, 0 }, { 5, 0 } }, { "Road", { 5, 0 }, { 9, 0 } }, { "Road", { 9, 0 }, { 14, 0 } },
+      { "Wood", { 0, -3 }, { 5, 0 } }, { "Wood", { 14, -3 }, { 9, 0 } } }),
+    tutorial = function()
+      return lesson(2, "Tutorial_Level2", { barToDestroyedPoint1Pos = vec2(0, -3), barToDestroyedPoint2Pos = vec2(5, 0),
+                                            pointToMovePos = vec2(9, 0), pointToMovePosEnd = vec2(10, 0) }, {
+        step(ANY, "浪费了太多材料，超出预算", nil, 0.08),
+        step(DOUBLE, "双击摧毁材料", vec3(2.5, -1.5, 0), 0.05),
+        step(PRESS, "长按节点1秒后,开始拖动", nil, 0.05),
+        step(RELEASE, "在目标点释放", nil, 0.05),
+        step(CLICK, "开启或关闭自动连接", nil, 0.07) }) end },
+  -- 3: wood, from the pillar up to the deck.
+  { gap = 16, anchors = { vec2(0, 0), vec2(16, 0), vec2(8, -5) }, pillar = 8, tutorial = function()
+      return lesson(3, "Tutorial2_level2", { point1Pos = vec2(8, -5), point2Pos = vec2(5, -1), point3Pos = vec2(5, -1) }, {
+        step(CLICK, "点击按钮，选择木头材料", nil, 0.07),
+        step(DRAG, "搭建结构,支撑道路", vec3(8, -5, 0), 0.08, 15),
+        step(DROP, "搭建结构,支撑道路", vec3(5, -1, 0), 0.06) }) end },
+  -- 4: a member too many; destroying it brings the construction within the budget.
+  { gap = 12, anchors = { vec2(0, 0), vec2(12, 0), vec2(0, -4), vec2(12, -4) }, money = 250,
+    map = construction({ { 0, 0 }, { 12, 0 }, { 0, -4 }, { 12, -4 }, { 6, 0, true } }, {
+      { "Road", { 0, 0 }, { 6, 0 } }, { "Road", { 6, 0 }, { 12, 0 } }, { "Wood", { 0, 0 }, { 0, -4 } } }),
+    tutorial = function()
+      return lesson(4, "Tutorial2_Level3", { barToDestroyedPoint1Pos = vec2(0, 0), barToDestroyedPoint2Pos = vec2(0, -4) }, {
+        step(ANY, "浪费了太多材料，超出预算", nil, 0.08),
+        step(DOUBLE, "双击摧毁材料", vec3(0, -2, 0), 0.05) }) end },
+  -- 5: undo, clear-all, the description and auto-connect, one revealing the next.
+  { gap = 12, anchors = { vec2(0, 0), vec2(12, 0), vec2(6, -6) }, pillar = 6, tutorial = function()
+      return lesson(5, "Tutorial2_Level4", {}, {
+        step(CLICK, "点击撤销上一步", nil, 0.06), step(CLICK, "点击清空全部", nil, 0.06),
+        step(CLICK, "点击查看说明", nil, 0.06), step(CLICK, "开启或关闭自动连接", nil, 0.07) }) end },
+  -- 6: the rope, from the hook on the tower down to the middle of the deck.
+  { gap = 12, anchors = { vec2(0, 0), vec2(12, 0), vec2(-1, 7) }, tower = vec2(-1, 7),
+    map = construction({ { 0, 0 }, { 12, 0 }, { -1, 7 }, { 6, 0, true } }, {
+      { "Road", { 0, 0 }, { 6, 0 } }, { "Road", { 6, 0 }, { 12, 0 } } }),
+    tutorial = function()
+      return lesson(6, "Tutorial_level3", { point1Pos = vec2(-1, 7), point2Pos = vec2(6, 0), point3Pos = vec2(6, 0) }, {
+        step(CLICK, "点击按钮，选择绳索材料", nil, 0.07),
+        step(DRAG, "从挂钩拖动绳索", vec3(-1, 7, 0), 0.08, 15),
+        step(DROP, "在桥面释放，拉住道路", vec3(6, 0, 0), 0.06) }) end },
   { gap = 14, anchors = { vec2(0, 0), vec2(14, 0), vec2(0, -3), vec2(14, -3) } },
   { gap = 16, anchors = { vec2(0, 0), vec2(16, 0), vec2(8, -5) }, pillar = 8 },
+  -- 9 and 10: steel, from the pillar towards the deck; the second lesson only shows the way.
+  { gap = 16, anchors = { vec2(0, 0), vec2(16, 0), vec2(8, -5) }, pillar = 8, tutorial = function()
+      return lesson(9, "Tutorial_level4", { point1Pos = vec2(8, -5), point2Pos = vec2(5, -1), point3Pos = vec2(5, -1) }, {
+        step(CLICK, "点击按钮，选择钢铁材料", nil, 0.07),
+        step(DRAG, "从柱顶拖动钢铁", vec3(8, -5, 0), 0.08, 15),
+        step(DROP, "在这里释放", vec3(5, -1, 0), 0.06) }) end },
+  { gap = 16, anchors = { vec2(0, 0), vec2(16, 0), vec2(8, -5) }, pillar = 8, tutorial = function()
+      return lesson(10, "Tutorial_level5", { point1Pos = vec2(8, -5), point2Pos = vec2(13, 0), point3Pos = vec2(13, 0) }, {
+        step(CLICK, "钢铁最结实", nil, 0.07),
+        step(DRAG, "从柱顶拖动钢铁", vec3(8, -5, 0), 0.08, 15),
+        step(DROP, "在这里释放", vec3(13, 0, 0), 0.06) }) end },
 }
 for index, level in ipairs(levels) do
   local gap = level.gap
@@ -390,11 +555,19 @@ for index, level in ipairs(levels) do
   if level.pillar then
     children[#children + 1] = block("Pillar", level.pillar, -9, 1.5, 8, m.cliff)
   end
+  if level.tower then
+    -- A post that carries the rope's hook; it has no body, so members pass it.
+    children[#children + 1] = { name = "Tower", position = vec3(level.tower[1] - 0.6, level.tower[2] / 2, 0.2),
+                                scale = vec3(0.5, level.tower[2], 0.5), components = { look(cube, m.wood) } }
+  end
+  local components = {
+    component(Zel .. "Level::ZelLevel"),
+    component(Q .. "PolyLevel", { levelIndex = index, gridPointPos = level.anchors, mapJson = level.map or "",
+                                  zelLevel = ref(".", Zel .. "Level::ZelLevel") }),
+  }
+  if level.tutorial then components[#components + 1] = level.tutorial() end
   template { archive = pkg, path = base .. "prefab/level_" .. index .. ".prefab", root = {
-    name = "PolyLevel-" .. index, active = false, components = {
-      component(Zel .. "Level::ZelLevel"),
-      component(Q .. "PolyLevel", { levelIndex = index, gridPointPos = level.anchors, zelLevel = ref(".", Zel .. "Level::ZelLevel") }),
-    }, children = children } }
+    name = "PolyLevel-" .. index, active = false, components = components, children = children } }
 end
 
 -- The entry: the game root, the entry and its template generator on one object, the camera and the sun.

@@ -4,7 +4,7 @@
 -- level manager's template.
 local GAME_STATE = { NONE = 0, LOADING = 1, PLAYING = 2, PAUSE = 3, FINISH = 4, SUSPEND = 5 }
 local BASE = "raruzadevi/qovederedodu/prefab/"
-local LEVELS = 3  -- level templates; the table's later rows reuse them in turn
+local LEVELS = 10  -- level templates; rows past them reuse them in turn
 local FINISH_CODE = 53
 
 local Ctrl = {}

@@ -3,6 +3,7 @@
 #include "minigames/arcade/zevo/camera_mgr.h"
 #include "minigames/arcade/zevo/config_mgr.h"
 #include "minigames/arcade/zevo/progress_mgr.h"
+#include "minigames/arcade/zevo/tutorial.h"
 #include "minigames/base/switchers.h"
 #include "platform/core/numbers.h"
 #include "platform/input/input.h"
@@ -59,6 +60,7 @@ void ZevoLevelPartSlotUI::Describe(platform::Type<ZevoLevelPartSlotUI>& type) {
 }
 
 void UIMgr::Describe(platform::Type<UIMgr>& type) {
+  type.Field("helpBtn", &UIMgr::helpBtn);
   type.Field("worldCanvas", &UIMgr::worldCanvas)
       .Field("worldCanvasOverlay", &UIMgr::worldCanvasOverlay)
       .Field("screenCanvas", &UIMgr::screenCanvas)
@@ -82,6 +84,15 @@ platform::SceneObject* UIMgr::Top() const {
 
 void UIMgr::OnFirstFrame() {
   platform::Handle<UIMgr> self(this);
+  if (platform::Button* help = helpBtn.Get()) {
+    // The manager's surface waits switched off, so that it takes no presses from the game until it is asked for.
+    help->onClick.Add([] {
+      auto* tutorials = ZelG::ZelGame::GetMgr<TutorialMgr>();
+      if (!tutorials) return;
+      tutorials->Owner().SetActive(true);
+      tutorials->BeginTutorial();
+    });
+  }
   ZelG::ZelGame::RegisterOnAsyncInited([self] {
     if (UIMgr* mgr = self.Get()) mgr->SetCameras();
   });

@@ -10,6 +10,7 @@
 #include "minigames/toolkit/arcade/zel.h"
 #include "platform/render/camera.h"
 #include "platform/tween/tween.h"
+#include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
@@ -62,6 +63,7 @@ class UIMgr : public ZelG::ZelBehaviourSingleton<UIMgr> {
   std::vector<platform::Handle<ZevoLevelPartSlotUI>> slotUIs;
   platform::Handle<platform::Text> thisLevelIndexText, nextLevelIndexText;
   platform::Handle<platform::Text> popText;
+  platform::Handle<platform::Button> helpBtn;  // starts the scene's tutorial
   platform::Tween t;
 
   static platform::Task<void> OnGameLoaded();

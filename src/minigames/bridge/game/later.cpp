@@ -77,20 +77,6 @@ platform::Component* FindTutorialOf(platform::Component& level) {
   return FindComponentByName(level.Owner(), "Tutorial");
 }
 
-void SetCallbackField(platform::Component* component, std::string_view field, std::function<void()> action) {
-  if (!component || component->IsDestroyed()) return;
-  const platform::FieldInfo* info = component->GetType().FindField(field);
-  if (!info || !info->set) return;
-  try {
-    info->set(component, platform::ValueCallback::Make([action = std::move(action)](std::span<const platform::Value>) {
-                action();
-                return platform::Value();
-              }));
-  } catch (const platform::FormatError&) {
-    // A field of another kind under that name: the tutorial keeps its own.
-  }
-}
-
 bool RemoveMgrNamed(std::string_view shortName) {
   auto* root = ZelG::ZelGame::Instance();
   if (!root) return false;

@@ -40,9 +40,6 @@ platform::Component* FindComponentByName(platform::SceneObject& root, std::strin
 platform::SceneObject* FieldObject(platform::Component* component, std::string_view field);
 // The level's tutorial component, or null.
 platform::Component* FindTutorialOf(platform::Component& level);
-// Sets the component's described field of that name to a callback running `action`; nothing when the component
-// has no such field or the field takes no callback.
-void SetCallbackField(platform::Component* component, std::string_view field, std::function<void()> action);
 // Unregisters the root's manager of that short type name and destroys its object; false when none is registered.
 bool RemoveMgrNamed(std::string_view shortName);
 

@@ -9,6 +9,7 @@
 #include "minigames/bridge/grid/grid_mgr.h"
 #include "minigames/bridge/level/poly_level_mgr.h"
 #include "minigames/bridge/mirror/mirror_world.h"
+#include "minigames/bridge/tutorial/tutorial.h"
 #include "platform/core/console.h"
 #include "platform/core/text_format.h"
 #include "platform/io/preferences.h"
@@ -260,12 +261,11 @@ void ProgressMgr::EnterDrawing(const std::string& source) {
     if (level->levelIndex <= kLastLevelWithoutRope && hud->ropeBtn) hud->ropeBtn->Owner().SetActive(false);
     if (level->levelIndex <= kLastLevelWithoutSteel && hud->steelBtn) hud->steelBtn->Owner().SetActive(false);
   }
-  if (tutorialMgr) {
+  if (auto* mgr = dynamic_cast<TutorialMgr*>(tutorialMgr.Get())) {
     PolyLevel* level = CurLevel();
-    auto* tutorial = level ? FindTutorialOf(*level) : nullptr;
-    CallOn(&tutorialMgr->Owner(), "TutorialMgr", "SetCurTutorial",
-           {Value(tutorial ? platform::Handle<platform::Object>(tutorial).Id() : platform::ObjectId{})});
-    if (tutorial) CallOn(&tutorialMgr->Owner(), "TutorialMgr", "OnBack");
+    auto* tutorial = dynamic_cast<Tutorial*>(level ? FindTutorialOf(*level) : nullptr);
+    mgr->curTutorial = platform::Handle<Tutorial>(tutorial);
+    if (tutorial) tutorial->OnBack();
   }
 }
 
@@ -460,14 +460,16 @@ platform::Task<void> ProgressMgr::GenTutorial() {
   co_await platform::WaitUntil([refer] { return refer->loaded; });
   if (!tutorialMgr) co_return;
   level = CurLevel();
-  tutorial = level ? FindTutorialOf(*level) : nullptr;
-  CallOn(&tutorialMgr->Owner(), "TutorialMgr", "SetCurTutorial",
-         {Value(tutorial ? platform::Handle<platform::Object>(tutorial).Id() : platform::ObjectId{})});
+  auto* mgr = dynamic_cast<TutorialMgr*>(tutorialMgr.Get());
+  if (mgr)
+    mgr->curTutorial = platform::Handle<Tutorial>(dynamic_cast<Tutorial*>(level ? FindTutorialOf(*level) : nullptr));
   if (platform::Transform* parent = tutorialMgr->Transform().Parent()) parent->Owner().SetActive(true);
   tutorialMgr->Owner().SetActive(true);
-  SetCallbackField(tutorialMgr.Get(), "onTutorialFinished", [] {
-    if (auto* config = ZelG::ZelGame::GetMgr<ConfigMgr>()) config->SavePlayerConfig();
-  });
+  if (mgr) {
+    mgr->onTutorialFinished = [] {
+      if (auto* config = ZelG::ZelGame::GetMgr<ConfigMgr>()) config->SavePlayerConfig();
+    };
+  }
 }
 
 }  // namespace RaruzaDevi::QoVedeRedodu

@@ -1,0 +1,82 @@
+#include "minigames/bridge/tutorial/tutorial.h"
+
+#include "minigames/bridge/editor/bar_creator_ui_mgr.h"
+#include "minigames/bridge/game/camera_mgr.h"
+#include "minigames/bridge/game/later.h"
+#include "minigames/toolkit/bridge/described_asset_codec.h"
+
+namespace mq::MiniGameCommon {
+template struct TutorialStepT<RaruzaDevi::QoVedeRedodu::BridgeTutorialVariant>;
+template class TutorialSoT<RaruzaDevi::QoVedeRedodu::BridgeTutorialVariant>;
+template class TutorialT<RaruzaDevi::QoVedeRedodu::BridgeTutorialVariant>;
+template class TutorialModule_ArrowT<RaruzaDevi::QoVedeRedodu::BridgeTutorialVariant>;
+template class TutorialModule_FingerT<RaruzaDevi::QoVedeRedodu::BridgeTutorialVariant>;
+template class TutorialModule_HighlighterT<RaruzaDevi::QoVedeRedodu::BridgeTutorialVariant>;
+template class TutorialModule_PopupT<RaruzaDevi::QoVedeRedodu::BridgeTutorialVariant>;
+template class TutorialMgrT<RaruzaDevi::QoVedeRedodu::BridgeTutorialVariant>;
+}  // namespace mq::MiniGameCommon
+
+namespace RaruzaDevi::QoVedeRedodu {
+
+HRX_REGISTER(TutorialStep);
+HRX_REGISTER(TutorialSo);
+HRX_REGISTER(Tutorial);
+HRX_REGISTER(TutorialModule);
+HRX_REGISTER(TutorialModule_Arrow);
+HRX_REGISTER(TutorialModule_Finger);
+HRX_REGISTER(TutorialModule_Highlighter);
+HRX_REGISTER(TutorialModule_Popup);
+HRX_REGISTER(TutorialMgr);
+
+namespace {
+// The step asset travels as the record of its described fields, the form the toolkit keeps its own assets in.
+[[maybe_unused]] const bool gCodec = [] {
+  platform::AssetCodecs::Register(
+      {std::string(TutorialSo::kTypeName), QoVedeRedodu::ZelG::EncodeDescribedAsset,
+       [](platform::BinaryReader& reader, const std::string& path,
+          const platform::AssetResolver& resolve) -> platform::Object& {
+         auto made = std::make_unique<TutorialSo>();
+         QoVedeRedodu::ZelG::DecodeDescribedAsset(*made, reader, resolve);
+         return platform::AssetStore::Adopt(std::move(made), path);
+       },
+       [](platform::Object& asset) { platform::AssetStore::Release(dynamic_cast<platform::Asset*>(&asset)); }});
+  return true;
+}();
+}  // namespace
+HRX_REGISTER(CameraTest);
+
+platform::Camera* BridgeTutorialVariant::MainCamera() {
+  auto* camera = OptionalMgr<CameraMgr>();
+  if (camera && camera->camMain) return camera->camMain.Get();
+  return platform::Camera::Main();
+}
+
+std::optional<platform::Vector2> BridgeTutorialVariant::CursorPoint() {
+  auto* creator = OptionalMgr<UI::BarCreatorUIMgr>();
+  if (!creator) return std::nullopt;
+  return creator->cursorPos;
+}
+
+std::optional<platform::Vector3> BridgeTutorialVariant::GridPointWorld() {
+  auto* creator = OptionalMgr<UI::BarCreatorUIMgr>();
+  GridPoint* end = creator ? creator->curEndPoint.Get() : nullptr;
+  if (!end) return std::nullopt;
+  return end->Transform().Position();
+}
+
+void CameraTest::Describe(platform::Type<CameraTest>& type) {
+  type.Field("cam", &CameraTest::cam).Field("tar", &CameraTest::tar).Field("tar2", &CameraTest::tar2);
+}
+
+void CameraTest::OnLateFrame() {
+  platform::Camera* camera = cam.Get();
+  platform::Transform* target = tar.Get();
+  if (!camera || !target) return;
+  worldPos = target->Position();
+  targetScreenPos = camera->WorldToScreenPoint(worldPos);
+  uv = camera->WorldToViewportPoint(worldPos);
+  worldPos2 = camera->ViewportToWorldPoint({uv.x + 0.1f, uv.y, uv.z});
+  if (platform::Transform* placed = tar2.Get()) placed->SetPosition(worldPos2);
+}
+
+}  // namespace RaruzaDevi::QoVedeRedodu
