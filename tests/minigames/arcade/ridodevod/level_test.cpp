@@ -21,6 +21,7 @@
 #include "platform/io/files.h"
 #include "platform/render/display.h"
 #include "platform/scene/frame_loop.h"
+#include "platform/scene/scene.h"
 
 namespace mq::RidoDevod {
 namespace {
@@ -40,6 +41,9 @@ class LevelTest : public hrx::test::GfxTest {
     platform::Screen::SetSize(720, 1280);
     // The game asks for 60 frames a second; the stepped clock alone sets the pace here.
     platform::FrameLoop::SetRunFrameRateCap(0);
+    // An empty first scene, as the client has before any game opens: the game's own shaders come with it.
+    platform::Scene::Register("RidoDevodTest", [] {});
+    platform::Scene::Load("RidoDevodTest");
     platform::Paths::SetReadOnlyData(std::filesystem::path(HRX_SAMPLE_CONTENT) / "data");
     auto& package = MiniGameBase::LoadMgr::Instance();
     platform::Routines::Start(nullptr, package.StartInit());
