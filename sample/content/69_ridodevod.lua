@@ -245,7 +245,9 @@ local finish = base .. "prefab/levelcomponents/finish.prefab"
 template { archive = pkg, path = finish, root = { name = "Finish", rotation = vec3(90, 0, 0), components = {
   component(NS .. "FinishLine", { m_prefParts = ref("Burst"), m_coreObj = ref("Core"),
                                   m_topObj = ref("Core/Top", "platform::MeshRenderer") }),
-  component("platform::BoxCollider", { center = vec3(0, 0, 0.2), size = vec3(1.7, 1.7, 0.1) }),
+  -- Its top face is the disc's, and it reaches far below: a fireball that turns solid a step inside it still has
+  -- most of the box beneath it, so it is pushed back up onto the disc rather than out through the bottom.
+  component("platform::BoxCollider", { center = vec3(0, 0, 0.55), size = vec3(1.7, 1.7, 0.8) }),
   component("platform::Rigidbody", { isKinematic = true, mass = 1 }),
 }, children = {
   { name = "Core", rotation = vec3(-90, 0, 0), components = { component(NS .. "EffectProc") }, children = {

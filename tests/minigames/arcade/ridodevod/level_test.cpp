@@ -15,6 +15,7 @@
 #include "minigames/arcade/ridodevod/ink.h"
 #include "minigames/arcade/ridodevod/level_enter.h"
 #include "minigames/arcade/ridodevod/ridodevod_enter.h"
+#include "minigames/arcade/ridodevod/road_builder.h"
 #include "minigames/arcade/ridodevod/scene_components.h"
 #include "minigames/base/load_mgr.h"
 #include "platform/input/input.h"
@@ -169,6 +170,14 @@ TEST_F(LevelTest, LevelTwoPausesOnLettingGoAndItsFireballSmashesTheWallsToTheWin
   EXPECT_FALSE(Mover().m_kill);
   Step(65);
   EXPECT_EQ(Finishes(), (std::vector<std::pair<bool, std::int64_t>>{{true, 51}}));
+  // The fire went out on the disc and the ball came to rest on it, not through it.
+  const platform::Transform& core = *Find("Tower/Core");
+  const platform::Transform& disc = core.GetChild(core.ChildCount() - 1);
+  ASSERT_NE(disc.Owner().GetComponent<FinishLine>(), nullptr);
+  EXPECT_FALSE(TheGame().m_ball->IsFireMode());
+  EXPECT_GT(Mover().m_rigBody->Position().y, disc.Position().y - 0.1f);
+  Draw();
+  Keep("ridodevod_finish");
 }
 
 TEST_F(LevelTest, APressOntoAWallShattersTheBallAndLoses) {
