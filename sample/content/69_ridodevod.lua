@@ -411,10 +411,13 @@ template {
                                                 endColor = color(1, 0.2, 0.1, 0), shape = 1, radius = 0.08,
                                                 gravityModifier = -0.5 }),
         component("platform::ParticleSystemRenderer", { material = asset(mats.spark) }),
+        -- The flames go on burning while the fire guide holds the game still.
+        component(NS .. "RealParticleSystem"),
       } },
       { name = "FireStart", layer = ballLayer, components = {
         burst(30, c(P.gold), vec2(1, 2.2), vec2(0.04, 0.08), vec2(0.3, 0.5)),
         component("platform::ParticleSystemRenderer", { material = asset(mats.spark) }),
+        component(NS .. "RealParticleSystem"),
       } },
       -- The ink emitter's own reach, a little past the ball: it meets the top face at the bottom of a bounce.
       { name = "Ink", layer = ballLayer, components = {

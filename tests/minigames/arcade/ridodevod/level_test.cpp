@@ -21,6 +21,7 @@
 #include "platform/input/input.h"
 #include "platform/io/files.h"
 #include "platform/render/display.h"
+#include "platform/render/particle_system.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene.h"
 
@@ -157,7 +158,12 @@ TEST_F(LevelTest, LevelTwoPausesOnLettingGoAndItsFireballSmashesTheWallsToTheWin
   ASSERT_TRUE(TheGame().m_fire->IsFire());
   EXPECT_TRUE(Shown("HUD/Guide/Page27610005"));
   EXPECT_TRUE(TheGame().m_ball->IsFireMode());
-  Step(2);
+  // The flames burn on real time while the guide holds the game.
+  const auto& flames = *Find("Ball/Fire")->Owner().GetComponent<platform::ParticleSystem>();
+  const float burnt = flames.Time();
+  Step(6);
+  EXPECT_GT(flames.Time(), burnt);
+  EXPECT_GT(flames.ParticleCount(), 0);
   Draw();
   Keep("ridodevod_fire");
   LetGo();
