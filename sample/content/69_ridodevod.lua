@@ -330,7 +330,8 @@ local hud = { name = "HUD", ui = true, components = {
         ui("Num", vec2(76, 76), vec2(0, 0), { label("2", 36, c(P.paper)) }),
       }),
     }),
-    ui("Level", vec2(300, 50), vec2(0, -64), { label("1", 30, c(P.paper, 0.9)) }),
+    -- Above the bar, clear of the ball at the top of its bounce.
+    ui("Level", vec2(300, 50), vec2(0, 56), { label("1", 30, c(P.paper, 0.9)) }),
   }, { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),
   ui("Score", vec2(300, 60), vec2(0, -360), { label("", 40, c(P.paper)) }, {},
      { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),
