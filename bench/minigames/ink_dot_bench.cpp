@@ -1,11 +1,17 @@
 // The ink dot's promise, as a ratio of two measurements in one run: one dot's decal built on the 45-ring stack (the
 // scene's renderers scanned and tested, the candidates' triangles carried into the box, faced, clipped, welded and
 // written into the dot's mesh) against a plain loop that clips and welds the same candidate triangles (at most 1.5).
+// Each is measured in short repetitions taken in turns with the other's, and the ratio is of the fastest of each:
+// on a busy machine two long runs one after the other meet different loads, and their ratio says more of the
+// machine than of the code.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "minigames/arcade/ridodevod/decal.h"
@@ -112,7 +118,16 @@ void BM_InkDotDecalOnTheStack(benchmark::State& state) {
   }
   if (decal.MeshRenderer().mesh->Triangles().empty()) state.SkipWithError("the dot covered nothing");
 }
-BENCHMARK(BM_InkDotDecalOnTheStack)->Unit(benchmark::kMicrosecond);
+constexpr int kRepetitions = 15;
+
+// Interference only ever adds time, so the fastest repetition is the steadiest figure.
+double Fastest(const std::vector<double>& times) { return *std::min_element(times.begin(), times.end()); }
+
+void Repeated(benchmark::internal::Benchmark* b) {
+  b->Unit(benchmark::kMicrosecond)->Repetitions(kRepetitions)->ComputeStatistics("min", Fastest);
+}
+
+BENCHMARK(BM_InkDotDecalOnTheStack)->Apply(Repeated);
 
 // The same candidates' triangles, gathered once, clipped and welded by hand.
 void BM_ClipAndWeldTheSameTriangles(benchmark::State& state) {
@@ -148,16 +163,26 @@ void BM_ClipAndWeldTheSameTriangles(benchmark::State& state) {
   }
   if (indices.empty()) state.SkipWithError("the dot covered nothing");
 }
-BENCHMARK(BM_ClipAndWeldTheSameTriangles)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ClipAndWeldTheSameTriangles)->Apply(Repeated);
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
+  // The two benchmarks' repetitions run in turns unless the command line says otherwise.
+  std::vector<char*> args(argv, argv + argc);
+  static char interleave[] = "--benchmark_enable_random_interleaving=true";
+  const bool given = std::any_of(args.begin(), args.end(), [](const char* a) {
+    return std::string_view(a).starts_with("--benchmark_enable_random_interleaving");
+  });
+  if (!given) args.insert(args.begin() + 1, interleave);
+  int count = static_cast<int>(args.size());
+  args.push_back(nullptr);
+  benchmark::Initialize(&count, args.data());
   hrx::bench::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("one ink dot's decal on the 45-ring stack", "BM_InkDotDecalOnTheStack",
-                      "BM_ClipAndWeldTheSameTriangles", "<= 1.5");
+  const std::string fastest = "/repeats:" + std::to_string(kRepetitions) + "_min";
+  reporter.PrintRatio("one ink dot's decal on the 45-ring stack (fastest of each)",
+                      "BM_InkDotDecalOnTheStack" + fastest, "BM_ClipAndWeldTheSameTriangles" + fastest, "<= 1.5");
   benchmark::Shutdown();
   return 0;
 }

@@ -245,7 +245,9 @@ local finish = base .. "prefab/levelcomponents/finish.prefab"
 template { archive = pkg, path = finish, root = { name = "Finish", rotation = vec3(90, 0, 0), components = {
   component(NS .. "FinishLine", { m_prefParts = ref("Burst"), m_coreObj = ref("Core"),
                                   m_topObj = ref("Core/Top", "platform::MeshRenderer") }),
-  component("platform::BoxCollider", { center = vec3(0, 0, 0.2), size = vec3(1.7, 1.7, 0.1) }),
+  -- Its top face is the disc's, and it reaches far below: a fireball that turns solid a step inside it still has
+  -- most of the box beneath it, so it is pushed back up onto the disc rather than out through the bottom.
+  component("platform::BoxCollider", { center = vec3(0, 0, 0.55), size = vec3(1.7, 1.7, 0.8) }),
   component("platform::Rigidbody", { isKinematic = true, mass = 1 }),
 }, children = {
   { name = "Core", rotation = vec3(-90, 0, 0), components = { component(NS .. "EffectProc") }, children = {
@@ -328,7 +330,8 @@ local hud = { name = "HUD", ui = true, components = {
         ui("Num", vec2(76, 76), vec2(0, 0), { label("2", 36, c(P.paper)) }),
       }),
     }),
-    ui("Level", vec2(300, 50), vec2(0, -64), { label("1", 30, c(P.paper, 0.9)) }),
+    -- Above the bar, clear of the ball at the top of its bounce.
+    ui("Level", vec2(300, 50), vec2(0, 56), { label("1", 30, c(P.paper, 0.9)) }),
   }, { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),
   ui("Score", vec2(300, 60), vec2(0, -360), { label("", 40, c(P.paper)) }, {},
      { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),
@@ -409,10 +412,13 @@ template {
                                                 endColor = color(1, 0.2, 0.1, 0), shape = 1, radius = 0.08,
                                                 gravityModifier = -0.5 }),
         component("platform::ParticleSystemRenderer", { material = asset(mats.spark) }),
+        -- The flames go on burning while the fire guide holds the game still.
+        component(NS .. "RealParticleSystem"),
       } },
       { name = "FireStart", layer = ballLayer, components = {
         burst(30, c(P.gold), vec2(1, 2.2), vec2(0.04, 0.08), vec2(0.3, 0.5)),
         component("platform::ParticleSystemRenderer", { material = asset(mats.spark) }),
+        component(NS .. "RealParticleSystem"),
       } },
       -- The ink emitter's own reach, a little past the ball: it meets the top face at the bottom of a bounce.
       { name = "Ink", layer = ballLayer, components = {

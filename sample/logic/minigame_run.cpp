@@ -64,10 +64,11 @@ std::shared_ptr<mq::IFGame> MiniGameRun::OpenLuaGame(const std::string& module) 
 void MiniGameRun::Open() {
   started_ = true;
   const mq::MiniGameLaunch launch = *mq::RequestedMiniGameLaunch();
+  // The game's name alone ("RidoDevod") names its entry class too; an entry with an instance is used as it stands.
   auto* entry = mq::LevelManager::GetProperty<platform::Object>(launch.className, "Instance");
+  if (!entry) entry = mq::LevelManager::GetProperty<platform::Object>(launch.className + "Enter", "Instance");
   if (!entry) {
     // The host makes an entry that keeps no instance itself.
-    // The game's name alone ("ZizizuRozo") names its entry class too.
     const platform::TypeInfo* type = platform::Assemblies::FindType(launch.className);
     if (!type) type = platform::Assemblies::FindType(launch.className + "Enter");
     if (type && type->create) {

@@ -8,6 +8,7 @@ namespace platform::detail {
 
 std::vector<ContactEvent> ContactBook::Update(std::vector<ContactFound>& touching) {
   ++step_;
+  std::vector<ContactEvent> switched;  // exits of pairs whose kind changed, raised before everything else
   std::vector<ContactEvent> enters;
   std::vector<ContactEvent> stays;
   stays.reserve(touching.size());
@@ -24,6 +25,14 @@ std::vector<ContactEvent> ContactBook::Update(std::vector<ContactFound>& touchin
     auto [it, added] = pairs_.try_emplace(key);
     Entry& entry = it->second;
     if (!added && entry.seen == step_) continue;  // the same pair met twice in one step
+    if (!added && entry.last.trigger != found.trigger) {
+      // One of the two turned trigger or solid while they touched: the old kind of contact ends and the new begins.
+      ContactEvent ended = entry.last;
+      ended.moment = ContactMoment::kExit;
+      ended.points = nullptr;
+      if (ended.a && ended.b) switched.push_back(ended);
+      added = true;
+    }
     entry.seen = step_;
     ++seen;
     entry.last.points = &found;
@@ -42,8 +51,9 @@ std::vector<ContactEvent> ContactBook::Update(std::vector<ContactFound>& touchin
   if (enters.empty()) {
     events = std::move(stays);  // the usual step: nothing began, so nothing need be copied
   } else {
-    events = std::move(enters);
-    events.reserve(events.size() + stays.size());
+    events = std::move(switched);
+    events.reserve(events.size() + enters.size() + stays.size());
+    events.insert(events.end(), enters.begin(), enters.end());
     events.insert(events.end(), stays.begin(), stays.end());
   }
   // Every pair met again: nothing ended, and the book need not be walked.

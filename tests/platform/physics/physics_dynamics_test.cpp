@@ -171,5 +171,35 @@ TEST_F(DynamicsTest, ABodyDestroyedByItsOwnContactIsSafe) {
   EXPECT_EQ(FrameLoop::ErrorCount(), 0u);
 }
 
+// A body that turns solid while it lies in a wall ends its trigger contact and collides at once, and back again.
+TEST_F(DynamicsTest, ABodyTurningSolidInsideAWallCollidesWithItAtOnce) {
+  Ground();
+  auto& object = SceneObject::Create("ball");
+  object.Transform().SetPosition({0, 0.2f, 0});
+  auto& sphere = object.AddComponent<SphereCollider>();
+  sphere.radius = 0.5f;
+  sphere.isTrigger = true;
+  auto& body = object.AddComponent<Rigidbody>();
+  body.useGravity = false;
+  auto& log = object.AddComponent<ContactLog>();
+  StepFrames(3);
+  ASSERT_EQ(log.Count("TriggerEnter:ground"), 1);
+  log.moments.clear();
+  sphere.isTrigger = false;
+  StepFrame();
+  ASSERT_GE(log.moments.size(), 2u);
+  EXPECT_EQ(log.moments[0], "TriggerExit:ground");
+  EXPECT_EQ(log.moments[1], "CollisionEnter");
+  EXPECT_EQ(log.Count("CollisionStay"), 0);
+  object.Transform().SetPosition({0, 0.2f, 0});
+  body.SetVelocity({0, 0, 0});
+  log.moments.clear();
+  sphere.isTrigger = true;
+  StepFrame();
+  ASSERT_GE(log.moments.size(), 2u);
+  EXPECT_EQ(log.moments[0], "CollisionExit");
+  EXPECT_EQ(log.moments[1], "TriggerEnter:ground");
+}
+
 }  // namespace
 }  // namespace platform

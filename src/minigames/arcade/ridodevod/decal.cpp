@@ -92,10 +92,14 @@ void MeshUtils::GetTriangles(const platform::MeshRenderer& filter, const platfor
 void MeshUtils::GetTriangles(const platform::Mesh& mesh, const platform::Matrix4& m, const TriangleSink& sink) {
   const auto& vertices = mesh.Vertices();
   const auto& indices = mesh.Triangles();
+  // Each vertex is carried once, however many triangles share it; the triangles come out as they would one by one.
+  thread_local std::vector<platform::Vector3> carried;
+  carried.resize(vertices.size());
+  for (std::size_t i = 0; i < vertices.size(); ++i) carried[i] = platform::MultiplyPoint(m, vertices[i]);
   for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
     const std::uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
     if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size()) continue;
-    sink(Transform({vertices[a], vertices[b], vertices[c]}, m));
+    sink(DecalTriangle(carried[a], carried[b], carried[c]));
   }
 }
 

@@ -47,8 +47,13 @@ void Game::Describe(platform::Type<Game>& type) {
       .Field("m_ballMover", &Game::m_ballMover)
       .Field("m_roadBuilder", &Game::m_roadBuilder)
       .Field("m_bg", &Game::m_bg)
-      .Method("onClick", [](Game& self, std::span<const platform::Value> args) {
-        self.onClick(!args.empty() && args[0].Is<bool>() && args[0].As<bool>());
+      .Method("onClick",
+              [](Game& self, std::span<const platform::Value> args) {
+                self.onClick(!args.empty() && args[0].Is<bool>() && args[0].As<bool>());
+                return platform::Value();
+              })
+      .Method("Continue", [](Game& self, std::span<const platform::Value>) {
+        self.Continue();
         return platform::Value();
       });
 }

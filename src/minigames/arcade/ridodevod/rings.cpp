@@ -64,6 +64,11 @@ void FigurePart::SetWall() {
 
 void FigurePart::SetColor(platform::Color c) { PaintMesh(Owner(), c); }
 
+void FigurePart::BornInq(platform::SceneObject& other, platform::Transform& parent, BallMover*, Ball* b,
+                         platform::Vector3 rotation) {
+  RidoDevod::BornInq(other, parent, b, rotation);
+}
+
 void FigurePart::OnTriggerEnter(platform::Component& other) { Enter(other.Owner()); }
 
 void FigurePart::Enter(platform::SceneObject& other) {
@@ -72,7 +77,7 @@ void FigurePart::Enter(platform::SceneObject& other) {
   auto* mover = other.GetComponent<BallMover>();
   // The ink emitter's own collider, or a ball held at a wall: a dot where it touches.
   if (mover == nullptr || mover->isStopped()) {
-    BornInq(other, Transform(), nullptr, {0, 0, 0});
+    BornInq(other, Transform(), nullptr, nullptr, {0, 0, 0});
     return;
   }
   const platform::Transform* parent = Transform().Parent();
@@ -98,7 +103,7 @@ void FigurePart::OnCollisionEnter(const platform::Collision& collision) {
   if (fig != nullptr && fig->IsKilled()) return;
   if (fig != nullptr) fig->ScaleEffect();
   mover->BallWall();
-  BornInq(other, Transform(), other.GetComponent<Ball>(), {0, 0, 0});
+  BornInq(other, Transform(), nullptr, other.GetComponent<Ball>(), {0, 0, 0});
 }
 
 // ---- Figure ----

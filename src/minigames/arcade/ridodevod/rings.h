@@ -12,6 +12,9 @@
 
 namespace mq::RidoDevod {
 
+class Ball;
+class BallMover;
+
 class FigurePart : public platform::Behaviour {
   HRX_OBJECT(FigurePart, platform::Behaviour, "mq::RidoDevod::FigurePart")
 
@@ -21,6 +24,9 @@ class FigurePart : public platform::Behaviour {
   // Makes the segment a wall: its collider stops the ball instead of letting it through.
   void SetWall();
   void SetColor(platform::Color c);
+  // An ink dot from the emitter on `other` under `parent`, turned by `rotation` (degrees); `bm` is not read.
+  static void BornInq(platform::SceneObject& other, platform::Transform& parent, BallMover* bm, Ball* b,
+                      platform::Vector3 rotation);
 
   bool m_wall = false;
 

@@ -119,8 +119,9 @@ int RoadBuilder::Build(int iLevel, const Skin& skin, platform::Object* shape) {
                                       [self, kept] {
                                         RoadBuilder* builder = self.Get();
                                         if (builder == nullptr) return;
-                                        builder->CreateFinish(StackLayout::FinishPosition(builder->tempDown),
-                                                              StackLayout::FinishColor(kept.colBall));
+                                        builder->CreateFinish(
+                                            StackLayout::FinishPosition(builder->tempDown, builder->m_offset),
+                                            StackLayout::FinishColor(kept.colBall));
                                       }),
                             kRoutine);
   return count;
@@ -135,8 +136,8 @@ platform::Task<void> RoadBuilder::BuildItem(std::vector<std::vector<std::int32_t
     if (i + 1 == count) {
       cb();
       if (platform::SceneObject* pole = m_objCylinder.Get()) {
-        pole->Transform().SetLocalScale(StackLayout::PoleScale(count));
-        pole->Transform().SetLocalPosition(StackLayout::PolePosition(count));
+        pole->Transform().SetLocalScale(StackLayout::PoleScale(count, m_offset));
+        pole->Transform().SetLocalPosition(StackLayout::PolePosition(count, m_offset));
       }
     }
     co_await platform::NextFrame();
@@ -146,8 +147,7 @@ platform::Task<void> RoadBuilder::BuildItem(std::vector<std::vector<std::int32_t
 platform::Vector3 RoadBuilder::BuildSector(int i, int fullLen, int levelNum, const std::vector<std::int32_t>& perLayer,
                                            platform::Color c1, platform::Color c2, platform::Color cW) {
   m_mask = perLayer;
-  Figure* ring = CreateFigure(platform::Vector3(0, -1, 0) * (m_offset * static_cast<float>(i)),
-                              m_rotateStep * static_cast<float>(i));
+  Figure* ring = CreateFigure(StackLayout::RingPosition(i, m_offset), m_rotateStep * static_cast<float>(i));
   if (ring == nullptr) return tempDown;
   ring->m_c1 = StackLayout::RingColor(i, fullLen, c1, c2);
   ring->m_c2 = cW;

@@ -43,13 +43,13 @@ platform::Color StackLayout::FinishColor(platform::Color ball) {
   return Blend(platform::Color::White(), ball, kFinishBlend);
 }
 
-platform::Vector3 StackLayout::PoleScale(int rings) {
-  return {1, kOffset * (static_cast<float>(rings) + kPoleRingsBeyond) * 0.5f, 1};
+platform::Vector3 StackLayout::PoleScale(int rings, float offset) {
+  return {1, offset * (static_cast<float>(rings) + kPoleRingsBeyond) * 0.5f, 1};
 }
 
-platform::Vector3 StackLayout::PolePosition(int rings) {
-  const float half = kOffset * (static_cast<float>(rings) + kPoleRingsBeyond) * 0.5f;
-  return platform::Vector3(0, -1, 0) * half + platform::Vector3(0, 1, 0) * (kPoleSpacingsAbove * kOffset);
+platform::Vector3 StackLayout::PolePosition(int rings, float offset) {
+  const float half = offset * (static_cast<float>(rings) + kPoleRingsBeyond) * 0.5f;
+  return platform::Vector3(0, -1, 0) * half + platform::Vector3(0, 1, 0) * (kPoleSpacingsAbove * offset);
 }
 
 }  // namespace mq::RidoDevod

@@ -1,13 +1,21 @@
 // The ring-tower ball on a stepped clock: the descent under a press, the wall that kills or stops it with its grace
-// time, the bounce after a release, and the fire look.
+// time, the bounce after a release, the fire look with its sounds and flames, and the shattering on death.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "minigames/arcade/ridodevod/ball.h"
 #include "minigames/arcade/ridodevod/effects.h"
+#include "minigames/arcade/ridodevod/sounds.h"
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_source.h"
 #include "platform/physics/collider.h"
+#include "platform/render/material.h"
+#include "platform/render/particle_system.h"
+#include "platform/render/renderers.h"
+#include "platform/render/shader.h"
 #include "platform/scene/frame_loop.h"
+#include "platform/scene/scene.h"
 #include "support/client_test.h"
 
 namespace mq::RidoDevod {
@@ -96,6 +104,80 @@ TEST_F(BallTest, AFireballIsATriggerWithoutItsTrail) {
   EXPECT_TRUE(trail_->ActiveSelf());
   ball_->SetColor({1, 0, 0, 1});
   EXPECT_FLOAT_EQ(ball_->GetColor().r, 1);
+}
+
+TEST_F(BallTest, FireModeStartsItsSoundsAndFlamesAndLeavingItStopsTheLoop) {
+  setenv("SDL_AUDIODRIVER", "none-for-tests", 1);
+  auto& holder = platform::SceneObject::Create("Sounds");
+  auto& clip = platform::AudioClip::Create("tone", 8000, 1, 8000);  // one second
+  for (const char* name : {"fire_start", "fire_loop"}) {
+    platform::SceneObject::Create(name, &holder.Transform()).AddComponent<platform::AudioSource>().clip = &clip;
+  }
+  holder.AddComponent<SoundsMan>();
+  auto& flames = platform::SceneObject::Create("Flames", &ball_->Transform()).AddComponent<platform::ParticleSystem>();
+  auto& burst = platform::SceneObject::Create("Burst", &ball_->Transform()).AddComponent<platform::ParticleSystem>();
+  ball_->m_partsFire = &flames;
+  ball_->m_partsFireStart = &burst;
+  StepFrame();
+
+  ball_->SetFireMode(true);
+  EXPECT_TRUE(SoundsMan::Source("fire_start")->IsPlaying());
+  EXPECT_FALSE(SoundsMan::Source("fire_loop")->IsPlaying());
+  EXPECT_TRUE(flames.IsEmitting());
+  EXPECT_TRUE(burst.IsEmitting());
+  StepFrames(11);  // 0.22 s
+  EXPECT_TRUE(SoundsMan::Source("fire_loop")->IsPlaying()) << "the loop follows 0.2 s later";
+  ball_->SetFireMode(false);
+  EXPECT_FALSE(SoundsMan::Source("fire_loop")->IsPlaying());
+  EXPECT_FALSE(flames.IsEmitting());
+  EXPECT_TRUE(burst.IsPlaying()) << "the start burst runs out by itself";
+}
+
+TEST_F(BallTest, DeathShattersTheBallOnceInItsColourAndSplashesEachTime) {
+  platform::Material& look = platform::Material::Create(*platform::Shader::Find("Lit/Diffuse"));
+  // The shattered ball's template lies outside the ball; the copy goes under it.
+  auto& pieces = platform::SceneObject::Create("BallParts");
+  pieces.Transform().SetPosition({5, 5, 5});
+  for (int i = 0; i < 4; ++i) {
+    auto& piece = platform::SceneObject::Create("Piece", &pieces.Transform());
+    piece.AddComponent<platform::MeshRenderer>().material = &look;
+    piece.AddComponent<platform::SphereCollider>().radius = 0.05f;
+    piece.AddComponent<platform::Rigidbody>().useGravity = false;
+  }
+  auto& core = platform::SceneObject::Create("Core", &ball_->Transform());
+  auto& splash = platform::SceneObject::Create("Splash").AddComponent<platform::ParticleSystem>();
+  ball_->m_prefBallParts = &pieces;
+  ball_->m_coreSphere = &core;
+  ball_->m_particles = &splash;
+  ball_->m_color = {0.2f, 0.4f, 0.8f, 1};
+  const auto splashes = [] {
+    int count = 0;
+    for (platform::SceneObject* o : platform::Scene::Roots()) count += o->Name() == "Splash" && o->ActiveSelf();
+    return count;
+  };
+  const int before = splashes();
+  ball_->Kill();
+  ASSERT_TRUE(ball_->IsKilled());
+  platform::SceneObject* parts = ball_->m_ballParts.Get();
+  EXPECT_EQ(&parts->Transform().Parent()->Owner(), &ball_->Owner());
+  EXPECT_NEAR(glm::length(parts->Transform().LocalPosition()), 0, 1e-6f);
+  EXPECT_FALSE(core.ActiveSelf());
+  EXPECT_FALSE(trail_->ActiveSelf());
+  EXPECT_EQ(splashes(), before + 2);
+  ASSERT_EQ(parts->Transform().ChildCount(), 4u);
+  for (platform::Transform* piece : parts->Transform().Children()) {
+    const platform::Vector3 v = piece->Owner().GetComponent<platform::Rigidbody>()->Velocity();
+    EXPECT_TRUE(v.y >= 0.2f && v.y <= 0.6f) << v.y;
+    EXPECT_TRUE(v.x >= -0.6f && v.x <= 0.6f) << v.x;
+    EXPECT_FLOAT_EQ(v.z, -1);
+    const platform::Color c = piece->Owner().GetComponent<platform::MeshRenderer>()->material->GetColor();
+    EXPECT_FLOAT_EQ(c.b, 0.8f);
+  }
+  EXPECT_FLOAT_EQ(look.GetColor().b, platform::Material::Create(*platform::Shader::Find("Lit/Diffuse")).GetColor().b)
+      << "the template's own material keeps its colour";
+  ball_->Kill();
+  EXPECT_EQ(ball_->m_ballParts.Get(), parts) << "a shattered ball shatters no further";
+  EXPECT_EQ(splashes(), before + 4);
 }
 
 }  // namespace

@@ -185,5 +185,18 @@ TEST_F(GameTest, TheFinishWinsOneSecondLater) {
   EXPECT_EQ(results_.size(), 1u);
 }
 
+TEST_F(GameTest, AControlBoundToContinueByNameResumesOverTheTopIntactRing) {
+  Build({{0}, {0}});
+  StepFrames(3);
+  const platform::MethodInfo* method = game_->GetType().FindMethod("Continue");
+  ASSERT_NE(method, nullptr);
+  game_->m_roadBuilder->m_objCore->Transform().GetChild(0).GetComponent<Figure>()->KillMe();
+  method->invoke(game_, {});
+  EXPECT_TRUE(game_->m_bContinue);
+  // The second ring is the top one now, 0.28 below the first: the ball bounces one step above it.
+  EXPECT_NEAR(mover_->LastKillPos.y, -0.28f + 0.3f, 1e-5f);
+  EXPECT_NEAR(mover_->LastKillPos.z, -0.6f, 1e-5f);
+}
+
 }  // namespace
 }  // namespace mq::RidoDevod

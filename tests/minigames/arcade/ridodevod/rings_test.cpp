@@ -1,12 +1,16 @@
 // The ring-tower rings on bare objects: segments made around the ring, walls from the mask, the burst that sends the
-// segments off, the wall pulse, and the tables of ring templates and skins.
+// segments off, the wall pulse, the finish disc met by a fireball and by ink, and the tables of ring templates and
+// skins.
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "minigames/arcade/ridodevod/ball.h"
 #include "minigames/arcade/ridodevod/effects.h"
+#include "minigames/arcade/ridodevod/ink.h"
 #include "minigames/arcade/ridodevod/level_enter.h"
 #include "minigames/arcade/ridodevod/rings.h"
+#include "minigames/arcade/ridodevod/road_builder.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/frame_loop.h"
@@ -94,6 +98,72 @@ TEST_F(RingsTest, AWallPulseWidensTheRingOnceAtATime) {
   StepFrames(10, 0.02);
   EXPECT_NEAR(ring.Transform().LocalScale().z, 1.0f, 1e-4f);
   EXPECT_FALSE(ring.GetComponent<EffectProc>()->HasEffects());
+}
+
+// A fireball falls onto the disc: the trigger contact puts its fire out, the collision that follows wins once.
+TEST_F(RingsTest, AFireballLandingOnTheFinishDiscLosesItsFireThenBurstsTheDiscOnce) {
+  auto& disc = platform::SceneObject::Create("Finish", &core_->Transform());
+  disc.AddComponent<platform::BoxCollider>().size = {4, 1, 4};
+  auto& finish = disc.AddComponent<FinishLine>();
+  auto& top = platform::SceneObject::Create("Top", &disc.Transform());
+  top.AddComponent<EffectProc>();
+  finish.m_coreObj = &top;
+  auto& burst = platform::SceneObject::Create("Burst");
+  burst.SetActive(false);
+  finish.m_prefParts = &burst;
+
+  auto& ballObj = platform::SceneObject::Create("Ball");
+  ballObj.Transform().SetPosition({0, 1.5f, 0});
+  ballObj.AddComponent<platform::SphereCollider>().radius = 0.1f;
+  auto& body = ballObj.AddComponent<platform::Rigidbody>();
+  body.useGravity = false;
+  ballObj.AddComponent<EffectProc>();
+  auto& ball = ballObj.AddComponent<Ball>();
+  auto& mover = ballObj.AddComponent<BallMover>();
+  StepFrame();
+  ball.SetFireMode(true);
+  mover.MoveUp(true);
+  const auto bursts = [&] { return disc.Transform().ChildCount() - 1; };
+  for (int i = 0; i < 40 && ball.IsFireMode(); ++i) StepFrame();
+  ASSERT_FALSE(ball.IsFireMode()) << "the disc's trigger contact puts the fire out";
+  EXPECT_EQ(bursts(), 0u);
+  StepFrames(3);
+  ASSERT_EQ(bursts(), 1u) << "the next contact is a collision";
+  EXPECT_TRUE(disc.Transform().GetChild(1).Owner().ActiveSelf());
+  EXPECT_FALSE(finish.m_prefParts);
+  EXPECT_EQ(top.GetComponent<EffectProc>()->listEffects.size(), 4u);
+  // Leaving and landing again bursts nothing more.
+  body.MovePosition({0, 1.5f, 0});
+  StepFrames(3);
+  body.SetVelocity({0, -6, 0});
+  StepFrames(20);
+  EXPECT_EQ(bursts(), 1u);
+}
+
+// Ink touching the disc leaves a dot tilted a little about x, the rings' dots none.
+TEST_F(RingsTest, TheFinishDiscsInkDotsAreTiltedAndTheRingsAreNot) {
+  auto& disc = platform::SceneObject::Create("Finish", &core_->Transform());
+  auto& finish = disc.AddComponent<FinishLine>();
+  auto& dotTemplate = platform::SceneObject::Create("Dot");
+  dotTemplate.AddComponent<InqDot>();
+  auto& ballObj = platform::SceneObject::Create("Ball");
+  auto& ball = ballObj.AddComponent<Ball>();
+  ballObj.AddComponent<BallMover>();
+  auto& ink = platform::SceneObject::Create("Ink", &ballObj.Transform());
+  ink.AddComponent<Inq>().m_prefInq = &dotTemplate;
+  auto& inkCollider = ink.AddComponent<platform::SphereCollider>();
+  inkCollider.isTrigger = true;
+  ball.m_color = {0, 1, 0, 1};
+  static_cast<platform::Behaviour&>(finish).OnTriggerEnter(inkCollider);
+  ASSERT_EQ(disc.Transform().ChildCount(), 1u);
+  const platform::Transform& dot = disc.Transform().GetChild(0);
+  EXPECT_NEAR(dot.LocalEulerAngles().x, 1.5707964f, 1e-3f);
+  EXPECT_NEAR(dot.Owner().GetComponent<InqDot>()->m_color.g, 1, 1e-6f) << "coloured by the ball above the ink";
+
+  Figure& ring = MakeRing(0);
+  FigurePart::BornInq(ink, ring.m_parts[0]->Transform(), nullptr, nullptr, {0, 0, 0});
+  const platform::Transform& ringDot = ring.m_parts[0]->Transform().GetChild(0);
+  EXPECT_NEAR(ringDot.LocalEulerAngles().x, 0, 1e-3f);
 }
 
 TEST_F(RingsTest, TheLevelsRingTemplateIsFoundByNameAndSkinsRepeatOverTheLevels) {

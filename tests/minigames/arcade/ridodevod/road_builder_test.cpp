@@ -82,6 +82,19 @@ TEST_F(RoadBuilderTest, ThreeRingsComeOneAFrameAndEndOnTheDiscWithThePoleThrough
   EXPECT_NEAR(pole_->Transform().LocalPosition().y, -0.14f, 1e-6f);
 }
 
+TEST_F(RoadBuilderTest, TheTemplatesSpacingPlacesRingsDiscAndPole) {
+  builder_->m_offset = 0.5f;
+  Rings(3);
+  builder_->Build(1, skin_, ring_);
+  StepFrames(3);
+  ASSERT_EQ(core_->Transform().ChildCount(), 4u);
+  EXPECT_NEAR(RingAt(2).Transform().LocalPosition().y, -1.0f, 1e-6f);
+  EXPECT_NEAR(core_->Transform().GetChild(3).LocalPosition().y, -1.5f, 1e-6f);
+  // 0.5 x (3 + 4) / 2 high, centred that far down and three spacings up.
+  EXPECT_NEAR(pole_->Transform().LocalScale().y, 1.75f, 1e-6f);
+  EXPECT_NEAR(pole_->Transform().LocalPosition().y, -0.25f, 1e-6f);
+}
+
 TEST_F(RoadBuilderTest, FortyFiveRingsShowFortyAndEachBurstRevealsTheNextInOrder) {
   Rings(45);
   builder_->Build(1, skin_, ring_);
