@@ -1,6 +1,7 @@
 #include "minigames/puzzle/chase/urgent_pursuit_enter.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "minigames/base/text_id_labels.h"
 #include "minigames/host/ref_hot_util.h"
@@ -15,6 +16,8 @@
 #include "platform/render/display.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/layers.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_trigger.h"
 #include "platform/ui/image.h"
 
 namespace mq::VuUrgentPursuit {
@@ -29,10 +32,11 @@ constexpr float kPulseScale = 0.8f;
 constexpr double kTipPulse = 1.0;  // seconds each way
 constexpr double kGuidePulse = 1.5;
 constexpr const char* kSceneryLayer = "L12";
+constexpr int kSceneryLayerSlot = 12;  // the layer the scenery's templates put it on
 constexpr float kSceneryReach = 100;
 constexpr float kTapCoolDown = 0.4f;
-// The scenery's press animation. The animator has no triggers here, so the state of that name is played.
-constexpr const char* kPressState = "Press";
+// The trigger that starts the scenery's press animation.
+constexpr const char* kPressTrigger = "Press";
 const platform::Vector2 kPiecePivot{0.5f, 0.2f};
 
 struct Scene {
@@ -51,6 +55,18 @@ platform::RunLocal<Scene> g_scene;
 template <typename T>
 void Forget(platform::Handle<T>& slot, T* self) {
   if (slot.Get() == self) slot.Reset();
+}
+
+// Where the primary pointer went down in this frame: the first touch as it begins (a mouse press is one too), or the
+// mouse button.
+std::optional<platform::Vector2> PrimaryPress() {
+  if (platform::Input::TouchCount() > 0) {
+    const platform::Touch& touch = platform::Input::GetTouch(0);
+    if (touch.phase == platform::TouchPhase::kBegan) return touch.position;
+    return std::nullopt;
+  }
+  if (platform::Input::GetMouseButtonDown(0)) return platform::Input::MousePosition();
+  return std::nullopt;
 }
 
 // 0 to 1 across [start, start + length].
@@ -350,7 +366,7 @@ void TipPanel::OnFrame() {
     shownThisFrame_ = false;
     return;
   }
-  if (platform::Input::GetMouseButtonDown(0)) Owner().SetActive(false);
+  if (PrimaryPress()) Owner().SetActive(false);
 }
 
 void TipPanel::ShowPnael(std::int32_t index) {
@@ -455,6 +471,18 @@ void ChessManagerView::OnFirstFrame() {
       if (GuideView* g = guideHandle.Get()) {
         if (auto* image = g->Owner().GetComponent<platform::Image>()) image->SetEnabled(shown);
         if (g->tipText) g->tipText->Owner().SetActive(shown);
+      }
+    };
+    // The guide's animator walks through the steps by the integer "index" and plays a tutorial's own animation on
+    // the trigger named by its id.
+    guide.hooks.animatorIndex = [guideHandle](std::int32_t index) {
+      if (GuideView* g = guideHandle.Get()) {
+        if (auto* animator = g->Owner().GetComponent<platform::Animator>()) animator->SetInteger("index", index);
+      }
+    };
+    guide.hooks.animatorTrigger = [guideHandle](std::int32_t id) {
+      if (GuideView* g = guideHandle.Get()) {
+        if (auto* animator = g->Owner().GetComponent<platform::Animator>()) animator->SetTrigger(std::to_string(id));
       }
     };
     guide.hooks.showTipPanel = [](std::int32_t id) {
@@ -642,6 +670,15 @@ void Interactive::OnFirstFrame() {
   for (auto* hidden : {&Grandma, &Grandma2, &part1, &part2}) {
     if (platform::SceneObject* o = hidden->Get()) o->SetActive(false);
   }
+  // The car answers a click on its event trigger.
+  if (platform::SceneObject* car = imgCar.Get()) {
+    auto* trigger = car->GetComponent<platform::EventTrigger>();
+    if (!trigger) trigger = &car->AddComponent<platform::EventTrigger>();
+    trigger->Add(platform::EventTriggerType::kPointerClick,
+                 [self = platform::Handle<Interactive>(this)](platform::PointerEventData&) {
+                   if (Interactive* scenery = self.Get()) scenery->CarClick();
+                 });
+  }
   const std::int32_t theme = LevelController::Instance() ? LevelController::Instance()->Theme() : 0;
   SpriteManager* sprites = SpriteManager::Instance();
   if (theme == 1 && sprites) SetSprite(&Owner(), sprites->part2Bk.Get());
@@ -652,7 +689,7 @@ void Interactive::OnFrame() {
   for (float* cool : {&clickInterval1, &clickInterval2, &clickInterval3, &clickInterval4}) {
     if (*cool > 0) *cool -= dt;
   }
-  if (platform::Input::GetMouseButtonDown(0) && !LevelEnter::isGameOver()) TapScenery(platform::Input::MousePosition());
+  if (const auto press = PrimaryPress(); press && !LevelEnter::isGameOver()) TapScenery(*press);
   if (carClock_ < 0) return;
   carClock_ += dt;
   const float shrink = 1 - 0.2f * (Phase(carClock_, 0, kCarBounce) - Phase(carClock_, kCarBounce, kCarBounce));
@@ -663,12 +700,28 @@ void Interactive::OnFrame() {
   }
 }
 
+// The scenery's layer, named when its slot is still free.
+static int SceneryLayer() {
+  const int found = platform::Layers::NameToLayer(kSceneryLayer);
+  if (found >= 0) return found;
+  if (!platform::Layers::LayerToName(kSceneryLayerSlot).empty()) return -1;
+  platform::Layers::SetName(kSceneryLayerSlot, kSceneryLayer);
+  return kSceneryLayerSlot;
+}
+
 void Interactive::TapScenery(platform::Vector2 screen) {
-  CameraManager* cameras = CameraManager::Instance();
-  platform::Camera* camera = cameras && cameras->mainCam ? cameras->mainCam.Get() : platform::Camera::Main();
-  const int layer = platform::Layers::NameToLayer(kSceneryLayer);
-  if (!camera || layer < 0) return;
-  const platform::Ray ray = camera->ScreenPointToRay({screen.x, screen.y, 0});
+  const int layer = SceneryLayer();
+  if (layer < 0) return;
+  // Scenery on an overlay canvas lies where it shows: its world units are the screen's pixels, so the ray starts at
+  // the pointer and goes straight in. Otherwise it comes from the main camera.
+  auto* canvas = Owner().GetComponentInParent<platform::Canvas>();
+  platform::Ray ray{{screen.x, screen.y, 0}, {0, 0, 1}};
+  if (!canvas || canvas->renderMode != platform::RenderMode::kScreenSpaceOverlay) {
+    CameraManager* cameras = CameraManager::Instance();
+    platform::Camera* camera = cameras && cameras->mainCam ? cameras->mainCam.Get() : platform::Camera::Main();
+    if (!camera) return;
+    ray = camera->ScreenPointToRay({screen.x, screen.y, 0});
+  }
   const auto hit = platform::Physics2D::Raycast({ray.origin.x, ray.origin.y}, {ray.direction.x, ray.direction.y},
                                                 kSceneryReach, 1u << layer);
   if (!hit || !hit->collider) return;
@@ -692,7 +745,7 @@ void Interactive::TapScenery(platform::Vector2 screen) {
     if (this->*tap.cool > 0) return;
     if (MusicManager* music = MusicManager::Instance()) music->PlayMusic(tap.sound);
     this->*tap.cool = kTapCoolDown;
-    animator->Play(kPressState);
+    animator->SetTrigger(kPressTrigger);
     return;
   }
 }
