@@ -1,8 +1,10 @@
 #include "minigames/puzzle/chase/urgent_pursuit_enter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
+#include "minigames/base/switchers.h"
 #include "minigames/base/text_id_labels.h"
 #include "minigames/host/ref_hot_util.h"
 #include "platform/anim/animator.h"
@@ -16,6 +18,7 @@
 #include "platform/render/display.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/layers.h"
+#include "platform/tween/tween.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/event_trigger.h"
 #include "platform/ui/image.h"
@@ -442,6 +445,14 @@ void ChessManagerView::OnFirstFrame() {
   b.hooks.refusePress = [](const PlayerController&) { return LevelEnter::isGameOver(); };
   chess_->log = b.hooks.log;
   platform::Handle<ChessManagerView> self(this);
+  // Past the driver's sprite change, a chosen officer pulses; choosing and moving give a light tap of the phone.
+  b.hooks.selectionFeedback = [self, sprite = b.hooks.selectionFeedback](PlayerController& piece, bool selected) {
+    if (sprite) sprite(piece, selected);
+    if (ChessManagerView* view = self.Get()) view->PulseChosen(piece, selected);
+  };
+  b.hooks.vibrate = [] {
+    MiniGameBase::MiniVibration::PlayPreset(MiniGameBase::MiniVibration::PresetType::LightImpact);
+  };
   chess_->gameOver = [](bool success) {
     if (GameManager* manager = GameManager::Instance()) manager->GameOver(success);
   };
@@ -534,6 +545,9 @@ void ChessManagerView::ApplyTheme(std::int32_t theme) {
   };
   if (b.thief) dress(b.thief);
   for (PlayerController* piece : b.polices) dress(piece);
+  if (!b.polices.empty()) {
+    if (platform::UiRect* first = RectOf(scene_->ObjectOf(b.polices.front()))) policeScale_ = first->LocalScale().x;
+  }
   for (Board::AIController* grandma : b.grandmas) {
     dress(grandma);
     if (sprites) SetSprite(scene_->ObjectOf(grandma), At(sprites->grandmaSprites, theme));
@@ -562,11 +576,37 @@ void ChessManagerView::Show() {
   std::vector<platform::Handle<platform::Sprite>> police;
   if (GamePanel* panel = GamePanel::Instance()) police = panel->sprites;
   scene_->Show(police, {kHighlight, kRing, kArrow});
+  ShowPulses();
   ShowLights();
   BobArrows();
   Board& b = scene_->board;
   for (Board::AIController* box : b.boxs) {
     SetSprite(scene_->ObjectOf(box), (box->isTheifHide ? hideTheif_ : normalBox_).Get());
+  }
+}
+
+void ChessManagerView::PulseChosen(PlayerController& piece, bool chosen) {
+  if (chosen) {
+    pulses_[&piece] = platform::Time::SinceStart();
+    return;
+  }
+  pulses_.erase(&piece);
+  if (platform::UiRect* rect = RectOf(scene_->ObjectOf(&piece))) {
+    rect->SetLocalScale({policeScale_, policeScale_, policeScale_});
+  }
+}
+
+void ChessManagerView::ShowPulses() {
+  // Out to kChosenPulse times the size and back, each way eased out as a tween is, for as long as it is chosen.
+  const double now = platform::Time::SinceStart();
+  for (const auto& [piece, start] : pulses_) {
+    platform::UiRect* rect = RectOf(scene_->ObjectOf(piece));
+    if (!rect) continue;
+    const double x = (now - start) / kChosenPulseSeconds;
+    const double phase = x - 2 * std::floor(x / 2);
+    const float k = platform::EaseValue(platform::Ease::kOutQuad, static_cast<float>(phase < 1 ? phase : 2 - phase));
+    const float size = policeScale_ * (1 + (kChosenPulse - 1) * k);
+    rect->SetLocalScale({size, size, size});
   }
 }
 

@@ -3,6 +3,8 @@
 // tutorial refuses every officer but the one it points at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "entry_fixture.h"
 #include "minigames/puzzle/chase/urgent_pursuit_enter.h"
 #include "minigames/puzzle/chase/varudud_enter.h"
@@ -124,6 +126,47 @@ TEST_F(ThiefBlockingTest, APickedOfficerShowsItThroughItsAnimator) {
   EXPECT_FLOAT_EQ(first->Transform().LocalScale().x, 1);
   EXPECT_EQ(second->GetCurrentStateName(), "Chosen");
   EXPECT_TRUE(Finishes().empty());
+}
+
+// A moved piece slides to its new point over half a second instead of jumping there.
+TEST_F(ThiefBlockingTest, TheThiefSlidesToHisNextPoint) {
+  Open(1);
+  auto* thief = dynamic_cast<platform::UiRect*>(Board().Transform().Find("thief"));
+  ASSERT_NE(thief, nullptr);
+  const platform::Vector2 start = thief->AnchoredPosition();
+  Move("piece2", "EA");  // the thief takes a road
+  const mq::VaRudUd::Board& board = *mq::VaRudUd::GameManagerView::Instance()->GameBoard();
+  bool between = false;
+  for (int frame = 0; frame < 40; ++frame) {
+    StepFrame();
+    const platform::Vector2 at = thief->AnchoredPosition();
+    if (at != start && at != board.thief->anchoredPosition) between = true;
+  }
+  EXPECT_TRUE(between) << "seen on its way";
+  EXPECT_EQ(thief->AnchoredPosition(), board.thief->anchoredPosition);
+  EXPECT_NE(thief->AnchoredPosition(), start);
+}
+
+// A chosen officer pulses out to 1.1 times its size and back; let go, it is back at the officers' size.
+TEST_F(PoliceChaseTest, AChosenOfficerPulsesUntilAnotherIsChosen) {
+  Open(2);
+  platform::Transform& first = *Board().Transform().Find("piece2");
+  const float size = first.LocalScale().x;
+  EXPECT_FLOAT_EQ(size, 0.9f);
+  Tap(ScreenOf(Board(), "piece2"));
+  float least = 10;
+  float most = 0;
+  for (int frame = 0; frame < 40; ++frame) {
+    StepFrame();
+    least = std::min(least, first.LocalScale().x);
+    most = std::max(most, first.LocalScale().x);
+  }
+  EXPECT_NEAR(most, size * 1.1f, 0.01f);
+  EXPECT_NEAR(least, size, 0.01f);
+  Tap(ScreenOf(Board(), "piece3"));
+  Seconds(0.2);
+  EXPECT_FLOAT_EQ(first.LocalScale().x, size);
+  EXPECT_GT(Board().Transform().Find("piece3")->LocalScale().x, size);
 }
 
 // The tutorial's animator: step 0 shows at once, and the thief's move after the player's sets "index" to 1.
