@@ -456,10 +456,10 @@ void ChessManagerView::OnFirstFrame() {
   chess_->gameOver = [](bool success) {
     if (GameManager* manager = GameManager::Instance()) manager->GameOver(success);
   };
-  chess_->boxLook = [self](Board::AIController& box, bool hideTheif) {
+  chess_->boxLook = [self](Board::AIController& box, bool hidden) {
     ChessManagerView* view = self.Get();
     if (!view) return;
-    SetSprite(view->scene_->ObjectOf(&box), (hideTheif ? view->hideTheif_ : view->normalBox_).Get());
+    SetSprite(view->scene_->ObjectOf(&box), (hidden ? view->hideTheif : view->normalBox).Get());
   };
   if (GuideView* guideView = boardObject->GetComponentInChildren<GuideView>(true)) {
     Guide& guide = guideView->guide;
@@ -553,9 +553,9 @@ void ChessManagerView::ApplyTheme(std::int32_t theme) {
     if (sprites) SetSprite(scene_->ObjectOf(grandma), At(sprites->grandmaSprites, theme));
   }
   if (sprites) {
-    normalBox_ = At(sprites->boxSprites, theme);
-    hideTheif_ = At(sprites->hideBoxSprites, theme);
-    for (Board::AIController* box : b.boxs) SetSprite(scene_->ObjectOf(box), normalBox_.Get());
+    normalBox = At(sprites->boxSprites, theme);
+    hideTheif = At(sprites->hideBoxSprites, theme);
+    for (Board::AIController* box : b.boxs) SetSprite(scene_->ObjectOf(box), normalBox.Get());
     if (theme == 1 && !sprites->lightsSprites.empty()) {
       for (std::size_t i = 0; i < chess_->lightList().size(); ++i) {
         SetSprite(scene_->LightObject(i), sprites->lightsSprites.front().Get());
@@ -581,7 +581,7 @@ void ChessManagerView::Show() {
   BobArrows();
   Board& b = scene_->board;
   for (Board::AIController* box : b.boxs) {
-    SetSprite(scene_->ObjectOf(box), (box->isTheifHide ? hideTheif_ : normalBox_).Get());
+    SetSprite(scene_->ObjectOf(box), (box->isTheifHide ? hideTheif : normalBox).Get());
   }
 }
 

@@ -292,8 +292,8 @@ class ChessManagerView : public platform::Behaviour {
   std::unique_ptr<ChaseBoard::BoardScene<ChaseBoard::UrgentPursuitRules>> scene_;
   std::unique_ptr<ChessManager> chess_;
   std::vector<platform::Handle<platform::Sprite>> lightSprites_;
-  platform::Handle<platform::Sprite> normalBox_;
-  platform::Handle<platform::Sprite> hideTheif_;
+  platform::Handle<platform::Sprite> normalBox;
+  platform::Handle<platform::Sprite> hideTheif;
   double winStart_ = -1;
   double failStart_ = -1;
   float policeScale_ = 1;                             // every officer's size once the theme is applied: the first one's
