@@ -338,15 +338,17 @@ local clips = {}
 for i, name in ipairs({ "match", "drop", "win", "press", "saw", "cut" }) do clips[i] = asset(sounds .. name .. ".clip") end
 
 -- ---- The level table ----
+-- A line that ends in a comma has no empty cell after it, so the unused boards of a row would be missing cells: the
+-- last column, a comment column that the reader skips, closes every row.
 local rows = {
-  "note,desc,id,map_id,step1,step2,step3,step4,step5",
-  "text,text,int,string,string,string,string,string,string",
-  "-,-,level number,map scene,board 1,board 2,board 3,board 4,board 5",
-  "#,#,#,#,#,#,#,#,#",
-  "guided,two boards,1,1,square_1,house_1,,,",
-  "guided,a turned board,2,2,kite_1,house_1_90,,,",
-  "guided,fewer corners next,3,3,hex_1,square_1,,,",
-  "five boards,,4,1,square_1,kite_1,house_1,hex_1,arrow_1",
+  "note,desc,id,map_id,step1,step2,step3,step4,step5,#end",
+  "text,text,int,string,string,string,string,string,string,#",
+  "-,-,level number,map scene,board 1,board 2,board 3,board 4,board 5,#",
+  "#,#,#,#,#,#,#,#,#,#",
+  "guided,two boards,1,1,square_1,house_1,,,,.",
+  "guided,a turned board,2,2,kite_1,house_1_90,,,,.",
+  "guided,fewer corners next,3,3,hex_1,square_1,,,,.",
+  "five boards,,4,1,square_1,kite_1,house_1,hex_1,arrow_1,.",
 }
 text { archive = pkg, path = base .. "tablecsv/level.csv", text = table.concat(rows, "\n") .. "\n" }
 -- The game's own text table (the host's localization holds the texts themselves).

@@ -143,12 +143,43 @@ local sounds = {
 }
 local clips = {}
 for i, s in ipairs(sounds) do
-  local spec = s[2]
-  spec.archive = pkg
-  spec.path = shared .. "sfx/" .. s[1] .. ".clip"
-  clip(spec)
-  clips[i] = asset(spec.path)
+  local tone = s[2]
+  tone.archive = pkg
+  tone.path = shared .. "sfx/" .. s[1] .. ".clip"
+  clip(tone)
+  clips[i] = asset(tone.path)
 end
+
+-- ---- Animations ----
+-- Clips that scale one node below the animated object ("" for itself) through keys {time, scale}.
+local animFolder = shared .. "animation/"
+local function scaleClip(name, length, loop, tracks)
+  local curves = {}
+  for _, track in ipairs(tracks) do
+    local keys = {}
+    for i, k in ipairs(track.keys) do keys[i] = { time = k[1], value = vec3(k[2], k[2], 1) } end
+    curves[#curves + 1] = { path = track.path, property = 2, keys = keys }
+  end
+  asset { archive = pkg, path = animFolder .. name .. ".anim", type = "platform::AnimationClip", fields = {
+    length = length, loop = loop, curves = curves } }
+  return asset(animFolder .. name .. ".anim")
+end
+local function controller(name, fields)
+  asset { archive = pkg, path = animFolder .. name .. ".controller", type = "platform::AnimatorController",
+          fields = fields }
+  return asset(animFolder .. name .. ".controller")
+end
+-- Condition modes: 1 if, 2 if not, 6 equals. Parameter types: 3 integer, 4 bool, 9 trigger.
+local function when(mode, parameter, threshold) return { mode = mode, parameter = parameter, threshold = threshold or 0 } end
+-- A chosen officer bobs until it is let go.
+local chosenController = controller("officer", {
+  states = { { name = "Idle", motion = scaleClip("officer_idle", 0.1, false, { { path = "", keys = { {0, 1} } } }) },
+             { name = "Chosen", motion = scaleClip("officer_chosen", 0.6, true,
+               { { path = "", keys = { {0, 1.08}, {0.3, 1.18}, {0.6, 1.08} } } }) } },
+  parameters = { { name = "isChoose", type = 4 } },
+  transitions = { { from = "Idle", to = "Chosen", duration = 0.05, conditions = { when(1, "isChoose") } },
+                  { from = "Chosen", to = "Idle", duration = 0.05, conditions = { when(2, "isChoose") } } },
+})
 
 -- ---- Boards ----
 local SIZE = 72
@@ -184,11 +215,15 @@ local function boardNode(def)
   local looks = { [0] = policeSprite, thiefSprite, grandmaSprite, boxSprite, lightGreen }
   for i, piece in ipairs(def.pieces) do
     local at = byName[piece[2]]
+    local components = {
+      component("platform::Image", { sprite = looks[piece[1]], raycastTarget = piece[1] == 0 }),
+      component(CB .. "PieceMark", { kind = piece[1], at = piece[2] }),
+    }
+    if piece[1] == 0 and def.chosenAnimation then
+      components[#components + 1] = component("platform::Animator", { runtimeAnimatorController = chosenController })
+    end
     children[#children + 1] = { name = (piece[3] or ("piece" .. i)), ui = true, anchoredPosition = vec2(at[2], at[3]),
-      sizeDelta = vec2(SIZE, SIZE), components = {
-        component("platform::Image", { sprite = looks[piece[1]], raycastTarget = piece[1] == 0 }),
-        component(CB .. "PieceMark", { kind = piece[1], at = piece[2] }),
-      } }
+      sizeDelta = vec2(SIZE, SIZE), components = components }
   end
   return { name = "Board", ui = true, anchoredPosition = vec2(0, -130), sizeDelta = vec2(760, 760), children = children }
 end
@@ -242,7 +277,7 @@ end
 local RU = "mq::VaRudUd::"
 local rudud = "assets/raruzadevi/varudud/"
 for n, def in ipairs(levels) do
-  local b = boardNode(def)
+  local b = boardNode({ points = def.points, roads = def.roads, pieces = def.pieces, chosenAnimation = true })
   b.children[#b.children + 1] = { name = "hideTheif", ui = true, active = false, sizeDelta = vec2(SIZE, SIZE),
     components = { component("platform::Image", { sprite = hideBoxSprite, raycastTarget = false }) } }
   template {
@@ -342,6 +377,101 @@ local function pursuitBoard(n, def, extra)
   return b
 end
 
+-- The guides' animations. Level 1 walks through its steps by the integer "index": at step 0 a hand taps the officer
+-- to move and then the free point to move it to; later steps show nothing. Level 3's guide plays its own animation
+-- on the trigger "2": a ring pulses round the box.
+local handTrack = function(path, keys) return { path = path, keys = keys } end
+local stepController = controller("guide_steps", {
+  states = {
+    { name = "Step0", motion = scaleClip("guide_step0", 1.2, true, {
+      handTrack("from", { {0, 0.9}, {0.3, 1.15}, {0.6, 0.9}, {0.61, 0}, {1.2, 0} }),
+      handTrack("to", { {0, 0}, {0.6, 0}, {0.61, 0.9}, {0.9, 1.15}, {1.2, 0.9} }) }) },
+    { name = "Step1", motion = scaleClip("guide_step1", 0.1, false, { handTrack("from", { {0, 0} }), handTrack("to", { {0, 0} }) }) },
+    { name = "Step2", motion = scaleClip("guide_step2", 0.1, false, { handTrack("from", { {0, 0} }), handTrack("to", { {0, 0} }) }) },
+  },
+  parameters = { { name = "index", type = 3 } },
+  transitions = { { from = "", to = "Step1", conditions = { when(6, "index", 1) } },
+                  { from = "", to = "Step2", conditions = { when(6, "index", 2) } } },
+})
+local tipController = controller("guide_tip", {
+  states = {
+    { name = "Idle", motion = scaleClip("guide_idle", 0.1, false, { handTrack("ring", { {0, 0} }) }) },
+    { name = "Tip2", motion = scaleClip("guide_tip2", 0.8, true, { handTrack("ring", { {0, 1}, {0.4, 1.25}, {0.8, 1} }) }) },
+  },
+  parameters = { { name = "2", type = 9 } },
+  transitions = { { from = "Idle", to = "Tip2", conditions = { when(1, "2") } } },
+})
+-- A guide node 440 above the board's middle; `at` gives board places of its marks.
+local function guideMark(name, sprite, at, size, colour)
+  return { name = name, ui = true, anchoredPosition = vec2(at[1], at[2] - 440), sizeDelta = vec2(size, size),
+    scale = vec3(0, 0, 1), components = { component("platform::Image", { sprite = sprite, color = colour,
+      raycastTarget = false }) } }
+end
+
+-- ---- Scenery ----
+-- Tappable things along the bottom of the street: each bounces once on a tap (the trigger "Press") and sounds; the
+-- car honks on a click of its own. They lie on the scenery layer 12, which the game names "L12".
+local SCENERY = 12
+local leaf, trunk, wall, roof, awning, water, tyre, glass = {92, 170, 96}, {128, 92, 60}, {236, 222, 196},
+  {198, 84, 64}, {232, 96, 96}, {110, 170, 230}, {44, 44, 52}, {190, 220, 240}
+local treeSprite = picture("tree", S, S, function(x, y)
+  local px = over(nil, trunk, box(x, y, 32, 12, 5, 12))
+  px = over(px, mix(leaf, P.ink, 0.3), disc(x, y, 32, 38, 22))
+  return over(px, leaf, disc(x, y, 30, 40, 19))
+end)
+local houseSprite = picture("house", S, S, function(x, y)
+  local px = over(nil, mix(wall, P.ink, 0.3), box(x, y, 32, 20, 24, 18))
+  px = over(px, wall, box(x, y, 32, 20, 21, 16))
+  px = over(px, roof, clamp(math.min(28 - math.abs(x - 32) - (y - 38), y - 37) + 0.5, 0, 1))
+  px = over(px, trunk, box(x, y, 32, 12, 5, 9))
+  return over(px, glass, box(x, y, 20, 24, 5, 5))
+end)
+local shopSprite = picture("shop", S, S, function(x, y)
+  local px = over(nil, mix(wall, P.ink, 0.3), box(x, y, 32, 22, 26, 20))
+  px = over(px, wall, box(x, y, 32, 22, 23, 18))
+  px = over(px, glass, box(x, y, 32, 18, 16, 9))
+  local stripe = math.floor((x - 6) / 8) % 2 == 0 and awning or P.paper
+  return over(px, stripe, box(x, y, 32, 44, 26, 5))
+end)
+local fountainSprite = picture("fountain", S, S, function(x, y)
+  local px = over(nil, P.rim, box(x, y, 32, 12, 24, 8))
+  px = over(px, water, box(x, y, 32, 16, 20, 4))
+  px = over(px, P.rim, box(x, y, 32, 26, 4, 12))
+  return over(px, water, disc(x, y, 32, 44, 9))
+end)
+local carSprite = picture("car", S, S, function(x, y)
+  local px = over(nil, P.red, box(x, y, 32, 24, 28, 9))
+  px = over(px, P.red, box(x, y, 30, 36, 16, 7))
+  px = over(px, glass, box(x, y, 30, 36, 12, 5))
+  px = over(px, tyre, disc(x, y, 16, 14, 7))
+  return over(px, tyre, disc(x, y, 48, 14, 7))
+end)
+local pressController = controller("scenery_press", {
+  states = { { name = "Idle", motion = scaleClip("scenery_idle", 0.1, false, { { path = "", keys = { {0, 1} } } }) },
+             { name = "Press", motion = scaleClip("scenery_press", 0.4, false,
+               { { path = "", keys = { {0, 1}, {0.12, 1.25}, {0.26, 0.9}, {0.4, 1} } } }) } },
+  parameters = { { name = "Press", type = 9 } },
+  transitions = { { from = "Idle", to = "Press", conditions = { when(1, "Press") } },
+                  { from = "Press", to = "Idle", hasExitTime = true, exitTime = 1 } },
+})
+-- A thing of the street `x` from the middle of the bottom edge, named as the game knows it.
+local function scenery(name, sprite, x, size, tappable)
+  local components = { component("platform::Image", { sprite = sprite, raycastTarget = not tappable }) }
+  if tappable then
+    components[#components + 1] = component("platform::BoxCollider2D", { size = vec2(size, size) })
+    components[#components + 1] = component("platform::Animator", { runtimeAnimatorController = pressController })
+  end
+  return { name = name, ui = true, layer = tappable and SCENERY or nil, anchorMin = vec2(0.5, 0), anchorMax = vec2(0.5, 0),
+    anchoredPosition = vec2(x, 20 + size / 2), sizeDelta = vec2(size, size), components = components }
+end
+local street = {
+  scenery("3", shopSprite, -290, 110, true),
+  scenery("1", treeSprite, -160, 100, true),
+  scenery("car", carSprite, 0, 110, false),
+  scenery("2", houseSprite, 160, 110, true),
+  scenery("5", fountainSprite, 290, 100, true),
+}
+
 local tutorial = levels[1]
 local lit = { points = levels[2].points, roads = levels[2].roads,
               pieces = { {1, "T", "thief"}, {0, "L"}, {0, "Q"}, {0, "W"}, {2, "G", "grandma"}, {4, "U2", "light"} } }
@@ -349,14 +479,19 @@ local boards = {
   pursuitBoard(1, tutorial, {
     { name = "Guide", ui = true, anchoredPosition = vec2(0, 440), sizeDelta = vec2(10, 10), components = {
       component(UP .. "GuideView", { id = 1, tipText = ref("Level1/Guide/tip", "platform::Text"),
-                                     canChoosePlayer = { "piece4" }, canMovePoint = { "A", "B", "C" } }) },
+                                     canChoosePlayer = { "piece4" }, canMovePoint = { "A", "B", "C" } }),
+      component("platform::Animator", { runtimeAnimatorController = stepController }) },
       children = { { name = "tip", ui = true, sizeDelta = vec2(800, 50), components = {
-        component("platform::Text", { text = "", fontSize = 28, color = c(P.policeDark), alignment = middle }) } } } },
+        component("platform::Text", { text = "", fontSize = 28, color = c(P.policeDark), alignment = middle }) } },
+        -- piece4 stands on D (160, 160) and goes to C (0, 160); the finger points down at each from above.
+        guideMark("from", hand, { 160, 200 }, 64), guideMark("to", hand, { 0, 200 }, 64) } },
   }),
   pursuitBoard(2, lit),
   pursuitBoard(3, levels[3], {
     { name = "Guide", ui = true, anchoredPosition = vec2(0, 440), sizeDelta = vec2(10, 10), components = {
-      component(UP .. "GuideView", { id = 2 }) } },
+      component(UP .. "GuideView", { id = 2 }),
+      component("platform::Animator", { runtimeAnimatorController = tipController }) },
+      children = { guideMark("ring", glowSprite, { 0, -140 }, SIZE + 30, c(P.badge)) } },
   }),
 }
 template {
@@ -387,7 +522,7 @@ template {
     }, children = {
       { name = "Background", ui = true, anchorMin = vec2(0, 0), anchorMax = vec2(1, 1), sizeDelta = vec2(0, 0),
         components = { component("platform::Image", { sprite = daySky, raycastTarget = false }),
-                       component(UP .. "Interactive") } },
+                       component(UP .. "Interactive", { imgCar = ref("Background/car") }) }, children = street },
       { name = "Boards", ui = true, anchorMin = vec2(0, 0), anchorMax = vec2(1, 1), sizeDelta = vec2(0, 0) },
       { name = "Panel", ui = true, anchorMin = vec2(0, 0), anchorMax = vec2(1, 1), sizeDelta = vec2(0, 0), components = {
         component(UP .. "GamePanel", { txtLevel = ref("Panel/txtLevel", "platform::Text"),

@@ -103,6 +103,13 @@ local pendingLook = picture("pending", 64, 64, function(x, y)
   if d > 27 then return rgba(P.ink, 255) end
   return rgba(P.stone, 255)
 end)
+-- A soft white disc that the goal's glow tints through the light material's "_MainColor".
+local halo = picture("halo", 64, 64, function(x, y)
+  local d = math.sqrt((x - 32) ^ 2 + (y - 32) ^ 2) / 31
+  if d >= 1 then return nil end
+  return { 255, 255, 255, math.floor(200 * (1 - d * d)) }
+end)
+material { archive = pkg, path = base .. "art/light.mat", shader = "Unlit/Transparent", color = {255, 255, 255} }
 
 for _, s in ipairs({ { "menu", 330, 392 }, { "game", 392, 494 }, { "victory", 523, 784 }, { "failed", 300, 150 },
                      { "succeed", 660, 990 }, { "click", 880, 880 } }) do
@@ -136,7 +143,7 @@ template {
       component(K .. "MainManager", { Levels = ref(".", K .. "LevelData"), MainUI = ref("MainUI", K .. "MainUI"),
         DeathGameObject = ref("Death"), MainUIBGM = sfx("menu"), GameBGM = sfx("game"), victoryBGM = sfx("victory"),
         FailedEffect = sfx("failed"), SucceedEffect = sfx("succeed"), ClickEffect = sfx("click"),
-        backgroundColor = c(P.sky) }),
+        backgroundColor = c(P.sky), LightMaterial = asset(base .. "art/light.mat") }),
       component(K .. "LevelData", { CountDown = { 8, 5, 8 }, NextLevelOrOver = { false, true, false },
         LevelDescription = { "Draw a slide from the ledge to the flag", "Shield him from the falling stones for 5 seconds",
                              "Catch him off the seesaw and lead him to the flag" } }),
@@ -216,7 +223,11 @@ local function spikesLook(width)
     component("platform::SpriteRenderer", { sprite = spikes }) } }
 end
 local flagLook = { name = "flag", position = vec3(0, 0.35, 0), scale = vec3(1.4, 1.4, 1), components = {
-  component("platform::SpriteRenderer", { sprite = flag }) } }
+  component("platform::SpriteRenderer", { sprite = flag }) }, children = {
+  -- The goal glows gold behind its flag.
+  { name = "glow", position = vec3(0.1, 0.1, 0.01), scale = vec3(1.3, 1.3, 1), components = {
+    component("platform::SpriteRenderer", { sprite = halo, sortingOrder = -1 }),
+    component(K .. "luminous", { TargetColor = c(P.gold, 0.85) }) } } } }
 
 -- The drawn line: ink on the renderer, and a body that falls once the level starts or one that holds its place.
 for _, kind in ipairs({ { "line", 0 }, { "line_fixed", 1 } }) do

@@ -25,8 +25,12 @@ Material& Material::Copy(const Material& source) {
 }
 
 Color Material::GetColor(std::string_view property) const {
-  auto it = colors_.find(property);
-  return it == colors_.end() ? Color::White() : it->second;
+  if (auto it = colors_.find(property); it != colors_.end()) return it->second;
+  const Shader* shader = shader_.Get();
+  if (!shader) return Color::White();
+  const auto& defaults = shader->DefaultColors();
+  const auto it = defaults.find(property);
+  return it == defaults.end() ? Color::White() : it->second;
 }
 
 float Material::GetFloat(std::string_view property) const {
@@ -35,9 +39,7 @@ float Material::GetFloat(std::string_view property) const {
   return shader ? shader->DefaultFloat(property).value_or(0.0f) : 0.0f;
 }
 
-int Material::GetInt(std::string_view property) const {
-  return static_cast<int>(std::lround(GetFloat(property)));
-}
+int Material::GetInt(std::string_view property) const { return static_cast<int>(std::lround(GetFloat(property))); }
 
 bool Material::HasFloat(std::string_view property) const {
   if (floats_.contains(property)) return true;

@@ -1,5 +1,6 @@
 // A shader with the values it draws with: colours, numbers, vectors and textures by property name, keywords and a
-// render queue. "_MainTex" and "_Color" are the main texture and colour.
+// render queue. "_MainTex" and "_Color" are the main texture and colour; the built-in shaders also tint by
+// "_MainColor", and the lit ones glow by "_EmissionColor" and "_Emission" (added up; black unless set).
 //
 // Stencil: a material whose "_StencilComp" (own or the shader's default) is a comparison other than kDisabled draws
 // with the stencil test: it passes where (stencil & "_StencilReadMask") compares so with ("_Stencil" &
@@ -70,6 +71,7 @@ class Material : public Asset {
   Shader* GetShader() const { return shader_.Get(); }
   void SetShader(Shader& shader) { shader_ = &shader; }
 
+  // The material's own value, else the shader's default, else white.
   Color GetColor(std::string_view property = "_Color") const;
   void SetColor(std::string_view property, Color c) { colors_[std::string(property)] = c; }
   void SetColor(Color c) { SetColor("_Color", c); }

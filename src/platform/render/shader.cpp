@@ -156,18 +156,20 @@ in vec4 vColor;
 in vec3 vNormal;
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
+uniform vec4 _MainColor;
 out vec4 fragColor;
 )" HRX_FOG HRX_MAIN_UV R"(
 void main() {
-  vec4 c = texture(_MainTex, MainUv()) * _Color * vColor;
+  vec4 c = texture(_MainTex, MainUv()) * _Color * _MainColor * vColor;
   fragColor = vec4(ApplyFog(c.rgb), c.a);
 }
 )";
 
 // What the lit shaders add up: the ambient light (flat, or three colours by the facing, _AmbientMode 1), the
 // directional lights with the shadow of the first that casts one, the point lights (_PointLightPos: position, range),
-// the emission, and the scene sky mirrored at grazing angles by _ReflectionParams.x. _ShadowParams = (0 off, 1 hard,
-// 2 soft; strength; texel size; distance); _ShadowLight is the directional light it darkens.
+// the emission (_EmissionColor and _Emission add up: materials name it either way), and the scene sky mirrored at
+// grazing angles by _ReflectionParams.x. _ShadowParams = (0 off, 1 hard, 2 soft; strength; texel size; distance);
+// _ShadowLight is the directional light it darkens.
 #define HRX_LIGHTING \
   R"(
 uniform vec4 _LightDir[4];    // directions the lights travel, world space
@@ -182,6 +184,7 @@ uniform vec4 _AmbientSky;
 uniform vec4 _AmbientEquator;
 uniform vec4 _AmbientGround;
 uniform vec4 _EmissionColor;
+uniform vec4 _Emission;
 uniform vec4 _ReflectionParams;
 uniform vec4 _EnvSky;
 uniform vec4 _EnvHorizon;
@@ -238,7 +241,7 @@ vec3 Shade(vec3 albedo, vec3 normal) {
     float fall = clamp(1.0 - (d * d) / (reach * reach), 0.0, 1.0);
     light += _PointLightColor[i].rgb * max(dot(n, toLight / max(d, 0.0001)), 0.0) * fall * fall;
   }
-  vec3 rgb = albedo * light + _EmissionColor.rgb;
+  vec3 rgb = albedo * light + _EmissionColor.rgb + _Emission.rgb;
   if (_ReflectionParams.x > 0.0) {
     vec3 v = normalize(vWorldPos - _WorldSpaceCameraPos.xyz);
     float f = pow(1.0 - max(dot(-v, n), 0.0), 5.0);
@@ -254,10 +257,11 @@ in vec4 vColor;
 in vec3 vNormal;
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
+uniform vec4 _MainColor;
 out vec4 fragColor;
 )" HRX_FOG HRX_MAIN_UV HRX_LIGHTING R"(
 void main() {
-  vec4 albedo = texture(_MainTex, MainUv()) * _Color * vColor;
+  vec4 albedo = texture(_MainTex, MainUv()) * _Color * _MainColor * vColor;
   fragColor = vec4(ApplyFog(Shade(albedo.rgb, vNormal)), albedo.a);
 }
 )";
@@ -269,11 +273,12 @@ in vec4 vColor;
 in vec3 vNormal;
 uniform sampler2D _MainTex;
 uniform vec4 _Color;
+uniform vec4 _MainColor;
 uniform float _Alpha;
 out vec4 fragColor;
 )" HRX_FOG HRX_LIGHTING R"(
 void main() {
-  vec4 albedo = texture(_MainTex, vUv) * _Color * vColor;
+  vec4 albedo = texture(_MainTex, vUv) * _Color * _MainColor * vColor;
   float a = albedo.a * clamp(_Alpha, 0.0, 1.0);
   if (a < 0.001) discard;
   fragColor = vec4(Shade(albedo.rgb, vNormal), a);
@@ -604,7 +609,6 @@ void RegisterBuiltIns() {
   Shader& lit = Shader::Register("Lit/Diffuse", kCommonVertex, tiled + kLitFragment, {});
   lit.SetTag("RenderType", "Opaque");
   for (Shader* shader : {&unlit, &transparent, &lit}) shader->SetDefaultColor("_MainTex_ST", {1, 1, 0, 0});
-  lit.SetDefaultColor("_EmissionColor", Color::Clear());
   Shader::Register("Map/MarchLine", kCommonVertex, kMarchLineFragment,
                    {BlendMode::kAlpha, CullMode::kOff, false, true, kTransparentQueue})
       .SetTag("RenderType", "Transparent");
@@ -617,7 +621,6 @@ void RegisterBuiltIns() {
                                   {BlendMode::kAlpha, CullMode::kBack, true, true, kTransparentQueue});
   fade.SetTag("RenderType", "Transparent");
   fade.SetDefaultFloat("_Alpha", 1);
-  fade.SetDefaultColor("_EmissionColor", Color::Clear());
   Shader::Register("Skybox/Gradient", kSkyVertex, kSkyFragment,
                    {BlendMode::kOpaque, CullMode::kOff, false, false, kOpaqueQueue / 2});
   Shader& panorama = Shader::Register("Skybox/Panoramic", kSkyVertex, kPanoramaFragment,
@@ -644,9 +647,19 @@ void RegisterBuiltIns() {
     shader.SetTag("RenderType", "Transparent");
     shader.SetDefaultColor("_NightColor", Color::White());
   }
-  Shader::Register("Map/BakedSkin", kBakedVertex, kLitFragment, {}).SetTag("RenderType", "Opaque");
-  Shader::Register("Map/BakedRigid", std::string("#define RIGID\n") + kBakedVertex, kLitFragment, {})
-      .SetTag("RenderType", "Opaque");
+  Shader& bakedSkin = Shader::Register("Map/BakedSkin", kBakedVertex, kLitFragment, {});
+  bakedSkin.SetTag("RenderType", "Opaque");
+  Shader& bakedRigid =
+      Shader::Register("Map/BakedRigid", std::string("#define RIGID\n") + kBakedVertex, kLitFragment, {});
+  bakedRigid.SetTag("RenderType", "Opaque");
+  // "_MainColor" tints like "_Color"; the lit ones glow by "_EmissionColor" plus "_Emission". Both names are in use.
+  for (Shader* shader : {&unlit, &transparent, &lit, &fade, &bakedSkin, &bakedRigid}) {
+    shader->SetDefaultColor("_MainColor", Color::White());
+  }
+  for (Shader* shader : {&lit, &fade, &bakedSkin, &bakedRigid}) {
+    shader->SetDefaultColor("_EmissionColor", Color::Clear());
+    shader->SetDefaultColor("_Emission", Color::Clear());
+  }
 }
 
 struct ShaderGlobals {

@@ -6,6 +6,7 @@
 // The scene objects are held by handle, so a board outlives a destroyed element without harm. Main thread only.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <map>
@@ -14,7 +15,9 @@
 
 #include "minigames/puzzle/chase/board.h"
 #include "platform/render/camera.h"
+#include "platform/scene/frame_loop.h"
 #include "platform/scene/scene_object.h"
+#include "platform/tween/tween.h"
 #include "platform/ui/event_trigger.h"
 #include "platform/ui/image.h"
 #include "platform/ui/ui_geometry.h"
@@ -111,6 +114,8 @@ class BoardScene {
       }
     }
     for (auto& [point, object] : pointObjects_) BindPoint(*point, *object);
+    // A moved piece slides from where it shows to its new point. The hook lives in the board, which this owns.
+    board.hooks.moved = [this](typename B::BaseController& piece, typename B::MovePoint&) { StartSlide(piece); };
   }
 
   // Shows the board's state on the scene objects. `highlightChildren` are the children of a point that show it as a
@@ -128,7 +133,7 @@ class BoardScene {
     for (auto& [piece, object] : police_) {
       platform::SceneObject* o = object.Get();
       if (!o) continue;
-      Place(*o, piece->anchoredPosition);
+      Place(*o, Shown(*piece));
       auto* image = o->GetComponent<platform::Image>();
       std::size_t sprite = static_cast<std::size_t>(piece->sprite);
       if (image && sprite < policeSprites.size() && policeSprites[sprite]) image->sprite = policeSprites[sprite];
@@ -136,7 +141,7 @@ class BoardScene {
     for (auto& [piece, object] : ai_) {
       platform::SceneObject* o = object.Get();
       if (!o) continue;
-      Place(*o, piece->anchoredPosition);
+      Place(*o, Shown(*piece));
       if (piece == board.thief) o->SetActive(!piece->hidden);
     }
   }
@@ -164,7 +169,31 @@ class BoardScene {
   }
   B board;
 
+  static constexpr double kSlideSeconds = 0.5;  // a moved piece's way from its old place to its new point
+
  private:
+  struct Slide {
+    platform::Vector2 from{0, 0};
+    double start = 0;  // game seconds
+  };
+  void StartSlide(const typename B::BaseController& piece) {
+    platform::SceneObject* o = ObjectOf(&piece);
+    auto* ui = o ? dynamic_cast<platform::UiRect*>(&o->Transform()) : nullptr;
+    if (!ui) return;
+    slides_[&piece] = {ui->AnchoredPosition(), platform::Time::SinceStart()};
+  }
+  // Where a piece shows now: its place, or a point on its way there while it slides (eased out, as tweens are).
+  platform::Vector2 Shown(const typename B::BaseController& piece) {
+    const auto it = slides_.find(&piece);
+    if (it == slides_.end()) return piece.anchoredPosition;
+    const double t = (platform::Time::SinceStart() - it->second.start) / kSlideSeconds;
+    if (t >= 1) {
+      slides_.erase(it);
+      return piece.anchoredPosition;
+    }
+    const float k = platform::EaseValue(platform::Ease::kOutQuad, static_cast<float>(std::max(t, 0.0)));
+    return it->second.from + (piece.anchoredPosition - it->second.from) * k;
+  }
   static void Place(platform::SceneObject& o, platform::Vector2 at) {
     if (auto* ui = dynamic_cast<platform::UiRect*>(&o.Transform())) ui->SetAnchoredPosition(at);
   }
@@ -211,6 +240,7 @@ class BoardScene {
   std::vector<std::pair<typename B::PlayerController*, platform::Handle<platform::SceneObject>>> police_;
   std::vector<std::pair<typename B::AIController*, platform::Handle<platform::SceneObject>>> ai_;
   std::vector<std::pair<typename B::TrafficLight*, platform::Handle<platform::SceneObject>>> lightObjects_;
+  std::map<const typename B::BaseController*, Slide> slides_;
 };
 
 }  // namespace mq::ChaseBoard

@@ -188,11 +188,13 @@ void ChessManager::TurnOnce() {
 }
 
 void ChessManager::Update(float deltaSeconds) {
-  blinkClock_ += deltaSeconds;
-  while (blinkClock_ >= ObstacleController::kBlinkInterval) {
-    blinkClock_ -= ObstacleController::kBlinkInterval;
-    for (ObstacleController& light : lightList_) {
-      if (light.blinking) light.showingOff = !light.showingOff;
+  // Each light blinks on a clock of its own, from the moment its phase began.
+  for (ObstacleController& light : lightList_) {
+    if (!light.blinking) continue;
+    light.blinkClock += deltaSeconds;
+    while (light.blinkClock >= ObstacleController::kBlinkInterval) {
+      light.blinkClock -= ObstacleController::kBlinkInterval;
+      light.showingOff = !light.showingOff;
     }
   }
   if (delayLeft_ >= 0) {

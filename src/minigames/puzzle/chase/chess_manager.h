@@ -37,6 +37,7 @@ class ObstacleController {
   std::int32_t image = 0;
   bool showingOff = false;
   bool blinking = false;
+  float blinkClock = 0;  // seconds since the last blink image changed
   std::int32_t blinkSprite = 0;
   bool stopMarkerShown = false;  // child 1 of the point
   bool goMarkerShown = false;    // child 2 of the point
@@ -77,6 +78,7 @@ class ChessManager {
   static void StopBlink(ObstacleController& light) {
     light.blinking = false;
     light.showingOff = false;
+    light.blinkClock = 0;
   }
   Board::AIController* theif() const { return board_.thief; }
 
@@ -102,7 +104,6 @@ class ChessManager {
   Board& board_;
   std::vector<ObstacleController> lightList_;
   float delayLeft_ = -1;
-  float blinkClock_ = 0;
 };
 
 }  // namespace mq::VuUrgentPursuit

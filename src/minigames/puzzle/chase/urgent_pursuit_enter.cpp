@@ -1,7 +1,10 @@
 #include "minigames/puzzle/chase/urgent_pursuit_enter.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
+#include "minigames/base/switchers.h"
 #include "minigames/base/text_id_labels.h"
 #include "minigames/host/ref_hot_util.h"
 #include "platform/anim/animator.h"
@@ -15,6 +18,9 @@
 #include "platform/render/display.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/layers.h"
+#include "platform/tween/tween.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/event_trigger.h"
 #include "platform/ui/image.h"
 
 namespace mq::VuUrgentPursuit {
@@ -29,10 +35,11 @@ constexpr float kPulseScale = 0.8f;
 constexpr double kTipPulse = 1.0;  // seconds each way
 constexpr double kGuidePulse = 1.5;
 constexpr const char* kSceneryLayer = "L12";
+constexpr int kSceneryLayerSlot = 12;  // the layer the scenery's templates put it on
 constexpr float kSceneryReach = 100;
 constexpr float kTapCoolDown = 0.4f;
-// The scenery's press animation. The animator has no triggers here, so the state of that name is played.
-constexpr const char* kPressState = "Press";
+// The trigger that starts the scenery's press animation.
+constexpr const char* kPressTrigger = "Press";
 const platform::Vector2 kPiecePivot{0.5f, 0.2f};
 
 struct Scene {
@@ -51,6 +58,18 @@ platform::RunLocal<Scene> g_scene;
 template <typename T>
 void Forget(platform::Handle<T>& slot, T* self) {
   if (slot.Get() == self) slot.Reset();
+}
+
+// Where the primary pointer went down in this frame: the first touch as it begins (a mouse press is one too), or the
+// mouse button.
+std::optional<platform::Vector2> PrimaryPress() {
+  if (platform::Input::TouchCount() > 0) {
+    const platform::Touch& touch = platform::Input::GetTouch(0);
+    if (touch.phase == platform::TouchPhase::kBegan) return touch.position;
+    return std::nullopt;
+  }
+  if (platform::Input::GetMouseButtonDown(0)) return platform::Input::MousePosition();
+  return std::nullopt;
 }
 
 // 0 to 1 across [start, start + length].
@@ -350,7 +369,7 @@ void TipPanel::OnFrame() {
     shownThisFrame_ = false;
     return;
   }
-  if (platform::Input::GetMouseButtonDown(0)) Owner().SetActive(false);
+  if (PrimaryPress()) Owner().SetActive(false);
 }
 
 void TipPanel::ShowPnael(std::int32_t index) {
@@ -426,13 +445,21 @@ void ChessManagerView::OnFirstFrame() {
   b.hooks.refusePress = [](const PlayerController&) { return LevelEnter::isGameOver(); };
   chess_->log = b.hooks.log;
   platform::Handle<ChessManagerView> self(this);
+  // Past the driver's sprite change, a chosen officer pulses; choosing and moving give a light tap of the phone.
+  b.hooks.selectionFeedback = [self, sprite = b.hooks.selectionFeedback](PlayerController& piece, bool selected) {
+    if (sprite) sprite(piece, selected);
+    if (ChessManagerView* view = self.Get()) view->PulseChosen(piece, selected);
+  };
+  b.hooks.vibrate = [] {
+    MiniGameBase::MiniVibration::PlayPreset(MiniGameBase::MiniVibration::PresetType::LightImpact);
+  };
   chess_->gameOver = [](bool success) {
     if (GameManager* manager = GameManager::Instance()) manager->GameOver(success);
   };
-  chess_->boxLook = [self](Board::AIController& box, bool hideTheif) {
+  chess_->boxLook = [self](Board::AIController& box, bool hidden) {
     ChessManagerView* view = self.Get();
     if (!view) return;
-    SetSprite(view->scene_->ObjectOf(&box), (hideTheif ? view->hideTheif_ : view->normalBox_).Get());
+    SetSprite(view->scene_->ObjectOf(&box), (hidden ? view->hideTheif : view->normalBox).Get());
   };
   if (GuideView* guideView = boardObject->GetComponentInChildren<GuideView>(true)) {
     Guide& guide = guideView->guide;
@@ -455,6 +482,18 @@ void ChessManagerView::OnFirstFrame() {
       if (GuideView* g = guideHandle.Get()) {
         if (auto* image = g->Owner().GetComponent<platform::Image>()) image->SetEnabled(shown);
         if (g->tipText) g->tipText->Owner().SetActive(shown);
+      }
+    };
+    // The guide's animator walks through the steps by the integer "index" and plays a tutorial's own animation on
+    // the trigger named by its id.
+    guide.hooks.animatorIndex = [guideHandle](std::int32_t index) {
+      if (GuideView* g = guideHandle.Get()) {
+        if (auto* animator = g->Owner().GetComponent<platform::Animator>()) animator->SetInteger("index", index);
+      }
+    };
+    guide.hooks.animatorTrigger = [guideHandle](std::int32_t id) {
+      if (GuideView* g = guideHandle.Get()) {
+        if (auto* animator = g->Owner().GetComponent<platform::Animator>()) animator->SetTrigger(std::to_string(id));
       }
     };
     guide.hooks.showTipPanel = [](std::int32_t id) {
@@ -506,14 +545,17 @@ void ChessManagerView::ApplyTheme(std::int32_t theme) {
   };
   if (b.thief) dress(b.thief);
   for (PlayerController* piece : b.polices) dress(piece);
+  if (!b.polices.empty()) {
+    if (platform::UiRect* first = RectOf(scene_->ObjectOf(b.polices.front()))) policeScale_ = first->LocalScale().x;
+  }
   for (Board::AIController* grandma : b.grandmas) {
     dress(grandma);
     if (sprites) SetSprite(scene_->ObjectOf(grandma), At(sprites->grandmaSprites, theme));
   }
   if (sprites) {
-    normalBox_ = At(sprites->boxSprites, theme);
-    hideTheif_ = At(sprites->hideBoxSprites, theme);
-    for (Board::AIController* box : b.boxs) SetSprite(scene_->ObjectOf(box), normalBox_.Get());
+    normalBox = At(sprites->boxSprites, theme);
+    hideTheif = At(sprites->hideBoxSprites, theme);
+    for (Board::AIController* box : b.boxs) SetSprite(scene_->ObjectOf(box), normalBox.Get());
     if (theme == 1 && !sprites->lightsSprites.empty()) {
       for (std::size_t i = 0; i < chess_->lightList().size(); ++i) {
         SetSprite(scene_->LightObject(i), sprites->lightsSprites.front().Get());
@@ -534,11 +576,37 @@ void ChessManagerView::Show() {
   std::vector<platform::Handle<platform::Sprite>> police;
   if (GamePanel* panel = GamePanel::Instance()) police = panel->sprites;
   scene_->Show(police, {kHighlight, kRing, kArrow});
+  ShowPulses();
   ShowLights();
   BobArrows();
   Board& b = scene_->board;
   for (Board::AIController* box : b.boxs) {
-    SetSprite(scene_->ObjectOf(box), (box->isTheifHide ? hideTheif_ : normalBox_).Get());
+    SetSprite(scene_->ObjectOf(box), (box->isTheifHide ? hideTheif : normalBox).Get());
+  }
+}
+
+void ChessManagerView::PulseChosen(PlayerController& piece, bool chosen) {
+  if (chosen) {
+    pulses_[&piece] = platform::Time::SinceStart();
+    return;
+  }
+  pulses_.erase(&piece);
+  if (platform::UiRect* rect = RectOf(scene_->ObjectOf(&piece))) {
+    rect->SetLocalScale({policeScale_, policeScale_, policeScale_});
+  }
+}
+
+void ChessManagerView::ShowPulses() {
+  // Out to kChosenPulse times the size and back, each way eased out as a tween is, for as long as it is chosen.
+  const double now = platform::Time::SinceStart();
+  for (const auto& [piece, start] : pulses_) {
+    platform::UiRect* rect = RectOf(scene_->ObjectOf(piece));
+    if (!rect) continue;
+    const double x = (now - start) / kChosenPulseSeconds;
+    const double phase = x - 2 * std::floor(x / 2);
+    const float k = platform::EaseValue(platform::Ease::kOutQuad, static_cast<float>(phase < 1 ? phase : 2 - phase));
+    const float size = policeScale_ * (1 + (kChosenPulse - 1) * k);
+    rect->SetLocalScale({size, size, size});
   }
 }
 
@@ -642,6 +710,15 @@ void Interactive::OnFirstFrame() {
   for (auto* hidden : {&Grandma, &Grandma2, &part1, &part2}) {
     if (platform::SceneObject* o = hidden->Get()) o->SetActive(false);
   }
+  // The car answers a click on its event trigger.
+  if (platform::SceneObject* car = imgCar.Get()) {
+    auto* trigger = car->GetComponent<platform::EventTrigger>();
+    if (!trigger) trigger = &car->AddComponent<platform::EventTrigger>();
+    trigger->Add(platform::EventTriggerType::kPointerClick,
+                 [self = platform::Handle<Interactive>(this)](platform::PointerEventData&) {
+                   if (Interactive* scenery = self.Get()) scenery->CarClick();
+                 });
+  }
   const std::int32_t theme = LevelController::Instance() ? LevelController::Instance()->Theme() : 0;
   SpriteManager* sprites = SpriteManager::Instance();
   if (theme == 1 && sprites) SetSprite(&Owner(), sprites->part2Bk.Get());
@@ -652,7 +729,7 @@ void Interactive::OnFrame() {
   for (float* cool : {&clickInterval1, &clickInterval2, &clickInterval3, &clickInterval4}) {
     if (*cool > 0) *cool -= dt;
   }
-  if (platform::Input::GetMouseButtonDown(0) && !LevelEnter::isGameOver()) TapScenery(platform::Input::MousePosition());
+  if (const auto press = PrimaryPress(); press && !LevelEnter::isGameOver()) TapScenery(*press);
   if (carClock_ < 0) return;
   carClock_ += dt;
   const float shrink = 1 - 0.2f * (Phase(carClock_, 0, kCarBounce) - Phase(carClock_, kCarBounce, kCarBounce));
@@ -663,12 +740,28 @@ void Interactive::OnFrame() {
   }
 }
 
+// The scenery's layer, named when its slot is still free.
+static int SceneryLayer() {
+  const int found = platform::Layers::NameToLayer(kSceneryLayer);
+  if (found >= 0) return found;
+  if (!platform::Layers::LayerToName(kSceneryLayerSlot).empty()) return -1;
+  platform::Layers::SetName(kSceneryLayerSlot, kSceneryLayer);
+  return kSceneryLayerSlot;
+}
+
 void Interactive::TapScenery(platform::Vector2 screen) {
-  CameraManager* cameras = CameraManager::Instance();
-  platform::Camera* camera = cameras && cameras->mainCam ? cameras->mainCam.Get() : platform::Camera::Main();
-  const int layer = platform::Layers::NameToLayer(kSceneryLayer);
-  if (!camera || layer < 0) return;
-  const platform::Ray ray = camera->ScreenPointToRay({screen.x, screen.y, 0});
+  const int layer = SceneryLayer();
+  if (layer < 0) return;
+  // Scenery on an overlay canvas lies where it shows: its world units are the screen's pixels, so the ray starts at
+  // the pointer and goes straight in. Otherwise it comes from the main camera.
+  auto* canvas = Owner().GetComponentInParent<platform::Canvas>();
+  platform::Ray ray{{screen.x, screen.y, 0}, {0, 0, 1}};
+  if (!canvas || canvas->renderMode != platform::RenderMode::kScreenSpaceOverlay) {
+    CameraManager* cameras = CameraManager::Instance();
+    platform::Camera* camera = cameras && cameras->mainCam ? cameras->mainCam.Get() : platform::Camera::Main();
+    if (!camera) return;
+    ray = camera->ScreenPointToRay({screen.x, screen.y, 0});
+  }
   const auto hit = platform::Physics2D::Raycast({ray.origin.x, ray.origin.y}, {ray.direction.x, ray.direction.y},
                                                 kSceneryReach, 1u << layer);
   if (!hit || !hit->collider) return;
@@ -692,7 +785,7 @@ void Interactive::TapScenery(platform::Vector2 screen) {
     if (this->*tap.cool > 0) return;
     if (MusicManager* music = MusicManager::Instance()) music->PlayMusic(tap.sound);
     this->*tap.cool = kTapCoolDown;
-    animator->Play(kPressState);
+    animator->SetTrigger(kPressTrigger);
     return;
   }
 }

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -262,7 +263,9 @@ class ChessManagerView : public platform::Behaviour {
   static constexpr std::size_t kRing = 3;
   static constexpr std::size_t kArrow = 4;
   static constexpr float kArrowLift = 50;
-  static constexpr double kArrowPeriod = 1.5;  // seconds of each way
+  static constexpr double kArrowPeriod = 1.5;         // seconds of each way
+  static constexpr float kChosenPulse = 1.1f;         // a chosen officer's largest size, times its own
+  static constexpr double kChosenPulseSeconds = 0.3;  // each way
 
   platform::Handle<platform::SceneObject> board;
   platform::Handle<platform::Camera> UICamera;
@@ -282,14 +285,19 @@ class ChessManagerView : public platform::Behaviour {
   void ShowLights();
   void BobArrows();
   void EndSequences();
+  // A chosen officer pulses; let go, it is back at the officers' size.
+  void PulseChosen(PlayerController& piece, bool chosen);
+  void ShowPulses();
 
   std::unique_ptr<ChaseBoard::BoardScene<ChaseBoard::UrgentPursuitRules>> scene_;
   std::unique_ptr<ChessManager> chess_;
   std::vector<platform::Handle<platform::Sprite>> lightSprites_;
-  platform::Handle<platform::Sprite> normalBox_;
-  platform::Handle<platform::Sprite> hideTheif_;
+  platform::Handle<platform::Sprite> normalBox;
+  platform::Handle<platform::Sprite> hideTheif;
   double winStart_ = -1;
   double failStart_ = -1;
+  float policeScale_ = 1;                             // every officer's size once the theme is applied: the first one's
+  std::map<const PlayerController*, double> pulses_;  // chosen officers and when their pulse began
   bool winReported_ = false;
   bool failReported_ = false;
   bool failTipShown_ = false;

@@ -4,6 +4,7 @@
 
 #include "framework/localization/localization_mgr.h"
 #include "minigames/host/ref_hot_util.h"
+#include "platform/anim/animator.h"
 #include "platform/assets/template.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/console.h"
@@ -215,6 +216,13 @@ void GameManagerView::MakeLogic(std::int32_t level) {
   Board& b = scene_->board;
   logic_ = std::make_unique<GameManager>(b, level);
   platform::Handle<GameManagerView> self(this);
+  // A chosen officer shows it through the bool "isChoose" of its animator.
+  b.hooks.selectionFeedback = [self](Board::PlayerController& piece, bool selected) {
+    GameManagerView* view = self.Get();
+    platform::SceneObject* object = view ? view->scene_->ObjectOf(&piece) : nullptr;
+    if (!object) return;
+    if (auto* animator = object->GetComponent<platform::Animator>()) animator->SetBool("isChoose", selected);
+  };
   logic_->playSound = b.hooks.playSound;
   logic_->log = b.hooks.log;
   logic_->successCallBack = [self] {

@@ -3,11 +3,14 @@
 // tutorial refuses every officer but the one it points at, and Reset after the finish reloads either game.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 
 #include "entry_fixture.h"
 #include "minigames/puzzle/chase/urgent_pursuit_enter.h"
 #include "minigames/puzzle/chase/varudud_enter.h"
+#include "platform/anim/animator.h"
+#include "platform/audio/audio_source.h"
 #include "platform/ui/ui_geometry.h"
 #include "support/client_test.h"
 
@@ -187,6 +190,169 @@ TEST_F(PoliceChaseTest, ResetAfterTheFinishReloadsTheLevelToPlayAgain) {
   Move("piece4", "C");
   Seconds(2);
   EXPECT_EQ(Finishes(), (std::vector<Win>{{true, 51}, {true, 51}}));
+}
+
+// The officer's animator: its bool "isChoose" follows the pick, and its chosen state bobs while it is set.
+TEST_F(ThiefBlockingTest, APickedOfficerShowsItThroughItsAnimator) {
+  Open(1);
+  const auto animatorOf = [](const char* name) {
+    return Board().Transform().Find(name)->Owner().GetComponent<platform::Animator>();
+  };
+  platform::Animator* first = animatorOf("piece4");
+  platform::Animator* second = animatorOf("piece2");
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  Tap(ScreenOf(Board(), "piece4"));
+  Seconds(0.2);
+  EXPECT_TRUE(first->GetBool("isChoose"));
+  EXPECT_EQ(first->GetCurrentStateName(), "Chosen");
+  EXPECT_GT(first->Transform().LocalScale().x, 1.05f);
+  // Picking another officer lets the first one go.
+  Tap(ScreenOf(Board(), "piece2"));
+  Seconds(0.2);
+  EXPECT_FALSE(first->GetBool("isChoose"));
+  EXPECT_EQ(first->GetCurrentStateName(), "Idle");
+  EXPECT_FLOAT_EQ(first->Transform().LocalScale().x, 1);
+  EXPECT_EQ(second->GetCurrentStateName(), "Chosen");
+  EXPECT_TRUE(Finishes().empty());
+}
+
+// A moved piece slides to its new point over half a second instead of jumping there.
+TEST_F(ThiefBlockingTest, TheThiefSlidesToHisNextPoint) {
+  Open(1);
+  auto* thief = dynamic_cast<platform::UiRect*>(Board().Transform().Find("thief"));
+  ASSERT_NE(thief, nullptr);
+  const platform::Vector2 start = thief->AnchoredPosition();
+  Move("piece2", "EA");  // the thief takes a road
+  const mq::VaRudUd::Board& board = *mq::VaRudUd::GameManagerView::Instance()->GameBoard();
+  bool between = false;
+  for (int frame = 0; frame < 40; ++frame) {
+    StepFrame();
+    const platform::Vector2 at = thief->AnchoredPosition();
+    if (at != start && at != board.thief->anchoredPosition) between = true;
+  }
+  EXPECT_TRUE(between) << "seen on its way";
+  EXPECT_EQ(thief->AnchoredPosition(), board.thief->anchoredPosition);
+  EXPECT_NE(thief->AnchoredPosition(), start);
+}
+
+// A chosen officer pulses out to 1.1 times its size and back; let go, it is back at the officers' size.
+TEST_F(PoliceChaseTest, AChosenOfficerPulsesUntilAnotherIsChosen) {
+  Open(2);
+  platform::Transform& first = *Board().Transform().Find("piece2");
+  const float size = first.LocalScale().x;
+  EXPECT_FLOAT_EQ(size, 0.9f);
+  Tap(ScreenOf(Board(), "piece2"));
+  float least = 10;
+  float most = 0;
+  for (int frame = 0; frame < 40; ++frame) {
+    StepFrame();
+    least = std::min(least, first.LocalScale().x);
+    most = std::max(most, first.LocalScale().x);
+  }
+  EXPECT_NEAR(most, size * 1.1f, 0.01f);
+  EXPECT_NEAR(least, size, 0.01f);
+  Tap(ScreenOf(Board(), "piece3"));
+  Seconds(0.2);
+  EXPECT_FLOAT_EQ(first.LocalScale().x, size);
+  EXPECT_GT(Board().Transform().Find("piece3")->LocalScale().x, size);
+}
+
+// The tutorial's animator: step 0 shows at once, and the thief's move after the player's sets "index" to 1.
+TEST_F(PoliceChaseTest, TheTutorialsAnimatorFollowsItsSteps) {
+  Open(1);
+  auto* guide = Board().GetComponentInChildren<mq::VuUrgentPursuit::GuideView>(true);
+  ASSERT_NE(guide, nullptr);
+  auto* animator = guide->Owner().GetComponent<platform::Animator>();
+  ASSERT_NE(animator, nullptr);
+  Seconds(0.2);
+  EXPECT_EQ(animator->GetCurrentStateName(), "Step0");
+  EXPECT_GT(guide->Owner().Transform().Find("from")->LocalScale().x, 0.5f) << "the finger shows who to move";
+  Move("piece2", "EA");  // the designated officer is piece4; this one is refused
+  Seconds(0.5);
+  EXPECT_EQ(animator->GetInteger("index"), 0);
+  EXPECT_EQ(guide->guide.index, 0);
+  // The one allowed move wins at once, so the next step comes as a thief's move would bring it.
+  guide->guide.UpdateGuide();
+  StepFrames(2);
+  EXPECT_EQ(animator->GetInteger("index"), 1);
+  EXPECT_EQ(animator->GetCurrentStateName(), "Step1");
+  EXPECT_FLOAT_EQ(guide->Owner().Transform().Find("from")->LocalScale().x, 0);
+}
+
+// Level 3's guide starts its own animation on the trigger named by its id.
+TEST_F(PoliceChaseTest, AGuideWithItsOwnIdPlaysTheAnimationOfThatTrigger) {
+  Open(3);
+  auto* guide = Board().GetComponentInChildren<mq::VuUrgentPursuit::GuideView>(true);
+  ASSERT_NE(guide, nullptr);
+  EXPECT_EQ(guide->guide.id, 2);
+  auto* animator = guide->Owner().GetComponent<platform::Animator>();
+  ASSERT_NE(animator, nullptr);
+  Seconds(0.3);
+  EXPECT_EQ(animator->GetCurrentStateName(), "Tip2");
+  EXPECT_FALSE(animator->GetBool("2")) << "the trigger was used up";
+}
+
+class PoliceChaseSceneryTest : public PoliceChaseTest {
+ protected:
+  static platform::SceneObject& Scenery(const char* name) {
+    auto* view = mq::VuUrgentPursuit::ChessManagerView::Instance();
+    return view->Owner().Transform().Find(std::string("Background/") + name)->Owner();
+  }
+  static platform::Vector2 OnScreen(const char* name) {
+    return platform::WorldToScreenPoint(nullptr, Scenery(name).Transform().Position());
+  }
+  static platform::Handle<platform::AudioClip> Playing() {
+    return mq::VuUrgentPursuit::MusicManager::Instance()->audio1->clip;
+  }
+  static platform::Handle<platform::AudioClip> Sound(int index) {
+    return mq::VuUrgentPursuit::MusicManager::Instance()->clips[static_cast<std::size_t>(index)];
+  }
+  static void Silence() { mq::VuUrgentPursuit::MusicManager::Instance()->audio1->clip = {}; }
+};
+
+TEST_F(PoliceChaseSceneryTest, ATapBouncesTheSceneryAndSoundsOncePerCoolDown) {
+  Open(1);
+  Seconds(0.3);  // every piece of scenery has finished its first animation
+  auto& fountain = *Scenery("5").GetComponent<platform::Animator>();
+  Silence();
+  Tap(OnScreen("5"));
+  EXPECT_EQ(Playing(), Sound(8));
+  EXPECT_EQ(fountain.GetCurrentStateName(), "Press");
+  // Within 0.4 s nothing sounds again; another piece has a cool-down of its own.
+  Silence();
+  Tap(OnScreen("5"));
+  EXPECT_FALSE(Playing());
+  Tap(OnScreen("3"));
+  EXPECT_EQ(Playing(), Sound(7));
+  // Once the bounce is over and the cool-down has run out, the fountain answers again.
+  Seconds(0.6);
+  Silence();
+  Tap(OnScreen("5"));
+  EXPECT_EQ(Playing(), Sound(8));
+}
+
+TEST_F(PoliceChaseSceneryTest, AStillPlayingAnimationOrAPlaceWithoutSceneryDoesNothing) {
+  Open(1);
+  Seconds(0.3);
+  Scenery("1").GetComponent<platform::Animator>()->Play("Press");
+  Silence();
+  Tap(OnScreen("1"));
+  EXPECT_FALSE(Playing());
+  Tap(OnScreen("car") + platform::Vector2{0, 200});  // open street above the car
+  EXPECT_FALSE(Playing());
+  // The car honks on its own click and bounces back before it can again.
+  Tap(OnScreen("car"));
+  EXPECT_EQ(Playing(), Sound(6));
+  EXPECT_FALSE(mq::VuUrgentPursuit::ChessManagerView::Instance()
+                   ->Owner()
+                   .GetComponentInChildren<mq::VuUrgentPursuit::Interactive>()
+                   ->canCarClick);
+  Seconds(0.5);
+  EXPECT_TRUE(mq::VuUrgentPursuit::ChessManagerView::Instance()
+                  ->Owner()
+                  .GetComponentInChildren<mq::VuUrgentPursuit::Interactive>()
+                  ->canCarClick);
 }
 
 TEST(PoliceChaseLayout, LevelsLiveTenToAPart) {

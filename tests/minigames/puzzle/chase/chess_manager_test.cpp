@@ -63,6 +63,41 @@ TEST(ChessManager, LightCyclesSevenThiefTurnsAndHoldsPiecesOnRed) {
   EXPECT_EQ(police.sprite, 1) << "selected";
 }
 
+// Every light blinks on its own clock, from when its blinking phase began: a light that starts blinking later does
+// not take over the other one's beat.
+TEST(ChessManager, EachLightBlinksFromTheStartOfItsOwnPhase) {
+  Board board;
+  auto row = Row(board, 3);
+  board.AddLight(*row[0]);
+  board.AddLight(*row[2]);
+  ChessManager chess(board);
+  chess.Start();
+  auto& first = chess.lightList()[0];
+  auto& second = chess.lightList()[1];
+  const auto toYellow = [&](auto& light) {
+    while (light.state != ELight_State::Yellow) chess.UpdateState(light);
+  };
+  toYellow(first);
+  ASSERT_TRUE(first.blinking);
+  chess.Update(0.15f);
+  toYellow(second);
+  ASSERT_TRUE(second.blinking);
+  chess.Update(0.1f);
+  EXPECT_TRUE(first.showingOff) << "0.25 s into its blinking";
+  EXPECT_FALSE(second.showingOff) << "0.1 s into its blinking";
+  chess.Update(0.1f);
+  EXPECT_TRUE(second.showingOff);
+  // A new phase starts its blinking afresh.
+  chess.UpdateState(first);  // Red: blinking ends
+  EXPECT_FALSE(first.blinking);
+  EXPECT_FALSE(first.showingOff);
+  chess.UpdateState(first);  // RedBlink
+  chess.Update(0.15f);
+  EXPECT_FALSE(first.showingOff);
+  chess.Update(0.06f);
+  EXPECT_TRUE(first.showingOff);
+}
+
 TEST(ChessManager, ThiefCrossesARedLightThatPoliceMayNotEnter) {
   Board board;
   auto row = Row(board, 4);

@@ -18,12 +18,57 @@ using mq::VezevAziririve::MatchesTarget;
 using mq::VezevAziririve::SawCtrl;
 using mq::VezevAziririve::SoundMgr;
 
-class SawGameTest : public hrx::test::SawFixture<hrx::test::ClientTest> {};
+class SawGameTest : public hrx::test::SawFixture<hrx::test::ClientTest> {
+ protected:
+  // The hand stands below the first corner that is not in the target and goes back and forth to below the first target
+  // point that the polygon misses; the guide line lies between the two, as long as they are apart.
+  void ExpectTheHandBetweenTheFirstWrongCornerAndTheFirstMissedTarget(mq::VezevAziririve::LevelView& view) {
+    const auto firstNotIn = [](const std::vector<int>& list, const std::vector<int>& other) {
+      for (int p : list) {
+        if (std::find(other.begin(), other.end(), p) == other.end()) return p;
+      }
+      return list[0];
+    };
+    const auto& grid = Grid();
+    const platform::Vector3 from =
+        grid.pointList[static_cast<std::size_t>(firstNotIn(Polygon(), Target()))]->LocalPosition();
+    const platform::Vector3 to =
+        grid.pointList[static_cast<std::size_t>(firstNotIn(Target(), Polygon()))]->LocalPosition();
+    const float d = platform::Magnitude(to - from);
+    ASSERT_GT(d, 1);
+    platform::UiRect& line = *view.guideLine;
+    const platform::Vector3 middle = (from + to) * 0.5f + platform::Vector3{0, -300, 0};
+    EXPECT_NEAR(line.LocalPosition().x, middle.x, 0.01);
+    EXPECT_NEAR(line.LocalPosition().y, middle.y, 0.01);
+    EXPECT_NEAR(line.SizeDelta().x, d, 0.01);
+    EXPECT_FLOAT_EQ(line.SizeDelta().y, view.lineHeight);
+
+    const platform::Vector3 a = from + platform::Vector3{20, -360, 0};
+    const platform::Vector3 b = to + platform::Vector3{20, -360, 0};
+    view.SetHandPos(from, to);
+    EXPECT_LT(platform::Magnitude(view.guideTran->LocalPosition() - a), 0.01) << "it starts below the corner";
+    float nearestB = d;
+    float farthestOff = 0;
+    const int frames = static_cast<int>(d / view.moveSpeed / 0.02f) + 5;
+    for (int i = 0; i < frames; ++i) {
+      StepFrame(0.02);
+      const platform::Vector3 p = view.guideTran->LocalPosition();
+      nearestB = std::min(nearestB, platform::Magnitude(p - b));
+      // Off the segment a-b: what is left of p - a once its part along the segment is taken away.
+      const platform::Vector3 along = (b - a) / d;
+      const platform::Vector3 off = (p - a) - along * platform::Dot(p - a, along);
+      farthestOff = std::max(farthestOff, platform::Magnitude(off));
+    }
+    EXPECT_LT(nearestB, 0.5f) << "it reaches the target point";
+    EXPECT_LT(farthestOff, 0.01f);
+  }
+};
 
 TEST_F(SawGameTest, LevelOneIsSolvedBoardByBoardToItsFinish) {
   platform::QualitySettings::SetQualityLevel(1);
   platform::RenderSettings::SetFog(false);
   OpenAndPlay(1);
+  EXPECT_EQ(LogLines("not enough fields"), 0) << "every row of the table has all its cells";
   EXPECT_EQ(platform::QualitySettings::GetQualityLevel(), 4);
   EXPECT_TRUE(platform::RenderSettings::Fog());
   EXPECT_EQ(platform::RenderSettings::FogMode(), platform::FogMode::kLinear);
@@ -248,6 +293,7 @@ TEST_F(SawGameTest, TheTipCountsDownAndTheGuideShowsInTheFirstLevels) {
   EXPECT_TRUE(view.tipViewObj->ActiveSelf());
   view.tipBtn->onClick.Invoke();
   EXPECT_FALSE(view.tipViewObj->ActiveSelf());
+  ExpectTheHandBetweenTheFirstWrongCornerAndTheFirstMissedTarget(view);
   // The hand points from the first wrong corner and the first pick-up hides the guide.
   const int corner = Polygon()[0];
   DragTo(corner, PointOnScreen(corner));

@@ -13,6 +13,7 @@
 #include "minigames/puzzle/stickfigure/stickfigure_enter.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/physics/rigidbody_2d.h"
+#include "platform/render/renderers.h"
 #include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "support/client_test.h"
@@ -69,6 +70,23 @@ TEST_F(StickFigureGameTest, ASlideFromTheLedgeCarriesTheFigureToTheFlag) {
   EXPECT_EQ(MainManager::Instance()->BGM->clip.Get(), MainManager::Instance()->victoryBGM.Get());
   Seconds(4);  // the countdown of 8 has run out by now: the first end was the only report
   EXPECT_EQ(Finishes().size(), 1u);
+}
+
+// The goal's glow draws with the root's light material, in an instance of its own tinted by "_MainColor".
+TEST_F(StickFigureGameTest, TheGoalGlowsWithTheLightMaterialInItsOwnColour) {
+  Open(1);
+  auto* glow = Enter::Instance()._levelObject->GetComponentInChildren<mq::KRTHuoChaiRen::luminous>();
+  ASSERT_NE(glow, nullptr);
+  auto* renderer = glow->Owner().GetComponent<platform::Renderer>();
+  ASSERT_NE(renderer, nullptr);
+  platform::Material* light = MainManager::Instance()->LightMaterial.Get();
+  ASSERT_NE(light, nullptr);
+  platform::Material* own = renderer->material.Get();
+  ASSERT_NE(own, nullptr);
+  EXPECT_NE(own, light) << "an instance, so the shared material keeps its colour";
+  EXPECT_EQ(own->GetShader(), light->GetShader());
+  EXPECT_EQ(own->GetColor("_MainColor"), glow->TargetColor);
+  EXPECT_EQ(light->GetColor("_MainColor"), platform::Color::White());
 }
 
 TEST_F(StickFigureGameTest, WithoutASlideTheFigureFallsOntoTheSpikes) {
