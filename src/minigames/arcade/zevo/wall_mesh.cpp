@@ -58,6 +58,7 @@ void WallPathPair::Describe(platform::Type<WallPathPair>& type) {
       .Field("sampleMode", &WallPathPair::sampleMode)
       .Field("isClosed", &WallPathPair::isClosed)
       .Field("sc", &WallPathPair::sc)
+      .Field("sm", &WallPathPair::sm)
       .Field("renders", &WallPathPair::renders)
       .Field("filters", &WallPathPair::filters);
 }
@@ -84,6 +85,7 @@ void ZevoLevelCSV::ReSync() {
 
 void ZevoLevelCSV::StripGenerated(platform::SceneObject& object) {
   ZevoExtension::GetAndDestroComponent<platform::MeshCollider>(object);
+  ZevoExtension::GetAndDestroComponent<platform::SplineMesh>(object);
   ZevoExtension::GetAndDestroComponent<platform::MeshRenderer>(object);
   ZevoExtension::GetAndDestroComponent<ZevoLevel_Wall>(object);
 }
@@ -92,11 +94,50 @@ void ZevoLevelCSV::GenerateCore(WallPathPair& pair) {
   platform::Spline* s = pair.sc.Get();
   if (!s) return;
   if (pair.wallCollideType == WallCollideType::Normal) {
+    pair.sm = nullptr;
     StripGenerated(s->Owner());
     GenerateCubeCore(pair, false);
     return;
   }
-  GenerateBoxSegments(pair);
+  s->SetSampleMode(static_cast<platform::SplineSampleMode>(pair.sampleMode));
+  // The walls are built once: the path is not followed frame by frame.
+  s->SetUpdateMode(platform::SplineUpdateMode::kNone);
+  if (s->GetSplineType() == platform::SplineType::kLinear) {
+    GenerateBoxSegments(pair);
+  } else {
+    Extrude(pair);
+  }
+}
+
+void ZevoLevelCSV::Extrude(WallPathPair& pair) {
+  platform::Spline& s = *pair.sc;
+  platform::SceneObject& object = s.Owner();
+  auto& extruder = ZevoExtension::GetOrAddComponent<platform::SplineMesh>(object);
+  pair.sm = &extruder;
+  object.SetLayer(kWallLayer);
+  // The flag says how the path is kept against how it was drawn: a path already as the flag says is opened.
+  if (s.Closed() == pair.isClosed) {
+    s.Open();
+  } else {
+    s.Close();
+  }
+  if (pair.collideType == ColliderType::Self) {
+    ZevoExtension::GetOrAddComponent<platform::MeshCollider>(object);
+  } else {
+    ZevoExtension::GetAndDestroComponent<platform::MeshCollider>(object);
+  }
+  auto& renderer = ZevoExtension::GetOrAddComponent<platform::MeshRenderer>(object);
+  renderer.material = mat;
+  ZevoExtension::GetOrAddComponent<ZevoLevel_Wall>(object).meshRenderer = &renderer;
+  platform::SplineMesh::Channel& channel = extruder.GetChannel(0);
+  channel.autoCount = true;
+  if (channel.MeshCount() > 0) channel.RemoveMesh(0);
+  if (mesh) {
+    platform::SplineMesh::MeshEntry& entry = channel.AddMesh(*mesh);
+    entry.offset = {-pair.scaler.x * 0.5f, pair.scaler.y * 0.5f, 0};
+    entry.scale = pair.scaler;
+  }
+  extruder.Rebuild();
 }
 
 void ZevoLevelCSV::GenerateBoxSegments(WallPathPair& pair) {

@@ -1,6 +1,7 @@
 // The walls of the hole-shot game's level parts, drawn by the level authors as paths (splines of control points):
-// ZevoLevelCSV turns every path into wall pieces when it is created, as one mitred box mesh per straight segment of
-// a path (`Spline` pairs) or as a stretched cube per segment of a closed loop (`Normal` pairs). Every generated piece
+// ZevoLevelCSV turns every path into wall pieces when it is created: a `Spline` pair as one mitred box mesh per
+// straight segment of a linear path, or as a cross-section mesh extruded along a curved one; a `Normal` pair as a
+// stretched cube per segment of a closed loop. Every generated piece
 // carries a ZevoLevel_Wall and stands on the wall layer 13, which the ball's inside test and ground probe use.
 // GenerateLinearMeshTest holds the box-segment builder. Main thread only.
 #pragma once
@@ -15,6 +16,7 @@
 #include "platform/render/mesh.h"
 #include "platform/render/renderers.h"
 #include "platform/tween/spline.h"
+#include "platform/tween/spline_mesh.h"
 
 namespace RaruzaDevi::Zevo {
 
@@ -33,6 +35,7 @@ struct WallPathPair {
   SampleMode sampleMode = SampleMode::Default;
   bool isClosed = false;
   platform::Handle<platform::Spline> sc;
+  platform::Handle<platform::SplineMesh> sm;  // the extruder of a curved path
   std::vector<platform::Handle<platform::MeshRenderer>> renders;
   std::vector<platform::Handle<platform::MeshRenderer>> filters;  // the renderers hold the meshes
   bool isWall() const { return wallCollideType != WallCollideType::Spline; }
@@ -65,6 +68,7 @@ class ZevoLevelCSV : public ZelG::ZelBehaviour {
 
  private:
   void GenerateBoxSegments(WallPathPair& pair);
+  void Extrude(WallPathPair& pair);
   static void StripGenerated(platform::SceneObject& object);
 };
 

@@ -8,6 +8,8 @@
 #include "platform/core/random.h"
 #include "platform/feedback/feedback.h"
 #include "platform/io/preferences.h"
+#include "platform/physics/physics.h"
+#include "platform/render/shader.h"
 #include "zevo_fixture.h"
 
 namespace hrx::test::zevo {
@@ -144,13 +146,16 @@ TEST(ZevoWallMesh, JointsAreMitredAndSlopesThinner) {
 
 class ZevoWallPathTest : public ZevoGameTest {
  protected:
-  Z::ZevoLevelCSV& Walls(std::vector<Vector3> points, bool closed, Z::WallCollideType kind, int children = -1) {
+  Z::ZevoLevelCSV& Walls(std::vector<Vector3> points, bool closed, Z::WallCollideType kind, int children = -1,
+                         platform::SplineType type = platform::SplineType::kLinear,
+                         const std::function<void(Z::ZevoLevelCSV&, Z::WallPathPair&)>& setUp = {}) {
     auto& object = platform::SceneObject::Create("Walls");
     object.SetActive(false);
     auto& path = platform::SceneObject::Create("Path", &object.Transform());
     auto& spline = path.AddComponent<platform::Spline>();
     spline.SetControlPoints(std::move(points));
     spline.SetClosed(closed);
+    spline.SetSplineType(type);
     for (int i = 0; i < children; ++i) platform::SceneObject::Create("old", &path.Transform());
     auto& csv = object.AddComponent<Z::ZevoLevelCSV>();
     auto& cube = platform::SceneObject::Create("Cube");
@@ -160,6 +165,7 @@ class ZevoWallPathTest : public ZevoGameTest {
     Z::WallPathPair pair;
     pair.sc = &spline;
     pair.wallCollideType = kind;
+    if (setUp) setUp(csv, pair);
     csv.scpList.push_back(pair);
     object.SetActive(true);
     return csv;
@@ -201,6 +207,59 @@ TEST_F(ZevoWallPathTest, CubeWallsCloseTheLoop) {
   EXPECT_NEAR(glm::length(back.LocalPosition() - Vector3(2, 0, 1.5f)), 0, 1e-5f);
   EXPECT_NEAR(back.LocalScale().x, 5 + 0.4f, 1e-5f);
   EXPECT_NEAR(glm::length(platform::Rotate(back.LocalRotation(), {1, 0, 0}) - Vector3(-0.8f, 0, -0.6f)), 0, 1e-5f);
+}
+
+// A curved path is extruded: the cross-section laid beside the path and raised onto it, a wall on the wall layer
+// that the ball's rays meet, kept open or closed as the pair's flag says against how the path was drawn.
+TEST_F(ZevoWallPathTest, CurvedPathsAreExtrudedIntoOneWall) {
+  auto& section = platform::Mesh::Cube();
+  auto& material = platform::Material::Create(*platform::Shader::Find("Lit/Diffuse"));
+  struct Case {
+    const char* what;
+    bool drawnClosed, isClosed;
+    Z::ColliderType collide;
+    bool closedAfter, collider;
+  };
+  for (const Case& c : {Case{"open kept open", false, false, Z::ColliderType::Self, false, true},
+                        Case{"open closed by the flag", false, true, Z::ColliderType::Self, true, true},
+                        Case{"closed opened", true, true, Z::ColliderType::Wall, false, false}}) {
+    auto& csv = Walls({{-2, 0, 0}, {0, 0, 2}, {2, 0, 0}, {0, 0, -2}}, c.drawnClosed, Z::WallCollideType::Spline, -1,
+                      platform::SplineType::kCatmullRom, [&](Z::ZevoLevelCSV& walls, Z::WallPathPair& pair) {
+                        walls.mesh = &section;
+                        walls.mat = &material;
+                        pair.scaler = {0.3f, 0.8f, 0.5f};
+                        pair.isClosed = c.isClosed;
+                        pair.collideType = c.collide;
+                        pair.sampleMode = Z::SampleMode::Uniform;
+                      });
+    StepFrame();  // a removed collider goes at the end of the frame
+    platform::Spline& path = *csv.scpList[0].sc;
+    platform::SplineMesh* extruder = csv.scpList[0].sm.Get();
+    ASSERT_NE(extruder, nullptr) << c.what;
+    EXPECT_EQ(path.Closed(), c.closedAfter) << c.what;
+    EXPECT_EQ(path.SampleMode(), platform::SplineSampleMode::kUniform) << c.what;
+    EXPECT_EQ(path.UpdateMode(), platform::SplineUpdateMode::kNone) << c.what;
+    EXPECT_EQ(path.Owner().Layer(), 13) << c.what;
+    EXPECT_EQ(path.Transform().ChildCount(), 0u) << "no box segments: " << c.what;
+    auto& channel = extruder->GetChannel(0);
+    ASSERT_EQ(channel.MeshCount(), 1) << c.what;
+    EXPECT_NEAR(glm::length(channel.GetMesh(0).offset - Vector3(-0.15f, 0.4f, 0)), 0, 1e-6f) << c.what;
+    EXPECT_NEAR(glm::length(channel.GetMesh(0).scale - Vector3(0.3f, 0.8f, 0.5f)), 0, 1e-6f) << c.what;
+    ASSERT_NE(extruder->Output(), nullptr) << c.what;
+    auto* wall = path.Owner().GetComponent<Z::ZevoLevel_Wall>();
+    ASSERT_NE(wall, nullptr) << c.what;
+    ASSERT_TRUE(wall->meshRenderer) << c.what;
+    EXPECT_EQ(wall->meshRenderer->material.Get(), &material) << c.what;
+    EXPECT_EQ(path.Owner().GetComponent<platform::MeshRenderer>()->mesh.Get(), extruder->Output()) << c.what;
+    // The wall stands beside the path from the floor up to its height: a ray from the middle meets it at y = 0.5.
+    const auto hit = platform::Physics::Raycast({{0, 0.5f, 0}, {-1, 0, 0}}, 10, 1u << 13);
+    EXPECT_EQ(hit.has_value(), c.collider) << c.what;
+    if (hit) {
+      EXPECT_GT(hit->distance, 1.5f) << c.what;
+      EXPECT_LT(hit->distance, 2.2f) << c.what;
+    }
+    platform::SceneObject::DestroyImmediate(&csv.Owner());
+  }
 }
 
 TEST_F(ZevoGameTest, EffectsFollowTheFrameRateWithABandBetweenThresholds) {
