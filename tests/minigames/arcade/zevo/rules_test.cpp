@@ -2,8 +2,11 @@
 // written out by hand, the effects switched by the frame rate, the bloom's level count, the HUD and the haptics gate.
 #include <gtest/gtest.h>
 
+#include "framework/localization/localization_mgr.h"
 #include "minigames/arcade/zevo/wall_mesh.h"
 #include "platform/android/haptics.h"
+#include "platform/assets/asset_codec.h"
+#include "platform/core/binary_io.h"
 #include "platform/core/error.h"
 #include "platform/core/random.h"
 #include "platform/feedback/feedback.h"
@@ -47,6 +50,40 @@ TEST_F(ZevoGameTest, AnEmptyTableEntryShiftsTheLaterLevelsDown) {
   config_->levelCfgTextArr.insert(config_->levelCfgTextArr.begin(), platform::Handle<platform::TextAsset>(&bad));
   EXPECT_THROW(config_->BuildLevelConfigs(), platform::FormatError);
   EXPECT_TRUE(config_->levelConfigs.empty());
+}
+
+// The entry waits on its loads and reports the share loaded: nothing to load counts as all loaded, never as 0 / 0.
+TEST(ZevoLoading, TheLoadedShareOfNothingIsAll) {
+  zel::ZelLoadingHelper helper;
+  EXPECT_EQ(helper.Fraction(), 1);
+  auto first = helper.NewLoadingRefer();
+  helper.NewLoadingRefer();
+  EXPECT_EQ(helper.Fraction(), 0);
+  first->loaded = true;
+  EXPECT_EQ(helper.Fraction(), 0.5);
+}
+
+// The game root's path record in its archive form, written out by hand: the game name, then the save path.
+TEST(ZevoGamePath, TheArchiveFormHoldsTheNameAndTheSavePath) {
+  const std::vector<std::uint8_t> bytes{4, 'Z', 'e', 'v', 'o', 3, 's', 'a', 'v'};
+  auto& read = dynamic_cast<Z::ZelGamePath&>(
+      platform::DecodeAsset(Z::ArcadeVariant::kZelGamePath, bytes, "test/path.asset", {}));
+  EXPECT_EQ(read.gameName, "Zevo");
+  EXPECT_EQ(read.savePath, "sav");
+  platform::BinaryWriter writer;
+  platform::EncodeAsset(read, writer);
+  EXPECT_EQ(writer.Data(), bytes);
+  const std::vector<std::uint8_t> cut{4, 'Z', 'e'};
+  EXPECT_THROW(platform::DecodeAsset(Z::ArcadeVariant::kZelGamePath, cut, "test/cut.asset", {}), platform::Error);
+  platform::ReleaseAsset(read);
+}
+
+// With the toolkit's localiser in the game, the tips of levels 1 to 3 are the host's texts of the game's keys.
+TEST_F(ZevoGameTest, TheTipsAreTheHostsTextsOfTheGamesKeys) {
+  managers_->AddComponent<Z::ZelLocalizeMgr>();
+  StartGame(2);
+  EXPECT_NE(popText_->text, "tut2");
+  EXPECT_EQ(popText_->text, HRX::Localization::LocalizationMgr::Get("MiniGame74_Text_4", {}, true));
 }
 
 TEST_F(ZevoGameTest, APlayerRecordIsOnlyReadAndWrittenOnRequest) {
