@@ -62,6 +62,14 @@ class ZevoLevelCSV : public ZelG::ZelBehaviour {
   void GenerateCubeCore(WallPathPair& pair, bool onlyWall);
   void ClearSC();
   void UpdateSC(const std::vector<platform::Spline*>& paths);
+  // Authoring: each pair takes its path's sampling mode and, for an extruded path, the section's scale.
+  void GetScalers();
+  // Authoring: each path takes its pair's sampling mode and an extruded one the pair's scale, rebuilt, with its
+  // collider given the new mesh and the walls' physics material.
+  void SetScalers();
+  // Authoring: every control point of the `Spline` pairs' paths leans straight up.
+  void SetNormalFaceUp();
+  void RemoveLastOnImport() { SetNormalFaceUp(); }
 
  protected:
   void OnCreate() override;
@@ -76,7 +84,18 @@ class GenerateLinearMeshTest : public ZelG::ZelBehaviour {
   HRX_OBJECT(GenerateLinearMeshTest, ZelG::ZelBehaviour, "RaruzaDevi::Zevo::GenerateLinearMeshTest")
 
  public:
-  static void Describe(platform::Type<GenerateLinearMeshTest>& type) {}
+  static void Describe(platform::Type<GenerateLinearMeshTest>& type);
+
+  WallPathPair scp;
+  platform::Handle<platform::MeshRenderer> meshRenderer;
+  platform::Handle<platform::MeshRenderer> meshFilter;  // the preview target (the renderer holds the mesh)
+  std::vector<platform::Vector3> ps;
+  platform::Handle<platform::MeshRenderer> fff;  // whose mesh ReportMesh logs
+
+  // Authoring: reads the pair's control points; nothing is made of them.
+  void SplineToMesh() const;
+  // Authoring: logs, as errors, the normals, vertices and index count of fff's mesh.
+  void ReportMesh() const;
   // One straight wall segment from p2 to p3 as a box of 24 vertices and 36 indices, its ends mitred toward the
   // neighbours p1 and p4 (missing ones give square ends).
   static platform::Mesh& GenerateTest(std::optional<platform::Vector3> p1, platform::Vector3 p2, platform::Vector3 p3,

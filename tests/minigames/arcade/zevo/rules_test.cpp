@@ -299,6 +299,45 @@ TEST_F(ZevoWallPathTest, CurvedPathsAreExtrudedIntoOneWall) {
   }
 }
 
+// The authoring operations on an extruded path: the section's scale read back and written, the collider given the
+// rebuilt mesh, and every point's normal set straight up in world space.
+TEST_F(ZevoWallPathTest, ScalersAndNormalsOfExtrudedPathsAreReadAndWritten) {
+  auto& section = platform::Mesh::Cube();
+  auto& csv = Walls({{-2, 0, 0}, {0, 0, 2}, {2, 0, 0}}, false, Z::WallCollideType::Spline, -1,
+                    platform::SplineType::kCatmullRom, [&](Z::ZevoLevelCSV& walls, Z::WallPathPair& pair) {
+                      walls.mesh = &section;
+                      pair.scaler = {0.3f, 0.8f, 0.5f};
+                    });
+  Z::WallPathPair& pair = csv.scpList[0];
+  pair.scaler = {0, 0, 0};
+  pair.sampleMode = Z::SampleMode::Optimized;
+  csv.GetScalers();
+  EXPECT_NEAR(glm::length(pair.scaler - Vector3(0.3f, 0.8f, 0.5f)), 0, 1e-6f);
+  EXPECT_EQ(pair.sampleMode, Z::SampleMode::Default) << "taken from the path";
+
+  pair.scaler = {0.6f, 2, 0.5f};
+  pair.sampleMode = Z::SampleMode::Uniform;
+  csv.SetScalers();
+  EXPECT_EQ(pair.sc->SampleMode(), platform::SplineSampleMode::kUniform);
+  EXPECT_NEAR(glm::length(pair.sm->GetChannel(0).GetMesh(0).scale - Vector3(0.6f, 2, 0.5f)), 0, 1e-6f);
+  auto* collider = pair.sc->Owner().GetComponent<platform::MeshCollider>();
+  ASSERT_NE(collider, nullptr);
+  EXPECT_EQ(collider->sharedMesh.Get(), pair.sm->Output());
+  float top = 0;
+  for (const Vector3& v : pair.sm->Output()->Vertices()) top = std::max(top, v.y);
+  // Rebuilt at the new height; the section keeps the offset it was laid with (half the old height, 0.4).
+  EXPECT_NEAR(top, 2 * 0.5f + 0.4f, 1e-4f);
+
+  auto points = pair.sc->GetPoints();
+  for (auto& p : points) p.normal = {1, 0, 0};
+  pair.sc->SetPoints(points);
+  pair.sc->Owner().Transform().SetRotation(platform::Euler({0, 0, 90}));
+  csv.SetNormalFaceUp();
+  for (const auto& p : pair.sc->GetPoints(platform::SplineSpace::kWorld)) {
+    EXPECT_NEAR(glm::length(p.normal - Vector3(0, 1, 0)), 0, 1e-5f);
+  }
+}
+
 TEST_F(ZevoGameTest, EffectsFollowTheFrameRateWithABandBetweenThresholds) {
   auto& bloom = camera_->Owner().AddComponent<Z::BloomEffect>();
   auto& occlusion = camera_->Owner().AddComponent<Z::OcclusionEffect>();
