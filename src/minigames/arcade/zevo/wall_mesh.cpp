@@ -293,6 +293,7 @@ void ZevoLevelCSV::ClearSC() {
   for (WallPathPair& pair : scpList) {
     if (pair.sc) ZelG::ZelGame::DestroyZel(&pair.sc->Owner());
     pair.sc = nullptr;
+    pair.sm = nullptr;
   }
   scpList.clear();
 }
@@ -301,6 +302,7 @@ void ZevoLevelCSV::UpdateSC(const std::vector<platform::Spline*>& paths) {
   for (WallPathPair& pair : scpList) {
     if (pair.sc) ZelG::ZelGame::DestroyZel(&pair.sc->Owner());
     pair.sc = nullptr;
+    pair.sm = nullptr;
   }
   while (scpList.size() < paths.size()) {
     WallPathPair pair;
