@@ -225,7 +225,7 @@ local hud = { name = "HUD", ui = true, components = {
     ui("Next", vec2(70, 50), vec2(115, 0), { label("2", 30) }),
     ui("Slots", vec2(200, 20), vec2(0, 0), {}, slots),
   }, { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),
-  ui("Pop", vec2(300, 50), vec2(0, -120), { label("", 26) }, {}, { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),
+  ui("Pop", vec2(600, 50), vec2(0, -270), { label("", 26, color(0.16, 0.15, 0.2, 1)) }, {}, { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),
 } }
 
 -- The entry: root, entry and generator, the managers, the camera rig and the sun.
