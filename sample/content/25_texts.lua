@@ -75,6 +75,12 @@ local rows = {
   {"MiniGame114_Text_7", "FIRE ENDING!"},
   {"MiniGame114_Text_8", "Black walls stop the ball"},
   {"MiniGame114_Text_9", "PERFECT!"},
+  -- The hole-shot game's words and its tips on levels 1 to 3.
+  {"MiniGame74_Text_2", "FINISH"},
+  {"MiniGame74_Text_3", "YOU WIN!"},
+  {"MiniGame74_Text_4", "Bank the ball off the walls into the hole"},
+  {"MiniGame74_Text_5", "Pull back, aim and let go to shoot"},
+  {"MiniGame74_Text_6", "Green walls bounce you, red walls cost a heart"},
 }
 local lines = {"key\ttext"}
 for _, row in ipairs(rows) do lines[#lines + 1] = row[1] .. "\t" .. row[2] end

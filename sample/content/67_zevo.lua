@@ -1,7 +1,8 @@
 -- The hole-shot game "Zevo" in the mini-game package: the entry template (game root, entry, managers, camera rig,
 -- sun and HUD), level tables for levels 0 to 6 (level 0 plays as level 1), part templates by fragment index (walled
--- floors of box walls, bounce and death walls, a turning bar, a pulsing block), the background part, colour pairs
--- and sounds made from tones. Its host script is minigames/zevo/, in the script map of 60_minigames.lua. World
+-- floors of box walls, bounce and death walls, a turning bar, a pulsing block, and a floor walled by paths: a
+-- polyline, a curve and an island of cubes), the background part, colour pairs, the effects the game takes from its
+-- pools, the path record and sounds made from tones. Its host script is minigames/zevo/, in the script map of 60_minigames.lua. World
 -- units are metres; a part's floor lies at y = 0 with the ball's start at its origin and the hole ahead along +z.
 local pkg = "minigames.ab"
 local base = "assets/raruzadevi/zevo/"
@@ -38,7 +39,7 @@ clip { archive = pkg, path = base .. "sfx/fail.clip", wave = "tone", hz = 400, t
 local L = { ball = 8, floor = 12, wall = 13, trigger = 2 }
 
 -- The level tables: a title line, the column names, then one fragment index per part, top part first.
-local levels = { { 1 }, { 1 }, { 1, 2 }, { 2, 3 }, { 1, 4, 3 }, { 5, 2, 4, 3 }, { 4, 5, 1, 2, 3 } }
+local levels = { { 1 }, { 1 }, { 1, 2 }, { 6, 3 }, { 1, 4, 3 }, { 5, 2, 4, 3 }, { 4, 5, 6, 2, 3 } }
 local tables = {}
 for index, fragments in ipairs(levels) do
   local rows = {}
@@ -69,7 +70,7 @@ local function wall(name, at, size, kind, material_, path)
   return box(name, at, size, material_ or m.wall, L.wall, { component(Z .. "ZevoLevel_Wall", {
     wallType = kind or 0, meshRenderer = ref(path or name, "platform::MeshRenderer") }) })
 end
-local function part(fragment, hole, extras)
+local function part(fragment, hole, extras, options)
   local children = {
     { name = "ZevoGround", position = vec3(0, 0, hole), components = {}, children = {
       box("Plane", vec3(0, -0.1, 4 - hole), vec3(6, 0.2, 12), m.floor, L.floor),
@@ -88,9 +89,6 @@ local function part(fragment, hole, extras)
         component("platform::BoxCollider", { isTrigger = true, size = vec3(1.2, 0.4, 1.2) }),
         component(Func .. "ZelFunc_OnTriggerEnter") } },
     } },
-    wall("WallLeft", vec3(-3, 0.5, 4), vec3(0.2, 1, 12)),
-    wall("WallRight", vec3(3, 0.5, 4), vec3(0.2, 1, 12)),
-    wall("WallBack", vec3(0, 0.5, -2), vec3(6.2, 1, 0.2)),
     wall("WallFront", vec3(0, 0.5, 10), vec3(6.2, 1, 0.2)),
     { name = "Ball", position = vec3(0, 0.2, 0), tag = "Player", layer = L.ball, scale = vec3(0.4, 0.4, 0.4), components = {
       component("platform::Rigidbody", { mass = 10, useGravity = false }),
@@ -110,6 +108,11 @@ local function part(fragment, hole, extras)
         } } } } } },
     } },
   }
+  if not (options and options.walled == false) then
+    children[#children + 1] = wall("WallLeft", vec3(-3, 0.5, 4), vec3(0.2, 1, 12))
+    children[#children + 1] = wall("WallRight", vec3(3, 0.5, 4), vec3(0.2, 1, 12))
+    children[#children + 1] = wall("WallBack", vec3(0, 0.5, -2), vec3(6.2, 1, 0.2))
+  end
   for _, extra in ipairs(extras or {}) do children[#children + 1] = extra end
   template { archive = pkg, path = base .. "prefab/part_" .. fragment .. ".prefab", root = {
     name = "Part-" .. fragment, active = false, components = { component(Z .. "ZevoZelLevelPart") }, children = children } }
@@ -124,11 +127,70 @@ part(5, 4.5, { { name = "Pulse", position = vec3(1.8, 0.4, 3), components = {
     component(Z .. "CGameObjectPingPong", { time = 1.5, ScaleOnOff = true, XScaleOnOff = true }) }, children = {
     wall("Block", vec3(0, 0, 0), vec3(1.8, 0.8, 0.5), 1, m.bounce, "Pulse/Block") } } })
 
+-- A part walled by paths that the part's wall maker turns into walls when it is made: the left and back walls one
+-- polyline (a mitred box per straight piece), the right wall a curve (a cube's section laid along it), the front a
+-- box, and an island of three stretched cubes left of the way to the hole.
+local function point(x, z) return { position = vec3(x, 0, z) } end
+local function path(name, points, kind, closed)
+  return { name = name, components = { component("platform::Spline", { points = points, splineType = kind,
+                                                                      closed = closed or false }) } }
+end
+part(6, 4.5, {
+  { name = "Walls", components = { component(Z .. "ZevoLevelCSV", {
+      mesh = cube, mat = m.wall, meshPrefab = ref("Walls/Cube", Z .. "ZevoLevel_Wall"), scpList = {
+        { sc = ref("Walls/Rail", "platform::Spline"), scaler = vec3(0.2, 1, 0.2), wallCollideType = 0 },
+        { sc = ref("Walls/Bend", "platform::Spline"), scaler = vec3(0.2, 1, 0.4), wallCollideType = 0,
+          sampleMode = 1, collideType = 0, isClosed = false },
+        { sc = ref("Walls/Island", "platform::Spline"), scaler = vec3(0.2, 0.8, 0.2), wallCollideType = 1 },
+      } }) }, children = {
+    path("Rail", { point(-3, 10), point(-3, -2), point(3.1, -2) }, 1),
+    path("Bend", { point(3, -2.1), point(2.8, 1.5), point(2.3, 5), point(3, 10.1) }, 0),
+    path("Island", { point(-2.2, 2.2), point(-1.2, 2.4), point(-1.8, 3.3) }, 1),
+    { name = "Cube", active = false, layer = L.wall, components = {
+      component("platform::BoxCollider"), look(cube, m.bar),
+      component(Z .. "ZevoLevel_Wall", { meshRenderer = ref("Walls/Cube", "platform::MeshRenderer") }) } },
+  } },
+}, { walled = false })
+
 template { archive = pkg, path = base .. "prefab/background.prefab", root = { name = "Background", active = false,
   components = { component(Z .. "ZevoZelLevelPart") }, children = {
     { name = "Bg", position = vec3(0, -0.5, 4), scale = vec3(30, 0.2, 40), components = { look(cube, m.bg) } } } } }
 template { archive = pkg, path = base .. "prefab/level.prefab", root = { name = "ZevoLevel", active = false,
   components = { component(Z .. "ZevoZelLevel") } } }
+
+-- The effects the game takes from its pools by name: a puff where the ball strikes a wall, a ring of sparks where it
+-- drops into a hole, and a bigger golden one at the last hole. Soft dots, tinted by the particles.
+local dotSize = 16
+local dot = {}
+for y = 0, dotSize - 1 do
+  for x = 0, dotSize - 1 do
+    local dx, dy = (x + 0.5) / dotSize * 2 - 1, (y + 0.5) / dotSize * 2 - 1
+    local fall = math.max(0, 1 - (dx * dx + dy * dy))
+    dot[#dot + 1] = { 255, 255, 255, math.floor(255 * fall * fall + 0.5) }
+  end
+end
+texture { archive = pkg, path = base .. "tex/dot.png", width = dotSize, height = dotSize, pattern = "pixels", pixels = dot }
+material { archive = pkg, path = base .. "mat/particle.mat", shader = "Unlit/Transparent", color = { 255, 255, 255 },
+           texture = base .. "tex/dot.png" }
+local function effect(name, fields)
+  fields.loop = false
+  fields.playOnAwake = false
+  template { archive = pkg, path = base .. "prefab/fx/" .. name .. ".prefab", root = { name = name, active = false,
+    components = { component("platform::ParticleSystem", fields),
+                   component("platform::ParticleSystemRenderer", { material = asset(base .. "mat/particle.mat") }) } } }
+end
+effect("MINI_xiaoqiu_pengzhuang", { duration = 0.3, rateOverTime = 0, bursts = { vec2(0, 14) },
+  startLifetime = vec2(0.2, 0.4), startSpeed = vec2(1.5, 3.5), startSize = vec2(0.12, 0.25),
+  startColor = color(1, 1, 1, 0.9), endColor = color(0.6, 0.85, 1, 0), endSize = 0.05, drag = 4, shape = 1, radius = 0.1 })
+effect("MINI_xiaoqiu_jindong01", { duration = 0.5, rateOverTime = 0, bursts = { vec2(0, 30) },
+  startLifetime = vec2(0.4, 0.7), startSpeed = vec2(2, 4), startSize = vec2(0.15, 0.3),
+  startColor = color(1, 0.85, 0.3, 1), endColor = color(1, 0.5, 0.1, 0), endSize = 0.05, drag = 2, shape = 1, radius = 0.4 })
+effect("MINI_xiaoqiu_jindong02", { duration = 0.8, rateOverTime = 0, bursts = { vec2(0, 70) },
+  startLifetime = vec2(0.6, 1.1), startSpeed = vec2(3, 7), startSize = vec2(0.2, 0.45),
+  startColor = color(1, 0.9, 0.35, 1), endColor = color(1, 0.4, 0.6, 0), endSize = 0.08, drag = 1.5, shape = 1, radius = 0.5 })
+
+-- The game root's path record: where the player record is kept.
+asset { archive = pkg, path = base .. "data/path.asset", type = "RaruzaDevi::Zevo::ZelGamePath" }
 
 -- The HUD: the level numbers and the part slots along the top, the info line below them.
 local function ui(name, size, at, components, children, extra)
@@ -163,7 +225,7 @@ local hud = { name = "HUD", ui = true, components = {
     ui("Next", vec2(70, 50), vec2(115, 0), { label("2", 30) }),
     ui("Slots", vec2(200, 20), vec2(0, 0), {}, slots),
   }, { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),
-  ui("Pop", vec2(300, 50), vec2(0, -120), { label("", 26) }, {}, { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),
+  ui("Pop", vec2(600, 50), vec2(0, -270), { label("", 26, color(0.16, 0.15, 0.2, 1)) }, {}, { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),
 } }
 
 -- ---- the tutorial (its own block): a help control on the HUD starts it; the steps teach the slingshot's timings ----
@@ -233,7 +295,7 @@ hud.children[#hud.children - 1], hud.children[#hud.children] = hud.children[#hud
 
 -- The entry: root, entry and generator, the managers, the camera rig and the sun.
 template { archive = pkg, path = base .. "prefab/entry.prefab", root = { name = "Zevo", components = {
-  component(Zel .. "ZelGame"),
+  component(Zel .. "ZelGame", { ZelGamePath = asset(base .. "data/path.asset") }),
   component(Z .. "ZelGameEntry"),
   component(Z .. "ZelGameEntryGenFromPrefab"),
 }, children = {
@@ -246,6 +308,11 @@ template { archive = pkg, path = base .. "prefab/entry.prefab", root = { name = 
       { groundColor = color(0.87, 0.77, 0.59, 1) }, { groundColor = color(0.55, 0.75, 0.9, 1) },
       { groundColor = color(0.7, 0.85, 0.55, 1) }, { groundColor = color(0.9, 0.65, 0.6, 1) } } }) } },
     { name = "Vfx", components = { component(Z .. "ZevoVfxMgr") } },
+    -- The effects' pools keep their copies under "Pooled", inactive, while no one plays them.
+    { name = "Pools", components = { component(Zel .. "ZelPoolMgr", { root = ref("Managers/Pooled", "platform::Transform"),
+      poolDefaultParent = ref("Managers/Pooled", "platform::Transform") }) } },
+    { name = "Pooled", active = false },
+    { name = "Texts", components = { component(Z .. "ZelLocalizeMgr") } },
     { name = "Sfx", components = { component(Z .. "UI::ZevoSfxMgr", { prefab = ref("Managers/Voice", "platform::AudioSource"),
       dict = { keyData = { "ball_shoot", "ball_strike", "ball_Holed", "Fail", "Wall_Not_Collision" },
                valueData = { asset(base .. "sfx/shoot.clip"), asset(base .. "sfx/strike.clip"), asset(base .. "sfx/holed.clip"),
@@ -263,7 +330,11 @@ template { archive = pkg, path = base .. "prefab/entry.prefab", root = { name = 
   { name = "Rig", children = {
     { name = "Main Camera", position = vec3(0, 10, -7.5), rotation = vec3(50, 0, 0), tag = "MainCamera", components = {
       component("platform::Camera", { fieldOfView = 60, nearClipPlane = 0.3, farClipPlane = 200, depth = 10,
-                                      backgroundColor = color(0.35, 0.33, 0.36, 1) }) } } } },
+                                      backgroundColor = color(0.35, 0.33, 0.36, 1) }),
+      -- Their shaders come from the host script, which hands them over as the game opens.
+      component(Z .. "BloomEffect", { BloomThreshold = 0.88, BloomAmount = 0.35, BloomSoftness = 0.3,
+                                      BloomDiffusion = 0.7 }),
+      component(Z .. "OcclusionEffect", { Intensity = 0.8, Radius = 0.6, Area = 1 }) } } } },
   { name = "Sun", rotation = vec3(50, -30, 0), components = { component("platform::Light", { intensity = 1 }) } },
   hud,
 } } }

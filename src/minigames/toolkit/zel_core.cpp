@@ -72,10 +72,11 @@ std::shared_ptr<ZelLoadingRefer> ZelLoadingHelper::NewLoadingRefer() {
 }
 
 double ZelLoadingHelper::Fraction() const {
-  if (!loadingList) return 1;
+  // Nothing to wait for is all loaded.
+  if (!loadingList || loadingList->empty()) return 1;
   std::size_t loaded = 0;
   for (const auto& r : *loadingList) loaded += r->loaded ? 1 : 0;
-  return static_cast<double>(loaded) / static_cast<double>(loadingList->size());  // 0/0 for an empty list
+  return static_cast<double>(loaded) / static_cast<double>(loadingList->size());
 }
 
 platform::Task<void> ZelLoadingHelper::WaitAllLoaded(std::string debug) {

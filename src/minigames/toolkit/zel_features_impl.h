@@ -10,6 +10,7 @@
 #include "minigames/toolkit/zel_features.h"
 #include "platform/android/device.h"
 #include "platform/assets/template.h"
+#include "platform/core/data_table.h"
 #include "platform/io/preferences.h"
 #include "platform/render/display.h"
 #include "platform/render/texture.h"
@@ -459,18 +460,8 @@ void ZelLocalizeMgrT<V>::ChooseLanguage() {
 
 template <class V>
 typename ZelLocalizeMgrT<V>::DataTable ZelLocalizeMgrT<V>::ConvertCSVtoDataTable(std::string_view text) const {
-  DataTable table;
-  const auto lines = platform::Split(text, '\n');
-  if (lines.size() < 2) return table;
-  for (auto field : platform::Split(lines[1], ',')) table.columns.emplace_back(field);
-  for (std::size_t i = 2; i < lines.size(); ++i) {
-    const auto fields = platform::Split(lines[i], ',');
-    if (fields.size() != table.columns.size()) continue;
-    std::vector<std::string> row;
-    for (auto f : fields) row.emplace_back(f);
-    table.rows.push_back(std::move(row));
-  }
-  return table;
+  platform::DataTable read = platform::ConvertCSVtoDataTable(text);
+  return {std::move(read.columns), std::move(read.rows)};
 }
 
 template <class V>

@@ -159,10 +159,16 @@ struct Standing {
   Shape shape;
   std::unique_ptr<btCollisionObject> object;
   ShapeKey key;
+  Vector3 scaled{1, 1, 1};     // the scale last applied to the shape
+  std::uint64_t placedAt = 0;  // the run's count of transform changes when it was last placed
+  bool bounded = false;        // its bounds in the broadphase are those of where it was last placed
   bool inWorld = false;
   bool character = false;
   Rigidbody* attachedTo = nullptr;  // the body whose compound holds it, set as the body is built
 };
+
+// A scale with a zero axis: a box scaled so keeps nothing to grow back from.
+bool Flattened(const Vector3& scale) { return scale.x == 0 || scale.y == 0 || scale.z == 0; }
 
 struct Pose {
   Vector3 position{0, 0, 0};
@@ -434,10 +440,21 @@ struct World {
       return false;
     }
     const ShapeKey key = KeyOf(collider, false);
-    if (!entry.object || !(key == entry.key)) {
+    // No transform anywhere has changed since it was placed: it stands as it stood, with its bounds.
+    materialsSeen = materialsSeen || collider.material;
+    if (entry.inWorld && entry.placedAt == detail::g_transformChanges && key == entry.key &&
+        entry.object->getUserIndex() == collider.Owner().Layer()) {
+      return true;
+    }
+    const platform::Transform& transform = collider.Transform();
+    const Vector3 scale = glm::abs(transform.LossyScale());
+    // The scaled shape cannot be scaled back from a zero axis (its extents divide by the old scale): it is built anew.
+    const bool regrown = entry.shape.shape && Flattened(entry.scaled) && !(scale == entry.scaled);
+    if (!entry.object || !(key == entry.key) || regrown) {
       Leave(entry);
       entry.key = key;
       entry.shape = BuildShape(key, key.scale, false);
+      entry.scaled = {1, 1, 1};
       if (!entry.object) {
         entry.object = std::make_unique<btCollisionObject>();
         entry.object->setUserPointer(&collider);
@@ -458,18 +475,18 @@ struct World {
     entry.object->setCollisionFlags(
         (entry.character ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT) | response);
     if (entry.character) entry.object->setActivationState(DISABLE_DEACTIVATION);
-    const platform::Transform& transform = collider.Transform();
     const Vector3 position = transform.TransformPoint(CenterOf(entry.key));
     entry.object->setWorldTransform(btTransform(ToBt(transform.Rotation()), ToBt(position)));
     if (entry.key.kind == 0 || entry.key.kind == 2) {
-      const btVector3 scale = ToBt(glm::abs(transform.LossyScale()));
-      if (!(entry.shape.shape->getLocalScaling() == scale)) entry.shape.shape->setLocalScaling(scale);
+      if (!(entry.shape.shape->getLocalScaling() == ToBt(scale))) entry.shape.shape->setLocalScaling(ToBt(scale));
     } else if (entry.key.kind == 1) {
       // A ball stays round: its radius follows the largest axis.
-      const btVector3 scale = ToBt(glm::abs(transform.LossyScale()));
-      const float largest = std::max({scale.x(), scale.y(), scale.z()});
+      const float largest = std::max({scale.x, scale.y, scale.z});
       entry.shape.shape->setLocalScaling(btVector3(largest, largest, largest));
     }
+    entry.scaled = scale;
+    entry.placedAt = detail::g_transformChanges;
+    entry.bounded = false;
     const int layer = collider.Owner().Layer();
     if (entry.object->getUserIndex() != layer && entry.inWorld) Leave(entry);
     entry.object->setUserIndex(layer);
@@ -943,8 +960,17 @@ struct World {
     if (!forQueries) {
       for (auto& [joint, entry] : joints) SyncJoint(*joint, entry, seconds);
     }
-    // A step brings the bounds up to date itself.
-    if (any && forQueries) world.updateAabbs();
+    // A step brings the bounds up to date itself; a query brings up those of the bodies and of the colliders placed
+    // anew.
+    if (!any || !forQueries) return any;
+    for (auto& [rb, entry] : bodies) {
+      if (entry.inWorld) world.updateSingleAabb(entry.body.get());
+    }
+    for (auto& [collider, entry] : standing) {
+      if (!entry.inWorld || entry.bounded) continue;
+      world.updateSingleAabb(entry.object.get());
+      entry.bounded = true;
+    }
     return any;
   }
 
@@ -1385,6 +1411,36 @@ struct LayerRayCallback : btCollisionWorld::RayResultCallback {
   std::unordered_map<Collider*, Found> nearest;
 };
 
+// The ray's nearest hit alone, filtered by layer as LayerRayCallback filters: nothing is gathered or allocated.
+struct NearestRayCallback : btCollisionWorld::RayResultCallback {
+  NearestRayCallback(std::uint32_t mask, bool hitTriggers) : mask(mask), hitTriggers(hitTriggers) {}
+
+  bool needsCollision(btBroadphaseProxy* proxy) const override {
+    return InMask(static_cast<const btCollisionObject*>(proxy->m_clientObject), mask, hitTriggers);
+  }
+
+  btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+    const btCollisionObject* object = result.m_collisionObject;
+    const int child = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+    Collider* found = World::ColliderOf(object, child);
+    if (!found) return m_closestHitFraction;
+    if (!hitTriggers && found->isTrigger) return m_closestHitFraction;
+    if (!ColliderInMask(object, *found, mask)) return m_closestHitFraction;
+    if (result.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    normal = result.m_hitNormalLocal;
+    if (!normalInWorldSpace) normal = object->getWorldTransform().getBasis() * normal;
+    collider = found;
+    m_collisionObject = object;
+    m_closestHitFraction = result.m_hitFraction;
+    return m_closestHitFraction;
+  }
+
+  std::uint32_t mask;
+  bool hitTriggers;
+  Collider* collider = nullptr;
+  btVector3 normal{0, 0, 0};
+};
+
 // A finite end for a ray: past the farthest corner of everything in the world, nothing can be hit.
 float Reach(World& w, const Vector3& origin, float maxDistance) {
   btVector3 low;
@@ -1737,9 +1793,31 @@ std::string PhysicsHit::tag() const {
 
 std::optional<PhysicsHit> Physics::Raycast(const Ray& ray, float maxDistance, std::uint32_t layerMask,
                                            QueryTriggerInteraction triggers) {
-  auto hits = Cast(ray, maxDistance, layerMask, false, triggers);
-  if (hits.empty()) return std::nullopt;
-  return hits.front();
+  PhysicsHit hit;
+  if (!Raycast(ray, hit, maxDistance, layerMask, triggers)) return std::nullopt;
+  return hit;
+}
+
+bool Physics::Raycast(const Ray& ray, PhysicsHit& hit, float maxDistance, std::uint32_t layerMask,
+                      QueryTriggerInteraction triggers) {
+  const float directionLength = glm::length(ray.direction);
+  if (!(directionLength > 0) || !std::isfinite(directionLength) || !(maxDistance > 0)) return false;
+  World& w = *g_world;
+  if (!w.SyncAll()) return false;
+  const Vector3 direction = ray.direction / directionLength;
+  const float length = Reach(w, ray.origin, maxDistance);
+  const btVector3 from = ToBt(ray.origin);
+  const btVector3 to = ToBt(ray.origin + direction * length);
+  NearestRayCallback callback(layerMask, HitsTriggers(triggers));
+  w.world.rayTest(from, to, callback);
+  if (!callback.collider) return false;
+  const float distance = callback.m_closestHitFraction * length;
+  if (distance > maxDistance) return false;
+  hit.point = ray.origin + direction * distance;
+  hit.normal = glm::normalize(FromBt(callback.normal));
+  hit.distance = distance;
+  hit.collider = callback.collider;
+  return true;
 }
 
 std::vector<PhysicsHit> Physics::RaycastAll(const Ray& ray, float maxDistance, std::uint32_t layerMask,

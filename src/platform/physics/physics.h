@@ -49,6 +49,11 @@ class Physics {
   static std::optional<PhysicsHit> Raycast(const Ray& ray, float maxDistance = kInfinity,
                                            std::uint32_t layerMask = kDefaultRaycastLayers,
                                            QueryTriggerInteraction triggers = QueryTriggerInteraction::kUseGlobal);
+  // The same nearest hit written into `hit` (left as it was on a miss), with nothing allocated: for tests that cast
+  // many rays a step.
+  static bool Raycast(const Ray& ray, PhysicsHit& hit, float maxDistance = kInfinity,
+                      std::uint32_t layerMask = kDefaultRaycastLayers,
+                      QueryTriggerInteraction triggers = QueryTriggerInteraction::kUseGlobal);
   // Every collider the ray meets, once each at its nearest hit, nearest first.
   static std::vector<PhysicsHit> RaycastAll(const Ray& ray, float maxDistance = kInfinity,
                                             std::uint32_t layerMask = kDefaultRaycastLayers,

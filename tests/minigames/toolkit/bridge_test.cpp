@@ -296,7 +296,7 @@ TEST_F(BridgeTest, AnEmptyListGoesOnToRegistrationAndADoubleStartRunsTwoStarts) 
   hrx::test::LogCapture log;
   auto& gen = MakeEntry({});
   gen.StartFromLua();
-  EXPECT_EQ(log.Count("PolyGameEntryGenFromPrefab :Loading Progeress : NaN", platform::LogType::kInfo), 1);
+  EXPECT_EQ(log.Count("PolyGameEntryGenFromPrefab :Loading Progeress : 1.00", platform::LogType::kInfo), 1);
   StepFrames(3);
   EXPECT_TRUE(Z::ZelGame::IsInited());
 

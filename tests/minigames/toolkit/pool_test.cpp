@@ -110,7 +110,7 @@ TEST_F(PoolTest, LoadingHelperReportsItsFractionAndEnds) {
     flag = true;
   }(empty, ended));
   EXPECT_TRUE(ended);
-  EXPECT_TRUE(log.Has("Empty :Loading Progeress : NaN"));
+  EXPECT_TRUE(log.Has("Empty :Loading Progeress : 1.00")) << "nothing to load is all loaded";
   zel::ZelLoadingHelper three;
   auto a = three.NewLoadingRefer(), b = three.NewLoadingRefer(), c = three.NewLoadingRefer();
   a->loaded = b->loaded = true;

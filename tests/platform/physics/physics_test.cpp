@@ -65,9 +65,9 @@ TEST_F(PhysicsTest, MissesBeyondTheLengthBesideTheRayAndBehindItsOrigin) {
     Ray ray;
     float maxDistance;
   };
-  for (const Case& c : {Case{"too short", {{0, 0, 0}, {0, 0, 1}}, 8.5f}, Case{"beside", {{3, 0, 0}, {0, 0, 1}}, 100},
-                        Case{"behind", {{0, 0, 15}, {0, 0, 1}}, 100},
-                        Case{"zero direction", {{0, 0, 0}, {0, 0, 0}}, 100}}) {
+  for (const Case& c :
+       {Case{"too short", {{0, 0, 0}, {0, 0, 1}}, 8.5f}, Case{"beside", {{3, 0, 0}, {0, 0, 1}}, 100},
+        Case{"behind", {{0, 0, 15}, {0, 0, 1}}, 100}, Case{"zero direction", {{0, 0, 0}, {0, 0, 0}}, 100}}) {
     EXPECT_FALSE(Physics::Raycast(c.ray, c.maxDistance)) << c.what;
     EXPECT_TRUE(Physics::RaycastAll(c.ray, c.maxDistance).empty()) << c.what;
   }
@@ -131,6 +131,31 @@ TEST_F(PhysicsTest, CollidersFollowTheirObjectsAndShapes) {
   EXPECT_NEAR(Physics::Raycast(ray)->distance, 15, kTolerance) << "resized";
   box.Transform().SetRotation(Euler({0, 90, 0}));
   EXPECT_NEAR(Physics::Raycast(ray)->distance, 29, kTolerance) << "turned";
+}
+
+// Something that pops up from nothing: a collider whose object grows from a scale of zero (on every axis or on one)
+// is met at its full size once it has grown.
+TEST_F(PhysicsTest, AColliderGrownFromZeroScaleIsMetAtItsNewSize) {
+  const Ray ray{{0, 0, 0}, {0, 0, 1}};
+  for (const Vector3& start : {Vector3{0, 0, 0}, Vector3{1, 1, 0}, Vector3{0, 1, 1}}) {
+    BoxCollider& box = Box("box", {0, 0, 10});
+    box.Transform().SetLocalScale(start);
+    Physics::Raycast(ray);  // the world takes the collider up while it is flat
+    box.Transform().SetLocalScale({1, 1, 1});
+    const auto hit = Physics::Raycast(ray);
+    ASSERT_TRUE(hit) << start.x << " " << start.y << " " << start.z;
+    EXPECT_NEAR(hit->distance, 9, kTolerance);
+    box.Transform().SetLocalScale({2, 2, 2});
+    EXPECT_NEAR(Physics::Raycast(ray)->distance, 8, kTolerance) << "and goes on growing";
+    SceneObject::DestroyImmediate(&box.Owner());
+  }
+  MeshCollider& ground = Ground("ground", 1);
+  ground.Transform().SetLocalScale({0, 0, 0});
+  Physics::Raycast(Down(0, 0));
+  ground.Transform().SetLocalScale({3, 1, 3});
+  const auto onGround = Physics::Raycast(Down(2.5f, 0));
+  ASSERT_TRUE(onGround) << "a mesh grown from nothing";
+  EXPECT_NEAR(onGround->point.y, 0, kTolerance);
 }
 
 TEST_F(PhysicsTest, MeshCollidersAreHitOnEitherFaceAndTakeUpMeshChanges) {

@@ -1,9 +1,12 @@
 -- The hole-shot game "Zevo", opened as the host's script side opens it: the entry template is placed, the game
--- root gets the level number and the result actions (which report "Finish"), the level, part and background
--- templates are placed inactive and handed to the level manager, and the entry starts.
+-- root gets the level number and the result actions (which report "Finish"), the level, part, background and effect
+-- templates are placed inactive and handed to the level manager and the pools, the camera's bloom and occlusion get
+-- their shaders, and the entry starts.
 local GAME_STATE = { NONE = 0, LOADING = 1, PLAYING = 2, PAUSE = 3, FINISH = 4, SUSPEND = 5 }
 local BASE = "raruzadevi/zevo/prefab/"
-local FRAGMENTS = 5
+local FRAGMENTS = 6
+local EFFECTS = { "MINI_xiaoqiu_pengzhuang", "MINI_xiaoqiu_jindong01", "MINI_xiaoqiu_jindong02" }
+local SHADERS = "raruzadevi/common/image_effects/"
 local FINISH_CODE = 74
 
 local Ctrl = {}
@@ -43,6 +46,16 @@ function Ctrl:Open(levelId, loader, messager)
         Zevo.SetPart(fragment, made)
       end)
     end
+    for _, name in ipairs(EFFECTS) do
+      Load(loader, BASE .. "fx/" .. name .. ".prefab", function(effect)
+        local made = effect:Instantiate()
+        self.placed[#self.placed + 1] = made
+        Zevo.SetEffect(made)
+      end)
+    end
+    Load(loader, SHADERS .. "bloom.frag.txt", function(bloom)
+      Load(loader, SHADERS .. "occlusion.frag.txt", function(occlusion) Zevo.SetImageEffects(bloom, occlusion) end)
+    end)
     ZelGameEntryGenFromPrefab.StartFromLua(self.entry)
     self.state = GAME_STATE.PLAYING
   end)

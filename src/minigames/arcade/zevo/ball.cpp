@@ -248,11 +248,12 @@ void ZevoLevel_Ball::CloseUI() {
 bool ZevoLevel_Ball::JudgeInsideOrOutside() {
   const int a = platform::Random::Shared().Range(-4, 4);
   const platform::Vector3 origin = rb ? rb->Position() : Transform().Position();
+  platform::PhysicsHit hit;
   for (int i = 0; i < kInsideRays; ++i) {
     // +X turned about the vertical axis by a + 4 i degrees.
     const float radians = glm::radians(static_cast<float>(a + 4 * i));
     const platform::Vector3 direction{std::cos(radians), 0, -std::sin(radians)};
-    if (!platform::Physics::Raycast({origin, direction}, kRayLength, 1u << kWallLayer)) return false;
+    if (!platform::Physics::Raycast({origin, direction}, hit, kRayLength, 1u << kWallLayer)) return false;
   }
   return true;
 }

@@ -1,6 +1,8 @@
 #include "minigames/arcade/zevo/config_mgr.h"
 
 #include "framework/json/json_record.h"
+#include "platform/assets/asset_codec.h"
+#include "platform/core/binary_io.h"
 #include "platform/core/console.h"
 #include "platform/core/error.h"
 #include "platform/core/numbers.h"
@@ -11,6 +13,28 @@
 namespace RaruzaDevi::Zevo {
 
 HRX_REGISTER(ConfigMgr);
+
+namespace {
+// The archive form of the game root's path record: its game name and save path, the texts the game reads of it.
+void EncodeGamePath(const platform::Object& asset, platform::BinaryWriter& writer) {
+  const auto& path = static_cast<const ZelGamePath&>(asset);
+  writer.WriteString7(path.gameName);
+  writer.WriteString7(path.savePath);
+}
+platform::Object& DecodeGamePath(platform::BinaryReader& reader, const std::string& at,
+                                 const platform::AssetResolver&) {
+  auto made = std::make_unique<ZelGamePath>();
+  made->gameName = reader.ReadString7();
+  made->savePath = reader.ReadString7();
+  return platform::AssetStore::Adopt(std::move(made), at);
+}
+[[maybe_unused]] const bool gGamePathCodec = [] {
+  platform::AssetCodecs::Register(
+      {std::string(ArcadeVariant::kZelGamePath), EncodeGamePath, DecodeGamePath,
+       [](platform::Object& asset) { platform::AssetStore::Release(dynamic_cast<platform::Asset*>(&asset)); }});
+  return true;
+}();
+}  // namespace
 
 void ZevoLevelConfig::Describe(platform::Type<ZevoLevelConfig>& type) {
   type.Field("fragmentIndex", &ZevoLevelConfig::fragmentIndex);

@@ -5,6 +5,8 @@
 //   Zevo.SetLevelPrefab(level)                      the level template, placed inactive by the host
 //   Zevo.SetBackground(part)                        the background part's template
 //   Zevo.SetPart(fragment, part)                    the part template of a fragment index
+//   Zevo.SetEffect(effect)                          an effect template, placed inactive: the pool of its name
+//   Zevo.SetImageEffects(bloom, occlusion)          the shader texts of the main camera's bloom and occlusion
 //   Zevo.Progress()                                 the game's flow manager (its state and ResetLua), or nil
 //   Zevo.Destroy(object)                            destroys a scene object (or a component's)
 // Main thread only.
@@ -20,6 +22,9 @@ class ZevoLuaHost {
  public:
   static constexpr std::string_view kGlobalName = "Zevo";
   static constexpr std::string_view kEntryName = "ZelGameEntryGenFromPrefab";
+  static constexpr int kEffectsPooled = 2;  // copies of each effect made ahead
+  static constexpr const char* kBloomShader = "Zevo/Bloom";
+  static constexpr const char* kOcclusionShader = "Zevo/Occlusion";
   static void Install(platform::LuaState& env);
 };
 

@@ -41,6 +41,8 @@ std::vector<platform::Vector3> WorldPoints(const platform::Spline& spline) {
   return points;
 }
 
+std::string VectorText(platform::Vector3 v) { return platform::Format("({0}, {1}, {2})", v.x, v.y, v.z); }
+
 // Every object below `object`, inactive ones too, in hierarchy order; not `object` itself.
 void Descendants(platform::Transform& object, std::vector<platform::SceneObject*>& out) {
   for (platform::Transform* child : object.Children()) {
@@ -58,6 +60,7 @@ void WallPathPair::Describe(platform::Type<WallPathPair>& type) {
       .Field("sampleMode", &WallPathPair::sampleMode)
       .Field("isClosed", &WallPathPair::isClosed)
       .Field("sc", &WallPathPair::sc)
+      .Field("sm", &WallPathPair::sm)
       .Field("renders", &WallPathPair::renders)
       .Field("filters", &WallPathPair::filters);
 }
@@ -84,6 +87,7 @@ void ZevoLevelCSV::ReSync() {
 
 void ZevoLevelCSV::StripGenerated(platform::SceneObject& object) {
   ZevoExtension::GetAndDestroComponent<platform::MeshCollider>(object);
+  ZevoExtension::GetAndDestroComponent<platform::SplineMesh>(object);
   ZevoExtension::GetAndDestroComponent<platform::MeshRenderer>(object);
   ZevoExtension::GetAndDestroComponent<ZevoLevel_Wall>(object);
 }
@@ -92,11 +96,50 @@ void ZevoLevelCSV::GenerateCore(WallPathPair& pair) {
   platform::Spline* s = pair.sc.Get();
   if (!s) return;
   if (pair.wallCollideType == WallCollideType::Normal) {
+    pair.sm = nullptr;
     StripGenerated(s->Owner());
     GenerateCubeCore(pair, false);
     return;
   }
-  GenerateBoxSegments(pair);
+  s->SetSampleMode(static_cast<platform::SplineSampleMode>(pair.sampleMode));
+  // The walls are built once: the path is not followed frame by frame.
+  s->SetUpdateMode(platform::SplineUpdateMode::kNone);
+  if (s->GetSplineType() == platform::SplineType::kLinear) {
+    GenerateBoxSegments(pair);
+  } else {
+    Extrude(pair);
+  }
+}
+
+void ZevoLevelCSV::Extrude(WallPathPair& pair) {
+  platform::Spline& s = *pair.sc;
+  platform::SceneObject& object = s.Owner();
+  auto& extruder = ZevoExtension::GetOrAddComponent<platform::SplineMesh>(object);
+  pair.sm = &extruder;
+  object.SetLayer(kWallLayer);
+  // The flag says how the path is kept against how it was drawn: a path already as the flag says is opened.
+  if (s.Closed() == pair.isClosed) {
+    s.Open();
+  } else {
+    s.Close();
+  }
+  if (pair.collideType == ColliderType::Self) {
+    ZevoExtension::GetOrAddComponent<platform::MeshCollider>(object);
+  } else {
+    ZevoExtension::GetAndDestroComponent<platform::MeshCollider>(object);
+  }
+  auto& renderer = ZevoExtension::GetOrAddComponent<platform::MeshRenderer>(object);
+  renderer.material = mat;
+  ZevoExtension::GetOrAddComponent<ZevoLevel_Wall>(object).meshRenderer = &renderer;
+  platform::SplineMesh::Channel& channel = extruder.GetChannel(0);
+  channel.autoCount = true;
+  if (channel.MeshCount() > 0) channel.RemoveMesh(0);
+  if (mesh) {
+    platform::SplineMesh::MeshEntry& entry = channel.AddMesh(*mesh);
+    entry.offset = {-pair.scaler.x * 0.5f, pair.scaler.y * 0.5f, 0};
+    entry.scale = pair.scaler;
+  }
+  extruder.Rebuild();
 }
 
 void ZevoLevelCSV::GenerateBoxSegments(WallPathPair& pair) {
@@ -205,10 +248,52 @@ void ZevoLevelCSV::GenerateCubeCore(WallPathPair& pair, bool onlyWall) {
   }
 }
 
+void ZevoLevelCSV::GetScalers() {
+  for (WallPathPair& pair : scpList) {
+    platform::Spline* s = pair.sc.Get();
+    if (!s) continue;
+    pair.sampleMode = static_cast<SampleMode>(s->SampleMode());
+    if (pair.wallCollideType != WallCollideType::Spline) continue;
+    if (!pair.sm) GenerateCore(pair);
+    platform::SplineMesh* extruder = pair.sm.Get();
+    if (extruder && extruder->GetChannel(0).MeshCount() > 0) pair.scaler = extruder->GetChannel(0).GetMesh(0).scale;
+  }
+}
+
+void ZevoLevelCSV::SetScalers() {
+  for (WallPathPair& pair : scpList) {
+    platform::Spline* s = pair.sc.Get();
+    if (!s) continue;
+    s->SetSampleMode(static_cast<platform::SplineSampleMode>(pair.sampleMode));
+    if (pair.wallCollideType != WallCollideType::Spline) continue;
+    if (!pair.sm) GenerateCore(pair);
+    platform::SplineMesh* extruder = pair.sm.Get();
+    if (!extruder) continue;
+    platform::SplineMesh::Channel& channel = extruder->GetChannel(0);
+    if (channel.MeshCount() > 0) channel.GetMesh(0).scale = pair.scaler;
+    extruder->Rebuild();
+    if (auto* collider = s->Owner().GetComponent<platform::MeshCollider>()) {
+      collider->sharedMesh = extruder->Output();
+      collider->material = phyMat;
+    }
+  }
+}
+
+void ZevoLevelCSV::SetNormalFaceUp() {
+  for (WallPathPair& pair : scpList) {
+    platform::Spline* s = pair.sc.Get();
+    if (!s || pair.wallCollideType != WallCollideType::Spline) continue;
+    std::vector<platform::SplinePoint> points = s->GetPoints(platform::SplineSpace::kWorld);
+    for (platform::SplinePoint& p : points) p.normal = {0, 1, 0};
+    s->SetPoints(points, platform::SplineSpace::kWorld);
+  }
+}
+
 void ZevoLevelCSV::ClearSC() {
   for (WallPathPair& pair : scpList) {
     if (pair.sc) ZelG::ZelGame::DestroyZel(&pair.sc->Owner());
     pair.sc = nullptr;
+    pair.sm = nullptr;
   }
   scpList.clear();
 }
@@ -217,6 +302,7 @@ void ZevoLevelCSV::UpdateSC(const std::vector<platform::Spline*>& paths) {
   for (WallPathPair& pair : scpList) {
     if (pair.sc) ZelG::ZelGame::DestroyZel(&pair.sc->Owner());
     pair.sc = nullptr;
+    pair.sm = nullptr;
   }
   while (scpList.size() < paths.size()) {
     WallPathPair pair;
@@ -231,6 +317,31 @@ void ZevoLevelCSV::UpdateSC(const std::vector<platform::Spline*>& paths) {
     scpList[i].sc = paths[i];
     GenerateCore(scpList[i]);
   }
+}
+
+void GenerateLinearMeshTest::Describe(platform::Type<GenerateLinearMeshTest>& type) {
+  type.Field("scp", &GenerateLinearMeshTest::scp)
+      .Field("meshRenderer", &GenerateLinearMeshTest::meshRenderer)
+      .Field("meshFilter", &GenerateLinearMeshTest::meshFilter)
+      .Field("ps", &GenerateLinearMeshTest::ps)
+      .Field("fff", &GenerateLinearMeshTest::fff);
+}
+
+void GenerateLinearMeshTest::SplineToMesh() const {
+  const platform::Spline* s = scp.sc.Get();
+  if (!s) return;
+  [[maybe_unused]] const std::vector<platform::Vector3> points = WorldPoints(*s);
+}
+
+void GenerateLinearMeshTest::ReportMesh() const {
+  const platform::MeshRenderer* renderer = fff.Get();
+  const platform::Mesh* made = renderer ? renderer->mesh.Get() : nullptr;
+  if (!made) return;
+  platform::Console::Error(platform::Format("nor---- {0}", made->Normals().size()));
+  for (const platform::Vector3& n : made->Normals()) platform::Console::Error(VectorText(n));
+  platform::Console::Error(platform::Format("ver----{0}", made->Vertices().size()));
+  for (const platform::Vector3& v : made->Vertices()) platform::Console::Error(VectorText(v));
+  platform::Console::Error(platform::Format("ind---- {0}", made->Triangles().size()));
 }
 
 GenerateLinearMeshTest::BoxData GenerateLinearMeshTest::BuildBox(std::optional<platform::Vector3> p1,

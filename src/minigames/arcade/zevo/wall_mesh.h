@@ -1,6 +1,7 @@
 // The walls of the hole-shot game's level parts, drawn by the level authors as paths (splines of control points):
-// ZevoLevelCSV turns every path into wall pieces when it is created, as one mitred box mesh per straight segment of
-// a path (`Spline` pairs) or as a stretched cube per segment of a closed loop (`Normal` pairs). Every generated piece
+// ZevoLevelCSV turns every path into wall pieces when it is created: a `Spline` pair as one mitred box mesh per
+// straight segment of a linear path, or as a cross-section mesh extruded along a curved one; a `Normal` pair as a
+// stretched cube per segment of a closed loop. Every generated piece
 // carries a ZevoLevel_Wall and stands on the wall layer 13, which the ball's inside test and ground probe use.
 // GenerateLinearMeshTest holds the box-segment builder. Main thread only.
 #pragma once
@@ -15,6 +16,7 @@
 #include "platform/render/mesh.h"
 #include "platform/render/renderers.h"
 #include "platform/tween/spline.h"
+#include "platform/tween/spline_mesh.h"
 
 namespace RaruzaDevi::Zevo {
 
@@ -33,6 +35,7 @@ struct WallPathPair {
   SampleMode sampleMode = SampleMode::Default;
   bool isClosed = false;
   platform::Handle<platform::Spline> sc;
+  platform::Handle<platform::SplineMesh> sm;  // the extruder of a curved path
   std::vector<platform::Handle<platform::MeshRenderer>> renders;
   std::vector<platform::Handle<platform::MeshRenderer>> filters;  // the renderers hold the meshes
   bool isWall() const { return wallCollideType != WallCollideType::Spline; }
@@ -59,12 +62,21 @@ class ZevoLevelCSV : public ZelG::ZelBehaviour {
   void GenerateCubeCore(WallPathPair& pair, bool onlyWall);
   void ClearSC();
   void UpdateSC(const std::vector<platform::Spline*>& paths);
+  // Authoring: each pair takes its path's sampling mode and, for an extruded path, the section's scale.
+  void GetScalers();
+  // Authoring: each path takes its pair's sampling mode and an extruded one the pair's scale, rebuilt, with its
+  // collider given the new mesh and the walls' physics material.
+  void SetScalers();
+  // Authoring: every control point of the `Spline` pairs' paths leans straight up.
+  void SetNormalFaceUp();
+  void RemoveLastOnImport() { SetNormalFaceUp(); }
 
  protected:
   void OnCreate() override;
 
  private:
   void GenerateBoxSegments(WallPathPair& pair);
+  void Extrude(WallPathPair& pair);
   static void StripGenerated(platform::SceneObject& object);
 };
 
@@ -72,7 +84,18 @@ class GenerateLinearMeshTest : public ZelG::ZelBehaviour {
   HRX_OBJECT(GenerateLinearMeshTest, ZelG::ZelBehaviour, "RaruzaDevi::Zevo::GenerateLinearMeshTest")
 
  public:
-  static void Describe(platform::Type<GenerateLinearMeshTest>& type) {}
+  static void Describe(platform::Type<GenerateLinearMeshTest>& type);
+
+  WallPathPair scp;
+  platform::Handle<platform::MeshRenderer> meshRenderer;
+  platform::Handle<platform::MeshRenderer> meshFilter;  // the preview target (the renderer holds the mesh)
+  std::vector<platform::Vector3> ps;
+  platform::Handle<platform::MeshRenderer> fff;  // whose mesh ReportMesh logs
+
+  // Authoring: reads the pair's control points; nothing is made of them.
+  void SplineToMesh() const;
+  // Authoring: logs, as errors, the normals, vertices and index count of fff's mesh.
+  void ReportMesh() const;
   // One straight wall segment from p2 to p3 as a box of 24 vertices and 36 indices, its ends mitred toward the
   // neighbours p1 and p4 (missing ones give square ends).
   static platform::Mesh& GenerateTest(std::optional<platform::Vector3> p1, platform::Vector3 p2, platform::Vector3 p3,

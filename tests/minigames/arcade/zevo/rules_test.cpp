@@ -2,12 +2,17 @@
 // written out by hand, the effects switched by the frame rate, the bloom's level count, the HUD and the haptics gate.
 #include <gtest/gtest.h>
 
+#include "framework/localization/localization_mgr.h"
 #include "minigames/arcade/zevo/wall_mesh.h"
 #include "platform/android/haptics.h"
+#include "platform/assets/asset_codec.h"
+#include "platform/core/binary_io.h"
 #include "platform/core/error.h"
 #include "platform/core/random.h"
 #include "platform/feedback/feedback.h"
 #include "platform/io/preferences.h"
+#include "platform/physics/physics.h"
+#include "platform/render/shader.h"
 #include "zevo_fixture.h"
 
 namespace hrx::test::zevo {
@@ -45,6 +50,40 @@ TEST_F(ZevoGameTest, AnEmptyTableEntryShiftsTheLaterLevelsDown) {
   config_->levelCfgTextArr.insert(config_->levelCfgTextArr.begin(), platform::Handle<platform::TextAsset>(&bad));
   EXPECT_THROW(config_->BuildLevelConfigs(), platform::FormatError);
   EXPECT_TRUE(config_->levelConfigs.empty());
+}
+
+// The entry waits on its loads and reports the share loaded: nothing to load counts as all loaded, never as 0 / 0.
+TEST(ZevoLoading, TheLoadedShareOfNothingIsAll) {
+  zel::ZelLoadingHelper helper;
+  EXPECT_EQ(helper.Fraction(), 1);
+  auto first = helper.NewLoadingRefer();
+  helper.NewLoadingRefer();
+  EXPECT_EQ(helper.Fraction(), 0);
+  first->loaded = true;
+  EXPECT_EQ(helper.Fraction(), 0.5);
+}
+
+// The game root's path record in its archive form, written out by hand: the game name, then the save path.
+TEST(ZevoGamePath, TheArchiveFormHoldsTheNameAndTheSavePath) {
+  const std::vector<std::uint8_t> bytes{4, 'Z', 'e', 'v', 'o', 3, 's', 'a', 'v'};
+  auto& read = dynamic_cast<Z::ZelGamePath&>(
+      platform::DecodeAsset(Z::ArcadeVariant::kZelGamePath, bytes, "test/path.asset", {}));
+  EXPECT_EQ(read.gameName, "Zevo");
+  EXPECT_EQ(read.savePath, "sav");
+  platform::BinaryWriter writer;
+  platform::EncodeAsset(read, writer);
+  EXPECT_EQ(writer.Data(), bytes);
+  const std::vector<std::uint8_t> cut{4, 'Z', 'e'};
+  EXPECT_THROW(platform::DecodeAsset(Z::ArcadeVariant::kZelGamePath, cut, "test/cut.asset", {}), platform::Error);
+  platform::ReleaseAsset(read);
+}
+
+// With the toolkit's localiser in the game, the tips of levels 1 to 3 are the host's texts of the game's keys.
+TEST_F(ZevoGameTest, TheTipsAreTheHostsTextsOfTheGamesKeys) {
+  managers_->AddComponent<Z::ZelLocalizeMgr>();
+  StartGame(2);
+  EXPECT_NE(popText_->text, "tut2");
+  EXPECT_EQ(popText_->text, HRX::Localization::LocalizationMgr::Get("MiniGame74_Text_4", {}, true));
 }
 
 TEST_F(ZevoGameTest, APlayerRecordIsOnlyReadAndWrittenOnRequest) {
@@ -144,13 +183,16 @@ TEST(ZevoWallMesh, JointsAreMitredAndSlopesThinner) {
 
 class ZevoWallPathTest : public ZevoGameTest {
  protected:
-  Z::ZevoLevelCSV& Walls(std::vector<Vector3> points, bool closed, Z::WallCollideType kind, int children = -1) {
+  Z::ZevoLevelCSV& Walls(std::vector<Vector3> points, bool closed, Z::WallCollideType kind, int children = -1,
+                         platform::SplineType type = platform::SplineType::kLinear,
+                         const std::function<void(Z::ZevoLevelCSV&, Z::WallPathPair&)>& setUp = {}) {
     auto& object = platform::SceneObject::Create("Walls");
     object.SetActive(false);
     auto& path = platform::SceneObject::Create("Path", &object.Transform());
     auto& spline = path.AddComponent<platform::Spline>();
     spline.SetControlPoints(std::move(points));
     spline.SetClosed(closed);
+    spline.SetSplineType(type);
     for (int i = 0; i < children; ++i) platform::SceneObject::Create("old", &path.Transform());
     auto& csv = object.AddComponent<Z::ZevoLevelCSV>();
     auto& cube = platform::SceneObject::Create("Cube");
@@ -160,6 +202,7 @@ class ZevoWallPathTest : public ZevoGameTest {
     Z::WallPathPair pair;
     pair.sc = &spline;
     pair.wallCollideType = kind;
+    if (setUp) setUp(csv, pair);
     csv.scpList.push_back(pair);
     object.SetActive(true);
     return csv;
@@ -201,6 +244,98 @@ TEST_F(ZevoWallPathTest, CubeWallsCloseTheLoop) {
   EXPECT_NEAR(glm::length(back.LocalPosition() - Vector3(2, 0, 1.5f)), 0, 1e-5f);
   EXPECT_NEAR(back.LocalScale().x, 5 + 0.4f, 1e-5f);
   EXPECT_NEAR(glm::length(platform::Rotate(back.LocalRotation(), {1, 0, 0}) - Vector3(-0.8f, 0, -0.6f)), 0, 1e-5f);
+}
+
+// A curved path is extruded: the cross-section laid beside the path and raised onto it, a wall on the wall layer
+// that the ball's rays meet, kept open or closed as the pair's flag says against how the path was drawn.
+TEST_F(ZevoWallPathTest, CurvedPathsAreExtrudedIntoOneWall) {
+  auto& section = platform::Mesh::Cube();
+  auto& material = platform::Material::Create(*platform::Shader::Find("Lit/Diffuse"));
+  struct Case {
+    const char* what;
+    bool drawnClosed, isClosed;
+    Z::ColliderType collide;
+    bool closedAfter, collider;
+  };
+  for (const Case& c : {Case{"open kept open", false, false, Z::ColliderType::Self, false, true},
+                        Case{"open closed by the flag", false, true, Z::ColliderType::Self, true, true},
+                        Case{"closed opened", true, true, Z::ColliderType::Wall, false, false}}) {
+    auto& csv = Walls({{-2, 0, 0}, {0, 0, 2}, {2, 0, 0}, {0, 0, -2}}, c.drawnClosed, Z::WallCollideType::Spline, -1,
+                      platform::SplineType::kCatmullRom, [&](Z::ZevoLevelCSV& walls, Z::WallPathPair& pair) {
+                        walls.mesh = &section;
+                        walls.mat = &material;
+                        pair.scaler = {0.3f, 0.8f, 0.5f};
+                        pair.isClosed = c.isClosed;
+                        pair.collideType = c.collide;
+                        pair.sampleMode = Z::SampleMode::Uniform;
+                      });
+    StepFrame();  // a removed collider goes at the end of the frame
+    platform::Spline& path = *csv.scpList[0].sc;
+    platform::SplineMesh* extruder = csv.scpList[0].sm.Get();
+    ASSERT_NE(extruder, nullptr) << c.what;
+    EXPECT_EQ(path.Closed(), c.closedAfter) << c.what;
+    EXPECT_EQ(path.SampleMode(), platform::SplineSampleMode::kUniform) << c.what;
+    EXPECT_EQ(path.UpdateMode(), platform::SplineUpdateMode::kNone) << c.what;
+    EXPECT_EQ(path.Owner().Layer(), 13) << c.what;
+    EXPECT_EQ(path.Transform().ChildCount(), 0u) << "no box segments: " << c.what;
+    auto& channel = extruder->GetChannel(0);
+    ASSERT_EQ(channel.MeshCount(), 1) << c.what;
+    EXPECT_NEAR(glm::length(channel.GetMesh(0).offset - Vector3(-0.15f, 0.4f, 0)), 0, 1e-6f) << c.what;
+    EXPECT_NEAR(glm::length(channel.GetMesh(0).scale - Vector3(0.3f, 0.8f, 0.5f)), 0, 1e-6f) << c.what;
+    ASSERT_NE(extruder->Output(), nullptr) << c.what;
+    auto* wall = path.Owner().GetComponent<Z::ZevoLevel_Wall>();
+    ASSERT_NE(wall, nullptr) << c.what;
+    ASSERT_TRUE(wall->meshRenderer) << c.what;
+    EXPECT_EQ(wall->meshRenderer->material.Get(), &material) << c.what;
+    EXPECT_EQ(path.Owner().GetComponent<platform::MeshRenderer>()->mesh.Get(), extruder->Output()) << c.what;
+    // The wall stands beside the path from the floor up to its height: a ray from the middle meets it at y = 0.5.
+    const auto hit = platform::Physics::Raycast({{0, 0.5f, 0}, {-1, 0, 0}}, 10, 1u << 13);
+    EXPECT_EQ(hit.has_value(), c.collider) << c.what;
+    if (hit) {
+      EXPECT_GT(hit->distance, 1.5f) << c.what;
+      EXPECT_LT(hit->distance, 2.2f) << c.what;
+    }
+    platform::SceneObject::DestroyImmediate(&csv.Owner());
+  }
+}
+
+// The authoring operations on an extruded path: the section's scale read back and written, the collider given the
+// rebuilt mesh, and every point's normal set straight up in world space.
+TEST_F(ZevoWallPathTest, ScalersAndNormalsOfExtrudedPathsAreReadAndWritten) {
+  auto& section = platform::Mesh::Cube();
+  auto& csv = Walls({{-2, 0, 0}, {0, 0, 2}, {2, 0, 0}}, false, Z::WallCollideType::Spline, -1,
+                    platform::SplineType::kCatmullRom, [&](Z::ZevoLevelCSV& walls, Z::WallPathPair& pair) {
+                      walls.mesh = &section;
+                      pair.scaler = {0.3f, 0.8f, 0.5f};
+                    });
+  Z::WallPathPair& pair = csv.scpList[0];
+  pair.scaler = {0, 0, 0};
+  pair.sampleMode = Z::SampleMode::Optimized;
+  csv.GetScalers();
+  EXPECT_NEAR(glm::length(pair.scaler - Vector3(0.3f, 0.8f, 0.5f)), 0, 1e-6f);
+  EXPECT_EQ(pair.sampleMode, Z::SampleMode::Default) << "taken from the path";
+
+  pair.scaler = {0.6f, 2, 0.5f};
+  pair.sampleMode = Z::SampleMode::Uniform;
+  csv.SetScalers();
+  EXPECT_EQ(pair.sc->SampleMode(), platform::SplineSampleMode::kUniform);
+  EXPECT_NEAR(glm::length(pair.sm->GetChannel(0).GetMesh(0).scale - Vector3(0.6f, 2, 0.5f)), 0, 1e-6f);
+  auto* collider = pair.sc->Owner().GetComponent<platform::MeshCollider>();
+  ASSERT_NE(collider, nullptr);
+  EXPECT_EQ(collider->sharedMesh.Get(), pair.sm->Output());
+  float top = 0;
+  for (const Vector3& v : pair.sm->Output()->Vertices()) top = std::max(top, v.y);
+  // Rebuilt at the new height; the section keeps the offset it was laid with (half the old height, 0.4).
+  EXPECT_NEAR(top, 2 * 0.5f + 0.4f, 1e-4f);
+
+  auto points = pair.sc->GetPoints();
+  for (auto& p : points) p.normal = {1, 0, 0};
+  pair.sc->SetPoints(points);
+  pair.sc->Owner().Transform().SetRotation(platform::Euler({0, 0, 90}));
+  csv.SetNormalFaceUp();
+  for (const auto& p : pair.sc->GetPoints(platform::SplineSpace::kWorld)) {
+    EXPECT_NEAR(glm::length(p.normal - Vector3(0, 1, 0)), 0, 1e-5f);
+  }
 }
 
 TEST_F(ZevoGameTest, EffectsFollowTheFrameRateWithABandBetweenThresholds) {

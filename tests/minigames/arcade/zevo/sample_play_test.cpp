@@ -10,6 +10,7 @@
 #include "minigames/arcade/zevo/level.h"
 #include "minigames/arcade/zevo/lua_host.h"
 #include "minigames/arcade/zevo/progress_mgr.h"
+#include "minigames/arcade/zevo/wall_mesh.h"
 #include "minigames/base/load_mgr.h"
 #include "minigames/base/lua_state_manager.h"
 #include "minigames/host/ifgame.h"
@@ -124,48 +125,85 @@ TEST_F(ZevoSamplePlayTest, LevelTwoIsAimedShotAndWonPartByPart) {
   StepFrames(2);
 }
 
-TEST_F(ZevoSamplePlayTest, TheBloomBrightensAroundTheWallsAndSwitchesOffWithTheFrameRate) {
+// The main camera comes with its bloom and occlusion, whose shaders the host script hands over; the bloom makes the
+// light walls and floor glow, and both switch off and on again with the frame rate, each at its own thresholds.
+TEST_F(ZevoSamplePlayTest, TheCamerasEffectsGlowAndFollowTheFrameRate) {
+  hrx::test::LogCapture log;
   auto game = OpenGame();
   game->Open(1, HostLoader(), Messager());
   ASSERT_TRUE(StepUntil([&] { return Progress() && Progress()->state() == "running"; }, 200));
+  EXPECT_FALSE(log.Has("null Assets")) << "the game root has its path record";
+  EXPECT_FALSE(log.Has("NaN"));
+  EXPECT_TRUE(log.Has("Loading Progeress : 1.00"));
   StepFrames(60);
+  auto& cameraMgr = *Z::ZelG::ZelGame::GetMgr<Z::CameraMgr>();
+  Z::BloomEffect* bloom = cameraMgr.bloom.Get();
+  Z::OcclusionEffect* occlusion = cameraMgr.occlusion.Get();
+  ASSERT_NE(bloom, nullptr);
+  ASSERT_NE(occlusion, nullptr);
+  ASSERT_TRUE(bloom->material) << "the host script gave the bloom its shader";
+  ASSERT_TRUE(occlusion->material);
+  const auto brightness = [this] {
+    long sum = 0;
+    for (int y = 0; y < kHeight; y += 8) {
+      for (int x = 0; x < kWidth; x += 8) sum += Pixel(x, y).r + Pixel(x, y).g + Pixel(x, y).b;
+    }
+    return sum;
+  };
+  Draw();
+  Keep("zevo_effects_on");
+  bloom->SetEnabled(false);
+  occlusion->SetEnabled(false);
   Draw();
   Keep("zevo_bloom_off");
-  long plain = 0;
-  for (int y = 0; y < kHeight; y += 8) {
-    for (int x = 0; x < kWidth; x += 8) plain += Pixel(x, y).r + Pixel(x, y).g + Pixel(x, y).b;
-  }
-
-  auto* camera = platform::SceneObject::Find("Zevo/Rig/Main Camera");
-  ASSERT_NE(camera, nullptr);
-  const auto source = platform::ReadFileText(std::filesystem::path(HRX_SOURCE_DIR) /
-                                             "sample/content/minigames/image_effects/bloom.frag");
-  ASSERT_TRUE(source.has_value());
-  auto& bloom = camera->AddComponent<Z::BloomEffect>();
-  bloom.material = &platform::Material::Create(
-      platform::Shader::Register("Test/zevo_bloom", platform::Shader::CommonVertexSource(), *source,
-                                 {platform::BlendMode::kOpaque, platform::CullMode::kOff, false, false}));
-  bloom.BloomThreshold = 0.9f;
-  bloom.BloomAmount = 0.8f;
-  auto& cameraMgr = *Z::ZelG::ZelGame::GetMgr<Z::CameraMgr>();
-  cameraMgr.bloom = &bloom;
+  const long plain = brightness();
+  bloom->SetEnabled(true);
   Draw();
   Keep("zevo_bloom_on");
-  long bright = 0;
-  for (int y = 0; y < kHeight; y += 8) {
-    for (int x = 0; x < kWidth; x += 8) bright += Pixel(x, y).r + Pixel(x, y).g + Pixel(x, y).b;
-  }
-  EXPECT_GT(bright, plain + plain / 50) << "the light walls and floor glow";
-  EXPECT_EQ(bloom.rgbm, !platform::SystemInfo::SupportsRenderTextureFormat(platform::RenderTextureFormat::kDefaultHDR));
+  EXPECT_GT(brightness(), plain + plain / 50) << "the light walls and floor glow";
+  EXPECT_EQ(bloom->rgbm,
+            !platform::SystemInfo::SupportsRenderTextureFormat(platform::RenderTextureFormat::kDefaultHDR));
 
-  Z::ZelG::ZelGame::GetMgr<Z::ZelG::DelegateMgr>()->Fire<std::int32_t>(38);
-  EXPECT_FALSE(bloom.Enabled());
+  occlusion->SetEnabled(true);
+  auto& bus = *Z::ZelG::ZelGame::GetMgr<Z::ZelG::DelegateMgr>();
+  bus.Fire<std::int32_t>(38);
+  EXPECT_FALSE(bloom->Enabled());
+  EXPECT_FALSE(occlusion->Enabled());
   Draw();
-  long off = 0;
-  for (int y = 0; y < kHeight; y += 8) {
-    for (int x = 0; x < kWidth; x += 8) off += Pixel(x, y).r + Pixel(x, y).g + Pixel(x, y).b;
+  EXPECT_LT(std::abs(brightness() - plain), plain / 200 + 1);
+  bus.Fire<std::int32_t>(52);
+  EXPECT_TRUE(bloom->Enabled());
+  EXPECT_FALSE(occlusion->Enabled());
+  bus.Fire<std::int32_t>(56);
+  EXPECT_TRUE(occlusion->Enabled());
+  game->Close();
+  StepFrames(2);
+}
+
+// Level 3 opens on the part walled by paths: a polyline, an extruded curve and an island of cubes, on the wall layer
+// that the ball's inside test casts against; a shot that strikes them takes its puff from the game's pool.
+TEST_F(ZevoSamplePlayTest, PathWallsEncloseTheBallAndStrikesPlayPooledEffects) {
+  auto game = OpenGame();
+  game->Open(3, HostLoader(), Messager());
+  ASSERT_TRUE(StepUntil([&] { return Progress() && Progress()->state() == "running"; }, 200));
+  StepFrames(30);
+  ASSERT_NE(Level(), nullptr);
+  auto* walls = Level()->levelParts[0]->Owner().GetComponentInChildren<Z::ZevoLevelCSV>();
+  ASSERT_NE(walls, nullptr);
+  ASSERT_EQ(walls->scpList.size(), 3u);
+  EXPECT_EQ(walls->scpList[0].renders.size(), 2u) << "the polyline's two straight pieces";
+  EXPECT_TRUE(walls->scpList[1].sm) << "the curve is extruded";
+  EXPECT_EQ(walls->scpList[2].renders.size(), 3u) << "the island's three cubes";
+  Z::ZevoLevel_Ball* ball = Level()->ball.Get();
+  ASSERT_NE(ball, nullptr);
+  EXPECT_TRUE(ball->JudgeInsideOrOutside());
+  auto* pools = Z::ZelG::ZelGame::GetMgr<Z::ZelG::ZelPoolMgr>();
+  ASSERT_NE(pools, nullptr);
+  for (const char* name : {"MINI_xiaoqiu_pengzhuang", "MINI_xiaoqiu_jindong01", "MINI_xiaoqiu_jindong02"}) {
+    EXPECT_TRUE(pools->prefabLookup.Contains(name)) << name;
   }
-  EXPECT_LT(std::abs(off - plain), plain / 200 + 1);
+  Draw();
+  Keep("zevo_level3_path_walls");
   game->Close();
   StepFrames(2);
 }
