@@ -533,5 +533,53 @@ TEST_F(TeleportGameTest, ATeleportToAGroundedWeaponLiftsIt) {
   EXPECT_NEAR(Player().Transform().Position().y, Weapon().Transform().Position().y + Player().offSetY, 0.05f);
 }
 
+// Every clip the game plays by name is found among the packed clips of the root template.
+TEST_F(TeleportGameTest, EveryClipTheGamePlaysIsPacked) {
+  Open(3);
+  for (const char* clip : {"0bgm", "01attack", "02beattacked", "03block", "04kill_01", "04kill_02", "04kill_03",
+                           "04kill_04", "05bang", "08lose", "09win", "10xiu", "11hitwall"}) {
+    EXPECT_NE(AudioManager::Instance()->FindClip(clip), nullptr) << clip;
+  }
+  EXPECT_EQ(AudioManager::Instance()->FindClip("03bloc"), nullptr) << "names match whole";
+}
+
+// A weapon thrown at a shield bearer's front strikes the shield whichever way the bearer faces and wherever the weapon
+// flies in depth: "03block" plays once, the bearer lives and nothing is counted, and the weapon stops at the shield.
+TEST_F(TeleportGameTest, AShieldBlocksAThrownWeaponAndItsBearerLives) {
+  struct Case {
+    float facing;  // -1: the bearer looks left, as placed; 1: turned to look right
+    float depth;   // the weapon's z
+  };
+  for (const Case c : {Case{-1, -0.3f}, Case{-1, 0}, Case{-1, 0.25f}, Case{1, -0.3f}}) {
+    const std::string what = ::testing::PrintToString(std::pair(c.facing, c.depth));
+    Open(3);
+    LengthenClips();
+    EnemyBase& bearer = Enemy("Shielder");
+    bearer.Transform().SetRotation(platform::Euler(0, 90 * c.facing, 0));
+    // The brawler beside it on the ledge steps out of the way of a throw from the right.
+    Enemy("Brawler").Transform().Translate({0, 4, 0}, true);
+    const auto* shield = bearer.Owner().GetComponentInChildren<EnemyShield>();
+    ASSERT_NE(shield, nullptr) << "the bearer holds its shield";
+    StepFrame();
+    const platform::Vector3 front = shield->Transform().Position();
+    ASSERT_GT((front.x - bearer.Transform().Position().x) * c.facing, 0) << what << ": the shield is in front";
+    // Held 3 units in front of the shield at its height, out of the bearer's reach, and thrown at it.
+    Weapon().Transform().SetPosition({front.x + 3 * c.facing, front.y, c.depth});
+    StepFrame();
+    Drag(Along(90 * c.facing, 300));
+    std::vector<std::string> heard;
+    float nearest = 3;
+    for (int frame = 0; frame < 40; ++frame) {
+      StepListening(1, heard);
+      nearest = std::min(nearest, (Weapon().Transform().Position().x - front.x) * c.facing);
+    }
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "03block"), 1) << what << ::testing::PrintToString(heard);
+    EXPECT_FALSE(bearer.isDead) << what << ": the bearer lives";
+    EXPECT_EQ(Game().currentEnemyNum, 0) << what;
+    EXPECT_GT(nearest, 0) << what << ": the weapon stops at the shield";
+    Enter().Close();
+  }
+}
+
 }  // namespace
 }  // namespace mq::ZazudoviZidavi
