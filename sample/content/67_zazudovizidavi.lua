@@ -223,7 +223,7 @@ local function crate(name, at)
     bits[i] = node("Piece" .. i, p, { look("cube", "wood"), body({ useGravity = true }), boxCollider(vec3(1, 1, 1)) }, {}, { scale = vec3(0.38, 0.38, 0.38), layer = L.subgrade })
   end
   return node(name, at, {
-    component(NS .. "Crashed", { playsoundName = "11hitwall", canBeNoneCol = true }),
+    component(NS .. "Crashed", { playsoundName = "12crash", canBeNoneCol = true }),
     body({ isKinematic = false, useGravity = false }), boxCollider(vec3(0.8, 0.8, 0.8)),
   }, bits, { layer = L.subgrade })
 end
@@ -372,6 +372,8 @@ sound("08lose", { wave = "square", hz = 330, to_hz = 120, seconds = 0.9, volume 
 sound("09win", { wave = "notes", hz = 523, notes = 4, seconds = 0.9, volume = 0.4 })
 sound("10xiu", { wave = "tone", hz = 400, to_hz = 1400, seconds = 0.2, volume = 0.3 })
 sound("11hitwall", { wave = "noise", seconds = 0.12, release = 0.1, volume = 0.3, seed = 5 })
+-- A crate breaking: a longer, lower crack than the weapon striking stone.
+sound("12crash", { wave = "noise", seconds = 0.35, release = 0.3, volume = 0.4, seed = 11 })
 
 -- ---- The head-up display ----
 

@@ -116,6 +116,11 @@ class TeleportFixture : public Base {
     }
     return n;
   }
+  // The player holding its weapon with the weapon at (x, y), as a teleport leaves it.
+  static void HoldAt(float x, float y) {
+    Weapon().Transform().SetPosition({x, y, Weapon().Transform().Position().z});
+    Player().Transform().SetPosition({x, y + Player().offSetY, Player().Transform().Position().z});
+  }
   // The level's enemy of that name.
   static EnemyBase& Enemy(const std::string& name) {
     for (EnemyBase* each : Game().Owner().GetComponentsInChildren<EnemyBase>(true)) {
