@@ -169,8 +169,10 @@ local function longHolder()
     node("Knife", nil, {}, { part("Blade", "cone", "steel", vec3(0, 0.1, 0), vec3(0.1, 0.26, 0.05)) }, { active = false }),
     node("Knife2", nil, {}, { part("Blade", "cone", "red", vec3(0, 0.1, 0), vec3(0.1, 0.3, 0.05)) }, { active = false }),
     node("Boomerang", nil, {}, { part("Arm", "cube", "wood", vec3(0.08, 0, 0), vec3(0.24, 0.07, 0.05)) }, { active = false }),
-    node("Shield", vec3(0, -0.1, 0.2), { component(NS .. "EnemyShield"), boxCollider(vec3(0.6, 0.9, 0.12)) },
-         { part("Board", "cube", "steel", nil, vec3(0.6, 0.9, 0.08)) }, { active = false, layer = L.domain, tag = "Enemy" }),
+    -- The shield covers the bearer's front from its feet to its head, and its box reaches across the bearer's whole
+    -- depth, so a weapon flying in the play plane meets it whichever way the bearer faces.
+    node("Shield", vec3(0, -0.1, 0.2), { component(NS .. "EnemyShield"), boxCollider(vec3(1.4, 1.5, 0.16), vec3(-0.27, -0.25, 0)) },
+         { part("Board", "cube", "steel", vec3(0, -0.25, 0), vec3(0.5, 1.45, 0.08)) }, { active = false, layer = L.domain, tag = "Enemy" }),
     node("Launcher", vec3(0, 0.1, 0), {}, { part("Tube", "cylinder", "gray", vec3(0, 0, 0.2), vec3(0.18, 0.35, 0.18), vec3(90, 0, 0)), missileShot() }, { active = false }),
   })
 end
@@ -221,7 +223,7 @@ local function crate(name, at)
     bits[i] = node("Piece" .. i, p, { look("cube", "wood"), body({ useGravity = true }), boxCollider(vec3(1, 1, 1)) }, {}, { scale = vec3(0.38, 0.38, 0.38), layer = L.subgrade })
   end
   return node(name, at, {
-    component(NS .. "Crashed", { playsoundName = "11hitwall", canBeNoneCol = true }),
+    component(NS .. "Crashed", { playsoundName = "12crash", canBeNoneCol = true }),
     body({ isKinematic = false, useGravity = false }), boxCollider(vec3(0.8, 0.8, 0.8)),
   }, bits, { layer = L.subgrade })
 end
@@ -370,6 +372,8 @@ sound("08lose", { wave = "square", hz = 330, to_hz = 120, seconds = 0.9, volume 
 sound("09win", { wave = "notes", hz = 523, notes = 4, seconds = 0.9, volume = 0.4 })
 sound("10xiu", { wave = "tone", hz = 400, to_hz = 1400, seconds = 0.2, volume = 0.3 })
 sound("11hitwall", { wave = "noise", seconds = 0.12, release = 0.1, volume = 0.3, seed = 5 })
+-- A crate breaking: a longer, lower crack than the weapon striking stone.
+sound("12crash", { wave = "noise", seconds = 0.35, release = 0.3, volume = 0.4, seed = 11 })
 
 -- ---- The head-up display ----
 

@@ -22,6 +22,7 @@ namespace {
 
 constexpr const char* kObjectMeta = "hrx.object";
 constexpr const char* kCallbackMeta = "hrx.callback";
+constexpr const char* kTypeMeta = "hrx.type";
 constexpr const char* kObjectCache = "hrx.objects";
 constexpr const char* kVectorMetas[] = {"Vector2", "Vector3", "Vector4", "Quaternion", "Color"};
 constexpr int kMaxDepth = 32;
@@ -32,10 +33,11 @@ struct ObjectBox {
 struct CallbackBox {
   ValueObjectRef callback;
 };
+struct TypeBox {
+  const TypeInfo* type;  // descriptions live for the process
+};
 
-detail::LuaCore* CoreOf(lua_State* L) {
-  return *static_cast<detail::LuaCore**>(lua_getextraspace(L));
-}
+detail::LuaCore* CoreOf(lua_State* L) { return *static_cast<detail::LuaCore**>(lua_getextraspace(L)); }
 
 // Runs a C++ body inside a Lua C function: an error of the family becomes a Lua error (raised outside the catch, so
 // that the C++ exception is finished before Lua unwinds).
@@ -317,6 +319,62 @@ int ObjectNewIndex(lua_State* L) {
   });
 }
 
+const TypeInfo& TypeArg(lua_State* L, int index) {
+  return *static_cast<TypeBox*>(luaL_checkudata(L, index, kTypeMeta))->type;
+}
+
+int CallStaticMethod(lua_State* L) {
+  return Guard(L, [L] {
+    const auto* method = static_cast<const StaticMethodInfo*>(lua_touserdata(L, lua_upvalueindex(1)));
+    ValueList args;
+    const int top = lua_gettop(L);
+    args.reserve(static_cast<std::size_t>(top));
+    for (int i = 1; i <= top; ++i) args.push_back(ToValue(L, i));
+    Push(L, method->invoke(args));
+    return 1;
+  });
+}
+
+// A type's class-wide members: its static properties and methods, declared on the type itself.
+int TypeIndex(lua_State* L) {
+  return Guard(L, [L] {
+    const TypeInfo& type = TypeArg(L, 1);
+    const char* key = lua_tostring(L, 2);
+    if (!key) {
+      lua_pushnil(L);
+      return 1;
+    }
+    if (const StaticPropertyInfo* property = type.FindStaticProperty(key); property && property->get) {
+      Push(L, property->get());
+      return 1;
+    }
+    if (const StaticMethodInfo* method = type.FindStaticMethod(key)) {
+      lua_pushlightuserdata(L, const_cast<StaticMethodInfo*>(method));
+      lua_pushcclosure(L, &CallStaticMethod, 1);
+      return 1;
+    }
+    lua_pushnil(L);
+    return 1;
+  });
+}
+
+int TypeNewIndex(lua_State* L) {
+  return Guard(L, [L] {
+    const TypeInfo& type = TypeArg(L, 1);
+    const char* key = luaL_checkstring(L, 2);
+    const StaticPropertyInfo* property = type.FindStaticProperty(key);
+    if (!property || !property->set)
+      throw MissingKey(type.name + " has no class-wide property " + key + " that Lua may set");
+    property->set(ToValue(L, 3));
+    return 0;
+  });
+}
+
+int TypeToString(lua_State* L) {
+  lua_pushstring(L, TypeArg(L, 1).name.c_str());
+  return 1;
+}
+
 int ObjectEq(lua_State* L) {
   auto* a = static_cast<ObjectBox*>(luaL_testudata(L, 1, kObjectMeta));
   auto* b = static_cast<ObjectBox*>(luaL_testudata(L, 2, kObjectMeta));
@@ -444,6 +502,14 @@ void OpenBinding(lua_State* L) {
   lua_pushcfunction(L, &ObjectEq);
   lua_setfield(L, -2, "__eq");
   lua_pushcfunction(L, &ObjectToString);
+  lua_setfield(L, -2, "__tostring");
+  lua_pop(L, 1);
+  luaL_newmetatable(L, kTypeMeta);
+  lua_pushcfunction(L, &TypeIndex);
+  lua_setfield(L, -2, "__index");
+  lua_pushcfunction(L, &TypeNewIndex);
+  lua_setfield(L, -2, "__newindex");
+  lua_pushcfunction(L, &TypeToString);
   lua_setfield(L, -2, "__tostring");
   lua_pop(L, 1);
   luaL_newmetatable(L, kCallbackMeta);
@@ -689,8 +755,8 @@ LuaState::LuaState() : core_(std::make_shared<detail::LuaCore>()) {
   if (!L) throw Error("the Lua state cannot be made: out of memory");
   core_->L = L;
   *static_cast<detail::LuaCore**>(lua_getextraspace(L)) = core_.get();
-  auto* holder = static_cast<std::weak_ptr<detail::LuaCore>*>(
-      lua_newuserdatauv(L, sizeof(std::weak_ptr<detail::LuaCore>), 0));
+  auto* holder =
+      static_cast<std::weak_ptr<detail::LuaCore>*>(lua_newuserdatauv(L, sizeof(std::weak_ptr<detail::LuaCore>), 0));
   new (holder) std::weak_ptr<detail::LuaCore>(core_);
   lua_setfield(L, LUA_REGISTRYINDEX, "hrx.core");
   OpenSafeLibraries(L);
@@ -744,6 +810,16 @@ LuaTable LuaTable::NewTable() const {
   lua_newtable(L);
   const int ref = luaL_ref(L, LUA_REGISTRYINDEX);
   return LuaTable(std::make_shared<LuaRef>(core, ref, LUA_TTABLE));
+}
+
+Value LuaState::TypeValue(const TypeInfo& type) {
+  lua_State* L = core_->L;
+  auto* box = static_cast<TypeBox*>(lua_newuserdatauv(L, sizeof(TypeBox), 0));
+  box->type = &type;
+  luaL_setmetatable(L, kTypeMeta);
+  Value value = RefValue(L, -1);
+  lua_pop(L, 1);
+  return value;
 }
 
 LuaTable LuaState::NewTable() {

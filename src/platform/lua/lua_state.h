@@ -1,15 +1,15 @@
 // The Lua virtual machine (Lua 5.4, built as C++ so that a Lua error unwinds C++ destructors) and its binding.
 //
 // A LuaState owns one Lua environment with the standard libraries that touch no file, process or native library
-// (no io, no debug, os with its clock and dates only, no dofile, loadfile or package.loadlib). Scripts come in as named chunks or through the
-// loaders a host adds to `require`. Tables and functions reach C++ as LuaTable and LuaFunction, which hold a
-// reference for as long as they live and turn inert once their state is gone. Values cross as platform::Value:
-// nil, booleans, integers, numbers, texts, vectors and colours (tables made by the globals Vector2, Vector3,
-// Vector4, Quaternion and Color), lists and maps (plain tables), Lua tables and functions (ValueObjectRef) and
+// (no io, no debug, os with its clock and dates only, no dofile, loadfile or package.loadlib). Scripts come in as named
+// chunks or through the loaders a host adds to `require`. Tables and functions reach C++ as LuaTable and LuaFunction,
+// which hold a reference for as long as they live and turn inert once their state is gone. Values cross as
+// platform::Value: nil, booleans, integers, numbers, texts, vectors and colours (tables made by the globals Vector2,
+// Vector3, Vector4, Quaternion and Color), lists and maps (plain tables), Lua tables and functions (ValueObjectRef) and
 // scene and asset objects. Objects travel as handles: Lua indexes the fields and methods of the object's one type
 // description (platform/reflect) plus its `name` (a component's is its scene object's) and a component's
 // `gameObject`; an object destroyed meanwhile reads as absent (every member is nil, and the global
-// IsAlive(object) answers false). Main thread only.
+// IsAlive(object) answers false). A type's class-wide members reach Lua through TypeValue. Main thread only.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,8 @@
 struct lua_State;
 
 namespace platform {
+
+struct TypeInfo;
 
 // A Lua error: its message and the Lua stack trace where it was raised.
 class LuaError : public Error {
@@ -162,6 +164,9 @@ class LuaState {
   ValueList DoString(std::string_view code, std::string_view chunkName = "chunk");
   LuaTable Global() const;
   LuaTable NewTable();
+  // A type's class-wide members as one Lua value: indexing it reads a static property or gives a static method to
+  // call with a dot (Type.Method(...)), and assigning to a static property with a setter sets it (other keys raise).
+  Value TypeValue(const TypeInfo& type);
   // One incremental step of the garbage collector, and a full collection.
   void Tick();
   void FullCollect();

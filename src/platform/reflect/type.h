@@ -11,13 +11,13 @@
 #include <cstdint>
 #include <functional>
 #include <map>
-#include <optional>
-#include <typeinfo>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "platform/math/keyframe_curve.h"
@@ -26,7 +26,21 @@
 
 namespace platform {
 
-enum class FieldKind { kBool, kInt, kFloat, kString, kVector2, kVector3, kVector4, kQuaternion, kColor, kObject, kList, kMap, kOther };
+enum class FieldKind {
+  kBool,
+  kInt,
+  kFloat,
+  kString,
+  kVector2,
+  kVector3,
+  kVector4,
+  kQuaternion,
+  kColor,
+  kObject,
+  kList,
+  kMap,
+  kOther
+};
 
 // Maps an object id of a template to the id of its copy; ids it does not know stay as they are.
 using RefRemap = std::function<ObjectId(ObjectId)>;
@@ -34,8 +48,8 @@ using RefRemap = std::function<ObjectId(ObjectId)>;
 struct FieldInfo {
   std::string name;
   FieldKind kind = FieldKind::kOther;
-  std::function<Value(const void*)> get;          // null for kOther
-  std::function<void(void*, const Value&)> set;   // raises FormatError for a value of the wrong kind
+  std::function<Value(const void*)> get;         // null for kOther
+  std::function<void(void*, const Value&)> set;  // raises FormatError for a value of the wrong kind
   std::function<void(const void*, void*, const RefRemap&)> copy;
 };
 
@@ -44,10 +58,11 @@ struct MethodInfo {
   std::function<Value(void*, std::span<const Value>)> invoke;
 };
 
-// A member of the type itself, read or called without an object.
+// A member of the type itself, read, set or called without an object.
 struct StaticPropertyInfo {
   std::string name;
   std::function<Value()> get;
+  std::function<void(const Value&)> set;  // null for a read-only one; raises FormatError for a value of the wrong kind
 };
 struct StaticMethodInfo {
   std::string name;
@@ -200,7 +215,7 @@ struct ValueTraits<std::vector<E>, std::enable_if_t<ValueTraits<E>::kKind != Fie
     return out;
   }
   static void Remap(std::vector<E>& list, const RefRemap& remap) {
-    if constexpr (requires(E& e) { ValueTraits<E>::Remap(e, remap); }) {
+    if constexpr (requires(E & e) { ValueTraits<E>::Remap(e, remap); }) {
       for (auto& e : list) ValueTraits<E>::Remap(e, remap);
     }
   }
@@ -233,7 +248,8 @@ template <typename R>
 concept DescribedRecord = requires {
   R::kTypeName;
   typename R::TypeBase;
-} && std::is_same_v<typename R::TypeBase, R> && !std::is_base_of_v<Object, R> && std::is_default_constructible_v<R>;
+}
+&&std::is_same_v<typename R::TypeBase, R> && !std::is_base_of_v<Object, R> && std::is_default_constructible_v<R>;
 
 template <typename R>
 const TypeInfo& TypeOf();
@@ -332,16 +348,41 @@ class Type {
     return *this;
   }
 
+  // A read-write field whose value travels through the given conversions (a callback a script hands over as a
+  // function, an enumeration as its number).
+  Type& Accessor(std::string name, FieldKind kind, std::function<Value(const T&)> get,
+                 std::function<void(T&, const Value&)> set) {
+    FieldInfo field;
+    field.name = std::move(name);
+    field.kind = kind;
+    field.get = [get](const void* self) { return get(*static_cast<const T*>(self)); };
+    field.set = [set](void* self, const Value& v) { set(*static_cast<T*>(self), v); };
+    field.copy = [get, set](const void* from, void* to, const RefRemap&) {
+      set(*static_cast<T*>(to), get(*static_cast<const T*>(from)));
+    };
+    info_.fields.push_back(std::move(field));
+    return *this;
+  }
+
   Type& Method(std::string name, std::function<Value(T&, std::span<const Value>)> fn) {
     info_.methods.push_back(
         {std::move(name), [fn](void* self, std::span<const Value> args) { return fn(*static_cast<T*>(self), args); }});
     return *this;
   }
 
-  // A property of the type itself (a singleton's "Instance", a setting).
-  Type& StaticProperty(std::string name, std::function<Value()> get) {
-    info_.staticProperties.push_back({std::move(name), std::move(get)});
+  // A property of the type itself (a singleton's "Instance", a setting); read-only without a setter.
+  Type& StaticProperty(std::string name, std::function<Value()> get, std::function<void(const Value&)> set = {}) {
+    info_.staticProperties.push_back({std::move(name), std::move(get), std::move(set)});
     return *this;
+  }
+  // A class-wide variable of a value kind, read and set by name.
+  template <typename M>
+  Type& StaticField(std::string name, M* variable) {
+    using Traits = ValueTraits<M>;
+    static_assert(Traits::kKind != FieldKind::kOther, "a class-wide field needs a value kind");
+    return StaticProperty(
+        std::move(name), [variable] { return Traits::To(*variable); },
+        [variable](const Value& v) { *variable = Traits::From(v); });
   }
   Type& StaticMethod(std::string name, std::function<Value(std::span<const Value>)> fn,
                      std::vector<std::string> parameters = {}) {
@@ -396,7 +437,7 @@ TypeInfo MakeTypeInfo() {
   if constexpr (std::is_base_of_v<Object, T> && std::is_default_constructible_v<T> && !std::is_abstract_v<T>) {
     info.create = [] { return std::unique_ptr<Object>(std::make_unique<T>()); };
   }
-  if constexpr (requires(Type<T>& t) { T::Describe(t); }) {
+  if constexpr (requires(Type<T> & t) { T::Describe(t); }) {
     Type<T> type(info);
     T::Describe(type);
   }
@@ -407,12 +448,12 @@ TypeInfo MakeTypeInfo() {
 }  // namespace platform
 
 // In the class body of an object type: its base and registered name.
-#define HRX_OBJECT(Class, Base, NameText)                                                       \
- public:                                                                                        \
-  using TypeBase = Base;                                                                        \
-  static constexpr std::string_view kTypeName = NameText;                                       \
+#define HRX_OBJECT(Class, Base, NameText)                                                      \
+ public:                                                                                       \
+  using TypeBase = Base;                                                                       \
+  static constexpr std::string_view kTypeName = NameText;                                      \
   const ::platform::TypeInfo& GetType() const override { return ::platform::TypeOf<Class>(); } \
-                                                                                                \
+                                                                                               \
  private:
 
 // In the source file of a described type: registers its name when the library loads.

@@ -35,11 +35,28 @@ class Probe : public platform::Behaviour {
 };
 HRX_REGISTER(Probe);
 
+// A type with class-wide members: a setting Lua may set, one it may only read, and an operation.
+class Settings : public platform::Object {
+  HRX_OBJECT(Settings, platform::Object, "test::Settings")
+
+ public:
+  static void Describe(platform::Type<Settings>& type) {
+    type.StaticField("loud", &loud)
+        .StaticField("volume", &volume)
+        .StaticProperty("version", [] { return Value(std::int64_t{3}); })
+        .StaticMethod("Twice", [](std::span<const Value> args) { return Value(args[0].As<std::int64_t>() * 2); });
+  }
+  static inline bool loud = false;
+  static inline float volume = 1;
+};
+HRX_REGISTER(Settings);
+
 class LuaStateTest : public hrx::test::ClientTest {};
 
 TEST_F(LuaStateTest, ChunksReturnTheirResultsAndGlobalsReadByDottedPath) {
   LuaState lua;
-  const ValueList results = lua.DoString("config = { game = { level = 3, name = 'tap' } } return 1, 2.5, 'x', nil, true");
+  const ValueList results =
+      lua.DoString("config = { game = { level = 3, name = 'tap' } } return 1, 2.5, 'x', nil, true");
   ASSERT_EQ(results.size(), 5u);
   EXPECT_EQ(results[0], Value(std::int64_t{1}));
   EXPECT_EQ(results[1], Value(2.5));
@@ -74,9 +91,9 @@ TEST_F(LuaStateTest, AnErrorUnwindsCppFramesBetweenLuaCalls) {
   auto guard = std::make_shared<int>(0);
   std::weak_ptr<int> watch = guard;
   lua.Global().Set("host", platform::ValueCallback::Make([holder = std::move(guard)](std::span<const Value> args) {
-    auto inner = holder;  // a local that must be released by the unwinding
-    return Value(LuaFunction::From(args[0]).Call().at(0));
-  }));
+                     auto inner = holder;  // a local that must be released by the unwinding
+                     return Value(LuaFunction::From(args[0]).Call().at(0));
+                   }));
   EXPECT_THROW(lua.DoString("host(function() error('deep') end)"), LuaError);
   lua.Global().Set("host", Value());
   lua.FullCollect();
@@ -153,6 +170,24 @@ TEST_F(LuaStateTest, ObjectsReadAndWriteTheirDescribedMembersAndReadAsAbsentOnce
   EXPECT_TRUE(lua.Global().Get("again").IsEmpty()) << "a dead handle enters Lua as nil";
 }
 
+TEST_F(LuaStateTest, ATypeReadsAndSetsItsClassWideMembers) {
+  Settings::loud = false;
+  Settings::volume = 1;
+  LuaState lua;
+  lua.Global().Set("Settings", lua.TypeValue(platform::TypeOf<Settings>()));
+  lua.DoString("Settings.loud = true Settings.volume = 0.25");
+  EXPECT_TRUE(Settings::loud);
+  EXPECT_FLOAT_EQ(Settings::volume, 0.25f);
+  EXPECT_EQ(lua.DoString("return Settings.loud, Settings.version, Settings.Twice(21), Settings.nothing"),
+            (ValueList{Value(true), Value(std::int64_t{3}), Value(std::int64_t{42}), Value()}));
+  EXPECT_EQ(lua.DoString("return tostring(Settings)"), ValueList{Value(std::string("test::Settings"))});
+  EXPECT_THROW(lua.DoString("Settings.version = 4"), LuaError) << "a read-only one";
+  EXPECT_THROW(lua.DoString("Settings.nothing = 1"), LuaError);
+  EXPECT_THROW(lua.DoString("Settings.loud = 'very'"), LuaError) << "a value of another kind";
+  EXPECT_TRUE(Settings::loud);
+  EXPECT_FALSE(platform::TypeOf<Probe>().FindStaticProperty("loud")) << "members of one type only";
+}
+
 TEST_F(LuaStateTest, TablesAndFunctionsHeldByCppTurnInertWhenTheStateCloses) {
   LuaTable table;
   LuaFunction function;
@@ -180,9 +215,9 @@ TEST_F(LuaStateTest, ListsMapsAndCallbacksCross) {
             (ValueList{Value(std::int64_t{1}), Value("y"), Value(std::int64_t{2})}));
   int calls = 0;
   lua.Global().Set("cb", platform::ValueCallback::Make([&](std::span<const Value> args) {
-    ++calls;
-    return Value(static_cast<std::int64_t>(args.size()));
-  }));
+                     ++calls;
+                     return Value(static_cast<std::int64_t>(args.size()));
+                   }));
   EXPECT_EQ(lua.DoString("return cb(1, 'two', nil)").at(0), Value(std::int64_t{3}));
   EXPECT_EQ(calls, 1);
   lua.DoString("function twice(f) return f(), f() end");

@@ -1,6 +1,7 @@
 #include "minigames/action/teleport/audio_manager.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "minigames/host/ref_hot_util.h"
 
@@ -19,9 +20,20 @@ void AudioManager::OnCreate() {
   soundObj = &Owner();
 }
 
+namespace {
+
+// A packed clip is named after its file ("03block.clip"); the game names it without the file's extension.
+std::string_view ClipName(const platform::AudioClip& clip) {
+  std::string_view name = clip.Name();
+  if (const auto dot = name.rfind('.'); dot != std::string_view::npos && dot > 0) name = name.substr(0, dot);
+  return name;
+}
+
+}  // namespace
+
 platform::AudioClip* AudioManager::FindClip(const std::string& clipName) const {
   for (const auto& clip : aduioClipList) {
-    if (clip && clip->Name() == clipName) return clip.Get();
+    if (clip && ClipName(*clip) == clipName) return clip.Get();
   }
   return nullptr;
 }

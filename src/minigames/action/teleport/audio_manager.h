@@ -35,6 +35,7 @@ class AudioManager : public SingletonBehaviour<AudioManager> {
   void ChangeSoundValue(float value);
   void StopSound(platform::AudioSource* source);
   void StopAllSound();
+  // The first clip of the list with that name (a packed clip's name without its file's extension); null for none.
   platform::AudioClip* FindClip(const std::string& clipName) const;
 
  private:

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <span>
 
+#include "platform/physics/physics.h"
+
 namespace mq::ZazudoviZidavi {
 namespace {
 
@@ -55,6 +57,31 @@ std::optional<WorldBox> WorldBoundsOf(const platform::Collider& collider) {
     return AroundPoints(transform, shared->Vertices());
   }
   return std::nullopt;
+}
+
+std::vector<platform::Handle<platform::Collider>> TouchingColliders(const platform::Collider& collider, float margin,
+                                                                    std::uint32_t layerMask) {
+  const platform::Transform& transform = collider.Transform();
+  platform::Vector3 centre;
+  platform::Vector3 half;
+  platform::Quaternion turn = platform::IdentityQuaternion();
+  if (const auto* box = dynamic_cast<const platform::BoxCollider*>(&collider)) {
+    const platform::Vector3 scale = transform.LossyScale();
+    centre = transform.TransformPoint(box->center);
+    half = platform::Vector3(std::fabs(box->size.x * scale.x), std::fabs(box->size.y * scale.y),
+                             std::fabs(box->size.z * scale.z)) *
+           0.5f;
+    turn = transform.Rotation();
+  } else if (const std::optional<WorldBox> bounds = WorldBoundsOf(collider)) {
+    centre = bounds->centre;
+    half = bounds->half;
+  } else {
+    return {};
+  }
+  auto found = platform::Physics::OverlapBox(centre, half + platform::Vector3(margin), turn, layerMask,
+                                             platform::QueryTriggerInteraction::kIgnore);
+  std::erase_if(found, [&collider](const auto& each) { return each.Get() == &collider; });
+  return found;
 }
 
 }  // namespace mq::ZazudoviZidavi

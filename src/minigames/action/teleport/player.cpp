@@ -5,6 +5,7 @@
 #include "minigames/action/teleport/audio_manager.h"
 #include "minigames/action/teleport/bosses.h"
 #include "minigames/action/teleport/camera_hud.h"
+#include "minigames/action/teleport/collider_bounds.h"
 #include "minigames/action/teleport/enemies.h"
 #include "minigames/action/teleport/figure_motions.h"
 #include "minigames/action/teleport/props.h"
@@ -699,6 +700,30 @@ void WeaponCtrl::PlayEffect(platform::Handle<platform::SceneObject>& made,
   if (auto* particles = effect->GetComponentInChildren<platform::ParticleSystem>(true)) particles->Play();
 }
 
+namespace {
+
+// The enemy or boss a part belongs to; null for anything else.
+const platform::Behaviour* FighterOf(const platform::SceneObject& part) {
+  if (const EnemyBase* enemy = part.GetComponentInParent<EnemyBase>()) return enemy;
+  return part.GetComponentInParent<EnemyBossStateMachine>();
+}
+
+}  // namespace
+
+bool WeaponCtrl::TouchesShieldOf(const platform::SceneObject& part) const {
+  const platform::Collider* own = _collider.Get();
+  const platform::Behaviour* fighter = FighterOf(part);
+  if (!own || !fighter) return false;
+  const std::uint32_t fighters = GameLayers::Mask(GameLayers::kDomain);
+  for (const auto& each : TouchingColliders(*own, kShieldMargin, fighters)) {
+    const platform::Collider* other = each.Get();
+    if (other && other->enabled && other->Owner().Tag() == "Enemy" && FighterOf(other->Owner()) == fighter) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void WeaponCtrl::OnCollisionEnter(const platform::Collision& collision) {
   const platform::Component* other = collision.collider.Get();
   if (!other) return;
@@ -709,6 +734,8 @@ void WeaponCtrl::OnCollisionEnter(const platform::Collision& collision) {
       PlaySound("03block");
       return;
     }
+    // A shield and a limb of its bearer may both begin touching in one step, in either order: the shield wins.
+    if (TouchesShieldOf(object)) return;
     const platform::Vector3 point = collision.point;
     const platform::Vector3 direction = point - Transform().Position();
     if (EnemyBase* enemy = object.GetComponentInParent<EnemyBase>(); enemy && !enemy->isDead) {

@@ -179,6 +179,8 @@ class WeaponCtrl : public platform::Behaviour {
   static constexpr float kGroundEffectSeconds = 0.3f;
   static constexpr float kSpin = 100;  // radians a second
   static constexpr float kBossForce = 2000;
+  // How near a shield counts as touched: the physics reports contacts from this far.
+  static constexpr float kShieldMargin = 0.05f;
 
   platform::Handle<platform::Collider> _collider;
   platform::Handle<platform::Rigidbody> rig;
@@ -193,6 +195,8 @@ class WeaponCtrl : public platform::Behaviour {
 
   void Init(PlayerController* player);
   void Shoot(platform::Vector2 impulse);
+  // Whether the weapon touches a shield part (tagged "Enemy") of the enemy or boss that `part` belongs to.
+  bool TouchesShieldOf(const platform::SceneObject& part) const;
 
  private:
   void OnCreate() override;

@@ -29,6 +29,10 @@ platform::ValueObjectRef CallableRef(std::span<const platform::Value> args, std:
   return Callable(args, index) ? args[index].As<platform::ValueObjectRef>() : nullptr;
 }
 
+platform::ValueObjectRef RefOf(const platform::Value& value) {
+  return value.Is<platform::ValueObjectRef>() ? value.As<platform::ValueObjectRef>() : nullptr;
+}
+
 // The script's loader: called with the path and a function that takes the loaded object (or nothing).
 Loader ScriptLoader(platform::ValueObjectRef function) {
   if (!function) return {};
@@ -82,6 +86,36 @@ IFTinyNet::Getter ScriptGetter(platform::ValueObjectRef function) {
   };
 }
 
+std::string TextAt(std::span<const platform::Value> args, std::size_t index) {
+  return index < args.size() && args[index].Is<std::string>() ? args[index].As<std::string>() : std::string();
+}
+
+// A script's answer function (or any callable value) as the host's answer callback.
+IFTinyNet::Answer ScriptAnswer(platform::ValueObjectRef function) {
+  if (!function) return {};
+  return [function](const std::string& text) {
+    const platform::Value callArgs[] = {platform::Value(text)};
+    function->Call(callArgs);
+  };
+}
+
+// The host's storage callbacks as values a script can call: set(gameType, data, answer) and get(gameType, answer).
+platform::Value SetterValue(const IFTinyNet::Setter& setter) {
+  if (!setter) return {};
+  return platform::ValueCallback::Make([setter](std::span<const platform::Value> args) {
+    setter(TextAt(args, 0), TextAt(args, 1), ScriptAnswer(CallableRef(args, 2)));
+    return platform::Value();
+  });
+}
+
+platform::Value GetterValue(const IFTinyNet::Getter& getter) {
+  if (!getter) return {};
+  return platform::ValueCallback::Make([getter](std::span<const platform::Value> args) {
+    getter(TextAt(args, 0), ScriptAnswer(CallableRef(args, 1)));
+    return platform::Value();
+  });
+}
+
 }  // namespace
 
 bool ZazudoviZidaviEnter::gamePlay = false;
@@ -89,16 +123,29 @@ bool ZazudoviZidaviEnter::gamePlay = false;
 // The host's Lua side reaches the entry through this description: the contract's operations, Success and
 // SetupNetAPI, Instance, the fields and the class-wide gamePlay (read and set on the entry object as well).
 void ZazudoviZidaviEnter::Describe(platform::Type<ZazudoviZidaviEnter>& type) {
+  using Self = ZazudoviZidaviEnter;
   MiniGameCommon::DescribeInstance(type);
-  type.StaticProperty("gamePlay", [] { return platform::Value(gamePlay); })
-      .StaticMethod("SetGamePlay",
-                    [](std::span<const platform::Value> args) {
-                      gamePlay = !args.empty() && args[0].Is<bool>() && args[0].As<bool>();
-                      return Nothing();
-                    },
-                    {"value"})
-      .Property("gamePlay", &ZazudoviZidaviEnter::GamePlayValue, &ZazudoviZidaviEnter::SetGamePlayValue)
-      .Field("levelId", static_cast<std::int32_t ZazudoviZidaviEnter::*>(&ZazudoviZidaviEnter::levelId))
+  type.StaticField("gamePlay", &gamePlay)
+      .Property("gamePlay", &Self::GamePlayValue, &Self::SetGamePlayValue)
+      .Field("levelId", static_cast<std::int32_t Self::*>(&Self::levelId))
+      .Accessor(
+          "state", platform::FieldKind::kInt,
+          [](const Self& self) { return platform::Value(static_cast<std::int64_t>(self.state)); },
+          [](Self& self, const platform::Value& v) { self.state = static_cast<GAME_STATE>(v.As<std::int64_t>()); })
+      .Accessor(
+          "messager", platform::FieldKind::kOther,
+          [](const Self& self) { return self.messager ? LuaGame::MessagerValue(self.messager) : platform::Value(); },
+          [](Self& self, const platform::Value& v) { self.messager = ScriptMessager(RefOf(v)); })
+      .Accessor(
+          "loader", platform::FieldKind::kOther,
+          [](const Self& self) { return self.loader ? LuaGame::LoaderValue(self.loader) : platform::Value(); },
+          [](Self& self, const platform::Value& v) { self.loader = ScriptLoader(RefOf(v)); })
+      .Accessor(
+          "NetSetter", platform::FieldKind::kOther, [](const Self& self) { return SetterValue(self.NetSetter); },
+          [](Self& self, const platform::Value& v) { self.NetSetter = ScriptSetter(RefOf(v)); })
+      .Accessor(
+          "NetGetter", platform::FieldKind::kOther, [](const Self& self) { return GetterValue(self.NetGetter); },
+          [](Self& self, const platform::Value& v) { self.NetGetter = ScriptGetter(RefOf(v)); })
       .Field("gameObj", &ZazudoviZidaviEnter::gameObj)
       .Field("gameType", &ZazudoviZidaviEnter::gameType)
       .Field("originData", &ZazudoviZidaviEnter::originData)

@@ -23,6 +23,7 @@
 #include "platform/assets/asset.h"
 #include "platform/input/input.h"
 #include "platform/io/files.h"
+#include "platform/lua/lua_state.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/puppet.h"
@@ -531,6 +532,212 @@ TEST_F(TeleportGameTest, ATeleportToAGroundedWeaponLiftsIt) {
   Tap();
   EXPECT_NEAR(Weapon().Transform().Position().y, resting + 1, 0.05f);
   EXPECT_NEAR(Player().Transform().Position().y, Weapon().Transform().Position().y + Player().offSetY, 0.05f);
+}
+
+// Every clip the game plays by name is found among the packed clips of the root template.
+TEST_F(TeleportGameTest, EveryClipTheGamePlaysIsPacked) {
+  Open(3);
+  for (const char* clip : {"0bgm", "01attack", "02beattacked", "03block", "04kill_01", "04kill_02", "04kill_03",
+                           "04kill_04", "05bang", "08lose", "09win", "10xiu", "11hitwall"}) {
+    EXPECT_NE(AudioManager::Instance()->FindClip(clip), nullptr) << clip;
+  }
+  EXPECT_EQ(AudioManager::Instance()->FindClip("03bloc"), nullptr) << "names match whole";
+}
+
+// A weapon thrown at a shield bearer's front strikes the shield whichever way the bearer faces and wherever the weapon
+// flies in depth: "03block" plays once, the bearer lives and nothing is counted, and the weapon stops at the shield.
+TEST_F(TeleportGameTest, AShieldBlocksAThrownWeaponAndItsBearerLives) {
+  struct Case {
+    float facing;  // -1: the bearer looks left, as placed; 1: turned to look right
+    float depth;   // the weapon's z
+  };
+  for (const Case c : {Case{-1, -0.3f}, Case{-1, 0}, Case{-1, 0.25f}, Case{1, -0.3f}}) {
+    const std::string what = ::testing::PrintToString(std::pair(c.facing, c.depth));
+    Open(3);
+    LengthenClips();
+    EnemyBase& bearer = Enemy("Shielder");
+    bearer.Transform().SetRotation(platform::Euler(0, 90 * c.facing, 0));
+    // The brawler beside it on the ledge steps out of the way of a throw from the right.
+    Enemy("Brawler").Transform().Translate({0, 4, 0}, true);
+    const auto* shield = bearer.Owner().GetComponentInChildren<EnemyShield>();
+    ASSERT_NE(shield, nullptr) << "the bearer holds its shield";
+    StepFrame();
+    const platform::Vector3 front = shield->Transform().Position();
+    ASSERT_GT((front.x - bearer.Transform().Position().x) * c.facing, 0) << what << ": the shield is in front";
+    // Held 3 units in front of the shield at its height, out of the bearer's reach, and thrown at it.
+    Weapon().Transform().SetPosition({front.x + 3 * c.facing, front.y, c.depth});
+    StepFrame();
+    Drag(Along(90 * c.facing, 300));
+    std::vector<std::string> heard;
+    float nearest = 3;
+    for (int frame = 0; frame < 40; ++frame) {
+      StepListening(1, heard);
+      nearest = std::min(nearest, (Weapon().Transform().Position().x - front.x) * c.facing);
+    }
+    EXPECT_EQ(std::count(heard.begin(), heard.end(), "03block"), 1) << what << ::testing::PrintToString(heard);
+    EXPECT_FALSE(bearer.isDead) << what << ": the bearer lives";
+    EXPECT_EQ(Game().currentEnemyNum, 0) << what;
+    EXPECT_GT(nearest, 0) << what << ": the weapon stops at the shield";
+    Enter().Close();
+  }
+}
+
+// A knife thrower that sees the player behind it turns round and throws at the animation's moment: its knife
+// flies to the player, who dies, and the level is lost.
+TEST_F(TeleportGameTest, AKnifeThrowerTurnsToThePlayerBehindItAndItsKnifeKills) {
+  Open(2);
+  EnemyBase& thrower = Enemy("EnemyA Root (1)");
+  ASSERT_EQ(thrower.enemyType, static_cast<std::int32_t>(EnemyType::knife));
+  ASSERT_EQ(thrower.enemyWeaponType, static_cast<std::int32_t>(EnemyWeaponType::knife));
+  const platform::Vector3 at = thrower.Transform().Position();
+  const float facing = thrower.Transform().Forward().x;
+  ASSERT_GT(std::abs(facing), 0.99f);
+  HoldAt(at.x - 3 * facing, at.y + 0.8f);  // 3 units behind it, within its sight of 5
+  bool thrown = false;
+  for (int i = 0; i < 300 && !Player().playerDie; ++i) {
+    StepFrame();
+    for (const EnemyKnife* knife : thrower.Transform().Parent()->Owner().GetComponentsInChildren<EnemyKnife>()) {
+      thrown = thrown || knife->isThorw;
+    }
+  }
+  EXPECT_TRUE(thrown) << "a knife was thrown";
+  ASSERT_TRUE(Player().playerDie) << "and it killed the player";
+  EXPECT_NEAR(thrower.Transform().Forward().x, -facing, 0.01f) << "the thrower turned round first";
+  EXPECT_FALSE(thrower.isDead);
+  StepUntil([this] { return !messages.empty(); }, 400);
+  EXPECT_EQ(Finishes(false), 1);
+}
+
+// A boomerang flies out r units in r / 2 s, hangs until r s after the launch, flies back and goes; one that meets a
+// wall first breaks up there, its flight stops and it goes 2.2 s later.
+TEST_F(TeleportGameTest, ABoomerangComesBackUnlessItMeetsAWall) {
+  Open(3);
+  const auto launch = [](platform::Vector3 from) -> EnemyBoomerang& {
+    platform::SceneObject* made = InstantiateObject(EnemyReferenceList::Instance()->LongWeaponList[2].Get(), nullptr);
+    made->Transform().SetPosition(from);
+    auto* boomerang = made->GetComponent<EnemyBoomerang>();
+    boomerang->Launch({1, 0, 0}, 3);
+    return *boomerang;
+  };
+  {
+    EnemyBoomerang& boomerang = launch({-4, 14, 0});
+    const platform::Handle<EnemyBoomerang> alive(&boomerang);
+    StepFrames(75);  // 1.5 s
+    EXPECT_NEAR(boomerang.Transform().Position().x, -1, 0.05f) << "3 units out";
+    StepFrames(70);  // 2.9 s
+    EXPECT_NEAR(boomerang.Transform().Position().x, -1, 0.05f) << "hanging";
+    StepFrames(80);  // 4.5 s
+    EXPECT_NEAR(boomerang.Transform().Position().x, -4, 0.1f) << "and back";
+    StepFrames(3);
+    EXPECT_FALSE(alive) << "gone at the end of its flight back";
+  }
+  {
+    // The right wall's face stands at x 17.2: 1.7 units ahead.
+    EnemyBoomerang& boomerang = launch({15.5f, 14, 0});
+    const platform::Handle<EnemyBoomerang> alive(&boomerang);
+    StepUntil([&boomerang] { return boomerang.isDestory; }, 100);
+    ASSERT_TRUE(boomerang.isDestory) << "it broke up at the wall";
+    const float stopped = boomerang.Transform().Position().x;
+    EXPECT_LT(stopped, 17.2f);
+    EXPECT_FALSE(boomerang.Transform().GetChild(0).Owner().ActiveSelf()) << "the whole one hides";
+    EXPECT_TRUE(boomerang.Transform().GetChild(1).Owner().ActiveSelf()) << "its pieces show";
+    EXPECT_FALSE(boomerang.t1.IsActive());
+    StepFrames(100);  // 2 s: past the moment it would have flown back
+    EXPECT_FALSE(boomerang.t2) << "no flight back";
+    EXPECT_NEAR(boomerang.Transform().Position().x, stopped, 1e-3f);
+    StepFrames(15);
+    EXPECT_FALSE(alive) << "gone 2.2 s after it broke";
+  }
+}
+
+// A crate smashes once, whoever strikes it: an enemy's knife does, its sound plays once though struck again, and its
+// pieces fall free and stop colliding 3 s later. The same knife leaves a powder keg alone.
+TEST_F(TeleportGameTest, AnEnemyKnifeSmashesACrateOnceAndLeavesAKegAlone) {
+  Open(3);
+  LengthenClips();
+  auto* crate = Game().Owner().GetComponentInChildren<Crashed>();
+  auto* keg = Game().Owner().GetComponentInChildren<Powder>();
+  ASSERT_TRUE(crate && keg);
+  const auto throwKnifeAt = [](const platform::Transform& target) {
+    platform::SceneObject* knife = InstantiateObject(EnemyReferenceList::Instance()->LongWeaponList[0].Get(), nullptr);
+    knife->Transform().SetPosition(target.Position() - platform::Vector3(1.5f, 0, 0));
+    knife->GetComponent<EnemyWeaponBase>()->WeaponAttack({1, 0, 0}, nullptr);
+  };
+  const std::vector<platform::Collider*> pieces = [crate] {
+    std::vector<platform::Collider*> found;
+    for (platform::Collider* each : crate->Owner().GetComponentsInChildren<platform::Collider>(true)) {
+      if (each != crate->parentCol.Get()) found.push_back(each);
+    }
+    return found;
+  }();
+  ASSERT_EQ(pieces.size(), 4u);
+  for (const platform::Collider* piece : pieces) EXPECT_FALSE(piece->enabled) << "the pieces wait";
+
+  std::vector<std::string> heard;
+  throwKnifeAt(crate->Transform());
+  StepListening(30, heard);
+  ASSERT_TRUE(crate->triggered) << "the knife smashed the crate";
+  crate->TakeEffect();
+  StepListening(2, heard);
+  EXPECT_EQ(std::count(heard.begin(), heard.end(), crate->playsoundName), 1) << ::testing::PrintToString(heard);
+  EXPECT_FALSE(crate->parentCol->enabled);
+  EXPECT_TRUE(crate->parentRig->IsKinematic());
+  for (const platform::Collider* piece : pieces) EXPECT_TRUE(piece->enabled) << "the pieces collide";
+  for (const auto& body : crate->Rigidbodies) {
+    if (body.Get() != crate->parentRig.Get()) EXPECT_FALSE(body->IsKinematic()) << "and fall free";
+  }
+  StepFrames(160);  // 3.2 s after the smash
+  for (const platform::Collider* piece : pieces) EXPECT_FALSE(piece->enabled) << "and no longer collide";
+
+  throwKnifeAt(keg->Transform());
+  StepFrames(30);
+  EXPECT_TRUE(keg->Owner().ActiveSelf()) << "an enemy weapon sets off no keg";
+  for (const char* guard : {"KegGuard1", "KegGuard2"}) EXPECT_FALSE(Enemy(guard).isDead) << guard;
+}
+
+// An enemy touched by an object named "airBox" dies only while the host's Lua side has set the class-wide gamePlay.
+TEST_F(TeleportGameTest, AnAirBoxKillsOnlyWhileLuaHasSetGamePlay) {
+  for (const bool set : {false, true}) {
+    Open(3);
+    platform::LuaState lua;
+    lua.Global().Set("ZazudoviZidaviEnter", lua.TypeValue(platform::TypeOf<ZazudoviZidaviEnter>()));
+    lua.DoString(set ? "ZazudoviZidaviEnter.gamePlay = true" : "ZazudoviZidaviEnter.gamePlay = false");
+    EnemyBase& idler = Enemy("Idler");
+    auto& box = platform::SceneObject::Create("airBox");
+    box.Transform().SetPosition(idler.Transform().Position() + platform::Vector3(0, 0.2f, 0));
+    box.AddComponent<platform::BoxCollider>().size = {0.4f, 0.4f, 0.4f};
+    box.AddComponent<platform::Rigidbody>().useGravity = false;
+    StepFrames(5);
+    EXPECT_EQ(idler.isDead, set) << set;
+    EXPECT_EQ(Game().currentEnemyNum, set ? 1 : 0) << set;
+    platform::SceneObject::Destroy(&box);
+    Enter().Close();
+  }
+}
+
+// The head-up display shows one marker per enemy; each death greys the next marker and shows its tick.
+TEST_F(TeleportGameTest, EachDeadEnemyTicksOffTheNextMarker) {
+  Open(3);
+  const GamePanel& panel = *Game().gamePanel;
+  const platform::Transform& row = *panel.normalLevelBg;
+  ASSERT_EQ(Game().EnemyMaxNum, 8);
+  ASSERT_EQ(row.ChildCount(), 8u);
+  EXPECT_TRUE(row.Owner().ActiveInHierarchy());
+  EXPECT_FALSE(panel.bossLevelBg->Owner().ActiveInHierarchy()) << "no boss bar";
+  const auto ticked = [&row](std::size_t i) { return row.GetChild(i).GetChild(0).Owner().ActiveSelf(); };
+  const auto tint = [&row](std::size_t i) { return row.GetChild(i).Owner().GetComponent<platform::Graphic>()->color; };
+  const platform::Color fresh = tint(0);
+  for (std::size_t i = 0; i < 8; ++i) EXPECT_FALSE(ticked(i)) << i;
+  Enemy("Idler").EnemyDead({1, 0, 0}, {}, 0);
+  Enemy("Knifer").EnemyDead({1, 0, 0}, {}, 0);
+  StepFrame();
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_TRUE(ticked(i)) << i;
+    EXPECT_EQ(tint(i), platform::Color(1, 1, 1, 0.5f)) << i;
+  }
+  EXPECT_FALSE(ticked(2));
+  EXPECT_EQ(tint(2), fresh);
+  EXPECT_EQ(panel.currentNum, 2);
 }
 
 }  // namespace

@@ -194,20 +194,45 @@ TEST_F(EntrySettingsTest, CloseRestoresWhatTheFirstOpenSaved) {
   EXPECT_FLOAT_EQ(platform::Time::FixedDelta(), 0.025f);
 }
 
-TEST_F(EntrySettingsTest, LuaSetsGamePlayOnTheEntry) {
+// The host's Lua side reaches the entry's class: it sets the class-wide gamePlay, reads Instance and the entry's
+// fields, and hands over its messenger, loader and storage functions as fields.
+TEST_F(EntrySettingsTest, LuaSetsGamePlayOnTheEntrysClass) {
   ZazudoviZidaviEnter::gamePlay = false;
+  platform::LuaState lua;
+  lua.Global().Set("ZazudoviZidaviEnter", lua.TypeValue(platform::TypeOf<ZazudoviZidaviEnter>()));
+  lua.DoString("ZazudoviZidaviEnter.gamePlay = true");
+  EXPECT_TRUE(ZazudoviZidaviEnter::gamePlay);
   Enter().Open(1, Silent(), {});
   EXPECT_FALSE(ZazudoviZidaviEnter::gamePlay) << "every Open clears it";
-  platform::LuaState lua;
-  lua.Global().Set("entry", platform::Value(Enter().Id()));
-  lua.DoString("entry.gamePlay = true");
-  EXPECT_TRUE(ZazudoviZidaviEnter::gamePlay);
-  const platform::ValueList read = lua.DoString("return entry.gamePlay, entry.gameType, entry:State()");
-  ASSERT_EQ(read.size(), 3u);
-  EXPECT_TRUE(read[0].As<bool>());
-  EXPECT_EQ(read[1].As<std::string>(), "25");
+  EXPECT_EQ(lua.DoString("return ZazudoviZidaviEnter.gamePlay"), platform::ValueList{platform::Value(false)});
+  lua.DoString("entry = ZazudoviZidaviEnter.Instance entry.gamePlay = true");
+  EXPECT_TRUE(ZazudoviZidaviEnter::gamePlay) << "the entry object reads and sets it too";
+
+  const platform::ValueList read =
+      lua.DoString("return entry.gameType, entry.state, entry:State(), entry.levelId, entry.loader ~= nil");
+  ASSERT_EQ(read.size(), 5u);
+  EXPECT_EQ(read[0].As<std::string>(), "25");
+  EXPECT_EQ(read[1].As<std::int64_t>(), static_cast<std::int64_t>(GAME_STATE::LOADING));
   EXPECT_EQ(read[2].As<std::int64_t>(), static_cast<std::int64_t>(GAME_STATE::LOADING));
+  EXPECT_EQ(read[3].As<std::int64_t>(), 1);
+  EXPECT_TRUE(read[4].As<bool>()) << "the loader Open was given";
+
+  lua.DoString(R"(
+    heard = {}
+    entry.messager = function(name, values) heard[#heard + 1] = name end
+    entry.NetSetter = function(gameType, data, answer) answer(gameType .. "=" .. data) end
+    entry.NetGetter = function(gameType, answer) answer("got " .. gameType) end
+    entry.NetSetter("25", "level=1", function(text) stored = text end)
+    entry.NetGetter("25", function(text) got = text end)
+    entry.state = 3
+  )");
+  EXPECT_EQ(Enter().State(), GAME_STATE::PAUSE);
+  EXPECT_EQ(lua.DoString("return stored, got"),
+            (platform::ValueList{platform::Value(std::string("25=level=1")), platform::Value(std::string("got 25"))}));
   Enter().Close();
+  EXPECT_EQ(lua.DoString("return heard[1]"), platform::ValueList{platform::Value(std::string("Close"))})
+      << "the messenger set from Lua is the entry's";
+  EXPECT_THROW(lua.DoString("ZazudoviZidaviEnter.Instance = nil"), platform::LuaError) << "Instance is read-only";
 }
 
 // The host's Lua side opens the game with its own loader and messenger and hands over its storage functions.

@@ -1,9 +1,11 @@
-// The throw-and-teleport game as pictures: an aim, a teleport, a falling rag doll and the shielded boss.
+// The throw-and-teleport game as pictures: an aim, a teleport, a falling rag doll, a shield bearer blocking a throw
+// and the shielded boss.
 #include <gtest/gtest.h>
 
 #include "gfx_test.h"
 #include "minigames/action/teleport/bosses.h"
 #include "minigames/action/teleport/camera_hud.h"
+#include "minigames/action/teleport/enemy_weapons.h"
 #include "teleport_fixture.h"
 
 namespace mq::ZazudoviZidavi {
@@ -106,6 +108,20 @@ TEST_F(TeleportScreensTest, TheShieldedBoss) {
   EXPECT_TRUE(boss->enemyBossBase->wudiCollider->Owner().ActiveInHierarchy());
   Draw();
   Keep("teleport_shielded_boss");
+}
+
+// A throw at a shield bearer: the weapon lies stopped at the steel shield, and the bearer stands.
+TEST_F(TeleportScreensTest, AShieldBearerBlocksAThrow) {
+  Open(3);
+  EnemyBase& bearer = Enemy("Shielder");
+  const platform::Vector3 front = bearer.Owner().GetComponentInChildren<EnemyShield>()->Transform().Position();
+  HoldAt(front.x - 3, front.y);
+  StepFrames(2);
+  Drag(Along(-90, 300));
+  StepFrames(20);
+  EXPECT_FALSE(bearer.isDead);
+  Draw();
+  Keep("teleport_shield_block");
 }
 
 }  // namespace

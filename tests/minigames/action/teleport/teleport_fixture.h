@@ -4,12 +4,16 @@
 
 #include <cmath>
 #include <functional>
+#include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "fake_asset_layer.h"
 #include "framework/localization/localization_mgr.h"
 #include "log_capture.h"
+#include "minigames/action/teleport/audio_manager.h"
+#include "minigames/action/teleport/enemies.h"
 #include "minigames/action/teleport/player.h"
 #include "minigames/action/teleport/zazudovizidavi_enter.h"
 #include "minigames/base/load_mgr.h"
@@ -112,6 +116,42 @@ class TeleportFixture : public Base {
     }
     return n;
   }
+  // The player holding its weapon with the weapon at (x, y), as a teleport leaves it.
+  static void HoldAt(float x, float y) {
+    Weapon().Transform().SetPosition({x, y, Weapon().Transform().Position().z});
+    Player().Transform().SetPosition({x, y + Player().offSetY, Player().Transform().Position().z});
+  }
+  // The level's enemy of that name.
+  static EnemyBase& Enemy(const std::string& name) {
+    for (EnemyBase* each : Game().Owner().GetComponentsInChildren<EnemyBase>(true)) {
+      if (each->Owner().Name() == name) return *each;
+    }
+    throw std::runtime_error("no enemy " + name);
+  }
+  // Swaps the game's clips for silent ones of a minute under the names the game plays them by: the mixer plays in
+  // real time, so a short effect may be over before a stepped frame looks at it.
+  static void LengthenClips() {
+    for (auto& clip : AudioManager::Instance()->aduioClipList) {
+      if (!clip) continue;
+      const std::string file = clip->Name();
+      clip = &platform::AudioClip::Create(file.substr(0, file.rfind('.')), 60 * 1000, 1, 1000);
+    }
+  }
+  // The clips of the effects started since the last call, in the order started (after LengthenClips).
+  std::vector<std::string> Heard() {
+    std::vector<std::string> clips;
+    for (const auto& source : AudioManager::Instance()->soundAudioList) {
+      if (!source || !heardSources_.insert(source->Id()).second) continue;
+      clips.push_back(source->clip ? source->clip->Name() : std::string());
+    }
+    return clips;
+  }
+  void StepListening(int frames, std::vector<std::string>& heard) {
+    for (int i = 0; i < frames; ++i) {
+      this->StepFrame();
+      for (std::string& clip : Heard()) heard.push_back(std::move(clip));
+    }
+  }
   // The drag along an angle about z (counter-clockwise from straight up), `length` pixels.
   static platform::Vector2 Along(float degrees, float length) {
     const float r = degrees * platform::kDeg2Rad;
@@ -119,6 +159,9 @@ class TeleportFixture : public Base {
   }
 
   std::vector<Message> messages;
+
+ private:
+  std::set<platform::ObjectId> heardSources_;
 };
 
 }  // namespace mq::ZazudoviZidavi
