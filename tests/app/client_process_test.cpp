@@ -80,7 +80,7 @@ class ClientProcess {
   }
 
   // The exit status, or 128 + the signal that ended it; -1 when it did not end in time (it is killed then).
-  int Wait(std::chrono::seconds limit = 90s) {
+  int Wait(std::chrono::seconds limit = 240s) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     int status = 0;
     while (waitpid(pid_, &status, WNOHANG) == 0) {

@@ -61,7 +61,8 @@ bool Accepts(int port) {
 // The folder of the server's Erlang applications: the one that holds an "ejabberd-<version>" application.
 fs::path ApplicationFolder() {
   std::error_code ec;
-  for (const auto& lib : {fs::path("/usr/lib"), fs::path("/usr/lib/x86_64-linux-gnu"), fs::path("/usr/lib/aarch64-linux-gnu")}) {
+  for (const auto& lib :
+       {fs::path("/usr/lib"), fs::path("/usr/lib/x86_64-linux-gnu"), fs::path("/usr/lib/aarch64-linux-gnu")}) {
     for (const auto& entry : fs::directory_iterator(lib, ec)) {
       const std::string name = entry.path().filename().string();
       if (name.rfind("ejabberd-", 0) == 0 && fs::is_directory(entry.path() / "ebin", ec)) return lib;
@@ -145,13 +146,34 @@ ServerProcess::ServerProcess(const ServerOptions& options) {
     const fs::path applications = ApplicationFolder();
     if (applications.empty()) throw std::runtime_error("the chat server is not installed (scripts/setup installs it)");
 
-    std::vector<std::string> args = {"/usr/bin/erl", "-noshell", "-noinput", "+Bd", "+K", "true",
-                                     "-mnesia", "dir", Quote(folder_ / "database"),
-                                     "-ejabberd", "config", Quote(configFile), "log_path", Quote(folder_ / "server.log"),
-                                     "-s", "ejabberd"};
+    // Two schedulers that sleep when idle instead of spinning: many of these servers run beside the client and its
+    // tests on one machine, and a default virtual machine spins one scheduler per core.
+    std::vector<std::string> args = {"/usr/bin/erl",
+                                     "-noshell",
+                                     "-noinput",
+                                     "+Bd",
+                                     "+K",
+                                     "true",
+                                     "+S",
+                                     "2:2",
+                                     "+sbwt",
+                                     "none",
+                                     "+sbwtdcpu",
+                                     "none",
+                                     "+sbwtdio",
+                                     "none",
+                                     "-mnesia",
+                                     "dir",
+                                     Quote(folder_ / "database"),
+                                     "-ejabberd",
+                                     "config",
+                                     Quote(configFile),
+                                     "log_path",
+                                     Quote(folder_ / "server.log"),
+                                     "-s",
+                                     "ejabberd"};
     std::vector<std::string> env = {"HOME=" + folder_.string(), "ERL_LIBS=" + applications.string(),
-                                    "ERL_CRASH_DUMP=" + (folder_ / "crash.dump").string(),
-                                    "PATH=/usr/bin:/bin"};
+                                    "ERL_CRASH_DUMP=" + (folder_ / "crash.dump").string(), "PATH=/usr/bin:/bin"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

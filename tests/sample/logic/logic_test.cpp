@@ -877,7 +877,7 @@ TEST_F(SampleLogicTest, LogsTheCharacterInToChatAndShowsTheRoomsLines) {
   // The room answers with the greeting itself: the sample's own line comes back from the room. The chat server's
   // login and room entry take far longer on a loaded machine than the other steps.
   EXPECT_TRUE(StepUntil([&] { return shown() == "Harbour room\nCaptain Wren: Ahoy! Just came ashore."; },
-                        std::chrono::seconds(45)))
+                        std::chrono::seconds(240)))
       << shown();
 }
 
