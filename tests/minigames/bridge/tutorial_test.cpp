@@ -36,7 +36,7 @@ class LockingLesson : public Q::Tutorial {
 };
 HRX_REGISTER(LockingLesson);
 
-struct StepSpec {
+struct StepPlan {
   TutorialActonTpe action;
   Vector2 at;  // world x, y
   float size = 0.05f;
@@ -55,17 +55,17 @@ class TutorialTest : public BridgeGameTest {
   }
 
   // The step asset and a plain tutorial on an object of its own.
-  Q::Tutorial& MakeTutorial(const std::vector<StepSpec>& specs) {
+  Q::Tutorial& MakeTutorial(const std::vector<StepPlan>& plans) {
     so_ = &platform::AssetStore::Make<Q::TutorialSo>("test/tutorial.asset");
-    for (const StepSpec& spec : specs) {
+    for (const StepPlan& plan : plans) {
       Q::TutorialStep step;
-      step.actionType = spec.action;
-      step.worldPos = {spec.at.x, spec.at.y, 0};
-      step.size = spec.size;
+      step.actionType = plan.action;
+      step.worldPos = {plan.at.x, plan.at.y, 0};
+      step.size = plan.size;
       step.textInfo = "text";
       so_->tutorialSteps.push_back(step);
     }
-    so_->total = int(specs.size());
+    so_->total = int(plans.size());
     auto& holder = platform::SceneObject::Create("Lesson");
     auto& tutorial = holder.AddComponent<Q::Tutorial>();
     tutorial.tutorialSo = platform::Handle<Q::TutorialSo>(so_);
