@@ -407,17 +407,8 @@ void GuidePanel::OnFrame() {
   }
   const bool first = manager->levelNum == 1;
   const bool pressed = PointerPressed();
-  if (pressed && step == 0) {
-    if (finger) finger->Owner().SetActive(false);
-    StopFinger();
-    const TouchRotateUI* aim = touchRotateUI.Get();
-    const bool aimed = aim && aim->RectZ();
-    if (!(manager->QZGuid && first && !aimed)) {
-      GamePanel* panel = manager->gamePanel.Get();
-      if (panel && panel->qzArrow) panel->qzArrow->Owner().SetActive(false);
-      step = 1;
-    }
-  } else if (PointerReleased() && step == 1) {
+  // A press at the first step is judged by TakePress, before the press turns the aim.
+  if (PointerReleased() && step == 1) {
     SetText(kFreezeHint);
     if (contenttext) contenttext->Owner().SetActive(false);
     step = 2;
@@ -438,6 +429,20 @@ void GuidePanel::OnFrame() {
         if (contenttext) contenttext->Owner().SetActive(true);
       }
     }
+  }
+}
+
+void GuidePanel::TakePress() {
+  GameManager* manager = Manager();
+  if (!manager || !IsActiveAndEnabled() || !PointerPressed() || step != 0) return;
+  if (finger) finger->Owner().SetActive(false);
+  StopFinger();
+  const TouchRotateUI* aim = touchRotateUI.Get();
+  const bool aimed = aim && aim->RectZ();
+  if (!(manager->QZGuid && manager->levelNum == 1 && !aimed)) {
+    GamePanel* panel = manager->gamePanel.Get();
+    if (panel && panel->qzArrow) panel->qzArrow->Owner().SetActive(false);
+    step = 1;
   }
 }
 

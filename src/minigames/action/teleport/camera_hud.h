@@ -118,6 +118,9 @@ class GuidePanel : public platform::Behaviour {
   void StartGuide();
   void HideGuid();
   void SetText(const char* key);
+  // The guide's hook on a press, run before the press turns the aim: at the first step, a press moves the guide on
+  // unless the level-1 throw guide is up and the aim (as the guide's demonstration left it) is off the arrow.
+  void TakePress();
   // The level-1 guide's hook on a release: false when the release is swallowed (the aim is off the arrow).
   bool TakeRelease();
 

@@ -103,6 +103,7 @@ void PlayerInput::OnFirstFrame() {
 }
 
 void PlayerInput::OnFrame() {
+  if (GuidePanel* guide = CurrentGuide()) guide->TakePress();
   if (!play) return;
   const platform::Touch* touch = Primary();
   const bool pressed = touch && touch->phase == platform::TouchPhase::kBegan;

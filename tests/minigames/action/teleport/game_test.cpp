@@ -100,6 +100,27 @@ TEST_F(TeleportGameTest, LevelOneTutorialPlaysToItsWin) {
   EXPECT_EQ(Game().currentEnemyNum, 1);
 }
 
+// A mouse player throws along the arrow and waits: the guide, which judges the press against the aim as the
+// demonstration left it (the press itself turns the aim straight up), steps on to the freeze hint and, after the
+// teleport's tap, shows the attack arrow with its hint.
+TEST_F(TeleportGameTest, TheLevelOneGuideStepsOnWithAThrowAlongTheArrowAndNoOtherTap) {
+  Open(1);
+  const GuidePanel& guide = *Game().gamePanel->guidePanel;
+  Drag(Along(36.87f, 200));
+  EXPECT_EQ(guide.step, 2) << "the press and the release of the throw";
+  StepUntil([] { return platform::Time::Scale() == 0; });
+  ASSERT_EQ(platform::Time::Scale(), 0);
+  ASSERT_NE(guide.contenttext.Get(), nullptr);
+  EXPECT_TRUE(guide.contenttext->Owner().ActiveInHierarchy());
+  EXPECT_EQ(guide.contenttext->text, "Tap to teleport to your weapon");
+  Tap();
+  EXPECT_TRUE(Player().isHoldWeapon);
+  const platform::Transform* arrow = Game().gamePanel->qzArrow.Get();
+  ASSERT_NE(arrow, nullptr);
+  EXPECT_TRUE(arrow->Owner().ActiveInHierarchy()) << "the attack arrow";
+  EXPECT_EQ(guide.contenttext->text, "Drag along the arrow to strike");
+}
+
 // The player's rag doll: a body per limb on the rag-doll layer, held on the figure while it holds the weapon, let go
 // after a throw, and limp but still jointed when the figure dies; the drawn figure then lies where the bodies lie.
 TEST_F(TeleportGameTest, RagDollFollowsTheFigureAndFallsJointed) {
