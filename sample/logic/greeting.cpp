@@ -97,9 +97,19 @@ bool Greeting::OnMessage(const HRX::NetMsgData& message) {
   return true;
 }
 
-void Greeting::Show(std::string text) {
+void Greeting::Show(std::string text, double seconds) {
   platform::Console::Info("Greeting: " + text);
-  if (label) label->text = std::move(text);
+  platform::Routines::Stop(this, "HideLine");
+  if (!label) return;
+  label->text = std::move(text);
+  if (platform::Transform* canvas = label->Transform().Parent()) canvas->Owner().SetActive(true);
+  if (seconds > 0) platform::Routines::Start(this, HideLater(seconds), "HideLine");
+}
+
+platform::Task<void> Greeting::HideLater(double seconds) {
+  co_await platform::WaitRealSeconds(seconds);
+  if (!label) co_return;
+  if (platform::Transform* canvas = label->Transform().Parent()) canvas->Owner().SetActive(false);
 }
 
 void Greeting::OnFixedStep() {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "net/channel/net_msg_data.h"
+#include "platform/async/task.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/text.h"
 
@@ -31,14 +32,16 @@ class Greeting : public platform::Behaviour {
 
   // Whether a message of the server (its welcome first) has been shown.
   bool HasWelcome() const { return welcomed_; }
-  // Puts a text on the HUD line.
-  void Show(std::string text);
+  // Puts a text on the HUD line; with `seconds` above zero the line goes away after that long (over a mini-game,
+  // whose own interface lies where the line is), until the next text.
+  void Show(std::string text, double seconds = 0);
 
  private:
   void OnCreate() override;
   void OnFixedStep() override;
   void OnDestroy() override;
 
+  platform::Task<void> HideLater(double seconds);
   void Connect();
   void OnConnectResult(int code);
   bool OnMessage(const HRX::NetMsgData& message);

@@ -102,9 +102,9 @@ void MiniGameRun::Open() {
   mq::Messager messager = [self](const std::string& name, const std::vector<platform::Value>* args) {
     if (MiniGameRun* run = self.Get()) run->OnMessage(name, args);
   };
+  open_ = true;
   ShowLine(launch.className + ": level " + std::to_string(launch.level));
   ShowMapPanels(false);
-  open_ = true;
   Game()->Open(launch.level, std::move(loader), std::move(messager));
 }
 
@@ -119,11 +119,13 @@ void MiniGameRun::OnMessage(const std::string& name, const std::vector<platform:
   }
   if (name != "Finish") return;
   const bool won = args && !args->empty() && (*args)[0].Is<bool>() && (*args)[0].As<bool>();
-  const std::string code = args && args->size() > 1 && (*args)[1].Is<std::int64_t>()
-                               ? std::to_string((*args)[1].As<std::int64_t>())
-                               : std::string("?");
-  ShowLine(launch.className + " level " + std::to_string(launch.level) + (won ? ": won" : ": lost") + " (" + code +
-           ")");
+  // The rest of the game's result as it stands: a code, flags, a score.
+  std::string rest;
+  for (std::size_t i = 1; args && i < args->size(); ++i) {
+    rest += (rest.empty() ? " (" : ", ") + (*args)[i].Describe();
+  }
+  if (!rest.empty()) rest += ")";
+  ShowLine(launch.className + " level " + std::to_string(launch.level) + (won ? ": won" : ": lost") + rest);
   platform::Routines::Start(this, CloseLater(), "CloseMiniGame");
 }
 
@@ -146,7 +148,7 @@ void MiniGameRun::ShowMapPanels(bool shown) {
 
 void MiniGameRun::ShowLine(const std::string& text) {
   if (Greeting* greeting = Owner().GetComponent<Greeting>()) {
-    greeting->Show(text);
+    greeting->Show(text, open_ ? kLineOverGameSeconds : 0);
   } else {
     platform::Console::Info(text);
   }

@@ -26,6 +26,8 @@ class MiniGameRun : public platform::Behaviour {
 
  public:
   static constexpr double kCloseDelaySeconds = 3;
+  // How long a line stays over an open game, whose own interface lies where the line is.
+  static constexpr double kLineOverGameSeconds = 2.5;
 
   // Whether the game has been opened (or found missing).
   bool Started() const { return started_; }

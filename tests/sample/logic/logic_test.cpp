@@ -6,13 +6,13 @@
 #include <thread>
 #include <tuple>
 
+#include "battle/act/act_mgr.h"
+#include "battle/act/lightning_chain.h"
+#include "battle/actors/actor_mgr.h"
 #include "boot/ab/assets.h"
 #include "boot/ab/bundles.h"
 #include "boot/ab/helper.h"
 #include "boot/hot_update/hot_update_loader.h"
-#include "battle/act/act_mgr.h"
-#include "battle/act/lightning_chain.h"
-#include "battle/actors/actor_mgr.h"
 #include "boot/launch/logo_loading.h"
 #include "boot_fixture.h"
 #include "framework/develop/develop_tools.h"
@@ -31,27 +31,27 @@
 #include "map/layers/fog/split_fog_layer_view.h"
 #include "map/view/camera/map_camera_mgr.h"
 #include "minigames/common/game_entry.h"
-#include "platform/assets/template.h"
 #include "minigames/common/singleton.h"
 #include "minigames/host/launch_request.h"
 #include "net/channel/net_mgr.h"
 #include "net_test_support.h"
 #include "platform/android/player_view.h"
 #include "platform/assets/archive_web_request.h"
+#include "platform/assets/template.h"
 #include "platform/input/input.h"
 #include "platform/input/touch_screen_keyboard.h"
 #include "platform/io/credential_store.h"
 #include "platform/io/files.h"
-#include "platform/scene/frame_loop.h"
 #include "platform/render/display.h"
-#include "platform/render/render_pipeline.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/render_pipeline.h"
 #include "platform/render/renderers.h"
 #include "platform/render/screen_capture.h"
 #include "platform/render/sprite.h"
 #include "platform/render/trail_renderer.h"
 #include "platform/scene/application.h"
+#include "platform/scene/frame_loop.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -60,12 +60,16 @@
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_geometry.h"
 #include "platform/xmpp/xmpp_client.h"
+#include "sample_content_test.h"
 #include "sdk/auth/am_login_proxy.h"
 #include "sdk/auth/refresh_manager.h"
 #include "sdk/core/sdk_settings.h"
 #include "sdk/core/v3_sdk_manager.h"
+#include "server_process.h"
+#include "support/service_process.h"
 #include "toolkit/touch/event_trigger_listener.h"
 #include "toolkit/widgets/hrx_widgets.h"
+#include "transport/tcp/iocp.h"
 #include "ui/carousel/scroll_view_pro.h"
 #include "ui/controls/ui_atlas_loader.h"
 #include "ui/list/recycling_list_view.h"
@@ -74,10 +78,6 @@
 #include "ui/pages/tabs.h"
 #include "ui/text/hrx_rich_text.h"
 #include "ui/text/hrx_text_manager.h"
-#include "server_process.h"
-#include "sample_content_test.h"
-#include "support/service_process.h"
-#include "transport/tcp/iocp.h"
 
 namespace {
 
@@ -481,7 +481,8 @@ TEST_F(SampleLogicTest, TheHudsPagesPanelSlidesInSwitchesTabsAndRisesAboveTheKey
   const platform::Rect boxRect = static_cast<platform::UiRect&>(box->Transform()).LocalRect();
   EXPECT_GT(box->Transform().TransformPoint({boxRect.x, boxRect.y, 0}).y, keyboardTop) << "above the keyboard";
   StepFrame();
-  EXPECT_TRUE(platform::ScreenCapture::SavePng((fs::path(HRX_SCREENSHOT_DIR) / "map_hud_rename_keyboard.png").string()));
+  EXPECT_TRUE(
+      platform::ScreenCapture::SavePng((fs::path(HRX_SCREENSHOT_DIR) / "map_hud_rename_keyboard.png").string()));
 
   // Closing ends the editing: the keyboard goes, the name titles the city page, the panel fades out and hides.
   find("Panel/Close")->GetComponent<platform::Button>()->onClick.Invoke();
@@ -789,13 +790,21 @@ TEST_F(SampleLogicTest, OpensTheMiniGameAskedForAfterTheWelcomeAndClosesIt3sAfte
   const auto mapShown = [&] { return std::pair(mapRoot->ActiveSelf(), map->root()->Owner().ActiveSelf()); };
   EXPECT_EQ(mapShown(), std::pair(false, false));
 
+  // A line over the open game goes away after a while: the game's own interface lies where it is.
+  platform::SceneObject& line = Message()->Transform().Parent()->Owner();
+  EXPECT_TRUE(line.ActiveSelf());
   entry.Fail();
   EXPECT_EQ(Message()->text, "LogicTestEnter level 4: lost (51)");
   StepFrames(100);  // 2 s
   EXPECT_EQ(entry.closes, 0);
+  EXPECT_TRUE(line.ActiveSelf());
+  StepFrames(30);
+  EXPECT_FALSE(line.ActiveSelf()) << "the result line stays over the game's own result";
+  EXPECT_EQ(entry.closes, 0);
   ASSERT_TRUE(StepUntil([&] { return entry.closes == 1; }));
   EXPECT_EQ(entry.State(), mq::GAME_STATE::NONE);
   EXPECT_EQ(Message()->text, "LogicTestEnter closed: back on the map");
+  EXPECT_TRUE(line.ActiveSelf()) << "back on the map the line stays";
   EXPECT_EQ(panelsShown(), std::tuple(true, true, true));
   EXPECT_EQ(mapShown(), std::pair(true, true));
 }
@@ -814,9 +823,8 @@ TEST_F(SampleLogicTest, SaysSoWhenTheEntranceNamesNoGameServer) {
 TEST_F(SampleLogicTest, SignsInWithAKeptAnonymousAccountAndShowsTheCharacter) {
   // The account services of a local run, and the settings and identity that point the client at them.
   hrx::test::ServiceProcess accounts(
-      "hrx_account_services",
-      {"--port", "0", "--key-file", (DataFolder() / "signing.key").string(), "--client-id", "qel:1.0.0",
-       "--client-key", "run-key", "--default-character", "c-1:Captain Wren"});
+      "hrx_account_services", {"--port", "0", "--key-file", (DataFolder() / "signing.key").string(), "--client-id",
+                               "qel:1.0.0", "--client-key", "run-key", "--default-character", "c-1:Captain Wren"});
   ASSERT_GT(accounts.Port(), 0);
   VSP::SDKSettings sdk;
   sdk.goldLocatorUrl = sdk.betaLocatorUrl = sdk.devLocatorUrl = accounts.Url();
