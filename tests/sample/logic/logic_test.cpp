@@ -95,6 +95,30 @@ class SampleLogicTest : public hrx::test::SampleContentTest {
     return object ? object->GetComponent<platform::Text>() : nullptr;
   }
 
+  // The text of a label under the logic's root, empty while it is not there.
+  static std::string TextAt(const char* path) {
+    auto* object = platform::SceneObject::Find(path);
+    auto* text = object ? object->GetComponent<platform::Text>() : nullptr;
+    return text ? text->text : std::string();
+  }
+
+  // Points the account sign-in at the local account services and boots the logic.
+  void BootSignedInThrough(const hrx::test::ServiceProcess& accounts) {
+    ASSERT_GT(accounts.Port(), 0);
+    VSP::SDKSettings sdk;
+    sdk.goldLocatorUrl = sdk.betaLocatorUrl = sdk.devLocatorUrl = accounts.Url();
+    VSP::SDKSettings::Configure(sdk);
+    VSP::AMLoginProxy::BootstrapInit();
+    HRX::AppSettings settings;
+    settings.goldClientKey = settings.betaClientKey = settings.devClientKey = "run-key";
+    HRX::AppInfos::Configure(settings);
+    HRX::AppInfos::CheckInstance();
+    UpdateContent();
+    auto loader = RunLoader();
+    ASSERT_TRUE(StepUntil([&] { return loader.IsDone(); }));
+    loader.Result();
+  }
+
   std::unique_ptr<hrx::tools::GamePeer> peer_;
 };
 
@@ -825,25 +849,8 @@ TEST_F(SampleLogicTest, SignsInWithAKeptAnonymousAccountAndShowsTheCharacter) {
   hrx::test::ServiceProcess accounts(
       "hrx_account_services", {"--port", "0", "--key-file", (DataFolder() / "signing.key").string(), "--client-id",
                                "qel:1.0.0", "--client-key", "run-key", "--default-character", "c-1:Captain Wren"});
-  ASSERT_GT(accounts.Port(), 0);
-  VSP::SDKSettings sdk;
-  sdk.goldLocatorUrl = sdk.betaLocatorUrl = sdk.devLocatorUrl = accounts.Url();
-  VSP::SDKSettings::Configure(sdk);
-  VSP::AMLoginProxy::BootstrapInit();
-  HRX::AppSettings settings;
-  settings.goldClientKey = settings.betaClientKey = settings.devClientKey = "run-key";
-  HRX::AppInfos::Configure(settings);
-  HRX::AppInfos::CheckInstance();
-  UpdateContent();
-  auto loader = RunLoader();
-  ASSERT_TRUE(StepUntil([&] { return loader.IsDone(); }));
-  loader.Result();
-
-  auto shown = [] {
-    auto* object = platform::SceneObject::Find("Game/SignInCanvas/Account");
-    auto* text = object ? object->GetComponent<platform::Text>() : nullptr;
-    return text ? text->text : std::string();
-  };
+  ASSERT_NO_FATAL_FAILURE(BootSignedInThrough(accounts));
+  const auto shown = [] { return TextAt("Game/SignInCanvas/Account"); };
   EXPECT_TRUE(StepUntil([&] { return shown() == "Signed in as Captain Wren"; })) << shown();
   EXPECT_EQ(VSP::V3SDKManager::Manager().CharacterInfo().CharacterId, "c-1");
   EXPECT_FALSE(platform::CredentialStore::Get(VSP::AMLoginProxy::kUserKey).value_or("").empty());
@@ -863,25 +870,8 @@ TEST_F(SampleLogicTest, LogsTheCharacterInToChatAndShowsTheRoomsLines) {
       "hrx_account_services",
       {"--port", "0", "--key-file", key.string(), "--client-id", "qel:1.0.0", "--client-key", "run-key",
        "--default-character", "c-1:Captain Wren", "--chat-port", std::to_string(chat.Port())});
-  ASSERT_GT(accounts.Port(), 0);
-  VSP::SDKSettings sdk;
-  sdk.goldLocatorUrl = sdk.betaLocatorUrl = sdk.devLocatorUrl = accounts.Url();
-  VSP::SDKSettings::Configure(sdk);
-  VSP::AMLoginProxy::BootstrapInit();
-  HRX::AppSettings settings;
-  settings.goldClientKey = settings.betaClientKey = settings.devClientKey = "run-key";
-  HRX::AppInfos::Configure(settings);
-  HRX::AppInfos::CheckInstance();
-  UpdateContent();
-  auto loader = RunLoader();
-  ASSERT_TRUE(StepUntil([&] { return loader.IsDone(); }));
-  loader.Result();
-
-  auto shown = [] {
-    auto* object = platform::SceneObject::Find("Game/ChatCanvas/ChatPanel/ChatLines");
-    auto* text = object ? object->GetComponent<platform::Text>() : nullptr;
-    return text ? text->text : std::string();
-  };
+  ASSERT_NO_FATAL_FAILURE(BootSignedInThrough(accounts));
+  const auto shown = [] { return TextAt("Game/ChatCanvas/ChatPanel/ChatLines"); };
   // The room answers with the greeting itself: the sample's own line comes back from the room. The chat server's
   // login and room entry take far longer on a loaded machine than the other steps.
   EXPECT_TRUE(StepUntil([&] { return shown() == "Harbour room\nCaptain Wren: Ahoy! Just came ashore."; },
