@@ -33,6 +33,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
 #include "sample_map.h"
+#include "sample_world_host.h"
 
 namespace {
 
@@ -44,38 +45,10 @@ constexpr int kFrames = 240;
 constexpr float kLowest = 30;
 constexpr float kHighest = 260;
 
-
-std::string ReadSample(const std::string& relative) {
-  std::ifstream in(std::string(HRX_SAMPLE_MAPS) + "/" + relative, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class Host : public IMapResourceMgr {
- public:
-  std::map<std::string, platform::Bytes> files;
-
-  void Put(const std::string& path, const std::string& text) { files[path] = platform::Bytes(text.begin(), text.end()); }
-  bool Exists(const std::string& path) override { return files.contains(path); }
-  platform::Object* LoadResource(const std::string&, const platform::TypeInfo&) override { return nullptr; }
-  platform::SceneObject* LoadGameObject(const std::string& path) override {
-    return &platform::SceneObject::Create(path);
-  }
-  platform::SceneObject* LoadPrefab(const std::string&) override { return nullptr; }
-  platform::Object* LoadMaterial(const std::string&) override { return nullptr; }
-  platform::Object* LoadTexture(const std::string&) override { return nullptr; }
-  std::optional<platform::Bytes> LoadTextBytes(const std::string& path) override {
-    auto it = files.find(path);
-    if (it == files.end()) return std::nullopt;
-    return it->second;
-  }
-  std::shared_ptr<const platform::Bytes> LoadTextStream(const std::string& path) override {
-    auto it = files.find(path);
-    return it == files.end() ? nullptr : std::make_shared<const platform::Bytes>(it->second);
-  }
-  void UnloadText(const std::string&) override {}
-  void UnloadAll(const std::string&) override {}
+using hrx::bench::ReadSample;
+// Bare instances, no templates.
+struct Host : hrx::bench::SampleWorldHost {
+  Host() : SampleWorldHost(false) {}
 };
 
 struct PlainBuilding {
@@ -117,13 +90,11 @@ class PlainPass {
     const float t = std::clamp((h - low) / (high - low), 0.0f, 1.0f);
     const float slide = std::clamp((h - low) / (centreHeight - low), 0.0f, 1.0f);
     for (PlainCity& city : cities) {
-      const bool inView = PlaneGeometry::IsRectCircleIntersected(view.x, view.y, view.x + view.width,
-                                                                 view.y + view.height, city.position.x,
-                                                                 city.position.z, 10);
+      const bool inView = PlaneGeometry::IsRectCircleIntersected(
+          view.x, view.y, view.x + view.width, view.y + view.height, city.position.x, city.position.z, 10);
       // A city whose centre enters or leaves the view is refreshed at once, whatever the height.
-      const bool centreInView = PlaneGeometry::IsRectCircleIntersected(view.x, view.y, view.x + view.width,
-                                                                       view.y + view.height, city.position.x,
-                                                                       city.position.z, 3);
+      const bool centreInView = PlaneGeometry::IsRectCircleIntersected(
+          view.x, view.y, view.x + view.width, view.y + view.height, city.position.x, city.position.z, 3);
       const bool crossed = !city.dirty && centreInView != city.centreInView;
       if (!city.dirty) city.centreInView = centreInView;
       const bool zoomed = !city.dirty && validUpper && validLower && inView && std::abs(zoom - city.lastZoom) > 1e-4f;
@@ -239,8 +210,8 @@ void BM_BuildingLOD(benchmark::State& state) {
       control.hidePriority = main ? 0 : 1 + static_cast<int>(next() * 4);
       control.Init(&manager, 0, 1);
       controls.push_back(&control);
-      plainCity.buildings.push_back({p, 1, control.colliderRadius, control.increasedColliderRadius,
-                                     control.hidePriority, main, p});
+      plainCity.buildings.push_back(
+          {p, 1, control.colliderRadius, control.increasedColliderRadius, control.hidePriority, main, p});
       if (main) keep = &object;
     }
     manager.SetCityInfo(keep, keep->Transform().Position(), {0, 0, 0}, 10);

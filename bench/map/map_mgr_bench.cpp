@@ -28,64 +28,14 @@
 #include "platform/render/renderers.h"
 #include "sample_ground.h"
 #include "sample_map.h"
+#include "sample_world_host.h"
 
 namespace {
 
 using namespace HRX::Map;
 
-std::string ReadSample(const std::string& relative) {
-  std::ifstream in(std::string(HRX_SAMPLE_MAPS) + "/" + relative, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// The sample world's files in memory; every instance a scene object with one mesh renderer, every template a stand-in
-// of the same shape.
-class Host : public IMapResourceMgr {
- public:
-  std::map<std::string, platform::Bytes> files;
-
-  void Put(const std::string& path, const std::string& text) {
-    files[path] = platform::Bytes(text.begin(), text.end());
-  }
-  bool Exists(const std::string& path) override { return files.contains(path); }
-  platform::Object* LoadResource(const std::string&, const platform::TypeInfo&) override { return nullptr; }
-  platform::SceneObject* LoadGameObject(const std::string& path) override {
-    platform::SceneObject& made = platform::SceneObject::Create(path);
-    platform::SceneObject::Create("Part", &made.Transform()).AddComponent<platform::MeshRenderer>().mesh = &Cube();
-    return &made;
-  }
-  platform::SceneObject* LoadPrefab(const std::string& path) override {
-    platform::Handle<platform::SceneObject>& prefab = prefabs_[path];
-    if (!prefab) {
-      prefab = LoadGameObject(path);
-      prefab->SetActive(false);
-    }
-    return prefab.Get();
-  }
-  platform::Object* LoadMaterial(const std::string&) override { return nullptr; }
-  platform::Object* LoadTexture(const std::string&) override { return nullptr; }
-  std::optional<platform::Bytes> LoadTextBytes(const std::string& path) override {
-    auto it = files.find(path);
-    if (it == files.end()) return std::nullopt;
-    return it->second;
-  }
-  std::shared_ptr<const platform::Bytes> LoadTextStream(const std::string& path) override {
-    auto it = files.find(path);
-    return it == files.end() ? nullptr : std::make_shared<const platform::Bytes>(it->second);
-  }
-  void UnloadText(const std::string&) override {}
-  void UnloadAll(const std::string&) override {}
-
- private:
-  platform::Mesh& Cube() {
-    if (!cube_) cube_ = &platform::Mesh::Cube();
-    return *cube_.Get();
-  }
-  std::map<std::string, platform::Handle<platform::SceneObject>> prefabs_;
-  platform::Handle<platform::Mesh> cube_;
-};
+using Host = hrx::bench::SampleWorldHost;
+using hrx::bench::ReadSample;
 
 // The asset layer under the resource manager: the map root template and nothing else.
 class RootOnly : public HRX::IAssetBundleLayer {
