@@ -256,16 +256,14 @@ void PolyLevel_Balloon::SetCanUpdate(bool can) {
   if (joint) joint->connectedBody = live->rb;
 }
 
-void PolyLevel_Water::Describe(platform::Type<PolyLevel_Water>& type) {
-  type.Field("drawCube", &PolyLevel_Water::drawCube);
-}
+void PolyLevel_Water::Describe(platform::Type<PolyLevel_Water>& type) { type.Field("cube", &PolyLevel_Water::cube); }
 
 void PolyLevel_Water::BeginRun() {
-  if (drawCube) drawCube->SetActive(false);
+  if (cube) cube->enabled = false;
 }
 
 void PolyLevel_Water::EndRun() {
-  if (drawCube) drawCube->SetActive(true);
+  if (cube) cube->enabled = true;
 }
 
 void PolyLevel_Water::OnTriggerEnter2D(platform::Component& other) {
