@@ -111,6 +111,8 @@ TEST_F(AirplaneTest, ItsTriggerCutsTheMembersAndCrashesTheCarItMeetsOnlyOnceTheR
   Q::Supports* second = Member("Road", d1, Point(8, 0));
   StepFrames(2);
   ASSERT_EQ(Graph().connections.size(), 2u);
+  const platform::Handle<platform::Component> cutMirror = dynamic_cast<Q::Bar*>(first)->p3d;
+  ASSERT_TRUE(cutMirror);
   Fly();
   EXPECT_EQ(Graph().connections.size(), 2u) << "the mirrors sense nothing while the bridge is drawn";
   EXPECT_TRUE(LiveCar().Owner().ActiveSelf());
@@ -120,7 +122,10 @@ TEST_F(AirplaneTest, ItsTriggerCutsTheMembersAndCrashesTheCarItMeetsOnlyOnceTheR
   ASSERT_EQ(Graph().connections.size(), 1u) << "the piece it met is gone";
   EXPECT_EQ(Graph().connections.begin()->second.Get(), second);
   EXPECT_NE(second, first);
+  EXPECT_FALSE(cutMirror->Owner().ActiveInHierarchy()) << "the mirror it met is back in its pool";
   EXPECT_TRUE(LiveCar().isLevelDestroyed) << "a Player mirror crashes its car";
+  ASSERT_TRUE(LiveCar().p3d);
+  EXPECT_EQ(LiveCar().p3d->Transform().Parent(), &LiveCar().Transform()) << "the car keeps its mirror";
   StepFrames(10);
   EXPECT_FALSE(LiveCar().Owner().ActiveSelf()) << "gone after its explosion";
 }
