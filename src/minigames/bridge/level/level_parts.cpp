@@ -235,6 +235,8 @@ void PolyLevel_Wheel::OnCollisionEnter2D(const platform::Collision& collision) {
 void PolyLevel_Balloon::Describe(platform::Type<PolyLevel_Balloon>& type) {
   type.Field("rb2d", &PolyLevel_Balloon::rb2d)
       .Field("grid", &PolyLevel_Balloon::grid)
+      .Field("gridRb2d", &PolyLevel_Balloon::gridRb2d)
+      .Field("canUpdate", &PolyLevel_Balloon::canUpdate)
       .Field("joint", &PolyLevel_Balloon::joint);
 }
 

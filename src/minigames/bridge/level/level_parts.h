@@ -12,6 +12,7 @@
 #include "minigames/toolkit/bridge/zel.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/collider_2d.h"
+#include "platform/render/camera.h"
 #include "platform/render/material.h"
 #include "platform/render/renderers.h"
 #include "platform/render/texture.h"
@@ -128,7 +129,10 @@ class PolyLevel_Cam : public ZelG::ZelBehaviour {
   HRX_OBJECT(PolyLevel_Cam, ZelG::ZelBehaviour, "RaruzaDevi::QoVedeRedodu::PolyLevel_Cam")
 
  public:
-  static void Describe(platform::Type<PolyLevel_Cam>& type) { type.Field("is2d", &PolyLevel_Cam::is2d); }
+  static void Describe(platform::Type<PolyLevel_Cam>& type) {
+    type.Field("cam", &PolyLevel_Cam::cam).Field("is2d", &PolyLevel_Cam::is2d);
+  }
+  platform::Handle<platform::Camera> cam;
   bool is2d = false;  // the drawing pose; otherwise the run's
 };
 
