@@ -496,6 +496,58 @@ local levels = {
         step(DRAG, "从柱顶拖动钢铁", vec3(8, -5, 0), 0.08, 15),
         step(DROP, "在这里释放", vec3(13, 0, 0), 0.06) }) end },
 }
+-- ---- the props some levels add, and the sky of every theme ----
+-- The sky: the palette's blue overhead, paling to the horizon, and the earth's colour below it.
+material { archive = pkg, path = base .. "mat/sky.mat", shader = "Skybox/Gradient", vectors = {
+  _SkyColor = { 0.40, 0.63, 0.86, 1 }, _HorizonColor = { 0.86, 0.92, 0.95, 1 }, _GroundColor = { 0.49, 0.38, 0.27, 1 } } }
+local sky = asset(base .. "mat/sky.mat")
+-- A balloon holds up a level point once the car starts: a buoyant body on a string tied to the point at its marker.
+-- Its lift carries the two road pieces that meet there and a little more, so a car sags the deck but does not sink it.
+local function balloonProp(i, at)
+  local name, marker = "Balloon" .. i, "BalloonPoint" .. i
+  return {
+    { name = marker, active = false, position = vec3(at[1], at[2], 0), components = { component(Q .. "GridPoint") } },
+    { name = name, position = vec3(at[1], at[2] + 3, 0), components = {
+        component("platform::Rigidbody2D", { bodyType = 2, mass = 1, gravityScale = -19, drag = 1, angularDrag = 2 }),
+        component("platform::HingeJoint2D", { anchor = vec2(0, -3) }),
+        component(Q .. "PolyLevel_Balloon", { rb2d = ref(name, "platform::Rigidbody2D"), grid = ref(marker, Q .. "GridPoint"),
+                                              joint = ref(name, "platform::HingeJoint2D") }) }, children = {
+        { name = "Ball", position = vec3(0, 0.3, 0), scale = vec3(1.5, 1.8, 1.5), components = { look(sphere, m.balloon) } },
+        { name = "Knot", position = vec3(0, -0.65, 0), scale = vec3(0.3, 0.25, 0.3), components = { look(sphere, m.balloon) } },
+        { name = "String", position = vec3(0, -1.85, 0), scale = vec3(0.05, 2.3, 0.05), components = { look(cube, m.rope) } },
+      } },
+  }
+end
+-- The airplane: when the run starts it flies through the bridge from behind, towards the viewer, at the height of a
+-- car on the deck; its trigger cuts the members it meets and would crash a car under it, so the level holds the car
+-- back until it has passed.
+local function airplaneProp(p)
+  return { { name = "Airplane", active = false, position = vec3(p.x, p.y, p.z), components = {
+      component(Q .. "PolyLevel_Animation", { wait = p.wait, duration = p.duration, move = p.z, doneTime = p.done }),
+      component("platform::Rigidbody", { isKinematic = true, useGravity = false }),
+      component("platform::BoxCollider", { isTrigger = true, size = vec3(6, 1, 3) }),
+      component(Q .. "PolyLevel_AirPlaner", { beginSfx = "snap" }) }, children = {
+      { name = "Body", rotation = vec3(90, 0, 0), scale = vec3(0.8, 1.8, 0.8), components = { look(cylinder, m.plane) } },
+      { name = "Nose", position = vec3(0, 0, -1.8), scale = vec3(0.8, 0.8, 0.8), components = { look(sphere, m.anchor) } },
+      { name = "Wings", position = vec3(0, 0, -0.2), scale = vec3(6, 0.12, 1.1), components = { look(cube, m.plane) } },
+      { name = "Tail", position = vec3(0, 0.55, 1.5), scale = vec3(0.12, 0.9, 0.6), components = { look(cube, m.anchor) } },
+      { name = "Fins", position = vec3(0, 0.1, 1.6), scale = vec3(2, 0.1, 0.5), components = { look(cube, m.plane) } },
+    } } }
+end
+-- The middle piece: a sailing boat on the water below the bridge, out for the run.
+local function midProp(gap)
+  return { { name = "Boat", position = vec3(gap / 2 - 3, -5.6, -1), components = { component(Q .. "PolyLevel_Mid") }, children = {
+      { name = "Hull", scale = vec3(3, 0.7, 1.3), components = { look(cube, m.wood) } },
+      { name = "Mast", position = vec3(0, 1.3, 0), scale = vec3(0.1, 2.2, 0.1), components = { look(cube, m.pole) } },
+      { name = "Sail", position = vec3(0.55, 1.5, 0), scale = vec3(0.9, 1.6, 0.05), components = { look(cube, m.pole) } },
+    } } }
+end
+-- Level 7 hangs its middle point from a balloon; on level 8 the airplane cuts through the middle of the bridge, above
+-- the deck, before the car sets off: whatever stands in its way there is lost.
+table.insert(levels[7].anchors, vec2(7, 0))
+levels[7].props = { balloonProp(1, { 7, 0 }), midProp(levels[7].gap) }
+levels[8].props = { airplaneProp({ x = 8, y = 1.3, z = 24, wait = 0.3, duration = 3, done = 2.5 }), midProp(levels[8].gap) }
+
 for index, level in ipairs(levels) do
   local gap = level.gap
   local function block(name, x, y, w, h, material, layer, extra)
@@ -559,6 +611,13 @@ for index, level in ipairs(levels) do
     -- A post that carries the rope's hook; it has no body, so members pass it.
     children[#children + 1] = { name = "Tower", position = vec3(level.tower[1] - 0.6, level.tower[2] / 2, 0.2),
                                 scale = vec3(0.5, level.tower[2], 0.5), components = { look(cube, m.wood) } }
+  end
+  -- The level's props, and the theme's sky.
+  for _, prop in ipairs(level.props or {}) do
+    for _, node in ipairs(prop) do children[#children + 1] = node end
+  end
+  for _, node in ipairs(children) do
+    if node.name == "Theme" then node.components[1].fields.tar.skybox = sky end
   end
   local components = {
     component(Zel .. "Level::ZelLevel"),

@@ -350,6 +350,11 @@ TEST_F(EditorTest, ADeckDrawnWithTheHandlesCarriesTheCarToAWin) {
   }
   road_->breakForce = 1e6f;
   platform::Physics2D::IgnoreLayerCollision(11, 18);  // wheels roll over the points, as the project's layers have it
+  // The HUD hides the start button by its parent node.
+  auto& start =
+      platform::CreateUiObject("Start", &platform::CreateUiObject("StartNode", &hud_->Transform()).Transform());
+  start.AddComponent<platform::Button>();
+  hud_->StartBtn = platform::Handle<Q::UI::PolyUIBtn>(&start.AddComponent<Q::UI::PolyUIBtn>());
   StartGame();
   int wins = 0;
   Z::ZelGame::Instance()->onWin = [&wins] { ++wins; };
@@ -358,7 +363,8 @@ TEST_F(EditorTest, ADeckDrawnWithTheHandlesCarriesTheCarToAWin) {
   Drag(Point(4, 0), {8, 0});
   Drag(Point(8, 0), {12, 0});
   ASSERT_EQ(Members().size(), 3u);
-  hud_->OnStart();
+  platform::PointerEventData tap;
+  static_cast<platform::PointerClickHandler&>(*hud_->StartBtn->btn).OnPointerClick(tap);  // the HUD's wiring starts it
   ASSERT_TRUE(StepUntilState("running"));
   for (int i = 0; i < 600 && Progress().curState() == "running"; ++i) StepFrame();
   EXPECT_EQ(Progress().curState(), "win");

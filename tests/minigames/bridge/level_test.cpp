@@ -44,7 +44,7 @@ TEST_F(LevelTest, ALevelCollectsItsPartsAndBeginsOnce) {
   auto& mid = platform::SceneObject::Create("Mid", &levelProto_->Transform());
   mid.AddComponent<Q::PolyLevel_Mid>();
   auto& cam = platform::SceneObject::Create("Cam2D", &levelProto_->Transform());
-  cam.AddComponent<Q::PolyLevel_Cam>().is2D = true;
+  cam.AddComponent<Q::PolyLevel_Cam>().is2d = true;
   StartGame();
   EXPECT_EQ(Level().cars.size(), 2u);
   EXPECT_EQ(Level().winColliders.size(), 1u);

@@ -13,6 +13,14 @@ namespace {
 using platform::Value;
 using Args = std::span<const Value>;
 constexpr float kTurnRate = 5;  // of the remaining turn a second
+
+// A number argument from Lua or a by-name caller, whole or not; `fallback` when it is missing or not a number.
+double NumberAt(Args args, std::size_t i, double fallback = 0) {
+  if (i >= args.size()) return fallback;
+  if (args[i].Is<double>()) return args[i].As<double>();
+  if (args[i].Is<std::int64_t>()) return static_cast<double>(args[i].As<std::int64_t>());
+  return fallback;
+}
 }  // namespace
 
 void CameraMgr::Describe(platform::Type<CameraMgr>& type) {
@@ -95,8 +103,15 @@ void CameraMgr::OnLateFrame() {
 
 void VibrationMgr::Describe(platform::Type<VibrationMgr>& type) {
   type.Field("minFps", &VibrationMgr::minFps).Field("isOn", &VibrationMgr::isOn);
-  type.Method("Haptic", [](VibrationMgr& self, Args args) {
-    return Value(self.PlayPreset(static_cast<HapticType>(args.empty() ? -1 : args[0].As<std::int64_t>())));
+  type.Method("PlayPreset", [](VibrationMgr& self, Args args) {
+    return Value(self.PlayPreset(static_cast<HapticType>(static_cast<int>(NumberAt(args, 0, -1)))));
+  });
+  type.Method("PlayEmphasis", [](VibrationMgr& self, Args args) {
+    return Value(self.PlayEmphasis(static_cast<float>(NumberAt(args, 0)), static_cast<float>(NumberAt(args, 1))));
+  });
+  type.Method("PlayConstant", [](VibrationMgr& self, Args args) {
+    return Value(self.PlayConstant(static_cast<float>(NumberAt(args, 0)), static_cast<float>(NumberAt(args, 1)),
+                                   static_cast<float>(NumberAt(args, 2))));
   });
 }
 

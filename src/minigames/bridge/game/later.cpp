@@ -91,6 +91,6 @@ bool RemoveMgrNamed(std::string_view shortName) {
   return true;
 }
 
-void Haptic(HapticType type) { CallMgr("VibrationMgr", "Haptic", {platform::Value(static_cast<int>(type))}); }
+void Haptic(HapticType type) { CallMgr("VibrationMgr", "PlayPreset", {platform::Value(static_cast<int>(type))}); }
 
 }  // namespace RaruzaDevi::QoVedeRedodu

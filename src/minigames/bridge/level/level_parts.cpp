@@ -235,6 +235,8 @@ void PolyLevel_Wheel::OnCollisionEnter2D(const platform::Collision& collision) {
 void PolyLevel_Balloon::Describe(platform::Type<PolyLevel_Balloon>& type) {
   type.Field("rb2d", &PolyLevel_Balloon::rb2d)
       .Field("grid", &PolyLevel_Balloon::grid)
+      .Field("gridRb2d", &PolyLevel_Balloon::gridRb2d)
+      .Field("canUpdate", &PolyLevel_Balloon::canUpdate)
       .Field("joint", &PolyLevel_Balloon::joint);
 }
 
@@ -256,16 +258,14 @@ void PolyLevel_Balloon::SetCanUpdate(bool can) {
   if (joint) joint->connectedBody = live->rb;
 }
 
-void PolyLevel_Water::Describe(platform::Type<PolyLevel_Water>& type) {
-  type.Field("drawCube", &PolyLevel_Water::drawCube);
-}
+void PolyLevel_Water::Describe(platform::Type<PolyLevel_Water>& type) { type.Field("cube", &PolyLevel_Water::cube); }
 
 void PolyLevel_Water::BeginRun() {
-  if (drawCube) drawCube->SetActive(false);
+  if (cube) cube->enabled = false;
 }
 
 void PolyLevel_Water::EndRun() {
-  if (drawCube) drawCube->SetActive(true);
+  if (cube) cube->enabled = true;
 }
 
 void PolyLevel_Water::OnTriggerEnter2D(platform::Component& other) {

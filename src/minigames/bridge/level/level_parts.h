@@ -12,7 +12,9 @@
 #include "minigames/toolkit/bridge/zel.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/collider_2d.h"
+#include "platform/render/camera.h"
 #include "platform/render/material.h"
+#include "platform/render/renderers.h"
 #include "platform/render/texture.h"
 #include "platform/scene/contact.h"
 
@@ -110,7 +112,7 @@ class PolyLevel_Water : public ZelG::ZelBehaviour {
 
  public:
   static void Describe(platform::Type<PolyLevel_Water>& type);
-  platform::Handle<platform::SceneObject> drawCube;  // shown while the bridge is drawn
+  platform::Handle<platform::MeshRenderer> cube;  // shown while the bridge is drawn, hidden in the run
   void BeginRun();
   void EndRun();
 
@@ -127,8 +129,11 @@ class PolyLevel_Cam : public ZelG::ZelBehaviour {
   HRX_OBJECT(PolyLevel_Cam, ZelG::ZelBehaviour, "RaruzaDevi::QoVedeRedodu::PolyLevel_Cam")
 
  public:
-  static void Describe(platform::Type<PolyLevel_Cam>& type) { type.Field("is2D", &PolyLevel_Cam::is2D); }
-  bool is2D = false;
+  static void Describe(platform::Type<PolyLevel_Cam>& type) {
+    type.Field("cam", &PolyLevel_Cam::cam).Field("is2d", &PolyLevel_Cam::is2d);
+  }
+  platform::Handle<platform::Camera> cam;
+  bool is2d = false;  // the drawing pose; otherwise the run's
 };
 
 // A 2D trigger area: a goal when `isWin`, else a losing area such as water.

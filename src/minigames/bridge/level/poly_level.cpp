@@ -75,8 +75,8 @@ void PolyLevel::CollectParts() {
   cam3D = {};
   cam2D = {};
   for (PolyLevel_Cam* cam : self.GetComponentsInChildren<PolyLevel_Cam>(true)) {
-    if (cam->is2D && !cam2D) cam2D = platform::Handle<PolyLevel_Cam>(cam);
-    if (!cam->is2D && !cam3D) cam3D = platform::Handle<PolyLevel_Cam>(cam);
+    if (cam->is2d && !cam2D) cam2D = platform::Handle<PolyLevel_Cam>(cam);
+    if (!cam->is2d && !cam3D) cam3D = platform::Handle<PolyLevel_Cam>(cam);
   }
 }
 
