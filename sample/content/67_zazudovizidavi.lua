@@ -436,10 +436,11 @@ local hud = { name = "Canvas", ui = true, anchorMin = vec2(0, 0), anchorMax = ve
   { name = "Guide", ui = true, anchorMin = vec2(0, 0), anchorMax = vec2(1, 1), sizeDelta = vec2(0, 0),
     components = { component(NS .. "GuidePanel", { touchRotateUI = ref("Canvas/Aim", NS .. "TouchRotateUI") }) },
     active = false, children = {
-      rect("Finger", vec2(46, 62), vec2(0, 0), { image(c(palette.white, 0.95)) }, {
-        rect("Nail", vec2(30, 18), vec2(0, 18), { image(c(palette.skin)) }, {}, centre),
+      -- A fingertip: skin with a pale nail at its tip.
+      rect("Finger", vec2(46, 62), vec2(0, 0), { image(c(palette.skin, 0.95)) }, {
+        rect("Nail", vec2(30, 18), vec2(0, 18), { image(c(palette.white, 0.85)) }, {}, centre),
       }, merge(centre, { active = false })),
-      rect("Text", vec2(640, 60), vec2(0, 44), { label("Swipe to throw", 30, c(palette.white)) }, {}, { anchorMin = vec2(0.5, 0), anchorMax = vec2(0.5, 0) }),
+      rect("Text", vec2(640, 60), vec2(0, 128), { label("Swipe to throw", 30, c(palette.ink)) }, {}, { anchorMin = vec2(0.5, 0), anchorMax = vec2(0.5, 0) }),
     } },
 } }
 
