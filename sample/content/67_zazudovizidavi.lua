@@ -328,8 +328,9 @@ level("L3", {
   enemy("KegGuard1", vec3(11, 0.05, 0), 0, 10, 1, false),
   enemy("KegGuard2", vec3(12.5, 0.05, 0), 0, 10, 2, false),
 })
--- Level 4: the boss, three hits; it jumps between three ledges. It starts on the ground within the first view.
-local bossPlaces = { vec3(3.2, 0.65, 0), vec3(-6, 6.5, 0), vec3(6, 9.5, 0) }
+-- Level 4: the boss, three hits; it jumps between three ledges. It starts on the ground 5 units from the player:
+-- nearer, the boss knocked about by the first hit shoves the player along the ground.
+local bossPlaces = { vec3(5, 0.65, 0), vec3(-6, 6.5, 0), vec3(6, 9.5, 0) }
 level("L4", {
   bounds(0, 6, 28, 24), backdrop(0, 6, 28, 24), walls(0, 6, 28, 24),
   platformBlock("Ground", vec3(0, -1.05, 0), 28, 1),
