@@ -240,24 +240,29 @@ local function keg(name, at)
   }, { part("Barrel", "cylinder", "keg", nil, vec3(0.6, 0.4, 0.6)), part("Band", "cylinder", "gold", vec3(0, 0.2, 0), vec3(0.64, 0.04, 0.64)) },
   { layer = L.subgrade })
 end
+-- A turret wears its enemy's colours until that enemy dies and it turns gray.
 local function turret(name, at, enemyPath)
   return node(name, at, {
     component(NS .. "Paotai", { connectedEnemy = ref(enemyPath, NS .. "EnemyBase"), grayMat = asset(mats.gray) }),
     boxCollider(vec3(0.8, 0.5, 0.8)),
   }, {
     node("Barrel", vec3(0, 0.3, 0), {}, {
-      part("Tube", "cylinder", "gray", vec3(0, 0, 0.35), vec3(0.22, 0.4, 0.22), vec3(90, 0, 0)),
+      part("Tube", "cylinder", "enemy", vec3(0, 0, 0.35), vec3(0.22, 0.4, 0.22), vec3(90, 0, 0)),
       node("Shot", vec3(0, 0, 0.8), {
         component(NS .. "EnemyKnife", { canRotate = false }), body({ useGravity = false, isKinematic = true }),
         boxCollider(vec3(0.2, 0.2, 0.2), nil, true),
       }, { node("Whole", nil, {}, { part("Ball", "sphere", "ink", nil, vec3(0.2, 0.2, 0.2)) }), pieces("ink") }, { active = false }),
     }),
-    part("Base", "cube", "gray", nil, vec3(0.8, 0.5, 0.8)),
+    part("Base", "cube", "enemyDark", nil, vec3(0.8, 0.5, 0.8)),
   }, { layer = L.subgrade })
 end
--- The level's bounds: a trigger box the camera keeps its view within.
+-- The level's bounds: a trigger box the camera keeps its view within. The view reaches 3 units past the box, so
+-- the box starts just above the ground: a player on the ground stands low on the screen with the level above, and
+-- the earth below fills a strip, not half the screen.
+local viewFloor = 0.5
 local function bounds(cx, cy, w, h)
-  return node("Bounds", vec3(cx, cy, 0), { boxCollider(vec3(w, h, 1), nil, true), component(NS .. "ColliderTag") }, {}, { layer = L.ignoreRaycast })
+  local bottom, top = math.max(cy - h / 2, viewFloor), cy + h / 2
+  return node("Bounds", vec3(cx, (bottom + top) / 2, 0), { boxCollider(vec3(w, top - bottom, 1), nil, true), component(NS .. "ColliderTag") }, {}, { layer = L.ignoreRaycast })
 end
 -- Far hills behind the play, for depth, in a hazy blue; and the earth below the ground.
 local function backdrop(cx, cy, w, h)
@@ -269,7 +274,7 @@ local function backdrop(cx, cy, w, h)
 end
 
 -- Stone walls along the bounds' sides and top, so a figure flung sideways drops back into view and a weapon thrown
--- high turns back below the top of the view.
+-- high turns back below the top of the view. Each level's ground reaches from wall to wall: no gap to fall out of view.
 local function walls(cx, cy, w, h)
   local x = w / 2 - 0.4
   return node("Walls", nil, {}, {
@@ -304,7 +309,7 @@ level("L2", {
 -- Level 3: every kind of enemy, a turret, mines, crates, saw blades and a powder keg.
 level("L3", {
   bounds(0, 8, 36, 26), backdrop(0, 8, 36, 26), walls(0, 8, 36, 26),
-  platformBlock("Ground", vec3(0, -1.05, 0), 30, 1),
+  platformBlock("Ground", vec3(0, -1.05, 0), 36, 1),
   platformBlock("Ledge1", vec3(-9, 4, 0), 5, 0.6),
   platformBlock("Ledge2", vec3(0, 7, 0), 5, 0.6),
   platformBlock("Ledge3", vec3(9, 4, 0), 6, 0.6),
@@ -323,11 +328,12 @@ level("L3", {
   enemy("KegGuard1", vec3(11, 0.05, 0), 0, 10, 1, false),
   enemy("KegGuard2", vec3(12.5, 0.05, 0), 0, 10, 2, false),
 })
--- Level 4: the boss, three hits; it jumps between three ledges.
+-- Level 4: the boss, three hits; it jumps between three ledges. It starts on the ground 5 units from the player:
+-- nearer, the boss knocked about by the first hit shoves the player along the ground.
 local bossPlaces = { vec3(5, 0.65, 0), vec3(-6, 6.5, 0), vec3(6, 9.5, 0) }
 level("L4", {
   bounds(0, 6, 28, 24), backdrop(0, 6, 28, 24), walls(0, 6, 28, 24),
-  platformBlock("Ground", vec3(0, -1.05, 0), 22, 1),
+  platformBlock("Ground", vec3(0, -1.05, 0), 28, 1),
   platformBlock("LeftLedge", vec3(-6, 5, 0), 4, 0.6),
   platformBlock("RightLedge", vec3(6, 8, 0), 4, 0.6),
   node("Boss", bossPlaces[1], {
@@ -431,10 +437,11 @@ local hud = { name = "Canvas", ui = true, anchorMin = vec2(0, 0), anchorMax = ve
   { name = "Guide", ui = true, anchorMin = vec2(0, 0), anchorMax = vec2(1, 1), sizeDelta = vec2(0, 0),
     components = { component(NS .. "GuidePanel", { touchRotateUI = ref("Canvas/Aim", NS .. "TouchRotateUI") }) },
     active = false, children = {
-      rect("Finger", vec2(46, 62), vec2(0, 0), { image(c(palette.white, 0.95)) }, {
-        rect("Nail", vec2(30, 18), vec2(0, 18), { image(c(palette.skin)) }, {}, centre),
+      -- A fingertip: skin with a pale nail at its tip.
+      rect("Finger", vec2(46, 62), vec2(0, 0), { image(c(palette.skin, 0.95)) }, {
+        rect("Nail", vec2(30, 18), vec2(0, 18), { image(c(palette.white, 0.85)) }, {}, centre),
       }, merge(centre, { active = false })),
-      rect("Text", vec2(640, 60), vec2(0, 260), { label("Swipe to throw", 30, c(palette.white)) }, {}, { anchorMin = vec2(0.5, 0), anchorMax = vec2(0.5, 0) }),
+      rect("Text", vec2(640, 60), vec2(0, 128), { label("Swipe to throw", 30, c(palette.ink)) }, {}, { anchorMin = vec2(0.5, 0), anchorMax = vec2(0.5, 0) }),
     } },
 } }
 

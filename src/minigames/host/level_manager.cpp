@@ -63,6 +63,15 @@ platform::Object* LevelManager::StaticObject(const platform::TypeInfo& type, con
   return value.Is<platform::ObjectId>() ? platform::Object::Resolve(value.As<platform::ObjectId>()) : nullptr;
 }
 
+bool LevelManager::InstallEntryClass(const std::string& typeName) {
+  const platform::TypeInfo* type = platform::Assemblies::FindType(typeName);
+  if (!type || !MiniGameBase::LuaStateManager::HasInstance()) return false;
+  const auto& env = MiniGameBase::LuaStateManager::Instance()->GetLuaEnv();
+  if (!env) return false;
+  env->Global().Set(std::string(type->ShortName()), env->TypeValue(*type));
+  return true;
+}
+
 void LevelManager::Init() {
   if (!levelItem) return;
   platform::Transform* root = levelRoot.Get();
@@ -104,6 +113,7 @@ void LevelManager::Init() {
   } else if (auto* entry = GetProperty<platform::Object>(MiniGameEnterString, "Instance");
              entry && dynamic_cast<IFGame*>(entry)) {
     miniGameCtr = EntryGame(*entry);
+    InstallEntryClass(MiniGameEnterString);
     // An entry that keeps data on the host's side gets the host's storage.
     if (auto* net = dynamic_cast<IFTinyNet*>(entry)) net->SetupNetAPI(&LevelManager::NetSetter, &LevelManager::NetGetter);
   }

@@ -67,6 +67,9 @@ class LevelManager : public platform::Behaviour {
   static void Print(const std::vector<platform::Value>& args);
   // The compiled entry object behind a contract found by GetProperty, kept by handle.
   static std::shared_ptr<IFGame> EntryGame(platform::Object& entry);
+  // Puts the compiled class of that short or full name into the Lua state's globals under its short name, so the
+  // scripts reach its Instance, its class-wide fields and its operations; false without the class or a Lua state.
+  static bool InstallEntryClass(const std::string& typeName);
 
  private:
   void OnFirstFrame() override { Init(); }

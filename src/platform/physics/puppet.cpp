@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/console.h"
+#include "platform/core/run_local.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 
@@ -12,8 +13,8 @@ HRX_REGISTER(Puppet);
 
 namespace {
 
-// Each puppet's muscles share a group of their own, in which bodies never touch.
-int g_lastGroup = 0;
+// Each puppet's muscles share a group of their own, in which bodies never touch: the last group given out this run.
+RunLocal<int> g_lastGroup;
 
 // A bone by name under `root`, leaving out the puppet's own object (whose muscles carry the bones' names).
 Transform* FindTargetBone(Transform& root, std::string_view name, const Transform& puppet) {
@@ -61,7 +62,7 @@ void Puppet::Build() {
   if (Built()) return;
   platform::Transform* root = targetRoot.Get();
   if (!root) root = Transform().Parent() ? Transform().Parent() : &Transform();
-  group_ = ++g_lastGroup;
+  group_ = ++*g_lastGroup;
   const Vector3 ownScale = Transform().LossyScale();
   for (const RagdollPart& part : parts) {
     platform::Transform* bone = FindTargetBone(*root, part.bone, Transform());

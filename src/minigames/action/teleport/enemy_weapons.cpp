@@ -293,7 +293,9 @@ void Paotai::Aim() {
 
 void Paotai::OnFrame() {
   EnemyBase* enemy = connectedEnemy.Get();
-  if (!enemy || enemy->isDead) {
+  // A turret without a linked enemy stays idle in its own colours; only its enemy's death greys it.
+  if (!enemy) return;
+  if (enemy->isDead) {
     if (!turnGray) {
       turnGray = true;
       SetAllMaterials(Owner(), grayMat);

@@ -735,7 +735,9 @@ void WeaponCtrl::OnCollisionEnter(const platform::Collision& collision) {
       PlaySound("03block");
       return;
     }
-    // A shield and a limb of its bearer may both begin touching in one step, in either order: the shield wins.
+    // One physics step may begin the contacts with a shield and with a limb of its bearer together, in an order the
+    // engine chooses. Taken one by one, a throw the shield stops would still kill whenever the limb came first, so a
+    // limb whose bearer's shield the weapon also touches counts as blocked.
     if (TouchesShieldOf(object)) return;
     const platform::Vector3 point = collision.point;
     const platform::Vector3 direction = point - Transform().Position();

@@ -394,11 +394,17 @@ TEST_F(TeleportGameTest, DeathsEndInALossAfterTheirDelay) {
          knife->Transform().SetPosition(target + platform::Vector3(-2, 0, 0));
          knife->GetComponent<EnemyWeaponBase>()->WeaponAttack({1, 0, 0}, nullptr);
        }},
-      {"a mine",
+      {"a mine it touches",
        [] {
-         auto* mine = GameManager::Instance()->Owner().GetComponentInChildren<Bomb>();
-         mine->Transform().SetPosition(GameManager::Instance()->playerController->BodyPosition());
-         mine->Explode();
+         // The resting mine is put against the rag doll: the contact sets it off.
+         Mine("Mine2").Transform().SetPosition(GameManager::Instance()->playerController->BodyPosition());
+       }},
+      {"a saw blade it touches",
+       [] {
+         auto* saw = GameManager::Instance()->Owner().GetComponentInChildren<Gear>();
+         saw->s.Kill();
+         platform::Tweens::Kill(saw->Transform());
+         saw->Transform().SetPosition(GameManager::Instance()->playerController->BodyPosition());
        }},
       {"an explosion",
        [] {
@@ -421,6 +427,19 @@ TEST_F(TeleportGameTest, DeathsEndInALossAfterTheirDelay) {
     EXPECT_EQ(Finishes(false), 1) << each.what;
     Enter().Close();
   }
+}
+
+// An enemy's body that meets a mine sets it off too; the player far from it lives.
+TEST_F(TeleportGameTest, AMineGoesOffUnderAnEnemy) {
+  Open(3);
+  Bomb& mine = Mine("Mine2");
+  EnemyBase& guard = Enemy("KegGuard1");
+  mine.Transform().SetPosition(guard.Transform().Position() + platform::Vector3(0, 0.6f, 0));
+  StepUntil([&mine] { return mine.exploded; }, 20);
+  EXPECT_TRUE(mine.exploded) << "the enemy's contact sets it off";
+  EXPECT_FALSE(mine.Owner().ActiveSelf());
+  StepFrames(10);
+  EXPECT_FALSE(Player().playerDie);
 }
 
 TEST_F(TeleportGameTest, HostFailDuringTheDelayedEndReportsOnce) {
@@ -540,6 +559,27 @@ TEST_F(TeleportGameTest, ATurretFiresEveryTwoSecondsUntilItsEnemyDies) {
   }
   StepFrames(250);
   EXPECT_EQ(turret->shots, 2) << "a dead enemy's turret fires no more";
+}
+
+// A turret linked to no enemy neither fires nor turns gray.
+TEST_F(TeleportGameTest, ATurretWithoutItsEnemyStaysIdleInItsColours) {
+  Open(3);
+  auto* turret = Game().Owner().GetComponentInChildren<Paotai>();
+  ASSERT_NE(turret, nullptr);
+  turret->connectedEnemy = {};
+  std::vector<const platform::Object*> colours;
+  for (const platform::Renderer* renderer : turret->Owner().GetComponentsInChildren<platform::Renderer>()) {
+    colours.push_back(renderer->material.Get());
+  }
+  StepFrames(150);
+  EXPECT_EQ(turret->shots, 0);
+  EXPECT_FALSE(turret->turnGray);
+  std::vector<const platform::Object*> after;
+  for (const platform::Renderer* renderer : turret->Owner().GetComponentsInChildren<platform::Renderer>()) {
+    after.push_back(renderer->material.Get());
+    EXPECT_NE(renderer->material.Get(), turret->grayMat.Get()) << renderer->Owner().Name();
+  }
+  EXPECT_EQ(after, colours) << "its own materials stay";
 }
 
 // A teleport to a weapon lying on the ground lifts it by 1 before the figure is put below it.

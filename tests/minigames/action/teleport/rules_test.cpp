@@ -17,6 +17,8 @@
 #include "minigames/action/teleport/services.h"
 #include "minigames/action/teleport/state_machine.h"
 #include "minigames/action/teleport/zazudovizidavi_enter.h"
+#include "minigames/base/lua_state_manager.h"
+#include "minigames/host/level_manager.h"
 #include "minigames/host/ref_hot_util.h"
 #include "platform/anim/animation_clip.h"
 #include "platform/anim/animator.h"
@@ -266,6 +268,47 @@ TEST_F(EntrySettingsTest, LuaOpensTheEntryAndSetsUpItsStorage) {
   EXPECT_EQ(answered, "saved 25");
   Enter().Close();
   EXPECT_EQ(lua.DoString("return answers[#answers]")[0].As<std::string>(), "Close") << "messages reach the script";
+}
+
+// A level's number picks its template, its weapon (number mod 6) and its skin ((number / 5) mod 5).
+TEST(LevelChoiceTest, TheNumberPicksTemplateWeaponAndSkin) {
+  struct Case {
+    std::int32_t level;
+    const char* path;
+    std::size_t weapon;
+    std::size_t skin;
+  };
+  const std::string folder = "Assets/RaruzaDevi/ZazudoviZidavi/Prefab/Level/";
+  for (const Case c : {Case{1, "L1new.prefab", 1, 0}, Case{6, "L6.prefab", 0, 1}, Case{7, "L7.prefab", 1, 1},
+                       Case{25, "L25.prefab", 1, 0}, Case{30, "L30.prefab", 0, 1}}) {
+    EXPECT_EQ(GameManager::LevelTemplatePath(c.level), folder + c.path) << c.level;
+    EXPECT_EQ(GameManager::WeaponIndex(c.level), c.weapon) << c.level;
+    EXPECT_EQ(GameManager::SkinIndex(c.level), c.skin) << c.level;
+  }
+}
+
+// The host that opens the game by its class name puts that class into its own Lua state: the host's scripts set
+// the class-wide gamePlay and reach Instance.
+TEST_F(EntrySettingsTest, TheHostsLuaStateReachesTheEntrysClass) {
+  ZazudoviZidaviEnter::gamePlay = false;
+  Enter();
+  auto& host = platform::SceneObject::Create("Host").AddComponent<LevelManager>();
+  host.levelNum = 0;
+  host.levelItem = &platform::SceneObject::Create("LevelItem");
+  host.MiniGameEnterString = "ZazudoviZidaviEnter";
+  StepFrame();  // the host sets itself up on its first frame
+  ASSERT_NE(host.miniGameCtr, nullptr);
+  auto* lua = MiniGameBase::LuaStateManager::Instance();
+  ASSERT_TRUE(lua->SafeDoString("ZazudoviZidaviEnter.gamePlay = true"));
+  EXPECT_TRUE(ZazudoviZidaviEnter::gamePlay);
+  const auto read =
+      lua->SafeDoString("return ZazudoviZidaviEnter.Instance:State(), ZazudoviZidaviEnter.Instance.gameType");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(*read, (platform::ValueList{platform::Value(static_cast<std::int64_t>(GAME_STATE::NONE)),
+                                        platform::Value(std::string("25"))}));
+  EXPECT_FALSE(LevelManager::InstallEntryClass("NoSuchEnter"));
+  EXPECT_EQ(lua->SafeDoString("return NoSuchEnter == nil"), platform::ValueList{platform::Value(true)});
+  ZazudoviZidaviEnter::gamePlay = false;
 }
 
 // ---- Attack moments ----

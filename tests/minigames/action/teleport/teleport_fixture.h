@@ -15,6 +15,7 @@
 #include "minigames/action/teleport/audio_manager.h"
 #include "minigames/action/teleport/enemies.h"
 #include "minigames/action/teleport/player.h"
+#include "minigames/action/teleport/props.h"
 #include "minigames/action/teleport/zazudovizidavi_enter.h"
 #include "minigames/base/load_mgr.h"
 #include "platform/assets/archive.h"
@@ -127,6 +128,13 @@ class TeleportFixture : public Base {
       if (each->Owner().Name() == name) return *each;
     }
     throw std::runtime_error("no enemy " + name);
+  }
+  // The level's mine of that name.
+  static Bomb& Mine(const std::string& name) {
+    for (Bomb* each : Game().Owner().GetComponentsInChildren<Bomb>(true)) {
+      if (each->Owner().Name() == name) return *each;
+    }
+    throw std::runtime_error("no mine " + name);
   }
   // Swaps the game's clips for silent ones of a minute under the names the game plays them by: the mixer plays in
   // real time, so a short effect may be over before a stepped frame looks at it.
