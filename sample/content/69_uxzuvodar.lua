@@ -174,8 +174,20 @@ local function prop(name, kind, at, kids)
   }, children = kids }
 end
 
+-- The win panel of a town, built with the screen's helpers further down.
+local winCanvas
+
+-- The ground: what the raining coins land on. Its box reaches two units down, so that no falling coin steps through
+-- it in one physics step.
+local function ground(matName)
+  local n = part("Ground", "cube", matName, vec3(0, -0.2, 0), vec3(90, 0.2, 90), nil, { tag = "Floor" })
+  n.components[#n.components + 1] = component("platform::BoxCollider", { center = vec3(0, -4.5, 0),
+                                                                         size = vec3(1, 10, 1) })
+  return n
+end
+
 -- A town skin: ground, houses around the car park, curbs, roads with triggers and ends, the three parking pads, props.
-local function town(name, ground, groundDeep, wall, roof, patternMat, at)
+local function town(name, ground_, groundDeep, wall, roof, patternMat, at)
   local p = at .. "/" .. name .. "/"
   local function r(path) return ref(p .. path, T) end
   return {
@@ -189,9 +201,19 @@ local function town(name, ground, groundDeep, wall, roof, patternMat, at)
         rightRoadEndPoint = r("RightRoad/RightEnd"), topRoadEndPoint = r("TopRoad/TopEnd"),
         bottomParking = r("BottomParking"), middleParking = r("MiddleParking"),
         topParking = r("TopParking"), parkingPatternMaterial = asset(mats[patternMat]), blendDuration = 0.5,
+        coinsGatherTrigger = ref(p .. "CoinsGather", "platform::BoxCollider"),
+      }),
+      component(NS .. "EnvironmentWinPanel", {
+        winCanvas = ref(p .. "WinCanvas"), winCanvasGroup = ref(p .. "WinCanvas", "platform::CanvasGroup"),
+        winCanvasRect = ref(p .. "WinCanvas", R), coinImage = ref(p .. "WinCanvas/Coin", R),
+        coinsText = ref(p .. "WinCanvas/Amount", "platform::Text"),
       }),
     }, children = {
-      part("Ground", "cube", ground, vec3(0, -0.2, 0), vec3(90, 0.2, 90)),
+      ground(ground_),
+      winCanvas(),
+      { name = "CoinsGather", tag = "CoinsGatherPoint", position = vec3(0, 3, 0), components = {
+        component("platform::BoxCollider", { isTrigger = true, size = vec3(1.6, 1.6, 1.6) }),
+      } },
       houses("Top", 8, vec3(-6, 0, 0), wall, roof),
       houses("Right", 8, vec3(0, 0, 0), wall, roof, { rotation = vec3(0, 90, 0) }),
       houses("Bottom", 8, vec3(0, 0, 0), wall, roof, { rotation = vec3(0, 180, 0) }),
@@ -358,6 +380,30 @@ local screen = ui("Screen", vec2(W, H), vec2(0, 0), {
      { anchorMin = vec2(0, 0), anchorMax = vec2(1, 1) }),
 })
 
+-- The win panel lies over the car park facing up, so the camera sees it upright; the game sizes it to the level
+-- (100 canvas units a cell) and puts it over the middle. The coins rain around it and gather above its coin.
+winCanvas = function()
+  return ui("WinCanvas", vec2(500, 600), vec2(0, 0), {
+    component("platform::Canvas", { renderMode = 2 }), component("platform::CanvasGroup"),
+  }, {
+    ui("Back", vec2(-40, -40), vec2(0, 0), { image(c(P.ink, 0.88)) }, {},
+       { anchorMin = vec2(0, 0), anchorMax = vec2(1, 1) }),
+    ui("Title", vec2(440, 90), vec2(0, -90), { label("LEVEL CLEAR", 64, c(P.gold)) }, {}, top),
+    ui("Coin", vec2(110, 110), vec2(0, 20), { image(c(P.gold)) }, {
+      ui("Inner", vec2(70, 70), vec2(0, 0), { image(c(P.amber)) }),
+    }),
+    ui("Amount", vec2(400, 130), vec2(0, -130), { label("+0", 80, c(P.paper)) }),
+  }, { active = false, position = vec3(0, 0.3, 0), rotation = vec3(90, 0, 0), scale = vec3(0.01, 0.01, 0.01) })
+end
+
+-- A coin of the win: a gold disc that falls, rolls a little and is pulled to the panel. Its layer is one the game
+-- keeps from meeting itself, so that no coin comes to rest on another, short of the ground.
+local coin = { name = "Coin", active = false, layer = 15, components = {
+  component(NS .. "Coin", { coinRigidbody = ref("Coin", "platform::Rigidbody") }),
+  component("platform::BoxCollider", { size = vec3(0.4, 0.08, 0.4) }),
+  component("platform::Rigidbody", { useGravity = true }),
+}, children = { part("Disc", "cylinder", "gold", vec3(0, 0, 0), vec3(0.4, 0.04, 0.4)) } }
+
 -- ---- the game template ----
 template {
   archive = pkg, path = base .. "prefab/zuvodar.prefab",
@@ -378,7 +424,7 @@ template {
         { id = 11, preview = "Sand town", environment = ref("Skins/SandTown"), obstacles = { ref("Skins/Crate") } },
       },
       carSkinPrice = 100, environmentSkinPrice = 150,
-      clips = clips, music = { asset(sounds .. "music.clip") },
+      clips = clips, music = { asset(sounds .. "music.clip") }, coin = ref("Coin"),
     }),
     component(NS .. "GameController"),
     component(NS .. "LevelController"),
@@ -402,6 +448,7 @@ template {
       town("GreenTown", "grass", "grassDeep", "wall", "roof", "pattern", "Skins"),
       town("SandTown", "sand", "sandDeep", "paper", "teal", "patternSand", "Skins"),
     } },
+    coin,
     screen,
   } },
 }

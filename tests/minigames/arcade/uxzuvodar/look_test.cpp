@@ -19,6 +19,7 @@
 #include "platform/io/preferences.h"
 #include "platform/render/camera.h"
 #include "platform/scene/frame_loop.h"
+#include "platform/ui/text.h"
 
 namespace UxZuvoDar {
 namespace {
@@ -124,13 +125,27 @@ TEST_F(UxZuvoDarLook, LevelOneIsSwipedClearThenASkinIsBought) {
   EXPECT_EQ(messages_, std::vector<std::string>{"Finish true true 100"});
   EXPECT_TRUE(keptLeaving);
   EXPECT_EQ(GameController::CoinsCount(), 42);
-  Run(1.5);
+  // The win panel lies over the emptied car park; the coins just paid rain around it and gather on it.
+  EnvironmentController* environment = LevelController::Environment();
+  ASSERT_NE(environment, nullptr);
+  ASSERT_TRUE(environment->winPanel && environment->winPanel->winCanvas);
+  const platform::Handle<platform::SceneObject> winCanvas = environment->winPanel->winCanvas;
+  EXPECT_TRUE(winCanvas->ActiveInHierarchy());
+  EXPECT_EQ(environment->winAmountOfCoins, 42);
+  Run(0.9);
   Draw();
-  Keep("uxzuvodar_finished");
+  Keep("uxzuvodar_coins_raining");
+  EXPECT_TRUE(RunUntil([&] { return environment->collectedAmount == 42; }, 8)) << environment->collectedAmount;
+  ASSERT_TRUE(environment->winPanel->coinsText);
+  EXPECT_EQ(environment->winPanel->coinsText->text, "+42");
+  Run(0.3);
+  Draw();
+  Keep("uxzuvodar_win_panel");
 
   // The host replays; the store sells new cars for 100 of the 142 coins, and the cars come back in the new skin.
   platform::Preferences::SetInt("CoinsCountID", 142);
   entry_.Reset();
+  EXPECT_FALSE(winCanvas->ActiveSelf()) << "the replay takes the panel away";
   Run(2.5);
   UIController::OpenStore();
   Run(0.4);
