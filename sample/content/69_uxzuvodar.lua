@@ -88,14 +88,17 @@ local function car(name, len, sporty, at)
     wheels[i] = part("Wheel" .. i, "cylinder", "tyre", vec3(at[1], 0.14, at[2] * l), vec3(0.28, 0.08, 0.28),
                      vec3(0, 0, 90))
   end
-  local shell = { name = "Shell", children = { body, cabin, glass, wheels[1], wheels[2], wheels[3], wheels[4] } }
+  -- The wobble of a hit car turns the shell about a rest of a quarter turn, so the model inside turns it back.
+  local model = { name = "Model", rotation = vec3(0, -90, 0),
+                  children = { body, cabin, glass, wheels[1], wheels[2], wheels[3], wheels[4] } }
   if sporty then
-    shell.children[#shell.children + 1] = part("Spoiler", "cube", "ink", vec3(0, 0.5, -l * 0.46), vec3(0.74, 0.05, 0.14))
+    model.children[#model.children + 1] = part("Spoiler", "cube", "ink", vec3(0, 0.5, -l * 0.46), vec3(0.74, 0.05, 0.14))
   end
+  local shell = { name = "Shell", rotation = vec3(0, 90, 0), children = { model } }
   return {
     name = name, active = false, layer = 12, components = {
       component(NS .. "MovableController", { acceleration = 60, maxSpeed = 15,
-                                             movableRenderer = ref(p .. "Shell/Body", "platform::MeshRenderer"),
+                                             movableRenderer = ref(p .. "Shell/Model/Body", "platform::MeshRenderer"),
                                              collidablePart = ref(p .. "Shell", T),
                                              hitParticle = ref(p .. "Hit", "platform::ParticleSystem"),
                                              exhaustParticle = ref(p .. "Exhaust", "platform::ParticleSystem") }),
@@ -329,6 +332,8 @@ local screen = ui("Screen", vec2(W, H), vec2(0, 0), {
   }),
 }, {
   ui("Safe", vec2(0, 0), vec2(0, 0), {}, {
+    -- A dark band keeps the level and the coins legible over the light houses behind them.
+    ui("Band", vec2(300, 120), vec2(0, -98), { image(c(P.ink, 0.55)) }, {}, top),
     ui("Level", vec2(360, 70), vec2(0, -70), { label("LEVEL 1", 44, c(P.paper)) }, {}, top),
     ui("Coins", vec2(200, 50), vec2(0, -130), { label("0", 30, c(P.gold)) }, {}, top),
     -- The buttons slide within their slots: shown at (0, 470), hidden 200 to the side, off the screen.

@@ -428,6 +428,22 @@ TEST_F(UxZuvoDarGame, ASkipFailsWithNoCoinsAndClearsTheCarPark) {
   EXPECT_TRUE(LevelObjectsSpawner::obstacles().empty());
 }
 
+TEST_F(UxZuvoDarGame, AHitCarWobblesAwayFromTheHitAndStandsAsBefore) {
+  Open(2);
+  Run(1.1);
+  MovableController& car = *LevelObjectsSpawner::GetCar(0);
+  // A yaw read back as 359.99... is still a car along z: a hit from -x tips it towards +x, about x.
+  car.Transform().SetRotation(platform::Euler({0, -0.0001f, 0}));
+  car.Collide({1, 0, 0});
+  EXPECT_TRUE(car.IsTilting);
+  Run(0.05);
+  const Vector3 tipped = car.collidablePart->LocalEulerAngles();
+  EXPECT_GT(tipped.x, 0.5f);
+  EXPECT_LT(tipped.x, 6);
+  EXPECT_TRUE(RunUntil([&] { return !car.IsTilting; }, 1));
+  EXPECT_NEAR(glm::length(car.collidablePart->LocalEulerAngles()), 0, 1e-4f);
+}
+
 TEST_F(UxZuvoDarGame, AFailWhileALevelRunsLeavesItsCars) {
   Open(1);
   Run(1.1);

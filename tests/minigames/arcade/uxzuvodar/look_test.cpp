@@ -164,7 +164,7 @@ TEST_F(UxZuvoDarLook, LevelOneIsSwipedClearThenASkinIsBought) {
   Run(2.0);
   ASSERT_GT(LevelObjectsSpawner::MovablesCount(), 0u);
   EXPECT_NE(LevelObjectsSpawner::GetCar(0)->Owner().Name().find("Short"), std::string::npos);
-  EXPECT_TRUE(LevelObjectsSpawner::GetCar(0)->Owner().Transform().Find("Shell/Spoiler"));
+  EXPECT_TRUE(LevelObjectsSpawner::GetCar(0)->Owner().Transform().Find("Shell/Model/Spoiler"));
   Draw();
   Keep("uxzuvodar_skin_change");
 
