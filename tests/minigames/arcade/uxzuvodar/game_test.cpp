@@ -494,6 +494,20 @@ TEST_F(UxZuvoDarGame, NothingLoadedKeepsLoadingAndLevelIdsStayInTheDatabase) {
   EXPECT_EQ(GameController::CurrentLevelId(), 39) << "the number shown is the host's";
 }
 
+TEST_F(UxZuvoDarGame, AShaderTextThatNeverComesHoldsNothingBack) {
+  std::vector<std::string> asked;
+  entry_.Open(
+      1,
+      [&](const std::string& path, std::function<void(platform::Object*)> done) {
+        asked.push_back(path);
+        if (path == UxZuvoDarEnter::kGamePath) done(template_);
+      },
+      MakeMessager());
+  EXPECT_EQ(asked.size(), 3u);
+  EXPECT_EQ(entry_.State(), 2);
+  EXPECT_TRUE(entry_.gameObj);
+}
+
 TEST_F(UxZuvoDarGame, ASecondOpenWithoutACloseLeavesOneGame) {
   Open(1);
   const platform::Handle<EnvironmentController> earlier(LevelController::Environment());
