@@ -304,7 +304,9 @@ local function ui(name, size, at, components, children, extra)
   for k, v in pairs(extra or {}) do n[k] = v end
   return n
 end
-local function image(tint) return component("platform::Image", { sprite = white, color = tint }) end
+local function image(tint, catchesTaps)
+  return component("platform::Image", { sprite = white, color = tint, raycastTarget = catchesTaps ~= false })
+end
 local function label(text_, size, tint)
   return component("platform::Text", { text = text_, fontSize = size, color = tint or c(P.paper), alignment = middle,
                                        raycastTarget = false })
@@ -333,7 +335,7 @@ local screen = ui("Screen", vec2(W, H), vec2(0, 0), {
 }, {
   ui("Safe", vec2(0, 0), vec2(0, 0), {}, {
     -- A dark band keeps the level and the coins legible over the light houses behind them.
-    ui("Band", vec2(300, 120), vec2(0, -98), { image(c(P.ink, 0.55)) }, {}, top),
+    ui("Band", vec2(300, 120), vec2(0, -98), { image(c(P.ink, 0.55), false) }, {}, top),
     ui("Level", vec2(360, 70), vec2(0, -70), { label("LEVEL 1", 44, c(P.paper)) }, {}, top),
     ui("Coins", vec2(200, 50), vec2(0, -130), { label("0", 30, c(P.gold)) }, {}, top),
     -- The buttons slide within their slots: shown at (0, 470), hidden 200 to the side, off the screen.
@@ -381,7 +383,8 @@ local screen = ui("Screen", vec2(W, H), vec2(0, 0), {
       ui("Tip", vec2(24, 24), vec2(0, 36), { image(c(P.red)) }),
     }, { anchorMin = vec2(0, 0), anchorMax = vec2(0, 0) }),
   }, { anchorMin = vec2(0, 0), anchorMax = vec2(0, 0), pivot = vec2(0, 0), active = false }),
-  ui("Fade", vec2(0, 0), vec2(0, 0), { image(c(P.ink)), component("platform::CanvasGroup", { alpha = 0 }) }, {},
+  -- The fade lies over the whole screen: it must not catch the taps meant for the buttons below it.
+  ui("Fade", vec2(0, 0), vec2(0, 0), { image(c(P.ink), false), component("platform::CanvasGroup", { alpha = 0 }) }, {},
      { anchorMin = vec2(0, 0), anchorMax = vec2(1, 1) }),
 })
 
@@ -391,7 +394,7 @@ winCanvas = function()
   return ui("WinCanvas", vec2(500, 600), vec2(0, 0), {
     component("platform::Canvas", { renderMode = 2 }), component("platform::CanvasGroup"),
   }, {
-    ui("Back", vec2(-40, -40), vec2(0, 0), { image(c(P.ink, 0.88)) }, {},
+    ui("Back", vec2(-40, -40), vec2(0, 0), { image(c(P.ink, 0.96)) }, {},
        { anchorMin = vec2(0, 0), anchorMax = vec2(1, 1) }),
     ui("Title", vec2(440, 90), vec2(0, -90), { label("LEVEL CLEAR", 64, c(P.gold)) }, {}, top),
     ui("Coin", vec2(110, 110), vec2(0, 20), { image(c(P.gold)) }, {

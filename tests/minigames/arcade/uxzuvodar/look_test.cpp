@@ -147,10 +147,18 @@ TEST_F(UxZuvoDarLook, LevelOneIsSwipedClearThenASkinIsBought) {
   entry_.Reset();
   EXPECT_FALSE(winCanvas->ActiveSelf()) << "the replay takes the panel away";
   Run(2.5);
-  UIController::OpenStore();
+  // The store opens to a tap on its button: nothing over the screen may take the tap.
+  auto* gameUi = entry_.gameObj->GetComponentInChildren<GameUIController>();
+  ASSERT_TRUE(gameUi && gameUi->shopButton);
+  const Vector3 shop = gameUi->shopButton->Position();
+  platform::TouchScript::Down(0, {shop.x, shop.y});
+  StepFrame(kFrame);
+  platform::TouchScript::Up(0);
+  StepFrame(kFrame);
   Run(0.4);
-  auto* view = entry_.gameObj->GetComponentInChildren<SkinStoreView>();
+  auto* view = entry_.gameObj->GetComponentInChildren<SkinStoreView>(true);
   ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->Owner().ActiveInHierarchy()) << "the tap opened the store";
   ASSERT_TRUE(view->panelGroup);
   EXPECT_NEAR(view->panelGroup->alpha, 1, 1e-4f) << "the panel has faded in";
   EXPECT_NEAR(view->Transform().LocalScale().x, 1, 1e-4f) << "and popped to its size";
