@@ -444,6 +444,23 @@ TEST_F(UxZuvoDarGame, AHitCarWobblesAwayFromTheHitAndStandsAsBefore) {
   EXPECT_NEAR(glm::length(car.collidablePart->LocalEulerAngles()), 0, 1e-4f);
 }
 
+TEST_F(UxZuvoDarGame, ACarThatRunsIntoAnIdleCarMakesItWobbleAndBouncesBack) {
+  Open(3);
+  Run(1.1);
+  MovableController& a = *LevelObjectsSpawner::GetCar(0);
+  MovableController& b = *LevelObjectsSpawner::GetCar(1);
+  const Vector3 start = a.Position();
+  // b stands in a's way, a little more than a cell ahead.
+  b.Transform().SetPosition(start + Vector3{0, 0, 2.6f});
+  StepFrame(kFrame);
+  Swipe(a, {{0, 120}});
+  ASSERT_TRUE(RunUntil([&] { return a.isCollisionMovement; }, 2)) << "a hits b";
+  EXPECT_TRUE(b.IsTilting) << "the idle car wobbles";
+  EXPECT_FALSE(b.isMoving);
+  EXPECT_TRUE(RunUntil([&] { return !a.isCollisionMovement && !a.isMoving && !b.IsTilting; }, 2));
+  EXPECT_NEAR(a.Position().z, start.z, 1e-4f) << "a falls back to the cell it came from";
+}
+
 TEST_F(UxZuvoDarGame, AFailWhileALevelRunsLeavesItsCars) {
   Open(1);
   Run(1.1);
