@@ -177,8 +177,8 @@ local function prop(name, kind, at, kids)
   }, children = kids }
 end
 
--- The win panel of a town, built with the screen's helpers further down.
-local winCanvas
+-- The start and win panels of a town, built with the screen's helpers further down.
+local startCanvas, winCanvas
 
 -- The ground: what the raining coins land on. Its box reaches two units down, so that no falling coin steps through
 -- it in one physics step.
@@ -206,6 +206,11 @@ local function town(name, ground_, groundDeep, wall, roof, patternMat, at)
         topParking = r("TopParking"), parkingPatternMaterial = asset(mats[patternMat]), blendDuration = 0.5,
         coinsGatherTrigger = ref(p .. "CoinsGather", "platform::BoxCollider"),
       }),
+      component(NS .. "EnvironmentStartPanel", {
+        startCanvas = ref(p .. "StartCanvas"), startCanvasGroup = ref(p .. "StartCanvas", "platform::CanvasGroup"),
+        startCanvasRect = ref(p .. "StartCanvas", R), titleImage = ref(p .. "StartCanvas/Title", R),
+        tapToPlayText = ref(p .. "StartCanvas/Hint", "platform::Text"),
+      }),
       component(NS .. "EnvironmentWinPanel", {
         winCanvas = ref(p .. "WinCanvas"), winCanvasGroup = ref(p .. "WinCanvas", "platform::CanvasGroup"),
         winCanvasRect = ref(p .. "WinCanvas", R), coinImage = ref(p .. "WinCanvas/Coin", R),
@@ -213,6 +218,7 @@ local function town(name, ground_, groundDeep, wall, roof, patternMat, at)
       }),
     }, children = {
       ground(ground_),
+      startCanvas(),
       winCanvas(),
       { name = "CoinsGather", tag = "CoinsGatherPoint", position = vec3(0, 3, 0), components = {
         component("platform::BoxCollider", { isTrigger = true, size = vec3(1.6, 1.6, 1.6) }),
@@ -402,6 +408,18 @@ winCanvas = function()
     }),
     ui("Amount", vec2(400, 130), vec2(0, -130), { label("+0", 80, c(P.paper)) }),
   }, { active = false, position = vec3(0, 0.3, 0), rotation = vec3(90, 0, 0), scale = vec3(0.01, 0.01, 0.01) })
+end
+
+-- The start panel lies where the win panel does: the game's title and its one rule, faded out as play begins.
+startCanvas = function()
+  return ui("StartCanvas", vec2(500, 600), vec2(0, 0), {
+    component("platform::Canvas", { renderMode = 2 }), component("platform::CanvasGroup"),
+  }, {
+    ui("Title", vec2(400, 200), vec2(0, 60), { image(c(P.gold), false), component("platform::CanvasGroup") }, {
+      ui("Name", vec2(400, 200), vec2(0, 0), { label("CAR PARK", 72, c(P.ink)) }),
+    }),
+    ui("Hint", vec2(480, 120), vec2(0, -130), { label("Swipe cars out", 36, c(P.paper)) }),
+  }, { position = vec3(0, 0.35, 0), rotation = vec3(90, 0, 0), scale = vec3(0.01, 0.01, 0.01) })
 end
 
 -- A coin of the win: a gold disc that falls, rolls a little and is pulled to the panel. Its layer is one the game

@@ -654,6 +654,11 @@ void EnvironmentStartPanel::Describe(platform::Type<EnvironmentStartPanel>& type
 }
 
 void EnvironmentStartPanel::Init(const Level& level) {
+  if (startCanvas) {
+    // Over the middle of the car park at the panel's own height, as the win panel.
+    platform::Transform& placed = startCanvas->Transform();
+    placed.SetPosition({level.size[0] * 0.5f, placed.Position().y, level.size[1] * 0.5f});
+  }
   if (startCanvasGroup) startCanvasGroup->alpha = 1;
   const float w = static_cast<float>(level.size[0]) * 100;
   const float h = static_cast<float>(level.size[1]) * 100;

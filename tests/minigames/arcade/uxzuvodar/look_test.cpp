@@ -95,7 +95,10 @@ TEST_F(UxZuvoDarLook, LevelOneIsSwipedClearThenASkinIsBought) {
   ASSERT_TRUE(archive_) << HRX_UXZUVODAR_PACKAGE;
   Open(1);
   ASSERT_EQ(entry_.State(), 2);
-  Run(2.0);
+  Run(0.1);
+  Draw();
+  Keep("uxzuvodar_opening");
+  Run(1.9);
   ASSERT_TRUE(UITouchHandler::Enabled());
   ASSERT_TRUE(TutorialController::Active());
   ASSERT_GE(LevelObjectsSpawner::MovablesCount(), 2u);
