@@ -461,6 +461,20 @@ TEST_F(UxZuvoDarGame, ACarThatRunsIntoAnIdleCarMakesItWobbleAndBouncesBack) {
   EXPECT_NEAR(a.Position().z, start.z, 1e-4f) << "a falls back to the cell it came from";
 }
 
+TEST(UxZuvoDarObstacle, AHitFiresTheTriggerOfItsSideAndNoneFromAnySlantedWay) {
+  const std::vector<std::pair<Vector3, std::string>> cases = {
+      {{0, 0, -1}, "Collided 180 Degrees Trigger"},
+      {{0, 0, 1}, "Collided Trigger"},
+      {{-1, 0, 0}, "Collided 90 Degrees Trigger"},
+      {{1, 0, 0}, "Collided 270 Degrees Trigger"},
+      {{0.7071f, 0, 0.7071f}, ""},
+      {{0, 1, 0}, ""},
+  };
+  for (const auto& [direction, trigger] : cases) {
+    EXPECT_EQ(ObstacleCollisionAnimation::TriggerFor(direction), trigger) << direction.x << " " << direction.z;
+  }
+}
+
 TEST_F(UxZuvoDarGame, AFailWhileALevelRunsLeavesItsCars) {
   Open(1);
   Run(1.1);
