@@ -88,14 +88,17 @@ local function car(name, len, sporty, at)
     wheels[i] = part("Wheel" .. i, "cylinder", "tyre", vec3(at[1], 0.14, at[2] * l), vec3(0.28, 0.08, 0.28),
                      vec3(0, 0, 90))
   end
-  local shell = { name = "Shell", children = { body, cabin, glass, wheels[1], wheels[2], wheels[3], wheels[4] } }
+  -- The wobble of a hit car turns the shell about a rest of a quarter turn, so the model inside turns it back.
+  local model = { name = "Model", rotation = vec3(0, -90, 0),
+                  children = { body, cabin, glass, wheels[1], wheels[2], wheels[3], wheels[4] } }
   if sporty then
-    shell.children[#shell.children + 1] = part("Spoiler", "cube", "ink", vec3(0, 0.5, -l * 0.46), vec3(0.74, 0.05, 0.14))
+    model.children[#model.children + 1] = part("Spoiler", "cube", "ink", vec3(0, 0.5, -l * 0.46), vec3(0.74, 0.05, 0.14))
   end
+  local shell = { name = "Shell", rotation = vec3(0, 90, 0), children = { model } }
   return {
     name = name, active = false, layer = 12, components = {
       component(NS .. "MovableController", { acceleration = 60, maxSpeed = 15,
-                                             movableRenderer = ref(p .. "Shell/Body", "platform::MeshRenderer"),
+                                             movableRenderer = ref(p .. "Shell/Model/Body", "platform::MeshRenderer"),
                                              collidablePart = ref(p .. "Shell", T),
                                              hitParticle = ref(p .. "Hit", "platform::ParticleSystem"),
                                              exhaustParticle = ref(p .. "Exhaust", "platform::ParticleSystem") }),
@@ -174,8 +177,20 @@ local function prop(name, kind, at, kids)
   }, children = kids }
 end
 
+-- The start and win panels of a town, built with the screen's helpers further down.
+local startCanvas, winCanvas
+
+-- The ground: what the raining coins land on. Its box reaches two units down, so that no falling coin steps through
+-- it in one physics step.
+local function ground(matName)
+  local n = part("Ground", "cube", matName, vec3(0, -0.2, 0), vec3(90, 0.2, 90), nil, { tag = "Floor" })
+  n.components[#n.components + 1] = component("platform::BoxCollider", { center = vec3(0, -4.5, 0),
+                                                                         size = vec3(1, 10, 1) })
+  return n
+end
+
 -- A town skin: ground, houses around the car park, curbs, roads with triggers and ends, the three parking pads, props.
-local function town(name, ground, groundDeep, wall, roof, patternMat, at)
+local function town(name, ground_, groundDeep, wall, roof, patternMat, at)
   local p = at .. "/" .. name .. "/"
   local function r(path) return ref(p .. path, T) end
   return {
@@ -189,9 +204,25 @@ local function town(name, ground, groundDeep, wall, roof, patternMat, at)
         rightRoadEndPoint = r("RightRoad/RightEnd"), topRoadEndPoint = r("TopRoad/TopEnd"),
         bottomParking = r("BottomParking"), middleParking = r("MiddleParking"),
         topParking = r("TopParking"), parkingPatternMaterial = asset(mats[patternMat]), blendDuration = 0.5,
+        coinsGatherTrigger = ref(p .. "CoinsGather", "platform::BoxCollider"),
+      }),
+      component(NS .. "EnvironmentStartPanel", {
+        startCanvas = ref(p .. "StartCanvas"), startCanvasGroup = ref(p .. "StartCanvas", "platform::CanvasGroup"),
+        startCanvasRect = ref(p .. "StartCanvas", R), titleImage = ref(p .. "StartCanvas/Title", R),
+        tapToPlayText = ref(p .. "StartCanvas/Hint", "platform::Text"),
+      }),
+      component(NS .. "EnvironmentWinPanel", {
+        winCanvas = ref(p .. "WinCanvas"), winCanvasGroup = ref(p .. "WinCanvas", "platform::CanvasGroup"),
+        winCanvasRect = ref(p .. "WinCanvas", R), coinImage = ref(p .. "WinCanvas/Coin", R),
+        coinsText = ref(p .. "WinCanvas/Amount", "platform::Text"),
       }),
     }, children = {
-      part("Ground", "cube", ground, vec3(0, -0.2, 0), vec3(90, 0.2, 90)),
+      ground(ground_),
+      startCanvas(),
+      winCanvas(),
+      { name = "CoinsGather", tag = "CoinsGatherPoint", position = vec3(0, 3, 0), components = {
+        component("platform::BoxCollider", { isTrigger = true, size = vec3(1.6, 1.6, 1.6) }),
+      } },
       houses("Top", 8, vec3(-6, 0, 0), wall, roof),
       houses("Right", 8, vec3(0, 0, 0), wall, roof, { rotation = vec3(0, 90, 0) }),
       houses("Bottom", 8, vec3(0, 0, 0), wall, roof, { rotation = vec3(0, 180, 0) }),
@@ -279,7 +310,9 @@ local function ui(name, size, at, components, children, extra)
   for k, v in pairs(extra or {}) do n[k] = v end
   return n
 end
-local function image(tint) return component("platform::Image", { sprite = white, color = tint }) end
+local function image(tint, catchesTaps)
+  return component("platform::Image", { sprite = white, color = tint, raycastTarget = catchesTaps ~= false })
+end
 local function label(text_, size, tint)
   return component("platform::Text", { text = text_, fontSize = size, color = tint or c(P.paper), alignment = middle,
                                        raycastTarget = false })
@@ -307,6 +340,8 @@ local screen = ui("Screen", vec2(W, H), vec2(0, 0), {
   }),
 }, {
   ui("Safe", vec2(0, 0), vec2(0, 0), {}, {
+    -- A dark band keeps the level and the coins legible over the light houses behind them.
+    ui("Band", vec2(300, 120), vec2(0, -98), { image(c(P.ink, 0.55), false) }, {}, top),
     ui("Level", vec2(360, 70), vec2(0, -70), { label("LEVEL 1", 44, c(P.paper)) }, {}, top),
     ui("Coins", vec2(200, 50), vec2(0, -130), { label("0", 30, c(P.gold)) }, {}, top),
     -- The buttons slide within their slots: shown at (0, 470), hidden 200 to the side, off the screen.
@@ -354,9 +389,46 @@ local screen = ui("Screen", vec2(W, H), vec2(0, 0), {
       ui("Tip", vec2(24, 24), vec2(0, 36), { image(c(P.red)) }),
     }, { anchorMin = vec2(0, 0), anchorMax = vec2(0, 0) }),
   }, { anchorMin = vec2(0, 0), anchorMax = vec2(0, 0), pivot = vec2(0, 0), active = false }),
-  ui("Fade", vec2(0, 0), vec2(0, 0), { image(c(P.ink)), component("platform::CanvasGroup", { alpha = 0 }) }, {},
+  -- The fade lies over the whole screen: it must not catch the taps meant for the buttons below it.
+  ui("Fade", vec2(0, 0), vec2(0, 0), { image(c(P.ink), false), component("platform::CanvasGroup", { alpha = 0 }) }, {},
      { anchorMin = vec2(0, 0), anchorMax = vec2(1, 1) }),
 })
+
+-- The win panel lies over the car park facing up, so the camera sees it upright; the game sizes it to the level
+-- (100 canvas units a cell) and puts it over the middle. The coins rain around it and gather above its coin.
+winCanvas = function()
+  return ui("WinCanvas", vec2(500, 600), vec2(0, 0), {
+    component("platform::Canvas", { renderMode = 2 }), component("platform::CanvasGroup"),
+  }, {
+    ui("Back", vec2(-40, -40), vec2(0, 0), { image(c(P.ink, 0.96)) }, {},
+       { anchorMin = vec2(0, 0), anchorMax = vec2(1, 1) }),
+    ui("Title", vec2(440, 90), vec2(0, -90), { label("LEVEL CLEAR", 64, c(P.gold)) }, {}, top),
+    ui("Coin", vec2(110, 110), vec2(0, 20), { image(c(P.gold)) }, {
+      ui("Inner", vec2(70, 70), vec2(0, 0), { image(c(P.amber)) }),
+    }),
+    ui("Amount", vec2(400, 130), vec2(0, -130), { label("+0", 80, c(P.paper)) }),
+  }, { active = false, position = vec3(0, 0.3, 0), rotation = vec3(90, 0, 0), scale = vec3(0.01, 0.01, 0.01) })
+end
+
+-- The start panel lies where the win panel does: the game's title and its one rule, faded out as play begins.
+startCanvas = function()
+  return ui("StartCanvas", vec2(500, 600), vec2(0, 0), {
+    component("platform::Canvas", { renderMode = 2 }), component("platform::CanvasGroup"),
+  }, {
+    ui("Title", vec2(400, 200), vec2(0, 60), { image(c(P.gold), false), component("platform::CanvasGroup") }, {
+      ui("Name", vec2(400, 200), vec2(0, 0), { label("CAR PARK", 72, c(P.ink)) }),
+    }),
+    ui("Hint", vec2(480, 120), vec2(0, -130), { label("Swipe cars out", 36, c(P.paper)) }),
+  }, { position = vec3(0, 0.35, 0), rotation = vec3(90, 0, 0), scale = vec3(0.01, 0.01, 0.01) })
+end
+
+-- A coin of the win: a gold disc that falls, rolls a little and is pulled to the panel. Its layer is one the game
+-- keeps from meeting itself, so that no coin comes to rest on another, short of the ground.
+local coin = { name = "Coin", active = false, layer = 15, components = {
+  component(NS .. "Coin", { coinRigidbody = ref("Coin", "platform::Rigidbody") }),
+  component("platform::BoxCollider", { size = vec3(0.4, 0.08, 0.4) }),
+  component("platform::Rigidbody", { useGravity = true }),
+}, children = { part("Disc", "cylinder", "gold", vec3(0, 0, 0), vec3(0.4, 0.04, 0.4)) } }
 
 -- ---- the game template ----
 template {
@@ -378,7 +450,7 @@ template {
         { id = 11, preview = "Sand town", environment = ref("Skins/SandTown"), obstacles = { ref("Skins/Crate") } },
       },
       carSkinPrice = 100, environmentSkinPrice = 150,
-      clips = clips, music = { asset(sounds .. "music.clip") },
+      clips = clips, music = { asset(sounds .. "music.clip") }, coin = ref("Coin"),
     }),
     component(NS .. "GameController"),
     component(NS .. "LevelController"),
@@ -402,6 +474,7 @@ template {
       town("GreenTown", "grass", "grassDeep", "wall", "roof", "pattern", "Skins"),
       town("SandTown", "sand", "sandDeep", "paper", "teal", "patternSand", "Skins"),
     } },
+    coin,
     screen,
   } },
 }

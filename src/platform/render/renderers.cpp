@@ -1,6 +1,12 @@
 #include "platform/render/renderers.h"
 
+#include <algorithm>
+#include <iterator>
+#include <optional>
+#include <typeinfo>
+
 #include "platform/core/run_local.h"
+#include "platform/render/camera.h"
 #include "platform/render/render_pipeline.h"
 
 namespace platform {
@@ -131,6 +137,58 @@ void Renderer::GetPropertyBlock(MaterialPropertyBlock& block) const {
 void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) { propertyBlock_.TakeValues(block); }
 
 bool Renderer::IsVisible() const { return enabled && Owner().ActiveInHierarchy(); }
+
+namespace {
+
+// The renderer's drawn box in its own space, or nothing for a mesh or sprite renderer with nothing to draw; a
+// renderer of another kind is taken as the point at its origin.
+std::optional<Bounds> LocalBounds(const Renderer& r) {
+  if (typeid(r) == typeid(MeshRenderer)) {
+    const Mesh* mesh = static_cast<const MeshRenderer&>(r).mesh.Get();
+    if (!mesh) return std::nullopt;
+    return mesh->GetBounds();
+  }
+  if (typeid(r) == typeid(SpriteRenderer)) {
+    const Sprite* sprite = static_cast<const SpriteRenderer&>(r).sprite.Get();
+    if (!sprite) return std::nullopt;
+    const Vector2 size = sprite->Area().Size() / sprite->PixelsPerUnit();
+    const Vector2 low = -sprite->Pivot() * size;
+    return Bounds::FromMinMax({low.x, low.y, 0}, {low.x + size.x, low.y + size.y, 0});
+  }
+  return Bounds{};
+}
+
+// Whether a box, carried into clip space by `toClip`, is not wholly beyond one plane of the clip volume.
+bool BoxInClipVolume(const Bounds& local, const Matrix4& toClip) {
+  int outside[6] = {};
+  for (int i = 0; i < 8; ++i) {
+    const Vector3 corner{i & 1 ? local.Max().x : local.Min().x, i & 2 ? local.Max().y : local.Min().y,
+                         i & 4 ? local.Max().z : local.Min().z};
+    const Vector4 c = toClip * Vector4(corner, 1);
+    outside[0] += c.x < -c.w;
+    outside[1] += c.x > c.w;
+    outside[2] += c.y < -c.w;
+    outside[3] += c.y > c.w;
+    outside[4] += c.z < -c.w;
+    outside[5] += c.z > c.w;
+  }
+  return std::none_of(std::begin(outside), std::end(outside), [](int n) { return n == 8; });
+}
+
+}  // namespace
+
+bool Renderer::IsVisibleOnScreen() const {
+  if (!IsVisible()) return false;
+  const std::optional<Bounds> local = LocalBounds(*this);
+  if (!local) return false;
+  const std::uint32_t layerBit = 1u << (Owner().Layer() & 31);
+  const Matrix4 toWorld = Transform().LocalToWorld();
+  for (const Camera* camera : Camera::AllCameras()) {
+    if (camera->targetTexture || !(camera->cullingMask & layerBit)) continue;
+    if (BoxInClipVolume(*local, camera->ProjectionMatrix() * camera->WorldToCameraMatrix() * toWorld)) return true;
+  }
+  return false;
+}
 
 Material* Renderer::DefaultMaterial() const { return &DefaultMaterials::Lit(); }
 Material* SpriteRenderer::DefaultMaterial() const { return &DefaultMaterials::Sprite(); }

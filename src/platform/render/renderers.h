@@ -61,6 +61,11 @@ class Renderer : public Component {
   void SetSortingLayerName(std::string_view name) { sortingLayerID = SortingLayer::NameToID(name); }
   // True when it draws this frame: enabled, with an active object.
   bool IsVisible() const;
+  // True when it is visible and some enabled camera that draws to the screen (no target texture), with the
+  // renderer's layer in its culling mask, has part of the renderer's box in its view. Worked out from the bounds, so
+  // it holds without drawing. A renderer with no bounds of its own (particles, lines) counts by its position; a mesh
+  // or sprite renderer with nothing to draw is never seen.
+  bool IsVisibleOnScreen() const;
   // The values drawn on top of the material's: read into `block` (replacing what it held, linked values as they
   // read now), or set from it. The renderer's links (MaterialPropertyBlock::LinkVector) stay: their owner unlinks them.
   void GetPropertyBlock(MaterialPropertyBlock& block) const;

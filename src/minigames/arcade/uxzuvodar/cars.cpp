@@ -264,9 +264,11 @@ void MovableController::Collide(Vector3 direction) { platform::Routines::Start(t
 
 platform::Task<void> MovableController::Wobble(Vector3 direction) {
   IsTilting = true;
-  const float yaw = Yaw();
+  // A turn read back from the rotation may come as 359.99..., so 360 counts as 0.
+  const float yaw = Rules::NormalizedYaw(Yaw());
   const bool side = platform::Approximately(yaw, 90) || platform::Approximately(yaw, 270);
-  const bool lengthwise = platform::Approximately(yaw, 180) || platform::Approximately(yaw, 0);
+  const bool lengthwise =
+      platform::Approximately(yaw, 180) || platform::Approximately(yaw, 0) || platform::Approximately(yaw, 360);
   const float xRot = direction.z * (side ? 1.0f : -1.0f);
   const float zRot = direction.x * (lengthwise ? 1.0f : -1.0f);
   platform::Transform* part = collidablePart.Get();
@@ -342,7 +344,7 @@ platform::Task<void> MovableController::DriveTo(Vector3 target, bool finalMode) 
   while (true) {
     if (finalMode) {
       const platform::Renderer* renderer = movableRenderer.Get();
-      if (renderer && !renderer->IsVisible()) {
+      if (renderer && !renderer->IsVisibleOnScreen()) {
         GameAudioController::PlayFinishAudio();
         co_return;
       }

@@ -1,5 +1,7 @@
 #include "minigames/arcade/uxzuvodar/game_controller.h"
 
+#include <algorithm>
+
 #include "minigames/arcade/uxzuvodar/interface.h"
 #include "minigames/arcade/uxzuvodar/level_controller.h"
 #include "minigames/arcade/uxzuvodar/rules.h"
@@ -128,24 +130,21 @@ void UxZuvoDarEnter::Open(int levelId, mq::Loader loader, mq::Messager newMessag
   state = GAME_STATE::LOADING;
   loader_ = std::move(loader);
   if (!loader_) return;
-  LoadShaders(0, levelId, ++openSerial_);
-}
-
-void UxZuvoDarEnter::LoadShaders(std::size_t next, int levelId, std::uint64_t serial) {
+  const std::uint64_t serial = ++openSerial_;
   const platform::Handle<UxZuvoDarEnter> self(this);
-  while (next < std::size(kShaders) && platform::Shader::Find(kShaders[next].first)) ++next;
-  if (next < std::size(kShaders)) {
-    loader_(kShaders[next].second, [self, serial, levelId, next](platform::Object* loaded) {
+  // The shader texts are asked for first, each on its own, so that a loader that answers in order knows them before
+  // the template's materials; one that never answers holds nothing back.
+  for (const auto& [name, path] : kShaders) {
+    if (platform::Shader::Find(name)) continue;
+    loader_(path, [self, serial, name, path](platform::Object* loaded) {
       UxZuvoDarEnter* entry = self.Get();
       if (!entry || entry->openSerial_ != serial) return;
       if (const auto* text = dynamic_cast<const platform::TextAsset*>(loaded)) {
-        platform::Shader::Register(kShaders[next].first, platform::Shader::CommonVertexSource(), text->Text(), {});
+        platform::Shader::Register(name, platform::Shader::CommonVertexSource(), text->Text(), {});
       } else {
-        platform::Console::Error(std::string("UxZuvoDar: no shader text at ") + kShaders[next].second);
+        platform::Console::Error(std::string("UxZuvoDar: no shader text at ") + path);
       }
-      entry->LoadShaders(next + 1, levelId, serial);
     });
-    return;
   }
   loader_(kGamePath, [self, serial, levelId](platform::Object* loaded) {
     UxZuvoDarEnter* entry = self.Get();
@@ -159,7 +158,8 @@ void UxZuvoDarEnter::OnTemplate(platform::Object* loaded, int levelId) {
     platform::Console::Error(std::string("UxZuvoDar: nothing was loaded at ") + kGamePath);
     return;
   }
-  if (platform::SceneObject* old = gameObj.Get()) platform::SceneObject::DestroyImmediate(old);
+  // A second Open without a Close: the earlier game goes whole, its environment and pools with it.
+  if (gameObj) ClearGame();
   GameController::ActualLevelId() = levelId - 1;
   gameObj = Instantiate(loaded);
   if (!gameObj) {
@@ -224,6 +224,10 @@ void UxZuvoDarEnter::EndGame() {
   // A host that closes a paused game gets its clock back.
   platform::Time::SetScale(1);
   if (!gameObj) return;
+  ClearGame();
+}
+
+void UxZuvoDarEnter::ClearGame() {
   Services::AudioService::StopAll();
   LevelPoolHandler::DeleteMovablesPools();
   LevelPoolHandler::DeleteObstaclePools();
@@ -289,8 +293,13 @@ void GameController::OnFirstFrame() {
   EnvironmentSkinProduct() =
       dynamic_cast<class EnvironmentSkinProduct*>(SkinStore::Selected(Services::ProductType::EnvironmentSkin));
   LevelController::Init();
-  ActualLevelId() = SafeLevelIndex(ActualLevelId());
+  // A host id past the database plays a level drawn as after the last one, and the number shown keeps the host's
+  // count from there.
+  const int requested = std::max(ActualLevelId(), 0);
+  ActualLevelId() = SafeLevelIndex(requested);
   StartLevel(ActualLevelId(), true);
+  CurrentLevelId() = requested;
+  UIController::SetLevel(requested);
   StartStage() = true;
   WinStage() = false;
   platform::QualitySettings::SetVSyncCount(1);

@@ -62,10 +62,10 @@ class UxZuvoDarEnter : public platform::Object, public Singleton<UxZuvoDarEnter>
 
  private:
   void OnTemplate(platform::Object* loaded, int levelId);
-  // Loads the shader texts not yet known from `next` on, then the template.
-  void LoadShaders(std::size_t next, int levelId, std::uint64_t serial);
   mq::Loader loader_;
   void EndGame();
+  // Stops the sounds and destroys the pools, the environment and the game copy.
+  void ClearGame();
   std::uint64_t openSerial_ = 0;
 };
 

@@ -67,7 +67,8 @@ void GameDataSource::Describe(platform::Type<GameDataSource>& type) {
       .Field("carSkinPrice", &GameDataSource::carSkinPrice)
       .Field("environmentSkinPrice", &GameDataSource::environmentSkinPrice)
       .Field("clips", &GameDataSource::clips)
-      .Field("music", &GameDataSource::music);
+      .Field("music", &GameDataSource::music)
+      .Field("coin", &GameDataSource::coin);
 }
 
 void GameDataSource::Install() {
@@ -124,6 +125,7 @@ void GameDataSource::Install() {
     assets->gameConfigurations.collisionData.push_back(
         {static_cast<Services::EaseFunction>(std::min(std::max(c.easeFunction, 0), 30)), c.duration, c.offset});
   }
+  assets->coinPrefab = coin;
   GameController::InstallAssets(assets);
 
   using Services::SkinStore;

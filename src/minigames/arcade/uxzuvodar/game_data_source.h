@@ -90,6 +90,7 @@ class GameDataSource : public platform::Behaviour {
   int environmentSkinPrice = 500;
   std::vector<ClipRecord> clips;
   std::vector<platform::Handle<platform::AudioClip>> music;
+  platform::Handle<platform::SceneObject> coin;
 
   // Builds and installs the game's data, skins and sounds from the records.
   void Install();

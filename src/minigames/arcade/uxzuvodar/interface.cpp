@@ -47,6 +47,8 @@ constexpr float kButtonAway = 200;
 constexpr float kSoundGap = 0.07f;
 constexpr float kHornDelay = 0.1f;
 constexpr float kHandFade = 0.5f;
+constexpr float kGatherHeight = 1.5f;  // world units above the win panel where the coins gather
+constexpr float kCoinThrow = 0.1f;     // units a second of the unscaled throw of a raining coin
 
 struct InterfaceState {
   platform::Handle<UIController> ui;
@@ -652,6 +654,11 @@ void EnvironmentStartPanel::Describe(platform::Type<EnvironmentStartPanel>& type
 }
 
 void EnvironmentStartPanel::Init(const Level& level) {
+  if (startCanvas) {
+    // Over the middle of the car park at the panel's own height, as the win panel.
+    platform::Transform& placed = startCanvas->Transform();
+    placed.SetPosition({level.size[0] * 0.5f, placed.Position().y, level.size[1] * 0.5f});
+  }
   if (startCanvasGroup) startCanvasGroup->alpha = 1;
   const float w = static_cast<float>(level.size[0]) * 100;
   const float h = static_cast<float>(level.size[1]) * 100;
@@ -713,7 +720,14 @@ void EnvironmentWinPanel::Describe(platform::Type<EnvironmentWinPanel>& type) {
 }
 
 void EnvironmentWinPanel::Show(const Level& level) {
-  if (winCanvas) winCanvas->SetActive(true);
+  if (winCanvas) {
+    // Over the middle of the car park at the panel's own height; the coins gather a little above it.
+    platform::Transform& placed = winCanvas->Transform();
+    const Vector3 centre{level.size[0] * 0.5f, placed.Position().y, level.size[1] * 0.5f};
+    placed.SetPosition(centre);
+    CoinGatherPoint = centre + Vector3{0, kGatherHeight, 0};
+    winCanvas->SetActive(true);
+  }
   if (winCanvasGroup) winCanvasGroup->alpha = 1;
   if (winCanvasRect) winCanvasRect->SetSizeDelta({level.size[0] * 100.0f, level.size[1] * 100.0f});
   if (buttons) buttons->SetActive(false);
@@ -750,6 +764,16 @@ void EnvironmentWinPanel::ShowButtons() {
 
 void EnvironmentWinPanel::Hide() {
   if (winCanvas) winCanvas->SetActive(false);
+  if (coinsText) coinsText->SetText("");
+  if (buttons) buttons->SetActive(false);
+  if (buttonCollider) buttonCollider->enabled = false;
+}
+
+void EnvironmentController::HideWinPanel() {
+  if (EnvironmentWinPanel* panel = winPanel.Get()) panel->Hide();
+  if (Services::NamedPool* pool = Services::Pools::Find(CoinsRain::kPoolName)) pool->ReturnAll();
+  winAmountOfCoins = 0;
+  collectedAmount = 0;
 }
 
 void EnvironmentController::ShowWinPanel(const Level& level, int amount) {
@@ -769,8 +793,10 @@ void EnvironmentController::ShowWinPanel(const Level& level, int amount) {
     auto& random = platform::Random::Shared();
     const Vector3 at = CoinsRain::GetRandomRoadPosition(static_cast<CoinsRain::Road>(i % 4), level, 8);
     object->Transform().SetRotation(platform::Euler({random.Range(0.0f, 360.0f), random.Range(0.0f, 360.0f), 0}));
+    // The random velocity is a short throw (at most kCoinThrow units a second before scaling), so that the coins,
+    // scaled by 20 to 40, come down on the car park in view rather than far over the town.
     const Vector3 direction = glm::normalize(Vector3{random.Range(-1.0f, 1.0f), 1, random.Range(-1.0f, 1.0f)});
-    coin->Launch(at, direction * (20 + 20 * random.Value()) * 0.1f);
+    coin->Launch(at, direction * kCoinThrow * (20 + 20 * random.Value()));
   }
 }
 
@@ -810,6 +836,8 @@ Vector3 CoinsRain::GetRandomRoadPosition(Road road, const Level& level, float he
   }
   return {random.Range(0.0f, w), height, -random.Range(0.5f, spread)};
 }
+
+void Coin::Describe(platform::Type<Coin>& type) { type.Field("coinRigidbody", &Coin::coinRigidbody); }
 
 void Coin::Launch(Vector3 position, Vector3 velocity) {
   Transform().SetPosition(position);

@@ -307,7 +307,7 @@ class Coin : public platform::Behaviour {
   HRX_OBJECT(Coin, platform::Behaviour, "UxZuvoDar::Coin")
 
  public:
-  static void Describe(platform::Type<Coin>& type) {}
+  static void Describe(platform::Type<Coin>& type);
   static constexpr float kPull = 20;
   static constexpr float kPullGrowth = 15;
   static constexpr float kPullSeconds = 2;

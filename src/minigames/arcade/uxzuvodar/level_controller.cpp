@@ -9,6 +9,7 @@
 #include "minigames/arcade/uxzuvodar/services/easing.h"
 #include "minigames/arcade/uxzuvodar/services/named_pools.h"
 #include "platform/core/run_local.h"
+#include "platform/physics/physics.h"
 
 namespace UxZuvoDar {
 
@@ -21,6 +22,8 @@ using Services::NamedPool;
 using Services::Pools;
 
 constexpr int kPoolSize = 5;
+// Enough for the largest win (3 x 25 coins) without making more while they rain.
+constexpr int kCoinPoolSize = 75;
 constexpr float kSettleSeconds = 0.5f;
 constexpr float kTouchDelaySeconds = 1.0f;
 
@@ -36,6 +39,9 @@ struct LevelState {
   bool isReplaying = false;
   platform::RoutineHandle replayCoroutine;
   platform::RoutineHandle obstacleCoroutine;
+  // The coins' layer, while the game keeps it from meeting itself, and whether it met itself before.
+  int coinLayer = -1;
+  bool coinLayerMetItself = true;
 };
 platform::RunLocal<LevelState> g_level;
 
@@ -91,6 +97,15 @@ void LevelPoolHandler::InitPools() {
   g_level->movablePools.clear();
   InitObstaclePools();
   InitMovablePools();
+  if (const auto assets = GameController::InstalledAssets(); assets && assets->coinPrefab) {
+    Pools::Create(CoinsRain::kPoolName, assets->coinPrefab, kCoinPoolSize);
+    // A coin resting on another never touches the floor, so it would never be pulled in.
+    if (g_level->coinLayer < 0) {
+      g_level->coinLayer = assets->coinPrefab->Layer();
+      g_level->coinLayerMetItself = !platform::Physics::GetIgnoreLayerCollision(g_level->coinLayer, g_level->coinLayer);
+      platform::Physics::IgnoreLayerCollision(g_level->coinLayer, g_level->coinLayer);
+    }
+  }
 }
 
 void LevelPoolHandler::InitObstaclePools() {
@@ -329,6 +344,10 @@ void LevelController::OnCreate() { g_level->instance = this; }
 
 void LevelController::OnDestroy() {
   if (g_level->instance.Get() == this) g_level->instance.Reset();
+  if (g_level->coinLayer >= 0) {
+    platform::Physics::IgnoreLayerCollision(g_level->coinLayer, g_level->coinLayer, !g_level->coinLayerMetItself);
+    g_level->coinLayer = -1;
+  }
 }
 
 platform::RoutineHandle LevelController::Run(platform::Task<void> task, std::string name) {
@@ -350,6 +369,7 @@ void LevelController::Init() {
 
 void LevelController::InitLevelWithLogo(const Level& level) {
   g_level->currentLevel = &level;
+  if (EnvironmentController* environment = Environment()) environment->HideWinPanel();
   if (EnvironmentController* environment = Environment()) environment->Init(level, true);
   g_level->isReplaying = false;
   LevelPoolHandler::ReturnEverythingToPool();
@@ -357,6 +377,7 @@ void LevelController::InitLevelWithLogo(const Level& level) {
 
 void LevelController::InitLevel(const Level& level) {
   g_level->currentLevel = &level;
+  if (EnvironmentController* environment = Environment()) environment->HideWinPanel();
   if (EnvironmentController* environment = Environment()) environment->Init(level, false);
   LevelPoolHandler::ReturnEverythingToPool();
   LevelObjectsSpawner::SpawnObstacles(true);
@@ -401,7 +422,7 @@ void LevelController::InitLevelWithTransition(const Level& level) {
   UITouchHandler::Enabled() = false;
   g_level->currentLevel = &level;
   if (EnvironmentController* environment = Environment()) {
-    if (environment->winPanel) environment->winPanel->Hide();
+    environment->HideWinPanel();
     environment->NewLevelTransition(level);
   }
   Run(LevelObjectsSpawner::SpawnBounceCars(), "SpawnBounceCars");
@@ -435,6 +456,7 @@ void LevelController::FinishLevel() {
 }
 
 void LevelController::ReplayLevel() {
+  if (EnvironmentController* environment = Environment()) environment->HideWinPanel();
   g_level->obstacleCoroutine.Stop();
   if (g_level->isReplaying) {
     g_level->replayCoroutine.Stop();

@@ -108,6 +108,8 @@ struct GameAssets {
   LevelDatabase levelDatabase;
   GameConfigurations gameConfigurations;
   TutorialDatabase tutorialDatabase;
+  // The coin that rains onto the win panel; the "coins" pool copies it. None, and no coins rain.
+  platform::Handle<platform::SceneObject> coinPrefab;
 };
 
 }  // namespace UxZuvoDar

@@ -78,15 +78,8 @@ const char* ObstacleCollisionAnimation::TriggerFor(Vector3 direction) {
 
 void ObstacleCollisionAnimation::Collide(Vector3 direction) {
   if (!animator) return;
-  if (Same(direction, {0, 0, -1})) {
-    animator->SetTrigger(collided180DegreesId);
-  } else if (Same(direction, {0, 0, 1})) {
-    animator->SetTrigger(collidedId);
-  } else if (Same(direction, {-1, 0, 0})) {
-    animator->SetTrigger(collided90DegreesId);
-  } else if (Same(direction, {1, 0, 0})) {
-    animator->SetTrigger(collided270DegreesId);
-  }
+  const char* trigger = TriggerFor(direction);
+  if (*trigger) animator->SetTrigger(trigger);
 }
 
 void ObstacleCollisionParticle::Describe(platform::Type<ObstacleCollisionParticle>& type) {

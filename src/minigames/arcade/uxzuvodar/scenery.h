@@ -128,6 +128,8 @@ class EnvironmentController : public platform::Behaviour {
   void EnableBottomLeftAndRight();
   void EnableTop();
   void ShowWinPanel(const Level& level, int amount);
+  // Takes the win panel and the coins still in the air away, as a replay or another level starts.
+  void HideWinPanel();
   void CollectCoin();
   void CollectCoins();
   float BlendCoef() const;

@@ -13,17 +13,22 @@
 #include "minigames/arcade/uxzuvodar/game_data_source.h"
 #include "minigames/arcade/uxzuvodar/interface.h"
 #include "minigames/arcade/uxzuvodar/level_controller.h"
+#include "minigames/arcade/uxzuvodar/rules.h"
 #include "minigames/arcade/uxzuvodar/scenery.h"
 #include "minigames/arcade/uxzuvodar/services/audio_service.h"
 #include "minigames/arcade/uxzuvodar/services/named_pools.h"
 #include "minigames/arcade/uxzuvodar/services/skin_store.h"
+#include "platform/audio/audio_clip.h"
 #include "platform/input/input.h"
 #include "platform/io/preferences.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/render/camera.h"
+#include "platform/render/mesh.h"
+#include "platform/render/renderers.h"
 #include "platform/scene/frame_loop.h"
+#include "platform/ui/text.h"
 #include "support/client_test.h"
 
 namespace UxZuvoDar {
@@ -68,6 +73,11 @@ class UxZuvoDarGame : public hrx::test::ClientTest {
     body.constraints = platform::RigidbodyConstraints::kFreezeAll;
     SceneObject& part = SceneObject::Create("Body", &car.Transform());
     controller.collidablePart = &part.Transform();
+    // The body as drawn: the final drive ends where it leaves the camera's view.
+    auto& look = part.AddComponent<platform::MeshRenderer>();
+    look.mesh = &platform::Mesh::Cube();
+    part.Transform().SetLocalScale(size);
+    controller.movableRenderer = &look;
     return car;
   }
 
@@ -144,7 +154,7 @@ class UxZuvoDarGame : public hrx::test::ClientTest {
     controller.rightRoad = &Road(environment, "RightRoad", {1.25f, 0, -4}, {1, 1, 40}).Transform();
     controller.bottomRoad = &Road(environment, "BottomRoad", {-3, 0, -1.25f}, {40, 1, 1}).Transform();
     Road(environment, "LeftRoad", {-1, 0, 4}, {1, 1, 40});
-    controller.topRoadEndPoint = &Point(environment, "TopEnd", {-6, 0, 9}).Transform();
+    controller.topRoadEndPoint = &Point(environment, "TopEnd", {40, 0, 9}).Transform();
     controller.rightRoadEndPoint = &Point(environment, "RightEnd", {7, 0, 20}).Transform();
     controller.bottomRoadEndPoint = &Point(environment, "BottomEnd", {12, 0, -1}).Transform();
     controller.leftOutRoadEndPoint = &Point(environment, "LeftEnd", {-1, 0, -10}).Transform();
@@ -221,6 +231,18 @@ class UxZuvoDarGame : public hrx::test::ClientTest {
     StepFrame(kFrame);
   }
 
+  // Where a leaving car starts its turn off the car park (z of the line it aims at) and which way it faces after it.
+  struct Turn {
+    float edgeZ;
+    float yaw;
+  };
+  void ExpectTurn(const MovableController& car, Turn expected) {
+    ASSERT_TRUE(RunUntil([&] { return car.finishSnap.stage == FinishStage::ROTATING; }, 3));
+    EXPECT_NEAR(car.finishSnap.position.z, expected.edgeZ, 1e-3f);
+    ASSERT_TRUE(RunUntil([&] { return car.finishSnap.stage == FinishStage::FINISHING; }, 3));
+    EXPECT_NEAR(Rules::NormalizedYaw(car.finishSnap.euler.y), expected.yaw, 0.01f);
+  }
+
   std::shared_ptr<GameAssets> assets_;
   std::shared_ptr<CarSkinProduct> cars_, redCars_;
   std::shared_ptr<EnvironmentSkinProduct> environments_;
@@ -264,13 +286,18 @@ TEST_F(UxZuvoDarGame, LevelOneIsClearedThroughItsTutorialToAWin) {
   EXPECT_TRUE(RunUntil([&] { return first.IsFinishing; }, 2))
       << "the car reaches the top road; it is at " << first.Position().x << " " << first.Position().z << " speed "
       << first.speed;
+  ExpectTurn(first, {8, 90});
   EXPECT_TRUE(RunUntil([&] { return LevelObjectsSpawner::MovablesCount() == 1; }, 5)) << "and leaves";
   Run(1.1);
   EXPECT_TRUE(second.IsInteractable);
 
   // The long car runs into the block and snaps to the last cell before it, under the block.
+  ObstacleController& block = *LevelObjectsSpawner::obstacles().at(0);
   Swipe(second, {{0, 120}});
   EXPECT_TRUE(RunUntil([&] { return second.isCollisionMovement; }, 2)) << "it hits the block";
+  EXPECT_TRUE(block.IsTilting) << "the block wobbles";
+  EXPECT_TRUE(RunUntil([&] { return !block.IsTilting; }, 1));
+  EXPECT_NEAR(glm::length(block.collidablePart->LocalEulerAngles()), 0, 1e-4f) << "and stands as before";
   EXPECT_TRUE(RunUntil([&] { return !second.isCollisionMovement && !second.isMoving; }, 1));
   EXPECT_NEAR(second.Position().z, 4.5f, 1e-4f);
   EXPECT_NEAR(second.Position().x, 4.5f, 1e-4f);
@@ -283,7 +310,11 @@ TEST_F(UxZuvoDarGame, LevelOneIsClearedThroughItsTutorialToAWin) {
   winCanvas.SetActive(false);
   panel.winCanvas = &winCanvas;
   environment.winPanel = &panel;
+  SceneObject& amount = SceneObject::Create("Amount");
+  auto& amountText = amount.AddComponent<platform::Text>();
+  panel.coinsText = &amountText;
   Swipe(second, {{0, -120}});
+  ExpectTurn(second, {-1.5f, 270});
   EXPECT_TRUE(RunUntil([&] { return !messages_.empty(); }, 6));
   EXPECT_EQ(messages_, std::vector<std::string>{"Finish true true 100"});
   EXPECT_EQ(entry_.State(), 4);
@@ -291,7 +322,22 @@ TEST_F(UxZuvoDarGame, LevelOneIsClearedThroughItsTutorialToAWin) {
   EXPECT_EQ(entry_.finishArgs.size(), 2u);
   EXPECT_TRUE(winCanvas.ActiveSelf()) << "the win panel opens on the coins just paid";
   EXPECT_EQ(environment.winAmountOfCoins, 42);
+  EXPECT_EQ(amountText.text, "+0");
   EXPECT_FALSE(UITouchHandler::Enabled());
+
+  // The host's replay takes the panel and its count away and gives touch back once the level is laid out again.
+  entry_.Reset();
+  EXPECT_FALSE(winCanvas.ActiveSelf());
+  EXPECT_EQ(amountText.text, "");
+  EXPECT_TRUE(RunUntil([] { return UITouchHandler::Enabled(); }, 3));
+  EXPECT_EQ(LevelObjectsSpawner::MovablesCount(), 2u);
+
+  // So does the next level.
+  environment.ShowWinPanel(*LevelController::CurrentLevel(), 5);
+  ASSERT_TRUE(winCanvas.ActiveSelf());
+  GameController::CalculateNextLevel(true);
+  EXPECT_FALSE(winCanvas.ActiveSelf());
+  EXPECT_EQ(amountText.text, "");
 }
 
 TEST_F(UxZuvoDarGame, AHostCallsTheEntryByNameWithCallbacksAsValues) {
@@ -382,6 +428,64 @@ TEST_F(UxZuvoDarGame, ASkipFailsWithNoCoinsAndClearsTheCarPark) {
   EXPECT_TRUE(LevelObjectsSpawner::obstacles().empty());
 }
 
+TEST_F(UxZuvoDarGame, AHitCarWobblesAwayFromTheHitAndStandsAsBefore) {
+  Open(2);
+  Run(1.1);
+  MovableController& car = *LevelObjectsSpawner::GetCar(0);
+  // A yaw read back as 359.99... is still a car along z: a hit from -x tips it towards +x, about x.
+  car.Transform().SetRotation(platform::Euler({0, -0.0001f, 0}));
+  car.Collide({1, 0, 0});
+  EXPECT_TRUE(car.IsTilting);
+  Run(0.05);
+  const Vector3 tipped = car.collidablePart->LocalEulerAngles();
+  EXPECT_GT(tipped.x, 0.5f);
+  EXPECT_LT(tipped.x, 6);
+  EXPECT_TRUE(RunUntil([&] { return !car.IsTilting; }, 1));
+  EXPECT_NEAR(glm::length(car.collidablePart->LocalEulerAngles()), 0, 1e-4f);
+}
+
+TEST_F(UxZuvoDarGame, ACarThatRunsIntoAnIdleCarMakesItWobbleAndBouncesBack) {
+  Open(3);
+  Run(1.1);
+  MovableController& a = *LevelObjectsSpawner::GetCar(0);
+  MovableController& b = *LevelObjectsSpawner::GetCar(1);
+  const Vector3 start = a.Position();
+  // b stands in a's way, a little more than a cell ahead.
+  b.Transform().SetPosition(start + Vector3{0, 0, 2.6f});
+  StepFrame(kFrame);
+  Swipe(a, {{0, 120}});
+  ASSERT_TRUE(RunUntil([&] { return a.isCollisionMovement; }, 2)) << "a hits b";
+  EXPECT_TRUE(b.IsTilting) << "the idle car wobbles";
+  EXPECT_FALSE(b.isMoving);
+  EXPECT_TRUE(RunUntil([&] { return !a.isCollisionMovement && !a.isMoving && !b.IsTilting; }, 2));
+  EXPECT_NEAR(a.Position().z, start.z, 1e-4f) << "a falls back to the cell it came from";
+}
+
+TEST(UxZuvoDarObstacle, AHitFiresTheTriggerOfItsSideAndNoneFromAnySlantedWay) {
+  const std::vector<std::pair<Vector3, std::string>> cases = {
+      {{0, 0, -1}, "Collided 180 Degrees Trigger"},
+      {{0, 0, 1}, "Collided Trigger"},
+      {{-1, 0, 0}, "Collided 90 Degrees Trigger"},
+      {{1, 0, 0}, "Collided 270 Degrees Trigger"},
+      {{0.7071f, 0, 0.7071f}, ""},
+      {{0, 1, 0}, ""},
+  };
+  for (const auto& [direction, trigger] : cases) {
+    EXPECT_EQ(ObstacleCollisionAnimation::TriggerFor(direction), trigger) << direction.x << " " << direction.z;
+  }
+}
+
+TEST_F(UxZuvoDarGame, AFailWhileALevelRunsLeavesItsCars) {
+  Open(1);
+  Run(1.1);
+  entry_.Fail();
+  EXPECT_EQ(messages_, std::vector<std::string>{"Finish false false 0"});
+  EXPECT_EQ(entry_.State(), 4);
+  Run(1.5);
+  EXPECT_EQ(LevelObjectsSpawner::MovablesCount(), 2u);
+  EXPECT_TRUE(LevelObjectsSpawner::GetCar(0)->Owner().ActiveInHierarchy());
+}
+
 TEST_F(UxZuvoDarGame, HostStatesPauseSuspendAndClose) {
   Open(2);
   EXPECT_EQ(GameController::CurrentLevelId(), 1);
@@ -418,6 +522,51 @@ TEST_F(UxZuvoDarGame, NothingLoadedKeepsLoadingAndLevelIdsStayInTheDatabase) {
   Open(40);
   EXPECT_GE(GameController::ActualLevelId(), 0);
   EXPECT_LT(GameController::ActualLevelId(), 3);
+  EXPECT_EQ(GameController::CurrentLevelId(), 39) << "the number shown is the host's";
+}
+
+TEST_F(UxZuvoDarGame, AShaderTextThatNeverComesHoldsNothingBack) {
+  std::vector<std::string> asked;
+  entry_.Open(
+      1,
+      [&](const std::string& path, std::function<void(platform::Object*)> done) {
+        asked.push_back(path);
+        if (path == UxZuvoDarEnter::kGamePath) done(template_);
+      },
+      MakeMessager());
+  EXPECT_EQ(asked.size(), 3u);
+  EXPECT_EQ(entry_.State(), 2);
+  EXPECT_TRUE(entry_.gameObj);
+}
+
+TEST_F(UxZuvoDarGame, ASecondOpenWithoutACloseLeavesOneGame) {
+  Open(1);
+  const platform::Handle<EnvironmentController> earlier(LevelController::Environment());
+  const platform::Handle<SceneObject> earlierGame = entry_.gameObj;
+  ASSERT_TRUE(earlier);
+  Open(2);
+  EXPECT_FALSE(earlier) << "the first environment went with the first game";
+  EXPECT_FALSE(earlierGame);
+  ASSERT_NE(LevelController::Environment(), nullptr);
+  EXPECT_EQ(entry_.State(), 2);
+  Run(1.1);
+  EXPECT_EQ(LevelObjectsSpawner::MovablesCount(), 1u);
+}
+
+TEST_F(UxZuvoDarGame, ALeavingCarStopsWhereItLeavesTheViewWithTheFinishSound) {
+  Services::AudioService::AddClip("finishAudioClip", &platform::AudioClip::Create("finish", 44100, 1, 44100));
+  Open(2);
+  Run(1.1);
+  MovableController& car = *LevelObjectsSpawner::GetCar(0);
+  ASSERT_TRUE(car.movableRenderer->IsVisibleOnScreen());
+  Swipe(car, {{0, 120}});
+  ASSERT_TRUE(RunUntil([&] { return car.finishSnap.stage == FinishStage::FINISHING; }, 3));
+  EXPECT_EQ(Services::AudioService::PlayingCount(), 0u);
+  ASSERT_TRUE(RunUntil([] { return LevelObjectsSpawner::IsMovablesEmpty(); }, 5));
+  EXPECT_GT(glm::distance(car.Position(), car.finishSnap.finishPosition), 10) << "short of the road's end";
+  const Vector3 seen = CameraController::MainCamera()->WorldToViewportPoint(car.Position());
+  EXPECT_GT(seen.x, 1) << "just past the right edge of the view";
+  EXPECT_EQ(Services::AudioService::PlayingCount(), 1u) << "the finish sound, the only clip this game has";
 }
 
 TEST_F(UxZuvoDarGame, LevelsAfterTheLastAreRandomAndNeverTheSameTwice) {

@@ -19,6 +19,7 @@
 #include "platform/io/preferences.h"
 #include "platform/render/camera.h"
 #include "platform/scene/frame_loop.h"
+#include "platform/ui/text.h"
 
 namespace UxZuvoDar {
 namespace {
@@ -94,7 +95,10 @@ TEST_F(UxZuvoDarLook, LevelOneIsSwipedClearThenASkinIsBought) {
   ASSERT_TRUE(archive_) << HRX_UXZUVODAR_PACKAGE;
   Open(1);
   ASSERT_EQ(entry_.State(), 2);
-  Run(2.0);
+  Run(0.1);
+  Draw();
+  Keep("uxzuvodar_opening");
+  Run(1.9);
   ASSERT_TRUE(UITouchHandler::Enabled());
   ASSERT_TRUE(TutorialController::Active());
   ASSERT_GE(LevelObjectsSpawner::MovablesCount(), 2u);
@@ -124,18 +128,40 @@ TEST_F(UxZuvoDarLook, LevelOneIsSwipedClearThenASkinIsBought) {
   EXPECT_EQ(messages_, std::vector<std::string>{"Finish true true 100"});
   EXPECT_TRUE(keptLeaving);
   EXPECT_EQ(GameController::CoinsCount(), 42);
-  Run(1.5);
+  // The win panel lies over the emptied car park; the coins just paid rain around it and gather on it.
+  EnvironmentController* environment = LevelController::Environment();
+  ASSERT_NE(environment, nullptr);
+  ASSERT_TRUE(environment->winPanel && environment->winPanel->winCanvas);
+  const platform::Handle<platform::SceneObject> winCanvas = environment->winPanel->winCanvas;
+  EXPECT_TRUE(winCanvas->ActiveInHierarchy());
+  EXPECT_EQ(environment->winAmountOfCoins, 42);
+  Run(0.9);
   Draw();
-  Keep("uxzuvodar_finished");
+  Keep("uxzuvodar_coins_raining");
+  EXPECT_TRUE(RunUntil([&] { return environment->collectedAmount == 42; }, 8)) << environment->collectedAmount;
+  ASSERT_TRUE(environment->winPanel->coinsText);
+  EXPECT_EQ(environment->winPanel->coinsText->text, "+42");
+  Run(0.3);
+  Draw();
+  Keep("uxzuvodar_win_panel");
 
   // The host replays; the store sells new cars for 100 of the 142 coins, and the cars come back in the new skin.
   platform::Preferences::SetInt("CoinsCountID", 142);
   entry_.Reset();
+  EXPECT_FALSE(winCanvas->ActiveSelf()) << "the replay takes the panel away";
   Run(2.5);
-  UIController::OpenStore();
+  // The store opens to a tap on its button: nothing over the screen may take the tap.
+  auto* gameUi = entry_.gameObj->GetComponentInChildren<GameUIController>();
+  ASSERT_TRUE(gameUi && gameUi->shopButton);
+  const Vector3 shop = gameUi->shopButton->Position();
+  platform::TouchScript::Down(0, {shop.x, shop.y});
+  StepFrame(kFrame);
+  platform::TouchScript::Up(0);
+  StepFrame(kFrame);
   Run(0.4);
-  auto* view = entry_.gameObj->GetComponentInChildren<SkinStoreView>();
+  auto* view = entry_.gameObj->GetComponentInChildren<SkinStoreView>(true);
   ASSERT_NE(view, nullptr);
+  ASSERT_TRUE(view->Owner().ActiveInHierarchy()) << "the tap opened the store";
   ASSERT_TRUE(view->panelGroup);
   EXPECT_NEAR(view->panelGroup->alpha, 1, 1e-4f) << "the panel has faded in";
   EXPECT_NEAR(view->Transform().LocalScale().x, 1, 1e-4f) << "and popped to its size";
@@ -149,7 +175,7 @@ TEST_F(UxZuvoDarLook, LevelOneIsSwipedClearThenASkinIsBought) {
   Run(2.0);
   ASSERT_GT(LevelObjectsSpawner::MovablesCount(), 0u);
   EXPECT_NE(LevelObjectsSpawner::GetCar(0)->Owner().Name().find("Short"), std::string::npos);
-  EXPECT_TRUE(LevelObjectsSpawner::GetCar(0)->Owner().Transform().Find("Shell/Spoiler"));
+  EXPECT_TRUE(LevelObjectsSpawner::GetCar(0)->Owner().Transform().Find("Shell/Model/Spoiler"));
   Draw();
   Keep("uxzuvodar_skin_change");
 
