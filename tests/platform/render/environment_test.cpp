@@ -333,6 +333,14 @@ TEST_F(EnvironmentTest, TwoShadowCascadesShadowANearAndAFarCasterAndSharpenTheNe
   EXPECT_GT(at({-3, 0, 40}), 200) << "the far cascade shadows nothing on the crate's lit side";
   EXPECT_GT(sharpNear(), 0);
   EXPECT_NE(sharpNear(), oneCascade);
+  sun.shadows = platform::LightShadows::kSoft;  // the blur stays within each cascade's tile
+  platform::QualitySettings::SetShadowResolution(platform::ShadowResolution::kVeryHigh);
+  Draw();
+  Keep("shadow_two_cascades_soft");
+  EXPECT_LT(at(nearShadow), open / 2);
+  EXPECT_LT(at(farShadow), open / 2);
+  EXPECT_GT(at({-3, 0, 40}), 200);
+  sun.shadows = platform::LightShadows::kHard;
 
   platform::QualitySettings::SetShadowCascades(4);
   Draw();
