@@ -1,6 +1,7 @@
 #include "platform/audio/audio_source.h"
 
 #include "platform/audio/audio_device.h"
+#include "platform/audio/audio_listener.h"
 #include "platform/scene/frame_loop.h"
 
 #include <algorithm>
@@ -15,7 +16,10 @@ void AudioSource::Describe(Type<AudioSource>& type) {
       .Field("loop", &AudioSource::loop)
       .Field("volume", &AudioSource::volume)
       .Field("pitch", &AudioSource::pitch)
-      .Field("playOnAwake", &AudioSource::playOnAwake);
+      .Field("playOnAwake", &AudioSource::playOnAwake)
+      .Field("spatialBlend", &AudioSource::spatialBlend)
+      .Field("minDistance", &AudioSource::minDistance)
+      .Field("maxDistance", &AudioSource::maxDistance);
 }
 
 namespace {
@@ -38,7 +42,7 @@ void AudioSource::OnEnable() {
 
 void AudioSource::PlayOneShot(AudioClip& oneShot, float volumeScale) {
   std::erase_if(oneShots_, [](const auto& v) { return !v->playing; });
-  auto voice = VoiceOf(oneShot, false, mute, volume * volumeScale, pitch);
+  auto voice = VoiceOf(oneShot, false, mute, volume * volumeScale * Rolloff(), pitch);
   oneShots_.push_back(voice);
   audio_detail::Play(std::move(voice));
 }
@@ -57,7 +61,7 @@ void AudioSource::Play() {
   Stop();
   AudioClip* source = clip.Get();
   if (!source) return;
-  auto voice = VoiceOf(*source, loop, mute, volume, pitch);
+  auto voice = VoiceOf(*source, loop, mute, volume * Rolloff(), pitch);
   voice_ = voice;
   audio_detail::Play(std::move(voice));
 }
@@ -100,11 +104,33 @@ void AudioSource::OnFrame() {
     delayLeft_ -= platform::Time::Delta();
     if (delayLeft_ <= 0) Play();
   }
-  // Mute, volume and pitch follow the fields while the clip plays.
+  // Mute, volume (with the distance from the listener) and pitch follow the fields while the clip plays.
   if (!voice_) return;
   voice_->mute = mute;
-  voice_->volume = volume;
+  voice_->volume = volume * Rolloff();
   voice_->pitch = pitch;
+}
+
+float AudioSource::Rolloff() const {
+  const float blend = std::clamp(spatialBlend, 0.0f, 1.0f);
+  if (blend <= 0) return 1;
+  const AudioListener* listener = AudioListener::Active();
+  if (!listener) return 1;
+  const float distance = platform::Distance(Transform().Position(), listener->Transform().Position());
+  const float full = std::max(minDistance, 0.0f);
+  const float silent = std::max(maxDistance, full);
+  float heard = 0;
+  if (distance <= full) {
+    heard = 1;
+  } else if (distance < silent) {
+    heard = 1 - (distance - full) / (silent - full);
+  }
+  return 1 - blend + blend * heard;
+}
+
+float AudioSource::HeardVolume() const {
+  if (!voice_ || !voice_->playing || voice_->mute) return 0;
+  return voice_->volume;
 }
 
 }  // namespace platform

@@ -1,5 +1,7 @@
 // Plays a clip through the audio device. Play takes the clip's samples as they are at that moment; a later change
-// of the clip is heard at the next Play. Main thread only.
+// of the clip is heard at the next Play. A source heard in space (spatialBlend above 0) fades with its distance from
+// the AudioListener: fully heard up to minDistance, fading linearly to silence at maxDistance and silent beyond.
+// Main thread only.
 #pragma once
 
 #include <memory>
@@ -28,6 +30,12 @@ class AudioSource : public Behaviour {
   float pitch = 1;
   // Plays the clip when the source is enabled.
   bool playOnAwake = false;
+  // 0 plays flat, whatever the distance; 1 is heard wholly in space; between, the two are mixed.
+  float spatialBlend = 0;
+  // World units from the listener within which a source in space is heard at its full volume.
+  float minDistance = 1;
+  // World units from the listener at and beyond which a source in space is silent (never nearer than minDistance).
+  float maxDistance = 500;
 
   // Starts the clip from its beginning, stopping what played before; nothing without a clip.
   void Play();
@@ -48,6 +56,12 @@ class AudioSource : public Behaviour {
   float Time() const;
   // Moves the clip that plays to `seconds`; nothing while none plays.
   void SetTime(float seconds);
+  // The share of the volume that reaches the listener from where the source is now: 1 for a flat source or with no
+  // listener, else by the distance rolloff.
+  float Rolloff() const;
+  // The volume the clip that plays is mixed at, as of the last frame or Play: volume times the rolloff, 0 while
+  // muted or when nothing plays.
+  float HeardVolume() const;
 
  private:
   void OnEnable() override;

@@ -31,6 +31,8 @@ struct LightingState {
   Color ambientGround{0.05f, 0.04f, 0.03f, 1};
   Handle<Material> skybox;
   float reflectionIntensity = 1;
+  DefaultReflectionMode reflectionMode = DefaultReflectionMode::kSkybox;
+  Handle<Texture> customReflection;
   std::vector<Handle<Light>> lights;  // enabled ones, in the order enabled
 };
 RunLocal<LightingState> g_lighting;
@@ -104,6 +106,12 @@ Material* RenderSettings::Skybox() { return g_lighting->skybox.Get(); }
 void RenderSettings::SetSkybox(Material* material) { g_lighting->skybox = material; }
 float RenderSettings::ReflectionIntensity() { return g_lighting->reflectionIntensity; }
 void RenderSettings::SetReflectionIntensity(float intensity) { g_lighting->reflectionIntensity = intensity; }
+DefaultReflectionMode RenderSettings::DefaultReflectionMode() { return g_lighting->reflectionMode; }
+void RenderSettings::SetDefaultReflectionMode(platform::DefaultReflectionMode mode) {
+  g_lighting->reflectionMode = mode;
+}
+Texture* RenderSettings::CustomReflection() { return g_lighting->customReflection.Get(); }
+void RenderSettings::SetCustomReflection(Texture* cube) { g_lighting->customReflection = cube; }
 Color RenderSettings::AmbientLight() { return g_lighting->ambient; }
 void RenderSettings::SetAmbientLight(Color c) { g_lighting->ambient = c; }
 bool RenderSettings::Fog() { return g_lighting->fog; }

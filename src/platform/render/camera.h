@@ -179,6 +179,9 @@ enum class AmbientMode { kSkybox = 0, kTrilight = 1, kFlat = 3, kCustom = 4 };
 // (all fog colour), or as 1 - e^-(density d), or 1 - e^-(density d)^2.
 enum class FogMode { kLinear = 1, kExponential = 2, kExponentialSquared = 3 };
 
+// What lit surfaces mirror: the scene's sky, or a cube map of the scene's own (RenderSettings::CustomReflection).
+enum class DefaultReflectionMode { kSkybox = 0, kCustom = 1 };
+
 // The scene's lighting and fog. While fog is on, the built-in lit and unlit shaders mix each fragment towards the
 // fog colour by its distance from the camera that draws it.
 class RenderSettings {
@@ -198,10 +201,17 @@ class RenderSettings {
   // lit shaders. None until set.
   static Material* Skybox();
   static void SetSkybox(Material* material);
-  // How strongly lit surfaces mirror the scene's sky at grazing angles (1 until set; 0 mirrors nothing). Nothing is
-  // mirrored without a scene sky.
+  // How strongly lit surfaces mirror their surroundings at grazing angles (1 until set; 0 mirrors nothing). In the
+  // sky mode nothing is mirrored without a scene sky.
   static float ReflectionIntensity();
   static void SetReflectionIntensity(float intensity);
+  // kSkybox until set. In kCustom lit surfaces mirror the custom reflection instead of the sky; they mirror nothing
+  // while it is not a Cubemap.
+  static platform::DefaultReflectionMode DefaultReflectionMode();
+  static void SetDefaultReflectionMode(platform::DefaultReflectionMode mode);
+  // None until set. Any texture may be kept here (content names it as a texture), but only a Cubemap is mirrored.
+  static Texture* CustomReflection();
+  static void SetCustomReflection(Texture* cube);
 
   // Off until set.
   static bool Fog();

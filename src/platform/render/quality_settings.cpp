@@ -13,15 +13,16 @@ struct LevelSettings {
   ShadowQuality shadows;
   ShadowResolution resolution;
   int antiAliasing;
+  int shadowCascades = 1;
 };
 
 constexpr std::array<LevelSettings, QualitySettings::kLevelCount> kLevels{{
-    {15, ShadowQuality::kDisable, ShadowResolution::kLow, 0},
-    {20, ShadowQuality::kHardOnly, ShadowResolution::kLow, 0},
-    {40, ShadowQuality::kHardOnly, ShadowResolution::kMedium, 0},
-    {70, ShadowQuality::kAll, ShadowResolution::kMedium, 2},
-    {150, ShadowQuality::kAll, ShadowResolution::kHigh, 4},
-    {150, ShadowQuality::kAll, ShadowResolution::kVeryHigh, 8},
+    {15, ShadowQuality::kDisable, ShadowResolution::kLow, 0, 1},
+    {20, ShadowQuality::kHardOnly, ShadowResolution::kLow, 0, 1},
+    {40, ShadowQuality::kHardOnly, ShadowResolution::kMedium, 0, 1},
+    {70, ShadowQuality::kAll, ShadowResolution::kMedium, 2, 1},
+    {150, ShadowQuality::kAll, ShadowResolution::kHigh, 4, 1},
+    {150, ShadowQuality::kAll, ShadowResolution::kVeryHigh, 8, 1},
 }};
 
 struct QualityState {
@@ -31,6 +32,12 @@ struct QualityState {
   int vSyncCount = 0;
 };
 RunLocal<QualityState> g_quality;
+
+int ValidCascades(int cascades) {
+  if (cascades >= 4) return 4;
+  if (cascades >= 2) return 2;
+  return 1;
+}
 
 int ValidSamples(int samples) {
   if (samples >= 8) return 8;
@@ -58,6 +65,8 @@ ShadowResolution QualitySettings::ShadowResolution() { return g_quality->setting
 void QualitySettings::SetShadowResolution(platform::ShadowResolution resolution) {
   g_quality->settings.resolution = resolution;
 }
+int QualitySettings::ShadowCascades() { return g_quality->settings.shadowCascades; }
+void QualitySettings::SetShadowCascades(int cascades) { g_quality->settings.shadowCascades = ValidCascades(cascades); }
 int QualitySettings::AntiAliasing() { return g_quality->settings.antiAliasing; }
 void QualitySettings::SetAntiAliasing(int samples) { g_quality->settings.antiAliasing = ValidSamples(samples); }
 int QualitySettings::PixelLightCount() { return g_quality->pixelLightCount; }

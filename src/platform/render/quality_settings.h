@@ -25,6 +25,11 @@ class QualitySettings {
   static void SetShadows(platform::ShadowQuality quality);
   static platform::ShadowResolution ShadowResolution();
   static void SetShadowResolution(platform::ShadowResolution resolution);
+  // How many slices the directional shadow's map is cut into along the view within the shadow distance, each
+  // drawn at the map's resolution, so that near shadows come out sharper: 1, 2 or 4 (1 at every level; other values
+  // round down to one of those, below 1 to 1).
+  static int ShadowCascades();
+  static void SetShadowCascades(int cascades);
   // Samples a pixel of multisampled drawing: 0 (or 1) for none, else 2, 4 or 8; other values round down to one of
   // those.
   static int AntiAliasing();

@@ -1,7 +1,9 @@
 #include "platform/render/render_pipeline.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -9,6 +11,7 @@
 #include "platform/core/run_local.h"
 #include "platform/render/camera.h"
 #include "platform/render/command_buffer.h"
+#include "platform/render/cubemap.h"
 #include "platform/render/display.h"
 #include "platform/render/gl.h"
 #include "platform/render/gpu.h"
@@ -50,19 +53,31 @@ struct PipelineState {
   std::vector<Handle<Renderer>> seen;
   std::vector<Handle<Renderer>> seenBefore;
   // The shadow of the camera being drawn: the light's map and how to read it.
+  // With cascades the map is an atlas of tiles, one a cascade, left to right and then upwards.
   struct Shadow {
+    static constexpr int kMaxCascades = 4;
     bool active = false;
     Handle<Light> light;
-    Matrix4 matrix{1};
+    std::array<Matrix4, kMaxCascades> matrices{Matrix4{1}, Matrix4{1}, Matrix4{1}, Matrix4{1}};
+    std::array<float, kMaxCascades> splits{};  // the view depth each cascade reaches
+    int cascades = 1;
+    int columns = 1;
+    int rows = 1;
+    Vector3 viewForward{0, 0, 1};
     float mode = 0;  // 1 hard, 2 soft
     float strength = 1;
-    float texel = 0;
+    float texel = 0;  // of one tile
     float distance = 0;
   } shadow;
   GLuint shadowTexture = 0;
   GLuint shadowFramebuffer = 0;
-  int shadowSize = 0;
-  GLuint noShadow = 0;  // a 1-texel map that shadows nothing, for shaders drawn without a shadow
+  int shadowWidth = 0;
+  int shadowHeight = 0;
+  GLuint noShadow = 0;      // a 1-texel map that shadows nothing, for shaders drawn without a shadow
+  GLuint noReflection = 0;  // a black 1-texel cube, bound where no cube map is mirrored
+  // The scene's own cube map, mirrored in place of the sky in the custom reflection mode (0 for none).
+  bool customReflection = false;
+  GLuint reflectionCube = 0;
   // The sky the lit shaders mirror: sky, horizon and ground colours, or none.
   bool environment = false;
   Color envSky, envHorizon, envGround;
@@ -73,6 +88,7 @@ struct PipelineState {
     if (shadowFramebuffer) glDeleteFramebuffers(1, &shadowFramebuffer);
     if (shadowTexture) glDeleteTextures(1, &shadowTexture);
     if (noShadow) glDeleteTextures(1, &noShadow);
+    if (noReflection) glDeleteTextures(1, &noReflection);
   }
   PipelineState(const PipelineState&) = delete;
   PipelineState& operator=(const PipelineState&) = delete;
@@ -375,11 +391,11 @@ void DrawDepthPicture(Camera& camera, int width, int height) {
 
 constexpr int kShadowUnit = 15;  // the texture unit of the shadow map, clear of the materials' own
 
-GLuint MakeDepthTexture(int size, const void* pixels) {
+GLuint MakeDepthTexture(int width, int height, const void* pixels) {
   GLuint texture = 0;
   glGenTextures(1, &texture);
   glBindTexture(GL_TEXTURE_2D, texture);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, pixels);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, width, height, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, pixels);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -393,9 +409,27 @@ GLuint NoShadowMap() {
   auto& p = *g_pipeline;
   if (!p.noShadow) {
     const GLuint farthest = 0xffffffffu;
-    p.noShadow = MakeDepthTexture(1, &farthest);
+    p.noShadow = MakeDepthTexture(1, 1, &farthest);
   }
   return p.noShadow;
+}
+
+constexpr int kReflectionUnit = 14;  // the texture unit of the mirrored cube map
+
+GLuint NoReflectionCube() {
+  auto& p = *g_pipeline;
+  if (!p.noReflection) {
+    const std::uint32_t black = 0xff000000u;
+    glGenTextures(1, &p.noReflection);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, p.noReflection);
+    for (int i = 0; i < Cubemap::kFaceCount; ++i) {
+      glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, &black);
+    }
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
+  }
+  return p.noReflection;
 }
 
 // The shadow map's size for the quality setting.
@@ -438,8 +472,66 @@ void DrawShadowCasters(const Light& light, const Matrix4& lightViewProj) {
   glDisable(GL_POLYGON_OFFSET_FILL);
 }
 
-// Works out the shadow of the camera about to draw: the first directional light that casts one, its view around the
-// part of the camera's view within the shadow distance, and the map of what it sees.
+// Where each cascade ends, as a share of the shadow distance: every slice is two to three times as deep as the one
+// before it, so that the near ones, which fill most of the screen, get most of the map's texels.
+constexpr std::array<float, 1> kTwoCascadeSplits{1.0f / 3};
+constexpr std::array<float, 3> kFourCascadeSplits{1.0f / 15, 3.0f / 15, 7.0f / 15};
+
+// The light's view and projection around the slice of the camera's view from `nearDepth` to `farDepth`: a ball around
+// the slice, looked at from beyond it along the light, snapped to whole texels of a `size` map.
+Matrix4 CascadeViewProjection(Camera& camera, const Light& light, float nearDepth, float farDepth, int size) {
+  Vector3 corners[8];
+  Vector3 centre{0, 0, 0};
+  for (int i = 0; i < 8; ++i) {
+    corners[i] = camera.ViewportToWorldPoint({float(i & 1), float((i >> 1) & 1), i & 4 ? farDepth : nearDepth});
+    centre += corners[i] / 8.0f;
+  }
+  float radius = 0;
+  for (const Vector3& corner : corners) radius = std::max(radius, platform::Distance(corner, centre));
+  radius = std::max(radius, 0.01f);
+  const Vector3 forward = Normalized(light.Transform().Forward());
+  constexpr float kBehind = 50;  // casters this far behind the slice still cast into it
+  const Vector3 eye = centre - forward * (radius + kBehind);
+  const Vector3 up = std::abs(forward.y) > 0.99f ? Vector3{0, 0, 1} : Vector3{0, 1, 0};
+  Matrix4 projection = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, 2 * radius + kBehind);
+  const Matrix4 view = glm::lookAtLH(eye, centre, up);
+  // Whole texels from the world's origin: the map does not shimmer as the camera moves.
+  const Vector4 origin = projection * view * Vector4(0, 0, 0, 1);
+  const float half = float(size) / 2;
+  projection[3][0] += (std::round(origin.x * half) - origin.x * half) / half;
+  projection[3][1] += (std::round(origin.y * half) - origin.y * half) / half;
+  return projection * view;
+}
+
+// The view depths at which the cascades of the shadow distance end, the last at the distance itself.
+std::array<float, PipelineState::Shadow::kMaxCascades> CascadeSplits(int cascades, float nearDepth, float distance) {
+  std::array<float, PipelineState::Shadow::kMaxCascades> splits{};
+  std::span<const float> shares;
+  if (cascades == 2) shares = kTwoCascadeSplits;
+  if (cascades == 4) shares = kFourCascadeSplits;
+  for (std::size_t i = 0; i < shares.size(); ++i) splits[i] = std::max(distance * shares[i], nearDepth);
+  splits[shares.size()] = distance;
+  return splits;
+}
+
+// Makes (or keeps) the shadow atlas of `width` by `height` texels and its framebuffer.
+void EnsureShadowAtlas(int width, int height) {
+  auto& p = *g_pipeline;
+  if (p.shadowWidth == width && p.shadowHeight == height && p.shadowTexture) return;
+  if (p.shadowTexture) glDeleteTextures(1, &p.shadowTexture);
+  p.shadowTexture = MakeDepthTexture(width, height, nullptr);
+  if (!p.shadowFramebuffer) glGenFramebuffers(1, &p.shadowFramebuffer);
+  glBindFramebuffer(GL_FRAMEBUFFER, p.shadowFramebuffer);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, p.shadowTexture, 0);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
+  glReadBuffer(GL_NONE);
+  p.shadowWidth = width;
+  p.shadowHeight = height;
+}
+
+// Works out the shadow of the camera about to draw: the first directional light that casts one, and for each cascade
+// its view around that cascade's slice of the camera's view within the shadow distance, drawn into its tile of the map.
 void PrepareShadows(Camera& camera) {
   auto& p = *g_pipeline;
   p.shadow = {};
@@ -454,57 +546,38 @@ void PrepareShadows(Camera& camera) {
     }
   }
   if (!light) return;
-  // A ball around the slice of the view that shadows fall in; the light looks at its centre from beyond it.
-  Vector3 corners[8];
-  Vector3 centre{0, 0, 0};
-  for (int i = 0; i < 8; ++i) {
-    corners[i] =
-        camera.ViewportToWorldPoint({float(i & 1), float((i >> 1) & 1), i & 4 ? distance : camera.nearClipPlane});
-    centre += corners[i] / 8.0f;
-  }
-  float radius = 0;
-  for (const Vector3& corner : corners) radius = std::max(radius, platform::Distance(corner, centre));
-  radius = std::max(radius, 0.01f);
-  const Vector3 forward = Normalized(light->Transform().Forward());
-  constexpr float kBehind = 50;  // casters this far behind the slice still cast into it
-  const Vector3 eye = centre - forward * (radius + kBehind);
-  const Vector3 up = std::abs(forward.y) > 0.99f ? Vector3{0, 0, 1} : Vector3{0, 1, 0};
   const int size = ShadowMapSize();
-  Matrix4 projection = glm::orthoLH_NO(-radius, radius, -radius, radius, 0.0f, 2 * radius + kBehind);
-  const Matrix4 view = glm::lookAtLH(eye, centre, up);
-  // Whole texels from the world's origin: the map does not shimmer as the camera moves.
-  const Vector4 origin = projection * view * Vector4(0, 0, 0, 1);
-  const float half = float(size) / 2;
-  projection[3][0] += (std::round(origin.x * half) - origin.x * half) / half;
-  projection[3][1] += (std::round(origin.y * half) - origin.y * half) / half;
-  const Matrix4 lightViewProj = projection * view;
-
-  if (p.shadowSize != size || !p.shadowTexture) {
-    if (p.shadowTexture) glDeleteTextures(1, &p.shadowTexture);
-    p.shadowTexture = MakeDepthTexture(size, nullptr);
-    if (!p.shadowFramebuffer) glGenFramebuffers(1, &p.shadowFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, p.shadowFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, p.shadowTexture, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    p.shadowSize = size;
-  }
+  const int cascades = QualitySettings::ShadowCascades();
+  const int columns = cascades > 1 ? 2 : 1;
+  const int rows = cascades > 2 ? 2 : 1;
+  EnsureShadowAtlas(size * columns, size * rows);
   const bool soft = light->shadows == LightShadows::kSoft && quality == ShadowQuality::kAll;
   glBindTexture(GL_TEXTURE_2D, p.shadowTexture);
   const GLint filter = soft ? GL_LINEAR : GL_NEAREST;
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glBindFramebuffer(GL_FRAMEBUFFER, p.shadowFramebuffer);
-  glViewport(0, 0, size, size);
+  glViewport(0, 0, size * columns, size * rows);
   glDisable(GL_SCISSOR_TEST);
   glDepthMask(GL_TRUE);
   glClearDepthf(1);
   glClear(GL_DEPTH_BUFFER_BIT);
-  DrawShadowCasters(*light, lightViewProj);
+  p.shadow.splits = CascadeSplits(cascades, camera.nearClipPlane, distance);
+  float nearDepth = camera.nearClipPlane;
+  for (int i = 0; i < cascades; ++i) {
+    const float farDepth = p.shadow.splits[static_cast<std::size_t>(i)];
+    const Matrix4 lightViewProj = CascadeViewProjection(camera, *light, nearDepth, farDepth, size);
+    glViewport((i % columns) * size, (i / columns) * size, size, size);
+    DrawShadowCasters(*light, lightViewProj);
+    p.shadow.matrices[static_cast<std::size_t>(i)] = lightViewProj;
+    nearDepth = farDepth;
+  }
   p.shadow.active = true;
   p.shadow.light = light;
-  p.shadow.matrix = lightViewProj;
+  p.shadow.cascades = cascades;
+  p.shadow.columns = columns;
+  p.shadow.rows = rows;
+  p.shadow.viewForward = Normalized(camera.Transform().Forward());
   p.shadow.mode = soft ? 2.0f : 1.0f;
   p.shadow.strength = std::clamp(light->shadowStrength, 0.0f, 1.0f);
   p.shadow.texel = 1.0f / float(size);
@@ -515,6 +588,9 @@ void PrepareShadows(Camera& camera) {
 // top, middle and bottom rows of its panorama.
 void UpdateEnvironment() {
   auto& p = *g_pipeline;
+  p.customReflection = RenderSettings::DefaultReflectionMode() == DefaultReflectionMode::kCustom;
+  auto* cube = p.customReflection ? dynamic_cast<Cubemap*>(RenderSettings::CustomReflection()) : nullptr;
+  p.reflectionCube = cube ? cube->GlTexture() : 0;
   Material* sky = RenderSettings::Skybox();
   p.environment = sky != nullptr;
   if (!sky) return;
@@ -1019,10 +1095,19 @@ void SetEnvironment(GLuint program) {
     glUniform4f(glGetUniformLocation(program, "_AmbientGround"), ground.r, ground.g, ground.b, 1);
   }
   if (GLint at = glGetUniformLocation(program, "_ReflectionParams"); at >= 0) {
-    glUniform4f(at, p.environment ? std::max(RenderSettings::ReflectionIntensity(), 0.0f) : 0.0f, 0, 0, 0);
+    const bool mirrors = p.customReflection ? p.reflectionCube != 0 : p.environment;
+    glUniform4f(at, mirrors ? std::max(RenderSettings::ReflectionIntensity(), 0.0f) : 0.0f,
+                p.customReflection ? 1.0f : 0.0f, 0, 0);
     glUniform4f(glGetUniformLocation(program, "_EnvSky"), p.envSky.r, p.envSky.g, p.envSky.b, 1);
     glUniform4f(glGetUniformLocation(program, "_EnvHorizon"), p.envHorizon.r, p.envHorizon.g, p.envHorizon.b, 1);
     glUniform4f(glGetUniformLocation(program, "_EnvGround"), p.envGround.r, p.envGround.g, p.envGround.b, 1);
+  }
+  if (GLint at = glGetUniformLocation(program, "_ReflectionCube"); at >= 0) {
+    // Bound whatever the mode, so that the cube sampler never shares a unit with a flat texture.
+    glActiveTexture(GL_TEXTURE0 + kReflectionUnit);
+    glBindTexture(GL_TEXTURE_CUBE_MAP, p.reflectionCube ? p.reflectionCube : NoReflectionCube());
+    glUniform1i(at, kReflectionUnit);
+    glActiveTexture(GL_TEXTURE0);
   }
   if (GLint at = glGetUniformLocation(program, "_ShadowMap"); at >= 0) {
     // Bound whatever the shadow, so that the shadow sampler never reads a colour texture.
@@ -1030,9 +1115,15 @@ void SetEnvironment(GLuint program) {
     glBindTexture(GL_TEXTURE_2D, p.shadow.active ? p.shadowTexture : NoShadowMap());
     glUniform1i(at, kShadowUnit);
     glActiveTexture(GL_TEXTURE0);
-    glUniformMatrix4fv(glGetUniformLocation(program, "_ShadowMatrix"), 1, GL_FALSE, &p.shadow.matrix[0][0]);
+    glUniformMatrix4fv(glGetUniformLocation(program, "_ShadowMatrix"), GLsizei(p.shadow.matrices.size()), GL_FALSE,
+                       &p.shadow.matrices[0][0][0]);
     glUniform4f(glGetUniformLocation(program, "_ShadowParams"), p.shadow.active ? p.shadow.mode : 0.0f,
                 p.shadow.strength, p.shadow.texel, p.shadow.distance);
+    glUniform4fv(glGetUniformLocation(program, "_ShadowSplits"), 1, p.shadow.splits.data());
+    glUniform4f(glGetUniformLocation(program, "_ShadowCascades"), float(p.shadow.cascades), float(p.shadow.columns),
+                float(p.shadow.rows), 0);
+    const Vector3 f = p.shadow.viewForward;
+    glUniform4f(glGetUniformLocation(program, "_ShadowView"), f.x, f.y, f.z, 0);
   }
 }
 

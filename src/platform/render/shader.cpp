@@ -167,9 +167,11 @@ void main() {
 
 // What the lit shaders add up: the ambient light (flat, or three colours by the facing, _AmbientMode 1), the
 // directional lights with the shadow of the first that casts one, the point lights (_PointLightPos: position, range),
-// the emission (_EmissionColor and _Emission add up: materials name it either way), and the scene sky mirrored at
-// grazing angles by _ReflectionParams.x. _ShadowParams = (0 off, 1 hard, 2 soft; strength; texel size; distance);
-// _ShadowLight is the directional light it darkens.
+// the emission (_EmissionColor and _Emission add up: materials name it either way), and the surroundings mirrored at
+// grazing angles by _ReflectionParams.x: the scene sky, or the cube map _ReflectionCube when _ReflectionParams.y is 1.
+// _ShadowParams = (0 off, 1 hard, 2 soft; strength; texel size of a cascade; distance); _ShadowLight is the
+// directional light it darkens. The shadow map holds _ShadowCascades.x cascades as tiles, _ShadowCascades.y across and
+// .z up; cascade i reaches the view depth _ShadowSplits[i] along _ShadowView and is seen through _ShadowMatrix[i].
 #define HRX_LIGHTING \
   R"(
 uniform vec4 _LightDir[4];    // directions the lights travel, world space
@@ -189,29 +191,47 @@ uniform vec4 _ReflectionParams;
 uniform vec4 _EnvSky;
 uniform vec4 _EnvHorizon;
 uniform vec4 _EnvGround;
+uniform samplerCube _ReflectionCube;
 uniform highp sampler2DShadow _ShadowMap;
-uniform mat4 _ShadowMatrix;
+uniform mat4 _ShadowMatrix[4];
 uniform vec4 _ShadowParams;
+uniform vec4 _ShadowSplits;
+uniform vec4 _ShadowCascades;
+uniform vec4 _ShadowView;
 uniform int _ShadowLight;
 vec3 AmbientFor(vec3 n) {
   if (_AmbientMode != 1) return _Ambient.rgb;
   return n.y >= 0.0 ? mix(_AmbientEquator.rgb, _AmbientSky.rgb, n.y) : mix(_AmbientEquator.rgb, _AmbientGround.rgb, -n.y);
 }
+// One comparison in the tile of a cascade, kept half a texel inside it so that filtering never reads the next tile.
+float ShadowTap(vec2 uv, float z, vec2 tile) {
+  float edge = _ShadowParams.z * 0.5;
+  vec2 at = (tile + clamp(uv, vec2(edge), vec2(1.0 - edge))) / _ShadowCascades.yz;
+  return texture(_ShadowMap, vec3(at, z));
+}
 float ShadowAt(vec3 n, vec3 l) {
   if (_ShadowParams.x < 0.5) return 1.0;
-  float d = length(vWorldPos - _WorldSpaceCameraPos.xyz);
+  vec3 toPoint = vWorldPos - _WorldSpaceCameraPos.xyz;
+  float d = length(toPoint);
   if (d > _ShadowParams.w) return 1.0;
-  vec4 p = _ShadowMatrix * vec4(vWorldPos + n * _ShadowParams.z * 60.0, 1.0);
+  float depth = dot(toPoint, _ShadowView.xyz);
+  int cascade = 0;
+  for (int i = 0; i < 3; ++i) {
+    if (float(i + 1) < _ShadowCascades.x && depth > _ShadowSplits[i]) cascade = i + 1;
+  }
+  vec4 p = _ShadowMatrix[cascade] * vec4(vWorldPos + n * _ShadowParams.z * 60.0, 1.0);
   vec3 c = p.xyz / p.w * 0.5 + 0.5;
   if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
   c.z -= 0.0015 + 0.003 * (1.0 - max(dot(n, l), 0.0));
+  float column = mod(float(cascade), _ShadowCascades.y);
+  vec2 tile = vec2(column, floor((float(cascade) + 0.5) / _ShadowCascades.y));
   float lit;
   if (_ShadowParams.x < 1.5) {
-    lit = texture(_ShadowMap, c);
+    lit = ShadowTap(c.xy, c.z, tile);
   } else {
     lit = 0.0;
     for (int x = -2; x <= 2; ++x) {
-      for (int y = -2; y <= 2; ++y) lit += texture(_ShadowMap, vec3(c.xy + vec2(x, y) * _ShadowParams.z * 2.0, c.z));
+      for (int y = -2; y <= 2; ++y) lit += ShadowTap(c.xy + vec2(x, y) * _ShadowParams.z * 2.0, c.z, tile);
     }
     lit /= 25.0;
   }
@@ -245,7 +265,9 @@ vec3 Shade(vec3 albedo, vec3 normal) {
   if (_ReflectionParams.x > 0.0) {
     vec3 v = normalize(vWorldPos - _WorldSpaceCameraPos.xyz);
     float f = pow(1.0 - max(dot(-v, n), 0.0), 5.0);
-    rgb += EnvironmentAt(reflect(v, n)) * f * _ReflectionParams.x;
+    vec3 r = reflect(v, n);
+    vec3 around = _ReflectionParams.y > 0.5 ? texture(_ReflectionCube, r).rgb : EnvironmentAt(r);
+    rgb += around * f * _ReflectionParams.x;
   }
   return rgb;
 }

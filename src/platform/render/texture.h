@@ -55,7 +55,7 @@ class Texture : public Asset {
   void SetPixelBlock(int x, int y, int width, int height, std::span<const Color32> pixels);
   void Resize(int width, int height);
   // Sends the pixels to the GPU.
-  void Apply();
+  virtual void Apply();
   // Reads the rectangle `area` of the current render target into the pixels at (destX, destY); parts outside the
   // target or this texture are left as they were. Call Apply() to show the result.
   void ReadPixels(Rect area, int destX, int destY);
@@ -69,12 +69,13 @@ class Texture : public Asset {
  protected:
   void MarkDirty() { dirty_ = true; }
   void MarkClean() { dirty_ = false; }
+  // Gives the GL texture the filter and wrap modes; called once it exists.
+  virtual void ApplySampling();
   std::uint32_t glTexture_ = 0;
   int width_ = 0;
   int height_ = 0;
 
  private:
-  void ApplySampling();
   void MakePlaceholder();
 
   TextureFormat format_ = TextureFormat::kRGBA32;

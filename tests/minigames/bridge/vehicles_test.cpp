@@ -7,6 +7,7 @@
 #include "minigames/bridge/mirror/mirror_world.h"
 #include "platform/physics/physics_2d.h"
 #include "platform/render/camera.h"
+#include "platform/render/cubemap.h"
 #include "platform/render/quality_settings.h"
 
 namespace hrx::test::bridge {
@@ -166,30 +167,67 @@ TEST_F(VehiclesTest, TheThemeGivesBackTheHostsEnvironmentHoweverOftenDrawingStar
   platform::RenderSettings::SetFog(false);
   platform::Time::SetFixedDelta(0.02f);
   platform::QualitySettings::SetAntiAliasing(0);
+  platform::QualitySettings::SetShadowCascades(1);
+  platform::QualitySettings::SetShadowResolution(platform::ShadowResolution::kLow);
   platform::RenderSettings::SetAmbientMode(platform::AmbientMode::kFlat);
+  auto& hostCube = platform::Cubemap::Create(2, "test/host.cube");
+  platform::RenderSettings::SetCustomReflection(&hostCube);
   auto& sky = platform::AssetStore::Make<platform::Material>("test/sky.mat");
+  auto& cube = platform::Cubemap::Create(2, "test/theme.cube");
   auto& theme = platform::SceneObject::Create("Theme", &levelProto_->Transform()).AddComponent<Q::PolyLevel_ThemeBg>();
   theme.tar.skybox = platform::Handle<platform::Material>(&sky);
+  theme.tar.cubemap = platform::Handle<platform::Texture>(&cube);
+  theme.tar.cubemapMode = 1;
   theme.tar.envMode = static_cast<int>(platform::AmbientMode::kSkybox);
   theme.tar.fog = true;
+  theme.tar.fogMode = 1;
+  theme.tar.fogStartDistance = 30;
+  theme.tar.fogEndDistance = 120;
   theme.tar.fixedDtTime = 0.01f;
   theme.tar.antiAliasing = 4;
+  theme.tar.shadowCascades = 2;
+  theme.tar.shadowResolution = 3;
   StartGame();
   auto* live = Levels().curLevel->Owner().GetComponentInChildren<Q::PolyLevel_ThemeBg>();
   ASSERT_NE(live, nullptr);
-  EXPECT_TRUE(platform::RenderSettings::Fog());
-  EXPECT_EQ(platform::Time::FixedDelta(), 0.01f);
-  EXPECT_EQ(platform::RenderSettings::AmbientMode(), platform::AmbientMode::kSkybox);
-  EXPECT_EQ(platform::RenderSettings::Skybox(), &sky);
+  const auto expectTheme = [&] {
+    EXPECT_TRUE(platform::RenderSettings::Fog());
+    EXPECT_EQ(platform::RenderSettings::FogMode(), platform::FogMode::kLinear);
+    EXPECT_EQ(platform::RenderSettings::FogStartDistance(), 30);
+    EXPECT_EQ(platform::RenderSettings::FogEndDistance(), 120);
+    EXPECT_EQ(platform::Time::FixedDelta(), 0.01f);
+    EXPECT_EQ(platform::RenderSettings::AmbientMode(), platform::AmbientMode::kSkybox);
+    EXPECT_EQ(platform::RenderSettings::Skybox(), &sky);
+    EXPECT_EQ(platform::RenderSettings::CustomReflection(), &cube);
+    EXPECT_EQ(platform::RenderSettings::DefaultReflectionMode(), platform::DefaultReflectionMode::kCustom);
+    EXPECT_EQ(platform::QualitySettings::ShadowCascades(), 2);
+    EXPECT_EQ(platform::QualitySettings::ShadowResolution(), platform::ShadowResolution::kVeryHigh);
+    EXPECT_EQ(platform::QualitySettings::AntiAliasing(), 4);
+  };
+  const auto expectHost = [&] {
+    EXPECT_FALSE(platform::RenderSettings::Fog());
+    EXPECT_EQ(platform::RenderSettings::FogMode(), platform::FogMode::kExponentialSquared);
+    EXPECT_EQ(platform::RenderSettings::FogEndDistance(), 300);
+    EXPECT_EQ(platform::Time::FixedDelta(), 0.02f);
+    EXPECT_EQ(platform::QualitySettings::AntiAliasing(), 0);
+    EXPECT_EQ(platform::RenderSettings::AmbientMode(), platform::AmbientMode::kFlat);
+    EXPECT_EQ(platform::RenderSettings::Skybox(), nullptr);
+    EXPECT_EQ(platform::RenderSettings::CustomReflection(), &hostCube);
+    EXPECT_EQ(platform::RenderSettings::DefaultReflectionMode(), platform::DefaultReflectionMode::kSkybox);
+    EXPECT_EQ(platform::QualitySettings::ShadowCascades(), 1);
+    EXPECT_EQ(platform::QualitySettings::ShadowResolution(), platform::ShadowResolution::kLow);
+  };
+  expectTheme();
   live->SetBg();  // the drawing phase starts again: what it gives back stays the host's
   live->SetBg();
-  EXPECT_EQ(platform::QualitySettings::AntiAliasing(), 4);
+  expectTheme();
   live->SetBgBack();
-  EXPECT_FALSE(platform::RenderSettings::Fog());
-  EXPECT_EQ(platform::Time::FixedDelta(), 0.02f);
-  EXPECT_EQ(platform::QualitySettings::AntiAliasing(), 0);
-  EXPECT_EQ(platform::RenderSettings::AmbientMode(), platform::AmbientMode::kFlat);
-  EXPECT_EQ(platform::RenderSettings::Skybox(), nullptr);
+  expectHost();
+  // The level ends with the theme in force: the host's environment comes back with it.
+  live->SetBg();
+  platform::SceneObject::Destroy(&Levels().curLevel->Owner());
+  StepFrame();
+  expectHost();
 }
 
 TEST_F(VehiclesTest, MirrorsAndCopiesFollowTheirSourcesAtTheCopyOffsetAndCollideOnlyInARun) {

@@ -8,6 +8,7 @@
 
 #include "platform/assets/asset_codec.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_listener.h"
 #include "platform/audio/audio_source.h"
 #include "platform/audio/microphone.h"
 #include "platform/core/binary_io.h"
@@ -138,6 +139,55 @@ TEST_F(AudioTest, PitchSetsThePaceAndADelayedPlayWaitsForGameTime) {
   source.Stop();
   StepFrames(3, 0.1);
   EXPECT_FALSE(source.IsPlaying());
+}
+
+TEST_F(AudioTest, ASourceInSpaceFadesWithItsDistanceFromTheListenerToSilenceAtItsMaximum) {
+  auto& clip = platform::AudioClip::Create("hum", 1000, 1, 1000);
+  auto& speaker = platform::SceneObject::Create("speaker");
+  auto& source = speaker.AddComponent<platform::AudioSource>();
+  source.clip = &clip;
+  source.loop = true;
+  source.volume = 0.8f;
+  source.maxDistance = 6;
+  source.Play();
+  auto& ears = platform::SceneObject::Create("ears");
+  ears.Transform().SetPosition({9, 0, 0});
+  EXPECT_FLOAT_EQ(source.HeardVolume(), 0.8f) << "no listener yet";
+  ears.AddComponent<platform::AudioListener>();
+  StepFrame();
+  EXPECT_FLOAT_EQ(source.HeardVolume(), 0.8f) << "a flat source is heard at any distance";
+
+  source.spatialBlend = 1;
+  struct Case {
+    float distance;
+    float heard;  // share of the volume
+  };
+  for (const Case& c : {Case{0, 1}, Case{1, 1}, Case{3.5f, 0.5f}, Case{6, 0}, Case{40, 0}}) {
+    ears.Transform().SetPosition({0, c.distance, 0});
+    StepFrame();
+    EXPECT_NEAR(source.HeardVolume(), 0.8f * c.heard, 1e-5f) << c.distance;
+  }
+  ears.Transform().SetPosition({0, 3.5f, 0});
+  source.spatialBlend = 0.5f;  // half flat, half faded
+  StepFrame();
+  EXPECT_NEAR(source.HeardVolume(), 0.8f * 0.75f, 1e-5f);
+  source.maxDistance = 0;  // never nearer than the full-volume distance: silent past 1
+  StepFrame();
+  EXPECT_NEAR(source.HeardVolume(), 0.8f * 0.5f, 1e-5f);
+  source.mute = true;
+  StepFrame();
+  EXPECT_EQ(source.HeardVolume(), 0);
+
+  // A one-shot and a new play take the rolloff of the moment they start.
+  source.mute = false;
+  source.spatialBlend = 1;
+  source.maxDistance = 6;
+  ears.Transform().SetPosition({0, 10, 0});
+  source.Play();
+  EXPECT_EQ(source.HeardVolume(), 0);
+  ears.SetActive(false);
+  source.Play();
+  EXPECT_FLOAT_EQ(source.HeardVolume(), 0.8f) << "a disabled listener hears nothing, so the source plays flat";
 }
 
 // SDL's silent device: a real audio thread mixes the voices and delivers microphone samples, on the system's time.

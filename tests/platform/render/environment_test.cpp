@@ -1,10 +1,11 @@
 // The render environment on the offscreen display: point lights up to the pixel light count, the directional shadow
 // map (hard, soft, off), emission, the three-colour ambient light, the scene sky turned by "_Rotation" and its
-// reflection.
+// reflection or the scene's own cube map in its place, and the shadow map cut into cascades.
 #include <gtest/gtest.h>
 
 #include "gfx_test.h"
 #include "platform/render/camera.h"
+#include "platform/render/cubemap.h"
 #include "platform/render/quality_settings.h"
 #include "platform/render/renderers.h"
 #include "platform/render/shader.h"
@@ -240,6 +241,114 @@ TEST_F(EnvironmentTest, APerspectiveViewFitsItsShadowMapAndKeepsEveryLightInItsP
   const platform::Color32 blue = at({2.5f, 0, -3});
   EXPECT_GT(red.r, open.r + 40);
   EXPECT_GT(blue.b, open.b + 40);
+}
+
+TEST_F(EnvironmentTest, TheCustomReflectionModeMirrorsTheSceneCubeMapInPlaceOfTheSky) {
+  auto& eye = platform::SceneObject::Create("Camera");
+  eye.Transform().SetPosition({0, 0.5f, 0});
+  auto& camera = eye.AddComponent<platform::Camera>();  // looking along +z over a black floor
+  camera.clearFlags = platform::CameraClear::kSkybox;
+  platform::Material& sky = platform::Material::Create(*platform::Shader::Find("Skybox/Gradient"));
+  sky.SetColor("_SkyColor", {1, 0, 0, 1});
+  sky.SetColor("_HorizonColor", {1, 0, 0, 1});
+  sky.SetColor("_GroundColor", {1, 0, 0, 1});
+  platform::RenderSettings::SetSkybox(&sky);
+  platform::RenderSettings::SetAmbientLight(Color::Black());
+  platform::MeshRenderer& floor = Box("floor", {0, -0.1f, 10}, {20, 0.2f, 20});
+  floor.material->SetColor("_Color", Color::Black());
+  // Each face its own colour: the floor ahead mirrors what lies ahead and a little up, the +z face.
+  platform::Cubemap& cube = platform::Cubemap::Create(4);
+  const platform::Color32 faces[] = {{255, 0, 255, 255}, {255, 255, 0, 255}, {255, 255, 255, 255},
+                                     {80, 80, 80, 255},  {0, 255, 0, 255},   {0, 0, 255, 255}};
+  for (int i = 0; i < platform::Cubemap::kFaceCount; ++i) cube.Fill(static_cast<platform::CubemapFace>(i), faces[i]);
+  const int y = kHeight / 2 - 20;
+  Draw();
+  const platform::Color32 fromSky = Pixel(kWidth / 2, y);
+  EXPECT_GT(fromSky.r, 40);
+  EXPECT_LT(fromSky.g, 10);
+
+  platform::RenderSettings::SetCustomReflection(&cube);
+  Draw();
+  EXPECT_TRUE(Near(Pixel(kWidth / 2, y), fromSky, 2)) << "the cube map waits for the custom mode";
+  platform::RenderSettings::SetDefaultReflectionMode(platform::DefaultReflectionMode::kCustom);
+  Draw();
+  Keep("cube_reflection");
+  const platform::Color32 fromCube = Pixel(kWidth / 2, y);
+  EXPECT_GT(fromCube.g, 40);
+  EXPECT_LT(fromCube.r, 10);
+  EXPECT_LT(fromCube.b, 10);
+  EXPECT_GT(Pixel(kWidth / 2, kHeight - 5).r, 200) << "the sky behind is drawn as before";
+
+  // A flat picture is kept but not mirrored, and nor is no cube at all.
+  platform::Texture& flat = platform::Texture::Create(2, 2);
+  for (platform::Texture* none : {&flat, static_cast<platform::Texture*>(nullptr)}) {
+    platform::RenderSettings::SetCustomReflection(none);
+    Draw();
+    const platform::Color32 c = Pixel(kWidth / 2, y);
+    EXPECT_EQ(c.r + c.g + c.b, 0);
+  }
+  EXPECT_EQ(platform::RenderSettings::CustomReflection(), nullptr);
+}
+
+TEST_F(EnvironmentTest, TwoShadowCascadesShadowANearAndAFarCasterAndSharpenTheNearOne) {
+  auto& eye = platform::SceneObject::Create("Camera");
+  eye.Transform().SetPosition({0, 5, -6});
+  eye.Transform().SetRotation(platform::Euler(25, 0, 0));
+  auto& camera = eye.AddComponent<platform::Camera>();
+  camera.backgroundColor = Color::Black();
+  Box("ground", {0, -0.1f, 30}, {60, 0.2f, 90});
+  Box("near post", {0, 0.5f, 0}, {0.3f, 1, 0.3f});
+  Box("far crate", {0, 1.5f, 40}, {3, 3, 3});
+  platform::Light& sun = Sun({60, 90, 0});  // the shadows fall to the casters' right, towards +x
+  sun.shadows = platform::LightShadows::kHard;
+  platform::QualitySettings::SetShadows(platform::ShadowQuality::kAll);
+  platform::QualitySettings::SetShadowDistance(90);
+  platform::QualitySettings::SetShadowResolution(platform::ShadowResolution::kLow);
+  const auto at = [&](Vector3 world) {
+    const Vector3 s = camera.WorldToScreenPoint(world);
+    return static_cast<int>(Pixel(static_cast<int>(s.x), static_cast<int>(s.y)).r);
+  };
+  const Vector3 nearShadow{0.45f, 0, 0};
+  const Vector3 farShadow{2.4f, 0, 40};
+  const auto sharpNear = [&] {
+    // Shaded points across the post's shadow, a strip 0.3 wide: a coarse map smears or loses it.
+    int shaded = 0;
+    for (float z = -0.6f; z <= 0.6f; z += 0.05f) shaded += at({0.45f, 0, z}) < 150;
+    return shaded;
+  };
+  Draw();
+  Keep("shadow_one_cascade");
+  const int open = at({-4, 0, 2});
+  EXPECT_GT(open, 200);
+  EXPECT_LT(at(farShadow), open / 2);
+  const int oneCascade = sharpNear();
+
+  platform::QualitySettings::SetShadowCascades(2);
+  EXPECT_EQ(platform::QualitySettings::ShadowCascades(), 2);
+  Draw();
+  Keep("shadow_two_cascades");
+  EXPECT_LT(at(nearShadow), open / 2);
+  EXPECT_LT(at(farShadow), open / 2);
+  EXPECT_GT(at({-4, 0, 2}), 200);
+  EXPECT_GT(at({-3, 0, 40}), 200) << "the far cascade shadows nothing on the crate's lit side";
+  EXPECT_GT(sharpNear(), 0);
+  EXPECT_NE(sharpNear(), oneCascade);
+  sun.shadows = platform::LightShadows::kSoft;  // the blur stays within each cascade's tile
+  platform::QualitySettings::SetShadowResolution(platform::ShadowResolution::kVeryHigh);
+  Draw();
+  Keep("shadow_two_cascades_soft");
+  EXPECT_LT(at(nearShadow), open / 2);
+  EXPECT_LT(at(farShadow), open / 2);
+  EXPECT_GT(at({-3, 0, 40}), 200);
+  sun.shadows = platform::LightShadows::kHard;
+
+  platform::QualitySettings::SetShadowCascades(4);
+  Draw();
+  Keep("shadow_four_cascades");
+  EXPECT_LT(at(nearShadow), open / 2);
+  EXPECT_LT(at(farShadow), open / 2);
+  platform::QualitySettings::SetShadowCascades(3);
+  EXPECT_EQ(platform::QualitySettings::ShadowCascades(), 2);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@ namespace RaruzaDevi::QoVedeRedodu {
 namespace {
 struct Settings {
   bool autoSimulation3D = true;
-  EnvironmentExtras environment;
 };
 platform::RunLocal<Settings> g_settings;
 }  // namespace
@@ -18,8 +17,6 @@ bool HostSettings::AutoSimulation3D() { return g_settings->autoSimulation3D; }
 void HostSettings::SetAutoSimulation3D(bool on) { g_settings->autoSimulation3D = on; }
 float HostSettings::ShadowDistance() { return platform::QualitySettings::ShadowDistance(); }
 void HostSettings::SetShadowDistance(float distance) { platform::QualitySettings::SetShadowDistance(distance); }
-
-EnvironmentExtras& HostEnvironment() { return g_settings->environment; }
 
 void ApplySky() {
   platform::Camera* camera = platform::Camera::Main();

@@ -333,10 +333,9 @@ void ThemeEnvSettings::Describe(platform::Type<ThemeEnvSettings>& type) {
 }
 
 void ThemeEnvSettings::GetFrom() {
-  const EnvironmentExtras& extras = HostEnvironment();
   skybox = platform::Handle<platform::Material>(platform::RenderSettings::Skybox());
-  cubemap = extras.cubemap;
-  cubemapMode = extras.cubemapMode;
+  cubemap = platform::Handle<platform::Texture>(platform::RenderSettings::CustomReflection());
+  cubemapMode = static_cast<int>(platform::RenderSettings::DefaultReflectionMode());
   envColor = platform::RenderSettings::AmbientLight();
   envMode = static_cast<int>(platform::RenderSettings::AmbientMode());
   fogMode = static_cast<int>(platform::RenderSettings::FogMode());
@@ -347,16 +346,17 @@ void ThemeEnvSettings::GetFrom() {
   shadowResolution = static_cast<int>(platform::QualitySettings::ShadowResolution());
   shadowQuality = static_cast<int>(platform::QualitySettings::Shadows());
   antiAliasing = platform::QualitySettings::AntiAliasing();
-  shadowCascades = extras.shadowCascades;
+  shadowCascades = platform::QualitySettings::ShadowCascades();
   fogStartDistance = platform::RenderSettings::FogStartDistance();
   fogEndDistance = platform::RenderSettings::FogEndDistance();
 }
 
 void ThemeEnvSettings::SetTo() const {
-  EnvironmentExtras& extras = HostEnvironment();
   platform::RenderSettings::SetSkybox(skybox.Get());
-  extras.cubemap = cubemap;
-  extras.cubemapMode = cubemapMode;
+  platform::RenderSettings::SetCustomReflection(cubemap.Get());
+  if (cubemapMode == 0 || cubemapMode == 1) {
+    platform::RenderSettings::SetDefaultReflectionMode(static_cast<platform::DefaultReflectionMode>(cubemapMode));
+  }
   platform::RenderSettings::SetAmbientLight(envColor);
   if (IsAmbientMode(envMode)) platform::RenderSettings::SetAmbientMode(static_cast<platform::AmbientMode>(envMode));
   platform::RenderSettings::SetFog(fog);
@@ -370,7 +370,7 @@ void ThemeEnvSettings::SetTo() const {
       static_cast<platform::ShadowResolution>(std::clamp(shadowResolution, 0, 3)));
   platform::QualitySettings::SetShadows(static_cast<platform::ShadowQuality>(std::clamp(shadowQuality, 0, 2)));
   platform::QualitySettings::SetAntiAliasing(antiAliasing);
-  extras.shadowCascades = shadowCascades;
+  platform::QualitySettings::SetShadowCascades(shadowCascades);
   ApplySky();
 }
 

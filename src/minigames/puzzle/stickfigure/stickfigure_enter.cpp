@@ -22,6 +22,7 @@ constexpr const char* kTemplateFolder = "raruzadevi/krthuochairen/prefab/level/"
 constexpr const char* kLevelText = "关卡: ";
 // The drawn line's layer, which the stroke's own casts leave out: a stroke never blocks itself.
 constexpr int kLineLayer = 2;
+constexpr float kEffectMaxDistance = 6;  // world units from the listener
 
 struct Scene {
   platform::Handle<MainManager> main;
@@ -237,6 +238,7 @@ void MainManager::OnCreate() {
   BGM = &bgm;
   PlayBgm(MainUIBGM.Get());
   auto& effect = Owner().AddComponent<platform::AudioSource>();
+  effect.maxDistance = kEffectMaxDistance;
   Effect = &effect;
   GameRoot = &platform::SceneObject::Create("GameRoot", &Owner().Transform());
 }

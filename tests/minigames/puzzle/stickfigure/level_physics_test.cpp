@@ -159,6 +159,14 @@ TEST_F(LevelPhysicsTest, AHeldBodyWaitsForTheStartThenKeepsItsStartVelocity) {
   EXPECT_EQ(mq::KRTHuoChaiRen::EventManager::Count(mq::KRTHuoChaiRen::kGameStartEvent), 0u) << "gone with its object";
 }
 
+TEST_F(LevelPhysicsTest, TheGameRootPlaysLoopedMusicAndEffectsHeardWithinSixUnits) {
+  auto& main = platform::SceneObject::Create("Main").AddComponent<mq::KRTHuoChaiRen::MainManager>();
+  ASSERT_TRUE(main.BGM && main.Effect);
+  EXPECT_TRUE(main.BGM->loop);
+  EXPECT_EQ(main.Effect->maxDistance, 6);
+  EXPECT_EQ(main.BGM->maxDistance, 500) << "the music keeps the default reach";
+}
+
 // The spawner as a level template sets it up: a level with its game root, a death floor and a spawner armed on it.
 TEST_F(LevelPhysicsTest, ASpawnerArmsItsProjectilesFromTheStartAndTakesThemAlong) {
   using mq::KRTHuoChaiRen::CollisionToEndView;
