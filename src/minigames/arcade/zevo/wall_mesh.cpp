@@ -199,7 +199,9 @@ void ZevoLevelCSV::GenerateBoxSegments(WallPathPair& pair) {
     auto& collider = ZevoExtension::GetOrAddComponent<platform::MeshCollider>(child);
     collider.sharedMesh = &made;
     collider.material = phyMat;
-    ZevoExtension::GetOrAddComponent<ZevoLevel_Wall>(child).meshRenderer = &renderer;
+    auto& wall = ZevoExtension::GetOrAddComponent<ZevoLevel_Wall>(child);
+    wall.meshRenderer = &renderer;
+    wall.OwnGeneratedMesh(made);
     child.SetLayer(kWallLayer);
     pair.filters.emplace_back(&renderer);
     pair.renders.emplace_back(&renderer);
