@@ -193,6 +193,35 @@ TEST(ZevoWallMesh, JointsAreMitredAndSlopesThinner) {
   EXPECT_NEAR(slope.vertices[0].z, 0.2f * 2 / std::sqrt(5.0f), 1e-5f);
 }
 
+// The authoring drawing of a straight run (0,0,0) to (3,0,0): the polyline in green and markers 0.25 to each side of
+// the inner points; the selected view fills the preview renderer, and replaces its mesh on the next drawing.
+TEST_F(ZevoGameTest, TheSegmentDrawingMarksBothSidesOfTheInnerPoints) {
+  const auto drawing = Z::GenerateLinearMeshTest::GenerateTest2({0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0});
+  EXPECT_EQ(drawing.lineColor, platform::Color(0, 1, 0, 1));
+  ASSERT_EQ(drawing.lines.size(), 3u);
+  EXPECT_EQ(drawing.lines[1], std::make_pair(Vector3(1, 0, 0), Vector3(2, 0, 0)));
+  const Vector3 markers[4] = {{1, 0, 0.25f}, {1, 0, -0.25f}, {2, 0, 0.25f}, {2, 0, -0.25f}};
+  ASSERT_EQ(drawing.markers.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(glm::length(drawing.markers[i] - markers[i]), 0, 1e-6f) << i;
+
+  auto& object = platform::SceneObject::Create("Preview");
+  auto& test = object.AddComponent<Z::GenerateLinearMeshTest>();
+  test.meshFilter = &object.AddComponent<platform::MeshRenderer>();
+  test.ps = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+  EXPECT_FALSE(test.DrawSelected());
+  EXPECT_FALSE(test.meshFilter->mesh);
+  test.ps.push_back({3, 0, 0});
+  ASSERT_TRUE(test.DrawSelected());
+  platform::Mesh* first = test.meshFilter->mesh.Get();
+  ASSERT_NE(first, nullptr);
+  EXPECT_NEAR(first->Vertices()[0].z, 0.25f, 1e-6f);  // width 0.5
+  EXPECT_NEAR(first->Vertices()[20].y, 0.5f, 1e-6f);  // height 0.5
+  const platform::Handle<platform::Mesh> firstHandle(first);
+  test.DrawSelected();
+  EXPECT_FALSE(firstHandle);
+  EXPECT_TRUE(test.meshFilter->mesh);
+}
+
 class ZevoWallPathTest : public ZevoGameTest {
  protected:
   Z::ZevoLevelCSV& Walls(std::vector<Vector3> points, bool closed, Z::WallCollideType kind, int children = -1,
