@@ -153,7 +153,7 @@ part(5, 4.5, { { name = "Pulse", position = vec3(1.8, 0.4, 3), components = {
 -- lands beyond; a slanted guide on the right holds a ball that touches it along its side.
 part(7, 7, {
   { name = "Ramp", children = {
-    { name = "Slope", position = vec3(0, 0.05, 3), rotation = vec3(-10, 0, 0), scale = vec3(2.4, 0.2, 2.4), layer = L.floor,
+    { name = "Slope", position = vec3(0, 0, 3), rotation = vec3(-6, 0, 0), scale = vec3(2.4, 0.2, 2), layer = L.floor,
       components = { component("platform::BoxCollider"), look(cube, m.ramp), component(Z .. "ZevoLevel_Up", {
         tri = ref("Ramp/Foot", Func .. "ZelFunc_OnTriggerEnter"), tri2 = ref("Ramp/Over", Func .. "ZelFunc_OnTriggerExit") }),
         component(Z .. "ZevoLevel_SteepHill") } },
