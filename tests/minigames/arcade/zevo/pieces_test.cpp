@@ -180,5 +180,35 @@ TEST_F(ZevoPiecesTest, AnEffectGoesBackToItsPoolAfterItsTimeKeepingItsScaleWhenN
   EXPECT_EQ(pool.Count(), 2u);  // a returned one is handed out again
 }
 
+// The slingshot: a release within 0.02 of the press fires nothing and leaves the attempt open; a pull past the
+// longest counts as the longest; presses after the shot are ignored.
+TEST_F(ZevoPiecesTest, TheSlingshotClampsLongPullsAndIgnoresTinyOnesAndLatePresses) {
+  StartGame(0);
+  Z::ZevoLevel_Ball& ball = *Ball();
+  Shoot({0, -0.015f});
+  EXPECT_FALSE(ball.fired);
+  EXPECT_LT(glm::length(Horizontal(ball.rb->Velocity())), 1e-3f);
+
+  const auto speedAfter = [&](float pull) {
+    ball.ResetBall();
+    StepFrame();
+    Shoot({0, -pull});  // down the screen, toward the player
+    EXPECT_TRUE(ball.fired) << pull;
+    return ball.rb->Velocity();
+  };
+  const float longest = Config().balMaxFire;
+  const Vector3 full = speedAfter(longest);
+  EXPECT_GT(full.z, 0.5f);  // pulled back, the ball goes ahead
+  const Vector3 past = speedAfter(2 * longest);
+  EXPECT_NEAR(glm::length(past - full), 0, 1e-4f);
+  const Vector3 half = speedAfter(longest / 2);
+  EXPECT_LT(half.z, 0.75f * full.z);
+
+  // A press and pull after the shot changes nothing.
+  const float before = glm::length(Horizontal(ball.rb->Velocity()));
+  Shoot({0, -longest});
+  EXPECT_LT(glm::length(Horizontal(ball.rb->Velocity())), before + 1e-4f);
+}
+
 }  // namespace
 }  // namespace hrx::test::zevo
