@@ -151,20 +151,20 @@ part(5, 4.5, { { name = "Pulse", position = vec3(1.8, 0.4, 3), components = {
 
 -- A ramp in the middle of the way: the ball climbs it (its foot's trigger lets it rise), leaves it over the top and
 -- lands beyond; a slanted guide on the right holds a ball that touches it along its side.
-part(7, 7, {
+part(7, 5, {
   { name = "Ramp", children = {
-    { name = "Slope", position = vec3(0, 0, 3), rotation = vec3(-6, 0, 0), scale = vec3(2.4, 0.2, 2), layer = L.floor,
+    { name = "Slope", position = vec3(0, -0.02, 2.2), rotation = vec3(-4, 0, 0), scale = vec3(2.4, 0.2, 2), layer = L.floor,
       components = { component("platform::BoxCollider"), look(cube, m.ramp), component(Z .. "ZevoLevel_Up", {
         tri = ref("Ramp/Foot", Func .. "ZelFunc_OnTriggerEnter"), tri2 = ref("Ramp/Over", Func .. "ZelFunc_OnTriggerExit") }),
         component(Z .. "ZevoLevel_SteepHill") } },
-    { name = "Foot", position = vec3(0, 0.2, 1.7), layer = L.trigger, components = {
+    { name = "Foot", position = vec3(0, 0.2, 1), layer = L.trigger, components = {
       component("platform::BoxCollider", { isTrigger = true, size = vec3(2.4, 0.6, 0.4) }),
       component(Func .. "ZelFunc_OnTriggerEnter") } },
-    { name = "Over", position = vec3(0, 0.5, 3), layer = L.trigger, components = {
-      component("platform::BoxCollider", { isTrigger = true, size = vec3(2.4, 1.2, 2.6) }),
+    { name = "Over", position = vec3(0, 0.5, 2.2), layer = L.trigger, components = {
+      component("platform::BoxCollider", { isTrigger = true, size = vec3(2.4, 1.2, 2.2) }),
       component(Func .. "ZelFunc_OnTriggerExit") } },
   } },
-  { name = "Guide", position = vec3(2.1, 0.5, 6.2), rotation = vec3(0, -40, 0), scale = vec3(0.25, 1, 2.2), layer = L.wall,
+  { name = "Guide", position = vec3(2.1, 0.5, 4.6), rotation = vec3(0, -40, 0), scale = vec3(0.25, 1, 2.2), layer = L.wall,
     components = { component("platform::BoxCollider"), look(cube, m.wall),
                    component(Z .. "ZevoLevel_Wall", { follow = true, meshRenderer = ref("Guide", "platform::MeshRenderer") }) } },
 })
