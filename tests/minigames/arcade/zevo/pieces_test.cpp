@@ -210,5 +210,25 @@ TEST_F(ZevoPiecesTest, TheSlingshotClampsLongPullsAndIgnoresTinyOnesAndLatePress
   EXPECT_LT(glm::length(Horizontal(ball.rb->Velocity())), before + 1e-4f);
 }
 
+// The hole area: a ball that enters it heading for the hole is taken off the floor (state 1); one heading away keeps
+// rolling on the floor; leaving the area gives the floor back and clears `passed`.
+TEST_F(ZevoPiecesTest, TheHoleAreaTakesOnlyABallHeadingForTheHole) {
+  StartGame(0);
+  Z::ZevoLevel_Ball& ball = *Ball();
+  Z::ZevoZelLevelPart& part = *Level()->curPart();
+  auto& body = *ball.Owner().GetComponent<platform::SphereCollider>();
+  ball.rb->SetVelocity({0, 0, -1});  // the hole lies ahead along +z
+  part.OnEnterHoleArea(body);
+  EXPECT_EQ(ball.state, 0);
+  ball.rb->SetVelocity({0, 0, 1});
+  part.OnEnterHoleArea(body);
+  EXPECT_EQ(ball.state, 1);
+  part.OnStayHoleArea(body);
+  EXPECT_TRUE(ball.passed);
+  part.OnExitHoleArea(body);
+  EXPECT_EQ(ball.state, 0);
+  EXPECT_FALSE(ball.passed);
+}
+
 }  // namespace
 }  // namespace hrx::test::zevo
