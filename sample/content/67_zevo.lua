@@ -1,8 +1,9 @@
 -- The hole-shot game "Zevo" in the mini-game package: the entry template (game root, entry, managers, camera rig,
--- sun and HUD), level tables for levels 0 to 6 (level 0 plays as level 1), part templates by fragment index (walled
--- floors of box walls, bounce and death walls, a turning bar, a pulsing block, and a floor walled by paths: a
--- polyline, a curve and an island of cubes), the background part, colour pairs, the effects the game takes from its
--- pools, the path record and sounds made from tones. Its host script is minigames/zevo/, in the script map of 60_minigames.lua. World
+-- sun, sky and HUD), level tables for levels 0 to 6 (level 0 plays as level 1), part templates by fragment index
+-- (walled floors of box walls, bounce and death walls, a turning bar, a pulsing block, a ramp with a guide the ball
+-- follows, and a floor walled by paths: a polyline, a curve and an island of cubes), the background part, colour
+-- pairs, the effects the game takes from its pools and their list, the camera effects' materials, the path record and
+-- sounds made from tones. Its host script is minigames/zevo/, in the script map of 60_minigames.lua. World
 -- units are metres; a part's floor lies at y = 0 with the ball's start at its origin and the hole ahead along +z.
 local pkg = "minigames.ab"
 local base = "assets/raruzadevi/zevo/"
@@ -14,6 +15,7 @@ local Func = "RaruzaDevi::Zevo::ZelG::BehaviourFunc::"
 local palette = {
   floor = {222, 196, 150}, wall = {236, 236, 236}, bounce = {60, 200, 70}, death = {214, 50, 50},
   hole = {40, 34, 40}, ball = {250, 250, 250}, bar = {90, 120, 200}, bg = {78, 74, 74}, line = {255, 255, 255},
+  ramp = {240, 150, 50},
 }
 local function mat(name)
   local rgb = palette[name]
@@ -35,11 +37,18 @@ clip { archive = pkg, path = base .. "sfx/strike.clip", wave = "noise", hz = 120
 clip { archive = pkg, path = base .. "sfx/holed.clip", wave = "tone", hz = 520, to_hz = 1040, seconds = 0.4, volume = 0.4 }
 clip { archive = pkg, path = base .. "sfx/fail.clip", wave = "tone", hz = 400, to_hz = 160, seconds = 0.5, volume = 0.4 }
 
+-- The ball's collider: a lively one while it rolls free (state 0), a grippy one while it is pulled, follows a wall
+-- or climbs a ramp.
+asset { archive = pkg, path = base .. "phys/ball_free.physmat", type = "platform::PhysicsMaterial",
+        fields = { dynamicFriction = 0.1, staticFriction = 0.1, bounciness = 0.3 } }
+asset { archive = pkg, path = base .. "phys/ball_grip.physmat", type = "platform::PhysicsMaterial",
+        fields = { dynamicFriction = 0.6, staticFriction = 0.6, bounciness = 0 } }
+
 -- Layers: 8 the ball, 12 floors, 13 walls (what the ball's inside test casts against), 2 the hole's triggers.
 local L = { ball = 8, floor = 12, wall = 13, trigger = 2 }
 
 -- The level tables: a title line, the column names, then one fragment index per part, top part first.
-local levels = { { 1 }, { 1 }, { 1, 2 }, { 6, 3 }, { 1, 4, 3 }, { 5, 2, 4, 3 }, { 4, 5, 6, 2, 3 } }
+local levels = { { 1 }, { 1 }, { 1, 2 }, { 6, 3 }, { 7, 4, 3 }, { 5, 7, 4, 3 }, { 4, 5, 6, 2, 3 } }
 local tables = {}
 for index, fragments in ipairs(levels) do
   local rows = {}
@@ -72,7 +81,11 @@ local function wall(name, at, size, kind, material_, path)
 end
 local function part(fragment, hole, extras, options)
   local children = {
-    { name = "ZevoGround", position = vec3(0, 0, hole), components = {}, children = {
+    -- Holing pulses the hole's rim (the ground's feedback player).
+    { name = "ZevoGround", position = vec3(0, 0, hole), components = { component("platform::FeedbackPlayer", {
+        scales = { { animateScaleTarget = ref("ZevoGround/Hole2", "platform::Transform"), mode = 1,
+                     animateScaleDuration = 0.35, remapCurveZero = 0, remapCurveOne = 0.35, animateY = false } } }) },
+      children = {
       box("Plane", vec3(0, -0.1, 4 - hole), vec3(6, 0.2, 12), m.floor, L.floor),
       { name = "HoleEdge", position = vec3(0, -0.6, 0), layer = L.floor,
         components = { component("platform::SphereCollider", { radius = 0.1 }) } },
@@ -93,13 +106,22 @@ local function part(fragment, hole, extras, options)
     { name = "Ball", position = vec3(0, 0.2, 0), tag = "Player", layer = L.ball, scale = vec3(0.4, 0.4, 0.4), components = {
       component("platform::Rigidbody", { mass = 10, useGravity = false }),
       component("platform::SphereCollider", { radius = 0.5 }),
-      look(sphere, m.ball),
-      component(Z .. "ZevoLevel_Ball", { rb = ref("Ball", "platform::Rigidbody"), meshRenderer = ref("Ball", "platform::MeshRenderer") }),
+      component(Z .. "ZevoLevel_Ball", { rb = ref("Ball", "platform::Rigidbody"), meshRenderer = ref("Ball/Mesh", "platform::MeshRenderer"),
+        light = ref("Ball/Point Light", "platform::Light"), trail = ref("Ball/Trail"),
+        phyMat = asset(base .. "phys/ball_free.physmat"), phyMat2 = asset(base .. "phys/ball_grip.physmat") }),
+      -- Holing swells the ball for a moment.
+      component("platform::FeedbackPlayer", { scales = { { animateScaleTarget = ref("Ball/Mesh", "platform::Transform"),
+        mode = 1, animateScaleDuration = 0.3, remapCurveZero = 0, remapCurveOne = 0.5 } } }),
     }, children = {
+      -- The visible ball, apart from the body: the game holds its turn fixed while the body rolls.
+      { name = "Mesh", components = { look(sphere, m.ball) } },
+      { name = "Trail", active = false, components = { component("platform::TrailRenderer", { material = m.line,
+        time = 0.35, startWidth = 0.3, endWidth = 0, startColor = color(1, 1, 1, 0.6), endColor = color(1, 1, 1, 0) }) } },
       { name = "Line", components = { component("platform::LineRenderer", { material = m.line, useWorldSpace = false,
                                                                               startWidth = 0.2, endWidth = 0 }) } },
       -- The hearts float above the ball on a small world-space canvas; the line and the hearts never turn with it.
-      { name = "Point Light", children = { { name = "Canvas", ui = true, sizeDelta = vec2(240, 80), position = vec3(0, 2.5, 0),
+      { name = "Point Light", components = { component("platform::Light", { kind = 1, range = 2, intensity = 0.45,
+                                                                             color = color(1, 0.92, 0.75, 1) }) }, children = { { name = "Canvas", ui = true, sizeDelta = vec2(240, 80), position = vec3(0, 2.5, 0),
         scale = vec3(0.01, 0.01, 0.01), components = { component("platform::Canvas", { renderMode = 2 }) }, children = {
         { name = "Group", ui = true, sizeDelta = vec2(240, 80), children = {
           { name = "Heart0", ui = true, sizeDelta = vec2(60, 60), anchoredPosition = vec2(-75, 0), components = { heart() } },
@@ -126,6 +148,26 @@ part(4, 4, { { name = "Turner", position = vec3(0, 0.4, 2.5), components = {
 part(5, 4.5, { { name = "Pulse", position = vec3(1.8, 0.4, 3), components = {
     component(Z .. "CGameObjectPingPong", { time = 1.5, ScaleOnOff = true, XScaleOnOff = true }) }, children = {
     wall("Block", vec3(0, 0, 0), vec3(1.8, 0.8, 0.5), 1, m.bounce, "Pulse/Block") } } })
+
+-- A ramp in the middle of the way: the ball climbs it (its foot's trigger lets it rise), leaves it over the top and
+-- lands beyond; a slanted guide on the right holds a ball that touches it along its side.
+part(7, 5, {
+  { name = "Ramp", children = {
+    { name = "Slope", position = vec3(0, -0.02, 2.2), rotation = vec3(-4, 0, 0), scale = vec3(2.4, 0.2, 2), layer = L.floor,
+      components = { component("platform::BoxCollider"), look(cube, m.ramp), component(Z .. "ZevoLevel_Up", {
+        tri = ref("Ramp/Foot", Func .. "ZelFunc_OnTriggerEnter"), tri2 = ref("Ramp/Over", Func .. "ZelFunc_OnTriggerExit") }),
+        component(Z .. "ZevoLevel_SteepHill") } },
+    { name = "Foot", position = vec3(0, 0.2, 1), layer = L.trigger, components = {
+      component("platform::BoxCollider", { isTrigger = true, size = vec3(2.4, 0.6, 0.4) }),
+      component(Func .. "ZelFunc_OnTriggerEnter") } },
+    { name = "Over", position = vec3(0, 0.5, 2.2), layer = L.trigger, components = {
+      component("platform::BoxCollider", { isTrigger = true, size = vec3(2.4, 1.2, 2.2) }),
+      component(Func .. "ZelFunc_OnTriggerExit") } },
+  } },
+  { name = "Guide", position = vec3(2.1, 0.5, 4.6), rotation = vec3(0, -40, 0), scale = vec3(0.25, 1, 2.2), layer = L.wall,
+    components = { component("platform::BoxCollider"), look(cube, m.wall),
+                   component(Z .. "ZevoLevel_Wall", { follow = true, meshRenderer = ref("Guide", "platform::MeshRenderer") }) } },
+})
 
 -- A part walled by paths that the part's wall maker turns into walls when it is made: the left and back walls one
 -- polyline (a mitred box per straight piece), the right wall a curve (a cube's section laid along it), the front a
@@ -190,7 +232,12 @@ effect("MINI_xiaoqiu_jindong02", { duration = 0.8, rateOverTime = 0, bursts = { 
   startColor = color(1, 0.9, 0.35, 1), endColor = color(1, 0.4, 0.6, 0), endSize = 0.08, drag = 1.5, shape = 1, radius = 0.5 })
 
 -- The game root's path record: where the player record is kept.
-asset { archive = pkg, path = base .. "data/path.asset", type = "RaruzaDevi::Zevo::ZelGamePath" }
+asset { archive = pkg, path = base .. "data/path.asset", type = "RaruzaDevi::Zevo::ZelGamePath",
+        fields = { gameName = "Zevo" } }
+-- The pools' list: the effect templates, pooled under their names.
+asset { archive = pkg, path = base .. "data/pool_refer.asset", type = "RaruzaDevi::Zevo::Refer::ZelReferSo", fields = { list = {
+  asset(base .. "prefab/fx/MINI_xiaoqiu_pengzhuang.prefab"), asset(base .. "prefab/fx/MINI_xiaoqiu_jindong01.prefab"),
+  asset(base .. "prefab/fx/MINI_xiaoqiu_jindong02.prefab") } } }
 
 -- The HUD: the level numbers and the part slots along the top, the info line below them.
 local function ui(name, size, at, components, children, extra)
@@ -293,6 +340,29 @@ for _, node in ipairs(tutorialNodes) do hud.children[#hud.children + 1] = node e
 hud.children[#hud.children - 1], hud.children[#hud.children] = hud.children[#hud.children], hud.children[#hud.children - 1]
 -- ---- end of the tutorial block ----
 
+-- The sky the game turns slowly while it runs: a panorama of a pale evening sky with soft bands of cloud.
+local skyW, skyH = 64, 32
+local skyPixels = {}
+for y = 0, skyH - 1 do
+  local up = (y + 0.5) / skyH
+  for x = 0, skyW - 1 do
+    local around = (x + 0.5) / skyW * 2 * math.pi
+    local cloud = math.max(0, math.sin(around * 3 + math.sin(around * 5) * 0.8) * math.sin(up * math.pi * 2.2)) * 0.35
+    local r = 0.55 + 0.35 * up + cloud
+    local g = 0.62 + 0.28 * up + cloud
+    local b = 0.80 + 0.15 * up + cloud * 0.6
+    skyPixels[#skyPixels + 1] = { math.min(255, math.floor(255 * r)), math.min(255, math.floor(255 * g)),
+                                  math.min(255, math.floor(255 * b)), 255 }
+  end
+end
+texture { archive = pkg, path = base .. "tex/sky.png", width = skyW, height = skyH, pattern = "pixels", pixels = skyPixels }
+material { archive = pkg, path = base .. "mat/sky.mat", shader = "Skybox/Panoramic", color = { 255, 255, 255 },
+           texture = base .. "tex/sky.png" }
+
+-- The camera effects, their shaders given by the host script before the entry is read.
+material { archive = pkg, path = base .. "mat/bloom.mat", shader = "Zevo/Bloom", color = { 255, 255, 255 } }
+material { archive = pkg, path = base .. "mat/occlusion.mat", shader = "Zevo/Occlusion", color = { 255, 255, 255 } }
+
 -- The entry: root, entry and generator, the managers, the camera rig and the sun.
 template { archive = pkg, path = base .. "prefab/entry.prefab", root = { name = "Zevo", components = {
   component(Zel .. "ZelGame", { ZelGamePath = asset(base .. "data/path.asset") }),
@@ -302,14 +372,15 @@ template { archive = pkg, path = base .. "prefab/entry.prefab", root = { name = 
   { name = "Managers", children = {
     { name = "Bus", components = { component(Zel .. "DelegateMgr") } },
     { name = "Config", components = { component(Z .. "ConfigMgr", { gameVersion = "v0.0.1", levelCfgTextArr = tables }) } },
-    { name = "Progress", components = { component(Z .. "ProgressMgr", { shadowDistance = 50 }) } },
+    { name = "Progress", components = { component(Z .. "ProgressMgr", { shadowDistance = 50, skyBox = asset(base .. "mat/sky.mat") }) } },
     { name = "Levels", components = { component(Z .. "ZevoLevelMgr") } },
     { name = "Colors", components = { component(Z .. "ZevoColorMgr", { colorPairs = {
       { groundColor = color(0.87, 0.77, 0.59, 1) }, { groundColor = color(0.55, 0.75, 0.9, 1) },
       { groundColor = color(0.7, 0.85, 0.55, 1) }, { groundColor = color(0.9, 0.65, 0.6, 1) } } }) } },
     { name = "Vfx", components = { component(Z .. "ZevoVfxMgr") } },
     -- The effects' pools keep their copies under "Pooled", inactive, while no one plays them.
-    { name = "Pools", components = { component(Zel .. "ZelPoolMgr", { root = ref("Managers/Pooled", "platform::Transform"),
+    { name = "Pools", components = { component(Zel .. "ZelPoolMgr", { poolRefer = asset(base .. "data/pool_refer.asset"),
+      root = ref("Managers/Pooled", "platform::Transform"),
       poolDefaultParent = ref("Managers/Pooled", "platform::Transform") }) } },
     { name = "Pooled", active = false },
     { name = "Texts", components = { component(Z .. "ZelLocalizeMgr") } },
@@ -330,11 +401,12 @@ template { archive = pkg, path = base .. "prefab/entry.prefab", root = { name = 
   { name = "Rig", children = {
     { name = "Main Camera", position = vec3(0, 10, -7.5), rotation = vec3(50, 0, 0), tag = "MainCamera", components = {
       component("platform::Camera", { fieldOfView = 60, nearClipPlane = 0.3, farClipPlane = 200, depth = 10,
-                                      backgroundColor = color(0.35, 0.33, 0.36, 1) }),
-      -- Their shaders come from the host script, which hands them over as the game opens.
+                                      clearFlags = 3, backgroundColor = color(0.35, 0.33, 0.36, 1) }),
       component(Z .. "BloomEffect", { BloomThreshold = 0.88, BloomAmount = 0.35, BloomSoftness = 0.3,
-                                      BloomDiffusion = 0.7 }),
-      component(Z .. "OcclusionEffect", { Intensity = 0.8, Radius = 0.6, Area = 1 }) } } } },
-  { name = "Sun", rotation = vec3(50, -30, 0), components = { component("platform::Light", { intensity = 1 }) } },
+                                      BloomDiffusion = 0.7, material = asset(base .. "mat/bloom.mat") }),
+      component(Z .. "OcclusionEffect", { Intensity = 0.8, Radius = 0.6, Area = 1,
+                                          material = asset(base .. "mat/occlusion.mat") }) } } } },
+  { name = "Sun", rotation = vec3(50, -30, 0), components = { component("platform::Light", { intensity = 1, shadows = 2,
+                                                                                              shadowStrength = 0.6 }) } },
   hud,
 } } }

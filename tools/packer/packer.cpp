@@ -807,8 +807,8 @@ const std::set<std::string> kShaders = {"Lit/Diffuse", "Lit/Fade", "Unlit/Textur
                                         "Map/FogMask", "Map/BakedSkin", "Map/BakedRigid", "Battle/Card",
                                         "Battle/BakedFrames", "Map/TerritoryLine", "Map/TerritoryDotted",
                                         "Map/TerritoryFrame", "Map/MarchLine", "Map/Ground", "Skybox/Gradient",
-                                        "RidoDevod/Background", "UxZuvoDar/Car",
-                                        "UxZuvoDar/Parking"};
+                                        "Skybox/Panoramic", "RidoDevod/Background", "UxZuvoDar/Car",
+                                        "UxZuvoDar/Parking", "Zevo/Bloom", "Zevo/Occlusion"};
 
 int MaterialFn(lua_State* L) {
   Decl& d = NewAsset(L, Decl::Kind::kMaterial);

@@ -40,6 +40,25 @@ class ZelGamePathT : public platform::Asset {
 
  public:
   ZelGamePathT() = default;
+  // The texts, so that content can set them (the plug-in list stays authoring data).
+  static void Describe(platform::Type<ZelGamePathT>& type) {
+    type.Field("gameName", &ZelGamePathT::gameName)
+        .Field("gamePath", &ZelGamePathT::gamePath)
+        .Field("artPath", &ZelGamePathT::artPath)
+        .Field("dataPath", &ZelGamePathT::dataPath)
+        .Field("luaPath", &ZelGamePathT::luaPath)
+        .Field("matPath", &ZelGamePathT::matPath)
+        .Field("otherPath", &ZelGamePathT::otherPath)
+        .Field("prefabPath", &ZelGamePathT::prefabPath)
+        .Field("scriptPath", &ZelGamePathT::scriptPath)
+        .Field("shaderPath", &ZelGamePathT::shaderPath)
+        .Field("PoolReferSo", &ZelGamePathT::PoolReferSo)
+        .Field("savePath", &ZelGamePathT::savePath)
+        .Field("FolderPath", &ZelGamePathT::FolderPath)
+        .Field("AssetBundlePrefix", &ZelGamePathT::AssetBundlePrefix)
+        .Field("ShadowShaderHidden", &ZelGamePathT::ShadowShaderHidden)
+        .Field("ShadowShaderUI", &ZelGamePathT::ShadowShaderUI);
+  }
   static constexpr std::string_view Art = "Art", Data = "Data", Lua = "Lua", Mat = "Material", Other = "Other",
                                     Prefab = "Prefab", Script = "Script", Shader = "Shader";
   static constexpr std::string_view GameName = V::kGamePathGameName;

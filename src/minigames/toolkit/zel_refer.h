@@ -42,7 +42,8 @@ struct ZelReferCollectionData {
 };
 
 // Fills `dict` from the pairs in order, the first pair of a key winning.
-void FillFirstWins(const std::vector<ZelReferCollectionData>& data, platform::OrderedMap<std::string, platform::Handle<platform::Object>>& dict);
+void FillFirstWins(const std::vector<ZelReferCollectionData>& data,
+                   platform::OrderedMap<std::string, platform::Handle<platform::Object>>& dict);
 
 template <class V>
 class ZelReferSoT : public platform::Asset {
@@ -50,6 +51,14 @@ class ZelReferSoT : public platform::Asset {
 
  public:
   ZelReferSoT() = default;
+  // The arcade variant's list, or the Lua-library variant's pairs: the field that content sets.
+  static void Describe(platform::Type<ZelReferSoT>& type) {
+    if constexpr (V::kArcade) {
+      type.Field("list", &ZelReferSoT::list);
+    } else {
+      type.Field("data", &ZelReferSoT::data);
+    }
+  }
   // Arcade variant: the objects (repeats dropped on validation, the first kept).
   std::vector<platform::Handle<platform::Object>> list;
   // Lua-library variant: the pairs, and the map that OnAfterDeserialize builds.

@@ -2,7 +2,9 @@
 // the pool facade of the root.
 #include <gtest/gtest.h>
 
+#include "platform/assets/asset_codec.h"
 #include "platform/audio/audio_source.h"
+#include "platform/core/error.h"
 #include "toolkit_fixture.h"
 
 namespace {
@@ -59,6 +61,41 @@ TEST_F(PoolTest, AWarmedPoolHandsOutItsInstancesThenMakesMoreAndReusesReturnedOn
   EXPECT_TRUE(log.Has("no pool : None"));
 }
 
+// The arcade pool list in its archive form: its templates travel as paths and come back through the archive's
+// resolver, a repeat dropped as on validation; a record naming a field the list lacks is refused.
+TEST_F(PoolTest, TheArcadePoolListTravelsAsTheRecordOfItsTemplates) {
+  auto& spark = platform::AssetStore::Make<platform::TextAsset>("fx/Spark.prefab");
+  auto& ring = platform::AssetStore::Make<platform::TextAsset>("fx/Ring.prefab");
+  auto& refer = platform::AssetStore::Make<Arcade::Refer::ZelReferSo>("pools.asset");
+  refer.list = {platform::Handle<platform::Object>(&spark), platform::Handle<platform::Object>(&ring),
+                platform::Handle<platform::Object>(&spark)};
+  platform::BinaryWriter writer;
+  platform::EncodeAsset(refer, writer);
+  std::vector<std::string> asked;
+  const platform::AssetResolver resolve = [&](const std::string& path) {
+    asked.push_back(path);
+    return platform::Handle<platform::Object>(path == "fx/Spark.prefab" ? &spark : &ring);
+  };
+  auto& read = dynamic_cast<Arcade::Refer::ZelReferSo&>(
+      platform::DecodeAsset(std::string(Arcade::ArcadeVariant::kZelReferSo), writer.Data(), "read.asset", resolve));
+  EXPECT_EQ(asked, (std::vector<std::string>{"fx/Spark.prefab", "fx/Ring.prefab", "fx/Spark.prefab"}));
+  ASSERT_EQ(read.list.size(), 2u);
+  EXPECT_EQ(read.list[0].Get(), &spark);
+  EXPECT_EQ(read.list[1].Get(), &ring);
+  const auto entries = read.PoolEntries();
+  ASSERT_EQ(entries.size(), 2u);
+  EXPECT_EQ(entries[0].first, "Spark");
+
+  platform::TemplateValue wrong;
+  wrong.kind = platform::TemplateValue::Kind::kRecord;
+  wrong.names = {"data"};
+  wrong.list.emplace_back();
+  platform::BinaryWriter bad;
+  platform::EncodeTemplateValue(wrong, bad);
+  EXPECT_THROW(platform::DecodeAsset(std::string(Arcade::ArcadeVariant::kZelReferSo), bad.Data(), "bad.asset", resolve),
+               platform::FormatError);
+}
+
 TEST_F(PoolTest, TheLuaLibraryPoolHandsOutComponentsAndSpawnsUnderTheGivenParent) {
   hrx::test::LogCapture log;
   auto scene = MakeRoot<Lib::ZelG::ZelGame>();
@@ -71,7 +108,8 @@ TEST_F(PoolTest, TheLuaLibraryPoolHandsOutComponentsAndSpawnsUnderTheGivenParent
   Lib::ZelG::ZelGame::WarmPool("voices", &source, 1);
   auto& parent = platform::SceneObject::Create("Parent");
   parent.Transform().SetPosition({10, 0, 0});
-  auto* made = Lib::ZelG::ZelGame::PoolObject<platform::AudioSource>("voices", {1, 1, 1}, {1, 0, 0, 0}, &parent.Transform());
+  auto* made =
+      Lib::ZelG::ZelGame::PoolObject<platform::AudioSource>("voices", {1, 1, 1}, {1, 0, 0, 0}, &parent.Transform());
   ASSERT_NE(made, nullptr);
   EXPECT_NE(made, &source);
   EXPECT_EQ(made->Owner().Transform().Parent(), &parent.Transform());

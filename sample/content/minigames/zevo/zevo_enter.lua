@@ -1,11 +1,10 @@
 -- The hole-shot game "Zevo", opened as the host's script side opens it: the entry template is placed, the game
--- root gets the level number and the result actions (which report "Finish"), the level, part, background and effect
--- templates are placed inactive and handed to the level manager and the pools, the camera's bloom and occlusion get
--- their shaders, and the entry starts.
+-- root gets the level number and the result actions (which report "Finish"), the level, part and background templates
+-- are placed inactive and handed to the level manager, and the entry starts. The camera effects' shaders are
+-- registered first, since the entry's effect materials name them; the pools find their effects in the entry.
 local GAME_STATE = { NONE = 0, LOADING = 1, PLAYING = 2, PAUSE = 3, FINISH = 4, SUSPEND = 5 }
 local BASE = "raruzadevi/zevo/prefab/"
-local FRAGMENTS = 6
-local EFFECTS = { "MINI_xiaoqiu_pengzhuang", "MINI_xiaoqiu_jindong01", "MINI_xiaoqiu_jindong02" }
+local FRAGMENTS = 7
 local SHADERS = "raruzadevi/common/image_effects/"
 local FINISH_CODE = 74
 
@@ -24,38 +23,38 @@ function Ctrl:Open(levelId, loader, messager)
   self.levelId, self.loader, self.messager = levelId, loader, messager
   self.state = GAME_STATE.LOADING
   self.placed = {}
-  Load(loader, BASE .. "entry.prefab", function(entry)
+  Load(loader, SHADERS .. "bloom.frag.txt", function(bloom)
+    Load(loader, SHADERS .. "occlusion.frag.txt", function(occlusion)
+      if self.state ~= GAME_STATE.LOADING then return end  -- closed while the texts were read
+      Zevo.RegisterShaders(bloom, occlusion)
+      self:PlaceEntry()
+    end)
+  end)
+end
+
+function Ctrl:PlaceEntry()
+  Load(self.loader, BASE .. "entry.prefab", function(entry)
     self.entry = entry:Instantiate()
     local root = Zevo.Root()
-    root.levelIndex = levelId
+    root.levelIndex = self.levelId
     Zevo.SetResults(root, function() self:Finish(true) end, function() self:Finish(false) end)
-    Load(loader, BASE .. "level.prefab", function(level)
+    Load(self.loader, BASE .. "level.prefab", function(level)
       local made = level:Instantiate()
       self.placed[#self.placed + 1] = made
       Zevo.SetLevelPrefab(made)
     end)
-    Load(loader, BASE .. "background.prefab", function(background)
+    Load(self.loader, BASE .. "background.prefab", function(background)
       local made = background:Instantiate()
       self.placed[#self.placed + 1] = made
       Zevo.SetBackground(made)
     end)
     for fragment = 1, FRAGMENTS do
-      Load(loader, BASE .. "part_" .. fragment .. ".prefab", function(part)
+      Load(self.loader, BASE .. "part_" .. fragment .. ".prefab", function(part)
         local made = part:Instantiate()
         self.placed[#self.placed + 1] = made
         Zevo.SetPart(fragment, made)
       end)
     end
-    for _, name in ipairs(EFFECTS) do
-      Load(loader, BASE .. "fx/" .. name .. ".prefab", function(effect)
-        local made = effect:Instantiate()
-        self.placed[#self.placed + 1] = made
-        Zevo.SetEffect(made)
-      end)
-    end
-    Load(loader, SHADERS .. "bloom.frag.txt", function(bloom)
-      Load(loader, SHADERS .. "occlusion.frag.txt", function(occlusion) Zevo.SetImageEffects(bloom, occlusion) end)
-    end)
     ZelGameEntryGenFromPrefab.StartFromLua(self.entry)
     self.state = GAME_STATE.PLAYING
   end)

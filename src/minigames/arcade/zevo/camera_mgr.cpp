@@ -162,9 +162,11 @@ void OcclusionEffect::OnRenderImage(platform::RenderTexture& source, platform::R
   UpdateMaterial(*m);
   const int width = platform::Screen::Width();
   const int height = platform::Screen::Height();
-  auto& full = platform::RenderTexture::GetTemporary(width, height, 0);
-  auto& half = platform::RenderTexture::GetTemporary(std::max(1, width / 2), std::max(1, height / 2), 0);
-  auto& quarter = platform::RenderTexture::GetTemporary(std::max(1, width / 4), std::max(1, height / 4), 0);
+  // The chain keeps the source's format, so an HDR source is not clamped to 8 bits on the way.
+  const platform::RenderTextureFormat format = source.Format();
+  auto& full = platform::RenderTexture::GetTemporary(width, height, 0, format);
+  auto& half = platform::RenderTexture::GetTemporary(std::max(1, width / 2), std::max(1, height / 2), 0, format);
+  auto& quarter = platform::RenderTexture::GetTemporary(std::max(1, width / 4), std::max(1, height / 4), 0, format);
   platform::RenderPipeline::Blit(source, &full, *m, kPassOcclusion);
   platform::RenderPipeline::Blit(full, &half, *m, kPassBlur);
   platform::RenderPipeline::Blit(half, &quarter, *m, kPassBlur);

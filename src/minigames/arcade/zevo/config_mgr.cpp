@@ -110,6 +110,13 @@ void ConfigMgr::OnFirstFrame() {
   ZelG::ZelGame::RegisterOnAsyncInited(platform::Bind(this, &ConfigMgr::TableStep));
 }
 
-void ConfigMgr::TableStep() { BuildLevelConfigs(); }
+// A bad table stops this step alone: the tables read before it stay, and the rest of the start-up queue runs on.
+void ConfigMgr::TableStep() {
+  try {
+    BuildLevelConfigs();
+  } catch (const platform::FormatError& error) {
+    platform::Console::Error(error.what());
+  }
+}
 
 }  // namespace RaruzaDevi::Zevo

@@ -47,16 +47,13 @@ ZevoLevelMgr& Levels() {
   return *levels;
 }
 
-// A material of an image effect's shader, registered from its fragment text the first time.
-platform::Material& EffectMaterial(const std::string& shaderName, Args args, std::size_t i, const char* call) {
+// An image effect's shader, registered from its fragment text unless the run has it already.
+void RegisterEffectShader(const std::string& shaderName, Args args, std::size_t i, const char* call) {
   auto* text = dynamic_cast<platform::TextAsset*>(ObjectAt(args, i));
   if (!text) throw platform::FormatError(std::string(call) + " needs the effects' shader texts");
-  platform::Shader* shader = platform::Shader::Find(shaderName);
-  if (!shader) {
-    shader = &platform::Shader::Register(shaderName, platform::Shader::CommonVertexSource(), text->Text(),
-                                         {platform::BlendMode::kOpaque, platform::CullMode::kOff, false, false});
-  }
-  return platform::Material::Create(*shader, shaderName);
+  if (platform::Shader::Find(shaderName)) return;
+  platform::Shader::Register(shaderName, platform::Shader::CommonVertexSource(), text->Text(),
+                             {platform::BlendMode::kOpaque, platform::CullMode::kOff, false, false});
 }
 
 }  // namespace
@@ -99,23 +96,12 @@ void ZevoLuaHost::Install(platform::LuaState& env) {
                             Component<ZevoZelLevelPart>(args, 1, "SetPart(fragment, part)"));
     return Value();
   });
-  // An effect template placed by the host: the pool named after it, from which the game's effects are taken.
-  Add(table, "SetEffect", [](Args args) {
-    platform::SceneObject* effect = ObjectOf(ObjectAt(args, 0));
-    auto* pools = ZelG::ZelGame::GetMgr<ZelG::ZelPoolMgr>();
-    if (!effect || !pools) throw platform::FormatError("SetEffect(effect) needs an effect template and the pools");
-    pools->warmPool(effect->Name(), effect, kEffectsPooled);
-    return Value();
-  });
-  // The shaders of the main camera's bloom and occlusion, as texts: each effect gets a material of its shader.
-  Add(table, "SetImageEffects", [](Args args) {
-    constexpr const char* kCall = "SetImageEffects(bloom, occlusion)";
-    auto* cameras = ZelG::ZelGame::GetMgr<CameraMgr>();
-    if (!cameras) throw platform::FormatError("the hole-shot game's camera manager is not there");
-    if (auto* bloom = cameras->bloom.Get()) bloom->material = &EffectMaterial(kBloomShader, args, 0, kCall);
-    if (auto* occlusion = cameras->occlusion.Get()) {
-      occlusion->material = &EffectMaterial(kOcclusionShader, args, 1, kCall);
-    }
+  // The camera effects' shaders from their fragment texts, registered once for the run; the entry's packed effect
+  // materials name them, so this comes before the entry is read.
+  Add(table, "RegisterShaders", [](Args args) {
+    constexpr const char* kCall = "RegisterShaders(bloom, occlusion)";
+    RegisterEffectShader(kBloomShader, args, 0, kCall);
+    RegisterEffectShader(kOcclusionShader, args, 1, kCall);
     return Value();
   });
   Add(table, "Progress", [](Args) { return IdOf(ZelG::ZelGame::GetMgr<ProgressMgr>()); });

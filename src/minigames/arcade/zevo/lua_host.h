@@ -5,8 +5,8 @@
 //   Zevo.SetLevelPrefab(level)                      the level template, placed inactive by the host
 //   Zevo.SetBackground(part)                        the background part's template
 //   Zevo.SetPart(fragment, part)                    the part template of a fragment index
-//   Zevo.SetEffect(effect)                          an effect template, placed inactive: the pool of its name
-//   Zevo.SetImageEffects(bloom, occlusion)          the shader texts of the main camera's bloom and occlusion
+//   Zevo.RegisterShaders(bloom, occlusion)          the shader texts of the camera effects, before the entry is read
+//                                                   (the packed effect materials name these shaders)
 //   Zevo.Progress()                                 the game's flow manager (its state and ResetLua), or nil
 //   Zevo.Destroy(object)                            destroys a scene object (or a component's)
 // Main thread only.
@@ -22,7 +22,6 @@ class ZevoLuaHost {
  public:
   static constexpr std::string_view kGlobalName = "Zevo";
   static constexpr std::string_view kEntryName = "ZelGameEntryGenFromPrefab";
-  static constexpr int kEffectsPooled = 2;  // copies of each effect made ahead
   static constexpr const char* kBloomShader = "Zevo/Bloom";
   static constexpr const char* kOcclusionShader = "Zevo/Occlusion";
   static void Install(platform::LuaState& env);

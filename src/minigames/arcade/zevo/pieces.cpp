@@ -98,7 +98,11 @@ platform::Material* ZevoLevel_Wall::Material() const {
 platform::Task<void> ZevoLevel_Wall::SetUp() {
   for (int i = 0; i < kSetUpFrames; ++i) co_await platform::NextFrame();
   if (!meshRenderer) meshRenderer = GetComponent<platform::Renderer>();
-  if (platform::Renderer* renderer = meshRenderer.Get()) renderer->InstanceMaterial();
+  if (platform::Renderer* renderer = meshRenderer.Get()) {
+    platform::Material* shared = renderer->material.Get();
+    platform::Material* own = renderer->InstanceMaterial();
+    if (own && own != shared) ownMaterial_ = own;
+  }
   auto& player = ZevoExtension::GetOrAddComponent<platform::FeedbackPlayer>(Owner());
   player.playOnStart = false;
   player.playOnEnable = false;
@@ -134,6 +138,22 @@ platform::Task<void> ZevoLevel_Wall::SetUp() {
   }
   player.Initialization();
   setUp = true;
+}
+
+void ZevoLevel_Wall::OwnGeneratedMesh(platform::Mesh& mesh) {
+  if (generatedMesh_.Get() == &mesh) return;
+  platform::AssetStore::Release(generatedMesh_.Get());
+  generatedMesh_ = &mesh;
+}
+
+void ZevoLevel_Wall::OnDestroy() {
+  s.Kill();
+  s2.Kill();
+  platform::AssetStore::Release(generatedMesh_.Get());
+  // A renderer elsewhere that outlives this wall keeps drawing with the copy.
+  platform::Renderer* renderer = meshRenderer.Get();
+  const bool rendererStays = renderer && &renderer->Owner() != &Owner() && !renderer->IsDestroyed();
+  if (!rendererStays) platform::AssetStore::Release(ownMaterial_.Get());
 }
 
 platform::FlickerFeedback* ZevoLevel_Wall::flicker() const {

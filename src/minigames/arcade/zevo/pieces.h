@@ -58,15 +58,23 @@ class ZevoLevel_Wall : public ZelG::ZelBehaviour {
   void SyncColor() {}
   // The mirrored velocity check after a hit with normal `n`.
   static void ReflectionCheck(ZevoLevel_Ball& ball, platform::Vector3 n);
+  // The mesh generated for this wall piece: it goes with the wall (a mesh generated before it goes at once).
+  void OwnGeneratedMesh(platform::Mesh& mesh);
 
  protected:
   void OnFirstFrame() override;
+  void OnDestroy() override;
   void OnCollisionEnter(const platform::Collision& collision) override { OnCollide(collision); }
 
  private:
   platform::Task<void> SetUp();
   void VisualReaction();
   platform::Material* Material() const;
+
+  // What was made for this wall alone and is given back when it goes: the renderer's own copy of its material and
+  // the generated mesh; a level is rebuilt on every attempt, so these would otherwise pile up for the run.
+  platform::Handle<platform::Material> ownMaterial_;
+  platform::Handle<platform::Mesh> generatedMesh_;
 };
 
 class ZevoLevel_Up : public ZelG::ZelBehaviour {

@@ -199,7 +199,9 @@ void ZevoLevelCSV::GenerateBoxSegments(WallPathPair& pair) {
     auto& collider = ZevoExtension::GetOrAddComponent<platform::MeshCollider>(child);
     collider.sharedMesh = &made;
     collider.material = phyMat;
-    ZevoExtension::GetOrAddComponent<ZevoLevel_Wall>(child).meshRenderer = &renderer;
+    auto& wall = ZevoExtension::GetOrAddComponent<ZevoLevel_Wall>(child);
+    wall.meshRenderer = &renderer;
+    wall.OwnGeneratedMesh(made);
     child.SetLayer(kWallLayer);
     pair.filters.emplace_back(&renderer);
     pair.renders.emplace_back(&renderer);
@@ -326,6 +328,30 @@ void GenerateLinearMeshTest::Describe(platform::Type<GenerateLinearMeshTest>& ty
       .Field("ps", &GenerateLinearMeshTest::ps)
       .Field("fff", &GenerateLinearMeshTest::fff);
 }
+
+GenerateLinearMeshTest::Drawing GenerateLinearMeshTest::GenerateTest2(platform::Vector3 p1, platform::Vector3 p2,
+                                                                      platform::Vector3 p3, platform::Vector3 p4) {
+  Drawing drawing;
+  drawing.lines = {{p1, p2}, {p2, p3}, {p3, p4}};
+  const BoxData box = BuildBox(p1, p2, p3, p4, 2 * Drawing::kMarkerSide, 0);
+  // The bottom face holds C0, C2, C1, C3 in that order; the markers go both sides of p2 (C0, C1), then of p3.
+  drawing.markers = {box.vertices[0], box.vertices[2], box.vertices[1], box.vertices[3]};
+  return drawing;
+}
+
+std::optional<GenerateLinearMeshTest::Drawing> GenerateLinearMeshTest::DrawSelected() {
+  if (ps.size() < 4) return std::nullopt;
+  Drawing drawing = GenerateTest2(ps[0], ps[1], ps[2], ps[3]);
+  if (platform::MeshRenderer* target = meshFilter.Get()) {
+    platform::Mesh& made = GenerateTest(ps[0], ps[1], ps[2], ps[3], kPreviewSize, kPreviewSize);
+    platform::AssetStore::Release(previewMesh_.Get());
+    previewMesh_ = &made;
+    target->mesh = &made;
+  }
+  return drawing;
+}
+
+void GenerateLinearMeshTest::OnDestroy() { platform::AssetStore::Release(previewMesh_.Get()); }
 
 void GenerateLinearMeshTest::SplineToMesh() const {
   const platform::Spline* s = scp.sc.Get();

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "minigames/arcade/zevo/pieces.h"
@@ -92,6 +93,20 @@ class GenerateLinearMeshTest : public ZelG::ZelBehaviour {
   std::vector<platform::Vector3> ps;
   platform::Handle<platform::MeshRenderer> fff;  // whose mesh ReportMesh logs
 
+  // What the authoring view draws for a segment: the polyline in green and small marker spheres beside its inner
+  // points, each pair a half-width of 0.25 to either side (so the markers sit on the preview box's corners).
+  struct Drawing {
+    static constexpr float kMarkerRadius = 0.05f;
+    static constexpr float kMarkerSide = 0.25f;
+    platform::Color lineColor = platform::Color(0, 1, 0, 1);
+    std::vector<std::pair<platform::Vector3, platform::Vector3>> lines;
+    std::vector<platform::Vector3> markers;
+  };
+  static Drawing GenerateTest2(platform::Vector3 p1, platform::Vector3 p2, platform::Vector3 p3, platform::Vector3 p4);
+  // The view of the selected component: with at least 4 points in `ps`, the drawing of the first four, and
+  // `meshFilter` (when set) given their segment at width and height 0.5; nothing with fewer points.
+  std::optional<Drawing> DrawSelected();
+
   // Authoring: reads the pair's control points; nothing is made of them.
   void SplineToMesh() const;
   // Authoring: logs, as errors, the normals, vertices and index count of fff's mesh.
@@ -108,6 +123,13 @@ class GenerateLinearMeshTest : public ZelG::ZelBehaviour {
   // The geometry GenerateTest puts into its mesh.
   static BoxData BuildBox(std::optional<platform::Vector3> p1, platform::Vector3 p2, platform::Vector3 p3,
                           std::optional<platform::Vector3> p4, float width, float height);
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  static constexpr float kPreviewSize = 0.5f;
+  platform::Handle<platform::Mesh> previewMesh_;  // the last preview's mesh, replaced by the next
 };
 
 }  // namespace RaruzaDevi::Zevo

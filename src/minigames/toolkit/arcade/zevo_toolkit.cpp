@@ -1,5 +1,6 @@
 // The arcade variant's classes, made and registered once for the process.
 #include "minigames/toolkit/arcade/zel.h"
+#include "minigames/toolkit/bridge/described_asset_codec.h"
 
 namespace zel {
 template class ZelBehaviourT<RaruzaDevi::Zevo::ArcadeVariant>;
@@ -26,6 +27,23 @@ HRX_REGISTER(FpsMgr);
 namespace Refer {
 HRX_REGISTER(ZelReferSo);
 HRX_REGISTER(ZelReferCollection);
+
+namespace {
+// The pool list travels as the record of its described field, its templates as their paths.
+[[maybe_unused]] const bool gReferSoCodec = [] {
+  platform::AssetCodecs::Register(
+      {std::string(ArcadeVariant::kZelReferSo), QoVedeRedodu::ZelG::EncodeDescribedAsset,
+       [](platform::BinaryReader& reader, const std::string& path,
+          const platform::AssetResolver& resolve) -> platform::Object& {
+         auto made = std::make_unique<ZelReferSo>();
+         QoVedeRedodu::ZelG::DecodeDescribedAsset(*made, reader, resolve);
+         made->OnValidate();
+         return platform::AssetStore::Adopt(std::move(made), path);
+       },
+       [](platform::Object& asset) { platform::AssetStore::Release(dynamic_cast<platform::Asset*>(&asset)); }});
+  return true;
+}();
+}  // namespace
 }  // namespace Refer
 namespace UI {
 HRX_REGISTER(ZevoSfxMgr);

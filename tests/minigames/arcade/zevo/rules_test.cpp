@@ -12,6 +12,7 @@
 #include "platform/feedback/feedback.h"
 #include "platform/io/preferences.h"
 #include "platform/physics/physics.h"
+#include "platform/render/material.h"
 #include "platform/render/shader.h"
 #include "zevo_fixture.h"
 
@@ -50,6 +51,17 @@ TEST_F(ZevoGameTest, AnEmptyTableEntryShiftsTheLaterLevelsDown) {
   config_->levelCfgTextArr.insert(config_->levelCfgTextArr.begin(), platform::Handle<platform::TextAsset>(&bad));
   EXPECT_THROW(config_->BuildLevelConfigs(), platform::FormatError);
   EXPECT_TRUE(config_->levelConfigs.empty());
+}
+
+// In the running game a bad table stops only the table step: the tables before it are kept, and the rest of the
+// start-up queue (the progress load, the camera, HUD, input and ball) still runs, so a good level starts.
+TEST_F(ZevoGameTest, ABadTableAfterAGoodOneStillStartsTheGoodLevel) {
+  SetTables({"1", "nope", "1"});
+  StartGame(0);
+  EXPECT_EQ(log_.Count("level table: \"nope\" in row 0 is not an integer", platform::LogType::kError), 1);
+  ASSERT_EQ(config_->levelConfigs.size(), 1u);
+  ASSERT_NE(Level(), nullptr);
+  EXPECT_NE(Ball(), nullptr);
 }
 
 // The entry waits on its loads and reports the share loaded: nothing to load counts as all loaded, never as 0 / 0.
@@ -181,6 +193,35 @@ TEST(ZevoWallMesh, JointsAreMitredAndSlopesThinner) {
   EXPECT_NEAR(slope.vertices[0].z, 0.2f * 2 / std::sqrt(5.0f), 1e-5f);
 }
 
+// The authoring drawing of a straight run (0,0,0) to (3,0,0): the polyline in green and markers 0.25 to each side of
+// the inner points; the selected view fills the preview renderer, and replaces its mesh on the next drawing.
+TEST_F(ZevoGameTest, TheSegmentDrawingMarksBothSidesOfTheInnerPoints) {
+  const auto drawing = Z::GenerateLinearMeshTest::GenerateTest2({0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0});
+  EXPECT_EQ(drawing.lineColor, platform::Color(0, 1, 0, 1));
+  ASSERT_EQ(drawing.lines.size(), 3u);
+  EXPECT_EQ(drawing.lines[1], std::make_pair(Vector3(1, 0, 0), Vector3(2, 0, 0)));
+  const Vector3 markers[4] = {{1, 0, 0.25f}, {1, 0, -0.25f}, {2, 0, 0.25f}, {2, 0, -0.25f}};
+  ASSERT_EQ(drawing.markers.size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i) EXPECT_NEAR(glm::length(drawing.markers[i] - markers[i]), 0, 1e-6f) << i;
+
+  auto& object = platform::SceneObject::Create("Preview");
+  auto& test = object.AddComponent<Z::GenerateLinearMeshTest>();
+  test.meshFilter = &object.AddComponent<platform::MeshRenderer>();
+  test.ps = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+  EXPECT_FALSE(test.DrawSelected());
+  EXPECT_FALSE(test.meshFilter->mesh);
+  test.ps.push_back({3, 0, 0});
+  ASSERT_TRUE(test.DrawSelected());
+  platform::Mesh* first = test.meshFilter->mesh.Get();
+  ASSERT_NE(first, nullptr);
+  EXPECT_NEAR(first->Vertices()[0].z, 0.25f, 1e-6f);  // width 0.5
+  EXPECT_NEAR(first->Vertices()[20].y, 0.5f, 1e-6f);  // height 0.5
+  const platform::Handle<platform::Mesh> firstHandle(first);
+  test.DrawSelected();
+  EXPECT_FALSE(firstHandle);
+  EXPECT_TRUE(test.meshFilter->mesh);
+}
+
 class ZevoWallPathTest : public ZevoGameTest {
  protected:
   Z::ZevoLevelCSV& Walls(std::vector<Vector3> points, bool closed, Z::WallCollideType kind, int children = -1,
@@ -235,6 +276,35 @@ TEST_F(ZevoWallPathTest, SurplusChildrenAreRemovedWithAMessage) {
   EXPECT_TRUE(log_.Has("has 5 children where 2 segments are expected"));
   StepFrame();
   EXPECT_EQ(csv.scpList[0].sc->Transform().ChildCount(), 2u);
+}
+
+// A level is rebuilt on every attempt: its generated segment meshes and the walls' own material copies go with the
+// walls, so rebuilding leaves the asset store as it was.
+TEST_F(ZevoWallPathTest, RebuiltWallsLeaveNoMeshesOrMaterialCopiesBehind) {
+  platform::Shader* shader = platform::Shader::Find("Lit/Diffuse");
+  ASSERT_NE(shader, nullptr);
+  auto& material = platform::Material::Create(*shader, "wall");
+  const auto build = [&] {
+    auto& csv =
+        Walls({{0, 0, 0}, {2, 0, 0}, {2, 0, 2}, {0, 0, 2}}, true, Z::WallCollideType::Spline, -1,
+              platform::SplineType::kLinear, [&](Z::ZevoLevelCSV& walls, Z::WallPathPair&) { walls.mat = &material; });
+    for (int i = 0; i <= Z::ZevoLevel_Wall::kSetUpFrames; ++i) StepFrame();
+    const auto& renders = csv.scpList[0].renders;
+    EXPECT_EQ(renders.size(), 4u);
+    for (const auto& r : renders) EXPECT_NE(r->material.Get(), &material);  // each wall colours its own copy
+    return &csv.Owner();
+  };
+  platform::SceneObject* first = build();
+  platform::SceneObject::Destroy(first);
+  StepFrame();
+  const std::size_t settled = platform::AssetStore::Count();
+  for (int round = 0; round < 2; ++round) {
+    platform::SceneObject* again = build();
+    EXPECT_EQ(platform::AssetStore::Count(), settled + 8) << round;  // four meshes and four material copies
+    platform::SceneObject::Destroy(again);
+    StepFrame();
+    EXPECT_EQ(platform::AssetStore::Count(), settled) << round;
+  }
 }
 
 TEST_F(ZevoWallPathTest, CubeWallsCloseTheLoop) {
