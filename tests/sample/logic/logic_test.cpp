@@ -6,13 +6,13 @@
 #include <thread>
 #include <tuple>
 
+#include "battle/act/act_mgr.h"
+#include "battle/act/lightning_chain.h"
+#include "battle/actors/actor_mgr.h"
 #include "boot/ab/assets.h"
 #include "boot/ab/bundles.h"
 #include "boot/ab/helper.h"
 #include "boot/hot_update/hot_update_loader.h"
-#include "battle/act/act_mgr.h"
-#include "battle/act/lightning_chain.h"
-#include "battle/actors/actor_mgr.h"
 #include "boot/launch/logo_loading.h"
 #include "boot_fixture.h"
 #include "framework/develop/develop_tools.h"
@@ -30,28 +30,29 @@
 #include "map/layers/dynamic/dynamic_object_layer.h"
 #include "map/layers/fog/split_fog_layer_view.h"
 #include "map/view/camera/map_camera_mgr.h"
+#include "minigames/arcade/ridodevod/ridodevod_enter.h"
 #include "minigames/common/game_entry.h"
-#include "platform/assets/template.h"
 #include "minigames/common/singleton.h"
 #include "minigames/host/launch_request.h"
 #include "net/channel/net_mgr.h"
 #include "net_test_support.h"
 #include "platform/android/player_view.h"
 #include "platform/assets/archive_web_request.h"
+#include "platform/assets/template.h"
 #include "platform/input/input.h"
 #include "platform/input/touch_screen_keyboard.h"
 #include "platform/io/credential_store.h"
 #include "platform/io/files.h"
-#include "platform/scene/frame_loop.h"
 #include "platform/render/display.h"
-#include "platform/render/render_pipeline.h"
 #include "platform/render/line_renderer.h"
 #include "platform/render/particle_system.h"
+#include "platform/render/render_pipeline.h"
 #include "platform/render/renderers.h"
 #include "platform/render/screen_capture.h"
 #include "platform/render/sprite.h"
 #include "platform/render/trail_renderer.h"
 #include "platform/scene/application.h"
+#include "platform/scene/frame_loop.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
@@ -60,12 +61,16 @@
 #include "platform/ui/toggle.h"
 #include "platform/ui/ui_geometry.h"
 #include "platform/xmpp/xmpp_client.h"
+#include "sample_content_test.h"
 #include "sdk/auth/am_login_proxy.h"
 #include "sdk/auth/refresh_manager.h"
 #include "sdk/core/sdk_settings.h"
 #include "sdk/core/v3_sdk_manager.h"
+#include "server_process.h"
+#include "support/service_process.h"
 #include "toolkit/touch/event_trigger_listener.h"
 #include "toolkit/widgets/hrx_widgets.h"
+#include "transport/tcp/iocp.h"
 #include "ui/carousel/scroll_view_pro.h"
 #include "ui/controls/ui_atlas_loader.h"
 #include "ui/list/recycling_list_view.h"
@@ -74,10 +79,6 @@
 #include "ui/pages/tabs.h"
 #include "ui/text/hrx_rich_text.h"
 #include "ui/text/hrx_text_manager.h"
-#include "server_process.h"
-#include "sample_content_test.h"
-#include "support/service_process.h"
-#include "transport/tcp/iocp.h"
 
 namespace {
 
@@ -481,7 +482,8 @@ TEST_F(SampleLogicTest, TheHudsPagesPanelSlidesInSwitchesTabsAndRisesAboveTheKey
   const platform::Rect boxRect = static_cast<platform::UiRect&>(box->Transform()).LocalRect();
   EXPECT_GT(box->Transform().TransformPoint({boxRect.x, boxRect.y, 0}).y, keyboardTop) << "above the keyboard";
   StepFrame();
-  EXPECT_TRUE(platform::ScreenCapture::SavePng((fs::path(HRX_SCREENSHOT_DIR) / "map_hud_rename_keyboard.png").string()));
+  EXPECT_TRUE(
+      platform::ScreenCapture::SavePng((fs::path(HRX_SCREENSHOT_DIR) / "map_hud_rename_keyboard.png").string()));
 
   // Closing ends the editing: the keyboard goes, the name titles the city page, the panel fades out and hides.
   find("Panel/Close")->GetComponent<platform::Button>()->onClick.Invoke();
@@ -800,6 +802,27 @@ TEST_F(SampleLogicTest, OpensTheMiniGameAskedForAfterTheWelcomeAndClosesIt3sAfte
   EXPECT_EQ(mapShown(), std::pair(true, true));
 }
 
+// ./run --minigame RidoDevod: the game's own name has no type, so the logic opens the ring tower's one entry,
+// RidoDevodEnter::Instance(), rather than an entry of its own making.
+TEST_F(SampleLogicTest, OpensTheRingTowerThroughItsEntrysInstance) {
+  mq::SetMiniGameLaunch(mq::MiniGameLaunch{"RidoDevod", 2});
+  hrx::tools::GamePeerScript script;
+  script.replies[1] = {{2, {'W', 'e', 'l', 'c', 'o', 'm', 'e'}}};
+  peer_ = std::make_unique<hrx::tools::GamePeer>(std::move(script), hrx::test::ServerPrivateKey());
+  peer_->Start();
+  HRX::Entrance::SetEntranceInfo(HRX::EntranceKey::rsaPK, hrx::test::ServerPublicKey());
+  HRX::Entrance::SetEntranceInfo("gate_addr", "127.0.0.1:" + std::to_string(peer_->Port()));
+  UpdateContent();
+  auto loader = RunLoader();
+  ASSERT_TRUE(StepUntil([&] { return loader.IsDone(); }));
+  loader.Result();
+  ASSERT_TRUE(StepUntil([&] { return Message() != nullptr && Message()->text == "RidoDevod: level 2"; }));
+  auto& entry = mq::RidoDevod::RidoDevodEnter::Instance();
+  EXPECT_NE(entry.State(), mq::GAME_STATE::NONE) << "the logic opened an entry other than the game's own";
+  EXPECT_EQ(entry.levelId, 2);
+  entry.Close();
+}
+
 TEST_F(SampleLogicTest, SaysSoWhenTheEntranceNamesNoGameServer) {
   UpdateContent();
   auto loader = RunLoader();
@@ -814,9 +837,8 @@ TEST_F(SampleLogicTest, SaysSoWhenTheEntranceNamesNoGameServer) {
 TEST_F(SampleLogicTest, SignsInWithAKeptAnonymousAccountAndShowsTheCharacter) {
   // The account services of a local run, and the settings and identity that point the client at them.
   hrx::test::ServiceProcess accounts(
-      "hrx_account_services",
-      {"--port", "0", "--key-file", (DataFolder() / "signing.key").string(), "--client-id", "qel:1.0.0",
-       "--client-key", "run-key", "--default-character", "c-1:Captain Wren"});
+      "hrx_account_services", {"--port", "0", "--key-file", (DataFolder() / "signing.key").string(), "--client-id",
+                               "qel:1.0.0", "--client-key", "run-key", "--default-character", "c-1:Captain Wren"});
   ASSERT_GT(accounts.Port(), 0);
   VSP::SDKSettings sdk;
   sdk.goldLocatorUrl = sdk.betaLocatorUrl = sdk.devLocatorUrl = accounts.Url();
