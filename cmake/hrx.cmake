@@ -29,6 +29,15 @@ else()
   # Every shared library resolves all of its symbols at link time, which keeps the library graph free of cycles.
   add_link_options(-Wl,--no-undefined)
 endif()
+if(HRX_FUZZ)
+  if(NOT HRX_SANITIZE)
+    # The sanitizers' runtime defines the counters' hooks for the programs that do not link the fuzzing engine.
+    message(FATAL_ERROR "HRX_FUZZ needs HRX_SANITIZE: the fuzz targets run under AddressSanitizer.")
+  endif()
+  # Every object carries the fuzzers' edge counters, so that a fuzz target explores the readers in the libraries it
+  # links and not only its own few lines. Only the fuzz targets link the fuzzing engine; elsewhere nobody reads them.
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 find_package(PkgConfig REQUIRED)
 find_package(fmt REQUIRED)

@@ -1,17 +1,25 @@
-// Received stanzas through the chat's routing, with a session list and pending requests in place.
+// Received stanzas through the chat's routing, with a session list and pending requests in place: the bytes as they
+// are, and laid over a room's message, since the XML parser lies outside the fuzzer's view and random bytes seldom
+// parse.
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "chat/client/chat_implement.h"
 #include "platform/core/run_local.h"
 #include "platform/xmpp/xml_element.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+namespace {
+
+constexpr std::string_view kRoomMessage =
+    "<message from='hall@conference.localhost/a' to='b@localhost' type='groupchat' id='id1'>"
+    "<body>hi</body></message>";
+
+void Route(const std::string& text) {
   using VSP::Chat::ChatImplement;
-  const std::string text(reinterpret_cast<const char*>(data), size);
   const auto stanza = platform::xmpp::ParseElement(text);
-  if (!stanza) return 0;
+  if (!stanza) return;
   ChatImplement::Init(nullptr, "", 15, 15, false, false);
   ChatImplement::SetSessionCacheEnable(false);
   ChatImplement::UpdateSessionList(std::string("hall@conference.localhost"));
@@ -33,5 +41,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ChatImplement::RespondsGetAllBlackListCallBack(*stanza);
   ChatImplement::Update();
   platform::EndRun();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  Route(std::string(reinterpret_cast<const char*>(data), size));
+  std::string overlaid(kRoomMessage);
+  for (std::size_t i = 0; i < size && i < overlaid.size(); ++i) overlaid[i] = static_cast<char>(overlaid[i] ^ data[i]);
+  Route(overlaid);
   return 0;
 }

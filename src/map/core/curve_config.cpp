@@ -15,6 +15,9 @@ float AnimationCurve::Evaluate(float time) const {
   if (time <= keys.front().time) return keys.front().value;
   if (time >= keys.back().time) return keys.back().value;
   auto next = std::upper_bound(keys.begin(), keys.end(), time, [](float t, const CurveKey& k) { return t < k.time; });
+  // A key time that is not a number leaves the keys unordered, and the search may then end at either end.
+  if (next == keys.end()) return keys.back().value;
+  if (next == keys.begin()) return keys.front().value;
   auto prev = next - 1;
   const float span = next->time - prev->time;
   if (span <= 0) return next->value;

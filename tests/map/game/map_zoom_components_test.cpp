@@ -111,6 +111,11 @@ TEST_F(MapZoomComponentsTest, TilingCurvesTravelAsKeyCountAndKeys) {
   EXPECT_EQ(writer.Data(), bytes);
   const platform::Bytes tooMany{0xFF, 0xFF, 0, 0, 0, 0, 0xF0, 0x41};
   EXPECT_THROW(platform::DecodeAsset("HRX::Map::TextureTilingConfig", tooMany, "bad.asset", {}), platform::FormatError);
+  // (30, 12) and a key whose time is not a number: the value stays one of the keys' and nothing is read past them.
+  const platform::Bytes notANumber{2, 0, 0, 0, 0, 0, 0xF0, 0x41, 0, 0, 0x40, 0x41, 0, 0, 0xC0, 0x7F, 0, 0, 0, 0x40};
+  auto& odd = dynamic_cast<TextureTilingConfig&>(
+      platform::DecodeAsset("HRX::Map::TextureTilingConfig", notANumber, "odd.asset", {}));
+  for (const float time : {0.0f, 100.0f, 1000.0f}) EXPECT_TRUE(odd.GetValue(time) == 12 || odd.GetValue(time) == 2);
 }
 
 }  // namespace

@@ -30,6 +30,7 @@
 #include "map/layers/dynamic/dynamic_object_layer.h"
 #include "map/layers/fog/split_fog_layer_view.h"
 #include "map/view/camera/map_camera_mgr.h"
+#include "minigames/arcade/ridodevod/ridodevod_enter.h"
 #include "minigames/common/game_entry.h"
 #include "minigames/common/singleton.h"
 #include "minigames/host/launch_request.h"
@@ -831,6 +832,27 @@ TEST_F(SampleLogicTest, OpensTheMiniGameAskedForAfterTheWelcomeAndClosesIt3sAfte
   EXPECT_TRUE(line.ActiveSelf()) << "back on the map the line stays";
   EXPECT_EQ(panelsShown(), std::tuple(true, true, true));
   EXPECT_EQ(mapShown(), std::pair(true, true));
+}
+
+// ./run --minigame RidoDevod: the game's own name has no type, so the logic opens the ring tower's one entry,
+// RidoDevodEnter::Instance(), rather than an entry of its own making.
+TEST_F(SampleLogicTest, OpensTheRingTowerThroughItsEntrysInstance) {
+  mq::SetMiniGameLaunch(mq::MiniGameLaunch{"RidoDevod", 2});
+  hrx::tools::GamePeerScript script;
+  script.replies[1] = {{2, {'W', 'e', 'l', 'c', 'o', 'm', 'e'}}};
+  peer_ = std::make_unique<hrx::tools::GamePeer>(std::move(script), hrx::test::ServerPrivateKey());
+  peer_->Start();
+  HRX::Entrance::SetEntranceInfo(HRX::EntranceKey::rsaPK, hrx::test::ServerPublicKey());
+  HRX::Entrance::SetEntranceInfo("gate_addr", "127.0.0.1:" + std::to_string(peer_->Port()));
+  UpdateContent();
+  auto loader = RunLoader();
+  ASSERT_TRUE(StepUntil([&] { return loader.IsDone(); }));
+  loader.Result();
+  ASSERT_TRUE(StepUntil([&] { return Message() != nullptr && Message()->text == "RidoDevod: level 2"; }));
+  auto& entry = mq::RidoDevod::RidoDevodEnter::Instance();
+  EXPECT_NE(entry.State(), mq::GAME_STATE::NONE) << "the logic opened an entry other than the game's own";
+  EXPECT_EQ(entry.levelId, 2);
+  entry.Close();
 }
 
 TEST_F(SampleLogicTest, SaysSoWhenTheEntranceNamesNoGameServer) {
