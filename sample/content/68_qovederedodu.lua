@@ -46,7 +46,9 @@ clip { archive = pkg, path = base .. "sfx/cheer.clip", wave = "tone", hz = 660, 
 
 -- The game's tuning and the four kinds of member.
 asset { archive = pkg, path = base .. "data/game_config.asset", type = Q .. "GameConfig", fields = {
-  gameVersion = "v0.0.1", maxLevel = 10, shadowDistance = 50, copyOffset = vec3(0, 0, 3) } }
+  gameVersion = "v0.0.1", maxLevel = 10, shadowDistance = 50, copyOffset = vec3(0, 0, 3),
+  -- The bounds of the editor's zoom (degrees of field of view); the game starts at 60 times the screen's ratio.
+  camMinOrthoSize = 10, camMaxOrthoSize = 75 } }
 local kinds = {
   -- One road spans the first level's gap, as its lesson lays it.
   Road = { cost = 20, mass = 2, reach = 12, force = 6000, color = palette.road },
@@ -392,7 +394,12 @@ template { archive = pkg, path = base .. "prefab/managers.prefab", root = { name
   { name = "Levels", components = { component(Q .. "PolyLevelMgr") } },
   { name = "Grid", components = { component(Q .. "GridMgr", { gridWidth = 1 }) } },
   { name = "Snapshots", components = { component(Q .. "UI::SnapshotMgr") } },
-  { name = "Creator", components = { component(Q .. "UI::BarCreatorUIMgr", { gridMat = asset(base .. "mat/grid.mat") }) } },
+  -- The editor surface: the grid and the reach circle just in front of the bridge; it takes the taps and drags
+  -- that miss the handles (pan, double-tap deletion).
+  { name = "Creator", components = { component(Q .. "UI::BarCreatorUIMgr", { gridMat = asset(base .. "mat/grid.mat"),
+      surface = ref("Creator/Surface", "platform::Image") }) }, children = {
+    ui("Surface", vec2(160, 100), vec2(0, 0), { component("platform::Canvas", { renderMode = 2, sortingOrder = 1 }),
+      image(white, color(1, 1, 1, 1), { material = asset(base .. "mat/grid.mat") }) }, {}, { position = vec3(8, 0, -2.1) }) } },
   { name = "Camera", components = { component(Q .. "CameraMgr", { defaultXEuler = 5 }) } },
   { name = "Vibration", components = { component(Q .. "VibrationMgr") } },
   { name = "Copies", components = { component(Q .. "CopyMgr") } },
@@ -553,7 +560,8 @@ for index, level in ipairs(levels) do
     fog = true, fogMode = 1, fogColor = c(palette.sky), fogStartDistance = 30, fogEndDistance = 120,
     envColor = color(0.42, 0.40, 0.38, 1), fixedDtTime = 0.02, shadowQuality = 2, shadowResolution = 2 } }) } }
   if level.pillar then
-    children[#children + 1] = block("Pillar", level.pillar, -9, 1.5, 8, m.cliff)
+    -- Like the cliffs, the pillar's top stops just below its anchor, so that members leave it freely.
+    children[#children + 1] = block("Pillar", level.pillar, -9.05, 1.5, 8, m.cliff)
   end
   if level.tower then
     -- A post that carries the rope's hook; it has no body, so members pass it.
@@ -577,9 +585,12 @@ template { archive = pkg, path = base .. "prefab/entry.prefab", root = { name = 
   component(Zel .. "PolyGameEntryGenFromPrefab", { list = {
     refer("Managers", base .. "prefab/managers.prefab") } }),
 }, children = {
-  -- The screen stands upright: the view is fitted to the width of the widest level.
-  { name = "Camera", position = vec3(8, -2, -40), tag = "MainCamera", components = {
-    component("platform::Camera", { orthographic = true, orthographicSize = 20, depth = 20, nearClipPlane = 1,
+  -- The screen stands upright: a perspective view whose field of view is the editor's zoom. From 50 m it holds the
+  -- widest level at the start and still both ends of the narrowest when a lesson zooms in to 30 degrees.
+  { name = "Camera", position = vec3(6, -2, -50), tag = "MainCamera", components = {
+    component("platform::Camera", { orthographic = false, fieldOfView = 60, depth = 20, nearClipPlane = 1,
                                     farClipPlane = 200, backgroundColor = color(0.66, 0.81, 0.91, 1) }) } },
   { name = "Sun", rotation = vec3(40, 30, 0), components = { component("platform::Light", { intensity = 1 }) } },
+  -- The members the player builds, so that they go with the game.
+  { name = "SceneRoot", children = { { name = "Scene" } } },
 } } }

@@ -628,10 +628,12 @@ class TutorialMgrT : public TV::template Singleton<TutorialMgrT<TV>>,
     platform::Routines::Start(this, LoadFirstStepLater(), "LoadFirstStep");
   }
 
-  // Arcade: starts the current tutorial and loads its first step at once.
+  // Arcade: starts the current tutorial and loads its first step at once. A control may call it in the same frame
+  // that it switches the manager on, before its first frame, so the modules are looked up here too.
   void BeginTutorial() {
     Tutorial* tutorial = curTutorial.Get();
     if (!tutorial) return;
+    TakeModules();
     tutorial->Init();
     platform::Console::Info("Tutorial inited: " + std::string(ShortName(tutorial->GetType().name)) + " ");
     if (!mainCam) mainCam = platform::Handle<platform::Camera>(TV::MainCamera());
@@ -776,14 +778,7 @@ class TutorialMgrT : public TV::template Singleton<TutorialMgrT<TV>>,
  protected:
   void OnFirstFrame() override {
     SingletonBase::OnFirstFrame();
-    if (!arrowModule) arrowModule = platform::Handle<Arrow>(this->Owner().template GetComponent<Arrow>());
-    if (!highlighterModule) {
-      highlighterModule = platform::Handle<Highlighter>(this->Owner().template GetComponent<Highlighter>());
-    }
-    if (!popupModule) popupModule = platform::Handle<Popup>(this->Owner().template GetComponent<Popup>());
-    if constexpr (TV::kBridge) {
-      if (!fingerModule) fingerModule = platform::Handle<Finger>(this->Owner().template GetComponent<Finger>());
-    }
+    TakeModules();
     MakeFsm();
     if constexpr (TV::kBridge) Game::RegisterOnAsyncInited(platform::Bind(this, &TutorialMgrT::Init));
   }
@@ -940,6 +935,18 @@ class TutorialMgrT : public TV::template Singleton<TutorialMgrT<TV>>,
       } else {
         popup->Hide();
       }
+    }
+  }
+
+  // Each module left unassigned is taken from a component on the manager's own object.
+  void TakeModules() {
+    if (!arrowModule) arrowModule = platform::Handle<Arrow>(this->Owner().template GetComponent<Arrow>());
+    if (!highlighterModule) {
+      highlighterModule = platform::Handle<Highlighter>(this->Owner().template GetComponent<Highlighter>());
+    }
+    if (!popupModule) popupModule = platform::Handle<Popup>(this->Owner().template GetComponent<Popup>());
+    if constexpr (TV::kBridge) {
+      if (!fingerModule) fingerModule = platform::Handle<Finger>(this->Owner().template GetComponent<Finger>());
     }
   }
 

@@ -665,6 +665,36 @@ TEST_F(EditorTest, APinchAndTheQKeyZoomWithinTheirBounds) {
   platform::TouchScript::MoveMouse({500, 500});
   StepFrame();
   EXPECT_FLOAT_EQ(camera_->fieldOfView, 10) << "the zoom stays when Q goes up";
+
+  // On a screen narrower than 9:16 the pinch may widen past the configured bound by the screen's ratio; Q may not.
+  platform::Screen::SetSize(720, 1600);
+  // The stand-in gives way to the game's camera manager.
+  platform::SceneObject::Destroy(Z::ZelGame::GetMgr<hrx::test::bridge::CameraMgr>());
+  Z::ZelGame::RemoveMgr<hrx::test::bridge::CameraMgr>();
+  StepFrame();
+  auto* cameras = &platform::SceneObject::Create("Cameras", &root_->Transform()).AddComponent<Q::CameraMgr>();
+  cameras->camMain = platform::Handle<platform::Camera>(camera_);
+  camera_->fieldOfView = 36;  // pinched together: 36 / 0.85, past both bounds
+  Z::ZelGame::AddMgr(*cameras);
+  StepFrame();
+  ASSERT_EQ(Z::ZelGame::GetMgr<Q::CameraMgr>(), cameras);
+  ASSERT_GT(cameras->camRatio, 1.1f) << "from the screen's own ratio";
+  platform::TouchScript::Down(1, {300, 400});
+  platform::TouchScript::Down(2, {400, 400});
+  StepFrame();
+  platform::TouchScript::Move(2, {301, 400});
+  StepFrame();
+  EXPECT_FLOAT_EQ(camera_->fieldOfView, 33 * cameras->camRatio);
+  platform::TouchScript::Up(1);
+  platform::TouchScript::Up(2);
+  StepFrames(2);
+  platform::TouchScript::HoldKey(platform::Key::kQ);
+  StepFrame();
+  platform::TouchScript::MoveMouse({-1e5f, 500});
+  StepFrame();
+  EXPECT_FLOAT_EQ(camera_->fieldOfView, 33);
+  platform::TouchScript::ReleaseKey(platform::Key::kQ);
+  StepFrame();
 }
 
 }  // namespace

@@ -319,7 +319,10 @@ TEST_F(TutorialTest, TheFlowMakesTheManagerAndTheLocksHoldAfterARun) {
   auto& lesson = levelProto_->AddComponent<LockingLesson>();
   lesson.tutorialSo = platform::Handle<Q::TutorialSo>(&platform::AssetStore::Make<Q::TutorialSo>("test/locking.asset"));
   lesson.tutorialSo->tutorialSteps.resize(1);
-  auto& control = platform::SceneObject::Create("Control");
+  // The lesson locks a control of the HUD, which the HUD shows again whenever it returns to drawing.
+  auto& clear = platform::SceneObject::Create("Clear").AddComponent<Q::UI::PolyUIBtn>();
+  hud_->clearAllBtn = platform::Handle<Q::UI::PolyUIBtn>(&clear);
+  platform::SceneObject& control = clear.Owner();
   lesson.locked = platform::Handle<platform::SceneObject>(&control);
   auto& module = Proto("TutorialModule");
   platform::SceneObject::Create("Surface", &module.Transform()).AddComponent<Q::TutorialMgr>();
@@ -342,6 +345,11 @@ TEST_F(TutorialTest, TheFlowMakesTheManagerAndTheLocksHoldAfterARun) {
   Progress().EndRun();
   ASSERT_TRUE(StepUntilState("drawing"));
   EXPECT_FALSE(control.ActiveSelf()) << "the finished lesson's locks are applied again";
+  // The HUD's own return to drawing, without the flow, keeps them too.
+  hud_->FireFsm("tRun");
+  hud_->FireFsm("tEndRun");
+  ASSERT_EQ(hud_->fsm->State(), "Draw");
+  EXPECT_FALSE(control.ActiveSelf());
 }
 
 }  // namespace

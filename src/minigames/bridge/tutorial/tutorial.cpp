@@ -65,7 +65,13 @@ std::optional<platform::Vector3> BridgeTutorialVariant::GridPointWorld() {
 }
 
 void CameraTest::Describe(platform::Type<CameraTest>& type) {
-  type.Field("cam", &CameraTest::cam).Field("tar", &CameraTest::tar).Field("tar2", &CameraTest::tar2);
+  type.Field("cam", &CameraTest::cam)
+      .Field("tar", &CameraTest::tar)
+      .Field("tar2", &CameraTest::tar2)
+      .Field("worldPos", &CameraTest::worldPos)
+      .Field("targetScreenPos", &CameraTest::targetScreenPos)
+      .Field("uv", &CameraTest::uv)
+      .Field("worldPos2", &CameraTest::worldPos2);
 }
 
 void CameraTest::OnLateFrame() {
