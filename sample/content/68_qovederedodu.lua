@@ -253,8 +253,9 @@ local function switch(name, text_, at)
 end
 local function hud()
   return { name = "UI", children = {
-    -- Handles and previews lie on the bridge's plane, just in front of the members.
-    { name = "WorldOverlay", ui = true, position = vec3(0, 0, -1.6), sizeDelta = vec2(1, 1), components = {
+    -- Handles and previews lie just in front of the members (the road reaches 1 m towards the camera), close to
+    -- the bridge's plane so that the perspective view keeps them over the joints they stand for.
+    { name = "WorldOverlay", ui = true, position = vec3(0, 0, -1.1), sizeDelta = vec2(1, 1), components = {
         component("platform::Canvas", { renderMode = 2, sortingOrder = 2 }) } },
     { name = "Overlay", ui = true, components = { component("platform::Canvas", { renderMode = 0, sortingOrder = 20 }) } },
     { name = "Screen", ui = true, components = {
@@ -288,7 +289,8 @@ local function hud()
       button("Help", "帮助", vec2(0, 230), vec2(110, 80)),
       ui("Go", vec2(220, 100), vec2(230, 230), {}, { button("Start", "开始", vec2(0, 0), vec2(220, 100), palette.ok,
         { caption = true, path = "Go/", anchor = vec2(0.5, 0.5) }) }, { anchorMin = vec2(0.5, 0), anchorMax = vec2(0.5, 0) }),
-      ui("Switches", vec2(320, 90), vec2(-180, -130), {}, { switch("Auto", "自动链接", vec2(-80, 0)), switch("Grid", "网格", vec2(80, 0)) },
+      -- Below the host's line that names the level when the game opens.
+      ui("Switches", vec2(320, 90), vec2(-180, -225), {}, { switch("Auto", "自动链接", vec2(-80, 0)), switch("Grid", "网格", vec2(80, 0)) },
          { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),
       ui("Load", vec2(420, 30), vec2(0, -60), { image(white, c(palette.panel, 0.7), { raycastTarget = false }) }, {
         ui("Peak", vec2(420, 30), vec2(0, 0), { component("platform::FilledImage", { sprite = white, color = color(1, 1, 1, 0.35), fillAmount = 0, raycastTarget = false }) }),
@@ -513,8 +515,9 @@ for index, level in ipairs(levels) do
   end
   local children = {
     -- The ground stops just below the anchors, so that members leave them freely.
-    block("CliffLeft", -5, -12.15, 10, 24, m.cliff), block("GrassLeft", -5, -0.15, 10, 0.2, m.grass),
-    block("CliffRight", gap + 5, -12.15, 10, 24, m.cliff), block("GrassRight", gap + 5, -0.15, 10, 0.2, m.grass),
+    -- The cliffs reach past the edges of the widest view, so that the land does not end in the air.
+    block("CliffLeft", -15, -12.15, 30, 24, m.cliff), block("GrassLeft", -15, -0.15, 30, 0.2, m.grass),
+    block("CliffRight", gap + 15, -12.15, 30, 24, m.cliff), block("GrassRight", gap + 15, -0.15, 30, 0.2, m.grass),
     block("Seabed", gap / 2, -18, gap, 12, m.cliff),
     { name = "Water", position = vec3(gap / 2, -9, 0), scale = vec3(gap, 6, 4), components = {
         component("platform::BoxCollider2D", { isTrigger = true }), look(cube, m.water),

@@ -26,6 +26,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/assets/asset.h"
+#include "platform/assets/asset_codec.h"
 #include "platform/async/task.h"
 #include "platform/core/console.h"
 #include "platform/core/text_format.h"
@@ -706,6 +707,8 @@ class TutorialMgrT : public TV::template Singleton<TutorialMgrT<TV>>,
 
   // Bridge: ends the tutorial; a skip runs `onTutorialSkiped` before `onTutorialFinished`.
   void Finished(bool skip) {
+    // A tutorial ended before its first step loaded (skipped at once) loads none.
+    platform::Routines::Stop(this, "LoadFirstStep");
     HideModules();
     if constexpr (TV::kBridge) {
       if (Finger* finger = fingerModule.Get()) finger->Hide();
@@ -1067,4 +1070,33 @@ platform::Camera* TutorialModuleT<TV>::Camera() const {
   return TV::MainCamera();
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// Registers the codec of one game's step asset: it travels as the record of its described fields, the form the
+// game's toolkit keeps its own assets in, written and read by that toolkit's `encode` and `decode`.
+template <class TV, class Encode, class Decode>
+bool RegisterTutorialSoCodec(Encode encode, Decode decode) {
+  using So = TutorialSoT<TV>;
+  platform::AssetCodecs::Register(
+      {std::string(So::kTypeName), encode,
+       [decode](platform::BinaryReader& reader, const std::string& path,
+                const platform::AssetResolver& resolve) -> platform::Object& {
+         auto made = std::make_unique<So>();
+         decode(*made, reader, resolve);
+         return platform::AssetStore::Adopt(std::move(made), path);
+       },
+       [](platform::Object& asset) { platform::AssetStore::Release(dynamic_cast<platform::Asset*>(&asset)); }});
+  return true;
+}
+
 }  // namespace mq::MiniGameCommon
+
+// Makes one game's copy of the classes that both games have (the finger is the bridge's alone); used once, at file
+// scope, in the game's own source.
+#define HRX_TUTORIAL_INSTANTIATE(TV)                                  \
+  template struct mq::MiniGameCommon::TutorialStepT<TV>;              \
+  template class mq::MiniGameCommon::TutorialSoT<TV>;                 \
+  template class mq::MiniGameCommon::TutorialT<TV>;                   \
+  template class mq::MiniGameCommon::TutorialModule_ArrowT<TV>;       \
+  template class mq::MiniGameCommon::TutorialModule_HighlighterT<TV>; \
+  template class mq::MiniGameCommon::TutorialModule_PopupT<TV>;       \
+  template class mq::MiniGameCommon::TutorialMgrT<TV>

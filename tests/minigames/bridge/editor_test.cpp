@@ -322,32 +322,7 @@ TEST_F(EditorTest, SnapshotJsonIsWrittenByTheDescriptionAndBadTextGivesTheLevels
 
 // A deck drawn with three drags from the handles, started from the HUD: the level's car drives over it to the goal.
 TEST_F(EditorTest, ADeckDrawnWithTheHandlesCarriesTheCarToAWin) {
-  auto& rig = platform::SceneObject::Create("Rig", &levelProto_->Transform());
-  auto& body = platform::SceneObject::Create("Car", &rig.Transform());
-  body.SetTag("Player");
-  body.SetLayer(18);
-  body.Transform().SetPosition({-5, 0.95f, 0});
-  body.Transform().SetLocalScale({2, 0.6f, 1});
-  body.AddComponent<platform::BoxCollider2D>();
-  auto& rb = body.AddComponent<platform::Rigidbody2D>();
-  rb.mass = 4;
-  auto& car = body.AddComponent<Q::PolyLevel_Car>();
-  car.carRb = platform::Handle<platform::Rigidbody2D>(&rb);
-  car.torque = -300;
-  car.force = 500;
-  for (float x : {-0.35f, 0.35f}) {
-    auto& w = platform::SceneObject::Create("Wheel", &rig.Transform());
-    w.SetLayer(18);
-    w.Transform().SetPosition({-5 + 2 * x, 0.4f, 0});
-    w.AddComponent<platform::CircleCollider2D>().radius = 0.4f;
-    auto& joint = body.AddComponent<platform::WheelJoint2D>();
-    joint.anchor = {x, -0.92f};
-    joint.connectedBody = platform::Handle<platform::Rigidbody2D>(&w.AddComponent<platform::Rigidbody2D>());
-    joint.suspensionFrequency = 5;
-    auto& relay = w.AddComponent<Q::PolyLevel_Wheel>();
-    (x < 0 ? car.leftWheelRb : car.rightWheelRb) = joint.connectedBody;
-    (x < 0 ? car.wheel1 : car.wheel2) = platform::Handle<Q::PolyLevel_Wheel>(&relay);
-  }
+  AddCar();
   road_->breakForce = 1e6f;
   platform::Physics2D::IgnoreLayerCollision(11, 18);  // wheels roll over the points, as the project's layers have it
   StartGame();
