@@ -1100,3 +1100,27 @@ bool RegisterTutorialSoCodec(Encode encode, Decode decode) {
   template class mq::MiniGameCommon::TutorialModule_HighlighterT<TV>; \
   template class mq::MiniGameCommon::TutorialModule_PopupT<TV>;       \
   template class mq::MiniGameCommon::TutorialMgrT<TV>
+
+// The registered names of one game's copy, under the game's namespace `NS` (a string literal); used inside the
+// game's traits type.
+#define HRX_TUTORIAL_TYPE_NAMES(NS)                                                   \
+  static constexpr std::string_view kTutorialStep = NS "::TutorialStep";              \
+  static constexpr std::string_view kTutorialSo = NS "::TutorialSo";                  \
+  static constexpr std::string_view kTutorial = NS "::Tutorial";                      \
+  static constexpr std::string_view kTutorialModule = NS "::TutorialModule";          \
+  static constexpr std::string_view kArrow = NS "::TutorialModule_Arrow";             \
+  static constexpr std::string_view kFinger = NS "::TutorialModule_Finger";           \
+  static constexpr std::string_view kHighlighter = NS "::TutorialModule_Highlighter"; \
+  static constexpr std::string_view kPopup = NS "::TutorialModule_Popup";             \
+  static constexpr std::string_view kTutorialMgr = NS "::TutorialMgr"
+
+// The game's own names for its copy of the classes that both games have; used in the game's namespace.
+#define HRX_TUTORIAL_ALIASES(TV)                                                          \
+  using TutorialStep = mq::MiniGameCommon::TutorialStepT<TV>;                             \
+  using TutorialSo = mq::MiniGameCommon::TutorialSoT<TV>;                                 \
+  using Tutorial = mq::MiniGameCommon::TutorialT<TV>;                                     \
+  using TutorialModule = mq::MiniGameCommon::TutorialModuleT<TV>;                         \
+  using TutorialModule_Arrow = mq::MiniGameCommon::TutorialModule_ArrowT<TV>;             \
+  using TutorialModule_Highlighter = mq::MiniGameCommon::TutorialModule_HighlighterT<TV>; \
+  using TutorialModule_Popup = mq::MiniGameCommon::TutorialModule_PopupT<TV>;             \
+  using TutorialMgr = mq::MiniGameCommon::TutorialMgrT<TV>
