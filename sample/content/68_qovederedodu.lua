@@ -515,10 +515,10 @@ for index, level in ipairs(levels) do
   end
   local children = {
     -- The ground stops just below the anchors, so that members leave them freely.
-    -- The cliffs reach past the edges of the widest view, so that the land does not end in the air.
-    block("CliffLeft", -15, -12.15, 30, 24, m.cliff), block("GrassLeft", -15, -0.15, 30, 0.2, m.grass),
-    block("CliffRight", gap + 15, -12.15, 30, 24, m.cliff), block("GrassRight", gap + 15, -0.15, 30, 0.2, m.grass),
-    block("Seabed", gap / 2, -18, gap, 12, m.cliff),
+    -- The cliffs reach past the edges and the foot of the widest view, so that the land does not end in the air.
+    block("CliffLeft", -15, -20.15, 30, 40, m.cliff), block("GrassLeft", -15, -0.15, 30, 0.2, m.grass),
+    block("CliffRight", gap + 15, -20.15, 30, 40, m.cliff), block("GrassRight", gap + 15, -0.15, 30, 0.2, m.grass),
+    block("Seabed", gap / 2, -28, gap, 32, m.cliff),
     { name = "Water", position = vec3(gap / 2, -9, 0), scale = vec3(gap, 6, 4), components = {
         component("platform::BoxCollider2D", { isTrigger = true }), look(cube, m.water),
         component(Q .. "PolyLevel_WinLoseCollider", { isWin = false }), component(Q .. "PolyLevel_Water") } },
