@@ -46,7 +46,9 @@ clip { archive = pkg, path = base .. "sfx/cheer.clip", wave = "tone", hz = 660, 
 
 -- The game's tuning and the four kinds of member.
 asset { archive = pkg, path = base .. "data/game_config.asset", type = Q .. "GameConfig", fields = {
-  gameVersion = "v0.0.1", maxLevel = 10, shadowDistance = 50, copyOffset = vec3(0, 0, 3) } }
+  gameVersion = "v0.0.1", maxLevel = 10, shadowDistance = 50, copyOffset = vec3(0, 0, 3),
+  -- The bounds of the editor's zoom (degrees of field of view); the game starts at 60 times the screen's ratio.
+  camMinOrthoSize = 10, camMaxOrthoSize = 75 } }
 local kinds = {
   -- One road spans the first level's gap, as its lesson lays it.
   Road = { cost = 20, mass = 2, reach = 12, force = 6000, color = palette.road },
@@ -251,8 +253,9 @@ local function switch(name, text_, at)
 end
 local function hud()
   return { name = "UI", children = {
-    -- Handles and previews lie on the bridge's plane, just in front of the members.
-    { name = "WorldOverlay", ui = true, position = vec3(0, 0, -1.6), sizeDelta = vec2(1, 1), components = {
+    -- Handles and previews lie just in front of the members (the road reaches 1 m towards the camera), close to
+    -- the bridge's plane so that the perspective view keeps them over the joints they stand for.
+    { name = "WorldOverlay", ui = true, position = vec3(0, 0, -1.1), sizeDelta = vec2(1, 1), components = {
         component("platform::Canvas", { renderMode = 2, sortingOrder = 2 }) } },
     { name = "Overlay", ui = true, components = { component("platform::Canvas", { renderMode = 0, sortingOrder = 20 }) } },
     { name = "Screen", ui = true, components = {
@@ -286,7 +289,8 @@ local function hud()
       button("Help", "帮助", vec2(0, 230), vec2(110, 80)),
       ui("Go", vec2(220, 100), vec2(230, 230), {}, { button("Start", "开始", vec2(0, 0), vec2(220, 100), palette.ok,
         { caption = true, path = "Go/", anchor = vec2(0.5, 0.5) }) }, { anchorMin = vec2(0.5, 0), anchorMax = vec2(0.5, 0) }),
-      ui("Switches", vec2(320, 90), vec2(-180, -130), {}, { switch("Auto", "自动链接", vec2(-80, 0)), switch("Grid", "网格", vec2(80, 0)) },
+      -- Below the host's line that names the level when the game opens.
+      ui("Switches", vec2(320, 90), vec2(-180, -225), {}, { switch("Auto", "自动链接", vec2(-80, 0)), switch("Grid", "网格", vec2(80, 0)) },
          { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),
       ui("Load", vec2(420, 30), vec2(0, -60), { image(white, c(palette.panel, 0.7), { raycastTarget = false }) }, {
         ui("Peak", vec2(420, 30), vec2(0, 0), { component("platform::FilledImage", { sprite = white, color = color(1, 1, 1, 0.35), fillAmount = 0, raycastTarget = false }) }),
@@ -392,7 +396,12 @@ template { archive = pkg, path = base .. "prefab/managers.prefab", root = { name
   { name = "Levels", components = { component(Q .. "PolyLevelMgr") } },
   { name = "Grid", components = { component(Q .. "GridMgr", { gridWidth = 1 }) } },
   { name = "Snapshots", components = { component(Q .. "UI::SnapshotMgr") } },
-  { name = "Creator", components = { component(Q .. "UI::BarCreatorUIMgr", { gridMat = asset(base .. "mat/grid.mat") }) } },
+  -- The editor surface: the grid and the reach circle just in front of the bridge; it takes the taps and drags
+  -- that miss the handles (pan, double-tap deletion).
+  { name = "Creator", components = { component(Q .. "UI::BarCreatorUIMgr", { gridMat = asset(base .. "mat/grid.mat"),
+      surface = ref("Creator/Surface", "platform::Image") }) }, children = {
+    ui("Surface", vec2(160, 100), vec2(0, 0), { component("platform::Canvas", { renderMode = 2, sortingOrder = 1 }),
+      image(white, color(1, 1, 1, 1), { material = asset(base .. "mat/grid.mat") }) }, {}, { position = vec3(8, 0, -2.1) }) } },
   { name = "Camera", components = { component(Q .. "CameraMgr", { defaultXEuler = 5 }) } },
   { name = "Vibration", components = { component(Q .. "VibrationMgr") } },
   { name = "Copies", components = { component(Q .. "CopyMgr") } },
@@ -558,9 +567,10 @@ for index, level in ipairs(levels) do
   end
   local children = {
     -- The ground stops just below the anchors, so that members leave them freely.
-    block("CliffLeft", -5, -12.15, 10, 24, m.cliff), block("GrassLeft", -5, -0.15, 10, 0.2, m.grass),
-    block("CliffRight", gap + 5, -12.15, 10, 24, m.cliff), block("GrassRight", gap + 5, -0.15, 10, 0.2, m.grass),
-    block("Seabed", gap / 2, -18, gap, 12, m.cliff),
+    -- The cliffs reach past the edges and the foot of the widest view, so that the land does not end in the air.
+    block("CliffLeft", -15, -20.15, 30, 40, m.cliff), block("GrassLeft", -15, -0.15, 30, 0.2, m.grass),
+    block("CliffRight", gap + 15, -20.15, 30, 40, m.cliff), block("GrassRight", gap + 15, -0.15, 30, 0.2, m.grass),
+    block("Seabed", gap / 2, -28, gap, 32, m.cliff),
     { name = "Water", position = vec3(gap / 2, -9, 0), scale = vec3(gap, 6, 4), components = {
         component("platform::BoxCollider2D", { isTrigger = true }), look(cube, m.water),
         component(Q .. "PolyLevel_WinLoseCollider", { isWin = false }), component(Q .. "PolyLevel_Water") } },
@@ -605,7 +615,8 @@ for index, level in ipairs(levels) do
     fog = true, fogMode = 1, fogColor = c(palette.sky), fogStartDistance = 30, fogEndDistance = 120,
     envColor = color(0.42, 0.40, 0.38, 1), fixedDtTime = 0.02, shadowQuality = 2, shadowResolution = 2 } }) } }
   if level.pillar then
-    children[#children + 1] = block("Pillar", level.pillar, -9, 1.5, 8, m.cliff)
+    -- Like the cliffs, the pillar's top stops just below its anchor, so that members leave it freely.
+    children[#children + 1] = block("Pillar", level.pillar, -9.05, 1.5, 8, m.cliff)
   end
   if level.tower then
     -- A post that carries the rope's hook; it has no body, so members pass it.
@@ -636,9 +647,12 @@ template { archive = pkg, path = base .. "prefab/entry.prefab", root = { name = 
   component(Zel .. "PolyGameEntryGenFromPrefab", { list = {
     refer("Managers", base .. "prefab/managers.prefab") } }),
 }, children = {
-  -- The screen stands upright: the view is fitted to the width of the widest level.
-  { name = "Camera", position = vec3(8, -2, -40), tag = "MainCamera", components = {
-    component("platform::Camera", { orthographic = true, orthographicSize = 20, depth = 20, nearClipPlane = 1,
+  -- The screen stands upright: a perspective view whose field of view is the editor's zoom. From 50 m it holds the
+  -- widest level at the start and still both ends of the narrowest when a lesson zooms in to 30 degrees.
+  { name = "Camera", position = vec3(6, -2, -50), tag = "MainCamera", components = {
+    component("platform::Camera", { orthographic = false, fieldOfView = 60, depth = 20, nearClipPlane = 1,
                                     farClipPlane = 200, backgroundColor = color(0.66, 0.81, 0.91, 1) }) } },
   { name = "Sun", rotation = vec3(40, 30, 0), components = { component("platform::Light", { intensity = 1 }) } },
+  -- The members the player builds, so that they go with the game.
+  { name = "SceneRoot", children = { { name = "Scene" } } },
 } } }

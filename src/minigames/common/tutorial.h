@@ -26,6 +26,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/assets/asset.h"
+#include "platform/assets/asset_codec.h"
 #include "platform/async/task.h"
 #include "platform/core/console.h"
 #include "platform/core/text_format.h"
@@ -628,10 +629,12 @@ class TutorialMgrT : public TV::template Singleton<TutorialMgrT<TV>>,
     platform::Routines::Start(this, LoadFirstStepLater(), "LoadFirstStep");
   }
 
-  // Arcade: starts the current tutorial and loads its first step at once.
+  // Arcade: starts the current tutorial and loads its first step at once. A control may call it in the same frame
+  // that it switches the manager on, before its first frame, so the modules are looked up here too.
   void BeginTutorial() {
     Tutorial* tutorial = curTutorial.Get();
     if (!tutorial) return;
+    TakeModules();
     tutorial->Init();
     platform::Console::Info("Tutorial inited: " + std::string(ShortName(tutorial->GetType().name)) + " ");
     if (!mainCam) mainCam = platform::Handle<platform::Camera>(TV::MainCamera());
@@ -704,6 +707,8 @@ class TutorialMgrT : public TV::template Singleton<TutorialMgrT<TV>>,
 
   // Bridge: ends the tutorial; a skip runs `onTutorialSkiped` before `onTutorialFinished`.
   void Finished(bool skip) {
+    // A tutorial ended before its first step loaded (skipped at once) loads none.
+    platform::Routines::Stop(this, "LoadFirstStep");
     HideModules();
     if constexpr (TV::kBridge) {
       if (Finger* finger = fingerModule.Get()) finger->Hide();
@@ -776,14 +781,7 @@ class TutorialMgrT : public TV::template Singleton<TutorialMgrT<TV>>,
  protected:
   void OnFirstFrame() override {
     SingletonBase::OnFirstFrame();
-    if (!arrowModule) arrowModule = platform::Handle<Arrow>(this->Owner().template GetComponent<Arrow>());
-    if (!highlighterModule) {
-      highlighterModule = platform::Handle<Highlighter>(this->Owner().template GetComponent<Highlighter>());
-    }
-    if (!popupModule) popupModule = platform::Handle<Popup>(this->Owner().template GetComponent<Popup>());
-    if constexpr (TV::kBridge) {
-      if (!fingerModule) fingerModule = platform::Handle<Finger>(this->Owner().template GetComponent<Finger>());
-    }
+    TakeModules();
     MakeFsm();
     if constexpr (TV::kBridge) Game::RegisterOnAsyncInited(platform::Bind(this, &TutorialMgrT::Init));
   }
@@ -943,6 +941,18 @@ class TutorialMgrT : public TV::template Singleton<TutorialMgrT<TV>>,
     }
   }
 
+  // Each module left unassigned is taken from a component on the manager's own object.
+  void TakeModules() {
+    if (!arrowModule) arrowModule = platform::Handle<Arrow>(this->Owner().template GetComponent<Arrow>());
+    if (!highlighterModule) {
+      highlighterModule = platform::Handle<Highlighter>(this->Owner().template GetComponent<Highlighter>());
+    }
+    if (!popupModule) popupModule = platform::Handle<Popup>(this->Owner().template GetComponent<Popup>());
+    if constexpr (TV::kBridge) {
+      if (!fingerModule) fingerModule = platform::Handle<Finger>(this->Owner().template GetComponent<Finger>());
+    }
+  }
+
   void MakeFsm() {
     if (fsm) return;
     fsm = std::make_unique<Fsm>("default");
@@ -1060,4 +1070,57 @@ platform::Camera* TutorialModuleT<TV>::Camera() const {
   return TV::MainCamera();
 }
 
+// ---------------------------------------------------------------------------------------------------------------
+// Registers the codec of one game's step asset: it travels as the record of its described fields, the form the
+// game's toolkit keeps its own assets in, written and read by that toolkit's `encode` and `decode`.
+template <class TV, class Encode, class Decode>
+bool RegisterTutorialSoCodec(Encode encode, Decode decode) {
+  using So = TutorialSoT<TV>;
+  platform::AssetCodecs::Register(
+      {std::string(So::kTypeName), encode,
+       [decode](platform::BinaryReader& reader, const std::string& path,
+                const platform::AssetResolver& resolve) -> platform::Object& {
+         auto made = std::make_unique<So>();
+         decode(*made, reader, resolve);
+         return platform::AssetStore::Adopt(std::move(made), path);
+       },
+       [](platform::Object& asset) { platform::AssetStore::Release(dynamic_cast<platform::Asset*>(&asset)); }});
+  return true;
+}
+
 }  // namespace mq::MiniGameCommon
+
+// Makes one game's copy of the classes that both games have (the finger is the bridge's alone); used once, at file
+// scope, in the game's own source.
+#define HRX_TUTORIAL_INSTANTIATE(TV)                                  \
+  template struct mq::MiniGameCommon::TutorialStepT<TV>;              \
+  template class mq::MiniGameCommon::TutorialSoT<TV>;                 \
+  template class mq::MiniGameCommon::TutorialT<TV>;                   \
+  template class mq::MiniGameCommon::TutorialModule_ArrowT<TV>;       \
+  template class mq::MiniGameCommon::TutorialModule_HighlighterT<TV>; \
+  template class mq::MiniGameCommon::TutorialModule_PopupT<TV>;       \
+  template class mq::MiniGameCommon::TutorialMgrT<TV>
+
+// The registered names of one game's copy, under the game's namespace `NS` (a string literal); used inside the
+// game's traits type.
+#define HRX_TUTORIAL_TYPE_NAMES(NS)                                                   \
+  static constexpr std::string_view kTutorialStep = NS "::TutorialStep";              \
+  static constexpr std::string_view kTutorialSo = NS "::TutorialSo";                  \
+  static constexpr std::string_view kTutorial = NS "::Tutorial";                      \
+  static constexpr std::string_view kTutorialModule = NS "::TutorialModule";          \
+  static constexpr std::string_view kArrow = NS "::TutorialModule_Arrow";             \
+  static constexpr std::string_view kFinger = NS "::TutorialModule_Finger";           \
+  static constexpr std::string_view kHighlighter = NS "::TutorialModule_Highlighter"; \
+  static constexpr std::string_view kPopup = NS "::TutorialModule_Popup";             \
+  static constexpr std::string_view kTutorialMgr = NS "::TutorialMgr"
+
+// The game's own names for its copy of the classes that both games have; used in the game's namespace.
+#define HRX_TUTORIAL_ALIASES(TV)                                                          \
+  using TutorialStep = mq::MiniGameCommon::TutorialStepT<TV>;                             \
+  using TutorialSo = mq::MiniGameCommon::TutorialSoT<TV>;                                 \
+  using Tutorial = mq::MiniGameCommon::TutorialT<TV>;                                     \
+  using TutorialModule = mq::MiniGameCommon::TutorialModuleT<TV>;                         \
+  using TutorialModule_Arrow = mq::MiniGameCommon::TutorialModule_ArrowT<TV>;             \
+  using TutorialModule_Highlighter = mq::MiniGameCommon::TutorialModule_HighlighterT<TV>; \
+  using TutorialModule_Popup = mq::MiniGameCommon::TutorialModule_PopupT<TV>;             \
+  using TutorialMgr = mq::MiniGameCommon::TutorialMgrT<TV>

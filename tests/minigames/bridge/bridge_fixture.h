@@ -42,6 +42,8 @@ class BridgeGameTest : public ClientTest {
  protected:
   void SetUp() override;
 
+  // A car of the level prototype on the left cliff, its body between two wheels; under an animation when given.
+  Q::PolyLevel_Car& AddCar(float wait = -1);
   // Starts the game and steps until it draws; `levelIndex` is the host's level.
   void StartGame(int levelIndex = 1, bool withLevel = true);
   Q::ProgressMgr& Progress() { return *Z::ZelGame::GetMgr<Q::ProgressMgr>(); }

@@ -9,11 +9,13 @@
 #include "log_capture.h"
 #include "minigames/base/load_mgr.h"
 #include "minigames/base/lua_state_manager.h"
+#include "minigames/bridge/editor/bar_creator_ui_mgr.h"
 #include "minigames/bridge/editor/supports_mgr.h"
 #include "minigames/bridge/game/lua_host.h"
 #include "minigames/bridge/game/progress_mgr.h"
 #include "minigames/bridge/level/poly_level_mgr.h"
 #include "minigames/bridge/structures/bar.h"
+#include "minigames/bridge/tutorial/tutorial.h"
 #include "minigames/host/ifgame.h"
 #include "minigames/toolkit/bridge/lua_host.h"
 #include "platform/io/files.h"
@@ -107,6 +109,27 @@ TEST_F(BridgePlayTest, ALaidTrussStandsAndAHeavyTruckBreaksIt) {
   Keep("bridge_level_1");
   const int anchorsRed = Count({214, 72, 60, 255});
   EXPECT_GT(anchorsRed, 0) << "the anchor marks show";
+  // The level's lesson steps aside, so that its guidance does not cover the construction and the run below.
+  if (auto* lesson = Z::ZelGame::GetMgr<Q::TutorialMgr>()) lesson->Finished(true);
+
+  // A member half drawn from the left anchor: its preview, the reach circle and the grid.
+  auto& creator = *Z::ZelGame::GetMgr<Q::UI::BarCreatorUIMgr>();
+  const auto screenOf = [&creator](platform::Vector2 world) {
+    const platform::Vector3 s = creator.mainCam->WorldToScreenPoint({world.x, world.y, 0});
+    return platform::Vector2{s.x, s.y};
+  };
+  Q::UI::GridPointView* anchorView = creator.GetView(&Point(0, 0));
+  ASSERT_NE(anchorView, nullptr);
+  platform::PointerEventData press;
+  press.position = screenOf({0, 0});
+  creator.StartCreate(anchorView, &press, 0);
+  creator.cursorPos = screenOf({5, 3});
+  StepFrames(2);
+  EXPECT_FALSE(creator.Previews().empty()) << "the member to be built is previewed";
+  Draw();
+  Keep("bridge_drawing");
+  creator.EndCreate(anchorView, &press, true, true);
+  StepFrame();
 
   auto& graph = *Z::ZelGame::GetMgr<Q::UI::SupportsMgr>();
   std::vector<Q::Supports*> members;

@@ -322,32 +322,7 @@ TEST_F(EditorTest, SnapshotJsonIsWrittenByTheDescriptionAndBadTextGivesTheLevels
 
 // A deck drawn with three drags from the handles, started from the HUD: the level's car drives over it to the goal.
 TEST_F(EditorTest, ADeckDrawnWithTheHandlesCarriesTheCarToAWin) {
-  auto& rig = platform::SceneObject::Create("Rig", &levelProto_->Transform());
-  auto& body = platform::SceneObject::Create("Car", &rig.Transform());
-  body.SetTag("Player");
-  body.SetLayer(18);
-  body.Transform().SetPosition({-5, 0.95f, 0});
-  body.Transform().SetLocalScale({2, 0.6f, 1});
-  body.AddComponent<platform::BoxCollider2D>();
-  auto& rb = body.AddComponent<platform::Rigidbody2D>();
-  rb.mass = 4;
-  auto& car = body.AddComponent<Q::PolyLevel_Car>();
-  car.carRb = platform::Handle<platform::Rigidbody2D>(&rb);
-  car.torque = -300;
-  car.force = 500;
-  for (float x : {-0.35f, 0.35f}) {
-    auto& w = platform::SceneObject::Create("Wheel", &rig.Transform());
-    w.SetLayer(18);
-    w.Transform().SetPosition({-5 + 2 * x, 0.4f, 0});
-    w.AddComponent<platform::CircleCollider2D>().radius = 0.4f;
-    auto& joint = body.AddComponent<platform::WheelJoint2D>();
-    joint.anchor = {x, -0.92f};
-    joint.connectedBody = platform::Handle<platform::Rigidbody2D>(&w.AddComponent<platform::Rigidbody2D>());
-    joint.suspensionFrequency = 5;
-    auto& relay = w.AddComponent<Q::PolyLevel_Wheel>();
-    (x < 0 ? car.leftWheelRb : car.rightWheelRb) = joint.connectedBody;
-    (x < 0 ? car.wheel1 : car.wheel2) = platform::Handle<Q::PolyLevel_Wheel>(&relay);
-  }
+  AddCar();
   road_->breakForce = 1e6f;
   platform::Physics2D::IgnoreLayerCollision(11, 18);  // wheels roll over the points, as the project's layers have it
   // The HUD hides the start button by its parent node.
@@ -671,6 +646,36 @@ TEST_F(EditorTest, APinchAndTheQKeyZoomWithinTheirBounds) {
   platform::TouchScript::MoveMouse({500, 500});
   StepFrame();
   EXPECT_FLOAT_EQ(camera_->fieldOfView, 10) << "the zoom stays when Q goes up";
+
+  // On a screen narrower than 9:16 the pinch may widen past the configured bound by the screen's ratio; Q may not.
+  platform::Screen::SetSize(720, 1600);
+  // The stand-in gives way to the game's camera manager.
+  platform::SceneObject::Destroy(Z::ZelGame::GetMgr<hrx::test::bridge::CameraMgr>());
+  Z::ZelGame::RemoveMgr<hrx::test::bridge::CameraMgr>();
+  StepFrame();
+  auto* cameras = &platform::SceneObject::Create("Cameras", &root_->Transform()).AddComponent<Q::CameraMgr>();
+  cameras->camMain = platform::Handle<platform::Camera>(camera_);
+  camera_->fieldOfView = 36;  // pinched together: 36 / 0.85, past both bounds
+  Z::ZelGame::AddMgr(*cameras);
+  StepFrame();
+  ASSERT_EQ(Z::ZelGame::GetMgr<Q::CameraMgr>(), cameras);
+  ASSERT_GT(cameras->camRatio, 1.1f) << "from the screen's own ratio";
+  platform::TouchScript::Down(1, {300, 400});
+  platform::TouchScript::Down(2, {400, 400});
+  StepFrame();
+  platform::TouchScript::Move(2, {301, 400});
+  StepFrame();
+  EXPECT_FLOAT_EQ(camera_->fieldOfView, 33 * cameras->camRatio);
+  platform::TouchScript::Up(1);
+  platform::TouchScript::Up(2);
+  StepFrames(2);
+  platform::TouchScript::HoldKey(platform::Key::kQ);
+  StepFrame();
+  platform::TouchScript::MoveMouse({-1e5f, 500});
+  StepFrame();
+  EXPECT_FLOAT_EQ(camera_->fieldOfView, 33);
+  platform::TouchScript::ReleaseKey(platform::Key::kQ);
+  StepFrame();
 }
 
 }  // namespace

@@ -191,12 +191,10 @@ TEST_F(LessonPlayTest, TheMaterialLessonsLayTheirMember) {
     int level;
     const char* material;
     Vector2 dropAt;  // world
-    bool lays;       // the guidance-only lesson lays nothing
+    int laid;        // the lessons that switch auto-connect on also join the left anchor; the last lays nothing
   };
-  // The steel lesson (level 9) is left out here: its steps complete, but the bar editor builds no steel member from
-  // a lesson's drag yet (noted for the editor).
-  for (const Case& c :
-       {Case{3, "Wood", {5, -1}, true}, Case{6, "Rope", {6, 0}, true}, Case{10, "Steel", {13, 0}, false}}) {
+  for (const Case& c : {Case{3, "Wood", {5, -1}, 2}, Case{6, "Rope", {6, 0}, 1}, Case{9, "Steel", {5, -1}, 2},
+                        Case{10, "Steel", {13, 0}, 0}}) {
     SCOPED_TRACE(c.level);
     auto& mgr = Open(c.level);
     const int before = CountOf(c.material);
@@ -204,10 +202,11 @@ TEST_F(LessonPlayTest, TheMaterialLessonsLayTheirMember) {
     ASSERT_EQ(Index(), 1);
     Drag(ScreenOfWorld(c.dropAt));
     EXPECT_TRUE(mgr.isFinished);
-    EXPECT_EQ(CountOf(c.material), before + (c.lays ? 1 : 0));
+    EXPECT_EQ(CountOf(c.material), before + c.laid);
     game_->Close();
     game_.reset();
     StepFrames(2);
+    EXPECT_EQ(platform::SceneObject::Find(c.material), nullptr) << "the members went with the closed game";
   }
 }
 

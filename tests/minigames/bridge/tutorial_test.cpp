@@ -73,7 +73,8 @@ class TutorialTest : public BridgeGameTest {
   }
 
   // A manager with its four modules on children, started on the tutorial; steps until the first step is loaded.
-  Q::TutorialMgr& Run(Q::Tutorial& tutorial) {
+  // Starts the manager on the tutorial and steps `frames` frames (the first step loads in the fifth).
+  Q::TutorialMgr& Run(Q::Tutorial& tutorial, int frames = 5) {
     auto& canvas = platform::CreateCanvas("Overlay");
     auto& surface = platform::CreateUiObject("Surface", &canvas.Transform());
     surface.SetActive(false);
@@ -96,7 +97,7 @@ class TutorialTest : public BridgeGameTest {
     mgr_->onTutorialSkiped = [this] { events_.push_back("skipped"); };
     surface.SetActive(true);
     Z::ZelGame::GetMgr<Q::TutorialMgr>();
-    StepFrames(5);
+    StepFrames(frames);
     return *mgr_;
   }
 
@@ -261,6 +262,14 @@ TEST_F(TutorialTest, SkippingRunsTheSkipCallbackFirst) {
   auto& empty = MakeTutorial({});
   Run(empty);
   EXPECT_EQ(events_, (std::vector<std::string>{"finished"}));
+
+  // Skipped before its first step has loaded: no step loads afterwards, and nothing shows.
+  auto& early = MakeTutorial({{TutorialActonTpe::Click, {4, 2}}});
+  auto& quick = Run(early, 1);
+  quick.Finished(true);
+  StepFrames(6);
+  EXPECT_EQ(early.currentStepIndex, -1);
+  EXPECT_FALSE(quick.popupModule->Owner().ActiveSelf());
 }
 
 TEST_F(TutorialTest, ArrowPopupAndFingerStandOffTheTarget) {
@@ -319,7 +328,10 @@ TEST_F(TutorialTest, TheFlowMakesTheManagerAndTheLocksHoldAfterARun) {
   auto& lesson = levelProto_->AddComponent<LockingLesson>();
   lesson.tutorialSo = platform::Handle<Q::TutorialSo>(&platform::AssetStore::Make<Q::TutorialSo>("test/locking.asset"));
   lesson.tutorialSo->tutorialSteps.resize(1);
-  auto& control = platform::SceneObject::Create("Control");
+  // The lesson locks a control of the HUD, which the HUD shows again whenever it returns to drawing.
+  auto& clear = platform::SceneObject::Create("Clear").AddComponent<Q::UI::PolyUIBtn>();
+  hud_->clearAllBtn = platform::Handle<Q::UI::PolyUIBtn>(&clear);
+  platform::SceneObject& control = clear.Owner();
   lesson.locked = platform::Handle<platform::SceneObject>(&control);
   auto& module = Proto("TutorialModule");
   platform::SceneObject::Create("Surface", &module.Transform()).AddComponent<Q::TutorialMgr>();
@@ -342,6 +354,11 @@ TEST_F(TutorialTest, TheFlowMakesTheManagerAndTheLocksHoldAfterARun) {
   Progress().EndRun();
   ASSERT_TRUE(StepUntilState("drawing"));
   EXPECT_FALSE(control.ActiveSelf()) << "the finished lesson's locks are applied again";
+  // The HUD's own return to drawing, without the flow, keeps them too.
+  hud_->FireFsm("tRun");
+  hud_->FireFsm("tEndRun");
+  ASSERT_EQ(hud_->fsm->State(), "Draw");
+  EXPECT_FALSE(control.ActiveSelf());
 }
 
 }  // namespace

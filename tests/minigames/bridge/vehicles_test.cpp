@@ -15,43 +15,6 @@ namespace {
 
 class VehiclesTest : public BridgeGameTest {
  protected:
-  // A car of the level prototype on the left cliff, its body between two wheels; under an animation when given.
-  Q::PolyLevel_Car& AddCar(float wait = -1) {
-    platform::Transform* parent = &levelProto_->Transform();
-    if (wait >= 0) {
-      auto& anim = platform::SceneObject::Create("Anim", parent);
-      anim.AddComponent<Q::PolyLevel_Animation>().wait = wait;
-      parent = &anim.Transform();
-    }
-    auto& rig = platform::SceneObject::Create("Rig", parent);
-    auto& body = platform::SceneObject::Create("Car", &rig.Transform());
-    body.SetTag("Player");
-    body.SetLayer(18);
-    body.Transform().SetPosition({-5, 0.95f, 0});
-    body.Transform().SetLocalScale({2, 0.6f, 1});
-    body.AddComponent<platform::BoxCollider2D>();
-    auto& rb = body.AddComponent<platform::Rigidbody2D>();
-    rb.mass = 4;
-    auto& car = body.AddComponent<Q::PolyLevel_Car>();
-    car.carRb = platform::Handle<platform::Rigidbody2D>(&rb);
-    car.torque = -300;
-    car.force = 500;
-    for (float x : {-0.35f, 0.35f}) {
-      auto& w = platform::SceneObject::Create("Wheel", &rig.Transform());
-      w.SetLayer(18);
-      w.Transform().SetPosition({-5 + 2 * x, 0.4f, 0});
-      w.AddComponent<platform::CircleCollider2D>().radius = 0.4f;
-      auto& wrb = w.AddComponent<platform::Rigidbody2D>();
-      auto& joint = body.AddComponent<platform::WheelJoint2D>();
-      joint.anchor = {x, -0.92f};
-      joint.connectedBody = platform::Handle<platform::Rigidbody2D>(&wrb);
-      joint.suspensionFrequency = 5;
-      auto& relay = w.AddComponent<Q::PolyLevel_Wheel>();
-      (x < 0 ? car.leftWheelRb : car.rightWheelRb) = platform::Handle<platform::Rigidbody2D>(&wrb);
-      (x < 0 ? car.wheel1 : car.wheel2) = platform::Handle<Q::PolyLevel_Wheel>(&relay);
-    }
-    return car;
-  }
   Q::PolyLevel_Car& LiveCar() { return *Levels().curLevel->cars.front(); }
   void Run() {
     Progress().BeginRun();

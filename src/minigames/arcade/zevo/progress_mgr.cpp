@@ -5,6 +5,7 @@
 #include "minigames/arcade/zevo/config_mgr.h"
 #include "minigames/arcade/zevo/hud.h"
 #include "minigames/arcade/zevo/level.h"
+#include "minigames/arcade/zevo/tutorial.h"
 #include "platform/core/console.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/frame_loop.h"
@@ -239,7 +240,7 @@ platform::Task<void> ProgressMgr::GamePreRoutine() {
   }
   Publish("OnGameLoaded");
   if (auto* root = ZelG::ZelGame::Instance(); root && root->onLuaStatePlaying) root->onLuaStatePlaying();
-  ZelG::ZelGame::GetMgrByName("ZevoTutorialMgr");
+  ZelG::ZelGame::GetMgr<TutorialMgr>();
   ZelG::ZelGame::GetMgr<ConfigMgr>();
   for (int i = 0; i < kPreparationFrames; ++i) co_await platform::NextFrame();
   isGamePreDone = true;

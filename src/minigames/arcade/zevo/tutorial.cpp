@@ -2,15 +2,7 @@
 
 #include "minigames/toolkit/bridge/described_asset_codec.h"
 
-namespace mq::MiniGameCommon {
-template struct TutorialStepT<RaruzaDevi::Zevo::ZevoTutorialVariant>;
-template class TutorialSoT<RaruzaDevi::Zevo::ZevoTutorialVariant>;
-template class TutorialT<RaruzaDevi::Zevo::ZevoTutorialVariant>;
-template class TutorialModule_ArrowT<RaruzaDevi::Zevo::ZevoTutorialVariant>;
-template class TutorialModule_HighlighterT<RaruzaDevi::Zevo::ZevoTutorialVariant>;
-template class TutorialModule_PopupT<RaruzaDevi::Zevo::ZevoTutorialVariant>;
-template class TutorialMgrT<RaruzaDevi::Zevo::ZevoTutorialVariant>;
-}  // namespace mq::MiniGameCommon
+HRX_TUTORIAL_INSTANTIATE(RaruzaDevi::Zevo::ZevoTutorialVariant);
 
 namespace RaruzaDevi::Zevo {
 
@@ -24,19 +16,8 @@ HRX_REGISTER(TutorialModule_Popup);
 HRX_REGISTER(TutorialMgr);
 
 namespace {
-// The step asset travels as the record of its described fields, the form the toolkit keeps its own assets in.
-[[maybe_unused]] const bool gCodec = [] {
-  platform::AssetCodecs::Register(
-      {std::string(TutorialSo::kTypeName), QoVedeRedodu::ZelG::EncodeDescribedAsset,
-       [](platform::BinaryReader& reader, const std::string& path,
-          const platform::AssetResolver& resolve) -> platform::Object& {
-         auto made = std::make_unique<TutorialSo>();
-         QoVedeRedodu::ZelG::DecodeDescribedAsset(*made, reader, resolve);
-         return platform::AssetStore::Adopt(std::move(made), path);
-       },
-       [](platform::Object& asset) { platform::AssetStore::Release(dynamic_cast<platform::Asset*>(&asset)); }});
-  return true;
-}();
+[[maybe_unused]] const bool gCodec = mq::MiniGameCommon::RegisterTutorialSoCodec<ZevoTutorialVariant>(
+    QoVedeRedodu::ZelG::EncodeDescribedAsset, QoVedeRedodu::ZelG::DecodeDescribedAsset);
 }  // namespace
 
 platform::Camera* ZevoTutorialVariant::MainCamera() {

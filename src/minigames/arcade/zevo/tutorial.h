@@ -29,24 +29,9 @@ struct ZevoTutorialVariant {
   static platform::Camera* MainCamera();
 
   static constexpr std::string_view kHighlightShader = "Zevo/TutorialHighlight";
-  static constexpr std::string_view kTutorialStep = "RaruzaDevi::Zevo::TutorialStep";
-  static constexpr std::string_view kTutorialSo = "RaruzaDevi::Zevo::TutorialSo";
-  static constexpr std::string_view kTutorial = "RaruzaDevi::Zevo::Tutorial";
-  static constexpr std::string_view kTutorialModule = "RaruzaDevi::Zevo::TutorialModule";
-  static constexpr std::string_view kArrow = "RaruzaDevi::Zevo::TutorialModule_Arrow";
-  static constexpr std::string_view kFinger = "RaruzaDevi::Zevo::TutorialModule_Finger";
-  static constexpr std::string_view kHighlighter = "RaruzaDevi::Zevo::TutorialModule_Highlighter";
-  static constexpr std::string_view kPopup = "RaruzaDevi::Zevo::TutorialModule_Popup";
-  static constexpr std::string_view kTutorialMgr = "RaruzaDevi::Zevo::TutorialMgr";
+  HRX_TUTORIAL_TYPE_NAMES("RaruzaDevi::Zevo");
 };
 
-using TutorialStep = mq::MiniGameCommon::TutorialStepT<ZevoTutorialVariant>;
-using TutorialSo = mq::MiniGameCommon::TutorialSoT<ZevoTutorialVariant>;
-using Tutorial = mq::MiniGameCommon::TutorialT<ZevoTutorialVariant>;
-using TutorialModule = mq::MiniGameCommon::TutorialModuleT<ZevoTutorialVariant>;
-using TutorialModule_Arrow = mq::MiniGameCommon::TutorialModule_ArrowT<ZevoTutorialVariant>;
-using TutorialModule_Highlighter = mq::MiniGameCommon::TutorialModule_HighlighterT<ZevoTutorialVariant>;
-using TutorialModule_Popup = mq::MiniGameCommon::TutorialModule_PopupT<ZevoTutorialVariant>;
-using TutorialMgr = mq::MiniGameCommon::TutorialMgrT<ZevoTutorialVariant>;
+HRX_TUTORIAL_ALIASES(ZevoTutorialVariant);
 
 }  // namespace RaruzaDevi::Zevo

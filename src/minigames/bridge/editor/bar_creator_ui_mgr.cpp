@@ -168,24 +168,8 @@ void BarCreatorUIMgr::Describe(platform::Type<BarCreatorUIMgr>& type) {
     self.CloseViews();
     return Value();
   });
-  type.Method("SetBgImagesShown", [](BarCreatorUIMgr& self, Args args) {
-    self.SetBgImagesShown(!args.empty() && args[0].As<bool>());
-    return Value();
-  });
   type.Method("SetGridOnOff", [](BarCreatorUIMgr& self, Args args) {
     self.SetGridOnOff(!args.empty() && args[0].As<bool>());
-    return Value();
-  });
-  type.Method("SetCurPrefab", [](BarCreatorUIMgr& self, Args args) {
-    self.SetCurPrefab(args.empty() ? std::string() : args[0].As<std::string>());
-    return Value();
-  });
-  type.Method("AddGridPointView", [](BarCreatorUIMgr& self, Args args) {
-    if (auto* view = args.empty() ? nullptr : ResolveAs<GridPointView>(args[0])) self.AddGridPointView(*view);
-    return Value();
-  });
-  type.Method("RemoveGridPointView", [](BarCreatorUIMgr& self, Args args) {
-    if (auto* view = args.empty() ? nullptr : ResolveAs<GridPointView>(args[0])) self.RemoveGridPointView(*view);
     return Value();
   });
   type.Method("UpdatePv", [](BarCreatorUIMgr& self, Args args) {
@@ -227,14 +211,6 @@ void BarCreatorUIMgr::InitStep() {
   }
 }
 
-void BarCreatorUIMgr::SetCurPrefab(const std::string& name) {
-  auto* graph = ZelG::ZelGame::GetMgr<SupportsMgr>();
-  if (!graph) return;
-  for (const auto& candidate : {graph->roadPrefab, graph->woodPrefab, graph->steelPrefab, graph->ropePrefab}) {
-    if (candidate && candidate->name == name) curPrefab = candidate;
-  }
-}
-
 Supports* BarCreatorUIMgr::SelectedTemplate() const {
   auto* graph = ZelG::ZelGame::GetMgr<SupportsMgr>();
   return graph ? graph->TemplateMember(curPrefab) : nullptr;
@@ -248,17 +224,6 @@ platform::Transform* BarCreatorUIMgr::OverlayCanvas() const {
 GridPoint* BarCreatorUIMgr::Registered(Vector2 gridPosition) const {
   auto* grid = ZelG::ZelGame::GetMgr<GridMgr>();
   return grid ? grid->allPoints.Get(gridPosition) : nullptr;
-}
-
-void BarCreatorUIMgr::AddGridPointView(GridPointView& view) {
-  const platform::Handle<GridPointView> handle(&view);
-  if (std::find(gridPointViews.begin(), gridPointViews.end(), handle) == gridPointViews.end()) {
-    gridPointViews.push_back(handle);
-  }
-}
-
-void BarCreatorUIMgr::RemoveGridPointView(GridPointView& view) {
-  std::erase(gridPointViews, platform::Handle<GridPointView>(&view));
 }
 
 GridPointView* BarCreatorUIMgr::GetView(const GridPoint* point) const {
@@ -285,11 +250,6 @@ void BarCreatorUIMgr::CloseViews() {
 
 void BarCreatorUIMgr::SetGridOnOff(bool isOn) {
   if (platform::Graphic* image = surface.Get()) image->color.a = isOn ? 1.0f : 0.0f;
-}
-
-void BarCreatorUIMgr::SetBgImagesShown(bool shown) {
-  if (bgImg) bgImg->SetActive(shown);
-  if (bgImg2) bgImg2->SetActive(shown);
 }
 
 void BarCreatorUIMgr::SetGridMat(int toggle) {

@@ -169,11 +169,6 @@ class BarCreatorUIMgr : public ZelG::ZelBehaviourSingleton<BarCreatorUIMgr>,
   void OpenViews();
   void CloseViews();
   void SetGridOnOff(bool isOn);
-  void SetBgImagesShown(bool shown);
-  // The template of the material's name among the graph's four.
-  void SetCurPrefab(const std::string& name);
-  void AddGridPointView(GridPointView& view);
-  void RemoveGridPointView(GridPointView& view);
   // The member previews shown this frame, for what a release would build.
   const std::vector<platform::Handle<SupportPreviewView>>& Previews() const { return supportPreviewViews; }
 

@@ -8,6 +8,7 @@
 #include "minigames/bridge/game/progress_mgr.h"
 #include "minigames/bridge/level/poly_level_mgr.h"
 #include "minigames/bridge/structures/bar.h"
+#include "minigames/bridge/tutorial/tutorial.h"
 #include "platform/core/text_format.h"
 #include "platform/text/font.h"
 
@@ -276,22 +277,6 @@ void PolyUIMgr::Describe(platform::Type<PolyUIMgr>& type) {
     self.Init();
     return Value();
   });
-  type.Method("FireFsm", [](PolyUIMgr& self, Args args) {
-    if (!args.empty()) self.FireFsm(args[0].As<std::string>());
-    return Value();
-  });
-  type.Method("SetLevelText", [](PolyUIMgr& self, Args args) {
-    if (self.levelText && !args.empty()) self.levelText->SetText(args[0].As<std::string>());
-    return Value();
-  });
-  type.Method("SetRopeBtnShown", [](PolyUIMgr& self, Args args) {
-    Show(self.ropeBtn.Get(), !args.empty() && args[0].As<bool>());
-    return Value();
-  });
-  type.Method("SetSteelBtnShown", [](PolyUIMgr& self, Args args) {
-    Show(self.steelBtn.Get(), !args.empty() && args[0].As<bool>());
-    return Value();
-  });
   type.Method("curState", [](PolyUIMgr& self, Args) { return Value(self.curState()); });
 }
 
@@ -449,6 +434,10 @@ void PolyUIMgr::EnterDraw() {
   if (PolyLevel* level = CurLevel()) {
     if (level->levelIndex <= 5) Show(ropeBtn.Get(), false);
     if (level->levelIndex <= 8) Show(steelBtn.Get(), false);
+  }
+  // The level's lesson locks again what the lines above showed, also after it has finished.
+  if (auto* tutorials = OptionalMgr<TutorialMgr>()) {
+    if (Tutorial* lesson = tutorials->curTutorial.Get()) lesson->OnBack();
   }
 }
 

@@ -136,10 +136,6 @@ void SnapshotMgr::Describe(platform::Type<SnapshotMgr>& type) {
     self.SyncCurrentMap();
     return Value();
   });
-  type.Method("ClearSaveMapStack", [](SnapshotMgr& self, Args) {
-    self.ClearSaveMapStack();
-    return Value();
-  });
   type.Method("LoadMapFroLevelMap", [](SnapshotMgr& self, Args args) {
     self.LoadMapFroLevelMap(args.empty() ? std::string() : args[0].As<std::string>());
     return Value();

@@ -56,7 +56,6 @@ class SnapshotMgr : public ZelG::ZelBehaviourSingleton<SnapshotMgr> {
   void LoadMapFromDisk(int levelIndex, const std::string& gameVersion);
   void SaveMapToDisk(int, const std::string&) {}
   void ClearPreferences();
-  void ClearSaveMapStack() { _saveMapStack.clear(); }
   std::string GetLevelGuid() const;
 
  private:

@@ -13,6 +13,7 @@
 namespace RaruzaDevi::QoVedeRedodu {
 
 HRX_REGISTER(TutorialLesson);
+HRX_REGISTER(SnappedBarLesson);
 HRX_REGISTER(Tutorial_level1);
 HRX_REGISTER(Tutorial_Level2);
 HRX_REGISTER(Tutorial_level3);
@@ -150,13 +151,43 @@ void TutorialLesson::BindDestroyStep(GridPoint* a, GridPoint* b) {
   };
 }
 
-// ---- the road ----
+// ---- one member snapped between two points ----
 
-void Tutorial_level1::Describe(platform::Type<Tutorial_level1>& type) {
-  type.Field("point1Pos", &Tutorial_level1::point1Pos)
-      .Field("point2Pos", &Tutorial_level1::point2Pos)
-      .Field("point3Pos", &Tutorial_level1::point3Pos);
+void SnappedBarLesson::Describe(platform::Type<SnappedBarLesson>& type) {
+  type.Field("point1Pos", &SnappedBarLesson::point1Pos)
+      .Field("point2Pos", &SnappedBarLesson::point2Pos)
+      .Field("point3Pos", &SnappedBarLesson::point3Pos);
 }
+
+void SnappedBarLesson::BindSnappedBarSteps(UI::PolyUIBtn* material) {
+  point1 = H(ResolvePoint(point1Pos));
+  point2 = H(ResolvePoint(point2Pos));
+  point3 = H(ResolvePoint(point3Pos));
+  const platform::Handle<SnappedBarLesson> self(this);
+  if (TutorialStep* step = Bind(1, material)) {
+    const platform::Handle<UI::PolyUIBtn> button(material);
+    step->onActionDone = [button] { Select(button.Get()); };
+  }
+  if (TutorialStep* step = Bind(2, point1.Get())) {
+    step->onActionDone = [self] {
+      if (auto* lesson = self.Get()) lesson->StartBar(lesson->point1.Get());
+    };
+  }
+  if (TutorialStep* step = Bind(3, point2.Get())) {
+    step->onActionDone = [self] {
+      auto* lesson = self.Get();
+      if (!lesson) return;
+      SnapEndTo(lesson->point2.Get());
+      lesson->FinishBar(ViewOf(lesson->point2.Get()));
+      ZoomBack();
+    };
+    step->onActionFail = [self] {
+      if (auto* lesson = self.Get()) lesson->CancelBar(lesson->point1.Get());
+    };
+  }
+}
+
+// ---- the road ----
 
 namespace {
 // The controls the road lesson keeps out of reach.
@@ -176,33 +207,8 @@ void Tutorial_level1::Init() {
   ClearSelection();
   PolyUIMgr* hud = Hud();
   LockRoadLesson(hud);
-  point1 = H(ResolvePoint(point1Pos));
-  point2 = H(ResolvePoint(point2Pos));
-  point3 = H(ResolvePoint(point3Pos));
+  BindSnappedBarSteps(hud ? hud->roadBtn.Get() : nullptr);
   ZoomTo(30);
-  const platform::Handle<Tutorial_level1> self(this);
-  if (TutorialStep* step = Bind(1, hud ? hud->roadBtn.Get() : nullptr)) {
-    step->onActionDone = [] {
-      if (PolyUIMgr* h = Hud()) Select(h->roadBtn.Get());
-    };
-  }
-  if (TutorialStep* step = Bind(2, point1.Get())) {
-    step->onActionDone = [self] {
-      if (auto* lesson = self.Get()) lesson->StartBar(lesson->point1.Get());
-    };
-  }
-  if (TutorialStep* step = Bind(3, point2.Get())) {
-    step->onActionDone = [self] {
-      auto* lesson = self.Get();
-      if (!lesson) return;
-      SnapEndTo(lesson->point2.Get());
-      lesson->FinishBar(ViewOf(lesson->point2.Get()));
-      ZoomBack();
-    };
-    step->onActionFail = [self] {
-      if (auto* lesson = self.Get()) lesson->CancelBar(lesson->point1.Get());
-    };
-  }
   if (TutorialStep* step = Bind(5, hud ? hud->StartBtn.Get() : nullptr)) {
     step->onActionDone = [] {
       PolyUIMgr* h = Hud();
@@ -302,44 +308,13 @@ void Tutorial_Level2::Init() {
 
 // ---- the rope ----
 
-void Tutorial_level3::Describe(platform::Type<Tutorial_level3>& type) {
-  type.Field("point1Pos", &Tutorial_level3::point1Pos)
-      .Field("point2Pos", &Tutorial_level3::point2Pos)
-      .Field("point3Pos", &Tutorial_level3::point3Pos);
-}
-
 void Tutorial_level3::Init() {
   TutorialLesson::Init();
   ClearSelection();
   PolyUIMgr* hud = Hud();
   if (hud) SetShown(hud->steelBtn.Get(), false);
-  point1 = H(ResolvePoint(point1Pos));
-  point2 = H(ResolvePoint(point2Pos));
-  point3 = H(ResolvePoint(point3Pos));
+  BindSnappedBarSteps(hud ? hud->ropeBtn.Get() : nullptr);
   ZoomTo(35);
-  const platform::Handle<Tutorial_level3> self(this);
-  if (TutorialStep* step = Bind(1, hud ? hud->ropeBtn.Get() : nullptr)) {
-    step->onActionDone = [] {
-      if (PolyUIMgr* h = Hud()) Select(h->ropeBtn.Get());
-    };
-  }
-  if (TutorialStep* step = Bind(2, point1.Get())) {
-    step->onActionDone = [self] {
-      if (auto* lesson = self.Get()) lesson->StartBar(lesson->point1.Get());
-    };
-  }
-  if (TutorialStep* step = Bind(3, point2.Get())) {
-    step->onActionDone = [self] {
-      auto* lesson = self.Get();
-      if (!lesson) return;
-      SnapEndTo(lesson->point2.Get());
-      lesson->FinishBar(ViewOf(lesson->point2.Get()));
-      ZoomBack();
-    };
-    step->onActionFail = [self] {
-      if (auto* lesson = self.Get()) lesson->CancelBar(lesson->point1.Get());
-    };
-  }
 }
 
 void Tutorial_level3::OnBack() {

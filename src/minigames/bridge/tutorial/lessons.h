@@ -50,14 +50,27 @@ class TutorialLesson : public Tutorial {
   static void BindBarSteps(Lesson& lesson, UI::PolyUIBtn* material, bool withCallbacks, bool logged);
 };
 
-// The road: choose it, drag it from the first point, drop it on the second, start the run.
-class Tutorial_level1 : public TutorialLesson {
-  HRX_OBJECT(Tutorial_level1, TutorialLesson, "RaruzaDevi::QoVedeRedodu::Tutorial_level1")
+// A lesson that lays one member between two of its three points: choose the material, drag it from the first
+// point, and on a drop within reach snap its end onto the second and finish it there.
+class SnappedBarLesson : public TutorialLesson {
+  HRX_OBJECT(SnappedBarLesson, TutorialLesson, "RaruzaDevi::QoVedeRedodu::SnappedBarLesson")
 
  public:
-  static void Describe(platform::Type<Tutorial_level1>& type);
+  static void Describe(platform::Type<SnappedBarLesson>& type);
   platform::Vector2 point1Pos{0, 0}, point2Pos{0, 0}, point3Pos{0, 0};
   platform::Handle<GridPoint> point1, point2, point3;
+
+ protected:
+  // Resolves the three points and binds steps 1 to 3 to the material button and the two points.
+  void BindSnappedBarSteps(UI::PolyUIBtn* material);
+};
+
+// The road: choose it, drag it from the first point, drop it on the second, start the run.
+class Tutorial_level1 : public SnappedBarLesson {
+  HRX_OBJECT(Tutorial_level1, SnappedBarLesson, "RaruzaDevi::QoVedeRedodu::Tutorial_level1")
+
+ public:
+  static void Describe(platform::Type<Tutorial_level1>&) {}
   void Init() override;
   void OnBack() override;
 };
@@ -80,13 +93,11 @@ class Tutorial_Level2 : public TutorialLesson {
 };
 
 // The rope.
-class Tutorial_level3 : public TutorialLesson {
-  HRX_OBJECT(Tutorial_level3, TutorialLesson, "RaruzaDevi::QoVedeRedodu::Tutorial_level3")
+class Tutorial_level3 : public SnappedBarLesson {
+  HRX_OBJECT(Tutorial_level3, SnappedBarLesson, "RaruzaDevi::QoVedeRedodu::Tutorial_level3")
 
  public:
-  static void Describe(platform::Type<Tutorial_level3>& type);
-  platform::Vector2 point1Pos{0, 0}, point2Pos{0, 0}, point3Pos{0, 0};
-  platform::Handle<GridPoint> point1, point2, point3;
+  static void Describe(platform::Type<Tutorial_level3>&) {}
   void Init() override;
   void OnBack() override;
 };

@@ -5,16 +5,8 @@
 #include "minigames/bridge/game/later.h"
 #include "minigames/toolkit/bridge/described_asset_codec.h"
 
-namespace mq::MiniGameCommon {
-template struct TutorialStepT<RaruzaDevi::QoVedeRedodu::BridgeTutorialVariant>;
-template class TutorialSoT<RaruzaDevi::QoVedeRedodu::BridgeTutorialVariant>;
-template class TutorialT<RaruzaDevi::QoVedeRedodu::BridgeTutorialVariant>;
-template class TutorialModule_ArrowT<RaruzaDevi::QoVedeRedodu::BridgeTutorialVariant>;
-template class TutorialModule_FingerT<RaruzaDevi::QoVedeRedodu::BridgeTutorialVariant>;
-template class TutorialModule_HighlighterT<RaruzaDevi::QoVedeRedodu::BridgeTutorialVariant>;
-template class TutorialModule_PopupT<RaruzaDevi::QoVedeRedodu::BridgeTutorialVariant>;
-template class TutorialMgrT<RaruzaDevi::QoVedeRedodu::BridgeTutorialVariant>;
-}  // namespace mq::MiniGameCommon
+HRX_TUTORIAL_INSTANTIATE(RaruzaDevi::QoVedeRedodu::BridgeTutorialVariant);
+template class mq::MiniGameCommon::TutorialModule_FingerT<RaruzaDevi::QoVedeRedodu::BridgeTutorialVariant>;
 
 namespace RaruzaDevi::QoVedeRedodu {
 
@@ -29,19 +21,8 @@ HRX_REGISTER(TutorialModule_Popup);
 HRX_REGISTER(TutorialMgr);
 
 namespace {
-// The step asset travels as the record of its described fields, the form the toolkit keeps its own assets in.
-[[maybe_unused]] const bool gCodec = [] {
-  platform::AssetCodecs::Register(
-      {std::string(TutorialSo::kTypeName), QoVedeRedodu::ZelG::EncodeDescribedAsset,
-       [](platform::BinaryReader& reader, const std::string& path,
-          const platform::AssetResolver& resolve) -> platform::Object& {
-         auto made = std::make_unique<TutorialSo>();
-         QoVedeRedodu::ZelG::DecodeDescribedAsset(*made, reader, resolve);
-         return platform::AssetStore::Adopt(std::move(made), path);
-       },
-       [](platform::Object& asset) { platform::AssetStore::Release(dynamic_cast<platform::Asset*>(&asset)); }});
-  return true;
-}();
+[[maybe_unused]] const bool gCodec = mq::MiniGameCommon::RegisterTutorialSoCodec<BridgeTutorialVariant>(
+    QoVedeRedodu::ZelG::EncodeDescribedAsset, QoVedeRedodu::ZelG::DecodeDescribedAsset);
 }  // namespace
 HRX_REGISTER(CameraTest);
 
@@ -65,7 +46,13 @@ std::optional<platform::Vector3> BridgeTutorialVariant::GridPointWorld() {
 }
 
 void CameraTest::Describe(platform::Type<CameraTest>& type) {
-  type.Field("cam", &CameraTest::cam).Field("tar", &CameraTest::tar).Field("tar2", &CameraTest::tar2);
+  type.Field("cam", &CameraTest::cam)
+      .Field("tar", &CameraTest::tar)
+      .Field("tar2", &CameraTest::tar2)
+      .Field("worldPos", &CameraTest::worldPos)
+      .Field("targetScreenPos", &CameraTest::targetScreenPos)
+      .Field("uv", &CameraTest::uv)
+      .Field("worldPos2", &CameraTest::worldPos2);
 }
 
 void CameraTest::OnLateFrame() {

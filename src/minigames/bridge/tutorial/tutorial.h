@@ -50,26 +50,11 @@ struct BridgeTutorialVariant {
   };
 
   static constexpr std::string_view kHighlightShader = "QoVedeRedodu/TutorialHighlight";
-  static constexpr std::string_view kTutorialStep = "RaruzaDevi::QoVedeRedodu::TutorialStep";
-  static constexpr std::string_view kTutorialSo = "RaruzaDevi::QoVedeRedodu::TutorialSo";
-  static constexpr std::string_view kTutorial = "RaruzaDevi::QoVedeRedodu::Tutorial";
-  static constexpr std::string_view kTutorialModule = "RaruzaDevi::QoVedeRedodu::TutorialModule";
-  static constexpr std::string_view kArrow = "RaruzaDevi::QoVedeRedodu::TutorialModule_Arrow";
-  static constexpr std::string_view kFinger = "RaruzaDevi::QoVedeRedodu::TutorialModule_Finger";
-  static constexpr std::string_view kHighlighter = "RaruzaDevi::QoVedeRedodu::TutorialModule_Highlighter";
-  static constexpr std::string_view kPopup = "RaruzaDevi::QoVedeRedodu::TutorialModule_Popup";
-  static constexpr std::string_view kTutorialMgr = "RaruzaDevi::QoVedeRedodu::TutorialMgr";
+  HRX_TUTORIAL_TYPE_NAMES("RaruzaDevi::QoVedeRedodu");
 };
 
-using TutorialStep = mq::MiniGameCommon::TutorialStepT<BridgeTutorialVariant>;
-using TutorialSo = mq::MiniGameCommon::TutorialSoT<BridgeTutorialVariant>;
-using Tutorial = mq::MiniGameCommon::TutorialT<BridgeTutorialVariant>;
-using TutorialModule = mq::MiniGameCommon::TutorialModuleT<BridgeTutorialVariant>;
-using TutorialModule_Arrow = mq::MiniGameCommon::TutorialModule_ArrowT<BridgeTutorialVariant>;
+HRX_TUTORIAL_ALIASES(BridgeTutorialVariant);
 using TutorialModule_Finger = mq::MiniGameCommon::TutorialModule_FingerT<BridgeTutorialVariant>;
-using TutorialModule_Highlighter = mq::MiniGameCommon::TutorialModule_HighlighterT<BridgeTutorialVariant>;
-using TutorialModule_Popup = mq::MiniGameCommon::TutorialModule_PopupT<BridgeTutorialVariant>;
-using TutorialMgr = mq::MiniGameCommon::TutorialMgrT<BridgeTutorialVariant>;
 
 // A diagnostic of the camera's conversions: late in every frame it records `tar`'s world, screen and viewport
 // points through `cam`, and places `tar2` at the world point of the viewport point moved 0.1 to the right.

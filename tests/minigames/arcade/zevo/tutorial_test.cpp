@@ -3,9 +3,12 @@
 // step every frame; nothing is matched while no run is in progress; the tutorial starts on request only.
 #include <gtest/gtest.h>
 
+#include "minigames/arcade/zevo/hud.h"
 #include "minigames/arcade/zevo/tutorial.h"
 #include "platform/render/camera.h"
 #include "platform/render/display.h"
+#include "platform/ui/button.h"
+#include "platform/ui/text.h"
 #include "support/client_test.h"
 
 namespace hrx::test {
@@ -122,6 +125,24 @@ TEST_F(ZevoTutorialTest, NothingIsMatchedOutsideARunAndTheEndSwitchesTheManagerO
   mgr_->Next();
   EXPECT_EQ(events_.back(), "finished");
   EXPECT_FALSE(mgr_->Owner().ActiveSelf());
+}
+
+TEST_F(ZevoTutorialTest, TheHudsHelpControlStartsTheTutorialWithTheModulesOnTheManager) {
+  // The manager waits switched off, its popup unassigned but on its own object, as a scene provides it.
+  platform::SceneObject& surface = mgr_->Owner();
+  surface.SetActive(false);
+  auto& label = platform::SceneObject::Create("Text", &surface.Transform()).AddComponent<platform::Text>();
+  auto& popup = surface.AddComponent<Z::TutorialModule_Popup>();
+  so_->tutorialSteps[0].textInfo = "hold";
+  auto& hudObject = platform::SceneObject::Create("Hud", &root_->Transform());
+  auto& help = hudObject.AddComponent<platform::Button>();
+  hudObject.AddComponent<Z::UIMgr>().helpBtn = platform::Handle<platform::Button>(&help);
+  StepFrame();
+  help.onClick.Invoke();
+  EXPECT_TRUE(surface.ActiveSelf());
+  EXPECT_EQ(Index(), 0);
+  EXPECT_EQ(mgr_->popupModule.Get(), &popup) << "taken from the manager's object before its first frame";
+  EXPECT_EQ(label.text, "1.hold") << "the first step shows its popup in the click that started it";
 }
 
 TEST(ZevoTutorialSoTest, ValidationCutsOrPadsToTotalOutsidePlay) {
