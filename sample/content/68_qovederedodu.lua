@@ -650,9 +650,11 @@ template { archive = pkg, path = base .. "prefab/entry.prefab", root = { name = 
   -- The screen stands upright: a perspective view whose field of view is the editor's zoom. From 50 m it holds the
   -- widest level at the start and still both ends of the narrowest when a lesson zooms in to 30 degrees.
   { name = "Camera", position = vec3(6, -2, -50), tag = "MainCamera", components = {
+    -- It clears to the sky the level's theme puts in force.
     component("platform::Camera", { orthographic = false, fieldOfView = 60, depth = 20, nearClipPlane = 1,
-                                    farClipPlane = 200, backgroundColor = color(0.66, 0.81, 0.91, 1) }) } },
-  { name = "Sun", rotation = vec3(40, 30, 0), components = { component("platform::Light", { intensity = 1 }) } },
+                                    farClipPlane = 200, clearFlags = 3, backgroundColor = color(0.66, 0.81, 0.91, 1) }) } },
+  -- Its shadows follow the theme's shadow settings.
+  { name = "Sun", rotation = vec3(40, 30, 0), components = { component("platform::Light", { intensity = 1, shadows = 2 }) } },
   -- The members the player builds, so that they go with the game.
   { name = "SceneRoot", children = { { name = "Scene" } } },
 } } }
