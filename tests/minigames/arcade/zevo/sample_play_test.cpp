@@ -3,6 +3,8 @@
 // ("Finish" with true). Screenshots of the aim, a part transition and the win are kept.
 #include <gtest/gtest.h>
 
+#include "fake_asset_layer.h"
+#include "framework/localization/localization_mgr.h"
 #include "gfx_test.h"
 #include "log_capture.h"
 #include "minigames/arcade/zevo/ball.h"
@@ -14,6 +16,8 @@
 #include "minigames/base/load_mgr.h"
 #include "minigames/base/lua_state_manager.h"
 #include "minigames/host/ifgame.h"
+#include "platform/assets/archive.h"
+#include "platform/assets/asset.h"
 #include "platform/input/input.h"
 #include "platform/io/files.h"
 #include "platform/render/display.h"
@@ -32,11 +36,29 @@ class ZevoSamplePlayTest : public hrx::test::GfxTest {
     GfxTest::SetUp();
     platform::Paths::SetReadOnlyData(std::filesystem::path(HRX_SAMPLE_CONTENT) / "data");
   }
+  void TearDown() override {
+    HRX::test::FakeAssetLayer::Uninstall();
+    GfxTest::TearDown();
+  }
+  // The packed English text table, served as the client's resources serve it once its map screen has loaded the
+  // texts, so the game's tips show their words.
+  void ServeTexts() {
+    const auto texts =
+        platform::AssetArchive::OpenFile(platform::Paths::ReadOnlyData() / "AssetBundles" / "localization.ab");
+    ASSERT_NE(texts, nullptr);
+    const auto* file = texts->LoadAsset<platform::TextAsset>("Assets/Res/i18n/en.tsv.txt");
+    ASSERT_NE(file, nullptr);
+    using HRX::Localization::LocalizationMgr;
+    HRX::test::FakeAssetLayer::InstallNew()->AddText(LocalizationMgr::GetLanguageFileName("en") + ".txt", file->Text());
+    texts->Unload(true);
+    LocalizationMgr::Init("", false);
+  }
   std::shared_ptr<mq::IFGame> OpenGame() {
     auto& loader = mq::MiniGameBase::LoadMgr::Instance();
     platform::Routines::Start(nullptr, loader.StartInit());
     for (int i = 0; i < 3 && !loader.HasPackage(); ++i) StepFrame();
     EXPECT_TRUE(loader.HasPackage());
+    ServeTexts();
     auto* lua = mq::MiniGameBase::LuaStateManager::Instance();
     lua->Create();
     Z::ZevoLuaHost::Install(*lua->GetLuaEnv());
@@ -101,6 +123,9 @@ TEST_F(ZevoSamplePlayTest, LevelTwoIsAimedShotAndWonPartByPart) {
   auto* number = platform::SceneObject::Find("Zevo/HUD/Top/This");
   ASSERT_NE(number, nullptr);
   EXPECT_EQ(number->GetComponent<platform::Text>()->text, "2");
+  auto* tip = platform::SceneObject::Find("Zevo/HUD/Pop");
+  ASSERT_NE(tip, nullptr);
+  EXPECT_EQ(tip->GetComponent<platform::Text>()->text, "Bank the ball off the walls into the hole");
   Draw();
   Keep("zevo_level2_start");
 
