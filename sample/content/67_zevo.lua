@@ -253,7 +253,7 @@ end
 local slots, slotRefs = {}, {}
 for i = 0, 4 do
   slots[#slots + 1] = ui("Slot" .. i, vec2(34, 16), vec2(-76 + i * 38, 0), {
-    component("platform::Image", { sprite = white, color = color(1, 1, 1, 0.35), raycastTarget = false }),
+    component("platform::Image", { sprite = white, color = color(0.16, 0.15, 0.2, 0.3), raycastTarget = false }),
     component(Z .. "ZevoLevelPartSlotUI", { img = ref("HUD/Top/Slots/Slot" .. i .. "/Img", "platform::Image") }) }, {
     ui("Img", vec2(34, 16), vec2(0, 0), { component("platform::Image", { sprite = white, color = color(1, 0.8, 0.2, 1),
                                                                          raycastTarget = false }) }) })
@@ -268,8 +268,9 @@ local hud = { name = "HUD", ui = true, components = {
      { anchorMin = vec2(0, 0), anchorMax = vec2(1, 1) }),
   ui("Top", vec2(300, 80), vec2(0, -50), {}, {
     -- The numbers sit right below "Top", which the game hides with their parents at start and shows with the HUD.
-    ui("This", vec2(70, 50), vec2(-115, 0), { label("1", 30) }),
-    ui("Next", vec2(70, 50), vec2(115, 0), { label("2", 30) }),
+    -- Dark ink: the top of the screen is the pale sky.
+    ui("This", vec2(70, 50), vec2(-115, 0), { label("1", 30, color(0.16, 0.15, 0.2, 1)) }),
+    ui("Next", vec2(70, 50), vec2(115, 0), { label("2", 30, color(0.16, 0.15, 0.2, 1)) }),
     ui("Slots", vec2(200, 20), vec2(0, 0), {}, slots),
   }, { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),
   ui("Pop", vec2(600, 50), vec2(0, -270), { label("", 26, color(0.16, 0.15, 0.2, 1)) }, {}, { anchorMin = vec2(0.5, 1), anchorMax = vec2(0.5, 1) }),
