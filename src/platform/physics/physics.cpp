@@ -160,7 +160,7 @@ struct Standing {
   std::unique_ptr<btCollisionObject> object;
   ShapeKey key;
   Vector3 scaled{1, 1, 1};     // the scale last applied to the shape
-  std::uint64_t placedAt = 0;  // the run's count of transform changes when it was last placed
+  std::uint64_t placedAt = 0;  // its transform's change count when it was last placed
   bool bounded = false;        // its bounds in the broadphase are those of where it was last placed
   bool inWorld = false;
   bool character = false;
@@ -246,14 +246,17 @@ struct BodyEntry {
   std::uint32_t layers = 0;           // the layers of the shaped ones (the body's own when it has none)
   bool mixedLayers = false;           // some shaped one lies on another layer than the body's object
   bool mixedTriggers = false;         // triggers among solid shapes: their points must not push
+  bool anyTrigger = false;            // some shaped one is a trigger
   int nested = 0;                     // shaped ones below the body's object
   bool inWorld = false;
   bool kinematic = false;
   float mass = -1;
   int depth = 0;  // of the object in its hierarchy: parents write their pose first
   Pose written;
-  btVector3 before{0, 0, 0};  // the velocity before the step, which a contact's record reports
-  bool activeBefore = true;   // awake going into the step: a body asleep before and after it has not moved
+  std::uint64_t seenAt = 0;    // the transform's change count when its pose was last compared or written
+  btVector3 before{0, 0, 0};   // the velocity before the step, which a contact's record reports
+  bool activeBefore = true;    // awake going into the step: a body asleep before and after it has not moved
+  bool placedForStep = false;  // moved or turned to a target for the step, which its transform must take up after it
 };
 
 enum class JointKind { kFixed, kHinge, kCharacter, kConfigurable };
@@ -339,7 +342,15 @@ bool MaterialCallback(btManifoldPoint& point, const btCollisionObjectWrapper* a,
                       const btCollisionObjectWrapper* b, int, int);
 void SortPoints(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
 
+// Two kinematic bodies neither push nor hear each other unless one carries a trigger, so such a pair is never made.
+// A body is made anew when it turns kinematic or its colliders change, and joins the broadphase again, so the answer
+// stays right for the pair's life.
+struct KinematicPairs : btOverlapFilterCallback {
+  bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override;
+};
+
 struct World {
+  KinematicPairs kinematicPairs;  // outlives the broadphase that asks it
   btDefaultCollisionConfiguration configuration;
   btCollisionDispatcher dispatcher{&configuration};
   btDbvtBroadphase broadphase;
@@ -378,6 +389,7 @@ struct World {
 
   World() {
     world.setGravity(btVector3(0, -9.81f, 0));
+    world.getPairCache()->setOverlapFilterCallback(&kinematicPairs);
     dispatcher.setNearCallback(NearCallback);
     gContactAddedCallback = MaterialCallback;
   }
@@ -440,9 +452,9 @@ struct World {
       return false;
     }
     const ShapeKey key = KeyOf(collider, false);
-    // No transform anywhere has changed since it was placed: it stands as it stood, with its bounds.
+    // Its transform has not changed since it was placed: it stands as it stood, with its bounds.
     materialsSeen = materialsSeen || collider.material;
-    if (entry.inWorld && entry.placedAt == detail::g_transformChanges && key == entry.key &&
+    if (entry.inWorld && entry.placedAt == collider.Transform().ChangeCount() && key == entry.key &&
         entry.object->getUserIndex() == collider.Owner().Layer()) {
       return true;
     }
@@ -485,7 +497,7 @@ struct World {
       entry.shape.shape->setLocalScaling(btVector3(largest, largest, largest));
     }
     entry.scaled = scale;
-    entry.placedAt = detail::g_transformChanges;
+    entry.placedAt = transform.ChangeCount();
     entry.bounded = false;
     const int layer = collider.Owner().Layer();
     if (entry.object->getUserIndex() != layer && entry.inWorld) Leave(entry);
@@ -551,6 +563,7 @@ struct World {
     }
     if (entry.layers == 0) entry.layers = LayerBit(bodyLayer);
     entry.mixedTriggers = anyTrigger && !allTriggers;
+    entry.anyTrigger = anyTrigger;
     nestedColliders -= entry.nested;
     entry.nested = static_cast<int>(std::count_if(entry.children.begin(), entry.children.end(),
                                                   [](const Child& c) { return !c.own && c.compoundIndex >= 0; }));
@@ -675,13 +688,18 @@ struct World {
     int depth = 0;
     for (const Transform* t = rb.Transform().Parent(); t; t = t->Parent()) ++depth;
     entry.depth = depth;
-    const Pose pose = PoseOf(rb.Transform());
-    if (!(pose == entry.written)) {
-      body.setWorldTransform(btTransform(ToBt(pose.rotation), ToBt(pose.position)));
-      // A kinematic body's velocity is its move over the step, which the world works out from where it was.
-      if (!entry.kinematic) body.setInterpolationWorldTransform(body.getWorldTransform());
-      body.activate(true);
-      entry.written = pose;
+    // Only a transform that moved since the last look (its own or one above it) can stand elsewhere.
+    const Transform& transform = rb.Transform();
+    if (transform.ChangeCount() != entry.seenAt) {
+      const Pose pose = PoseOf(transform);
+      if (!(pose == entry.written)) {
+        body.setWorldTransform(btTransform(ToBt(pose.rotation), ToBt(pose.position)));
+        // A kinematic body's velocity is its move over the step, which the world works out from where it was.
+        if (!entry.kinematic) body.setInterpolationWorldTransform(body.getWorldTransform());
+        body.activate(true);
+        entry.written = pose;
+      }
+      entry.seenAt = transform.ChangeCount();
     }
     if (PhysicsAccess::RestartFromRest(rb)) {
       PhysicsAccess::RestartFromRest(rb) = false;
@@ -764,6 +782,7 @@ struct World {
       body.setWorldTransform(moved);
       if (!entry.kinematic) body.setInterpolationWorldTransform(moved);
       body.activate(true);
+      entry.placedForStep = true;
     }
     entry.before =
         entry.kinematic && seconds > 0
@@ -988,7 +1007,10 @@ struct World {
       PhysicsAccess::Sleeping(rb) = body.getActivationState() == ISLAND_SLEEPING;
       // Asleep through the whole step: neither its place nor its velocity changed.
       if (!entry->activeBefore && !body.isActive()) continue;
-      {
+      // The world never moves a kinematic body: it stands where its transform put it, unless it was sent to a target.
+      const bool placed = !entry->kinematic || entry->placedForStep;
+      entry->placedForStep = false;
+      if (placed) {
         const btTransform& t = body.getWorldTransform();
         const Pose pose{FromBt(t.getOrigin()), FromBt(t.getRotation())};
         if (!(pose == entry->written)) {
@@ -997,6 +1019,7 @@ struct World {
           transform.SetRotation(pose.rotation);
           // What the transform reads back may differ in the last bit; that is what the next step compares with.
           entry->written = PoseOf(transform);
+          entry->seenAt = transform.ChangeCount();
         }
       }
       PhysicsAccess::Velocity(rb) = FromBt(body.getLinearVelocity());
@@ -1240,6 +1263,14 @@ void World::HookPuppets() {
 
 const BodyEntry* BodyOf(const btCollisionObject* object) {
   return object->getUserIndex2() == kBodyObject ? static_cast<const BodyEntry*>(object->getUserPointer()) : nullptr;
+}
+
+bool KinematicPairs::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
+  if ((a->m_collisionFilterGroup & b->m_collisionFilterMask) == 0) return false;
+  if ((b->m_collisionFilterGroup & a->m_collisionFilterMask) == 0) return false;
+  const BodyEntry* ba = BodyOf(static_cast<const btCollisionObject*>(a->m_clientObject));
+  const BodyEntry* bb = BodyOf(static_cast<const btCollisionObject*>(b->m_clientObject));
+  return !(ba && bb && ba->kinematic && bb->kinematic && !ba->anyTrigger && !bb->anyTrigger);
 }
 
 // The layers of an object's colliders: a body's may lie on several.

@@ -132,6 +132,7 @@ struct ColliderEntry {
   std::vector<b2Fixture*> fixtures;
   ShapeKey key;
   Pose pose;
+  std::uint64_t seenAt = 0;  // the transform's change count when its own body was last placed
   AngleCache angle;
   // The body on the collider's object as last looked up, while the world's bodies are as they were then.
   Rigidbody2D* rb = nullptr;
@@ -144,6 +145,8 @@ struct BodyEntry {
   b2Vec2 before{0, 0};              // the velocity before the step, which a contact's record reports
   std::optional<b2Vec2> afterMove;  // a kinematic body moved to a point takes its own velocity back after the step
   Pose written;
+  std::uint64_t seenAt = 0;  // the transform's change count when its pose was last compared or written
+  bool awakeBefore = true;   // awake going into the step: a body asleep before and after it has not moved
   AngleCache angle;
   bool massDirty = true;
   float mass = -1;
@@ -202,6 +205,10 @@ struct JointEntry {
 struct JointFacts {
   JointKind kind = JointKind::kUnknown;
   Rigidbody2D* own = nullptr;
+  Rigidbody2D* other = nullptr;
+  // The world's entries of both bodies, while the world's bodies are as they were when they were looked up.
+  BodyEntry* ownEntry = nullptr;
+  BodyEntry* otherEntry = nullptr;
   std::uint64_t bodiesSeen = ~std::uint64_t{0};
 };
 
@@ -351,14 +358,16 @@ struct World2D {
       DropBody(entry);
       return;
     }
-    const Pose pose = PoseOf(rb.Transform(), entry.angle);
+    const Transform& transform = rb.Transform();
     if (!entry.body) {
+      const Pose pose = PoseOf(transform, entry.angle);
       b2BodyDef def;
       def.position = ToB2(pose.position);
       def.angle = pose.angle;
       def.userData.pointer = reinterpret_cast<std::uintptr_t>(&entry);
       entry.body = world.CreateBody(&def);
       entry.written = pose;
+      entry.seenAt = transform.ChangeCount();
       entry.massDirty = true;
     }
     b2Body& body = *entry.body;
@@ -375,10 +384,15 @@ struct World2D {
     body.SetLinearDamping(std::max(0.0f, rb.drag));
     body.SetAngularDamping(std::max(0.0f, rb.angularDrag));
     if (body.IsFixedRotation() != rb.freezeRotation) body.SetFixedRotation(rb.freezeRotation);
-    if (!(pose == entry.written)) {
-      body.SetTransform(ToB2(pose.position), pose.angle);
-      body.SetAwake(true);
-      entry.written = pose;
+    // Only a transform that moved since the last look (its own or one above it) can stand elsewhere.
+    if (transform.ChangeCount() != entry.seenAt) {
+      const Pose pose = PoseOf(transform, entry.angle);
+      if (!(pose == entry.written)) {
+        body.SetTransform(ToB2(pose.position), pose.angle);
+        body.SetAwake(true);
+        entry.written = pose;
+      }
+      entry.seenAt = transform.ChangeCount();
     }
     if (Physics2DAccess::VelocityChanged(rb)) {
       body.SetLinearVelocity(ToB2(rb.Velocity()));
@@ -434,16 +448,22 @@ struct World2D {
     if (target) {
       DropOwnBody(entry);
     } else {
-      const Pose pose = PoseOf(collider.Transform(), entry.angle);
+      const Transform& transform = collider.Transform();
       if (!entry.ownBody) {
+        const Pose pose = PoseOf(transform, entry.angle);
         b2BodyDef def;
         def.position = ToB2(pose.position);
         def.angle = pose.angle;
         entry.ownBody = world.CreateBody(&def);
         entry.pose = pose;
-      } else if (!(pose == entry.pose)) {
-        entry.ownBody->SetTransform(ToB2(pose.position), pose.angle);
-        entry.pose = pose;
+        entry.seenAt = transform.ChangeCount();
+      } else if (transform.ChangeCount() != entry.seenAt) {
+        const Pose pose = PoseOf(transform, entry.angle);
+        if (!(pose == entry.pose)) {
+          entry.ownBody->SetTransform(ToB2(pose.position), pose.angle);
+          entry.pose = pose;
+        }
+        entry.seenAt = transform.ChangeCount();
       }
       target = entry.ownBody;
     }
@@ -463,17 +483,18 @@ struct World2D {
     JointFacts& facts = jointFacts[&joint];
     if (facts.kind == JointKind::kUnknown) facts.kind = KindOf(joint);
     if (TakesPart(joint) && joint.enabled) {
-      if (facts.bodiesSeen != bodiesVersion || (facts.own && facts.own->IsDestroyed())) {
+      Rigidbody2D* other = joint.connectedBody.Get();
+      if (facts.bodiesSeen != bodiesVersion || (facts.own && facts.own->IsDestroyed()) || other != facts.other) {
         facts.own = BodyOn(joint.Owner());
+        const auto own = facts.own ? bodies.find(facts.own) : bodies.end();
+        facts.ownEntry = own != bodies.end() ? &own->second : nullptr;
+        facts.other = other;
+        const auto connected = other ? bodies.find(other) : bodies.end();
+        facts.otherEntry = connected != bodies.end() ? &connected->second : nullptr;
         facts.bodiesSeen = bodiesVersion;
       }
-      if (Rigidbody2D* own = facts.own) {
-        if (auto it = bodies.find(own); it != bodies.end()) a = it->second.body;
-      }
-      if (Rigidbody2D* other = joint.connectedBody.Get()) {
-        auto it = bodies.find(other);
-        b = it != bodies.end() ? it->second.body : nullptr;
-      }
+      if (facts.ownEntry) a = facts.ownEntry->body;
+      if (other) b = facts.otherEntry ? facts.otherEntry->body : nullptr;
     }
     if (!a || !b || a == b) {
       if (entry.joint) world.DestroyJoint(entry.joint);
@@ -569,6 +590,8 @@ struct World2D {
   void WriteBack() {
     for (auto& [rb, entry] : bodies) {
       if (!entry.body || entry.body->GetType() == b2_staticBody) continue;
+      // Asleep through the whole step: neither its place nor its velocity changed.
+      if (!entry.awakeBefore && !entry.body->IsAwake()) continue;
       Transform& transform = rb->Transform();
       const b2Vec2 p = entry.body->GetPosition();
       const Pose pose{{p.x, p.y}, entry.body->GetAngle()};
@@ -582,6 +605,7 @@ struct World2D {
         }
         // What the transform reads back may differ in the last bit; that is what the next step compares with.
         entry.written = PoseOf(transform, entry.angle);
+        entry.seenAt = transform.ChangeCount();
       }
       Physics2DAccess::Velocity(*rb) = FromB2(entry.body->GetLinearVelocity());
       Physics2DAccess::AngularVelocity(*rb) = entry.body->GetAngularVelocity() * kDegrees;
@@ -660,7 +684,9 @@ struct World2D {
     if (seconds < kShortestStep) return;
     for (auto& [rb, entry] : bodies) {
       AimMoves(*rb, entry, seconds);
-      if (entry.body) entry.before = entry.body->GetLinearVelocity();
+      if (!entry.body) continue;
+      entry.before = entry.body->GetLinearVelocity();
+      entry.awakeBefore = entry.body->IsAwake();
     }
     world.Step(seconds, 8, 3);
     // A kinematic body moved towards a point stops there.

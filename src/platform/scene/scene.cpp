@@ -145,7 +145,6 @@ void SceneAccess::RunPendingStarts() {
 // ---- scene objects ----
 
 Handle<SceneObject> Component::OwnerHandle() const { return Handle<SceneObject>(owner_); }
-platform::Transform& Component::Transform() const { return owner_->Transform(); }
 
 SceneObject::~SceneObject() = default;
 

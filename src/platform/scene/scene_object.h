@@ -59,7 +59,7 @@ class Component : public Object {
  public:
   SceneObject& Owner() const { return *owner_; }
   Handle<SceneObject> OwnerHandle() const;
-  platform::Transform& Transform() const;
+  inline platform::Transform& Transform() const;
   // Shorthands for the owner's.
   template <typename T>
   T* GetComponent() const;
@@ -245,20 +245,23 @@ class Transform : public Component {
   // cleared; a new transform starts with it set. Nothing clears it but SetHasChanged(false).
   bool HasChanged() const;
   void SetHasChanged(bool changed);
+  // The run-wide change count at the latest change of this transform or of one above it (moved, turned, scaled,
+  // parent changed): a reader that kept the count knows whether the world pose may differ from what it saw.
+  std::uint64_t ChangeCount() const { return Cached().changedAt; }
 
-  Vector3 Position() const;
+  Vector3 Position() const { return Cached().position; }
   void SetPosition(Vector3 p);
-  Quaternion Rotation() const;
+  Quaternion Rotation() const { return Cached().rotation; }
   void SetRotation(Quaternion q);
   Vector3 EulerAnglesWorld() const { return EulerAngles(Rotation()); }
-  Vector3 LossyScale() const;
+  Vector3 LossyScale() const { return Cached().scale; }
   Vector3 Forward() const { return platform::Rotate(Rotation(), vec::kForward); }
   Vector3 Right() const { return platform::Rotate(Rotation(), vec::kRight); }
   Vector3 Up() const { return platform::Rotate(Rotation(), vec::kUp); }
 
   Matrix4 LocalMatrix() const { return TRS(localPosition_, localRotation_, localScale_); }
-  Matrix4 LocalToWorld() const;
-  Matrix4 WorldToLocal() const { return glm::inverse(LocalToWorld()); }
+  Matrix4 LocalToWorld() const { return CachedMatrix(); }
+  Matrix4 WorldToLocal() const;
   Vector3 TransformPoint(Vector3 p) const { return MultiplyPoint(LocalToWorld(), p); }
   Vector3 InverseTransformPoint(Vector3 p) const { return MultiplyPoint(WorldToLocal(), p); }
   Vector3 TransformDirection(Vector3 d) const { return platform::Rotate(Rotation(), d); }
@@ -294,7 +297,36 @@ class Transform : public Component {
   friend class SceneObject;
   friend class Scene;
 
-  void Touch() { changedAt_ = ++detail::g_transformChanges; }
+  // The world values, worked out when first read and kept until this transform or one above it changes. A stale
+  // transform has only stale ones below it, so marking stops at the first stale child.
+  // The matrices are worked out only when asked for: most readers want the position and rotation alone.
+  struct WorldCache {
+    Matrix4 localToWorld{1};  // while matrixValid
+    Matrix4 worldToLocal{1};  // while inverseValid
+    Vector3 position{0, 0, 0};
+    Quaternion rotation{1, 0, 0, 0};
+    Vector3 scale{1, 1, 1};
+    std::uint64_t changedAt = 0;  // the latest change count of this transform and those above it
+    bool valid = false;
+    bool matrixValid = false;
+    bool inverseValid = false;
+  };
+  const WorldCache& Cached() const {
+    if (!world_.valid) Recompute();
+    return world_;
+  }
+  const Matrix4& CachedMatrix() const {
+    const WorldCache& w = Cached();
+    if (!w.matrixValid) RecomputeMatrix();
+    return w.localToWorld;
+  }
+  void Recompute() const;
+  void RecomputeMatrix() const;
+  void Invalidate();
+  void Touch() {
+    changedAt_ = ++detail::g_transformChanges;
+    Invalidate();
+  }
 
   Vector3 localPosition_{0, 0, 0};
   Quaternion localRotation_{1, 0, 0, 0};
@@ -304,6 +336,7 @@ class Transform : public Component {
   // Stamps of the run-wide change count: the last change of this transform and the last clearing of its flag.
   std::uint64_t changedAt_ = ++detail::g_transformChanges;
   std::uint64_t clearedAt_ = 0;
+  mutable WorldCache world_;
 };
 
 // The transform of a UI element: placed by anchors within its parent's rectangle.
@@ -469,6 +502,7 @@ class SceneObject : public Object {
   std::list<std::unique_ptr<SceneObject>>::iterator sceneEntry_;
 };
 
+platform::Transform& Component::Transform() const { return owner_->Transform(); }
 template <typename T>
 T* Component::GetComponent() const {
   return owner_->GetComponent<T>();

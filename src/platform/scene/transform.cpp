@@ -13,47 +13,58 @@ HRX_REGISTER(SceneObject);
 std::uint64_t detail::g_transformChanges = 0;
 thread_local bool detail::g_animatorMoveNotImplemented = false;
 
-bool Transform::HasChanged() const {
-  for (const Transform* t = this; t; t = t->parent_) {
-    if (t->changedAt_ > clearedAt_) return true;
-  }
-  return false;
-}
+bool Transform::HasChanged() const { return Cached().changedAt > clearedAt_; }
 
 void Transform::SetHasChanged(bool changed) {
   if (changed) Touch();
   else clearedAt_ = detail::g_transformChanges;
 }
 
-Matrix4 Transform::LocalToWorld() const {
-  Matrix4 m = LocalMatrix();
-  for (const Transform* t = parent_; t; t = t->parent_) m = t->LocalMatrix() * m;
-  return m;
+void Transform::Recompute() const {
+  WorldCache& w = world_;
+  if (!parent_) {
+    w.position = localPosition_;
+    w.rotation = localRotation_;
+    w.scale = localScale_;
+    w.changedAt = changedAt_;
+  } else {
+    const WorldCache& above = parent_->Cached();
+    w.position = MultiplyPoint(parent_->CachedMatrix(), localPosition_);
+    w.rotation = above.rotation * localRotation_;
+    w.scale = localScale_ * above.scale;
+    w.changedAt = std::max(changedAt_, above.changedAt);
+  }
+  w.matrixValid = false;
+  w.inverseValid = false;
+  w.valid = true;
 }
 
-Vector3 Transform::Position() const {
-  if (!parent_) return localPosition_;
-  return parent_->TransformPoint(localPosition_);
+void Transform::RecomputeMatrix() const {
+  world_.localToWorld = parent_ ? parent_->CachedMatrix() * LocalMatrix() : LocalMatrix();
+  world_.matrixValid = true;
+}
+
+void Transform::Invalidate() {
+  if (!world_.valid) return;
+  world_.valid = false;
+  for (Transform* child : children_) child->Invalidate();
+}
+
+Matrix4 Transform::WorldToLocal() const {
+  const Matrix4& toWorld = CachedMatrix();
+  if (!world_.inverseValid) {
+    world_.worldToLocal = glm::inverse(toWorld);
+    world_.inverseValid = true;
+  }
+  return world_.worldToLocal;
 }
 
 void Transform::SetPosition(Vector3 p) {
   SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
 }
 
-Quaternion Transform::Rotation() const {
-  Quaternion q = localRotation_;
-  for (const Transform* t = parent_; t; t = t->parent_) q = t->localRotation_ * q;
-  return q;
-}
-
 void Transform::SetRotation(Quaternion q) {
   SetLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * q) : q);
-}
-
-Vector3 Transform::LossyScale() const {
-  Vector3 s = localScale_;
-  for (const Transform* t = parent_; t; t = t->parent_) s *= t->localScale_;
-  return s;
 }
 
 void Transform::Translate(Vector3 delta, bool world) {

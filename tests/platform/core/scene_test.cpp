@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/core/console.h"
@@ -317,6 +319,115 @@ TEST_F(HierarchyTest, ParentsAndTransforms) {
   StepFrame();
   EXPECT_EQ(parent.Transform().ChildCount(), 1u);
   EXPECT_THROW(child.AddComponent<Transform>(), Error);
+}
+
+// World values are kept between changes: every change of a transform, of one above it or of a parent shows at once
+// below it, also where the values were read before the change, and a change elsewhere leaves them alone.
+TEST_F(HierarchyTest, WorldValuesFollowEveryChangeAbove) {
+  SceneObject& root = SceneObject::Create("root");
+  SceneObject& middle = SceneObject::Create("middle", &root.Transform());
+  SceneObject& leaf = SceneObject::Create("leaf", &middle.Transform());
+  SceneObject& other = SceneObject::Create("other");
+  leaf.Transform().SetLocalPosition({1, 2, 3});
+  leaf.Transform().SetLocalRotation(Euler(10, 20, 30));
+  other.Transform().SetLocalPosition({-4, 0, 2});
+  other.Transform().SetLocalScale({1, 3, 1});
+  Transform& r = root.Transform();
+  Transform& m = middle.Transform();
+  Transform& l = leaf.Transform();
+  // Worked out afresh from the local values, walking up.
+  const auto expected = [](const Transform& t) {
+    Matrix4 world = t.LocalMatrix();
+    Quaternion rotation = t.LocalRotation();
+    Vector3 scale = t.LocalScale();
+    for (const Transform* p = t.Parent(); p; p = p->Parent()) {
+      world = p->LocalMatrix() * world;
+      rotation = p->LocalRotation() * rotation;
+      scale *= p->LocalScale();
+    }
+    return std::tuple{world, rotation, scale};
+  };
+  const auto check = [&](const char* step) {
+    for (const Transform* t : {&m, &l}) {
+      SCOPED_TRACE(std::string(step) + " / " + t->Owner().Name());
+      const auto [world, rotation, scale] = expected(*t);
+      EXPECT_LT(glm::length(t->Position() - Vector3(world[3])), 1e-4f);
+      EXPECT_LT(std::abs(std::abs(glm::dot(t->Rotation(), rotation)) - 1), 1e-5f);
+      EXPECT_LT(glm::length(t->LossyScale() - scale), 1e-5f);
+      const Vector3 probe{0.5f, -1, 2};
+      EXPECT_LT(glm::length(t->TransformPoint(probe) - MultiplyPoint(world, probe)), 1e-4f);
+      EXPECT_LT(glm::length(t->InverseTransformPoint(t->TransformPoint(probe)) - probe), 1e-4f);
+    }
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> steps = {
+      {"read first", [] {}},
+      {"root moved",
+       [&] {
+         r.SetLocalPosition({5, 0, 0});
+       }},
+      {"root turned", [&] { r.SetLocalRotation(Euler(0, 90, 0)); }},
+      {"root scaled",
+       [&] {
+         r.SetLocalScale({2, 2, 2});
+       }},
+      {"middle placed in the world",
+       [&] {
+         m.SetPosition({0, 1, 0});
+       }},
+      {"middle turned in the world", [&] { m.SetRotation(Euler(45, 0, 0)); }},
+      {"middle moved under another", [&] { m.SetParent(&other.Transform()); }},
+      {"new parent scaled",
+       [&] {
+         other.Transform().SetLocalScale({0.5f, 1, 4});
+       }},
+      {"old parent moved",
+       [&] {
+         r.SetLocalPosition({-9, 9, 9});
+       }},
+      {"middle back under root, local values kept", [&] { m.SetParent(&r, false); }},
+      {"leaf translated",
+       [&] {
+         l.Translate({0, 0, 2});
+       }},
+      {"root moved twice before a read",
+       [&] {
+         r.SetLocalPosition({1, 1, 1});
+         r.SetLocalPosition({2, 2, 2});
+       }},
+      {"middle to the top", [&] { m.SetParent(nullptr); }},
+  };
+  for (const auto& [name, step] : steps) {
+    step();
+    check(name);
+  }
+}
+
+// The change count of a transform moves with its own changes and those above it, never with those beside it; the
+// changed flag below a parent follows it too.
+TEST_F(HierarchyTest, ChangeCountsFollowTheChainAbove) {
+  SceneObject& root = SceneObject::Create("root");
+  SceneObject& leaf = SceneObject::Create("leaf", &root.Transform());
+  SceneObject& beside = SceneObject::Create("beside", &root.Transform());
+  Transform& l = leaf.Transform();
+  l.SetHasChanged(false);
+  EXPECT_FALSE(l.HasChanged());
+  const std::uint64_t seen = l.ChangeCount();
+  beside.Transform().SetLocalPosition({1, 0, 0});
+  root.Transform().SetLocalPosition({0, 0, 0});  // no change: the same value
+  EXPECT_EQ(l.ChangeCount(), seen);
+  EXPECT_FALSE(l.HasChanged());
+  root.Transform().SetLocalRotation(Euler(0, 0, 5));
+  EXPECT_GT(l.ChangeCount(), seen);
+  EXPECT_TRUE(l.HasChanged());
+  EXPECT_EQ(l.ChangeCount(), root.Transform().ChangeCount());
+  l.SetHasChanged(false);
+  const std::uint64_t moved = l.ChangeCount();
+  l.SetParent(&beside.Transform());
+  EXPECT_GT(l.ChangeCount(), moved);
+  EXPECT_TRUE(l.HasChanged());
+  l.SetHasChanged(false);
+  root.Transform().SetHasChanged(true);  // marking a parent changed marks what lies below it
+  EXPECT_TRUE(l.HasChanged());
 }
 
 using SceneLoadTest = hrx::test::SceneTest;

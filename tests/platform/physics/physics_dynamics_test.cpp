@@ -140,6 +140,33 @@ TEST_F(DynamicsTest, KinematicBodiesFollowTheirTransformAndPushDynamicOnes) {
   EXPECT_GE(log.Count("CollisionEnter"), 1);
 }
 
+// Two kinematic bodies pass through each other without a word; a trigger on either makes them meet, and a body made
+// dynamic again meets the other at once.
+TEST_F(DynamicsTest, KinematicBodiesMeetOnlyThroughTriggers) {
+  auto& mover = Body("mover", {-3, 0, 0});
+  mover.SetIsKinematic(true);
+  auto& still = Body("still", {0, 0, 0});
+  still.SetIsKinematic(true);
+  auto& log = still.Owner().AddComponent<ContactLog>();
+  const auto sweep = [&] {
+    for (int i = 0; i <= 60; ++i) {
+      mover.MovePosition({-3 + i * 0.1f, 0, 0});
+      StepFrame();
+    }
+  };
+  sweep();
+  EXPECT_TRUE(log.moments.empty());
+  mover.Owner().GetComponent<BoxCollider>()->isTrigger = true;
+  sweep();
+  EXPECT_EQ(log.Count("TriggerEnter:mover"), 1);
+  mover.Owner().GetComponent<BoxCollider>()->isTrigger = false;
+  still.SetIsKinematic(false);
+  still.useGravity = false;
+  log.moments.clear();
+  sweep();
+  EXPECT_GE(log.Count("CollisionEnter"), 1);
+}
+
 TEST_F(DynamicsTest, AJointGivesWayPastItsBreakForce) {
   auto& strong = Body("strong", {0, 5, 0});
   strong.Owner().AddComponent<FixedJoint>().breakForce = 100;
