@@ -103,6 +103,20 @@ class SampleLogicTest : public hrx::test::SampleContentTest {
     return text ? text->text : std::string();
   }
 
+  // A game server of the test's own that answers the hello with "Welcome", named by the entrance; then the boot.
+  void BootWithAWelcomingServer() {
+    hrx::tools::GamePeerScript script;
+    script.replies[1] = {{2, {'W', 'e', 'l', 'c', 'o', 'm', 'e'}}};
+    peer_ = std::make_unique<hrx::tools::GamePeer>(std::move(script), hrx::test::ServerPrivateKey());
+    peer_->Start();
+    HRX::Entrance::SetEntranceInfo(HRX::EntranceKey::rsaPK, hrx::test::ServerPublicKey());
+    HRX::Entrance::SetEntranceInfo("gate_addr", "127.0.0.1:" + std::to_string(peer_->Port()));
+    UpdateContent();
+    auto loader = RunLoader();
+    ASSERT_TRUE(StepUntil([&] { return loader.IsDone(); }));
+    loader.Result();
+  }
+
   // Points the account sign-in at the local account services and boots the logic.
   void BootSignedInThrough(const hrx::test::ServiceProcess& accounts) {
     ASSERT_GT(accounts.Port(), 0);
@@ -781,16 +795,7 @@ HRX_REGISTER(LogicTestEnter);
 // HUD line and closes it 3 s later.
 TEST_F(SampleLogicTest, OpensTheMiniGameAskedForAfterTheWelcomeAndClosesIt3sAfterItsFinish) {
   mq::SetMiniGameLaunch(mq::MiniGameLaunch{"LogicTestEnter", 4});
-  hrx::tools::GamePeerScript script;
-  script.replies[1] = {{2, {'W', 'e', 'l', 'c', 'o', 'm', 'e'}}};
-  peer_ = std::make_unique<hrx::tools::GamePeer>(std::move(script), hrx::test::ServerPrivateKey());
-  peer_->Start();
-  HRX::Entrance::SetEntranceInfo(HRX::EntranceKey::rsaPK, hrx::test::ServerPublicKey());
-  HRX::Entrance::SetEntranceInfo("gate_addr", "127.0.0.1:" + std::to_string(peer_->Port()));
-  UpdateContent();
-  auto loader = RunLoader();
-  ASSERT_TRUE(StepUntil([&] { return loader.IsDone(); }));
-  loader.Result();
+  ASSERT_NO_FATAL_FAILURE(BootWithAWelcomingServer());
   auto& entry = mq::MiniGameCommon::Singleton<LogicTestEnter>::Instance();
   ASSERT_TRUE(StepUntil([&] { return entry.State() == mq::GAME_STATE::PLAYING; }));
   EXPECT_EQ(entry.levelId, 4);
@@ -838,16 +843,7 @@ TEST_F(SampleLogicTest, OpensTheMiniGameAskedForAfterTheWelcomeAndClosesIt3sAfte
 // RidoDevodEnter::Instance(), rather than an entry of its own making.
 TEST_F(SampleLogicTest, OpensTheRingTowerThroughItsEntrysInstance) {
   mq::SetMiniGameLaunch(mq::MiniGameLaunch{"RidoDevod", 2});
-  hrx::tools::GamePeerScript script;
-  script.replies[1] = {{2, {'W', 'e', 'l', 'c', 'o', 'm', 'e'}}};
-  peer_ = std::make_unique<hrx::tools::GamePeer>(std::move(script), hrx::test::ServerPrivateKey());
-  peer_->Start();
-  HRX::Entrance::SetEntranceInfo(HRX::EntranceKey::rsaPK, hrx::test::ServerPublicKey());
-  HRX::Entrance::SetEntranceInfo("gate_addr", "127.0.0.1:" + std::to_string(peer_->Port()));
-  UpdateContent();
-  auto loader = RunLoader();
-  ASSERT_TRUE(StepUntil([&] { return loader.IsDone(); }));
-  loader.Result();
+  ASSERT_NO_FATAL_FAILURE(BootWithAWelcomingServer());
   ASSERT_TRUE(StepUntil([&] { return Message() != nullptr && Message()->text == "RidoDevod: level 2"; }));
   auto& entry = mq::RidoDevod::RidoDevodEnter::Instance();
   EXPECT_NE(entry.State(), mq::GAME_STATE::NONE) << "the logic opened an entry other than the game's own";
