@@ -61,6 +61,17 @@ std::shared_ptr<mq::IFGame> MiniGameRun::OpenLuaGame(const std::string& module) 
   }
 }
 
+// The game's scripts reach its compiled entry class by the class's short name (its Instance and class-wide fields) in
+// the mini-game Lua state, which is made here, as the test host makes it, when no Lua game has made it.
+void MiniGameRun::InstallEntryInLua(const platform::Object& entry) {
+  auto* lua = mq::MiniGameBase::LuaStateManager::Instance();
+  if (!lua) return;  // the run is ending
+  if (!lua->GetLuaEnv()) lua->Create();
+  if (!mq::LevelManager::InstallEntryClass(entry.GetType().name)) {
+    platform::Console::Warning("The mini-game's scripts cannot reach its entry class " + entry.GetType().name);
+  }
+}
+
 void MiniGameRun::Open() {
   started_ = true;
   const mq::MiniGameLaunch launch = *mq::RequestedMiniGameLaunch();
@@ -78,12 +89,14 @@ void MiniGameRun::Open() {
   }
   if (entry && dynamic_cast<mq::IFGame*>(entry)) {
     entry_ = entry;
+    InstallEntryInLua(*entry);
     if (auto* net = dynamic_cast<mq::IFTinyNet*>(entry)) {
       net->SetupNetAPI(&mq::LevelManager::NetSetter, &mq::LevelManager::NetGetter);
     }
   } else if (entry && mq::ReflectedGame::Offers(entry->GetType())) {
     // An entry that declares no contract offers its operations by name.
     adapter_ = std::make_shared<mq::ReflectedGame>(*entry);
+    InstallEntryInLua(*entry);
   } else {
     adapter_ = OpenLuaGame(launch.className);
     if (!adapter_) {

@@ -6,7 +6,7 @@
 // line and closes the game 3 s (game time) later; "Close" brings the panels back and puts the map screen back on that
 // line. The map itself (world, camera and sun) is hidden meanwhile. Lives on the logic's root object; nothing happens
 // when no mini-game was asked for. An entry class that keeps no instance ("Instance") is made by its type and owned
-// here.
+// here. A compiled entry's class is put into the mini-game Lua state, so that the game's scripts reach it by name.
 #pragma once
 
 #include <memory>
@@ -43,6 +43,7 @@ class MiniGameRun : public platform::Behaviour {
   void ShowMapPanels(bool shown);
   mq::IFGame* Game() const;
   static std::shared_ptr<mq::IFGame> OpenLuaGame(const std::string& module);
+  static void InstallEntryInLua(const platform::Object& entry);
 
   bool packageReady_ = false;
   bool started_ = false;

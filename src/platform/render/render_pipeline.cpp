@@ -5,7 +5,6 @@
 #include <optional>
 #include <span>
 #include <string>
-#include <typeinfo>
 #include <vector>
 
 #include "platform/core/run_local.h"
@@ -17,6 +16,7 @@
 #include "platform/render/gpu.h"
 #include "platform/render/graphics.h"
 #include "platform/render/quality_settings.h"
+#include "platform/render/renderer_bounds.h"
 #include "platform/render/renderers.h"
 #include "platform/render/shader.h"
 #include "platform/render/skinned_mesh_renderer.h"
@@ -711,38 +711,9 @@ namespace {
 // Whether the renderer lies in the camera's view, by the bounds of its mesh or sprite; renderers without bounds of
 // their own (particles, lines, skinned meshes) count as in view.
 bool InView(const Renderer& r, const Matrix4& viewProj) {
-  Bounds local;
-  if (typeid(r) == typeid(MeshRenderer)) {
-    const Mesh* mesh = static_cast<const MeshRenderer&>(r).mesh.Get();
-    if (!mesh) return false;
-    local = mesh->GetBounds();
-  } else if (typeid(r) == typeid(SpriteRenderer)) {
-    const Sprite* sprite = static_cast<const SpriteRenderer&>(r).sprite.Get();
-    if (!sprite) return false;
-    const Vector2 size = sprite->Area().Size() / sprite->PixelsPerUnit();
-    const Vector2 low = -sprite->Pivot() * size;
-    local = Bounds::FromMinMax({low.x, low.y, 0}, {low.x + size.x, low.y + size.y, 0});
-  } else {
-    return true;
-  }
-  const Matrix4 m = viewProj * r.Transform().LocalToWorld();
-  // Outside when all eight corners lie beyond one plane of the clip volume.
-  int outside[6] = {};
-  for (int i = 0; i < 8; ++i) {
-    const Vector3 corner{i & 1 ? local.Max().x : local.Min().x, i & 2 ? local.Max().y : local.Min().y,
-                         i & 4 ? local.Max().z : local.Min().z};
-    const Vector4 c = m * Vector4(corner, 1);
-    outside[0] += c.x < -c.w;
-    outside[1] += c.x > c.w;
-    outside[2] += c.y < -c.w;
-    outside[3] += c.y > c.w;
-    outside[4] += c.z < -c.w;
-    outside[5] += c.z > c.w;
-  }
-  for (int n : outside) {
-    if (n == 8) return false;
-  }
-  return true;
+  if (!render_bounds::HasLocalBounds(r)) return true;
+  const std::optional<Bounds> local = render_bounds::LocalBounds(r);
+  return local && render_bounds::BoxInClipVolume(*local, viewProj * r.Transform().LocalToWorld());
 }
 
 // Raises a moment once on each object of the renderers, in the renderers' order.

@@ -8,6 +8,7 @@
 #include "platform/core/run_local.h"
 #include "platform/render/camera.h"
 #include "platform/render/render_pipeline.h"
+#include "platform/render/renderer_bounds.h"
 
 namespace platform {
 
@@ -138,10 +139,12 @@ void Renderer::SetPropertyBlock(const MaterialPropertyBlock& block) { propertyBl
 
 bool Renderer::IsVisible() const { return enabled && Owner().ActiveInHierarchy(); }
 
-namespace {
+namespace render_bounds {
 
-// The renderer's drawn box in its own space, or nothing for a mesh or sprite renderer with nothing to draw; a
-// renderer of another kind is taken as the point at its origin.
+bool HasLocalBounds(const Renderer& r) {
+  return typeid(r) == typeid(MeshRenderer) || typeid(r) == typeid(SpriteRenderer);
+}
+
 std::optional<Bounds> LocalBounds(const Renderer& r) {
   if (typeid(r) == typeid(MeshRenderer)) {
     const Mesh* mesh = static_cast<const MeshRenderer&>(r).mesh.Get();
@@ -158,7 +161,6 @@ std::optional<Bounds> LocalBounds(const Renderer& r) {
   return Bounds{};
 }
 
-// Whether a box, carried into clip space by `toClip`, is not wholly beyond one plane of the clip volume.
 bool BoxInClipVolume(const Bounds& local, const Matrix4& toClip) {
   int outside[6] = {};
   for (int i = 0; i < 8; ++i) {
@@ -175,17 +177,18 @@ bool BoxInClipVolume(const Bounds& local, const Matrix4& toClip) {
   return std::none_of(std::begin(outside), std::end(outside), [](int n) { return n == 8; });
 }
 
-}  // namespace
+}  // namespace render_bounds
 
 bool Renderer::IsVisibleOnScreen() const {
   if (!IsVisible()) return false;
-  const std::optional<Bounds> local = LocalBounds(*this);
+  const std::optional<Bounds> local = render_bounds::LocalBounds(*this);
   if (!local) return false;
   const std::uint32_t layerBit = 1u << (Owner().Layer() & 31);
   const Matrix4 toWorld = Transform().LocalToWorld();
   for (const Camera* camera : Camera::AllCameras()) {
     if (camera->targetTexture || !(camera->cullingMask & layerBit)) continue;
-    if (BoxInClipVolume(*local, camera->ProjectionMatrix() * camera->WorldToCameraMatrix() * toWorld)) return true;
+    const Matrix4 toClip = camera->ProjectionMatrix() * camera->WorldToCameraMatrix() * toWorld;
+    if (render_bounds::BoxInClipVolume(*local, toClip)) return true;
   }
   return false;
 }

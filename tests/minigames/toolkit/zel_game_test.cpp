@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "minigames/toolkit/arcade/zel.h"
+#include "minigames/toolkit/fsm_fire_queue.h"
 #include "minigames/toolkit/lualib/zel.h"
 #include "toolkit_fixture.h"
 
@@ -200,6 +201,35 @@ TEST_F(ZelGameTest, TheStateMachineFiresOnlyPermittedTriggers) {
   EXPECT_TRUE(fsm.TryFire(T::Stop));
   EXPECT_FALSE(fsm.TryFire(T::Go));
   EXPECT_EQ(seen, (std::vector<std::string>{"exit idle", "enter run"}));
+}
+
+// A trigger fired from inside a transition runs once that transition is done, in the order fired; a transition that
+// throws drops the triggers still waiting, and the queue fires again afterwards.
+TEST_F(ZelGameTest, TheFireQueueRunsTriggersFiredDuringATransitionAfterIt) {
+  enum class S { Idle, Run, Done, Failed };
+  enum class T { Go, Stop, Reset, Fail };
+  zel::NFsm<S, T> fsm(S::Idle);
+  zel::FsmFireQueue<T> queue;
+  std::vector<std::string> seen;
+  bool throwInDone = false;
+  fsm.Configure(S::Idle).Permit(T::Go, S::Run).OnEntry([&] { seen.push_back("idle"); });
+  fsm.Configure(S::Run).Permit(T::Stop, S::Done).OnEntry([&] {
+    queue.TryFire(fsm, T::Stop);
+    queue.TryFire(fsm, T::Reset);
+    seen.push_back("run");
+  });
+  fsm.Configure(S::Done).Permit(T::Reset, S::Idle).Permit(T::Fail, S::Failed).OnEntry([&] {
+    if (throwInDone) throw platform::Error("done fails");
+    seen.push_back("done");
+  });
+  queue.TryFire(fsm, T::Go);
+  EXPECT_EQ(seen, (std::vector<std::string>{"run", "done", "idle"})) << "each transition ends before the next";
+
+  throwInDone = true;
+  EXPECT_THROW(queue.TryFire(fsm, T::Go), platform::Error);
+  EXPECT_EQ(fsm.State(), S::Done);
+  queue.TryFire(fsm, T::Fail);
+  EXPECT_EQ(fsm.State(), S::Failed) << "the Reset that waited behind the throw was dropped";
 }
 
 TEST_F(ZelGameTest, TheSharedMapPoolHandsEachMapToOneTakerAcrossThreads) {

@@ -3,6 +3,8 @@
 // drawing renderers with other materials, and a behaviour's post-processing moment producing the screen's pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/command_buffer.h"
 #include "platform/render/graphics.h"
+#include "platform/render/line_renderer.h"
 #include "platform/render/render_pipeline.h"
 #include "platform/render/renderers.h"
 #include "platform/render/shader.h"
@@ -131,6 +134,44 @@ TEST_F(RenderMomentsTest, VisibilityChangesOnceAsARendererLeavesAndEntersTheView
   EXPECT_EQ(changes, expected);
 }
 
+// The on-screen test and the camera's culling read one box: a mesh renderer's mesh, none without a mesh. A line
+// renderer (a mesh renderer's kind with no box of its own) is never culled, but is on screen only where its origin is.
+TEST_F(RenderMomentsTest, OnlyARenderersOwnBoxDecidesWhetherItIsOnScreenAndDrawn) {
+  struct Case {
+    const char* name;
+    bool line;
+    bool withMesh;
+    platform::Vector3 at;
+    bool onScreen;
+    bool culled;
+  };
+  const Case cases[] = {
+      {"QuadInView", false, true, {1, 0, 0}, true, false}, {"QuadAside", false, true, {50, 0, 0}, false, true},
+      {"NoMesh", false, false, {0, 0, 0}, false, true},    {"LineAside", true, false, {50, 0, 0}, false, false},
+      {"LineInView", true, false, {0, 0, 0}, true, false},
+  };
+  std::vector<platform::Renderer*> renderers;
+  for (const Case& c : cases) {
+    auto& object = platform::SceneObject::Create(c.name);
+    object.Transform().SetPosition(c.at);
+    object.AddComponent<RenderListener>();
+    if (c.line) {
+      renderers.push_back(&object.AddComponent<platform::LineRenderer>());
+    } else {
+      auto& r = object.AddComponent<platform::MeshRenderer>();
+      if (c.withMesh) r.mesh = &platform::Mesh::Quad();
+      renderers.push_back(&r);
+    }
+  }
+  Draw();
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    EXPECT_EQ(renderers[i]->IsVisibleOnScreen(), c.onScreen) << c.name;
+    const bool drawn = std::ranges::find(heard, std::string(c.name) + " will") != heard.end();
+    EXPECT_EQ(drawn, !c.culled) << c.name;
+  }
+}
+
 TEST_F(RenderMomentsTest, ACommandBufferDrawsItsRenderersWithItsMaterialsAtEveryDraw) {
   // The quad is on a layer the camera does not draw; only the buffer draws it, in green.
   quad->Owner().SetLayer(5);
@@ -153,9 +194,9 @@ TEST_F(RenderMomentsTest, ACommandBufferDrawsItsRenderersWithItsMaterialsAtEvery
 
 TEST_F(RenderMomentsTest, APostProcessingBehaviourDrawsThePictureIntoTheScreen) {
   auto& negative = camera->Owner().AddComponent<Negative>();
-  platform::Shader& shader = platform::Shader::Register("Test/Negative", platform::Shader::CommonVertexSource(),
-                                                        kNegativeFragment,
-                                                        {platform::BlendMode::kOpaque, platform::CullMode::kOff, false, false});
+  platform::Shader& shader =
+      platform::Shader::Register("Test/Negative", platform::Shader::CommonVertexSource(), kNegativeFragment,
+                                 {platform::BlendMode::kOpaque, platform::CullMode::kOff, false, false});
   negative.material = &platform::Material::Create(shader);
   Draw();
   Keep("render_moments_negative");

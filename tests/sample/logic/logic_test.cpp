@@ -31,6 +31,7 @@
 #include "map/layers/fog/split_fog_layer_view.h"
 #include "map/view/camera/map_camera_mgr.h"
 #include "minigames/arcade/ridodevod/ridodevod_enter.h"
+#include "minigames/base/lua_state_manager.h"
 #include "minigames/common/game_entry.h"
 #include "minigames/common/singleton.h"
 #include "minigames/host/launch_request.h"
@@ -769,7 +770,11 @@ class LogicTestEnter : public mq::MiniGameCommon::GameEntry {
   friend class mq::MiniGameCommon::Singleton<LogicTestEnter>;
 
  public:
-  static void Describe(platform::Type<LogicTestEnter>& type) { mq::MiniGameCommon::DescribeInstance(type); }
+  static void Describe(platform::Type<LogicTestEnter>& type) {
+    mq::MiniGameCommon::DescribeInstance(type);
+    type.StaticField("gamePlay", &gamePlay)
+        .Field("levelId", static_cast<std::int32_t LogicTestEnter::*>(&LogicTestEnter::levelId));
+  }
   void Open(int level, mq::Loader newLoader, mq::Messager newMessager) override {
     BeginOpen(level, std::move(newLoader), std::move(newMessager));
     Request("raruzadevi/tapstar/prefab/level.prefab", [this](platform::Object* loaded) {
@@ -785,6 +790,7 @@ class LogicTestEnter : public mq::MiniGameCommon::GameEntry {
   }
   bool root = false;
   int closes = 0;
+  static inline bool gamePlay = false;  // class-wide, as the games' scripts set it
 
  private:
   LogicTestEnter() = default;
@@ -800,6 +806,12 @@ TEST_F(SampleLogicTest, OpensTheMiniGameAskedForAfterTheWelcomeAndClosesIt3sAfte
   ASSERT_TRUE(StepUntil([&] { return entry.State() == mq::GAME_STATE::PLAYING; }));
   EXPECT_EQ(entry.levelId, 4);
   EXPECT_TRUE(entry.root) << "the level template came from the mini-game package";
+  // The game's scripts reach the compiled entry's class in the mini-game Lua state, as under the test host.
+  auto* lua = mq::MiniGameBase::LuaStateManager::Instance();
+  EXPECT_EQ(lua->SafeDoString("LogicTestEnter.gamePlay = true return LogicTestEnter.Instance.levelId"),
+            platform::ValueList{platform::Value(std::int64_t{4})});
+  EXPECT_TRUE(LogicTestEnter::gamePlay);
+  LogicTestEnter::gamePlay = false;
   ASSERT_NE(Message(), nullptr);
   EXPECT_EQ(Message()->text, "LogicTestEnter: level 4");
   platform::SceneObject* game = platform::SceneObject::Find("Game");

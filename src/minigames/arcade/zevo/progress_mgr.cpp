@@ -118,22 +118,7 @@ void ProgressMgr::SePhy2DCollisionMask() {
 void ProgressMgr::Publish(const std::string& key) { ZelG::ZelGame::FireAction(key, this); }
 
 void ProgressMgr::Fire(const std::string& trigger) {
-  if (!fsm) return;
-  queued_.push_back(trigger);
-  if (firing_) return;
-  firing_ = true;
-  try {
-    while (!queued_.empty()) {
-      const std::string next = std::move(queued_.front());
-      queued_.pop_front();
-      fsm->TryFire(next);
-    }
-  } catch (...) {
-    firing_ = false;
-    queued_.clear();
-    throw;
-  }
-  firing_ = false;
+  if (fsm) fires_.TryFire(*fsm, trigger);
 }
 
 void ProgressMgr::FireBeginRun() {

@@ -13,6 +13,7 @@
 
 #include "minigames/arcade/zevo/host_environment.h"
 #include "minigames/toolkit/arcade/zel.h"
+#include "minigames/toolkit/fsm_fire_queue.h"
 
 namespace RaruzaDevi::Zevo {
 
@@ -74,8 +75,7 @@ class ProgressMgr : public ZelG::ZelBehaviourSingleton<ProgressMgr> {
   platform::Task<void> GamePreRoutine();
   platform::Task<void> RunStartRoutine();
   platform::Task<void> ReturnRoutine();
-  std::deque<std::string> queued_;
-  bool firing_ = false;
+  zel::FsmFireQueue<std::string> fires_;
   bool saved_ = false;
 };
 

@@ -8,12 +8,12 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
 
 #include "minigames/bridge/level/poly_level.h"
+#include "minigames/toolkit/fsm_fire_queue.h"
 #include "platform/physics/physics_2d.h"
 
 namespace RaruzaDevi::QoVedeRedodu {
@@ -85,8 +85,7 @@ class ProgressMgr : public ZelG::ZelBehaviourSingleton<ProgressMgr> {
   void RestoreStartingConstruction();
   void SetMidActive(bool active);
   PolyLevel* CurLevel() const;
-  std::deque<std::string> queued_;
-  bool firing_ = false;
+  zel::FsmFireQueue<std::string> fires_;
 };
 
 }  // namespace RaruzaDevi::QoVedeRedodu

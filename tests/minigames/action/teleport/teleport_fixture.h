@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "fake_asset_layer.h"
-#include "framework/localization/localization_mgr.h"
 #include "log_capture.h"
 #include "minigames/action/teleport/audio_manager.h"
 #include "minigames/action/teleport/enemies.h"
@@ -18,8 +17,7 @@
 #include "minigames/action/teleport/props.h"
 #include "minigames/action/teleport/zazudovizidavi_enter.h"
 #include "minigames/base/load_mgr.h"
-#include "platform/assets/archive.h"
-#include "platform/assets/asset.h"
+#include "packed_texts.h"
 #include "platform/input/input.h"
 #include "platform/io/files.h"
 #include "platform/render/display.h"
@@ -43,24 +41,11 @@ class TeleportFixture : public Base {
     platform::Routines::Start(nullptr, loader.StartInit());
     for (int i = 0; i < 3 && !loader.HasPackage(); ++i) this->StepFrame();
     ASSERT_TRUE(loader.HasPackage());
-    ServeTexts();
+    HRX::test::ServePackedTexts();
   }
   void TearDown() override {
     HRX::test::FakeAssetLayer::Uninstall();
     Base::TearDown();
-  }
-
-  // The packed English text table, served as the client's resources serve it, so the guide shows its texts.
-  void ServeTexts() {
-    const auto texts =
-        platform::AssetArchive::OpenFile(platform::Paths::ReadOnlyData() / "AssetBundles" / "localization.ab");
-    ASSERT_NE(texts, nullptr);
-    const auto* file = texts->LoadAsset<platform::TextAsset>("Assets/Res/i18n/en.tsv.txt");
-    ASSERT_NE(file, nullptr);
-    using HRX::Localization::LocalizationMgr;
-    HRX::test::FakeAssetLayer::InstallNew()->AddText(LocalizationMgr::GetLanguageFileName("en") + ".txt", file->Text());
-    texts->Unload(true);
-    LocalizationMgr::Init("", false);
   }
 
   static ZazudoviZidaviEnter& Enter() { return ZazudoviZidaviEnter::Instance(); }

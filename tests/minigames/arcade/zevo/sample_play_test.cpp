@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "fake_asset_layer.h"
-#include "framework/localization/localization_mgr.h"
 #include "gfx_test.h"
 #include "log_capture.h"
 #include "minigames/arcade/zevo/ball.h"
@@ -16,8 +15,7 @@
 #include "minigames/base/load_mgr.h"
 #include "minigames/base/lua_state_manager.h"
 #include "minigames/host/ifgame.h"
-#include "platform/assets/archive.h"
-#include "platform/assets/asset.h"
+#include "packed_texts.h"
 #include "platform/input/input.h"
 #include "platform/io/files.h"
 #include "platform/render/display.h"
@@ -40,25 +38,12 @@ class ZevoSamplePlayTest : public hrx::test::GfxTest {
     HRX::test::FakeAssetLayer::Uninstall();
     GfxTest::TearDown();
   }
-  // The packed English text table, served as the client's resources serve it once its map screen has loaded the
-  // texts, so the game's tips show their words.
-  void ServeTexts() {
-    const auto texts =
-        platform::AssetArchive::OpenFile(platform::Paths::ReadOnlyData() / "AssetBundles" / "localization.ab");
-    ASSERT_NE(texts, nullptr);
-    const auto* file = texts->LoadAsset<platform::TextAsset>("Assets/Res/i18n/en.tsv.txt");
-    ASSERT_NE(file, nullptr);
-    using HRX::Localization::LocalizationMgr;
-    HRX::test::FakeAssetLayer::InstallNew()->AddText(LocalizationMgr::GetLanguageFileName("en") + ".txt", file->Text());
-    texts->Unload(true);
-    LocalizationMgr::Init("", false);
-  }
   std::shared_ptr<mq::IFGame> OpenGame() {
     auto& loader = mq::MiniGameBase::LoadMgr::Instance();
     platform::Routines::Start(nullptr, loader.StartInit());
     for (int i = 0; i < 3 && !loader.HasPackage(); ++i) StepFrame();
     EXPECT_TRUE(loader.HasPackage());
-    ServeTexts();
+    HRX::test::ServePackedTexts();
     auto* lua = mq::MiniGameBase::LuaStateManager::Instance();
     lua->Create();
     Z::ZevoLuaHost::Install(*lua->GetLuaEnv());
