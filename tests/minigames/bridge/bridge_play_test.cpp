@@ -216,11 +216,37 @@ TEST_F(BridgePlayTest, TheRiverThemeMirrorsItsPackedCubeMapAndGivesTheHostsRefle
   EXPECT_GT(low.r, low.b) << "earth at its foot";
   EXPECT_GT(cube->GetPixel(F::kPositiveY, 0, 0).b, 150);
 
+  // A road deck over the river: in the run its members mirror the cube's warm horizon where the sky would be pale.
+  auto& graph = *Z::ZelGame::GetMgr<Q::UI::SupportsMgr>();
+  for (float x : {0.0f, 3.5f, 7.0f, 10.5f}) {
+    ASSERT_NE(graph.CreateBar(*graph.roadPrefab, Point(x, 0), Point(x + 3.5f, 0)), nullptr);
+  }
   Progress()->BeginRun();
   ASSERT_TRUE(StepUntilState("running"));
-  StepFrames(20);
+  StepFrames(5);
   Draw();
   Keep("bridge_river_theme_run");
+  std::vector<platform::Color32> mirrored;
+  for (int y = 0; y < 1280; y += 2) {
+    for (int x = 0; x < 720; x += 2) mirrored.push_back(Pixel(x, y));
+  }
+  platform::RenderSettings::SetDefaultReflectionMode(platform::DefaultReflectionMode::kSkybox);
+  Draw();
+  platform::RenderSettings::SetDefaultReflectionMode(platform::DefaultReflectionMode::kCustom);
+  int warmer = 0;
+  int changed = 0;
+  std::size_t at = 0;
+  for (int y = 0; y < 1280; y += 2) {
+    for (int x = 0; x < 720; x += 2) {
+      const platform::Color32 cube = mirrored[at++];
+      const platform::Color32 sky = Pixel(x, y);
+      const int shift = (cube.r - cube.b) - (sky.r - sky.b);
+      warmer += shift > 24 ? 1 : 0;
+      changed += hrx::test::Near(cube, sky, 24) ? 0 : 1;
+    }
+  }
+  EXPECT_GT(warmer, 100) << "the deck's edges mirror the glow";
+  EXPECT_LT(changed, static_cast<int>(mirrored.size()) / 4) << "a sheen at grazing angles, not a new picture";
   game->Close();
   StepFrame();
   EXPECT_EQ(platform::RenderSettings::CustomReflection(), &hostCube);
