@@ -510,6 +510,31 @@ local levels = {
 material { archive = pkg, path = base .. "mat/sky.mat", shader = "Skybox/Gradient", vectors = {
   _SkyColor = { 0.40, 0.63, 0.86, 1 }, _HorizonColor = { 0.86, 0.92, 0.95, 1 }, _GroundColor = { 0.49, 0.38, 0.27, 1 } } }
 local sky = asset(base .. "mat/sky.mat")
+-- The river theme's mirror: a cube of sky and land that lit members mirror at grazing angles. The side faces
+-- (seen from inside, +y up) hold a green bank below the horizon and a sky from a warm glow up to deep blue; the top
+-- is the deep blue, the bottom the earth.
+local function cubeFace(name, paint)
+  local n, px = 32, {}
+  for y = 0, n - 1 do
+    for x = 0, n - 1 do px[#px + 1] = paint((x + 0.5) / n, (y + 0.5) / n) end
+  end
+  local path = base .. "tex/river_sky_" .. name .. ".png"
+  texture { archive = pkg, path = path, width = n, height = n, pattern = "pixels", pixels = px }
+  return path
+end
+local function mix(a, b, t) return { a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t, a[3] + (b[3] - a[3]) * t, 255 } end
+local zenith, glow, bank, earth = { 52, 98, 188 }, { 255, 222, 160 }, { 86, 150, 72 }, { 92, 70, 48 }
+local function side(_, v)
+  if v < 0.42 then return mix(earth, bank, v / 0.42) end
+  return mix(glow, zenith, math.min(1, (v - 0.42) / 0.45) ^ 0.7)
+end
+local sides = {}
+for _, name in ipairs({ "px", "nx" }) do sides[name] = cubeFace(name, side) end
+local up = cubeFace("py", function(u, v) return mix(zenith, glow, math.max(0, 0.35 - math.sqrt((u - 0.5) ^ 2 + (v - 0.5) ^ 2)) * 0.3) end)
+local down = cubeFace("ny", function() return earth end)
+for _, name in ipairs({ "pz", "nz" }) do sides[name] = cubeFace(name, side) end
+cubemap { archive = pkg, path = base .. "tex/river_sky.cube", faces = { sides.px, sides.nx, up, down, sides.pz, sides.nz } }
+local riverSky = asset(base .. "tex/river_sky.cube")
 -- A balloon holds up a level point once the car starts: a buoyant body on a string tied to the point at its marker.
 -- Its lift carries the two road pieces that meet there and a little more, so a car sags the deck but does not sink it.
 local function balloonProp(i, at)
@@ -628,7 +653,14 @@ for index, level in ipairs(levels) do
     for _, node in ipairs(prop) do children[#children + 1] = node end
   end
   for _, node in ipairs(children) do
-    if node.name == "Theme" then node.components[1].fields.tar.skybox = sky end
+    if node.name == "Theme" then
+      local tar = node.components[1].fields.tar
+      tar.skybox = sky
+      -- Level 7's river theme: its members mirror the river's cube of sky and land in place of the sky.
+      if index == 7 then
+        tar.cubemap, tar.cubemapMode = riverSky, 1
+      end
+    end
   end
   local components = {
     component(Zel .. "Level::ZelLevel"),

@@ -8,10 +8,17 @@
 //                4 f32); floats (name, f32); vectors (name, 4 f32); textures (name, path)
 //   Mesh         i32-counted lists: vertices (3 f32), normals (3 f32), uvs (2 f32), colours (4 u8),
 //                triangle indices (u32)
+//   Cubemap      u8 filter, i32 face size, then the six faces from +x to -z, each an i32-counted PNG file of
+//                size by size pixels (as the face is seen from inside the cube)
+#include <algorithm>
+#include <array>
+#include <optional>
 #include <string>
 
 #include "platform/assets/asset_codec.h"
 #include "platform/core/error.h"
+#include "platform/render/cubemap.h"
+#include "platform/render/image_codec.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/sprite.h"
@@ -250,6 +257,64 @@ Object& DecodeMesh(BinaryReader& r, const std::string& path, const AssetResolver
   return m;
 }
 
+void EncodeCubemap(const Object& o, BinaryWriter& w) {
+  const auto& cube = dynamic_cast<const Cubemap&>(o);
+  if (cube.FacePixels(CubemapFace::kPositiveX).empty()) throw Error("cube map " + cube.Name() + " has no faces");
+  w.WriteU8(std::uint8_t(cube.Filter()));
+  w.WriteI32(cube.Width());
+  for (int i = 0; i < Cubemap::kFaceCount; ++i) {
+    const auto pixels = cube.FacePixels(CubemapFace(i));
+    const Bytes png = image::EncodePng({cube.Width(), cube.Width(), {pixels.begin(), pixels.end()}});
+    if (png.empty()) throw Error("cube map " + cube.Name() + ": a face does not encode");
+    WriteCount(w, png.size());
+    w.WriteBytes(png);
+  }
+}
+
+// The width and height a PNG file's header gives, read before anything is decoded so that no picture larger than a
+// face is ever made; nothing for bytes that do not start as a PNG file.
+std::optional<std::array<std::uint32_t, 2>> PngSize(std::span<const std::uint8_t> bytes) {
+  constexpr std::uint8_t kSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  constexpr std::uint8_t kHeader[] = {0, 0, 0, 13, 'I', 'H', 'D', 'R'};
+  if (bytes.size() < 24 || !std::equal(std::begin(kSignature), std::end(kSignature), bytes.begin()) ||
+      !std::equal(std::begin(kHeader), std::end(kHeader), bytes.begin() + 8)) {
+    return std::nullopt;
+  }
+  BinaryReader r(bytes.subspan(16, 8));
+  const std::uint32_t width = r.ReadU32Be();
+  return std::array{width, r.ReadU32Be()};
+}
+
+Object& DecodeCubemap(BinaryReader& r, const std::string& path, const AssetResolver&) {
+  const auto filter = r.ReadU8();
+  if (filter > 1) throw FormatError("cube map " + path + ": sampling out of range");
+  const std::int32_t size = r.ReadI32();
+  if (size < 1 || size > Cubemap::kMaxSize) {
+    throw FormatError("cube map " + path + ": face size " + std::to_string(size) + " out of range");
+  }
+  // Every face is checked and decoded before the cube map is made, so that bad bytes make nothing.
+  std::array<std::vector<Color32>, Cubemap::kFaceCount> faces;
+  for (int i = 0; i < Cubemap::kFaceCount; ++i) {
+    const std::string face = "cube map " + path + ", face " + std::to_string(i) + ": ";
+    const auto bytes = r.ReadSpan(Count(r, 1));
+    const auto header = PngSize(bytes);
+    if (!header) throw FormatError(face + "not a PNG picture");
+    const auto [width, height] = *header;
+    if (width != height) throw FormatError(face + "not square");
+    if (width != std::uint32_t(size)) throw FormatError(face + "not the size of the cube's faces");
+    std::string error;
+    auto picture = image::Decode(bytes, error);
+    if (!picture) throw FormatError(face + error);
+    if (picture->width != size || picture->height != size) throw FormatError(face + "decodes to another size");
+    faces[std::size_t(i)] = std::move(picture->pixels);
+  }
+  Cubemap& cube = Cubemap::Create(size, path);
+  cube.SetPath(path);
+  cube.SetFilter(FilterMode(filter));
+  for (int i = 0; i < Cubemap::kFaceCount; ++i) cube.SetPixels(faces[std::size_t(i)], CubemapFace(i));
+  return cube;
+}
+
 void Release(Object& asset) { AssetStore::Release(dynamic_cast<Asset*>(&asset)); }
 
 [[maybe_unused]] const bool g_registered = [] {
@@ -258,6 +323,7 @@ void Release(Object& asset) { AssetStore::Release(dynamic_cast<Asset*>(&asset));
   AssetCodecs::Register({"platform::SpriteAtlas", EncodeAtlas, DecodeAtlas, Release});
   AssetCodecs::Register({"platform::Material", EncodeMaterial, DecodeMaterial, Release});
   AssetCodecs::Register({"platform::Mesh", EncodeMesh, DecodeMesh, Release});
+  AssetCodecs::Register({"platform::Cubemap", EncodeCubemap, DecodeCubemap, Release});
   return true;
 }();
 

@@ -1,6 +1,7 @@
 #include "platform/render/cubemap.h"
 
 #include <algorithm>
+#include <string>
 
 #include "platform/core/error.h"
 #include "platform/render/display.h"
@@ -10,7 +11,16 @@ namespace platform {
 
 HRX_REGISTER(Cubemap);
 
-Cubemap::Cubemap(int size) : Texture(size, size) {
+namespace {
+
+int CheckedSize(int size) {
+  if (size < 1 || size > Cubemap::kMaxSize) throw Error("cube map size " + std::to_string(size) + " out of range");
+  return size;
+}
+
+}  // namespace
+
+Cubemap::Cubemap(int size) : Texture(CheckedSize(size), size) {
   for (auto& face : faces_) face.assign(static_cast<std::size_t>(size) * size, Color32{0, 0, 0, 0});
 }
 
@@ -50,10 +60,19 @@ void Cubemap::Apply() {
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
   glTexParameteri(GL_TEXTURE_CUBE_MAP, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // The GPU takes each face top row first (its t grows downwards as the face is seen from inside), so the rows
+  // go up in reverse.
+  std::vector<Color32> rows;
   for (int i = 0; i < kFaceCount; ++i) {
     const auto& face = faces_[static_cast<std::size_t>(i)];
+    rows.resize(face.size());
+    const auto width = static_cast<std::size_t>(width_);
+    for (int y = 0; y < height_ && !face.empty(); ++y) {
+      const auto from = face.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(height_ - 1 - y) * width);
+      std::copy(from, from + static_cast<std::ptrdiff_t>(width), rows.begin() + static_cast<std::ptrdiff_t>(y * width));
+    }
     glTexImage2D(GL_TEXTURE_CUBE_MAP_POSITIVE_X + i, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 face.empty() ? nullptr : face.data());
+                 face.empty() ? nullptr : rows.data());
   }
   glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
   facesDirty_ = false;

@@ -1,6 +1,10 @@
 // A cube of six square pictures around a point, looked up by direction: what lit surfaces mirror when the scene's
-// reflection is a cube map of its own (RenderSettings::SetCustomReflection). Pixels stay in memory (rows bottom-up
-// as each face is seen from inside the cube) until Apply() sends them to the GPU. Main thread only.
+// reflection is a cube map of its own (RenderSettings::SetCustomReflection). Pixels stay in memory until Apply()
+// sends them to the GPU. Main thread only.
+//
+// Each face is kept as it is seen from inside the cube, rows bottom-up. The four side faces have +y up; the +y face
+// (looking up) has -z at its top and +x at its right, the -y face (looking down) +z at its top and +x at its right,
+// so that laid out as a cross around +z the edges meet.
 #pragma once
 
 #include <array>
@@ -20,9 +24,11 @@ class Cubemap : public Texture {
 
  public:
   static constexpr int kFaceCount = 6;
+  // The largest side a face may have: what every GLES 3 device takes.
+  static constexpr int kMaxSize = 2048;
 
   Cubemap() = default;
-  // Faces of `size` by `size` pixels, cleared to transparent black.
+  // Faces of `size` by `size` pixels, cleared to transparent black; raises Error for a size outside 1 to kMaxSize.
   explicit Cubemap(int size);
   static Cubemap& Create(int size, std::string name = {});
 
@@ -33,6 +39,8 @@ class Cubemap : public Texture {
   void SetPixels(std::span<const Color32> pixels, CubemapFace face);
   // Fills every pixel of a face with one colour.
   void Fill(CubemapFace face, Color32 c);
+  // A face's pixels, size by size, bottom row first; empty for a cube map made without a size.
+  std::span<const Color32> FacePixels(CubemapFace face) const { return FaceOf(face); }
 
   void Apply() override;
   std::uint32_t GlTexture() override;

@@ -21,6 +21,8 @@
 #include "platform/io/files.h"
 #include "platform/modules/modules.h"
 #include "platform/physics/collider_2d.h"
+#include "platform/render/camera.h"
+#include "platform/render/cubemap.h"
 #include "platform/render/display.h"
 #include "platform/render/mesh.h"
 
@@ -105,6 +107,9 @@ TEST_F(BridgePlayTest, ALaidTrussStandsAndAHeavyTruckBreaksIt) {
   auto& grid = *Z::ZelGame::GetMgr<Q::GridMgr>();
   EXPECT_EQ(grid.allPoints.size(), 2u) << "the level's two anchors";
   StepFrames(2);
+  EXPECT_TRUE(platform::RenderSettings::Fog()) << "the theme is in force";
+  EXPECT_EQ(platform::RenderSettings::DefaultReflectionMode(), platform::DefaultReflectionMode::kSkybox)
+      << "this level's theme mirrors its sky";
   Draw();
   Keep("bridge_level_1");
   const int anchorsRed = Count({214, 72, 60, 255});
@@ -187,6 +192,65 @@ TEST_F(BridgePlayTest, ALaidTrussStandsAndAHeavyTruckBreaksIt) {
   EXPECT_EQ(platform::SceneObject::Find("QoVedeRedodu"), nullptr);
   ASSERT_FALSE(messages_.empty());
   EXPECT_EQ(messages_.back(), "Close");
+}
+
+// Level 7's theme puts its packed cube of sky and land in force for the members to mirror, and gives the host's own
+// reflection back when the game closes.
+TEST_F(BridgePlayTest, TheRiverThemeMirrorsItsPackedCubeMapAndGivesTheHostsReflectionBack) {
+  auto& hostCube = platform::Cubemap::Create(1, "host.cube");
+  platform::RenderSettings::SetCustomReflection(&hostCube);
+  platform::RenderSettings::SetDefaultReflectionMode(platform::DefaultReflectionMode::kSkybox);
+  auto game = OpenGame();
+  game->Open(7, HostLoader(), Messager());
+  ASSERT_TRUE(StepUntilState("drawing"));
+  StepFrames(2);  // the theme comes into force on its first frame
+  auto* cube = dynamic_cast<platform::Cubemap*>(platform::RenderSettings::CustomReflection());
+  ASSERT_NE(cube, nullptr);
+  EXPECT_NE(cube, &hostCube);
+  EXPECT_EQ(platform::RenderSettings::DefaultReflectionMode(), platform::DefaultReflectionMode::kCustom);
+  EXPECT_EQ(cube->Width(), 32);
+  using F = platform::CubemapFace;
+  const platform::Color32 high = cube->GetPixel(F::kPositiveZ, 16, 31);
+  const platform::Color32 low = cube->GetPixel(F::kPositiveZ, 16, 0);
+  EXPECT_GT(high.b, high.r + 60) << "sky at the top of a side face";
+  EXPECT_GT(low.r, low.b) << "earth at its foot";
+  EXPECT_GT(cube->GetPixel(F::kPositiveY, 0, 0).b, 150);
+
+  // A road deck over the river: in the run its members mirror the cube's warm horizon where the sky would be pale.
+  auto& graph = *Z::ZelGame::GetMgr<Q::UI::SupportsMgr>();
+  for (float x : {0.0f, 3.5f, 7.0f, 10.5f}) {
+    ASSERT_NE(graph.CreateBar(*graph.roadPrefab, Point(x, 0), Point(x + 3.5f, 0)), nullptr);
+  }
+  Progress()->BeginRun();
+  ASSERT_TRUE(StepUntilState("running"));
+  StepFrames(5);
+  Draw();
+  Keep("bridge_river_theme_run");
+  std::vector<platform::Color32> mirrored;
+  for (int y = 0; y < 1280; y += 2) {
+    for (int x = 0; x < 720; x += 2) mirrored.push_back(Pixel(x, y));
+  }
+  platform::RenderSettings::SetDefaultReflectionMode(platform::DefaultReflectionMode::kSkybox);
+  Draw();
+  platform::RenderSettings::SetDefaultReflectionMode(platform::DefaultReflectionMode::kCustom);
+  int warmer = 0;
+  int changed = 0;
+  std::size_t at = 0;
+  for (int y = 0; y < 1280; y += 2) {
+    for (int x = 0; x < 720; x += 2) {
+      const platform::Color32 cube = mirrored[at++];
+      const platform::Color32 sky = Pixel(x, y);
+      const int shift = (cube.r - cube.b) - (sky.r - sky.b);
+      warmer += shift > 24 ? 1 : 0;
+      changed += hrx::test::Near(cube, sky, 24) ? 0 : 1;
+    }
+  }
+  EXPECT_GT(warmer, 100) << "the deck's edges mirror the glow";
+  EXPECT_LT(changed, static_cast<int>(mirrored.size()) / 4) << "a sheen at grazing angles, not a new picture";
+  game->Close();
+  StepFrame();
+  EXPECT_EQ(platform::RenderSettings::CustomReflection(), &hostCube);
+  EXPECT_EQ(platform::RenderSettings::DefaultReflectionMode(), platform::DefaultReflectionMode::kSkybox);
 }
 
 }  // namespace

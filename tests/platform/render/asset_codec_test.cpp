@@ -4,6 +4,7 @@
 #include "platform/assets/asset_codec.h"
 #include "platform/core/console.h"
 #include "platform/core/error.h"
+#include "platform/render/cubemap.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/sprite.h"
@@ -147,6 +148,105 @@ TEST_F(DrawingCodecTest, BadBytesMakeNothingOrAPlaceholder) {
   auto& t = dynamic_cast<platform::Texture&>(platform::DecodeAsset("platform::Texture", damaged, "d.jpg", {}));
   EXPECT_EQ(t.Width(), 8);
   EXPECT_GT(platform::Console::Count(platform::LogType::kError), errors);
+}
+
+// A cube map of 2 x 2 faces, each pixel its own colour so that a face or row read in the wrong place shows.
+platform::Color32 CubePixel(int face, int x, int y) {
+  return {std::uint8_t(40 * face), std::uint8_t(100 + 50 * x), std::uint8_t(100 + 50 * y), 255};
+}
+
+Bytes CubeFacePng(int face, int width = 2, int height = 2) {
+  auto& picture = platform::Texture::Create(width, height);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) picture.SetPixel(x, y, CubePixel(face, x, y));
+  }
+  return picture.EncodeToPng();
+}
+
+void AppendI32(Bytes& out, std::int32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(std::uint8_t(std::uint32_t(v) >> (8 * i)));
+}
+
+// The record as it is laid out: filter, face size, then six counted PNG files.
+Bytes CubeRecord(std::uint8_t filter, std::int32_t size, const std::vector<Bytes>& faces) {
+  Bytes out = {filter};
+  AppendI32(out, size);
+  for (const Bytes& face : faces) {
+    AppendI32(out, std::int32_t(face.size()));
+    out.insert(out.end(), face.begin(), face.end());
+  }
+  return out;
+}
+
+std::vector<Bytes> CubeFaces() {
+  std::vector<Bytes> faces;
+  for (int i = 0; i < platform::Cubemap::kFaceCount; ++i) faces.push_back(CubeFacePng(i));
+  return faces;
+}
+
+TEST_F(DrawingCodecTest, CubeMapReadsFromBytesWrittenByHandFaceByFace) {
+  const Bytes bytes = CubeRecord(0, 2, CubeFaces());
+  auto& cube = dynamic_cast<platform::Cubemap&>(platform::DecodeAsset("platform::Cubemap", bytes, "env/sky.cube", {}));
+  EXPECT_EQ(cube.Path(), "env/sky.cube");
+  EXPECT_EQ(cube.Width(), 2);
+  EXPECT_EQ(cube.Filter(), platform::FilterMode::kPoint);
+  for (int face = 0; face < platform::Cubemap::kFaceCount; ++face) {
+    for (int y = 0; y < 2; ++y) {
+      for (int x = 0; x < 2; ++x) {
+        EXPECT_EQ(cube.GetPixel(platform::CubemapFace(face), x, y), CubePixel(face, x, y)) << face << " " << x << y;
+      }
+    }
+  }
+  EXPECT_EQ(Encode(cube), bytes);
+}
+
+TEST_F(DrawingCodecTest, BadCubeMapRecordsAreRefusedAndMakeNothing) {
+  const auto with = [](int at, Bytes face) {
+    auto faces = CubeFaces();
+    faces[std::size_t(at)] = std::move(face);
+    return faces;
+  };
+  Bytes damaged = CubeFacePng(3);
+  damaged.resize(40);  // the header stands, the picture does not
+  Bytes claimsHuge = CubeFacePng(1);
+  for (std::size_t i : {16u, 20u}) claimsHuge[i] = 0x7f;  // 2 billion pixels a side, with the checksum now wrong
+  auto& jpeg = platform::Texture::Create(2, 2);
+  auto five = CubeFaces();
+  five.pop_back();
+  struct Case {
+    const char* what;
+    Bytes bytes;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"sampling", CubeRecord(2, 2, CubeFaces()), "sampling out of range"},
+      {"no size", CubeRecord(0, 0, CubeFaces()), "face size 0 out of range"},
+      {"too large", CubeRecord(0, platform::Cubemap::kMaxSize + 1, CubeFaces()), "out of range"},
+      {"negative size", CubeRecord(0, -2, CubeFaces()), "out of range"},
+      {"five faces", CubeRecord(0, 2, five), ""},
+      {"not a picture", CubeRecord(0, 2, with(2, Bytes(30, 7))), "face 2: not a PNG picture"},
+      {"a JPEG", CubeRecord(0, 2, with(0, jpeg.EncodeToJpg())), "face 0: not a PNG picture"},
+      {"not square", CubeRecord(0, 2, with(4, CubeFacePng(4, 2, 3))), "face 4: not square"},
+      {"another size", CubeRecord(0, 2, with(5, CubeFacePng(5, 4, 4))), "face 5: not the size"},
+      {"claims a huge size", CubeRecord(0, 2, with(1, claimsHuge)), "face 1: not the size"},
+      {"damaged picture", CubeRecord(0, 2, with(3, damaged)), "face 3:"},
+  };
+  // A count past the end of the bytes.
+  Bytes truncated = CubeRecord(0, 2, {});
+  AppendI32(truncated, 1 << 30);
+  const auto before = platform::AssetStore::Count();
+  EXPECT_THROW(platform::DecodeAsset("platform::Cubemap", truncated, "short.cube", {}), platform::Error);
+  for (const Case& c : cases) {
+    try {
+      platform::DecodeAsset("platform::Cubemap", c.bytes, "bad.cube", {});
+      ADD_FAILURE() << c.what << " was read";
+    } catch (const platform::Error& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
+    }
+  }
+  EXPECT_EQ(platform::AssetStore::Count(), before);
+  EXPECT_THROW(platform::Cubemap::Create(0), platform::Error);
+  EXPECT_THROW(platform::Cubemap::Create(platform::Cubemap::kMaxSize + 1), platform::Error);
 }
 
 }  // namespace

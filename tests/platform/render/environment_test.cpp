@@ -290,6 +290,32 @@ TEST_F(EnvironmentTest, TheCustomReflectionModeMirrorsTheSceneCubeMapInPlaceOfTh
   EXPECT_EQ(platform::RenderSettings::CustomReflection(), nullptr);
 }
 
+// A face is drawn as it is seen from inside the cube, bottom row first: the floor ahead mirrors what lies a little
+// above the horizon, the upper half of the +z face.
+TEST_F(EnvironmentTest, TheCubeMapsSideFacesStandTheRightWayUp) {
+  auto& eye = platform::SceneObject::Create("Camera");
+  eye.Transform().SetPosition({0, 0.5f, 0});
+  auto& camera = eye.AddComponent<platform::Camera>();
+  camera.backgroundColor = Color::Black();
+  platform::RenderSettings::SetAmbientLight(Color::Black());
+  platform::MeshRenderer& floor = Box("floor", {0, -0.1f, 10}, {20, 0.2f, 20});
+  floor.material->SetColor("_Color", Color::Black());
+  platform::Cubemap& cube = platform::Cubemap::Create(4);
+  cube.SetFilter(platform::FilterMode::kPoint);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) {
+      cube.SetPixel(platform::CubemapFace::kPositiveZ, x, y,
+                    y >= 2 ? platform::Color32{0, 255, 0, 255} : platform::Color32{255, 0, 0, 255});
+    }
+  }
+  platform::RenderSettings::SetCustomReflection(&cube);
+  platform::RenderSettings::SetDefaultReflectionMode(platform::DefaultReflectionMode::kCustom);
+  Draw();
+  const platform::Color32 ahead = Pixel(kWidth / 2, kHeight / 2 - 20);
+  EXPECT_GT(ahead.g, 40) << "the sky half of the face";
+  EXPECT_LT(ahead.r, 10);
+}
+
 TEST_F(EnvironmentTest, TwoShadowCascadesShadowANearAndAFarCasterAndSharpenTheNearOne) {
   auto& eye = platform::SceneObject::Create("Camera");
   eye.Transform().SetPosition({0, 5, -6});

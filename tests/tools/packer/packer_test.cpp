@@ -4,16 +4,14 @@
 #include <cstdio>
 #include <thread>
 
+#include "battle/act/data/act_set_data.h"
+#include "battle/act/data/skill_timeline.h"
 #include "boot/ab/assets.h"
 #include "boot/ab/bundle_data.h"
 #include "boot/ab/bundles.h"
 #include "boot/ab/helper.h"
 #include "boot/ab/hook_sprite_textures.h"
-#include "battle/act/data/act_set_data.h"
-#include "battle/act/data/skill_timeline.h"
-#include "toolkit/battle_base/track_info.h"
 #include "boot/hot_update/assembly_list.h"
-#include "platform/modules/metadata_image.h"
 #include "boot_fixture.h"
 #include "map/core/scale/keep_scale.h"
 #include "map/view/camera/map_camera_border_clamp.h"
@@ -21,13 +19,16 @@
 #include "platform/assets/bundle_manifest.h"
 #include "platform/assets/template.h"
 #include "platform/audio/audio_clip.h"
+#include "platform/core/lz4_frame.h"
 #include "platform/io/files.h"
+#include "platform/modules/metadata_image.h"
+#include "platform/render/cubemap.h"
 #include "platform/render/material.h"
 #include "platform/render/mesh.h"
 #include "platform/render/sprite.h"
-#include "platform/core/lz4_frame.h"
 #include "platform/ui/image.h"
 #include "support/service_process.h"
+#include "toolkit/battle_base/track_info.h"
 #include "ui/text/hrx_text_manager.h"
 
 namespace {
@@ -381,6 +382,79 @@ TEST_F(PackerTest, MaterialsAndRoundMeshes) {
   ASSERT_NE(post, nullptr);
   EXPECT_EQ(post->Triangles().size(), (12u * 2u + 2u * 10u) * 3u);
   archive->Unload(true);
+}
+
+// Six faces from declared textures or from a picture below the content folder, read back face by face; a face that
+// is missing, not square, of another size or not a picture fails the pack at its line.
+TEST_F(PackerTest, CubeMapsFromTexturesAndPictureFiles) {
+  auto& picture = platform::Texture::Create(4, 4);
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) picture.SetPixel(x, y, {std::uint8_t(60 * x), std::uint8_t(60 * y), 30, 255});
+  }
+  std::filesystem::create_directories(DataFolder() / "src" / "faces");
+  ASSERT_TRUE(platform::WriteFileAtomic(DataFolder() / "src" / "faces" / "down.png", picture.EncodeToPng()));
+  const std::string head =
+      "archive { name = 't.ab', location = 'pack' }\narchive { name = 'c.ab', location = 'pack' }\n"
+      "for i, c in ipairs({ {200, 0, 0}, {0, 200, 0}, {0, 0, 200}, {200, 200, 0}, {0, 200, 200} }) do\n"
+      "  texture { archive = 't.ab', path = 'Env/f' .. i .. '.png', width = 4, height = 4, color = c }\n"
+      "end\n"
+      "texture { archive = 't.ab', path = 'Env/up.png', width = 4, height = 4, pattern = 'gradient',"
+      " color = {250, 250, 250}, to = {10, 60, 250} }\n"
+      "texture { archive = 't.ab', path = 'Env/tall.png', width = 4, height = 8 }\n"
+      "texture { archive = 't.ab', path = 'Env/big.png', width = 8, height = 8 }\n";
+  const std::string good =
+      "cubemap { archive = 'c.ab', path = 'Env/sky.cube', filter = 'point', faces = { 'Env/f1.png', 'Env/f2.png',"
+      " 'Env/up.png', { file = 'faces/down.png' }, 'Env/f4.png', 'Env/f5.png' } }\n";
+  const auto [status, output] = RunPacker(DataFolder(), head + good);
+  ASSERT_EQ(status, 0) << output;
+  auto archive = platform::AssetArchive::OpenFile(DataFolder() / "out" / "data" / "AssetBundles" / "c.ab");
+  ASSERT_NE(archive, nullptr);
+  auto* cube = archive->LoadAsset<platform::Cubemap>("Env/sky.cube");
+  ASSERT_NE(cube, nullptr);
+  EXPECT_EQ(cube->Width(), 4);
+  EXPECT_EQ(cube->Filter(), platform::FilterMode::kPoint);
+  using F = platform::CubemapFace;
+  EXPECT_EQ(cube->GetPixel(F::kPositiveX, 1, 2), (platform::Color32{200, 0, 0, 255}));
+  EXPECT_EQ(cube->GetPixel(F::kNegativeX, 3, 0), (platform::Color32{0, 200, 0, 255}));
+  EXPECT_EQ(cube->GetPixel(F::kPositiveY, 0, 0), (platform::Color32{250, 250, 250, 255}));
+  EXPECT_EQ(cube->GetPixel(F::kPositiveY, 0, 3), (platform::Color32{10, 60, 250, 255}));
+  for (int y = 0; y < 4; ++y) {
+    for (int x = 0; x < 4; ++x) EXPECT_EQ(cube->GetPixel(F::kNegativeY, x, y), picture.GetPixel(x, y)) << x << y;
+  }
+  EXPECT_EQ(cube->GetPixel(F::kPositiveZ, 2, 2), (platform::Color32{200, 200, 0, 255}));
+  EXPECT_EQ(cube->GetPixel(F::kNegativeZ, 2, 2), (platform::Color32{0, 200, 200, 255}));
+  archive->Unload(true);
+
+  ASSERT_TRUE(
+      platform::WriteFileAtomic(DataFolder() / "src" / "faces" / "junk.png", std::string_view("not a picture")));
+  const auto faces = [](const std::string& fourth) {
+    return "cubemap { archive = 'c.ab', path = 'x.cube', faces = { 'Env/f1.png', 'Env/f2.png', 'Env/up.png', " +
+           fourth + ", 'Env/f4.png', 'Env/f5.png' } }\n";
+  };
+  struct Case {
+    const char* what;
+    std::string body;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"five faces",
+       "cubemap { archive = 'c.ab', path = 'x.cube', faces = { 'Env/f1.png', 'Env/f2.png', 'Env/f3.png',"
+       " 'Env/f4.png', 'Env/f5.png' } }",
+       "content.lua:9: a cube map needs six faces"},
+      {"not square", faces("'Env/tall.png'"), "content.lua:9: the cube map's face \"Env/tall.png\" is not square"},
+      {"two sizes", faces("'Env/big.png'"), "content.lua:9: the cube map's faces are not all of one size"},
+      {"dangling", faces("'Env/none.png'"), "content.lua:9: dangling reference to texture \"Env/none.png\""},
+      {"a cube map", good + faces("'Env/sky.cube'"), "content.lua:10: \"Env/sky.cube\" is not a texture"},
+      {"outside", faces("{ file = '../secret.png' }"), "content.lua:9: the file \"../secret.png\" is not below"},
+      {"no picture", faces("{ file = 'faces/junk.png' }"), "the file \"faces/junk.png\" is not a PNG or JPEG picture"},
+      {"unknown filter", "cubemap { archive = 'c.ab', path = 'x.cube', filter = 'cubic', faces = {} }",
+       "content.lua:9: unknown filter cubic"},
+  };
+  for (const Case& c : cases) {
+    const auto [failed, why] = RunPacker(DataFolder(), head + c.body + "\n");
+    EXPECT_NE(failed, 0) << c.what;
+    EXPECT_NE(why.find(c.message), std::string::npos) << c.what << ": " << why;
+  }
 }
 
 TEST_F(PackerTest, GeneratedSoundClips) {
