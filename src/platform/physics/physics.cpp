@@ -463,12 +463,13 @@ struct World {
   }
 
   bool SyncStanding(Collider& collider, Standing& entry) {
-    if (!TakesPart(collider) || !collider.enabled) {
-      Leave(entry);
-      return false;
-    }
+    // Asked first, as it needs nothing of the collider itself: most colliders ride on bodies.
     if (entry.attachedTo) {
       Leave(entry);  // it rides on the body
+      return false;
+    }
+    if (!TakesPart(collider) || !collider.enabled) {
+      Leave(entry);
       return false;
     }
     const ShapeKey key = KeyOf(collider, false);
