@@ -118,11 +118,12 @@ void BuildGame(const Layout& l) {
     bar.UpdateCreatedBar(from, to);
     bar.SetPoint(points[s], points[e]);
     bar.SetRigidbodyDynamic(true);
-    auto& p2d = object.AddComponent<Q::PhysicObject2D>();
-    world.CreateNew3DPhyObject("Bar-P3D", p2d, Q::Physic3DWorldMgr::ColliderType::kBox,
-                               bar.isRoad ? platform::Vector3{0, 0, 0} : platform::Vector3{0, 0, kCopyZ}, 14);
-    platform::Handle<Q::Copy2D> copy;
-    copies.CreateCopy2("Bar-Copy", render, nullptr, copy);
+    // A member makes its own mirror, and a copy when it is not road, on its first frame; a road member gets its copy
+    // here, so that every member has one of each, as in the plain loop.
+    if (bar.isRoad) {
+      platform::Handle<Q::Copy2D> copy;
+      copies.CreateCopy2("Bar-Copy", render, nullptr, copy);
+    }
   }
   for (Q::GridPoint* point : points) point->SetEnabled(false);
   Ground(-10);
@@ -158,6 +159,8 @@ void BuildGame(const Layout& l) {
                       std::pair{12, 14}, std::pair{12, 12}}) {
     platform::Physics2D::IgnoreLayerCollision(a, b);
   }
+  // The run begins once the members have made their mirrors, which take part from then on.
+  platform::FrameLoop::RunFrame();
   world.OnBeginRun();
 }
 

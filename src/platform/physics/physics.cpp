@@ -257,6 +257,11 @@ struct BodyEntry {
   btVector3 before{0, 0, 0};   // the velocity before the step, which a contact's record reports
   bool activeBefore = true;    // awake going into the step: a body asleep before and after it has not moved
   bool placedForStep = false;  // moved or turned to a target for the step, which its transform must take up after it
+  // The colliders of its object at the last walk for them, each with whether it was enabled, and the world's count
+  // of colliders made and freed then; only kept for an object with nothing below it (leaf).
+  bool leaf = false;
+  std::uint64_t collidersSeen = 0;
+  std::vector<std::pair<const Collider*, bool>> seenColliders;
 };
 
 enum class JointKind { kFixed, kHinge, kCharacter, kConfigurable };
@@ -334,6 +339,17 @@ void RaiseOnBody(Rigidbody* body, const detail::ContactEvent& event, const Handl
   });
 }
 
+// The entries of a map walked at every step, in the order they joined: a dense list of pointers into the map's nodes
+// (which never move), so that a walk loads them side by side instead of chasing the map's node links.
+template <typename Key, typename Entry>
+struct WalkList {
+  std::vector<std::pair<Key*, Entry*>> items;
+  void Add(Key* key, Entry* entry) { items.emplace_back(key, entry); }
+  void Remove(const Key* key) {
+    std::erase_if(items, [&](const auto& item) { return item.first == key; });
+  }
+};
+
 struct World;
 World& W();
 
@@ -362,6 +378,9 @@ struct World {
   std::unordered_map<Collider*, Standing> standing;
   std::unordered_map<Rigidbody*, BodyEntry> bodies;
   std::unordered_map<Joint*, JointEntry> joints;
+  WalkList<Collider, Standing> standingWalk;
+  WalkList<Rigidbody, BodyEntry> bodyWalk;
+  WalkList<Joint, JointEntry> jointWalk;
   std::vector<Puppet*> puppets;
   std::unordered_set<PairKey, PairKeyHash> ignoredPairs;
   std::vector<BodyEntry*> order;  // bodies in the world, parents before children
@@ -369,6 +388,7 @@ struct World {
   std::vector<detail::ContactFound> touching;         // the room of the last step's list, for the next one
   std::vector<std::pair<Collider*, bool>> collected;  // the room of a body's collider walk
   int nestedColliders = 0;                            // shaped colliders below their bodies' objects, in all bodies
+  std::uint64_t collidersVersion = 0;                 // moves on whenever a collider is made or freed
   // Points of trigger shapes inside bodies that push back elsewhere: taken out before the solver sees them, so they
   // do not push, and listed here for the step's contacts.
   struct TriggerPoint {
@@ -428,8 +448,8 @@ struct World {
     // Its colliders stand on their own again until the body is back.
     for (const Child& child : entry.children) Detach(child.collider, entry.owner);
     if (!entry.inWorld) return;
-    for (auto& [joint, j] : joints) {
-      if (j.a == entry.body.get() || j.b == entry.body.get()) DropJoint(j);
+    for (auto& [joint, j] : jointWalk.items) {
+      if (j->a == entry.body.get() || j->b == entry.body.get()) DropJoint(*j);
     }
     world.removeRigidBody(entry.body.get());
     entry.inWorld = false;
@@ -443,12 +463,13 @@ struct World {
   }
 
   bool SyncStanding(Collider& collider, Standing& entry) {
-    if (!TakesPart(collider) || !collider.enabled) {
-      Leave(entry);
-      return false;
-    }
+    // Asked first, as it needs nothing of the collider itself: most colliders ride on bodies.
     if (entry.attachedTo) {
       Leave(entry);  // it rides on the body
+      return false;
+    }
+    if (!TakesPart(collider) || !collider.enabled) {
+      Leave(entry);
       return false;
     }
     const ShapeKey key = KeyOf(collider, false);
@@ -518,19 +539,29 @@ struct World {
   // Rebuilds the compound of a body when its colliders changed, and moves the shapes of colliders below the body's
   // object to where they sit now (checked without allocating: this runs each step).
   void BuildBody(Rigidbody& rb, BodyEntry& entry) {
-    collected.clear();
-    CollectColliders(rb.Owner(), true, collected);
+    // A body alone on its object, whose components are those of the last look, has the colliders it had: the walk
+    // and its type checks are spared.
+    const bool known = SameComponents(rb, entry);
+    if (!known) {
+      collected.clear();
+      CollectColliders(rb.Owner(), true, collected);
+      NoteComponents(rb, entry);
+    }
     const Transform& bodyTransform = rb.Transform();
     bool same = entry.body && entry.kinematic == rb.IsKinematic() && entry.mass == rb.mass &&
-                collected.size() == entry.children.size();
-    for (std::size_t i = 0; same && i < collected.size(); ++i) {
+                (known || collected.size() == entry.children.size());
+    for (std::size_t i = 0; same && i < entry.children.size(); ++i) {
       const Child& child = entry.children[i];
-      same = child.collider == collected[i].first && child.own == collected[i].second &&
-             child.key == KeyOf(*collected[i].first, true);
+      same = (known || (child.collider == collected[i].first && child.own == collected[i].second)) &&
+             child.key == KeyOf(*child.collider, true);
     }
     if (same) {
       FollowChildren(rb, entry);
       return;
+    }
+    if (known) {
+      collected.clear();
+      CollectColliders(rb.Owner(), true, collected);
     }
     for (const Child& child : entry.children) Detach(child.collider, &rb);
     Leave(entry);
@@ -571,7 +602,9 @@ struct World {
     if (entry.inCompound.empty()) allTriggers = false;
     const float mass = kinematic ? 0.0f : (rb.mass > 0 && std::isfinite(rb.mass) ? rb.mass : 1.0f);
     btVector3 inertia(0, 0, 0);
-    if (mass > 0 && entry.compound->getNumChildShapes() > 0) entry.compound->calculateLocalInertia(mass, inertia);
+    btCollisionShape* shape = kinematic ? SoleShape(entry) : nullptr;
+    if (!shape) shape = entry.compound.get();
+    if (mass > 0 && entry.compound->getNumChildShapes() > 0) shape->calculateLocalInertia(mass, inertia);
     if (mass > 0 && entry.compound->getNumChildShapes() == 0) inertia = btVector3(1, 1, 1) * (mass * 0.1f);
     const Pose pose = PoseOf(rb.Transform());
     const btTransform start(ToBt(pose.rotation), ToBt(pose.position));
@@ -581,7 +614,7 @@ struct World {
       velocity = entry.body->getLinearVelocity();
       spin = entry.body->getAngularVelocity();
     }
-    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, entry.compound.get(), inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
     info.m_startWorldTransform = start;
     entry.body = std::make_unique<btRigidBody>(info);
     entry.body->setUserPointer(&entry);
@@ -597,6 +630,43 @@ struct World {
     entry.mass = rb.mass;
     entry.written = pose;
     PhysicsAccess::Inertia(rb) = FromBt(inertia);
+  }
+
+  // The shape of a kinematic body whose one collider sits on its own object at its centre, which the body takes as it
+  // is: a compound of one child only adds a level to every bounds and contact test. Mesh shapes stay in the compound,
+  // and so do the shapes of dynamic bodies, whose resting contacts (a box on a mesh above all) the compound steadies.
+  static btCollisionShape* SoleShape(const BodyEntry& entry) {
+    if (entry.compound->getNumChildShapes() != 1 || entry.nested != 0) return nullptr;
+    for (const Child& child : entry.children) {
+      if (child.compoundIndex != 0) continue;
+      const bool centred = child.local.position == Vector3{0, 0, 0} && child.local.rotation == Quaternion(1, 0, 0, 0);
+      return centred && child.key.kind != 2 ? child.shape.shape.get() : nullptr;
+    }
+    return nullptr;
+  }
+
+  // Whether the body's object has the colliders of the last walk, as they were (no collider made or freed anywhere
+  // since, none of these destroyed, enabled or disabled), and no objects below it.
+  bool SameComponents(const Rigidbody& rb, const BodyEntry& entry) const {
+    if (!entry.leaf || entry.collidersSeen != collidersVersion || !rb.Owner().Transform().Children().empty()) {
+      return false;
+    }
+    for (const auto& [collider, enabled] : entry.seenColliders) {
+      if (collider->IsDestroyed() || collider->enabled != enabled) return false;
+    }
+    return true;
+  }
+
+  void NoteComponents(const Rigidbody& rb, BodyEntry& entry) const {
+    const SceneObject& object = rb.Owner();
+    entry.leaf = object.Transform().Children().empty();
+    entry.collidersSeen = collidersVersion;
+    entry.seenColliders.clear();
+    for (const auto& component : object.Components()) {
+      if (!IsCollider(*component)) continue;
+      const auto* collider = static_cast<const Collider*>(component.get());
+      entry.seenColliders.emplace_back(collider, collider->enabled);
+    }
   }
 
   // Shapes of colliders below the body's object follow their transforms, and the layers follow their objects.
@@ -971,32 +1041,39 @@ struct World {
   // Brings the world up to date; false when no collider takes part.
   bool SyncAll(bool forQueries = true, float seconds = 0) {
     bool any = false;
-    for (auto& [rb, entry] : bodies) {
-      SyncBody(*rb, entry);
-      any = any || entry.inWorld;
+    for (std::size_t i = 0; i < bodyWalk.items.size(); ++i) {
+      auto [rb, entry] = bodyWalk.items[i];
+      SyncBody(*rb, *entry);
+      any = any || entry->inWorld;
     }
-    for (auto& [collider, entry] : standing) any = SyncStanding(*collider, entry) || any;
+    for (std::size_t i = 0; i < standingWalk.items.size(); ++i) {
+      auto [collider, entry] = standingWalk.items[i];
+      any = SyncStanding(*collider, *entry) || any;
+    }
     if (!forQueries) {
-      for (auto& [joint, entry] : joints) SyncJoint(*joint, entry, seconds);
+      for (std::size_t i = 0; i < jointWalk.items.size(); ++i) {
+        auto [joint, entry] = jointWalk.items[i];
+        SyncJoint(*joint, *entry, seconds);
+      }
     }
     // A step brings the bounds up to date itself; a query brings up those of the bodies and of the colliders placed
     // anew.
     if (!any || !forQueries) return any;
-    for (auto& [rb, entry] : bodies) {
-      if (entry.inWorld) world.updateSingleAabb(entry.body.get());
+    for (auto& [rb, entry] : bodyWalk.items) {
+      if (entry->inWorld) world.updateSingleAabb(entry->body.get());
     }
-    for (auto& [collider, entry] : standing) {
-      if (!entry.inWorld || entry.bounded) continue;
-      world.updateSingleAabb(entry.object.get());
-      entry.bounded = true;
+    for (auto& [collider, entry] : standingWalk.items) {
+      if (!entry->inWorld || entry->bounded) continue;
+      world.updateSingleAabb(entry->object.get());
+      entry->bounded = true;
     }
     return any;
   }
 
   void WriteBack() {
     order.clear();
-    for (auto& [rb, entry] : bodies) {
-      if (entry.inWorld) order.push_back(&entry);
+    for (auto& [rb, entry] : bodyWalk.items) {
+      if (entry->inWorld) order.push_back(entry);
     }
     if (!std::is_sorted(order.begin(), order.end(), [](auto* x, auto* y) { return x->depth < y->depth; })) {
       std::sort(order.begin(), order.end(), [](auto* x, auto* y) { return x->depth < y->depth; });
@@ -1110,7 +1187,8 @@ struct World {
   // what each joint did to hold.
   std::vector<Broken> FindBroken() {
     std::vector<Broken> broken;
-    for (auto& [joint, entry] : joints) {
+    for (auto& [joint, jointEntry] : jointWalk.items) {
+      JointEntry& entry = *jointEntry;
       if (!entry.constraint) continue;
       const btJointFeedback& feedback = *entry.feedback;
       const btVector3 force = feedback.m_appliedForceBodyB;
@@ -1215,7 +1293,10 @@ struct World {
   void Step(float seconds) {
     ForEachPuppet("Puppet", [&](Puppet& p) { p.BeforeStep(seconds); });
     SyncAll(false, seconds);
-    for (auto& [rb, entry] : bodies) ApplyPending(*rb, entry, seconds);
+    for (std::size_t i = 0; i < bodyWalk.items.size(); ++i) {
+      auto [rb, entry] = bodyWalk.items[i];
+      ApplyPending(*rb, *entry, seconds);
+    }
     triggerPoints.clear();
     if (materialsSeen) RefreshMaterials();
     world.stepSimulation(seconds, 0, seconds);
@@ -1653,7 +1734,8 @@ namespace detail {
 void PhysicsWorldAdd(Collider& collider) {
   World& w = W();
   collider.contactOffset = w.defaultContactOffset;
-  w.standing.try_emplace(&collider);
+  if (auto [it, made] = w.standing.try_emplace(&collider); made) w.standingWalk.Add(&collider, &it->second);
+  ++w.collidersVersion;
 }
 
 void PhysicsWorldRemove(Collider& collider) {
@@ -1662,7 +1744,9 @@ void PhysicsWorldRemove(Collider& collider) {
   auto it = w.standing.find(&collider);
   if (it == w.standing.end()) return;
   w.Leave(it->second);
+  w.standingWalk.Remove(&collider);
   w.standing.erase(it);
+  ++w.collidersVersion;
   // A body that carried it drops it from its shape now, before anything can meet it there.
   for (auto& [rb, entry] : w.bodies) {
     if (std::any_of(entry.children.begin(), entry.children.end(),
@@ -1685,7 +1769,10 @@ void PhysicsWorldRemove(Collider& collider) {
 
 void PhysicsWorldAdd(Rigidbody& body) {
   World& w = W();
-  w.bodies.try_emplace(&body).first->second.owner = &body;
+  if (auto [it, made] = w.bodies.try_emplace(&body); made) {
+    it->second.owner = &body;
+    w.bodyWalk.Add(&body, &it->second);
+  }
   w.Hook();
 }
 
@@ -1696,20 +1783,24 @@ void PhysicsWorldRemove(Rigidbody& body) {
   if (it == w.bodies.end()) return;
   w.Leave(it->second);
   w.nestedColliders -= it->second.nested;
-  for (auto& [joint, entry] : w.joints) {
-    if (entry.own == &body) {
-      entry.own = nullptr;
-      entry.ownEntry = nullptr;
+  for (auto& [joint, entry] : w.jointWalk.items) {
+    if (entry->own == &body) {
+      entry->own = nullptr;
+      entry->ownEntry = nullptr;
     }
-    if (entry.other == &body) {
-      entry.other = nullptr;
-      entry.otherEntry = nullptr;
+    if (entry->other == &body) {
+      entry->other = nullptr;
+      entry->otherEntry = nullptr;
     }
   }
+  w.bodyWalk.Remove(&body);
   w.bodies.erase(it);
 }
 
-void PhysicsWorldAdd(Joint& joint) { W().joints.try_emplace(&joint); }
+void PhysicsWorldAdd(Joint& joint) {
+  World& w = W();
+  if (auto [it, made] = w.joints.try_emplace(&joint); made) w.jointWalk.Add(&joint, &it->second);
+}
 
 void PhysicsWorldAdd(CharacterController&) { W().Hook(); }
 
@@ -1719,6 +1810,7 @@ void PhysicsWorldRemove(Joint& joint) {
   auto it = w.joints.find(&joint);
   if (it == w.joints.end()) return;
   w.DropJoint(it->second);
+  w.jointWalk.Remove(&joint);
   w.joints.erase(it);
 }
 

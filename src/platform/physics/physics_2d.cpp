@@ -43,6 +43,9 @@ bool TakesPart(const Component& c) {
   return !c.IsDestroyed() && !c.Owner().IsDestroyed() && c.Owner().ActiveInHierarchy();
 }
 
+// The same rotation as Euler({0, 0, degrees}), to the bit, without working out the two turns that are none.
+Quaternion TurnAboutZ(float degrees) { return Quaternion(1, 0, 0, 0) * AngleAxis(degrees, vec::kForward); }
+
 struct Pose {
   Vector2 position{0, 0};
   float angle = 0;  // radians
@@ -212,6 +215,30 @@ struct JointFacts {
   std::uint64_t bodiesSeen = ~std::uint64_t{0};
 };
 
+// What a step walks: pointers into the maps' nodes (which never move), in the order they joined, so that a walk
+// loads its entries side by side instead of chasing the maps' node links.
+struct BodySlot {
+  Rigidbody2D* rb;
+  BodyEntry* entry;
+};
+struct ColliderSlot {
+  Collider2D* collider;
+  ColliderEntry* entry;
+};
+struct JointSlot {
+  Joint2D* joint;
+  JointEntry* entry;
+  JointFacts* facts;
+};
+
+template <typename Slot, typename Key>
+void RemoveSlot(std::vector<Slot>& slots, Key* Slot::*member, const Key* key) {
+  std::erase_if(slots, [&](const Slot& slot) { return slot.*member == key; });
+}
+
+// The entry of a body of the world's own (null for the bodies that only carry a standing collider).
+BodyEntry* EntryOf(b2Body* body) { return body ? reinterpret_cast<BodyEntry*>(body->GetUserData().pointer) : nullptr; }
+
 struct World2D;
 World2D& W();
 
@@ -249,6 +276,9 @@ struct World2D {
   std::uint64_t bodiesVersion = 0;  // moves on whenever a body joins or leaves the world
   std::unordered_map<Joint2D*, JointEntry> joints;
   std::unordered_map<Joint2D*, JointFacts> jointFacts;
+  std::vector<BodySlot> bodyWalk;
+  std::vector<ColliderSlot> colliderWalk;
+  std::vector<JointSlot> jointWalk;
   detail::ContactBook book;
   std::vector<detail::ContactFound> touching;
 
@@ -267,10 +297,7 @@ struct World2D {
   void DropFixtures(ColliderEntry& entry) {
     if (entry.on) {
       for (b2Fixture* fixture : entry.fixtures) entry.on->DestroyFixture(fixture);
-      if (auto it = std::find_if(bodies.begin(), bodies.end(), [&](auto& b) { return b.second.body == entry.on; });
-          it != bodies.end()) {
-        it->second.massDirty = true;
-      }
+      if (BodyEntry* body = EntryOf(entry.on)) body->massDirty = true;
     }
     entry.fixtures.clear();
     entry.on = nullptr;
@@ -289,7 +316,8 @@ struct World2D {
   // Bodies lose their fixtures with them; the colliders on one are told here.
   void DropBody(BodyEntry& entry) {
     if (!entry.body) return;
-    for (auto& [collider, c] : colliders) {
+    for (const ColliderSlot& slot : colliderWalk) {
+      ColliderEntry& c = *slot.entry;
       if (c.on == entry.body) {
         c.fixtures.clear();
         c.on = nullptr;
@@ -472,15 +500,12 @@ struct World2D {
     DropFixtures(entry);
     entry.key = key;
     MakeFixtures(collider, entry, target, {});
-    for (auto& [body, b] : bodies) {
-      if (b.body == target) b.massDirty = true;
-    }
+    if (BodyEntry* body = EntryOf(target)) body->massDirty = true;
   }
 
-  void SyncJoint(Joint2D& joint, JointEntry& entry) {
+  void SyncJoint(Joint2D& joint, JointEntry& entry, JointFacts& facts) {
     b2Body* a = nullptr;
     b2Body* b = ground;
-    JointFacts& facts = jointFacts[&joint];
     if (facts.kind == JointKind::kUnknown) facts.kind = KindOf(joint);
     if (TakesPart(joint) && joint.enabled) {
       Rigidbody2D* other = joint.connectedBody.Get();
@@ -560,7 +585,8 @@ struct World2D {
   }
 
   void SyncMass() {
-    for (auto& [rb, entry] : bodies) {
+    for (auto [rb, bodyEntry] : bodyWalk) {
+      BodyEntry& entry = *bodyEntry;
       if (!entry.body || entry.body->GetType() != b2_dynamicBody) continue;
       if (!entry.massDirty && entry.mass == rb->mass) continue;
       entry.body->ResetMassData();
@@ -581,14 +607,19 @@ struct World2D {
   }
 
   void SyncAll() {
-    for (auto& [rb, entry] : bodies) SyncBody(*rb, entry);
-    for (auto& [collider, entry] : colliders) SyncCollider(*collider, entry);
-    for (auto& [joint, entry] : joints) SyncJoint(*joint, entry);
+    for (std::size_t i = 0; i < bodyWalk.size(); ++i) SyncBody(*bodyWalk[i].rb, *bodyWalk[i].entry);
+    for (std::size_t i = 0; i < colliderWalk.size(); ++i) {
+      SyncCollider(*colliderWalk[i].collider, *colliderWalk[i].entry);
+    }
+    for (std::size_t i = 0; i < jointWalk.size(); ++i) {
+      SyncJoint(*jointWalk[i].joint, *jointWalk[i].entry, *jointWalk[i].facts);
+    }
     SyncMass();
   }
 
   void WriteBack() {
-    for (auto& [rb, entry] : bodies) {
+    for (auto [rb, bodyEntry] : bodyWalk) {
+      BodyEntry& entry = *bodyEntry;
       if (!entry.body || entry.body->GetType() == b2_staticBody) continue;
       // Asleep through the whole step: neither its place nor its velocity changed.
       if (!entry.awakeBefore && !entry.body->IsAwake()) continue;
@@ -599,7 +630,7 @@ struct World2D {
         const float z = transform.Position().z;
         transform.SetPosition({p.x, p.y, z});
         if (pose.angle != entry.written.angle) {
-          transform.SetRotation(Euler({0, 0, pose.angle * kDegrees}));
+          transform.SetRotation(TurnAboutZ(pose.angle * kDegrees));
           // The rotation just written stands for the body's angle: the next step need not read it back as angles.
           entry.angle = {transform.Rotation(), pose.angle, true};
         }
@@ -651,7 +682,8 @@ struct World2D {
   std::vector<Joint2D*> FindBroken(float seconds) {
     std::vector<Joint2D*> broken;
     if (!(seconds > 0)) return broken;
-    for (auto& [joint, entry] : joints) {
+    for (auto [joint, jointEntry, facts] : jointWalk) {
+      const JointEntry& entry = *jointEntry;
       if (!entry.joint) continue;
       const float force = entry.joint->GetReactionForce(1 / seconds).Length();
       Physics2DAccess::ReactionForce(*joint) = force;
@@ -682,7 +714,8 @@ struct World2D {
   void Step(float seconds) {
     SyncAll();
     if (seconds < kShortestStep) return;
-    for (auto& [rb, entry] : bodies) {
+    for (auto [rb, bodyEntry] : bodyWalk) {
+      BodyEntry& entry = *bodyEntry;
       AimMoves(*rb, entry, seconds);
       if (!entry.body) continue;
       entry.before = entry.body->GetLinearVelocity();
@@ -690,7 +723,8 @@ struct World2D {
     }
     world.Step(seconds, 8, 3);
     // A kinematic body moved towards a point stops there.
-    for (auto& [rb, entry] : bodies) {
+    for (auto [rb, bodyEntry] : bodyWalk) {
+      BodyEntry& entry = *bodyEntry;
       if (entry.body && entry.afterMove) entry.body->SetLinearVelocity(*entry.afterMove);
       entry.afterMove.reset();
     }
@@ -801,8 +835,8 @@ World2D& W() { return *g_world2d; }
 bool World2D::StillThere() const { return g_world2d.Exists() && &*g_world2d == this; }
 
 void Goodbye::SayGoodbye(b2Joint* joint) {
-  for (auto& [component, entry] : W().joints) {
-    if (entry.joint == joint) entry = {};
+  for (const JointSlot& slot : W().jointWalk) {
+    if (slot.entry->joint == joint) *slot.entry = {};
   }
 }
 
@@ -810,7 +844,10 @@ void Goodbye::SayGoodbye(b2Joint* joint) {
 
 namespace detail {
 
-void PhysicsWorld2DAdd(Collider2D& collider) { W().colliders.try_emplace(&collider); }
+void PhysicsWorld2DAdd(Collider2D& collider) {
+  World2D& w = W();
+  if (auto [it, made] = w.colliders.try_emplace(&collider); made) w.colliderWalk.push_back({&collider, &it->second});
+}
 
 void PhysicsWorld2DRemove(Collider2D& collider) {
   if (!g_world2d.Exists()) return;
@@ -819,13 +856,14 @@ void PhysicsWorld2DRemove(Collider2D& collider) {
   if (it == w.colliders.end()) return;
   w.DropFixtures(it->second);
   w.DropOwnBody(it->second);
+  RemoveSlot(w.colliderWalk, &ColliderSlot::collider, &collider);
   w.colliders.erase(it);
   w.book.Forget(collider);
 }
 
 void PhysicsWorld2DAdd(Rigidbody2D& body) {
   World2D& w = W();
-  w.bodies.try_emplace(&body);
+  if (auto [it, made] = w.bodies.try_emplace(&body); made) w.bodyWalk.push_back({&body, &it->second});
   ++w.bodiesVersion;
 }
 
@@ -835,11 +873,17 @@ void PhysicsWorld2DRemove(Rigidbody2D& body) {
   auto it = w.bodies.find(&body);
   if (it == w.bodies.end()) return;
   w.DropBody(it->second);
+  RemoveSlot(w.bodyWalk, &BodySlot::rb, &body);
   w.bodies.erase(it);
   ++w.bodiesVersion;
 }
 
-void PhysicsWorld2DAdd(Joint2D& joint) { W().joints.try_emplace(&joint); }
+void PhysicsWorld2DAdd(Joint2D& joint) {
+  World2D& w = W();
+  if (auto [it, made] = w.joints.try_emplace(&joint); made) {
+    w.jointWalk.push_back({&joint, &it->second, &w.jointFacts[&joint]});
+  }
+}
 
 void PhysicsWorld2DRemove(Joint2D& joint) {
   if (!g_world2d.Exists()) return;
@@ -847,6 +891,7 @@ void PhysicsWorld2DRemove(Joint2D& joint) {
   auto it = w.joints.find(&joint);
   if (it == w.joints.end()) return;
   if (it->second.joint) w.world.DestroyJoint(it->second.joint);
+  RemoveSlot(w.jointWalk, &JointSlot::joint, &joint);
   w.joints.erase(it);
   w.jointFacts.erase(&joint);
 }

@@ -27,6 +27,40 @@ class BodiesTest : public hrx::test::ClientTest {
   }
 };
 
+// Between steps a body's own colliders change: each change must reach the shape that rays and contacts meet, for a
+// kinematic body (whose one centred collider is its shape itself) as for a dynamic one.
+TEST_F(BodiesTest, ABodysOwnCollidersAreTakenUpAsTheyAreSwitchedAddedAndDestroyed) {
+  for (const bool kinematic : {true, false}) {
+    SCOPED_TRACE(kinematic ? "kinematic" : "dynamic");
+    Rigidbody& body = Floating({0, 0, 10});
+    body.SetIsKinematic(kinematic);
+    SceneObject& object = body.Owner();
+    const Ray ray{{0, 0, 0}, {0, 0, 1}};
+    const auto hit = [&]() -> const Collider* {
+      Physics::Simulate(kStep);
+      const auto found = Physics::Raycast(ray, 100);
+      return found ? found->collider.Get() : nullptr;
+    };
+    auto* box = object.GetComponent<BoxCollider>();
+    EXPECT_EQ(hit(), box);
+    box->enabled = false;
+    EXPECT_EQ(hit(), nullptr) << "disabled";
+    box->enabled = true;
+    EXPECT_EQ(hit(), box) << "enabled again";
+    auto& sphere = object.AddComponent<SphereCollider>();
+    sphere.center = {0, 0, -2};
+    EXPECT_EQ(hit(), &sphere) << "added nearer the origin";
+    SceneObject::Destroy(&sphere);
+    EXPECT_EQ(hit(), box) << "destroyed, not yet freed";
+    SceneObject::DestroyImmediate(box);
+    auto& last = object.AddComponent<SphereCollider>();
+    EXPECT_EQ(hit(), &last) << "one freed and another made in its place";
+    EXPECT_NEAR(Physics::Raycast(ray, 100)->distance, 9.5f, 1e-3f);
+    SceneObject::Destroy(&object);
+    StepFrame();
+  }
+}
+
 TEST_F(BodiesTest, EachForceModeChangesTheVelocityByItsOwnRule) {
   struct Case {
     ForceMode mode;

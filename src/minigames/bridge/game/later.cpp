@@ -24,7 +24,11 @@ platform::Component* FindMgr(std::string_view shortName) {
   if (!root) return nullptr;
   const auto* entry = root->mgrDict.Find(std::string(shortName));
   if (!entry) return nullptr;
-  auto* component = dynamic_cast<platform::Component*>(entry->object.Get());
+  platform::Object* object = entry->object.Get();
+  if (!object) return nullptr;
+  auto* component = object->GetType().IsA(platform::TypeOf<platform::Component>())
+                        ? static_cast<platform::Component*>(object)
+                        : dynamic_cast<platform::Component*>(object);
   return component && !component->IsDestroyed() ? component : nullptr;
 }
 

@@ -21,7 +21,11 @@ platform::Component* FindMgr(std::string_view shortName);
 template <class T>
 T* OptionalMgr() {
   static const std::string name(T::kTypeName.substr(T::kTypeName.rfind(':') + 1));
-  return dynamic_cast<T*>(FindMgr(name));
+  platform::Component* found = FindMgr(name);
+  if (!found) return nullptr;
+  // Asked every frame by the members: the manager's own description answers without a cast across libraries.
+  if (found->GetType().IsA(platform::TypeOf<T>())) return static_cast<T*>(found);
+  return dynamic_cast<T*>(found);
 }
 // The manager's method called with the arguments; nothing when either is missing.
 std::optional<platform::Value> CallMgr(std::string_view shortName, std::string_view method,

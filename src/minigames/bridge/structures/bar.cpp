@@ -110,7 +110,7 @@ void Bar::SetAsBreak() {
 void Bar::CreateBar(bool isActive) {
   if (pressureBarView) return;
   // Asked every late step while there is no view: the registry alone, never a search of the scene.
-  auto* pools = dynamic_cast<ZelG::ZelPoolMgr*>(FindMgr("ZelPoolMgr"));
+  auto* pools = OptionalMgr<ZelG::ZelPoolMgr>();
   if (!pools || !pools->prefabLookup.Contains(kPressurePool)) return;
   platform::Component* copyMgr = FindMgr("CopyMgr");
   platform::Object* view = ZelG::ZelGame::PoolObject(kPressurePool, copyMgr ? &copyMgr->Transform() : nullptr);
