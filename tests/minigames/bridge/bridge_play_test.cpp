@@ -91,6 +91,20 @@ class BridgePlayTest : public hrx::test::GfxTest {
     }
     return n;
   }
+  // Pixels of the left cliff's face clearly brighter than the darkest of their row: the grid's lines.
+  int GridLinePixels() {
+    int n = 0;
+    for (int y = 300; y < 660; y += 4) {
+      int darkest = 3 * 255;
+      const auto sum = [this, y](int x) {
+        const platform::Color32 p = Pixel(x, y);
+        return int(p.r) + int(p.g) + int(p.b);
+      };
+      for (int x = 10; x < 160; ++x) darkest = std::min(darkest, sum(x));
+      for (int x = 10; x < 160; ++x) n += sum(x) > darkest + 36 ? 1 : 0;
+    }
+    return n;
+  }
   std::vector<std::string> messages_;
 };
 
@@ -128,6 +142,16 @@ TEST_F(BridgePlayTest, ALaidTrussStandsAndAHeavyTruckBreaksIt) {
   EXPECT_FALSE(creator.Previews().empty()) << "the member to be built is previewed";
   Draw();
   Keep("bridge_drawing");
+  const platform::Color32 ring{255, 158, 26, 255};
+  const int ringShown = Count(ring);
+  EXPECT_GT(ringShown, 40) << "the reach circle is drawn around the start";
+  const int lines = GridLinePixels();
+  EXPECT_GT(lines, 100) << "grid lines cross the left cliff";
+  creator.SetGridOnOff(false);
+  Draw();
+  EXPECT_LT(Count(ring), ringShown / 10) << "the grid switch hides the surface, reach circle and all";
+  EXPECT_LT(GridLinePixels(), lines / 10) << "the cliff shows without grid lines over it";
+  creator.SetGridOnOff(true);
   creator.EndCreate(anchorView, &press, true, true);
   StepFrame();
 
