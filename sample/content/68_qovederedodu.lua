@@ -29,6 +29,9 @@ for _, name in ipairs({ "road", "wood", "steel", "rope", "anchor", "point", "cli
   m[name] = mat(name)
 end
 m.water = mat("water", "Unlit/Transparent")
+-- The water's line, shown while the bridge is built so that the player sees where a road would sink.
+palette.waterline = {220, 242, 255, 230}
+m.waterline = mat("waterline", "Unlit/Transparent")
 mesh { archive = pkg, path = base .. "mesh/cube.mesh", primitive = "cube" }
 mesh { archive = pkg, path = base .. "mesh/sphere.mesh", primitive = "sphere", segments = 10 }
 mesh { archive = pkg, path = base .. "mesh/cylinder.mesh", primitive = "cylinder", segments = 12 }
@@ -194,7 +197,7 @@ local ring = picture("ring", 64, 64, function(x, y)
   local a = clamp01(1 - math.abs(math.sqrt((x - 32) ^ 2 + (y - 32) ^ 2) - 26) / 4)
   return a > 0 and {255, 255, 255, 255 * a} or nil
 end)
-template { archive = pkg, path = base .. "prefab/press_progress_view.prefab", root = ui("PressProgressView", vec2(1.6, 1.6),
+template { archive = pkg, path = base .. "prefab/press_progress_view.prefab", root = ui("PressProgressView", vec2(110, 110),
   vec2(0, 0), { component("platform::FilledImage", { sprite = ring, color = c(palette.goal), fillAmount = 0, raycastTarget = false }),
                 component(Q .. "UI::PressProgressView", { ProgressImage = ref(".", "platform::FilledImage") }) }) }
 
@@ -303,8 +306,8 @@ local function hud()
       ui("ClearPop", vec2(480, 300), vec2(0, 0), { image(tile, c(palette.panel, 0.97)), component(Q .. "UI::PopUIView", {
           trueBtn = ref("UI/Screen/ClearPop/Yes", "platform::Button"), falseBtn = ref("UI/Screen/ClearPop/No", "platform::Button") }) }, {
         ui("Ask", vec2(440, 80), vec2(0, 60), { label("清空全部?", 36) }),
-        ui("Yes", vec2(170, 80), vec2(-100, -70), { image(tile, c(palette.ok)), component("platform::Button") }, { ui("T", vec2(170, 80), vec2(0, 0), { label("开始", 30) }) }),
-        ui("No", vec2(170, 80), vec2(100, -70), { image(tile, c(palette.anchor)), component("platform::Button") }, { ui("T", vec2(170, 80), vec2(0, 0), { label("关闭", 30) }) }),
+        ui("Yes", vec2(170, 80), vec2(-100, -70), { image(tile, c(palette.ok)), component("platform::Button") }, { ui("T", vec2(170, 80), vec2(0, 0), { label("确定", 30) }) }),
+        ui("No", vec2(170, 80), vec2(100, -70), { image(tile, c(palette.anchor)), component("platform::Button") }, { ui("T", vec2(170, 80), vec2(0, 0), { label("取消", 30) }) }),
       }, { active = false }),
       ui("HelpPop", vec2(560, 360), vec2(0, 0), { image(tile, c(palette.panel, 0.97)), component(Q .. "UI::PopUIView", {
           closeBtn = ref("UI/Screen/HelpPop/Close", "platform::Button") }) }, {
@@ -398,8 +401,9 @@ template { archive = pkg, path = base .. "prefab/managers.prefab", root = { name
   { name = "Snapshots", components = { component(Q .. "UI::SnapshotMgr") } },
   -- The editor surface: the grid and the reach circle just in front of the bridge; it takes the taps and drags
   -- that miss the handles (pan, double-tap deletion).
+  -- A run hides it with the handles: the bridge is then seen as it stands.
   { name = "Creator", components = { component(Q .. "UI::BarCreatorUIMgr", { gridMat = asset(base .. "mat/grid.mat"),
-      surface = ref("Creator/Surface", "platform::Image") }) }, children = {
+      surface = ref("Creator/Surface", "platform::Image"), bgImg = ref("Creator/Surface") }) }, children = {
     ui("Surface", vec2(160, 100), vec2(0, 0), { component("platform::Canvas", { renderMode = 2, sortingOrder = 1 }),
       image(white, color(1, 1, 1, 1), { material = asset(base .. "mat/grid.mat") }) }, {}, { position = vec3(8, 0, -2.1) }) } },
   { name = "Camera", components = { component(Q .. "CameraMgr", { defaultXEuler = 5 }) } },
@@ -573,7 +577,10 @@ for index, level in ipairs(levels) do
     block("Seabed", gap / 2, -28, gap, 32, m.cliff),
     { name = "Water", position = vec3(gap / 2, -9, 0), scale = vec3(gap, 6, 4), components = {
         component("platform::BoxCollider2D", { isTrigger = true }), look(cube, m.water),
-        component(Q .. "PolyLevel_WinLoseCollider", { isWin = false }), component(Q .. "PolyLevel_Water") } },
+        component(Q .. "PolyLevel_WinLoseCollider", { isWin = false }),
+        component(Q .. "PolyLevel_Water", { cube = ref("Water/Line", "platform::MeshRenderer") }) }, children = {
+        { name = "Line", position = vec3(0, 0.5, 0), scale = vec3(1, 0.03, 1.02), components = { look(cube, m.waterline) } },
+      } },
     { name = "Goal", position = vec3(gap + 1.6, 1.5, 0), components = {
         component("platform::BoxCollider2D", { isTrigger = true, size = vec2(2, 3) }),
         component(Q .. "PolyLevel_WinLoseCollider", { isWin = true }) }, children = {
