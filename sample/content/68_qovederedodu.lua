@@ -38,9 +38,10 @@ mesh { archive = pkg, path = base .. "mesh/cylinder.mesh", primitive = "cylinder
 local cube, sphere, cylinder = asset(base .. "mesh/cube.mesh"), asset(base .. "mesh/sphere.mesh"), asset(base .. "mesh/cylinder.mesh")
 local function look(mesh, material) return component("platform::MeshRenderer", { mesh = mesh, material = material }) end
 
--- Physics layers: 11 grid points (their colliders only sense, so cars roll over the joints), 12 road, 14 beams and
--- rope links, 15 ground that members may not cross, 16 broken members, 17 broken rope links, 18 cars.
-local L = { point = 11, road = 12, beam = 14, ground = 15, car = 18 }
+-- Physics layers: 11 grid points (their colliders only sense, so cars roll over the joints), 12 road and the cars
+-- on it (which pass through beams, rope links and broken members as the road does), 14 beams and rope links, 15
+-- ground that members may not cross, 16 broken members, 17 broken rope links.
+local L = { point = 11, road = 12, beam = 14, ground = 15, car = 12 }
 
 -- Sounds made from tones.
 clip { archive = pkg, path = base .. "sfx/place.clip", wave = "tone", hz = 520, to_hz = 700, seconds = 0.12, volume = 0.4 }
@@ -574,6 +575,9 @@ for index, level in ipairs(levels) do
     -- The cliffs reach past the edges and the foot of the widest view, so that the land does not end in the air.
     block("CliffLeft", -15, -20.15, 30, 40, m.cliff), block("GrassLeft", -15, -0.15, 30, 0.2, m.grass),
     block("CliffRight", gap + 15, -20.15, 30, 40, m.cliff), block("GrassRight", gap + 15, -0.15, 30, 0.2, m.grass),
+    -- Kerbs raise the drive to the road's top, so that a car rolls onto the deck without a step; on the road's
+    -- layer they never stop a member being drawn.
+    block("KerbLeft", -15.2, 0.05, 30, 0.2, m.grass, L.road), block("KerbRight", gap + 15.2, 0.05, 30, 0.2, m.grass, L.road),
     block("Seabed", gap / 2, -28, gap, 32, m.cliff),
     { name = "Water", position = vec3(gap / 2, -9, 0), scale = vec3(gap, 6, 4), components = {
         component("platform::BoxCollider2D", { isTrigger = true }), look(cube, m.water),
@@ -596,7 +600,9 @@ for index, level in ipairs(levels) do
   local function wheel(name, x)
     return { name = name, position = vec3(x, 0.4, 0), scale = vec3(0.8, 0.8, 0.5), layer = L.car, components = {
       component("platform::Rigidbody2D", { mass = 1 }), component("platform::CircleCollider2D", { radius = 0.5 }),
-      component(Q .. "PolyLevel_Wheel"), look(cylinder, m.tyre) }, rotation = vec3(90, 0, 0) }
+      component(Q .. "PolyLevel_Wheel") }, children = {
+      -- The tyre turns its round face to the camera on a child: the body's own rotation is the physics'.
+      { name = "Tyre", rotation = vec3(90, 0, 0), components = { look(cylinder, m.tyre) } } } }
   end
   children[#children + 1] = { name = "CarRig", children = {
     { name = "Car", position = vec3(-2.2, 0.95, 0), scale = vec3(2, 0.6, 1.2), layer = L.car, tag = "Player", components = {
