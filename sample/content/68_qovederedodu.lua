@@ -202,12 +202,49 @@ template { archive = pkg, path = base .. "prefab/press_progress_view.prefab", ro
   vec2(0, 0), { component("platform::FilledImage", { sprite = ring, color = c(palette.goal), fillAmount = 0, raycastTarget = false }),
                 component(Q .. "UI::PressProgressView", { ProgressImage = ref(".", "platform::FilledImage") }) }) }
 
+-- The effects, pooled by the names the game plays them by: a car's crash, a member broken or deleted, a splash and
+-- the win's confetti; each a burst of soft dots, in metres.
+local fxDot = base .. "pictures/fx_dot.png"
+do
+  local px = {}
+  for y = 0, 15 do
+    for x = 0, 15 do
+      local dx, dy = (x + 0.5) / 8 - 1, (y + 0.5) / 8 - 1
+      local fall = math.max(0, 1 - (dx * dx + dy * dy))
+      px[#px + 1] = {255, 255, 255, math.floor(255 * fall * fall + 0.5)}
+    end
+  end
+  texture { archive = pkg, path = fxDot, width = 16, height = 16, pattern = "pixels", pixels = px }
+end
+material { archive = pkg, path = base .. "mat/fx.mat", shader = "Unlit/Transparent", color = {255, 255, 255}, texture = fxDot }
+local function effect(name, file, fields)
+  template { archive = pkg, path = base .. "prefab/" .. file, root = { name = name, components = {
+    component("platform::ParticleSystem", fields),
+    component("platform::ParticleSystemRenderer", { material = asset(base .. "mat/fx.mat") }) } } }
+  return refer(name, base .. "prefab/" .. file)
+end
+local effects = {
+  effect("SpikyExplosionFire", "fx_crash.prefab", { duration = 0.6, loop = false, rateOverTime = 0, bursts = { vec2(0, 40) },
+    startLifetime = vec2(0.4, 0.9), startSpeed = vec2(3, 9), startSize = vec2(0.5, 1.2), startColor = color(1, 0.75, 0.2, 1),
+    endColor = color(0.45, 0.4, 0.38, 0), endSize = 1.6, drag = 2, shape = 1, radius = 0.5 }),
+  effect("CartoonyFightAction2", "fx_snap.prefab", { duration = 0.4, loop = false, rateOverTime = 0, bursts = { vec2(0, 18) },
+    startLifetime = vec2(0.25, 0.5), startSpeed = vec2(2, 5), startSize = vec2(0.25, 0.5), startColor = color(1, 0.95, 0.7, 1),
+    endColor = color(1, 0.8, 0.4, 0), endSize = 0.1, drag = 3, shape = 1, radius = 0.2 }),
+  effect("WaterSurfaceSplash", "fx_splash.prefab", { duration = 0.5, loop = false, rateOverTime = 0, bursts = { vec2(0, 30) },
+    startLifetime = vec2(0.4, 0.8), startSpeed = vec2(2, 6), startSize = vec2(0.3, 0.7), startColor = color(0.85, 0.95, 1, 0.9),
+    endColor = color(0.6, 0.8, 1, 0), endSize = 0.2, drag = 1.5, shape = 1, radius = 0.4 }),
+  effect("Vfx_Confetti", "fx_confetti.prefab", { duration = 1, loop = false, rateOverTime = 0, bursts = { vec2(0, 60) },
+    startLifetime = vec2(1, 2), startSpeed = vec2(3, 8), startSize = vec2(0.2, 0.45), startColor = c(palette.goal),
+    endColor = color(0.93, 0.38, 0.59, 0.2), endSize = 0.2, drag = 1, shape = 1, radius = 0.5 }),
+}
+
 asset { archive = pkg, path = base .. "data/pool_refer.asset", type = Zel .. "ZelReferSo", fields = { list = {
   refer("GridPoint", base .. "prefab/grid_point.prefab"),
   refer("GridPointView", base .. "prefab/grid_point_view.prefab"),
   refer("SupportPreview", base .. "prefab/support_preview.prefab"),
   refer("CanMovePreview", base .. "prefab/can_move_preview.prefab"),
-  refer("PressProgressView", base .. "prefab/press_progress_view.prefab") } } }
+  refer("PressProgressView", base .. "prefab/press_progress_view.prefab"),
+  effects[1], effects[2], effects[3], effects[4] } } }
 
 -- The level table: free text, the column names, then one row per level (budget, level, field of view, theme).
 local rows = { "QoVedeRedodu levels", "name,money,trueLevelIndex,baseFov,bgIndex" }

@@ -1,6 +1,6 @@
 // The bridge game of the packed content, opened as the host's script side opens it, on real Lua: the level comes
 // by bundle path, the anchors stand on the cliffs, a truss laid in the callers' order carries its own weight and a
-// heavy "Player" truck breaks it, as pictures.
+// heavy "Player" truck breaks it, as pictures; the grid, the reach circle and a crash's effect show.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "minigames/bridge/tutorial/tutorial.h"
 #include "minigames/host/ifgame.h"
 #include "minigames/toolkit/bridge/lua_host.h"
+#include "minigames/toolkit/bridge/managers.h"
 #include "platform/io/files.h"
 #include "platform/modules/modules.h"
 #include "platform/physics/collider_2d.h"
@@ -154,6 +155,18 @@ TEST_F(BridgePlayTest, ALaidTrussStandsAndAHeavyTruckBreaksIt) {
   creator.SetGridOnOff(true);
   creator.EndCreate(anchorView, &press, true, true);
   StepFrame();
+
+  // The effects the game plays by name come from the content's pools: a crash shows as a burst of fire.
+  auto* effects = Z::ZelGame::GetMgr<Z::PolyVfxMgr>();
+  ASSERT_NE(effects, nullptr);
+  const platform::Color32 fire{255, 191, 51, 255};
+  const int fireBefore = Count(fire);
+  effects->PlayVfxForAWhile("SpikyExplosionFire", 2, {6, 5, 0}, platform::Quaternion(1, 0, 0, 0));
+  StepFrames(3);
+  Draw();
+  Keep("bridge_crash_effect");
+  EXPECT_GT(Count(fire), fireBefore + 5) << "the crash's fire shows";
+  StepFrames(150);
 
   auto& graph = *Z::ZelGame::GetMgr<Q::UI::SupportsMgr>();
   std::vector<Q::Supports*> members;

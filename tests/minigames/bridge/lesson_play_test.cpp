@@ -1,7 +1,8 @@
 // The level lessons of the packed content, played with scripted touches through the event system on the stepped
 // clock: each lesson's steps are completed in turn where its guidance points, and what the steps do on the player's
 // behalf (choosing the material, laying the member, deleting, moving a joint, revealing controls) is checked on the
-// live game; a missed drop steps back, and the road lesson's last tap starts the run.
+// live game; a missed drop steps back, and the road lesson's last tap starts the run, which the car wins; a road that
+// stops halfway drops it into the water.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -172,6 +173,9 @@ TEST_F(LessonPlayTest, ARoadThatStopsHalfwayDropsTheCarIntoTheWater) {
   for (int i = 0; i < 100 && Progress().curState() != "running"; ++i) StepFrame();
   ASSERT_EQ(Progress().curState(), "running");
   EXPECT_EQ(StepWhileRunning(), "fail");
+  StepFrames(2);
+  Draw();
+  Keep("bridge_fail");
 }
 
 TEST_F(LessonPlayTest, TheMovingLessonDeletesMovesAndStepsBackOnAMiss) {
