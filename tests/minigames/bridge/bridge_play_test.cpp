@@ -189,6 +189,17 @@ TEST_F(BridgePlayTest, ALaidTrussStandsAndAHeavyTruckBreaksIt) {
   ASSERT_NE(rope, nullptr);
   EXPECT_EQ(rope->ropeParts.size(), 3u) << "6.3 m: two segments";
   members.pop_back();  // the rope swings; the bridge's members are the ones counted below
+  // A player-made point held still: the ring that fills towards the move stands over it, sized for the screen.
+  const platform::Color32 ringGold{250, 204, 64, 255};
+  StepFrame();
+  Draw();
+  const int goldBefore = Count(ringGold);
+  creator.UpdatePv(0.9f, {4, 3});
+  StepFrame();
+  Draw();
+  Keep("bridge_hold_ring");
+  EXPECT_GT(Count(ringGold), goldBefore + 20) << "the long-press ring shows";
+  creator.UpdatePv(3, {4, 3});
   Progress()->BeginRun();
   ASSERT_TRUE(StepUntilState("running"));
   StepFrames(60);
