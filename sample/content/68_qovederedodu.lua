@@ -29,15 +29,19 @@ for _, name in ipairs({ "road", "wood", "steel", "rope", "anchor", "point", "cli
   m[name] = mat(name)
 end
 m.water = mat("water", "Unlit/Transparent")
+-- The water's line, shown while the bridge is built so that the player sees where a road would sink.
+palette.waterline = {220, 242, 255, 230}
+m.waterline = mat("waterline", "Unlit/Transparent")
 mesh { archive = pkg, path = base .. "mesh/cube.mesh", primitive = "cube" }
 mesh { archive = pkg, path = base .. "mesh/sphere.mesh", primitive = "sphere", segments = 10 }
 mesh { archive = pkg, path = base .. "mesh/cylinder.mesh", primitive = "cylinder", segments = 12 }
 local cube, sphere, cylinder = asset(base .. "mesh/cube.mesh"), asset(base .. "mesh/sphere.mesh"), asset(base .. "mesh/cylinder.mesh")
 local function look(mesh, material) return component("platform::MeshRenderer", { mesh = mesh, material = material }) end
 
--- Physics layers: 11 grid points (their colliders only sense, so cars roll over the joints), 12 road, 14 beams and
--- rope links, 15 ground that members may not cross, 16 broken members, 17 broken rope links, 18 cars.
-local L = { point = 11, road = 12, beam = 14, ground = 15, car = 18 }
+-- Physics layers: 11 grid points (their colliders only sense, so cars roll over the joints), 12 road and the cars
+-- on it (which pass through beams, rope links and broken members as the road does), 14 beams and rope links, 15
+-- ground that members may not cross, 16 broken members, 17 broken rope links.
+local L = { point = 11, road = 12, beam = 14, ground = 15, car = 12 }
 
 -- Sounds made from tones.
 clip { archive = pkg, path = base .. "sfx/place.clip", wave = "tone", hz = 520, to_hz = 700, seconds = 0.12, volume = 0.4 }
@@ -194,16 +198,53 @@ local ring = picture("ring", 64, 64, function(x, y)
   local a = clamp01(1 - math.abs(math.sqrt((x - 32) ^ 2 + (y - 32) ^ 2) - 26) / 4)
   return a > 0 and {255, 255, 255, 255 * a} or nil
 end)
-template { archive = pkg, path = base .. "prefab/press_progress_view.prefab", root = ui("PressProgressView", vec2(1.6, 1.6),
+template { archive = pkg, path = base .. "prefab/press_progress_view.prefab", root = ui("PressProgressView", vec2(110, 110),
   vec2(0, 0), { component("platform::FilledImage", { sprite = ring, color = c(palette.goal), fillAmount = 0, raycastTarget = false }),
                 component(Q .. "UI::PressProgressView", { ProgressImage = ref(".", "platform::FilledImage") }) }) }
+
+-- The effects, pooled by the names the game plays them by: a car's crash, a member broken or deleted, a splash and
+-- the win's confetti; each a burst of soft dots, in metres.
+local fxDot = base .. "pictures/fx_dot.png"
+do
+  local px = {}
+  for y = 0, 15 do
+    for x = 0, 15 do
+      local dx, dy = (x + 0.5) / 8 - 1, (y + 0.5) / 8 - 1
+      local fall = math.max(0, 1 - (dx * dx + dy * dy))
+      px[#px + 1] = {255, 255, 255, math.floor(255 * fall * fall + 0.5)}
+    end
+  end
+  texture { archive = pkg, path = fxDot, width = 16, height = 16, pattern = "pixels", pixels = px }
+end
+material { archive = pkg, path = base .. "mat/fx.mat", shader = "Unlit/Transparent", color = {255, 255, 255}, texture = fxDot }
+local function effect(name, file, fields)
+  template { archive = pkg, path = base .. "prefab/" .. file, root = { name = name, components = {
+    component("platform::ParticleSystem", fields),
+    component("platform::ParticleSystemRenderer", { material = asset(base .. "mat/fx.mat") }) } } }
+  return refer(name, base .. "prefab/" .. file)
+end
+local effects = {
+  effect("SpikyExplosionFire", "fx_crash.prefab", { duration = 0.6, loop = false, rateOverTime = 0, bursts = { vec2(0, 40) },
+    startLifetime = vec2(0.4, 0.9), startSpeed = vec2(3, 9), startSize = vec2(0.5, 1.2), startColor = color(1, 0.75, 0.2, 1),
+    endColor = color(0.45, 0.4, 0.38, 0), endSize = 1.6, drag = 2, shape = 1, radius = 0.5 }),
+  effect("CartoonyFightAction2", "fx_snap.prefab", { duration = 0.4, loop = false, rateOverTime = 0, bursts = { vec2(0, 18) },
+    startLifetime = vec2(0.25, 0.5), startSpeed = vec2(2, 5), startSize = vec2(0.25, 0.5), startColor = color(1, 0.95, 0.7, 1),
+    endColor = color(1, 0.8, 0.4, 0), endSize = 0.1, drag = 3, shape = 1, radius = 0.2 }),
+  effect("WaterSurfaceSplash", "fx_splash.prefab", { duration = 0.5, loop = false, rateOverTime = 0, bursts = { vec2(0, 30) },
+    startLifetime = vec2(0.4, 0.8), startSpeed = vec2(2, 6), startSize = vec2(0.3, 0.7), startColor = color(0.85, 0.95, 1, 0.9),
+    endColor = color(0.6, 0.8, 1, 0), endSize = 0.2, drag = 1.5, shape = 1, radius = 0.4 }),
+  effect("Vfx_Confetti", "fx_confetti.prefab", { duration = 1, loop = false, rateOverTime = 0, bursts = { vec2(0, 60) },
+    startLifetime = vec2(1, 2), startSpeed = vec2(3, 8), startSize = vec2(0.2, 0.45), startColor = c(palette.goal),
+    endColor = color(0.93, 0.38, 0.59, 0.2), endSize = 0.2, drag = 1, shape = 1, radius = 0.5 }),
+}
 
 asset { archive = pkg, path = base .. "data/pool_refer.asset", type = Zel .. "ZelReferSo", fields = { list = {
   refer("GridPoint", base .. "prefab/grid_point.prefab"),
   refer("GridPointView", base .. "prefab/grid_point_view.prefab"),
   refer("SupportPreview", base .. "prefab/support_preview.prefab"),
   refer("CanMovePreview", base .. "prefab/can_move_preview.prefab"),
-  refer("PressProgressView", base .. "prefab/press_progress_view.prefab") } } }
+  refer("PressProgressView", base .. "prefab/press_progress_view.prefab"),
+  effects[1], effects[2], effects[3], effects[4] } } }
 
 -- The level table: free text, the column names, then one row per level (budget, level, field of view, theme).
 local rows = { "QoVedeRedodu levels", "name,money,trueLevelIndex,baseFov,bgIndex" }
@@ -303,8 +344,8 @@ local function hud()
       ui("ClearPop", vec2(480, 300), vec2(0, 0), { image(tile, c(palette.panel, 0.97)), component(Q .. "UI::PopUIView", {
           trueBtn = ref("UI/Screen/ClearPop/Yes", "platform::Button"), falseBtn = ref("UI/Screen/ClearPop/No", "platform::Button") }) }, {
         ui("Ask", vec2(440, 80), vec2(0, 60), { label("清空全部?", 36) }),
-        ui("Yes", vec2(170, 80), vec2(-100, -70), { image(tile, c(palette.ok)), component("platform::Button") }, { ui("T", vec2(170, 80), vec2(0, 0), { label("开始", 30) }) }),
-        ui("No", vec2(170, 80), vec2(100, -70), { image(tile, c(palette.anchor)), component("platform::Button") }, { ui("T", vec2(170, 80), vec2(0, 0), { label("关闭", 30) }) }),
+        ui("Yes", vec2(170, 80), vec2(-100, -70), { image(tile, c(palette.ok)), component("platform::Button") }, { ui("T", vec2(170, 80), vec2(0, 0), { label("确定", 30) }) }),
+        ui("No", vec2(170, 80), vec2(100, -70), { image(tile, c(palette.anchor)), component("platform::Button") }, { ui("T", vec2(170, 80), vec2(0, 0), { label("取消", 30) }) }),
       }, { active = false }),
       ui("HelpPop", vec2(560, 360), vec2(0, 0), { image(tile, c(palette.panel, 0.97)), component(Q .. "UI::PopUIView", {
           closeBtn = ref("UI/Screen/HelpPop/Close", "platform::Button") }) }, {
@@ -398,8 +439,9 @@ template { archive = pkg, path = base .. "prefab/managers.prefab", root = { name
   { name = "Snapshots", components = { component(Q .. "UI::SnapshotMgr") } },
   -- The editor surface: the grid and the reach circle just in front of the bridge; it takes the taps and drags
   -- that miss the handles (pan, double-tap deletion).
+  -- A run hides it with the handles: the bridge is then seen as it stands.
   { name = "Creator", components = { component(Q .. "UI::BarCreatorUIMgr", { gridMat = asset(base .. "mat/grid.mat"),
-      surface = ref("Creator/Surface", "platform::Image") }) }, children = {
+      surface = ref("Creator/Surface", "platform::Image"), bgImg = ref("Creator/Surface") }) }, children = {
     ui("Surface", vec2(160, 100), vec2(0, 0), { component("platform::Canvas", { renderMode = 2, sortingOrder = 1 }),
       image(white, color(1, 1, 1, 1), { material = asset(base .. "mat/grid.mat") }) }, {}, { position = vec3(8, 0, -2.1) }) } },
   { name = "Camera", components = { component(Q .. "CameraMgr", { defaultXEuler = 5 }) } },
@@ -595,10 +637,16 @@ for index, level in ipairs(levels) do
     -- The cliffs reach past the edges and the foot of the widest view, so that the land does not end in the air.
     block("CliffLeft", -15, -20.15, 30, 40, m.cliff), block("GrassLeft", -15, -0.15, 30, 0.2, m.grass),
     block("CliffRight", gap + 15, -20.15, 30, 40, m.cliff), block("GrassRight", gap + 15, -0.15, 30, 0.2, m.grass),
+    -- Kerbs raise the drive to the road's top, so that a car rolls onto the deck without a step; on the road's
+    -- layer they never stop a member being drawn.
+    block("KerbLeft", -15.2, 0.05, 30, 0.2, m.grass, L.road), block("KerbRight", gap + 15.2, 0.05, 30, 0.2, m.grass, L.road),
     block("Seabed", gap / 2, -28, gap, 32, m.cliff),
     { name = "Water", position = vec3(gap / 2, -9, 0), scale = vec3(gap, 6, 4), components = {
         component("platform::BoxCollider2D", { isTrigger = true }), look(cube, m.water),
-        component(Q .. "PolyLevel_WinLoseCollider", { isWin = false }), component(Q .. "PolyLevel_Water") } },
+        component(Q .. "PolyLevel_WinLoseCollider", { isWin = false }),
+        component(Q .. "PolyLevel_Water", { cube = ref("Water/Line", "platform::MeshRenderer") }) }, children = {
+        { name = "Line", position = vec3(0, 0.5, 0), scale = vec3(1, 0.03, 1.02), components = { look(cube, m.waterline) } },
+      } },
     { name = "Goal", position = vec3(gap + 1.6, 1.5, 0), components = {
         component("platform::BoxCollider2D", { isTrigger = true, size = vec2(2, 3) }),
         component(Q .. "PolyLevel_WinLoseCollider", { isWin = true }) }, children = {
@@ -614,7 +662,9 @@ for index, level in ipairs(levels) do
   local function wheel(name, x)
     return { name = name, position = vec3(x, 0.4, 0), scale = vec3(0.8, 0.8, 0.5), layer = L.car, components = {
       component("platform::Rigidbody2D", { mass = 1 }), component("platform::CircleCollider2D", { radius = 0.5 }),
-      component(Q .. "PolyLevel_Wheel"), look(cylinder, m.tyre) }, rotation = vec3(90, 0, 0) }
+      component(Q .. "PolyLevel_Wheel") }, children = {
+      -- The tyre turns its round face to the camera on a child: the body's own rotation is the physics'.
+      { name = "Tyre", rotation = vec3(90, 0, 0), components = { look(cylinder, m.tyre) } } } }
   end
   children[#children + 1] = { name = "CarRig", children = {
     { name = "Car", position = vec3(-2.2, 0.95, 0), scale = vec3(2, 0.6, 1.2), layer = L.car, tag = "Player", components = {

@@ -1,6 +1,6 @@
 // The bridge game of the packed content, opened as the host's script side opens it, on real Lua: the level comes
 // by bundle path, the anchors stand on the cliffs, a truss laid in the callers' order carries its own weight and a
-// heavy "Player" truck breaks it, as pictures.
+// heavy "Player" truck breaks it, as pictures; the grid, the reach circle and a crash's effect show.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "minigames/bridge/tutorial/tutorial.h"
 #include "minigames/host/ifgame.h"
 #include "minigames/toolkit/bridge/lua_host.h"
+#include "minigames/toolkit/bridge/managers.h"
 #include "platform/io/files.h"
 #include "platform/modules/modules.h"
 #include "platform/physics/collider_2d.h"
@@ -93,6 +94,20 @@ class BridgePlayTest : public hrx::test::GfxTest {
     }
     return n;
   }
+  // Pixels of the left cliff's face clearly brighter than the darkest of their row: the grid's lines.
+  int GridLinePixels() {
+    int n = 0;
+    for (int y = 300; y < 660; y += 4) {
+      int darkest = 3 * 255;
+      const auto sum = [this, y](int x) {
+        const platform::Color32 p = Pixel(x, y);
+        return int(p.r) + int(p.g) + int(p.b);
+      };
+      for (int x = 10; x < 160; ++x) darkest = std::min(darkest, sum(x));
+      for (int x = 10; x < 160; ++x) n += sum(x) > darkest + 36 ? 1 : 0;
+    }
+    return n;
+  }
   std::vector<std::string> messages_;
 };
 
@@ -133,8 +148,30 @@ TEST_F(BridgePlayTest, ALaidTrussStandsAndAHeavyTruckBreaksIt) {
   EXPECT_FALSE(creator.Previews().empty()) << "the member to be built is previewed";
   Draw();
   Keep("bridge_drawing");
+  const platform::Color32 ring{255, 158, 26, 255};
+  const int ringShown = Count(ring);
+  EXPECT_GT(ringShown, 40) << "the reach circle is drawn around the start";
+  const int lines = GridLinePixels();
+  EXPECT_GT(lines, 100) << "grid lines cross the left cliff";
+  creator.SetGridOnOff(false);
+  Draw();
+  EXPECT_LT(Count(ring), ringShown / 10) << "the grid switch hides the surface, reach circle and all";
+  EXPECT_LT(GridLinePixels(), lines / 10) << "the cliff shows without grid lines over it";
+  creator.SetGridOnOff(true);
   creator.EndCreate(anchorView, &press, true, true);
   StepFrame();
+
+  // The effects the game plays by name come from the content's pools: a crash shows as a burst of fire.
+  auto* effects = Z::ZelGame::GetMgr<Z::PolyVfxMgr>();
+  ASSERT_NE(effects, nullptr);
+  const platform::Color32 fire{255, 191, 51, 255};
+  const int fireBefore = Count(fire);
+  effects->PlayVfxForAWhile("SpikyExplosionFire", 2, {6, 5, 0}, platform::Quaternion(1, 0, 0, 0));
+  StepFrames(3);
+  Draw();
+  Keep("bridge_crash_effect");
+  EXPECT_GT(Count(fire), fireBefore + 5) << "the crash's fire shows";
+  StepFrames(150);
 
   auto& graph = *Z::ZelGame::GetMgr<Q::UI::SupportsMgr>();
   std::vector<Q::Supports*> members;
@@ -157,6 +194,17 @@ TEST_F(BridgePlayTest, ALaidTrussStandsAndAHeavyTruckBreaksIt) {
   ASSERT_NE(rope, nullptr);
   EXPECT_EQ(rope->ropeParts.size(), 3u) << "6.3 m: two segments";
   members.pop_back();  // the rope swings; the bridge's members are the ones counted below
+  // A player-made point held still: the ring that fills towards the move stands over it, sized for the screen.
+  const platform::Color32 ringGold{250, 204, 64, 255};
+  StepFrame();
+  Draw();
+  const int goldBefore = Count(ringGold);
+  creator.UpdatePv(0.9f, {4, 3});
+  StepFrame();
+  Draw();
+  Keep("bridge_hold_ring");
+  EXPECT_GT(Count(ringGold), goldBefore + 20) << "the long-press ring shows";
+  creator.UpdatePv(3, {4, 3});
   Progress()->BeginRun();
   ASSERT_TRUE(StepUntilState("running"));
   StepFrames(60);

@@ -52,9 +52,12 @@ class HudTest : public BridgeGameTest {
     hud_->inGameQuitBtn = Button("Quit");
     hud_->autoConnectToggle = Switch("AutoConnect");
     hud_->gridToggle = Switch("Grid");
+    // The meter's fill and peak under one node that starts hidden, as a packed HUD lays them out.
+    auto& meter = platform::CreateUiObject("Load", &managers_->Transform());
+    meter.SetActive(false);
     for (auto* bar : {&hud_->inGameMaxLoadBar, &hud_->inGameMaxLoadBarMax}) {
       *bar = platform::Handle<platform::FilledImage>(
-          &platform::CreateUiObject("LoadBar", &managers_->Transform()).AddComponent<platform::FilledImage>());
+          &platform::CreateUiObject("LoadBar", &meter.Transform()).AddComponent<platform::FilledImage>());
     }
     hud_->inGameMaxLoadText = platform::Handle<platform::Text>(
         &platform::CreateUiObject("LoadText", &managers_->Transform()).AddComponent<platform::Text>());
@@ -100,10 +103,11 @@ class HudTest : public BridgeGameTest {
 TEST_F(HudTest, TheRunFaceShowsTheQuitButtonAfterOneAndAHalfSecondsAndItsTapReturnsToDrawing) {
   StartGame();
   EXPECT_FALSE(Shown(hud_->inGameQuitBtn));
-  EXPECT_FALSE(hud_->inGameMaxLoadBar->Owner().ActiveSelf());
+  EXPECT_FALSE(hud_->inGameMaxLoadBar->Owner().ActiveInHierarchy());
   TapStart();
   EXPECT_FALSE(Shown(hud_->roadBtn)) << "the drawing controls go";
-  EXPECT_TRUE(hud_->inGameMaxLoadBar->Owner().ActiveSelf());
+  EXPECT_TRUE(hud_->inGameMaxLoadBar->Owner().ActiveInHierarchy()) << "the meter shows, track and all";
+  EXPECT_TRUE(hud_->inGameMaxLoadBarMax->Owner().ActiveInHierarchy());
   int frames = 0;
   for (; frames < 200 && !Shown(hud_->inGameQuitBtn); ++frames) StepFrame();
   EXPECT_NEAR(frames * platform::Time::FixedDelta(), Q::UI::PolyUIMgr::kQuitAfter, 0.05f);
@@ -111,6 +115,7 @@ TEST_F(HudTest, TheRunFaceShowsTheQuitButtonAfterOneAndAHalfSecondsAndItsTapRetu
   ASSERT_TRUE(StepUntilState("drawing"));
   StepFrames(2);
   EXPECT_EQ(hud_->curState(), "Draw");
+  EXPECT_FALSE(hud_->inGameMaxLoadBarMax->Owner().ActiveInHierarchy()) << "the meter hides with drawing";
   EXPECT_FALSE(Shown(hud_->inGameQuitBtn));
   EXPECT_TRUE(Shown(hud_->roadBtn));
   // A run quit before its time never shows the button on the drawing face.
@@ -243,6 +248,10 @@ TEST_F(HudTest, APopUpRunsTheAnswerTappedOnceAndClosesWithItsBackdrop) {
     EXPECT_FALSE(pop.ActiveSelf());
     EXPECT_FALSE(backdrop.ActiveSelf());
   }
+  // Every return to drawing hands the pop-ups their backdrop again: it keeps one close handler.
+  const std::size_t handlers = hud_->popBg->onClick.Count();
+  for (int i = 0; i < 3; ++i) hud_->Init();
+  EXPECT_EQ(hud_->popBg->onClick.Count(), handlers);
 }
 
 TEST_F(HudTest, ALoadLineStandsJustInFrontOfItsViewWithTheLoadForItsShader) {

@@ -1,8 +1,11 @@
 // The level lessons of the packed content, played with scripted touches through the event system on the stepped
 // clock: each lesson's steps are completed in turn where its guidance points, and what the steps do on the player's
 // behalf (choosing the material, laying the member, deleting, moving a joint, revealing controls) is checked on the
-// live game; a missed drop steps back, and the road lesson's last tap starts the run.
+// live game; a missed drop steps back, and the road lesson's last tap starts the run, which the car wins; a road that
+// stops halfway drops it into the water.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "gfx_test.h"
 #include "minigames/base/load_mgr.h"
@@ -14,6 +17,9 @@
 #include "minigames/bridge/game/lua_host.h"
 #include "minigames/bridge/game/progress_mgr.h"
 #include "minigames/bridge/grid/grid_mgr.h"
+#include "minigames/bridge/level/level_parts.h"
+#include "minigames/bridge/level/poly_level.h"
+#include "minigames/bridge/level/poly_level_mgr.h"
 #include "minigames/bridge/tutorial/lessons.h"
 #include "minigames/host/ifgame.h"
 #include "minigames/toolkit/bridge/lua_host.h"
@@ -116,6 +122,13 @@ class LessonPlayTest : public hrx::test::GfxTest {
     return n;
   }
 
+  // Steps a run on the fixed clock until it is judged, at most 20 s of game time; gives the state it ends in.
+  std::string StepWhileRunning() {
+    const int most = static_cast<int>(20 / platform::Time::FixedDelta());
+    for (int i = 0; i < most && Progress().curState() == "running"; ++i) StepFrame();
+    return Progress().curState();
+  }
+
   std::shared_ptr<mq::IFGame> game_;
 };
 
@@ -143,6 +156,26 @@ TEST_F(LessonPlayTest, TheRoadLessonLaysTheRoadAndStartsTheRun) {
   EXPECT_TRUE(mgr.isFinished);
   for (int i = 0; i < 200 && Progress().curState() != "running"; ++i) StepFrame();
   EXPECT_EQ(Progress().curState(), "running") << "the start button's click began the run";
+  // The car drives off the grass over the road to the flag.
+  EXPECT_EQ(StepWhileRunning(), "win");
+}
+
+TEST_F(LessonPlayTest, ARoadThatStopsHalfwayDropsTheCarIntoTheWater) {
+  auto& mgr = Open(1);
+  mgr.Finished(true);
+  StepFrame();
+  auto& grid = *Z::ZelGame::GetMgr<Q::GridMgr>();
+  Q::GridPoint* loose = nullptr;
+  grid.GetOrCreatePoint({6, 0, 0}, loose);
+  ASSERT_NE(loose, nullptr);
+  ASSERT_NE(Graph().CreateBar(*Graph().roadPrefab, *grid.allPoints.Get({0, 0}), *loose), nullptr);
+  Progress().BeginRun();
+  for (int i = 0; i < 100 && Progress().curState() != "running"; ++i) StepFrame();
+  ASSERT_EQ(Progress().curState(), "running");
+  EXPECT_EQ(StepWhileRunning(), "fail");
+  StepFrames(2);
+  Draw();
+  Keep("bridge_fail");
 }
 
 TEST_F(LessonPlayTest, TheMovingLessonDeletesMovesAndStepsBackOnAMiss) {

@@ -38,9 +38,11 @@ constexpr float kSettleSeconds = 1e-17f;  // of a fixed step: a nudge that puts 
 constexpr float kSfxSeconds = 1;
 
 // The editor's grid: a line every metre in the material's colour and, while "_ClampToggle" is 1, the reach of the
-// running gesture around "_PointWorldPos" (radius "_ClampDistance"), a faint disc inside a bright ring.
+// running gesture around "_PointWorldPos" (radius "_ClampDistance"), a faint disc inside a bright ring. The image's
+// own colour alpha fades all of it, so the grid switch hides the surface's drawing.
 constexpr const char* kGridFragment = R"(
 in vec3 vWorldPos;
+in vec4 vColor;
 uniform vec4 _Color;
 uniform float _ClampToggle;
 uniform vec4 _PointWorldPos;
@@ -58,18 +60,17 @@ void main() {
     colour = mix(colour, reach, reach.a);
     colour = mix(colour, vec4(1.0, 0.62, 0.1, 1.0), ring);
   }
-  fragColor = colour;
+  fragColor = vec4(colour.rgb, colour.a * vColor.a);
 }
 )";
 
-[[maybe_unused]] const bool g_gridShader = [] {
-  platform::Scene::AddBeforeFirstLoadHook([] {
-    platform::Shader::Register(
-        BarCreatorUIMgr::kGridShader, platform::Shader::CommonVertexSource(), kGridFragment,
-        {platform::BlendMode::kAlpha, platform::CullMode::kOff, false, true, platform::kTransparentQueue});
-  });
-  return true;
-}();
+// Registered on first use: the game may open after the client's first scene has long been loaded.
+platform::Shader& GridShader() {
+  if (platform::Shader* found = platform::Shader::Find(BarCreatorUIMgr::kGridShader)) return *found;
+  return platform::Shader::Register(
+      BarCreatorUIMgr::kGridShader, platform::Shader::CommonVertexSource(), kGridFragment,
+      {platform::BlendMode::kAlpha, platform::CullMode::kOff, false, true, platform::kTransparentQueue});
+}
 
 Vector2 XY(platform::Vector3 v) { return {v.x, v.y}; }
 
@@ -190,7 +191,7 @@ void BarCreatorUIMgr::Describe(platform::Type<BarCreatorUIMgr>& type) {
 void BarCreatorUIMgr::OnFirstFrame() {
   // The grid material draws the grid and the reach circle whatever shader it was authored with.
   if (platform::Material* mat = gridMat.Get()) {
-    if (platform::Shader* grid = platform::Shader::Find(kGridShader)) mat->SetShader(*grid);
+    mat->SetShader(GridShader());
   }
   ZelG::ZelGame::RegisterOnAsyncInited(platform::Bind(this, &BarCreatorUIMgr::InitStep));
 }

@@ -98,7 +98,7 @@ class BarCreatorUIMgr : public ZelG::ZelBehaviourSingleton<BarCreatorUIMgr>,
   static constexpr float kPanRate = -500;  // against the finger, per screen width and second
   static constexpr float kPinchRate = 0.15f;
   static constexpr float kMouseZoomRate = 0.5f;
-  // The shader of `gridMat`, registered before the first scene loads: grid lines and the reach circle.
+  // The shader of `gridMat`, registered when the editor first runs: grid lines and the reach circle.
   static constexpr const char* kGridShader = "QoVedeRedodu/Grid";
 
   platform::Vector2 cursorPos{0, 0};

@@ -171,7 +171,9 @@ void PopUIView::Run(bool answer) {
 
 void PopUIView::SetBg(platform::Button* backdrop) {
   bg = platform::Handle<platform::Button>(backdrop);
-  if (!backdrop) return;
+  // Each return to drawing hands the same backdrop again; it takes one close handler.
+  if (!backdrop || hookedBg_.Get() == backdrop) return;
+  hookedBg_ = bg;
   platform::Handle<PopUIView> self(this);
   backdrop->onClick.Add([self] {
     if (self && self->Owner().ActiveSelf()) self->Close();
@@ -230,12 +232,10 @@ void PressureBarView::SetPressure(platform::Vector3 from, platform::Vector3 to, 
   const float z = Transform().Position().z + kLift;
   const platform::Vector3 points[] = {{from.x, from.y, z}, {to.x, to.y, z}};
   line->SetPositions(points);
-  line->SetPropertyBlockFloat("_IsBreak", isBroken ? 1.0f : 0.0f);
-  line->SetPropertyBlockFloat("_Pressure", maxLoadPercent);
-  if (matBlock) {
-    matBlock->SetFloat("_IsBreak", isBroken ? 1.0f : 0.0f);
-    matBlock->SetFloat("_Pressure", maxLoadPercent);
-  }
+  if (!matBlock) matBlock = std::make_unique<platform::MaterialPropertyBlock>();
+  matBlock->SetFloat("_IsBreak", isBroken ? 1.0f : 0.0f);
+  matBlock->SetFloat("_Pressure", maxLoadPercent);
+  line->SetPropertyBlock(*matBlock);
 }
 
 void PolyUIMgr::Describe(platform::Type<PolyUIMgr>& type) {
@@ -429,22 +429,34 @@ void PolyUIMgr::EnterDraw() {
   if (lastBtn && lastBtn->btn) lastBtn->btn->onClick.Invoke();
   SetDrawControls(true);
   Show(inGameQuitBtn.Get(), false);
-  Show(inGameMaxLoadBar.Get(), false);
-  Show(inGameMaxLoadText.Get(), false);
+  ShowLoadMeter(false);
   if (PolyLevel* level = CurLevel()) {
     if (level->levelIndex <= 5) Show(ropeBtn.Get(), false);
     if (level->levelIndex <= 8) Show(steelBtn.Get(), false);
   }
   // The level's lesson locks again what the lines above showed, also after it has finished.
   if (auto* tutorials = OptionalMgr<TutorialMgr>()) {
+    PolyLevel* level = CurLevel();
+    tutorials->curTutorial =
+        platform::Handle<Tutorial>(dynamic_cast<Tutorial*>(level ? FindTutorialOf(*level) : nullptr));
     if (Tutorial* lesson = tutorials->curTutorial.Get()) lesson->OnBack();
   }
 }
 
+void PolyUIMgr::ShowLoadMeter(bool shown) {
+  // The meter's track and peak lie with its fill under one node, which shows and hides with it.
+  if (platform::FilledImage* bar = inGameMaxLoadBar.Get()) {
+    bar->Owner().SetActive(shown);
+    platform::Transform* meter = bar->Transform().Parent();
+    if (meter && meter != &Transform() && !meter->Owner().GetComponent<platform::Canvas>())
+      meter->Owner().SetActive(shown);
+  }
+  Show(inGameMaxLoadText.Get(), shown);
+}
+
 void PolyUIMgr::EnterRun() {
   SetDrawControls(false);
-  Show(inGameMaxLoadBar.Get(), true);
-  Show(inGameMaxLoadText.Get(), true);
+  ShowLoadMeter(true);
   platform::Routines::Stop(this, "ShowQuit");
   platform::Routines::Start(this, ShowQuitLater(), "ShowQuit");
 }

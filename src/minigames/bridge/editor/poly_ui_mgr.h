@@ -98,6 +98,7 @@ class PopUIView : public ZelG::ZelBehaviour {
  private:
   void Run(bool answer);
   platform::Tween scale_;
+  platform::Handle<platform::Button> hookedBg_;  // the backdrop that already closes this pop-up
 };
 
 // A member's load drawn as a two-point line a little in front of it.
@@ -169,6 +170,7 @@ class PolyUIMgr : public ZelG::ZelBehaviourSingleton<PolyUIMgr> {
   void SetUp();
   void EnterDraw();
   void EnterRun();
+  void ShowLoadMeter(bool shown);
   void SetDrawControls(bool shown);
   void ApplyToggleLook(PolyUIToggle* toggle, bool on, const std::string& label, platform::Sprite* onPicture,
                        platform::Sprite* offPicture);

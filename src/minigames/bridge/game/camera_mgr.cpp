@@ -117,8 +117,9 @@ void VibrationMgr::Describe(platform::Type<VibrationMgr>& type) {
 
 bool VibrationMgr::Gate() {
   if (!isOn) return false;
-  if (!ZelG::ZelGame::Instance()) return false;
-  return ZelG::ZelGame::GetMgr<ZelG::FpsMgr>() != nullptr;
+  // A slow game drops its haptics; without a frame-rate meter only the switch counts.
+  ZelG::FpsMgr* meter = ZelG::ZelGame::Instance() ? ZelG::ZelGame::GetMgr<ZelG::FpsMgr>() : nullptr;
+  return !(meter && static_cast<float>(meter->fps) < minFps);
 }
 
 bool VibrationMgr::PlayPreset(HapticType) { return Gate(); }
