@@ -9,7 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iterator>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "minigames/bridge/editor/supports_mgr.h"
@@ -187,20 +190,56 @@ struct PlainCar {
   b2Body* wheels[2];
 };
 
+// The layers of the game side and the pairs it keeps apart, as Box2D filter bits, so that both sides meet the same
+// pairs: points 10, road 12, wood 14, ground 15, cars and wheels 18.
+constexpr std::pair<int, int> kApart[] = {{10, 12}, {10, 14}, {10, 18}, {14, 14}, {14, 18}, {12, 14}, {12, 12}};
+b2Filter LayerFilter(int layer) {
+  b2Filter filter;
+  filter.categoryBits = static_cast<std::uint16_t>(1u << (layer - 8));
+  filter.maskBits = 0;
+  for (int other : {10, 12, 14, 15, 18}) {
+    const bool apart = std::any_of(std::begin(kApart), std::end(kApart), [&](std::pair<int, int> p) {
+      return (p.first == layer && p.second == other) || (p.first == other && p.second == layer);
+    });
+    if (!apart) filter.maskBits |= static_cast<std::uint16_t>(1u << (other - 8));
+  }
+  return filter;
+}
+
+// A fixture as the game side makes one (density 1, friction 0.4) on its layer.
+void AddShape(b2Body* body, const b2Shape& shape, int layer) {
+  b2FixtureDef def;
+  def.shape = &shape;
+  def.density = 1;
+  def.friction = 0.4f;
+  def.filter = LayerFilter(layer);
+  body->CreateFixture(&def);
+}
+
+// The body's mass as the game side gives it: the shapes' spread kept, the total set.
+void SetMass(b2Body* body, float mass) {
+  b2MassData data;
+  body->GetMassData(&data);
+  data.I = (data.I - data.mass * b2Dot(data.center, data.center)) * (mass / data.mass) +
+           mass * b2Dot(data.center, data.center);
+  data.mass = mass;
+  body->SetMassData(&data);
+}
+
 void BM_PlainRunFrame(benchmark::State& state) {
   const Layout l = MakeLayout();
   b2World world(b2Vec2(0, -9.81f));
-  b2Filter none;
-  none.maskBits = 0;
   std::vector<b2Body*> points;
   for (std::size_t i = 0; i < l.points.size(); ++i) {
     b2BodyDef def;
     def.type = l.Anchor(static_cast<int>(i)) ? b2_staticBody : b2_dynamicBody;
+    def.angularDamping = 0.05f;
     def.position = l.points[i];
     b2Body* body = world.CreateBody(&def);
     b2CircleShape circle;
     circle.m_radius = 0.2f;
-    body->CreateFixture(&circle, 1)->SetFilterData(none);
+    AddShape(body, circle, 10);
+    if (def.type == b2_dynamicBody) SetMass(body, 2);
     points.push_back(body);
   }
   struct Member {
@@ -217,13 +256,19 @@ void BM_PlainRunFrame(benchmark::State& state) {
     const b2Vec2 d = l.points[e] - a;
     b2BodyDef def;
     def.type = b2_dynamicBody;
+    def.angularDamping = 0.05f;
     def.position = a + 0.5f * d;
     def.angle = std::atan2(d.y, d.x);
     b2Body* bar = world.CreateBody(&def);
+    // A road is its whole length by 0.3; a beam stops 0.3 short of each end and is a unit deep, as the members'
+    // colliders are.
     b2PolygonShape box;
-    box.SetAsBox(0.5f * d.Length(), 0.15f);
-    b2Fixture* f = bar->CreateFixture(&box, 1);
-    if (!l.Road(m)) f->SetFilterData(none);
+    if (l.Road(m))
+      box.SetAsBox(0.5f * d.Length(), 0.15f);
+    else
+      box.SetAsBox(0.5f * (d.Length() - 0.6f), 0.5f);
+    AddShape(bar, box, l.Road(m) ? 12 : 14);
+    SetMass(bar, d.Length());
     b2RevoluteJointDef jd;
     jd.Initialize(bar, points[s], a);
     auto* start = static_cast<b2RevoluteJoint*>(world.CreateJoint(&jd));
@@ -236,25 +281,30 @@ void BM_PlainRunFrame(benchmark::State& state) {
     def.position = {x, -5};
     b2PolygonShape box;
     box.SetAsBox(10, 5);
-    world.CreateBody(&def)->CreateFixture(&box, 1);
+    AddShape(world.CreateBody(&def), box, 15);
   }
   std::vector<PlainCar> cars;
   for (float x : kCarX) {
     b2BodyDef def;
     def.type = b2_dynamicBody;
+    def.angularDamping = 0.05f;
     def.position = {x, 0.95f};
     PlainCar car{world.CreateBody(&def), {}};
     b2PolygonShape box;
     box.SetAsBox(1, 0.3f);
-    car.body->CreateFixture(&box, 1);
+    AddShape(car.body, box, 18);
+    SetMass(car.body, 4);
     for (int i = 0; i < 2; ++i) {
       def.position = {x + (i ? 0.7f : -0.7f), 0.4f};
       car.wheels[i] = world.CreateBody(&def);
       b2CircleShape circle;
       circle.m_radius = 0.4f;
-      car.wheels[i]->CreateFixture(&circle, 1)->SetFriction(0.4f);
+      AddShape(car.wheels[i], circle, 18);
+      SetMass(car.wheels[i], 1);
+      // The wheel joint's spring of 2 Hz, damped 0.7, on the car's up axis.
       b2WheelJointDef wd;
       wd.Initialize(car.body, car.wheels[i], car.wheels[i]->GetPosition(), b2Vec2(0, 1));
+      b2LinearStiffness(wd.stiffness, wd.damping, 2, 0.7f, car.body, car.wheels[i]);
       world.CreateJoint(&wd);
     }
     cars.push_back(car);

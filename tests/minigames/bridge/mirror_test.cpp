@@ -3,6 +3,8 @@
 // hidden, as it no longer steps, until it is made again.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "bridge_fixture.h"
 #include "minigames/bridge/mirror/mirror_world.h"
 #include "platform/render/renderers.h"
@@ -36,10 +38,8 @@ class MirrorTest : public BridgeGameTest {
   Q::CopyMgr* copies_ = nullptr;
 };
 
-// Disabled: the mirror stays active after its member is deleted. Its step takes a mirror that finds a
-// PhysicObject2D in its parents for a car's own mirror and keeps it, and the lookup finds the mirror's own disabled
-// PhysicObject2D, which the clone keeps from its member, so the mirror never goes back to its pool.
-TEST_F(MirrorTest, DISABLED_AMemberDeletedWithoutAnObstacleGivesItsMirrorBackInTheNextPhysicsStep) {
+// The mirror keeps its clone's disabled PhysicObject2D: that one must not count as the car a car's own mirror rides.
+TEST_F(MirrorTest, AMemberDeletedWithoutAnObstacleGivesItsMirrorBackInTheNextPhysicsStep) {
   auto& source = Member("Wood");
   Q::PhysicObject3D* mirror = Mirror(source);
   ASSERT_NE(mirror, nullptr);
@@ -93,6 +93,23 @@ TEST_F(MirrorTest, ACopyWhoseMemberIsHiddenStaysHiddenUntilMadeAgain) {
   ASSERT_NE(again, nullptr);
   StepFrame();
   EXPECT_TRUE(again->Owner().ActiveSelf()) << "made again, it shows";
+}
+
+TEST_F(MirrorTest, ACopyTakesItsMembersShadowAndEnabledFlagsEachFrame) {
+  auto& source = Member("Wood");
+  auto& render = *source.GetComponent<platform::MeshRenderer>();
+  platform::Handle<Q::Copy2D> copy;
+  Q::Copy2D* made = copies_->CreateCopy2("Wood-Copy", render, nullptr, copy);
+  ASSERT_NE(made, nullptr);
+  auto* own = made->Owner().GetComponent<platform::MeshRenderer>();
+  ASSERT_NE(own, nullptr);
+  for (const auto [receive, enabled] : {std::pair{false, true}, std::pair{true, false}, std::pair{true, true}}) {
+    render.receiveShadows = receive;
+    render.enabled = enabled;
+    StepFrame();
+    EXPECT_EQ(own->receiveShadows, receive);
+    EXPECT_EQ(own->enabled, enabled);
+  }
 }
 
 }  // namespace

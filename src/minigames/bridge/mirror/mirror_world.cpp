@@ -107,7 +107,10 @@ void Copy2D::OnLateFrame() {
     if (auto* mgr = OptionalMgr<CopyMgr>()) mgr->RemoveCopy(*this);
     return;
   }
-  if (own) own->enabled = source->enabled;
+  if (own) {
+    own->receiveShadows = source->receiveShadows;
+    own->enabled = source->enabled;
+  }
   const bool active = source->Owner().ActiveInHierarchy();
   if (Owner().ActiveSelf() != active) Owner().SetActive(active);
   platform::Transform& from = source->Transform();
@@ -193,7 +196,9 @@ void PhysicObject3D::OnFixedStep() {
   PhysicObject2D* source = p2d.Get();
   if (!source) {
     // A car's own mirror stays on its car.
-    if (worldMgr && Transform().Parent() && Owner().GetComponentInParent<PhysicObject2D>()) return;
+    // (The mirror's own PhysicObject2D, kept disabled from its clone, does not count.)
+    platform::Transform* parent = Transform().Parent();
+    if (worldMgr && parent && parent->Owner().GetComponentInParent<PhysicObject2D>()) return;
     p2d = {};
     Physic3DWorldMgr::Back(*this);
     return;
