@@ -1092,8 +1092,7 @@ struct World {
         const Pose pose{FromBt(t.getOrigin()), FromBt(t.getRotation())};
         if (!(pose == entry->written)) {
           Transform& transform = rb.Transform();
-          transform.SetPosition(pose.position);
-          transform.SetRotation(pose.rotation);
+          transform.SetPositionAndRotation(pose.position, pose.rotation);
           // What the transform reads back may differ in the last bit; that is what the next step compares with.
           entry->written = PoseOf(transform);
           entry->seenAt = transform.ChangeCount();

@@ -153,6 +153,7 @@ struct BodyEntry {
   AngleCache angle;
   bool massDirty = true;
   float mass = -1;
+  b2BodyType type = b2_staticBody;  // the body's own, kept here so that the walks after the sync need not load it
 };
 
 // What the library's joint was made from: a change of any of it makes the joint anew.
@@ -228,7 +229,7 @@ struct ColliderSlot {
 struct JointSlot {
   Joint2D* joint;
   JointEntry* entry;
-  JointFacts* facts;
+  JointFacts facts;
 };
 
 template <typename Slot, typename Key>
@@ -275,7 +276,6 @@ struct World2D {
   std::unordered_map<Rigidbody2D*, BodyEntry> bodies;
   std::uint64_t bodiesVersion = 0;  // moves on whenever a body joins or leaves the world
   std::unordered_map<Joint2D*, JointEntry> joints;
-  std::unordered_map<Joint2D*, JointFacts> jointFacts;
   std::vector<BodySlot> bodyWalk;
   std::vector<ColliderSlot> colliderWalk;
   std::vector<JointSlot> jointWalk;
@@ -397,13 +397,15 @@ struct World2D {
       entry.written = pose;
       entry.seenAt = transform.ChangeCount();
       entry.massDirty = true;
+      entry.type = b2_staticBody;
     }
     b2Body& body = *entry.body;
     const b2BodyType type = rb.bodyType == RigidbodyType2D::kDynamic     ? b2_dynamicBody
                             : rb.bodyType == RigidbodyType2D::kKinematic ? b2_kinematicBody
                                                                          : b2_staticBody;
-    if (body.GetType() != type) {
+    if (entry.type != type) {
       body.SetType(type);
+      entry.type = type;
       entry.massDirty = true;
     }
     // A body out of the simulation keeps its pose and shapes but neither moves, collides nor is found by queries.
@@ -447,7 +449,7 @@ struct World2D {
     if (!Physics2DAccess::HasMoveTarget(rb) || !entry.body) return;
     Physics2DAccess::HasMoveTarget(rb) = false;
     const b2Vec2 target = ToB2(Physics2DAccess::MoveTarget(rb));
-    if (entry.body->GetType() == b2_kinematicBody && seconds > 0) {
+    if (entry.type == b2_kinematicBody && seconds > 0) {
       entry.afterMove = entry.body->GetLinearVelocity();
       entry.body->SetLinearVelocity((1 / seconds) * (target - entry.body->GetPosition()));
       entry.body->SetAwake(true);
@@ -587,7 +589,7 @@ struct World2D {
   void SyncMass() {
     for (auto [rb, bodyEntry] : bodyWalk) {
       BodyEntry& entry = *bodyEntry;
-      if (!entry.body || entry.body->GetType() != b2_dynamicBody) continue;
+      if (!entry.body || entry.type != b2_dynamicBody) continue;
       if (!entry.massDirty && entry.mass == rb->mass) continue;
       entry.body->ResetMassData();
       b2MassData data;
@@ -612,7 +614,7 @@ struct World2D {
       SyncCollider(*colliderWalk[i].collider, *colliderWalk[i].entry);
     }
     for (std::size_t i = 0; i < jointWalk.size(); ++i) {
-      SyncJoint(*jointWalk[i].joint, *jointWalk[i].entry, *jointWalk[i].facts);
+      SyncJoint(*jointWalk[i].joint, *jointWalk[i].entry, jointWalk[i].facts);
     }
     SyncMass();
   }
@@ -620,17 +622,18 @@ struct World2D {
   void WriteBack() {
     for (auto [rb, bodyEntry] : bodyWalk) {
       BodyEntry& entry = *bodyEntry;
-      if (!entry.body || entry.body->GetType() == b2_staticBody) continue;
+      if (!entry.body || entry.type == b2_staticBody) continue;
       // Asleep through the whole step: neither its place nor its velocity changed.
       if (!entry.awakeBefore && !entry.body->IsAwake()) continue;
       Transform& transform = rb->Transform();
       const b2Vec2 p = entry.body->GetPosition();
       const Pose pose{{p.x, p.y}, entry.body->GetAngle()};
       if (!(pose == entry.written)) {
-        const float z = transform.Position().z;
-        transform.SetPosition({p.x, p.y, z});
-        if (pose.angle != entry.written.angle) {
-          transform.SetRotation(TurnAboutZ(pose.angle * kDegrees));
+        const Vector3 position{p.x, p.y, transform.Position().z};
+        if (pose.angle == entry.written.angle) {
+          transform.SetPosition(position);
+        } else {
+          transform.SetPositionAndRotation(position, TurnAboutZ(pose.angle * kDegrees));
           // The rotation just written stands for the body's angle: the next step need not read it back as angles.
           entry.angle = {transform.Rotation(), pose.angle, true};
         }
@@ -682,7 +685,7 @@ struct World2D {
   std::vector<Joint2D*> FindBroken(float seconds) {
     std::vector<Joint2D*> broken;
     if (!(seconds > 0)) return broken;
-    for (auto [joint, jointEntry, facts] : jointWalk) {
+    for (const auto& [joint, jointEntry, facts] : jointWalk) {
       const JointEntry& entry = *jointEntry;
       if (!entry.joint) continue;
       const float force = entry.joint->GetReactionForce(1 / seconds).Length();
@@ -881,7 +884,7 @@ void PhysicsWorld2DRemove(Rigidbody2D& body) {
 void PhysicsWorld2DAdd(Joint2D& joint) {
   World2D& w = W();
   if (auto [it, made] = w.joints.try_emplace(&joint); made) {
-    w.jointWalk.push_back({&joint, &it->second, &w.jointFacts[&joint]});
+    w.jointWalk.push_back({&joint, &it->second, {}});
   }
 }
 
@@ -893,7 +896,6 @@ void PhysicsWorld2DRemove(Joint2D& joint) {
   if (it->second.joint) w.world.DestroyJoint(it->second.joint);
   RemoveSlot(w.jointWalk, &JointSlot::joint, &joint);
   w.joints.erase(it);
-  w.jointFacts.erase(&joint);
 }
 
 }  // namespace detail

@@ -253,6 +253,8 @@ class Transform : public Component {
   void SetPosition(Vector3 p);
   Quaternion Rotation() const { return Cached().rotation; }
   void SetRotation(Quaternion q);
+  // The same as SetPosition then SetRotation, with one change mark and one look at the parent.
+  void SetPositionAndRotation(Vector3 position, Quaternion rotation);
   Vector3 EulerAnglesWorld() const { return EulerAngles(Rotation()); }
   Vector3 LossyScale() const { return Cached().scale; }
   Vector3 Forward() const { return platform::Rotate(Rotation(), vec::kForward); }

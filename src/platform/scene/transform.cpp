@@ -67,6 +67,19 @@ void Transform::SetRotation(Quaternion q) {
   SetLocalRotation(parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * q) : q);
 }
 
+void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
+  Vector3 localPosition = position;
+  Quaternion localRotation = rotation;
+  if (parent_) {
+    localPosition = MultiplyPoint(parent_->WorldToLocal(), position);
+    localRotation = glm::normalize(glm::inverse(parent_->Rotation()) * rotation);
+  }
+  if (localPosition == localPosition_ && localRotation == localRotation_) return;
+  localPosition_ = localPosition;
+  localRotation_ = localRotation;
+  Touch();
+}
+
 void Transform::Translate(Vector3 delta, bool world) {
   if (world) SetPosition(Position() + delta);
   else SetPosition(Position() + TransformDirection(delta));

@@ -73,6 +73,24 @@ TEST_F(MirrorTest, ASecondMirrorForOneMemberReplacesTheFirst) {
   EXPECT_EQ(second->Transform().Position(), platform::Vector3(4, 2, 3));
 }
 
+// Without a parent for returned objects the pool leaves the first mirror where it is, still active: it must follow
+// nothing once replaced.
+TEST_F(MirrorTest, AReplacedMirrorStopsFollowingWhereThePoolsKeepNoParent) {
+  Z::ZelGame::GetMgr<Z::ZelPoolMgr>()->poolDefaultParent = {};
+  auto& source = Member("Wood");
+  Q::PhysicObject3D* first = Mirror(source);
+  ASSERT_NE(first, nullptr);
+  platform::Handle<Q::PhysicObject3D> old(first);
+  Q::PhysicObject3D* second = Mirror(source);
+  ASSERT_NE(second, nullptr);
+  ASSERT_NE(second, first);
+  EXPECT_FALSE(first->p2d) << "the replaced mirror follows nothing";
+  source.Transform().SetPosition({7, 1, 0});
+  StepFrames(2);
+  EXPECT_EQ(second->Transform().Position(), platform::Vector3(7, 1, 3));
+  if (old) EXPECT_NE(old->Transform().Position(), platform::Vector3(7, 1, 3)) << "only the new mirror moved along";
+}
+
 TEST_F(MirrorTest, ACopyWhoseMemberIsHiddenStaysHiddenUntilMadeAgain) {
   auto& source = Member("Wood");
   platform::Handle<Q::Copy2D> copy;

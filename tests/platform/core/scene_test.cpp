@@ -430,6 +430,48 @@ TEST_F(HierarchyTest, ChangeCountsFollowTheChainAbove) {
   EXPECT_TRUE(l.HasChanged());
 }
 
+// Placing and turning in one write gives exactly what the two separate writes give, under any chain of parents, and
+// marks a change only when a local value moves.
+TEST_F(HierarchyTest, PlaceAndTurnInOneWriteMatchesTheTwoWrites) {
+  SceneObject& top = SceneObject::Create("top");
+  top.Transform().SetLocalPosition({3, -1, 2});
+  top.Transform().SetLocalRotation(Euler(0, 35, 10));
+  top.Transform().SetLocalScale({2, 0.5f, 1.5f});
+  SceneObject& under = SceneObject::Create("under", &top.Transform());
+  under.Transform().SetLocalPosition({-1, 4, 0});
+  under.Transform().SetLocalRotation(Euler(20, 0, -70));
+  const std::vector<std::pair<const char*, Transform*>> parents = {
+      {"no parent", nullptr},
+      {"moved, turned and scaled parent", &top.Transform()},
+      {"two parents", &under.Transform()}};
+  const std::vector<std::pair<Vector3, Quaternion>> poses = {
+      {{0, 0, 0}, Quaternion(1, 0, 0, 0)}, {{4.25f, -2, 7}, Euler(0, 0, 33.3f)}, {{-8, 1e-3f, 3}, Euler(80, -45, 170)}};
+  for (const auto& [name, parent] : parents) {
+    SCOPED_TRACE(name);
+    Transform& one = SceneObject::Create("one", parent).Transform();
+    Transform& two = SceneObject::Create("two", parent).Transform();
+    for (const auto& [position, rotation] : poses) {
+      one.SetPositionAndRotation(position, rotation);
+      two.SetPosition(position);
+      two.SetRotation(rotation);
+      EXPECT_EQ(one.LocalPosition(), two.LocalPosition());
+      EXPECT_EQ(one.LocalRotation(), two.LocalRotation());
+      EXPECT_EQ(one.Position(), two.Position());
+      EXPECT_EQ(one.Rotation(), two.Rotation());
+    }
+    one.SetHasChanged(false);
+    const std::uint64_t seen = one.ChangeCount();
+    one.SetPositionAndRotation(one.Position(), one.Rotation());
+    if (!parent) {
+      EXPECT_EQ(one.ChangeCount(), seen);  // the same values: nothing moved
+      EXPECT_FALSE(one.HasChanged());
+    }
+    one.SetPositionAndRotation(one.Position() + Vector3(1, 0, 0), one.Rotation());
+    EXPECT_GT(one.ChangeCount(), seen);
+    EXPECT_TRUE(one.HasChanged());
+  }
+}
+
 using SceneLoadTest = hrx::test::SceneTest;
 
 TEST_F(SceneLoadTest, PersistentObjectsSurviveALoad) {

@@ -114,9 +114,8 @@ void Copy2D::OnLateFrame() {
   const bool active = source->Owner().ActiveInHierarchy();
   if (Owner().ActiveSelf() != active) Owner().SetActive(active);
   platform::Transform& from = source->Transform();
-  Transform().SetPosition(from.Position() + (isCreatedInScene ? offsetSelf : CopyOffset()));
+  Transform().SetPositionAndRotation(from.Position() + (isCreatedInScene ? offsetSelf : CopyOffset()), from.Rotation());
   Transform().SetLocalScale(FollowedScale(from));
-  Transform().SetRotation(from.Rotation());
 }
 
 void CopyMgr::Describe(platform::Type<CopyMgr>& type) {
@@ -206,9 +205,8 @@ void PhysicObject3D::OnFixedStep() {
   if (Transform().Parent() == &source->Transform()) return;
   if (Owner().ActiveSelf() != source->Owner().ActiveSelf()) Owner().SetActive(source->Owner().ActiveSelf());
   platform::Transform& from = source->Transform();
-  Transform().SetPosition(from.Position() + offset);
+  Transform().SetPositionAndRotation(from.Position() + offset, from.Rotation());
   Transform().SetLocalScale(FollowedScale(from));
-  Transform().SetRotation(from.Rotation());
 }
 
 void Physic3DWorldMgr::Describe(platform::Type<Physic3DWorldMgr>& type) {
@@ -260,7 +258,12 @@ PhysicObject3D* Physic3DWorldMgr::CreateNew3DPhyObject(const std::string& poolNa
     ZelG::ZelGame::WarmPool(poolName, &proto, kPoolSize);
   }
   if (auto it = dict.find(Key(p2d)); it != dict.end()) {
-    if (PhysicObject3D* old = it->second.Get()) Back(*old);
+    // Cleared first: where the pools keep no parent of their own, a returned mirror stays active and would go on
+    // following the member beside the new one.
+    if (PhysicObject3D* old = it->second.Get()) {
+      old->p2d = {};
+      Back(*old);
+    }
     dict.erase(it);
   }
   auto* p3d = ZelG::ZelGame::PoolObject<PhysicObject3D>(poolName, &Transform());
