@@ -189,8 +189,8 @@ TEST(SplitPack, RefusesLengthsNoFrameCanHave) {
 TEST(TcpConnectionLifecycle, ClosedBeforeItRanItClosesOnceAndNeverStarts) {
   auto handler = std::make_shared<RecordingHandler>();
   int notices = 0;
-  auto connection = HRX::TCPConnection::Create(nullptr, handler, std::make_shared<HRX::CPack>(),
-                                               [&notices](const auto&) { ++notices; }, kKey, 224);
+  auto connection = HRX::TCPConnection::Create(
+      nullptr, handler, std::make_shared<HRX::CPack>(), [&notices](const auto&) { ++notices; }, kKey, 224);
   connection->Close();
   EXPECT_EQ(handler->Events(), (std::vector<std::string>{"disconnected", "close"}));
   EXPECT_EQ(notices, 1);
@@ -420,8 +420,8 @@ TEST_F(TcpTest, ConnectWhileConnectedEndsTheOldConnectionFirst) {
   ASSERT_TRUE(clientHandler->WaitFor("connected"));
   client->Connect("127.0.0.1", server->EndPoint().port, hrx::test::ServerPublicKey(), 10);
   ASSERT_TRUE(clientHandler->WaitFor("connected", 2));
-  EXPECT_EQ(clientHandler->Events(), (std::vector<std::string>{"initialize", "connected", "disconnected", "close",
-                                                               "initialize", "connected"}));
+  EXPECT_EQ(clientHandler->Events(),
+            (std::vector<std::string>{"initialize", "connected", "disconnected", "close", "initialize", "connected"}));
 }
 
 TEST_F(TcpTest, AnAttemptThatFailsWhileANewOneStartsLeavesTheNewOneAlone) {
@@ -604,26 +604,26 @@ TEST_F(TcpTest, ServerDropsClientsWithBadExchanges) {
 }
 
 TEST_F(TcpTest, ConnectTimesOutOnTheRunsClock) {
-  // A listener whose accept queue is full leaves further connects unanswered.
+  // A listener that never accepts: once its accept queue is full, the system drops further connects, which stay
+  // unanswered. Connects are added until one of them is left waiting, so the client's is left waiting too.
   auto listener = HRX::Socket::Create(HRX::AddressFamily::kInterNetwork);
   listener->Bind({HRX::IPAddress::Loopback(), 0});
   listener->Listen(0);
   const HRX::IPEndPoint ep = *listener->LocalEndPoint();
   std::vector<std::shared_ptr<HRX::Socket>> fillers;
-  for (int i = 0; i < 4; ++i) {
+  bool unanswered = false;
+  for (int i = 0; i < 32 && !unanswered; ++i) {
     auto filler = HRX::Socket::Create(HRX::AddressFamily::kInterNetwork);
     filler->BeginConnect(ep);
     fillers.push_back(filler);
+    unanswered = filler->PollConnect(100) == HRX::kSocketInProgress;
   }
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(unanswered) << "every connect to a listener that never accepts was answered";
   clientHandler = std::make_shared<RecordingHandler>();
   client = HRX::TCPClient::Create(clientHandler);
   client->Connect("127.0.0.1", ep.port, hrx::test::ServerPublicKey(), 10);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  if (clientHandler->Count("connect-failed") == 0 && client->Connection() == nullptr &&
-      HRX::IOCPConn::ActiveThreads() > 0) {
-    GTEST_SKIP() << "the system answered the connect; no unanswered connect to time out";
-  }
+  EXPECT_EQ(client->Connection(), nullptr) << "the connect was answered";
   Clock().AdvanceSeconds(9);
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(clientHandler->Count("connect-failed"), 0);
