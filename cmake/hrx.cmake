@@ -2,7 +2,11 @@
 
 find_program(HRX_CCACHE ccache)
 if(HRX_CCACHE)
-  set(CMAKE_CXX_COMPILER_LAUNCHER "${HRX_CCACHE}")
+  # Every clone of the project on a machine shares one cache: paths below the checkout's root are hashed relative to
+  # it, and the working folder (which debug information names) is left out of the hash.
+  find_program(HRX_ENV env REQUIRED)
+  set(CMAKE_CXX_COMPILER_LAUNCHER
+    "${HRX_ENV}" "CCACHE_BASEDIR=${PROJECT_SOURCE_DIR}" "CCACHE_NOHASHDIR=true" "${HRX_CCACHE}")
 endif()
 
 find_program(HRX_MOLD mold)

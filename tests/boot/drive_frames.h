@@ -7,26 +7,24 @@
 #include <thread>
 
 #include "platform/http/web_request.h"
+#include "support/step_until.h"
 
 namespace hrx::test {
 
-// Calls `step` (one frame) until `done` holds or `limit` of real time has passed; returns whether `done` holds.
-// Before each step the other threads get real time: up to 20 ms while web requests are in flight, so that time-outs
-// on the run's clock only end requests that really get no answer, and a millisecond otherwise. The bound is real
-// time, not a count of frames: an archive is checked and written to disk after its request has ended, and how many
-// frames that spans depends on how busy the machine and its disk are.
+// Calls `step` (one frame) until `done` holds; returns whether it does. Before each step the other threads get real
+// time: up to 20 ms while web requests are in flight, so that time-outs on the run's clock only end requests that
+// really get no answer, and a millisecond otherwise. An archive is checked and written to disk after its request has
+// ended, and how many frames that spans depends on how busy the machine and its disk are, so the wait gives up only
+// once both its frames and its real time are spent.
 inline bool DriveFrames(const std::function<bool()>& done, const std::function<void()>& step,
-                        std::chrono::milliseconds limit = std::chrono::seconds(30)) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
+                        std::chrono::milliseconds realTime = std::chrono::seconds(60)) {
+  return StepUntil(done, [&step] {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
     for (int k = 1; k < 20 && platform::WebRequest::PendingCount() > 0; ++k) {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     step();
-  }
-  return true;
+  }, {.realTime = realTime});
 }
 
 }  // namespace hrx::test

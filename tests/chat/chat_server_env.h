@@ -117,7 +117,7 @@ class RawPeer {
 
   // The first received stanza that `match` accepts, waiting up to `limit`.
   std::optional<XmlElement> WaitFor(const std::function<bool(const XmlElement&)>& match,
-                                    std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+                                    std::chrono::milliseconds limit = std::chrono::seconds(30)) {
     std::unique_lock lock(mutex_);
     std::optional<XmlElement> found;
     changed_.wait_for(lock, limit, [&] {

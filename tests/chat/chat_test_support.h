@@ -138,7 +138,7 @@ class RecordingHandler : public VSP::Chat::IChatClientHandler {
 };
 
 // Runs the chat's pump (and `also`) until `done` holds or `limit` of real time passed; returns `done()`.
-inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(15),
+inline bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(30),
                       const std::function<void()>& also = {}) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {

@@ -191,7 +191,7 @@ class ChannelTest : public hrx::test::ClientTest {
     peer->Start();
   }
 
-  // Runs the fixed-step pumps until `done` or five seconds.
+  // Runs the fixed-step pumps until `done`, for as long as the transport's own wait allows.
   bool PumpUntil(const std::function<bool()>& done) {
     return hrx::test::WaitUntil([&] {
       HRX::ThreadMgr::FixedUpdate();

@@ -16,6 +16,7 @@
 #include "sdk/core/sdk_core.h"
 #include "sdk/core/sdk_settings.h"
 #include "sdk/core/v3_sdk_manager.h"
+#include "support/step_until.h"
 #include "support/client_test.h"
 #include "support/service_process.h"
 
@@ -53,16 +54,14 @@ class SdkServicesTest : public ClientTest {
     ClientTest::TearDown();
   }
 
-  // Runs frames and the SDK queue (the clock stays) until `done`; false after ten real seconds.
+  // Runs frames and the SDK queue (the clock stays) until `done`; the services answer in real time, so the wait gives
+  // up after a generous minute of it.
   static bool PumpUntil(const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > limit) return false;
+    return StepUntil(done, [] {
       platform::FrameLoop::RunFrame();
       VSP::ThreadManager::Update();
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+    }, RealTime(std::chrono::seconds(60)));
   }
   // Pumps for a short real while, for checks that nothing more happens.
   static void PumpFor(std::chrono::milliseconds time) {

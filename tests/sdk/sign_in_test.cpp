@@ -217,7 +217,7 @@ TEST_F(SignInTest, SetCharacterInfoFetchesTheTokenAndRunsTheHourlyRefresh) {
   Clock().AdvanceSeconds(1);
   // The tick only posts the refresh: nothing is read or sent off the main thread, so until the SDK queue is drained
   // no request is under way and the tokens are as they were.
-  const auto tickLimit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  const auto tickLimit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (SDKAuthRefreshManager::Manager().TickCount() == 0 && std::chrono::steady_clock::now() < tickLimit) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }

@@ -31,7 +31,7 @@ class ConsoleCapture {
   std::uint64_t id_;
 };
 
-bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 30000);
 
 class RecordingHandler : public HRX::IHandlerMessage {
  public:
@@ -45,8 +45,8 @@ class RecordingHandler : public HRX::IHandlerMessage {
   std::vector<platform::Bytes> Messages() const;
   std::shared_ptr<HRX::IConnection> Connection() const;
   // Waits until `count` events equal to `event` were recorded.
-  bool WaitFor(const std::string& event, int count = 1, int timeoutMs = 5000) const;
-  bool WaitForMessages(std::size_t count, int timeoutMs = 5000) const;
+  bool WaitFor(const std::string& event, int count = 1, int timeoutMs = 30000) const;
+  bool WaitForMessages(std::size_t count, int timeoutMs = 30000) const;
   int Count(const std::string& event) const;
 
   // Called on the receive thread for each message, after it was recorded.

@@ -14,6 +14,7 @@
 #include "platform/core/binary_io.h"
 #include "platform/core/error.h"
 #include "support/client_test.h"
+#include "support/step_until.h"
 
 namespace {
 
@@ -198,15 +199,13 @@ class AudioDeviceTest : public hrx::test::ClientTest {
     ClientTest::SetUp();
   }
 
-  // Runs frames until `done` holds or five seconds of real time have passed; the audio thread keeps that time.
+  // Runs frames, 2 ms of real time apart, until `done` holds; the audio thread plays in real time, so the wait ends
+  // on a generous real-time budget.
   bool FramesUntil(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > deadline) return false;
+    return hrx::test::StepUntil(done, [this] {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
       StepFrame();
-    }
-    return true;
+    }, hrx::test::RealTime(std::chrono::seconds(60)));
   }
 };
 

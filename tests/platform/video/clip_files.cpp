@@ -6,6 +6,7 @@
 
 #include "platform/io/files.h"
 #include "platform/scene/frame_loop.h"
+#include "support/step_until.h"
 
 namespace hrx::test {
 
@@ -27,13 +28,14 @@ void WriteBytes(const std::filesystem::path& file, const platform::Bytes& bytes)
 }
 
 bool RunFramesUntil(const std::function<bool()>& done, double seconds) {
-  const auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  while (std::chrono::steady_clock::now() < until) {
+  const auto limit = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::duration<double>(seconds));
+  bool stepped = false;
+  // A frame runs before the first look, so a wait for nothing still gives the workers one frame.
+  return StepUntil([&] { return stepped && done(); }, [&] {
+    if (stepped) std::this_thread::sleep_for(std::chrono::milliseconds(2));
     platform::FrameLoop::RunFrame();
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-  }
-  return false;
+    stepped = true;
+  }, RealTime(limit));
 }
 
 int MarkCentre(const hrx::clips::ClipSettings& clip, std::span<const platform::Color32> pixels) {

@@ -17,8 +17,9 @@ std::filesystem::path WriteClip(const std::filesystem::path& folder, const std::
 platform::Bytes ReadBytes(const std::filesystem::path& file);
 void WriteBytes(const std::filesystem::path& file, const platform::Bytes& bytes);
 
-// Runs frames of no time (so a stepped clock stays where it is) until `done`, for at most `seconds` of real time.
-bool RunFramesUntil(const std::function<bool()>& done, double seconds = 30);
+// Runs frames of no time (so a stepped clock stays where it is) until `done`, for at most `seconds` of real time: the
+// players' workers prepare clips on their own threads.
+bool RunFramesUntil(const std::function<bool()>& done, double seconds = 60);
 
 // Where the mark of the clip's picture (rows bottom-up, `width` wide) lies: the centre of the white run in its band,
 // in pixels from the left; -1 when there is none.

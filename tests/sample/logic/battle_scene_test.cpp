@@ -31,6 +31,7 @@
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene.h"
 #include "support/service_process.h"
+#include "support/step_until.h"
 
 namespace {
 
@@ -59,12 +60,11 @@ class BattleSceneTest : public hrx::test::BootTest {
     AB::Assets::SetAssetRootPath(server_->Url("/dlc/android/1"));
     AB::Assets::SetDynamicAssetRootPath(server_->Url("/dynamic/android/1/"));
     auto init = AB::Assets::Initialize(true, true, false, false);
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!(init.IsDone() && AB::Bundles::IsDynamicBundleInitialized())) {
-      ASSERT_LT(std::chrono::steady_clock::now(), until);
-      StepFrame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_TRUE(hrx::test::StepUntil([&] { return init.IsDone() && AB::Bundles::IsDynamicBundleInitialized(); },
+                                     [this] {
+                                       std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                                       StepFrame();
+                                     }));
     init.Result();
     auto fetch = platform::ArchiveWebRequest::Get(AB::Helper::GetDynamicABDataPath("battle.ab"),
                                                   AB::Bundles::GetHash128("battle.ab"));

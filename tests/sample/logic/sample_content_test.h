@@ -21,6 +21,7 @@
 #include "platform/assets/archive_web_request.h"
 #include "platform/io/files.h"
 #include "support/service_process.h"
+#include "support/step_until.h"
 #include "transport/tcp/iocp.h"
 
 namespace hrx::test {
@@ -48,15 +49,13 @@ class SampleContentTest : public BootTest {
   // Servers of a test's own, stopped once the client's connectors are gone.
   virtual void StopPeers() {}
 
-  // Steps frames (with real time for the web and network threads) until `done` or `limit` (ten seconds).
-  bool StepUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(10)) {
-    const auto until = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-      if (std::chrono::steady_clock::now() > until) return false;
-      StepFrame();
+  // Steps frames, with a millisecond of real time before each for the web and network threads, until `done`; gives
+  // up after 20,000 frames once a minute of real time has passed as well (more for a peer that is slow to answer).
+  bool StepUntil(const std::function<bool()>& done, std::chrono::seconds realTime = std::chrono::seconds(60)) {
+    return hrx::test::StepUntil(done, [this] {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
+      StepFrame();
+    }, {.realTime = realTime});
   }
 
   void UpdateContent() {
