@@ -7,6 +7,7 @@
 
 #include "platform/core/run_local.h"
 #include "platform/io/files.h"
+#include "platform/render/render_pipeline.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene.h"
 
@@ -29,6 +30,8 @@ void ClientTest::SetUp() {
   platform::Paths::SetPersistentData(folder_ / "persistent");
   platform::Paths::SetReadOnlyData(folder_ / "data");
   platform::Paths::SetTemporaryCache(folder_ / "cache");
+  // Tests step far more frames than they look at: only the frames they capture are shaded (see GfxTest::Draw).
+  platform::RenderPipeline::SetSparseDrawing(true);
 }
 
 void ClientTest::TearDown() {

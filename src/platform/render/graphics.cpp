@@ -31,7 +31,7 @@ void Graphics::Blit(Texture& source, RenderTexture* target) {
   auto& state = *g_blit;
   Material& material = BlitMaterial();
   BindRenderTarget(target);
-  glDisable(GL_SCISSOR_TEST);
+  gpu::Scissor();
   // The quad covers clip space from corner to corner, so no camera is needed.
   const Color32 white{255, 255, 255, 255};
   const UiVertex corners[4] = {{{-1, -1, 0}, {0, 0}, white},

@@ -37,6 +37,10 @@ struct PipelineState {
   Event<> frameDrawn;
   int drawCalls = 0;
   int drawCallsLastFrame = 0;
+  bool sparse = false;          // frames are drawn into one pixel unless asked for whole
+  bool wholeNext = false;       // the next frame is drawn whole all the same
+  bool onePixelFrame = false;   // the frame being drawn is a sparse one
+  bool onePixelTarget = true;   // the bound target is one that a sparse frame draws into one pixel
   std::int64_t frames = 0;
   QuadBatch sprites;
   QuadBatch blit;
@@ -226,8 +230,7 @@ bool Replaces(const Shader& replacement, std::string_view tag, const Shader* own
 }
 
 void ClearTarget(const Camera& camera, Rect pixels) {
-  glEnable(GL_SCISSOR_TEST);
-  glScissor(GLint(pixels.x), GLint(pixels.y), GLsizei(pixels.width), GLsizei(pixels.height));
+  gpu::Scissor(&pixels);
   glDepthMask(GL_TRUE);
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glStencilMask(0xff);
@@ -238,7 +241,7 @@ void ClearTarget(const Camera& camera, Rect pixels) {
     bits |= GL_COLOR_BUFFER_BIT;
   }
   if (camera.clearFlags != CameraClear::kNothing) glClear(bits);
-  glDisable(GL_SCISSOR_TEST);
+  gpu::Scissor();
 }
 
 void DrawSky(Camera& camera, QuadBatch& batch, const Matrix4& viewProj) {
@@ -327,6 +330,29 @@ int RenderPipeline::DrawCalls() { return g_pipeline->drawCallsLastFrame; }
 std::int64_t RenderPipeline::FramesDrawn() { return g_pipeline->frames; }
 
 void gpu::CountDrawCall() { ++g_pipeline->drawCalls; }
+
+void gpu::TargetBound(const RenderTexture* target) {
+  auto& p = *g_pipeline;
+  p.onePixelTarget = !target || target == &Display::ScreenTarget() || target == p.effectPictures[0].Get() ||
+                     target == p.effectPictures[1].Get() || target == p.depthPicture.Get();
+  if (p.onePixelFrame) Scissor();
+}
+
+void gpu::Scissor(const Rect* pixels) {
+  if (g_pipeline->onePixelFrame && g_pipeline->onePixelTarget) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(0, 0, 1, 1);
+  } else if (pixels) {
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(GLint(pixels->x), GLint(pixels->y), GLsizei(pixels->width), GLsizei(pixels->height));
+  } else {
+    glDisable(GL_SCISSOR_TEST);
+  }
+}
+
+void RenderPipeline::SetSparseDrawing(bool sparse) { g_pipeline->sparse = sparse; }
+bool RenderPipeline::SparseDrawing() { return g_pipeline->sparse; }
+void RenderPipeline::DrawNextFrameWhole() { g_pipeline->wholeNext = true; }
 
 namespace {
 
@@ -558,7 +584,7 @@ void PrepareShadows(Camera& camera) {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glBindFramebuffer(GL_FRAMEBUFFER, p.shadowFramebuffer);
   glViewport(0, 0, size * columns, size * rows);
-  glDisable(GL_SCISSOR_TEST);
+  gpu::Scissor();
   glDepthMask(GL_TRUE);
   glClearDepthf(1);
   glClear(GL_DEPTH_BUFFER_BIT);
@@ -659,7 +685,7 @@ void RenderPipeline::RenderCamera(Camera& camera, Shader* replacement, std::stri
     RenderTexture* destination =
         isLast ? target : &EffectPicture(source == g_pipeline->effectPictures[0].Get() ? 1 : 0, width, height);
     BindRenderTarget(destination);
-    glDisable(GL_SCISSOR_TEST);
+    gpu::Scissor();
     glClearColor(0, 0, 0, 1);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     // Handles: an effect may destroy the camera, another effect or itself.
@@ -687,7 +713,7 @@ void RenderPipeline::Blit(Texture& source, RenderTexture* destination, Material&
   auto& p = *g_pipeline;
   p.pass = pass;
   BindRenderTarget(destination);
-  glDisable(GL_SCISSOR_TEST);
+  gpu::Scissor();
   glDisable(GL_DEPTH_TEST);
   // The quad covers clip space from corner to corner, so no camera is needed.
   const Color32 white{255, 255, 255, 255};
@@ -939,8 +965,11 @@ void RaiseVisibility() {
 void RenderPipeline::RenderFrame() {
   auto& p = *g_pipeline;
   p.drawCalls = 0;
+  p.onePixelFrame = p.sparse && !p.wholeNext && p.frameDrawn.Empty();
+  p.wholeNext = false;
   RenderTexture& screen = Display::ScreenTarget();
   BindRenderTarget(&screen);
+  gpu::Scissor();
   glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
   glDepthMask(GL_TRUE);
   glStencilMask(0xff);
@@ -963,6 +992,8 @@ void RenderPipeline::RenderFrame() {
   p.debugOverlay.Invoke();
   p.frameDrawn.Invoke();
   Display::Present();
+  p.onePixelFrame = false;
+  gpu::Scissor();
   BindRenderTarget(RenderTexture::Active());
   p.drawCallsLastFrame = p.drawCalls;
   ++p.frames;

@@ -50,6 +50,14 @@ class RenderPipeline {
   // animate by.
   static double ShaderTime();
 
+  // For runs that step many frames and look at few of them (whole games played on a stepped clock): while on, each
+  // frame is drawn into the bottom-left pixel of every target it draws to. Every camera, pass, callback and draw call
+  // still runs, so what the scene does is what a whole frame makes it do, but hardly a pixel is shaded. A frame with
+  // frame-drawn listeners, or one asked for with DrawNextFrameWhole, is drawn whole. Off at the start of a run.
+  static void SetSparseDrawing(bool sparse);
+  static bool SparseDrawing();
+  static void DrawNextFrameWhole();
+
   // Draw calls issued while the last frame was drawn.
   static int DrawCalls();
   // Frames drawn in this run.

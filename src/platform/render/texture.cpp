@@ -8,6 +8,7 @@
 #include "platform/io/files.h"
 #include "platform/render/display.h"
 #include "platform/render/gl.h"
+#include "platform/render/gpu.h"
 #include "platform/render/image_codec.h"
 #include "platform/scene/frame_loop.h"
 
@@ -531,6 +532,7 @@ void BindRenderTarget(RenderTexture* target) {
   RenderTexture& t = target ? *target : Display::ScreenTarget();
   glBindFramebuffer(GL_FRAMEBUFFER, t.DrawFramebuffer());
   glViewport(0, 0, t.Width(), t.Height());
+  gpu::TargetBound(&t);
 }
 
 }  // namespace platform

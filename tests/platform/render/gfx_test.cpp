@@ -22,6 +22,7 @@ void GfxTest::TearDown() {
 }
 
 void GfxTest::Draw() {
+  platform::RenderPipeline::DrawNextFrameWhole();
   StepFrame();
   if (frame_) platform::AssetStore::Release(frame_);
   frame_ = &platform::ScreenCapture::CaptureAsTexture();

@@ -1,5 +1,6 @@
 // A client test that draws: a small fixed screen, pixel reads of the last drawn frame and screenshots kept in the
-// build folder.
+// build folder. Frames are drawn sparsely (see ClientTest): only Draw() shades a whole frame,
+// so a test that reads the screen another way asks for the frame with RenderPipeline::DrawNextFrameWhole first.
 #pragma once
 
 #include <string>

@@ -54,6 +54,56 @@ TEST_F(RenderTest, CameraClearsItsViewportAndDrawsAMeshWhereItProjects) {
   EXPECT_TRUE(Near(Pixel(kWidth / 2, kHeight / 2 + 42), {20, 30, 60, 255}));
 }
 
+// A sparsely drawn frame runs every camera and draw call but shades only the corner pixel; a frame asked for whole, or
+// one with a frame-drawn listener, is drawn whole, and the switch off draws every frame whole again.
+TEST_F(RenderTest, SparseFramesDrawEverythingIntoOnePixelUnlessAskedForWhole) {
+  ASSERT_TRUE(platform::RenderPipeline::SparseDrawing()) << "the test fixture draws sparsely";
+  auto& camera = MakeCamera();
+  camera.orthographic = true;
+  camera.orthographicSize = 3;
+  MakeBox({0, 0, 0}, platform::Color::Red());
+  const auto screen = [] {
+    platform::Texture& picture = platform::ScreenCapture::CaptureAsTexture();
+    const Color32 corner = picture.GetPixel(0, 0);
+    const Color32 middle = picture.GetPixel(kWidth / 2, kHeight / 2);
+    platform::AssetStore::Release(&picture);
+    return std::pair{corner, middle};
+  };
+  const Color32 background{20, 30, 60, 255};
+  const Color32 red{255, 0, 0, 255};
+  Draw();
+  ASSERT_TRUE(Near(screen().second, red));
+
+  camera.backgroundColor = platform::Color::White();
+  StepFrame();
+  EXPECT_EQ(platform::RenderPipeline::DrawCalls(), 1) << "the box is still drawn";
+  EXPECT_TRUE(Near(screen().first, {255, 255, 255, 255})) << "the corner pixel is cleared";
+  EXPECT_TRUE(Near(screen().second, red)) << "the middle keeps the last whole frame's box";
+
+  platform::RenderPipeline::DrawNextFrameWhole();
+  camera.backgroundColor = platform::Color::FromBytes(20, 30, 60);
+  MakeBox({0, 0, 0}, platform::Color::Blue()).Transform().SetPosition({0, 0, -1});
+  StepFrame();
+  EXPECT_TRUE(Near(screen().second, {0, 0, 255, 255}));
+  EXPECT_TRUE(Near(screen().first, background));
+
+  int heard = 0;
+  platform::Delegate<void()> listener = [&heard] { ++heard; };
+  platform::RenderPipeline::FrameDrawn().Add(listener);
+  camera.backgroundColor = platform::Color::White();
+  StepFrame();
+  EXPECT_EQ(heard, 1);
+  EXPECT_TRUE(Near(screen().first, {255, 255, 255, 255}));
+  EXPECT_TRUE(Near(screen().second, {0, 0, 255, 255}));
+  platform::RenderPipeline::FrameDrawn().Remove(listener);
+
+  platform::RenderPipeline::SetSparseDrawing(false);
+  camera.backgroundColor = platform::Color::Green();
+  StepFrame();
+  StepFrame();
+  EXPECT_TRUE(Near(screen().first, {0, 255, 0, 255})) << "whole frames again";
+}
+
 TEST_F(RenderTest, APropertyBlockOverridesTheSharedMaterialForOneRenderer) {
   auto& camera = MakeCamera();
   camera.orthographic = true;

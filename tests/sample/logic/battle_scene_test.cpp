@@ -148,8 +148,13 @@ TEST_F(BattleSceneTest, TheTroopsBecomeActorsAndTheSkillTimelinePlaysOnThem) {
 
   // Game seconds since the timeline started, in frames of 0.02 s.
   int at = 2;
+  // The last frame is drawn whole: it is the one kept.
   const auto until = [&](double seconds) {
-    for (; at < static_cast<int>(seconds * 50); ++at) StepFrame();
+    const int end = static_cast<int>(seconds * 50);
+    for (; at < end; ++at) {
+      if (at + 1 == end) platform::RenderPipeline::DrawNextFrameWhole();
+      StepFrame();
+    }
   };
   until(3.95);
   Keep("battle_scene_fireball");

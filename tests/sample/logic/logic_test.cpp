@@ -937,6 +937,7 @@ TEST_F(SampleLogicTest, TheHudPlaysTheSampleVideoAndTheCaptureButtonSavesTheScre
   platform::WriteFileAtomic(file, std::string_view("an older capture"));
   platform::PointerEventData click;
   button->OnPointerClick(click);
+  platform::RenderPipeline::DrawNextFrameWhole();  // the frame the capture reads
   StepFrame();
   platform::Texture& saved = platform::Texture::FromFile(file);
   ASSERT_EQ(saved.Width(), platform::Screen::Width());

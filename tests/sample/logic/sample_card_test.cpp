@@ -18,6 +18,7 @@
 #include "platform/assets/archive_web_request.h"
 #include "platform/io/files.h"
 #include "platform/render/camera.h"
+#include "platform/render/render_pipeline.h"
 #include "platform/render/screen_capture.h"
 #include "platform/ui/canvas.h"
 #include "sample_content_test.h"
@@ -56,6 +57,7 @@ class SampleCardTest : public hrx::test::SampleContentTest {
 
   // Draws a frame and reads the screen; the pixel under a world point of the card.
   platform::Color32 PixelAt(platform::Vector3 world) {
+    platform::RenderPipeline::DrawNextFrameWhole();
     StepFrame();
     if (picture_) platform::AssetStore::Release(picture_);
     picture_ = &platform::ScreenCapture::CaptureAsTexture();
