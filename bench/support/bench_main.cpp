@@ -2,6 +2,7 @@
 // declared through ratios.h from the same run's figures. Exits non-zero when a benchmark stopped with an error, a
 // set-up step failed or nothing ran, so that a run once of every program catches one that no longer works.
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
@@ -94,6 +95,8 @@ void PrintLine(const std::string& what, const std::string& how, const double* va
 // Keeps every run's times and counters while the console reporter prints as usual.
 class Reporter : public benchmark::ConsoleReporter {
  public:
+  explicit Reporter(OutputOptions options) : ConsoleReporter(options) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       Figures figures{run.GetAdjustedRealTime(), run.GetAdjustedCPUTime(), run.error_occurred, {}};
@@ -180,6 +183,21 @@ std::vector<char*> Arguments(int argc, char** argv) {
   return args;
 }
 
+// Counters as columns as always; colours only on a terminal, unless --benchmark_color says otherwise (a reporter of
+// one's own does not see that flag).
+benchmark::ConsoleReporter::OutputOptions Options(int argc, char** argv) {
+  bool colour = isatty(STDOUT_FILENO) != 0;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    constexpr std::string_view kFlag = "--benchmark_color=";
+    if (!arg.starts_with(kFlag)) continue;
+    const std::string_view value = arg.substr(kFlag.size());
+    if (value == "true" || value == "yes" || value == "1" || value == "always") colour = true;
+    if (value == "false" || value == "no" || value == "0" || value == "never") colour = false;
+  }
+  return colour ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular;
+}
+
 }  // namespace
 
 bool TimeRatio(std::string what, std::string measured, std::string baseline, Target target, TimeOf time) {
@@ -225,7 +243,7 @@ int main(int argc, char** argv) {
   for (const auto& step : Declared().before) {
     if (!step()) return 1;
   }
-  Reporter reporter;
+  Reporter reporter(Options(argc, argv));
   const std::size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintPromises();
   for (const auto& step : Declared().after) step();
