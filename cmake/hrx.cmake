@@ -79,11 +79,13 @@ function(hrx_test name)
 endfunction()
 
 # hrx_bench(NAME SOURCES ... DEPS ...)
+# One Google Benchmark program; the shared main (support/bench_main.cpp) prints its ratio lines. Every benchmark joins
+# the target hrx_benchmarks and the list bench/benchmarks.txt, which scripts/run_benchmarks and scripts/bench_ratios run.
 function(hrx_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
-  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/bench)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} hrx_bench_main)
+  set_property(GLOBAL APPEND PROPERTY HRX_BENCH_TARGETS ${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
 endfunction()
 

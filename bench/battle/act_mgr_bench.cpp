@@ -12,7 +12,7 @@
 #include "battle/act/act_mgr.h"
 #include "battle/act/act_set.h"
 #include "battle/act/data/act_set_data.h"
-#include "support/ratio_reporter.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -94,13 +94,10 @@ void BM_PlainVirtualUpdates(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainVirtualUpdates);
 
-}  // namespace
+// The promises, printed after the runs by the shared main.
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::TimeRatio("act engine frame", "BM_ActMgrUpdate", "BM_PlainVirtualUpdates", hrx::bench::AtMost(2));
+  return true;
+}();
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  hrx::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("act engine frame", "BM_ActMgrUpdate", "BM_PlainVirtualUpdates", "<= 2");
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace

@@ -12,15 +12,15 @@
 #include <vector>
 
 #include "battle/act/act_mgr.h"
-#include "battle/act/act_track_effect.h"
 #include "battle/act/act_set.h"
+#include "battle/act/act_track_effect.h"
 #include "battle/act/data/act_set_data.h"
 #include "battle/act/properties_parameter.h"
 #include "battle/act/track/track_mgr.h"
 #include "battle/actors/actor_mgr.h"
 #include "framework/resources/asset_bundle_layer.h"
 #include "platform/assets/template.h"
-#include "support/ratio_reporter.h"
+#include "support/ratios.h"
 #include "toolkit/battle_base/track_info.h"
 
 namespace {
@@ -43,8 +43,8 @@ class BenchLayer final : public HRX::IAssetBundleLayer {
       track.RouteCurve = platform::KeyframeCurve({{0, 0, 1, 1}, {1, 1, 1, 1}});
       if (i >= 1) track.YMoveCurve = platform::KeyframeCurve({{0, 0, 56, 56}, {1, 0, -56, -56}});
       if (i >= 2) {
-        track.ZMoveCurve = platform::KeyframeCurve({{0, 0, 31, 31}, {0.25f, 5, 0, 0}, {0.5f, 0, -31, -31},
-                                                    {0.75f, -5, 0, 0}, {1, 0, 31, 31}});
+        track.ZMoveCurve = platform::KeyframeCurve(
+            {{0, 0, 31, 31}, {0.25f, 5, 0, 0}, {0.5f, 0, -31, -31}, {0.75f, -5, 0, 0}, {1, 0, 31, 31}});
       }
       if (i >= 3) track.XMoveCurve = platform::KeyframeCurve({{0, 0, 0, 0}, {0.5f, 3, 0, 0}, {1, 0, 0, 0}});
       list.assets.push_back(path);
@@ -159,13 +159,11 @@ void BM_PlainCurveLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainCurveLoop);
 
-}  // namespace
+// The promises, printed after the runs by the shared main.
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::TimeRatio("projectiles along their tracks", "BM_TrackEffectStep", "BM_PlainCurveLoop",
+                        hrx::bench::AtMost(2));
+  return true;
+}();
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  hrx::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("projectiles along their tracks", "BM_TrackEffectStep", "BM_PlainCurveLoop", "<= 2");
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace

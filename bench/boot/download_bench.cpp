@@ -30,7 +30,7 @@
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
-#include "support/ratio_reporter.h"
+#include "support/ratios.h"
 
 extern char** environ;
 
@@ -68,7 +68,8 @@ struct Content {
         x ^= x << 13;
         x ^= x >> 7;
         x ^= x << 17;
-        for (std::size_t k = 0; k < 8 && b + k < kBundleBytes; ++k) text.bytes[b + k] = static_cast<std::uint8_t>(x >> (8 * k));
+        for (std::size_t k = 0; k < 8 && b + k < kBundleBytes; ++k)
+          text.bytes[b + k] = static_cast<std::uint8_t>(x >> (8 * k));
       }
       writer.Add(text);
       const platform::Bytes bytes = writer.Finish();
@@ -198,14 +199,14 @@ void BM_CurlAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_CurlAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-}  // namespace
+// The promises, printed after the runs by the shared main.
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::BeforeRuns([] {
+    platform::Console::SetEcho(false);
+    return true;
+  });
+  hrx::bench::ThroughputRatio("download", "BM_UpgradeChangedBundles", "BM_CurlAlone", hrx::bench::AtLeast(0.7));
+  return true;
+}();
 
-int main(int argc, char** argv) {
-  platform::Console::SetEcho(false);
-  benchmark::Initialize(&argc, argv);
-  hrx::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintThroughputRatio("download", "BM_UpgradeChangedBundles", "BM_CurlAlone", ">= 0.7");
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace

@@ -8,7 +8,7 @@
 #include "platform/core/run_local.h"
 #include "platform/core/text_format.h"
 #include "platform/io/files.h"
-#include "support/ratio_report.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -79,8 +79,8 @@ void BM_HashMapInsertPerEntry(benchmark::State& state) {
 }
 BENCHMARK(BM_HashMapInsertPerEntry)->Unit(benchmark::kMillisecond);
 
-[[maybe_unused]] const bool g_ratio = hrx::bench::AddRatio(
-    {"merge 2 x 20,000 bundles and list changes / 40,000 map inserts", "BM_MergeAndChangeList",
-     "BM_HashMapInsertPerEntry", 3.0});
+[[maybe_unused]] const bool g_ratio =
+    hrx::bench::TimeRatio("merge 2 x 20,000 bundles and list changes / 40,000 map inserts", "BM_MergeAndChangeList",
+                          "BM_HashMapInsertPerEntry", hrx::bench::AtMost(3.0), hrx::bench::TimeOf::kCpu);
 
 }  // namespace

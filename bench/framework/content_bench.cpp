@@ -13,7 +13,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "support/ratio_reporter.h"
 #include "framework/json/json_text.h"
 #include "framework/localization/localization_mgr.h"
 #include "framework/localization/localization_table.h"
@@ -21,6 +20,7 @@
 #include "platform/assets/asset.h"
 #include "platform/core/console.h"
 #include "platform/core/run_local.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -33,10 +33,10 @@ std::string MakeDocument(int seed) {
   for (int i = 0; doc.size() < kDocumentChars - 200; ++i) {
     if (i > 0) doc += ",";
     const int n = seed * 100000 + i;
-    doc += R"({"id":)" + std::to_string(n) + R"(,"name":"unit_)" + std::to_string(n) +
-           R"( \"elite\"\n","power":)" + std::to_string(n % 977) + "." + std::to_string(n % 89) +
-           R"(,"alive":)" + (n % 2 ? "true" : "false") + R"(,"owner":null,"pos":[)" + std::to_string(n % 640) + "," +
-           std::to_string(n % 480) + R"(],"tags":["a","b"]})";
+    doc += R"({"id":)" + std::to_string(n) + R"(,"name":"unit_)" + std::to_string(n) + R"( \"elite\"\n","power":)" +
+           std::to_string(n % 977) + "." + std::to_string(n % 89) + R"(,"alive":)" + (n % 2 ? "true" : "false") +
+           R"(,"owner":null,"pos":[)" + std::to_string(n % 640) + "," + std::to_string(n % 480) +
+           R"(],"tags":["a","b"]})";
   }
   return doc + "]";
 }
@@ -146,17 +146,15 @@ void BM_HashMapLookUp(benchmark::State& state) {
 }
 BENCHMARK(BM_HashMapLookUp);
 
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::BeforeRuns([] {
+    platform::Console::SetEcho(false);
+    return true;
+  });
+  hrx::bench::TimeRatio("json", "BM_JsonTextDeserialize", "BM_NlohmannParse", hrx::bench::AtMost(2));
+  hrx::bench::TimeRatio("localization", "BM_LocalizationMgrGet", "BM_HashMapLookUp", hrx::bench::AtMost(2));
+  hrx::bench::AfterRuns([] { platform::EndRun(); });
+  return true;
+}();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  platform::Console::SetEcho(false);
-  benchmark::Initialize(&argc, argv);
-  hrx::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("json", "BM_JsonTextDeserialize", "BM_NlohmannParse", "<= 2");
-  reporter.PrintRatio("localization", "BM_LocalizationMgrGet", "BM_HashMapLookUp", "<= 2");
-  benchmark::Shutdown();
-  platform::EndRun();
-  return 0;
-}

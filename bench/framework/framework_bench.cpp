@@ -11,9 +11,7 @@
 #include <time.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -25,6 +23,7 @@
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -149,30 +148,11 @@ void BM_RegistryAgainstPlainLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_RegistryAgainstPlainLoop)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (auto it = run.counters.find("ratio"); it != run.counters.end()) ratios[run.benchmark_name()] = it->second;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  void PrintRatio(const std::string& name, const char* what, const char* promise) {
-    for (const auto& [run, ratio] : ratios) {
-      if (run.rfind(name, 0) == 0) std::printf("%s: %s = %.3f (promise: %s)\n", run.c_str(), what, ratio, promise);
-    }
-  }
-  std::map<std::string, double> ratios;
-};
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::CounterRatio("worst undisturbed frame / (budget + 1 ms)", "BM_AutomaticCallsKeepToTheBudget",
+                           hrx::bench::AtMost(1));
+  hrx::bench::CounterRatio("per-frame registry / plain loop", "BM_RegistryAgainstPlainLoop", hrx::bench::AtMost(1.5));
+  return true;
+}();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("BM_AutomaticCallsKeepToTheBudget", "worst undisturbed frame / (budget + 1 ms)", "<= 1");
-  reporter.PrintRatio("BM_RegistryAgainstPlainLoop", "per-frame registry / plain loop", "<= 1.5");
-  benchmark::Shutdown();
-  return 0;
-}

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "support/ratio_reporter.h"
 #include "framework/log/log_writer.h"
 #include "platform/io/files.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -76,15 +76,11 @@ void BM_OneBufferedStream(benchmark::State& state) {
 }
 BENCHMARK(BM_OneBufferedStream)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::TimeRatio("log file", "BM_LogWriterFourThreads/real_time", "BM_OneBufferedStream/real_time",
+                        hrx::bench::AtMost(2));
+  hrx::bench::AfterRuns([] { std::filesystem::remove_all(Folder()); });
+  return true;
+}();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  hrx::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("log file", "BM_LogWriterFourThreads/real_time", "BM_OneBufferedStream/real_time", "<= 2");
-  std::filesystem::remove_all(Folder());
-  benchmark::Shutdown();
-  return 0;
-}

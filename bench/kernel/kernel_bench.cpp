@@ -12,13 +12,13 @@
 #include <unordered_map>
 #include <vector>
 
-#include "support/ratio_reporter.h"
 #include "kernel/data_manager.h"
 #include "kernel/pool_util.h"
 #include "kernel/timer.h"
 #include "kernel/world/attribute.h"
 #include "kernel/world/object_manager.h"
 #include "platform/core/random.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -151,17 +151,13 @@ void BM_HashMapFind(benchmark::State& state) {
 }
 BENCHMARK(BM_HashMapFind);
 
+// The promises, printed after the runs by the shared main.
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::TimeRatio("pool", "BM_PoolSpwanUnSpwan", "BM_MakeDestroy", hrx::bench::Below(1));
+  hrx::bench::TimeRatio("timer", "BM_TimerUpdate", "BM_PlainRecordPass", hrx::bench::AtMost(2));
+  hrx::bench::TimeRatio("property", "BM_AttributePropertyReadWrite", "BM_PlainArrayReadWrite", hrx::bench::AtMost(3));
+  hrx::bench::TimeRatio("objects", "BM_ObjectManagerGetObject", "BM_HashMapFind", hrx::bench::AtMost(2));
+  return true;
+}();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  hrx::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("pool", "BM_PoolSpwanUnSpwan", "BM_MakeDestroy", "< 1");
-  reporter.PrintRatio("timer", "BM_TimerUpdate", "BM_PlainRecordPass", "<= 2");
-  reporter.PrintRatio("property", "BM_AttributePropertyReadWrite", "BM_PlainArrayReadWrite", "<= 3");
-  reporter.PrintRatio("objects", "BM_ObjectManagerGetObject", "BM_HashMapFind", "<= 2");
-  benchmark::Shutdown();
-  return 0;
-}

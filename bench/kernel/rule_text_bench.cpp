@@ -16,7 +16,7 @@
 #include "kernel/rules/damage.h"
 #include "kernel/rules/rule_serializer.h"
 #include "platform/core/random.h"
-#include "support/ratio_reporter.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -105,11 +105,13 @@ BENCHMARK(BM_ParseRuleTexts)->Unit(benchmark::kMillisecond);
 
 // Splits text at every separator of the list into out; views only. Only the separators' first characters are
 // looked for, as the reader does.
-void SplitInto(std::string_view text, std::initializer_list<std::string_view> seps, std::vector<std::string_view>& out) {
+void SplitInto(std::string_view text, std::initializer_list<std::string_view> seps,
+               std::vector<std::string_view>& out) {
   char firsts[8];
   std::size_t firstCount = 0;
   for (std::string_view sep : seps) {
-    if (firstCount < sizeof firsts && std::string_view(firsts, firstCount).find(sep.front()) == std::string_view::npos) {
+    if (firstCount < sizeof firsts &&
+        std::string_view(firsts, firstCount).find(sep.front()) == std::string_view::npos) {
       firsts[firstCount++] = sep.front();
     }
   }
@@ -171,13 +173,10 @@ void BM_SplitRuleTexts(benchmark::State& state) {
 }
 BENCHMARK(BM_SplitRuleTexts)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+// The promises, printed after the runs by the shared main.
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::TimeRatio("rule texts", "BM_ParseRuleTexts", "BM_SplitRuleTexts", hrx::bench::AtMost(3));
+  return true;
+}();
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  hrx::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("rule texts", "BM_ParseRuleTexts", "BM_SplitRuleTexts", "<= 3");
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace

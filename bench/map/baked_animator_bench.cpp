@@ -26,7 +26,7 @@
 #include "platform/render/renderers.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene.h"
-#include "support/ratio_reporter.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -165,19 +165,15 @@ bool SameFrames() {
   return true;
 }
 
-}  // namespace
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::BeforeRuns([] {
+    if (SameFrames()) return true;
+    std::fprintf(stderr, "error: the baked animators and the plain loop disagree\n");
+    return false;
+  });
+  hrx::bench::TimeRatio("baked animators / plain clip times, 10,000 units", "BM_BakedAnimators", "BM_PlainClipTimes",
+                        hrx::bench::AtMost(3));
+  return true;
+}();
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  if (!SameFrames()) {
-    std::printf("the baked animators and the plain loop disagree\n");
-    return 1;
-  }
-  hrx::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("baked animators / plain clip times, 10,000 units", "BM_BakedAnimators", "BM_PlainClipTimes",
-                      "at most 3");
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace

@@ -29,11 +29,13 @@
 #include "map/view/lod/city_lod_manager.h"
 #include "map_writer.h"
 #include "platform/core/clock.h"
+#include "platform/core/console.h"
 #include "platform/core/run_local.h"
 #include "platform/render/camera.h"
 #include "platform/render/renderers.h"
 #include "sample_map.h"
 #include "sample_world_host.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -265,5 +267,16 @@ void BM_BuildingLOD(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildingLOD)->Unit(benchmark::kMillisecond);
 
+[[maybe_unused]] const bool g_ratios = [] {
+  // The host has bare instances and no templates, so the ground reports every tile's missing template on the console,
+  // with the border clamp curves that the in-memory sample world leaves out; the climb measures without them.
+  hrx::bench::BeforeRuns([] {
+    platform::Console::SetEcho(false);
+    return true;
+  });
+  hrx::bench::CounterRatio("building level of detail over the climb / plain arrays", "BM_BuildingLOD",
+                           hrx::bench::AtMost(2));
+  return true;
+}();
+
 }  // namespace
-BENCHMARK_MAIN();

@@ -18,7 +18,7 @@
 #include "map/core/runtime/base_object.h"
 #include "map/layers/complex_grid/complex_grid_layer_data.h"
 #include "platform/core/run_local.h"
-#include "support/ratio_reporter.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -131,10 +131,9 @@ struct Setup {
     ModelTemplateLODInfo lodInfo;
     for (int s = 0; s < kSizes; ++s) {
       const float size = 20.0f * static_cast<float>(s + 1);
-      templates.push_back(std::make_unique<ModelTemplate>(1 + s, "bench/object", platform::Rect{-size / 2, -size / 2,
-                                                                                                 size, size},
-                                                          false, ModelTemplate::Children{},
-                                                          ModelTemplate::ChildTransforms{}, &lodInfo, false));
+      templates.push_back(std::make_unique<ModelTemplate>(
+          1 + s, "bench/object", platform::Rect{-size / 2, -size / 2, size, size}, false, ModelTemplate::Children{},
+          ModelTemplate::ChildTransforms{}, &lodInfo, false));
     }
     const MapLayerDataHeader header(900, "LayerDecoration", kCells, kCells, kCell, kCell, GridType::Rectangle,
                                     {0, 0, 0});
@@ -201,15 +200,11 @@ void BM_Move(benchmark::State& state) {
 BENCHMARK(BM_Move<true>)->Name("BM_ComplexGridMove")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Move<false>)->Name("BM_PlainEnterLeave")->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+// The promises, printed after the runs by the shared main.
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::TimeRatio("complex grid viewport move / plain loop over the cells that enter and leave",
+                        "BM_ComplexGridMove", "BM_PlainEnterLeave", hrx::bench::AtMost(2));
+  return true;
+}();
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  hrx::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("complex grid viewport move / plain loop over the cells that enter and leave",
-                      "BM_ComplexGridMove", "BM_PlainEnterLeave", "at most 2");
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace

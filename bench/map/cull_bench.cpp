@@ -20,7 +20,7 @@
 #include "map/core/cull_manager.h"
 #include "platform/core/run_local.h"
 #include "platform/math/math.h"
-#include "support/ratio_reporter.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -229,21 +229,16 @@ void Sizes(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_Cull<true>)->Name("BM_CullGrid")->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Cull<false>)->Name("BM_PlainCells")->Apply(Sizes)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  hrx::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+[[maybe_unused]] const bool g_ratios = [] {
   for (int size : kSizes) {
     for (int step : kSteps) {
       const std::string args = "/objects:" + std::to_string(size) + "/step:" + std::to_string(step);
       const std::string what =
           "cull grid / plain cells, " + std::to_string(size) + " objects, " + std::to_string(step) + " units a frame";
-      reporter.PrintRatio(what.c_str(), "BM_CullGrid" + args, "BM_PlainCells" + args, "at most 1.5");
+      hrx::bench::TimeRatio(what, "BM_CullGrid" + args, "BM_PlainCells" + args, hrx::bench::AtMost(1.5));
     }
   }
-  benchmark::Shutdown();
-  return 0;
-}
+  return true;
+}();
+
+}  // namespace

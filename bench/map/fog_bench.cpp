@@ -13,7 +13,7 @@
 
 #include "map/layers/fog/split_fog_layer_data.h"
 #include "platform/core/run_local.h"
-#include "support/ratio_reporter.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -99,14 +99,11 @@ void BM_EdgeTilesOnly(benchmark::State& state) {
 BENCHMARK(BM_FogViewportMove)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_EdgeTilesOnly)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+// The promises, printed after the runs by the shared main.
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::TimeRatio("fog viewport move over 1,000 x 1,000 tiles", "BM_FogViewportMove", "BM_EdgeTilesOnly",
+                        hrx::bench::AtMost(2));
+  return true;
+}();
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  hrx::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("fog viewport move over 1,000 x 1,000 tiles", "BM_FogViewportMove", "BM_EdgeTilesOnly",
-                      "at most 2");
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace

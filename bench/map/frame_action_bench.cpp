@@ -16,7 +16,7 @@
 #include "map/core/map_module.h"
 #include "platform/core/clock.h"
 #include "platform/core/run_local.h"
-#include "support/counter_ratio_reporter.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -125,15 +125,10 @@ void BM_SchedulerAgainstPlainQueue(benchmark::State& state) {
 }
 BENCHMARK(BM_SchedulerAgainstPlainQueue)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::CounterRatio("worst frame / (budget + 1 ms)", "BM_FramesKeepTheBudget", hrx::bench::AtMost(1));
+  hrx::bench::CounterRatio("scheduler / plain queue of calls", "BM_SchedulerAgainstPlainQueue", hrx::bench::AtMost(2));
+  return true;
+}();
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  hrx::bench::CounterRatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.Print("BM_FramesKeepTheBudget", "worst frame / (budget + 1 ms)", 1);
-  reporter.Print("BM_SchedulerAgainstPlainQueue", "scheduler / plain queue of calls", 2);
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace

@@ -9,6 +9,7 @@
 #include "map/core/file/map_binary_importer.h"
 #include "map_writer.h"
 #include "platform/core/console.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -23,7 +24,8 @@ config::MapLayerLODConfig Lods() {
 
 // A large map: ground with heights, many objects and big obstacle and region grids.
 std::unique_ptr<config::VellornData> BigMap() {
-  auto data = std::make_unique<config::VellornData>(config::MapWideValues{}, config::BackgroundSetting{}, Version(2, 0));
+  auto data =
+      std::make_unique<config::VellornData>(config::MapWideValues{}, config::BackgroundSetting{}, Version(2, 0));
   int id = 1;
   for (int i = 0; i < 1000; ++i) {
     auto t = std::make_unique<config::ModelTemplate>();
@@ -93,6 +95,8 @@ std::unique_ptr<config::VellornData> BigMap() {
   grid2->config = Lods();
   data->map.mapLayers.push_back(std::move(grid2));
   auto fog = std::make_unique<config::SplitFogLayerData>();
+  fog->rows = kRows;
+  fog->cols = kRows;
   fog->tiles.assign(kRows * kRows, 1);
   fog->config = Lods();
   data->map.mapLayers.push_back(std::move(fog));
@@ -162,11 +166,15 @@ void BM_ReadMapFile(benchmark::State& state) {
     readAndParse += t2 - t1;
   }
   state.counters["MB"] = static_cast<double>(fs::file_size(path)) / 1e6;
-  state.counters["ratio"] = std::chrono::duration<double>(readAndParse).count() /
-                            std::chrono::duration<double>(readOnly).count();
+  state.counters["ratio"] =
+      std::chrono::duration<double>(readAndParse).count() / std::chrono::duration<double>(readOnly).count();
 }
 BENCHMARK(BM_ReadMapFile)->Unit(benchmark::kMillisecond)->MinTime(3);
 
-}  // namespace
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::CounterRatio("map file of about 50 MB read and parsed / read alone", "BM_ReadMapFile",
+                           hrx::bench::AtMost(2));
+  return true;
+}();
 
-BENCHMARK_MAIN();
+}  // namespace

@@ -22,6 +22,7 @@
 #include "map_writer.h"
 #include "platform/assets/template.h"
 #include "platform/core/clock.h"
+#include "platform/core/console.h"
 #include "platform/core/run_local.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh.h"
@@ -29,6 +30,7 @@
 #include "sample_ground.h"
 #include "sample_map.h"
 #include "sample_world_host.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -157,5 +159,16 @@ void BM_FacadeFrameAgainstDirectCalls(benchmark::State& state) {
 }
 BENCHMARK(BM_FacadeFrameAgainstDirectCalls)->Unit(benchmark::kMillisecond);
 
+[[maybe_unused]] const bool g_ratios = [] {
+  // The in-memory sample world leaves out the border clamp curves and the decoration layer's files, which the map
+  // reports on the console at every load; the frames measure without them, and the reports would only fill the table.
+  hrx::bench::BeforeRuns([] {
+    platform::Console::SetEcho(false);
+    return true;
+  });
+  hrx::bench::CounterRatio("map facade frame / direct calls", "BM_FacadeFrameAgainstDirectCalls",
+                           hrx::bench::AtMost(1.2));
+  return true;
+}();
+
 }  // namespace
-BENCHMARK_MAIN();

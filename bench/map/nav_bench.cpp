@@ -16,7 +16,7 @@
 
 #include "map/core/nav/navi_mgr.h"
 #include "platform/core/console.h"
-#include "support/ratio_reporter.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -218,15 +218,15 @@ void BM_DetourPathAndStraightPath1000(benchmark::State& state) {
 BENCHMARK(BM_NavigationRoute1000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DetourPathAndStraightPath1000)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+// The promises, printed after the runs by the shared main.
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::BeforeRuns([] {
+    platform::Console::SetEcho(false);
+    return true;
+  });
+  hrx::bench::TimeRatio("route search and smoothing", "BM_NavigationRoute1000", "BM_DetourPathAndStraightPath1000",
+                        hrx::bench::AtMost(1.5));
+  return true;
+}();
 
-int main(int argc, char** argv) {
-  platform::Console::SetEcho(false);
-  benchmark::Initialize(&argc, argv);
-  hrx::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("route search and smoothing", "BM_NavigationRoute1000", "BM_DetourPathAndStraightPath1000",
-                      "<= 1.5");
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace

@@ -15,7 +15,7 @@
 #include "map/layers/object/map_object_data.h"
 #include "map/layers/object/quad_tree.h"
 #include "platform/core/run_local.h"
-#include "support/ratio_reporter.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -46,9 +46,9 @@ Scene MakeScene() {
   };
   for (int t = 0; t < 10; ++t) {
     const float size = 2 + 2 * static_cast<float>(t);
-    scene.templates.push_back(std::make_shared<ModelTemplate>(
-        t + 1, "bench/box", platform::Rect{-size / 2, -size / 2, size, size}, false, ModelTemplate::Children{},
-        ModelTemplate::ChildTransforms{}, nullptr, false));
+    scene.templates.push_back(
+        std::make_shared<ModelTemplate>(t + 1, "bench/box", platform::Rect{-size / 2, -size / 2, size, size}, false,
+                                        ModelTemplate::Children{}, ModelTemplate::ChildTransforms{}, nullptr, false));
   }
   scene.objects.reserve(kObjects);
   for (int i = 0; i < kObjects; ++i) {
@@ -58,8 +58,8 @@ Scene MakeScene() {
                                                         platform::Vector3{1, 1, 1}, shape, true));
   }
   for (int q = 0; q < kQueries; ++q) {
-    scene.queries.push_back({next() * (kLayerSize - kQuerySize), next() * (kLayerSize - kQuerySize), kQuerySize,
-                             kQuerySize});
+    scene.queries.push_back(
+        {next() * (kLayerSize - kQuerySize), next() * (kLayerSize - kQuerySize), kQuerySize, kQuerySize});
   }
   return scene;
 }
@@ -110,14 +110,11 @@ void BM_LinearScan(benchmark::State& state) {
 BENCHMARK(BM_QuadTreeIntersection)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_LinearScan)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+// The promises, printed after the runs by the shared main.
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::TimeRatio("quad tree query of a 500 m square among 100,000 objects", "BM_QuadTreeIntersection",
+                        "BM_LinearScan", hrx::bench::AtMost(0.1));
+  return true;
+}();
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  hrx::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("quad tree query of a 500 m square among 100,000 objects", "BM_QuadTreeIntersection",
-                      "BM_LinearScan", "at most 0.1");
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "map/game/territory/territory_calculation.h"
-#include "support/ratio_reporter.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -160,15 +160,11 @@ void BM_PlainLabelling(benchmark::State& state) {
 BENCHMARK(BM_TerritoryCalculation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainLabelling)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+// The promises, printed after the runs by the shared main.
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::TimeRatio("territory calculation / plain labelling, 2,000 rectangles of 20 groups",
+                        "BM_TerritoryCalculation", "BM_PlainLabelling", hrx::bench::AtMost(3));
+  return true;
+}();
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  hrx::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("territory calculation / plain labelling, 2,000 rectangles of 20 groups",
-                      "BM_TerritoryCalculation", "BM_PlainLabelling", "at most 3");
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace

@@ -24,6 +24,7 @@
 #include "map/view/camera/map_camera_mgr.h"
 #include "map_writer.h"
 #include "platform/core/clock.h"
+#include "platform/core/console.h"
 #include "platform/core/run_local.h"
 #include "platform/render/camera.h"
 #include "platform/render/mesh.h"
@@ -31,6 +32,7 @@
 #include "sample_ground.h"
 #include "sample_map.h"
 #include "sample_world_host.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -173,5 +175,18 @@ void BM_GroundMoveAgainstPlainPool(benchmark::State& state) {
 }
 BENCHMARK(BM_GroundMoveAgainstPlainPool)->Unit(benchmark::kMillisecond);
 
+[[maybe_unused]] const bool g_ratios = [] {
+  // The in-memory sample world leaves out the border clamp curves and the decoration layer's files, which the map
+  // reports on the console at every load; the runs measure without them, and the reports would only fill the table.
+  hrx::bench::BeforeRuns([] {
+    platform::Console::SetEcho(false);
+    return true;
+  });
+  hrx::bench::CounterRatio("front pan: worst frame's front-tile work / (budget + 1 ms)", "BM_FrontPanKeepsTheBudget",
+                           hrx::bench::AtMost(1));
+  hrx::bench::CounterRatio("ground viewport move / plain pool take and give back", "BM_GroundMoveAgainstPlainPool",
+                           hrx::bench::AtMost(2));
+  return true;
+}();
+
 }  // namespace
-BENCHMARK_MAIN();

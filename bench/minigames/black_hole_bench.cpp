@@ -15,7 +15,7 @@
 #include "platform/core/run_local.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/frame_loop.h"
-#include "support/ratio_reporter.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -100,14 +100,11 @@ void BM_SameVerticesAndShapeByHand(benchmark::State& state) {
 }
 BENCHMARK(BM_SameVerticesAndShapeByHand)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+// The promises, printed after the runs by the shared main.
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::TimeRatio("the hole's rim and collider placed a frame", "BM_CreateMeshWithCollider",
+                        "BM_SameVerticesAndShapeByHand", hrx::bench::AtMost(1.3));
+  return true;
+}();
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  hrx::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("the hole's rim and collider placed a frame", "BM_CreateMeshWithCollider",
-                      "BM_SameVerticesAndShapeByHand", "<= 1.3");
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace

@@ -22,7 +22,7 @@
 #include "platform/physics/physics_2d.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene.h"
-#include "support/ratio_reporter.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -203,14 +203,11 @@ void BM_PlainBox2DStep(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainBox2DStep)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+// The promises, printed after the runs by the shared main.
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::TimeRatio("a 60-member bridge's physics step with its load checks", "BM_GameBridgeStep",
+                        "BM_PlainBox2DStep", hrx::bench::AtMost(1.5));
+  return true;
+}();
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  hrx::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("a 60-member bridge's physics step with its load checks", "BM_GameBridgeStep",
-                      "BM_PlainBox2DStep", "<= 1.5");
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace

@@ -27,7 +27,7 @@
 #include "platform/physics/physics_2d.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene.h"
-#include "support/ratio_reporter.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -357,14 +357,11 @@ void BM_PlainRunFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainRunFrame)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+// The promises, printed after the runs by the shared main.
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::TimeRatio("a run frame of two cars on a 60-member bridge with its copies and mirrors", "BM_GameRunFrame",
+                        "BM_PlainRunFrame", hrx::bench::AtMost(1.5));
+  return true;
+}();
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  hrx::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("a run frame of two cars on a 60-member bridge with its copies and mirrors", "BM_GameRunFrame",
-                      "BM_PlainRunFrame", "<= 1.5");
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace

@@ -19,7 +19,7 @@
 #include "platform/core/run_local.h"
 #include "platform/render/texture.h"
 #include "platform/scene/frame_loop.h"
-#include "support/ratio_reporter.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -165,24 +165,14 @@ void BM_ClipAndWeldTheSameTriangles(benchmark::State& state) {
 }
 BENCHMARK(BM_ClipAndWeldTheSameTriangles)->Apply(Repeated);
 
-}  // namespace
-
-int main(int argc, char** argv) {
+[[maybe_unused]] const bool g_ratios = [] {
   // The two benchmarks' repetitions run in turns unless the command line says otherwise.
-  std::vector<char*> args(argv, argv + argc);
-  static char interleave[] = "--benchmark_enable_random_interleaving=true";
-  const bool given = std::any_of(args.begin(), args.end(), [](const char* a) {
-    return std::string_view(a).starts_with("--benchmark_enable_random_interleaving");
-  });
-  if (!given) args.insert(args.begin() + 1, interleave);
-  int count = static_cast<int>(args.size());
-  args.push_back(nullptr);
-  benchmark::Initialize(&count, args.data());
-  hrx::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
+  hrx::bench::DefaultFlag("--benchmark_enable_random_interleaving=true");
   const std::string fastest = "/repeats:" + std::to_string(kRepetitions) + "_min";
-  reporter.PrintRatio("one ink dot's decal on the 45-ring stack (fastest of each)",
-                      "BM_InkDotDecalOnTheStack" + fastest, "BM_ClipAndWeldTheSameTriangles" + fastest, "<= 1.5");
-  benchmark::Shutdown();
-  return 0;
-}
+  hrx::bench::TimeRatio("one ink dot's decal on the 45-ring stack (fastest of each)",
+                        "BM_InkDotDecalOnTheStack" + fastest, "BM_ClipAndWeldTheSameTriangles" + fastest,
+                        hrx::bench::AtMost(1.5));
+  return true;
+}();
+
+}  // namespace

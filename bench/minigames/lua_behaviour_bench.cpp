@@ -13,7 +13,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/run_local.h"
 #include "platform/scene/frame_loop.h"
-#include "support/ratio_reporter.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -68,14 +68,11 @@ void BM_PlainPcallLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainPcallLoop)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+// The promises, printed after the runs by the shared main.
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::TimeRatio("1,000 Lua-bound behaviours relaying a frame", "BM_LuaBehavioursRelayAFrame",
+                        "BM_PlainPcallLoop", hrx::bench::AtMost(1.5));
+  return true;
+}();
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  hrx::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("1,000 Lua-bound behaviours relaying a frame", "BM_LuaBehavioursRelayAFrame", "BM_PlainPcallLoop",
-                      "<= 1.5");
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace

@@ -12,7 +12,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/run_local.h"
 #include "platform/scene/frame_loop.h"
-#include "support/ratio_reporter.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -29,7 +29,8 @@ void BM_TimerFrame(benchmark::State& state) {
   std::int64_t runs = 0;
   // Due times spread evenly over one cycle of frames, a thousand in each; each then repeats every cycle.
   for (int i = 0; i < kPending; ++i) {
-    auto item = mq::MiniGameBase::TimeItem::Acquire([&runs] { ++runs; }, static_cast<float>((i / kDuePerFrame) * kFrame + kFrame / 2), -1);
+    auto item = mq::MiniGameBase::TimeItem::Acquire([&runs] { ++runs; },
+                                                    static_cast<float>((i / kDuePerFrame) * kFrame + kFrame / 2), -1);
     timer.Post2Really(item);
     item->Set([&runs] { ++runs; }, kDelay, -1);
   }
@@ -73,14 +74,11 @@ void BM_PriorityQueueFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_PriorityQueueFrame)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+// The promises, printed after the runs by the shared main.
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::TimeRatio("100,000 pending timers, 1,000 due a frame", "BM_TimerFrame", "BM_PriorityQueueFrame",
+                        hrx::bench::AtMost(1.5));
+  return true;
+}();
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  hrx::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("100,000 pending timers, 1,000 due a frame", "BM_TimerFrame", "BM_PriorityQueueFrame",
-                      "<= 1.5");
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace

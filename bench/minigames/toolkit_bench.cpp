@@ -6,10 +6,10 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <utility>
-#include <memory>
 #include <vector>
 
 #include "minigames/toolkit/bridge/zel.h"
@@ -18,7 +18,7 @@
 #include "platform/core/clock.h"
 #include "platform/core/run_local.h"
 #include "platform/scene/frame_loop.h"
-#include "support/ratio_reporter.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -52,7 +52,8 @@ void BM_FireTo10000Subscribers(benchmark::State& state) {
   std::int64_t calls = 0;
   for (int i = 0; i < kSubscribers; ++i) {
     auto& suber = platform::SceneObject::Create("Suber").AddComponent<Lib::ZelG::ZelBehaviour>();
-    run.bus->SubAcion(suber, [&calls] { ++calls; }, "tick");
+    run.bus->SubAcion(
+        suber, [&calls] { ++calls; }, "tick");
   }
   for (auto _ : state) run.bus->FireAction("tick");
   benchmark::DoNotOptimize(calls);
@@ -170,18 +171,16 @@ void BM_UnorderedMapLookUpByShortName(benchmark::State& state) {
 }
 BENCHMARK(BM_UnorderedMapLookUpByShortName);
 
-}  // namespace
+// The promises, printed after the runs by the shared main.
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::TimeRatio("Fire to 10,000 subscribers against 10,000 std::function calls", "BM_FireTo10000Subscribers",
+                        "BM_PlainLoopOf10000Functions", hrx::bench::AtMost(2));
+  hrx::bench::TimeRatio("spawn and return from a warmed pool against instantiate and destroy",
+                        "BM_SpawnAndReturnFromAWarmedPool", "BM_InstantiateAndDestroyTheTemplate",
+                        hrx::bench::Below(1));
+  hrx::bench::TimeRatio("GetMgr of a registered manager against an unordered_map look-up by its short name",
+                        "BM_GetMgrOfARegisteredManager", "BM_UnorderedMapLookUpByShortName", hrx::bench::AtMost(1.5));
+  return true;
+}();
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  hrx::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("Fire to 10,000 subscribers against 10,000 std::function calls", "BM_FireTo10000Subscribers",
-                      "BM_PlainLoopOf10000Functions", "<= 2");
-  reporter.PrintRatio("spawn and return from a warmed pool against instantiate and destroy",
-                      "BM_SpawnAndReturnFromAWarmedPool", "BM_InstantiateAndDestroyTheTemplate", "< 1");
-  reporter.PrintRatio("GetMgr of a registered manager against an unordered_map look-up by its short name",
-                      "BM_GetMgrOfARegisteredManager", "BM_UnorderedMapLookUpByShortName", "<= 1.5");
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace

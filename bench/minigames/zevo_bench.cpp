@@ -15,7 +15,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/frame_loop.h"
-#include "support/ratio_reporter.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -93,14 +93,11 @@ void BM_SameRaysByHand(benchmark::State& state) {
 }
 BENCHMARK(BM_SameRaysByHand)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+// The promises, printed after the runs by the shared main.
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::TimeRatio("the ball's inside test in a walled part", "BM_JudgeInsideOrOutside", "BM_SameRaysByHand",
+                        hrx::bench::AtMost(1.2));
+  return true;
+}();
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  hrx::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("the ball's inside test in a walled part", "BM_JudgeInsideOrOutside", "BM_SameRaysByHand",
-                      "<= 1.2");
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace

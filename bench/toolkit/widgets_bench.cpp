@@ -10,7 +10,7 @@
 #include "platform/render/display.h"
 #include "platform/text/text_layout.h"
 #include "platform/ui/canvas.h"
-#include "support/ratio_reporter.h"
+#include "support/ratios.h"
 #include "toolkit/widgets/hrx_widgets.h"
 
 namespace {
@@ -80,13 +80,10 @@ void BM_PlatformLayoutAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_PlatformLayoutAlone)->Unit(benchmark::kMillisecond);
 
-}  // namespace
+// The promises, printed after the runs by the shared main.
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::TimeRatio("arabic text", "BM_HRXTextSetArabic", "BM_PlatformLayoutAlone", hrx::bench::AtMost(3));
+  return true;
+}();
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  hrx::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("arabic text", "BM_HRXTextSetArabic", "BM_PlatformLayoutAlone", "<= 3");
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace

@@ -20,7 +20,7 @@
 
 #include "game_peer.h"
 #include "platform/core/console.h"
-#include "support/ratio_reporter.h"
+#include "support/ratios.h"
 #include "transport/codec/pack.h"
 #include "transport/codec/zlib.h"
 #include "transport/crypto/counter_mode.h"
@@ -128,8 +128,8 @@ void BM_Lz4Block64K(benchmark::State& state) {
   for (auto _ : state) {
     const int n = LZ4_compress_default(reinterpret_cast<const char*>(body.data()), block.data(),
                                        static_cast<int>(body.size()), bound);
-    const int m = LZ4_decompress_safe(block.data(), reinterpret_cast<char*>(raw.data()), n,
-                                      static_cast<int>(raw.size()));
+    const int m =
+        LZ4_decompress_safe(block.data(), reinterpret_cast<char*>(raw.data()), n, static_cast<int>(raw.size()));
     benchmark::DoNotOptimize(m);
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kFrameBytes));
@@ -251,22 +251,20 @@ void BM_PlainBlockingEcho(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainBlockingEcho)->Iterations(3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::BeforeRuns([] {
+    platform::Console::SetEcho(false);
+    return true;
+  });
+  hrx::bench::ThroughputRatio("cipher", "BM_GameFrameCodec64K", "BM_EvpAesCtr64K", hrx::bench::AtLeast(0.8));
+  hrx::bench::ThroughputRatio("lz4", "BM_ZippedFrameCodec64K", "BM_Lz4Block64K", hrx::bench::AtLeast(0.9));
+  // The echo has no promise: its messages a second through each are shown, and the ratio of the two.
+  hrx::bench::CounterRatio("echo: messages a second through the game connection", "BM_GameMessagesToPeerAndBack",
+                           hrx::bench::kShownOnly, "msgs_per_s");
+  hrx::bench::CounterRatio("echo: messages a second through a plain blocking echo", "BM_PlainBlockingEcho",
+                           hrx::bench::kShownOnly, "msgs_per_s");
+  hrx::bench::ThroughputRatio("echo", "BM_GameMessagesToPeerAndBack", "BM_PlainBlockingEcho", hrx::bench::kShownOnly);
+  return true;
+}();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  platform::Console::SetEcho(false);
-  benchmark::Initialize(&argc, argv);
-  hrx::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintThroughputRatio("cipher", "BM_GameFrameCodec64K", "BM_EvpAesCtr64K", ">= 0.8");
-  reporter.PrintThroughputRatio("lz4", "BM_ZippedFrameCodec64K", "BM_Lz4Block64K", ">= 0.9");
-  const auto ours = reporter.Find("BM_GameMessagesToPeerAndBack");
-  const auto plain = reporter.Find("BM_PlainBlockingEcho");
-  if (ours && plain) {
-    std::printf("echo: %.0f messages/s through the game connection, %.0f through a plain blocking echo, ratio %.3f\n",
-                kMessages / (*ours * 1e-3), kMessages / (*plain * 1e-3), *plain / *ours);
-  }
-  benchmark::Shutdown();
-  return 0;
-}

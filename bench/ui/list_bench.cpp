@@ -18,7 +18,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
 #include "platform/ui/scroll_rect.h"
-#include "support/ratio_reporter.h"
+#include "support/ratios.h"
 #include "ui/list/item_pos_mgr.h"
 #include "ui/list/recycling_list_view.h"
 
@@ -189,14 +189,12 @@ void BM_StaticRowsFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StaticRowsFrame)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+// The promises, printed after the runs by the shared main.
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::TimeRatio("item at a distance", "BM_ItemPosMgrFind", "BM_UpperBoundFind", hrx::bench::AtMost(2));
+  hrx::bench::TimeRatio("list frame scrolling at speed", "BM_ListScrollingFrame", "BM_StaticRowsFrame",
+                        hrx::bench::AtMost(1.5));
+  return true;
+}();
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  hrx::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("item at a distance", "BM_ItemPosMgrFind", "BM_UpperBoundFind", "<= 2");
-  reporter.PrintRatio("list frame scrolling at speed", "BM_ListScrollingFrame", "BM_StaticRowsFrame", "<= 1.5");
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace

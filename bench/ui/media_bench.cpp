@@ -23,7 +23,7 @@ extern "C" {
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/canvas.h"
-#include "support/ratio_reporter.h"
+#include "support/ratios.h"
 #include "toolkit/widgets/hrx_widgets.h"
 #include "ui/media/hrx_video_player.h"
 
@@ -157,18 +157,16 @@ void BM_DecodeOnlyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeOnlyFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-}  // namespace
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::TimeRatio("720p video frame played through the widget and drawn full screen", "BM_VideoPlayerFrameDrawn",
+                        "BM_DecodeOnlyFrame", hrx::bench::AtMost(1.2));
+  hrx::bench::TimeRatio("720p video frame played through the widget into its uploaded texture",
+                        "BM_VideoPlayerFrameUploaded", "BM_DecodeOnlyFrame", hrx::bench::AtMost(1.2));
+  hrx::bench::AfterRuns([] {
+    std::error_code ec;
+    if (g_clipMade) std::filesystem::remove(Clip(), ec);
+  });
+  return true;
+}();
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  hrx::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("720p video frame played through the widget and drawn full screen", "BM_VideoPlayerFrameDrawn",
-                      "BM_DecodeOnlyFrame", "<= 1.2");
-  reporter.PrintRatio("720p video frame played through the widget into its uploaded texture",
-                      "BM_VideoPlayerFrameUploaded", "BM_DecodeOnlyFrame", "<= 1.2");
-  benchmark::Shutdown();
-  std::error_code ec;
-  if (g_clipMade) std::filesystem::remove(Clip(), ec);
-  return 0;
-}
+}  // namespace

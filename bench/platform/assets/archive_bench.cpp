@@ -6,7 +6,7 @@
 #include "platform/assets/asset.h"
 #include "platform/core/run_local.h"
 #include "platform/core/text_format.h"
-#include "support/ratio_report.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -63,7 +63,8 @@ void BM_ReadAllWithLibzip(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadAllWithLibzip)->Unit(benchmark::kMillisecond);
 
-[[maybe_unused]] const bool g_ratio = hrx::bench::AddRatio(
-    {"1,000 assets from one archive / the same entries with libzip", "BM_LoadAllFromArchive", "BM_ReadAllWithLibzip", 2.0});
+[[maybe_unused]] const bool g_ratio =
+    hrx::bench::TimeRatio("1,000 assets from one archive / the same entries with libzip", "BM_LoadAllFromArchive",
+                          "BM_ReadAllWithLibzip", hrx::bench::AtMost(2.0), hrx::bench::TimeOf::kCpu);
 
 }  // namespace

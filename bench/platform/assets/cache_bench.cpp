@@ -15,10 +15,10 @@
 #include "platform/assets/archive.h"
 #include "platform/assets/asset.h"
 #include "platform/assets/download_cache.h"
+#include "platform/core/console.h"
 #include "platform/core/run_local.h"
 #include "platform/io/files.h"
-#include "platform/core/console.h"
-#include "support/ratio_reporter.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -63,7 +63,8 @@ struct CachedBundles {
   void Use() const { platform::Paths::SetPersistentData(folder); }
   std::vector<fs::path> Files() const {
     std::vector<fs::path> files;
-    for (const auto& [name, hash] : bundles) files.push_back(platform::DownloadCache::Folder() / name / hash.ToString());
+    for (const auto& [name, hash] : bundles)
+      files.push_back(platform::DownloadCache::Folder() / name / hash.ToString());
     return files;
   }
   // Drops the files' pages from the system's page cache (they are clean, so nothing is lost).
@@ -132,17 +133,17 @@ BENCHMARK(BM_OpenCachedBundlesUnchecked)->Arg(0)->Unit(benchmark::kMillisecond)-
 BENCHMARK(BM_OpenCachedBundlesChecked)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_OpenCachedBundlesUnchecked)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
-}  // namespace
+// The promises, printed after the runs by the shared main.
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::BeforeRuns([] {
+    platform::Console::SetEcho(false);
+    return true;
+  });
+  hrx::bench::TimeRatio("200 MB of cached bundles in memory, opened with / without the check",
+                        "BM_OpenCachedBundlesChecked/0", "BM_OpenCachedBundlesUnchecked/0", hrx::bench::AtMost(1.2));
+  hrx::bench::TimeRatio("200 MB of cached bundles read anew, opened with / without the check",
+                        "BM_OpenCachedBundlesChecked/1", "BM_OpenCachedBundlesUnchecked/1", hrx::bench::AtMost(1.2));
+  return true;
+}();
 
-int main(int argc, char** argv) {
-  platform::Console::SetEcho(false);
-  benchmark::Initialize(&argc, argv);
-  hrx::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("200 MB of cached bundles in memory, opened with / without the check",
-                      "BM_OpenCachedBundlesChecked/0", "BM_OpenCachedBundlesUnchecked/0", "<= 1.2");
-  reporter.PrintRatio("200 MB of cached bundles read anew, opened with / without the check",
-                      "BM_OpenCachedBundlesChecked/1", "BM_OpenCachedBundlesUnchecked/1", "<= 1.2");
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace

@@ -11,7 +11,7 @@
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_object.h"
-#include "support/ratio_report.h"
+#include "support/ratios.h"
 
 namespace hrx::bench {
 namespace {
@@ -57,8 +57,9 @@ BENCHMARK(BM_PlainVirtualCalls)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchm
 
 [[maybe_unused]] const bool kRatios = [] {
   for (const char* size : {"1000", "10000", "100000"}) {
-    AddRatio({std::string("frame over ") + size + " behaviours / " + size + " virtual calls",
-              std::string("BM_FrameOverBehaviours/") + size, std::string("BM_PlainVirtualCalls/") + size, 1.5});
+    TimeRatio(std::string("frame over ") + size + " behaviours / " + size + " virtual calls",
+              std::string("BM_FrameOverBehaviours/") + size, std::string("BM_PlainVirtualCalls/") + size, AtMost(1.5),
+              TimeOf::kCpu);
   }
   return true;
 }();

@@ -9,7 +9,7 @@
 
 #include "platform/core/run_local.h"
 #include "platform/scene/object.h"
-#include "support/ratio_report.h"
+#include "support/ratios.h"
 
 namespace hrx::bench {
 namespace {
@@ -59,10 +59,11 @@ void BM_FollowPointers(benchmark::State& state) {
 BENCHMARK(BM_FollowPointers)->ArgName("scattered")->Arg(1)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 [[maybe_unused]] const bool kScattered =
-    AddRatio({"following a Handle<T> / a raw pointer, scattered", "BM_FollowHandles/scattered:1",
-              "BM_FollowPointers/scattered:1", 2.0});
-[[maybe_unused]] const bool kInOrder = AddRatio({"following a Handle<T> / a raw pointer, in order",
-                                                 "BM_FollowHandles/scattered:0", "BM_FollowPointers/scattered:0", 2.0});
+    TimeRatio("following a Handle<T> / a raw pointer, scattered", "BM_FollowHandles/scattered:1",
+              "BM_FollowPointers/scattered:1", AtMost(2.0), TimeOf::kCpu);
+[[maybe_unused]] const bool kInOrder =
+    TimeRatio("following a Handle<T> / a raw pointer, in order", "BM_FollowHandles/scattered:0",
+              "BM_FollowPointers/scattered:0", AtMost(2.0), TimeOf::kCpu);
 
 }  // namespace
 }  // namespace hrx::bench

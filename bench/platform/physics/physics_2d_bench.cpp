@@ -14,7 +14,7 @@
 #include "platform/core/run_local.h"
 #include "platform/physics/physics_2d.h"
 #include "platform/scene/scene.h"
-#include "support/ratio_reporter.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -94,13 +94,11 @@ void BM_Box2DStep(benchmark::State& state) {
 }
 BENCHMARK(BM_Box2DStep)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+// The promises, printed after the runs by the shared main.
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::TimeRatio("1,000 2D bodies stepping with trigger stays", "BM_PlatformStep2D", "BM_Box2DStep",
+                        hrx::bench::AtMost(1.3));
+  return true;
+}();
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  hrx::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("1,000 2D bodies stepping with trigger stays", "BM_PlatformStep2D", "BM_Box2DStep", "<= 1.3");
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace

@@ -13,7 +13,7 @@
 #include "platform/core/run_local.h"
 #include "platform/physics/physics.h"
 #include "platform/scene/frame_loop.h"
-#include "support/ratio_reporter.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -105,13 +105,11 @@ void BM_BulletStep(benchmark::State& state) {
 }
 BENCHMARK(BM_BulletStep)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+// The promises, printed after the runs by the shared main.
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::TimeRatio("1,000 bodies stepping with contact callbacks", "BM_PlatformStep", "BM_BulletStep",
+                        hrx::bench::AtMost(1.3));
+  return true;
+}();
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  hrx::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("1,000 bodies stepping with contact callbacks", "BM_PlatformStep", "BM_BulletStep", "<= 1.3");
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace

@@ -18,7 +18,7 @@
 #include "platform/physics/physics.h"
 #include "platform/physics/puppet.h"
 #include "platform/scene/frame_loop.h"
-#include "support/ratio_reporter.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -182,9 +182,8 @@ void BM_BulletStep(benchmark::State& state) {
         if (std::string(Skeleton()[i].name) == bone.parent) parent = static_cast<int>(i);
       }
       const platform::Vector3 o = PuppetOrigin(p);
-      const btVector3 position =
-          (parent >= 0 ? at[static_cast<std::size_t>(parent)] : btVector3(o.x, o.y, o.z)) +
-          btVector3(bone.offset.x, bone.offset.y, bone.offset.z);
+      const btVector3 position = (parent >= 0 ? at[static_cast<std::size_t>(parent)] : btVector3(o.x, o.y, o.z)) +
+                                 btVector3(bone.offset.x, bone.offset.y, bone.offset.z);
       at.push_back(position);
       if (bone.shape == platform::RagdollShape::kSphere) {
         shapes.push_back(std::make_unique<btSphereShape>(bone.radius));
@@ -238,13 +237,11 @@ void BM_BulletStep(benchmark::State& state) {
 }
 BENCHMARK(BM_BulletStep)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+// The promises, printed after the runs by the shared main.
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::TimeRatio("10 active puppets following their animation", "BM_PuppetStep", "BM_BulletStep",
+                        hrx::bench::AtMost(1.5));
+  return true;
+}();
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  hrx::bench::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  reporter.PrintRatio("10 active puppets following their animation", "BM_PuppetStep", "BM_BulletStep", "<= 1.5");
-  benchmark::Shutdown();
-  return 0;
-}
+}  // namespace

@@ -4,8 +4,6 @@
 // it) and a camera that clears the screen.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -18,6 +16,7 @@
 #include "platform/scene/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
+#include "support/ratios.h"
 
 namespace {
 
@@ -114,29 +113,10 @@ void BM_PrebuiltMesh(benchmark::State& state) {
 }
 BENCHMARK(BM_PrebuiltMesh)->Unit(benchmark::kMillisecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      times[run.benchmark_name()] = run.GetAdjustedRealTime();
-      if (auto it = run.counters.find("draw_calls"); it != run.counters.end()) calls[run.benchmark_name()] = it->second;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> times;
-  std::map<std::string, double> calls;
-};
+[[maybe_unused]] const bool g_ratios = [] {
+  hrx::bench::TimeRatio("ui images", "BM_UiImages", "BM_PrebuiltMesh", hrx::bench::AtMost(1.5));
+  hrx::bench::CounterRatio("ui images, draw calls of one frame", "BM_UiImages", hrx::bench::AtMost(50), "draw_calls");
+  return true;
+}();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  if (reporter.times.contains("BM_UiImages") && reporter.times.contains("BM_PrebuiltMesh")) {
-    std::printf("ui images: BM_UiImages / BM_PrebuiltMesh = %.3f (promise: <= 1.5), %.0f draw calls (promise: <= 50)\n",
-                reporter.times["BM_UiImages"] / reporter.times["BM_PrebuiltMesh"], reporter.calls["BM_UiImages"]);
-  }
-  benchmark::Shutdown();
-  return 0;
-}
