@@ -83,7 +83,8 @@ class TerritoryLayerTest : public MapMgrTest {
                 [&] {
                   const std::int64_t before = Territory().CreatedLineCount();
                   Frame();
-                  if (Territory().CreatedLineCount() != before) perFrame.push_back(Territory().CreatedLineCount() - before);
+                  const std::int64_t made = Territory().CreatedLineCount() - before;
+                  if (made != 0) perFrame.push_back(made);
                 });
     EXPECT_FALSE(Territory().IsCalculating());
     return perFrame;
