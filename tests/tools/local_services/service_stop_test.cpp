@@ -34,7 +34,7 @@ class ServiceStopTest : public hrx::test::ClientTest {};
 // (the moment the listen is about to begin), others at a random moment after the start.
 TEST_F(ServiceStopTest, EveryServiceEndsOnASignalAtAnyMoment) {
   constexpr int kRounds = 24;
-  constexpr auto kLimit = std::chrono::seconds(30);
+  constexpr auto kLimit = std::chrono::seconds(5);
   for (const auto& service : Services(DataFolder())) {
     std::vector<std::thread> runs;
     std::vector<int> ended(kRounds, -1);
