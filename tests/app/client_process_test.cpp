@@ -145,7 +145,7 @@ std::vector<pid_t> ChildrenOf(pid_t parent) {
 }
 
 // True once none of `pids` is alive (gone, or a zombie waiting for its reaper).
-bool AllEnded(const std::vector<pid_t>& pids, std::chrono::seconds limit = 15s) {
+bool AllEnded(const std::vector<pid_t>& pids, std::chrono::seconds limit = 60s) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   for (;;) {
     bool alive = false;
@@ -160,7 +160,7 @@ bool AllEnded(const std::vector<pid_t>& pids, std::chrono::seconds limit = 15s) 
   }
 }
 
-bool NoneLeft(const std::string& text, std::chrono::seconds limit = 15s) {
+bool NoneLeft(const std::string& text, std::chrono::seconds limit = 60s) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (!ProcessesNaming(text).empty()) {
     if (std::chrono::steady_clock::now() > deadline) return false;

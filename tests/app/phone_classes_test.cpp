@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "app/phone_classes/phone_classes.h"
@@ -19,6 +20,7 @@
 #include "platform/core/process.h"
 #include "platform/scene/frame_loop.h"
 #include "support/client_test.h"
+#include "support/step_until.h"
 
 namespace {
 
@@ -51,6 +53,16 @@ class HostPhoneTest : public ClientTest {
     photos_ = DataFolder() / "photos";
     std::filesystem::create_directories(photos_);
     hrx::app::InstallPhoneClasses({"7", false, {}, photos_, {}});
+  }
+  // Runs the SDK's main-thread queue until `done` holds or a generous real time has passed: the activities answer
+  // from threads of their own.
+  static void RunQueueUntil(const std::function<bool()>& done) {
+    hrx::test::StepUntil(done,
+                         [] {
+                           VSP::ThreadManager::Update();
+                           std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                         },
+                         hrx::test::RealTime(hrx::test::kRealTimeLimit));
   }
   std::filesystem::path photos_;
 };
@@ -132,10 +144,7 @@ TEST_F(HostPhoneTest, TheProfileActivityAnswersFromItsOwnThreadWithTheFirstPhoto
       [&](VSP::SDKFileProfileStatus status, const std::string& message, const std::string&) {
         reports.emplace_back(status, message);
       });
-  for (int i = 0; i < 2000 && reports.empty(); ++i) {
-    VSP::ThreadManager::Update();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  RunQueueUntil([&reports] { return !reports.empty(); });
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].first, VSP::SDKFileProfileStatus::LOCAL_SUCCESS);
   EXPECT_EQ(reports[0].second, R"({"success":"a.jpg"})");
@@ -148,10 +157,7 @@ TEST_F(HostPhoneTest, TheProfileActivityAnswersFromItsOwnThreadWithTheFirstPhoto
       [&](VSP::SDKFileProfileStatus status, const std::string& message, const std::string&) {
         reports.emplace_back(status, message);
       });
-  for (int i = 0; i < 2000 && reports.empty(); ++i) {
-    VSP::ThreadManager::Update();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  RunQueueUntil([&reports] { return !reports.empty(); });
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0].first, VSP::SDKFileProfileStatus::CANCEL);
 }

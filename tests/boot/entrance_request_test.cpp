@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <thread>
-
 #include "drive_frames.h"
 #include "log_capture.h"
 #include "identity/app_info/app_info.h"
@@ -252,13 +250,7 @@ class ConfigurationRoadTest : public EntranceRequestTest {
 
   // Small clock steps: a TLS handshake under the sanitizers takes real time, and the five-second time-out runs on
   // the stepped clock.
-  void DriveRoad(const platform::Task<>& task) {
-    for (int i = 0; i < 30000 && !task.IsDone(); ++i) {
-      StepFrame(0.005);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(task.IsDone());
-  }
+  void DriveRoad(const platform::Task<>& task) { Drive(task, 0.005); }
 
   hrx::test::CertificateFiles files_;
 };

@@ -3,13 +3,13 @@
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "boot/ab/bundles.h"
 #include "boot/hot_update/assembly_list.h"
 #include "boot/hot_update/hot_update_loader.h"
 #include "boot_fixture.h"
+#include "drive_frames.h"
 #include "platform/assets/download_cache.h"
 #include "platform/core/console.h"
 #include "platform/modules/metadata_image.h"
@@ -101,11 +101,7 @@ class HotUpdateTest : public hrx::test::BootTest {
   std::exception_ptr RunLoader() {
     auto task = HotUpdateLoader::Initialize();
     // The list and the images are read on the web thread: give it real time between the frames.
-    for (int i = 0; i < 5000 && !task.IsDone(); ++i) {
-      StepFrame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_TRUE(task.IsDone());
+    EXPECT_TRUE(hrx::test::DriveFrames([&task] { return task.IsDone(); }, [this] { StepFrame(); }));
     return task.Error();
   }
   int Count(const std::string& line) const { return static_cast<int>(std::ranges::count(lines_, line)); }

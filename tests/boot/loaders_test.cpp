@@ -4,13 +4,11 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <thread>
-
 #include "boot/ab/assets.h"
 #include "boot/ab/bundles.h"
 #include "boot_fixture.h"
 #include "platform/assets/download_cache.h"
+#include "support/step_until.h"
 
 namespace {
 
@@ -133,8 +131,7 @@ TEST_F(BundleLoaderTest, ALoaderStillOpeningIsSweptOnlyOnceDone) {
   EXPECT_EQ(Bundles::Find("slow.ab"), slow);
 
   ::close(listener);
-  for (int i = 0; i < 500 && !slow->isDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  ASSERT_TRUE(slow->isDone());
+  ASSERT_TRUE(hrx::test::PollUntil([&slow] { return slow->isDone(); }));
   Bundles::Update();
   EXPECT_EQ(Bundles::Find("slow.ab"), nullptr);
 }

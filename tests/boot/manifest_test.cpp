@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <functional>
 
 #include "boot/ab/assets.h"
 #include "boot/ab/bundles.h"
 #include "boot/ab/helper.h"
 #include "boot_fixture.h"
+#include "drive_frames.h"
 #include "identity/entrance/entrance.h"
 #include "platform/assets/download_cache.h"
 
@@ -127,13 +128,11 @@ class BundleManifestTest : public hrx::test::BootTest {
     Assets::SetDyanmicRandomMapRootPath((DataFolder() / "cdn" / "map").string());
   }
 
-  void Drive(const platform::Task<>& task) {
-    for (int i = 0; i < 2000 && !task.IsDone(); ++i) {
-      StepFrame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(task.IsDone());
+  // The manifests are read through web requests, on the web thread: frames with real time for it.
+  bool DriveUntil(const std::function<bool()>& done) {
+    return hrx::test::DriveFrames(done, [this] { StepFrame(); });
   }
+  void Drive(const platform::Task<>& task) { ASSERT_TRUE(DriveUntil([&task] { return task.IsDone(); })); }
   void Run(platform::Task<> task) {
     Drive(task);
     task.Result();
@@ -167,11 +166,7 @@ TEST_F(BundleManifestTest, MergesBuiltInMainConfigCodeAndDynamicManifests) {
   EXPECT_EQ(Bundles::GetBundleName("A/a.txt")->bundleName, "changed.ab");  // the later manifest's entry wins
   // The dynamic manifest merges in the background.
   EXPECT_FALSE(Bundles::IsDynamicBundleInitialized());
-  for (int i = 0; i < 200 && !Bundles::IsDynamicBundleInitialized(); ++i) {
-    StepFrame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  ASSERT_TRUE(Bundles::IsDynamicBundleInitialized());
+  ASSERT_TRUE(DriveUntil([] { return Bundles::IsDynamicBundleInitialized(); }));
   EXPECT_EQ(Bundles::GetBundleLocation("both.ab"), BundleLocationEnum::REMOTE_DYNAMIC);
   EXPECT_EQ(Bundles::GetHash128("both.ab"), platform::Hash128::Of(platform::Bytes{5}));
 

@@ -1,8 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <thread>
+#include <functional>
 
 #include "boot/web_assets/web_assets.h"
+#include "drive_frames.h"
 #include "framework/threads/thread_mgr.h"
 #include "platform/io/files.h"
 #include "support/service_process.h"
@@ -50,14 +51,12 @@ class WebAssetsTest : public hrx::test::ClientTest {
     Pump([&] { return init.IsDone(); });
   }
   void Put(const std::string& path, std::string_view text) { ASSERT_TRUE(platform::WriteFileAtomic(root / path, text)); }
-  // Frames, the main-thread queue and a little real time for the web and worker threads.
+  // Frames and the main-thread queue, with real time for the web and worker threads, until `until` holds.
   void Pump(const std::function<bool()>& until) {
-    for (int i = 0; i < 3000 && !until(); ++i) {
+    ASSERT_TRUE(hrx::test::DriveFrames(until, [this] {
       StepFrame();
       ThreadMgr::FixedUpdate();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(until());
+    }));
   }
   void Restart() {
     WebAssetsCaching::SaveManifest();

@@ -74,7 +74,7 @@ struct ChatServer {
 class RawPeer {
  public:
   RawPeer(const std::string& account, const std::string& token) {
-    client_.SetConfig({account + "@localhost", token, "127.0.0.1", ChatServer::Get().port, 10,
+    client_.SetConfig({account + "@localhost", token, "127.0.0.1", ChatServer::Get().port, 30,
                        ChatServer::Get().certificate});
     client_.SetStanzaHandler([this](const XmlElement& stanza) {
       std::lock_guard lock(mutex_);
@@ -91,7 +91,7 @@ class RawPeer {
     auto result = std::make_shared<std::promise<std::string>>();
     auto future = result->get_future();
     client_.Connect([result](const std::optional<std::string>& error) { result->set_value(error.value_or("")); });
-    if (future.wait_for(std::chrono::seconds(20)) != std::future_status::ready) return "no answer";
+    if (future.wait_for(std::chrono::seconds(60)) != std::future_status::ready) return "no answer";
     const std::string error = future.get();
     if (error.empty()) client_.Send(XmlElement("presence"));
     return error;

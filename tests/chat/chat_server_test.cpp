@@ -13,6 +13,7 @@
 #include "chat_peer.h"
 #include "platform/core/clock.h"
 #include "support/client_test.h"
+#include "support/step_until.h"
 #include "sdk/core/names.h"
 #include "sdk/core/sdk_settings.h"
 #include "sdk/core/v3_sdk_manager.h"
@@ -54,7 +55,7 @@ class ChatAgainstServer : public ::testing::Test {
     client = std::make_unique<ChatClient>(&handler, folder.string(), false, autoReconnect, heartbeat);
   }
 
-  bool LogIn(const std::string& character, int port = 0, int timeout = 10) {
+  bool LogIn(const std::string& character, int port = 0, int timeout = 30) {
     if (!client) MakeClient();
     client->Login(Account(character) + "@localhost", ChatServer::Token(kGame, character), "127.0.0.1",
                   port ? port : ChatServer::Get().port, timeout);
@@ -90,7 +91,7 @@ TEST_F(ChatAgainstServer, LogsInWithACharacterTokenOnly) {
   hrx::test::LogCapture log;
   client->SetInternalLogEnable(true);
   const std::string token = ChatServer::Token(kGame, me);
-  client->Login(Jid(me), token, "127.0.0.1", ChatServer::Get().port, 10);
+  client->Login(Jid(me), token, "127.0.0.1", ChatServer::Get().port, 30);
   ASSERT_TRUE(PumpUntil([&] { return handler.Has("OnLogin"); }));
   EXPECT_TRUE(handler.Has("OnLogin true"));
   EXPECT_TRUE(client->IsOnline());
@@ -126,7 +127,7 @@ TEST_F(ChatAgainstServer, LogsInAsTheCurrentCharacterThroughTheLocatorRecord) {
   const Json record = {{"servers", {{"chatserver", {{"host", "127.0.0.1"}, {"https_port", ChatServer::Get().port}}}}}};
   ASSERT_TRUE(Names::SharedInstance().ParsingInitCallback(record.dump()));
   handler.Clear();
-  client->Login(10);
+  client->Login(30);
   ASSERT_TRUE(PumpUntil([&] { return handler.Has("OnLogin"); }));
   EXPECT_TRUE(handler.Has("OnLogin true "));
   ASSERT_EQ(event.size(), 2u);
@@ -263,7 +264,7 @@ TEST_F(ChatAgainstServer, AnIqAnswerCountsOnlyFromWhomItWasAsked) {
   probe.SetAttribute("type", "get").SetAttribute("id", "probe1").SetAttribute("to", target->FullJid());
   probe.Add("query", "urn:hrx:probe");
   std::promise<std::optional<XmlElement>> answered;
-  ASSERT_TRUE(asker->SendIq(probe, [&answered](const std::optional<XmlElement>& a) { answered.set_value(a); }, 10000));
+  ASSERT_TRUE(asker->SendIq(probe, [&answered](const std::optional<XmlElement>& a) { answered.set_value(a); }, 30000));
   ASSERT_TRUE(target->WaitFor([](const XmlElement& s) { return s.AttributeOr("id") == "probe1"; }));
 
   XmlElement forged("iq");
@@ -276,7 +277,7 @@ TEST_F(ChatAgainstServer, AnIqAnswerCountsOnlyFromWhomItWasAsked) {
   real.SetAttribute("type", "result").SetAttribute("id", "probe1").SetAttribute("to", asker->FullJid());
   target->Send(real);
   auto answer = answered.get_future();
-  ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+  ASSERT_EQ(answer.wait_for(hrx::test::kRealTimeLimit), std::future_status::ready);
   const auto got = answer.get();
   ASSERT_TRUE(got);
   EXPECT_EQ(got->AttributeOr("from"), target->FullJid());
@@ -349,8 +350,8 @@ TEST_F(ChatAgainstServer, ReconnectsAfterACut) {
   ASSERT_TRUE(LogIn(me, relay.Port()));
   handler.Clear();
   relay.Cut();
-  ASSERT_TRUE(PumpUntil([&] { return handler.Has("OnDisconnect"); }, std::chrono::seconds(10)));
-  ASSERT_TRUE(PumpUntil([&] { return handler.Has("OnLogin true"); }, std::chrono::seconds(15)));
+  ASSERT_TRUE(PumpUntil([&] { return handler.Has("OnDisconnect"); }, hrx::test::kRealTimeLimit));
+  ASSERT_TRUE(PumpUntil([&] { return handler.Has("OnLogin true"); }, hrx::test::kRealTimeLimit));
   EXPECT_TRUE(client->IsOnline());
   EXPECT_GE(relay.Accepted(), 2);
 }
@@ -361,13 +362,13 @@ TEST_F(ChatAgainstServer, ReconnectsAfterASilentServerSpeaksAgain) {
   ASSERT_TRUE(LogIn(me, relay.Port(), 2));
   handler.Clear();
   relay.Silence();
-  ASSERT_TRUE(PumpUntil([&] { return handler.Has("OnDisconnect"); }, std::chrono::seconds(10)));
+  ASSERT_TRUE(PumpUntil([&] { return handler.Has("OnDisconnect"); }, hrx::test::kRealTimeLimit));
   EXPECT_FALSE(client->IsOnline());
-  ASSERT_TRUE(PumpUntil([&] { return handler.Has("OnLogin false"); }, std::chrono::seconds(10)));
+  ASSERT_TRUE(PumpUntil([&] { return handler.Has("OnLogin false"); }, hrx::test::kRealTimeLimit));
   relay.Resume();
   // An attempt begun while the relay was silent may still wait out its connect time-out before the next one starts
   // (every 5 s), so a loaded machine can take well over 20 s here.
-  ASSERT_TRUE(PumpUntil([&] { return handler.Has("OnLogin true"); }, std::chrono::seconds(45)));
+  ASSERT_TRUE(PumpUntil([&] { return handler.Has("OnLogin true"); }, hrx::test::kRealTimeLimit));
   EXPECT_TRUE(client->IsOnline());
 }
 

@@ -10,6 +10,7 @@
 #include "chat_test_support.h"
 #include "platform/network/network_state.h"
 #include "support/client_test.h"
+#include "support/step_until.h"
 
 namespace VSP::Chat::Utils {
 namespace {
@@ -61,7 +62,7 @@ TEST_F(ChatQueues, WhilePausedATimerTakesOneStanzaATick) {
   ChatMsgMgr::OnApplicationPause(true);  // a second pause makes no second timer
   Clock().AdvanceNanos(100'000'000);
   // Not the chat's pump: that would drain the queue on this thread.
-  for (int i = 0; i < 500 && routed < 1; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  hrx::test::PollUntil([&routed] { return routed >= 1; });
   ASSERT_EQ(routed, 1);
   ChatMsgMgr::OnApplicationPause(false);
   Clock().AdvanceNanos(500'000'000);

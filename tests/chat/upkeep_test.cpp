@@ -47,8 +47,7 @@ class ChatUpkeep : public hrx::test::ClientTest {
   }
 
   bool WaitReconnects(int count) {
-    return hrx::test::PumpUntil([&] { return ConnectionMgr::Instance().ReconnectCount() >= count; },
-                                std::chrono::seconds(5));
+    return hrx::test::PumpUntil([&] { return ConnectionMgr::Instance().ReconnectCount() >= count; });
   }
 
   void SetAddresses(std::vector<std::string> list) {
@@ -67,11 +66,11 @@ TEST_F(ChatUpkeep, ASilentServerIsFoundAtTheSecondHeartbeat) {
   auto& util = Utils::CommonUtil::Instance();
   Utils::CommonUtil::SetReceiveStanzaUtcTime(Utils::CommonUtil::CurrentTimeMillis());
   Step(15);
-  ASSERT_TRUE(hrx::test::PumpUntil([&] { return util.HeartBeatPending(); }, std::chrono::seconds(5)));
+  ASSERT_TRUE(hrx::test::PumpUntil([&] { return util.HeartBeatPending(); }));
   EXPECT_EQ(ConnectionMgr::Instance().ReconnectCount(), 0);
   Step(15);
   ASSERT_TRUE(WaitReconnects(1));
-  ASSERT_TRUE(hrx::test::PumpUntil([&] { return handler.Has("OnDisconnect"); }, std::chrono::seconds(5)));
+  ASSERT_TRUE(hrx::test::PumpUntil([&] { return handler.Has("OnDisconnect"); }));
   EXPECT_FALSE(ConnectionMgr::Instance().IsOnline());
   EXPECT_FALSE(HeartBeat::Instance().Running());
 }
@@ -80,7 +79,7 @@ TEST_F(ChatUpkeep, AnUnansweredPingWhileStanzasArriveIsNoLoss) {
   Start();
   auto& util = Utils::CommonUtil::Instance();
   Step(15);
-  ASSERT_TRUE(hrx::test::PumpUntil([&] { return util.HeartBeatPending(); }, std::chrono::seconds(5)));
+  ASSERT_TRUE(hrx::test::PumpUntil([&] { return util.HeartBeatPending(); }));
   for (int i = 0; i < 3; ++i) {
     Clock().AdvanceSeconds(7.5);
     Utils::CommonUtil::SetReceiveStanzaUtcTime(Utils::CommonUtil::CurrentTimeMillis());
@@ -116,7 +115,7 @@ TEST_F(ChatUpkeep, ALostNetworkIsDoubleCheckedWithAPing) {
   auto& mgr = ConnectionMgr::Instance();
   reachability = NetworkReachability::NotReachable;
   Step(5);
-  ASSERT_TRUE(hrx::test::PumpUntil([&] { return mgr.NetDoubleCheckRunning(); }, std::chrono::seconds(5)));
+  ASSERT_TRUE(hrx::test::PumpUntil([&] { return mgr.NetDoubleCheckRunning(); }));
   const auto ids = Utils::CommonUtil::Instance().HeartBeatFiredIdList();
   ASSERT_EQ(ids.size(), 1u);
   Step(1);
@@ -124,7 +123,7 @@ TEST_F(ChatUpkeep, ALostNetworkIsDoubleCheckedWithAPing) {
   // The answer comes within five seconds: the check ends without a reconnection.
   ChatImplement::OnReceiveIq(*platform::xmpp::ParseElement("<iq type='result' id='" + ids[0] + "'/>"));
   Step(1);
-  ASSERT_TRUE(hrx::test::PumpUntil([&] { return !mgr.NetDoubleCheckRunning(); }, std::chrono::seconds(5)));
+  ASSERT_TRUE(hrx::test::PumpUntil([&] { return !mgr.NetDoubleCheckRunning(); }));
   EXPECT_EQ(mgr.ReconnectCount(), 0);
 
   // Back, then gone again, and this time nobody answers: one reconnection at the fifth second.
@@ -135,7 +134,7 @@ TEST_F(ChatUpkeep, ALostNetworkIsDoubleCheckedWithAPing) {
   ChatImplement::Update();
   reachability = NetworkReachability::NotReachable;
   Step(5);
-  ASSERT_TRUE(hrx::test::PumpUntil([&] { return mgr.NetDoubleCheckRunning(); }, std::chrono::seconds(5)));
+  ASSERT_TRUE(hrx::test::PumpUntil([&] { return mgr.NetDoubleCheckRunning(); }));
   for (int i = 0; i < 4; ++i) Step(1);
   EXPECT_EQ(mgr.ReconnectCount(), 1);
   Step(1);

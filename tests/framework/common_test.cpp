@@ -4,11 +4,9 @@
 
 #include <sys/wait.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <thread>
 
 #include "framework/utils/common.h"
 #include "platform/android/android.h"
@@ -26,6 +24,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
 #include "support/client_test.h"
+#include "support/step_until.h"
 
 namespace HRX {
 namespace {
@@ -366,10 +365,7 @@ TEST_F(CommonTest, RestartLaunchesTheAppAgainAndEndsThisProcess) {
   EXPECT_EXIT(Common::RestartApp(), testing::KilledBySignal(SIGKILL), "");
   // The launch comes about a second later, from outside the ended process.
   EXPECT_FALSE(std::filesystem::exists(marker));
-  for (int i = 0; i < 50 && !std::filesystem::exists(marker); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  EXPECT_TRUE(std::filesystem::exists(marker));
+  EXPECT_TRUE(hrx::test::PollUntil([&marker] { return std::filesystem::exists(marker); }));
   platform::Process::SetLaunchCommand({});
 }
 

@@ -14,6 +14,7 @@
 #include "platform/http/web_request.h"
 #include "platform/io/preferences.h"
 #include "platform/ui/text.h"
+#include "support/step_until.h"
 
 namespace HRX::Localization {
 namespace {
@@ -166,10 +167,12 @@ class LocalizationDownloadTest : public LocalizationMgrTest {
   // The requests run on the web thread in real time: frames stay short on the run's clock (well inside the
   // 30-second time-out) and give the thread a moment each.
   void RunDownloads() {
-    for (int i = 0; i < 2500 && LocalizationMgr::PendingDownloads() > 0; ++i) {
-      StepFrame(0.01);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    hrx::test::StepUntil([] { return LocalizationMgr::PendingDownloads() == 0; },
+                         [this] {
+                           StepFrame(0.01);
+                           std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                         },
+                         hrx::test::RealTime(hrx::test::kRealTimeLimit));
     ASSERT_EQ(LocalizationMgr::PendingDownloads(), 0u);
   }
 };

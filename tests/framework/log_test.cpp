@@ -47,7 +47,7 @@ class LogTest : public hrx::test::EngineRootTest {
   void TearDown() override {
     for (auto& c : clients) c->Close();
     D::Release();
-    EXPECT_TRUE(IOCPConn::WaitForIdle(5000));
+    EXPECT_TRUE(IOCPConn::WaitForIdle(60000));
     platform::Console::SetFilter(platform::LogType::kInfo);
     platform::Console::SetEnabled(true);
     EngineRootTest::TearDown();

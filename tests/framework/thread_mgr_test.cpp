@@ -13,6 +13,7 @@
 #include "framework/core/common.h"
 #include "platform/core/console.h"
 #include "support/client_test.h"
+#include "support/step_until.h"
 
 namespace HRX {
 namespace {
@@ -28,12 +29,10 @@ class ThreadMgrTest : public hrx::test::ClientTest {
 
   // Drains until the registry is down to `count` workers; workers end on their own time.
   static bool SweepUntil(std::size_t count) {
-    for (int i = 0; i < 2000; ++i) {
+    return hrx::test::PollUntil([count] {
       ThreadMgr::FixedUpdate();
-      if (ThreadMgr::ThreadCount() == count) return true;
-      std::this_thread::sleep_for(1ms);
-    }
-    return false;
+      return ThreadMgr::ThreadCount() == count;
+    });
   }
 };
 
@@ -100,7 +99,7 @@ TEST_F(ThreadMgrTest, CloseAsksTheWorkerToStopAndForgetsItAtOnce) {
   EXPECT_EQ(ThreadMgr::ThreadCount(), 2u);
   ThreadMgr::CloseThreadAll();
   EXPECT_EQ(ThreadMgr::ThreadCount(), 0u);
-  for (int i = 0; i < 5000 && stopped < 3; ++i) std::this_thread::sleep_for(1ms);
+  hrx::test::PollUntil([&stopped] { return stopped >= 3; });
   EXPECT_EQ(stopped, 3);
   EXPECT_FALSE(ThreadMgr::IsStopRequested());  // the main thread is never asked
 }

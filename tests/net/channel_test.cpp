@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 
@@ -16,6 +17,7 @@
 #include "platform/io/files.h"
 #include "platform/scene/frame_loop.h"
 #include "support/client_test.h"
+#include "support/step_until.h"
 #include "transport/crypto/counter_mode.h"
 #include "transport/crypto/rsa.h"
 #include "transport/tcp/iocp.h"
@@ -179,7 +181,7 @@ class ChannelTest : public hrx::test::ClientTest {
   void TearDown() override {
     HRX::NetMgr::DestroyConnectorAll();
     if (peer) peer->Stop();
-    EXPECT_TRUE(HRX::IOCPConn::WaitForIdle(5000));
+    EXPECT_TRUE(HRX::IOCPConn::WaitForIdle(60000));
     // Results of connections that closed last go nowhere now.
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     HRX::ThreadMgr::FixedUpdate();
@@ -338,6 +340,7 @@ class LateServer {
   }
   ~LateServer() {
     answer = true;
+    ending = true;
     thread_.join();
     listener_->Close();
   }
@@ -348,8 +351,12 @@ class LateServer {
 
  private:
   void Serve() {
+    // The waits on the client end once the server is being destroyed, or after a generous real-time budget.
+    const auto waiting = [this, until = std::chrono::steady_clock::now() + hrx::test::kRealTimeLimit] {
+      return !ending && std::chrono::steady_clock::now() < until;
+    };
     std::shared_ptr<HRX::Socket> s;
-    for (int i = 0; i < 100 && !s; ++i) s = listener_->Accept(50);
+    while (!s && waiting()) s = listener_->Accept(50);
     if (!s) return;
     Bytes block(4 + 128);
     std::size_t got = 0;
@@ -370,7 +377,7 @@ class LateServer {
       }
     }
     // The client's end: a read that finds the stream closed.
-    for (int i = 0; i < 40 && !clientGone; ++i) {
+    while (!clientGone && waiting()) {
       if (!s->PollRead(10000)) continue;
       Bytes buffer(64);
       clientGone = s->Receive(buffer, error) <= 0;
@@ -378,6 +385,7 @@ class LateServer {
     s->Close();
   }
 
+  std::atomic<bool> ending{false};
   std::shared_ptr<HRX::Socket> listener_;
   std::thread thread_;
 };

@@ -217,10 +217,7 @@ TEST_F(SignInTest, SetCharacterInfoFetchesTheTokenAndRunsTheHourlyRefresh) {
   Clock().AdvanceSeconds(1);
   // The tick only posts the refresh: nothing is read or sent off the main thread, so until the SDK queue is drained
   // no request is under way and the tokens are as they were.
-  const auto tickLimit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (SDKAuthRefreshManager::Manager().TickCount() == 0 && std::chrono::steady_clock::now() < tickLimit) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  hrx::test::PollUntil([] { return SDKAuthRefreshManager::Manager().TickCount() > 0; });
   ASSERT_EQ(SDKAuthRefreshManager::Manager().TickCount(), 1u);
   EXPECT_EQ(Http2::PendingCount(), 0u);
   EXPECT_EQ(V3SDKManager::Manager().AccountToken(), firstAccount);

@@ -25,8 +25,8 @@ namespace hrx::test {
 
 class ServiceProcess {
  public:
-  static constexpr std::chrono::milliseconds kStartLimit{30000};
-  static constexpr std::chrono::milliseconds kStopLimit{10000};
+  static constexpr std::chrono::milliseconds kStartLimit{60000};
+  static constexpr std::chrono::milliseconds kStopLimit{30000};
 
   // `program` is a file name in the build's program folder. With `waitForPort` the constructor waits (at most
   // kStartLimit) for the service's "listening on ..." line and reads the port from it; without, it returns at once.

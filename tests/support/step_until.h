@@ -8,12 +8,16 @@
 
 namespace hrx::test {
 
+// The real-time budget of a wait on another thread, process or socket. It is generous because it is spent only when
+// the wait fails: a wait that succeeds ends as soon as its condition holds.
+inline constexpr std::chrono::milliseconds kRealTimeLimit = std::chrono::seconds(60);
+
 struct StepBudget {
   // Frame-driven work ends within this many frames however slow each frame is: a loaded machine makes frames slower,
   // never more of them.
   int frames = 20000;
   // Work on other threads and processes gets at least this much real time, counted over the frames stepped.
-  std::chrono::milliseconds realTime = std::chrono::seconds(60);
+  std::chrono::milliseconds realTime = kRealTimeLimit;
 };
 
 // Calls `step` until `done` holds and says whether it does. It gives up only once both budgets are spent, so neither
@@ -29,5 +33,11 @@ inline bool StepUntil(const std::function<bool()>& done, const std::function<voi
 
 // A budget for a wait on another thread or process alone: real time is what bounds it.
 inline StepBudget RealTime(std::chrono::milliseconds limit) { return StepBudget{0, limit}; }
+
+// Looks at `done` a millisecond apart, stepping nothing, until it holds or `limit` of real time has passed, and says
+// whether it holds: for a wait on another thread or process alone.
+inline bool PollUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = kRealTimeLimit) {
+  return StepUntil(done, [] { std::this_thread::sleep_for(std::chrono::milliseconds(1)); }, RealTime(limit));
+}
 
 }  // namespace hrx::test

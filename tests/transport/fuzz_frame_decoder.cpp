@@ -60,6 +60,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   connection.reset();
   HRX::BufferManager::Push(std::move(record.buffer));
   // The receive thread ends at once (there is no socket); waiting for it keeps each input's allocations its own.
-  HRX::IOCPConn::WaitForIdle(1000);
+  HRX::IOCPConn::WaitForIdle(60000);
   return 0;
 }

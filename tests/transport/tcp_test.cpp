@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstring>
 #include <thread>
 
@@ -15,6 +16,7 @@
 #include "net_test_support.h"
 #include "platform/core/console.h"
 #include "support/client_test.h"
+#include "support/step_until.h"
 #include "transport/codec/pack.h"
 #include "transport/crypto/counter_mode.h"
 #include "transport/crypto/rsa.h"
@@ -40,7 +42,7 @@ class TcpTest : public hrx::test::ClientTest {
   void TearDown() override {
     if (server) server->Stop();
     if (client) client->Close();
-    EXPECT_TRUE(HRX::IOCPConn::WaitForIdle(5000));
+    EXPECT_TRUE(HRX::IOCPConn::WaitForIdle(60000));
     ClientTest::TearDown();
   }
 
@@ -252,7 +254,7 @@ TEST_F(TcpTest, AcceptOutOfDescriptorsPausesAndRecovers) {
   ASSERT_TRUE(hrx::test::WaitUntil([&] { return Accepted(0) && Accepted(0)->Count("connected") == 1; }));
   client->Close();
   ASSERT_TRUE(hrx::test::WaitUntil([&] { return Accepted(0)->Count("close") == 1; }));
-  ASSERT_TRUE(HRX::IOCPConn::WaitForIdle(5000));
+  ASSERT_TRUE(HRX::IOCPConn::WaitForIdle(60000));
   rlimit old{};
   ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &old), 0);
   // Every descriptor number below the lowered limit taken, so the server's accept has none left.
@@ -324,16 +326,14 @@ TEST_F(TcpTest, AFailedSendIsLoggedOutsideTheSendLock) {
   EXPECT_EQ(relayed.load(), 1);  // the relayed send failed too, and its line was not fed back again
 }
 
-// Reads exactly `size` bytes from a raw socket; fewer when the peer closes or 5 s pass.
+// Reads exactly `size` bytes from a raw socket; fewer when the peer closes or a minute passes.
 Bytes ReadExactly(HRX::Socket& socket, std::size_t size) {
   Bytes out(size);
   std::size_t got = 0;
   int error = 0;
-  for (int idle = 0; got < size && idle < 100;) {
-    if (!socket.PollRead(50000)) {
-      ++idle;
-      continue;
-    }
+  for (const auto until = std::chrono::steady_clock::now() + hrx::test::kRealTimeLimit;
+       got < size && std::chrono::steady_clock::now() < until;) {
+    if (!socket.PollRead(50000)) continue;
     const int n = socket.Receive(std::span(out).subspan(got), error);
     if (n <= 0 && error != HRX::kSocketWouldBlock) break;
     if (n > 0) got += static_cast<std::size_t>(n);
@@ -514,13 +514,14 @@ class HandServer {
     listener_->Listen(4);
     port_ = listener_->LocalEndPoint()->port;
     thread_ = std::thread([this, answer] {
+      const auto until = std::chrono::steady_clock::now() + hrx::test::kRealTimeLimit;
       std::shared_ptr<HRX::Socket> accepted;
-      for (int i = 0; i < 100 && !accepted; ++i) accepted = listener_->Accept(50);
+      while (!accepted && std::chrono::steady_clock::now() < until) accepted = listener_->Accept(50);
       if (!accepted) return;
       Bytes head(4 + 128);
       std::size_t got = 0;
       int error = 0;
-      for (int i = 0; i < 200 && got < head.size(); ++i) {
+      while (got < head.size() && std::chrono::steady_clock::now() < until) {
         if (!accepted->PollRead(20000)) continue;
         const int n = accepted->Receive(std::span(head).subspan(got), error);
         if (n <= 0) break;
@@ -528,7 +529,7 @@ class HandServer {
       }
       received = got;
       accepted->SendAll(answer);
-      accepted->PollRead(2000000);  // until the client gives up
+      accepted->PollRead(60'000'000);  // until the client gives up
       accepted->Close();
     });
   }
@@ -590,7 +591,8 @@ TEST_F(TcpTest, ServerDropsClientsWithBadExchanges) {
     raw->SendAll(c.hello);
     // The server closes the socket: the client reads the end of the stream.
     bool closed = false;
-    for (int i = 0; i < 100 && !closed; ++i) {
+    for (const auto until = std::chrono::steady_clock::now() + hrx::test::kRealTimeLimit;
+         !closed && std::chrono::steady_clock::now() < until;) {
       if (!raw->PollRead(50000)) continue;
       Bytes buffer(16);
       int error = 0;

@@ -57,8 +57,15 @@ struct WebThread {
     std::int64_t lastReceived = 0;
   };
 
+  // A request waiting for the thread, with the time it was sent: its time-outs count from then, however long the
+  // thread takes to pick it up.
+  struct Queued {
+    std::shared_ptr<WebRequest> request;
+    std::int64_t sentAt = 0;
+  };
+
   std::mutex mutex;
-  std::deque<std::shared_ptr<WebRequest>> incoming;
+  std::deque<Queued> incoming;
   std::filesystem::path caFile;
   std::filesystem::path trusted;  // the web thread's copy of caFile
   bool stopping = false;
@@ -84,9 +91,10 @@ struct WebThread {
 
   void Add(std::shared_ptr<WebRequest> request) {
     pending.fetch_add(1);
+    const std::int64_t sentAt = GetClock().MonotonicNanos();
     {
       std::lock_guard lock(mutex);
-      incoming.push_back(std::move(request));
+      incoming.push_back({std::move(request), sentAt});
     }
     curl_multi_wakeup(multi);
   }
@@ -128,7 +136,7 @@ struct WebThread {
     Finish(transfer, WebRequest::Result::kSuccess, 200, {});
   }
 
-  void Start(std::vector<Transfer>& active, std::shared_ptr<WebRequest> request) {
+  void Start(std::vector<Transfer>& active, std::shared_ptr<WebRequest> request, std::int64_t sentAt) {
     std::string path;
     if (IsFileAddress(request->url_, path)) {
       ReadFile(request, path);
@@ -163,10 +171,11 @@ struct WebThread {
       transfer.headers = curl_slist_append(transfer.headers, (name + ": " + value).c_str());
     }
     if (transfer.headers) curl_easy_setopt(easy, CURLOPT_HTTPHEADER, transfer.headers);
-    const std::int64_t now = GetClock().MonotonicNanos();
-    if (r.options_.timeoutSeconds > 0) transfer.deadline = now + static_cast<std::int64_t>(r.options_.timeoutSeconds * 1e9);
+    if (r.options_.timeoutSeconds > 0) {
+      transfer.deadline = sentAt + static_cast<std::int64_t>(r.options_.timeoutSeconds * 1e9);
+    }
     if (r.options_.stallSeconds > 0) transfer.stallNanos = static_cast<std::int64_t>(r.options_.stallSeconds * 1e9);
-    transfer.lastActivity = now;
+    transfer.lastActivity = sentAt;
     curl_multi_add_handle(multi, easy);
     active.push_back(std::move(transfer));
   }
@@ -174,7 +183,7 @@ struct WebThread {
   void Run() {
     std::vector<Transfer> active;
     for (;;) {
-      std::deque<std::shared_ptr<WebRequest>> fresh;
+      std::deque<Queued> fresh;
       bool stop = false;
       {
         std::lock_guard lock(mutex);
@@ -183,14 +192,14 @@ struct WebThread {
         trusted = caFile;
       }
       if (stop) {
-        for (auto& request : fresh) {
-          Transfer transfer{request};
+        for (auto& queued : fresh) {
+          Transfer transfer{queued.request};
           Finish(transfer, WebRequest::Result::kCancelled, 0, "Request cancelled");
         }
         for (auto& transfer : active) Finish(transfer, WebRequest::Result::kCancelled, 0, "Request cancelled");
         return;
       }
-      for (auto& request : fresh) Start(active, std::move(request));
+      for (auto& queued : fresh) Start(active, std::move(queued.request), queued.sentAt);
 
       int running = 0;
       curl_multi_perform(multi, &running);

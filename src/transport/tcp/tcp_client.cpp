@@ -182,9 +182,10 @@ void TCPClient::StartWaiters(const std::shared_ptr<SocketArgs>& args, int timeou
     }
   }).detach();
   if (timeout <= 0) return;
-  // The time-out, on the run's clock, so that a test can step past it.
-  std::thread([weak, args, timeout, clock] {
-    const std::int64_t deadline = clock->MonotonicNanos() + static_cast<std::int64_t>(timeout) * 1'000'000'000;
+  // The time-out, on the run's clock, so that a test can step past it. It counts from the connect, not from whenever
+  // its thread first runs.
+  const std::int64_t deadline = clock->MonotonicNanos() + static_cast<std::int64_t>(timeout) * 1'000'000'000;
+  std::thread([weak, args, deadline, clock] {
     while (!args->completed.load() && clock->MonotonicNanos() < deadline) {
       clock->SleepUntil(std::min(deadline, clock->MonotonicNanos() + std::int64_t{kConnectPollMs} * 1'000'000));
     }

@@ -13,6 +13,7 @@
 #include "framework/timing/performance_mgr.h"
 #include "map/game/territory/map_layer_territory.h"
 #include "map_mgr_fixture.h"
+#include "support/step_until.h"
 
 namespace HRX::Map {
 namespace {
@@ -37,13 +38,14 @@ class ChronicleEventAreaTest : public MapMgrTest {
   }
 
   MapLayerTerritory& Territory() { return *MapMgr::GetMapLayer<MapLayerTerritory>("LayerTerritory"); }
-  // The calculation and its drawing pass, to the end.
+  // The calculation (on a worker, in real time) and its drawing pass (in frames), to the end.
   void RunCycle() {
-    for (int i = 0; i < 20000 && (Territory().NeedCalculate() || Territory().IsCalculating()); ++i) {
-      StepFrame();
-      MapMgr::LateUpdate();
-      if (Territory().WorkerRunning()) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    hrx::test::StepUntil([this] { return !Territory().NeedCalculate() && !Territory().IsCalculating(); },
+                         [this] {
+                           StepFrame();
+                           MapMgr::LateUpdate();
+                           if (Territory().WorkerRunning()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+                         });
     ASSERT_FALSE(Territory().IsCalculating());
   }
   std::size_t RectCount(std::int64_t group) {

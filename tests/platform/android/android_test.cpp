@@ -4,15 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "platform/core/clock.h"
 #include "platform/core/error.h"
 #include "platform/core/process.h"
 #include "platform/scene/application.h"
 #include "support/client_test.h"
+#include "support/step_until.h"
 
 namespace platform::android {
 namespace {
@@ -58,10 +57,7 @@ TEST_F(AndroidTest, AnAlarmStartsTheInstalledPackageLater) {
   EXPECT_THROW(alarm.Set(0, nowMs, pending), Error);  // only the wall-clock type is kept
 
   alarm.Set(AlarmManager::RTC, nowMs + 200, pending);
-  for (int i = 0; i < 50 && !std::filesystem::exists(marker); ++i) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
-  EXPECT_TRUE(std::filesystem::exists(marker));
+  EXPECT_TRUE(hrx::test::PollUntil([&marker] { return std::filesystem::exists(marker); }));
   Process::SetLaunchCommand({});
 }
 

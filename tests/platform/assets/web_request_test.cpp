@@ -11,6 +11,7 @@
 #include "platform/io/files.h"
 #include "support/client_test.h"
 #include "support/silent_server.h"
+#include "support/step_until.h"
 
 namespace {
 
@@ -62,15 +63,12 @@ class DrippingServer {
 
 // Waits (real time) until the request has received `fraction` of its body; false when it ended instead.
 bool WaitForBody(const std::shared_ptr<WebRequest>& request, float fraction) {
-  for (int i = 0; i < 2000; ++i) {
-    if (request->IsDone() || request->DownloadProgress() >= fraction) return !request->IsDone();
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  return false;
+  return hrx::test::PollUntil([&] { return request->IsDone() || request->DownloadProgress() >= fraction; }) &&
+         !request->IsDone();
 }
 
 void WaitReal(const std::shared_ptr<WebRequest>& request) {
-  for (int i = 0; i < 2000 && !request->IsDone(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  hrx::test::PollUntil([&request] { return request->IsDone(); });
 }
 
 using WebRequestTest = hrx::test::ClientTest;

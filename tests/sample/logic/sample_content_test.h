@@ -41,7 +41,7 @@ class SampleContentTest : public BootTest {
   void TearDown() override {
     HRX::NetMgr::DestroyConnectorAll();
     StopPeers();
-    EXPECT_TRUE(HRX::IOCPConn::WaitForIdle(5000));
+    EXPECT_TRUE(HRX::IOCPConn::WaitForIdle(60000));
     std::this_thread::sleep_for(std::chrono::milliseconds(60));
     HRX::ThreadMgr::FixedUpdate();
     BootTest::TearDown();

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <thread>
 
 #include "battle/act/data/act_set_data.h"
 #include "battle/act/data/skill_timeline.h"
@@ -13,6 +12,7 @@
 #include "boot/ab/hook_sprite_textures.h"
 #include "boot/hot_update/assembly_list.h"
 #include "boot_fixture.h"
+#include "drive_frames.h"
 #include "map/core/scale/keep_scale.h"
 #include "map/view/camera/map_camera_border_clamp.h"
 #include "platform/assets/archive.h"
@@ -534,10 +534,8 @@ TEST_F(SampleContentTest, LoadingScreenLoadsFromTheLocalContentServer) {
   AB::Assets::SetAssetRootPath(server.Url("/dlc/android/1"));
   AB::Assets::SetDynamicAssetRootPath(server.Url("/dynamic/android/1/"));
   auto init = AB::Assets::Initialize(true, true, false, false);
-  for (int i = 0; i < 3000 && !(init.IsDone() && AB::Bundles::IsDynamicBundleInitialized()); ++i) {
-    StepFrame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
+  ASSERT_TRUE(hrx::test::DriveFrames([&] { return init.IsDone() && AB::Bundles::IsDynamicBundleInitialized(); },
+                                     [this] { StepFrame(); }));
   init.Result();
   ASSERT_TRUE(AB::Bundles::IsDynamicBundleInitialized());
   EXPECT_EQ(AB::Bundles::GetBundleLocation("common.ab"), AB::BundleLocationEnum::IN_PACK);

@@ -2,13 +2,11 @@
 // server: texts, textures, sprites and screens by path, with the instance pool between loads.
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
-
 #include "boot/ab/assets.h"
 #include "boot/ab/bundles.h"
 #include "boot/ab/helper.h"
 #include "boot_fixture.h"
+#include "drive_frames.h"
 #include "framework/resources/resource_mgr.h"
 #include "framework/root/entrance_mgr.h"
 #include "platform/assets/archive_web_request.h"
@@ -32,10 +30,8 @@ class ResourceContentTest : public hrx::test::BootTest {
     AB::Assets::SetAssetRootPath(server_->Url("/dlc/android/1"));
     AB::Assets::SetDynamicAssetRootPath(server_->Url("/dynamic/android/1/"));
     auto init = AB::Assets::Initialize(true, true, false, false);
-    for (int i = 0; i < 3000 && !(init.IsDone() && AB::Bundles::IsDynamicBundleInitialized()); ++i) {
-      StepFrame();
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    ASSERT_TRUE(hrx::test::DriveFrames([&] { return init.IsDone() && AB::Bundles::IsDynamicBundleInitialized(); },
+                                       [this] { StepFrame(); }));
     init.Result();
     // The loading screen's bundle comes from the content server, as the update step fetches it.
     auto fetch = platform::ArchiveWebRequest::Get(AB::Helper::GetDynamicABDataPath("LogoLoading.prefab.ab"),

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "../map_mgr_fixture.h"
@@ -15,6 +16,7 @@
 #include "map/game/territory/territory_line.h"
 #include "platform/render/renderers.h"
 #include "platform/render/shader.h"
+#include "support/step_until.h"
 
 namespace HRX::Map {
 namespace {
@@ -62,15 +64,28 @@ class TerritoryLayerTest : public MapMgrTest {
     MapMgr::LateUpdate();
   }
 
+  // Calls `frame` until `done` holds, with a moment of real time after each while the worker calculates: the drawing
+  // pass is counted in frames, the calculation on the worker in real time.
+  bool FramesUntil(const std::function<bool()>& done, const std::function<void()>& frame) {
+    return hrx::test::StepUntil(done, [&] {
+      frame();
+      if (Territory().WorkerRunning()) std::this_thread::sleep_for(std::chrono::microseconds(200));
+    });
+  }
+  bool FramesUntil(const std::function<bool()>& done) {
+    return FramesUntil(done, [this] { Frame(); });
+  }
+
   // Frames until the whole cycle (calculation and drawing) is over; the lines made in each frame of the pass.
   std::vector<std::int64_t> RunCycle() {
     std::vector<std::int64_t> perFrame;
-    for (int i = 0; i < 20000 && (Territory().NeedCalculate() || Territory().IsCalculating()); ++i) {
-      const std::int64_t before = Territory().CreatedLineCount();
-      Frame();
-      if (Territory().CreatedLineCount() != before) perFrame.push_back(Territory().CreatedLineCount() - before);
-      if (Territory().WorkerRunning()) std::this_thread::sleep_for(std::chrono::microseconds(200));
-    }
+    FramesUntil([this] { return !Territory().NeedCalculate() && !Territory().IsCalculating(); },
+                [&] {
+                  const std::int64_t before = Territory().CreatedLineCount();
+                  Frame();
+                  const std::int64_t made = Territory().CreatedLineCount() - before;
+                  if (made != 0) perFrame.push_back(made);
+                });
     EXPECT_FALSE(Territory().IsCalculating());
     return perFrame;
   }
@@ -161,17 +176,14 @@ TEST_F(TerritoryLayerTest, ACycleCalculatesOnAWorkerAndDrawsAtMostSevenThenSixLi
 TEST_F(TerritoryLayerTest, APassCutShortByTheNextLeavesNoLineBehind) {
   MapLayerTerritory& t = Territory();
   SubmitRow(1, 20, 300);
-  for (int i = 0; i < 20000 && t.CreatedLineCount() == 0; ++i) {
-    Frame();
-    if (t.WorkerRunning()) std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
+  FramesUntil([&t] { return t.CreatedLineCount() > 0; });
   ASSERT_EQ(t.CreatedLineCount(), 7);
   // The first ten go, and a redraw is forced while the pass still runs; the new result stops the old pass.
   for (int i = 0; i < 10; ++i) t.RemoveRect(1, 300 + 45 * i, 300, false);
   t.RedrawAllLine(true);
   Frame();
   ASSERT_TRUE(t.WorkerRunning());
-  for (int i = 0; i < 20000 && !t.WorkerFinished(); ++i) std::this_thread::sleep_for(std::chrono::microseconds(200));
+  ASSERT_TRUE(hrx::test::PollUntil([&t] { return t.WorkerFinished(); }));
   RunCycle();
   EXPECT_EQ(LineNames().size(), 10u) << "the lines of the first ten were made by the stopped pass and are gone";
   EXPECT_EQ(t.DrawnLines().size(), 10u);
@@ -212,10 +224,7 @@ TEST_F(TerritoryLayerTest, AHiddenLayerKeepsItsRequestsUntilShown) {
 TEST_F(TerritoryLayerTest, UnloadingInTheMiddleOfADrawingPassStopsIt) {
   MapLayerTerritory& t = Territory();
   SubmitRow(1, 20, 300);
-  for (int i = 0; i < 20000 && t.CreatedLineCount() == 0; ++i) {
-    Frame();
-    if (t.WorkerRunning()) std::this_thread::sleep_for(std::chrono::microseconds(200));
-  }
+  FramesUntil([&t] { return t.CreatedLineCount() > 0; });
   ASSERT_EQ(t.CreatedLineCount(), 7);
   ASSERT_TRUE(CoroutineMgr::HasCoroutine(MapLayerTerritory::ConstStrCalculateCoroutine));
   // The facade unloads its wrappers before the map; the pass must not outlive the unload.

@@ -24,6 +24,7 @@
 #include "platform/render/mesh.h"
 #include "platform/render/renderers.h"
 #include "platform/render/shader.h"
+#include "support/step_until.h"
 #include "view/sample_world_facade.h"
 
 namespace HRX::Map {
@@ -101,10 +102,11 @@ class TerritoryViewTest : public hrx::test::SampleWorldFacadeFixture<hrx::test::
     Square(2, kCentre.x + 30, kCentre.z - 45, 6, 210, false);
     Square(2, kCentre.x - 45, kCentre.z - 60, 4, 220, false);   // into Azure's ground, which Azure keeps
     Square(2, kCentre.x + 75, kCentre.z + 165, 5, 300, false);  // cut off: grey
-    for (int i = 0; i < 2000 && (Territory().NeedCalculate() || Territory().IsCalculating()); ++i) {
-      StepFrame();
-      if (Territory().WorkerRunning()) std::this_thread::sleep_for(std::chrono::microseconds(500));
-    }
+    hrx::test::StepUntil([this] { return !Territory().NeedCalculate() && !Territory().IsCalculating(); },
+                         [this] {
+                           StepFrame();
+                           if (Territory().WorkerRunning()) std::this_thread::sleep_for(std::chrono::microseconds(500));
+                         });
     ASSERT_FALSE(Territory().IsCalculating());
   }
 
