@@ -14,6 +14,7 @@
 
 #include "platform/core/console.h"
 #include "platform/core/error.h"
+#include "platform/core/fork_signals.h"
 #include "platform/io/files.h"
 
 extern char** environ;
@@ -68,16 +69,20 @@ LocalServices::Child LocalServices::Start(const fs::path& program, std::vector<s
   if (out < 0) throw platform::Error("cannot write " + log.string());
   const pid_t parent = getpid();
   Child child;
-  child.pid = fork();
-  if (child.pid == 0) {
-    // Only async-signal-safe calls until exec: the client has other threads. The service is told to stop when the
-    // client ends, however it ends; a client that ended before this line ran is seen through the parent's id.
-    prctl(PR_SET_PDEATHSIG, SIGTERM);
-    if (getppid() != parent) _exit(127);
-    dup2(out, STDOUT_FILENO);
-    dup2(out, STDERR_FILENO);
-    execve(program.c_str(), argv.data(), environ);
-    _exit(127);
+  {
+    platform::ForkSignalGuard signals;
+    child.pid = fork();
+    if (child.pid == 0) {
+      // Only async-signal-safe calls until exec: the client has other threads. The service is told to stop when the
+      // client ends, however it ends; a client that ended before this line ran is seen through the parent's id.
+      signals.ChildReady();
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      if (getppid() != parent) _exit(127);
+      dup2(out, STDOUT_FILENO);
+      dup2(out, STDERR_FILENO);
+      execve(program.c_str(), argv.data(), environ);
+      _exit(127);
+    }
   }
   ::close(out);
   if (child.pid < 0) throw platform::Error("cannot start " + program.string());

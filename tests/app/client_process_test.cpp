@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/assets/hash128.h"
+#include "platform/core/fork_signals.h"
 #include "platform/io/files.h"
 #include "support/service_process.h"
 
@@ -47,12 +48,16 @@ class ClientProcess {
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
     const int out = ::open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    pid_ = fork();
-    if (pid_ == 0) {
-      dup2(out, STDOUT_FILENO);
-      dup2(out, STDERR_FILENO);
-      execve(HRX_CLIENT, argv.data(), envp.data());
-      _exit(127);
+    {
+      platform::ForkSignalGuard signals;
+      pid_ = fork();
+      if (pid_ == 0) {
+        signals.ChildReady();
+        dup2(out, STDOUT_FILENO);
+        dup2(out, STDERR_FILENO);
+        execve(HRX_CLIENT, argv.data(), envp.data());
+        _exit(127);
+      }
     }
     ::close(out);
   }

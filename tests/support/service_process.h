@@ -19,6 +19,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/fork_signals.h"
+
 extern char** environ;
 
 namespace hrx::test {
@@ -40,14 +42,18 @@ class ServiceProcess {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) return;
     const pid_t parent = getpid();
-    pid_ = fork();
-    if (pid_ == 0) {
-      // Only async-signal-safe calls until exec: the test process has other threads.
-      prctl(PR_SET_PDEATHSIG, SIGTERM);
-      if (getppid() != parent) _exit(127);
-      dup2(out[1], STDOUT_FILENO);
-      execve(path.c_str(), argv.data(), environ);
-      _exit(127);
+    {
+      platform::ForkSignalGuard signals;
+      pid_ = fork();
+      if (pid_ == 0) {
+        // Only async-signal-safe calls until exec: the test process has other threads.
+        signals.ChildReady();
+        prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (getppid() != parent) _exit(127);
+        dup2(out[1], STDOUT_FILENO);
+        execve(path.c_str(), argv.data(), environ);
+        _exit(127);
+      }
     }
     close(out[1]);
     out_ = out[0];

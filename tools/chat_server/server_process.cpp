@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "certificate.h"
+#include "platform/core/fork_signals.h"
 #include "tokens.h"
 
 extern char** environ;
@@ -184,18 +185,22 @@ ServerProcess::ServerProcess(const ServerOptions& options) {
     if (out < 0) throw std::runtime_error("cannot write in " + folder_.string());
     const pid_t parent = getpid();
     const std::string workDir = folder_.string();
-    pid_ = fork();
-    if (pid_ == 0) {
-      // Only async-signal-safe calls until exec. The server dies with this process, and keeps out of the
-      // terminal's process group, so a Ctrl-C reaches this process, which then stops it.
-      prctl(PR_SET_PDEATHSIG, SIGKILL);
-      if (getppid() != parent) _exit(127);
-      setpgid(0, 0);
-      if (chdir(workDir.c_str()) != 0) _exit(127);
-      dup2(out, STDOUT_FILENO);
-      dup2(out, STDERR_FILENO);
-      execve(argv[0], argv.data(), envp.data());
-      _exit(127);
+    {
+      platform::ForkSignalGuard signals;
+      pid_ = fork();
+      if (pid_ == 0) {
+        // Only async-signal-safe calls until exec. The server dies with this process, and keeps out of the
+        // terminal's process group, so a Ctrl-C reaches this process, which then stops it.
+        signals.ChildReady();
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) _exit(127);
+        setpgid(0, 0);
+        if (chdir(workDir.c_str()) != 0) _exit(127);
+        dup2(out, STDOUT_FILENO);
+        dup2(out, STDERR_FILENO);
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+      }
     }
     ::close(out);
     if (pid_ < 0) throw std::runtime_error("cannot start the chat server");
