@@ -43,6 +43,7 @@
 #include "sdk/core/sdk_settings.h"
 #include "platform/input/input.h"
 #include "platform/io/files.h"
+#include "platform/render/display.h"
 #include "platform/render/render_pipeline.h"
 #include "platform/render/screen_capture.h"
 #include "platform/scene/application.h"
@@ -71,6 +72,7 @@ struct Options {
   hrx::app::DeveloperOptions developer;
   std::string miniGame;  // the entry class the logic opens after the welcome
   int miniGameLevel = 1;
+  std::optional<float> dpi;  // the screen density the phone reports
 };
 
 // The package's own archives that the first scene's loading screen is made from, in the order they open.
@@ -223,6 +225,9 @@ int main(int argc, char** argv) {
                  "A mini-game's entry class that the game logic opens after the welcome (VezOziredEnter, say)");
   cli.add_option("--level", options.miniGameLevel, "The level the mini-game opens (with --minigame)")
       ->check(CLI::Range(1, 100000));
+  cli.add_option("--dpi", options.dpi,
+                 "Pixels per inch that the screen reports (default 320; 0: a phone that cannot tell)")
+      ->check(CLI::Range(0.0f, 10000.0f));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -277,6 +282,7 @@ int main(int argc, char** argv) {
     platform::android::PlayerClass::StartActivity(options.package);
     RegisterScenes(options.developer, content);
     if (options.fps) platform::FrameLoop::SetRunFrameRateCap(*options.fps);
+    if (options.dpi) platform::Screen::SetDpi(*options.dpi);
     platform::RenderPipeline::Enable();
     platform::Input::Enable();
     hrx::app::SetUpDeveloperTools(options.developer);

@@ -112,6 +112,11 @@ void Rigidbody::MoveRotation(Quaternion rotation) {
   turnTarget_ = glm::normalize(rotation);
 }
 
+void Rigidbody::SetPosition(Vector3 position) {
+  hasMoveTarget_ = false;
+  Transform().SetPosition(position);
+}
+
 Vector3 Rigidbody::Position() const { return Transform().Position(); }
 Quaternion Rigidbody::Rotation() const { return Transform().Rotation(); }
 

@@ -94,6 +94,9 @@ class Rigidbody : public Component {
   // there.
   void MovePosition(Vector3 position);
   void MoveRotation(Quaternion rotation);
+  // Places the body now: Position() reads it back at once and the next step starts from there, in place of a move
+  // still waiting from MovePosition.
+  void SetPosition(Vector3 position);
   Vector3 Position() const;
   Quaternion Rotation() const;
   Vector3 WorldCenterOfMass() const { return Position(); }

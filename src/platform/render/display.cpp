@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <SDL_image.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -21,6 +22,7 @@ namespace {
 
 constexpr int kDefaultWidth = 720;
 constexpr int kDefaultHeight = 1280;
+constexpr float kDefaultDpi = 320;
 
 // A display exists when the desktop says so; otherwise SDL draws into an offscreen EGL surface.
 bool HasDesktop() {
@@ -45,6 +47,7 @@ Window g_window;
 struct DisplayState {
   int width = kDefaultWidth;
   int height = kDefaultHeight;
+  float dpi = kDefaultDpi;
   bool closeRequested = false;
   bool keepAwake = false;
   std::unique_ptr<RenderTexture> screen;
@@ -69,6 +72,15 @@ void Screen::SetSize(int width, int height) {
   d.height = height;
   if (g_window.open) SDL_SetWindowSize(g_window.window, width, height);
   if (d.screen) d.screen->SetSize(width, height);
+}
+
+float Screen::Dpi() { return g_display->dpi; }
+
+void Screen::SetDpi(float dpi) {
+  if (!std::isfinite(dpi) || dpi < 0) {
+    throw Error("screen density must be a finite number of pixels per inch, at least 0");
+  }
+  g_display->dpi = dpi;
 }
 
 void Screen::SetKeepAwake(bool keepAwake) {

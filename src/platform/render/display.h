@@ -20,8 +20,10 @@ class Screen {
   // Resizes the screen target (and the window); also before the display is open.
   static void SetSize(int width, int height);
   static Rect Area() { return {0, 0, float(Width()), float(Height())}; }
-  // Pixels per inch as the phone would report it.
-  static float Dpi() { return 320; }
+  // Pixels per inch as the phone would report it: 320 unless set; 0 stands for a phone that cannot tell.
+  static float Dpi();
+  // Raises Error for a negative or non-finite density.
+  static void SetDpi(float dpi);
   // Whether the screen stays on while the app runs (the desktop's screen saver held off with it).
   static void SetKeepAwake(bool keepAwake);
   static bool KeepAwake();

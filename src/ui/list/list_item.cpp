@@ -1,5 +1,7 @@
 #include "ui/list/list_item.h"
 
+#include <algorithm>
+
 #include "platform/core/run_local.h"
 #include "platform/ui/layout.h"
 #include "ui/list/recycling_list_view.h"
@@ -133,6 +135,13 @@ HRXRecyclingListViewItem* ItemPool::GetItem() {
   item->SetPadding(mPadding);
   item->SetItemId(counter);
   return item;
+}
+
+void ItemPool::RecycleItem(HRXRecyclingListViewItem& item) {
+  const auto parked = [&item](const platform::Handle<HRXRecyclingListViewItem>& h) { return h.Get() == &item; };
+  if (std::none_of(mTmpPooledItemList.begin(), mTmpPooledItemList.end(), parked)) {
+    mTmpPooledItemList.emplace_back(&item);
+  }
 }
 
 void ItemPool::ClearTmpRecycledItem(bool reverse) {

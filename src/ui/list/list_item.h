@@ -97,8 +97,9 @@ class ItemPool {
   void Init(platform::SceneObject& prefabObj, float padding, float startPosOffset, int createCount,
             platform::UiRect& parent);
   HRXRecyclingListViewItem* GetItem();
-  // Parks the row: it stays active where it is until the pass ends.
-  void RecycleItem(HRXRecyclingListViewItem& item) { mTmpPooledItemList.emplace_back(&item); }
+  // Parks the row: it stays active where it is until the pass ends. A row parked already is parked once, so that it
+  // is never handed out twice.
+  void RecycleItem(HRXRecyclingListViewItem& item);
   void ClearTmpRecycledItem(bool reverse);
   void DestroyAllItem();
   // Re-activates the parked rows and stops tracking them.

@@ -150,7 +150,7 @@ void HRXRecyclingListView::RefreshItemByItemIndex(int itemIndex) {
   // The callback may have changed the shown rows; find the old row's place again.
   const auto slot = std::find(mItemList.begin(), mItemList.end(), old);
   if (!item) {
-    if (slot != mItemList.end()) mItemList.erase(slot);
+    // The old row keeps its place, so that every shown index is asked for again.
     if (!mItemList.empty()) RefreshAllShownItemWithFirstIndex(mItemList.front()->ItemIndex());
     ClearAllTmpRecycledItem(true);
     return;

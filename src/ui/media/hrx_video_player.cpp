@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/console.h"
 #include "platform/scene/frame_loop.h"
 
 namespace HRX::UI {
@@ -105,13 +106,21 @@ void HRXVideoPlayer::SetVideoTimeOffset(float offset) {
   mCurTime = float(player->Time());
 }
 
+float HRXVideoPlayer::DurationOf(std::uint64_t frames, float frameRate) {
+  if (!(frameRate > 0) || !std::isfinite(frameRate)) return 0;
+  return float(frames) / frameRate;
+}
+
 void HRXVideoPlayer::OnFrame() {
   platform::VideoPlayer* player = mVideoPlayer.Get();
   if (!player) return;
   if (player->IsPlaying() && mIsNeedInited) {
     mIsNeedInited = false;
     if (platform::RawImage* image = mRawImage.Get()) image->texture = player->GetTexture();
-    mDuration = float(player->FrameCount()) / player->FrameRate();
+    mDuration = DurationOf(player->FrameCount(), player->FrameRate());
+    if (!(player->FrameRate() > 0)) {
+      platform::Console::Warning("video " + player->Url() + ": no frame rate; its duration counts as 0");
+    }
     mIsInited = true;
     OnStart();
     // The listener may have stopped, replayed or destroyed the widget.

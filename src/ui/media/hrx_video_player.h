@@ -5,6 +5,8 @@
 // be fetched or read stays preparing (the platform's player logs why) and calls nothing. Main thread only.
 #pragma once
 
+#include <cstdint>
+
 #include <string>
 
 #include "platform/audio/audio_source.h"
@@ -43,6 +45,9 @@ class HRXVideoPlayer : public platform::Behaviour {
   float GetVideoTime() const { return mCurTime; }
   // Frame count over frame rate, known from the first playing frame.
   float GetVideoDuration() const { return mDuration; }
+  // Seconds of `frames` at `frameRate`; 0 (logged by the widget) for a clip without a frame rate, whose end the widget
+  // then takes to be reached at once.
+  static float DurationOf(std::uint64_t frames, float frameRate);
   void SetOnStartListener(Callback callback) { OnStart = std::move(callback); }
   void SetOnPauseListener(Callback callback) { OnPause = std::move(callback); }
   void SetOnFinishListener(Callback callback) { OnFinish = std::move(callback); }

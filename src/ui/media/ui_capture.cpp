@@ -74,11 +74,14 @@ void UICapture::CaptureScreen(platform::Rect r) {
 platform::Bytes UICapture::CaptureScreenUI(platform::Rect r, std::string& fileName) {
   const platform::Rect region{r.x, r.y, float(platform::Screen::Width()) - 2 * r.x,
                               float(platform::Screen::Height()) - 2 * r.y};
-  fileName = platform::Paths::PersistentData().string() + kFileName;
+  fileName.clear();
   if (region.width < 1 || region.height < 1) return {};
   platform::Texture& texture = TextureOfSize(int(region.width), int(region.height));
   if (platform::ScreenCapture::ReadInto(texture, region).width <= 0) return {};
-  return platform::ScreenCapture::WriteJpg(texture, fileName, kJpgQuality);
+  const std::string path = platform::Paths::PersistentData().string() + kFileName;
+  platform::Bytes bytes = platform::ScreenCapture::WriteJpg(texture, path, kJpgQuality);
+  fileName = path;
+  return bytes;
 }
 
 }  // namespace HRX::UI

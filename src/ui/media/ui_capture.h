@@ -35,8 +35,8 @@ class UICapture : public platform::Behaviour {
   // bottom-left corner) in the raw image. Nothing, with a warning, without a main camera.
   void CaptureScreen(platform::Rect r);
   // Saves the centred region (r.x, r.y, screen width - 2 r.x, screen height - 2 r.y) of the current render target as
-  // the JPEG file; r's own size is not used. Gives the file's path and returns the bytes; empty bytes (and no file)
-  // for a region with nothing in it. Raises platform::Error when the file cannot be written.
+  // the JPEG file; r's own size is not used. Gives the file's path and returns the bytes; empty bytes, no file and an
+  // empty path for a region with nothing in it. Raises platform::Error when the file cannot be written.
   platform::Bytes CaptureScreenUI(platform::Rect r, std::string& fileName);
 
   platform::Texture* Texture() const { return m_Texture2D.Get(); }

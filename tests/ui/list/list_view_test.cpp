@@ -64,6 +64,10 @@ class ListViewTest : public ClientTest {
   HRXRecyclingListViewItem* MakeRow(HRXRecyclingListView& view, int index) {
     asked.push_back(index);
     if (index == refuse) return nullptr;
+    if (index == refuseOnce) {
+      refuseOnce = -100;
+      return nullptr;
+    }
     auto* item = view.NewListViewItem(index % 2 ? "RowB" : "RowA");
     if (!item) return nullptr;
     const float size = sizes.empty() ? 100 : sizes[static_cast<std::size_t>(index) % sizes.size()];
@@ -143,6 +147,7 @@ class ListViewTest : public ClientTest {
   std::vector<float> sizes;
   std::vector<int> asked;
   int refuse = -100;
+  int refuseOnce = -100;
 };
 
 class ListViewArrangements : public ListViewTest, public ::testing::WithParamInterface<ListItemArrangeType> {};
@@ -206,6 +211,25 @@ TEST_F(ListViewTest, ARefusedItemEndsTheListUntilTheCountIsSetAgain) {
   list->SetListItemCount(12, false);
   StepFrame();
   EXPECT_EQ(Shown().back(), 6);
+}
+
+// A row the callback has nothing for when it is refreshed stays shown: all rows are asked for again from the first.
+TEST_F(ListViewTest, ARowRefreshedToNothingKeepsItsPlaceForTheRefreshOfAllRows) {
+  Build(ListItemArrangeType::TopToBottom, 10);
+  StepFrame();
+  const auto shown = Shown();
+  ASSERT_GE(shown.size(), 5u);
+  asked.clear();
+  refuseOnce = 3;
+  list->RefreshItemByItemIndex(3);
+  std::vector<int> expected{3};
+  expected.insert(expected.end(), shown.begin(), shown.end());
+  EXPECT_EQ(asked, expected);
+  EXPECT_EQ(Shown(), shown);
+  ExpectRowsCoverTheView();
+  EXPECT_EQ(Parked(), 0u);
+  std::set<HRXRecyclingListViewItem*> rows(list->ItemList().begin(), list->ItemList().end());
+  EXPECT_EQ(rows.size(), shown.size()) << "each row on a scene object of its own";
 }
 
 TEST_F(ListViewTest, WithoutRecyclingEveryRowStays) {

@@ -131,8 +131,10 @@ TEST_F(MediaScreenTest, ScreenCaptureSavesTheCentredRegionAndReplacesTheFile) {
 
   // Margins that leave nothing write nothing.
   std::filesystem::remove(fileName);
+  const std::string written = fileName;
   EXPECT_TRUE(capture_->CaptureScreenUI({kWidth / 2.0f, 0, 0, 0}, fileName).empty());
-  EXPECT_FALSE(std::filesystem::exists(fileName));
+  EXPECT_FALSE(std::filesystem::exists(written));
+  EXPECT_TRUE(fileName.empty()) << "no file, no name";
 }
 
 TEST_F(MediaScreenTest, CameraCaptureShowsTheWorldWithoutTheUiInATextureOfEachRegionsSize) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 #include "clip_files.h"
@@ -84,6 +85,14 @@ TEST_F(VideoWidgetTest, TenSecondClipFinishesItselfATenthEarly) {
   StepFrames(30, 0.1);
   EXPECT_EQ(finishes_, 1);
   EXPECT_EQ(starts_, 1);
+}
+
+TEST(VideoDurationTest, AClipWithoutAFrameRateLastsNoTime) {
+  EXPECT_FLOAT_EQ(HRXVideoPlayer::DurationOf(300, 30), 10);
+  for (float rate : {0.0f, -25.0f, std::nanf(""), INFINITY}) {
+    EXPECT_EQ(HRXVideoPlayer::DurationOf(300, rate), 0) << rate;
+    EXPECT_EQ(HRXVideoPlayer::DurationOf(0, rate), 0) << rate;
+  }
 }
 
 TEST_F(VideoWidgetTest, StopAndTheNaturalEndEachFinishOnce) {

@@ -116,15 +116,23 @@ void DynamicObjectLayerData::SetObjectActive(IDynamicObjectData* object, bool ac
 
 void DynamicObjectLayerData::SetGridActive(std::int32_t gridIndex, bool active, int lod) {
   const bool show = active && !HidesObjects(lod);
-  // Calls out may add or remove entities, an id even coming back as another entity: walk owned copies, and skip
-  // any that is no longer the layer's own under its id.
-  std::vector<std::shared_ptr<IDynamicObjectData>> objects;
-  objects.reserve(RegionOf(gridIndex).mObjects.size());
+  // Calls out may add or remove entities, an id even coming back as another entity, and may move the viewport
+  // again: walk owned copies, kept on the shared walk list above the entries of any walk this one runs inside (by
+  // index, as a nested walk may move the list), and skip any that is no longer the layer's own under its id. The
+  // list keeps its capacity, so a walk allocates nothing once the cells have been walked.
+  const std::size_t base = mGridWalk.size();
+  struct Truncate {
+    std::vector<std::shared_ptr<IDynamicObjectData>>& list;
+    std::size_t size;
+    ~Truncate() { list.resize(size); }
+  } truncate{mGridWalk, base};
   for (IDynamicObjectData* object : RegionOf(gridIndex).mObjects) {
-    if (auto it = mAllObjects.find(object->GetEntityID()); it != mAllObjects.end()) objects.push_back(it->second);
+    if (auto it = mAllObjects.find(object->GetEntityID()); it != mAllObjects.end()) mGridWalk.push_back(it->second);
   }
-  for (const auto& object : objects) {
-    if (GetObject(object->GetEntityID()) == object.get()) SetObjectActive(object.get(), show, lod);
+  const std::size_t end = mGridWalk.size();
+  for (std::size_t i = base; i < end; ++i) {
+    IDynamicObjectData* object = mGridWalk[i].get();
+    if (GetObject(object->GetEntityID()) == object) SetObjectActive(object, show, lod);
   }
 }
 

@@ -123,6 +123,7 @@ class DynamicObjectLayerData : public MapLayerData {
   std::vector<std::int32_t> mNextVisibleGrids;
   std::vector<std::int32_t> mNextInvisibleGrids;
   std::unordered_map<std::int32_t, std::shared_ptr<IDynamicObjectData>> mAllObjects;
+  std::vector<std::shared_ptr<IDynamicObjectData>> mGridWalk;  // the entities of the cells being walked
 };
 
 class DynamicObjectLayerView : public MapLayerView, public platform::Lifetime {

@@ -161,7 +161,7 @@ void BallMover::Reset(platform::Vector3 vPos) {
   m_lastJump = 0;
   LastKillPos = vPos + kUp * m_stepSize;
   if (platform::Rigidbody* body = m_rigBody.Get()) {
-    body->MovePosition({0, 0, 0});
+    body->SetPosition({0, 0, 0});
     body->SetVelocity({0, 0, 0});
   }
 }
@@ -232,7 +232,7 @@ void BallMover::Bounce(float t) {
   const float s = std::fabs(std::sin(kBounceRate * t));
   if (platform::Rigidbody* body = m_rigBody.Get()) {
     const platform::Vector3 at = body->Position();
-    body->MovePosition({at.x, LastKillPos.y - m_stepSize + kBounceHeight * s, at.z});
+    body->SetPosition({at.x, LastKillPos.y - m_stepSize + kBounceHeight * s, at.z});
   }
   const float k = kSquash * std::sin(2 * kBounceRate * t);
   Transform().SetLocalScale({1 + k, 1 - k, 1 + k});

@@ -374,8 +374,9 @@ platform::Task<void> ZevoVfxMgr::ReturnAfter(platform::Handle<platform::Object> 
 }
 
 void ZevoInputMgr::OnDrag(platform::PointerEventData& data) {
-  onDrag.Invoke({data.delta.x / float(platform::Screen::Width()), data.delta.y / float(platform::Screen::Height())});
+  // Held first: the listeners draw from the pointer's position in `ped`, which must be this event's.
   ped = data;
+  onDrag.Invoke({data.delta.x / float(platform::Screen::Width()), data.delta.y / float(platform::Screen::Height())});
 }
 
 void ZevoInputMgr::OnPointerDown(platform::PointerEventData& data) {

@@ -81,7 +81,8 @@ void ZizizuRozoEnter::OnGameTemplate(platform::Object* loaded) {
     platform::Console::Error(std::string("ZizizuRozo: no game template at ") + kGamePath);
     return;
   }
-  if (platform::SceneObject* old = gameObj.Get()) platform::SceneObject::Destroy(old);
+  // At once, so that the old game's behaviours are gone before the new copy's start.
+  DestroyGame();
   GameManager& manager = GameManager::Getinstance();
   manager.levelNum = levelId;
   manager.OnMove = false;
@@ -115,14 +116,34 @@ void ZizizuRozoEnter::OnLevelTemplate(platform::Object* loaded) {
   }
   platform::Console::Info("加载关卡完成：");
   const platform::Handle<ZizizuRozoEnter> self(this);
-  levelEntry->Init(levelId,
-                   MakeActionTable("Finish",
-                                   [self] {
-                                     if (ZizizuRozoEnter* entry = self.Get()) entry->Finish();
-                                   }),
-                   *loaded);
+  MiniGameCommon::ActionTable actions = MakeActionTable("Finish", [self] {
+    if (ZizizuRozoEnter* entry = self.Get()) entry->Finish();
+  });
+  for (auto& [name, action] : actions) {
+    action = [self, inner = std::move(action)] {
+      if (ZizizuRozoEnter* entry = self.Get()) ++entry->gameCalls_;
+      struct Leave {
+        platform::Handle<ZizizuRozoEnter> self;
+        ~Leave() {
+          if (ZizizuRozoEnter* entry = self.Get()) --entry->gameCalls_;
+        }
+      } leave{self};
+      if (inner) inner();
+    };
+  }
+  levelEntry->Init(levelId, std::move(actions), *loaded);
   state = GAME_STATE::PLAYING;
   platform::SceneObject::MarkPersistent(*game);
+}
+
+void ZizizuRozoEnter::DestroyGame() {
+  platform::SceneObject* game = gameObj.Get();
+  if (!game) return;
+  if (gameCalls_ > 0) {
+    platform::SceneObject::Destroy(game);
+  } else {
+    platform::SceneObject::DestroyImmediate(game);
+  }
 }
 
 void ZizizuRozoEnter::Reset() {
@@ -151,7 +172,7 @@ void ZizizuRozoEnter::Finish() {
 void ZizizuRozoEnter::Close() {
   Rocker::bfinish() = true;
   try {
-    platform::SceneObject::Destroy(gameObj.Get());
+    DestroyGame();
   } catch (const std::exception& e) {
     // The game may already be gone; the close completes regardless.
     platform::Console::Info(std::string("ZizizuRozo: ") + e.what());

@@ -59,6 +59,12 @@ class ZizizuRozoEnter : public Singleton<ZizizuRozoEnter>, public IFTinyNet {
  private:
   void OnGameTemplate(platform::Object* loaded);
   void OnLevelTemplate(platform::Object* loaded);
+  // Destroys the game copy at once; while the game's own code runs one of its table's actions (the fight reporting
+  // its result, say, with the host closing in answer), it is marked destroyed at once and freed at the end of the
+  // frame, so that the code that called out returns into live objects.
+  void DestroyGame();
+
+  int gameCalls_ = 0;  // actions of the level's table running now
 };
 
 class ZizizuRozoLevelEnter : public platform::Behaviour {

@@ -11,6 +11,8 @@
 #include "minigames/action/vehiclerace/events.h"
 #include "minigames/action/vehiclerace/tables.h"
 #include "platform/assets/asset.h"
+#include "platform/core/error.h"
+#include "platform/render/display.h"
 #include "support/client_test.h"
 
 namespace {
@@ -255,6 +257,26 @@ TEST_F(RaceRulesTest, ColoursTimeSpansAndTheTouchLimit) {
   EXPECT_EQ(TimeSpanText(3723.5), "01:02:03.5000000");
   EXPECT_EQ(Utils::GetScreenTouchLimit(false, 60), 1000);
   for (float fps : {1.0f, 30.0f, 60.0f, 240.0f, 10000.0f}) EXPECT_GE(Utils::GetScreenTouchLimit(true, fps), 75) << fps;
+}
+
+// The touch scale and limit follow the density the screen reports; outside 100 to 1500 it counts as unknown and the
+// screen's height decides.
+TEST_F(RaceRulesTest, TheTouchScaleAndLimitFollowTheScreensDensity) {
+  platform::Screen::SetSize(720, 1280);
+  struct Case {
+    float dpi;
+    float fps;
+    float multiplier;
+    float limit;
+  };
+  for (const Case& c : {Case{326, 60, 1, 102.2913f}, Case{640, 30, 0.509375f, 328.3138f}, Case{0, 60, 1.0421875f, 1000},
+                        Case{100, 60, 1.0421875f, 1000}, Case{1500, 60, 1.0421875f, 1000}}) {
+    platform::Screen::SetDpi(c.dpi);
+    EXPECT_NEAR(Utils::GetScreenTouchMultiplier(), c.multiplier, 1e-5f) << c.dpi;
+    EXPECT_NEAR(Utils::GetScreenTouchLimit(true, c.fps), c.limit, 1e-2f) << c.dpi;
+  }
+  EXPECT_THROW(platform::Screen::SetDpi(-1), platform::Error);
+  EXPECT_EQ(platform::Screen::Dpi(), 1500);
 }
 
 }  // namespace

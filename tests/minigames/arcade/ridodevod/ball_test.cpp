@@ -94,6 +94,18 @@ TEST_F(BallTest, AReleaseGlidesToTheFloorAndBouncesUpToItsApex) {
   EXPECT_NEAR(highest, -0.8f + 1.1f, 0.02f);
 }
 
+// The bounce and the reset place the body in the frame that asks for it: what they set reads back at once.
+TEST_F(BallTest, TheBounceAndTheResetPlaceTheBodyInTheirOwnFrame) {
+  body_->Transform().SetPosition({0.5f, 3, 0.5f});
+  mover_->Reset({0, 1, 0});
+  EXPECT_EQ(body_->Position(), (platform::Vector3{0, 0, 0}));
+  for (int i = 0; i < 30; ++i) {
+    StepFrame(0.02);
+    const float t = static_cast<float>(platform::Time::SinceStart()) - mover_->m_jumpTime;
+    ASSERT_NEAR(body_->Position().y, 1 + 1.1f * std::fabs(std::sin(6 * t)), 1e-4f) << "frame " << i;
+  }
+}
+
 TEST_F(BallTest, AFireballIsATriggerWithoutItsTrail) {
   ball_->SetFireMode(true);
   EXPECT_TRUE(ball_->IsFireMode());

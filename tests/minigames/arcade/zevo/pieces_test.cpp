@@ -2,8 +2,11 @@
 // reflection check, the death wall's heart rules, the ramp's triggers, the ping-pong's guard and pooled effects.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/render/line_renderer.h"
 #include "zevo_fixture.h"
 
 namespace hrx::test::zevo {
@@ -208,6 +211,27 @@ TEST_F(ZevoPiecesTest, TheSlingshotClampsLongPullsAndIgnoresTinyOnesAndLatePress
   const float before = glm::length(Horizontal(ball.rb->Velocity()));
   Shoot({0, -longest});
   EXPECT_LT(glm::length(Horizontal(ball.rb->Velocity())), before + 1e-4f);
+}
+
+// The pointer relay holds each drag event before its listeners run, so the aim line follows the drag it is drawn for.
+TEST_F(ZevoPiecesTest, TheAimLineFollowsTheDragBeingHandled) {
+  StartGame(0);
+  Z::ZevoLevel_Ball& ball = *Ball();
+  const float unit = std::sqrt(1080.0f * 1920.0f);
+  const platform::Vector2 from{540, 960};
+  Press(from);
+  platform::PointerEventData drag;
+  drag.pressPosition = from;
+  drag.delta = {0, -0.1f * unit};
+  drag.position = from + drag.delta;
+  input_->OnDrag(drag);
+  ASSERT_TRUE(ball.lineRenderer);
+  const auto& points = ball.lineRenderer->GetPositions();
+  ASSERT_EQ(points.size(), 2u);
+  EXPECT_NEAR(points[0].z, 0.3f, 1e-4f);  // pulled down the screen, the line points ahead
+  EXPECT_NEAR(points[1].z, 0.2f + 0.7f, 1e-3f);
+  EXPECT_NEAR(ball.lineRenderer->startWidth, 0.1f * 0.5f + 0.2f, 1e-4f);
+  Release(drag.position);
 }
 
 // The hole area: a ball that enters it heading for the hole is taken off the floor (state 1); one heading away keeps

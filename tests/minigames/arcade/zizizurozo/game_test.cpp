@@ -24,6 +24,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/display.h"
 #include "platform/render/particle_system.h"
+#include "platform/scene/scene.h"
 #include "platform/tween/tween.h"
 #include "platform/ui/filled_image.h"
 #include "platform/ui/text.h"
@@ -69,6 +70,7 @@ class GameTest : public hrx::test::GfxTest {
   Messager HostMessager() {
     return [this](const std::string& name, const std::vector<platform::Value>* values) {
       messages.push_back({name, values ? *values : std::vector<platform::Value>{}, values != nullptr});
+      if (closeOnResult && name == "Finish") entry->Close();
     };
   }
   void Open(int level) { entry->Open(level, HostLoader(), HostMessager()); }
@@ -136,6 +138,7 @@ class GameTest : public hrx::test::GfxTest {
   std::vector<std::string> requests;
   std::vector<Message> messages;
   bool answerNothing = false;
+  bool closeOnResult = false;
 };
 
 TEST_F(GameTest, LevelOneIsSwallowedAndFoughtToAWin) {
@@ -254,7 +257,15 @@ TEST_F(GameTest, CloseResetAndASecondOpen) {
   EXPECT_TRUE(messages.empty()) << "suspending tells the host nothing";
   EXPECT_FALSE(entry->IsCarEnable());
 
+  std::size_t gameObjects = 0;
+  const std::function<void(const platform::Transform&)> count = [&](const platform::Transform& t) {
+    ++gameObjects;
+    for (const platform::Transform* child : t.Children()) count(*child);
+  };
+  count(entry->gameObj->Transform());
+  const std::size_t objectsBefore = platform::Scene::ObjectCount();
   entry->Close();
+  EXPECT_EQ(platform::Scene::ObjectCount(), objectsBefore - gameObjects) << "the game goes at once, not at frame end";
   EXPECT_EQ(entry->State(), GAME_STATE::NONE);
   EXPECT_FALSE(entry->gameObj);
   ASSERT_EQ(messages.size(), 1u);
@@ -271,6 +282,24 @@ TEST_F(GameTest, CloseResetAndASecondOpen) {
   ZizizuRozoLevelEnter::Ins()->GameSuccess();  // one result a level entry
   EXPECT_EQ(Finishes(false), 1);
   EXPECT_EQ(Finishes(true), 0);
+}
+
+// A host that closes the game in answer to its result: the fight that reported it returns into live objects, and
+// the game is gone by the end of the frame.
+TEST_F(GameTest, AHostMayCloseTheGameFromItsResult) {
+  OpenAndPlay(2);
+  closeOnResult = true;
+  ASSERT_TRUE(Game().monster);
+  Game().monster->bossdead = true;
+  Game().monster->bwinlose = true;
+  const std::size_t objectsBefore = platform::Scene::ObjectCount();
+  Step(Monster::kResultDelayFrames + 1);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(Finishes(true), 1);
+  EXPECT_EQ(messages[1].name, "Close");
+  EXPECT_EQ(entry->State(), GAME_STATE::NONE);
+  EXPECT_FALSE(entry->gameObj);
+  EXPECT_LT(platform::Scene::ObjectCount(), objectsBefore);
 }
 
 TEST_F(GameTest, NothingFromTheLoaderLeavesTheGameLoading) {
