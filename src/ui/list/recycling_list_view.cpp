@@ -656,7 +656,12 @@ void HRXRecyclingListView::OnEndDrag(platform::PointerEventData& data) {
   if (data.button != platform::PointerButton::kLeft) return;
   mPointerEventData.reset();
   mIsDraging = false;
-  if (mOnEndDragAction) mOnEndDragAction();
+  if (mOnEndDragAction) {
+    // The action may destroy the list view.
+    const platform::Handle<HRXRecyclingListView> self(this);
+    mOnEndDragAction();
+    if (!self) return;
+  }
   mLeftSnapUpdateExtraCount = std::max(mLeftSnapUpdateExtraCount, 1);
 }
 

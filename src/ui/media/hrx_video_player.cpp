@@ -113,9 +113,10 @@ void HRXVideoPlayer::OnFrame() {
     if (platform::RawImage* image = mRawImage.Get()) image->texture = player->GetTexture();
     mDuration = float(player->FrameCount()) / player->FrameRate();
     mIsInited = true;
+    const platform::Handle<HRXVideoPlayer> self(this);
     OnStart();
-    // The listener may have stopped, replayed or destroyed the widget.
-    if (IsDestroyed() || !mIsInited || mVideoPlayer.Get() != player) return;
+    // The listener may have stopped, replayed or destroyed the widget; the handle is read, not the widget.
+    if (!self || !mIsInited || mVideoPlayer.Get() != player) return;
   }
   if (!mIsInited) return;
   const double t = player->Time();
