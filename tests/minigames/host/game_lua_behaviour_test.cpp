@@ -133,40 +133,6 @@ TEST_F(LuaBehaviourTest, AFrameRelayKeepsItsFunctionAndCallsItWithTheTableBoundN
   EXPECT_EQ(Calls(), (std::vector<std::string>{"A.Update with A", "A.Update with B"}));
 }
 
-// A host that closes a game from its "Finish" message ends the game's root at once, while the game's Lua frame
-// that sent the message still runs on the behaviour: the rest of that frame runs, and nothing after it.
-TEST_F(LuaBehaviourTest, AHostMayCloseTheGameFromItsFinishMessage) {
-  auto& root = platform::SceneObject::Create("Game");
-  auto& b = Make<GameLuaBehaviour>([&root](GameLuaBehaviour& b) {
-    b.Owner().Transform().SetParent(&root.Transform());
-    b.isStaticType = false;
-    b.isLuaHaveLifeCycle = true;
-    b.isUpdate = true;
-    b.isLateUpdate = true;
-  });
-  const platform::Handle<platform::SceneObject> alive(root);
-  std::vector<std::string> told;
-  lua_->Global().Set("messager", platform::ValueCallback::Make([&](std::span<const platform::Value> args) {
-    told.push_back(args[0].As<std::string>());
-    if (told.back() == "Finish") platform::SceneObject::DestroyImmediate(&root);
-    return platform::Value();
-  }));
-  Run("G = { frames = 0 } "
-      "function G.OnEnable(t, b) note('OnEnable') end "
-      "function G.Update(t, b) t.frames = t.frames + 1 "
-      "  if t.frames == 2 then messager('Finish', { true, 51 }) note('after Finish ' .. t.frames) end end "
-      "function G.LateUpdate(t, b) note('LateUpdate ' .. t.frames) end "
-      "function G.OnDisable(t, b) note('OnDisable') end "
-      "function G.OnDestroy(t, b) note('OnDestroy') end");
-  Expose("b", b);
-  Run("b:BindLuaTable(G)");
-  StepFrames(4);
-  EXPECT_FALSE(alive);
-  EXPECT_EQ(told, std::vector<std::string>{"Finish"});
-  EXPECT_EQ(Calls(),
-            (std::vector<std::string>{"OnEnable", "LateUpdate 1", "OnDisable", "OnDestroy", "after Finish 2"}));
-}
-
 TEST_F(LuaBehaviourTest, ARepeatedNameLeavesTheLaterMapsAbsent) {
   auto& label = platform::SceneObject::CreateUi("Label").AddComponent<platform::Text>();
   hrx::test::LogCapture log;

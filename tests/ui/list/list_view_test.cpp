@@ -365,6 +365,23 @@ TEST_F(ListViewTest, ACallbackMayDestroyTheListViewAtOnce) {
   }
 }
 
+TEST_F(ListViewTest, AnActionOnEachRowMayDestroyTheListView) {
+  Build(ListItemArrangeType::TopToBottom, 100);
+  StepFrame();
+  ASSERT_GE(list->ItemList().size(), 3u);
+  platform::SceneObject* object = &list->Owner();
+  std::vector<int> seen;
+  list->DoActionForEachShownItem(
+      [&](HRXRecyclingListViewItem& item, const std::any&) {
+        seen.push_back(item.ItemIndex());
+        platform::SceneObject::DestroyImmediate(object);
+      },
+      {});
+  list = nullptr;
+  EXPECT_EQ(seen, std::vector<int>{0}) << "the rows went with the list view";
+  StepFrame();
+}
+
 TEST_F(ListViewTest, AListShorterThanItsViewNeverSnaps) {
   Build(ListItemArrangeType::TopToBottom, 3);
   list->SetItemSnapEnable(true);
