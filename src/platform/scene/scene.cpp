@@ -372,9 +372,10 @@ bool HasCallOnStack(const Object& object) {
   return detail::RaisingWithin(start, bytes);
 }
 
-bool HasCallOnStack(Object& object, std::vector<SceneObject*>& subtree) {
+bool HasCallOnStackBelow(Object& object) {
   auto* root = dynamic_cast<SceneObject*>(&object);
   if (!root) return HasCallOnStack(object);
+  std::vector<SceneObject*> subtree;
   CollectSubtree(*root, subtree);
   for (SceneObject* o : subtree) {
     if (HasCallOnStack(*o)) return true;
@@ -393,8 +394,7 @@ void SceneObject::DestroyImmediate(Object* object) {
   SceneState& s = GetSceneState();
   auto it = std::find(s.pendingFree.begin(), s.pendingFree.end(), object);
   if (it == s.pendingFree.end()) return;
-  std::vector<SceneObject*> subtree;
-  if (detail::tRaising != nullptr && HasCallOnStack(*object, subtree)) {
+  if (detail::tRaising != nullptr && HasCallOnStackBelow(*object)) {
     // Freed at the end of the frame, so that the running call returns into valid memory; it leaves its parent now,
     // as if freed.
     auto* root = dynamic_cast<SceneObject*>(object);
