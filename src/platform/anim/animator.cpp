@@ -859,6 +859,7 @@ void Animator::FireEvents() {
       if (!self) return;
       Behaviour* behaviour = listener.Get();
       if (!behaviour || !behaviour->IsActiveAndEnabled()) continue;
+      const detail::Raising raising(behaviour);
       try {
         behaviour->OnAnimationEvent(event);
         if (!listener) continue;
@@ -919,6 +920,7 @@ bool Animator::AnimatorMoveHandled() {
     Behaviour* behaviour = listener.Get();
     if (!behaviour || !behaviour->IsActiveAndEnabled()) continue;
     detail::g_animatorMoveNotImplemented = false;
+    const detail::Raising raising(behaviour);
     try {
       behaviour->OnAnimatorMove();
     } catch (...) {
@@ -1302,6 +1304,7 @@ void Animator::RunIKPasses() {
       if (!self) return;
       Behaviour* behaviour = listener.Get();
       if (!behaviour || !behaviour->IsActiveAndEnabled()) continue;
+      const detail::Raising raising(behaviour);
       try {
         behaviour->OnAnimatorIK(static_cast<int>(l));
       } catch (...) {

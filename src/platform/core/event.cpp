@@ -3,6 +3,16 @@
 namespace platform::detail {
 
 constinit thread_local RunningCall* tRunningCalls = nullptr;
+constinit thread_local Raising* tRaising = nullptr;
+
+bool RaisingWithin(const void* begin, std::size_t size) noexcept {
+  const auto first = reinterpret_cast<std::uintptr_t>(begin);
+  for (const Raising* call = tRaising; call != nullptr; call = call->outer) {
+    const auto at = reinterpret_cast<std::uintptr_t>(call->address);
+    if (at >= first && at - first < size) return true;
+  }
+  return false;
+}
 
 bool CallableBase::KeptByRunningCall(const CallableBase* callable) noexcept {
   // A recursive call runs the same function object more than once; the outermost of them keeps it.

@@ -15,6 +15,9 @@
 //
 // Event<Args...> fires over a stable view of its handlers: a handler may add or remove handlers (itself included)
 // while the event fires; removed handlers are not called again, added ones wait for the next firing.
+//
+// While a delegate or an event calls out, its address is on the thread's list of raisers (detail::Raising), so that
+// the scene can tell that the object holding it has code on the stack and keep its memory until the call returns.
 #pragma once
 
 #include <atomic>
@@ -88,6 +91,25 @@ struct RunningCall {
   RunningCall* outer;
   std::uint32_t kept = 0;  // references to the function object dropped during the call, let go when it returns
 };
+
+// A call made on behalf of an object in progress: a delegate or an event calling out (the address is its own, inside
+// the object that holds it), or the frame loop calling a behaviour. Like RunningCall, it lies on the stack and links
+// to the one it runs inside.
+struct Raising;
+[[gnu::tls_model("initial-exec")]] extern constinit thread_local Raising* tRaising;
+
+struct Raising {
+  explicit Raising(const void* on) noexcept : address(on), outer(tRaising) { tRaising = this; }
+  Raising(const Raising&) = delete;
+  Raising& operator=(const Raising&) = delete;
+  ~Raising() { tRaising = outer; }
+
+  const void* address;
+  Raising* outer;
+};
+
+// Whether a call raised from within [begin, begin + size) is in progress on this thread.
+bool RaisingWithin(const void* begin, std::size_t size) noexcept;
 
 inline void CallableBase::Release() const noexcept {
   if (tRunningCalls != nullptr && KeptByRunningCall(this)) return;
@@ -239,6 +261,7 @@ class Delegate<R(Args...)> {
   // Calls the delegate; a delegate whose object has gone does nothing and returns R's default. Nothing of the
   // delegate itself is read once the callee runs, so the callee may destroy it.
   R operator()(Args... args) const {
+    const detail::Raising raising(this);
     if (bound_ && !tracked_) return bound_(identity_, std::forward<Args>(args)...);
     if (!IsLive()) {
       if constexpr (std::is_void_v<R>) return;
@@ -336,6 +359,7 @@ class Event {
   // Calls every handler in the order added. An error raised by a handler ends the firing and reaches the caller.
   void Invoke(Args... args) const {
     if (handlers_.empty()) return;
+    const detail::Raising raising(this);
     const auto view = handlers_;
     for (const auto& entry : view) {
       if (entry->removed) continue;

@@ -159,6 +159,7 @@ HearerCache& Hearers() {
 
 void Raise(const ContactEvent& event, const Component& otherCollider, const Collision& collision, Behaviour& b,
            bool twoD) {
+  const detail::Raising raising(&b);
   if (event.trigger) {
     RaiseTrigger(b, const_cast<Component&>(otherCollider), event.moment, twoD);
   } else {

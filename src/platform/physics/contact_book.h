@@ -10,6 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/event.h"
 #include "platform/scene/contact.h"
 #include "platform/scene/scene_object.h"
 
@@ -135,6 +136,7 @@ void ForEachBehaviour(SceneObject& object, const char* where, const Call& call) 
   const auto run = [&](const Handle<Behaviour>& handle) {
     Behaviour* behaviour = handle.Get();
     if (!behaviour || !behaviour->IsActiveAndEnabled()) return;
+    const detail::Raising raising(behaviour);
     try {
       call(*behaviour);
     } catch (...) {

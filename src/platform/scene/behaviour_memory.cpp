@@ -12,6 +12,7 @@
 
 #include "platform/core/no_destroy.h"
 #include "platform/scene/scene_object.h"
+#include "platform/scene/scene_state.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -54,13 +55,24 @@ class BehaviourMemory {
     }
     const std::size_t slotBytes = (index + 1) * kGrain;
     if (sizeClass.next == nullptr || sizeClass.next + slotBytes > sizeClass.end) {
-      blocks_.push_back(std::make_unique<Block>());
-      sizeClass.next = blocks_.back()->bytes;
+      blocks_.push_back({std::make_unique<Block>(), slotBytes});
+      sizeClass.next = blocks_.back().block->bytes;
       sizeClass.end = sizeClass.next + kBlockBytes;
     }
     void* slot = sizeClass.next;
     sizeClass.next += slotBytes;
     return slot;
+  }
+
+  // The size of the slot that starts at `memory`, or 0 when it is not one of the slots.
+  std::size_t SlotBytes(const void* memory) {
+    const auto* at = static_cast<const std::byte*>(memory);
+    std::lock_guard lock(mutex_);
+    for (const OwnedBlock& owned : blocks_) {
+      const std::byte* first = owned.block->bytes;
+      if (at >= first && at < first + kBlockBytes) return owned.slotBytes;
+    }
+    return 0;
   }
 
   void Give(void* memory, std::size_t size) {
@@ -82,7 +94,11 @@ class BehaviourMemory {
 
   std::mutex mutex_;
   SizeClass sizes_[kSizes];
-  std::vector<std::unique_ptr<Block>> blocks_;
+  struct OwnedBlock {
+    std::unique_ptr<Block> block;
+    std::size_t slotBytes;  // a block serves one size
+  };
+  std::vector<OwnedBlock> blocks_;
 };
 
 BehaviourMemory& Memory() {
@@ -94,6 +110,15 @@ bool FromSlots(std::size_t size) { return size > 0 && size <= kLargestSlot; }
 #endif
 
 }  // namespace
+
+std::size_t BehaviourSlotBytes(const void* memory) {
+#ifndef HRX_BEHAVIOURS_ON_THE_HEAP
+  return Memory().SlotBytes(memory);
+#else
+  static_cast<void>(memory);
+  return 0;
+#endif
+}
 
 void* Behaviour::operator new(std::size_t size) {
 #ifndef HRX_BEHAVIOURS_ON_THE_HEAP

@@ -61,6 +61,8 @@ void ForEachRunning(PerFrameCallback callback, Call call, const char* where) {
   for (std::size_t i = 0; i < count && i < running.size(); ++i) {
     Behaviour* b = running[i];
     if (!b) continue;
+    // The behaviour has code on the stack: destroying it at once keeps its memory until the call returns.
+    const detail::Raising raising(b);
     try {
       // Every behaviour in the lists runs; while none of them waits for its first frame, none is read for it.
       if (s.runningNotStarted != 0 && !SceneAccess::Started(*b)) [[unlikely]] {

@@ -26,6 +26,7 @@ void Run(const std::vector<Handle<Behaviour>>& behaviours, const char* where, co
   for (const auto& handle : behaviours) {
     Behaviour* behaviour = handle.Get();
     if (!behaviour || !behaviour->IsActiveAndEnabled()) continue;
+    const detail::Raising raising(behaviour);
     try {
       call(*behaviour);
     } catch (...) {

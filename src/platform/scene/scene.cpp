@@ -1,5 +1,7 @@
 #include "platform/scene/scene.h"
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <atomic>
 #include <map>
@@ -97,6 +99,7 @@ bool Behaviour::IsActiveAndEnabled() const {
 
 void SceneAccess::Refresh(Behaviour& b) {
   if (b.IsDestroyed() || !b.owner_) return;
+  const detail::Raising raising(&b);
   SceneObject& owner = b.Owner();
   const bool active = !owner.IsDestroyed() && owner.ActiveInHierarchy();
   if (active && !b.created_) {
@@ -130,6 +133,7 @@ void SceneAccess::Start(Behaviour& b) {
   if (b.started_ || !b.running_) return;
   b.started_ = true;
   --GetSceneState().runningNotStarted;
+  const detail::Raising raising(&b);
   Guarded("OnFirstFrame", [&] { b.OnFirstFrame(); });
 }
 
@@ -286,6 +290,7 @@ void SceneObject::Destroy(Object* object, float delay) {
       // Destroyed again from its own OnDisable or OnDestroy: the first call finishes the job.
       if (b->ending_) return;
       b->ending_ = true;
+      const detail::Raising raising(b);
       if (b->running_) {
         SceneAccess::SetRunning(*b, false);
         RemoveRunning(s, *b);
@@ -315,12 +320,14 @@ void SceneObject::Destroy(Object* object, float delay) {
     if (!b->running_) continue;
     SceneAccess::SetRunning(*b, false);
     RemoveRunning(s, *b);
+    const detail::Raising raising(b);
     Guarded("OnDisable", [&] { b->OnDisable(); });
   }
   for (Behaviour* b : behaviours) {
     // A behaviour that a callback above destroyed on its own has heard OnDestroy already.
     if (!b->created_ || b->ending_) continue;
     b->ending_ = true;
+    const detail::Raising raising(b);
     Guarded("OnDestroy", [&] { b->OnDestroy(); });
   }
   for (SceneObject* o : subtree) {
@@ -355,6 +362,30 @@ void FreeObject(SceneState& s, Object* object) {
   }
 }
 
+// Whether code raised from inside the object's memory is still on the stack: a behaviour's callback, or an event or
+// delegate held by the object calling out. Components come from the heap or, for behaviours, from their slots.
+bool HasCallOnStack(const Object& object) {
+  const void* start = dynamic_cast<const void*>(&object);
+  std::size_t bytes = 0;
+  if (dynamic_cast<const Behaviour*>(&object)) bytes = BehaviourSlotBytes(start);
+  if (bytes == 0) bytes = malloc_usable_size(const_cast<void*>(start));
+  return detail::RaisingWithin(start, bytes);
+}
+
+bool HasCallOnStackBelow(Object& object) {
+  auto* root = dynamic_cast<SceneObject*>(&object);
+  if (!root) return HasCallOnStack(object);
+  std::vector<SceneObject*> subtree;
+  CollectSubtree(*root, subtree);
+  for (SceneObject* o : subtree) {
+    if (HasCallOnStack(*o)) return true;
+    for (const auto& c : SceneAccess::Components(*o)) {
+      if (HasCallOnStack(*c)) return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 void SceneObject::DestroyImmediate(Object* object) {
@@ -363,6 +394,15 @@ void SceneObject::DestroyImmediate(Object* object) {
   SceneState& s = GetSceneState();
   auto it = std::find(s.pendingFree.begin(), s.pendingFree.end(), object);
   if (it == s.pendingFree.end()) return;
+  if (detail::tRaising != nullptr && HasCallOnStackBelow(*object)) {
+    // Freed at the end of the frame, so that the running call returns into valid memory; it leaves its parent now,
+    // as if freed.
+    auto* root = dynamic_cast<SceneObject*>(object);
+    if (root && root->Transform().Parent() && !root->Transform().Parent()->Owner().IsDestroyed()) {
+      root->Transform().SetParent(nullptr, false);
+    }
+    return;
+  }
   s.pendingFree.erase(it);
   FreeObject(s, object);
 }

@@ -401,7 +401,7 @@ class SceneObject : public Object {
   // Marks the object and its children destroyed now and frees them at the end of the frame, or after `delay`
   // seconds of scaled time. Nothing for null or an object already destroyed.
   static void Destroy(Object* object, float delay = 0);
-  // Destroys and frees at once. Never from a callback of the object itself.
+  // Destroys and frees at once; from code of the object itself (or of one below it) the memory waits till it returns.
   static void DestroyImmediate(Object* object);
   // The object survives scene changes (applies to its root).
   static void MarkPersistent(SceneObject& object);

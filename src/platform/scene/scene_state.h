@@ -40,6 +40,9 @@ struct SceneState {
 
 SceneState& GetSceneState();
 
+// The size of the behaviour slot that starts at `memory`, or 0 for memory that is not one (a behaviour on the heap).
+std::size_t BehaviourSlotBytes(const void* memory);
+
 // Behaviour bookkeeping shared by the scene objects and the frame loop.
 struct SceneAccess {
   // Brings a behaviour's running state in line with its enabled flag and its object's hierarchy.

@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/core/event.h"
 #include "platform/math/math.h"
 #include "platform/scene/scene_object.h"
 
@@ -190,6 +191,8 @@ class EventSystem {
       auto* b = dynamic_cast<Behaviour*>(c);
       if (b && !b->IsActiveAndEnabled()) continue;
       any = true;
+      // The handler's object has code on the stack: destroying it at once keeps its memory until the call returns.
+      const detail::Raising raising(c);
       Guard([&] { call(*dynamic_cast<H*>(c)); });
     }
     return any;

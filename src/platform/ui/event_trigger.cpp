@@ -13,9 +13,11 @@ EventTrigger::Entry& EventTrigger::Add(EventTriggerType type, Event<PointerEvent
 }
 
 void EventTrigger::Execute(EventTriggerType type, PointerEventData& data) {
-  // By index: a handler may add entries; they hear the next moment.
+  // By index: a handler may add entries; they hear the next moment. A handler may destroy the trigger: the handle
+  // tells, without reading it.
+  const Handle<EventTrigger> self(this);
   const std::size_t count = triggers.size();
-  for (std::size_t i = 0; i < count && i < triggers.size(); ++i) {
+  for (std::size_t i = 0; self && i < count && i < triggers.size(); ++i) {
     if (triggers[i]->eventID == type) triggers[i]->callback.Invoke(data);
   }
 }

@@ -234,7 +234,8 @@ void ScrollViewPro::OnFirstFrame() {
 
 // ---- Layout ----
 
-void ScrollViewPro::RaiseOutEvents(float a) {
+bool ScrollViewPro::RaiseOutEvents(float a) {
+  const platform::Handle<ScrollViewPro> self(this);
   float end = LowerLimit();
   if (!isDynamicList && type == DragCycleGroupType::NormalList) end -= kNormalListOutEndMargin;
   if (a <= end && !m_OutEndTriggered) {
@@ -244,6 +245,7 @@ void ScrollViewPro::RaiseOutEvents(float a) {
     m_OutEndTriggered = false;
     onOutEnd.Invoke(false);
   }
+  if (!self) return false;
   if (_realAngle >= kOutStartOn && !m_OutStartTriggered) {
     m_OutStartTriggered = true;
     onOutStart.Invoke(true);
@@ -251,6 +253,7 @@ void ScrollViewPro::RaiseOutEvents(float a) {
     m_OutStartTriggered = false;
     onOutStart.Invoke(false);
   }
+  return static_cast<bool>(self);
 }
 
 void ScrollViewPro::PlaceSlot(platform::UiRect& rect, float x, float y) {
@@ -307,7 +310,8 @@ float ScrollViewPro::AlignY(float x, float s) const {
 
 void ScrollViewPro::LayoutAt(float a) {
   _realAngle = a;
-  if (type != DragCycleGroupType::Cycle) RaiseOutEvents(a);
+  // An out handler may have destroyed the widget.
+  if (type != DragCycleGroupType::Cycle && !RaiseOutEvents(a)) return;
   const float floorT = (minScaleLimit - _farScale) / (_nearScale - _farScale);
   const platform::Handle<ScrollViewPro> self(this);
   // Handlers may set the slots up again or move the list: each slot is read afresh and the walk ends with them.

@@ -237,7 +237,8 @@ class ScrollViewPro : public platform::Behaviour, public CarouselDragHandler {
   void BindDrags(platform::SceneObject& object);
   platform::SceneObject& MakeSlot();
   void EnsureSlots();
-  void RaiseOutEvents(float a);
+  // False when a handler destroyed the widget.
+  bool RaiseOutEvents(float a);
   void PlaceSlot(platform::UiRect& rect, float x, float y);
   void HideSlot(platform::UiRect& rect);
   float AlignY(float x, float s) const;

@@ -69,6 +69,8 @@ void ScrollViewPro::OnFrame() {
 }
 
 void ScrollViewPro::TweenStep() {
+  // A callback may destroy the widget; the handle tells, without reading the widget.
+  const platform::Handle<ScrollViewPro> self(this);
   const float now = UnscaledNow();
   float dt = now - _ct;
   if (dt == 0) dt = kLeastStep;
@@ -83,6 +85,7 @@ void ScrollViewPro::TweenStep() {
       _nearCompleteF = {};
       _nearCompleteF2 = near;
       near();
+      if (!self) return;
     }
     if (_tweenValueType == TweenValueType::AngleSpeed) {
       angleSpeed = _startAngle + e * (_toAngle - _startAngle);
@@ -191,7 +194,11 @@ float ScrollViewPro::DragAngle(const platform::PointerEventData& data) const {
 void ScrollViewPro::onDragStart(platform::SceneObject*, platform::PointerEventData& data) {
   if (!enableDrag) return;
   isCompleteMove = false;
-  if (canMove) onStartMove.Invoke();
+  if (canMove) {
+    const platform::Handle<ScrollViewPro> self(this);
+    onStartMove.Invoke();
+    if (!self) return;
+  }
   sAngle = _realAngle;
   sx = Horizontal() ? data.position.x : data.position.y;
 }
@@ -200,7 +207,11 @@ void ScrollViewPro::onDrag(platform::SceneObject*, platform::PointerEventData& d
   if (!enableDrag) return;
   isCompleteMove = true;
   if (!canMove) return;
-  if (UserCall move = OnMove) move();
+  if (UserCall move = OnMove) {
+    const platform::Handle<ScrollViewPro> self(this);
+    move();
+    if (!self) return;
+  }
   disAngle = DragAngle(data);
   float b = sAngle + disAngle;
   if (!connectBeginEnd) {
@@ -221,7 +232,10 @@ void ScrollViewPro::onDragEnd(platform::SceneObject*, platform::PointerEventData
   if (!canMove) return;
   disAngle = DragAngle(data);
   targetAngle = disAngle + sAngle + _slideMult * angleTimeSpeed * (_dragMult + 1);
+  // The index listener may destroy the widget.
+  const platform::Handle<ScrollViewPro> self(this);
   SetCurIndex(0);
+  if (!self) return;
 
   const float low = LowerLimit();
   const auto snap = [this](float angle) {
@@ -238,6 +252,7 @@ void ScrollViewPro::onDragEnd(platform::SceneObject*, platform::PointerEventData
     index = platform::FloorToInt(1 - held / angleSpace);
   }
   SetCurIndex(index);
+  if (!self) return;
   const float time = std::abs(_angle - targetAngle) / 360 + kFlingExtraSeconds;
 
   const UserCall step = platform::Bind(this, &ScrollViewPro::AngleStep);
@@ -248,6 +263,7 @@ void ScrollViewPro::onDragEnd(platform::SceneObject*, platform::PointerEventData
       _curIndex = ((_curIndex % _maxNum) + _maxNum) % _maxNum;
       if (_curIndex == 0) _curIndex = _maxNum;
       if (changeEvent) changeEvent(_curIndex);
+      if (!self) return;
     }
     tweenAngle(time, TweenValueType::Angle, targetAngle, M::EASE_OUT, step,
                platform::Bind(this, &ScrollViewPro::ResetLap), stop);
@@ -265,6 +281,8 @@ void ScrollViewPro::onDragEnd(platform::SceneObject*, platform::PointerEventData
 // ---- Moves ----
 
 void ScrollViewPro::tweenToIndex(int index, bool moveslow) {
+  // The index listener may destroy the widget.
+  const platform::Handle<ScrollViewPro> self(this);
   index = std::min(index, _maxNum);
   const UserCall step = platform::Bind(this, &ScrollViewPro::AngleStep);
   const UserCall stop = platform::Bind(this, &ScrollViewPro::nearComplete);
@@ -281,6 +299,7 @@ void ScrollViewPro::tweenToIndex(int index, bool moveslow) {
     const float previousLap = thisLap + lap;
     const float nextLap = thisLap - lap;
     SetCurIndex(platform::FloorToInt(1 - thisLap / angleSpace));
+    if (!self) return;
     const float dp = std::abs(previousLap - _angle);
     const float de = std::abs(thisLap - _angle);
     const float dq = std::abs(nextLap - _angle);
@@ -299,6 +318,7 @@ void ScrollViewPro::tweenToIndex(int index, bool moveslow) {
   }
   targetAngle = ClampToLimits(-(static_cast<float>(index) - 1) * angleSpace);
   SetCurIndex(platform::FloorToInt(1 - targetAngle / angleSpace));
+  if (!self) return;
   if (moveslow) {
     tweenAngle(kSlowJumpSeconds, TweenValueType::Angle, targetAngle, M::EASE_OUT, step, {}, stop);
   } else {
@@ -347,7 +367,10 @@ void ScrollViewPro::fullDisplayItem(int index) {
 void ScrollViewPro::set_index(int index) {
   EnsureSlots();
   targetAngle = ClampToLimits(-angleSpace * (static_cast<float>(std::min(index, _maxNum)) - 1));
+  // The layout's handlers may destroy the widget.
+  const platform::Handle<ScrollViewPro> self(this);
   LayoutAt(targetAngle);
+  if (!self) return;
   StopTween();
   _angle = targetAngle;
 }
@@ -365,7 +388,9 @@ void ScrollViewPro::set_showIndex(int index) {
     first = f + 3 - _showNum;
   }
   targetAngle = ClampToLimits(-angleSpace * (static_cast<float>(first) - 1));
+  const platform::Handle<ScrollViewPro> self(this);
   LayoutAt(targetAngle);
+  if (!self) return;
   StopTween();
   _angle = targetAngle;
   refresh_list();
@@ -386,6 +411,8 @@ void ScrollViewPro::SetMaxNum(std::int32_t value) {
   if (value == _maxNum) return;
   EnsureSlots();
   _maxNum = value;
+  // The layout's handlers may destroy the widget.
+  const platform::Handle<ScrollViewPro> self(this);
   bool settled = false;
   if (type == DragCycleGroupType::NormalList) {
     calcNormalListParams();
@@ -413,6 +440,7 @@ void ScrollViewPro::SetMaxNum(std::int32_t value) {
       LayoutAt(_angle);
     }
   }
+  if (!self) return;
   canMove = !(_maxNum < 2 || WideWindow());
 }
 

@@ -202,9 +202,11 @@ void HRXRecyclingListView::UpdateSnapMove(bool immediate, bool forceSendEvent) {
       const bool changed = index != mCurSnapNearestItemIndex;
       mCurSnapNearestItemIndex = index;
       if ((forceSendEvent || changed) && mOnSnapNearestChanged) {
+        // The callback may destroy the list view or empty it; the handle tells without reading the list view.
+        const platform::Handle<HRXRecyclingListView> self(this);
         const ItemAction callback = mOnSnapNearestChanged;
         callback(*this, nearest);
-        if (mItemList.empty()) return;
+        if (!self || mItemList.empty()) return;
       }
     }
   }

@@ -375,8 +375,11 @@ int HRXRecyclingListView::GetIndexInShownItemList(const HRXRecyclingListViewItem
 void HRXRecyclingListView::DoActionForEachShownItem(
     const std::function<void(HRXRecyclingListViewItem&, const std::any&)>& action, const std::any& param) {
   if (!action) return;
-  const auto items = mItemList;  // the action may change the list
-  for (auto* item : items) action(*item, param);
+  // The action may change the list or destroy rows, or the list view with them: the rows are followed by handle.
+  std::vector<platform::Handle<HRXRecyclingListViewItem>> items(mItemList.begin(), mItemList.end());
+  for (const auto& handle : items) {
+    if (HRXRecyclingListViewItem* item = handle.Get()) action(*item, param);
+  }
 }
 
 float HRXRecyclingListView::GetItemPos(int itemIndex) { return mItemPosMgr ? mItemPosMgr->GetItemPos(itemIndex) : 0; }
@@ -656,7 +659,12 @@ void HRXRecyclingListView::OnEndDrag(platform::PointerEventData& data) {
   if (data.button != platform::PointerButton::kLeft) return;
   mPointerEventData.reset();
   mIsDraging = false;
-  if (mOnEndDragAction) mOnEndDragAction();
+  if (mOnEndDragAction) {
+    // The action may destroy the list view.
+    const platform::Handle<HRXRecyclingListView> self(this);
+    mOnEndDragAction();
+    if (!self) return;
+  }
   mLeftSnapUpdateExtraCount = std::max(mLeftSnapUpdateExtraCount, 1);
 }
 

@@ -122,9 +122,10 @@ void HRXVideoPlayer::OnFrame() {
       platform::Console::Warning("video " + player->Url() + ": no frame rate; its duration counts as 0");
     }
     mIsInited = true;
+    const platform::Handle<HRXVideoPlayer> self(this);
     OnStart();
-    // The listener may have stopped, replayed or destroyed the widget.
-    if (IsDestroyed() || !mIsInited || mVideoPlayer.Get() != player) return;
+    // The listener may have stopped, replayed or destroyed the widget; the handle is read, not the widget.
+    if (!self || !mIsInited || mVideoPlayer.Get() != player) return;
   }
   if (!mIsInited) return;
   const double t = player->Time();

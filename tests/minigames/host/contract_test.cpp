@@ -117,6 +117,53 @@ class TapEntry : public EntryBase, public mq::IFGame, public mq::IFTinyNet {
 };
 HRX_REGISTER(TapEntry);
 
+// A compiled game whose level code sends "Finish" from its frame and then goes on with its own fields, as the games'
+// win paths do; closing the game destroys its root at once.
+class WinningLevel : public platform::Behaviour {
+ public:
+  mq::Messager messager;
+  std::vector<std::string>* log = nullptr;
+  int frames = 0;
+
+ private:
+  void OnFrame() override {
+    if (++frames != 2) return;
+    const std::vector<platform::Value> values{platform::Value(true), platform::Value(51)};
+    messager("Finish", &values);
+    log->push_back("after Finish, frame " + std::to_string(frames));
+  }
+  void OnDestroy() override { log->push_back("OnDestroy"); }
+};
+
+class WinningGame : public mq::IFGame {
+ public:
+  explicit WinningGame(std::vector<std::string>& log) : log_(log) {}
+  void Open(int, mq::Loader, mq::Messager messager) override {
+    root_ = &platform::SceneObject::Create("WinningGame");
+    auto& level = platform::SceneObject::Create("Level", &root_->Transform()).AddComponent<WinningLevel>();
+    level.messager = std::move(messager);
+    level.log = &log_;
+    state_ = GAME_STATE::PLAYING;
+  }
+  GAME_STATE State() override { return state_; }
+  bool IsCarEnable() override { return false; }
+  void Reset() override {}
+  void Pause() override {}
+  void Resume() override {}
+  void Suspend() override {}
+  void Fail() override {}
+  void Close() override {
+    state_ = GAME_STATE::NONE;
+    log_.push_back("Close");
+    if (platform::SceneObject* root = root_.Get()) platform::SceneObject::DestroyImmediate(root);
+  }
+  platform::Handle<platform::SceneObject> root_;
+
+ private:
+  std::vector<std::string>& log_;
+  GAME_STATE state_ = GAME_STATE::NONE;
+};
+
 // A type whose full name is another's short name: the earlier library's type wins a look-up by that name.
 struct Transform {
   HRX_DESCRIBED(Transform, "Transform")
@@ -328,6 +375,22 @@ TEST_F(ContractTest, CallWithoutALuaStateLogsAndGivesNothing) {
   hrx::test::LogCapture log;
   EXPECT_FALSE(LevelManager::Call("anything").has_value());
   EXPECT_EQ(log.Count("LuaStateManager", platform::LogType::kError), 1);
+}
+
+// A host may close a game from the game's own "Finish" message: the game's objects go at once while the level code
+// that sent it is still running, and that code finishes its frame on a destroyed object, not on freed memory.
+TEST_F(ContractTest, AHostMayCloseAGameFromItsFinishMessage) {
+  std::vector<std::string> log;
+  WinningGame game(log);
+  game.Open(1, nullptr, [&](const std::string& name, const std::vector<platform::Value>*) {
+    log.push_back(name);
+    if (name == "Finish") game.Close();
+  });
+  const platform::Handle<platform::SceneObject> root = game.root_;
+  StepFrames(4);
+  EXPECT_FALSE(root);
+  EXPECT_EQ(game.State(), GAME_STATE::NONE);
+  EXPECT_EQ(log, (std::vector<std::string>{"Finish", "Close", "OnDestroy", "after Finish, frame 2"}));
 }
 
 TEST_F(ContractTest, AnEntryWithoutTheContractIsCalledByNameUntilItIsGone) {

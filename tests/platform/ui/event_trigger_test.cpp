@@ -57,4 +57,23 @@ TEST_F(EventTriggerTest, EntriesHearTheirKindOfMomentOnTheElement) {
   EXPECT_NE(std::find(log.begin(), log.end(), "drag 60"), log.end()) << testing::PrintToString(log);
 }
 
+// Called straight by code, not through the event system: a handler that ends the element at once ends the walk.
+TEST_F(EventTriggerTest, AHandlerMayDestroyTheElementAtOnce) {
+  auto& image = Box("Piece", {{0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {100, 100}}, platform::Color::Gray());
+  auto& trigger = image.Owner().AddComponent<platform::EventTrigger>();
+  platform::SceneObject* object = &image.Owner();
+  const platform::Handle<platform::SceneObject> alive(object);
+  std::vector<std::string> log;
+  trigger.Add(EventTriggerType::kPointerClick, [&](PointerEventData&) {
+    log.push_back("first");
+    platform::SceneObject::DestroyImmediate(object);
+  });
+  trigger.Add(EventTriggerType::kPointerClick, [&](PointerEventData&) { log.push_back("second"); });
+  PointerEventData data;
+  trigger.OnPointerClick(data);
+  EXPECT_FALSE(alive);
+  EXPECT_EQ(log, std::vector<std::string>{"first"});
+  StepFrame();
+}
+
 }  // namespace

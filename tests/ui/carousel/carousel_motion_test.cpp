@@ -92,6 +92,59 @@ TEST_F(CarouselMotionTest, ADragFollowsTheFingerAndStretchesPastTheEnd) {
   EXPECT_EQ(stops, (std::vector<std::int32_t>{1, 1}));
 }
 
+// Handlers of the layout, the tween and a drag may end the carousel's object at once: the widget stops where the
+// handler returns, and reports nothing more.
+TEST_F(CarouselMotionTest, AHandlerMayDestroyTheCarouselAtOnce) {
+  enum class From { kOutEnd, kOutStart, kStopMove, kStartMove, kIndexChange };
+  for (const From from : {From::kOutEnd, From::kOutStart, From::kStopMove, From::kStartMove, From::kIndexChange}) {
+    SCOPED_TRACE(static_cast<int>(from));
+    ScrollViewPro& c = List();
+    platform::SceneObject* object = &c.Owner();
+    const platform::Handle<platform::SceneObject> alive(object);
+    int calls = 0;
+    std::size_t reportsAtEnd = 0;
+    std::vector<bool> outs;
+    const auto end = [&, object] {
+      ++calls;
+      reportsAtEnd = reports.size();
+      platform::SceneObject::DestroyImmediate(object);
+    };
+    c.onOutStart.Add([&](bool on) { outs.push_back(on); });
+    switch (from) {
+      case From::kOutEnd:
+        c.onOutEnd.Add([&](bool) { end(); });
+        c.LayoutAt(-700);
+        break;
+      case From::kOutStart:
+        c.onOutStart.Add([&](bool) { end(); });
+        c.LayoutAt(60);
+        break;
+      case From::kStopMove:
+        c.onStopMove.Add([&](std::int32_t) { end(); });
+        c.tweenToIndex(3, false);
+        StepFrames(30);
+        break;
+      case From::kStartMove:
+        c.onStartMove.Add([&] { end(); });
+        Press();
+        MoveBy(-50);
+        Release();
+        break;
+      case From::kIndexChange:
+        c.RegisterIndexChangeEvent([&](std::int32_t) { end(); });
+        c.tweenToIndex(3, false);
+        break;
+    }
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(alive);
+    EXPECT_EQ(reports.size(), reportsAtEnd) << "no slot reported after the end";
+    EXPECT_LE(outs.size(), from == From::kOutStart ? 1u : 0u);
+    carousel = nullptr;
+    StepFrames(5);
+    reports.clear();
+  }
+}
+
 TEST_F(CarouselMotionTest, AFlingRunsOnAndSnapsToAWholeItem) {
   ScrollViewPro& c = List(20);
   Press();

@@ -355,6 +355,57 @@ TEST_F(ListViewTest, AFreeSnapEasesTheNearestRowOntoTheCentreWhenAllowed) {
   EXPECT_NEAR(content->AnchoredPosition().y, 300, 0.01f);  // row 5's centre on the view's centre
 }
 
+// The callbacks are plain functions, called from outside any frame: the list view's own code must stop reading
+// itself once one of them has ended its object at once.
+TEST_F(ListViewTest, ACallbackMayDestroyTheListViewAtOnce) {
+  for (const bool fromDragEnd : {false, true}) {
+    SCOPED_TRACE(fromDragEnd ? "end of a drag" : "nearest row changed");
+    Build(ListItemArrangeType::TopToBottom, 100);
+    list->SetItemSnapEnable(true);
+    list->mViewPortSnapPivot = {0.5f, 0.5f};
+    list->mItemSnapPivot = {0.5f, 0.5f};
+    StepFrame();
+    platform::SceneObject* object = &list->Owner();
+    const platform::Handle<platform::SceneObject> alive(object);
+    int calls = 0;
+    const auto end = [&calls, object] {
+      ++calls;
+      platform::SceneObject::DestroyImmediate(object);
+    };
+    if (fromDragEnd) {
+      list->mOnEndDragAction = end;
+      platform::PointerEventData data;
+      data.button = platform::PointerButton::kLeft;
+      list->OnBeginDrag(data);
+      list->OnEndDrag(data);
+    } else {
+      list->mOnSnapNearestChanged = [end](HRXRecyclingListView&, HRXRecyclingListViewItem*) { end(); };
+      list->UpdateSnapMove(false, true);
+    }
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(alive);
+    list = nullptr;
+    StepFrames(3);
+  }
+}
+
+TEST_F(ListViewTest, AnActionOnEachRowMayDestroyTheListView) {
+  Build(ListItemArrangeType::TopToBottom, 100);
+  StepFrame();
+  ASSERT_GE(list->ItemList().size(), 3u);
+  platform::SceneObject* object = &list->Owner();
+  std::vector<int> seen;
+  list->DoActionForEachShownItem(
+      [&](HRXRecyclingListViewItem& item, const std::any&) {
+        seen.push_back(item.ItemIndex());
+        platform::SceneObject::DestroyImmediate(object);
+      },
+      {});
+  list = nullptr;
+  EXPECT_EQ(seen, std::vector<int>{0}) << "the rows went with the list view";
+  StepFrame();
+}
+
 TEST_F(ListViewTest, AListShorterThanItsViewNeverSnaps) {
   Build(ListItemArrangeType::TopToBottom, 3);
   list->SetItemSnapEnable(true);

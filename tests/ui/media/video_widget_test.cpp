@@ -116,6 +116,24 @@ TEST_F(VideoWidgetTest, StopAndTheNaturalEndEachFinishOnce) {
   EXPECT_EQ(starts_, 2);
 }
 
+// The start listener is called from the widget's own frame; ending the widget's object there at once must leave the
+// rest of that frame reading a destroyed widget, not freed memory.
+TEST_F(VideoWidgetTest, AStartListenerMayDestroyTheWidgetAtOnce) {
+  HRXVideoPlayer& widget = MakeWidget();
+  const platform::Handle<platform::SceneObject> object(widget.Owner());
+  platform::SceneObject* owner = &widget.Owner();
+  widget.SetOnStartListener([this, owner] {
+    ++starts_;
+    platform::SceneObject::DestroyImmediate(owner);
+  });
+  widget.Play(TenSecondClip());
+  ASSERT_TRUE(hrx::test::RunFramesUntil([this] { return starts_ > 0; }));
+  EXPECT_FALSE(object);
+  StepFrames(5, 0.5);
+  EXPECT_EQ(starts_, 1);
+  EXPECT_EQ(finishes_, 0);
+}
+
 TEST_F(VideoWidgetTest, ControlsAndSeeksKeepToTheirStates) {
   HRXVideoPlayer& widget = MakeWidget();
   widget.Pause();
