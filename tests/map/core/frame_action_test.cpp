@@ -51,7 +51,9 @@ class TestAction : public FrameAction {
   void OnDestroyImpl() override {
     ++destroyed;
     log_.push_back(name_ + ":destroy");
-    if (onRelease) std::function<void()>(onRelease)();  // a copy: it may free this action
+    if (!onRelease) return;
+    const std::function<void()> release = onRelease;  // a copy: it may free this action
+    release();
   }
 
  private:
