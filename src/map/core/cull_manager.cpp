@@ -162,11 +162,20 @@ bool CullManager::UnregisterCullObject(std::int64_t id) {
     }
   }
   object->id = 0;
+  // From a callback the object's own callable may be the one running, with its customParam passed by reference.
+  if (mUpdating > 0) {
+    mRetired.push_back(std::move(object));
+  } else {
+    Recycle(std::move(object));
+  }
+  return true;
+}
+
+void CullManager::Recycle(std::unique_ptr<CullObject> object) {
   object->customParam.reset();
   object->visible = false;
   object->visibilityChangeCallback = nullptr;
   mObjectPool.Release(std::move(object));
-  return true;
 }
 
 bool CullManager::IsCircleVisible(float radius, float centerX, float centerZ) {
@@ -267,6 +276,7 @@ void CullManager::Report(CullGrid& grid) {
     __builtin_prefetch(reinterpret_cast<const char*>(change.object) + 64);
   }
   for (const Pending& change : pending) {
+    if (mTeardownPending) break;
     std::vector<CullObject*>& list = grid.mObjects;
     std::size_t index = change.index;
     if (index >= list.size() || list[index] != change.object) {
@@ -309,11 +319,30 @@ void CullManager::TestObjects(CullGrid& grid, const platform::Rect& viewport) {
 }
 
 void CullManager::UpdateViewport(const platform::Rect& newViewport) {
-  if (mObjects.empty()) return;
+  if (mObjects.empty() || mTeardownPending) return;
+  // Callbacks may unregister objects, update again or tear the manager down: what they free waits for the end of
+  // the outermost update.
+  struct Updating {
+    CullManager& manager;
+    explicit Updating(CullManager& m) : manager(m) { ++manager.mUpdating; }
+    ~Updating() {
+      if (--manager.mUpdating == 0) manager.EndUpdate();
+    }
+  } updating(*this);
   if (mRectDiffCalculator) {
     UpdateByRectDifference(newViewport);
   } else {
     UpdateByGrid(newViewport);
+  }
+}
+
+void CullManager::EndUpdate() {
+  std::vector<std::unique_ptr<CullObject>> retired = std::move(mRetired);
+  mRetired.clear();
+  for (auto& object : retired) Recycle(std::move(object));
+  if (mTeardownPending) {
+    mTeardownPending = false;
+    Teardown();
   }
 }
 
@@ -419,6 +448,14 @@ void CullManager::UpdateByRectDifference(const platform::Rect& newViewport) {
 }
 
 void CullManager::OnDestroy() {
+  if (mUpdating > 0) {
+    mTeardownPending = true;
+    return;
+  }
+  Teardown();
+}
+
+void CullManager::Teardown() {
   mObjectPool.Clear();
   mGrids.clear();
   mObjects.clear();

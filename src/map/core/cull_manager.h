@@ -98,7 +98,8 @@ class CullManager {
   static bool IsRectVisible(float halfWidth, float halfHeight, float centerX, float centerZ);
 
   void UpdateViewport(const platform::Rect& newViewport);
-  // Drops everything without calling any callback.
+  // Drops everything without calling any callback. From a callback, no further callback is called and the drop
+  // waits until the update returns.
   void OnDestroy();
 
   std::size_t objectCount() const { return mObjects.size(); }
@@ -128,6 +129,9 @@ class CullManager {
   void Report(CullGrid& grid);
   void UpdateByGrid(const platform::Rect& newViewport);
   void UpdateByRectDifference(const platform::Rect& newViewport);
+  void EndUpdate();
+  void Teardown();
+  void Recycle(std::unique_ptr<CullObject> object);
 
   float mGridSize = 0;
   float mMapWidth = 0;
@@ -157,6 +161,9 @@ class CullManager {
     bool visible;
   };
   std::vector<Pending> mPending;
+  int mUpdating = 0;  // depth of UpdateViewport calls, nested ones from callbacks included
+  std::vector<std::unique_ptr<CullObject>> mRetired;  // unregistered during an update
+  bool mTeardownPending = false;
 
   // The last id handed out, shared by every cull manager of the run.
   static platform::RunLocal<std::int64_t> mNextCullObjectID;

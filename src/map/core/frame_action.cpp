@@ -31,25 +31,52 @@ void FrameActionQueue::NodePool::AddBlock(std::size_t count) {
 
 platform::RunLocal<FrameActionQueue::RunNodePool> FrameActionQueue::mNodePool;
 
+// A step may remove the running action from its queue (its own work, or a child's step that removes the parent),
+// and the clean-up may hand the action back to a pool that frees or reuses it: once OnDestroy has run, Do returns
+// without reading a member.
 bool FrameAction::Do() {
+  bool destroyed = false;
+  bool* const outer = std::exchange(mDestroyedInStep, &destroyed);
+  struct Restore {
+    FrameAction& action;
+    bool& destroyed;
+    bool* outer;
+    ~Restore() {
+      if (!destroyed) {
+        action.mDestroyedInStep = outer;
+      } else if (outer) {
+        *outer = true;
+      }
+    }
+  } restore{*this, destroyed, outer};
+  return Step(destroyed) || destroyed;
+}
+
+bool FrameAction::Step(const bool& destroyed) {
   auto& index = nextExecutingChildActionIndex;
   if (childActions.empty()) {
     DoImpl();
+    if (destroyed) return true;
     if (childActions.empty()) return true;
     index = 0;
     return false;
   }
   if (index < 0) {
     DoImpl();
+    if (destroyed) return true;
     index = 0;
     return false;
   }
   if (static_cast<std::size_t>(index) >= childActions.size()) {
     OnFinish();
+    if (destroyed) return true;
     index = 0;
     DoImpl();
+    if (destroyed) return true;
   } else if (isEnabled()) {
-    if (childActions[static_cast<std::size_t>(index)]->Do()) ++index;
+    const bool childFinished = childActions[static_cast<std::size_t>(index)]->Do();
+    if (destroyed) return true;
+    if (childFinished) ++index;
   }
   if (static_cast<std::size_t>(index) >= childActions.size()) return true;
   return !isEnabled();
@@ -61,6 +88,7 @@ bool FrameAction::IsRunning() const {
 }
 
 void FrameAction::OnDestroy() {
+  if (bool* const destroyed = std::exchange(mDestroyedInStep, nullptr)) *destroyed = true;
   if (!childActions.empty()) {
     // A child's clean-up may hand it back to a pool that reuses it at once, so the list is taken first.
     std::vector<FrameAction*> children = std::move(childActions);

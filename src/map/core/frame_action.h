@@ -78,6 +78,11 @@ class FrameAction {
 
   // The id in the high half, the type (sign-extended) in the low half.
   static std::int64_t MakeKeyHelper(std::int32_t id, FrameActionType type);
+
+ private:
+  bool Step(const bool& destroyed);
+
+  bool* mDestroyedInStep = nullptr;  // set by OnDestroy while a step of this action runs
 };
 
 // One named queue: a list run from the head and a map from key to the list node of the action with that key.

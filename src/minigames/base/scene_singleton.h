@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/async/task.h"
 #include "platform/core/event.h"
 #include "platform/core/run_local.h"
 #include "platform/reflect/type.h"
@@ -81,12 +82,16 @@ class SceneSingleton : public platform::Behaviour {
   // Whether an instance lives now, without making one.
   static bool HasInstance() { return state_.Exists() && state_->m_instance; }
   void StartUp() {}
-  // Destroys the current instance's scene object at the end of the frame; nothing when there is none.
+  // Tells the current instance at once and destroys its scene object at the end of the frame: until then Instance
+  // still gives the same, live instance. Nothing when there is none.
   static void Dispose() {
     T* instance = state_->m_instance.Get();
     if (!instance) return;
+    const platform::Handle<T> alive(instance);
     static_cast<SceneSingleton*>(instance)->OnDispose();
-    platform::SceneObject::Destroy(&instance->Owner());
+    if (!alive) return;
+    platform::Routines::Start(instance, DestroyAtEndOfFrame(platform::Handle<platform::SceneObject>(instance->Owner())),
+                              "Dispose");
   }
   static bool IsApplicationQuit() { return state_.Exists() && state_->mOnApplicationQuit; }
 
@@ -117,6 +122,10 @@ class SceneSingleton : public platform::Behaviour {
     platform::Handle<T> m_instance;
     bool mOnApplicationQuit = false;  // set by the quit hook of a live instance, never cleared
   };
+  static platform::Task<void> DestroyAtEndOfFrame(platform::Handle<platform::SceneObject> holder) {
+    co_await platform::EndOfFrame();
+    platform::SceneObject::Destroy(holder.Get());
+  }
   // The quit moment reaches live behaviours by itself; the event covers one that was switched off then. One that
   // heard the moment and was switched off by a later quit hook does not hear it twice.
   void HearQuit() {

@@ -5,6 +5,8 @@
 #include <deque>
 #include <utility>
 
+#include "minigames/toolkit/destroy_watch.h"
+
 namespace zel {
 
 template <typename TTrigger>
@@ -16,16 +18,20 @@ class FsmFireQueue {
   void TryFire(Machine& machine, TTrigger trigger) {
     queued_.push_back(std::move(trigger));
     if (firing_) return;
+    DestroyWatch::Scope scope(watch_);
     firing_ = true;
     try {
       while (!queued_.empty()) {
         TTrigger next = std::move(queued_.front());
         queued_.pop_front();
         machine.TryFire(next);
+        if (scope.Destroyed()) return;
       }
     } catch (...) {
-      firing_ = false;
-      queued_.clear();
+      if (!scope.Destroyed()) {
+        firing_ = false;
+        queued_.clear();
+      }
       throw;
     }
     firing_ = false;
@@ -34,6 +40,7 @@ class FsmFireQueue {
  private:
   std::deque<TTrigger> queued_;
   bool firing_ = false;
+  DestroyWatch watch_;
 };
 
 }  // namespace zel

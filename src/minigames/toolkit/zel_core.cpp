@@ -9,9 +9,11 @@
 
 namespace zel {
 
-void RunQueue(std::vector<Action>& queue) {
+void RunQueue(std::vector<Action>& queue, const platform::Object& owner) {
   // Taken out first: an action may queue another (which then runs in this pass) or clear the queue. When one
   // raises, the whole pass goes back to the front of the queue, so that its actions run again at the next trigger.
+  // An action may also destroy the owner, and the queue with it: the pass then ends without reading the queue.
+  const auto alive = platform::Handle<const platform::Object>::FromId(owner.Id());
   while (!queue.empty()) {
     std::vector<Action> running = std::move(queue);
     queue.clear();
@@ -20,10 +22,12 @@ void RunQueue(std::vector<Action>& queue) {
         if (action) action();
       }
     } catch (...) {
+      if (!alive) throw;
       running.insert(running.end(), std::make_move_iterator(queue.begin()), std::make_move_iterator(queue.end()));
       queue = std::move(running);
       throw;
     }
+    if (!alive) return;
   }
 }
 

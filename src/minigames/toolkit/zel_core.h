@@ -97,8 +97,9 @@ std::mutex& SingletonLockSwap();
 }  // namespace detail
 
 // Runs the queued actions in order and clears the queue; actions queued meanwhile run in the same pass. An action
-// that raises leaves the queue as it was (with those queued meanwhile), and the error rises.
-void RunQueue(std::vector<Action>& queue);
+// that raises leaves the queue as it was (with those queued meanwhile), and the error rises. `queue` belongs to
+// `owner`: once an action has destroyed the owner, the rest of the pass runs and the queue is not read again.
+void RunQueue(std::vector<Action>& queue, const platform::Object& owner);
 // Ends once every task has ended; the first error among them rises.
 platform::Task<void> WhenAll(std::vector<platform::Task<void>> tasks);
 
@@ -162,11 +163,11 @@ class ZelBehaviourAsyncT : public ZelBehaviourT<V>, public IZelAsync {
   virtual void SetIsAsyncInited(bool value) { isAsyncInited_ = value; }
   virtual void SetAysncInitBool(bool bo) {
     isAsyncInited_ = bo;
-    if (bo) RunQueue(onAsyncInited);
+    if (bo) RunQueue(onAsyncInited, *this);
   }
   virtual void RegisterOnAsyncInited(Action a) {
     onAsyncInited.push_back(std::move(a));
-    if (isAsyncInited_) RunQueue(onAsyncInited);
+    if (isAsyncInited_) RunQueue(onAsyncInited, *this);
   }
   std::vector<Action> onAsyncInited;
 

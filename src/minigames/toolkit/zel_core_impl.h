@@ -56,13 +56,13 @@ template <class V, class T>
 void ZelBehaviourSingletonT<V, T>::SetAysncInitBool(bool value) {
   isAsyncInited_ = value;
   if (needAysncInit() && platform::IsAlive(ZelGameT<V>::Instance())) ZelGameT<V>::SetInitBool(*this, value);
-  if (value) RunQueue(onAsyncInited);
+  if (value) RunQueue(onAsyncInited, *this);
 }
 
 template <class V, class T>
 void ZelBehaviourSingletonT<V, T>::RegisterOnAsyncInited(Action action) {
   onAsyncInited.push_back(std::move(action));
-  if (!needAysncInit() || isAsyncInited_) RunQueue(onAsyncInited);
+  if (!needAysncInit() || isAsyncInited_) RunQueue(onAsyncInited, *this);
 }
 
 template <class V, class T>

@@ -434,7 +434,10 @@ void ZelLocalizeMgrT<V>::Load() {
     hasLanguageDic = true;
     BuildTables(CsvText());
     ChooseLanguage();
+    // A listener may close the game, this manager included.
+    const platform::Handle<ZelLocalizeMgrT> self(this);
     onLanguageCsvLoaded.Invoke();
+    if (!self) return;
   }
   this->SetAysncInitBool(true);
 }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <list>
 #include <map>
@@ -18,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "minigames/toolkit/destroy_watch.h"
 #include "platform/core/console.h"
 #include "platform/core/error.h"
 #include "platform/core/ordered_map.h"
@@ -293,8 +295,10 @@ class ZelObjectPool {
 // activation actions; the machine has a transition callback. Fire runs the current state's exit actions, moves to
 // the destination, calls the transition callbacks with (source, destination, trigger), then runs the destination's
 // entry actions (a trigger that leads back to the same state exits and enters it again). Firing a trigger without a
-// permit that holds raises platform::Error. An action may fire again: the nested transition runs at once, inside the
-// outer one.
+// permit that holds raises platform::Error. A trigger fired from inside a transition (its exit or entry actions or
+// callbacks) waits until that transition is done, so each transition runs whole and in order; an error of a waiting
+// trigger rises from the outermost Fire and drops the triggers still waiting. An action may destroy the machine: the
+// transition then ends at once, after that action.
 template <typename TState, typename TTrigger>
 class StateMachine {
  public:
@@ -384,22 +388,74 @@ class StateMachine {
     }
     return out;
   }
-  void Fire(TTrigger trigger) {
+  void Fire(TTrigger trigger) { Enqueue(std::move(trigger), false); }
+
+ protected:
+  // Runs the trigger, and every trigger queued meanwhile, or queues it behind the running transition. A trigger
+  // `tryOnly` is ignored when the state does not permit it at its turn; false for one refused at once.
+  bool Enqueue(TTrigger trigger, bool tryOnly) {
+    if (firing_) {
+      waiting_.push_back({std::move(trigger), tryOnly});
+      return true;
+    }
+    DestroyWatch::Scope scope(watch_);
+    firing_ = true;
+    bool fired = false;
+    try {
+      fired = Transit(trigger, tryOnly, scope);
+      while (!scope.Destroyed() && !waiting_.empty()) {
+        Waiting next = std::move(waiting_.front());
+        waiting_.pop_front();
+        Transit(next.trigger, next.tryOnly, scope);
+      }
+    } catch (...) {
+      if (!scope.Destroyed()) EndFiring();
+      throw;
+    }
+    if (!scope.Destroyed()) EndFiring();
+    return fired;
+  }
+
+ private:
+  struct Waiting {
+    TTrigger trigger;
+    bool tryOnly;
+  };
+
+  void EndFiring() {
+    firing_ = false;
+    waiting_.clear();
+  }
+
+  bool Transit(const TTrigger& trigger, bool tryOnly, const DestroyWatch::Scope& scope) {
     const std::optional<TState> destination = Permitted(trigger);
-    if (!destination) throw platform::Error("the current state permits no such trigger");
+    if (!destination) {
+      if (tryOnly) return false;
+      throw platform::Error("the current state permits no such trigger");
+    }
     const Transition transition{state_, *destination, trigger};
-    // Copies: an action may configure the machine while it runs.
+    // Copies: an action may configure the machine while it runs, or destroy it.
     if (const StateConfiguration* from = Find(state_)) {
       const auto exits = from->exit_;
-      for (const auto& a : exits) a(transition);
+      for (const auto& a : exits) {
+        a(transition);
+        if (scope.Destroyed()) return true;
+      }
     }
     state_ = transition.Destination;
     const auto callbacks = transitioned_;
-    for (const auto& c : callbacks) c(transition);
+    for (const auto& c : callbacks) {
+      c(transition);
+      if (scope.Destroyed()) return true;
+    }
     if (const StateConfiguration* to = Find(state_)) {
       const auto entries = to->entry_;
-      for (const auto& a : entries) a(transition);
+      for (const auto& a : entries) {
+        a(transition);
+        if (scope.Destroyed()) return true;
+      }
     }
+    return true;
   }
 
  private:
@@ -420,6 +476,9 @@ class StateMachine {
   std::map<TState, StateConfiguration> states_;
   std::vector<std::function<void(const Transition&)>> transitioned_;
   bool active_ = false;
+  bool firing_ = false;
+  std::deque<Waiting> waiting_;
+  DestroyWatch watch_;  // last: destroyed first, while the rest still stands
 };
 
 // The toolkit's run-time state machine: the one above, and TryFire, which fires a trigger only when the current state
@@ -428,12 +487,9 @@ template <typename TState, typename TTrigger>
 class NFsm : public StateMachine<TState, TTrigger> {
  public:
   using StateMachine<TState, TTrigger>::StateMachine;
-  // Asks CanFire once and fires at most once; the answer of the question.
-  bool TryFire(TTrigger trigger) {
-    if (!this->CanFire(trigger)) return false;
-    this->Fire(trigger);
-    return true;
-  }
+  // Asks CanFire once and fires at most once; the answer of the question. From inside a transition the trigger
+  // waits its turn, is asked then, and the answer is true.
+  bool TryFire(TTrigger trigger) { return this->Enqueue(std::move(trigger), true); }
 };
 
 }  // namespace zel

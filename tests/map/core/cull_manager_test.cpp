@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "map/core/cull_manager.h"
@@ -211,6 +212,41 @@ TEST_F(CullManagerTest, ACallbackMayUnregisterObjectsOfTheCellBeingWalked) {
   heard.clear();
   MoveTo(cull, {80, 80, 10, 10});
   EXPECT_EQ(heard, (std::vector<std::int64_t>{first, third, moved}));
+}
+
+// A callback that unregisters its own object, or tears the whole manager down, finishes with its captures and its
+// customParam intact; after a teardown no other callback is heard and the manager is empty.
+TEST_F(CullManagerTest, ACallbackMayUnregisterItselfOrTearTheManagerDown) {
+  CullManager cull;
+  cull.Init({0, 0, 0}, "test", 10, 100, 100, 0, false, false);
+  map->originalViewport = {200, 200, 1, 1};
+  std::vector<std::string> heard;
+  bool visible = false;
+  // Longer than any small-object buffer, so that a freed callable or parameter takes its text with it.
+  const std::string self(40, 's');
+  const std::string teardown(40, 't');
+  cull.RegisterCircle(
+      1, 55, 55,
+      [&, self](std::int64_t id, const std::any& param, bool) {
+        cull.UnregisterCullObject(id);
+        heard.push_back(self + std::any_cast<const std::string&>(param));
+      },
+      std::string(40, 'p'), visible);
+  cull.RegisterCircle(
+      1, 56, 56,
+      [&, teardown](std::int64_t, const std::any&, bool) {
+        cull.OnDestroy();
+        cull.UpdateViewport({0, 0, 10, 10});
+        heard.push_back(teardown);
+      },
+      {}, visible);
+  cull.RegisterCircle(
+      1, 57, 57, [&](std::int64_t, const std::any&, bool) { heard.push_back("after"); }, {}, visible);
+  MoveTo(cull, {0, 0, 100, 100});
+  EXPECT_EQ(heard, (std::vector<std::string>{self + std::string(40, 'p'), teardown}));
+  EXPECT_EQ(cull.objectCount(), 0u);
+  MoveTo(cull, {80, 80, 10, 10});
+  EXPECT_EQ(heard.size(), 2u);
 }
 
 // The plain cell walk, object by object, as a reference for what the manager must report: the same callbacks in

@@ -32,7 +32,8 @@ class TestAction : public FrameAction {
   bool enabled = true;
   std::int64_t costNanos = 0;
   platform::ManualClock* clock = nullptr;
-  std::function<void()> onDo;  // extra work of DoImpl
+  std::function<void()> onDo;       // extra work of DoImpl
+  std::function<void()> onRelease;  // after the clean-up, as a pool that frees the action would
   int destroyed = 0;
 
   bool isEnabled() const override { return enabled; }
@@ -50,6 +51,9 @@ class TestAction : public FrameAction {
   void OnDestroyImpl() override {
     ++destroyed;
     log_.push_back(name_ + ":destroy");
+    if (!onRelease) return;
+    const std::function<void()> release = onRelease;  // a copy: it may free this action
+    release();
   }
 
  private:
@@ -283,6 +287,33 @@ TEST_F(FrameActionTest, AnActionMayRemoveItselfOrOthersDuringItsStep) {
   EXPECT_EQ(log, (Log{"s", "s:destroy", "k", "victim:destroy", "k:destroy"}));
   EXPECT_EQ(self.destroyed, 1);
   EXPECT_TRUE(manager.Queue(queue).Empty());
+}
+
+// A running action removed from its queue, by its own work or by a child's step, is freed by its clean-up at once;
+// its step then reads nothing of it and the queue goes on with the next action.
+TEST_F(FrameActionTest, AStepMayRemoveAndFreeItsRunningAction) {
+  enum class Remover { OwnWorkWithoutChildren, OwnWorkWithChildren, Child };
+  for (const Remover remover : {Remover::OwnWorkWithoutChildren, Remover::OwnWorkWithChildren, Remover::Child}) {
+    SCOPED_TRACE(static_cast<int>(remover));
+    log.clear();
+    SetBudget(100);
+    FrameActionManager manager;
+    const int queue = manager.AddQueue("q");
+    auto parent = std::make_unique<TestAction>("p", log, 1);
+    auto child = std::make_unique<TestAction>("c", log, 2);
+    parent->InitAction();
+    parent->onRelease = [&] { parent.reset(); };
+    child->onRelease = [&] { child.reset(); };
+    const auto removeParent = [&] { manager.RemoveAction(queue, 1); };
+    if (remover != Remover::OwnWorkWithoutChildren) parent->AddChildAction(child.get());
+    (remover == Remover::Child ? child : parent)->onDo = removeParent;
+    manager.AddAction(queue, parent.get(), false);
+    manager.AddAction(queue, &Make("next", 3), false);
+    manager.Update();
+    EXPECT_EQ(parent, nullptr);
+    EXPECT_TRUE(manager.Queue(queue).Empty());
+    EXPECT_EQ(log.back(), "next:destroy");
+  }
 }
 
 TEST_F(FrameActionTest, FailuresLeaveTheActionQueued) {

@@ -103,33 +103,28 @@ TEST_F(SceneSingletonTest, APathAttributeBuildsOnlyTheMissingObjects) {
   EXPECT_FALSE(existing.IsPersistent());
 }
 
-// The platform runs destroy hooks when it marks an object, so the disposed instance is gone at once: the next
-// Instance makes a new one even in the same frame, and never hands out a destroyed component.
-TEST_F(SceneSingletonTest, DisposeDestroysTheInstanceAndTheNextUseMakesANewOne) {
+// Dispose tells the instance at once but destroys it only at the end of the frame: until then Instance gives the
+// same, live instance without a second init; in the next frame a new one is made.
+TEST_F(SceneSingletonTest, DisposeKeepsTheInstanceUntilTheEndOfTheFrame) {
   Timer* timer = Timer::Instance();
+  const platform::Handle<Timer> disposed(timer);
   Timer::Dispose();
   EXPECT_EQ(timer->disposes, 1);
-  EXPECT_TRUE(timer->IsDestroyed());
-  EXPECT_FALSE(Timer::HasInstance());
+  EXPECT_FALSE(timer->IsDestroyed());
+  EXPECT_TRUE(Timer::HasInstance());
+  EXPECT_EQ(Timer::Instance(), timer);
+  EXPECT_EQ(timer->inits, 1);
   StepFrame();
+  EXPECT_FALSE(disposed);
+  EXPECT_FALSE(Timer::HasInstance());
   Timer* next = Timer::Instance();
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(next->inits, 1);
+  EXPECT_EQ(next->disposes, 0);
   Timer::Dispose();
   StepFrame();
   Timer::Dispose();  // nothing to dispose
-}
-
-// The instance made in the frame of a dispose stays the singleton when the disposed one is freed.
-TEST_F(SceneSingletonTest, AnInstanceMadeInTheFrameOfADisposeOutlivesTheFreeing) {
-  Timer::Instance();
-  Timer::Dispose();
-  Timer* made = Timer::Instance();
-  ASSERT_NE(made, nullptr);
-  StepFrame();
-  EXPECT_TRUE(Timer::HasInstance());
-  EXPECT_EQ(Timer::Instance(), made);
-  EXPECT_EQ(made->inits, 1);
+  EXPECT_FALSE(Timer::HasInstance());
 }
 
 TEST_F(SceneSingletonTest, DestroyingAnyComponentOfTheTypeClearsTheSingleton) {

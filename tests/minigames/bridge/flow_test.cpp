@@ -2,6 +2,8 @@
 // host's reset in every state, the outcome hooks, the pre-placed level, and the host's settings given back.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "bridge_fixture.h"
 #include "minigames/bridge/game/host_settings.h"
 #include "platform/io/preferences.h"
@@ -143,6 +145,24 @@ TEST_F(FlowTest, TheHostHearsOfAWinOnceAndOfEachFail) {
   Win();
   EXPECT_EQ(wins, 1);
   EXPECT_EQ(log.Count("win", platform::LogType::kInfo), 1 + 1) << "the transition line and the outcome line";
+}
+
+// A host closes the game at once from its win, as it does on the game's "Finish": the machine's transition, the fire
+// queue and the progress manager that told it go with the game, and nothing of them is read afterwards.
+TEST_F(FlowTest, TheHostMayCloseTheGameFromItsWin) {
+  int wins = 0;
+  StartGame();
+  Z::ZelGame::Instance()->onWin = [this, &wins] {
+    ++wins;
+    platform::SceneObject::DestroyImmediate(std::exchange(root_, nullptr));
+  };
+  Run();
+  const platform::Handle<Q::ProgressMgr> progress(&Progress());
+  Win();
+  EXPECT_EQ(wins, 1);
+  EXPECT_EQ(root_, nullptr);
+  EXPECT_FALSE(progress);
+  StepFrames(3);
 }
 
 TEST_F(FlowTest, WithoutALevelTemplateTheGameWaitsInEnter) {

@@ -411,6 +411,27 @@ TEST_F(BridgeTest, TryFireRefusesWhatTheStateDoesNotAcceptAndTellsTheCallbackOfE
   EXPECT_EQ(so.maxGet(), 1.0f);
 }
 
+// A listener of a capture or a restore may destroy the level.
+TEST_F(BridgeTest, ALevelListenerMayDestroyTheLevel) {
+  for (const bool capture : {true, false}) {
+    SCOPED_TRACE(capture);
+    auto& levelObject = platform::SceneObject::Create("Level");
+    auto& level = levelObject.AddComponent<L::ZelLevel>();
+    const platform::Handle<L::ZelLevel> alive(&level);
+    level.LevelObjects.emplace();
+    const auto destroy = [&levelObject] { platform::SceneObject::DestroyImmediate(&levelObject); };
+    if (capture) {
+      level.onToData.Add(destroy);
+      level.ToData();
+    } else {
+      level.ToData();
+      level.onFromData.Add(destroy);
+      level.FromData();
+    }
+    EXPECT_FALSE(alive);
+  }
+}
+
 TEST_F(BridgeTest, TheLevelCapturesAndRestoresInPairsAndPlacesObjectsUnderTheirGroups) {
   auto& levelObject = platform::SceneObject::Create("Level");
   auto& level = levelObject.AddComponent<L::ZelLevel>();

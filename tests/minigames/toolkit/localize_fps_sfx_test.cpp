@@ -78,6 +78,24 @@ TEST_F(ToolkitServicesTest, TheLanguageTableLoadsOnceTheGateOpensAndRowsOfTheWro
   EXPECT_EQ(mgr.GetTranslate("tut1"), "MiniGame74_Text_5") << "the framework gives the mapped key back without a text";
 }
 
+// A listener of the loaded table may close the game, the manager included: the load ends there.
+TEST_F(ToolkitServicesTest, ALanguageListenerMayDestroyTheManager) {
+  auto scene = MakeRoot<Arcade::ZelG::ZelGame>();
+  auto& mgr = Localizer<Arcade::ZelLocalizeMgr>(scene, kTable);
+  scene.object->SetActive(true);
+  scene.root->SetAsInstance();
+  StepFrame();
+  int heard = 0;
+  const platform::Handle<Arcade::ZelLocalizeMgr> alive(&mgr);
+  mgr.onLanguageCsvLoaded.Add([&heard, &mgr] {
+    ++heard;
+    platform::SceneObject::DestroyImmediate(&mgr.Owner());
+  });
+  Arcade::ZelG::ZelGame::SetInited();
+  EXPECT_EQ(heard, 1);
+  EXPECT_FALSE(alive);
+}
+
 TEST_F(ToolkitServicesTest, CarriageReturnsAndCaretsAreCleanedAndAFrenchDeviceFindsNoEnglishColumn) {
   platform::android::Device::SetLanguage(SystemLanguage::French);
   auto scene = MakeRoot<Lib::ZelG::ZelGame>();

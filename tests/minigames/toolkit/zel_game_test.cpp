@@ -188,6 +188,27 @@ TEST_F(ZelGameTest, AsyncComponentsQueueUntilReady) {
   EXPECT_EQ(ran.back(), 4);
 }
 
+// An action that destroys its component frees the queue it came from: the pass it belongs to still runs whole.
+TEST_F(ZelGameTest, AnAsyncActionMayDestroyItsOwnComponent) {
+  std::vector<std::string> ran;
+  auto& async = platform::SceneObject::Create("C").AddComponent<Lib::ZelG::ZelBehaviourAsync>();
+  async.RegisterOnAsyncInited([&] {
+    ran.push_back("async");
+    platform::SceneObject::DestroyImmediate(&async.Owner());
+  });
+  async.RegisterOnAsyncInited([&] { ran.push_back("async after"); });
+  async.SetAysncInitBool(true);
+
+  SlowMgr* manager = SlowMgr::Instance();
+  ASSERT_NE(manager, nullptr);
+  manager->RegisterOnAsyncInited([&] {
+    ran.push_back("manager");
+    platform::SceneObject::DestroyImmediate(&manager->Owner());
+  });
+  manager->SetAysncInitBool(true);
+  EXPECT_EQ(ran, (std::vector<std::string>{"async", "async after", "manager"}));
+}
+
 TEST_F(ZelGameTest, TheStateMachineFiresOnlyPermittedTriggers) {
   enum class S { Idle, Run, Done };
   enum class T { Go, Stop };
@@ -230,6 +251,65 @@ TEST_F(ZelGameTest, TheFireQueueRunsTriggersFiredDuringATransitionAfterIt) {
   EXPECT_EQ(fsm.State(), S::Done);
   queue.TryFire(fsm, T::Fail);
   EXPECT_EQ(fsm.State(), S::Failed) << "the Reset that waited behind the throw was dropped";
+}
+
+// Fired from a transition's own callbacks, a trigger waits until that transition is done, so each destination's
+// entry actions run once and in order; one that its turn does not permit rises from the outermost Fire.
+TEST_F(ZelGameTest, TheStateMachineQueuesTriggersFiredFromInsideATransition) {
+  enum class S { A, B, C };
+  enum class T { Go, Next, Back };
+  zel::NFsm<S, T> fsm(S::A);
+  std::vector<std::string> entries;
+  fsm.Configure(S::A).Permit(T::Go, S::B).OnEntry([&] { entries.push_back("a"); });
+  fsm.Configure(S::B).Permit(T::Next, S::C).OnEntry([&] { entries.push_back("b"); });
+  fsm.Configure(S::C).Permit(T::Back, S::A).OnEntry([&] { entries.push_back("c"); });
+  fsm.OnTransitioned([&](const auto& t) {
+    if (t.Trigger == T::Go) fsm.Fire(T::Next);
+  });
+  fsm.Fire(T::Go);
+  EXPECT_EQ(entries, (std::vector<std::string>{"b", "c"}));
+  EXPECT_EQ(fsm.State(), S::C);
+
+  entries.clear();
+  fsm.Configure(S::A).OnEntry([&] {
+    EXPECT_TRUE(fsm.TryFire(T::Next)) << "waits for its turn";
+    fsm.Fire(T::Next);
+  });
+  EXPECT_THROW(fsm.Fire(T::Back), platform::Error) << "A does not permit Next";
+  EXPECT_EQ(entries, (std::vector<std::string>{"a"}));
+  EXPECT_EQ(fsm.State(), S::A);
+  EXPECT_TRUE(fsm.TryFire(T::Go)) << "the machine fires again after the error";
+}
+
+// The owner of a machine (and of its fire queue) may be destroyed by any action of a transition, as a host that
+// closes the game from its outcome does: the transition ends there and the rest is not run.
+TEST_F(ZelGameTest, AStateMachineMayBeDestroyedFromItsOwnTransition) {
+  enum class S { Idle, Run };
+  enum class T { Go, Stop };
+  struct Owner {
+    zel::NFsm<S, T> fsm{S::Idle};
+    zel::FsmFireQueue<T> fires;
+  };
+  enum class Where { Exit, Callback, Entry };
+  for (const Where where : {Where::Exit, Where::Callback, Where::Entry}) {
+    SCOPED_TRACE(static_cast<int>(where));
+    std::vector<std::string> seen;
+    auto owner = std::make_unique<Owner>();
+    const auto step = [&](Where at, const char* name) {
+      seen.push_back(name);
+      if (at == where) owner.reset();
+    };
+    owner->fsm.Configure(S::Idle).Permit(T::Go, S::Run).OnExit([&] { step(Where::Exit, "exit"); });
+    owner->fsm.Configure(S::Run).Permit(T::Stop, S::Idle).OnEntry([&] { step(Where::Entry, "entry"); });
+    owner->fsm.OnTransitioned([&](const auto&) {
+      owner->fires.TryFire(owner->fsm, T::Stop);
+      step(Where::Callback, "callback");
+    });
+    owner->fires.TryFire(owner->fsm, T::Go);
+    EXPECT_EQ(owner, nullptr);
+    const std::vector<std::string> all{"exit", "callback", "entry"};
+    EXPECT_EQ(seen, std::vector<std::string>(all.begin(), all.begin() + static_cast<int>(where) + 1));
+  }
 }
 
 TEST_F(ZelGameTest, TheSharedMapPoolHandsEachMapToOneTakerAcrossThreads) {

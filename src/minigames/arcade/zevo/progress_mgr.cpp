@@ -153,14 +153,18 @@ void ProgressMgr::ResetLua() {
 
 void ProgressMgr::NWin() {
   platform::Console::Info("win");
-  if (auto* root = ZelG::ZelGame::Instance(); root && root->onWin) root->onWin();
-  Publish("NWin");
+  // The host may close the game, this manager included, from its outcome.
+  const platform::Handle<ProgressMgr> self(this);
+  if (auto* root = ZelG::ZelGame::Instance(); root && root->onWin) zel::Action(root->onWin)();
+  if (self) Publish("NWin");
 }
 
 void ProgressMgr::NFail() {
   platform::Console::Info("fail");
-  if (auto* root = ZelG::ZelGame::Instance(); root && root->onFail) root->onFail();
-  Publish("NFail");
+  // The host may close the game, this manager included, from its outcome.
+  const platform::Handle<ProgressMgr> self(this);
+  if (auto* root = ZelG::ZelGame::Instance(); root && root->onFail) zel::Action(root->onFail)();
+  if (self) Publish("NFail");
 }
 
 void ProgressMgr::LoadStep() { platform::Routines::Start(this, LoadRoutine(), "LoadRoutine"); }
@@ -176,7 +180,10 @@ void ProgressMgr::OnTran(const std::string& source, const std::string& destinati
   SetRunning(false);
   const std::string text = source + "->" + destination + " t:" + trigger;
   platform::Console::Info(text);
+  // The game's actions may close the game, this manager included.
+  const platform::Handle<ProgressMgr> self(this);
   ZelG::ZelGame::FireAction(text, ZelG::ZelGame::Instance());
+  if (!self) return;
   if (destination == "setConfig") {
     FireConfigSet();
   } else if (destination == "gamePre") {
@@ -200,7 +207,9 @@ void ProgressMgr::OnTran(const std::string& source, const std::string& destinati
 }
 
 void ProgressMgr::RunQueued() {
-  while (state() == "running" && !qWhenRunning.empty()) {
+  // An action may close the game, this manager and its queue included.
+  const platform::Handle<ProgressMgr> self(this);
+  while (self && state() == "running" && !qWhenRunning.empty()) {
     std::function<void()> action = std::move(qWhenRunning.front());
     qWhenRunning.pop_front();
     if (action) action();
@@ -224,7 +233,7 @@ platform::Task<void> ProgressMgr::GamePreRoutine() {
     ui->ShowInfo(localize ? localize->GetTranslate(key) : key, kInfoSeconds, kInfoFade);
   }
   Publish("OnGameLoaded");
-  if (auto* root = ZelG::ZelGame::Instance(); root && root->onLuaStatePlaying) root->onLuaStatePlaying();
+  if (auto* root = ZelG::ZelGame::Instance(); root && root->onLuaStatePlaying) zel::Action(root->onLuaStatePlaying)();
   ZelG::ZelGame::GetMgr<TutorialMgr>();
   ZelG::ZelGame::GetMgr<ConfigMgr>();
   for (int i = 0; i < kPreparationFrames; ++i) co_await platform::NextFrame();

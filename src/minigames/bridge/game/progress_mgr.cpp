@@ -152,11 +152,12 @@ void ProgressMgr::FailRun() {
 
 void ProgressMgr::NWin() {
   platform::Console::Info("win");
-  if (auto* root = ZelG::ZelGame::Instance(); root && root->onWin) root->onWin();
+  // A copy: the host may close the game, root and all, from its outcome.
+  if (auto* root = ZelG::ZelGame::Instance(); root && root->onWin) zel::Action(root->onWin)();
 }
 
 void ProgressMgr::NFail() {
-  if (auto* root = ZelG::ZelGame::Instance(); root && root->onFail) root->onFail();
+  if (auto* root = ZelG::ZelGame::Instance(); root && root->onFail) zel::Action(root->onFail)();
 }
 
 void ProgressMgr::InitStep() {

@@ -67,16 +67,20 @@ void ZelLevel::Describe(platform::Type<ZelLevel>& type) {
 
 void ZelLevel::OnCreate() { platform::SceneObject::MarkPersistent(Owner()); }
 
+// A listener may destroy the level: its flag is then left alone.
 void ZelLevel::ToData() {
+  const platform::Handle<ZelLevel> self(this);
   if (isDataing) FromData();
+  if (!self) return;
   onToData.Invoke();
-  isDataing = true;
+  if (self) isDataing = true;
 }
 
 void ZelLevel::FromData() {
   if (!isDataing || !LevelObjects) return;
+  const platform::Handle<ZelLevel> self(this);
   onFromData.Invoke();
-  isDataing = false;
+  if (self) isDataing = false;
 }
 
 void ZelLevel::NewGuid() {

@@ -157,12 +157,12 @@ void LuaBinderSingleton::CallLuaFunction(const std::string& functionName) {
 
 void LuaBinderSingleton::SetAysncInitBool(bool flag) {
   isAsyncInited_ = flag;
-  if (flag) zel::RunQueue(onAsyncInited);
+  if (flag) zel::RunQueue(onAsyncInited, *this);
 }
 
 void LuaBinderSingleton::RegisterOnAsyncInited(zel::Action action) {
   onAsyncInited.push_back(std::move(action));
-  zel::RunQueue(onAsyncInited);
+  zel::RunQueue(onAsyncInited, *this);
 }
 
 platform::LuaTable LuaBinderExt::GetLuaComp(const platform::SceneObject& go) {

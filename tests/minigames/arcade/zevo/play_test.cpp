@@ -1,6 +1,7 @@
 // The game played on the stepped clock: shots hole the ball part by part to the win, failed attempts use up the
 // hearts to the fail, the host's reset replays the level, and test mode replays instead of finishing.
 #include <map>
+#include <utility>
 
 #include "zevo_fixture.h"
 
@@ -58,6 +59,22 @@ TEST_F(ZevoGameTest, ShotsHoleEachPartAndWinTheLevel) {
   EXPECT_EQ(bus.counts["NFail"], 0);
   EXPECT_TRUE(log_.Has("win"));
   EXPECT_FALSE(Ball()->Owner().ActiveSelf());
+}
+
+// A host closes the game at once from its win, as it does on the game's "Finish": the machine's transition, the fire
+// queue and the progress manager that told it go with the game, and nothing of them is read afterwards.
+TEST_F(ZevoGameTest, TheHostMayCloseTheGameFromItsWin) {
+  StartGame(1);
+  Root().onWin = [this] {
+    ++wins_;
+    platform::SceneObject::DestroyImmediate(std::exchange(root_, nullptr));
+  };
+  const platform::Handle<Z::ProgressMgr> progress(progress_);
+  progress_->FireWinRun();
+  EXPECT_EQ(wins_, 1);
+  EXPECT_EQ(root_, nullptr);
+  EXPECT_FALSE(progress);
+  StepFrames(3);
 }
 
 TEST_F(ZevoGameTest, RestingShotsUseUpTheHeartsAndFailUntilTheHostResets) {
