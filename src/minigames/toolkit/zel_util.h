@@ -392,9 +392,11 @@ class StateMachine {
 
  protected:
   // Runs the trigger, and every trigger queued meanwhile, or queues it behind the running transition. A trigger
-  // `tryOnly` is ignored when the state does not permit it at its turn; false for one refused at once.
+  // `tryOnly` is refused (false) when the state does not permit it now, and ignored when it no longer does at its
+  // turn.
   bool Enqueue(TTrigger trigger, bool tryOnly) {
     if (firing_) {
+      if (tryOnly && !Permitted(trigger)) return false;
       waiting_.push_back({std::move(trigger), tryOnly});
       return true;
     }
@@ -487,8 +489,8 @@ template <typename TState, typename TTrigger>
 class NFsm : public StateMachine<TState, TTrigger> {
  public:
   using StateMachine<TState, TTrigger>::StateMachine;
-  // Asks CanFire once and fires at most once; the answer of the question. From inside a transition the trigger
-  // waits its turn, is asked then, and the answer is true.
+  // Asks CanFire once and fires at most once; the answer of the question. From inside a transition a permitted
+  // trigger waits its turn and is ignored then if the state no longer permits it.
   bool TryFire(TTrigger trigger) { return this->Enqueue(std::move(trigger), true); }
 };
 

@@ -272,7 +272,7 @@ TEST_F(ZelGameTest, TheStateMachineQueuesTriggersFiredFromInsideATransition) {
 
   entries.clear();
   fsm.Configure(S::A).OnEntry([&] {
-    EXPECT_TRUE(fsm.TryFire(T::Next)) << "waits for its turn";
+    EXPECT_FALSE(fsm.TryFire(T::Next)) << "A does not permit Next: refused at once";
     fsm.Fire(T::Next);
   });
   EXPECT_THROW(fsm.Fire(T::Back), platform::Error) << "A does not permit Next";
