@@ -2,80 +2,9 @@
 // the viewport, switched with the level, and given back to the pool under the level they were taken for.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <memory>
-#include <new>
-#include <vector>
-
-#include "layers/layer_map_test.h"
-#include "map/game/map_layer.h"
-#include "map/game/map_offline.h"
-#include "map/layers/dynamic/dynamic_object_layer.h"
-#include "platform/core/error.h"
+#include "layers/dynamic/dynamic_object_layer_fixture.h"
 
 namespace {
-
-// This thread's allocations while counting is on: a viewport change of the layer must make none.
-thread_local bool g_countAllocations = false;
-thread_local std::size_t g_allocations = 0;
-
-void* Allocate(std::size_t size) noexcept {
-  if (g_countAllocations) ++g_allocations;
-  return std::malloc(size ? size : 1);
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) {
-  if (void* p = Allocate(size)) return p;
-  throw std::bad_alloc();
-}
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return Allocate(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-
-namespace {
-
-using namespace HRX::Map;
-using platform::Rect;
-using platform::Vector3;
-
-constexpr std::int32_t kTroop = 40;  // levels 0 to 2
-
-class DynamicObjectLayerTest : public hrx::test::LayerMapTest {
- protected:
-  // "LayerDynamicObject" of width x height at `origin`, levels from zoom 0, 1 and 2 (the last hiding entities).
-  Map& LoadDynamic(float width, float height, const Vector3& origin = {0, 0, 0}) {
-    return LoadSmall([&](config::VellornData& data) {
-      hrx::test::AddBoxTemplate(data, kTroop, "Map/troop", 4, 4, {0, 1, 2});
-      auto layer = std::make_unique<config::ModelLayerData>();
-      layer->SetID(600);
-      layer->name = "LayerDynamicObject";
-      layer->width = width;
-      layer->height = height;
-      layer->origin = origin;
-      hrx::test::SetLevels(*layer, {0, 1, 2});
-      layer->config->lodConfigs[2].hideObject = true;
-      data.map.mapLayers.push_back(std::move(layer));
-    });
-  }
-
-  std::shared_ptr<DynamicEntity> Entity(std::int32_t id, float x, float z) {
-    return std::make_shared<DynamicEntity>(id, kAddToObjectList, Vector3{x, 0, z}, platform::IdentityQuaternion(),
-                                           Vector3{1, 1, 1}, kTroop);
-  }
-
-  // The ids of the shown entities among 1 .. count.
-  static std::vector<int> Shown(const DynamicObjectLayer& layer, int count) {
-    std::vector<int> ids;
-    for (int id = 1; id <= count; ++id) {
-      if (layer.layerView()->GetObjectView(id)) ids.push_back(id);
-    }
-    return ids;
-  }
-};
 
 TEST_F(DynamicObjectLayerTest, EntitiesAreFiledByTheViewportsCells) {
   struct Case {
@@ -202,32 +131,6 @@ TEST_F(DynamicObjectLayerTest, AHandlerMayReplaceAnEntityOfTheCellBeingWalked) {
   EXPECT_EQ(layer.layerData()->objectCount(), 2u);
   EXPECT_EQ(layer.layerData()->GetObject(2)->GetPosition(), (Vector3{90, 0, 30}));
   EXPECT_EQ(layer.layerData()->region(1).mObjects.size(), 2u);
-}
-
-// Once the cells have held their entities, moving the viewport about allocates nothing.
-TEST_F(DynamicObjectLayerTest, AViewportChangeAllocatesNothing) {
-  Map& map = LoadDynamic(300, 300);
-  auto& layer = LayerNamed<DynamicObjectLayer>(map, "LayerDynamicObject");
-  map.viewport = {0, 0, 1, 1};
-  for (int cell = 0; cell < 25; ++cell) {
-    const float x = 60.0f * float(cell % 5) + 10;
-    const float z = 60.0f * float(cell / 5) + 30;
-    // Ids clear of the templates', which share the map's registry.
-    for (int k = 0; k < 3; ++k) layer.AddObject(Entity(1001 + 3 * cell + k, x + 15.0f * float(k), z));
-  }
-  int changes = 0;
-  layer.layerData()->SetObjectActiveStateChangeCallback([&changes](IDynamicObjectData*, int) { ++changes; });
-  const Rect views[] = {{0, 0, 119, 119}, {60, 0, 119, 119}, {60, 60, 119, 119}, {0, 60, 119, 119}};
-  for (const Rect& view : views) layer.UpdateViewport(view, 0.5f);
-  changes = 0;
-  g_allocations = 0;
-  g_countAllocations = true;
-  for (int round = 0; round < 3; ++round) {
-    for (const Rect& view : views) layer.UpdateViewport(view, 0.5f);
-  }
-  g_countAllocations = false;
-  EXPECT_EQ(g_allocations, 0u);
-  EXPECT_EQ(changes, 3 * 4 * 2 * 2 * 3) << "each move hides two cells and shows two, of three entities each";
 }
 
 TEST_F(DynamicObjectLayerTest, TheWrapperReplacesAndRemovesEntities) {
