@@ -94,17 +94,20 @@ void BM_AutomaticCallsKeepToTheBudget(benchmark::State& state) {
       });
     }
     while (done < kCalls) platform::FrameLoop::RunFrame();
-    worst = *std::max_element(end.workMs.begin(), end.workMs.end());
+    // On a busy machine every frame may have been disturbed; then there is no undisturbed frame to judge.
+    worst = end.workMs.empty() ? -1 : *std::max_element(end.workMs.begin(), end.workMs.end());
     budget = HRX::PerformanceMgr::frameTimeBudget();
     frames = end.workMs.size();
     disturbed = end.disturbed;
     platform::Scene::DestroyAll();
     platform::EndRun();
   }
-  state.counters["worst_ms"] = worst;
   state.counters["budget_ms"] = budget;
   state.counters["frames"] = static_cast<double>(frames);
   state.counters["disturbed"] = static_cast<double>(disturbed);
+  // Without the ratio counter the promise's line says "not measured".
+  if (worst < 0) return;
+  state.counters["worst_ms"] = worst;
   state.counters["ratio"] = worst / (budget + 1);
 }
 BENCHMARK(BM_AutomaticCallsKeepToTheBudget)->Arg(100)->Arg(300)->Iterations(1)->Unit(benchmark::kMillisecond);
