@@ -19,6 +19,7 @@
 #include "platform/assets/download_cache.h"
 #include "platform/http/web_request.h"
 #include "platform/io/files.h"
+#include "support/garbage_server.h"
 #include "support/service_process.h"
 
 namespace {
@@ -253,6 +254,22 @@ TEST_F(BootSequenceTest, EntranceTimesOutAfterThreeAttemptsWithTheMarkBetween) {
   EXPECT_EQ(log.Count("The entrance request timed out", platform::LogType::kError), 1);
   EXPECT_EQ(steps_, (std::vector<int>{1, 2}));
   EXPECT_TRUE(logo_->BootRoutine().IsDone());
+}
+
+// A peer that answers bytes that are not HTTP did not time out: the boot says what it met, with the same code.
+TEST_F(BootSequenceTest, AnEntranceThatIsNotHttpIsNotReportedAsATimeOut) {
+  PublishMain({});
+  hrx::test::GarbageServer peer(std::string("\x16\x03\x01\x00\x05garbage\r\n\r\n", 16));
+  UseEntrance(peer.Url("/entrance"));
+  hrx::test::LogCapture log;
+  StartBoot();
+  DriveBoot();
+  EXPECT_EQ(MarkCode(), "w");
+  EXPECT_EQ(peer.Answered(), 3);
+  EXPECT_EQ(log.Count("The entrance request timed out", platform::LogType::kError), 0);
+  EXPECT_TRUE(log.Has("The entrance request failed on every attempt: No answer from " + peer.Url("/entrance") +
+                      ": the answer is not HTTP ("));
+  EXPECT_EQ(steps_, (std::vector<int>{1, 2}));
 }
 
 TEST_F(BootSequenceTest, FailuresShowTheirCodeAndLoadNothing) {

@@ -420,7 +420,7 @@ platform::Task<> Logo::RequestEntrance(std::function<void()> action) {
       LogoLoading::ToggleNetworkErrorMark(false);
     }
   }
-  if (Entrance::NeedDoEntranceReq()) throw LoginTimeOutException();
+  if (Entrance::NeedDoEntranceReq()) throw LoginTimeOutException(Entrance::LastFailure(), Entrance::LastTimedOut());
 }
 
 // ---- version, notice and content roots ----

@@ -27,10 +27,13 @@
 
 namespace Launch {
 
-// The entrance still had no answer after its last attempt.
+// The entrance still had no answer after its last attempt. The text says what happened to that attempt: a time-out,
+// or the cause it met instead (a refused connection, an answer that is not HTTP, an error status).
 class LoginTimeOutException : public platform::Error {
  public:
-  LoginTimeOutException() : platform::Error("The entrance request timed out") {}
+  explicit LoginTimeOutException(const std::string& cause = {}, bool timedOut = true)
+      : platform::Error(timedOut || cause.empty() ? std::string("The entrance request timed out")
+                                                  : "The entrance request failed on every attempt: " + cause) {}
 };
 
 // The attribution service's app token and the texts of its extra initialisation list: secrets of each build, never

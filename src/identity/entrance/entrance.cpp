@@ -37,6 +37,8 @@ struct EntranceState {
   platform::Event<const EntranceInfo&> onEntrance;
   bool needDoEntranceReq = true;
   std::string entranceURL;
+  std::string lastFailure;  // why the last request got no answer; empty after an answer
+  bool lastTimedOut = false;
   std::string _pid;
   bool mIsReleaseRes = false;
   std::optional<EntranceInfo> mEntranceInfo;
@@ -66,11 +68,15 @@ platform::Task<std::optional<std::string>> Fetch(std::string url) {
   co_await request;
   if (!request->Succeeded() || request->Body().empty()) {
     const std::string address = url.substr(0, url.find('?'));
-    platform::Console::Warning("No answer from " + address + ": " +
-                               (request->Succeeded() ? std::string("the answer is empty") : request->ErrorText()));
+    g_entrance->lastFailure = "No answer from " + address + ": " +
+                              (request->Succeeded() ? std::string("the answer is empty") : request->ErrorText());
+    g_entrance->lastTimedOut = request->GetResult() == platform::WebRequest::Result::kTimeout;
+    platform::Console::Warning(g_entrance->lastFailure);
     co_await platform::WaitRealSeconds(kFailurePauseSeconds);
     co_return std::nullopt;
   }
+  g_entrance->lastFailure.clear();
+  g_entrance->lastTimedOut = false;
   co_return request->Text();
 }
 
@@ -144,6 +150,8 @@ platform::Event<const EntranceInfo&>& Entrance::OnEntrance() { return g_entrance
 bool Entrance::NeedDoEntranceReq() { return g_entrance->needDoEntranceReq; }
 void Entrance::SetNeedDoEntranceReq(bool value) { g_entrance->needDoEntranceReq = value; }
 const std::string& Entrance::EntranceURL() { return g_entrance->entranceURL; }
+const std::string& Entrance::LastFailure() { return g_entrance->lastFailure; }
+bool Entrance::LastTimedOut() { return g_entrance->lastTimedOut; }
 
 std::string Entrance::ClientPart() {
   return "client_id=" + AppInfo::GameID().value_or("") + ":" + AppInfo::Version().value_or("") + "." +

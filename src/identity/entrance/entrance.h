@@ -37,6 +37,10 @@ class Entrance : public platform::Behaviour {
   static bool NeedDoEntranceReq();
   static void SetNeedDoEntranceReq(bool value);
   static const std::string& EntranceURL();
+  // Why the last request got no answer ("No answer from <address>: <cause>"), empty once one was read; and whether
+  // that cause was the request's time-out.
+  static const std::string& LastFailure();
+  static bool LastTimedOut();
 
   // One entrance request. An answer that is not a JSON object raises Cancelled; one whose flattening repeats a key
   // raises DuplicateKey; a package without its build code raises MissingObject. No answer is no error:

@@ -221,6 +221,13 @@ struct WebThread {
           long systemError = 0;
           curl_easy_getinfo(it->easy, CURLINFO_OS_ERRNO, &systemError);
           if (systemError != 0) reason += " (" + std::string(std::strerror(static_cast<int>(systemError))) + ")";
+          // A server that was reached but answered bytes without an HTTP status line: curl names only the symptom.
+          char* peer = nullptr;
+          curl_easy_getinfo(it->easy, CURLINFO_PRIMARY_IP, &peer);
+          const bool reached = peer && peer[0];
+          if (reached && (code == CURLE_WEIRD_SERVER_REPLY || code == CURLE_UNSUPPORTED_PROTOCOL)) {
+            reason = "the answer is not HTTP (" + reason + ")";
+          }
           Finish(*it, WebRequest::Result::kConnectionError, 0, reason);
         } else if (status >= 400) {
           Finish(*it, WebRequest::Result::kProtocolError, static_cast<int>(status),
