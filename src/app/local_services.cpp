@@ -54,6 +54,19 @@ std::string Tail(const std::string& text) {
   return tail.empty() ? "it printed nothing" : tail;
 }
 
+// The rest of the first line of `text` that starts with `prefix`; empty when there is none.
+std::string LineAfter(const std::string& text, std::string_view prefix) {
+  for (std::size_t at = 0; at < text.size();) {
+    auto end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    if (std::string_view(text).substr(at, end - at).starts_with(prefix)) {
+      return text.substr(at + prefix.size(), end - at - prefix.size());
+    }
+    at = end + 1;
+  }
+  return {};
+}
+
 }  // namespace
 
 LocalServices::Child LocalServices::Start(const fs::path& program, std::vector<std::string> args,
@@ -156,9 +169,23 @@ std::string LocalServices::StartAll(const LocalServiceOptions& options) {
   const fs::path answerFile = options.scratch / "entrance_answer.json";
   if (!platform::WriteFileAtomic(answerFile, answer.dump())) throw platform::Error("cannot write " + answerFile.string());
 
-  const Child entrance = Start(options.programFolder / "hrx_entrance_service",
-                               {"--port", "0", "--answer", answerFile.string(), "--cdn", cdn}, "listening on ");
-  entranceUrl_ = "http://127.0.0.1:" + std::to_string(entrance.port) + "/entrance";
+  const fs::path certificates = options.keyFolder / "entrance";
+  fs::create_directories(certificates, ec);
+  const fs::path entranceProgram = options.programFolder / "hrx_entrance_service";
+  const Child entrance = Start(entranceProgram,
+                               {"--port", "0", "--answer", answerFile.string(), "--cdn", cdn, "--self-signed",
+                                certificates.string(), "--plain-port", "0"},
+                               "listening on ");
+  // The certificate and the plain port are printed before the line Start waits for.
+  const std::string printed = ReadText(scratch_ / (entranceProgram.filename().string() + ".log"));
+  entranceCertificate_ = LineAfter(printed, "entrance certificate ");
+  const std::string plainPort = LineAfter(printed, "plain listening on ");
+  if (entranceCertificate_.empty() || plainPort.empty()) {
+    throw platform::Error("the entrance service did not say where its certificate and plain port are: " +
+                          Tail(printed));
+  }
+  secureEntranceUrl_ = "https://127.0.0.1:" + std::to_string(entrance.port) + "/entrance";
+  plainEntranceUrl_ = "http://127.0.0.1:" + plainPort + "/entrance";
 
   const int chatPort = StartChat(options);
   // The signing key and the anonymous accounts stay in the build's key folder, so a later run signs in silently;
@@ -174,8 +201,9 @@ std::string LocalServices::StartAll(const LocalServiceOptions& options) {
                                 std::string(kLocalGoogleAccount) + "=" + googleIdToken_},
                                "listening on ");
   accountsUrl_ = "http://127.0.0.1:" + std::to_string(accounts.port);
-  return "local services: entrance " + entranceUrl_ + ", content " + cdn + ", game server 127.0.0.1:" +
-         std::to_string(game.port) + ", accounts " + accountsUrl_ + ", chat 127.0.0.1:" + std::to_string(chatPort);
+  return "local services: entrance " + secureEntranceUrl_ + " (dev and beta " + plainEntranceUrl_ + "), content " +
+         cdn + ", game server 127.0.0.1:" + std::to_string(game.port) + ", accounts " + accountsUrl_ +
+         ", chat 127.0.0.1:" + std::to_string(chatPort);
 }
 
 int LocalServices::StartChat(const LocalServiceOptions& options) {

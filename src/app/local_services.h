@@ -1,11 +1,13 @@
 // The services a local run talks to, started as child processes from the client's own program folder: the entrance
-// service, the content server over the packed sample content, the game-server peer, the chat server with its local
+// service (HTTPS and plain HTTP, with a certificate of its own in the key folder, removed when it stops), the
+// content server over the packed sample content, the game-server peer, the chat server with its local
 // peers (its own folder in the key folder, removed when it stops; without it the run goes on with no chat) and the
-// account services (the locator, which names the chat server, accounts and gateway). The entrance answer names the content server and the game server; the SDK's
-// locator settings name the account services. Each child is stopped when this object goes, and gets SIGTERM from the system when the client
-// ends without it (a kill, a crash): the services never outlive the client. Their scratch folder (the entrance
-// answer, the peer's script, what they print) is removed as soon as they have started, since they read it only
-// then; a start that fails stops the services started before it and removes the folder too.
+// account services (the locator, which names the chat server, accounts and gateway). The entrance answer names the
+// content server and the game server; the SDK's locator settings name the account services. Each child is stopped when
+// this object goes, and gets SIGTERM from the system when the client ends without it (a kill, a crash): the services
+// never outlive the client. Their scratch folder (the entrance answer, the peer's script, what they print) is removed
+// as soon as they have started, since they read it only then; a start that fails stops the services started before it
+// and removes the folder too.
 //
 // Construct on the thread that lives as long as the client (the main thread): the system's signal follows the end
 // of the thread that started the child.
@@ -36,7 +38,12 @@ class LocalServices {
   LocalServices(const LocalServices&) = delete;
   LocalServices& operator=(const LocalServices&) = delete;
 
-  const std::string& EntranceUrl() const { return entranceUrl_; }
+  // The entrance of each environment, as its endpoint rule has it: HTTPS for the production one, plain HTTP for
+  // development and beta; one service answers both, at "/entrance".
+  const std::string& SecureEntranceUrl() const { return secureEntranceUrl_; }
+  const std::string& PlainEntranceUrl() const { return plainEntranceUrl_; }
+  // The HTTPS entrance's certificate, made for this run; the client trusts it.
+  const std::string& EntranceCertificate() const { return entranceCertificate_; }
   // The account services' base URL (the locator of every environment in a local run).
   const std::string& AccountServicesUrl() const { return accountsUrl_; }
   // The client key of this run, made fresh for it; the account services want it from the anonymous sign-in.
@@ -63,7 +70,9 @@ class LocalServices {
 
   std::filesystem::path scratch_;
   std::vector<Child> children_;
-  std::string entranceUrl_;
+  std::string secureEntranceUrl_;
+  std::string plainEntranceUrl_;
+  std::string entranceCertificate_;
   std::string accountsUrl_;
   std::string clientKey_;
   std::string chatCertificate_;

@@ -21,28 +21,27 @@
 #include "app/frame_managers.h"
 #include "app/google_sign_in_class.h"
 #include "app/local_services.h"
-#include "app/phone_classes/phone_classes.h"
-#include "framework/sdk/foundation.h"
-#include "platform/android/device.h"
 #include "app/map_offline_scene.h"
+#include "app/phone_classes/phone_classes.h"
 #include "app/showcase_scene.h"
-#include "minigames/host/launch_request.h"
-#include "minigames/host/test_host_scene.h"
 #include "boot/hot_update/hot_update_loader.h"
 #include "boot/launch/logo.h"
 #include "framework/boot_report/process_deep_link_mgr.h"
 #include "framework/routines/coroutine_mgr.h"
+#include "framework/sdk/foundation.h"
 #include "identity/app_info/app_info.h"
+#include "minigames/host/launch_request.h"
+#include "minigames/host/test_host_scene.h"
 #include "platform/android/android.h"
+#include "platform/android/device.h"
 #include "platform/assets/archive.h"
 #include "platform/assets/template.h"
 #include "platform/core/console.h"
 #include "platform/core/run_local.h"
-#include "sdk/auth/am_login_proxy.h"
-#include "sdk/auth/google_login_proxy.h"
-#include "sdk/core/sdk_settings.h"
+#include "platform/http/web_request.h"
 #include "platform/input/input.h"
 #include "platform/io/files.h"
+#include "platform/io/player_log.h"
 #include "platform/render/display.h"
 #include "platform/render/render_pipeline.h"
 #include "platform/render/screen_capture.h"
@@ -50,6 +49,9 @@
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene.h"
 #include "platform/xmpp/xmpp_client.h"
+#include "sdk/auth/am_login_proxy.h"
+#include "sdk/auth/google_login_proxy.h"
+#include "sdk/core/sdk_settings.h"
 
 namespace {
 
@@ -130,6 +132,10 @@ std::string BootVerdict(bool endedByFrames, std::int64_t frames) {
   }
   return {};
 }
+
+// Only the boot and the game logic after it talk to services; the showcase, the mini-game host and the offline map
+// run on the package and the packed content alone, so they start none.
+bool SceneUsesServices(const std::string& scene) { return scene == "Main"; }
 
 fs::path ProgramFolder() {
   std::error_code ec;
@@ -240,6 +246,7 @@ int main(int argc, char** argv) {
   if (content.empty()) content = programs.parent_path() / (options.largeContent ? "sample_content_large" : "sample_content");
   platform::Paths::SetReadOnlyData(options.dataFolder.empty() ? content / "data" : fs::path(options.dataFolder));
   if (!options.persistentFolder.empty()) platform::Paths::SetPersistentData(options.persistentFolder);
+  platform::PlayerLog::Open(platform::Paths::PersistentData());
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   std::signal(SIGHUP, OnSignal);  // the terminal went away: a clean stop all the same
@@ -252,7 +259,7 @@ int main(int argc, char** argv) {
     HRX::AppSettings settings = HRX::AppSettings::ReadFile((platform::Paths::ReadOnlyData() / "app_settings.json").string())
                                     .value_or(HRX::AppSettings{});
     VSP::SDKSettings sdk = VSP::SDKSettings::Current();
-    if (entrance.empty()) {
+    if (entrance.empty() && SceneUsesServices(options.scene)) {
       hrx::app::LocalServiceOptions local;
       local.programFolder = programs;
       local.content = content;
@@ -261,10 +268,15 @@ int main(int argc, char** argv) {
       local.cdn = options.cdn;
       local.clientId = "qel:" + settings.version;
       g_services = std::make_unique<hrx::app::LocalServices>(local);
-      entrance = g_services->EntranceUrl();
+      settings.goldEntranceUrl = g_services->SecureEntranceUrl();
+      settings.devEntranceUrl = settings.betaEntranceUrl = g_services->PlainEntranceUrl();
+      platform::WebRequest::SetCaFile(g_services->EntranceCertificate());
       sdk.goldLocatorUrl = sdk.betaLocatorUrl = sdk.devLocatorUrl = g_services->AccountServicesUrl();
       settings.goldClientKey = settings.betaClientKey = settings.devClientKey = g_services->ClientKey();
       platform::xmpp::XmppClient::SetDefaultCaFile(g_services->ChatCertificate());
+    } else if (!entrance.empty()) {
+      // The one entrance named serves whichever environment the launch link switches to.
+      settings.goldEntranceUrl = settings.devEntranceUrl = settings.betaEntranceUrl = entrance;
     }
     VSP::SDKSettings::Configure(sdk);
     VSP::AMLoginProxy::BootstrapInit();
@@ -273,7 +285,6 @@ int main(int argc, char** argv) {
       g_googleSignIn = hrx::app::InstallLocalGoogleSignIn(hrx::app::LocalServices::kLocalGoogleAccount,
                                                           g_services->GoogleIdToken());
     }
-    settings.goldEntranceUrl = entrance;
     HRX::AppInfos::Configure(settings);
     hrx::app::InstallPhoneClasses({options.versionCode, firstRun, [] { g_services.reset(); }, options.photos, {}});
     platform::android::Device::SetApplication(options.package, settings.version);
@@ -311,5 +322,6 @@ int main(int argc, char** argv) {
   g_services.reset();
   // Last, after everything that the end of the run prints.
   if (!verdict.empty()) platform::Console::Error(verdict);
+  platform::PlayerLog::Close();
   return status;
 }

@@ -313,9 +313,47 @@ TEST_F(ClientProcessTest, TheExitStatusSaysHowTheBootWent) {
   EXPECT_EQ(good.find("  at "), std::string::npos) << good;
   EXPECT_EQ(good.find("Erase Unknown Layer"), std::string::npos);
   EXPECT_NE(good.find("Content downloaded: "), std::string::npos);
+  EXPECT_NE(good.find("EntranceReq: EntranceUrl:https://127.0.0.1:"), std::string::npos);  // production: HTTPS
   // The game logic keeps the log file from its start on.
   const std::string file = platform::ReadFileText(Persistent() / "log" / "log_game.txt").value_or("");
   EXPECT_NE(file.find(" [Log]: Greeting: Welcome to Moorfell"), std::string::npos) << file;
+}
+
+// The launch link's environment switches pick the local entrance of that environment: plain HTTP for development
+// and beta (HTTPS with the run's own certificate for production, the default, as every other run here shows). Each
+// reaches the game server's welcome within a budget of frames, after which the client would end by itself.
+TEST_F(ClientProcessTest, TheDevelopmentAndBetaSwitchesBootAgainstTheLocalServices) {
+  const std::vector<std::string> switches[] = {{"--url", "hrx://open?env=dev"}, {"--deep-link", "hrx://open?env=beta"}};
+  for (const auto& on : switches) {
+    SCOPED_TRACE(on[1]);
+    std::vector<std::string> args = on;
+    args.insert(args.end(), {"--frames", "3000"});
+    ClientProcess client(folder_, Args(args));
+    EXPECT_TRUE(client.WaitFor(kWelcome)) << client.Output();
+    EXPECT_EQ(client.Stop(SIGINT), 0) << client.Output();
+    EXPECT_NE(client.Output().find("EntranceUrl:http://127.0.0.1:"), std::string::npos) << client.Output();
+  }
+}
+
+// The player log holds every console line of the run, from the services' first on, in the persistent folder; the
+// next run moves it aside. A scene without the boot starts no services.
+TEST_F(ClientProcessTest, AFailedBootLeavesAPlayerLogNamingTheEntrance) {
+  const std::string entrance = "http://127.0.0.1:9/entrance";
+  ClientProcess failing(folder_, Args({"--entrance", entrance, "--frames", "30"}));
+  EXPECT_EQ(failing.Wait(), 1);
+  const std::string first = platform::ReadFileText(Persistent() / "Player.log").value_or("");
+  EXPECT_NE(first.find("EntranceReq: EntranceUrl:" + entrance + "?client_id="), std::string::npos) << first;
+  // The run's last word comes after the end of the run, and is there too.
+  EXPECT_NE(first.find("[Error] the boot had not handed over"), std::string::npos) << first;
+  EXPECT_FALSE(fs::exists(Persistent() / "log" / "log_game.txt"));  // the game logic never ran
+
+  ClientProcess showcase(folder_, Args({"--scene", "Showcase", "--frames", "5"}));
+  EXPECT_EQ(showcase.Wait(), 0) << showcase.Output();
+  EXPECT_EQ(platform::ReadFileText(Persistent() / "Player-prev.log"), first);
+  const std::string second = platform::ReadFileText(Persistent() / "Player.log").value_or("");
+  EXPECT_EQ(second.find(entrance), std::string::npos) << second;
+  EXPECT_EQ(showcase.Output().find("local services: "), std::string::npos) << showcase.Output();
+  EXPECT_NE(second.find("display open: "), std::string::npos) << second;
 }
 
 // The mini-game test host as a first scene: its list comes from the offline package and the sample game opens

@@ -2,7 +2,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <thread>
+#include <vector>
 
 namespace hrx::services {
 
@@ -25,23 +27,40 @@ void StopWhenRunning(httplib::Server& server, const std::atomic<bool>& listenRet
 }
 }  // namespace
 
-int Serve(httplib::Server& server, int port) {
+int Serve(httplib::Server& server, int port) { return Serve({Listener{&server, port, "listening on "}}); }
+
+int Serve(std::initializer_list<Listener> listeners) {
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
   std::signal(SIGPIPE, SIG_IGN);
-  const int bound = port == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", port) ? port : -1);
-  if (bound <= 0) {
-    std::fprintf(stderr, "cannot listen on 127.0.0.1:%d\n", port);
-    return 1;
+  std::vector<int> bound;
+  for (const Listener& l : listeners) {
+    const int got = l.port == 0 ? l.server->bind_to_any_port("127.0.0.1")
+                                : (l.server->bind_to_port("127.0.0.1", l.port) ? l.port : -1);
+    if (got <= 0) {
+      std::fprintf(stderr, "cannot listen on 127.0.0.1:%d\n", l.port);
+      return 1;
+    }
+    bound.push_back(got);
   }
-  std::printf("listening on %d\n", bound);
+  std::size_t i = 0;
+  for (const Listener& l : listeners) std::printf("%s%d\n", l.banner.c_str(), bound[i++]);
   std::fflush(stdout);
-  std::atomic<bool> listenReturned{false};
-  std::thread watcher([&server, &listenReturned] { StopWhenRunning(server, listenReturned); });
-  if (!g_stopping) server.listen_after_bind();
-  listenReturned = true;
-  g_stopping = true;
-  watcher.join();
+  // Each server listens on a thread of its own with a watcher that stops it; the first to return stops the others.
+  std::vector<std::unique_ptr<std::atomic<bool>>> returned;
+  std::vector<std::thread> threads;
+  for (const Listener& l : listeners) {
+    returned.push_back(std::make_unique<std::atomic<bool>>(false));
+    std::atomic<bool>& done = *returned.back();
+    httplib::Server& server = *l.server;
+    threads.emplace_back([&server, &done] {
+      if (!g_stopping) server.listen_after_bind();
+      done = true;
+      g_stopping = true;
+    });
+    threads.emplace_back([&server, &done] { StopWhenRunning(server, done); });
+  }
+  for (auto& t : threads) t.join();
   return 0;
 }
 
