@@ -14,10 +14,10 @@
 #include "platform/core/console.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/image.h"
-#include "sample/logic/minigame_catalogue.h"
-#include "toolkit/touch/event_trigger_listener.h"
 #include "sample/logic/greeting.h"
 #include "sample/logic/map_hud.h"
+#include "sample/logic/minigame_catalogue.h"
+#include "toolkit/touch/event_trigger_listener.h"
 
 namespace Game {
 
@@ -99,8 +99,7 @@ void MiniGameRun::Open() {
   const MiniGameInfo* known = FindMiniGame(launch.className);
   name_ = known ? std::string(known->entry) : launch.className;
   if (known && !known->HasLevel(launch.level)) {
-    ShowFailure(name_ + " has no level " + std::to_string(launch.level) + " (its levels: " + known->LevelsText() +
-                ")");
+    ShowFailure(name_ + " has no level " + std::to_string(launch.level) + " (its levels: " + known->LevelsText() + ")");
     return;
   }
   // The game's name alone ("RidoDevod") names its entry class too; an entry with an instance is used as it stands.

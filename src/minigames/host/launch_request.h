@@ -1,5 +1,6 @@
 // The mini-game that a run is asked to open once the game logic's first screen is up: the entry's class name and the
-// level, and what became of it. The app sets it from its options before the logic starts; the logic reads it. One per run; main thread.
+// level, and what became of it. The app sets it from its options before the logic starts; the logic reads it. One per
+// run; main thread.
 #pragma once
 
 #include <cstdint>
