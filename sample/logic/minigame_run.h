@@ -7,6 +7,10 @@
 // line. The map itself (world, camera and sun) is hidden meanwhile. Lives on the logic's root object; nothing happens
 // when no mini-game was asked for. An entry class that keeps no instance ("Instance") is made by its type and owned
 // here. A compiled entry's class is put into the mini-game Lua state, so that the game's scripts reach it by name.
+//
+// A game, a level or a script that cannot load (a name the content has no game of, a level it does not build, a Lua
+// script that does not compile or raises, an asset the package cannot give) puts one line on a panel over the screen
+// with a button back to the map, and is reported to the app, which ends the run with a failure status.
 #pragma once
 
 #include <memory>
@@ -16,6 +20,7 @@
 #include "minigames/host/ifgame.h"
 #include "platform/async/task.h"
 #include "platform/scene/scene_object.h"
+#include "platform/ui/text.h"
 
 namespace Game {
 
@@ -31,6 +36,10 @@ class MiniGameRun : public platform::Behaviour {
 
   // Whether the game has been opened (or found missing).
   bool Started() const { return started_; }
+  // The line of the failure panel while it shows, else empty.
+  std::string FailureShown() const;
+  // The failure panel's way back: closes the game if it is open and brings the map screen back.
+  void BackToTheMap();
 
  private:
   void OnCreate() override;
@@ -42,7 +51,10 @@ class MiniGameRun : public platform::Behaviour {
   void ShowLine(const std::string& text);
   void ShowMapPanels(bool shown);
   mq::IFGame* Game() const;
-  static std::shared_ptr<mq::IFGame> OpenLuaGame(const std::string& module);
+  // Null with `why` empty when the package has no such module, or with the script's error.
+  static std::shared_ptr<mq::IFGame> OpenLuaGame(const std::string& module, std::string& why);
+  void OnLoadFailed(const std::string& path);
+  void ShowFailure(const std::string& text);
   static void InstallEntryInLua(const platform::Object& entry);
 
   bool packageReady_ = false;
@@ -52,6 +64,9 @@ class MiniGameRun : public platform::Behaviour {
   std::shared_ptr<mq::IFGame> adapter_;  // a Lua game, or an entry reached by name
   // An entry class without an instance of its own is made here and lives as long as this component.
   std::unique_ptr<platform::Object> ownEntry_;
+  std::string name_;  // the entry's name as the run opens it
+  platform::Handle<platform::SceneObject> failurePanel_;
+  platform::Handle<platform::Text> failureText_;
 };
 
 }  // namespace Game

@@ -306,6 +306,7 @@ int main(int argc, char** argv) {
     platform::FrameLoop::Run(options.frames);
     const bool endedByFrames = options.frames > 0 && !platform::FrameLoop::StopRequested();
     verdict = BootVerdict(endedByFrames, options.frames);
+    if (verdict.empty() && mq::MiniGameLaunchFailure()) verdict = *mq::MiniGameLaunchFailure();
     if (!verdict.empty()) status = 1;
     if (!options.screenshot.empty() && !platform::ScreenCapture::SavePng(options.screenshot)) {
       platform::Console::Error("the screenshot " + options.screenshot + " could not be written");

@@ -234,11 +234,12 @@ TEST_F(ClientProcessTest, ADamagedDownloadCacheRepairsItselfAndTheBootReachesThe
     void (*apply)(const fs::path& file);
   };
   const Damage damages[] = {
-      {"flipped", [](const fs::path& file) {
+      {"flipped",
+       [](const fs::path& file) {
          auto bytes = *platform::ReadFileBytes(file);
          bytes[bytes.size() / 2] ^= 0x20;
-         std::ofstream(file, std::ios::binary | std::ios::trunc).write(reinterpret_cast<const char*>(bytes.data()),
-                                                                       static_cast<std::streamsize>(bytes.size()));
+         std::ofstream(file, std::ios::binary | std::ios::trunc)
+             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
        }},
       {"cut", [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 3); }},
       {"emptied", [](const fs::path& file) { fs::resize_file(file, 0); }},
@@ -358,13 +359,20 @@ TEST_F(ClientProcessTest, AFailedBootLeavesAPlayerLogNamingTheEntrance) {
 
 // The mini-game test host as a first scene: its list comes from the offline package and the sample game opens
 // through Lua, with nothing wrong on the way.
-// --minigame names an entry class that the logic looks up after the welcome; one that no library has is said so on
-// the HUD line, and the client runs on.
+// --minigame names an entry class that the logic looks up after the welcome; one that the content has no game of is
+// said so on the screen with the names that would open one, the client runs on, and the run ends with status 1 and
+// that line last.
 TEST_F(ClientProcessTest, AMiniGameAskedForByClassNameIsLookedUpAfterTheWelcome) {
   ClientProcess client(folder_, Args({"--minigame", "NoSuchEnter", "--level", "2"}));
   EXPECT_TRUE(client.WaitFor(kWelcome)) << client.Output();
-  EXPECT_TRUE(client.WaitFor("There is no mini-game NoSuchEnter")) << client.Output();
-  EXPECT_EQ(client.Stop(SIGINT), 0) << client.Output();
+  const std::string line = "There is no mini-game NoSuchEnter; the mini-games: VezOziredEnter, ";
+  EXPECT_TRUE(client.WaitFor(line)) << client.Output();
+  EXPECT_EQ(client.Stop(SIGINT), 1) << client.Output();
+  std::string output = client.Output();
+  while (!output.empty() && output.back() == '\n') output.pop_back();
+  const std::string last = output.substr(output.rfind('\n') + 1);
+  EXPECT_NE(last.find(line), std::string::npos) << output;
+  EXPECT_NE(last.find("mqKRTHuoChaiRenEnter"), std::string::npos) << last;
 }
 
 TEST_F(ClientProcessTest, TheMiniGamesSceneShowsTheTestHost) {

@@ -7,6 +7,7 @@ namespace {
 
 struct LaunchState {
   std::optional<MiniGameLaunch> launch;
+  std::optional<std::string> failure;
 };
 platform::RunLocal<LaunchState> g_launch;
 
@@ -15,5 +16,11 @@ platform::RunLocal<LaunchState> g_launch;
 void SetMiniGameLaunch(std::optional<MiniGameLaunch> launch) { g_launch->launch = std::move(launch); }
 
 const std::optional<MiniGameLaunch>& RequestedMiniGameLaunch() { return g_launch->launch; }
+
+void ReportMiniGameLaunchFailure(std::string why) {
+  if (!g_launch->failure) g_launch->failure = std::move(why);
+}
+
+const std::optional<std::string>& MiniGameLaunchFailure() { return g_launch->failure; }
 
 }  // namespace mq

@@ -1,5 +1,6 @@
 // The mini-game that a run is asked to open once the game logic's first screen is up: the entry's class name and the
-// level. The app sets it from its options before the logic starts; the logic reads it. One per run; main thread.
+// level, and what became of it. The app sets it from its options before the logic starts; the logic reads it. One per
+// run; main thread.
 #pragma once
 
 #include <cstdint>
@@ -16,5 +17,10 @@ struct MiniGameLaunch {
 void SetMiniGameLaunch(std::optional<MiniGameLaunch> launch);
 // What was asked, or nullopt.
 const std::optional<MiniGameLaunch>& RequestedMiniGameLaunch();
+
+// The host says why the asked game could not open or play (the first reason is kept); the app ends such a run with
+// a failure status and that line.
+void ReportMiniGameLaunchFailure(std::string why);
+const std::optional<std::string>& MiniGameLaunchFailure();
 
 }  // namespace mq

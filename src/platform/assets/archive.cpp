@@ -163,16 +163,29 @@ std::shared_ptr<AssetArchive> ArchiveOpenRequest::GetArchive() {
 
 // ---- archive ----
 
-std::shared_ptr<AssetArchive> AssetArchive::OpenFile(const std::filesystem::path& path) {
-  auto bytes = ReadFileBytes(path);
-  if (!bytes) {
-    Console::Error("Unable to open archive file " + path.string());
-    return nullptr;
+namespace {
+
+// Why an archive was not opened: on the console, or to the caller that reports it in its own words.
+void Refuse(const std::string& why, std::string* reason) {
+  if (reason) {
+    *reason = why;
+  } else {
+    Console::Error(why);
   }
-  return OpenMemory(std::move(*bytes), path.string());
 }
 
-std::shared_ptr<AssetArchive> AssetArchive::OpenMemory(Bytes bytes, std::string_view origin) {
+}  // namespace
+
+std::shared_ptr<AssetArchive> AssetArchive::OpenFile(const std::filesystem::path& path, std::string* reason) {
+  auto bytes = ReadFileBytes(path);
+  if (!bytes) {
+    Refuse("Unable to open archive file " + path.string(), reason);
+    return nullptr;
+  }
+  return OpenMemory(std::move(*bytes), path.string(), reason);
+}
+
+std::shared_ptr<AssetArchive> AssetArchive::OpenMemory(Bytes bytes, std::string_view origin, std::string* reason) {
   auto zip = std::make_unique<Zip>();
   zip->bytes = std::move(bytes);
   zip_error_t error;
@@ -183,7 +196,7 @@ std::shared_ptr<AssetArchive> AssetArchive::OpenMemory(Bytes bytes, std::string_
     if (!zip->archive) zip_source_free(source);
   }
   if (!zip->archive) {
-    Console::Error("Archive " + std::string(origin) + " is not a valid archive: " + zip_error_strerror(&error));
+    Refuse("Archive " + std::string(origin) + " is not a valid archive: " + zip_error_strerror(&error), reason);
     zip_error_fini(&error);
     return nullptr;
   }
@@ -195,20 +208,20 @@ std::shared_ptr<AssetArchive> AssetArchive::OpenMemory(Bytes bytes, std::string_
     }
   }
   std::shared_ptr<AssetArchive> archive(new AssetArchive());
-  std::string reason;
-  auto indexBytes = zip->Read(kArchiveIndexEntry, reason);
+  std::string readError;
+  auto indexBytes = zip->Read(kArchiveIndexEntry, readError);
   try {
-    if (!indexBytes) throw FormatError(reason);
+    if (!indexBytes) throw FormatError(readError);
     archive->index_ = ArchiveIndex::Deserialize(*indexBytes);
   } catch (const Error& e) {
-    Console::Error("Archive " + std::string(origin) + " has a damaged index: " + e.what());
+    Refuse("Archive " + std::string(origin) + " has a damaged index: " + e.what(), reason);
     return nullptr;
   }
   for (std::size_t i = 0; i < archive->index_.assets.size(); ++i) {
     const auto& path = archive->index_.assets[i].path;
     auto entry = zip->entries.find(path);
     if (entry == zip->entries.end()) {
-      Console::Error("Archive " + std::string(origin) + " lists " + path + " without its entry");
+      Refuse("Archive " + std::string(origin) + " lists " + path + " without its entry", reason);
       return nullptr;
     }
     archive->byLowerPath_.emplace(LowerAscii(path), i);
@@ -219,8 +232,8 @@ std::shared_ptr<AssetArchive> AssetArchive::OpenMemory(Bytes bytes, std::string_
   auto& registry = *g_registry;
   const std::string& name = archive->index_.name;
   if (auto it = registry.open.find(name); it != registry.open.end() && !it->second.expired()) {
-    Console::Error("The archive " + name +
-                   " can't be loaded because another archive with the same name is already open");
+    Refuse("The archive " + name + " can't be loaded because another archive with the same name is already open",
+           reason);
     return nullptr;
   }
   archive->zip_ = std::move(zip);

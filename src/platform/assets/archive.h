@@ -80,9 +80,11 @@ class ArchiveOpenRequest {
 
 class AssetArchive : public std::enable_shared_from_this<AssetArchive> {
  public:
-  // Null, with an error line on the console, for a missing or damaged file or an archive of a name already open.
-  static std::shared_ptr<AssetArchive> OpenFile(const std::filesystem::path& path);
-  static std::shared_ptr<AssetArchive> OpenMemory(Bytes bytes, std::string_view origin = "memory");
+  // Null, with an error line on the console, for a missing or damaged file or an archive of a name already open;
+  // with `reason` given, the line goes there instead.
+  static std::shared_ptr<AssetArchive> OpenFile(const std::filesystem::path& path, std::string* reason = nullptr);
+  static std::shared_ptr<AssetArchive> OpenMemory(Bytes bytes, std::string_view origin = "memory",
+                                                  std::string* reason = nullptr);
   static std::shared_ptr<ArchiveOpenRequest> OpenFileAsync(std::filesystem::path path);
   // How many bytes an asynchronous open reads a frame, as the phone's storage would: a file of n bytes is done
   // ceil(n / rate) frames after its request (one at the least). 0, the default, reads any file within a frame.
@@ -124,10 +126,10 @@ class AssetArchive : public std::enable_shared_from_this<AssetArchive> {
   ArchiveIndex index_;
   std::unordered_map<std::string, std::size_t> byLowerPath_;  // index of the entry in index_.assets
   std::unordered_map<std::string, Handle<Object>> loaded_;    // by lower-case path
-  std::unordered_set<std::size_t> loading_;          // entries being read, against reference cycles
-  std::vector<std::uint64_t> zipIndex_;              // per index entry: its zip entry
-  std::vector<const struct AssetCodec*> codecs_;     // per index entry
-  std::vector<const TypeInfo*> types_;               // per index entry
+  std::unordered_set<std::size_t> loading_;                   // entries being read, against reference cycles
+  std::vector<std::uint64_t> zipIndex_;                       // per index entry: its zip entry
+  std::vector<const struct AssetCodec*> codecs_;              // per index entry
+  std::vector<const TypeInfo*> types_;                        // per index entry
   bool open_ = false;
 };
 

@@ -68,7 +68,8 @@ AssetPackage::~AssetPackage() {
 }
 
 std::shared_ptr<PackageOperation> AssetPackage::InitializeOffline() {
-  if (initialized_) return std::make_shared<PackageOperation>(true, std::string());
+  if (initialized_) return Outcome();
+  leftOut_.clear();
   const auto folder = Paths::ReadOnlyData() / kPackagesFolder / name_;
   const auto manifest = ReadFileBytes(folder / kManifestFile);
   if (!manifest) {
@@ -89,10 +90,15 @@ std::shared_ptr<PackageOperation> AssetPackage::InitializeOffline() {
     }
     auto part = std::make_unique<Part>();
     part->file = folder / name;
-    part->archive = AssetArchive::OpenFile(part->file);
+    std::string reason;
+    part->archive = AssetArchive::OpenFile(part->file, &reason);
     if (!part->archive) {
-      const std::string error = "The asset package " + name_ + " lacks its archive " + name;
-      return std::make_shared<PackageOperation>(false, error);
+      // One damaged archive costs only the assets it holds: the package's other archives serve as before.
+      if (!std::filesystem::exists(part->file)) reason = "the file is missing";
+      Console::Error("The asset package " + name_ + " leaves out its archive " + name + " (" + reason +
+                     "): none of the assets it holds can load");
+      leftOut_.push_back(name);
+      continue;
     }
     for (const auto& path : part->archive->AllAssetNames()) part->lowerPaths.push_back(LowerAscii(path));
     std::sort(part->lowerPaths.begin(), part->lowerPaths.end());
@@ -100,7 +106,18 @@ std::shared_ptr<PackageOperation> AssetPackage::InitializeOffline() {
   }
   parts_ = std::move(parts);
   initialized_ = true;
-  return std::make_shared<PackageOperation>(true, std::string());
+  return Outcome();
+}
+
+std::shared_ptr<PackageOperation> AssetPackage::Outcome() const {
+  if (leftOut_.empty()) return std::make_shared<PackageOperation>(true, std::string());
+  return std::make_shared<PackageOperation>(false, "The asset package " + name_ + " leaves out " + LeftOutText());
+}
+
+std::string AssetPackage::LeftOutText() const {
+  std::string text = leftOut_.size() == 1 ? "the archive " : "the archives ";
+  for (std::size_t i = 0; i < leftOut_.size(); ++i) text += (i ? ", " : "") + leftOut_[i];
+  return text;
 }
 
 bool AssetPackage::Contains(std::string_view path) const {
@@ -130,7 +147,11 @@ AssetHandle AssetPackage::LoadAssetSync(std::string_view path, const TypeInfo& t
     ++part->holders;
     return AssetHandle(std::move(state));
   }
-  if (!state->asset) Console::Error("The asset package " + name_ + " has no asset " + std::string(path));
+  if (!state->asset) {
+    std::string error = "The asset package " + name_ + " has no asset " + std::string(path);
+    if (!leftOut_.empty()) error += " (it leaves out " + LeftOutText() + ")";
+    Console::Error(error);
+  }
   return AssetHandle(std::move(state));
 }
 
@@ -150,7 +171,8 @@ std::size_t AssetPackage::HandleCount() const {
 }
 
 std::size_t AssetPackage::OpenArchiveCount() const {
-  return static_cast<std::size_t>(std::count_if(parts_.begin(), parts_.end(), [](const auto& p) { return p->archive != nullptr; }));
+  return static_cast<std::size_t>(
+      std::count_if(parts_.begin(), parts_.end(), [](const auto& p) { return p->archive != nullptr; }));
 }
 
 bool AssetPackages::IsInitialized() { return g_packages.Exists() && g_packages->initialized; }

@@ -65,9 +65,13 @@ class AssetPackage {
   AssetPackage& operator=(const AssetPackage&) = delete;
 
   const std::string& Name() const { return name_; }
-  // Reads the manifest and indexes the archives. A missing or damaged package is logged; it then holds nothing.
+  // Reads the manifest and indexes the archives. A missing or hostile manifest is logged and the package then holds
+  // nothing; an archive that is missing or damaged is logged by name and left out, and the others serve as before
+  // (the operation then fails, naming what was left out).
   std::shared_ptr<PackageOperation> InitializeOffline();
   bool IsInitialized() const { return initialized_; }
+  // The manifest's archives that could not be opened, by file name.
+  const std::vector<std::string>& LeftOutArchives() const { return leftOut_; }
   bool Contains(std::string_view path) const;
 
   // The asset at `path` when it is a `type`; a handle that holds nothing (logged) otherwise.
@@ -86,9 +90,13 @@ class AssetPackage {
 
  private:
   friend class AssetHandle;
+  std::string LeftOutText() const;
+  std::shared_ptr<PackageOperation> Outcome() const;
+
   std::string name_;
   bool initialized_ = false;
   std::vector<std::unique_ptr<Part>> parts_;
+  std::vector<std::string> leftOut_;
   std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // handles check it before they touch the package
 };
 

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "platform/assets/archive.h"
 #include "platform/assets/template.h"
+#include "platform/core/console.h"
 #include "platform/io/files.h"
 #include "support/client_test.h"
 
@@ -37,6 +41,30 @@ class AssetPackageTest : public hrx::test::ClientTest {
 
   std::filesystem::path folder_;
 };
+
+std::uint32_t ReadLittle(const Bytes& bytes, std::size_t at, int size) {
+  std::uint32_t value = 0;
+  for (int i = size - 1; i >= 0; --i) value = value << 8 | bytes.at(at + static_cast<std::size_t>(i));
+  return value;
+}
+
+// Renames a zip entry in place, in its central directory record and its local header (names of the same length).
+void RenameZipEntry(Bytes& zip, std::string_view from, std::string_view to) {
+  ASSERT_EQ(from.size(), to.size());
+  int renamed = 0;
+  for (std::size_t at = 0; at + 46 <= zip.size(); ++at) {
+    if (ReadLittle(zip, at, 4) != 0x02014b50) continue;  // a central directory record
+    const std::size_t length = ReadLittle(zip, at + 28, 2);
+    const std::size_t local = ReadLittle(zip, at + 42, 4);
+    if (std::string_view(reinterpret_cast<const char*>(&zip.at(at + 46)), length) != from) continue;
+    ASSERT_EQ(ReadLittle(zip, local, 4), 0x04034b50u);
+    ASSERT_EQ(ReadLittle(zip, local + 26, 2), length);
+    std::copy(to.begin(), to.end(), zip.begin() + static_cast<std::ptrdiff_t>(at + 46));
+    std::copy(to.begin(), to.end(), zip.begin() + static_cast<std::ptrdiff_t>(local + 30));
+    ++renamed;
+  }
+  ASSERT_EQ(renamed, 1);
+}
 
 std::string TextOf(const AssetHandle& handle) {
   auto* text = handle.AssetObjectAs<TextAsset>();
@@ -89,8 +117,62 @@ TEST_F(AssetPackageTest, AMissingOrHostileManifestLeavesAnEmptyPackage) {
   WriteManifest("../../secrets.ab\n");
   EXPECT_FALSE(package.InitializeOffline()->Succeeded());
   EXPECT_FALSE(package.LoadAssetSync("anything").IsValid());
-  WriteManifest("absent.ab\n");
-  EXPECT_FALSE(package.InitializeOffline()->Succeeded());
+}
+
+// A missing, cut or scrambled archive, or one whose index lists an entry that is gone, costs only its own assets.
+TEST_F(AssetPackageTest, ADamagedArchiveIsLeftOutByNameAndTheOthersServe) {
+  WriteArchive("good.ab", {{"good.txt", "kept"}});
+  WriteArchive("whole.ab", {{"whole.txt", "w"}});
+  const Bytes whole = *ReadFileBytes(folder_ / "whole.ab");
+  struct Damage {
+    const char* what;
+    std::function<void()> apply;
+    const char* reason;
+  };
+  const std::vector<Damage> damages = {
+      {"deleted", [&] { std::filesystem::remove(folder_ / "bad.ab"); }, "the file is missing"},
+      {"cut short", [&] { ASSERT_TRUE(WriteFileAtomic(folder_ / "bad.ab", std::span(whole).first(whole.size() / 2))); },
+       "not a valid archive"},
+      {"scrambled",
+       [&] {
+         Bytes scrambled = whole;
+         for (std::size_t i = 0; i < scrambled.size(); ++i) scrambled[i] ^= static_cast<std::uint8_t>(0x5a + i);
+         ASSERT_TRUE(WriteFileAtomic(folder_ / "bad.ab", scrambled));
+       },
+       "not a valid archive"},
+      {"an entry deleted",
+       [&] {
+         // The zip's own entry "lost.txt" goes by another name: the index still lists it.
+         WriteArchive("bad.ab", {{"lost.txt", "gone"}});
+         Bytes bytes = *ReadFileBytes(folder_ / "bad.ab");
+         RenameZipEntry(bytes, "lost.txt", "lost.tx_");
+         ASSERT_TRUE(WriteFileAtomic(folder_ / "bad.ab", bytes));
+       },
+       "without its entry"},
+  };
+  WriteManifest("bad.ab\ngood.ab\n");
+  for (const auto& damage : damages) {
+    SCOPED_TRACE(damage.what);
+    damage.apply();
+    AssetPackages::Destroy("Games");
+    auto& package = AssetPackages::Create("Games");
+    std::vector<std::string> lines;
+    const auto listen = Console::Subscribe([&](const ConsoleEntry& entry) { lines.push_back(entry.message); });
+    const auto logged = [&](std::string_view text) {
+      return std::any_of(lines.begin(), lines.end(), [&](const auto& l) { return l.find(text) != l.npos; });
+    };
+    const auto operation = package.InitializeOffline();
+    EXPECT_FALSE(operation->Succeeded()) << "a package with a part left out is not whole";
+    EXPECT_NE(operation->Error().find("bad.ab"), std::string::npos) << operation->Error();
+    EXPECT_TRUE(package.IsInitialized());
+    EXPECT_EQ(package.LeftOutArchives(), std::vector<std::string>{"bad.ab"});
+    EXPECT_TRUE(logged("leaves out its archive bad.ab"));
+    EXPECT_TRUE(logged(damage.reason));
+    EXPECT_EQ(TextOf(package.LoadAssetSync("good.txt")), "kept");
+    EXPECT_FALSE(package.LoadAssetSync("lost.txt").IsValid());
+    EXPECT_TRUE(logged("has no asset lost.txt (it leaves out the archive bad.ab)"));
+    Console::Unsubscribe(listen);
+  }
 }
 
 TEST_F(AssetPackageTest, HandlesOutliveTheirPackageSafely) {

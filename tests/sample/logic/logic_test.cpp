@@ -856,12 +856,118 @@ TEST_F(SampleLogicTest, OpensTheMiniGameAskedForAfterTheWelcomeAndClosesIt3sAfte
 TEST_F(SampleLogicTest, OpensTheRingTowerThroughItsEntrysInstance) {
   mq::SetMiniGameLaunch(mq::MiniGameLaunch{"RidoDevod", 2});
   ASSERT_NO_FATAL_FAILURE(BootWithAWelcomingServer());
-  ASSERT_TRUE(StepUntil([&] { return Message() != nullptr && Message()->text == "RidoDevod: level 2"; }));
+  ASSERT_TRUE(StepUntil([&] { return Message() != nullptr && Message()->text == "RidoDevodEnter: level 2"; }));
   auto& entry = mq::RidoDevod::RidoDevodEnter::Instance();
   EXPECT_NE(entry.State(), mq::GAME_STATE::NONE) << "the logic opened an entry other than the game's own";
   EXPECT_EQ(entry.levelId, 2);
   entry.Close();
 }
+
+// The failure panel's line over the screen, empty while there is none.
+std::string FailureLine() {
+  auto* object = platform::SceneObject::Find("Game/MiniGameFailure/Sheet/Box/Line/Text");
+  auto* text = object ? object->GetComponent<platform::Text>() : nullptr;
+  return text ? text->text : std::string();
+}
+
+// One damaged archive of the mini-game package: the game whose files it holds says so on its panel, with the way
+// back to the map; the package's other games open and play.
+class DamagedGameArchiveTest : public SampleLogicTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  void Damage() {
+    const fs::path archive = platform::Paths::ReadOnlyData() / "Packages" / "MiniGamePackage" / "vezozired.ab";
+    ASSERT_TRUE(fs::exists(archive));
+    if (std::string_view(GetParam()) == "deleted") {
+      fs::remove(archive);
+    } else {
+      fs::resize_file(archive, fs::file_size(archive) / 3);
+    }
+  }
+};
+
+TEST_P(DamagedGameArchiveTest, LeavesAnotherGamePlayable) {
+  ASSERT_NO_FATAL_FAILURE(Damage());
+  mq::SetMiniGameLaunch(mq::MiniGameLaunch{"RidoDevod", 2});
+  ASSERT_NO_FATAL_FAILURE(BootWithAWelcomingServer());
+  auto& entry = mq::RidoDevod::RidoDevodEnter::Instance();
+  ASSERT_TRUE(StepUntil([&] { return entry.State() == mq::GAME_STATE::PLAYING; }));
+  StepFrames(60);
+  EXPECT_EQ(entry.State(), mq::GAME_STATE::PLAYING);
+  EXPECT_EQ(FailureLine(), "");
+  EXPECT_FALSE(mq::MiniGameLaunchFailure()) << *mq::MiniGameLaunchFailure();
+  entry.Close();
+}
+
+TEST_P(DamagedGameArchiveTest, CostsItsOwnGameAPanelWithTheWayBack) {
+  ASSERT_NO_FATAL_FAILURE(Damage());
+  mq::SetMiniGameLaunch(mq::MiniGameLaunch{"VezOzired", 1});
+  ASSERT_NO_FATAL_FAILURE(BootWithAWelcomingServer());
+  ASSERT_TRUE(StepUntil([&] { return !FailureLine().empty(); }));
+  EXPECT_EQ(FailureLine(),
+            "VezOziredEnter level 1 cannot load: the mini-game package cannot give "
+            "raruzadevi/vezozired/prefab/gameroot.prefab (it leaves out vezozired.ab)");
+  ASSERT_TRUE(mq::MiniGameLaunchFailure());
+  EXPECT_EQ(*mq::MiniGameLaunchFailure(), FailureLine());
+  platform::SceneObject* back = platform::SceneObject::Find("Game/MiniGameFailure/Sheet/Box/Back");
+  ASSERT_NE(back, nullptr);
+  platform::PointerEventData click;
+  back->GetComponent<HRX::EventTriggerListener>()->OnPointerClick(click);
+  ASSERT_TRUE(StepUntil([&] { return platform::SceneObject::Find("Game/MiniGameFailure") == nullptr; }));
+  EXPECT_EQ(Message()->text, "VezOziredEnter closed: back on the map");
+  platform::SceneObject* game = platform::SceneObject::Find("Game");
+  ASSERT_NE(game, nullptr);
+  EXPECT_TRUE(game->Transform().Find("MapHud")->Owner().ActiveSelf());
+  EXPECT_TRUE(HRX::Map::MapMgr::MapRoot()->ActiveSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(Archive, DamagedGameArchiveTest, ::testing::Values("deleted", "cut short"));
+
+// A name, a level or a script that the content has none of: one line on the panel, and the run's failure.
+struct LaunchFailureCase {
+  const char* name;
+  std::int32_t level;
+  const char* script;  // a development override of the game's script, or null
+  const char* line;    // the start of the panel's line
+};
+
+void PrintTo(const LaunchFailureCase& c, std::ostream* os) {
+  *os << c.name << " level " << c.level << (c.script ? " with its script overridden" : "");
+}
+
+class MiniGameLaunchFailureTest : public SampleLogicTest, public ::testing::WithParamInterface<LaunchFailureCase> {};
+
+TEST_P(MiniGameLaunchFailureTest, SaysWhyOnThePanel) {
+  const LaunchFailureCase& c = GetParam();
+  if (c.script) {
+    HRX::ResourceMgr::SetLoadLuaCodeFromRawFile(true);
+    const fs::path file = platform::Paths::PersistentData() / "LuaCode" / (std::string(c.name) + ".lua");
+    fs::create_directories(file.parent_path());
+    const std::string_view script = c.script;
+    ASSERT_TRUE(platform::WriteFileAtomic(
+        file, std::span(reinterpret_cast<const std::uint8_t*>(script.data()), script.size())));
+  }
+  mq::SetMiniGameLaunch(mq::MiniGameLaunch{c.name, c.level});
+  ASSERT_NO_FATAL_FAILURE(BootWithAWelcomingServer());
+  ASSERT_TRUE(StepUntil([&] { return !FailureLine().empty(); }));
+  EXPECT_TRUE(FailureLine().starts_with(c.line)) << FailureLine();
+  ASSERT_TRUE(mq::MiniGameLaunchFailure());
+  EXPECT_EQ(*mq::MiniGameLaunchFailure(), FailureLine());
+  HRX::ResourceMgr::SetLoadLuaCodeFromRawFile(false);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Launch, MiniGameLaunchFailureTest,
+    ::testing::Values(
+        LaunchFailureCase{"NoSuchGame", 1, nullptr,
+                          "There is no mini-game NoSuchGame; the mini-games: VezOziredEnter, VezevAziririveEnter, "},
+        LaunchFailureCase{"RidoDevod", 99, nullptr, "RidoDevodEnter has no level 99 (its levels: 1 to 5)"},
+        LaunchFailureCase{"Zevo", 1, "local M = {}\nfunction M.(x) end\nreturn M\n",
+                          "The script of Zevo cannot load: "},
+        LaunchFailureCase{"Zevo", 1,
+                          "local M = {}\nfunction M.NewCtrl()\n  return { Open = function() error('the board is gone') "
+                          "end }\nend\nreturn M\n",
+                          "Zevo level 1 cannot open: "}),
+    [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(SampleLogicTest, SaysSoWhenTheEntranceNamesNoGameServer) {
   UpdateContent();
