@@ -149,69 +149,33 @@ ServerProcess::ServerProcess(const ServerOptions& options) {
 
     // Two schedulers that sleep when idle instead of spinning: many of these servers run beside the client and its
     // tests on one machine, and a default virtual machine spins one scheduler per core.
-    std::vector<std::string> args = {"/usr/bin/erl",
-                                     "-noshell",
-                                     "-noinput",
-                                     "+Bd",
-                                     "+K",
-                                     "true",
-                                     "+S",
-                                     "2:2",
-                                     "+sbwt",
-                                     "none",
-                                     "+sbwtdcpu",
-                                     "none",
-                                     "+sbwtdio",
-                                     "none",
-                                     "-mnesia",
-                                     "dir",
-                                     Quote(folder_ / "database"),
-                                     "-ejabberd",
-                                     "config",
-                                     Quote(configFile),
-                                     "log_path",
-                                     Quote(folder_ / "server.log"),
-                                     "-s",
-                                     "ejabberd"};
-    std::vector<std::string> env = {"HOME=" + folder_.string(), "ERL_LIBS=" + applications.string(),
-                                    "ERL_CRASH_DUMP=" + (folder_ / "crash.dump").string(), "PATH=/usr/bin:/bin"};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    const int out = ::open((folder_ / "server.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (out < 0) throw std::runtime_error("cannot write in " + folder_.string());
-    const pid_t parent = getpid();
-    const std::string workDir = folder_.string();
-    {
-      platform::ForkSignalGuard signals;
-      pid_ = fork();
-      if (pid_ == 0) {
-        // Only async-signal-safe calls until exec. The server dies with this process, and keeps out of the
-        // terminal's process group, so a Ctrl-C reaches this process, which then stops it.
-        signals.ChildReady();
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) _exit(127);
-        setpgid(0, 0);
-        if (chdir(workDir.c_str()) != 0) _exit(127);
-        dup2(out, STDOUT_FILENO);
-        dup2(out, STDERR_FILENO);
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-      }
-    }
-    ::close(out);
-    if (pid_ < 0) throw std::runtime_error("cannot start the chat server");
-    const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
-    while (!Accepts(port_)) {
-      if (!Alive()) throw std::runtime_error("the chat server ended at start: " + LogTail(folder_));
-      if (std::chrono::steady_clock::now() > deadline) {
-        throw std::runtime_error("the chat server did not start within 180 s: " + LogTail(folder_));
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
+    args_ = {"/usr/bin/erl",
+             "-noshell",
+             "-noinput",
+             "+Bd",
+             "+K",
+             "true",
+             "+S",
+             "2:2",
+             "+sbwt",
+             "none",
+             "+sbwtdcpu",
+             "none",
+             "+sbwtdio",
+             "none",
+             "-mnesia",
+             "dir",
+             Quote(folder_ / "database"),
+             "-ejabberd",
+             "config",
+             Quote(configFile),
+             "log_path",
+             Quote(folder_ / "server.log"),
+             "-s",
+             "ejabberd"};
+    env_ = {"HOME=" + folder_.string(), "ERL_LIBS=" + applications.string(),
+            "ERL_CRASH_DUMP=" + (folder_ / "crash.dump").string(), "PATH=/usr/bin:/bin"};
+    Launch();
   } catch (...) {
     Stop();
     throw;
@@ -219,6 +183,60 @@ ServerProcess::ServerProcess(const ServerOptions& options) {
 }
 
 ServerProcess::~ServerProcess() { Stop(); }
+
+void ServerProcess::Launch() {
+  std::vector<char*> argv;
+  for (auto& a : args_) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  std::vector<char*> envp;
+  for (auto& e : env_) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const int out = ::open((folder_ / "server.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (out < 0) throw std::runtime_error("cannot write in " + folder_.string());
+  const pid_t parent = getpid();
+  const std::string workDir = folder_.string();
+  {
+    platform::ForkSignalGuard signals;
+    pid_ = fork();
+    if (pid_ == 0) {
+      // Only async-signal-safe calls until exec. The server dies with this process, and keeps out of the
+      // terminal's process group, so a Ctrl-C reaches this process, which then stops it.
+      signals.ChildReady();
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      if (getppid() != parent) _exit(127);
+      setpgid(0, 0);
+      if (chdir(workDir.c_str()) != 0) _exit(127);
+      dup2(out, STDOUT_FILENO);
+      dup2(out, STDERR_FILENO);
+      execve(argv[0], argv.data(), envp.data());
+      _exit(127);
+    }
+  }
+  ::close(out);
+  if (pid_ < 0) throw std::runtime_error("cannot start the chat server");
+  const auto deadline = std::chrono::steady_clock::now() + kStartLimit;
+  while (!Accepts(port_)) {
+    if (!Alive()) throw std::runtime_error("the chat server ended at start: " + LogTail(folder_));
+    if (std::chrono::steady_clock::now() > deadline) {
+      throw std::runtime_error("the chat server did not start within 180 s: " + LogTail(folder_));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+}
+
+void ServerProcess::Kill() {
+  if (pid_ <= 0) return;
+  kill(-pid_, SIGKILL);  // the server and its helpers, which share its process group
+  kill(pid_, SIGKILL);
+  int status = 0;
+  waitpid(pid_, &status, 0);
+  pid_ = -1;
+}
+
+void ServerProcess::Restart() {
+  Kill();
+  Launch();
+}
 
 bool ServerProcess::Alive() {
   if (pid_ <= 0) return false;

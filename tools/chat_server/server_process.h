@@ -7,14 +7,15 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace hrx::chat_server {
 
 struct ServerOptions {
-  std::filesystem::path parent;  // the fresh folder is made inside
-  std::filesystem::path keyFile; // the token signing key (made when missing)
-  std::filesystem::path self;    // this program, run by the server for each sign-in check
-  int port = 0;                  // 0: a free one
+  std::filesystem::path parent;   // the fresh folder is made inside
+  std::filesystem::path keyFile;  // the token signing key (made when missing)
+  std::filesystem::path self;     // this program, run by the server for each sign-in check
+  int port = 0;                   // 0: a free one
 };
 
 class ServerProcess {
@@ -33,12 +34,21 @@ class ServerProcess {
   // Whether the server still runs.
   bool Alive();
   void Stop();
+  // Kills the server and its helpers at once, as a crash would; the folder, its database and the certificate stay.
+  void Kill();
+  // Kills the server when it runs and starts it again in the same folder, on the same port and with the same
+  // certificate; waits as the constructor does.
+  void Restart();
 
  private:
+  void Launch();
+
   std::filesystem::path folder_;
   std::filesystem::path certificate_;
   int port_ = 0;
   pid_t pid_ = -1;
+  std::vector<std::string> args_;
+  std::vector<std::string> env_;
 };
 
 }  // namespace hrx::chat_server
