@@ -8,15 +8,16 @@
 
 #include "chat/client/chat_client.h"
 #include "chat/client/connection_mgr.h"
+#include "chat_peer.h"
 #include "chat_server_env.h"
 #include "chat_test_support.h"
-#include "chat_peer.h"
 #include "platform/core/clock.h"
-#include "support/client_test.h"
-#include "support/step_until.h"
 #include "sdk/core/names.h"
 #include "sdk/core/sdk_settings.h"
 #include "sdk/core/v3_sdk_manager.h"
+#include "server_process.h"
+#include "support/client_test.h"
+#include "support/step_until.h"
 
 namespace VSP::Chat {
 namespace {
@@ -123,7 +124,8 @@ TEST_F(ChatAgainstServer, LogsInAsTheCurrentCharacterThroughTheLocatorRecord) {
 
   std::vector<std::any> event;
   int marker = 0;
-  manager.RegisterEvent("ChatHandlerOnLogin", [&](const V3SDKManager::EventArgs& args) { event = args; }, &marker);
+  manager.RegisterEvent(
+      "ChatHandlerOnLogin", [&](const V3SDKManager::EventArgs& args) { event = args; }, &marker);
   const Json record = {{"servers", {{"chatserver", {{"host", "127.0.0.1"}, {"https_port", ChatServer::Get().port}}}}}};
   ASSERT_TRUE(Names::SharedInstance().ParsingInitCallback(record.dump()));
   handler.Clear();
@@ -148,7 +150,8 @@ TEST_F(ChatAgainstServer, CarriesEachPayloadKindBothWays) {
   const std::vector<const PayloadValueBase*> values{&text, &image, &audio, &video, &data};
   for (const auto* value : values) {
     const std::string id = client->SendMessage(Jid(friendName), MsgType::PeerToPeer, value, "m");
-    const auto got = peer->WaitFor([&](const XmlElement& s) { return s.name == "message" && s.AttributeOr("id") == id; });
+    const auto got =
+        peer->WaitFor([&](const XmlElement& s) { return s.name == "message" && s.AttributeOr("id") == id; });
     ASSERT_TRUE(got) << static_cast<int>(value->payloadTypeInEnum);
     EXPECT_EQ(got->AttributeOr("type"), "chat");
     const auto payload = PayloadFromJson(got->ChildText("body"));
@@ -241,9 +244,8 @@ TEST_F(ChatAgainstServer, ReadsTheArchiveBothWaysAndARoomsArchive) {
   const std::string room = "reserved|" + Unique("guild") + "@conference.localhost";
   ASSERT_TRUE(peer->CreateRoom(room, friendName));
   peer->SendMessage(room, "groupchat", hrx::chat_server::TextPayloadJson("muster at dawn"));
-  ASSERT_TRUE(peer->WaitFor([&](const XmlElement& s) {
-    return s.name == "message" && s.AttributeOr("from") == room + "/" + friendName;
-  }));
+  ASSERT_TRUE(peer->WaitFor(
+      [&](const XmlElement& s) { return s.name == "message" && s.AttributeOr("from") == room + "/" + friendName; }));
   handler.Clear();
   client->GetHistoryMessageByTimeStamp(room, after, false, 10);
   ASSERT_TRUE(PumpUntil([&] { return handler.Has("OnHistoryMessage"); }));
@@ -264,7 +266,8 @@ TEST_F(ChatAgainstServer, AnIqAnswerCountsOnlyFromWhomItWasAsked) {
   probe.SetAttribute("type", "get").SetAttribute("id", "probe1").SetAttribute("to", target->FullJid());
   probe.Add("query", "urn:hrx:probe");
   std::promise<std::optional<XmlElement>> answered;
-  ASSERT_TRUE(asker->SendIq(probe, [&answered](const std::optional<XmlElement>& a) { answered.set_value(a); }, 30000));
+  ASSERT_TRUE(asker->SendIq(
+      probe, [&answered](const std::optional<XmlElement>& a) { answered.set_value(a); }, 30000));
   ASSERT_TRUE(target->WaitFor([](const XmlElement& s) { return s.AttributeOr("id") == "probe1"; }));
 
   XmlElement forged("iq");
@@ -335,8 +338,8 @@ TEST_F(ChatAgainstServer, MailFromTheSystemSenderBecomesAnEvent) {
   ASSERT_TRUE(LogIn(me));
   std::atomic<int> mails{0};
   int marker = 0;
-  V3SDKManager::Manager().RegisterEvent(V3EventType::RefreshMail, [&](const V3SDKManager::EventArgs&) { ++mails; },
-                                        &marker);
+  V3SDKManager::Manager().RegisterEvent(
+      V3EventType::RefreshMail, [&](const V3SDKManager::EventArgs&) { ++mails; }, &marker);
   peer->SendMessage(Jid(me), "chat", hrx::chat_server::MailPayloadJson(kGame, "forged"));
   system->SendMessage(Jid(me), "chat", hrx::chat_server::MailPayloadJson(kGame, "m-1"));
   ASSERT_TRUE(PumpUntil([&] { return mails == 1; }));
@@ -372,13 +375,41 @@ TEST_F(ChatAgainstServer, ReconnectsAfterASilentServerSpeaksAgain) {
   EXPECT_TRUE(client->IsOnline());
 }
 
+// A chat server that is killed and started again on its port: the heartbeat finds it gone, the loss is reported once,
+// the client keeps trying every 5 s while nothing listens, and is back online once the server runs again.
+TEST_F(ChatAgainstServer, ReconnectsToAKilledServerOnceItRunsAgain) {
+  const std::filesystem::path key = folder / "signing.key";
+  hrx::chat_server::ServerProcess server({folder / "server", key, HRX_CHAT_SERVER_PROGRAM, 0});
+  platform::xmpp::XmppClient::SetDefaultCaFile(server.CertificateFile().string());
+  const std::string token = hrx::chat_server::IssueCharacterToken(hrx::services::ReadKey(key.string()).value_or(""),
+                                                                  kGame, me, std::time(nullptr), 3600);
+  MakeClient(1);
+  client->Login(Jid(me), token, "127.0.0.1", server.Port(), 30);
+  ASSERT_TRUE(PumpUntil([&] { return handler.Has("OnLogin"); }, std::chrono::seconds(120)));
+  ASSERT_TRUE(handler.Has("OnLogin true"));
+  handler.Clear();
+
+  server.Kill();
+  ASSERT_TRUE(PumpUntil([&] { return handler.Has("OnDisconnect"); }, hrx::test::kRealTimeLimit));
+  EXPECT_FALSE(client->IsOnline());
+  ASSERT_TRUE(PumpUntil([&] { return handler.Count("OnLogin false") >= 2; }, hrx::test::kRealTimeLimit));
+  EXPECT_FALSE(handler.Has("OnLogin true"));
+
+  server.Restart();
+  ASSERT_TRUE(PumpUntil([&] { return handler.Has("OnLogin true"); }, hrx::test::kRealTimeLimit));
+  EXPECT_TRUE(client->IsOnline());
+  EXPECT_EQ(handler.Count("OnDisconnect"), 1) << "the failed attempts are no new losses";
+  client.reset();
+}
+
 TEST_F(ChatAgainstServer, AClosedChatStaysClosed) {
   MakeClient(1);
   ASSERT_TRUE(LogIn(me));
   handler.Clear();
   client->Disconnect();
   EXPECT_FALSE(client->IsOnline());
-  EXPECT_FALSE(PumpUntil([&] { return handler.Has("OnLogin") || handler.Has("OnDisconnect"); }, std::chrono::seconds(4)));
+  EXPECT_FALSE(
+      PumpUntil([&] { return handler.Has("OnLogin") || handler.Has("OnDisconnect"); }, std::chrono::seconds(4)));
   EXPECT_EQ(ConnectionMgr::Instance().ReconnectCount(), 0);
 }
 
@@ -408,4 +439,3 @@ TEST(RawPeerAgainstServer, IsDestroyedWhileStanzasStillArrive) {
 
 }  // namespace
 }  // namespace VSP::Chat
-

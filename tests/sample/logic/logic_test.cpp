@@ -2,6 +2,8 @@
 #include <chrono>
 #include <cmath>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <set>
 #include <thread>
 #include <tuple>
@@ -15,6 +17,8 @@
 #include "boot/hot_update/hot_update_loader.h"
 #include "boot/launch/logo_loading.h"
 #include "boot_fixture.h"
+#include "chat/client/connection_mgr.h"
+#include "chat/model/chat_message.h"
 #include "framework/develop/develop_tools.h"
 #include "framework/localization/localization_mgr.h"
 #include "framework/log/d.h"
@@ -996,23 +1000,121 @@ TEST_F(SampleLogicTest, SignsInWithAKeptAnonymousAccountAndShowsTheCharacter) {
   EXPECT_FALSE(VSP::SDKAuthRefreshManager::Manager().Running());
 }
 
+// The console lines of the run while it lives.
+class ConsoleLines {
+ public:
+  ConsoleLines() {
+    id_ = platform::Console::Subscribe([this](const platform::ConsoleEntry& entry) {
+      std::lock_guard lock(mutex_);
+      lines_.push_back(entry.message);
+    });
+  }
+  ~ConsoleLines() { platform::Console::Unsubscribe(id_); }
+  int Count(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    return int(std::count(lines_.begin(), lines_.end(), text));
+  }
+  int Containing(const std::string& part) {
+    std::lock_guard lock(mutex_);
+    return int(std::count_if(lines_.begin(), lines_.end(),
+                             [&](const std::string& line) { return line.find(part) != std::string::npos; }));
+  }
+
+ private:
+  std::mutex mutex_;
+  std::vector<std::string> lines_;
+  std::uint64_t id_ = 0;
+};
+
+// A chat server of the test's own, which checks the tokens of the same account services that sign the character in.
+struct ChatWithAccounts {
+  explicit ChatWithAccounts(const fs::path& folder)
+      : chat({folder / "chat-server", folder / "signing.key", fs::path(HRX_SERVICE_DIR) / "hrx_chat_server", 0}),
+        accounts("hrx_account_services", {"--port", "0", "--key-file", (folder / "signing.key").string(), "--client-id",
+                                          "qel:1.0.0", "--client-key", "run-key", "--default-character",
+                                          "c-1:Captain Wren", "--chat-port", std::to_string(chat.Port())}) {
+    platform::xmpp::XmppClient::SetDefaultCaFile(chat.CertificateFile().string());
+  }
+  hrx::chat_server::ServerProcess chat;
+  hrx::test::ServiceProcess accounts;
+};
+
+std::string ChatPanelText() {
+  auto* object = platform::SceneObject::Find("Game/ChatCanvas/ChatPanel/ChatLines");
+  auto* text = object ? object->GetComponent<platform::Text>() : nullptr;
+  return text ? text->text : std::string();
+}
+
+platform::Color ChatPanelColor() {
+  auto* object = platform::SceneObject::Find("Game/ChatCanvas/ChatPanel");
+  auto* image = object ? object->GetComponent<platform::Image>() : nullptr;
+  return image ? image->color : platform::Color();
+}
+
+constexpr const char* kGreeted = "Harbour room\nCaptain Wren: Ahoy! Just came ashore.";
+
 TEST_F(SampleLogicTest, LogsTheCharacterInToChatAndShowsTheRoomsLines) {
-  // A chat server of its own, which checks the tokens of the same account services.
-  const fs::path key = DataFolder() / "signing.key";
-  hrx::chat_server::ServerProcess chat(
-      {DataFolder() / "chat-server", key, fs::path(HRX_SERVICE_DIR) / "hrx_chat_server", 0});
-  platform::xmpp::XmppClient::SetDefaultCaFile(chat.CertificateFile().string());
-  hrx::test::ServiceProcess accounts(
-      "hrx_account_services",
-      {"--port", "0", "--key-file", key.string(), "--client-id", "qel:1.0.0", "--client-key", "run-key",
-       "--default-character", "c-1:Captain Wren", "--chat-port", std::to_string(chat.Port())});
-  ASSERT_NO_FATAL_FAILURE(BootSignedInThrough(accounts));
-  const auto shown = [] { return TextAt("Game/ChatCanvas/ChatPanel/ChatLines"); };
+  ChatWithAccounts services(DataFolder());
+  ASSERT_NO_FATAL_FAILURE(BootSignedInThrough(services.accounts));
   // The room answers with the greeting itself: the sample's own line comes back from the room. The chat server's
   // login and room entry take far longer on a loaded machine than the other steps.
-  EXPECT_TRUE(StepUntil([&] { return shown() == "Harbour room\nCaptain Wren: Ahoy! Just came ashore."; },
-                        std::chrono::seconds(240)))
-      << shown();
+  ASSERT_TRUE(StepUntil([&] { return ChatPanelText() == kGreeted; }, std::chrono::seconds(240))) << ChatPanelText();
+  // The server's mail announcements and notices, each as the chat fires it, become a line of the panel.
+  auto& sdk = VSP::V3SDKManager::Manager();
+  const VSP::Chat::Payload mail;
+  const struct {
+    std::function<void()> fire;
+    const char* line;
+  } kEvents[] = {
+      {[&] { sdk.FireEvent(VSP::V3EventType::RefreshMail, {mail}); }, "[Mail] A new letter has arrived"},
+      {[&] {
+         sdk.FireEvent(VSP::V3EventType::NewMailToGroup, {std::vector<std::int64_t>{77, 2}});
+       },
+       "[Mail] A letter for your mail group 77"},
+      {[&] { sdk.FireEvent(VSP::V3EventType::GroupMemberAdd, {mail}); }, "[Mail] Someone joined your mail group"},
+      {[&] { sdk.FireEvent(VSP::V3EventType::GroupMemberLeave, {mail}); }, "[Mail] Someone left your mail group"},
+      {[&] {
+         sdk.FireEvent("VSP.ChatUI.Notification",
+                       {std::string(R"({"payloadTypeInString":"chat","payloadTypeInEnum":6,"meta":"attend_muc"})")});
+       },
+       "[Notice] attend_muc"},
+  };
+  for (const auto& event : kEvents) {
+    event.fire();
+    EXPECT_TRUE(ChatPanelText().ends_with(std::string("\n") + event.line)) << ChatPanelText();
+  }
+}
+
+// The chat server dies and comes back: the panel says it is reconnecting (and turns amber) for as long as the chat
+// retries, the console has one line for each change of state and none for each retry, every event the chat fires has
+// a listener, and the panel is back in the room with its lines once the server runs again.
+TEST_F(SampleLogicTest, TheChatPanelSaysItIsReconnectingWhileTheChatServerIsDown) {
+  ConsoleLines console;
+  ChatWithAccounts services(DataFolder());
+  ASSERT_NO_FATAL_FAILURE(BootSignedInThrough(services.accounts));
+  ASSERT_TRUE(StepUntil([&] { return ChatPanelText() == kGreeted; }, std::chrono::seconds(240))) << ChatPanelText();
+  const platform::Color live = ChatPanelColor();
+  auto& connection = VSP::Chat::ConnectionMgr::Instance();
+  const int reconnects = connection.ReconnectCount();
+
+  services.chat.Kill();
+  constexpr const char* kLost = "Chat: connection lost, reconnecting...";
+  // The heartbeat (every 15 s) finds the server silent at its second tick after the last answer.
+  ASSERT_TRUE(StepUntil([&] { return ChatPanelText().starts_with(kLost); }, std::chrono::seconds(120)))
+      << ChatPanelText();
+  EXPECT_EQ(ChatPanelText(), std::string(kLost) + "\nCaptain Wren: Ahoy! Just came ashore.");
+  EXPECT_NE(ChatPanelColor(), live);
+  // Attempts against a port where nothing listens fail at once, one every 5 s.
+  ASSERT_TRUE(StepUntil([&] { return connection.ReconnectCount() >= reconnects + 3; }, std::chrono::seconds(120)));
+  EXPECT_TRUE(ChatPanelText().starts_with(kLost)) << ChatPanelText();
+  EXPECT_EQ(console.Count(std::string("ChatRoom: ") + kLost), 1);
+
+  services.chat.Restart();
+  ASSERT_TRUE(StepUntil([&] { return ChatPanelText().starts_with("Harbour room\n"); }, std::chrono::seconds(240)))
+      << ChatPanelText();
+  EXPECT_EQ(ChatPanelColor(), live);
+  EXPECT_EQ(console.Count("ChatRoom: Harbour room"), 2) << "once at the first entry, once after the reconnection";
+  EXPECT_EQ(console.Containing("V3SDKError"), 0) << "an event of the chat without a listener";
 }
 
 // The HUD's media corner: the sample video from the content server plays in its raw image, and the capture button
