@@ -90,9 +90,12 @@ class ChatRoom::Handler final : public VSP::Chat::ChatClientHandlerBase {
 };
 
 const ChatRoom::NamedEvent ChatRoom::kNamedEvents[] = {
-    {"ChatHandlerOnLogin", &ChatRoom::OnLoginEvent},           {"ChatHandlerOnReLogin", &ChatRoom::OnLoginEvent},
-    {"ChatHandlerOnDisconnect", &ChatRoom::OnDisconnectEvent}, {"ChatHandlerOnEnterMucRoom", &ChatRoom::OnEnterEvent},
-    {"ChatHandlerOnReEnterMucRoom", &ChatRoom::OnEnterEvent},  {"ChatHandlerOnLeaveMucRoom", &ChatRoom::OnLeaveEvent},
+    {"ChatHandlerOnLogin", &ChatRoom::OnLoginEvent},
+    {"ChatHandlerOnReLogin", &ChatRoom::OnLoginEvent},
+    {"ChatHandlerOnDisconnect", &ChatRoom::OnDisconnectEvent},
+    {"ChatHandlerOnEnterMucRoom", &ChatRoom::OnEnterEvent},
+    {"ChatHandlerOnReEnterMucRoom", &ChatRoom::OnEnterEvent},
+    {"ChatHandlerOnLeaveMucRoom", &ChatRoom::OnLeaveEvent},
     {"VSP.ChatUI.Notification", &ChatRoom::OnNoticeEvent},
 };
 
@@ -111,8 +114,7 @@ void ChatRoom::OnCreate() {
   label = &panel.lines;
   background = &panel.background;
   handler_ = std::make_unique<Handler>(platform::Handle<ChatRoom>(this));
-  client_ =
-      std::make_unique<VSP::Chat::ChatClient>(handler_.get(), (platform::Paths::PersistentData() / "chat").string());
+  client_ = std::make_unique<VSP::Chat::ChatClient>(handler_.get(), (platform::Paths::PersistentData() / "chat").string());
   ListenToChatEvents();
   SetStatus("Chat: waiting for sign-in");
 }

@@ -12,12 +12,11 @@
 #include <memory>
 #include <string>
 
-#include "sdk/core/v3_sdk_manager.h"
-
 #include "chat/client/chat_client.h"
 #include "platform/scene/scene_object.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
+#include "sdk/core/v3_sdk_manager.h"
 
 namespace Game {
 

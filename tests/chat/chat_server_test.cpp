@@ -8,16 +8,16 @@
 
 #include "chat/client/chat_client.h"
 #include "chat/client/connection_mgr.h"
-#include "chat_peer.h"
 #include "chat_server_env.h"
 #include "chat_test_support.h"
+#include "chat_peer.h"
+#include "server_process.h"
 #include "platform/core/clock.h"
+#include "support/client_test.h"
+#include "support/step_until.h"
 #include "sdk/core/names.h"
 #include "sdk/core/sdk_settings.h"
 #include "sdk/core/v3_sdk_manager.h"
-#include "server_process.h"
-#include "support/client_test.h"
-#include "support/step_until.h"
 
 namespace VSP::Chat {
 namespace {
@@ -124,8 +124,7 @@ TEST_F(ChatAgainstServer, LogsInAsTheCurrentCharacterThroughTheLocatorRecord) {
 
   std::vector<std::any> event;
   int marker = 0;
-  manager.RegisterEvent(
-      "ChatHandlerOnLogin", [&](const V3SDKManager::EventArgs& args) { event = args; }, &marker);
+  manager.RegisterEvent("ChatHandlerOnLogin", [&](const V3SDKManager::EventArgs& args) { event = args; }, &marker);
   const Json record = {{"servers", {{"chatserver", {{"host", "127.0.0.1"}, {"https_port", ChatServer::Get().port}}}}}};
   ASSERT_TRUE(Names::SharedInstance().ParsingInitCallback(record.dump()));
   handler.Clear();
@@ -150,8 +149,7 @@ TEST_F(ChatAgainstServer, CarriesEachPayloadKindBothWays) {
   const std::vector<const PayloadValueBase*> values{&text, &image, &audio, &video, &data};
   for (const auto* value : values) {
     const std::string id = client->SendMessage(Jid(friendName), MsgType::PeerToPeer, value, "m");
-    const auto got =
-        peer->WaitFor([&](const XmlElement& s) { return s.name == "message" && s.AttributeOr("id") == id; });
+    const auto got = peer->WaitFor([&](const XmlElement& s) { return s.name == "message" && s.AttributeOr("id") == id; });
     ASSERT_TRUE(got) << static_cast<int>(value->payloadTypeInEnum);
     EXPECT_EQ(got->AttributeOr("type"), "chat");
     const auto payload = PayloadFromJson(got->ChildText("body"));
@@ -244,8 +242,9 @@ TEST_F(ChatAgainstServer, ReadsTheArchiveBothWaysAndARoomsArchive) {
   const std::string room = "reserved|" + Unique("guild") + "@conference.localhost";
   ASSERT_TRUE(peer->CreateRoom(room, friendName));
   peer->SendMessage(room, "groupchat", hrx::chat_server::TextPayloadJson("muster at dawn"));
-  ASSERT_TRUE(peer->WaitFor(
-      [&](const XmlElement& s) { return s.name == "message" && s.AttributeOr("from") == room + "/" + friendName; }));
+  ASSERT_TRUE(peer->WaitFor([&](const XmlElement& s) {
+    return s.name == "message" && s.AttributeOr("from") == room + "/" + friendName;
+  }));
   handler.Clear();
   client->GetHistoryMessageByTimeStamp(room, after, false, 10);
   ASSERT_TRUE(PumpUntil([&] { return handler.Has("OnHistoryMessage"); }));
@@ -266,8 +265,7 @@ TEST_F(ChatAgainstServer, AnIqAnswerCountsOnlyFromWhomItWasAsked) {
   probe.SetAttribute("type", "get").SetAttribute("id", "probe1").SetAttribute("to", target->FullJid());
   probe.Add("query", "urn:hrx:probe");
   std::promise<std::optional<XmlElement>> answered;
-  ASSERT_TRUE(asker->SendIq(
-      probe, [&answered](const std::optional<XmlElement>& a) { answered.set_value(a); }, 30000));
+  ASSERT_TRUE(asker->SendIq(probe, [&answered](const std::optional<XmlElement>& a) { answered.set_value(a); }, 30000));
   ASSERT_TRUE(target->WaitFor([](const XmlElement& s) { return s.AttributeOr("id") == "probe1"; }));
 
   XmlElement forged("iq");
@@ -338,8 +336,8 @@ TEST_F(ChatAgainstServer, MailFromTheSystemSenderBecomesAnEvent) {
   ASSERT_TRUE(LogIn(me));
   std::atomic<int> mails{0};
   int marker = 0;
-  V3SDKManager::Manager().RegisterEvent(
-      V3EventType::RefreshMail, [&](const V3SDKManager::EventArgs&) { ++mails; }, &marker);
+  V3SDKManager::Manager().RegisterEvent(V3EventType::RefreshMail, [&](const V3SDKManager::EventArgs&) { ++mails; },
+                                        &marker);
   peer->SendMessage(Jid(me), "chat", hrx::chat_server::MailPayloadJson(kGame, "forged"));
   system->SendMessage(Jid(me), "chat", hrx::chat_server::MailPayloadJson(kGame, "m-1"));
   ASSERT_TRUE(PumpUntil([&] { return mails == 1; }));
@@ -408,8 +406,7 @@ TEST_F(ChatAgainstServer, AClosedChatStaysClosed) {
   handler.Clear();
   client->Disconnect();
   EXPECT_FALSE(client->IsOnline());
-  EXPECT_FALSE(
-      PumpUntil([&] { return handler.Has("OnLogin") || handler.Has("OnDisconnect"); }, std::chrono::seconds(4)));
+  EXPECT_FALSE(PumpUntil([&] { return handler.Has("OnLogin") || handler.Has("OnDisconnect"); }, std::chrono::seconds(4)));
   EXPECT_EQ(ConnectionMgr::Instance().ReconnectCount(), 0);
 }
 
@@ -439,3 +436,4 @@ TEST(RawPeerAgainstServer, IsDestroyedWhileStanzasStillArrive) {
 
 }  // namespace
 }  // namespace VSP::Chat
+

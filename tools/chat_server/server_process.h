@@ -12,10 +12,10 @@
 namespace hrx::chat_server {
 
 struct ServerOptions {
-  std::filesystem::path parent;   // the fresh folder is made inside
-  std::filesystem::path keyFile;  // the token signing key (made when missing)
-  std::filesystem::path self;     // this program, run by the server for each sign-in check
-  int port = 0;                   // 0: a free one
+  std::filesystem::path parent;  // the fresh folder is made inside
+  std::filesystem::path keyFile; // the token signing key (made when missing)
+  std::filesystem::path self;    // this program, run by the server for each sign-in check
+  int port = 0;                  // 0: a free one
 };
 
 class ServerProcess {
