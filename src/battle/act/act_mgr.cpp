@@ -28,7 +28,6 @@ struct State {
   TimeDeltaInfo _timeDeltaInfo{0, 1, 0};
   ActSoundPlayFn ActSoundPlay;
   std::optional<int> effectLayer;
-  int liveActs = 0;
   bool walkingMain = false;
   bool nodesTakenOut = false;  // some node of the cookie table holds no set
   bool walkingIndependent = false;
@@ -234,19 +233,12 @@ void ActMgr::DestroyAllActSet() {
 }
 
 std::unique_ptr<Act> ActMgr::CreateAct(ActSet& actionSet, const ActData& actData, PropertiesParameter& para) {
-  if (!actData.NodeType) throw platform::MissingKey("act kind " + actData.type + " is not registered");
-  para.CurrentRefActData = &actData;
-  std::unique_ptr<Act> act = actData.NodeType->create(actionSet, para);
-  if (!act) throw platform::MissingObject("act kind " + actData.type + " made nothing");
-  ++gState->liveActs;
-  return act;
+  return ActSet::MakeAct(actionSet, actData, para);
 }
 
-void ActMgr::DestroyAct(Act& /*act*/) {
-  if (gState.Exists()) --gState->liveActs;
-}
+void ActMgr::DestroyAct(Act& act) { ActSet::ReleaseAct(act); }
 
-int ActMgr::LiveActCount() { return gState->liveActs; }
+int ActMgr::LiveActCount() { return ActSet::LiveActCount(); }
 
 void ActMgr::Clear() {
   State& s = *gState;

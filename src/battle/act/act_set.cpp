@@ -3,10 +3,16 @@
 #include <algorithm>
 #include <utility>
 
-#include "battle/act/act_mgr.h"
+#include "platform/core/error.h"
+#include "platform/core/run_local.h"
 
 namespace HRX::Act {
 namespace {
+
+struct LiveActs {
+  int count = 0;
+};
+platform::RunLocal<LiveActs> gLiveActs;
 
 // Counts a walk over a set's acts for as long as it lasts, also when an act raises.
 class WalkScope {
@@ -22,6 +28,21 @@ class WalkScope {
 
 }  // namespace
 
+std::unique_ptr<Act> ActSet::MakeAct(ActSet& set, const ActData& entry, PropertiesParameter& para) {
+  if (!entry.NodeType) throw platform::MissingKey("act kind " + entry.type + " is not registered");
+  para.CurrentRefActData = &entry;
+  std::unique_ptr<Act> act = entry.NodeType->create(set, para);
+  if (!act) throw platform::MissingObject("act kind " + entry.type + " made nothing");
+  ++gLiveActs->count;
+  return act;
+}
+
+void ActSet::ReleaseAct(Act& /*act*/) {
+  if (gLiveActs.Exists()) --gLiveActs->count;
+}
+
+int ActSet::LiveActCount() { return gLiveActs->count; }
+
 ActSet::ActSet(std::string cookie, platform::Handle<ActSetData> data, std::unique_ptr<PropertiesParameter> para)
     : Cookie(std::move(cookie)), mRefActSetData(std::move(data)), mPara(std::move(para)) {
   if (!mPara) mPara = std::make_unique<PropertiesParameter>(nullptr);
@@ -31,7 +52,7 @@ ActSet::ActSet(std::string cookie, platform::Handle<ActSetData> data, std::uniqu
 // Acts still held were never handed back (a set dropped without DestroyActionList): they leave the count here.
 ActSet::~ActSet() {
   for (auto& act : mActionList) {
-    if (act) ActMgr::DestroyAct(*act);
+    if (act) ReleaseAct(*act);
   }
 }
 
@@ -72,7 +93,7 @@ void ActSet::Update(const TimeDeltaInfo& info) {
         act->IsEnded = true;
         act->End(false);
         if (i < mActionList.size() && mActionList[i].get() == act) {
-          ActMgr::DestroyAct(*act);
+          ReleaseAct(*act);
           RemoveAt(i);
         }
       } else {
@@ -99,7 +120,7 @@ void ActSet::Update(const TimeDeltaInfo& info) {
 void ActSet::CreateAndStart(const ActData& entry) {
   if (mDestroyed) return;
   if (IsCanceled && !entry.CreateWhenCanceled) return;
-  std::unique_ptr<Act> made = ActMgr::CreateAct(*this, entry, *mPara);
+  std::unique_ptr<Act> made = MakeAct(*this, entry, *mPara);
   Act* act = made.get();
   {
     // Held through its start, which may cancel or destroy this set.
@@ -202,7 +223,7 @@ void ActSet::Cancel() {
         act->End(true);
       }
       if (i < mActionList.size() && mActionList[i].get() == act) {
-        ActMgr::DestroyAct(*act);
+        ReleaseAct(*act);
         RemoveAt(i);
       }
     }
@@ -223,7 +244,7 @@ void ActSet::DestroyActionList() {
       }
     }
     for (auto& act : acts) {
-      if (act) ActMgr::DestroyAct(*act);
+      if (act) ReleaseAct(*act);
     }
   }
   // An act of this set may be running right now (it destroyed its own set): it lives until its walk is over.

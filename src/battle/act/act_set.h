@@ -56,13 +56,18 @@ class ActSet {
   // The live act at that place in creation order; null past the end and for an entry a walk is removing.
   Act* ActAt(std::size_t index) const { return index < mActionList.size() ? mActionList[index].get() : nullptr; }
 
+  // The act of `entry`'s kind, made with the set and its parameters, whose current entry becomes `entry`; it counts
+  // as live until ReleaseAct. Raises MissingKey for an entry without a registered kind.
+  static std::unique_ptr<Act> MakeAct(ActSet& set, const ActData& entry, PropertiesParameter& para);
+  static void ReleaseAct(Act& act);
+  // The number of acts made and not yet released, over all sets.
+  static int LiveActCount();
+
   bool IsCanceled = false;
   float LiveTime = 0;  // seconds since the first update
   std::string Cookie;
 
  private:
-  friend class ActMgr;
-
   void CheckActorPointTrigger(float t);
   void RecalcTriggerEvent();
   void RecalcTriggerPoint();

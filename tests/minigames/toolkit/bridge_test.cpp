@@ -7,8 +7,8 @@
 #include <cmath>
 #include <deque>
 
-#include "minigames/bridge/loader/qo_vede_redodu_load_mgr.h"
 #include "minigames/toolkit/bridge/described_asset_codec.h"
+#include "minigames/toolkit/bridge/loader/qo_vede_redodu_load_mgr.h"
 #include "minigames/toolkit/bridge/zel.h"
 #include "platform/assets/template.h"
 #include "platform/audio/audio_clip.h"

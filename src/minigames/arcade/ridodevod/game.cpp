@@ -6,7 +6,7 @@
 #include "minigames/arcade/ridodevod/level_enter.h"
 #include "minigames/arcade/ridodevod/rings.h"
 #include "minigames/arcade/ridodevod/sounds.h"
-#include "minigames/base/audio/mini_audio.h"
+#include "minigames/common/audio/mini_audio.h"
 #include "platform/core/console.h"
 #include "platform/core/run_local.h"
 

@@ -9,7 +9,7 @@
 #include "minigames/arcade/ridodevod/game.h"
 #include "minigames/arcade/ridodevod/ink.h"
 #include "minigames/arcade/ridodevod/level_enter.h"
-#include "minigames/base/audio/mini_audio.h"
+#include "minigames/common/audio/mini_audio.h"
 #include "platform/core/console.h"
 #include "platform/core/random.h"
 #include "platform/core/run_local.h"

@@ -8,7 +8,7 @@
 #include "minigames/arcade/ridodevod/ink.h"
 #include "minigames/arcade/ridodevod/level_enter.h"
 #include "minigames/arcade/ridodevod/stack_layout.h"
-#include "minigames/base/audio/mini_audio.h"
+#include "minigames/common/audio/mini_audio.h"
 #include "platform/core/console.h"
 #include "platform/render/material.h"
 

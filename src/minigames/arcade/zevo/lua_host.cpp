@@ -3,6 +3,7 @@
 #include "minigames/arcade/zevo/camera_mgr.h"
 #include "minigames/arcade/zevo/level.h"
 #include "minigames/arcade/zevo/progress_mgr.h"
+#include "minigames/toolkit/zel_lua_args.h"
 #include "platform/assets/asset.h"
 #include "platform/core/error.h"
 #include "platform/render/shader.h"
@@ -12,31 +13,17 @@ namespace RaruzaDevi::Zevo {
 namespace {
 
 using platform::Value;
-using Args = std::span<const Value>;
-
-platform::Object* ObjectAt(Args args, std::size_t i) {
-  if (i >= args.size() || !args[i].Is<platform::ObjectId>()) return nullptr;
-  return platform::Object::Resolve(args[i].As<platform::ObjectId>());
-}
-Value IdOf(platform::Object* o) { return o ? Value(o->Id()) : Value(); }
-void Add(platform::LuaTable& table, const char* name, std::function<Value(Args)> fn) {
-  table.Set(name, platform::ValueCallback::Make(std::move(fn)));
-}
-zel::Action ActionOf(const Value& value) {
-  const platform::LuaFunction fn = platform::LuaFunction::From(value);
-  if (!fn) return {};
-  return zel::Action([fn] { fn(); });
-}
-platform::SceneObject* ObjectOf(platform::Object* target) {
-  if (auto* go = dynamic_cast<platform::SceneObject*>(target)) return go;
-  if (auto* component = dynamic_cast<platform::Component*>(target)) return &component->Owner();
-  return nullptr;
-}
+using zel::lua::ActionOf;
+using zel::lua::Add;
+using zel::lua::Args;
+using zel::lua::IdOf;
+using zel::lua::ObjectAt;
+using zel::lua::SceneObjectOf;
 
 // The component of type T on the object (or the component) at argument i; raises for anything else.
 template <class T>
 T* Component(Args args, std::size_t i, const char* call) {
-  platform::SceneObject* object = ObjectOf(ObjectAt(args, i));
+  platform::SceneObject* object = SceneObjectOf(ObjectAt(args, i));
   T* found = object ? object->GetComponent<T>() : nullptr;
   if (!found) throw platform::FormatError(std::string(call) + " needs an object of the game's templates");
   return found;
@@ -61,7 +48,7 @@ void RegisterEffectShader(const std::string& shaderName, Args args, std::size_t 
 void ZevoLuaHost::Install(platform::LuaState& env) {
   platform::LuaTable entry = env.NewTable();
   Add(entry, "StartFromLua", [](Args args) {
-    platform::SceneObject* object = ObjectOf(ObjectAt(args, 0));
+    platform::SceneObject* object = SceneObjectOf(ObjectAt(args, 0));
     auto* generator = object ? object->GetComponent<ZelGameEntryGenFromPrefab>() : nullptr;
     if (!generator) throw platform::FormatError("StartFromLua(entry) needs the game's entry object");
     // Started here, the generator must not start itself again on its first frame.

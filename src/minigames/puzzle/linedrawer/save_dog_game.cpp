@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "minigames/common/primary_pointer.h"
 #include "minigames/host/ref_hot_util.h"
 #include "platform/assets/template.h"
 #include "platform/core/console.h"
 #include "platform/core/run_local.h"
-#include "platform/input/input.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/physics/physics_2d.h"
 #include "platform/physics/rigidbody_2d.h"
@@ -27,29 +27,8 @@ struct Scene {
 };
 platform::RunLocal<Scene> g_scene;
 
-// The primary pointer this frame: the first touch (the mouse counts as one), else the mouse buttons.
-struct Pointer {
-  bool down = false;
-  bool held = false;
-  bool up = false;
-  platform::Vector2 position{0, 0};
-};
-Pointer PrimaryPointer() {
-  Pointer p;
-  if (platform::Input::TouchCount() > 0) {
-    const platform::Touch& t = platform::Input::GetTouch(0);
-    p.down = t.phase == platform::TouchPhase::kBegan;
-    p.up = t.phase == platform::TouchPhase::kEnded || t.phase == platform::TouchPhase::kCanceled;
-    p.held = !p.up;
-    p.position = t.position;
-    return p;
-  }
-  p.down = platform::Input::GetMouseButtonDown(0);
-  p.held = platform::Input::GetMouseButton(0);
-  p.up = platform::Input::GetMouseButtonUp(0);
-  p.position = platform::Input::MousePosition();
-  return p;
-}
+using MiniGameCommon::Pointer;
+using MiniGameCommon::PrimaryPointer;
 
 Rgba ToRgba(platform::Color c) { return {c.r, c.g, c.b, c.a}; }
 platform::Color ToColor(Rgba c) { return {c.r, c.g, c.b, c.a}; }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "minigames/common/primary_pointer.h"
 #include "minigames/puzzle/stickfigure/start_components.h"
 #include "platform/core/console.h"
 #include "platform/core/run_local.h"
-#include "platform/input/input.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/physics/physics_2d.h"
 #include "platform/physics/rigidbody_2d.h"
@@ -30,29 +30,8 @@ struct Scene {
 };
 platform::RunLocal<Scene> g_scene;
 
-// The primary pointer this frame: the first touch (the mouse counts as one), else the mouse buttons.
-struct Pointer {
-  bool down = false;
-  bool held = false;
-  bool up = false;
-  platform::Vector2 position{0, 0};
-};
-Pointer PrimaryPointer() {
-  Pointer p;
-  if (platform::Input::TouchCount() > 0) {
-    const platform::Touch& t = platform::Input::GetTouch(0);
-    p.down = t.phase == platform::TouchPhase::kBegan;
-    p.up = t.phase == platform::TouchPhase::kEnded || t.phase == platform::TouchPhase::kCanceled;
-    p.held = !p.up;
-    p.position = t.position;
-    return p;
-  }
-  p.down = platform::Input::GetMouseButtonDown(0);
-  p.held = platform::Input::GetMouseButton(0);
-  p.up = platform::Input::GetMouseButtonUp(0);
-  p.position = platform::Input::MousePosition();
-  return p;
-}
+using MiniGameCommon::Pointer;
+using MiniGameCommon::PrimaryPointer;
 
 template <typename T>
 T& Ensure(platform::SceneObject& object) {

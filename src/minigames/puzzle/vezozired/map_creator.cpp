@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "minigames/common/primary_pointer.h"
 #include "platform/core/numbers.h"
-#include "platform/input/input.h"
 #include "platform/physics/collider_2d.h"
 #include "platform/render/camera.h"
 #include "platform/ui/event_system.h"
@@ -21,28 +21,8 @@ std::optional<std::int32_t> NumberIn(const platform::InputField* field) {
   if (!field) return std::nullopt;
   return platform::ParseInt32(field->Text());
 }
-
-// The primary pointer: the first touch where there is one, else the mouse's first button.
-struct Pointer {
-  platform::Vector2 position{0, 0};
-  bool pressed = false;   // went down this frame
-  bool released = false;  // went up this frame
-};
-
-Pointer PrimaryPointer() {
-  Pointer pointer;
-  if (platform::Input::TouchCount() > 0) {
-    const platform::Touch& touch = platform::Input::GetTouch(0);
-    pointer.position = touch.position;
-    pointer.pressed = touch.phase == platform::TouchPhase::kBegan;
-    pointer.released = touch.phase == platform::TouchPhase::kEnded || touch.phase == platform::TouchPhase::kCanceled;
-    return pointer;
-  }
-  pointer.position = platform::Input::MousePosition();
-  pointer.pressed = platform::Input::GetMouseButtonDown(0);
-  pointer.released = platform::Input::GetMouseButtonUp(0);
-  return pointer;
-}
+using MiniGameCommon::Pointer;
+using MiniGameCommon::PrimaryPointer;
 
 }  // namespace
 
@@ -98,7 +78,7 @@ void MapCreator::Place() {
     return;
   }
   const Pointer pointer = PrimaryPointer();
-  if (pointer.pressed) press = true;
+  if (pointer.down) press = true;
   if (!press) return;
   if (const auto cell = CellUnderPointer()) {
     MapNode* node = factory->Get(selectIndex);
@@ -111,7 +91,7 @@ void MapCreator::Place() {
       node->Owner().SetName(std::to_string(cell->x) + "-" + std::to_string(cell->y));
     }
   }
-  if (pointer.released || !Continue) press = false;
+  if (pointer.up || !Continue) press = false;
 }
 
 void MapCreator::ResetMap() {

@@ -15,15 +15,7 @@ template class ZelLoadMgrT<RaruzaDevi::Zevo::ArcadeVariant>;
 }  // namespace zel
 
 namespace RaruzaDevi::Zevo {
-namespace ZelG {
-HRX_REGISTER(ZelBehaviour);
-HRX_REGISTER(ZelBehaviourAsync);
-HRX_REGISTER(ZelBehaviourSingletonBase);
-HRX_REGISTER(ZelGame);
-HRX_REGISTER(DelegateMgr);
-HRX_REGISTER(ZelPoolMgr);
-HRX_REGISTER(FpsMgr);
-}  // namespace ZelG
+[[maybe_unused]] const bool gCoreRegistered = zel::RegisterCoreTypes<ArcadeVariant>();
 namespace Refer {
 HRX_REGISTER(ZelReferSo);
 HRX_REGISTER(ZelReferCollection);

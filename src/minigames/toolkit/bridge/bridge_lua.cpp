@@ -1,28 +1,19 @@
-#include "minigames/bridge/loader/qo_vede_redodu_load_mgr.h"
+#include "minigames/toolkit/bridge/loader/qo_vede_redodu_load_mgr.h"
 #include "minigames/toolkit/bridge/lua_host.h"
 #include "minigames/toolkit/bridge/zel.h"
+#include "minigames/toolkit/zel_lua_args.h"
 
 namespace RaruzaDevi::QoVedeRedodu::ZelG {
 
 namespace {
 
 using platform::Value;
-using Args = std::span<const Value>;
-
-platform::Object* ObjectAt(Args args, std::size_t i) {
-  if (i >= args.size() || !args[i].Is<platform::ObjectId>()) return nullptr;
-  return platform::Object::Resolve(args[i].As<platform::ObjectId>());
-}
-Value IdOf(platform::Object* o) { return o ? Value(o->Id()) : Value(); }
-void Add(platform::LuaTable& table, const char* name, std::function<Value(Args)> fn) {
-  table.Set(name, platform::ValueCallback::Make(std::move(fn)));
-}
-// A Lua function as a root's action; none for nil.
-zel::Action ActionOf(const Value& value) {
-  const platform::LuaFunction fn = platform::LuaFunction::From(value);
-  if (!fn) return {};
-  return zel::Action([fn] { fn(); });
-}
+using zel::lua::ActionOf;
+using zel::lua::Add;
+using zel::lua::Args;
+using zel::lua::IdOf;
+using zel::lua::ObjectAt;
+using zel::lua::SceneObjectOf;
 
 // Calls the function in the next frame, unless its Lua state has gone meanwhile.
 platform::Task<void> CallNextFrame(platform::LuaFunction fn) {
@@ -62,11 +53,7 @@ void BridgeLuaHost::Install(platform::LuaState& env) {
     return Value();
   });
   Add(table, "Entry", [](Args args) -> Value {
-    platform::Object* target = ObjectAt(args, 0);
-    auto* go = dynamic_cast<platform::SceneObject*>(target);
-    if (!go) {
-      if (auto* component = dynamic_cast<platform::Component*>(target)) go = &component->Owner();
-    }
+    platform::SceneObject* go = SceneObjectOf(ObjectAt(args, 0));
     return go ? IdOf(go->GetComponent<PolyGameEntryGenFromPrefab>()) : Value();
   });
   Add(table, "NextFrame", [](Args args) {

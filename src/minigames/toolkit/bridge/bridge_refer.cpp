@@ -1,6 +1,6 @@
 #include <algorithm>
 
-#include "minigames/bridge/loader/qo_vede_redodu_load_mgr.h"
+#include "minigames/toolkit/bridge/loader/qo_vede_redodu_load_mgr.h"
 #include "minigames/toolkit/bridge/zel.h"
 #include "platform/assets/template.h"
 #include "platform/core/numbers.h"

@@ -13,14 +13,8 @@ template class ZelReferCollectionT<RaruzaDevi::QoVedeRedodu::BridgeVariant>;
 }  // namespace zel
 
 namespace RaruzaDevi::QoVedeRedodu::ZelG {
-HRX_REGISTER(ZelBehaviour);
-HRX_REGISTER(ZelBehaviourAsync);
-HRX_REGISTER(ZelBehaviourSingletonBase);
-HRX_REGISTER(ZelGame);
-HRX_REGISTER(DelegateMgr);
-HRX_REGISTER(ZelPoolMgr);
+[[maybe_unused]] const bool gCoreRegistered = zel::RegisterCoreTypes<BridgeVariant>();
 HRX_REGISTER(ZelReferSo);
-HRX_REGISTER(FpsMgr);
 HRX_REGISTER(PolySfxMgr);
 HRX_REGISTER(ZelLoadMgr);
 HRX_REGISTER(PolyZelReferCollection);

@@ -10,13 +10,13 @@
 #include <utility>
 
 #include "minigames/toolkit/bridge/refer.h"
-#include "minigames/toolkit/zel_features_impl.h"
+#include "minigames/toolkit/zel_variant.h"
 
 namespace RaruzaDevi::QoVedeRedodu {
 
 struct BridgeVariant {
   static constexpr bool kArcade = false;
-  // Options where the variants differ.
+  // Options where the variants differ: each game relies on how its own variant behaves, so each variant lists all.
   static constexpr bool kObjectBus = true;
   static constexpr bool kStaticSwitches = true;
   static constexpr bool kWarnMissingMgr = true;
@@ -47,7 +47,7 @@ struct BridgeVariant {
   static constexpr std::string_view kShadowShaderHidden = "Hidden/RaruzaDevi/QoVedeRedodu";
   static constexpr std::string_view kShadowShaderUI = "RaruzaDevi/QoVedeRedodu";
   static constexpr std::string_view kLevelPrefix = "";
-  // Registered names.
+  // Registered names: each variant's classes carry its own namespace, which its content and scripts name.
   static constexpr std::string_view kZelBehaviour = "RaruzaDevi::QoVedeRedodu::ZelG::ZelBehaviour";
   static constexpr std::string_view kZelBehaviourAsync = "RaruzaDevi::QoVedeRedodu::ZelG::ZelBehaviourAsync";
   static constexpr std::string_view kZelBehaviourSingleton = "RaruzaDevi::QoVedeRedodu::ZelG::ZelBehaviourSingleton";
@@ -70,25 +70,7 @@ struct BridgeVariant {
 
 namespace ZelG {
 using V = BridgeVariant;
-using ZelBehaviour = zel::ZelBehaviourT<V>;
-using ZelBehaviourAsync = zel::ZelBehaviourAsyncT<V>;
-using ZelBehaviourSingletonBase = zel::ZelBehaviourSingletonBaseT<V>;
-template <class T>
-using ZelBehaviourSingleton = zel::ZelBehaviourSingletonT<V, T>;
-using ZelGame = zel::ZelGameT<V>;
-using DelegateMgr = zel::DelegateMgrT<V>;
-using ZelPoolMgr = zel::ZelPoolMgrT<V>;
-using ZelPooledObject = zel::ZelPooledObject;
-using IZelSingleton = zel::IZelSingleton;
-using IZelAsync = zel::IZelAsync;
-using ZelPlayModeStateChange = zel::ZelPlayModeStateChange;
-template <class K, class Val>
-using UDictionary = zel::UDictionary<K, Val>;
-template <class T>
-using ObjWrap = zel::ObjWrap<T>;
-template <class T>
-using LinkedSet = zel::LinkedSet<T>;
-using FpsMgr = zel::FpsMgrT<V>;
+HRX_ZEL_CORE_NAMES(V);
 using PolySfxMgr = zel::SfxMgrT<V>;
 using ZelLoadMgr = zel::ZelLoadMgrT<V>;
 using PolyZelReferCollection = zel::ZelReferCollectionT<V>;
@@ -96,13 +78,7 @@ using PolyZelReferCollectionData = zel::ZelReferCollectionData;
 using ZelLoadingHelper = zel::ZelLoadingHelper;
 using ZelLoadingRefer = zel::ZelLoadingRefer;
 template <class T>
-using ZelObjectPool = zel::ZelObjectPool<T>;
-template <class T>
 using ZelObjectPoolContainer = zel::ZelObjectPoolContainer<T>;
-namespace Fsm {
-template <class S, class T>
-using NFsm = zel::NFsm<S, T>;
-}
 }  // namespace ZelG
 
 }  // namespace RaruzaDevi::QoVedeRedodu

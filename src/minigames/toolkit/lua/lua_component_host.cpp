@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "minigames/toolkit/zel_lua_args.h"
 #include "platform/audio/audio_clip.h"
 
 namespace RaruzaDevi::lib_Tavrin {
@@ -10,21 +11,15 @@ namespace RaruzaDevi::lib_Tavrin {
 namespace {
 
 using platform::Value;
-using Args = std::span<const Value>;
+using zel::lua::Add;
+using zel::lua::Args;
+using zel::lua::IdOf;
+using zel::lua::ObjectAt;
+using zel::lua::SceneObjectOf;
 
-platform::Object* ObjectAt(Args args, std::size_t i) {
-  if (i >= args.size() || !args[i].Is<platform::ObjectId>()) return nullptr;
-  return platform::Object::Resolve(args[i].As<platform::ObjectId>());
-}
 std::string TextAt(Args args, std::size_t i) {
   return i < args.size() && args[i].Is<std::string>() ? args[i].As<std::string>() : std::string();
 }
-const platform::SceneObject* SceneObjectOf(platform::Object* o) {
-  if (auto* go = dynamic_cast<platform::SceneObject*>(o)) return go;
-  if (auto* c = dynamic_cast<platform::Component*>(o)) return &c->Owner();
-  return nullptr;
-}
-Value IdOf(platform::Object* o) { return o ? Value(o->Id()) : Value(); }
 Value ListOf(const std::vector<platform::LuaTable>& tables) {
   platform::ValueList list;
   for (const auto& t : tables) list.push_back(t.AsValue());
@@ -32,7 +27,6 @@ Value ListOf(const std::vector<platform::LuaTable>& tables) {
 }
 
 using Fn = std::function<Value(Args)>;
-void Add(platform::LuaTable& table, const char* name, Fn fn) { table.Set(name, platform::ValueCallback::Make(std::move(fn))); }
 
 // A look-up over an object or a component: (target, name) gives the table or list.
 template <typename One>

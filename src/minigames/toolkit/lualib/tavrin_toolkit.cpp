@@ -13,15 +13,7 @@ template class ZelGameEntryT<RaruzaDevi::lib_Tavrin::LuaLibVariant>;
 }  // namespace zel
 
 namespace RaruzaDevi::lib_Tavrin {
-namespace ZelG {
-HRX_REGISTER(ZelBehaviour);
-HRX_REGISTER(ZelBehaviourAsync);
-HRX_REGISTER(ZelBehaviourSingletonBase);
-HRX_REGISTER(ZelGame);
-HRX_REGISTER(DelegateMgr);
-HRX_REGISTER(ZelPoolMgr);
-HRX_REGISTER(FpsMgr);
-}  // namespace ZelG
+[[maybe_unused]] const bool gCoreRegistered = zel::RegisterCoreTypes<LuaLibVariant>();
 HRX_REGISTER(ZelReferSo);
 HRX_REGISTER(ZelReferCollection);
 namespace UI {

@@ -6,13 +6,13 @@
 #include <string_view>
 #include <utility>
 
-#include "minigames/toolkit/zel_features_impl.h"
+#include "minigames/toolkit/zel_variant.h"
 
 namespace RaruzaDevi::lib_Tavrin {
 
 struct LuaLibVariant {
   static constexpr bool kArcade = false;
-  // Options where the variants differ.
+  // Options where the variants differ: each game relies on how its own variant behaves, so each variant lists all.
   static constexpr bool kObjectBus = false;
   static constexpr bool kStaticSwitches = false;
   static constexpr bool kWarnMissingMgr = false;
@@ -51,7 +51,7 @@ struct LuaLibVariant {
   static constexpr std::string_view kShadowShaderHidden = "RaruzaDevi/Sample";
   static constexpr std::string_view kShadowShaderUI = "RaruzaDevi/Sample";
   static constexpr std::string_view kLevelPrefix = "level";
-  // Registered names.
+  // Registered names: each variant's classes carry its own namespace, which its content and scripts name.
   static constexpr std::string_view kZelBehaviour = "RaruzaDevi::lib_Tavrin::ZelG::ZelBehaviour";
   static constexpr std::string_view kZelBehaviourAsync = "RaruzaDevi::lib_Tavrin::ZelG::ZelBehaviourAsync";
   static constexpr std::string_view kZelBehaviourSingleton = "RaruzaDevi::lib_Tavrin::ZelG::ZelBehaviourSingleton";
@@ -74,33 +74,7 @@ struct LuaLibVariant {
 
 namespace ZelG {
 using V = LuaLibVariant;
-using ZelBehaviour = zel::ZelBehaviourT<V>;
-using ZelBehaviourAsync = zel::ZelBehaviourAsyncT<V>;
-using ZelBehaviourSingletonBase = zel::ZelBehaviourSingletonBaseT<V>;
-template <class T>
-using ZelBehaviourSingleton = zel::ZelBehaviourSingletonT<V, T>;
-using ZelGame = zel::ZelGameT<V>;
-using DelegateMgr = zel::DelegateMgrT<V>;
-using ZelPoolMgr = zel::ZelPoolMgrT<V>;
-using FpsMgr = zel::FpsMgrT<V>;
-using ZelPooledObject = zel::ZelPooledObject;
-using IEventSuber = zel::IEventSuber;
-using IZelSingleton = zel::IZelSingleton;
-using IZelAsync = zel::IZelAsync;
-using ZelPlayModeStateChange = zel::ZelPlayModeStateChange;
-using DictionaryPool = zel::DictionaryPool<zel::ActionMap>;
-template <class K, class Val>
-using UDictionary = zel::UDictionary<K, Val>;
-template <class T>
-using ZelObjectPool = zel::ZelObjectPool<T>;
-template <class T>
-using ObjWrap = zel::ObjWrap<T>;
-template <class T>
-using LinkedSet = zel::LinkedSet<T>;
-namespace Fsm {
-template <class S, class T>
-using NFsm = zel::NFsm<S, T>;
-}
+HRX_ZEL_CORE_NAMES(V);
 }  // namespace ZelG
 
 using ZelReferSo = zel::ZelReferSoT<LuaLibVariant>;

@@ -1,6 +1,6 @@
 // The mini-games' sound components over real audio sources (null device), with the host game's volumes read
 // through the bridge into the sample logic and its music-settings event.
-#include "minigames/base/audio/mini_audio.h"
+#include "minigames/common/audio/mini_audio.h"
 
 #include <gtest/gtest.h>
 

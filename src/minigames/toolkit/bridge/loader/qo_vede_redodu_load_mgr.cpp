@@ -1,4 +1,4 @@
-#include "minigames/bridge/loader/qo_vede_redodu_load_mgr.h"
+#include "minigames/toolkit/bridge/loader/qo_vede_redodu_load_mgr.h"
 
 #include "platform/core/console.h"
 #include "platform/core/run_local.h"

@@ -1,4 +1,4 @@
-#include "minigames/base/audio/mini_audio.h"
+#include "minigames/common/audio/mini_audio.h"
 
 #include "minigames/host/ref_hot_util.h"
 #include "platform/core/console.h"
