@@ -247,7 +247,7 @@ bool Settle(std::string_view name, const Entry& seen, const Checked& checked) {
   if (!seen.trusted) {
     Record record{checked.bytes->size(), ModifiedTime(FileOf(name, seen.hash)).value_or(0),
                   seen.record ? seen.record->content : ContentHash(*checked.bytes)};
-    if (WriteFileAtomic(RecordOf(name, seen.hash), RecordText(record))) it->second.record = record;
+    if (WriteFileAtomic(RecordOf(name, seen.hash), RecordText(record), FileSync::kCached)) it->second.record = record;
     it->second.trusted = true;
   }
   return true;
@@ -326,14 +326,14 @@ DownloadCache::StoreResult StoreFile(std::string_view name, const Hash128& hash,
   const std::string partName = hashText + "." + std::to_string(counter.fetch_add(1));
   const fs::path part = folder / (partName + std::string(kPartSuffix));
   const fs::path recordPart = folder / (partName + std::string(kRecordSuffix) + std::string(kPartSuffix));
-  bool written = WriteFileAtomic(part, bytes);
+  bool written = WriteFileAtomic(part, bytes, FileSync::kCached);
   std::error_code ec;
   if (matches.valid() && !matches.get()) {
     fs::remove(part, ec);
     return Result::kHashMismatch;
   }
   const Record record{bytes.size(), ModifiedTime(part).value_or(0), content};
-  written = written && WriteFileAtomic(recordPart, RecordText(record));
+  written = written && WriteFileAtomic(recordPart, RecordText(record), FileSync::kCached);
   if (!written) {
     fs::remove(part, ec);
     fs::remove(recordPart, ec);
