@@ -46,7 +46,7 @@ struct Record {
 };
 
 struct Entry {
-  std::string hash;  // the stored file's name: the hash it is kept under, in text form
+  std::string hash;              // the stored file's name: the hash it is kept under, in text form
   std::optional<Record> record;  // none for a file of a cache older than the records
   bool trusted = false;          // its size and time matched the record, or its content was checked, in this run
 };
@@ -73,8 +73,8 @@ std::optional<std::int64_t> ModifiedTime(const fs::path& file) {
 }
 
 std::string RecordText(const Record& record) {
-  return "size=" + FormatUInt(record.size) + "\nmodified=" + FormatInt(record.modified) + "\ncontent=" +
-         record.content + "\n";
+  return "size=" + FormatUInt(record.size) + "\nmodified=" + FormatInt(record.modified) +
+         "\ncontent=" + record.content + "\n";
 }
 
 std::optional<Record> ParseRecord(std::string_view text) {
@@ -108,7 +108,9 @@ std::optional<Record> ParseRecord(std::string_view text) {
   return record;
 }
 
-fs::path FileOf(std::string_view name, const std::string& hash) { return DownloadCache::Folder() / std::string(name) / hash; }
+fs::path FileOf(std::string_view name, const std::string& hash) {
+  return DownloadCache::Folder() / std::string(name) / hash;
+}
 
 fs::path RecordOf(std::string_view name, const std::string& hash) {
   return DownloadCache::Folder() / std::string(name) / (hash + std::string(kRecordSuffix));
@@ -119,8 +121,8 @@ void DropDamaged(CacheIndex& index, std::string_view name, const std::string& re
   index.byName.erase(std::string(name));
   std::error_code ec;
   fs::remove_all(DownloadCache::Folder() / std::string(name), ec);
-  Console::Warning(Format("The download cache's copy of {0} is damaged ({1}): removed, it will be downloaded again",
-                          name, reason));
+  Console::Warning(
+      Format("The download cache's copy of {0} is damaged ({1}): removed, it will be downloaded again", name, reason));
 }
 
 // Under CacheMutex.
