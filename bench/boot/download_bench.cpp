@@ -1,6 +1,7 @@
 // Downloading 200 MB of bundles from the local content server: the bundle update (downloads on the web thread, each
 // checked against its hash and stored in the download cache, driven by the frame loop) against libcurl alone
-// fetching the same files over the same loopback into memory, six at a time as the update does.
+// fetching the same files over the same loopback into memory, six at a time as the update does. The two alternate
+// within one run.
 #include <benchmark/benchmark.h>
 #include <curl/curl.h>
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -22,6 +24,7 @@
 #include "platform/assets/archive.h"
 #include "platform/assets/asset.h"
 #include "platform/assets/download_cache.h"
+#include "platform/core/clock.h"
 #include "platform/core/console.h"
 #include "platform/core/lz4_frame.h"
 #include "platform/core/random.h"
@@ -48,6 +51,7 @@ struct Content {
   pid_t server = -1;
   int port = 0;
   std::vector<std::string> names;
+  std::int64_t totalBytes = 0;  // of the bundles as served
   platform::Bytes manifest;
 
   std::string Root() const { return "http://127.0.0.1:" + std::to_string(port) + "/dynamic/android/1/"; }
@@ -79,6 +83,7 @@ struct Content {
       data->bundleName = name;
       data->setBundleHash128(platform::Hash128::Of(bytes));
       data->bundleSize = static_cast<std::int64_t>(bytes.size());
+      totalBytes += data->bundleSize;
       datas.Datas.Set(name, data);
       names.push_back(name);
     }
@@ -122,12 +127,61 @@ Content& TheContent() {
   return content;
 }
 
-void BM_UpgradeChangedBundles(benchmark::State& state) {
+// One bundle update (into an empty download cache); false when a bundle did not arrive.
+bool UpgradePass() {
+  bool over = false;
+  auto update = AB::Bundles::UpgradeChangedBundles([](float done, float) { benchmark::DoNotOptimize(done); },
+                                                   [&over] { over = true; });
+  while (!over) platform::FrameLoop::RunFrame();
+  return AB::Bundles::GetChangedList().empty();
+}
+
+size_t Append(char* data, size_t size, size_t count, void* user) {
+  auto* body = static_cast<std::vector<std::uint8_t>*>(user);
+  body->insert(body->end(), data, data + size * count);
+  return size * count;
+}
+
+// The same files with libcurl alone, into memory; the bytes that arrived.
+std::int64_t CurlPass(const Content& content) {
+  CURLM* multi = curl_multi_init();
+  curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(kParallel));
+  std::vector<std::vector<std::uint8_t>> bodies(content.names.size());
+  std::vector<CURL*> handles;
+  for (std::size_t i = 0; i < content.names.size(); ++i) {
+    CURL* easy = curl_easy_init();
+    const std::string url = content.Url(content.names[i]);
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, &bodies[i]);
+    curl_multi_add_handle(multi, easy);
+    handles.push_back(easy);
+  }
+  int running = 1;
+  while (running) {
+    curl_multi_perform(multi, &running);
+    if (running) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+  }
+  for (CURL* easy : handles) {
+    curl_multi_remove_handle(multi, easy);
+    curl_easy_cleanup(easy);
+  }
+  curl_multi_cleanup(multi);
+  std::int64_t bytes = 0;
+  for (const auto& body : bodies) bytes += static_cast<std::int64_t>(body.size());
+  return bytes;
+}
+
+// Each iteration runs both passes, in turn first, so that both meet the same state of a busy machine (other builds,
+// the disk's write-back); the benchmark's time is the pair. The counter is the median of the iterations' throughput
+// ratios (libcurl's time over the update's), which one disturbed pass cannot move much.
+void BM_UpgradeAgainstCurl(benchmark::State& state) {
   Content& content = TheContent();
   if (content.port == 0) {
     state.SkipWithError("the content server did not start");
     return;
   }
+  curl_global_init(CURL_GLOBAL_DEFAULT);
   platform::Paths::SetPersistentData(content.folder / "persistent");
   platform::Paths::SetReadOnlyData(content.folder / "data");
   auto& host = platform::SceneObject::Create("Framework");
@@ -137,67 +191,52 @@ void BM_UpgradeChangedBundles(benchmark::State& state) {
   platform::FrameLoop::RunFrame();
   AB::Assets::SetDynamicAssetRootPath(content.Root());
   AB::Bundles::ParseBundleManifest(content.manifest);
-  std::int64_t bytes = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
-    platform::DownloadCache::ClearAll();
-    state.ResumeTiming();
-    bool over = false;
-    auto update = AB::Bundles::UpgradeChangedBundles([](float done, float) { benchmark::DoNotOptimize(done); },
-                                                     [&over] { over = true; });
-    while (!over) platform::FrameLoop::RunFrame();
-    if (!AB::Bundles::GetChangedList().empty()) state.SkipWithError("a bundle did not arrive");
-    bytes += static_cast<std::int64_t>(kBundles * kBundleBytes);
-  }
-  state.SetBytesProcessed(bytes);
-  platform::Scene::DestroyAll();
-  platform::EndRun();
-}
-BENCHMARK(BM_UpgradeChangedBundles)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-size_t Append(char* data, size_t size, size_t count, void* user) {
-  auto* body = static_cast<std::vector<std::uint8_t>*>(user);
-  body->insert(body->end(), data, data + size * count);
-  return size * count;
-}
-
-void BM_CurlAlone(benchmark::State& state) {
-  Content& content = TheContent();
-  if (content.port == 0) {
-    state.SkipWithError("the content server did not start");
+  // One pair before the timing: the server's pages, the allocator and the connections warm up.
+  platform::DownloadCache::ClearAll();
+  if (!UpgradePass() || CurlPass(content) != content.totalBytes) {
+    state.SkipWithError("a bundle did not arrive");
     return;
   }
-  curl_global_init(CURL_GLOBAL_DEFAULT);
-  std::int64_t bytes = 0;
+  std::vector<double> ratios;
+  std::int64_t upgradeNanos = 0;
+  std::int64_t curlNanos = 0;
   for (auto _ : state) {
-    CURLM* multi = curl_multi_init();
-    curl_multi_setopt(multi, CURLMOPT_MAX_TOTAL_CONNECTIONS, static_cast<long>(kParallel));
-    std::vector<std::vector<std::uint8_t>> bodies(content.names.size());
-    std::vector<CURL*> handles;
-    for (std::size_t i = 0; i < content.names.size(); ++i) {
-      CURL* easy = curl_easy_init();
-      const std::string url = content.Url(content.names[i]);
-      curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
-      curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &Append);
-      curl_easy_setopt(easy, CURLOPT_WRITEDATA, &bodies[i]);
-      curl_multi_add_handle(multi, easy);
-      handles.push_back(easy);
+    std::int64_t upgrade = 0;
+    std::int64_t curl = 0;
+    bool arrived = true;
+    platform::DownloadCache::ClearAll();
+    for (int turn = 0; turn < 2; ++turn) {
+      platform::Stopwatch watch;
+      if ((turn == 0) == (ratios.size() % 2 == 0)) {
+        arrived = UpgradePass() && arrived;
+        upgrade = watch.ElapsedNanos();
+      } else {
+        arrived = CurlPass(content) == content.totalBytes && arrived;
+        curl = watch.ElapsedNanos();
+      }
     }
-    int running = 1;
-    while (running) {
-      curl_multi_perform(multi, &running);
-      if (running) curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+    if (!arrived) {
+      state.SkipWithError("a bundle did not arrive");
+      break;
     }
-    for (CURL* easy : handles) {
-      curl_multi_remove_handle(multi, easy);
-      curl_easy_cleanup(easy);
-    }
-    curl_multi_cleanup(multi);
-    for (const auto& body : bodies) bytes += static_cast<std::int64_t>(body.size());
+    ratios.push_back(static_cast<double>(curl) / static_cast<double>(upgrade));
+    upgradeNanos += upgrade;
+    curlNanos += curl;
   }
-  state.SetBytesProcessed(bytes);
+  platform::Scene::DestroyAll();
+  platform::EndRun();
+  if (ratios.empty()) return;
+  std::sort(ratios.begin(), ratios.end());
+  const std::size_t mid = ratios.size() / 2;
+  const double median = ratios.size() % 2 ? ratios[mid] : (ratios[mid - 1] + ratios[mid]) / 2;
+  const auto passes = static_cast<double>(ratios.size());
+  state.counters["update_ms"] = static_cast<double>(upgradeNanos) * 1e-6 / passes;
+  state.counters["curl_ms"] = static_cast<double>(curlNanos) * 1e-6 / passes;
+  state.counters["lowest"] = ratios.front();
+  state.counters["ratio"] = median;
+  state.SetBytesProcessed(state.iterations() * 2 * content.totalBytes);
 }
-BENCHMARK(BM_CurlAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_UpgradeAgainstCurl)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 // The promises, printed after the runs by the shared main.
 [[maybe_unused]] const bool g_ratios = [] {
@@ -205,7 +244,8 @@ BENCHMARK(BM_CurlAlone)->Unit(benchmark::kMillisecond)->UseRealTime()->Iteration
     platform::Console::SetEcho(false);
     return true;
   });
-  hrx::bench::ThroughputRatio("download", "BM_UpgradeChangedBundles", "BM_CurlAlone", hrx::bench::AtLeast(0.7));
+  hrx::bench::CounterRatio("download, throughput of the bundle update / of libcurl alone (median of alternating pairs)",
+                           "BM_UpgradeAgainstCurl", hrx::bench::AtLeast(0.9));
   return true;
 }();
 

@@ -11,7 +11,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -82,8 +81,17 @@ int main(int argc, char** argv) {
       response.status = 503;
       return;
     }
+    // Read in one piece: a bundle of many megabytes read a character at a time made the server slower than the
+    // client it serves.
+    const std::uintmax_t size = fs::file_size(file, ec);
     std::ifstream in(file, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (ec || !in) {
+      response.status = 404;
+      return;
+    }
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
     if (fault == "corrupt") {
       for (std::size_t i = 0; i < bytes.size(); i += 97) bytes[i] = static_cast<char>(bytes[i] ^ 0x5A);
     }

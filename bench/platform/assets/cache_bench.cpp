@@ -15,6 +15,7 @@
 #include "platform/assets/archive.h"
 #include "platform/assets/asset.h"
 #include "platform/assets/download_cache.h"
+#include "platform/core/clock.h"
 #include "platform/core/console.h"
 #include "platform/core/run_local.h"
 #include "platform/io/files.h"
@@ -130,6 +131,36 @@ void BM_OpenCachedBundlesChecked(benchmark::State& state) { BM_OpenCachedBundles
 void BM_OpenCachedBundlesUnchecked(benchmark::State& state) { BM_OpenCachedBundles<&OpenUnchecked>(state); }
 BENCHMARK(BM_OpenCachedBundlesChecked)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_OpenCachedBundlesUnchecked)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// The in-memory pair again, the two passes alternating within each iteration (in turn first), so that both meet the
+// same state of a busy machine; the counter is the ratio of their sums.
+void BM_OpenCachedBundlesAlternating(benchmark::State& state) {
+  const CachedBundles& cached = Bundles();
+  cached.Use();
+  if (!OpenChecked(cached) || !OpenUnchecked(cached)) {
+    state.SkipWithError("a cached bundle did not open");
+    return;
+  }
+  std::int64_t checkedNanos = 0;
+  std::int64_t uncheckedNanos = 0;
+  std::int64_t pairs = 0;
+  for (auto _ : state) {
+    for (int turn = 0; turn < 2; ++turn) {
+      const bool checked = (turn == 0) == (pairs % 2 == 0);
+      platform::Stopwatch watch;
+      if (!(checked ? OpenChecked(cached) : OpenUnchecked(cached))) {
+        state.SkipWithError("a cached bundle did not open");
+        return;
+      }
+      (checked ? checkedNanos : uncheckedNanos) += watch.ElapsedNanos();
+    }
+    ++pairs;
+  }
+  state.counters["checked_ms"] = double(checkedNanos) * 1e-6 / double(pairs);
+  state.counters["unchecked_ms"] = double(uncheckedNanos) * 1e-6 / double(pairs);
+  state.counters["ratio"] = double(checkedNanos) / double(uncheckedNanos);
+}
+BENCHMARK(BM_OpenCachedBundlesAlternating)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(20);
 BENCHMARK(BM_OpenCachedBundlesChecked)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_OpenCachedBundlesUnchecked)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
@@ -139,8 +170,8 @@ BENCHMARK(BM_OpenCachedBundlesUnchecked)->Arg(1)->Unit(benchmark::kMillisecond)-
     platform::Console::SetEcho(false);
     return true;
   });
-  hrx::bench::TimeRatio("200 MB of cached bundles in memory, opened with / without the check",
-                        "BM_OpenCachedBundlesChecked/0", "BM_OpenCachedBundlesUnchecked/0", hrx::bench::AtMost(1.2));
+  hrx::bench::CounterRatio("200 MB of cached bundles in memory, opened with / without the check (alternating passes)",
+                           "BM_OpenCachedBundlesAlternating", hrx::bench::AtMost(1.2));
   hrx::bench::TimeRatio("200 MB of cached bundles read anew, opened with / without the check",
                         "BM_OpenCachedBundlesChecked/1", "BM_OpenCachedBundlesUnchecked/1", hrx::bench::AtMost(1.2));
   return true;

@@ -46,7 +46,7 @@ struct Record {
 };
 
 struct Entry {
-  std::string hash;  // the stored file's name: the hash it is kept under, in text form
+  std::string hash;              // the stored file's name: the hash it is kept under, in text form
   std::optional<Record> record;  // none for a file of a cache older than the records
   bool trusted = false;          // its size and time matched the record, or its content was checked, in this run
 };
@@ -73,8 +73,8 @@ std::optional<std::int64_t> ModifiedTime(const fs::path& file) {
 }
 
 std::string RecordText(const Record& record) {
-  return "size=" + FormatUInt(record.size) + "\nmodified=" + FormatInt(record.modified) + "\ncontent=" +
-         record.content + "\n";
+  return "size=" + FormatUInt(record.size) + "\nmodified=" + FormatInt(record.modified) +
+         "\ncontent=" + record.content + "\n";
 }
 
 std::optional<Record> ParseRecord(std::string_view text) {
@@ -108,7 +108,9 @@ std::optional<Record> ParseRecord(std::string_view text) {
   return record;
 }
 
-fs::path FileOf(std::string_view name, const std::string& hash) { return DownloadCache::Folder() / std::string(name) / hash; }
+fs::path FileOf(std::string_view name, const std::string& hash) {
+  return DownloadCache::Folder() / std::string(name) / hash;
+}
 
 fs::path RecordOf(std::string_view name, const std::string& hash) {
   return DownloadCache::Folder() / std::string(name) / (hash + std::string(kRecordSuffix));
@@ -119,8 +121,8 @@ void DropDamaged(CacheIndex& index, std::string_view name, const std::string& re
   index.byName.erase(std::string(name));
   std::error_code ec;
   fs::remove_all(DownloadCache::Folder() / std::string(name), ec);
-  Console::Warning(Format("The download cache's copy of {0} is damaged ({1}): removed, it will be downloaded again",
-                          name, reason));
+  Console::Warning(
+      Format("The download cache's copy of {0} is damaged ({1}): removed, it will be downloaded again", name, reason));
 }
 
 // Under CacheMutex.
@@ -247,7 +249,7 @@ bool Settle(std::string_view name, const Entry& seen, const Checked& checked) {
   if (!seen.trusted) {
     Record record{checked.bytes->size(), ModifiedTime(FileOf(name, seen.hash)).value_or(0),
                   seen.record ? seen.record->content : ContentHash(*checked.bytes)};
-    if (WriteFileAtomic(RecordOf(name, seen.hash), RecordText(record))) it->second.record = record;
+    if (WriteFileAtomic(RecordOf(name, seen.hash), RecordText(record), FileSync::kCached)) it->second.record = record;
     it->second.trusted = true;
   }
   return true;
@@ -326,14 +328,14 @@ DownloadCache::StoreResult StoreFile(std::string_view name, const Hash128& hash,
   const std::string partName = hashText + "." + std::to_string(counter.fetch_add(1));
   const fs::path part = folder / (partName + std::string(kPartSuffix));
   const fs::path recordPart = folder / (partName + std::string(kRecordSuffix) + std::string(kPartSuffix));
-  bool written = WriteFileAtomic(part, bytes);
+  bool written = WriteFileAtomic(part, bytes, FileSync::kCached);
   std::error_code ec;
   if (matches.valid() && !matches.get()) {
     fs::remove(part, ec);
     return Result::kHashMismatch;
   }
   const Record record{bytes.size(), ModifiedTime(part).value_or(0), content};
-  written = written && WriteFileAtomic(recordPart, RecordText(record));
+  written = written && WriteFileAtomic(recordPart, RecordText(record), FileSync::kCached);
   if (!written) {
     fs::remove(part, ec);
     fs::remove(recordPart, ec);

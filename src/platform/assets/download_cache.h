@@ -8,6 +8,9 @@
 // which hands the bytes out for use, checks the size and the content every time. A file that fails is removed with
 // one warning line naming it, so that it counts as not cached and is downloaded again. A file of an older cache
 // without a record is checked once against the hash it is stored under, and gets its record when it passes.
+//
+// Since nothing is used unchecked, stores do not wait for the disk: a file that a crash lost or cut short fails its
+// check and is downloaded again, as a damaged one is.
 #pragma once
 
 #include <filesystem>

@@ -20,14 +20,18 @@ namespace {
 constexpr long kMaxRedirects = 5;
 // How long the web thread waits on its sockets before it looks at time-outs, aborts and new requests again.
 constexpr int kPollMillis = 5;
+// Bytes taken from a socket at a time: with libcurl's default of 16 KiB, the web thread spends a large archive's
+// download in reads and callbacks, and it receives for every transfer at once.
+constexpr long kReceiveBufferBytes = 256L << 10;
+// A body whose length the answer states is reserved once, up to this: its pages are touched only as bytes arrive, so a
+// false length costs address space, not memory, and a large archive is not copied at every doubling of its buffer.
+constexpr std::int64_t kMaxReserve = std::int64_t{64} << 20;
 
 struct CurlGlobal {
   CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
 };
 
-void EnsureCurl() {
-  static CurlGlobal global;
-}
+void EnsureCurl() { static CurlGlobal global; }
 
 bool IsFileAddress(const std::string& url, std::string& path) {
   constexpr std::string_view kFile = "file://";
@@ -51,8 +55,8 @@ struct WebThread {
     CURL* easy = nullptr;
     curl_slist* headers = nullptr;
     std::unique_ptr<char[]> errorText;  // curl's own account of a failure: the address and the system's reason
-    std::int64_t deadline = 0;  // 0: none
-    std::int64_t stallNanos = 0;  // 0: no limit
+    std::int64_t deadline = 0;          // 0: none
+    std::int64_t stallNanos = 0;        // 0: no limit
     std::int64_t lastActivity = 0;
     std::int64_t lastReceived = 0;
   };
@@ -102,6 +106,10 @@ struct WebThread {
   static size_t OnData(char* data, size_t size, size_t count, void* user) {
     auto* request = static_cast<WebRequest*>(user);
     const size_t bytes = size * count;
+    const std::int64_t expected = request->expected_.load(std::memory_order_relaxed);
+    if (request->body_.capacity() < request->body_.size() + bytes && expected > 0 && expected <= kMaxReserve) {
+      request->body_.reserve(static_cast<std::size_t>(expected));
+    }
     request->body_.insert(request->body_.end(), data, data + bytes);
     request->received_.store(static_cast<std::int64_t>(request->body_.size()), std::memory_order_relaxed);
     return bytes;
@@ -153,6 +161,7 @@ struct WebThread {
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
     if (!trusted.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, trusted.c_str());
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, kReceiveBufferBytes);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &WebThread::OnData);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &r);
     curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
@@ -208,7 +217,8 @@ struct WebThread {
         CURLMsg* msg = curl_multi_info_read(multi, &left);
         if (!msg) break;
         if (msg->msg != CURLMSG_DONE) continue;
-        auto it = std::find_if(active.begin(), active.end(), [&](const Transfer& t) { return t.easy == msg->easy_handle; });
+        auto it =
+            std::find_if(active.begin(), active.end(), [&](const Transfer& t) { return t.easy == msg->easy_handle; });
         if (it == active.end()) continue;
         const CURLcode code = msg->data.result;
         long status = 0;
@@ -269,7 +279,8 @@ namespace {
 RunLocal<WebThread> g_web;
 }
 
-WebRequest::WebRequest(std::string url, WebRequestOptions options) : url_(std::move(url)), options_(std::move(options)) {}
+WebRequest::WebRequest(std::string url, WebRequestOptions options)
+    : url_(std::move(url)), options_(std::move(options)) {}
 
 WebRequest::~WebRequest() = default;
 

@@ -127,7 +127,7 @@ std::optional<std::string> ReadFileText(const fs::path& path) {
   return text;
 }
 
-bool WriteFileAtomic(const fs::path& path, std::span<const std::uint8_t> contents) {
+bool WriteFileAtomic(const fs::path& path, std::span<const std::uint8_t> contents, FileSync sync) {
   std::error_code ec;
   if (path.has_parent_path()) fs::create_directories(path.parent_path(), ec);
   // Each write has a temporary name of its own, so writes of one file from several threads never share one.
@@ -145,7 +145,7 @@ bool WriteFileAtomic(const fs::path& path, std::span<const std::uint8_t> content
     }
     written += static_cast<std::size_t>(n);
   }
-  const bool synced = ::fsync(fd) == 0;
+  const bool synced = sync == FileSync::kCached || ::fsync(fd) == 0;
   ::close(fd);
   if (!synced || std::rename(temp.c_str(), path.c_str()) != 0) {
     fs::remove(temp, ec);
@@ -154,9 +154,10 @@ bool WriteFileAtomic(const fs::path& path, std::span<const std::uint8_t> content
   return true;
 }
 
-bool WriteFileAtomic(const fs::path& path, std::string_view contents) {
-  return WriteFileAtomic(path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(contents.data()),
-                                                              contents.size()));
+bool WriteFileAtomic(const fs::path& path, std::string_view contents, FileSync sync) {
+  return WriteFileAtomic(
+      path, std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(contents.data()), contents.size()),
+      sync);
 }
 
 }  // namespace platform

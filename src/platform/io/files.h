@@ -31,10 +31,17 @@ class Paths {
 
 std::optional<Bytes> ReadFileBytes(const std::filesystem::path& path);
 std::optional<std::string> ReadFileText(const std::filesystem::path& path);
-// Writes to a temporary file of its own beside `path` ("<path>.<process>-<n>.tmp"), flushes it to the disk and renames
-// it over `path`; makes missing folders. False when the file cannot be written (the old file is then left as it was
-// and the temporary file removed). Concurrent writes of one path never share a temporary file: the last rename wins.
-bool WriteFileAtomic(const std::filesystem::path& path, std::string_view contents);
-bool WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> contents);
+// Whether a write waits for its bytes to reach the disk. kCached leaves them to the system's write-back: a crash may
+// then lose or cut short the file, so it suits files that are checked before every use (the download cache) and
+// would only be fetched again.
+enum class FileSync { kToDisk, kCached };
+
+// Writes to a temporary file of its own beside `path` ("<path>.<process>-<n>.tmp"), flushes it to the disk (unless
+// `sync` says otherwise) and renames it over `path`; makes missing folders. False when the file cannot be written (the
+// old file is then left as it was and the temporary file removed). Concurrent writes of one path never share a
+// temporary file: the last rename wins.
+bool WriteFileAtomic(const std::filesystem::path& path, std::string_view contents, FileSync sync = FileSync::kToDisk);
+bool WriteFileAtomic(const std::filesystem::path& path, std::span<const std::uint8_t> contents,
+                     FileSync sync = FileSync::kToDisk);
 
 }  // namespace platform

@@ -117,6 +117,12 @@ void Texture::SetPixels(std::span<const Color32> pixels) {
   dirty_ = true;
 }
 
+void Texture::SwapPixels(std::vector<Color32>& pixels) {
+  if (pixels.size() != pixels_.size()) throw IndexError("pixel count does not match the texture size");
+  pixels_.swap(pixels);
+  dirty_ = true;
+}
+
 void Texture::SetPixelBlock(int x, int y, int width, int height, std::span<const Color32> pixels) {
   if (width < 0 || height < 0 || pixels.size() < static_cast<std::size_t>(width) * height) {
     throw IndexError("pixel block larger than its pixels");
@@ -159,15 +165,25 @@ void Texture::Apply() {
   }
   glBindTexture(GL_TEXTURE_2D, glTexture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  // Storage of the same size and format is refilled in place: a texture updated every frame (a playing video) then
+  // never has the driver drop and make its storage anew.
+  const Storage wanted{glTexture_, width_, height_, format_};
+  const bool refill = storage_ == wanted && !pixels_.empty();
+  const GLenum layout = format_ == TextureFormat::kAlpha8 ? GL_ALPHA : GL_RGBA;
+  std::vector<std::uint8_t> alpha;
+  const void* data = pixels_.empty() ? nullptr : pixels_.data();
   if (format_ == TextureFormat::kAlpha8) {
     // One byte a pixel on the GPU: the alpha of each pixel; samplers read (0, 0, 0, alpha).
-    std::vector<std::uint8_t> alpha(pixels_.size());
+    alpha.resize(pixels_.size());
     for (std::size_t i = 0; i < pixels_.size(); ++i) alpha[i] = pixels_[i].a;
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_ALPHA, width_, height_, 0, GL_ALPHA, GL_UNSIGNED_BYTE,
-                 alpha.empty() ? nullptr : alpha.data());
+    data = alpha.empty() ? nullptr : alpha.data();
+  }
+  if (refill) {
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width_, height_, layout, GL_UNSIGNED_BYTE, data);
   } else {
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pixels_.empty() ? nullptr : pixels_.data());
+    const GLint internal = format_ == TextureFormat::kAlpha8 ? GL_ALPHA : GL_RGBA8;
+    glTexImage2D(GL_TEXTURE_2D, 0, internal, width_, height_, 0, layout, GL_UNSIGNED_BYTE, data);
+    storage_ = wanted;
   }
   dirty_ = false;
 }
@@ -355,6 +371,7 @@ void RenderTexture::MakeTarget() {
   Display::Open();
   if (!glTexture_) {
     glGenTextures(1, &glTexture_);
+    ForgetStorage();  // a target's storage is its own, whatever name the driver hands out again
     glBindTexture(GL_TEXTURE_2D, glTexture_);
     const GLint filter = Filter() == FilterMode::kPoint ? GL_NEAREST : GL_LINEAR;
     const GLint wrap = Wrap() == WrapMode::kRepeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;

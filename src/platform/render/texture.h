@@ -51,6 +51,9 @@ class Texture : public Asset {
   void SetPixel(int x, int y, Color32 c);
   std::span<const Color32> Pixels() const { return pixels_; }
   void SetPixels(std::span<const Color32> pixels);
+  // SetPixels without the copy: `pixels` takes the texture's former pixels in exchange. Raises IndexError when the
+  // counts differ.
+  void SwapPixels(std::vector<Color32>& pixels);
   // Copies a block of RGBA pixels (rows bottom-up) to (x, y); parts outside the texture are cut off.
   void SetPixelBlock(int x, int y, int width, int height, std::span<const Color32> pixels);
   void Resize(int width, int height);
@@ -69,6 +72,8 @@ class Texture : public Asset {
  protected:
   void MarkDirty() { dirty_ = true; }
   void MarkClean() { dirty_ = false; }
+  // The GL texture's storage was made elsewhere: the next Apply makes it anew instead of refilling it.
+  void ForgetStorage() { storage_ = {}; }
   // Gives the GL texture the filter and wrap modes; called once it exists.
   virtual void ApplySampling();
   std::uint32_t glTexture_ = 0;
@@ -83,6 +88,15 @@ class Texture : public Asset {
   WrapMode wrap_ = WrapMode::kClamp;
   std::vector<Color32> pixels_;
   bool dirty_ = true;
+  // What Apply last gave the GL texture storage for.
+  struct Storage {
+    std::uint32_t name = 0;
+    int width = 0;
+    int height = 0;
+    TextureFormat format = TextureFormat::kRGBA32;
+    friend bool operator==(const Storage&, const Storage&) = default;
+  };
+  Storage storage_;
 };
 
 // What a render target is made of: size, colour format, depth bits (0, 16 or 24) and samples a pixel.

@@ -33,7 +33,9 @@ constexpr AVCodecID kAudioCodecs[] = {AV_CODEC_ID_AAC,  AV_CODEC_ID_MP3,       A
                                       AV_CODEC_ID_FLAC, AV_CODEC_ID_PCM_S16LE, AV_CODEC_ID_PCM_F32LE};
 constexpr int kIoBufferBytes = 32 * 1024;
 constexpr int kDecoderThreads = 4;
-constexpr int kConvertThreads = 4;
+// One: slices on several threads cost more processor time in all (a third more for a 720p picture), and the
+// conversion runs ahead of the frame that shows it anyway.
+constexpr int kConvertThreads = 1;
 constexpr double kMaxFrameRate = 240;
 constexpr int kMinAudioRate = 4000;
 constexpr int kMaxAudioRate = 192000;
@@ -233,7 +235,7 @@ struct ClipReaderState {
 
   ClipReaderState(std::shared_ptr<const Bytes> b, const std::atomic<bool>* c) : bytes(b), cancel(c), demuxer(b, c) {}
 
-  // A conversion from the frame's size and format to RGBA of the clip's size, in slices on a few threads.
+  // A conversion from the frame's size and format to RGBA of the clip's size.
   void OpenScale(const AVFrame& f) {
     sws_freeContext(scale);
     scale = sws_alloc_context();
@@ -391,7 +393,7 @@ void ClipReader::CopyFrame(std::span<Color32> pixels) {
   const AVFrame& f = *s.frame;
   if (!s.scale || s.scaleFrom != std::tuple{f.width, f.height, f.format}) s.OpenScale(f);
   // The caller's pixels as the picture to fill, the last row first with a negative stride: the texture's rows run
-  // bottom-up. The frame API converts in slices on the conversion's threads.
+  // bottom-up.
   FramePtr out(av_frame_alloc());
   if (!out) throw Error("out of memory for a picture conversion");
   auto* bytes = reinterpret_cast<std::uint8_t*>(pixels.data());

@@ -390,7 +390,8 @@ void VideoPlayer::Show(std::int64_t frame) {
   shownFrame_ = frame;
   // The next picture is decoded while this one goes into the texture.
   if (playing_) Prefetch();
-  if (Texture* texture = texture_.Get()) texture->SetPixels(pixels_);
+  // The texture takes the picture and hands back its former pixels, which the next picture is made in.
+  if (Texture* texture = texture_.Get()) texture->SwapPixels(pixels_);
 }
 
 void VideoPlayer::Prefetch() {

@@ -1,8 +1,12 @@
 // Render targets on the offscreen display: the HDR format keeps colours above 1, temporaries are lent by their
-// whole description and come back after release, and a released target frees its GPU objects and is made again.
+// whole description and come back after release, a released target frees its GPU objects and is made again, and a
+// texture sent to the GPU again shows its new pixels.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "gfx_test.h"
+#include "platform/core/error.h"
 #include "platform/render/graphics.h"
 #include "platform/render/material.h"
 #include "platform/render/render_pipeline.h"
@@ -93,4 +97,34 @@ TEST_F(RenderTextureTest, ColoursGoBetweenGammaAndLinearSpaceOnTheStandardCurve)
 }
 
 }  // namespace
+// A texture sent to the GPU again shows what it holds now: refilled in place after its pixels changed (by copy or by
+// exchange), and given new storage after a resize.
+TEST_F(RenderTextureTest, ATextureSentAgainShowsItsNewPixels) {
+  using platform::Color32;
+  platform::Texture& picture = platform::Texture::Create(4, 4);
+  platform::Material& copy = Fill("Test/Copy", "texture(_MainTex, vUv)");
+  RenderTexture& out = RenderTexture::GetTemporary(4, 4);
+  const auto shown = [&] {
+    platform::RenderPipeline::Blit(picture, &out, copy);
+    out.ReadBack();
+    return out.GetPixel(2, 2);
+  };
+  const Color32 red{255, 0, 0, 255};
+  const Color32 green{0, 255, 0, 255};
+  const Color32 blue{0, 0, 255, 255};
+  picture.SetPixels(std::vector<Color32>(16, red));
+  EXPECT_EQ(shown(), red);
+  std::vector<Color32> next(16, green);
+  picture.SwapPixels(next);
+  EXPECT_EQ(next.front(), red) << "the former pixels come back";
+  EXPECT_EQ(shown(), green);
+  picture.Resize(8, 8);
+  picture.SetPixels(std::vector<Color32>(64, blue));
+  EXPECT_EQ(shown(), blue);
+  std::vector<Color32> wrong(3);
+  EXPECT_THROW(picture.SwapPixels(wrong), platform::IndexError);
+  EXPECT_EQ(wrong.size(), 3u);
+  RenderTexture::ReleaseTemporary(out);
+}
+
 }  // namespace hrx::test
