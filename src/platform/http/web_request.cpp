@@ -23,9 +23,6 @@ constexpr int kPollMillis = 5;
 // Bytes taken from a socket at a time: with libcurl's default of 16 KiB, the web thread spends a large archive's
 // download in reads and callbacks, and it receives for every transfer at once.
 constexpr long kReceiveBufferBytes = 256L << 10;
-// A body whose length the answer states is reserved once, up to this: its pages are touched only as bytes arrive, so a
-// false length costs address space, not memory, and a large archive is not copied at every doubling of its buffer.
-constexpr std::int64_t kMaxReserve = std::int64_t{64} << 20;
 
 struct CurlGlobal {
   CurlGlobal() { curl_global_init(CURL_GLOBAL_DEFAULT); }
@@ -106,10 +103,6 @@ struct WebThread {
   static size_t OnData(char* data, size_t size, size_t count, void* user) {
     auto* request = static_cast<WebRequest*>(user);
     const size_t bytes = size * count;
-    const std::int64_t expected = request->expected_.load(std::memory_order_relaxed);
-    if (request->body_.capacity() < request->body_.size() + bytes && expected > 0 && expected <= kMaxReserve) {
-      request->body_.reserve(static_cast<std::size_t>(expected));
-    }
     request->body_.insert(request->body_.end(), data, data + bytes);
     request->received_.store(static_cast<std::int64_t>(request->body_.size()), std::memory_order_relaxed);
     return bytes;
