@@ -1,8 +1,10 @@
 #include "platform/physics/contact_book.h"
 
 #include <algorithm>
+#include <tuple>
 
 #include "platform/core/run_local.h"
+#include "platform/scene/component_count.h"
 #include "platform/scene/frame_loop.h"
 
 namespace platform::detail {
@@ -59,6 +61,7 @@ std::vector<ContactEvent> ContactBook::Update(std::vector<ContactFound>& touchin
   std::vector<ContactEvent> stays;
   stays.reserve(touching.size());
   std::size_t seen = 0;  // pairs met in this step
+  std::size_t next = 0;
   for (ContactFound& found : touching) {
     ObjectId a = found.a->Id();
     ObjectId b = found.b->Id();
@@ -70,7 +73,17 @@ std::vector<ContactEvent> ContactBook::Update(std::vector<ContactFound>& touchin
       found.impulse = -found.impulse;
       found.Flip();
     }
-    auto [entry, added] = Find(Key{a, b});
+    const Key key{a, b};
+    // The world lists its pairs in much the same order every step, and the entries lie in the order they were made:
+    // the entry after the last one met is tried before the index.
+    Entry* entry = nullptr;
+    bool added = false;
+    if (next < pairs_.size() && pairs_[next].key == key) {
+      entry = &pairs_[next];
+    } else {
+      std::tie(entry, added) = Find(key);
+    }
+    next = static_cast<std::size_t>(entry - pairs_.data()) + 1;
     if (!added && entry->seen == step_) continue;  // the same pair met twice in one step
     if (!added && entry->last.trigger != found.trigger) {
       // One of the two turned trigger or solid while they touched: the old kind of contact ends and the new begins.
@@ -171,9 +184,9 @@ void RaiseCollision(Behaviour& b, const Collision& collision, ContactMoment mome
   }
 }
 
-// The behaviours of the objects that hear the steps' moments, found once per object and kept from step to step while
-// no component is added anywhere (an object of four pairs would otherwise be searched four times a step, and every
-// object every step). Entries are keyed by the object's slot and generation; a behaviour destroyed since answers
+// The behaviours of the objects that hear the steps' moments, found once per collider and kept from step to step
+// while no component is added anywhere (a collider of four pairs would otherwise be searched four times a step, and
+// every one every step). Entries are keyed by the collider's slot and generation; a behaviour destroyed since answers
 // null through its handle, and whether it is enabled is asked at each call. A walk that sees the count of added
 // components move starts the list afresh; behaviours added during a walk wait for the next, as added handlers do
 // elsewhere.
@@ -191,7 +204,7 @@ struct HearerCache {
   std::uint64_t walk = 0;
   static constexpr std::uint64_t kStale = ~std::uint64_t{0};
   std::uint64_t componentsAdded = kStale;  // the count of added components that the list holds to
-  int depth = 0;  // a step run from a contact callback walks without the cache
+  int depth = 0;                           // a step run from a contact callback walks without the cache
 
   void BeginWalk() {
     if (componentsAdded == detail::g_componentsAdded && behaviours.size() < kMostKept) return;
@@ -200,16 +213,17 @@ struct HearerCache {
     behaviours.clear();
   }
 
-  // The range of `behaviours` that holds the object's behaviours in this walk.
-  std::pair<std::uint32_t, std::uint32_t> Find(const SceneObject& object, const TypeInfo& behaviourType) {
-    const ObjectId id = object.Id();
+  // The range of `behaviours` that holds the behaviours of the collider's object in this walk. Entries are kept by
+  // the collider's slot, which its handle names, so that a kept entry is found without a look at the collider or
+  // its object (a component never changes objects).
+  std::pair<std::uint32_t, std::uint32_t> Find(ObjectId id, const Component& collider, const TypeInfo& behaviourType) {
     if (id.slot >= entries.size()) entries.resize(std::max<std::size_t>(id.slot + 1, entries.size() * 2));
     Entry& entry = entries[id.slot];
     if (entry.walk != walk || entry.generation != id.generation) {
       entry.walk = walk;
       entry.generation = id.generation;
       entry.begin = static_cast<std::uint32_t>(behaviours.size());
-      for (const auto& component : object.Components()) {
+      for (const auto& component : collider.Owner().Components()) {
         if (component->IsDestroyed() || !component->GetType().IsA(behaviourType)) continue;
         behaviours.emplace_back(static_cast<Behaviour*>(component.get()));
       }
@@ -280,7 +294,7 @@ void RaiseSide(const ContactEvent& event, const Handle<Component>& own, const Ha
     });
     return;
   }
-  const auto [begin, count] = cache->Find(ownCollider->Owner(), TypeOf<Behaviour>());
+  const auto [begin, count] = cache->Find(own.Id(), *ownCollider, TypeOf<Behaviour>());
   bool filled = event.trigger;  // a trigger's hearers are told the other collider alone
   for (std::uint32_t i = begin; i < begin + count; ++i) {
     Behaviour* behaviour = cache->behaviours[i].Get();

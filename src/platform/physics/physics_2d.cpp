@@ -660,7 +660,7 @@ struct World2D {
       auto* ca = reinterpret_cast<Collider2D*>(fa->GetUserData().pointer);
       auto* cb = reinterpret_cast<Collider2D*>(fb->GetUserData().pointer);
       if (!ca || !cb) continue;
-      detail::ContactFound found;
+      detail::ContactFound& found = touching.emplace_back();
       found.a = ca;
       found.b = cb;
       found.trigger = fa->IsSensor() || fb->IsSensor();
@@ -678,7 +678,6 @@ struct World2D {
         const b2Vec2 relative = VelocityBefore(fa->GetBody()) - VelocityBefore(fb->GetBody());
         found.relativeVelocity = {relative.x, relative.y, 0};
       }
-      touching.push_back(found);
     }
   }
 

@@ -11,6 +11,7 @@
 #include "platform/async/task.h"
 #include "platform/core/console.h"
 #include "platform/core/run_local.h"
+#include "platform/scene/component_count.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene_state.h"
 

@@ -38,9 +38,6 @@ namespace detail {
 void HierarchyChanged();
 // Counts changes of any transform; a transform keeps the count of its last change and of its flag's last clearing.
 extern std::uint64_t g_transformChanges;
-// Counts components added to scene objects (a transform made with its object aside): a list of an object's
-// behaviours taken at one count holds them all while the count stays.
-extern std::uint64_t g_componentsAdded;
 // Set by the base OnAnimatorMove, so that an animator calling the moment learns whether the behaviour implements it.
 extern thread_local bool g_animatorMoveNotImplemented;
 // Behaviour is complete only where this is used; B keeps the name dependent until then.
