@@ -1056,15 +1056,36 @@ struct World {
     Configure(joint, entry, seconds);
   }
 
+  // The walks ask for the memory of the entries some places ahead: a body, its entry, its object and its transform
+  // lie far apart, and a walk that waits for each in turn spends most of its time waiting. Nearer places go a link
+  // further, through what the farther ones brought in.
+  static constexpr std::size_t kFar = 12;
+  static constexpr std::size_t kNear = 6;
+  static constexpr std::size_t kNearest = 3;
+  void PrefetchBodies(std::size_t i) const {
+    const auto& items = bodyWalk.items;
+    if (i + kFar < items.size()) {
+      __builtin_prefetch(items[i + kFar].first);
+      __builtin_prefetch(items[i + kFar].second);
+    }
+    if (i + kNear < items.size()) {
+      __builtin_prefetch(&items[i + kNear].first->Owner());
+      __builtin_prefetch(items[i + kNear].second->body.get());
+    }
+    if (i + kNearest < items.size()) __builtin_prefetch(&items[i + kNearest].first->Transform());
+  }
+
   // Brings the world up to date; false when no collider takes part.
   bool SyncAll(bool forQueries = true, float seconds = 0) {
     bool any = false;
     for (std::size_t i = 0; i < bodyWalk.items.size(); ++i) {
+      PrefetchBodies(i);
       auto [rb, entry] = bodyWalk.items[i];
       SyncBody(*rb, *entry);
       any = any || entry->inWorld;
     }
     for (std::size_t i = 0; i < standingWalk.items.size(); ++i) {
+      if (i + kFar < standingWalk.items.size()) __builtin_prefetch(standingWalk.items[i + kFar].second);
       auto [collider, entry] = standingWalk.items[i];
       any = SyncStanding(*collider, *entry) || any;
     }
@@ -1096,7 +1117,13 @@ struct World {
     if (!std::is_sorted(order.begin(), order.end(), [](auto* x, auto* y) { return x->depth < y->depth; })) {
       std::sort(order.begin(), order.end(), [](auto* x, auto* y) { return x->depth < y->depth; });
     }
-    for (BodyEntry* entry : order) {
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (i + kFar < order.size()) __builtin_prefetch(order[i + kFar]);
+      if (i + kNear < order.size()) {
+        __builtin_prefetch(order[i + kNear]->owner);
+        __builtin_prefetch(order[i + kNear]->body.get());
+      }
+      BodyEntry* entry = order[i];
       Rigidbody& rb = *entry->owner;
       btRigidBody& body = *entry->body;
       PhysicsAccess::Sleeping(rb) = body.getActivationState() == ISLAND_SLEEPING;
@@ -1356,6 +1383,10 @@ struct World {
     ForEachPuppet("Puppet", [&](Puppet& p) { p.BeforeStep(seconds); });
     SyncAll(false, seconds);
     for (std::size_t i = 0; i < bodyWalk.items.size(); ++i) {
+      if (i + kFar < bodyWalk.items.size()) {
+        __builtin_prefetch(bodyWalk.items[i + kFar].first);
+        __builtin_prefetch(bodyWalk.items[i + kFar].second->body.get());
+      }
       auto [rb, entry] = bodyWalk.items[i];
       ApplyPending(*rb, *entry, seconds);
     }

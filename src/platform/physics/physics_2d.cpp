@@ -608,19 +608,44 @@ struct World2D {
     }
   }
 
+  // The walks ask for the memory of the entries some places ahead: a component, its entry, its object and its
+  // transform lie far apart, and a walk that waits for each in turn spends most of its time waiting. The nearer
+  // place goes a link further, through what the farther one brought in.
+  static constexpr std::size_t kFar = 8;
+  static constexpr std::size_t kNear = 4;
+  template <typename Slot, typename Part>
+  static void Prefetch(const std::vector<Slot>& walk, std::size_t i, Part* Slot::*component) {
+    if (i + kFar < walk.size()) {
+      __builtin_prefetch(walk[i + kFar].*component);
+      __builtin_prefetch(walk[i + kFar].entry);
+    }
+    if (i + kNear < walk.size()) {
+      const auto& owner = (walk[i + kNear].*component)->Owner();
+      __builtin_prefetch(&owner);
+      __builtin_prefetch(&owner.Transform());
+    }
+  }
+
   void SyncAll() {
-    for (std::size_t i = 0; i < bodyWalk.size(); ++i) SyncBody(*bodyWalk[i].rb, *bodyWalk[i].entry);
+    for (std::size_t i = 0; i < bodyWalk.size(); ++i) {
+      Prefetch(bodyWalk, i, &BodySlot::rb);
+      SyncBody(*bodyWalk[i].rb, *bodyWalk[i].entry);
+    }
     for (std::size_t i = 0; i < colliderWalk.size(); ++i) {
+      Prefetch(colliderWalk, i, &ColliderSlot::collider);
       SyncCollider(*colliderWalk[i].collider, *colliderWalk[i].entry);
     }
     for (std::size_t i = 0; i < jointWalk.size(); ++i) {
+      Prefetch(jointWalk, i, &JointSlot::joint);
       SyncJoint(*jointWalk[i].joint, *jointWalk[i].entry, jointWalk[i].facts);
     }
     SyncMass();
   }
 
   void WriteBack() {
-    for (auto [rb, bodyEntry] : bodyWalk) {
+    for (std::size_t i = 0; i < bodyWalk.size(); ++i) {
+      Prefetch(bodyWalk, i, &BodySlot::rb);
+      auto [rb, bodyEntry] = bodyWalk[i];
       BodyEntry& entry = *bodyEntry;
       if (!entry.body || entry.type == b2_staticBody) continue;
       // Asleep through the whole step: neither its place nor its velocity changed.
