@@ -1178,6 +1178,8 @@ struct World {
     Collider* a = nullptr;
     Collider* b = nullptr;
     float reach = 0;  // the larger contact offset of the two
+    bool trigger = false;
+    btVector3 relativeVelocity{0, 0, 0};
   };
   std::vector<Pairing> pairings;  // the room of the step's manifolds
 
@@ -1192,11 +1194,16 @@ struct World {
       if (manifold->getNumContacts() > 0) pairings.push_back({manifold});
     }
     for (Pairing& pairing : pairings) {
-      pairing.a = SoleCollider(pairing.manifold->getBody0());
-      pairing.b = SoleCollider(pairing.manifold->getBody1());
+      const btCollisionObject* oa = pairing.manifold->getBody0();
+      const btCollisionObject* ob = pairing.manifold->getBody1();
+      pairing.a = SoleCollider(oa);
+      pairing.b = SoleCollider(ob);
+      if (pairing.a && pairing.b) pairing.relativeVelocity = VelocityBefore(oa) - VelocityBefore(ob);
     }
     for (Pairing& pairing : pairings) {
-      if (pairing.a && pairing.b) pairing.reach = std::max(pairing.a->contactOffset, pairing.b->contactOffset);
+      if (!pairing.a || !pairing.b) continue;
+      pairing.reach = std::max(pairing.a->contactOffset, pairing.b->contactOffset);
+      pairing.trigger = pairing.a->isTrigger || pairing.b->isTrigger;
     }
     for (const Pairing& pairing : pairings) {
       btPersistentManifold* manifold = pairing.manifold;
@@ -1215,8 +1222,8 @@ struct World {
             record = &touching.emplace_back();
             record->a = pairing.a;
             record->b = pairing.b;
-            record->trigger = pairing.a->isTrigger || pairing.b->isTrigger;
-            record->relativeVelocity = FromBt(VelocityBefore(oa) - VelocityBefore(ob));
+            record->trigger = pairing.trigger;
+            record->relativeVelocity = FromBt(pairing.relativeVelocity);
           }
           const detail::FoundPoint found{FromBt(point.getPositionWorldOnB()), FromBt(point.m_normalWorldOnB),
                                          point.getDistance()};  // the normal from B towards A
