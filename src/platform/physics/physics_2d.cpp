@@ -609,21 +609,19 @@ struct World2D {
   }
 
   // The walks ask for the memory of the entries some places ahead: a component, its entry, its object and its
-  // transform lie far apart, and a walk that waits for each in turn spends most of its time waiting. The nearer
+  // transform lie far apart, and a walk that waits for each in turn spends most of its time waiting. Each nearer
   // place goes a link further, through what the farther one brought in.
-  static constexpr std::size_t kFar = 8;
-  static constexpr std::size_t kNear = 4;
+  static constexpr std::size_t kFar = 12;
+  static constexpr std::size_t kNear = 6;
+  static constexpr std::size_t kNearest = 3;
   template <typename Slot, typename Part>
   static void Prefetch(const std::vector<Slot>& walk, std::size_t i, Part* Slot::*component) {
     if (i + kFar < walk.size()) {
       __builtin_prefetch(walk[i + kFar].*component);
       __builtin_prefetch(walk[i + kFar].entry);
     }
-    if (i + kNear < walk.size()) {
-      const auto& owner = (walk[i + kNear].*component)->Owner();
-      __builtin_prefetch(&owner);
-      __builtin_prefetch(&owner.Transform());
-    }
+    if (i + kNear < walk.size()) __builtin_prefetch(&(walk[i + kNear].*component)->Owner());
+    if (i + kNearest < walk.size()) __builtin_prefetch(&(walk[i + kNearest].*component)->Transform());
   }
 
   void SyncAll() {
