@@ -1,10 +1,58 @@
 #include "platform/physics/contact_book.h"
 
 #include <algorithm>
+#include <tuple>
 
+#include "platform/core/run_local.h"
+#include "platform/scene/component_count.h"
 #include "platform/scene/frame_loop.h"
 
 namespace platform::detail {
+
+std::size_t ContactBook::Probe(const Key& key) const {
+  const std::size_t mask = index_.size() - 1;
+  std::size_t at = Hash(key) & mask;
+  while (index_[at].key.a && !(index_[at].key == key)) at = (at + 1) & mask;
+  return at;
+}
+
+std::pair<ContactBook::Entry*, bool> ContactBook::Find(const Key& key) {
+  if (index_.empty() || (pairs_.size() + 1) * 2 > index_.size()) Grow();
+  const std::size_t at = Probe(key);
+  if (index_[at].key.a) return {&pairs_[index_[at].entry], false};
+  index_[at] = {key, static_cast<std::uint32_t>(pairs_.size())};
+  Entry& made = pairs_.emplace_back();
+  made.key = key;
+  return {&made, true};
+}
+
+void ContactBook::Grow() {
+  index_.assign(std::max<std::size_t>(64, index_.size() * 2), Slot{});
+  const std::size_t mask = index_.size() - 1;
+  for (std::size_t i = 0; i < pairs_.size(); ++i) {
+    std::size_t at = Hash(pairs_[i].key) & mask;
+    while (index_[at].key.a) at = (at + 1) & mask;
+    index_[at] = {pairs_[i].key, static_cast<std::uint32_t>(i)};
+  }
+}
+
+void ContactBook::Erase(std::size_t i) {
+  const std::size_t mask = index_.size() - 1;
+  // The slots after the hole that would not be found past it move back into it.
+  std::size_t hole = Probe(pairs_[i].key);
+  for (std::size_t j = (hole + 1) & mask; index_[j].key.a; j = (j + 1) & mask) {
+    const std::size_t home = Hash(index_[j].key) & mask;
+    if (((j - home) & mask) < ((j - hole) & mask)) continue;
+    index_[hole] = index_[j];
+    hole = j;
+  }
+  index_[hole] = Slot{};
+  if (i + 1 != pairs_.size()) {
+    pairs_[i] = std::move(pairs_.back());
+    index_[Probe(pairs_[i].key)].entry = static_cast<std::uint32_t>(i);
+  }
+  pairs_.pop_back();
+}
 
 std::vector<ContactEvent> ContactBook::Update(std::vector<ContactFound>& touching) {
   ++step_;
@@ -13,38 +61,51 @@ std::vector<ContactEvent> ContactBook::Update(std::vector<ContactFound>& touchin
   std::vector<ContactEvent> stays;
   stays.reserve(touching.size());
   std::size_t seen = 0;  // pairs met in this step
+  std::size_t next = 0;
   for (ContactFound& found : touching) {
-    if (found.b->Id() < found.a->Id()) {
+    ObjectId a = found.a->Id();
+    ObjectId b = found.b->Id();
+    if (b < a) {
       std::swap(found.a, found.b);
+      std::swap(a, b);
       found.normal = -found.normal;
       found.relativeVelocity = -found.relativeVelocity;
       found.impulse = -found.impulse;
       found.Flip();
     }
-    const Key key{found.a->Id(), found.b->Id()};
-    auto [it, added] = pairs_.try_emplace(key);
-    Entry& entry = it->second;
-    if (!added && entry.seen == step_) continue;  // the same pair met twice in one step
-    if (!added && entry.last.trigger != found.trigger) {
+    const Key key{a, b};
+    // The world lists its pairs in much the same order every step, and the entries lie in the order they were made:
+    // the entry after the last one met is tried before the index.
+    Entry* entry = nullptr;
+    bool added = false;
+    if (next < pairs_.size() && pairs_[next].key == key) {
+      entry = &pairs_[next];
+    } else {
+      std::tie(entry, added) = Find(key);
+    }
+    next = static_cast<std::size_t>(entry - pairs_.data()) + 1;
+    if (!added && entry->seen == step_) continue;  // the same pair met twice in one step
+    if (!added && entry->last.trigger != found.trigger) {
       // One of the two turned trigger or solid while they touched: the old kind of contact ends and the new begins.
-      ContactEvent ended = entry.last;
+      ContactEvent ended = entry->last;
       ended.moment = ContactMoment::kExit;
       ended.points = nullptr;
       if (ended.a && ended.b) switched.push_back(ended);
       added = true;
     }
-    entry.seen = step_;
+    entry->seen = step_;
     ++seen;
-    entry.last.points = &found;
-    entry.last.trigger = found.trigger;
-    entry.last.a = Handle<Component>(found.a);
-    entry.last.b = Handle<Component>(found.b);
-    entry.last.point = found.point;
-    entry.last.normal = found.normal;
-    entry.last.relativeVelocity = found.relativeVelocity;
-    entry.last.impulse = found.impulse;
+    ContactEvent& last = entry->last;
+    last.points = &found;
+    last.trigger = found.trigger;
+    last.a = Handle<Component>::FromId(a);
+    last.b = Handle<Component>::FromId(b);
+    last.point = found.point;
+    last.normal = found.normal;
+    last.relativeVelocity = found.relativeVelocity;
+    last.impulse = found.impulse;
     auto& list = added ? enters : stays;
-    list.push_back(entry.last);
+    list.push_back(last);
     list.back().moment = added ? ContactMoment::kEnter : ContactMoment::kStay;
   }
   std::vector<ContactEvent> events;
@@ -58,23 +119,29 @@ std::vector<ContactEvent> ContactBook::Update(std::vector<ContactFound>& touchin
   }
   // Every pair met again: nothing ended, and the book need not be walked.
   if (seen == pairs_.size()) return events;
-  for (auto it = pairs_.begin(); it != pairs_.end();) {
-    if (it->second.seen == step_) {
-      ++it;
+  for (std::size_t i = 0; i < pairs_.size();) {
+    if (pairs_[i].seen == step_) {
+      ++i;
       continue;
     }
-    ContactEvent event = it->second.last;
+    ContactEvent event = pairs_[i].last;
     event.moment = ContactMoment::kExit;
     event.points = nullptr;  // those of an earlier step are gone
     if (event.a && event.b) events.push_back(event);
-    it = pairs_.erase(it);
+    Erase(i);
   }
   return events;
 }
 
 void ContactBook::Forget(const Component& collider) {
   const ObjectId id = collider.Id();
-  std::erase_if(pairs_, [&](const auto& pair) { return pair.first.a == id || pair.first.b == id; });
+  for (std::size_t i = 0; i < pairs_.size();) {
+    if (pairs_[i].key.a == id || pairs_[i].key.b == id) {
+      Erase(i);
+    } else {
+      ++i;
+    }
+  }
 }
 
 void ReportContactError(const char* where) { FrameLoop::ReportCallbackError(where); }
@@ -117,10 +184,12 @@ void RaiseCollision(Behaviour& b, const Collision& collision, ContactMoment mome
   }
 }
 
-// The enabled behaviours of the objects that hear one step's moments, found once per object for the whole step (an
-// object of four pairs would otherwise be searched four times). Entries are keyed by the object's slot and
-// generation and stamped with the walk, so nothing needs clearing between steps. Behaviours added during the walk
-// wait for the next step, as added handlers do elsewhere.
+// The behaviours of the objects that hear the steps' moments, found once per collider and kept from step to step
+// while no component is added anywhere (a collider of four pairs would otherwise be searched four times a step, and
+// every one every step). Entries are keyed by the collider's slot and generation; a behaviour destroyed since answers
+// null through its handle, and whether it is enabled is asked at each call. A walk that sees the count of added
+// components move starts the list afresh; behaviours added during a walk wait for the next, as added handlers do
+// elsewhere.
 struct HearerCache {
   struct Entry {
     std::uint32_t generation = 0;
@@ -128,21 +197,33 @@ struct HearerCache {
     std::uint32_t begin = 0;
     std::uint32_t count = 0;
   };
+  // Past this many behaviours kept (objects come and go without adding components), the list starts afresh.
+  static constexpr std::size_t kMostKept = 1 << 16;
   std::vector<Entry> entries;  // by slot
   std::vector<Handle<Behaviour>> behaviours;
   std::uint64_t walk = 0;
-  int depth = 0;  // a step run from a contact callback walks without the cache
+  static constexpr std::uint64_t kStale = ~std::uint64_t{0};
+  std::uint64_t componentsAdded = kStale;  // the count of added components that the list holds to
+  int depth = 0;                           // a step run from a contact callback walks without the cache
 
-  // The range of `behaviours` that holds the object's behaviours in this walk.
-  std::pair<std::uint32_t, std::uint32_t> Find(const SceneObject& object, const TypeInfo& behaviourType) {
-    const ObjectId id = object.Id();
+  void BeginWalk() {
+    if (componentsAdded == detail::g_componentsAdded && behaviours.size() < kMostKept) return;
+    componentsAdded = detail::g_componentsAdded;
+    ++walk;
+    behaviours.clear();
+  }
+
+  // The range of `behaviours` that holds the behaviours of the collider's object in this walk. Entries are kept by
+  // the collider's slot, which its handle names, so that a kept entry is found without a look at the collider or
+  // its object (a component never changes objects).
+  std::pair<std::uint32_t, std::uint32_t> Find(ObjectId id, const Component& collider, const TypeInfo& behaviourType) {
     if (id.slot >= entries.size()) entries.resize(std::max<std::size_t>(id.slot + 1, entries.size() * 2));
     Entry& entry = entries[id.slot];
     if (entry.walk != walk || entry.generation != id.generation) {
       entry.walk = walk;
       entry.generation = id.generation;
       entry.begin = static_cast<std::uint32_t>(behaviours.size());
-      for (const auto& component : object.Components()) {
+      for (const auto& component : collider.Owner().Components()) {
         if (component->IsDestroyed() || !component->GetType().IsA(behaviourType)) continue;
         behaviours.emplace_back(static_cast<Behaviour*>(component.get()));
       }
@@ -152,9 +233,24 @@ struct HearerCache {
   }
 };
 
-HearerCache& Hearers() {
+HearerCache& KeptHearers() {
+  // Static rather than run-local: a callback may end the run in the middle of a walk, which goes on over it.
   static HearerCache cache;  // main thread only, like the worlds that raise
   return cache;
+}
+
+// Ends with the run, and with it what the list held: slots and generations start over in the next.
+struct HearerRun {
+  HearerRun() = default;
+  HearerRun(const HearerRun&) = delete;
+  HearerRun& operator=(const HearerRun&) = delete;
+  ~HearerRun() { KeptHearers().componentsAdded = HearerCache::kStale; }
+};
+RunLocal<HearerRun> g_hearerRun;
+
+HearerCache& Hearers() {
+  g_hearerRun.Get();
+  return KeptHearers();
 }
 
 void Raise(const ContactEvent& event, const Component& otherCollider, const Collision& collision, Behaviour& b,
@@ -198,7 +294,7 @@ void RaiseSide(const ContactEvent& event, const Handle<Component>& own, const Ha
     });
     return;
   }
-  const auto [begin, count] = cache->Find(ownCollider->Owner(), TypeOf<Behaviour>());
+  const auto [begin, count] = cache->Find(own.Id(), *ownCollider, TypeOf<Behaviour>());
   bool filled = event.trigger;  // a trigger's hearers are told the other collider alone
   for (std::uint32_t i = begin; i < begin + count; ++i) {
     Behaviour* behaviour = cache->behaviours[i].Get();
@@ -223,10 +319,7 @@ void RaiseContacts(const std::vector<ContactEvent>& events, bool twoD, bool reus
   HearerCache& cache = Hearers();
   HearerCache* use = cache.depth == 0 ? &cache : nullptr;
   ++cache.depth;
-  if (use) {
-    ++use->walk;
-    use->behaviours.clear();
-  }
+  if (use) use->BeginWalk();
   try {
     Collision collision;
     for (const ContactEvent& event : events) {

@@ -91,18 +91,32 @@ class ContactBook {
     ObjectId b;
     bool operator==(const Key&) const = default;
   };
-  struct KeyHash {
-    std::size_t operator()(const Key& k) const {
-      std::uint64_t h = (std::uint64_t{k.a.slot} << 32) ^ k.a.generation;
-      h = h * 0x9E3779B97F4A7C15ull ^ ((std::uint64_t{k.b.slot} << 32) ^ k.b.generation);
-      return static_cast<std::size_t>(h ^ (h >> 29));
-    }
-  };
   struct Entry {
+    Key key;
     ContactEvent last;  // moment unused
     std::uint64_t seen = 0;
   };
-  std::unordered_map<Key, Entry, KeyHash> pairs_;
+  static std::size_t Hash(const Key& k) {
+    std::uint64_t h = (std::uint64_t{k.a.slot} << 32) ^ k.a.generation;
+    h = h * 0x9E3779B97F4A7C15ull ^ ((std::uint64_t{k.b.slot} << 32) ^ k.b.generation);
+    h *= 0x9E3779B97F4A7C15ull;
+    return static_cast<std::size_t>(h ^ (h >> 32));
+  }
+  // The place of the key in the index, or of the empty slot where it would go.
+  std::size_t Probe(const Key& key) const;
+  // The entry of the key, made when there is none (second: whether it was made).
+  std::pair<Entry*, bool> Find(const Key& key);
+  void Erase(std::size_t index);  // of an entry; the last entry takes its place
+  void Grow();
+
+  // Each step looks every pair up: an open index (linear probing, a slot 0 key marks an empty place) into the dense
+  // list of entries keeps that to a look at one or two cache lines, and the walk for what ended to the dense list.
+  struct Slot {
+    Key key;
+    std::uint32_t entry = 0;
+  };
+  std::vector<Slot> index_;
+  std::vector<Entry> pairs_;
   std::uint64_t step_ = 0;
 };
 

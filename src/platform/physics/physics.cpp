@@ -32,7 +32,13 @@ btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
 Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
 
 // What a collision object stands for: a collider standing still on its own, or a body with its colliders.
+// Its user index 2 holds the kind in bit 0, and for a body whether its points need looking at one by one, so that the
+// pair filter answers from the object alone.
 enum ObjectKind : int { kStandingCollider = 0, kBodyObject = 1 };
+constexpr int kKindBit = 1;
+constexpr int kMixedLayersBit = 2;    // colliders on several layers
+constexpr int kMixedTriggersBit = 4;  // triggers among solid shapes
+int ObjectKindOf(const btCollisionObject* object) { return object->getUserIndex2() & kKindBit; }
 constexpr float kDefaultContactOffset = 0.01f;
 // The largest swing a joint's middle axis can hold: its angles are taken in the order x, y, z.
 constexpr float kMaxMiddleAngle = 89.0f;
@@ -243,6 +249,7 @@ struct BodyEntry {
   std::unique_ptr<btRigidBody> body;
   std::vector<Child> children;        // every enabled collider that joins it, shaped or not
   std::vector<Collider*> inCompound;  // the shaped ones, by their place in the compound
+  Collider* sole = nullptr;           // the one shaped one, when there is one alone
   std::uint32_t layers = 0;           // the layers of the shaped ones (the body's own when it has none)
   bool mixedLayers = false;           // some shaped one lies on another layer than the body's object
   bool mixedTriggers = false;         // triggers among solid shapes: their points must not push
@@ -567,6 +574,7 @@ struct World {
     Leave(entry);
     entry.children.clear();
     entry.inCompound.clear();
+    entry.sole = nullptr;
     entry.compound = std::make_unique<btCompoundShape>();
     bool allTriggers = true;
     bool anyTrigger = false;
@@ -618,7 +626,8 @@ struct World {
     info.m_startWorldTransform = start;
     entry.body = std::make_unique<btRigidBody>(info);
     entry.body->setUserPointer(&entry);
-    entry.body->setUserIndex2(kBodyObject);
+    entry.sole = entry.inCompound.size() == 1 ? entry.inCompound.front() : nullptr;
+    MarkMixed(entry);
     entry.body->setLinearVelocity(velocity);
     entry.body->setAngularVelocity(spin);
     int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
@@ -676,6 +685,7 @@ struct World {
       // Its colliders are all on its own object, on the object's layer.
       entry.layers = LayerBit(bodyLayer);
       entry.mixedLayers = false;
+      MarkMixed(entry);
       return;
     }
     const Transform& bodyTransform = rb.Transform();
@@ -701,6 +711,14 @@ struct World {
     }
     entry.layers = layers != 0 ? layers : LayerBit(bodyLayer);
     entry.mixedLayers = mixedLayers;
+    MarkMixed(entry);
+  }
+
+  static void MarkMixed(BodyEntry& entry) {
+    if (!entry.body) return;
+    const int index =
+        kBodyObject | (entry.mixedLayers ? kMixedLayersBit : 0) | (entry.mixedTriggers ? kMixedTriggersBit : 0);
+    if (entry.body->getUserIndex2() != index) entry.body->setUserIndex2(index);
   }
 
   // Kinematic bodies meet the colliders that stand still too, so that they pass through triggers.
@@ -1038,15 +1056,36 @@ struct World {
     Configure(joint, entry, seconds);
   }
 
+  // The walks ask for the memory of the entries some places ahead: a body, its entry, its object and its transform
+  // lie far apart, and a walk that waits for each in turn spends most of its time waiting. Nearer places go a link
+  // further, through what the farther ones brought in.
+  static constexpr std::size_t kFar = 12;
+  static constexpr std::size_t kNear = 6;
+  static constexpr std::size_t kNearest = 3;
+  void PrefetchBodies(std::size_t i) const {
+    const auto& items = bodyWalk.items;
+    if (i + kFar < items.size()) {
+      __builtin_prefetch(items[i + kFar].first);
+      __builtin_prefetch(items[i + kFar].second);
+    }
+    if (i + kNear < items.size()) {
+      __builtin_prefetch(&items[i + kNear].first->Owner());
+      __builtin_prefetch(items[i + kNear].second->body.get());
+    }
+    if (i + kNearest < items.size()) __builtin_prefetch(&items[i + kNearest].first->Transform());
+  }
+
   // Brings the world up to date; false when no collider takes part.
   bool SyncAll(bool forQueries = true, float seconds = 0) {
     bool any = false;
     for (std::size_t i = 0; i < bodyWalk.items.size(); ++i) {
+      PrefetchBodies(i);
       auto [rb, entry] = bodyWalk.items[i];
       SyncBody(*rb, *entry);
       any = any || entry->inWorld;
     }
     for (std::size_t i = 0; i < standingWalk.items.size(); ++i) {
+      if (i + kFar < standingWalk.items.size()) __builtin_prefetch(standingWalk.items[i + kFar].second);
       auto [collider, entry] = standingWalk.items[i];
       any = SyncStanding(*collider, *entry) || any;
     }
@@ -1078,7 +1117,13 @@ struct World {
     if (!std::is_sorted(order.begin(), order.end(), [](auto* x, auto* y) { return x->depth < y->depth; })) {
       std::sort(order.begin(), order.end(), [](auto* x, auto* y) { return x->depth < y->depth; });
     }
-    for (BodyEntry* entry : order) {
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      if (i + kFar < order.size()) __builtin_prefetch(order[i + kFar]);
+      if (i + kNear < order.size()) {
+        __builtin_prefetch(order[i + kNear]->owner);
+        __builtin_prefetch(order[i + kNear]->body.get());
+      }
+      BodyEntry* entry = order[i];
       Rigidbody& rb = *entry->owner;
       btRigidBody& body = *entry->body;
       PhysicsAccess::Sleeping(rb) = body.getActivationState() == ISLAND_SLEEPING;
@@ -1105,17 +1150,17 @@ struct World {
 
   // The collider of one side of a contact point: the object's own, or the body's child by its place.
   static Collider* ColliderOf(const btCollisionObject* object, int childIndex) {
-    if (object->getUserIndex2() == kStandingCollider) return static_cast<Collider*>(object->getUserPointer());
+    if (ObjectKindOf(object) == kStandingCollider) return static_cast<Collider*>(object->getUserPointer());
     auto* entry = static_cast<BodyEntry*>(object->getUserPointer());
+    if (entry->sole) return entry->sole;
     if (entry->inCompound.empty()) return nullptr;
     if (childIndex < 0 || childIndex >= static_cast<int>(entry->inCompound.size())) childIndex = 0;
     return entry->inCompound[static_cast<std::size_t>(childIndex)];
   }
   // The collider of an object that has just one; null for a body with several.
   static Collider* SoleCollider(const btCollisionObject* object) {
-    if (object->getUserIndex2() == kStandingCollider) return static_cast<Collider*>(object->getUserPointer());
-    auto* entry = static_cast<BodyEntry*>(object->getUserPointer());
-    return entry->inCompound.size() == 1 ? entry->inCompound.front() : nullptr;
+    if (ObjectKindOf(object) == kStandingCollider) return static_cast<Collider*>(object->getUserPointer());
+    return static_cast<BodyEntry*>(object->getUserPointer())->sole;
   }
 
   bool Ignored(const Collider* x, const Collider* y) const {
@@ -1123,21 +1168,73 @@ struct World {
   }
 
   static btVector3 VelocityBefore(const btCollisionObject* object) {
-    if (object->getUserIndex2() != kBodyObject) return {0, 0, 0};
+    if (ObjectKindOf(object) != kBodyObject) return {0, 0, 0};
     return static_cast<const BodyEntry*>(object->getUserPointer())->before;
   }
 
+  // A manifold on its way into the step's list, with the colliders of its two sides when each has one alone.
+  struct Pairing {
+    btPersistentManifold* manifold = nullptr;
+    Collider* a = nullptr;
+    Collider* b = nullptr;
+    float reach = 0;  // the larger contact offset of the two
+    bool trigger = false;
+    btVector3 relativeVelocity{0, 0, 0};
+  };
+  std::vector<Pairing> pairings;  // the room of the step's manifolds
+
   void FindContacts(std::vector<detail::ContactFound>& touching) {
     touching.clear();
+    // In passes, each a short loop of its own: the objects, entries and colliders that a manifold leads to are far
+    // apart in memory, and a short loop lets the loads of many manifolds overlap instead of waiting one by one.
+    pairings.clear();
     const int manifolds = dispatcher.getNumManifolds();
     for (int m = 0; m < manifolds; ++m) {
       btPersistentManifold* manifold = dispatcher.getManifoldByIndexInternal(m);
+      if (manifold->getNumContacts() > 0) pairings.push_back({manifold});
+    }
+    for (Pairing& pairing : pairings) {
+      const btCollisionObject* oa = pairing.manifold->getBody0();
+      const btCollisionObject* ob = pairing.manifold->getBody1();
+      pairing.a = SoleCollider(oa);
+      pairing.b = SoleCollider(ob);
+      if (pairing.a && pairing.b) pairing.relativeVelocity = VelocityBefore(oa) - VelocityBefore(ob);
+    }
+    for (Pairing& pairing : pairings) {
+      if (!pairing.a || !pairing.b) continue;
+      pairing.reach = std::max(pairing.a->contactOffset, pairing.b->contactOffset);
+      pairing.trigger = pairing.a->isTrigger || pairing.b->isTrigger;
+    }
+    for (const Pairing& pairing : pairings) {
+      btPersistentManifold* manifold = pairing.manifold;
       const btCollisionObject* oa = manifold->getBody0();
       const btCollisionObject* ob = manifold->getBody1();
+      const int count = manifold->getNumContacts();
       const std::size_t first = touching.size();
+      if (pairing.a && pairing.b) {
+        // Every point is of the same two colliders: one record, the colliders looked at once.
+        if (pairing.a == pairing.b) continue;
+        detail::ContactFound* record = nullptr;
+        for (int p = 0; p < count; ++p) {
+          const btManifoldPoint& point = manifold->getContactPoint(p);
+          if (point.getDistance() > pairing.reach) continue;
+          if (!record) {
+            record = &touching.emplace_back();
+            record->a = pairing.a;
+            record->b = pairing.b;
+            record->trigger = pairing.trigger;
+            record->relativeVelocity = FromBt(pairing.relativeVelocity);
+          }
+          const detail::FoundPoint found{FromBt(point.getPositionWorldOnB()), FromBt(point.m_normalWorldOnB),
+                                         point.getDistance()};  // the normal from B towards A
+          record->impulse += found.normal * point.getAppliedImpulse();
+          record->Add(found);
+        }
+        continue;
+      }
       // One record a pair of colliders, its points deepest first. Points of a compound can belong to different
       // children, so each child pair gets its own record.
-      for (int p = 0; p < manifold->getNumContacts(); ++p) {
+      for (int p = 0; p < count; ++p) {
         const btManifoldPoint& point = manifold->getContactPoint(p);
         Collider* ca = ColliderOf(oa, point.m_index0);
         Collider* cb = ColliderOf(ob, point.m_index1);
@@ -1293,6 +1390,10 @@ struct World {
     ForEachPuppet("Puppet", [&](Puppet& p) { p.BeforeStep(seconds); });
     SyncAll(false, seconds);
     for (std::size_t i = 0; i < bodyWalk.items.size(); ++i) {
+      if (i + kFar < bodyWalk.items.size()) {
+        __builtin_prefetch(bodyWalk.items[i + kFar].first);
+        __builtin_prefetch(bodyWalk.items[i + kFar].second->body.get());
+      }
       auto [rb, entry] = bodyWalk.items[i];
       ApplyPending(*rb, *entry, seconds);
     }
@@ -1342,7 +1443,7 @@ void World::HookPuppets() {
 }
 
 const BodyEntry* BodyOf(const btCollisionObject* object) {
-  return object->getUserIndex2() == kBodyObject ? static_cast<const BodyEntry*>(object->getUserPointer()) : nullptr;
+  return ObjectKindOf(object) == kBodyObject ? static_cast<const BodyEntry*>(object->getUserPointer()) : nullptr;
 }
 
 bool KinematicPairs::needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const {
@@ -1366,9 +1467,9 @@ bool LayerPairMeets(int la, int lb) {
 
 // Whether any collider of the one may meet any of the other.
 bool LayersMeet(const btCollisionObject* a, const btCollisionObject* b) {
-  const BodyEntry* ba = BodyOf(a);
-  const BodyEntry* bb = BodyOf(b);
-  if (!(ba && ba->mixedLayers) && !(bb && bb->mixedLayers)) return LayerPairMeets(a->getUserIndex(), b->getUserIndex());
+  if (!((a->getUserIndex2() | b->getUserIndex2()) & kMixedLayersBit)) {
+    return LayerPairMeets(a->getUserIndex(), b->getUserIndex());
+  }
   const std::uint32_t la = LayersOf(a);
   const std::uint32_t lb = LayersOf(b);
   for (int layer = 0; layer < 32; ++layer) {
@@ -1379,8 +1480,7 @@ bool LayersMeet(const btCollisionObject* a, const btCollisionObject* b) {
 
 // A body whose points need looking at one by one: colliders on several layers, or triggers among solid shapes.
 bool PointByPoint(const btCollisionObject* object) {
-  const BodyEntry* body = BodyOf(object);
-  return body && (body->mixedLayers || body->mixedTriggers);
+  return (object->getUserIndex2() & (kMixedLayersBit | kMixedTriggersBit)) != 0;
 }
 
 void ClearManifolds(btBroadphasePair& pair) {
@@ -1753,6 +1853,7 @@ void PhysicsWorldRemove(Collider& collider) {
       w.Leave(entry);
       entry.children.clear();
       entry.inCompound.clear();
+      entry.sole = nullptr;
       w.nestedColliders -= entry.nested;
       entry.nested = 0;
       entry.body.reset();

@@ -608,19 +608,42 @@ struct World2D {
     }
   }
 
+  // The walks ask for the memory of the entries some places ahead: a component, its entry, its object and its
+  // transform lie far apart, and a walk that waits for each in turn spends most of its time waiting. Each nearer
+  // place goes a link further, through what the farther one brought in.
+  static constexpr std::size_t kFar = 12;
+  static constexpr std::size_t kNear = 6;
+  static constexpr std::size_t kNearest = 3;
+  template <typename Slot, typename Part>
+  static void Prefetch(const std::vector<Slot>& walk, std::size_t i, Part* Slot::*component) {
+    if (i + kFar < walk.size()) {
+      __builtin_prefetch(walk[i + kFar].*component);
+      __builtin_prefetch(walk[i + kFar].entry);
+    }
+    if (i + kNear < walk.size()) __builtin_prefetch(&(walk[i + kNear].*component)->Owner());
+    if (i + kNearest < walk.size()) __builtin_prefetch(&(walk[i + kNearest].*component)->Transform());
+  }
+
   void SyncAll() {
-    for (std::size_t i = 0; i < bodyWalk.size(); ++i) SyncBody(*bodyWalk[i].rb, *bodyWalk[i].entry);
+    for (std::size_t i = 0; i < bodyWalk.size(); ++i) {
+      Prefetch(bodyWalk, i, &BodySlot::rb);
+      SyncBody(*bodyWalk[i].rb, *bodyWalk[i].entry);
+    }
     for (std::size_t i = 0; i < colliderWalk.size(); ++i) {
+      Prefetch(colliderWalk, i, &ColliderSlot::collider);
       SyncCollider(*colliderWalk[i].collider, *colliderWalk[i].entry);
     }
     for (std::size_t i = 0; i < jointWalk.size(); ++i) {
+      Prefetch(jointWalk, i, &JointSlot::joint);
       SyncJoint(*jointWalk[i].joint, *jointWalk[i].entry, jointWalk[i].facts);
     }
     SyncMass();
   }
 
   void WriteBack() {
-    for (auto [rb, bodyEntry] : bodyWalk) {
+    for (std::size_t i = 0; i < bodyWalk.size(); ++i) {
+      Prefetch(bodyWalk, i, &BodySlot::rb);
+      auto [rb, bodyEntry] = bodyWalk[i];
       BodyEntry& entry = *bodyEntry;
       if (!entry.body || entry.type == b2_staticBody) continue;
       // Asleep through the whole step: neither its place nor its velocity changed.
@@ -660,7 +683,7 @@ struct World2D {
       auto* ca = reinterpret_cast<Collider2D*>(fa->GetUserData().pointer);
       auto* cb = reinterpret_cast<Collider2D*>(fb->GetUserData().pointer);
       if (!ca || !cb) continue;
-      detail::ContactFound found;
+      detail::ContactFound& found = touching.emplace_back();
       found.a = ca;
       found.b = cb;
       found.trigger = fa->IsSensor() || fb->IsSensor();
@@ -678,7 +701,6 @@ struct World2D {
         const b2Vec2 relative = VelocityBefore(fa->GetBody()) - VelocityBefore(fb->GetBody());
         found.relativeVelocity = {relative.x, relative.y, 0};
       }
-      touching.push_back(found);
     }
   }
 

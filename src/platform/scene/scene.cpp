@@ -11,6 +11,7 @@
 #include "platform/async/task.h"
 #include "platform/core/console.h"
 #include "platform/core/run_local.h"
+#include "platform/scene/component_count.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene_state.h"
 
@@ -177,6 +178,7 @@ void SceneObject::Attach(std::unique_ptr<Component> component) {
   component->owner_ = this;
   Component& ref = *component;
   components_.push_back(std::move(component));
+  ++detail::g_componentsAdded;
   if (auto* b = dynamic_cast<Behaviour*>(&ref)) SceneAccess::Refresh(*b);
 }
 
@@ -189,6 +191,8 @@ Component& SceneObject::AddComponent(const TypeInfo& type) {
   Attach(std::unique_ptr<Component>(component));
   return *component;
 }
+
+std::uint64_t detail::g_componentsAdded = 0;
 
 namespace {
 // Starts at 1, so that a fresh object's cache (0) is stale.
@@ -454,6 +458,7 @@ SceneObject& SceneObject::Clone(const SceneObject& source, platform::Transform* 
         auto* component = static_cast<Component*>(made.release());
         component->owner_ = to;
         to->components_.emplace_back(component);
+        ++detail::g_componentsAdded;
         ids[c->Id()] = component->Id();
         components.emplace_back(c.get(), component);
       }

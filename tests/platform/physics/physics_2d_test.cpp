@@ -428,5 +428,72 @@ TEST_F(Physics2DTest, AVanishingStepBringsTheWorldUpToDateButMovesAndBreaksNothi
   EXPECT_EQ(body.Owner().GetComponent<HingeJoint2D>(), nullptr) << "a real step still breaks it";
 }
 
+// A grid of overlapping triggers, far more pairs than a handful: the book keeps each pair's moments while pairs end
+// in the middle of its list, and a listener added to a touching object hears from the next step on.
+TEST_F(Physics2DTest, ManyPairsKeepTheirMomentsAsSomeEndAndANewListenerHearsFromTheNextStep) {
+  class StayCount : public Behaviour {
+   public:
+    int enters = 0;
+    int stays = 0;
+    int exits = 0;
+    void OnTriggerEnter2D(Component&) override { ++enters; }
+    void OnTriggerStay2D(Component&) override { ++stays; }
+    void OnTriggerExit2D(Component&) override { ++exits; }
+  };
+  constexpr int kSide = 8;
+  Physics2D::SetSimulationMode(SimulationMode2D::kScript);
+  Physics2D::SetGravity({0, 0});
+  std::vector<StayCount*> counts;
+  std::vector<Transform*> transforms;
+  for (int i = 0; i < kSide * kSide; ++i) {
+    auto& object = SceneObject::Create("c" + std::to_string(i));
+    object.Transform().SetPosition({(i % kSide) * 0.8f, (i / kSide) * 0.8f, 0});
+    auto& circle = object.AddComponent<CircleCollider2D>();
+    circle.radius = 0.5f;  // meets the neighbours across and up, not the diagonal ones
+    circle.isTrigger = true;
+    object.AddComponent<Rigidbody2D>();  // dynamic: two kinematic bodies never meet
+    counts.push_back(&object.AddComponent<StayCount>());
+    transforms.push_back(&object.Transform());
+  }
+  const auto neighbours = [](int i, int columns) {
+    const int x = i % kSide;
+    const int y = i / kSide;
+    return (x > 0) + (x + 1 < columns) + (y > 0) + (y + 1 < kSide);
+  };
+  constexpr float kStep = 0.02f;
+  Physics2D::Simulate(kStep);
+  Physics2D::Simulate(kStep);
+  ASSERT_EQ(Physics2D::ContactCount(), 2u * kSide * (kSide - 1));
+  for (int i = 0; i < kSide * kSide; ++i) {
+    EXPECT_EQ(counts[i]->enters, neighbours(i, kSide)) << i;
+    EXPECT_EQ(counts[i]->stays, neighbours(i, kSide)) << i;
+  }
+
+  // The right half moves away: the pairs across the cut end, the rest stay, on both sides.
+  for (int i = 0; i < kSide * kSide; ++i) {
+    if (i % kSide >= kSide / 2) transforms[i]->SetPosition(transforms[i]->Position() + Vector3{10, 0, 0});
+  }
+  for (StayCount* count : counts) count->stays = 0;
+  Physics2D::Simulate(kStep);
+  Physics2D::Simulate(kStep);
+  EXPECT_EQ(Physics2D::ContactCount(), 2u * kSide * (kSide - 1) - kSide);
+  for (int i = 0; i < kSide * kSide; ++i) {
+    const int x = i % kSide;
+    const bool atCut = x == kSide / 2 - 1 || x == kSide / 2;
+    const int left = x < kSide / 2 ? neighbours(i, kSide / 2) : neighbours(i - kSide / 2, kSide / 2);
+    EXPECT_EQ(counts[i]->exits, atCut ? 1 : 0) << i;
+    EXPECT_EQ(counts[i]->stays, 2 * left) << i;
+  }
+
+  // A listener added between steps hears every stay of its object from the next step.
+  auto& late = counts[0]->Owner().AddComponent<StayCount>();
+  Physics2D::Simulate(kStep);
+  EXPECT_EQ(late.stays, 2);
+  EXPECT_EQ(late.enters, 0);
+  late.SetEnabled(false);
+  Physics2D::Simulate(kStep);
+  EXPECT_EQ(late.stays, 2) << "a disabled listener hears nothing";
+}
+
 }  // namespace
 }  // namespace platform
