@@ -5,8 +5,11 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
+#include "framework/loops/listener_index.h"
+#include "platform/core/random.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene_object.h"
 #include "support/client_test.h"
@@ -291,6 +294,41 @@ TEST_F(IntervalTest, FailedCallKeepsItsLastUpdateTime) {
   for (int i = 0; i < 4; ++i) Frame(list, 0.25);  // called at 2 s
   ASSERT_EQ(elapsed.size(), 1u);
   EXPECT_NEAR(elapsed[0], 2.0f, 1e-4);  // since registration, not since the failed call
+}
+
+}  // namespace
+}  // namespace HRX
+
+namespace HRX {
+namespace {
+
+// The listener index against a standard map over a run of adds, moves and removals: collisions and the entries that
+// removals shift back must keep every listener findable.
+TEST(ListenerIndexTest, AgreesWithAMapThroughAddsAndRemovals) {
+  std::vector<int> keys(600);
+  ListenerIndex index;
+  std::unordered_map<const void*, int> expected;
+  platform::Random random;
+  random.Seed(11);
+  for (int step = 0; step < 20000; ++step) {
+    const void* key = &keys[static_cast<std::size_t>(random.Range(0, static_cast<int>(keys.size())))];
+    if (random.Range(0, 3) == 0) {
+      index.Erase(key);
+      expected.erase(key);
+    } else {
+      index.Set(key, step);
+      expected[key] = step;
+    }
+    if (step % 97 != 0) continue;
+    ASSERT_EQ(index.Size(), expected.size());
+    for (const int& k : keys) {
+      const int* found = index.Find(&k);
+      auto it = expected.find(&k);
+      ASSERT_EQ(found != nullptr, it != expected.end()) << "step " << step;
+      if (found) ASSERT_EQ(*found, it->second);
+    }
+  }
+  EXPECT_EQ(ListenerIndex().Find(&keys[0]), nullptr);
 }
 
 }  // namespace

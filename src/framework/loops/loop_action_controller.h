@@ -21,10 +21,10 @@
 #include <concepts>
 #include <cstddef>
 #include <type_traits>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
+#include "framework/loops/listener_index.h"
 #include "platform/core/event.h"
 #include "platform/scene/frame_loop.h"
 
@@ -78,8 +78,8 @@ class LoopActionController {
   // is already live (its first callback stays). A listener whose removal is still pending gets its slot back.
   virtual int AddAction(const void* listener, TAction action) {
     if (!listener || !action) return -1;
-    if (auto it = m_ListenerToIndex.find(listener); it != m_ListenerToIndex.end()) {
-      const int index = it->second;
+    if (const int* slot = m_ListenerToIndex.Find(listener)) {
+      const int index = *slot;
       TNode& node = m_Queue[index];
       if (node.IsUsing) return -1;
       node.SetValue(listener, std::move(action), true);
@@ -90,18 +90,19 @@ class LoopActionController {
     const int index = m_UpperBound++;
     m_Queue[index].SetValue(listener, std::move(action), true);
     m_Live[index] = LiveEntry(m_Queue[index]);
-    m_ListenerToIndex.emplace(listener, index);
+    m_ListenerToIndex.Set(listener, index);
     return index;
   }
 
   // Marks the listener's registration for removal; an unknown listener does nothing.
   void RemoveAction(const void* listener) {
     if (!listener) return;
-    auto it = m_ListenerToIndex.find(listener);
-    if (it == m_ListenerToIndex.end()) return;
-    if (it->second < 0 || it->second >= m_UpperBound) return;
-    m_Queue[it->second].IsUsing = false;
-    m_Live[it->second] = nullptr;
+    const int* slot = m_ListenerToIndex.Find(listener);
+    if (!slot) return;
+    const int index = *slot;
+    if (index < 0 || index >= m_UpperBound) return;
+    m_Queue[index].IsUsing = false;
+    m_Live[index] = nullptr;
     m_NeedResync = true;
   }
 
@@ -117,11 +118,11 @@ class LoopActionController {
   virtual void InvokeAction(TNode& node) = 0;
 
   virtual void RemoveNode(int nodeIndex, int lastNodeIndex) {
-    m_ListenerToIndex.erase(m_Queue[nodeIndex].Listener);
+    m_ListenerToIndex.Erase(m_Queue[nodeIndex].Listener);
     if (nodeIndex != lastNodeIndex) {
       m_Queue[nodeIndex] = std::move(m_Queue[lastNodeIndex]);
       m_Live[nodeIndex] = m_Live[lastNodeIndex];
-      m_ListenerToIndex[m_Queue[nodeIndex].Listener] = nodeIndex;
+      m_ListenerToIndex.Set(m_Queue[nodeIndex].Listener, nodeIndex);
     }
     m_Queue[lastNodeIndex] = TNode();
     m_Live[lastNodeIndex] = nullptr;
@@ -223,7 +224,7 @@ class LoopActionController {
 
   std::vector<TNode> m_Queue;
   std::vector<const void*> m_Live;  // per slot, in step with m_Queue: see the header
-  std::unordered_map<const void*, int> m_ListenerToIndex;
+  ListenerIndex m_ListenerToIndex;
   int m_UpperBound = 0;
   bool m_NeedResync = false;
 

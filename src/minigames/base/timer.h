@@ -47,6 +47,8 @@ class BinaryHeap {
   // Drops every element unannounced and starts again from 10 slots.
   void Clear() {
     mArray.assign(10, Slot{});
+    mOwned.clear();
+    mFreeOwned.clear();
     mLastChildIndex = 0;
   }
 
@@ -54,23 +56,25 @@ class BinaryHeap {
     if (!element) throw platform::MissingObject("BinaryHeap Not Support Insert Null Object");
     ++mLastChildIndex;
     if (mLastChildIndex == Capacity()) ResizeArray();
-    mArray[static_cast<std::size_t>(mLastChildIndex)].element = std::move(element);
+    T* raw = element.get();
+    mArray[static_cast<std::size_t>(mLastChildIndex)] = Slot{raw, 0, Keep(std::move(element))};
     ProcolateUp(mLastChildIndex);
   }
 
   // The top element, removed; null when empty.
   Element Pop() {
     if (mLastChildIndex < 1) return nullptr;
-    Element result = std::move(mArray[1].element);
+    Element result = LetGo(mArray[1].owned);
     --mLastChildIndex;
-    mArray[1] = std::move(mArray[static_cast<std::size_t>(mLastChildIndex + 1)]);
+    mArray[1] = mArray[static_cast<std::size_t>(mLastChildIndex + 1)];
+    mArray[static_cast<std::size_t>(mLastChildIndex + 1)] = Slot{};
     ProcolateDown(1);
     return result;
   }
 
-  Element Top() const { return mLastChildIndex < 1 ? nullptr : mArray[1].element; }
+  Element Top() const { return mLastChildIndex < 1 ? nullptr : mOwned[mArray[1].owned]; }
   // The top element without taking a reference; null when empty.
-  const T* PeekTop() const { return mLastChildIndex < 1 ? nullptr : mArray[1].element.get(); }
+  const T* PeekTop() const { return mLastChildIndex < 1 ? nullptr : mArray[1].element; }
   // The top element's key as the heap holds it; only with an element on top.
   float TopKey() const { return mArray[1].key; }
 
@@ -90,57 +94,84 @@ class BinaryHeap {
     mArray.resize(static_cast<std::size_t>(std::max(newSize, mLastChildIndex + 1)));
   }
 
-  // Elements move (never copy) along the path, so a sift takes no reference counts.
   void ProcolateUp(int index) {
-    if (!mArray[static_cast<std::size_t>(index)].element) return;
-    Element element = std::move(mArray[static_cast<std::size_t>(index)].element);
-    const float key = element->SortScore();
+    Slot moving = mArray[static_cast<std::size_t>(index)];
+    if (!moving.element) return;
+    moving.key = moving.element->SortScore();
     while (index > 1) {
       const int parent = index / 2;
-      if (!Before(key, mArray[static_cast<std::size_t>(parent)].key)) break;
+      if (!Before(moving.key, mArray[static_cast<std::size_t>(parent)].key)) break;
       Move(parent, index);
       index = parent;
     }
-    Place(std::move(element), key, index);
+    Place(moving, index);
   }
 
+  // The way down is found from the keys alone first, so that the elements to be told their new places are all
+  // fetched at once instead of one after another.
   void ProcolateDown(int index) {
-    if (!mArray[static_cast<std::size_t>(index)].element) return;
-    Element element = std::move(mArray[static_cast<std::size_t>(index)].element);
-    const float key = mArray[static_cast<std::size_t>(index)].key;  // read when the element came into the heap
-    while (2 * index <= mLastChildIndex) {
-      int child = 2 * index;
+    const Slot moving = mArray[static_cast<std::size_t>(index)];
+    if (!moving.element) return;
+    int path[32];  // the children that move up, one a level; a heap of 2^30 slots has 30 levels
+    int steps = 0;
+    for (int at = index; 2 * at <= mLastChildIndex; ++steps) {
+      int child = 2 * at;
       if (child + 1 <= mLastChildIndex &&
           Before(mArray[static_cast<std::size_t>(child + 1)].key, mArray[static_cast<std::size_t>(child)].key)) {
         ++child;
       }
-      if (!Before(mArray[static_cast<std::size_t>(child)].key, key)) break;
-      Move(child, index);
-      index = child;
+      // The key is the one read when the element came into the heap.
+      if (!Before(mArray[static_cast<std::size_t>(child)].key, moving.key)) break;
+      __builtin_prefetch(mArray[static_cast<std::size_t>(child)].element, 1);
+      path[steps] = child;
+      at = child;
     }
-    Place(std::move(element), key, index);
+    for (int step = 0; step < steps; ++step) {
+      Move(path[step], index);
+      index = path[step];
+    }
+    Place(moving, index);
   }
 
  private:
+  // Each slot keeps its element's key as it was read when the element came in, beside the element: a sift compares
+  // these instead of following every element. The references that keep the elements alive lie apart, in slots of
+  // their own that do not move while the heap sifts, so a sift moves two words a level. A key must not change while
+  // its element is in the heap.
+  struct Slot {
+    T* element = nullptr;
+    float key = 0;
+    std::uint32_t owned = 0;  // where the element's reference is kept
+  };
+
   bool Before(float a, float b) const { return mSortMode == BinaryHeapSortMode::kMin ? a < b : a > b; }
   void Move(int from, int to) {
     Slot& slot = mArray[static_cast<std::size_t>(to)];
-    slot = std::move(mArray[static_cast<std::size_t>(from)]);
+    slot = mArray[static_cast<std::size_t>(from)];
     slot.element->SetHeapIndex(to);
   }
-  void Place(Element element, float key, int index) {
-    element->SetHeapIndex(index);
-    mArray[static_cast<std::size_t>(index)] = Slot{std::move(element), key};
+  void Place(const Slot& slot, int index) {
+    slot.element->SetHeapIndex(index);
+    mArray[static_cast<std::size_t>(index)] = slot;
+  }
+  std::uint32_t Keep(Element element) {
+    if (mFreeOwned.empty()) {
+      mOwned.push_back(std::move(element));
+      return static_cast<std::uint32_t>(mOwned.size() - 1);
+    }
+    const std::uint32_t at = mFreeOwned.back();
+    mFreeOwned.pop_back();
+    mOwned[at] = std::move(element);
+    return at;
+  }
+  Element LetGo(std::uint32_t at) {
+    mFreeOwned.push_back(at);
+    return std::move(mOwned[at]);
   }
 
-  // Each slot keeps its element's key as it was read when the element came in, beside the element: a sift compares
-  // these instead of following every element, one cache line a level. A key must not change while its element is in
-  // the heap.
-  struct Slot {
-    Element element;
-    float key = 0;
-  };
   std::vector<Slot> mArray;
+  std::vector<Element> mOwned;
+  std::vector<std::uint32_t> mFreeOwned;  // the last one freed is used again first, while it is still in the cache
   float mGrowthFactor = 1.6f;
   int mLastChildIndex = 0;
   BinaryHeapSortMode mSortMode;
@@ -172,11 +203,11 @@ class TimeItem final : public IBinaryHeapElement, public IPoolable {
   void Reset() override { mCallback = nullptr; }
 
  private:
+  int mHeapIndex = 0;  // first, on the line that the heap fetches before it writes here
   float mDelayTime = 0;
   int mRepeatCount = 0;
   float mSortScore = 0;
   Action mCallback;
-  int mHeapIndex = 0;
 };
 
 class Timer : public SceneSingleton<Timer> {

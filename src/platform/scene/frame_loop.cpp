@@ -58,11 +58,13 @@ void ForEachRunning(PerFrameCallback callback, Call call, const char* where) {
   SceneState& s = GetSceneState();
   auto& running = s.running[static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(callback)))];
   const std::size_t count = running.size();
+  // The behaviour being called has code on the stack: destroying it at once keeps its memory until the call returns.
+  // One entry on the thread's list of raisers serves the whole walk and names each behaviour in turn.
+  detail::Raising raising(nullptr);
   for (std::size_t i = 0; i < count && i < running.size(); ++i) {
     Behaviour* b = running[i];
     if (!b) continue;
-    // The behaviour has code on the stack: destroying it at once keeps its memory until the call returns.
-    const detail::Raising raising(b);
+    raising.address = b;
     try {
       // Every behaviour in the lists runs; while none of them waits for its first frame, none is read for it.
       if (s.runningNotStarted != 0 && !SceneAccess::Started(*b)) [[unlikely]] {

@@ -1,8 +1,10 @@
 #include "platform/scene/object.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "platform/core/no_destroy.h"
 #include "platform/core/run_local.h"
 #include "platform/reflect/type.h"
 
@@ -13,10 +15,11 @@ ObjectTableView g_objectTable;
 
 namespace {
 
-// Slot 0 stays empty so that a zero id names nothing.
+// Slot 0 stays empty so that a zero id names nothing: its generation is never 0.
 struct ObjectTable {
-  std::vector<ObjectSlot> slots{ObjectSlot{nullptr, 0, 0}};
-  std::uint32_t freeHead = 0;
+  std::vector<ObjectSlot> slots{ObjectSlot{ObjectId{0, 1}, nullptr}};
+  std::vector<std::uint32_t> free;                  // the last one freed is reused first
+  std::vector<std::unique_ptr<std::string>> names;  // by slot, as far as the last named one
   std::size_t live = 0;
 
   void Publish() {
@@ -39,18 +42,17 @@ void ThrowMissing(ObjectId id, const char* type) {
 Object::Object() {
   auto& table = *detail::g_table;
   std::uint32_t slot;
-  if (table.freeHead != 0) {
-    slot = table.freeHead;
-    table.freeHead = table.slots[slot].nextFree;
+  if (!table.free.empty()) {
+    slot = table.free.back();
+    table.free.pop_back();
   } else {
     slot = static_cast<std::uint32_t>(table.slots.size());
-    table.slots.push_back({nullptr, 1, 0});
+    table.slots.push_back({ObjectId{slot, 1}, nullptr});
   }
   table.slots[slot].object = this;
-  table.slots[slot].nextFree = 0;
   ++table.live;
   table.Publish();
-  id_ = {slot, table.slots[slot].generation};
+  id_ = table.slots[slot].id;
 }
 
 Object::~Object() {
@@ -61,19 +63,54 @@ Object::~Object() {
   auto& slot = table.slots[id_.slot];
   if (slot.object != this) return;
   slot.object = nullptr;
-  if (slot.generation == id_.generation) ++slot.generation;
-  slot.nextFree = table.freeHead;
-  table.freeHead = id_.slot;
+  if (slot.id.generation == id_.generation) ++slot.id.generation;
+  if (id_.slot < table.names.size()) table.names[id_.slot].reset();
+  table.free.push_back(id_.slot);
   --table.live;
 }
 
 void Object::MarkDestroyed() {
-  if (destroyed_) return;
-  destroyed_ = true;
+  if (IsDestroyed()) return;
   Expire();
   if (!detail::g_table.Exists() || id_.slot >= detail::g_table->slots.size()) return;
   auto& slot = detail::g_table->slots[id_.slot];
-  if (slot.object == this && slot.generation == id_.generation) ++slot.generation;
+  if (slot.object == this && slot.id.generation == id_.generation) ++slot.id.generation;
+}
+
+namespace {
+
+// The place of an object's name in this run's table; null for an object of another run, or (unless `make`) for one
+// that never had a name.
+std::unique_ptr<std::string>* NamePlace(const Object& object, bool make) {
+  if (!detail::g_table.Exists()) return nullptr;
+  auto& table = *detail::g_table;
+  const std::uint32_t slot = object.Id().slot;
+  if (slot >= table.slots.size() || table.slots[slot].object != &object) return nullptr;
+  if (slot >= table.names.size()) {
+    if (!make) return nullptr;
+    table.names.resize(std::size_t{slot} + 1);
+  }
+  return &table.names[slot];
+}
+
+}  // namespace
+
+const std::string& Object::Name() const {
+  static NoDestroy<std::string> none;
+  const auto* place = NamePlace(*this, false);
+  return place && *place ? **place : none.Get();
+}
+
+void Object::SetName(std::string name) {
+  auto* place = NamePlace(*this, !name.empty());
+  if (!place) return;
+  if (name.empty()) {
+    place->reset();
+  } else if (*place) {
+    **place = std::move(name);
+  } else {
+    *place = std::make_unique<std::string>(std::move(name));
+  }
 }
 
 std::size_t Object::LiveCount() { return detail::g_table.Exists() ? detail::g_table->live : 0; }

@@ -5,6 +5,7 @@
 // that may still be running on it. Objects are made, followed and destroyed on the main thread only.
 #pragma once
 
+#include <bit>
 #include <compare>
 #include <cstdint>
 #include <string>
@@ -34,10 +35,11 @@ class Object : public Lifetime {
   ~Object() override;
 
   ObjectId Id() const { return id_; }
-  const std::string& Name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
-  // True from the moment the object is destroyed, even while its memory is still there.
-  bool IsDestroyed() const { return destroyed_; }
+  const std::string& Name() const;
+  void SetName(std::string name);
+  // True from the moment the object is destroyed, even while its memory is still there. For an object, expiring
+  // its lifetime is being destroyed.
+  bool IsDestroyed() const { return !IsAlive(); }
   virtual const TypeInfo& GetType() const;
 
   // The live object of an id, or null.
@@ -51,16 +53,20 @@ class Object : public Lifetime {
 
  private:
   friend struct SceneAccess;
+
+  // An object is three words (its type, its lifetime token and its id) so that the fields of a small behaviour share
+  // a cache line with them: the frame loop reads one line of each of many behaviours every frame. The name is kept
+  // by the object table, beside the slot.
   ObjectId id_;
-  std::string name_;
-  bool destroyed_ = false;
 };
 
 namespace detail {
+// A handle matches its slot when its id equals the slot's, compared as one word. A slot whose object is gone has
+// moved on to a generation that no handle holds, and slot 0 is at a generation that the empty id does not have, so a
+// match always names a live object.
 struct ObjectSlot {
+  ObjectId id;
   Object* object;
-  std::uint32_t generation;
-  std::uint32_t nextFree;
 };
 struct ObjectTableView {
   ObjectSlot* slots = nullptr;
@@ -68,10 +74,17 @@ struct ObjectTableView {
 };
 extern ObjectTableView g_objectTable;
 
-inline Object* ResolveFast(ObjectId id) {
+inline bool SameId(ObjectId a, ObjectId b) {
+  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+inline const ObjectSlot* MatchingSlot(ObjectId id) {
   if (id.slot >= g_objectTable.size) return nullptr;
-  const ObjectSlot& slot = g_objectTable.slots[id.slot];
-  return slot.generation == id.generation ? slot.object : nullptr;
+  const ObjectSlot* slot = g_objectTable.slots + id.slot;
+  return SameId(slot->id, id) ? slot : nullptr;
+}
+inline Object* ResolveFast(ObjectId id) {
+  const ObjectSlot* slot = MatchingSlot(id);
+  return slot ? slot->object : nullptr;
 }
 [[noreturn]] void ThrowMissing(ObjectId id, const char* type);
 }  // namespace detail
@@ -88,8 +101,7 @@ class Handle {
   Handle(T* object) : id_(object && !object->IsDestroyed() ? object->Id() : ObjectId{}) {}
   Handle(T& object) : Handle(&object) {}
   template <typename U>
-    requires std::is_base_of_v<T, U>
-  Handle(const Handle<U>& other) : id_(other.Id()) {}
+  requires std::is_base_of_v<T, U> Handle(const Handle<U>& other) : id_(other.Id()) {}
 
   // From an id whose object is known to be a T (or nothing).
   static Handle FromId(ObjectId id) {
@@ -118,9 +130,10 @@ class Handle {
 
  private:
   T* Follow() const {
-    Object* object = detail::ResolveFast(id_);
-    if (!object) [[unlikely]] detail::ThrowMissing(id_, typeid(T).name());
-    return static_cast<T*>(object);
+    const detail::ObjectSlot* slot = detail::MatchingSlot(id_);
+    if (!slot) [[unlikely]]
+      detail::ThrowMissing(id_, typeid(T).name());
+    return static_cast<T*>(slot->object);
   }
 
   ObjectId id_;

@@ -119,7 +119,7 @@ void SceneAccess::Refresh(Behaviour& b) {
     }
     for (std::size_t list = 0; list < kPerFrameLists; ++list) {
       if ((b.callbacks_ & (1u << list)) == 0) continue;
-      b.runIndex_[list] = s.running[list].size();
+      SceneAccess::Index(b, list) = static_cast<std::uint32_t>(s.running[list].size());
       s.running[list].push_back(&b);
     }
     if (!b.started_) s.pendingStart.emplace_back(&b);
@@ -620,7 +620,9 @@ void Scene::EndOfFrame() {
     for (std::size_t list = 0; list < kPerFrameLists; ++list) {
       auto& running = s.running[list];
       std::erase(running, nullptr);
-      for (std::size_t i = 0; i < running.size(); ++i) SceneAccess::Index(*running[i], list) = i;
+      for (std::size_t i = 0; i < running.size(); ++i) {
+        SceneAccess::Index(*running[i], list) = static_cast<std::uint32_t>(i);
+      }
     }
     s.runningHasHoles = false;
   }

@@ -207,14 +207,15 @@ class Behaviour : public Component {
   friend class FrameLoop;
   friend struct SceneAccess;
 
+  // Few bytes, so that a small behaviour's own fields share a cache line with these and the frame loop reads one line
+  // of it a frame; its places in the per-frame lists are kept by the scene, by object slot.
   bool enabled_ = true;
   bool created_ = false;
   bool running_ = false;  // enabled and in the frame lists
   bool started_ = false;
   bool ending_ = false;  // OnDestroy has been called or is running
   bool callbacksKnown_ = false;
-  std::uint8_t callbacks_ = 0xFF;              // the per-frame lists it joins while running
-  std::size_t runIndex_[kPerFrameLists] = {};  // its place in each of them
+  std::uint8_t callbacks_ = 0xFF;  // the per-frame lists it joins while running
 };
 
 class Transform : public Component {

@@ -18,6 +18,8 @@ struct SceneState {
   // Per callback (PerFrameCallback's bit order): the running behaviours that override it, null where one left
   // during a frame.
   std::array<std::vector<Behaviour*>, kPerFrameLists> running;
+  // Per object slot: where a running behaviour stands in each of the lists (stale for slots of other objects).
+  std::vector<std::array<std::uint32_t, kPerFrameLists>> runIndex;
   bool runningHasHoles = false;
   // Running behaviours whose OnFirstFrame has not run yet; while there are none, the lists need no test for it.
   std::size_t runningNotStarted = 0;
@@ -65,7 +67,12 @@ struct SceneAccess {
   static void RunPendingLoads();
   static void Mark(Object& o) { o.MarkDestroyed(); }
   static auto& Entry(SceneObject& o) { return o.sceneEntry_; }
-  static std::size_t& Index(Behaviour& b, std::size_t list) { return b.runIndex_[list]; }
+  static std::uint32_t& Index(Behaviour& b, std::size_t list) {
+    auto& places = GetSceneState().runIndex;
+    const std::uint32_t slot = b.Id().slot;
+    if (slot >= places.size()) places.resize(std::size_t{slot} + 1);
+    return places[slot][list];
+  }
   static std::vector<std::unique_ptr<Component>>& Components(SceneObject& o) { return o.components_; }
   static void RunPendingStarts();
 };

@@ -62,6 +62,28 @@ TEST(BinaryHeapTest, ManyElementsPushedAndPoppedInTurnComeOutInOrder) {
   }
 }
 
+// The heap keeps one reference to each element while it holds it, and hands that one back with the element.
+TEST(BinaryHeapTest, HoldsOneReferenceWhileItHoldsTheElement) {
+  BinaryHeap<Keyed> heap(4, BinaryHeapSortMode::kMin);
+  std::vector<std::shared_ptr<Keyed>> items;
+  for (float key : {3.0f, 1.0f, 2.0f, 5.0f, 4.0f, 0.5f}) {
+    items.push_back(std::make_shared<Keyed>(key));
+    heap.Insert(items.back());
+  }
+  for (const auto& item : items) EXPECT_EQ(item.use_count(), 2);
+  EXPECT_EQ(heap.Top().get(), items[5].get());
+  auto top = heap.Pop();
+  EXPECT_EQ(top.get(), items[5].get());
+  EXPECT_EQ(top.use_count(), 2);  // `top` and `items`, none left in the heap
+  heap.Insert(top);               // back in, into the place that the popped one left
+  EXPECT_EQ(heap.Pop().get(), items[5].get());
+  top.reset();
+  heap.Clear();
+  for (const auto& item : items) EXPECT_EQ(item.use_count(), 1);
+  EXPECT_EQ(heap.Count(), 0);
+  EXPECT_EQ(heap.Pop(), nullptr);
+}
+
 TEST(BinaryHeapTest, GrowsByItsFactorWithHalvesToEven) {
   BinaryHeap<Keyed> one(1, BinaryHeapSortMode::kMin);
   one.Insert(std::make_shared<Keyed>(1));
