@@ -13,8 +13,6 @@
 namespace HRX::Map {
 namespace {
 
-constexpr std::size_t kInitialPoolCapacity = 10000;
-
 platform::Rect CurrentViewport() {
   Map* map = Map::currentMap();
   return map ? map->originalViewport : platform::Rect{};
@@ -60,7 +58,7 @@ int CellIndex(float cells) { return std::clamp(platform::FloorToInt(cells), -kFa
 
 platform::RunLocal<std::int64_t> CullManager::mNextCullObjectID;
 
-CullManager::CullManager() : mObjectPool(kInitialPoolCapacity, [] { return std::make_unique<CullObject>(); }) {}
+CullManager::CullManager() = default;
 
 CullManager::~CullManager() = default;
 
@@ -123,59 +121,65 @@ std::int64_t CullManager::Register(float halfWidth, float halfHeight, float cent
   isVisible =
       isCircle ? IsCircleVisible(halfWidth, centerX, centerZ) : IsRectVisible(halfWidth, halfHeight, centerX, centerZ);
 
-  std::unique_ptr<CullObject> object = mObjectPool.Require();
-  object->customParam = std::move(customParam);
-  object->halfWidth = halfWidth;
-  object->halfHeight = halfHeight;
-  object->centerX = centerX;
-  object->centerZ = centerZ;
-  object->visibilityChangeCallback = std::move(callback);
-  object->visible = isVisible;
-  object->isCircle = isCircle;
-  object->id = ++*mNextCullObjectID;
+  CullObject object;
+  object.customParam = std::move(customParam);
+  object.halfWidth = halfWidth;
+  object.halfHeight = halfHeight;
+  object.centerX = centerX;
+  object.centerZ = centerZ;
+  object.visibilityChangeCallback = std::move(callback);
+  object.visible = isVisible;
+  object.isCircle = isCircle;
+  object.id = ++*mNextCullObjectID;
 
-  const std::int64_t id = object->id;
-  grid->mObjects.push_back(object.get());
-  const CullGrid::Shape shape{centerX, centerZ, halfWidth, halfHeight, isCircle, isVisible, id};
-  grid->mShapes.push_back(shape);
-  if (isVisible) ++grid->mVisibleCount;
-  AddToBounds(*grid, shape);
-  mObjects.emplace(id, std::move(object));
+  const std::int64_t id = object.id;
+  const auto cell = static_cast<std::size_t>(grid - mGrids.data());
+  if (grid->mReporting > 0) {
+    mWaiting.push_back({cell, std::move(object)});
+  } else {
+    Append(*grid, std::move(object));
+  }
+  mObjects.emplace(id, cell);
   return id;
+}
+
+void CullManager::Append(CullGrid& grid, CullObject object) {
+  const CullGrid::Shape shape{object.centerX,  object.centerZ, object.halfWidth, object.halfHeight,
+                              object.isCircle, object.visible, object.id};
+  grid.mObjects.push_back(std::move(object));
+  grid.mShapes.push_back(shape);
+  if (shape.visible) ++grid.mVisibleCount;
+  AddToBounds(grid, shape);
 }
 
 bool CullManager::UnregisterCullObject(std::int64_t id) {
   if (id == 0) return false;
-  auto found = mObjects.find(id);
+  const auto found = mObjects.find(id);
   if (found == mObjects.end()) return false;
-  std::unique_ptr<CullObject> object = std::move(found->second);
+  CullGrid& grid = mGrids[found->second];
   mObjects.erase(found);
-  if (CullGrid* grid = GridAt(Column(object->centerX), Row(object->centerZ))) {
-    auto& list = grid->mObjects;
-    const auto at = std::find(list.begin(), list.end(), object.get());
-    if (at != list.end()) {
-      const auto index = at - list.begin();
-      if (grid->mShapes[static_cast<std::size_t>(index)].visible) --grid->mVisibleCount;
-      list.erase(at);
-      grid->mShapes.erase(grid->mShapes.begin() + index);
-      RefreshBounds(*grid);
-    }
+  const auto at = std::find_if(grid.mShapes.begin(), grid.mShapes.end(),
+                               [id](const CullGrid::Shape& shape) { return shape.id == id; });
+  if (at == grid.mShapes.end()) {
+    // Still waiting for its cell's report to end.
+    std::erase_if(mWaiting, [id](const Waiting& waiting) { return waiting.object.id == id; });
+    return true;
   }
-  object->id = 0;
-  // From a callback the object's own callable may be the one running, with its customParam passed by reference.
-  if (mUpdating > 0) {
-    mRetired.push_back(std::move(object));
-  } else {
-    Recycle(std::move(object));
+  const auto index = static_cast<std::size_t>(at - grid.mShapes.begin());
+  if (at->visible) --grid.mVisibleCount;
+  if (grid.mReporting > 0) {
+    // Its callable may be the one running, with its customParam passed by reference: it stays until the report
+    // is over.
+    at->id = 0;
+    at->visible = false;
+    grid.mObjects[index].id = 0;
+    grid.mHasRemoved = true;
+    return true;
   }
+  grid.mObjects.erase(grid.mObjects.begin() + static_cast<std::ptrdiff_t>(index));
+  grid.mShapes.erase(at);
+  RefreshBounds(grid);
   return true;
-}
-
-void CullManager::Recycle(std::unique_ptr<CullObject> object) {
-  object->customParam.reset();
-  object->visible = false;
-  object->visibilityChangeCallback = nullptr;
-  mObjectPool.Release(std::move(object));
 }
 
 bool CullManager::IsCircleVisible(float radius, float centerX, float centerZ) {
@@ -247,7 +251,7 @@ void CullManager::RefreshBounds(CullGrid& grid) {
 }
 
 bool CullManager::IsSettled(const CullGrid& grid, const platform::Rect& viewport) {
-  if (!grid.mBoundsTrusted) return false;
+  if (!grid.mBoundsTrusted || grid.mHasRemoved) return false;
   const float x0 = viewport.x;
   const float x1 = viewport.xMax();
   const float z0 = viewport.y;
@@ -264,46 +268,94 @@ bool CullManager::IsSettled(const CullGrid& grid, const platform::Rect& viewport
   return false;
 }
 
-// Callbacks may unregister or register objects of the cell being reported, so each pending change finds its object
-// again by position and id; one that is gone is skipped. The list is taken out of the manager while it is reported,
-// so a callback that updates the manager again works on a list of its own.
+// Callbacks may unregister or register objects of the cell being reported, or update the manager again: the cell's
+// lists keep their places until its last report ends, so each pending change finds its object at its index, and one
+// unregistered meanwhile has id 0 there. The list is taken out of the manager while it is reported, so a callback
+// that updates the manager again works on a list of its own.
 void CullManager::Report(CullGrid& grid) {
   std::vector<Pending> pending = std::move(mPending);
   mPending.clear();
-  // The objects lie apart in memory; asking for all of them at once lets their loads overlap.
+  struct Reporting {
+    CullManager& manager;
+    CullGrid& grid;
+    Reporting(CullManager& m, CullGrid& g) : manager(m), grid(g) { ++grid.mReporting; }
+    ~Reporting() {
+      if (--grid.mReporting == 0) manager.EndReport(grid);
+    }
+  } reporting(*this, grid);
   for (const Pending& change : pending) {
-    __builtin_prefetch(change.object);
-    __builtin_prefetch(reinterpret_cast<const char*>(change.object) + 64);
+    const auto* object = reinterpret_cast<const char*>(&grid.mObjects[change.index]);
+    __builtin_prefetch(object);
+    __builtin_prefetch(object + sizeof(CullObject) - 1);
   }
   for (const Pending& change : pending) {
     if (mTeardownPending) break;
-    std::vector<CullObject*>& list = grid.mObjects;
-    std::size_t index = change.index;
-    if (index >= list.size() || list[index] != change.object) {
-      const auto at = std::find(list.begin(), list.end(), change.object);
-      if (at == list.end()) continue;
-      index = static_cast<std::size_t>(at - list.begin());
-    }
-    CullObject* object = change.object;
-    if (object->id != change.id) continue;
-    object->visible = change.visible;
-    CullGrid::Shape& shape = grid.mShapes[index];
+    CullGrid::Shape& shape = grid.mShapes[change.index];
+    if (shape.id != change.id) continue;
     if (shape.visible != change.visible) {
       shape.visible = change.visible;
       grid.mVisibleCount += change.visible ? 1 : -1;
     }
-    object->visibilityChangeCallback(object->id, object->customParam, change.visible);
+    CullObject& object = grid.mObjects[change.index];
+    object.visible = change.visible;
+    object.visibilityChangeCallback(change.id, object.customParam, change.visible);
   }
   pending.clear();
   if (mPending.empty()) mPending = std::move(pending);
 }
 
+void CullManager::EndReport(CullGrid& grid) {
+  if (mTeardownPending) return;
+  if (grid.mHasRemoved) {
+    grid.mHasRemoved = false;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < grid.mShapes.size(); ++i) {
+      if (grid.mShapes[i].id == 0) continue;
+      if (kept != i) {
+        grid.mShapes[kept] = grid.mShapes[i];
+        grid.mObjects[kept] = std::move(grid.mObjects[i]);
+      }
+      ++kept;
+    }
+    grid.mShapes.resize(kept);
+    grid.mObjects.erase(grid.mObjects.begin() + static_cast<std::ptrdiff_t>(kept), grid.mObjects.end());
+    RefreshBounds(grid);
+  }
+  if (mWaiting.empty()) return;
+  const auto index = static_cast<std::size_t>(&grid - mGrids.data());
+  std::vector<Waiting> waiting = std::move(mWaiting);
+  mWaiting.clear();
+  for (Waiting& entry : waiting) {
+    if (entry.cell == index) {
+      Append(grid, std::move(entry.object));
+    } else {
+      mWaiting.push_back(std::move(entry));
+    }
+  }
+}
+
+// The cells' lists lie apart in memory and are read once a visit: asking for them ahead lets their loads overlap. A
+// cell tested object by object needs only its shapes; the objects of the few that change are asked for in Report.
+void CullManager::Prefetch(const CullGrid& grid, bool objects) {
+  constexpr std::size_t kLine = 64;
+  constexpr std::size_t kMostLines = 32;
+  const auto ask = [](const void* data, std::size_t bytes) {
+    const auto* at = static_cast<const char*>(data);
+    for (std::size_t offset = 0; offset < std::min(bytes, kMostLines * kLine); offset += kLine)
+      __builtin_prefetch(at + offset);
+  };
+  ask(grid.mShapes.data(), grid.mShapes.size() * sizeof(CullGrid::Shape));
+  if (objects) ask(grid.mObjects.data(), grid.mObjects.size() * sizeof(CullObject));
+}
+
 // Every object of the cell, whatever its previous state.
 void CullManager::SetAll(CullGrid& grid, bool visible) {
-  if (grid.mObjects.empty()) return;
+  if (grid.mShapes.empty()) return;
   mPending.clear();
-  for (std::size_t i = 0; i < grid.mObjects.size(); ++i)
-    mPending.push_back({grid.mObjects[i], grid.mShapes[i].id, i, visible});
+  for (std::size_t i = 0; i < grid.mShapes.size(); ++i) {
+    const std::int64_t id = grid.mShapes[i].id;
+    if (id != 0) mPending.push_back({id, i, visible});
+  }
   Report(grid);
 }
 
@@ -313,7 +365,7 @@ void CullManager::TestObjects(CullGrid& grid, const platform::Rect& viewport) {
   for (std::size_t i = 0; i < grid.mShapes.size(); ++i) {
     const CullGrid::Shape& shape = grid.mShapes[i];
     const bool visible = IsVisible(shape, viewport);
-    if (visible != shape.visible) mPending.push_back({grid.mObjects[i], shape.id, i, visible});
+    if (visible != shape.visible && shape.id != 0) mPending.push_back({shape.id, i, visible});
   }
   if (!mPending.empty()) Report(grid);
 }
@@ -337,9 +389,6 @@ void CullManager::UpdateViewport(const platform::Rect& newViewport) {
 }
 
 void CullManager::EndUpdate() {
-  std::vector<std::unique_ptr<CullObject>> retired = std::move(mRetired);
-  mRetired.clear();
-  for (auto& object : retired) Recycle(std::move(object));
   if (mTeardownPending) {
     mTeardownPending = false;
     Teardown();
@@ -363,15 +412,18 @@ void CullManager::UpdateByGrid(const platform::Rect& newViewport) {
   const int lastColumn = mHorizontalGridCount - 1;
   const int lastRow = mVerticalGridCount - 1;
 
+  // The cells to visit are listed first, in the order of their callbacks, so that the memory of the next few is asked
+  // for while one is reported; what each does is decided when it is visited, after the callbacks before it.
+  // The list is the manager's, lent to this update: one from a callback lists into a list of its own.
+  std::vector<Visit> visits = std::move(mVisits);
+  visits.clear();
+
   // Cells of the last range outside the new one, row by row, columns ascending.
   for (int row = std::max(l.minY, 0); row <= std::min(l.maxY, lastRow); ++row) {
     const bool rowInRange = row >= e.minY && row <= e.maxY;
     const auto leave = [&](int from, int to) {
-      for (int c = std::max(from, 0); c <= std::min(to, lastColumn); ++c) {
-        CullGrid& grid = *GridAt(c, row);
-        grid.set_isFullyVisible(false);
-        SetAll(grid, false);
-      }
+      for (int c = std::max(from, 0); c <= std::min(to, lastColumn); ++c)
+        visits.push_back({GridAt(c, row), Visit::kLeave});
     };
     if (!rowInRange) {
       leave(l.minX, l.maxX);
@@ -388,20 +440,12 @@ void CullManager::UpdateByGrid(const platform::Rect& newViewport) {
   const bool hasInterior = interior.minX <= interior.maxX && interior.minY <= interior.maxY;
   const CellRange& last = mLastInterior;
   const auto border = [&](int row, int from, int to) {
-    for (int c = std::max(from, 0); c <= std::min(to, lastColumn); ++c) {
-      CullGrid& grid = *GridAt(c, row);
-      grid.set_isFullyVisible(false);
-      if (grid.mObjects.empty() || IsSettled(grid, newViewport)) continue;
-      TestObjects(grid, newViewport);
-    }
+    for (int c = std::max(from, 0); c <= std::min(to, lastColumn); ++c)
+      visits.push_back({GridAt(c, row), Visit::kBorder});
   };
   const auto enter = [&](int row, int from, int to) {
-    for (int c = std::max(from, 0); c <= std::min(to, lastColumn); ++c) {
-      CullGrid& grid = *GridAt(c, row);
-      if (grid.isFullyVisible()) continue;
-      grid.set_isFullyVisible(true);
-      SetAll(grid, true);
-    }
+    for (int c = std::max(from, 0); c <= std::min(to, lastColumn); ++c)
+      visits.push_back({GridAt(c, row), Visit::kEnter});
   };
   for (int row = std::max(e.minY, 0); row <= std::min(e.maxY, lastRow); ++row) {
     if (!hasInterior || row < interior.minY || row > interior.maxY) {
@@ -418,6 +462,29 @@ void CullManager::UpdateByGrid(const platform::Rect& newViewport) {
     border(row, interior.maxX + 1, e.maxX);
   }
 
+  constexpr std::size_t kAhead = 2;
+  for (std::size_t i = 0; i < visits.size(); ++i) {
+    if (i + kAhead < visits.size()) Prefetch(*visits[i + kAhead].grid, visits[i + kAhead].kind != Visit::kBorder);
+    CullGrid& grid = *visits[i].grid;
+    switch (visits[i].kind) {
+      case Visit::kLeave:
+        grid.set_isFullyVisible(false);
+        SetAll(grid, false);
+        break;
+      case Visit::kBorder:
+        grid.set_isFullyVisible(false);
+        if (grid.mShapes.empty() || IsSettled(grid, newViewport)) break;
+        TestObjects(grid, newViewport);
+        break;
+      case Visit::kEnter:
+        if (grid.isFullyVisible()) break;
+        grid.set_isFullyVisible(true);
+        SetAll(grid, true);
+        break;
+    }
+  }
+
+  if (mVisits.empty()) mVisits = std::move(visits);
   mLastInterior = hasInterior ? interior : CellRange{0, 0, -1, -1};
   mLastUpdateViewport = extended;
 }
@@ -455,10 +522,13 @@ void CullManager::OnDestroy() {
   Teardown();
 }
 
+// The grid goes with its cells: registering afterwards finds no cell and is refused.
 void CullManager::Teardown() {
-  mObjectPool.Clear();
   mGrids.clear();
+  mHorizontalGridCount = 0;
+  mVerticalGridCount = 0;
   mObjects.clear();
+  mWaiting.clear();
   mLastInterior = {0, 0, -1, -1};
 }
 
