@@ -268,40 +268,33 @@ bool CullManager::IsSettled(const CullGrid& grid, const platform::Rect& viewport
   return false;
 }
 
-// Callbacks may unregister or register objects of the cell being reported, or update the manager again: the cell's
-// lists keep their places until its last report ends, so each pending change finds its object at its index, and one
-// unregistered meanwhile has id 0 there. The list is taken out of the manager while it is reported, so a callback
-// that updates the manager again works on a list of its own.
-void CullManager::Report(CullGrid& grid) {
-  std::vector<Pending> pending = std::move(mPending);
-  mPending.clear();
-  struct Reporting {
-    CullManager& manager;
-    CullGrid& grid;
-    Reporting(CullManager& m, CullGrid& g) : manager(m), grid(g) { ++grid.mReporting; }
-    ~Reporting() {
-      if (--grid.mReporting == 0) manager.EndReport(grid);
-    }
-  } reporting(*this, grid);
-  for (const Pending& change : pending) {
-    const auto* object = reinterpret_cast<const char*>(&grid.mObjects[change.index]);
-    __builtin_prefetch(object);
-    __builtin_prefetch(object + sizeof(CullObject) - 1);
+// Callbacks may unregister or register objects of the cell being reported, or update the manager again: while a
+// scope of the cell is open its lists keep their places, an object unregistered meanwhile has id 0 there and is
+// passed over, and one registered meanwhile waits until the cell's last scope closes.
+class CullManager::ReportScope {
+ public:
+  ReportScope(CullManager& manager, CullGrid& grid) : manager_(manager), grid_(grid) { ++grid_.mReporting; }
+  ReportScope(const ReportScope&) = delete;
+  ReportScope& operator=(const ReportScope&) = delete;
+  ~ReportScope() {
+    if (--grid_.mReporting == 0) manager_.EndReport(grid_);
   }
-  for (const Pending& change : pending) {
-    if (mTeardownPending) break;
-    CullGrid::Shape& shape = grid.mShapes[change.index];
-    if (shape.id != change.id) continue;
-    if (shape.visible != change.visible) {
-      shape.visible = change.visible;
-      grid.mVisibleCount += change.visible ? 1 : -1;
-    }
-    CullObject& object = grid.mObjects[change.index];
-    object.visible = change.visible;
-    object.visibilityChangeCallback(change.id, object.customParam, change.visible);
+
+ private:
+  CullManager& manager_;
+  CullGrid& grid_;
+};
+
+void CullManager::Report(CullGrid& grid, std::size_t index, bool visible) {
+  CullGrid::Shape& shape = grid.mShapes[index];
+  if (shape.visible != visible) {
+    shape.visible = visible;
+    grid.mVisibleCount += visible ? 1 : -1;
   }
-  pending.clear();
-  if (mPending.empty()) mPending = std::move(pending);
+  const std::int64_t id = shape.id;
+  CullObject& object = grid.mObjects[index];
+  object.visible = visible;
+  object.visibilityChangeCallback(id, object.customParam, visible);
 }
 
 void CullManager::EndReport(CullGrid& grid) {
@@ -334,9 +327,8 @@ void CullManager::EndReport(CullGrid& grid) {
   }
 }
 
-// The cells' lists lie apart in memory and are read once a visit: asking for them ahead lets their loads overlap. A
-// cell tested object by object needs only its shapes; the objects of the few that change are asked for in Report.
-void CullManager::Prefetch(const CullGrid& grid, bool objects) {
+// The cells' lists lie apart in memory and are read once a visit: asking for them ahead lets their loads overlap.
+void CullManager::Prefetch(const CullGrid& grid) {
   constexpr std::size_t kLine = 64;
   constexpr std::size_t kMostLines = 32;
   const auto ask = [](const void* data, std::size_t bytes) {
@@ -345,29 +337,28 @@ void CullManager::Prefetch(const CullGrid& grid, bool objects) {
       __builtin_prefetch(at + offset);
   };
   ask(grid.mShapes.data(), grid.mShapes.size() * sizeof(CullGrid::Shape));
-  if (objects) ask(grid.mObjects.data(), grid.mObjects.size() * sizeof(CullObject));
+  ask(grid.mObjects.data(), grid.mObjects.size() * sizeof(CullObject));
 }
 
 // Every object of the cell, whatever its previous state.
 void CullManager::SetAll(CullGrid& grid, bool visible) {
   if (grid.mShapes.empty()) return;
-  mPending.clear();
-  for (std::size_t i = 0; i < grid.mShapes.size(); ++i) {
-    const std::int64_t id = grid.mShapes[i].id;
-    if (id != 0) mPending.push_back({id, i, visible});
+  const ReportScope scope(*this, grid);
+  const std::size_t count = grid.mShapes.size();
+  for (std::size_t i = 0; i < count && !mTeardownPending; ++i) {
+    if (grid.mShapes[i].id != 0) Report(grid, i, visible);
   }
-  Report(grid);
 }
 
 // Only the objects whose result differs from what they last reported.
 void CullManager::TestObjects(CullGrid& grid, const platform::Rect& viewport) {
-  mPending.clear();
-  for (std::size_t i = 0; i < grid.mShapes.size(); ++i) {
+  const ReportScope scope(*this, grid);
+  const std::size_t count = grid.mShapes.size();
+  for (std::size_t i = 0; i < count && !mTeardownPending; ++i) {
     const CullGrid::Shape& shape = grid.mShapes[i];
     const bool visible = IsVisible(shape, viewport);
-    if (visible != shape.visible && shape.id != 0) mPending.push_back({shape.id, i, visible});
+    if (visible != shape.visible && shape.id != 0) Report(grid, i, visible);
   }
-  if (!mPending.empty()) Report(grid);
 }
 
 void CullManager::UpdateViewport(const platform::Rect& newViewport) {
@@ -381,10 +372,12 @@ void CullManager::UpdateViewport(const platform::Rect& newViewport) {
       if (--manager.mUpdating == 0) manager.EndUpdate();
     }
   } updating(*this);
+  // A copy: a callback may change what the caller's reference names.
+  const platform::Rect viewport = newViewport;
   if (mRectDiffCalculator) {
-    UpdateByRectDifference(newViewport);
+    UpdateByRectDifference(viewport);
   } else {
-    UpdateByGrid(newViewport);
+    UpdateByGrid(viewport);
   }
 }
 
@@ -464,7 +457,7 @@ void CullManager::UpdateByGrid(const platform::Rect& newViewport) {
 
   constexpr std::size_t kAhead = 2;
   for (std::size_t i = 0; i < visits.size(); ++i) {
-    if (i + kAhead < visits.size()) Prefetch(*visits[i + kAhead].grid, visits[i + kAhead].kind != Visit::kBorder);
+    if (i + kAhead < visits.size()) Prefetch(*visits[i + kAhead].grid);
     CullGrid& grid = *visits[i].grid;
     switch (visits[i].kind) {
       case Visit::kLeave:

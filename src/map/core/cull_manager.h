@@ -130,11 +130,12 @@ class CullManager {
   void EndReport(CullGrid& grid);
   // Whether no object of the cell can report a change for this viewport.
   static bool IsSettled(const CullGrid& grid, const platform::Rect& viewport);
-  static void Prefetch(const CullGrid& grid, bool objects);
+  static void Prefetch(const CullGrid& grid);
   void SetAll(CullGrid& grid, bool visible);
   void TestObjects(CullGrid& grid, const platform::Rect& viewport);
-  // Calls back the pending changes of one cell, skipping objects that earlier callbacks unregistered.
-  void Report(CullGrid& grid);
+  class ReportScope;
+  // Stores and calls back one object's visibility; inside a ReportScope of its cell.
+  void Report(CullGrid& grid, std::size_t index, bool visible);
   void UpdateByGrid(const platform::Rect& newViewport);
   void UpdateByRectDifference(const platform::Rect& newViewport);
   void EndUpdate();
@@ -161,12 +162,6 @@ class CullManager {
   // The interior cells of the last grid update: exactly the cells that are fully visible, so an update visits only
   // the interior cells that are new. Empty (minimum above maximum) before the first update.
   CellRange mLastInterior{0, 0, -1, -1};
-  struct Pending {
-    std::int64_t id;
-    std::size_t index;  // in the cell's lists, which keep their places while it is reported
-    bool visible;
-  };
-  std::vector<Pending> mPending;
   struct Visit {
     enum Kind { kLeave, kBorder, kEnter };
     CullGrid* grid;
