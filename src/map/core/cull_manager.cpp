@@ -191,22 +191,20 @@ bool CullManager::IsRectVisible(float halfWidth, float halfHeight, float centerX
                      CurrentViewport());
 }
 
-// The same results as CircleTouches and RectTouches, worked out without branches: the results of neighbouring
-// objects follow no pattern, so a branch on each would mostly be guessed wrong.
-bool CullManager::IsVisible(const CullGrid::Shape& shape, const platform::Rect& viewport) {
-  const float minX = viewport.x;
-  const float minZ = viewport.y;
-  const float maxX = viewport.xMax();
-  const float maxZ = viewport.yMax();
+// The same results as CircleTouches and RectTouches, worked out without branches on the results: those of
+// neighbouring objects follow no pattern, so a branch on each would mostly be guessed wrong. The kind of shape is
+// mostly the same across a cell. The viewport's edges come in once per cell.
+bool CullManager::IsVisible(const CullGrid::Shape& shape, const CullGrid::Bounds& view) {
   const float x = shape.centerX;
   const float z = shape.centerZ;
-  const float gx = x < minX ? minX - x : (x > maxX ? x - maxX : 0.0f);
-  const float gz = z < minZ ? minZ - z : (z > maxZ ? z - maxZ : 0.0f);
-  const bool inside = (x >= minX) & (x <= maxX) & (z >= minZ) & (z <= maxZ);
-  const bool circle = inside | (gx * gx + gz * gz <= shape.halfWidth * shape.halfWidth);
-  const bool rect = (x - shape.halfWidth <= maxX) & (x + shape.halfWidth >= minX) & (z - shape.halfHeight <= maxZ) &
-                    (z + shape.halfHeight >= minZ);
-  return shape.isCircle ? circle : rect;
+  if (!shape.isCircle) {
+    return (x - shape.halfWidth <= view.maxX) & (x + shape.halfWidth >= view.minX) &
+           (z - shape.halfHeight <= view.maxZ) & (z + shape.halfHeight >= view.minZ);
+  }
+  const float gx = x < view.minX ? view.minX - x : (x > view.maxX ? x - view.maxX : 0.0f);
+  const float gz = z < view.minZ ? view.minZ - z : (z > view.maxZ ? z - view.maxZ : 0.0f);
+  const bool inside = (x >= view.minX) & (x <= view.maxX) & (z >= view.minZ) & (z <= view.maxZ);
+  return inside | (gx * gx + gz * gz <= shape.halfWidth * shape.halfWidth);
 }
 
 // A rectangle's sure-visible box and reach box are the rectangle itself, as the exact test reads it. A circle surely
@@ -327,10 +325,11 @@ void CullManager::EndReport(CullGrid& grid) {
   }
 }
 
-// The cells' lists lie apart in memory and are read once a visit: asking for them ahead lets their loads overlap.
+// The cells' lists lie apart in memory and are read once a visit: asking for the first lines of each ahead lets
+// their loads overlap, and the processor's own prefetcher follows the rest of a long list.
 void CullManager::Prefetch(const CullGrid& grid) {
   constexpr std::size_t kLine = 64;
-  constexpr std::size_t kMostLines = 32;
+  constexpr std::size_t kMostLines = 4;
   const auto ask = [](const void* data, std::size_t bytes) {
     const auto* at = static_cast<const char*>(data);
     for (std::size_t offset = 0; offset < std::min(bytes, kMostLines * kLine); offset += kLine)
@@ -352,11 +351,12 @@ void CullManager::SetAll(CullGrid& grid, bool visible) {
 
 // Only the objects whose result differs from what they last reported.
 void CullManager::TestObjects(CullGrid& grid, const platform::Rect& viewport) {
+  const CullGrid::Bounds view{viewport.x, viewport.y, viewport.xMax(), viewport.yMax()};
   const ReportScope scope(*this, grid);
   const std::size_t count = grid.mShapes.size();
   for (std::size_t i = 0; i < count && !mTeardownPending; ++i) {
     const CullGrid::Shape& shape = grid.mShapes[i];
-    const bool visible = IsVisible(shape, viewport);
+    const bool visible = IsVisible(shape, view);
     if (visible != shape.visible && shape.id != 0) Report(grid, i, visible);
   }
 }

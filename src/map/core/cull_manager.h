@@ -122,7 +122,7 @@ class CullManager {
   int Row(float z) const;
   CellRange RangeOf(const platform::Rect& rect) const;
   CullGrid* GridAt(int column, int row);
-  static bool IsVisible(const CullGrid::Shape& shape, const platform::Rect& viewport);
+  static bool IsVisible(const CullGrid::Shape& shape, const CullGrid::Bounds& view);
   static void RefreshBounds(CullGrid& grid);
   static void AddToBounds(CullGrid& grid, const CullGrid::Shape& shape);
   static void Append(CullGrid& grid, CullObject object);
