@@ -53,7 +53,9 @@ bool FrameAction::Do() {
   return Step(destroyed) || destroyed;
 }
 
-bool FrameAction::Step(const bool& destroyed) {
+// Inlined into Do and the queue operations: calls between them would otherwise go through the library's
+// interposable entry points.
+[[gnu::always_inline]] inline bool FrameAction::Step(const bool& destroyed) {
   auto& index = nextExecutingChildActionIndex;
   if (childActions.empty()) {
     DoImpl();
@@ -190,7 +192,7 @@ std::optional<FrameActionQueue::Node> FrameActionQueue::FindActionPos(std::int64
   return node;
 }
 
-FrameActionQueue::Node FrameActionQueue::TakeNode(FrameAction* action, Node before) {
+[[gnu::always_inline]] inline FrameActionQueue::Node FrameActionQueue::TakeNode(FrameAction* action, Node before) {
   NodePool& pool = *mPool;
   if (!pool.idle) pool.AddBlock(pool.capacity);
   Node node = pool.idle;
@@ -244,10 +246,14 @@ void FrameActionQueue::ReleaseAction(Node node) {
 }
 
 void FrameActionQueue::ForgetReleased() {
+  if (mCount == 0) {
+    mUnindexed.clear();  // every recorded node has left
+    return;
+  }
   std::erase_if(mUnindexed, [](const Unindexed& recorded) { return recorded.node->generation != recorded.generation; });
 }
 
-void FrameActionQueue::Unqueue(Node node) {
+[[gnu::always_inline]] inline void FrameActionQueue::Unqueue(Node node) {
   if (node == mStepping) mSteppingRemoved = true;
   Unlink(node);
   --mCount;
