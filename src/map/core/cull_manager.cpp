@@ -13,8 +13,6 @@
 namespace HRX::Map {
 namespace {
 
-constexpr std::size_t kInitialPoolCapacity = 10000;
-
 platform::Rect CurrentViewport() {
   Map* map = Map::currentMap();
   return map ? map->originalViewport : platform::Rect{};
@@ -60,7 +58,7 @@ int CellIndex(float cells) { return std::clamp(platform::FloorToInt(cells), -kFa
 
 platform::RunLocal<std::int64_t> CullManager::mNextCullObjectID;
 
-CullManager::CullManager() : mObjectPool(kInitialPoolCapacity, [] { return std::make_unique<CullObject>(); }) {}
+CullManager::CullManager() = default;
 
 CullManager::~CullManager() = default;
 
@@ -123,59 +121,65 @@ std::int64_t CullManager::Register(float halfWidth, float halfHeight, float cent
   isVisible =
       isCircle ? IsCircleVisible(halfWidth, centerX, centerZ) : IsRectVisible(halfWidth, halfHeight, centerX, centerZ);
 
-  std::unique_ptr<CullObject> object = mObjectPool.Require();
-  object->customParam = std::move(customParam);
-  object->halfWidth = halfWidth;
-  object->halfHeight = halfHeight;
-  object->centerX = centerX;
-  object->centerZ = centerZ;
-  object->visibilityChangeCallback = std::move(callback);
-  object->visible = isVisible;
-  object->isCircle = isCircle;
-  object->id = ++*mNextCullObjectID;
+  CullObject object;
+  object.customParam = std::move(customParam);
+  object.halfWidth = halfWidth;
+  object.halfHeight = halfHeight;
+  object.centerX = centerX;
+  object.centerZ = centerZ;
+  object.visibilityChangeCallback = std::move(callback);
+  object.visible = isVisible;
+  object.isCircle = isCircle;
+  object.id = ++*mNextCullObjectID;
 
-  const std::int64_t id = object->id;
-  grid->mObjects.push_back(object.get());
-  const CullGrid::Shape shape{centerX, centerZ, halfWidth, halfHeight, isCircle, isVisible, id};
-  grid->mShapes.push_back(shape);
-  if (isVisible) ++grid->mVisibleCount;
-  AddToBounds(*grid, shape);
-  mObjects.emplace(id, std::move(object));
+  const std::int64_t id = object.id;
+  const auto cell = static_cast<std::size_t>(grid - mGrids.data());
+  if (grid->mReporting > 0) {
+    mWaiting.push_back({cell, std::move(object)});
+  } else {
+    Append(*grid, std::move(object));
+  }
+  mObjects.emplace(id, cell);
   return id;
+}
+
+void CullManager::Append(CullGrid& grid, CullObject object) {
+  const CullGrid::Shape shape{object.centerX,  object.centerZ, object.halfWidth, object.halfHeight,
+                              object.isCircle, object.visible, object.id};
+  grid.mObjects.push_back(std::move(object));
+  grid.mShapes.push_back(shape);
+  if (shape.visible) ++grid.mVisibleCount;
+  AddToBounds(grid, shape);
 }
 
 bool CullManager::UnregisterCullObject(std::int64_t id) {
   if (id == 0) return false;
-  auto found = mObjects.find(id);
+  const auto found = mObjects.find(id);
   if (found == mObjects.end()) return false;
-  std::unique_ptr<CullObject> object = std::move(found->second);
+  CullGrid& grid = mGrids[found->second];
   mObjects.erase(found);
-  if (CullGrid* grid = GridAt(Column(object->centerX), Row(object->centerZ))) {
-    auto& list = grid->mObjects;
-    const auto at = std::find(list.begin(), list.end(), object.get());
-    if (at != list.end()) {
-      const auto index = at - list.begin();
-      if (grid->mShapes[static_cast<std::size_t>(index)].visible) --grid->mVisibleCount;
-      list.erase(at);
-      grid->mShapes.erase(grid->mShapes.begin() + index);
-      RefreshBounds(*grid);
-    }
+  const auto at = std::find_if(grid.mShapes.begin(), grid.mShapes.end(),
+                               [id](const CullGrid::Shape& shape) { return shape.id == id; });
+  if (at == grid.mShapes.end()) {
+    // Still waiting for its cell's report to end.
+    std::erase_if(mWaiting, [id](const Waiting& waiting) { return waiting.object.id == id; });
+    return true;
   }
-  object->id = 0;
-  // From a callback the object's own callable may be the one running, with its customParam passed by reference.
-  if (mUpdating > 0) {
-    mRetired.push_back(std::move(object));
-  } else {
-    Recycle(std::move(object));
+  const auto index = static_cast<std::size_t>(at - grid.mShapes.begin());
+  if (at->visible) --grid.mVisibleCount;
+  if (grid.mReporting > 0) {
+    // Its callable may be the one running, with its customParam passed by reference: it stays until the report
+    // is over.
+    at->id = 0;
+    at->visible = false;
+    grid.mObjects[index].id = 0;
+    grid.mHasRemoved = true;
+    return true;
   }
+  grid.mObjects.erase(grid.mObjects.begin() + static_cast<std::ptrdiff_t>(index));
+  grid.mShapes.erase(at);
+  RefreshBounds(grid);
   return true;
-}
-
-void CullManager::Recycle(std::unique_ptr<CullObject> object) {
-  object->customParam.reset();
-  object->visible = false;
-  object->visibilityChangeCallback = nullptr;
-  mObjectPool.Release(std::move(object));
 }
 
 bool CullManager::IsCircleVisible(float radius, float centerX, float centerZ) {
@@ -187,22 +191,20 @@ bool CullManager::IsRectVisible(float halfWidth, float halfHeight, float centerX
                      CurrentViewport());
 }
 
-// The same results as CircleTouches and RectTouches, worked out without branches: the results of neighbouring
-// objects follow no pattern, so a branch on each would mostly be guessed wrong.
-bool CullManager::IsVisible(const CullGrid::Shape& shape, const platform::Rect& viewport) {
-  const float minX = viewport.x;
-  const float minZ = viewport.y;
-  const float maxX = viewport.xMax();
-  const float maxZ = viewport.yMax();
+// The same results as CircleTouches and RectTouches, worked out without branches on the results: those of
+// neighbouring objects follow no pattern, so a branch on each would mostly be guessed wrong. The kind of shape is
+// mostly the same across a cell. The viewport's edges come in once per cell.
+bool CullManager::IsVisible(const CullGrid::Shape& shape, const CullGrid::Bounds& view) {
   const float x = shape.centerX;
   const float z = shape.centerZ;
-  const float gx = x < minX ? minX - x : (x > maxX ? x - maxX : 0.0f);
-  const float gz = z < minZ ? minZ - z : (z > maxZ ? z - maxZ : 0.0f);
-  const bool inside = (x >= minX) & (x <= maxX) & (z >= minZ) & (z <= maxZ);
-  const bool circle = inside | (gx * gx + gz * gz <= shape.halfWidth * shape.halfWidth);
-  const bool rect = (x - shape.halfWidth <= maxX) & (x + shape.halfWidth >= minX) & (z - shape.halfHeight <= maxZ) &
-                    (z + shape.halfHeight >= minZ);
-  return shape.isCircle ? circle : rect;
+  if (!shape.isCircle) {
+    return (x - shape.halfWidth <= view.maxX) & (x + shape.halfWidth >= view.minX) &
+           (z - shape.halfHeight <= view.maxZ) & (z + shape.halfHeight >= view.minZ);
+  }
+  const float gx = x < view.minX ? view.minX - x : (x > view.maxX ? x - view.maxX : 0.0f);
+  const float gz = z < view.minZ ? view.minZ - z : (z > view.maxZ ? z - view.maxZ : 0.0f);
+  const bool inside = (x >= view.minX) & (x <= view.maxX) & (z >= view.minZ) & (z <= view.maxZ);
+  return inside | (gx * gx + gz * gz <= shape.halfWidth * shape.halfWidth);
 }
 
 // A rectangle's sure-visible box and reach box are the rectangle itself, as the exact test reads it. A circle surely
@@ -247,7 +249,7 @@ void CullManager::RefreshBounds(CullGrid& grid) {
 }
 
 bool CullManager::IsSettled(const CullGrid& grid, const platform::Rect& viewport) {
-  if (!grid.mBoundsTrusted) return false;
+  if (!grid.mBoundsTrusted || grid.mHasRemoved) return false;
   const float x0 = viewport.x;
   const float x1 = viewport.xMax();
   const float z0 = viewport.y;
@@ -264,58 +266,99 @@ bool CullManager::IsSettled(const CullGrid& grid, const platform::Rect& viewport
   return false;
 }
 
-// Callbacks may unregister or register objects of the cell being reported, so each pending change finds its object
-// again by position and id; one that is gone is skipped. The list is taken out of the manager while it is reported,
-// so a callback that updates the manager again works on a list of its own.
-void CullManager::Report(CullGrid& grid) {
-  std::vector<Pending> pending = std::move(mPending);
-  mPending.clear();
-  // The objects lie apart in memory; asking for all of them at once lets their loads overlap.
-  for (const Pending& change : pending) {
-    __builtin_prefetch(change.object);
-    __builtin_prefetch(reinterpret_cast<const char*>(change.object) + 64);
+// Callbacks may unregister or register objects of the cell being reported, or update the manager again: while a
+// scope of the cell is open its lists keep their places, an object unregistered meanwhile has id 0 there and is
+// passed over, and one registered meanwhile waits until the cell's last scope closes.
+class CullManager::ReportScope {
+ public:
+  ReportScope(CullManager& manager, CullGrid& grid) : manager_(manager), grid_(grid) { ++grid_.mReporting; }
+  ReportScope(const ReportScope&) = delete;
+  ReportScope& operator=(const ReportScope&) = delete;
+  ~ReportScope() {
+    if (--grid_.mReporting == 0) manager_.EndReport(grid_);
   }
-  for (const Pending& change : pending) {
-    if (mTeardownPending) break;
-    std::vector<CullObject*>& list = grid.mObjects;
-    std::size_t index = change.index;
-    if (index >= list.size() || list[index] != change.object) {
-      const auto at = std::find(list.begin(), list.end(), change.object);
-      if (at == list.end()) continue;
-      index = static_cast<std::size_t>(at - list.begin());
-    }
-    CullObject* object = change.object;
-    if (object->id != change.id) continue;
-    object->visible = change.visible;
-    CullGrid::Shape& shape = grid.mShapes[index];
-    if (shape.visible != change.visible) {
-      shape.visible = change.visible;
-      grid.mVisibleCount += change.visible ? 1 : -1;
-    }
-    object->visibilityChangeCallback(object->id, object->customParam, change.visible);
+
+ private:
+  CullManager& manager_;
+  CullGrid& grid_;
+};
+
+void CullManager::Report(CullGrid& grid, std::size_t index, bool visible) {
+  CullGrid::Shape& shape = grid.mShapes[index];
+  if (shape.visible != visible) {
+    shape.visible = visible;
+    grid.mVisibleCount += visible ? 1 : -1;
   }
-  pending.clear();
-  if (mPending.empty()) mPending = std::move(pending);
+  const std::int64_t id = shape.id;
+  CullObject& object = grid.mObjects[index];
+  object.visible = visible;
+  object.visibilityChangeCallback(id, object.customParam, visible);
+}
+
+void CullManager::EndReport(CullGrid& grid) {
+  if (mTeardownPending) return;
+  if (grid.mHasRemoved) {
+    grid.mHasRemoved = false;
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < grid.mShapes.size(); ++i) {
+      if (grid.mShapes[i].id == 0) continue;
+      if (kept != i) {
+        grid.mShapes[kept] = grid.mShapes[i];
+        grid.mObjects[kept] = std::move(grid.mObjects[i]);
+      }
+      ++kept;
+    }
+    grid.mShapes.resize(kept);
+    grid.mObjects.erase(grid.mObjects.begin() + static_cast<std::ptrdiff_t>(kept), grid.mObjects.end());
+    RefreshBounds(grid);
+  }
+  if (mWaiting.empty()) return;
+  const auto index = static_cast<std::size_t>(&grid - mGrids.data());
+  std::vector<Waiting> waiting = std::move(mWaiting);
+  mWaiting.clear();
+  for (Waiting& entry : waiting) {
+    if (entry.cell == index) {
+      Append(grid, std::move(entry.object));
+    } else {
+      mWaiting.push_back(std::move(entry));
+    }
+  }
+}
+
+// The cells' lists lie apart in memory and are read once a visit: asking for the first lines of each ahead lets
+// their loads overlap, and the processor's own prefetcher follows the rest of a long list.
+void CullManager::Prefetch(const CullGrid& grid) {
+  constexpr std::size_t kLine = 64;
+  constexpr std::size_t kMostLines = 4;
+  const auto ask = [](const void* data, std::size_t bytes) {
+    const auto* at = static_cast<const char*>(data);
+    for (std::size_t offset = 0; offset < std::min(bytes, kMostLines * kLine); offset += kLine)
+      __builtin_prefetch(at + offset);
+  };
+  ask(grid.mShapes.data(), grid.mShapes.size() * sizeof(CullGrid::Shape));
+  ask(grid.mObjects.data(), grid.mObjects.size() * sizeof(CullObject));
 }
 
 // Every object of the cell, whatever its previous state.
 void CullManager::SetAll(CullGrid& grid, bool visible) {
-  if (grid.mObjects.empty()) return;
-  mPending.clear();
-  for (std::size_t i = 0; i < grid.mObjects.size(); ++i)
-    mPending.push_back({grid.mObjects[i], grid.mShapes[i].id, i, visible});
-  Report(grid);
+  if (grid.mShapes.empty()) return;
+  const ReportScope scope(*this, grid);
+  const std::size_t count = grid.mShapes.size();
+  for (std::size_t i = 0; i < count && !mTeardownPending; ++i) {
+    if (grid.mShapes[i].id != 0) Report(grid, i, visible);
+  }
 }
 
 // Only the objects whose result differs from what they last reported.
 void CullManager::TestObjects(CullGrid& grid, const platform::Rect& viewport) {
-  mPending.clear();
-  for (std::size_t i = 0; i < grid.mShapes.size(); ++i) {
+  const CullGrid::Bounds view{viewport.x, viewport.y, viewport.xMax(), viewport.yMax()};
+  const ReportScope scope(*this, grid);
+  const std::size_t count = grid.mShapes.size();
+  for (std::size_t i = 0; i < count && !mTeardownPending; ++i) {
     const CullGrid::Shape& shape = grid.mShapes[i];
-    const bool visible = IsVisible(shape, viewport);
-    if (visible != shape.visible) mPending.push_back({grid.mObjects[i], shape.id, i, visible});
+    const bool visible = IsVisible(shape, view);
+    if (visible != shape.visible && shape.id != 0) Report(grid, i, visible);
   }
-  if (!mPending.empty()) Report(grid);
 }
 
 void CullManager::UpdateViewport(const platform::Rect& newViewport) {
@@ -329,17 +372,16 @@ void CullManager::UpdateViewport(const platform::Rect& newViewport) {
       if (--manager.mUpdating == 0) manager.EndUpdate();
     }
   } updating(*this);
+  // A copy: a callback may change what the caller's reference names.
+  const platform::Rect viewport = newViewport;
   if (mRectDiffCalculator) {
-    UpdateByRectDifference(newViewport);
+    UpdateByRectDifference(viewport);
   } else {
-    UpdateByGrid(newViewport);
+    UpdateByGrid(viewport);
   }
 }
 
 void CullManager::EndUpdate() {
-  std::vector<std::unique_ptr<CullObject>> retired = std::move(mRetired);
-  mRetired.clear();
-  for (auto& object : retired) Recycle(std::move(object));
   if (mTeardownPending) {
     mTeardownPending = false;
     Teardown();
@@ -363,15 +405,18 @@ void CullManager::UpdateByGrid(const platform::Rect& newViewport) {
   const int lastColumn = mHorizontalGridCount - 1;
   const int lastRow = mVerticalGridCount - 1;
 
+  // The cells to visit are listed first, in the order of their callbacks, so that the memory of the next few is asked
+  // for while one is reported; what each does is decided when it is visited, after the callbacks before it.
+  // The list is the manager's, lent to this update: one from a callback lists into a list of its own.
+  std::vector<Visit> visits = std::move(mVisits);
+  visits.clear();
+
   // Cells of the last range outside the new one, row by row, columns ascending.
   for (int row = std::max(l.minY, 0); row <= std::min(l.maxY, lastRow); ++row) {
     const bool rowInRange = row >= e.minY && row <= e.maxY;
     const auto leave = [&](int from, int to) {
-      for (int c = std::max(from, 0); c <= std::min(to, lastColumn); ++c) {
-        CullGrid& grid = *GridAt(c, row);
-        grid.set_isFullyVisible(false);
-        SetAll(grid, false);
-      }
+      for (int c = std::max(from, 0); c <= std::min(to, lastColumn); ++c)
+        visits.push_back({GridAt(c, row), Visit::kLeave});
     };
     if (!rowInRange) {
       leave(l.minX, l.maxX);
@@ -388,20 +433,12 @@ void CullManager::UpdateByGrid(const platform::Rect& newViewport) {
   const bool hasInterior = interior.minX <= interior.maxX && interior.minY <= interior.maxY;
   const CellRange& last = mLastInterior;
   const auto border = [&](int row, int from, int to) {
-    for (int c = std::max(from, 0); c <= std::min(to, lastColumn); ++c) {
-      CullGrid& grid = *GridAt(c, row);
-      grid.set_isFullyVisible(false);
-      if (grid.mObjects.empty() || IsSettled(grid, newViewport)) continue;
-      TestObjects(grid, newViewport);
-    }
+    for (int c = std::max(from, 0); c <= std::min(to, lastColumn); ++c)
+      visits.push_back({GridAt(c, row), Visit::kBorder});
   };
   const auto enter = [&](int row, int from, int to) {
-    for (int c = std::max(from, 0); c <= std::min(to, lastColumn); ++c) {
-      CullGrid& grid = *GridAt(c, row);
-      if (grid.isFullyVisible()) continue;
-      grid.set_isFullyVisible(true);
-      SetAll(grid, true);
-    }
+    for (int c = std::max(from, 0); c <= std::min(to, lastColumn); ++c)
+      visits.push_back({GridAt(c, row), Visit::kEnter});
   };
   for (int row = std::max(e.minY, 0); row <= std::min(e.maxY, lastRow); ++row) {
     if (!hasInterior || row < interior.minY || row > interior.maxY) {
@@ -418,6 +455,29 @@ void CullManager::UpdateByGrid(const platform::Rect& newViewport) {
     border(row, interior.maxX + 1, e.maxX);
   }
 
+  constexpr std::size_t kAhead = 2;
+  for (std::size_t i = 0; i < visits.size(); ++i) {
+    if (i + kAhead < visits.size()) Prefetch(*visits[i + kAhead].grid);
+    CullGrid& grid = *visits[i].grid;
+    switch (visits[i].kind) {
+      case Visit::kLeave:
+        grid.set_isFullyVisible(false);
+        SetAll(grid, false);
+        break;
+      case Visit::kBorder:
+        grid.set_isFullyVisible(false);
+        if (grid.mShapes.empty() || IsSettled(grid, newViewport)) break;
+        TestObjects(grid, newViewport);
+        break;
+      case Visit::kEnter:
+        if (grid.isFullyVisible()) break;
+        grid.set_isFullyVisible(true);
+        SetAll(grid, true);
+        break;
+    }
+  }
+
+  if (mVisits.empty()) mVisits = std::move(visits);
   mLastInterior = hasInterior ? interior : CellRange{0, 0, -1, -1};
   mLastUpdateViewport = extended;
 }
@@ -455,10 +515,13 @@ void CullManager::OnDestroy() {
   Teardown();
 }
 
+// The grid goes with its cells: registering afterwards finds no cell and is refused.
 void CullManager::Teardown() {
-  mObjectPool.Clear();
   mGrids.clear();
+  mHorizontalGridCount = 0;
+  mVerticalGridCount = 0;
   mObjects.clear();
+  mWaiting.clear();
   mLastInterior = {0, 0, -1, -1};
 }
 

@@ -17,7 +17,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include "map/core/object_pools.h"
 #include "map/core/spatial/rectangles.h"
 #include "platform/core/run_local.h"
 #include "platform/math/math.h"
@@ -49,15 +48,16 @@ class CullManager {
     bool isFullyVisible() const { return mIsFullyVisible; }
     void set_isFullyVisible(bool value) { mIsFullyVisible = value; }
 
-    std::vector<CullObject*> mObjects;  // in registration order
+    // In registration order, held in the cell itself so that reporting a cell reads one array. An object
+    // unregistered while its cell is being reported keeps its place, with id 0, until the report is over.
+    std::vector<CullObject> mObjects;
 
    private:
     friend class CullManager;
 
-    // The objects' shapes, visibility and ids, parallel to mObjects, kept together beside the cell so that testing a
-    // cell reads one short array and no object. The bounds say when a whole cell cannot change: every shape surely
-    // meets a viewport that meets each of the sure-visible boxes, and surely misses one that misses the union of the
-    // reach boxes.
+    // The objects' shapes, visibility and ids, parallel to mObjects, kept apart so that testing a cell reads one
+    // short array. The bounds say when a whole cell cannot change: every shape surely meets a viewport that meets
+    // each of the sure-visible boxes, and surely misses one that misses the union of the reach boxes.
     struct Shape {
       float centerX, centerZ, halfWidth, halfHeight;
       bool isCircle;
@@ -73,6 +73,10 @@ class CullManager {
     Bounds mReach{};             // the union of the boxes the objects can reach
     bool mBoundsTrusted = true;  // false while a shape holds a value that is not finite
     bool mIsFullyVisible = false;
+    // While a report of the cell runs, callbacks may be running from its objects: the lists keep their places,
+    // removals leave id 0 behind and registrations wait in the manager until the last report of the cell ends.
+    int mReporting = 0;
+    bool mHasRemoved = false;
   };
 
   CullManager();
@@ -118,20 +122,24 @@ class CullManager {
   int Row(float z) const;
   CellRange RangeOf(const platform::Rect& rect) const;
   CullGrid* GridAt(int column, int row);
-  static bool IsVisible(const CullGrid::Shape& shape, const platform::Rect& viewport);
+  static bool IsVisible(const CullGrid::Shape& shape, const CullGrid::Bounds& view);
   static void RefreshBounds(CullGrid& grid);
   static void AddToBounds(CullGrid& grid, const CullGrid::Shape& shape);
+  static void Append(CullGrid& grid, CullObject object);
+  // Once no report of the cell runs: drops what was unregistered and takes in what waited.
+  void EndReport(CullGrid& grid);
   // Whether no object of the cell can report a change for this viewport.
   static bool IsSettled(const CullGrid& grid, const platform::Rect& viewport);
+  static void Prefetch(const CullGrid& grid);
   void SetAll(CullGrid& grid, bool visible);
   void TestObjects(CullGrid& grid, const platform::Rect& viewport);
-  // Calls back the pending changes of one cell, skipping objects that earlier callbacks unregistered.
-  void Report(CullGrid& grid);
+  class ReportScope;
+  // Stores and calls back one object's visibility; inside a ReportScope of its cell.
+  void Report(CullGrid& grid, std::size_t index, bool visible);
   void UpdateByGrid(const platform::Rect& newViewport);
   void UpdateByRectDifference(const platform::Rect& newViewport);
   void EndUpdate();
   void Teardown();
-  void Recycle(std::unique_ptr<CullObject> object);
 
   float mGridSize = 0;
   float mMapWidth = 0;
@@ -142,8 +150,8 @@ class CullManager {
   std::vector<CullGrid> mGrids;
   platform::Rect mLastUpdateViewport;
   float mUpdateDeltaDistanceThresholdSqr = 0;
-  std::unordered_map<std::int64_t, std::unique_ptr<CullObject>> mObjects;
-  ObjectPool<CullObject> mObjectPool;
+  // Id to the index of the object's cell.
+  std::unordered_map<std::int64_t, std::size_t> mObjects;
 
   std::unique_ptr<RectDifference> mRectDiffCalculator;
   RectI mOldRect;
@@ -154,15 +162,19 @@ class CullManager {
   // The interior cells of the last grid update: exactly the cells that are fully visible, so an update visits only
   // the interior cells that are new. Empty (minimum above maximum) before the first update.
   CellRange mLastInterior{0, 0, -1, -1};
-  struct Pending {
-    CullObject* object;
-    std::int64_t id;
-    std::size_t index;
-    bool visible;
+  struct Visit {
+    enum Kind { kLeave, kBorder, kEnter };
+    CullGrid* grid;
+    Kind kind;
   };
-  std::vector<Pending> mPending;
+  std::vector<Visit> mVisits;
+  // Registered while their cell was being reported, in registration order.
+  struct Waiting {
+    std::size_t cell;
+    CullObject object;
+  };
+  std::vector<Waiting> mWaiting;
   int mUpdating = 0;  // depth of UpdateViewport calls, nested ones from callbacks included
-  std::vector<std::unique_ptr<CullObject>> mRetired;  // unregistered during an update
   bool mTeardownPending = false;
 
   // The last id handed out, shared by every cull manager of the run.

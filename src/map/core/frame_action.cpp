@@ -1,6 +1,7 @@
 #include "map/core/frame_action.h"
 
 #include <algorithm>
+#include <bit>
 #include <utility>
 
 #include "map/core/map_module.h"
@@ -52,7 +53,9 @@ bool FrameAction::Do() {
   return Step(destroyed) || destroyed;
 }
 
-bool FrameAction::Step(const bool& destroyed) {
+// Inlined into Do and the queue operations: calls between them would otherwise go through the library's
+// interposable entry points.
+[[gnu::always_inline]] inline bool FrameAction::Step(const bool& destroyed) {
   auto& index = nextExecutingChildActionIndex;
   if (childActions.empty()) {
     DoImpl();
@@ -128,54 +131,68 @@ std::size_t FrameActionQueue::KeyMap::Probe(std::int64_t key) const {
 
 FrameActionQueue::Node FrameActionQueue::KeyMap::Find(std::int64_t key) const {
   if (mUsed == 0) return nullptr;
-  return mSlots[Probe(key)].node;
+  const Slot& slot = mSlots[Probe(key)];
+  return slot.Live() ? slot.node : nullptr;
 }
 
-void FrameActionQueue::KeyMap::Assign(std::int64_t key, Node node) {
-  if (2 * (mUsed + 1) > mSlots.size()) Grow();
+void FrameActionQueue::KeyMap::Reserve(std::size_t more) {
+  if (2 * (mUsed + more) > mSlots.size()) Rebuild(more);
+}
+
+void FrameActionQueue::KeyMap::Assign(std::int64_t key, Node node, std::uint64_t generation) {
+  if (2 * (mUsed + 1) > mSlots.size()) Rebuild(1);
   Slot& slot = mSlots[Probe(key)];
   if (!slot.node) ++mUsed;
-  slot = {key, node};
+  slot = {key, node, generation};
 }
 
-FrameActionQueue::Node FrameActionQueue::KeyMap::Erase(std::int64_t key, Node only) {
-  if (mUsed == 0) return nullptr;
-  const std::size_t mask = mSlots.size() - 1;
-  std::size_t gap = Probe(key);
-  const Node node = mSlots[gap].node;
-  if (!node || (only && node != only)) return nullptr;
-  // Entries after the gap whose home lies cyclically outside (gap, at] would be cut off from it: move them back.
-  for (std::size_t at = (gap + 1) & mask; mSlots[at].node; at = (at + 1) & mask) {
-    const std::size_t home = Home(mSlots[at].key);
-    const bool reachable = gap < at ? (home > gap && home <= at) : (home > gap || home <= at);
-    if (reachable) continue;
-    mSlots[gap] = mSlots[at];
-    gap = at;
-  }
-  mSlots[gap].node = nullptr;
-  --mUsed;
-  return node;
-}
-
-void FrameActionQueue::KeyMap::Grow() {
-  std::vector<Slot> old = std::exchange(mSlots, std::vector<Slot>(std::max<std::size_t>(16, 2 * mSlots.size())));
+// Sized so that the live entries and `more` new ones fill at most a quarter, so that a rebuild follows at least a
+// quarter of the table's worth of inserts; stale entries are left behind.
+void FrameActionQueue::KeyMap::Rebuild(std::size_t more) {
+  std::size_t live = 0;
+  for (const Slot& slot : mSlots) live += slot.Live() ? 1 : 0;
+  const std::size_t wanted = std::max<std::size_t>(16, std::bit_ceil(4 * (live + more)));
+  std::vector<Slot> old = std::exchange(mSlots, std::vector<Slot>(wanted, Slot{0, nullptr, 0}));
+  mUsed = 0;
   for (const Slot& slot : old) {
-    if (slot.node) mSlots[Probe(slot.key)] = slot;
+    if (!slot.Live()) continue;
+    mSlots[Probe(slot.key)] = slot;
+    ++mUsed;
   }
+}
+
+void FrameActionQueue::MapRecorded() const {
+  const std::size_t count = mUnindexed.size();
+  if (count == 0) return;
+  mActionMap.Reserve(count);
+  // The slots of a long record lie all over the table: asking for a few ahead lets their loads overlap.
+  constexpr std::size_t kAhead = 8;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) mActionMap.Prefetch(mUnindexed[i + kAhead].node->key);
+    const Unindexed& recorded = mUnindexed[i];
+    if (recorded.node->generation != recorded.generation) continue;  // left the queue already
+    mActionMap.Assign(recorded.node->key, recorded.node, recorded.generation);
+  }
+  mUnindexed.clear();
+}
+
+FrameActionQueue::Node FrameActionQueue::Lookup(std::int64_t key) const {
+  MapRecorded();
+  return mActionMap.Find(key);
 }
 
 FrameAction* FrameActionQueue::FindAction(std::int64_t key) const {
-  const Node node = mActionMap.Find(key);
+  const Node node = Lookup(key);
   return node ? node->action : nullptr;
 }
 
 std::optional<FrameActionQueue::Node> FrameActionQueue::FindActionPos(std::int64_t key) const {
-  const Node node = mActionMap.Find(key);
+  const Node node = Lookup(key);
   if (!node) return std::nullopt;
   return node;
 }
 
-FrameActionQueue::Node FrameActionQueue::TakeNode(FrameAction* action, Node before) {
+[[gnu::always_inline]] inline FrameActionQueue::Node FrameActionQueue::TakeNode(FrameAction* action, Node before) {
   NodePool& pool = *mPool;
   if (!pool.idle) pool.AddBlock(pool.capacity);
   Node node = pool.idle;
@@ -184,7 +201,7 @@ FrameActionQueue::Node FrameActionQueue::TakeNode(FrameAction* action, Node befo
   node->key = action->key();
   LinkBefore(node, before);
   ++mCount;
-  mActionMap.Assign(node->key, node);
+  mUnindexed.push_back({node, node->generation});
   return node;
 }
 
@@ -202,7 +219,7 @@ void FrameActionQueue::PromoteAction(Node node) {
 }
 
 bool FrameActionQueue::RemoveAction(std::int64_t key) {
-  const Node node = mActionMap.Erase(key);
+  const Node node = Lookup(key);
   if (!node) return false;
   FrameAction* action = node->action;
   Unqueue(node);
@@ -224,17 +241,24 @@ bool FrameActionQueue::RemoveActionsOfType(FrameActionType type) {
 
 void FrameActionQueue::ReleaseAction(Node node) {
   FrameAction* action = node->action;
-  mActionMap.Erase(node->key, node);
   Unqueue(node);
   action->OnDestroy();
 }
 
-void FrameActionQueue::Unqueue(Node node) {
+void FrameActionQueue::ForgetReleased() {
+  if (mCount == 0) {
+    mUnindexed.clear();  // every recorded node has left
+    return;
+  }
+  std::erase_if(mUnindexed, [](const Unindexed& recorded) { return recorded.node->generation != recorded.generation; });
+}
+
+[[gnu::always_inline]] inline void FrameActionQueue::Unqueue(Node node) {
   if (node == mStepping) mSteppingRemoved = true;
   Unlink(node);
   --mCount;
   NodePool& pool = *mPool;
-  *node = {nullptr, 0, nullptr, pool.idle};
+  *node = {nullptr, 0, nullptr, pool.idle, node->generation + 1};
   pool.idle = node;
 }
 
@@ -282,6 +306,7 @@ void FrameActionManager::Update() {
   for (std::size_t i = 0; i < mActionQueue.size(); ++i) {
     if (!Execute(*mActionQueue[i])) break;
   }
+  for (const auto& queue : mActionQueue) queue->ForgetReleased();
   NotifyDebugger();
   ++mCurrentTimeStamp;
 }
@@ -292,7 +317,6 @@ bool FrameActionManager::Execute(FrameActionQueue& queue) {
     FrameAction* action = node->action;
     // A kept-alive action that already finished this frame: everything before it has had its turn.
     if (action->executeTimeStamp == mCurrentTimeStamp) return true;
-    queue.PrefetchKey(node->next);
     queue.BeginStep(node);
     const bool finished = action->Do();
     // An action whose step removed it from the queue has been destroyed already.

@@ -88,6 +88,12 @@ class FrameAction {
 // One named queue: a list run from the head and a map from key to the list node of the action with that key.
 // List nodes come from one pool shared by every queue of every map, and the key map keeps its slots between uses,
 // so steady-state queueing does not allocate.
+//
+// The key map is brought up to date when it is asked: queueing an action records its node, and the next look-up
+// maps the recorded keys in queueing order, so a later action still takes the key from an earlier one. A node that
+// leaves the queue changes its generation, which makes every entry naming it stale; a stale entry answers nothing
+// and its slot is taken again by its key or dropped when the map is rebuilt. So queueing, running and releasing an
+// action touch no hash slot unless something looks a key up in between.
 class FrameActionQueue {
  public:
   // A list node. It stays where it is for the run; once its action has left the queue it may carry another.
@@ -96,6 +102,7 @@ class FrameActionQueue {
     std::int64_t key = 0;  // the action's key when it was queued
     QueueNode* prev = nullptr;
     QueueNode* next = nullptr;
+    std::uint64_t generation = 0;  // advanced each time the node leaves a queue
   };
   using Node = QueueNode*;
 
@@ -103,7 +110,7 @@ class FrameActionQueue {
   FrameActionQueue(const FrameActionQueue&) = delete;
   FrameActionQueue& operator=(const FrameActionQueue&) = delete;
 
-  bool HasAction(std::int64_t key) const { return mActionMap.Find(key) != nullptr; }
+  bool HasAction(std::int64_t key) const { return Lookup(key) != nullptr; }
   FrameAction* FindAction(std::int64_t key) const;
   std::optional<Node> FindActionPos(std::int64_t key) const;
   // A key already mapped is mapped to the new action; the earlier action stays queued.
@@ -125,13 +132,12 @@ class FrameActionQueue {
     Unlink(node);
     LinkBefore(node, &mEnd);
   }
-  // Unqueues a node, drops its key entry while that still refers to it, destroys its action and pools the node.
+  // Unqueues a node, which drops its key entry unless a later action has taken the key, destroys its action and
+  // pools the node.
   void ReleaseAction(Node node);
-
-  // Asks for the key map's slot of a node a step ahead, so that releasing its action later finds it in the cache.
-  void PrefetchKey(Node node) const {
-    if (node != &mEnd) mActionMap.Prefetch(node->key);
-  }
+  // Forgets the recorded nodes that left the queue before their keys were mapped; the manager calls it once a frame
+  // so that a queue nobody looks up in keeps a record no longer than itself.
+  void ForgetReleased();
 
   // Brackets one step of the head action. EndStep is false when the step removed its own action from the queue.
   void BeginStep(Node node) {
@@ -146,34 +152,45 @@ class FrameActionQueue {
   const std::string debugName;
 
  private:
-  // Key to node, by open addressing: linear probing over a power-of-two table kept at most half full. A free slot
-  // has no node; erasing moves later entries of the run back, so there are no tombstones.
+  // Key to node, by open addressing: linear probing over a power-of-two table kept at most half full. An entry is
+  // live while its node still has the generation it had when mapped. Entries are never erased, so a probe ends at
+  // the first free slot; a rebuild keeps the live ones.
   class KeyMap {
    public:
     Node Find(std::int64_t key) const;
     void Prefetch(std::int64_t key) const {
-      if (mUsed != 0) __builtin_prefetch(&mSlots[Home(key)]);
+      if (!mSlots.empty()) __builtin_prefetch(&mSlots[Home(key)]);
     }
-    void Assign(std::int64_t key, Node node);
-    // Erases the key's entry, or only when it refers to `only` if that is given. Returns the node it referred to.
-    Node Erase(std::int64_t key, Node only = nullptr);
+    // Room for `more` new entries without a rebuild in between.
+    void Reserve(std::size_t more);
+    void Assign(std::int64_t key, Node node, std::uint64_t generation);
 
    private:
     struct Slot {
       std::int64_t key;
       Node node;
+      std::uint64_t generation;
+      bool Live() const { return node && node->generation == generation; }
     };
     std::size_t Home(std::int64_t key) const;
     // The slot holding the key, or the free slot where it would go.
     std::size_t Probe(std::int64_t key) const;
-    void Grow();
+    // Without the stale entries, with room for `more`.
+    void Rebuild(std::size_t more);
 
     std::vector<Slot> mSlots;
-    std::size_t mUsed = 0;
+    std::size_t mUsed = 0;  // slots holding an entry, live or stale
+  };
+
+  // A queued node whose key is not mapped yet, with the generation it had then.
+  struct Unindexed {
+    Node node;
+    std::uint64_t generation;
   };
 
   // Idle list nodes shared by every queue of every map, in blocks that stay while a queue uses them: each queue
-  // holds the pool of the run it was made in, so a queue that outlives its run never reaches freed nodes.
+  // holds the pool of the run it was made in, so a queue that outlives its run never reaches freed nodes, and an
+  // entry of its key map never names freed memory.
   struct NodePool {
     NodePool();
     void AddBlock(std::size_t count);
@@ -186,6 +203,9 @@ class FrameActionQueue {
   };
   static platform::RunLocal<RunNodePool> mNodePool;
 
+  // The node mapped to the key, after mapping the recorded ones.
+  Node Lookup(std::int64_t key) const;
+  void MapRecorded() const;
   Node TakeNode(FrameAction* action, Node before);
   void Unqueue(Node node);
   static void Unlink(Node node) {
@@ -202,7 +222,9 @@ class FrameActionQueue {
   std::shared_ptr<NodePool> mPool = mNodePool->pool;
   QueueNode mEnd{nullptr, 0, &mEnd, &mEnd};  // the list's sentinel: next is the head, prev the tail
   std::size_t mCount = 0;
-  KeyMap mActionMap;
+  // Both change on look-ups, which are const to the queue's users.
+  mutable KeyMap mActionMap;
+  mutable std::vector<Unindexed> mUnindexed;
   Node mStepping = nullptr;  // the node whose action is taking a step
   bool mSteppingRemoved = false;
 };

@@ -249,6 +249,37 @@ TEST_F(CullManagerTest, ACallbackMayUnregisterItselfOrTearTheManagerDown) {
   EXPECT_EQ(heard.size(), 2u);
 }
 
+// An object registered from a callback of its own cell waits for that cell's report to end; unregistering it before
+// then leaves nothing behind. Once torn down, the manager has no cells and refuses registrations.
+TEST_F(CullManagerTest, RegistrationsFromCallbacksWaitForTheCellAndTeardownRefusesMore) {
+  CullManager cull;
+  cull.Init({0, 0, 0}, "test", 10, 100, 100, 0, false, false);
+  map->originalViewport = {200, 200, 1, 1};
+  std::vector<std::int64_t> heard;
+  bool visible = false;
+  std::int64_t kept = 0;
+  std::function<void(std::int64_t, const std::any&, bool)> callback = [&](std::int64_t id, const std::any&, bool) {
+    heard.push_back(id);
+    if (kept != 0) return;
+    bool v = false;
+    kept = cull.RegisterCircle(1, 53, 53, callback, {}, v);
+    const std::int64_t dropped = cull.RegisterCircle(1, 52, 52, callback, {}, v);
+    EXPECT_TRUE(cull.UnregisterCullObject(dropped));
+    EXPECT_FALSE(cull.UnregisterCullObject(dropped));
+  };
+  const std::int64_t first = cull.RegisterCircle(1, 55, 55, callback, {}, visible);
+  MoveTo(cull, {0, 0, 100, 100});
+  EXPECT_EQ(heard, (std::vector<std::int64_t>{first}));
+  EXPECT_EQ(cull.objectCount(), 2u);
+  heard.clear();
+  MoveTo(cull, {80, 80, 10, 10});
+  EXPECT_EQ(heard, (std::vector<std::int64_t>{first, kept}));
+
+  cull.OnDestroy();
+  EXPECT_EQ(cull.RegisterCircle(1, 55, 55, Recorder(), {}, visible), 0);
+  EXPECT_EQ(cull.objectCount(), 0u);
+}
+
 // The plain cell walk, object by object, as a reference for what the manager must report: the same callbacks in
 // the same order, whatever it skips.
 class ReferenceGrid {

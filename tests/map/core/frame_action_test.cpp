@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <list>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -269,6 +273,59 @@ TEST_F(FrameActionTest, ReleaseKeepsANewerActionOfTheSameKey) {
   manager.Update();
   EXPECT_FALSE(manager.HasAction(queue, 7));
   EXPECT_TRUE(manager.Queue(queue).Empty());
+}
+
+// Adds, removals, lookups and finished steps in a random mix over a few keys, against a plain list and map: every
+// lookup must name the newest queued action of its key, or nothing once that one has left, however many actions of
+// the key came and went, and whichever node a new action took over from a finished one.
+TEST_F(FrameActionTest, LookupsFollowTheNewestQueuedActionOfEachKey) {
+  SetBudget(0);  // one step a frame: the head finishes and is released
+  FrameActionManager manager;
+  const int queue = manager.AddQueue("q");
+  std::list<TestAction*> queued;
+  std::map<std::int64_t, TestAction*> mapped;
+  std::uint32_t seed = 99;
+  const auto next = [&seed](std::uint32_t n) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 8) % n;
+  };
+  for (int step = 0; step < 4000; ++step) {
+    const std::int64_t key = next(40);
+    switch (next(4)) {
+      case 0:
+      case 1: {
+        TestAction& action = Make("a", key);
+        manager.AddAction(queue, &action, false);
+        queued.push_back(&action);
+        mapped[key] = &action;
+        break;
+      }
+      case 2: {
+        const auto found = mapped.find(key);
+        EXPECT_EQ(manager.RemoveAction(queue, key), found != mapped.end());
+        if (found != mapped.end()) {
+          queued.remove(found->second);
+          mapped.erase(found);
+        }
+        break;
+      }
+      default:
+        manager.Update();
+        if (!queued.empty()) {
+          TestAction* head = queued.front();
+          queued.pop_front();
+          const auto found = mapped.find(head->key());
+          if (found != mapped.end() && found->second == head) mapped.erase(found);
+        }
+        break;
+    }
+    if (step % 7 != 0) continue;  // lookups now and then, so that some actions come and go unlooked-for
+    const std::int64_t probe = next(40);
+    const auto found = mapped.find(probe);
+    ASSERT_EQ(manager.FindAction(queue, probe), found == mapped.end() ? nullptr : found->second) << "step " << step;
+  }
+  for (std::int64_t key = 0; key < 40; ++key) EXPECT_EQ(manager.HasAction(queue, key), mapped.contains(key)) << key;
+  EXPECT_EQ(manager.Queue(queue).Count(), queued.size());
 }
 
 TEST_F(FrameActionTest, AnActionMayRemoveItselfOrOthersDuringItsStep) {
