@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "map/core/math/plane_geometry.h"
 #include "map/core/runtime/map.h"
@@ -431,30 +432,38 @@ void CullManager::UpdateByGrid(const platform::Rect& newViewport) {
   const CellRange interior{std::max(v.minX + 1, e.minX), std::max(v.minY + 1, e.minY), std::min(v.maxX - 1, e.maxX),
                            std::min(v.maxY - 1, e.maxY)};
   const bool hasInterior = interior.minX <= interior.maxX && interior.minY <= interior.maxY;
-  const CellRange& last = mLastInterior;
-  const auto border = [&](int row, int from, int to) {
-    for (int c = std::max(from, 0); c <= std::min(to, lastColumn); ++c)
-      visits.push_back({GridAt(c, row), Visit::kBorder});
-  };
-  const auto enter = [&](int row, int from, int to) {
-    for (int c = std::max(from, 0); c <= std::min(to, lastColumn); ++c)
-      visits.push_back({GridAt(c, row), Visit::kEnter});
-  };
-  for (int row = std::max(e.minY, 0); row <= std::min(e.maxY, lastRow); ++row) {
-    if (!hasInterior || row < interior.minY || row > interior.maxY) {
-      border(row, e.minX, e.maxX);
-      continue;
+  constexpr CellRange kNone{0, 0, -1, -1};
+  // The cells of the widened range that come after (fromRow, afterColumn) in walking order, passing over those of
+  // `kept`.
+  const auto listRange = [&](std::vector<Visit>& out, const CellRange& kept, int fromRow, int afterColumn) {
+    const auto add = [&](Visit::Kind kind, int row, int from, int to) {
+      if (row == fromRow) from = std::max(from, afterColumn + 1);
+      for (int c = std::max(from, 0); c <= std::min(to, lastColumn); ++c) out.push_back({GridAt(c, row), kind});
+    };
+    for (int row = std::max({e.minY, 0, fromRow}); row <= std::min(e.maxY, lastRow); ++row) {
+      if (!hasInterior || row < interior.minY || row > interior.maxY) {
+        add(Visit::kBorder, row, e.minX, e.maxX);
+        continue;
+      }
+      add(Visit::kBorder, row, e.minX, interior.minX - 1);
+      if (row < kept.minY || row > kept.maxY || kept.minX > kept.maxX) {
+        add(Visit::kEnter, row, interior.minX, interior.maxX);
+      } else {
+        add(Visit::kEnter, row, interior.minX, std::min(interior.maxX, kept.minX - 1));
+        add(Visit::kEnter, row, std::max(interior.minX, kept.maxX + 1), interior.maxX);
+      }
+      add(Visit::kBorder, row, interior.maxX + 1, e.maxX);
     }
-    border(row, e.minX, interior.minX - 1);
-    if (row < last.minY || row > last.maxY || last.minX > last.maxX) {
-      enter(row, interior.minX, interior.maxX);
-    } else {
-      enter(row, interior.minX, std::min(interior.maxX, last.minX - 1));
-      enter(row, std::max(interior.minX, last.maxX + 1), interior.maxX);
-    }
-    border(row, interior.maxX + 1, e.maxX);
-  }
+  };
+  const CellRange kept = mLastInterior;
+  listRange(visits, kept, std::numeric_limits<int>::min(), std::numeric_limits<int>::min());
 
+  // A callback may update the manager again, and either update may clear cells that the other counts as fully
+  // visible: while cells are reported none is passed over, and once another update has run, neither is any cell
+  // still to come in this one, nor any in the next.
+  const std::uint64_t serial = ++mGridUpdates;
+  mLastInterior = kNone;
+  bool nested = false;
   constexpr std::size_t kAhead = 2;
   for (std::size_t i = 0; i < visits.size(); ++i) {
     if (i + kAhead < visits.size()) Prefetch(*visits[i + kAhead].grid);
@@ -475,10 +484,25 @@ void CullManager::UpdateByGrid(const platform::Rect& newViewport) {
         SetAll(grid, true);
         break;
     }
+    if (nested || mGridUpdates == serial) continue;
+    nested = true;
+    if (kept.minX > kept.maxX || kept.minY > kept.maxY) continue;  // nothing was passed over
+    std::size_t rest = i + 1;
+    int fromRow = std::numeric_limits<int>::min();
+    int afterColumn = std::numeric_limits<int>::min();
+    if (visits[i].kind == Visit::kLeave) {
+      while (rest < visits.size() && visits[rest].kind == Visit::kLeave) ++rest;
+    } else {
+      const auto cell = static_cast<int>(&grid - mGrids.data());
+      fromRow = cell / mHorizontalGridCount;
+      afterColumn = cell % mHorizontalGridCount;
+    }
+    visits.resize(rest);
+    listRange(visits, kNone, fromRow, afterColumn);
   }
 
   if (mVisits.empty()) mVisits = std::move(visits);
-  mLastInterior = hasInterior ? interior : CellRange{0, 0, -1, -1};
+  mLastInterior = hasInterior && !nested ? interior : kNone;
   mLastUpdateViewport = extended;
 }
 

@@ -159,8 +159,9 @@ class CullManager {
   std::vector<platform::RectInt> mVisibleRects;
   std::vector<platform::RectInt> mInvisibleRects;
 
-  // The interior cells of the last grid update: exactly the cells that are fully visible, so an update visits only
-  // the interior cells that are new. Empty (minimum above maximum) before the first update.
+  // The interior cells of the last grid update: all of them fully visible, so an update visits only the interior
+  // cells that are new. Empty (minimum above maximum) before the first update, while an update reports its cells and
+  // after one in which a callback ran another.
   CellRange mLastInterior{0, 0, -1, -1};
   struct Visit {
     enum Kind { kLeave, kBorder, kEnter };
@@ -174,7 +175,8 @@ class CullManager {
     CullObject object;
   };
   std::vector<Waiting> mWaiting;
-  int mUpdating = 0;  // depth of UpdateViewport calls, nested ones from callbacks included
+  int mUpdating = 0;               // depth of UpdateViewport calls, nested ones from callbacks included
+  std::uint64_t mGridUpdates = 0;  // grid updates begun, so that one can tell that a callback ran another
   bool mTeardownPending = false;
 
   // The last id handed out, shared by every cull manager of the run.

@@ -280,6 +280,55 @@ TEST_F(CullManagerTest, RegistrationsFromCallbacksWaitForTheCellAndTeardownRefus
   EXPECT_EQ(cull.objectCount(), 0u);
 }
 
+// A callback may move the grid again before its own update is over. The cells that an update passes over as fully
+// visible must really be so: an inner update that cleared them, or an outer one that cleared them before the inner
+// one began, must not leave an object in the middle of a viewport reported invisible.
+TEST_F(CullManagerTest, AnUpdateFromACallbackLeavesNoCellWronglyPassedOver) {
+  CullManager cull;
+  cull.Init({0, 0, 0}, "test", 10, 100, 100, 0, false, false);
+  map->originalViewport = {200, 200, 1, 1};
+  bool visible = false;
+  const Rect first{20, 20, 40, 40};  // interior cells 3 to 5 either way
+  const Rect wider{20, 20, 41, 40};
+  const std::int64_t middle = cull.RegisterCircle(1, 45, 45, Recorder(), {}, visible);
+  // Seen only once the viewport reaches past x = 60; its first report moves the grid far away and back.
+  bool moved = false;
+  const auto awayAndBack = [&](std::int64_t id, const std::any&, bool now) {
+    state[id] = now;
+    if (!now || std::exchange(moved, true)) return;
+    cull.UpdateViewport({80, 80, 10, 10});
+  };
+  cull.RegisterRectangle(0.1f, 0.1f, 60.5f, 25, awayAndBack, {}, visible);
+  MoveTo(cull, first);
+  ASSERT_TRUE(state[middle]);
+
+  MoveTo(cull, wider);  // the far update leaves the middle cell; this one walks back over it
+  EXPECT_TRUE(state[middle]);
+  MoveTo(cull, wider);
+  EXPECT_TRUE(state[middle]) << "an object in the middle of the viewport stays invisible";
+
+  // The other way round: this update leaves the middle cell, then a callback of a later cell moves the grid back to
+  // where the middle cell is interior again.
+  CullManager back;
+  back.Init({0, 0, 0}, "test", 10, 100, 100, 0, false, false);
+  map->originalViewport = {200, 200, 1, 1};
+  std::vector<bool> heard;
+  back.RegisterCircle(
+      1, 45, 45, [&](std::int64_t, const std::any&, bool now) { heard.push_back(now); }, {}, visible);
+  bool returned = false;
+  back.RegisterCircle(
+      1, 75, 75,
+      [&](std::int64_t, const std::any&, bool now) {
+        if (now && !std::exchange(returned, true)) back.UpdateViewport(first);
+      },
+      {}, visible);
+  MoveTo(back, first);
+  ASSERT_EQ(heard, (std::vector<bool>{true}));
+  MoveTo(back, {60, 60, 30, 30});
+  ASSERT_TRUE(returned);
+  EXPECT_EQ(heard, (std::vector<bool>{true, false, true})) << "the update back to the first viewport shows it again";
+}
+
 // The plain cell walk, object by object, as a reference for what the manager must report: the same callbacks in
 // the same order, whatever it skips.
 class ReferenceGrid {
