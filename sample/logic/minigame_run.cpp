@@ -57,29 +57,25 @@ std::shared_ptr<mq::IFGame> MiniGameRun::OpenLuaGame(const std::string& module, 
     RaruzaDevi::QoVedeRedodu::ZelG::BridgeLuaHost::Install(*lua->GetLuaEnv());
     RaruzaDevi::QoVedeRedodu::BridgeGameLuaHost::Install(*lua->GetLuaEnv());
     RaruzaDevi::Zevo::ZevoLuaHost::Install(*lua->GetLuaEnv());
-    const auto* scripts = mq::MiniGameBase::LuaStateManager::LuaFileMap();
-    const bool listed = scripts && scripts->contains(module);
-    if (!listed && (!scripts || scripts->empty())) {
-      why = "the mini-game package has no script list";
-      return nullptr;
-    }
-    try {
-      lua->Global().GetFunction("mq_RequireMiniGameEnter")(module);
-    } catch (const platform::Error& e) {
-      if (!listed) return nullptr;  // not a game of the package (a development script would have loaded)
-      throw;
-    }
-    auto table = platform::LuaTable::From(lua->Global().Get("mq_MiniGameCtrl"));
-    if (!table) {
-      why = "its script gives no game";
-      return nullptr;
-    }
-    return std::make_shared<mq::LuaGame>(table);
   } catch (const platform::Error& e) {
-    platform::Console::Error("The mini-game " + module + " cannot be opened through Lua: " + e.what());
     why = e.what();
+    platform::Console::Error("The mini-game " + module + " cannot be opened through Lua: " + why);
     return nullptr;
   }
+  const auto* scripts = mq::MiniGameBase::LuaStateManager::LuaFileMap();
+  const bool listed = scripts && scripts->contains(module);
+  if (!listed && (!scripts || scripts->empty())) {
+    why = "the mini-game package has no script list";
+    return nullptr;
+  }
+  mq::LevelManager::LuaGameFound found = mq::LevelManager::RequireLuaGame(module);
+  if (found.game) return found.game;
+  // A name the package has no script of is no game of it, unless a development script stood in for it.
+  if (!listed && found.raised) return nullptr;
+  platform::Console::Error("The mini-game " + module +
+                           " cannot be opened through Lua: " + (found.raised ? found.detail : found.why));
+  why = std::move(found.why);
+  return nullptr;
 }
 
 // The game's scripts reach its compiled entry class by the class's short name (its Instance and class-wide fields) in
@@ -157,8 +153,11 @@ void MiniGameRun::Open() {
   try {
     Game()->Open(launch.level, std::move(loader), std::move(messager));
   } catch (const platform::Error& e) {
-    platform::Console::Exception(name_ + " level " + std::to_string(launch.level) + ": " + e.what());
-    ShowFailure(name_ + " level " + std::to_string(launch.level) + " cannot open: " + e.what());
+    const std::string_view what = e.what();
+    platform::Console::Exception(name_ + " level " + std::to_string(launch.level) + ": " + std::string(what));
+    // The panel has one line; the lines after an error's first tell where it happened.
+    ShowFailure(name_ + " level " + std::to_string(launch.level) +
+                " cannot open: " + std::string(what.substr(0, what.find('\n'))));
   }
 }
 
