@@ -137,7 +137,10 @@ template {
       node("Title", {640, 100}, {0, 420}, { label("Mini-games", 64, paper) }),
       node("Subtitle", {640, 50}, {0, 340}, { label("Tap the star: choose a level", 28, color(0.8, 0.85, 0.95, 1)) }),
       -- Shown with the reason when the game or a level cannot open.
-      node("Failed", {660, 110}, {0, 245}, { label("", 24, color(1, 0.6, 0.5, 1)) }, {}, { active = false }),
+      node("Failed", {660, 110}, {0, 245}, {
+        component("platform::Text", { fontSize = 24, color = color(1, 0.6, 0.5, 1), alignment = middle,
+                                      resizeTextForBestFit = true, resizeTextMinSize = 14, resizeTextMaxSize = 24 }),
+      }, {}, { active = false }),
       node("Grid", {600, 400}, {0, 0}, {}, items),
     }),
     node("Footer", {640, 50}, {0, -520}, { label("Test host: each level opens through Lua", 22, color(0.7, 0.75, 0.85, 1)) }),

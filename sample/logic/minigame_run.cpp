@@ -215,6 +215,8 @@ namespace {
 constexpr int kFailureSortingOrder = 200;  // over the game's own canvases and the HUD line
 constexpr platform::Vector2 kFailureBoxSize{640, 300};
 constexpr platform::Vector2 kBackButtonSize{300, 72};
+constexpr int kFailureTextSize = 26;
+constexpr int kFailureTextMinSize = 14;
 
 platform::UiRect& Place(platform::SceneObject& o, platform::Vector2 anchorMin, platform::Vector2 anchorMax,
                         platform::Vector2 at, platform::Vector2 size) {
@@ -258,7 +260,11 @@ void MiniGameRun::ShowFailure(const std::string& text) {
   box.AddComponent<platform::Image>().color = platform::Color(0.97f, 0.95f, 0.9f, 1);
   auto& line = platform::SceneObject::CreateUi("Line", &box.Transform());
   Place(line, {0, 0}, {1, 1}, {0, 50}, {-40, -140});
-  failureText_ = &Label(line, "Text", 26, platform::Color(0.62f, 0.16f, 0.12f, 1));
+  failureText_ = &Label(line, "Text", kFailureTextSize, platform::Color(0.62f, 0.16f, 0.12f, 1));
+  // A long line (the names of every game) shrinks to fit the box rather than lose its end.
+  failureText_->resizeTextForBestFit = true;
+  failureText_->resizeTextMinSize = kFailureTextMinSize;
+  failureText_->resizeTextMaxSize = kFailureTextSize;
   failureText_->SetText(text);
   auto& back = platform::SceneObject::CreateUi("Back", &box.Transform());
   Place(back, {0.5f, 0}, {0.5f, 0}, {0, 60}, kBackButtonSize);

@@ -868,9 +868,12 @@ TEST_F(SampleLogicTest, OpensTheRingTowerThroughItsEntrysInstance) {
 }
 
 // The failure panel's line over the screen, empty while there is none.
-std::string FailureLine() {
+platform::Text* FailureText() {
   auto* object = platform::SceneObject::Find("Game/MiniGameFailure/Sheet/Box/Line/Text");
-  auto* text = object ? object->GetComponent<platform::Text>() : nullptr;
+  return object ? object->GetComponent<platform::Text>() : nullptr;
+}
+std::string FailureLine() {
+  const platform::Text* text = FailureText();
   return text ? text->text : std::string();
 }
 
@@ -954,6 +957,8 @@ TEST_P(MiniGameLaunchFailureTest, SaysWhyOnThePanel) {
   ASSERT_NO_FATAL_FAILURE(BootWithAWelcomingServer());
   ASSERT_TRUE(StepUntil([&] { return !FailureLine().empty(); }));
   EXPECT_TRUE(FailureLine().starts_with(c.line)) << FailureLine();
+  const platform::TextLayout& shown = FailureText()->Layout();
+  EXPECT_EQ(shown.visibleCharacterCount, shown.characterCount) << "the line is cut at " << shown.lineCount << " lines";
   ASSERT_TRUE(mq::MiniGameLaunchFailure());
   EXPECT_EQ(*mq::MiniGameLaunchFailure(), FailureLine());
   HRX::ResourceMgr::SetLoadLuaCodeFromRawFile(false);
@@ -970,7 +975,13 @@ INSTANTIATE_TEST_SUITE_P(
         LaunchFailureCase{"Zevo", 1,
                           "local M = {}\nfunction M.NewCtrl()\n  return { Open = function() error('the board is gone') "
                           "end }\nend\nreturn M\n",
-                          "Zevo level 1 cannot open: "}),
+                          "Zevo level 1 cannot open: "},
+        // Raised in the answer to its first load, as the game's own script places its entry there.
+        LaunchFailureCase{"Zevo", 1,
+                          "local M = {}\nfunction M.NewCtrl()\n  return { Open = function(self, level, loader)\n"
+                          "    loader('raruzadevi/zevo/prefab/entry.prefab', function(entry) Zevo.NoSuchPart(entry) end)\n"
+                          "  end }\nend\nreturn M\n",
+                          "Zevo level 1 cannot open: Zevo:4: attempt to call a nil value (field 'NoSuchPart')"}),
     [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(SampleLogicTest, SaysSoWhenTheEntranceNamesNoGameServer) {
