@@ -884,10 +884,16 @@ class DamagedGameArchiveTest : public SampleLogicTest, public ::testing::WithPar
   void Damage() {
     const fs::path archive = platform::Paths::ReadOnlyData() / "Packages" / "MiniGamePackage" / "vezozired.ab";
     ASSERT_TRUE(fs::exists(archive));
-    if (std::string_view(GetParam()) == "deleted") {
+    const std::string_view how = GetParam();
+    if (how == "deleted") {
       fs::remove(archive);
-    } else {
+    } else if (how == "cut short") {
       fs::resize_file(archive, fs::file_size(archive) / 3);
+    } else {
+      // Scrambled: every byte changed, the file's size kept.
+      platform::Bytes bytes = platform::ReadFileBytes(archive).value();
+      for (auto& byte : bytes) byte ^= 0x5a;
+      ASSERT_TRUE(platform::WriteFileAtomic(archive, bytes));
     }
   }
 };
@@ -927,7 +933,7 @@ TEST_P(DamagedGameArchiveTest, CostsItsOwnGameAPanelWithTheWayBack) {
   EXPECT_TRUE(HRX::Map::MapMgr::MapRoot()->ActiveSelf());
 }
 
-INSTANTIATE_TEST_SUITE_P(Archive, DamagedGameArchiveTest, ::testing::Values("deleted", "cut short"));
+INSTANTIATE_TEST_SUITE_P(Archive, DamagedGameArchiveTest, ::testing::Values("deleted", "cut short", "scrambled"));
 
 // A name, a level or a script that the content has none of: one line on the panel, and the run's failure.
 struct LaunchFailureCase {
