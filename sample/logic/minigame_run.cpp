@@ -35,6 +35,8 @@ platform::Task<void> MiniGameRun::PreparePackage() {
 
 void MiniGameRun::OnFrame() {
   if (open_) ShowMapPanels(false);
+  // A level that the open game cannot build says so itself.
+  if (open_ && !failurePanel_ && mq::MiniGameLaunchFailure()) ShowFailure(*mq::MiniGameLaunchFailure());
   if (started_ || !packageReady_) return;
   const Greeting* greeting = Owner().GetComponent<Greeting>();
   if (!greeting || !greeting->HasWelcome()) return;
@@ -243,8 +245,10 @@ platform::Text& Label(platform::SceneObject& parent, const char* name, int size,
 }  // namespace
 
 void MiniGameRun::ShowFailure(const std::string& text) {
-  platform::Console::Error(text);
-  mq::ReportMiniGameLaunchFailure(text);
+  if (mq::MiniGameLaunchFailure() != text) {
+    platform::Console::Error(text);
+    mq::ReportMiniGameLaunchFailure(text);
+  }
   if (platform::Text* shown = failureText_.Get()) {
     shown->SetText(text);
     return;

@@ -933,6 +933,22 @@ TEST_P(DamagedGameArchiveTest, CostsItsOwnGameAPanelWithTheWayBack) {
   EXPECT_TRUE(HRX::Map::MapMgr::MapRoot()->ActiveSelf());
 }
 
+// A level that the open game cannot build (a damaged grid file, say) is the game's to report; the host shows it.
+TEST_F(SampleLogicTest, ALevelTheGameCannotBuildGetsThePanel) {
+  mq::SetMiniGameLaunch(mq::MiniGameLaunch{"RidoDevod", 2});
+  ASSERT_NO_FATAL_FAILURE(BootWithAWelcomingServer());
+  auto& entry = mq::RidoDevod::RidoDevodEnter::Instance();
+  ASSERT_TRUE(StepUntil([&] { return entry.State() != mq::GAME_STATE::NONE; }));
+  StepFrames(3);
+  EXPECT_EQ(FailureLine(), "");
+  const std::string line = "RidoDevod: level 2 cannot be played: its level file is damaged";
+  mq::ReportMiniGameLaunchFailure(line);
+  StepFrame();
+  EXPECT_EQ(FailureLine(), line);
+  EXPECT_EQ(*mq::MiniGameLaunchFailure(), line);
+  entry.Close();
+}
+
 INSTANTIATE_TEST_SUITE_P(Archive, DamagedGameArchiveTest, ::testing::Values("deleted", "cut short", "scrambled"));
 
 // A name, a level or a script that the content has none of: one line on the panel, and the run's failure.
