@@ -110,4 +110,20 @@ TEST_F(TestHostPlayTest, AGameWhoseScriptFailsIsMarkedOnTheList) {
   EXPECT_FALSE(Shown("TestHost/Common"));
 }
 
+// Without the package's archive that holds the test host's screen there is nothing to show: the run ends with why.
+TEST_F(TestHostPlayTest, APackageWithoutTheHostsScreenEndsTheRunWithWhy) {
+  const std::filesystem::path data = DataFolder() / "damaged";
+  std::filesystem::create_directories(data);
+  std::filesystem::copy(std::filesystem::path(HRX_SAMPLE_CONTENT) / "data" / "Packages", data / "Packages",
+                        std::filesystem::copy_options::recursive);
+  std::filesystem::remove(data / "Packages" / "MiniGamePackage" / "minigames.ab");
+  platform::Paths::SetReadOnlyData(data);
+  mq::BuildTestHostScene();
+  StepFrames(3);
+  EXPECT_FALSE(Shown("TestHost"));
+  ASSERT_TRUE(mq::MiniGameLaunchFailure());
+  EXPECT_EQ(*mq::MiniGameLaunchFailure(),
+            "The mini-game package lacks the test host's screen Assets/RaruzaDevi/TestHost/LevelManager.prefab");
+}
+
 }  // namespace
