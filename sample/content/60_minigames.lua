@@ -112,7 +112,8 @@ template {
   }),
 }
 
--- The test host: a list of level buttons over the package, and the back and reset buttons shown while a level runs.
+-- The test host: a list of level buttons over the package, the line that marks a game or level that cannot open, and
+-- the back and reset buttons shown while a level runs.
 local levels = 6
 local items = {}
 for i = 1, levels do
@@ -129,11 +130,17 @@ template {
       CommonBtn = ref("Common"), backBtn = ref("Common/Back", "platform::Button"),
       resetBtn = ref("Common/Reset", "platform::Button"), commUI = ref("List"), commUI1 = ref("Footer"),
       UseLuaOpen = true, MiniGameEnterString = "tapstar_enter",
+      failMark = ref("List/Failed", "platform::Text"),
     }),
   }, {
     fill("List", { panel(color(1, 1, 1, 1), "assets/raruzadevi/common/night.sprite") }, {
       node("Title", {640, 100}, {0, 420}, { label("Mini-games", 64, paper) }),
       node("Subtitle", {640, 50}, {0, 340}, { label("Tap the star: choose a level", 28, color(0.8, 0.85, 0.95, 1)) }),
+      -- Shown with the reason when the game or a level cannot open.
+      node("Failed", {660, 110}, {0, 245}, {
+        component("platform::Text", { fontSize = 24, color = color(1, 0.6, 0.5, 1), alignment = middle,
+                                      resizeTextForBestFit = true, resizeTextMinSize = 14, resizeTextMaxSize = 24 }),
+      }, {}, { active = false }),
       node("Grid", {600, 400}, {0, 0}, {}, items),
     }),
     node("Footer", {640, 50}, {0, -520}, { label("Test host: each level opens through Lua", 22, color(0.7, 0.75, 0.85, 1)) }),

@@ -35,6 +35,8 @@ platform::Task<void> MiniGameRun::PreparePackage() {
 
 void MiniGameRun::OnFrame() {
   if (open_) ShowMapPanels(false);
+  // A level that the open game cannot build says so itself.
+  if (open_ && !failurePanel_ && mq::MiniGameLaunchFailure()) ShowFailure(*mq::MiniGameLaunchFailure());
   if (started_ || !packageReady_) return;
   const Greeting* greeting = Owner().GetComponent<Greeting>();
   if (!greeting || !greeting->HasWelcome()) return;
@@ -57,29 +59,25 @@ std::shared_ptr<mq::IFGame> MiniGameRun::OpenLuaGame(const std::string& module, 
     RaruzaDevi::QoVedeRedodu::ZelG::BridgeLuaHost::Install(*lua->GetLuaEnv());
     RaruzaDevi::QoVedeRedodu::BridgeGameLuaHost::Install(*lua->GetLuaEnv());
     RaruzaDevi::Zevo::ZevoLuaHost::Install(*lua->GetLuaEnv());
-    const auto* scripts = mq::MiniGameBase::LuaStateManager::LuaFileMap();
-    const bool listed = scripts && scripts->contains(module);
-    if (!listed && (!scripts || scripts->empty())) {
-      why = "the mini-game package has no script list";
-      return nullptr;
-    }
-    try {
-      lua->Global().GetFunction("mq_RequireMiniGameEnter")(module);
-    } catch (const platform::Error& e) {
-      if (!listed) return nullptr;  // not a game of the package (a development script would have loaded)
-      throw;
-    }
-    auto table = platform::LuaTable::From(lua->Global().Get("mq_MiniGameCtrl"));
-    if (!table) {
-      why = "its script gives no game";
-      return nullptr;
-    }
-    return std::make_shared<mq::LuaGame>(table);
   } catch (const platform::Error& e) {
-    platform::Console::Error("The mini-game " + module + " cannot be opened through Lua: " + e.what());
     why = e.what();
+    platform::Console::Error("The mini-game " + module + " cannot be opened through Lua: " + why);
     return nullptr;
   }
+  const auto* scripts = mq::MiniGameBase::LuaStateManager::LuaFileMap();
+  const bool listed = scripts && scripts->contains(module);
+  if (!listed && (!scripts || scripts->empty())) {
+    why = "the mini-game package has no script list";
+    return nullptr;
+  }
+  mq::LevelManager::LuaGameFound found = mq::LevelManager::RequireLuaGame(module);
+  if (found.game) return found.game;
+  // A name the package has no script of is no game of it, unless a development script stood in for it.
+  if (!listed && found.raised) return nullptr;
+  platform::Console::Error("The mini-game " + module +
+                           " cannot be opened through Lua: " + (found.raised ? found.detail : found.why));
+  why = std::move(found.why);
+  return nullptr;
 }
 
 // The game's scripts reach its compiled entry class by the class's short name (its Instance and class-wide fields) in
@@ -157,8 +155,11 @@ void MiniGameRun::Open() {
   try {
     Game()->Open(launch.level, std::move(loader), std::move(messager));
   } catch (const platform::Error& e) {
-    platform::Console::Exception(name_ + " level " + std::to_string(launch.level) + ": " + e.what());
-    ShowFailure(name_ + " level " + std::to_string(launch.level) + " cannot open: " + e.what());
+    const std::string_view what = e.what();
+    platform::Console::Exception(name_ + " level " + std::to_string(launch.level) + ": " + std::string(what));
+    // The panel has one line; the lines after an error's first tell where it happened.
+    ShowFailure(name_ + " level " + std::to_string(launch.level) +
+                " cannot open: " + std::string(what.substr(0, what.find('\n'))));
   }
 }
 
@@ -216,6 +217,8 @@ namespace {
 constexpr int kFailureSortingOrder = 200;  // over the game's own canvases and the HUD line
 constexpr platform::Vector2 kFailureBoxSize{640, 300};
 constexpr platform::Vector2 kBackButtonSize{300, 72};
+constexpr int kFailureTextSize = 26;
+constexpr int kFailureTextMinSize = 14;
 
 platform::UiRect& Place(platform::SceneObject& o, platform::Vector2 anchorMin, platform::Vector2 anchorMax,
                         platform::Vector2 at, platform::Vector2 size) {
@@ -242,8 +245,10 @@ platform::Text& Label(platform::SceneObject& parent, const char* name, int size,
 }  // namespace
 
 void MiniGameRun::ShowFailure(const std::string& text) {
-  platform::Console::Error(text);
-  mq::ReportMiniGameLaunchFailure(text);
+  if (mq::MiniGameLaunchFailure() != text) {
+    platform::Console::Error(text);
+    mq::ReportMiniGameLaunchFailure(text);
+  }
   if (platform::Text* shown = failureText_.Get()) {
     shown->SetText(text);
     return;
@@ -259,7 +264,11 @@ void MiniGameRun::ShowFailure(const std::string& text) {
   box.AddComponent<platform::Image>().color = platform::Color(0.97f, 0.95f, 0.9f, 1);
   auto& line = platform::SceneObject::CreateUi("Line", &box.Transform());
   Place(line, {0, 0}, {1, 1}, {0, 50}, {-40, -140});
-  failureText_ = &Label(line, "Text", 26, platform::Color(0.62f, 0.16f, 0.12f, 1));
+  failureText_ = &Label(line, "Text", kFailureTextSize, platform::Color(0.62f, 0.16f, 0.12f, 1));
+  // A long line (the names of every game) shrinks to fit the box rather than lose its end.
+  failureText_->resizeTextForBestFit = true;
+  failureText_->resizeTextMinSize = kFailureTextMinSize;
+  failureText_->resizeTextMaxSize = kFailureTextSize;
   failureText_->SetText(text);
   auto& back = platform::SceneObject::CreateUi("Back", &box.Transform());
   Place(back, {0.5f, 0}, {0.5f, 0}, {0, 60}, kBackButtonSize);

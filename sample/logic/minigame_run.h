@@ -9,8 +9,9 @@
 // here. A compiled entry's class is put into the mini-game Lua state, so that the game's scripts reach it by name.
 //
 // A game, a level or a script that cannot load (a name the content has no game of, a level it does not build, a Lua
-// script that does not compile or raises, an asset the package cannot give) puts one line on a panel over the screen
-// with a button back to the map, and is reported to the app, which ends the run with a failure status.
+// script that does not compile or raises, an asset the package cannot give, a level the game itself reports it cannot
+// build) puts one line on a panel over the screen with a button back to the map, and is reported to the app, which
+// ends the run with a failure status.
 #pragma once
 
 #include <memory>

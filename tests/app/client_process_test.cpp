@@ -357,8 +357,6 @@ TEST_F(ClientProcessTest, AFailedBootLeavesAPlayerLogNamingTheEntrance) {
   EXPECT_NE(second.find("display open: "), std::string::npos) << second;
 }
 
-// The mini-game test host as a first scene: its list comes from the offline package and the sample game opens
-// through Lua, with nothing wrong on the way.
 // --minigame names an entry class that the logic looks up after the welcome; one that the content has no game of is
 // said so on the screen with the names that would open one, the client runs on, and the run ends with status 1 and
 // that line last.
@@ -375,6 +373,9 @@ TEST_F(ClientProcessTest, AMiniGameAskedForByClassNameIsLookedUpAfterTheWelcome)
   EXPECT_NE(last.find("mqKRTHuoChaiRenEnter"), std::string::npos) << last;
 }
 
+// The mini-game test host as a first scene: its list comes from the offline package and the sample game opens
+// through Lua, with nothing wrong on the way. A development script of the game that does not compile marks the list,
+// and the run ends with status 1 and that line last.
 TEST_F(ClientProcessTest, TheMiniGamesSceneShowsTheTestHost) {
   const fs::path shot = folder_ / "minigames.png";
   ClientProcess client(folder_, Args({"--scene", "MiniGames", "--frames", "20", "--screenshot", shot.string()}));
@@ -385,6 +386,16 @@ TEST_F(ClientProcessTest, TheMiniGamesSceneShowsTheTestHost) {
   EXPECT_NE(output.find("[Error] targetFrameRate = "), std::string::npos) << output;
   EXPECT_EQ(output.find("没有发现文件"), std::string::npos) << output;
   EXPECT_EQ(output.find("stack traceback"), std::string::npos) << output;
+
+  ASSERT_TRUE(platform::WriteFileAtomic(Persistent() / "load_raw_lua.txt", std::string_view()));
+  fs::create_directories(Persistent() / "LuaCode");
+  ASSERT_TRUE(platform::WriteFileAtomic(Persistent() / "LuaCode" / "tapstar_enter.lua", std::string_view("local = 1\n")));
+  ClientProcess broken(folder_, Args({"--scene", "MiniGames", "--frames", "20"}));
+  EXPECT_EQ(broken.Wait(), 1) << broken.Output();
+  std::string failed = broken.Output();
+  while (!failed.empty() && failed.back() == '\n') failed.pop_back();
+  EXPECT_TRUE(failed.substr(failed.rfind('\n') + 1).starts_with("[Error] The script of tapstar_enter cannot load: "))
+      << failed;
 }
 
 // The offline map scene: the sample world's map from the packed content, without the boot, every asset it names

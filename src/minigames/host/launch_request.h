@@ -18,8 +18,8 @@ void SetMiniGameLaunch(std::optional<MiniGameLaunch> launch);
 // What was asked, or nullopt.
 const std::optional<MiniGameLaunch>& RequestedMiniGameLaunch();
 
-// The host says why the asked game could not open or play (the first reason is kept); the app ends such a run with
-// a failure status and that line.
+// The host, or the game it opened, says why the asked game or level could not open or play (the first reason is
+// kept); the host shows it to the player, and the app ends such a run with a failure status and that line.
 void ReportMiniGameLaunchFailure(std::string why);
 const std::optional<std::string>& MiniGameLaunchFailure();
 

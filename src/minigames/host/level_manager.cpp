@@ -3,6 +3,7 @@
 #include "minigames/base/load_mgr.h"
 #include "minigames/base/lua_state_manager.h"
 #include "minigames/base/widgets.h"
+#include "minigames/host/launch_request.h"
 #include "platform/core/console.h"
 #include "platform/io/preferences.h"
 #include "platform/scene/frame_loop.h"
@@ -39,6 +40,9 @@ class EntryHandleGame : public IFGame {
   platform::Handle<platform::Object> entry_;
 };
 
+// A Lua error's first line, which says what went wrong; the lines after it tell where it was looked for.
+std::string FirstLine(std::string_view text) { return std::string(text.substr(0, text.find('\n'))); }
+
 }  // namespace
 
 void LevelManager::Describe(platform::Type<LevelManager>& type) {
@@ -51,7 +55,8 @@ void LevelManager::Describe(platform::Type<LevelManager>& type) {
       .Field("commUI", &LevelManager::commUI)
       .Field("commUI1", &LevelManager::commUI1)
       .Field("UseLuaOpen", &LevelManager::UseLuaOpen)
-      .Field("MiniGameEnterString", &LevelManager::MiniGameEnterString);
+      .Field("MiniGameEnterString", &LevelManager::MiniGameEnterString)
+      .Field("failMark", &LevelManager::failMark);
 }
 
 std::shared_ptr<IFGame> LevelManager::EntryGame(platform::Object& entry) { return std::make_shared<EntryHandleGame>(entry); }
@@ -95,6 +100,7 @@ void LevelManager::Init() {
       button->onClick.Add([self, level] {
         if (auto* host = self.Get()) host->OpenLevel(level);
       });
+      levelButtons_.emplace_back(button);
     }
   }
   MiniGameBase::LoadMgr::Instance().loadFunc = [self](const std::string& path, MiniGameBase::LoadMgr::Callback cb) {
@@ -103,19 +109,18 @@ void LevelManager::Init() {
   MiniGameBase::LuaStateManager::Instance()->Create();
   if (UseLuaOpen) {
     platform::Console::Info("OPEN" + MiniGameEnterString);
-    try {
-      Call("mq_RequireMiniGameEnter", {platform::Value(MiniGameEnterString)});
-    } catch (const platform::LuaError& e) {
-      platform::Console::Error(e.Message() + "\n" + e.Traceback());
-    }
-    const auto table = platform::LuaTable::From(MiniGameBase::LuaStateManager::Instance()->Global().Get("mq_MiniGameCtrl"));
-    if (table) miniGameCtr = std::make_shared<LuaGame>(table);
+    LuaGameFound found = RequireLuaGame(MiniGameEnterString);
+    miniGameCtr = std::move(found.game);
+    if (found.raised) platform::Console::Error(found.detail);
+    if (!miniGameCtr) MarkFailure("The script of " + MiniGameEnterString + " cannot load: " + found.why, false);
   } else if (auto* entry = GetProperty<platform::Object>(MiniGameEnterString, "Instance");
              entry && dynamic_cast<IFGame*>(entry)) {
     miniGameCtr = EntryGame(*entry);
     InstallEntryClass(MiniGameEnterString);
     // An entry that keeps data on the host's side gets the host's storage.
     if (auto* net = dynamic_cast<IFTinyNet*>(entry)) net->SetupNetAPI(&LevelManager::NetSetter, &LevelManager::NetGetter);
+  } else {
+    MarkFailure("There is no mini-game " + MiniGameEnterString, false);
   }
   if (auto* back = backBtn.Get()) {
     back->onClick.Add([self] {
@@ -130,14 +135,49 @@ void LevelManager::Init() {
   platform::Console::Error("targetFrameRate = " + std::to_string(platform::FrameLoop::TargetFrameRate()));
 }
 
-void LevelManager::WithGame(const char* what, const std::function<void(IFGame&)>& call) {
+LevelManager::LuaGameFound LevelManager::RequireLuaGame(const std::string& name) {
+  try {
+    Call("mq_RequireMiniGameEnter", {platform::Value(name)});
+  } catch (const platform::LuaError& e) {
+    return {nullptr, FirstLine(e.Message()), e.Message() + "\n" + e.Traceback(), true};
+  } catch (const platform::Error& e) {
+    return {nullptr, FirstLine(e.what()), e.what(), true};
+  }
+  if (!MiniGameBase::LuaStateManager::HasInstance()) return {nullptr, "there is no Lua state"};
+  const auto table =
+      platform::LuaTable::From(MiniGameBase::LuaStateManager::Instance()->Global().Get("mq_MiniGameCtrl"));
+  if (!table) return {nullptr, "its script gives no game"};
+  return {std::make_shared<LuaGame>(table), {}};
+}
+
+std::optional<std::string> LevelManager::WithGame(const char* what, const std::function<void(IFGame&)>& call) {
   auto game = miniGameCtr;  // the call may replace it
-  if (!game) return;
+  if (!game) return std::nullopt;
   try {
     call(*game);
   } catch (const platform::LuaError& e) {
     platform::Console::Error(std::string(what) + ": " + e.Message() + "\n" + e.Traceback());
+    return e.Message();
   }
+  return std::nullopt;
+}
+
+void LevelManager::MarkFailure(const std::string& line, bool playable) {
+  platform::Console::Error(line);
+  ReportMiniGameLaunchFailure(line);
+  if (platform::Text* mark = failMark.Get()) {
+    mark->text = line;
+    mark->Owner().SetActive(true);
+  }
+  if (playable) return;
+  for (const auto& button : levelButtons_) {
+    if (platform::Button* shown = button.Get()) shown->interactable = false;
+  }
+}
+
+std::string LevelManager::FailureShown() const {
+  const platform::Text* mark = failMark.Get();
+  return mark && mark->Owner().ActiveInHierarchy() ? mark->text : std::string();
 }
 
 void LevelManager::SetListShown(bool shown) {
@@ -162,7 +202,12 @@ Messager LevelManager::HostMessager() {
 
 void LevelManager::OpenLevel(int level) {
   SetListShown(false);
-  WithGame("Open", [this, level](IFGame& game) { game.Open(level, HostLoader(), HostMessager()); });
+  const std::optional<std::string> error =
+      WithGame("Open", [this, level](IFGame& game) { game.Open(level, HostLoader(), HostMessager()); });
+  if (!error) return;
+  // Whatever the level made lies under the list, which comes back over it with the reason.
+  SetListShown(true);
+  MarkFailure(MiniGameEnterString + " level " + std::to_string(level) + " cannot open: " + FirstLine(*error), true);
 }
 
 void LevelManager::Load(const std::string& assetBundleName, std::function<void(platform::Object*)> cb) {

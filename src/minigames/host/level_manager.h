@@ -4,6 +4,11 @@
 // data on the host's side gets NetSetter and NetGetter through SetupNetAPI), opens a level when its
 // button is tapped, and closes the game 3 s (scaled game time) after each "Finish". The mini-game package must be
 // ready (LoadMgr::StartInit) before the component starts. Main thread only.
+//
+// A game that cannot be had (its script does not compile or raises, gives no contract table, or there is no entry
+// class of that name) marks the list: the line says what and why in `failMark`, the level buttons are greyed and
+// take no tap, and the host reports the failure (ReportMiniGameLaunchFailure), so the run ends with it. A level whose
+// Open raises brings the list back with its line.
 #pragma once
 
 #include <memory>
@@ -18,6 +23,7 @@
 
 namespace platform {
 class Button;
+class Text;
 }
 
 namespace mq {
@@ -40,6 +46,20 @@ class LevelManager : public platform::Behaviour {
   platform::Handle<platform::SceneObject> commUI1;
   bool UseLuaOpen = false;
   std::string MiniGameEnterString;
+  // Shown, with the line, when the game or a level cannot open; hidden until then. Optional.
+  platform::Handle<platform::Text> failMark;
+
+  // A Lua game by its entry name: "mq_RequireMiniGameEnter", then "mq_MiniGameCtrl" as its contract. Without a game,
+  // `why` says in one line what went wrong: the script's error, or that it gave no table. Logs nothing.
+  struct LuaGameFound {
+    std::shared_ptr<IFGame> game;
+    std::string why;
+    std::string detail;   // the whole error and its traceback, for the log
+    bool raised = false;  // the script raised (rather than giving no table)
+  };
+  static LuaGameFound RequireLuaGame(const std::string& name);
+  // The list's failure line while it shows, else empty.
+  std::string FailureShown() const;
 
   void Init();
   void Load(const std::string& assetBundleName, std::function<void(platform::Object*)> cb);
@@ -79,8 +99,12 @@ class LevelManager : public platform::Behaviour {
   Messager HostMessager();
   platform::Task<void> CloseLater();
   void SetListShown(bool shown);
-  // Calls the game; an error of a Lua game is logged and the host goes on.
-  void WithGame(const char* what, const std::function<void(IFGame&)>& call);
+  // Marks the list with the line and reports it; `playable` false greys the level buttons too.
+  void MarkFailure(const std::string& line, bool playable);
+  // Calls the game; an error of a Lua game is logged and given back, and the host goes on.
+  std::optional<std::string> WithGame(const char* what, const std::function<void(IFGame&)>& call);
+
+  std::vector<platform::Handle<platform::Button>> levelButtons_;
 };
 
 }  // namespace mq

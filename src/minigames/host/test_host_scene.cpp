@@ -1,6 +1,7 @@
 #include "minigames/host/test_host_scene.h"
 
 #include "minigames/base/load_mgr.h"
+#include "minigames/host/launch_request.h"
 #include "platform/assets/template.h"
 #include "platform/core/console.h"
 #include "platform/scene/scene_object.h"
@@ -13,7 +14,9 @@ platform::Task<void> OpenTestHost() {
   auto& loader = MiniGameBase::LoadMgr::Instance();
   co_await loader.StartInit();
   if (!loader.LoadPrefab(std::string(kTestHostScreen), true)) {
-    platform::Console::Error("The mini-game package lacks the test host's screen " + std::string(kTestHostScreen));
+    const std::string line = "The mini-game package lacks the test host's screen " + std::string(kTestHostScreen);
+    platform::Console::Error(line);
+    ReportMiniGameLaunchFailure(line);  // the run ends with it
   }
 }
 

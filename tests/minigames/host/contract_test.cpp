@@ -8,6 +8,7 @@
 
 #include "log_capture.h"
 #include "minigames/base/lua_state_manager.h"
+#include "minigames/host/launch_request.h"
 #include "minigames/package_fixture.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/ui/button.h"
@@ -192,11 +193,20 @@ function G:Close() self.state = 0 log[#log + 1] = 'Close' self.messager('Close',
 return G
 )";
 
+// A Lua game whose script does not compile, and one that raises as soon as a level opens.
+constexpr const char* kScriptThatDoesNotCompile = "local G = = {}\nreturn G\n";
+constexpr const char* kGameThatCannotOpen = R"(
+return { Open = function() error('the board is gone') end, State = function() return 0 end }
+)";
+
 class ContractTest : public hrx::test::PackageFixture {
  protected:
   void SetUp() override {
     PackageFixture::SetUp();
-    auto texts = Scripts({{"mq_common_game_ctrl", kMain}, {"luagame", kGame}});
+    auto texts = Scripts({{"mq_common_game_ctrl", kMain},
+                          {"luagame", kGame},
+                          {"brokengame", kScriptThatDoesNotCompile},
+                          {"boardless", kGameThatCannotOpen}});
     texts["assets/level.txt"] = "the level";
     WritePackage(texts);
     StartLoader();
@@ -211,8 +221,9 @@ class ContractTest : public hrx::test::PackageFixture {
     return button;
   }
 
-  // A host with `existing` buttons under its level root, the template among them.
-  LevelManager& MakeHost(int levelNum, int existing, bool lua) {
+  // A host with `existing` buttons under its level root, the template among them, for the game `name` (luagame or
+  // TapEntry when empty).
+  LevelManager& MakeHost(int levelNum, int existing, bool lua, const std::string& name = "") {
     auto& root = platform::SceneObject::CreateUi("Grid", &canvas_->Transform());
     platform::SceneObject* first = nullptr;
     for (int i = 0; i < existing; ++i) {
@@ -230,14 +241,24 @@ class ContractTest : public hrx::test::PackageFixture {
     host.commUI1 = list_;
     host.CommonBtn = common_;
     host.UseLuaOpen = lua;
-    host.MiniGameEnterString = lua ? "luagame" : "TapEntry";
+    host.MiniGameEnterString = !name.empty() ? name : lua ? "luagame" : "TapEntry";
+    auto& mark = platform::SceneObject::CreateUi("Failed", &list_->Transform());
+    host.failMark = &mark.AddComponent<platform::Text>();
+    mark.SetActive(false);
     root_ = &root;
     StepFrame();  // Init runs when the component starts
     return host;
   }
 
-  void Click(std::size_t level) {
-    root_->Transform().GetChild(level - 1).Owner().GetComponent<platform::Button>()->onClick();
+  platform::Button& LevelButton(std::size_t level) {
+    return *root_->Transform().GetChild(level - 1).Owner().GetComponent<platform::Button>();
+  }
+  void Click(std::size_t level) { LevelButton(level).onClick(); }
+  // How many of the first `count` level buttons take a tap.
+  int Tappable(std::size_t count) {
+    int tappable = 0;
+    for (std::size_t level = 1; level <= count; ++level) tappable += LevelButton(level).interactable ? 1 : 0;
+    return tappable;
   }
   static std::string Label(platform::Transform& button) {
     return button.GetChild(1).Owner().GetComponent<platform::Text>()->text;
@@ -346,11 +367,54 @@ TEST_F(ContractTest, ACompiledEntryIsFoundThroughTheInstanceOnItsBase) {
   EntryBase::instance = nullptr;
 }
 
-TEST_F(ContractTest, WithoutAnEntryTheButtonsOnlySwitchScreens) {
-  auto& host = MakeHost(1, 1, false);
+// Without a game to open, the list says why and its levels take no tap, so none leads to an empty screen; a direct
+// click still only switches the screens. The host reports the line as the run's failure.
+struct UnopenedGame {
+  bool lua;
+  const char* name;
+  const char* line;  // its start
+};
+
+void PrintTo(const UnopenedGame& c, std::ostream* os) { *os << c.line; }
+
+class UnopenedGameTest : public ContractTest, public ::testing::WithParamInterface<UnopenedGame> {};
+
+TEST_P(UnopenedGameTest, MarksTheListAndItsLevelsTakeNoTap) {
+  hrx::test::LogCapture log;
+  auto& host = MakeHost(3, 3, GetParam().lua, GetParam().name);
   EXPECT_EQ(host.miniGameCtr, nullptr);
+  EXPECT_TRUE(host.FailureShown().starts_with(GetParam().line)) << host.FailureShown();
+  EXPECT_TRUE(host.failMark->Owner().ActiveSelf());
+  EXPECT_EQ(Tappable(3), 0);
+  ASSERT_TRUE(mq::MiniGameLaunchFailure());
+  EXPECT_EQ(*mq::MiniGameLaunchFailure(), host.FailureShown());
+  EXPECT_EQ(log.Count(host.FailureShown(), platform::LogType::kError), 1);
   Click(1);
   EXPECT_FALSE(list_->ActiveSelf());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, UnopenedGameTest,
+    ::testing::Values(
+        UnopenedGame{false, "", "There is no mini-game TapEntry"},
+        UnopenedGame{true, "brokengame", "The script of brokengame cannot load: brokengame:1: "},
+        UnopenedGame{true, "nosuchgame",
+                     "The script of nosuchgame cannot load: mq_common_game_ctrl:2: module 'nosuchgame' not found"}),
+    [](const auto& info) { return std::to_string(info.index); });
+
+TEST_F(ContractTest, ALevelWhoseOpenRaisesBringsTheListBackWithItsLine) {
+  auto& host = MakeHost(2, 2, true, "boardless");
+  ASSERT_NE(host.miniGameCtr, nullptr);
+  EXPECT_EQ(host.FailureShown(), "");
+  EXPECT_FALSE(mq::MiniGameLaunchFailure());
+  Click(2);
+  EXPECT_TRUE(list_->ActiveSelf());
+  EXPECT_FALSE(common_->ActiveSelf());
+  EXPECT_TRUE(host.FailureShown().starts_with("boardless level 2 cannot open: ")) << host.FailureShown();
+  EXPECT_NE(host.FailureShown().find("the board is gone"), std::string::npos) << host.FailureShown();
+  EXPECT_EQ(Tappable(2), 2) << "another level may open";
+  ASSERT_TRUE(mq::MiniGameLaunchFailure());
+  EXPECT_EQ(*mq::MiniGameLaunchFailure(), host.FailureShown());
 }
 
 TEST_F(ContractTest, LookUpsByNameTakeTheEarliestLibrarysType) {

@@ -3,9 +3,11 @@
 // pictures.
 #include <gtest/gtest.h>
 
+#include "framework/resources/resource_mgr.h"
 #include "gfx_test.h"
 #include "log_capture.h"
 #include "minigames/base/load_mgr.h"
+#include "minigames/host/launch_request.h"
 #include "minigames/host/level_manager.h"
 #include "minigames/host/test_host_scene.h"
 #include "platform/input/input.h"
@@ -84,6 +86,44 @@ TEST_F(TestHostPlayTest, ALevelIsPlayedToItsFinishAndTheListComesBack) {
   Tap("TestHost/Common/Back");
   EXPECT_EQ(TextAt("TapStarLevel/Board/Title"), "Try again");
   EXPECT_TRUE(log.Has("Finish\tFalse\t51"));
+}
+
+// A development script of the game that does not compile: the list says so and why, its levels are greyed, and a
+// tap on one leaves the list where it is instead of opening an empty screen.
+TEST_F(TestHostPlayTest, AGameWhoseScriptFailsIsMarkedOnTheList) {
+  HRX::ResourceMgr::SetLoadLuaCodeFromRawFile(true);
+  const std::filesystem::path script = platform::Paths::PersistentData() / "LuaCode" / "tapstar_enter.lua";
+  std::filesystem::create_directories(script.parent_path());
+  ASSERT_TRUE(platform::WriteFileAtomic(script, std::string_view("local Ctrl = = {}\nreturn Ctrl\n")));
+  mq::BuildTestHostScene();
+  StepFrames(3);
+  constexpr const char* kLine = "The script of tapstar_enter cannot load: tapstar_enter:1: unexpected symbol near '='";
+  ASSERT_TRUE(Shown("TestHost/List/Failed"));
+  EXPECT_EQ(TextAt("TestHost/List/Failed"), kLine);
+  ASSERT_TRUE(mq::MiniGameLaunchFailure());
+  EXPECT_EQ(*mq::MiniGameLaunchFailure(), kLine);
+  Draw();
+  Keep("minigames_script_failed");
+
+  Tap("TestHost/List/Grid/Level2");
+  EXPECT_TRUE(Shown("TestHost/List/Grid/Level2")) << "a greyed level takes no tap";
+  EXPECT_FALSE(Shown("TestHost/Common"));
+}
+
+// Without the package's archive that holds the test host's screen there is nothing to show: the run ends with why.
+TEST_F(TestHostPlayTest, APackageWithoutTheHostsScreenEndsTheRunWithWhy) {
+  const std::filesystem::path data = DataFolder() / "damaged";
+  std::filesystem::create_directories(data);
+  std::filesystem::copy(std::filesystem::path(HRX_SAMPLE_CONTENT) / "data" / "Packages", data / "Packages",
+                        std::filesystem::copy_options::recursive);
+  std::filesystem::remove(data / "Packages" / "MiniGamePackage" / "minigames.ab");
+  platform::Paths::SetReadOnlyData(data);
+  mq::BuildTestHostScene();
+  StepFrames(3);
+  EXPECT_FALSE(Shown("TestHost"));
+  ASSERT_TRUE(mq::MiniGameLaunchFailure());
+  EXPECT_EQ(*mq::MiniGameLaunchFailure(),
+            "The mini-game package lacks the test host's screen Assets/RaruzaDevi/TestHost/LevelManager.prefab");
 }
 
 }  // namespace

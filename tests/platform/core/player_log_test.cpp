@@ -5,8 +5,12 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/core/console.h"
 #include "platform/io/files.h"
@@ -69,6 +73,40 @@ TEST_F(PlayerLogTest, AFolderThatCannotHoldTheLogLeavesItClosed) {
   EXPECT_TRUE(PlayerLog::File().empty());
   Console::Info("nowhere to go");  // no crash, nothing written
   fs::remove(folder_);
+}
+
+// Worker threads write while the main thread starts the log again and again: every line lands whole in one of the
+// files, and none comes after the log is closed.
+TEST_F(PlayerLogTest, LinesFromManyThreadsLandWholeWhileTheLogIsReopened) {
+  const bool echo = Console::Echo();
+  Console::SetEcho(false);
+  constexpr int kThreads = 4;
+  constexpr int kLines = 300;
+  const std::string kLine = "a line long enough that two writers in one buffer would show it";
+  PlayerLog::Open(folder_);
+  std::atomic<int> started{0};
+  std::vector<std::thread> writers;
+  for (int t = 0; t < kThreads; ++t) {
+    writers.emplace_back([&, t] {
+      ++started;
+      for (int i = 0; i < kLines; ++i) Console::Info(std::to_string(t) + ": " + kLine);
+    });
+  }
+  while (started < kThreads) std::this_thread::yield();
+  for (int i = 0; i < 20; ++i) PlayerLog::Open(folder_);
+  for (auto& writer : writers) writer.join();
+  PlayerLog::Close();
+  Console::Info("after the end");
+  Console::SetEcho(echo);
+
+  for (const char* name : {PlayerLog::kFileName, PlayerLog::kPreviousFileName}) {
+    std::istringstream lines(Text(name));
+    int count = 0;
+    for (std::string line; std::getline(lines, line); ++count) {
+      ASSERT_EQ(line.substr(line.find(':') + 2), kLine) << name << " line " << count;
+    }
+    EXPECT_LE(count, kThreads * kLines) << name;
+  }
 }
 
 }  // namespace

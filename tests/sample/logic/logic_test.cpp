@@ -868,9 +868,12 @@ TEST_F(SampleLogicTest, OpensTheRingTowerThroughItsEntrysInstance) {
 }
 
 // The failure panel's line over the screen, empty while there is none.
-std::string FailureLine() {
+platform::Text* FailureText() {
   auto* object = platform::SceneObject::Find("Game/MiniGameFailure/Sheet/Box/Line/Text");
-  auto* text = object ? object->GetComponent<platform::Text>() : nullptr;
+  return object ? object->GetComponent<platform::Text>() : nullptr;
+}
+std::string FailureLine() {
+  const platform::Text* text = FailureText();
   return text ? text->text : std::string();
 }
 
@@ -881,10 +884,16 @@ class DamagedGameArchiveTest : public SampleLogicTest, public ::testing::WithPar
   void Damage() {
     const fs::path archive = platform::Paths::ReadOnlyData() / "Packages" / "MiniGamePackage" / "vezozired.ab";
     ASSERT_TRUE(fs::exists(archive));
-    if (std::string_view(GetParam()) == "deleted") {
+    const std::string_view how = GetParam();
+    if (how == "deleted") {
       fs::remove(archive);
-    } else {
+    } else if (how == "cut short") {
       fs::resize_file(archive, fs::file_size(archive) / 3);
+    } else {
+      // Scrambled: every byte changed, the file's size kept.
+      platform::Bytes bytes = platform::ReadFileBytes(archive).value();
+      for (auto& byte : bytes) byte ^= 0x5a;
+      ASSERT_TRUE(platform::WriteFileAtomic(archive, bytes));
     }
   }
 };
@@ -924,7 +933,23 @@ TEST_P(DamagedGameArchiveTest, CostsItsOwnGameAPanelWithTheWayBack) {
   EXPECT_TRUE(HRX::Map::MapMgr::MapRoot()->ActiveSelf());
 }
 
-INSTANTIATE_TEST_SUITE_P(Archive, DamagedGameArchiveTest, ::testing::Values("deleted", "cut short"));
+// A level that the open game cannot build (a damaged grid file, say) is the game's to report; the host shows it.
+TEST_F(SampleLogicTest, ALevelTheGameCannotBuildGetsThePanel) {
+  mq::SetMiniGameLaunch(mq::MiniGameLaunch{"RidoDevod", 2});
+  ASSERT_NO_FATAL_FAILURE(BootWithAWelcomingServer());
+  auto& entry = mq::RidoDevod::RidoDevodEnter::Instance();
+  ASSERT_TRUE(StepUntil([&] { return entry.State() != mq::GAME_STATE::NONE; }));
+  StepFrames(3);
+  EXPECT_EQ(FailureLine(), "");
+  const std::string line = "RidoDevod: level 2 cannot be played: its level file is damaged";
+  mq::ReportMiniGameLaunchFailure(line);
+  StepFrame();
+  EXPECT_EQ(FailureLine(), line);
+  EXPECT_EQ(*mq::MiniGameLaunchFailure(), line);
+  entry.Close();
+}
+
+INSTANTIATE_TEST_SUITE_P(Archive, DamagedGameArchiveTest, ::testing::Values("deleted", "cut short", "scrambled"));
 
 // A name, a level or a script that the content has none of: one line on the panel, and the run's failure.
 struct LaunchFailureCase {
@@ -954,6 +979,8 @@ TEST_P(MiniGameLaunchFailureTest, SaysWhyOnThePanel) {
   ASSERT_NO_FATAL_FAILURE(BootWithAWelcomingServer());
   ASSERT_TRUE(StepUntil([&] { return !FailureLine().empty(); }));
   EXPECT_TRUE(FailureLine().starts_with(c.line)) << FailureLine();
+  const platform::TextLayout& shown = FailureText()->Layout();
+  EXPECT_EQ(shown.visibleCharacterCount, shown.characterCount) << "the line is cut at " << shown.lineCount << " lines";
   ASSERT_TRUE(mq::MiniGameLaunchFailure());
   EXPECT_EQ(*mq::MiniGameLaunchFailure(), FailureLine());
   HRX::ResourceMgr::SetLoadLuaCodeFromRawFile(false);
@@ -970,7 +997,13 @@ INSTANTIATE_TEST_SUITE_P(
         LaunchFailureCase{"Zevo", 1,
                           "local M = {}\nfunction M.NewCtrl()\n  return { Open = function() error('the board is gone') "
                           "end }\nend\nreturn M\n",
-                          "Zevo level 1 cannot open: "}),
+                          "Zevo level 1 cannot open: "},
+        // Raised in the answer to its first load, as the game's own script places its entry there.
+        LaunchFailureCase{"Zevo", 1,
+                          "local M = {}\nfunction M.NewCtrl()\n  return { Open = function(self, level, loader)\n"
+                          "    loader('raruzadevi/zevo/prefab/entry.prefab', function(entry) Zevo.NoSuchPart(entry) end)\n"
+                          "  end }\nend\nreturn M\n",
+                          "Zevo level 1 cannot open: Zevo:4: attempt to call a nil value (field 'NoSuchPart')"}),
     [](const auto& info) { return std::to_string(info.index); });
 
 TEST_F(SampleLogicTest, SaysSoWhenTheEntranceNamesNoGameServer) {

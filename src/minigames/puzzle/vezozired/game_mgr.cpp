@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "minigames/host/launch_request.h"
 #include "minigames/puzzle/vezozired/elements.h"
 #include "minigames/puzzle/vezozired/level_data.h"
 #include "minigames/puzzle/vezozired/presentation.h"
@@ -51,6 +52,16 @@ void GameMgr::CleanGameObj() {
   if (mapMgr) mapMgr->ReleaseAll();
 }
 
+namespace {
+
+// A level that cannot be played: said on the console and to the host, which shows the player why.
+void LevelFails(const std::string& line) {
+  platform::Console::Error(line);
+  mq::ReportMiniGameLaunchFailure(line);
+}
+
+}  // namespace
+
 void GameMgr::Init() {
   CleanData();
   CurGameState = EGameState::Ready;
@@ -62,20 +73,19 @@ void GameMgr::Init() {
   mapMgr = std::make_unique<MapManager>(res->NF());
   const LevelStaticItem* row = LevelMgr::Instance().GetLevelInfo();
   if (!row) {
-    platform::Console::Error(
-        platform::Format("VezOzired: level {0} has no row in the level table", LevelMgr::Instance().levelId));
+    LevelFails(platform::Format("VezOzired: level {0} has no row in the level table", LevelMgr::Instance().levelId));
     return;
   }
   const LevelConfigs* configs = res->levelConfigs.Get();
   const platform::TextAsset* file = configs ? configs->GetMap(row->LevelIndex() - 1) : nullptr;
   if (!file) {
-    platform::Console::Error(
-        platform::Format("VezOzired: there is no grid file {0} for level {1}", row->LevelIndex(), row->Id()));
+    LevelFails(platform::Format("VezOzired: there is no grid file {0} for level {1}", row->LevelIndex(), row->Id()));
     return;
   }
   if (!mapMgr->Init(file->bytes, file->Path())) {
     // A damaged grid file gives no round: nothing can be tapped, and the host decides what follows.
-    platform::Console::Error(platform::Format("VezOzired: level {0} cannot be played", row->Id()));
+    LevelFails(platform::Format("VezOzired: level {0} cannot be played: its grid file {1} is damaged", row->Id(),
+                                file->Path()));
     return;
   }
   FitCameraToGrid();
@@ -87,7 +97,8 @@ void GameMgr::Init() {
     } catch (const platform::Error& e) {
       // Guide steps that clash damage the grid file like any other fault in it: no round, and no guide shown.
       platform::Console::Error("VezOzired: the guide of the grid file " + std::string(file->Path()) + " was refused: " + e.what());
-      platform::Console::Error(platform::Format("VezOzired: level {0} cannot be played", row->Id()));
+      LevelFails(platform::Format("VezOzired: level {0} cannot be played: the guide of its grid file {1} is damaged",
+                                  row->Id(), file->Path()));
       CurGameState = EGameState::Ready;
       GuideIndex = -1;
       guide->Owner().SetActive(false);

@@ -7,6 +7,7 @@
 
 #include "game_fixture.h"
 #include "log_capture.h"
+#include "minigames/host/launch_request.h"
 #include "minigames/host/ref_hot_util.h"
 #include "minigames/puzzle/vezozired/pools.h"
 #include "platform/audio/audio_clip.h"
@@ -375,6 +376,8 @@ TEST_F(VezOziredRulesTest, ADamagedGridFileGivesNoRound) {
   EXPECT_TRUE(log.Has("broken.bytes"));
   EXPECT_TRUE(log.Has("level 1 cannot be played"));
   EXPECT_FALSE(Game::Instance().CanTouch());
+  // The host hears it, to show the player.
+  EXPECT_EQ(mq::MiniGameLaunchFailure(), "VezOzired: level 1 cannot be played: its grid file broken.bytes is damaged");
 }
 
 TEST_F(VezOziredRulesTest, GuideStepsGivenTwiceRefuseTheGridWithoutACrash) {
@@ -397,6 +400,8 @@ TEST_F(VezOziredRulesTest, GuideStepsGivenTwiceRefuseTheGridWithoutACrash) {
   ASSERT_NE(mq::VezOzired::GuideBehaviour::Instance(), nullptr);
   EXPECT_FALSE(mq::VezOzired::GuideBehaviour::Instance()->Owner().ActiveSelf());
   EXPECT_FALSE(Game::Instance().CanTouch());
+  EXPECT_EQ(mq::MiniGameLaunchFailure(),
+            "VezOzired: level 1 cannot be played: the guide of its grid file clash.bytes is damaged");
 }
 
 TEST_F(VezOziredRulesTest, PooledObjectsComeBackAtOnceOrAFrameLater) {
