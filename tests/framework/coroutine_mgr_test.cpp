@@ -17,7 +17,7 @@
 namespace HRX {
 namespace {
 
-constexpr std::int64_t kMs = 1000000;
+constexpr std::int64_t kNanosPerMs = 1000000;
 
 class CoroutineMgrTest : public hrx::test::ClientTest {
  protected:
@@ -68,7 +68,7 @@ TEST_F(CoroutineMgrTest, AutomaticCallsKeepToTheFrameBudget) {
     std::vector<int> ran;
     for (int i = 0; i < 40; ++i) {
       CoroutineMgr::DelayCall([this, &ran, &c, i] {
-        Clock().AdvanceNanos(c.msPerCall * kMs);
+        Clock().AdvanceNanos(c.msPerCall * kNanosPerMs);
         ran.push_back(i);
       });
     }

@@ -64,9 +64,9 @@ TEST_F(SdkServicesTest, GameStepBracketsTheUpdateAndReportsTheStepWithTheTime) {
 }
 
 // A proxy that answers Init with the code it was made with and records what reached it.
-class RecordingProxy : public Analytics::Proxy {
+class RecordingAnalyticsProxy : public Analytics::Proxy {
  public:
-  RecordingProxy(SDKAnalytics::Mode mode, SDKAnalytics::ResultCode answer) : Proxy(mode), answer_(answer) {}
+  RecordingAnalyticsProxy(SDKAnalytics::Mode mode, SDKAnalytics::ResultCode answer) : Proxy(mode), answer_(answer) {}
   void Init(const SDKAnalytics::InitCallBack& cb, const std::string& arg1, const std::string& arg2,
             const std::string& arg3, bool debugMode, const std::optional<std::vector<std::string>>& extra) override {
     inits.push_back(arg1 + "|" + arg2 + "|" + arg3 + "|" + (debugMode ? "debug" : "") + "|" +
@@ -83,7 +83,7 @@ class RecordingProxy : public Analytics::Proxy {
 };
 
 TEST_F(SdkServicesTest, AnalyticsActsOnlyOnceBootstrappedAndOnlyThroughAProxy) {
-  auto adjust = std::make_shared<RecordingProxy>(SDKAnalytics::Mode::Adjust, SDKAnalytics::ResultCode::OK);
+  auto adjust = std::make_shared<RecordingAnalyticsProxy>(SDKAnalytics::Mode::Adjust, SDKAnalytics::ResultCode::OK);
   Analytics::Proxy::Register(adjust);
   int answers = 0;
   const auto count = [&answers](SDKAnalytics::ResultCode, const std::string&, const std::any&) { ++answers; };
@@ -113,8 +113,8 @@ TEST_F(SdkServicesTest, AnalyticsActsOnlyOnceBootstrappedAndOnlyThroughAProxy) {
   EXPECT_EQ(code, SDKAnalytics::ResultCode::OK);
   EXPECT_EQ(adjust->collecting.size(), 1u);
 
-  EXPECT_THROW(Analytics::Proxy::Register(std::make_shared<RecordingProxy>(SDKAnalytics::Mode::Adjust,
-                                                                           SDKAnalytics::ResultCode::OK)),
+  EXPECT_THROW(Analytics::Proxy::Register(
+                   std::make_shared<RecordingAnalyticsProxy>(SDKAnalytics::Mode::Adjust, SDKAnalytics::ResultCode::OK)),
                platform::DuplicateKey);
   EXPECT_EQ(Analytics::Proxy::P(SDKAnalytics::Mode::Adjust).get(), adjust.get());
 }

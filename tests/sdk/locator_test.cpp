@@ -15,7 +15,7 @@ using hrx::test::LogCapture;
 
 class LocatorTest : public hrx::test::SdkServicesTest {};
 
-struct Report {
+struct InitReport {
   bool success;
   std::string message;
   std::string data;
@@ -23,7 +23,7 @@ struct Report {
 
 TEST_F(LocatorTest, RepeatsEvery30SecondsUntilTheLocatorAnswers) {
   StartServices({"--locate-script", "refuse,garbage,noservers,ok"});
-  std::vector<Report> reports;
+  std::vector<InitReport> reports;
   V3SDKManager::Manager().Init(App(), [&](bool ok, const std::string& message, const std::string& data) {
     reports.push_back({ok, message, data});
   });

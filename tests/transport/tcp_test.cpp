@@ -33,9 +33,9 @@ using hrx::test::ConsoleCapture;
 using hrx::test::RecordingHandler;
 using platform::Bytes;
 
-const Bytes kKey(16, 0x42);
+const Bytes kConnectionKey(16, 0x42);
 
-Bytes Text(const std::string& s) { return Bytes(s.begin(), s.end()); }
+Bytes MessageBytes(const std::string& s) { return Bytes(s.begin(), s.end()); }
 
 class TcpTest : public hrx::test::ClientTest {
  protected:
@@ -82,7 +82,7 @@ class TcpTest : public hrx::test::ClientTest {
 struct FedConnection {
   explicit FedConnection(std::shared_ptr<HRX::IPack> pack) {
     handler = std::make_shared<RecordingHandler>();
-    connection = HRX::TCPConnection::Create(nullptr, handler, std::move(pack), nullptr, kKey, 224);
+    connection = HRX::TCPConnection::Create(nullptr, handler, std::move(pack), nullptr, kConnectionKey, 224);
     connection->Initialize();
     record.buffer = Bytes(4096);
     record.SetBuffer(0, 4096);
@@ -103,7 +103,7 @@ struct FedConnection {
 
 Bytes GameFrames(const std::vector<Bytes>& bodies) {
   HRX::HRXPack pack;
-  HRX::AesEncryptor encryptor(kKey, kKey);
+  HRX::AesEncryptor encryptor(kConnectionKey, kConnectionKey);
   Bytes out;
   for (const auto& body : bodies) {
     const Bytes frame = pack.Encode(body, encryptor, 0, 224);
@@ -116,13 +116,13 @@ Bytes Slice(const Bytes& b, std::size_t from, std::size_t to) { return Bytes(b.b
 
 TEST(SplitPack, DeliversAFrameSplitOverThreeReadsOnce) {
   FedConnection fed(std::make_shared<HRX::HRXPack>());
-  const Bytes frame = GameFrames({Text("hello world")});
+  const Bytes frame = GameFrames({MessageBytes("hello world")});
   fed.Feed(Slice(frame, 0, 3));
   fed.Feed(Slice(frame, 3, 9));
   EXPECT_TRUE(fed.handler->Messages().empty());
   fed.Feed(Slice(frame, 9, frame.size()));
   ASSERT_EQ(fed.handler->Messages().size(), 1u);
-  EXPECT_EQ(fed.handler->Messages()[0], Text("hello world"));
+  EXPECT_EQ(fed.handler->Messages()[0], MessageBytes("hello world"));
   EXPECT_EQ(fed.record.offset, 0);
   EXPECT_EQ(fed.record.count, 4096);
 }
@@ -130,24 +130,24 @@ TEST(SplitPack, DeliversAFrameSplitOverThreeReadsOnce) {
 TEST(SplitPack, DeliversFramesOfOneReadInOrder) {
   FedConnection fed(std::make_shared<HRX::CPack>());
   HRX::CPack pack;
-  HRX::AesEncryptor encryptor(kKey, kKey);
+  HRX::AesEncryptor encryptor(kConnectionKey, kConnectionKey);
   Bytes stream;
   for (int i = 0; i < 3; ++i) {
-    const Bytes frame = pack.Encode(Text("m" + std::to_string(i)), encryptor, i, 224);
+    const Bytes frame = pack.Encode(MessageBytes("m" + std::to_string(i)), encryptor, i, 224);
     stream.insert(stream.end(), frame.begin(), frame.end());
   }
   fed.Feed(stream);
   const auto messages = fed.handler->Messages();
   ASSERT_EQ(messages.size(), 3u);
-  EXPECT_EQ(messages[0], Text("m0"));
-  EXPECT_EQ(messages[2], Text("m2"));
+  EXPECT_EQ(messages[0], MessageBytes("m0"));
+  EXPECT_EQ(messages[2], MessageBytes("m2"));
   EXPECT_EQ(fed.connection->RecvIdx(), 3);
 }
 
 TEST(SplitPack, GrowsTheBufferForALargeFrameAndKeepsWhatFollows) {
   FedConnection fed(std::make_shared<HRX::HRXPack>());
   const Bytes big(5000, 0x33);
-  const Bytes stream = GameFrames({big, Text("after")});
+  const Bytes stream = GameFrames({big, MessageBytes("after")});
   fed.Feed(Slice(stream, 0, 4096));
   EXPECT_EQ(fed.record.buffer.size(), 8192u);
   EXPECT_EQ(fed.record.offset, 4096);
@@ -155,7 +155,7 @@ TEST(SplitPack, GrowsTheBufferForALargeFrameAndKeepsWhatFollows) {
   const auto messages = fed.handler->Messages();
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0], big);
-  EXPECT_EQ(messages[1], Text("after"));
+  EXPECT_EQ(messages[1], MessageBytes("after"));
   EXPECT_EQ(fed.record.buffer.size(), 8192u);
 }
 
@@ -192,7 +192,7 @@ TEST(TcpConnectionLifecycle, ClosedBeforeItRanItClosesOnceAndNeverStarts) {
   auto handler = std::make_shared<RecordingHandler>();
   int notices = 0;
   auto connection = HRX::TCPConnection::Create(
-      nullptr, handler, std::make_shared<HRX::CPack>(), [&notices](const auto&) { ++notices; }, kKey, 224);
+      nullptr, handler, std::make_shared<HRX::CPack>(), [&notices](const auto&) { ++notices; }, kConnectionKey, 224);
   connection->Close();
   EXPECT_EQ(handler->Events(), (std::vector<std::string>{"disconnected", "close"}));
   EXPECT_EQ(notices, 1);
@@ -212,12 +212,12 @@ TEST_F(TcpTest, ClientAndServerExchangeKeysAndFramesBothWays) {
   auto serverSide = Accepted(0);
 
   // 40 frames each way: the sequence numbers wrap from 30 to 0 and the key streams stay in step.
-  for (int i = 0; i < 40; ++i) clientHandler->Connection()->Send(Text("up " + std::to_string(i)));
+  for (int i = 0; i < 40; ++i) clientHandler->Connection()->Send(MessageBytes("up " + std::to_string(i)));
   ASSERT_TRUE(serverSide->WaitForMessages(40));
-  for (int i = 0; i < 40; ++i) serverSide->Connection()->Send(Text("down " + std::to_string(i)));
+  for (int i = 0; i < 40; ++i) serverSide->Connection()->Send(MessageBytes("down " + std::to_string(i)));
   ASSERT_TRUE(clientHandler->WaitForMessages(40));
-  EXPECT_EQ(serverSide->Messages()[39], Text("up 39"));
-  EXPECT_EQ(clientHandler->Messages()[31], Text("down 31"));
+  EXPECT_EQ(serverSide->Messages()[39], MessageBytes("up 39"));
+  EXPECT_EQ(clientHandler->Messages()[31], MessageBytes("down 31"));
   EXPECT_EQ(client->Connection()->SendIdx(), 40 % 31);
   EXPECT_EQ(registryRef->Count(), 1u);
 }
@@ -292,7 +292,7 @@ TEST_F(TcpTest, SendAfterCloseSendsNothingAndLogs) {
   connection->Close();
   ConsoleCapture console;
   const auto exceptions = platform::Console::Count(platform::LogType::kException);
-  connection->Send(Text("late"));
+  connection->Send(MessageBytes("late"));
   EXPECT_EQ(platform::Console::Count(platform::LogType::kException), exceptions + 1);
   EXPECT_TRUE(console.Contains("TCPConnection::Close"));
   EXPECT_EQ(clientHandler->Count("close"), 1);
@@ -309,11 +309,11 @@ TEST_F(TcpTest, AFailedSendIsLoggedOutsideTheSendLock) {
   const auto listener = platform::Console::Subscribe([&](const platform::ConsoleEntry& entry) {
     if (entry.type != platform::LogType::kException) return;
     ++relayed;
-    connection->Send(Text("relayed"));
+    connection->Send(MessageBytes("relayed"));
   });
   std::atomic<bool> returned{false};
   std::thread sender([&] {
-    connection->Send(Text("late"));
+    connection->Send(MessageBytes("late"));
     returned = true;
   });
   const bool done = hrx::test::WaitUntil([&] { return returned.load(); });
@@ -452,7 +452,7 @@ TEST_F(TcpTest, AnAttemptThatFailsWhileANewOneStartsLeavesTheNewOneAlone) {
   EXPECT_EQ(clientHandler->Events(), (std::vector<std::string>{"initialize", "connected"}));
   EXPECT_TRUE(client->Running());
   ASSERT_TRUE(client->Connection());
-  client->Connection()->Send(Text("still here"));
+  client->Connection()->Send(MessageBytes("still here"));
   ASSERT_TRUE(hrx::test::WaitUntil([&] { return Accepted(0) && !Accepted(0)->Messages().empty(); }));
   refusing->Close();
 }
@@ -722,7 +722,7 @@ TEST_F(TcpTest, CodecsAreSetBeforeUse) {
   client->SetPack(std::make_shared<HRX::HRXPack>());
   EXPECT_TRUE(console.Contains("Please set before connect."));
   ASSERT_TRUE(clientHandler->WaitFor("connected"));
-  clientHandler->Connection()->Send(Text("still CPack"));
+  clientHandler->Connection()->Send(MessageBytes("still CPack"));
   ASSERT_TRUE(hrx::test::WaitUntil([&] { return Accepted(0) && Accepted(0)->Messages().size() == 1; }));
 }
 
@@ -769,7 +769,7 @@ TEST(TCPServerHandler, NoConnectionIsNothingToRegister) {
 TEST_F(TcpTest, GamePeerEchoesRepliesAndDrops) {
   hrx::tools::GamePeerScript script;
   script.echo = {7};
-  script.replies[100] = {{101, Text("first")}, {102, Text("second")}};
+  script.replies[100] = {{101, MessageBytes("first")}, {102, MessageBytes("second")}};
   script.dropAfter = 3;
   hrx::tools::GamePeer peer(script, hrx::test::ServerPrivateKey());
   peer.Start();

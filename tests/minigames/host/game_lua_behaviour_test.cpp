@@ -18,7 +18,7 @@ using mq::GameLuaBehaviour;
 using mq::GameLuaBehaviour_3;
 using mq::GameLuaBehaviour_New;
 
-constexpr const char* kMain = R"(
+constexpr const char* kCallLogMain = R"(
 calls = {}
 function note(text) calls[#calls + 1] = text end
 )";
@@ -42,7 +42,7 @@ class LuaBehaviourTest : public hrx::test::PackageFixture {
  protected:
   void SetUp() override {
     PackageFixture::SetUp();
-    WritePackage(Scripts({{"mq_common_game_ctrl", kMain},
+    WritePackage(Scripts({{"mq_common_game_ctrl", kCallLogMain},
                           {"klass", kClass},
                           {"numberclass", "return { New = function() return 5 end }"}}));
     StartLoader();

@@ -16,12 +16,12 @@ namespace Arcade = RaruzaDevi::Zevo;
 namespace Lib = RaruzaDevi::lib_Tavrin;
 
 // A manager that holds the gate until the test says it is ready.
-class SlowMgr : public Lib::ZelG::ZelBehaviourSingleton<SlowMgr> {
-  HRX_OBJECT(SlowMgr, Lib::ZelG::ZelBehaviourSingleton<SlowMgr>, "test::SlowMgr")
+class LibSlowMgr : public Lib::ZelG::ZelBehaviourSingleton<LibSlowMgr> {
+  HRX_OBJECT(LibSlowMgr, Lib::ZelG::ZelBehaviourSingleton<LibSlowMgr>, "test::SlowMgr")
  public:
   bool needAysncInit() const override { return true; }
 };
-HRX_REGISTER(SlowMgr);
+HRX_REGISTER(LibSlowMgr);
 
 class ArcadeSlowMgr : public Arcade::ZelG::ZelBehaviourSingleton<ArcadeSlowMgr> {
   HRX_OBJECT(ArcadeSlowMgr, Arcade::ZelG::ZelBehaviourSingleton<ArcadeSlowMgr>, "test::ArcadeSlowMgr")
@@ -54,7 +54,7 @@ TEST_F(ZelGameTest, TheEntryRegistersTheManagersUnderTheRootAndOpensTheGateAFram
   hrx::test::LogCapture log;
   auto scene = MakeRoot<Lib::ZelG::ZelGame>();
   scene.object->AddComponent<Lib::ZelGameEntry>();
-  auto& slow = AddUnder<SlowMgr>(*scene.object, "Slow");
+  auto& slow = AddUnder<LibSlowMgr>(*scene.object, "Slow");
   auto& fps = AddUnder<Lib::ZelG::FpsMgr>(*scene.object, "Fps");
   auto& outside = platform::SceneObject::Create("Elsewhere").AddComponent<Lib::ZelG::DelegateMgr>();
   bool opened = false;
@@ -118,7 +118,7 @@ TEST_F(ZelGameTest, RegistryKeepsTheFirstOfAShortNameAndRemovesByType) {
   EXPECT_TRUE(log.Has("mgr exist : RaruzaDevi::lib_Tavrin::ZelG::DelegateMgr"));
   auto& other = platform::SceneObject::Create("Other").AddComponent<Lib::ZelG::DelegateMgr>();
   EXPECT_EQ(Game::AddMgr(other), made);
-  auto& named = platform::SceneObject::Create("Named").AddComponent<SlowMgr>();
+  auto& named = platform::SceneObject::Create("Named").AddComponent<LibSlowMgr>();
   EXPECT_EQ(Game::AddMgrByName(named, "Special"), &named);
   EXPECT_EQ(named.Owner().Name(), "2:Special");
   EXPECT_FALSE(Game::IsAllAysncInited());
@@ -199,7 +199,7 @@ TEST_F(ZelGameTest, AnAsyncActionMayDestroyItsOwnComponent) {
   async.RegisterOnAsyncInited([&] { ran.push_back("async after"); });
   async.SetAysncInitBool(true);
 
-  SlowMgr* manager = SlowMgr::Instance();
+  LibSlowMgr* manager = LibSlowMgr::Instance();
   ASSERT_NE(manager, nullptr);
   manager->RegisterOnAsyncInited([&] {
     ran.push_back("manager");

@@ -13,8 +13,8 @@
 namespace platform {
 namespace {
 
-class ContactLog : public Behaviour {
-  HRX_OBJECT(ContactLog, Behaviour, "test::ContactLog3D")
+class ContactLog3D : public Behaviour {
+  HRX_OBJECT(ContactLog3D, Behaviour, "test::ContactLog3D")
 
  public:
   std::vector<std::string> moments;
@@ -59,9 +59,9 @@ class DynamicsTest : public hrx::test::ClientTest {
 
 TEST_F(DynamicsTest, ABoxFallsComesToRestAndLeavesWithEveryMomentOnBothObjects) {
   auto& ground = Ground();
-  auto& groundLog = ground.Owner().AddComponent<ContactLog>();
+  auto& groundLog = ground.Owner().AddComponent<ContactLog3D>();
   auto& body = Body("box", {0, 3, 0});
-  auto& log = body.Owner().AddComponent<ContactLog>();
+  auto& log = body.Owner().AddComponent<ContactLog3D>();
   StepFrames(150);
   EXPECT_NEAR(body.Transform().Position().y, 0.5f, 0.05f);
   EXPECT_NEAR(body.Velocity().y, 0, 0.05f);
@@ -88,9 +88,9 @@ TEST_F(DynamicsTest, ATriggerSensesABodyPassingThroughAndHoldsNothingUp) {
   auto& sphere = zone.AddComponent<SphereCollider>();
   sphere.radius = 1;
   sphere.isTrigger = true;
-  auto& zoneLog = zone.AddComponent<ContactLog>();
+  auto& zoneLog = zone.AddComponent<ContactLog3D>();
   auto& body = Body("box", {0, 6, 0});
-  auto& log = body.Owner().AddComponent<ContactLog>();
+  auto& log = body.Owner().AddComponent<ContactLog3D>();
   StepFrames(100);
   EXPECT_EQ(zoneLog.Count("TriggerEnter:box"), 1);
   EXPECT_EQ(zoneLog.Count("TriggerExit:box"), 1);
@@ -130,7 +130,7 @@ TEST_F(DynamicsTest, KinematicBodiesFollowTheirTransformAndPushDynamicOnes) {
   pusher.SetIsKinematic(true);
   auto& crate = Body("crate", {0, 0, 0});
   crate.useGravity = false;
-  auto& log = crate.Owner().AddComponent<ContactLog>();
+  auto& log = crate.Owner().AddComponent<ContactLog3D>();
   for (int i = 1; i <= 100; ++i) {
     pusher.MovePosition({-3 + i * 0.04f, 0, 0});
     StepFrame();
@@ -147,7 +147,7 @@ TEST_F(DynamicsTest, KinematicBodiesMeetOnlyThroughTriggers) {
   mover.SetIsKinematic(true);
   auto& still = Body("still", {0, 0, 0});
   still.SetIsKinematic(true);
-  auto& log = still.Owner().AddComponent<ContactLog>();
+  auto& log = still.Owner().AddComponent<ContactLog3D>();
   const auto sweep = [&] {
     for (int i = 0; i <= 60; ++i) {
       mover.MovePosition({-3 + i * 0.1f, 0, 0});
@@ -172,7 +172,7 @@ TEST_F(DynamicsTest, AJointGivesWayPastItsBreakForce) {
   strong.Owner().AddComponent<FixedJoint>().breakForce = 100;
   auto& weak = Body("weak", {5, 5, 0});
   weak.Owner().AddComponent<FixedJoint>().breakForce = 3;
-  auto& weakLog = weak.Owner().AddComponent<ContactLog>();
+  auto& weakLog = weak.Owner().AddComponent<ContactLog3D>();
   StepFrames(50);
   ASSERT_EQ(weakLog.breaks.size(), 1u);
   EXPECT_NEAR(weakLog.breaks.front(), 3, 0.01f);  // the force it gave way under
@@ -208,7 +208,7 @@ TEST_F(DynamicsTest, ABodyTurningSolidInsideAWallCollidesWithItAtOnce) {
   sphere.isTrigger = true;
   auto& body = object.AddComponent<Rigidbody>();
   body.useGravity = false;
-  auto& log = object.AddComponent<ContactLog>();
+  auto& log = object.AddComponent<ContactLog3D>();
   StepFrames(3);
   ASSERT_EQ(log.Count("TriggerEnter:ground"), 1);
   log.moments.clear();

@@ -14,7 +14,7 @@ namespace {
 using platform::Color32;
 using platform::Vector3;
 
-const Color32 kSky{20, 30, 60, 255};
+const Color32 kSkinningBackground{20, 30, 60, 255};
 const Color32 kRed{255, 0, 0, 255};
 const Color32 kBlue{0, 0, 255, 255};
 const Color32 kGreen{0, 255, 0, 255};
@@ -88,7 +88,7 @@ TEST_F(SkinningSortingTest, ASkinnedMeshFollowsItsBonesFromTheirBindPose) {
   arm.upper->SetLocalEulerAngles({0, 0, 90});
   Draw();
   Keep("skinned_bent");
-  EXPECT_TRUE(Near(Pixel(X(0), Y(1.8f)), kSky));
+  EXPECT_TRUE(Near(Pixel(X(0), Y(1.8f)), kSkinningBackground));
   EXPECT_TRUE(Near(Pixel(X(-0.8f), Y(1.0f)), kRed));
   EXPECT_TRUE(Near(Pixel(X(0), Y(0.5f)), kRed)) << "the lower bone did not move";
   const auto& bent = arm.renderer->BentMesh()->Vertices();
@@ -191,7 +191,7 @@ TEST_F(SkinningSortingTest, AMaterialsStencilTestMasksWhatItDraws) {
   Draw();
   Keep("material_stencil");
   EXPECT_TRUE(Near(Pixel(X(-1), Y(0)), kRed)) << "inside the mask";
-  EXPECT_TRUE(Near(Pixel(X(1), Y(0)), kSky)) << "outside it";
+  EXPECT_TRUE(Near(Pixel(X(1), Y(0)), kSkinningBackground)) << "outside it";
 
   // Always with no write draws everywhere; a comparison of 0 asks for no test at all.
   masked.SetInt("_StencilComp", static_cast<int>(platform::CompareFunction::kAlways));

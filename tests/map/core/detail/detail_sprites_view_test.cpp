@@ -29,7 +29,7 @@ using platform::Color32;
 using platform::SceneObject;
 using platform::Vector3;
 
-constexpr Color32 kRed{230, 50, 60, 255};
+constexpr Color32 kFlowerRed{230, 50, 60, 255};
 
 class DetailSpritesViewTest : public hrx::test::MapRuntimeFixture<hrx::test::GfxTest> {
  protected:
@@ -76,7 +76,7 @@ class DetailSpritesViewTest : public hrx::test::MapRuntimeFixture<hrx::test::Gfx
       case Picture::kYellowFlower:
         for (int y = 0; y < 20; ++y) put(16, y, stem), put(15, y, stem);
         disc(12, 8, 4, 2, stem);
-        disc(16, 23, 9, 8, picture == Picture::kRedFlower ? kRed : Color32{245, 210, 40, 255});
+        disc(16, 23, 9, 8, picture == Picture::kRedFlower ? kFlowerRed : Color32{245, 210, 40, 255});
         disc(16, 23, 3, 3, Color32{250, 240, 200, 255});
         break;
       case Picture::kPebble:
@@ -195,11 +195,11 @@ TEST_F(DetailSpritesViewTest, SpritesDressTheGroundAndFadeAsTheCameraClimbs) {
   EXPECT_FLOAT_EQ(sprites.spriteMaterial()->GetFloat("_SpriteAlpha"), 1);
   Draw();
   Keep("detail_sprites");
-  EXPECT_GT(CountNear(kRed, 20), 20);
+  EXPECT_GT(CountNear(kFlowerRed, 20), 20);
   platform::Handle<SceneObject> flower;
   const Vector3 blossom = RedBlossomOnScreen(sprites, flower);
   ASSERT_TRUE(flower);
-  EXPECT_TRUE(hrx::test::Near(Pixel(int(blossom.x), int(blossom.y)), kRed, 20));
+  EXPECT_TRUE(hrx::test::Near(Pixel(int(blossom.x), int(blossom.y)), kFlowerRed, 20));
 
   // Halfway between the fade heights every sprite is half clear: the blossom is half red, half what lies behind.
   Frame(map, 17.5f);
@@ -210,20 +210,20 @@ TEST_F(DetailSpritesViewTest, SpritesDressTheGroundAndFadeAsTheCameraClimbs) {
   Draw();
   Keep("detail_sprites_faded");
   const Color32 seen = Pixel(int(half.x), int(half.y));
-  EXPECT_EQ(CountNear(kRed, 20), 0);
+  EXPECT_EQ(CountNear(kFlowerRed, 20), 0);
   faded->SetActive(false);
   Draw();
   const Color32 behind = Pixel(int(half.x), int(half.y));
   faded->SetActive(true);
   const auto mix = [](std::uint8_t a, std::uint8_t b) { return static_cast<std::uint8_t>((a + b) / 2); };
-  EXPECT_TRUE(
-      hrx::test::Near(seen, Color32{mix(kRed.r, behind.r), mix(kRed.g, behind.g), mix(kRed.b, behind.b), 255}, 12));
+  EXPECT_TRUE(hrx::test::Near(
+      seen, Color32{mix(kFlowerRed.r, behind.r), mix(kFlowerRed.g, behind.g), mix(kFlowerRed.b, behind.b), 255}, 12));
 
   // Above the upper height the ground is bare.
   Frame(map, 18.5f);
   EXPECT_TRUE(sprites.sprites().empty());
   Draw();
-  EXPECT_EQ(CountNear(kRed, 40), 0);
+  EXPECT_EQ(CountNear(kFlowerRed, 40), 0);
 }
 
 }  // namespace

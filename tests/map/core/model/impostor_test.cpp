@@ -37,7 +37,7 @@ using platform::Vector3;
 
 constexpr Color32 kRed{255, 0, 0, 255};
 constexpr Color32 kBlue{0, 0, 255, 255};
-constexpr Color32 kClear{0, 0, 0, 0};
+constexpr Color32 kTransparent{0, 0, 0, 0};
 const Color kTerracotta = Color::FromBytes(196, 150, 108);
 const Color kSlate = Color::FromBytes(110, 130, 200);
 constexpr const char* kHouse = "Map/house.mdl";
@@ -165,8 +165,8 @@ TEST_F(ImpostorTest, APictureOfTheTemplateFromAboveOnAQuadOverItsGroundBox) {
   // +x runs right and +z up the picture; where the house is not, the picture is clear.
   EXPECT_TRUE(Near(At(*picture, kNear, kNear), kRed));
   EXPECT_TRUE(Near(At(*picture, kFar, kFar), kBlue));
-  EXPECT_TRUE(Near(At(*picture, kNear, kFar), kClear));
-  EXPECT_TRUE(Near(At(*picture, kFar, kNear), kClear));
+  EXPECT_TRUE(Near(At(*picture, kNear, kFar), kTransparent));
+  EXPECT_TRUE(Near(At(*picture, kFar, kNear), kTransparent));
 
   EXPECT_EQ(impostor->Name(), "RenderTextureGameObject");
   EXPECT_TRUE(impostor->ActiveSelf());
@@ -373,7 +373,7 @@ TEST_F(ImpostorTest, RenderFramesFromAboveOrFrontAndLeavesCameraAndLightOff) {
   // Something that draws nothing leaves a clear picture and no broken camera.
   platform::SceneObject* nothing = m.view()->reusableGameObjectPool()->Require(kNothing);
   renderer.Render(nothing, false, 40, &custom, false, false, {});
-  EXPECT_TRUE(Near(At(custom, 0.5f, 0.5f), kClear));
+  EXPECT_TRUE(Near(At(custom, 0.5f, 0.5f), kTransparent));
 
   // A part that fails to draw fails the picture; the house comes back to its own layer all the same, and the
   // camera and light are off again.
@@ -423,7 +423,7 @@ TEST_F(ImpostorTest, ThePicturesOwnLightAndTheReplacementPass) {
   ASSERT_EQ(platform::Shader::Find(RenderObjectToTexture::kReplacementShaderName), nullptr);
   renderer.Render(house, false, 40, &picture, true, true, {});
   EXPECT_TRUE(Near(At(picture, kNear, kNear), {196, 150, 108, 255}));
-  EXPECT_TRUE(Near(At(picture, kNear, kFar), kClear));
+  EXPECT_TRUE(Near(At(picture, kNear, kFar), kTransparent));
   renderer.OnDestroy(false);
 }
 

@@ -26,23 +26,23 @@ PrefabInitInfo Info(const std::string& path, float width, float depth) {
 }
 
 // Little-endian bytes written out by hand.
-struct Bytes {
+struct TileFileBytes {
   platform::BinaryWriter w;
-  Bytes& I32(std::int32_t v) { return w.WriteI32(v), *this; }
-  Bytes& I16(std::int16_t v) { return w.WriteI16(v), *this; }
-  Bytes& U8(std::uint8_t v) { return w.WriteU8(v), *this; }
-  Bytes& F32(float v) { return w.WriteF32(v), *this; }
+  TileFileBytes& I32(std::int32_t v) { return w.WriteI32(v), *this; }
+  TileFileBytes& I16(std::int16_t v) { return w.WriteI16(v), *this; }
+  TileFileBytes& U8(std::uint8_t v) { return w.WriteU8(v), *this; }
+  TileFileBytes& F32(float v) { return w.WriteF32(v), *this; }
   platform::Bytes Take() { return w.Take(); }
 };
 
 TEST(DecorationFiles, BothTileLayoutsReadTheSameTileFromBytesWrittenByHand) {
   // One level with two children: (12.5, 40) template 1 decoration view 7, and (-3, 99) template 0 static view 8.
-  Bytes all;
+  TileFileBytes all;
   all.I32(1).I32(0).I32(1);            // two unused values, one tile
   all.I32(3).I32(12).I32(1).I32(2);    // column 3, row 12, one level, two children
   all.F32(12.5f).F32(40).I16(1).U8(0).I32(7);
   all.F32(-3).F32(99).I16(0).U8(2).I32(8);
-  Bytes one;
+  TileFileBytes one;
   one.I32(0).I32(0).I32(1).I32(2);
   one.F32(12.5f).F32(40).I16(1).I16(-1).U8(0).I32(7);
   one.F32(-3).F32(99).I16(0).I16(5).U8(2).I32(8);
@@ -67,7 +67,7 @@ TEST(DecorationFiles, BothTileLayoutsReadTheSameTileFromBytesWrittenByHand) {
 
 TEST(DecorationFiles, TheHeaderReadsQualitiesAndFlagsByMinorVersion) {
   const auto header = [](std::int32_t minor) {
-    Bytes b;
+    TileFileBytes b;
     b.I32(9).I32(minor).I32(1);
     b.I32(3).U8('a').U8('/').U8('b');
     for (int i = 0; i < 12; ++i) b.F32(static_cast<float>(i));
@@ -88,13 +88,13 @@ TEST(DecorationFiles, TheHeaderReadsQualitiesAndFlagsByMinorVersion) {
 }
 
 TEST(DecorationFiles, DamagedFilesAreRefusedWithoutSizingByTheirCounts) {
-  Bytes huge;
+  TileFileBytes huge;
   huge.I32(0).I32(0).I32(0x7fffffff);
   EXPECT_THROW(DecorationAllTilesFile::Read(huge.Take()), platform::FormatError);
-  Bytes negative;
+  TileFileBytes negative;
   negative.I32(0).I32(0).I32(1).I32(-2);
   EXPECT_THROW(DecorationTileFile::Read(negative.Take()), platform::FormatError);
-  Bytes shortHeader;
+  TileFileBytes shortHeader;
   shortHeader.I32(1).I32(3).I32(0);
   EXPECT_THROW(DecorationHeaderFile::Read(shortHeader.Take(), 4, 4), platform::Error) << "the culling flags are short";
 }

@@ -32,11 +32,11 @@ using namespace HRX::Map;
 using platform::Color32;
 using platform::Vector3;
 
-constexpr float kPitch = 50;
+constexpr float kCameraPitch = 50;
 constexpr float kTile = 180;  // the sample world's ground and front tile
 
 // The ground types' colours: greens, sand and rock greys; the sky is the camera's light blue.
-bool IsGround(Color32 c) {
+bool IsAnyGroundType(Color32 c) {
   const bool green = c.g > c.r + 10 && c.g > c.b + 10;
   const bool sand = c.r > 180 && c.g > 160 && c.b > 100 && c.b < c.g;
   const bool rock = std::abs(c.r - c.g) < 20 && std::abs(c.g - c.b) < 20 && c.r > 100 && c.r < 200;
@@ -96,7 +96,7 @@ class GroundVariantsViewTest : public hrx::test::MapRuntimeFixture<hrx::test::Gf
   // The map camera at that height looking north at the ground point, the layer's update with the map's viewport,
   // and the frames until the queued work has run.
   platform::Camera& Frame(Map& map, const std::vector<MapLayerBase*>& layers, const Vector3& lookAt, float height) {
-    const Vector3 position{lookAt.x, height, lookAt.z - height / std::tan(glm::radians(kPitch))};
+    const Vector3 position{lookAt.x, height, lookAt.z - height / std::tan(glm::radians(kCameraPitch))};
     MapCameraMgr::MapCameraRoot()->Transform().SetPosition(position);
     MapCameraMgr::MoveCamera(position, true);
     StepFrame();
@@ -134,7 +134,7 @@ TEST_F(GroundVariantsViewTest, TheSimpleGroundCoversTheView) {
     Frame(map, {map.simpleBlendTerrainLayer()}, {1800, 0, 1800}, height);
     Draw();
     Keep("ground_simple_sample_world_" + std::to_string(static_cast<int>(height)));
-    EXPECT_GT(CountAll(IsGround), kWidth * kHeight / 2) << "ground, not sky, under the camera at " << height
+    EXPECT_GT(CountAll(IsAnyGroundType), kWidth * kHeight / 2) << "ground, not sky, under the camera at " << height
         << " LOD " << map.simpleBlendTerrainLayer()->GetCurrentLOD();
   }
 }
@@ -146,7 +146,7 @@ TEST_F(GroundVariantsViewTest, TheTileBlockGroundCoversTheView) {
     Frame(map, {map.tileBlockTerrainLayer()}, {1800, 0, 1800}, height);
     Draw();
     Keep("ground_blocks_sample_world_" + std::to_string(static_cast<int>(height)));
-    EXPECT_GT(CountAll(IsGround), kWidth * kHeight / 2) << "ground, not sky, under the camera at " << height
+    EXPECT_GT(CountAll(IsAnyGroundType), kWidth * kHeight / 2) << "ground, not sky, under the camera at " << height
         << " LOD " << map.tileBlockTerrainLayer()->GetCurrentLOD();
   }
 }

@@ -14,7 +14,7 @@
 namespace HRX::Map {
 namespace {
 
-constexpr double kFrame = 1.0 / 32;
+constexpr double kCollisionFrame = 1.0 / 32;
 // The sample world's hill (its description's "camera_hill").
 constexpr float kHillX = 1500;
 constexpr float kHillZ = 1450;
@@ -31,7 +31,7 @@ class CameraCollisionTest : public hrx::test::SampleWorldFacadeTest {
   // Puts the camera root at p through the instant move, and lets one pass run.
   void Jump(Vector3 p) {
     MapCameraMgr::MoveCameraToTargetInstantly(p);
-    StepFrame(kFrame);
+    StepFrame(kCollisionFrame);
   }
   // The same without the check: a jump from afar onto a collider would climb at most 10 units from where it began.
   void Place(Vector3 p) {
@@ -117,7 +117,7 @@ TEST_F(CameraCollisionTest, NoCheckAboveItsHeightDuringAMoveOrWithTheCheckOff) {
   MapCameraMgr::EnableCameraCollisionCheck(true);
   // A glide switches it off until it ends: the camera goes through.
   MapCameraMgr::MoveCameraToTarget(Vector3(kHillX + 80, 40, kHillZ), 0.25f, 0, {});
-  StepFrames(12, kFrame);
+  StepFrames(12, kCollisionFrame);
   EXPECT_FALSE(MapCameraMgr::isMovingToTarget());
   EXPECT_NEAR(Root().y, 40, 1e-2);
   EXPECT_TRUE(Resolve().checkCollision());

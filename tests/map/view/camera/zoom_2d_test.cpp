@@ -16,7 +16,7 @@ namespace HRX::Map {
 namespace {
 
 using platform::TouchScript;
-constexpr double kFrame = 1.0 / 32;
+constexpr double kZoomFrame = 1.0 / 32;
 
 class Zoom2DTest : public hrx::test::SampleWorldFacadeTest {
  protected:
@@ -38,8 +38,8 @@ class Zoom2DTest : public hrx::test::SampleWorldFacadeTest {
   }
   void Wheel(float turn, Vector2 at) {
     TouchScript::Scroll({0, turn}, at);
-    StepFrame(kFrame);
-    StepFrame(kFrame);
+    StepFrame(kZoomFrame);
+    StepFrame(kZoomFrame);
   }
 };
 
@@ -59,7 +59,7 @@ TEST_F(Zoom2DTest, TheOrthographicActionsTakeThePlaceOfThePerspectiveOnes) {
   MapCameraMgr::SaveMoveToTargetState(false);
   MapCameraMgr::RestoreMoveToTargetState(false);
   MapCameraMgr::StartCurveZoom(10, 100, 40, 0.1f, [&] { ++reached; });
-  StepFrames(10, kFrame);
+  StepFrames(10, kZoomFrame);
   EXPECT_EQ(reached, 0);
   EXPECT_EQ(Root(), start);
   // The zoom switch leaves the 2D zoom alone.
@@ -108,25 +108,25 @@ TEST_F(Zoom2DTest, APinchScalesTheSizeOneStepLateAndKeepsTheGroundUnderTheFinger
   const Vector2 a{260, 640};
   TouchScript::Down(1, a);
   TouchScript::Down(2, {360, 640});
-  StepFrame(kFrame);
+  StepFrame(kZoomFrame);
   // The pinch starts at 120 pixels; the step to 200 applies 120/120, the step to 240 applies 120/200.
   const Vector2 middle{(a.x + 380) / 2, 640};
   const Vector3 grabbed = WorldAt(middle, start);
   TouchScript::Move(2, {380, 640});
-  StepFrame(kFrame);
+  StepFrame(kZoomFrame);
   EXPECT_FLOAT_EQ(Size(), start);
   TouchScript::Move(2, {460, 640});
-  StepFrame(kFrame);
+  StepFrame(kZoomFrame);
   EXPECT_FLOAT_EQ(Size(), start);
   TouchScript::Move(2, {500, 640});
-  StepFrame(kFrame);
+  StepFrame(kZoomFrame);
   EXPECT_NEAR(Size(), start * 120 / 200, 1e-3);
   const Vector3 under = WorldAt({(a.x + 500) / 2, 640}, Size());
   EXPECT_NEAR(under.x, grabbed.x, 0.05);
   EXPECT_NEAR(under.z, grabbed.z, 0.05);
   TouchScript::Up(1);
   TouchScript::Up(2);
-  StepFrames(2, kFrame);
+  StepFrames(2, kZoomFrame);
   EXPECT_FALSE(MapCameraMgr::GetGlobalAction<CameraZoom2D>()->enabled());
 }
 
@@ -136,24 +136,24 @@ TEST_F(Zoom2DTest, The2DMoveGlidesOnThePlaneThenEasesTheSizeAndCallsBackOnce) {
   int reached = 0;
   MapCameraMgr::MoveCameraToTarget2D(start.x + 200, start.z - 100, size / 2, 0.5f, 1, [&] { ++reached; });
   EXPECT_TRUE(MapCameraMgr::isMovingToTarget());
-  StepFrames(16, kFrame);
+  StepFrames(16, kZoomFrame);
   EXPECT_NEAR(Root().x, start.x + 200, 1e-2);
   EXPECT_NEAR(Root().z, start.z - 100, 1e-2);
   EXPECT_NEAR(Root().y, start.y, 1e-2);
   EXPECT_FLOAT_EQ(Size(), size);
   // 70 % of the size change at 700 ms of the second.
-  Clock().AdvanceSeconds(0.7 - kFrame);
-  StepFrame(kFrame);
+  Clock().AdvanceSeconds(0.7 - kZoomFrame);
+  StepFrame(kZoomFrame);
   EXPECT_NEAR(Size(), size - size / 2 * 0.7f, size * 0.02f);
-  StepFrames(12, kFrame);
+  StepFrames(12, kZoomFrame);
   EXPECT_FLOAT_EQ(Size(), size / 2);
   EXPECT_EQ(reached, 1);
   EXPECT_FALSE(MapCameraMgr::isMovingToTarget());
   // Where the camera stands already, the move still runs its time.
   MapCameraMgr::MoveCameraToTarget2D(Root().x, Root().z, Size(), 0.25f, 0, [&] { ++reached; });
-  StepFrames(4, kFrame);
+  StepFrames(4, kZoomFrame);
   EXPECT_EQ(reached, 1);
-  StepFrames(6, kFrame);
+  StepFrames(6, kZoomFrame);
   EXPECT_EQ(reached, 2);
 }
 

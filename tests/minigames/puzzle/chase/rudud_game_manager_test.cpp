@@ -5,12 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace mq::VaRudUd {
 namespace {
-
-using mq::VaRudUd::Board;
-using mq::VaRudUd::E_PointType;
-using mq::VaRudUd::GameManager;
-using mq::VaRudUd::MovePoint;
 
 struct Ends {
   std::vector<std::string> seen;
@@ -102,3 +98,4 @@ TEST(RudUdGameManager, TheBoxOnTheWayHidesTheThief) {
 }
 
 }  // namespace
+}  // namespace mq::VaRudUd

@@ -8,10 +8,6 @@
 #include "platform/core/run_local.h"
 #include "platform/scene/scene.h"
 
-namespace hrx::test {
-HRX_REGISTER(GridElement);
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static const bool quiet = [] {
     platform::Console::SetEnabled(false);

@@ -9,10 +9,6 @@
 #include "platform/io/files.h"
 #include "support/client_test.h"
 
-namespace hrx::test {
-HRX_REGISTER(GridElement);
-}
-
 namespace {
 
 using hrx::test::GridElement;

@@ -27,6 +27,7 @@ class GridElement : public mq::VezOzired::MapNode {
   }
   void Save(mq::VezOzired::PersistentDataWriter& writer) override { record.Write(writer); }
 };
+HRX_REGISTER(GridElement);
 
 inline constexpr int kRotateArms = 4;
 

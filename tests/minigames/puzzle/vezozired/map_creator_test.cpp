@@ -13,10 +13,6 @@
 #include "platform/ui/text.h"
 #include "support/client_test.h"
 
-namespace hrx::test {
-HRX_REGISTER(GridElement);
-}
-
 namespace {
 
 using mq::VezOzired::MapCreator;
