@@ -1,9 +1,10 @@
 // The mini-games' delayed-call service: an action posted with a delay and a repeat count runs once a frame at the
 // earliest after its delay, on the scaled clock (game time, which stops at time scale 0) or the unscaled one (its
-// operations say "Really"). Each clock keeps a binary heap ordered by due time, so a frame costs only as many heap
-// operations as there are due items; the items come from the shared object pool. Main thread only.
+// operations say "Really"). Each clock keeps its pending items in buckets by due time, so a frame costs only as much
+// as the items that fall due; the items come from the shared object pool. Main thread only.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -203,11 +204,65 @@ class TimeItem final : public IBinaryHeapElement, public IPoolable {
   void Reset() override { mCallback = nullptr; }
 
  private:
-  int mHeapIndex = 0;  // first, on the line that the heap fetches before it writes here
+  int mHeapIndex = 0;  // as a BinaryHeap last reported it; the timer's own queues need no place
   float mDelayTime = 0;
   int mRepeatCount = 0;
   float mSortScore = 0;
   Action mCallback;
+};
+
+// The pending items of one clock. The near future is a ring of buckets a fixed span of due times wide, each a dense
+// vector in no order; the far future is a heap by due time that feeds the ring as its window moves on. An item moves
+// when it is posted, when the ring reaches it and when it falls due; only the items that fall due are sorted, and
+// they run in order of due time (equal due times in no set order).
+class TimeItemQueue {
+ public:
+  using Item = std::shared_ptr<TimeItem>;
+
+  TimeItemQueue();
+
+  int Count() const;
+  // Drops every item unannounced, a pass under way included.
+  void Clear();
+  // Queues the item under its due time (its sort score). During a pass, an item due before the pass's moment
+  // joins the pass in its place.
+  void Insert(Item item);
+  // Queues the item for a later pass whatever its due time: how a pass posts an item it has just run.
+  void Requeue(Item item);
+
+  // A pass takes the items due strictly before `now` once at its start and hands them out in order; what a pass
+  // left unrun when it ended early leads the next one.
+  void BeginPass(float now);
+  // The next item of the pass; null when it has none left.
+  Item PopDue();
+  void EndPass();
+
+ private:
+  struct Entry {
+    float key;  // the due time, as read when the item was queued
+    Item item;
+  };
+
+  static constexpr std::int64_t kBuckets = 2048;    // a power of two
+  static constexpr double kBucketsPerSecond = 64;   // a power of two, so a key times it is exact
+  static constexpr double kLargestBucket = 4.0e15;  // keys further out than this are never put in the ring
+
+  static bool Earlier(const Entry& a, const Entry& b) { return a.key < b.key; }
+  static bool Later(const Entry& a, const Entry& b) { return b.key < a.key; }  // for the far heap, a min-heap
+  std::vector<Entry>& BucketAt(std::int64_t bucket) { return mRing[static_cast<std::size_t>(bucket & (kBuckets - 1))]; }
+  void Place(Entry entry);
+  void CollectDue(float now);
+  void TakeDue(std::vector<Entry>& bucket, float now);
+
+  std::vector<std::vector<Entry>> mRing;
+  std::int64_t mCursor = 0;  // the ring's first bucket: every item of the ring lies in the next kBuckets from it
+  int mInRing = 0;
+  std::vector<Entry> mFar;    // a heap, earliest on top
+  std::vector<Entry> mNever;  // keys that are not a number, never due
+  std::vector<Entry> mDue;    // the pass's items, in order from mNextDue
+  std::size_t mNextDue = 0;
+  int mPassDepth = 0;  // a pass may run inside an action of another
+  float mPassNow = 0;
 };
 
 class Timer : public SceneSingleton<Timer> {
@@ -226,8 +281,8 @@ class Timer : public SceneSingleton<Timer> {
 
   float currentScaleTime() const { return m_CurrentScaleTime; }
   float currentUnScaleTime() const { return m_CurrentUnScaleTime; }
-  int PendingScaled() const { return m_ScaleTimeHeap.Count(); }
-  int PendingUnscaled() const { return m_UnScaleTimeHeap.Count(); }
+  int PendingScaled() const { return m_ScaleTimeQueue.Count(); }
+  int PendingUnscaled() const { return m_UnScaleTimeQueue.Count(); }
 
   // Drops everything pending, unrun.
   void ResetMgr();
@@ -241,10 +296,10 @@ class Timer : public SceneSingleton<Timer> {
 
  private:
   void Sample();
-  static void RunDue(BinaryHeap<TimeItem>& heap, float now, Timer& timer, bool scaled);
+  static void RunDue(TimeItemQueue& queue, float now);
 
-  BinaryHeap<TimeItem> m_UnScaleTimeHeap{128, BinaryHeapSortMode::kMin};
-  BinaryHeap<TimeItem> m_ScaleTimeHeap{128, BinaryHeapSortMode::kMin};
+  TimeItemQueue m_UnScaleTimeQueue;
+  TimeItemQueue m_ScaleTimeQueue;
   float m_CurrentUnScaleTime = -1;
   float m_CurrentScaleTime = -1;
 };

@@ -1,9 +1,13 @@
 // The mini-game timer on the stepped clock: both clocks, repeats, time scale 0, jumps of the unscaled clock, the
-// order of due items, errors in actions, wall-clock moments, and the binary heap under it.
+// order of due items, errors in actions, actions that post or reset, wall-clock moments; the queue of one clock
+// against a plain model; and the binary heap.
 #include "minigames/base/timer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -104,6 +108,59 @@ TEST(BinaryHeapTest, GrowsByItsFactorWithHalvesToEven) {
   EXPECT_THROW(big.ResizeArray((1 << 30) + 1), platform::Error);
 }
 
+// The queue of one clock against a plain list of pending due times: times in one bucket, across the ring, past its
+// end, below its start and not numbers; moments that creep and that leap past the whole ring; items queued again
+// by the pass and items that join it. Each pass must hand out exactly the items due before its moment, in order.
+TEST(TimeItemQueueTest, EachPassHandsOutExactlyTheDueItemsInOrder) {
+  TimeItemQueue queue;
+  std::vector<float> pending;
+  auto queued = [&](float key) {
+    auto item = std::make_shared<TimeItem>();
+    item->SetSortScore(key);
+    pending.push_back(key);
+    return item;
+  };
+  platform::Random random;
+  random.Seed(11);
+  for (int i = 0; i < 3000; ++i) queue.Insert(queued(random.Range(-1.0f, 100.0f)));
+  for (float key : {std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                    -std::numeric_limits<float>::infinity(), 1e30f}) {
+    queue.Insert(queued(key));
+  }
+  float now = 0;
+  constexpr int kPasses = 300;
+  for (int pass = 0; pass < kPasses; ++pass) {
+    const bool last = pass == kPasses - 1;
+    now = last ? 1e31f : now + (pass % 60 == 59 ? 40.0f : random.Range(0.0f, 0.05f));  // the last beyond any bucket
+    std::vector<float> expected;
+    std::erase_if(pending, [&](float key) { return key < now && (expected.push_back(key), true); });
+    queue.BeginPass(now);
+    std::vector<float> handed;
+    while (auto item = queue.PopDue()) {
+      const float key = item->SortScore();
+      handed.push_back(key);
+      if (last) continue;
+      // Some again later, a few of them with a negative delay; now and then one that is due already.
+      if (random.Value() < 0.5f) queue.Requeue(queued(now + random.Range(0.0f, 60.0f) - (pass % 7 == 0 ? 1 : 0)));
+      if (random.Value() < 0.05f) {
+        const float joining = key + (now - key) * random.Value();
+        queue.Insert(queued(joining));
+        if (joining < now) {
+          pending.pop_back();
+          expected.push_back(joining);
+        }
+      }
+    }
+    queue.EndPass();
+    std::sort(expected.begin(), expected.end());
+    ASSERT_EQ(handed, expected) << "pass " << pass << " at " << now;
+    ASSERT_EQ(queue.Count(), static_cast<int>(pending.size()));
+  }
+  EXPECT_EQ(pending.size(), 2u);  // what is never due: not a number, and infinity
+  queue.Clear();
+  EXPECT_EQ(queue.Count(), 0);
+}
+
 class TimerTest : public hrx::test::ClientTest {
  protected:
   Timer& T() { return *Timer::Instance(); }
@@ -162,13 +219,14 @@ TEST_F(TimerTest, AJumpOfTheUnscaledClockRunsEachOverdueItemOnceThenAFullDelayLa
 TEST_F(TimerTest, AnErrorEndsThePassAndTheRestRunNextFrame) {
   int later = 0;
   auto failing = T().Post2Really([] { throw std::runtime_error("broken action"); }, 0.1f, 1);
+  T().Post2Really([&] { ++later; }, 0.105f, 1);
   T().Post2Really([&] { ++later; }, 0.15f, 1);
   T().Post2Scale([&] { ++later; }, 0.1f, 1);
-  StepFrames(6);  // 0.12 s: the failing one and the scaled one are due
+  StepFrames(6);  // 0.12 s: the failing one, the one after it and the scaled one are due
   EXPECT_EQ(platform::FrameLoop::ErrorCount(), 1u);
   EXPECT_EQ(later, 0);
   StepFrames(3);
-  EXPECT_EQ(later, 2);
+  EXPECT_EQ(later, 3);
   EXPECT_EQ(T().PendingUnscaled(), 0);
 }
 
@@ -198,6 +256,38 @@ TEST_F(TimerTest, ResetDropsWhatIsPending) {
   T().ResetMgr();
   StepFrames(20);
   EXPECT_EQ(ran, 0);
+}
+
+// An item posted by an action joins the pass when it is already due, in its place; one due now waits a frame; an
+// item posted again waits for the next frame even with a negative delay (which used to run it for ever).
+TEST_F(TimerTest, ActionsThatPostDuringAPass) {
+  std::vector<std::string> order;
+  int backwards = 0;
+  T().Post2Really(
+      [&] {
+        order.push_back("first");
+        T().Post2Really([&] { order.push_back("joined"); }, -0.05f);
+        T().Post2Really([&] { order.push_back("next frame"); }, 0.0f);
+      },
+      0.01f);
+  T().Post2Really([&] { order.push_back("second"); }, 0.015f);
+  T().Post2Scale([&] { ++backwards; }, -1.0f, -1);
+  StepFrame();
+  EXPECT_EQ(order, (std::vector<std::string>{"first", "joined", "second"}));
+  StepFrames(4);
+  EXPECT_EQ(order.size(), 4u);
+  EXPECT_EQ(backwards, 5);
+}
+
+TEST_F(TimerTest, AResetFromAnActionDropsTheRestOfThePass) {
+  int ran = 0;
+  T().Post2Really([&] { ++ran, T().ResetMgr(); }, 0.01f);
+  T().Post2Really([&] { ++ran; }, 0.012f);
+  T().Post2Scale([&] { ++ran; }, 0.01f);
+  StepFrames(3);
+  EXPECT_EQ(ran, 1);
+  EXPECT_EQ(T().PendingUnscaled() + T().PendingScaled(), 0);
+  EXPECT_THROW(T().Post2Scale(nullptr), platform::MissingObject);
 }
 
 }  // namespace
