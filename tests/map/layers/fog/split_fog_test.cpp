@@ -21,7 +21,7 @@ using namespace HRX::Map;
 using platform::Rect;
 using platform::Vector3;
 
-constexpr float kTile = 10;
+constexpr float kFogTile = 10;
 
 // What the data told its view, in order.
 struct Calls {
@@ -53,7 +53,7 @@ class SplitFogDataTest : public hrx::test::LayerMapTest {
   // A game-mode fog of cols x rows tiles of 10 m at the origin, its callbacks recorded.
   std::unique_ptr<SplitFogLayerData> MakeFog(int cols, int rows, const std::vector<std::int32_t>* stored = nullptr,
                                              const Vector3& origin = {0, 0, 0}) {
-    const MapLayerDataHeader header(900, "Fog", rows, cols, kTile, kTile, GridType::Rectangle, origin);
+    const MapLayerDataHeader header(900, "Fog", rows, cols, kFogTile, kFogTile, GridType::Rectangle, origin);
     auto fog = std::make_unique<SplitFogLayerData>(header, TwoLevels(), stored, std::vector<std::string>{}, 5, "", "",
                                                    "_FogMaskTex");
     fog->SetCallbacks(
@@ -296,8 +296,8 @@ class SplitFogLayerTest : public hrx::test::LayerMapTest {
       fog->origin = {100, 0, 100};
       fog->rows = 8;
       fog->cols = 8;
-      fog->tileWidth = kTile;
-      fog->tileHeight = kTile;
+      fog->tileWidth = kFogTile;
+      fog->tileHeight = kFogTile;
       fog->fogHeight = 6;
       hrx::test::SetLevels(*fog, {0, 2});
       fog->tiles.assign(64, 15);

@@ -14,22 +14,22 @@ namespace {
 using HRX::Map::SplineFileData;
 
 // Little-endian bytes of a file, value by value.
-struct Bytes {
+struct SplineBytes {
   platform::Bytes out;
-  Bytes& I32(std::int32_t v) {
+  SplineBytes& I32(std::int32_t v) {
     for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(static_cast<std::uint32_t>(v) >> (8 * i)));
     return *this;
   }
-  Bytes& F32(float f) {
+  SplineBytes& F32(float f) {
     std::int32_t v;
     std::memcpy(&v, &f, 4);
     return I32(v);
   }
-  Bytes& U8(std::uint8_t v) {
+  SplineBytes& U8(std::uint8_t v) {
     out.push_back(v);
     return *this;
   }
-  Bytes& Text(std::string_view s) {
+  SplineBytes& Text(std::string_view s) {
     out.insert(out.end(), s.begin(), s.end());
     return *this;
   }
@@ -37,7 +37,7 @@ struct Bytes {
 
 // Version 3.1; a road piece and a piece with a negative path length; two levels, the second hiding the pieces.
 platform::Bytes HandWritten() {
-  Bytes b;
+  SplineBytes b;
   b.I32(3).I32(1).I32(2);
   b.F32(10).F32(20).F32(50).F32(26).I32(18).Text("Splines/road_0.pre").F32(30).F32(0.5f).F32(23);
   b.F32(0).F32(0).F32(0).F32(0).I32(-7).F32(-1).F32(0).F32(2);
@@ -77,7 +77,7 @@ TEST(SplineFileTest, ReadsAHandWrittenFileAndTheWriterWritesItBack) {
 }
 
 TEST(SplineFileTest, AnEmptyFileHasNoPiecesAndNoLevels) {
-  const SplineFileData data = SplineFileData::Read(Bytes{}.I32(1).I32(0).I32(0).I32(0).out);
+  const SplineFileData data = SplineFileData::Read(SplineBytes{}.I32(1).I32(0).I32(0).I32(0).out);
   EXPECT_TRUE(data.pieces.empty());
   EXPECT_TRUE(data.lods.empty());
 }
@@ -95,11 +95,11 @@ TEST(SplineFileTest, DamagedFilesAreRefused) {
     platform::Bytes bytes;
   };
   const Case cases[] = {
-      {"negative piece count", Bytes{}.I32(1).I32(0).I32(-1).I32(0).out},
-      {"huge piece count", Bytes{}.I32(1).I32(0).I32(kMax).I32(0).I32(0).out},
+      {"negative piece count", SplineBytes{}.I32(1).I32(0).I32(-1).I32(0).out},
+      {"huge piece count", SplineBytes{}.I32(1).I32(0).I32(kMax).I32(0).I32(0).out},
       {"path longer than the file",
-       Bytes{}.I32(1).I32(0).I32(1).F32(0).F32(0).F32(0).F32(0).I32(kMax).F32(0).F32(0).F32(0).I32(0).out},
-      {"huge level count", Bytes{}.I32(1).I32(0).I32(0).I32(kMax).F32(0).F32(0).U8(0).I32(0).U8(0).out},
+       SplineBytes{}.I32(1).I32(0).I32(1).F32(0).F32(0).F32(0).F32(0).I32(kMax).F32(0).F32(0).F32(0).I32(0).out},
+      {"huge level count", SplineBytes{}.I32(1).I32(0).I32(0).I32(kMax).F32(0).F32(0).U8(0).I32(0).U8(0).out},
   };
   for (const Case& c : cases) {
     EXPECT_THROW(SplineFileData::Read(c.bytes), platform::FormatError) << c.what;
