@@ -16,7 +16,7 @@ HRX_REGISTER(HudPages);
 namespace {
 
 constexpr std::string_view kPanel = "Panel";
-constexpr std::string_view kOpener = "Open";
+constexpr std::string_view kPagesOpener = "Open";
 constexpr std::string_view kCloser = "Panel/Close";
 constexpr std::string_view kTabs = "Panel/Tabs";
 constexpr std::string_view kPager = "Panel/UnitsPage/Pager";
@@ -54,7 +54,8 @@ void HudPages::OnFirstFrame() {
   if (platform::SceneObject* card = Find(kRenameCard)) {
     cardPosition_ = static_cast<platform::UiRect&>(card->Transform()).AnchoredPosition();
   }
-  for (auto [path, handler] : {std::pair{kOpener, &HudPages::OnOpenClicked}, std::pair{kCloser, &HudPages::Hide}}) {
+  for (auto [path, handler] :
+       {std::pair{kPagesOpener, &HudPages::OnOpenClicked}, std::pair{kCloser, &HudPages::Hide}}) {
     platform::SceneObject* found = Find(path);
     if (auto* button = found ? found->GetComponent<platform::Button>() : nullptr) {
       button->onClick.Add(platform::Bind(this, handler));

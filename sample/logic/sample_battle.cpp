@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <vector>
 
 #include "battle/act/act_mgr.h"
@@ -31,7 +32,6 @@ namespace {
 constexpr int kFirstUserLayer = 8;
 constexpr int kLayerCount = 32;
 constexpr int kSampleRate = 22050;
-constexpr float kPi = 3.14159265f;
 constexpr const char* kIdle = "idle";
 constexpr const char* kAttack = "attack";
 constexpr const char* kHit = "hit";
@@ -130,7 +130,7 @@ std::vector<float> Synthesize(const std::string& soundCfgId) {
   for (int i = 0; i < count; ++i) {
     const float t = static_cast<float>(i) / kSampleRate;
     const float pitch = voice.pitch + (voice.glide - voice.pitch) * t / voice.seconds;
-    phase += 2 * kPi * pitch / kSampleRate;
+    phase += 2 * std::numbers::pi_v<float> * pitch / kSampleRate;
     const float tone = std::sin(phase) + 0.4f * std::sin(2.7f * phase);
     const float hiss = noise.Range(-1.0f, 1.0f);
     const float attack = std::min(1.0f, t / 0.01f);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <string>
 
@@ -21,7 +22,6 @@
 namespace Game {
 namespace {
 
-constexpr float kPi = 3.14159265f;
 constexpr int kWindowQueue = platform::kTransparentQueue - 600;  // after the map's solid work, before the card
 // The frame's window, inside its gilded border (card units).
 constexpr platform::Vector2 kWindowSize{5.2f, 8.28f};
@@ -191,7 +191,7 @@ void CapeSway::OnFrame() {
     platform::Transform* bone = bones[i].Get();
     if (!bone) continue;
     // Each bone lags a little behind the one above it, so the sway runs down the cape.
-    const float phase = 2 * kPi * time_ / period - 0.7f * static_cast<float>(i);
+    const float phase = 2 * std::numbers::pi_v<float> * time_ / period - 0.7f * static_cast<float>(i);
     const float angle = degrees * std::sin(phase) * (0.6f + 0.4f * static_cast<float>(i));
     bone->SetLocalRotation(rest_[i] * platform::Euler({0, 0, angle}));
   }

@@ -16,7 +16,7 @@ namespace GameEngine {
 
 namespace {
 
-Timer* EngineTimer() {
+Timer* TriggerEngineTimer() {
   Engine* engine = Engine::getSingletonPtr();
   return engine ? engine->getTimer() : nullptr;
 }
@@ -74,7 +74,7 @@ void Trigger::doActionList(const Actions& list) {
   mDamages.clear();
   mBeHitIndex = -1;
   mIsActive = isTrue;
-  Timer* timer = EngineTimer();
+  Timer* timer = TriggerEngineTimer();
   // Those that have fired or gone are of no further use.
   std::erase_if(mActionTimers, [](const std::shared_ptr<TimerEvent>& waiting) {
     return waiting->isDestroy() || waiting->isNeedUnload();
@@ -178,7 +178,7 @@ void Trigger::free() {
   mFunc = nullptr;
   mConditions.clear();
   // An action that has not started by now never does: its trigger has gone.
-  if (Timer* timer = EngineTimer()) {
+  if (Timer* timer = TriggerEngineTimer()) {
     for (const std::shared_ptr<TimerEvent>& waiting : mActionTimers) timer->removeTimerEvent(waiting);
   }
   mActionTimers.clear();

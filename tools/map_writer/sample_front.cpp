@@ -15,10 +15,10 @@ namespace {
 
 using nlohmann::ordered_json;
 
-constexpr int kLevels = 3;
-constexpr int kTurns = 4;
+constexpr int kFrontLevels = 3;
+constexpr int kFrontTurns = 4;
 
-struct Scenery {
+struct FrontScenery {
   std::string path;
   float width = 0;
   float depth = 0;
@@ -32,11 +32,11 @@ struct Scenery {
 OptimizedTileFile BuildSampleFrontTiles(std::string_view descriptionJson, int rows, int cols, float tile,
                                         const std::function<bool(platform::Vector2)>& clear) {
   const auto json = ordered_json::parse(descriptionJson);
-  std::vector<Scenery> scenery;
+  std::vector<FrontScenery> scenery;
   for (const auto& entry : json.at("templates")) {
     const auto front = entry.find("front");
     if (front == entry.end()) continue;
-    Scenery s;
+    FrontScenery s;
     s.path = entry.at("path").get<std::string>();
     const auto size = entry.at("size").get<std::vector<float>>();
     s.width = size.at(0);
@@ -50,9 +50,9 @@ OptimizedTileFile BuildSampleFrontTiles(std::string_view descriptionJson, int ro
   OptimizedTileFile file;
   file.version = 3;
   // Template (model m, turn t, level l) at ((m * turns) + t) * levels + l.
-  for (const Scenery& s : scenery) {
-    for (int t = 0; t < kTurns; ++t) {
-      for (int l = 0; l < kLevels; ++l) {
+  for (const FrontScenery& s : scenery) {
+    for (int t = 0; t < kFrontTurns; ++t) {
+      for (int l = 0; l < kFrontLevels; ++l) {
         PrefabInitInfo info;
         info.prefabPath = platform::Format("{0}_lod{1}.prefab", s.path, std::min(l, s.lods - 1));
         const bool across = t % 2 == 1;
@@ -71,27 +71,28 @@ OptimizedTileFile BuildSampleFrontTiles(std::string_view descriptionJson, int ro
     for (int c = 0; c < cols; ++c) {
       OptimizedTileFile::Tile record;
       record.localId = r * cols + c;
-      record.lods.resize(kLevels);
+      record.lods.resize(kFrontLevels);
       for (std::size_t m = 0; m < scenery.size(); ++m) {
-        const Scenery& s = scenery[m];
+        const FrontScenery& s = scenery[m];
         const int count = s.type == TileObjectType::BigObject ? (unit(random) < 0.35f ? s.perTile : 0) : s.perTile;
         for (int k = 0; k < count; ++k) {
           const float margin = std::max(s.width, s.depth) / 2 + 2;
           const float x = margin + unit(random) * (tile - 2 * margin);
           const float z = margin + unit(random) * (tile - 2 * margin);
           if (!clear({static_cast<float>(c) * tile + x, static_cast<float>(r) * tile + z})) continue;
-          const int turn = static_cast<int>(unit(random) * kTurns) % kTurns;
-          for (int l = 0; l < kLevels; ++l) {
+          const int turn = static_cast<int>(unit(random) * kFrontTurns) % kFrontTurns;
+          for (int l = 0; l < kFrontLevels; ++l) {
             // Far away only the trees and houses stay.
-            if (l == kLevels - 1 && s.type != TileObjectType::StaticObject && s.type != TileObjectType::BigObject) {
+            if (l == kFrontLevels - 1 && s.type != TileObjectType::StaticObject &&
+                s.type != TileObjectType::BigObject) {
               continue;
             }
-            const auto index = static_cast<std::int16_t>((static_cast<int>(m) * kTurns + turn) * kLevels + l);
+            const auto index = static_cast<std::int16_t>((static_cast<int>(m) * kFrontTurns + turn) * kFrontLevels + l);
             record.lods[static_cast<std::size_t>(l)].childPrefabs.push_back({x, z, index, s.type});
           }
         }
       }
-      for (int l = 0; l < kLevels; ++l) {
+      for (int l = 0; l < kFrontLevels; ++l) {
         record.lods[static_cast<std::size_t>(l)].originalPrefabPath = platform::Format("front/tile_{0}_{1}", c, r);
       }
       file.cells.push_back(static_cast<std::int32_t>(file.tiles.size()));

@@ -14,7 +14,7 @@ namespace {
 
 using nlohmann::ordered_json;
 
-const ordered_json& Need(const ordered_json& object, const char* key) {
+const ordered_json& GroundNeed(const ordered_json& object, const char* key) {
   auto it = object.find(key);
   if (it == object.end()) throw platform::FormatError(platform::Format("the map description needs \"{0}\"", key));
   return *it;
@@ -24,8 +24,8 @@ constexpr int kFullTile = 15;
 constexpr int kCornerBits[4] = {1, 2, 4, 8};  // (0, 0), (1, 0), (0, 1), (1, 1) of a tile
 
 // A smooth value in [0, 1) from a few sine waves with seeded phases.
-struct Noise {
-  explicit Noise(unsigned seed) {
+struct GroundNoise {
+  explicit GroundNoise(unsigned seed) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> phase(0, 6.2831853f);
     for (auto& p : phases) p = phase(random);
@@ -46,15 +46,15 @@ std::string PiecePath(const std::string& group, int index, int subType) {
 
 SampleGround BuildSampleGround(std::string_view descriptionJson, int& nextId) {
   const auto json = ordered_json::parse(descriptionJson);
-  const auto& size = Need(json, "size");
+  const auto& size = GroundNeed(json, "size");
   const float width = size.at(0).get<float>();
   const float height = size.at(1).get<float>();
-  const float tile = Need(json, "ground_tile").get<float>();
-  const auto names = Need(json, "ground_groups").get<std::vector<std::string>>();
-  const auto& groundJson = Need(json, "ground");
+  const float tile = GroundNeed(json, "ground_tile").get<float>();
+  const auto names = GroundNeed(json, "ground_groups").get<std::vector<std::string>>();
+  const auto& groundJson = GroundNeed(json, "ground");
   const int alternatives = groundJson.value("alternatives", 0);
   const auto lodBlocks = groundJson.value("lod_blocks", std::vector<int>{});
-  const auto& hill = Need(groundJson, "hill");
+  const auto& hill = GroundNeed(groundJson, "hill");
   const float hillX = hill.at("centre").at(0).get<float>();
   const float hillZ = hill.at("centre").at(1).get<float>();
   const float hillRadius = hill.at("radius").get<float>();
@@ -63,8 +63,8 @@ SampleGround BuildSampleGround(std::string_view descriptionJson, int& nextId) {
   if (names.empty() || tile <= 0 || resolution < 1 || alternatives < 0 || alternatives > 16) {
     throw platform::FormatError("the ground needs groups, a tile size, a resolution and at most 16 alternatives");
   }
-  const unsigned seed = Need(json, "seed").get<unsigned>();
-  const Noise noise(seed);
+  const unsigned seed = GroundNeed(json, "seed").get<unsigned>();
+  const GroundNoise noise(seed);
   std::mt19937 random(seed ^ 0x5eedu);
   const int groups = static_cast<int>(names.size());
 

@@ -3,7 +3,7 @@
 namespace hrx::bench {
 namespace {
 
-class Counting : public PlainUpdatable {
+class CountingPlainUpdatable : public PlainUpdatable {
  public:
   void Update() override { ++count; }
 };
@@ -13,7 +13,7 @@ class Counting : public PlainUpdatable {
 std::vector<std::unique_ptr<PlainUpdatable>> MakePlainUpdatables(int count) {
   std::vector<std::unique_ptr<PlainUpdatable>> out;
   out.reserve(static_cast<std::size_t>(count));
-  for (int i = 0; i < count; ++i) out.push_back(std::make_unique<Counting>());
+  for (int i = 0; i < count; ++i) out.push_back(std::make_unique<CountingPlainUpdatable>());
   return out;
 }
 

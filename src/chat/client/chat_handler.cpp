@@ -9,26 +9,26 @@ namespace VSP::Chat {
 
 namespace {
 
-struct State {
+struct HandlerState {
   InternalChatHandler relay;
   std::atomic<bool> isLogin{false};
   std::atomic<IChatClientHandler*> external{nullptr};
 };
 
-platform::RunLocal<State> g_state;
+platform::RunLocal<HandlerState> g_handler_state;
 
-IChatClientHandler* External() { return g_state->external.load(); }
+IChatClientHandler* External() { return g_handler_state->external.load(); }
 
 void Fire(const char* name, V3SDKManager::EventArgs args) { V3SDKManager::Manager().FireEvent(name, args); }
 
 }  // namespace
 
-InternalChatHandler& InternalChatHandler::I() { return g_state->relay; }
-bool InternalChatHandler::isLogin() { return g_state->isLogin.load(); }
-void InternalChatHandler::SetIsLogin(bool value) { g_state->isLogin = value; }
+InternalChatHandler& InternalChatHandler::I() { return g_handler_state->relay; }
+bool InternalChatHandler::isLogin() { return g_handler_state->isLogin.load(); }
+void InternalChatHandler::SetIsLogin(bool value) { g_handler_state->isLogin = value; }
 
 IChatClientHandler* GlobalValues::externalChatHandler() { return External(); }
-void GlobalValues::SetExternalChatHandler(IChatClientHandler* handler) { g_state->external = handler; }
+void GlobalValues::SetExternalChatHandler(IChatClientHandler* handler) { g_handler_state->external = handler; }
 
 void InternalChatHandler::OnLogin(bool success, const std::string& errorMsg) {
   SetIsLogin(success);

@@ -1,5 +1,6 @@
 #include "chat/client/chat_state.h"
 #include "chat/client/connection_mgr.h"
+#include "chat/client/room_stanzas.h"
 #include "chat/model/payload_helper.h"
 #include "chat/model/payload_json.h"
 #include "chat/utils/common_util.h"
@@ -16,7 +17,6 @@ using Utils::Logger;
 namespace {
 
 constexpr const char* kStanzasNs = "urn:ietf:params:xml:ns:xmpp-stanzas";
-constexpr const char* kMamNs = "urn:xmpp:mam:2";
 
 ChatMessage Invalid(std::string id) {
   ChatMessage record;

@@ -16,7 +16,7 @@ namespace {
 
 using platform::xmpp::XmlElement;
 
-struct State {
+struct MsgMgrState {
   std::mutex mutex;  // guards the queue
   std::deque<XmlElement> mNetMsgQueue;
   std::mutex routerMutex;
@@ -25,9 +25,9 @@ struct State {
   std::unique_ptr<ChatTimer> mBackgroundCheckTimer;
 };
 
-platform::RunLocal<State> g_state;
+platform::RunLocal<MsgMgrState> g_msg_mgr_state;
 
-std::optional<XmlElement> Take(State& state) {
+std::optional<XmlElement> Take(MsgMgrState& state) {
   std::lock_guard lock(state.mutex);
   if (state.mNetMsgQueue.empty()) return std::nullopt;
   XmlElement element = std::move(state.mNetMsgQueue.front());
@@ -35,7 +35,7 @@ std::optional<XmlElement> Take(State& state) {
   return element;
 }
 
-void Route(State& state, const XmlElement& element) {
+void Route(MsgMgrState& state, const XmlElement& element) {
   ChatMsgMgr::Router router;
   {
     std::lock_guard lock(state.routerMutex);
@@ -51,13 +51,13 @@ void Route(State& state, const XmlElement& element) {
 }  // namespace
 
 void ChatMsgMgr::AddMsg(XmlElement element) {
-  State& state = *g_state;
+  MsgMgrState& state = *g_msg_mgr_state;
   std::lock_guard lock(state.mutex);
   state.mNetMsgQueue.push_back(std::move(element));
 }
 
 void ChatMsgMgr::FixedUpdate() {
-  State& state = *g_state;
+  MsgMgrState& state = *g_msg_mgr_state;
   const platform::Stopwatch watch;
   for (int count = 0; count < MAX_INVOKE_COUNT && watch.ElapsedMilliseconds() <= MAX_INVOKE_TICK; ++count) {
     auto element = Take(state);
@@ -67,13 +67,13 @@ void ChatMsgMgr::FixedUpdate() {
 }
 
 void ChatMsgMgr::OnApplicationPause(bool focus) {
-  State& state = *g_state;
+  MsgMgrState& state = *g_msg_mgr_state;
   std::unique_ptr<ChatTimer> old;
   {
     std::lock_guard lock(state.timerMutex);
     if (focus) {
       if (state.mBackgroundCheckTimer) return;
-      State* s = &state;
+      MsgMgrState* s = &state;
       state.mBackgroundCheckTimer = std::make_unique<ChatTimer>(mBackgroundCheckInterval, [s] {
         try {
           if (auto element = Take(*s)) Route(*s, *element);
@@ -90,13 +90,13 @@ void ChatMsgMgr::OnApplicationPause(bool focus) {
 }
 
 std::size_t ChatMsgMgr::QueuedCount() {
-  State& state = *g_state;
+  MsgMgrState& state = *g_msg_mgr_state;
   std::lock_guard lock(state.mutex);
   return state.mNetMsgQueue.size();
 }
 
 void ChatMsgMgr::SetRouter(Router router) {
-  State& state = *g_state;
+  MsgMgrState& state = *g_msg_mgr_state;
   std::lock_guard lock(state.routerMutex);
   state.router = std::move(router);
 }

@@ -10,15 +10,15 @@ namespace VSP::Chat::Utils {
 
 namespace {
 
-struct State {
+struct LoggerState {
   std::atomic<bool> enableInternalLog{false};
 };
 
-platform::RunLocal<State> g_state;
+platform::RunLocal<LoggerState> g_logger_state;
 
 }  // namespace
 
-bool Logger::Enabled() { return g_state->enableInternalLog.load(); }
+bool Logger::Enabled() { return g_logger_state->enableInternalLog.load(); }
 
 void Logger::Write(std::string_view line) { platform::Console::Info(line); }
 
@@ -39,7 +39,7 @@ void Logger::LogError(std::string_view message) {
 }
 
 void Logger::SetInternalLogEnable(bool enable) {
-  g_state->enableInternalLog = enable;
+  g_logger_state->enableInternalLog = enable;
   Write(enable ? "enable chat internal log" : "disable chat internal log");
 }
 

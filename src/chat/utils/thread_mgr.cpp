@@ -21,7 +21,7 @@ struct Worker {
   std::shared_ptr<std::atomic<bool>> finished = std::make_shared<std::atomic<bool>>(false);
 };
 
-struct State {
+struct ThreadMgrState {
   std::thread::id mMainThreadId = std::this_thread::get_id();
   std::mutex queueMutex;
   std::deque<std::function<void()>> mMainFunList;
@@ -30,7 +30,7 @@ struct State {
   std::vector<int> mRemoveList;
   int nextId = 1;
 
-  ~State() { JoinAll(); }
+  ~ThreadMgrState() { JoinAll(); }
 
   void JoinAll() {
     std::map<int, Worker> all;
@@ -44,20 +44,20 @@ struct State {
   }
 };
 
-platform::RunLocal<State> g_state;
+platform::RunLocal<ThreadMgrState> g_thread_mgr_state;
 
 }  // namespace
 
-void ThreadMgr::Init() { (void)g_state.Get(); }
+void ThreadMgr::Init() { (void)g_thread_mgr_state.Get(); }
 
 void ThreadMgr::RunInMainThread(std::function<void()> action) {
-  State& state = *g_state;
+  ThreadMgrState& state = *g_thread_mgr_state;
   std::lock_guard lock(state.queueMutex);
   state.mMainFunList.push_back(std::move(action));
 }
 
 void ThreadMgr::FixedUpdate() {
-  State& state = *g_state;
+  ThreadMgrState& state = *g_thread_mgr_state;
   {
     std::vector<Worker> done;
     {
@@ -89,10 +89,10 @@ void ThreadMgr::FixedUpdate() {
   }
 }
 
-bool ThreadMgr::IsMainThread() { return std::this_thread::get_id() == g_state->mMainThreadId; }
+bool ThreadMgr::IsMainThread() { return std::this_thread::get_id() == g_thread_mgr_state->mMainThreadId; }
 
 int ThreadMgr::OpenThread(std::function<void()> action, bool) {
-  State& state = *g_state;
+  ThreadMgrState& state = *g_thread_mgr_state;
   try {
     Worker worker;
     auto finished = worker.finished;
@@ -115,7 +115,7 @@ int ThreadMgr::OpenThread(std::function<void()> action, bool) {
 }
 
 void ThreadMgr::CloseThread(int id) {
-  State& state = *g_state;
+  ThreadMgrState& state = *g_thread_mgr_state;
   Worker worker;
   {
     std::lock_guard lock(state.threadMutex);
@@ -127,10 +127,10 @@ void ThreadMgr::CloseThread(int id) {
   if (worker.thread.joinable()) worker.thread.join();
 }
 
-void ThreadMgr::CloseThreadAll() { g_state->JoinAll(); }
+void ThreadMgr::CloseThreadAll() { g_thread_mgr_state->JoinAll(); }
 
 int ThreadMgr::ThreadCount() {
-  State& state = *g_state;
+  ThreadMgrState& state = *g_thread_mgr_state;
   std::lock_guard lock(state.threadMutex);
   return static_cast<int>(state.mThreadMap.size());
 }

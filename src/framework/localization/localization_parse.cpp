@@ -19,12 +19,12 @@ namespace {
 // Decimals beyond this are refused rather than written out.
 constexpr std::int32_t kMaxPrecision = 30;
 
-struct State {
+struct ParseState {
   std::string parseLanguage;
   platform::OrderedMap<std::string, LuaFuncInvoke> functions;
 };
 
-platform::RunLocal<State> gState;
+platform::RunLocal<ParseState> gParseState;
 
 [[noreturn]] void Fail(const std::string& what) { throw platform::FormatError(what); }
 
@@ -128,8 +128,8 @@ const LocalizationParse::ParseFunction& ParserOf(const std::string& type) {
 
 }  // namespace
 
-const std::string& LocalizationParse::ParseLanguage() { return gState->parseLanguage; }
-void LocalizationParse::SetParseLanguage(std::string_view language) { gState->parseLanguage = language; }
+const std::string& LocalizationParse::ParseLanguage() { return gParseState->parseLanguage; }
+void LocalizationParse::SetParseLanguage(std::string_view language) { gParseState->parseLanguage = language; }
 
 std::function<std::string(std::string_view)> LocalizationParse::InitParseLanguage(std::string_view language) {
   SetParseLanguage(language);
@@ -150,11 +150,11 @@ std::string LocalizationParse::Parse(std::string_view str) {
 }
 
 void LocalizationParse::RegisterFunction(std::string_view name, LuaFuncInvoke function) {
-  gState->functions.Add(std::string(name), std::move(function));
+  gParseState->functions.Add(std::string(name), std::move(function));
 }
 
 const LuaFuncInvoke* LocalizationParse::FindFunction(std::string_view name) {
-  return gState->functions.Find(std::string(name));
+  return gParseState->functions.Find(std::string(name));
 }
 
 std::optional<std::string> LocalizationParse::ParseLC(const JsonObject& expression) {

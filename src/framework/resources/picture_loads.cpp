@@ -14,7 +14,9 @@ namespace {
 constexpr int kHorizontal = 0;
 constexpr int kVertical = 1;
 
-bool IsExactly(const platform::Object* obj, const platform::TypeInfo& type) { return obj && &obj->GetType() == &type; }
+bool AssetIsExactly(const platform::Object* obj, const platform::TypeInfo& type) {
+  return obj && &obj->GetType() == &type;
+}
 
 // Where a picture came from, for the completions that treat the sources apart.
 enum class PictureSource { kNone, kTexture, kSprite, kTemplateRenderer, kTemplateImage };
@@ -27,13 +29,13 @@ struct Picture {
 // The sprite an asset holds: a new sprite over a texture, a sprite itself, or the sprite of a template's sprite
 // renderer or else of its UI image.
 Picture SpriteOf(platform::Object* asset) {
-  if (IsExactly(asset, platform::TypeOf<platform::Texture>())) {
+  if (AssetIsExactly(asset, platform::TypeOf<platform::Texture>())) {
     return {&platform::Sprite::Create(*static_cast<platform::Texture*>(asset)), PictureSource::kTexture};
   }
-  if (IsExactly(asset, platform::TypeOf<platform::Sprite>())) {
+  if (AssetIsExactly(asset, platform::TypeOf<platform::Sprite>())) {
     return {static_cast<platform::Sprite*>(asset), PictureSource::kSprite};
   }
-  if (IsExactly(asset, platform::TypeOf<platform::Template>())) {
+  if (AssetIsExactly(asset, platform::TypeOf<platform::Template>())) {
     auto* prefab = static_cast<platform::Template*>(asset);
     if (auto* sprite = prefab->RootAssetField("platform::SpriteRenderer", "sprite").As<platform::Sprite>().Get()) {
       return {sprite, PictureSource::kTemplateRenderer};
@@ -52,9 +54,9 @@ LoadAssetReq& PictureRequest(const std::string& path) {
   return request;
 }
 
-struct RequestReturn {
+struct PictureRequestReturn {
   LoadAssetReq& request;
-  ~RequestReturn() { LoadAssetReq::UnSpwan(request); }
+  ~PictureRequestReturn() { LoadAssetReq::UnSpwan(request); }
 };
 
 void Load(LoadAssetReq& request, bool asyncMode) {
@@ -63,7 +65,7 @@ void Load(LoadAssetReq& request, bool asyncMode) {
 }
 
 void OnSpriteLoaded(LoadAssetReq& request) {
-  RequestReturn done{request};
+  PictureRequestReturn done{request};
   platform::Object* asset = request.asset.Get();
   if (!asset) return;
   Picture picture = SpriteOf(asset);
@@ -71,7 +73,7 @@ void OnSpriteLoaded(LoadAssetReq& request) {
 }
 
 void OnImageLoaded(LoadAssetReq& request) {
-  RequestReturn done{request};
+  PictureRequestReturn done{request};
   auto* target = dynamic_cast<platform::Image*>(request.com.Get());
   platform::Object* asset = request.asset.Get();
   if (!target || !asset) return;
@@ -88,7 +90,7 @@ void OnImageLoaded(LoadAssetReq& request) {
 // As OnImageLoaded; the request's object is activated for a sprite of a template's renderer, and the native size is
 // the image's own.
 void OnImageOfObjectLoaded(LoadAssetReq& request) {
-  RequestReturn done{request};
+  PictureRequestReturn done{request};
   auto* target = dynamic_cast<platform::Image*>(request.com.Get());
   platform::Object* asset = request.asset.Get();
   if (!target || !asset) return;
@@ -101,13 +103,13 @@ void OnImageOfObjectLoaded(LoadAssetReq& request) {
 }
 
 void OnRawImageLoaded(LoadAssetReq& request) {
-  RequestReturn done{request};
+  PictureRequestReturn done{request};
   auto* target = dynamic_cast<platform::RawImage*>(request.com.Get());
   platform::Object* asset = request.asset.Get();
   if (!target || !asset) return;
-  if (IsExactly(asset, platform::TypeOf<platform::Texture>())) {
+  if (AssetIsExactly(asset, platform::TypeOf<platform::Texture>())) {
     target->texture = static_cast<platform::Texture*>(asset);
-  } else if (IsExactly(asset, platform::TypeOf<platform::Template>())) {
+  } else if (AssetIsExactly(asset, platform::TypeOf<platform::Template>())) {
     auto* prefab = static_cast<platform::Template*>(asset);
     if (auto* texture = prefab->RootAssetField("platform::RawImage", "texture").As<platform::Texture>().Get()) {
       target->texture = texture;

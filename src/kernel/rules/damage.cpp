@@ -12,12 +12,12 @@ namespace GameEngine {
 
 namespace {
 
-Timer* EngineTimer() {
+Timer* DamageEngineTimer() {
   Engine* engine = Engine::getSingletonPtr();
   return engine ? engine->getTimer() : nullptr;
 }
 
-Target* TargetOf(Actor& c) {
+Target* DamageTargetOf(Actor& c) {
   if (auto* character = dynamic_cast<Character*>(&c)) return character->getTarget().get();
   return c.getTarget().get();
 }
@@ -60,7 +60,7 @@ void DamageRule::calc() {
       if (auto* character = dynamic_cast<Character*>(owner.get())) character->setLinkGroup(group);
     }
   }
-  Timer* timer = EngineTimer();
+  Timer* timer = DamageEngineTimer();
   if (!timer) return;
   // A second start replaces the first timer event; the old one could otherwise never be stopped.
   if (mTimerEvent) timer->removeTimerEvent(mTimerEvent);
@@ -96,7 +96,7 @@ void DamageRule::pause(bool val) {
 
 void DamageRule::stop() {
   if (mTimerEvent) {
-    if (Timer* timer = EngineTimer()) timer->removeTimerEvent(mTimerEvent);
+    if (Timer* timer = DamageEngineTimer()) timer->removeTimerEvent(mTimerEvent);
     mTimerEvent = nullptr;
   }
   if (mLinkGroupId != 0) {
@@ -157,8 +157,8 @@ void DamageRule::clearCalcDatas() {
 }
 
 namespace {
-float At(const std::vector<float>& vals, std::size_t i) { return i < vals.size() ? vals[i] : 0.0f; }
-float Paired(const std::vector<float>& vals, std::size_t i, float fallback) {
+float DamageValueAt(const std::vector<float>& vals, std::size_t i) { return i < vals.size() ? vals[i] : 0.0f; }
+float DamagePairedValue(const std::vector<float>& vals, std::size_t i, float fallback) {
   if (vals.empty()) return fallback;
   return i < vals.size() ? vals[i] : vals.back();
 }
@@ -184,7 +184,7 @@ void DamageRule::getPropertyCalcDataList(BaseObject* obj) {
     if (PropertyBase::isFloatArray(t)) {
       for (float x : v.vals) mValues.push_back(x * static_cast<float>(mFactor));
       for (std::size_t i = 0; i < mPropertyValues.size(); ++i) {
-        info->total.push_back(At(mValues, i) - mPropertyValues[i]);
+        info->total.push_back(DamageValueAt(mValues, i) - mPropertyValues[i]);
       }
     } else if (v.str.empty()) {
       if (_doPropertyCalc(obj, id, *info)) {
@@ -203,17 +203,18 @@ void DamageRule::getPropertyCalcDataList(BaseObject* obj) {
           mFactorValues.assign(1, 1.0f);
           ConditionProperty::getPropertyValue(obj, v.factorId, mFactorValues, owner.get());
           for (std::size_t i = 0; i < mValues.size(); ++i) {
-            mValues[i] = v.getValue(Paired(mLinkValues, i, At(mPropertyValues, i)), Paired(mFactorValues, i, 1), 0) *
+            mValues[i] = v.getValue(DamagePairedValue(mLinkValues, i, DamageValueAt(mPropertyValues, i)),
+                                    DamagePairedValue(mFactorValues, i, 1), 0) *
                          factor;
           }
         }
         const bool absolute = t && t->code == OT_Bool;
         for (std::size_t i = 0; i < mValues.size(); ++i) {
           if (absolute) {
-            info->total.push_back(mValues[i] - At(mPropertyValues, i));
+            info->total.push_back(mValues[i] - DamageValueAt(mPropertyValues, i));
           } else {
             info->total.push_back(mValues[i]);
-            mValues[i] = At(mPropertyValues, i) + mValues[i];
+            mValues[i] = DamageValueAt(mPropertyValues, i) + mValues[i];
           }
         }
       }
@@ -276,7 +277,7 @@ bool DamageRuleCharacter::_doPropertyCalc(BaseObject*, std::int32_t id, Property
       const std::vector<float>& numbers = info.valList.front()->vals;
       mValues.insert(mValues.end(), numbers.begin(), numbers.end());
       if (mPropertyValues.empty()) mPropertyValues.push_back(0);
-      mPropertyValues[0] = At(numbers, 0);
+      mPropertyValues[0] = DamageValueAt(numbers, 0);
     }
     return false;
   }
@@ -401,7 +402,7 @@ void DamageRuleCharacter::stop() {
     } else {
       Floats values;
       attr->getPropertyValue(values, p, false);
-      for (std::size_t i = 0; i < values.size(); ++i) values[i] -= At(total, i);
+      for (std::size_t i = 0; i < values.size(); ++i) values[i] -= DamageValueAt(total, i);
       character->setProperty(id, values, nullptr, std::string(), std::string());
     }
   }
@@ -449,7 +450,7 @@ const std::vector<std::shared_ptr<Actor>>& Damage::processArea(CharacterRelation
   const std::shared_ptr<Actor> owner = mCreator.lock();
   if (!owner) return mCharacterList;
   if (relation == CR_Enemy) {
-    if (Target* target = TargetOf(*owner)) {
+    if (Target* target = DamageTargetOf(*owner)) {
       auto& list = target->getCharacterList();
       if (!list.empty()) {
         if (std::shared_ptr<Character> first = list.front().lock()) {
@@ -472,7 +473,7 @@ const std::vector<std::shared_ptr<Actor>>& Damage::processArea(CharacterRelation
       }
       break;
     case SA_Point: {
-      Target* target = TargetOf(*owner);
+      Target* target = DamageTargetOf(*owner);
       if (!target) {
         GE_EXCEPT(ERR_INVALIDPARAMS, "Target is invalid.", "Damage::processArea");
         break;

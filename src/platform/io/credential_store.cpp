@@ -16,23 +16,23 @@
 namespace platform {
 
 namespace {
-struct State {
+struct CredentialState {
   bool loaded = false;
   std::map<std::string, std::string, std::less<>> entries;
 };
-RunLocal<State> g_state;
+RunLocal<CredentialState> g_credentials;
 
-std::string Path() { return (Paths::PersistentData() / "credentials.json").string(); }
+std::string CredentialsPath() { return (Paths::PersistentData() / "credentials.json").string(); }
 
-State& Loaded() {
-  auto& state = *g_state;
+CredentialState& LoadedCredentials() {
+  auto& state = *g_credentials;
   if (state.loaded) return state;
   state.loaded = true;
-  const auto text = ReadFileText(Path());
+  const auto text = ReadFileText(CredentialsPath());
   if (!text) return state;
   const auto json = nlohmann::json::parse(*text, nullptr, false);
   if (!json.is_object()) {
-    Console::Error("The credential store " + Path() + " is damaged; it starts empty");
+    Console::Error("The credential store " + CredentialsPath() + " is damaged; it starts empty");
     return state;
   }
   for (const auto& [key, value] : json.items()) {
@@ -53,25 +53,25 @@ bool WriteAll(int fd, const std::string& text) {
 }  // namespace
 
 std::optional<std::string> CredentialStore::Get(std::string_view key) {
-  const auto& entries = Loaded().entries;
+  const auto& entries = LoadedCredentials().entries;
   const auto found = entries.find(key);
   if (found == entries.end()) return std::nullopt;
   return found->second;
 }
 
 void CredentialStore::Set(std::string_view key, std::string_view value) {
-  Loaded().entries.insert_or_assign(std::string(key), std::string(value));
+  LoadedCredentials().entries.insert_or_assign(std::string(key), std::string(value));
 }
 
 void CredentialStore::Delete(std::string_view key) {
-  auto& entries = Loaded().entries;
+  auto& entries = LoadedCredentials().entries;
   if (auto found = entries.find(key); found != entries.end()) entries.erase(found);
 }
 
 bool CredentialStore::Save() {
   nlohmann::json json = nlohmann::json::object();
-  for (const auto& [key, value] : Loaded().entries) json[key] = value;
-  const std::string path = Path();
+  for (const auto& [key, value] : LoadedCredentials().entries) json[key] = value;
+  const std::string path = CredentialsPath();
   std::string text;
   try {
     text = json.dump();
@@ -98,6 +98,6 @@ bool CredentialStore::Save() {
   return true;
 }
 
-std::string CredentialStore::File() { return Path(); }
+std::string CredentialStore::File() { return CredentialsPath(); }
 
 }  // namespace platform

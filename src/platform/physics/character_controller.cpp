@@ -23,8 +23,6 @@ constexpr float kTiny = 1e-6f;
 
 enum class Pass { kUp, kAcross, kDown };
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 struct Mover {
   const CharacterController& self;
   float radius;
@@ -115,7 +113,7 @@ void CharacterController::Describe(Type<CharacterController>& type) {
 }
 
 CollisionFlags CharacterController::Move(Vector3 motion) {
-  if (IsDestroyed() || !enabled || !Owner().ActiveInHierarchy() || !Finite(motion)) return flags_;
+  if (IsDestroyed() || !enabled || !Owner().ActiveInHierarchy() || !detail::Finite(motion)) return flags_;
   if (glm::length(motion) < minMoveDistance) {
     velocity_ = {0, 0, 0};
     return flags_;

@@ -1810,8 +1810,6 @@ std::vector<Handle<Collider>> Overlap(btCollisionShape& shape, const btTransform
   return colliders;
 }
 
-bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
-
 // What a character body may meet: solid colliders whose layers meet its own and that it does not ignore.
 bool CharacterMeets(const CharacterController& self, const Collider& other) {
   if (other.isTrigger) return false;
@@ -1938,7 +1936,7 @@ Quaternion JointFrameRotation(Vector3 axis, Vector3 secondary) {
 
 std::optional<SweepHit> SweepCapsule(const CharacterController& self, float radius, float height, Vector3 from,
                                      Vector3 to) {
-  if (!Finite(from) || !Finite(to) || !(radius > 0)) return std::nullopt;
+  if (!detail::Finite(from) || !detail::Finite(to) || !(radius > 0)) return std::nullopt;
   World& w = W();
   w.SyncAll();
   btCapsuleShape capsule(radius, std::max(0.0f, height - 2 * radius));
@@ -1959,7 +1957,7 @@ std::optional<SweepHit> SweepCapsule(const CharacterController& self, float radi
 }
 
 Vector3 CapsulePenetration(const CharacterController& self, float radius, float height, Vector3 center) {
-  if (!Finite(center) || !(radius > 0)) return {0, 0, 0};
+  if (!detail::Finite(center) || !(radius > 0)) return {0, 0, 0};
   World& w = W();
   w.SyncAll();
   btCapsuleShape capsule(radius, std::max(0.0f, height - 2 * radius));
@@ -2065,7 +2063,7 @@ std::optional<PhysicsHit> Physics::SphereCast(const Ray& ray, float radius, floa
 std::optional<PhysicsHit> Physics::BoxCast(const Vector3& center, const Vector3& halfExtents, const Vector3& direction,
                                            const Quaternion& orientation, float maxDistance, std::uint32_t layerMask,
                                            QueryTriggerInteraction triggers) {
-  if (!Finite(center) || !Finite(halfExtents)) return std::nullopt;
+  if (!detail::Finite(center) || !detail::Finite(halfExtents)) return std::nullopt;
   const Vector3 half = glm::abs(halfExtents);
   btBoxShape box(ToBt(half));
   box.setMargin(0);
@@ -2082,7 +2080,7 @@ std::vector<PhysicsHit> Physics::SphereCastAll(const Ray& ray, float radius, flo
 
 std::vector<Handle<Collider>> Physics::OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask,
                                                      std::size_t maxResults, QueryTriggerInteraction triggers) {
-  if (!(radius >= 0) || !std::isfinite(radius) || !Finite(center)) return {};
+  if (!(radius >= 0) || !std::isfinite(radius) || !detail::Finite(center)) return {};
   btSphereShape sphere(radius);
   return Overlap(sphere, btTransform(btQuaternion::getIdentity(), ToBt(center)), layerMask, maxResults, triggers);
 }
@@ -2090,7 +2088,7 @@ std::vector<Handle<Collider>> Physics::OverlapSphere(const Vector3& center, floa
 std::vector<Handle<Collider>> Physics::OverlapBox(const Vector3& center, const Vector3& halfExtents,
                                                   const Quaternion& orientation, std::uint32_t layerMask,
                                                   QueryTriggerInteraction triggers) {
-  if (!Finite(center) || !Finite(halfExtents)) return {};
+  if (!detail::Finite(center) || !detail::Finite(halfExtents)) return {};
   btBoxShape box(ToBt(glm::abs(halfExtents)));
   box.setMargin(0);
   return Overlap(box, btTransform(ToBt(glm::normalize(orientation)), ToBt(center)), layerMask, kUnlimited, triggers);

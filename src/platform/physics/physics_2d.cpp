@@ -39,17 +39,17 @@ constexpr float kShortestStep = 1e-9f;
 b2Vec2 ToB2(Vector2 v) { return {v.x, v.y}; }
 Vector2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
 
-bool TakesPart(const Component& c) {
+bool TakesPart2D(const Component& c) {
   return !c.IsDestroyed() && !c.Owner().IsDestroyed() && c.Owner().ActiveInHierarchy();
 }
 
 // The same rotation as Euler({0, 0, degrees}), to the bit, without working out the two turns that are none.
 Quaternion TurnAboutZ(float degrees) { return Quaternion(1, 0, 0, 0) * AngleAxis(degrees, vec::kForward); }
 
-struct Pose {
+struct Pose2D {
   Vector2 position{0, 0};
   float angle = 0;  // radians
-  bool operator==(const Pose&) const = default;
+  bool operator==(const Pose2D&) const = default;
 };
 
 // The angle of the rotation last read, so that a rotation that stays needs no conversion to angles each step.
@@ -59,7 +59,7 @@ struct AngleCache {
   bool valid = false;
 };
 
-Pose PoseOf(const Transform& transform, AngleCache& cache) {
+Pose2D PoseOf(const Transform& transform, AngleCache& cache) {
   const Vector3 p = transform.Position();
   const Quaternion q = transform.Rotation();
   if (!cache.valid || q != cache.rotation) {
@@ -81,7 +81,7 @@ Rigidbody2D* BodyOn(const SceneObject& object) {
   return nullptr;
 }
 
-struct ShapeKey {
+struct ShapeKey2D {
   int kind = -1;
   Vector2 size{0, 0};
   float radius = 0;
@@ -90,11 +90,11 @@ struct ShapeKey {
   Vector2 scale{1, 1};
   bool trigger = false;
   int layer = 0;
-  bool operator==(const ShapeKey&) const = default;
+  bool operator==(const ShapeKey2D&) const = default;
 };
 
-ShapeKey KeyOf(const Collider2D& collider) {
-  ShapeKey key;
+ShapeKey2D KeyOf(const Collider2D& collider) {
+  ShapeKey2D key;
   const Vector3 scale = collider.Transform().LossyScale();
   key.scale = {scale.x, scale.y};
   key.offset = collider.offset;
@@ -133,21 +133,21 @@ struct ColliderEntry {
   b2Body* ownBody = nullptr;  // a static body of its own while it is not attached
   b2Body* on = nullptr;       // the body its fixtures sit on
   std::vector<b2Fixture*> fixtures;
-  ShapeKey key;
-  Pose pose;
+  ShapeKey2D key;
+  Pose2D pose;
   std::uint64_t seenAt = 0;  // the transform's change count when its own body was last placed
   AngleCache angle;
   // The body on the collider's object as last looked up, while the world's bodies are as they were then.
   Rigidbody2D* rb = nullptr;
-  struct BodyEntry* bodyEntry = nullptr;
+  struct BodyEntry2D* bodyEntry = nullptr;
   std::uint64_t bodiesSeen = ~std::uint64_t{0};
 };
 
-struct BodyEntry {
+struct BodyEntry2D {
   b2Body* body = nullptr;
   b2Vec2 before{0, 0};              // the velocity before the step, which a contact's record reports
   std::optional<b2Vec2> afterMove;  // a kinematic body moved to a point takes its own velocity back after the step
-  Pose written;
+  Pose2D written;
   std::uint64_t seenAt = 0;  // the transform's change count when its pose was last compared or written
   bool awakeBefore = true;   // awake going into the step: a body asleep before and after it has not moved
   AngleCache angle;
@@ -170,35 +170,35 @@ Vector2 Scaled(Vector2 anchor, const Transform& transform) {
   return {anchor.x * scale.x, anchor.y * scale.y};
 }
 
-enum class JointKind { kUnknown, kFixed, kDistance, kHinge, kWheel, kOther };
+enum class JointKind2D { kUnknown, kFixed, kDistance, kHinge, kWheel, kOther };
 
-JointKind KindOf(const Joint2D& joint) {
-  if (dynamic_cast<const FixedJoint2D*>(&joint)) return JointKind::kFixed;
-  if (dynamic_cast<const DistanceJoint2D*>(&joint)) return JointKind::kDistance;
-  if (dynamic_cast<const HingeJoint2D*>(&joint)) return JointKind::kHinge;
-  if (dynamic_cast<const WheelJoint2D*>(&joint)) return JointKind::kWheel;
-  return JointKind::kOther;
+JointKind2D KindOf(const Joint2D& joint) {
+  if (dynamic_cast<const FixedJoint2D*>(&joint)) return JointKind2D::kFixed;
+  if (dynamic_cast<const DistanceJoint2D*>(&joint)) return JointKind2D::kDistance;
+  if (dynamic_cast<const HingeJoint2D*>(&joint)) return JointKind2D::kHinge;
+  if (dynamic_cast<const WheelJoint2D*>(&joint)) return JointKind2D::kWheel;
+  return JointKind2D::kOther;
 }
 
-JointShape ShapeOf(const Joint2D& joint, JointKind kind) {
+JointShape ShapeOf(const Joint2D& joint, JointKind2D kind) {
   const Rigidbody2D* other = joint.connectedBody.Get();
   const auto connected = [&](Vector2 anchor) { return other ? Scaled(anchor, other->Transform()) : anchor; };
-  if (kind == JointKind::kDistance) {
+  if (kind == JointKind2D::kDistance) {
     const auto& distance = static_cast<const DistanceJoint2D&>(joint);
     return {Scaled(distance.anchor, joint.Transform()), connected(distance.connectedAnchor), distance.distance};
   }
-  if (kind == JointKind::kHinge) {
+  if (kind == JointKind2D::kHinge) {
     const auto& hinge = static_cast<const HingeJoint2D&>(joint);
     return {Scaled(hinge.anchor, joint.Transform()), connected(hinge.connectedAnchor), 0};
   }
-  if (kind == JointKind::kWheel) {
+  if (kind == JointKind2D::kWheel) {
     const auto& wheel = static_cast<const WheelJoint2D&>(joint);
     return {Scaled(wheel.anchor, joint.Transform()), connected(wheel.connectedAnchor), wheel.suspensionAngle};
   }
   return {};
 }
 
-struct JointEntry {
+struct JointEntry2D {
   b2Joint* joint = nullptr;
   b2Body* a = nullptr;
   b2Body* b = nullptr;
@@ -207,12 +207,12 @@ struct JointEntry {
 
 // What a joint is and the body on its object, found once rather than at every step.
 struct JointFacts {
-  JointKind kind = JointKind::kUnknown;
+  JointKind2D kind = JointKind2D::kUnknown;
   Rigidbody2D* own = nullptr;
   Rigidbody2D* other = nullptr;
   // The world's entries of both bodies, while the world's bodies are as they were when they were looked up.
-  BodyEntry* ownEntry = nullptr;
-  BodyEntry* otherEntry = nullptr;
+  BodyEntry2D* ownEntry = nullptr;
+  BodyEntry2D* otherEntry = nullptr;
   std::uint64_t bodiesSeen = ~std::uint64_t{0};
 };
 
@@ -220,7 +220,7 @@ struct JointFacts {
 // loads its entries side by side instead of chasing the maps' node links.
 struct BodySlot {
   Rigidbody2D* rb;
-  BodyEntry* entry;
+  BodyEntry2D* entry;
 };
 struct ColliderSlot {
   Collider2D* collider;
@@ -228,7 +228,7 @@ struct ColliderSlot {
 };
 struct JointSlot {
   Joint2D* joint;
-  JointEntry* entry;
+  JointEntry2D* entry;
   JointFacts facts;
 };
 
@@ -238,10 +238,12 @@ void RemoveSlot(std::vector<Slot>& slots, Key* Slot::*member, const Key* key) {
 }
 
 // The entry of a body of the world's own (null for the bodies that only carry a standing collider).
-BodyEntry* EntryOf(b2Body* body) { return body ? reinterpret_cast<BodyEntry*>(body->GetUserData().pointer) : nullptr; }
+BodyEntry2D* EntryOf(b2Body* body) {
+  return body ? reinterpret_cast<BodyEntry2D*>(body->GetUserData().pointer) : nullptr;
+}
 
 struct World2D;
-World2D& W();
+World2D& TheWorld2D();
 
 struct Filter : b2ContactFilter {
   explicit Filter(const std::array<std::uint32_t, 32>& ignore) : ignore(ignore) {}
@@ -273,9 +275,9 @@ struct World2D {
   Goodbye goodbye;
   b2Body* ground = nullptr;
   std::unordered_map<Collider2D*, ColliderEntry> colliders;
-  std::unordered_map<Rigidbody2D*, BodyEntry> bodies;
+  std::unordered_map<Rigidbody2D*, BodyEntry2D> bodies;
   std::uint64_t bodiesVersion = 0;  // moves on whenever a body joins or leaves the world
-  std::unordered_map<Joint2D*, JointEntry> joints;
+  std::unordered_map<Joint2D*, JointEntry2D> joints;
   std::vector<BodySlot> bodyWalk;
   std::vector<ColliderSlot> colliderWalk;
   std::vector<JointSlot> jointWalk;
@@ -297,7 +299,7 @@ struct World2D {
   void DropFixtures(ColliderEntry& entry) {
     if (entry.on) {
       for (b2Fixture* fixture : entry.fixtures) entry.on->DestroyFixture(fixture);
-      if (BodyEntry* body = EntryOf(entry.on)) body->massDirty = true;
+      if (BodyEntry2D* body = EntryOf(entry.on)) body->massDirty = true;
     }
     entry.fixtures.clear();
     entry.on = nullptr;
@@ -314,7 +316,7 @@ struct World2D {
   }
 
   // Bodies lose their fixtures with them; the colliders on one are told here.
-  void DropBody(BodyEntry& entry) {
+  void DropBody(BodyEntry2D& entry) {
     if (!entry.body) return;
     for (const ColliderSlot& slot : colliderWalk) {
       ColliderEntry& c = *slot.entry;
@@ -327,7 +329,7 @@ struct World2D {
     entry.body = nullptr;
   }
 
-  void MakeFixtures(Collider2D& collider, ColliderEntry& entry, b2Body* on, const Pose& bodyPose) {
+  void MakeFixtures(Collider2D& collider, ColliderEntry& entry, b2Body* on, const Pose2D& bodyPose) {
     entry.on = on;
     b2FixtureDef def;
     def.density = 1;
@@ -381,14 +383,14 @@ struct World2D {
     }
   }
 
-  void SyncBody(Rigidbody2D& rb, BodyEntry& entry) {
-    if (!TakesPart(rb)) {
+  void SyncBody(Rigidbody2D& rb, BodyEntry2D& entry) {
+    if (!TakesPart2D(rb)) {
       DropBody(entry);
       return;
     }
     const Transform& transform = rb.Transform();
     if (!entry.body) {
-      const Pose pose = PoseOf(transform, entry.angle);
+      const Pose2D pose = PoseOf(transform, entry.angle);
       b2BodyDef def;
       def.position = ToB2(pose.position);
       def.angle = pose.angle;
@@ -416,7 +418,7 @@ struct World2D {
     if (body.IsFixedRotation() != rb.freezeRotation) body.SetFixedRotation(rb.freezeRotation);
     // Only a transform that moved since the last look (its own or one above it) can stand elsewhere.
     if (transform.ChangeCount() != entry.seenAt) {
-      const Pose pose = PoseOf(transform, entry.angle);
+      const Pose2D pose = PoseOf(transform, entry.angle);
       if (!(pose == entry.written)) {
         body.SetTransform(ToB2(pose.position), pose.angle);
         body.SetAwake(true);
@@ -445,7 +447,7 @@ struct World2D {
   }
 
   // A kinematic body asked to move gets the velocity that takes it there over the step.
-  static void AimMoves(Rigidbody2D& rb, BodyEntry& entry, float seconds) {
+  static void AimMoves(Rigidbody2D& rb, BodyEntry2D& entry, float seconds) {
     if (!Physics2DAccess::HasMoveTarget(rb) || !entry.body) return;
     Physics2DAccess::HasMoveTarget(rb) = false;
     const b2Vec2 target = ToB2(Physics2DAccess::MoveTarget(rb));
@@ -459,7 +461,7 @@ struct World2D {
   }
 
   void SyncCollider(Collider2D& collider, ColliderEntry& entry) {
-    const bool takesPart = TakesPart(collider) && collider.enabled;
+    const bool takesPart = TakesPart2D(collider) && collider.enabled;
     b2Body* target = nullptr;
     if (takesPart) {
       if (entry.bodiesSeen != bodiesVersion || (entry.rb && entry.rb->IsDestroyed())) {
@@ -480,7 +482,7 @@ struct World2D {
     } else {
       const Transform& transform = collider.Transform();
       if (!entry.ownBody) {
-        const Pose pose = PoseOf(transform, entry.angle);
+        const Pose2D pose = PoseOf(transform, entry.angle);
         b2BodyDef def;
         def.position = ToB2(pose.position);
         def.angle = pose.angle;
@@ -488,7 +490,7 @@ struct World2D {
         entry.pose = pose;
         entry.seenAt = transform.ChangeCount();
       } else if (transform.ChangeCount() != entry.seenAt) {
-        const Pose pose = PoseOf(transform, entry.angle);
+        const Pose2D pose = PoseOf(transform, entry.angle);
         if (!(pose == entry.pose)) {
           entry.ownBody->SetTransform(ToB2(pose.position), pose.angle);
           entry.pose = pose;
@@ -497,19 +499,19 @@ struct World2D {
       }
       target = entry.ownBody;
     }
-    const ShapeKey key = KeyOf(collider);
+    const ShapeKey2D key = KeyOf(collider);
     if (entry.on == target && key == entry.key) return;
     DropFixtures(entry);
     entry.key = key;
     MakeFixtures(collider, entry, target, {});
-    if (BodyEntry* body = EntryOf(target)) body->massDirty = true;
+    if (BodyEntry2D* body = EntryOf(target)) body->massDirty = true;
   }
 
-  void SyncJoint(Joint2D& joint, JointEntry& entry, JointFacts& facts) {
+  void SyncJoint(Joint2D& joint, JointEntry2D& entry, JointFacts& facts) {
     b2Body* a = nullptr;
     b2Body* b = ground;
-    if (facts.kind == JointKind::kUnknown) facts.kind = KindOf(joint);
-    if (TakesPart(joint) && joint.enabled) {
+    if (facts.kind == JointKind2D::kUnknown) facts.kind = KindOf(joint);
+    if (TakesPart2D(joint) && joint.enabled) {
       Rigidbody2D* other = joint.connectedBody.Get();
       if (facts.bodiesSeen != bodiesVersion || (facts.own && facts.own->IsDestroyed()) || other != facts.other) {
         facts.own = BodyOn(joint.Owner());
@@ -530,16 +532,16 @@ struct World2D {
     }
     const JointShape shape = ShapeOf(joint, facts.kind);
     if (entry.joint && entry.a == a && entry.b == b && entry.shape == shape) {
-      if (facts.kind == JointKind::kWheel) Drive(static_cast<const WheelJoint2D&>(joint), entry.joint);
+      if (facts.kind == JointKind2D::kWheel) Drive(static_cast<const WheelJoint2D&>(joint), entry.joint);
       return;
     }
     if (entry.joint) world.DestroyJoint(entry.joint);
     entry = {nullptr, a, b, shape};
-    if (facts.kind == JointKind::kFixed) {
+    if (facts.kind == JointKind2D::kFixed) {
       b2WeldJointDef def;
       def.Initialize(a, b, a->GetPosition());
       entry.joint = world.CreateJoint(&def);
-    } else if (facts.kind == JointKind::kDistance) {
+    } else if (facts.kind == JointKind2D::kDistance) {
       const auto* distance = static_cast<const DistanceJoint2D*>(&joint);
       b2DistanceJointDef def;
       def.bodyA = a;
@@ -550,7 +552,7 @@ struct World2D {
       def.minLength = def.length;
       def.maxLength = def.length;
       entry.joint = world.CreateJoint(&def);
-    } else if (facts.kind == JointKind::kHinge) {
+    } else if (facts.kind == JointKind2D::kHinge) {
       b2RevoluteJointDef def;
       def.bodyA = a;
       def.bodyB = b;
@@ -558,7 +560,7 @@ struct World2D {
       def.localAnchorB = ToB2(shape.connectedAnchor);
       def.referenceAngle = b->GetAngle() - a->GetAngle();
       entry.joint = world.CreateJoint(&def);
-    } else if (facts.kind == JointKind::kWheel) {
+    } else if (facts.kind == JointKind2D::kWheel) {
       const auto& wheel = static_cast<const WheelJoint2D&>(joint);
       b2WheelJointDef def;
       def.bodyA = a;
@@ -588,7 +590,7 @@ struct World2D {
 
   void SyncMass() {
     for (auto [rb, bodyEntry] : bodyWalk) {
-      BodyEntry& entry = *bodyEntry;
+      BodyEntry2D& entry = *bodyEntry;
       if (!entry.body || entry.type != b2_dynamicBody) continue;
       if (!entry.massDirty && entry.mass == rb->mass) continue;
       entry.body->ResetMassData();
@@ -644,13 +646,13 @@ struct World2D {
     for (std::size_t i = 0; i < bodyWalk.size(); ++i) {
       Prefetch(bodyWalk, i, &BodySlot::rb);
       auto [rb, bodyEntry] = bodyWalk[i];
-      BodyEntry& entry = *bodyEntry;
+      BodyEntry2D& entry = *bodyEntry;
       if (!entry.body || entry.type == b2_staticBody) continue;
       // Asleep through the whole step: neither its place nor its velocity changed.
       if (!entry.awakeBefore && !entry.body->IsAwake()) continue;
       Transform& transform = rb->Transform();
       const b2Vec2 p = entry.body->GetPosition();
-      const Pose pose{{p.x, p.y}, entry.body->GetAngle()};
+      const Pose2D pose{{p.x, p.y}, entry.body->GetAngle()};
       if (!(pose == entry.written)) {
         const Vector3 position{p.x, p.y, transform.Position().z};
         if (pose.angle == entry.written.angle) {
@@ -670,7 +672,7 @@ struct World2D {
   }
 
   static b2Vec2 VelocityBefore(b2Body* body) {
-    auto* entry = reinterpret_cast<BodyEntry*>(body->GetUserData().pointer);
+    auto* entry = reinterpret_cast<BodyEntry2D*>(body->GetUserData().pointer);
     return entry ? entry->before : b2Vec2(0, 0);
   }
 
@@ -708,7 +710,7 @@ struct World2D {
     std::vector<Joint2D*> broken;
     if (!(seconds > 0)) return broken;
     for (const auto& [joint, jointEntry, facts] : jointWalk) {
-      const JointEntry& entry = *jointEntry;
+      const JointEntry2D& entry = *jointEntry;
       if (!entry.joint) continue;
       const float force = entry.joint->GetReactionForce(1 / seconds).Length();
       Physics2DAccess::ReactionForce(*joint) = force;
@@ -740,7 +742,7 @@ struct World2D {
     SyncAll();
     if (seconds < kShortestStep) return;
     for (auto [rb, bodyEntry] : bodyWalk) {
-      BodyEntry& entry = *bodyEntry;
+      BodyEntry2D& entry = *bodyEntry;
       AimMoves(*rb, entry, seconds);
       if (!entry.body) continue;
       entry.before = entry.body->GetLinearVelocity();
@@ -749,7 +751,7 @@ struct World2D {
     world.Step(seconds, 8, 3);
     // A kinematic body moved towards a point stops there.
     for (auto [rb, bodyEntry] : bodyWalk) {
-      BodyEntry& entry = *bodyEntry;
+      BodyEntry2D& entry = *bodyEntry;
       if (entry.body && entry.afterMove) entry.body->SetLinearVelocity(*entry.afterMove);
       entry.afterMove.reset();
     }
@@ -856,11 +858,11 @@ struct World2D {
 };
 
 RunLocal<World2D> g_world2d;
-World2D& W() { return *g_world2d; }
+World2D& TheWorld2D() { return *g_world2d; }
 bool World2D::StillThere() const { return g_world2d.Exists() && &*g_world2d == this; }
 
 void Goodbye::SayGoodbye(b2Joint* joint) {
-  for (const JointSlot& slot : W().jointWalk) {
+  for (const JointSlot& slot : TheWorld2D().jointWalk) {
     if (slot.entry->joint == joint) *slot.entry = {};
   }
 }
@@ -870,13 +872,13 @@ void Goodbye::SayGoodbye(b2Joint* joint) {
 namespace detail {
 
 void PhysicsWorld2DAdd(Collider2D& collider) {
-  World2D& w = W();
+  World2D& w = TheWorld2D();
   if (auto [it, made] = w.colliders.try_emplace(&collider); made) w.colliderWalk.push_back({&collider, &it->second});
 }
 
 void PhysicsWorld2DRemove(Collider2D& collider) {
   if (!g_world2d.Exists()) return;
-  World2D& w = W();
+  World2D& w = TheWorld2D();
   auto it = w.colliders.find(&collider);
   if (it == w.colliders.end()) return;
   w.DropFixtures(it->second);
@@ -887,14 +889,14 @@ void PhysicsWorld2DRemove(Collider2D& collider) {
 }
 
 void PhysicsWorld2DAdd(Rigidbody2D& body) {
-  World2D& w = W();
+  World2D& w = TheWorld2D();
   if (auto [it, made] = w.bodies.try_emplace(&body); made) w.bodyWalk.push_back({&body, &it->second});
   ++w.bodiesVersion;
 }
 
 void PhysicsWorld2DRemove(Rigidbody2D& body) {
   if (!g_world2d.Exists()) return;
-  World2D& w = W();
+  World2D& w = TheWorld2D();
   auto it = w.bodies.find(&body);
   if (it == w.bodies.end()) return;
   w.DropBody(it->second);
@@ -904,7 +906,7 @@ void PhysicsWorld2DRemove(Rigidbody2D& body) {
 }
 
 void PhysicsWorld2DAdd(Joint2D& joint) {
-  World2D& w = W();
+  World2D& w = TheWorld2D();
   if (auto [it, made] = w.joints.try_emplace(&joint); made) {
     w.jointWalk.push_back({&joint, &it->second, {}});
   }
@@ -912,7 +914,7 @@ void PhysicsWorld2DAdd(Joint2D& joint) {
 
 void PhysicsWorld2DRemove(Joint2D& joint) {
   if (!g_world2d.Exists()) return;
-  World2D& w = W();
+  World2D& w = TheWorld2D();
   auto it = w.joints.find(&joint);
   if (it == w.joints.end()) return;
   if (it->second.joint) w.world.DestroyJoint(it->second.joint);
@@ -927,31 +929,31 @@ platform::Transform* RaycastHit2D::transform() const {
   return hit ? &hit->Transform() : nullptr;
 }
 
-Vector2 Physics2D::Gravity() { return FromB2(W().world.GetGravity()); }
-void Physics2D::SetGravity(Vector2 gravity) { W().world.SetGravity(ToB2(gravity)); }
-bool Physics2D::QueriesHitTriggers() { return W().queriesHitTriggers; }
-void Physics2D::SetQueriesHitTriggers(bool hit) { W().queriesHitTriggers = hit; }
+Vector2 Physics2D::Gravity() { return FromB2(TheWorld2D().world.GetGravity()); }
+void Physics2D::SetGravity(Vector2 gravity) { TheWorld2D().world.SetGravity(ToB2(gravity)); }
+bool Physics2D::QueriesHitTriggers() { return TheWorld2D().queriesHitTriggers; }
+void Physics2D::SetQueriesHitTriggers(bool hit) { TheWorld2D().queriesHitTriggers = hit; }
 
 void Physics2D::IgnoreLayerCollision(int layer1, int layer2, bool ignore) {
   if (layer1 < 0 || layer1 >= 32 || layer2 < 0 || layer2 >= 32) throw IndexError("layer out of range");
-  auto& matrix = W().ignore;
+  auto& matrix = TheWorld2D().ignore;
   const auto set = [&](int a, int b) { matrix[a] = ignore ? matrix[a] | (1u << b) : matrix[a] & ~(1u << b); };
   set(layer1, layer2);
   set(layer2, layer1);
   // Pairs already in contact are looked at again.
-  for (b2Body* body = W().world.GetBodyList(); body; body = body->GetNext()) {
+  for (b2Body* body = TheWorld2D().world.GetBodyList(); body; body = body->GetNext()) {
     for (b2Fixture* fixture = body->GetFixtureList(); fixture; fixture = fixture->GetNext()) fixture->Refilter();
   }
 }
 
 bool Physics2D::GetIgnoreLayerCollision(int layer1, int layer2) {
   if (layer1 < 0 || layer1 >= 32 || layer2 < 0 || layer2 >= 32) throw IndexError("layer out of range");
-  return (W().ignore[layer1] & (1u << layer2)) != 0;
+  return (TheWorld2D().ignore[layer1] & (1u << layer2)) != 0;
 }
 
 std::uint32_t Physics2D::GetLayerCollisionMask(int layer) {
   if (layer < 0 || layer >= 32) throw IndexError("layer out of range");
-  return ~W().ignore[layer];
+  return ~TheWorld2D().ignore[layer];
 }
 
 void Physics2D::SetLayerCollisionMask(int layer, std::uint32_t mask) {
@@ -959,8 +961,8 @@ void Physics2D::SetLayerCollisionMask(int layer, std::uint32_t mask) {
   for (int other = 0; other < 32; ++other) IgnoreLayerCollision(layer, other, (mask & (1u << other)) == 0);
 }
 
-SimulationMode2D Physics2D::SimulationMode() { return W().mode; }
-void Physics2D::SetSimulationMode(SimulationMode2D mode) { W().mode = mode; }
+SimulationMode2D Physics2D::SimulationMode() { return TheWorld2D().mode; }
+void Physics2D::SetSimulationMode(SimulationMode2D mode) { TheWorld2D().mode = mode; }
 
 std::optional<RaycastHit2D> Physics2D::Linecast(Vector2 start, Vector2 end, std::uint32_t layerMask) {
   const Vector2 delta = end - start;
@@ -970,7 +972,7 @@ std::optional<RaycastHit2D> Physics2D::Linecast(Vector2 start, Vector2 end, std:
 std::optional<RaycastHit2D> Physics2D::Raycast(Vector2 origin, Vector2 direction, float distance,
                                                std::uint32_t layerMask) {
   if (!std::isfinite(origin.x) || !std::isfinite(origin.y) || !(distance >= 0)) return std::nullopt;
-  World2D& w = W();
+  World2D& w = TheWorld2D();
   w.SyncAll();
   const float length = glm::length(direction);
   if (Collider2D* inside = w.ColliderAt(origin, layerMask)) {
@@ -1010,7 +1012,7 @@ std::optional<RaycastHit2D> Physics2D::Raycast(Vector2 origin, Vector2 direction
 
 Collider2D* Physics2D::OverlapPoint(Vector2 point, std::uint32_t layerMask) {
   if (!std::isfinite(point.x) || !std::isfinite(point.y)) return nullptr;
-  World2D& w = W();
+  World2D& w = TheWorld2D();
   w.SyncAll();
   return w.ColliderAt(point, layerMask);
 }
@@ -1018,7 +1020,7 @@ Collider2D* Physics2D::OverlapPoint(Vector2 point, std::uint32_t layerMask) {
 std::vector<Collider2D*> Physics2D::OverlapPointAll(Vector2 point, std::uint32_t layerMask) {
   std::vector<Collider2D*> found;
   if (!std::isfinite(point.x) || !std::isfinite(point.y)) return found;
-  World2D& w = W();
+  World2D& w = TheWorld2D();
   w.SyncAll();
   w.CollidersAt(point, layerMask, [&](Collider2D* collider) {
     if (std::find(found.begin(), found.end(), collider) == found.end()) found.push_back(collider);
@@ -1029,7 +1031,7 @@ std::vector<Collider2D*> Physics2D::OverlapPointAll(Vector2 point, std::uint32_t
 
 Collider2D* Physics2D::OverlapCircle(Vector2 point, float radius, std::uint32_t layerMask) {
   if (!std::isfinite(point.x) || !std::isfinite(point.y) || !(radius >= 0) || !std::isfinite(radius)) return nullptr;
-  World2D& w = W();
+  World2D& w = TheWorld2D();
   w.SyncAll();
   Collider2D* found = nullptr;
   w.CollidersInCircle(point, radius, layerMask, [&](Collider2D* collider) {
@@ -1042,7 +1044,7 @@ Collider2D* Physics2D::OverlapCircle(Vector2 point, float radius, std::uint32_t 
 std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 point, float radius, std::uint32_t layerMask) {
   std::vector<Collider2D*> found;
   if (!std::isfinite(point.x) || !std::isfinite(point.y) || !(radius >= 0) || !std::isfinite(radius)) return found;
-  World2D& w = W();
+  World2D& w = TheWorld2D();
   w.SyncAll();
   w.CollidersInCircle(point, radius, layerMask, [&](Collider2D* collider) {
     if (std::find(found.begin(), found.end(), collider) == found.end()) found.push_back(collider);
@@ -1054,7 +1056,7 @@ std::vector<Collider2D*> Physics2D::OverlapCircleAll(Vector2 point, float radius
 int Rigidbody2D::GetContacts(std::vector<ContactPoint2D>& contacts) const {
   contacts.clear();
   if (!g_world2d.Exists()) return 0;
-  World2D& w = W();
+  World2D& w = TheWorld2D();
   const auto it = w.bodies.find(const_cast<Rigidbody2D*>(this));
   if (it == w.bodies.end() || !it->second.body) return 0;
   b2Body* body = it->second.body;
@@ -1079,9 +1081,9 @@ int Rigidbody2D::GetContacts(std::vector<ContactPoint2D>& contacts) const {
 
 void Physics2D::Simulate(float seconds) {
   if (!(seconds > 0) || !std::isfinite(seconds)) return;
-  W().Step(seconds);
+  TheWorld2D().Step(seconds);
 }
 
-std::size_t Physics2D::ContactCount() { return W().book.Count(); }
+std::size_t Physics2D::ContactCount() { return TheWorld2D().book.Count(); }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 // moves by. The removes do nothing when the world is gone already (the end of the run may drop it before the scene).
 #pragma once
 
+#include <cmath>
 #include <optional>
 
 #include "platform/math/math.h"
@@ -46,6 +47,8 @@ struct PhysicsAccess {
 };
 
 namespace detail {
+inline bool Finite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
 void PhysicsWorldAdd(Collider& collider);
 void PhysicsWorldRemove(Collider& collider);
 void PhysicsWorldAdd(Rigidbody& body);

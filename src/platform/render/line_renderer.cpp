@@ -28,7 +28,7 @@ Color ColorGradient::Evaluate(float t) const {
 namespace {
 
 // What a band was built from; a frame that finds any of it changed builds again.
-struct Inputs {
+struct LineInputs {
   std::vector<Vector3> positions;
   float startWidth = 0;
   float endWidth = 0;
@@ -42,7 +42,7 @@ struct Inputs {
   Vector3 forward{0, 0, 1};
 };
 
-bool Same(const Inputs& built, const LineRenderer& line, const Matrix4& toWorld, Vector3 forward) {
+bool Same(const LineInputs& built, const LineRenderer& line, const Matrix4& toWorld, Vector3 forward) {
   return built.startWidth == line.startWidth && built.endWidth == line.endWidth &&
          built.widthMultiplier == line.widthMultiplier && built.startColor == line.startColor &&
          built.endColor == line.endColor && built.loop == line.loop && built.useWorldSpace == line.useWorldSpace &&
@@ -50,36 +50,36 @@ bool Same(const Inputs& built, const LineRenderer& line, const Matrix4& toWorld,
          built.positions == line.GetPositions();
 }
 
-struct Entry {
+struct LineEntry {
   Handle<LineRenderer> line;
   Handle<Mesh> mesh;
-  std::optional<Inputs> built;
+  std::optional<LineInputs> built;
 };
 
-void RebuildChanged();
+void RebuildChangedLines();
 
 struct LineState {
-  std::vector<Entry> lines;
+  std::vector<LineEntry> lines;
   Handle<Material> material;
   Delegate<void()> hook;
 
   // After every behaviour's late frame, before drawing.
   LineState() {
-    hook = [] { RebuildChanged(); };
+    hook = [] { RebuildChangedLines(); };
     FrameLoop::Hook(FramePhase::kLateFrame).Add(hook);
   }
 };
 
 RunLocal<LineState> g_lines;
 
-Entry* EntryOf(const LineRenderer& line) {
-  for (Entry& e : g_lines->lines) {
+LineEntry* EntryOf(const LineRenderer& line) {
+  for (LineEntry& e : g_lines->lines) {
     if (e.line.Get() == &line) return &e;
   }
   return nullptr;
 }
 
-void Build(Mesh& mesh, const Inputs& in) {
+void Build(Mesh& mesh, const LineInputs& in) {
   std::vector<Vector3> points;
   points.reserve(in.positions.size() + 1);
   for (const Vector3& p : in.positions) points.push_back(in.useWorldSpace ? p : MultiplyPoint(in.toWorld, p));
@@ -104,7 +104,7 @@ void Build(Mesh& mesh, const Inputs& in) {
   BuildBand(mesh, band, wraps, in.forward, in.toWorld);
 }
 
-void BuildIfChanged(Entry& e, LineRenderer& line, Vector3 forward, bool force) {
+void BuildIfChanged(LineEntry& e, LineRenderer& line, Vector3 forward, bool force) {
   Mesh* own = e.mesh.Get();
   if (!own) {
     own = &Mesh::Create("Line");
@@ -114,21 +114,21 @@ void BuildIfChanged(Entry& e, LineRenderer& line, Vector3 forward, bool force) {
   line.mesh = own;
   const Matrix4 toWorld = line.Transform().LocalToWorld();
   if (!force && e.built && Same(*e.built, line, toWorld, forward)) return;
-  e.built = Inputs{line.GetPositions(), line.startWidth, line.endWidth, line.widthMultiplier,
-                   line.startColor,     line.endColor,   line.loop,     line.colorGradient,
-                   line.useWorldSpace,  toWorld,         forward};
+  e.built = LineInputs{line.GetPositions(), line.startWidth, line.endWidth, line.widthMultiplier,
+                       line.startColor,     line.endColor,   line.loop,     line.colorGradient,
+                       line.useWorldSpace,  toWorld,         forward};
   Build(*own, *e.built);
 }
 
-void RebuildChanged() {
+void RebuildChangedLines() {
   auto& s = *g_lines;
-  std::erase_if(s.lines, [](Entry& e) {
+  std::erase_if(s.lines, [](LineEntry& e) {
     if (e.line) return false;
     AssetStore::Release(e.mesh.Get());
     return true;
   });
   const Vector3 forward = BandViewForward();
-  for (Entry& e : s.lines) {
+  for (LineEntry& e : s.lines) {
     LineRenderer* line = e.line.Get();
     if (line->IsVisible()) BuildIfChanged(e, *line, forward, false);
   }
@@ -173,7 +173,7 @@ void LineRenderer::SetPosition(int index, Vector3 position) {
 }
 
 void LineRenderer::Rebuild() {
-  if (Entry* e = EntryOf(*this)) BuildIfChanged(*e, *this, BandViewForward(), true);
+  if (LineEntry* e = EntryOf(*this)) BuildIfChanged(*e, *this, BandViewForward(), true);
 }
 
 Material* LineRenderer::DefaultMaterial() const {

@@ -37,21 +37,21 @@ void main() {
 }
 )";
 
-struct Entry {
+struct ParticleEntry {
   Handle<ParticleSystemRenderer> renderer;
   Handle<Mesh> mesh;
 };
 
-void RebuildAll();
+void RebuildAllParticles();
 
 struct ParticleState {
-  std::vector<Entry> renderers;
+  std::vector<ParticleEntry> renderers;
   Handle<Material> material;
   Delegate<void()> hook;
 
   // After every behaviour's late frame, before drawing.
   ParticleState() {
-    hook = [] { RebuildAll(); };
+    hook = [] { RebuildAllParticles(); };
     FrameLoop::Hook(FramePhase::kLateFrame).Add(hook);
   }
 };
@@ -170,7 +170,7 @@ void Build(Mesh& mesh, const ParticleSystemRenderer& renderer) {
   mesh.SetTriangles(std::move(triangles));
 }
 
-void BuildOne(Entry& e, ParticleSystemRenderer& renderer) {
+void BuildOne(ParticleEntry& e, ParticleSystemRenderer& renderer) {
   Mesh* own = e.mesh.Get();
   if (!own) {
     own = &Mesh::Create("Particles");
@@ -181,14 +181,14 @@ void BuildOne(Entry& e, ParticleSystemRenderer& renderer) {
   Build(*own, renderer);
 }
 
-void RebuildAll() {
+void RebuildAllParticles() {
   auto& s = *g_particles;
-  std::erase_if(s.renderers, [](Entry& e) {
+  std::erase_if(s.renderers, [](ParticleEntry& e) {
     if (e.renderer) return false;
     AssetStore::Release(e.mesh.Get());
     return true;
   });
-  for (Entry& e : s.renderers) {
+  for (ParticleEntry& e : s.renderers) {
     ParticleSystemRenderer* renderer = e.renderer.Get();
     if (renderer->IsVisible()) BuildOne(e, *renderer);
   }
@@ -505,7 +505,7 @@ ParticleSystemRenderer::ParticleSystemRenderer() {
 }
 
 void ParticleSystemRenderer::Rebuild() {
-  for (Entry& e : g_particles->renderers) {
+  for (ParticleEntry& e : g_particles->renderers) {
     if (e.renderer.Get() == this) BuildOne(e, *this);
   }
 }

@@ -13,7 +13,7 @@ HRX_REGISTER(Polyline);
 
 namespace {
 
-struct Inputs {
+struct PolylineInputs {
   std::vector<Vector3> points;
   std::vector<Color> colors;
   std::vector<float> widths;
@@ -21,31 +21,31 @@ struct Inputs {
   bool closed = false;
   Matrix4 toWorld{1};
 
-  friend bool operator==(const Inputs&, const Inputs&) = default;
+  friend bool operator==(const PolylineInputs&, const PolylineInputs&) = default;
 };
 
-struct Entry {
+struct PolylineEntry {
   Handle<Polyline> line;
   Handle<Mesh> mesh;
-  std::optional<Inputs> built;
+  std::optional<PolylineInputs> built;
 };
 
-void RebuildChanged();
+void RebuildChangedPolylines();
 
 struct PolylineState {
-  std::vector<Entry> lines;
+  std::vector<PolylineEntry> lines;
   Handle<Material> material;
   Delegate<void()> hook;
 
   PolylineState() {
-    hook = [] { RebuildChanged(); };
+    hook = [] { RebuildChangedPolylines(); };
     FrameLoop::Hook(FramePhase::kLateFrame).Add(hook);
   }
 };
 
 RunLocal<PolylineState> g_polylines;
 
-void Build(Mesh& mesh, const Inputs& in) {
+void Build(Mesh& mesh, const PolylineInputs& in) {
   const std::size_t count = in.points.size();
   if (count < 2) {
     mesh.Clear();
@@ -69,14 +69,14 @@ void Build(Mesh& mesh, const Inputs& in) {
   BuildBand(mesh, band, ring, forward, in.toWorld);
 }
 
-void BuildIfChanged(Entry& e, Polyline& line, bool force) {
+void BuildIfChanged(PolylineEntry& e, Polyline& line, bool force) {
   Mesh* own = e.mesh.Get();
   if (!own) {
     own = &Mesh::Create("Polyline");
     e.mesh = own;
   }
   line.mesh = own;
-  Inputs now{line.Points(), {}, {}, line.lineWidth, line.closed, line.Transform().LocalToWorld()};
+  PolylineInputs now{line.Points(), {}, {}, line.lineWidth, line.closed, line.Transform().LocalToWorld()};
   for (int i = 0; i < line.PointCount(); ++i) {
     now.colors.push_back(line.PointColor(i));
     now.widths.push_back(line.PointWidth(i));
@@ -86,14 +86,14 @@ void BuildIfChanged(Entry& e, Polyline& line, bool force) {
   Build(*own, *e.built);
 }
 
-void RebuildChanged() {
+void RebuildChangedPolylines() {
   auto& s = *g_polylines;
-  std::erase_if(s.lines, [](Entry& e) {
+  std::erase_if(s.lines, [](PolylineEntry& e) {
     if (e.line) return false;
     AssetStore::Release(e.mesh.Get());
     return true;
   });
-  for (Entry& e : s.lines) {
+  for (PolylineEntry& e : s.lines) {
     Polyline* line = e.line.Get();
     if (line->IsVisible()) BuildIfChanged(e, *line, false);
   }
@@ -173,7 +173,7 @@ void Polyline::ClearPoints() {
 }
 
 void Polyline::Rebuild() {
-  for (Entry& e : g_polylines->lines) {
+  for (PolylineEntry& e : g_polylines->lines) {
     if (e.line.Get() == this) BuildIfChanged(e, *this, true);
   }
 }

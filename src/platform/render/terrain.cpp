@@ -20,20 +20,20 @@ struct Built {
   std::vector<float> heights;
 };
 
-struct Entry {
+struct TerrainEntry {
   Handle<Terrain> terrain;
   Handle<Mesh> mesh;
   std::optional<Built> built;
 };
 
-void RebuildChanged();
+void RebuildChangedTerrains();
 
 struct TerrainState {
-  std::vector<Entry> terrains;
+  std::vector<TerrainEntry> terrains;
   Delegate<void()> hook;
 
   TerrainState() {
-    hook = [] { RebuildChanged(); };
+    hook = [] { RebuildChangedTerrains(); };
     FrameLoop::Hook(FramePhase::kLateFrame).Add(hook);
   }
 };
@@ -75,7 +75,7 @@ bool Same(const Built& built, const TerrainData& data) {
   return built.size == data.size && built.resolution == data.heightmapResolution && built.heights == data.heights;
 }
 
-void BuildIfChanged(Entry& e, bool force) {
+void BuildIfChanged(TerrainEntry& e, bool force) {
   Terrain& terrain = *e.terrain.Get();
   Mesh* own = e.mesh.Get();
   if (!own) {
@@ -91,16 +91,16 @@ void BuildIfChanged(Entry& e, bool force) {
 }
 
 void Prune() {
-  std::erase_if(g_terrains->terrains, [](Entry& e) {
+  std::erase_if(g_terrains->terrains, [](TerrainEntry& e) {
     if (e.terrain) return false;
     AssetStore::Release(e.mesh.Get());
     return true;
   });
 }
 
-void RebuildChanged() {
+void RebuildChangedTerrains() {
   Prune();
-  for (Entry& e : g_terrains->terrains) {
+  for (TerrainEntry& e : g_terrains->terrains) {
     if (e.terrain->Owner().ActiveInHierarchy()) BuildIfChanged(e, false);
   }
 }
@@ -139,7 +139,7 @@ void Terrain::Describe(Type<Terrain>& type) { type.Field("terrainData", &Terrain
 Terrain::Terrain() { g_terrains->terrains.push_back({Handle<Terrain>(this), {}, std::nullopt}); }
 
 void Terrain::Refresh() {
-  for (Entry& e : g_terrains->terrains) {
+  for (TerrainEntry& e : g_terrains->terrains) {
     if (e.terrain.Get() == this) return BuildIfChanged(e, true);
   }
 }
@@ -147,7 +147,7 @@ void Terrain::Refresh() {
 std::vector<Terrain*> Terrain::ActiveTerrains() {
   Prune();
   std::vector<Terrain*> out;
-  for (Entry& e : g_terrains->terrains) {
+  for (TerrainEntry& e : g_terrains->terrains) {
     Terrain* terrain = e.terrain.Get();
     if (terrain->Owner().ActiveInHierarchy()) out.push_back(terrain);
   }

@@ -18,21 +18,21 @@ struct TrailAccess {
 
 namespace {
 
-struct Entry {
+struct TrailEntry {
   Handle<TrailRenderer> trail;
   Handle<Mesh> mesh;
 };
 
-void RebuildAll();
+void RebuildAllTrails();
 
 struct TrailState {
-  std::vector<Entry> trails;
+  std::vector<TrailEntry> trails;
   Handle<Material> material;
   Delegate<void()> hook;
 
   // After every behaviour's late frame, so the positions of the frame are final, and before drawing.
   TrailState() {
-    hook = [] { RebuildAll(); };
+    hook = [] { RebuildAllTrails(); };
     FrameLoop::Hook(FramePhase::kLateFrame).Add(hook);
   }
 };
@@ -57,14 +57,14 @@ void Build(Mesh& mesh, TrailRenderer& trail) {
   BuildBand(mesh, band, false, BandViewForward(), trail.Transform().LocalToWorld());
 }
 
-void RebuildAll() {
+void RebuildAllTrails() {
   auto& s = *g_trails;
-  std::erase_if(s.trails, [](Entry& e) {
+  std::erase_if(s.trails, [](TrailEntry& e) {
     if (e.trail) return false;
     AssetStore::Release(e.mesh.Get());
     return true;
   });
-  for (Entry& e : s.trails) {
+  for (TrailEntry& e : s.trails) {
     TrailRenderer* trail = e.trail.Get();
     if (!trail->IsVisible()) continue;
     trail->Record();

@@ -16,7 +16,7 @@
 namespace platform::xmpp {
 
 namespace detail {
-XmlElement FromStanza(xmpp_stanza_t* stanza, int depth = 0);
+XmlElement FromStanza(xmpp_stanza_t* stanza, int depth);
 }
 
 namespace {
@@ -240,7 +240,7 @@ struct XmppClient::Loop {
   static int OnStanza(xmpp_conn_t* c, xmpp_stanza_t* stanza, void* data) {
     auto* self = static_cast<Loop*>(data);
     if (c != self->conn) return 1;
-    XmlElement element = detail::FromStanza(stanza);
+    XmlElement element = detail::FromStanza(stanza, 0);
     if (element.name != "message" && element.name != "presence" && element.name != "iq") return 1;
     StanzaHandler handler;
     {

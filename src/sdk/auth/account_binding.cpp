@@ -22,11 +22,11 @@ namespace {
 
 using Code = SDKAuth::AuthV3CallbackCode;
 
-void Answer(const SDKAuth::AuthCallBack& cb, Code code, const std::string& message, const std::any& data) {
+void AnswerBinding(const SDKAuth::AuthCallBack& cb, Code code, const std::string& message, const std::any& data) {
   if (cb) cb(code, message, data);
 }
 
-std::string Lower(std::string text) {
+std::string AsciiLower(std::string text) {
   for (char& c : text) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   }
@@ -74,7 +74,7 @@ void Link(SDKAuth::AuthCallBack callBack) {
   auto& self = Self();
   std::string user = self._bindUser;
   if (self._bindPlatform == Login::Platform::Facebook) user = user.substr(0, user.find(':'));
-  const std::string linkUser = Lower(Login::PlatformName(self._bindPlatform)) + ":" + user;
+  const std::string linkUser = AsciiLower(Login::PlatformName(self._bindPlatform)) + ":" + user;
   platform::Console::Warning("BindAccount6 VSP...linkUser:" + linkUser);
   SDKCore::Values fields;
   fields.Set("for_user", std::string("me"));
@@ -85,15 +85,15 @@ void Link(SDKAuth::AuthCallBack callBack) {
       [callBack](bool ok, const std::string&, const std::optional<std::string>& content) {
         const std::string text = content.value_or("");
         if (!ok) {
-          Answer(callBack, Code::AUTH_BIND_ACCOUNT_THIRD_CHANNEL_BIND_ERROR, "AUTH_BIND_ACCOUNT_THIRD_CHANNEL_BIND_ERROR",
-                 text);
+          AnswerBinding(callBack, Code::AUTH_BIND_ACCOUNT_THIRD_CHANNEL_BIND_ERROR,
+                        "AUTH_BIND_ACCOUNT_THIRD_CHANNEL_BIND_ERROR", text);
           return;
         }
         if (BindingAnswers::ReadLinked(text)) {
-          Answer(callBack, Code::AUTH_SUCCESS, "BIND_SUCCESS!", text);
+          AnswerBinding(callBack, Code::AUTH_SUCCESS, "BIND_SUCCESS!", text);
         } else {
-          Answer(callBack, Code::AUTH_BIND_ACCOUNT_THIRD_CHANNEL_BIND_ERROR, "AUTH_BIND_ACCOUNT_THIRD_CHANNEL_BIND_ERROR",
-                 text);
+          AnswerBinding(callBack, Code::AUTH_BIND_ACCOUNT_THIRD_CHANNEL_BIND_ERROR,
+                        "AUTH_BIND_ACCOUNT_THIRD_CHANNEL_BIND_ERROR", text);
         }
       });
 }
@@ -110,17 +110,17 @@ void CheckCharacters(SDKAuth::AuthCallBack callBack) {
         const std::string text = content.value_or("");
         if (!ok) {
           platform::Console::Error("BindAccount3 the bound account's characters could not be read");
-          Answer(callBack, Code::AUTH_BIND_ACCOUNT_THIRD_CHANNEL_GET_CHARACTER_LIST_ERROR,
-                 "AUTH_BIND_ACCOUNT_THIRD_CHANNEL_GET_CHARACTER_LIST_ERROR " + Self().BindProcess, text);
+          AnswerBinding(callBack, Code::AUTH_BIND_ACCOUNT_THIRD_CHANNEL_GET_CHARACTER_LIST_ERROR,
+                        "AUTH_BIND_ACCOUNT_THIRD_CHANNEL_GET_CHARACTER_LIST_ERROR " + Self().BindProcess, text);
           return;
         }
         const auto characters = BindingAnswers::ReadCharacters(text);
         if (characters == BindingAnswers::Characters::kRefused) {
-          Answer(callBack, Code::AUTH_BIND_ACCOUNT_THIRD_CHANNEL_GET_CHARACTER_LIST_ERROR,
-                 "AUTH_BIND_ACCOUNT_THIRD_CHANNEL_GET_CHARACTER_LIST_ERROR", text);
+          AnswerBinding(callBack, Code::AUTH_BIND_ACCOUNT_THIRD_CHANNEL_GET_CHARACTER_LIST_ERROR,
+                        "AUTH_BIND_ACCOUNT_THIRD_CHANNEL_GET_CHARACTER_LIST_ERROR", text);
         } else if (characters == BindingAnswers::Characters::kSome) {
-          Answer(callBack, Code::AUTH_BIND_ACCOUNT_THIRD_CHANNEL_HAS_CHARACTERS,
-                 "AUTH_BIND_ACCOUNT_THIRD_CHANNEL_HAS_CHARACTERS", text);
+          AnswerBinding(callBack, Code::AUTH_BIND_ACCOUNT_THIRD_CHANNEL_HAS_CHARACTERS,
+                        "AUTH_BIND_ACCOUNT_THIRD_CHANNEL_HAS_CHARACTERS", text);
         } else {
           Link(callBack);
         }
@@ -132,15 +132,15 @@ void ReadBoundAccount(const std::string& text, SDKAuth::AuthCallBack callBack) {
   auto& self = Self();
   const auto bound = BindingAnswers::ReadBoundAccount(text);
   if (!bound.object) {
-    Answer(callBack, Code::AUTHBIND_ACCOUNT_THIRD_CHANNEL_AUTHORIZE_JSON_ERROR,
-           "AUTHBIND_ACCOUNT_THIRD_CHANNEL_AUTHORIZE_JSON_ERROR " + self.BindProcess, text);
+    AnswerBinding(callBack, Code::AUTHBIND_ACCOUNT_THIRD_CHANNEL_AUTHORIZE_JSON_ERROR,
+                  "AUTHBIND_ACCOUNT_THIRD_CHANNEL_AUTHORIZE_JSON_ERROR " + self.BindProcess, text);
     return;
   }
   const std::string& jwt = bound.jwt;
   const std::string& id = bound.id;
   if (jwt.empty() || id.empty()) {
-    Answer(callBack, Code::AUTHBIND_ACCOUNT_THIRD_CHANNEL_JWT_ERROR,
-           "AUTHBIND_ACCOUNT_THIRD_CHANNEL_JWT_ERROR " + self.BindProcess, text);
+    AnswerBinding(callBack, Code::AUTHBIND_ACCOUNT_THIRD_CHANNEL_JWT_ERROR,
+                  "AUTHBIND_ACCOUNT_THIRD_CHANNEL_JWT_ERROR " + self.BindProcess, text);
     return;
   }
   self._bindAccountJWTToken = jwt;
@@ -155,8 +155,8 @@ void Authorize(Login::Platform platform, SDKAuth::AuthCallBack callBack) {
   self._bindPassword = SDKLogin::Token();
   if (self._bindUser.empty() || self._bindPassword.empty()) {
     AppendLine(self.BindProcess, "Bind _bindUser isNUll or _bindPassword isNull");
-    Answer(callBack, Code::AUTH_BIND_ACCOUNT_THIRD_CHANNEL_AUTHORIZE_PARAMETER_ERROR,
-           "AUTH_BIND_ACCOUNT_THIRD_CHANNEL_AUTHORIZE_PARAMETER_ERROR", std::string());
+    AnswerBinding(callBack, Code::AUTH_BIND_ACCOUNT_THIRD_CHANNEL_AUTHORIZE_PARAMETER_ERROR,
+                  "AUTH_BIND_ACCOUNT_THIRD_CHANNEL_AUTHORIZE_PARAMETER_ERROR", std::string());
     return;
   }
   const auto* param = self.InitParameters(platform);
@@ -168,8 +168,8 @@ void Authorize(Login::Platform platform, SDKAuth::AuthCallBack callBack) {
                        auto& me = Self();
                        if (!ok) {
                          platform::Console::Error("BindAccount2 the channel's own account was not authorised");
-                         Answer(callBack, Code::AUTH_BIND_ACCOUNT_THIRD_CHANNEL_AUTHORIZE_ERROR,
-                                "AUTH_BIND_ACCOUNT_THIRD_CHANNEL_AUTHORIZE_ERROR" + me.BindProcess, data);
+                         AnswerBinding(callBack, Code::AUTH_BIND_ACCOUNT_THIRD_CHANNEL_AUTHORIZE_ERROR,
+                                       "AUTH_BIND_ACCOUNT_THIRD_CHANNEL_AUTHORIZE_ERROR" + me.BindProcess, data);
                          return;
                        }
                        AppendLine(me.BindProcess, "BindAuthorize Success");
@@ -190,7 +190,7 @@ void SignInAgain(Login::Platform platform, SDKAuth::AuthCallBack callBack) {
           if (logged != Login::ResultCode::OK) {
             AppendLine(me.BindProcess, message);
             platform::Console::Error("BindAccount1 the channel sign-in failed");
-            Answer(callBack, Code::AUTH_BIND_ACCOUNT_THIRD_CHANNEL_LOGIN_ERROR, me.BindProcess, data);
+            AnswerBinding(callBack, Code::AUTH_BIND_ACCOUNT_THIRD_CHANNEL_LOGIN_ERROR, me.BindProcess, data);
             return;
           }
           AppendLine(me.BindProcess, "Login Success");
@@ -204,8 +204,8 @@ void SignInAgain(Login::Platform platform, SDKAuth::AuthCallBack callBack) {
 // Without a proxy the channel's init would never answer; the binding ends at once as an init failure.
 bool HasProxy(Login::Platform platform, const SDKAuth::AuthCallBack& callBack) {
   if (Login::Proxy::P(platform)) return true;
-  Answer(callBack, Code::AUTH_BIND_ACCOUNT_THIRD_CHANNEL_INIT_ERROR, Login::PlatformName(platform) + " init error",
-         std::string());
+  AnswerBinding(callBack, Code::AUTH_BIND_ACCOUNT_THIRD_CHANNEL_INIT_ERROR,
+                Login::PlatformName(platform) + " init error", std::string());
   return false;
 }
 
@@ -216,8 +216,8 @@ void BindWithProxyInit(Login::Platform platform, SDKAuth::AuthCallBack callBack,
       platform,
       [platform, callBack](Login::ResultCode code, const std::string&, const std::any&) {
         if (code != Login::ResultCode::OK) {
-          Answer(callBack, Code::AUTH_BIND_ACCOUNT_THIRD_CHANNEL_INIT_ERROR,
-                 Login::PlatformName(platform) + " init error", std::string());
+          AnswerBinding(callBack, Code::AUTH_BIND_ACCOUNT_THIRD_CHANNEL_INIT_ERROR,
+                        Login::PlatformName(platform) + " init error", std::string());
           return;
         }
         SignInAgain(platform, callBack);
@@ -271,7 +271,7 @@ bool ReadLinked(const std::string& text) {
   const Json* success = answer ? Find(*answer, "success") : nullptr;
   if (success == nullptr) return false;
   if (success->is_boolean()) return success->get<bool>();
-  return success->is_string() && Lower(success->get<std::string>()) == "true";
+  return success->is_string() && AsciiLower(success->get<std::string>()) == "true";
 }
 
 Lookup ReadLookup(const std::string& text) {
@@ -339,7 +339,7 @@ Login::Platform ChannelPlatform(const std::string& userType) {
   if (const auto number = platform::ParseInt64(title)) {
     if (*number >= INT32_MIN && *number <= INT32_MAX) return static_cast<Login::Platform>(*number);
   }
-  if (userType == Lower(Login::PlatformName(Login::Platform::GooglePlusV3))) return Login::Platform::GooglePlusV3;
+  if (userType == AsciiLower(Login::PlatformName(Login::Platform::GooglePlusV3))) return Login::Platform::GooglePlusV3;
   return Login::Platform::Unknown;
 }
 
@@ -350,7 +350,7 @@ void SDKAuthImplement::BindAuthorize(const std::string& clientId, const std::str
                     (platform == Login::Platform::Anonymous ? "/authorize_third/anonymous" : "/authorize_third");
   url += (url.find('?') != std::string::npos ? "&client_id=" : "?client_id=") + clientId;
   const auto& info = V3SDKManager::Manager().appInfo();
-  const std::string user = Lower(Login::PlatformName(platform)) + ":" + User;
+  const std::string user = AsciiLower(Login::PlatformName(platform)) + ":" + User;
   const std::string scopes = scope.value_or(Scope());
   const std::string deviceId = platform::SystemInfo::DeviceUniqueIdentifier();
   const std::string clientKey = ClientKey();
@@ -397,7 +397,7 @@ void SDKAuth::BindAccountV3(const SDKAuthInitparameter& Param, AuthCallBack Call
   if (!HasProxy(platform, CallBack)) return;
   Self().InitV3(Param, [platform, CallBack](Code code, const std::string& message, const std::any& data) {
     if (code != Code::AUTH_SUCCESS) {
-      Answer(CallBack, code, message, data);
+      AnswerBinding(CallBack, code, message, data);
       return;
     }
     ClearBinding();
@@ -408,7 +408,7 @@ void SDKAuth::BindAccountV3(const SDKAuthInitparameter& Param, AuthCallBack Call
 void SDKAuth::AccountFind(AuthCallBack CallBack) {
   const std::string accountId = Self().CurrentAccountID();
   if (accountId.empty()) {
-    Answer(CallBack, Code::AUTH_MISSING_PARAMTERS, "Missing AccountId!", std::string());
+    AnswerBinding(CallBack, Code::AUTH_MISSING_PARAMTERS, "Missing AccountId!", std::string());
     return;
   }
   SDKCore::Values fields;
@@ -417,20 +417,21 @@ void SDKAuth::AccountFind(AuthCallBack CallBack) {
       "auth2", "/account/find", SDKCore::Method::Get, std::move(fields),
       [CallBack](bool ok, const std::string& message, const std::optional<std::string>& content) {
         if (!ok || !content) {
-          Answer(CallBack, Code::AUTH_UNKNOWN_ERROR, "Get Account Error!" + message, std::vector<ChannelAccount>());
+          AnswerBinding(CallBack, Code::AUTH_UNKNOWN_ERROR, "Get Account Error!" + message,
+                        std::vector<ChannelAccount>());
           return;
         }
         auto lookup = BindingAnswers::ReadLookup(*content);
         switch (lookup.result) {
           case BindingAnswers::Lookup::Result::kRefused:
-            Answer(CallBack, Code::AUTH_UNKNOWN_ERROR, *content, std::vector<ChannelAccount>());
+            AnswerBinding(CallBack, Code::AUTH_UNKNOWN_ERROR, *content, std::vector<ChannelAccount>());
             break;
           case BindingAnswers::Lookup::Result::kFailed:
-            Answer(CallBack, Code::AUTH_UNKNOWN_ERROR, "Get Account Error!" + lookup.error,
-                   std::vector<ChannelAccount>());
+            AnswerBinding(CallBack, Code::AUTH_UNKNOWN_ERROR, "Get Account Error!" + lookup.error,
+                          std::vector<ChannelAccount>());
             break;
           case BindingAnswers::Lookup::Result::kListed:
-            Answer(CallBack, Code::AUTH_SUCCESS, "Success!", std::move(lookup.accounts));
+            AnswerBinding(CallBack, Code::AUTH_SUCCESS, "Success!", std::move(lookup.accounts));
             break;
         }
       });
@@ -447,20 +448,21 @@ void SDKAuth::makeCertification(const std::string& name, const std::string& IDca
       "auth2", "/account/idcard/authentication", SDKCore::Method::Post, std::move(fields),
       [CallBack](bool ok, const std::string& message, const std::optional<std::string>& content) {
         if (!ok || !content) {
-          Answer(CallBack, Code::AUTH_UNKNOWN_ERROR, "Make Certification Error!" + message, std::string());
+          AnswerBinding(CallBack, Code::AUTH_UNKNOWN_ERROR, "Make Certification Error!" + message, std::string());
           return;
         }
         const auto certification =
             BindingAnswers::ReadCertification(*content, V3SDKManager::Manager().AuthResultInfo());
         switch (certification.result) {
           case BindingAnswers::Certification::Result::kRefused:
-            Answer(CallBack, Code::AUTH_UNKNOWN_ERROR, *content, std::string());
+            AnswerBinding(CallBack, Code::AUTH_UNKNOWN_ERROR, *content, std::string());
             break;
           case BindingAnswers::Certification::Result::kFailed:
-            Answer(CallBack, Code::AUTH_UNKNOWN_ERROR, "Make Certification Error!" + certification.error, std::string());
+            AnswerBinding(CallBack, Code::AUTH_UNKNOWN_ERROR, "Make Certification Error!" + certification.error,
+                          std::string());
             break;
           case BindingAnswers::Certification::Result::kStored:
-            Answer(CallBack, Code::AUTH_SUCCESS, "Success!", GetCertificationInfo());
+            AnswerBinding(CallBack, Code::AUTH_SUCCESS, "Success!", GetCertificationInfo());
             break;
         }
       });

@@ -6,12 +6,12 @@
 namespace VSP {
 
 namespace {
-struct State {
+struct LoginProxyState {
   std::map<Login::Platform, std::shared_ptr<Login::Proxy>> proxies;
   Login::Proxy::Channel channel;
   std::shared_ptr<Login::Proxy> msProxy;  // the proxy chosen with SetProxy
 };
-platform::RunLocal<State> g_state;
+platform::RunLocal<LoginProxyState> g_login_proxy_state;
 
 void Trace(const char* what, Login::Platform platform) {
   SDKAuthD::Log(std::string("SDKLogin(VSP) ") + what + ", platform = " + Login::PlatformName(platform));
@@ -48,11 +48,11 @@ std::string PlatformName(Platform platform) {
 
 void Proxy::Register(std::shared_ptr<Proxy> proxy) {
   const Platform mode = proxy->mode;
-  g_state->proxies[mode] = std::move(proxy);
+  g_login_proxy_state->proxies[mode] = std::move(proxy);
 }
 
 std::shared_ptr<Proxy> Proxy::P(Platform platform) {
-  const auto& proxies = g_state->proxies;
+  const auto& proxies = g_login_proxy_state->proxies;
   const auto found = proxies.find(platform);
   if (found == proxies.end()) {
     platform::Console::Error("Cann not find proxy with mode=" + PlatformName(platform));
@@ -61,9 +61,9 @@ std::shared_ptr<Proxy> Proxy::P(Platform platform) {
   return found->second;
 }
 
-std::map<Platform, std::shared_ptr<Proxy>> Proxy::Proxies() { return g_state->proxies; }
+std::map<Platform, std::shared_ptr<Proxy>> Proxy::Proxies() { return g_login_proxy_state->proxies; }
 
-Proxy::Channel& Proxy::Shared() { return g_state->channel; }
+Proxy::Channel& Proxy::Shared() { return g_login_proxy_state->channel; }
 
 }  // namespace Login
 
@@ -107,11 +107,11 @@ void SDKLogin::GetUserInfoWithThirdChannel(Login::Platform platform, const Login
 }
 
 void SDKLogin::SetProxy(Login::Platform platform) {
-  g_state->msProxy = Login::Proxy::P(platform);
+  g_login_proxy_state->msProxy = Login::Proxy::P(platform);
   platform::Console::Info("Proxy mode = " + Login::PlatformName(platform));
 }
 
-std::shared_ptr<Login::Proxy> SDKLogin::GetProxy() { return g_state->msProxy; }
+std::shared_ptr<Login::Proxy> SDKLogin::GetProxy() { return g_login_proxy_state->msProxy; }
 
 const std::string& SDKLogin::UserId() { return Login::Proxy::Shared().mUserId; }
 const std::string& SDKLogin::Token() { return Login::Proxy::Shared().mToken; }

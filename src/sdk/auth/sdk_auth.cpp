@@ -17,11 +17,11 @@
 namespace VSP {
 
 namespace {
-struct State {
+struct AuthState {
   SDKAuthImplement implement;
   std::optional<AuthAccountInfo> account;
 };
-platform::RunLocal<State> g_state;
+platform::RunLocal<AuthState> g_auth_state;
 
 using Code = SDKAuth::AuthV3CallbackCode;
 
@@ -187,14 +187,14 @@ void SDKAuth::SetDefaultScope(std::vector<std::string> scope) {
   SDKAuthImplement::SharedManager().DefaultScope = std::move(scope);
 }
 
-std::optional<AuthAccountInfo>& SDKAuth::AuthResultInfo() { return g_state->account; }
+std::optional<AuthAccountInfo>& SDKAuth::AuthResultInfo() { return g_auth_state->account; }
 
 void SDKAuth::SetAuthAccountInfo(const std::string& content) {
-  g_state->account = AuthAccountInfo::SetAuthAccountInfo(content);
+  g_auth_state->account = AuthAccountInfo::SetAuthAccountInfo(content);
 }
 
 SDKAuth::AccountBannedType SDKAuth::GetCurrentAccountBannedType() {
-  const auto& account = g_state->account;
+  const auto& account = g_auth_state->account;
   if (!account || account->forbid_type.empty()) return AccountBannedType::AccountBannedTypeNone;
   if (account->forbid_type == "0") return AccountBannedType::AccountBannedTypeTime;
   if (account->forbid_type == "1") return AccountBannedType::AccountBannedTypePermanent;
@@ -202,7 +202,7 @@ SDKAuth::AccountBannedType SDKAuth::GetCurrentAccountBannedType() {
 }
 
 std::int64_t SDKAuth::GetCurrentAccountBannedTime() {
-  const auto& account = g_state->account;
+  const auto& account = g_auth_state->account;
   if (!account || account->forbid_until == 0) return 0;
   switch (GetCurrentAccountBannedType()) {
     case AccountBannedType::AccountBannedTypeTime: return account->forbid_until;
@@ -241,7 +241,7 @@ void SDKAuth::SetCharacterInfo(const SDKCharacterInfo& info, AuthCallBack callBa
 
 // ---- the implementation
 
-SDKAuthImplement& SDKAuthImplement::SharedManager() { return g_state->implement; }
+SDKAuthImplement& SDKAuthImplement::SharedManager() { return g_auth_state->implement; }
 
 std::string SDKAuthImplement::ClientID() const {
   const auto& info = V3SDKManager::Manager().appInfo();

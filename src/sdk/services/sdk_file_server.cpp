@@ -19,14 +19,14 @@ namespace VSP {
 
 namespace {
 
-using Json = nlohmann::json;
+using UnorderedJson = nlohmann::json;
 using platform::JavaClass;
 
 platform::RunLocal<SDKFileServer> g_fileServer;
 std::atomic<std::uint64_t> g_nextListener{1};
 
 std::string JsonText(const char* key, const std::string& value) {
-  return Json{{key, value}}.dump(-1, ' ', false, Json::error_handler_t::replace);
+  return UnorderedJson{{key, value}}.dump(-1, ' ', false, UnorderedJson::error_handler_t::replace);
 }
 
 // A message that is a JSON object already goes as it is.
@@ -277,7 +277,7 @@ void SDKFileServer::SendImage2Server(const std::string& uri) {
 void SDKFileServer::IOS_Native_Callback(std::int32_t code, const std::string& message, const std::string&) {
   ThreadManager::RunInMainThread([code, message] {
     auto& manager = SharedManager();
-    const Json json = Json::parse(message, nullptr, false);
+    const UnorderedJson json = UnorderedJson::parse(message, nullptr, false);
     const auto uri = json.is_object() && json.contains("image_uri") && json["image_uri"].is_string()
                          ? json["image_uri"].get<std::string>()
                          : std::string();
@@ -299,14 +299,14 @@ void SDKFileServer::OnProfileUploaded(bool success, const std::string& message,
     return;
   }
   try {
-    const Json json = Json::parse(answer.value_or(""));
+    const UnorderedJson json = UnorderedJson::parse(answer.value_or(""));
     if (!json.is_object()) throw platform::FormatError("the answer is no object");
     const auto code = json.find("code");
     if (code != json.end() && code->is_number_integer() && code->get<std::int64_t>() == 200) {
       const auto result = json.find("result");
       CallBackUserProfileUploadSuccess(
           "Request success",
-          result == json.end() ? "null" : result->dump(-1, ' ', false, Json::error_handler_t::replace));
+          result == json.end() ? "null" : result->dump(-1, ' ', false, UnorderedJson::error_handler_t::replace));
       return;
     }
     const auto text = json.find("message");

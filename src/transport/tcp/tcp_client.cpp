@@ -16,7 +16,7 @@ namespace {
 constexpr int kConnectPollMs = 50;
 
 // A connect without any key text fails in the key exchange; the reason is told once, not at every attempt.
-DefaultKeySetting& TheDefaultKey() {
+DefaultKeySetting& DefaultServerPublicKey() {
   static DefaultKeySetting setting("TCPClient has no server public key: the caller gave none and none is configured");
   return setting;
 }
@@ -44,9 +44,9 @@ void TCPClient::SocketArgs::Close() {
   IOCPConn::Close(socket);
 }
 
-void TCPClient::SetDefaultRsaPub(std::string key) { TheDefaultKey().Set(std::move(key)); }
+void TCPClient::SetDefaultRsaPub(std::string key) { DefaultServerPublicKey().Set(std::move(key)); }
 
-std::string TCPClient::DefaultRsaPub() { return TheDefaultKey().Get(); }
+std::string TCPClient::DefaultRsaPub() { return DefaultServerPublicKey().Get(); }
 
 std::shared_ptr<TCPClient> TCPClient::Create(std::weak_ptr<IHandlerMessage> handler) {
   return std::make_shared<TCPClient>(std::move(handler));
@@ -127,7 +127,7 @@ std::shared_ptr<TCPClient::Semaphore> TCPClient::Connect(std::string_view addr, 
   std::shared_ptr<Semaphore> semaphore = args->m_Semaphore;
   const IPEndPoint remote{*address, port};
   std::string key = pub.empty() ? DefaultRsaPub() : std::string(pub);
-  if (key.empty()) TheDefaultKey().ReportMissing();
+  if (key.empty()) DefaultServerPublicKey().ReportMissing();
   {
     std::lock_guard guard(lock_);
     rsaPub_ = std::move(key);

@@ -11,16 +11,16 @@ namespace HRX {
 namespace {
 
 // A server without any key text fails every key exchange; the reason is told once, not for every server.
-DefaultKeySetting& TheDefaultKey() {
+DefaultKeySetting& DefaultServerPrivateKey() {
   static DefaultKeySetting setting("TCPServer has no private key: the creator gave none and none is configured");
   return setting;
 }
 
 }  // namespace
 
-void TCPServer::SetDefaultRsaKey(std::string key) { TheDefaultKey().Set(std::move(key)); }
+void TCPServer::SetDefaultRsaKey(std::string key) { DefaultServerPrivateKey().Set(std::move(key)); }
 
-std::string TCPServer::DefaultRsaKey() { return TheDefaultKey().Get(); }
+std::string TCPServer::DefaultRsaKey() { return DefaultServerPrivateKey().Get(); }
 
 TCPServer::TCPServer(std::shared_ptr<IHandlerServer> handler, const IPAddress& localIPAddress, int listenPort,
                      std::string_view rsaKey)
@@ -28,7 +28,7 @@ TCPServer::TCPServer(std::shared_ptr<IHandlerServer> handler, const IPAddress& l
       handler_(std::move(handler)),
       endPoint_{localIPAddress, listenPort},
       rsaKey_(rsaKey.empty() ? DefaultRsaKey() : std::string(rsaKey)) {
-  if (rsaKey_.empty()) TheDefaultKey().ReportMissing();
+  if (rsaKey_.empty()) DefaultServerPrivateKey().ReportMissing();
 }
 
 TCPServer::~TCPServer() { Stop(); }

@@ -16,7 +16,6 @@ HRX_REGISTER(ScrollViewPro);
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 // Degrees past the start at which the out-start state begins, and at or below which it ends again.
 constexpr float kOutStartOn = 50;
 constexpr float kOutStartOff = 5;
@@ -206,8 +205,8 @@ void ScrollViewPro::calcNormalListParams() {
   if (!useShowNum) _showNum = platform::CeilToInt(n) + 1;
   angleSpace = 360.0f / static_cast<float>(_showNum);
   angleWindow = n * angleSpace;
-  _radius = 2 * itemExtent / (angleSpace * kPi / 180);
-  _offsetAngle = -180 * (windowExtent - itemExtent) / (kPi * _radius);
+  _radius = 2 * itemExtent / (angleSpace * std::numbers::pi_v<float> / 180);
+  _offsetAngle = -180 * (windowExtent - itemExtent) / (std::numbers::pi_v<float> * _radius);
   angleMin = std::min(0.0f, -(static_cast<float>(_maxNum) - n) * angleSpace);
   angleMin2 = angleMin - angleSpace;
 }
@@ -324,7 +323,7 @@ void ScrollViewPro::LayoutAt(float a) {
     ScrollViewProItem* item = i < itemESVList.size() ? itemESVList[i].Get() : nullptr;
 
     if (type == DragCycleGroupType::Cycle) {
-      const float r = Wrap360(theta) * kPi / 180;
+      const float r = Wrap360(theta) * std::numbers::pi_v<float> / 180;
       const float x = _radius * std::sin(r);
       const float s = _farScale + (_nearScale - _farScale) * (std::cos(r) + 1) / 2;
       const float u = (s - _farScale) / (_nearScale - _farScale);
@@ -374,7 +373,7 @@ void ScrollViewPro::LayoutAt(float a) {
       rect->SetLocalScale({s, s, s});
       PlaceSlot(*rect, x, AlignY(x, s));
     } else {
-      const float x = kPi * _radius * phiSigned / 360;
+      const float x = std::numbers::pi_v<float> * _radius * phiSigned / 360;
       PlaceSlot(*rect, x, 0);
     }
 

@@ -12,7 +12,6 @@
 namespace HRX::UI {
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
 // Degrees of turn per degree of finger travel on the circle: a drag turns the list faster than the finger.
 constexpr float kDragGain = 2.35f;
 constexpr float kDragStepSeconds = 0.1f;
@@ -188,7 +187,7 @@ void ScrollViewPro::moveComplete() {
 float ScrollViewPro::DragAngle(const platform::PointerEventData& data) const {
   float d = (Horizontal() ? data.position.x : data.position.y) - sx;
   if (Reversed()) d = -d;
-  return (_dragMult + 1) * (d / _radius / kPi * 180) * kDragGain;
+  return (_dragMult + 1) * (d / _radius / std::numbers::pi_v<float> * 180) * kDragGain;
 }
 
 void ScrollViewPro::onDragStart(platform::SceneObject*, platform::PointerEventData& data) {
