@@ -150,7 +150,7 @@ function(hrx_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} hrx_bench_main)
   set_property(GLOBAL APPEND PROPERTY HRX_BENCH_TARGETS ${name})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/bench)
-  hrx_unity_later(${name})
+  # No unity batches here: a baseline kept in a source of its own must stay out of the optimiser's sight.
 endfunction()
 
 # hrx_fuzz(NAME SOURCES ... DEPS ...): a libFuzzer target, run for a few seconds by ./check.
