@@ -22,14 +22,14 @@ using platform::Vector2;
 using platform::Vector3;
 
 // Object layers keep their objects shown within this margin of the camera's viewport.
-const platform::Rect kStartViewport{-10000, -10000, 1000, 1000};
-constexpr float kViewportOffset = 20;
-constexpr float kEditorViewportOffset = 200;
-constexpr float kMaxViewportSize = 10000;
+const platform::Rect kObjectLayerStartViewport{-10000, -10000, 1000, 1000};
+constexpr float kObjectLayerViewportOffset = 20;
+constexpr float kObjectLayerEditorViewportOffset = 200;
+constexpr float kObjectLayerMaxViewportSize = 10000;
 
-float ViewportOffset() {
+float ObjectLayerViewportOffset() {
   Map* map = Map::currentMap();
-  return map && map->isEditorMode() ? kEditorViewportOffset : kViewportOffset;
+  return map && map->isEditorMode() ? kObjectLayerEditorViewportOffset : kObjectLayerViewportOffset;
 }
 
 Vector3 OriginOf(const config::MapLayerData& record, const MapSetting* setting) {
@@ -99,8 +99,8 @@ std::vector<std::int32_t> ObjectIDsOf(const config::MapLayerData& record) {
 
 RecordLayerData::RecordLayerData(const MapLayerDataHeader& header, std::unique_ptr<MapLayerLODConfig> lodConfig)
     : MapLayerData(header, std::move(lodConfig)),
-      mViewport(kStartViewport, Vector2(ViewportOffset(), ViewportOffset()), Vector2(0, 0),
-                Vector2(kMaxViewportSize, kMaxViewportSize)) {}
+      mViewport(kObjectLayerStartViewport, Vector2(ObjectLayerViewportOffset(), ObjectLayerViewportOffset()),
+                Vector2(0, 0), Vector2(kObjectLayerMaxViewportSize, kObjectLayerMaxViewportSize)) {}
 
 void RecordLayerData::OnDestroy() { mViewport.OnDestroy(); }
 

@@ -18,9 +18,8 @@ HRX_REGISTER(LuaStateManager);
 
 namespace {
 
-constexpr std::string_view kBridgeFolder = "raruzadevi/qovederedodu/";
-constexpr std::string_view kBridgeFolderServed = "raruzadevi/qovederedodu3/";
-
+constexpr std::string_view kScriptBridgeFolder = "raruzadevi/qovederedodu/";
+constexpr std::string_view kScriptBridgeFolderServed = "raruzadevi/qovederedodu3/";
 
 void LogLuaError(const platform::LuaError& e) {
   platform::Console::Error(e.Message() + "\n" + e.Traceback());
@@ -236,8 +235,8 @@ std::optional<platform::Bytes> LuaStateManager::CustomLoader(std::string& name) 
     return std::nullopt;
   }
   std::string path = it->second;
-  if (const auto at = path.find(kBridgeFolder); at != std::string::npos) {
-    path.replace(at, kBridgeFolder.size(), kBridgeFolderServed);
+  if (const auto at = path.find(kScriptBridgeFolder); at != std::string::npos) {
+    path.replace(at, kScriptBridgeFolder.size(), kScriptBridgeFolderServed);
   }
   std::optional<platform::Bytes> bytes;
   if (auto stream = HRX::ResourceMgr::LoadTextStream(path)) {

@@ -11,7 +11,7 @@ namespace HRX::Map {
 
 namespace {
 
-constexpr float kLargest = std::numeric_limits<float>::max();
+constexpr float kUnbounded = std::numeric_limits<float>::max();
 
 Vector3 NormalizeOrZero(const Vector3& v) {
   const float length = glm::length(v);
@@ -102,8 +102,8 @@ bool PlaneGeometry::LineLine(float x1, float y1, float x2, float y2, float x3, f
 bool PlaneGeometry::GetLineRectIntersection(const Vector2& lineStart, const Vector2& lineEnd, const Vector2& rectMin,
                                             const Vector2& rectMax, Vector2& point) {
   const Vector2 d = lineEnd - lineStart;
-  float tMin = -kLargest;
-  float tMax = kLargest;
+  float tMin = -kUnbounded;
+  float tMax = kUnbounded;
   for (int axis = 0; axis < 2; ++axis) {
     if (Tolerance::EngineApproximately(d[axis], 0)) continue;
     const float t1 = (rectMax[axis] - lineStart[axis]) / d[axis];
@@ -175,7 +175,7 @@ float PlaneGeometry::GetPointToSegmentDistance(const Vector3& point, const Vecto
 int PlaneGeometry::FindNearestEdgeDistance(const Vector3& localPos, const std::vector<Vector3>& polygonVertices) {
   const std::size_t count = polygonVertices.size();
   if (count == 0) return 0;
-  float best = kLargest;
+  float best = kUnbounded;
   std::size_t nearest = 0;
   for (std::size_t i = 0; i < count; ++i) {
     bool inBetween = false;
@@ -194,7 +194,7 @@ int PlaneGeometry::FindNearestEdgeDistance(const Vector3& localPos, std::span<co
   const int count = static_cast<int>(polygonVertices.size());
   const int edges = loop ? count : count - 1;
   if (edges <= 0) return loop ? 0 : count;
-  float best = kLargest;
+  float best = kUnbounded;
   int nearest = -1;
   bool firstInBetween = false;
   bool lastInBetween = false;

@@ -15,7 +15,7 @@
 namespace HRX::Map {
 namespace {
 
-bool SameRect(const platform::Rect& a, const platform::Rect& b) {
+bool SameViewport(const platform::Rect& a, const platform::Rect& b) {
   return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
 }
 
@@ -194,7 +194,7 @@ void SimpleBlendTerrainLayerData::OnLODChanged(int oldLOD, int newLOD, const pla
 }
 
 void SimpleBlendTerrainLayerData::UpdateViewport(const platform::Rect& viewport) {
-  if (SameRect(viewport, mLastViewport)) return;
+  if (SameViewport(viewport, mLastViewport)) return;
   if (mCurrentLOD != 0 && mLOD.IsGenerated(mCurrentLOD)) {
     const std::int32_t block = mLOD.RealBlockSize(mCurrentLOD);
     mLOD.UpdateLODTileViewRect(GetLODTileViewRect(mLastViewport, block), GetLODTileViewRect(viewport, block),

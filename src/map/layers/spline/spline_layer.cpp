@@ -19,7 +19,7 @@ std::unique_ptr<MapLayerLODConfig> InitialLevels() {
       {MapLayerLODConfig::GetDefaultLODName(0), 1, 0, false, 100, false, MapLayerLODConfigFlag::None, 0}});
 }
 
-const MapLayerLODConfig::LOD* CurrentLevel(const MapLayerData* data) {
+const MapLayerLODConfig::LOD* CurrentSplineLevel(const MapLayerData* data) {
   MapLayerLODConfig* levels = data ? data->lodConfig() : nullptr;
   return levels ? levels->GetLOD(data->currentLOD()) : nullptr;
 }
@@ -38,7 +38,7 @@ void SplineView::OnModelReady(ModelBase* model) {
 }
 
 bool SplineView::CheckVisibility(ModelBase* model) {
-  const MapLayerLODConfig::LOD* level = CurrentLevel(mLayerView ? mLayerView->layerData() : nullptr);
+  const MapLayerLODConfig::LOD* level = CurrentSplineLevel(mLayerView ? mLayerView->layerData() : nullptr);
   const bool hidden = level && level->hideObject;
   if (model) model->set_active(!hidden);
   return hidden;

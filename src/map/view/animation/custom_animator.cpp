@@ -21,7 +21,7 @@ void NotImplementedOperation() { platform::Console::Error("not implemented"); }
 
 constexpr std::string_view kAnimationParams = "_AnimationParams";
 constexpr std::string_view kBlendParams = "_BlendParams";
-constexpr std::string_view kBlendingKeyword = "ENABLE_SKIN_ANIM_BLENDING";
+constexpr std::string_view kSkinBlendingKeyword = "ENABLE_SKIN_ANIM_BLENDING";
 constexpr std::string_view kSlerpKeyword = "USE_SLERP_BLENDING";
 
 void SetKeyword(platform::Material& material, std::string_view keyword, bool on) {
@@ -91,7 +91,7 @@ void CustomAnimator::SetUpRenderers(const BakedAnimationData& data) {
     if (!renderer) continue;
     RendererEntry entry{tag->shaderType, renderer, {}};
     for (platform::Material* material : MaterialsOf(*renderer)) {
-      SetKeyword(*material, kBlendingKeyword, data.useAnimationBlending);
+      SetKeyword(*material, kSkinBlendingKeyword, data.useAnimationBlending);
       SetKeyword(*material, kSlerpKeyword, mBlendType == AnimationBlendType::Slerp);
     }
     if (data.useMaterialCopies) {

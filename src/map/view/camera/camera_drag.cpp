@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "map/core/runtime/map.h"
+#include "map/view/camera/camera_geometry.h"
 #include "map/view/camera/map_camera_mgr.h"
 #include "map/view/camera/map_cameras.h"
 #include "map/view/map_touch_manager.h"
@@ -14,7 +15,6 @@ namespace {
 
 constexpr std::size_t kSampleCapacity = 100;
 constexpr float kNormaliseMinLength = 1e-5f;
-constexpr float kReachedSquared = 1e-10f;
 constexpr float kSlowSpeedFraction = 0.01f;
 
 platform::Vector3 Normalised(const platform::Vector3& v) {

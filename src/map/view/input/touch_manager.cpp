@@ -14,7 +14,7 @@ namespace {
 
 // The wheel's record stands apart from every finger id the engine gives (0 and up) and from a reset record's -1.
 constexpr std::int32_t kWheelFingerId = -2;
-constexpr float kNoScrollSquared = 1e-10f;
+constexpr float kNoTouchScrollSquared = 1e-10f;
 
 struct TouchState {
   std::vector<platform::RaycastHit> mRaycastRet4UI;
@@ -27,7 +27,7 @@ platform::RunLocal<TouchState> gTouch;
 
 const int mUILayerMask = platform::Layers::NameToLayer("UI");
 
-bool HasScroll(platform::Vector2 delta) { return glm::dot(delta, delta) >= kNoScrollSquared; }
+bool HasScroll(platform::Vector2 delta) { return glm::dot(delta, delta) >= kNoTouchScrollSquared; }
 
 // The mask layer's answer for a touch at `position`; its judge functions, when set, also change the layer.
 void debugTouchBlock(UI::HRXUIMaskLayer& layer, platform::Vector2 position, UIFlags& flags) {

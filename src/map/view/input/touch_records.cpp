@@ -7,7 +7,7 @@ constexpr float kUnsetSquared = 1e-10f;
 
 bool IsUnset(const platform::Vector2& p) { return glm::dot(p, p) < kUnsetSquared; }
 
-float DistanceSquared(const platform::Vector2& a, const platform::Vector2& b) {
+float TouchDistanceSquared(const platform::Vector2& a, const platform::Vector2& b) {
   const platform::Vector2 d = a - b;
   return glm::dot(d, d);
 }
@@ -20,7 +20,7 @@ bool TouchHistory::AddPoint(const platform::Vector2& point) {
   if (IsUnset(mPrevious)) {
     mPrevious = point;
     changed = true;
-  } else if (DistanceSquared(point, mPrevious) > mMinDistance * mMinDistance) {
+  } else if (TouchDistanceSquared(point, mPrevious) > mMinDistance * mMinDistance) {
     mPrevious = mCurrent;
     changed = true;
   } else {
@@ -36,7 +36,7 @@ void TouchHistory::Clear() {
   mStartPosition = {0, 0};
 }
 
-bool TouchHistory::isMoved() const { return DistanceSquared(mCurrent, mPrevious) >= kUnsetSquared; }
+bool TouchHistory::isMoved() const { return TouchDistanceSquared(mCurrent, mPrevious) >= kUnsetSquared; }
 
 void EngineTouch::Reset() {
   mFingerID = -1;

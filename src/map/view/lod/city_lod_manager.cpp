@@ -44,7 +44,7 @@ bool Contains(const CityLODManager::Registry& registry, std::int32_t id) {
   return std::any_of(registry.begin(), registry.end(), [id](const auto& entry) { return entry.first == id; });
 }
 
-float SquaredDistance(const platform::Vector3& a, const platform::Vector3& b) {
+float CitySquaredDistance(const platform::Vector3& a, const platform::Vector3& b) {
   const platform::Vector3 d = a - b;
   return d.x * d.x + d.y * d.y + d.z * d.z;
 }
@@ -102,7 +102,7 @@ CityLODManager* CityLODManager::GetNearestCityToViewCenter(const Registry& citie
   for (const auto& [id, handle] : cities) {
     CityLODManager* city = handle.Get();
     if (!city) continue;
-    const float d = SquaredDistance(city->position(), centre);
+    const float d = CitySquaredDistance(city->position(), centre);
     if (!nearest || d < best) {
       nearest = city;
       best = d;

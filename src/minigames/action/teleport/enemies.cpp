@@ -16,10 +16,10 @@
 namespace mq::ZazudoviZidavi {
 namespace {
 
-constexpr float kFade = 0.1f;
+constexpr float kEnemyCrossFade = 0.1f;
 constexpr float kDistanceCheckSeconds = 1;
 
-GameManager* Manager() { return GameManager::Instance(); }
+GameManager* CurrentGameManager() { return GameManager::Instance(); }
 
 // Turns the object about its local y by `degrees` over `seconds`, relative to where it stands.
 void TurnBy(platform::Transform& transform, float degrees, float seconds) {
@@ -87,14 +87,14 @@ void EnemyBase::OnFirstFrame() {
   DelayExtend::NewDelay(*this, kDistanceCheckSeconds, [self] {
     if (EnemyBase* enemy = self.Get()) enemy->CheckDistance();
   });
-  GameManager* manager = Manager();
+  GameManager* manager = CurrentGameManager();
   if (manager && manager->levelNum == 2 && Owner().Name() == kLevel2Target) manager->QZTwoEnamy = this;
 }
 
 void EnemyBase::CheckDistance() {
   if (isDead) return;
   if (platform::Distance(Transform().Position(), stratPos) > kPostRange) {
-    if (GameManager* manager = Manager()) manager->TimeScaleChangeSlowAndCountDown(true);
+    if (GameManager* manager = CurrentGameManager()) manager->TimeScaleChangeSlowAndCountDown(true);
     EnemyDead({0, 0, 0}, Transform().Position(), 0);
     return;
   }
@@ -280,7 +280,7 @@ void EnemyBase::DropWeapon() {
 void EnemyBase::EnemyDead(platform::Vector3 direction, platform::Vector3, float force) {
   if (isDead) return;
   isDead = true;
-  GameManager* manager = Manager();
+  GameManager* manager = CurrentGameManager();
   if (manager && manager->levelNum == 2 && Owner().Name() == kLevel2Target) manager->QZLEVEL2Over = true;
   if (manager) manager->EnemyKilled();
   if (enemyStateMachine) enemyStateMachine->EnemyDead();
@@ -304,7 +304,7 @@ void EnemyBase::OnCollisionEnter(const platform::Collision& collision) {
   const platform::Component* other = collision.collider.Get();
   if (!other || other->Owner().Name() != "airBox") return;
   if (!ZazudoviZidaviEnter::gamePlay || isDead) return;
-  if (GameManager* manager = Manager()) manager->TimeScaleChangeSlowAndCountDown(true);
+  if (GameManager* manager = CurrentGameManager()) manager->TimeScaleChangeSlowAndCountDown(true);
   EnemyDead(collision.point - Transform().Position(), collision.point, 0);
 }
 
@@ -316,7 +316,7 @@ void EnemyStateMachine::AddIdle() {
                 [self] {
                   if (!self) return;
                   if (self->enemyBase && self->enemyBase->animator)
-                    self->enemyBase->animator->CrossFadeInFixedTime("Idle", kFade);
+                    self->enemyBase->animator->CrossFadeInFixedTime("Idle", kEnemyCrossFade);
                   self->timer.Reset();
                 },
                 {},
@@ -330,7 +330,7 @@ void EnemyStateMachine::AddAttack() {
                 [self] {
                   if (!self) return;
                   if (self->enemyBase && self->enemyBase->animator)
-                    self->enemyBase->animator->CrossFadeInFixedTime("Attack", kFade);
+                    self->enemyBase->animator->CrossFadeInFixedTime("Attack", kEnemyCrossFade);
                   self->timer.Reset();
                 },
                 {},
@@ -355,7 +355,7 @@ void EnemyStateMachine::AddWalk() {
                 [self] {
                   if (!self) return;
                   EnemyBase* enemy = self->enemyBase.Get();
-                  if (enemy && enemy->animator) enemy->animator->CrossFadeInFixedTime("Walk", kFade);
+                  if (enemy && enemy->animator) enemy->animator->CrossFadeInFixedTime("Walk", kEnemyCrossFade);
                   self->walkDirection_ =
                       self->currentIndex == 0 ? platform::Vector3(-1, 0, 0) : platform::Vector3(1, 0, 0);
                   if (enemy) enemy->ChangeDir(self->walkDirection_);

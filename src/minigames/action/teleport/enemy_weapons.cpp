@@ -21,7 +21,7 @@ namespace {
 constexpr float kExplosionRadius = 1.2f;
 constexpr float kPieceSpeed = 2;
 
-platform::Vector3 NormalizedOrZero(platform::Vector3 v) {
+platform::Vector3 DirectionOrZero(platform::Vector3 v) {
   const float length = platform::Magnitude(v);
   return length < 0.00001f ? platform::Vector3(0, 0, 0) : v / length;
 }
@@ -208,7 +208,7 @@ void EnemySpecialWeapon::WeaponAttack(platform::Vector3 direction, platform::Tra
     if (!shot || shot->isDestory) return;
     if (shot->_collider) shot->_collider->isTrigger = false;
     if (!target || !shot->rig) return;
-    const platform::Vector3 toward = NormalizedOrZero(target->Position() - shot->Transform().Position());
+    const platform::Vector3 toward = DirectionOrZero(target->Position() - shot->Transform().Position());
     shot->rig->AddForce(3.f * toward, platform::ForceMode::kVelocityChange);
   });
 }

@@ -50,13 +50,13 @@ float Normalize360(float degrees) {
 }
 
 // The angle in degrees between two directions; 0 when either has no length.
-float VectorAngle(platform::Vector3 a, platform::Vector3 b) {
+float AngleBetween(platform::Vector3 a, platform::Vector3 b) {
   const float lengths = std::sqrt(platform::SqrMagnitude(a) * platform::SqrMagnitude(b));
   if (lengths < 1e-15f) return 0;
   return std::acos(std::clamp(platform::Dot(a, b) / lengths, -1.0f, 1.0f)) * platform::kRad2Deg;
 }
 
-bool RacePlaying() {
+bool RaceUnderway() {
   const GameManager* game = GameManager::Instance();
   return game && game->State() == GameState::Playing;
 }
@@ -80,7 +80,7 @@ void Player::Describe(platform::Type<Player>& type) {
       .Field("pushBoxForce", &Player::pushBoxForce);
 }
 
-bool Player::Playing() const { return RacePlaying(); }
+bool Player::Playing() const { return RaceUnderway(); }
 
 void Player::OnCreate() {
   move_ = GetComponent<PlayerMove>();
@@ -625,7 +625,7 @@ void PlayerMove::OnTerrainTouched(const platform::ControllerColliderHit& hit, Pl
     return;
   }
   if (pitched) return;
-  const float a = VectorAngle(hit.normal, Transform().Forward()) - 90.0f;
+  const float a = AngleBetween(hit.normal, Transform().Forward()) - 90.0f;
   if (a > kSlopeAngle) {
     platform::Console::Info("上坡中...");
     eulerAngles.x = forwardAngle.x - kSlopePitch;

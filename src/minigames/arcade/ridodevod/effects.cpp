@@ -9,13 +9,13 @@
 namespace mq::RidoDevod {
 namespace {
 
-float Now() { return static_cast<float>(platform::Time::SinceStart()); }
+float SecondsSinceStart() { return static_cast<float>(platform::Time::SinceStart()); }
 
 }  // namespace
 
 HRX_REGISTER(EffectProc);
 
-float Effect::Elapsed() const { return start ? Now() - timeStart : 0.0f; }
+float Effect::Elapsed() const { return start ? SecondsSinceStart() - timeStart : 0.0f; }
 
 float Effect::GetCoeff() const {
   if (effectTime == -1) return 0;
@@ -28,7 +28,7 @@ float Effect::GetLifeTime() const { return Elapsed(); }
 
 void Effect::Start() {
   start = true;
-  timeStart = Now();
+  timeStart = SecondsSinceStart();
   onStart();
 }
 

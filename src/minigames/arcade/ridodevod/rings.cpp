@@ -21,7 +21,7 @@
 namespace mq::RidoDevod {
 namespace {
 
-constexpr std::int32_t kWall = 1;
+constexpr std::int32_t kWallCell = 1;
 constexpr float kBurstSpeed = 8;
 constexpr std::int32_t kSpinFrom = -600;  // radians a second, drawn as whole numbers in [from, to)
 constexpr std::int32_t kSpinTo = 600;
@@ -145,7 +145,7 @@ void Figure::SetMask(const std::vector<std::int32_t>& mask) {
   for (std::size_t i = 0; i < mask.size() && i < m_parts.size(); ++i) {
     FigurePart* part = m_parts[i].Get();
     if (part == nullptr) continue;
-    if (mask[i] == kWall) {
+    if (mask[i] == kWallCell) {
       part->SetWall();
       part->SetColor(m_c2);
     } else {

@@ -44,7 +44,7 @@ bool Same(Vector3 a, Vector3 b) {
 }
 
 float Random01() { return platform::Random::Shared().Value(); }
-double Now() { return platform::Time::SinceStart(); }
+double SecondsSinceStart() { return platform::Time::SinceStart(); }
 
 struct CameraState {
   platform::Handle<CameraController> instance;
@@ -515,11 +515,11 @@ void CameraController::DoShadowDistance(float, float duration, EaseFunction easi
 void ArrowSign::OnCreate() {
   animator = GetComponent<platform::Animator>();
   arrowState = 0;
-  lastTime = lastTimeBottomArrows = Now();
+  lastTime = lastTimeBottomArrows = SecondsSinceStart();
 }
 
 void ArrowSign::OnFrame() {
-  const double now = Now();
+  const double now = SecondsSinceStart();
   if (now - lastTimeBottomArrows < 30) return;
   lastTimeBottomArrows = now;
   if (Random01() > 0.5f || !animator) return;
@@ -529,7 +529,7 @@ void ArrowSign::OnFrame() {
 void ArrowSign::Tap() {
   static constexpr const char* kTriggers[] = {"Top Arrow First Trigger", "Top Arrow Second Trigger",
                                               "Top Arrow Third Trigger", "Top Arrow Fourth Trigger"};
-  const double now = Now();
+  const double now = SecondsSinceStart();
   const double wait = (arrowState == 1 || arrowState == 2) ? 1 : 2;
   if (now - lastTime < wait) return;
   lastTime = now;
@@ -559,12 +559,12 @@ void TrafficLight::Describe(platform::Type<TrafficLight>& type) {
 
 void TrafficLight::OnCreate() {
   animator = GetComponent<platform::Animator>();
-  lastTimeLightFlicked = lastTimeSlightRotation = lastTimeTap = Now();
+  lastTimeLightFlicked = lastTimeSlightRotation = lastTimeTap = SecondsSinceStart();
   tapStage = 0;
 }
 
 void TrafficLight::OnFrame() {
-  const double now = Now();
+  const double now = SecondsSinceStart();
   if (now - lastTimeLightFlicked >= 5) {
     lastTimeLightFlicked = now;
     if (Random01() <= 0.5f) {
@@ -593,7 +593,7 @@ void TrafficLight::OnFrame() {
 }
 
 void TrafficLight::Tap() {
-  const double now = Now();
+  const double now = SecondsSinceStart();
   if (now - lastTimeTap < 2) return;
   lastTimeTap = now;
   if (animator) animator->SetTrigger("Tap Rotation Trigger");

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "minigames/arcade/zevo/config_mgr.h"
+#include "minigames/arcade/zevo/directions.h"
 #include "minigames/arcade/zevo/feedback.h"
 #include "minigames/arcade/zevo/hud.h"
 #include "minigames/arcade/zevo/level.h"
@@ -24,7 +25,6 @@ HRX_REGISTER(ZevoLevel_Ball);
 
 namespace {
 
-constexpr float kTiny = 0.00001f;
 constexpr const char* kHeartGroupPath = "Point Light/Canvas/Group";
 constexpr platform::Vector3 kStartLift{0, 0.2f, 0};
 constexpr platform::Vector3 kProbeLift{0, 0.3f, 0};
@@ -34,11 +34,6 @@ constexpr float kLandingFlight = 0.3f;
 constexpr float kRayLength = 100;
 constexpr platform::Vector3 kLightLift{0, 0.5f, 0};
 constexpr platform::Vector3 kMeshEuler{90, -90, 90};
-
-platform::Vector3 UnitOrZero(platform::Vector3 v) {
-  const float length = glm::length(v);
-  return length <= kTiny ? platform::Vector3(0) : v / length;
-}
 
 ConfigMgr* Config() { return ZelG::ZelGame::GetMgr<ConfigMgr>(); }
 

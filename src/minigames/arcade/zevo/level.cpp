@@ -4,6 +4,7 @@
 
 #include "minigames/arcade/zevo/ball.h"
 #include "minigames/arcade/zevo/camera_mgr.h"
+#include "minigames/arcade/zevo/directions.h"
 #include "minigames/arcade/zevo/extension.h"
 #include "minigames/arcade/zevo/feedback.h"
 #include "minigames/arcade/zevo/hud.h"
@@ -26,20 +27,14 @@ namespace {
 using BehaviourFunc = ZelG::BehaviourFunc::ZelFunc_OnTriggerEnter;
 namespace Func = ZelG::BehaviourFunc;
 
-constexpr float kTiny = 0.00001f;
 constexpr float kHoleEdgeOutward = 5;
 constexpr platform::Vector3 kHoleEffectLift{0, 0.68f, 0};
 constexpr platform::Vector3 kBallLift{0, 0.2f, 0};
 constexpr float kEnterPartSeconds = 0.5f;
 
-platform::Vector3 UnitOrZero(platform::Vector3 v) {
-  const float length = glm::length(v);
-  return length <= kTiny ? platform::Vector3(0) : v / length;
-}
-
 platform::Vector3 Horizontal(platform::Vector3 v) { return {v.x, 0, v.z}; }
 
-ConfigMgr* Config() { return ZelG::ZelGame::GetMgr<ConfigMgr>(); }
+ConfigMgr* GameConfig() { return ZelG::ZelGame::GetMgr<ConfigMgr>(); }
 
 }  // namespace
 
@@ -234,7 +229,7 @@ void ZevoZelLevelPart::OnEnterHoleEdge(const platform::Collision& collision) {
 
 void ZevoZelLevelPart::OnStayHoleEdge(const platform::Collision& collision) {
   ZevoLevel_Ball* ball = BallOfCollision(collision);
-  ConfigMgr* config = Config();
+  ConfigMgr* config = GameConfig();
   if (!ball || !ball->rb || !config) return;
   const platform::Vector3 h = UnitOrZero(Horizontal(ball->Transform().Position() - HoleCentre()));
   const platform::Vector3 w = UnitOrZero(ball->rb->Velocity());
@@ -255,7 +250,7 @@ void ZevoZelLevelPart::OnEnterHoleArea(platform::Component& other) {
 
 void ZevoZelLevelPart::OnStayHoleArea(platform::Component& other) {
   ZevoLevel_Ball* ball = BallOfCollider(other);
-  ConfigMgr* config = Config();
+  ConfigMgr* config = GameConfig();
   if (!ball || !ball->rb || !config) return;
   ball->rb->AddForce({0, -config->holeAreaGravity, 0});
   ball->passed = true;
@@ -299,7 +294,7 @@ ZevoZelLevelPart* ZevoZelLevel::curPart() const {
 
 void ZevoZelLevel::Gen() {
   partIndex = 0;
-  ConfigMgr* config = Config();
+  ConfigMgr* config = GameConfig();
   height = config ? config->levelPartHeight : 10;
   auto* levels = ZelG::ZelGame::GetMgr<ZevoLevelMgr>();
   levelParts.clear();
@@ -452,7 +447,7 @@ void ZevoLevelMgr::Describe(platform::Type<ZevoLevelMgr>& type) {
 void ZevoLevelMgr::LoadLevel(int index) {
   platform::Console::Info(platform::Format("load level : {0}", index));
   loadedIndex_.reset();
-  ConfigMgr* config = Config();
+  ConfigMgr* config = GameConfig();
   ZevoZelLevel* prefab = curLevelPrefab.Get();
   // The index is the host's level number: one outside the table builds nothing.
   if (!config || index < 0 || static_cast<std::size_t>(index) >= config->levelConfigs.size()) {

@@ -86,7 +86,6 @@ class ZevoZelLevelPart : public ZelG::ZelBehaviour {
   platform::Vector3 HoleCentre() const;
   platform::Collider* PlaneCollider() const;
   bool isEnd = false;
-  bool hooked_ = false;
 };
 
 class ZevoZelLevel : public ZelLevel {

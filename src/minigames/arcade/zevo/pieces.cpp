@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "minigames/arcade/zevo/directions.h"
 #include "minigames/arcade/zevo/extension.h"
 #include "minigames/arcade/zevo/feedback.h"
 #include "minigames/arcade/zevo/hud.h"
@@ -25,15 +26,9 @@ HRX_REGISTER(ZevoInputMgr);
 namespace {
 
 namespace Func = ZelG::BehaviourFunc;
-constexpr float kTiny = 0.00001f;
 constexpr float kFlashSeconds = 0.2f;
 constexpr float kFadeSeconds = 0.7f;
 constexpr const char* kPlayerTag = "Player";
-
-platform::Vector3 UnitOrZero(platform::Vector3 v) {
-  const float length = glm::length(v);
-  return length <= kTiny ? platform::Vector3(0) : v / length;
-}
 
 ZevoLevel_Ball* TaggedBall(platform::SceneObject& object) {
   return object.Tag() == kPlayerTag ? object.GetComponent<ZevoLevel_Ball>() : nullptr;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "minigames/arcade/zevo/directions.h"
 #include "minigames/arcade/zevo/extension.h"
 #include "platform/core/console.h"
 #include "platform/core/text_format.h"
@@ -15,13 +16,7 @@ HRX_REGISTER(GenerateLinearMeshTest);
 
 namespace {
 
-constexpr float kTiny = 0.00001f;
 namespace Func = ZelG::BehaviourFunc;
-
-platform::Vector3 UnitOrZero(platform::Vector3 v) {
-  const float length = glm::length(v);
-  return length <= kTiny ? platform::Vector3(0) : v / length;
-}
 
 // The shortest rotation that turns +X onto the unit direction `to` (none for a zero direction).
 platform::Quaternion FromRight(platform::Vector3 to) {

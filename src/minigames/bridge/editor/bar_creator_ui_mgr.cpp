@@ -33,7 +33,6 @@ namespace {
 using platform::Value;
 using platform::Vector2;
 using Args = std::span<const Value>;
-constexpr float kDegrees = 57.29578f;
 constexpr float kSettleSeconds = 1e-17f;  // of a fixed step: a nudge that puts a new member in the world
 constexpr float kSfxSeconds = 1;
 
@@ -134,7 +133,7 @@ void SupportPreviewView::OnLateFrame() {
   platform::Vector3 local = t.LocalPosition();
   local.z = 0;
   t.SetLocalPosition(local);
-  t.SetLocalRotation(platform::Euler({0, 0, std::atan2(d.y, d.x) * kDegrees}));
+  t.SetLocalRotation(platform::Euler({0, 0, glm::degrees(std::atan2(d.y, d.x))}));
   if (platform::Image* image = curImg.Get()) {
     if (auto* rect = dynamic_cast<platform::UiRect*>(&image->Transform())) {
       rect->SetSizeWithCurrentAnchors(0, glm::length(d) / canvasScaler);

@@ -29,7 +29,7 @@ using Args = std::span<const Value>;
 
 constexpr const char* kDefaultClick = "default_ui_click";
 constexpr const char* kFontFile = "wqy-microhei.ttc";
-constexpr float kSfxSeconds = 1;
+constexpr float kPolyUiSfxSeconds = 1;
 constexpr Color kSwitchOnBg2{0.96f, 0.54f, 0.13f, 1};
 constexpr Color kSwitchOnBg1{0.76f, 0.33f, 0.09f, 1};
 constexpr Color kSwitchOffBg2{0.67f, 0.60f, 0.53f, 1};
@@ -41,7 +41,7 @@ constexpr Color kWithin{0, 1, 0, 1};
 constexpr Color kOver{1, 0, 0, 1};
 
 void PlaySfx(const std::string& name) {
-  if (auto* sfx = ZelG::ZelGame::GetMgr<ZelG::PolySfxMgr>()) sfx->PlaySfxForAWhile(name, kSfxSeconds);
+  if (auto* sfx = ZelG::ZelGame::GetMgr<ZelG::PolySfxMgr>()) sfx->PlaySfxForAWhile(name, kPolyUiSfxSeconds);
 }
 
 ConfigMgr* Config() { return ZelG::ZelGame::GetMgr<ConfigMgr>(); }

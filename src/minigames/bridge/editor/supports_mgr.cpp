@@ -18,7 +18,6 @@ namespace {
 
 constexpr float kSamePosition = 9.99999944e-11f;  // squared distance
 constexpr double kTiny = 1e-15;
-constexpr float kDegrees = 57.29578f;
 constexpr int kRopePartPoolSize = 20;
 constexpr int kPressurePoolSize = 2;
 
@@ -238,7 +237,7 @@ float SupportsMgr::Angle(platform::Vector2 u, platform::Vector2 v) {
   const double lengths = std::sqrt(static_cast<double>(glm::dot(u, u)) * static_cast<double>(glm::dot(v, v)));
   if (lengths < kTiny) return 0;
   const double cosine = std::clamp(static_cast<double>(glm::dot(u, v)) / lengths, -1.0, 1.0);
-  return static_cast<float>(std::acos(cosine)) * kDegrees;
+  return glm::degrees(static_cast<float>(std::acos(cosine)));
 }
 
 bool SupportsMgr::TryReConnectionCheck(const SupportsConnection& first, const SupportsConnection& second,

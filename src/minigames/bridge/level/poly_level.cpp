@@ -23,7 +23,7 @@ std::vector<platform::Handle<T>> HandlesOf(const std::vector<T*>& found) {
   return {found.begin(), found.end()};
 }
 
-void PlaySfx(const std::string& name, float seconds) {
+void PlayLevelSfx(const std::string& name, float seconds) {
   if (auto* sfx = ZelG::ZelGame::GetMgr<ZelG::PolySfxMgr>()) sfx->PlaySfxForAWhile(name, seconds);
 }
 
@@ -201,7 +201,7 @@ platform::Task<void> PolyLevel::JudgeCore(float time) {
 }
 
 void PolyLevel::PlayWinCelebration() {
-  PlaySfx("win_cheer", kCelebrationSeconds);
+  PlayLevelSfx("win_cheer", kCelebrationSeconds);
   const platform::Vector3 at =
       !cars.empty() && cars.front() ? cars.front()->Transform().Position() : Transform().Position();
   PlayVfx("Vfx_Confetti", kCelebrationSeconds, at,

@@ -13,7 +13,6 @@ namespace RaruzaDevi::QoVedeRedodu {
 HRX_REGISTER(Bar);
 
 namespace {
-constexpr float kDegrees = 57.29578f;
 constexpr float kColliderInset = 0.6f;  // the collider stops 0.3 short of each end
 constexpr float kLoadFloor = 0.2f;      // loads up to this share of the break force show as none
 constexpr float kLoadSpan = 0.8f;
@@ -21,7 +20,7 @@ constexpr float kBrokenViewLift = 0.15f;
 constexpr float kViewLift = 0.35f;
 constexpr const char* kPressurePool = "PressureBar";
 
-platform::Value IdOf(platform::Object* object) {
+platform::Value BarObjectId(platform::Object* object) {
   return platform::Value(platform::Handle<platform::Object>(object).Id());
 }
 
@@ -43,7 +42,7 @@ void Bar::UpdateCreatedBar(platform::Vector3 start, platform::Vector3 end) {
   endPosition = {end.x, end.y};
   platform::Transform& t = Transform();
   t.SetPosition((start + end) * 0.5f + offset);
-  const float angle = std::atan2(end.y - start.y, end.x - start.x) * kDegrees;
+  const float angle = glm::degrees(std::atan2(end.y - start.y, end.x - start.x));
   t.SetRotation(platform::Euler({0, 0, angle}));
   if (start.x > end.x) t.Rotate({0, 0, 180});
   const float length = glm::length(end - start);
@@ -144,8 +143,9 @@ void Bar::OnFirstFrame() {
     mat = meshRenderer->material;
     meshRenderer->SetPropertyBlock(matBlcok);
     if (!isRoad) {
-      auto made = CallMgr("CopyMgr", "CreateCopy2",
-                          {platform::Value(supportType + "-Copy"), IdOf(meshRenderer.Get()), IdOf(copyMat.Get())});
+      auto made = CallMgr(
+          "CopyMgr", "CreateCopy2",
+          {platform::Value(supportType + "-Copy"), BarObjectId(meshRenderer.Get()), BarObjectId(copyMat.Get())});
       if (made && made->Is<platform::ObjectId>()) {
         copy = platform::Handle<platform::Component>::FromId(made->As<platform::ObjectId>());
       }

@@ -14,11 +14,10 @@ HRX_REGISTER(RopePart);
 HRX_REGISTER(Rope);
 
 namespace {
-constexpr float kDegrees = 57.29578f;
 constexpr float kStretchBreakForce = 1;  // the middle link gives way at the next step
 constexpr const char* kPartMirrorPool = "RopePart-P3D";
 
-platform::Value IdOf(platform::Object* object) {
+platform::Value RopeObjectId(platform::Object* object) {
   return platform::Value(platform::Handle<platform::Object>(object).Id());
 }
 
@@ -70,7 +69,7 @@ void RopePart::CreateP3d(std::function<void()> act) {
 void RopePart::UpdateCreatedBar(RopePart& next) {
   const platform::Vector3 from = Transform().Position();
   const platform::Vector3 to = next.Transform().Position();
-  Transform().SetRotation(platform::Euler({0, 0, std::atan2(to.y - from.y, to.x - from.x) * kDegrees}));
+  Transform().SetRotation(platform::Euler({0, 0, glm::degrees(std::atan2(to.y - from.y, to.x - from.x))}));
   platform::Vector3 scale = Transform().LocalScale();
   scale.x = glm::length(to - from);
   Transform().SetLocalScale(scale);
@@ -207,8 +206,9 @@ void Rope::SetCollideOn(bool isOn) {
 void Rope::OnFirstFrame() {
   if (!lineRenderer) return;
   lineRenderer->SetPropertyBlock(matBlcok);
-  auto made = CallMgr("CopyMgr", "CreateCopy2",
-                      {platform::Value(supportType + "-Copy"), IdOf(lineRenderer.Get()), IdOf(copyMat.Get())});
+  auto made =
+      CallMgr("CopyMgr", "CreateCopy2",
+              {platform::Value(supportType + "-Copy"), RopeObjectId(lineRenderer.Get()), RopeObjectId(copyMat.Get())});
   if (made && made->Is<platform::ObjectId>()) {
     copy2D = platform::Handle<platform::Component>::FromId(made->As<platform::ObjectId>());
     if (copy2D) {

@@ -18,7 +18,7 @@ struct PoolState {
 };
 platform::RunLocal<PoolState> g_pool;
 
-std::string Lower(std::string_view text) {
+std::string AsciiLower(std::string_view text) {
   std::string out(text);
   for (char& c : out) {
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
@@ -66,7 +66,7 @@ std::vector<std::string> LevelStaticItem::StepNames() const {
 }
 
 std::optional<StepName> ParseStepName(std::string_view name) {
-  const std::string lower = Lower(name);
+  const std::string lower = AsciiLower(name);
   const std::vector<std::string_view> parts = Split(lower, '_');
   if (parts.size() < 2 || parts.size() > 3) return std::nullopt;
   for (std::string_view part : parts) {

@@ -21,7 +21,7 @@ constexpr float kBackgroundUnits = 6.14f;  // the background picture's half-heig
 
 platform::RunLocal<platform::Handle<GuideBehaviour>> g_guide;
 
-bool Present(const MapNode* node) { return node && node->Owner().ActiveInHierarchy(); }
+bool NodePresent(const MapNode* node) { return node && node->Owner().ActiveInHierarchy(); }
 
 }  // namespace
 
@@ -159,7 +159,7 @@ void GameMgr::UpdateMapIndex(MapNode& node, int columnOffset, int rowOffset) {
 void GameMgr::UpdateNumberElement() {
   if (!mapMgr) return;
   for (MapNode* node : mapMgr->LiveNodes(EProps::Number)) {
-    if (!Present(node)) continue;
+    if (!NodePresent(node)) continue;
     if (auto* number = dynamic_cast<NumberBehaviour*>(node)) number->OnUpdateNumber();
   }
 }
@@ -209,13 +209,13 @@ void GameMgr::CheckGameResult() {
   }
   for (MapNode* node : mapMgr->LiveNodes(EProps::Board)) {
     auto* board = dynamic_cast<BoardBehaviour*>(node);
-    if (board && Present(board) && !mapMgr->CanMove(*board, board->Dir())) return;
+    if (board && NodePresent(board) && !mapMgr->CanMove(*board, board->Dir())) return;
   }
   bool anyCanRotate = false;
   bool allOver = true;
   for (MapNode* node : mapMgr->LiveNodes(EProps::Rotate)) {
     auto* rotate = dynamic_cast<RotateElement*>(node);
-    if (!rotate || !Present(rotate)) continue;
+    if (!rotate || !NodePresent(rotate)) continue;
     anyCanRotate = anyCanRotate || rotate->CanMove();
     allOver = allOver && rotate->IsOver();
   }
@@ -238,7 +238,7 @@ void GameMgr::GameFail() {
   CurGameState = EGameState::Over;
   int order = 0;
   for (MapNode* node : (mapMgr ? mapMgr->LiveNodes(EProps::Board) : std::vector<MapNode*>{})) {
-    if (auto* board = dynamic_cast<BoardBehaviour*>(node); board && Present(board)) board->PlayFailAnim(order++);
+    if (auto* board = dynamic_cast<BoardBehaviour*>(node); board && NodePresent(board)) board->PlayFailAnim(order++);
   }
   auto fail = [] { VezOziredEnter::Instance().Fail(); };
   if (SoundMgr* sound = SoundMgr::Instance()) {

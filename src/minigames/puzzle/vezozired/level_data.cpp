@@ -40,7 +40,7 @@ platform::Object& DecodeConfigs(platform::BinaryReader& reader, const std::strin
   return platform::AssetStore::Adopt(std::move(made), path);
 }
 
-[[maybe_unused]] const bool g_codec = [] {
+[[maybe_unused]] const bool g_level_configs_codec = [] {
   platform::AssetCodecs::Register(
       {std::string(LevelConfigs::kTypeName), EncodeConfigs, DecodeConfigs,
        [](platform::Object& asset) { platform::AssetStore::Release(dynamic_cast<platform::Asset*>(&asset)); }});

@@ -5,7 +5,7 @@
 namespace mq::VezOzired {
 namespace {
 
-bool Present(const MapNode* node) { return node && node->Owner().ActiveInHierarchy(); }
+bool NodeInPlay(const MapNode* node) { return node && node->Owner().ActiveInHierarchy(); }
 
 }  // namespace
 
@@ -94,7 +94,7 @@ MapNode* MapManager::NextInLine(platform::Vector2Int line, platform::Vector2Int 
   Line(line, direction, cacheNodes);
   MapNode* found = nullptr;
   for (MapNode* node : cacheNodes) {
-    if (!Present(node) || node->ID() == static_cast<int>(EProps::Gear)) continue;
+    if (!NodeInPlay(node) || node->ID() == static_cast<int>(EProps::Gear)) continue;
     const bool onTarget = IsVertical(direction) ? node->mapIndex.y == target.y : node->mapIndex.x == target.x;
     if (onTarget) {
       found = node;
@@ -119,7 +119,7 @@ MapNode* MapManager::HasBlock(MapNode& node, Direction direction) {
   const platform::Vector2Int origin = node.mapIndex;
   MapNode* found = nullptr;
   for (MapNode* other : cacheNodes) {
-    if (!Present(other)) continue;
+    if (!NodeInPlay(other)) continue;
     const platform::Vector2Int at = other->mapIndex;
     const bool beyond = direction == Direction::Up     ? at.y > origin.y
                         : direction == Direction::Down ? at.y < origin.y

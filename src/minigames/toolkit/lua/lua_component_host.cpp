@@ -17,7 +17,7 @@ using zel::lua::IdOf;
 using zel::lua::ObjectAt;
 using zel::lua::SceneObjectOf;
 
-std::string TextAt(Args args, std::size_t i) {
+std::string TextArg(Args args, std::size_t i) {
   return i < args.size() && args[i].Is<std::string>() ? args[i].As<std::string>() : std::string();
 }
 Value ListOf(const std::vector<platform::LuaTable>& tables) {
@@ -33,7 +33,7 @@ template <typename One>
 Fn Lookup(One one) {
   return [one](Args args) -> Value {
     platform::Object* target = ObjectAt(args, 0);
-    const std::string name = TextAt(args, 1);
+    const std::string name = TextArg(args, 1);
     if (auto* component = dynamic_cast<platform::Component*>(target)) return one(*component, name);
     if (auto* go = dynamic_cast<platform::SceneObject*>(target)) return one(*go, name);
     return Value();
@@ -52,10 +52,10 @@ void LuaComponentHost::Install(platform::LuaState& env) {
     if (fn) Game::RegisterOnAsyncInited([fn] { fn(); });
     return Value();
   });
-  Add(zel, "GetMgrByName", [](Args args) { return IdOf(Game::GetMgrByName(TextAt(args, 0))); });
+  Add(zel, "GetMgrByName", [](Args args) { return IdOf(Game::GetMgrByName(TextArg(args, 0))); });
   Add(zel, "WarmPool", [](Args args) {
     const int size = args.size() > 2 && !args[2].IsEmpty() ? static_cast<int>(args[2].As<std::int64_t>()) : 2;
-    Game::WarmPool(TextAt(args, 0), ObjectAt(args, 1), size);
+    Game::WarmPool(TextArg(args, 0), ObjectAt(args, 1), size);
     return Value();
   });
   // PoolObject(name[, parent[, position]]): without a position an instance under a parent is placed on the
@@ -66,10 +66,11 @@ void LuaComponentHost::Install(platform::LuaState& env) {
       if (auto* go = dynamic_cast<platform::SceneObject*>(ObjectAt(args, 1))) parent = &go->Transform();
     }
     if (args.size() > 2 && args[2].Is<platform::Vector3>()) {
-      return IdOf(Game::PoolObject(TextAt(args, 0), args[2].As<platform::Vector3>(), platform::Quaternion{1, 0, 0, 0}, parent));
+      return IdOf(Game::PoolObject(TextArg(args, 0), args[2].As<platform::Vector3>(), platform::Quaternion{1, 0, 0, 0},
+                                   parent));
     }
-    if (parent) return IdOf(Game::PoolObject(TextAt(args, 0), parent->Position(), parent->Rotation(), parent));
-    return IdOf(Game::PoolObject(TextAt(args, 0), parent));
+    if (parent) return IdOf(Game::PoolObject(TextArg(args, 0), parent->Position(), parent->Rotation(), parent));
+    return IdOf(Game::PoolObject(TextArg(args, 0), parent));
   });
   Add(zel, "UseAsComponentHost", [globals = env.Global()](Args) {
     if (auto* root = Game::Instance(); platform::IsAlive(root)) InstallOn(*root, globals);
@@ -81,7 +82,7 @@ void LuaComponentHost::Install(platform::LuaState& env) {
     const double seconds = args.size() > 2 ? std::clamp(args[2].As<double>(), 0.01, 5.0) : 0.2;
     constexpr int kRate = 22050;
     const int samples = static_cast<int>(seconds * kRate);
-    auto& clip = platform::AudioClip::Create(TextAt(args, 0), samples, 1, kRate);
+    auto& clip = platform::AudioClip::Create(TextArg(args, 0), samples, 1, kRate);
     std::vector<float> data(static_cast<std::size_t>(samples));
     for (int i = 0; i < samples; ++i) {
       const double fade = 1.0 - static_cast<double>(i) / samples;  // falls off so that it does not click
@@ -110,11 +111,11 @@ void LuaComponentHost::Install(platform::LuaState& env) {
     const auto* go = SceneObjectOf(ObjectAt(args, 0));
     if (!go) return Value();
     if (args.size() < 2) return LuaBinderExt::GetLuaComp(*go).AsValue();
-    return LuaBinderExt::GetLuaComp(*go, TextAt(args, 1)).AsValue();
+    return LuaBinderExt::GetLuaComp(*go, TextArg(args, 1)).AsValue();
   });
   Add(zel, "GetLuaComps", [](Args args) -> Value {
     const auto* go = SceneObjectOf(ObjectAt(args, 0));
-    return go ? ListOf(LuaBinderExt::GetLuaComps(*go, TextAt(args, 1))) : Value();
+    return go ? ListOf(LuaBinderExt::GetLuaComps(*go, TextArg(args, 1))) : Value();
   });
   Add(zel, "GetLuaCompInChildren", Lookup([](const auto& target, const std::string& name) {
         return LuaBinderExt::GetLuaCompInChildren(target, name).AsValue();
