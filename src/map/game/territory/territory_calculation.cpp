@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <deque>
 #include <limits>
-#include <unordered_set>
 
 namespace HRX::Map {
 namespace {
@@ -74,23 +73,32 @@ class LocalVisited {
   std::vector<Cell> outside_;
 };
 
-// A corner's edges in the order they were added; at most one edge of each direction starts at a corner.
-struct CornerEdges {
-  std::uint8_t count = 0;
-  std::array<std::uint8_t, 4> edges{};
-
+// A corner's edges in the order they were added, two bits each, with their count above them; at most one edge of
+// each direction starts at a corner. Two bytes keep the corner table of a whole map small enough to stay in cache.
+class CornerEdges {
+ public:
+  int Count() const { return bits_ >> 8; }
+  int At(int k) const { return (bits_ >> (2 * k)) & 3; }
+  void Add(int e) {
+    const int n = Count();
+    bits_ = static_cast<std::uint16_t>(((n + 1) << 8) | (bits_ & 0xff) | (e << (2 * n)));
+  }
   bool Has(int e) const {
-    for (int k = 0; k < count; ++k) {
-      if (edges[static_cast<std::size_t>(k)] == e) return true;
+    for (int k = 0; k < Count(); ++k) {
+      if (At(k) == e) return true;
     }
     return false;
   }
   void Remove(int e) {
-    int k = 0;
-    while (k < count && edges[static_cast<std::size_t>(k)] != e) ++k;
-    for (; k + 1 < count; ++k) edges[static_cast<std::size_t>(k)] = edges[static_cast<std::size_t>(k + 1)];
-    --count;
+    CornerEdges kept;
+    for (int k = 0; k < Count(); ++k) {
+      if (At(k) != e) kept.Add(At(k));
+    }
+    *this = kept;
   }
+
+ private:
+  std::uint16_t bits_ = 0;
 };
 
 }  // namespace
@@ -122,27 +130,15 @@ std::int64_t TerritoryCells::WindowSlot(std::int64_t x, std::int64_t y) const {
   const std::int64_t i = dx / w_;
   const std::int64_t j = dy / h_;
   if (i >= cols_ || j >= rows_) return -1;
-  return j * cols_ + i;
+  return SlotAt(i, j);
 }
 
 std::int32_t TerritoryCells::IndexOf(std::int64_t x, std::int64_t y) const {
   const std::int64_t slot = WindowSlot(x, y);
-  if (slot >= 0) return window_[static_cast<std::size_t>(slot)].grid;
+  if (slot >= 0) return window_[static_cast<std::size_t>(slot)];
   if (outside_.empty() || !FitsInt32(x) || !FitsInt32(y)) return -1;
   const auto it = outside_.find(PackKey(x, y));
   return it == outside_.end() ? -1 : it->second;
-}
-
-std::int32_t TerritoryCells::AddAt(std::int64_t slot, std::int64_t x, std::int64_t y) {
-  const auto index = static_cast<std::int32_t>(grids_.size());
-  if (slot >= 0) {
-    window_[static_cast<std::size_t>(slot)].grid = index;
-  } else {
-    outside_.emplace(PackKey(x, y), index);
-  }
-  grids_.emplace_back();
-  keys_.push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
-  return index;
 }
 
 const Grid* TerritoryCells::Find(TerritoryPoint cell) const {
@@ -157,16 +153,77 @@ Grid* TerritoryCells::Find(TerritoryPoint cell) {
 
 // ---- The calculation ----
 
+namespace {
+
+// The grid of the ring of slots round the window: a step onto it leaves the window.
+constexpr std::int32_t kBeyond = -3;
+
+// What the floods read of a cell while the calculation runs, by grid index: 16 bytes, four to a cache line.
+struct Claim {
+  std::int32_t owner = -1;                     // the owning rectangle's place in the newest-first order; -1 none
+  std::array<std::int32_t, 2> groups{-1, -1};  // the first two covering groups' numbers, in the order they came
+  std::int32_t more = -1;                      // index of the list of the further covering groups; -1 none
+};
+
+}  // namespace
+
 struct TerritoryCalculation::Scratch {
-  const TerritoryTable* input = nullptr;
-  std::vector<const Territory*> ordered;    // newest first
-  std::vector<const Territory*> ownerRect;  // the owning rectangle of each grid, by grid index
+  std::vector<const Territory*> ordered;  // newest first
+  // By place in `ordered`.
+  std::vector<std::int64_t> rectId;
+  std::vector<std::int64_t> rectTime;
+  std::vector<std::int32_t> rectGroup;  // the group's number: its place among the input's groups
+  std::vector<std::int64_t> groupIds;   // by group number
+  std::int32_t noOwnerGroup = -2;       // the number of group -1, whose ground counts as unowned
+  // By grid index.
+  std::vector<Claim> claims;
+  std::vector<std::uint8_t> effect;
+  std::vector<std::vector<std::int32_t>> moreGroups;
+
   std::uint32_t stamp = 0;
-  std::unordered_set<std::uint64_t> visitedOutside;
-  // Per group: the window slots that a flood of the group that ran to its end has pushed.
-  std::unordered_map<std::int64_t, std::vector<bool>> spread;
+  std::vector<std::uint32_t> seen;  // by grid index: the stamp of the last flood that saw the grid
+  // By group number: the window slots that a flood of the group that ran to its end has pushed.
+  std::vector<std::vector<bool>> spread;
   std::map<LineType, std::map<std::int64_t, std::map<std::int32_t, const Territory*>>> classification;
-  std::deque<Cell> open;
+
+  bool Covers(const Claim& claim, std::int32_t group) const {
+    if (claim.groups[0] == group || claim.groups[1] == group) return true;
+    if (claim.more < 0) return false;
+    const std::vector<std::int32_t>& more = moreGroups[static_cast<std::size_t>(claim.more)];
+    return std::find(more.begin(), more.end(), group) != more.end();
+  }
+  void AddGroup(Claim& claim, std::int32_t group) {
+    if (Covers(claim, group)) return;
+    if (claim.groups[0] < 0) {
+      claim.groups[0] = group;
+    } else if (claim.groups[1] < 0) {
+      claim.groups[1] = group;
+    } else {
+      if (claim.more < 0) {
+        claim.more = static_cast<std::int32_t>(moreGroups.size());
+        moreGroups.emplace_back();
+      }
+      moreGroups[static_cast<std::size_t>(claim.more)].push_back(group);
+    }
+  }
+  // A new grid at a window slot (WindowSlot's answer for the cell, -1 outside the window).
+  std::int32_t Add(TerritoryCells& cells, std::int64_t slot, std::int64_t x, std::int64_t y) {
+    const auto index = static_cast<std::int32_t>(claims.size());
+    if (slot >= 0) {
+      cells.window_[static_cast<std::size_t>(slot)] = index;
+    } else {
+      cells.outside_.emplace(PackKey(x, y), index);
+    }
+    cells.keys_.push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
+    claims.emplace_back();
+    effect.push_back(0);
+    return index;
+  }
+  // The owner's group id; -1 without an owner.
+  std::int64_t OwnerId(std::int32_t index) const {
+    const std::int32_t owner = claims[static_cast<std::size_t>(index)].owner;
+    return owner < 0 ? -1 : rectId[static_cast<std::size_t>(owner)];
+  }
 };
 
 std::int64_t TerritoryCalculation::Region::Columns(std::int64_t w) const { return x1 > x0 ? CeilDiv(x1 - x0, w) : 0; }
@@ -208,12 +265,25 @@ TerritoryResult TerritoryCalculation::Calculate(const TerritoryTable& rectangles
   counts_ = {};
   if (!Usable()) return result;
   Scratch scratch;
-  scratch.input = &rectangles;
+  struct Entry {
+    std::int64_t time;
+    std::int32_t group;
+    const Territory* t;
+  };
+  std::vector<Entry> entries;
   for (const auto& [id, group] : rectangles) {
-    for (const auto& [index, t] : group) scratch.ordered.push_back(&t);
+    const auto number = static_cast<std::int32_t>(scratch.groupIds.size());
+    scratch.groupIds.push_back(id);
+    if (id == -1) scratch.noOwnerGroup = number;
+    for (const auto& [index, t] : group) entries.push_back({t.CreateTime, number, &t});
   }
-  std::stable_sort(scratch.ordered.begin(), scratch.ordered.end(),
-                   [](const Territory* a, const Territory* b) { return a->CreateTime > b->CreateTime; });
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.time > b.time; });
+  for (const Entry& e : entries) {
+    scratch.ordered.push_back(e.t);
+    scratch.rectId.push_back(e.t->ID);
+    scratch.rectTime.push_back(e.time);
+    scratch.rectGroup.push_back(e.group);
+  }
 
   // The dense window: every clamped region, and the established centres inside the map, on the cell grid.
   std::int64_t lx = std::numeric_limits<std::int64_t>::max();
@@ -242,68 +312,90 @@ TerritoryResult TerritoryCalculation::Calculate(const TerritoryTable& rectangles
     cells.y0_ = FloorDiv(ly, h_) * h_;
     cells.cols_ = CeilDiv(hx - cells.x0_, w_);
     cells.rows_ = CeilDiv(hy - cells.y0_, h_);
-    cells.window_.assign(static_cast<std::size_t>(cells.cols_ * cells.rows_), {});
+    cells.stride_ = cells.cols_ + 2;
+    cells.window_.assign(static_cast<std::size_t>(cells.stride_ * (cells.rows_ + 2)), -1);
+    auto beyond = [&](std::int64_t slot) { cells.window_[static_cast<std::size_t>(slot)] = kBeyond; };
+    for (std::int64_t i = 0; i < cells.stride_; ++i) {
+      beyond(i);
+      beyond((cells.rows_ + 1) * cells.stride_ + i);
+    }
+    for (std::int64_t j = 1; j <= cells.rows_; ++j) {
+      beyond(j * cells.stride_);
+      beyond(j * cells.stride_ + cells.stride_ - 1);
+    }
   }
 
   Own(result, scratch);
   Spread(result, scratch);
   Classify(result, scratch);
   Trace(result, scratch);
+  Fill(result, scratch);
   return result;
 }
 
 // The ownership flood of a rectangle marks its centre and then, breadth-first within the clamped region, every cell
 // reachable from it; the budget of the region's cell count always suffices for that. In a rectangle that is every
 // cell of the region when the centre lies in it or next to it, and none otherwise; marking does not depend on the
-// order of the cells, so the region is walked row by row.
+// order of the cells, so the region is walked row by row. mark(slot, x, y, centre) gets WindowSlot's answer.
+template <typename Mark>
+void TerritoryCalculation::ForEachClaimed(const TerritoryCells& cells, const Territory& t, Mark&& mark) const {
+  const Region r = Clamped(t.Rect);
+  const std::int64_t cx = t.CenterPos.x;
+  const std::int64_t cy = t.CenterPos.y;
+  mark(cells.WindowSlot(cx, cy), cx, cy, true);
+  if (r.Columns(w_) * r.Rows(h_) == 0) return;
+  // Next to the region: within one step of it on both axes.
+  const bool reaches = cx >= r.x0 - w_ && cx < r.x1 + w_ && cy >= r.y0 - h_ && cy < r.y1 + h_;
+  if (!reaches) return;
+  // The region's cells lie on the centre's lattice.
+  const std::int64_t ax = cx + CeilDiv(r.x0 - cx, w_) * w_;
+  const std::int64_t ay = cy + CeilDiv(r.y0 - cy, h_) * h_;
+  const std::int64_t first = cells.WindowSlot(ax, ay);
+  for (std::int64_t y = ay, row = 0; y < r.y1; y += h_, ++row) {
+    for (std::int64_t x = ax, column = 0; x < r.x1; x += w_, ++column) {
+      if (x == cx && y == cy) continue;
+      // On the window's grid the slots follow from the first; a lattice off that grid looks each cell up.
+      mark(first >= 0 ? first + row * cells.stride_ + column : -1, x, y, false);
+    }
+  }
+}
+
+// Marking a cell for a rectangle: the first marker owns it; a later one takes it over when the owner is group -1 or
+// newer. Every marker's group joins the covering groups.
 void TerritoryCalculation::Own(TerritoryResult& result, Scratch& scratch) {
   TerritoryCells& cells = result.cells;
-  auto mark = [&](std::int64_t slot, std::int64_t x, std::int64_t y, const Territory& t)
-      __attribute__((always_inline)) {
-    std::int32_t index = slot >= 0 ? cells.window_[static_cast<std::size_t>(slot)].grid : cells.IndexOf(x, y);
-    if (index < 0) [[unlikely]] {
-      index = cells.AddAt(slot, x, y);
-      scratch.ownerRect.push_back(&t);
-      Grid& grid = cells.grids_[static_cast<std::size_t>(index)];
-      grid.BelongToWhichAlliance = t.ID;
-      grid.BelongToWhichIndex = t.Index;
-      grid.m_BelongTo.AddUnique(t.ID);
-      return;
-    }
-    Grid& grid = cells.grids_[static_cast<std::size_t>(index)];
-    const Territory*& owner = scratch.ownerRect[static_cast<std::size_t>(index)];
-    if (grid.BelongToWhichAlliance == -1 || !owner || owner->CreateTime > t.CreateTime) {
-      grid.BelongToWhichAlliance = t.ID;
-      grid.BelongToWhichIndex = t.Index;
-      owner = &t;
-    }
-    grid.m_BelongTo.AddUnique(t.ID);
-  };
-
+  // Room for every claimed cell at once: no more than the window's cells and one centre a rectangle.
+  const std::int64_t most = cells.cols_ * cells.rows_ + static_cast<std::int64_t>(scratch.ordered.size());
+  std::int64_t claimed = 0;
   for (const Territory* t : scratch.ordered) {
     if (t->CreateTime < 1) continue;
     const Region r = Clamped(t->Rect);
-    const std::int64_t cx = t->CenterPos.x;
-    const std::int64_t cy = t->CenterPos.y;
-    mark(cells.WindowSlot(cx, cy), cx, cy, *t);
-    const std::int64_t budget = r.Columns(w_) * r.Rows(h_);
-    if (budget == 0) continue;
-    // Next to the region: within one step of it on both axes.
-    const bool reaches = cx >= r.x0 - w_ && cx < r.x1 + w_ && cy >= r.y0 - h_ && cy < r.y1 + h_;
-    if (!reaches) continue;
-    // The region's cells lie on the centre's lattice.
-    const std::int64_t ax = cx + CeilDiv(r.x0 - cx, w_) * w_;
-    const std::int64_t ay = cy + CeilDiv(r.y0 - cy, h_) * h_;
-    const std::int64_t first = cells.WindowSlot(ax, ay);
-    for (std::int64_t y = ay, row = 0; y < r.y1; y += h_, ++row) {
-      for (std::int64_t x = ax, column = 0; x < r.x1; x += w_, ++column) {
-        if (x == cx && y == cy) continue;
-        // On the window's grid the slots follow from the first; a lattice off that grid looks each cell up.
-        const std::int64_t slot = first >= 0 ? first + row * cells.cols_ + column : -1;
-        mark(slot, x, y, *t);
-        ++counts_.ownershipPops;
-      }
-    }
+    claimed = std::min(most, claimed + 1 + r.Columns(w_) * r.Rows(h_));
+  }
+  const auto room = static_cast<std::size_t>(claimed);
+  scratch.claims.reserve(room);
+  scratch.effect.reserve(room);
+  cells.keys_.reserve(room);
+  for (std::size_t place = 0; place < scratch.ordered.size(); ++place) {
+    const Territory* t = scratch.ordered[place];
+    if (t->CreateTime < 1) continue;
+    const auto rect = static_cast<std::int32_t>(place);
+    const std::int32_t group = scratch.rectGroup[place];
+    const std::int64_t time = t->CreateTime;
+    ForEachClaimed(
+        cells, *t, [&](std::int64_t slot, std::int64_t x, std::int64_t y, bool centre) __attribute__((always_inline)) {
+          std::int32_t index = slot >= 0 ? cells.window_[static_cast<std::size_t>(slot)] : cells.IndexOf(x, y);
+          if (index < 0) [[unlikely]] {
+            index = scratch.Add(cells, slot, x, y);
+          }
+          Claim& claim = scratch.claims[static_cast<std::size_t>(index)];
+          if (claim.owner < 0 || scratch.rectGroup[static_cast<std::size_t>(claim.owner)] == scratch.noOwnerGroup ||
+              scratch.rectTime[static_cast<std::size_t>(claim.owner)] > time) {
+            claim.owner = rect;
+          }
+          scratch.AddGroup(claim, group);
+          if (!centre) ++counts_.ownershipPops;
+        });
   }
 }
 
@@ -314,101 +406,138 @@ void TerritoryCalculation::Spread(TerritoryResult& result, Scratch& scratch) {
   if (budget == 0) return;
   const std::int64_t cols = cells.cols_;
   const std::int64_t rows = cells.rows_;
+  const std::int64_t stride = cells.stride_;
+  scratch.spread.resize(scratch.groupIds.size());
 
   // A cell of a flood: its position, and its column and row in the window (-1 outside it).
   struct Node {
     std::int64_t x, y, i, j;
   };
   auto nodeAt = [&](std::int64_t x, std::int64_t y) {
-    const std::int64_t slot = cells.WindowSlot(x, y);
-    return slot >= 0 ? Node{x, y, slot % cols, slot / cols} : Node{x, y, -1, -1};
+    return cells.WindowSlot(x, y) >= 0 ? Node{x, y, (x - cells.x0_) / w_, (y - cells.y0_) / h_} : Node{x, y, -1, -1};
   };
   auto indexOf = [&](const Node& n) {
-    return n.i >= 0 ? cells.window_[static_cast<std::size_t>(n.j * cols + n.i)].grid : cells.IndexOf(n.x, n.y);
+    return n.i >= 0 ? cells.window_[static_cast<std::size_t>(cells.SlotAt(n.i, n.j))] : cells.IndexOf(n.x, n.y);
   };
   static constexpr std::array<std::array<int, 2>, 8> kSteps{
       {{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1}, {-1, 1}, {-1, -1}}};
+  // kSteps as slot offsets; the empty ring round the window stops a step beyond it.
+  std::array<std::int64_t, 8> slotSteps{};
+  for (std::size_t k = 0; k < kSteps.size(); ++k) slotSteps[k] = kSteps[k][0] + kSteps[k][1] * stride;
 
-  // The flood of one source on window slots alone; returns its pops.
-  std::vector<std::int64_t> slotQueue;
-  auto floodWindow = [&](std::vector<bool>& spread, std::int64_t startSlot, auto& passes) {
-    slotQueue.clear();
-    slotQueue.push_back(startSlot);
-    cells.window_[static_cast<std::size_t>(startSlot)].mark = scratch.stamp;
-    spread[static_cast<std::size_t>(startSlot)] = true;
+  // The flood of one source when no flood can reach its budget: there are no more grids than that. Its queue holds
+  // window slots, and past them the grids outside the window (the window's size plus the grid index). Returns its
+  // pops.
+  const std::size_t outsideBase = cells.window_.size();
+  const bool anyOutside = !cells.outside_.empty();
+  std::vector<std::uint32_t> queue;
+  std::vector<std::uint32_t>& seen = scratch.seen;
+  seen.assign(scratch.claims.size(), 0);
+  auto floodAll = [&](std::vector<bool>& spread, std::int32_t startIndex, std::int64_t startSlot, auto& passes) {
+    queue.clear();
+    const std::uint32_t stamp = scratch.stamp;
+    auto reachOutside = [&](std::int32_t index) {
+      if (index < 0 || seen[static_cast<std::size_t>(index)] == stamp) return;
+      seen[static_cast<std::size_t>(index)] = stamp;
+      if (passes(index)) queue.push_back(static_cast<std::uint32_t>(outsideBase + static_cast<std::size_t>(index)));
+    };
+    auto reachSlot = [&](std::int64_t n) {
+      const std::int32_t index = cells.window_[static_cast<std::size_t>(n)];
+      if (index < 0 || seen[static_cast<std::size_t>(index)] == stamp) return;
+      seen[static_cast<std::size_t>(index)] = stamp;
+      if (!passes(index)) return;
+      queue.push_back(static_cast<std::uint32_t>(n));
+      spread[static_cast<std::size_t>(n)] = true;
+    };
+    seen[static_cast<std::size_t>(startIndex)] = stamp;
+    if (startSlot >= 0) {
+      queue.push_back(static_cast<std::uint32_t>(startSlot));
+      spread[static_cast<std::size_t>(startSlot)] = true;
+    } else {
+      queue.push_back(static_cast<std::uint32_t>(outsideBase + static_cast<std::size_t>(startIndex)));
+    }
     std::size_t head = 0;
-    while (head < slotQueue.size()) {
-      const std::int64_t c = slotQueue[head++];
-      const std::int64_t i = c % cols;
-      const std::int64_t j = c / cols;
-      for (const auto& step : kSteps) {
-        const std::int64_t ni = i + step[0];
-        const std::int64_t nj = j + step[1];
-        if (ni < 0 || nj < 0 || ni >= cols || nj >= rows) continue;
-        const std::int64_t n = nj * cols + ni;
-        TerritoryCells::Slot& slot = cells.window_[static_cast<std::size_t>(n)];
-        if (slot.grid < 0 || slot.mark == scratch.stamp) continue;
-        slot.mark = scratch.stamp;
-        if (!passes(slot.grid)) continue;
-        slotQueue.push_back(n);
-        spread[static_cast<std::size_t>(n)] = true;
+    while (head < queue.size()) {
+      const std::size_t c = queue[head++];
+      if (c < outsideBase) {
+        for (std::size_t k = 0; k < slotSteps.size(); ++k) {
+          const std::int64_t n = static_cast<std::int64_t>(c) + slotSteps[k];
+          if (cells.window_[static_cast<std::size_t>(n)] == kBeyond) [[unlikely]] {
+            if (!anyOutside) continue;
+            const TerritoryPoint at = cells.keys_[static_cast<std::size_t>(cells.window_[c])];
+            reachOutside(cells.IndexOf(std::int64_t{at.x} + neighbors_[k].x, std::int64_t{at.y} + neighbors_[k].y));
+            continue;
+          }
+          reachSlot(n);
+        }
+        continue;
+      }
+      const TerritoryPoint at = cells.keys_[c - outsideBase];
+      for (const TerritoryPoint& step : neighbors_) {
+        const std::int64_t nx = std::int64_t{at.x} + step.x;
+        const std::int64_t ny = std::int64_t{at.y} + step.y;
+        const std::int64_t n = cells.WindowSlot(nx, ny);
+        if (n >= 0) {
+          reachSlot(n);
+        } else {
+          reachOutside(cells.IndexOf(nx, ny));
+        }
       }
     }
     return static_cast<std::int64_t>(head);
   };
+  const bool unbudgeted = static_cast<std::int64_t>(scratch.claims.size()) <= budget &&
+                          outsideBase + scratch.claims.size() <= std::numeric_limits<std::uint32_t>::max();
   std::vector<Node> open;  // first in, first out from `head`
   std::vector<std::int64_t> pushedSlots;
-  for (const Territory* t : scratch.ordered) {
+  for (std::size_t place = 0; place < scratch.ordered.size(); ++place) {
+    const Territory* t = scratch.ordered[place];
     if (t->CreateTime < 1 || !t->IsSrc) continue;
-    if (t->type == 2 && !Connected(cells, t->ID, t->CenterPos, Clamped(t->Rect))) continue;
-    const std::int64_t g = t->ID;
+    if (t->type == 2 && !Connected(scratch, cells, t->ID, t->CenterPos, Clamped(t->Rect))) continue;
+    const std::int32_t g = scratch.rectGroup[place];
     // Passes on cells of the group and on other groups' cells that the group also covers; marks the group's own.
     // Every grid of a calculation has its owning rectangle in the input.
     auto passes = [&](std::int32_t index) {
       if (index < 0) return false;
-      Grid& grid = cells.grids_[static_cast<std::size_t>(index)];
-      if (grid.BelongToWhichAlliance == -1) return false;
-      if (grid.BelongToWhichAlliance == g) {
-        grid.IsEffect = true;
+      const Claim& claim = scratch.claims[static_cast<std::size_t>(index)];
+      if (claim.owner < 0) return false;
+      const std::int32_t owner = scratch.rectGroup[static_cast<std::size_t>(claim.owner)];
+      if (owner == scratch.noOwnerGroup) return false;
+      if (owner == g) {
+        scratch.effect[static_cast<std::size_t>(index)] = 1;
         return true;
       }
-      return grid.m_BelongTo.Contains(g);
+      return scratch.Covers(claim, g);
     };
     const Node start = nodeAt(t->CenterPos.x, t->CenterPos.y);
     if (!passes(indexOf(start))) continue;
     // A flood of the group that ran to its end from a cell reached again here marks the same cells: skip it.
-    std::vector<bool>& spread = scratch.spread[g];
-    const std::int64_t startSlot = start.i >= 0 ? start.j * cols + start.i : -1;
+    std::vector<bool>& spread = scratch.spread[static_cast<std::size_t>(g)];
+    const std::int64_t startSlot = start.i >= 0 ? cells.SlotAt(start.i, start.j) : -1;
     if (startSlot >= 0 && !spread.empty() && spread[static_cast<std::size_t>(startSlot)]) continue;
 
     ++scratch.stamp;
-    if (startSlot >= 0 && cells.outside_.empty() && static_cast<std::int64_t>(cells.window_.size()) <= budget) {
-      // Every grid lies in the window, which is no larger than the budget: the flood runs on slots and always ends
-      // before its budget, so what it pushes is the group's spread at once.
+    if (unbudgeted) {
+      // A flood pops each grid at most once, so this one ends before its budget and what it pushes is the group's
+      // spread at once.
       if (spread.empty()) spread.assign(cells.window_.size(), false);
-      const std::int64_t pops = floodWindow(spread, startSlot, passes);
+      const std::int64_t pops = floodAll(spread, indexOf(start), startSlot, passes);
       counts_.effectPops += pops;
       counts_.mostEffectPops = std::max(counts_.mostEffectPops, pops);
       continue;
     }
-    scratch.visitedOutside.clear();
     pushedSlots.clear();
-    auto visit = [&](const Node& n) {
-      if (n.i >= 0) {
-        std::uint32_t& seen = cells.window_[static_cast<std::size_t>(n.j * cols + n.i)].mark;
-        if (seen == scratch.stamp) return false;
-        seen = scratch.stamp;
-        return true;
-      }
-      return scratch.visitedOutside.insert(PackKey(n.x, n.y)).second;
+    auto visit = [&](std::int32_t index) {
+      if (seen[static_cast<std::size_t>(index)] == scratch.stamp) return false;
+      seen[static_cast<std::size_t>(index)] = scratch.stamp;
+      return true;
     };
     open.clear();
     std::size_t head = 0;
     open.push_back(start);
-    visit(start);
+    visit(indexOf(start));
     if (startSlot >= 0) pushedSlots.push_back(startSlot);
     std::int64_t pops = 0;
-    const bool anyOutside = !cells.outside_.empty();
     while (pops < budget && head < open.size()) {
       const Node c = open[head++];
       ++pops;
@@ -430,10 +559,10 @@ void TerritoryCalculation::Spread(TerritoryResult& result, Scratch& scratch) {
         }
         const std::int32_t index = indexOf(n);
         if (index < 0) continue;  // no grid: the test fails wherever it is asked
-        if (!visit(n)) continue;
+        if (!visit(index)) continue;
         if (!passes(index)) continue;
         open.push_back(n);
-        if (n.i >= 0) pushedSlots.push_back(n.j * cols + n.i);
+        if (n.i >= 0) pushedSlots.push_back(cells.SlotAt(n.i, n.j));
       }
     }
     counts_.effectPops += pops;
@@ -445,8 +574,9 @@ void TerritoryCalculation::Spread(TerritoryResult& result, Scratch& scratch) {
   }
 }
 
-bool TerritoryCalculation::Connected(const TerritoryCells& cells, std::int64_t g, TerritoryPoint centre,
-                                     const Region& region) const {
+template <typename IsTarget>
+bool TerritoryCalculation::ConnectedBy(const TerritoryCells& cells, TerritoryPoint centre, const Region& region,
+                                       IsTarget&& isTarget) const {
   const std::int64_t budget = region.Columns(w_) * region.Rows(h_);
   const Cell start{centre.x, centre.y};
   LocalVisited visited(start, w_, h_, region.x0, region.y0, region.x1, region.y1);
@@ -461,14 +591,26 @@ bool TerritoryCalculation::Connected(const TerritoryCells& cells, std::int64_t g
       const Cell n{c.x + step.x, c.y + step.y};
       if (!visited.Visit(n)) continue;
       const std::int32_t index = cells.IndexOf(n.x, n.y);
-      if (index >= 0) {
-        const Grid& grid = cells.grids_[static_cast<std::size_t>(index)];
-        if (grid.IsEffect && grid.BelongToWhichAlliance == g) return true;
-      }
+      if (index >= 0 && isTarget(index)) return true;
       if (region.Contains(n.x, n.y)) open.push_back(n);
     }
   }
   return false;
+}
+
+bool TerritoryCalculation::Connected(const TerritoryCells& cells, std::int64_t g, TerritoryPoint centre,
+                                     const Region& region) const {
+  return ConnectedBy(cells, centre, region, [&](std::int32_t index) {
+    const Grid& grid = cells.grids_[static_cast<std::size_t>(index)];
+    return grid.IsEffect && grid.BelongToWhichAlliance == g;
+  });
+}
+
+bool TerritoryCalculation::Connected(const Scratch& scratch, const TerritoryCells& cells, std::int64_t g,
+                                     TerritoryPoint centre, const Region& region) const {
+  return ConnectedBy(cells, centre, region, [&](std::int32_t index) {
+    return scratch.effect[static_cast<std::size_t>(index)] != 0 && scratch.OwnerId(index) == g;
+  });
 }
 
 bool TerritoryCalculation::IsConnectLand(const TerritoryCells& cells, std::int64_t g, TerritoryPoint centre,
@@ -514,18 +656,17 @@ void TerritoryCalculation::Classify(TerritoryResult& result, Scratch& scratch) {
     LineType type = LineType::DottedLine;
     std::int64_t key = t->ID;
     if (index >= 0) {
-      const Grid& grid = cells.grids_[static_cast<std::size_t>(index)];
-      if (grid.BelongToWhichAlliance != t->ID) {
+      if (scratch.OwnerId(index) != t->ID) {
         key = MarkedKey(t->ID);
       } else if (t->CreateTime >= 1) {
-        if (grid.IsEffect) {
+        if (scratch.effect[static_cast<std::size_t>(index)] != 0) {
           type = LineType::SolidLine;
         } else {
           key = MarkedKey(t->ID);
         }
       }
     } else {
-      const bool connected = t->type != 2 || Connected(cells, t->ID, t->CenterPos, Clamped(t->Rect));
+      const bool connected = t->type != 2 || Connected(scratch, cells, t->ID, t->CenterPos, Clamped(t->Rect));
       if (!connected) key = MarkedKey(t->ID);
     }
     scratch.classification[type][key][t->Index] = t;
@@ -535,24 +676,22 @@ void TerritoryCalculation::Classify(TerritoryResult& result, Scratch& scratch) {
 void TerritoryCalculation::Trace(TerritoryResult& result, Scratch& scratch) {
   TerritoryCells& cells = result.cells;
   if (cells.window_.empty()) return;
-  const std::int64_t cols = cells.cols_;
-  const std::int64_t rows = cells.rows_;
-  const std::int64_t cornerCols = cols + 1;
-  std::uint32_t& setStamp = scratch.stamp;  // marks in the window's slots, after the floods' own
-  std::vector<CornerEdges> corners(static_cast<std::size_t>(cornerCols * (rows + 1)));
-  std::vector<std::int64_t> members;
-  std::vector<std::int64_t> used;
-
-  auto ownerOf = [&](std::int64_t slot) -> const Territory* {
-    const std::int32_t index = cells.window_[static_cast<std::size_t>(slot)].grid;
-    return index < 0 ? nullptr : scratch.ownerRect[static_cast<std::size_t>(index)];
+  const std::int64_t stride = cells.stride_;
+  // By window slot: whether the cell is in the current key's set; cleared after each key.
+  std::vector<std::uint8_t> in(cells.window_.size(), 0);
+  // Corners on the window's slots: corner (i, j), the lower-left one of cell (i, j), at j * stride + i, so a cell's
+  // upper-right corner shares its slot.
+  std::vector<CornerEdges> corners(cells.window_.size());
+  struct Member {
+    std::int32_t i, j;
   };
+  std::vector<Member> members;
+  std::vector<std::uint64_t> used;  // start corners as column << 32 | row
 
   for (const LineType type : {LineType::SolidLine, LineType::DottedLine}) {
     const auto found = scratch.classification.find(type);
     if (found == scratch.classification.end()) continue;
     for (const auto& [key, group] : found->second) {
-      ++setStamp;
       members.clear();
       for (const auto& [index, t] : group) {
         const Region r = Clamped(t->Rect);
@@ -562,26 +701,28 @@ void TerritoryCalculation::Trace(TerritoryResult& result, Scratch& scratch) {
         const std::int64_t ay = CeilDiv(r.y0, h_) * h_;
         const std::int64_t first = cells.WindowSlot(ax, ay);
         if (first < 0) continue;  // the window holds every region
+        const auto i0 = static_cast<std::int32_t>((ax - cells.x0_) / w_);
+        const auto j0 = static_cast<std::int32_t>((ay - cells.y0_) / h_);
         for (std::int64_t y = ay, row = 0; y < r.y1; y += h_, ++row) {
           for (std::int64_t x = ax, column = 0; x < r.x1; x += w_, ++column) {
-            const std::int64_t slot = first + row * cols + column;
-            if (cells.window_[static_cast<std::size_t>(slot)].mark == setStamp) continue;
-            const std::int32_t gridIndex = cells.window_[static_cast<std::size_t>(slot)].grid;
+            const auto slot = static_cast<std::size_t>(first + row * stride + column);
+            if (in[slot]) continue;
+            const std::int32_t gridIndex = cells.window_[slot];
             bool take = false;
             if (type == LineType::SolidLine) {
-              take = gridIndex >= 0 && cells.grids_[static_cast<std::size_t>(gridIndex)].BelongToWhichAlliance == t->ID;
+              take = gridIndex >= 0 && scratch.OwnerId(gridIndex) == t->ID;
             } else if (gridIndex < 0) {
               take = true;
             } else {
               // Owners come from the input's rectangles, so an owner always has rectangles there; one without
               // an owning rectangle counts as unowned.
-              const Grid& grid = cells.grids_[static_cast<std::size_t>(gridIndex)];
-              const Territory* owner = ownerOf(slot);
-              take = !owner || (t->CreateTime >= 1 && !grid.IsEffect && owner->CreateTime >= t->CreateTime);
+              const std::int32_t owner = scratch.claims[static_cast<std::size_t>(gridIndex)].owner;
+              take = owner < 0 || (t->CreateTime >= 1 && scratch.effect[static_cast<std::size_t>(gridIndex)] == 0 &&
+                                   scratch.rectTime[static_cast<std::size_t>(owner)] >= t->CreateTime);
             }
             if (!take) continue;
-            cells.window_[static_cast<std::size_t>(slot)].mark = setStamp;
-            members.push_back(slot);
+            in[slot] = 1;
+            members.push_back({i0 + static_cast<std::int32_t>(column), j0 + static_cast<std::int32_t>(row)});
           }
         }
       }
@@ -589,43 +730,42 @@ void TerritoryCalculation::Trace(TerritoryResult& result, Scratch& scratch) {
 
       // Border edges go to the lists of their start corners: 0 top, 1 left, 2 bottom, 3 right.
       used.clear();
-      auto in = [&](std::int64_t i, std::int64_t j) {
-        return i >= 0 && j >= 0 && i < cols && j < rows &&
-               cells.window_[static_cast<std::size_t>(j * cols + i)].mark == setStamp;
-      };
-      for (const std::int64_t slot : members) {
-        const std::int64_t i = slot % cols;
-        const std::int64_t j = slot / cols;
-        const std::array<bool, 4> border{!in(i, j + 1), !in(i - 1, j), !in(i, j - 1), !in(i + 1, j)};
-        const std::array<std::int64_t, 4> start{(j + 1) * cornerCols + i + 1, (j + 1) * cornerCols + i,
-                                                j * cornerCols + i, j * cornerCols + i + 1};
-        for (int e = 0; e < 4; ++e) {
-          if (!border[static_cast<std::size_t>(e)]) continue;
-          CornerEdges& corner = corners[static_cast<std::size_t>(start[static_cast<std::size_t>(e)])];
-          if (corner.count == 0) {
+      for (const Member m : members) {
+        const std::int64_t s = cells.SlotAt(m.i, m.j);
+        auto out = [&](std::int64_t slot) { return in[static_cast<std::size_t>(slot)] == 0; };
+        const std::array<bool, 4> border{out(s + stride), out(s - 1), out(s - stride), out(s + 1)};
+        const std::array<std::int64_t, 4> start{s, s - 1, s - stride - 1, s - stride};
+        const std::array<std::array<std::int32_t, 2>, 4> at{
+            {{m.i + 1, m.j + 1}, {m.i, m.j + 1}, {m.i, m.j}, {m.i + 1, m.j}}};
+        for (std::size_t e = 0; e < 4; ++e) {
+          if (!border[e]) continue;
+          CornerEdges& corner = corners[static_cast<std::size_t>(start[e])];
+          if (corner.Count() == 0) {
             // Kept by column, then row: the order in which loops start.
-            const std::int64_t c = start[static_cast<std::size_t>(e)];
-            used.push_back((c % cornerCols) * (rows + 1) + c / cornerCols);
+            used.push_back(static_cast<std::uint64_t>(at[e][0]) << 32 | static_cast<std::uint32_t>(at[e][1]));
           }
-          corner.edges[corner.count++] = static_cast<std::uint8_t>(e);
+          corner.Add(static_cast<int>(e));
         }
       }
+      for (const Member m : members) in[static_cast<std::size_t>(cells.SlotAt(m.i, m.j))] = 0;
       if (used.empty()) continue;
       // Start corners by smallest x, then smallest y.
       std::sort(used.begin(), used.end());
-      auto point = [&](std::int64_t corner) {
-        return TerritoryPoint{static_cast<std::int32_t>(cells.x0_ + (corner % cornerCols) * w_),
-                              static_cast<std::int32_t>(cells.y0_ + (corner / cornerCols) * h_)};
-      };
-      const std::array<std::int64_t, 4> move{-1, -cornerCols, 1, cornerCols};
+      const std::array<std::int64_t, 4> move{-1, -stride, 1, stride};
+      static constexpr std::array<std::array<std::int32_t, 2>, 4> kMove{{{-1, 0}, {0, -1}, {1, 0}, {0, 1}}};
       std::vector<TerritoryLoop>& loops = result.lines[type][key];
-      for (const std::int64_t columnMajor : used) {
-        const std::int64_t first = (columnMajor % (rows + 1)) * cornerCols + columnMajor / (rows + 1);
-        if (corners[static_cast<std::size_t>(first)].count == 0) continue;
-        std::int64_t p = first;
-        TerritoryLoop loop{point(p)};
-        int d = corners[static_cast<std::size_t>(p)].edges[0];
-        while (corners[static_cast<std::size_t>(p)].count > 0) {
+      for (const std::uint64_t columnMajor : used) {
+        auto ci = static_cast<std::int32_t>(columnMajor >> 32);
+        auto cj = static_cast<std::int32_t>(columnMajor & 0xffffffffu);
+        std::int64_t p = std::int64_t{cj} * stride + ci;
+        if (corners[static_cast<std::size_t>(p)].Count() == 0) continue;
+        auto point = [&] {
+          return TerritoryPoint{static_cast<std::int32_t>(cells.x0_ + std::int64_t{ci} * w_),
+                                static_cast<std::int32_t>(cells.y0_ + std::int64_t{cj} * h_)};
+        };
+        TerritoryLoop loop{point()};
+        int d = corners[static_cast<std::size_t>(p)].At(0);
+        while (corners[static_cast<std::size_t>(p)].Count() > 0) {
           CornerEdges& corner = corners[static_cast<std::size_t>(p)];
           int chosen = -1;
           for (const int turn : {3, 0, 1, 2}) {
@@ -636,13 +776,41 @@ void TerritoryCalculation::Trace(TerritoryResult& result, Scratch& scratch) {
             }
           }
           corner.Remove(chosen);
-          if (chosen != d) loop.push_back(point(p));
-          p += move[static_cast<std::size_t>(chosen)];
+          if (chosen != d) loop.push_back(point());
+          const auto c = static_cast<std::size_t>(chosen);
+          p += move[c];
+          ci += kMove[c][0];
+          cj += kMove[c][1];
           d = chosen;
         }
         loops.push_back(std::move(loop));
       }
       if (loops.empty()) result.lines[type].erase(key);
+    }
+  }
+}
+
+// The cell table's records from what the floods worked on.
+void TerritoryCalculation::Fill(TerritoryResult& result, const Scratch& scratch) const {
+  std::vector<Grid>& grids = result.cells.grids_;
+  grids.resize(scratch.claims.size());
+  for (std::size_t index = 0; index < grids.size(); ++index) {
+    const Claim& claim = scratch.claims[index];
+    Grid& grid = grids[index];
+    if (claim.owner >= 0) {
+      const Territory& owner = *scratch.ordered[static_cast<std::size_t>(claim.owner)];
+      grid.BelongToWhichAlliance = owner.ID;
+      grid.BelongToWhichIndex = owner.Index;
+    }
+    grid.IsEffect = scratch.effect[index] != 0;
+    auto add = [&](std::int32_t group) {
+      grid.m_BelongTo.AddUnique(scratch.groupIds[static_cast<std::size_t>(group)]);
+    };
+    for (const std::int32_t group : claim.groups) {
+      if (group >= 0) add(group);
+    }
+    if (claim.more >= 0) {
+      for (const std::int32_t group : scratch.moreGroups[static_cast<std::size_t>(claim.more)]) add(group);
     }
   }
 }

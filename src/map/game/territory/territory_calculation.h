@@ -119,10 +119,10 @@ class TerritoryCells {
   friend class TerritoryCalculation;
   // The slot of a cell of the dense window, or -1 when the cell lies outside it.
   std::int64_t WindowSlot(std::int64_t x, std::int64_t y) const;
+  // The slot of the window's column i and row j.
+  std::int64_t SlotAt(std::int64_t i, std::int64_t j) const { return (j + 1) * stride_ + i + 1; }
   // The grid index of a cell; -1 without one.
   std::int32_t IndexOf(std::int64_t x, std::int64_t y) const;
-  // Adds a grid at a window slot (WindowSlot's answer for the cell, -1 outside the window).
-  std::int32_t AddAt(std::int64_t slot, std::int64_t x, std::int64_t y);
 
   std::int64_t x0_ = 0;
   std::int64_t y0_ = 0;
@@ -130,12 +130,9 @@ class TerritoryCells {
   std::int64_t h_ = 1;
   std::int64_t cols_ = 0;
   std::int64_t rows_ = 0;
-  // By window slot: the grid index (-1 for none) and a mark the calculation's walks use to know what they saw.
-  struct Slot {
-    std::int32_t grid = -1;
-    std::uint32_t mark = 0;
-  };
-  std::vector<Slot> window_;
+  std::int64_t stride_ = 0;  // cols_ + 2: a ring of empty slots round the window spares the walks a bounds test
+  // By window slot: the grid index, -1 for none.
+  std::vector<std::int32_t> window_;
   std::unordered_map<std::uint64_t, std::int32_t> outside_;
   std::vector<Grid> grids_;
   std::vector<TerritoryPoint> keys_;
@@ -197,11 +194,19 @@ class TerritoryCalculation {
 
   Region Clamped(const TerritoryRect& rect) const;
   Region ClampedCovered(TerritoryPoint centre, std::int32_t width, std::int32_t height) const;
+  template <typename Mark>
+  void ForEachClaimed(const TerritoryCells& cells, const Territory& t, Mark&& mark) const;
   void Own(TerritoryResult& result, Scratch& scratch);
   void Spread(TerritoryResult& result, Scratch& scratch);
   void Classify(TerritoryResult& result, Scratch& scratch);
   void Trace(TerritoryResult& result, Scratch& scratch);
+  void Fill(TerritoryResult& result, const Scratch& scratch) const;
+  // Whether a cell for which isTarget(grid index) holds lies within the region round the centre or on its ring.
+  template <typename IsTarget>
+  bool ConnectedBy(const TerritoryCells& cells, TerritoryPoint centre, const Region& region, IsTarget&& isTarget) const;
   bool Connected(const TerritoryCells& cells, std::int64_t g, TerritoryPoint centre, const Region& region) const;
+  bool Connected(const Scratch& scratch, const TerritoryCells& cells, std::int64_t g, TerritoryPoint centre,
+                 const Region& region) const;
   bool Usable() const { return w_ > 0 && h_ > 0; }
 
   std::int64_t w_;

@@ -141,6 +141,25 @@ TEST(TerritoryCalculationTest, EffectSpreadsFromSourcesThroughOwnAndSharedGround
   EXPECT_LT(MarkedKey(1), 0);
 }
 
+TEST(TerritoryCalculationTest, EffectCrossesACellWhereTheGroupIsTheThirdOfFourClaims) {
+  Table table;
+  // Cell (60, 30): claimed newest first by groups 2, 3 and 1; group 4's oldest claim owns it.
+  table.Add(2, 60, 30, 1, 1, 300, false);
+  table.Add(3, 60, 30, 1, 1, 250, false);
+  table.Add(1, 60, 30, 1, 1, 200, false);
+  table.Add(4, 60, 30, 1, 1, 100, false);
+  table.Add(1, 45, 30, 1, 1, 300, true);
+  table.Add(1, 75, 30, 1, 1, 300, false);
+  const TerritoryResult r = table.Run();
+  const Grid* shared = r.cells.Find({60, 30});
+  ASSERT_NE(shared, nullptr);
+  EXPECT_EQ(std::vector<std::int64_t>(shared->m_BelongTo.begin(), shared->m_BelongTo.end()),
+            (std::vector<std::int64_t>{2, 3, 1, 4}));
+  EXPECT_EQ(shared->BelongToWhichAlliance, 4);
+  EXPECT_FALSE(shared->IsEffect);
+  EXPECT_TRUE(r.cells.Find({75, 30})->IsEffect) << "reached across the shared cell";
+}
+
 TEST(TerritoryCalculationTest, AKindTwoSourceThatTouchesNoEffectiveGroundSpreadsNothing) {
   for (const bool otherSource : {false, true}) {
     Table table;
