@@ -1148,6 +1148,10 @@ TEST_F(SampleLogicTest, TheChatPanelSaysItIsReconnectingWhileTheChatServerIsDown
   EXPECT_EQ(console.Count(std::string("ChatRoom: ") + kLost), 1);
 
   services.chat.Restart();
+  // Up to the next retry only the timers run; the retry's sign-in and room entry then talk to the server.
+  const int retries = connection.ReconnectCount();
+  ASSERT_TRUE(StepUntil([&] { return connection.ReconnectCount() > retries; }, std::chrono::seconds(120),
+                        kTimerFrameSeconds));
   ASSERT_TRUE(StepUntil([&] { return ChatPanelText().starts_with("Harbour room\n"); }, std::chrono::seconds(240)))
       << ChatPanelText();
   EXPECT_EQ(ChatPanelColor(), live);
