@@ -1136,8 +1136,8 @@ TEST_F(SampleLogicTest, TheChatPanelSaysItIsReconnectingWhileTheChatServerIsDown
   // frames of a quarter of a second step the same ticks in a twelfth of the frames.
   constexpr double kTimerFrameSeconds = 0.25;
   // The heartbeat (every 15 s) finds the server silent at its second tick after the last answer.
-  ASSERT_TRUE(StepUntil([&] { return ChatPanelText().starts_with(kLost); }, std::chrono::seconds(120),
-                        kTimerFrameSeconds))
+  ASSERT_TRUE(
+      StepUntil([&] { return ChatPanelText().starts_with(kLost); }, std::chrono::seconds(120), kTimerFrameSeconds))
       << ChatPanelText();
   EXPECT_EQ(ChatPanelText(), std::string(kLost) + "\nCaptain Wren: Ahoy! Just came ashore.");
   EXPECT_NE(ChatPanelColor(), live);
@@ -1150,8 +1150,8 @@ TEST_F(SampleLogicTest, TheChatPanelSaysItIsReconnectingWhileTheChatServerIsDown
   services.chat.Restart();
   // Up to the next retry only the timers run; the retry's sign-in and room entry then talk to the server.
   const int retries = connection.ReconnectCount();
-  ASSERT_TRUE(StepUntil([&] { return connection.ReconnectCount() > retries; }, std::chrono::seconds(120),
-                        kTimerFrameSeconds));
+  ASSERT_TRUE(
+      StepUntil([&] { return connection.ReconnectCount() > retries; }, std::chrono::seconds(120), kTimerFrameSeconds));
   ASSERT_TRUE(StepUntil([&] { return ChatPanelText().starts_with("Harbour room\n"); }, std::chrono::seconds(240)))
       << ChatPanelText();
   EXPECT_EQ(ChatPanelColor(), live);
