@@ -244,20 +244,21 @@ TEST_F(ClientProcessTest, ADamagedDownloadCacheRepairsItselfAndTheBootReachesThe
       {"cut", [](const fs::path& file) { fs::resize_file(file, fs::file_size(file) / 3); }},
       {"emptied", [](const fs::path& file) { fs::resize_file(file, 0); }},
   };
-  for (const Damage& damage : damages) {
-    SCOPED_TRACE(damage.what);
-    for (const auto& file : stored) damage.apply(file);
-    const std::string output = RunToTheWelcome();
-    for (const auto& file : stored) {
-      const std::string name = file.parent_path().filename().string();
-      EXPECT_NE(output.find("The download cache's copy of " + name + " is damaged"), std::string::npos) << name;
-      // Downloaded anew: the file is the hash it is kept under again.
-      const auto bytes = platform::ReadFileBytes(file);
-      ASSERT_TRUE(bytes) << name;
-      EXPECT_EQ(platform::Hash128::Of(*bytes).ToString(), file.filename().string()) << name;
-    }
-    EXPECT_NE(output.find("Content downloaded: "), std::string::npos) << output;
+  // Each stored bundle gets one of the damages in turn: every kind is met, and repaired, by one boot.
+  const auto damageOf = [&](std::size_t file) -> const Damage& { return damages[file % std::size(damages)]; };
+  for (std::size_t i = 0; i < stored.size(); ++i) damageOf(i).apply(stored[i]);
+  const std::string output = RunToTheWelcome();
+  for (std::size_t i = 0; i < stored.size(); ++i) {
+    const fs::path& file = stored[i];
+    const std::string name = file.parent_path().filename().string();
+    SCOPED_TRACE(std::string(damageOf(i).what) + " " + name);
+    EXPECT_NE(output.find("The download cache's copy of " + name + " is damaged"), std::string::npos);
+    // Downloaded anew: the file is the hash it is kept under again.
+    const auto bytes = platform::ReadFileBytes(file);
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(platform::Hash128::Of(*bytes).ToString(), file.filename().string());
   }
+  EXPECT_NE(output.find("Content downloaded: "), std::string::npos) << output;
 }
 
 TEST_F(ClientProcessTest, AKilledClientTakesItsServicesAlongAndLeavesNothingBehind) {

@@ -29,7 +29,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr auto kStartLimit = std::chrono::seconds(180);
-constexpr auto kStopLimit = std::chrono::seconds(10);
 
 int FreePort() {
   const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -249,21 +248,9 @@ bool ServerProcess::Alive() {
 }
 
 void ServerProcess::Stop() {
-  if (pid_ > 0) {
-    kill(pid_, SIGTERM);
-    const auto deadline = std::chrono::steady_clock::now() + kStopLimit;
-    int status = 0;
-    while (waitpid(pid_, &status, WNOHANG) == 0) {
-      if (std::chrono::steady_clock::now() > deadline) {
-        kill(-pid_, SIGKILL);  // the server and its helpers, which share its process group
-        kill(pid_, SIGKILL);
-        waitpid(pid_, &status, 0);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    pid_ = -1;
-  }
+  // The folder goes with the server, database and all, so nothing is gained by letting the virtual machine shut its
+  // applications down one by one (two seconds and more): the server and its helpers are killed at once.
+  Kill();
   if (!folder_.empty()) {
     std::error_code ec;
     fs::remove_all(folder_, ec);

@@ -23,7 +23,7 @@ class ServerProcess {
   // Starts the server and waits (at most 60 s) until it accepts connections; raises std::runtime_error with the
   // server's last log lines when it does not.
   explicit ServerProcess(const ServerOptions& options);
-  // Stops the server (SIGTERM, SIGKILL after 10 s) and removes its folder.
+  // Stops the server and removes its folder.
   ~ServerProcess();
   ServerProcess(const ServerProcess&) = delete;
   ServerProcess& operator=(const ServerProcess&) = delete;
@@ -33,6 +33,7 @@ class ServerProcess {
   const std::filesystem::path& Folder() const { return folder_; }
   // Whether the server still runs.
   bool Alive();
+  // Kills the server and its helpers at once and removes its folder.
   void Stop();
   // Kills the server and its helpers at once, as a crash would; the folder, its database and the certificate stay.
   void Kill();

@@ -74,6 +74,21 @@ TEST_F(ConsoleTest, PrintsAnErrorOnOneLineAndAnExceptionWithItsStack) {
   EXPECT_NE(entries[1].stackTrace.find("  at "), std::string::npos);
 }
 
+// Traces are kept by frame address: the same place logged again, on this thread or another, reads the same.
+TEST_F(ConsoleTest, AnErrorLoggedAgainFromTheSamePlaceHasTheSameStack) {
+  const auto logTwice = [] {
+    for (int i = 0; i < 2; ++i) Console::Error("again");
+  };
+  logTwice();
+  std::thread(logTwice).join();
+  const auto entries = Entries();
+  ASSERT_EQ(entries.size(), 4u);
+  EXPECT_NE(entries[0].stackTrace.find("  at platform::Console::Error("), std::string::npos) << entries[0].stackTrace;
+  EXPECT_EQ(entries[1].stackTrace, entries[0].stackTrace);
+  EXPECT_NE(entries[2].stackTrace, entries[0].stackTrace) << "another thread's stack";
+  EXPECT_EQ(entries[3].stackTrace, entries[2].stackTrace);
+}
+
 TEST_F(ConsoleTest, BrokenOrEchoingListenersDoNotStopTheConsole) {
   const auto thrower = Console::Subscribe([](const ConsoleEntry&) { throw std::runtime_error("broken"); });
   const auto echoer = Console::Subscribe([](const ConsoleEntry& e) { Console::Info("echo of " + e.message); });

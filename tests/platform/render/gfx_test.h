@@ -32,5 +32,8 @@ class GfxTest : public ClientTest {
 
 // Colours that match within a small tolerance per channel.
 ::testing::AssertionResult Near(platform::Color32 actual, platform::Color32 expected, int tolerance = 6);
+// The same test without the message, for counting pixels over a whole screen (a message per pixel that does not
+// match costs more than the drawing).
+bool IsNear(platform::Color32 actual, platform::Color32 expected, int tolerance = 6);
 
 }  // namespace hrx::test

@@ -1132,17 +1132,26 @@ TEST_F(SampleLogicTest, TheChatPanelSaysItIsReconnectingWhileTheChatServerIsDown
 
   services.chat.Kill();
   constexpr const char* kLost = "Chat: connection lost, reconnecting...";
+  // While the server is down only the chat's own timers have work, on the run's clock, and nothing waits on a peer:
+  // frames of a quarter of a second step the same ticks in a twelfth of the frames.
+  constexpr double kTimerFrameSeconds = 0.25;
   // The heartbeat (every 15 s) finds the server silent at its second tick after the last answer.
-  ASSERT_TRUE(StepUntil([&] { return ChatPanelText().starts_with(kLost); }, std::chrono::seconds(120)))
+  ASSERT_TRUE(
+      StepUntil([&] { return ChatPanelText().starts_with(kLost); }, std::chrono::seconds(120), kTimerFrameSeconds))
       << ChatPanelText();
   EXPECT_EQ(ChatPanelText(), std::string(kLost) + "\nCaptain Wren: Ahoy! Just came ashore.");
   EXPECT_NE(ChatPanelColor(), live);
   // Attempts against a port where nothing listens fail at once, one every 5 s.
-  ASSERT_TRUE(StepUntil([&] { return connection.ReconnectCount() >= reconnects + 3; }, std::chrono::seconds(120)));
+  ASSERT_TRUE(StepUntil([&] { return connection.ReconnectCount() >= reconnects + 3; }, std::chrono::seconds(120),
+                        kTimerFrameSeconds));
   EXPECT_TRUE(ChatPanelText().starts_with(kLost)) << ChatPanelText();
   EXPECT_EQ(console.Count(std::string("ChatRoom: ") + kLost), 1);
 
   services.chat.Restart();
+  // Up to the next retry only the timers run; the retry's sign-in and room entry then talk to the server.
+  const int retries = connection.ReconnectCount();
+  ASSERT_TRUE(
+      StepUntil([&] { return connection.ReconnectCount() > retries; }, std::chrono::seconds(120), kTimerFrameSeconds));
   ASSERT_TRUE(StepUntil([&] { return ChatPanelText().starts_with("Harbour room\n"); }, std::chrono::seconds(240)))
       << ChatPanelText();
   EXPECT_EQ(ChatPanelColor(), live);

@@ -49,12 +49,14 @@ class SampleContentTest : public BootTest {
   // Servers of a test's own, stopped once the client's connectors are gone.
   virtual void StopPeers() {}
 
-  // Steps frames, with a millisecond of real time before each for the web and network threads, until `done`; gives
-  // up after 20,000 frames once a minute of real time has passed as well (more for a peer that is slow to answer).
-  bool StepUntil(const std::function<bool()>& done, std::chrono::seconds realTime = std::chrono::seconds(60)) {
-    return hrx::test::StepUntil(done, [this] {
+  // Steps frames of `frameSeconds` of game time, with a millisecond of real time before each for the web and network
+  // threads, until `done`; gives up after 20,000 frames once a minute of real time has passed as well (more for a
+  // peer that is slow to answer).
+  bool StepUntil(const std::function<bool()>& done, std::chrono::seconds realTime = std::chrono::seconds(60),
+                 double frameSeconds = 0.02) {
+    return hrx::test::StepUntil(done, [this, frameSeconds] {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      StepFrame();
+      StepFrame(frameSeconds);
     }, {.realTime = realTime});
   }
 

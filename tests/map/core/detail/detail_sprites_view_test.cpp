@@ -170,7 +170,7 @@ class DetailSpritesViewTest : public hrx::test::MapRuntimeFixture<hrx::test::Gfx
   int CountNear(Color32 colour, int tolerance) const {
     int count = 0;
     for (int y = 0; y < kHeight; ++y) {
-      for (int x = 0; x < kWidth; ++x) count += hrx::test::Near(Pixel(x, y), colour, tolerance) ? 1 : 0;
+      for (int x = 0; x < kWidth; ++x) count += hrx::test::IsNear(Pixel(x, y), colour, tolerance) ? 1 : 0;
     }
     return count;
   }
