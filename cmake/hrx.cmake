@@ -128,17 +128,52 @@ function(hrx_library name)
   hrx_unity_later(${name})
 endfunction()
 
-# hrx_test(NAME SOURCES ... DEPS ...)
-# One GoogleTest program; every test gets a fresh client state from the shared test main. Its tests carry the program's
-# name as a label, so that a run can pick whole programs (ctest -L).
+# hrx_test_properties(NAME [ENVIRONMENT ...] [LABELS ...] [FIXTURES_REQUIRED ...] [TIMEOUT SECONDS]): sets properties on
+# every test that gtest_discover_tests finds in the program NAME. The discovery takes properties too, but spreads a
+# list value (several variables, two labels) over separate words, so that only its first item takes effect; a script
+# that ctest reads after the discovered tests sets them whole.
+function(hrx_test_properties name)
+  cmake_parse_arguments(ARG "" "TIMEOUT" "ENVIRONMENT;LABELS;FIXTURES_REQUIRED" ${ARGN})
+  set(pairs "")
+  foreach(property ENVIRONMENT LABELS FIXTURES_REQUIRED TIMEOUT)
+    if(DEFINED ARG_${property})
+      string(APPEND pairs " ${property} [==[${ARG_${property}}]==]")
+    endif()
+  endforeach()
+  set(script "${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake")
+  file(CONFIGURE OUTPUT "${script}" CONTENT
+    "if(${name}_TESTS)\n  set_tests_properties(\${${name}_TESTS} PROPERTIES${pairs})\nendif()\n" @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${script}")
+endfunction()
+
+# hrx_test(NAME SOURCES ... DEPS ... [SHARDS N])
+# One GoogleTest program; every test gets a fresh client state from the shared test main, so its tests can run one to
+# a process or many in one. Both are registered with ctest:
+# - each test on its own, labelled with the program's name and `split` (the `dev` and `tsan` test presets: a test
+#   reruns by name, ctest -R);
+# - the program in N shards of its tests (default 1), each one process, labelled with the program's name and `whole`
+#   (the `check` and `tsan-check` presets that ./check runs: a process start costs about as much as a short test
+#   under the sanitizers). A heavy program gets more shards so that none holds up the end of a parallel run.
 function(hrx_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE hrx_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}/tests)
   hrx_unity_later(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "HRX_TEST=1;SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null" LABELS ${name})
+  set(environment "HRX_TEST=1;SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null")
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  hrx_test_properties(${name} ENVIRONMENT "${environment}" LABELS "${name};split")
+  set(shards 1)
+  if(ARG_SHARDS)
+    set(shards ${ARG_SHARDS})
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    add_test(NAME ${name}.shard${number}of${shards} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name}.shard${number}of${shards} PROPERTIES LABELS "${name};whole"
+      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
 
 # hrx_bench(NAME SOURCES ... DEPS ...)
