@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -25,9 +26,12 @@ using Strings = std::vector<std::string>;
 
 using HandleTest = hrx::test::SceneTest;
 
+// Of a size that no other behaviour of these tests has, so that its slots are fresh ones even when other tests ran
+// earlier in the same process and left freed slots of their sizes behind.
 class Plain : public Behaviour {
  public:
   int value = 0;
+  std::byte room[700] = {};
 };
 class alignas(64) Wide : public Behaviour {
  public:
