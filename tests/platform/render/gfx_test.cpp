@@ -35,9 +35,13 @@ void GfxTest::Keep(const std::string& name) const {
   platform::WriteFileAtomic(std::filesystem::path(HRX_SCREENSHOT_DIR) / (name + ".png"), frame_->EncodeToPng());
 }
 
-::testing::AssertionResult Near(platform::Color32 a, platform::Color32 e, int tolerance) {
+bool Close(platform::Color32 a, platform::Color32 e, int tolerance) {
   auto close = [&](int x, int y) { return std::abs(x - y) <= tolerance; };
-  if (close(a.r, e.r) && close(a.g, e.g) && close(a.b, e.b) && close(a.a, e.a)) return ::testing::AssertionSuccess();
+  return close(a.r, e.r) && close(a.g, e.g) && close(a.b, e.b) && close(a.a, e.a);
+}
+
+::testing::AssertionResult Near(platform::Color32 a, platform::Color32 e, int tolerance) {
+  if (Close(a, e, tolerance)) return ::testing::AssertionSuccess();
   return ::testing::AssertionFailure() << "colour (" << int(a.r) << ", " << int(a.g) << ", " << int(a.b) << ", "
                                        << int(a.a) << ") is not near (" << int(e.r) << ", " << int(e.g) << ", "
                                        << int(e.b) << ", " << int(e.a) << ")";

@@ -32,5 +32,8 @@ class GfxTest : public ClientTest {
 
 // Colours that match within a small tolerance per channel.
 ::testing::AssertionResult Near(platform::Color32 actual, platform::Color32 expected, int tolerance = 6);
+// The same test without a message: for loops over many pixels, where building a failure's text for every pixel that
+// does not match costs far more than the comparison.
+bool Close(platform::Color32 actual, platform::Color32 expected, int tolerance = 6);
 
 }  // namespace hrx::test
