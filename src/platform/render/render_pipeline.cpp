@@ -480,7 +480,14 @@ void DrawShadowCasters(const Light& light, const Matrix4& lightViewProj) {
     Material* material = r->DrawMaterial();
     if (!mesh || !material || mesh->Topology() != MeshTopology::kTriangles) continue;
     if (material->RenderQueue() >= (kOpaqueQueue + kTransparentQueue) / 2) continue;  // see-through work casts none
-    if (!gpu::UseMaterial(*material, nullptr, r->Transform().LocalToWorld(), lightViewProj, caster)) continue;
+    // A caster whose box lies wholly beyond a side of the cascade's volume writes no depth into its tile: each cascade
+    // sees a slice of the scene, and drawing every caster into every tile multiplied the draw calls by the cascades.
+    const Matrix4 toWorld = r->Transform().LocalToWorld();
+    if (render_bounds::HasLocalBounds(*r)) {
+      const std::optional<Bounds> local = render_bounds::LocalBounds(*r);
+      if (local && !render_bounds::BoxInClipVolume(*local, lightViewProj * toWorld)) continue;
+    }
+    if (!gpu::UseMaterial(*material, nullptr, toWorld, lightViewProj, caster)) continue;
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
