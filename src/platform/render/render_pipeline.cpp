@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/run_local.h"
@@ -37,10 +38,10 @@ struct PipelineState {
   Event<> frameDrawn;
   int drawCalls = 0;
   int drawCallsLastFrame = 0;
-  bool sparse = false;          // frames are drawn into one pixel unless asked for whole
-  bool wholeNext = false;       // the next frame is drawn whole all the same
-  bool onePixelFrame = false;   // the frame being drawn is a sparse one
-  bool onePixelTarget = true;   // the bound target is one that a sparse frame draws into one pixel
+  bool sparse = false;         // frames are drawn into one pixel unless asked for whole
+  bool wholeNext = false;      // the next frame is drawn whole all the same
+  bool onePixelFrame = false;  // the frame being drawn is a sparse one
+  bool onePixelTarget = true;  // the bound target is one that a sparse frame draws into one pixel
   std::int64_t frames = 0;
   QuadBatch sprites;
   QuadBatch blit;
@@ -479,7 +480,14 @@ void DrawShadowCasters(const Light& light, const Matrix4& lightViewProj) {
     Material* material = r->DrawMaterial();
     if (!mesh || !material || mesh->Topology() != MeshTopology::kTriangles) continue;
     if (material->RenderQueue() >= (kOpaqueQueue + kTransparentQueue) / 2) continue;  // see-through work casts none
-    if (!gpu::UseMaterial(*material, nullptr, r->Transform().LocalToWorld(), lightViewProj, caster)) continue;
+    // A caster whose box lies wholly beyond a side of the cascade's volume writes no depth into its tile: each cascade
+    // sees a slice of the scene, and drawing every caster into every tile multiplied the draw calls by the cascades.
+    const Matrix4 toWorld = r->Transform().LocalToWorld();
+    if (render_bounds::HasLocalBounds(*r)) {
+      const std::optional<Bounds> local = render_bounds::LocalBounds(*r);
+      if (local && !render_bounds::BoxInClipVolume(*local, lightViewProj * toWorld)) continue;
+    }
+    if (!gpu::UseMaterial(*material, nullptr, toWorld, lightViewProj, caster)) continue;
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
@@ -742,13 +750,18 @@ bool InView(const Renderer& r, const Matrix4& viewProj) {
   return local && render_bounds::BoxInClipVolume(*local, viewProj * r.Transform().LocalToWorld());
 }
 
+// An object's identity as one number, for the sets that keep a frame's lists of renderers and objects free of
+// repeats: a town of a thousand renderers would otherwise be searched a thousand times over.
+std::uint64_t IdentityOf(ObjectId id) { return (std::uint64_t{id.slot} << 32) | id.generation; }
+
 // Raises a moment once on each object of the renderers, in the renderers' order.
 void RaiseOnRendererObjects(const std::vector<Renderer*>& renderers, const char* where, void (Behaviour::*moment)()) {
   std::vector<Handle<SceneObject>> objects;
+  std::unordered_set<std::uint64_t> listed;
   for (Renderer* r : renderers) {
     if (r->IsDestroyed()) continue;
     Handle<SceneObject> object(&r->Owner());
-    if (std::find(objects.begin(), objects.end(), object) == objects.end()) objects.push_back(object);
+    if (listed.insert(IdentityOf(object.Id())).second) objects.push_back(object);
   }
   for (const auto& object : objects) {
     if (SceneObject* o = object.Get()) RaiseMoment(*o, where, [moment](Behaviour& b) { (b.*moment)(); });
@@ -938,16 +951,19 @@ void RunCommandBuffers(Camera& camera, const Matrix4& viewProj) {
 void RaiseVisibility() {
   auto& p = *g_pipeline;
   std::vector<Handle<Renderer>> now;
+  std::unordered_set<std::uint64_t> inNow;
   for (const auto& h : p.seen) {
-    if (h && std::find(now.begin(), now.end(), h) == now.end()) now.push_back(h);
+    if (h && inNow.insert(IdentityOf(h.Id())).second) now.push_back(h);
   }
+  std::unordered_set<std::uint64_t> before;
+  for (const auto& h : p.seenBefore) before.insert(IdentityOf(h.Id()));
   std::vector<Handle<Renderer>> left;
   for (const auto& h : p.seenBefore) {
-    if (h && std::find(now.begin(), now.end(), h) == now.end()) left.push_back(h);
+    if (h && !inNow.contains(IdentityOf(h.Id()))) left.push_back(h);
   }
   std::vector<Handle<Renderer>> came;
   for (const auto& h : now) {
-    if (std::find(p.seenBefore.begin(), p.seenBefore.end(), h) == p.seenBefore.end()) came.push_back(h);
+    if (!before.contains(IdentityOf(h.Id()))) came.push_back(h);
   }
   p.seenBefore = std::move(now);
   p.seen.clear();

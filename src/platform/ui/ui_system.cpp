@@ -25,10 +25,20 @@ struct UiState {
 };
 RunLocal<UiState> g_ui;
 
+// The object's first canvas, as GetComponent finds it, told by the components' described types: the whole scene is
+// walked several times a frame, and a described type is a pointer compare where a cast across libraries compares names.
+Canvas* FirstCanvas(const SceneObject& o) {
+  const TypeInfo& canvas = TypeOf<Canvas>();
+  for (const auto& c : o.Components()) {
+    if (!c->IsDestroyed() && c->GetType().IsA(canvas)) return static_cast<Canvas*>(c.get());
+  }
+  return nullptr;
+}
+
 void FindCanvases(Transform& t, std::vector<Canvas*>& out) {
   SceneObject& o = t.Owner();
   if (!o.ActiveSelf()) return;
-  if (auto* c = o.GetComponent<Canvas>(); c && c->Enabled()) {
+  if (auto* c = FirstCanvas(o); c && c->Enabled()) {
     // Canvases below this one draw as part of it.
     out.push_back(c);
     return;

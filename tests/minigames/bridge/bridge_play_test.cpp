@@ -90,7 +90,7 @@ class BridgePlayTest : public hrx::test::GfxTest {
   int Count(platform::Color32 colour) {
     int n = 0;
     for (int y = 0; y < 1280; y += 4) {
-      for (int x = 0; x < 720; x += 4) n += hrx::test::Near(Pixel(x, y), colour, 40) ? 1 : 0;
+      for (int x = 0; x < 720; x += 4) n += hrx::test::IsNear(Pixel(x, y), colour, 40) ? 1 : 0;
     }
     return n;
   }
@@ -290,7 +290,7 @@ TEST_F(BridgePlayTest, TheRiverThemeMirrorsItsPackedCubeMapAndGivesTheHostsRefle
       const platform::Color32 sky = Pixel(x, y);
       const int shift = (cube.r - cube.b) - (sky.r - sky.b);
       warmer += shift > 24 ? 1 : 0;
-      changed += hrx::test::Near(cube, sky, 24) ? 0 : 1;
+      changed += hrx::test::IsNear(cube, sky, 24) ? 0 : 1;
     }
   }
   EXPECT_GT(warmer, 100) << "the deck's edges mirror the glow";

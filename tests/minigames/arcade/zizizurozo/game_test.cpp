@@ -33,6 +33,9 @@ namespace mq::ZizizuRozo {
 namespace {
 
 constexpr double kFrame = 1.0 / 60;
+// A frame of a wait that only the countdown's clock measures (the hole stands still and nothing counts frames): the
+// physics still steps at its fixed rate, but the town is drawn six times less often.
+constexpr double kLongFrame = 0.1;
 
 struct Message {
   std::string name;
@@ -80,8 +83,8 @@ class GameTest : public hrx::test::GfxTest {
     ASSERT_EQ(entry->State(), GAME_STATE::PLAYING);
     Step(3);
   }
-  void Step(int frames = 1) {
-    for (int i = 0; i < frames; ++i) StepFrame(kFrame);
+  void Step(int frames = 1, double seconds = kFrame) {
+    for (int i = 0; i < frames; ++i) StepFrame(seconds);
   }
 
   static GameManager& Game() { return GameManager::Getinstance(); }
@@ -114,8 +117,8 @@ class GameTest : public hrx::test::GfxTest {
     const int frames = static_cast<int>(std::lround(seconds / kFrame));
     for (int i = 0; i < frames && Game().playerMove->StartMove; ++i) Step();
   }
-  void StepUntil(const std::function<bool()>& done, int frames) {
-    for (int i = 0; i < frames && !done(); ++i) Step();
+  void StepUntil(const std::function<bool()>& done, int frames, double seconds = kFrame) {
+    for (int i = 0; i < frames && !done(); ++i) Step(1, seconds);
   }
   int Finishes(bool won) const {
     int n = 0;
@@ -126,6 +129,11 @@ class GameTest : public hrx::test::GfxTest {
       }
     }
     return n;
+  }
+  // Lets the countdown run out in long frames, while no finger is down and the hole stands still.
+  void WaitForTheTimeUp() {
+    StepUntil([] { return !Game().countDown->bChange; }, static_cast<int>(60 / kLongFrame), kLongFrame);
+    ASSERT_FALSE(Game().countDown->bChange) << "the countdown ran out";
   }
   // Lets the swallowing phase run out and waits for the battle's buttons.
   void WaitForTheFight() {
@@ -226,6 +234,7 @@ TEST_F(GameTest, ALevelWhereNothingIsSwallowedIsLost) {
   TapGuideAway();
   Tap(kPress);  // starts the clock; the hole stays on the bare ground round the start
   EXPECT_TRUE(Game().playerMove->StartMove);
+  WaitForTheTimeUp();
   WaitForTheFight();
   EXPECT_EQ(Game().getScore->fprogress, 0);
   EXPECT_TRUE(Game().noBullet);
@@ -399,6 +408,7 @@ TEST_F(GameTest, AButtonShootsBurstsAndTheBossesWalkEndsInTheFinalVolley) {
   TapGuideAway();
   Tap(kPress);                    // starts the clock; the hole stays where it is
   Game().getScore->nBullet = 30;  // as if thirty small things had been swallowed
+  WaitForTheTimeUp();
   WaitForTheFight();
   platform::Transform& group = *Game().canvasmanager->AttackBtn;
   ASSERT_GE(group.ChildCount(), 1u);
