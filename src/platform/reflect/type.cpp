@@ -172,6 +172,13 @@ const Value* ValueMap::Find(std::string_view key) const {
 
 bool operator==(const ValueMap& a, const ValueMap& b) { return a.entries == b.entries; }
 
+Value::Value(const Value&) = default;
+Value::Value(Value&&) noexcept = default;
+Value& Value::operator=(const Value&) = default;
+Value& Value::operator=(Value&&) noexcept = default;
+Value::~Value() = default;
+bool operator==(const Value& a, const Value& b) { return a.v_ == b.v_; }
+
 std::string Value::Describe() const {
   struct Visitor {
     std::string operator()(std::monostate) const { return "empty"; }

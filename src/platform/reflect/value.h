@@ -44,6 +44,13 @@ class Value {
                                Quaternion, Color, ObjectId, ValueList, ValueMap, ValueObjectRef>;
 
   Value() = default;
+  // Copying, moving, destroying and comparing visit every kind; they live in one source rather than in every file
+  // that handles a Value.
+  Value(const Value&);
+  Value(Value&&) noexcept;
+  Value& operator=(const Value&);
+  Value& operator=(Value&&) noexcept;
+  ~Value();
   Value(bool v) : v_(v) {}
   Value(int v) : v_(static_cast<std::int64_t>(v)) {}
   Value(std::int64_t v) : v_(v) {}
@@ -73,7 +80,7 @@ class Value {
   // A short readable form, for messages.
   std::string Describe() const;
 
-  friend bool operator==(const Value& a, const Value& b) { return a.v_ == b.v_; }
+  friend bool operator==(const Value& a, const Value& b);
 
  private:
   Variant v_;
