@@ -1151,9 +1151,20 @@ bool gpu::UseMaterial(Material& material, Texture* mainTexture, const Matrix4& m
                       Shader* shaderOverride) {
   Shader* shader = shaderOverride ? shaderOverride : material.GetShader();
   if (!shader || !shader->IsWithinLOD()) return false;
+  Texture* main = mainTexture ? mainTexture : material.GetTexture("_MainTex");
+  if (!main) main = &DefaultMaterials::White();
+  // YUV planes are converted by the shader where it can; any other gets their colours as RGBA.
+  const bool yuvMain = main->HoldsYuvPlanes() && shader->SamplesYuvPlanes();
   const int pass = g_pipeline->pass;
-  const GLuint program =
-      shader->Program(pass >= 0 ? material.KeywordKey() + " PASS_" + std::to_string(pass) : material.KeywordKey());
+  GLuint program = 0;
+  if (pass < 0 && !yuvMain) {
+    program = shader->Program(material.KeywordKey());
+  } else {
+    std::string keywords = material.KeywordKey();
+    if (pass >= 0) keywords += " PASS_" + std::to_string(pass);
+    if (yuvMain) keywords += " YUV_MAIN";
+    program = shader->Program(keywords);
+  }
   glUseProgram(program);
   g_pipeline->materialStencil = material.Stencil();
   const ShaderState& s = shader->State();
@@ -1237,12 +1248,22 @@ bool gpu::UseMaterial(Material& material, Texture* mainTexture, const Matrix4& m
     GLint at = glGetUniformLocation(program, name.c_str());
     if (at >= 0) glUniform1f(at, f);
   }
-  Texture* main = mainTexture ? mainTexture : material.GetTexture("_MainTex");
-  if (!main) main = &DefaultMaterials::White();
   glActiveTexture(GL_TEXTURE0);
-  glBindTexture(GL_TEXTURE_2D, main->GlTexture());
+  glBindTexture(GL_TEXTURE_2D, yuvMain ? main->GlTexture() : main->GlRgbaTexture());
   glUniform1i(glGetUniformLocation(program, "_MainTex"), 0);
   int unit = 1;
+  if (yuvMain) {
+    const auto [u, v] = main->GlChromaTextures();
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, u);
+    glUniform1i(glGetUniformLocation(program, "_MainTexU"), 1);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, v);
+    glUniform1i(glGetUniformLocation(program, "_MainTexV"), 2);
+    glUniform4f(glGetUniformLocation(program, "_MainTexYuv"), main->YuvFullRange() ? 1.0f : 0.0f,
+                main->YuvTopDown() ? 1.0f : 0.0f, 0, 0);
+    unit = 3;
+  }
   for (const auto& [name, handle] : material.Textures()) {
     if (name == "_MainTex") continue;
     GLint at = glGetUniformLocation(program, name.c_str());
@@ -1250,7 +1271,7 @@ bool gpu::UseMaterial(Material& material, Texture* mainTexture, const Matrix4& m
     Texture* t = handle.Get();
     if (!t) t = &DefaultMaterials::White();
     glActiveTexture(GL_TEXTURE0 + unit);
-    glBindTexture(GL_TEXTURE_2D, t->GlTexture());
+    glBindTexture(GL_TEXTURE_2D, t->GlRgbaTexture());
     glUniform1i(at, unit);
     ++unit;
   }
@@ -1261,7 +1282,7 @@ bool gpu::UseMaterial(Material& material, Texture* mainTexture, const Matrix4& m
     Texture* t = handle.Get();
     if (!t) t = &DefaultMaterials::White();
     glActiveTexture(GL_TEXTURE0 + unit);
-    glBindTexture(GL_TEXTURE_2D, t->GlTexture());
+    glBindTexture(GL_TEXTURE_2D, t->GlRgbaTexture());
     glUniform1i(at, unit);
     ++unit;
   }

@@ -150,6 +150,35 @@ vec2 MainUv() { return vUv; }
 #endif
 )"
 
+// MainTexture(uv) reads _MainTex. A fragment stage that reads it this way after "uniform sampler2D _MainTex;" also
+// draws a texture that holds YUV planes (the keyword YUV_MAIN, which drawing adds): _MainTex is then the luma and
+// _MainTexU, _MainTexV the chroma, turned into BT.601 colours from studio range, or full range when _MainTexYuv.x is
+// 1; _MainTexYuv.y is 1 where the planes' rows went up top row first.
+#define HRX_MAIN_TEXTURE \
+  R"(
+#ifdef YUV_MAIN
+uniform sampler2D _MainTexU;
+uniform sampler2D _MainTexV;
+uniform vec4 _MainTexYuv;
+vec4 MainTexture(vec2 uv) {
+  if (_MainTexYuv.y > 0.5) uv.y = 1.0 - uv.y;
+  float y = texture(_MainTex, uv).r;
+  float u = texture(_MainTexU, uv).r - 128.0 / 255.0;
+  float v = texture(_MainTexV, uv).r - 128.0 / 255.0;
+  vec3 rgb;
+  if (_MainTexYuv.x > 0.5) {
+    rgb = vec3(y + 1.402 * v, y - 0.344136 * u - 0.714136 * v, y + 1.772 * u);
+  } else {
+    y = 1.164383 * (y - 16.0 / 255.0);
+    rgb = vec3(y + 1.596027 * v, y - 0.391762 * u - 0.812968 * v, y + 2.017232 * u);
+  }
+  return vec4(clamp(rgb, 0.0, 1.0), 1.0);
+}
+#else
+vec4 MainTexture(vec2 uv) { return texture(_MainTex, uv); }
+#endif
+)"
+
 constexpr const char* kUnlitFragment = R"(
 in vec2 vUv;
 in vec4 vColor;
@@ -158,9 +187,9 @@ uniform sampler2D _MainTex;
 uniform vec4 _Color;
 uniform vec4 _MainColor;
 out vec4 fragColor;
-)" HRX_FOG HRX_MAIN_UV R"(
+)" HRX_FOG HRX_MAIN_UV HRX_MAIN_TEXTURE R"(
 void main() {
-  vec4 c = texture(_MainTex, MainUv()) * _Color * _MainColor * vColor;
+  vec4 c = MainTexture(MainUv()) * _Color * _MainColor * vColor;
   fragColor = vec4(ApplyFog(c.rgb), c.a);
 }
 )";
@@ -373,8 +402,9 @@ uniform vec4 _Color;
 uniform vec4 _MaskColor;
 uniform float _SpriteAlpha;
 out vec4 fragColor;
+)" HRX_MAIN_TEXTURE R"(
 void main() {
-  vec4 c = texture(_MainTex, vUv) * vColor * _Color;
+  vec4 c = MainTexture(vUv) * vColor * _Color;
   c.a *= _SpriteAlpha;
 #ifdef GREY
   c.rgb = vec3(dot(c.rgb, vec3(0.299, 0.587, 0.114)));
@@ -752,6 +782,7 @@ Shader& Shader::Register(std::string name, std::string vertexSource, std::string
   shader.SetName(name);  // the whole name, slashes and all
   shader.vertex_ = std::move(vertexSource);
   shader.fragment_ = std::move(fragmentSource);
+  shader.samplesYuv_ = shader.fragment_.find("YUV_MAIN") != std::string::npos;
   shader.state_ = state;
   if (auto it = r.byName.find(name); it != r.byName.end()) AssetStore::Release(it->second.Get());
   r.byName[name] = &shader;

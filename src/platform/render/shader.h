@@ -116,10 +116,13 @@ class Shader : public Asset {
   // The GL program of a variant: keywords sorted and joined by spaces. A source that does not compile logs an error
   // and gives the built-in error shader's program.
   std::uint32_t Program(const std::string& keywords);
+  // Whether its fragment stage draws a texture that holds YUV planes (see MainTexture in the built-in shaders).
+  bool SamplesYuvPlanes() const { return samplesYuv_; }
 
  private:
   std::string vertex_;
   std::string fragment_;
+  bool samplesYuv_ = false;
   ShaderState state_;
   int maximumLod_ = std::numeric_limits<int>::max();
   std::map<std::string, std::string, std::less<>> tags_;

@@ -1,6 +1,7 @@
 #include "platform/render/texture.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/core/console.h"
 #include "platform/core/error.h"
@@ -32,6 +33,33 @@ void CheckSize(int width, int height) {
   if (width < 0 || height < 0 || width > kMaxSide || height > kMaxSide) throw Error("texture size out of range");
 }
 
+std::uint8_t ClampByte(int value) { return std::uint8_t(std::clamp(value, 0, 255)); }
+
+// BT.601 in 16.16 fixed point, each chroma sample serving its 2 x 2 block of luma. The shaders' MainTexture() does
+// the same sums in floating point (and blends the chroma between samples), so the two agree within a step or two.
+void PlanesToColours(const YuvPlanes& p, std::span<Color32> out) {
+  const bool full = p.fullRange;
+  const int scaleY = full ? 65536 : 76309;  // 255/219
+  const int offsetY = full ? 0 : 16;
+  const int rV = full ? 91881 : 104597;   // 1.402, 1.596
+  const int gU = full ? 22554 : 25675;    // 0.344, 0.392
+  const int gV = full ? 46802 : 53279;    // 0.714, 0.813
+  const int bU = full ? 116130 : 132201;  // 1.772, 2.017
+  for (int row = 0; row < p.height; ++row) {
+    const std::uint8_t* ys = p.Row(0, row);
+    const std::uint8_t* us = p.Row(1, row / 2);
+    const std::uint8_t* vs = p.Row(2, row / 2);
+    Color32* to = out.data() + std::size_t(row) * std::size_t(p.width);
+    for (int x = 0; x < p.width; ++x) {
+      const int luma = (int(ys[x]) - offsetY) * scaleY + 32768;
+      const int u = int(us[x / 2]) - 128;
+      const int v = int(vs[x / 2]) - 128;
+      to[x] = {ClampByte((luma + rV * v) >> 16), ClampByte((luma - gU * u - gV * v) >> 16),
+               ClampByte((luma + bU * u) >> 16), 255};
+    }
+  }
+}
+
 }  // namespace
 
 Texture::Texture(int width, int height, TextureFormat format) : width_(width), height_(height), format_(format) {
@@ -40,7 +68,24 @@ Texture::Texture(int width, int height, TextureFormat format) : width_(width), h
 }
 
 Texture::~Texture() {
-  if (glTexture_ && Display::IsOpen()) glDeleteTextures(1, &glTexture_);
+  if (!Display::IsOpen()) return;
+  if (glTexture_) glDeleteTextures(1, &glTexture_);
+  for (std::uint32_t name : {chromaTextures_[0], chromaTextures_[1], rgbaTexture_}) {
+    if (name) glDeleteTextures(1, &name);
+  }
+}
+
+void YuvPlanes::Allocate(int w, int h) {
+  width = w;
+  height = h;
+  const auto luma = std::size_t(w) * std::size_t(h);
+  const auto chroma = std::size_t(PlaneWidth(1)) * std::size_t(PlaneHeight(1));
+  auto bytes = std::make_shared<std::vector<std::uint8_t>>(luma + 2 * chroma);
+  bottom[0] = bytes->data();
+  bottom[1] = bytes->data() + luma;
+  bottom[2] = bytes->data() + luma + chroma;
+  for (int p = 0; p < 3; ++p) stride[p] = PlaneWidth(p);
+  owner = std::move(bytes);
 }
 
 Texture& Texture::Create(int width, int height, TextureFormat format, std::string name) {
@@ -81,6 +126,7 @@ bool Texture::LoadImage(std::span<const std::uint8_t> bytes) {
     MakePlaceholder();
     return false;
   }
+  LeavePlanes(false);
   width_ = picture->width;
   height_ = picture->height;
   pixels_ = std::move(picture->pixels);
@@ -102,31 +148,65 @@ Color32 Texture::GetPixel(int x, int y) const {
   if (width_ == 0 || height_ == 0) return {};
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
-  return pixels_[static_cast<std::size_t>(y) * width_ + x];
+  return Pixels()[static_cast<std::size_t>(y) * width_ + x];
 }
 
 void Texture::SetPixel(int x, int y, Color32 c) {
   if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+  LeavePlanes(true);
   pixels_[static_cast<std::size_t>(y) * width_ + x] = c;
   dirty_ = true;
 }
 
 void Texture::SetPixels(std::span<const Color32> pixels) {
   if (pixels.size() != pixels_.size()) throw IndexError("pixel count does not match the texture size");
+  LeavePlanes(false);
   std::copy(pixels.begin(), pixels.end(), pixels_.begin());
   dirty_ = true;
 }
 
 void Texture::SwapPixels(std::vector<Color32>& pixels) {
   if (pixels.size() != pixels_.size()) throw IndexError("pixel count does not match the texture size");
+  LeavePlanes(false);
   pixels_.swap(pixels);
   dirty_ = true;
+}
+
+std::span<const Color32> Texture::Pixels() const {
+  if (planar_ && colourStale_) {
+    PlanesToColours(planes_, pixels_);
+    colourStale_ = false;
+  }
+  return pixels_;
+}
+
+void Texture::SwapYuvPlanes(YuvPlanes& planes) {
+  bool whole = true;
+  for (int p = 0; p < 3; ++p) {
+    whole = whole && planes.bottom[p] && std::abs(planes.stride[p]) >= planes.PlaneWidth(p);
+  }
+  if (planes.width != width_ || planes.height != height_ || !whole) {
+    throw IndexError("the planes do not match the texture size");
+  }
+  std::swap(planes_, planes);
+  planar_ = true;
+  colourStale_ = true;
+  rgbaStale_ = true;
+  dirty_ = true;
+}
+
+void Texture::LeavePlanes(bool keepColours) {
+  if (!planar_) return;
+  if (keepColours) Pixels();
+  planar_ = false;
+  colourStale_ = false;
 }
 
 void Texture::SetPixelBlock(int x, int y, int width, int height, std::span<const Color32> pixels) {
   if (width < 0 || height < 0 || pixels.size() < static_cast<std::size_t>(width) * height) {
     throw IndexError("pixel block larger than its pixels");
   }
+  LeavePlanes(true);
   for (int row = 0; row < height; ++row) {
     const int ty = y + row;
     if (ty < 0 || ty >= height_) continue;
@@ -141,6 +221,7 @@ void Texture::SetPixelBlock(int x, int y, int width, int height, std::span<const
 
 void Texture::Resize(int width, int height) {
   CheckSize(width, height);
+  LeavePlanes(false);
   width_ = width;
   height_ = height;
   pixels_.assign(static_cast<std::size_t>(width) * height, Color32{0, 0, 0, 0});
@@ -155,6 +236,42 @@ void Texture::ApplySampling() {
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  for (std::uint32_t name : {chromaTextures_[0], chromaTextures_[1], rgbaTexture_}) {
+    if (!name) continue;
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+  }
+}
+
+void Texture::ApplyPlanes() {
+  if (!chromaTextures_[0]) {
+    glGenTextures(2, chromaTextures_);
+    ApplySampling();
+  }
+  const Storage wanted{glTexture_, width_, height_, format_, true};
+  const bool refill = storage_ == wanted;
+  const std::uint32_t names[] = {glTexture_, chromaTextures_[0], chromaTextures_[1]};
+  for (int p = 0; p < 3; ++p) {
+    const int w = planes_.PlaneWidth(p);
+    const int h = planes_.PlaneHeight(p);
+    // Each plane goes up in one call from wherever its lowest row lies; rows laid top-down arrive top row first.
+    const std::ptrdiff_t stride = planes_.stride[p];
+    const std::uint8_t* first = stride < 0 ? planes_.Row(p, h - 1) : planes_.bottom[p];
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, GLint(std::abs(stride)));
+    glBindTexture(GL_TEXTURE_2D, names[p]);
+    if (refill) {
+      glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_RED, GL_UNSIGNED_BYTE, first);
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, w, h, 0, GL_RED, GL_UNSIGNED_BYTE, first);
+    }
+  }
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  glBindTexture(GL_TEXTURE_2D, glTexture_);
+  storage_ = wanted;
+  dirty_ = false;
 }
 
 void Texture::Apply() {
@@ -163,8 +280,12 @@ void Texture::Apply() {
     glGenTextures(1, &glTexture_);
     ApplySampling();
   }
-  glBindTexture(GL_TEXTURE_2D, glTexture_);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  if (planar_) {
+    ApplyPlanes();
+    return;
+  }
+  glBindTexture(GL_TEXTURE_2D, glTexture_);
   // Storage of the same size and format is refilled in place: a texture updated every frame (a playing video) then
   // never has the driver drop and make its storage anew.
   const Storage wanted{glTexture_, width_, height_, format_};
@@ -191,6 +312,22 @@ void Texture::Apply() {
 std::uint32_t Texture::GlTexture() {
   if (dirty_ || !glTexture_) Apply();
   return glTexture_;
+}
+
+std::uint32_t Texture::GlRgbaTexture() {
+  if (!planar_) return GlTexture();
+  Display::Open();
+  if (!rgbaTexture_) {
+    glGenTextures(1, &rgbaTexture_);
+    ApplySampling();
+  }
+  glBindTexture(GL_TEXTURE_2D, rgbaTexture_);
+  if (rgbaStale_) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE, Pixels().data());
+    rgbaStale_ = false;
+  }
+  return rgbaTexture_;
 }
 
 void Texture::ReadPixels(Rect area, int destX, int destY) {
@@ -230,8 +367,14 @@ void Texture::ReadPixels(Rect area, int destX, int destY) {
   SetPixelBlock(destX, destY, w, h, block);
 }
 
-Bytes Texture::EncodeToPng() const { return image::EncodePng({width_, height_, pixels_}); }
-Bytes Texture::EncodeToJpg(int quality) const { return image::EncodeJpg({width_, height_, pixels_}, quality); }
+Bytes Texture::EncodeToPng() const {
+  Pixels();
+  return image::EncodePng({width_, height_, pixels_});
+}
+Bytes Texture::EncodeToJpg(int quality) const {
+  Pixels();
+  return image::EncodeJpg({width_, height_, pixels_}, quality);
+}
 
 // Render textures.
 

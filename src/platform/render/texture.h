@@ -1,13 +1,16 @@
 // Pictures on the GPU. A Texture keeps its pixels in memory (rows bottom-up, RGBA bytes) until Apply() sends them
-// to the GPU; a RenderTexture is a target that cameras and captures draw into. Images come from PNG or JPEG bytes;
-// damaged bytes give a logged error and a placeholder picture, never a crash.
+// to the GPU, or, for a video's pictures, the decoder's three YUV planes, which go to the GPU as they are and are
+// turned into colours by the shader that draws them; a RenderTexture is a target that cameras and captures draw into.
+// Images come from PNG or JPEG bytes; damaged bytes give a logged error and a placeholder picture, never a crash.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/binary_io.h"
@@ -21,6 +24,29 @@ namespace platform {
 enum class TextureFormat { kRGBA32, kRGB24, kAlpha8 };
 enum class FilterMode { kPoint, kBilinear };
 enum class WrapMode { kClamp, kRepeat };
+
+// A picture as video decoders give it: luma (plane 0) at full size and the two chroma planes (1: u, 2: v) at half
+// the width and height (rounded up), one byte a sample. Colours follow BT.601, from studio range (luma 16-235, chroma
+// 16-240) unless `fullRange`. The bytes may be a decoder's own, kept alive by `owner`, so that nothing copies them
+// on the way to the GPU.
+struct YuvPlanes {
+  int width = 0;
+  int height = 0;
+  bool fullRange = false;
+  // Row r of plane p, counted from the bottom, starts at bottom[p] + r * stride[p]; a stride is negative where the
+  // rows lie top-down in memory.
+  const std::uint8_t* bottom[3] = {};
+  std::ptrdiff_t stride[3] = {};
+  std::shared_ptr<const void> owner;
+
+  int PlaneWidth(int plane) const { return plane == 0 ? width : (width + 1) / 2; }
+  int PlaneHeight(int plane) const { return plane == 0 ? height : (height + 1) / 2; }
+  // Planes of `width` x `height` in memory of their own, packed and bottom row first, to be filled through Row().
+  void Allocate(int width, int height);
+  std::uint8_t* Row(int plane, int row) const {
+    return const_cast<std::uint8_t*>(bottom[plane]) + std::ptrdiff_t(row) * stride[plane];
+  }
+};
 
 class Texture : public Asset {
   HRX_OBJECT(Texture, Asset, "platform::Texture")
@@ -46,14 +72,23 @@ class Texture : public Asset {
 
   // Replaces size and pixels from PNG or JPEG bytes. False (and the placeholder) for bytes that do not decode.
   bool LoadImage(std::span<const std::uint8_t> bytes);
-  // Pixels count from the bottom-left corner.
+  // Pixels count from the bottom-left corner. A texture holding YUV planes works its pixels out from them on the
+  // first read after they changed.
   Color32 GetPixel(int x, int y) const;
   void SetPixel(int x, int y, Color32 c);
-  std::span<const Color32> Pixels() const { return pixels_; }
+  std::span<const Color32> Pixels() const;
   void SetPixels(std::span<const Color32> pixels);
   // SetPixels without the copy: `pixels` takes the texture's former pixels in exchange. Raises IndexError when the
   // counts differ.
   void SwapPixels(std::vector<Color32>& pixels);
+  // Takes a picture as YUV planes of the texture's size, handing back the planes it held before (any size) in
+  // exchange; raises IndexError for another size. The texture holds the planes until its pixels are written.
+  void SwapYuvPlanes(YuvPlanes& planes);
+  bool HoldsYuvPlanes() const { return planar_; }
+  bool YuvFullRange() const { return planes_.fullRange; }
+  // Whether the planes' rows went to the GPU top row first (as decoders lay them out): a shader reading them turns
+  // its v round.
+  bool YuvTopDown() const { return planes_.stride[0] < 0; }
   // Copies a block of RGBA pixels (rows bottom-up) to (x, y); parts outside the texture are cut off.
   void SetPixelBlock(int x, int y, int width, int height, std::span<const Color32> pixels);
   void Resize(int width, int height);
@@ -66,8 +101,15 @@ class Texture : public Asset {
   Bytes EncodeToPng() const;
   Bytes EncodeToJpg(int quality = 75) const;
 
-  // The GL name, made and filled on first use.
+  // The GL name, made and filled on first use. For a texture holding YUV planes it is the luma plane's (one channel,
+  // red), with the chroma planes in GlChromaTextures(): a shader that samples its main texture through MainTexture()
+  // converts them; GlRgbaTexture() is the picture for any other.
   virtual std::uint32_t GlTexture();
+  // The chroma planes' GL names (u, v), filled by GlTexture(); zeros while the texture holds no planes.
+  std::pair<std::uint32_t, std::uint32_t> GlChromaTextures() const { return {chromaTextures_[0], chromaTextures_[1]}; }
+  // The picture as RGBA on the GPU: GlTexture(), or for YUV planes their colours, worked out on the first use after
+  // the planes changed.
+  std::uint32_t GlRgbaTexture();
 
  protected:
   void MarkDirty() { dirty_ = true; }
@@ -82,18 +124,29 @@ class Texture : public Asset {
 
  private:
   void MakePlaceholder();
+  // Before the pixels are written: a partial write starts from the planes' colours; either way the planes go.
+  void LeavePlanes(bool keepColours);
+  void ApplyPlanes();
 
   TextureFormat format_ = TextureFormat::kRGBA32;
   FilterMode filter_ = FilterMode::kBilinear;
   WrapMode wrap_ = WrapMode::kClamp;
-  std::vector<Color32> pixels_;
+  // Worked out from planes_ while colourStale_.
+  mutable std::vector<Color32> pixels_;
   bool dirty_ = true;
+  bool planar_ = false;
+  mutable bool colourStale_ = false;
+  YuvPlanes planes_;
+  std::uint32_t chromaTextures_[2] = {0, 0};
+  std::uint32_t rgbaTexture_ = 0;  // the planes' colours, for shaders that sample RGBA
+  bool rgbaStale_ = true;
   // What Apply last gave the GL texture storage for.
   struct Storage {
     std::uint32_t name = 0;
     int width = 0;
     int height = 0;
     TextureFormat format = TextureFormat::kRGBA32;
+    bool planar = false;
     friend bool operator==(const Storage&, const Storage&) = default;
   };
   Storage storage_;

@@ -409,6 +409,32 @@ void ClipReader::CopyFrame(std::span<Color32> pixels) {
   if (scaled < 0) throw FormatError("the clip's picture cannot be converted (" + AvText(scaled) + ")");
 }
 
+bool ClipReader::SharePlanes(YuvPlanes& planes) {
+  ClipReaderState& s = *state_;
+  if (!s.hasFrame) return false;
+  const AVFrame& f = *s.frame;
+  if ((f.format != AV_PIX_FMT_YUV420P && f.format != AV_PIX_FMT_YUVJ420P) || f.width != s.info.width ||
+      f.height != s.info.height) {
+    return false;
+  }
+  // A new reference to the decoder's buffers, which the decoder leaves alone while it is held.
+  AVFrame* held = av_frame_clone(&f);
+  if (!held) throw Error("out of memory for a picture");
+  planes.owner = std::shared_ptr<const void>(held, [](const void* p) {
+    auto* frame = static_cast<AVFrame*>(const_cast<void*>(p));
+    av_frame_free(&frame);
+  });
+  planes.width = f.width;
+  planes.height = f.height;
+  planes.fullRange = f.format == AV_PIX_FMT_YUVJ420P || f.color_range == AVCOL_RANGE_JPEG;
+  // The decoder's rows run top-down: the bottom row is the last.
+  for (int p = 0; p < 3; ++p) {
+    planes.stride[p] = -std::ptrdiff_t(held->linesize[p]);
+    planes.bottom[p] = held->data[p] + std::ptrdiff_t(planes.PlaneHeight(p) - 1) * std::ptrdiff_t(held->linesize[p]);
+  }
+  return true;
+}
+
 AudioTrack ClipReader::ReadAudio() {
   AudioTrack track;
   if (!state_->info.hasAudio) return track;

@@ -16,6 +16,7 @@
 
 #include "platform/core/binary_io.h"
 #include "platform/math/math.h"
+#include "platform/render/texture.h"
 
 namespace platform::video {
 
@@ -62,6 +63,10 @@ class ClipReader {
   bool DecodeTo(std::int64_t index);
   // Copies the current picture as RGBA rows bottom-up; `pixels` holds width x height. Nothing before the first.
   void CopyFrame(std::span<Color32> pixels);
+  // The current picture as YUV planes, sharing the decoder's bytes (kept for as long as `planes` holds them), when
+  // the decoder gives it in 8-bit 4:2:0 at the clip's size; false (and `planes` as they were) for any other picture,
+  // which CopyFrame converts.
+  bool SharePlanes(YuvPlanes& planes);
 
  private:
   std::unique_ptr<ClipReaderState> state_;

@@ -21,9 +21,9 @@ namespace video {
 // What the worker makes of the fetched bytes. The reader stays here after the worker has ended, since it reads the
 // cancel flag beside it.
 //
-// While the clip plays, a second worker decodes and converts the picture after the one shown, so that the frame
-// only copies it into the texture. The reader is the prefetcher's while a picture is asked for; the main thread
-// waits for it before it touches the reader itself.
+// While the clip plays, a second worker decodes the picture after the one shown and takes its planes (or converts
+// it, for a decoder output the texture cannot hold as planes), so that the frame only hands it over. The reader is the
+// prefetcher's while a picture is asked for; the main thread waits for it before it touches the reader itself.
 struct PrepareJob {
   std::shared_ptr<const Bytes> bytes;
   std::atomic<bool> cancel{false};
@@ -40,7 +40,9 @@ struct PrepareJob {
   bool stopping = false;
   std::int64_t asked = -1;  // the picture to decode next; -1 none
   bool busy = false;
-  std::int64_t ready = -1;  // the picture in `prefetched`; -1 none
+  std::int64_t ready = -1;  // the picture in `prefetchedPlanes` or `prefetched`; -1 none
+  bool readyAsPlanes = false;
+  YuvPlanes prefetchedPlanes;
   std::vector<Color32> prefetched;
   std::string prefetchError;
 
@@ -88,10 +90,12 @@ struct PrepareJob {
       busy = true;
       lock.unlock();
       std::int64_t made = -1;
+      bool asPlanes = false;
       std::string failure;
       try {
         if (reader->FrameIndex() == frame || reader->DecodeTo(frame)) {
-          reader->CopyFrame(prefetched);
+          asPlanes = reader->SharePlanes(prefetchedPlanes);
+          if (!asPlanes) reader->CopyFrame(prefetched);
           if (reader->FrameIndex() == frame) made = frame;
         }
       } catch (const std::exception& e) {
@@ -100,6 +104,7 @@ struct PrepareJob {
       lock.lock();
       busy = false;
       ready = asked < 0 ? made : -1;
+      readyAsPlanes = asPlanes;
       prefetchError = std::move(failure);
       changed.notify_all();
     }
@@ -374,13 +379,20 @@ void VideoPlayer::Show(std::int64_t frame) {
   if (frame == shownFrame_ || !job_ || !job_->reader) return;
   video::PrepareJob& job = *job_;
   video::ClipReader& reader = *job.reader;
+  bool asPlanes = false;
   if (job.Settle() == frame) {
-    pixels_.swap(job.prefetched);
+    asPlanes = job.readyAsPlanes;
+    if (asPlanes) {
+      std::swap(planes_, job.prefetchedPlanes);
+    } else {
+      pixels_.swap(job.prefetched);
+    }
   } else {
     try {
       if (!job.prefetchError.empty()) throw FormatError(std::exchange(job.prefetchError, {}));
       if (reader.FrameIndex() != frame && !reader.DecodeTo(frame)) return;
-      reader.CopyFrame(pixels_);
+      asPlanes = reader.SharePlanes(planes_);
+      if (!asPlanes) reader.CopyFrame(pixels_);
     } catch (const Error& e) {
       // A picture that does not decode leaves the one before on the screen.
       Console::Warning("video " + url_ + ": " + e.what());
@@ -390,8 +402,15 @@ void VideoPlayer::Show(std::int64_t frame) {
   shownFrame_ = frame;
   // The next picture is decoded while this one goes into the texture.
   if (playing_) Prefetch();
-  // The texture takes the picture and hands back its former pixels, which the next picture is made in.
-  if (Texture* texture = texture_.Get()) texture->SwapPixels(pixels_);
+  // The texture takes the picture and hands back its former planes or pixels, which a later picture is made in. The
+  // planes go to the GPU as they are; the colours are worked out there when drawn.
+  Texture* texture = texture_.Get();
+  if (!texture) return;
+  if (asPlanes) {
+    texture->SwapYuvPlanes(planes_);
+  } else {
+    texture->SwapPixels(pixels_);
+  }
 }
 
 void VideoPlayer::Prefetch() {

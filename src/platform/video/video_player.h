@@ -118,6 +118,7 @@ class VideoPlayer : public Behaviour {
   Handle<AudioClip> audioClip_;
   Handle<AudioSource> audioTarget_;
   std::vector<Color32> pixels_;
+  YuvPlanes planes_;
   double time_ = 0;
   double anchorTime_ = 0;         // the time at the last start or jump
   std::int64_t playedNanos_ = 0;  // played since then

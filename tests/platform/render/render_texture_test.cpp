@@ -1,8 +1,9 @@
 // Render targets on the offscreen display: the HDR format keeps colours above 1, temporaries are lent by their
 // whole description and come back after release, a released target frees its GPU objects and is made again, and a
-// texture sent to the GPU again shows its new pixels.
+// texture sent to the GPU again shows its new pixels, and a texture holding YUV planes reads and draws their colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "gfx_test.h"
@@ -124,6 +125,83 @@ TEST_F(RenderTextureTest, ATextureSentAgainShowsItsNewPixels) {
   std::vector<Color32> wrong(3);
   EXPECT_THROW(picture.SwapPixels(wrong), platform::IndexError);
   EXPECT_EQ(wrong.size(), 3u);
+  RenderTexture::ReleaseTemporary(out);
+}
+
+struct Yuv {
+  std::uint8_t y, u, v;
+};
+
+// A 4 x 4 picture, its top half `top` and its bottom half `bottom`, with its rows in memory bottom-up or, as decoders
+// lay them, top-down.
+platform::YuvPlanes TwoBands(Yuv top, Yuv bottom, bool fullRange, bool topDown) {
+  platform::YuvPlanes planes;
+  planes.Allocate(4, 4);
+  planes.fullRange = fullRange;
+  if (topDown) {
+    for (int p = 0; p < 3; ++p) {
+      planes.bottom[p] = planes.Row(p, planes.PlaneHeight(p) - 1);
+      planes.stride[p] = -planes.stride[p];
+    }
+  }
+  for (int row = 0; row < 4; ++row) {
+    const Yuv c = row >= 2 ? top : bottom;
+    std::fill_n(planes.Row(0, row), 4, c.y);
+    std::fill_n(planes.Row(1, row / 2), 2, c.u);
+    std::fill_n(planes.Row(2, row / 2), 2, c.v);
+  }
+  return planes;
+}
+
+TEST_F(RenderTextureTest, ATextureHoldingYuvPlanesReadsAndDrawsTheirColours) {
+  using platform::Color32;
+  struct Case {
+    Yuv top;
+    Yuv bottom;
+    bool fullRange;
+    bool topDown;
+    Color32 topColour;
+    Color32 bottomColour;
+  };
+  const Case cases[] = {
+      {{81, 90, 240}, {145, 54, 34}, false, false, {255, 0, 0, 255}, {0, 255, 0, 255}},
+      {{41, 240, 110}, {235, 128, 128}, false, true, {0, 0, 255, 255}, {255, 255, 255, 255}},
+      {{16, 128, 128}, {81, 90, 240}, false, true, {0, 0, 0, 255}, {255, 0, 0, 255}},
+      {{76, 85, 255}, {255, 128, 128}, true, false, {254, 0, 0, 255}, {255, 255, 255, 255}},
+  };
+  // A shader that samples its main texture as it is, so a texture with planes gives it their colours as RGBA; the
+  // built-in unlit one converts the planes itself.
+  platform::Material& plain = Fill("Test/Copy", "texture(_MainTex, vUv)");
+  platform::Material& converting = platform::Material::Create(*platform::Shader::Find("Unlit/Texture"));
+  RenderTexture& out = RenderTexture::GetTemporary(4, 4);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "top " << int(c.top.y) << " full " << c.fullRange << " top-down " << c.topDown);
+    platform::Texture& picture = platform::Texture::Create(4, 4);
+    picture.SetFilter(platform::FilterMode::kPoint);
+    platform::YuvPlanes planes = TwoBands(c.top, c.bottom, c.fullRange, c.topDown);
+    picture.SwapYuvPlanes(planes);
+    ASSERT_TRUE(picture.HoldsYuvPlanes());
+    EXPECT_TRUE(Near(picture.GetPixel(1, 3), c.topColour, 3));
+    EXPECT_TRUE(Near(picture.Pixels()[0], c.bottomColour, 3));
+    for (platform::Material* material : {&plain, &converting}) {
+      platform::RenderPipeline::Blit(picture, &out, *material);
+      out.ReadBack();
+      EXPECT_TRUE(Near(out.GetPixel(1, 3), c.topColour, 3)) << material->GetShader()->Name();
+      EXPECT_TRUE(Near(out.GetPixel(2, 0), c.bottomColour, 3)) << material->GetShader()->Name();
+    }
+    // A pixel written starts from the planes' colours, and the texture holds pixels from then on.
+    picture.SetPixel(0, 0, {10, 20, 30, 255});
+    EXPECT_FALSE(picture.HoldsYuvPlanes());
+    EXPECT_TRUE(Near(picture.GetPixel(3, 3), c.topColour, 3));
+    platform::RenderPipeline::Blit(picture, &out, converting);
+    out.ReadBack();
+    EXPECT_EQ(out.GetPixel(0, 0), (Color32{10, 20, 30, 255}));
+    EXPECT_TRUE(Near(out.GetPixel(3, 3), c.topColour, 3));
+  }
+  platform::Texture& small = platform::Texture::Create(2, 2);
+  platform::YuvPlanes wrong = TwoBands({}, {}, false, false);
+  EXPECT_THROW(small.SwapYuvPlanes(wrong), platform::IndexError);
+  EXPECT_FALSE(small.HoldsYuvPlanes());
   RenderTexture::ReleaseTemporary(out);
 }
 

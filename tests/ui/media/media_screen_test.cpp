@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 #include "clip_files.h"
 #include "gfx_test.h"
@@ -74,7 +75,7 @@ TEST_F(MediaScreenTest, VideoFrameInARawImage) {
   auto& canvas = platform::CreateCanvas("Canvas");
   auto& object = platform::SceneObject::CreateUi("Video", &canvas.Transform());
   static_cast<platform::UiRect&>(object.Transform()).SetSizeDelta({320, 180});
-  object.AddComponent<HRX::UI::HRXRawImage>();
+  auto& image = object.AddComponent<HRX::UI::HRXRawImage>();
   auto& widget = object.AddComponent<HRX::UI::HRXVideoPlayer>();
   int starts = 0;
   widget.SetOnStartListener([&] { ++starts; });
@@ -92,6 +93,14 @@ TEST_F(MediaScreenTest, VideoFrameInARawImage) {
   const int markX = hrx::clips::MarkLeft(clip, 27) + 22;
   EXPECT_TRUE(Near(Pixel(markX, markRow), {250, 250, 250, 255}, 16));
   EXPECT_TRUE(Near(Pixel(markX + 70, markRow), {40, 40, 48, 255}, 16));
+  // The picture went to the GPU as the decoder's planes and was converted there; its pixels, worked out on the
+  // processor when read, agree with what was drawn.
+  platform::Texture* texture = image.texture.Get();
+  ASSERT_TRUE(texture && texture->HoldsYuvPlanes());
+  const int bottom = kHeight / 2 - 90;
+  for (const auto& [x, y] : {std::pair{22, top}, {160, top}, {300, top}, {markX, markRow}, {markX + 70, markRow}}) {
+    EXPECT_TRUE(Near(Pixel(x, y), texture->GetPixel(x, y - bottom), 4)) << x << ", " << y;
+  }
   Keep("video_frame");
 }
 
