@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 #include <utility>
 
 #include "map/core/map_module.h"
@@ -23,11 +24,10 @@ FrameActionQueue::NodePool::NodePool() { AddBlock(kNodePoolCapacity); }
 void FrameActionQueue::NodePool::AddBlock(std::size_t count) {
   blocks.push_back(std::make_unique<QueueNode[]>(count));
   QueueNode* block = blocks.back().get();
-  for (std::size_t i = count; i-- > 0;) {
-    block[i].next = idle;
-    idle = &block[i];
-  }
   capacity += count;
+  // Every node can be idle at once, so handing one back never allocates.
+  idle.reserve(capacity);
+  for (std::size_t i = count; i-- > 0;) idle.push_back(&block[i]);
 }
 
 platform::RunLocal<FrameActionQueue::RunNodePool> FrameActionQueue::mNodePool;
@@ -35,7 +35,7 @@ platform::RunLocal<FrameActionQueue::RunNodePool> FrameActionQueue::mNodePool;
 // A step may remove the running action from its queue (its own work, or a child's step that removes the parent),
 // and the clean-up may hand the action back to a pool that frees or reuses it: once OnDestroy has run, Do returns
 // without reading a member.
-bool FrameAction::Do() {
+[[gnu::always_inline]] inline bool FrameAction::Run() {
   bool destroyed = false;
   bool* const outer = std::exchange(mDestroyedInStep, &destroyed);
   struct Restore {
@@ -53,8 +53,10 @@ bool FrameAction::Do() {
   return Step(destroyed) || destroyed;
 }
 
-// Inlined into Do and the queue operations: calls between them would otherwise go through the library's
-// interposable entry points.
+bool FrameAction::Do() { return Run(); }
+
+// Inlined into Run, which the manager's step inlines in turn: calls between them would otherwise go through the
+// library's interposable entry points.
 [[gnu::always_inline]] inline bool FrameAction::Step(const bool& destroyed) {
   auto& index = nextExecutingChildActionIndex;
   if (childActions.empty()) {
@@ -90,7 +92,7 @@ bool FrameAction::IsRunning() const {
          static_cast<std::size_t>(nextExecutingChildActionIndex) < childActions.size();
 }
 
-void FrameAction::OnDestroy() {
+[[gnu::always_inline]] inline void FrameAction::Destroy() {
   if (bool* const destroyed = std::exchange(mDestroyedInStep, nullptr)) *destroyed = true;
   if (!childActions.empty()) {
     // A child's clean-up may hand it back to a pool that reuses it at once, so the list is taken first.
@@ -101,6 +103,8 @@ void FrameAction::OnDestroy() {
   nextExecutingChildActionIndex = -1;
   OnDestroyImpl();
 }
+
+void FrameAction::OnDestroy() { Destroy(); }
 
 void FrameAction::AddChildActions(std::span<FrameAction* const> actions) {
   childActions.insert(childActions.end(), actions.begin(), actions.end());
@@ -193,12 +197,14 @@ std::optional<FrameActionQueue::Node> FrameActionQueue::FindActionPos(std::int64
 }
 
 [[gnu::always_inline]] inline FrameActionQueue::Node FrameActionQueue::TakeNode(FrameAction* action, Node before) {
+  // Asked first, so that little has to be kept across the call.
+  const std::int64_t key = action->key();
   NodePool& pool = *mPool;
-  if (!pool.idle) pool.AddBlock(pool.capacity);
-  Node node = pool.idle;
-  pool.idle = node->next;
+  if (pool.idle.empty()) pool.AddBlock(pool.capacity);
+  Node node = pool.idle.back();
+  pool.idle.pop_back();
   node->action = action;
-  node->key = action->key();
+  node->key = key;
   LinkBefore(node, before);
   ++mCount;
   mUnindexed.push_back({node, node->generation});
@@ -223,7 +229,7 @@ bool FrameActionQueue::RemoveAction(std::int64_t key) {
   if (!node) return false;
   FrameAction* action = node->action;
   Unqueue(node);
-  action->OnDestroy();
+  action->Destroy();
   return true;
 }
 
@@ -239,10 +245,12 @@ bool FrameActionQueue::RemoveActionsOfType(FrameActionType type) {
   return removed;
 }
 
-void FrameActionQueue::ReleaseAction(Node node) {
+void FrameActionQueue::ReleaseAction(Node node) { Release(node); }
+
+[[gnu::always_inline]] inline void FrameActionQueue::Release(Node node) {
   FrameAction* action = node->action;
   Unqueue(node);
-  action->OnDestroy();
+  action->Destroy();
 }
 
 void FrameActionQueue::ForgetReleased() {
@@ -258,8 +266,10 @@ void FrameActionQueue::ForgetReleased() {
   Unlink(node);
   --mCount;
   NodePool& pool = *mPool;
-  *node = {nullptr, 0, nullptr, pool.idle, node->generation + 1};
-  pool.idle = node;
+  // An idle node's key and links are written when it is taken again.
+  node->action = nullptr;
+  ++node->generation;
+  pool.idle.push_back(node);
 }
 
 FrameActionManager::FrameActionManager(bool /*isEditorMode*/)
@@ -274,7 +284,8 @@ int FrameActionManager::AddQueue(const std::string& debugName) {
 }
 
 void FrameActionManager::AddAction(int layerKey, FrameAction* action, bool addFirst) {
-  mActionQueue.at(Index(layerKey))->AddAction(action, addFirst);
+  FrameActionQueue& queue = *mActionQueue.at(Index(layerKey));
+  queue.TakeNode(action, addFirst ? queue.mEnd.next : &queue.mEnd);
   NotifyDebugger();
 }
 
@@ -301,7 +312,12 @@ bool FrameActionManager::RemoveAction(int layerKey, std::int64_t key) {
 }
 
 void FrameActionManager::Update() {
-  mStopWatch.Restart();
+  // Whole milliseconds at least the budget are nanoseconds at least the budget's; a budget of 0 or less ends the
+  // run after its first step.
+  const std::int64_t budget = std::max<std::int64_t>(mOneFrameMaxExecuteTime, 0);
+  constexpr std::int64_t kLongestBudget = std::numeric_limits<std::int64_t>::max() / kNanosPerMillisecond;
+  mStopWatch.Restart(budget > kLongestBudget ? std::numeric_limits<std::int64_t>::max()
+                                             : budget * kNanosPerMillisecond);
   // Indexes, not iterators: an action's work may add a queue.
   for (std::size_t i = 0; i < mActionQueue.size(); ++i) {
     if (!Execute(*mActionQueue[i])) break;
@@ -318,17 +334,17 @@ bool FrameActionManager::Execute(FrameActionQueue& queue) {
     // A kept-alive action that already finished this frame: everything before it has had its turn.
     if (action->executeTimeStamp == mCurrentTimeStamp) return true;
     queue.BeginStep(node);
-    const bool finished = action->Do();
+    const bool finished = action->Run();
     // An action whose step removed it from the queue has been destroyed already.
     if (queue.EndStep() && finished) {
       if (action->keepAlive()) {
         queue.MoveToTail(node);
         action->executeTimeStamp = mCurrentTimeStamp;
       } else {
-        queue.ReleaseAction(node);
+        queue.Release(node);
       }
     }
-    if (mStopWatch.ElapsedNanos() / kNanosPerMillisecond >= mOneFrameMaxExecuteTime) return false;
+    if (mStopWatch.LimitReached()) return false;
   }
   return true;
 }

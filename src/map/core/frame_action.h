@@ -80,7 +80,13 @@ class FrameAction {
   static std::int64_t MakeKeyHelper(std::int32_t id, FrameActionType type);
 
  private:
+  // The queue and the manager step and destroy their actions through these, inlined, rather than through Do and
+  // OnDestroy, which other libraries may interpose.
+  friend class FrameActionQueue;
+  friend class FrameActionManager;
+  bool Run();
   bool Step(const bool& destroyed);
+  void Destroy();
 
   bool* mDestroyedInStep = nullptr;  // set by OnDestroy while a step of this action runs
 };
@@ -196,12 +202,18 @@ class FrameActionQueue {
     void AddBlock(std::size_t count);
     std::vector<std::unique_ptr<QueueNode[]>> blocks;
     std::size_t capacity = 0;
-    QueueNode* idle = nullptr;  // linked through `next`; the last one back is the first out again
+    // The last one back is the first out again. An array rather than a list through the nodes: taking one then
+    // needs no read of the node that was taken before it.
+    std::vector<QueueNode*> idle;
   };
   struct RunNodePool {
     std::shared_ptr<NodePool> pool = std::make_shared<NodePool>();
   };
   static platform::RunLocal<RunNodePool> mNodePool;
+
+  // The manager queues and releases through the inlined forms.
+  friend class FrameActionManager;
+  void Release(Node node);
 
   // The node mapped to the key, after mapping the recorded ones.
   Node Lookup(std::int64_t key) const;

@@ -107,7 +107,9 @@ void ManualClock::AdvanceNanos(std::int64_t nanos) {
   changed_.notify_all();
 }
 
-void ManualClock::AdvanceSeconds(double seconds) { AdvanceNanos(static_cast<std::int64_t>(std::llround(seconds * 1e9))); }
+void ManualClock::AdvanceSeconds(double seconds) {
+  AdvanceNanos(static_cast<std::int64_t>(std::llround(seconds * 1e9)));
+}
 
 void ManualClock::SetUtcTicks(std::int64_t ticks) {
   std::lock_guard lock(mutex_);
@@ -150,7 +152,25 @@ bool CycleCounterIsSteady() {
 
 }  // namespace
 
-void StepStopwatch::Restart() {
+void StepStopwatch::Restart(std::int64_t limitNanos) {
+  limitNanos_ = limitNanos;
+  MeasureRate();
+  if (nanosPerTick_ > 0) limitTicks_ = TicksFor(limitNanos);
+}
+
+std::int64_t StepStopwatch::TicksFor(std::int64_t nanos) const {
+  // Past this the product of ticks and rate could leave the range of the result: no run lasts that long.
+  constexpr std::int64_t kLongest = std::int64_t{1} << 62;
+  if (nanos >= kLongest) return std::numeric_limits<std::int64_t>::max();
+  if (nanos <= -kLongest) return std::numeric_limits<std::int64_t>::min();
+  auto ticks = static_cast<std::int64_t>(std::ceil(static_cast<double>(nanos) / nanosPerTick_));
+  // The division rounds; the reading's own conversion decides.
+  while (TicksToNanos(ticks) < nanos) ++ticks;
+  while (TicksToNanos(ticks - 1) >= nanos) --ticks;
+  return ticks;
+}
+
+void StepStopwatch::MeasureRate() {
   Clock& clock = GetClock();
   start_ = clock.MonotonicNanos();
   if (!CycleCounterIsSteady() || dynamic_cast<SystemClock*>(&clock) == nullptr) {

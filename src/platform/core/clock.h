@@ -4,6 +4,7 @@
 
 #include <condition_variable>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <mutex>
 
@@ -97,13 +98,17 @@ class Stopwatch {
 class StepStopwatch {
  public:
   StepStopwatch() { Restart(); }
-  void Restart();
+  // `limitNanos` is the span that LimitReached tests for until the next Restart.
+  void Restart(std::int64_t limitNanos = std::numeric_limits<std::int64_t>::max());
   std::int64_t ElapsedNanos() const {
-    if (nanosPerTick_ > 0) {
-      const auto ticks = static_cast<std::int64_t>(Ticks() - startTicks_);
-      return static_cast<std::int64_t>(static_cast<double>(ticks) * nanosPerTick_);
-    }
+    if (nanosPerTick_ > 0) return TicksToNanos(static_cast<std::int64_t>(Ticks() - startTicks_));
     return GetClock().MonotonicNanos() - start_;
+  }
+  // ElapsedNanos() >= the limit given to Restart, with the limit turned into cycle-counter ticks once so that a
+  // test after every step is one counter read and one compare.
+  bool LimitReached() const {
+    if (nanosPerTick_ > 0) return static_cast<std::int64_t>(Ticks() - startTicks_) >= limitTicks_;
+    return GetClock().MonotonicNanos() - start_ >= limitNanos_;
   }
 
  private:
@@ -120,9 +125,19 @@ class StepStopwatch {
 #endif
   }
 
+  std::int64_t TicksToNanos(std::int64_t ticks) const {
+    return static_cast<std::int64_t>(static_cast<double>(ticks) * nanosPerTick_);
+  }
+  // Reads the run's clock and the counter, and measures the counter's rate when a long enough span has passed.
+  void MeasureRate();
+  // The fewest ticks that TicksToNanos turns into `nanos` or more.
+  std::int64_t TicksFor(std::int64_t nanos) const;
+
   std::int64_t start_ = 0;
   std::uint64_t startTicks_ = 0;
-  double nanosPerTick_ = 0;  // 0 while every reading goes to the clock
+  std::int64_t limitNanos_ = 0;
+  std::int64_t limitTicks_ = 0;  // while nanosPerTick_ is above 0
+  double nanosPerTick_ = 0;      // 0 while every reading goes to the clock
   std::int64_t rateFromNanos_ = 0;
   std::uint64_t rateFromTicks_ = 0;
   bool rateFromSet_ = false;

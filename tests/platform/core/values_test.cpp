@@ -170,5 +170,37 @@ TEST_F(ClockTest, StepStopwatchReadsTheRunsClock) {
   }
 }
 
+// The limit test must agree with the readings around it, on a test's clock and on the cycle counter alike.
+TEST_F(ClockTest, StepStopwatchLimitAgreesWithItsReadings) {
+  StepStopwatch step;
+  step.Restart(3'000'000);
+  Clock().AdvanceNanos(2'999'999);
+  EXPECT_FALSE(step.LimitReached());
+  Clock().AdvanceNanos(1);
+  EXPECT_TRUE(step.LimitReached());
+  step.Restart();
+  Clock().AdvanceNanos(std::int64_t{1} << 62);
+  EXPECT_FALSE(step.LimitReached());  // no limit given
+
+  SetClock(nullptr);
+  step.Restart();
+  const Stopwatch rate;
+  while (rate.ElapsedNanos() < 3'000'000) {
+  }  // a span over which the counter's rate can be measured
+  for (const std::int64_t limit : {std::int64_t{0}, std::int64_t{1}, std::int64_t{20'000}, std::int64_t{300'001}}) {
+    step.Restart(limit);
+    for (;;) {
+      const std::int64_t before = step.ElapsedNanos();
+      const bool reached = step.LimitReached();
+      const std::int64_t after = step.ElapsedNanos();
+      if (before >= limit) ASSERT_TRUE(reached) << limit << " at " << before;
+      if (reached) {
+        ASSERT_GE(after, limit);
+        break;
+      }
+    }
+  }
+}
+
 }  // namespace
 }  // namespace platform
