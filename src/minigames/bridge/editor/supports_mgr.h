@@ -71,6 +71,8 @@ class SupportsMgr : public ZelG::ZelBehaviourSingleton<SupportsMgr> {
   bool ContainsConnection(GridPoint& a, GridPoint& b);
   bool TryGetConnection(GridPoint& a, GridPoint& b, Supports*& member);
   bool TryGetSupports(const GridPoint& point, std::vector<Supports*>& list) const;
+  // Whether a member not destroyed ends at the point: TryGetSupports without the list, for the late-step checks.
+  bool HasLiveMemberAt(const GridPoint& point) const;
   bool TryGetSupportConnections(const Supports& member, Connection& connection) const;
   bool RemoveConnection(GridPoint& a, GridPoint& b, Supports*& member, bool isRuntime, bool deletePoint);
   void DeleteSupport(Supports* member);
