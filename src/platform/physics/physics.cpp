@@ -1072,8 +1072,14 @@ struct World {
     if (i + kNear < items.size()) {
       __builtin_prefetch(&items[i + kNear].first->Owner());
       __builtin_prefetch(items[i + kNear].second->body.get());
+      __builtin_prefetch(items[i + kNear].second->seenColliders.data());
     }
-    if (i + kNearest < items.size()) __builtin_prefetch(&items[i + kNearest].first->Transform());
+    if (i + kNearest < items.size()) {
+      __builtin_prefetch(&items[i + kNearest].first->Transform());
+      // The colliders of the last look, which the body asks whether they are still there.
+      const auto& seen = items[i + kNearest].second->seenColliders;
+      if (!seen.empty()) __builtin_prefetch(seen.front().first);
+    }
   }
 
   // Brings the world up to date; false when no collider takes part.

@@ -182,7 +182,11 @@ JointKind2D KindOf(const Joint2D& joint) {
 
 JointShape ShapeOf(const Joint2D& joint, JointKind2D kind) {
   const Rigidbody2D* other = joint.connectedBody.Get();
-  const auto connected = [&](Vector2 anchor) { return other ? Scaled(anchor, other->Transform()) : anchor; };
+  // An anchor at the connected body's origin stays there at any scale, and its transform need not be read (the usual
+  // case of a member hinged on a point's body).
+  const auto connected = [&](Vector2 anchor) {
+    return other && anchor != Vector2{0, 0} ? Scaled(anchor, other->Transform()) : anchor;
+  };
   if (kind == JointKind2D::kDistance) {
     const auto& distance = static_cast<const DistanceJoint2D&>(joint);
     return {Scaled(distance.anchor, joint.Transform()), connected(distance.connectedAnchor), distance.distance};

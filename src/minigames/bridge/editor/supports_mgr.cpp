@@ -183,6 +183,13 @@ bool SupportsMgr::HasLiveMemberAt(const GridPoint& point) const {
   });
 }
 
+bool SupportsMgr::ListsMemberAt(const GridPoint& point, const Supports& member) const {
+  const auto* members = MembersAt(point);
+  if (!members) return false;
+  const platform::Handle<Supports> wanted(const_cast<Supports*>(&member));
+  return std::find(members->begin(), members->end(), wanted) != members->end();
+}
+
 bool SupportsMgr::TryGetSupportConnections(const Supports& member, Connection& connection) const {
   for (const auto& [key, m] : connections) {
     if (m.Get() == &member) {
