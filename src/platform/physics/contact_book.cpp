@@ -229,19 +229,6 @@ struct HearerCache {
     return objectsFreed == detail::g_objectsFreed ? pointers[i] : behaviours[i].Get();
   }
 
-  // A walk over thousands of moments waits on the memory of each collider's slot, entry and behaviours in turn: the
-  // raise asks for them some moments ahead, the far step for what the near one then reads.
-  void PrefetchFar(ObjectId id) const {
-    if (id.slot < detail::g_objectTable.size) __builtin_prefetch(detail::g_objectTable.slots + id.slot);
-    if (id.slot < entries.size()) __builtin_prefetch(&entries[id.slot]);
-  }
-  void PrefetchNear(ObjectId id) const {
-    if (id.slot >= entries.size()) return;
-    const Entry& entry = entries[id.slot];
-    if (entry.walk != walk || entry.generation != id.generation) return;
-    if (entry.count > 0) __builtin_prefetch(pointers[entry.begin]);  // an address alone: never followed here
-  }
-
   // The range of `behaviours` that holds the behaviours of the collider's object in this walk. Entries are kept by
   // the collider's slot, which its handle names, so that a kept entry is found without a look at the collider or
   // its object (a component never changes objects).
@@ -360,18 +347,7 @@ void RaiseContacts(const std::vector<ContactEvent>& events, bool twoD, bool reus
   if (use) use->BeginWalk();
   try {
     Collision collision;
-    constexpr std::size_t kFar = 8;
-    constexpr std::size_t kNear = 4;
-    for (std::size_t i = 0; i < events.size(); ++i) {
-      if (use && i + kFar < events.size()) {
-        use->PrefetchFar(events[i + kFar].a.Id());
-        use->PrefetchFar(events[i + kFar].b.Id());
-      }
-      if (use && i + kNear < events.size()) {
-        use->PrefetchNear(events[i + kNear].a.Id());
-        use->PrefetchNear(events[i + kNear].b.Id());
-      }
-      const ContactEvent& event = events[i];
+    for (const ContactEvent& event : events) {
       if (reuse) {
         RaiseSide(event, event.a, event.b, 1, twoD, use, collision);
         RaiseSide(event, event.b, event.a, -1, twoD, use, collision);
