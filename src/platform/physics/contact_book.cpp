@@ -54,15 +54,23 @@ void ContactBook::Erase(std::size_t i) {
   pairs_.pop_back();
 }
 
-std::vector<ContactEvent> ContactBook::Update(std::vector<ContactFound>& touching) {
+void ContactBook::Update(std::vector<ContactFound>& touching, std::vector<ContactEvent>& events) {
   ++step_;
   std::vector<ContactEvent> switched;  // exits of pairs whose kind changed, raised before everything else
   std::vector<ContactEvent> enters;
-  std::vector<ContactEvent> stays;
+  // The stays go straight into the list; what began goes before them once the pairs are all met.
+  std::vector<ContactEvent>& stays = events;
+  stays.clear();
   stays.reserve(touching.size());
   std::size_t seen = 0;  // pairs met in this step
   std::size_t next = 0;
-  for (ContactFound& found : touching) {
+  for (std::size_t i = 0; i < touching.size(); ++i) {
+    // Each pair reads the ids of two colliders that lie anywhere.
+    if (i + 8 < touching.size()) {
+      __builtin_prefetch(touching[i + 8].a);
+      __builtin_prefetch(touching[i + 8].b);
+    }
+    ContactFound& found = touching[i];
     ObjectId a = found.a->Id();
     ObjectId b = found.b->Id();
     if (b < a) {
@@ -108,17 +116,13 @@ std::vector<ContactEvent> ContactBook::Update(std::vector<ContactFound>& touchin
     list.push_back(last);
     list.back().moment = added ? ContactMoment::kEnter : ContactMoment::kStay;
   }
-  std::vector<ContactEvent> events;
-  if (enters.empty()) {
-    events = std::move(stays);  // the usual step: nothing began, so nothing need be copied
-  } else {
-    events = std::move(switched);
-    events.reserve(events.size() + enters.size() + stays.size());
-    events.insert(events.end(), enters.begin(), enters.end());
-    events.insert(events.end(), stays.begin(), stays.end());
+  // A pair that changed kind is among the enters, so nothing switched in a step without enters.
+  if (!enters.empty()) {
+    switched.insert(switched.end(), enters.begin(), enters.end());
+    events.insert(events.begin(), switched.begin(), switched.end());
   }
   // Every pair met again: nothing ended, and the book need not be walked.
-  if (seen == pairs_.size()) return events;
+  if (seen == pairs_.size()) return;
   for (std::size_t i = 0; i < pairs_.size();) {
     if (pairs_[i].seen == step_) {
       ++i;
@@ -130,7 +134,6 @@ std::vector<ContactEvent> ContactBook::Update(std::vector<ContactFound>& touchin
     if (event.a && event.b) events.push_back(event);
     Erase(i);
   }
-  return events;
 }
 
 void ContactBook::Forget(const Component& collider) {
@@ -201,16 +204,29 @@ struct HearerCache {
   static constexpr std::size_t kMostKept = 1 << 16;
   std::vector<Entry> entries;  // by slot
   std::vector<Handle<Behaviour>> behaviours;
+  // The same behaviours as pointers, followed without a look at the object table while nothing has been freed since
+  // the list was taken (a destroyed one is still there to say so); past a free, the handles answer.
+  std::vector<Behaviour*> pointers;
   std::uint64_t walk = 0;
   static constexpr std::uint64_t kStale = ~std::uint64_t{0};
   std::uint64_t componentsAdded = kStale;  // the count of added components that the list holds to
+  std::uint64_t objectsFreed = kStale;     // the count of frees that its pointers hold to
   int depth = 0;                           // a step run from a contact callback walks without the cache
 
   void BeginWalk() {
-    if (componentsAdded == detail::g_componentsAdded && behaviours.size() < kMostKept) return;
+    if (componentsAdded == detail::g_componentsAdded && objectsFreed == detail::g_objectsFreed &&
+        behaviours.size() < kMostKept) {
+      return;
+    }
     componentsAdded = detail::g_componentsAdded;
+    objectsFreed = detail::g_objectsFreed;
     ++walk;
     behaviours.clear();
+    pointers.clear();
+  }
+
+  Behaviour* Hearer(std::uint32_t i) const {
+    return objectsFreed == detail::g_objectsFreed ? pointers[i] : behaviours[i].Get();
   }
 
   // The range of `behaviours` that holds the behaviours of the collider's object in this walk. Entries are kept by
@@ -226,6 +242,7 @@ struct HearerCache {
       for (const auto& component : collider.Owner().Components()) {
         if (component->IsDestroyed() || !component->GetType().IsA(behaviourType)) continue;
         behaviours.emplace_back(static_cast<Behaviour*>(component.get()));
+        pointers.push_back(static_cast<Behaviour*>(component.get()));
       }
       entry.count = static_cast<std::uint32_t>(behaviours.size()) - entry.begin;
     }
@@ -244,7 +261,10 @@ struct HearerRun {
   HearerRun() = default;
   HearerRun(const HearerRun&) = delete;
   HearerRun& operator=(const HearerRun&) = delete;
-  ~HearerRun() { KeptHearers().componentsAdded = HearerCache::kStale; }
+  ~HearerRun() {
+    KeptHearers().componentsAdded = HearerCache::kStale;
+    KeptHearers().objectsFreed = HearerCache::kStale;
+  }
 };
 RunLocal<HearerRun> g_hearerRun;
 
@@ -285,26 +305,31 @@ void Fill(Collision& collision, const ContactEvent& event, const Handle<Componen
 void RaiseSide(const ContactEvent& event, const Handle<Component>& own, const Handle<Component>& other, float sign,
                bool twoD, HearerCache* cache, Collision& collision) {
   Component* ownCollider = own.Get();
-  if (!ownCollider || !other) return;
+  Component* otherCollider = other.Get();
+  if (!ownCollider || !otherCollider) return;
   const char* where = NameOf(event.moment, event.trigger, twoD);
   if (!cache) {
     if (!event.trigger) Fill(collision, event, own, other, sign);
     ForEachBehaviour(ownCollider->Owner(), where, [&](Behaviour& b) {
-      if (Component* otherCollider = other.Get()) Raise(event, *otherCollider, collision, b, twoD);
+      if (Component* stillThere = other.Get()) Raise(event, *stillThere, collision, b, twoD);
     });
     return;
   }
   const auto [begin, count] = cache->Find(own.Id(), *ownCollider, TypeOf<Behaviour>());
   bool filled = event.trigger;  // a trigger's hearers are told the other collider alone
+  bool called = false;          // after a call the other collider may be gone
   for (std::uint32_t i = begin; i < begin + count; ++i) {
-    Behaviour* behaviour = cache->behaviours[i].Get();
+    Behaviour* behaviour = cache->Hearer(i);
     if (!behaviour || !behaviour->IsActiveAndEnabled()) continue;
-    Component* otherCollider = other.Get();
-    if (!otherCollider) return;
+    if (called) {
+      otherCollider = other.Get();
+      if (!otherCollider) return;
+    }
     if (!filled) {
       Fill(collision, event, own, other, sign);
       filled = true;
     }
+    called = true;
     try {
       Raise(event, *otherCollider, collision, *behaviour, twoD);
     } catch (...) {

@@ -79,8 +79,9 @@ class ContactBook {
  public:
   // The moments of this step, from what touches now: enters first, then stays, then exits. A pair that ends because
   // one of its colliders was destroyed raises nothing. A pair that turned from trigger to solid or back while it
-  // touched ends as the old kind and begins as the new one, the end raised before every enter.
-  std::vector<ContactEvent> Update(std::vector<ContactFound>& touching);
+  // touched ends as the old kind and begins as the new one, the end raised before every enter. The moments go into
+  // `events`, emptied first: a list kept from step to step keeps its room.
+  void Update(std::vector<ContactFound>& touching, std::vector<ContactEvent>& events);
   // Forgets the pairs of a collider that leaves the world (destroyed or freed).
   void Forget(const Component& collider);
   std::size_t Count() const { return pairs_.size(); }

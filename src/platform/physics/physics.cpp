@@ -393,6 +393,7 @@ struct World {
   std::vector<BodyEntry*> order;  // bodies in the world, parents before children
   detail::ContactBook book;
   std::vector<detail::ContactFound> touching;         // the room of the last step's list, for the next one
+  std::vector<detail::ContactEvent> moments;          // the same for the moments raised
   std::vector<std::pair<Collider*, bool>> collected;  // the room of a body's collider walk
   int nestedColliders = 0;                            // shaped colliders below their bodies' objects, in all bodies
   std::uint64_t collidersVersion = 0;                 // moves on whenever a collider is made or freed
@@ -1071,8 +1072,14 @@ struct World {
     if (i + kNear < items.size()) {
       __builtin_prefetch(&items[i + kNear].first->Owner());
       __builtin_prefetch(items[i + kNear].second->body.get());
+      __builtin_prefetch(items[i + kNear].second->seenColliders.data());
     }
-    if (i + kNearest < items.size()) __builtin_prefetch(&items[i + kNearest].first->Transform());
+    if (i + kNearest < items.size()) {
+      __builtin_prefetch(&items[i + kNearest].first->Transform());
+      // The colliders of the last look, which the body asks whether they are still there.
+      const auto& seen = items[i + kNearest].second->seenColliders;
+      if (!seen.empty()) __builtin_prefetch(seen.front().first);
+    }
   }
 
   // Brings the world up to date; false when no collider takes part.
@@ -1406,12 +1413,16 @@ struct World {
     std::vector<detail::ContactFound> found = std::move(touching);
     FindContacts(found);
     const std::vector<Broken> broken = FindBroken();
-    const std::vector<detail::ContactEvent> events = book.Update(found);
+    std::vector<detail::ContactEvent> events = std::move(moments);
+    book.Update(found, events);
     if (!broken.empty()) Break(broken);
     detail::RaiseContacts(events, false, reuseCallbacks);
     RaiseOnBodies(events);
     // A callback that ended the run has taken this world with it.
-    if (StillThere()) touching = std::move(found);
+    if (StillThere()) {
+      touching = std::move(found);
+      moments = std::move(events);
+    }
   }
 };
 

@@ -182,7 +182,11 @@ JointKind2D KindOf(const Joint2D& joint) {
 
 JointShape ShapeOf(const Joint2D& joint, JointKind2D kind) {
   const Rigidbody2D* other = joint.connectedBody.Get();
-  const auto connected = [&](Vector2 anchor) { return other ? Scaled(anchor, other->Transform()) : anchor; };
+  // An anchor at the connected body's origin stays there at any scale, and its transform need not be read (the usual
+  // case of a member hinged on a point's body).
+  const auto connected = [&](Vector2 anchor) {
+    return other && anchor != Vector2{0, 0} ? Scaled(anchor, other->Transform()) : anchor;
+  };
   if (kind == JointKind2D::kDistance) {
     const auto& distance = static_cast<const DistanceJoint2D&>(joint);
     return {Scaled(distance.anchor, joint.Transform()), connected(distance.connectedAnchor), distance.distance};
@@ -282,7 +286,10 @@ struct World2D {
   std::vector<ColliderSlot> colliderWalk;
   std::vector<JointSlot> jointWalk;
   detail::ContactBook book;
+  // Both lists are kept from step to step for their room; a step run from a callback finds them taken and makes its
+  // own.
   std::vector<detail::ContactFound> touching;
+  std::vector<detail::ContactEvent> moments;
 
   World2D() {
     world.SetContactFilter(&filter);
@@ -662,8 +669,9 @@ struct World2D {
           // The rotation just written stands for the body's angle: the next step need not read it back as angles.
           entry.angle = {transform.Rotation(), pose.angle, true};
         }
-        // What the transform reads back may differ in the last bit; that is what the next step compares with.
-        entry.written = PoseOf(transform, entry.angle);
+        // What the transform reads back may differ in the last bit; that is what the next step compares with. A
+        // transform without a parent keeps its world pose as given, so it reads back what was written.
+        entry.written = transform.Parent() ? PoseOf(transform, entry.angle) : pose;
         entry.seenAt = transform.ChangeCount();
       }
       Physics2DAccess::Velocity(*rb) = FromB2(entry.body->GetLinearVelocity());
@@ -760,11 +768,15 @@ struct World2D {
     std::vector<detail::ContactFound> found = std::move(touching);
     FindContacts(found);
     const std::vector<Joint2D*> broken = FindBroken(seconds);
-    std::vector<detail::ContactEvent> events = book.Update(found);
+    std::vector<detail::ContactEvent> events = std::move(moments);
+    book.Update(found, events);
     if (!broken.empty()) Break(broken);
     detail::RaiseContacts(events, true);
     // A callback that ended the run has taken this world with it.
-    if (StillThere()) touching = std::move(found);
+    if (StillThere()) {
+      touching = std::move(found);
+      moments = std::move(events);
+    }
   }
 
   // How far a ray may need to reach to pass everything in the world.

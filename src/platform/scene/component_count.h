@@ -6,4 +6,7 @@
 
 namespace platform::detail {
 extern std::uint64_t g_componentsAdded;
+// The run-wide count of frees of scene objects and components (a whole scene at the end of a run counts too): a
+// pointer to a component taken at one count stays valid memory while the count stays, destroyed or not.
+extern std::uint64_t g_objectsFreed;
 }  // namespace platform::detail

@@ -80,6 +80,7 @@ SceneState& GetSceneState() { return *g_scene; }
 
 SceneState::~SceneState() {
   // End of the run without DestroyAll: free silently, children before the list goes.
+  ++detail::g_objectsFreed;
   for (auto& list : running) list.clear();
   pendingFree.clear();
   auto dying = std::move(objects);
@@ -193,6 +194,7 @@ Component& SceneObject::AddComponent(const TypeInfo& type) {
 }
 
 std::uint64_t detail::g_componentsAdded = 0;
+std::uint64_t detail::g_objectsFreed = 0;
 
 namespace {
 // Starts at 1, so that a fresh object's cache (0) is stale.
@@ -347,6 +349,7 @@ void SceneObject::Destroy(Object* object, float delay) {
 namespace {
 
 void FreeObject(SceneState& s, Object* object) {
+  ++detail::g_objectsFreed;
   if (auto* component = dynamic_cast<Component*>(object)) {
     SceneObject& owner = component->Owner();
     if (owner.IsDestroyed()) return;  // freed with its owner

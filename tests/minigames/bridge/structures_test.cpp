@@ -175,6 +175,22 @@ TEST_F(StructuresTest, MembersAtAPointLeftLooseBreakInTheNextLateStep) {
   EXPECT_FALSE(a0.isOnly()) << "an anchor is never loose";
 }
 
+TEST_F(StructuresTest, AMemberTakesItsLoadViewOnceThePoolOfViewsIsWarmedDuringPlay) {
+  StartGame();
+  auto* road = dynamic_cast<Q::Bar*>(Member("Road", Point(0, 0), Point(4, 0)));
+  ASSERT_NE(road, nullptr);
+  StepFrame();
+  StepFrame();
+  ASSERT_FALSE(road->pressureBarView) << "no pool of views yet";
+  auto& proto = platform::SceneObject::Create("PressureBar");
+  proto.AddComponent<Q::UI::PressureBarView>();
+  proto.SetActive(false);
+  Z::ZelGame::WarmPool("PressureBar", &proto, 2);
+  StepFrame();
+  ASSERT_TRUE(road->pressureBarView) << "asked again once the pools changed";
+  EXPECT_NE(road->pressureBarView->Owner().GetComponent<Q::UI::PressureBarView>(), nullptr);
+}
+
 TEST_F(StructuresTest, ARopeHasALinkPerStartedFiveMetresPlusOne) {
   StartGame();
   struct Case {

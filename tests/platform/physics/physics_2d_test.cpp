@@ -495,5 +495,49 @@ TEST_F(Physics2DTest, ManyPairsKeepTheirMomentsAsSomeEndAndANewListenerHearsFrom
   EXPECT_EQ(late.stays, 2) << "a disabled listener hears nothing";
 }
 
+// A listener freed by a callback earlier in the same step (destroyed at once, not at the frame's end) is passed over
+// while the other listeners of its object hear on; kept lists of listeners must not reach into freed memory.
+TEST_F(Physics2DTest, AListenerFreedByAnEarlierCallbackOfTheStepIsPassedOver) {
+  class Counter : public Behaviour {
+   public:
+    int stays = 0;
+    void OnTriggerStay2D(Component&) override { ++stays; }
+  };
+  class FreesOther : public Behaviour {
+   public:
+    Handle<Behaviour> victim;
+    void OnTriggerStay2D(Component&) override {
+      if (Behaviour* b = victim.Get()) SceneObject::DestroyImmediate(b);
+    }
+  };
+  Physics2D::SetSimulationMode(SimulationMode2D::kScript);
+  Physics2D::SetGravity({0, 0});
+  const auto circle = [](const std::string& name, float x) -> SceneObject& {
+    auto& object = SceneObject::Create(name);
+    object.Transform().SetPosition({x, 0, 0});
+    auto& shape = object.AddComponent<CircleCollider2D>();
+    shape.radius = 0.5f;
+    shape.isTrigger = true;
+    object.AddComponent<Rigidbody2D>();
+    return object;
+  };
+  SceneObject& first = circle("first", 0);  // made first, so its side of the pair hears first
+  SceneObject& second = circle("second", 0.8f);
+  auto& frees = first.AddComponent<FreesOther>();
+  auto& doomed = second.AddComponent<Counter>();
+  auto& survivor = second.AddComponent<Counter>();
+  constexpr float kStep = 0.02f;
+  Physics2D::Simulate(kStep);
+  Physics2D::Simulate(kStep);
+  EXPECT_EQ(doomed.stays, 1) << "heard the stay before it was a victim";
+  EXPECT_EQ(survivor.stays, 1);
+  frees.victim = Handle<Behaviour>(&doomed);
+  Physics2D::Simulate(kStep);
+  Physics2D::Simulate(kStep);
+  EXPECT_EQ(survivor.stays, 3) << "the other listener hears on";
+  EXPECT_EQ(second.GetComponents<Counter>().size(), 1u);
+  EXPECT_EQ(FrameLoop::ErrorCount(), 0u);
+}
+
 }  // namespace
 }  // namespace platform

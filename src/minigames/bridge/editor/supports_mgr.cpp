@@ -174,6 +174,22 @@ bool SupportsMgr::TryGetSupports(const GridPoint& point, std::vector<Supports*>&
   return !list.empty();
 }
 
+bool SupportsMgr::HasLiveMemberAt(const GridPoint& point) const {
+  const auto* members = MembersAt(point);
+  if (!members) return false;
+  return std::any_of(members->begin(), members->end(), [](const platform::Handle<Supports>& member) {
+    const Supports* live = member.Get();
+    return live && !live->IsDestroyed();
+  });
+}
+
+bool SupportsMgr::ListsMemberAt(const GridPoint& point, const Supports& member) const {
+  const auto* members = MembersAt(point);
+  if (!members) return false;
+  const platform::Handle<Supports> wanted(const_cast<Supports*>(&member));
+  return std::find(members->begin(), members->end(), wanted) != members->end();
+}
+
 bool SupportsMgr::TryGetSupportConnections(const Supports& member, Connection& connection) const {
   for (const auto& [key, m] : connections) {
     if (m.Get() == &member) {

@@ -71,6 +71,12 @@ class SupportsMgr : public ZelG::ZelBehaviourSingleton<SupportsMgr> {
   bool ContainsConnection(GridPoint& a, GridPoint& b);
   bool TryGetConnection(GridPoint& a, GridPoint& b, Supports*& member);
   bool TryGetSupports(const GridPoint& point, std::vector<Supports*>& list) const;
+  // Whether a member not destroyed ends at the point: TryGetSupports without the list, for the late-step checks.
+  bool HasLiveMemberAt(const GridPoint& point) const;
+  // Whether the graph lists the member at the point.
+  bool ListsMemberAt(const GridPoint& point, const Supports& member) const;
+  // Moves on with every change of the graph (never 0).
+  std::uint64_t Version() const { return version_; }
   bool TryGetSupportConnections(const Supports& member, Connection& connection) const;
   bool RemoveConnection(GridPoint& a, GridPoint& b, Supports*& member, bool isRuntime, bool deletePoint);
   void DeleteSupport(Supports* member);
@@ -101,7 +107,11 @@ class SupportsMgr : public ZelG::ZelBehaviourSingleton<SupportsMgr> {
  private:
   // The members at each point in graph order, made again after any change of the graph.
   const std::vector<platform::Handle<Supports>>* MembersAt(const GridPoint& point) const;
-  void Changed() { atPointsValid_ = false; }
+  void Changed() {
+    atPointsValid_ = false;
+    ++version_;
+  }
+  std::uint64_t version_ = 1;
   mutable std::unordered_map<std::uint64_t, std::vector<platform::Handle<Supports>>> atPoints_;
   mutable bool atPointsValid_ = false;
   std::vector<std::pair<std::string, platform::Handle<Supports>>> templateMembers_;

@@ -52,8 +52,9 @@ const std::vector<Supports*>& GridPoint::connectedSupports() {
 
 bool GridPoint::isOnly() {
   if (!notStatic) return false;
-  const auto& members = connectedSupports();
-  return std::none_of(members.begin(), members.end(), [](Supports* s) { return s && !s->IsDestroyed(); });
+  // Asked for both ends of every member in every late step: answered from the graph without listing the members.
+  const auto* graph = UI::SupportsMgr::Live();
+  return !graph || !graph->HasLiveMemberAt(*this);
 }
 
 int GridPoint::Compare(const GridPoint& first, const GridPoint& second) const {

@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "minigames/bridge/editor/supports_mgr.h"
 #include "minigames/bridge/game/later.h"
+#include "platform/core/run_local.h"
+#include "platform/scene/component_count.h"
+#include "platform/scene/frame_loop.h"
 
 namespace RaruzaDevi::QoVedeRedodu {
 
@@ -27,6 +31,27 @@ platform::Value BarObjectId(platform::Object* object) {
 float LoadOf(const platform::HingeJoint2D& joint) { return std::abs(joint.ReactionForce()) / joint.breakForce; }
 
 UI::SupportsMgr* Graph() { return ZelG::ZelGame::GetMgr<UI::SupportsMgr>(); }
+
+// Whether the pools hold the pressure views, asked by every member without one in every late step. The answer is
+// kept for the rest of the frame while no component is added anywhere: a pool is warmed, and a manager registered,
+// with objects that are made for it.
+struct PressurePoolSeen {
+  std::int64_t frame = -1;
+  std::uint64_t componentsAdded = 0;
+  bool has = false;
+};
+platform::RunLocal<PressurePoolSeen> g_pressurePool;
+
+bool HasPressurePool() {
+  PressurePoolSeen& seen = *g_pressurePool;
+  const std::int64_t frame = platform::Time::FrameCount();
+  if (seen.frame == frame && seen.componentsAdded == platform::detail::g_componentsAdded) return seen.has;
+  auto* pools = OptionalMgr<ZelG::ZelPoolMgr>();
+  seen.has = pools && pools->prefabLookup.Contains(kPressurePool);
+  seen.frame = frame;
+  seen.componentsAdded = platform::detail::g_componentsAdded;
+  return seen.has;
+}
 }  // namespace
 
 void Bar::Describe(platform::Type<Bar>& type) {
@@ -109,8 +134,7 @@ void Bar::SetAsBreak() {
 void Bar::CreateBar(bool isActive) {
   if (pressureBarView) return;
   // Asked every late step while there is no view: the registry alone, never a search of the scene.
-  auto* pools = OptionalMgr<ZelG::ZelPoolMgr>();
-  if (!pools || !pools->prefabLookup.Contains(kPressurePool)) return;
+  if (!HasPressurePool()) return;
   platform::Component* copyMgr = FindMgr("CopyMgr");
   platform::Object* view = ZelG::ZelGame::PoolObject(kPressurePool, copyMgr ? &copyMgr->Transform() : nullptr);
   platform::SceneObject* go = dynamic_cast<platform::SceneObject*>(view);

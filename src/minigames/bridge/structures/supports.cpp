@@ -57,8 +57,26 @@ void Supports::OnJointBreak2D(platform::Component& joint) {
       platform::Format("broken ->{0}:{1} : {2}", joint.Owner().Name(), j->ReactionForce(), j->breakForce));
 }
 
+bool Supports::HeldAtBothPoints() {
+  const UI::SupportsMgr* graph = UI::SupportsMgr::Live();
+  if (!graph || IsDestroyed()) return false;
+  if (heldAt_ == graph->Version() && heldBy_ == graph->Id() && heldStart_ == startPoint.Id() &&
+      heldEnd_ == endPoint.Id()) {
+    return true;
+  }
+  const GridPoint* a = startPoint.Get();
+  const GridPoint* b = endPoint.Get();
+  if (!a || !b || !graph->ListsMemberAt(*a, *this) || !graph->ListsMemberAt(*b, *this)) return false;
+  heldAt_ = graph->Version();
+  heldBy_ = graph->Id();
+  heldStart_ = startPoint.Id();
+  heldEnd_ = endPoint.Id();
+  return true;
+}
+
 bool Supports::ShouldBreak() {
   if (isBroken || !startJoint || !endJoint) return true;
+  if (HeldAtBothPoints()) return false;
   if (GridPoint* p = startPoint.Get(); p && p->isOnly()) return true;
   if (GridPoint* p = endPoint.Get(); p && p->isOnly()) return true;
   return false;

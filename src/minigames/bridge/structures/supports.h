@@ -4,6 +4,7 @@
 // breaks when a joint gives way or an end point is left loose, and lets the break cascade. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -63,6 +64,15 @@ class Supports : public ZelG::ZelBehaviour {
   void AttachJoints(GridPoint* curStartPoint, GridPoint* curEndPoint);
   virtual void SetJoint(platform::Vector2 endPos) {}
   void PlayDestroyEffects();
+
+ private:
+  // Whether the running graph lists this live member at both of its points, which leaves neither loose. Asked in
+  // every late step; the finding is kept while the graph and the member's points stay as they were.
+  bool HeldAtBothPoints();
+  std::uint64_t heldAt_ = 0;  // the graph's version at the finding; 0: none
+  platform::ObjectId heldBy_{};
+  platform::ObjectId heldStart_{};
+  platform::ObjectId heldEnd_{};
 };
 
 }  // namespace RaruzaDevi::QoVedeRedodu
