@@ -47,11 +47,7 @@ constexpr int kFrames = 240;
 constexpr float kLowest = 30;
 constexpr float kHighest = 260;
 
-using hrx::bench::ReadSample;
-// Bare instances, no templates.
-struct Host : hrx::bench::SampleWorldHost {
-  Host() : SampleWorldHost(false) {}
-};
+using Host = hrx::bench::SampleWorldHost;
 
 struct PlainBuilding {
   platform::Vector3 position;
@@ -152,17 +148,10 @@ class PlainPass {
 
 void BM_BuildingLOD(benchmark::State& state) {
   Host host;
-  host.Put("maps/mapconfig.bytes", ReadSample("mapconfig.json"));
-  host.Put("maps/maplist.bytes", ReadSample("maplist.json"));
-  host.Put("maps/config/default_camera.bytes", ReadSample("config/default_camera.json"));
-  auto data = tools::BuildSampleMap(ReadSample("sample_world/map.json"));
-  host.files["maps/sample_world/mapData1.bytes"] = tools::MapWriter::Write(*data);
-  data->OnDestroy();
+  hrx::bench::PutSampleWorld(host);
   MapModule::Init(MapConfig::CreateFromFile("maps/mapconfig.bytes", &host, nullptr));
   MapModuleResourceMgr::SetResourceManagerImpl(&host);
-  platform::SceneObject& root = platform::SceneObject::Create("MapCamera");
-  platform::SceneObject& container = platform::SceneObject::Create("MapCameraContainer", &root.Transform());
-  platform::SceneObject::Create("Camera", &container.Transform()).AddComponent<platform::Camera>();
+  platform::SceneObject& root = hrx::bench::CreateCameraRoot();
   MapCameraMgr::Init(root);
   Map* map = MapManager::LoadMap("sample_world");
   const KeepScaleConfig* config = MapCameraMgr::buildingScaleConfig();
@@ -268,8 +257,7 @@ void BM_BuildingLOD(benchmark::State& state) {
 BENCHMARK(BM_BuildingLOD)->Unit(benchmark::kMillisecond);
 
 [[maybe_unused]] const bool g_ratios = [] {
-  // The host has bare instances and no templates, so the ground reports every tile's missing template on the console,
-  // with the border clamp curves that the in-memory sample world leaves out; the climb measures without them.
+  // The map's information lines would only fill the table; an error line still fails the run.
   hrx::bench::BeforeRuns([] {
     platform::Console::SetEcho(false);
     return true;

@@ -89,12 +89,13 @@ platform::TemplateNode Node(std::string name, std::int32_t parent) {
   return node;
 }
 
-// The content's map root: the camera root with one camera, and a node per wrapper key.
+// The content's map root: the camera root with its border clamp and one camera, and a node per wrapper key.
 platform::Template& MapRoot() {
   auto& root = platform::AssetStore::Make<platform::Template>("MapRoot.prefab");
   std::vector<platform::TemplateNode> nodes{Node("MapRoot", -1), Node("MapCamera", 0), Node("MapCameraContainer", 1),
                                             Node("Camera", 2), Node("MapLayer", 0)};
   nodes[1].position = {1800, 200, 1800};
+  nodes[1].components = {{"HRX::Map::MapCameraBorderClampByCurve", {}}};
   nodes[3].components = {{"platform::Camera", {}}};
   for (const auto& [name, entry] : GetMapMgrState().layerList) nodes.push_back(Node(name, 4));
   root.SetNodes(std::move(nodes));
@@ -103,16 +104,7 @@ platform::Template& MapRoot() {
 
 void BM_FacadeFrameAgainstDirectCalls(benchmark::State& state) {
   Host host;
-  host.Put("maps/mapconfig.bytes", ReadSample("mapconfig.json"));
-  host.Put("maps/maplist.bytes", ReadSample("maplist.json"));
-  host.Put("maps/config/default_camera.bytes", ReadSample("config/default_camera.json"));
-  const std::string description = ReadSample("sample_world/map.json");
-  auto data = tools::BuildSampleMap(description);
-  host.files["maps/sample_world/mapData1.bytes"] = tools::MapWriter::Write(*data);
-  data->OnDestroy();
-  host.files["maps/sample_world/OptimizedTiles/OptimizedTileData.bytes"] = tools::SampleFrontTiles(description).Write();
-  int ids = 0;
-  host.files["maps/sample_world/Res/terrain_lod_data.bytes"] = tools::BuildSampleGround(description, ids).lods.Write();
+  hrx::bench::PutSampleWorld(host);
   MapModule::Init(MapConfig::CreateFromFile("maps/mapconfig.bytes", &host, nullptr));
   HRX::AssetBundleLayer::Install(std::make_shared<RootOnly>(MapRoot()));
   MapMgr::SetMapSize(3600);
@@ -160,8 +152,7 @@ void BM_FacadeFrameAgainstDirectCalls(benchmark::State& state) {
 BENCHMARK(BM_FacadeFrameAgainstDirectCalls)->Unit(benchmark::kMillisecond);
 
 [[maybe_unused]] const bool g_ratios = [] {
-  // The in-memory sample world leaves out the border clamp curves and the decoration layer's files, which the map
-  // reports on the console at every load; the frames measure without them, and the reports would only fill the table.
+  // The map's information lines would only fill the table; an error line still fails the run.
   hrx::bench::BeforeRuns([] {
     platform::Console::SetEcho(false);
     return true;

@@ -43,22 +43,10 @@ using hrx::bench::ReadSample;
 
 // Loads the sample world over the host, with the map module's settings and a camera.
 Map* LoadSampleWorld(Host& host) {
-  host.Put("maps/mapconfig.bytes", ReadSample("mapconfig.json"));
-  host.Put("maps/maplist.bytes", ReadSample("maplist.json"));
-  host.Put("maps/config/default_camera.bytes", ReadSample("config/default_camera.json"));
-  const std::string description = ReadSample("sample_world/map.json");
-  auto data = tools::BuildSampleMap(description);
-  host.files["maps/sample_world/mapData1.bytes"] = tools::MapWriter::Write(*data);
-  data->OnDestroy();
-  host.files["maps/sample_world/OptimizedTiles/OptimizedTileData.bytes"] = tools::SampleFrontTiles(description).Write();
-  int ids = 0;
-  host.files["maps/sample_world/Res/terrain_lod_data.bytes"] = tools::BuildSampleGround(description, ids).lods.Write();
+  hrx::bench::PutSampleWorld(host);
   MapModule::Init(MapConfig::CreateFromFile("maps/mapconfig.bytes", &host, nullptr));
   MapModuleResourceMgr::SetResourceManagerImpl(&host);
-  platform::SceneObject& root = platform::SceneObject::Create("MapCamera");
-  platform::SceneObject& container = platform::SceneObject::Create("MapCameraContainer", &root.Transform());
-  platform::SceneObject::Create("Camera", &container.Transform()).AddComponent<platform::Camera>();
-  MapCameraMgr::Init(root);
+  MapCameraMgr::Init(hrx::bench::CreateCameraRoot());
   return MapManager::LoadMap("sample_world");
 }
 
@@ -176,8 +164,7 @@ void BM_GroundMoveAgainstPlainPool(benchmark::State& state) {
 BENCHMARK(BM_GroundMoveAgainstPlainPool)->Unit(benchmark::kMillisecond);
 
 [[maybe_unused]] const bool g_ratios = [] {
-  // The in-memory sample world leaves out the border clamp curves and the decoration layer's files, which the map
-  // reports on the console at every load; the runs measure without them, and the reports would only fill the table.
+  // The map's information lines would only fill the table; an error line still fails the run.
   hrx::bench::BeforeRuns([] {
     platform::Console::SetEcho(false);
     return true;

@@ -1,17 +1,22 @@
 // The main of every benchmark program: runs the benchmarks with the console table as usual, then prints each promise
 // declared through ratios.h from the same run's figures. Exits non-zero when a benchmark stopped with an error, a
-// set-up step failed or nothing ran, so that a run once of every program catches one that no longer works.
+// set-up step failed, nothing ran, or an error line reached the console while its printing was off (a program that
+// hides the console's lines from its table still fails on an error), so that a run once of every program catches one
+// that no longer works.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <iostream>
 #include <map>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/core/console.h"
 #include "support/ratios.h"
 
 namespace hrx::bench {
@@ -198,6 +203,39 @@ benchmark::ConsoleReporter::OutputOptions Options(int argc, char** argv) {
   return colour ? benchmark::ConsoleReporter::OO_ColorTabular : benchmark::ConsoleReporter::OO_Tabular;
 }
 
+// Error, assert and exception lines of the whole run, printed or not, with the first one's text.
+class ErrorLines {
+ public:
+  ErrorLines() {
+    id_ = platform::Console::Subscribe([this](const platform::ConsoleEntry& entry) {
+      if (entry.type != platform::LogType::kError && entry.type != platform::LogType::kAssert &&
+          entry.type != platform::LogType::kException) {
+        return;
+      }
+      std::lock_guard lock(mutex_);
+      if (count_++ == 0) first_ = std::string(platform::LogTypeName(entry.type)) + ": " + entry.message;
+    });
+  }
+  ~ErrorLines() { platform::Console::Unsubscribe(id_); }
+  ErrorLines(const ErrorLines&) = delete;
+  ErrorLines& operator=(const ErrorLines&) = delete;
+
+  // Says on stderr how many lines went unprinted, in the form the run-once script looks for; false when none did.
+  bool ReportUnseen() {
+    std::lock_guard lock(mutex_);
+    if (count_ == 0 || platform::Console::Echo()) return false;
+    std::cerr << "error: " << count_
+              << " error line(s) written to the console while its printing was off; the first: " << first_ << "\n";
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::uint64_t id_ = 0;
+  std::uint64_t count_ = 0;
+  std::string first_;
+};
+
 }  // namespace
 
 bool TimeRatio(std::string what, std::string measured, std::string baseline, Target target, TimeOf time) {
@@ -239,6 +277,7 @@ int main(int argc, char** argv) {
   std::vector<char*> args = Arguments(argc, argv);
   int count = static_cast<int>(args.size()) - 1;
   benchmark::Initialize(&count, args.data());
+  ErrorLines errorLines;
   if (benchmark::ReportUnrecognizedArguments(count, args.data())) return 1;
   for (const auto& step : Declared().before) {
     if (!step()) return 1;
@@ -247,10 +286,11 @@ int main(int argc, char** argv) {
   const std::size_t ran = benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintPromises();
   for (const auto& step : Declared().after) step();
+  const bool unseenErrors = errorLines.ReportUnseen();
   benchmark::Shutdown();
   if (ran == 0) {
     std::cerr << "no benchmark ran\n";
     return 1;
   }
-  return reporter.Failed() ? 1 : 0;
+  return reporter.Failed() || unseenErrors ? 1 : 0;
 }

@@ -10,6 +10,7 @@
 #include "map/core/config/vellorn_data.h"
 #include "map/core/map_module.h"
 #include "map/core/map_resource_mgr.h"
+#include "map/view/camera/map_camera_border_clamp.h"
 #include "map/view/camera/map_camera_mgr.h"
 #include "map_writer.h"
 #include "platform/render/camera.h"
@@ -56,9 +57,10 @@ class MapRuntimeFixture : public Base {
     data.OnDestroy();
   }
 
-  // A camera root with "MapCameraContainer" and one camera in it, looking down at `pitch` degrees.
+  // A camera root with its border clamp, and "MapCameraContainer" with one camera in it.
   platform::SceneObject& MakeCameraRoot(float height = 100) {
     platform::SceneObject& root = platform::SceneObject::Create("MapCamera");
+    root.AddComponent<HRX::Map::MapCameraBorderClampByCurve>();
     root.Transform().SetPosition({0, height, 0});
     platform::SceneObject& container = platform::SceneObject::Create("MapCameraContainer", &root.Transform());
     platform::SceneObject& camera = platform::SceneObject::Create("Camera", &container.Transform());
