@@ -1,7 +1,5 @@
 #include "platform/assets/download_cache.h"
 
-#include <xxh_x86dispatch.h>  // the fastest code the processor runs
-
 #include <atomic>
 #include <fstream>
 #include <future>
@@ -11,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/assets/background_hash.h"
 #include "platform/core/console.h"
 #include "platform/core/encoding.h"
 #include "platform/core/numbers.h"
@@ -29,8 +28,10 @@ namespace {
 constexpr std::string_view kPartSuffix = ".tmp";
 // The record beside a stored file: the file's name and this.
 constexpr std::string_view kRecordSuffix = ".check";
-// Files are read and hashed a piece at a time, so that each piece is hashed while it is still in the processor's cache.
+// Files are read and hashed a piece at a time. Hashed on the reading thread, a piece is hashed while it is still in the
+// processor's cache; hashed by the helper, larger pieces cost fewer reads and hand-overs.
 constexpr std::size_t kReadChunk = std::size_t{256} << 10;
+constexpr std::size_t kHelperReadChunk = std::size_t{1} << 20;
 
 std::mutex& CacheMutex() {
   static std::mutex mutex;
@@ -59,11 +60,7 @@ struct CacheIndex {
 };
 RunLocal<CacheIndex> g_index;
 
-std::string ContentHash(std::span<const std::uint8_t> bytes) {
-  XXH128_canonical_t canonical;
-  XXH128_canonicalFromHash(&canonical, XXH3_128bits(bytes.data(), bytes.size()));
-  return EncodeHex(canonical.digest);
-}
+std::string ContentHash(std::span<const std::uint8_t> bytes) { return EncodeHex(DigestOf(bytes)); }
 
 std::optional<std::int64_t> ModifiedTime(const fs::path& file) {
   std::error_code ec;
@@ -207,22 +204,21 @@ Checked ReadChecked(std::string_view name, const Entry& entry) {
     return result;
   }
   Bytes bytes(static_cast<std::size_t>(size));
-  const std::unique_ptr<XXH3_state_t, decltype(&XXH3_freeState)> state(XXH3_createState(), &XXH3_freeState);
-  XXH3_128bits_reset(state.get());
+  std::optional<BackgroundHash> hash;
+  if (entry.record) hash.emplace(bytes);
+  const std::size_t chunk = hash && hash->OnHelper() ? kHelperReadChunk : kReadChunk;
   for (std::size_t at = 0; at < bytes.size();) {
-    const std::size_t piece = std::min(kReadChunk, bytes.size() - at);
+    const std::size_t piece = std::min(chunk, bytes.size() - at);
     in.read(reinterpret_cast<char*>(bytes.data() + at), static_cast<std::streamsize>(piece));
     if (static_cast<std::size_t>(in.gcount()) != piece) {
       result.problem = "it cannot be read";
       return result;
     }
-    XXH3_128bits_update(state.get(), bytes.data() + at, piece);
     at += piece;
+    if (hash) hash->Advance(at);
   }
-  if (entry.record) {
-    XXH128_canonical_t canonical;
-    XXH128_canonicalFromHash(&canonical, XXH3_128bits_digest(state.get()));
-    if (EncodeHex(canonical.digest) != entry.record->content) {
+  if (hash) {
+    if (EncodeHex(hash->Finish()) != entry.record->content) {
       result.problem = "its content is not what was stored";
       return result;
     }

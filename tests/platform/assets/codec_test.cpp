@@ -75,9 +75,10 @@ TEST_F(DownloadCacheTest, StoresAtOnceLandWholeAndOnlyCheckedBytesLand) {
     EXPECT_EQ(results[i], i % 4 == 3 ? DownloadCache::StoreResult::kHashMismatch : DownloadCache::StoreResult::kStored)
         << i;
   }
-  EXPECT_EQ(FilesUnder(DownloadCache::Folder()),
-            (std::vector<std::string>{"big.ab/" + hash.ToString(), "big.ab/" + hash.ToString() + ".check",
-                                      "other.ab/" + otherHash.ToString(), "other.ab/" + otherHash.ToString() + ".check"}));
+  EXPECT_EQ(
+      FilesUnder(DownloadCache::Folder()),
+      (std::vector<std::string>{"big.ab/" + hash.ToString(), "big.ab/" + hash.ToString() + ".check",
+                                "other.ab/" + otherHash.ToString(), "other.ab/" + otherHash.ToString() + ".check"}));
   EXPECT_EQ(ReadFileBytes(*DownloadCache::PathOf("big.ab", hash)), big);
 }
 
@@ -228,6 +229,23 @@ TEST_F(DownloadCacheCheckTest, ReadingForUseChecksTheContentEvenWhenSizeAndTimeL
   ASSERT_TRUE(request->Succeeded()) << request->ErrorText();
   EXPECT_EQ(request->ArchiveBytes(), stored);
   EXPECT_EQ(ReadFileBytes(FileOf("maps.ab", hash)), stored);
+}
+
+// Large files are hashed while they are read, by a helper thread: a flip in their first or last piece still fails.
+TEST_F(DownloadCacheCheckTest, LargeFilesFailTheirCheckForOneFlippedByteAnywhere) {
+  Bytes stored(std::size_t{6} << 20);
+  for (std::size_t i = 0; i < stored.size(); ++i) stored[i] = static_cast<std::uint8_t>(i * 2654435761u >> 13);
+  const auto hash = Hash128::Of(stored);
+  for (const std::size_t at : {std::size_t{0}, stored.size() / 2, stored.size() - 1}) {
+    ASSERT_TRUE(DownloadCache::Store("big.ab", hash, stored));
+    EXPECT_EQ(DownloadCache::Read("big.ab", hash), stored);
+    Bytes flipped = stored;
+    flipped[at] ^= 0x80;
+    Damage(FileOf("big.ab", hash), flipped, /*keepTime=*/true);
+    EXPECT_FALSE(DownloadCache::Read("big.ab", hash)) << at;
+    EXPECT_FALSE(std::filesystem::exists(DownloadCache::Folder() / "big.ab")) << at;
+  }
+  EXPECT_EQ(warnings_.size(), 3u);
 }
 
 // A cache written before files had records: each file is checked once against the hash it is kept under.
