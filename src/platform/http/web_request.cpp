@@ -18,8 +18,11 @@ namespace platform {
 namespace {
 
 constexpr long kMaxRedirects = 5;
-// How long the web thread waits on its sockets before it looks at time-outs, aborts and new requests again.
+// How long the web thread waits on its sockets before it looks at time-outs and aborts again.
 constexpr int kPollMillis = 5;
+// With no transfer running there is nothing to time out or abort: the thread sleeps until a request or the stop
+// wakes it (curl_multi_wakeup), so an idle client does not wake 200 times a second.
+constexpr int kIdlePollMillis = 1000;
 // Bytes taken from a socket at a time: with libcurl's default of 16 KiB, the web thread spends a large archive's
 // download in reads and callbacks, and it receives for every transfer at once.
 constexpr long kReceiveBufferBytes = 256L << 10;
@@ -263,7 +266,7 @@ struct WebThread {
         }
         return false;
       });
-      curl_multi_poll(multi, nullptr, 0, kPollMillis, nullptr);
+      curl_multi_poll(multi, nullptr, 0, active.empty() ? kIdlePollMillis : kPollMillis, nullptr);
     }
   }
 };
