@@ -1,5 +1,6 @@
 #include "platform/scene/object.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,16 +16,28 @@ ObjectTableView g_objectTable;
 
 namespace {
 
+// The highest generation a slot of any run has reached. A new slot starts above it, so that a handle kept from an
+// earlier run, whose table numbered its slots afresh, never matches a slot of this one.
+std::uint32_t g_highestGeneration = 1;
+
+std::uint32_t NextGeneration(std::uint32_t generation) {
+  ++generation;
+  g_highestGeneration = std::max(g_highestGeneration, generation);
+  return generation;
+}
+
 // Slot 0 stays empty so that a zero id names nothing: its generation is never 0.
 struct ObjectTable {
-  std::vector<ObjectSlot> slots{ObjectSlot{ObjectId{0, 1}, nullptr}};
+  std::vector<std::uint32_t> generations{1};
+  std::vector<Object*> objects{nullptr};
   std::vector<std::uint32_t> free;                  // the last one freed is reused first
   std::vector<std::unique_ptr<std::string>> names;  // by slot, as far as the last named one
   std::size_t live = 0;
 
   void Publish() {
-    g_objectTable.slots = slots.data();
-    g_objectTable.size = static_cast<std::uint32_t>(slots.size());
+    g_objectTable.generations = generations.data();
+    g_objectTable.objects = objects.data();
+    g_objectTable.size = static_cast<std::uint32_t>(generations.size());
   }
   ~ObjectTable() { g_objectTable = {}; }
 };
@@ -46,24 +59,24 @@ Object::Object() {
     slot = table.free.back();
     table.free.pop_back();
   } else {
-    slot = static_cast<std::uint32_t>(table.slots.size());
-    table.slots.push_back({ObjectId{slot, 1}, nullptr});
+    slot = static_cast<std::uint32_t>(table.generations.size());
+    table.generations.push_back(detail::NextGeneration(detail::g_highestGeneration));
+    table.objects.push_back(nullptr);
   }
-  table.slots[slot].object = this;
+  table.objects[slot] = this;
   ++table.live;
   table.Publish();
-  id_ = table.slots[slot].id;
+  id_ = ObjectId{slot, table.generations[slot]};
 }
 
 Object::~Object() {
   if (!detail::g_table.Exists()) return;
   auto& table = *detail::g_table;
   // An object of an earlier run may name a slot this run's table does not have.
-  if (id_.slot >= table.slots.size()) return;
-  auto& slot = table.slots[id_.slot];
-  if (slot.object != this) return;
-  slot.object = nullptr;
-  if (slot.id.generation == id_.generation) ++slot.id.generation;
+  if (id_.slot >= table.objects.size() || table.objects[id_.slot] != this) return;
+  table.objects[id_.slot] = nullptr;
+  std::uint32_t& generation = table.generations[id_.slot];
+  if (generation == id_.generation) generation = detail::NextGeneration(generation);
   if (id_.slot < table.names.size()) table.names[id_.slot].reset();
   table.free.push_back(id_.slot);
   --table.live;
@@ -72,9 +85,11 @@ Object::~Object() {
 void Object::MarkDestroyed() {
   if (IsDestroyed()) return;
   Expire();
-  if (!detail::g_table.Exists() || id_.slot >= detail::g_table->slots.size()) return;
-  auto& slot = detail::g_table->slots[id_.slot];
-  if (slot.object == this && slot.id.generation == id_.generation) ++slot.id.generation;
+  if (!detail::g_table.Exists()) return;
+  auto& table = *detail::g_table;
+  if (id_.slot >= table.objects.size() || table.objects[id_.slot] != this) return;
+  std::uint32_t& generation = table.generations[id_.slot];
+  if (generation == id_.generation) generation = detail::NextGeneration(generation);
 }
 
 namespace {
@@ -85,7 +100,7 @@ std::unique_ptr<std::string>* NamePlace(const Object& object, bool make) {
   if (!detail::g_table.Exists()) return nullptr;
   auto& table = *detail::g_table;
   const std::uint32_t slot = object.Id().slot;
-  if (slot >= table.slots.size() || table.slots[slot].object != &object) return nullptr;
+  if (slot >= table.objects.size() || table.objects[slot] != &object) return nullptr;
   if (slot >= table.names.size()) {
     if (!make) return nullptr;
     table.names.resize(std::size_t{slot} + 1);

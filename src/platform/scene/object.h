@@ -5,7 +5,6 @@
 // that may still be running on it. Objects are made, followed and destroyed on the main thread only.
 #pragma once
 
-#include <bit>
 #include <compare>
 #include <cstdint>
 #include <string>
@@ -61,51 +60,51 @@ class Object : public Lifetime {
 };
 
 namespace detail {
-// A handle matches its slot when its id equals the slot's, compared as one word. A slot whose object is gone has
-// moved on to a generation that no handle holds, and slot 0 is at a generation that the empty id does not have, so a
-// match always names a live object.
-struct ObjectSlot {
-  ObjectId id;
-  Object* object;
-};
+// The object table as handles read it: by slot, the slot's generation and its object. A slot whose object is gone
+// has moved on to a generation that no handle holds, and slot 0 is at a generation that the empty id does not have,
+// so a matching generation always names a live object. Generations are kept apart from the addresses so that the
+// test a handle makes reads four bytes a slot.
 struct ObjectTableView {
-  ObjectSlot* slots = nullptr;
+  const std::uint32_t* generations = nullptr;
+  Object* const* objects = nullptr;
   std::uint32_t size = 0;
 };
 extern ObjectTableView g_objectTable;
 
-inline bool SameId(ObjectId a, ObjectId b) {
-  return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+inline bool IsCurrent(ObjectId id) {
+  return id.slot < g_objectTable.size && g_objectTable.generations[id.slot] == id.generation;
 }
-inline const ObjectSlot* MatchingSlot(ObjectId id) {
-  if (id.slot >= g_objectTable.size) return nullptr;
-  const ObjectSlot* slot = g_objectTable.slots + id.slot;
-  return SameId(slot->id, id) ? slot : nullptr;
-}
-inline Object* ResolveFast(ObjectId id) {
-  const ObjectSlot* slot = MatchingSlot(id);
-  return slot ? slot->object : nullptr;
-}
+inline Object* ResolveFast(ObjectId id) { return IsCurrent(id) ? g_objectTable.objects[id.slot] : nullptr; }
 [[noreturn]] void ThrowMissing(ObjectId id, const char* type);
 }  // namespace detail
 
 inline Object* Object::Resolve(ObjectId id) { return detail::ResolveFast(id); }
 
-// Names an object by slot and generation. False once the object is destroyed; following a false handle raises
-// MissingObject.
+// Names an object by slot and generation, and keeps its address. False once the object is destroyed; following a
+// false handle raises MissingObject.
+//
+// The address is followed only while the slot is still at the handle's generation, so a handle never reads the memory
+// of a destroyed object. Keeping the address in the handle lets the object be read while the generation is checked
+// rather than after the slot was read: 16 bytes a handle instead of 8, for one dependent load instead of two.
 template <typename T>
 class Handle {
  public:
   Handle() = default;
   Handle(std::nullptr_t) {}
-  Handle(T* object) : id_(object && !object->IsDestroyed() ? object->Id() : ObjectId{}) {}
+  Handle(T* object) {
+    if (object && !object->IsDestroyed()) {
+      object_ = const_cast<Object*>(static_cast<const Object*>(object));
+      id_ = object->Id();
+    }
+  }
   Handle(T& object) : Handle(&object) {}
   template <typename U>
-  requires std::is_base_of_v<T, U> Handle(const Handle<U>& other) : id_(other.Id()) {}
+  requires std::is_base_of_v<T, U> Handle(const Handle<U>& other) : object_(other.object_), id_(other.id_) {}
 
   // From an id whose object is known to be a T (or nothing).
   static Handle FromId(ObjectId id) {
     Handle h;
+    h.object_ = detail::ResolveFast(id);
     h.id_ = id;
     return h;
   }
@@ -118,24 +117,31 @@ class Handle {
 
   ObjectId Id() const { return id_; }
   // The object, or null once it is gone.
-  T* Get() const { return static_cast<T*>(detail::ResolveFast(id_)); }
-  explicit operator bool() const { return Get() != nullptr; }
-  bool IsAlive() const { return Get() != nullptr; }
+  T* Get() const { return Live() ? static_cast<T*>(object_) : nullptr; }
+  explicit operator bool() const { return Live(); }
+  bool IsAlive() const { return Live(); }
   T& operator*() const { return *Follow(); }
   T* operator->() const { return Follow(); }
-  void Reset() { id_ = {}; }
+  void Reset() {
+    object_ = nullptr;
+    id_ = {};
+  }
 
   friend bool operator==(const Handle& a, const Handle& b) { return a.id_ == b.id_; }
   friend bool operator==(const Handle& a, std::nullptr_t) { return !a; }
 
  private:
+  template <typename U>
+  friend class Handle;
+
+  bool Live() const { return detail::IsCurrent(id_); }
   T* Follow() const {
-    const detail::ObjectSlot* slot = detail::MatchingSlot(id_);
-    if (!slot) [[unlikely]]
+    if (!Live()) [[unlikely]]
       detail::ThrowMissing(id_, typeid(T).name());
-    return static_cast<T*>(slot->object);
+    return static_cast<T*>(object_);
   }
 
+  Object* object_ = nullptr;
   ObjectId id_;
 };
 

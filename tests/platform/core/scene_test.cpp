@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/core/console.h"
+#include "platform/core/run_local.h"
 #include "platform/scene/frame_loop.h"
 #include "platform/scene/scene.h"
 #include "scene_probe.h"
@@ -90,6 +91,47 @@ TEST_F(HandleTest, DestroyMarksAtOnceAndFreesAtTheEndOfTheFrame) {
   EXPECT_EQ(Object::Resolve(oldId), nullptr);
   EXPECT_EQ(Handle<SceneObject>(next).As<Probe>(), Handle<Probe>());
   EXPECT_EQ(Handle<Component>(&next.Transform()).As<Transform>().Get(), &next.Transform());
+}
+
+// A handle answers only for the object it was made for: after that object is gone its slot may hold another, made in
+// this run or in a later run whose table numbers its slots afresh.
+TEST_F(HandleTest, AHandleNeverAnswersForAnotherObjectInItsSlot) {
+  SceneObject& first = SceneObject::Create("first");
+  const Handle<SceneObject> byPointer(first);
+  const Handle<SceneObject> byId = Handle<SceneObject>::FromId(first.Id());
+  const Handle<Object> widened = byPointer;
+  EXPECT_EQ(byId.Get(), &first);
+  EXPECT_EQ(&*widened, &first);
+
+  const ObjectId firstId = first.Id();
+  SceneObject::DestroyImmediate(&first);
+  SceneObject& second = SceneObject::Create("second");
+  const bool reused = second.Id().slot == firstId.slot || second.Transform().Id().slot == firstId.slot;
+  EXPECT_TRUE(reused);
+  for (const Handle<SceneObject>& gone : {byPointer, byId, Handle<SceneObject>::FromId(firstId)}) {
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(gone.Get(), nullptr);
+    EXPECT_THROW((void)gone->Name(), MissingObject);
+  }
+  EXPECT_FALSE(widened);
+
+  // Made in a slot never used before in this run, then kept past the run's end.
+  SceneObject& kept = SceneObject::Create("kept");
+  const Handle<SceneObject> keptOver(kept);
+  const ObjectId keptId = kept.Id();
+  EndRun();
+  Object* inKeptSlot = nullptr;
+  for (std::uint32_t i = 0; i <= keptId.slot && !inKeptSlot; ++i) {
+    SceneObject& made = SceneObject::Create("later");
+    for (Object* o : {static_cast<Object*>(&made), static_cast<Object*>(&made.Transform())}) {
+      if (o->Id().slot == keptId.slot) inKeptSlot = o;
+    }
+  }
+  ASSERT_NE(inKeptSlot, nullptr);
+  EXPECT_FALSE(keptOver);
+  EXPECT_EQ(keptOver.Get(), nullptr);
+  EXPECT_EQ(Object::Resolve(keptId), nullptr);
+  EXPECT_EQ(Handle<Object>(inKeptSlot).Get(), inKeptSlot);
 }
 
 TEST_F(HandleTest, DestroyFromInsideACallback) {
