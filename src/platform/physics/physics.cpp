@@ -322,12 +322,13 @@ void RaiseOnBody(Rigidbody* body, const detail::ContactEvent& event, const Handl
   if (!event.trigger) {
     collision.collider = other;
     collision.ownCollider = own;
-    collision.point = event.point;
-    collision.normal = event.normal * sign;
-    collision.relativeVelocity = event.relativeVelocity * sign;
-    collision.impulse = event.impulse * sign;
-    for (std::size_t i = 0; event.points && i < event.points->count; ++i) {
-      const detail::FoundPoint& p = event.points->points[i];
+    const detail::ContactFound& record = *event.record;
+    collision.point = record.point;
+    collision.normal = record.normal * sign;
+    collision.relativeVelocity = record.relativeVelocity * sign;
+    collision.impulse = record.impulse * sign;
+    for (std::size_t i = 0; i < record.count; ++i) {
+      const detail::FoundPoint& p = record.points[i];
       collision.contacts.push_back({p.point, p.normal * sign, p.separation, own, other});
     }
   }

@@ -285,6 +285,7 @@ struct World2D {
   std::vector<BodySlot> bodyWalk;
   std::vector<ColliderSlot> colliderWalk;
   std::vector<JointSlot> jointWalk;
+  std::vector<BodyEntry2D*> moved;  // the step's kinematic bodies moved towards a point
   detail::ContactBook book;
   // Both lists are kept from step to step for their room; a step run from a callback finds them taken and makes its
   // own.
@@ -453,18 +454,20 @@ struct World2D {
     }
   }
 
-  // A kinematic body asked to move gets the velocity that takes it there over the step.
-  static void AimMoves(Rigidbody2D& rb, BodyEntry2D& entry, float seconds) {
-    if (!Physics2DAccess::HasMoveTarget(rb) || !entry.body) return;
+  // A kinematic body asked to move gets the velocity that takes it there over the step (true: it takes its own back
+  // after the step).
+  static bool AimMoves(Rigidbody2D& rb, BodyEntry2D& entry, float seconds) {
+    if (!Physics2DAccess::HasMoveTarget(rb) || !entry.body) return false;
     Physics2DAccess::HasMoveTarget(rb) = false;
     const b2Vec2 target = ToB2(Physics2DAccess::MoveTarget(rb));
     if (entry.type == b2_kinematicBody && seconds > 0) {
       entry.afterMove = entry.body->GetLinearVelocity();
       entry.body->SetLinearVelocity((1 / seconds) * (target - entry.body->GetPosition()));
       entry.body->SetAwake(true);
-    } else {
-      entry.body->SetTransform(target, entry.body->GetAngle());
+      return true;
     }
+    entry.body->SetTransform(target, entry.body->GetAngle());
+    return false;
   }
 
   void SyncCollider(Collider2D& collider, ColliderEntry& entry) {
@@ -596,25 +599,26 @@ struct World2D {
   }
 
   void SyncMass() {
-    for (auto [rb, bodyEntry] : bodyWalk) {
-      BodyEntry2D& entry = *bodyEntry;
-      if (!entry.body || entry.type != b2_dynamicBody) continue;
-      if (!entry.massDirty && entry.mass == rb->mass) continue;
-      entry.body->ResetMassData();
-      b2MassData data;
-      entry.body->GetMassData(&data);
-      const float mass = rb->mass > 0 && std::isfinite(rb->mass) ? rb->mass : 1;
-      if (data.mass > 0) {
-        data.I = (data.I - data.mass * b2Dot(data.center, data.center)) * (mass / data.mass) +
-                 mass * b2Dot(data.center, data.center);
-      } else {
-        data.I = 0;  // a body without a shape: a point of that mass
-      }
-      data.mass = mass;
-      entry.body->SetMassData(&data);
-      entry.mass = rb->mass;
-      entry.massDirty = false;
+    for (auto [rb, entry] : bodyWalk) SyncMass(*rb, *entry);
+  }
+
+  static void SyncMass(const Rigidbody2D& rb, BodyEntry2D& entry) {
+    if (!entry.body || entry.type != b2_dynamicBody) return;
+    if (!entry.massDirty && entry.mass == rb.mass) return;
+    entry.body->ResetMassData();
+    b2MassData data;
+    entry.body->GetMassData(&data);
+    const float mass = rb.mass > 0 && std::isfinite(rb.mass) ? rb.mass : 1;
+    if (data.mass > 0) {
+      data.I = (data.I - data.mass * b2Dot(data.center, data.center)) * (mass / data.mass) +
+               mass * b2Dot(data.center, data.center);
+    } else {
+      data.I = 0;  // a body without a shape: a point of that mass
     }
+    data.mass = mass;
+    entry.body->SetMassData(&data);
+    entry.mass = rb.mass;
+    entry.massDirty = false;
   }
 
   // The walks ask for the memory of the entries some places ahead: a component, its entry, its object and its
@@ -633,7 +637,13 @@ struct World2D {
     if (i + kNearest < walk.size()) __builtin_prefetch(&(walk[i + kNearest].*component)->Transform());
   }
 
+  // Everything a query needs: bodies, shapes and joints as their components say, and the bodies' masses.
   void SyncAll() {
+    SyncShapes();
+    SyncMass();
+  }
+
+  void SyncShapes() {
     for (std::size_t i = 0; i < bodyWalk.size(); ++i) {
       Prefetch(bodyWalk, i, &BodySlot::rb);
       SyncBody(*bodyWalk[i].rb, *bodyWalk[i].entry);
@@ -646,7 +656,6 @@ struct World2D {
       Prefetch(jointWalk, i, &JointSlot::joint);
       SyncJoint(*jointWalk[i].joint, *jointWalk[i].entry, jointWalk[i].facts);
     }
-    SyncMass();
   }
 
   void WriteBack() {
@@ -684,8 +693,10 @@ struct World2D {
     return entry ? entry->before : b2Vec2(0, 0);
   }
 
+  // The list keeps its records from the step before: a trigger pair's record is given its colliders alone (nothing
+  // reads the rest of it), so that a step of thousands of trigger pairs writes a few bytes of each, not all of it.
   void FindContacts(std::vector<detail::ContactFound>& touching) {
-    touching.clear();
+    std::size_t count = 0;
     for (b2Contact* contact = world.GetContactList(); contact; contact = contact->GetNext()) {
       if (!contact->IsTouching()) continue;
       b2Fixture* fa = contact->GetFixtureA();
@@ -693,25 +704,28 @@ struct World2D {
       auto* ca = reinterpret_cast<Collider2D*>(fa->GetUserData().pointer);
       auto* cb = reinterpret_cast<Collider2D*>(fb->GetUserData().pointer);
       if (!ca || !cb) continue;
-      detail::ContactFound& found = touching.emplace_back();
+      if (count == touching.size()) touching.emplace_back();
+      detail::ContactFound& found = touching[count++];
       found.a = ca;
       found.b = cb;
       found.trigger = fa->IsSensor() || fb->IsSensor();
-      if (!found.trigger) {
-        b2WorldManifold manifold;
-        contact->GetWorldManifold(&manifold);
-        const int points = contact->GetManifold()->pointCount;
-        if (points > 0) found.point = {manifold.points[0].x, manifold.points[0].y, 0};
-        // The library's normal points from A to B; the record's from the other (B) towards the hearer (A).
-        found.normal = {-manifold.normal.x, -manifold.normal.y, 0};
-        for (int i = 0; i < points && i < b2_maxManifoldPoints; ++i) {
-          found.points[found.count++] = {
-              {manifold.points[i].x, manifold.points[i].y, 0}, found.normal, manifold.separations[i]};
-        }
-        const b2Vec2 relative = VelocityBefore(fa->GetBody()) - VelocityBefore(fb->GetBody());
-        found.relativeVelocity = {relative.x, relative.y, 0};
+      if (found.trigger) continue;
+      static_cast<detail::FoundPoints&>(found) = {};
+      static_cast<detail::ContactData&>(found) = {};
+      b2WorldManifold manifold;
+      contact->GetWorldManifold(&manifold);
+      const int points = contact->GetManifold()->pointCount;
+      if (points > 0) found.point = {manifold.points[0].x, manifold.points[0].y, 0};
+      // The library's normal points from A to B; the record's from the other (B) towards the hearer (A).
+      found.normal = {-manifold.normal.x, -manifold.normal.y, 0};
+      for (int i = 0; i < points && i < b2_maxManifoldPoints; ++i) {
+        found.points[found.count++] = {
+            {manifold.points[i].x, manifold.points[i].y, 0}, found.normal, manifold.separations[i]};
       }
+      const b2Vec2 relative = VelocityBefore(fa->GetBody()) - VelocityBefore(fb->GetBody());
+      found.relativeVelocity = {relative.x, relative.y, 0};
     }
+    touching.resize(count);
   }
 
   std::vector<Joint2D*> FindBroken(float seconds) {
@@ -747,21 +761,32 @@ struct World2D {
   }
 
   void Step(float seconds) {
-    SyncAll();
-    if (seconds < kShortestStep) return;
-    for (auto [rb, bodyEntry] : bodyWalk) {
+    SyncShapes();
+    if (seconds < kShortestStep) {
+      SyncMass();
+      return;
+    }
+    // One walk over the bodies between the sync and the step: the mass that the shapes just synced give, a move
+    // towards a point, and what the step is measured against.
+    moved.clear();
+    for (std::size_t i = 0; i < bodyWalk.size(); ++i) {
+      if (i + kNear < bodyWalk.size()) {
+        __builtin_prefetch(bodyWalk[i + kNear].rb);
+        __builtin_prefetch(bodyWalk[i + kNear].entry);
+      }
+      auto [rb, bodyEntry] = bodyWalk[i];
       BodyEntry2D& entry = *bodyEntry;
-      AimMoves(*rb, entry, seconds);
       if (!entry.body) continue;
+      SyncMass(*rb, entry);
+      if (AimMoves(*rb, entry, seconds)) moved.push_back(&entry);
       entry.before = entry.body->GetLinearVelocity();
       entry.awakeBefore = entry.body->IsAwake();
     }
     world.Step(seconds, 8, 3);
     // A kinematic body moved towards a point stops there.
-    for (auto [rb, bodyEntry] : bodyWalk) {
-      BodyEntry2D& entry = *bodyEntry;
-      if (entry.body && entry.afterMove) entry.body->SetLinearVelocity(*entry.afterMove);
-      entry.afterMove.reset();
+    for (BodyEntry2D* entry : moved) {
+      if (entry->body && entry->afterMove) entry->body->SetLinearVelocity(*entry->afterMove);
+      entry->afterMove.reset();
     }
     WriteBack();
     // The events point into this step's list, which a step run from a callback must not reuse.
