@@ -154,6 +154,10 @@ struct BodyEntry2D {
   bool massDirty = true;
   float mass = -1;
   b2BodyType type = b2_staticBody;  // the body's own, kept here so that the walks after the sync need not load it
+  // Kept by each sync for the walks that follow it in the same step, so that they need not go through the object.
+  Rigidbody2D* rb = nullptr;
+  Transform* transform = nullptr;
+  std::uint64_t pendingAt = 0;  // the sync that listed it for work before the step
 };
 
 // What the library's joint was made from: a change of any of it makes the joint anew.
@@ -285,7 +289,11 @@ struct World2D {
   std::vector<BodySlot> bodyWalk;
   std::vector<ColliderSlot> colliderWalk;
   std::vector<JointSlot> jointWalk;
-  std::vector<BodyEntry2D*> moved;  // the step's kinematic bodies moved towards a point
+  // The bodies that the sync found with work left before the step (a mass to set, a move towards a point), and the
+  // sync that found them; the kinematic bodies of this step moved towards a point.
+  std::vector<BodyEntry2D*> pending;
+  std::uint64_t syncs = 0;
+  std::vector<BodyEntry2D*> moved;
   detail::ContactBook book;
   // Both lists are kept from step to step for their room; a step run from a callback finds them taken and makes its
   // own.
@@ -307,7 +315,7 @@ struct World2D {
   void DropFixtures(ColliderEntry& entry) {
     if (entry.on) {
       for (b2Fixture* fixture : entry.fixtures) entry.on->DestroyFixture(fixture);
-      if (BodyEntry2D* body = EntryOf(entry.on)) body->massDirty = true;
+      if (BodyEntry2D* body = EntryOf(entry.on)) MassChanged(*body);
     }
     entry.fixtures.clear();
     entry.on = nullptr;
@@ -391,12 +399,25 @@ struct World2D {
     }
   }
 
+  void MassChanged(BodyEntry2D& entry) {
+    entry.massDirty = true;
+    Pending(entry);
+  }
+
+  void Pending(BodyEntry2D& entry) {
+    if (entry.pendingAt == syncs) return;
+    entry.pendingAt = syncs;
+    pending.push_back(&entry);
+  }
+
   void SyncBody(Rigidbody2D& rb, BodyEntry2D& entry) {
     if (!TakesPart2D(rb)) {
       DropBody(entry);
       return;
     }
-    const Transform& transform = rb.Transform();
+    Transform& transform = rb.Transform();
+    entry.rb = &rb;
+    entry.transform = &transform;
     if (!entry.body) {
       const Pose2D pose = PoseOf(transform, entry.angle);
       b2BodyDef def;
@@ -440,6 +461,24 @@ struct World2D {
       body.SetAwake(true);
       Physics2DAccess::VelocityChanged(rb) = false;
     }
+    // What the step is measured against, taken again for the bodies whose mass, impulse or move is set after the
+    // shapes (a mass set about a new centre changes the velocity too). Nothing else done before the step changes the
+    // velocity, and a body woken later in the sync cannot fall asleep within the step.
+    entry.before = body.GetLinearVelocity();
+    entry.awakeBefore = body.IsAwake();
+    if (Physics2DAccess::HasMoveTarget(rb) || Pushed(rb) ||
+        (entry.type == b2_dynamicBody && (entry.massDirty || entry.mass != rb.mass))) {
+      Pending(entry);
+    }
+  }
+
+  static bool Pushed(Rigidbody2D& rb) {
+    return Physics2DAccess::Force(rb) != Vector2{0, 0} || Physics2DAccess::Torque(rb) != 0 ||
+           Physics2DAccess::Impulse(rb) != Vector2{0, 0};
+  }
+
+  // Forces and impulses wait for the mass the body has at the step.
+  static void Push(Rigidbody2D& rb, b2Body& body) {
     if (Physics2DAccess::Force(rb) != Vector2{0, 0}) {
       body.ApplyForceToCenter(ToB2(Physics2DAccess::Force(rb)), true);
       Physics2DAccess::Force(rb) = {0, 0};
@@ -514,7 +553,7 @@ struct World2D {
     DropFixtures(entry);
     entry.key = key;
     MakeFixtures(collider, entry, target, {});
-    if (BodyEntry2D* body = EntryOf(target)) body->massDirty = true;
+    if (BodyEntry2D* body = EntryOf(target)) MassChanged(*body);
   }
 
   void SyncJoint(Joint2D& joint, JointEntry2D& entry, JointFacts& facts) {
@@ -599,7 +638,9 @@ struct World2D {
   }
 
   void SyncMass() {
-    for (auto [rb, entry] : bodyWalk) SyncMass(*rb, *entry);
+    for (BodyEntry2D* entry : pending) {
+      if (entry->body) SyncMass(*entry->rb, *entry);
+    }
   }
 
   static void SyncMass(const Rigidbody2D& rb, BodyEntry2D& entry) {
@@ -644,6 +685,8 @@ struct World2D {
   }
 
   void SyncShapes() {
+    ++syncs;
+    pending.clear();
     for (std::size_t i = 0; i < bodyWalk.size(); ++i) {
       Prefetch(bodyWalk, i, &BodySlot::rb);
       SyncBody(*bodyWalk[i].rb, *bodyWalk[i].entry);
@@ -658,15 +701,22 @@ struct World2D {
     }
   }
 
+  // Goes through the entries alone: the sync of the step kept each body's transform there.
   void WriteBack() {
     for (std::size_t i = 0; i < bodyWalk.size(); ++i) {
-      Prefetch(bodyWalk, i, &BodySlot::rb);
+      if (i + kFar < bodyWalk.size()) __builtin_prefetch(bodyWalk[i + kFar].entry);
+      if (i + kNear < bodyWalk.size()) {
+        const BodyEntry2D& ahead = *bodyWalk[i + kNear].entry;
+        __builtin_prefetch(ahead.body);
+        __builtin_prefetch(ahead.transform);
+        __builtin_prefetch(bodyWalk[i + kNear].rb);
+      }
       auto [rb, bodyEntry] = bodyWalk[i];
       BodyEntry2D& entry = *bodyEntry;
       if (!entry.body || entry.type == b2_staticBody) continue;
       // Asleep through the whole step: neither its place nor its velocity changed.
       if (!entry.awakeBefore && !entry.body->IsAwake()) continue;
-      Transform& transform = rb->Transform();
+      Transform& transform = *entry.transform;
       const b2Vec2 p = entry.body->GetPosition();
       const Pose2D pose{{p.x, p.y}, entry.body->GetAngle()};
       if (!(pose == entry.written)) {
@@ -766,21 +816,15 @@ struct World2D {
       SyncMass();
       return;
     }
-    // One walk over the bodies between the sync and the step: the mass that the shapes just synced give, a move
-    // towards a point, and what the step is measured against.
+    // The bodies with a mass that the shapes just synced give, a force or impulse, or a move towards a point.
     moved.clear();
-    for (std::size_t i = 0; i < bodyWalk.size(); ++i) {
-      if (i + kNear < bodyWalk.size()) {
-        __builtin_prefetch(bodyWalk[i + kNear].rb);
-        __builtin_prefetch(bodyWalk[i + kNear].entry);
-      }
-      auto [rb, bodyEntry] = bodyWalk[i];
-      BodyEntry2D& entry = *bodyEntry;
-      if (!entry.body) continue;
-      SyncMass(*rb, entry);
-      if (AimMoves(*rb, entry, seconds)) moved.push_back(&entry);
-      entry.before = entry.body->GetLinearVelocity();
-      entry.awakeBefore = entry.body->IsAwake();
+    for (BodyEntry2D* entry : pending) {
+      if (!entry->body) continue;
+      SyncMass(*entry->rb, *entry);
+      Push(*entry->rb, *entry->body);
+      if (AimMoves(*entry->rb, *entry, seconds)) moved.push_back(entry);
+      entry->before = entry->body->GetLinearVelocity();
+      entry->awakeBefore = entry->body->IsAwake();
     }
     world.Step(seconds, 8, 3);
     // A kinematic body moved towards a point stops there.

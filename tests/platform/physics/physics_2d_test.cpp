@@ -148,6 +148,35 @@ TEST_F(Physics2DTest, ExitsCarryTheLastContactAndAPairThatChangesKindEndsAndBegi
   EXPECT_EQ(exit.relativeVelocity, stay.relativeVelocity);
 }
 
+// Work that waits for the step: a kinematic body moved to a point gets there over one step and goes on at its own
+// velocity; any other body is placed there; a mass set between steps weighs on the next impulse.
+TEST_F(Physics2DTest, MovesToAPointAndMassesSetBetweenStepsTakeEffectAtTheNextStep) {
+  Physics2D::SetGravity({0, 0});
+  auto& kinematic = Body("kinematic", {0, 0});
+  kinematic.bodyType = RigidbodyType2D::kKinematic;
+  kinematic.SetVelocity({1, 0});
+  auto& placed = Body("placed", {0, 10});
+  auto& weighed = Body("weighed", {0, -10});
+  StepFrame();
+  EXPECT_NEAR(kinematic.Position().x, 0.02f, 1e-4f);
+
+  kinematic.MovePosition({2, 0});
+  placed.MovePosition({5, 10});
+  weighed.AddForce({2, 0}, ForceMode2D::kImpulse);
+  StepFrame();
+  EXPECT_NEAR(kinematic.Position().x, 2, 1e-4f);
+  EXPECT_NEAR(kinematic.Velocity().x, 1, 1e-4f);
+  EXPECT_NEAR(placed.Position().x, 5, 1e-4f);
+  EXPECT_NEAR(weighed.Velocity().x, 2, 1e-4f);
+
+  weighed.mass = 4;
+  weighed.AddForce({2, 0}, ForceMode2D::kImpulse);
+  StepFrame();
+  EXPECT_NEAR(kinematic.Position().x, 2.02f, 1e-4f);
+  EXPECT_NEAR(placed.Position().x, 5, 1e-4f);
+  EXPECT_NEAR(weighed.Velocity().x, 2.5f, 1e-4f);  // 2 as it was, and 2 N s on 4 kg
+}
+
 TEST_F(Physics2DTest, APolygonTriggerSensesWhatPassesThroughIt) {
   // An L of six points: not convex, so it is cut into triangles.
   auto& zone = Static<PolygonCollider2D>("zone", {0, 0});
