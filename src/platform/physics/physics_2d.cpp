@@ -129,35 +129,37 @@ bool UsableTriangle(const std::array<b2Vec2, 3>& t) {
   return std::abs(twiceArea) > kSmallest * kSmallest * 4;
 }
 
+// What each step reads of an entry comes first, side by side, so that it takes as few cache lines as it can.
 struct ColliderEntry {
-  b2Body* ownBody = nullptr;  // a static body of its own while it is not attached
-  b2Body* on = nullptr;       // the body its fixtures sit on
-  std::vector<b2Fixture*> fixtures;
-  ShapeKey2D key;
-  Pose2D pose;
-  std::uint64_t seenAt = 0;  // the transform's change count when its own body was last placed
-  AngleCache angle;
   // The body on the collider's object as last looked up, while the world's bodies are as they were then.
   Rigidbody2D* rb = nullptr;
   struct BodyEntry2D* bodyEntry = nullptr;
   std::uint64_t bodiesSeen = ~std::uint64_t{0};
+  b2Body* ownBody = nullptr;  // a static body of its own while it is not attached
+  b2Body* on = nullptr;       // the body its fixtures sit on
+  ShapeKey2D key;
+  std::uint64_t seenAt = 0;  // the transform's change count when its own body was last placed
+  Pose2D pose;
+  AngleCache angle;
+  std::vector<b2Fixture*> fixtures;
 };
 
+// As with colliders, what each step reads and writes comes first.
 struct BodyEntry2D {
   b2Body* body = nullptr;
-  b2Vec2 before{0, 0};              // the velocity before the step, which a contact's record reports
-  std::optional<b2Vec2> afterMove;  // a kinematic body moved to a point takes its own velocity back after the step
-  Pose2D written;
-  std::uint64_t seenAt = 0;  // the transform's change count when its pose was last compared or written
-  bool awakeBefore = true;   // awake going into the step: a body asleep before and after it has not moved
-  AngleCache angle;
-  bool massDirty = true;
-  float mass = -1;
-  b2BodyType type = b2_staticBody;  // the body's own, kept here so that the walks after the sync need not load it
   // Kept by each sync for the walks that follow it in the same step, so that they need not go through the object.
   Rigidbody2D* rb = nullptr;
   Transform* transform = nullptr;
+  std::uint64_t seenAt = 0;     // the transform's change count when its pose was last compared or written
   std::uint64_t pendingAt = 0;  // the sync that listed it for work before the step
+  b2Vec2 before{0, 0};          // the velocity before the step, which a contact's record reports
+  Pose2D written;
+  float mass = -1;
+  b2BodyType type = b2_staticBody;  // the body's own, kept here so that the walks after the sync need not load it
+  bool massDirty = true;
+  bool awakeBefore = true;  // awake going into the step: a body asleep before and after it has not moved
+  AngleCache angle;
+  std::optional<b2Vec2> afterMove;  // a kinematic body moved to a point takes its own velocity back after the step
 };
 
 // What the library's joint was made from: a change of any of it makes the joint anew.
