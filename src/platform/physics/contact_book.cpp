@@ -54,32 +54,53 @@ void ContactBook::Erase(std::size_t i) {
   pairs_.pop_back();
 }
 
+namespace {
+const ContactFound kNoRecord{};  // of a trigger pair's exit, which reports no data
+}  // namespace
+
 void ContactBook::Update(std::vector<ContactFound>& touching, std::vector<ContactEvent>& events) {
   ++step_;
+  // Each pair in the book ends at most once, and its exit's record goes at the end of the list: room for all of them
+  // now keeps the records that the events point into where they are.
+  const std::size_t found = touching.size();
+  touching.reserve(found + pairs_.size());
   std::vector<ContactEvent> switched;  // exits of pairs whose kind changed, raised before everything else
   std::vector<ContactEvent> enters;
+  const auto exitOf = [&](const Entry& entry) {
+    ContactEvent ended{ContactMoment::kExit, entry.trigger, Handle<Component>::FromId(entry.key.a),
+                       Handle<Component>::FromId(entry.key.b), &kNoRecord};
+    if (!entry.trigger) {
+      ContactFound& record = touching.emplace_back();
+      static_cast<ContactData&>(record) = entry.last;
+      ended.record = &record;
+    }
+    return ended;
+  };
   // The stays go straight into the list; what began goes before them once the pairs are all met.
   std::vector<ContactEvent>& stays = events;
   stays.clear();
-  stays.reserve(touching.size());
+  stays.reserve(found);
   std::size_t seen = 0;  // pairs met in this step
   std::size_t next = 0;
-  for (std::size_t i = 0; i < touching.size(); ++i) {
+  for (std::size_t i = 0; i < found; ++i) {
     // Each pair reads the ids of two colliders that lie anywhere.
-    if (i + 8 < touching.size()) {
+    if (i + 8 < found) {
       __builtin_prefetch(touching[i + 8].a);
       __builtin_prefetch(touching[i + 8].b);
     }
-    ContactFound& found = touching[i];
-    ObjectId a = found.a->Id();
-    ObjectId b = found.b->Id();
+    ContactFound& pair = touching[i];
+    ObjectId a = pair.a->Id();
+    ObjectId b = pair.b->Id();
     if (b < a) {
-      std::swap(found.a, found.b);
+      std::swap(pair.a, pair.b);
       std::swap(a, b);
-      found.normal = -found.normal;
-      found.relativeVelocity = -found.relativeVelocity;
-      found.impulse = -found.impulse;
-      found.Flip();
+      // A trigger pair's record says nothing beyond its colliders.
+      if (!pair.trigger) {
+        pair.normal = -pair.normal;
+        pair.relativeVelocity = -pair.relativeVelocity;
+        pair.impulse = -pair.impulse;
+        pair.Flip();
+      }
     }
     const Key key{a, b};
     // The world lists its pairs in much the same order every step, and the entries lie in the order they were made:
@@ -93,28 +114,19 @@ void ContactBook::Update(std::vector<ContactFound>& touching, std::vector<Contac
     }
     next = static_cast<std::size_t>(entry - pairs_.data()) + 1;
     if (!added && entry->seen == step_) continue;  // the same pair met twice in one step
-    if (!added && entry->last.trigger != found.trigger) {
+    if (!added && entry->trigger != pair.trigger) {
       // One of the two turned trigger or solid while they touched: the old kind of contact ends and the new begins.
-      ContactEvent ended = entry->last;
-      ended.moment = ContactMoment::kExit;
-      ended.points = nullptr;
+      const ContactEvent ended = exitOf(*entry);
       if (ended.a && ended.b) switched.push_back(ended);
       added = true;
     }
     entry->seen = step_;
+    entry->trigger = pair.trigger;
+    if (!pair.trigger) entry->last = pair;
     ++seen;
-    ContactEvent& last = entry->last;
-    last.points = &found;
-    last.trigger = found.trigger;
-    last.a = Handle<Component>::FromId(a);
-    last.b = Handle<Component>::FromId(b);
-    last.point = found.point;
-    last.normal = found.normal;
-    last.relativeVelocity = found.relativeVelocity;
-    last.impulse = found.impulse;
     auto& list = added ? enters : stays;
-    list.push_back(last);
-    list.back().moment = added ? ContactMoment::kEnter : ContactMoment::kStay;
+    list.push_back({added ? ContactMoment::kEnter : ContactMoment::kStay, pair.trigger, Handle<Component>::FromId(a),
+                    Handle<Component>::FromId(b), &pair});
   }
   // A pair that changed kind is among the enters, so nothing switched in a step without enters.
   if (!enters.empty()) {
@@ -128,10 +140,8 @@ void ContactBook::Update(std::vector<ContactFound>& touching, std::vector<Contac
       ++i;
       continue;
     }
-    ContactEvent event = pairs_[i].last;
-    event.moment = ContactMoment::kExit;
-    event.points = nullptr;  // those of an earlier step are gone
-    if (event.a && event.b) events.push_back(event);
+    const ContactEvent ended = exitOf(pairs_[i]);
+    if (ended.a && ended.b) events.push_back(ended);
     Erase(i);
   }
 }
@@ -289,14 +299,14 @@ void Fill(Collision& collision, const ContactEvent& event, const Handle<Componen
           float sign) {
   collision.collider = other;
   collision.ownCollider = own;
-  collision.point = event.point;
-  collision.normal = event.normal * sign;
-  collision.relativeVelocity = event.relativeVelocity * sign;
-  collision.impulse = event.impulse * sign;
+  const ContactFound& record = *event.record;
+  collision.point = record.point;
+  collision.normal = record.normal * sign;
+  collision.relativeVelocity = record.relativeVelocity * sign;
+  collision.impulse = record.impulse * sign;
   collision.contacts.clear();
-  if (!event.points) return;
-  for (std::size_t i = 0; i < event.points->count; ++i) {
-    const FoundPoint& p = event.points->points[i];
+  for (std::size_t i = 0; i < record.count; ++i) {
+    const FoundPoint& p = record.points[i];
     collision.contacts.push_back({p.point, p.normal * sign, p.separation, own, other});
   }
 }

@@ -43,16 +43,20 @@ struct FoundPoints {
   }
 };
 
-// One pair as the world found it, from the side of `a`: the normal points from b towards a, the velocity is a's less
-// b's, and the impulse is what pushed a.
-struct ContactFound : FoundPoints {
-  Component* a = nullptr;
-  Component* b = nullptr;
-  bool trigger = false;
+// What a pair's record says beside its points, from the side of `a`: the normal points from b towards a, the velocity
+// is a's less b's, and the impulse is what pushed a. A trigger pair's record carries none of it.
+struct ContactData {
   Vector3 point{0, 0, 0};
   Vector3 normal{0, 0, 0};
   Vector3 relativeVelocity{0, 0, 0};
   Vector3 impulse{0, 0, 0};
+};
+
+// One pair as the world found it, from the side of `a`.
+struct ContactFound : FoundPoints, ContactData {
+  Component* a = nullptr;
+  Component* b = nullptr;
+  bool trigger = false;
 
   void Add(const FoundPoint& found) {
     FoundPoints::Add(found);
@@ -61,18 +65,16 @@ struct ContactFound : FoundPoints {
   }
 };
 
-// What began, lasted or ended in a step. The points of an enter or a stay are those the step found, in the list
-// handed to Update, which must outlive the raising of the events; an exit has none.
+// What began, lasted or ended in a step, as small as the thousands raised each step allow. `record` is the pair's
+// record in the list handed to Update, which must outlive the raising of the events: for an enter or a stay the one
+// the step found, for an exit one the book appends with the pair's last data and no points. A trigger pair's exit has
+// no record of its own and points at an empty one.
 struct ContactEvent {
   ContactMoment moment = ContactMoment::kEnter;
   bool trigger = false;
   Handle<Component> a;
   Handle<Component> b;
-  Vector3 point{0, 0, 0};
-  Vector3 normal{0, 0, 0};
-  Vector3 relativeVelocity{0, 0, 0};
-  Vector3 impulse{0, 0, 0};
-  const FoundPoints* points = nullptr;
+  const ContactFound* record = nullptr;
 };
 
 class ContactBook {
@@ -80,7 +82,8 @@ class ContactBook {
   // The moments of this step, from what touches now: enters first, then stays, then exits. A pair that ends because
   // one of its colliders was destroyed raises nothing. A pair that turned from trigger to solid or back while it
   // touched ends as the old kind and begins as the new one, the end raised before every enter. The moments go into
-  // `events`, emptied first: a list kept from step to step keeps its room.
+  // `events`, emptied first: a list kept from step to step keeps its room. The records of solid exits are appended
+  // to `touching`.
   void Update(std::vector<ContactFound>& touching, std::vector<ContactEvent>& events);
   // Forgets the pairs of a collider that leaves the world (destroyed or freed).
   void Forget(const Component& collider);
@@ -94,8 +97,9 @@ class ContactBook {
   };
   struct Entry {
     Key key;
-    ContactEvent last;  // moment unused
     std::uint64_t seen = 0;
+    bool trigger = false;
+    ContactData last;  // of a solid pair, what its exit reports
   };
   static std::size_t Hash(const Key& k) {
     std::uint64_t h = (std::uint64_t{k.a.slot} << 32) ^ k.a.generation;

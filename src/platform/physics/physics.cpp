@@ -243,27 +243,28 @@ void CollectColliders(const SceneObject& object, bool own, std::vector<std::pair
 
 std::uint32_t LayerBit(int layer) { return layer >= 0 && layer < 32 ? 1u << layer : 0; }
 
+// What the step's walks and the contact scan read of an entry comes first, side by side.
 struct BodyEntry {
   Rigidbody* owner = nullptr;
-  std::unique_ptr<btCompoundShape> compound;
   std::unique_ptr<btRigidBody> body;
-  std::vector<Child> children;        // every enabled collider that joins it, shaped or not
-  std::vector<Collider*> inCompound;  // the shaped ones, by their place in the compound
-  Collider* sole = nullptr;           // the one shaped one, when there is one alone
-  std::uint32_t layers = 0;           // the layers of the shaped ones (the body's own when it has none)
-  bool mixedLayers = false;           // some shaped one lies on another layer than the body's object
-  bool mixedTriggers = false;         // triggers among solid shapes: their points must not push
-  bool anyTrigger = false;            // some shaped one is a trigger
-  int nested = 0;                     // shaped ones below the body's object
+  Collider* sole = nullptr;   // the one shaped one, when there is one alone
+  std::uint64_t seenAt = 0;   // the transform's change count when its pose was last compared or written
+  btVector3 before{0, 0, 0};  // the velocity before the step, which a contact's record reports
   bool inWorld = false;
   bool kinematic = false;
+  bool activeBefore = true;    // awake going into the step: a body asleep before and after it has not moved
+  bool placedForStep = false;  // moved or turned to a target for the step, which its transform must take up after it
+  bool mixedLayers = false;    // some shaped one lies on another layer than the body's object
+  bool mixedTriggers = false;  // triggers among solid shapes: their points must not push
+  bool anyTrigger = false;     // some shaped one is a trigger
+  std::uint32_t layers = 0;    // the layers of the shaped ones (the body's own when it has none)
+  int nested = 0;              // shaped ones below the body's object
   float mass = -1;
   int depth = 0;  // of the object in its hierarchy: parents write their pose first
   Pose written;
-  std::uint64_t seenAt = 0;    // the transform's change count when its pose was last compared or written
-  btVector3 before{0, 0, 0};   // the velocity before the step, which a contact's record reports
-  bool activeBefore = true;    // awake going into the step: a body asleep before and after it has not moved
-  bool placedForStep = false;  // moved or turned to a target for the step, which its transform must take up after it
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<Child> children;        // every enabled collider that joins it, shaped or not
+  std::vector<Collider*> inCompound;  // the shaped ones, by their place in the compound
   // The colliders of its object at the last walk for them, each with whether it was enabled, and the world's count
   // of colliders made and freed then; only kept for an object with nothing below it (leaf).
   bool leaf = false;
@@ -322,12 +323,13 @@ void RaiseOnBody(Rigidbody* body, const detail::ContactEvent& event, const Handl
   if (!event.trigger) {
     collision.collider = other;
     collision.ownCollider = own;
-    collision.point = event.point;
-    collision.normal = event.normal * sign;
-    collision.relativeVelocity = event.relativeVelocity * sign;
-    collision.impulse = event.impulse * sign;
-    for (std::size_t i = 0; event.points && i < event.points->count; ++i) {
-      const detail::FoundPoint& p = event.points->points[i];
+    const detail::ContactFound& record = *event.record;
+    collision.point = record.point;
+    collision.normal = record.normal * sign;
+    collision.relativeVelocity = record.relativeVelocity * sign;
+    collision.impulse = record.impulse * sign;
+    for (std::size_t i = 0; i < record.count; ++i) {
+      const detail::FoundPoint& p = record.points[i];
       collision.contacts.push_back({p.point, p.normal * sign, p.separation, own, other});
     }
   }

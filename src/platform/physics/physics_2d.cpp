@@ -129,31 +129,37 @@ bool UsableTriangle(const std::array<b2Vec2, 3>& t) {
   return std::abs(twiceArea) > kSmallest * kSmallest * 4;
 }
 
+// What each step reads of an entry comes first, side by side, so that it takes as few cache lines as it can.
 struct ColliderEntry {
-  b2Body* ownBody = nullptr;  // a static body of its own while it is not attached
-  b2Body* on = nullptr;       // the body its fixtures sit on
-  std::vector<b2Fixture*> fixtures;
-  ShapeKey2D key;
-  Pose2D pose;
-  std::uint64_t seenAt = 0;  // the transform's change count when its own body was last placed
-  AngleCache angle;
   // The body on the collider's object as last looked up, while the world's bodies are as they were then.
   Rigidbody2D* rb = nullptr;
   struct BodyEntry2D* bodyEntry = nullptr;
   std::uint64_t bodiesSeen = ~std::uint64_t{0};
+  b2Body* ownBody = nullptr;  // a static body of its own while it is not attached
+  b2Body* on = nullptr;       // the body its fixtures sit on
+  ShapeKey2D key;
+  std::uint64_t seenAt = 0;  // the transform's change count when its own body was last placed
+  Pose2D pose;
+  AngleCache angle;
+  std::vector<b2Fixture*> fixtures;
 };
 
+// As with colliders, what each step reads and writes comes first.
 struct BodyEntry2D {
   b2Body* body = nullptr;
-  b2Vec2 before{0, 0};              // the velocity before the step, which a contact's record reports
-  std::optional<b2Vec2> afterMove;  // a kinematic body moved to a point takes its own velocity back after the step
+  // Kept by each sync for the walks that follow it in the same step, so that they need not go through the object.
+  Rigidbody2D* rb = nullptr;
+  Transform* transform = nullptr;
+  std::uint64_t seenAt = 0;     // the transform's change count when its pose was last compared or written
+  std::uint64_t pendingAt = 0;  // the sync that listed it for work before the step
+  b2Vec2 before{0, 0};          // the velocity before the step, which a contact's record reports
   Pose2D written;
-  std::uint64_t seenAt = 0;  // the transform's change count when its pose was last compared or written
-  bool awakeBefore = true;   // awake going into the step: a body asleep before and after it has not moved
-  AngleCache angle;
-  bool massDirty = true;
   float mass = -1;
   b2BodyType type = b2_staticBody;  // the body's own, kept here so that the walks after the sync need not load it
+  bool massDirty = true;
+  bool awakeBefore = true;  // awake going into the step: a body asleep before and after it has not moved
+  AngleCache angle;
+  std::optional<b2Vec2> afterMove;  // a kinematic body moved to a point takes its own velocity back after the step
 };
 
 // What the library's joint was made from: a change of any of it makes the joint anew.
@@ -285,6 +291,11 @@ struct World2D {
   std::vector<BodySlot> bodyWalk;
   std::vector<ColliderSlot> colliderWalk;
   std::vector<JointSlot> jointWalk;
+  // The bodies that the sync found with work left before the step (a mass to set, a move towards a point), and the
+  // sync that found them; the kinematic bodies of this step moved towards a point.
+  std::vector<BodyEntry2D*> pending;
+  std::uint64_t syncs = 0;
+  std::vector<BodyEntry2D*> moved;
   detail::ContactBook book;
   // Both lists are kept from step to step for their room; a step run from a callback finds them taken and makes its
   // own.
@@ -306,7 +317,7 @@ struct World2D {
   void DropFixtures(ColliderEntry& entry) {
     if (entry.on) {
       for (b2Fixture* fixture : entry.fixtures) entry.on->DestroyFixture(fixture);
-      if (BodyEntry2D* body = EntryOf(entry.on)) body->massDirty = true;
+      if (BodyEntry2D* body = EntryOf(entry.on)) MassChanged(*body);
     }
     entry.fixtures.clear();
     entry.on = nullptr;
@@ -390,12 +401,25 @@ struct World2D {
     }
   }
 
+  void MassChanged(BodyEntry2D& entry) {
+    entry.massDirty = true;
+    Pending(entry);
+  }
+
+  void Pending(BodyEntry2D& entry) {
+    if (entry.pendingAt == syncs) return;
+    entry.pendingAt = syncs;
+    pending.push_back(&entry);
+  }
+
   void SyncBody(Rigidbody2D& rb, BodyEntry2D& entry) {
     if (!TakesPart2D(rb)) {
       DropBody(entry);
       return;
     }
-    const Transform& transform = rb.Transform();
+    Transform& transform = rb.Transform();
+    entry.rb = &rb;
+    entry.transform = &transform;
     if (!entry.body) {
       const Pose2D pose = PoseOf(transform, entry.angle);
       b2BodyDef def;
@@ -439,6 +463,24 @@ struct World2D {
       body.SetAwake(true);
       Physics2DAccess::VelocityChanged(rb) = false;
     }
+    // What the step is measured against, taken again for the bodies whose mass, impulse or move is set after the
+    // shapes (a mass set about a new centre changes the velocity too). Nothing else done before the step changes the
+    // velocity, and a body woken later in the sync cannot fall asleep within the step.
+    entry.before = body.GetLinearVelocity();
+    entry.awakeBefore = body.IsAwake();
+    if (Physics2DAccess::HasMoveTarget(rb) || Pushed(rb) ||
+        (entry.type == b2_dynamicBody && (entry.massDirty || entry.mass != rb.mass))) {
+      Pending(entry);
+    }
+  }
+
+  static bool Pushed(Rigidbody2D& rb) {
+    return Physics2DAccess::Force(rb) != Vector2{0, 0} || Physics2DAccess::Torque(rb) != 0 ||
+           Physics2DAccess::Impulse(rb) != Vector2{0, 0};
+  }
+
+  // Forces and impulses wait for the mass the body has at the step.
+  static void Push(Rigidbody2D& rb, b2Body& body) {
     if (Physics2DAccess::Force(rb) != Vector2{0, 0}) {
       body.ApplyForceToCenter(ToB2(Physics2DAccess::Force(rb)), true);
       Physics2DAccess::Force(rb) = {0, 0};
@@ -453,18 +495,20 @@ struct World2D {
     }
   }
 
-  // A kinematic body asked to move gets the velocity that takes it there over the step.
-  static void AimMoves(Rigidbody2D& rb, BodyEntry2D& entry, float seconds) {
-    if (!Physics2DAccess::HasMoveTarget(rb) || !entry.body) return;
+  // A kinematic body asked to move gets the velocity that takes it there over the step (true: it takes its own back
+  // after the step).
+  static bool AimMoves(Rigidbody2D& rb, BodyEntry2D& entry, float seconds) {
+    if (!Physics2DAccess::HasMoveTarget(rb) || !entry.body) return false;
     Physics2DAccess::HasMoveTarget(rb) = false;
     const b2Vec2 target = ToB2(Physics2DAccess::MoveTarget(rb));
     if (entry.type == b2_kinematicBody && seconds > 0) {
       entry.afterMove = entry.body->GetLinearVelocity();
       entry.body->SetLinearVelocity((1 / seconds) * (target - entry.body->GetPosition()));
       entry.body->SetAwake(true);
-    } else {
-      entry.body->SetTransform(target, entry.body->GetAngle());
+      return true;
     }
+    entry.body->SetTransform(target, entry.body->GetAngle());
+    return false;
   }
 
   void SyncCollider(Collider2D& collider, ColliderEntry& entry) {
@@ -511,7 +555,7 @@ struct World2D {
     DropFixtures(entry);
     entry.key = key;
     MakeFixtures(collider, entry, target, {});
-    if (BodyEntry2D* body = EntryOf(target)) body->massDirty = true;
+    if (BodyEntry2D* body = EntryOf(target)) MassChanged(*body);
   }
 
   void SyncJoint(Joint2D& joint, JointEntry2D& entry, JointFacts& facts) {
@@ -596,25 +640,28 @@ struct World2D {
   }
 
   void SyncMass() {
-    for (auto [rb, bodyEntry] : bodyWalk) {
-      BodyEntry2D& entry = *bodyEntry;
-      if (!entry.body || entry.type != b2_dynamicBody) continue;
-      if (!entry.massDirty && entry.mass == rb->mass) continue;
-      entry.body->ResetMassData();
-      b2MassData data;
-      entry.body->GetMassData(&data);
-      const float mass = rb->mass > 0 && std::isfinite(rb->mass) ? rb->mass : 1;
-      if (data.mass > 0) {
-        data.I = (data.I - data.mass * b2Dot(data.center, data.center)) * (mass / data.mass) +
-                 mass * b2Dot(data.center, data.center);
-      } else {
-        data.I = 0;  // a body without a shape: a point of that mass
-      }
-      data.mass = mass;
-      entry.body->SetMassData(&data);
-      entry.mass = rb->mass;
-      entry.massDirty = false;
+    for (BodyEntry2D* entry : pending) {
+      if (entry->body) SyncMass(*entry->rb, *entry);
     }
+  }
+
+  static void SyncMass(const Rigidbody2D& rb, BodyEntry2D& entry) {
+    if (!entry.body || entry.type != b2_dynamicBody) return;
+    if (!entry.massDirty && entry.mass == rb.mass) return;
+    entry.body->ResetMassData();
+    b2MassData data;
+    entry.body->GetMassData(&data);
+    const float mass = rb.mass > 0 && std::isfinite(rb.mass) ? rb.mass : 1;
+    if (data.mass > 0) {
+      data.I = (data.I - data.mass * b2Dot(data.center, data.center)) * (mass / data.mass) +
+               mass * b2Dot(data.center, data.center);
+    } else {
+      data.I = 0;  // a body without a shape: a point of that mass
+    }
+    data.mass = mass;
+    entry.body->SetMassData(&data);
+    entry.mass = rb.mass;
+    entry.massDirty = false;
   }
 
   // The walks ask for the memory of the entries some places ahead: a component, its entry, its object and its
@@ -633,7 +680,15 @@ struct World2D {
     if (i + kNearest < walk.size()) __builtin_prefetch(&(walk[i + kNearest].*component)->Transform());
   }
 
+  // Everything a query needs: bodies, shapes and joints as their components say, and the bodies' masses.
   void SyncAll() {
+    SyncShapes();
+    SyncMass();
+  }
+
+  void SyncShapes() {
+    ++syncs;
+    pending.clear();
     for (std::size_t i = 0; i < bodyWalk.size(); ++i) {
       Prefetch(bodyWalk, i, &BodySlot::rb);
       SyncBody(*bodyWalk[i].rb, *bodyWalk[i].entry);
@@ -646,18 +701,24 @@ struct World2D {
       Prefetch(jointWalk, i, &JointSlot::joint);
       SyncJoint(*jointWalk[i].joint, *jointWalk[i].entry, jointWalk[i].facts);
     }
-    SyncMass();
   }
 
+  // Goes through the entries alone: the sync of the step kept each body's transform there.
   void WriteBack() {
     for (std::size_t i = 0; i < bodyWalk.size(); ++i) {
-      Prefetch(bodyWalk, i, &BodySlot::rb);
+      if (i + kFar < bodyWalk.size()) __builtin_prefetch(bodyWalk[i + kFar].entry);
+      if (i + kNear < bodyWalk.size()) {
+        const BodyEntry2D& ahead = *bodyWalk[i + kNear].entry;
+        __builtin_prefetch(ahead.body);
+        __builtin_prefetch(ahead.transform);
+        __builtin_prefetch(bodyWalk[i + kNear].rb);
+      }
       auto [rb, bodyEntry] = bodyWalk[i];
       BodyEntry2D& entry = *bodyEntry;
       if (!entry.body || entry.type == b2_staticBody) continue;
       // Asleep through the whole step: neither its place nor its velocity changed.
       if (!entry.awakeBefore && !entry.body->IsAwake()) continue;
-      Transform& transform = rb->Transform();
+      Transform& transform = *entry.transform;
       const b2Vec2 p = entry.body->GetPosition();
       const Pose2D pose{{p.x, p.y}, entry.body->GetAngle()};
       if (!(pose == entry.written)) {
@@ -684,8 +745,10 @@ struct World2D {
     return entry ? entry->before : b2Vec2(0, 0);
   }
 
+  // The list keeps its records from the step before: a trigger pair's record is given its colliders alone (nothing
+  // reads the rest of it), so that a step of thousands of trigger pairs writes a few bytes of each, not all of it.
   void FindContacts(std::vector<detail::ContactFound>& touching) {
-    touching.clear();
+    std::size_t count = 0;
     for (b2Contact* contact = world.GetContactList(); contact; contact = contact->GetNext()) {
       if (!contact->IsTouching()) continue;
       b2Fixture* fa = contact->GetFixtureA();
@@ -693,25 +756,28 @@ struct World2D {
       auto* ca = reinterpret_cast<Collider2D*>(fa->GetUserData().pointer);
       auto* cb = reinterpret_cast<Collider2D*>(fb->GetUserData().pointer);
       if (!ca || !cb) continue;
-      detail::ContactFound& found = touching.emplace_back();
+      if (count == touching.size()) touching.emplace_back();
+      detail::ContactFound& found = touching[count++];
       found.a = ca;
       found.b = cb;
       found.trigger = fa->IsSensor() || fb->IsSensor();
-      if (!found.trigger) {
-        b2WorldManifold manifold;
-        contact->GetWorldManifold(&manifold);
-        const int points = contact->GetManifold()->pointCount;
-        if (points > 0) found.point = {manifold.points[0].x, manifold.points[0].y, 0};
-        // The library's normal points from A to B; the record's from the other (B) towards the hearer (A).
-        found.normal = {-manifold.normal.x, -manifold.normal.y, 0};
-        for (int i = 0; i < points && i < b2_maxManifoldPoints; ++i) {
-          found.points[found.count++] = {
-              {manifold.points[i].x, manifold.points[i].y, 0}, found.normal, manifold.separations[i]};
-        }
-        const b2Vec2 relative = VelocityBefore(fa->GetBody()) - VelocityBefore(fb->GetBody());
-        found.relativeVelocity = {relative.x, relative.y, 0};
+      if (found.trigger) continue;
+      static_cast<detail::FoundPoints&>(found) = {};
+      static_cast<detail::ContactData&>(found) = {};
+      b2WorldManifold manifold;
+      contact->GetWorldManifold(&manifold);
+      const int points = contact->GetManifold()->pointCount;
+      if (points > 0) found.point = {manifold.points[0].x, manifold.points[0].y, 0};
+      // The library's normal points from A to B; the record's from the other (B) towards the hearer (A).
+      found.normal = {-manifold.normal.x, -manifold.normal.y, 0};
+      for (int i = 0; i < points && i < b2_maxManifoldPoints; ++i) {
+        found.points[found.count++] = {
+            {manifold.points[i].x, manifold.points[i].y, 0}, found.normal, manifold.separations[i]};
       }
+      const b2Vec2 relative = VelocityBefore(fa->GetBody()) - VelocityBefore(fb->GetBody());
+      found.relativeVelocity = {relative.x, relative.y, 0};
     }
+    touching.resize(count);
   }
 
   std::vector<Joint2D*> FindBroken(float seconds) {
@@ -747,21 +813,26 @@ struct World2D {
   }
 
   void Step(float seconds) {
-    SyncAll();
-    if (seconds < kShortestStep) return;
-    for (auto [rb, bodyEntry] : bodyWalk) {
-      BodyEntry2D& entry = *bodyEntry;
-      AimMoves(*rb, entry, seconds);
-      if (!entry.body) continue;
-      entry.before = entry.body->GetLinearVelocity();
-      entry.awakeBefore = entry.body->IsAwake();
+    SyncShapes();
+    if (seconds < kShortestStep) {
+      SyncMass();
+      return;
+    }
+    // The bodies with a mass that the shapes just synced give, a force or impulse, or a move towards a point.
+    moved.clear();
+    for (BodyEntry2D* entry : pending) {
+      if (!entry->body) continue;
+      SyncMass(*entry->rb, *entry);
+      Push(*entry->rb, *entry->body);
+      if (AimMoves(*entry->rb, *entry, seconds)) moved.push_back(entry);
+      entry->before = entry->body->GetLinearVelocity();
+      entry->awakeBefore = entry->body->IsAwake();
     }
     world.Step(seconds, 8, 3);
     // A kinematic body moved towards a point stops there.
-    for (auto [rb, bodyEntry] : bodyWalk) {
-      BodyEntry2D& entry = *bodyEntry;
-      if (entry.body && entry.afterMove) entry.body->SetLinearVelocity(*entry.afterMove);
-      entry.afterMove.reset();
+    for (BodyEntry2D* entry : moved) {
+      if (entry->body && entry->afterMove) entry->body->SetLinearVelocity(*entry->afterMove);
+      entry->afterMove.reset();
     }
     WriteBack();
     // The events point into this step's list, which a step run from a callback must not reuse.

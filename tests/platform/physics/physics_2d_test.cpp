@@ -20,6 +20,7 @@ class ContactLog : public Behaviour {
  public:
   std::vector<std::string> moments;
   std::vector<Collision> collisions;
+  std::vector<std::string> collisionMoments;  // beside `collisions`
   std::vector<std::string> joints;
 
   int Count(const std::string& moment) const {
@@ -38,6 +39,7 @@ class ContactLog : public Behaviour {
   void Note(const char* moment, const Collision& c) {
     moments.push_back(moment);
     collisions.push_back(c);
+    collisionMoments.push_back(moment);
   }
 };
 
@@ -85,6 +87,94 @@ TEST_F(Physics2DTest, ABodyFallsComesToRestAndLeavesWithEveryMomentOnBothObjects
   EXPECT_EQ(log.Count("CollisionExit2D"), 1);
   EXPECT_EQ(groundLog.Count("CollisionExit2D"), 1);
   EXPECT_EQ(Physics2D::ContactCount(), 0u);
+}
+
+// An exit reports the pair as it last touched; a pair that changes kind while it touches ends as the old kind and
+// begins as the new one, each record its own (the trigger's record before it says nothing of the solid one after).
+TEST_F(Physics2DTest, ExitsCarryTheLastContactAndAPairThatChangesKindEndsAndBeginsAgain) {
+  auto& ground = Static("ground", {0, 0});
+  ground.Owner().Transform().SetLocalScale({20, 1, 1});
+  auto& body = Body("box", {0, 1});
+  auto& box = *body.Owner().GetComponent<BoxCollider2D>();
+  auto& log = body.Owner().AddComponent<ContactLog>();
+  StepFrames(5);
+  ASSERT_EQ(log.Count("CollisionEnter2D"), 1);
+
+  const auto last = [&](const char* moment) {
+    for (std::size_t i = log.collisionMoments.size(); i-- > 0;) {
+      if (log.collisionMoments[i] == moment) return log.collisions[i];
+    }
+    ADD_FAILURE() << "no " << moment;
+    return Collision{};
+  };
+  const auto expectResting = [&](const Collision& c, bool withPoints) {
+    EXPECT_EQ(c.collider.Get(), &ground);
+    EXPECT_EQ(c.ownCollider.Get(), &box);
+    EXPECT_NEAR(c.normal.y, 1, 1e-3f);  // from the ground up towards the box
+    EXPECT_EQ(c.contacts.empty(), !withPoints);
+    EXPECT_LE(c.contacts.size(), 2u);
+  };
+
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    log.moments.clear();
+    log.collisions.clear();
+    log.collisionMoments.clear();
+    box.isTrigger = true;
+    StepFrame();
+    ASSERT_GE(log.moments.size(), 2u);
+    EXPECT_EQ(log.moments[0], "CollisionExit2D");
+    EXPECT_EQ(log.moments[1], "TriggerEnter2D:ground");
+    expectResting(last("CollisionExit2D"), false);
+
+    body.Transform().SetPosition({0, 1, 0});
+    body.SetVelocity({0, 0});
+    box.isTrigger = false;
+    StepFrame();
+    ASSERT_GE(log.moments.size(), 4u);
+    EXPECT_EQ(log.moments[2], "TriggerExit2D:ground");
+    EXPECT_EQ(log.moments[3], "CollisionEnter2D");
+    expectResting(last("CollisionEnter2D"), true);
+  }
+
+  // Lifted away, the pair ends with what it said at its last step.
+  StepFrames(3);
+  const Collision stay = last("CollisionStay2D");
+  body.Transform().SetPosition({0, 10, 0});
+  StepFrame();
+  const Collision exit = last("CollisionExit2D");
+  expectResting(exit, false);
+  EXPECT_EQ(exit.point, stay.point);
+  EXPECT_EQ(exit.relativeVelocity, stay.relativeVelocity);
+}
+
+// Work that waits for the step: a kinematic body moved to a point gets there over one step and goes on at its own
+// velocity; any other body is placed there; a mass set between steps weighs on the next impulse.
+TEST_F(Physics2DTest, MovesToAPointAndMassesSetBetweenStepsTakeEffectAtTheNextStep) {
+  Physics2D::SetGravity({0, 0});
+  auto& kinematic = Body("kinematic", {0, 0});
+  kinematic.bodyType = RigidbodyType2D::kKinematic;
+  kinematic.SetVelocity({1, 0});
+  auto& placed = Body("placed", {0, 10});
+  auto& weighed = Body("weighed", {0, -10});
+  StepFrame();
+  EXPECT_NEAR(kinematic.Position().x, 0.02f, 1e-4f);
+
+  kinematic.MovePosition({2, 0});
+  placed.MovePosition({5, 10});
+  weighed.AddForce({2, 0}, ForceMode2D::kImpulse);
+  StepFrame();
+  EXPECT_NEAR(kinematic.Position().x, 2, 1e-4f);
+  EXPECT_NEAR(kinematic.Velocity().x, 1, 1e-4f);
+  EXPECT_NEAR(placed.Position().x, 5, 1e-4f);
+  EXPECT_NEAR(weighed.Velocity().x, 2, 1e-4f);
+
+  weighed.mass = 4;
+  weighed.AddForce({2, 0}, ForceMode2D::kImpulse);
+  StepFrame();
+  EXPECT_NEAR(kinematic.Position().x, 2.02f, 1e-4f);
+  EXPECT_NEAR(placed.Position().x, 5, 1e-4f);
+  EXPECT_NEAR(weighed.Velocity().x, 2.5f, 1e-4f);  // 2 as it was, and 2 N s on 4 kg
 }
 
 TEST_F(Physics2DTest, APolygonTriggerSensesWhatPassesThroughIt) {
