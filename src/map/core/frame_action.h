@@ -332,9 +332,9 @@ inline FrameActionQueue::Node FrameActionQueue::TakeNode(FrameAction* action, No
   if (pool.idle.empty()) pool.AddBlock(pool.capacity);
   Node node = pool.idle.back();
   pool.idle.pop_back();
-  // Idle nodes are seldom in the cache after a long queue has run; asking for the one a few takes ahead lets a run of
-  // queueing overlap their loads.
-  constexpr std::size_t kAhead = 4;
+  // Idle nodes are seldom in the cache after a long queue has run; asking for the one that many takes ahead lets a
+  // run of queueing overlap their loads (a take costs a few nanoseconds, a load from memory far more).
+  constexpr std::size_t kAhead = 16;
   if (pool.idle.size() >= kAhead) __builtin_prefetch(pool.idle[pool.idle.size() - kAhead], 1);
   node->action = action;
   node->stamp = ++pool.lastStamp;
