@@ -143,11 +143,22 @@ void FrameActionQueue::KeyMap::Reserve(std::size_t more) {
   if (2 * (mUsed + more) > mSlots.size()) Rebuild(more);
 }
 
-void FrameActionQueue::KeyMap::Assign(std::int64_t key, Node node, std::uint64_t generation) {
+void FrameActionQueue::KeyMap::Assign(std::int64_t key, Node node) {
   if (2 * (mUsed + 1) > mSlots.size()) Rebuild(1);
   Slot& slot = mSlots[Probe(key)];
   if (!slot.node) ++mUsed;
-  slot = {key, node, generation};
+  slot = {key, node, node->stamp};
+}
+
+void FrameActionQueue::KeyMap::AssignUnlessNewer(std::int64_t key, Node node) {
+  if (2 * (mUsed + 1) > mSlots.size()) Rebuild(1);
+  Slot& slot = mSlots[Probe(key)];
+  if (!slot.node) {
+    ++mUsed;
+  } else if (slot.Live() && slot.stamp > node->stamp) {
+    return;
+  }
+  slot = {key, node, node->stamp};
 }
 
 // Sized so that the live entries and `more` new ones fill at most a quarter, so that a rebuild follows at least a
@@ -169,19 +180,55 @@ void FrameActionQueue::MapRecorded() const {
   const std::size_t count = mUnindexed.size();
   if (count == 0) return;
   mActionMap.Reserve(count);
-  // The slots of a long record lie all over the table: asking for a few ahead lets their loads overlap.
-  constexpr std::size_t kAhead = 8;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i + kAhead < count) mActionMap.Prefetch(mUnindexed[i + kAhead].node->key);
-    const Unindexed& recorded = mUnindexed[i];
-    if (recorded.node->generation != recorded.generation) continue;  // left the queue already
-    mActionMap.Assign(recorded.node->key, recorded.node, recorded.generation);
+  // The slots of a long record lie all over the table: the keys of a few are read and their slots asked for before
+  // any is written, so that their loads overlap. Only actions still queued are asked: the others may be gone.
+  constexpr std::size_t kBatch = 8;
+  std::int64_t keys[kBatch];
+  for (std::size_t first = 0; first < count; first += kBatch) {
+    const std::size_t batch = std::min(kBatch, count - first);
+    for (std::size_t j = 0; j < batch; ++j) {
+      const Unindexed& recorded = mUnindexed[first + j];
+      if (recorded.node->stamp != recorded.stamp) continue;  // left the queue already
+      keys[j] = recorded.node->action->key();
+      mActionMap.Prefetch(keys[j]);
+    }
+    for (std::size_t j = 0; j < batch; ++j) {
+      const Unindexed& recorded = mUnindexed[first + j];
+      if (recorded.node->stamp != recorded.stamp) continue;
+      mActionMap.Assign(keys[j], recorded.node);
+    }
   }
   mUnindexed.clear();
 }
 
-FrameActionQueue::Node FrameActionQueue::Lookup(std::int64_t key) const {
+// Every map entry is stale while nothing is recorded (the queue was empty when recording stopped), so the queued
+// nodes are all there is to map; list order is not queueing order, hence the stamps.
+void FrameActionQueue::MapQueued() const {
+  mActionMap.Reserve(mCount);
+  constexpr std::size_t kBatch = 8;
+  Node batch[kBatch];
+  std::int64_t keys[kBatch];
+  for (Node node = mEnd.next; node != &mEnd;) {
+    std::size_t size = 0;
+    for (; size < kBatch && node != &mEnd; node = node->next, ++size) {
+      batch[size] = node;
+      keys[size] = node->action->key();
+      mActionMap.Prefetch(keys[size]);
+    }
+    for (std::size_t j = 0; j < size; ++j) mActionMap.AssignUnlessNewer(keys[j], batch[j]);
+  }
+}
+
+void FrameActionQueue::MapPending() const {
+  if (!mRecording) {
+    MapQueued();
+    mRecording = true;
+  }
   MapRecorded();
+}
+
+FrameActionQueue::Node FrameActionQueue::Lookup(std::int64_t key) const {
+  MapPending();
   return mActionMap.Find(key);
 }
 
@@ -196,21 +243,6 @@ std::optional<FrameActionQueue::Node> FrameActionQueue::FindActionPos(std::int64
   return node;
 }
 
-[[gnu::always_inline]] inline FrameActionQueue::Node FrameActionQueue::TakeNode(FrameAction* action, Node before) {
-  // Asked first, so that little has to be kept across the call.
-  const std::int64_t key = action->key();
-  NodePool& pool = *mPool;
-  if (pool.idle.empty()) pool.AddBlock(pool.capacity);
-  Node node = pool.idle.back();
-  pool.idle.pop_back();
-  node->action = action;
-  node->key = key;
-  LinkBefore(node, before);
-  ++mCount;
-  mUnindexed.push_back({node, node->generation});
-  return node;
-}
-
 void FrameActionQueue::AddAction(FrameAction* action, bool addFirst) { TakeNode(action, addFirst ? mEnd.next : &mEnd); }
 
 void FrameActionQueue::AddActions(std::span<FrameAction* const> actions, bool addFirst) {
@@ -220,6 +252,7 @@ void FrameActionQueue::AddActions(std::span<FrameAction* const> actions, bool ad
 void FrameActionQueue::InsertAction(Node pos, FrameAction* action) { TakeNode(action, pos->next); }
 
 void FrameActionQueue::PromoteAction(Node node) {
+  if (node != mEnd.next) mInStampOrder = false;
   Unlink(node);
   LinkBefore(node, mEnd.next);
 }
@@ -255,20 +288,24 @@ void FrameActionQueue::ReleaseAction(Node node) { Release(node); }
 
 void FrameActionQueue::ForgetReleased() {
   if (mCount == 0) {
-    mUnindexed.clear();  // every recorded node has left
+    // Every recorded node has left and every entry is stale: until the next look-up there is nothing to record.
+    mUnindexed.clear();
+    mRecording = false;
     return;
   }
-  std::erase_if(mUnindexed, [](const Unindexed& recorded) { return recorded.node->generation != recorded.generation; });
+  std::erase_if(mUnindexed, [](const Unindexed& recorded) { return recorded.node->stamp != recorded.stamp; });
 }
 
 [[gnu::always_inline]] inline void FrameActionQueue::Unqueue(Node node) {
   if (node == mStepping) mSteppingRemoved = true;
+  const bool oldest = mInStampOrder && node == mEnd.next;
+  if (!oldest && (!mRecording || !mUnindexed.empty())) MapPending();
   Unlink(node);
-  --mCount;
+  if (--mCount == 0) mInStampOrder = true;
   NodePool& pool = *mPool;
-  // An idle node's key and links are written when it is taken again.
+  // An idle node's links are written when it is taken again.
   node->action = nullptr;
-  ++node->generation;
+  node->stamp = 0;
   pool.idle.push_back(node);
 }
 
@@ -281,12 +318,6 @@ int FrameActionManager::AddQueue(const std::string& debugName) {
   }
   mActionQueue.push_back(std::make_unique<FrameActionQueue>(debugName));
   return static_cast<int>(mActionQueue.size() - 1);
-}
-
-void FrameActionManager::AddAction(int layerKey, FrameAction* action, bool addFirst) {
-  FrameActionQueue& queue = *mActionQueue.at(Index(layerKey));
-  queue.TakeNode(action, addFirst ? queue.mEnd.next : &queue.mEnd);
-  NotifyDebugger();
 }
 
 void FrameActionManager::AddActions(int layerKey, std::span<FrameAction* const> actions, bool addFirst) {
@@ -333,6 +364,9 @@ bool FrameActionManager::Execute(FrameActionQueue& queue) {
     FrameAction* action = node->action;
     // A kept-alive action that already finished this frame: everything before it has had its turn.
     if (action->executeTimeStamp == mCurrentTimeStamp) return true;
+    // The next action is most often the next one stepped; asking for it now overlaps its load with this step. The
+    // sentinel carries no action.
+    if (FrameAction* next = node->next->action) __builtin_prefetch(next);
     queue.BeginStep(node);
     const bool finished = action->Run();
     // An action whose step removed it from the queue has been destroyed already.
@@ -349,8 +383,7 @@ bool FrameActionManager::Execute(FrameActionQueue& queue) {
   return true;
 }
 
-void FrameActionManager::NotifyDebugger() {
-  if (!mDebugger.Id()) return;
+void FrameActionManager::RefreshDebugger() {
   if (FrameActionDebugger* debugger = mDebugger.Get()) debugger->Refresh();
 }
 

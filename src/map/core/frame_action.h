@@ -95,20 +95,25 @@ class FrameAction {
 // List nodes come from one pool shared by every queue of every map, and the key map keeps its slots between uses,
 // so steady-state queueing does not allocate.
 //
-// The key map is brought up to date when it is asked: queueing an action records its node, and the next look-up
-// maps the recorded keys in queueing order, so a later action still takes the key from an earlier one. A node that
-// leaves the queue changes its generation, which makes every entry naming it stale; a stale entry answers nothing
-// and its slot is taken again by its key or dropped when the map is rebuilt. So queueing, running and releasing an
-// action touch no hash slot unless something looks a key up in between.
+// The key map is brought up to date when it is asked, and only then are actions asked for their keys: a key is an
+// action's identity for as long as it is queued, so it is the same then as at queueing. Each time a node is taken it
+// gets a new stamp, larger than every earlier one, and loses it when it leaves the queue; an entry is live while its
+// node still has the stamp it was mapped with, so a stale entry answers nothing and its slot is taken again by its
+// key or dropped when the map is rebuilt. Once something has looked a key up, queueing records the node and the
+// next look-up maps the recorded ones in queueing order. Once the queue has emptied, nothing is recorded until the
+// next look-up, which maps every queued node, the larger stamp winning where keys repeat. Either way a later action
+// takes the key from an earlier one, and a queue that nobody looks up in touches no hash slot and keeps no record.
+// An action that leaves while queued before an earlier one has still taken its key, and its leaving drops the key:
+// so the nodes not yet mapped are mapped before it goes, unless it is the oldest in the queue (the head of a queue
+// still in stamp order), which cannot have taken a key from anyone still queued.
 class FrameActionQueue {
  public:
   // A list node. It stays where it is for the run; once its action has left the queue it may carry another.
   struct QueueNode {
     FrameAction* action = nullptr;
-    std::int64_t key = 0;  // the action's key when it was queued
     QueueNode* prev = nullptr;
     QueueNode* next = nullptr;
-    std::uint64_t generation = 0;  // advanced each time the node leaves a queue
+    std::uint64_t stamp = 0;  // given when the node is taken, 0 while it is idle
   };
   using Node = QueueNode*;
 
@@ -135,6 +140,7 @@ class FrameActionQueue {
   Node Head() { return mEnd.next; }
   // Moves the node to the tail without touching the key map (a kept-alive action that finished).
   void MoveToTail(Node node) {
+    if (node->next != &mEnd) mInStampOrder = false;
     Unlink(node);
     LinkBefore(node, &mEnd);
   }
@@ -159,7 +165,7 @@ class FrameActionQueue {
 
  private:
   // Key to node, by open addressing: linear probing over a power-of-two table kept at most half full. An entry is
-  // live while its node still has the generation it had when mapped. Entries are never erased, so a probe ends at
+  // live while its node still has the stamp it had when mapped. Entries are never erased, so a probe ends at
   // the first free slot; a rebuild keeps the live ones.
   class KeyMap {
    public:
@@ -169,14 +175,16 @@ class FrameActionQueue {
     }
     // Room for `more` new entries without a rebuild in between.
     void Reserve(std::size_t more);
-    void Assign(std::int64_t key, Node node, std::uint64_t generation);
+    void Assign(std::int64_t key, Node node);
+    // As Assign, unless the key's live entry names a node queued later.
+    void AssignUnlessNewer(std::int64_t key, Node node);
 
    private:
     struct Slot {
       std::int64_t key;
       Node node;
-      std::uint64_t generation;
-      bool Live() const { return node && node->generation == generation; }
+      std::uint64_t stamp;
+      bool Live() const { return node && node->stamp == stamp; }
     };
     std::size_t Home(std::int64_t key) const;
     // The slot holding the key, or the free slot where it would go.
@@ -188,10 +196,10 @@ class FrameActionQueue {
     std::size_t mUsed = 0;  // slots holding an entry, live or stale
   };
 
-  // A queued node whose key is not mapped yet, with the generation it had then.
+  // A queued node whose key is not mapped yet, with the stamp it had then.
   struct Unindexed {
     Node node;
-    std::uint64_t generation;
+    std::uint64_t stamp;
   };
 
   // Idle list nodes shared by every queue of every map, in blocks that stay while a queue uses them: each queue
@@ -205,6 +213,7 @@ class FrameActionQueue {
     // The last one back is the first out again. An array rather than a list through the nodes: taking one then
     // needs no read of the node that was taken before it.
     std::vector<QueueNode*> idle;
+    std::uint64_t lastStamp = 0;
   };
   struct RunNodePool {
     std::shared_ptr<NodePool> pool = std::make_shared<NodePool>();
@@ -217,7 +226,10 @@ class FrameActionQueue {
 
   // The node mapped to the key, after mapping the recorded ones.
   Node Lookup(std::int64_t key) const;
+  // Maps every queued node that is not mapped yet.
+  void MapPending() const;
   void MapRecorded() const;
+  void MapQueued() const;
   Node TakeNode(FrameAction* action, Node before);
   void Unqueue(Node node);
   static void Unlink(Node node) {
@@ -232,11 +244,16 @@ class FrameActionQueue {
   }
 
   std::shared_ptr<NodePool> mPool = mNodePool->pool;
-  QueueNode mEnd{nullptr, 0, &mEnd, &mEnd};  // the list's sentinel: next is the head, prev the tail
+  QueueNode mEnd{nullptr, &mEnd, &mEnd};  // the list's sentinel: next is the head, prev the tail
   std::size_t mCount = 0;
-  // Both change on look-ups, which are const to the queue's users.
+  // These change on look-ups, which are const to the queue's users.
   mutable KeyMap mActionMap;
   mutable std::vector<Unindexed> mUnindexed;
+  // False from the moment the queue is found empty until the next look-up: no node is recorded meanwhile.
+  mutable bool mRecording = false;
+  // True while the list runs from the smallest stamp to the largest: set when the queue is empty, kept by queueing
+  // at the tail, lost by anything else that places a node.
+  bool mInStampOrder = true;
   Node mStepping = nullptr;  // the node whose action is taking a step
   bool mSteppingRemoved = false;
 };
@@ -275,6 +292,8 @@ class FrameActionManager {
   void PromoteAction(int layerKey, FrameActionQueue::Node node) {
     mActionQueue.at(Index(layerKey))->PromoteAction(node);
   }
+  // Inline: queueing is the hot path of every layer's streaming, and a call into the library costs as much as the
+  // queueing itself.
   void AddAction(int layerKey, FrameAction* action, bool addFirst);
   void AddActions(int layerKey, std::span<FrameAction* const> actions, bool addFirst);
   void InsertFrameAction(int queueIndex, FrameActionQueue::Node pos, FrameAction* action);
@@ -296,7 +315,10 @@ class FrameActionManager {
   static std::size_t Index(int index) { return static_cast<std::size_t>(index); }
   // False once the budget is used up.
   bool Execute(FrameActionQueue& queue);
-  void NotifyDebugger();
+  void NotifyDebugger() {
+    if (mDebugger.Id()) RefreshDebugger();
+  }
+  void RefreshDebugger();
 
   std::vector<std::unique_ptr<FrameActionQueue>> mActionQueue;
   platform::StepStopwatch mStopWatch;
@@ -304,6 +326,30 @@ class FrameActionManager {
   std::int64_t mCurrentTimeStamp = 0;
   platform::Handle<FrameActionDebugger> mDebugger;
 };
+
+inline FrameActionQueue::Node FrameActionQueue::TakeNode(FrameAction* action, Node before) {
+  NodePool& pool = *mPool;
+  if (pool.idle.empty()) pool.AddBlock(pool.capacity);
+  Node node = pool.idle.back();
+  pool.idle.pop_back();
+  // Idle nodes are seldom in the cache after a long queue has run; asking for the one that many takes ahead lets a
+  // run of queueing overlap their loads (a take costs a few nanoseconds, a load from memory far more).
+  constexpr std::size_t kAhead = 16;
+  if (pool.idle.size() >= kAhead) __builtin_prefetch(pool.idle[pool.idle.size() - kAhead], 1);
+  node->action = action;
+  node->stamp = ++pool.lastStamp;
+  if (before != &mEnd) mInStampOrder = false;
+  LinkBefore(node, before);
+  ++mCount;
+  if (mRecording) mUnindexed.push_back({node, node->stamp});
+  return node;
+}
+
+inline void FrameActionManager::AddAction(int layerKey, FrameAction* action, bool addFirst) {
+  FrameActionQueue& queue = *mActionQueue.at(Index(layerKey));
+  queue.TakeNode(action, addFirst ? queue.mEnd.next : &queue.mEnd);
+  NotifyDebugger();
+}
 
 // Holds one stopwatch for the map's statistics.
 class StopWatchWrapper {

@@ -275,9 +275,10 @@ TEST_F(FrameActionTest, ReleaseKeepsANewerActionOfTheSameKey) {
   EXPECT_TRUE(manager.Queue(queue).Empty());
 }
 
-// Adds, removals, lookups and finished steps in a random mix over a few keys, against a plain list and map: every
-// lookup must name the newest queued action of its key, or nothing once that one has left, however many actions of
-// the key came and went, and whichever node a new action took over from a finished one.
+// Adds at either end, removals, lookups, finished steps and now and then a queue run empty, in a random mix over a
+// few keys, against a plain list and map: every lookup must name the newest queued action of its key, or nothing once
+// that one has left, however many actions of the key came and went, whichever node a new action took over from a
+// finished one, and whether the queue was looked up in since it last ran empty.
 TEST_F(FrameActionTest, LookupsFollowTheNewestQueuedActionOfEachKey) {
   SetBudget(0);  // one step a frame: the head finishes and is released
   FrameActionManager manager;
@@ -290,13 +291,23 @@ TEST_F(FrameActionTest, LookupsFollowTheNewestQueuedActionOfEachKey) {
     return (seed >> 8) % n;
   };
   for (int step = 0; step < 4000; ++step) {
+    if (next(60) == 0) {
+      while (!manager.Queue(queue).Empty()) manager.Update();
+      queued.clear();
+      mapped.clear();
+    }
     const std::int64_t key = next(40);
     switch (next(4)) {
       case 0:
       case 1: {
         TestAction& action = Make("a", key);
-        manager.AddAction(queue, &action, false);
-        queued.push_back(&action);
+        const bool addFirst = next(3) == 0;
+        manager.AddAction(queue, &action, addFirst);
+        if (addFirst) {
+          queued.push_front(&action);
+        } else {
+          queued.push_back(&action);
+        }
         mapped[key] = &action;
         break;
       }
@@ -326,6 +337,51 @@ TEST_F(FrameActionTest, LookupsFollowTheNewestQueuedActionOfEachKey) {
   }
   for (std::int64_t key = 0; key < 40; ++key) EXPECT_EQ(manager.HasAction(queue, key), mapped.contains(key)) << key;
   EXPECT_EQ(manager.Queue(queue).Count(), queued.size());
+}
+
+// After a queue has run empty, its keys are mapped from the queue itself at the next look-up: the action queued last
+// takes the key wherever it stands in the list, and nothing of the earlier run answers.
+TEST_F(FrameActionTest, KeysQueuedAfterTheQueueRanEmptyFollowQueueingOrder) {
+  SetBudget(0);
+  FrameActionManager manager;
+  const int queue = manager.AddQueue("q");
+  manager.AddAction(queue, &Make("gone", 7), false);
+  ASSERT_TRUE(manager.HasAction(queue, 7));
+  manager.Update();  // runs and releases it: the frame ends with the queue empty
+  TestAction& tail = Make("tail", 5);
+  TestAction& head = Make("head", 5);
+  manager.AddAction(queue, &tail, false);
+  manager.AddAction(queue, &head, true);
+  manager.AddAction(queue, &Make("other", 6), false);
+  EXPECT_EQ(manager.FindAction(queue, 5), &head);
+  EXPECT_FALSE(manager.HasAction(queue, 7));
+  TestAction& last = Make("last", 5);
+  manager.AddAction(queue, &last, false);
+  EXPECT_EQ(manager.FindAction(queue, 5), &last);
+  manager.Update();  // runs the head
+  EXPECT_EQ(manager.FindAction(queue, 5), &last);
+  EXPECT_TRUE(manager.RemoveAction(queue, 5));
+  EXPECT_FALSE(manager.HasAction(queue, 5));
+  EXPECT_EQ(manager.Queue(queue).Count(), 2u);
+}
+
+// An action queued later takes the key even when it runs first; its leaving then drops the key, and the earlier
+// action stays queued without it, whether or not the queue was looked up in before.
+TEST_F(FrameActionTest, AnActionThatTookAKeyDropsItWhenItLeavesFirst) {
+  for (const bool lookedUp : {false, true}) {
+    SCOPED_TRACE(lookedUp);
+    SetBudget(0);
+    FrameActionManager manager;
+    const int queue = manager.AddQueue("q");
+    if (lookedUp) EXPECT_FALSE(manager.HasAction(queue, 5));
+    manager.AddAction(queue, &Make("earlier", 5), false);
+    if (lookedUp) EXPECT_TRUE(manager.HasAction(queue, 5));
+    manager.AddAction(queue, &Make("later", 5), true);
+    manager.Update();  // runs and releases the later one, at the head
+    EXPECT_FALSE(manager.HasAction(queue, 5));
+    EXPECT_EQ(manager.Queue(queue).Count(), 1u);
+    EXPECT_FALSE(manager.RemoveAction(queue, 5));
+  }
 }
 
 TEST_F(FrameActionTest, AnActionMayRemoveItselfOrOthersDuringItsStep) {
