@@ -399,11 +399,142 @@ void TerritoryCalculation::Own(TerritoryResult& result, Scratch& scratch) {
   }
 }
 
+// The effect floods without flooding. A group's passable ground (its own cells and the others' cells it also
+// covers) is exactly the union of the cell blocks its established rectangles claimed, as long as no cell is owned by
+// group -1 and every cell lies on the window's grid (or, for a centre beyond the window, on its lattice). So the ground
+// a flood from a source reaches is the component of the source's block among the group's blocks that overlap or touch
+// (also at a corner), and a cell is effective when the block its owning rectangle claimed it with lies in a component
+// that some source reached. Sources are taken in the floods' order, so a kind-2 source's connection test sees the
+// components reached by newer sources. Returns false, having changed nothing, when that does not hold and the floods
+// must run.
+bool TerritoryCalculation::SpreadOverBlocks(TerritoryResult& result, Scratch& scratch) {
+  TerritoryCells& cells = result.cells;
+  if (scratch.noOwnerGroup >= 0) return false;
+  // Off the lattice a rectangle's cells all lie beside the window's grid.
+  for (const Territory* t : scratch.ordered) {
+    if (t->CreateTime >= 1 && ((t->CenterPos.x - cells.x0_) % w_ != 0 || (t->CenterPos.y - cells.y0_) % h_ != 0)) {
+      return false;
+    }
+  }
+  // Inclusive columns and rows of the window's lattice (a centre may lie beyond the window); the group's number; the
+  // union-find parent.
+  struct Block {
+    std::int64_t i0, j0, i1, j1;
+    std::int32_t group;
+    std::int32_t parent;
+  };
+  std::vector<Block> blocks;
+  blocks.reserve(scratch.ordered.size() * 2);
+  // By place in `ordered`: the block of the rectangle's centre cell and of the rest of its cells; -1 none.
+  std::vector<std::int32_t> centreBlock(scratch.ordered.size(), -1);
+  std::vector<std::int32_t> regionBlock(scratch.ordered.size(), -1);
+  auto add = [&](std::int64_t i0, std::int64_t j0, std::int64_t i1, std::int64_t j1, std::int32_t group) {
+    const auto id = static_cast<std::int32_t>(blocks.size());
+    blocks.push_back({i0, j0, i1, j1, group, id});
+    return id;
+  };
+  for (std::size_t place = 0; place < scratch.ordered.size(); ++place) {
+    const Territory& t = *scratch.ordered[place];
+    if (t.CreateTime < 1) continue;
+    const std::int32_t group = scratch.rectGroup[place];
+    const std::int64_t cx = t.CenterPos.x;
+    const std::int64_t cy = t.CenterPos.y;
+    const std::int64_t ci = (cx - cells.x0_) / w_;
+    const std::int64_t cj = (cy - cells.y0_) / h_;
+    const Region r = Clamped(t.Rect);
+    const bool reaches =
+        r.Columns(w_) * r.Rows(h_) != 0 && cx >= r.x0 - w_ && cx < r.x1 + w_ && cy >= r.y0 - h_ && cy < r.y1 + h_;
+    if (reaches) {
+      // The cells that the ownership walk claimed: those of the centre's lattice within the region.
+      const std::int64_t ax = cx + CeilDiv(r.x0 - cx, w_) * w_;
+      const std::int64_t ay = cy + CeilDiv(r.y0 - cy, h_) * h_;
+      if (ax < r.x1 && ay < r.y1) {
+        const std::int64_t i0 = (ax - cells.x0_) / w_;
+        const std::int64_t j0 = (ay - cells.y0_) / h_;
+        const std::int64_t i1 = i0 + CeilDiv(r.x1 - ax, w_) - 1;
+        const std::int64_t j1 = j0 + CeilDiv(r.y1 - ay, h_) - 1;
+        regionBlock[place] = add(i0, j0, i1, j1, group);
+        if (ci >= i0 && ci <= i1 && cj >= j0 && cj <= j1) centreBlock[place] = regionBlock[place];
+      }
+    }
+    if (centreBlock[place] < 0) centreBlock[place] = add(ci, cj, ci, cj, group);
+  }
+
+  auto find = [&](std::int32_t b) {
+    while (blocks[static_cast<std::size_t>(b)].parent != b) {
+      Block& block = blocks[static_cast<std::size_t>(b)];
+      block.parent = blocks[static_cast<std::size_t>(block.parent)].parent;
+      b = block.parent;
+    }
+    return b;
+  };
+  // Blocks by group, then by first column: a block meets only those that start at most one column past its end.
+  std::vector<std::int32_t> byColumn(blocks.size());
+  for (std::size_t b = 0; b < blocks.size(); ++b) byColumn[b] = static_cast<std::int32_t>(b);
+  std::sort(byColumn.begin(), byColumn.end(), [&](std::int32_t a, std::int32_t b) {
+    const Block& x = blocks[static_cast<std::size_t>(a)];
+    const Block& y = blocks[static_cast<std::size_t>(b)];
+    return x.group != y.group ? x.group < y.group : x.i0 < y.i0;
+  });
+  for (std::size_t k = 0; k < byColumn.size(); ++k) {
+    const Block a = blocks[static_cast<std::size_t>(byColumn[k])];
+    for (std::size_t m = k + 1; m < byColumn.size(); ++m) {
+      const Block& b = blocks[static_cast<std::size_t>(byColumn[m])];
+      if (b.group != a.group || b.i0 > a.i1 + 1) break;
+      if (b.j0 > a.j1 + 1 || a.j0 > b.j1 + 1) continue;
+      const std::int32_t ra = find(byColumn[k]);
+      const std::int32_t rb = find(byColumn[m]);
+      if (ra != rb) blocks[static_cast<std::size_t>(std::max(ra, rb))].parent = std::min(ra, rb);
+    }
+  }
+
+  std::vector<std::uint8_t> reached(blocks.size(), 0);  // by component root
+  auto effective = [&](std::int32_t index) {
+    const std::int32_t owner = scratch.claims[static_cast<std::size_t>(index)].owner;
+    if (owner < 0) return false;
+    const auto place = static_cast<std::size_t>(owner);
+    const TerritoryPoint at = cells.keys_[static_cast<std::size_t>(index)];
+    const std::int32_t block = at == scratch.ordered[place]->CenterPos ? centreBlock[place] : regionBlock[place];
+    return reached[static_cast<std::size_t>(find(block))] != 0;
+  };
+  for (std::size_t place = 0; place < scratch.ordered.size(); ++place) {
+    const Territory* t = scratch.ordered[place];
+    if (t->CreateTime < 1 || !t->IsSrc) continue;
+    if (t->type == 2) {
+      const bool connected = ConnectedBy(cells, t->CenterPos, Clamped(t->Rect), [&](std::int32_t index) {
+        return scratch.OwnerId(index) == t->ID && effective(index);
+      });
+      if (!connected) continue;
+    }
+    reached[static_cast<std::size_t>(find(centreBlock[place]))] = 1;
+  }
+  // By place: whether the rectangle's centre block and its other cells' block were reached; then by cell.
+  std::vector<std::uint8_t> centreReached(scratch.ordered.size(), 0);
+  std::vector<std::uint8_t> regionReached(scratch.ordered.size(), 0);
+  std::vector<TerritoryPoint> centres(scratch.ordered.size());
+  for (std::size_t place = 0; place < scratch.ordered.size(); ++place) {
+    if (centreBlock[place] < 0) continue;
+    centres[place] = scratch.ordered[place]->CenterPos;
+    centreReached[place] = reached[static_cast<std::size_t>(find(centreBlock[place]))];
+    regionReached[place] = regionBlock[place] < 0 ? 0 : reached[static_cast<std::size_t>(find(regionBlock[place]))];
+  }
+  for (std::size_t index = 0; index < scratch.claims.size(); ++index) {
+    const auto place = static_cast<std::size_t>(scratch.claims[index].owner);
+    const bool centre = cells.keys_[index] == centres[place];
+    scratch.effect[index] = centre ? centreReached[place] : regionReached[place];
+  }
+  // No flood ran: the walk over the cells is the work.
+  counts_.effectPops = static_cast<std::int64_t>(scratch.claims.size());
+  counts_.mostEffectPops = counts_.effectPops;
+  return true;
+}
+
 void TerritoryCalculation::Spread(TerritoryResult& result, Scratch& scratch) {
   TerritoryCells& cells = result.cells;
   const Region bounds{min_, min_, max_, max_};
   const std::int64_t budget = bounds.Rows(h_) * bounds.Columns(w_);
   if (budget == 0) return;
+  if (static_cast<std::int64_t>(scratch.claims.size()) <= budget && SpreadOverBlocks(result, scratch)) return;
   const std::int64_t cols = cells.cols_;
   const std::int64_t rows = cells.rows_;
   const std::int64_t stride = cells.stride_;

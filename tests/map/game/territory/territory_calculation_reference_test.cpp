@@ -262,19 +262,22 @@ class SlowCalculation {
 };
 
 // A random table: mostly cells of the grid near a small map, groups that touch and overlap, sources, kind-2 rectangles,
-// unestablished and tied creation times, group -1 and 0, and a few centres off the grid or beyond the map.
+// unestablished and tied creation times, group 0, and in half the tables group -1 and a few centres off the grid or
+// beyond the map.
 TerritoryTable RandomTable(std::mt19937& random, TerritoryCalculation& calc, std::int32_t w, std::int32_t h,
                            std::int32_t max) {
   auto in = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random); };
   TerritoryTable table;
   const int count = in(1, 30);
   const int groups = in(1, 5);
+  // Half the tables keep to the map's grid without group -1, where shortcuts may apply.
+  const bool plain = in(0, 1) == 0;
   for (int k = 0; k < count; ++k) {
     Territory t;
-    t.ID = in(-1, groups);
+    t.ID = in(plain ? 0 : -1, groups);
     std::int32_t x = in(-2, max / w + 1) * w;
     std::int32_t y = in(-2, max / h + 1) * h;
-    const int odd = in(0, 19);
+    const int odd = plain ? -1 : in(0, 19);
     if (odd == 0) x += in(1, w - 1);  // off the grid
     if (odd == 1) y = max + in(5, 40) * h;
     t.CenterPos = {x, y};
