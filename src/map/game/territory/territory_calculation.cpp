@@ -75,14 +75,17 @@ class LocalVisited {
 
 // A corner's edges in the order they were added, two bits each, with their count above them; at most one edge of
 // each direction starts at a corner. Two bytes keep the corner table of a whole map small enough to stay in cache.
+// The top bit marks a corner already listed as a possible loop start; removing an edge clears it.
 class CornerEdges {
  public:
-  int Count() const { return bits_ >> 8; }
+  int Count() const { return (bits_ >> 8) & 7; }
   int At(int k) const { return (bits_ >> (2 * k)) & 3; }
   void Add(int e) {
     const int n = Count();
-    bits_ = static_cast<std::uint16_t>(((n + 1) << 8) | (bits_ & 0xff) | (e << (2 * n)));
+    bits_ = static_cast<std::uint16_t>(((n + 1) << 8) | (bits_ & (kListed | 0xff)) | (e << (2 * n)));
   }
+  bool Listed() const { return (bits_ & kListed) != 0; }
+  void SetListed() { bits_ = static_cast<std::uint16_t>(bits_ | kListed); }
   bool Has(int e) const {
     for (int k = 0; k < Count(); ++k) {
       if (At(k) == e) return true;
@@ -98,6 +101,7 @@ class CornerEdges {
   }
 
  private:
+  static constexpr std::uint16_t kListed = 0x8000;
   std::uint16_t bits_ = 0;
 };
 
@@ -376,25 +380,34 @@ void TerritoryCalculation::Own(TerritoryResult& result, Scratch& scratch) {
   scratch.claims.reserve(room);
   scratch.effect.reserve(room);
   cells.keys_.reserve(room);
+  const bool anyNoOwner = scratch.noOwnerGroup >= 0;
+  // Rectangles come newest first, so an owner placed before the first rectangle of this one's time is newer.
+  std::int32_t firstOfTime = 0;
   for (std::size_t place = 0; place < scratch.ordered.size(); ++place) {
+    if (place > 0 && scratch.rectTime[place] != scratch.rectTime[place - 1]) {
+      firstOfTime = static_cast<std::int32_t>(place);
+    }
     const Territory* t = scratch.ordered[place];
     if (t->CreateTime < 1) continue;
     const auto rect = static_cast<std::int32_t>(place);
     const std::int32_t group = scratch.rectGroup[place];
-    const std::int64_t time = t->CreateTime;
     ForEachClaimed(
         cells, *t, [&](std::int64_t slot, std::int64_t x, std::int64_t y, bool centre) __attribute__((always_inline)) {
-          std::int32_t index = slot >= 0 ? cells.window_[static_cast<std::size_t>(slot)] : cells.IndexOf(x, y);
-          if (index < 0) [[unlikely]] {
-            index = scratch.Add(cells, slot, x, y);
+          if (!centre) ++counts_.ownershipPops;
+          const std::int32_t index = slot >= 0 ? cells.window_[static_cast<std::size_t>(slot)] : cells.IndexOf(x, y);
+          if (index < 0) {
+            Claim& fresh = scratch.claims[static_cast<std::size_t>(scratch.Add(cells, slot, x, y))];
+            fresh.owner = rect;
+            fresh.groups[0] = group;
+            return;
           }
+          // Every claim has an owner from the moment it is made.
           Claim& claim = scratch.claims[static_cast<std::size_t>(index)];
-          if (claim.owner < 0 || scratch.rectGroup[static_cast<std::size_t>(claim.owner)] == scratch.noOwnerGroup ||
-              scratch.rectTime[static_cast<std::size_t>(claim.owner)] > time) {
+          if (claim.owner < firstOfTime ||
+              (anyNoOwner && scratch.rectGroup[static_cast<std::size_t>(claim.owner)] == scratch.noOwnerGroup)) {
             claim.owner = rect;
           }
           scratch.AddGroup(claim, group);
-          if (!centre) ++counts_.ownershipPops;
         });
   }
 }
@@ -871,8 +884,10 @@ void TerritoryCalculation::Trace(TerritoryResult& result, Scratch& scratch) {
         for (std::size_t e = 0; e < 4; ++e) {
           if (!border[e]) continue;
           CornerEdges& corner = corners[static_cast<std::size_t>(start[e])];
-          if (corner.Count() == 0) {
-            // Kept by column, then row: the order in which loops start.
+          // A loop starts at its lowest-leftmost corner, which it leaves rightward or upward: along a bottom or a
+          // right edge. The other corners never start one. Kept by column, then row: the order in which loops start.
+          if (e >= 2 && !corner.Listed()) {
+            corner.SetListed();
             used.push_back(static_cast<std::uint64_t>(at[e][0]) << 32 | static_cast<std::uint32_t>(at[e][1]));
           }
           corner.Add(static_cast<int>(e));
