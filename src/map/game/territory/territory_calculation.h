@@ -197,9 +197,11 @@ class TerritoryCalculation {
   Region ClampedCovered(TerritoryPoint centre, std::int32_t width, std::int32_t height) const;
   template <typename Mark>
   void ForEachClaimed(const TerritoryCells& cells, const Territory& t, Mark&& mark) const;
+  bool ClaimBlocks(const TerritoryCells& cells, Scratch& scratch) const;
   void Own(TerritoryResult& result, Scratch& scratch);
+  bool OwnByBlocks(TerritoryResult& result, Scratch& scratch);
   void Spread(TerritoryResult& result, Scratch& scratch);
-  bool SpreadOverBlocks(TerritoryResult& result, Scratch& scratch);
+  void SpreadOverBlocks(TerritoryResult& result, Scratch& scratch);
   void Classify(TerritoryResult& result, Scratch& scratch);
   void Trace(TerritoryResult& result, Scratch& scratch);
   void Fill(TerritoryResult& result, const Scratch& scratch) const;
