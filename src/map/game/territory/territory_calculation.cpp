@@ -209,6 +209,7 @@ struct TerritoryCalculation::Scratch {
   // By place in `ordered`.
   std::vector<std::int64_t> rectId;
   std::vector<std::int64_t> rectTime;
+  std::vector<std::int32_t> rectIndex;
   std::vector<std::int32_t> rectGroup;  // the group's number: its place among the input's groups
   std::vector<std::int64_t> groupIds;   // by group number
   std::int32_t noOwnerGroup = -2;       // the number of group -1, whose ground counts as unowned
@@ -319,6 +320,7 @@ TerritoryResult TerritoryCalculation::Calculate(const TerritoryTable& rectangles
   struct Entry {
     std::int64_t time;
     std::int32_t group;
+    std::int32_t order;  // in the input; equal times keep it
     const Territory* t;
   };
   std::vector<Entry> entries;
@@ -326,13 +328,17 @@ TerritoryResult TerritoryCalculation::Calculate(const TerritoryTable& rectangles
     const auto number = static_cast<std::int32_t>(scratch.groupIds.size());
     scratch.groupIds.push_back(id);
     if (id == -1) scratch.noOwnerGroup = number;
-    for (const auto& [index, t] : group) entries.push_back({t.CreateTime, number, &t});
+    for (const auto& [index, t] : group) {
+      entries.push_back({t.CreateTime, number, static_cast<std::int32_t>(entries.size()), &t});
+    }
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.time > b.time; });
+  std::sort(entries.begin(), entries.end(),
+            [](const Entry& a, const Entry& b) { return a.time != b.time ? a.time > b.time : a.order < b.order; });
   for (const Entry& e : entries) {
     scratch.ordered.push_back(e.t);
     scratch.rectId.push_back(e.t->ID);
     scratch.rectTime.push_back(e.time);
+    scratch.rectIndex.push_back(e.t->Index);
     scratch.rectGroup.push_back(e.group);
   }
 
@@ -1204,14 +1210,14 @@ void TerritoryCalculation::Trace(TerritoryResult& result, Scratch& scratch) {
 // The cell table's records from what the floods worked on.
 void TerritoryCalculation::Fill(TerritoryResult& result, const Scratch& scratch) const {
   std::vector<Grid>& grids = result.cells.grids_;
-  grids.resize(scratch.claims.size());
-  for (std::size_t index = 0; index < grids.size(); ++index) {
+  // Each record made and set in one pass: the table is larger than the caches, so a second pass would read it again.
+  grids.reserve(scratch.claims.size());
+  for (std::size_t index = 0; index < scratch.claims.size(); ++index) {
     const Claim& claim = scratch.claims[index];
-    Grid& grid = grids[index];
+    Grid& grid = grids.emplace_back();
     if (claim.owner >= 0) {
-      const Territory& owner = *scratch.ordered[static_cast<std::size_t>(claim.owner)];
-      grid.BelongToWhichAlliance = owner.ID;
-      grid.BelongToWhichIndex = owner.Index;
+      grid.BelongToWhichAlliance = scratch.rectId[static_cast<std::size_t>(claim.owner)];
+      grid.BelongToWhichIndex = scratch.rectIndex[static_cast<std::size_t>(claim.owner)];
     }
     grid.IsEffect = scratch.effect[index] != 0;
     auto add = [&](std::int32_t group) {
