@@ -75,14 +75,21 @@ class LocalVisited {
 
 // A corner's edges in the order they were added, two bits each, with their count above them; at most one edge of
 // each direction starts at a corner. Two bytes keep the corner table of a whole map small enough to stay in cache.
+// The top bit marks a corner already listed as a possible loop start; removing an edge clears it. The next one marks
+// the cell whose lower-left corner this is as one of the set being outlined, so one table serves both.
 class CornerEdges {
  public:
-  int Count() const { return bits_ >> 8; }
+  int Count() const { return (bits_ >> 8) & 7; }
   int At(int k) const { return (bits_ >> (2 * k)) & 3; }
   void Add(int e) {
     const int n = Count();
-    bits_ = static_cast<std::uint16_t>(((n + 1) << 8) | (bits_ & 0xff) | (e << (2 * n)));
+    bits_ = static_cast<std::uint16_t>(((n + 1) << 8) | (bits_ & (kListed | kIn | 0xff)) | (e << (2 * n)));
   }
+  bool Listed() const { return (bits_ & kListed) != 0; }
+  void SetListed() { bits_ = static_cast<std::uint16_t>(bits_ | kListed); }
+  bool In() const { return (bits_ & kIn) != 0; }
+  void SetIn() { bits_ = static_cast<std::uint16_t>(bits_ | kIn); }
+  void ClearIn() { bits_ = static_cast<std::uint16_t>(bits_ & ~kIn); }
   bool Has(int e) const {
     for (int k = 0; k < Count(); ++k) {
       if (At(k) == e) return true;
@@ -98,8 +105,29 @@ class CornerEdges {
   }
 
  private:
+  static constexpr std::uint16_t kListed = 0x8000;
+  static constexpr std::uint16_t kIn = 0x4000;
   std::uint16_t bits_ = 0;
 };
+
+// Sorts corners packed as column << 32 | row by column, then row; both below their limits. Counting by row, then
+// by column, when there are enough of them to repay the counts' clearing.
+void SortCorners(std::vector<std::uint64_t>& corners, std::vector<std::uint64_t>& buffer,
+                 std::vector<std::uint32_t>& counts, std::size_t columns, std::size_t rows) {
+  if (corners.size() < 64 || corners.size() * 4 < columns + rows) {
+    std::sort(corners.begin(), corners.end());
+    return;
+  }
+  buffer.resize(corners.size());
+  auto pass = [&](std::vector<std::uint64_t>& from, std::vector<std::uint64_t>& to, std::size_t limit, auto digit) {
+    counts.assign(limit + 1, 0);
+    for (const std::uint64_t c : from) ++counts[digit(c) + 1];
+    for (std::size_t k = 1; k <= limit; ++k) counts[k] += counts[k - 1];
+    for (const std::uint64_t c : from) to[counts[digit(c)]++] = c;
+  };
+  pass(corners, buffer, rows, [](std::uint64_t c) { return static_cast<std::size_t>(c & 0xffffffffu); });
+  pass(buffer, corners, columns, [](std::uint64_t c) { return static_cast<std::size_t>(c >> 32); });
+}
 
 }  // namespace
 
@@ -158,6 +186,15 @@ namespace {
 // The grid of the ring of slots round the window: a step onto it leaves the window.
 constexpr std::int32_t kBeyond = -3;
 
+// While the ownership marks run, a window slot holds its owner's rank among the claims, the owner's group number and
+// whether another group marked it too.
+constexpr std::size_t kMarkRanks = std::size_t{1} << 16;
+constexpr std::int32_t kMarkRankMask = (1 << 16) - 1;
+constexpr int kMarkGroupShift = 16;
+constexpr std::size_t kMarkGroups = std::size_t{1} << 14;
+constexpr std::int32_t kMarkGroupMask = (1 << 14) - 1;
+constexpr int kMarkMultiBit = 30;
+
 // What the floods read of a cell while the calculation runs, by grid index: 16 bytes, four to a cache line.
 struct Claim {
   std::int32_t owner = -1;                     // the owning rectangle's place in the newest-first order; -1 none
@@ -172,6 +209,7 @@ struct TerritoryCalculation::Scratch {
   // By place in `ordered`.
   std::vector<std::int64_t> rectId;
   std::vector<std::int64_t> rectTime;
+  std::vector<std::int32_t> rectIndex;
   std::vector<std::int32_t> rectGroup;  // the group's number: its place among the input's groups
   std::vector<std::int64_t> groupIds;   // by group number
   std::int32_t noOwnerGroup = -2;       // the number of group -1, whose ground counts as unowned
@@ -185,6 +223,20 @@ struct TerritoryCalculation::Scratch {
   // By group number: the window slots that a flood of the group that ran to its end has pushed.
   std::vector<std::vector<bool>> spread;
   std::map<LineType, std::map<std::int64_t, std::map<std::int32_t, const Territory*>>> classification;
+
+  // The cells that the ownership walks claim, as blocks of inclusive columns and rows of the window's lattice (a
+  // centre may lie beyond the window), with the group's number and, once joined, the union-find parent. Made only
+  // when every established centre lies on that lattice and no group -1 takes part.
+  struct Block {
+    std::int64_t i0, j0, i1, j1;
+    std::int32_t group;
+    std::int32_t parent;
+  };
+  std::vector<Block> blocks;
+  // By place in `ordered`: the block of the rectangle's centre cell and of the rest of its cells; -1 none.
+  std::vector<std::int32_t> centreBlock;
+  std::vector<std::int32_t> regionBlock;
+  bool byBlocks = false;
 
   bool Covers(const Claim& claim, std::int32_t group) const {
     if (claim.groups[0] == group || claim.groups[1] == group) return true;
@@ -268,6 +320,7 @@ TerritoryResult TerritoryCalculation::Calculate(const TerritoryTable& rectangles
   struct Entry {
     std::int64_t time;
     std::int32_t group;
+    std::int32_t order;  // in the input; equal times keep it
     const Territory* t;
   };
   std::vector<Entry> entries;
@@ -275,13 +328,17 @@ TerritoryResult TerritoryCalculation::Calculate(const TerritoryTable& rectangles
     const auto number = static_cast<std::int32_t>(scratch.groupIds.size());
     scratch.groupIds.push_back(id);
     if (id == -1) scratch.noOwnerGroup = number;
-    for (const auto& [index, t] : group) entries.push_back({t.CreateTime, number, &t});
+    for (const auto& [index, t] : group) {
+      entries.push_back({t.CreateTime, number, static_cast<std::int32_t>(entries.size()), &t});
+    }
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.time > b.time; });
+  std::sort(entries.begin(), entries.end(),
+            [](const Entry& a, const Entry& b) { return a.time != b.time ? a.time > b.time : a.order < b.order; });
   for (const Entry& e : entries) {
     scratch.ordered.push_back(e.t);
     scratch.rectId.push_back(e.t->ID);
     scratch.rectTime.push_back(e.time);
+    scratch.rectIndex.push_back(e.t->Index);
     scratch.rectGroup.push_back(e.group);
   }
 
@@ -325,7 +382,8 @@ TerritoryResult TerritoryCalculation::Calculate(const TerritoryTable& rectangles
     }
   }
 
-  Own(result, scratch);
+  scratch.byBlocks = ClaimBlocks(cells, scratch);
+  if (!scratch.byBlocks || !OwnByBlocks(result, scratch)) Own(result, scratch);
   Spread(result, scratch);
   Classify(result, scratch);
   Trace(result, scratch);
@@ -376,27 +434,321 @@ void TerritoryCalculation::Own(TerritoryResult& result, Scratch& scratch) {
   scratch.claims.reserve(room);
   scratch.effect.reserve(room);
   cells.keys_.reserve(room);
+  const bool anyNoOwner = scratch.noOwnerGroup >= 0;
+  // Rectangles come newest first, so an owner placed before the first rectangle of this one's time is newer.
+  std::int32_t firstOfTime = 0;
   for (std::size_t place = 0; place < scratch.ordered.size(); ++place) {
+    if (place > 0 && scratch.rectTime[place] != scratch.rectTime[place - 1]) {
+      firstOfTime = static_cast<std::int32_t>(place);
+    }
     const Territory* t = scratch.ordered[place];
     if (t->CreateTime < 1) continue;
     const auto rect = static_cast<std::int32_t>(place);
     const std::int32_t group = scratch.rectGroup[place];
-    const std::int64_t time = t->CreateTime;
     ForEachClaimed(
         cells, *t, [&](std::int64_t slot, std::int64_t x, std::int64_t y, bool centre) __attribute__((always_inline)) {
-          std::int32_t index = slot >= 0 ? cells.window_[static_cast<std::size_t>(slot)] : cells.IndexOf(x, y);
-          if (index < 0) [[unlikely]] {
-            index = scratch.Add(cells, slot, x, y);
+          if (!centre) ++counts_.ownershipPops;
+          const std::int32_t index = slot >= 0 ? cells.window_[static_cast<std::size_t>(slot)] : cells.IndexOf(x, y);
+          if (index < 0) {
+            Claim& fresh = scratch.claims[static_cast<std::size_t>(scratch.Add(cells, slot, x, y))];
+            fresh.owner = rect;
+            fresh.groups[0] = group;
+            return;
           }
+          // Every claim has an owner from the moment it is made.
           Claim& claim = scratch.claims[static_cast<std::size_t>(index)];
-          if (claim.owner < 0 || scratch.rectGroup[static_cast<std::size_t>(claim.owner)] == scratch.noOwnerGroup ||
-              scratch.rectTime[static_cast<std::size_t>(claim.owner)] > time) {
+          if (claim.owner < firstOfTime ||
+              (anyNoOwner && scratch.rectGroup[static_cast<std::size_t>(claim.owner)] == scratch.noOwnerGroup)) {
             claim.owner = rect;
           }
           scratch.AddGroup(claim, group);
-          if (!centre) ++counts_.ownershipPops;
         });
   }
+}
+
+// The claimed cells as blocks, when every established rectangle's cells lie on the window's grid (or, for a centre
+// beyond the window, on its lattice) and no cell can be owned by group -1. Returns false, having made none, otherwise.
+bool TerritoryCalculation::ClaimBlocks(const TerritoryCells& cells, Scratch& scratch) const {
+  if (scratch.noOwnerGroup >= 0) return false;
+  // Off the lattice a rectangle's cells all lie beside the window's grid.
+  for (const Territory* t : scratch.ordered) {
+    if (t->CreateTime >= 1 && ((t->CenterPos.x - cells.x0_) % w_ != 0 || (t->CenterPos.y - cells.y0_) % h_ != 0)) {
+      return false;
+    }
+  }
+  std::vector<Scratch::Block>& blocks = scratch.blocks;
+  blocks.reserve(scratch.ordered.size() * 2);
+  scratch.centreBlock.assign(scratch.ordered.size(), -1);
+  scratch.regionBlock.assign(scratch.ordered.size(), -1);
+  auto add = [&](std::int64_t i0, std::int64_t j0, std::int64_t i1, std::int64_t j1, std::int32_t group) {
+    const auto id = static_cast<std::int32_t>(blocks.size());
+    blocks.push_back({i0, j0, i1, j1, group, id});
+    return id;
+  };
+  for (std::size_t place = 0; place < scratch.ordered.size(); ++place) {
+    const Territory& t = *scratch.ordered[place];
+    if (t.CreateTime < 1) continue;
+    const std::int32_t group = scratch.rectGroup[place];
+    const std::int64_t cx = t.CenterPos.x;
+    const std::int64_t cy = t.CenterPos.y;
+    const std::int64_t ci = (cx - cells.x0_) / w_;
+    const std::int64_t cj = (cy - cells.y0_) / h_;
+    const Region r = Clamped(t.Rect);
+    const bool reaches =
+        r.Columns(w_) * r.Rows(h_) != 0 && cx >= r.x0 - w_ && cx < r.x1 + w_ && cy >= r.y0 - h_ && cy < r.y1 + h_;
+    std::int32_t& centre = scratch.centreBlock[place];
+    std::int32_t& region = scratch.regionBlock[place];
+    if (reaches) {
+      // The cells that the ownership walk claims: those of the centre's lattice within the region.
+      const std::int64_t ax = cx + CeilDiv(r.x0 - cx, w_) * w_;
+      const std::int64_t ay = cy + CeilDiv(r.y0 - cy, h_) * h_;
+      if (ax < r.x1 && ay < r.y1) {
+        const std::int64_t i0 = (ax - cells.x0_) / w_;
+        const std::int64_t j0 = (ay - cells.y0_) / h_;
+        const std::int64_t i1 = i0 + CeilDiv(r.x1 - ax, w_) - 1;
+        const std::int64_t j1 = j0 + CeilDiv(r.y1 - ay, h_) - 1;
+        region = add(i0, j0, i1, j1, group);
+        if (ci >= i0 && ci <= i1 && cj >= j0 && cj <= j1) centre = region;
+      }
+    }
+    if (centre < 0) centre = add(ci, cj, ci, cj, group);
+  }
+  return true;
+}
+
+// Ownership over the window itself. A cell's markers are the rectangles whose blocks hold it, so its owner is the
+// strongest of them: the oldest, then the first in the newest-first order. Taking the rectangles strongest first, the
+// first mark of a slot decides its owner, and each later mark only notes whether it came from another group; the
+// slot holds both while the marks run, so a mark is a load and a store without a test. A dense scan then makes the
+// cells row by row. Cells covered by more than one group get their covering groups, in the newest-first order of
+// their markers, from a second walk that touches only those; centres beyond the window are marked one by one.
+bool TerritoryCalculation::OwnByBlocks(TerritoryResult& result, Scratch& scratch) {
+  TerritoryCells& cells = result.cells;
+  const std::size_t count = scratch.ordered.size();
+  if (count > kMarkRanks || scratch.groupIds.size() > kMarkGroups) return false;
+  // Places from the strongest claim to the weakest: equal times keep their order, older times come first.
+  std::vector<std::int32_t> strongest;
+  strongest.reserve(count);
+  for (std::size_t end = count; end > 0;) {
+    std::size_t begin = end - 1;
+    while (begin > 0 && scratch.rectTime[begin - 1] == scratch.rectTime[end - 1]) --begin;
+    for (std::size_t place = begin; place < end; ++place) strongest.push_back(static_cast<std::int32_t>(place));
+    end = begin;
+  }
+  // By place: its rank among the claims, the strongest 0.
+  std::vector<std::int32_t> rank(count);
+  for (std::size_t k = 0; k < count; ++k) rank[static_cast<std::size_t>(strongest[k])] = static_cast<std::int32_t>(k);
+
+  // A rectangle's cells inside the window: its region's block and, apart from it, its centre; `each(slot)` for each.
+  auto forEachSlot = [&](std::size_t place, auto&& each) {
+    const std::int32_t region = scratch.regionBlock[place];
+    const std::int32_t centre = scratch.centreBlock[place];
+    if (region >= 0) {
+      const Scratch::Block& b = scratch.blocks[static_cast<std::size_t>(region)];
+      for (std::int64_t j = b.j0; j <= b.j1; ++j) {
+        const std::int64_t row = cells.SlotAt(0, j);
+        for (std::int64_t i = b.i0; i <= b.i1; ++i) each(static_cast<std::size_t>(row + i));
+      }
+    }
+    if (centre == region) return;
+    const Scratch::Block& c = scratch.blocks[static_cast<std::size_t>(centre)];
+    if (c.i0 >= 0 && c.i0 < cells.cols_ && c.j0 >= 0 && c.j0 < cells.rows_) {
+      each(static_cast<std::size_t>(cells.SlotAt(c.i0, c.j0)));
+    }
+  };
+  std::vector<std::int32_t>& window = cells.window_;
+  std::int64_t marks = 0;
+  std::size_t made = 0;
+  for (const std::int32_t place : strongest) {
+    const auto p = static_cast<std::size_t>(place);
+    if (scratch.centreBlock[p] < 0) continue;  // not established
+    const std::int32_t group = scratch.rectGroup[p];
+    const std::int32_t fresh = rank[p] | (group << kMarkGroupShift);
+    forEachSlot(
+        p, [&](std::size_t slot) __attribute__((always_inline)) {
+          const std::int32_t v = window[slot];
+          const std::int32_t other = static_cast<std::int32_t>(((v >> kMarkGroupShift) & kMarkGroupMask) != group);
+          made += static_cast<std::size_t>(v < 0);
+          window[slot] = v < 0 ? fresh : v | (other << kMarkMultiBit);
+        });
+    const std::int32_t region = scratch.regionBlock[p];
+    if (region >= 0) {
+      // The walk counts the cells of the region past the centre.
+      const Scratch::Block& b = scratch.blocks[static_cast<std::size_t>(region)];
+      marks += (b.i1 - b.i0 + 1) * (b.j1 - b.j0 + 1) - (scratch.centreBlock[p] == region ? 1 : 0);
+    }
+  }
+  counts_.ownershipPops += marks;
+
+  {
+    // Room for a cell per mark, as the marking cell by cell takes. Tables of exactly the cells' size were measured to
+    // leave the freed heap top large enough to be given back after each calculation, so the next one faulted its
+    // pages in again (twice the time); this capacity keeps successive calculations on the same memory.
+    const std::int64_t most = cells.cols_ * cells.rows_ + static_cast<std::int64_t>(count);
+    const auto room = static_cast<std::size_t>(std::min(most, marks + static_cast<std::int64_t>(count)));
+    scratch.claims.reserve(room);
+    scratch.effect.reserve(room);
+    cells.keys_.reserve(room);
+  }
+  scratch.claims.resize(made);
+  cells.keys_.resize(made);
+  // The cells covered by more than one group, in the scan's order, and where each row's begin among them.
+  std::vector<TerritoryPoint> shared;
+  std::vector<std::int32_t> sharedRow(static_cast<std::size_t>(cells.rows_) + 1, 0);
+  std::size_t index = 0;
+  for (std::int64_t j = 0; j < cells.rows_; ++j) {
+    sharedRow[static_cast<std::size_t>(j)] = static_cast<std::int32_t>(shared.size());
+    const std::int64_t row = cells.SlotAt(0, j);
+    const auto y = static_cast<std::int32_t>(cells.y0_ + j * h_);
+    for (std::int64_t i = 0; i < cells.cols_; ++i) {
+      std::int32_t& v = window[static_cast<std::size_t>(row + i)];
+      if (v < 0) continue;
+      Claim& claim = scratch.claims[index];
+      claim.owner = strongest[static_cast<std::size_t>(v & kMarkRankMask)];
+      if (((v >> kMarkMultiBit) & 1) != 0) {
+        shared.push_back({static_cast<std::int32_t>(i), static_cast<std::int32_t>(j)});
+      } else {
+        claim.groups[0] = (v >> kMarkGroupShift) & kMarkGroupMask;
+      }
+      cells.keys_[index] = {static_cast<std::int32_t>(cells.x0_ + i * w_), y};
+      v = static_cast<std::int32_t>(index++);
+    }
+  }
+  sharedRow[static_cast<std::size_t>(cells.rows_)] = static_cast<std::int32_t>(shared.size());
+  scratch.effect.assign(made, 0);
+  if (!shared.empty()) {
+    auto add = [&](std::int64_t i, std::int64_t j, std::int32_t group) {
+      const std::int32_t at = window[static_cast<std::size_t>(cells.SlotAt(i, j))];
+      scratch.AddGroup(scratch.claims[static_cast<std::size_t>(at)], group);
+    };
+    for (std::size_t place = 0; place < count; ++place) {
+      const std::int32_t centre = scratch.centreBlock[place];
+      if (centre < 0) continue;
+      const std::int32_t group = scratch.rectGroup[place];
+      const std::int32_t region = scratch.regionBlock[place];
+      if (region >= 0) {
+        const Scratch::Block& b = scratch.blocks[static_cast<std::size_t>(region)];
+        const auto from = static_cast<std::size_t>(sharedRow[static_cast<std::size_t>(b.j0)]);
+        const auto to = static_cast<std::size_t>(sharedRow[static_cast<std::size_t>(b.j1 + 1)]);
+        for (std::size_t k = from; k < to; ++k) {
+          if (shared[k].x >= b.i0 && shared[k].x <= b.i1) add(shared[k].x, shared[k].y, group);
+        }
+      }
+      if (centre == region) continue;
+      const Scratch::Block& c = scratch.blocks[static_cast<std::size_t>(centre)];
+      if (c.i0 < 0 || c.i0 >= cells.cols_ || c.j0 < 0 || c.j0 >= cells.rows_) continue;
+      const TerritoryPoint at{static_cast<std::int32_t>(c.i0), static_cast<std::int32_t>(c.j0)};
+      const auto row = shared.begin() + sharedRow[static_cast<std::size_t>(c.j0)];
+      const auto rowEnd = shared.begin() + sharedRow[static_cast<std::size_t>(c.j0) + 1];
+      if (std::find(row, rowEnd, at) != rowEnd) add(c.i0, c.j0, group);
+    }
+  }
+
+  // Centres beyond the window.
+  for (std::size_t place = 0; place < count; ++place) {
+    const std::int32_t centre = scratch.centreBlock[place];
+    if (centre < 0 || centre == scratch.regionBlock[place]) continue;
+    const Scratch::Block& c = scratch.blocks[static_cast<std::size_t>(centre)];
+    if (c.i0 >= 0 && c.i0 < cells.cols_ && c.j0 >= 0 && c.j0 < cells.rows_) continue;
+    const Territory& t = *scratch.ordered[place];
+    std::int32_t index = cells.IndexOf(t.CenterPos.x, t.CenterPos.y);
+    if (index < 0) {
+      index = scratch.Add(cells, -1, t.CenterPos.x, t.CenterPos.y);
+      scratch.claims[static_cast<std::size_t>(index)].owner = static_cast<std::int32_t>(place);
+    }
+    Claim& claim = scratch.claims[static_cast<std::size_t>(index)];
+    if (rank[place] < rank[static_cast<std::size_t>(claim.owner)]) claim.owner = static_cast<std::int32_t>(place);
+    scratch.AddGroup(claim, scratch.rectGroup[place]);
+  }
+  return true;
+}
+
+// The effect floods without flooding. A group's passable ground (its own cells and the others' cells it also
+// covers) is exactly the union of the cell blocks its established rectangles claimed. So the ground a flood from a
+// source reaches is the component of the source's block among the group's blocks that overlap or touch (also at a
+// corner), and a cell is effective when the block its owning rectangle claimed it with lies in a component that some
+// source reached. Sources are taken in the floods' order, so a kind-2 source's connection test sees the components
+// reached by newer sources.
+void TerritoryCalculation::SpreadOverBlocks(TerritoryResult& result, Scratch& scratch) {
+  TerritoryCells& cells = result.cells;
+  std::vector<Scratch::Block>& blocks = scratch.blocks;
+  std::vector<std::int32_t>& centreBlock = scratch.centreBlock;
+  std::vector<std::int32_t>& regionBlock = scratch.regionBlock;
+  // Blocks by group, then by first column: a block meets only those that start at most one column past its end. The
+  // parent field holds the block's number until the sort has placed it.
+  std::sort(blocks.begin(), blocks.end(), [](const Scratch::Block& x, const Scratch::Block& y) {
+    return x.group != y.group ? x.group < y.group : x.i0 < y.i0;
+  });
+  std::vector<std::int32_t> sortedAt(blocks.size());
+  for (std::size_t b = 0; b < blocks.size(); ++b) {
+    sortedAt[static_cast<std::size_t>(blocks[b].parent)] = static_cast<std::int32_t>(b);
+    blocks[b].parent = static_cast<std::int32_t>(b);
+  }
+  for (std::int32_t& b : centreBlock) {
+    if (b >= 0) b = sortedAt[static_cast<std::size_t>(b)];
+  }
+  for (std::int32_t& b : regionBlock) {
+    if (b >= 0) b = sortedAt[static_cast<std::size_t>(b)];
+  }
+
+  auto find = [&](std::int32_t b) {
+    while (blocks[static_cast<std::size_t>(b)].parent != b) {
+      Scratch::Block& block = blocks[static_cast<std::size_t>(b)];
+      block.parent = blocks[static_cast<std::size_t>(block.parent)].parent;
+      b = block.parent;
+    }
+    return b;
+  };
+  for (std::size_t k = 0; k < blocks.size(); ++k) {
+    const Scratch::Block a = blocks[k];
+    for (std::size_t m = k + 1; m < blocks.size(); ++m) {
+      const Scratch::Block& b = blocks[m];
+      if (b.group != a.group || b.i0 > a.i1 + 1) break;
+      if (b.j0 > a.j1 + 1 || a.j0 > b.j1 + 1) continue;
+      const std::int32_t ra = find(static_cast<std::int32_t>(k));
+      const std::int32_t rb = find(static_cast<std::int32_t>(m));
+      if (ra != rb) blocks[static_cast<std::size_t>(std::max(ra, rb))].parent = std::min(ra, rb);
+    }
+  }
+
+  std::vector<std::uint8_t> reached(blocks.size(), 0);  // by component root
+  auto effective = [&](std::int32_t index) {
+    const std::int32_t owner = scratch.claims[static_cast<std::size_t>(index)].owner;
+    if (owner < 0) return false;
+    const auto place = static_cast<std::size_t>(owner);
+    const TerritoryPoint at = cells.keys_[static_cast<std::size_t>(index)];
+    const std::int32_t block = at == scratch.ordered[place]->CenterPos ? centreBlock[place] : regionBlock[place];
+    return reached[static_cast<std::size_t>(find(block))] != 0;
+  };
+  for (std::size_t place = 0; place < scratch.ordered.size(); ++place) {
+    const Territory* t = scratch.ordered[place];
+    if (t->CreateTime < 1 || !t->IsSrc) continue;
+    if (t->type == 2) {
+      const bool connected = ConnectedBy(cells, t->CenterPos, Clamped(t->Rect), [&](std::int32_t index) {
+        return scratch.OwnerId(index) == t->ID && effective(index);
+      });
+      if (!connected) continue;
+    }
+    reached[static_cast<std::size_t>(find(centreBlock[place]))] = 1;
+  }
+  // By place: whether the rectangle's centre block and its other cells' block were reached; then by cell.
+  std::vector<std::uint8_t> centreReached(scratch.ordered.size(), 0);
+  std::vector<std::uint8_t> regionReached(scratch.ordered.size(), 0);
+  std::vector<TerritoryPoint> centres(scratch.ordered.size());
+  for (std::size_t place = 0; place < scratch.ordered.size(); ++place) {
+    if (centreBlock[place] < 0) continue;
+    centres[place] = scratch.ordered[place]->CenterPos;
+    centreReached[place] = reached[static_cast<std::size_t>(find(centreBlock[place]))];
+    regionReached[place] = regionBlock[place] < 0 ? 0 : reached[static_cast<std::size_t>(find(regionBlock[place]))];
+  }
+  for (std::size_t index = 0; index < scratch.claims.size(); ++index) {
+    const auto place = static_cast<std::size_t>(scratch.claims[index].owner);
+    const bool centre = cells.keys_[index] == centres[place];
+    scratch.effect[index] = centre ? centreReached[place] : regionReached[place];
+  }
+  // No flood ran: the walk over the cells is the work.
+  counts_.effectPops = static_cast<std::int64_t>(scratch.claims.size());
+  counts_.mostEffectPops = counts_.effectPops;
 }
 
 void TerritoryCalculation::Spread(TerritoryResult& result, Scratch& scratch) {
@@ -404,6 +756,10 @@ void TerritoryCalculation::Spread(TerritoryResult& result, Scratch& scratch) {
   const Region bounds{min_, min_, max_, max_};
   const std::int64_t budget = bounds.Rows(h_) * bounds.Columns(w_);
   if (budget == 0) return;
+  if (scratch.byBlocks && static_cast<std::int64_t>(scratch.claims.size()) <= budget) {
+    SpreadOverBlocks(result, scratch);
+    return;
+  }
   const std::int64_t cols = cells.cols_;
   const std::int64_t rows = cells.rows_;
   const std::int64_t stride = cells.stride_;
@@ -677,52 +1033,110 @@ void TerritoryCalculation::Trace(TerritoryResult& result, Scratch& scratch) {
   TerritoryCells& cells = result.cells;
   if (cells.window_.empty()) return;
   const std::int64_t stride = cells.stride_;
-  // By window slot: whether the cell is in the current key's set; cleared after each key.
-  std::vector<std::uint8_t> in(cells.window_.size(), 0);
   // Corners on the window's slots: corner (i, j), the lower-left one of cell (i, j), at j * stride + i, so a cell's
-  // upper-right corner shares its slot.
+  // upper-right corner shares its slot. A corner also tells whether its cell is in the current key's set; that is
+  // cleared after each key, before the loops are traced.
   std::vector<CornerEdges> corners(cells.window_.size());
   struct Member {
     std::int32_t i, j;
   };
   std::vector<Member> members;
   std::vector<std::uint64_t> used;  // start corners as column << 32 | row
+  std::vector<std::uint64_t> usedSorted;
+  std::vector<std::uint32_t> counts;
+  // A region on the window's columns and rows, inclusive.
+  struct Span {
+    std::int32_t i0, i1, j0, j1;
+  };
+  std::vector<Span> spans;
+  std::vector<std::int32_t> rowAt;
+  std::vector<std::int32_t> fillAt;
+  std::vector<std::int32_t> byRow;
 
   for (const LineType type : {LineType::SolidLine, LineType::DottedLine}) {
     const auto found = scratch.classification.find(type);
     if (found == scratch.classification.end()) continue;
     for (const auto& [key, group] : found->second) {
       members.clear();
-      for (const auto& [index, t] : group) {
-        const Region r = Clamped(t->Rect);
-        if (r.x1 <= r.x0 || r.y1 <= r.y0) continue;
-        // The region's cells on the cell grid (a rectangle recorded under another cell size is taken on this one).
-        const std::int64_t ax = CeilDiv(r.x0, w_) * w_;
-        const std::int64_t ay = CeilDiv(r.y0, h_) * h_;
-        const std::int64_t first = cells.WindowSlot(ax, ay);
-        if (first < 0) continue;  // the window holds every region
-        const auto i0 = static_cast<std::int32_t>((ax - cells.x0_) / w_);
-        const auto j0 = static_cast<std::int32_t>((ay - cells.y0_) / h_);
-        for (std::int64_t y = ay, row = 0; y < r.y1; y += h_, ++row) {
-          for (std::int64_t x = ax, column = 0; x < r.x1; x += w_, ++column) {
-            const auto slot = static_cast<std::size_t>(first + row * stride + column);
-            if (in[slot]) continue;
-            const std::int32_t gridIndex = cells.window_[slot];
-            bool take = false;
-            if (type == LineType::SolidLine) {
-              take = gridIndex >= 0 && scratch.OwnerId(gridIndex) == t->ID;
-            } else if (gridIndex < 0) {
-              take = true;
-            } else {
-              // Owners come from the input's rectangles, so an owner always has rectangles there; one without
-              // an owning rectangle counts as unowned.
-              const std::int32_t owner = scratch.claims[static_cast<std::size_t>(gridIndex)].owner;
-              take = owner < 0 || (t->CreateTime >= 1 && scratch.effect[static_cast<std::size_t>(gridIndex)] == 0 &&
-                                   scratch.rectTime[static_cast<std::size_t>(owner)] >= t->CreateTime);
+      if (type == LineType::SolidLine) {
+        // A solid key's cells are its group's own within the union of its regions, whichever region holds them, so
+        // each row's union of runs is walked once.
+        spans.clear();
+        std::int32_t lowRow = std::numeric_limits<std::int32_t>::max();
+        std::int32_t highRow = std::numeric_limits<std::int32_t>::min();
+        for (const auto& [index, t] : group) {
+          const Region r = Clamped(t->Rect);
+          if (r.x1 <= r.x0 || r.y1 <= r.y0) continue;
+          const std::int64_t ax = CeilDiv(r.x0, w_) * w_;
+          const std::int64_t ay = CeilDiv(r.y0, h_) * h_;
+          if (ax >= r.x1 || ay >= r.y1 || cells.WindowSlot(ax, ay) < 0) continue;
+          const auto i0 = static_cast<std::int32_t>((ax - cells.x0_) / w_);
+          const auto j0 = static_cast<std::int32_t>((ay - cells.y0_) / h_);
+          const auto i1 = static_cast<std::int32_t>(i0 + CeilDiv(r.x1 - ax, w_) - 1);
+          const auto j1 = static_cast<std::int32_t>(j0 + CeilDiv(r.y1 - ay, h_) - 1);
+          spans.push_back({i0, i1, j0, j1});
+          lowRow = std::min(lowRow, j0);
+          highRow = std::max(highRow, j1);
+        }
+        std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.i0 < b.i0; });
+        const auto rowCount = spans.empty() ? std::size_t{0} : static_cast<std::size_t>(highRow - lowRow + 1);
+        rowAt.assign(rowCount + 1, 0);
+        for (const Span& k : spans) {
+          for (std::int32_t j = k.j0; j <= k.j1; ++j) ++rowAt[static_cast<std::size_t>(j - lowRow) + 1];
+        }
+        for (std::size_t j = 1; j <= rowCount; ++j) rowAt[j] += rowAt[j - 1];
+        byRow.resize(rowCount == 0 ? 0 : static_cast<std::size_t>(rowAt[rowCount]));
+        fillAt.assign(rowAt.begin(), rowAt.end());
+        for (std::size_t k = 0; k < spans.size(); ++k) {
+          for (std::int32_t j = spans[k].j0; j <= spans[k].j1; ++j) {
+            byRow[static_cast<std::size_t>(fillAt[static_cast<std::size_t>(j - lowRow)]++)] =
+                static_cast<std::int32_t>(k);
+          }
+        }
+        for (std::size_t row = 0; row < rowCount; ++row) {
+          const std::int32_t j = lowRow + static_cast<std::int32_t>(row);
+          const std::int64_t rowSlot = cells.SlotAt(0, j);
+          std::int32_t reached = std::numeric_limits<std::int32_t>::min();
+          for (auto k = static_cast<std::size_t>(rowAt[row]); k < static_cast<std::size_t>(rowAt[row + 1]); ++k) {
+            const Span& run = spans[static_cast<std::size_t>(byRow[k])];
+            for (std::int32_t i = std::max(reached, run.i0); i <= run.i1; ++i) {
+              const auto slot = static_cast<std::size_t>(rowSlot + i);
+              const std::int32_t gridIndex = cells.window_[slot];
+              if (gridIndex < 0 || scratch.OwnerId(gridIndex) != key) continue;
+              corners[slot].SetIn();
+              members.push_back({i, j});
             }
-            if (!take) continue;
-            in[slot] = 1;
-            members.push_back({i0 + static_cast<std::int32_t>(column), j0 + static_cast<std::int32_t>(row)});
+            reached = std::max(reached, run.i1 + 1);
+          }
+        }
+      } else {
+        for (const auto& [index, t] : group) {
+          const Region r = Clamped(t->Rect);
+          if (r.x1 <= r.x0 || r.y1 <= r.y0) continue;
+          // The region's cells on the cell grid (a rectangle recorded under another cell size is taken on this one).
+          const std::int64_t ax = CeilDiv(r.x0, w_) * w_;
+          const std::int64_t ay = CeilDiv(r.y0, h_) * h_;
+          const std::int64_t first = cells.WindowSlot(ax, ay);
+          if (first < 0) continue;  // the window holds every region
+          const auto i0 = static_cast<std::int32_t>((ax - cells.x0_) / w_);
+          const auto j0 = static_cast<std::int32_t>((ay - cells.y0_) / h_);
+          for (std::int64_t y = ay, row = 0; y < r.y1; y += h_, ++row) {
+            for (std::int64_t x = ax, column = 0; x < r.x1; x += w_, ++column) {
+              const auto slot = static_cast<std::size_t>(first + row * stride + column);
+              if (corners[slot].In()) continue;
+              const std::int32_t gridIndex = cells.window_[slot];
+              bool take = gridIndex < 0;
+              if (!take) {
+                // Owners come from the input's rectangles, so an owner always has rectangles there; one without
+                // an owning rectangle counts as unowned.
+                const std::int32_t owner = scratch.claims[static_cast<std::size_t>(gridIndex)].owner;
+                take = owner < 0 || (t->CreateTime >= 1 && scratch.effect[static_cast<std::size_t>(gridIndex)] == 0 &&
+                                     scratch.rectTime[static_cast<std::size_t>(owner)] >= t->CreateTime);
+              }
+              if (!take) continue;
+              corners[slot].SetIn();
+              members.push_back({i0 + static_cast<std::int32_t>(column), j0 + static_cast<std::int32_t>(row)});
+            }
           }
         }
       }
@@ -732,7 +1146,7 @@ void TerritoryCalculation::Trace(TerritoryResult& result, Scratch& scratch) {
       used.clear();
       for (const Member m : members) {
         const std::int64_t s = cells.SlotAt(m.i, m.j);
-        auto out = [&](std::int64_t slot) { return in[static_cast<std::size_t>(slot)] == 0; };
+        auto out = [&](std::int64_t slot) { return !corners[static_cast<std::size_t>(slot)].In(); };
         const std::array<bool, 4> border{out(s + stride), out(s - 1), out(s - stride), out(s + 1)};
         const std::array<std::int64_t, 4> start{s, s - 1, s - stride - 1, s - stride};
         const std::array<std::array<std::int32_t, 2>, 4> at{
@@ -740,17 +1154,20 @@ void TerritoryCalculation::Trace(TerritoryResult& result, Scratch& scratch) {
         for (std::size_t e = 0; e < 4; ++e) {
           if (!border[e]) continue;
           CornerEdges& corner = corners[static_cast<std::size_t>(start[e])];
-          if (corner.Count() == 0) {
-            // Kept by column, then row: the order in which loops start.
+          // A loop starts at its lowest-leftmost corner, which it leaves rightward or upward: along a bottom or a
+          // right edge. The other corners never start one. Kept by column, then row: the order in which loops start.
+          if (e >= 2 && !corner.Listed()) {
+            corner.SetListed();
             used.push_back(static_cast<std::uint64_t>(at[e][0]) << 32 | static_cast<std::uint32_t>(at[e][1]));
           }
           corner.Add(static_cast<int>(e));
         }
       }
-      for (const Member m : members) in[static_cast<std::size_t>(cells.SlotAt(m.i, m.j))] = 0;
+      for (const Member m : members) corners[static_cast<std::size_t>(cells.SlotAt(m.i, m.j))].ClearIn();
       if (used.empty()) continue;
       // Start corners by smallest x, then smallest y.
-      std::sort(used.begin(), used.end());
+      SortCorners(used, usedSorted, counts, static_cast<std::size_t>(cells.cols_ + 2),
+                  static_cast<std::size_t>(cells.rows_ + 2));
       const std::array<std::int64_t, 4> move{-1, -stride, 1, stride};
       static constexpr std::array<std::array<std::int32_t, 2>, 4> kMove{{{-1, 0}, {0, -1}, {1, 0}, {0, 1}}};
       std::vector<TerritoryLoop>& loops = result.lines[type][key];
@@ -793,14 +1210,14 @@ void TerritoryCalculation::Trace(TerritoryResult& result, Scratch& scratch) {
 // The cell table's records from what the floods worked on.
 void TerritoryCalculation::Fill(TerritoryResult& result, const Scratch& scratch) const {
   std::vector<Grid>& grids = result.cells.grids_;
-  grids.resize(scratch.claims.size());
-  for (std::size_t index = 0; index < grids.size(); ++index) {
+  // Each record made and set in one pass: the table is larger than the caches, so a second pass would read it again.
+  grids.reserve(scratch.claims.size());
+  for (std::size_t index = 0; index < scratch.claims.size(); ++index) {
     const Claim& claim = scratch.claims[index];
-    Grid& grid = grids[index];
+    Grid& grid = grids.emplace_back();
     if (claim.owner >= 0) {
-      const Territory& owner = *scratch.ordered[static_cast<std::size_t>(claim.owner)];
-      grid.BelongToWhichAlliance = owner.ID;
-      grid.BelongToWhichIndex = owner.Index;
+      grid.BelongToWhichAlliance = scratch.rectId[static_cast<std::size_t>(claim.owner)];
+      grid.BelongToWhichIndex = scratch.rectIndex[static_cast<std::size_t>(claim.owner)];
     }
     grid.IsEffect = scratch.effect[index] != 0;
     auto add = [&](std::int32_t group) {

@@ -175,7 +175,8 @@ class TerritoryCalculation {
 
   // In this order: (w, 0), (-w, 0), (0, h), (0, -h), (w, h), (w, -h), (-w, h), (-w, -h).
   const std::array<TerritoryPoint, 8>& m_NeighborPos() const { return neighbors_; }
-  // How many pops the last flood of each kind took, for tests of the budgets.
+  // How many pops the last calculation's floods of each kind took, for tests of the budgets. Where the effect needs
+  // no flood, its counts are the cells walked instead.
   struct FloodCounts {
     std::int64_t ownershipPops = 0;
     std::int64_t effectPops = 0;
@@ -196,8 +197,11 @@ class TerritoryCalculation {
   Region ClampedCovered(TerritoryPoint centre, std::int32_t width, std::int32_t height) const;
   template <typename Mark>
   void ForEachClaimed(const TerritoryCells& cells, const Territory& t, Mark&& mark) const;
+  bool ClaimBlocks(const TerritoryCells& cells, Scratch& scratch) const;
   void Own(TerritoryResult& result, Scratch& scratch);
+  bool OwnByBlocks(TerritoryResult& result, Scratch& scratch);
   void Spread(TerritoryResult& result, Scratch& scratch);
+  void SpreadOverBlocks(TerritoryResult& result, Scratch& scratch);
   void Classify(TerritoryResult& result, Scratch& scratch);
   void Trace(TerritoryResult& result, Scratch& scratch);
   void Fill(TerritoryResult& result, const Scratch& scratch) const;
