@@ -1387,11 +1387,15 @@ struct World {
     }
   }
 
+  // A callback that ends the run takes this world with it, so nothing of it is read after one returns unless it is
+  // still there.
   void RaiseOnBodies(const std::vector<detail::ContactEvent>& events) {
-    if (nestedColliders == 0) return;
+    if (!StillThere() || nestedColliders == 0) return;
     for (const detail::ContactEvent& event : events) {
       RaiseOnBody(BodyElsewhere(event.a), event, event.a, event.b, 1);
+      if (!StillThere()) return;
       RaiseOnBody(BodyElsewhere(event.b), event, event.b, event.a, -1);
+      if (!StillThere()) return;
     }
   }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/run_local.h"
 #include "platform/physics/physics.h"
 #include "support/client_test.h"
 
@@ -28,6 +29,18 @@ class MomentLog : public Behaviour {
     collisions.push_back(c);
   }
   void OnTriggerEnter(Component& other) override { moments.push_back("TriggerEnter:" + other.Owner().Name()); }
+};
+
+// Ends the run from its first collision, as a game's "level over" may; the run takes the world with it.
+bool g_runEnded = false;
+class EndsTheRun : public Behaviour {
+  HRX_OBJECT(EndsTheRun, Behaviour, "test::ChildColliderEndsTheRun")
+
+ public:
+  void OnCollisionEnter(const Collision&) override {
+    g_runEnded = true;
+    EndRun();
+  }
 };
 
 class ChildCollidersTest : public hrx::test::ClientTest {
@@ -106,6 +119,20 @@ TEST_F(ChildCollidersTest, ContactsReachTheChildsObjectAndTheBodysOnce) {
   EXPECT_EQ(bodyLog.collisions.front().collider.Get(), &ground);
   EXPECT_EQ(bodyLog.collisions.front().ownCollider.Get(), ChildOf(body).GetComponent<BoxCollider>());
   EXPECT_NEAR(bodyLog.collisions.front().normal.y, 1, 1e-3f);
+}
+
+// The body's own object hears a child's contact after the child's object does: a run that the child's callback ended
+// has taken the world with it, and the step reads nothing of it after that.
+TEST_F(ChildCollidersTest, ARunEndedByAChildsCollisionIsNotReadAgainForItsBody) {
+  Physics::SetAutoSimulation(false);
+  Ground();
+  auto& body = BodyOverChild({0, 3, 0});
+  ChildOf(body).AddComponent<EndsTheRun>();
+  body.Owner().AddComponent<EndsTheRun>();
+  g_runEnded = false;
+  for (int step = 0; step < 150 && !g_runEnded; ++step) Physics::Simulate(0.02f);
+  EXPECT_TRUE(g_runEnded);
+  Physics::Simulate(0.02f);  // the next run's world steps from empty
 }
 
 TEST_F(ChildCollidersTest, ATriggerChildOfASolidBodySensesWithoutPushing) {
