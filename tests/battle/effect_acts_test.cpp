@@ -9,8 +9,8 @@
 #include "../framework/fake_asset_layer.h"
 #include "battle/act/act_area_effect.h"
 #include "battle/act/act_effect.h"
-#include "battle/act/act_link_effect.h"
 #include "battle/act/act_lightning_chain.h"
+#include "battle/act/act_link_effect.h"
 #include "battle/act/act_mgr.h"
 #include "battle/act/act_track_effect.h"
 #include "battle/act/effect_objects.h"
@@ -33,11 +33,11 @@ using platform::Vector3;
 
 constexpr const char* kFilter = "Battle/Acts/filter.asset";
 constexpr const char* kTrackList = "Battle/Tracks/list.asset";
-constexpr const char* kSpark = "Fx/spark.prefab";        // a trail in a child
-constexpr const char* kEnding = "Fx/ending.prefab";      // an animator with a state "End"
-constexpr const char* kLine = "Fx/line.prefab";          // a line renderer in a child
-constexpr const char* kBolt = "Fx/bolt.prefab";          // a lightning chain
-constexpr const char* kPuff = "Fx/puff.prefab";          // nothing but itself
+constexpr const char* kSpark = "Fx/spark.prefab";    // a trail in a child
+constexpr const char* kEnding = "Fx/ending.prefab";  // an animator with a state "End"
+constexpr const char* kLine = "Fx/line.prefab";      // a line renderer in a child
+constexpr const char* kBolt = "Fx/bolt.prefab";      // a lightning chain
+constexpr const char* kPuff = "Fx/puff.prefab";      // nothing but itself
 
 struct Prop {
   const char* name;
@@ -53,9 +53,7 @@ ActData Entry(const char* kind, std::vector<Prop> props) {
   return entry;
 }
 
-std::string Text(Vector3 v) {
-  return std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.z);
-}
+std::string Text(Vector3 v) { return std::to_string(v.x) + "," + std::to_string(v.y) + "," + std::to_string(v.z); }
 
 void ExpectNear(Vector3 actual, Vector3 expected, float tolerance = 1e-4f) {
   EXPECT_NEAR(actual.x, expected.x, tolerance);
@@ -421,9 +419,9 @@ TEST_F(EffectActsTest, EachDirectionTypeTurnsTheProjectileItsOwnWay) {
 }
 
 TEST(LookAlongTest, TurnsAsTheGeneralLookRotationDoesInEveryDirection) {
-  std::vector<Vector3> directions = {{0, 0, 1},     {0, 0, -1},    {1, 0, 0},     {-1, 0, 0},   {1e-7f, 0, -1},
-                                     {-1e-7f, 0, -1}, {3, 4, 5},   {-3, -4, 5},   {2, 9, -1},   {0.2f, -30, -0.1f},
-                                     {0, 1, 0},     {0, -5, 0},    {1e-8f, 1, 0}};
+  std::vector<Vector3> directions = {{0, 0, 1},       {0, 0, -1}, {1, 0, 0},    {-1, 0, 0}, {1e-7f, 0, -1},
+                                     {-1e-7f, 0, -1}, {3, 4, 5},  {-3, -4, 5},  {2, 9, -1}, {0.2f, -30, -0.1f},
+                                     {0, 1, 0},       {0, -5, 0}, {1e-8f, 1, 0}};
   platform::Random random(5);
   for (int i = 0; i < 200; ++i) {
     directions.emplace_back(random.Range(-10.0f, 10.0f), random.Range(-10.0f, 10.0f), random.Range(-10.0f, 10.0f));
@@ -486,6 +484,19 @@ TEST_F(EffectActsTest, AReferencedObjectFliesButStaysWhereAndAsItIsAtTheEnd) {
   EXPECT_EQ(Pooled(kPuff), 0u);
 }
 
+TEST_F(EffectActsTest, AProjectileWhoseObjectIsDestroyedInFlightEndsWithoutTouchingIt) {
+  Play(Entry("ActTrackEffect",
+             {{"prefab", kPuff, "string"}, {"target_pos", "0,0,10", "vector3"}, {"time", "1", "float"}}));
+  auto* act = TheAct<ActTrackEffect>();
+  ASSERT_TRUE(act && act->Object());
+  Frames(2);
+  platform::SceneObject::Destroy(act->Object());
+  EXPECT_EQ(act->Object(), nullptr);  // at once, though the memory stays until the frame ends
+  Frames(2);
+  EXPECT_EQ(ActMgr::LiveActCount(), 0);
+  EXPECT_EQ(Pooled(kPuff), 0u);  // nothing dead goes back to the pool
+}
+
 TEST_F(EffectActsTest, AProjectileWithAnEndAnimationStaysThreeSecondsAndOneWithoutGoesAtOnce) {
   Play(Entry("ActTrackEffect", {{"prefab", kEnding, "string"},
                                 {"target_pos", "0,0,5", "vector3"},
@@ -510,15 +521,13 @@ TEST_F(EffectActsTest, AProjectileWithAnEndAnimationStaysThreeSecondsAndOneWitho
 }
 
 TEST_F(EffectActsTest, ATrailIsClearedWhenAPooledProjectileStartsAgain) {
-  Play(Entry("ActTrackEffect", {{"prefab", kSpark, "string"},
-                                {"target_pos", "0,0,5", "vector3"},
-                                {"time", "0.1", "float"}}),
+  Play(Entry("ActTrackEffect",
+             {{"prefab", kSpark, "string"}, {"target_pos", "0,0,5", "vector3"}, {"time", "0.1", "float"}}),
        "first");
   Frames(8);
   ASSERT_EQ(Pooled(kSpark), 1u);
-  Play(Entry("ActTrackEffect", {{"prefab", kSpark, "string"},
-                                {"start_pos", "0,0,50", "vector3"},
-                                {"target_pos", "0,0,60", "vector3"}}),
+  Play(Entry("ActTrackEffect",
+             {{"prefab", kSpark, "string"}, {"start_pos", "0,0,50", "vector3"}, {"target_pos", "0,0,60", "vector3"}}),
        "second");
   auto* trail = TheAct<ActTrackEffect>("second")->Object()->GetComponentInChildren<platform::TrailRenderer>();
   ASSERT_TRUE(trail);
@@ -632,8 +641,10 @@ TEST_F(EffectActsTest, AMissingActorBoneTrackAssetOrTimeFinishesTheActAtOnceAndR
       {"attached without an actor", Entry("ActEffect", {{"prefab", kPuff, "string"}, {"is_attach", "true", "bool"}}),
        kPuff},
       {"bound to a missing bone",
-       Entry("ActEffect", {{"prefab", kPuff, "string"}, {"target_actor", "knight", "string"},
-                           {"bone", "tail", "string"}, {"bind_bone", "true", "bool"}}),
+       Entry("ActEffect", {{"prefab", kPuff, "string"},
+                           {"target_actor", "knight", "string"},
+                           {"bone", "tail", "string"},
+                           {"bind_bone", "true", "bool"}}),
        nullptr},
       {"area attached without an actor",
        Entry("ActAreaEffect", {{"prefab", kPuff, "string"}, {"is_attach", "true", "bool"}}), kPuff},
@@ -646,24 +657,26 @@ TEST_F(EffectActsTest, AMissingActorBoneTrackAssetOrTimeFinishesTheActAtOnceAndR
       {"empty track names", Entry("ActTrackEffect", {{"prefab", kPuff, "string"}, {"track_ids", "", "string_array"}}),
        kPuff},
       {"zero flight time", Entry("ActTrackEffect", {{"prefab", kPuff, "string"}, {"time", "0", "float"}}), kPuff},
-      {"negative flight time", Entry("ActTrackEffect", {{"prefab", kPuff, "string"}, {"time", "-1", "float"}}),
+      {"negative flight time", Entry("ActTrackEffect", {{"prefab", kPuff, "string"}, {"time", "-1", "float"}}), kPuff},
+      {"flight time not a number", Entry("ActTrackEffect", {{"prefab", kPuff, "string"}, {"time", "NaN", "float"}}),
        kPuff},
-      {"flight time not a number",
-       Entry("ActTrackEffect", {{"prefab", kPuff, "string"}, {"time", "NaN", "float"}}), kPuff},
       {"missing referenced object", Entry("ActTrackEffect", {{"ref_prefab", "Nobody", "string"}}), nullptr},
       {"link without a start actor",
        Entry("ActLinkEffect", {{"prefab", kLine, "string"}, {"start_actor", "ghost", "string"}}), nullptr},
-      {"link too short", Entry("ActLinkEffect", {{"prefab", kLine, "string"}, {"start_actor", "knight", "string"},
-                                                 {"time", "0.005", "float"}}),
+      {"link too short",
+       Entry("ActLinkEffect",
+             {{"prefab", kLine, "string"}, {"start_actor", "knight", "string"}, {"time", "0.005", "float"}}),
        nullptr},
       {"link object without a line",
        Entry("ActLinkEffect", {{"prefab", kPuff, "string"}, {"start_actor", "knight", "string"}}), kPuff},
       {"lightning without a target actor",
-       Entry("ActLightningChain", {{"asset_path", kBolt, "string"}, {"start_actor", "knight", "string"},
-                                   {"target_actor", "ghost", "string"}}),
+       Entry(
+           "ActLightningChain",
+           {{"asset_path", kBolt, "string"}, {"start_actor", "knight", "string"}, {"target_actor", "ghost", "string"}}),
        kBolt},
       {"lightning object without a chain",
-       Entry("ActLightningChain", {{"asset_path", kPuff, "string"}, {"start_actor", "knight", "string"},
+       Entry("ActLightningChain", {{"asset_path", kPuff, "string"},
+                                   {"start_actor", "knight", "string"},
                                    {"target_actor", "knight", "string"}}),
        kPuff},
   };
@@ -687,10 +700,12 @@ TEST_F(EffectActsTest, ATimeThatIsNotANumberEndsTheActInItsFirstUpdate) {
   const std::vector<ActData> entries = {
       Entry("ActEffect", {{"prefab", kPuff, "string"}, {"time", "NaN", "float"}}),
       Entry("ActAreaEffect", {{"prefab", kPuff, "string"}, {"time", "NaN", "float"}}),
-      Entry("ActLinkEffect", {{"prefab", kLine, "string"}, {"start_actor", "knight", "string"},
-                              {"time", "NaN", "float"}}),
-      Entry("ActLightningChain", {{"asset_path", kBolt, "string"}, {"start_actor", "knight", "string"},
-                                  {"target_actor", "squire", "string"}, {"live_time", "NaN", "float"}}),
+      Entry("ActLinkEffect",
+            {{"prefab", kLine, "string"}, {"start_actor", "knight", "string"}, {"time", "NaN", "float"}}),
+      Entry("ActLightningChain", {{"asset_path", kBolt, "string"},
+                                  {"start_actor", "knight", "string"},
+                                  {"target_actor", "squire", "string"},
+                                  {"live_time", "NaN", "float"}}),
   };
   int run = 0;
   for (const ActData& entry : entries) {
@@ -739,8 +754,8 @@ TEST_F(LightningChainTest, ABoltOfNoSubdivisionIsAStraightLineOfTwoVertices) {
     float displacement;
     std::size_t vertices;
   };
-  for (const Case& c : {Case{1, 0.5f, 2}, Case{0, 15, 2}, Case{-3, 15, 2}, Case{std::nanf(""), 15, 2},
-                        Case{2, 4, 5}, Case{1e-30f, 1e30f, (1u << Utils::LightningChain::kMaxLevels) + 1}}) {
+  for (const Case& c : {Case{1, 0.5f, 2}, Case{0, 15, 2}, Case{-3, 15, 2}, Case{std::nanf(""), 15, 2}, Case{2, 4, 5},
+                        Case{1e-30f, 1e30f, (1u << Utils::LightningChain::kMaxLevels) + 1}}) {
     Utils::LightningChain& chain = MakeChain();
     chain.detail = c.detail;
     chain.displacement = c.displacement;

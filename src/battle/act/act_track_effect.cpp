@@ -38,8 +38,7 @@ platform::Quaternion ActTrackEffect::LookAlong(platform::Vector3 d) {
   // Half the tilt, which is at most a quarter turn either way.
   const float tiltCos = length + h;
   const float tiltSin = -d.y;
-  const float scale =
-      1 / std::sqrt((yawCos * yawCos + yawSin * yawSin) * (tiltCos * tiltCos + tiltSin * tiltSin));
+  const float scale = 1 / std::sqrt((yawCos * yawCos + yawSin * yawSin) * (tiltCos * tiltCos + tiltSin * tiltSin));
   // (yaw about y) * (tilt about x), as w, x, y, z.
   return platform::Quaternion(yawCos * tiltCos * scale, yawCos * tiltSin * scale, yawSin * tiltCos * scale,
                               -yawSin * tiltSin * scale);
@@ -120,7 +119,7 @@ bool ActTrackEffect::Start() {
   if (refPrefab.empty()) {
     object = EffectObjects::Load(prefab);
     if (!object) return true;
-    object_ = object;
+    moved_ = &object->Transform();
     object->SetActive(false);
     EffectObjects::PutUnderRoot(*object);
     if (!Anchor(startActorId, startBone, startOffsetPos, startPos, start_)) return true;
@@ -130,7 +129,7 @@ bool ActTrackEffect::Start() {
   } else {
     object = platform::SceneObject::Find(refPrefab);
     if (!object) return true;
-    object_ = object;
+    moved_ = &object->Transform();
     start_ = object->Transform().Position();
   }
   if (!(time >= kShortestTime)) return true;  // a zero, negative or unreadable time
@@ -152,9 +151,9 @@ bool ActTrackEffect::Start() {
 }
 
 bool ActTrackEffect::Update(const TimeDeltaInfo& info) {
-  platform::SceneObject* object = object_.Get();
-  if (!object) return true;
-  platform::Transform& moved = object->Transform();
+  platform::Transform* flown = moved_.Get();
+  if (!flown) return true;
+  platform::Transform& moved = *flown;
   elapsed_ += info.DeltaTime();
   const TrackInfo* track = Track();
   if (time <= elapsed_ || !track) {
@@ -181,9 +180,9 @@ bool ActTrackEffect::Update(const TimeDeltaInfo& info) {
 
 void ActTrackEffect::End(bool isCancel) {
   Act::End(isCancel);
-  platform::SceneObject* object = object_.Get();
+  platform::SceneObject* object = Object();
   if (!refPrefab.empty() || !object) return;
-  object_ = {};
+  moved_ = {};
   if (platform::Animator* animator = hasEndAni ? EffectObjects::FindAnimator(*object) : nullptr) {
     animator->CrossFade("End", kEndTransition);
     EffectObjects::ReturnLater(prefab, object);

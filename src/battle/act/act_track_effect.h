@@ -28,11 +28,25 @@ class ActTrackEffect : public Act {
   bool Update(const TimeDeltaInfo& info) override;
   void End(bool isCancel) override;
 
+  // The properties a frame reads come first, with the flight's own state after them: a step then reads the first
+  // two cache lines of the act and no more.
+  float time = 1;
+  TrackDirectionType directionType = TrackDirectionType::Tangent;
+  bool isOnGround = false;
+
+ private:
+  platform::Handle<platform::Transform> moved_;  // the flown object's, which goes with it
+  platform::Handle<TrackInfo> sharedTrack_;
+  std::unique_ptr<TrackInfo> ownTrack_;  // a jittered copy, flown instead of the shared one
+  platform::Vector3 start_{0, 0, 0};
+  platform::Vector3 target_{0, 0, 0};
+  float elapsed_ = 0;
+  float inverseTime_ = 1;
+
+ public:
   std::string prefab;
   std::string refPrefab;
-  float time = 1;
   platform::Vector3 scale{1, 1, 1};
-  TrackDirectionType directionType = TrackDirectionType::Tangent;
   platform::Vector3 startPos{0, 0, 0};
   std::string startActorId;
   std::string startBone;
@@ -42,7 +56,6 @@ class ActTrackEffect : public Act {
   std::string targetBone;
   platform::Vector3 targetOffsetPos{0, 0, 0};
   bool hasEndAni = false;
-  bool isOnGround = false;
   std::string trackId;  // the one flown: "track_id", or the pick from "track_ids"
   std::vector<std::string> trackIds;
   bool trackRandomOffset = false;
@@ -51,7 +64,10 @@ class ActTrackEffect : public Act {
   // down it leaves the choice of the right axis to the general form.
   static platform::Quaternion LookAlong(platform::Vector3 d);
 
-  platform::SceneObject* Object() const { return object_.Get(); }
+  platform::SceneObject* Object() const {
+    platform::Transform* moved = moved_.Get();
+    return moved ? &moved->Owner() : nullptr;
+  }
   // The track flown: the registered one, or its jittered copy; null once a registered one has gone.
   const TrackInfo* Track() const;
   platform::Vector3 StartPoint() const { return start_; }
@@ -66,13 +82,6 @@ class ActTrackEffect : public Act {
   // Puts the object at a world point and answers where it was, in world space.
   platform::Vector3 MoveTo(platform::Transform& moved, platform::Vector3 world);
 
-  platform::Handle<platform::SceneObject> object_;
-  platform::Handle<TrackInfo> sharedTrack_;
-  std::unique_ptr<TrackInfo> ownTrack_;  // a jittered copy, flown instead of the shared one
-  platform::Vector3 start_{0, 0, 0};
-  platform::Vector3 target_{0, 0, 0};
-  float elapsed_ = 0;
-  float inverseTime_ = 1;
   platform::Matrix4 parentToWorld_{0};  // the parent's placement whose inverse is kept
   platform::Matrix4 parentToLocal_{1};
 };

@@ -234,12 +234,6 @@ void GameLuaBehaviour::RelayFrame(const char* moment, platform::LuaFunction& sta
   Invoke(prepared);
 }
 
-void GameLuaBehaviour::ForgetPreparedCalls() {
-  updateCall_ = {};
-  fixedUpdateCall_ = {};
-  lateUpdateCall_ = {};
-}
-
 void GameLuaBehaviour::OnEnable() { Relay("OnEnable"); }
 void GameLuaBehaviour::OnFirstFrame() { Relay("Start"); }
 void GameLuaBehaviour::OnDisable() { Relay("OnDisable"); }
@@ -461,12 +455,6 @@ void GameLuaBehaviour_3::RelayFrame(const char* moment, bool flag, platform::Lua
   const platform::Value args[] = {TableValue(curLuaTable), Self()};
   prepared = platform::LuaPreparedCall(cache, args);
   Invoke(prepared);
-}
-
-void GameLuaBehaviour_3::ForgetPreparedCalls() {
-  updateCall_ = {};
-  fixedUpdateCall_ = {};
-  lateUpdateCall_ = {};
 }
 
 void GameLuaBehaviour_3::OnFrame() { RelayFrame("Update", isUpdate, updateFun, updateCall_); }

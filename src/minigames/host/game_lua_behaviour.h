@@ -135,12 +135,19 @@ class LuaBehaviourBase : public platform::Behaviour {
  public:
   static void Describe(platform::Type<LuaBehaviourBase>& type);
 
-  std::string AwakeStartLuaSrcName;
   bool isLuaHaveLifeCycle = false;
   bool isUpdate = false;
   bool isFixedUpdate = false;
   bool isLateUpdate = false;
 
+ protected:
+  // The frame relays' calls, prepared when their function is first found. They lie beside the switches above and
+  // the behaviour's own fields, so that a relay reads the first cache lines of the behaviour and no more: a frame
+  // walks every bound behaviour.
+  platform::LuaPreparedCall updateCall_, fixedUpdateCall_, lateUpdateCall_;
+
+ public:
+  std::string AwakeStartLuaSrcName;
   bool isInit = false;
   platform::LuaTable luaTable;     // the Lua globals, taken at creation
   platform::LuaTable curLuaTable;  // the bound table (table mode)
@@ -166,7 +173,12 @@ class LuaBehaviourBase : public platform::Behaviour {
   // The moment's relay as the generation defines it.
   virtual void Relay(const std::string& moment) = 0;
   virtual void RelayContact(const std::string& moment, const platform::Value& contact) = 0;
-  virtual void ForgetPreparedCalls() {}
+  // A new table or a new function: the calls are prepared again when next run.
+  void ForgetPreparedCalls() {
+    updateCall_ = {};
+    fixedUpdateCall_ = {};
+    lateUpdateCall_ = {};
+  }
 
  private:
   void OnTriggerEnter(platform::Component& other) override { RelayContact("OnTriggerEnter", platform::Value(other.Id())); }
@@ -179,7 +191,9 @@ class LuaBehaviourBase : public platform::Behaviour {
   void OnCollisionExit2D(const platform::Collision& c) override { RelayContact("OnCollisionExit2D", ContactValue(c)); }
 };
 
-class GameLuaBehaviour : public LuaBehaviourBase {
+// Starts on a cache line: its editor lists make it a few kilobytes, and a frame's relay then reads its first line
+// alone (the base's fields, the switches and the frame call).
+class alignas(64) GameLuaBehaviour : public LuaBehaviourBase {
   HRX_OBJECT(GameLuaBehaviour, LuaBehaviourBase, "mq::GameLuaBehaviour")
 
  public:
@@ -233,12 +247,9 @@ class GameLuaBehaviour : public LuaBehaviourBase {
   void RelayContact(const std::string& moment, const platform::Value& contact) override;
   void RelayFrame(const char* moment, platform::LuaFunction& staticCache, platform::LuaFunction& tableCache,
                   platform::LuaPreparedCall& prepared);
-  void ForgetPreparedCalls() override;
 
   platform::LuaFunction fun_update, fun_fixedupdate, fun_lateupdate;
   platform::LuaFunction fun_update_1, fun_fixedupdate_1, fun_lateupdate_1;
-  // The frame relays' calls, prepared when their function is first found.
-  platform::LuaPreparedCall updateCall_, fixedUpdateCall_, lateUpdateCall_;
 };
 
 struct GameLuaObjectData {
@@ -356,11 +367,9 @@ class GameLuaBehaviour_3 : public LuaBehaviourBase {
   void Relay(const std::string& moment) override;
   void RelayContact(const std::string& moment, const platform::Value& contact) override;
   void RelayFrame(const char* moment, bool flag, platform::LuaFunction& cache, platform::LuaPreparedCall& prepared);
-  void ForgetPreparedCalls() override;
 
   std::map<std::string, platform::LuaFunction> lifeCycleFun, contactFun;
   platform::LuaFunction updateFun, fixedupdateFun, lateupdateFun;
-  platform::LuaPreparedCall updateCall_, fixedUpdateCall_, lateUpdateCall_;
 };
 
 }  // namespace mq

@@ -729,20 +729,29 @@ LuaPreparedCall::LuaPreparedCall(const LuaFunction& function, std::span<const Va
     Push(L, a);
     state->args.push_back(luaL_ref(L, LUA_REGISTRYINDEX));
   }
+  core_ = core;
+  L_ = L;
+  function_ = state->function;
+  count_ = static_cast<int>(state->args.size());
+  for (std::size_t i = 0; i < kInlineArgs && i < state->args.size(); ++i) firstArgs_[i] = state->args[i];
   state_ = std::move(state);
 }
 
 void LuaPreparedCall::Run() const {
   if (!state_) throw MissingObject("an empty prepared Lua call was run");
-  if (state_->core.expired()) throw MissingObject("a prepared Lua call was run after its state was closed");
-  lua_State* L = state_->L;
+  if (core_.expired()) throw MissingObject("a prepared Lua call was run after its state was closed");
+  lua_State* L = L_;
   const int base = lua_gettop(L);
-  const int count = static_cast<int>(state_->args.size());
+  const int count = count_;
   // C code may always use LUA_MINSTACK slots; only longer argument lists need a check.
   if (count + 2 > LUA_MINSTACK) luaL_checkstack(L, count + 2, "a prepared Lua call");
   lua_pushcfunction(L, &Traceback);
-  lua_rawgeti(L, LUA_REGISTRYINDEX, state_->function);
-  for (int ref : state_->args) lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, function_);
+  const auto inlineCount = std::min<std::size_t>(static_cast<std::size_t>(count), kInlineArgs);
+  for (std::size_t i = 0; i < inlineCount; ++i) lua_rawgeti(L, LUA_REGISTRYINDEX, firstArgs_[i]);
+  for (std::size_t i = kInlineArgs; i < static_cast<std::size_t>(count); ++i) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, state_->args[i]);
+  }
   if (lua_pcall(L, count, 0, base + 1) != LUA_OK) {
     lua_remove(L, base + 1);
     RaiseFromStack(L);

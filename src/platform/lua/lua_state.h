@@ -12,6 +12,7 @@
 // IsAlive(object) answers false). A type's class-wide members reach Lua through TypeValue. Main thread only.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -130,12 +131,14 @@ class LuaPreparedCall {
  public:
   LuaPreparedCall() = default;
   LuaPreparedCall(const LuaFunction& function, std::span<const Value> args);
-  explicit operator bool() const { return state_ && !state_->core.expired(); }
+  explicit operator bool() const { return state_ && !core_.expired(); }
   // Made with a function (its state may have gone since).
   bool IsPrepared() const { return state_ != nullptr; }
   void Run() const;
 
  private:
+  static constexpr std::size_t kInlineArgs = 2;
+  // Owns the references, which it gives back to the Lua state when the last copy of the call goes.
   struct State {
     std::weak_ptr<detail::LuaCore> core;
     lua_State* L = nullptr;
@@ -143,6 +146,13 @@ class LuaPreparedCall {
     std::vector<int> args;
     ~State();
   };
+  // What a run reads, copied beside the call so that a run of a short argument list reads the call and nothing
+  // else of its own: a relay's call lies in its behaviour, which the frame has just read.
+  std::weak_ptr<detail::LuaCore> core_;
+  lua_State* L_ = nullptr;
+  int function_ = 0;
+  int count_ = 0;
+  std::array<int, kInlineArgs> firstArgs_{};
   std::shared_ptr<const State> state_;
 };
 

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/reflect/type.h"
 #include "platform/scene/scene_object.h"
@@ -203,6 +206,32 @@ TEST_F(LuaStateTest, TablesAndFunctionsHeldByCppTurnInertWhenTheStateCloses) {
   EXPECT_FALSE(function);
   EXPECT_TRUE(table.Get("1").IsEmpty());
   EXPECT_THROW(function(), platform::MissingObject);
+}
+
+TEST_F(LuaStateTest, APreparedCallPassesEachOfItsArgumentsInOrderAndTurnsInertWithItsState) {
+  auto lua = std::make_unique<LuaState>();
+  lua->DoString("seen = '' function f(...) local n = select('#', ...) seen = n .. ':' .. table.concat({...}, ',') end");
+  const LuaFunction f = lua->Global().GetFunction("f");
+  // Up to the inline references and past them.
+  const std::vector<std::pair<ValueList, std::string>> cases = {
+      {{}, "0:"},
+      {{Value(std::int64_t{7})}, "1:7"},
+      {{Value("a"), Value("b")}, "2:a,b"},
+      {{Value("a"), Value("b"), Value("c")}, "3:a,b,c"},
+      {{Value(std::int64_t{1}), Value(std::int64_t{2}), Value(std::int64_t{3}), Value(std::int64_t{4}),
+        Value(std::int64_t{5})},
+       "5:1,2,3,4,5"},
+  };
+  for (const auto& [args, expected] : cases) {
+    const platform::LuaPreparedCall call(f, args);
+    call.Run();
+    call.Run();  // again, with the same references
+    EXPECT_EQ(lua->Global().Get("seen"), Value(expected));
+  }
+  const platform::LuaPreparedCall kept(f, ValueList{Value("x"), Value("y"), Value("z")});
+  lua.reset();
+  EXPECT_FALSE(kept);
+  EXPECT_THROW(kept.Run(), platform::MissingObject);
 }
 
 TEST_F(LuaStateTest, ListsMapsAndCallbacksCross) {
