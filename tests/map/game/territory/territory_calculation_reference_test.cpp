@@ -155,41 +155,41 @@ class SlowCalculation {
     return std::find(g.belong.begin(), g.belong.end(), id) != g.belong.end();
   }
 
+  enum class Next { kSkip, kWalk, kStop };
+  // Breadth-first from `start` for at most `budget` pops; `next` says of each cell first met whether the walk goes on
+  // through it, or ends there (then true).
+  template <typename NextOf>
+  bool Flood(Key start, std::int64_t budget, NextOf next) const {
+    std::set<Key> visited{start};
+    std::deque<Key> open{start};
+    for (std::int64_t pops = 0; pops < budget && !open.empty(); ++pops) {
+      const Key c = open.front();
+      open.pop_front();
+      for (const Key& s : steps_) {
+        const Key n{c.first + s.first, c.second + s.second};
+        if (!visited.insert(n).second) continue;
+        const Next verdict = next(n);
+        if (verdict == Next::kStop) return true;
+        if (verdict == Next::kWalk) open.push_back(n);
+      }
+    }
+    return false;
+  }
+
   void Spread(const Territory& t) {
     const std::int64_t side = max_ > min_ ? 1 : 0;
     const std::int64_t budget = side * ((max_ - min_ + h_ - 1) / h_) * ((max_ - min_ + w_ - 1) / w_);
     const Key start{t.CenterPos.x, t.CenterPos.y};
-    std::set<Key> visited{start};
-    std::deque<Key> open{start};
     if (budget == 0 || !Passes(start, t.ID)) return;
-    for (std::int64_t pops = 0; pops < budget && !open.empty(); ++pops) {
-      const Key c = open.front();
-      open.pop_front();
-      for (const Key& s : steps_) {
-        const Key n{c.first + s.first, c.second + s.second};
-        if (!visited.insert(n).second) continue;
-        if (Passes(n, t.ID)) open.push_back(n);
-      }
-    }
+    Flood(start, budget, [&](const Key& n) { return Passes(n, t.ID) ? Next::kWalk : Next::kSkip; });
   }
 
   bool Connected(std::int64_t g, TerritoryPoint centre, const Region& region) const {
-    const std::int64_t budget = region.Cells(w_, h_);
-    const Key start{centre.x, centre.y};
-    std::set<Key> visited{start};
-    std::deque<Key> open{start};
-    for (std::int64_t pops = 0; pops < budget && !open.empty(); ++pops) {
-      const Key c = open.front();
-      open.pop_front();
-      for (const Key& s : steps_) {
-        const Key n{c.first + s.first, c.second + s.second};
-        if (!visited.insert(n).second) continue;
-        const auto found = result_.cells.find(n);
-        if (found != result_.cells.end() && found->second.effect && found->second.owner == g) return true;
-        if (region.Contains(n)) open.push_back(n);
-      }
-    }
-    return false;
+    return Flood({centre.x, centre.y}, region.Cells(w_, h_), [&](const Key& n) {
+      const auto found = result_.cells.find(n);
+      if (found != result_.cells.end() && found->second.effect && found->second.owner == g) return Next::kStop;
+      return region.Contains(n) ? Next::kWalk : Next::kSkip;
+    });
   }
 
   void Trace(LineType type, std::int64_t key, const std::map<std::int32_t, const Territory*>& group) {
