@@ -178,12 +178,9 @@ void BM_VideoPlayerFrameDrawn(benchmark::State& state) { PlayFrames(state, true)
 void BM_VideoPlayerFrameUploaded(benchmark::State& state) { PlayFrames(state, false); }
 
 // The same pictures with libavcodec alone: read, decoded and dropped, from the start again at the end. Paced, each
-// picture starts a drawn frame's real time after the one before, as in the drawn case.
+// picture starts a drawn frame's real time after the one before, as in the drawn case (the clip's own frame time when
+// that case did not run, and then there is no figure to set against).
 void DecodeFrames(benchmark::State& state, bool paced) {
-  if (paced && g_drawnFrameNanos <= 0) {
-    state.SkipWithError("the drawn case has not run");
-    return;
-  }
   AVFormatContext* format = nullptr;
   if (avformat_open_input(&format, Clip().c_str(), nullptr, nullptr) < 0 ||
       avformat_find_stream_info(format, nullptr) < 0) {
@@ -214,7 +211,8 @@ void DecodeFrames(benchmark::State& state, bool paced) {
       av_packet_unref(packet);
     }
   };
-  const auto period = std::chrono::nanoseconds(std::int64_t(g_drawnFrameNanos));
+  const auto period = std::chrono::nanoseconds(g_drawnFrameNanos > 0 ? std::int64_t(g_drawnFrameNanos)
+                                                                     : 1'000'000'000 / kFramesPerSecond);
   auto due = std::chrono::steady_clock::now();
   std::int64_t frames = 0;
   const std::int64_t processStart = ProcessCpuNanos();
@@ -235,7 +233,7 @@ void DecodeFrames(benchmark::State& state, bool paced) {
   const double nanos = double(ProcessCpuNanos() - processStart) / double(std::max<std::int64_t>(frames, 1));
   state.counters["cpu_ms"] = nanos * 1e-6;
   if (paced) {
-    state.counters["ratio"] = g_drawnCpuNanos / nanos;
+    if (g_drawnCpuNanos > 0) state.counters["ratio"] = g_drawnCpuNanos / nanos;
   } else {
     g_decodeNanos = nanos;
   }
