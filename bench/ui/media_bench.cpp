@@ -22,7 +22,6 @@ extern "C" {
 #include <unistd.h>
 
 #include <chrono>
-
 #include <filesystem>
 #include <fstream>
 #include <memory>
