@@ -6,6 +6,11 @@
 // so real time says more about how they overlap than about their cost. Each case counts the processor time of the
 // whole process over its frames. On a machine without a GPU the drawing itself is done by the software renderer's
 // threads, which stand in for the GPU; the drawn case's promise leaves their time apart and shows it beside.
+//
+// Drawing by processor paces the drawn case: each frame waits for the software renderer, so the decoder works in
+// short bursts with gaps between them, where the decode-only case decodes back to back from warm caches. A third
+// figure, shown only, sets the drawn case against decoding alone at the drawn frames' own pace, which tells the cost
+// of the widget and the player apart from the cost of working paced at all.
 #include <benchmark/benchmark.h>
 
 extern "C" {
@@ -16,6 +21,7 @@ extern "C" {
 #include <time.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -46,6 +52,10 @@ constexpr int kDecoderThreads = 4;
 bool g_clipMade = false;
 // Processor time of one decoded picture, from the decode-only case, which runs first.
 double g_decodeNanos = 0;
+// From the drawn case, for the paced decode-only case after it: real time of a frame, and processor time of a frame
+// without the software renderer's.
+double g_drawnFrameNanos = 0;
+double g_drawnCpuNanos = 0;
 
 std::int64_t ProcessCpuNanos() {
   timespec now{};
@@ -78,6 +88,11 @@ void CountCpu(benchmark::State& state, std::int64_t frames, std::int64_t process
   state.counters["rasterizer_ms"] = raster * 1e-6;
   state.counters["ratio"] = (process - raster) / g_decodeNanos;
   state.counters["with_rasterizer"] = process / g_decodeNanos;
+}
+
+std::int64_t WallNanos() {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
 }
 
 // Written on first use, removed when the program ends.
@@ -129,6 +144,7 @@ void PlayFrames(benchmark::State& state, bool drawn) {
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   std::int64_t frames = 0;
+  const std::int64_t wallStart = WallNanos();
   const std::int64_t processStart = ProcessCpuNanos();
   const std::int64_t rasterStart = RasterizerCpuNanos();
   for (auto _ : state) {
@@ -144,7 +160,13 @@ void PlayFrames(benchmark::State& state, bool drawn) {
     }
     ++frames;
   }
-  CountCpu(state, frames, ProcessCpuNanos() - processStart, RasterizerCpuNanos() - rasterStart);
+  const std::int64_t processNanos = ProcessCpuNanos() - processStart;
+  const std::int64_t rasterNanos = RasterizerCpuNanos() - rasterStart;
+  CountCpu(state, frames, processNanos, rasterNanos);
+  if (drawn && frames > 0) {
+    g_drawnFrameNanos = double(WallNanos() - wallStart) / double(frames);
+    g_drawnCpuNanos = double(processNanos - rasterNanos) / double(frames);
+  }
   state.counters["frames"] = double(frames);
   platform::Scene::DestroyAll();
   platform::EndRun();
@@ -154,8 +176,10 @@ void PlayFrames(benchmark::State& state, bool drawn) {
 void BM_VideoPlayerFrameDrawn(benchmark::State& state) { PlayFrames(state, true); }
 void BM_VideoPlayerFrameUploaded(benchmark::State& state) { PlayFrames(state, false); }
 
-// The same pictures with libavcodec alone: read, decoded and dropped, from the start again at the end.
-void BM_DecodeOnlyFrame(benchmark::State& state) {
+// The same pictures with libavcodec alone: read, decoded and dropped, from the start again at the end. Paced, each
+// picture starts a drawn frame's real time after the one before, as in the drawn case (the clip's own frame time when
+// that case did not run, and then there is no figure to set against).
+void DecodeFrames(benchmark::State& state, bool paced) {
   AVFormatContext* format = nullptr;
   if (avformat_open_input(&format, Clip().c_str(), nullptr, nullptr) < 0 ||
       avformat_find_stream_info(format, nullptr) < 0) {
@@ -186,6 +210,9 @@ void BM_DecodeOnlyFrame(benchmark::State& state) {
       av_packet_unref(packet);
     }
   };
+  const auto period = std::chrono::nanoseconds(g_drawnFrameNanos > 0 ? std::int64_t(g_drawnFrameNanos)
+                                                                     : 1'000'000'000 / kFramesPerSecond);
+  auto due = std::chrono::steady_clock::now();
   std::int64_t frames = 0;
   const std::int64_t processStart = ProcessCpuNanos();
   for (auto _ : state) {
@@ -197,18 +224,33 @@ void BM_DecodeOnlyFrame(benchmark::State& state) {
       next();
     }
     benchmark::DoNotOptimize(frame->data[0]);
+    if (paced) {
+      due += period;
+      std::this_thread::sleep_until(due);
+    }
   }
-  g_decodeNanos = double(ProcessCpuNanos() - processStart) / double(std::max<std::int64_t>(frames, 1));
-  state.counters["cpu_ms"] = g_decodeNanos * 1e-6;
+  const double nanos = double(ProcessCpuNanos() - processStart) / double(std::max<std::int64_t>(frames, 1));
+  state.counters["cpu_ms"] = nanos * 1e-6;
+  if (paced) {
+    if (g_drawnCpuNanos > 0) state.counters["ratio"] = g_drawnCpuNanos / nanos;
+  } else {
+    g_decodeNanos = nanos;
+  }
   av_frame_free(&frame);
   av_packet_free(&packet);
   avcodec_free_context(&decoder);
   avformat_close_input(&format);
 }
+
+void BM_DecodeOnlyFrame(benchmark::State& state) { DecodeFrames(state, false); }
+void BM_DecodeOnlyFramePaced(benchmark::State& state) { DecodeFrames(state, true); }
+
 // Registered first: the cases through the widget count against its figure.
 BENCHMARK(BM_DecodeOnlyFrame)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_VideoPlayerFrameDrawn)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 BENCHMARK(BM_VideoPlayerFrameUploaded)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+// After the drawn case, whose pace it takes.
+BENCHMARK(BM_DecodeOnlyFramePaced)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 [[maybe_unused]] const bool g_ratios = [] {
   hrx::bench::CounterRatio(
@@ -222,6 +264,10 @@ BENCHMARK(BM_VideoPlayerFrameUploaded)->Unit(benchmark::kMillisecond)->MeasurePr
   hrx::bench::CounterRatio(
       "720p video frame played through the widget into its uploaded texture / decode only, processor time",
       "BM_VideoPlayerFrameUploaded", hrx::bench::AtMost(1.2), "with_rasterizer");
+  hrx::bench::CounterRatio(
+      "720p video frame played through the widget and drawn full screen / decode only at the drawn frames' pace, "
+      "processor time without the software renderer's",
+      "BM_DecodeOnlyFramePaced", hrx::bench::kShownOnly);
   hrx::bench::AfterRuns([] {
     std::error_code ec;
     if (g_clipMade) std::filesystem::remove(Clip(), ec);
