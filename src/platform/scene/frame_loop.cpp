@@ -43,9 +43,9 @@ std::atomic<bool> g_stop{false};
 
 FrameLoopState& L() { return *g_loop; }
 
-void RunHook(FramePhase phase) {
+void RunHook(FrameLoopState& l, FramePhase phase) {
   try {
-    L().hooks[static_cast<std::size_t>(phase)].Invoke();
+    l.hooks[static_cast<std::size_t>(phase)].Invoke();
   } catch (...) {
     FrameLoop::ReportCallbackError("frame hook");
   }
@@ -84,11 +84,12 @@ void ForEachRunning(PerFrameCallback callback, const char* where) {
   SceneState& s = GetSceneState();
   const auto& running = s.running[static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(callback)))];
   struct WalkScope {
-    WalkScope() { SceneAccess::BeginWalk(); }
+    explicit WalkScope(SceneState& s) : s(s) { SceneAccess::BeginWalk(s); }
     WalkScope(const WalkScope&) = delete;
     WalkScope& operator=(const WalkScope&) = delete;
-    ~WalkScope() { SceneAccess::EndWalk(); }
-  } scope;
+    ~WalkScope() { SceneAccess::EndWalk(s); }
+    SceneState& s;
+  } scope(s);
   // Every behaviour in the list runs. Only one that was already there when the walk began can be visited, and none
   // of those waits for its first frame while none at all does: then the walk need not look.
   if (s.runningNotStarted == 0) {
@@ -105,7 +106,7 @@ void FixedSteps() {
     l.fixedTime += fixed;
     l.inFixedStep = true;
     ForEachRunning<SceneAccess::CallFixedStep>(kOnFixedStep, "OnFixedStep");
-    RunHook(FramePhase::kFixedStep);
+    RunHook(l, FramePhase::kFixedStep);
     Routines::ResumeFixedStep();
     l.inFixedStep = false;
   }
@@ -148,17 +149,17 @@ void FrameLoop::RunFrame() {
   SceneAccess::RunPendingStarts();
   FixedSteps();
 
-  RunHook(FramePhase::kBeforeFrame);
+  RunHook(l, FramePhase::kBeforeFrame);
   ForEachRunning<SceneAccess::CallFrame>(kOnFrame, "OnFrame");
-  RunHook(FramePhase::kFrame);
+  RunHook(l, FramePhase::kFrame);
   Routines::ResumeFrame();
 
   ForEachRunning<SceneAccess::CallLateFrame>(kOnLateFrame, "OnLateFrame");
-  RunHook(FramePhase::kLateFrame);
-  RunHook(FramePhase::kRender);
+  RunHook(l, FramePhase::kLateFrame);
+  RunHook(l, FramePhase::kRender);
 
   Routines::ResumeEndOfFrame();
-  RunHook(FramePhase::kEndOfFrame);
+  RunHook(l, FramePhase::kEndOfFrame);
   Scene::EndOfFrame();
 
   if (const int fps = FrameLoop::TargetFrameRate(); fps > 0) {

@@ -158,9 +158,7 @@ void SceneAccess::Start(Behaviour& b) {
   Guarded("OnFirstFrame", [&] { b.OnFirstFrame(); });
 }
 
-void SceneAccess::EndWalk() {
-  SceneState& s = GetSceneState();
-  if (--s.walks != 0) return;
+void SceneAccess::AddJoined(SceneState& s) {
   // Their places were counted from the end of the lists, which have not moved since.
   for (std::size_t list = 0; list < kPerFrameLists; ++list) {
     auto& joined = s.joined[list];

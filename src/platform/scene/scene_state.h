@@ -84,8 +84,14 @@ struct SceneAccess {
   static void RunPendingStarts();
   // Around a walk of the per-frame lists: the last walk to end lets the behaviours that joined meanwhile into the
   // lists.
-  static void BeginWalk() { ++GetSceneState().walks; }
-  static void EndWalk();
+  static void BeginWalk(SceneState& s) { ++s.walks; }
+  static void EndWalk(SceneState& s) {
+    if (--s.walks != 0) return;
+    for (const auto& joined : s.joined) {
+      if (!joined.empty()) return AddJoined(s);
+    }
+  }
+  static void AddJoined(SceneState& s);
 };
 
 }  // namespace platform
