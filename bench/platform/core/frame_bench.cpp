@@ -1,10 +1,12 @@
 // One frame of the frame loop over n live behaviours (1,000, 10,000 and 100,000) against a plain loop of n virtual
 // calls, at most 1.5 times as long at every size, so that the cost of a behaviour is seen to stay flat as they grow.
+// Each loop calls code that lies near it, as the client's do (see counting_behaviour.h).
 #include <benchmark/benchmark.h>
 
 #include <memory>
 #include <string>
 
+#include "counting_behaviour.h"
 #include "plain_calls.h"
 #include "platform/core/clock.h"
 #include "platform/core/run_local.h"
@@ -17,16 +19,6 @@ namespace hrx::bench {
 namespace {
 
 constexpr double kFrameSeconds = 1.0 / 60.0;
-
-class Counting : public platform::Behaviour {
-  HRX_OBJECT(Counting, platform::Behaviour, "bench::Counting")
-
- public:
-  std::uint64_t count = 0;
-
- private:
-  void OnFrame() override { ++count; }
-};
 
 void BM_FrameOverBehaviours(benchmark::State& state) {
   const int behaviours = static_cast<int>(state.range(0));

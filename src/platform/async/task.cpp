@@ -104,9 +104,19 @@ class Resuming {
   RoutineState* outer_;
 };
 
+// Whether nothing waits in the list, so that it need not be walked: then the sweeps before and after the walk come to
+// one, and with no routines to none. Most frames wait on few of the lists, and the frame loop asks each of them every
+// frame. (Ending a routine may start another that waits here.)
+bool NothingWaits(Scheduler& s, const std::vector<Wait>& list) {
+  if (!list.empty()) return false;
+  if (!s.routines.empty()) Sweep(s);
+  return list.empty();
+}
+
 template <typename Ready>
 void ResumeList(std::vector<Wait>& list, Ready ready) {
   Scheduler& s = *g_scheduler;
+  if (NothingWaits(s, list)) return;
   Sweep(s);
   std::vector<Wait> pending = std::move(list);
   list.clear();
@@ -251,6 +261,7 @@ void Routines::ResumeFixedStep() {
 
 void Routines::ResumeFrame() {
   auto& s = *detail::g_scheduler;
+  if (detail::NothingWaits(s, s.frameWaits)) return;
   const std::int64_t frame = Time::FrameCount();
   const double scaled = Time::SinceStart();
   const double real = Time::RealSinceStartup();

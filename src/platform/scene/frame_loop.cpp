@@ -43,38 +43,59 @@ std::atomic<bool> g_stop{false};
 
 FrameLoopState& L() { return *g_loop; }
 
-void RunHook(FramePhase phase) {
+void RunHook(FrameLoopState& l, FramePhase phase) {
   try {
-    L().hooks[static_cast<std::size_t>(phase)].Invoke();
+    l.hooks[static_cast<std::size_t>(phase)].Invoke();
   } catch (...) {
     FrameLoop::ReportCallbackError("frame hook");
   }
 }
 
-// Calls `call` on every behaviour that was running when the walk began; ones that leave meanwhile are skipped.
-// Behaviours lie side by side in the order they were made (see Behaviour's allocation), the order of the walk.
-template <typename Call>
-void ForEachRunning(PerFrameCallback callback, Call call, const char* where) {
-  SceneState& s = GetSceneState();
-  auto& running = s.running[static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(callback)))];
-  const std::size_t count = running.size();
+// Calls `kCall` on every entry of a per-frame list; entries that leave meanwhile turn null and are skipped. With
+// `kMayStart`, a behaviour that has not had its first frame has it first. The list neither moves nor grows while a
+// walk is in progress (see SceneState::joined), so its address and length are read once.
+template <bool kMayStart, void (*kCall)(Behaviour&)>
+void Walk(Behaviour* const* entries, std::size_t count, const char* where) {
   // The behaviour being called has code on the stack: destroying it at once keeps its memory until the call returns.
   // One entry on the thread's list of raisers serves the whole walk and names each behaviour in turn.
   detail::Raising raising(nullptr);
-  for (std::size_t i = 0; i < count && i < running.size(); ++i) {
-    Behaviour* b = running[i];
-    if (!b) continue;
+  for (std::size_t i = 0; i < count; ++i) {
+    Behaviour* b = entries[i];
+    if (!b) [[unlikely]]
+      continue;
     raising.address = b;
     try {
-      // Every behaviour in the lists runs; while none of them waits for its first frame, none is read for it.
-      if (s.runningNotStarted != 0 && !SceneAccess::Started(*b)) [[unlikely]] {
+      if (kMayStart && !SceneAccess::Started(*b)) {
         SceneAccess::Start(*b);
-        if (running[i] != b) continue;
+        if (entries[i] != b) continue;
       }
-      call(*b);
+      kCall(*b);
     } catch (...) {
       FrameLoop::ReportCallbackError(where);
     }
+  }
+}
+
+// Calls `kCall` on every behaviour that was running when the walk began; ones that leave meanwhile are skipped.
+// Behaviours lie side by side in the order they were made (see Behaviour's allocation), the order of the walk.
+// The call is a template argument so that each walk makes the behaviour's virtual call directly.
+template <void (*kCall)(Behaviour&)>
+void ForEachRunning(PerFrameCallback callback, const char* where) {
+  SceneState& s = GetSceneState();
+  const auto& running = s.running[static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(callback)))];
+  struct WalkScope {
+    explicit WalkScope(SceneState& s) : s(s) { SceneAccess::BeginWalk(s); }
+    WalkScope(const WalkScope&) = delete;
+    WalkScope& operator=(const WalkScope&) = delete;
+    ~WalkScope() { SceneAccess::EndWalk(s); }
+    SceneState& s;
+  } scope(s);
+  // Every behaviour in the list runs. Only one that was already there when the walk began can be visited, and none
+  // of those waits for its first frame while none at all does: then the walk need not look.
+  if (s.runningNotStarted == 0) {
+    Walk<false, kCall>(running.data(), running.size(), where);
+  } else {
+    Walk<true, kCall>(running.data(), running.size(), where);
   }
 }
 
@@ -84,8 +105,8 @@ void FixedSteps() {
   while (l.fixedTime + fixed <= l.scaledTime + 1e-9 && fixed > 0) {
     l.fixedTime += fixed;
     l.inFixedStep = true;
-    ForEachRunning(kOnFixedStep, SceneAccess::CallFixedStep, "OnFixedStep");
-    RunHook(FramePhase::kFixedStep);
+    ForEachRunning<SceneAccess::CallFixedStep>(kOnFixedStep, "OnFixedStep");
+    RunHook(l, FramePhase::kFixedStep);
     Routines::ResumeFixedStep();
     l.inFixedStep = false;
   }
@@ -128,17 +149,17 @@ void FrameLoop::RunFrame() {
   SceneAccess::RunPendingStarts();
   FixedSteps();
 
-  RunHook(FramePhase::kBeforeFrame);
-  ForEachRunning(kOnFrame, SceneAccess::CallFrame, "OnFrame");
-  RunHook(FramePhase::kFrame);
+  RunHook(l, FramePhase::kBeforeFrame);
+  ForEachRunning<SceneAccess::CallFrame>(kOnFrame, "OnFrame");
+  RunHook(l, FramePhase::kFrame);
   Routines::ResumeFrame();
 
-  ForEachRunning(kOnLateFrame, SceneAccess::CallLateFrame, "OnLateFrame");
-  RunHook(FramePhase::kLateFrame);
-  RunHook(FramePhase::kRender);
+  ForEachRunning<SceneAccess::CallLateFrame>(kOnLateFrame, "OnLateFrame");
+  RunHook(l, FramePhase::kLateFrame);
+  RunHook(l, FramePhase::kRender);
 
   Routines::ResumeEndOfFrame();
-  RunHook(FramePhase::kEndOfFrame);
+  RunHook(l, FramePhase::kEndOfFrame);
   Scene::EndOfFrame();
 
   if (const int fps = FrameLoop::TargetFrameRate(); fps > 0) {

@@ -45,11 +45,31 @@ void Guarded(const char* where, F&& f) {
 void RemoveRunning(SceneState& s, Behaviour& b) {
   for (std::size_t list = 0; list < kPerFrameLists; ++list) {
     auto& running = s.running[list];
+    auto& joined = s.joined[list];
     const std::size_t index = SceneAccess::Index(b, list);
-    if (index < running.size() && running[index] == &b) {
-      running[index] = nullptr;
+    Behaviour** place = nullptr;
+    if (index < running.size()) {
+      place = &running[index];
+    } else if (index - running.size() < joined.size()) {
+      place = &joined[index - running.size()];
+    }
+    if (place && *place == &b) {
+      *place = nullptr;
       s.runningHasHoles = true;
     }
+  }
+}
+
+// Puts a behaviour at the end of a per-frame list, or among those waiting to join it while a walk is in progress.
+void AddRunning(SceneState& s, Behaviour& b, std::size_t list) {
+  auto& running = s.running[list];
+  auto& joined = s.joined[list];
+  if (s.walks == 0) {
+    SceneAccess::Index(b, list) = static_cast<std::uint32_t>(running.size());
+    running.push_back(&b);
+  } else {
+    SceneAccess::Index(b, list) = static_cast<std::uint32_t>(running.size() + joined.size());
+    joined.push_back(&b);
   }
 }
 
@@ -82,6 +102,7 @@ SceneState::~SceneState() {
   // End of the run without DestroyAll: free silently, children before the list goes.
   ++detail::g_objectsFreed;
   for (auto& list : running) list.clear();
+  for (auto& list : joined) list.clear();
   pendingFree.clear();
   auto dying = std::move(objects);
   dying.clear();
@@ -119,9 +140,7 @@ void SceneAccess::Refresh(Behaviour& b) {
       b.callbacksKnown_ = true;
     }
     for (std::size_t list = 0; list < kPerFrameLists; ++list) {
-      if ((b.callbacks_ & (1u << list)) == 0) continue;
-      SceneAccess::Index(b, list) = static_cast<std::uint32_t>(s.running[list].size());
-      s.running[list].push_back(&b);
+      if ((b.callbacks_ & (1u << list)) != 0) AddRunning(s, b, list);
     }
     if (!b.started_) s.pendingStart.emplace_back(&b);
     Guarded("OnEnable", [&] { b.OnEnable(); });
@@ -137,6 +156,16 @@ void SceneAccess::Start(Behaviour& b) {
   --GetSceneState().runningNotStarted;
   const detail::Raising raising(&b);
   Guarded("OnFirstFrame", [&] { b.OnFirstFrame(); });
+}
+
+void SceneAccess::AddJoined(SceneState& s) {
+  // Their places were counted from the end of the lists, which have not moved since.
+  for (std::size_t list = 0; list < kPerFrameLists; ++list) {
+    auto& joined = s.joined[list];
+    if (joined.empty()) continue;
+    s.running[list].insert(s.running[list].end(), joined.begin(), joined.end());
+    joined.clear();
+  }
 }
 
 void SceneAccess::RunPendingStarts() {
@@ -619,7 +648,9 @@ void Scene::EndOfFrame() {
                           [](Object* o) { return dynamic_cast<Component*>(o) != nullptr; });
     for (Object* o : pending) FreeObject(s, o);
   }
-  if (s.runningHasHoles) {
+  // A walk still in progress (a callback ending a frame of its own) keeps its list as it is; the holes close at the
+  // end of a later frame.
+  if (s.runningHasHoles && s.walks == 0) {
     for (std::size_t list = 0; list < kPerFrameLists; ++list) {
       auto& running = s.running[list];
       std::erase(running, nullptr);

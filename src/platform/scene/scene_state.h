@@ -18,7 +18,14 @@ struct SceneState {
   // Per callback (PerFrameCallback's bit order): the running behaviours that override it, null where one left
   // during a frame.
   std::array<std::vector<Behaviour*>, kPerFrameLists> running;
-  // Per object slot: where a running behaviour stands in each of the lists (stale for slots of other objects).
+  // Behaviours that began to run while a walk of the lists was in progress, per list. They join `running` when the
+  // last walk ends, so that a walk reads its list through one address and count taken at its start: while a walk
+  // is in progress the lists neither grow nor close their holes, they only gain holes.
+  std::array<std::vector<Behaviour*>, kPerFrameLists> joined;
+  // Walks of the lists in progress (more than one when a callback runs a frame of its own).
+  int walks = 0;
+  // Per object slot: where a running behaviour stands in each of the lists (stale for slots of other objects); past
+  // the end of `running`, its place in `joined`.
   std::vector<std::array<std::uint32_t, kPerFrameLists>> runIndex;
   bool runningHasHoles = false;
   // Running behaviours whose OnFirstFrame has not run yet; while there are none, the lists need no test for it.
@@ -75,6 +82,16 @@ struct SceneAccess {
   }
   static std::vector<std::unique_ptr<Component>>& Components(SceneObject& o) { return o.components_; }
   static void RunPendingStarts();
+  // Around a walk of the per-frame lists: the last walk to end lets the behaviours that joined meanwhile into the
+  // lists.
+  static void BeginWalk(SceneState& s) { ++s.walks; }
+  static void EndWalk(SceneState& s) {
+    if (--s.walks != 0) return;
+    for (const auto& joined : s.joined) {
+      if (!joined.empty()) return AddJoined(s);
+    }
+  }
+  static void AddJoined(SceneState& s);
 };
 
 }  // namespace platform

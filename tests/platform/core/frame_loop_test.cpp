@@ -60,6 +60,42 @@ TEST_F(FrameLoopTest, FirstFrameComesBeforeTheFirstStepOrFrame) {
             (Strings{"OnCreate", "OnEnable", "OnFirstFrame", "OnLateFrame", "OnFixedStep", "OnFrame", "OnLateFrame"}));
 }
 
+TEST_F(FrameLoopTest, BehavioursThatStartOrStopRunningDuringAWalkKeepTheirPlaces) {
+  SceneObject& object = SceneObject::Create("object");
+  Probe& maker = AddProbe(object, "maker");
+  Probe& later = AddProbe(object, "later");
+  StepFrame();
+  Journal().clear();
+  Probe* brief = nullptr;
+  Probe* stays = nullptr;
+  maker.actIn = "OnFrame";
+  maker.act = [&](Probe& self) {
+    brief = &AddProbe(self.Owner(), "brief");
+    brief->SetEnabled(false);  // joins and leaves within the walk
+    stays = &AddProbe(self.Owner(), "stays");
+    later.SetEnabled(false);  // leaves a hole ahead of the walk, and comes back behind it
+    later.SetEnabled(true);
+  };
+  StepFrame();
+  EXPECT_EQ(hrx::test::JournalOf("brief"), (Strings{"OnCreate", "OnEnable", "OnDisable"}));
+  EXPECT_EQ(hrx::test::JournalOf("stays"), (Strings{"OnCreate", "OnEnable", "OnFirstFrame", "OnLateFrame"}));
+  EXPECT_EQ(hrx::test::JournalOf("later"), (Strings{"OnFixedStep", "OnDisable", "OnEnable", "OnLateFrame"}));
+
+  // Their places in the lists still find them: each leaves every list, and comes back into each once.
+  for (Probe* probe : {&maker, &later, stays}) probe->SetEnabled(false);
+  brief->SetEnabled(true);
+  Journal().clear();
+  StepFrame();
+  EXPECT_EQ(Journal(), (Strings{"brief.OnFirstFrame", "brief.OnFixedStep", "brief.OnFrame", "brief.OnLateFrame"}));
+  Journal().clear();
+  for (Probe* probe : {&maker, &later, stays}) probe->SetEnabled(true);
+  StepFrame();
+  EXPECT_EQ(Journal(), (Strings{"maker.OnEnable", "later.OnEnable", "stays.OnEnable", "brief.OnFixedStep",
+                                "maker.OnFixedStep", "later.OnFixedStep", "stays.OnFixedStep", "brief.OnFrame",
+                                "maker.OnFrame", "later.OnFrame", "stays.OnFrame", "brief.OnLateFrame",
+                                "maker.OnLateFrame", "later.OnLateFrame", "stays.OnLateFrame"}));
+}
+
 TEST_F(FrameLoopTest, FixedStepsCatchUpWithScaledTime) {
   std::vector<float> deltas;
   int steps = 0;
