@@ -245,9 +245,9 @@ struct HearerCache {
   Behaviour* Hearer(std::uint32_t i) {
     Kept& kept = pointers[i];
     const std::uint64_t changes = detail::g_activityChanges;
-    // Nothing was destroyed since it was last found active, so nothing was freed under it either.
-    if (kept.activeAt == changes) return kept.pointer;
-    Behaviour* behaviour = objectsFreed == detail::g_objectsFreed ? kept.pointer : behaviours[i].Get();
+    const bool nothingFreed = objectsFreed == detail::g_objectsFreed;
+    if (nothingFreed && kept.activeAt == changes) return kept.pointer;
+    Behaviour* behaviour = nothingFreed ? kept.pointer : behaviours[i].Get();
     if (!behaviour || !behaviour->IsActiveAndEnabled()) return nullptr;
     kept.activeAt = changes;
     return behaviour;

@@ -394,6 +394,52 @@ TEST_F(Physics2DTest, ListenersAndCollidersTurnedOffAndBackOnAreHeardAndMetExact
   EXPECT_EQ(FrameLoop::ErrorCount(), 0u);
 }
 
+// A game may end the run from a contact callback ("level over"); the run frees every object, and the rest of the
+// step's moments, whose listeners were kept from step to step, must reach none of them.
+struct HeardAroundTheEnd {
+  static inline bool ended = false;
+  static inline int afterEnd = 0;
+};
+
+TEST_F(Physics2DTest, ARunEndedFromATriggerStayReachesNoListenerAfterIt) {
+  using Heard = HeardAroundTheEnd;
+  class EndsTheRun : public Behaviour {
+   public:
+    bool armed = false;
+    void OnTriggerStay2D(Component&) override {
+      if (!armed || Heard::ended) return;
+      Heard::ended = true;
+      EndRun();
+    }
+  };
+  class Listener : public Behaviour {
+   public:
+    void OnTriggerStay2D(Component&) override { Heard::afterEnd += Heard::ended ? 1 : 0; }
+  };
+  Physics2D::SetSimulationMode(SimulationMode2D::kScript);
+  Physics2D::SetGravity({0, 0});
+  constexpr int kCount = 8;  // a row of circles, each overlapping the next
+  EndsTheRun* ender = nullptr;
+  for (int i = 0; i < kCount; ++i) {
+    auto& object = SceneObject::Create("c" + std::to_string(i));
+    object.Transform().SetPosition({i * 0.8f, 0, 0});
+    auto& circle = object.AddComponent<CircleCollider2D>();
+    circle.radius = 0.5f;
+    circle.isTrigger = true;
+    object.AddComponent<Rigidbody2D>();
+    if (i == 0) ender = &object.AddComponent<EndsTheRun>();
+    object.AddComponent<Listener>();
+  }
+  constexpr float kStep = 0.02f;
+  for (int i = 0; i < 3; ++i) Physics2D::Simulate(kStep);  // the listeners are kept and known to be on
+  Heard::ended = false;
+  Heard::afterEnd = 0;
+  ender->armed = true;
+  Physics2D::Simulate(kStep);
+  EXPECT_TRUE(Heard::ended);
+  EXPECT_EQ(Heard::afterEnd, 0);
+}
+
 }  // namespace
 }  // namespace platform
 
