@@ -125,8 +125,9 @@ void ContactBook::Update(std::vector<ContactFound>& touching, std::vector<Contac
     if (!pair.trigger) entry->last = pair;
     ++seen;
     auto& list = added ? enters : stays;
-    list.push_back({added ? ContactMoment::kEnter : ContactMoment::kStay, pair.trigger, Handle<Component>::FromId(a),
-                    Handle<Component>::FromId(b), &pair});
+    // From the colliders themselves, already at hand, rather than from their ids through the object table.
+    list.push_back({added ? ContactMoment::kEnter : ContactMoment::kStay, pair.trigger, Handle<Component>(pair.a),
+                    Handle<Component>(pair.b), &pair});
   }
   // A pair that changed kind is among the enters, so nothing switched in a step without enters.
   if (!enters.empty()) {
