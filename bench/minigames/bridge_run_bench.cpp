@@ -2,7 +2,7 @@
 // 60-member truss bridge with every member's visual copy and 3D mirror following it (the 2D world stepped, the
 // members' load checks, the cars' drive, the mirrors placed on their kinematic Bullet bodies each physics step and
 // the copies placed each frame) against the same Box2D and Bullet steps and transform copies in a plain loop (at
-// most 1.5).
+// most 1.3).
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 #include <btBulletDynamicsCommon.h>
@@ -360,7 +360,7 @@ BENCHMARK(BM_PlainRunFrame)->Unit(benchmark::kMicrosecond);
 // The promises, printed after the runs by the shared main.
 [[maybe_unused]] const bool g_ratios = [] {
   hrx::bench::TimeRatio("a run frame of two cars on a 60-member bridge with its copies and mirrors", "BM_GameRunFrame",
-                        "BM_PlainRunFrame", hrx::bench::AtMost(1.5));
+                        "BM_PlainRunFrame", hrx::bench::AtMost(1.3));
   return true;
 }();
 

@@ -2,7 +2,7 @@
 // each with a circle trigger that overlaps its four neighbours and a behaviour that hears each trigger stay (the
 // whole step: syncing the bodies with their transforms, Box2D's step, the write-back, the contact book and the stay
 // moments on both sides), against Box2D's own step of the same world built directly, with a walk of its touching
-// contacts (at most 1.3).
+// contacts (at most 1.2).
 #include <benchmark/benchmark.h>
 
 #include <box2d/box2d.h>
@@ -97,7 +97,7 @@ BENCHMARK(BM_Box2DStep)->Unit(benchmark::kMicrosecond);
 // The promises, printed after the runs by the shared main.
 [[maybe_unused]] const bool g_ratios = [] {
   hrx::bench::TimeRatio("1,000 2D bodies stepping with trigger stays", "BM_PlatformStep2D", "BM_Box2DStep",
-                        hrx::bench::AtMost(1.3));
+                        hrx::bench::AtMost(1.2));
   return true;
 }();
 

@@ -125,8 +125,9 @@ void ContactBook::Update(std::vector<ContactFound>& touching, std::vector<Contac
     if (!pair.trigger) entry->last = pair;
     ++seen;
     auto& list = added ? enters : stays;
-    list.push_back({added ? ContactMoment::kEnter : ContactMoment::kStay, pair.trigger, Handle<Component>::FromId(a),
-                    Handle<Component>::FromId(b), &pair});
+    // From the colliders themselves, already at hand, rather than from their ids through the object table.
+    list.push_back({added ? ContactMoment::kEnter : ContactMoment::kStay, pair.trigger, Handle<Component>(pair.a),
+                    Handle<Component>(pair.b), &pair});
   }
   // A pair that changed kind is among the enters, so nothing switched in a step without enters.
   if (!enters.empty()) {
@@ -215,8 +216,14 @@ struct HearerCache {
   std::vector<Entry> entries;  // by slot
   std::vector<Handle<Behaviour>> behaviours;
   // The same behaviours as pointers, followed without a look at the object table while nothing has been freed since
-  // the list was taken (a destroyed one is still there to say so); past a free, the handles answer.
-  std::vector<Behaviour*> pointers;
+  // the list was taken (a destroyed one is still there to say so); past a free, the handles answer. Beside each, the
+  // count of activity changes at which it was last found active and enabled: while the count stays, it still is, and
+  // neither it nor its object need be read to say so.
+  struct Kept {
+    Behaviour* pointer;
+    std::uint64_t activeAt;
+  };
+  std::vector<Kept> pointers;
   std::uint64_t walk = 0;
   static constexpr std::uint64_t kStale = ~std::uint64_t{0};
   std::uint64_t componentsAdded = kStale;  // the count of added components that the list holds to
@@ -235,8 +242,16 @@ struct HearerCache {
     pointers.clear();
   }
 
-  Behaviour* Hearer(std::uint32_t i) const {
-    return objectsFreed == detail::g_objectsFreed ? pointers[i] : behaviours[i].Get();
+  // The behaviour kept at `i` when it is there, active and enabled; null otherwise.
+  Behaviour* Hearer(std::uint32_t i) {
+    Kept& kept = pointers[i];
+    const std::uint64_t changes = detail::g_activityChanges;
+    const bool nothingFreed = objectsFreed == detail::g_objectsFreed;
+    if (nothingFreed && kept.activeAt == changes) return kept.pointer;
+    Behaviour* behaviour = nothingFreed ? kept.pointer : behaviours[i].Get();
+    if (!behaviour || !behaviour->IsActiveAndEnabled()) return nullptr;
+    kept.activeAt = changes;
+    return behaviour;
   }
 
   // The range of `behaviours` that holds the behaviours of the collider's object in this walk. Entries are kept by
@@ -252,7 +267,7 @@ struct HearerCache {
       for (const auto& component : collider.Owner().Components()) {
         if (component->IsDestroyed() || !component->GetType().IsA(behaviourType)) continue;
         behaviours.emplace_back(static_cast<Behaviour*>(component.get()));
-        pointers.push_back(static_cast<Behaviour*>(component.get()));
+        pointers.push_back({static_cast<Behaviour*>(component.get()), kStale});
       }
       entry.count = static_cast<std::uint32_t>(behaviours.size()) - entry.begin;
     }
@@ -330,7 +345,7 @@ void RaiseSide(const ContactEvent& event, const Handle<Component>& own, const Ha
   bool called = false;          // after a call the other collider may be gone
   for (std::uint32_t i = begin; i < begin + count; ++i) {
     Behaviour* behaviour = cache->Hearer(i);
-    if (!behaviour || !behaviour->IsActiveAndEnabled()) continue;
+    if (!behaviour) continue;
     if (called) {
       otherCollider = other.Get();
       if (!otherCollider) return;

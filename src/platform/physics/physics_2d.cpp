@@ -12,6 +12,7 @@
 #include "platform/core/run_local.h"
 #include "platform/physics/contact_book.h"
 #include "platform/physics/physics_world.h"
+#include "platform/scene/component_count.h"
 #include "platform/scene/frame_loop.h"
 
 namespace platform {
@@ -41,6 +42,18 @@ Vector2 FromB2(const b2Vec2& v) { return {v.x, v.y}; }
 
 bool TakesPart2D(const Component& c) {
   return !c.IsDestroyed() && !c.Owner().IsDestroyed() && c.Owner().ActiveInHierarchy();
+}
+
+// TakesPart2D, asked again only after a change anywhere that could turn its answer: `seenAt` is the count of such
+// changes at which the component was last found taking part. Each step asks it of every body, collider and joint,
+// and its answer lies in the component's object, a load apart from everything else the step reads.
+constexpr std::uint64_t kNeverSeen = ~std::uint64_t{0};
+bool StillTakesPart2D(const Component& c, std::uint64_t& seenAt) {
+  const std::uint64_t changes = detail::g_activityChanges;
+  if (seenAt == changes) return true;
+  if (!TakesPart2D(c)) return false;
+  seenAt = changes;
+  return true;
 }
 
 // The same rotation as Euler({0, 0, degrees}), to the bit, without working out the two turns that are none.
@@ -137,6 +150,7 @@ struct ColliderEntry {
   std::uint64_t bodiesSeen = ~std::uint64_t{0};
   b2Body* ownBody = nullptr;  // a static body of its own while it is not attached
   b2Body* on = nullptr;       // the body its fixtures sit on
+  std::uint64_t takesPartAt = kNeverSeen;  // see StillTakesPart2D
   ShapeKey2D key;
   std::uint64_t seenAt = 0;  // the transform's change count when its own body was last placed
   Pose2D pose;
@@ -147,6 +161,7 @@ struct ColliderEntry {
 // As with colliders, what each step reads and writes comes first.
 struct BodyEntry2D {
   b2Body* body = nullptr;
+  std::uint64_t takesPartAt = kNeverSeen;  // see StillTakesPart2D
   // Kept by each sync for the walks that follow it in the same step, so that they need not go through the object.
   Rigidbody2D* rb = nullptr;
   Transform* transform = nullptr;
@@ -224,6 +239,7 @@ struct JointFacts {
   BodyEntry2D* ownEntry = nullptr;
   BodyEntry2D* otherEntry = nullptr;
   std::uint64_t bodiesSeen = ~std::uint64_t{0};
+  std::uint64_t takesPartAt = kNeverSeen;  // see StillTakesPart2D
 };
 
 // What a step walks: pointers into the maps' nodes (which never move), in the order they joined, so that a walk
@@ -413,7 +429,7 @@ struct World2D {
   }
 
   void SyncBody(Rigidbody2D& rb, BodyEntry2D& entry) {
-    if (!TakesPart2D(rb)) {
+    if (!StillTakesPart2D(rb, entry.takesPartAt)) {
       DropBody(entry);
       return;
     }
@@ -512,7 +528,7 @@ struct World2D {
   }
 
   void SyncCollider(Collider2D& collider, ColliderEntry& entry) {
-    const bool takesPart = TakesPart2D(collider) && collider.enabled;
+    const bool takesPart = collider.enabled && StillTakesPart2D(collider, entry.takesPartAt);
     b2Body* target = nullptr;
     if (takesPart) {
       if (entry.bodiesSeen != bodiesVersion || (entry.rb && entry.rb->IsDestroyed())) {
@@ -562,7 +578,7 @@ struct World2D {
     b2Body* a = nullptr;
     b2Body* b = ground;
     if (facts.kind == JointKind2D::kUnknown) facts.kind = KindOf(joint);
-    if (TakesPart2D(joint) && joint.enabled) {
+    if (joint.enabled && StillTakesPart2D(joint, facts.takesPartAt)) {
       Rigidbody2D* other = joint.connectedBody.Get();
       if (facts.bodiesSeen != bodiesVersion || (facts.own && facts.own->IsDestroyed()) || other != facts.other) {
         facts.own = BodyOn(joint.Owner());

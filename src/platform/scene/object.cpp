@@ -8,6 +8,7 @@
 #include "platform/core/no_destroy.h"
 #include "platform/core/run_local.h"
 #include "platform/reflect/type.h"
+#include "platform/scene/component_count.h"
 
 namespace platform {
 namespace detail {
@@ -85,6 +86,7 @@ Object::~Object() {
 void Object::MarkDestroyed() {
   if (IsDestroyed()) return;
   Expire();
+  ++detail::g_activityChanges;
   if (!detail::g_table.Exists()) return;
   auto& table = *detail::g_table;
   if (id_.slot >= table.objects.size() || table.objects[id_.slot] != this) return;

@@ -113,6 +113,7 @@ SceneState::~SceneState() {
 void Behaviour::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  ++detail::g_activityChanges;
   SceneAccess::Refresh(*this);
 }
 
@@ -224,13 +225,17 @@ Component& SceneObject::AddComponent(const TypeInfo& type) {
 
 std::uint64_t detail::g_componentsAdded = 0;
 std::uint64_t detail::g_objectsFreed = 0;
+std::uint64_t detail::g_activityChanges = 0;
 
 namespace {
 // Starts at 1, so that a fresh object's cache (0) is stale.
 std::atomic<std::uint64_t> g_hierarchyChanges{1};
 }  // namespace
 
-void detail::HierarchyChanged() { g_hierarchyChanges.fetch_add(1, std::memory_order_relaxed); }
+void detail::HierarchyChanged() {
+  g_hierarchyChanges.fetch_add(1, std::memory_order_relaxed);
+  ++g_activityChanges;
+}
 
 bool SceneObject::ActiveInHierarchy() const {
   // Drawing and running ask this of every object every frame, while flags and parents change rarely: the walk up is

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -315,6 +316,128 @@ TEST(TriangulatePathTest, PathsOfEveryShape) {
   }
   // A bow tie crosses itself: what cannot be cut has no shape, and the cut never loops.
   EXPECT_LE(TriangulatePath({{0, 0}, {2, 2}, {2, 0}, {0, 2}}).size(), 2u);
+}
+
+// Whether a listener is on and whether a collider takes part are kept from step to step while nothing changes; each
+// way of turning them (the listener's flag, its object's or a parent's active flag, from between steps or from
+// another listener's call within the step) must be seen at once, and turning them back must be seen too.
+TEST_F(Physics2DTest, ListenersAndCollidersTurnedOffAndBackOnAreHeardAndMetExactlyWhileOn) {
+  class Counter : public Behaviour {
+   public:
+    int stays = 0;
+    void OnTriggerStay2D(Component&) override { ++stays; }
+  };
+  class Switcher : public Behaviour {
+   public:
+    Handle<Behaviour> target;
+    bool enable = false;
+    void OnTriggerStay2D(Component&) override {
+      if (Behaviour* b = target.Get()) b->SetEnabled(enable);
+    }
+  };
+  Physics2D::SetSimulationMode(SimulationMode2D::kScript);
+  Physics2D::SetGravity({0, 0});
+  const auto circle = [](const std::string& name, float x, Transform* parent = nullptr) -> SceneObject& {
+    auto& object = SceneObject::Create(name, parent);
+    object.Transform().SetPosition({x, 0, 0});
+    auto& shape = object.AddComponent<CircleCollider2D>();
+    shape.radius = 0.5f;
+    shape.isTrigger = true;
+    object.AddComponent<Rigidbody2D>();
+    return object;
+  };
+  SceneObject& first = circle("first", 0);  // made first, so its side of the pair hears first
+  SceneObject& holder = SceneObject::Create("holder");
+  SceneObject& second = circle("second", 0.8f, &holder.Transform());
+  auto& switcher = first.AddComponent<Switcher>();
+  auto& heard = second.AddComponent<Counter>();
+  auto& steady = first.AddComponent<Counter>();
+  constexpr float kStep = 0.02f;
+  const auto stays = [&](int steps) {
+    heard.stays = 0;
+    steady.stays = 0;
+    for (int i = 0; i < steps; ++i) Physics2D::Simulate(kStep);
+    return heard.stays;
+  };
+  Physics2D::Simulate(kStep);
+  ASSERT_EQ(stays(3), 3);
+
+  struct Case {
+    const char* what;
+    std::function<void()> off;
+    std::function<void()> on;
+    bool pairEnds;  // the collider leaves the world with its object
+  };
+  const std::vector<Case> cases = {
+      {"the listener's own flag", [&] { heard.SetEnabled(false); }, [&] { heard.SetEnabled(true); }, false},
+      {"its object's active flag", [&] { second.SetActive(false); }, [&] { second.SetActive(true); }, true},
+      {"a parent's active flag", [&] { holder.SetActive(false); }, [&] { holder.SetActive(true); }, true},
+  };
+  for (const Case& c : cases) {
+    c.off();
+    EXPECT_EQ(stays(3), 0) << c.what;
+    EXPECT_EQ(Physics2D::ContactCount(), c.pairEnds ? 0u : 1u) << c.what;
+    EXPECT_EQ(Physics2D::OverlapPoint({0.8f, 0}) != nullptr, !c.pairEnds) << c.what;
+    c.on();
+    // A pair that ended begins again with an enter, and its stays follow from the step after.
+    EXPECT_EQ(stays(3), c.pairEnds ? 2 : 3) << c.what;
+    EXPECT_EQ(Physics2D::ContactCount(), 1u) << c.what;
+  }
+
+  // Turned off and back on from another listener's call, earlier in the same step's walk.
+  switcher.target = Handle<Behaviour>(&heard);
+  switcher.enable = false;
+  EXPECT_EQ(stays(3), 0) << "off from within the step";
+  switcher.enable = true;
+  EXPECT_EQ(stays(3), 3) << "on again from within the step";
+  EXPECT_EQ(steady.stays, 3);
+  EXPECT_EQ(FrameLoop::ErrorCount(), 0u);
+}
+
+// A game may end the run from a contact callback ("level over"); the run frees every object, and the rest of the
+// step's moments, whose listeners were kept from step to step, must reach none of them.
+struct HeardAroundTheEnd {
+  static inline bool ended = false;
+  static inline int afterEnd = 0;
+};
+
+TEST_F(Physics2DTest, ARunEndedFromATriggerStayReachesNoListenerAfterIt) {
+  using Heard = HeardAroundTheEnd;
+  class EndsTheRun : public Behaviour {
+   public:
+    bool armed = false;
+    void OnTriggerStay2D(Component&) override {
+      if (!armed || Heard::ended) return;
+      Heard::ended = true;
+      EndRun();
+    }
+  };
+  class Listener : public Behaviour {
+   public:
+    void OnTriggerStay2D(Component&) override { Heard::afterEnd += Heard::ended ? 1 : 0; }
+  };
+  Physics2D::SetSimulationMode(SimulationMode2D::kScript);
+  Physics2D::SetGravity({0, 0});
+  constexpr int kCount = 8;  // a row of circles, each overlapping the next
+  EndsTheRun* ender = nullptr;
+  for (int i = 0; i < kCount; ++i) {
+    auto& object = SceneObject::Create("c" + std::to_string(i));
+    object.Transform().SetPosition({i * 0.8f, 0, 0});
+    auto& circle = object.AddComponent<CircleCollider2D>();
+    circle.radius = 0.5f;
+    circle.isTrigger = true;
+    object.AddComponent<Rigidbody2D>();
+    if (i == 0) ender = &object.AddComponent<EndsTheRun>();
+    object.AddComponent<Listener>();
+  }
+  constexpr float kStep = 0.02f;
+  for (int i = 0; i < 3; ++i) Physics2D::Simulate(kStep);  // the listeners are kept and known to be on
+  Heard::ended = false;
+  Heard::afterEnd = 0;
+  ender->armed = true;
+  Physics2D::Simulate(kStep);
+  EXPECT_TRUE(Heard::ended);
+  EXPECT_EQ(Heard::afterEnd, 0);
 }
 
 }  // namespace
