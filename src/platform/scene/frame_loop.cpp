@@ -43,9 +43,10 @@ std::atomic<bool> g_stop{false};
 
 FrameLoopState& L() { return *g_loop; }
 
-void RunHook(FrameLoopState& l, FramePhase phase) {
+// Looks the loop's state up at each call: a hook may end the run, and the frame goes on over the next run's state.
+void RunHook(FramePhase phase) {
   try {
-    l.hooks[static_cast<std::size_t>(phase)].Invoke();
+    L().hooks[static_cast<std::size_t>(phase)].Invoke();
   } catch (...) {
     FrameLoop::ReportCallbackError("frame hook");
   }
@@ -106,7 +107,7 @@ void FixedSteps() {
     l.fixedTime += fixed;
     l.inFixedStep = true;
     ForEachRunning<SceneAccess::CallFixedStep>(kOnFixedStep, "OnFixedStep");
-    RunHook(l, FramePhase::kFixedStep);
+    RunHook(FramePhase::kFixedStep);
     Routines::ResumeFixedStep();
     l.inFixedStep = false;
   }
@@ -149,17 +150,17 @@ void FrameLoop::RunFrame() {
   SceneAccess::RunPendingStarts();
   FixedSteps();
 
-  RunHook(l, FramePhase::kBeforeFrame);
+  RunHook(FramePhase::kBeforeFrame);
   ForEachRunning<SceneAccess::CallFrame>(kOnFrame, "OnFrame");
-  RunHook(l, FramePhase::kFrame);
+  RunHook(FramePhase::kFrame);
   Routines::ResumeFrame();
 
   ForEachRunning<SceneAccess::CallLateFrame>(kOnLateFrame, "OnLateFrame");
-  RunHook(l, FramePhase::kLateFrame);
-  RunHook(l, FramePhase::kRender);
+  RunHook(FramePhase::kLateFrame);
+  RunHook(FramePhase::kRender);
 
   Routines::ResumeEndOfFrame();
-  RunHook(l, FramePhase::kEndOfFrame);
+  RunHook(FramePhase::kEndOfFrame);
   Scene::EndOfFrame();
 
   if (const int fps = FrameLoop::TargetFrameRate(); fps > 0) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/async/task.h"
+#include "platform/core/run_local.h"
 #include "platform/scene/frame_loop.h"
 #include "scene_probe.h"
 
@@ -155,6 +156,24 @@ TEST_F(FrameLoopTest, AFailingCallbackIsCountedAndTheFrameGoesOn) {
   EXPECT_EQ(FrameLoop::ErrorCount(), errors + 2);
   EXPECT_EQ(hrx::test::JournalOf("after").back(), "OnLateFrame");
   EXPECT_EQ(hrx::test::JournalOf("broken").back(), "OnLateFrame");
+}
+
+// A hook may end the run ("back to the title"): the rest of the frame goes on over the next run's state, never the
+// dropped one.
+TEST_F(FrameLoopTest, AHookThatEndsTheRunLeavesTheRestOfTheFrameWhole) {
+  for (FramePhase phase : {FramePhase::kBeforeFrame, FramePhase::kFrame, FramePhase::kLateFrame, FramePhase::kRender}) {
+    StepFrames(2);
+    bool ended = false;
+    FrameLoop::Hook(phase).Add([&ended] {
+      ended = true;
+      EndRun();
+    });
+    FrameLoop::RunFrame();
+    ASSERT_TRUE(ended) << static_cast<int>(phase);
+    StepFrame();
+    EXPECT_EQ(Time::FrameCount(), 1) << static_cast<int>(phase);
+    EXPECT_EQ(FrameLoop::ErrorCount(), 0u) << static_cast<int>(phase);
+  }
 }
 
 TEST_F(FrameLoopTest, RunStopsAfterTheFramesOrOnStop) {
