@@ -97,6 +97,31 @@ TEST_F(FrameLoopTest, BehavioursThatStartOrStopRunningDuringAWalkKeepTheirPlaces
                                 "maker.OnLateFrame", "later.OnLateFrame", "stays.OnLateFrame"}));
 }
 
+// A call may run a frame of its own in the middle of a walk: behaviours that began to run before it, new or turned
+// off and on again, are running in that frame too.
+TEST_F(FrameLoopTest, ANestedFrameRunsTheBehavioursThatJoinedBeforeIt) {
+  SceneObject& object = SceneObject::Create("object");
+  Probe& maker = AddProbe(object, "maker");
+  Probe& toggled = AddProbe(object, "toggled");
+  StepFrame();
+  Journal().clear();
+  maker.actIn = "OnFrame";
+  maker.act = [&toggled](Probe& self) {
+    AddProbe(self.Owner(), "new");
+    toggled.SetEnabled(false);
+    toggled.SetEnabled(true);
+    FrameLoop::RunFrame();  // no time passes: no fixed step
+  };
+  StepFrame();
+  EXPECT_EQ(hrx::test::JournalOf("new"),
+            (Strings{"OnCreate", "OnEnable", "OnFirstFrame", "OnFrame", "OnLateFrame", "OnLateFrame"}));
+  EXPECT_EQ(hrx::test::JournalOf("toggled"),
+            (Strings{"OnFixedStep", "OnDisable", "OnEnable", "OnFrame", "OnLateFrame", "OnLateFrame"}));
+  Journal().clear();
+  StepFrame();
+  EXPECT_EQ(hrx::test::JournalOf("new"), (Strings{"OnFixedStep", "OnFrame", "OnLateFrame"}));
+}
+
 TEST_F(FrameLoopTest, FixedStepsCatchUpWithScaledTime) {
   std::vector<float> deltas;
   int steps = 0;
