@@ -43,9 +43,10 @@ std::atomic<bool> g_stop{false};
 
 FrameLoopState& L() { return *g_loop; }
 
-void RunHook(FrameLoopState& l, FramePhase phase) {
+// Looks the loop's state up at each call: a hook may end the run, and the frame goes on over the next run's state.
+void RunHook(FramePhase phase) {
   try {
-    l.hooks[static_cast<std::size_t>(phase)].Invoke();
+    L().hooks[static_cast<std::size_t>(phase)].Invoke();
   } catch (...) {
     FrameLoop::ReportCallbackError("frame hook");
   }
@@ -54,8 +55,8 @@ void RunHook(FrameLoopState& l, FramePhase phase) {
 // Calls `kCall` on every entry of a per-frame list; entries that leave meanwhile turn null and are skipped. With
 // `kMayStart`, a behaviour that has not had its first frame has it first. The list neither moves nor grows while a
 // walk is in progress (see SceneState::joined), so its address and length are read once.
-template <bool kMayStart, void (*kCall)(Behaviour&)>
-void Walk(Behaviour* const* entries, std::size_t count, const char* where) {
+template <bool kMayStart, void (*kCall)(Behaviour&), typename Entries>
+void Walk(const Entries& entries, std::size_t count, const char* where) {
   // The behaviour being called has code on the stack: destroying it at once keeps its memory until the call returns.
   // One entry on the thread's list of raisers serves the whole walk and names each behaviour in turn.
   detail::Raising raising(nullptr);
@@ -82,7 +83,8 @@ void Walk(Behaviour* const* entries, std::size_t count, const char* where) {
 template <void (*kCall)(Behaviour&)>
 void ForEachRunning(PerFrameCallback callback, const char* where) {
   SceneState& s = GetSceneState();
-  const auto& running = s.running[static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(callback)))];
+  const auto list = static_cast<std::size_t>(std::countr_zero(static_cast<unsigned>(callback)));
+  const auto& running = s.running[list];
   struct WalkScope {
     explicit WalkScope(SceneState& s) : s(s) { SceneAccess::BeginWalk(s); }
     WalkScope(const WalkScope&) = delete;
@@ -92,11 +94,15 @@ void ForEachRunning(PerFrameCallback callback, const char* where) {
   } scope(s);
   // Every behaviour in the list runs. Only one that was already there when the walk began can be visited, and none
   // of those waits for its first frame while none at all does: then the walk need not look.
+  const std::size_t joinedBefore = s.joined[list].size();
   if (s.runningNotStarted == 0) {
     Walk<false, kCall>(running.data(), running.size(), where);
   } else {
     Walk<true, kCall>(running.data(), running.size(), where);
   }
+  // A walk within another (a callback running a frame of its own) takes in those that joined before it began, as it
+  // would if they had been let into the list. Joining moves their list, so it is read through the vector.
+  if (joinedBefore != 0) Walk<true, kCall>(s.joined[list], joinedBefore, where);
 }
 
 void FixedSteps() {
@@ -106,7 +112,7 @@ void FixedSteps() {
     l.fixedTime += fixed;
     l.inFixedStep = true;
     ForEachRunning<SceneAccess::CallFixedStep>(kOnFixedStep, "OnFixedStep");
-    RunHook(l, FramePhase::kFixedStep);
+    RunHook(FramePhase::kFixedStep);
     Routines::ResumeFixedStep();
     l.inFixedStep = false;
   }
@@ -149,17 +155,17 @@ void FrameLoop::RunFrame() {
   SceneAccess::RunPendingStarts();
   FixedSteps();
 
-  RunHook(l, FramePhase::kBeforeFrame);
+  RunHook(FramePhase::kBeforeFrame);
   ForEachRunning<SceneAccess::CallFrame>(kOnFrame, "OnFrame");
-  RunHook(l, FramePhase::kFrame);
+  RunHook(FramePhase::kFrame);
   Routines::ResumeFrame();
 
   ForEachRunning<SceneAccess::CallLateFrame>(kOnLateFrame, "OnLateFrame");
-  RunHook(l, FramePhase::kLateFrame);
-  RunHook(l, FramePhase::kRender);
+  RunHook(FramePhase::kLateFrame);
+  RunHook(FramePhase::kRender);
 
   Routines::ResumeEndOfFrame();
-  RunHook(l, FramePhase::kEndOfFrame);
+  RunHook(FramePhase::kEndOfFrame);
   Scene::EndOfFrame();
 
   if (const int fps = FrameLoop::TargetFrameRate(); fps > 0) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/async/task.h"
+#include "platform/core/run_local.h"
 #include "platform/scene/frame_loop.h"
 #include "scene_probe.h"
 
@@ -96,6 +97,31 @@ TEST_F(FrameLoopTest, BehavioursThatStartOrStopRunningDuringAWalkKeepTheirPlaces
                                 "maker.OnLateFrame", "later.OnLateFrame", "stays.OnLateFrame"}));
 }
 
+// A call may run a frame of its own in the middle of a walk: behaviours that began to run before it, new or turned
+// off and on again, are running in that frame too.
+TEST_F(FrameLoopTest, ANestedFrameRunsTheBehavioursThatJoinedBeforeIt) {
+  SceneObject& object = SceneObject::Create("object");
+  Probe& maker = AddProbe(object, "maker");
+  Probe& toggled = AddProbe(object, "toggled");
+  StepFrame();
+  Journal().clear();
+  maker.actIn = "OnFrame";
+  maker.act = [&toggled](Probe& self) {
+    AddProbe(self.Owner(), "new");
+    toggled.SetEnabled(false);
+    toggled.SetEnabled(true);
+    FrameLoop::RunFrame();  // no time passes: no fixed step
+  };
+  StepFrame();
+  EXPECT_EQ(hrx::test::JournalOf("new"),
+            (Strings{"OnCreate", "OnEnable", "OnFirstFrame", "OnFrame", "OnLateFrame", "OnLateFrame"}));
+  EXPECT_EQ(hrx::test::JournalOf("toggled"),
+            (Strings{"OnFixedStep", "OnDisable", "OnEnable", "OnFrame", "OnLateFrame", "OnLateFrame"}));
+  Journal().clear();
+  StepFrame();
+  EXPECT_EQ(hrx::test::JournalOf("new"), (Strings{"OnFixedStep", "OnFrame", "OnLateFrame"}));
+}
+
 TEST_F(FrameLoopTest, FixedStepsCatchUpWithScaledTime) {
   std::vector<float> deltas;
   int steps = 0;
@@ -155,6 +181,24 @@ TEST_F(FrameLoopTest, AFailingCallbackIsCountedAndTheFrameGoesOn) {
   EXPECT_EQ(FrameLoop::ErrorCount(), errors + 2);
   EXPECT_EQ(hrx::test::JournalOf("after").back(), "OnLateFrame");
   EXPECT_EQ(hrx::test::JournalOf("broken").back(), "OnLateFrame");
+}
+
+// A hook may end the run ("back to the title"): the rest of the frame goes on over the next run's state, never the
+// dropped one.
+TEST_F(FrameLoopTest, AHookThatEndsTheRunLeavesTheRestOfTheFrameWhole) {
+  for (FramePhase phase : {FramePhase::kBeforeFrame, FramePhase::kFrame, FramePhase::kLateFrame, FramePhase::kRender}) {
+    StepFrames(2);
+    bool ended = false;
+    FrameLoop::Hook(phase).Add([&ended] {
+      ended = true;
+      EndRun();
+    });
+    FrameLoop::RunFrame();
+    ASSERT_TRUE(ended) << static_cast<int>(phase);
+    StepFrame();
+    EXPECT_EQ(Time::FrameCount(), 1) << static_cast<int>(phase);
+    EXPECT_EQ(FrameLoop::ErrorCount(), 0u) << static_cast<int>(phase);
+  }
 }
 
 TEST_F(FrameLoopTest, RunStopsAfterTheFramesOrOnStop) {
