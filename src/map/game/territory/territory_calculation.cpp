@@ -1,6 +1,7 @@
 #include "map/game/territory/territory_calculation.h"
 
 #include <algorithm>
+#include <bit>
 #include <deque>
 #include <limits>
 
@@ -237,6 +238,32 @@ struct TerritoryCalculation::Scratch {
   std::vector<std::int32_t> centreBlock;
   std::vector<std::int32_t> regionBlock;
   bool byBlocks = false;
+  // The outline tracer's corner table, by window slot; all zero between calculations (tracing consumes every edge
+  // and clears every mark it sets), so only its growth is cleared.
+  std::vector<CornerEdges> corners;
+  bool cornersClear = true;  // false while a trace runs: one cut short by an exception leaves marks behind
+
+  // Empties every table for the next calculation, keeping the memory.
+  void Clear() {
+    ordered.clear();
+    rectId.clear();
+    rectTime.clear();
+    rectIndex.clear();
+    rectGroup.clear();
+    groupIds.clear();
+    noOwnerGroup = -2;
+    claims.clear();
+    effect.clear();
+    moreGroups.clear();
+    stamp = 0;
+    seen.clear();
+    for (std::vector<bool>& group : spread) group.clear();
+    classification.clear();
+    blocks.clear();
+    centreBlock.clear();
+    regionBlock.clear();
+    byBlocks = false;
+  }
 
   bool Covers(const Claim& claim, std::int32_t group) const {
     if (claim.groups[0] == group || claim.groups[1] == group) return true;
@@ -316,7 +343,11 @@ TerritoryResult TerritoryCalculation::Calculate(const TerritoryTable& rectangles
   TerritoryResult result;
   counts_ = {};
   if (!Usable()) return result;
-  Scratch scratch;
+  // The scratch tables of a calculation run to megabytes for a large map. Kept for the thread's next calculation,
+  // they are neither cleared nor faulted in again each time; a calculation never runs inside another on one thread.
+  thread_local Scratch kept;
+  Scratch& scratch = kept;
+  scratch.Clear();
   struct Entry {
     std::int64_t time;
     std::int32_t group;
@@ -600,18 +631,26 @@ bool TerritoryCalculation::OwnByBlocks(TerritoryResult& result, Scratch& scratch
     sharedRow[static_cast<std::size_t>(j)] = static_cast<std::int32_t>(shared.size());
     const std::int64_t row = cells.SlotAt(0, j);
     const auto y = static_cast<std::int32_t>(cells.y0_ + j * h_);
-    for (std::int64_t i = 0; i < cells.cols_; ++i) {
-      std::int32_t& v = window[static_cast<std::size_t>(row + i)];
-      if (v < 0) continue;
-      Claim& claim = scratch.claims[index];
-      claim.owner = strongest[static_cast<std::size_t>(v & kMarkRankMask)];
-      if (((v >> kMarkMultiBit) & 1) != 0) {
-        shared.push_back({static_cast<std::int32_t>(i), static_cast<std::int32_t>(j)});
-      } else {
-        claim.groups[0] = (v >> kMarkGroupShift) & kMarkGroupMask;
+    // Most of the window is unclaimed and claimed cells come in runs, so a test a slot would mispredict at every
+    // run's ends: a row is taken 64 slots at a time, as a mask of the claimed ones.
+    for (std::int64_t i0 = 0; i0 < cells.cols_; i0 += 64) {
+      const std::int32_t* words = window.data() + row + i0;
+      const auto n = static_cast<int>(std::min<std::int64_t>(64, cells.cols_ - i0));
+      std::uint64_t claimed = 0;
+      for (int k = 0; k < n; ++k) claimed |= static_cast<std::uint64_t>(words[k] >= 0) << k;
+      for (; claimed != 0; claimed &= claimed - 1) {
+        const std::int64_t i = i0 + std::countr_zero(claimed);
+        std::int32_t& v = window[static_cast<std::size_t>(row + i)];
+        Claim& claim = scratch.claims[index];
+        claim.owner = strongest[static_cast<std::size_t>(v & kMarkRankMask)];
+        if (((v >> kMarkMultiBit) & 1) != 0) {
+          shared.push_back({static_cast<std::int32_t>(i), static_cast<std::int32_t>(j)});
+        } else {
+          claim.groups[0] = (v >> kMarkGroupShift) & kMarkGroupMask;
+        }
+        cells.keys_[index] = {static_cast<std::int32_t>(cells.x0_ + i * w_), y};
+        v = static_cast<std::int32_t>(index++);
       }
-      cells.keys_[index] = {static_cast<std::int32_t>(cells.x0_ + i * w_), y};
-      v = static_cast<std::int32_t>(index++);
     }
   }
   sharedRow[static_cast<std::size_t>(cells.rows_)] = static_cast<std::int32_t>(shared.size());
@@ -627,11 +666,13 @@ bool TerritoryCalculation::OwnByBlocks(TerritoryResult& result, Scratch& scratch
       const std::int32_t group = scratch.rectGroup[place];
       const std::int32_t region = scratch.regionBlock[place];
       if (region >= 0) {
+        // A row's shared cells run by column, so each row of the block reads only those within its columns.
         const Scratch::Block& b = scratch.blocks[static_cast<std::size_t>(region)];
-        const auto from = static_cast<std::size_t>(sharedRow[static_cast<std::size_t>(b.j0)]);
-        const auto to = static_cast<std::size_t>(sharedRow[static_cast<std::size_t>(b.j1 + 1)]);
-        for (std::size_t k = from; k < to; ++k) {
-          if (shared[k].x >= b.i0 && shared[k].x <= b.i1) add(shared[k].x, shared[k].y, group);
+        for (std::int64_t j = b.j0; j <= b.j1; ++j) {
+          const auto rowEnd = shared.begin() + sharedRow[static_cast<std::size_t>(j) + 1];
+          auto k = std::partition_point(shared.begin() + sharedRow[static_cast<std::size_t>(j)], rowEnd,
+                                        [&](const TerritoryPoint& at) { return at.x < b.i0; });
+          for (; k != rowEnd && k->x <= b.i1; ++k) add(k->x, k->y, group);
         }
       }
       if (centre == region) continue;
@@ -1036,7 +1077,10 @@ void TerritoryCalculation::Trace(TerritoryResult& result, Scratch& scratch) {
   // Corners on the window's slots: corner (i, j), the lower-left one of cell (i, j), at j * stride + i, so a cell's
   // upper-right corner shares its slot. A corner also tells whether its cell is in the current key's set; that is
   // cleared after each key, before the loops are traced.
-  std::vector<CornerEdges> corners(cells.window_.size());
+  std::vector<CornerEdges>& corners = scratch.corners;
+  if (!scratch.cornersClear) std::fill(corners.begin(), corners.end(), CornerEdges{});
+  if (corners.size() < cells.window_.size()) corners.resize(cells.window_.size());
+  scratch.cornersClear = false;
   struct Member {
     std::int32_t i, j;
   };
@@ -1205,6 +1249,7 @@ void TerritoryCalculation::Trace(TerritoryResult& result, Scratch& scratch) {
       if (loops.empty()) result.lines[type].erase(key);
     }
   }
+  scratch.cornersClear = true;
 }
 
 // The cell table's records from what the floods worked on.
