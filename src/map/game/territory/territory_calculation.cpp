@@ -4,6 +4,7 @@
 #include <bit>
 #include <deque>
 #include <limits>
+#include <span>
 
 namespace HRX::Map {
 namespace {
@@ -223,7 +224,16 @@ struct TerritoryCalculation::Scratch {
   std::vector<std::uint32_t> seen;  // by grid index: the stamp of the last flood that saw the grid
   // By group number: the window slots that a flood of the group that ran to its end has pushed.
   std::vector<std::vector<bool>> spread;
-  std::map<LineType, std::map<std::int64_t, std::map<std::int32_t, const Territory*>>> classification;
+  // A rectangle's line type and group key. The classification holds one a type, key and rectangle index, sorted by
+  // them, so a key's rectangles lie together in index order.
+  struct Classified {
+    LineType type;
+    std::int64_t key;
+    std::int32_t index;
+    std::int32_t order;  // of classifying; of two with the same type, key and index the later one counts
+    const Territory* t;
+  };
+  std::vector<Classified> classification;
 
   // The cells that the ownership walks claim, as blocks of inclusive columns and rows of the window's lattice (a
   // centre may lie beyond the window), with the group's number and, once joined, the union-find parent. Made only
@@ -1066,8 +1076,24 @@ void TerritoryCalculation::Classify(TerritoryResult& result, Scratch& scratch) {
       const bool connected = t->type != 2 || Connected(scratch, cells, t->ID, t->CenterPos, Clamped(t->Rect));
       if (!connected) key = MarkedKey(t->ID);
     }
-    scratch.classification[type][key][t->Index] = t;
+    scratch.classification.push_back(
+        {type, key, t->Index, static_cast<std::int32_t>(scratch.classification.size()), t});
   }
+  std::vector<Scratch::Classified>& list = scratch.classification;
+  std::sort(list.begin(), list.end(), [](const Scratch::Classified& a, const Scratch::Classified& b) {
+    if (a.type != b.type) return a.type < b.type;
+    if (a.key != b.key) return a.key < b.key;
+    return a.index != b.index ? a.index < b.index : a.order < b.order;
+  });
+  auto same = [](const Scratch::Classified& a, const Scratch::Classified& b) {
+    return a.type == b.type && a.key == b.key && a.index == b.index;
+  };
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    if (k + 1 < list.size() && same(list[k], list[k + 1])) continue;
+    list[kept++] = list[k];
+  }
+  list.resize(kept);
 }
 
 void TerritoryCalculation::Trace(TerritoryResult& result, Scratch& scratch) {
@@ -1097,157 +1123,163 @@ void TerritoryCalculation::Trace(TerritoryResult& result, Scratch& scratch) {
   std::vector<std::int32_t> fillAt;
   std::vector<std::int32_t> byRow;
 
-  for (const LineType type : {LineType::SolidLine, LineType::DottedLine}) {
-    const auto found = scratch.classification.find(type);
-    if (found == scratch.classification.end()) continue;
-    for (const auto& [key, group] : found->second) {
-      members.clear();
-      if (type == LineType::SolidLine) {
-        // A solid key's cells are its group's own within the union of its regions, whichever region holds them, so
-        // each row's union of runs is walked once.
-        spans.clear();
-        std::int32_t lowRow = std::numeric_limits<std::int32_t>::max();
-        std::int32_t highRow = std::numeric_limits<std::int32_t>::min();
-        for (const auto& [index, t] : group) {
-          const Region r = Clamped(t->Rect);
-          if (r.x1 <= r.x0 || r.y1 <= r.y0) continue;
-          const std::int64_t ax = CeilDiv(r.x0, w_) * w_;
-          const std::int64_t ay = CeilDiv(r.y0, h_) * h_;
-          if (ax >= r.x1 || ay >= r.y1 || cells.WindowSlot(ax, ay) < 0) continue;
-          const auto i0 = static_cast<std::int32_t>((ax - cells.x0_) / w_);
-          const auto j0 = static_cast<std::int32_t>((ay - cells.y0_) / h_);
-          const auto i1 = static_cast<std::int32_t>(i0 + CeilDiv(r.x1 - ax, w_) - 1);
-          const auto j1 = static_cast<std::int32_t>(j0 + CeilDiv(r.y1 - ay, h_) - 1);
-          spans.push_back({i0, i1, j0, j1});
-          lowRow = std::min(lowRow, j0);
-          highRow = std::max(highRow, j1);
-        }
-        std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.i0 < b.i0; });
-        const auto rowCount = spans.empty() ? std::size_t{0} : static_cast<std::size_t>(highRow - lowRow + 1);
-        rowAt.assign(rowCount + 1, 0);
-        for (const Span& k : spans) {
-          for (std::int32_t j = k.j0; j <= k.j1; ++j) ++rowAt[static_cast<std::size_t>(j - lowRow) + 1];
-        }
-        for (std::size_t j = 1; j <= rowCount; ++j) rowAt[j] += rowAt[j - 1];
-        byRow.resize(rowCount == 0 ? 0 : static_cast<std::size_t>(rowAt[rowCount]));
-        fillAt.assign(rowAt.begin(), rowAt.end());
-        for (std::size_t k = 0; k < spans.size(); ++k) {
-          for (std::int32_t j = spans[k].j0; j <= spans[k].j1; ++j) {
-            byRow[static_cast<std::size_t>(fillAt[static_cast<std::size_t>(j - lowRow)]++)] =
-                static_cast<std::int32_t>(k);
-          }
-        }
-        for (std::size_t row = 0; row < rowCount; ++row) {
-          const std::int32_t j = lowRow + static_cast<std::int32_t>(row);
-          const std::int64_t rowSlot = cells.SlotAt(0, j);
-          std::int32_t reached = std::numeric_limits<std::int32_t>::min();
-          for (auto k = static_cast<std::size_t>(rowAt[row]); k < static_cast<std::size_t>(rowAt[row + 1]); ++k) {
-            const Span& run = spans[static_cast<std::size_t>(byRow[k])];
-            for (std::int32_t i = std::max(reached, run.i0); i <= run.i1; ++i) {
-              const auto slot = static_cast<std::size_t>(rowSlot + i);
-              const std::int32_t gridIndex = cells.window_[slot];
-              if (gridIndex < 0 || scratch.OwnerId(gridIndex) != key) continue;
-              corners[slot].SetIn();
-              members.push_back({i, j});
-            }
-            reached = std::max(reached, run.i1 + 1);
-          }
-        }
-      } else {
-        for (const auto& [index, t] : group) {
-          const Region r = Clamped(t->Rect);
-          if (r.x1 <= r.x0 || r.y1 <= r.y0) continue;
-          // The region's cells on the cell grid (a rectangle recorded under another cell size is taken on this one).
-          const std::int64_t ax = CeilDiv(r.x0, w_) * w_;
-          const std::int64_t ay = CeilDiv(r.y0, h_) * h_;
-          const std::int64_t first = cells.WindowSlot(ax, ay);
-          if (first < 0) continue;  // the window holds every region
-          const auto i0 = static_cast<std::int32_t>((ax - cells.x0_) / w_);
-          const auto j0 = static_cast<std::int32_t>((ay - cells.y0_) / h_);
-          for (std::int64_t y = ay, row = 0; y < r.y1; y += h_, ++row) {
-            for (std::int64_t x = ax, column = 0; x < r.x1; x += w_, ++column) {
-              const auto slot = static_cast<std::size_t>(first + row * stride + column);
-              if (corners[slot].In()) continue;
-              const std::int32_t gridIndex = cells.window_[slot];
-              bool take = gridIndex < 0;
-              if (!take) {
-                // Owners come from the input's rectangles, so an owner always has rectangles there; one without
-                // an owning rectangle counts as unowned.
-                const std::int32_t owner = scratch.claims[static_cast<std::size_t>(gridIndex)].owner;
-                take = owner < 0 || (t->CreateTime >= 1 && scratch.effect[static_cast<std::size_t>(gridIndex)] == 0 &&
-                                     scratch.rectTime[static_cast<std::size_t>(owner)] >= t->CreateTime);
-              }
-              if (!take) continue;
-              corners[slot].SetIn();
-              members.push_back({i0 + static_cast<std::int32_t>(column), j0 + static_cast<std::int32_t>(row)});
-            }
-          }
-        }
-      }
-      if (members.empty()) continue;
-
-      // Border edges go to the lists of their start corners: 0 top, 1 left, 2 bottom, 3 right.
-      used.clear();
-      for (const Member m : members) {
-        const std::int64_t s = cells.SlotAt(m.i, m.j);
-        auto out = [&](std::int64_t slot) { return !corners[static_cast<std::size_t>(slot)].In(); };
-        const std::array<bool, 4> border{out(s + stride), out(s - 1), out(s - stride), out(s + 1)};
-        const std::array<std::int64_t, 4> start{s, s - 1, s - stride - 1, s - stride};
-        const std::array<std::array<std::int32_t, 2>, 4> at{
-            {{m.i + 1, m.j + 1}, {m.i, m.j + 1}, {m.i, m.j}, {m.i + 1, m.j}}};
-        for (std::size_t e = 0; e < 4; ++e) {
-          if (!border[e]) continue;
-          CornerEdges& corner = corners[static_cast<std::size_t>(start[e])];
-          // A loop starts at its lowest-leftmost corner, which it leaves rightward or upward: along a bottom or a
-          // right edge. The other corners never start one. Kept by column, then row: the order in which loops start.
-          if (e >= 2 && !corner.Listed()) {
-            corner.SetListed();
-            used.push_back(static_cast<std::uint64_t>(at[e][0]) << 32 | static_cast<std::uint32_t>(at[e][1]));
-          }
-          corner.Add(static_cast<int>(e));
-        }
-      }
-      for (const Member m : members) corners[static_cast<std::size_t>(cells.SlotAt(m.i, m.j))].ClearIn();
-      if (used.empty()) continue;
-      // Start corners by smallest x, then smallest y.
-      SortCorners(used, usedSorted, counts, static_cast<std::size_t>(cells.cols_ + 2),
-                  static_cast<std::size_t>(cells.rows_ + 2));
-      const std::array<std::int64_t, 4> move{-1, -stride, 1, stride};
-      static constexpr std::array<std::array<std::int32_t, 2>, 4> kMove{{{-1, 0}, {0, -1}, {1, 0}, {0, 1}}};
-      std::vector<TerritoryLoop>& loops = result.lines[type][key];
-      for (const std::uint64_t columnMajor : used) {
-        auto ci = static_cast<std::int32_t>(columnMajor >> 32);
-        auto cj = static_cast<std::int32_t>(columnMajor & 0xffffffffu);
-        std::int64_t p = std::int64_t{cj} * stride + ci;
-        if (corners[static_cast<std::size_t>(p)].Count() == 0) continue;
-        auto point = [&] {
-          return TerritoryPoint{static_cast<std::int32_t>(cells.x0_ + std::int64_t{ci} * w_),
-                                static_cast<std::int32_t>(cells.y0_ + std::int64_t{cj} * h_)};
-        };
-        TerritoryLoop loop{point()};
-        int d = corners[static_cast<std::size_t>(p)].At(0);
-        while (corners[static_cast<std::size_t>(p)].Count() > 0) {
-          CornerEdges& corner = corners[static_cast<std::size_t>(p)];
-          int chosen = -1;
-          for (const int turn : {3, 0, 1, 2}) {
-            const int e = (d + turn) % 4;
-            if (corner.Has(e)) {
-              chosen = e;
-              break;
-            }
-          }
-          corner.Remove(chosen);
-          if (chosen != d) loop.push_back(point());
-          const auto c = static_cast<std::size_t>(chosen);
-          p += move[c];
-          ci += kMove[c][0];
-          cj += kMove[c][1];
-          d = chosen;
-        }
-        loops.push_back(std::move(loop));
-      }
-      if (loops.empty()) result.lines[type].erase(key);
+  // Solid keys first, as their type sorts first; each key's rectangles form one run of the classification.
+  const std::vector<Scratch::Classified>& classified = scratch.classification;
+  for (std::size_t begin = 0, end = 0; begin < classified.size(); begin = end) {
+    const LineType type = classified[begin].type;
+    const std::int64_t key = classified[begin].key;
+    for (end = begin + 1; end < classified.size() && classified[end].type == type && classified[end].key == key;) {
+      ++end;
     }
+    const std::span<const Scratch::Classified> group(classified.data() + begin, end - begin);
+    members.clear();
+    if (type == LineType::SolidLine) {
+      // A solid key's cells are its group's own within the union of its regions, whichever region holds them, so
+      // each row's union of runs is walked once.
+      spans.clear();
+      std::int32_t lowRow = std::numeric_limits<std::int32_t>::max();
+      std::int32_t highRow = std::numeric_limits<std::int32_t>::min();
+      for (const Scratch::Classified& entry : group) {
+        const Territory* t = entry.t;
+        const Region r = Clamped(t->Rect);
+        if (r.x1 <= r.x0 || r.y1 <= r.y0) continue;
+        const std::int64_t ax = CeilDiv(r.x0, w_) * w_;
+        const std::int64_t ay = CeilDiv(r.y0, h_) * h_;
+        if (ax >= r.x1 || ay >= r.y1 || cells.WindowSlot(ax, ay) < 0) continue;
+        const auto i0 = static_cast<std::int32_t>((ax - cells.x0_) / w_);
+        const auto j0 = static_cast<std::int32_t>((ay - cells.y0_) / h_);
+        const auto i1 = static_cast<std::int32_t>(i0 + CeilDiv(r.x1 - ax, w_) - 1);
+        const auto j1 = static_cast<std::int32_t>(j0 + CeilDiv(r.y1 - ay, h_) - 1);
+        spans.push_back({i0, i1, j0, j1});
+        lowRow = std::min(lowRow, j0);
+        highRow = std::max(highRow, j1);
+      }
+      std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.i0 < b.i0; });
+      const auto rowCount = spans.empty() ? std::size_t{0} : static_cast<std::size_t>(highRow - lowRow + 1);
+      rowAt.assign(rowCount + 1, 0);
+      for (const Span& k : spans) {
+        for (std::int32_t j = k.j0; j <= k.j1; ++j) ++rowAt[static_cast<std::size_t>(j - lowRow) + 1];
+      }
+      for (std::size_t j = 1; j <= rowCount; ++j) rowAt[j] += rowAt[j - 1];
+      byRow.resize(rowCount == 0 ? 0 : static_cast<std::size_t>(rowAt[rowCount]));
+      fillAt.assign(rowAt.begin(), rowAt.end());
+      for (std::size_t k = 0; k < spans.size(); ++k) {
+        for (std::int32_t j = spans[k].j0; j <= spans[k].j1; ++j) {
+          byRow[static_cast<std::size_t>(fillAt[static_cast<std::size_t>(j - lowRow)]++)] =
+              static_cast<std::int32_t>(k);
+        }
+      }
+      for (std::size_t row = 0; row < rowCount; ++row) {
+        const std::int32_t j = lowRow + static_cast<std::int32_t>(row);
+        const std::int64_t rowSlot = cells.SlotAt(0, j);
+        std::int32_t reached = std::numeric_limits<std::int32_t>::min();
+        for (auto k = static_cast<std::size_t>(rowAt[row]); k < static_cast<std::size_t>(rowAt[row + 1]); ++k) {
+          const Span& run = spans[static_cast<std::size_t>(byRow[k])];
+          for (std::int32_t i = std::max(reached, run.i0); i <= run.i1; ++i) {
+            const auto slot = static_cast<std::size_t>(rowSlot + i);
+            const std::int32_t gridIndex = cells.window_[slot];
+            if (gridIndex < 0 || scratch.OwnerId(gridIndex) != key) continue;
+            corners[slot].SetIn();
+            members.push_back({i, j});
+          }
+          reached = std::max(reached, run.i1 + 1);
+        }
+      }
+    } else {
+      for (const Scratch::Classified& entry : group) {
+        const Territory* t = entry.t;
+        const Region r = Clamped(t->Rect);
+        if (r.x1 <= r.x0 || r.y1 <= r.y0) continue;
+        // The region's cells on the cell grid (a rectangle recorded under another cell size is taken on this one).
+        const std::int64_t ax = CeilDiv(r.x0, w_) * w_;
+        const std::int64_t ay = CeilDiv(r.y0, h_) * h_;
+        const std::int64_t first = cells.WindowSlot(ax, ay);
+        if (first < 0) continue;  // the window holds every region
+        const auto i0 = static_cast<std::int32_t>((ax - cells.x0_) / w_);
+        const auto j0 = static_cast<std::int32_t>((ay - cells.y0_) / h_);
+        for (std::int64_t y = ay, row = 0; y < r.y1; y += h_, ++row) {
+          for (std::int64_t x = ax, column = 0; x < r.x1; x += w_, ++column) {
+            const auto slot = static_cast<std::size_t>(first + row * stride + column);
+            if (corners[slot].In()) continue;
+            const std::int32_t gridIndex = cells.window_[slot];
+            bool take = gridIndex < 0;
+            if (!take) {
+              // Owners come from the input's rectangles, so an owner always has rectangles there; one without
+              // an owning rectangle counts as unowned.
+              const std::int32_t owner = scratch.claims[static_cast<std::size_t>(gridIndex)].owner;
+              take = owner < 0 || (t->CreateTime >= 1 && scratch.effect[static_cast<std::size_t>(gridIndex)] == 0 &&
+                                   scratch.rectTime[static_cast<std::size_t>(owner)] >= t->CreateTime);
+            }
+            if (!take) continue;
+            corners[slot].SetIn();
+            members.push_back({i0 + static_cast<std::int32_t>(column), j0 + static_cast<std::int32_t>(row)});
+          }
+        }
+      }
+    }
+    if (members.empty()) continue;
+
+    // Border edges go to the lists of their start corners: 0 top, 1 left, 2 bottom, 3 right.
+    used.clear();
+    for (const Member m : members) {
+      const std::int64_t s = cells.SlotAt(m.i, m.j);
+      auto out = [&](std::int64_t slot) { return !corners[static_cast<std::size_t>(slot)].In(); };
+      const std::array<bool, 4> border{out(s + stride), out(s - 1), out(s - stride), out(s + 1)};
+      const std::array<std::int64_t, 4> start{s, s - 1, s - stride - 1, s - stride};
+      const std::array<std::array<std::int32_t, 2>, 4> at{
+          {{m.i + 1, m.j + 1}, {m.i, m.j + 1}, {m.i, m.j}, {m.i + 1, m.j}}};
+      for (std::size_t e = 0; e < 4; ++e) {
+        if (!border[e]) continue;
+        CornerEdges& corner = corners[static_cast<std::size_t>(start[e])];
+        // A loop starts at its lowest-leftmost corner, which it leaves rightward or upward: along a bottom or a
+        // right edge. The other corners never start one. Kept by column, then row: the order in which loops start.
+        if (e >= 2 && !corner.Listed()) {
+          corner.SetListed();
+          used.push_back(static_cast<std::uint64_t>(at[e][0]) << 32 | static_cast<std::uint32_t>(at[e][1]));
+        }
+        corner.Add(static_cast<int>(e));
+      }
+    }
+    for (const Member m : members) corners[static_cast<std::size_t>(cells.SlotAt(m.i, m.j))].ClearIn();
+    if (used.empty()) continue;
+    // Start corners by smallest x, then smallest y.
+    SortCorners(used, usedSorted, counts, static_cast<std::size_t>(cells.cols_ + 2),
+                static_cast<std::size_t>(cells.rows_ + 2));
+    const std::array<std::int64_t, 4> move{-1, -stride, 1, stride};
+    static constexpr std::array<std::array<std::int32_t, 2>, 4> kMove{{{-1, 0}, {0, -1}, {1, 0}, {0, 1}}};
+    std::vector<TerritoryLoop>& loops = result.lines[type][key];
+    for (const std::uint64_t columnMajor : used) {
+      auto ci = static_cast<std::int32_t>(columnMajor >> 32);
+      auto cj = static_cast<std::int32_t>(columnMajor & 0xffffffffu);
+      std::int64_t p = std::int64_t{cj} * stride + ci;
+      if (corners[static_cast<std::size_t>(p)].Count() == 0) continue;
+      auto point = [&] {
+        return TerritoryPoint{static_cast<std::int32_t>(cells.x0_ + std::int64_t{ci} * w_),
+                              static_cast<std::int32_t>(cells.y0_ + std::int64_t{cj} * h_)};
+      };
+      TerritoryLoop loop{point()};
+      int d = corners[static_cast<std::size_t>(p)].At(0);
+      while (corners[static_cast<std::size_t>(p)].Count() > 0) {
+        CornerEdges& corner = corners[static_cast<std::size_t>(p)];
+        int chosen = -1;
+        for (const int turn : {3, 0, 1, 2}) {
+          const int e = (d + turn) % 4;
+          if (corner.Has(e)) {
+            chosen = e;
+            break;
+          }
+        }
+        corner.Remove(chosen);
+        if (chosen != d) loop.push_back(point());
+        const auto c = static_cast<std::size_t>(chosen);
+        p += move[c];
+        ci += kMove[c][0];
+        cj += kMove[c][1];
+        d = chosen;
+      }
+      loops.push_back(std::move(loop));
+    }
+    if (loops.empty()) result.lines[type].erase(key);
   }
   scratch.cornersClear = true;
 }
