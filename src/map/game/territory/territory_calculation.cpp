@@ -197,9 +197,9 @@ constexpr std::size_t kMarkGroups = std::size_t{1} << 14;
 constexpr std::int32_t kMarkGroupMask = (1 << 14) - 1;
 constexpr int kMarkMultiBit = 30;
 
-// What the floods read of a cell while the calculation runs, by grid index: 16 bytes, four to a cache line.
+// The covering groups of a cell while the calculation runs, by grid index. Its owner sits in a table of its own, as
+// most walks read only that.
 struct Claim {
-  std::int32_t owner = -1;                     // the owning rectangle's place in the newest-first order; -1 none
   std::array<std::int32_t, 2> groups{-1, -1};  // the first two covering groups' numbers, in the order they came
   std::int32_t more = -1;                      // index of the list of the further covering groups; -1 none
 };
@@ -216,6 +216,7 @@ struct TerritoryCalculation::Scratch {
   std::vector<std::int64_t> groupIds;   // by group number
   std::int32_t noOwnerGroup = -2;       // the number of group -1, whose ground counts as unowned
   // By grid index.
+  std::vector<std::int32_t> owners;  // the owning rectangle's place in `ordered`; -1 none
   std::vector<Claim> claims;
   std::vector<std::uint8_t> effect;
   std::vector<std::vector<std::int32_t>> moreGroups;
@@ -262,6 +263,7 @@ struct TerritoryCalculation::Scratch {
     rectGroup.clear();
     groupIds.clear();
     noOwnerGroup = -2;
+    owners.clear();
     claims.clear();
     effect.clear();
     moreGroups.clear();
@@ -304,13 +306,14 @@ struct TerritoryCalculation::Scratch {
       cells.outside_.emplace(PackKey(x, y), index);
     }
     cells.keys_.push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
+    owners.push_back(-1);
     claims.emplace_back();
     effect.push_back(0);
     return index;
   }
   // The owner's group id; -1 without an owner.
   std::int64_t OwnerId(std::int32_t index) const {
-    const std::int32_t owner = claims[static_cast<std::size_t>(index)].owner;
+    const std::int32_t owner = owners[static_cast<std::size_t>(index)];
     return owner < 0 ? -1 : rectId[static_cast<std::size_t>(owner)];
   }
 };
@@ -472,6 +475,7 @@ void TerritoryCalculation::Own(TerritoryResult& result, Scratch& scratch) {
     claimed = std::min(most, claimed + 1 + r.Columns(w_) * r.Rows(h_));
   }
   const auto room = static_cast<std::size_t>(claimed);
+  scratch.owners.reserve(room);
   scratch.claims.reserve(room);
   scratch.effect.reserve(room);
   cells.keys_.reserve(room);
@@ -491,18 +495,18 @@ void TerritoryCalculation::Own(TerritoryResult& result, Scratch& scratch) {
           if (!centre) ++counts_.ownershipPops;
           const std::int32_t index = slot >= 0 ? cells.window_[static_cast<std::size_t>(slot)] : cells.IndexOf(x, y);
           if (index < 0) {
-            Claim& fresh = scratch.claims[static_cast<std::size_t>(scratch.Add(cells, slot, x, y))];
-            fresh.owner = rect;
-            fresh.groups[0] = group;
+            const auto fresh = static_cast<std::size_t>(scratch.Add(cells, slot, x, y));
+            scratch.owners[fresh] = rect;
+            scratch.claims[fresh].groups[0] = group;
             return;
           }
           // Every claim has an owner from the moment it is made.
-          Claim& claim = scratch.claims[static_cast<std::size_t>(index)];
-          if (claim.owner < firstOfTime ||
-              (anyNoOwner && scratch.rectGroup[static_cast<std::size_t>(claim.owner)] == scratch.noOwnerGroup)) {
-            claim.owner = rect;
+          std::int32_t& owner = scratch.owners[static_cast<std::size_t>(index)];
+          if (owner < firstOfTime ||
+              (anyNoOwner && scratch.rectGroup[static_cast<std::size_t>(owner)] == scratch.noOwnerGroup)) {
+            owner = rect;
           }
-          scratch.AddGroup(claim, group);
+          scratch.AddGroup(scratch.claims[static_cast<std::size_t>(index)], group);
         });
   }
 }
@@ -627,10 +631,12 @@ bool TerritoryCalculation::OwnByBlocks(TerritoryResult& result, Scratch& scratch
     // pages in again (twice the time); this capacity keeps successive calculations on the same memory.
     const std::int64_t most = cells.cols_ * cells.rows_ + static_cast<std::int64_t>(count);
     const auto room = static_cast<std::size_t>(std::min(most, marks + static_cast<std::int64_t>(count)));
+    scratch.owners.reserve(room);
     scratch.claims.reserve(room);
     scratch.effect.reserve(room);
     cells.keys_.reserve(room);
   }
+  scratch.owners.resize(made);
   scratch.claims.resize(made);
   cells.keys_.resize(made);
   // The cells covered by more than one group, in the scan's order, and where each row's begin among them.
@@ -651,12 +657,11 @@ bool TerritoryCalculation::OwnByBlocks(TerritoryResult& result, Scratch& scratch
       for (; claimed != 0; claimed &= claimed - 1) {
         const std::int64_t i = i0 + std::countr_zero(claimed);
         std::int32_t& v = window[static_cast<std::size_t>(row + i)];
-        Claim& claim = scratch.claims[index];
-        claim.owner = strongest[static_cast<std::size_t>(v & kMarkRankMask)];
+        scratch.owners[index] = strongest[static_cast<std::size_t>(v & kMarkRankMask)];
         if (((v >> kMarkMultiBit) & 1) != 0) {
           shared.push_back({static_cast<std::int32_t>(i), static_cast<std::int32_t>(j)});
         } else {
-          claim.groups[0] = (v >> kMarkGroupShift) & kMarkGroupMask;
+          scratch.claims[index].groups[0] = (v >> kMarkGroupShift) & kMarkGroupMask;
         }
         cells.keys_[index] = {static_cast<std::int32_t>(cells.x0_ + i * w_), y};
         v = static_cast<std::int32_t>(index++);
@@ -705,11 +710,11 @@ bool TerritoryCalculation::OwnByBlocks(TerritoryResult& result, Scratch& scratch
     std::int32_t index = cells.IndexOf(t.CenterPos.x, t.CenterPos.y);
     if (index < 0) {
       index = scratch.Add(cells, -1, t.CenterPos.x, t.CenterPos.y);
-      scratch.claims[static_cast<std::size_t>(index)].owner = static_cast<std::int32_t>(place);
+      scratch.owners[static_cast<std::size_t>(index)] = static_cast<std::int32_t>(place);
     }
-    Claim& claim = scratch.claims[static_cast<std::size_t>(index)];
-    if (rank[place] < rank[static_cast<std::size_t>(claim.owner)]) claim.owner = static_cast<std::int32_t>(place);
-    scratch.AddGroup(claim, scratch.rectGroup[place]);
+    std::int32_t& owner = scratch.owners[static_cast<std::size_t>(index)];
+    if (rank[place] < rank[static_cast<std::size_t>(owner)]) owner = static_cast<std::int32_t>(place);
+    scratch.AddGroup(scratch.claims[static_cast<std::size_t>(index)], scratch.rectGroup[place]);
   }
   return true;
 }
@@ -764,7 +769,7 @@ void TerritoryCalculation::SpreadOverBlocks(TerritoryResult& result, Scratch& sc
 
   std::vector<std::uint8_t> reached(blocks.size(), 0);  // by component root
   auto effective = [&](std::int32_t index) {
-    const std::int32_t owner = scratch.claims[static_cast<std::size_t>(index)].owner;
+    const std::int32_t owner = scratch.owners[static_cast<std::size_t>(index)];
     if (owner < 0) return false;
     const auto place = static_cast<std::size_t>(owner);
     const TerritoryPoint at = cells.keys_[static_cast<std::size_t>(index)];
@@ -782,20 +787,21 @@ void TerritoryCalculation::SpreadOverBlocks(TerritoryResult& result, Scratch& sc
     }
     reached[static_cast<std::size_t>(find(centreBlock[place]))] = 1;
   }
-  // By place: whether the rectangle's centre block and its other cells' block were reached; then by cell.
-  std::vector<std::uint8_t> centreReached(scratch.ordered.size(), 0);
+  // By place: whether the block of the rectangle's cells past its centre was reached. Every cell takes that of its
+  // owner; then the centre cells whose own block differs take the centre block's.
   std::vector<std::uint8_t> regionReached(scratch.ordered.size(), 0);
-  std::vector<TerritoryPoint> centres(scratch.ordered.size());
   for (std::size_t place = 0; place < scratch.ordered.size(); ++place) {
-    if (centreBlock[place] < 0) continue;
-    centres[place] = scratch.ordered[place]->CenterPos;
-    centreReached[place] = reached[static_cast<std::size_t>(find(centreBlock[place]))];
-    regionReached[place] = regionBlock[place] < 0 ? 0 : reached[static_cast<std::size_t>(find(regionBlock[place]))];
+    if (regionBlock[place] >= 0) regionReached[place] = reached[static_cast<std::size_t>(find(regionBlock[place]))];
   }
-  for (std::size_t index = 0; index < scratch.claims.size(); ++index) {
-    const auto place = static_cast<std::size_t>(scratch.claims[index].owner);
-    const bool centre = cells.keys_[index] == centres[place];
-    scratch.effect[index] = centre ? centreReached[place] : regionReached[place];
+  for (std::size_t index = 0; index < scratch.owners.size(); ++index) {
+    scratch.effect[index] = regionReached[static_cast<std::size_t>(scratch.owners[index])];
+  }
+  for (std::size_t place = 0; place < scratch.ordered.size(); ++place) {
+    if (centreBlock[place] < 0 || centreBlock[place] == regionBlock[place]) continue;
+    const TerritoryPoint centre = scratch.ordered[place]->CenterPos;
+    const std::int32_t index = cells.IndexOf(centre.x, centre.y);
+    if (index < 0 || scratch.owners[static_cast<std::size_t>(index)] != static_cast<std::int32_t>(place)) continue;
+    scratch.effect[static_cast<std::size_t>(index)] = reached[static_cast<std::size_t>(find(centreBlock[place]))];
   }
   // No flood ran: the walk over the cells is the work.
   counts_.effectPops = static_cast<std::int64_t>(scratch.claims.size());
@@ -907,8 +913,9 @@ void TerritoryCalculation::Spread(TerritoryResult& result, Scratch& scratch) {
     auto passes = [&](std::int32_t index) {
       if (index < 0) return false;
       const Claim& claim = scratch.claims[static_cast<std::size_t>(index)];
-      if (claim.owner < 0) return false;
-      const std::int32_t owner = scratch.rectGroup[static_cast<std::size_t>(claim.owner)];
+      const std::int32_t place = scratch.owners[static_cast<std::size_t>(index)];
+      if (place < 0) return false;
+      const std::int32_t owner = scratch.rectGroup[static_cast<std::size_t>(place)];
       if (owner == scratch.noOwnerGroup) return false;
       if (owner == g) {
         scratch.effect[static_cast<std::size_t>(index)] = 1;
@@ -1206,7 +1213,7 @@ void TerritoryCalculation::Trace(TerritoryResult& result, Scratch& scratch) {
             if (!take) {
               // Owners come from the input's rectangles, so an owner always has rectangles there; one without
               // an owning rectangle counts as unowned.
-              const std::int32_t owner = scratch.claims[static_cast<std::size_t>(gridIndex)].owner;
+              const std::int32_t owner = scratch.owners[static_cast<std::size_t>(gridIndex)];
               take = owner < 0 || (t->CreateTime >= 1 && scratch.effect[static_cast<std::size_t>(gridIndex)] == 0 &&
                                    scratch.rectTime[static_cast<std::size_t>(owner)] >= t->CreateTime);
             }
@@ -1292,9 +1299,10 @@ void TerritoryCalculation::Fill(TerritoryResult& result, const Scratch& scratch)
   for (std::size_t index = 0; index < scratch.claims.size(); ++index) {
     const Claim& claim = scratch.claims[index];
     Grid& grid = grids.emplace_back();
-    if (claim.owner >= 0) {
-      grid.BelongToWhichAlliance = scratch.rectId[static_cast<std::size_t>(claim.owner)];
-      grid.BelongToWhichIndex = scratch.rectIndex[static_cast<std::size_t>(claim.owner)];
+    const std::int32_t owner = scratch.owners[index];
+    if (owner >= 0) {
+      grid.BelongToWhichAlliance = scratch.rectId[static_cast<std::size_t>(owner)];
+      grid.BelongToWhichIndex = scratch.rectIndex[static_cast<std::size_t>(owner)];
     }
     grid.IsEffect = scratch.effect[index] != 0;
     auto add = [&](std::int32_t group) {
