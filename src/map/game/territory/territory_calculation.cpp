@@ -254,6 +254,14 @@ struct TerritoryCalculation::Scratch {
   std::vector<CornerEdges> corners;
   bool cornersClear = true;  // false while a trace runs: one cut short by an exception leaves marks behind
 
+  // The memory of the tables that grow with the map's window and the claimed cells.
+  std::size_t KeptBytes() const {
+    std::size_t spreadBits = 0;
+    for (const std::vector<bool>& group : spread) spreadBits += group.capacity();
+    return corners.capacity() * sizeof(CornerEdges) + owners.capacity() * sizeof(std::int32_t) +
+           claims.capacity() * sizeof(Claim) + effect.capacity() + seen.capacity() * sizeof(std::uint32_t) +
+           spreadBits / 8;
+  }
   // Empties every table for the next calculation, keeping the memory.
   void Clear() {
     ordered.clear();
@@ -432,6 +440,9 @@ TerritoryResult TerritoryCalculation::Calculate(const TerritoryTable& rectangles
   Classify(result, scratch);
   Trace(result, scratch);
   Fill(result, scratch);
+  // A thread keeps what a usual map needs; the tables of an unusually large calculation are given back.
+  constexpr std::size_t kMostKeptBytes = std::size_t{32} << 20;
+  if (scratch.KeptBytes() > kMostKeptBytes) scratch = Scratch{};
   return result;
 }
 
