@@ -252,13 +252,20 @@ struct TerritoryCalculation::Scratch {
   // The outline tracer's corner table, by window slot; all zero between calculations (tracing consumes every edge
   // and clears every mark it sets), so only its growth is cleared.
   std::vector<CornerEdges> corners;
+  std::vector<std::uint64_t> claimedBits;  // the ownership scan's claimed slots, by window row
+  // The cells of the key being outlined, as window columns and rows.
+  struct Member {
+    std::int32_t i, j;
+  };
+  std::vector<Member> members;
   bool cornersClear = true;  // false while a trace runs: one cut short by an exception leaves marks behind
 
   // The memory of the tables that grow with the map's window and the claimed cells.
   std::size_t KeptBytes() const {
     std::size_t spreadBits = 0;
     for (const std::vector<bool>& group : spread) spreadBits += group.capacity();
-    return corners.capacity() * sizeof(CornerEdges) + owners.capacity() * sizeof(std::int32_t) +
+    return corners.capacity() * sizeof(CornerEdges) + members.capacity() * sizeof(Member) +
+           claimedBits.capacity() * sizeof(std::uint64_t) + owners.capacity() * sizeof(std::int32_t) +
            claims.capacity() * sizeof(Claim) + effect.capacity() + seen.capacity() * sizeof(std::uint32_t) +
            spreadBits / 8;
   }
@@ -613,6 +620,19 @@ bool TerritoryCalculation::OwnByBlocks(TerritoryResult& result, Scratch& scratch
     }
   };
   std::vector<std::int32_t>& window = cells.window_;
+  // The claimed slots as bits by row of the window, set a run at a time, so that the scan below reads only the slots
+  // that were claimed and not the whole window.
+  const auto rowWords = static_cast<std::size_t>((cells.cols_ + 63) / 64);
+  std::vector<std::uint64_t>& claimedBits = scratch.claimedBits;
+  claimedBits.assign(rowWords * static_cast<std::size_t>(cells.rows_), 0);
+  auto claimRun = [&](std::int64_t j, std::int64_t i0, std::int64_t i1) {
+    std::uint64_t* row = claimedBits.data() + static_cast<std::size_t>(j) * rowWords;
+    for (std::int64_t w = i0 / 64; w <= i1 / 64; ++w) {
+      const std::int64_t lo = w == i0 / 64 ? i0 % 64 : 0;
+      const std::int64_t hi = w == i1 / 64 ? i1 % 64 : 63;
+      row[w] |= (~std::uint64_t{0} >> (63 - hi)) & (~std::uint64_t{0} << lo);
+    }
+  };
   std::int64_t marks = 0;
   std::size_t made = 0;
   for (const std::int32_t place : strongest) {
@@ -632,7 +652,10 @@ bool TerritoryCalculation::OwnByBlocks(TerritoryResult& result, Scratch& scratch
       // The walk counts the cells of the region past the centre.
       const Scratch::Block& b = scratch.blocks[static_cast<std::size_t>(region)];
       marks += (b.i1 - b.i0 + 1) * (b.j1 - b.j0 + 1) - (scratch.centreBlock[p] == region ? 1 : 0);
+      for (std::int64_t j = b.j0; j <= b.j1; ++j) claimRun(j, b.i0, b.i1);
     }
+    const Scratch::Block& c = scratch.blocks[static_cast<std::size_t>(scratch.centreBlock[p])];
+    if (c.i0 >= 0 && c.i0 < cells.cols_ && c.j0 >= 0 && c.j0 < cells.rows_) claimRun(c.j0, c.i0, c.i0);
   }
   counts_.ownershipPops += marks;
 
@@ -658,14 +681,10 @@ bool TerritoryCalculation::OwnByBlocks(TerritoryResult& result, Scratch& scratch
     sharedRow[static_cast<std::size_t>(j)] = static_cast<std::int32_t>(shared.size());
     const std::int64_t row = cells.SlotAt(0, j);
     const auto y = static_cast<std::int32_t>(cells.y0_ + j * h_);
-    // Most of the window is unclaimed and claimed cells come in runs, so a test a slot would mispredict at every
-    // run's ends: a row is taken 64 slots at a time, as a mask of the claimed ones.
-    for (std::int64_t i0 = 0; i0 < cells.cols_; i0 += 64) {
-      const std::int32_t* words = window.data() + row + i0;
-      const auto n = static_cast<int>(std::min<std::int64_t>(64, cells.cols_ - i0));
-      std::uint64_t claimed = 0;
-      for (int k = 0; k < n; ++k) claimed |= static_cast<std::uint64_t>(words[k] >= 0) << k;
-      for (; claimed != 0; claimed &= claimed - 1) {
+    const std::uint64_t* rowBits = claimedBits.data() + static_cast<std::size_t>(j) * rowWords;
+    for (std::size_t w = 0; w < rowWords; ++w) {
+      const auto i0 = static_cast<std::int64_t>(w * 64);
+      for (std::uint64_t claimed = rowBits[w]; claimed != 0; claimed &= claimed - 1) {
         const std::int64_t i = i0 + std::countr_zero(claimed);
         std::int32_t& v = window[static_cast<std::size_t>(row + i)];
         scratch.owners[index] = strongest[static_cast<std::size_t>(v & kMarkRankMask)];
@@ -1125,10 +1144,14 @@ void TerritoryCalculation::Trace(TerritoryResult& result, Scratch& scratch) {
   if (!scratch.cornersClear) std::fill(corners.begin(), corners.end(), CornerEdges{});
   if (corners.size() < cells.window_.size()) corners.resize(cells.window_.size());
   scratch.cornersClear = false;
-  struct Member {
-    std::int32_t i, j;
-  };
-  std::vector<Member> members;
+  // A key takes each slot of the window at most once, so its cells are written into room for all of them without a
+  // test of the room each time.
+  using Member = Scratch::Member;
+  std::vector<Member>& memberRoom = scratch.members;
+  const auto windowCells = static_cast<std::size_t>(cells.cols_ * cells.rows_);
+  if (memberRoom.size() < windowCells) memberRoom.resize(windowCells);
+  Member* const firstMember = memberRoom.data();
+  Member* lastMember = firstMember;
   std::vector<std::uint64_t> used;  // start corners as column << 32 | row
   std::vector<std::uint64_t> usedSorted;
   std::vector<std::uint32_t> counts;
@@ -1150,7 +1173,7 @@ void TerritoryCalculation::Trace(TerritoryResult& result, Scratch& scratch) {
       ++end;
     }
     const std::span<const Scratch::Classified> group(classified.data() + begin, end - begin);
-    members.clear();
+    lastMember = firstMember;
     if (type == LineType::SolidLine) {
       // A solid key's cells are its group's own within the union of its regions, whichever region holds them, so
       // each row's union of runs is walked once.
@@ -1198,7 +1221,7 @@ void TerritoryCalculation::Trace(TerritoryResult& result, Scratch& scratch) {
             const std::int32_t gridIndex = cells.window_[slot];
             if (gridIndex < 0 || scratch.OwnerId(gridIndex) != key) continue;
             corners[slot].SetIn();
-            members.push_back({i, j});
+            *lastMember++ = {i, j};
           }
           reached = std::max(reached, run.i1 + 1);
         }
@@ -1230,11 +1253,12 @@ void TerritoryCalculation::Trace(TerritoryResult& result, Scratch& scratch) {
             }
             if (!take) continue;
             corners[slot].SetIn();
-            members.push_back({i0 + static_cast<std::int32_t>(column), j0 + static_cast<std::int32_t>(row)});
+            *lastMember++ = {i0 + static_cast<std::int32_t>(column), j0 + static_cast<std::int32_t>(row)};
           }
         }
       }
     }
+    const std::span<const Member> members(firstMember, lastMember);
     if (members.empty()) continue;
 
     // Border edges go to the lists of their start corners: 0 top, 1 left, 2 bottom, 3 right.
