@@ -5,6 +5,7 @@
 #include <deque>
 #include <limits>
 #include <span>
+#include <utility>
 
 namespace HRX::Map {
 namespace {
@@ -131,6 +132,31 @@ void SortCorners(std::vector<std::uint64_t>& corners, std::vector<std::uint64_t>
   pass(buffer, corners, columns, [](std::uint64_t c) { return static_cast<std::size_t>(c >> 32); });
 }
 
+// Sorts stably by an unsigned key, a byte at a time from the lowest, passing over the bytes that all keys share. The
+// tables sorted here have random keys, on which a comparison sort mispredicts about every other comparison; buffer is
+// scratch room.
+template <typename T, typename Key>
+void RadixSort(std::vector<T>& items, std::vector<T>& buffer, Key&& key) {
+  constexpr int kBytes = 8;
+  std::array<std::array<std::uint32_t, 256>, kBytes> counts{};
+  for (const T& item : items) {
+    const std::uint64_t k = key(item);
+    for (int b = 0; b < kBytes; ++b) ++counts[static_cast<std::size_t>(b)][(k >> (8 * b)) & 0xff];
+  }
+  buffer.resize(items.size());
+  for (int b = 0; b < kBytes; ++b) {
+    std::array<std::uint32_t, 256>& count = counts[static_cast<std::size_t>(b)];
+    if (std::find(count.begin(), count.end(), static_cast<std::uint32_t>(items.size())) != count.end()) continue;
+    std::uint32_t at = 0;
+    for (std::uint32_t& c : count) at += std::exchange(c, at);
+    for (T& item : items) buffer[count[(key(item) >> (8 * b)) & 0xff]++] = std::move(item);
+    items.swap(buffer);
+  }
+}
+
+// Signed values as unsigned keys in the same order.
+constexpr std::uint64_t Ascending(std::int64_t v) { return static_cast<std::uint64_t>(v) ^ (std::uint64_t{1} << 63); }
+
 }  // namespace
 
 std::string_view LineTypeName(LineType type) { return type == LineType::SolidLine ? "SolidLine" : "DottedLine"; }
@@ -231,10 +257,10 @@ struct TerritoryCalculation::Scratch {
     LineType type;
     std::int64_t key;
     std::int32_t index;
-    std::int32_t order;  // of classifying; of two with the same type, key and index the later one counts
     const Territory* t;
   };
   std::vector<Classified> classification;
+  std::vector<Classified> classifiedRoom;  // for sorting the classification
 
   // The cells that the ownership walks claim, as blocks of inclusive columns and rows of the window's lattice (a
   // centre may lie beyond the window), with the group's number and, once joined, the union-find parent. Made only
@@ -245,6 +271,7 @@ struct TerritoryCalculation::Scratch {
     std::int32_t parent;
   };
   std::vector<Block> blocks;
+  std::vector<Block> blockRoom;  // for sorting the blocks
   // By place in `ordered`: the block of the rectangle's centre cell and of the rest of its cells; -1 none.
   std::vector<std::int32_t> centreBlock;
   std::vector<std::int32_t> regionBlock;
@@ -391,8 +418,9 @@ TerritoryResult TerritoryCalculation::Calculate(const TerritoryTable& rectangles
       entries.push_back({t.CreateTime, number, static_cast<std::int32_t>(entries.size()), &t});
     }
   }
-  std::sort(entries.begin(), entries.end(),
-            [](const Entry& a, const Entry& b) { return a.time != b.time ? a.time > b.time : a.order < b.order; });
+  // Newest first; equal times keep the input's order.
+  std::vector<Entry> sortRoom;
+  RadixSort(entries, sortRoom, [](const Entry& e) { return ~Ascending(e.time); });
   for (const Entry& e : entries) {
     scratch.ordered.push_back(e.t);
     scratch.rectId.push_back(e.t->ID);
@@ -762,8 +790,9 @@ void TerritoryCalculation::SpreadOverBlocks(TerritoryResult& result, Scratch& sc
   std::vector<std::int32_t>& regionBlock = scratch.regionBlock;
   // Blocks by group, then by first column: a block meets only those that start at most one column past its end. The
   // parent field holds the block's number until the sort has placed it.
-  std::sort(blocks.begin(), blocks.end(), [](const Scratch::Block& x, const Scratch::Block& y) {
-    return x.group != y.group ? x.group < y.group : x.i0 < y.i0;
+  // A column lies within 2^32 of the window's first, whatever the centre, so it takes the low 33 bits of the key.
+  RadixSort(blocks, scratch.blockRoom, [](const Scratch::Block& b) {
+    return static_cast<std::uint64_t>(b.group) << 33 | static_cast<std::uint64_t>(b.i0 + (std::int64_t{1} << 32));
   });
   std::vector<std::int32_t> sortedAt(blocks.size());
   for (std::size_t b = 0; b < blocks.size(); ++b) {
@@ -1113,15 +1142,15 @@ void TerritoryCalculation::Classify(TerritoryResult& result, Scratch& scratch) {
       const bool connected = t->type != 2 || Connected(scratch, cells, t->ID, t->CenterPos, Clamped(t->Rect));
       if (!connected) key = MarkedKey(t->ID);
     }
-    scratch.classification.push_back(
-        {type, key, t->Index, static_cast<std::int32_t>(scratch.classification.size()), t});
+    scratch.classification.push_back({type, key, t->Index, t});
   }
+  // By type, key and index; the order of classifying stays within them, as the sorts are stable.
   std::vector<Scratch::Classified>& list = scratch.classification;
-  std::sort(list.begin(), list.end(), [](const Scratch::Classified& a, const Scratch::Classified& b) {
-    if (a.type != b.type) return a.type < b.type;
-    if (a.key != b.key) return a.key < b.key;
-    return a.index != b.index ? a.index < b.index : a.order < b.order;
-  });
+  std::vector<Scratch::Classified>& room = scratch.classifiedRoom;
+  RadixSort(list, room, [](const Scratch::Classified& c) { return Ascending(c.index); });
+  RadixSort(list, room, [](const Scratch::Classified& c) { return Ascending(c.key); });
+  RadixSort(list, room, [](const Scratch::Classified& c) { return static_cast<std::uint64_t>(c.type); });
+  // Of entries with the same type, key and index, the one classified last counts.
   auto same = [](const Scratch::Classified& a, const Scratch::Classified& b) {
     return a.type == b.type && a.key == b.key && a.index == b.index;
   };
