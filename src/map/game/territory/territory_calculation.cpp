@@ -251,8 +251,8 @@ struct TerritoryCalculation::Scratch {
   std::vector<std::uint32_t> seen;  // by grid index: the stamp of the last flood that saw the grid
   // By group number: the window slots that a flood of the group that ran to its end has pushed.
   std::vector<std::vector<bool>> spread;
-  // A rectangle's line type and group key. The classification holds one a type, key and rectangle index, sorted by
-  // them, so a key's rectangles lie together in index order.
+  // A rectangle's line type and group key. The classification holds one entry for each type, key and rectangle
+  // index, sorted by them, so a key's rectangles lie together in index order.
   struct Classified {
     LineType type;
     std::int64_t key;
