@@ -399,7 +399,7 @@ TerritoryResult TerritoryCalculation::Calculate(const TerritoryTable& rectangles
   counts_ = {};
   if (!Usable()) return result;
   // The scratch tables of a calculation run to megabytes for a large map. Kept for the thread's next calculation,
-  // they are neither cleared nor faulted in again each time; a calculation never runs inside another on one thread.
+  // they are neither allocated nor faulted in again each time; a calculation never runs inside another on one thread.
   thread_local Scratch kept;
   Scratch& scratch = kept;
   scratch.Clear();
