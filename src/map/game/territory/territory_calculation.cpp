@@ -1,8 +1,11 @@
 #include "map/game/territory/territory_calculation.h"
 
 #include <algorithm>
+#include <bit>
 #include <deque>
 #include <limits>
+#include <span>
+#include <utility>
 
 namespace HRX::Map {
 namespace {
@@ -129,6 +132,31 @@ void SortCorners(std::vector<std::uint64_t>& corners, std::vector<std::uint64_t>
   pass(buffer, corners, columns, [](std::uint64_t c) { return static_cast<std::size_t>(c >> 32); });
 }
 
+// Sorts stably by an unsigned key, a byte at a time from the lowest, passing over the bytes that all keys share. The
+// tables sorted here have random keys, on which a comparison sort mispredicts about every other comparison; buffer is
+// scratch room.
+template <typename T, typename Key>
+void RadixSort(std::vector<T>& items, std::vector<T>& buffer, Key&& key) {
+  constexpr int kBytes = 8;
+  std::array<std::array<std::uint32_t, 256>, kBytes> counts{};
+  for (const T& item : items) {
+    const std::uint64_t k = key(item);
+    for (int b = 0; b < kBytes; ++b) ++counts[static_cast<std::size_t>(b)][(k >> (8 * b)) & 0xff];
+  }
+  buffer.resize(items.size());
+  for (int b = 0; b < kBytes; ++b) {
+    std::array<std::uint32_t, 256>& count = counts[static_cast<std::size_t>(b)];
+    if (std::find(count.begin(), count.end(), static_cast<std::uint32_t>(items.size())) != count.end()) continue;
+    std::uint32_t at = 0;
+    for (std::uint32_t& c : count) at += std::exchange(c, at);
+    for (T& item : items) buffer[count[(key(item) >> (8 * b)) & 0xff]++] = std::move(item);
+    items.swap(buffer);
+  }
+}
+
+// Signed values as unsigned keys in the same order.
+constexpr std::uint64_t Ascending(std::int64_t v) { return static_cast<std::uint64_t>(v) ^ (std::uint64_t{1} << 63); }
+
 }  // namespace
 
 std::string_view LineTypeName(LineType type) { return type == LineType::SolidLine ? "SolidLine" : "DottedLine"; }
@@ -195,9 +223,9 @@ constexpr std::size_t kMarkGroups = std::size_t{1} << 14;
 constexpr std::int32_t kMarkGroupMask = (1 << 14) - 1;
 constexpr int kMarkMultiBit = 30;
 
-// What the floods read of a cell while the calculation runs, by grid index: 16 bytes, four to a cache line.
+// The covering groups of a cell while the calculation runs, by grid index. Its owner sits in a table of its own, as
+// most walks read only that.
 struct Claim {
-  std::int32_t owner = -1;                     // the owning rectangle's place in the newest-first order; -1 none
   std::array<std::int32_t, 2> groups{-1, -1};  // the first two covering groups' numbers, in the order they came
   std::int32_t more = -1;                      // index of the list of the further covering groups; -1 none
 };
@@ -214,6 +242,7 @@ struct TerritoryCalculation::Scratch {
   std::vector<std::int64_t> groupIds;   // by group number
   std::int32_t noOwnerGroup = -2;       // the number of group -1, whose ground counts as unowned
   // By grid index.
+  std::vector<std::int32_t> owners;  // the owning rectangle's place in `ordered`; -1 none
   std::vector<Claim> claims;
   std::vector<std::uint8_t> effect;
   std::vector<std::vector<std::int32_t>> moreGroups;
@@ -222,7 +251,16 @@ struct TerritoryCalculation::Scratch {
   std::vector<std::uint32_t> seen;  // by grid index: the stamp of the last flood that saw the grid
   // By group number: the window slots that a flood of the group that ran to its end has pushed.
   std::vector<std::vector<bool>> spread;
-  std::map<LineType, std::map<std::int64_t, std::map<std::int32_t, const Territory*>>> classification;
+  // A rectangle's line type and group key. The classification holds one entry for each type, key and rectangle
+  // index, sorted by them, so a key's rectangles lie together in index order.
+  struct Classified {
+    LineType type;
+    std::int64_t key;
+    std::int32_t index;
+    const Territory* t;
+  };
+  std::vector<Classified> classification;
+  std::vector<Classified> classifiedRoom;  // for sorting the classification
 
   // The cells that the ownership walks claim, as blocks of inclusive columns and rows of the window's lattice (a
   // centre may lie beyond the window), with the group's number and, once joined, the union-find parent. Made only
@@ -233,10 +271,53 @@ struct TerritoryCalculation::Scratch {
     std::int32_t parent;
   };
   std::vector<Block> blocks;
+  std::vector<Block> blockRoom;  // for sorting the blocks
   // By place in `ordered`: the block of the rectangle's centre cell and of the rest of its cells; -1 none.
   std::vector<std::int32_t> centreBlock;
   std::vector<std::int32_t> regionBlock;
   bool byBlocks = false;
+  // The outline tracer's corner table, by window slot; all zero between calculations (tracing consumes every edge
+  // and clears every mark it sets), so only its growth is cleared.
+  std::vector<CornerEdges> corners;
+  std::vector<std::uint64_t> claimedBits;  // the ownership scan's claimed slots, by window row
+  // The cells of the key being outlined, as window columns and rows.
+  struct Member {
+    std::int32_t i, j;
+  };
+  std::vector<Member> members;
+  bool cornersClear = true;  // false while a trace runs: one cut short by an exception leaves marks behind
+
+  // The memory of the tables that grow with the map's window and the claimed cells.
+  std::size_t KeptBytes() const {
+    std::size_t spreadBits = 0;
+    for (const std::vector<bool>& group : spread) spreadBits += group.capacity();
+    return corners.capacity() * sizeof(CornerEdges) + members.capacity() * sizeof(Member) +
+           claimedBits.capacity() * sizeof(std::uint64_t) + owners.capacity() * sizeof(std::int32_t) +
+           claims.capacity() * sizeof(Claim) + effect.capacity() + seen.capacity() * sizeof(std::uint32_t) +
+           spreadBits / 8;
+  }
+  // Empties every table for the next calculation, keeping the memory.
+  void Clear() {
+    ordered.clear();
+    rectId.clear();
+    rectTime.clear();
+    rectIndex.clear();
+    rectGroup.clear();
+    groupIds.clear();
+    noOwnerGroup = -2;
+    owners.clear();
+    claims.clear();
+    effect.clear();
+    moreGroups.clear();
+    stamp = 0;
+    seen.clear();
+    for (std::vector<bool>& group : spread) group.clear();
+    classification.clear();
+    blocks.clear();
+    centreBlock.clear();
+    regionBlock.clear();
+    byBlocks = false;
+  }
 
   bool Covers(const Claim& claim, std::int32_t group) const {
     if (claim.groups[0] == group || claim.groups[1] == group) return true;
@@ -267,13 +348,14 @@ struct TerritoryCalculation::Scratch {
       cells.outside_.emplace(PackKey(x, y), index);
     }
     cells.keys_.push_back({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
+    owners.push_back(-1);
     claims.emplace_back();
     effect.push_back(0);
     return index;
   }
   // The owner's group id; -1 without an owner.
   std::int64_t OwnerId(std::int32_t index) const {
-    const std::int32_t owner = claims[static_cast<std::size_t>(index)].owner;
+    const std::int32_t owner = owners[static_cast<std::size_t>(index)];
     return owner < 0 ? -1 : rectId[static_cast<std::size_t>(owner)];
   }
 };
@@ -316,7 +398,11 @@ TerritoryResult TerritoryCalculation::Calculate(const TerritoryTable& rectangles
   TerritoryResult result;
   counts_ = {};
   if (!Usable()) return result;
-  Scratch scratch;
+  // The scratch tables of a calculation run to megabytes for a large map. Kept for the thread's next calculation,
+  // they are neither allocated nor faulted in again each time; a calculation never runs inside another on one thread.
+  thread_local Scratch kept;
+  Scratch& scratch = kept;
+  scratch.Clear();
   struct Entry {
     std::int64_t time;
     std::int32_t group;
@@ -332,8 +418,9 @@ TerritoryResult TerritoryCalculation::Calculate(const TerritoryTable& rectangles
       entries.push_back({t.CreateTime, number, static_cast<std::int32_t>(entries.size()), &t});
     }
   }
-  std::sort(entries.begin(), entries.end(),
-            [](const Entry& a, const Entry& b) { return a.time != b.time ? a.time > b.time : a.order < b.order; });
+  // Newest first; equal times keep the input's order.
+  std::vector<Entry> sortRoom;
+  RadixSort(entries, sortRoom, [](const Entry& e) { return ~Ascending(e.time); });
   for (const Entry& e : entries) {
     scratch.ordered.push_back(e.t);
     scratch.rectId.push_back(e.t->ID);
@@ -388,6 +475,9 @@ TerritoryResult TerritoryCalculation::Calculate(const TerritoryTable& rectangles
   Classify(result, scratch);
   Trace(result, scratch);
   Fill(result, scratch);
+  // A thread keeps what a usual map needs; the tables of an unusually large calculation are given back.
+  constexpr std::size_t kMostKeptBytes = std::size_t{32} << 20;
+  if (scratch.KeptBytes() > kMostKeptBytes) scratch = Scratch{};
   return result;
 }
 
@@ -431,6 +521,7 @@ void TerritoryCalculation::Own(TerritoryResult& result, Scratch& scratch) {
     claimed = std::min(most, claimed + 1 + r.Columns(w_) * r.Rows(h_));
   }
   const auto room = static_cast<std::size_t>(claimed);
+  scratch.owners.reserve(room);
   scratch.claims.reserve(room);
   scratch.effect.reserve(room);
   cells.keys_.reserve(room);
@@ -450,18 +541,18 @@ void TerritoryCalculation::Own(TerritoryResult& result, Scratch& scratch) {
           if (!centre) ++counts_.ownershipPops;
           const std::int32_t index = slot >= 0 ? cells.window_[static_cast<std::size_t>(slot)] : cells.IndexOf(x, y);
           if (index < 0) {
-            Claim& fresh = scratch.claims[static_cast<std::size_t>(scratch.Add(cells, slot, x, y))];
-            fresh.owner = rect;
-            fresh.groups[0] = group;
+            const auto fresh = static_cast<std::size_t>(scratch.Add(cells, slot, x, y));
+            scratch.owners[fresh] = rect;
+            scratch.claims[fresh].groups[0] = group;
             return;
           }
           // Every claim has an owner from the moment it is made.
-          Claim& claim = scratch.claims[static_cast<std::size_t>(index)];
-          if (claim.owner < firstOfTime ||
-              (anyNoOwner && scratch.rectGroup[static_cast<std::size_t>(claim.owner)] == scratch.noOwnerGroup)) {
-            claim.owner = rect;
+          std::int32_t& owner = scratch.owners[static_cast<std::size_t>(index)];
+          if (owner < firstOfTime ||
+              (anyNoOwner && scratch.rectGroup[static_cast<std::size_t>(owner)] == scratch.noOwnerGroup)) {
+            owner = rect;
           }
-          scratch.AddGroup(claim, group);
+          scratch.AddGroup(scratch.claims[static_cast<std::size_t>(index)], group);
         });
   }
 }
@@ -557,6 +648,19 @@ bool TerritoryCalculation::OwnByBlocks(TerritoryResult& result, Scratch& scratch
     }
   };
   std::vector<std::int32_t>& window = cells.window_;
+  // The claimed slots as bits by row of the window, set a run at a time, so that the scan below reads only the slots
+  // that were claimed and not the whole window.
+  const auto rowWords = static_cast<std::size_t>((cells.cols_ + 63) / 64);
+  std::vector<std::uint64_t>& claimedBits = scratch.claimedBits;
+  claimedBits.assign(rowWords * static_cast<std::size_t>(cells.rows_), 0);
+  auto claimRun = [&](std::int64_t j, std::int64_t i0, std::int64_t i1) {
+    std::uint64_t* row = claimedBits.data() + static_cast<std::size_t>(j) * rowWords;
+    for (std::int64_t w = i0 / 64; w <= i1 / 64; ++w) {
+      const std::int64_t lo = w == i0 / 64 ? i0 % 64 : 0;
+      const std::int64_t hi = w == i1 / 64 ? i1 % 64 : 63;
+      row[w] |= (~std::uint64_t{0} >> (63 - hi)) & (~std::uint64_t{0} << lo);
+    }
+  };
   std::int64_t marks = 0;
   std::size_t made = 0;
   for (const std::int32_t place : strongest) {
@@ -576,7 +680,10 @@ bool TerritoryCalculation::OwnByBlocks(TerritoryResult& result, Scratch& scratch
       // The walk counts the cells of the region past the centre.
       const Scratch::Block& b = scratch.blocks[static_cast<std::size_t>(region)];
       marks += (b.i1 - b.i0 + 1) * (b.j1 - b.j0 + 1) - (scratch.centreBlock[p] == region ? 1 : 0);
+      for (std::int64_t j = b.j0; j <= b.j1; ++j) claimRun(j, b.i0, b.i1);
     }
+    const Scratch::Block& c = scratch.blocks[static_cast<std::size_t>(scratch.centreBlock[p])];
+    if (c.i0 >= 0 && c.i0 < cells.cols_ && c.j0 >= 0 && c.j0 < cells.rows_) claimRun(c.j0, c.i0, c.i0);
   }
   counts_.ownershipPops += marks;
 
@@ -586,10 +693,12 @@ bool TerritoryCalculation::OwnByBlocks(TerritoryResult& result, Scratch& scratch
     // pages in again (twice the time); this capacity keeps successive calculations on the same memory.
     const std::int64_t most = cells.cols_ * cells.rows_ + static_cast<std::int64_t>(count);
     const auto room = static_cast<std::size_t>(std::min(most, marks + static_cast<std::int64_t>(count)));
+    scratch.owners.reserve(room);
     scratch.claims.reserve(room);
     scratch.effect.reserve(room);
     cells.keys_.reserve(room);
   }
+  scratch.owners.resize(made);
   scratch.claims.resize(made);
   cells.keys_.resize(made);
   // The cells covered by more than one group, in the scan's order, and where each row's begin among them.
@@ -600,18 +709,21 @@ bool TerritoryCalculation::OwnByBlocks(TerritoryResult& result, Scratch& scratch
     sharedRow[static_cast<std::size_t>(j)] = static_cast<std::int32_t>(shared.size());
     const std::int64_t row = cells.SlotAt(0, j);
     const auto y = static_cast<std::int32_t>(cells.y0_ + j * h_);
-    for (std::int64_t i = 0; i < cells.cols_; ++i) {
-      std::int32_t& v = window[static_cast<std::size_t>(row + i)];
-      if (v < 0) continue;
-      Claim& claim = scratch.claims[index];
-      claim.owner = strongest[static_cast<std::size_t>(v & kMarkRankMask)];
-      if (((v >> kMarkMultiBit) & 1) != 0) {
-        shared.push_back({static_cast<std::int32_t>(i), static_cast<std::int32_t>(j)});
-      } else {
-        claim.groups[0] = (v >> kMarkGroupShift) & kMarkGroupMask;
+    const std::uint64_t* rowBits = claimedBits.data() + static_cast<std::size_t>(j) * rowWords;
+    for (std::size_t w = 0; w < rowWords; ++w) {
+      const auto i0 = static_cast<std::int64_t>(w * 64);
+      for (std::uint64_t claimed = rowBits[w]; claimed != 0; claimed &= claimed - 1) {
+        const std::int64_t i = i0 + std::countr_zero(claimed);
+        std::int32_t& v = window[static_cast<std::size_t>(row + i)];
+        scratch.owners[index] = strongest[static_cast<std::size_t>(v & kMarkRankMask)];
+        if (((v >> kMarkMultiBit) & 1) != 0) {
+          shared.push_back({static_cast<std::int32_t>(i), static_cast<std::int32_t>(j)});
+        } else {
+          scratch.claims[index].groups[0] = (v >> kMarkGroupShift) & kMarkGroupMask;
+        }
+        cells.keys_[index] = {static_cast<std::int32_t>(cells.x0_ + i * w_), y};
+        v = static_cast<std::int32_t>(index++);
       }
-      cells.keys_[index] = {static_cast<std::int32_t>(cells.x0_ + i * w_), y};
-      v = static_cast<std::int32_t>(index++);
     }
   }
   sharedRow[static_cast<std::size_t>(cells.rows_)] = static_cast<std::int32_t>(shared.size());
@@ -627,11 +739,13 @@ bool TerritoryCalculation::OwnByBlocks(TerritoryResult& result, Scratch& scratch
       const std::int32_t group = scratch.rectGroup[place];
       const std::int32_t region = scratch.regionBlock[place];
       if (region >= 0) {
+        // A row's shared cells run by column, so each row of the block reads only those within its columns.
         const Scratch::Block& b = scratch.blocks[static_cast<std::size_t>(region)];
-        const auto from = static_cast<std::size_t>(sharedRow[static_cast<std::size_t>(b.j0)]);
-        const auto to = static_cast<std::size_t>(sharedRow[static_cast<std::size_t>(b.j1 + 1)]);
-        for (std::size_t k = from; k < to; ++k) {
-          if (shared[k].x >= b.i0 && shared[k].x <= b.i1) add(shared[k].x, shared[k].y, group);
+        for (std::int64_t j = b.j0; j <= b.j1; ++j) {
+          const auto rowEnd = shared.begin() + sharedRow[static_cast<std::size_t>(j) + 1];
+          auto k = std::partition_point(shared.begin() + sharedRow[static_cast<std::size_t>(j)], rowEnd,
+                                        [&](const TerritoryPoint& at) { return at.x < b.i0; });
+          for (; k != rowEnd && k->x <= b.i1; ++k) add(k->x, k->y, group);
         }
       }
       if (centre == region) continue;
@@ -654,11 +768,11 @@ bool TerritoryCalculation::OwnByBlocks(TerritoryResult& result, Scratch& scratch
     std::int32_t index = cells.IndexOf(t.CenterPos.x, t.CenterPos.y);
     if (index < 0) {
       index = scratch.Add(cells, -1, t.CenterPos.x, t.CenterPos.y);
-      scratch.claims[static_cast<std::size_t>(index)].owner = static_cast<std::int32_t>(place);
+      scratch.owners[static_cast<std::size_t>(index)] = static_cast<std::int32_t>(place);
     }
-    Claim& claim = scratch.claims[static_cast<std::size_t>(index)];
-    if (rank[place] < rank[static_cast<std::size_t>(claim.owner)]) claim.owner = static_cast<std::int32_t>(place);
-    scratch.AddGroup(claim, scratch.rectGroup[place]);
+    std::int32_t& owner = scratch.owners[static_cast<std::size_t>(index)];
+    if (rank[place] < rank[static_cast<std::size_t>(owner)]) owner = static_cast<std::int32_t>(place);
+    scratch.AddGroup(scratch.claims[static_cast<std::size_t>(index)], scratch.rectGroup[place]);
   }
   return true;
 }
@@ -676,8 +790,9 @@ void TerritoryCalculation::SpreadOverBlocks(TerritoryResult& result, Scratch& sc
   std::vector<std::int32_t>& regionBlock = scratch.regionBlock;
   // Blocks by group, then by first column: a block meets only those that start at most one column past its end. The
   // parent field holds the block's number until the sort has placed it.
-  std::sort(blocks.begin(), blocks.end(), [](const Scratch::Block& x, const Scratch::Block& y) {
-    return x.group != y.group ? x.group < y.group : x.i0 < y.i0;
+  // A column lies within 2^32 of the window's first, whatever the centre, so it takes the low 33 bits of the key.
+  RadixSort(blocks, scratch.blockRoom, [](const Scratch::Block& b) {
+    return static_cast<std::uint64_t>(b.group) << 33 | static_cast<std::uint64_t>(b.i0 + (std::int64_t{1} << 32));
   });
   std::vector<std::int32_t> sortedAt(blocks.size());
   for (std::size_t b = 0; b < blocks.size(); ++b) {
@@ -713,7 +828,7 @@ void TerritoryCalculation::SpreadOverBlocks(TerritoryResult& result, Scratch& sc
 
   std::vector<std::uint8_t> reached(blocks.size(), 0);  // by component root
   auto effective = [&](std::int32_t index) {
-    const std::int32_t owner = scratch.claims[static_cast<std::size_t>(index)].owner;
+    const std::int32_t owner = scratch.owners[static_cast<std::size_t>(index)];
     if (owner < 0) return false;
     const auto place = static_cast<std::size_t>(owner);
     const TerritoryPoint at = cells.keys_[static_cast<std::size_t>(index)];
@@ -731,20 +846,21 @@ void TerritoryCalculation::SpreadOverBlocks(TerritoryResult& result, Scratch& sc
     }
     reached[static_cast<std::size_t>(find(centreBlock[place]))] = 1;
   }
-  // By place: whether the rectangle's centre block and its other cells' block were reached; then by cell.
-  std::vector<std::uint8_t> centreReached(scratch.ordered.size(), 0);
+  // By place: whether the block of the rectangle's cells past its centre was reached. Every cell takes that of its
+  // owner; then the centre cells whose own block differs take the centre block's.
   std::vector<std::uint8_t> regionReached(scratch.ordered.size(), 0);
-  std::vector<TerritoryPoint> centres(scratch.ordered.size());
   for (std::size_t place = 0; place < scratch.ordered.size(); ++place) {
-    if (centreBlock[place] < 0) continue;
-    centres[place] = scratch.ordered[place]->CenterPos;
-    centreReached[place] = reached[static_cast<std::size_t>(find(centreBlock[place]))];
-    regionReached[place] = regionBlock[place] < 0 ? 0 : reached[static_cast<std::size_t>(find(regionBlock[place]))];
+    if (regionBlock[place] >= 0) regionReached[place] = reached[static_cast<std::size_t>(find(regionBlock[place]))];
   }
-  for (std::size_t index = 0; index < scratch.claims.size(); ++index) {
-    const auto place = static_cast<std::size_t>(scratch.claims[index].owner);
-    const bool centre = cells.keys_[index] == centres[place];
-    scratch.effect[index] = centre ? centreReached[place] : regionReached[place];
+  for (std::size_t index = 0; index < scratch.owners.size(); ++index) {
+    scratch.effect[index] = regionReached[static_cast<std::size_t>(scratch.owners[index])];
+  }
+  for (std::size_t place = 0; place < scratch.ordered.size(); ++place) {
+    if (centreBlock[place] < 0 || centreBlock[place] == regionBlock[place]) continue;
+    const TerritoryPoint centre = scratch.ordered[place]->CenterPos;
+    const std::int32_t index = cells.IndexOf(centre.x, centre.y);
+    if (index < 0 || scratch.owners[static_cast<std::size_t>(index)] != static_cast<std::int32_t>(place)) continue;
+    scratch.effect[static_cast<std::size_t>(index)] = reached[static_cast<std::size_t>(find(centreBlock[place]))];
   }
   // No flood ran: the walk over the cells is the work.
   counts_.effectPops = static_cast<std::int64_t>(scratch.claims.size());
@@ -856,8 +972,9 @@ void TerritoryCalculation::Spread(TerritoryResult& result, Scratch& scratch) {
     auto passes = [&](std::int32_t index) {
       if (index < 0) return false;
       const Claim& claim = scratch.claims[static_cast<std::size_t>(index)];
-      if (claim.owner < 0) return false;
-      const std::int32_t owner = scratch.rectGroup[static_cast<std::size_t>(claim.owner)];
+      const std::int32_t place = scratch.owners[static_cast<std::size_t>(index)];
+      if (place < 0) return false;
+      const std::int32_t owner = scratch.rectGroup[static_cast<std::size_t>(place)];
       if (owner == scratch.noOwnerGroup) return false;
       if (owner == g) {
         scratch.effect[static_cast<std::size_t>(index)] = 1;
@@ -1025,8 +1142,24 @@ void TerritoryCalculation::Classify(TerritoryResult& result, Scratch& scratch) {
       const bool connected = t->type != 2 || Connected(scratch, cells, t->ID, t->CenterPos, Clamped(t->Rect));
       if (!connected) key = MarkedKey(t->ID);
     }
-    scratch.classification[type][key][t->Index] = t;
+    scratch.classification.push_back({type, key, t->Index, t});
   }
+  // By type, key and index; the order of classifying stays within them, as the sorts are stable.
+  std::vector<Scratch::Classified>& list = scratch.classification;
+  std::vector<Scratch::Classified>& room = scratch.classifiedRoom;
+  RadixSort(list, room, [](const Scratch::Classified& c) { return Ascending(c.index); });
+  RadixSort(list, room, [](const Scratch::Classified& c) { return Ascending(c.key); });
+  RadixSort(list, room, [](const Scratch::Classified& c) { return static_cast<std::uint64_t>(c.type); });
+  // Of entries with the same type, key and index, the one classified last counts.
+  auto same = [](const Scratch::Classified& a, const Scratch::Classified& b) {
+    return a.type == b.type && a.key == b.key && a.index == b.index;
+  };
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < list.size(); ++k) {
+    if (k + 1 < list.size() && same(list[k], list[k + 1])) continue;
+    list[kept++] = list[k];
+  }
+  list.resize(kept);
 }
 
 void TerritoryCalculation::Trace(TerritoryResult& result, Scratch& scratch) {
@@ -1036,11 +1169,18 @@ void TerritoryCalculation::Trace(TerritoryResult& result, Scratch& scratch) {
   // Corners on the window's slots: corner (i, j), the lower-left one of cell (i, j), at j * stride + i, so a cell's
   // upper-right corner shares its slot. A corner also tells whether its cell is in the current key's set; that is
   // cleared after each key, before the loops are traced.
-  std::vector<CornerEdges> corners(cells.window_.size());
-  struct Member {
-    std::int32_t i, j;
-  };
-  std::vector<Member> members;
+  std::vector<CornerEdges>& corners = scratch.corners;
+  if (!scratch.cornersClear) std::fill(corners.begin(), corners.end(), CornerEdges{});
+  if (corners.size() < cells.window_.size()) corners.resize(cells.window_.size());
+  scratch.cornersClear = false;
+  // A key takes each slot of the window at most once, so its cells are written into room for all of them without a
+  // test of the room each time.
+  using Member = Scratch::Member;
+  std::vector<Member>& memberRoom = scratch.members;
+  const auto windowCells = static_cast<std::size_t>(cells.cols_ * cells.rows_);
+  if (memberRoom.size() < windowCells) memberRoom.resize(windowCells);
+  Member* const firstMember = memberRoom.data();
+  Member* lastMember = firstMember;
   std::vector<std::uint64_t> used;  // start corners as column << 32 | row
   std::vector<std::uint64_t> usedSorted;
   std::vector<std::uint32_t> counts;
@@ -1053,158 +1193,166 @@ void TerritoryCalculation::Trace(TerritoryResult& result, Scratch& scratch) {
   std::vector<std::int32_t> fillAt;
   std::vector<std::int32_t> byRow;
 
-  for (const LineType type : {LineType::SolidLine, LineType::DottedLine}) {
-    const auto found = scratch.classification.find(type);
-    if (found == scratch.classification.end()) continue;
-    for (const auto& [key, group] : found->second) {
-      members.clear();
-      if (type == LineType::SolidLine) {
-        // A solid key's cells are its group's own within the union of its regions, whichever region holds them, so
-        // each row's union of runs is walked once.
-        spans.clear();
-        std::int32_t lowRow = std::numeric_limits<std::int32_t>::max();
-        std::int32_t highRow = std::numeric_limits<std::int32_t>::min();
-        for (const auto& [index, t] : group) {
-          const Region r = Clamped(t->Rect);
-          if (r.x1 <= r.x0 || r.y1 <= r.y0) continue;
-          const std::int64_t ax = CeilDiv(r.x0, w_) * w_;
-          const std::int64_t ay = CeilDiv(r.y0, h_) * h_;
-          if (ax >= r.x1 || ay >= r.y1 || cells.WindowSlot(ax, ay) < 0) continue;
-          const auto i0 = static_cast<std::int32_t>((ax - cells.x0_) / w_);
-          const auto j0 = static_cast<std::int32_t>((ay - cells.y0_) / h_);
-          const auto i1 = static_cast<std::int32_t>(i0 + CeilDiv(r.x1 - ax, w_) - 1);
-          const auto j1 = static_cast<std::int32_t>(j0 + CeilDiv(r.y1 - ay, h_) - 1);
-          spans.push_back({i0, i1, j0, j1});
-          lowRow = std::min(lowRow, j0);
-          highRow = std::max(highRow, j1);
-        }
-        std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.i0 < b.i0; });
-        const auto rowCount = spans.empty() ? std::size_t{0} : static_cast<std::size_t>(highRow - lowRow + 1);
-        rowAt.assign(rowCount + 1, 0);
-        for (const Span& k : spans) {
-          for (std::int32_t j = k.j0; j <= k.j1; ++j) ++rowAt[static_cast<std::size_t>(j - lowRow) + 1];
-        }
-        for (std::size_t j = 1; j <= rowCount; ++j) rowAt[j] += rowAt[j - 1];
-        byRow.resize(rowCount == 0 ? 0 : static_cast<std::size_t>(rowAt[rowCount]));
-        fillAt.assign(rowAt.begin(), rowAt.end());
-        for (std::size_t k = 0; k < spans.size(); ++k) {
-          for (std::int32_t j = spans[k].j0; j <= spans[k].j1; ++j) {
-            byRow[static_cast<std::size_t>(fillAt[static_cast<std::size_t>(j - lowRow)]++)] =
-                static_cast<std::int32_t>(k);
-          }
-        }
-        for (std::size_t row = 0; row < rowCount; ++row) {
-          const std::int32_t j = lowRow + static_cast<std::int32_t>(row);
-          const std::int64_t rowSlot = cells.SlotAt(0, j);
-          std::int32_t reached = std::numeric_limits<std::int32_t>::min();
-          for (auto k = static_cast<std::size_t>(rowAt[row]); k < static_cast<std::size_t>(rowAt[row + 1]); ++k) {
-            const Span& run = spans[static_cast<std::size_t>(byRow[k])];
-            for (std::int32_t i = std::max(reached, run.i0); i <= run.i1; ++i) {
-              const auto slot = static_cast<std::size_t>(rowSlot + i);
-              const std::int32_t gridIndex = cells.window_[slot];
-              if (gridIndex < 0 || scratch.OwnerId(gridIndex) != key) continue;
-              corners[slot].SetIn();
-              members.push_back({i, j});
-            }
-            reached = std::max(reached, run.i1 + 1);
-          }
-        }
-      } else {
-        for (const auto& [index, t] : group) {
-          const Region r = Clamped(t->Rect);
-          if (r.x1 <= r.x0 || r.y1 <= r.y0) continue;
-          // The region's cells on the cell grid (a rectangle recorded under another cell size is taken on this one).
-          const std::int64_t ax = CeilDiv(r.x0, w_) * w_;
-          const std::int64_t ay = CeilDiv(r.y0, h_) * h_;
-          const std::int64_t first = cells.WindowSlot(ax, ay);
-          if (first < 0) continue;  // the window holds every region
-          const auto i0 = static_cast<std::int32_t>((ax - cells.x0_) / w_);
-          const auto j0 = static_cast<std::int32_t>((ay - cells.y0_) / h_);
-          for (std::int64_t y = ay, row = 0; y < r.y1; y += h_, ++row) {
-            for (std::int64_t x = ax, column = 0; x < r.x1; x += w_, ++column) {
-              const auto slot = static_cast<std::size_t>(first + row * stride + column);
-              if (corners[slot].In()) continue;
-              const std::int32_t gridIndex = cells.window_[slot];
-              bool take = gridIndex < 0;
-              if (!take) {
-                // Owners come from the input's rectangles, so an owner always has rectangles there; one without
-                // an owning rectangle counts as unowned.
-                const std::int32_t owner = scratch.claims[static_cast<std::size_t>(gridIndex)].owner;
-                take = owner < 0 || (t->CreateTime >= 1 && scratch.effect[static_cast<std::size_t>(gridIndex)] == 0 &&
-                                     scratch.rectTime[static_cast<std::size_t>(owner)] >= t->CreateTime);
-              }
-              if (!take) continue;
-              corners[slot].SetIn();
-              members.push_back({i0 + static_cast<std::int32_t>(column), j0 + static_cast<std::int32_t>(row)});
-            }
-          }
-        }
-      }
-      if (members.empty()) continue;
-
-      // Border edges go to the lists of their start corners: 0 top, 1 left, 2 bottom, 3 right.
-      used.clear();
-      for (const Member m : members) {
-        const std::int64_t s = cells.SlotAt(m.i, m.j);
-        auto out = [&](std::int64_t slot) { return !corners[static_cast<std::size_t>(slot)].In(); };
-        const std::array<bool, 4> border{out(s + stride), out(s - 1), out(s - stride), out(s + 1)};
-        const std::array<std::int64_t, 4> start{s, s - 1, s - stride - 1, s - stride};
-        const std::array<std::array<std::int32_t, 2>, 4> at{
-            {{m.i + 1, m.j + 1}, {m.i, m.j + 1}, {m.i, m.j}, {m.i + 1, m.j}}};
-        for (std::size_t e = 0; e < 4; ++e) {
-          if (!border[e]) continue;
-          CornerEdges& corner = corners[static_cast<std::size_t>(start[e])];
-          // A loop starts at its lowest-leftmost corner, which it leaves rightward or upward: along a bottom or a
-          // right edge. The other corners never start one. Kept by column, then row: the order in which loops start.
-          if (e >= 2 && !corner.Listed()) {
-            corner.SetListed();
-            used.push_back(static_cast<std::uint64_t>(at[e][0]) << 32 | static_cast<std::uint32_t>(at[e][1]));
-          }
-          corner.Add(static_cast<int>(e));
-        }
-      }
-      for (const Member m : members) corners[static_cast<std::size_t>(cells.SlotAt(m.i, m.j))].ClearIn();
-      if (used.empty()) continue;
-      // Start corners by smallest x, then smallest y.
-      SortCorners(used, usedSorted, counts, static_cast<std::size_t>(cells.cols_ + 2),
-                  static_cast<std::size_t>(cells.rows_ + 2));
-      const std::array<std::int64_t, 4> move{-1, -stride, 1, stride};
-      static constexpr std::array<std::array<std::int32_t, 2>, 4> kMove{{{-1, 0}, {0, -1}, {1, 0}, {0, 1}}};
-      std::vector<TerritoryLoop>& loops = result.lines[type][key];
-      for (const std::uint64_t columnMajor : used) {
-        auto ci = static_cast<std::int32_t>(columnMajor >> 32);
-        auto cj = static_cast<std::int32_t>(columnMajor & 0xffffffffu);
-        std::int64_t p = std::int64_t{cj} * stride + ci;
-        if (corners[static_cast<std::size_t>(p)].Count() == 0) continue;
-        auto point = [&] {
-          return TerritoryPoint{static_cast<std::int32_t>(cells.x0_ + std::int64_t{ci} * w_),
-                                static_cast<std::int32_t>(cells.y0_ + std::int64_t{cj} * h_)};
-        };
-        TerritoryLoop loop{point()};
-        int d = corners[static_cast<std::size_t>(p)].At(0);
-        while (corners[static_cast<std::size_t>(p)].Count() > 0) {
-          CornerEdges& corner = corners[static_cast<std::size_t>(p)];
-          int chosen = -1;
-          for (const int turn : {3, 0, 1, 2}) {
-            const int e = (d + turn) % 4;
-            if (corner.Has(e)) {
-              chosen = e;
-              break;
-            }
-          }
-          corner.Remove(chosen);
-          if (chosen != d) loop.push_back(point());
-          const auto c = static_cast<std::size_t>(chosen);
-          p += move[c];
-          ci += kMove[c][0];
-          cj += kMove[c][1];
-          d = chosen;
-        }
-        loops.push_back(std::move(loop));
-      }
-      if (loops.empty()) result.lines[type].erase(key);
+  // Solid keys first, as their type sorts first; each key's rectangles form one run of the classification.
+  const std::vector<Scratch::Classified>& classified = scratch.classification;
+  for (std::size_t begin = 0, end = 0; begin < classified.size(); begin = end) {
+    const LineType type = classified[begin].type;
+    const std::int64_t key = classified[begin].key;
+    for (end = begin + 1; end < classified.size() && classified[end].type == type && classified[end].key == key;) {
+      ++end;
     }
+    const std::span<const Scratch::Classified> group(classified.data() + begin, end - begin);
+    lastMember = firstMember;
+    if (type == LineType::SolidLine) {
+      // A solid key's cells are its group's own within the union of its regions, whichever region holds them, so
+      // each row's union of runs is walked once.
+      spans.clear();
+      std::int32_t lowRow = std::numeric_limits<std::int32_t>::max();
+      std::int32_t highRow = std::numeric_limits<std::int32_t>::min();
+      for (const Scratch::Classified& entry : group) {
+        const Territory* t = entry.t;
+        const Region r = Clamped(t->Rect);
+        if (r.x1 <= r.x0 || r.y1 <= r.y0) continue;
+        const std::int64_t ax = CeilDiv(r.x0, w_) * w_;
+        const std::int64_t ay = CeilDiv(r.y0, h_) * h_;
+        if (ax >= r.x1 || ay >= r.y1 || cells.WindowSlot(ax, ay) < 0) continue;
+        const auto i0 = static_cast<std::int32_t>((ax - cells.x0_) / w_);
+        const auto j0 = static_cast<std::int32_t>((ay - cells.y0_) / h_);
+        const auto i1 = static_cast<std::int32_t>(i0 + CeilDiv(r.x1 - ax, w_) - 1);
+        const auto j1 = static_cast<std::int32_t>(j0 + CeilDiv(r.y1 - ay, h_) - 1);
+        spans.push_back({i0, i1, j0, j1});
+        lowRow = std::min(lowRow, j0);
+        highRow = std::max(highRow, j1);
+      }
+      std::sort(spans.begin(), spans.end(), [](const Span& a, const Span& b) { return a.i0 < b.i0; });
+      const auto rowCount = spans.empty() ? std::size_t{0} : static_cast<std::size_t>(highRow - lowRow + 1);
+      rowAt.assign(rowCount + 1, 0);
+      for (const Span& k : spans) {
+        for (std::int32_t j = k.j0; j <= k.j1; ++j) ++rowAt[static_cast<std::size_t>(j - lowRow) + 1];
+      }
+      for (std::size_t j = 1; j <= rowCount; ++j) rowAt[j] += rowAt[j - 1];
+      byRow.resize(rowCount == 0 ? 0 : static_cast<std::size_t>(rowAt[rowCount]));
+      fillAt.assign(rowAt.begin(), rowAt.end());
+      for (std::size_t k = 0; k < spans.size(); ++k) {
+        for (std::int32_t j = spans[k].j0; j <= spans[k].j1; ++j) {
+          byRow[static_cast<std::size_t>(fillAt[static_cast<std::size_t>(j - lowRow)]++)] =
+              static_cast<std::int32_t>(k);
+        }
+      }
+      for (std::size_t row = 0; row < rowCount; ++row) {
+        const std::int32_t j = lowRow + static_cast<std::int32_t>(row);
+        const std::int64_t rowSlot = cells.SlotAt(0, j);
+        std::int32_t reached = std::numeric_limits<std::int32_t>::min();
+        for (auto k = static_cast<std::size_t>(rowAt[row]); k < static_cast<std::size_t>(rowAt[row + 1]); ++k) {
+          const Span& run = spans[static_cast<std::size_t>(byRow[k])];
+          for (std::int32_t i = std::max(reached, run.i0); i <= run.i1; ++i) {
+            const auto slot = static_cast<std::size_t>(rowSlot + i);
+            const std::int32_t gridIndex = cells.window_[slot];
+            if (gridIndex < 0 || scratch.OwnerId(gridIndex) != key) continue;
+            corners[slot].SetIn();
+            *lastMember++ = {i, j};
+          }
+          reached = std::max(reached, run.i1 + 1);
+        }
+      }
+    } else {
+      for (const Scratch::Classified& entry : group) {
+        const Territory* t = entry.t;
+        const Region r = Clamped(t->Rect);
+        if (r.x1 <= r.x0 || r.y1 <= r.y0) continue;
+        // The region's cells on the cell grid (a rectangle recorded under another cell size is taken on this one).
+        const std::int64_t ax = CeilDiv(r.x0, w_) * w_;
+        const std::int64_t ay = CeilDiv(r.y0, h_) * h_;
+        const std::int64_t first = cells.WindowSlot(ax, ay);
+        if (first < 0) continue;  // the window holds every region
+        const auto i0 = static_cast<std::int32_t>((ax - cells.x0_) / w_);
+        const auto j0 = static_cast<std::int32_t>((ay - cells.y0_) / h_);
+        for (std::int64_t y = ay, row = 0; y < r.y1; y += h_, ++row) {
+          for (std::int64_t x = ax, column = 0; x < r.x1; x += w_, ++column) {
+            const auto slot = static_cast<std::size_t>(first + row * stride + column);
+            if (corners[slot].In()) continue;
+            const std::int32_t gridIndex = cells.window_[slot];
+            bool take = gridIndex < 0;
+            if (!take) {
+              // Owners come from the input's rectangles, so an owner always has rectangles there; one without
+              // an owning rectangle counts as unowned.
+              const std::int32_t owner = scratch.owners[static_cast<std::size_t>(gridIndex)];
+              take = owner < 0 || (t->CreateTime >= 1 && scratch.effect[static_cast<std::size_t>(gridIndex)] == 0 &&
+                                   scratch.rectTime[static_cast<std::size_t>(owner)] >= t->CreateTime);
+            }
+            if (!take) continue;
+            corners[slot].SetIn();
+            *lastMember++ = {i0 + static_cast<std::int32_t>(column), j0 + static_cast<std::int32_t>(row)};
+          }
+        }
+      }
+    }
+    const std::span<const Member> members(firstMember, lastMember);
+    if (members.empty()) continue;
+
+    // Border edges go to the lists of their start corners: 0 top, 1 left, 2 bottom, 3 right.
+    used.clear();
+    for (const Member m : members) {
+      const std::int64_t s = cells.SlotAt(m.i, m.j);
+      auto out = [&](std::int64_t slot) { return !corners[static_cast<std::size_t>(slot)].In(); };
+      const std::array<bool, 4> border{out(s + stride), out(s - 1), out(s - stride), out(s + 1)};
+      const std::array<std::int64_t, 4> start{s, s - 1, s - stride - 1, s - stride};
+      const std::array<std::array<std::int32_t, 2>, 4> at{
+          {{m.i + 1, m.j + 1}, {m.i, m.j + 1}, {m.i, m.j}, {m.i + 1, m.j}}};
+      for (std::size_t e = 0; e < 4; ++e) {
+        if (!border[e]) continue;
+        CornerEdges& corner = corners[static_cast<std::size_t>(start[e])];
+        // A loop starts at its lowest-leftmost corner, which it leaves rightward or upward: along a bottom or a
+        // right edge. The other corners never start one. Kept by column, then row: the order in which loops start.
+        if (e >= 2 && !corner.Listed()) {
+          corner.SetListed();
+          used.push_back(static_cast<std::uint64_t>(at[e][0]) << 32 | static_cast<std::uint32_t>(at[e][1]));
+        }
+        corner.Add(static_cast<int>(e));
+      }
+    }
+    for (const Member m : members) corners[static_cast<std::size_t>(cells.SlotAt(m.i, m.j))].ClearIn();
+    if (used.empty()) continue;
+    // Start corners by smallest x, then smallest y.
+    SortCorners(used, usedSorted, counts, static_cast<std::size_t>(cells.cols_ + 2),
+                static_cast<std::size_t>(cells.rows_ + 2));
+    const std::array<std::int64_t, 4> move{-1, -stride, 1, stride};
+    static constexpr std::array<std::array<std::int32_t, 2>, 4> kMove{{{-1, 0}, {0, -1}, {1, 0}, {0, 1}}};
+    std::vector<TerritoryLoop>& loops = result.lines[type][key];
+    for (const std::uint64_t columnMajor : used) {
+      auto ci = static_cast<std::int32_t>(columnMajor >> 32);
+      auto cj = static_cast<std::int32_t>(columnMajor & 0xffffffffu);
+      std::int64_t p = std::int64_t{cj} * stride + ci;
+      if (corners[static_cast<std::size_t>(p)].Count() == 0) continue;
+      auto point = [&] {
+        return TerritoryPoint{static_cast<std::int32_t>(cells.x0_ + std::int64_t{ci} * w_),
+                              static_cast<std::int32_t>(cells.y0_ + std::int64_t{cj} * h_)};
+      };
+      TerritoryLoop loop{point()};
+      int d = corners[static_cast<std::size_t>(p)].At(0);
+      while (corners[static_cast<std::size_t>(p)].Count() > 0) {
+        CornerEdges& corner = corners[static_cast<std::size_t>(p)];
+        int chosen = -1;
+        for (const int turn : {3, 0, 1, 2}) {
+          const int e = (d + turn) % 4;
+          if (corner.Has(e)) {
+            chosen = e;
+            break;
+          }
+        }
+        corner.Remove(chosen);
+        if (chosen != d) loop.push_back(point());
+        const auto c = static_cast<std::size_t>(chosen);
+        p += move[c];
+        ci += kMove[c][0];
+        cj += kMove[c][1];
+        d = chosen;
+      }
+      loops.push_back(std::move(loop));
+    }
+    if (loops.empty()) result.lines[type].erase(key);
   }
+  scratch.cornersClear = true;
 }
 
 // The cell table's records from what the floods worked on.
@@ -1215,9 +1363,10 @@ void TerritoryCalculation::Fill(TerritoryResult& result, const Scratch& scratch)
   for (std::size_t index = 0; index < scratch.claims.size(); ++index) {
     const Claim& claim = scratch.claims[index];
     Grid& grid = grids.emplace_back();
-    if (claim.owner >= 0) {
-      grid.BelongToWhichAlliance = scratch.rectId[static_cast<std::size_t>(claim.owner)];
-      grid.BelongToWhichIndex = scratch.rectIndex[static_cast<std::size_t>(claim.owner)];
+    const std::int32_t owner = scratch.owners[index];
+    if (owner >= 0) {
+      grid.BelongToWhichAlliance = scratch.rectId[static_cast<std::size_t>(owner)];
+      grid.BelongToWhichIndex = scratch.rectIndex[static_cast<std::size_t>(owner)];
     }
     grid.IsEffect = scratch.effect[index] != 0;
     auto add = [&](std::int32_t group) {
