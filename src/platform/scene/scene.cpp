@@ -101,6 +101,7 @@ SceneState& GetSceneState() { return *g_scene; }
 SceneState::~SceneState() {
   // End of the run without DestroyAll: free silently, children before the list goes.
   ++detail::g_objectsFreed;
+  ++SceneAccess::runsEnded;
   for (auto& list : running) list.clear();
   for (auto& list : joined) list.clear();
   pendingFree.clear();

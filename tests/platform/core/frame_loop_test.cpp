@@ -186,18 +186,49 @@ TEST_F(FrameLoopTest, AFailingCallbackIsCountedAndTheFrameGoesOn) {
 // A hook may end the run ("back to the title"): the rest of the frame goes on over the next run's state, never the
 // dropped one.
 TEST_F(FrameLoopTest, AHookThatEndsTheRunLeavesTheRestOfTheFrameWhole) {
-  for (FramePhase phase : {FramePhase::kBeforeFrame, FramePhase::kFrame, FramePhase::kLateFrame, FramePhase::kRender}) {
+  for (FramePhase phase : {FramePhase::kFixedStep, FramePhase::kBeforeFrame, FramePhase::kFrame, FramePhase::kLateFrame,
+                           FramePhase::kRender}) {
     StepFrames(2);
     bool ended = false;
     FrameLoop::Hook(phase).Add([&ended] {
       ended = true;
       EndRun();
+      FrameLoop::SetTargetFrameRate(50);  // as the next run's start may: the frame is paced on that run's clock
     });
-    FrameLoop::RunFrame();
+    StepFrame(0.05);  // two fixed steps
     ASSERT_TRUE(ended) << static_cast<int>(phase);
     StepFrame();
     EXPECT_EQ(Time::FrameCount(), 1) << static_cast<int>(phase);
     EXPECT_EQ(FrameLoop::ErrorCount(), 0u) << static_cast<int>(phase);
+  }
+}
+
+// So may a behaviour, from any of its callbacks: nothing more of the frame runs for the ended run, and no walk of the
+// dropped lists goes on.
+TEST_F(FrameLoopTest, ABehaviourThatEndsTheRunLeavesTheRestOfTheFrameWhole) {
+  struct Case {
+    const char* callback;
+    bool wokenInTheFrame;  // its first frame comes in the walk of OnFrame
+  };
+  for (const Case& c : {Case{"OnFirstFrame", false}, Case{"OnFirstFrame", true}, Case{"OnFixedStep", false},
+                        Case{"OnFrame", false}, Case{"OnLateFrame", false}}) {
+    const std::string callback = c.callback;
+    SCOPED_TRACE(callback + (c.wokenInTheFrame ? " in a walk" : ""));
+    SceneObject& object = SceneObject::Create("object");
+    Probe& ender = AddProbe(object, "ender");
+    AddProbe(object, "after");
+    if (c.wokenInTheFrame) {
+      ender.SetEnabled(false);
+      FrameLoop::Hook(FramePhase::kBeforeFrame).Add([&ender] { ender.SetEnabled(true); });
+    }
+    if (callback != "OnFirstFrame") StepFrame();
+    ender.actIn = callback;
+    ender.act = [](Probe&) { EndRun(); };
+    StepFrame(0.05);  // two fixed steps
+    EXPECT_EQ(Journal().back(), "ender." + callback);
+    StepFrame();
+    EXPECT_EQ(Time::FrameCount(), 1);
+    EXPECT_EQ(FrameLoop::ErrorCount(), 0u);
   }
 }
 
