@@ -8,6 +8,7 @@
 #include "platform/async/task.h"
 #include "platform/core/run_local.h"
 #include "platform/scene/frame_loop.h"
+#include "platform/scene/scene.h"
 #include "scene_probe.h"
 
 namespace platform {
@@ -229,6 +230,51 @@ TEST_F(FrameLoopTest, ABehaviourThatEndsTheRunLeavesTheRestOfTheFrameWhole) {
     StepFrame();
     EXPECT_EQ(Time::FrameCount(), 1);
     EXPECT_EQ(FrameLoop::ErrorCount(), 0u);
+  }
+}
+
+// A behaviour may destroy itself or its object and then run a frame of its own, or clear the scene: its memory stays
+// until its callback has returned, and goes at the end of the frame that called it.
+TEST_F(FrameLoopTest, ABehaviourDestroyedFromItsOwnCallbackKeepsItsMemoryUntilTheCallReturns) {
+  struct Case {
+    const char* what;
+    void (*end)(Probe&);
+    bool objectStays;
+  };
+  const Case cases[] = {
+      {"itself, then a frame",
+       [](Probe& self) {
+         SceneObject::Destroy(&self);
+         FrameLoop::RunFrame();
+       },
+       true},
+      {"its object, then a frame",
+       [](Probe& self) {
+         SceneObject::Destroy(&self.Owner());
+         FrameLoop::RunFrame();
+       },
+       false},
+      {"the whole scene", [](Probe&) { Scene::DestroyAll(); }, false},
+  };
+  for (const Case& c : cases) {
+    for (const std::string callback : {"OnFirstFrame", "OnFixedStep", "OnFrame", "OnLateFrame"}) {
+      SCOPED_TRACE(std::string(c.what) + " from " + callback);
+      const std::size_t live = Object::LiveCount();
+      SceneObject& object = SceneObject::Create("object");
+      Probe& probe = AddProbe(object, "p");
+      if (callback != "OnFirstFrame") StepFrame();
+      probe.actIn = callback;
+      probe.act = [end = c.end](Probe& self) {
+        const std::size_t before = Object::LiveCount();
+        end(self);
+        // Its own members, read as code still on the stack reads them.
+        Journal().push_back(self.label + ".freed " + std::to_string(before - Object::LiveCount()));
+      };
+      StepFrame();
+      EXPECT_EQ(Journal().back(), "p.freed 0");
+      EXPECT_EQ(Object::LiveCount(), live + (c.objectStays ? 2 : 0));  // the object and its transform
+      if (c.objectStays) SceneObject::DestroyImmediate(&object);
+    }
   }
 }
 
