@@ -54,9 +54,10 @@ void RunHook(FramePhase phase) {
 
 // Calls `kCall` on every entry of a per-frame list; entries that leave meanwhile turn null and are skipped. With
 // `kMayStart`, a behaviour that has not had its first frame has it first. The list neither moves nor grows while a
-// walk is in progress (see SceneState::joined), so its address and length are read once.
+// walk is in progress (see SceneState::joined), so its address and length are read once. A call that ends the run
+// takes the list with it: the walk stops there and answers false.
 template <bool kMayStart, void (*kCall)(Behaviour&), typename Entries>
-void Walk(const Entries& entries, std::size_t count, const char* where) {
+bool Walk(const Entries& entries, std::size_t count, const char* where, std::uint64_t run) {
   // The behaviour being called has code on the stack: destroying it at once keeps its memory until the call returns.
   // One entry on the thread's list of raisers serves the whole walk and names each behaviour in turn.
   detail::Raising raising(nullptr);
@@ -68,13 +69,17 @@ void Walk(const Entries& entries, std::size_t count, const char* where) {
     try {
       if (kMayStart && !SceneAccess::Started(*b)) {
         SceneAccess::Start(*b);
+        if (SceneAccess::runsEnded != run) return false;
         if (entries[i] != b) continue;
       }
       kCall(*b);
     } catch (...) {
       FrameLoop::ReportCallbackError(where);
     }
+    if (SceneAccess::runsEnded != run) [[unlikely]]
+      return false;
   }
+  return true;
 }
 
 // Calls `kCall` on every behaviour that was running when the walk began; ones that leave meanwhile are skipped.
@@ -89,32 +94,34 @@ void ForEachRunning(PerFrameCallback callback, const char* where) {
     explicit WalkScope(SceneState& s) : s(s) { SceneAccess::BeginWalk(s); }
     WalkScope(const WalkScope&) = delete;
     WalkScope& operator=(const WalkScope&) = delete;
-    ~WalkScope() { SceneAccess::EndWalk(s); }
+    ~WalkScope() {
+      if (SceneAccess::runsEnded == run) SceneAccess::EndWalk(s);
+    }
     SceneState& s;
+    const std::uint64_t run = SceneAccess::runsEnded;
   } scope(s);
   // Every behaviour in the list runs. Only one that was already there when the walk began can be visited, and none
   // of those waits for its first frame while none at all does: then the walk need not look.
   const std::size_t joinedBefore = s.joined[list].size();
-  if (s.runningNotStarted == 0) {
-    Walk<false, kCall>(running.data(), running.size(), where);
-  } else {
-    Walk<true, kCall>(running.data(), running.size(), where);
-  }
+  const bool whole = s.runningNotStarted == 0 ? Walk<false, kCall>(running.data(), running.size(), where, scope.run)
+                                              : Walk<true, kCall>(running.data(), running.size(), where, scope.run);
   // A walk within another (a callback running a frame of its own) takes in those that joined before it began, as it
   // would if they had been let into the list. Joining moves their list, so it is read through the vector.
-  if (joinedBefore != 0) Walk<true, kCall>(s.joined[list], joinedBefore, where);
+  if (whole && joinedBefore != 0) Walk<true, kCall>(s.joined[list], joinedBefore, where, scope.run);
 }
 
+// Looks the loop's state up again after each step's calls, as one of them may end the run: the next run's state has
+// no steps to catch up.
 void FixedSteps() {
-  FrameLoopState& l = L();
-  const double fixed = l.fixedDelta;
-  while (l.fixedTime + fixed <= l.scaledTime + 1e-9 && fixed > 0) {
+  const double fixed = L().fixedDelta;
+  while (L().fixedTime + fixed <= L().scaledTime + 1e-9 && fixed > 0) {
+    FrameLoopState& l = L();
     l.fixedTime += fixed;
     l.inFixedStep = true;
     ForEachRunning<SceneAccess::CallFixedStep>(kOnFixedStep, "OnFixedStep");
     RunHook(FramePhase::kFixedStep);
     Routines::ResumeFixedStep();
-    l.inFixedStep = false;
+    L().inFixedStep = false;
   }
 }
 
@@ -170,7 +177,7 @@ void FrameLoop::RunFrame() {
 
   if (const int fps = FrameLoop::TargetFrameRate(); fps > 0) {
     const std::int64_t frameNanos = 1000000000LL / fps;
-    GetClock().PaceUntil(l.frameStartNanos + frameNanos);
+    GetClock().PaceUntil(L().frameStartNanos + frameNanos);  // the next run's, should the frame have ended this one
   }
 }
 

@@ -101,6 +101,7 @@ SceneState& GetSceneState() { return *g_scene; }
 SceneState::~SceneState() {
   // End of the run without DestroyAll: free silently, children before the list goes.
   ++detail::g_objectsFreed;
+  ++SceneAccess::runsEnded;
   for (auto& list : running) list.clear();
   for (auto& list : joined) list.clear();
   pendingFree.clear();
@@ -645,14 +646,24 @@ void Scene::EndOfFrame() {
     });
     for (ObjectId id : due) SceneObject::Destroy(Object::Resolve(id));
   }
+  // An object whose code is still on the stack (a callback that ran a frame of its own or cleared the scene) keeps
+  // its memory until the end of a later frame.
+  std::vector<Object*> kept;
   while (!s.pendingFree.empty()) {
     auto pending = std::move(s.pendingFree);
     s.pendingFree.clear();
     // Components before scene objects: a component's owner may be in the same list.
     std::stable_partition(pending.begin(), pending.end(),
                           [](Object* o) { return dynamic_cast<Component*>(o) != nullptr; });
-    for (Object* o : pending) FreeObject(s, o);
+    for (Object* o : pending) {
+      if (detail::tRaising != nullptr && HasCallOnStackBelow(*o)) {
+        kept.push_back(o);
+      } else {
+        FreeObject(s, o);
+      }
+    }
   }
+  if (!kept.empty()) s.pendingFree = std::move(kept);
   // A walk still in progress (a callback ending a frame of its own) keeps its list as it is; the holes close at the
   // end of a later frame.
   if (s.runningHasHoles && s.walks == 0) {

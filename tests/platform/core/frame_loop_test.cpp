@@ -8,6 +8,7 @@
 #include "platform/async/task.h"
 #include "platform/core/run_local.h"
 #include "platform/scene/frame_loop.h"
+#include "platform/scene/scene.h"
 #include "scene_probe.h"
 
 namespace platform {
@@ -186,18 +187,94 @@ TEST_F(FrameLoopTest, AFailingCallbackIsCountedAndTheFrameGoesOn) {
 // A hook may end the run ("back to the title"): the rest of the frame goes on over the next run's state, never the
 // dropped one.
 TEST_F(FrameLoopTest, AHookThatEndsTheRunLeavesTheRestOfTheFrameWhole) {
-  for (FramePhase phase : {FramePhase::kBeforeFrame, FramePhase::kFrame, FramePhase::kLateFrame, FramePhase::kRender}) {
+  for (FramePhase phase : {FramePhase::kFixedStep, FramePhase::kBeforeFrame, FramePhase::kFrame, FramePhase::kLateFrame,
+                           FramePhase::kRender}) {
     StepFrames(2);
     bool ended = false;
     FrameLoop::Hook(phase).Add([&ended] {
       ended = true;
       EndRun();
+      FrameLoop::SetTargetFrameRate(50);  // as the next run's start may: the frame is paced on that run's clock
     });
-    FrameLoop::RunFrame();
+    StepFrame(0.05);  // two fixed steps
     ASSERT_TRUE(ended) << static_cast<int>(phase);
     StepFrame();
     EXPECT_EQ(Time::FrameCount(), 1) << static_cast<int>(phase);
     EXPECT_EQ(FrameLoop::ErrorCount(), 0u) << static_cast<int>(phase);
+  }
+}
+
+// So may a behaviour, from any of its callbacks: nothing more of the frame runs for the ended run, and no walk of the
+// dropped lists goes on.
+TEST_F(FrameLoopTest, ABehaviourThatEndsTheRunLeavesTheRestOfTheFrameWhole) {
+  struct Case {
+    const char* callback;
+    bool wokenInTheFrame;  // its first frame comes in the walk of OnFrame
+  };
+  for (const Case& c : {Case{"OnFirstFrame", false}, Case{"OnFirstFrame", true}, Case{"OnFixedStep", false},
+                        Case{"OnFrame", false}, Case{"OnLateFrame", false}}) {
+    const std::string callback = c.callback;
+    SCOPED_TRACE(callback + (c.wokenInTheFrame ? " in a walk" : ""));
+    SceneObject& object = SceneObject::Create("object");
+    Probe& ender = AddProbe(object, "ender");
+    AddProbe(object, "after");
+    if (c.wokenInTheFrame) {
+      ender.SetEnabled(false);
+      FrameLoop::Hook(FramePhase::kBeforeFrame).Add([&ender] { ender.SetEnabled(true); });
+    }
+    if (callback != "OnFirstFrame") StepFrame();
+    ender.actIn = callback;
+    ender.act = [](Probe&) { EndRun(); };
+    StepFrame(0.05);  // two fixed steps
+    EXPECT_EQ(Journal().back(), "ender." + callback);
+    StepFrame();
+    EXPECT_EQ(Time::FrameCount(), 1);
+    EXPECT_EQ(FrameLoop::ErrorCount(), 0u);
+  }
+}
+
+// A behaviour may destroy itself or its object and then run a frame of its own, or clear the scene: its memory stays
+// until its callback has returned, and goes at the end of the frame that called it.
+TEST_F(FrameLoopTest, ABehaviourDestroyedFromItsOwnCallbackKeepsItsMemoryUntilTheCallReturns) {
+  struct Case {
+    const char* what;
+    void (*end)(Probe&);
+    bool objectStays;
+  };
+  const Case cases[] = {
+      {"itself, then a frame",
+       [](Probe& self) {
+         SceneObject::Destroy(&self);
+         FrameLoop::RunFrame();
+       },
+       true},
+      {"its object, then a frame",
+       [](Probe& self) {
+         SceneObject::Destroy(&self.Owner());
+         FrameLoop::RunFrame();
+       },
+       false},
+      {"the whole scene", [](Probe&) { Scene::DestroyAll(); }, false},
+  };
+  for (const Case& c : cases) {
+    for (const std::string callback : {"OnFirstFrame", "OnFixedStep", "OnFrame", "OnLateFrame"}) {
+      SCOPED_TRACE(std::string(c.what) + " from " + callback);
+      const std::size_t live = Object::LiveCount();
+      SceneObject& object = SceneObject::Create("object");
+      Probe& probe = AddProbe(object, "p");
+      if (callback != "OnFirstFrame") StepFrame();
+      probe.actIn = callback;
+      probe.act = [end = c.end](Probe& self) {
+        const std::size_t before = Object::LiveCount();
+        end(self);
+        // Its own members, read as code still on the stack reads them.
+        Journal().push_back(self.label + ".freed " + std::to_string(before - Object::LiveCount()));
+      };
+      StepFrame();
+      EXPECT_EQ(Journal().back(), "p.freed 0");
+      EXPECT_EQ(Object::LiveCount(), live + (c.objectStays ? 2 : 0));  // the object and its transform
+      if (c.objectStays) SceneObject::DestroyImmediate(&object);
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 
 #include "platform/core/run_local.h"
 #include "platform/physics/physics.h"
+#include "platform/scene/frame_loop.h"
 #include "support/client_test.h"
 
 namespace platform {
@@ -133,6 +134,18 @@ TEST_F(ChildCollidersTest, ARunEndedByAChildsCollisionIsNotReadAgainForItsBody) 
   for (int step = 0; step < 150 && !g_runEnded; ++step) Physics::Simulate(0.02f);
   EXPECT_TRUE(g_runEnded);
   Physics::Simulate(0.02f);  // the next run's world steps from empty
+}
+
+// The same from the frame loop's own step: the rest of the frame's fixed steps run on the next run's state.
+TEST_F(ChildCollidersTest, ARunEndedByACollisionInTheAutomaticStepLeavesTheFrameWhole) {
+  Ground();
+  BodyOverChild({0, 3, 0}).Owner().AddComponent<EndsTheRun>();
+  g_runEnded = false;
+  for (int frame = 0; frame < 100 && !g_runEnded; ++frame) StepFrame(0.05);  // two fixed steps a frame
+  ASSERT_TRUE(g_runEnded);
+  StepFrame();
+  EXPECT_EQ(Time::FrameCount(), 1);
+  EXPECT_EQ(FrameLoop::ErrorCount(), 0u);
 }
 
 TEST_F(ChildCollidersTest, ATriggerChildOfASolidBodySensesWithoutPushing) {
