@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/core/console.h"
+#include "platform/core/event.h"
 #include "platform/core/run_local.h"
 #include "platform/scene/frame_loop.h"
 
@@ -132,6 +133,9 @@ void ResumeList(std::vector<Wait>& list, Ready ready) {
     // The routine counts as running while its condition is asked, too: a condition that stops it, or destroys
     // its owner, leaves its frame in place until the condition has returned, and the routine is not resumed.
     Resuming resuming(s, routine.get());
+    // Its owner counts as having a call on the stack, as for a behaviour's callback: a step that destroys the owner
+    // goes on reading it, so the scene keeps the owner's memory until the step has returned.
+    const Raising raising(routine ? routine->owner : nullptr);
     bool isReady = false;
     try {
       isReady = ready(wait);

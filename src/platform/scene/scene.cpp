@@ -383,6 +383,19 @@ void SceneObject::Destroy(Object* object, float delay) {
 
 namespace {
 
+// Drops from the frees to come whatever freeing the subtree takes with it: parts of it destroyed on their own earlier
+// in the frame would otherwise be read again at its end.
+void ForgetPendingWithin(SceneState& s, const std::vector<SceneObject*>& subtree) {
+  if (s.pendingFree.empty()) return;
+  std::vector<const Object*> freed;
+  for (SceneObject* o : subtree) {
+    freed.push_back(o);
+    for (const auto& c : SceneAccess::Components(*o)) freed.push_back(c.get());
+  }
+  std::sort(freed.begin(), freed.end());
+  std::erase_if(s.pendingFree, [&](const Object* o) { return std::binary_search(freed.begin(), freed.end(), o); });
+}
+
 void FreeObject(SceneState& s, Object* object) {
   ++detail::g_objectsFreed;
   if (auto* component = dynamic_cast<Component*>(object)) {
@@ -399,6 +412,7 @@ void FreeObject(SceneState& s, Object* object) {
   if (parent) root->Transform().SetParent(nullptr, false);
   std::vector<SceneObject*> subtree;
   CollectSubtree(*root, subtree);
+  ForgetPendingWithin(s, subtree);
   for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
     s.objects.erase(SceneAccess::Entry(**it));
   }

@@ -166,5 +166,34 @@ TEST_F(DestroyImmediateTest, AnObjectWithNoCodeRunningIsFreedAtOnceEvenFromACall
   EXPECT_EQ(Object::LiveCount(), live - 2);
 }
 
+// Something destroyed earlier in the frame waits to be freed at its end; freeing its object or an ancestor at once
+// frees it too, and the end of the frame must not come back to it.
+TEST_F(DestroyImmediateTest, FreeingAtOnceTakesWhatWaitedToBeFreedWithIt) {
+  struct Case {
+    const char* what;
+    Object* (*pending)(SceneObject& parent, SceneObject& child);
+  };
+  const Case cases[] = {
+      {"a behaviour of the object",
+       [](SceneObject& parent, SceneObject&) -> Object* { return &hrx::test::AddProbe(parent, "p"); }},
+      {"a child", [](SceneObject&, SceneObject& child) -> Object* { return &child; }},
+      {"a behaviour of a child",
+       [](SceneObject&, SceneObject& child) -> Object* { return &hrx::test::AddProbe(child, "c"); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::size_t live = Object::LiveCount();
+    SceneObject& parent = SceneObject::Create("parent");
+    SceneObject& child = SceneObject::Create("child", &parent.Transform());
+    Object* pending = c.pending(parent, child);
+    StepFrame();
+    SceneObject::Destroy(pending);
+    SceneObject::DestroyImmediate(&parent);
+    EXPECT_EQ(Object::LiveCount(), live);
+    StepFrame();
+    EXPECT_EQ(Object::LiveCount(), live);
+  }
+}
+
 }  // namespace
 }  // namespace platform

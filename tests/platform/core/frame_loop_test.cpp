@@ -278,6 +278,59 @@ TEST_F(FrameLoopTest, ABehaviourDestroyedFromItsOwnCallbackKeepsItsMemoryUntilTh
   }
 }
 
+// A behaviour whose routine ends it from inside a step, then reads its own members as the rest of the step does.
+class RoutineEnder : public Behaviour {
+ public:
+  std::string label = "r";
+  void (*end)(RoutineEnder&) = nullptr;
+
+  Task<void> EndAfter(detail::WaitAwaiter wait) {
+    co_await wait;
+    const std::size_t before = Object::LiveCount();
+    end(*this);
+    Journal().push_back(label + ".freed " + std::to_string(before - Object::LiveCount()));
+  }
+};
+
+// The same for a routine: its owner's memory stays while a step runs, whichever wait the step came from.
+TEST_F(FrameLoopTest, ARoutineWhoseOwnerEndsFromItsStepKeepsItsMemoryUntilTheStepReturns) {
+  struct Case {
+    const char* what;
+    void (*end)(RoutineEnder&);
+    bool objectStays;
+  };
+  const Case cases[] = {
+      {"its owner at once", [](RoutineEnder& self) { SceneObject::DestroyImmediate(&self); }, true},
+      {"the owner's object at once", [](RoutineEnder& self) { SceneObject::DestroyImmediate(&self.Owner()); }, false},
+      {"the owner's object, then a frame",
+       [](RoutineEnder& self) {
+         SceneObject::Destroy(&self.Owner());
+         FrameLoop::RunFrame();
+       },
+       false},
+      {"the whole scene", [](RoutineEnder&) { Scene::DestroyAll(); }, false},
+  };
+  using Wait = detail::WaitAwaiter (*)();
+  const std::pair<const char*, Wait> waits[] = {
+      {"NextFrame", NextFrame}, {"EndOfFrame", EndOfFrame}, {"NextFixedStep", NextFixedStep}};
+  for (const Case& c : cases) {
+    for (const auto& [waitName, wait] : waits) {
+      SCOPED_TRACE(std::string(c.what) + " after " + waitName);
+      const std::size_t live = Object::LiveCount();
+      SceneObject& object = SceneObject::Create("object");
+      RoutineEnder& ender = object.AddComponent<RoutineEnder>();
+      ender.end = c.end;
+      Routines::Start(&ender, ender.EndAfter(wait()));
+      StepFrame();
+      ASSERT_FALSE(Journal().empty());
+      EXPECT_EQ(Journal().back(), "r.freed 0");
+      EXPECT_EQ(Object::LiveCount(), live + (c.objectStays ? 2 : 0));  // the object and its transform
+      EXPECT_EQ(Routines::RunningCount(), 0u);
+      if (c.objectStays) SceneObject::DestroyImmediate(&object);
+    }
+  }
+}
+
 TEST_F(FrameLoopTest, RunStopsAfterTheFramesOrOnStop) {
   FrameLoop::SetTargetFrameRate(50);
   const double before = Time::RealSinceStartup();
