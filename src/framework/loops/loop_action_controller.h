@@ -11,15 +11,17 @@
 // length of its call, as a Delegate does, and an array that grows during a pass is copied and the old one kept until
 // the pass ends, so a record handed to InvokeAction stays in place.
 //
-// A pass reads a second, small array beside the records: one word a slot, null for a slot that is not live, else
-// the function object of a plain delegate, which a controller with InvokeDirect calls without reading the record.
-// So a pass over many registrations reads little more memory than a loop over as many function objects would.
-// Main thread only.
+// When the actions are delegates, a pass reads a second, small array beside the records: for each live slot whose
+// delegate is a plain one, the DirectCall that runs it (a function and a small function object, or the address of a
+// shared one), which a controller with InvokeDirect calls without reading the record; empty for every other slot,
+// which the pass looks up in the records. So a pass over many registrations reads about the memory that a loop over
+// as many function objects reads, and runs no test of the delegates. Main thread only.
 #pragma once
 
 #include <algorithm>
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -52,15 +54,16 @@ struct LoopNode {
   }
 };
 
-// The function object a live array may hold for an action: a plain delegate's, and none for other action types.
+// The entry a live array holds for an action: a delegate's DirectCall; other action types have no live array.
+struct NoDirectCall {};
 template <typename TAction>
-void* FunctionObjectOf(const TAction&) {
-  return nullptr;
-}
+struct DirectCallOf {
+  using type = NoDirectCall;
+};
 template <typename R, typename... Args>
-platform::detail::Callable<R, Args...>* FunctionObjectOf(const platform::Delegate<R(Args...)>& action) {
-  return action.FunctionObject();
-}
+struct DirectCallOf<platform::Delegate<R(Args...)>> {
+  using type = platform::detail::DirectCall<R, Args...>;
+};
 
 template <typename TAction, typename TNode = LoopNode<TAction>>
   requires ILoopNode<TNode, TAction>
@@ -69,7 +72,9 @@ class LoopActionController {
   static constexpr int kInitialLength = 256;
   static constexpr int kMaxLength = 2146435071;
 
-  LoopActionController() : m_Queue(kInitialLength), m_Live(kInitialLength) {}
+  LoopActionController() : m_Queue(kInitialLength) {
+    if constexpr (kHasLive) m_Live.resize(kInitialLength);
+  }
   LoopActionController(const LoopActionController&) = delete;
   LoopActionController& operator=(const LoopActionController&) = delete;
   virtual ~LoopActionController() = default;
@@ -83,13 +88,13 @@ class LoopActionController {
       TNode& node = m_Queue[index];
       if (node.IsUsing) return -1;
       node.SetValue(listener, std::move(action), true);
-      m_Live[index] = LiveEntry(node);
+      UpdateLive(index);
       return index;
     }
     if (m_UpperBound == static_cast<int>(m_Queue.size())) EnsureCapacity(m_UpperBound + 1);
     const int index = m_UpperBound++;
     m_Queue[index].SetValue(listener, std::move(action), true);
-    m_Live[index] = LiveEntry(m_Queue[index]);
+    UpdateLive(index);
     m_ListenerToIndex.Set(listener, index);
     return index;
   }
@@ -102,12 +107,12 @@ class LoopActionController {
     const int index = *slot;
     if (index < 0 || index >= m_UpperBound) return;
     m_Queue[index].IsUsing = false;
-    m_Live[index] = nullptr;
+    UpdateLive(index);
     m_NeedResync = true;
   }
 
   // One pass over the live registrations, newest first.
-  virtual void Perform() { PerformAs(*this); }
+  virtual void Perform() { PerformAs<LoopActionController>(); }
 
   // Occupied slots: live ones and those waiting for compaction.
   int UpperBound() const { return m_UpperBound; }
@@ -121,11 +126,11 @@ class LoopActionController {
     m_ListenerToIndex.Erase(m_Queue[nodeIndex].Listener);
     if (nodeIndex != lastNodeIndex) {
       m_Queue[nodeIndex] = std::move(m_Queue[lastNodeIndex]);
-      m_Live[nodeIndex] = m_Live[lastNodeIndex];
+      UpdateLive(nodeIndex);
       m_ListenerToIndex.Set(m_Queue[nodeIndex].Listener, nodeIndex);
     }
     m_Queue[lastNodeIndex] = TNode();
-    m_Live[lastNodeIndex] = nullptr;
+    UpdateLive(lastNodeIndex);
   }
 
   // Grows the array to at least `min` records: twice its length, capped. Returns whether it grew.
@@ -134,8 +139,10 @@ class LoopActionController {
     if (length >= min) return false;
     int grown = length == 0 ? 4 : static_cast<int>(std::min<long long>(2LL * length, kMaxLength));
     grown = std::max(grown, min);
-    // No reference into this array is held across a call, so it grows in place even within a pass.
-    m_Live.resize(static_cast<std::size_t>(grown), nullptr);
+    if constexpr (kHasLive) {
+      m_Live.resize(static_cast<std::size_t>(grown));
+      ++m_LiveMoves;
+    }
     if (m_PassDepth == 0) {
       m_Queue.resize(static_cast<std::size_t>(grown));
       return true;
@@ -176,29 +183,47 @@ class LoopActionController {
     }
   }
 
+  // One pass, with Self the concrete controller (this object), whose InvokeAction and InvokeDirect it calls directly.
   template <typename Self>
-  void PerformAs(Self& self) {
+  void PerformAs() {
+    Self& self = static_cast<Self&>(*this);
     if (m_NeedResync) Resync();
     PassScope pass(*this);
     const int ub = m_UpperBound;
-    for (int i = ub - 1; i >= 0; --i) {
-      if constexpr (requires(FunctionObject * f) { self.InvokeDirect(*f); }) {
-        // The entry is read once: the call may change the arrays.
-        const void* live = m_Live[static_cast<std::size_t>(i)];
-        if (!live) continue;
-        if (live == kLiveRecord) {
-          DoPerform(self, i);
+    if constexpr (requires(const LiveEntry& call) { self.InvokeDirect(call); }) {
+      // The live array moves only when a callback grows it, which the count of moves tells. Checking the count
+      // after a call, rather than reading the array's address again, leaves the next entry's reads waiting on
+      // nothing but a predicted branch.
+      const LiveEntry* live = m_Live.data();
+      std::uint32_t moves = m_LiveMoves;
+      // A loop of indirect calls runs measurably slower or faster with where it falls against the cache lines of
+      // code, so this one starts a line of its own wherever the code ahead of it ends.
+      [[clang::code_align(64)]] for (int i = ub - 1; i >= 0; --i) {
+        if (m_LiveMoves != moves) [[unlikely]] {
+          moves = m_LiveMoves;
+          live = m_Live.data();
+        }
+        // The call reads the entry before its callback runs, which may change it.
+        const LiveEntry& entry = live[i];
+        if (!entry) [[unlikely]] {
+          PerformRecord(self, i);
           continue;
         }
         try {
-          self.InvokeDirect(*static_cast<FunctionObject*>(const_cast<void*>(live)));
+          self.InvokeDirect(entry);
         } catch (...) {
           platform::FrameLoop::ReportCallbackError("loop action");
         }
-      } else {
-        DoPerform(self, i);
       }
+    } else {
+      for (int i = ub - 1; i >= 0; --i) DoPerform(self, i);
     }
+  }
+
+  // A slot that the live array cannot call: a delegate bound to an object, or one that is not live.
+  template <typename Self>
+  [[gnu::noinline]] void PerformRecord(Self& self, int index) {
+    DoPerform(self, index);
   }
 
   struct PassScope {
@@ -209,21 +234,20 @@ class LoopActionController {
     LoopActionController& controller;
   };
 
-  // What the live array holds for a live record that must be called through InvokeAction.
-  static inline const char kLiveRecordTag = 0;
-  static constexpr const void* kLiveRecord = &kLiveRecordTag;
+  using LiveEntry = typename DirectCallOf<TAction>::type;
+  static constexpr bool kHasLive = !std::is_same_v<LiveEntry, NoDirectCall>;
 
-  using FunctionObject = std::remove_pointer_t<decltype(FunctionObjectOf(std::declval<const TAction&>()))>;
-
-  // The live array's entry for a record.
-  static const void* LiveEntry(const TNode& node) {
-    if (!node.IsUsing) return nullptr;
-    if (FunctionObject* direct = FunctionObjectOf(node.Action)) return direct;
-    return kLiveRecord;
+  // Brings the live array's entry of a slot in step with its record.
+  void UpdateLive(int index) {
+    if constexpr (kHasLive) {
+      const TNode& node = m_Queue[static_cast<std::size_t>(index)];
+      m_Live[static_cast<std::size_t>(index)] = node.IsUsing ? node.Action.Direct() : LiveEntry{};
+    }
   }
 
   std::vector<TNode> m_Queue;
-  std::vector<const void*> m_Live;  // per slot, in step with m_Queue: see the header
+  std::vector<LiveEntry> m_Live;  // per slot, in step with m_Queue, when the actions are delegates: see the header
+  std::uint32_t m_LiveMoves = 0;  // times m_Live was reallocated
   ListenerIndex m_ListenerToIndex;
   int m_UpperBound = 0;
   bool m_NeedResync = false;

@@ -120,6 +120,49 @@ TEST(DelegateTest, TheRunningCallableOutlivesItsDelegateUntilTheCallReturns) {
       EXPECT_EQ(slots[0](depth), expected) << c.what << " at depth " << depth;
     }
   }
+  // A lambda of two pointers is kept inside the delegate itself, which the drop overwrites or frees: each call runs
+  // on a copy of it.
+  for (const Case& c : cases) {
+    for (int depth : {0, 2}) {
+      std::vector<D> slots(1);
+      auto small = [slots = &slots, c = &c](int level) -> std::string {
+        if (level == 0) {
+          c->drop(*slots);
+          return c->what;
+        }
+        return (*slots)[0](level - 1) + c->what[0];
+      };
+      static_assert(detail::InPlaceFunction<decltype(small), std::string, int>);
+      slots[0] = small;
+      const std::string expected = c.what + std::string(static_cast<std::size_t>(depth), c.what[0]);
+      EXPECT_EQ(slots[0](depth), expected) << c.what << " in place at depth " << depth;
+    }
+  }
+}
+
+// Copies of a mutable lambda share its state, wherever the copies go; a moved-from delegate is empty.
+TEST(DelegateTest, CopiesShareAMutableLambdaAndAMoveEmptiesItsSource) {
+  Delegate<int()> counter = [n = 0]() mutable { return ++n; };
+  Delegate<int()> copy = counter;
+  EXPECT_EQ(counter(), 1);
+  EXPECT_EQ(copy(), 2);
+  EXPECT_TRUE(copy == counter);
+
+  Delegate<int()> moved = std::move(counter);
+  EXPECT_EQ(moved(), 3);
+  EXPECT_FALSE(counter);
+  EXPECT_EQ(counter(), 0);
+  copy = nullptr;
+  moved = nullptr;
+  EXPECT_EQ(counter(), 0);  // holds nothing of the function object that has now gone
+
+  int calls = 0;
+  Delegate<void()> small = [&calls] { ++calls; };
+  Delegate<void()> taken = std::move(small);
+  taken();
+  small();
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(small);
 }
 
 // Copies of a delegate may live on other threads. A call that drops its own copy keeps the callable until it
