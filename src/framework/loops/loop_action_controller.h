@@ -13,15 +13,16 @@
 //
 // When the actions are delegates, a pass reads a second, small array beside the records: for each live slot whose
 // delegate is a plain one, the DirectCall that runs it (a function and a small function object, or the address of a
-// shared one), which a controller with InvokeDirect calls without reading the record; empty for every other slot,
-// which the pass looks up in the records. So a pass over many registrations reads about the memory that a loop over
-// as many function objects reads, and runs no test of the delegates. Main thread only.
+// shared one), which a controller with InvokeDirect calls without reading the record; for every other slot, one
+// that runs the slot's record if it is live. So a pass over many registrations reads about the memory that a loop
+// over as many function objects reads, and tests nothing of each but its own call. Main thread only.
 #pragma once
 
 #include <algorithm>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -63,6 +64,26 @@ struct DirectCallOf {
 template <typename R, typename... Args>
 struct DirectCallOf<platform::Delegate<R(Args...)>> {
   using type = platform::detail::DirectCall<R, Args...>;
+
+  // An entry that hands the call to owner->PerformRecord(index), which runs the slot's record if it is live.
+  template <typename Owner>
+  static type ThroughRecord(Owner* owner, int index) {
+    struct Slot {
+      Owner* owner;
+      int index;
+    };
+    static_assert(sizeof(Slot) <= sizeof(type::state));
+    type call;
+    const Slot slot{owner, index};
+    std::memcpy(call.state, &slot, sizeof slot);
+    call.run = [](const void* state, Args...) -> R {
+      Slot at;
+      std::memcpy(&at, state, sizeof at);
+      at.owner->PerformRecord(at.index);
+      if constexpr (!std::is_void_v<R>) return R{};
+    };
+    return call;
+  }
 };
 
 template <typename TAction, typename TNode = LoopNode<TAction>>
@@ -208,10 +229,6 @@ class LoopActionController {
         }
         --entry;
         // The call reads the entry before its callback runs, which may change it.
-        if (!*entry) [[unlikely]] {
-          PerformRecord(self, static_cast<int>(entry - live));
-          continue;
-        }
         try {
           self.InvokeDirect(*entry);
         } catch (...) {
@@ -223,11 +240,11 @@ class LoopActionController {
     }
   }
 
-  // A slot that the live array cannot call: a delegate bound to an object, or one that is not live.
-  template <typename Self>
-  [[gnu::noinline]] void PerformRecord(Self& self, int index) {
-    DoPerform(self, index);
-  }
+  template <typename>
+  friend struct DirectCallOf;
+
+  // A slot whose live entry cannot call it straight: a delegate bound to an object, or a slot that is not live.
+  void PerformRecord(int index) { DoPerform(*this, index); }
 
   struct PassScope {
     explicit PassScope(LoopActionController& c) : controller(c) { ++controller.m_PassDepth; }
@@ -240,11 +257,14 @@ class LoopActionController {
   using LiveEntry = typename DirectCallOf<TAction>::type;
   static constexpr bool kHasLive = !std::is_same_v<LiveEntry, NoDirectCall>;
 
-  // Brings the live array's entry of a slot in step with its record.
+  // Brings the live array's entry of a slot in step with its record. Every slot that a pass may reach has been
+  // through here, so every entry it reads can be called.
   void UpdateLive(int index) {
     if constexpr (kHasLive) {
       const TNode& node = m_Queue[static_cast<std::size_t>(index)];
-      m_Live[static_cast<std::size_t>(index)] = node.IsUsing ? node.Action.Direct() : LiveEntry{};
+      LiveEntry entry = node.IsUsing ? node.Action.Direct() : LiveEntry{};
+      if (!entry) entry = DirectCallOf<TAction>::ThroughRecord(this, index);
+      m_Live[static_cast<std::size_t>(index)] = entry;
     }
   }
 
