@@ -5,9 +5,11 @@
 // only to its own copies. A delegate bound to an object that derives from Lifetime is skipped once the object is gone.
 //
 // A call may destroy the delegate that makes it: the callback may reset or replace it, or free the list it sits in.
-// What a lambda captured stays alive until its call returns. A small function object that a call cannot change
-// (trivially copyable, at most two words, called as const: a lambda capturing a pointer or two) is kept inside the
-// delegate, so its copies are alike and a call runs a copy of it taken onto the stack before it starts. Any other
+// What a lambda captured stays alive until its call returns. A small function object that a call cannot change and
+// that returns nothing (trivially copyable, at most two words, called as const: a lambda capturing a pointer or two)
+// is kept inside the delegate, so its copies are alike and a call runs a copy of it taken onto the stack before it
+// starts. One that returns something may hand out what refers to its captures (a routine that goes on after the
+// call, a reference), which must live as long as the delegate, so it is never kept in place. Any other
 // function object is shared by the delegate's copies behind a count (a mutable lambda's state is shared by them),
 // and a running call holds the one it runs: a copy dropped on the thread that runs it hands its reference to the
 // outermost running call, which lets it go when it returns, so the function object outlives the call even when its
@@ -181,10 +183,12 @@ class CallableRef {
 // Room for a function object kept inside a delegate: two words.
 inline constexpr std::size_t kInPlaceSize = 2 * sizeof(void*);
 
-// A function object that a delegate keeps in place: its copies cannot differ, since a call cannot change it.
+// A function object that a delegate keeps in place: its copies cannot differ, since a call cannot change it, and a
+// call that returns nothing leaves nothing behind that refers to the copy it ran.
 template <typename F, typename R, typename... Args>
 concept InPlaceFunction = std::is_trivially_copyable_v<F> && sizeof(F) <= kInPlaceSize &&
-                          alignof(F) <= alignof(void*) && std::is_invocable_r_v<R, const F&, Args...>;
+                          alignof(F) <= alignof(void*) && std::is_invocable_v<const F&, Args...> &&
+                          std::is_void_v<std::invoke_result_t<const F&, Args...>>;
 
 // How a plain delegate is called: `run` with `state`, which holds the function object itself when it is kept in
 // place, else the address of the shared one. `run` reads the state before the function object starts, so the call
