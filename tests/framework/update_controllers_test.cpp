@@ -5,6 +5,7 @@
 #include <cmath>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -132,6 +133,57 @@ TEST_F(UpdateControllersTest, ACallbackMayReplaceItselfAndRunANestedPass) {
   calls.clear();
   list.Perform();
   EXPECT_EQ(calls, std::vector<std::string>{"A2"});
+}
+
+// A callback small enough to be kept in the list's own arrays grows them and replaces itself: it runs on to its end
+// with what it captured, and the pass goes on over the grown array.
+TEST_F(UpdateControllersTest, ASmallCallbackMayGrowTheListAndReplaceItself) {
+  DeltaTimeUpdateController list;
+  std::vector<int> extra(300);
+  using Fixture = std::remove_reference_t<decltype(*this)>;
+  struct Pass {
+    DeltaTimeUpdateController& list;
+    std::vector<int>& extra;
+    Fixture& test;
+  } pass{list, extra, *this};
+  auto grows = [pass = &pass, self = &l.b](float) {
+    for (int& e : pass->extra) pass->list.AddAction(&e, pass->test.Record("extra"));
+    pass->list.RemoveAction(self);
+    pass->list.AddAction(self, pass->test.Record("B2"));
+    pass->list.RemoveAction(&pass->test.l.a);
+    pass->test.calls.push_back("B");
+  };
+  static_assert(platform::detail::InPlaceFunction<decltype(grows), void, float>);
+  list.AddAction(&l.a, Record("A"));
+  list.AddAction(&l.b, grows);
+  list.AddAction(&l.c, Record("C"));
+  list.Perform();
+  EXPECT_EQ(calls, (std::vector<std::string>{"C", "B"}));
+  calls.clear();
+  list.Perform();
+  ASSERT_EQ(calls.size(), 302u);
+  EXPECT_EQ(std::vector<std::string>(calls.end() - 3, calls.end()), (std::vector<std::string>{"C", "B2", "extra"}));
+}
+
+// Delegates bound to an object take another way through the pass than lambdas do; the order is one, and a bound
+// object that has gone is skipped.
+TEST_F(UpdateControllersTest, BoundAndPlainCallbacksRunInOneOrder) {
+  struct Ticker : platform::Lifetime {
+    std::vector<std::string>* calls = nullptr;
+    void OnTick(float) { calls->push_back("bound"); }
+    void Gone() { Expire(); }
+  } ticker;
+  ticker.calls = &calls;
+  DeltaTimeUpdateController list;
+  list.AddAction(&l.a, Record("A"));
+  list.AddAction(&ticker, platform::Bind(&ticker, &Ticker::OnTick));
+  list.AddAction(&l.c, Record("C"));
+  list.Perform();
+  EXPECT_EQ(calls, (std::vector<std::string>{"C", "bound", "A"}));
+  calls.clear();
+  ticker.Gone();
+  list.Perform();
+  EXPECT_EQ(calls, (std::vector<std::string>{"C", "A"}));
 }
 
 TEST_F(UpdateControllersTest, FailingCallbackIsReportedAndThePassGoesOn) {

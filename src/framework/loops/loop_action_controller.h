@@ -11,15 +11,18 @@
 // length of its call, as a Delegate does, and an array that grows during a pass is copied and the old one kept until
 // the pass ends, so a record handed to InvokeAction stays in place.
 //
-// A pass reads a second, small array beside the records: one word a slot, null for a slot that is not live, else
-// the function object of a plain delegate, which a controller with InvokeDirect calls without reading the record.
-// So a pass over many registrations reads little more memory than a loop over as many function objects would.
-// Main thread only.
+// When the actions are delegates, a pass reads a second, small array beside the records: for each live slot whose
+// delegate is a plain one, the DirectCall that runs it (a function and a small function object, or the address of a
+// shared one), which a controller with InvokeDirect calls without reading the record; for every other slot, one
+// that runs the slot's record if it is live. So a pass over many registrations reads about the memory that a loop
+// over as many function objects reads, and tests nothing of each but its own call. Main thread only.
 #pragma once
 
 #include <algorithm>
 #include <concepts>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -52,15 +55,36 @@ struct LoopNode {
   }
 };
 
-// The function object a live array may hold for an action: a plain delegate's, and none for other action types.
+// The entry a live array holds for an action: a delegate's DirectCall; other action types have no live array.
+struct NoDirectCall {};
 template <typename TAction>
-void* FunctionObjectOf(const TAction&) {
-  return nullptr;
-}
+struct DirectCallOf {
+  using type = NoDirectCall;
+};
 template <typename R, typename... Args>
-platform::detail::Callable<R, Args...>* FunctionObjectOf(const platform::Delegate<R(Args...)>& action) {
-  return action.FunctionObject();
-}
+struct DirectCallOf<platform::Delegate<R(Args...)>> {
+  using type = platform::detail::DirectCall<R, Args...>;
+
+  // An entry that hands the call to owner->PerformRecord(index), which runs the slot's record if it is live.
+  template <typename Owner>
+  static type ThroughRecord(Owner* owner, int index) {
+    struct Slot {
+      Owner* owner;
+      int index;
+    };
+    static_assert(sizeof(Slot) <= sizeof(type::state));
+    type call;
+    const Slot slot{owner, index};
+    std::memcpy(call.state, &slot, sizeof slot);
+    call.run = [](const void* state, Args...) -> R {
+      Slot at;
+      std::memcpy(&at, state, sizeof at);
+      at.owner->PerformRecord(at.index);
+      if constexpr (!std::is_void_v<R>) return R{};
+    };
+    return call;
+  }
+};
 
 template <typename TAction, typename TNode = LoopNode<TAction>>
   requires ILoopNode<TNode, TAction>
@@ -69,7 +93,9 @@ class LoopActionController {
   static constexpr int kInitialLength = 256;
   static constexpr int kMaxLength = 2146435071;
 
-  LoopActionController() : m_Queue(kInitialLength), m_Live(kInitialLength) {}
+  LoopActionController() : m_Queue(kInitialLength) {
+    if constexpr (kHasLive) m_Live.resize(kInitialLength);
+  }
   LoopActionController(const LoopActionController&) = delete;
   LoopActionController& operator=(const LoopActionController&) = delete;
   virtual ~LoopActionController() = default;
@@ -83,13 +109,13 @@ class LoopActionController {
       TNode& node = m_Queue[index];
       if (node.IsUsing) return -1;
       node.SetValue(listener, std::move(action), true);
-      m_Live[index] = LiveEntry(node);
+      UpdateLive(index);
       return index;
     }
     if (m_UpperBound == static_cast<int>(m_Queue.size())) EnsureCapacity(m_UpperBound + 1);
     const int index = m_UpperBound++;
     m_Queue[index].SetValue(listener, std::move(action), true);
-    m_Live[index] = LiveEntry(m_Queue[index]);
+    UpdateLive(index);
     m_ListenerToIndex.Set(listener, index);
     return index;
   }
@@ -102,12 +128,12 @@ class LoopActionController {
     const int index = *slot;
     if (index < 0 || index >= m_UpperBound) return;
     m_Queue[index].IsUsing = false;
-    m_Live[index] = nullptr;
+    UpdateLive(index);
     m_NeedResync = true;
   }
 
   // One pass over the live registrations, newest first.
-  virtual void Perform() { PerformAs(*this); }
+  virtual void Perform() { PerformAs<LoopActionController>(); }
 
   // Occupied slots: live ones and those waiting for compaction.
   int UpperBound() const { return m_UpperBound; }
@@ -121,11 +147,11 @@ class LoopActionController {
     m_ListenerToIndex.Erase(m_Queue[nodeIndex].Listener);
     if (nodeIndex != lastNodeIndex) {
       m_Queue[nodeIndex] = std::move(m_Queue[lastNodeIndex]);
-      m_Live[nodeIndex] = m_Live[lastNodeIndex];
+      UpdateLive(nodeIndex);
       m_ListenerToIndex.Set(m_Queue[nodeIndex].Listener, nodeIndex);
     }
     m_Queue[lastNodeIndex] = TNode();
-    m_Live[lastNodeIndex] = nullptr;
+    UpdateLive(lastNodeIndex);
   }
 
   // Grows the array to at least `min` records: twice its length, capped. Returns whether it grew.
@@ -134,8 +160,10 @@ class LoopActionController {
     if (length >= min) return false;
     int grown = length == 0 ? 4 : static_cast<int>(std::min<long long>(2LL * length, kMaxLength));
     grown = std::max(grown, min);
-    // No reference into this array is held across a call, so it grows in place even within a pass.
-    m_Live.resize(static_cast<std::size_t>(grown), nullptr);
+    if constexpr (kHasLive) {
+      m_Live.resize(static_cast<std::size_t>(grown));
+      ++m_LiveMoves;
+    }
     if (m_PassDepth == 0) {
       m_Queue.resize(static_cast<std::size_t>(grown));
       return true;
@@ -176,30 +204,47 @@ class LoopActionController {
     }
   }
 
+  // One pass, with Self the concrete controller (this object), whose InvokeAction and InvokeDirect it calls directly.
   template <typename Self>
-  void PerformAs(Self& self) {
+  void PerformAs() {
+    Self& self = static_cast<Self&>(*this);
     if (m_NeedResync) Resync();
     PassScope pass(*this);
     const int ub = m_UpperBound;
-    for (int i = ub - 1; i >= 0; --i) {
-      if constexpr (requires(FunctionObject * f) { self.InvokeDirect(*f); }) {
-        // The entry is read once: the call may change the arrays.
-        const void* live = m_Live[static_cast<std::size_t>(i)];
-        if (!live) continue;
-        if (live == kLiveRecord) {
-          DoPerform(self, i);
-          continue;
+    if constexpr (requires(const LiveEntry& call) { self.InvokeDirect(call); }) {
+      // The live array moves only when a callback grows it, which the count of moves tells. Checking the count
+      // after a call, rather than reading the array's address again, leaves the next entry's reads waiting on
+      // nothing but a predicted branch.
+      const LiveEntry* live = m_Live.data();
+      std::uint32_t moves = m_LiveMoves;
+      // This loop runs some 10-20 % slower where a run of its instructions between two taken branches crosses a
+      // 64-byte line of code. Starting it on a line of its own keeps the whole loop within that line, wherever the
+      // code ahead of it ends.
+      [[clang::code_align(64)]] for (const LiveEntry* entry = live + ub; entry != live;) {
+        if (m_LiveMoves != moves) [[unlikely]] {
+          const LiveEntry* moved = m_Live.data();
+          entry = moved + (entry - live);
+          live = moved;
+          moves = m_LiveMoves;
         }
+        --entry;
+        // The call reads the entry before its callback runs, which may change it.
         try {
-          self.InvokeDirect(*static_cast<FunctionObject*>(const_cast<void*>(live)));
+          self.InvokeDirect(*entry);
         } catch (...) {
           platform::FrameLoop::ReportCallbackError("loop action");
         }
-      } else {
-        DoPerform(self, i);
       }
+    } else {
+      for (int i = ub - 1; i >= 0; --i) DoPerform(self, i);
     }
   }
+
+  template <typename>
+  friend struct DirectCallOf;
+
+  // A slot whose live entry cannot call it straight: a delegate bound to an object, or a slot that is not live.
+  void PerformRecord(int index) { DoPerform(*this, index); }
 
   struct PassScope {
     explicit PassScope(LoopActionController& c) : controller(c) { ++controller.m_PassDepth; }
@@ -209,21 +254,23 @@ class LoopActionController {
     LoopActionController& controller;
   };
 
-  // What the live array holds for a live record that must be called through InvokeAction.
-  static inline const char kLiveRecordTag = 0;
-  static constexpr const void* kLiveRecord = &kLiveRecordTag;
+  using LiveEntry = typename DirectCallOf<TAction>::type;
+  static constexpr bool kHasLive = !std::is_same_v<LiveEntry, NoDirectCall>;
 
-  using FunctionObject = std::remove_pointer_t<decltype(FunctionObjectOf(std::declval<const TAction&>()))>;
-
-  // The live array's entry for a record.
-  static const void* LiveEntry(const TNode& node) {
-    if (!node.IsUsing) return nullptr;
-    if (FunctionObject* direct = FunctionObjectOf(node.Action)) return direct;
-    return kLiveRecord;
+  // Brings the live array's entry of a slot in step with its record. Every slot that a pass may reach has been
+  // through here, so every entry it reads can be called.
+  void UpdateLive(int index) {
+    if constexpr (kHasLive) {
+      const TNode& node = m_Queue[static_cast<std::size_t>(index)];
+      LiveEntry entry = node.IsUsing ? node.Action.Direct() : LiveEntry{};
+      if (!entry) entry = DirectCallOf<TAction>::ThroughRecord(this, index);
+      m_Live[static_cast<std::size_t>(index)] = entry;
+    }
   }
 
   std::vector<TNode> m_Queue;
-  std::vector<const void*> m_Live;  // per slot, in step with m_Queue: see the header
+  std::vector<LiveEntry> m_Live;  // per slot, in step with m_Queue, when the actions are delegates: see the header
+  std::uint32_t m_LiveMoves = 0;  // times m_Live was reallocated
   ListenerIndex m_ListenerToIndex;
   int m_UpperBound = 0;
   bool m_NeedResync = false;

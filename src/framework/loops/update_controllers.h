@@ -15,9 +15,9 @@ class DeltaTimeUpdateController final : public LoopActionController<platform::De
  public:
   float DeltaTime = 0;
 
-  void Perform() override { PerformAs(*this); }
+  void Perform() override { PerformAs<DeltaTimeUpdateController>(); }
   void InvokeAction(LoopNode<platform::Delegate<void(float)>>& node) override { node.Action(DeltaTime); }
-  void InvokeDirect(platform::detail::Callable<void, float>& call) { call.Call(float{DeltaTime}); }
+  void InvokeDirect(const platform::detail::DirectCall<void, float>& call) { call(DeltaTime); }
 };
 
 class LabelUpdateController final : public LoopActionController<platform::Delegate<void(float, int)>> {
@@ -25,13 +25,11 @@ class LabelUpdateController final : public LoopActionController<platform::Delega
   float DeltaTime = 0;  // carries the label weight
   int CurrentLabel = 0;
 
-  void Perform() override { PerformAs(*this); }
+  void Perform() override { PerformAs<LabelUpdateController>(); }
   void InvokeAction(LoopNode<platform::Delegate<void(float, int)>>& node) override {
     node.Action(DeltaTime, CurrentLabel);
   }
-  void InvokeDirect(platform::detail::Callable<void, float, int>& call) {
-    call.Call(float{DeltaTime}, int{CurrentLabel});
-  }
+  void InvokeDirect(const platform::detail::DirectCall<void, float, int>& call) { call(DeltaTime, CurrentLabel); }
 };
 
 // A level-of-detail handler as the controller keeps it: one that is also an engine object is skipped once it is
@@ -54,7 +52,7 @@ class MapLodChangeUpdateController final : public LoopActionController<MapLodHan
   int CurrentLod = 0;
   float CurrentCameraHeight = 0;
 
-  void Perform() override { PerformAs(*this); }
+  void Perform() override { PerformAs<MapLodChangeUpdateController>(); }
   void InvokeAction(LoopNode<MapLodHandlerRef>& node) override { node.Action.Call(CurrentLod, CurrentCameraHeight); }
 };
 

@@ -5,13 +5,20 @@
 // only to its own copies. A delegate bound to an object that derives from Lifetime is skipped once the object is gone.
 //
 // A call may destroy the delegate that makes it: the callback may reset or replace it, or free the list it sits in.
-// What a lambda captured stays alive until its call returns: the copies of a delegate share one counted function
-// object (a mutable lambda's state is shared by them), and a running call holds the one it runs: a copy dropped on
-// the thread that runs it hands its reference to the outermost running call, which lets it go when it returns, so
-// the function object outlives the call even when its other copies go on other threads meanwhile. That costs a call
-// no allocation, no lock and no atomic operation: the calls that run on a thread are kept in a list on that thread's
-// stack. A bound delegate keeps nothing: its object must keep itself alive, as a scene object does until the end of
-// the frame.
+// What a lambda captured stays alive until its call returns. A small function object that a call cannot change and
+// that returns nothing (trivially copyable, at most two words, called as const: a lambda capturing a pointer or two)
+// is kept inside the delegate, so its copies are alike and a call runs a copy of it taken onto the stack before it
+// starts. One that returns something may hand out what refers to its captures (a routine that goes on after the
+// call, a reference), which must live as long as the delegate, so it is never kept in place. Any other
+// function object is shared by the delegate's copies behind a count (a mutable lambda's state is shared by them),
+// and a running call holds the one it runs: a copy dropped on the thread that runs it hands its reference to the
+// outermost running call, which lets it go when it returns, so the function object outlives the call even when its
+// other copies go on other threads meanwhile. Neither costs a call an allocation, a lock or an atomic operation: the
+// calls of shared function objects that run on a thread are kept in a list on that thread's stack. A bound delegate
+// keeps nothing: its object must keep itself alive, as a scene object does until the end of the frame.
+//
+// A plain delegate (made from a function object) is called through a DirectCall: a function and the state it reads.
+// A list of many delegates may keep copies of those in one array and call them without touching the delegates.
 //
 // Event<Args...> fires over a stable view of its handlers: a handler may add or remove handlers (itself included)
 // while the event fires; removed handlers are not called again, added ones wait for the next firing.
@@ -25,6 +32,7 @@
 #include <cstring>
 #include <functional>
 #include <memory>
+#include <new>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -172,6 +180,84 @@ class CallableRef {
   Callable<R, Args...>* callable_ = nullptr;
 };
 
+// Room for a function object kept inside a delegate: two words.
+inline constexpr std::size_t kInPlaceSize = 2 * sizeof(void*);
+
+// A function object that a delegate keeps in place: its copies cannot differ, since a call cannot change it, and a
+// call that returns nothing leaves nothing behind that refers to the copy it ran.
+template <typename F, typename R, typename... Args>
+concept InPlaceFunction = std::is_trivially_copyable_v<F> && sizeof(F) <= kInPlaceSize &&
+                          alignof(F) <= alignof(void*) && std::is_invocable_v<const F&, Args...> &&
+                          std::is_void_v<std::invoke_result_t<const F&, Args...>>;
+
+// How a plain delegate is called: `run` with `state`, which holds the function object itself when it is kept in
+// place, else the address of the shared one. `run` reads the state before the function object starts, so the call
+// survives the state being overwritten or freed by the function object it runs.
+template <typename R, typename... Args>
+struct DirectCall {
+  R (*run)(const void* state, Args... args) = nullptr;
+  alignas(void*) unsigned char state[kInPlaceSize] = {};
+
+  explicit operator bool() const noexcept { return run != nullptr; }
+  R operator()(Args... args) const { return run(state, std::forward<Args>(args)...); }
+};
+
+template <typename F, typename R, typename... Args>
+R RunInPlace(const void* state, Args... args) {
+  // The function object runs as a copy on the stack: the original may be overwritten or freed by the call.
+  alignas(F) unsigned char bytes[sizeof(F)];
+  std::memcpy(bytes, state, sizeof(F));
+  const F& f = *std::launder(reinterpret_cast<const F*>(bytes));
+  if constexpr (std::is_void_v<R>) {
+    std::invoke(f, std::forward<Args>(args)...);
+  } else {
+    return std::invoke(f, std::forward<Args>(args)...);
+  }
+}
+
+template <typename R, typename... Args>
+R RunShared(const void* state, Args... args) {
+  Callable<R, Args...>* callable = nullptr;
+  std::memcpy(&callable, state, sizeof callable);
+  return callable->Call(std::forward<Args>(args)...);
+}
+
+// The function object of a plain delegate, kept in place or shared (see the header), with the DirectCall that runs it.
+template <typename R, typename... Args>
+class StoredFunction {
+ public:
+  StoredFunction() = default;
+  template <typename F>
+  explicit StoredFunction(F&& f) {
+    using Plain = std::decay_t<F>;
+    if constexpr (InPlaceFunction<Plain, R, Args...>) {
+      ::new (static_cast<void*>(call_.state)) Plain(std::forward<F>(f));
+      call_.run = &RunInPlace<Plain, R, Args...>;
+    } else {
+      shared_ = CallableRef<R, Args...>::Make(std::forward<F>(f));
+      Callable<R, Args...>* callable = shared_.Get();
+      std::memcpy(call_.state, &callable, sizeof callable);
+      call_.run = &RunShared<R, Args...>;
+    }
+  }
+  StoredFunction(const StoredFunction&) = default;
+  // The source is left empty: its call must not run a shared function object that it no longer holds.
+  StoredFunction(StoredFunction&& other) noexcept
+      : call_(std::exchange(other.call_, {})), shared_(std::move(other.shared_)) {}
+  StoredFunction& operator=(StoredFunction other) noexcept {
+    call_ = std::exchange(other.call_, {});
+    shared_ = std::move(other.shared_);
+    return *this;
+  }
+
+  const DirectCall<R, Args...>& Call() const noexcept { return call_; }
+  explicit operator bool() const noexcept { return call_.run != nullptr; }
+
+ private:
+  DirectCall<R, Args...> call_;
+  CallableRef<R, Args...> shared_;  // null for a function object kept in place
+};
+
 template <typename T>
 struct IsStdFunction : std::false_type {};
 template <typename Signature>
@@ -201,7 +287,7 @@ class Delegate<R(Args...)> {
     if constexpr (std::is_pointer_v<Plain> || std::is_member_pointer_v<Plain> || detail::IsStdFunction<Plain>::value) {
       if (!f) return;
     }
-    callable_ = detail::CallableRef<R, Args...>::Make(std::forward<F>(f));
+    function_ = detail::StoredFunction<R, Args...>(std::forward<F>(f));
   }
 
   // A delegate of another signature that this one's arguments can call; it keeps its identity and its object, so
@@ -212,7 +298,7 @@ class Delegate<R(Args...)> {
   Delegate(const Delegate<R2(Args2...)>& other)
       : identity_(other.identity_), life_(other.life_), tracked_(other.tracked_) {
     if (other) {
-      callable_ = detail::CallableRef<R, Args...>::Make(
+      function_ = detail::StoredFunction<R, Args...>(
           [inner = other](Args... args) -> R { return inner(std::forward<Args>(args)...); });
     }
   }
@@ -247,16 +333,19 @@ class Delegate<R(Args...)> {
     return d;
   }
 
-  explicit operator bool() const { return bound_ || callable_; }
+  explicit operator bool() const { return bound_ || function_; }
   // False once the object the delegate is bound to has gone.
   bool IsLive() const {
-    if (!bound_ && !callable_) return false;
+    if (!bound_ && !function_) return false;
     return !tracked_ || !life_.expired();
   }
   const void* Target() const { return identity_.object; }
-  // The function object that a call runs when the delegate is a plain one (no bound object whose life it follows),
-  // else null. Calling it is calling the delegate; loops over many delegates keep it to skip the delegate's tests.
-  detail::Callable<R, Args...>* FunctionObject() const { return bound_ || tracked_ ? nullptr : callable_.Get(); }
+  // How a call runs the function object when the delegate is a plain one (no bound object whose life it follows),
+  // else an empty DirectCall. Running it is calling the delegate; a list of many delegates keeps copies of these to
+  // skip the delegates' tests. A copy stays good while the delegate, or another copy of it, keeps its function object.
+  detail::DirectCall<R, Args...> Direct() const {
+    return tracked_ ? detail::DirectCall<R, Args...>{} : function_.Call();
+  }
 
   // Calls the delegate; a delegate whose object has gone does nothing and returns R's default. Nothing of the
   // delegate itself is read once the callee runs, so the callee may destroy it.
@@ -268,7 +357,7 @@ class Delegate<R(Args...)> {
       else return R{};
     }
     if (bound_) return bound_(identity_, std::forward<Args>(args)...);
-    return callable_.Get()->Call(std::forward<Args>(args)...);
+    return function_.Call()(std::forward<Args>(args)...);
   }
 
   friend bool operator==(const Delegate& a, const Delegate& b) { return a.identity_ == b.identity_; }
@@ -277,7 +366,7 @@ class Delegate<R(Args...)> {
   template <typename>
   friend class Delegate;
 
-  detail::CallableRef<R, Args...> callable_;                        // lambdas and converted delegates
+  detail::StoredFunction<R, Args...> function_;                     // lambdas and converted delegates
   R (*bound_)(const detail::DelegateIdentity&, Args...) = nullptr;  // Bind; reads the identity before the call
   detail::DelegateIdentity identity_;
   std::weak_ptr<const void> life_;

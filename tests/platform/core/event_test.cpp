@@ -6,8 +6,10 @@
 #include <stdexcept>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
+#include "platform/async/task.h"
 #include "platform/core/event.h"
 #include "platform/scene/scene_object.h"
 #include "support/client_test.h"
@@ -120,6 +122,79 @@ TEST(DelegateTest, TheRunningCallableOutlivesItsDelegateUntilTheCallReturns) {
       EXPECT_EQ(slots[0](depth), expected) << c.what << " at depth " << depth;
     }
   }
+  // A lambda of one pointer that returns nothing is kept inside the delegate itself, which the drop overwrites or
+  // frees: each call runs on a copy of it.
+  using V = Delegate<void(int)>;
+  struct Run {
+    std::vector<V> slots;
+    void (*drop)(std::vector<V>& slots);
+    std::string heard;
+  };
+  const std::pair<const char*, void (*)(std::vector<V>&)> inPlaceCases[] = {
+      {"reset", [](std::vector<V>& slots) { slots[0] = nullptr; }},
+      {"replaced", [](std::vector<V>& slots) { slots[0] = [](int) {}; }},
+      {"list freed", [](std::vector<V>& slots) { std::vector<V>().swap(slots); }},
+      {"list moved", [](std::vector<V>& slots) { slots.resize(100); }},
+  };
+  for (const auto& [what, drop] : inPlaceCases) {
+    for (int depth : {0, 2}) {
+      Run run{std::vector<V>(1), drop, ""};
+      auto small = [run = &run](int level) {
+        if (level == 0) {
+          run->drop(run->slots);
+        } else {
+          run->slots[0](level - 1);
+        }
+        run->heard += std::to_string(level);
+      };
+      static_assert(detail::InPlaceFunction<decltype(small), void, int>);
+      run.slots[0] = small;
+      run.slots[0](depth);
+      EXPECT_EQ(run.heard, depth == 0 ? "0" : "012") << what << " in place at depth " << depth;
+    }
+  }
+}
+
+// A routine made by a lambda goes on using the lambda's captures after the call that started it: such a lambda lives
+// with its delegate, however small.
+using DelegateRoutineTest = hrx::test::ClientTest;
+
+TEST_F(DelegateRoutineTest, ASmallLambdaMakingARoutineKeepsItsCapturesAfterTheCall) {
+  std::vector<int> frames;
+  Delegate<Task<void>(int)> routine = [&frames](int count) -> Task<void> {
+    for (int i = 0; i < count; ++i) {
+      co_await NextFrame();
+      frames.push_back(i);
+    }
+  };
+  Routines::Start(nullptr, routine(2));
+  StepFrames(3);
+  EXPECT_EQ(frames, (std::vector<int>{0, 1}));
+}
+
+// Copies of a mutable lambda share its state, wherever the copies go; a moved-from delegate is empty.
+TEST(DelegateTest, CopiesShareAMutableLambdaAndAMoveEmptiesItsSource) {
+  Delegate<int()> counter = [n = 0]() mutable { return ++n; };
+  Delegate<int()> copy = counter;
+  EXPECT_EQ(counter(), 1);
+  EXPECT_EQ(copy(), 2);
+  EXPECT_TRUE(copy == counter);
+
+  Delegate<int()> moved = std::move(counter);
+  EXPECT_EQ(moved(), 3);
+  EXPECT_FALSE(counter);
+  EXPECT_EQ(counter(), 0);
+  copy = nullptr;
+  moved = nullptr;
+  EXPECT_EQ(counter(), 0);  // holds nothing of the function object that has now gone
+
+  int calls = 0;
+  Delegate<void()> small = [&calls] { ++calls; };
+  Delegate<void()> taken = std::move(small);
+  taken();
+  small();
+  EXPECT_EQ(calls, 1);
+  EXPECT_FALSE(small);
 }
 
 // Copies of a delegate may live on other threads. A call that drops its own copy keeps the callable until it
