@@ -52,11 +52,11 @@ void RunHook(FramePhase phase) {
   }
 }
 
-// Calls `kCall` on every entry of a per-frame list; entries that leave meanwhile turn null and are skipped. With
-// `kMayStart`, a behaviour that has not had its first frame has it first. The list neither moves nor grows while a
-// walk is in progress (see SceneState::joined), so its address and length are read once. A call that ends the run
-// takes the list with it: the walk stops there and answers false.
-template <bool kMayStart, void (*kCall)(Behaviour&), typename Entries>
+// Calls `kCall` on every entry of a per-frame list; entries that leave meanwhile turn null and are skipped. A
+// behaviour that has not had its first frame has it first. The list neither moves nor grows while a walk is in
+// progress (see SceneState::joined), so its address and length are read once. A call that ends the run takes the list
+// with it: the walk stops there and answers false.
+template <void (*kCall)(Behaviour&), typename Entries>
 bool Walk(const Entries& entries, std::size_t count, const char* where, std::uint64_t run) {
   // The behaviour being called has code on the stack: destroying it at once keeps its memory until the call returns.
   // One entry on the thread's list of raisers serves the whole walk and names each behaviour in turn.
@@ -67,11 +67,34 @@ bool Walk(const Entries& entries, std::size_t count, const char* where, std::uin
       continue;
     raising.address = b;
     try {
-      if (kMayStart && !SceneAccess::Started(*b)) {
+      if (!SceneAccess::Started(*b)) {
         SceneAccess::Start(*b);
         if (SceneAccess::runsEnded != run) return false;
         if (entries[i] != b) continue;
       }
+      kCall(*b);
+    } catch (...) {
+      FrameLoop::ReportCallbackError(where);
+    }
+    if (SceneAccess::runsEnded != run) [[unlikely]]
+      return false;
+  }
+  return true;
+}
+
+// Walk for a list in which every behaviour has had its first frame, as in every frame but those in which some
+// start. A behaviour's own work is often a handful of instructions, so what the walk adds to each call shows: it
+// steps a pointer, and its loop is aligned to fit one 64-byte line, which the processor's cache of decoded
+// instructions keeps by line (unaligned, the loop straddles two and each turn costs about a tenth more).
+template <void (*kCall)(Behaviour&)>
+bool WalkStarted(Behaviour* const* at, Behaviour* const* end, const char* where, std::uint64_t run) {
+  detail::Raising raising(nullptr);
+  [[clang::code_align(64)]] for (; at != end; ++at) {
+    Behaviour* b = *at;
+    if (!b) [[unlikely]]
+      continue;
+    raising.address = b;
+    try {
       kCall(*b);
     } catch (...) {
       FrameLoop::ReportCallbackError(where);
@@ -103,11 +126,13 @@ void ForEachRunning(PerFrameCallback callback, const char* where) {
   // Every behaviour in the list runs. Only one that was already there when the walk began can be visited, and none
   // of those waits for its first frame while none at all does: then the walk need not look.
   const std::size_t joinedBefore = s.joined[list].size();
-  const bool whole = s.runningNotStarted == 0 ? Walk<false, kCall>(running.data(), running.size(), where, scope.run)
-                                              : Walk<true, kCall>(running.data(), running.size(), where, scope.run);
+  Behaviour* const* first = running.data();
+  const bool whole = s.runningNotStarted == 0
+                         ? WalkStarted<kCall>(first, first + running.size(), where, scope.run)
+                         : Walk<kCall>(first, running.size(), where, scope.run);
   // A walk within another (a callback running a frame of its own) takes in those that joined before it began, as it
   // would if they had been let into the list. Joining moves their list, so it is read through the vector.
-  if (whole && joinedBefore != 0) Walk<true, kCall>(s.joined[list], joinedBefore, where, scope.run);
+  if (whole && joinedBefore != 0) Walk<kCall>(s.joined[list], joinedBefore, where, scope.run);
 }
 
 // Looks the loop's state up again after each step's calls, as one of them may end the run: the next run's state has

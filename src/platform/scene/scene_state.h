@@ -93,8 +93,9 @@ struct SceneAccess {
   }
   static void AddJoined(SceneState& s);
   // Scene states dropped so far (runs ended): a walk that sees the count move has lost its lists to the end of the
-  // run. A count, not the state's address, as the next run's state may take the same memory.
-  static inline std::uint64_t runsEnded = 0;
+  // run. A count, not the state's address, as the next run's state may take the same memory. Seen only inside this
+  // library, so that the walks read it directly, not through the library's indirection table.
+  [[gnu::visibility("hidden")]] static inline std::uint64_t runsEnded = 0;
 };
 
 }  // namespace platform
