@@ -143,14 +143,28 @@ class QuadTree {
     GetIntersectionWithObjects(node, worldBounds, func, intersections, step);
   }
 
+  // A node's objects lie wherever their owners made them, so reading each one's bounds waits on memory unless it was
+  // asked for ahead: the records a few places on are fetched while this one is tested.
   static void GetIntersectionWithObjects(const Node& node, const platform::Rect& worldBounds,
                                          const CheckQuadTreeObjectVisibility& func,
                                          std::vector<ObjectType*>& intersections, std::int32_t step) {
-    for (ObjectType* object : node.objects) {
+    const std::vector<ObjectType*>& objects = node.objects;
+    const std::size_t count = objects.size();
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + kFetchAhead < count) FetchAhead(objects[i + kFetchAhead]);
+      ObjectType* object = objects[i];
       if (!func.Check(object->GetBounds(), worldBounds)) continue;
       intersections.push_back(object);
       object->visibilityValue += step;
     }
+  }
+
+  static constexpr std::size_t kFetchAhead = 8;  // records; about a memory latency of tests
+  static constexpr std::size_t kCacheLine = 64;
+
+  static void FetchAhead(const ObjectType* object) {
+    const auto* bytes = reinterpret_cast<const char*>(object);
+    for (std::size_t at = 0; at < sizeof(ObjectType); at += kCacheLine) __builtin_prefetch(bytes + at);
   }
 
   float mMapMinX;
