@@ -85,7 +85,7 @@ bool Walk(const Entries& entries, std::size_t count, const char* where, std::uin
 // Walk for a list in which every behaviour has had its first frame, as in every frame but those in which some
 // start. A behaviour's own work is often a handful of instructions, so what the walk adds to each call shows: it
 // steps a pointer, and its loop is aligned to fit one 64-byte line, which the processor's cache of decoded
-// instructions keeps by line (unaligned, the loop straddles two and each turn costs about a tenth more).
+// instructions keeps by line (a loop that straddles two lines costs about a tenth more a turn).
 template <void (*kCall)(Behaviour&)>
 bool WalkStarted(Behaviour* const* at, Behaviour* const* end, const char* where, std::uint64_t run) {
   detail::Raising raising(nullptr);
@@ -127,9 +127,8 @@ void ForEachRunning(PerFrameCallback callback, const char* where) {
   // of those waits for its first frame while none at all does: then the walk need not look.
   const std::size_t joinedBefore = s.joined[list].size();
   Behaviour* const* first = running.data();
-  const bool whole = s.runningNotStarted == 0
-                         ? WalkStarted<kCall>(first, first + running.size(), where, scope.run)
-                         : Walk<kCall>(first, running.size(), where, scope.run);
+  const bool whole = s.runningNotStarted == 0 ? WalkStarted<kCall>(first, first + running.size(), where, scope.run)
+                                              : Walk<kCall>(first, running.size(), where, scope.run);
   // A walk within another (a callback running a frame of its own) takes in those that joined before it began, as it
   // would if they had been let into the list. Joining moves their list, so it is read through the vector.
   if (whole && joinedBefore != 0) Walk<kCall>(s.joined[list], joinedBefore, where, scope.run);
