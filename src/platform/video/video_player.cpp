@@ -100,23 +100,26 @@ struct PrepareJob {
   bool Take(std::int64_t frame, Picture& picture) {
     std::unique_lock lock(mutex);
     changed.wait(lock, [&] { return !busy || (!ahead.empty() && ahead.back().index >= frame); });
-    while (!ahead.empty() && ahead.front().index < frame) PopFront();
+    while (!ahead.empty() && ahead.front().index < frame) Spare(PopFront().pixels);
     if (!ahead.empty() && ahead.front().index == frame) {
-      picture = std::move(ahead.front());
-      PopFront();
+      picture = PopFront();
       return true;
     }
     filling = false;
     changed.wait(lock, [this] { return !busy; });
-    while (!ahead.empty()) PopFront();
+    while (!ahead.empty()) Spare(PopFront().pixels);
     return false;
   }
 
   // Keeps a picture's pixel buffer for a later conversion.
   void Recycle(std::vector<Color32>&& pixels) {
-    if (pixels.empty()) return;
     std::lock_guard lock(mutex);
-    if (spare.size() < kMostAhead) spare.push_back(std::move(pixels));
+    Spare(std::move(pixels));
+  }
+
+  // Under the lock.
+  void Spare(std::vector<Color32>&& pixels) {
+    if (!pixels.empty() && spare.size() < kMostAhead) spare.push_back(std::move(pixels));
   }
 
   static std::size_t BytesOf(const Picture& picture) {
@@ -128,10 +131,12 @@ struct PrepareJob {
     return total;
   }
 
-  void PopFront() {
-    aheadBytes -= BytesOf(ahead.front());
-    if (!ahead.front().pixels.empty() && spare.size() < kMostAhead) spare.push_back(std::move(ahead.front().pixels));
+  // Under the lock.
+  Picture PopFront() {
+    Picture picture = std::move(ahead.front());
     ahead.pop_front();
+    aheadBytes -= BytesOf(picture);
+    return picture;
   }
 
   bool Full() const { return !ahead.empty() && (ahead.size() >= kMostAhead || aheadBytes >= kAheadBytes); }
@@ -166,12 +171,11 @@ struct PrepareJob {
           failure = e.what();
         }
         lock.lock();
-        if (!failure.empty()) {
-          prefetchError = std::move(failure);
-          break;
-        }
         // Past the end the reader stays on its last picture.
-        if (picture.index < target) break;
+        const bool made = failure.empty() && picture.index >= target;
+        if (!made || picture.asPlanes) Spare(std::move(picture.pixels));
+        if (!failure.empty()) prefetchError = std::move(failure);
+        if (!made) break;
         aheadBytes += BytesOf(picture);
         ahead.push_back(std::move(picture));
         changed.notify_all();
