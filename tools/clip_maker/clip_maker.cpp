@@ -6,6 +6,7 @@ extern "C" {
 #include <libavutil/channel_layout.h>
 #include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
+#include <libavutil/pixdesc.h>
 #include <libswscale/swscale.h>
 }
 
@@ -98,6 +99,10 @@ Encoder OpenVideo(AVFormatContext& out, const ClipSettings& clip) {
   e.codec->gop_size = clip.framesPerSecond;  // a key frame a second, so that seeks land near
   // The encoder's first picture format is its usual one (4:2:0 for the video codecs).
   e.codec->pix_fmt = codec->pix_fmts ? codec->pix_fmts[0] : AV_PIX_FMT_YUV420P;
+  if (!clip.pixelFormat.empty()) {
+    e.codec->pix_fmt = av_get_pix_fmt(clip.pixelFormat.c_str());
+    if (e.codec->pix_fmt == AV_PIX_FMT_NONE) throw std::runtime_error("no picture format " + clip.pixelFormat);
+  }
   if (clip.videoCodec == "libx264") av_opt_set(e.codec->priv_data, "preset", "veryfast", 0);
   if (out.oformat->flags & AVFMT_GLOBALHEADER) e.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   Check(avcodec_open2(e.codec.get(), codec, nullptr), "opening the video encoder");

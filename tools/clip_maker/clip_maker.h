@@ -19,6 +19,8 @@ struct ClipSettings {
   // A container FFmpeg can write ("mp4", "matroska", "webm", "avi", "gif", ...) and a video encoder for it.
   std::string container = "mp4";
   std::string videoCodec = "libx264";
+  // The picture format by FFmpeg's name ("yuv444p", ...); empty for the encoder's usual one.
+  std::string pixelFormat;
   std::string audioCodec = "aac";
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <thread>
 #include <utility>
@@ -21,10 +22,26 @@ namespace video {
 // What the worker makes of the fetched bytes. The reader stays here after the worker has ended, since it reads the
 // cancel flag beside it.
 //
-// While the clip plays, a second worker decodes the picture after the one shown and takes its planes (or converts
-// it, for a decoder output the texture cannot hold as planes), so that the frame only hands it over. The reader is the
-// prefetcher's while a picture is asked for; the main thread waits for it before it touches the reader itself.
+// While the clip plays, a second worker decodes the pictures after the one shown and takes their planes (or converts
+// them, for a decoder output the texture cannot hold as planes), so that the frame only hands one over. It decodes
+// several in one go and then sleeps until the frames have used them up: pictures decoded one after another find
+// their reference pictures and the decoder's own state still in the caches, where one picture a frame finds them
+// gone. The reader is the prefetcher's while it fills the queue; the main thread waits for it to let go before it
+// touches the reader itself.
 struct PrepareJob {
+  // A picture decoded ahead of the frame that shows it.
+  struct Picture {
+    std::int64_t index = -1;
+    bool asPlanes = false;
+    YuvPlanes planes;
+    std::vector<Color32> pixels;
+  };
+
+  // At most this many pictures wait ahead, and they hold at most about this many bytes (always one at least); a
+  // refill starts once no more than the next frame's picture is left.
+  static constexpr std::size_t kMostAhead = 8;
+  static constexpr std::size_t kAheadBytes = 16 << 20;
+
   std::shared_ptr<const Bytes> bytes;
   std::atomic<bool> cancel{false};
   std::atomic<bool> done{false};
@@ -38,12 +55,13 @@ struct PrepareJob {
   std::mutex mutex;
   std::condition_variable changed;
   bool stopping = false;
-  std::int64_t asked = -1;  // the picture to decode next; -1 none
-  bool busy = false;
-  std::int64_t ready = -1;  // the picture in `prefetchedPlanes` or `prefetched`; -1 none
-  bool readyAsPlanes = false;
-  YuvPlanes prefetchedPlanes;
-  std::vector<Color32> prefetched;
+  bool filling = false;           // the prefetcher is to decode on until the queue is full
+  bool busy = false;              // the prefetcher holds the reader
+  std::int64_t fillFrom = -1;     // the first picture the fill is for
+  std::int64_t lastPicture = -1;  // the clip's last picture; none is decoded past it
+  std::deque<Picture> ahead;      // in the order decoded, the index rising
+  std::size_t aheadBytes = 0;
+  std::vector<std::vector<Color32>> spare;  // pixel buffers of pictures shown, for the conversions to come
   std::string prefetchError;
 
   ~PrepareJob() { Join(); }
@@ -60,52 +78,110 @@ struct PrepareJob {
   }
 
   void StartPrefetcher() {
-    prefetched.assign(std::size_t(reader->Info().width) * std::size_t(reader->Info().height), Color32{});
+    lastPicture = reader->Info().frameCount - 1;
     prefetcher = std::thread([this] { Prefetch(); });
   }
 
-  void Ask(std::int64_t frame) {
+  // Asks for the pictures from `from` on, unless enough of them wait already or are on the way.
+  void Refill(std::int64_t from) {
     if (!prefetcher.joinable()) return;
     {
       std::lock_guard lock(mutex);
-      asked = frame;
-      ready = -1;
+      if (filling || (!ahead.empty() && ahead.back().index > from)) return;
+      fillFrom = from;
+      filling = true;
     }
     changed.notify_all();
   }
 
-  // Waits until the prefetcher has let go of the reader; the picture it made, or -1.
-  std::int64_t Settle() {
+  // Takes the picture `frame` from the queue into `picture`, waiting for it while the prefetcher is on its way to
+  // it, and drops the ones before it. False when the queue will not hold it: the prefetcher has then let go of the
+  // reader, and nothing waits ahead any more.
+  bool Take(std::int64_t frame, Picture& picture) {
     std::unique_lock lock(mutex);
-    changed.wait(lock, [this] { return !busy && asked < 0; });
-    return ready;
+    changed.wait(lock, [&] { return !busy || (!ahead.empty() && ahead.back().index >= frame); });
+    while (!ahead.empty() && ahead.front().index < frame) Spare(PopFront().pixels);
+    if (!ahead.empty() && ahead.front().index == frame) {
+      picture = PopFront();
+      return true;
+    }
+    filling = false;
+    changed.wait(lock, [this] { return !busy; });
+    while (!ahead.empty()) Spare(PopFront().pixels);
+    return false;
   }
+
+  // Keeps a picture's pixel buffer for a later conversion.
+  void Recycle(std::vector<Color32>&& pixels) {
+    std::lock_guard lock(mutex);
+    Spare(std::move(pixels));
+  }
+
+  // Under the lock.
+  void Spare(std::vector<Color32>&& pixels) {
+    if (!pixels.empty() && spare.size() < kMostAhead) spare.push_back(std::move(pixels));
+  }
+
+  static std::size_t BytesOf(const Picture& picture) {
+    if (!picture.asPlanes) return picture.pixels.size() * sizeof(Color32);
+    std::size_t total = 0;
+    for (int p = 0; p < 3; ++p) {
+      total += std::size_t(picture.planes.PlaneWidth(p)) * std::size_t(picture.planes.PlaneHeight(p));
+    }
+    return total;
+  }
+
+  // Under the lock.
+  Picture PopFront() {
+    Picture picture = std::move(ahead.front());
+    ahead.pop_front();
+    aheadBytes -= BytesOf(picture);
+    return picture;
+  }
+
+  bool Full() const { return !ahead.empty() && (ahead.size() >= kMostAhead || aheadBytes >= kAheadBytes); }
 
   void Prefetch() {
     std::unique_lock lock(mutex);
     while (true) {
-      changed.wait(lock, [this] { return stopping || asked >= 0; });
+      changed.wait(lock, [this] { return stopping || filling; });
       if (stopping) return;
-      const std::int64_t frame = std::exchange(asked, -1);
       busy = true;
-      lock.unlock();
-      std::int64_t made = -1;
-      bool asPlanes = false;
-      std::string failure;
-      try {
-        if (reader->FrameIndex() == frame || reader->DecodeTo(frame)) {
-          asPlanes = reader->SharePlanes(prefetchedPlanes);
-          if (!asPlanes) reader->CopyFrame(prefetched);
-          if (reader->FrameIndex() == frame) made = frame;
+      while (filling && !stopping && !Full()) {
+        const std::int64_t target = ahead.empty() ? fillFrom : std::max(fillFrom, ahead.back().index + 1);
+        if (target > lastPicture) break;
+        Picture picture;
+        if (!spare.empty()) {
+          picture.pixels = std::move(spare.back());
+          spare.pop_back();
         }
-      } catch (const std::exception& e) {
-        failure = e.what();
+        lock.unlock();
+        std::string failure;
+        try {
+          if (reader->FrameIndex() == target || reader->DecodeTo(target)) {
+            picture.index = reader->FrameIndex();
+            picture.asPlanes = reader->SharePlanes(picture.planes);
+            if (!picture.asPlanes) {
+              const ClipInfo& info = reader->Info();
+              picture.pixels.resize(std::size_t(info.width) * std::size_t(info.height));
+              reader->CopyFrame(picture.pixels);
+            }
+          }
+        } catch (const std::exception& e) {
+          failure = e.what();
+        }
+        lock.lock();
+        // Past the end the reader stays on its last picture.
+        const bool made = failure.empty() && picture.index >= target;
+        if (!made || picture.asPlanes) Spare(std::move(picture.pixels));
+        if (!failure.empty()) prefetchError = std::move(failure);
+        if (!made) break;
+        aheadBytes += BytesOf(picture);
+        ahead.push_back(std::move(picture));
+        changed.notify_all();
       }
-      lock.lock();
       busy = false;
-      ready = asked < 0 ? made : -1;
-      readyAsPlanes = asPlanes;
-      prefetchError = std::move(failure);
+      filling = false;
       changed.notify_all();
     }
   }
@@ -380,12 +456,13 @@ void VideoPlayer::Show(std::int64_t frame) {
   video::PrepareJob& job = *job_;
   video::ClipReader& reader = *job.reader;
   bool asPlanes = false;
-  if (job.Settle() == frame) {
-    asPlanes = job.readyAsPlanes;
+  if (video::PrepareJob::Picture picture; job.Take(frame, picture)) {
+    asPlanes = picture.asPlanes;
     if (asPlanes) {
-      std::swap(planes_, job.prefetchedPlanes);
+      std::swap(planes_, picture.planes);
     } else {
-      pixels_.swap(job.prefetched);
+      pixels_.swap(picture.pixels);
+      job.Recycle(std::move(picture.pixels));
     }
   } else {
     try {
@@ -400,7 +477,7 @@ void VideoPlayer::Show(std::int64_t frame) {
     }
   }
   shownFrame_ = frame;
-  // The next picture is decoded while this one goes into the texture.
+  // The pictures after this one are decoded while it goes into the texture.
   if (playing_) Prefetch();
   // The texture takes the picture and hands back its former planes or pixels, which a later picture is made in. The
   // planes go to the GPU as they are; the colours are worked out there when drawn.
@@ -416,7 +493,7 @@ void VideoPlayer::Show(std::int64_t frame) {
 void VideoPlayer::Prefetch() {
   // The picture the next frame will show, if it is as long as this one.
   const std::int64_t next = std::max(shownFrame_ + 1, FrameAt(time_ + double(Time::UnscaledDelta())));
-  if (job_ && next < std::int64_t(FrameCount())) job_->Ask(next);
+  if (job_ && next < std::int64_t(FrameCount())) job_->Refill(next);
 }
 
 void VideoPlayer::StartSound() {

@@ -1,11 +1,11 @@
 // Plays a video clip into a texture, with its sound through an audio source. The clip comes from a file path or an
 // address, both fetched through the platform's web requests with a time-out; a worker thread reads its header and
-// its sound while the frames go on, and from then on the main thread decodes the pictures as the clip's time
-// passes, one texture update a frame at most. The clip's time runs on the run's clock, a frame at most as long as
-// the frame loop allows, so a test that steps the clock steps the clip.
+// its sound while the frames go on, and from then on a second worker decodes the pictures a few ahead of the clip's
+// time, which the frames show as it passes, one texture update a frame at most. The clip's time runs on the run's
+// clock, a frame at most as long as the frame loop allows, so a test that steps the clock steps the clip.
 //
 // A clip that cannot be fetched or read is logged once, raises errorReceived and is never prepared; nothing else
-// happens until the next Prepare. Main thread only; the worker is joined when the player goes.
+// happens until the next Prepare. Main thread only; the workers are joined when the player goes.
 #pragma once
 
 #include <cstdint>
@@ -105,7 +105,7 @@ class VideoPlayer : public Behaviour {
   void Advance();
   void Anchor();
   void Show(std::int64_t frame);
-  // Asks the prefetcher for the picture after the one shown.
+  // Asks the prefetcher for the pictures after the one shown, when few of them wait decoded.
   void Prefetch();
   std::int64_t FrameAt(double seconds) const;
   void StartSound();

@@ -255,6 +255,54 @@ TEST_F(VideoPlayerTest, LoopingGoesRoundAtTheEnd) {
   EXPECT_EQ(player.Frame(), 7);
 }
 
+// Pictures are decoded a few ahead of the frames that show them: whatever the frame's length, and after jumps back
+// and forward, each frame shows the picture of its time. The clip is wide enough that the mark moves over four pixels
+// a picture, so a neighbouring picture shows. The texture takes 4:2:0 pictures as the decoder's planes and converts
+// others (4:4:4 here) to colours ahead, in buffers used again.
+TEST_F(VideoPlayerTest, EachFrameShowsThePictureOfItsTime) {
+  const struct {
+    const char* what;
+    double frameSeconds;
+    int frames;
+  } cases[] = {
+      {"a picture a frame", 1.0 / 30, 80},
+      {"three pictures a frame", 0.1, 25},
+      {"a picture over several frames", 0.012, 60},
+  };
+  for (const char* format : {"yuv420p", "yuv444p"}) {
+    SCOPED_TRACE(format);
+    ClipSettings clip = ThreeSeconds();
+    clip.width = 400;
+    clip.pixelFormat = format;
+    const std::string name = std::string(format) + ".mp4";
+    platform::VideoPlayer& player = MakePlayer(hrx::test::WriteClip(DataFolder(), name, clip).string());
+    player.Play();
+    ASSERT_TRUE(hrx::test::RunFramesUntil([&] { return player.IsPlaying(); }));
+    EXPECT_EQ(player.GetTexture()->HoldsYuvPlanes(), clip.pixelFormat == "yuv420p");
+    auto expectShown = [&](int frame) {
+      EXPECT_EQ(player.Frame(), frame);
+      EXPECT_NEAR(MarkShown(player, clip), ExpectedMark(clip, frame), 2) << "frame " << frame;
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.what);
+      player.SetTime(0);
+      expectShown(0);
+      for (int i = 0; i < c.frames && player.IsPlaying(); ++i) {
+        StepFrame(c.frameSeconds);
+        expectShown(int(std::floor(player.Time() * 30 + 1e-3)));
+      }
+    }
+    for (const int frame : {40, 10, 11, 30, 70}) {  // back, one on, forward near and far
+      player.SetFrame(frame);
+      expectShown(frame);
+      StepFrame(1.0 / 30);
+      expectShown(frame + 1);
+    }
+    platform::SceneObject::Destroy(&player.Owner());
+    StepFrame(0);
+  }
+}
+
 using hrx::test::SilentServer;
 
 TEST_F(VideoPlayerTest, AClipThatCannotBeHadIsLoggedOnceAndNeverPrepared) {
