@@ -719,9 +719,11 @@ struct World2D {
     entry.velocity = entry.body->GetLinearVelocity();
   }
 
-  // The walks ask for the memory of the entries some places ahead: a component, its entry, its object and its
-  // transform lie far apart, and a walk that waits for each in turn spends most of its time waiting. Each nearer
-  // place goes a link further, through what the farther one brought in.
+  // The walks of a large world ask for the memory of the entries some places ahead: a component, its entry, its
+  // object and its transform lie far apart, and a walk that waits for each in turn spends most of its time waiting.
+  // Each nearer place goes a link further, through what the farther one brought in. A small world's walks stay in
+  // the nearer caches, where the asking costs more than the waiting.
+  static constexpr std::size_t kPrefetchFrom = 256;
   static constexpr std::size_t kFar = 12;
   static constexpr std::size_t kNear = 6;
   static constexpr std::size_t kNearest = 3;
@@ -734,6 +736,18 @@ struct World2D {
     if (i + kNear < walk.size()) __builtin_prefetch(&(walk[i + kNear].*component)->Owner());
     if (i + kNearest < walk.size()) __builtin_prefetch(&(walk[i + kNearest].*component)->Transform());
   }
+  // A body's entry keeps its transform and library body once synced.
+  static void PrefetchBodies(const std::vector<BodySlot>& walk, std::size_t i) {
+    if (i + kFar < walk.size()) {
+      __builtin_prefetch(walk[i + kFar].rb);
+      __builtin_prefetch(walk[i + kFar].entry);
+    }
+    if (i + kNear < walk.size()) {
+      const BodyEntry2D& ahead = *walk[i + kNear].entry;
+      __builtin_prefetch(ahead.transform);
+      __builtin_prefetch(ahead.body);
+    }
+  }
 
   // Everything a query needs: bodies, shapes and joints as their components say, and the bodies' masses.
   void SyncAll() {
@@ -744,30 +758,28 @@ struct World2D {
   void SyncShapes() {
     ++syncs;
     pending.clear();
+    const bool askBodies = bodyWalk.size() >= kPrefetchFrom;
     for (std::size_t i = 0; i < bodyWalk.size(); ++i) {
-      Prefetch(bodyWalk, i, &BodySlot::rb);
+      if (askBodies) PrefetchBodies(bodyWalk, i);
       SyncBody(*bodyWalk[i].rb, *bodyWalk[i].entry);
     }
+    const bool askColliders = colliderWalk.size() >= kPrefetchFrom;
     for (std::size_t i = 0; i < colliderWalk.size(); ++i) {
-      Prefetch(colliderWalk, i, &ColliderSlot::collider);
+      if (askColliders) Prefetch(colliderWalk, i, &ColliderSlot::collider);
       SyncCollider(*colliderWalk[i].collider, *colliderWalk[i].entry);
     }
+    const bool askJoints = jointWalk.size() >= kPrefetchFrom;
     for (std::size_t i = 0; i < jointWalk.size(); ++i) {
-      Prefetch(jointWalk, i, &JointSlot::joint);
+      if (askJoints) Prefetch(jointWalk, i, &JointSlot::joint);
       SyncJoint(*jointWalk[i].joint, jointWalk[i].entry, jointWalk[i].facts);
     }
   }
 
   // Goes through the entries alone: the sync of the step kept each body's transform there.
   void WriteBack() {
+    const bool ask = bodyWalk.size() >= kPrefetchFrom;
     for (std::size_t i = 0; i < bodyWalk.size(); ++i) {
-      if (i + kFar < bodyWalk.size()) __builtin_prefetch(bodyWalk[i + kFar].entry);
-      if (i + kNear < bodyWalk.size()) {
-        const BodyEntry2D& ahead = *bodyWalk[i + kNear].entry;
-        __builtin_prefetch(ahead.body);
-        __builtin_prefetch(ahead.transform);
-        __builtin_prefetch(bodyWalk[i + kNear].rb);
-      }
+      if (ask) PrefetchBodies(bodyWalk, i);
       auto [rb, bodyEntry] = bodyWalk[i];
       BodyEntry2D& entry = *bodyEntry;
       if (!entry.body || entry.type == b2_staticBody) continue;
