@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <type_traits>
@@ -96,24 +97,32 @@ Rigidbody2D* BodyOn(const SceneObject& object) {
   return nullptr;
 }
 
+// What a step compares of what it kept, bit by bit: the records have no padding, and a value that stays the same
+// bits (NaN included) has not changed.
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+  static_assert(std::is_standard_layout_v<T>);
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
 struct ShapeKey2D {
-  int kind = -1;
-  Vector2 size{0, 0};
-  float radius = 0;
   std::uint64_t version = 0;
+  int kind = -1;
+  float radius = 0;
+  Vector2 size{0, 0};
   Vector2 offset{0, 0};
   Vector2 scale{1, 1};
-  bool trigger = false;
   int layer = 0;
-  bool operator==(const ShapeKey2D&) const = default;
+  std::int32_t trigger = 0;
 };
+static_assert(sizeof(ShapeKey2D) == 48, "compared bit by bit: no padding");
 
 ShapeKey2D KeyOf(const Collider2D& collider) {
   ShapeKey2D key;
   const Vector3 scale = collider.Transform().LossyScale();
   key.scale = {scale.x, scale.y};
   key.offset = collider.offset;
-  key.trigger = collider.isTrigger;
+  key.trigger = collider.isTrigger ? 1 : 0;
   key.layer = collider.Owner().Layer();
   switch (collider.Kind()) {
     case Collider2D::ShapeKind::kBox:
@@ -169,8 +178,9 @@ struct BodySettings2D {
   float angularDrag = 0;
   bool simulated = false;
   bool freezeRotation = false;
-  bool operator==(const BodySettings2D&) const = default;
+  std::uint16_t unused = 0;  // so that the record is compared bit by bit without padding
 };
+static_assert(sizeof(BodySettings2D) == 16, "compared bit by bit: no padding");
 
 // As with colliders, what each step reads and writes comes first.
 struct BodyEntry2D {
@@ -203,8 +213,8 @@ struct JointShape {
   Vector2 anchor{0, 0};
   Vector2 connectedAnchor{0, 0};
   float distance = 0;
-  bool operator==(const JointShape&) const = default;
 };
+static_assert(sizeof(JointShape) == 20, "compared bit by bit: no padding");
 
 Vector2 Scaled(Vector2 anchor, const Transform& transform) {
   const Vector3 scale = transform.LossyScale();
@@ -487,7 +497,7 @@ struct World2D {
     }
     const BodySettings2D settings{rb.gravityScale, std::max(0.0f, rb.drag), std::max(0.0f, rb.angularDrag),
                                   rb.simulated, rb.freezeRotation};
-    if (!entry.settingsGiven || !(settings == entry.settings)) {
+    if (!entry.settingsGiven || !SameBits(settings, entry.settings)) {
       // A body out of the simulation keeps its pose and shapes but neither moves, collides nor is found by queries.
       if (body.IsEnabled() != settings.simulated) body.SetEnabled(settings.simulated);
       body.SetGravityScale(settings.gravityScale);
@@ -604,7 +614,7 @@ struct World2D {
       target = entry.ownBody;
     }
     const ShapeKey2D key = KeyOf(collider);
-    if (entry.on == target && key == entry.key) return;
+    if (entry.on == target && SameBits(key, entry.key)) return;
     DropFixtures(entry);
     entry.key = key;
     MakeFixtures(collider, entry, target, {});
@@ -636,7 +646,7 @@ struct World2D {
     }
     if (!facts.transform) facts.transform = &joint.Transform();
     const JointShape shape = ShapeOf(joint, *facts.transform, facts.kind);
-    if (entry.joint && entry.a == a && entry.b == b && entry.shape == shape) {
+    if (entry.joint && entry.a == a && entry.b == b && SameBits(entry.shape, shape)) {
       if (facts.kind == JointKind2D::kWheel) Drive(static_cast<const WheelJoint2D&>(joint), entry.joint);
       return;
     }
