@@ -77,9 +77,10 @@ void ContactBook::Update(std::vector<ContactFound>& touching, std::vector<Contac
     return ended;
   };
   // The stays go straight into the list; what began goes before them once the pairs are all met.
+  // Written in place, one for each pair found at most, and cut to those met after the walk.
   std::vector<ContactEvent>& stays = events;
-  stays.clear();
-  stays.reserve(found);
+  stays.resize(found);
+  std::size_t stayCount = 0;
   std::size_t seen = 0;  // pairs met in this step
   std::size_t next = 0;
   for (std::size_t i = 0; i < found; ++i) {
@@ -124,11 +125,16 @@ void ContactBook::Update(std::vector<ContactFound>& touching, std::vector<Contac
     entry->trigger = pair.trigger;
     if (!pair.trigger) entry->last = pair;
     ++seen;
-    auto& list = added ? enters : stays;
     // From the colliders themselves, already at hand, rather than from their ids through the object table.
-    list.push_back({added ? ContactMoment::kEnter : ContactMoment::kStay, pair.trigger, Handle<Component>(pair.a),
-                    Handle<Component>(pair.b), &pair});
+    const ContactEvent met{added ? ContactMoment::kEnter : ContactMoment::kStay, pair.trigger,
+                           Handle<Component>(pair.a), Handle<Component>(pair.b), &pair};
+    if (added) {
+      enters.push_back(met);
+    } else {
+      stays[stayCount++] = met;
+    }
   }
+  stays.resize(stayCount);
   // A pair that changed kind is among the enters, so nothing switched in a step without enters.
   if (!enters.empty()) {
     switched.insert(switched.end(), enters.begin(), enters.end());
