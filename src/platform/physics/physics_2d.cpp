@@ -101,8 +101,16 @@ Rigidbody2D* BodyOn(const SceneObject& object) {
 // bits (NaN included) has not changed.
 template <typename T>
 bool SameBits(const T& a, const T& b) {
-  static_assert(std::is_standard_layout_v<T>);
-  return std::memcmp(&a, &b, sizeof(T)) == 0;
+  static_assert(std::is_standard_layout_v<T> && sizeof(T) % sizeof(std::uint32_t) == 0);
+  // Word by word without a branch, which the compiler keeps in registers rather than calling out to compare memory.
+  constexpr std::size_t kWords = sizeof(T) / sizeof(std::uint32_t);
+  std::uint32_t x[kWords];
+  std::uint32_t y[kWords];
+  std::memcpy(x, &a, sizeof(T));
+  std::memcpy(y, &b, sizeof(T));
+  std::uint32_t differ = 0;
+  for (std::size_t i = 0; i < kWords; ++i) differ |= x[i] ^ y[i];
+  return differ == 0;
 }
 
 struct ShapeKey2D {
