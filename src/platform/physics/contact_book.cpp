@@ -77,9 +77,10 @@ void ContactBook::Update(std::vector<ContactFound>& touching, std::vector<Contac
     return ended;
   };
   // The stays go straight into the list; what began goes before them once the pairs are all met.
+  // Written in place, one for each pair found at most, and cut to those met after the walk.
   std::vector<ContactEvent>& stays = events;
-  stays.clear();
-  stays.reserve(found);
+  stays.resize(found);
+  std::size_t stayCount = 0;
   std::size_t seen = 0;  // pairs met in this step
   std::size_t next = 0;
   for (std::size_t i = 0; i < found; ++i) {
@@ -124,11 +125,16 @@ void ContactBook::Update(std::vector<ContactFound>& touching, std::vector<Contac
     entry->trigger = pair.trigger;
     if (!pair.trigger) entry->last = pair;
     ++seen;
-    auto& list = added ? enters : stays;
     // From the colliders themselves, already at hand, rather than from their ids through the object table.
-    list.push_back({added ? ContactMoment::kEnter : ContactMoment::kStay, pair.trigger, Handle<Component>(pair.a),
-                    Handle<Component>(pair.b), &pair});
+    const ContactEvent met{added ? ContactMoment::kEnter : ContactMoment::kStay, pair.trigger,
+                           Handle<Component>(pair.a), Handle<Component>(pair.b), &pair};
+    if (added) {
+      enters.push_back(met);
+    } else {
+      stays[stayCount++] = met;
+    }
   }
+  stays.resize(stayCount);
   // A pair that changed kind is among the enters, so nothing switched in a step without enters.
   if (!enters.empty()) {
     switched.insert(switched.end(), enters.begin(), enters.end());
@@ -258,19 +264,27 @@ struct HearerCache {
   // the collider's slot, which its handle names, so that a kept entry is found without a look at the collider or
   // its object (a component never changes objects).
   std::pair<std::uint32_t, std::uint32_t> Find(ObjectId id, const Component& collider, const TypeInfo& behaviourType) {
+    if (id.slot < entries.size()) {
+      const Entry& entry = entries[id.slot];
+      if (entry.walk == walk && entry.generation == id.generation) return {entry.begin, entry.count};
+    }
+    return Take(id, collider, behaviourType);
+  }
+
+  // Lists the behaviours of the collider's object for this walk.
+  [[gnu::noinline]] std::pair<std::uint32_t, std::uint32_t> Take(ObjectId id, const Component& collider,
+                                                                 const TypeInfo& behaviourType) {
     if (id.slot >= entries.size()) entries.resize(std::max<std::size_t>(id.slot + 1, entries.size() * 2));
     Entry& entry = entries[id.slot];
-    if (entry.walk != walk || entry.generation != id.generation) {
-      entry.walk = walk;
-      entry.generation = id.generation;
-      entry.begin = static_cast<std::uint32_t>(behaviours.size());
-      for (const auto& component : collider.Owner().Components()) {
-        if (component->IsDestroyed() || !component->GetType().IsA(behaviourType)) continue;
-        behaviours.emplace_back(static_cast<Behaviour*>(component.get()));
-        pointers.push_back({static_cast<Behaviour*>(component.get()), kStale});
-      }
-      entry.count = static_cast<std::uint32_t>(behaviours.size()) - entry.begin;
+    entry.walk = walk;
+    entry.generation = id.generation;
+    entry.begin = static_cast<std::uint32_t>(behaviours.size());
+    for (const auto& component : collider.Owner().Components()) {
+      if (component->IsDestroyed() || !component->GetType().IsA(behaviourType)) continue;
+      behaviours.emplace_back(static_cast<Behaviour*>(component.get()));
+      pointers.push_back({static_cast<Behaviour*>(component.get()), kStale});
     }
+    entry.count = static_cast<std::uint32_t>(behaviours.size()) - entry.begin;
     return {entry.begin, entry.count};
   }
 };
@@ -363,6 +377,37 @@ void RaiseSide(const ContactEvent& event, const Handle<Component>& own, const Ha
   }
 }
 
+// Both sides of a trigger pair through the kept hearers, each told the other collider alone: the moment thousands of
+// overlaps raise each step, so it is looked up once for the pair and nothing is filled.
+void RaiseTriggerPair(const ContactEvent& event, bool twoD, HearerCache& cache) {
+  const char* where = NameOf(event.moment, true, twoD);
+  const TypeInfo& behaviourType = TypeOf<Behaviour>();
+  for (const bool first : {true, false}) {
+    const Handle<Component>& own = first ? event.a : event.b;
+    const Handle<Component>& other = first ? event.b : event.a;
+    const Component* ownCollider = own.Get();
+    Component* otherCollider = other.Get();
+    if (!ownCollider || !otherCollider) continue;
+    const auto [begin, count] = cache.Find(own.Id(), *ownCollider, behaviourType);
+    bool called = false;  // after a call the other collider may be gone
+    for (std::uint32_t i = begin; i < begin + count; ++i) {
+      Behaviour* behaviour = cache.Hearer(i);
+      if (!behaviour) continue;
+      if (called) {
+        otherCollider = other.Get();
+        if (!otherCollider) break;
+      }
+      called = true;
+      const detail::Raising raising(behaviour);
+      try {
+        RaiseTrigger(*behaviour, *otherCollider, event.moment, twoD);
+      } catch (...) {
+        ReportContactError(where);
+      }
+    }
+  }
+}
+
 }  // namespace
 
 void RaiseContacts(const std::vector<ContactEvent>& events, bool twoD, bool reuse) {
@@ -373,6 +418,10 @@ void RaiseContacts(const std::vector<ContactEvent>& events, bool twoD, bool reus
   try {
     Collision collision;
     for (const ContactEvent& event : events) {
+      if (use && event.trigger) {
+        RaiseTriggerPair(event, twoD, *use);
+        continue;
+      }
       if (reuse) {
         RaiseSide(event, event.a, event.b, 1, twoD, use, collision);
         RaiseSide(event, event.b, event.a, -1, twoD, use, collision);

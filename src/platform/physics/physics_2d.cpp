@@ -5,9 +5,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <unordered_map>
+#include <unordered_set>
 
 #include "platform/core/run_local.h"
 #include "platform/physics/contact_book.h"
@@ -94,24 +97,40 @@ Rigidbody2D* BodyOn(const SceneObject& object) {
   return nullptr;
 }
 
+// What a step compares of what it kept, bit by bit: the records have no padding, and a value that stays the same
+// bits (NaN included) has not changed.
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+  static_assert(std::is_standard_layout_v<T> && sizeof(T) % sizeof(std::uint32_t) == 0);
+  // Word by word without a branch, which the compiler keeps in registers rather than calling out to compare memory.
+  constexpr std::size_t kWords = sizeof(T) / sizeof(std::uint32_t);
+  std::uint32_t x[kWords];
+  std::uint32_t y[kWords];
+  std::memcpy(x, &a, sizeof(T));
+  std::memcpy(y, &b, sizeof(T));
+  std::uint32_t differ = 0;
+  for (std::size_t i = 0; i < kWords; ++i) differ |= x[i] ^ y[i];
+  return differ == 0;
+}
+
 struct ShapeKey2D {
-  int kind = -1;
-  Vector2 size{0, 0};
-  float radius = 0;
   std::uint64_t version = 0;
+  int kind = -1;
+  float radius = 0;
+  Vector2 size{0, 0};
   Vector2 offset{0, 0};
   Vector2 scale{1, 1};
-  bool trigger = false;
   int layer = 0;
-  bool operator==(const ShapeKey2D&) const = default;
+  std::int32_t trigger = 0;
 };
+static_assert(sizeof(ShapeKey2D) == 48, "compared bit by bit: no padding");
 
 ShapeKey2D KeyOf(const Collider2D& collider) {
   ShapeKey2D key;
   const Vector3 scale = collider.Transform().LossyScale();
   key.scale = {scale.x, scale.y};
   key.offset = collider.offset;
-  key.trigger = collider.isTrigger;
+  key.trigger = collider.isTrigger ? 1 : 0;
   key.layer = collider.Owner().Layer();
   switch (collider.Kind()) {
     case Collider2D::ShapeKind::kBox:
@@ -144,9 +163,10 @@ bool UsableTriangle(const std::array<b2Vec2, 3>& t) {
 
 // What each step reads of an entry comes first, side by side, so that it takes as few cache lines as it can.
 struct ColliderEntry {
-  // The body on the collider's object as last looked up, while the world's bodies are as they were then.
+  // The body on the collider's object and the library's body it has, as last looked up, while the world's bodies
+  // are as they were then.
   Rigidbody2D* rb = nullptr;
-  struct BodyEntry2D* bodyEntry = nullptr;
+  b2Body* attached = nullptr;
   std::uint64_t bodiesSeen = ~std::uint64_t{0};
   b2Body* ownBody = nullptr;  // a static body of its own while it is not attached
   b2Body* on = nullptr;       // the body its fixtures sit on
@@ -158,16 +178,34 @@ struct ColliderEntry {
   std::vector<b2Fixture*> fixtures;
 };
 
+// The component's settings as the library's body was last given them: a step whose settings stay need not touch the
+// body's memory to give them again.
+struct BodySettings2D {
+  float gravityScale = 0;
+  float drag = 0;
+  float angularDrag = 0;
+  bool simulated = false;
+  bool freezeRotation = false;
+  std::uint16_t unused = 0;  // so that the record is compared bit by bit without padding
+};
+static_assert(sizeof(BodySettings2D) == 16, "compared bit by bit: no padding");
+
 // As with colliders, what each step reads and writes comes first.
 struct BodyEntry2D {
   b2Body* body = nullptr;
   std::uint64_t takesPartAt = kNeverSeen;  // see StillTakesPart2D
   // Kept by each sync for the walks that follow it in the same step, so that they need not go through the object.
+  // A component keeps its object, and an object its transform, for life.
   Rigidbody2D* rb = nullptr;
   Transform* transform = nullptr;
+  BodySettings2D settings;
+  bool settingsGiven = false;
   std::uint64_t seenAt = 0;     // the transform's change count when its pose was last compared or written
   std::uint64_t pendingAt = 0;  // the sync that listed it for work before the step
-  b2Vec2 before{0, 0};          // the velocity before the step, which a contact's record reports
+  // The library's velocity as last read: after each step, and wherever it changes outside one (made, retyped, set,
+  // given a mass), so that the sync need not read the body for it.
+  b2Vec2 velocity{0, 0};
+  b2Vec2 before{0, 0};  // the velocity before the step, which a contact's record reports
   Pose2D written;
   float mass = -1;
   b2BodyType type = b2_staticBody;  // the body's own, kept here so that the walks after the sync need not load it
@@ -183,8 +221,8 @@ struct JointShape {
   Vector2 anchor{0, 0};
   Vector2 connectedAnchor{0, 0};
   float distance = 0;
-  bool operator==(const JointShape&) const = default;
 };
+static_assert(sizeof(JointShape) == 20, "compared bit by bit: no padding");
 
 Vector2 Scaled(Vector2 anchor, const Transform& transform) {
   const Vector3 scale = transform.LossyScale();
@@ -201,7 +239,7 @@ JointKind2D KindOf(const Joint2D& joint) {
   return JointKind2D::kOther;
 }
 
-JointShape ShapeOf(const Joint2D& joint, JointKind2D kind) {
+JointShape ShapeOf(const Joint2D& joint, const Transform& own, JointKind2D kind) {
   const Rigidbody2D* other = joint.connectedBody.Get();
   // An anchor at the connected body's origin stays there at any scale, and its transform need not be read (the usual
   // case of a member hinged on a point's body).
@@ -210,15 +248,15 @@ JointShape ShapeOf(const Joint2D& joint, JointKind2D kind) {
   };
   if (kind == JointKind2D::kDistance) {
     const auto& distance = static_cast<const DistanceJoint2D&>(joint);
-    return {Scaled(distance.anchor, joint.Transform()), connected(distance.connectedAnchor), distance.distance};
+    return {Scaled(distance.anchor, own), connected(distance.connectedAnchor), distance.distance};
   }
   if (kind == JointKind2D::kHinge) {
     const auto& hinge = static_cast<const HingeJoint2D&>(joint);
-    return {Scaled(hinge.anchor, joint.Transform()), connected(hinge.connectedAnchor), 0};
+    return {Scaled(hinge.anchor, own), connected(hinge.connectedAnchor), 0};
   }
   if (kind == JointKind2D::kWheel) {
     const auto& wheel = static_cast<const WheelJoint2D&>(joint);
-    return {Scaled(wheel.anchor, joint.Transform()), connected(wheel.connectedAnchor), wheel.suspensionAngle};
+    return {Scaled(wheel.anchor, own), connected(wheel.connectedAnchor), wheel.suspensionAngle};
   }
   return {};
 }
@@ -235,15 +273,17 @@ struct JointFacts {
   JointKind2D kind = JointKind2D::kUnknown;
   Rigidbody2D* own = nullptr;
   Rigidbody2D* other = nullptr;
-  // The world's entries of both bodies, while the world's bodies are as they were when they were looked up.
-  BodyEntry2D* ownEntry = nullptr;
-  BodyEntry2D* otherEntry = nullptr;
+  // The library's bodies of both, while the world's bodies are as they were when they were looked up.
+  b2Body* ownBody = nullptr;
+  b2Body* otherBody = nullptr;
   std::uint64_t bodiesSeen = ~std::uint64_t{0};
+  const Transform* transform = nullptr;  // the joint's own, kept for life
   std::uint64_t takesPartAt = kNeverSeen;  // see StillTakesPart2D
 };
 
 // What a step walks: pointers into the maps' nodes (which never move), in the order they joined, so that a walk
-// loads its entries side by side instead of chasing the maps' node links.
+// loads its entries side by side instead of chasing the maps' node links. Nothing points at a joint's entry, so it
+// lies in its place in the walk.
 struct BodySlot {
   Rigidbody2D* rb;
   BodyEntry2D* entry;
@@ -254,7 +294,7 @@ struct ColliderSlot {
 };
 struct JointSlot {
   Joint2D* joint;
-  JointEntry2D* entry;
+  JointEntry2D entry;
   JointFacts facts;
 };
 
@@ -302,8 +342,9 @@ struct World2D {
   b2Body* ground = nullptr;
   std::unordered_map<Collider2D*, ColliderEntry> colliders;
   std::unordered_map<Rigidbody2D*, BodyEntry2D> bodies;
-  std::uint64_t bodiesVersion = 0;  // moves on whenever a body joins or leaves the world
-  std::unordered_map<Joint2D*, JointEntry2D> joints;
+  // Moves on whenever a body joins or leaves the world, or a library body is made or dropped for one.
+  std::uint64_t bodiesVersion = 0;
+  std::unordered_set<Joint2D*> joints;
   std::vector<BodySlot> bodyWalk;
   std::vector<ColliderSlot> colliderWalk;
   std::vector<JointSlot> jointWalk;
@@ -361,6 +402,8 @@ struct World2D {
     }
     world.DestroyBody(entry.body);
     entry.body = nullptr;
+    entry.settingsGiven = false;
+    ++bodiesVersion;
   }
 
   void MakeFixtures(Collider2D& collider, ColliderEntry& entry, b2Body* on, const Pose2D& bodyPose) {
@@ -433,9 +476,9 @@ struct World2D {
       DropBody(entry);
       return;
     }
-    Transform& transform = rb.Transform();
+    if (!entry.transform) entry.transform = &rb.Transform();
+    Transform& transform = *entry.transform;
     entry.rb = &rb;
-    entry.transform = &transform;
     if (!entry.body) {
       const Pose2D pose = PoseOf(transform, entry.angle);
       b2BodyDef def;
@@ -447,6 +490,8 @@ struct World2D {
       entry.seenAt = transform.ChangeCount();
       entry.massDirty = true;
       entry.type = b2_staticBody;
+      entry.velocity = {0, 0};
+      ++bodiesVersion;
     }
     b2Body& body = *entry.body;
     const b2BodyType type = rb.bodyType == RigidbodyType2D::kDynamic     ? b2_dynamicBody
@@ -456,13 +501,20 @@ struct World2D {
       body.SetType(type);
       entry.type = type;
       entry.massDirty = true;
+      entry.velocity = body.GetLinearVelocity();  // a body made static stops
     }
-    // A body out of the simulation keeps its pose and shapes but neither moves, collides nor is found by queries.
-    if (body.IsEnabled() != rb.simulated) body.SetEnabled(rb.simulated);
-    body.SetGravityScale(rb.gravityScale);
-    body.SetLinearDamping(std::max(0.0f, rb.drag));
-    body.SetAngularDamping(std::max(0.0f, rb.angularDrag));
-    if (body.IsFixedRotation() != rb.freezeRotation) body.SetFixedRotation(rb.freezeRotation);
+    const BodySettings2D settings{rb.gravityScale, std::max(0.0f, rb.drag), std::max(0.0f, rb.angularDrag),
+                                  rb.simulated, rb.freezeRotation};
+    if (!entry.settingsGiven || !SameBits(settings, entry.settings)) {
+      // A body out of the simulation keeps its pose and shapes but neither moves, collides nor is found by queries.
+      if (body.IsEnabled() != settings.simulated) body.SetEnabled(settings.simulated);
+      body.SetGravityScale(settings.gravityScale);
+      body.SetLinearDamping(settings.drag);
+      body.SetAngularDamping(settings.angularDrag);
+      if (body.IsFixedRotation() != settings.freezeRotation) body.SetFixedRotation(settings.freezeRotation);
+      entry.settings = settings;
+      entry.settingsGiven = true;
+    }
     // Only a transform that moved since the last look (its own or one above it) can stand elsewhere.
     if (transform.ChangeCount() != entry.seenAt) {
       const Pose2D pose = PoseOf(transform, entry.angle);
@@ -478,11 +530,12 @@ struct World2D {
       body.SetAngularVelocity(rb.AngularVelocity() / kDegrees);
       body.SetAwake(true);
       Physics2DAccess::VelocityChanged(rb) = false;
+      entry.velocity = body.GetLinearVelocity();
     }
-    // What the step is measured against, taken again for the bodies whose mass, impulse or move is set after the
-    // shapes (a mass set about a new centre changes the velocity too). Nothing else done before the step changes the
-    // velocity, and a body woken later in the sync cannot fall asleep within the step.
-    entry.before = body.GetLinearVelocity();
+    // What the step is measured against is taken again for the bodies whose mass, impulse or move is set after the
+    // shapes (a mass set about a new centre changes the velocity too). A body woken later in the sync cannot fall
+    // asleep within the step.
+    entry.before = entry.velocity;
     entry.awakeBefore = body.IsAwake();
     if (Physics2DAccess::HasMoveTarget(rb) || Pushed(rb) ||
         (entry.type == b2_dynamicBody && (entry.massDirty || entry.mass != rb.mass))) {
@@ -531,13 +584,15 @@ struct World2D {
     const bool takesPart = collider.enabled && StillTakesPart2D(collider, entry.takesPartAt);
     b2Body* target = nullptr;
     if (takesPart) {
-      if (entry.bodiesSeen != bodiesVersion || (entry.rb && entry.rb->IsDestroyed())) {
+      // A body destroyed since the look has dropped its library body (the bodies are synced first), which moved the
+      // version on.
+      if (entry.bodiesSeen != bodiesVersion) {
         entry.rb = BodyOn(collider.Owner());
         const auto it = entry.rb ? bodies.find(entry.rb) : bodies.end();
-        entry.bodyEntry = it != bodies.end() ? &it->second : nullptr;
+        entry.attached = it != bodies.end() ? it->second.body : nullptr;
         entry.bodiesSeen = bodiesVersion;
       }
-      if (entry.bodyEntry) target = entry.bodyEntry->body;
+      target = entry.attached;
     }
     if (!takesPart) {
       DropFixtures(entry);
@@ -567,7 +622,7 @@ struct World2D {
       target = entry.ownBody;
     }
     const ShapeKey2D key = KeyOf(collider);
-    if (entry.on == target && key == entry.key) return;
+    if (entry.on == target && SameBits(key, entry.key)) return;
     DropFixtures(entry);
     entry.key = key;
     MakeFixtures(collider, entry, target, {});
@@ -580,25 +635,26 @@ struct World2D {
     if (facts.kind == JointKind2D::kUnknown) facts.kind = KindOf(joint);
     if (joint.enabled && StillTakesPart2D(joint, facts.takesPartAt)) {
       Rigidbody2D* other = joint.connectedBody.Get();
-      if (facts.bodiesSeen != bodiesVersion || (facts.own && facts.own->IsDestroyed()) || other != facts.other) {
+      if (facts.bodiesSeen != bodiesVersion || other != facts.other) {
         facts.own = BodyOn(joint.Owner());
         const auto own = facts.own ? bodies.find(facts.own) : bodies.end();
-        facts.ownEntry = own != bodies.end() ? &own->second : nullptr;
+        facts.ownBody = own != bodies.end() ? own->second.body : nullptr;
         facts.other = other;
         const auto connected = other ? bodies.find(other) : bodies.end();
-        facts.otherEntry = connected != bodies.end() ? &connected->second : nullptr;
+        facts.otherBody = connected != bodies.end() ? connected->second.body : nullptr;
         facts.bodiesSeen = bodiesVersion;
       }
-      if (facts.ownEntry) a = facts.ownEntry->body;
-      if (other) b = facts.otherEntry ? facts.otherEntry->body : nullptr;
+      a = facts.ownBody;
+      if (other) b = facts.otherBody;
     }
     if (!a || !b || a == b) {
       if (entry.joint) world.DestroyJoint(entry.joint);
       entry = {};
       return;
     }
-    const JointShape shape = ShapeOf(joint, facts.kind);
-    if (entry.joint && entry.a == a && entry.b == b && entry.shape == shape) {
+    if (!facts.transform) facts.transform = &joint.Transform();
+    const JointShape shape = ShapeOf(joint, *facts.transform, facts.kind);
+    if (entry.joint && entry.a == a && entry.b == b && SameBits(entry.shape, shape)) {
       if (facts.kind == JointKind2D::kWheel) Drive(static_cast<const WheelJoint2D&>(joint), entry.joint);
       return;
     }
@@ -678,11 +734,14 @@ struct World2D {
     entry.body->SetMassData(&data);
     entry.mass = rb.mass;
     entry.massDirty = false;
+    entry.velocity = entry.body->GetLinearVelocity();
   }
 
-  // The walks ask for the memory of the entries some places ahead: a component, its entry, its object and its
-  // transform lie far apart, and a walk that waits for each in turn spends most of its time waiting. Each nearer
-  // place goes a link further, through what the farther one brought in.
+  // The walks of a large world ask for the memory of the entries some places ahead: a component, its entry, its
+  // object and its transform lie far apart, and a walk that waits for each in turn spends most of its time waiting.
+  // Each nearer place goes a link further, through what the farther one brought in. A small world's walks stay in
+  // the nearer caches, where the asking costs more than the waiting.
+  static constexpr std::size_t kPrefetchFrom = 256;
   static constexpr std::size_t kFar = 12;
   static constexpr std::size_t kNear = 6;
   static constexpr std::size_t kNearest = 3;
@@ -690,10 +749,22 @@ struct World2D {
   static void Prefetch(const std::vector<Slot>& walk, std::size_t i, Part* Slot::*component) {
     if (i + kFar < walk.size()) {
       __builtin_prefetch(walk[i + kFar].*component);
-      __builtin_prefetch(walk[i + kFar].entry);
+      if constexpr (std::is_pointer_v<decltype(walk[i].entry)>) __builtin_prefetch(walk[i + kFar].entry);
     }
     if (i + kNear < walk.size()) __builtin_prefetch(&(walk[i + kNear].*component)->Owner());
     if (i + kNearest < walk.size()) __builtin_prefetch(&(walk[i + kNearest].*component)->Transform());
+  }
+  // A body's entry keeps its transform and library body once synced.
+  static void PrefetchBodies(const std::vector<BodySlot>& walk, std::size_t i) {
+    if (i + kFar < walk.size()) {
+      __builtin_prefetch(walk[i + kFar].rb);
+      __builtin_prefetch(walk[i + kFar].entry);
+    }
+    if (i + kNear < walk.size()) {
+      const BodyEntry2D& ahead = *walk[i + kNear].entry;
+      __builtin_prefetch(ahead.transform);
+      __builtin_prefetch(ahead.body);
+    }
   }
 
   // Everything a query needs: bodies, shapes and joints as their components say, and the bodies' masses.
@@ -705,30 +776,28 @@ struct World2D {
   void SyncShapes() {
     ++syncs;
     pending.clear();
+    const bool askBodies = bodyWalk.size() >= kPrefetchFrom;
     for (std::size_t i = 0; i < bodyWalk.size(); ++i) {
-      Prefetch(bodyWalk, i, &BodySlot::rb);
+      if (askBodies) PrefetchBodies(bodyWalk, i);
       SyncBody(*bodyWalk[i].rb, *bodyWalk[i].entry);
     }
+    const bool askColliders = colliderWalk.size() >= kPrefetchFrom;
     for (std::size_t i = 0; i < colliderWalk.size(); ++i) {
-      Prefetch(colliderWalk, i, &ColliderSlot::collider);
+      if (askColliders) Prefetch(colliderWalk, i, &ColliderSlot::collider);
       SyncCollider(*colliderWalk[i].collider, *colliderWalk[i].entry);
     }
+    const bool askJoints = jointWalk.size() >= kPrefetchFrom;
     for (std::size_t i = 0; i < jointWalk.size(); ++i) {
-      Prefetch(jointWalk, i, &JointSlot::joint);
-      SyncJoint(*jointWalk[i].joint, *jointWalk[i].entry, jointWalk[i].facts);
+      if (askJoints) Prefetch(jointWalk, i, &JointSlot::joint);
+      SyncJoint(*jointWalk[i].joint, jointWalk[i].entry, jointWalk[i].facts);
     }
   }
 
   // Goes through the entries alone: the sync of the step kept each body's transform there.
   void WriteBack() {
+    const bool ask = bodyWalk.size() >= kPrefetchFrom;
     for (std::size_t i = 0; i < bodyWalk.size(); ++i) {
-      if (i + kFar < bodyWalk.size()) __builtin_prefetch(bodyWalk[i + kFar].entry);
-      if (i + kNear < bodyWalk.size()) {
-        const BodyEntry2D& ahead = *bodyWalk[i + kNear].entry;
-        __builtin_prefetch(ahead.body);
-        __builtin_prefetch(ahead.transform);
-        __builtin_prefetch(bodyWalk[i + kNear].rb);
-      }
+      if (ask) PrefetchBodies(bodyWalk, i);
       auto [rb, bodyEntry] = bodyWalk[i];
       BodyEntry2D& entry = *bodyEntry;
       if (!entry.body || entry.type == b2_staticBody) continue;
@@ -751,7 +820,8 @@ struct World2D {
         entry.written = transform.Parent() ? PoseOf(transform, entry.angle) : pose;
         entry.seenAt = transform.ChangeCount();
       }
-      Physics2DAccess::Velocity(*rb) = FromB2(entry.body->GetLinearVelocity());
+      entry.velocity = entry.body->GetLinearVelocity();
+      Physics2DAccess::Velocity(*rb) = FromB2(entry.velocity);
       Physics2DAccess::AngularVelocity(*rb) = entry.body->GetAngularVelocity() * kDegrees;
     }
   }
@@ -799,8 +869,7 @@ struct World2D {
   std::vector<Joint2D*> FindBroken(float seconds) {
     std::vector<Joint2D*> broken;
     if (!(seconds > 0)) return broken;
-    for (const auto& [joint, jointEntry, facts] : jointWalk) {
-      const JointEntry2D& entry = *jointEntry;
+    for (const auto& [joint, entry, facts] : jointWalk) {
       if (!entry.joint) continue;
       const float force = entry.joint->GetReactionForce(1 / seconds).Length();
       Physics2DAccess::ReactionForce(*joint) = force;
@@ -812,10 +881,10 @@ struct World2D {
   void Break(const std::vector<Joint2D*>& broken) {
     std::vector<Handle<Joint2D>> handles(broken.begin(), broken.end());
     for (Joint2D* joint : broken) {
-      auto it = joints.find(joint);
-      if (it != joints.end() && it->second.joint) {
-        world.DestroyJoint(it->second.joint);
-        it->second = {};
+      for (JointSlot& slot : jointWalk) {
+        if (slot.joint != joint || !slot.entry.joint) continue;
+        world.DestroyJoint(slot.entry.joint);
+        slot.entry = {};
       }
     }
     for (const Handle<Joint2D>& handle : handles) {
@@ -961,8 +1030,8 @@ World2D& TheWorld2D() { return *g_world2d; }
 bool World2D::StillThere() const { return g_world2d.Exists() && &*g_world2d == this; }
 
 void Goodbye::SayGoodbye(b2Joint* joint) {
-  for (const JointSlot& slot : TheWorld2D().jointWalk) {
-    if (slot.entry->joint == joint) *slot.entry = {};
+  for (JointSlot& slot : TheWorld2D().jointWalk) {
+    if (slot.entry.joint == joint) slot.entry = {};
   }
 }
 
@@ -1006,19 +1075,17 @@ void PhysicsWorld2DRemove(Rigidbody2D& body) {
 
 void PhysicsWorld2DAdd(Joint2D& joint) {
   World2D& w = TheWorld2D();
-  if (auto [it, made] = w.joints.try_emplace(&joint); made) {
-    w.jointWalk.push_back({&joint, &it->second, {}});
-  }
+  if (w.joints.insert(&joint).second) w.jointWalk.push_back({&joint, {}, {}});
 }
 
 void PhysicsWorld2DRemove(Joint2D& joint) {
   if (!g_world2d.Exists()) return;
   World2D& w = TheWorld2D();
-  auto it = w.joints.find(&joint);
-  if (it == w.joints.end()) return;
-  if (it->second.joint) w.world.DestroyJoint(it->second.joint);
+  if (w.joints.erase(&joint) == 0) return;
+  for (const JointSlot& slot : w.jointWalk) {
+    if (slot.joint == &joint && slot.entry.joint) w.world.DestroyJoint(slot.entry.joint);
+  }
   RemoveSlot(w.jointWalk, &JointSlot::joint, &joint);
-  w.joints.erase(it);
 }
 
 }  // namespace detail

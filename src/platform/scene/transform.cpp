@@ -13,6 +13,14 @@ HRX_REGISTER(SceneObject);
 std::uint64_t detail::g_transformChanges = 0;
 thread_local bool detail::g_animatorMoveNotImplemented = false;
 
+namespace {
+// MultiplyPoint, to the bit, worked out in place: objects placed under a parent pass through here every frame.
+Vector3 ThroughMatrix(const Matrix4& m, const Vector3& p) {
+  const Vector4 r = m * Vector4(p, 1);
+  return r.w != 0 && r.w != 1 ? Vector3(r) / r.w : Vector3(r);
+}
+}  // namespace
+
 bool Transform::HasChanged() const { return Cached().changedAt > clearedAt_; }
 
 void Transform::SetHasChanged(bool changed) {
@@ -29,7 +37,7 @@ void Transform::Recompute() const {
     w.changedAt = changedAt_;
   } else {
     const WorldCache& above = parent_->Cached();
-    w.position = MultiplyPoint(parent_->CachedMatrix(), localPosition_);
+    w.position = ThroughMatrix(parent_->CachedMatrix(), localPosition_);
     w.rotation = above.rotation * localRotation_;
     w.scale = localScale_ * above.scale;
     w.changedAt = std::max(changedAt_, above.changedAt);
@@ -60,7 +68,7 @@ Matrix4 Transform::WorldToLocal() const {
 }
 
 void Transform::SetPosition(Vector3 p) {
-  SetLocalPosition(parent_ ? parent_->InverseTransformPoint(p) : p);
+  SetLocalPosition(parent_ ? ThroughMatrix(parent_->WorldToLocal(), p) : p);
 }
 
 void Transform::SetRotation(Quaternion q) {
@@ -71,7 +79,7 @@ void Transform::SetPositionAndRotation(Vector3 position, Quaternion rotation) {
   Vector3 localPosition = position;
   Quaternion localRotation = rotation;
   if (parent_) {
-    localPosition = MultiplyPoint(parent_->WorldToLocal(), position);
+    localPosition = ThroughMatrix(parent_->WorldToLocal(), position);
     localRotation = glm::normalize(glm::inverse(parent_->Rotation()) * rotation);
   }
   if (localPosition == localPosition_ && localRotation == localRotation_) return;

@@ -559,6 +559,35 @@ TEST_F(Physics2DTest, ABodyHeldOutOfTheSimulationNeitherFallsNorIsFoundUntilLetI
   EXPECT_TRUE(Physics2D::Linecast({-3, body.Transform().Position().y}, {3, body.Transform().Position().y}).has_value());
 }
 
+// The world keeps what it last gave a body of its settings: each one changed while the body is in the world still
+// reaches it at the next step, and one changed back as well.
+TEST_F(Physics2DTest, SettingsChangedWhileABodyMovesTakeEffectAtTheNextStep) {
+  auto& body = Body("faller", {0, 50});
+  StepFrames(5);
+  const float falling = body.Velocity().y;
+  ASSERT_LT(falling, 0);
+
+  body.gravityScale = 0;
+  StepFrames(5);
+  EXPECT_EQ(body.Velocity().y, falling);  // nothing pulls it and nothing slows it
+
+  body.gravityScale = 1;
+  StepFrame();
+  EXPECT_LT(body.Velocity().y, falling);
+
+  body.SetAngularVelocity(180);
+  StepFrames(2);
+  body.freezeRotation = true;
+  StepFrame();
+  const Quaternion turned = body.Transform().Rotation();
+  StepFrames(3);
+  EXPECT_EQ(body.Transform().Rotation(), turned);
+  body.freezeRotation = false;
+  body.SetAngularVelocity(180);
+  StepFrame();
+  EXPECT_NE(body.Transform().Rotation(), turned);
+}
+
 }  // namespace
 }  // namespace platform
 
