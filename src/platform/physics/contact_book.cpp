@@ -254,6 +254,19 @@ struct HearerCache {
     return behaviour;
   }
 
+  // Asks for the memory that Find and Hearer read for the collider: first its entry, then (a few events later, once
+  // the entry is in) the first of its kept behaviours, which the call reads through.
+  void PrefetchEntry(ObjectId id) const {
+    if (id.slot < entries.size()) __builtin_prefetch(&entries[id.slot]);
+  }
+  void PrefetchHearer(ObjectId id) const {
+    if (id.slot >= entries.size()) return;
+    const Entry& entry = entries[id.slot];
+    if (entry.walk != walk || entry.generation != id.generation || entry.count == 0) return;
+    __builtin_prefetch(&pointers[entry.begin]);
+    __builtin_prefetch(pointers[entry.begin].pointer);
+  }
+
   // The range of `behaviours` that holds the behaviours of the collider's object in this walk. Entries are kept by
   // the collider's slot, which its handle names, so that a kept entry is found without a look at the collider or
   // its object (a component never changes objects).
@@ -363,6 +376,10 @@ void RaiseSide(const ContactEvent& event, const Handle<Component>& own, const Ha
   }
 }
 
+// How many events ahead RaiseContacts asks for what an event reads.
+constexpr std::size_t kFarEvents = 8;
+constexpr std::size_t kNearEvents = 4;
+
 }  // namespace
 
 void RaiseContacts(const std::vector<ContactEvent>& events, bool twoD, bool reuse) {
@@ -372,7 +389,23 @@ void RaiseContacts(const std::vector<ContactEvent>& events, bool twoD, bool reus
   if (use) use->BeginWalk();
   try {
     Collision collision;
-    for (const ContactEvent& event : events) {
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      // The step's records, the hearers' entries and the hearers lie far apart, and each event would wait for them in
+      // turn: they are asked for some events ahead, the hearers (found through the entries) nearer.
+      if (use && i + kFarEvents < events.size()) {
+        const ContactEvent& far = events[i + kFarEvents];
+        const auto* record = reinterpret_cast<const char*>(far.record);
+        for (std::size_t line = 0; line < sizeof(ContactFound); line += 64) __builtin_prefetch(record + line);
+        __builtin_prefetch(record + sizeof(ContactFound) - 1);
+        use->PrefetchEntry(far.a.Id());
+        use->PrefetchEntry(far.b.Id());
+      }
+      if (use && i + kNearEvents < events.size()) {
+        const ContactEvent& near = events[i + kNearEvents];
+        use->PrefetchHearer(near.a.Id());
+        use->PrefetchHearer(near.b.Id());
+      }
+      const ContactEvent& event = events[i];
       if (reuse) {
         RaiseSide(event, event.a, event.b, 1, twoD, use, collision);
         RaiseSide(event, event.b, event.a, -1, twoD, use, collision);

@@ -20,6 +20,7 @@
 #include "platform/physics/physics_material.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/puppet.h"
+#include "platform/scene/component_count.h"
 #include "platform/scene/frame_loop.h"
 
 namespace platform {
@@ -243,6 +244,26 @@ void CollectColliders(const SceneObject& object, bool own, std::vector<std::pair
 
 std::uint32_t LayerBit(int layer) { return layer >= 0 && layer < 32 ? 1u << layer : 0; }
 
+constexpr std::uint64_t kNotYetSeen = ~std::uint64_t{0};
+
+// Whether the object has nothing below it, asked again only after an activity change anywhere.
+bool StillLeaf(const SceneObject& object, std::uint64_t& leafAt) {
+  const std::uint64_t changes = detail::g_activityChanges;
+  if (leafAt == changes) return true;
+  if (!object.Transform().Children().empty()) return false;
+  leafAt = changes;
+  return true;
+}
+
+// TakesPart, asked again only after an activity change anywhere (a destroy, an active flag or a parent changed).
+bool StillTakesPart(const Component& c, std::uint64_t& seenAt) {
+  const std::uint64_t changes = detail::g_activityChanges;
+  if (seenAt == changes) return true;
+  if (!TakesPart(c)) return false;
+  seenAt = changes;
+  return true;
+}
+
 // What the step's walks and the contact scan read of an entry comes first, side by side.
 struct BodyEntry {
   Rigidbody* owner = nullptr;
@@ -253,6 +274,9 @@ struct BodyEntry {
   bool inWorld = false;
   bool kinematic = false;
   bool activeBefore = true;    // awake going into the step: a body asleep before and after it has not moved
+  // What the body's IsSleeping was last set to, so that a body that stays asleep is not written each step; unknown
+  // (-1) once Sleep or WakeUp set it themselves.
+  std::int8_t sleepingWritten = -1;
   bool placedForStep = false;  // moved or turned to a target for the step, which its transform must take up after it
   bool mixedLayers = false;    // some shaped one lies on another layer than the body's object
   bool mixedTriggers = false;  // triggers among solid shapes: their points must not push
@@ -269,6 +293,10 @@ struct BodyEntry {
   // of colliders made and freed then; only kept for an object with nothing below it (leaf).
   bool leaf = false;
   std::uint64_t collidersSeen = 0;
+  // The run's count of activity changes when the object was last found with nothing below it, or taking part: an
+  // object gains a child or turns inactive only through a change that moves the count.
+  std::uint64_t leafAt = kNotYetSeen;
+  std::uint64_t takesPartAt = kNotYetSeen;
   std::vector<std::pair<const Collider*, bool>> seenColliders;
 };
 
@@ -392,7 +420,8 @@ struct World {
   WalkList<Joint, JointEntry> jointWalk;
   std::vector<Puppet*> puppets;
   std::unordered_set<PairKey, PairKeyHash> ignoredPairs;
-  std::vector<BodyEntry*> order;  // bodies in the world, parents before children
+  std::vector<BodyEntry*> order;  // bodies in the world at the step's sync, parents before children once written
+  bool pendingApplied = false;    // the step's sync has applied the bodies' waiting forces and moves
   detail::ContactBook book;
   std::vector<detail::ContactFound> touching;         // the room of the last step's list, for the next one
   std::vector<detail::ContactEvent> moments;          // the same for the moments raised
@@ -659,8 +688,8 @@ struct World {
 
   // Whether the body's object has the colliders of the last walk, as they were (no collider made or freed anywhere
   // since, none of these destroyed, enabled or disabled), and no objects below it.
-  bool SameComponents(const Rigidbody& rb, const BodyEntry& entry) const {
-    if (!entry.leaf || entry.collidersSeen != collidersVersion || !rb.Owner().Transform().Children().empty()) {
+  bool SameComponents(const Rigidbody& rb, BodyEntry& entry) const {
+    if (!entry.leaf || entry.collidersSeen != collidersVersion || !StillLeaf(rb.Owner(), entry.leafAt)) {
       return false;
     }
     for (const auto& [collider, enabled] : entry.seenColliders) {
@@ -748,7 +777,7 @@ struct World {
   }
 
   void SyncBody(Rigidbody& rb, BodyEntry& entry) {
-    if (!TakesPart(rb)) {
+    if (!StillTakesPart(rb, entry.takesPartAt)) {
       Leave(entry);
       return;
     }
@@ -807,6 +836,7 @@ struct World {
       PhysicsAccess::VelocityChanged(rb) = false;
     }
     int& sleep = PhysicsAccess::SleepRequest(rb);
+    if (sleep != 0) entry.sleepingWritten = -1;
     if (sleep == 1 && !entry.kinematic) {
       body.setLinearVelocity(btVector3(0, 0, 0));
       body.setAngularVelocity(btVector3(0, 0, 0));
@@ -862,7 +892,11 @@ struct World {
         body.setAngularVelocity(body.getAngularVelocity() / (1 + seconds * rb.angularDrag));
       }
     }
-    force = torque = change = angularImpulse = angularChange = acceleration = angularAcceleration = kZero;
+    // Cleared only where something waits: a store dirties the body's memory even when it writes what is there.
+    for (Vector3* pending : {&force, &torque, &change, &angularImpulse, &angularChange, &acceleration,
+                             &angularAcceleration}) {
+      if (*pending != kZero) *pending = kZero;
+    }
     const bool moves = PhysicsAccess::HasMoveTarget(rb);
     const bool turns = PhysicsAccess::HasTurnTarget(rb);
     if (moves || turns) {
@@ -1087,11 +1121,20 @@ struct World {
   // Brings the world up to date; false when no collider takes part.
   bool SyncAll(bool forQueries = true, float seconds = 0) {
     bool any = false;
+    // For a step, the bodies' waiting forces and moves go on each body while its memory is at hand, unless joints are
+    // synced first (a joint made now takes the bodies' poses before their moves as its rest), and the bodies in the
+    // world are listed for the write-back.
+    const bool applyNow = !forQueries && jointWalk.items.empty();
+    pendingApplied = applyNow;
+    if (!forQueries) order.clear();
     for (std::size_t i = 0; i < bodyWalk.items.size(); ++i) {
       PrefetchBodies(i);
       auto [rb, entry] = bodyWalk.items[i];
       SyncBody(*rb, *entry);
       any = any || entry->inWorld;
+      if (forQueries) continue;
+      if (applyNow) ApplyPending(*rb, *entry, seconds);
+      if (entry->inWorld) order.push_back(entry);
     }
     for (std::size_t i = 0; i < standingWalk.items.size(); ++i) {
       if (i + kFar < standingWalk.items.size()) __builtin_prefetch(standingWalk.items[i + kFar].second);
@@ -1118,24 +1161,27 @@ struct World {
     return any;
   }
 
+  // Writes the bodies listed by the step's sync (those in the world) back to their transforms.
   void WriteBack() {
-    order.clear();
-    for (auto& [rb, entry] : bodyWalk.items) {
-      if (entry->inWorld) order.push_back(entry);
-    }
     if (!std::is_sorted(order.begin(), order.end(), [](auto* x, auto* y) { return x->depth < y->depth; })) {
       std::sort(order.begin(), order.end(), [](auto* x, auto* y) { return x->depth < y->depth; });
     }
     for (std::size_t i = 0; i < order.size(); ++i) {
       if (i + kFar < order.size()) __builtin_prefetch(order[i + kFar]);
       if (i + kNear < order.size()) {
-        __builtin_prefetch(order[i + kNear]->owner);
+        // A body asleep before the step most likely stays so, and then its object is not read.
+        if (order[i + kNear]->activeBefore) __builtin_prefetch(order[i + kNear]->owner);
         __builtin_prefetch(order[i + kNear]->body.get());
       }
       BodyEntry* entry = order[i];
       Rigidbody& rb = *entry->owner;
       btRigidBody& body = *entry->body;
-      PhysicsAccess::Sleeping(rb) = body.getActivationState() == ISLAND_SLEEPING;
+      // A body that stays asleep is not looked at: its object and its memory stay untouched.
+      const std::int8_t sleeping = body.getActivationState() == ISLAND_SLEEPING ? 1 : 0;
+      if (sleeping != entry->sleepingWritten) {
+        PhysicsAccess::Sleeping(rb) = sleeping != 0;
+        entry->sleepingWritten = sleeping;
+      }
       // Asleep through the whole step: neither its place nor its velocity changed.
       if (!entry->activeBefore && !body.isActive()) continue;
       // The world never moves a kinematic body: it stands where its transform put it, unless it was sent to a target.
@@ -1402,7 +1448,7 @@ struct World {
   void Step(float seconds) {
     ForEachPuppet("Puppet", [&](Puppet& p) { p.BeforeStep(seconds); });
     SyncAll(false, seconds);
-    for (std::size_t i = 0; i < bodyWalk.items.size(); ++i) {
+    for (std::size_t i = 0; !pendingApplied && i < bodyWalk.items.size(); ++i) {
       if (i + kFar < bodyWalk.items.size()) {
         __builtin_prefetch(bodyWalk.items[i + kFar].first);
         __builtin_prefetch(bodyWalk.items[i + kFar].second->body.get());

@@ -210,5 +210,35 @@ TEST_F(BodiesTest, ARestingBodyFallsAsleepAndWakesWhenTouched) {
   EXPECT_LT(body.Velocity().y, 0) << "awake again, it falls";
 }
 
+// IsSleeping reads what the world made of Sleep and WakeUp at the next step, also for a body that was asleep or awake
+// for many steps before: a kinematic body never sleeps, and a resting one woken falls asleep again.
+TEST_F(BodiesTest, IsSleepingFollowsTheWorldAfterSleepAndWakeUp) {
+  auto& ground = SceneObject::Create("ground");
+  ground.Transform().SetPosition({0, -0.5f, 0});
+  ground.AddComponent<BoxCollider>().size = {10, 1, 10};
+  Rigidbody& kinematic = Floating({3, 2, 0});
+  kinematic.SetIsKinematic(true);
+  Rigidbody& resting = Floating({0, 0.5f, 0});
+  resting.useGravity = true;
+  StepFrames(200);
+  ASSERT_FALSE(kinematic.IsSleeping());
+  ASSERT_TRUE(resting.IsSleeping());
+
+  kinematic.Sleep();
+  EXPECT_TRUE(kinematic.IsSleeping());
+  StepFrame();
+  EXPECT_FALSE(kinematic.IsSleeping()) << "a kinematic body stays awake";
+
+  resting.WakeUp();
+  EXPECT_FALSE(resting.IsSleeping());
+  StepFrame();
+  EXPECT_FALSE(resting.IsSleeping());
+  StepFrames(200);
+  EXPECT_TRUE(resting.IsSleeping()) << "left alone, it falls asleep again";
+  resting.Sleep();
+  StepFrame();
+  EXPECT_TRUE(resting.IsSleeping());
+}
+
 }  // namespace
 }  // namespace platform
