@@ -285,6 +285,14 @@ struct BodyEntry {
   int nested = 0;              // shaped ones below the body's object
   float mass = -1;
   int depth = 0;  // of the object in its hierarchy: parents write their pose first
+  std::uint64_t depthAt = kNotYetSeen;  // the count of activity changes (a parent changed among them) at which it held
+  // The gravity and axis factors the body was last given, so that a body whose settings stay is neither read nor
+  // written for them; forgotten whenever Bullet may set them itself (the body joins the world, the world's gravity
+  // changes).
+  bool settingsKnown = false;
+  btVector3 gravitySet{0, 0, 0};
+  btVector3 linearFactorSet{1, 1, 1};
+  btVector3 angularFactorSet{1, 1, 1};
   Pose written;
   std::unique_ptr<btCompoundShape> compound;
   std::vector<Child> children;        // every enabled collider that joins it, shaped or not
@@ -657,6 +665,7 @@ struct World {
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
     info.m_startWorldTransform = start;
     entry.body = std::make_unique<btRigidBody>(info);
+    entry.settingsKnown = false;
     entry.body->setUserPointer(&entry);
     entry.sole = entry.inCompound.size() == 1 ? entry.inCompound.front() : nullptr;
     MarkMixed(entry);
@@ -755,6 +764,7 @@ struct World {
 
   // Kinematic bodies meet the colliders that stand still too, so that they pass through triggers.
   void AddBody(BodyEntry& entry) {
+    entry.settingsKnown = false;  // Bullet gives a body joining the world the world's gravity
     if (entry.kinematic) {
       world.addRigidBody(entry.body.get(), btBroadphaseProxy::KinematicFilter, btBroadphaseProxy::AllFilter);
     } else {
@@ -797,17 +807,27 @@ struct World {
       body.setUserIndex(rb.Owner().Layer());
       AddBody(entry);
     }
-    body.setUserIndex3(PhysicsAccess::IgnoreGroup(rb));
+    if (body.getUserIndex3() != PhysicsAccess::IgnoreGroup(rb)) body.setUserIndex3(PhysicsAccess::IgnoreGroup(rb));
     const btVector3 gravity = rb.useGravity ? world.getGravity() : btVector3(0, 0, 0);
-    if (!(body.getGravity() == gravity)) body.setGravity(gravity);
     // Drag is applied before each step, without Bullet's limit of 1: the body's own damping stays 0.
     const btVector3 linearFactor = LinearFactor(rb);
-    if (!(body.getLinearFactor() == linearFactor)) body.setLinearFactor(linearFactor);
     const btVector3 angularFactor = AngularFactor(rb);
-    if (!(body.getAngularFactor() == angularFactor)) body.setAngularFactor(angularFactor);
-    int depth = 0;
-    for (const Transform* t = rb.Transform().Parent(); t; t = t->Parent()) ++depth;
-    entry.depth = depth;
+    if (!entry.settingsKnown || !(entry.gravitySet == gravity) || !(entry.linearFactorSet == linearFactor) ||
+        !(entry.angularFactorSet == angularFactor)) {
+      if (!(body.getGravity() == gravity)) body.setGravity(gravity);
+      if (!(body.getLinearFactor() == linearFactor)) body.setLinearFactor(linearFactor);
+      if (!(body.getAngularFactor() == angularFactor)) body.setAngularFactor(angularFactor);
+      entry.gravitySet = gravity;
+      entry.linearFactorSet = linearFactor;
+      entry.angularFactorSet = angularFactor;
+      entry.settingsKnown = true;
+    }
+    if (entry.depthAt != detail::g_activityChanges) {
+      int depth = 0;
+      for (const Transform* t = rb.Transform().Parent(); t; t = t->Parent()) ++depth;
+      entry.depth = depth;
+      entry.depthAt = detail::g_activityChanges;
+    }
     // Only a transform that moved since the last look (its own or one above it) can stand elsewhere.
     const Transform& transform = rb.Transform();
     if (transform.ChangeCount() != entry.seenAt) {
@@ -885,10 +905,11 @@ struct World {
         woken = true;
       }
       if (woken) body.activate(true);
-      if (rb.drag > 0 && std::isfinite(rb.drag)) {
+      // A body at rest keeps its zero velocity without a store.
+      if (rb.drag > 0 && std::isfinite(rb.drag) && !body.getLinearVelocity().isZero()) {
         body.setLinearVelocity(body.getLinearVelocity() / (1 + seconds * rb.drag));
       }
-      if (rb.angularDrag > 0 && std::isfinite(rb.angularDrag)) {
+      if (rb.angularDrag > 0 && std::isfinite(rb.angularDrag) && !body.getAngularVelocity().isZero()) {
         body.setAngularVelocity(body.getAngularVelocity() / (1 + seconds * rb.angularDrag));
       }
     }
@@ -2163,7 +2184,12 @@ bool Physics::CheckSphere(const Vector3& center, float radius, std::uint32_t lay
 }
 
 Vector3 Physics::Gravity() { return FromBt(W().world.getGravity()); }
-void Physics::SetGravity(Vector3 gravity) { W().world.setGravity(ToBt(gravity)); }
+void Physics::SetGravity(Vector3 gravity) {
+  World& w = W();
+  // Bullet hands the new gravity to the bodies that are awake, whatever their own settings say.
+  w.world.setGravity(ToBt(gravity));
+  for (auto& [rb, entry] : w.bodyWalk.items) entry->settingsKnown = false;
+}
 bool Physics::QueriesHitTriggers() { return W().queriesHitTriggers; }
 void Physics::SetQueriesHitTriggers(bool hit) { W().queriesHitTriggers = hit; }
 

@@ -145,6 +145,33 @@ TEST_F(BodiesTest, DragSlowsByTheStepAndIsNotCappedAtOne) {
   EXPECT_NEAR(body.AngularVelocity().z, 10 / (1 + kStep * 3), 1e-3f);
 }
 
+// Whether gravity pulls a body is its own setting, read at every step: it holds while the world's gravity changes
+// and while the body leaves and joins the world again (a change of layer), and a change of it is taken up at once.
+TEST_F(BodiesTest, GravityPullsOnlyBodiesThatUseItAcrossWorldAndLayerChanges) {
+  Rigidbody& floating = Floating({0, 10, 0});
+  Rigidbody& falling = Floating({5, 10, 0});
+  falling.useGravity = true;
+  StepFrames(3);
+  Physics::SetGravity({0, -20, 0});
+  floating.SetVelocity({0, 0, 0});
+  falling.SetVelocity({0, 0, 0});
+  StepFrame();
+  EXPECT_EQ(floating.Velocity(), Vector3(0, 0, 0)) << "the world's new gravity left alone";
+  EXPECT_NEAR(falling.Velocity().y, -20 * kStep, 1e-4f);
+
+  floating.Owner().SetLayer(3);
+  StepFrame();
+  EXPECT_EQ(floating.Velocity(), Vector3(0, 0, 0)) << "joined the world again on another layer";
+
+  floating.useGravity = true;
+  StepFrame();
+  EXPECT_NEAR(floating.Velocity().y, -20 * kStep, 1e-4f);
+  falling.useGravity = false;
+  falling.SetVelocity({0, 0, 0});
+  StepFrame();
+  EXPECT_EQ(falling.Velocity(), Vector3(0, 0, 0));
+}
+
 TEST_F(BodiesTest, FrozenAxesNeitherMoveNorTurn) {
   auto& body = Floating({0, 3, 0});
   body.useGravity = true;
