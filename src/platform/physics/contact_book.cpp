@@ -332,10 +332,17 @@ void Fill(Collision& collision, const ContactEvent& event, const Handle<Componen
   collision.normal = record.normal * sign;
   collision.relativeVelocity = record.relativeVelocity * sign;
   collision.impulse = record.impulse * sign;
-  collision.contacts.clear();
+  // Written field by field into the list's own room: a point built aside and moved in is read back whole right
+  // after its fields were stored one by one, which stalls on every point.
+  collision.contacts.resize(record.count);
   for (std::size_t i = 0; i < record.count; ++i) {
     const FoundPoint& p = record.points[i];
-    collision.contacts.push_back({p.point, p.normal * sign, p.separation, own, other});
+    ContactPoint& contact = collision.contacts[i];
+    contact.point = p.point;
+    contact.normal = p.normal * sign;
+    contact.separation = p.separation;
+    contact.thisCollider = own;
+    contact.otherCollider = other;
   }
 }
 

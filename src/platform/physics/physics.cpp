@@ -868,10 +868,8 @@ struct World {
     sleep = 0;
   }
 
-  // Forces, velocity changes and moves wait for the step, so that queries between steps change nothing.
-  void ApplyPending(Rigidbody& rb, BodyEntry& entry, float seconds) {
-    if (!entry.inWorld) return;
-    btRigidBody& body = *entry.body;
+  // The forces, torques and changes added since the last step, for a dynamic body; a kinematic one drops them.
+  static void ApplyForces(Rigidbody& rb, BodyEntry& entry, float seconds) {
     Vector3& force = PhysicsAccess::Force(rb);
     Vector3& torque = PhysicsAccess::Torque(rb);
     Vector3& change = PhysicsAccess::VelocityChange(rb);
@@ -881,6 +879,7 @@ struct World {
     Vector3& angularAcceleration = PhysicsAccess::AngularAcceleration(rb);
     constexpr Vector3 kZero{0, 0, 0};
     if (!entry.kinematic) {
+      btRigidBody& body = *entry.body;
       bool woken = false;
       if (force != kZero || acceleration != kZero) {
         body.applyCentralForce(ToBt(force + acceleration * (entry.mass > 0 ? entry.mass : 1.0f)));
@@ -905,6 +904,22 @@ struct World {
         woken = true;
       }
       if (woken) body.activate(true);
+    }
+    force = torque = change = angularImpulse = angularChange = acceleration = angularAcceleration = kZero;
+  }
+
+  // Forces, velocity changes and moves wait for the step, so that queries between steps change nothing. A body with
+  // none waiting has only its flags read.
+  void ApplyPending(Rigidbody& rb, BodyEntry& entry, float seconds) {
+    if (!entry.inWorld) return;
+    btRigidBody& body = *entry.body;
+    // Drag slows what the forces left: they go first.
+    bool& forcesWaiting = PhysicsAccess::ForcesWaiting(rb);
+    if (forcesWaiting) {
+      ApplyForces(rb, entry, seconds);
+      forcesWaiting = false;
+    }
+    if (!entry.kinematic) {
       // A body at rest keeps its zero velocity without a store.
       if (rb.drag > 0 && std::isfinite(rb.drag) && !body.getLinearVelocity().isZero()) {
         body.setLinearVelocity(body.getLinearVelocity() / (1 + seconds * rb.drag));
@@ -912,11 +927,6 @@ struct World {
       if (rb.angularDrag > 0 && std::isfinite(rb.angularDrag) && !body.getAngularVelocity().isZero()) {
         body.setAngularVelocity(body.getAngularVelocity() / (1 + seconds * rb.angularDrag));
       }
-    }
-    // Cleared only where something waits: a store dirties the body's memory even when it writes what is there.
-    for (Vector3* pending : {&force, &torque, &change, &angularImpulse, &angularChange, &acceleration,
-                             &angularAcceleration}) {
-      if (*pending != kZero) *pending = kZero;
     }
     const bool moves = PhysicsAccess::HasMoveTarget(rb);
     const bool turns = PhysicsAccess::HasTurnTarget(rb);
