@@ -104,6 +104,27 @@ ShapeKey KeyOf(const Collider& collider, bool withScale) {
   return key;
 }
 
+// Whether KeyOf(collider, true) would give `key`, without making a key: every step asks it of every body's colliders.
+// Boxes and balls, the common shapes, are compared field by field; the rest through a key of their own.
+bool KeepsKey(const Collider& collider, const ShapeKey& key) {
+  switch (collider.Kind()) {
+    case Collider::ShapeKind::kBox: {
+      const auto& box = static_cast<const BoxCollider&>(collider);
+      if (key.kind != 0 || !(box.size == key.size) || !(box.center == key.center)) return false;
+      break;
+    }
+    case Collider::ShapeKind::kSphere: {
+      const auto& sphere = static_cast<const SphereCollider&>(collider);
+      if (key.kind != 1 || !(Vector3{sphere.radius, 0, 0} == key.size) || !(sphere.center == key.center)) return false;
+      break;
+    }
+    default:
+      return KeyOf(collider, true) == key;
+  }
+  return collider.isTrigger == key.trigger && key.mesh == nullptr && key.meshVersion == 0 &&
+         collider.Transform().LossyScale() == key.scale;
+}
+
 // The centre of a collider's shape in its object's space.
 Vector3 CenterOf(const ShapeKey& key) { return key.kind == 2 ? Vector3{0, 0, 0} : key.center; }
 
@@ -600,7 +621,7 @@ struct World {
     for (std::size_t i = 0; same && i < entry.children.size(); ++i) {
       const Child& child = entry.children[i];
       same = (known || (child.collider == collected[i].first && child.own == collected[i].second)) &&
-             child.key == KeyOf(*child.collider, true);
+             KeepsKey(*child.collider, child.key);
     }
     if (same) {
       FollowChildren(rb, entry);
