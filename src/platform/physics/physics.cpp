@@ -285,7 +285,7 @@ bool StillTakesPart(const Component& c, std::uint64_t& seenAt) {
   return true;
 }
 
-// What the step's walks and the contact scan read of an entry comes first, side by side.
+// What the step's walks and the contact scan read of an entry comes first, side by side: a few cache lines a body.
 struct BodyEntry {
   Rigidbody* owner = nullptr;
   std::unique_ptr<btRigidBody> body;
@@ -294,7 +294,7 @@ struct BodyEntry {
   btVector3 before{0, 0, 0};  // the velocity before the step, which a contact's record reports
   bool inWorld = false;
   bool kinematic = false;
-  bool activeBefore = true;    // awake going into the step: a body asleep before and after it has not moved
+  bool activeBefore = true;  // awake going into the step: a body asleep before and after it has not moved
   // What the body's IsSleeping was last set to, so that a body that stays asleep is not written each step; unknown
   // (-1) once Sleep or WakeUp set it themselves.
   std::int8_t sleepingWritten = -1;
@@ -302,31 +302,31 @@ struct BodyEntry {
   bool mixedLayers = false;    // some shaped one lies on another layer than the body's object
   bool mixedTriggers = false;  // triggers among solid shapes: their points must not push
   bool anyTrigger = false;     // some shaped one is a trigger
-  std::uint32_t layers = 0;    // the layers of the shaped ones (the body's own when it has none)
-  int nested = 0;              // shaped ones below the body's object
-  float mass = -1;
-  int depth = 0;  // of the object in its hierarchy: parents write their pose first
-  std::uint64_t depthAt = kNotYetSeen;  // the count of activity changes (a parent changed among them) at which it held
-  // The gravity and axis factors the body was last given, so that a body whose settings stay is neither read nor
-  // written for them; forgotten whenever Bullet may set them itself (the body joins the world, the world's gravity
-  // changes).
+  // The settings that the body's gravity and axis factors were last worked out from, so that a body whose settings
+  // stay is neither read nor written for them; forgotten whenever Bullet may set them itself (the body joins the
+  // world, the world's gravity changes).
   bool settingsKnown = false;
-  btVector3 gravitySet{0, 0, 0};
-  btVector3 linearFactorSet{1, 1, 1};
-  btVector3 angularFactorSet{1, 1, 1};
-  Pose written;
-  std::unique_ptr<btCompoundShape> compound;
-  std::vector<Child> children;        // every enabled collider that joins it, shaped or not
-  std::vector<Collider*> inCompound;  // the shaped ones, by their place in the compound
-  // The colliders of its object at the last walk for them, each with whether it was enabled, and the world's count
-  // of colliders made and freed then; only kept for an object with nothing below it (leaf).
-  bool leaf = false;
-  std::uint64_t collidersSeen = 0;
+  bool useGravitySet = false;
+  bool freezeRotationSet = false;
+  RigidbodyConstraints constraintsSet = RigidbodyConstraints::kNone;
+  std::uint32_t layers = 0;  // the layers of the shaped ones (the body's own when it has none)
+  int nested = 0;            // shaped ones below the body's object
+  float mass = -1;
+  int depth = 0;                        // of the object in its hierarchy: parents write their pose first
+  std::uint64_t depthAt = kNotYetSeen;  // the count of activity changes (a parent changed among them) at which it held
   // The run's count of activity changes when the object was last found with nothing below it, or taking part: an
   // object gains a child or turns inactive only through a change that moves the count.
   std::uint64_t leafAt = kNotYetSeen;
   std::uint64_t takesPartAt = kNotYetSeen;
+  // The colliders of its object at the last walk for them, each with whether it was enabled, and the world's count
+  // of colliders made and freed then; only kept for an object with nothing below it (leaf).
+  bool leaf = false;
+  std::uint64_t collidersSeen = 0;
   std::vector<std::pair<const Collider*, bool>> seenColliders;
+  std::vector<Child> children;  // every enabled collider that joins it, shaped or not
+  Pose written;
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<Collider*> inCompound;  // the shaped ones, by their place in the compound
 };
 
 enum class JointKind { kFixed, kHinge, kCharacter, kConfigurable };
@@ -829,18 +829,18 @@ struct World {
       AddBody(entry);
     }
     if (body.getUserIndex3() != PhysicsAccess::IgnoreGroup(rb)) body.setUserIndex3(PhysicsAccess::IgnoreGroup(rb));
-    const btVector3 gravity = rb.useGravity ? world.getGravity() : btVector3(0, 0, 0);
     // Drag is applied before each step, without Bullet's limit of 1: the body's own damping stays 0.
     const btVector3 linearFactor = LinearFactor(rb);
-    const btVector3 angularFactor = AngularFactor(rb);
-    if (!entry.settingsKnown || !(entry.gravitySet == gravity) || !(entry.linearFactorSet == linearFactor) ||
-        !(entry.angularFactorSet == angularFactor)) {
+    if (!entry.settingsKnown || entry.useGravitySet != rb.useGravity || entry.constraintsSet != rb.constraints ||
+        entry.freezeRotationSet != rb.freezeRotation) {
+      const btVector3 gravity = rb.useGravity ? world.getGravity() : btVector3(0, 0, 0);
       if (!(body.getGravity() == gravity)) body.setGravity(gravity);
       if (!(body.getLinearFactor() == linearFactor)) body.setLinearFactor(linearFactor);
+      const btVector3 angularFactor = AngularFactor(rb);
       if (!(body.getAngularFactor() == angularFactor)) body.setAngularFactor(angularFactor);
-      entry.gravitySet = gravity;
-      entry.linearFactorSet = linearFactor;
-      entry.angularFactorSet = angularFactor;
+      entry.useGravitySet = rb.useGravity;
+      entry.constraintsSet = rb.constraints;
+      entry.freezeRotationSet = rb.freezeRotation;
       entry.settingsKnown = true;
     }
     if (entry.depthAt != detail::g_activityChanges) {
