@@ -290,6 +290,10 @@ struct BodyEntry {
   Rigidbody* owner = nullptr;
   std::unique_ptr<btRigidBody> body;
   Collider* sole = nullptr;   // the one shaped one, when there is one alone
+  // The sole collider's contact offset and trigger flag as the step's sync found them (nothing changes them before
+  // the step's contacts are listed), so that the contact scan need not read the collider.
+  float soleReach = 0;
+  bool soleTrigger = false;
   std::uint64_t seenAt = 0;   // the transform's change count when its pose was last compared or written
   btVector3 before{0, 0, 0};  // the velocity before the step, which a contact's record reports
   bool inWorld = false;
@@ -451,6 +455,7 @@ struct World {
   std::unordered_set<PairKey, PairKeyHash> ignoredPairs;
   std::vector<BodyEntry*> order;  // bodies in the world at the step's sync, parents before children once written
   bool pendingApplied = false;    // the step's sync has applied the bodies' waiting forces and moves
+  bool orderSorted = true;        // the sync listed the bodies parents first already
   detail::ContactBook book;
   std::vector<detail::ContactFound> touching;         // the room of the last step's list, for the next one
   std::vector<detail::ContactEvent> moments;          // the same for the moments raised
@@ -813,6 +818,10 @@ struct World {
       return;
     }
     BuildBody(rb, entry);
+    if (entry.sole) {
+      entry.soleReach = entry.sole->contactOffset;
+      entry.soleTrigger = entry.sole->isTrigger;
+    }
     for (const Child& child : entry.children) materialsSeen = materialsSeen || child.collider->material;
     btRigidBody& body = *entry.body;
     if (!entry.inWorld) {
@@ -1178,7 +1187,10 @@ struct World {
     // world are listed for the write-back.
     const bool applyNow = !forQueries && jointWalk.items.empty();
     pendingApplied = applyNow;
-    if (!forQueries) order.clear();
+    if (!forQueries) {
+      order.clear();
+      orderSorted = true;
+    }
     for (std::size_t i = 0; i < bodyWalk.items.size(); ++i) {
       PrefetchBodies(i);
       auto [rb, entry] = bodyWalk.items[i];
@@ -1186,7 +1198,9 @@ struct World {
       any = any || entry->inWorld;
       if (forQueries) continue;
       if (applyNow) ApplyPending(*rb, *entry, seconds);
-      if (entry->inWorld) order.push_back(entry);
+      if (!entry->inWorld) continue;
+      orderSorted = orderSorted && (order.empty() || order.back()->depth <= entry->depth);
+      order.push_back(entry);
     }
     for (std::size_t i = 0; i < standingWalk.items.size(); ++i) {
       if (i + kFar < standingWalk.items.size()) __builtin_prefetch(standingWalk.items[i + kFar].second);
@@ -1215,7 +1229,7 @@ struct World {
 
   // Writes the bodies listed by the step's sync (those in the world) back to their transforms.
   void WriteBack() {
-    if (!std::is_sorted(order.begin(), order.end(), [](auto* x, auto* y) { return x->depth < y->depth; })) {
+    if (!orderSorted) {
       std::sort(order.begin(), order.end(), [](auto* x, auto* y) { return x->depth < y->depth; });
     }
     for (std::size_t i = 0; i < order.size(); ++i) {
@@ -1270,6 +1284,16 @@ struct World {
     return static_cast<BodyEntry*>(object->getUserPointer())->sole;
   }
 
+  // The contact offset and trigger flag of an object's sole collider: a body's as its sync found them.
+  static float ReachOf(const btCollisionObject* object) {
+    if (ObjectKindOf(object) == kStandingCollider) return static_cast<Collider*>(object->getUserPointer())->contactOffset;
+    return static_cast<const BodyEntry*>(object->getUserPointer())->soleReach;
+  }
+  static bool TriggerOf(const btCollisionObject* object) {
+    if (ObjectKindOf(object) == kStandingCollider) return static_cast<Collider*>(object->getUserPointer())->isTrigger;
+    return static_cast<const BodyEntry*>(object->getUserPointer())->soleTrigger;
+  }
+
   bool Ignored(const Collider* x, const Collider* y) const {
     return !ignoredPairs.empty() && x && y && ignoredPairs.count(KeyOfPair(*x, *y)) > 0;
   }
@@ -1309,8 +1333,8 @@ struct World {
     }
     for (Pairing& pairing : pairings) {
       if (!pairing.a || !pairing.b) continue;
-      pairing.reach = std::max(pairing.a->contactOffset, pairing.b->contactOffset);
-      pairing.trigger = pairing.a->isTrigger || pairing.b->isTrigger;
+      pairing.reach = std::max(ReachOf(pairing.manifold->getBody0()), ReachOf(pairing.manifold->getBody1()));
+      pairing.trigger = TriggerOf(pairing.manifold->getBody0()) || TriggerOf(pairing.manifold->getBody1());
     }
     for (const Pairing& pairing : pairings) {
       btPersistentManifold* manifold = pairing.manifold;
