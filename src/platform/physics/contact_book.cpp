@@ -258,6 +258,8 @@ struct HearerCache {
   // the entry is in) the first of its kept behaviours, which the call reads through.
   void PrefetchEntry(ObjectId id) const {
     if (id.slot < entries.size()) __builtin_prefetch(&entries[id.slot]);
+    // And the generation that its handle is checked against.
+    if (id.slot < g_objectTable.size) __builtin_prefetch(&g_objectTable.generations[id.slot]);
   }
   void PrefetchHearer(ObjectId id) const {
     if (id.slot >= entries.size()) return;
