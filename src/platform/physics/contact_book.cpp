@@ -269,6 +269,25 @@ struct HearerCache {
     __builtin_prefetch(pointers[entry.begin].pointer);
   }
 
+  // The step's records, the hearers' entries and the hearers lie far apart, and each event would wait for them in
+  // turn: they are asked for some events ahead of the one at `i`, the hearers (found through the entries) nearer.
+  void PrefetchAhead(const std::vector<ContactEvent>& events, std::size_t i) const {
+    constexpr std::size_t kFarEvents = 8;
+    constexpr std::size_t kNearEvents = 4;
+    if (i + kFarEvents < events.size()) {
+      const ContactEvent& far = events[i + kFarEvents];
+      const auto* record = reinterpret_cast<const char*>(far.record);
+      for (std::size_t line = 0; line < sizeof(ContactFound); line += 64) __builtin_prefetch(record + line);
+      __builtin_prefetch(record + sizeof(ContactFound) - 1);
+      PrefetchEntry(far.a.Id());
+      PrefetchEntry(far.b.Id());
+    }
+    if (i + kNearEvents < events.size()) {
+      PrefetchHearer(events[i + kNearEvents].a.Id());
+      PrefetchHearer(events[i + kNearEvents].b.Id());
+    }
+  }
+
   // The range of `behaviours` that holds the behaviours of the collider's object in this walk. Entries are kept by
   // the collider's slot, which its handle names, so that a kept entry is found without a look at the collider or
   // its object (a component never changes objects).
@@ -385,10 +404,6 @@ void RaiseSide(const ContactEvent& event, const Handle<Component>& own, const Ha
   }
 }
 
-// How many events ahead RaiseContacts asks for what an event reads.
-constexpr std::size_t kFarEvents = 8;
-constexpr std::size_t kNearEvents = 4;
-
 }  // namespace
 
 void RaiseContacts(const std::vector<ContactEvent>& events, bool twoD, bool reuse) {
@@ -398,23 +413,8 @@ void RaiseContacts(const std::vector<ContactEvent>& events, bool twoD, bool reus
   if (use) use->BeginWalk();
   try {
     Collision collision;
-    for (std::size_t i = 0; i < events.size(); ++i) {
-      // The step's records, the hearers' entries and the hearers lie far apart, and each event would wait for them in
-      // turn: they are asked for some events ahead, the hearers (found through the entries) nearer.
-      if (use && i + kFarEvents < events.size()) {
-        const ContactEvent& far = events[i + kFarEvents];
-        const auto* record = reinterpret_cast<const char*>(far.record);
-        for (std::size_t line = 0; line < sizeof(ContactFound); line += 64) __builtin_prefetch(record + line);
-        __builtin_prefetch(record + sizeof(ContactFound) - 1);
-        use->PrefetchEntry(far.a.Id());
-        use->PrefetchEntry(far.b.Id());
-      }
-      if (use && i + kNearEvents < events.size()) {
-        const ContactEvent& near = events[i + kNearEvents];
-        use->PrefetchHearer(near.a.Id());
-        use->PrefetchHearer(near.b.Id());
-      }
-      const ContactEvent& event = events[i];
+    for (const ContactEvent& event : events) {
+      if (use) use->PrefetchAhead(events, static_cast<std::size_t>(&event - events.data()));
       if (reuse) {
         RaiseSide(event, event.a, event.b, 1, twoD, use, collision);
         RaiseSide(event, event.b, event.a, -1, twoD, use, collision);
