@@ -289,7 +289,7 @@ bool StillTakesPart(const Component& c, std::uint64_t& seenAt) {
 struct BodyEntry {
   Rigidbody* owner = nullptr;
   std::unique_ptr<btRigidBody> body;
-  Collider* sole = nullptr;   // the one shaped one, when there is one alone
+  Collider* sole = nullptr;  // the one shaped one, when there is one alone
   // The sole collider's contact offset and trigger flag as the step's sync found them (nothing changes them before
   // the step's contacts are listed), so that the contact scan need not read the collider.
   float soleReach = 0;
@@ -1286,12 +1286,13 @@ struct World {
 
   // The contact offset and trigger flag of an object's sole collider: a body's as its sync found them.
   static float ReachOf(const btCollisionObject* object) {
-    if (ObjectKindOf(object) == kStandingCollider) return static_cast<Collider*>(object->getUserPointer())->contactOffset;
-    return static_cast<const BodyEntry*>(object->getUserPointer())->soleReach;
+    if (ObjectKindOf(object) == kBodyObject) return static_cast<const BodyEntry*>(object->getUserPointer())->soleReach;
+    return static_cast<const Collider*>(object->getUserPointer())->contactOffset;
   }
   static bool TriggerOf(const btCollisionObject* object) {
-    if (ObjectKindOf(object) == kStandingCollider) return static_cast<Collider*>(object->getUserPointer())->isTrigger;
-    return static_cast<const BodyEntry*>(object->getUserPointer())->soleTrigger;
+    if (ObjectKindOf(object) == kBodyObject)
+      return static_cast<const BodyEntry*>(object->getUserPointer())->soleTrigger;
+    return static_cast<const Collider*>(object->getUserPointer())->isTrigger;
   }
 
   bool Ignored(const Collider* x, const Collider* y) const {
