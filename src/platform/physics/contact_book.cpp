@@ -260,6 +260,40 @@ struct HearerCache {
     return behaviour;
   }
 
+  // Asks for the memory that Find and Hearer read for the collider: first its entry, then (a few events later, once
+  // the entry is in) the first of its kept behaviours, which the call reads through.
+  void PrefetchEntry(ObjectId id) const {
+    if (id.slot < entries.size()) __builtin_prefetch(&entries[id.slot]);
+    // And the generation that its handle is checked against.
+    if (id.slot < g_objectTable.size) __builtin_prefetch(&g_objectTable.generations[id.slot]);
+  }
+  void PrefetchHearer(ObjectId id) const {
+    if (id.slot >= entries.size()) return;
+    const Entry& entry = entries[id.slot];
+    if (entry.walk != walk || entry.generation != id.generation || entry.count == 0) return;
+    __builtin_prefetch(&pointers[entry.begin]);
+    __builtin_prefetch(pointers[entry.begin].pointer);
+  }
+
+  // The step's records, the hearers' entries and the hearers lie far apart, and each event would wait for them in
+  // turn: they are asked for some events ahead of the one at `i`, the hearers (found through the entries) nearer.
+  void PrefetchAhead(const std::vector<ContactEvent>& events, std::size_t i) const {
+    constexpr std::size_t kFarEvents = 8;
+    constexpr std::size_t kNearEvents = 4;
+    if (i + kFarEvents < events.size()) {
+      const ContactEvent& far = events[i + kFarEvents];
+      const auto* record = reinterpret_cast<const char*>(far.record);
+      for (std::size_t line = 0; line < sizeof(ContactFound); line += 64) __builtin_prefetch(record + line);
+      __builtin_prefetch(record + sizeof(ContactFound) - 1);
+      PrefetchEntry(far.a.Id());
+      PrefetchEntry(far.b.Id());
+    }
+    if (i + kNearEvents < events.size()) {
+      PrefetchHearer(events[i + kNearEvents].a.Id());
+      PrefetchHearer(events[i + kNearEvents].b.Id());
+    }
+  }
+
   // The range of `behaviours` that holds the behaviours of the collider's object in this walk. Entries are kept by
   // the collider's slot, which its handle names, so that a kept entry is found without a look at the collider or
   // its object (a component never changes objects).
@@ -333,10 +367,17 @@ void Fill(Collision& collision, const ContactEvent& event, const Handle<Componen
   collision.normal = record.normal * sign;
   collision.relativeVelocity = record.relativeVelocity * sign;
   collision.impulse = record.impulse * sign;
-  collision.contacts.clear();
+  // Written field by field into the list's own room: a point built aside and moved in is read back whole right
+  // after its fields were stored one by one, which stalls on every point.
+  collision.contacts.resize(record.count);
   for (std::size_t i = 0; i < record.count; ++i) {
     const FoundPoint& p = record.points[i];
-    collision.contacts.push_back({p.point, p.normal * sign, p.separation, own, other});
+    ContactPoint& contact = collision.contacts[i];
+    contact.point = p.point;
+    contact.normal = p.normal * sign;
+    contact.separation = p.separation;
+    contact.thisCollider = own;
+    contact.otherCollider = other;
   }
 }
 
@@ -418,6 +459,7 @@ void RaiseContacts(const std::vector<ContactEvent>& events, bool twoD, bool reus
   try {
     Collision collision;
     for (const ContactEvent& event : events) {
+      if (use) use->PrefetchAhead(events, static_cast<std::size_t>(&event - events.data()));
       if (use && event.trigger) {
         RaiseTriggerPair(event, twoD, *use);
         continue;

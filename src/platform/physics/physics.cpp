@@ -20,6 +20,7 @@
 #include "platform/physics/physics_material.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/puppet.h"
+#include "platform/scene/component_count.h"
 #include "platform/scene/frame_loop.h"
 
 namespace platform {
@@ -101,6 +102,27 @@ ShapeKey KeyOf(const Collider& collider, bool withScale) {
   }
   if (withScale) key.scale = collider.Transform().LossyScale();
   return key;
+}
+
+// Whether KeyOf(collider, true) would give `key`, without making a key: every step asks it of every body's colliders.
+// Boxes and balls, the common shapes, are compared field by field; the rest through a key of their own.
+bool KeepsKey(const Collider& collider, const ShapeKey& key) {
+  switch (collider.Kind()) {
+    case Collider::ShapeKind::kBox: {
+      const auto& box = static_cast<const BoxCollider&>(collider);
+      if (key.kind != 0 || !(box.size == key.size) || !(box.center == key.center)) return false;
+      break;
+    }
+    case Collider::ShapeKind::kSphere: {
+      const auto& sphere = static_cast<const SphereCollider&>(collider);
+      if (key.kind != 1 || !(Vector3{sphere.radius, 0, 0} == key.size) || !(sphere.center == key.center)) return false;
+      break;
+    }
+    default:
+      return KeyOf(collider, true) == key;
+  }
+  return collider.isTrigger == key.trigger && key.mesh == nullptr && key.meshVersion == 0 &&
+         collider.Transform().LossyScale() == key.scale;
 }
 
 // The centre of a collider's shape in its object's space.
@@ -243,33 +265,72 @@ void CollectColliders(const SceneObject& object, bool own, std::vector<std::pair
 
 std::uint32_t LayerBit(int layer) { return layer >= 0 && layer < 32 ? 1u << layer : 0; }
 
-// What the step's walks and the contact scan read of an entry comes first, side by side.
+constexpr std::uint64_t kNotYetSeen = ~std::uint64_t{0};
+
+// Whether the object has nothing below it, asked again only after an activity change anywhere.
+bool StillLeaf(const SceneObject& object, std::uint64_t& leafAt) {
+  const std::uint64_t changes = detail::g_activityChanges;
+  if (leafAt == changes) return true;
+  if (!object.Transform().Children().empty()) return false;
+  leafAt = changes;
+  return true;
+}
+
+// TakesPart, asked again only after an activity change anywhere (a destroy, an active flag or a parent changed).
+bool StillTakesPart(const Component& c, std::uint64_t& seenAt) {
+  const std::uint64_t changes = detail::g_activityChanges;
+  if (seenAt == changes) return true;
+  if (!TakesPart(c)) return false;
+  seenAt = changes;
+  return true;
+}
+
+// What the step's walks and the contact scan read of an entry comes first, side by side: a few cache lines a body.
 struct BodyEntry {
   Rigidbody* owner = nullptr;
   std::unique_ptr<btRigidBody> body;
-  Collider* sole = nullptr;   // the one shaped one, when there is one alone
+  Collider* sole = nullptr;  // the one shaped one, when there is one alone
+  // The sole collider's contact offset and trigger flag as the step's sync found them (nothing changes them before
+  // the step's contacts are listed), so that the contact scan need not read the collider.
+  float soleReach = 0;
+  bool soleTrigger = false;
   std::uint64_t seenAt = 0;   // the transform's change count when its pose was last compared or written
   btVector3 before{0, 0, 0};  // the velocity before the step, which a contact's record reports
   bool inWorld = false;
   bool kinematic = false;
-  bool activeBefore = true;    // awake going into the step: a body asleep before and after it has not moved
+  bool activeBefore = true;  // awake going into the step: a body asleep before and after it has not moved
+  // What the body's IsSleeping was last set to, so that a body that stays asleep is not written each step; unknown
+  // (-1) once Sleep or WakeUp set it themselves.
+  std::int8_t sleepingWritten = -1;
   bool placedForStep = false;  // moved or turned to a target for the step, which its transform must take up after it
   bool mixedLayers = false;    // some shaped one lies on another layer than the body's object
   bool mixedTriggers = false;  // triggers among solid shapes: their points must not push
   bool anyTrigger = false;     // some shaped one is a trigger
-  std::uint32_t layers = 0;    // the layers of the shaped ones (the body's own when it has none)
-  int nested = 0;              // shaped ones below the body's object
+  // The settings that the body's gravity and axis factors were last worked out from, so that a body whose settings
+  // stay is neither read nor written for them; forgotten whenever Bullet may set them itself (the body joins the
+  // world, the world's gravity changes).
+  bool settingsKnown = false;
+  bool useGravitySet = false;
+  bool freezeRotationSet = false;
+  RigidbodyConstraints constraintsSet = RigidbodyConstraints::kNone;
+  std::uint32_t layers = 0;  // the layers of the shaped ones (the body's own when it has none)
+  int nested = 0;            // shaped ones below the body's object
   float mass = -1;
-  int depth = 0;  // of the object in its hierarchy: parents write their pose first
-  Pose written;
-  std::unique_ptr<btCompoundShape> compound;
-  std::vector<Child> children;        // every enabled collider that joins it, shaped or not
-  std::vector<Collider*> inCompound;  // the shaped ones, by their place in the compound
+  int depth = 0;                        // of the object in its hierarchy: parents write their pose first
+  std::uint64_t depthAt = kNotYetSeen;  // the count of activity changes (a parent changed among them) at which it held
+  // The run's count of activity changes when the object was last found with nothing below it, or taking part: an
+  // object gains a child or turns inactive only through a change that moves the count.
+  std::uint64_t leafAt = kNotYetSeen;
+  std::uint64_t takesPartAt = kNotYetSeen;
   // The colliders of its object at the last walk for them, each with whether it was enabled, and the world's count
   // of colliders made and freed then; only kept for an object with nothing below it (leaf).
   bool leaf = false;
   std::uint64_t collidersSeen = 0;
   std::vector<std::pair<const Collider*, bool>> seenColliders;
+  std::vector<Child> children;  // every enabled collider that joins it, shaped or not
+  Pose written;
+  std::unique_ptr<btCompoundShape> compound;
+  std::vector<Collider*> inCompound;  // the shaped ones, by their place in the compound
 };
 
 enum class JointKind { kFixed, kHinge, kCharacter, kConfigurable };
@@ -392,7 +453,9 @@ struct World {
   WalkList<Joint, JointEntry> jointWalk;
   std::vector<Puppet*> puppets;
   std::unordered_set<PairKey, PairKeyHash> ignoredPairs;
-  std::vector<BodyEntry*> order;  // bodies in the world, parents before children
+  std::vector<BodyEntry*> order;  // bodies in the world at the step's sync, parents before children once written
+  bool pendingApplied = false;    // the step's sync has applied the bodies' waiting forces and moves
+  bool orderSorted = true;        // the sync listed the bodies parents first already
   detail::ContactBook book;
   std::vector<detail::ContactFound> touching;         // the room of the last step's list, for the next one
   std::vector<detail::ContactEvent> moments;          // the same for the moments raised
@@ -563,7 +626,7 @@ struct World {
     for (std::size_t i = 0; same && i < entry.children.size(); ++i) {
       const Child& child = entry.children[i];
       same = (known || (child.collider == collected[i].first && child.own == collected[i].second)) &&
-             child.key == KeyOf(*child.collider, true);
+             KeepsKey(*child.collider, child.key);
     }
     if (same) {
       FollowChildren(rb, entry);
@@ -628,6 +691,7 @@ struct World {
     btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
     info.m_startWorldTransform = start;
     entry.body = std::make_unique<btRigidBody>(info);
+    entry.settingsKnown = false;
     entry.body->setUserPointer(&entry);
     entry.sole = entry.inCompound.size() == 1 ? entry.inCompound.front() : nullptr;
     MarkMixed(entry);
@@ -659,8 +723,8 @@ struct World {
 
   // Whether the body's object has the colliders of the last walk, as they were (no collider made or freed anywhere
   // since, none of these destroyed, enabled or disabled), and no objects below it.
-  bool SameComponents(const Rigidbody& rb, const BodyEntry& entry) const {
-    if (!entry.leaf || entry.collidersSeen != collidersVersion || !rb.Owner().Transform().Children().empty()) {
+  bool SameComponents(const Rigidbody& rb, BodyEntry& entry) const {
+    if (!entry.leaf || entry.collidersSeen != collidersVersion || !StillLeaf(rb.Owner(), entry.leafAt)) {
       return false;
     }
     for (const auto& [collider, enabled] : entry.seenColliders) {
@@ -726,6 +790,7 @@ struct World {
 
   // Kinematic bodies meet the colliders that stand still too, so that they pass through triggers.
   void AddBody(BodyEntry& entry) {
+    entry.settingsKnown = false;  // Bullet gives a body joining the world the world's gravity
     if (entry.kinematic) {
       world.addRigidBody(entry.body.get(), btBroadphaseProxy::KinematicFilter, btBroadphaseProxy::AllFilter);
     } else {
@@ -748,11 +813,15 @@ struct World {
   }
 
   void SyncBody(Rigidbody& rb, BodyEntry& entry) {
-    if (!TakesPart(rb)) {
+    if (!StillTakesPart(rb, entry.takesPartAt)) {
       Leave(entry);
       return;
     }
     BuildBody(rb, entry);
+    if (entry.sole) {
+      entry.soleReach = entry.sole->contactOffset;
+      entry.soleTrigger = entry.sole->isTrigger;
+    }
     for (const Child& child : entry.children) materialsSeen = materialsSeen || child.collider->material;
     btRigidBody& body = *entry.body;
     if (!entry.inWorld) {
@@ -768,17 +837,27 @@ struct World {
       body.setUserIndex(rb.Owner().Layer());
       AddBody(entry);
     }
-    body.setUserIndex3(PhysicsAccess::IgnoreGroup(rb));
-    const btVector3 gravity = rb.useGravity ? world.getGravity() : btVector3(0, 0, 0);
-    if (!(body.getGravity() == gravity)) body.setGravity(gravity);
+    if (body.getUserIndex3() != PhysicsAccess::IgnoreGroup(rb)) body.setUserIndex3(PhysicsAccess::IgnoreGroup(rb));
     // Drag is applied before each step, without Bullet's limit of 1: the body's own damping stays 0.
     const btVector3 linearFactor = LinearFactor(rb);
-    if (!(body.getLinearFactor() == linearFactor)) body.setLinearFactor(linearFactor);
-    const btVector3 angularFactor = AngularFactor(rb);
-    if (!(body.getAngularFactor() == angularFactor)) body.setAngularFactor(angularFactor);
-    int depth = 0;
-    for (const Transform* t = rb.Transform().Parent(); t; t = t->Parent()) ++depth;
-    entry.depth = depth;
+    if (!entry.settingsKnown || entry.useGravitySet != rb.useGravity || entry.constraintsSet != rb.constraints ||
+        entry.freezeRotationSet != rb.freezeRotation) {
+      const btVector3 gravity = rb.useGravity ? world.getGravity() : btVector3(0, 0, 0);
+      if (!(body.getGravity() == gravity)) body.setGravity(gravity);
+      if (!(body.getLinearFactor() == linearFactor)) body.setLinearFactor(linearFactor);
+      const btVector3 angularFactor = AngularFactor(rb);
+      if (!(body.getAngularFactor() == angularFactor)) body.setAngularFactor(angularFactor);
+      entry.useGravitySet = rb.useGravity;
+      entry.constraintsSet = rb.constraints;
+      entry.freezeRotationSet = rb.freezeRotation;
+      entry.settingsKnown = true;
+    }
+    if (entry.depthAt != detail::g_activityChanges) {
+      int depth = 0;
+      for (const Transform* t = rb.Transform().Parent(); t; t = t->Parent()) ++depth;
+      entry.depth = depth;
+      entry.depthAt = detail::g_activityChanges;
+    }
     // Only a transform that moved since the last look (its own or one above it) can stand elsewhere.
     const Transform& transform = rb.Transform();
     if (transform.ChangeCount() != entry.seenAt) {
@@ -807,6 +886,7 @@ struct World {
       PhysicsAccess::VelocityChanged(rb) = false;
     }
     int& sleep = PhysicsAccess::SleepRequest(rb);
+    if (sleep != 0) entry.sleepingWritten = -1;
     if (sleep == 1 && !entry.kinematic) {
       body.setLinearVelocity(btVector3(0, 0, 0));
       body.setAngularVelocity(btVector3(0, 0, 0));
@@ -818,10 +898,8 @@ struct World {
     sleep = 0;
   }
 
-  // Forces, velocity changes and moves wait for the step, so that queries between steps change nothing.
-  void ApplyPending(Rigidbody& rb, BodyEntry& entry, float seconds) {
-    if (!entry.inWorld) return;
-    btRigidBody& body = *entry.body;
+  // The forces, torques and changes added since the last step, for a dynamic body; a kinematic one drops them.
+  static void ApplyForces(Rigidbody& rb, BodyEntry& entry, float seconds) {
     Vector3& force = PhysicsAccess::Force(rb);
     Vector3& torque = PhysicsAccess::Torque(rb);
     Vector3& change = PhysicsAccess::VelocityChange(rb);
@@ -831,6 +909,7 @@ struct World {
     Vector3& angularAcceleration = PhysicsAccess::AngularAcceleration(rb);
     constexpr Vector3 kZero{0, 0, 0};
     if (!entry.kinematic) {
+      btRigidBody& body = *entry.body;
       bool woken = false;
       if (force != kZero || acceleration != kZero) {
         body.applyCentralForce(ToBt(force + acceleration * (entry.mass > 0 ? entry.mass : 1.0f)));
@@ -855,14 +934,30 @@ struct World {
         woken = true;
       }
       if (woken) body.activate(true);
-      if (rb.drag > 0 && std::isfinite(rb.drag)) {
+    }
+    force = torque = change = angularImpulse = angularChange = acceleration = angularAcceleration = kZero;
+  }
+
+  // Forces, velocity changes and moves wait for the step, so that queries between steps change nothing. A body with
+  // none waiting has only its flags read.
+  void ApplyPending(Rigidbody& rb, BodyEntry& entry, float seconds) {
+    if (!entry.inWorld) return;
+    btRigidBody& body = *entry.body;
+    // Drag slows what the forces left: they go first.
+    bool& forcesWaiting = PhysicsAccess::ForcesWaiting(rb);
+    if (forcesWaiting) {
+      ApplyForces(rb, entry, seconds);
+      forcesWaiting = false;
+    }
+    if (!entry.kinematic) {
+      // A body at rest keeps its zero velocity without a store.
+      if (rb.drag > 0 && std::isfinite(rb.drag) && !body.getLinearVelocity().isZero()) {
         body.setLinearVelocity(body.getLinearVelocity() / (1 + seconds * rb.drag));
       }
-      if (rb.angularDrag > 0 && std::isfinite(rb.angularDrag)) {
+      if (rb.angularDrag > 0 && std::isfinite(rb.angularDrag) && !body.getAngularVelocity().isZero()) {
         body.setAngularVelocity(body.getAngularVelocity() / (1 + seconds * rb.angularDrag));
       }
     }
-    force = torque = change = angularImpulse = angularChange = acceleration = angularAcceleration = kZero;
     const bool moves = PhysicsAccess::HasMoveTarget(rb);
     const bool turns = PhysicsAccess::HasTurnTarget(rb);
     if (moves || turns) {
@@ -1087,11 +1182,25 @@ struct World {
   // Brings the world up to date; false when no collider takes part.
   bool SyncAll(bool forQueries = true, float seconds = 0) {
     bool any = false;
+    // For a step, the bodies' waiting forces and moves go on each body while its memory is at hand, unless joints are
+    // synced first (a joint made now takes the bodies' poses before their moves as its rest), and the bodies in the
+    // world are listed for the write-back.
+    const bool applyNow = !forQueries && jointWalk.items.empty();
+    pendingApplied = applyNow;
+    if (!forQueries) {
+      order.clear();
+      orderSorted = true;
+    }
     for (std::size_t i = 0; i < bodyWalk.items.size(); ++i) {
       PrefetchBodies(i);
       auto [rb, entry] = bodyWalk.items[i];
       SyncBody(*rb, *entry);
       any = any || entry->inWorld;
+      if (forQueries) continue;
+      if (applyNow) ApplyPending(*rb, *entry, seconds);
+      if (!entry->inWorld) continue;
+      orderSorted = orderSorted && (order.empty() || order.back()->depth <= entry->depth);
+      order.push_back(entry);
     }
     for (std::size_t i = 0; i < standingWalk.items.size(); ++i) {
       if (i + kFar < standingWalk.items.size()) __builtin_prefetch(standingWalk.items[i + kFar].second);
@@ -1118,24 +1227,27 @@ struct World {
     return any;
   }
 
+  // Writes the bodies listed by the step's sync (those in the world) back to their transforms.
   void WriteBack() {
-    order.clear();
-    for (auto& [rb, entry] : bodyWalk.items) {
-      if (entry->inWorld) order.push_back(entry);
-    }
-    if (!std::is_sorted(order.begin(), order.end(), [](auto* x, auto* y) { return x->depth < y->depth; })) {
+    if (!orderSorted) {
       std::sort(order.begin(), order.end(), [](auto* x, auto* y) { return x->depth < y->depth; });
     }
     for (std::size_t i = 0; i < order.size(); ++i) {
       if (i + kFar < order.size()) __builtin_prefetch(order[i + kFar]);
       if (i + kNear < order.size()) {
-        __builtin_prefetch(order[i + kNear]->owner);
+        // A body asleep before the step most likely stays so, and then its object is not read.
+        if (order[i + kNear]->activeBefore) __builtin_prefetch(order[i + kNear]->owner);
         __builtin_prefetch(order[i + kNear]->body.get());
       }
       BodyEntry* entry = order[i];
       Rigidbody& rb = *entry->owner;
       btRigidBody& body = *entry->body;
-      PhysicsAccess::Sleeping(rb) = body.getActivationState() == ISLAND_SLEEPING;
+      // A body that stays asleep is not looked at: its object and its memory stay untouched.
+      const std::int8_t sleeping = body.getActivationState() == ISLAND_SLEEPING ? 1 : 0;
+      if (sleeping != entry->sleepingWritten) {
+        PhysicsAccess::Sleeping(rb) = sleeping != 0;
+        entry->sleepingWritten = sleeping;
+      }
       // Asleep through the whole step: neither its place nor its velocity changed.
       if (!entry->activeBefore && !body.isActive()) continue;
       // The world never moves a kinematic body: it stands where its transform put it, unless it was sent to a target.
@@ -1170,6 +1282,17 @@ struct World {
   static Collider* SoleCollider(const btCollisionObject* object) {
     if (ObjectKindOf(object) == kStandingCollider) return static_cast<Collider*>(object->getUserPointer());
     return static_cast<BodyEntry*>(object->getUserPointer())->sole;
+  }
+
+  // The contact offset and trigger flag of an object's sole collider: a body's as its sync found them.
+  static float ReachOf(const btCollisionObject* object) {
+    if (ObjectKindOf(object) == kBodyObject) return static_cast<const BodyEntry*>(object->getUserPointer())->soleReach;
+    return static_cast<const Collider*>(object->getUserPointer())->contactOffset;
+  }
+  static bool TriggerOf(const btCollisionObject* object) {
+    if (ObjectKindOf(object) == kBodyObject)
+      return static_cast<const BodyEntry*>(object->getUserPointer())->soleTrigger;
+    return static_cast<const Collider*>(object->getUserPointer())->isTrigger;
   }
 
   bool Ignored(const Collider* x, const Collider* y) const {
@@ -1211,8 +1334,8 @@ struct World {
     }
     for (Pairing& pairing : pairings) {
       if (!pairing.a || !pairing.b) continue;
-      pairing.reach = std::max(pairing.a->contactOffset, pairing.b->contactOffset);
-      pairing.trigger = pairing.a->isTrigger || pairing.b->isTrigger;
+      pairing.reach = std::max(ReachOf(pairing.manifold->getBody0()), ReachOf(pairing.manifold->getBody1()));
+      pairing.trigger = TriggerOf(pairing.manifold->getBody0()) || TriggerOf(pairing.manifold->getBody1());
     }
     for (const Pairing& pairing : pairings) {
       btPersistentManifold* manifold = pairing.manifold;
@@ -1402,7 +1525,7 @@ struct World {
   void Step(float seconds) {
     ForEachPuppet("Puppet", [&](Puppet& p) { p.BeforeStep(seconds); });
     SyncAll(false, seconds);
-    for (std::size_t i = 0; i < bodyWalk.items.size(); ++i) {
+    for (std::size_t i = 0; !pendingApplied && i < bodyWalk.items.size(); ++i) {
       if (i + kFar < bodyWalk.items.size()) {
         __builtin_prefetch(bodyWalk.items[i + kFar].first);
         __builtin_prefetch(bodyWalk.items[i + kFar].second->body.get());
@@ -2117,7 +2240,12 @@ bool Physics::CheckSphere(const Vector3& center, float radius, std::uint32_t lay
 }
 
 Vector3 Physics::Gravity() { return FromBt(W().world.getGravity()); }
-void Physics::SetGravity(Vector3 gravity) { W().world.setGravity(ToBt(gravity)); }
+void Physics::SetGravity(Vector3 gravity) {
+  World& w = W();
+  // Bullet hands the new gravity to the bodies that are awake, whatever their own settings say.
+  w.world.setGravity(ToBt(gravity));
+  for (auto& [rb, entry] : w.bodyWalk.items) entry->settingsKnown = false;
+}
 bool Physics::QueriesHitTriggers() { return W().queriesHitTriggers; }
 void Physics::SetQueriesHitTriggers(bool hit) { W().queriesHitTriggers = hit; }
 

@@ -25,6 +25,7 @@ struct PhysicsAccess {
   static Vector3& AngularVelocity(Rigidbody& b) { return b.angularVelocity_; }
   static bool& VelocityChanged(Rigidbody& b) { return b.velocityChanged_; }
   static bool& RestartFromRest(Rigidbody& b) { return b.restartFromRest_; }
+  static bool& ForcesWaiting(Rigidbody& b) { return b.forcesWaiting_; }
   static Vector3& Force(Rigidbody& b) { return b.force_; }
   static Vector3& Torque(Rigidbody& b) { return b.torque_; }
   static Vector3& VelocityChange(Rigidbody& b) { return b.velocityChange_; }

@@ -46,6 +46,7 @@ Vector3 Rigidbody::GetPointVelocity(Vector3 worldPoint) const {
 }
 
 void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
+  forcesWaiting_ = true;
   switch (mode) {
     case ForceMode::kForce:
       force_ += force;
@@ -63,6 +64,7 @@ void Rigidbody::AddForce(Vector3 force, ForceMode mode) {
 }
 
 void Rigidbody::AddTorque(Vector3 torque, ForceMode mode) {
+  forcesWaiting_ = true;
   switch (mode) {
     case ForceMode::kForce:
       torque_ += torque;

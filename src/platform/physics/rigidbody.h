@@ -110,26 +110,28 @@ class Rigidbody : public Component {
 
  private:
   friend struct PhysicsAccess;
+  // What each step reads of every body comes first, so that a body with nothing waiting costs few cache lines.
   bool isKinematic_ = false;
   bool restartFromRest_ = false;
+  bool velocityChanged_ = false;
+  bool forcesWaiting_ = false;  // some force, torque or change below waits for the step
+  bool hasMoveTarget_ = false;
+  bool hasTurnTarget_ = false;
+  bool sleeping_ = false;
+  int sleepRequest_ = 0;             // 1 sleep, 2 wake, at the next sync
+  int ignoreGroup_ = 0;              // bodies of one non-zero group never touch one another (a puppet's muscles)
+  Vector3 force_{0, 0, 0};           // newtons
+  Vector3 torque_{0, 0, 0};          // newton metres
+  Vector3 velocityChange_{0, 0, 0};  // metres a second, what impulses and velocity changes add up to
+  Vector3 angularImpulse_{0, 0, 0};  // newton metre seconds, turned into a spin through the inertia
+  Vector3 angularChange_{0, 0, 0};   // radians a second
+  Vector3 acceleration_{0, 0, 0};    // metres a second squared
+  Vector3 angularAcceleration_{0, 0, 0};
   Vector3 velocity_{0, 0, 0};
   Vector3 angularVelocity_{0, 0, 0};
-  bool velocityChanged_ = false;
-  Vector3 force_{0, 0, 0};              // newtons
-  Vector3 torque_{0, 0, 0};             // newton metres
-  Vector3 velocityChange_{0, 0, 0};     // metres a second, what impulses and velocity changes add up to
-  Vector3 angularImpulse_{0, 0, 0};     // newton metre seconds, turned into a spin through the inertia
-  Vector3 angularChange_{0, 0, 0};      // radians a second
-  Vector3 acceleration_{0, 0, 0};       // metres a second squared
-  Vector3 angularAcceleration_{0, 0, 0};
-  bool hasMoveTarget_ = false;
   Vector3 moveTarget_{0, 0, 0};
-  bool hasTurnTarget_ = false;
   Quaternion turnTarget_{1, 0, 0, 0};
   Vector3 inertia_{0, 0, 0};
-  bool sleeping_ = false;
-  int sleepRequest_ = 0;  // 1 sleep, 2 wake, at the next sync
-  int ignoreGroup_ = 0;   // bodies of one non-zero group never touch one another (a puppet's muscles)
 };
 
 }  // namespace platform

@@ -145,6 +145,33 @@ TEST_F(BodiesTest, DragSlowsByTheStepAndIsNotCappedAtOne) {
   EXPECT_NEAR(body.AngularVelocity().z, 10 / (1 + kStep * 3), 1e-3f);
 }
 
+// Whether gravity pulls a body is its own setting, read at every step: it holds while the world's gravity changes
+// and while the body leaves and joins the world again (a change of layer), and a change of it is taken up at once.
+TEST_F(BodiesTest, GravityPullsOnlyBodiesThatUseItAcrossWorldAndLayerChanges) {
+  Rigidbody& floating = Floating({0, 10, 0});
+  Rigidbody& falling = Floating({5, 10, 0});
+  falling.useGravity = true;
+  StepFrames(3);
+  Physics::SetGravity({0, -20, 0});
+  floating.SetVelocity({0, 0, 0});
+  falling.SetVelocity({0, 0, 0});
+  StepFrame();
+  EXPECT_EQ(floating.Velocity(), Vector3(0, 0, 0)) << "the world's new gravity left alone";
+  EXPECT_NEAR(falling.Velocity().y, -20 * kStep, 1e-4f);
+
+  floating.Owner().SetLayer(3);
+  StepFrame();
+  EXPECT_EQ(floating.Velocity(), Vector3(0, 0, 0)) << "joined the world again on another layer";
+
+  floating.useGravity = true;
+  StepFrame();
+  EXPECT_NEAR(floating.Velocity().y, -20 * kStep, 1e-4f);
+  falling.useGravity = false;
+  falling.SetVelocity({0, 0, 0});
+  StepFrame();
+  EXPECT_EQ(falling.Velocity(), Vector3(0, 0, 0));
+}
+
 TEST_F(BodiesTest, FrozenAxesNeitherMoveNorTurn) {
   auto& body = Floating({0, 3, 0});
   body.useGravity = true;
@@ -208,6 +235,36 @@ TEST_F(BodiesTest, ARestingBodyFallsAsleepAndWakesWhenTouched) {
   body.WakeUp();
   StepFrames(5);
   EXPECT_LT(body.Velocity().y, 0) << "awake again, it falls";
+}
+
+// IsSleeping reads what the world made of Sleep and WakeUp at the next step, also for a body that was asleep or awake
+// for many steps before: a kinematic body never sleeps, and a resting one woken falls asleep again.
+TEST_F(BodiesTest, IsSleepingFollowsTheWorldAfterSleepAndWakeUp) {
+  auto& ground = SceneObject::Create("ground");
+  ground.Transform().SetPosition({0, -0.5f, 0});
+  ground.AddComponent<BoxCollider>().size = {10, 1, 10};
+  Rigidbody& kinematic = Floating({3, 2, 0});
+  kinematic.SetIsKinematic(true);
+  Rigidbody& resting = Floating({0, 0.5f, 0});
+  resting.useGravity = true;
+  StepFrames(200);
+  ASSERT_FALSE(kinematic.IsSleeping());
+  ASSERT_TRUE(resting.IsSleeping());
+
+  kinematic.Sleep();
+  EXPECT_TRUE(kinematic.IsSleeping());
+  StepFrame();
+  EXPECT_FALSE(kinematic.IsSleeping()) << "a kinematic body stays awake";
+
+  resting.WakeUp();
+  EXPECT_FALSE(resting.IsSleeping());
+  StepFrame();
+  EXPECT_FALSE(resting.IsSleeping());
+  StepFrames(200);
+  EXPECT_TRUE(resting.IsSleeping()) << "left alone, it falls asleep again";
+  resting.Sleep();
+  StepFrame();
+  EXPECT_TRUE(resting.IsSleeping());
 }
 
 }  // namespace

@@ -141,6 +141,27 @@ TEST_F(WorldTest, ARestingContactTellsItsPointsAndImpulseEveryStay) {
   EXPECT_NEAR(last.impulse.y, 9.81f * 0.02f, 0.02f) << "what holds the weight for one step";
 }
 
+// A body's contact offset is read at every step: the contact of a box at rest ends when the larger offset of the two
+// drops below the points' separation and begins again when it is raised back.
+TEST_F(WorldTest, AChangedContactOffsetEndsAndBeginsARestingContact) {
+  Box("ground", {0, -0.5f, 0}, {10, 1, 10}).contactOffset = -1;
+  Rigidbody& box = Falling("box", {0, 0.5f, 0});
+  auto& log = box.Owner().AddComponent<StayLog>();
+  StepFrames(20);
+  ASSERT_FALSE(log.stays.empty());
+  auto& collider = *box.GetComponent<BoxCollider>();
+  collider.contactOffset = -1;
+  StepFrame();
+  log.stays.clear();
+  StepFrames(3);
+  EXPECT_TRUE(log.stays.empty()) << "no point lies within the offset";
+  collider.contactOffset = 0.01f;
+  StepFrame();
+  EXPECT_EQ(log.stays.size(), 0u) << "the contact begins again with an enter";
+  StepFrame();
+  EXPECT_EQ(log.stays.size(), 1u);
+}
+
 TEST_F(WorldTest, NewCollidersTakeTheDefaultContactOffset) {
   EXPECT_FLOAT_EQ(Physics::DefaultContactOffset(), 0.01f);
   Physics::SetDefaultContactOffset(0.001f);
