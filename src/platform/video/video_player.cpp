@@ -57,12 +57,13 @@ struct PrepareJob {
   bool stopping = false;
   bool filling = false;           // the prefetcher is to decode on until the queue is full
   bool busy = false;              // the prefetcher holds the reader
-  std::int64_t fillFrom = -1;     // the first picture the fill is for
+  std::int64_t fillNext = -1;     // the picture the fill decodes next (or is decoding)
   std::int64_t lastPicture = -1;  // the clip's last picture; none is decoded past it
   std::deque<Picture> ahead;      // in the order decoded, the index rising
   std::size_t aheadBytes = 0;
   std::vector<std::vector<Color32>> spare;  // pixel buffers of pictures shown, for the conversions to come
   std::string prefetchError;
+  std::int64_t prefetchErrorAt = -1;  // the picture that failed to decode ahead
 
   ~PrepareJob() { Join(); }
 
@@ -88,7 +89,7 @@ struct PrepareJob {
     {
       std::lock_guard lock(mutex);
       if (filling || (!ahead.empty() && ahead.back().index > from)) return;
-      fillFrom = from;
+      fillNext = ahead.empty() ? from : std::max(from, ahead.back().index + 1);
       filling = true;
     }
     changed.notify_all();
@@ -99,11 +100,19 @@ struct PrepareJob {
   // reader, and nothing waits ahead any more.
   bool Take(std::int64_t frame, Picture& picture) {
     std::unique_lock lock(mutex);
-    changed.wait(lock, [&] { return !busy || (!ahead.empty() && ahead.back().index >= frame); });
-    while (!ahead.empty() && ahead.front().index < frame) Spare(PopFront().pixels);
-    if (!ahead.empty() && ahead.front().index == frame) {
-      picture = PopFront();
-      return true;
+    while (true) {
+      // Dropping what lies before the picture first leaves the fill room to go on to it.
+      while (!ahead.empty() && ahead.front().index < frame) Spare(PopFront().pixels);
+      if (!ahead.empty()) {
+        if (ahead.front().index != frame) break;  // passed over: a fill only goes forward
+        picture = PopFront();
+        return true;
+      }
+      if (!busy) break;
+      // A fill that would not come to the picture within a queue's length (a jump, or a frame long enough to pass
+      // over the whole queue) is cut short: the prefetcher lets go after the picture it is on.
+      if (frame < fillNext || frame >= fillNext + std::int64_t(kMostAhead)) filling = false;
+      changed.wait(lock);
     }
     filling = false;
     changed.wait(lock, [this] { return !busy; });
@@ -148,7 +157,7 @@ struct PrepareJob {
       if (stopping) return;
       busy = true;
       while (filling && !stopping && !Full()) {
-        const std::int64_t target = ahead.empty() ? fillFrom : std::max(fillFrom, ahead.back().index + 1);
+        const std::int64_t target = fillNext;
         if (target > lastPicture) break;
         Picture picture;
         if (!spare.empty()) {
@@ -174,8 +183,12 @@ struct PrepareJob {
         // Past the end the reader stays on its last picture.
         const bool made = failure.empty() && picture.index >= target;
         if (!made || picture.asPlanes) Spare(std::move(picture.pixels));
-        if (!failure.empty()) prefetchError = std::move(failure);
+        if (!failure.empty()) {
+          prefetchError = std::move(failure);
+          prefetchErrorAt = target;
+        }
         if (!made) break;
+        fillNext = picture.index + 1;
         aheadBytes += BytesOf(picture);
         ahead.push_back(std::move(picture));
         changed.notify_all();
@@ -466,7 +479,12 @@ void VideoPlayer::Show(std::int64_t frame) {
     }
   } else {
     try {
-      if (!job.prefetchError.empty()) throw FormatError(std::exchange(job.prefetchError, {}));
+      // A picture that failed ahead is reported when this frame would have had to pass it; one further on is met
+      // again when its time comes.
+      if (!job.prefetchError.empty()) {
+        std::string failure = std::exchange(job.prefetchError, {});
+        if (job.prefetchErrorAt <= frame) throw FormatError(failure);
+      }
       if (reader.FrameIndex() != frame && !reader.DecodeTo(frame)) return;
       asPlanes = reader.SharePlanes(planes_);
       if (!asPlanes) reader.CopyFrame(pixels_);
