@@ -60,6 +60,7 @@ struct ShapeKey {
   bool operator==(const ShapeKey&) const = default;
 };
 
+// KeepsKey below repeats what this puts in a key for boxes and balls: a field added here for them goes there too.
 ShapeKey KeyOf(const Collider& collider, bool withScale) {
   ShapeKey key;
   key.trigger = collider.isTrigger;
